@@ -1,0 +1,202 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Console posting: formats each line into 2048 bytes and hands it to the console sink with its
+   kind and source. The sink writes the line to standard output (one line, flushed, so a headless
+   run loses nothing) and passes it to the test hook. cpost is the debugger-output channel:
+   standard error, silenced for the whole run when ZOL_LOGGING is "disabled" at its first use. */
+#include "app/shell/post_internal.h"
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+
+#include "kernel/object/liveobject.h"
+
+namespace {
+
+struct Hooks {
+    std::mutex lock;
+    t_console_hook console = nullptr;
+    void *console_context = nullptr;
+    t_debugout_hook debugout = nullptr;
+    void *debugout_context = nullptr;
+};
+
+Hooks &hooks()
+{
+    static Hooks all;
+    return all;
+}
+
+std::atomic<bool> mirror_to_debugout{false};  // lone flags: relaxed is enough
+std::atomic<bool> echo_stdout{true};
+
+enum class DebugOut { unknown, on, off };
+std::atomic<DebugOut> debugout_state{DebugOut::unknown};
+
+void format_into(char (&text)[POST_TEXT_SIZE], const char *format, va_list args)
+{
+    text[0] = '\0';
+    if (!format) return;
+    vsnprintf(text, sizeof text, format, args);  // cuts at 2047 and always terminates
+    text[sizeof text - 1] = '\0';
+}
+
+const char *kind_prefix(int32_t kind)
+{
+    switch (kind) {
+    case POST_KIND_ERROR: return "error: ";
+    case POST_KIND_WARNING: return "warning: ";
+    case POST_KIND_BUG: return "bug: ";
+    default: return "";
+    }
+}
+
+void debugout_write(const char *text)
+{
+    DebugOut state = debugout_state.load(std::memory_order_acquire);
+    if (state == DebugOut::unknown) {
+        const char *setting = std::getenv("ZOL_LOGGING");
+        DebugOut decided = setting && std::strcmp(setting, "disabled") == 0 ? DebugOut::off
+                                                                            : DebugOut::on;
+        // The first reader decides; later changes of the variable are ignored.
+        debugout_state.compare_exchange_strong(state, decided, std::memory_order_acq_rel);
+        state = debugout_state.load(std::memory_order_acquire);
+    }
+    if (state == DebugOut::off) return;
+    std::fputs(text, stderr);
+    std::fflush(stderr);
+    t_debugout_hook hook;
+    void *context;
+    {
+        std::scoped_lock guard(hooks().lock);
+        hook = hooks().debugout;
+        context = hooks().debugout_context;
+    }
+    if (hook) hook(context, text);
+}
+
+void post_kind(t_object *source, int32_t kind, const char *format, va_list args)
+{
+    char text[POST_TEXT_SIZE];
+    format_into(text, format, args);
+    console_postline(source, kind, text);
+}
+
+}  // namespace
+
+void console_postline(t_object *source, int32_t kind, const char *text) noexcept
+{
+    if (!text) text = "";
+    const char *name = "";
+    if (source && liveobject_check(source)) name = object_classname(source)->s_name;
+
+    if (echo_stdout.load(std::memory_order_relaxed)) {
+        // One write per line so lines from several threads never interleave.
+        std::string line;
+        try {
+            line.reserve(std::strlen(text) + std::strlen(name) + 16);
+            line += kind_prefix(kind);
+            if (*name) {
+                line += name;
+                line += ": ";
+            }
+            line += text;
+            line += '\n';
+            std::fwrite(line.data(), 1, line.size(), stdout);
+            std::fflush(stdout);
+        } catch (...) {
+            std::fputs(text, stdout);  // out of memory: the text alone
+            std::fputc('\n', stdout);
+        }
+    }
+    if (mirror_to_debugout.load(std::memory_order_relaxed)) {
+        char mirrored[POST_TEXT_SIZE + 1];
+        std::snprintf(mirrored, sizeof mirrored, "%s\n", text);
+        debugout_write(mirrored);
+    }
+    t_console_hook hook;
+    void *context;
+    {
+        std::scoped_lock guard(hooks().lock);
+        hook = hooks().console;
+        context = hooks().console_context;
+    }
+    if (hook) hook(context, source, kind, text);
+}
+
+void console_sethook(t_console_hook hook, void *context) noexcept
+{
+    std::scoped_lock guard(hooks().lock);
+    hooks().console = hook;
+    hooks().console_context = context;
+}
+
+void debugout_sethook(t_debugout_hook hook, void *context) noexcept
+{
+    std::scoped_lock guard(hooks().lock);
+    hooks().debugout = hook;
+    hooks().debugout_context = context;
+}
+
+void console_setmirror(int32_t on) noexcept
+{
+    mirror_to_debugout.store(on != 0, std::memory_order_relaxed);
+}
+
+int32_t console_getmirror(void) noexcept
+{
+    return mirror_to_debugout.load(std::memory_order_relaxed) ? 1 : 0;
+}
+
+void console_setechostdout(int32_t on) noexcept
+{
+    echo_stdout.store(on != 0, std::memory_order_relaxed);
+}
+
+#define ZOL_POST_BODY(source, kind)       \
+    va_list args;                         \
+    va_start(args, format);               \
+    post_kind((source), (kind), format, args); \
+    va_end(args)
+
+void post(const char *format, ...) noexcept { ZOL_POST_BODY(nullptr, POST_KIND_POST); }
+void error(const char *format, ...) noexcept { ZOL_POST_BODY(nullptr, POST_KIND_ERROR); }
+void post_warning_formatted(const char *format, ...) noexcept
+{
+    ZOL_POST_BODY(nullptr, POST_KIND_WARNING);
+}
+void post_bug_formatted(const char *format, ...) noexcept { ZOL_POST_BODY(nullptr, POST_KIND_BUG); }
+void object_post(t_object *x, const char *format, ...) noexcept
+{
+    ZOL_POST_BODY(x, POST_KIND_POST);
+}
+void object_error(t_object *x, const char *format, ...) noexcept
+{
+    ZOL_POST_BODY(x, POST_KIND_ERROR);
+}
+void object_warn(t_object *x, const char *format, ...) noexcept
+{
+    ZOL_POST_BODY(x, POST_KIND_WARNING);
+}
+void object_bug(t_object *x, const char *format, ...) noexcept { ZOL_POST_BODY(x, POST_KIND_BUG); }
+
+void poststring(const char *text) noexcept
+{
+    char copy[POST_TEXT_SIZE];
+    std::snprintf(copy, sizeof copy, "%s", text ? text : "");
+    console_postline(nullptr, POST_KIND_POST, copy);
+}
+
+void cpost(const char *format, ...) noexcept
+{
+    char text[POST_TEXT_SIZE];
+    va_list args;
+    va_start(args, format);
+    format_into(text, format, args);
+    va_end(args);
+    debugout_write(text);
+}

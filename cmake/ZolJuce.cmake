@@ -1,0 +1,38 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# JUCE from Debian, compiled once into the static library zol_juce. Only libZolAPI.so links it
+# (whole archive, default visibility), so one process has one message manager and one set of
+# JUCE singletons; everything else reaches JUCE through libZolAPI.so and sees only the headers
+# and settings of zol_juce_api.
+find_package(JUCE 7.0.5 CONFIG REQUIRED)
+
+set(ZOL_JUCE_MODULES
+    juce_core juce_events juce_data_structures juce_graphics juce_gui_basics juce_gui_extra
+    juce_audio_basics juce_audio_devices juce_audio_formats juce_cryptography)
+
+add_library(zol_juce_api INTERFACE)
+target_compile_definitions(zol_juce_api INTERFACE
+    JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1
+    JUCE_STANDALONE_APPLICATION=1
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_USE_DARK_SPLASH_SCREEN=0
+    JUCE_REPORT_APP_USAGE=0
+    JUCE_MODAL_LOOPS_PERMITTED=1
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=0
+    JUCE_JACK=1
+    JUCE_ALSA=1
+    JUCE_USE_FLAC=1
+    JUCE_USE_OGGVORBIS=1)
+foreach(module IN LISTS ZOL_JUCE_MODULES)
+    target_include_directories(zol_juce_api SYSTEM INTERFACE
+        $<TARGET_PROPERTY:juce::${module},INTERFACE_INCLUDE_DIRECTORIES>)
+    target_compile_definitions(zol_juce_api INTERFACE
+        $<TARGET_PROPERTY:juce::${module},INTERFACE_COMPILE_DEFINITIONS>)
+endforeach()
+
+add_library(zol_juce STATIC)
+list(TRANSFORM ZOL_JUCE_MODULES PREPEND "juce::" OUTPUT_VARIABLE zol_juce_targets)
+target_link_libraries(zol_juce PRIVATE ${zol_juce_targets} PUBLIC zol_juce_api)
+# Debian's JUCE uses the system's image and audio codecs; the module targets do not link them.
+target_link_libraries(zol_juce PUBLIC jpeg png z FLAC vorbisenc vorbisfile vorbis ogg)
+set_target_properties(zol_juce PROPERTIES POSITION_INDEPENDENT_CODE ON)

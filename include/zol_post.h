@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Console posting. Each call formats its text with the C printf rules into 2048 bytes (longer
+   text is cut to 2047 characters) and hands the line, with its kind and its source object, to
+   the console; from then on the text is literal. cpost writes to the debugger output instead,
+   unless the environment variable ZOL_LOGGING is "disabled". Any thread. */
+#pragma once
+
+#include "zol_object.h"
+
+ZOL_EXTERN_C_BEGIN
+
+enum e_post_kind { POST_KIND_POST = 0, POST_KIND_ERROR = 1, POST_KIND_WARNING = 2,
+                   POST_KIND_BUG = 3 };
+
+ZOL_API void post(const char *format, ...) ZOL_NOEXCEPT ZOL_FORMAT(1, 2);
+ZOL_API void error(const char *format, ...) ZOL_NOEXCEPT ZOL_FORMAT(1, 2);
+ZOL_API void cpost(const char *format, ...) ZOL_NOEXCEPT ZOL_FORMAT(1, 2);
+ZOL_API void object_post(t_object *x, const char *format, ...) ZOL_NOEXCEPT ZOL_FORMAT(2, 3);
+ZOL_API void object_error(t_object *x, const char *format, ...) ZOL_NOEXCEPT ZOL_FORMAT(2, 3);
+ZOL_API void object_warn(t_object *x, const char *format, ...) ZOL_NOEXCEPT ZOL_FORMAT(2, 3);
+ZOL_API void object_bug(t_object *x, const char *format, ...) ZOL_NOEXCEPT ZOL_FORMAT(2, 3);
+ZOL_API void poststring(const char *text) ZOL_NOEXCEPT;
+
+ZOL_EXTERN_C_END

@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The live-object registry. Pointers are spread over 64 shards, each a hash set under its own
+   mutex, so threads making and freeing objects rarely meet on a lock. A pointer is read only
+   after its shard says it is live, and the shard's lock is held while the magic is read so the
+   object cannot be freed in between. */
+#include "kernel/object/liveobject.h"
+
+#include <array>
+#include <mutex>
+#include <unordered_set>
+
+namespace {
+
+struct Shard {
+    std::mutex lock;
+    std::unordered_set<const void *> objects;
+};
+
+constexpr size_t shard_count = 64;
+
+std::array<Shard, shard_count> &shards()
+{
+    static std::array<Shard, shard_count> all;  // made on first use, never destroyed early
+    return all;
+}
+
+Shard &shard_for(const void *x)
+{
+    auto bits = reinterpret_cast<uintptr_t>(x);
+    return shards()[(bits >> 4) % shard_count];  // blocks are 16-byte aligned
+}
+
+}  // namespace
+
+void liveobject_add(const void *x) noexcept
+{
+    if (!x) return;
+    Shard &shard = shard_for(x);
+    try {
+        std::scoped_lock guard(shard.lock);
+        shard.objects.insert(x);
+    } catch (...) {
+        // Out of memory: the object stays unknown and is treated as not live.
+    }
+}
+
+void liveobject_remove(const void *x) noexcept
+{
+    if (!x) return;
+    Shard &shard = shard_for(x);
+    std::scoped_lock guard(shard.lock);
+    shard.objects.erase(x);
+}
+
+int32_t liveobject_check(const void *x) noexcept
+{
+    if (!x) return 0;
+    Shard &shard = shard_for(x);
+    std::scoped_lock guard(shard.lock);
+    if (shard.objects.find(x) == shard.objects.end()) return 0;
+    return static_cast<const t_object *>(x)->o_magic == ZOL_OBJECT_MAGIC ? 1 : 0;
+}

@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The live-object registry: every object made by object_alloc and not yet freed. A pointer
+   that is not in it is never dereferenced, so checks on outside pointers read no freed or
+   foreign memory. Any thread. */
+#pragma once
+
+#include "platform/internal_api.h"
+#include "zol_object.h"
+
+ZOL_EXTERN_C_BEGIN
+
+ZOL_INTERNAL void liveobject_add(const void *x) ZOL_NOEXCEPT;
+ZOL_INTERNAL void liveobject_remove(const void *x) ZOL_NOEXCEPT;
+/* Nonzero when x was made by object_alloc, is not freed and still carries the object magic. */
+ZOL_INTERNAL int32_t liveobject_check(const void *x) ZOL_NOEXCEPT;
+
+ZOL_EXTERN_C_END

@@ -1,0 +1,300 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Interned names. Every text becomes one symbol record, made once and never freed, so names
+   compare by pointer everywhere else. The kernel's static symbols sit in a read-only
+   open-addressing table; run-time symbols are chained from 32768 bucket heads. Looking up an
+   existing name takes no lock: a bucket head is published with a release store only after its
+   record, its text and its next pointer are written, and readers load heads with acquire, so
+   every record reachable from a head is complete. Making a new name is serialised by one mutex
+   and the lookup is repeated under it. Every text is treated as cut to 32767 characters, so a
+   longer text always finds the one cut symbol made for it. */
+#include "kernel/object/symbol_internal.h"
+
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+#include "zol_post.h"
+#include "zol_sysmem.h"
+#include "zol_systhread.h"
+
+namespace {
+
+constexpr size_t hashed_chars = 16;
+constexpr size_t context_digits = 3;
+
+/* The static lookup table: written inside symtab_init's once-call, read-only afterwards. */
+t_symbol *static_slots[SYMBOL_STATIC_SLOTS];
+
+/* Release-stored once the static table is filled; lookups load it with acquire. */
+std::atomic<t_symbol **> bucket_heads{nullptr};
+std::once_flag table_made;
+
+/* Insertion state, touched only under table_mutex (or inside the once-call, which every
+   inserter has synchronised with through its lookup). */
+t_systhread_mutex table_mutex = nullptr;
+t_symbol *record_block = nullptr;
+int32_t records_used = SYMBOL_BLOCK_RECORDS;  // full: the first insert takes a block
+char *pool = nullptr;
+size_t pool_used = SYMBOL_POOL_BYTES;         // full: the first insert takes a pool
+
+/* Unique-context state: lone values, so relaxed. */
+std::atomic<int32_t> context_mode{0};
+std::atomic<int32_t> context_number{0};  // 0 to 999, written out as three digits
+
+struct BlockFree {
+    void operator()(char *block) const noexcept { sysmem_freeptr(block); }
+};
+
+class TableLock {
+public:
+    TableLock() noexcept : held(symtab_lock() != 0) {}
+    ~TableLock()
+    {
+        if (held) symtab_unlock();
+    }
+    TableLock(const TableLock &) = delete;
+    TableLock &operator=(const TableLock &) = delete;
+    const bool held;
+};
+
+/* Equal when text, cut to the longest storable name, is the stored name. A stored name is never
+   longer than that, so equal leading 32767 characters mean the stored one ends there. */
+bool same_name(const char *stored, const char *text)
+{
+    return std::strncmp(stored, text, SYMBOL_NAME_MAX) == 0;
+}
+
+void make_table()
+{
+    pool = sysmem_newptrclear(SYMBOL_POOL_BYTES);
+    if (pool) {
+        pool_used = 0;
+    } else {
+        cpost("no space for symtab\n");
+    }
+    record_block = reinterpret_cast<t_symbol *>(
+        sysmem_newptrclear(sizeof(t_symbol) * SYMBOL_BLOCK_RECORDS));
+    if (record_block) {
+        records_used = 0;
+    } else {
+        cpost("no space for symtab 2\n");
+    }
+    auto heads = reinterpret_cast<t_symbol **>(
+        sysmem_newptrclear(sizeof(t_symbol *) * SYMBOL_BUCKET_HEADS));
+    if (!heads) cpost("no space for symtab 3\n");
+
+    for (int32_t i = 0; i < symbol_static_count; ++i) {
+        uint32_t slot = symbol_hash(symbol_static[i].s_name) % SYMBOL_STATIC_SLOTS;
+        while (static_slots[slot]) slot = (slot + 1) % SYMBOL_STATIC_SLOTS;
+        static_slots[slot] = &symbol_static[i];
+    }
+    bucket_heads.store(heads, std::memory_order_release);
+}
+
+/* The bucket array, making the table first when start-up has not yet done so. Null only when
+   the array could not be allocated; the static table is readable either way. */
+t_symbol **table_heads()
+{
+    t_symbol **heads = bucket_heads.load(std::memory_order_acquire);
+    if (heads) return heads;
+    symtab_init();
+    return bucket_heads.load(std::memory_order_acquire);
+}
+
+t_symbol *intern(const char *text)
+{
+    int32_t bucket = 0;
+    t_symbol *found = symtab_lookup(text, &bucket);
+    if (found) return found;
+
+    TableLock lock;
+    if (!lock.held) return nullptr;
+    // Another thread may have made it between the two lookups.
+    found = symtab_lookup(text, &bucket);
+    if (found) return found;
+    return symtab_insert(text, bucket);
+}
+
+/* name starts with exactly three hyphens: intern the context digits followed by the rest. Built
+   per call, so threads rewriting at once never share a buffer; cut at the longest name. */
+t_symbol *intern_in_context(const char *name)
+{
+    const char *rest = name + context_digits;
+    size_t rest_length = strnlen(rest, SYMBOL_NAME_MAX - context_digits);
+    size_t length = context_digits + rest_length;
+
+    char small[256];
+    std::unique_ptr<char, BlockFree> large;
+    char *text = small;
+    if (length + 1 > sizeof small) {
+        large.reset(sysmem_newptr(length + 1));
+        if (!large) return nullptr;
+        text = large.get();
+    }
+    int32_t number = context_number.load(std::memory_order_relaxed);
+    text[0] = static_cast<char>('0' + number / 100 % 10);
+    text[1] = static_cast<char>('0' + number / 10 % 10);
+    text[2] = static_cast<char>('0' + number % 10);
+    std::memcpy(text + context_digits, rest, rest_length);
+    text[length] = '\0';
+    return intern(text);
+}
+
+}  // namespace
+
+uint32_t symbol_hash(const char *text) noexcept
+{
+    if (!text) return 1;
+    const char *start = text;
+    if (std::strncmp(text, "obj:", 4) == 0) {
+        size_t length = strnlen(text, SYMBOL_NAME_MAX);
+        if (length > hashed_chars) start = text + length - hashed_chars;
+    }
+    uint32_t h = 1;
+    for (size_t i = 0; i < hashed_chars && start[i]; ++i) {
+        // Signed bytes widened: characters above 127 count as negative. Unsigned arithmetic
+        // wraps exactly as the 32-bit signed form would.
+        auto c = static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(start[i])));
+        h = (h + c) * c;
+    }
+    return h;
+}
+
+void symtab_init(void) noexcept
+{
+    try {
+        std::call_once(table_made, make_table);
+    } catch (...) {
+        // The platform could not run the once-call: lookups then find nothing and gensym
+        // answers null, which callers already handle as "no space".
+    }
+}
+
+int32_t symtab_lock(void) noexcept
+{
+    return systhread_mutex_newlock(&table_mutex, 0) == ZOL_ERR_NONE ? 1 : 0;
+}
+
+void symtab_unlock(void) noexcept
+{
+    // Read as systhread_mutex_newlock publishes it. A null mutex would name the global critical
+    // region, which this table never locked.
+    t_systhread_mutex mutex = __atomic_load_n(&table_mutex, __ATOMIC_ACQUIRE);
+    if (mutex) systhread_mutex_unlock(mutex);
+}
+
+t_symbol *symtab_lookup(const char *text, int32_t *bucket) noexcept
+{
+    if (!text) return nullptr;
+    t_symbol **heads = table_heads();
+    uint32_t h = symbol_hash(text);
+
+    // Fewer static symbols than slots, so an empty slot always ends the probe.
+    for (uint32_t slot = h % SYMBOL_STATIC_SLOTS; static_slots[slot];
+         slot = (slot + 1) % SYMBOL_STATIC_SLOTS) {
+        if (same_name(static_slots[slot]->s_name, text)) return static_slots[slot];
+    }
+
+    uint32_t index = h % SYMBOL_BUCKET_MODULUS;
+    if (heads) {
+        // s_next needs no atomic load: it was written before the release that published the
+        // record, and never changes.
+        t_symbol *s = std::atomic_ref<t_symbol *>(heads[index]).load(std::memory_order_acquire);
+        for (; s; s = s->s_next) {
+            if (same_name(s->s_name, text)) return s;
+        }
+    }
+    if (bucket) *bucket = static_cast<int32_t>(index);
+    return nullptr;
+}
+
+t_symbol *symtab_insert(const char *text, int32_t bucket) noexcept
+{
+    if (!text || bucket < 0 || bucket >= SYMBOL_BUCKET_MODULUS) return nullptr;
+    t_symbol **heads = bucket_heads.load(std::memory_order_acquire);
+    if (!heads) return nullptr;
+
+    if (records_used == SYMBOL_BLOCK_RECORDS) {
+        auto block = reinterpret_cast<t_symbol *>(
+            sysmem_newptrclear(sizeof(t_symbol) * SYMBOL_BLOCK_RECORDS));
+        if (!block) {
+            cpost("no space for new symbol\n");
+            return nullptr;
+        }
+        record_block = block;
+        records_used = 0;
+    }
+
+    // A text that does not fit in the rest of the pool starts a new one; the rest stays unused.
+    size_t length = strnlen(text, SYMBOL_NAME_MAX);
+    if (length + 1 > SYMBOL_POOL_BYTES - pool_used) {
+        char *fresh = sysmem_newptrclear(SYMBOL_POOL_BYTES);
+        if (!fresh) {
+            cpost("no space for new string\n");
+            return nullptr;  // the record is not taken; a later call may find memory
+        }
+        pool = fresh;
+        pool_used = 0;
+    }
+    char *name = pool + pool_used;
+    std::memcpy(name, text, length);
+    name[length] = '\0';
+    pool_used += length + 1;
+
+    t_symbol *s = &record_block[records_used++];
+    s->s_name = name;
+    s->s_thing = nullptr;
+    std::atomic_ref<t_symbol *> head(heads[bucket]);
+    s->s_next = head.load(std::memory_order_relaxed);  // heads change only under the lock
+    head.store(s, std::memory_order_release);          // publishes the complete record
+    return s;
+}
+
+t_symbol *gensym(const char *name) noexcept
+{
+    if (!name) return nullptr;
+    if (context_mode.load(std::memory_order_relaxed) && std::strncmp(name, "---", 3) == 0 &&
+        name[3] != '-') {
+        return intern_in_context(name);
+    }
+    return intern(name);
+}
+
+t_atom_long symbol_countall(void) noexcept
+{
+    // Posted before locking: no post while the table's lock is held.
+    post("%lld static symbols", static_cast<long long>(symbol_static_count));
+    t_atom_long count = symbol_static_count;
+    t_symbol **heads = table_heads();
+    if (!heads) return count;
+    TableLock lock;  // a consistent count; the walk itself is safe without it
+    for (int32_t i = 0; i < SYMBOL_BUCKET_HEADS; ++i) {
+        t_symbol *s = std::atomic_ref<t_symbol *>(heads[i]).load(std::memory_order_acquire);
+        for (; s; s = s->s_next) ++count;
+    }
+    return count;
+}
+
+int32_t utils_usecontext(int16_t on) noexcept
+{
+    return context_mode.exchange(on != 0 ? 1 : 0, std::memory_order_relaxed);
+}
+
+int32_t utils_contextinuse(void) noexcept
+{
+    return context_mode.load(std::memory_order_relaxed);
+}
+
+void utils_setcontext(void *, t_atom_long n) noexcept
+{
+    // Three digits hold n modulo 1000; a negative n wraps the same way.
+    auto digits = static_cast<int32_t>(n % 1000);
+    if (digits < 0) digits += 1000;
+    context_number.store(digits, std::memory_order_relaxed);
+}
+
+t_atom_long utils_getcontextnumber(void) noexcept
+{
+    return context_number.load(std::memory_order_relaxed);
+}

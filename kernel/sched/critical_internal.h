@@ -1,0 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The native lock behind a critical region, for the kernel's own waits (conditions) and for the
+   scheduler, whose tick lock is the global region. */
+#pragma once
+
+#include <pthread.h>
+
+#include "platform/internal_api.h"
+#include "zol_systhread.h"
+
+/* The pthread mutex behind a region; the global region's for null or -1. */
+ZOL_INTERNAL pthread_mutex_t *critical_native(t_critical region) noexcept;

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs what Zol needs, builds it with AddressSanitizer and UndefinedBehaviorSanitizer, and
+# runs the whole test suite through CTest (under a virtual X display when there is no display).
+set -euo pipefail
+cd "$(dirname "$0")"
+
+./scripts/setup
+
+export CCACHE_SLOPPINESS=time_macros
+jobs=$(nproc)
+build=build/test
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZOL_SANITIZE=ON
+cmake --build "$build" -j "$jobs"
+
+cd "$build"
+if [ -n "${DISPLAY:-}" ]; then
+    ctest --output-on-failure -j "$jobs"
+else
+    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$jobs"
+fi

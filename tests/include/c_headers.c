@@ -1,0 +1,25 @@
+/* SPDX-License-Identifier: GPL-3.0-or-later */
+/* Compiles every exported header as C, and uses a few calls, so C modules are known to build. */
+#include "zol_atom.h"
+#include "zol_object.h"
+#include "zol_post.h"
+#include "zol_sysmem.h"
+#include "zol_systhread.h"
+
+int zol_c_headers_roundtrip(void)
+{
+    t_atom a;
+    t_ptr block;
+    t_critical region = NULL;
+    int ok = 1;
+    atom_setlong(&a, 42);
+    ok = ok && atom_getlong(&a) == 42 && atom_gettype(&a) == atomtype_long;
+    ok = ok && sizeof(t_atom) == 16 && sizeof(t_object) == 32;
+    block = sysmem_newptr(8);
+    ok = ok && block != NULL;
+    sysmem_freeptr(block);
+    critical_enter(region);
+    critical_exit(region);
+    ok = ok && gensym("bang") == gensym("bang");
+    return ok;
+}

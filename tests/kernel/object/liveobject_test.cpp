@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+#include "kernel/object/liveobject.h"
+
+namespace {
+
+TEST(LiveObject, OnlyRegisteredObjectsWithMagicAreLive)
+{
+    t_object a = {nullptr, ZOL_OBJECT_MAGIC, nullptr, nullptr};
+    t_object unregistered = a;
+    EXPECT_EQ(0, liveobject_check(&a));
+    liveobject_add(&a);
+    EXPECT_EQ(1, liveobject_check(&a));
+    EXPECT_EQ(0, liveobject_check(&unregistered));
+    EXPECT_EQ(0, liveobject_check(nullptr));
+    a.o_magic = 0;  // freed objects lose their magic first
+    EXPECT_EQ(0, liveobject_check(&a));
+    a.o_magic = ZOL_OBJECT_MAGIC;
+    liveobject_remove(&a);
+    EXPECT_EQ(0, liveobject_check(&a));
+}
+
+TEST(LiveObject, ThreadsRegisterIndependently)
+{
+    constexpr int per_thread = 2000;
+    std::vector<std::vector<t_object>> objects(4, std::vector<t_object>(per_thread));
+    std::vector<std::thread> threads;
+    for (auto &mine : objects) {
+        threads.emplace_back([&mine] {
+            for (t_object &o : mine) {
+                o.o_magic = ZOL_OBJECT_MAGIC;
+                liveobject_add(&o);
+            }
+            for (size_t i = 0; i < mine.size(); i += 2) liveobject_remove(&mine[i]);
+        });
+    }
+    for (std::thread &t : threads) t.join();
+    for (auto &mine : objects) {
+        for (size_t i = 0; i < mine.size(); ++i) {
+            ASSERT_EQ(i % 2 ? 1 : 0, liveobject_check(&mine[i])) << i;
+            liveobject_remove(&mine[i]);
+        }
+    }
+}
+
+}  // namespace

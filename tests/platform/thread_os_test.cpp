@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The OS layer's own rules: how semaphore names are mapped, which ids count as live threads,
+   the stack region and the flush-to-zero switch, which a thread sets for itself alone. */
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "platform/thread_os.h"
+
+namespace {
+
+TEST(ThreadOs, SemaphoreNamesMapToDistinctPosixNames)
+{
+    const std::string longest(OS_SEM_NAME_MAX - 1 - 5, 'x');
+    const std::string too_long = longest + "x";
+    struct Case { const char *name; const char *mapped; };
+    const Case cases[] = {
+        {"abc", "/zol.abc"}, {"", "/zol."}, {"a/b", "/zol.a%2Fb"}, {"a%2Fb", "/zol.a%252Fb"},
+        {"/", "/zol.%2F"},   {longest.c_str(), nullptr},  {too_long.c_str(), nullptr},
+        {nullptr, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name ? c.name : "(null)");
+        char mapped[OS_SEM_NAME_MAX];
+        int32_t result = os_sem_name(c.name, mapped, sizeof mapped);
+        if (c.name == longest.c_str()) {
+            ASSERT_EQ(0, result);
+            EXPECT_EQ("/zol." + longest, mapped);
+        } else if (c.mapped) {
+            ASSERT_EQ(0, result);
+            EXPECT_STREQ(c.mapped, mapped);
+        } else {
+            EXPECT_EQ(-1, result);
+        }
+    }
+    char small[8];
+    EXPECT_EQ(-1, os_sem_name("abc", small, sizeof small));
+    EXPECT_EQ(0, os_sem_name("ab", small, sizeof small));
+}
+
+TEST(ThreadOs, LiveThreads)
+{
+    EXPECT_NE(0, os_thread_live(os_thread_id()));
+    t_ptr_uint other = 0;
+    std::thread([&] { other = os_thread_id(); }).join();
+    EXPECT_NE(0u, other);
+    EXPECT_NE(os_thread_id(), other);
+    const t_ptr_uint never[] = {0, t_ptr_uint(1) << 40, 0xFFFFFFFFu};
+    for (t_ptr_uint tid : never) {
+        SCOPED_TRACE(tid);
+        EXPECT_EQ(0, os_thread_live(tid));
+    }
+}
+
+TEST(ThreadOs, FlushDenormalsIsPerThread)
+{
+    std::thread([] {
+        EXPECT_EQ(0, os_thread_flushingdenormals());
+        os_thread_flushdenormals();
+        EXPECT_NE(0, os_thread_flushingdenormals());
+    }).join();
+    EXPECT_EQ(0, os_thread_flushingdenormals());
+}
+
+TEST(ThreadOs, StackRegionHoldsTheFrame)
+{
+    char *low = nullptr;
+    char *high = nullptr;
+    ASSERT_EQ(0, os_thread_stackregion(&low, &high));
+    auto *frame = static_cast<char *>(__builtin_frame_address(0));
+    EXPECT_LT(low, frame);
+    EXPECT_LT(frame, high);
+    EXPECT_EQ(-1, os_thread_stackregion(nullptr, &high));
+}
+
+}  // namespace

@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The main of every test program: starts the kernel the way zolrt does, keeps console lines
+   off standard output (tests read them through the capture hook), then runs the tests. */
+#include <gtest/gtest.h>
+
+#include "app/shell/post_internal.h"
+#include "app/shell/startup.h"
+
+int main(int argc, char **argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    console_setechostdout(0);
+    zol_startup_early();
+    int result = RUN_ALL_TESTS();
+    zol_shutdown();
+    return result;
+}
