@@ -1,6 +1,7 @@
 /* SPDX-License-Identifier: GPL-3.0-or-later */
 /* Compiles every exported header as C, and uses a few calls, so C modules are known to build. */
 #include "zol_atom.h"
+#include "zol_hashtab.h"
 #include "zol_object.h"
 #include "zol_post.h"
 #include "zol_sysmem.h"
