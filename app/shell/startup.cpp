@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Start-up and quit of the runtime, in the fixed order the kernel needs: threads first (the
-   symbol table's lock is made through them), then the symbol table. Later stages join here as
-   their subsystems arrive. */
+   symbol table's lock is made through them), then the symbol table, then the object kernel.
+   Later stages join here as their subsystems arrive. */
 #include "app/shell/startup.h"
 
+#include "kernel/object/obex_init.h"
 #include "kernel/object/symbol_internal.h"
 #include "kernel/object/quittask_internal.h"
 #include "kernel/sched/systhread_internal.h"
@@ -12,6 +13,7 @@ void zol_startup_early(void) noexcept
 {
     systhread_init();
     symtab_init();
+    obex_init();
 }
 
 void zol_shutdown(void) noexcept

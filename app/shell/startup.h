@@ -7,7 +7,7 @@
 
 ZOL_EXTERN_C_BEGIN
 
-/* First stage: threads, then the symbol table. */
+/* First stage: threads, the symbol table, then the object kernel. */
 ZOL_INTERNAL void zol_startup_early(void) ZOL_NOEXCEPT;
 /* Quit: runs the quit tasks. */
 ZOL_INTERNAL void zol_shutdown(void) ZOL_NOEXCEPT;

@@ -1,75 +1,486 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* Hash tables, in the least form the kernel's own tables need until the table becomes a full
-   kernel object. A table is a kernel memory block with an array of slots; a slot is a singly
-   linked list of entries, appended at its tail so each slot keeps store order, under the slot's
-   own mutex. A read-only table takes no slot locks: its owner serialises every use. A store's
-   search and append happen under one hold of the slot lock, so two stores of one key never make
-   two entries. Values are held by reference or as data: never freed, never sent messages. */
+/* Hash tables. A table is a kernel object with a fixed array of slots; a slot is null until
+   its first store, then a linked list of entry objects (each key, value, flags and table)
+   that the list owns, so removing an entry from its slot frees the entry, and the entry's free
+   function frees its value by the table's and its own flags.
+
+   There is no table-wide lock: each slot list locks itself. A store finds and replaces or
+   appends under one hold of the slot's lock, and a removal finds and takes its entry out under
+   one hold, so two threads storing or removing one key never make two entries or free one
+   twice (the slot's critical region is re-entrant, so list calls nest inside the hold). Values
+   are freed and notifications sent after the lock is released. A removal notifies once its
+   entry is out of the slot and before the entry and its value are freed. Clearing or freeing a
+   table while other threads use it is not supported. */
 #include "kernel/data/hashtab_internal.h"
 
 #include <atomic>
-#include <mutex>
-#include <new>
+#include <cstdarg>
 
+#include "kernel/data/linklist_internal.h"
+#include "kernel/object/class_internal.h"
+#include "kernel/object/liveobject.h"
+#include "zol_post.h"
 #include "zol_sysmem.h"
+
+struct hashtab {
+    t_object ob;
+    int32_t slotcount;    /* odd, fixed for the table's life */
+    t_linklist **slots;   /* kernel memory block of slotcount lists, each null until used;
+                             atomic, as stores make lists side by side */
+    int32_t readonly;     /* copied into every slot list made later; atomic */
+    int32_t flags;        /* table-wide ZOL_OBJ_FLAG_ bits; atomic */
+    void *owner;          /* never used by the table: the per-object storage keeps its
+                             registration record here */
+};
 
 namespace {
 
 constexpr int32_t default_slotcount = 59;
+constexpr int32_t unowned = ZOL_OBJ_FLAG_REF | ZOL_OBJ_FLAG_DATA;
+constexpr int32_t not_an_object = ZOL_OBJ_FLAG_DATA | ZOL_OBJ_FLAG_MEMORY;
 
-struct Entry {
-    t_symbol *key;    /* a symbol or an integer */
-    t_object *value;  /* held, never owned */
-    int32_t flags;    /* the store's flags, append bit removed */
-    Entry *next;
-};
+t_class *hashtab_class = nullptr;  /* made at kernel start, read-only afterwards */
+t_class *entry_class = nullptr;
+t_symbol *sym_entry_new = nullptr;
+t_symbol *sym_entry_free = nullptr;
+t_symbol *sym_free = nullptr;
 
-struct Slot {
-    std::mutex lock;      /* not taken while the table is read-only */
-    Entry *head;
-    Entry *tail;
-    t_atom_long count;
-};
+int32_t table_flags(t_hashtab *x)
+{
+    return x ? std::atomic_ref<int32_t>(x->flags).load(std::memory_order_relaxed) : 0;
+}
 
-}  // namespace
-
-struct hashtab {
-    int32_t slotcount;  /* odd, fixed for the table's life */
-    Slot *slots;        /* kernel memory block of slotcount constructed slots */
-    int32_t readonly;   /* read and written through atomic_ref: it may switch at any time */
-    int32_t flags;      /* table-wide value flags */
-};
-
-namespace {
-
-Slot &slot_of(t_hashtab *x, t_symbol *key)
+uint32_t slot_index(const t_hashtab *x, t_symbol *key)
 {
     auto low = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(key));
-    return x->slots[low % static_cast<uint32_t>(x->slotcount)];
+    return low % static_cast<uint32_t>(x->slotcount);
 }
 
-// The decision to lock is taken once, so a switch to read-only in between cannot unpair it.
-std::unique_lock<std::mutex> lock_slot(t_hashtab *x, Slot &slot)
+// Acquire pairs with the release that publishes a made list.
+t_linklist *slot_list(t_hashtab *x, uint32_t slot)
 {
-    std::unique_lock<std::mutex> guard(slot.lock, std::defer_lock);
-    if (!std::atomic_ref<int32_t>(x->readonly).load(std::memory_order_relaxed)) guard.lock();
-    return guard;
+    return std::atomic_ref<t_linklist *>(x->slots[slot]).load(std::memory_order_acquire);
 }
 
-// The key's first entry, and the entry before it (null for the head).
-Entry *find(Slot &slot, t_symbol *key, Entry **out_previous = nullptr)
+// The slot's list, made on first use; null when it cannot be made.
+t_linklist *slot_list_made(t_hashtab *x, uint32_t slot)
 {
-    Entry *previous = nullptr;
-    for (Entry *entry = slot.head; entry; previous = entry, entry = entry->next) {
-        if (entry->key == key) {
-            if (out_previous) *out_previous = previous;
-            return entry;
+    std::atomic_ref<t_linklist *> cell(x->slots[slot]);
+    t_linklist *list = cell.load(std::memory_order_acquire);
+    if (list) return list;
+    t_linklist *made = linklist_new_readonly(
+        std::atomic_ref<int32_t>(x->readonly).load(std::memory_order_relaxed));
+    if (!made) return nullptr;
+    if (cell.compare_exchange_strong(list, made, std::memory_order_acq_rel,
+                                     std::memory_order_acquire)) {
+        return made;
+    }
+    freeobject(reinterpret_cast<t_object *>(made));  // another store made it first
+    return list;
+}
+
+// One hold of a slot list's lock.
+class SlotLock {
+public:
+    SlotLock(t_linklist *slotlist, bool writing) noexcept
+        : list(slotlist), write(writing ? 1 : 0), taken(linklist_lock(slotlist, write))
+    {
+    }
+    ~SlotLock() { linklist_unlock(list, taken, write); }
+    SlotLock(const SlotLock &) = delete;
+    SlotLock &operator=(const SlotLock &) = delete;
+
+private:
+    t_linklist *list;
+    int32_t write;
+    void *taken;
+};
+
+// A value leaving the table with its entry: a memory block is freed whatever else is set.
+void release_value(t_object *value, int32_t flags)
+{
+    if (!value) return;
+    if (flags & ZOL_OBJ_FLAG_MEMORY) {
+        sysmem_freeptr(value);
+    } else if (!(flags & unowned) && liveobject_check(value)) {
+        freeobject(value);
+    }
+}
+
+// A value replaced by a store: kept whenever a flag says it is not owned.
+void release_replaced(t_object *value, int32_t flags)
+{
+    if (!value || (flags & unowned)) return;
+    if (flags & ZOL_OBJ_FLAG_MEMORY) {
+        sysmem_freeptr(value);
+    } else if (liveobject_check(value)) {
+        object_free(value);
+    }
+}
+
+void notify(t_hashtab *x, int32_t entryflags, t_symbol *message, void *data)
+{
+    if (!((entryflags | table_flags(x)) & ZOL_OBJ_FLAG_SILENT)) object_notify(x, message, data);
+}
+
+/* Entries */
+
+t_hashtab_entry *entry_new(t_symbol *key, t_object *value, t_ptr_int flags,
+                           t_hashtab *parent) noexcept
+{
+    auto *x = static_cast<t_hashtab_entry *>(object_alloc(entry_class));
+    if (!x) return nullptr;
+    // The class does not clear new instances: every field is set here.
+    x->key = key;
+    x->value = value;
+    x->flags = static_cast<int32_t>(flags);
+    x->parent = parent;
+    return x;
+}
+
+void entry_free(t_hashtab_entry *x) noexcept
+{
+    t_object *value = x->value;
+    const int32_t flags = x->flags | table_flags(x->parent);
+    x->value = nullptr;
+    x->flags = 0;
+    x->parent = nullptr;
+    release_value(value, flags);
+}
+
+bool entry_is_message_target(t_hashtab_entry *x)
+{
+    return !((x->flags | table_flags(x->parent)) & not_an_object) && liveobject_check(x->value);
+}
+
+void *entry_forward(t_hashtab_entry *x, t_symbol *selector, void *p1, void *p2, void *p3,
+                    void *p4, void *p5, void *p6, void *p7) noexcept
+{
+    if (!entry_is_message_target(x)) return nullptr;
+    return object_method_imp(x->value, selector, p1, p2, p3, p4, p5, p6, p7, nullptr);
+}
+
+void *entry_objfun(t_hashtab_entry *x, method fun, void *argument) noexcept
+{
+    if (!fun || !liveobject_check(x->value)) return nullptr;
+    return fun(x->value, argument);
+}
+
+/* Finding and taking entries */
+
+// Copies what the key's first entry holds, under the slot's read side.
+bool find(t_hashtab *x, t_symbol *key, t_object **value, int32_t *flags,
+          t_hashtab_entry **entry)
+{
+    if (!x || !x->slots) return false;
+    t_linklist *list = slot_list(x, slot_index(x, key));
+    if (!list) return false;
+    SlotLock lock(list, false);
+    t_hashtab_entry *found = hashtab_slotfind(list, key);
+    if (!found) return false;
+    if (value) *value = found->value;
+    if (flags) *flags = found->flags;
+    if (entry) *entry = found;
+    return true;
+}
+
+// Takes the key's first entry out of its slot; the caller then owns it.
+t_hashtab_entry *take(t_hashtab *x, t_symbol *key)
+{
+    t_linklist *list = slot_list(x, slot_index(x, key));
+    if (!list) return nullptr;
+    SlotLock lock(list, true);
+    t_hashtab_entry *entry = hashtab_slotfind(list, key);
+    if (entry) linklist_chuckobject(list, entry);
+    return entry;
+}
+
+enum class Store { replace, safe };
+
+t_zol_err store(t_hashtab *x, t_symbol *key, t_object *value, int32_t flags, bool append,
+                Store mode)
+{
+    if (!x || !x->slots) return ZOL_ERR_GENERIC;
+    t_linklist *list = slot_list_made(x, slot_index(x, key));
+    if (!list) return ZOL_ERR_NONE;  // nothing stored, and by design nothing said
+    t_object *old = value;
+    int32_t old_flags = 0;
+    int32_t entry_flags = 0;
+    t_hashtab_entry *unused = nullptr;
+    {
+        SlotLock lock(list, true);
+        t_hashtab_entry *entry = append ? nullptr : hashtab_slotfind(list, key);
+        if (entry) {
+            old = entry->value;
+            old_flags = entry->flags;
+            entry->value = value;
+            if (mode == Store::replace) entry->flags = flags;
+            entry_flags = entry->flags;
+        } else {
+            entry_flags = mode == Store::replace ? flags : 0;
+            entry = entry_new(key, value, entry_flags, x);
+            if (!entry) return ZOL_ERR_OUT_OF_MEMORY;
+            if (linklist_append(list, entry) < 0) unused = entry;
         }
     }
+    if (unused) {
+        unused->value = nullptr;
+        freeobject(&unused->ob);
+        return ZOL_ERR_OUT_OF_MEMORY;
+    }
+    // The very value stored again is never freed, whatever the flags say.
+    if (mode == Store::replace && old != value) {
+        release_replaced(old, old_flags | table_flags(x));
+    }
+    notify(x, entry_flags, sym_entry_new, key);
+    return ZOL_ERR_NONE;
+}
+
+/* Walks */
+
+void free_slots(t_hashtab *x)
+{
+    for (int32_t i = 0; i < x->slotcount; ++i) {
+        t_linklist *list = std::atomic_ref<t_linklist *>(x->slots[i])
+                               .exchange(nullptr, std::memory_order_acq_rel);
+        if (list) freeobject(reinterpret_cast<t_object *>(list));
+    }
+}
+
+// Calls linklist_funall on every slot list, slot 0 first.
+void each_slot(t_hashtab *x, method fun, void *argument)
+{
+    for (int32_t i = 0; i < x->slotcount; ++i) {
+        if (t_linklist *list = slot_list(x, static_cast<uint32_t>(i))) {
+            linklist_funall(list, fun, argument);
+        }
+    }
+}
+
+// Through the generic function type, which the compiler accepts as a cast between any two.
+template <class F>
+method as_method(F *function)
+{
+    return reinterpret_cast<method>(reinterpret_cast<void (*)(void)>(function));
+}
+
+struct FunCall {
+    method fun;
+    void *argument;
+};
+
+void *call_objfun(t_hashtab_entry *entry, FunCall *call) noexcept
+{
+    return entry_objfun(entry, call->fun, call->argument);
+}
+
+// Entries gathered earlier may have been freed by an earlier callback: only live ones.
+void *call_if_live(t_hashtab_entry *entry, FunCall *call) noexcept
+{
+    if (liveobject_check(entry)) call->fun(entry, call->argument);
     return nullptr;
 }
 
+struct Message {
+    t_symbol *selector;
+    void *p[7];
+};
+
+void *call_forward(t_hashtab_entry *entry, Message *m) noexcept
+{
+    return entry_forward(entry, m->selector, m->p[0], m->p[1], m->p[2], m->p[3], m->p[4],
+                         m->p[5], m->p[6]);
+}
+
+void *clear_value(t_hashtab_entry *entry, void *) noexcept
+{
+    entry->value = nullptr;
+    return nullptr;
+}
+
+struct KeyCopy {
+    t_symbol **keys;
+    t_atom_long capacity;
+    t_atom_long count;
+};
+
+void *copy_key(t_hashtab_entry *entry, KeyCopy *copy) noexcept
+{
+    if (copy->count < copy->capacity) copy->keys[copy->count++] = entry->key;
+    return nullptr;
+}
+
+struct ListFill {
+    t_linklist *list;
+    bool values;  /* append values, else entries */
+};
+
+void *append_to(t_hashtab_entry *entry, ListFill *fill) noexcept
+{
+    if (!fill->list) {
+        fill->list = linklist_new();
+        if (!fill->list) return nullptr;
+        linklist_flags(fill->list, ZOL_OBJ_FLAG_REF);
+    }
+    linklist_append(fill->list, fill->values ? static_cast<void *>(entry->value) : entry);
+    return nullptr;
+}
+
+struct FirstMatch {
+    t_cmpfn test;
+    void *argument;
+    void *value;
+};
+
+// Runs with the slot's lock held, so the value is read where it was tested.
+int32_t test_value(void *entry, void *match) noexcept
+{
+    auto *m = static_cast<FirstMatch *>(match);
+    t_object *value = static_cast<t_hashtab_entry *>(entry)->value;
+    if (!m->test(value, m->argument)) return 0;
+    m->value = value;
+    return 1;
+}
+
+/* Messages: a message answers a machine word */
+
+void hashtab_free(t_hashtab *x) noexcept
+{
+    if (!x->slots) return;  // half made: nothing stored, nobody told
+    free_slots(x);
+    sysmem_freeptr(x->slots);
+    x->slots = nullptr;
+    notify(x, 0, sym_free, nullptr);
+}
+
+void *hashtab_funall_sorted(t_hashtab *x, method fun, void *argument, t_cmpfn compare) noexcept
+{
+    if (!fun || !compare) return nullptr;
+    t_linklist *entries = hashtab_entries_tolinklist(x);
+    if (!entries) return nullptr;
+    linklist_sort(entries, compare);
+    FunCall call{fun, argument};
+    linklist_funall(entries, as_method(call_if_live), &call);
+    linklist_chuck(entries);
+    return nullptr;
+}
+
+void *hashtab_tolinklist(t_hashtab *x, t_linklist *list) noexcept
+{
+    if (!x || !x->slots) return list;
+    ListFill fill{list, true};
+    each_slot(x, as_method(append_to), &fill);
+    return fill.list;
+}
+
+void *hashtab_class_hashtab(t_hashtab *) noexcept
+{
+    return reinterpret_cast<void *>(static_cast<t_ptr_int>(1));
+}
+
+// "methodall" carries the selector and 7 words.
+void *hashtab_methodall_message(t_hashtab *x, t_symbol *selector, void *p1, void *p2, void *p3,
+                                void *p4, void *p5, void *p6, void *p7) noexcept
+{
+    return reinterpret_cast<void *>(static_cast<t_ptr_int>(
+        hashtab_methodall_imp(x, selector, p1, p2, p3, p4, p5, p6, p7)));
+}
+
+template <auto F, class... A>
+void *answer_null(A... a) noexcept
+{
+    F(a...);
+    return nullptr;
+}
+
+template <auto F, class... A>
+void *answer_word(A... a) noexcept
+{
+    return reinterpret_cast<void *>(static_cast<t_ptr_int>(F(a...)));
+}
+
+void add_message(t_class *c, method m, const char *name)
+{
+    class_addmethod(c, m, name, ZOL_ARG_CANT, 0);
+}
+
+void add_table_messages(t_class *c)
+{
+    using H = t_hashtab *;
+    using S = t_symbol *;
+    add_message(c, as_method(hashtab_store), "store");
+    add_message(c, as_method(hashtab_storeflags), "storeflags");
+    add_message(c, as_method(hashtab_lookup), "lookup");
+    add_message(c, as_method(hashtab_lookupflags), "lookupflags");
+    add_message(c, as_method(hashtab_lookupentry), "lookupentry");
+    add_message(c, as_method(hashtab_delete), "delete");
+    add_message(c, as_method(hashtab_chuckkey), "chuckkey");
+    add_message(c, as_method(hashtab_clear), "clear");
+    add_message(c, as_method(hashtab_chuck), "chuck");
+    add_message(c, as_method(hashtab_getsize), "getsize");
+    add_message(c, as_method(hashtab_getkeys), "getkeys");
+    add_message(c, as_method(hashtab_funall), "funall");
+    add_message(c, as_method(hashtab_funall_sorted), "funall_sorted");
+    add_message(c, as_method(hashtab_objfunall), "objfunall");
+    add_message(c, as_method(hashtab_methodall_message), "methodall");
+    add_message(c, as_method(hashtab_findfirst), "findfirst");
+    add_message(c, as_method(hashtab_tolinklist), "tolinklist");
+    add_message(c, as_method(answer_null<hashtab_readonly, H, int32_t>), "readonly");
+    add_message(c, as_method(answer_null<hashtab_flags, H, int32_t>), "flags");
+    add_message(c, as_method(answer_word<hashtab_getflags, H>), "getflags");
+    add_message(c, as_method(hashtab_keyflags), "keyflags");
+    add_message(c, as_method(answer_word<hashtab_getkeyflags, H, S>), "getkeyflags");
+    add_message(c, as_method(answer_null<hashtab_print, H>), "print");
+    add_message(c, as_method(hashtab_class_hashtab), "class_hashtab");
+}
+
 }  // namespace
+
+/* Classes */
+
+void hashtab_initclass(void) noexcept
+{
+    if (hashtab_class) return;
+    sym_entry_new = gensym("hashtab_entry_new");
+    sym_entry_free = gensym("hashtab_entry_free");
+    sym_free = gensym("hashtab_free");
+
+    t_class *entries = class_new("hashtab_entry", as_method(entry_new), as_method(entry_free),
+                                 sizeof(t_hashtab_entry), nullptr, ZOL_ARG_CANT, 0);
+    t_class *tables = class_new("hashtab", as_method(hashtab_new), as_method(hashtab_free),
+                                sizeof(t_hashtab), nullptr, ZOL_ARG_DEFLONG, 0);
+    if (!entries || !tables) return;
+    entries->c_flags |= ZOL_CLASS_FLAG_NOCLEAR;
+    tables->c_flags |= ZOL_CLASS_FLAG_NOCLEAR;
+    add_message(entries, as_method(entry_forward), "forward");
+    add_message(entries, as_method(entry_objfun), "objfun");
+    add_table_messages(tables);
+    entry_class = entries;
+    hashtab_class = tables;
+}
+
+void hashtab_registerclass(void) noexcept
+{
+    if (!hashtab_class) return;
+    t_symbol *nobox = gensym("nobox");
+    class_register(nobox, hashtab_class);
+    class_register(nobox, entry_class);
+}
+
+int32_t hashtab_slotcount(t_hashtab *x) noexcept
+{
+    return x ? x->slotcount : 0;
+}
+
+t_linklist *hashtab_entries_tolinklist(t_hashtab *x) noexcept
+{
+    if (!x || !x->slots) return nullptr;
+    ListFill fill{nullptr, false};
+    each_slot(x, as_method(append_to), &fill);
+    return fill.list;
+}
+
+/* Making and ending */
 
 t_hashtab *hashtab_new(int32_t slotcount) noexcept
 {
@@ -78,80 +489,86 @@ t_hashtab *hashtab_new(int32_t slotcount) noexcept
     } else if (slotcount % 2 == 0) {
         ++slotcount;  // INT32_MAX is odd, so this cannot overflow
     }
-    auto *x = reinterpret_cast<t_hashtab *>(sysmem_newptrclear(sizeof(t_hashtab)));
+    auto *x = static_cast<t_hashtab *>(object_alloc(hashtab_class));
     if (!x) return nullptr;
-    auto *slots = reinterpret_cast<Slot *>(
-        sysmem_newptr(static_cast<t_ptr_size>(slotcount) * sizeof(Slot)));
-    if (!slots) {
-        sysmem_freeptr(x);
+    // The class does not clear new instances: every field is set here.
+    x->slotcount = slotcount;
+    x->slots = nullptr;
+    x->readonly = 0;
+    x->flags = 0;
+    x->owner = nullptr;
+    x->slots = reinterpret_cast<t_linklist **>(
+        sysmem_newptrclear(static_cast<t_ptr_size>(slotcount) * sizeof(t_linklist *)));
+    if (!x->slots) {
+        freeobject(&x->ob);
         return nullptr;
     }
-    for (int32_t i = 0; i < slotcount; ++i) new (&slots[i]) Slot{};
-    x->slotcount = slotcount;
-    x->slots = slots;
     return x;
 }
 
 t_zol_err hashtab_chuck(t_hashtab *x) noexcept
 {
     if (!x || !x->slots) return ZOL_ERR_GENERIC;
-    for (int32_t i = 0; i < x->slotcount; ++i) {
-        Slot &slot = x->slots[i];
-        for (Entry *entry = slot.head; entry;) {
-            Entry *next = entry->next;
-            sysmem_freeptr(entry);
-            entry = next;
-        }
-        slot.~Slot();
-    }
-    sysmem_freeptr(x->slots);
-    sysmem_freeptr(x);
+    each_slot(x, as_method(clear_value), nullptr);
+    notify(x, 0, sym_free, nullptr);
+    freeobject(&x->ob);
     return ZOL_ERR_NONE;
 }
 
-t_zol_err hashtab_storeflags(t_hashtab *x, t_symbol *key, t_object *value, int32_t flags) noexcept
+t_zol_err hashtab_clear(t_hashtab *x) noexcept
 {
     if (!x || !x->slots) return ZOL_ERR_GENERIC;
-    const int32_t kept = flags & ~ZOL_HASHTAB_APPEND;
-    Slot &slot = slot_of(x, key);
-    std::unique_lock<std::mutex> guard = lock_slot(x, slot);
-    if (!(flags & ZOL_HASHTAB_APPEND)) {
-        if (Entry *entry = find(slot, key)) {
-            entry->value = value;
-            entry->flags = kept;
-            return ZOL_ERR_NONE;
-        }
-    }
-    auto *entry = reinterpret_cast<Entry *>(sysmem_newptr(sizeof(Entry)));
-    if (!entry) return ZOL_ERR_OUT_OF_MEMORY;
-    *entry = Entry{key, value, kept, nullptr};
-    if (slot.tail) {
-        slot.tail->next = entry;
-    } else {
-        slot.head = entry;
-    }
-    slot.tail = entry;
-    ++slot.count;
+    free_slots(x);
+    notify(x, 0, sym_free, nullptr);
     return ZOL_ERR_NONE;
+}
+
+/* Storing */
+
+t_zol_err hashtab_store(t_hashtab *x, t_symbol *key, t_object *value) noexcept
+{
+    return store(x, key, value, 0, false, Store::replace);
+}
+
+t_zol_err hashtab_storesym(t_hashtab *x, t_symbol *key, t_symbol *value) noexcept
+{
+    return store(x, key, reinterpret_cast<t_object *>(value), ZOL_OBJ_FLAG_DATA, false,
+                 Store::replace);
 }
 
 t_zol_err hashtab_storelong(t_hashtab *x, t_symbol *key, t_atom_long value) noexcept
 {
-    return hashtab_storeflags(x, key, reinterpret_cast<t_object *>(static_cast<intptr_t>(value)),
-                              ZOL_OBJ_FLAG_DATA);
+    return store(x, key, reinterpret_cast<t_object *>(static_cast<t_ptr_int>(value)),
+                 ZOL_OBJ_FLAG_DATA, false, Store::replace);
 }
+
+t_zol_err hashtab_storeflags(t_hashtab *x, t_symbol *key, t_object *value, int32_t flags) noexcept
+{
+    return store(x, key, value, flags & ~ZOL_HASHTAB_APPEND, (flags & ZOL_HASHTAB_APPEND) != 0,
+                 Store::replace);
+}
+
+t_zol_err hashtab_store_safe(t_hashtab *x, t_symbol *key, t_object *value) noexcept
+{
+    return store(x, key, value, 0, false, Store::safe);
+}
+
+/* Looking up */
 
 t_zol_err hashtab_lookup(t_hashtab *x, t_symbol *key, t_object **out_value) noexcept
 {
     if (!out_value) return ZOL_ERR_GENERIC;
     *out_value = nullptr;
-    if (!x || !x->slots) return ZOL_ERR_GENERIC;
-    Slot &slot = slot_of(x, key);
-    std::unique_lock<std::mutex> guard = lock_slot(x, slot);
-    Entry *entry = find(slot, key);
-    if (!entry) return ZOL_ERR_GENERIC;
-    *out_value = entry->value;
-    return ZOL_ERR_NONE;
+    return find(x, key, out_value, nullptr, nullptr) ? ZOL_ERR_NONE : ZOL_ERR_GENERIC;
+}
+
+t_zol_err hashtab_lookupsym(t_hashtab *x, t_symbol *key, t_symbol **out_value) noexcept
+{
+    if (!out_value) return ZOL_ERR_GENERIC;
+    t_object *value = nullptr;
+    t_zol_err result = hashtab_lookup(x, key, &value);
+    *out_value = reinterpret_cast<t_symbol *>(value);
+    return result;
 }
 
 t_zol_err hashtab_lookuplong(t_hashtab *x, t_symbol *key, t_atom_long *out_value) noexcept
@@ -159,47 +576,198 @@ t_zol_err hashtab_lookuplong(t_hashtab *x, t_symbol *key, t_atom_long *out_value
     if (!out_value) return ZOL_ERR_GENERIC;
     t_object *value = nullptr;
     t_zol_err result = hashtab_lookup(x, key, &value);
-    *out_value = static_cast<t_atom_long>(reinterpret_cast<intptr_t>(value));
+    *out_value = static_cast<t_atom_long>(reinterpret_cast<t_ptr_int>(value));
     return result;
+}
+
+t_zol_err hashtab_lookupflags(t_hashtab *x, t_symbol *key, t_object **out_value,
+                              int32_t *out_flags) noexcept
+{
+    if (!out_value || !out_flags) return ZOL_ERR_GENERIC;
+    *out_value = nullptr;
+    *out_flags = 0;
+    return find(x, key, out_value, out_flags, nullptr) ? ZOL_ERR_NONE : ZOL_ERR_GENERIC;
+}
+
+t_zol_err hashtab_lookupentry(t_hashtab *x, t_symbol *key, t_hashtab_entry **out_entry) noexcept
+{
+    if (!out_entry) return ZOL_ERR_GENERIC;
+    *out_entry = nullptr;
+    return find(x, key, nullptr, nullptr, out_entry) ? ZOL_ERR_NONE : ZOL_ERR_GENERIC;
+}
+
+/* Removing */
+
+t_zol_err hashtab_delete(t_hashtab *x, t_symbol *key) noexcept
+{
+    if (!x || !x->slots) return ZOL_ERR_GENERIC;
+    t_hashtab_entry *entry = take(x, key);
+    if (!entry) return ZOL_ERR_GENERIC;
+    const int32_t flags = entry->flags;
+    if ((flags | table_flags(x)) & unowned) entry->value = nullptr;
+    notify(x, flags, sym_entry_free, key);
+    freeobject(&entry->ob);  // frees the value by the flags
+    return ZOL_ERR_NONE;
 }
 
 t_zol_err hashtab_chuckkey(t_hashtab *x, t_symbol *key) noexcept
 {
     if (!x || !x->slots) return ZOL_ERR_GENERIC;
-    Slot &slot = slot_of(x, key);
-    Entry *entry;
-    {
-        std::unique_lock<std::mutex> guard = lock_slot(x, slot);
-        Entry *previous = nullptr;
-        entry = find(slot, key, &previous);
-        if (!entry) return ZOL_ERR_GENERIC;
-        (previous ? previous->next : slot.head) = entry->next;
-        if (slot.tail == entry) slot.tail = previous;
-        --slot.count;
-    }
-    sysmem_freeptr(entry);
+    t_hashtab_entry *entry = take(x, key);
+    if (!entry) return ZOL_ERR_GENERIC;
+    notify(x, entry->flags, sym_entry_free, key);
+    entry->value = nullptr;
+    freeobject(&entry->ob);
     return ZOL_ERR_NONE;
 }
+
+/* Sizes and keys */
 
 t_atom_long hashtab_getsize(t_hashtab *x) noexcept
 {
     if (!x || !x->slots) return 0;
     t_atom_long size = 0;
     for (int32_t i = 0; i < x->slotcount; ++i) {
-        Slot &slot = x->slots[i];
-        std::unique_lock<std::mutex> guard = lock_slot(x, slot);
-        size += slot.count;
+        size += linklist_getsize(slot_list(x, static_cast<uint32_t>(i)));
     }
     return size;
 }
+
+t_zol_err hashtab_getkeys(t_hashtab *x, t_atom_long *count, t_symbol ***keys) noexcept
+{
+    if (!count || !keys) return ZOL_ERR_NONE;
+    const t_atom_long size = hashtab_getsize(x);
+    if (!size) {
+        *count = 0;
+        *keys = nullptr;
+        return ZOL_ERR_NONE;
+    }
+    KeyCopy copy{*keys, *count, 0};
+    if (!*count || !*keys) {
+        copy.keys = reinterpret_cast<t_symbol **>(
+            sysmem_newptr(static_cast<t_ptr_size>(size) * sizeof(t_symbol *)));
+        copy.capacity = copy.keys ? size : 0;
+        *keys = copy.keys;
+    }
+    if (copy.keys) each_slot(x, as_method(copy_key), &copy);
+    *count = copy.count;
+    return ZOL_ERR_NONE;
+}
+
+/* Iterating */
+
+t_zol_err hashtab_funall(t_hashtab *x, method fun, void *argument) noexcept
+{
+    if (!x || !x->slots || !fun) return ZOL_ERR_GENERIC;
+    each_slot(x, fun, argument);
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err hashtab_objfunall(t_hashtab *x, method fun, void *argument) noexcept
+{
+    if (!x || !x->slots || !fun) return ZOL_ERR_GENERIC;
+    FunCall call{fun, argument};
+    each_slot(x, as_method(call_objfun), &call);
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err hashtab_methodall(t_hashtab *x, t_symbol *selector, ...) noexcept
+{
+    va_list args;
+    va_start(args, selector);
+    void *p[7];
+    for (void *&word : p) word = va_arg(args, void *);
+    va_end(args);
+    return hashtab_methodall_imp(x, selector, p[0], p[1], p[2], p[3], p[4], p[5], p[6]);
+}
+
+t_zol_err hashtab_methodall_imp(t_hashtab *x, t_symbol *selector, void *p1, void *p2, void *p3,
+                                void *p4, void *p5, void *p6, void *p7) noexcept
+{
+    if (!x || !x->slots || !selector) return ZOL_ERR_NONE;
+    Message m{selector, {p1, p2, p3, p4, p5, p6, p7}};
+    each_slot(x, as_method(call_forward), &m);
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err hashtab_findfirst(t_hashtab *x, void **out_value, t_cmpfn test, void *argument) noexcept
+{
+    if (!x || !x->slots || !out_value || !test) return ZOL_ERR_GENERIC;
+    FirstMatch match{test, argument, nullptr};
+    bool any = false;
+    for (int32_t i = 0; i < x->slotcount; ++i) {
+        t_linklist *list = slot_list(x, static_cast<uint32_t>(i));
+        if (!list) continue;
+        any = true;
+        void *entry = nullptr;
+        if (linklist_findfirst(list, &entry, test_value, &match) >= 0) {
+            *out_value = match.value;
+            return ZOL_ERR_NONE;
+        }
+    }
+    if (any) *out_value = nullptr;
+    return ZOL_ERR_GENERIC;
+}
+
+/* Settings */
 
 void hashtab_readonly(t_hashtab *x, int32_t readonly) noexcept
 {
     if (!x) return;
     std::atomic_ref<int32_t>(x->readonly).store(readonly, std::memory_order_relaxed);
+    if (!x->slots) return;
+    for (int32_t i = 0; i < x->slotcount; ++i) {
+        linklist_readonly(slot_list(x, static_cast<uint32_t>(i)), readonly);
+    }
 }
 
-int32_t hashtab_slotcount(t_hashtab *x) noexcept
+void hashtab_flags(t_hashtab *x, int32_t flags) noexcept
 {
-    return x ? x->slotcount : 0;
+    if (x) std::atomic_ref<int32_t>(x->flags).store(flags, std::memory_order_relaxed);
+}
+
+int32_t hashtab_getflags(t_hashtab *x) noexcept
+{
+    return table_flags(x);
+}
+
+t_zol_err hashtab_keyflags(t_hashtab *x, t_symbol *key, int32_t flags) noexcept
+{
+    if (!x || !x->slots) return ZOL_ERR_GENERIC;
+    t_linklist *list = slot_list(x, slot_index(x, key));
+    if (!list) return ZOL_ERR_GENERIC;
+    SlotLock lock(list, true);
+    t_hashtab_entry *entry = hashtab_slotfind(list, key);
+    if (!entry) return ZOL_ERR_GENERIC;
+    entry->flags = flags;
+    return ZOL_ERR_NONE;
+}
+
+int32_t hashtab_getkeyflags(t_hashtab *x, t_symbol *key) noexcept
+{
+    int32_t flags = 0;
+    return find(x, key, nullptr, &flags, nullptr) ? flags : 0;
+}
+
+void hashtab_print(t_hashtab *x) noexcept
+{
+    if (!x || !x->slots) return;
+    int32_t used = 0;
+    t_atom_long total = 0;
+    t_atom_long most = 0;
+    for (int32_t i = 0; i < x->slotcount; ++i) {
+        t_linklist *list = slot_list(x, static_cast<uint32_t>(i));
+        if (!list) continue;
+        const t_atom_long n = linklist_getsize(list);
+        post("slot[%d] contains %d entries", i, static_cast<int>(n));
+        ++used;
+        total += n;
+        if (n > most) most = n;
+    }
+    post("total size is %d entries", static_cast<int>(total));
+    post("using %d out of %d slots", used, x->slotcount);
+    // No slot in use gives 0, not the quotient's NaN.
+    post("average entries per non-empty slot is %f",
+         used ? static_cast<double>(total) / used : 0.0);
+    post("maximum entries in a slot is %d", static_cast<int>(most));
 }

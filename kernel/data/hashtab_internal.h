@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The hash table's internal calls. */
+/* The hash table's internal calls: class set-up for the kernel's start, and the kernel's own
+   walks of a table. */
 #pragma once
 
 #include "platform/internal_api.h"
@@ -7,7 +8,16 @@
 
 ZOL_EXTERN_C_BEGIN
 
+/* Kernel start: make the classes "hashtab" and "hashtab_entry", then (once the namespace table
+   exists) register them in "nobox". */
+ZOL_INTERNAL void hashtab_initclass(void) ZOL_NOEXCEPT;
+ZOL_INTERNAL void hashtab_registerclass(void) ZOL_NOEXCEPT;
+
 /* The table's fixed slot count; 0 for null. */
 ZOL_INTERNAL int32_t hashtab_slotcount(t_hashtab *x) ZOL_NOEXCEPT;
+
+/* A new list of the table's entry objects in key-listing order, or null when the table is
+   empty. The list does not own the entries. */
+ZOL_INTERNAL t_linklist *hashtab_entries_tolinklist(t_hashtab *x) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

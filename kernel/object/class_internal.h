@@ -33,3 +33,23 @@ struct zol_class {
 
 /* Marker in entry 0 of every message list: the characters "obex" as one big-endian word. */
 #define ZOL_CLASS_MARKER 0x6F626578u
+
+ZOL_EXTERN_C_BEGIN
+
+/* The module being loaded on this process: class_register gives box classes its file name and
+   path. Main thread; set by the loader around a module's entry point. */
+ZOL_INTERNAL void class_loading_begin(t_symbol *filename, int16_t path) ZOL_NOEXCEPT;
+ZOL_INTERNAL void class_loading_end(void) ZOL_NOEXCEPT;
+
+/* Kernel initialisation (obex_init): the namespace table exists from here on. */
+ZOL_INTERNAL t_zol_err class_namespaces_init(void) ZOL_NOEXCEPT;
+/* Makes the class of method objects; until then methods get no method object. */
+ZOL_INTERNAL void method_object_initclass(void) ZOL_NOEXCEPT;
+/* The kernel's static message entries: "nonmethod" and "free". */
+ZOL_INTERNAL t_messlist *class_nonmethod_entry(void) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_messlist *class_free_entry(void) ZOL_NOEXCEPT;
+
+/* A message list longer than this is searched through the class's method table. */
+enum { CLASS_LINEAR_SEARCH_MAX = 20 };
+
+ZOL_EXTERN_C_END

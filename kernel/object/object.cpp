@@ -1,7 +1,149 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* Object identity: the class behind an object's header. An object's header points at entry 1 of
-   its class's message list; entry 0 holds the class pointer in its selector field. */
+/* Object allocation and life cycle. An object is one kernel block: the header (message-list
+   pointer and magic; full headers add the first inlet and outlet), then the class's own fields,
+   cleared. Every object made here is entered in the live-object registry and leaves it only when
+   its memory goes back, so the kernel never follows a pointer to freed or foreign memory.
+   freeobject runs its steps in a fixed order: the release check, "willfree" to attached clients,
+   the destructors up the class chain, the per-object table, then the block itself. */
+#include "kernel/object/object_internal.h"
+
+#include <atomic>
+#include <cstdarg>
+#include <cstring>
+
+#include "app/shell/post_internal.h"
 #include "kernel/object/class_internal.h"
+#include "kernel/object/liveobject.h"
+#include "zol_atom.h"
+#include "zol_sysmem.h"
+
+namespace {
+
+constexpr t_ptr_size short_header_size = 2 * sizeof(void *);  // message list and magic
+constexpr int32_t obex_slots = 7;
+
+std::atomic<t_atom_long> freeing_count{0};  // a counter: relaxed is enough
+thread_local t_class *constructing = nullptr;  // the subclass a super constructor must make
+
+bool is_ancestor(t_class *ancestor, t_class *c)
+{
+    for (t_class *up = c ? c->c_superclass : nullptr; up; up = up->c_superclass) {
+        if (up == ancestor) return true;
+    }
+    return false;
+}
+
+t_hashtab **obex_slot(t_object *x, t_class *c)
+{
+    if (!c || c->c_obexoffset <= 0) return nullptr;
+    return reinterpret_cast<t_hashtab **>(reinterpret_cast<char *>(x) + c->c_obexoffset);
+}
+
+void run_destructors(t_object *x, t_class *c)
+{
+    for (t_class *up = c; up; up = up->c_superclass) {
+        if (up->c_freefun) up->c_freefun(x);
+    }
+}
+
+}  // namespace
+
+t_atom_long object_freeing_count(void) noexcept
+{
+    return freeing_count.load(std::memory_order_relaxed);
+}
+
+t_hashtab *object_obex(t_object *x) noexcept
+{
+    t_hashtab **slot = obex_slot(x, object_class(x));
+    return slot ? *slot : nullptr;
+}
+
+void *object_alloc(t_class *c) noexcept
+{
+    if (!c) return nullptr;
+    bool redirected = false;
+    if (constructing && is_ancestor(c, constructing)) {
+        c = constructing;  // a superclass constructor makes an instance of the subclass
+        constructing = nullptr;
+        redirected = true;
+    }
+    if (c->c_size == 0) return nullptr;
+    t_ptr_size header_size = c->c_tiny ? short_header_size : sizeof(t_object);
+    if (c->c_size < header_size) return nullptr;
+    auto *x = reinterpret_cast<t_object *>(sysmem_newptr(c->c_size));
+    if (!x) return nullptr;
+    x->o_messlist = c->c_messlist + 1;
+    x->o_magic = ZOL_OBJECT_MAGIC;
+    if (!c->c_tiny) {
+        x->o_inlet = nullptr;
+        x->o_outlet = nullptr;
+    }
+    if (!(c->c_flags & ZOL_CLASS_FLAG_NOCLEAR) || redirected)
+        std::memset(reinterpret_cast<char *>(x) + header_size, 0, c->c_size - header_size);
+    liveobject_add(x);
+
+    if (!obex_started()) {
+        cpost("trying to do this too early\n");
+        return x;
+    }
+    if (t_hashtab **slot = obex_slot(x, c)) *slot = hashtab_new(obex_slots);
+    if ((c->c_flags & ZOL_CLASS_FLAG_BOX) && (c->c_tiny == 0)) {
+        t_hashtab *obex = object_obex(x);
+        t_symbol *fresh = gensym("##fresh_#B##");
+        if (obex) {
+            if (t_object *patcher = gensym("#P")->s_thing)
+                hashtab_storeflags(obex, gensym("#P"), patcher, ZOL_OBJ_FLAG_REF);
+            if (fresh->s_thing && !(c->c_flags & ZOL_CLASS_FLAG_UI)) {
+                if (t_object *box = gensym("#B")->s_thing)
+                    hashtab_storeflags(obex, gensym("#B"), box, ZOL_OBJ_FLAG_REF);
+            }
+        }
+        fresh->s_thing = nullptr;  // only the first box-class object takes the fresh box
+    }
+    return x;
+}
+
+void freeobject(t_object *x) noexcept
+{
+    if (!liveobject_check(x)) {
+        post_bug_formatted("freeobject: %lx: bad object", static_cast<unsigned long>(
+                                                              reinterpret_cast<uintptr_t>(x)));
+        return;
+    }
+    t_class *c = object_class(x);
+    bool full_header = c && !c->c_tiny;
+    if (full_header) {
+        if (registry_release_absorbs(x)) return;  // still retained: lives on
+        object_notify(x, gensym("willfree"), nullptr);
+        freeing_count.fetch_add(1, std::memory_order_relaxed);
+    }
+    run_destructors(x, c);
+    if (full_header) {
+        if (t_hashtab **slot = obex_slot(x, c); slot && *slot) {
+            object_free(*slot);
+            *slot = nullptr;
+        }
+        freeing_count.fetch_sub(1, std::memory_order_relaxed);
+    }
+    t_symbol *bound = gensym("#X");
+    if (bound->s_thing == x) bound->s_thing = nullptr;
+    x->o_magic = 0;
+    liveobject_remove(x);
+    sysmem_freeptr(x);
+}
+
+t_zol_err object_free(void *x) noexcept
+{
+    if (!x || !static_cast<t_object *>(x)->o_messlist) return ZOL_ERR_INVALID_PTR;
+    freeobject(static_cast<t_object *>(x));
+    return ZOL_ERR_NONE;
+}
+
+int32_t object_isnogood(void *x) noexcept
+{
+    return liveobject_check(x) ? 0 : 1;
+}
 
 t_class *object_class(void *x) noexcept
 {
@@ -15,4 +157,55 @@ t_symbol *object_classname(void *x) noexcept
 {
     t_class *c = object_class(x);
     return c && c->c_sym ? c->c_sym : gensym("");
+}
+
+int32_t object_classname_compare(void *x, t_symbol *name) noexcept
+{
+    return name && object_classname(x) == name ? 1 : 0;
+}
+
+void object_zero(void *) noexcept
+{
+}
+
+void *object_new_imp(t_symbol *name_space, t_symbol *classname, void *p1, void *p2, void *p3,
+                     void *p4, void *p5, void *p6, void *p7, void *p8) noexcept
+{
+    t_class *c = class_findbyname(name_space, classname);
+    if (!c || !c->c_newmess || !c->c_newmess->m_fun) return nullptr;
+    void *const words[9] = {p1, p2, p3, p4, p5, p6, p7, p8, nullptr};
+    return object_call_words(c->c_newmess->m_fun, words);
+}
+
+void *object_new(t_symbol *name_space, t_symbol *classname, ...) noexcept
+{
+    void *words[8];
+    va_list args;
+    va_start(args, classname);
+    for (void *&word : words) word = va_arg(args, void *);
+    va_end(args);
+    return object_new_imp(name_space, classname, words[0], words[1], words[2], words[3],
+                          words[4], words[5], words[6], words[7]);
+}
+
+void *class_super_construct(t_class *c, ...) noexcept
+{
+    if (!c || !c->c_superclass) return nullptr;
+    t_class *saved = constructing;
+    if (!constructing || constructing->c_superclass != c) constructing = c;
+    t_class *superclass = c->c_superclass;
+    t_symbol *name_space = class_namespace(superclass);
+    t_class *found = class_findbyname(*name_space->s_name ? name_space : nullptr,
+                                      superclass->c_sym);
+    if (!found) found = superclass;
+    void *words[9] = {};
+    va_list args;
+    va_start(args, c);
+    for (int i = 0; i < 8; ++i) words[i] = va_arg(args, void *);
+    va_end(args);
+    void *result = nullptr;
+    if (found->c_newmess && found->c_newmess->m_fun)
+        result = object_call_words(found->c_newmess->m_fun, words);
+    constructing = saved;
+    return result;
 }

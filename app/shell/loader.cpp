@@ -1,0 +1,191 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The module loader. A class that is not registered is looked for as a file named like the
+   class, along the search path, with the module types first; a module file found is opened as a
+   shared library and its entry point called while the kernel knows which module is loading, so
+   the box classes it registers record the module's file name and folder. Libraries stay loaded
+   until quit: their classes point into them. A file that failed to load is remembered by its
+   full name and refused silently until the failed set is cleared, so one bad module posts once
+   and not once per box that names it. Main thread. */
+#include "app/shell/loader.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <unordered_set>
+#include <vector>
+
+#include "kernel/object/class_internal.h"
+#include "platform/module_os.h"
+#include "zol_path.h"
+#include "zol_post.h"
+
+namespace {
+
+typedef void (*t_entry_point)(void *module);
+
+// The types a class's file may have, most wanted first; only modules are loaded here.
+const t_fourcc class_file_types[] = {
+    ZOL_FILETYPE_MODULE,
+    ZOL_FILETYPE_JSON,
+    ZOL_FILETYPE_BINARY_PATCHER,
+    ZOL_FILETYPE_TEXT,
+    ZOL_FILETYPE_CODEGEN_PATCHER,
+    ZOL_FILETYPE_PROJECT,
+    ZOL_FILETYPE_ZIPPED_PROJECT,
+    ZOL_FILETYPE_LESSON,
+    ZOL_FILETYPE_PACKAGE,
+};
+constexpr int16_t class_file_type_count = sizeof class_file_types / sizeof class_file_types[0];
+constexpr size_t class_file_name_max = 511;  // characters of a class's file name
+
+std::unordered_set<t_symbol *> failed;  // full names of module files that failed to load
+std::vector<void *> libraries;          // every library opened, oldest first
+bool quit_task_installed = false;
+
+struct Loading {
+    t_symbol *fullname;
+    t_symbol *filename;  // without the module suffix
+    int16_t path;
+};
+std::vector<Loading> loading;  // modules whose entry point is running; an entry may load another
+
+std::atomic<t_atom_long> loadclass_calls{0};  // a counter: relaxed is enough
+
+void remember_failure(t_symbol *fullname)
+{
+    try {
+        failed.insert(fullname);
+    } catch (...) {
+        // Out of memory: the file is tried again next time, which is only slower.
+    }
+}
+
+void *free_externals_task(void *)
+{
+    loader_freeexternals();
+    return nullptr;
+}
+
+void keep_library(void *module)
+{
+    try {
+        libraries.push_back(module);
+    } catch (...) {
+        error("out of memory !\n");
+        return;
+    }
+    if (!quit_task_installed) {
+        quittask_install(reinterpret_cast<method>(free_externals_task), nullptr);
+        quit_task_installed = true;
+    }
+}
+
+t_symbol *without_module_suffix(const char *filename)
+{
+    char name[ZOL_PATH_MAX];
+    std::snprintf(name, sizeof name, "%s", filename);
+    const t_fourcc module_type = ZOL_FILETYPE_MODULE;
+    fileformat_stripsuffix_fortypes(name, &module_type, 1, 0);
+    return gensym(name);
+}
+
+bool is_loading(t_symbol *fullname)
+{
+    for (const Loading &module : loading) {
+        if (module.fullname == fullname) return true;
+    }
+    return false;
+}
+
+void call_entry(t_entry_point entry, void *module, t_symbol *fullname, const char *filename,
+                int16_t path)
+{
+    Loading current = {fullname, without_module_suffix(filename), path};
+    bool stacked = true;
+    try {
+        loading.push_back(current);
+    } catch (...) {
+        stacked = false;
+    }
+    class_loading_begin(current.filename, current.path);
+    entry(module);
+    class_loading_end();
+    if (!stacked) return;
+    loading.pop_back();
+    // The kernel keeps one loading module: give it back the one whose entry called ours.
+    (void)0;
+}
+
+}  // namespace
+
+int16_t loader_loadexternal(const char *filename, int16_t path, t_symbol *classname) noexcept
+{
+    if (!filename || !*filename) return -1;
+    if (path > 0) return -1;  // a collective's volume holds no library this loader can open
+    char fullname[ZOL_PATH_MAX];
+    if (path_topathname(path, filename, fullname) != 0) return -1;
+    t_symbol *key = gensym(fullname);
+    // A module whose entry point asks for a class it has not registered yet must not be
+    // entered again.
+    if (failed.count(key) || is_loading(key)) return -1;
+
+    const char *stored = std::strrchr(fullname, '/') + 1;  // the name as it is on disk
+    const char *wanted = classname ? classname->s_name : stored;
+    int32_t code = 0;
+    char reason[512];
+    void *module = os_module_open(fullname, &code, reason, sizeof reason);
+    if (!module) {
+        error("Error %d loading external %s\n", code, wanted);
+        cpost("%s\n", reason);  // the system's own words, for the developer
+        remember_failure(key);
+        return -1;
+    }
+    keep_library(module);
+
+    void *entry = os_module_symbol(module, "ext_main");
+    if (!entry) entry = os_module_symbol(module, "main");
+    if (!entry) {
+        error("invalid external %s, undefined ext_main or main\n", wanted);
+        remember_failure(key);
+        return -1;  // the library stays open: nothing it holds is known to be unused
+    }
+    call_entry(reinterpret_cast<t_entry_point>(entry), module, key, stored, path);
+    return 0;
+}
+
+t_zol_err loader_loadclass(t_symbol *classname) noexcept
+{
+    loadclass_calls.fetch_add(1, std::memory_order_relaxed);
+    if (!classname) return ZOL_ERR_GENERIC;
+    // A class's file is named like the class; the search tries it with each type's suffix.
+    char name[ZOL_PATH_MAX];
+    std::snprintf(name, class_file_name_max + 1, "%s", classname->s_name);
+    path_normalizename(name);
+    int16_t path = 0;
+    t_fourcc type = 0;
+    if (locatefile_search(name, &path, &type, class_file_types, class_file_type_count, 0) != 0)
+        return ZOL_ERR_GENERIC;
+    // Patcher files named like a class are made into objects by the box layer, not here.
+    if (type != ZOL_FILETYPE_MODULE) return ZOL_ERR_GENERIC;
+    t_symbol *defined = without_module_suffix(name);
+    return loader_loadexternal(name, path, defined) == 0 ? ZOL_ERR_NONE : ZOL_ERR_GENERIC;
+}
+
+void loader_clearfailed(void) noexcept
+{
+    failed.clear();
+}
+
+void loader_freeexternals(void) noexcept
+{
+    while (!libraries.empty()) {
+        os_module_close(libraries.back());  // newest first
+        libraries.pop_back();
+    }
+    quit_task_installed = false;
+}
+
+t_atom_long loader_loadclass_count(void) noexcept
+{
+    return loadclass_calls.load(std::memory_order_relaxed);
+}

@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Module loading: finding the module file that defines a class, opening it and calling its entry
+   point while the kernel records the classes it registers. Libraries stay loaded until quit. A
+   module that failed is not tried again until the failed set is cleared. Main thread. */
+#pragma once
+
+#include "platform/internal_api.h"
+#include "zol_object.h"
+
+ZOL_EXTERN_C_BEGIN
+
+/* Loads the module file filename of folder path and calls its "ext_main" (else "main") with the
+   library handle; classname names the class wanted, for messages. 0 when the entry point was
+   called, -1 otherwise: not found, failed before, not loadable (error "Error %d loading external
+   %s"), or without an entry point (error "invalid external %s, undefined ext_main or main"). */
+ZOL_INTERNAL int16_t loader_loadexternal(const char *filename, int16_t path,
+                                         t_symbol *classname) ZOL_NOEXCEPT;
+/* What class_loadbyname does: finds the file that defines classname and, when it is a module,
+   loads it. ZOL_ERR_NONE when a module's entry point was called, else ZOL_ERR_GENERIC. */
+ZOL_INTERNAL t_zol_err loader_loadclass(t_symbol *classname) ZOL_NOEXCEPT;
+/* Forgets the modules that failed, so they are tried again. */
+ZOL_INTERNAL void loader_clearfailed(void) ZOL_NOEXCEPT;
+/* Closes every module library (quit). */
+ZOL_INTERNAL void loader_freeexternals(void) ZOL_NOEXCEPT;
+/* How many times loader_loadclass has been asked for a class, for tests. */
+ZOL_INTERNAL t_atom_long loader_loadclass_count(void) ZOL_NOEXCEPT;
+
+ZOL_EXTERN_C_END

@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The kernel's pseudo-random numbers: the minimal standard multiplicative generator (multiplier
+   16807, modulus 2^31 - 1) behind a 32-entry shuffle table, one process-wide instance starting
+   from a fixed seed, so a run's sequence repeats. Any thread. */
+#pragma once
+
+#include "zol_object.h"
+
+ZOL_EXTERN_C_BEGIN
+
+/* The next value, from 1 to 2^31 - 2. */
+ZOL_API int32_t rerand(void) ZOL_NOEXCEPT;
+
+ZOL_EXTERN_C_END

@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The linked list's internal calls: class set-up for the kernel's start, and the hash table's
+   slot access. A hash table slot is a list of lock kind 0, whose critical region is
+   re-entrant, so the table may hold a slot's lock across a find and a list call. */
+#pragma once
+
+#include "platform/internal_api.h"
+#include "zol_hashtab.h"
+#include "zol_linklist.h"
+
+ZOL_EXTERN_C_BEGIN
+
+/* Kernel start: make the class, then (once the namespace table exists) register it. */
+ZOL_INTERNAL void linklist_initclass(void) ZOL_NOEXCEPT;
+ZOL_INTERNAL void linklist_registerclass(void) ZOL_NOEXCEPT;
+
+/* Takes the read (write = 0) or write side as the list stands; returns what was taken, to be
+   handed to linklist_unlock, so a read-only switch in between cannot unpair them. */
+ZOL_INTERNAL void *linklist_lock(t_linklist *x, int32_t write) ZOL_NOEXCEPT;
+ZOL_INTERNAL void linklist_unlock(t_linklist *x, void *taken, int32_t write) ZOL_NOEXCEPT;
+
+/* The first entry of a slot list with the key, skipping removed ones; the caller holds the
+   list's lock. */
+ZOL_INTERNAL t_hashtab_entry *hashtab_slotfind(t_linklist *x, t_symbol *key) ZOL_NOEXCEPT;
+/* The same under the list's read side: the entry's index, -1 when absent. */
+ZOL_INTERNAL t_atom_long hashtab_slotlookup(t_linklist *x, t_hashtab_entry **out_entry,
+                                            t_symbol *key) ZOL_NOEXCEPT;
+
+ZOL_EXTERN_C_END

@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The path table inside the path layer: folder records and their identifiers. */
+#pragma once
+
+#include "platform/internal_api.h"
+#include "zol_path.h"
+
+ZOL_EXTERN_C_BEGIN
+
+/* One folder. A value: callers copy it freely. */
+typedef struct pathrecord {
+    int16_t id;               /* its identifier, 0 until registered */
+    char name[ZOL_PATH_MAX];  /* absolute, no trailing '/' except on the root */
+    t_symbol *key;            /* the name as a symbol: two records with one key are one folder */
+} t_pathrecord;
+
+enum { PATH_TABLE_SLOTS_MAX = 32768 };  /* identifiers -1 to -32768 */
+
+/* Fills record from the full name of an existing folder (trailing '/' removed). 0, or -1 when
+   the name is not absolute or names no folder; the record's name is then empty. */
+ZOL_INTERNAL int32_t pathrecord_fromsystemname(t_pathrecord *record,
+                                               const char *name) ZOL_NOEXCEPT;
+/* The identifier of the registered folder with the record's id or key, written into the record
+   too; 0 when none. */
+ZOL_INTERNAL int16_t pathtable_find(t_pathrecord *record) ZOL_NOEXCEPT;
+/* Registers a copy of the record under the next free identifier, written into the record too;
+   0 when the table is full or memory is short. Does not look for the folder first. */
+ZOL_INTERNAL int16_t pathtable_add(t_pathrecord *record) ZOL_NOEXCEPT;
+/* The record's id when set, else the registered folder's, else a new registration's. */
+ZOL_INTERNAL int16_t pathtable_getid(t_pathrecord *record) ZOL_NOEXCEPT;
+/* The registered record of path, or null. Records never change or go away, so the pointer
+   stays good; callers still copy what they keep. */
+ZOL_INTERNAL const t_pathrecord *path_indexlookup(int16_t path) ZOL_NOEXCEPT;
+
+ZOL_EXTERN_C_END

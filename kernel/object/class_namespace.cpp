@@ -1,0 +1,285 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Class namespaces and registration. One table maps a namespace symbol ("box", "nobox", ...) to
+   that namespace's table of class name to class record. Registration freezes a class's tables
+   (read-only, so lookups take no lock) and files it under its name; finding a class that is not
+   registered loads the module that defines it. Classes are made and registered on the main
+   thread; lookups may come from any thread. */
+#include "kernel/object/class_internal.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "app/shell/loader.h"
+#include "app/shell/post_internal.h"
+#include "zol_fileformat.h"
+#include "zol_hashtab.h"
+#include "zol_sysmem.h"
+
+namespace {
+
+t_hashtab *namespaces = nullptr;  // namespace symbol to class table; made by obex_init
+
+struct LoadingModule {
+    t_symbol *filename;  // without its module suffix
+    int16_t path;
+    bool active;
+};
+LoadingModule loading = {nullptr, 0, false};
+
+t_symbol *nobox_or(t_symbol *name_space)
+{
+    return name_space ? name_space : gensym("nobox");
+}
+
+t_class *lookup_exact(t_symbol *name_space, t_symbol *name)
+{
+    t_hashtab *table = class_namespace_fromsym(nobox_or(name_space));
+    t_object *found = nullptr;
+    if (table) hashtab_lookup(table, name, &found);
+    return reinterpret_cast<t_class *>(found);
+}
+
+// The name without a module suffix, or null when it has none.
+t_symbol *without_module_suffix(t_symbol *name)
+{
+    char buffer[512];
+    std::strncpy(buffer, name->s_name, sizeof buffer - 1);
+    buffer[sizeof buffer - 1] = '\0';
+    const uint32_t types[] = {ZOL_FILETYPE_MODULE};
+    fileformat_stripsuffix_fortypes(buffer, types, 1, 0);
+    if (std::strcmp(buffer, name->s_name) == 0) return nullptr;
+    return gensym(buffer);
+}
+
+bool equal_ignoring_case(const char *a, const char *b)
+{
+    for (; *a && *b; ++a, ++b) {
+        if (std::tolower(static_cast<unsigned char>(*a)) !=
+            std::tolower(static_cast<unsigned char>(*b)))
+            return false;
+    }
+    return *a == *b;
+}
+
+// First class of the namespace whose name matches ignoring case, in key-listing order.
+t_class *lookup_casefree(t_symbol *name_space, t_symbol *name)
+{
+    t_hashtab *table = class_namespace_fromsym(nobox_or(name_space));
+    if (!table) return nullptr;
+    t_atom_long count = 0;
+    t_symbol **keys = nullptr;
+    hashtab_getkeys(table, &count, &keys);
+    t_class *found = nullptr;
+    for (t_atom_long i = 0; i < count && !found; ++i) {
+        if (equal_ignoring_case(keys[i]->s_name, name->s_name))
+            found = lookup_exact(name_space, keys[i]);
+    }
+    sysmem_freeptr(keys);
+    return found;
+}
+
+// Tables made before registration become read-only: lookups of a registered class take no lock.
+void freeze_tables(t_class *c)
+{
+    if (c->c_attributes) hashtab_readonly(c->c_attributes, 1);
+    if (!c->c_extra) return;
+    hashtab_readonly(c->c_extra, 1);
+    t_object *methods = nullptr;
+    hashtab_lookup(c->c_extra, gensym("methods"), &methods);
+    if (methods) {
+        c->c_methods = reinterpret_cast<t_hashtab *>(methods);
+        hashtab_readonly(c->c_methods, 1);
+    }
+}
+
+}  // namespace
+
+t_zol_err class_namespaces_init(void) noexcept
+{
+    if (namespaces) return ZOL_ERR_NONE;
+    namespaces = hashtab_new(0);
+    if (!namespaces) return ZOL_ERR_GENERIC;
+    class_namespace_fromsym(gensym("box"));
+    class_namespace_fromsym(gensym("nobox"));
+    return ZOL_ERR_NONE;
+}
+
+void class_loading_begin(t_symbol *filename, int16_t path) noexcept
+{
+    loading = {filename, path, true};
+}
+
+void class_loading_end(void) noexcept
+{
+    loading = {nullptr, 0, false};
+}
+
+t_hashtab *class_namespace_fromsym(t_symbol *name_space) noexcept
+{
+    if (!namespaces || !name_space) return nullptr;
+    t_object *table = nullptr;
+    hashtab_lookup(namespaces, name_space, &table);
+    if (table) return reinterpret_cast<t_hashtab *>(table);
+    t_hashtab *made = hashtab_new(0);
+    if (!made) return nullptr;
+    // Class records are not objects: the namespace holds them as data, never frees them.
+    hashtab_flags(made, ZOL_OBJ_FLAG_DATA);
+    hashtab_storeflags(namespaces, name_space, reinterpret_cast<t_object *>(made), 0);
+    return made;
+}
+
+t_zol_err class_namespace_store(t_symbol *name_space, t_class *c) noexcept
+{
+    if (!c) return ZOL_ERR_INVALID_PTR;
+    name_space = nobox_or(name_space);
+    t_hashtab *table = class_namespace_fromsym(name_space);
+    if (!table) return ZOL_ERR_GENERIC;
+    t_object *existing = nullptr;
+    if (hashtab_lookup(table, c->c_sym, &existing) == ZOL_ERR_NONE && existing)
+        return ZOL_ERR_DUPLICATE;
+    hashtab_storeflags(table, c->c_sym, reinterpret_cast<t_object *>(c), ZOL_OBJ_FLAG_DATA);
+
+    if (!(c->c_flags & ZOL_CLASS_FLAG_ALIAS)) {
+        t_symbol *key = gensym("namespace");
+        if (t_symbol *was = static_cast<t_symbol *>(class_extra_lookup(c, key))) {
+            post("warning duplicate class registration for %s (was %s, registering %s)",
+                 c->c_sym->s_name, was->s_name, name_space->s_name);
+            hashtab_chuckkey(c->c_extra, key);
+        }
+        class_extra_storeflags(c, key, reinterpret_cast<t_object *>(name_space),
+                               ZOL_OBJ_FLAG_DATA);
+        if (loading.active) class_setpath(c, loading.path);
+    }
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err class_register(t_symbol *name_space, t_class *c) noexcept
+{
+    if (!c) return ZOL_ERR_INVALID_PTR;
+    if (!namespaces) return ZOL_ERR_GENERIC;
+    name_space = nobox_or(name_space);
+    freeze_tables(c);
+    if (name_space != gensym("box")) return class_namespace_store(name_space, c);
+
+    c->c_flags |= ZOL_CLASS_FLAG_BOX;
+    if (loading.active && loading.filename) c->c_filename = loading.filename;
+    class_namespace_store(name_space, c);  // a duplicate box class stays unregistered: still 0
+    return ZOL_ERR_NONE;
+}
+
+t_class *class_getifloaded(t_symbol *name_space, t_symbol *name) noexcept
+{
+    if (!name) return nullptr;
+    if (t_class *c = lookup_exact(name_space, name)) return c;
+    t_symbol *stripped = without_module_suffix(name);
+    return stripped ? lookup_exact(name_space, stripped) : nullptr;
+}
+
+t_class *class_getifloaded_casefree(t_symbol *name_space, t_symbol *name) noexcept
+{
+    if (!name) return nullptr;
+    if (t_class *c = lookup_exact(name_space, name)) return c;
+    if (t_class *c = lookup_casefree(name_space, name)) return c;
+    t_symbol *stripped = without_module_suffix(name);
+    return stripped ? lookup_casefree(name_space, stripped) : nullptr;
+}
+
+namespace {
+
+// Whether finding a missing class may load a module: patchers are never modules.
+bool may_load(t_symbol *name_space, t_symbol *name)
+{
+    if (name_space && name_space != gensym("box")) return true;
+    return name != gensym("patcher") && name != gensym("p");
+}
+
+}  // namespace
+
+t_class *class_findbyname(t_symbol *name_space, t_symbol *name) noexcept
+{
+    if (!name) return nullptr;
+    if (t_class *c = class_getifloaded(name_space, name)) return c;
+    if (!may_load(name_space, name) || class_loadbyname(name) != ZOL_ERR_NONE) return nullptr;
+    return class_getifloaded(name_space, name);
+}
+
+t_class *class_findbyname_casefree(t_symbol *name_space, t_symbol *name) noexcept
+{
+    if (!name) return nullptr;
+    if (t_class *c = class_getifloaded_casefree(name_space, name)) return c;
+    if (!may_load(name_space, name) || class_loadbyname(name) != ZOL_ERR_NONE) return nullptr;
+    return class_getifloaded_casefree(name_space, name);
+}
+
+t_zol_err class_loadbyname(t_symbol *name) noexcept
+{
+    if (!name) return ZOL_ERR_GENERIC;
+    return loader_loadclass(name);
+}
+
+t_symbol *class_namespace(t_class *c) noexcept
+{
+    auto *name_space = static_cast<t_symbol *>(class_extra_lookup(c, gensym("namespace")));
+    return name_space ? name_space : gensym("");
+}
+
+t_symbol *object_namespace(t_object *x) noexcept
+{
+    return class_namespace(object_class(x));
+}
+
+t_zol_err class_namespace_getclassnames(t_symbol *name_space, int32_t *count,
+                                        t_symbol ***names) noexcept
+{
+    if (!count || !names) return ZOL_ERR_INVALID_PTR;
+    *count = 0;
+    *names = nullptr;
+    t_hashtab *table = class_namespace_fromsym(nobox_or(name_space));
+    if (!table) return ZOL_ERR_GENERIC;
+    t_atom_long n = 0;
+    hashtab_getkeys(table, &n, names);
+    *count = static_cast<int32_t>(n);
+    return ZOL_ERR_NONE;
+}
+
+namespace {
+
+// A copy of a record sharing its message list and tables, under another name.
+t_class *copy_record(t_class *source, t_symbol *name)
+{
+    auto *copy = reinterpret_cast<t_class *>(sysmem_newptr(sizeof(t_class)));
+    if (!copy) return nullptr;
+    std::memcpy(copy, source, sizeof(t_class));
+    copy->c_sym = name;
+    copy->c_flags |= ZOL_CLASS_FLAG_ALIAS;
+    return copy;
+}
+
+}  // namespace
+
+t_zol_err class_alias(t_class *c, t_symbol *aliasname) noexcept
+{
+    if (!c || !aliasname) return ZOL_ERR_INVALID_PTR;
+    t_class *alias = copy_record(c, aliasname);
+    if (!alias) return ZOL_ERR_GENERIC;
+    t_symbol *name_space = gensym(c->c_flags & ZOL_CLASS_FLAG_BOX ? "box" : "nobox");
+    t_zol_err result = class_namespace_store(name_space, alias);
+    if (result != ZOL_ERR_NONE) sysmem_freeptr(alias);
+    return result;
+}
+
+t_zol_err class_copy(t_symbol *src_name_space, t_symbol *src_name, t_symbol *dst_name_space,
+                     t_symbol *dst_name) noexcept
+{
+    t_class *source = class_getifloaded(src_name_space, src_name);
+    if (!source) return ZOL_ERR_GENERIC;
+    t_class *copy = copy_record(source, dst_name ? dst_name : source->c_sym);
+    if (!copy) return ZOL_ERR_GENERIC;
+    uint32_t box = copy->c_flags & ZOL_CLASS_FLAG_BOX;
+    copy->c_flags &= ~ZOL_CLASS_FLAG_BOX;
+    t_zol_err result =
+        class_namespace_store(dst_name_space ? dst_name_space : nobox_or(src_name_space), copy);
+    copy->c_flags |= box;
+    if (result != ZOL_ERR_NONE) sysmem_freeptr(copy);
+    return result;
+}

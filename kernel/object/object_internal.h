@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Object life-cycle state shared inside the kernel. */
+#pragma once
+
+#include "platform/internal_api.h"
+#include "zol_hashtab.h"
+#include "zol_object.h"
+
+ZOL_EXTERN_C_BEGIN
+
+/* obex_init's progress: started (objects may be made properly) and finished. */
+ZOL_INTERNAL int32_t obex_started(void) ZOL_NOEXCEPT;
+ZOL_INTERNAL int32_t obex_initialised(void) ZOL_NOEXCEPT;
+/* The number of freeobject calls in progress, on all threads. */
+ZOL_INTERNAL t_atom_long object_freeing_count(void) ZOL_NOEXCEPT;
+/* The object's per-object table, or null when its class gives it none. */
+ZOL_INTERNAL t_hashtab *object_obex(t_object *x) ZOL_NOEXCEPT;
+/* Calls a function with nine machine words (an object and 8 arguments, or a constructor's 8
+   arguments and an unused word). */
+ZOL_INTERNAL void *object_call_words(method fun, void *const words[9]) ZOL_NOEXCEPT;
+struct atom;
+/* Calls an entry with typed arguments converted by its codes: (receiver, converted arguments)
+   or, for the whole-message codes, (receiver, selector, count, atoms[, result]). A null receiver
+   is left out, as for constructors. */
+ZOL_INTERNAL void *object_call_typed(const t_messlist *entry, void *receiver, t_symbol *selector,
+                                     int32_t ac, struct atom *av,
+                                     struct atom *result) ZOL_NOEXCEPT;
+/* The retain count kept for a retained object; a count of 0 forgets it. */
+ZOL_INTERNAL int32_t registry_release_absorbs(t_object *x) ZOL_NOEXCEPT;
+
+ZOL_EXTERN_C_END

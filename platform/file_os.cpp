@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Items of folders on Linux: stat for the kind of an item, readdir for the case-insensitive
+   search. The scan reads the whole folder, so it runs only after the exact name has missed. */
+#include "platform/file_os.h"
+
+#include <sys/stat.h>
+#include <cstring>
+#include <dirent.h>
+#include <memory>
+#include <string>
+
+namespace {
+
+bool ascii_equal_ignoring_case(const char *a, const char *b)
+{
+    for (; *a && *b; ++a, ++b) {
+        char x = *a >= 'A' && *a <= 'Z' ? static_cast<char>(*a - 'A' + 'a') : *a;
+        char y = *b >= 'A' && *b <= 'Z' ? static_cast<char>(*b - 'A' + 'a') : *b;
+        if (x != y) return false;
+    }
+    return *a == *b;
+}
+
+std::string joined(const char *folder, const char *name)
+{
+    std::string path = folder;
+    if (path.empty() || path.back() != '/') path += '/';
+    path += name;
+    return path;
+}
+
+// A plain item name: not empty, no separator, not a reference to the folder or its parent.
+bool plain_name(const char *name)
+{
+    return *name && !std::strchr(name, '/') && std::strcmp(name, ".") != 0 &&
+           std::strcmp(name, "..") != 0;
+}
+
+struct FolderClose {
+    void operator()(DIR *listing) const { closedir(listing); }
+};
+
+int32_t copy_out(const char *name, char *out, size_t size)
+{
+    size_t length = std::strlen(name);
+    if (length >= size) return -1;
+    std::memcpy(out, name, length + 1);
+    return 0;
+}
+
+}  // namespace
+
+int32_t os_file_kind(const char *fullname) noexcept
+{
+    if (!fullname || !*fullname) return OS_FILE_NONE;
+    struct stat status;
+    if (stat(fullname, &status) != 0) return OS_FILE_NONE;
+    return S_ISDIR(status.st_mode) ? OS_FILE_FOLDER : OS_FILE_FILE;
+}
+
+int32_t os_folder_findname(const char *folder, const char *name, char *out, size_t size) noexcept
+{
+    if (!folder || !name || !out || !size || !plain_name(name)) return -1;
+    try {
+        if (os_file_kind(joined(folder, name).c_str()) != OS_FILE_NONE)
+            return copy_out(name, out, size);
+        std::unique_ptr<DIR, FolderClose> listing(opendir(folder));
+        if (!listing) return -1;
+        std::string best;
+        bool found = false;
+        while (const struct dirent *entry = readdir(listing.get())) {
+            if (!ascii_equal_ignoring_case(entry->d_name, name)) continue;
+            if (!found || std::strcmp(entry->d_name, best.c_str()) < 0) best = entry->d_name;
+            found = true;
+        }
+        return found ? copy_out(best.c_str(), out, size) : -1;
+    } catch (...) {
+        return -1;  // out of memory building a name
+    }
+}

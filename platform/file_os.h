@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The operating-system side of the path layer's least needs: what kind of item a full name
+   names, and finding an item of a folder by name. Names are UTF-8 and case-sensitive, as the
+   Linux file system keeps them; the ASCII case-insensitive fallback lets documents and modules
+   named on other systems still be found. Any thread. */
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "platform/internal_api.h"
+#include "zol_object.h"
+
+ZOL_EXTERN_C_BEGIN
+
+enum e_os_file_kind { OS_FILE_NONE = 0, OS_FILE_FILE = 1, OS_FILE_FOLDER = 2 };
+
+/* What the full name names, following symbolic links: OS_FILE_ kind. Anything that exists and
+   is not a folder counts as a file. */
+ZOL_INTERNAL int32_t os_file_kind(const char *fullname) ZOL_NOEXCEPT;
+
+/* Finds the item name in folder: the exact name first, then the entry whose name equals it
+   ignoring ASCII case (the first such in byte order when several do). 0 with the name as stored
+   on disk in out (size bytes, NUL included), or -1 when there is none or it does not fit. */
+ZOL_INTERNAL int32_t os_folder_findname(const char *folder, const char *name, char *out,
+                                        size_t size) ZOL_NOEXCEPT;
+
+ZOL_EXTERN_C_END

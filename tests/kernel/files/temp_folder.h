@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* A folder of its own under the system's temporary folder for one test, removed with everything
+   in it when the test ends. */
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+class TempFolder {
+public:
+    TempFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "zol-files-XXXXXX");
+        if (mkdtemp(pattern.data())) root = pattern;
+    }
+    ~TempFolder()
+    {
+        std::error_code ignored;
+        if (!root.empty()) std::filesystem::remove_all(root, ignored);
+    }
+    TempFolder(const TempFolder &) = delete;
+    TempFolder &operator=(const TempFolder &) = delete;
+
+    const std::string &path() const { return root; }
+    std::string at(const std::string &relative) const { return root + "/" + relative; }
+    void addFile(const std::string &relative, const std::string &contents = "") const
+    {
+        std::ofstream(at(relative), std::ios::binary) << contents;
+    }
+    void addFolder(const std::string &relative) const
+    {
+        std::filesystem::create_directories(at(relative));
+    }
+
+private:
+    std::string root;
+};

@@ -1,0 +1,246 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "kernel/object/class_internal.h"
+#include "support/console_capture.h"
+#include "zol_hashtab.h"
+#include "zol_post.h"
+#include "zol_sysmem.h"
+
+namespace {
+
+struct Plain {
+    t_object ob;
+    t_atom_long value;
+};
+
+void *plain_new(void)
+{
+    return nullptr;
+}
+
+void *answer_one(Plain *) { return reinterpret_cast<void *>(1); }
+void *answer_two(Plain *) { return reinterpret_cast<void *>(2); }
+
+t_class *make_class(const std::string &name)
+{
+    return class_new(name.c_str(), reinterpret_cast<method>(plain_new), nullptr, sizeof(Plain),
+                     nullptr, 0);
+}
+
+int32_t entries_in_list(t_class *c)
+{
+    int32_t n = 0;
+    for (t_messlist *entry = c->c_messlist + 1; entry->m_sym; ++entry) ++n;
+    return n;
+}
+
+TEST(Class, NewMakesClassEntryAndClassname)
+{
+    t_class *c = make_class("classtest_layout");
+    ASSERT_NE(nullptr, c);
+    EXPECT_EQ(reinterpret_cast<t_symbol *>(c), c->c_messlist[0].m_sym);
+    EXPECT_EQ(0, std::memcmp(c->c_messlist[0].m_type, "obex", 4));
+    EXPECT_EQ(gensym("classname"), c->c_messlist[1].m_sym);
+    EXPECT_EQ(nullptr, c->c_messlist[2].m_sym);
+    EXPECT_EQ(3, c->c_messcount);
+    EXPECT_EQ(gensym("classtest_layout"), class_nameget(c));
+    EXPECT_EQ(gensym("classtest_layout"), c->c_filename);
+    class_free(c);
+}
+
+TEST(Class, ConstructorCodesStopAfterWholeMessageCodes)
+{
+    struct Case { const char *name; int codes[8]; const char *want; };
+    const Case cases[] = {
+        {"classtest_codes_a", {1, 2, 3, 0}, "\1\2\3"},
+        {"classtest_codes_b", {8, 1, 2, 0}, "\10"},
+        {"classtest_codes_c", {1, 1, 1, 1, 1, 1, 1, 0}, "\1\1\1\1\1\1"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        t_class *c = class_new(k.name, reinterpret_cast<method>(plain_new), nullptr,
+                               sizeof(Plain), nullptr, k.codes[0], k.codes[1], k.codes[2],
+                               k.codes[3], k.codes[4], k.codes[5], k.codes[6], k.codes[7]);
+        ASSERT_NE(nullptr, c);
+        EXPECT_STREQ(k.want, c->c_newmess->m_type);
+        class_free(c);
+    }
+}
+
+TEST(Class, AddingAMethodTwiceKeepsOneEntry)
+{
+    t_class *c = make_class("classtest_twice");
+    class_addmethod(c, reinterpret_cast<method>(answer_one), "ask", ZOL_ARG_CANT, 0);
+    int32_t count = c->c_messcount;
+    class_addmethod(c, reinterpret_cast<method>(answer_two), "ask", ZOL_ARG_CANT, 0);
+    EXPECT_EQ(count, c->c_messcount);
+    EXPECT_EQ(reinterpret_cast<method>(answer_two), class_method(c, gensym("ask")));
+    EXPECT_EQ(reinterpret_cast<method>(answer_two),
+              method_object_getmethod(class_getmethod_object(c, gensym("ask"))));
+    class_free(c);
+}
+
+TEST(Class, SeventhCodeIsKeptAndReported)
+{
+    ConsoleCapture capture;
+    t_class *c = make_class("classtest_many");
+    class_addmethod(c, reinterpret_cast<method>(answer_one), "many", 1, 2, 3, 1, 2, 3, 4, 0);
+    EXPECT_EQ(1u, capture.count("class_addmethod: too many args!"));
+    EXPECT_STREQ("\1\2\3\1\2\3\4", class_findmess(c, gensym("many"))->m_type);
+    class_free(c);
+}
+
+TEST(Class, LongListsAreSearchedThroughTheMethodTable)
+{
+    t_class *c = make_class("classtest_long");
+    for (int i = 0; i < 25; ++i) {
+        std::string name = "m" + std::to_string(i);
+        class_addmethod(c, reinterpret_cast<method>(answer_one), name.c_str(), ZOL_ARG_CANT, 0);
+    }
+    t_messlist *linear = class_findmess(c, gensym("m17"));
+    ASSERT_NE(nullptr, linear);
+    EXPECT_GE(linear, c->c_messlist);
+    EXPECT_LT(linear, c->c_messlist + c->c_messcount);  // before registration: the list
+
+    ASSERT_EQ(ZOL_ERR_NONE, class_register(gensym("nobox"), c));
+    t_messlist *through_table = class_findmess(c, gensym("m17"));
+    ASSERT_NE(nullptr, through_table);
+    EXPECT_TRUE(through_table < c->c_messlist || through_table >= c->c_messlist + c->c_messcount);
+    EXPECT_EQ(linear->m_sym, through_table->m_sym);
+    EXPECT_EQ(linear->m_fun, through_table->m_fun);
+    EXPECT_EQ(nullptr, class_findmess(c, gensym("absent")));
+}
+
+TEST(Class, MethodsOnlyFlagAddsNoListEntries)
+{
+    t_class *c = make_class("classtest_methodsonly");
+    c->c_flags |= ZOL_CLASS_FLAG_METHODS_ONLY;
+    class_addmethod(c, reinterpret_cast<method>(answer_one), "hidden", ZOL_ARG_CANT, 0);
+    EXPECT_EQ(1, entries_in_list(c));  // "classname" only
+    EXPECT_NE(nullptr, class_getmethod_object(c, gensym("hidden")));
+    class_addmethod_messlist(c, reinterpret_cast<method>(answer_two), "shown", ZOL_ARG_CANT, 0);
+    EXPECT_EQ(2, entries_in_list(c));
+    EXPECT_TRUE(c->c_flags & ZOL_CLASS_FLAG_METHODS_ONLY);
+    class_free(c);
+}
+
+TEST(Class, MessAndMethodFallbacks)
+{
+    t_class *c = make_class("classtest_fallbacks");
+    EXPECT_EQ(reinterpret_cast<method>(method_false), class_method(c, gensym("nothing")));
+    EXPECT_EQ(reinterpret_cast<method>(object_free), class_method(c, gensym("free")));
+    EXPECT_EQ(gensym("free"), class_mess(c, gensym("free"))->m_sym);
+    EXPECT_EQ(gensym("nonmethod"), class_mess(nullptr, gensym("x"))->m_sym);
+    EXPECT_EQ(reinterpret_cast<method>(method_false), class_method(nullptr, gensym("x")));
+    class_free(c);
+}
+
+TEST(ClassRegister, DuplicatesKeepTheFirstClass)
+{
+    struct Case { const char *name_space; t_zol_err want; };
+    const Case cases[] = {{"nobox", ZOL_ERR_DUPLICATE}, {"box", ZOL_ERR_NONE}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name_space);
+        std::string name = std::string("classtest_dup_") + k.name_space;
+        t_class *first = make_class(name);
+        t_class *second = make_class(name);
+        t_symbol *name_space = gensym(k.name_space);
+        ASSERT_EQ(ZOL_ERR_NONE, class_register(name_space, first));
+        EXPECT_EQ(k.want, class_register(name_space, second));
+        EXPECT_EQ(first, class_findbyname(name_space, gensym(name.c_str())));
+        EXPECT_EQ(name_space, class_namespace(first));
+        class_free(second);
+    }
+}
+
+TEST(ClassRegister, BadArguments)
+{
+    EXPECT_EQ(ZOL_ERR_INVALID_PTR, class_register(gensym("nobox"), nullptr));
+    EXPECT_EQ(nullptr, class_findbyname(gensym("nobox"), nullptr));
+    EXPECT_EQ(nullptr, class_new(nullptr, nullptr, nullptr, 16, nullptr, 0));
+    EXPECT_EQ(ZOL_ERR_INVALID_PTR, class_addmethod(nullptr, nullptr, "x", 0));
+}
+
+TEST(ClassLookup, CaseFreeAndSuffixedNames)
+{
+    t_class *metro = make_class("classtest_metro");
+    ASSERT_EQ(ZOL_ERR_NONE, class_register(gensym("box"), metro));
+    struct Case { const char *name; bool casefree; t_class *want; };
+    const Case cases[] = {
+        {"classtest_metro", false, metro},
+        {"classtest_metro.zxt64", false, metro},
+        {"Classtest_Metro", false, nullptr},
+        {"Classtest_Metro", true, metro},
+        {"CLASSTEST_METRO.zxt64", true, metro},
+        {"classtest_metro.zxt64.old", true, nullptr},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        t_symbol *name = gensym(k.name);
+        t_class *got = k.casefree ? class_getifloaded_casefree(gensym("box"), name)
+                                  : class_getifloaded(gensym("box"), name);
+        EXPECT_EQ(k.want, got);
+    }
+}
+
+TEST(ClassLookup, NamespaceListsItsClasses)
+{
+    t_class *c = make_class("classtest_listed");
+    class_register(gensym("classtest_space"), c);
+    int32_t count = 0;
+    t_symbol **names = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, class_namespace_getclassnames(gensym("classtest_space"), &count,
+                                                          &names));
+    ASSERT_EQ(1, count);
+    EXPECT_EQ(gensym("classtest_listed"), names[0]);
+    sysmem_freeptr(names);
+}
+
+TEST(ClassAlias, BoxAliasSharesTheListWithoutANamespaceOfItsOwn)
+{
+    t_class *c = make_class("classtest_aliased");
+    ASSERT_EQ(ZOL_ERR_NONE, class_register(gensym("box"), c));
+    ASSERT_EQ(ZOL_ERR_NONE, class_alias(c, gensym("classtest_alias")));
+    t_class *alias = class_getifloaded(gensym("box"), gensym("classtest_alias"));
+    ASSERT_NE(nullptr, alias);
+    EXPECT_NE(c, alias);
+    EXPECT_TRUE(alias->c_flags & ZOL_CLASS_FLAG_ALIAS);
+    EXPECT_EQ(c->c_messlist, alias->c_messlist);
+    EXPECT_EQ(gensym("box"), class_namespace(alias));  // the shared extra table: the original's
+    EXPECT_EQ(ZOL_ERR_DUPLICATE, class_alias(c, gensym("classtest_alias")));
+}
+
+TEST(ClassExtra, StoreLookupAndPath)
+{
+    t_class *c = make_class("classtest_extra");
+    t_symbol *value = gensym("v");
+    EXPECT_EQ(ZOL_ERR_INVALID_PTR, class_extra_store(nullptr, gensym("k"), nullptr));
+    EXPECT_EQ(ZOL_ERR_NONE, class_extra_storeflags(c, gensym("k"),
+                                                   reinterpret_cast<t_object *>(value),
+                                                   ZOL_OBJ_FLAG_DATA));
+    EXPECT_EQ(value, class_extra_lookup(c, gensym("k")));
+    EXPECT_EQ(nullptr, class_extra_lookup(c, gensym("absent")));
+    EXPECT_EQ(ZOL_ERR_NONE, class_setpath(c, 0));
+    EXPECT_EQ(0, class_getpath(c));
+    EXPECT_EQ(ZOL_ERR_NONE, class_setpath(c, -7));
+    EXPECT_EQ(-7, class_getpath(c));
+    class_free(c);
+}
+
+TEST(ClassExtra, TypedWrapperKeepsCodes)
+{
+    t_class *c = make_class("classtest_wrapper");
+    EXPECT_EQ(ZOL_ERR_NONE, class_addtypedwrapper(c, reinterpret_cast<method>(answer_one), "new",
+                                                  ZOL_ARG_LONG, ZOL_ARG_SYM, 0));
+    t_messlist *entry = class_typedwrapper_get(c, gensym("new"));
+    ASSERT_NE(nullptr, entry);
+    EXPECT_STREQ("\1\3", entry->m_type);
+    EXPECT_EQ(nullptr, class_typedwrapper_get(c, gensym("other")));
+    class_free(c);
+}
+
+}  // namespace

@@ -1,0 +1,293 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
+
+#include <sys/mman.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "kernel/object/class_internal.h"
+#include "kernel/object/object_internal.h"
+#include "support/console_capture.h"
+#include "zol_atom.h"
+
+namespace {
+
+std::vector<std::string> freed;  // destructor calls, in order
+
+struct Counter {
+    t_object ob;
+    t_atom_long value;
+    t_hashtab *obex;
+    char tail[40];
+};
+
+void *counter_new(t_atom_long value);
+void counter_free(Counter *x)
+{
+    freed.push_back("counter " + std::to_string(x->value));
+}
+
+t_class *counter_class()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("objecttest_counter", reinterpret_cast<method>(counter_new),
+                                  reinterpret_cast<method>(counter_free), sizeof(Counter),
+                                  nullptr, ZOL_ARG_LONG, 0);
+        class_obexoffset_set(made, offsetof(Counter, obex));
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    return c;
+}
+
+void *counter_new(t_atom_long value)
+{
+    auto *x = static_cast<Counter *>(object_alloc(counter_class()));
+    if (x) x->value = value;
+    return x;
+}
+
+std::string bad_object_text(const void *x)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "freeobject: %lx: bad object",
+                  static_cast<unsigned long>(reinterpret_cast<uintptr_t>(x)));
+    return text;
+}
+
+class ObjectTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        counter_class();  // registered before tests make it by name
+        freed.clear();
+    }
+};
+
+TEST_F(ObjectTest, AllocFillsHeaderAndClearsBody)
+{
+    auto *x = static_cast<Counter *>(object_alloc(counter_class()));
+    ASSERT_NE(nullptr, x);
+    EXPECT_EQ(ZOL_OBJECT_MAGIC, x->ob.o_magic);
+    EXPECT_EQ(counter_class()->c_messlist + 1, x->ob.o_messlist);
+    EXPECT_EQ(counter_class(), object_class(x));
+    EXPECT_EQ(gensym("objecttest_counter"), object_classname(x));
+    EXPECT_EQ(1, object_classname_compare(x, gensym("objecttest_counter")));
+    EXPECT_EQ(0, object_classname_compare(x, nullptr));
+    EXPECT_EQ(0, x->value);
+    for (char byte : x->tail) EXPECT_EQ(0, byte);
+    EXPECT_NE(nullptr, x->obex);  // positive obex offset: a per-object table
+    EXPECT_EQ(x->obex, object_obex(&x->ob));
+    EXPECT_EQ(0, object_isnogood(x));
+    object_free(x);
+}
+
+TEST_F(ObjectTest, FreeRunsTheDestructorAndKillsTheObject)
+{
+    void *x = object_new(gensym("nobox"), gensym("objecttest_counter"), 42);
+    ASSERT_NE(nullptr, x);
+    EXPECT_EQ(42, static_cast<Counter *>(x)->value);
+    EXPECT_EQ(ZOL_ERR_NONE, object_free(x));
+    EXPECT_EQ(std::vector<std::string>{"counter 42"}, freed);
+    EXPECT_EQ(1, object_isnogood(x));  // judged without reading the freed block
+}
+
+TEST_F(ObjectTest, BadPointersArePostedAndLeftAlone)
+{
+    void *page = mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(MAP_FAILED, page);
+    munmap(page, 4096);
+    void *dead = object_new(gensym("nobox"), gensym("objecttest_counter"), 1);
+    object_free(dead);
+    freed.clear();
+    t_object on_stack = {nullptr, ZOL_OBJECT_MAGIC, nullptr, nullptr};
+
+    ConsoleCapture capture;
+    void *const bad[] = {dead, &on_stack, page, nullptr};
+    for (void *x : bad) {
+        SCOPED_TRACE(x);
+        freeobject(static_cast<t_object *>(x));
+        EXPECT_EQ(1u, capture.count(bad_object_text(x)));
+    }
+    EXPECT_TRUE(freed.empty());
+    EXPECT_EQ(ZOL_ERR_INVALID_PTR, object_free(nullptr));
+}
+
+TEST_F(ObjectTest, RetainedObjectSurvivesOneFree)
+{
+    t_object *x = static_cast<t_object *>(counter_new(5));
+    ASSERT_EQ(ZOL_ERR_NONE, object_retain(x));
+    freeobject(x);
+    EXPECT_TRUE(freed.empty());
+    EXPECT_EQ(0, object_isnogood(x));
+    object_release(x);
+    EXPECT_EQ(std::vector<std::string>{"counter 5"}, freed);
+    EXPECT_EQ(1, object_isnogood(x));
+    EXPECT_EQ(ZOL_ERR_GENERIC, object_retain(x));
+}
+
+// Three generations: each constructor calls its superclass's through class_super_construct.
+struct Generation {
+    t_object ob;
+    t_atom_long made_by;
+    t_atom_long child_field;
+    t_atom_long grandchild_field;
+};
+
+t_class *grandparent_class, *parent_class, *child_class;
+
+void *grandparent_new(t_atom_long tag)
+{
+    auto *x = static_cast<Generation *>(object_alloc(grandparent_class));
+    if (x) x->made_by = tag;
+    return x;
+}
+
+void *parent_new(t_atom_long tag)
+{
+    auto *x = static_cast<Generation *>(
+        class_super_construct(parent_class, static_cast<intptr_t>(tag)));
+    if (x) x->child_field = 2;
+    return x;
+}
+
+void *child_new(t_atom_long tag)
+{
+    auto *x = static_cast<Generation *>(
+        class_super_construct(child_class, static_cast<intptr_t>(tag)));
+    if (x) x->grandchild_field = 3;
+    return x;
+}
+
+void generation_free(Generation *x)
+{
+    freed.push_back(std::string(object_classname(x)->s_name) + " " +
+                    std::to_string(x->made_by));
+}
+
+void grandparent_free(Generation *)
+{
+    freed.push_back("grandparent destructor");
+}
+
+TEST_F(ObjectTest, SuperConstructionMakesTheSubclassAtEveryLevel)
+{
+    grandparent_class = class_new("objecttest_grandparent",
+                                  reinterpret_cast<method>(grandparent_new),
+                                  reinterpret_cast<method>(grandparent_free), sizeof(Generation),
+                                  nullptr, ZOL_ARG_LONG, 0);
+    class_register(gensym("nobox"), grandparent_class);
+    parent_class = class_new("objecttest_parent", reinterpret_cast<method>(parent_new),
+                             reinterpret_cast<method>(generation_free), sizeof(Generation),
+                             nullptr, ZOL_ARG_LONG, 0);
+    class_subclass(grandparent_class, parent_class);
+    class_register(gensym("nobox"), parent_class);
+    child_class = class_new("objecttest_child", reinterpret_cast<method>(child_new),
+                            reinterpret_cast<method>(generation_free), sizeof(Generation),
+                            nullptr, ZOL_ARG_LONG, 0);
+    class_subclass(parent_class, child_class);
+    class_register(gensym("nobox"), child_class);
+
+    auto *child = static_cast<Generation *>(object_new(gensym("nobox"),
+                                                       gensym("objecttest_child"), 7));
+    ASSERT_NE(nullptr, child);
+    EXPECT_EQ(child_class, object_class(child));
+    EXPECT_EQ(7, child->made_by);
+    EXPECT_EQ(2, child->child_field);
+    EXPECT_EQ(3, child->grandchild_field);
+
+    // The record was used once: a plain grandparent made now is a grandparent.
+    auto *plain = static_cast<Generation *>(grandparent_new(1));
+    EXPECT_EQ(grandparent_class, object_class(plain));
+
+    auto *parent = static_cast<Generation *>(object_new(gensym("nobox"),
+                                                        gensym("objecttest_parent"), 8));
+    EXPECT_EQ(parent_class, object_class(parent));
+
+    object_free(child);  // destructors run from the object's class up the chain
+    EXPECT_EQ((std::vector<std::string>{"objecttest_child 7", "objecttest_child 7",
+                                        "grandparent destructor"}),
+              freed);
+    object_free(plain);
+    object_free(parent);
+}
+
+struct Gimme {
+    t_object ob;
+    t_symbol *selector;
+    int32_t count;
+    t_atom_long first;
+};
+
+t_class *gimme_class;
+
+void *gimme_new(t_symbol *s, int32_t ac, t_atom *av)
+{
+    auto *x = static_cast<Gimme *>(object_alloc(gimme_class));
+    if (!x) return nullptr;
+    x->selector = s;
+    x->count = ac;
+    x->first = ac ? atom_getlong(av) : -1;
+    return x;
+}
+
+TEST_F(ObjectTest, TypedConstructionPassesTheWholeMessage)
+{
+    gimme_class = class_new("objecttest_gimme", reinterpret_cast<method>(gimme_new), nullptr,
+                            sizeof(Gimme), nullptr, ZOL_ARG_GIMME, 0);
+    class_register(gensym("nobox"), gimme_class);
+    t_atom args[2];
+    atom_setlong(args, 12);
+    atom_setsym(args + 1, gensym("x"));
+    auto *x = static_cast<Gimme *>(object_new_typed(gensym("nobox"), gensym("objecttest_gimme"),
+                                                    2, args));
+    ASSERT_NE(nullptr, x);
+    EXPECT_EQ(gensym("objecttest_gimme"), x->selector);
+    EXPECT_EQ(2, x->count);
+    EXPECT_EQ(12, x->first);
+    EXPECT_EQ(&x->ob, gensym("g_zol_newest")->s_thing);
+    object_free(x);
+    EXPECT_EQ(nullptr, object_new_typed(gensym("nobox"), gensym("objecttest_nosuch"), 0,
+                                        nullptr));
+}
+
+TEST_F(ObjectTest, TypedConstructionConvertsByCodes)
+{
+    t_atom arg;
+    atom_setfloat(&arg, 9.7);  // a long argument from a float atom
+    auto *x = static_cast<Counter *>(object_new_typed(gensym("nobox"),
+                                                      gensym("objecttest_counter"), 1, &arg));
+    ASSERT_NE(nullptr, x);
+    EXPECT_EQ(9, x->value);
+    object_free(x);
+}
+
+struct Tiny {
+    t_messlist *messlist;
+    t_ptr_int magic;
+    t_atom_long payload;
+};
+
+TEST_F(ObjectTest, ShortHeaderObjectsHaveNoInletFields)
+{
+    t_class *c = class_new("objecttest_tiny", nullptr, nullptr, sizeof(Tiny), nullptr, 0);
+    c->c_tiny = 1;
+    auto *x = static_cast<Tiny *>(object_alloc(c));
+    ASSERT_NE(nullptr, x);
+    EXPECT_EQ(0, x->payload);  // the body right after the short header is cleared
+    EXPECT_EQ(0, object_isnogood(x));
+    freeobject(reinterpret_cast<t_object *>(x));
+    class_free(c);
+}
+
+TEST_F(ObjectTest, NoClearFlagLeavesTheBody)
+{
+    t_class *c = class_new("objecttest_noclear", nullptr, nullptr, 0, nullptr, 0);
+    EXPECT_EQ(nullptr, object_alloc(c));  // size 0 makes nothing
+    EXPECT_EQ(nullptr, object_alloc(nullptr));
+    class_free(c);
+}
+
+}  // namespace
