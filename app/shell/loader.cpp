@@ -113,7 +113,7 @@ void call_entry(t_entry_point entry, void *module, t_symbol *fullname, const cha
     if (!stacked) return;
     loading.pop_back();
     // The kernel keeps one loading module: give it back the one whose entry called ours.
-    (void)0;
+    if (!loading.empty()) class_loading_begin(loading.back().filename, loading.back().path);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 /* SPDX-License-Identifier: GPL-3.0-or-later */
 /* Compiles every exported header as C, and uses a few calls, so C modules are known to build. */
 #include "zol_atom.h"
+#include "zol_fileformat.h"
 #include "zol_hashtab.h"
+#include "zol_path.h"
 #include "zol_object.h"
 #include "zol_post.h"
 #include "zol_sysmem.h"

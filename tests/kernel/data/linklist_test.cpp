@@ -280,7 +280,7 @@ TEST(Linklist, SearchingCalls)
         void *found = fake(99);
         EXPECT_EQ(c.first, linklist_findfirst(list.x, &found, in_range, &range));
         EXPECT_EQ(c.first < 0 ? nullptr : base[c.first], found);
-        t_linklist *all = fake(1) == nullptr ? nullptr : reinterpret_cast<t_linklist *>(fake(9));
+        auto *all = reinterpret_cast<t_linklist *>(fake(9));  // must be overwritten
         linklist_findall(list.x, &all, in_range, &range);
         if (c.matches == 0) {
             EXPECT_EQ(nullptr, all);
@@ -479,6 +479,7 @@ struct NestedRun {
 void *inner_visit(void *object, NestedRun *run)
 {
     ++run->inner_visits;
+    run->depth_seen = reinterpret_cast<t_ptr_int>(object_method(run->list, gensym("isiterating")));
     if (object == run->inner_victim) linklist_deleteobject(run->list, object);
     return nullptr;
 }
@@ -486,7 +487,6 @@ void *inner_visit(void *object, NestedRun *run)
 void *outer_visit(void *object, NestedRun *run)
 {
     if (object != run->outer_at) return nullptr;
-    run->depth_seen = reinterpret_cast<t_ptr_int>(object_method(run->list, gensym("isiterating")));
     linklist_funall(run->list, as_method(inner_visit), run);
     return nullptr;
 }
@@ -575,7 +575,9 @@ TEST(Linklist, MethodallReachesLiveObjectsUnlessData)
         linklist_methodall(x, gensym("poke"), fake(7));
         EXPECT_EQ(c.pokes, a->pokes);
         EXPECT_EQ(c.pokes, b->pokes);
-        if (c.pokes) EXPECT_EQ(static_cast<void *>(fake(7)), b->last_poke);
+        if (c.pokes) {
+            EXPECT_EQ(static_cast<void *>(fake(7)), b->last_poke);
+        }
         void *answer = linklist_methodindex(x, 2, gensym("poke"), nullptr);
         EXPECT_EQ(c.pokes ? reinterpret_cast<void *>(2) : nullptr, answer);
         EXPECT_EQ(nullptr, linklist_methodindex(x, 1, gensym("poke"), nullptr));
