@@ -194,16 +194,161 @@ ZOL_API int32_t object_classname_compare(void *x, t_symbol *name) ZOL_NOEXCEPT;
 ZOL_API void object_zero(void *x) ZOL_NOEXCEPT;
 ZOL_API void *class_super_construct(t_class *c, ...) ZOL_NOEXCEPT;
 
-/* Messages with machine words: looks the selector up in the object's class and calls it with
-   up to 8 words; null when the object is not live or has no such method. */
+/* Messages with machine words: calls the method for the selector with up to 8 words; null when
+   there is none. Unknown selectors go to the object's "decorator" delegate when it has one. */
 ZOL_API void *object_method(void *x, t_symbol *selector, ...) ZOL_NOEXCEPT;
 ZOL_API void *object_method_imp(void *x, void *selector, void *p1, void *p2, void *p3,
                                 void *p4, void *p5, void *p6, void *p7,
                                 void *p8) ZOL_NOEXCEPT;
+/* Typed messages: atoms converted by the method's type codes; refusals are posted. */
+ZOL_API void *typedmess(t_object *x, t_symbol *selector, int32_t ac,
+                        struct atom *av) ZOL_NOEXCEPT;
+ZOL_API t_messlist *typedmess_lookup(t_object *x, t_symbol *selector,
+                                     int32_t strict) ZOL_NOEXCEPT;
+ZOL_API void *typedmess_call(t_object *x, t_messlist *entry, t_symbol *selector, int32_t ac,
+                             struct atom *av) ZOL_NOEXCEPT;
+/* A null selector takes the first atom when it is a symbol, else "list". */
+ZOL_API t_zol_err object_method_typed(void *x, t_symbol *selector, int32_t ac, struct atom *av,
+                                      struct atom *rv) ZOL_NOEXCEPT;
+ZOL_API t_zol_err object_method_typedfun(void *x, t_messlist *entry, t_symbol *selector,
+                                         int32_t ac, struct atom *av,
+                                         struct atom *rv) ZOL_NOEXCEPT;
+ZOL_API method object_getmethod(void *x, t_symbol *selector) ZOL_NOEXCEPT;
+ZOL_API t_messlist *object_mess(t_object *x, t_symbol *selector) ZOL_NOEXCEPT;
+ZOL_API t_object *object_getmethod_object(t_object *x, t_symbol *selector) ZOL_NOEXCEPT;
+ZOL_API t_messlist *object_typedwrapper_get(t_object *x, t_symbol *selector) ZOL_NOEXCEPT;
+ZOL_API void *object_method_direct_getobject(t_object *x, t_symbol *selector) ZOL_NOEXCEPT;
+ZOL_API method object_method_direct_getmethod(t_object *x, t_symbol *selector) ZOL_NOEXCEPT;
+/* Older lookups: getfn reports a missing method, egetfn does not; both give nullfn then. */
+ZOL_API method getfn(t_object *x, t_symbol *selector) ZOL_NOEXCEPT;
+ZOL_API method egetfn(t_object *x, t_symbol *selector) ZOL_NOEXCEPT;
+ZOL_API method zgetfn(t_object *x, t_symbol *selector) ZOL_NOEXCEPT;
+ZOL_API method object_lookupfn(t_object *x, t_symbol *selector) ZOL_NOEXCEPT;
+ZOL_API void *nullfn(void *x) ZOL_NOEXCEPT;
+ZOL_API void *object_method_obsolete(void *x) ZOL_NOEXCEPT;
+/* Calls of the method of the class being run, or of its superclass; nested super calls climb
+   one class per level. */
+ZOL_API void *object_this_method(void *x, t_symbol *selector, ...) ZOL_NOEXCEPT;
+ZOL_API void *object_this_method_imp(void *x, void *selector, void *p1, void *p2, void *p3,
+                                     void *p4, void *p5, void *p6, void *p7,
+                                     void *p8) ZOL_NOEXCEPT;
+ZOL_API void *object_super_method(void *x, t_symbol *selector, ...) ZOL_NOEXCEPT;
+ZOL_API void *object_super_method_imp(void *x, void *selector, void *p1, void *p2, void *p3,
+                                      void *p4, void *p5, void *p6, void *p7,
+                                      void *p8) ZOL_NOEXCEPT;
+ZOL_API t_object *object_attr_gettarget(t_object *x, void *argument) ZOL_NOEXCEPT;
+
 /* Tells the clients attached to x; sender is x. */
 ZOL_API t_zol_err object_notify(void *x, t_symbol *message, void *data) ZOL_NOEXCEPT;
 ZOL_API t_zol_err object_retain(t_object *x) ZOL_NOEXCEPT;
 ZOL_API t_zol_err object_release(t_object *x) ZOL_NOEXCEPT;
+
+/* The object registry. Objects are registered under a name in a namespace ("box", "nobox",
+   "dictionary" or any symbol); clients attach to registered objects and receive what they
+   announce with object_notify through their "notify" method, called as
+   notify(client, registered name, message, sender, data). Any thread. */
+/* The object now registered under the name: x, the object that already held the name (x is
+   then freed), or null (x freed when the holder is of another class). A null name gives a
+   unique name, a null namespace "nobox". Continue with the result. */
+ZOL_API void *object_register(t_symbol *name_space, t_symbol *name, void *x) ZOL_NOEXCEPT;
+/* Registers x under name or, when that is taken, name[1], name[2] ...; returns the name used. */
+ZOL_API t_symbol *object_register_unique(t_symbol *name_space, t_symbol *name,
+                                         void *x) ZOL_NOEXCEPT;
+/* 0, or -1 while other holders keep the name. */
+ZOL_API t_zol_err object_unregister(void *x) ZOL_NOEXCEPT;
+/* Also takes path names "obj:namespace:name". The object may be freed by its owner at any time
+   after the call: only its holders may keep it. */
+ZOL_API void *object_findregistered(t_symbol *name_space, t_symbol *name) ZOL_NOEXCEPT;
+ZOL_API t_zol_err object_findregisteredbyptr(t_symbol **out_name_space, t_symbol **out_name,
+                                             void *x) ZOL_NOEXCEPT;
+/* As hashtab_getkeys: the caller frees a block made here with sysmem_freeptr. */
+ZOL_API t_zol_err object_register_getnames(t_symbol *name_space, t_atom_long *count,
+                                           t_symbol ***names) ZOL_NOEXCEPT;
+ZOL_API struct hashtab *reg_object_namespace_lookup(t_symbol *name_space) ZOL_NOEXCEPT;
+/* The registry's entry for a name (valid while the name stays registered), or null. */
+ZOL_API t_object *reg_object_find(t_symbol *name_space, t_symbol *name) ZOL_NOEXCEPT;
+ZOL_API t_symbol *reg_object_pathsym(t_symbol *name_space, t_symbol *name) ZOL_NOEXCEPT;
+ZOL_API t_zol_err reg_object_parsepath(t_symbol *path, t_symbol **out_name_space,
+                                       t_symbol **out_name) ZOL_NOEXCEPT;
+/* "u" and nine digits, fresh or reused from names no longer registered. */
+ZOL_API t_symbol *symbol_unique(void) ZOL_NOEXCEPT;
+/* Sorts by name text, ascending byte order. */
+ZOL_API t_zol_err symbolarray_sort(t_atom_long ac, t_symbol **av) ZOL_NOEXCEPT;
+/* The registered object, or null. */
+ZOL_API void *object_attach(t_symbol *name_space, t_symbol *name, void *client) ZOL_NOEXCEPT;
+ZOL_API t_zol_err object_detach(t_symbol *name_space, t_symbol *name, void *client) ZOL_NOEXCEPT;
+ZOL_API t_zol_err object_attach_byptr(void *client, void *registered) ZOL_NOEXCEPT;
+ZOL_API t_zol_err object_detach_byptr(void *client, void *registered) ZOL_NOEXCEPT;
+/* Registers x under a unique name when it is not registered, then attaches the client. */
+ZOL_API t_zol_err object_attach_byptr_register(void *client, void *x,
+                                               t_symbol *name_space) ZOL_NOEXCEPT;
+/* Attaches the client to whatever of class classname (null or empty: any class) is registered
+   under the name, now or later. Returns the object registered now, else null. */
+ZOL_API void *object_subscribe(t_symbol *name_space, t_symbol *name, t_symbol *classname,
+                               void *client) ZOL_NOEXCEPT;
+ZOL_API t_zol_err object_unsubscribe(t_symbol *name_space, t_symbol *name, t_symbol *classname,
+                                     void *client) ZOL_NOEXCEPT;
+
+/* Per-object storage (the obex): a small table of keyed values that lives as long as its
+   object. "#P", "#B" and "#S" live in fixed slots only; "attributes" and "time" in the table
+   and a fixed slot. Any thread; making an obex is not locked against a second thread doing
+   the same for the same object. */
+ZOL_API struct hashtab *object_obex_get(void *x) ZOL_NOEXCEPT;
+ZOL_API t_zol_err object_obex_set(void *x, struct hashtab *obex) ZOL_NOEXCEPT;
+ZOL_API struct hashtab *object_obex_enforce(void *x) ZOL_NOEXCEPT;
+/* The ownership flags are those of zol_linklist.h. */
+ZOL_API t_zol_err object_obex_store(void *x, t_symbol *key, t_object *value) ZOL_NOEXCEPT;
+ZOL_API t_zol_err object_obex_storeflags(void *x, t_symbol *key, t_object *value,
+                                         int32_t flags) ZOL_NOEXCEPT;
+ZOL_API t_zol_err object_obex_storesym(void *x, t_symbol *key, t_symbol *value) ZOL_NOEXCEPT;
+ZOL_API t_zol_err object_obex_storelong(void *x, t_symbol *key, t_atom_long value) ZOL_NOEXCEPT;
+ZOL_API t_zol_err object_obex_lookup(void *x, t_symbol *key, t_object **out_value) ZOL_NOEXCEPT;
+ZOL_API t_zol_err object_obex_lookupsym(void *x, t_symbol *key,
+                                        t_symbol **out_value) ZOL_NOEXCEPT;
+ZOL_API t_zol_err object_obex_lookuplong(void *x, t_symbol *key,
+                                         t_atom_long *out_value) ZOL_NOEXCEPT;
+/* Removes the key from the table without freeing its value. */
+ZOL_API t_zol_err object_obex_chuck(void *x, t_symbol *key) ZOL_NOEXCEPT;
+/* Sends the message out of the outlet stored under "dumpout", when there is one. */
+ZOL_API void object_obex_dumpout(void *x, t_symbol *selector, int32_t ac,
+                                 struct atom *av) ZOL_NOEXCEPT;
+/* Does nothing: freeobject frees the obex. */
+ZOL_API void object_obex_free(void *x) ZOL_NOEXCEPT;
+ZOL_API void object_obex_quickref(void *x, t_atom_long *count, t_symbol **names) ZOL_NOEXCEPT;
+/* A value under key in the obex table named table_key, made (7 slots) when missing. */
+ZOL_API t_zol_err object_sticky(void *x, t_symbol *table_key, t_symbol *key,
+                                t_object *value) ZOL_NOEXCEPT;
+/* A null key or "all" deletes the whole table. */
+ZOL_API t_zol_err object_sticky_clear(void *x, t_symbol *table_key, t_symbol *key) ZOL_NOEXCEPT;
+/* Per-object methods, consulted before the class's; type codes as int values ending with 0. */
+ZOL_API t_zol_err object_addmethod(void *x, method m, const char *selector, ...) ZOL_NOEXCEPT;
+ZOL_API t_zol_err object_chuckmethod(void *x, t_symbol *selector) ZOL_NOEXCEPT;
+ZOL_API t_zol_err object_deletemethod(void *x, t_symbol *selector) ZOL_NOEXCEPT;
+ZOL_API t_zol_err object_chuckattr(void *x, t_symbol *name) ZOL_NOEXCEPT;
+ZOL_API t_zol_err object_deleteattr(void *x, t_symbol *name) ZOL_NOEXCEPT;
+/* Cloning: object_clone sends "object_clone"; the generic clone copies the instance bytes and
+   gives the copy its own obex with clones of the instance attributes. */
+ZOL_API void *object_clone(void *x) ZOL_NOEXCEPT;
+ZOL_API void *object_clone_generic(void *x) ZOL_NOEXCEPT;
+ZOL_API int32_t object_clonable(void *x) ZOL_NOEXCEPT;
+ZOL_API int32_t class_clonable(t_class *c) ZOL_NOEXCEPT;
+/* The value protocol: "setvalueof" (x, count, atoms) then the notification "setvalueof";
+   "getvalueof" (x, int32_t *count, t_atom **atoms). */
+ZOL_API t_zol_err object_setvalueof(void *x, int32_t ac, struct atom *av) ZOL_NOEXCEPT;
+ZOL_API t_zol_err object_setvalueof_ext(void *x, int32_t ac, struct atom *av,
+                                        void *extra) ZOL_NOEXCEPT;
+ZOL_API t_zol_err object_getvalueof(void *x, int32_t *ac, struct atom **av) ZOL_NOEXCEPT;
+ZOL_API t_zol_err object_getvalueof_ext(void *x, int32_t *ac, struct atom **av,
+                                        void *extra) ZOL_NOEXCEPT;
+/* Class commands: the command (x, name, three words), its enabler (x, name) and a handler
+   method of code 14 under the command's name. Main thread, while the class is built. */
+ZOL_API void *class_addcommand(t_class *c, method command, method enabler, method handler,
+                               const char *name) ZOL_NOEXCEPT;
+ZOL_API t_zol_err object_getcommand(void *x, t_symbol *name, method *out_command) ZOL_NOEXCEPT;
+ZOL_API t_zol_err object_getenabler(void *x, t_symbol *name, method *out_enabler) ZOL_NOEXCEPT;
+ZOL_API void *object_handlecommand(void *x, t_symbol *name, void *p1, void *p2,
+                                   void *p3) ZOL_NOEXCEPT;
+ZOL_API t_atom_long object_commandenabled(void *x, t_symbol *name) ZOL_NOEXCEPT;
 
 /* Quit tasks: run last installed first when the runtime quits. Main thread. */
 ZOL_API void *quittask_install(method function, void *argument) ZOL_NOEXCEPT;

@@ -5,3 +5,8 @@
 #pragma once
 
 #define ZOL_INTERNAL __attribute__((visibility("default")))
+
+/* For calls that read a fixed number of variadic machine words whatever the caller passed (the
+   interface's convention for untyped messages): the words past the caller's arguments are read
+   from its stack frame and never used, which the address sanitizer would report. */
+#define ZOL_READS_FIXED_VARARGS __attribute__((no_sanitize("address")))

@@ -2,10 +2,11 @@
 /* The module loader. A class that is not registered is looked for as a file named like the
    class, along the search path, with the module types first; a module file found is opened as a
    shared library and its entry point called while the kernel knows which module is loading, so
-   the box classes it registers record the module's file name and folder. Libraries stay loaded
-   until quit: their classes point into them. A file that failed to load is remembered by its
-   full name and refused silently until the failed set is cleared, so one bad module posts once
-   and not once per box that names it. Main thread. */
+   the box classes it registers record the module's file name and folder, and inside a class
+   definition, so a class described through the older interface is made when it returns.
+   Libraries stay loaded until quit: their classes point into them. A file that failed to load is
+   remembered by its full name and refused silently until the failed set is cleared, so one bad
+   module posts once and not once per box that names it. Main thread. */
 #include "app/shell/loader.h"
 
 #include <atomic>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "kernel/object/class_internal.h"
+#include "kernel/object/classbuilder_internal.h"
 #include "platform/module_os.h"
 #include "zol_path.h"
 #include "zol_post.h"
@@ -97,8 +99,12 @@ bool is_loading(t_symbol *fullname)
     return false;
 }
 
+// Calls the entry point inside a class definition, so a class the module describes through the
+// older interface is made when the entry returns; the file name becomes an alias of it when the
+// class was asked for by another name. The definition is finished while the kernel still knows
+// this module is loading, so everything registered then records this module's folder.
 void call_entry(t_entry_point entry, void *module, t_symbol *fullname, const char *filename,
-                int16_t path)
+                int16_t path, t_symbol *classname)
 {
     Loading current = {fullname, without_module_suffix(filename), path};
     bool stacked = true;
@@ -107,8 +113,16 @@ void call_entry(t_entry_point entry, void *module, t_symbol *fullname, const cha
     } catch (...) {
         stacked = false;
     }
+    // The constructor that setup gives goes to the object creator under the class name.
+    const t_messlist constructor = {classname, nullptr, {}};
+    bool defining = classbuilder_push(&constructor, classname, path, gensym(filename)) ==
+                    ZOL_ERR_NONE;
     class_loading_begin(current.filename, current.path);
     entry(module);
+    if (defining) {
+        classbuilder_filealias(filename, classname->s_name);
+        classbuilder_finish(nullptr);
+    }
     class_loading_end();
     if (!stacked) return;
     loading.pop_back();
@@ -149,7 +163,8 @@ int16_t loader_loadexternal(const char *filename, int16_t path, t_symbol *classn
         remember_failure(key);
         return -1;  // the library stays open: nothing it holds is known to be unused
     }
-    call_entry(reinterpret_cast<t_entry_point>(entry), module, key, stored, path);
+    t_symbol *defined = classname ? classname : without_module_suffix(stored);
+    call_entry(reinterpret_cast<t_entry_point>(entry), module, key, stored, path, defined);
     return 0;
 }
 

@@ -4,6 +4,7 @@
    Later stages join here as their subsystems arrive. */
 #include "app/shell/startup.h"
 
+#include "kernel/object/creator_internal.h"
 #include "kernel/object/obex_init.h"
 #include "kernel/object/symbol_internal.h"
 #include "kernel/object/quittask_internal.h"
@@ -14,6 +15,7 @@ void zol_startup_early(void) noexcept
     systhread_init();
     symtab_init();
     obex_init();
+    creator_init();
 }
 
 void zol_shutdown(void) noexcept

@@ -20,4 +20,9 @@ ZOL_INTERNAL int32_t hashtab_slotcount(t_hashtab *x) ZOL_NOEXCEPT;
    empty. The list does not own the entries. */
 ZOL_INTERNAL t_linklist *hashtab_entries_tolinklist(t_hashtab *x) ZOL_NOEXCEPT;
 
+/* The owner pointer: never used by the table itself; the per-object storage keeps an object's
+   registration record there. Set before the table is shared. */
+ZOL_INTERNAL void *hashtab_getowner(t_hashtab *x) ZOL_NOEXCEPT;
+ZOL_INTERNAL void hashtab_setowner(t_hashtab *x, void *owner) ZOL_NOEXCEPT;
+
 ZOL_EXTERN_C_END

@@ -1203,6 +1203,9 @@ void *linklist_funindex(t_linklist *x, t_atom_long index, method fun, void *argu
     return object ? fun(object, argument) : nullptr;
 }
 
+// Callers pass only the words they use; the rest are read from the caller's argument area
+// and never used. That read is kept from the address checker, which would report it.
+ZOL_READS_FIXED_VARARGS
 void linklist_methodall(t_linklist *x, t_symbol *selector, ...) noexcept
 {
     va_list args;
@@ -1219,11 +1222,16 @@ void linklist_methodall_imp(t_linklist *x, t_symbol *selector, void *p1, void *p
     if (!x || !selector) return;
     if (linklist_getflags(x) & (ZOL_OBJ_FLAG_DATA | ZOL_OBJ_FLAG_MEMORY)) return;
     iterate(x, Side::read, false, [&](void *object) {
-        object_method_imp(object, selector, p1, p2, p3, p4, p5, p6, p7, p8);
+        if (liveobject_check(object)) {
+            object_method_imp(object, selector, p1, p2, p3, p4, p5, p6, p7, p8);
+        }
         return Verdict::next;
     });
 }
 
+// Callers pass only the words they use; the rest are read from the caller's argument area
+// and never used. That read is kept from the address checker, which would report it.
+ZOL_READS_FIXED_VARARGS
 void *linklist_methodindex(t_linklist *x, t_atom_long index, t_symbol *selector, ...) noexcept
 {
     va_list args;
@@ -1242,7 +1250,7 @@ void *linklist_methodindex_imp(t_linklist *x, t_atom_long index, t_symbol *selec
     if (!x || !selector) return nullptr;
     if (linklist_getflags(x) & (ZOL_OBJ_FLAG_DATA | ZOL_OBJ_FLAG_MEMORY)) return nullptr;
     void *object = linklist_getindex(x, index);
-    if (!object) return nullptr;
+    if (!liveobject_check(object)) return nullptr;  // never follow what is not an object
     return object_method_imp(object, selector, p1, p2, p3, p4, p5, p6, p7, p8);
 }
 

@@ -11,6 +11,8 @@
 
 #include "app/shell/loader.h"
 #include "app/shell/post_internal.h"
+#include "kernel/object/classbuilder_internal.h"
+#include "kernel/object/creator_internal.h"
 #include "zol_fileformat.h"
 #include "zol_hashtab.h"
 #include "zol_sysmem.h"
@@ -92,6 +94,16 @@ void freeze_tables(t_class *c)
     }
 }
 
+// A class the object creator also makes from box text takes the creator's argument codes, so
+// both ways of making it convert its arguments alike.
+void copy_creator_codes(t_class *c)
+{
+    const t_messlist *made_by_creator = creator_findentry(c->c_sym);
+    if (!made_by_creator || !c->c_newmess) return;
+    std::memset(c->c_newmess->m_type, 0, sizeof c->c_newmess->m_type);
+    std::memcpy(c->c_newmess->m_type, made_by_creator->m_type, 6);
+}
+
 }  // namespace
 
 t_zol_err class_namespaces_init(void) noexcept
@@ -158,6 +170,11 @@ t_zol_err class_register(t_symbol *name_space, t_class *c) noexcept
     if (!c) return ZOL_ERR_INVALID_PTR;
     if (!namespaces) return ZOL_ERR_GENERIC;
     name_space = nobox_or(name_space);
+    if (name_space == gensym("box")) {
+        copy_creator_codes(c);
+        // Added before the tables freeze so the method table holds it too.
+        class_addmethod(c, reinterpret_cast<method>(object_sendbox), "sendbox", ZOL_ARG_GIMME, 0);
+    }
     freeze_tables(c);
     if (name_space != gensym("box")) return class_namespace_store(name_space, c);
 
@@ -186,11 +203,12 @@ t_class *class_getifloaded_casefree(t_symbol *name_space, t_symbol *name) noexce
 
 namespace {
 
-// Whether finding a missing class may load a module: patchers are never modules.
+// Whether finding a missing class may load a module: patchers are never modules, and a name the
+// object creator makes is not made by a module of that name.
 bool may_load(t_symbol *name_space, t_symbol *name)
 {
     if (name_space && name_space != gensym("box")) return true;
-    return name != gensym("patcher") && name != gensym("p");
+    return name != gensym("patcher") && name != gensym("p") && !creator_findentry(name);
 }
 
 }  // namespace

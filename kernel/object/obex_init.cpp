@@ -12,6 +12,7 @@
 #include "kernel/object/class_internal.h"
 #include "kernel/object/obex_tester.h"
 #include "kernel/object/object_internal.h"
+#include "kernel/object/registry_internal.h"
 
 namespace {
 
@@ -73,8 +74,13 @@ t_zol_err obex_init(void) noexcept
     }
     linklist_registerclass();
     hashtab_registerclass();
+    if (registry_init() != ZOL_ERR_NONE) {
+        error("couldn't make registered object namespace");
+        return ZOL_ERR_GENERIC;
+    }
 
     method_object_initclass();
+    registry_initclasses();
     obex_tester_initclass();
 
     initialised.store(true, std::memory_order_release);

@@ -4,7 +4,8 @@
    cleared. Every object made here is entered in the live-object registry and leaves it only when
    its memory goes back, so the kernel never follows a pointer to freed or foreign memory.
    freeobject runs its steps in a fixed order: the release check, "willfree" to attached clients,
-   the destructors up the class chain, the per-object table, then the block itself. */
+   unregistration, the destructors up the class chain, the per-object table, then the block
+   itself. */
 #include "kernel/object/object_internal.h"
 
 #include <atomic>
@@ -14,13 +15,14 @@
 #include "app/shell/post_internal.h"
 #include "kernel/object/class_internal.h"
 #include "kernel/object/liveobject.h"
+#include "kernel/object/obex_internal.h"
+#include "kernel/object/registry_internal.h"
 #include "zol_atom.h"
 #include "zol_sysmem.h"
 
 namespace {
 
 constexpr t_ptr_size short_header_size = 2 * sizeof(void *);  // message list and magic
-constexpr int32_t obex_slots = 7;
 
 std::atomic<t_atom_long> freeing_count{0};  // a counter: relaxed is enough
 thread_local t_class *constructing = nullptr;  // the subclass a super constructor must make
@@ -31,12 +33,6 @@ bool is_ancestor(t_class *ancestor, t_class *c)
         if (up == ancestor) return true;
     }
     return false;
-}
-
-t_hashtab **obex_slot(t_object *x, t_class *c)
-{
-    if (!c || c->c_obexoffset <= 0) return nullptr;
-    return reinterpret_cast<t_hashtab **>(reinterpret_cast<char *>(x) + c->c_obexoffset);
 }
 
 void run_destructors(t_object *x, t_class *c)
@@ -51,12 +47,6 @@ void run_destructors(t_object *x, t_class *c)
 t_atom_long object_freeing_count(void) noexcept
 {
     return freeing_count.load(std::memory_order_relaxed);
-}
-
-t_hashtab *object_obex(t_object *x) noexcept
-{
-    t_hashtab **slot = obex_slot(x, object_class(x));
-    return slot ? *slot : nullptr;
 }
 
 void *object_alloc(t_class *c) noexcept
@@ -87,17 +77,12 @@ void *object_alloc(t_class *c) noexcept
         cpost("trying to do this too early\n");
         return x;
     }
-    if (t_hashtab **slot = obex_slot(x, c)) *slot = hashtab_new(obex_slots);
+    if (c->c_obexoffset > 0) obex_enforce(x);
     if ((c->c_flags & ZOL_CLASS_FLAG_BOX) && (c->c_tiny == 0)) {
-        t_hashtab *obex = object_obex(x);
         t_symbol *fresh = gensym("##fresh_#B##");
-        if (obex) {
-            if (t_object *patcher = gensym("#P")->s_thing)
-                hashtab_storeflags(obex, gensym("#P"), patcher, ZOL_OBJ_FLAG_REF);
-            if (fresh->s_thing && !(c->c_flags & ZOL_CLASS_FLAG_UI)) {
-                if (t_object *box = gensym("#B")->s_thing)
-                    hashtab_storeflags(obex, gensym("#B"), box, ZOL_OBJ_FLAG_REF);
-            }
+        if (t_object *patcher = gensym("#P")->s_thing) object_obex_store(x, gensym("#P"), patcher);
+        if (fresh->s_thing && !(c->c_flags & ZOL_CLASS_FLAG_UI)) {
+            if (t_object *box = gensym("#B")->s_thing) object_obex_store(x, gensym("#B"), box);
         }
         fresh->s_thing = nullptr;  // only the first box-class object takes the fresh box
     }
@@ -117,17 +102,22 @@ void freeobject(t_object *x) noexcept
         if (registry_release_absorbs(x)) return;  // still retained: lives on
         object_notify(x, gensym("willfree"), nullptr);
         freeing_count.fetch_add(1, std::memory_order_relaxed);
-    }
-    run_destructors(x, c);
-    if (full_header) {
-        if (t_hashtab **slot = obex_slot(x, c); slot && *slot) {
-            object_free(*slot);
-            *slot = nullptr;
+        if (object_unregister(x) != ZOL_ERR_NONE) {  // the name's other holders keep it
+            freeing_count.fetch_sub(1, std::memory_order_relaxed);
+            return;
         }
+    }
+    registry_freeing_begin(x);
+    run_destructors(x, c);
+    // A short-header class with an obex in the instance frees it here too.
+    obex_free(x);
+    if (full_header) {
         freeing_count.fetch_sub(1, std::memory_order_relaxed);
+        obex_container_release(x);
     }
     t_symbol *bound = gensym("#X");
     if (bound->s_thing == x) bound->s_thing = nullptr;
+    registry_freeing_end(x);
     x->o_magic = 0;
     liveobject_remove(x);
     sysmem_freeptr(x);
@@ -177,6 +167,7 @@ void *object_new_imp(t_symbol *name_space, t_symbol *classname, void *p1, void *
     return object_call_words(c->c_newmess->m_fun, words);
 }
 
+ZOL_READS_FIXED_VARARGS
 void *object_new(t_symbol *name_space, t_symbol *classname, ...) noexcept
 {
     void *words[8];
@@ -188,6 +179,7 @@ void *object_new(t_symbol *name_space, t_symbol *classname, ...) noexcept
                           words[4], words[5], words[6], words[7]);
 }
 
+ZOL_READS_FIXED_VARARGS
 void *class_super_construct(t_class *c, ...) noexcept
 {
     if (!c || !c->c_superclass) return nullptr;

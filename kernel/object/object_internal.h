@@ -18,13 +18,6 @@ ZOL_INTERNAL t_hashtab *object_obex(t_object *x) ZOL_NOEXCEPT;
 /* Calls a function with nine machine words (an object and 8 arguments, or a constructor's 8
    arguments and an unused word). */
 ZOL_INTERNAL void *object_call_words(method fun, void *const words[9]) ZOL_NOEXCEPT;
-struct atom;
-/* Calls an entry with typed arguments converted by its codes: (receiver, converted arguments)
-   or, for the whole-message codes, (receiver, selector, count, atoms[, result]). A null receiver
-   is left out, as for constructors. */
-ZOL_INTERNAL void *object_call_typed(const t_messlist *entry, void *receiver, t_symbol *selector,
-                                     int32_t ac, struct atom *av,
-                                     struct atom *result) ZOL_NOEXCEPT;
 /* The retain count kept for a retained object; a count of 0 forgets it. */
 ZOL_INTERNAL int32_t registry_release_absorbs(t_object *x) ZOL_NOEXCEPT;
 

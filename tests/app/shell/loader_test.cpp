@@ -8,11 +8,15 @@
 #include <fstream>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "app/shell/loader.h"
 #include "kernel/files/pathlist_internal.h"
 #include "kernel/object/class_internal.h"
+#include "kernel/object/classbuilder_internal.h"
+#include "kernel/object/creator_internal.h"
 #include "support/console_capture.h"
+#include "zol_atom.h"
 #include "zol_path.h"
 #include "zol_post.h"
 
@@ -43,6 +47,38 @@ int32_t loadtest_entry_calls()
 t_symbol *box()
 {
     return gensym("box");
+}
+
+// The instance layout of zol_oldstyle.zxt64, which each of its messages fills.
+struct OldStyle {
+    t_object ob;
+    t_atom_long value;
+    t_atom_long bangs;
+    double real;
+    t_atom_long in3;
+    double ft2;
+    t_symbol *name;
+    t_atom_long count;
+};
+
+// How many zol_oldstyle objects the module has freed; -1 while it is not loaded.
+int32_t oldstyle_frees()
+{
+    std::string file = module_folder + "/zol_oldstyle.zxt64";
+    void *module = dlopen(file.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (!module) return -1;
+    auto frees = reinterpret_cast<int32_t (*)(void)>(dlsym(module, "zol_oldstyle_frees"));
+    int32_t n = frees ? frees() : -1;
+    dlclose(module);
+    return n;
+}
+
+std::vector<std::string> selectors(t_class *c)
+{
+    std::vector<std::string> names;
+    for (t_messlist *entry = c->c_messlist + 1; entry->m_sym; ++entry)
+        names.push_back(entry->m_sym->s_name);
+    return names;
 }
 
 // The module folder is on the search path during each test; nothing has failed before it.
@@ -208,6 +244,100 @@ TEST_F(Loader, LoadClassTakesOnlyModules)
     EXPECT_EQ(ZOL_ERR_GENERIC, loader_loadclass(gensym("zol_patcher_class")));
     pathlist_search_remove(folder);
     std::filesystem::remove_all(pattern);
+}
+
+TEST_F(Loader, OlderModuleIsMadeWhenItsEntryReturns)
+{
+    t_class *c = class_findbyname(box(), gensym("zol_oldstyle"));
+    ASSERT_NE(nullptr, c);
+    EXPECT_EQ(0, classbuilder_depth());
+    EXPECT_EQ(ZOL_CLASS_FLAG_BOX | ZOL_CLASS_FLAG_NOATTRIBUTES, c->c_flags);
+    EXPECT_EQ(module_path, class_getpath(c));
+    EXPECT_EQ((std::vector<std::string>{"bang", "int", "float", "in3", "ft2", "name", "sendbox"}),
+              selectors(c));
+    t_messlist *made_by_creator = creator_findentry(gensym("zol_oldstyle"));
+    ASSERT_NE(nullptr, made_by_creator);
+    EXPECT_STREQ("\5", made_by_creator->m_type);
+    EXPECT_EQ(made_by_creator->m_fun, c->c_newmess->m_fun);
+
+    t_atom seven;
+    atom_setlong(&seven, 7);
+    auto *x = static_cast<OldStyle *>(object_new_typed(box(), gensym("zol_oldstyle"), 1, &seven));
+    ASSERT_NE(nullptr, x);
+    EXPECT_EQ(c, object_class(x));
+    EXPECT_EQ(7, x->value);
+
+    struct Case { const char *selector; t_atom_long n; double f; const char *s; };
+    const Case messages[] = {
+        {"bang", 0, 0, nullptr}, {"bang", 0, 0, nullptr}, {"int", 3, 0, nullptr},
+        {"in3", 9, 0, nullptr},  {"float", 0, 2.5, nullptr}, {"ft2", 0, -1.25, nullptr},
+        {"name", 4, 0, "first"},
+    };
+    for (const Case &k : messages) {
+        SCOPED_TRACE(k.selector);
+        t_atom atoms[2];
+        int32_t ac = 0;
+        if (k.s) atom_setsym(&atoms[ac++], gensym(k.s));
+        if (k.n) atom_setlong(&atoms[ac++], k.n);
+        if (k.f != 0) atom_setfloat(&atoms[ac++], k.f);
+        typedmess(&x->ob, gensym(k.selector), ac, atoms);
+    }
+    EXPECT_EQ(2, x->bangs);
+    EXPECT_EQ(3, x->value);
+    EXPECT_EQ(9, x->in3);
+    EXPECT_EQ(2.5, x->real);
+    EXPECT_EQ(-1.25, x->ft2);
+    EXPECT_EQ(gensym("first"), x->name);
+    EXPECT_EQ(4, x->count);
+
+    int32_t frees = oldstyle_frees();
+    object_free(x);
+    EXPECT_EQ(frees + 1, oldstyle_frees());
+}
+
+TEST_F(Loader, ModuleNamedOtherThanItsClassIsFoundByEitherName)
+{
+    t_atom_long asked = loader_loadclass_count();
+    t_class *by_file = class_findbyname(box(), gensym("zol_oldfile"));
+    ASSERT_NE(nullptr, by_file);
+    EXPECT_EQ(asked + 1, loader_loadclass_count());
+    t_class *c = class_findbyname(box(), gensym("zol_oldnamed"));
+    ASSERT_NE(nullptr, c);
+    EXPECT_EQ(asked + 1, loader_loadclass_count());  // found without another load
+    EXPECT_EQ(gensym("zol_oldnamed"), c->c_sym);
+    EXPECT_EQ(1, c->c_noinlet);
+    EXPECT_EQ(module_path, class_getpath(c));
+    EXPECT_EQ(gensym("zol_oldfile"), by_file->c_sym);  // the file name is an alias
+    EXPECT_TRUE(by_file->c_flags & ZOL_CLASS_FLAG_ALIAS);
+    EXPECT_NE(nullptr, creator_findentry(gensym("zol_oldnamed")));
+
+    const char *names[] = {"zol_oldnamed", "zol_oldfile", "zol_oldnamed_alias"};
+    for (const char *name : names) {
+        SCOPED_TRACE(name);
+        t_class *found = class_findbyname(box(), gensym(name));
+        ASSERT_NE(nullptr, found);
+        EXPECT_EQ(c->c_messlist, found->c_messlist);
+        t_atom argument;
+        atom_setsym(&argument, gensym(name));
+        auto *x = static_cast<t_object *>(object_new_typed(box(), gensym(name), 1, &argument));
+        ASSERT_NE(nullptr, x);
+        EXPECT_EQ(c, object_class(x));
+        object_free(x);
+    }
+    EXPECT_EQ(asked + 1, loader_loadclass_count());
+}
+
+TEST_F(Loader, OlderUserInterfaceModuleIsRefused)
+{
+    ConsoleCapture console;
+    EXPECT_EQ(nullptr, class_findbyname(box(), gensym("zol_oldstyle_ui")));
+    auto lines = console.lines();
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_EQ(POST_KIND_ERROR, lines[0].kind);
+    EXPECT_EQ("zol_oldstyle_ui: old user interface objects not supported", lines[0].text);
+    EXPECT_EQ(nullptr, creator_findentry(gensym("zol_oldstyle_ui")));
+    EXPECT_EQ(nullptr, class_getifloaded(gensym("nobox"), gensym("zol_oldstyle_ui")));
+    EXPECT_EQ(0, classbuilder_depth());
 }
 
 }  // namespace

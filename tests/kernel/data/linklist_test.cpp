@@ -151,7 +151,8 @@ TEST(Linklist, ReorderingCalls)
          {d, c, b, a}},
         {"swap 0 3", [](t_linklist *x, const std::vector<void *> &) { linklist_swap(x, 0, 3); },
          {d, b, c, a}},
-        {"swap past end", [](t_linklist *x, const std::vector<void *> &) { linklist_swap(x, 0, 4); },
+        {"swap past end",
+         [](t_linklist *x, const std::vector<void *> &) { linklist_swap(x, 0, 4); },
          {a, b, c, d}},
         {"move d before b",
          [](t_linklist *x, const std::vector<void *> &v) {

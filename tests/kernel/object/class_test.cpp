@@ -169,6 +169,9 @@ TEST(ClassLookup, CaseFreeAndSuffixedNames)
 {
     t_class *metro = make_class("classtest_metro");
     ASSERT_EQ(ZOL_ERR_NONE, class_register(gensym("box"), metro));
+    EXPECT_TRUE(class_is_box(metro));
+    ASSERT_NE(nullptr, class_findmess(metro, gensym("sendbox")));  // every box class gets it
+    EXPECT_EQ(ZOL_ARG_GIMME, class_findmess(metro, gensym("sendbox"))->m_type[0]);
     struct Case { const char *name; bool casefree; t_class *want; };
     const Case cases[] = {
         {"classtest_metro", false, metro},

@@ -247,7 +247,7 @@ TEST_F(ObjectTest, TypedConstructionPassesTheWholeMessage)
     EXPECT_EQ(gensym("objecttest_gimme"), x->selector);
     EXPECT_EQ(2, x->count);
     EXPECT_EQ(12, x->first);
-    EXPECT_EQ(&x->ob, gensym("g_zol_newest")->s_thing);
+    EXPECT_EQ(&x->ob, *reinterpret_cast<t_object **>(gensym("g_zol_newest")->s_thing));
     object_free(x);
     EXPECT_EQ(nullptr, object_new_typed(gensym("nobox"), gensym("objecttest_nosuch"), 0,
                                         nullptr));

@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The older class-building interface, for modules written against it. A class is described in
+   steps while its module loads: setup names the constructor, destructor, instance size and
+   constructor codes, the add calls append messages one at a time, and the kernel makes the class
+   when the module's entry point has returned. Such a class is a box class: it can be typed into
+   a box, and its constructor is reached by class name through the kernel's object creator. The
+   finished message list goes to the holder given to setup; its entry 0 holds the class. Also
+   here: the older memory calls and stubs of the same age. All calls run on the main thread,
+   inside a module's entry point unless said otherwise. */
+#pragma once
+
+#include "zol_object.h"
+
+ZOL_EXTERN_C_BEGIN
+
+/* Starts the class of the module being loaded. holder receives the class's message list when
+   the class is made; codes end with 0, at most 6 are kept. A non-null menufun refuses the class
+   (error "%s: old user interface objects not supported"). Returns the constructor entry, valid
+   until the module's entry point returns, or null when refused or called outside a module's
+   entry point (bug report "extern class install: no newmess defined"). */
+ZOL_API t_messlist *setup(t_messlist **holder, method constructor, method destructor,
+                          t_ptr_size size, method menufun, int32_t type, ...) ZOL_NOEXCEPT;
+/* Appends a message to the class being set up; codes end with 0, at most 7 are kept. */
+ZOL_API void addmess(method m, const char *selector, int32_t type, ...) ZOL_NOEXCEPT;
+ZOL_API void addbang(method m) ZOL_NOEXCEPT;  /* "bang", no arguments */
+ZOL_API void addint(method m) ZOL_NOEXCEPT;   /* "int", one integer */
+ZOL_API void addfloat(method m) ZOL_NOEXCEPT; /* "float", one float */
+/* "in1" to "in9" (one integer) and "ft1" to "ft9" (one float); n outside 1 to 9 posts the error
+   "inlet method out of range" and makes the message for inlet 1. */
+ZOL_API void addinx(method m, int32_t n) ZOL_NOEXCEPT;
+ZOL_API void addftx(method m, int32_t n) ZOL_NOEXCEPT;
+/* Renames the class being set up and sets its file name (null keeps it). */
+ZOL_API void class_setname(const char *classname, const char *filename) ZOL_NOEXCEPT;
+/* Instances of the class in entry 0 of messlist get no leftmost inlet; a null messlist (the
+   holder is only filled once the class is made) means the class being set up. Returns the class,
+   or null when it is not made yet. */
+ZOL_API t_class *class_noinlet(t_messlist *messlist) ZOL_NOEXCEPT;
+/* Registers the class being set up under a second name too, once it is made. Returns the
+   previous head of its list of alias names (opaque; null for the first). */
+ZOL_API void *alias(const char *name) ZOL_NOEXCEPT;
+
+/* Memory blocks of the kernel allocator: getbytes gives null for 0 bytes; freebytes ignores a
+   null block and refuses one the allocator did not make, like sysmem_freeptr. Any thread. */
+ZOL_API char *getbytes(t_ptr_size size) ZOL_NOEXCEPT;
+ZOL_API void freebytes(void *block, t_ptr_size size) ZOL_NOEXCEPT;
+
+/* Kept for modules that still call them; they do nothing and return null. */
+ZOL_API void *appbuilder_keyword(void *x, ...) ZOL_NOEXCEPT;
+ZOL_API void *appbuilder_register(void *x, ...) ZOL_NOEXCEPT;
+
+ZOL_EXTERN_C_END

@@ -1,0 +1,700 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Per-object storage. An object's obex is a 7-slot hash table whose owner pointer holds the
+   object's registration record. The class's obex offset says where the table pointer lives:
+   above 0 in the instance; 0 in the first inlet record, where an obex container stands in
+   while the object has no inlet; below 0 nowhere. Keys "#P", "#B" and "#S" live only in fixed
+   slots of the record, "attributes" and "time" in the table and a slot, so the common look-ups
+   need no table search. Built on the obex: sticky tables, per-object methods, cloning, the value
+   protocol and class commands. Making an obex in the instance is one compare-and-swap, so two
+   threads making one for the same object end with one. */
+#include "kernel/object/obex_internal.h"
+
+#include <atomic>
+#include <cstdarg>
+#include <cstring>
+#include <mutex>
+
+#include "app/shell/post_internal.h"
+#include "kernel/data/hashtab_internal.h"
+#include "kernel/object/class_internal.h"
+#include "kernel/object/liveobject.h"
+#include "kernel/object/object_internal.h"
+#include "kernel/object/registry_internal.h"
+#include "zol_atom.h"
+#include "zol_sysmem.h"
+
+// Bound weakly: the outlet family lives in its own file, and until it is linked no outlet can
+// have been stored under "dumpout" either.
+extern "C" void *outlet_anything(void *outlet, t_symbol *selector, int16_t ac, t_atom *av)
+    __attribute__((weak));
+
+namespace {
+
+// Through the generic function type, which the compiler accepts as a cast between any two.
+template <class F>
+method as_method(F *function)
+{
+    return reinterpret_cast<method>(reinterpret_cast<void (*)(void)>(function));
+}
+
+constexpr int32_t obex_slots = 7;
+constexpr int32_t sticky_slots = 7;
+constexpr int32_t command_slots = 59;
+
+struct Keys {
+    t_symbol *attributes = gensym("attributes");
+    t_symbol *patcher = gensym("#P");
+    t_symbol *box = gensym("#B");
+    t_symbol *time = gensym("time");
+    t_symbol *scheduler = gensym("#S");
+    t_symbol *dumpout = gensym("dumpout");
+    t_symbol *methods = gensym("methods");
+    t_symbol *all = gensym("all");
+    t_symbol *object_clone = gensym("object_clone");
+    t_symbol *setvalueof = gensym("setvalueof");
+    t_symbol *setvalueof_ext = gensym("setvalueof_ext");
+    t_symbol *getvalueof = gensym("getvalueof");
+    t_symbol *getvalueof_ext = gensym("getvalueof_ext");
+    t_symbol *attr_deleted = gensym("attr_deleted");
+    t_symbol *commandtab = gensym("commandtab");
+    t_symbol *enablertab = gensym("enablertab");
+    t_symbol *nobox = gensym("nobox");
+};
+
+const Keys &keys()
+{
+    static const Keys all;
+    return all;
+}
+
+std::atomic<t_class *> container_made{nullptr};  // release on publish, acquire to read
+
+/* The record and its fixed slots */
+
+t_obex_record *record_of(t_hashtab *obex)
+{
+    return static_cast<t_obex_record *>(hashtab_getowner(obex));
+}
+
+t_object **fixed_slot(t_obex_record *record, t_symbol *key)
+{
+    const Keys &k = keys();
+    if (key == k.attributes) return &record->attributes;
+    if (key == k.patcher) return &record->patcher;
+    if (key == k.box) return &record->box;
+    if (key == k.time) return &record->time;
+    if (key == k.scheduler) return &record->scheduler;
+    return nullptr;
+}
+
+bool fixed_slot_only(t_symbol *key)
+{
+    const Keys &k = keys();
+    return key == k.patcher || key == k.box || key == k.scheduler;
+}
+
+// Fixed slots are read by any thread without a lock.
+t_object *slot_load(t_object **slot)
+{
+    return std::atomic_ref<t_object *>(*slot).load(std::memory_order_acquire);
+}
+
+void slot_store(t_object **slot, t_object *value)
+{
+    std::atomic_ref<t_object *>(*slot).store(value, std::memory_order_release);
+}
+
+/* Where the obex pointer lives */
+
+t_hashtab **instance_slot(t_object *x, t_class *c)
+{
+    if (!c || c->c_obexoffset <= 0) return nullptr;
+    return reinterpret_cast<t_hashtab **>(reinterpret_cast<char *>(x) + c->c_obexoffset);
+}
+
+bool keeps_obex_behind_inlet(t_class *c)
+{
+    return c && c->c_obexoffset == 0 && !c->c_tiny;
+}
+
+t_obex_container *first_inlet(t_object *x)
+{
+    return reinterpret_cast<t_obex_container *>(x->o_inlet);
+}
+
+t_hashtab *obex_make()
+{
+    t_hashtab *table = hashtab_new(obex_slots);
+    if (!table) return nullptr;
+    auto *record = reinterpret_cast<t_obex_record *>(sysmem_newptrclear(sizeof(t_obex_record)));
+    if (!record) {
+        freeobject(reinterpret_cast<t_object *>(table));
+        return nullptr;
+    }
+    record->notify = OBEX_NOTIFY_UNKNOWN;
+    record->retain = 1;
+    hashtab_setowner(table, record);
+    return table;
+}
+
+// Frees a table no object points at any more. The dump outlet and the patcher and box are
+// never the table's to free.
+void obex_destroy(t_hashtab *obex)
+{
+    const Keys &k = keys();
+    hashtab_chuckkey(obex, k.dumpout);
+    hashtab_chuckkey(obex, k.patcher);
+    hashtab_chuckkey(obex, k.box);
+    t_obex_record *record = record_of(obex);
+    hashtab_setowner(obex, nullptr);
+    freeobject(reinterpret_cast<t_object *>(obex));
+    sysmem_freeptr(record);
+}
+
+void container_free(t_obex_container *x) noexcept
+{
+    t_hashtab *obex = x->obex;
+    x->obex = nullptr;
+    if (obex) obex_destroy(obex);
+}
+
+t_class *container_class()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        t_class *c = class_new("obex_container", nullptr, as_method(container_free),
+                               sizeof(t_obex_container), nullptr, 0);
+        if (!c) return;
+        c->c_tiny = 1;  // never an obex of its own
+        class_register(keys().nobox, c);
+        container_made.store(c, std::memory_order_release);
+    });
+    return container_made.load(std::memory_order_acquire);
+}
+
+t_zol_err set_behind_inlet(t_object *x, t_hashtab *obex)
+{
+    t_obex_container *inlet = first_inlet(x);
+    if (!inlet) {
+        if (!obex) return ZOL_ERR_NONE;
+        t_class *c = container_class();
+        inlet = c ? static_cast<t_obex_container *>(object_alloc(c)) : nullptr;
+        if (!inlet) return ZOL_ERR_GENERIC;
+        inlet->owner = x;
+        x->o_inlet = reinterpret_cast<struct inlet *>(inlet);
+    }
+    if (!inlet->obex || !obex || inlet->obex == obex) {
+        inlet->obex = obex;
+        return ZOL_ERR_NONE;
+    }
+    error("object_obex_set_sneaky: already existing outlet object %s for %s",
+          object_classname(inlet->obex)->s_name, object_classname(x)->s_name);
+    return ZOL_ERR_GENERIC;
+}
+
+t_object *live(void *x)
+{
+    return liveobject_check(x) ? static_cast<t_object *>(x) : nullptr;
+}
+
+// A table kept in the obex under key (sticky tables, "methods", "attributes"), made when asked.
+t_hashtab *obex_table(t_object *x, t_symbol *key, bool make)
+{
+    t_object *table = nullptr;
+    object_obex_lookup(x, key, &table);
+    if (table || !make) return reinterpret_cast<t_hashtab *>(table);
+    t_hashtab *made = hashtab_new(sticky_slots);
+    if (!made) return nullptr;
+    if (object_obex_storeflags(x, key, reinterpret_cast<t_object *>(made), 0) != ZOL_ERR_NONE) {
+        freeobject(reinterpret_cast<t_object *>(made));
+        return nullptr;
+    }
+    return made;
+}
+
+// Removes a key from a table of the obex; frees the value by its flags when asked.
+t_zol_err obex_table_remove(void *x, t_symbol *table_key, t_symbol *key, bool free_value)
+{
+    if (!x || !key) return ZOL_ERR_INVALID_PTR;
+    t_object *object = live(x);
+    if (!object) return ZOL_ERR_INVALID_PTR;
+    if (!obex_find(object)) return ZOL_ERR_GENERIC;
+    t_hashtab *table = obex_table(object, table_key, false);
+    if (!table) return ZOL_ERR_GENERIC;
+    if (free_value) {
+        hashtab_delete(table, key);
+    } else {
+        hashtab_chuckkey(table, key);
+    }
+    return ZOL_ERR_NONE;
+}
+
+void *call_words(method fun, void *x, void *p1, void *p2, void *p3, void *p4)
+{
+    void *const words[9] = {x, p1, p2, p3, p4, nullptr, nullptr, nullptr, nullptr};
+    return object_call_words(fun, words);
+}
+
+method class_table_function(void *x, t_symbol *table_key, t_symbol *name)
+{
+    t_object *object = live(x);
+    t_class *c = object ? object_class(object) : nullptr;
+    auto *table = c ? static_cast<t_hashtab *>(class_extra_lookup(c, table_key)) : nullptr;
+    t_object *found = nullptr;
+    if (!table || !name || hashtab_lookup(table, name, &found) != ZOL_ERR_NONE) return nullptr;
+    return reinterpret_cast<method>(found);
+}
+
+t_hashtab *class_command_table(t_class *c, t_symbol *key)
+{
+    auto *table = static_cast<t_hashtab *>(class_extra_lookup(c, key));
+    if (table) return table;
+    table = hashtab_new(command_slots);
+    if (!table) return nullptr;
+    object_method(table, gensym("readonly"), reinterpret_cast<void *>(1));
+    class_extra_storeflags(c, key, reinterpret_cast<t_object *>(table), 0);
+    return table;
+}
+
+}  // namespace
+
+/* Finding, making and freeing */
+
+t_hashtab *obex_find(t_object *x) noexcept
+{
+    t_class *c = object_class(x);
+    if (t_hashtab **slot = instance_slot(x, c))
+        return std::atomic_ref<t_hashtab *>(*slot).load(std::memory_order_acquire);
+    if (keeps_obex_behind_inlet(c) && x->o_inlet) return first_inlet(x)->obex;
+    return nullptr;
+}
+
+t_hashtab *object_obex(t_object *x) noexcept
+{
+    return obex_find(x);
+}
+
+t_hashtab *obex_enforce(t_object *x) noexcept
+{
+    if (t_hashtab *found = obex_find(x)) return found;
+    t_class *c = object_class(x);
+    t_hashtab **slot = instance_slot(x, c);
+    if (!slot && !keeps_obex_behind_inlet(c)) return nullptr;
+    t_hashtab *made = obex_make();
+    if (!made) return nullptr;
+    if (slot) {
+        t_hashtab *expected = nullptr;
+        if (std::atomic_ref<t_hashtab *>(*slot).compare_exchange_strong(
+                expected, made, std::memory_order_acq_rel, std::memory_order_acquire)) {
+            return made;
+        }
+        obex_destroy(made);  // another thread made one first
+        return expected;
+    }
+    if (set_behind_inlet(x, made) != ZOL_ERR_NONE) obex_destroy(made);
+    return obex_find(x);
+}
+
+t_obex_record *obex_record(t_object *x) noexcept
+{
+    t_hashtab *obex = obex_find(x);
+    return obex ? record_of(obex) : nullptr;
+}
+
+t_obex_record *obex_record_enforce(t_object *x) noexcept
+{
+    t_hashtab *obex = obex_enforce(x);
+    return obex ? record_of(obex) : nullptr;
+}
+
+void obex_free(t_object *x) noexcept
+{
+    t_hashtab *obex = obex_find(x);
+    if (!obex) return;
+    if (!liveobject_check(obex)) {
+        cpost("object_obex_free: %lx: bad obex object",
+              static_cast<unsigned long>(reinterpret_cast<uintptr_t>(obex)));
+        return;
+    }
+    registry_detach_all(x);
+    // Cleared first, so destructors of the values freed below find no half-freed obex.
+    t_class *c = object_class(x);
+    if (t_hashtab **slot = instance_slot(x, c)) {
+        std::atomic_ref<t_hashtab *>(*slot).store(nullptr, std::memory_order_release);
+    } else {
+        first_inlet(x)->obex = nullptr;
+    }
+    obex_destroy(obex);
+}
+
+void obex_container_release(t_object *x) noexcept
+{
+    t_class *c = object_class(x);
+    if (!c || c->c_tiny || !x->o_inlet) return;
+    t_class *containers = container_made.load(std::memory_order_acquire);
+    t_obex_container *inlet = first_inlet(x);
+    if (!containers || object_class(inlet) != containers) return;
+    x->o_inlet = inlet->next;
+    freeobject(reinterpret_cast<t_object *>(inlet));
+}
+
+t_object *obex_method_object(t_object *x, t_symbol *selector) noexcept
+{
+    t_class *c = object_class(x);
+    if (!c || !(c->c_flags & ZOL_CLASS_FLAG_OBJECT_METHODS) || !selector) return nullptr;
+    t_hashtab *table = obex_table(x, keys().methods, false);
+    t_object *found = nullptr;
+    if (table) hashtab_lookup(table, selector, &found);
+    return found;
+}
+
+method obex_findmethod(t_object *x, t_symbol *selector) noexcept
+{
+    auto none = reinterpret_cast<method>(method_false);
+    if (t_object *own = obex_method_object(x, selector)) {
+        method m = method_object_getmethod(own);
+        if (m && m != none) return m;
+    }
+    method m = class_method(object_class(x), selector);
+    return m && m != none ? m : nullptr;
+}
+
+/* The exported calls */
+
+t_hashtab *object_obex_get(void *x) noexcept
+{
+    t_object *object = live(x);
+    return object ? obex_find(object) : nullptr;
+}
+
+t_zol_err object_obex_set(void *x, t_hashtab *obex) noexcept
+{
+    t_object *object = live(x);
+    t_class *c = object ? object_class(object) : nullptr;
+    if (!c) return ZOL_ERR_GENERIC;
+    if (t_hashtab **slot = instance_slot(object, c)) {
+        std::atomic_ref<t_hashtab *>(*slot).store(obex, std::memory_order_release);
+        return ZOL_ERR_NONE;
+    }
+    if (keeps_obex_behind_inlet(c)) return set_behind_inlet(object, obex);
+    return ZOL_ERR_GENERIC;
+}
+
+t_hashtab *object_obex_enforce(void *x) noexcept
+{
+    t_object *object = live(x);
+    return object ? obex_enforce(object) : nullptr;
+}
+
+t_zol_err object_obex_storeflags(void *x, t_symbol *key, t_object *value, int32_t flags) noexcept
+{
+    if (!x || !key) return ZOL_ERR_INVALID_PTR;
+    t_object *object = live(x);
+    if (!object) return ZOL_ERR_INVALID_PTR;
+    t_hashtab *obex = obex_enforce(object);
+    if (!obex) return ZOL_ERR_GENERIC;
+    t_zol_err result = ZOL_ERR_NONE;
+    if (!fixed_slot_only(key)) result = hashtab_storeflags(obex, key, value, flags);
+    if (t_obex_record *record = record_of(obex)) {
+        if (t_object **slot = fixed_slot(record, key)) slot_store(slot, value);
+    }
+    return result;
+}
+
+t_zol_err object_obex_store(void *x, t_symbol *key, t_object *value) noexcept
+{
+    return object_obex_storeflags(x, key, value, 0);
+}
+
+t_zol_err object_obex_storesym(void *x, t_symbol *key, t_symbol *value) noexcept
+{
+    return object_obex_storeflags(x, key, reinterpret_cast<t_object *>(value), ZOL_OBJ_FLAG_DATA);
+}
+
+t_zol_err object_obex_storelong(void *x, t_symbol *key, t_atom_long value) noexcept
+{
+    return object_obex_storeflags(x, key, reinterpret_cast<t_object *>(value), ZOL_OBJ_FLAG_DATA);
+}
+
+t_zol_err object_obex_lookup(void *x, t_symbol *key, t_object **out_value) noexcept
+{
+    if (out_value) *out_value = nullptr;
+    if (!out_value || !key) return ZOL_ERR_INVALID_PTR;
+    t_hashtab *obex = object_obex_get(x);
+    if (!obex) return ZOL_ERR_GENERIC;
+    if (t_obex_record *record = record_of(obex)) {
+        if (t_object **slot = fixed_slot(record, key)) {
+            *out_value = slot_load(slot);
+            return ZOL_ERR_NONE;
+        }
+    }
+    return hashtab_lookup(obex, key, out_value);
+}
+
+t_zol_err object_obex_lookupsym(void *x, t_symbol *key, t_symbol **out_value) noexcept
+{
+    t_object *value = nullptr;
+    t_zol_err result = object_obex_lookup(x, key, &value);
+    if (out_value) *out_value = reinterpret_cast<t_symbol *>(value);
+    return out_value ? result : t_zol_err{ZOL_ERR_INVALID_PTR};
+}
+
+t_zol_err object_obex_lookuplong(void *x, t_symbol *key, t_atom_long *out_value) noexcept
+{
+    t_object *value = nullptr;
+    t_zol_err result = object_obex_lookup(x, key, &value);
+    if (out_value) *out_value = reinterpret_cast<t_atom_long>(value);
+    return out_value ? result : t_zol_err{ZOL_ERR_INVALID_PTR};
+}
+
+t_zol_err object_obex_chuck(void *x, t_symbol *key) noexcept
+{
+    t_hashtab *obex = object_obex_get(x);
+    if (!obex) return ZOL_ERR_GENERIC;
+    return hashtab_chuckkey(obex, key);
+}
+
+void object_obex_dumpout(void *x, t_symbol *selector, int32_t ac, t_atom *av) noexcept
+{
+    t_object *outlet = nullptr;
+    object_obex_lookup(x, keys().dumpout, &outlet);
+    if (outlet && outlet_anything) outlet_anything(outlet, selector, static_cast<int16_t>(ac), av);
+}
+
+void object_obex_free(void *) noexcept
+{
+}
+
+void object_obex_quickref(void *, t_atom_long *, t_symbol **) noexcept
+{
+    post_warning_formatted("object_obex_quickref obsolete");
+}
+
+/* Sticky tables and per-object methods */
+
+t_zol_err object_sticky(void *x, t_symbol *table_key, t_symbol *key, t_object *value) noexcept
+{
+    if (!x || !table_key || !key || !value) return ZOL_ERR_INVALID_PTR;
+    t_object *object = live(x);
+    if (!object) return ZOL_ERR_INVALID_PTR;
+    t_hashtab *table = obex_table(object, table_key, true);
+    if (!table) return ZOL_ERR_GENERIC;
+    return hashtab_storeflags(table, key, value, 0);
+}
+
+t_zol_err object_sticky_clear(void *x, t_symbol *table_key, t_symbol *key) noexcept
+{
+    if (!x || !table_key) return ZOL_ERR_INVALID_PTR;
+    t_object *object = live(x);
+    if (!object) return ZOL_ERR_INVALID_PTR;
+    t_hashtab *obex = obex_find(object);
+    if (!obex) return ZOL_ERR_GENERIC;
+    if (key && key != keys().all) {
+        t_hashtab *table = obex_table(object, table_key, false);
+        return table ? hashtab_delete(table, key) : t_zol_err{ZOL_ERR_GENERIC};
+    }
+    t_zol_err result = hashtab_delete(obex, table_key);
+    // The fixed slot must not keep the freed table.
+    t_obex_record *record = record_of(obex);
+    if (t_object **slot = record ? fixed_slot(record, table_key) : nullptr) {
+        if (result == ZOL_ERR_NONE) slot_store(slot, nullptr);
+    }
+    return result;
+}
+
+t_zol_err object_addmethod(void *x, method m, const char *selector, ...) noexcept
+{
+    t_object *object = live(x);
+    if (!object) return ZOL_ERR_INVALID_PTR;
+    if (!selector) return ZOL_ERR_INVALID_PTR;
+    t_class *c = object_class(object);
+    std::atomic_ref<uint32_t>(c->c_flags)
+        .fetch_or(ZOL_CLASS_FLAG_OBJECT_METHODS, std::memory_order_relaxed);
+    t_messlist entry = {};
+    entry.m_sym = gensym(selector);
+    entry.m_fun = m;
+    va_list codes;
+    va_start(codes, selector);
+    for (int i = 0; i < 7; ++i) {
+        int code = va_arg(codes, int);
+        if (code == 0) break;
+        entry.m_type[i] = static_cast<char>(code);
+    }
+    va_end(codes);
+    t_object *method_object = method_object_new_messlist(&entry);
+    if (!method_object) return ZOL_ERR_NONE;
+    if (object_sticky(object, keys().methods, entry.m_sym, method_object) != ZOL_ERR_NONE)
+        freeobject(method_object);
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err object_chuckmethod(void *x, t_symbol *selector) noexcept
+{
+    return obex_table_remove(x, keys().methods, selector, false);
+}
+
+t_zol_err object_deletemethod(void *x, t_symbol *selector) noexcept
+{
+    return obex_table_remove(x, keys().methods, selector, true);
+}
+
+t_zol_err object_chuckattr(void *x, t_symbol *name) noexcept
+{
+    return obex_table_remove(x, keys().attributes, name, false);
+}
+
+t_zol_err object_deleteattr(void *x, t_symbol *name) noexcept
+{
+    if (!x || !name) return ZOL_ERR_INVALID_PTR;
+    t_object *object = live(x);
+    if (!object) return ZOL_ERR_INVALID_PTR;
+    t_hashtab *table = obex_find(object) ? obex_table(object, keys().attributes, false) : nullptr;
+    t_object *attribute = nullptr;
+    if (table) hashtab_lookup(table, name, &attribute);
+    if (attribute) object_notify(object, keys().attr_deleted, attribute);
+    return obex_table_remove(x, keys().attributes, name, true);
+}
+
+/* Cloning */
+
+void *object_clone(void *x) noexcept
+{
+    return object_method(x, keys().object_clone);
+}
+
+int32_t class_clonable(t_class *c) noexcept
+{
+    if (!c) return 0;
+    method m = class_method(c, keys().object_clone);
+    return m && m != reinterpret_cast<method>(method_false) ? 1 : 0;
+}
+
+int32_t object_clonable(void *x) noexcept
+{
+    t_object *object = live(x);
+    return object ? class_clonable(object_class(object)) : 0;
+}
+
+void *object_clone_generic(void *x) noexcept
+{
+    t_object *source = live(x);
+    t_class *c = source ? object_class(source) : nullptr;
+    if (!c) return nullptr;
+    auto *copy = static_cast<t_object *>(object_alloc(c));
+    if (!copy) return nullptr;
+    // The byte copy would hand the copy the source's obex (and with it the source's record,
+    // registration and per-object methods): the copy keeps the obex and inlet made for it.
+    t_hashtab *own_obex = obex_find(copy);
+    struct inlet *own_inlet = c->c_tiny ? nullptr : copy->o_inlet;
+    std::memcpy(static_cast<void *>(copy), source, c->c_size);
+    if (!c->c_tiny) {
+        copy->o_inlet = own_inlet;
+        copy->o_outlet = nullptr;
+    }
+    if (t_hashtab **slot = instance_slot(copy, c))
+        std::atomic_ref<t_hashtab *>(*slot).store(own_obex, std::memory_order_release);
+
+    t_hashtab *attributes = obex_table(source, keys().attributes, false);
+    if (!attributes || hashtab_getsize(attributes) == 0) return copy;
+    t_hashtab *copied = obex_table(copy, keys().attributes, true);
+    t_atom_long count = 0;
+    t_symbol **names = nullptr;
+    if (!copied || hashtab_getkeys(attributes, &count, &names) != ZOL_ERR_NONE) return copy;
+    for (t_atom_long i = 0; i < count; ++i) {
+        t_object *attribute = nullptr;
+        hashtab_lookup(attributes, names[i], &attribute);
+        if (auto *clone = static_cast<t_object *>(object_clone(attribute)))
+            hashtab_storeflags(copied, names[i], clone, 0);
+    }
+    sysmem_freeptr(names);
+    return copy;
+}
+
+/* The value protocol */
+
+t_zol_err object_setvalueof_ext(void *x, int32_t ac, t_atom *av, void *extra) noexcept
+{
+    t_object *object = live(x);
+    if (!object || ac <= 0 || !av) return ZOL_ERR_INVALID_PTR;
+    const Keys &k = keys();
+    void *count = reinterpret_cast<void *>(static_cast<intptr_t>(ac));
+    void *result = nullptr;
+    if (extra && obex_findmethod(object, k.setvalueof_ext)) {
+        result = object_method(object, k.setvalueof_ext, count, av, extra);
+    } else {
+        result = object_method(object, k.setvalueof, count, av);
+    }
+    object_notify(object, k.setvalueof, nullptr);
+    return static_cast<t_zol_err>(reinterpret_cast<intptr_t>(result));
+}
+
+t_zol_err object_setvalueof(void *x, int32_t ac, t_atom *av) noexcept
+{
+    return object_setvalueof_ext(x, ac, av, nullptr);
+}
+
+t_zol_err object_getvalueof_ext(void *x, int32_t *ac, t_atom **av, void *extra) noexcept
+{
+    if (!ac || !av) return ZOL_ERR_INVALID_PTR;
+    t_object *object = live(x);
+    if (!object) return ZOL_ERR_INVALID_PTR;
+    const Keys &k = keys();
+    void *result = nullptr;
+    if (extra && obex_findmethod(object, k.getvalueof_ext)) {
+        result = object_method(object, k.getvalueof_ext, ac, av, extra);
+    } else {
+        result = object_method(object, k.getvalueof, ac, av);
+    }
+    return static_cast<t_zol_err>(reinterpret_cast<intptr_t>(result));
+}
+
+t_zol_err object_getvalueof(void *x, int32_t *ac, t_atom **av) noexcept
+{
+    return object_getvalueof_ext(x, ac, av, nullptr);
+}
+
+/* Class commands */
+
+void *class_addcommand(t_class *c, method command, method enabler, method handler,
+                       const char *name) noexcept
+{
+    if (!c || !command || !name) return nullptr;
+    const Keys &k = keys();
+    t_hashtab *commands = class_command_table(c, k.commandtab);
+    t_hashtab *enablers = class_command_table(c, k.enablertab);
+    class_addmethod(c, handler ? handler : command, name, ZOL_ARG_GIMMEBACK, 0);
+    t_symbol *s = gensym(name);
+    // Functions, not objects: stored as data so the tables never free or message them.
+    if (commands)
+        hashtab_storeflags(commands, s, reinterpret_cast<t_object *>(command), ZOL_OBJ_FLAG_DATA);
+    if (enablers && enabler)
+        hashtab_storeflags(enablers, s, reinterpret_cast<t_object *>(enabler), ZOL_OBJ_FLAG_DATA);
+    return nullptr;
+}
+
+t_zol_err object_getcommand(void *x, t_symbol *name, method *out_command) noexcept
+{
+    method found = class_table_function(x, keys().commandtab, name);
+    if (out_command) *out_command = found;
+    return found ? ZOL_ERR_NONE : ZOL_ERR_GENERIC;
+}
+
+t_zol_err object_getenabler(void *x, t_symbol *name, method *out_enabler) noexcept
+{
+    method found = class_table_function(x, keys().enablertab, name);
+    if (out_enabler) *out_enabler = found;
+    return found ? ZOL_ERR_NONE : ZOL_ERR_GENERIC;
+}
+
+void *object_handlecommand(void *x, t_symbol *name, void *p1, void *p2, void *p3) noexcept
+{
+    method command = class_table_function(x, keys().commandtab, name);
+    return command ? call_words(command, x, name, p1, p2, p3) : nullptr;
+}
+
+t_atom_long object_commandenabled(void *x, t_symbol *name) noexcept
+{
+    method enabler = class_table_function(x, keys().enablertab, name);
+    if (!enabler) return 0;
+    return reinterpret_cast<t_atom_long>(call_words(enabler, x, name, nullptr, nullptr, nullptr));
+}

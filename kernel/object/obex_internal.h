@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Per-object storage inside the kernel: the registration record that sits in an obex's owner
+   pointer, the obex container that carries an obex for an object without inlets, and the calls
+   freeobject and message lookup use. */
+#pragma once
+
+#include "platform/internal_api.h"
+#include "zol_hashtab.h"
+#include "zol_object.h"
+
+/* Record flags */
+#define OBEX_FLAG_SELF 0x1u        /* attached to itself: receives its own notifications */
+#define OBEX_FLAG_REGISTERED 0x2u
+#define OBEX_FLAG_CLIENTS 0x4u     /* has attached clients */
+#define OBEX_FLAG_SCHEDULED 0x10u  /* scheduled calls are pending for the object */
+#define OBEX_FLAG_DEFERRED 0x20u   /* deferred calls are pending for the object */
+
+/* The notify cache before its first look-up. */
+#define OBEX_NOTIFY_UNKNOWN ((method)(intptr_t)74)
+
+struct reg_object;
+
+/* The registration record: one kernel block per obex, cleared when made. The registry changes
+   namespace, name, the attached-to fields and the registration under its lock; flags, notify,
+   retain and the fixed slots are read without it, so they are read and written atomically. */
+typedef struct obex_record {
+    uint32_t flags;                  /* OBEX_FLAG_ bits */
+    t_symbol *name_space;            /* where the object is registered, or null */
+    t_symbol *name;                  /* its registered name, or null */
+    method notify;                   /* its "notify" method, OBEX_NOTIFY_UNKNOWN until looked up */
+    t_object *attributes;            /* fixed slot of "attributes" */
+    t_object *patcher;               /* fixed slot of "#P" */
+    t_object *box;                   /* fixed slot of "#B" */
+    t_object *time;                  /* fixed slot of "time" */
+    int32_t retain;                  /* 1 when made; the last freeobject takes it to 0 */
+    t_object *scheduler;             /* fixed slot of "#S" */
+    int32_t attached_count;          /* registered objects this one is a client of */
+    void *attached;                  /* count 1: that object; 2 or more: a t_linklist of them */
+    struct reg_object *registration; /* the registry entry while registered */
+} t_obex_record;
+
+/* Shaped as an inlet record (short header, then the inlet's fields), so that an object's obex
+   is read from its first inlet the same way whether that is a real inlet or this container.
+   The inlet record keeps its obex field at the same offset. */
+typedef struct obex_container {
+    t_messlist *messlist;  /* short header */
+    t_ptr_int magic;
+    t_object *receiver;
+    t_object *owner;       /* the object whose first inlet this is */
+    t_symbol *type;
+    method fun;
+    struct inlet *next;
+    void *sources;
+    char flags;
+    t_hashtab *obex;       /* the owner's obex; freed with the container while it holds one */
+} t_obex_container;
+
+ZOL_EXTERN_C_BEGIN
+
+/* The obex of an object known to be live (no live test); null when it has none. */
+ZOL_INTERNAL t_hashtab *obex_find(t_object *x) ZOL_NOEXCEPT;
+/* object_obex_enforce for an object known to be live. */
+ZOL_INTERNAL t_hashtab *obex_enforce(t_object *x) ZOL_NOEXCEPT;
+/* The registration record of a live object's obex, or null. */
+ZOL_INTERNAL t_obex_record *obex_record(t_object *x) ZOL_NOEXCEPT;
+/* The record, making the obex when missing; null when the object cannot carry one. */
+ZOL_INTERNAL t_obex_record *obex_record_enforce(t_object *x) ZOL_NOEXCEPT;
+/* freeobject's last step for the obex: detaches the object from what it is still attached to,
+   frees the record and the table (values by their flags, the dump outlet kept) and clears
+   the pointer. */
+ZOL_INTERNAL void obex_free(t_object *x) ZOL_NOEXCEPT;
+/* When x's first inlet is an obex container, unlinks and frees it (the only inlet kind so far). */
+ZOL_INTERNAL void obex_container_release(t_object *x) ZOL_NOEXCEPT;
+/* The per-object method object for a selector, or null: only for classes marked as having
+   per-object methods. */
+ZOL_INTERNAL t_object *obex_method_object(t_object *x, t_symbol *selector) ZOL_NOEXCEPT;
+/* The function object_method would reach for a selector: the per-object method first, then
+   the class's; null when there is none. */
+ZOL_INTERNAL method obex_findmethod(t_object *x, t_symbol *selector) ZOL_NOEXCEPT;
+
+ZOL_EXTERN_C_END

@@ -1,0 +1,346 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "kernel/object/class_internal.h"
+#include "support/console_capture.h"
+#include "zol_atom.h"
+#include "zol_post.h"
+#include "zol_sysmem.h"
+
+namespace {
+
+struct Receiver {
+    t_object ob;
+    t_object *delegate;
+};
+
+std::vector<std::string> calls;  // what the methods saw, in order
+
+std::string text(t_atom_long n) { return std::to_string(n); }
+std::string text(double d)
+{
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%g", d);
+    return buffer;
+}
+
+void *m_int(Receiver *, t_atom_long n) { calls.push_back("int " + text(n)); return nullptr; }
+void *m_float(Receiver *, double f) { calls.push_back("float " + text(f)); return nullptr; }
+void *m_three(Receiver *, t_atom_long a, t_atom_long b, t_symbol *s)
+{
+    calls.push_back("three " + text(a) + " " + text(b) + " '" + s->s_name + "'");
+    return nullptr;
+}
+void *m_mixed(Receiver *, double a, t_symbol *s, double b)
+{
+    calls.push_back("mixed " + text(a) + " " + s->s_name + " " + text(b));
+    return nullptr;
+}
+void *m_five(Receiver *, t_atom_long a, t_atom_long b, t_atom_long c, t_atom_long d,
+             t_atom_long e)
+{
+    calls.push_back("five " + text(a + b + c + d + e));
+    return nullptr;
+}
+void *m_fivef(Receiver *, t_atom_long, t_atom_long, t_atom_long, t_atom_long, double)
+{
+    calls.push_back("fivef");
+    return nullptr;
+}
+void *m_two(Receiver *, t_atom_long, t_atom_long) { calls.push_back("two"); return nullptr; }
+void *m_object(Receiver *, t_object *o)
+{
+    calls.push_back(std::string("object ") + object_classname(o)->s_name);
+    return nullptr;
+}
+void *m_anything(Receiver *, t_symbol *s, int32_t ac, t_atom *)
+{
+    calls.push_back(std::string("anything ") + s->s_name + " " + text(t_atom_long(ac)));
+    return nullptr;
+}
+void *m_cant(Receiver *) { calls.push_back("cant"); return nullptr; }
+void *m_words(Receiver *, void *a, void *b)
+{
+    calls.push_back("words " + text(reinterpret_cast<t_atom_long>(a)) + " " +
+                    text(reinterpret_cast<t_atom_long>(b)));
+    return reinterpret_cast<void *>(77);
+}
+void *m_square(Receiver *, t_symbol *, int32_t ac, t_atom *av, t_atom *rv)
+{
+    atom_setlong(rv, ac ? atom_getlong(av) * atom_getlong(av) : -1);
+    return reinterpret_cast<void *>(5);
+}
+void *m_decorator(Receiver *x, t_symbol *) { return x->delegate; }
+
+t_class *receiver_class()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("dispatchtest_receiver", nullptr, nullptr, sizeof(Receiver),
+                                  nullptr, 0);
+        class_addmethod(made, reinterpret_cast<method>(m_int), "int", ZOL_ARG_LONG, 0);
+        class_addmethod(made, reinterpret_cast<method>(m_float), "float", ZOL_ARG_FLOAT, 0);
+        class_addmethod(made, reinterpret_cast<method>(m_three), "three", ZOL_ARG_LONG,
+                        ZOL_ARG_DEFLONG, ZOL_ARG_DEFSYM, 0);
+        class_addmethod(made, reinterpret_cast<method>(m_mixed), "mixed", ZOL_ARG_FLOAT,
+                        ZOL_ARG_SYM, ZOL_ARG_FLOAT, 0);
+        class_addmethod(made, reinterpret_cast<method>(m_five), "five", 1, 1, 1, 1, 1, 0);
+        class_addmethod(made, reinterpret_cast<method>(m_fivef), "fivef", 1, 1, 1, 1, 2, 0);
+        class_addmethod(made, reinterpret_cast<method>(m_two), "two", 1, 1, 0);
+        class_addmethod(made, reinterpret_cast<method>(m_object), "object", ZOL_ARG_OBJ, 0);
+        class_addmethod(made, reinterpret_cast<method>(m_anything), "anything", ZOL_ARG_GIMME,
+                        0);
+        class_addmethod(made, reinterpret_cast<method>(m_cant), "cant", ZOL_ARG_CANT, 0);
+        class_addmethod(made, reinterpret_cast<method>(m_words), "words", ZOL_ARG_CANT, 0);
+        class_addmethod(made, reinterpret_cast<method>(m_square), "square", ZOL_ARG_GIMMEBACK,
+                        0);
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    return c;
+}
+
+class Dispatch : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        calls.clear();
+        x = static_cast<Receiver *>(object_alloc(receiver_class()));
+    }
+    void TearDown() override { object_free(x); }
+
+    // Sends a message typed from a short description: "5" an int, "2.5f" a float, else a symbol.
+    void send(const char *selector, std::vector<std::string> words)
+    {
+        std::vector<t_atom> atoms(words.size());
+        for (size_t i = 0; i < words.size(); ++i) {
+            const std::string &w = words[i];
+            char *end = nullptr;
+            long long n = std::strtoll(w.c_str(), &end, 10);
+            if (!w.empty() && *end == '\0') {
+                atom_setlong(&atoms[i], n);
+            } else if (!w.empty() && w.back() == 'f') {
+                atom_setfloat(&atoms[i], std::strtod(w.c_str(), nullptr));
+            } else {
+                atom_setsym(&atoms[i], gensym(w.c_str()));
+            }
+        }
+        typedmess(&x->ob, gensym(selector), static_cast<int32_t>(atoms.size()), atoms.data());
+    }
+
+    Receiver *x = nullptr;
+};
+
+TEST_F(Dispatch, ConversionTable)
+{
+    struct Case {
+        const char *selector;
+        std::vector<std::string> atoms;
+        std::vector<std::string> want_calls;
+        std::string want_line;  // the one console line expected, or empty
+    };
+    const Case cases[] = {
+        {"int", {"2.9f"}, {"int 2"}, ""},
+        {"int", {"-2.9f"}, {"int -2"}, ""},
+        {"int", {"#1"}, {"int 0"}, ""},
+        {"float", {"3"}, {"float 3"}, ""},
+        {"float", {"#x"}, {"float 0"}, ""},
+        {"three", {"4"}, {"three 4 0 ''"}, ""},
+        {"three", {"4", "5", "z"}, {"three 4 5 'z'"}, ""},
+        {"mixed", {"1.5f", "q", "2"}, {"mixed 1.5 q 2"}, ""},
+        {"int", {"1", "2"}, {"int 1"},
+         "dispatchtest_receiver: extra arguments for message \"int\""},
+        {"two", {"1"}, {}, "missing arguments for message \"two\""},
+        {"int", {"abc"}, {}, "bad arguments for message \"int\""},
+        {"five", {"1", "2", "3", "4", "5"}, {"five 15"}, ""},
+        {"fivef", {"1", "2", "3", "4", "5.5f"}, {}, "fivef: 135441: unknown argument combination"},
+        {"nosuch", {"1", "2"}, {"anything nosuch 2"}, ""},
+        {"cant", {}, {}, "missing arguments for message \"cant\""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.selector);
+        calls.clear();
+        ConsoleCapture capture;
+        send(c.selector, c.atoms);
+        EXPECT_EQ(c.want_calls, calls);
+        std::vector<CapturedLine> lines = capture.lines();
+        if (c.want_line.empty()) {
+            EXPECT_TRUE(lines.empty()) << lines.front().text;
+        } else {
+            ASSERT_EQ(1u, lines.size());
+            EXPECT_EQ(c.want_line, lines[0].text);
+        }
+    }
+}
+
+TEST_F(Dispatch, CodeOnlyMethodRefusesAtoms)
+{
+    ConsoleCapture capture;
+    send("cant", {"1"});
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(1u, capture.count("unknown message argument type"));
+    EXPECT_EQ(1u, capture.count("bad arguments for message \"cant\""));
+}
+
+TEST_F(Dispatch, ObjectArgumentsComeFromBoundSymbols)
+{
+    Receiver *other = static_cast<Receiver *>(object_alloc(receiver_class()));
+    t_symbol *bound = gensym("dispatchtest_bound");
+    bound->s_thing = &other->ob;
+    send("object", {"dispatchtest_bound"});
+    EXPECT_EQ(std::vector<std::string>{"object dispatchtest_receiver"}, calls);
+    bound->s_thing = nullptr;
+
+    ConsoleCapture capture;
+    send("object", {"dispatchtest_bound"});
+    EXPECT_EQ(1u, capture.count("dispatchtest_bound: no such object"));
+    object_free(other);
+}
+
+TEST_F(Dispatch, MissingMethodWithoutAnything)
+{
+    t_class *bare = class_new("dispatchtest_bare", nullptr, nullptr, sizeof(Receiver), nullptr, 0);
+    class_register(gensym("nobox"), bare);
+    t_object *y = static_cast<t_object *>(object_alloc(bare));
+    ConsoleCapture capture;
+    EXPECT_EQ(nullptr, typedmess(y, gensym("hello"), 0, nullptr));
+    ASSERT_EQ(1u, capture.lines().size());
+    EXPECT_EQ("doesn't understand \"hello\"", capture.lines()[0].text);
+    EXPECT_EQ(POST_KIND_ERROR, capture.lines()[0].kind);
+    EXPECT_EQ(y, capture.lines()[0].source);
+    object_free(y);
+}
+
+TEST_F(Dispatch, CorruptObjectIsReportedNotRead)
+{
+    t_object fake = {receiver_class()->c_messlist + 1, ZOL_OBJECT_MAGIC, nullptr, nullptr};
+    ConsoleCapture capture;
+    EXPECT_EQ(nullptr, typedmess(&fake, gensym("int"), 0, nullptr));
+    EXPECT_EQ(1u, capture.count("typedmess: int: corrupt object"));
+    EXPECT_EQ(reinterpret_cast<method>(nullfn), getfn(&fake, gensym("int")));
+    EXPECT_EQ(1u, capture.count("getfn (int): corrupt object"));
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(Dispatch, UntypedCallsPassWords)
+{
+    EXPECT_EQ(reinterpret_cast<void *>(77),
+              object_method(x, gensym("words"), reinterpret_cast<void *>(3),
+                            reinterpret_cast<void *>(4)));
+    EXPECT_EQ(std::vector<std::string>{"words 3 4"}, calls);
+    EXPECT_EQ(nullptr, object_method(x, gensym("nosuchmethod")));
+    ConsoleCapture capture;
+    EXPECT_EQ(nullptr, object_method(x, nullptr));
+    EXPECT_EQ(1u, capture.count("trying to call NULL method"));
+    EXPECT_EQ(nullptr, object_method(nullptr, gensym("words")));
+    EXPECT_EQ(1u, capture.count("method words called on invalid object"));
+}
+
+TEST_F(Dispatch, TypedMethodWithResult)
+{
+    t_atom arg, result;
+    atom_setlong(&arg, 7);
+    EXPECT_EQ(5, object_method_typed(x, gensym("square"), 1, &arg, &result));
+    EXPECT_EQ(49, atom_getlong(&result));
+    EXPECT_EQ(ZOL_ERR_GENERIC, object_method_typed(x, gensym("square"), 1, &arg, nullptr));
+    EXPECT_EQ(ZOL_ERR_GENERIC, object_method_typed(x, gensym("cant"), 0, nullptr, &result));
+
+    t_atom message[2];  // a null selector takes the first symbol
+    atom_setsym(message, gensym("int"));
+    atom_setlong(message + 1, 12);
+    EXPECT_EQ(ZOL_ERR_NONE, object_method_typed(x, nullptr, 2, message, nullptr));
+    EXPECT_EQ(std::vector<std::string>{"int 12"}, calls);
+}
+
+TEST_F(Dispatch, DecoratorDelegatesUnknownSelectors)
+{
+    t_class *front = class_new("dispatchtest_front", nullptr, nullptr, sizeof(Receiver), nullptr,
+                               0);
+    class_addmethod(front, reinterpret_cast<method>(m_decorator), "decorator", ZOL_ARG_CANT, 0);
+    class_register(gensym("nobox"), front);
+    auto *y = static_cast<Receiver *>(object_alloc(front));
+    y->delegate = &x->ob;
+    EXPECT_EQ(reinterpret_cast<void *>(77), object_method(y, gensym("words"),
+                                                          reinterpret_cast<void *>(1),
+                                                          reinterpret_cast<void *>(2)));
+    EXPECT_EQ(std::vector<std::string>{"words 1 2"}, calls);
+    EXPECT_EQ(reinterpret_cast<method>(m_words), object_getmethod(y, gensym("words")));
+    EXPECT_EQ(&x->ob, object_method_direct_getobject(&y->ob, gensym("words")));
+    y->delegate = nullptr;
+    EXPECT_EQ(nullptr, object_method(y, gensym("words")));
+    object_free(y);
+}
+
+TEST_F(Dispatch, DefaultValueOfAnyObject)
+{
+    int32_t count = 0;
+    t_atom *atoms = nullptr;
+    object_method(x, gensym("getvalueof"), &count, &atoms);
+    ASSERT_EQ(1, count);
+    EXPECT_EQ(gensym("object (dispatchtest_receiver)"), atom_getsym(atoms));
+    sysmem_freeptr(atoms);
+}
+
+// Three generations, each "int" calling up with object_super_method.
+std::vector<std::string> climbed;
+
+void *level_grand(t_object *, t_atom_long n)
+{
+    climbed.push_back("grand " + text(n));
+    return nullptr;
+}
+void *level_parent(t_object *x, t_atom_long n)
+{
+    climbed.push_back("parent " + text(n));
+    return object_super_method(x, gensym("int"), reinterpret_cast<void *>(n + 1));
+}
+void *level_child(t_object *x, t_atom_long n)
+{
+    climbed.push_back("child " + text(n));
+    return object_super_method(x, gensym("int"), reinterpret_cast<void *>(n + 1));
+}
+void *level_this(t_object *x)
+{
+    return object_this_method(x, gensym("int"), reinterpret_cast<void *>(100));
+}
+
+TEST(DispatchSuper, SuperCallsClimbOneClassPerLevel)
+{
+    t_class *grand = class_new("dispatchtest_grand", nullptr, nullptr, sizeof(t_object), nullptr,
+                               0);
+    class_addmethod(grand, reinterpret_cast<method>(level_grand), "int", ZOL_ARG_LONG, 0);
+    class_register(gensym("nobox"), grand);
+    t_class *parent = class_new("dispatchtest_parent", nullptr, nullptr, sizeof(t_object),
+                                nullptr, 0);
+    class_subclass(grand, parent);
+    class_addmethod(parent, reinterpret_cast<method>(level_parent), "int", ZOL_ARG_LONG, 0);
+    class_register(gensym("nobox"), parent);
+    t_class *child = class_new("dispatchtest_child", nullptr, nullptr, sizeof(t_object), nullptr,
+                               0);
+    class_subclass(parent, child);
+    class_addmethod(child, reinterpret_cast<method>(level_child), "int", ZOL_ARG_LONG, 0);
+    class_addmethod(child, reinterpret_cast<method>(level_this), "this", ZOL_ARG_CANT, 0);
+    class_register(gensym("nobox"), child);
+
+    t_object *x = static_cast<t_object *>(object_alloc(child));
+    t_atom one;
+    atom_setlong(&one, 1);
+    typedmess(x, gensym("int"), 1, &one);
+    EXPECT_EQ((std::vector<std::string>{"child 1", "parent 2", "grand 3"}), climbed);
+
+    climbed.clear();
+    object_method(x, gensym("this"));
+    EXPECT_EQ((std::vector<std::string>{"child 100", "parent 101", "grand 102"}), climbed);
+
+    ConsoleCapture capture;
+    t_object *g = static_cast<t_object *>(object_alloc(grand));
+    EXPECT_EQ(nullptr, object_super_method(g, gensym("int"), nullptr));
+    EXPECT_EQ(1u, capture.count("object_super_method: no super class or method for int"));
+    object_free(g);
+    object_free(x);
+}
+
+}  // namespace

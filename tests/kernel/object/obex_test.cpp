@@ -1,0 +1,584 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Per-object storage: where the obex lives (instance, obex container, nowhere), the fixed keys,
+   storing, looking up and chucking, what freeing the obex frees, sticky tables, per-object
+   methods, the generic clone, the value protocol and class commands. */
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "kernel/data/hashtab_internal.h"
+#include "kernel/object/class_internal.h"
+#include "kernel/object/obex_internal.h"
+#include "kernel/object/object_internal.h"
+#include "kernel/object/registry_internal.h"
+#include "listener.h"
+#include "support/console_capture.h"
+#include "zol_atom.h"
+#include "zol_hashtab.h"
+#include "zol_sysmem.h"
+
+namespace {
+
+using listener::as_method;
+using listener::Heard;
+using listener::heard;
+using listener::make;
+using listener::times_freed;
+using listener::was_freed;
+
+t_class *registered(t_class *c)
+{
+    class_register(gensym("nobox"), c);
+    return c;
+}
+
+t_class *instance_class()
+{
+    static t_class *c = registered(listener::make_class("obextest_instance"));
+    return c;
+}
+
+t_class *inlet_class()
+{
+    static t_class *c = registered(listener::make_class("obextest_inlet", 0));
+    return c;
+}
+
+t_class *none_class()
+{
+    static t_class *c = registered(listener::make_class("obextest_none", -1));
+    return c;
+}
+
+t_object *object_clone_method(listener::Listener *x) noexcept
+{
+    auto *copy = static_cast<listener::Listener *>(object_alloc(object_class(x)));
+    if (copy) copy->value = x->value;
+    return &copy->ob;
+}
+
+// Stands in for an attribute: clonable, and its frees are seen.
+t_class *clonable_class()
+{
+    static t_class *c = [] {
+        t_class *made = listener::make_class("obextest_clonable");
+        class_addmethod(made, as_method(object_clone_method), "object_clone", ZOL_ARG_CANT, 0);
+        return registered(made);
+    }();
+    return c;
+}
+
+t_hashtab *obex_of(t_object *x)
+{
+    return object_obex_get(x);
+}
+
+t_object *fake(uintptr_t n)
+{
+    return reinterpret_cast<t_object *>(n * 16);
+}
+
+class Obex : public testing::Test {
+protected:
+    void SetUp() override { listener::clear(); }
+};
+
+TEST_F(Obex, WhereTheObexLives)
+{
+    t_object *in_instance = make(instance_class());
+    EXPECT_NE(nullptr, obex_of(in_instance));  // made with the object
+    EXPECT_EQ(obex_of(in_instance),
+              reinterpret_cast<listener::Listener *>(in_instance)->obex);
+
+    t_object *behind_inlet = make(inlet_class());
+    EXPECT_EQ(nullptr, obex_of(behind_inlet));
+    EXPECT_EQ(nullptr, behind_inlet->o_inlet);
+    ASSERT_EQ(ZOL_ERR_NONE, object_obex_store(behind_inlet, gensym("k"), fake(1)));
+    ASSERT_NE(nullptr, behind_inlet->o_inlet);
+    EXPECT_EQ(gensym("obex_container"), object_classname(behind_inlet->o_inlet));
+    EXPECT_EQ(behind_inlet, reinterpret_cast<t_obex_container *>(behind_inlet->o_inlet)->owner);
+    t_object *found = nullptr;
+    EXPECT_EQ(ZOL_ERR_NONE, object_obex_lookup(behind_inlet, gensym("k"), &found));
+    EXPECT_EQ(fake(1), found);
+
+    t_object *nowhere = make(none_class());
+    EXPECT_EQ(nullptr, object_obex_enforce(nowhere));
+    EXPECT_EQ(ZOL_ERR_GENERIC, object_obex_store(nowhere, gensym("k"), fake(1)));
+    EXPECT_EQ(ZOL_ERR_GENERIC, object_obex_lookup(nowhere, gensym("k"), &found));
+    EXPECT_EQ(ZOL_ERR_GENERIC, object_obex_set(nowhere, nullptr));
+    EXPECT_EQ(ZOL_ERR_GENERIC, object_retain(nowhere));
+
+    for (t_object *x : {in_instance, behind_inlet, nowhere}) {
+        freeobject(x);
+        EXPECT_TRUE(was_freed(x));
+    }
+}
+
+TEST_F(Obex, RetainMakesTheObexBehindTheInlet)
+{
+    t_object *x = make(inlet_class());
+    ASSERT_EQ(ZOL_ERR_NONE, object_retain(x));
+    EXPECT_NE(nullptr, obex_of(x));
+    freeobject(x);
+    EXPECT_FALSE(was_freed(x));
+    freeobject(x);
+    EXPECT_TRUE(was_freed(x));
+}
+
+TEST_F(Obex, ASecondObexBehindTheInletIsRefused)
+{
+    t_object *x = make(inlet_class());
+    t_hashtab *first = object_obex_enforce(x);
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(ZOL_ERR_NONE, object_obex_set(x, first));
+    t_hashtab *second = hashtab_new(7);
+    ConsoleCapture capture;
+    EXPECT_EQ(ZOL_ERR_GENERIC, object_obex_set(x, second));
+    EXPECT_EQ(1u, capture.count("object_obex_set_sneaky: already existing outlet object hashtab "
+                                "for obextest_inlet"));
+    EXPECT_EQ(first, obex_of(x));
+    object_free(second);
+    freeobject(x);
+}
+
+TEST_F(Obex, FixedKeysAnswerFromTheirSlots)
+{
+    struct Case {
+        const char *key;
+        bool in_table;
+    };
+    const Case cases[] = {
+        {"#P", false}, {"#B", false}, {"#S", false},
+        {"attributes", true}, {"time", true}, {"anything", true},
+    };
+    t_object *x = make(instance_class());
+    t_hashtab *obex = obex_of(x);
+    uintptr_t n = 1;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key);
+        t_atom_long size = hashtab_getsize(obex);
+        t_object *value = fake(n++);
+        EXPECT_EQ(ZOL_ERR_NONE,
+                  object_obex_storeflags(x, gensym(c.key), value, ZOL_OBJ_FLAG_REF));
+        EXPECT_EQ(size + (c.in_table ? 1 : 0), hashtab_getsize(obex));
+        t_object *found = nullptr;
+        EXPECT_EQ(ZOL_ERR_NONE, object_obex_lookup(x, gensym(c.key), &found));
+        EXPECT_EQ(value, found);
+    }
+    freeobject(x);
+}
+
+TEST_F(Obex, LookupResults)
+{
+    t_object *x = make(instance_class());
+    object_obex_storelong(x, gensym("number"), 42);
+    object_obex_storesym(x, gensym("word"), gensym("hello"));
+    struct Case {
+        const char *label;
+        t_object *object;
+        const char *key;
+        t_zol_err want;
+    };
+    const Case cases[] = {
+        {"a key never stored", x, "absent", ZOL_ERR_GENERIC},
+        {"a fixed key never set", x, "#B", ZOL_ERR_NONE},
+        {"no object", nullptr, "absent", ZOL_ERR_GENERIC},
+        {"not an object", fake(3), "absent", ZOL_ERR_GENERIC},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        t_object *found = fake(9);
+        EXPECT_EQ(c.want, object_obex_lookup(c.object, gensym(c.key), &found));
+        EXPECT_EQ(nullptr, found);
+    }
+    t_atom_long number = 0;
+    EXPECT_EQ(ZOL_ERR_NONE, object_obex_lookuplong(x, gensym("number"), &number));
+    EXPECT_EQ(42, number);
+    t_symbol *word = nullptr;
+    EXPECT_EQ(ZOL_ERR_NONE, object_obex_lookupsym(x, gensym("word"), &word));
+    EXPECT_EQ(gensym("hello"), word);
+    EXPECT_EQ(ZOL_ERR_INVALID_PTR, object_obex_lookup(x, gensym("word"), nullptr));
+    freeobject(x);
+}
+
+TEST_F(Obex, ChuckedAttributesStillAnswerFromTheSlot)
+{
+    t_object *x = make(instance_class());
+    t_object *attributes = reinterpret_cast<t_object *>(hashtab_new(7));
+    ASSERT_EQ(ZOL_ERR_NONE, object_obex_store(x, gensym("attributes"), attributes));
+    EXPECT_EQ(ZOL_ERR_NONE, object_obex_chuck(x, gensym("attributes")));
+    EXPECT_EQ(0, hashtab_getsize(obex_of(x)));
+    t_object *found = nullptr;
+    EXPECT_EQ(ZOL_ERR_NONE, object_obex_lookup(x, gensym("attributes"), &found));
+    EXPECT_EQ(attributes, found);
+    t_object *nowhere = make(none_class());
+    EXPECT_EQ(ZOL_ERR_GENERIC, object_obex_chuck(nowhere, gensym("attributes")));
+    freeobject(nowhere);
+    freeobject(x);
+    object_free(attributes);  // chucked: no longer the obex's to free
+}
+
+TEST_F(Obex, FreeingTheObexFreesValuesButNotTheDumpOutlet)
+{
+    t_object *x = make(instance_class());
+    t_object *owned = make(instance_class());
+    t_object *referenced = make(instance_class());
+    t_object *dumpout = make(instance_class());
+    object_obex_store(x, gensym("owned"), owned);
+    object_obex_storeflags(x, gensym("referenced"), referenced, ZOL_OBJ_FLAG_REF);
+    object_obex_store(x, gensym("dumpout"), dumpout);
+    object_obex_store(x, gensym("#P"), referenced);
+    object_obex_store(x, gensym("#B"), referenced);
+    freeobject(x);
+    EXPECT_EQ(1u, times_freed(owned));
+    EXPECT_FALSE(was_freed(referenced));
+    EXPECT_FALSE(was_freed(dumpout));
+    freeobject(referenced);
+    freeobject(dumpout);
+}
+
+TEST_F(Obex, ABadObexIsLeftAlone)
+{
+    t_object *x = make(instance_class());
+    t_hashtab *real = obex_of(x);
+    alignas(16) char not_an_obex[256] = {};  // readable, but not a live object
+    ASSERT_EQ(ZOL_ERR_NONE, object_obex_set(x, reinterpret_cast<t_hashtab *>(not_an_obex)));
+    ConsoleCapture capture;
+    freeobject(x);
+    char text[64];
+    std::snprintf(text, sizeof text, "object_obex_free: %lx: bad obex object",
+                  static_cast<unsigned long>(reinterpret_cast<uintptr_t>(not_an_obex)));
+    EXPECT_EQ(1u, capture.debugCount(text));
+    auto *record = static_cast<t_obex_record *>(hashtab_getowner(real));
+    hashtab_setowner(real, nullptr);
+    object_free(real);
+    sysmem_freeptr(record);
+}
+
+TEST_F(Obex, StickyTables)
+{
+    t_object *x = make(instance_class());
+    t_object *first = make(instance_class());
+    t_object *second = make(instance_class());
+    t_symbol *table = gensym("mytable");
+    EXPECT_EQ(ZOL_ERR_NONE, object_sticky(x, table, gensym("a"), first));
+    EXPECT_EQ(ZOL_ERR_NONE, object_sticky(x, table, gensym("b"), second));
+    t_object *found = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, object_obex_lookup(x, table, &found));
+    EXPECT_EQ(2, hashtab_getsize(reinterpret_cast<t_hashtab *>(found)));
+    EXPECT_EQ(ZOL_ERR_NONE, object_sticky_clear(x, table, gensym("a")));
+    EXPECT_TRUE(was_freed(first));
+    EXPECT_EQ(1, hashtab_getsize(reinterpret_cast<t_hashtab *>(found)));
+    EXPECT_EQ(ZOL_ERR_NONE, object_sticky_clear(x, table, gensym("all")));
+    EXPECT_TRUE(was_freed(second));
+    EXPECT_EQ(ZOL_ERR_GENERIC, object_obex_lookup(x, table, &found));
+    EXPECT_EQ(ZOL_ERR_GENERIC, object_sticky_clear(x, table, gensym("b")));
+
+    struct Case {
+        const char *label;
+        t_object *object;
+        t_symbol *table_key;
+        t_symbol *key;
+        t_object *value;
+    };
+    const Case refused[] = {
+        {"null object", nullptr, table, gensym("a"), fake(1)},
+        {"null table key", x, nullptr, gensym("a"), fake(1)},
+        {"null key", x, table, nullptr, fake(1)},
+        {"null value", x, table, gensym("a"), nullptr},
+    };
+    for (const Case &c : refused) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(ZOL_ERR_INVALID_PTR, object_sticky(c.object, c.table_key, c.key, c.value));
+    }
+    freeobject(x);
+}
+
+int method_calls[2];
+
+void *first_greet(t_object *) noexcept
+{
+    ++method_calls[0];
+    return nullptr;
+}
+
+void *second_greet(t_object *) noexcept
+{
+    ++method_calls[1];
+    return nullptr;
+}
+
+TEST_F(Obex, ASecondPerObjectMethodReplacesTheFirst)
+{
+    static t_class *c = registered(listener::make_class("obextest_methods"));
+    t_object *x = make(c);
+    t_object *plain = make(c);
+    t_symbol *greet = gensym("greet");
+    EXPECT_EQ(ZOL_ERR_NONE, object_addmethod(x, as_method(first_greet), "greet", ZOL_ARG_CANT, 0));
+    EXPECT_EQ(ZOL_ERR_NONE,
+              object_addmethod(x, as_method(second_greet), "greet", ZOL_ARG_CANT, 0));
+    EXPECT_TRUE(c->c_flags & ZOL_CLASS_FLAG_OBJECT_METHODS);
+    t_object *methods = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, object_obex_lookup(x, gensym("methods"), &methods));
+    EXPECT_EQ(1, hashtab_getsize(reinterpret_cast<t_hashtab *>(methods)));
+    method found = obex_findmethod(x, greet);
+    ASSERT_NE(nullptr, found);
+    method_calls[0] = method_calls[1] = 0;
+    void *const words[9] = {x};
+    object_call_words(found, words);
+    EXPECT_EQ(0, method_calls[0]);
+    EXPECT_EQ(1, method_calls[1]);
+    EXPECT_EQ(ZOL_ARG_CANT, method_object_getmesslist(obex_method_object(x, greet))->m_type[0]);
+    EXPECT_EQ(nullptr, obex_findmethod(plain, greet));  // the instance's own, not the class's
+    EXPECT_EQ(ZOL_ERR_INVALID_PTR, object_addmethod(nullptr, as_method(first_greet), "greet", 0));
+    freeobject(x);
+    freeobject(plain);
+}
+
+TEST_F(Obex, RemovingPerObjectMethods)
+{
+    static t_class *c = registered(listener::make_class("obextest_removing"));
+    t_object *with_method = make(c);
+    t_object *without_obex = make(inlet_class());
+    t_object *without_table = make(instance_class());
+    object_addmethod(with_method, as_method(first_greet), "greet", ZOL_ARG_CANT, 0);
+    t_object *kept = obex_method_object(with_method, gensym("greet"));
+    ASSERT_NE(nullptr, kept);
+
+    struct Case {
+        const char *label;
+        t_zol_err (*remove)(void *, t_symbol *);
+        t_object *object;
+        const char *selector;
+        t_zol_err want;
+    };
+    const Case cases[] = {
+        {"null object", object_chuckmethod, nullptr, "greet", ZOL_ERR_INVALID_PTR},
+        {"null selector", object_deletemethod, with_method, nullptr, ZOL_ERR_INVALID_PTR},
+        {"no obex", object_chuckmethod, without_obex, "greet", ZOL_ERR_GENERIC},
+        {"no methods table", object_deletemethod, without_table, "greet", ZOL_ERR_GENERIC},
+        {"absent", object_deletemethod, with_method, "wave", ZOL_ERR_NONE},
+        {"chucked", object_chuckmethod, with_method, "greet", ZOL_ERR_NONE},
+        {"already gone", object_deletemethod, with_method, "greet", ZOL_ERR_NONE},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.label);
+        EXPECT_EQ(k.want, k.remove(k.object, k.selector ? gensym(k.selector) : nullptr));
+    }
+    EXPECT_EQ(nullptr, obex_method_object(with_method, gensym("greet")));
+    freeobject(kept);  // chucked: the caller's to free
+    for (t_object *x : {with_method, without_obex, without_table}) freeobject(x);
+}
+
+TEST_F(Obex, DeletingAnAttributeTellsTheClients)
+{
+    t_object *x = make(instance_class());
+    t_object *attribute = make(clonable_class());
+    object_sticky(x, gensym("attributes"), gensym("colour"), attribute);
+    t_symbol *name = gensym("obextest_told");
+    ASSERT_EQ(x, object_register(gensym("nobox"), name, x));
+    ASSERT_EQ(x, object_attach(gensym("nobox"), name, x));
+    EXPECT_EQ(ZOL_ERR_NONE, object_deleteattr(x, gensym("colour")));
+    const std::vector<Heard> want = {{x, name, gensym("attr_deleted"), x, attribute}};
+    EXPECT_EQ(want, heard());
+    EXPECT_TRUE(was_freed(attribute));
+    EXPECT_EQ(ZOL_ERR_NONE, object_deleteattr(x, gensym("colour")));
+    EXPECT_EQ(ZOL_ERR_NONE, object_chuckattr(x, gensym("colour")));
+    freeobject(x);
+}
+
+// The copy must own a table of its own: a shared one would be freed twice.
+TEST_F(Obex, TheGenericCloneHasItsOwnObex)
+{
+    auto *x = reinterpret_cast<listener::Listener *>(make(instance_class()));
+    x->value = 42;
+    t_object *owned = make(instance_class());
+    t_object *attribute = make(clonable_class());
+    reinterpret_cast<listener::Listener *>(attribute)->value = 5;
+    object_obex_store(x, gensym("owned"), owned);
+    object_sticky(x, gensym("attributes"), gensym("colour"), attribute);
+    object_addmethod(x, as_method(first_greet), "greet", ZOL_ARG_CANT, 0);
+    ASSERT_EQ(&x->ob, object_register(gensym("nobox"), gensym("obextest_original"), x));
+
+    auto *copy = static_cast<listener::Listener *>(object_clone_generic(x));
+    ASSERT_NE(nullptr, copy);
+    EXPECT_EQ(42, copy->value);
+    EXPECT_NE(nullptr, copy->obex);
+    EXPECT_NE(x->obex, copy->obex);
+    t_object *found = nullptr;
+    EXPECT_EQ(ZOL_ERR_GENERIC, object_obex_lookup(copy, gensym("owned"), &found));
+    EXPECT_EQ(nullptr, obex_method_object(&copy->ob, gensym("greet")));
+    EXPECT_EQ(ZOL_ERR_GENERIC, object_findregisteredbyptr(nullptr, nullptr, copy));
+    t_object *attributes = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, object_obex_lookup(copy, gensym("attributes"), &attributes));
+    ASSERT_NE(nullptr, attributes);
+    t_object *cloned = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE,
+              hashtab_lookup(reinterpret_cast<t_hashtab *>(attributes), gensym("colour"), &cloned));
+    EXPECT_NE(attribute, cloned);
+    EXPECT_EQ(5, reinterpret_cast<listener::Listener *>(cloned)->value);
+
+    freeobject(&copy->ob);
+    EXPECT_TRUE(was_freed(cloned));
+    EXPECT_FALSE(was_freed(attribute));
+    EXPECT_FALSE(was_freed(owned));
+    EXPECT_EQ(&x->ob, object_findregistered(gensym("nobox"), gensym("obextest_original")));
+    freeobject(&x->ob);
+    EXPECT_EQ(1u, times_freed(owned));
+    EXPECT_EQ(1u, times_freed(attribute));
+    EXPECT_EQ(nullptr, object_clone_generic(nullptr));
+}
+
+TEST_F(Obex, CloneSendsObjectClone)
+{
+    auto *x = reinterpret_cast<listener::Listener *>(make(clonable_class()));
+    x->value = 11;
+    auto *copy = static_cast<listener::Listener *>(object_clone(x));
+    ASSERT_NE(nullptr, copy);
+    EXPECT_EQ(11, copy->value);
+    EXPECT_EQ(1, object_clonable(x));
+    EXPECT_EQ(1, class_clonable(clonable_class()));
+    t_object *plain = make(instance_class());
+    EXPECT_EQ(0, object_clonable(plain));
+    EXPECT_EQ(nullptr, object_clone(plain));
+    EXPECT_EQ(0, object_clonable(nullptr));
+    for (t_object *y : {&x->ob, &copy->ob, plain}) freeobject(y);
+}
+
+struct Valued {
+    t_object ob;
+    t_hashtab *obex;
+    int32_t count;  /* atoms of the last "setvalueof" */
+    t_atom_long first;
+};
+
+t_zol_err valued_set(Valued *x, t_atom_long ac, t_atom *av) noexcept
+{
+    x->count = static_cast<int32_t>(ac);
+    x->first = atom_getlong(av);
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err valued_get(Valued *x, int32_t *ac, t_atom **av) noexcept
+{
+    char alloc = 0;
+    if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
+    atom_setlong(*av, x->first);
+    return ZOL_ERR_NONE;
+}
+
+TEST_F(Obex, TheValueProtocol)
+{
+    static t_class *c = [] {
+        t_class *made = class_new("obextest_valued", nullptr, nullptr, sizeof(Valued), nullptr, 0);
+        class_addmethod(made, as_method(valued_set), "setvalueof", ZOL_ARG_CANT, 0);
+        class_addmethod(made, as_method(valued_get), "getvalueof", ZOL_ARG_CANT, 0);
+        class_obexoffset_set(made, offsetof(Valued, obex));
+        return registered(made);
+    }();
+    auto *x = static_cast<Valued *>(object_alloc(c));
+    t_object *client = make(instance_class());
+    ASSERT_EQ(&x->ob, object_register(gensym("nobox"), gensym("obextest_valued"), x));
+    ASSERT_EQ(&x->ob, object_attach(gensym("nobox"), gensym("obextest_valued"), client));
+    t_atom atoms[2];
+    atom_setlong(atoms, 17);
+    atom_setlong(atoms + 1, 18);
+
+    struct Case {
+        const char *label;
+        int32_t ac;
+        t_atom *av;
+        t_zol_err want;
+        bool sent;
+    };
+    const Case cases[] = {
+        {"no atoms", 0, atoms, ZOL_ERR_INVALID_PTR, false},
+        {"null atoms", 2, nullptr, ZOL_ERR_INVALID_PTR, false},
+        {"two atoms", 2, atoms, ZOL_ERR_NONE, true},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.label);
+        listener::clear();
+        x->count = -1;
+        EXPECT_EQ(k.want, object_setvalueof(x, k.ac, k.av));
+        EXPECT_EQ(k.sent ? k.ac : -1, x->count);
+        std::vector<Heard> want;
+        if (k.sent) {
+            want.push_back({client, gensym("obextest_valued"), gensym("setvalueof"), &x->ob,
+                            nullptr});
+        }
+        EXPECT_EQ(want, heard());
+    }
+    int32_t ac = 0;
+    t_atom *av = nullptr;
+    EXPECT_EQ(ZOL_ERR_INVALID_PTR, object_getvalueof(x, nullptr, &av));
+    EXPECT_EQ(ZOL_ERR_INVALID_PTR, object_getvalueof(x, &ac, nullptr));
+    ASSERT_EQ(ZOL_ERR_NONE, object_getvalueof(x, &ac, &av));
+    ASSERT_EQ(1, ac);
+    EXPECT_EQ(17, atom_getlong(av));
+    sysmem_freeptr(av);
+    freeobject(client);
+    freeobject(&x->ob);
+}
+
+struct CommandCall {
+    t_object *x;
+    t_symbol *name;
+    void *words[3];
+};
+CommandCall last_command;
+
+void *run_command(t_object *x, t_symbol *name, void *a, void *b, void *c) noexcept
+{
+    last_command = {x, name, {a, b, c}};
+    return reinterpret_cast<void *>(99);
+}
+
+void *command_enabled(t_object *, t_symbol *) noexcept
+{
+    return reinterpret_cast<void *>(1);
+}
+
+TEST_F(Obex, ClassCommands)
+{
+    static t_class *c = [] {
+        t_class *made = listener::make_class("obextest_commands");
+        class_addcommand(made, as_method(run_command), as_method(command_enabled), nullptr,
+                         "tidy");
+        class_addcommand(made, as_method(run_command), nullptr, nullptr, "sweep");
+        return registered(made);
+    }();
+    t_object *x = make(c);
+    t_symbol *tidy = gensym("tidy");
+    method found = nullptr;
+    EXPECT_EQ(ZOL_ERR_NONE, object_getcommand(x, tidy, &found));
+    EXPECT_EQ(as_method(run_command), found);
+    EXPECT_EQ(ZOL_ERR_NONE, object_getenabler(x, tidy, &found));
+    EXPECT_EQ(as_method(command_enabled), found);
+    EXPECT_EQ(ZOL_ERR_GENERIC, object_getenabler(x, gensym("sweep"), &found));
+    EXPECT_EQ(ZOL_ERR_GENERIC, object_getcommand(x, gensym("absent"), &found));
+    EXPECT_EQ(ZOL_ARG_GIMMEBACK, class_findmess(c, tidy)->m_type[0]);
+
+    int a = 0;
+    int b = 0;
+    EXPECT_EQ(reinterpret_cast<void *>(99), object_handlecommand(x, tidy, &a, &b, nullptr));
+    EXPECT_EQ(x, last_command.x);
+    EXPECT_EQ(tidy, last_command.name);
+    EXPECT_EQ(&a, last_command.words[0]);
+    EXPECT_EQ(&b, last_command.words[1]);
+    EXPECT_EQ(nullptr, object_handlecommand(x, gensym("absent"), &a, &b, nullptr));
+    EXPECT_EQ(1, object_commandenabled(x, tidy));
+    EXPECT_EQ(0, object_commandenabled(x, gensym("sweep")));
+    freeobject(x);
+}
+
+TEST_F(Obex, QuickrefIsObsolete)
+{
+    ConsoleCapture capture;
+    object_obex_quickref(nullptr, nullptr, nullptr);
+    EXPECT_EQ(1u, capture.count("object_obex_quickref obsolete"));
+}
+
+}  // namespace
