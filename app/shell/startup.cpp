@@ -8,7 +8,9 @@
 #include "kernel/object/obex_init.h"
 #include "kernel/object/symbol_internal.h"
 #include "kernel/object/quittask_internal.h"
+#include "kernel/sched/queue_internal.h"
 #include "kernel/sched/systhread_internal.h"
+#include "patcher/jpatcher_internal.h"
 
 void zol_startup_early(void) noexcept
 {
@@ -16,6 +18,8 @@ void zol_startup_early(void) noexcept
     symtab_init();
     obex_init();
     creator_init();
+    jpatcher_initclass();
+    sysqelem_initclass();  // the scheduler's start-up, once it exists, makes it in its place
 }
 
 void zol_shutdown(void) noexcept

@@ -19,6 +19,7 @@
 #include "kernel/object/class_internal.h"
 #include "kernel/object/creator_internal.h"
 #include "kernel/object/liveobject.h"
+#include "kernel/object/obex_internal.h"
 #include "kernel/object/object_internal.h"
 #include "kernel/object/registry_internal.h"
 #include "zol_atom.h"
@@ -246,7 +247,7 @@ t_messlist *object_mess(t_object *x, t_symbol *selector) noexcept
     if (!x) return class_nonmethod_entry();
     t_class *c = object_class(x);
     if (per_object_methods(c) && selector != gensym("free")) {
-        if (t_object *own = object_table_lookup(x, gensym("methods"), selector))
+        if (t_object *own = obex_method_object(x, selector))
             return method_object_getmesslist(own);
     }
     return class_mess(c, selector);
@@ -255,7 +256,7 @@ t_messlist *object_mess(t_object *x, t_symbol *selector) noexcept
 t_object *object_getmethod_object(t_object *x, t_symbol *selector) noexcept
 {
     if (!x || !selector) return nullptr;
-    if (t_object *own = object_table_lookup(x, gensym("methods"), selector)) return own;
+    if (t_object *own = obex_method_object(x, selector)) return own;
     return class_getmethod_object(object_class(x), selector);
 }
 

@@ -21,12 +21,8 @@
 #include "kernel/object/object_internal.h"
 #include "kernel/object/registry_internal.h"
 #include "zol_atom.h"
+#include "zol_inout.h"
 #include "zol_sysmem.h"
-
-// Bound weakly: the outlet family lives in its own file, and until it is linked no outlet can
-// have been stored under "dumpout" either.
-extern "C" void *outlet_anything(void *outlet, t_symbol *selector, int16_t ac, t_atom *av)
-    __attribute__((weak));
 
 namespace {
 
@@ -66,8 +62,6 @@ const Keys &keys()
     static const Keys all;
     return all;
 }
-
-std::atomic<t_class *> container_made{nullptr};  // release on publish, acquire to read
 
 /* The record and its fixed slots */
 
@@ -160,16 +154,17 @@ void container_free(t_obex_container *x) noexcept
 
 t_class *container_class()
 {
-    static std::once_flag once;
+    static t_class *made = nullptr;
+    static std::once_flag once;  // call_once publishes what it made
     std::call_once(once, [] {
         t_class *c = class_new("obex_container", nullptr, as_method(container_free),
                                sizeof(t_obex_container), nullptr, 0);
         if (!c) return;
         c->c_tiny = 1;  // never an obex of its own
         class_register(keys().nobox, c);
-        container_made.store(c, std::memory_order_release);
+        made = c;
     });
-    return container_made.load(std::memory_order_acquire);
+    return made;
 }
 
 t_zol_err set_behind_inlet(t_object *x, t_hashtab *obex)
@@ -327,17 +322,6 @@ void obex_free(t_object *x) noexcept
     obex_destroy(obex);
 }
 
-void obex_container_release(t_object *x) noexcept
-{
-    t_class *c = object_class(x);
-    if (!c || c->c_tiny || !x->o_inlet) return;
-    t_class *containers = container_made.load(std::memory_order_acquire);
-    t_obex_container *inlet = first_inlet(x);
-    if (!containers || object_class(inlet) != containers) return;
-    x->o_inlet = inlet->next;
-    freeobject(reinterpret_cast<t_object *>(inlet));
-}
-
 t_object *obex_method_object(t_object *x, t_symbol *selector) noexcept
 {
     t_class *c = object_class(x);
@@ -458,7 +442,10 @@ void object_obex_dumpout(void *x, t_symbol *selector, int32_t ac, t_atom *av) no
 {
     t_object *outlet = nullptr;
     object_obex_lookup(x, keys().dumpout, &outlet);
-    if (outlet && outlet_anything) outlet_anything(outlet, selector, static_cast<int16_t>(ac), av);
+    if (outlet) {
+        outlet_anything(reinterpret_cast<t_outlet *>(outlet), selector, static_cast<int16_t>(ac),
+                        av);
+    }
 }
 
 void object_obex_free(void *) noexcept

@@ -10,9 +10,13 @@
 #include "kernel/data/hashtab_internal.h"
 #include "kernel/data/linklist_internal.h"
 #include "kernel/object/class_internal.h"
+#include "kernel/object/dll_internal.h"
 #include "kernel/object/obex_tester.h"
 #include "kernel/object/object_internal.h"
+#include "kernel/object/proxy_internal.h"
 #include "kernel/object/registry_internal.h"
+#include "kernel/object/sendstate_internal.h"
+#include "kernel/sched/queue_internal.h"
 
 namespace {
 
@@ -80,8 +84,13 @@ t_zol_err obex_init(void) noexcept
     }
 
     method_object_initclass();
+    dll_initclass();
     registry_initclasses();
+    outlet_error_listener_initclass();
     obex_tester_initclass();
+    proxy_initclass();  // a second-stage class, made here until that stage exists
+    qelem_initclass();
+    defer_initclass();
 
     initialised.store(true, std::memory_order_release);
     return ZOL_ERR_NONE;

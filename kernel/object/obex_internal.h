@@ -69,8 +69,6 @@ ZOL_INTERNAL t_obex_record *obex_record_enforce(t_object *x) ZOL_NOEXCEPT;
    frees the record and the table (values by their flags, the dump outlet kept) and clears
    the pointer. */
 ZOL_INTERNAL void obex_free(t_object *x) ZOL_NOEXCEPT;
-/* When x's first inlet is an obex container, unlinks and frees it (the only inlet kind so far). */
-ZOL_INTERNAL void obex_container_release(t_object *x) ZOL_NOEXCEPT;
 /* The per-object method object for a selector, or null: only for classes marked as having
    per-object methods. */
 ZOL_INTERNAL t_object *obex_method_object(t_object *x, t_symbol *selector) ZOL_NOEXCEPT;

@@ -14,9 +14,13 @@
 
 #include "app/shell/post_internal.h"
 #include "kernel/object/class_internal.h"
+#include "kernel/object/inlet_internal.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/obex_internal.h"
+#include "kernel/object/outlet_internal.h"
 #include "kernel/object/registry_internal.h"
+#include "kernel/sched/queue_internal.h"
+#include "zol_eventcontext.h"
 #include "zol_atom.h"
 #include "zol_sysmem.h"
 
@@ -40,6 +44,14 @@ void run_destructors(t_object *x, t_class *c)
     for (t_class *up = c; up; up = up->c_superclass) {
         if (up->c_freefun) up->c_freefun(x);
     }
+}
+
+// Read without the registry lock: the queue sets the flag atomically from any thread.
+bool owns_deferred_calls(t_object *x)
+{
+    t_obex_record *record = obex_record(x);
+    return record && (std::atomic_ref<uint32_t>(record->flags).load(std::memory_order_acquire) &
+                      OBEX_FLAG_DEFERRED);
 }
 
 }  // namespace
@@ -109,11 +121,14 @@ void freeobject(t_object *x) noexcept
     }
     registry_freeing_begin(x);
     run_destructors(x, c);
+    if (full_header && owns_deferred_calls(x)) qelem_purgeowner(x);
     // A short-header class with an obex in the instance frees it here too.
     obex_free(x);
     if (full_header) {
         freeing_count.fetch_sub(1, std::memory_order_relaxed);
-        obex_container_release(x);
+        outlet_freeall(x);  // outlets, then inlets: the destructors could still use them
+        inlet_freeall(x);
+        eventcontext_forget(x);
     }
     t_symbol *bound = gensym("#X");
     if (bound->s_thing == x) bound->s_thing = nullptr;

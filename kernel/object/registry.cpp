@@ -1,17 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The object registry: names, retain counts, attachment and notification. A namespace table
-   maps each namespace symbol to its name table; a name table maps names to "reg_object" entries
-   (the object, the count of holders of the name, the attached clients). Each object's own side
-   lives in the registration record of its obex: flags, namespace and name, the cached "notify"
-   method, the retain count and the registered objects it is attached to.
+/* The object registry's names: name tables, registering and unregistering, finding, unique
+   names and retain counts. A namespace table maps each namespace symbol to its name table; a
+   name table maps names to "reg_object" entries (the object, the number of holders of the
+   name, the attached clients). Each object's own side is the registration record of its obex:
+   registered bit, namespace and name, retain count. Attachment, subscription and notification
+   are registry_clients.cpp.
 
    One re-entrant lock guards every entry, count and attachment. Look-ups by name take it too,
    since an entry read without it can be freed under the reader by an unregister on another
    thread; only the namespace table, whose name tables live for the whole process, is read
    without it. No message is sent, no callback run and nothing posted while it is held: an
-   operation copies what it needs (a notification's clients, the texts of its traces), lets go,
+   operation copies what it needs (the clients to tell, the values of its traces), lets go,
    then calls out. So "free" reaches the clients of an unregistered object after its name has
-   gone, and the newcomer refused by a held name is freed once the lock is released.
+   gone, and a newcomer refused by a held name is freed once the lock is released.
    Lock order: the registry lock, then a container's own locks, then the unique-name pool. */
 #include "kernel/object/registry_internal.h"
 
@@ -22,26 +23,14 @@
 #include <deque>
 #include <mutex>
 #include <unordered_set>
-#include <vector>
 
 #include "kernel/data/hashtab_internal.h"
 #include "kernel/object/class_internal.h"
-#include "kernel/object/liveobject.h"
 #include "kernel/object/object_internal.h"
-#include "zol_linklist.h"
+#include "kernel/object/registry_shared.h"
 #include "zol_post.h"
 #include "zol_random.h"
 #include "zol_sysmem.h"
-#include "zol_systhread.h"
-
-/* One registered name; class "reg_object". */
-struct reg_object {
-    t_object ob;
-    t_symbol *name;
-    t_object *object;     /* the registered object */
-    int32_t count;        /* holders of the name; registry lock */
-    t_hashtab *clients;   /* client to client, made on the first attach; registry lock */
-};
 
 namespace {
 
@@ -55,12 +44,8 @@ method as_method(F *function)
 constexpr int32_t namespace_slots = 59;
 constexpr int32_t pointer_slots = 3499;
 constexpr int32_t freeing_slots = 59;
-constexpr int32_t subscription_slots = 59;
-constexpr int32_t client_slots = 13;
-constexpr int32_t subscriber_slots = 13;
 constexpr size_t pool_reuse_size = 10001;  // pooled names are reused only past this many
 constexpr size_t path_part_size = 2048;
-constexpr size_t inline_clients = 16;
 
 /* Class "reg_object_pmap": one entry of the pointer map. */
 struct PointerMap {
@@ -70,35 +55,14 @@ struct PointerMap {
     t_symbol *name_space;
 };
 
-/* Class "reg_object_subscription_entry": the subscribers waiting on one name. */
-struct SubscriptionEntry {
-    t_object ob;
-    t_symbol *name_space;
-    t_symbol *name;
-    t_hashtab *subscribers;  /* client to its Subscriber; owns them */
-};
-
-/* Class "reg_object_subscriber" */
-struct Subscriber {
-    t_object ob;
-    t_symbol *name_space;
-    t_symbol *name;
-    t_symbol *classname;  /* null or empty: any class */
-    t_object *client;
-};
-
-/* Made by registry_init on the main thread before other threads run; read-only afterwards,
-   except subscriptions, which are made and read under the lock. */
+/* Made by registry_init on the main thread before other threads run; read-only afterwards. */
 struct Registry {
     t_critical lock = nullptr;
-    t_hashtab *namespaces = nullptr;     /* namespace to its name table */
-    t_hashtab *pointers = nullptr;       /* object to PointerMap */
-    t_hashtab *freeing = nullptr;        /* objects inside freeobject */
-    t_hashtab *subscriptions = nullptr;  /* namespace to a table of name to SubscriptionEntry */
+    t_hashtab *namespaces = nullptr;  /* namespace to its name table */
+    t_hashtab *pointers = nullptr;    /* object to PointerMap */
+    t_hashtab *freeing = nullptr;     /* objects inside freeobject */
     t_class *entry_class = nullptr;
     t_class *pointer_class = nullptr;
-    t_class *subscription_class = nullptr;
-    t_class *subscriber_class = nullptr;
 };
 
 Registry registry;
@@ -111,10 +75,8 @@ struct Symbols {
     t_symbol *box = gensym("box");
     t_symbol *vyxel = gensym("vyxel");
     t_symbol *dictionary = gensym("dictionary");
-    t_symbol *notify = gensym("notify");
     t_symbol *free = gensym("free");
     t_symbol *newcopy = gensym("newcopy");
-    t_symbol *subscribe_attach = gensym("subscribe_attach");
     t_symbol *hashtab_entry = gensym("hashtab_entry");
 };
 
@@ -124,52 +86,6 @@ const Symbols &symbols()
     return all;
 }
 
-bool debugging()
-{
-    return debug_flag.load(std::memory_order_relaxed) != 0;
-}
-
-bool ready()
-{
-    return registry.lock && registry.namespaces;
-}
-
-class RegistryLock {
-public:
-    RegistryLock() noexcept { critical_enter(registry.lock); }
-    ~RegistryLock() { critical_exit(registry.lock); }
-    RegistryLock(const RegistryLock &) = delete;
-    RegistryLock &operator=(const RegistryLock &) = delete;
-};
-
-t_object *live(void *x)
-{
-    return liveobject_check(x) ? static_cast<t_object *>(x) : nullptr;
-}
-
-t_symbol *as_key(const void *object)
-{
-    return reinterpret_cast<t_symbol *>(const_cast<void *>(object));
-}
-
-/* The record's lock-free fields */
-
-uint32_t flags_of(t_obex_record *record)
-{
-    return std::atomic_ref<uint32_t>(record->flags).load(std::memory_order_acquire);
-}
-
-void flags_set(t_obex_record *record, uint32_t bits)
-{
-    std::atomic_ref<uint32_t>(record->flags).fetch_or(bits, std::memory_order_acq_rel);
-}
-
-void flags_clear(t_obex_record *record, uint32_t bits)
-{
-    std::atomic_ref<uint32_t>(record->flags).fetch_and(~bits, std::memory_order_acq_rel);
-}
-
-// The retain count after adding delta.
 int32_t retain_add(t_obex_record *record, int32_t delta)
 {
     return std::atomic_ref<int32_t>(record->retain).fetch_add(delta, std::memory_order_acq_rel) +
@@ -179,31 +95,6 @@ int32_t retain_add(t_obex_record *record, int32_t delta)
 int32_t retain_of(t_obex_record *record)
 {
     return std::atomic_ref<int32_t>(record->retain).load(std::memory_order_acquire);
-}
-
-// The object's "notify" method, looked up once; null when it has none.
-method notify_method(t_object *x, t_obex_record *record)
-{
-    std::atomic_ref<method> cache(record->notify);
-    method cached = cache.load(std::memory_order_acquire);
-    if (cached != OBEX_NOTIFY_UNKNOWN) return cached;
-    method found = obex_findmethod(x, symbols().notify);
-    cache.store(found, std::memory_order_release);
-    return found;
-}
-
-method client_notify_method(t_object *client)
-{
-    t_obex_record *record = obex_record(client);
-    return record ? notify_method(client, record) : obex_findmethod(client, symbols().notify);
-}
-
-void call_notify(method fun, t_object *receiver, t_symbol *name, t_symbol *message,
-                 t_object *sender, void *data)
-{
-    void *const words[9] = {receiver, name, message, sender, data,
-                            nullptr,  nullptr, nullptr, nullptr};
-    object_call_words(fun, words);
 }
 
 /* Registry records */
@@ -223,12 +114,6 @@ void entry_free(reg_object *x) noexcept
         x->clients = nullptr;
     }
     if (clients) hashtab_chuck(clients);  // the clients are not the entry's to free
-}
-
-void subscription_free(SubscriptionEntry *x) noexcept
-{
-    if (x->subscribers) freeobject(reinterpret_cast<t_object *>(x->subscribers));
-    x->subscribers = nullptr;
 }
 
 t_class *make_class(const char *name, method destructor, t_ptr_size size)
@@ -259,16 +144,11 @@ t_hashtab *name_table(t_symbol *name_space, bool make)
     hashtab_lookup(registry.namespaces, name_space, &table);
     if (table) return reinterpret_cast<t_hashtab *>(table);
     t_hashtab *made = hashtab_new(name_table_slots(name_space));
-    if (made) hashtab_storeflags(registry.namespaces, name_space, reinterpret_cast<t_object *>(made), 0);
+    if (made) {
+        hashtab_storeflags(registry.namespaces, name_space, reinterpret_cast<t_object *>(made),
+                           0);
+    }
     return made;
-}
-
-// Under the registry lock.
-reg_object *entry_locked(t_hashtab *names, t_symbol *name)
-{
-    t_object *entry = nullptr;
-    if (names) hashtab_lookup(names, name, &entry);
-    return reinterpret_cast<reg_object *>(entry);
 }
 
 bool has_path_prefix(t_symbol *name)
@@ -293,158 +173,11 @@ bool split_path(t_symbol *path, t_symbol **name_space, t_symbol **name)
     return true;
 }
 
-// The name table and plain name a look-up goes to, following path names; false when nothing
-// can be found. Posts the wrong-namespace error, so no lock may be held.
-bool resolve(t_symbol *name_space, t_symbol **name, t_hashtab **names)
-{
-    if (!ready() || !name_space || !*name || *name == symbols().empty) return false;
-    *names = name_table(name_space, true);
-    if (!*names) return false;
-    t_symbol *path_space = nullptr;
-    t_symbol *path_name = nullptr;
-    if (!split_path(*name, &path_space, &path_name)) return true;
-    if (path_space == name_space) {
-        *name = path_name;
-        return true;
-    }
-    bool elsewhere = false;
-    if (t_hashtab *other = name_table(path_space, false)) {
-        RegistryLock lock;
-        elsewhere = entry_locked(other, path_name) != nullptr;
-    }
-    if (elsewhere) {
-        error("object_findregistered: looking for single sym registered object %s in "
-              "namespace:%s, but found in %s",
-              (*name)->s_name, name_space->s_name, path_space->s_name);
-    }
-    return false;
-}
-
 bool being_freed(t_object *x)
 {
     t_object *mark = nullptr;
-    return registry.freeing && hashtab_lookup(registry.freeing, as_key(x), &mark) == ZOL_ERR_NONE;
-}
-
-/* Attached-to lists, under the registry lock */
-
-void attached_add(t_obex_record *record, t_object *registered)
-{
-    if (record->attached_count == 0) {
-        record->attached = registered;
-        record->attached_count = 1;
-        return;
-    }
-    t_linklist *list = nullptr;
-    if (record->attached_count == 1) {
-        list = linklist_new();
-        if (!list) return;
-        linklist_flags(list, ZOL_OBJ_FLAG_REF);
-        linklist_append(list, record->attached);
-        record->attached = list;
-    } else {
-        list = static_cast<t_linklist *>(record->attached);
-    }
-    linklist_append(list, registered);
-    record->attached_count += 1;
-}
-
-bool attached_remove(t_obex_record *record, t_object *registered)
-{
-    if (record->attached_count == 0) return false;
-    if (record->attached_count == 1) {
-        if (record->attached != registered) return false;
-        record->attached = nullptr;
-        record->attached_count = 0;
-        return true;
-    }
-    auto *list = static_cast<t_linklist *>(record->attached);
-    if (linklist_chuckobject(list, registered) != ZOL_ERR_NONE) return false;
-    record->attached_count -= 1;
-    if (record->attached_count == 1) {
-        record->attached = linklist_getindex(list, 0);
-        linklist_chuck(list);
-    }
-    return true;
-}
-
-t_object *first_attached(t_obex_record *record)
-{
-    RegistryLock lock;
-    if (record->attached_count == 0) return nullptr;
-    if (record->attached_count == 1) return static_cast<t_object *>(record->attached);
-    return static_cast<t_object *>(linklist_getindex(static_cast<t_linklist *>(record->attached), 0));
-}
-
-/* Notifications: who gets one is copied under the lock, the calls are made after it */
-
-struct NotifyPlan {
-    t_object *sender = nullptr;
-    bool self = false;
-    t_symbol *self_name = nullptr;
-    t_symbol *name = nullptr;  /* the name the clients see */
-    t_symbol *inline_keys[inline_clients] = {};
-    t_symbol **clients = inline_keys;
-    t_atom_long count = 0;
-    t_object *box = nullptr;
-
-    NotifyPlan() = default;
-    NotifyPlan(const NotifyPlan &) = delete;
-    NotifyPlan &operator=(const NotifyPlan &) = delete;
-    ~NotifyPlan()
-    {
-        if (clients != inline_keys) sysmem_freeptr(clients);
-    }
-};
-
-t_object *box_of(t_object *x, t_obex_record *record)
-{
-    t_class *c = object_class(x);
-    if (!c || !(c->c_flags & ZOL_CLASS_FLAG_BOX) || (c->c_flags & ZOL_CLASS_FLAG_UI)) return nullptr;
-    t_object *box = std::atomic_ref<t_object *>(record->box).load(std::memory_order_acquire);
-    return box != x ? box : nullptr;
-}
-
-// Under the registry lock.
-void plan_locked(t_object *x, t_obex_record *record, NotifyPlan *plan)
-{
-    plan->sender = x;
-    plan->box = box_of(x, record);
-    uint32_t flags = flags_of(record);
-    if (flags & OBEX_FLAG_SELF) {
-        plan->self = true;
-        plan->self_name = record->name;
-    }
-    reg_object *entry = record->registration;
-    if (!(flags & OBEX_FLAG_CLIENTS) || !entry || !entry->clients) return;
-    plan->name = entry->name;
-    t_atom_long size = hashtab_getsize(entry->clients);
-    if (size <= 0) return;
-    if (size > static_cast<t_atom_long>(inline_clients)) {
-        auto *block = reinterpret_cast<t_symbol **>(
-            sysmem_newptr(static_cast<t_ptr_size>(size) * sizeof(t_symbol *)));
-        if (!block) return;
-        plan->clients = block;
-    }
-    plan->count = size;
-    hashtab_getkeys(entry->clients, &plan->count, &plan->clients);
-}
-
-void deliver(const NotifyPlan &plan, t_symbol *message, void *data)
-{
-    t_object *sender = plan.sender;
-    if (plan.self) {
-        t_obex_record *record = obex_record(sender);
-        if (method fun = record ? notify_method(sender, record) : nullptr)
-            call_notify(fun, sender, plan.self_name, message, sender, data);
-    }
-    for (t_atom_long i = 0; i < plan.count; ++i) {
-        // A client freed since the copy was made is skipped.
-        t_object *client = live(plan.clients[i]);
-        if (method fun = client ? client_notify_method(client) : nullptr)
-            call_notify(fun, client, plan.name, message, sender, data);
-    }
-    if (plan.box) object_notify(plan.box, message, data);
+    return registry.freeing &&
+           hashtab_lookup(registry.freeing, registry_key(x), &mark) == ZOL_ERR_NONE;
 }
 
 /* The unique-name pool: released unique names, oldest first */
@@ -496,7 +229,7 @@ Pooled pool_add(t_symbol *name)
 /* Registering */
 
 struct Removal {
-    NotifyPlan plan;
+    RegistryNotifyPlan plan;
     reg_object *entry = nullptr;
     t_object *map = nullptr;
 };
@@ -505,71 +238,37 @@ struct Removal {
 // what was taken out once the lock is released.
 void remove_locked(t_object *x, t_obex_record *record, reg_object *entry, Removal *removal)
 {
-    plan_locked(x, record, &removal->plan);
-    if ((flags_of(record) & OBEX_FLAG_CLIENTS) && entry->clients) {
+    registry_plan_locked(x, record, &removal->plan);
+    if ((registry_flags(record) & OBEX_FLAG_CLIENTS) && entry->clients) {
         for (t_atom_long i = 0; i < removal->plan.count; ++i) {
-            t_object *client = live(removal->plan.clients[i]);
+            t_object *client = registry_live(removal->plan.clients[i]);
             if (t_obex_record *client_record = client ? obex_record(client) : nullptr)
-                attached_remove(client_record, x);
+                registry_attached_remove(client_record, x);
         }
     }
     t_hashtab *names = name_table(record->name_space, false);
-    flags_clear(record, OBEX_FLAG_REGISTERED | OBEX_FLAG_CLIENTS);
+    registry_flags_clear(record, OBEX_FLAG_REGISTERED | OBEX_FLAG_CLIENTS);
     record->registration = nullptr;
     record->name_space = nullptr;
     record->name = nullptr;
-    hashtab_lookup(registry.pointers, as_key(x), &removal->map);
-    if (removal->map) hashtab_chuckkey(registry.pointers, as_key(x));
+    hashtab_lookup(registry.pointers, registry_key(x), &removal->map);
+    if (removal->map) hashtab_chuckkey(registry.pointers, registry_key(x));
     if (names) hashtab_chuckkey(names, entry->name);
     removal->entry = entry;
 }
 
-// Attaches the subscribers waiting on the name that want the new object's class.
-void attach_subscribers(t_symbol *name_space, t_symbol *name, t_object *x)
-{
-    std::vector<t_object *> clients;
-    bool waiting = false;
-    t_symbol *classname = object_classname(x);
-    t_symbol **keys = nullptr;
-    try {
-        RegistryLock lock;
-        t_object *names = nullptr;
-        if (registry.subscriptions) hashtab_lookup(registry.subscriptions, name_space, &names);
-        auto *entry = reinterpret_cast<SubscriptionEntry *>(
-            entry_locked(reinterpret_cast<t_hashtab *>(names), name));
-        if (!entry || !entry->subscribers || hashtab_getsize(entry->subscribers) == 0) return;
-        waiting = true;
-        t_atom_long count = 0;
-        hashtab_getkeys(entry->subscribers, &count, &keys);
-        for (t_atom_long i = 0; i < count; ++i) {
-            t_object *value = nullptr;
-            hashtab_lookup(entry->subscribers, keys[i], &value);
-            auto *subscriber = reinterpret_cast<Subscriber *>(value);
-            if (!subscriber) continue;
-            t_symbol *wanted = subscriber->classname;
-            if (!wanted || wanted == symbols().empty || wanted == classname)
-                clients.push_back(subscriber->client);
-        }
-    } catch (const std::bad_alloc &) {
-        // The subscribers left out attach at the name's next registration.
-    }
-    sysmem_freeptr(keys);
-    for (t_object *client : clients) {
-        if (live(client)) object_attach(name_space, name, client);
-    }
-    if (waiting) object_notify(x, symbols().subscribe_attach, x);
-}
+void *claim(t_hashtab *names, t_symbol *name_space, t_symbol *name, t_object *x,
+            bool holds_old);
 
-void *claim(t_hashtab *names, t_symbol *name_space, t_symbol *name, t_object *x, bool holds_old);
-
-// Steps 8 and 9: where the object stands now, then the claim on the name.
+// Where the object stands now (registered under another name or in another namespace), then
+// its claim on the name.
 void *register_in(t_hashtab *names, t_symbol *name_space, t_symbol *name, t_object *x)
 {
     t_obex_record *record = obex_record(x);
     t_symbol *current_space = nullptr;
     if (record) {
         RegistryLock lock;
-        if ((flags_of(record) & OBEX_FLAG_REGISTERED) && record->registration) {
+        if ((registry_flags(record) & OBEX_FLAG_REGISTERED) && record->registration) {
             current_space = record->name_space;
             if (current_space == name_space && record->name == name) {
                 retain_add(record, 1);
@@ -609,7 +308,7 @@ void *claim(t_hashtab *names, t_symbol *name_space, t_symbol *name, t_object *x,
     void *result = nullptr;
     {
         RegistryLock lock;
-        reg_object *entry = entry_locked(names, name);
+        reg_object *entry = registry_entry_locked(names, name);
         if (entry && entry->object) {
             held = true;
             t_object *holder = entry->object;
@@ -617,7 +316,8 @@ void *claim(t_hashtab *names, t_symbol *name_space, t_symbol *name, t_object *x,
                 refused = x;
             } else {
                 if (holder != x && !holds_old) refused = x;
-                if (t_obex_record *holder_record = obex_record(holder)) retain_add(holder_record, 1);
+                if (t_obex_record *holder_record = obex_record(holder))
+                    retain_add(holder_record, 1);
                 entry->count += 1;
                 result = holder;
             }
@@ -628,9 +328,9 @@ void *claim(t_hashtab *names, t_symbol *name_space, t_symbol *name, t_object *x,
                 record->registration = made;
                 record->name_space = name_space;
                 record->name = name;
-                flags_set(record, OBEX_FLAG_REGISTERED);
+                registry_flags_set(record, OBEX_FLAG_REGISTERED);
             }
-            if (map) hashtab_storeflags(registry.pointers, as_key(x), &map->ob, 0);
+            if (map) hashtab_storeflags(registry.pointers, registry_key(x), &map->ob, 0);
             result = x;
         }
     }
@@ -644,7 +344,7 @@ void *claim(t_hashtab *names, t_symbol *name_space, t_symbol *name, t_object *x,
     }
     if (holds_old) {
         // The object keeps its old name for its other holders: a copy takes the new one.
-        auto *copy = live(object_method(x, symbols().newcopy));
+        auto *copy = registry_live(object_method(x, symbols().newcopy));
         if (!copy) return nullptr;
         if (!obex_enforce(copy)) cpost("trying to register object, but no obex pointer\n");
         return claim(names, name_space, name, copy, false);
@@ -652,51 +352,60 @@ void *claim(t_hashtab *names, t_symbol *name_space, t_symbol *name, t_object *x,
     if (!stored) return nullptr;
     if (!record) error("reg_object_new: no mobex for %s", name->s_name);
     if (!map) error("object_register: could not create pointer map object for %s", name->s_name);
-    attach_subscribers(name_space, name, x);
+    registry_attach_subscribers(name_space, name, x);
     return result;
 }
 
-/* Subscriptions, under the registry lock */
-
-SubscriptionEntry *subscription_locked(t_symbol *name_space, t_symbol *name, bool make)
-{
-    if (!registry.subscriptions) {
-        if (!make) return nullptr;
-        registry.subscriptions = hashtab_new(subscription_slots);
-        if (!registry.subscriptions) return nullptr;
-    }
-    t_object *names = nullptr;
-    hashtab_lookup(registry.subscriptions, name_space, &names);
-    if (!names && make) {
-        names = reinterpret_cast<t_object *>(hashtab_new(subscription_slots));
-        if (names) hashtab_storeflags(registry.subscriptions, name_space, names, 0);
-    }
-    if (!names) return nullptr;
-    auto *table = reinterpret_cast<t_hashtab *>(names);
-    t_object *found = nullptr;
-    hashtab_lookup(table, name, &found);
-    if (found || !make) return reinterpret_cast<SubscriptionEntry *>(found);
-    auto *entry = record_new<SubscriptionEntry>(registry.subscription_class);
-    if (!entry) return nullptr;
-    entry->name_space = name_space;
-    entry->name = name;
-    entry->subscribers = hashtab_new(subscriber_slots);
-    if (!entry->subscribers) {
-        freeobject(&entry->ob);
-        return nullptr;
-    }
-    hashtab_storeflags(table, name, &entry->ob, 0);
-    return entry;
-}
-
-t_hashtab *subscription_names_locked(t_symbol *name_space)
-{
-    t_object *names = nullptr;
-    if (registry.subscriptions) hashtab_lookup(registry.subscriptions, name_space, &names);
-    return reinterpret_cast<t_hashtab *>(names);
-}
-
 }  // namespace
+
+/* Shared with registry_clients.cpp */
+
+t_critical registry_lock(void) noexcept
+{
+    return registry.lock;
+}
+
+bool registry_ready(void) noexcept
+{
+    return registry.lock && registry.namespaces;
+}
+
+bool registry_debugging(void) noexcept
+{
+    return debug_flag.load(std::memory_order_relaxed) != 0;
+}
+
+reg_object *registry_entry_locked(t_hashtab *names, t_symbol *name) noexcept
+{
+    t_object *entry = nullptr;
+    if (names) hashtab_lookup(names, name, &entry);
+    return reinterpret_cast<reg_object *>(entry);
+}
+
+bool registry_resolve(t_symbol *name_space, t_symbol **name, t_hashtab **names) noexcept
+{
+    if (!registry_ready() || !name_space || !*name || *name == symbols().empty) return false;
+    *names = name_table(name_space, true);
+    if (!*names) return false;
+    t_symbol *path_space = nullptr;
+    t_symbol *path_name = nullptr;
+    if (!split_path(*name, &path_space, &path_name)) return true;
+    if (path_space == name_space) {
+        *name = path_name;
+        return true;
+    }
+    bool elsewhere = false;
+    if (t_hashtab *other = name_table(path_space, false)) {
+        RegistryLock lock;
+        elsewhere = registry_entry_locked(other, path_name) != nullptr;
+    }
+    if (elsewhere) {
+        error("object_findregistered: looking for single sym registered object %s in "
+              "namespace:%s, but found in %s",
+              (*name)->s_name, name_space->s_name, path_space->s_name);
+    }
+    return false;
+}
 
 /* Kernel start and kernel-side calls */
 
@@ -714,16 +423,9 @@ t_zol_err registry_init(void) noexcept
 void registry_initclasses(void) noexcept
 {
     if (registry.entry_class) return;
-    registry.entry_class =
-        make_class("reg_object", as_method(entry_free), sizeof(reg_object));
+    registry.entry_class = make_class("reg_object", as_method(entry_free), sizeof(reg_object));
     registry.pointer_class = make_class("reg_object_pmap", nullptr, sizeof(PointerMap));
-    registry.subscription_class =
-        make_class("reg_object_subscription_entry", as_method(subscription_free),
-                   sizeof(SubscriptionEntry));
-    registry.subscriber_class =
-        make_class("reg_object_subscriber", nullptr, sizeof(Subscriber));
-    gensym("subscribe_attach");
-    gensym("subscribe_detach");
+    registry_clients_initclasses();
 }
 
 void registry_setdebug(int32_t on) noexcept
@@ -740,7 +442,7 @@ int32_t registry_release_absorbs(t_object *x) noexcept
 {
     t_obex_record *record = obex_record(x);
     if (!record) return 0;
-    if (!ready()) return retain_add(record, -1) >= 1 ? 1 : 0;
+    if (!registry_ready()) return retain_add(record, -1) >= 1 ? 1 : 0;
     bool absorbed = false;
     reg_object *lowered = nullptr;
     t_symbol *name = nullptr;
@@ -751,7 +453,7 @@ int32_t registry_release_absorbs(t_object *x) noexcept
         if (retain_add(record, -1) >= 1) {
             absorbed = true;
             reg_object *entry = record->registration;
-            if ((flags_of(record) & OBEX_FLAG_REGISTERED) && entry && entry->count > 1) {
+            if ((registry_flags(record) & OBEX_FLAG_REGISTERED) && entry && entry->count > 1) {
                 entry->count -= 1;
                 lowered = entry;
                 count = entry->count;
@@ -760,7 +462,7 @@ int32_t registry_release_absorbs(t_object *x) noexcept
             }
         }
     }
-    if (lowered && debugging()) {
+    if (lowered && registry_debugging()) {
         post("decrementing: %s in %p. ref count now %d", name->s_name,
              static_cast<void *>(name_space), static_cast<int>(count));
     }
@@ -771,35 +473,14 @@ void registry_freeing_begin(t_object *x) noexcept
 {
     // Entries are left out: recording one makes one.
     if (!registry.freeing || object_classname(x) == symbols().hashtab_entry) return;
-    hashtab_storeflags(registry.freeing, as_key(x), reinterpret_cast<t_object *>(1),
+    hashtab_storeflags(registry.freeing, registry_key(x), reinterpret_cast<t_object *>(1),
                        ZOL_OBJ_FLAG_DATA);
 }
 
 void registry_freeing_end(t_object *x) noexcept
 {
     if (!registry.freeing || object_classname(x) == symbols().hashtab_entry) return;
-    hashtab_chuckkey(registry.freeing, as_key(x));
-}
-
-void registry_detach_all(t_object *client) noexcept
-{
-    t_obex_record *record = obex_record(client);
-    if (!record || !ready()) return;
-    int32_t count = 0;
-    {
-        RegistryLock lock;
-        count = record->attached_count;
-    }
-    if (count == 0) return;
-    if (debugging()) {
-        post("warning: object %p was freed but was still attached to %d registered object(s)",
-             static_cast<void *>(client), static_cast<int>(count));
-    }
-    while (t_object *registered = first_attached(record)) {
-        object_detach_byptr(client, registered);
-        RegistryLock lock;
-        attached_remove(record, registered);  // still there when its name was gone
-    }
+    hashtab_chuckkey(registry.freeing, registry_key(x));
 }
 
 t_atom_long registry_uniquepool_count(void) noexcept
@@ -812,17 +493,27 @@ t_atom_long registry_uniquepool_count(void) noexcept
 int32_t registry_entry_count(t_symbol *name_space, t_symbol *name) noexcept
 {
     t_hashtab *names = nullptr;
-    if (!resolve(name_space, &name, &names)) return -1;
+    if (!registry_resolve(name_space, &name, &names)) return -1;
     RegistryLock lock;
-    reg_object *entry = entry_locked(names, name);
+    reg_object *entry = registry_entry_locked(names, name);
     return entry ? entry->count : -1;
+}
+
+t_atom_long registry_client_count(t_symbol *name_space, t_symbol *name) noexcept
+{
+    t_hashtab *names = nullptr;
+    if (!registry_resolve(name_space, &name, &names)) return -1;
+    RegistryLock lock;
+    reg_object *entry = registry_entry_locked(names, name);
+    if (!entry) return -1;
+    return entry->clients ? hashtab_getsize(entry->clients) : 0;
 }
 
 /* Registering and finding */
 
 void *object_register(t_symbol *name_space, t_symbol *name, void *x) noexcept
 {
-    t_object *object = live(x);
+    t_object *object = registry_live(x);
     if (!object) return nullptr;
     if (!obex_enforce(object)) cpost("trying to register object, but no obex pointer\n");
     const Symbols &k = symbols();
@@ -832,14 +523,15 @@ void *object_register(t_symbol *name_space, t_symbol *name, void *x) noexcept
     }
     if (!name) name = symbol_unique();
     if (!name_space) name_space = k.nobox;
-    if (debugging()) post("registering: %s in %p", name->s_name, static_cast<void *>(name_space));
+    if (registry_debugging())
+        post("registering: %s in %p", name->s_name, static_cast<void *>(name_space));
     if (has_path_prefix(name)) {
         error("object_register: trying to register object using single symbol registered object "
               "syntax %s",
               name->s_name);
         return object;
     }
-    if (!ready()) return nullptr;
+    if (!registry_ready()) return nullptr;
     t_hashtab *names = name_table(name_space, true);
     if (!names || being_freed(object)) return nullptr;
     return register_in(names, name_space, name, object);
@@ -847,9 +539,9 @@ void *object_register(t_symbol *name_space, t_symbol *name, void *x) noexcept
 
 t_zol_err object_unregister(void *x) noexcept
 {
-    t_object *object = live(x);
+    t_object *object = registry_live(x);
     t_obex_record *record = object ? obex_record(object) : nullptr;
-    if (!record || !ready()) return ZOL_ERR_NONE;
+    if (!record || !registry_ready()) return ZOL_ERR_NONE;
     bool unreferenced = retain_of(record) <= 0;
     enum class Outcome { absent, held, removed } outcome = Outcome::absent;
     Removal removal;
@@ -861,7 +553,7 @@ t_zol_err object_unregister(void *x) noexcept
     {
         RegistryLock lock;
         reg_object *entry = record->registration;
-        if ((flags_of(record) & OBEX_FLAG_REGISTERED) && entry) {
+        if ((registry_flags(record) & OBEX_FLAG_REGISTERED) && entry) {
             name = record->name;
             name_space = record->name_space;
             if (entry->count <= 1) {
@@ -884,9 +576,10 @@ t_zol_err object_unregister(void *x) noexcept
             }
         }
     }
-    if (debugging() && outcome != Outcome::absent) {
+    if (registry_debugging() && outcome != Outcome::absent) {
         void *where = name_space;
-        if (decremented) post("decrementing: %s in %p. ref count now %d", name->s_name, where, count);
+        if (decremented)
+            post("decrementing: %s in %p. ref count now %d", name->s_name, where, count);
         post("unregistering: %s in %p. ref count now %d", name->s_name, where, count);
         if (pooled == Pooled::already)
             post("object_unregister: unique sym %s is already in the unique pool", name->s_name);
@@ -895,12 +588,12 @@ t_zol_err object_unregister(void *x) noexcept
     }
     if (outcome == Outcome::held) return ZOL_ERR_GENERIC;
     if (outcome == Outcome::removed) {
-        deliver(removal.plan, symbols().free, nullptr);
+        registry_deliver(removal.plan, symbols().free, nullptr);
         if (removal.map) freeobject(removal.map);
         freeobject(&removal.entry->ob);
         return ZOL_ERR_NONE;
     }
-    if (unreferenced && (flags_of(record) & OBEX_FLAG_SELF))
+    if (unreferenced && (registry_flags(record) & OBEX_FLAG_SELF))
         object_notify(object, symbols().free, nullptr);
     return ZOL_ERR_NONE;
 }
@@ -908,18 +601,18 @@ t_zol_err object_unregister(void *x) noexcept
 void *object_findregistered(t_symbol *name_space, t_symbol *name) noexcept
 {
     t_hashtab *names = nullptr;
-    if (!resolve(name_space, &name, &names)) return nullptr;
+    if (!registry_resolve(name_space, &name, &names)) return nullptr;
     RegistryLock lock;
-    reg_object *entry = entry_locked(names, name);
+    reg_object *entry = registry_entry_locked(names, name);
     return entry ? entry->object : nullptr;
 }
 
 t_object *reg_object_find(t_symbol *name_space, t_symbol *name) noexcept
 {
     t_hashtab *names = nullptr;
-    if (!resolve(name_space, &name, &names)) return nullptr;
+    if (!registry_resolve(name_space, &name, &names)) return nullptr;
     RegistryLock lock;
-    reg_object *entry = entry_locked(names, name);
+    reg_object *entry = registry_entry_locked(names, name);
     return entry ? &entry->ob : nullptr;
 }
 
@@ -928,9 +621,9 @@ t_zol_err object_findregisteredbyptr(t_symbol **out_name_space, t_symbol **out_n
 {
     if (out_name_space) *out_name_space = nullptr;
     if (out_name) *out_name = nullptr;
-    t_object *object = live(x);
+    t_object *object = registry_live(x);
     t_obex_record *record = object ? obex_record(object) : nullptr;
-    if (!record || !ready()) return ZOL_ERR_GENERIC;
+    if (!record || !registry_ready()) return ZOL_ERR_GENERIC;
     t_symbol *name_space = nullptr;
     t_symbol *name = nullptr;
     {
@@ -965,7 +658,7 @@ t_zol_err object_register_getnames(t_symbol *name_space, t_atom_long *count,
 {
     if (!name_space || name_space == symbols().empty) return ZOL_ERR_GENERIC;
     if (!count || !names) return ZOL_ERR_INVALID_PTR;
-    t_hashtab *table = ready() ? name_table(name_space, false) : nullptr;
+    t_hashtab *table = registry_ready() ? name_table(name_space, false) : nullptr;
     if (!table) {
         if (*count == 0 || !*names) *names = nullptr;
         *count = 0;
@@ -976,7 +669,7 @@ t_zol_err object_register_getnames(t_symbol *name_space, t_atom_long *count,
 
 t_hashtab *reg_object_namespace_lookup(t_symbol *name_space) noexcept
 {
-    return ready() && name_space ? name_table(name_space, false) : nullptr;
+    return registry_ready() && name_space ? name_table(name_space, false) : nullptr;
 }
 
 t_symbol *reg_object_pathsym(t_symbol *name_space, t_symbol *name) noexcept
@@ -1014,7 +707,7 @@ t_symbol *symbol_unique(void) noexcept
         }
     }
     if (reused) {
-        if (debugging()) post("symbol_unique: reusing %s", reused->s_name);
+        if (registry_debugging()) post("symbol_unique: reusing %s", reused->s_name);
         return reused;
     }
     t_atom_long n = unique_count.fetch_add(1, std::memory_order_relaxed) + 1;
@@ -1038,7 +731,7 @@ t_zol_err symbolarray_sort(t_atom_long ac, t_symbol **av) noexcept
 
 t_zol_err object_retain(t_object *x) noexcept
 {
-    t_object *object = live(x);
+    t_object *object = registry_live(x);
     t_obex_record *record = object ? obex_record_enforce(object) : nullptr;
     if (!record) return ZOL_ERR_GENERIC;
     retain_add(record, 1);
@@ -1048,199 +741,5 @@ t_zol_err object_retain(t_object *x) noexcept
 t_zol_err object_release(t_object *x) noexcept
 {
     freeobject(x);
-    return ZOL_ERR_NONE;
-}
-
-/* Attaching */
-
-void *object_attach(t_symbol *name_space, t_symbol *name, void *client) noexcept
-{
-    if (!client) return nullptr;
-    t_hashtab *names = nullptr;
-    if (!resolve(name_space, &name, &names)) return nullptr;
-    auto *attaching = static_cast<t_object *>(client);
-    t_object *client_live = live(client);
-    t_obex_record *client_record = client_live ? obex_record_enforce(client_live) : nullptr;
-    bool already = false;
-    t_object *registered = nullptr;
-    {
-        RegistryLock lock;
-        reg_object *entry = entry_locked(names, name);
-        if (!entry) return nullptr;
-        registered = entry->object;
-        t_obex_record *registered_record = obex_record(registered);
-        if (registered == attaching) {
-            if (registered_record) flags_set(registered_record, OBEX_FLAG_SELF);
-            return registered;
-        }
-        if (registered_record) flags_set(registered_record, OBEX_FLAG_CLIENTS);
-        if (!entry->clients) entry->clients = hashtab_new(client_slots);
-        if (!entry->clients) return nullptr;
-        t_object *present = nullptr;
-        if (hashtab_lookup(entry->clients, as_key(client), &present) == ZOL_ERR_NONE) {
-            already = true;
-        } else {
-            hashtab_storeflags(entry->clients, as_key(client), attaching, 0);
-            if (client_record) attached_add(client_record, registered);
-        }
-    }
-    if (already && debugging()) {
-        post("object_attach: object %p is already attached to object %p", client,
-             static_cast<void *>(registered));
-    }
-    return registered;
-}
-
-t_zol_err object_detach(t_symbol *name_space, t_symbol *name, void *client) noexcept
-{
-    if (!client) return ZOL_ERR_GENERIC;
-    t_hashtab *names = nullptr;
-    if (!resolve(name_space, &name, &names)) return ZOL_ERR_GENERIC;
-    t_object *client_live = live(client);
-    t_obex_record *client_record = client_live ? obex_record(client_live) : nullptr;
-    bool missing = false;
-    t_object *registered = nullptr;
-    {
-        RegistryLock lock;
-        reg_object *entry = entry_locked(names, name);
-        if (!entry) return ZOL_ERR_GENERIC;
-        registered = entry->object;
-        t_obex_record *registered_record = obex_record(registered);
-        if (registered == client) {
-            if (registered_record) flags_clear(registered_record, OBEX_FLAG_SELF);
-            return ZOL_ERR_NONE;
-        }
-        if (!entry->clients) {
-            if (registered_record) flags_clear(registered_record, OBEX_FLAG_CLIENTS);
-            return ZOL_ERR_GENERIC;
-        }
-        bool present = hashtab_chuckkey(entry->clients, as_key(client)) == ZOL_ERR_NONE;
-        if (hashtab_getsize(entry->clients) == 0 && registered_record)
-            flags_clear(registered_record, OBEX_FLAG_CLIENTS);
-        if (!present) {
-            missing = true;
-        } else if (client_record) {
-            attached_remove(client_record, registered);
-        }
-    }
-    if (missing && debugging()) {
-        post("object_detach: object %p wasn't attached to object %p", client,
-             static_cast<void *>(registered));
-    }
-    return ZOL_ERR_NONE;
-}
-
-t_zol_err object_attach_byptr(void *client, void *registered) noexcept
-{
-    t_symbol *name_space = nullptr;
-    t_symbol *name = nullptr;
-    if (object_findregisteredbyptr(&name_space, &name, registered) != ZOL_ERR_NONE) {
-        error("object_attach_byptr: %s is not registered. trying to attach %s",
-              object_classname(live(registered))->s_name, object_classname(live(client))->s_name);
-        return ZOL_ERR_GENERIC;
-    }
-    object_attach(name_space, name, client);
-    return ZOL_ERR_NONE;
-}
-
-t_zol_err object_detach_byptr(void *client, void *registered) noexcept
-{
-    t_symbol *name_space = nullptr;
-    t_symbol *name = nullptr;
-    if (object_findregisteredbyptr(&name_space, &name, registered) != ZOL_ERR_NONE)
-        return ZOL_ERR_GENERIC;
-    object_detach(name_space, name, client);
-    return ZOL_ERR_NONE;
-}
-
-t_zol_err object_attach_byptr_register(void *client, void *x, t_symbol *name_space) noexcept
-{
-    if (object_findregisteredbyptr(nullptr, nullptr, x) != ZOL_ERR_NONE)
-        object_register(name_space, symbol_unique(), x);
-    object_attach_byptr(client, x);
-    return ZOL_ERR_NONE;
-}
-
-/* Subscribing */
-
-void *object_subscribe(t_symbol *name_space, t_symbol *name, t_symbol *classname,
-                       void *client) noexcept
-{
-    t_object *subscribing = live(client);
-    if (!subscribing || !name || !ready()) return nullptr;
-    if (!name_space) name_space = symbols().nobox;
-    auto *subscriber = record_new<Subscriber>(registry.subscriber_class);
-    if (!subscriber) return nullptr;
-    subscriber->name_space = name_space;
-    subscriber->name = name;
-    subscriber->classname = classname;
-    subscriber->client = subscribing;
-    bool stored = false;
-    {
-        RegistryLock lock;
-        SubscriptionEntry *entry = subscription_locked(name_space, name, true);
-        t_object *present = nullptr;
-        if (entry && hashtab_lookup(entry->subscribers, as_key(client), &present) != ZOL_ERR_NONE)
-            stored = hashtab_storeflags(entry->subscribers, as_key(client), &subscriber->ob, 0) ==
-                     ZOL_ERR_NONE;
-    }
-    if (!stored) {
-        freeobject(&subscriber->ob);
-        return nullptr;
-    }
-    auto *registered = static_cast<t_object *>(object_attach(name_space, name, subscribing));
-    if (!registered) return nullptr;
-    t_symbol *registered_name = nullptr;
-    object_findregisteredbyptr(nullptr, &registered_name, registered);
-    if (method fun = client_notify_method(subscribing)) {
-        call_notify(fun, subscribing, registered_name, symbols().subscribe_attach, registered,
-                    registered);
-    }
-    return registered;
-}
-
-t_zol_err object_unsubscribe(t_symbol *name_space, t_symbol *name, t_symbol *,
-                             void *client) noexcept
-{
-    if (!client || !name || !ready()) return ZOL_ERR_GENERIC;
-    if (!name_space) name_space = symbols().nobox;
-    t_object *subscriber = nullptr;
-    SubscriptionEntry *emptied = nullptr;
-    {
-        RegistryLock lock;
-        SubscriptionEntry *entry = subscription_locked(name_space, name, false);
-        if (!entry || hashtab_lookup(entry->subscribers, as_key(client), &subscriber) !=
-                          ZOL_ERR_NONE) {
-            return ZOL_ERR_GENERIC;
-        }
-        hashtab_chuckkey(entry->subscribers, as_key(client));
-        if (hashtab_getsize(entry->subscribers) == 0) {
-            hashtab_chuckkey(subscription_names_locked(name_space), name);
-            emptied = entry;
-        }
-    }
-    freeobject(subscriber);
-    object_detach(name_space, name, client);
-    if (emptied) freeobject(&emptied->ob);
-    return ZOL_ERR_NONE;
-}
-
-/* Notifying */
-
-t_zol_err object_notify(void *x, t_symbol *message, void *data) noexcept
-{
-    t_object *object = live(x);
-    if (!object) return ZOL_ERR_GENERIC;
-    t_obex_record *record = obex_record(object);
-    if (!record) return ZOL_ERR_NONE;
-    NotifyPlan plan;
-    if ((flags_of(record) & (OBEX_FLAG_SELF | OBEX_FLAG_CLIENTS)) && ready()) {
-        RegistryLock lock;
-        plan_locked(object, record, &plan);
-    } else {
-        plan.sender = object;
-        plan.box = box_of(object, record);
-    }
-    deliver(plan, message, data);
     return ZOL_ERR_NONE;
 }

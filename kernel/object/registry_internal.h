@@ -28,9 +28,11 @@ ZOL_INTERNAL void registry_freeing_end(t_object *x) ZOL_NOEXCEPT;
    freed); posts the debug warning first. */
 ZOL_INTERNAL void registry_detach_all(t_object *client) ZOL_NOEXCEPT;
 
-/* Tests: the number of names in the unique-name pool, and a registered name's holder count
-   (-1 when nothing is registered there). */
+/* Tests: the number of names in the unique-name pool, and a registered name's holder count and
+   number of attached clients (-1 when nothing is registered there). */
 ZOL_INTERNAL t_atom_long registry_uniquepool_count(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL int32_t registry_entry_count(t_symbol *name_space, t_symbol *name) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_atom_long registry_client_count(t_symbol *name_space,
+                                               t_symbol *name) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

@@ -17,6 +17,7 @@
 #include "support/console_capture.h"
 #include "zol_atom.h"
 #include "zol_hashtab.h"
+#include "zol_inout.h"
 #include "zol_sysmem.h"
 
 namespace {
@@ -572,6 +573,43 @@ TEST_F(Obex, ClassCommands)
     EXPECT_EQ(1, object_commandenabled(x, tidy));
     EXPECT_EQ(0, object_commandenabled(x, gensym("sweep")));
     freeobject(x);
+}
+
+struct DumpReceiver {
+    t_object ob;
+    t_symbol *selector;  /* of the last message */
+    t_atom_long count;
+};
+
+void dump_anything(DumpReceiver *x, t_symbol *s, t_atom_long ac, t_atom *) noexcept
+{
+    x->selector = s;
+    x->count = ac;
+}
+
+TEST_F(Obex, DumpoutSendsThroughTheStoredOutlet)
+{
+    static t_class *receiver_class = [] {
+        t_class *made = class_new("obextest_dumpreceiver", nullptr, nullptr,
+                                  sizeof(DumpReceiver), nullptr, 0);
+        class_addmethod(made, as_method(dump_anything), "anything", ZOL_ARG_GIMME, 0);
+        return registered(made);
+    }();
+    t_object *x = make(instance_class());
+    auto *receiver = static_cast<DumpReceiver *>(object_alloc(receiver_class));
+    t_atom atoms[2];
+    atom_setlong(atoms, 1);
+    atom_setlong(atoms + 1, 2);
+    object_obex_dumpout(x, gensym("before"), 2, atoms);  // no dump outlet: nothing
+    t_outlet *outlet = outlet_new(x, nullptr);
+    ASSERT_NE(nullptr, outlet);
+    ASSERT_EQ(0, outlet_add(outlet, receiver));
+    object_obex_store(x, gensym("dumpout"), reinterpret_cast<t_object *>(outlet));
+    object_obex_dumpout(x, gensym("hello"), 2, atoms);
+    EXPECT_EQ(gensym("hello"), receiver->selector);
+    EXPECT_EQ(2, receiver->count);
+    freeobject(x);  // its outlet goes with it, not with the obex
+    freeobject(&receiver->ob);
 }
 
 TEST_F(Obex, QuickrefIsObsolete)

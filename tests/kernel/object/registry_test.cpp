@@ -492,6 +492,7 @@ TEST_F(Registry, AFreedClientIsDetachedFromAll)
     ASSERT_EQ(b, object_register(nobox(), sym("regtest_left_b"), b));
     ASSERT_EQ(ZOL_ERR_NONE, object_attach_byptr(client, a));
     ASSERT_EQ(ZOL_ERR_NONE, object_attach_byptr(client, b));
+    EXPECT_EQ(1, registry_client_count(nobox(), sym("regtest_left_a")));
     registry_setdebug(1);
     {
         ConsoleCapture capture;
@@ -504,6 +505,8 @@ TEST_F(Registry, AFreedClientIsDetachedFromAll)
         EXPECT_EQ(1u, capture.count(text));
     }
     registry_setdebug(0);
+    EXPECT_EQ(0, registry_client_count(nobox(), sym("regtest_left_a")));
+    EXPECT_EQ(0, registry_client_count(nobox(), sym("regtest_left_b")));
     // A new client is the only one told.
     t_object *other = make(other_class());
     ASSERT_EQ(ZOL_ERR_NONE, object_attach_byptr(other, a));
@@ -627,11 +630,14 @@ TEST_F(Registry, RetainedRegisteredObjectSurvivesAFree)
 
 // Finders, notifiers and attachers race threads that register and unregister the same names:
 // an entry read after its name went away would be a use after free in the sanitizer build.
+// More finders than processors get preempted at every point of a look-up, so such a read
+// does happen when a look-up is unsafe.
 TEST_F(Registry, FindsAreSafeWhileOthersUnregister)
 {
     constexpr int churners = 2;
     constexpr int names_each = 4;
     constexpr int rounds = 1500;
+    const int finders = 3 * static_cast<int>(std::max(2u, std::thread::hardware_concurrency()));
     t_object *objects[churners][names_each];
     t_symbol *names[churners][names_each];
     for (int t = 0; t < churners; ++t) {
@@ -656,10 +662,10 @@ TEST_F(Registry, FindsAreSafeWhileOthersUnregister)
                 }
             });
         }
-        for (int f = 0; f < 2; ++f) {
+        for (int f = 0; f < finders; ++f) {
             threads.emplace_back([&] {
                 start.wait();
-                for (int i = 0; i < rounds; ++i) {
+                for (int i = 0; i < rounds / 4; ++i) {
                     for (int t = 0; t < churners; ++t) {
                         for (int k = 0; k < names_each; ++k) {
                             void *found = object_findregistered(gensym("nobox"), names[t][k]);

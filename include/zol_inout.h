@@ -1,0 +1,120 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Inlets, proxies, outlets and the send path. An object's leftmost inlet is the object itself;
+   its other inlets are small inlet objects chained from its header, made right to left. An
+   outlet keeps its connections newest first and serves them in that order; sends are
+   synchronous and depth first, and a send that finds its thread's stack nearly exhausted is
+   refused, after which the top patcher's outlets stay silent until the user clears the
+   message. Inlet and outlet chains change on the thread that makes or frees the object;
+   connections change under the global critical region; sending takes no lock. */
+#pragma once
+
+#include "zol_atom.h"
+#include "zol_object.h"
+
+ZOL_EXTERN_C_BEGIN
+
+typedef struct inlet t_inlet;
+typedef struct outlet t_outlet;
+typedef struct dll t_dll; /* one connection node */
+
+/* Inlets. inlet_new_imp puts the inlet first (leftmost of the inlet objects), inlet_append
+   last. A null type makes an untyped inlet that forwards every message to the receiver; a
+   typed one calls the receiver's method for the selector (missing: reported, then nothing). */
+ZOL_API t_inlet *inlet_new_imp(void *owner, void *receiver, t_symbol *type,
+                               t_symbol *selector) ZOL_NOEXCEPT;
+ZOL_API t_inlet *inlet_append(void *owner, void *receiver, t_symbol *type,
+                              t_symbol *selector) ZOL_NOEXCEPT;
+ZOL_API t_inlet *inlet_insert_after(void *owner, void *receiver, t_symbol *type,
+                                    t_symbol *selector, t_inlet *previous) ZOL_NOEXCEPT;
+ZOL_API void inlet_delete(t_inlet *x) ZOL_NOEXCEPT;
+/* 0 gives the object itself; n >= 1 the inlet object n - 1; null past the end. */
+ZOL_API void *inlet_nth(void *x, int32_t n) ZOL_NOEXCEPT;
+ZOL_API int32_t inlet_count(void *x) ZOL_NOEXCEPT;
+ZOL_API void inlet_to(t_inlet *x, void *receiver) ZOL_NOEXCEPT;
+ZOL_API t_class *inlet_class(void) ZOL_NOEXCEPT;
+ZOL_API void inlet_setbacklink(t_inlet *x) ZOL_NOEXCEPT;
+/* With a node the outlet is recorded among the inlet's sources; with null it is removed. */
+ZOL_API void inlet_notify(t_inlet *x, t_outlet *outlet, t_dll *node) ZOL_NOEXCEPT;
+ZOL_API void inlet_postsources(t_inlet *x) ZOL_NOEXCEPT;
+/* The standard "inletinfo": every inlet but the leftmost is cold (*cold = 1). */
+ZOL_API void stdinletinfo(void *x, void *ignored, int32_t index, char *cold) ZOL_NOEXCEPT;
+/* Older inlet calls: intin "in1".."in9", floatin "ft1".."ft9" (n outside 1 to 9: null). */
+ZOL_API t_inlet *intin(void *owner, int16_t n) ZOL_NOEXCEPT;
+ZOL_API t_inlet *floatin(void *owner, int16_t n) ZOL_NOEXCEPT;
+ZOL_API t_inlet *inlet_new(void *owner, const char *type) ZOL_NOEXCEPT;
+ZOL_API t_inlet *inlet4(void *owner, void *receiver, const char *type,
+                        const char *selector) ZOL_NOEXCEPT;
+
+/* Proxies: an untyped inlet whose messages reach the owner's own methods while
+   proxy_getinlet(owner) tells which inlet they came in by. location, when set, holds the
+   inlet number during each delivery. */
+ZOL_API void *proxy_new(void *owner, int32_t number, int32_t *location) ZOL_NOEXCEPT;
+ZOL_API void *proxy_append(void *owner, int32_t number, int32_t *location) ZOL_NOEXCEPT;
+ZOL_API void *proxy_insert(void *owner, int32_t number, int32_t *location,
+                           void *previous) ZOL_NOEXCEPT;
+ZOL_API void *proxy_new_forinlet(void *owner, int32_t number, int32_t *location,
+                                 t_inlet *inlet) ZOL_NOEXCEPT;
+ZOL_API void proxy_setinletptr(void *proxy, t_inlet *inlet) ZOL_NOEXCEPT;
+ZOL_API void *proxy_alloc(void *owner, int32_t number, int32_t *location) ZOL_NOEXCEPT;
+ZOL_API void proxy_delete(void *proxy) ZOL_NOEXCEPT;
+/* This thread's current inlet number when its current proxy serves x, else 0. */
+ZOL_API int32_t proxy_getinlet(t_object *x) ZOL_NOEXCEPT;
+ZOL_API int32_t proxy_getinlet_andclear(t_object *x) ZOL_NOEXCEPT;
+ZOL_API void proxy_setinlet_ifowner(t_object *x, int32_t number) ZOL_NOEXCEPT;
+
+/* Outlets. outlet_new_imp puts the outlet first: objects make their outlets right to left.
+   A null type makes an untyped outlet. */
+ZOL_API t_outlet *outlet_new(void *owner, const char *type) ZOL_NOEXCEPT;
+ZOL_API t_outlet *outlet_new_imp(void *owner, t_symbol *type) ZOL_NOEXCEPT;
+ZOL_API t_outlet *outlet_append(void *owner, void *ignored, t_symbol *type) ZOL_NOEXCEPT;
+ZOL_API t_outlet *outlet_insert_after(void *owner, void *ignored, t_symbol *type,
+                                      t_outlet *previous) ZOL_NOEXCEPT;
+ZOL_API void outlet_delete(t_outlet *x) ZOL_NOEXCEPT;
+ZOL_API t_outlet *outlet_nth(void *x, int32_t n) ZOL_NOEXCEPT;
+ZOL_API int32_t outlet_count(void *x) ZOL_NOEXCEPT;
+ZOL_API int32_t outlet_index(t_outlet *x) ZOL_NOEXCEPT;
+ZOL_API t_class *outlet_class(void) ZOL_NOEXCEPT;
+ZOL_API void outlet_disable(t_outlet *x) ZOL_NOEXCEPT;
+ZOL_API t_outlet *bangout(void *owner) ZOL_NOEXCEPT;
+ZOL_API t_outlet *intout(void *owner) ZOL_NOEXCEPT;
+ZOL_API t_outlet *floatout(void *owner) ZOL_NOEXCEPT;
+ZOL_API t_outlet *listout(void *owner) ZOL_NOEXCEPT;
+
+/* Connections: 0 connected, 1 refused (with warnings). The receiver is an object (its leftmost
+   inlet), an inlet object or another outlet. */
+ZOL_API int32_t outlet_add(t_outlet *x, void *receiver) ZOL_NOEXCEPT;
+ZOL_API int32_t outlet_canadd(t_outlet *x, void *receiver) ZOL_NOEXCEPT;
+ZOL_API void outlet_rm(t_outlet *x, void *receiver) ZOL_NOEXCEPT;
+/* Calls the owner's "userconnect" (owner, outlet); through relays, the feeding owners'. */
+ZOL_API void outlet_notify(t_outlet *x) ZOL_NOEXCEPT;
+ZOL_API void outlet_msg(t_outlet *x, t_symbol *classname, t_symbol *selector, int32_t ac,
+                        t_atom *av) ZOL_NOEXCEPT;
+ZOL_API void *outlet_firstreceiver(t_outlet *x) ZOL_NOEXCEPT;
+ZOL_API int32_t outlet_hasmultiple(t_outlet *x) ZOL_NOEXCEPT;
+ZOL_API int32_t outlet_isconnectedto(t_outlet *x, void *object) ZOL_NOEXCEPT;
+ZOL_API int32_t outlet_connectionindex(t_outlet *x, void *receiver) ZOL_NOEXCEPT;
+/* Reorders the connections in place: the receiver with the greater key first; equal keys keep
+   their order. key(receiver, context) is called once per connection. Main thread. */
+typedef double (*t_outlet_sortkey)(void *receiver, void *context);
+ZOL_API void outlet_sortconnections(t_outlet *x, t_outlet_sortkey key,
+                                    void *context) ZOL_NOEXCEPT;
+
+/* Sending. 1 when the message went to the connections, 0 when dropped (null or disabled
+   outlet, outlets shut down, stack exhausted). Any thread. */
+ZOL_API int32_t outlet_bang(t_outlet *x) ZOL_NOEXCEPT;
+ZOL_API int32_t outlet_int(t_outlet *x, t_atom_long n) ZOL_NOEXCEPT;
+ZOL_API int32_t outlet_float(t_outlet *x, double f) ZOL_NOEXCEPT;
+ZOL_API int32_t outlet_list(t_outlet *x, t_symbol *selector, int16_t ac,
+                            t_atom *av) ZOL_NOEXCEPT;
+ZOL_API int32_t outlet_anything(t_outlet *x, t_symbol *selector, int16_t ac,
+                                t_atom *av) ZOL_NOEXCEPT;
+/* The selector alone, with no fallback to a receiver's "anything". */
+ZOL_API int32_t outlet_anything_strict(t_outlet *x, t_symbol *selector) ZOL_NOEXCEPT;
+/* Sends by the type of the first atom; count 0 sends nothing. */
+ZOL_API int32_t outlet_atoms(t_outlet *x, int16_t ac, t_atom *av) ZOL_NOEXCEPT;
+/* The list delivery of outlet_list: the receiver's "list", else spread over its inlets right of
+   the first, the first atom last into the object itself. */
+ZOL_API void stdlist(t_object *x, t_symbol *selector, int32_t ac, t_atom *av) ZOL_NOEXCEPT;
+ZOL_API void stdfloat(t_object *x, double f) ZOL_NOEXCEPT;
+
+ZOL_EXTERN_C_END

@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The inlet's calls for the rest of the kernel: the outlet's list delivery and connection
+   bookkeeping, freeobject's inlet step, and the relay mark that a layer building relays
+   sets. */
+#pragma once
+
+#include "platform/internal_api.h"
+#include "zol_inout.h"
+
+ZOL_EXTERN_C_BEGIN
+
+ZOL_INTERNAL int32_t inlet_is(void *x) ZOL_NOEXCEPT;
+/* The inlet's owner, or null when x is not an inlet object. */
+ZOL_INTERNAL t_object *inlet_owner(void *x) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_object *inlet_receiver(t_inlet *x) ZOL_NOEXCEPT;
+/* x's first inlet object, null when it has none (an obex container is none). */
+ZOL_INTERNAL t_inlet *inlet_first(t_object *x) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_inlet *inlet_next(t_inlet *x) ZOL_NOEXCEPT;
+/* The inlet's "int" and "float" messages, as the list spread delivers them. */
+ZOL_INTERNAL void inlet_int(t_inlet *x, t_atom_long n) ZOL_NOEXCEPT;
+ZOL_INTERNAL void inlet_float(t_inlet *x, double f) ZOL_NOEXCEPT;
+/* The inlet's sources list (nodes holding an outlet in fun and its node in receiver). */
+ZOL_INTERNAL t_dll *inlet_sources(t_inlet *x) ZOL_NOEXCEPT;
+/* Records outlet among the sources with no connection node (a relay inlet's own cords). */
+ZOL_INTERNAL void inlet_addsource(t_inlet *x, t_outlet *outlet) ZOL_NOEXCEPT;
+/* Removes outlet's first entry from the sources; 0 when there was none. */
+ZOL_INTERNAL int32_t inlet_removesource(t_inlet *x, t_outlet *outlet) ZOL_NOEXCEPT;
+/* Makes x a relay inlet: connections to it go to the receivers of its receiver outlet. */
+ZOL_INTERNAL void inlet_setrelay(t_inlet *x, int32_t on) ZOL_NOEXCEPT;
+ZOL_INTERNAL int32_t inlet_isrelay(void *x) ZOL_NOEXCEPT;
+/* freeobject: frees every inlet of x (obex container included), leftmost first. */
+ZOL_INTERNAL void inlet_freeall(t_object *x) ZOL_NOEXCEPT;
+
+ZOL_EXTERN_C_END

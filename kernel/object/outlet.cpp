@@ -1,0 +1,688 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Outlets and the send path. An outlet is a short-header object chained from its owner; it
+   keeps its connections as dll nodes, newest at the head, and serves them from the head,
+   depth first. A typed outlet caches each receiver's method when the cord is made; an untyped
+   one looks it up per send. Connections change under the global critical region; sending
+   takes no lock and allocates nothing. The stack guard and the overflow shutdown live in
+   sendstate.cpp; every send here goes through one frame that consults them. */
+#include "kernel/object/outlet_internal.h"
+
+#include <algorithm>
+#include <mutex>
+#include <new>
+#include <vector>
+
+#include "app/shell/post_internal.h"
+#include "kernel/object/class_internal.h"
+#include "kernel/object/dll_internal.h"
+#include "kernel/object/inlet_internal.h"
+#include "kernel/object/liveobject.h"
+#include "kernel/object/sendstate_internal.h"
+#include "patcher/jpatcher_internal.h"
+#include "zol_post.h"
+#include "zol_systhread.h"
+
+struct outlet {
+    t_messlist *messlist; /* short header */
+    t_ptr_int magic;
+    t_dll *connections;   /* served from the head */
+    t_object *owner;      /* may be null */
+    t_symbol *type;       /* null: untyped; fixed at creation */
+    t_inlet *partner;     /* a relay's inlet, whose feeding outlets stand in for it */
+    struct outlet *next;  /* next outlet to the right */
+    uint8_t flags;        /* OUTLET_FLAG_ bits */
+};
+
+namespace {
+
+constexpr uint8_t OUTLET_FLAG_RELAY = 0x1;
+constexpr uint8_t OUTLET_FLAG_DISABLED = 0x10;
+constexpr int relay_depth_max = 32;      // relays of relays, beyond any real patch
+constexpr int toppatcher_walk_max = 64;  // cords followed to find a patcher
+
+using BangMethod = void *(*)(void *);
+using IntMethod = void *(*)(void *, t_atom_long);
+using FloatMethod = void *(*)(void *, double);
+using ListMethod = void *(*)(void *, t_symbol *, int32_t, t_atom *);
+using CheckinMethod = void *(*)(void *, t_symbol *);
+using UserconnectMethod = void *(*)(void *, t_outlet *);
+
+t_class *outlets = nullptr;  // written once, under the once flag, on the main thread
+std::once_flag outlets_once;
+
+struct Names {
+    t_symbol *bang, *integer, *real, *list, *anything, *checkin, *patcher_key, *jpatcher;
+};
+const Names &names()
+{
+    static const Names made = {gensym("bang"), gensym("int"),     gensym("float"),
+                               gensym("list"), gensym("anything"), gensym("checkin"),
+                               gensym("#P"),   gensym("jpatcher")};
+    return made;
+}
+
+void outlet_free(t_outlet *x) noexcept;
+
+void outlet_classinit()
+{
+    std::call_once(outlets_once, [] {
+        t_class *c = class_new("outlet", nullptr, reinterpret_cast<method>(outlet_free),
+                               sizeof(t_outlet), nullptr, 0);
+        if (!c) return;
+        c->c_tiny = 1;
+        class_addmethod(c, reinterpret_cast<method>(outlet_bang), "bang", 0);
+        class_addmethod(c, reinterpret_cast<method>(outlet_int), "int", ZOL_ARG_LONG, 0);
+        class_addmethod(c, reinterpret_cast<method>(outlet_float), "float", ZOL_ARG_FLOAT, 0);
+        class_addmethod(c, reinterpret_cast<method>(outlet_list), "list", ZOL_ARG_GIMME, 0);
+        class_addmethod(c, reinterpret_cast<method>(outlet_anything), "anything", ZOL_ARG_GIMME,
+                        0);
+        class_register(gensym("nobox"), c);
+        outlets = c;
+    });
+}
+
+t_outlet *make(void *owner, t_symbol *type)
+{
+    if (owner && !liveobject_check(owner)) return nullptr;
+    t_class *c = owner ? object_class(owner) : nullptr;
+    if (owner && (!c || c->c_tiny)) return nullptr;
+    outlet_classinit();
+    auto *x = outlets ? static_cast<t_outlet *>(object_alloc(outlets)) : nullptr;
+    if (!x) return nullptr;
+    x->owner = static_cast<t_object *>(owner);
+    x->type = type;
+    return x;
+}
+
+// A region held for one scope: connections change only while no tick runs.
+class CriticalScope {
+public:
+    CriticalScope() { critical_enter(nullptr); }
+    ~CriticalScope() { critical_exit(nullptr); }
+    CriticalScope(const CriticalScope &) = delete;
+    CriticalScope &operator=(const CriticalScope &) = delete;
+};
+
+t_dll *find_node(t_outlet *x, void *receiver)
+{
+    for (t_dll *node = x->connections; node; node = node->next) {
+        if (node->receiver == receiver) return node;
+    }
+    return nullptr;
+}
+
+/* Connecting */
+
+using Step = int32_t (*)(t_outlet *, t_object *, bool warn);
+
+t_symbol *class_of_receiver(t_object *receiver)
+{
+    t_object *owner = inlet_owner(receiver);
+    t_object *named = owner ? owner : receiver;
+    t_class *c = liveobject_check(named) ? object_class(named) : nullptr;
+    return c && c->c_sym ? c->c_sym : gensym("");
+}
+
+int32_t check_step(t_outlet *x, t_object *receiver, bool warn)
+{
+    if (!receiver) return 1;
+    if (find_node(x, receiver)) {
+        if (warn) object_warn(receiver, "outlet_add: already in table");
+        return 1;
+    }
+    if (!x->type) return 0;
+    if (!liveobject_check(receiver)) return 1;
+    const Names &n = names();
+    if (method checkin = object_getmethod(receiver, n.checkin)) {
+        if (!reinterpret_cast<CheckinMethod>(checkin)(receiver, x->type)) return 0;
+        if (warn) {
+            t_symbol *from = x->owner ? object_classname(x->owner) : gensym("");
+            object_error(x->owner, "can't connect (%s) to (%s)", from->s_name,
+                         class_of_receiver(receiver)->s_name);
+            post("(doesn't match \"%s\")", x->type->s_name);
+        }
+        return 1;
+    }
+    if (zgetfn(receiver, x->type) || zgetfn(receiver, n.anything)) return 0;
+    if (x->type == n.list || x->type == n.real || x->type == n.integer) {
+        if (zgetfn(receiver, n.integer) || zgetfn(receiver, n.real)) return 0;
+    }
+    return 1;
+}
+
+int32_t add_step(t_outlet *x, t_object *receiver, bool)
+{
+    t_dll *node = dll_new(x->connections);
+    if (!node) return 1;
+    node->receiver = receiver;
+    node->fun = x->type ? egetfn(receiver, x->type) : nullptr;
+    x->connections = node;
+    if (inlet_is(receiver)) inlet_notify(reinterpret_cast<t_inlet *>(receiver), x, node);
+    return 0;
+}
+
+int32_t remove_step(t_outlet *x, t_object *receiver, bool)
+{
+    t_dll *node = find_node(x, receiver);
+    if (!node) {
+        post_bug_formatted("outlet_rm: wasn't in table");
+        return 0;
+    }
+    if (inlet_is(receiver)) inlet_notify(reinterpret_cast<t_inlet *>(receiver), x, nullptr);
+    dll_remove(&x->connections, node);
+    return 0;
+}
+
+// Applies step to every real pair behind a possibly relayed (outlet, receiver) pair.
+int32_t chainapply(t_outlet *x, t_object *receiver, Step step, bool warn, int depth = 0)
+{
+    if (!outlet_is(x) || depth > relay_depth_max) {
+        post_bug_formatted("chainapply");
+        return 1;
+    }
+    if (x->flags & OUTLET_FLAG_RELAY) {
+        if (receiver == reinterpret_cast<t_object *>(x->partner)) {
+            error("outlet loop");
+            return 1;
+        }
+        for (t_dll *source = inlet_sources(x->partner); source; source = source->next) {
+            auto *feeding = reinterpret_cast<t_outlet *>(source->fun);
+            if (chainapply(feeding, receiver, step, warn, depth + 1)) return 1;
+        }
+        return 0;
+    }
+    if (inlet_isrelay(receiver)) {
+        auto *relayed = reinterpret_cast<t_outlet *>(inlet_receiver(
+            reinterpret_cast<t_inlet *>(receiver)));
+        if (!outlet_is(relayed)) return 0;
+        for (t_dll *node = relayed->connections; node; node = node->next) {
+            if (chainapply(x, node->receiver, step, warn, depth + 1)) return 1;
+        }
+        return 0;
+    }
+    return step(x, receiver, warn);
+}
+
+/* Sending */
+
+// Serves one message: the frame around the per-connection deliveries. deliver(node) serves
+// one node; it returns false when serving must stop.
+template <typename Deliver>
+int32_t send_frame(t_outlet *x, Deliver deliver)
+{
+    if (!x || (x->flags & OUTLET_FLAG_DISABLED)) return 0;
+    t_object *owner = x->owner;
+    // The class sits one entry before the header's message-list entry (inline: every send).
+    t_class *owner_class =
+        owner ? reinterpret_cast<t_class *>(owner->o_messlist[-1].m_sym) : nullptr;
+    bool preserves = owner_class && (owner_class->c_flags & ZOL_CLASS_FLAG_PROXY);
+    sendstate *state = sendstate_get();
+    if (sendstate_overflowcount.load(std::memory_order_relaxed) &&
+        sendstate_blocked(state, owner)) {
+        return 0;
+    }
+    int32_t inlet_number = preserves ? proxy_getinlet_andclear(owner) : 0;
+    ++state->depth;
+    int32_t result = 1;
+    if (sendstate_stack_exhausted(state, __builtin_frame_address(0))) {
+        sendstate_overflow(state, owner);
+        result = 0;
+    } else {
+        for (t_dll *node = x->connections; node;) {
+            t_dll *next = node->next;  // read first: the delivery may remove this node
+            if (!deliver(node)) break;
+            if (sendstate_overflowcount.load(std::memory_order_relaxed) &&
+                sendstate_blocked(state, owner)) {
+                break;
+            }
+            node = next;
+        }
+    }
+    if (inlet_number) proxy_setinlet_ifowner(owner, inlet_number);
+    if (--state->depth == 0 && state->overflowed) {
+        outlet_reportoverflow(state->overflowed_owner);
+        state->overflowed = 0;
+        state->overflowed_owner = nullptr;
+        sendstate_overflowcount.fetch_sub(1, std::memory_order_relaxed);
+    }
+    return result;
+}
+
+void badreceiver(t_object *receiver, t_symbol *selector)
+{
+    if (!liveobject_check(receiver)) {
+        error("bad receiver");
+    } else if (!selector) {
+        error("bad message");
+    } else {
+        object_error(receiver, "doesn't understand \"%s\"", selector->s_name);
+    }
+}
+
+// The untyped path of bang, int and float: the receiver's own entry for the selector.
+method lookup_exact(t_object *receiver, t_symbol *selector)
+{
+    if (!liveobject_check(receiver)) return nullptr;
+    t_messlist *entry = object_mess(receiver, selector);
+    if (entry && entry->m_sym == selector && entry->m_fun) return entry->m_fun;
+    return nullptr;
+}
+
+int32_t send_anything(t_outlet *x, t_symbol *s, int16_t ac, t_atom *av, int32_t strict)
+{
+    return send_frame(x, [&](t_dll *node) {
+        t_messlist *entry = typedmess_lookup(node->receiver, s, strict);
+        if (entry) typedmess_call(node->receiver, entry, s, ac, av);
+        return true;
+    });
+}
+
+void outlet_free(t_outlet *x) noexcept
+{
+    while (t_dll *head = x->connections) {
+        outlet_rm(x, head->receiver);
+        if (x->connections == head) dll_remove(&x->connections, head);  // never stuck
+    }
+    if (t_object *owner = x->owner) {
+        bool found = false;
+        for (t_outlet **link = &owner->o_outlet; *link; link = &(*link)->next) {
+            if (*link == x) {
+                *link = x->next;
+                found = true;
+                break;
+            }
+        }
+        if (!found) post_bug_formatted("outlet: %s: didn't find it", object_classname(owner)->s_name);
+    }
+}
+
+}  // namespace
+
+/* Internal calls */
+
+int32_t outlet_is(void *x) noexcept
+{
+    return outlets && liveobject_check(x) && object_class(x) == outlets ? 1 : 0;
+}
+
+t_object *outlet_owner(t_outlet *x) noexcept
+{
+    return outlet_is(x) ? x->owner : nullptr;
+}
+
+void outlet_setrelay(t_outlet *x, t_inlet *partner) noexcept
+{
+    if (!x) return;
+    x->partner = partner;
+    x->flags = static_cast<uint8_t>(partner ? (x->flags | OUTLET_FLAG_RELAY)
+                                            : (x->flags & ~OUTLET_FLAG_RELAY));
+}
+
+void outlet_freeall(t_object *x) noexcept
+{
+    t_class *c = object_class(x);
+    if (!c || c->c_tiny) return;
+    while (t_outlet *first = x->o_outlet) {
+        t_outlet *next = first->next;
+        freeobject(reinterpret_cast<t_object *>(first));  // unlinks itself
+        if (x->o_outlet == first) x->o_outlet = next;
+    }
+}
+
+t_object *outlet_toppatcher(t_object *owner) noexcept
+{
+    const Names &n = names();
+    for (int i = 0; owner && i < toppatcher_walk_max; ++i) {
+        if (!liveobject_check(owner)) return nullptr;
+        t_object *patcher = nullptr;
+        if (object_obex_lookup(owner, n.patcher_key, &patcher) == ZOL_ERR_NONE && patcher)
+            return jpatcher_get_toppatcher(patcher);
+        if (object_classname(owner) == n.jpatcher) return jpatcher_get_toppatcher(owner);
+        t_class *c = object_class(owner);
+        if (!c || c->c_tiny || !owner->o_outlet || !owner->o_outlet->connections) return nullptr;
+        t_object *receiver = owner->o_outlet->connections->receiver;
+        if (t_object *inlet_holder = inlet_owner(receiver)) {
+            owner = inlet_holder;
+        } else if (outlet_is(receiver)) {
+            owner = reinterpret_cast<t_outlet *>(receiver)->owner;
+        } else {
+            owner = receiver;
+        }
+    }
+    return nullptr;
+}
+
+/* Creation and layout */
+
+t_outlet *outlet_new_imp(void *owner, t_symbol *type) noexcept
+{
+    t_outlet *x = make(owner, type);
+    if (x && x->owner) {
+        x->next = x->owner->o_outlet;
+        x->owner->o_outlet = x;
+    }
+    return x;
+}
+
+t_outlet *outlet_new(void *owner, const char *type) noexcept
+{
+    return outlet_new_imp(owner, type ? gensym(type) : nullptr);
+}
+
+t_outlet *outlet_append(void *owner, void *, t_symbol *type) noexcept
+{
+    t_outlet *x = make(owner, type);
+    if (x && x->owner) {
+        t_outlet **link = &x->owner->o_outlet;
+        while (*link) link = &(*link)->next;
+        *link = x;
+    }
+    return x;
+}
+
+t_outlet *outlet_insert_after(void *owner, void *, t_symbol *type, t_outlet *previous) noexcept
+{
+    if (!previous) return outlet_new_imp(owner, type);
+    t_outlet *x = make(owner, type);
+    if (x && x->owner) {
+        x->next = previous->next;
+        previous->next = x;
+    }
+    return x;
+}
+
+void outlet_delete(t_outlet *x) noexcept
+{
+    if (!outlet_is(x)) return;
+    t_object *patcher = nullptr;
+    t_object *box = nullptr;
+    if (x->owner && object_obex_lookup(x->owner, gensym("#P"), &patcher) == ZOL_ERR_NONE &&
+        patcher && object_obex_lookup(x->owner, gensym("#B"), &box) == ZOL_ERR_NONE && box) {
+        object_method(patcher, gensym("freelinesconnectedto"), box, nullptr, x);
+    }
+    freeobject(reinterpret_cast<t_object *>(x));
+}
+
+t_outlet *outlet_nth(void *x, int32_t n) noexcept
+{
+    if (!liveobject_check(x) || n < 0) return nullptr;
+    t_class *c = object_class(x);
+    if (!c || c->c_tiny) return nullptr;
+    t_outlet *out = static_cast<t_object *>(x)->o_outlet;
+    for (int32_t i = 0; out && i < n; ++i) out = out->next;
+    return out;
+}
+
+int32_t outlet_count(void *x) noexcept
+{
+    if (!liveobject_check(x)) return 0;
+    t_class *c = object_class(x);
+    if (!c || c->c_tiny) return 0;
+    int32_t n = 0;
+    for (t_outlet *out = static_cast<t_object *>(x)->o_outlet; out; out = out->next) ++n;
+    return n;
+}
+
+int32_t outlet_index(t_outlet *x) noexcept
+{
+    if (!outlet_is(x) || !x->owner) return 0;
+    int32_t n = 0;
+    for (t_outlet *out = x->owner->o_outlet; out && out != x; out = out->next) ++n;
+    return n;
+}
+
+t_class *outlet_class(void) noexcept
+{
+    return outlets;
+}
+
+void outlet_disable(t_outlet *x) noexcept
+{
+    if (x) x->flags |= OUTLET_FLAG_DISABLED;
+}
+
+t_outlet *bangout(void *owner) noexcept { return outlet_new_imp(owner, gensym("bang")); }
+t_outlet *intout(void *owner) noexcept { return outlet_new_imp(owner, gensym("int")); }
+t_outlet *floatout(void *owner) noexcept { return outlet_new_imp(owner, gensym("float")); }
+t_outlet *listout(void *owner) noexcept { return outlet_new_imp(owner, gensym("list")); }
+
+/* Connections */
+
+int32_t outlet_add(t_outlet *x, void *receiver) noexcept
+{
+    auto *r = static_cast<t_object *>(receiver);
+    CriticalScope region;
+    if (chainapply(x, r, check_step, true)) return 1;
+    if (chainapply(x, r, add_step, false)) return 1;
+    if (x->flags & OUTLET_FLAG_RELAY) {
+        if (t_dll *node = dll_new(x->connections)) {
+            node->receiver = r;
+            x->connections = node;
+        }
+    }
+    if (inlet_isrelay(r)) inlet_addsource(reinterpret_cast<t_inlet *>(r), x);
+    return 0;
+}
+
+int32_t outlet_canadd(t_outlet *x, void *receiver) noexcept
+{
+    return chainapply(x, static_cast<t_object *>(receiver), check_step, false) == 0 ? 1 : 0;
+}
+
+void outlet_rm(t_outlet *x, void *receiver) noexcept
+{
+    auto *r = static_cast<t_object *>(receiver);
+    CriticalScope region;
+    if (chainapply(x, r, remove_step, false)) return;
+    if (x->flags & OUTLET_FLAG_RELAY) dll_remove(&x->connections, find_node(x, r));
+    if (inlet_isrelay(r)) inlet_removesource(reinterpret_cast<t_inlet *>(r), x);
+}
+
+namespace {
+
+void notify_owners(t_outlet *x, int depth)
+{
+    if (!outlet_is(x) || depth > relay_depth_max) return;
+    if (x->flags & OUTLET_FLAG_RELAY) {
+        for (t_dll *source = inlet_sources(x->partner); source;) {
+            t_dll *next = source->next;
+            notify_owners(reinterpret_cast<t_outlet *>(source->fun), depth + 1);
+            source = next;
+        }
+        return;
+    }
+    if (!x->owner) return;
+    if (method userconnect = object_getmethod(x->owner, gensym("userconnect")))
+        reinterpret_cast<UserconnectMethod>(userconnect)(x->owner, x);
+}
+
+}  // namespace
+
+void outlet_notify(t_outlet *x) noexcept
+{
+    notify_owners(x, 0);
+}
+
+void outlet_msg(t_outlet *x, t_symbol *classname, t_symbol *selector, int32_t ac,
+                t_atom *av) noexcept
+{
+    if (!outlet_is(x) || !selector) return;
+    for (t_dll *node = x->connections; node;) {
+        t_dll *next = node->next;
+        t_object *owner = inlet_owner(node->receiver);
+        if (owner && object_classname(owner) == classname)
+            object_method(owner, selector, reinterpret_cast<void *>(intptr_t{ac}), av);
+        node = next;
+    }
+}
+
+void *outlet_firstreceiver(t_outlet *x) noexcept
+{
+    return x && x->connections ? x->connections->receiver : nullptr;
+}
+
+int32_t outlet_hasmultiple(t_outlet *x) noexcept
+{
+    return x && x->connections && x->connections->next ? 1 : 0;
+}
+
+int32_t outlet_isconnectedto(t_outlet *x, void *object) noexcept
+{
+    if (!x || !object) return 0;
+    for (t_dll *node = x->connections; node; node = node->next) {
+        if (node->receiver == object || inlet_owner(node->receiver) == object) return 1;
+    }
+    return 0;
+}
+
+int32_t outlet_connectionindex(t_outlet *x, void *receiver) noexcept
+{
+    if (!x) return -1;
+    int32_t i = 0;
+    for (t_dll *node = x->connections; node; node = node->next, ++i) {
+        if (node->receiver == receiver) return i;
+    }
+    return -1;
+}
+
+void outlet_sortconnections(t_outlet *x, t_outlet_sortkey key, void *context) noexcept
+{
+    if (!outlet_is(x) || !key) return;
+    try {
+        std::vector<std::pair<double, t_dll *>> order;
+        for (t_dll *node = x->connections; node; node = node->next)
+            order.emplace_back(key(node->receiver, context), node);
+        std::stable_sort(order.begin(), order.end(),
+                         [](const auto &a, const auto &b) { return a.first > b.first; });
+        CriticalScope region;
+        t_dll *previous = nullptr;
+        for (auto &[unused, node] : order) {
+            node->prev = previous;
+            node->next = nullptr;
+            if (previous) previous->next = node;
+            previous = node;
+        }
+        x->connections = order.empty() ? nullptr : order.front().second;
+    } catch (const std::bad_alloc &) {
+        // the order stays as it was
+    }
+}
+
+/* Sending */
+
+int32_t outlet_bang(t_outlet *x) noexcept
+{
+    t_symbol *bang = names().bang;
+    bool typed = x && x->type == bang;
+    return send_frame(x, [&](t_dll *node) {
+        method fun = typed ? node->fun : lookup_exact(node->receiver, bang);
+        if (fun) {
+            reinterpret_cast<BangMethod>(fun)(node->receiver);
+        } else {
+            badreceiver(node->receiver, bang);
+        }
+        return true;
+    });
+}
+
+int32_t outlet_int(t_outlet *x, t_atom_long n) noexcept
+{
+    t_symbol *integer = names().integer;
+    bool typed = x && x->type == integer;
+    return send_frame(x, [&](t_dll *node) {
+        method fun = typed ? node->fun : lookup_exact(node->receiver, integer);
+        if (fun) {
+            reinterpret_cast<IntMethod>(fun)(node->receiver, n);
+        } else {
+            badreceiver(node->receiver, integer);
+        }
+        return true;
+    });
+}
+
+int32_t outlet_float(t_outlet *x, double f) noexcept
+{
+    t_symbol *real = names().real;
+    bool typed = x && x->type == real;
+    return send_frame(x, [&](t_dll *node) {
+        method fun = typed ? node->fun : lookup_exact(node->receiver, real);
+        if (fun) {
+            reinterpret_cast<FloatMethod>(fun)(node->receiver, f);
+        } else {
+            badreceiver(node->receiver, real);
+        }
+        return true;
+    });
+}
+
+int32_t outlet_list(t_outlet *x, t_symbol *, int16_t ac, t_atom *av) noexcept
+{
+    t_symbol *list = names().list;
+    return send_frame(x, [&](t_dll *node) {
+        stdlist(node->receiver, list, ac, av);
+        return true;
+    });
+}
+
+int32_t outlet_anything(t_outlet *x, t_symbol *s, int16_t ac, t_atom *av) noexcept
+{
+    if (s == names().list) return outlet_list(x, s, ac, av);
+    return send_anything(x, s, ac, av, 0);
+}
+
+int32_t outlet_anything_strict(t_outlet *x, t_symbol *s) noexcept
+{
+    return send_anything(x, s, 0, nullptr, 1);
+}
+
+int32_t outlet_atoms(t_outlet *x, int16_t ac, t_atom *av) noexcept
+{
+    if (ac <= 0 || !av) return 0;
+    switch (av[0].a_type) {
+    case atomtype_long:
+        if (ac == 1) return outlet_int(x, av[0].a_w.w_long);
+        return outlet_list(x, names().list, ac, av);
+    case atomtype_float:
+        if (ac == 1) return outlet_float(x, av[0].a_w.w_float);
+        return outlet_list(x, names().list, ac, av);
+    case atomtype_sym:
+        return outlet_anything(x, av[0].a_w.w_sym, static_cast<int16_t>(ac - 1), av + 1);
+    default:
+        return 0;
+    }
+}
+
+void stdlist(t_object *x, t_symbol *s, int32_t ac, t_atom *av) noexcept
+{
+    if (ac <= 0 || !liveobject_check(x)) return;
+    const Names &n = names();
+    t_class *c = object_class(x);
+    if (!c || c->c_tiny) {
+        reinterpret_cast<ListMethod>(getfn(x, n.list))(x, s, ac, av);
+        return;
+    }
+    if (method list = zgetfn(x, n.list)) {
+        reinterpret_cast<ListMethod>(list)(x, s, ac, av);
+        return;
+    }
+    t_inlet *in = inlet_first(x);
+    for (int32_t i = 1; i < ac && in; ++i) {
+        t_inlet *next = inlet_next(in);  // read first: the delivery may change the chain
+        if (av[i].a_type == atomtype_long) {
+            inlet_int(in, av[i].a_w.w_long);
+        } else if (av[i].a_type == atomtype_float) {
+            inlet_float(in, av[i].a_w.w_float);
+        }
+        in = next;
+    }
+    if (av[0].a_type == atomtype_long) {
+        reinterpret_cast<IntMethod>(getfn(x, n.integer))(x, av[0].a_w.w_long);
+    } else if (av[0].a_type == atomtype_float) {
+        reinterpret_cast<FloatMethod>(getfn(x, n.real))(x, av[0].a_w.w_float);
+    }
+}
+
+void stdfloat(t_object *x, double f) noexcept
+{
+    reinterpret_cast<IntMethod>(egetfn(x, names().integer))(x, static_cast<t_atom_long>(f));
+}

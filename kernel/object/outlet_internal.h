@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The outlet's calls for the rest of the kernel: freeing an object's outlets, the top-patcher
+   walk of the stack guard and the relay mark that a layer building relays sets. */
+#pragma once
+
+#include "platform/internal_api.h"
+#include "zol_inout.h"
+
+ZOL_EXTERN_C_BEGIN
+
+/* freeobject: frees every outlet of x, leftmost first. */
+ZOL_INTERNAL void outlet_freeall(t_object *x) ZOL_NOEXCEPT;
+/* The top patcher an owner's outlets belong to, or null. */
+ZOL_INTERNAL t_object *outlet_toppatcher(t_object *owner) ZOL_NOEXCEPT;
+/* Makes x a relay standing for the outlets that feed partner (null: an ordinary outlet). */
+ZOL_INTERNAL void outlet_setrelay(t_outlet *x, t_inlet *partner) ZOL_NOEXCEPT;
+ZOL_INTERNAL int32_t outlet_is(void *x) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_object *outlet_owner(t_outlet *x) ZOL_NOEXCEPT;
+
+ZOL_EXTERN_C_END

@@ -1,0 +1,265 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Proxies: an object behind an untyped inlet that hands each message to its owner's own
+   method and, while it does, names the inlet the message came in by. The current proxy and
+   inlet number are per thread and saved and restored around every delivery, so nested
+   deliveries into other proxies, also of other objects, each see their own number. */
+#include "kernel/object/proxy_internal.h"
+
+#include <atomic>
+
+#include "kernel/object/class_internal.h"
+#include "kernel/object/inlet_internal.h"
+#include "kernel/object/liveobject.h"
+#include "zol_post.h"
+
+namespace {
+
+struct Proxy {
+    t_object ob;
+    int32_t *location;  /* holds the inlet number during a delivery; owned by the owner */
+    t_object *owner;
+    int32_t number;
+    method int_fun;     /* the owner's methods, looked up once; null where missing */
+    method bang_fun;
+    method float_fun;
+    method list_fun;
+    t_symbol *map;      /* "anything" goes to this selector when set */
+    t_inlet *inlet;     /* the inlet whose receiver is this proxy */
+};
+
+using BangMethod = void *(*)(void *);
+using IntMethod = void *(*)(void *, t_atom_long);
+using FloatMethod = void *(*)(void *, double);
+using ListMethod = void *(*)(void *, t_symbol *, int32_t, t_atom *);
+
+thread_local Proxy *current_proxy = nullptr;
+thread_local int32_t current_number = 0;
+
+std::atomic<t_class *> proxies{nullptr};  // published once at start-up
+
+// Sets the thread's slots and the location for one delivery; puts them back when it ends.
+class Delivery {
+public:
+    explicit Delivery(Proxy *x)
+        : proxy(x), saved_proxy(current_proxy), saved_number(current_number)
+    {
+        if (proxy->location) {
+            saved_location = *proxy->location;
+            *proxy->location = proxy->number;
+        }
+        current_proxy = proxy;
+        current_number = proxy->number;
+    }
+    ~Delivery()
+    {
+        current_proxy = saved_proxy;
+        current_number = saved_number;
+        if (proxy->location) *proxy->location = saved_location;
+    }
+    Delivery(const Delivery &) = delete;
+    Delivery &operator=(const Delivery &) = delete;
+
+private:
+    Proxy *proxy;
+    Proxy *saved_proxy;
+    int32_t saved_number;
+    int32_t saved_location = 0;
+};
+
+void missing(Proxy *x, const char *selector)
+{
+    error("%s doesn't understand \"%s\"", object_classname(x->owner)->s_name, selector);
+}
+
+void *proxy_bang(Proxy *x) noexcept
+{
+    Delivery delivery(x);
+    if (!x->bang_fun) {
+        missing(x, "bang");
+        return nullptr;
+    }
+    return reinterpret_cast<BangMethod>(x->bang_fun)(x->owner);
+}
+
+void *proxy_int(Proxy *x, t_atom_long n) noexcept
+{
+    Delivery delivery(x);
+    if (!x->int_fun) {
+        missing(x, "int");
+        return nullptr;
+    }
+    return reinterpret_cast<IntMethod>(x->int_fun)(x->owner, n);
+}
+
+void *proxy_float(Proxy *x, double f) noexcept
+{
+    Delivery delivery(x);
+    if (!x->float_fun) {
+        missing(x, "float");
+        return nullptr;
+    }
+    return reinterpret_cast<FloatMethod>(x->float_fun)(x->owner, f);
+}
+
+void *proxy_list(Proxy *x, t_symbol *s, int32_t ac, t_atom *av) noexcept
+{
+    Delivery delivery(x);
+    if (x->list_fun) return reinterpret_cast<ListMethod>(x->list_fun)(x->owner, s, ac, av);
+    return typedmess(x->owner, s, ac, av);
+}
+
+void *proxy_anything(Proxy *x, t_symbol *s, int32_t ac, t_atom *av) noexcept
+{
+    Delivery delivery(x);
+    if (x->map) {
+        return object_method(x->owner, x->map, s, reinterpret_cast<void *>(intptr_t{ac}), av);
+    }
+    return typedmess(x->owner, s, ac, av);
+}
+
+void *proxy_anythingmap(Proxy *x, t_symbol *map) noexcept
+{
+    x->map = map;
+    return nullptr;
+}
+
+void *proxy_checkin(Proxy *x, t_symbol *type) noexcept
+{
+    auto answer = [](int32_t refused) {
+        return reinterpret_cast<void *>(static_cast<intptr_t>(refused));
+    };
+    if (!type) return answer(1);
+    if (zgetfn(x->owner, type) || zgetfn(x->owner, gensym("anything"))) return answer(0);
+    if (type == gensym("list") || type == gensym("float") || type == gensym("int")) {
+        if (zgetfn(x->owner, gensym("int")) || zgetfn(x->owner, gensym("float")))
+            return answer(0);
+    }
+    return answer(1);
+}
+
+void *proxy_construct(t_object *owner, t_atom_long number, int32_t *location) noexcept
+{
+    return proxy_new(owner, static_cast<int32_t>(number), location);
+}
+
+void proxy_free(Proxy *) noexcept
+{
+}
+
+Proxy *as_proxy(void *x)
+{
+    t_class *c = proxies.load(std::memory_order_acquire);
+    return c && liveobject_check(x) && object_class(x) == c ? static_cast<Proxy *>(x) : nullptr;
+}
+
+}  // namespace
+
+void proxy_initclass(void) noexcept
+{
+    if (proxies.load(std::memory_order_acquire)) return;
+    t_class *c = class_new("proxy", reinterpret_cast<method>(proxy_construct),
+                           reinterpret_cast<method>(proxy_free), sizeof(Proxy), nullptr,
+                           ZOL_ARG_CANT, 0);
+    if (!c) return;
+    class_addmethod(c, reinterpret_cast<method>(proxy_bang), "bang", 0);
+    class_addmethod(c, reinterpret_cast<method>(proxy_int), "int", ZOL_ARG_LONG, 0);
+    class_addmethod(c, reinterpret_cast<method>(proxy_float), "float", ZOL_ARG_FLOAT, 0);
+    class_addmethod(c, reinterpret_cast<method>(proxy_list), "list", ZOL_ARG_GIMME, 0);
+    class_addmethod(c, reinterpret_cast<method>(proxy_anything), "anything", ZOL_ARG_GIMME, 0);
+    class_addmethod(c, reinterpret_cast<method>(proxy_anythingmap), "anythingmap", ZOL_ARG_CANT,
+                    0);
+    class_addmethod(c, reinterpret_cast<method>(proxy_checkin), "checkin", ZOL_ARG_CANT, 0);
+    class_register(gensym("nobox"), c);
+    proxies.store(c, std::memory_order_release);
+}
+
+void *proxy_alloc(void *owner, int32_t number, int32_t *location) noexcept
+{
+    t_class *c = proxies.load(std::memory_order_acquire);
+    if (!c || !liveobject_check(owner)) return nullptr;
+    auto *x = static_cast<Proxy *>(object_alloc(c));
+    if (!x) return nullptr;
+    auto *o = static_cast<t_object *>(owner);
+    x->owner = o;
+    x->number = number;
+    x->location = location;
+    if (location) *location = 0;
+    x->int_fun = zgetfn(o, gensym("int"));
+    x->bang_fun = zgetfn(o, gensym("bang"));
+    x->float_fun = zgetfn(o, gensym("float"));
+    x->list_fun = zgetfn(o, gensym("list"));
+    if (t_class *owner_class = object_class(o)) owner_class->c_flags |= ZOL_CLASS_FLAG_PROXY;
+    return x;
+}
+
+void *proxy_new(void *owner, int32_t number, int32_t *location) noexcept
+{
+    return proxy_insert(owner, number, location, nullptr);
+}
+
+void *proxy_append(void *owner, int32_t number, int32_t *location) noexcept
+{
+    auto *x = static_cast<Proxy *>(proxy_alloc(owner, number, location));
+    if (!x) return nullptr;
+    x->inlet = inlet_append(owner, x, nullptr, nullptr);
+    return x;
+}
+
+void *proxy_insert(void *owner, int32_t number, int32_t *location, void *previous) noexcept
+{
+    auto *x = static_cast<Proxy *>(proxy_alloc(owner, number, location));
+    if (!x) return nullptr;
+    Proxy *before = as_proxy(previous);
+    x->inlet = before && before->inlet
+                   ? inlet_insert_after(owner, x, nullptr, nullptr, before->inlet)
+                   : inlet_new_imp(owner, x, nullptr, nullptr);
+    return x;
+}
+
+void *proxy_new_forinlet(void *owner, int32_t number, int32_t *location, t_inlet *inlet) noexcept
+{
+    void *x = proxy_alloc(owner, number, location);
+    if (x) proxy_setinletptr(x, inlet);
+    return x;
+}
+
+void proxy_setinletptr(void *proxy, t_inlet *inlet) noexcept
+{
+    Proxy *x = as_proxy(proxy);
+    if (!x) return;
+    if (x->inlet) inlet_to(x->inlet, x->owner);
+    x->inlet = inlet;
+    if (inlet) inlet_to(inlet, x);
+}
+
+void proxy_delete(void *proxy) noexcept
+{
+    Proxy *x = as_proxy(proxy);
+    if (!x) return;
+    t_inlet *inlet = x->inlet;
+    x->inlet = nullptr;
+    if (inlet) inlet_delete(inlet);
+    freeobject(&x->ob);
+}
+
+int32_t proxy_getinlet(t_object *x) noexcept
+{
+    Proxy *current = current_proxy;
+    if (!current || !x) return 0;
+    for (t_inlet *in = inlet_first(x); in; in = inlet_next(in)) {
+        if (inlet_receiver(in) == &current->ob) return current_number;
+    }
+    return 0;
+}
+
+int32_t proxy_getinlet_andclear(t_object *x) noexcept
+{
+    int32_t number = proxy_getinlet(x);
+    if (number) current_number = 0;
+    return number;
+}
+
+void proxy_setinlet_ifowner(t_object *x, int32_t number) noexcept
+{
+    if (number && current_proxy && current_proxy->owner == x) current_number = number;
+}

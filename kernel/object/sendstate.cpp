@@ -1,0 +1,88 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The stack guard of the send path. Each thread keeps its own send state; a send whose frame
+   reaches the thread's stack limit is refused and the thread unwinds, every enclosing send
+   stopping after its current delivery. When the outermost send has returned, the top patcher
+   of the overflowing owner is shut down and the message shown; its listener brings the outlets
+   back when the user clears it. The overflow count makes all of this free while it is 0. */
+#include "kernel/object/sendstate_internal.h"
+
+#include "kernel/object/outlet_internal.h"
+#include "kernel/sched/systhread_internal.h"
+#include "patcher/jpatcher_internal.h"
+#include "zol_post.h"
+
+std::atomic<int32_t> sendstate_overflowcount{0};
+__attribute__((tls_model("initial-exec"))) thread_local constinit sendstate sendstate_thread = {};
+
+namespace {
+
+struct Listener {
+    t_object ob;
+    t_object *patcher; /* the top patcher shut down */
+    t_object *owner;   /* whose send overflowed; not owned */
+};
+
+std::atomic<t_class *> listener_class{nullptr};  // published once at start-up
+
+void listener_free(Listener *x) noexcept
+{
+    jpatcher_setoutletsdisabled(x->patcher, 0);
+    sendstate_overflowcount.fetch_sub(1, std::memory_order_relaxed);
+}
+
+void listener_dismissed(Listener *x) noexcept
+{
+    freeobject(&x->ob);
+}
+
+}  // namespace
+
+sendstate *sendstate_init(void) noexcept
+{
+    sendstate_thread.stacklimit = systhread_stackbase();
+    return &sendstate_thread;
+}
+
+int32_t sendstate_blocked(sendstate *state, t_object *owner) noexcept
+{
+    if (state->overflowed) return 1;
+    t_object *top = outlet_toppatcher(owner);
+    return top && jpatcher_getoutletsdisabled(top) ? 1 : 0;
+}
+
+void sendstate_overflow(sendstate *state, t_object *owner) noexcept
+{
+    state->overflowed_owner = owner;
+    if (!state->overflowed) {
+        state->overflowed = 1;
+        sendstate_overflowcount.fetch_add(1, std::memory_order_relaxed);
+    }
+}
+
+void outlet_reportoverflow(t_object *owner) noexcept
+{
+    t_object *top = outlet_toppatcher(owner);
+    if (!top || jpatcher_getoutletsdisabled(top)) return;
+    t_class *c = listener_class.load(std::memory_order_acquire);
+    auto *listener = c ? static_cast<Listener *>(object_alloc(c)) : nullptr;
+    if (!listener) return;
+    jpatcher_setoutletsdisabled(top, 1);
+    sendstate_overflowcount.fetch_add(1, std::memory_order_relaxed);
+    listener->patcher = top;
+    listener->owner = owner;
+    jpatcher_post_obtrusive_error(top, owner,
+                                  "stack overflow -- outlets are disabled until this message is "
+                                  "cleared",
+                                  &listener->ob);
+}
+
+void outlet_error_listener_initclass(void) noexcept
+{
+    if (listener_class.load(std::memory_order_acquire)) return;
+    t_class *c = class_new("outlet_error_listener", nullptr, reinterpret_cast<method>(listener_free),
+                           sizeof(Listener), nullptr, 0);
+    if (!c) return;
+    class_addmethod(c, reinterpret_cast<method>(listener_dismissed), "errordismissed", 0);
+    class_register(gensym("nobox"), c);
+    listener_class.store(c, std::memory_order_release);
+}

@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The patcher's calls for the runtime's own code: start-up, the outlets-disabled mark of a top
+   patcher and its one obtrusive error message. */
+#pragma once
+
+#include "platform/internal_api.h"
+#include "zol_patcher.h"
+
+ZOL_EXTERN_C_BEGIN
+
+/* Start-up, main thread: makes class "jpatcher". */
+ZOL_INTERNAL void jpatcher_initclass(void) ZOL_NOEXCEPT;
+/* Nonzero when patcher is a live object of class "jpatcher". */
+ZOL_INTERNAL int32_t jpatcher_is(t_object *x) ZOL_NOEXCEPT;
+/* The outlets-disabled mark: 1 while a stack overflow keeps the patch's outlets silent. */
+ZOL_INTERNAL int32_t jpatcher_getoutletsdisabled(t_object *patcher) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatcher_setoutletsdisabled(t_object *patcher, int32_t on) ZOL_NOEXCEPT;
+/* Shows text for object until the user clears it; listener then gets "errordismissed".
+   With no window the text goes to the console as an error of object. */
+ZOL_INTERNAL void jpatcher_post_obtrusive_error(t_object *patcher, t_object *object,
+                                                const char *text,
+                                                t_object *listener) ZOL_NOEXCEPT;
+/* What the window does when the user clears the message. */
+ZOL_INTERNAL void jpatcher_dismiss_obtrusive_error(t_object *patcher) ZOL_NOEXCEPT;
+
+ZOL_EXTERN_C_END

@@ -1,0 +1,117 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+#include "zol_eventcontext.h"
+#include "zol_linklist.h"
+
+namespace {
+
+constexpr int pool_size = 256;
+
+class EventContextTest : public testing::Test {
+protected:
+    void TearDown() override
+    {
+        while (eventcontext_get()) eventcontext_end();
+    }
+};
+
+TEST_F(EventContextTest, NestedContextsFollowTheirParentsAndFreeThePool)
+{
+    t_eventcontext *outer = eventcontext_begin(ZOL_EVENT_UI, ZOL_EVENT_VARIANT_MOUSE, 7, nullptr);
+    t_eventcontext *inner = eventcontext_begin(ZOL_EVENT_QUEUE, ZOL_EVENT_VARIANT_NONE, 9, nullptr);
+    ASSERT_NE(nullptr, outer);
+    ASSERT_NE(nullptr, inner);
+    EXPECT_NE(outer, inner);
+    EXPECT_EQ(inner, eventcontext_get());
+    EXPECT_EQ(outer, inner->parent);
+    EXPECT_EQ(nullptr, outer->parent);
+    EXPECT_EQ(ZOL_EVENT_UI, outer->kind);
+    EXPECT_EQ(ZOL_EVENT_VARIANT_MOUSE, outer->variant);
+    EXPECT_EQ(7, outer->value);
+    EXPECT_GT(inner->serial, outer->serial);
+    EXPECT_EQ(1, outer->inuse);
+    EXPECT_EQ(1, inner->inuse);
+
+    eventcontext_end();
+    EXPECT_EQ(outer, eventcontext_get());
+    eventcontext_end();
+    EXPECT_EQ(nullptr, eventcontext_get());
+    EXPECT_EQ(0, outer->inuse);  // pool records stay readable: they are static
+    EXPECT_EQ(0, inner->inuse);
+}
+
+TEST_F(EventContextTest, PastThePoolRecordsComeFromTheAllocator)
+{
+    std::vector<t_eventcontext *> open;
+    for (int i = 0; i < pool_size; ++i) {
+        open.push_back(eventcontext_begin(ZOL_EVENT_LOADING, 0, i, nullptr));
+        ASSERT_NE(nullptr, open.back());
+        EXPECT_EQ(1, open.back()->inuse) << "record " << i << " should be pooled";
+    }
+    t_eventcontext *extra = eventcontext_begin(ZOL_EVENT_LOADING, 0, pool_size, nullptr);
+    ASSERT_NE(nullptr, extra);
+    EXPECT_EQ(0, extra->inuse);
+    EXPECT_EQ(open.back(), extra->parent);
+    eventcontext_end();  // freed, not pooled: the leak checker sees it otherwise
+    EXPECT_EQ(open.back(), eventcontext_get());
+    for (int i = 0; i < pool_size; ++i) eventcontext_end();
+    EXPECT_EQ(nullptr, eventcontext_get());
+    for (t_eventcontext *record : open) EXPECT_EQ(0, record->inuse);
+}
+
+TEST_F(EventContextTest, EndWithNoContextDoesNothing)
+{
+    eventcontext_end();
+    EXPECT_EQ(nullptr, eventcontext_get());
+}
+
+TEST_F(EventContextTest, SetMakesCurrentWithoutChangingRecords)
+{
+    t_eventcontext *made = eventcontext_new(ZOL_EVENT_MIDI, 0, 3, nullptr);
+    ASSERT_NE(nullptr, made);
+    EXPECT_EQ(nullptr, eventcontext_get());
+    EXPECT_EQ(nullptr, made->parent);
+    EXPECT_EQ(nullptr, eventcontext_set(made));
+    EXPECT_EQ(made, eventcontext_get());
+    EXPECT_EQ(ZOL_EVENT_MIDI, made->kind);
+    eventcontext_end();  // hands the record back
+    EXPECT_EQ(nullptr, eventcontext_get());
+}
+
+TEST_F(EventContextTest, TwoThreadsGetDifferentRecordsAndSerials)
+{
+    t_eventcontext *mine = eventcontext_begin(ZOL_EVENT_UI, 0, 0, nullptr);
+    t_eventcontext *theirs = nullptr;
+    int32_t their_serial = 0;
+    std::thread other([&] {
+        theirs = eventcontext_begin(ZOL_EVENT_AUDIO, 0, 0, nullptr);
+        their_serial = theirs ? theirs->serial : 0;
+        EXPECT_EQ(nullptr, theirs ? theirs->parent : nullptr);  // chains are per thread
+        eventcontext_end();
+    });
+    other.join();
+    ASSERT_NE(nullptr, mine);
+    ASSERT_NE(nullptr, theirs);
+    EXPECT_NE(mine, theirs);
+    EXPECT_NE(mine->serial, their_serial);
+    EXPECT_EQ(mine, eventcontext_get());
+}
+
+TEST_F(EventContextTest, FreeingTheDataObjectClearsItInTheChain)
+{
+    t_linklist *data = linklist_new();
+    ASSERT_NE(nullptr, data);
+    t_object *as_object = reinterpret_cast<t_object *>(data);
+    t_eventcontext *outer = eventcontext_begin(ZOL_EVENT_UI, 0, 0, as_object);
+    t_eventcontext *inner = eventcontext_begin(ZOL_EVENT_QUEUE, 0, 0, as_object);
+    object_free(data);
+    EXPECT_EQ(inner, eventcontext_get());  // the contexts stay
+    EXPECT_EQ(nullptr, inner->data);
+    EXPECT_EQ(nullptr, outer->data);
+}
+
+}  // namespace

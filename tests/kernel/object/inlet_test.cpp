@@ -1,0 +1,115 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "inout_fixture.h"
+
+#include "support/console_capture.h"
+#include "zol_hashtab.h"
+
+using namespace inout;
+
+namespace {
+
+class Inlet : public InOutTest {};
+
+TEST_F(Inlet, IntinOrderAndConversion)
+{
+    Probe *x = probe("x");
+    intin(x, 2);
+    intin(x, 1);
+    ASSERT_EQ(3, inlet_count(x));
+    EXPECT_EQ(x, inlet_nth(x, 0));
+    Probe *src = probe("src");
+    t_outlet *out = outlet_new(src, nullptr);
+    ASSERT_EQ(0, outlet_add(out, inlet_nth(x, 2)));
+    struct Case {
+        bool is_float;
+        double value;
+        const char *want;
+    };
+    const Case cases[] = {
+        {false, 7, "x in2 7"}, {true, 7.9, "x in2 7"}, {true, -2.7, "x in2 -2"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value);
+        log.clear();
+        if (c.is_float) {
+            outlet_float(out, c.value);
+        } else {
+            outlet_int(out, static_cast<t_atom_long>(c.value));
+        }
+        EXPECT_EQ(std::vector<std::string>{c.want}, log);
+    }
+    outlet_rm(out, inlet_nth(x, 2));
+    ASSERT_EQ(0, outlet_add(out, inlet_nth(x, 1)));
+    log.clear();
+    outlet_int(out, 4);
+    EXPECT_EQ(std::vector<std::string>{"x in1 4"}, log);
+}
+
+TEST_F(Inlet, TypedInletRefusals)
+{
+    Probe *x = probe("x");
+    t_inlet *in = intin(x, 1);
+    t_inlet *ft = floatin(x, 1);
+    ConsoleCapture console;
+    t_atom one;
+    atom_setlong(&one, 1);
+    typedmess(reinterpret_cast<t_object *>(in), gensym("list"), 1, &one);
+    EXPECT_EQ(1u, console.count("inlet: list: wrong message or type"));
+    typedmess(reinterpret_cast<t_object *>(in), gensym("bang"), 0, nullptr);
+    EXPECT_EQ(1u, console.count("inlet: bang: wrong message int"));
+    typedmess(reinterpret_cast<t_object *>(ft), gensym("int"), 1, &one);
+    EXPECT_EQ(std::vector<std::string>{"x ft1 1"}, log);
+    // The type check still lets a list outlet connect to a number inlet.
+    t_outlet *out = listout(probe("src"));
+    EXPECT_EQ(0, outlet_add(out, in));
+    EXPECT_EQ(1, outlet_canadd(bangout(probe("b")), in) ? 0 : 1);
+}
+
+TEST_F(Inlet, UntypedForwardsUnchanged)
+{
+    Probe *x = probe("x");
+    t_inlet *in = inlet_new(x, nullptr);
+    t_atom args[2];
+    atom_setlong(args, 3);
+    atom_setlong(args + 1, 4);
+    typedmess(reinterpret_cast<t_object *>(in), gensym("set"), 2, args);
+    EXPECT_EQ(std::vector<std::string>{"x set 3 4"}, log);
+}
+
+TEST_F(Inlet, ObexMovesWithTheFirstInlet)
+{
+    Probe *x = probe("x");
+    t_hashtab *obex = object_obex_enforce(x);
+    ASSERT_NE(nullptr, obex);
+    EXPECT_EQ(0, inlet_count(x));  // only the container
+    EXPECT_EQ(nullptr, inlet_nth(x, 0));
+    t_inlet *in = intin(x, 1);
+    EXPECT_EQ(2, inlet_count(x));
+    EXPECT_EQ(obex, object_obex_get(x));
+    inlet_delete(in);
+    EXPECT_EQ(0, inlet_count(x));
+    EXPECT_EQ(obex, object_obex_get(x));
+    intin(x, 2);
+    intin(x, 1);
+    EXPECT_EQ(obex, object_obex_get(x));
+    EXPECT_EQ(3, inlet_count(x));
+}
+
+TEST_F(Inlet, OutOfRangeAndInfo)
+{
+    Probe *x = probe("x");
+    ConsoleCapture console;
+    for (int16_t n : {0, 10}) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(nullptr, intin(x, n));
+        EXPECT_EQ(1u, console.count("inlet " + std::to_string(n) + " out of range"));
+    }
+    EXPECT_EQ(2u, console.count("- external object error:"));
+    char cold = 0;
+    stdinletinfo(x, nullptr, 0, &cold);
+    EXPECT_EQ(0, cold);
+    stdinletinfo(x, nullptr, 1, &cold);
+    EXPECT_EQ(1, cold);
+}
+
+}  // namespace

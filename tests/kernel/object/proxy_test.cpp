@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "inout_fixture.h"
+
+#include "support/console_capture.h"
+
+using namespace inout;
+
+namespace {
+
+class Proxy : public InOutTest {
+protected:
+    void TearDown() override
+    {
+        for (void *p : proxies) proxy_delete(p);
+        proxies.clear();
+        InOutTest::TearDown();
+    }
+    std::vector<void *> proxies;
+};
+
+TEST_F(Proxy, InletNumbersLeftToRight)
+{
+    for (bool appended : {false, true}) {
+        SCOPED_TRACE(appended);
+        Probe *x = probe("x");
+        x->location = 99;
+        const int32_t order[] = {3, 2, 1};
+        for (int32_t i = 0; i < 3; ++i) {
+            int32_t number = appended ? 1 + i : order[i];
+            void *p = appended ? proxy_append(x, number, &x->location)
+                               : proxy_new(x, number, &x->location);
+            ASSERT_NE(nullptr, p);
+            proxies.push_back(p);
+        }
+        x->location = 42;
+        Probe *src = probe("src");
+        t_outlet *out = outlet_new(src, nullptr);
+        for (int32_t n = 1; n <= 3; ++n) {
+            SCOPED_TRACE(n);
+            auto *in = inlet_nth(x, n);
+            ASSERT_EQ(0, outlet_add(out, in));
+            log.clear();
+            outlet_int(out, 5);
+            std::string want = "x int 5 in " + std::to_string(n) + " at " + std::to_string(n);
+            EXPECT_EQ(std::vector<std::string>{want}, log);
+            EXPECT_EQ(42, x->location);  // put back after the delivery
+            EXPECT_EQ(0, proxy_getinlet(&x->ob));
+            outlet_rm(out, in);
+        }
+    }
+}
+
+TEST_F(Proxy, MissingMethodAndNoConversion)
+{
+    Probe *x = probe("x", false, true);  // float only
+    void *p = proxy_new(x, 1, nullptr);
+    proxies.push_back(p);
+    ConsoleCapture console;
+    typedmess(static_cast<t_object *>(p), gensym("int"), 0, nullptr);
+    t_atom one;
+    atom_setlong(&one, 1);
+    typedmess(static_cast<t_object *>(p), gensym("int"), 1, &one);
+    EXPECT_EQ(1u, console.count("tst_probe_float doesn't understand \"int\""));
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(Proxy, SenderInletNumberIsHiddenFromNestedReceivers)
+{
+    // x gets 5 through proxy 2 and sends on to y's leftmost inlet: y must see inlet 0.
+    Probe *x = probe("x");
+    proxies.push_back(proxy_new(x, 2, nullptr));
+    Probe *y = probe("y");
+    x->feed = outlet_new(x, nullptr);
+    ASSERT_EQ(0, outlet_add(x->feed, y));
+    t_outlet *out = outlet_new(probe("src"), nullptr);
+    ASSERT_EQ(0, outlet_add(out, inlet_nth(x, 1)));
+    outlet_int(out, 5);
+    EXPECT_EQ((std::vector<std::string>{"x int 5 in 2 at 0", "y int 6 in 0 at 0"}), log);
+}
+
+}  // namespace
