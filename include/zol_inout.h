@@ -93,6 +93,24 @@ ZOL_API void *outlet_firstreceiver(t_outlet *x) ZOL_NOEXCEPT;
 ZOL_API int32_t outlet_hasmultiple(t_outlet *x) ZOL_NOEXCEPT;
 ZOL_API int32_t outlet_isconnectedto(t_outlet *x, void *object) ZOL_NOEXCEPT;
 ZOL_API int32_t outlet_connectionindex(t_outlet *x, void *receiver) ZOL_NOEXCEPT;
+
+/* Flags of a connection node. */
+#define ZOL_DLL_FLAG_MONITOR 0x1    /* the node's "monitor" value hears every message first */
+#define ZOL_DLL_FLAG_BREAKPOINT 0x2
+/* Monitors on single connections. A send over a node with ZOL_DLL_FLAG_MONITOR set first calls
+   the "monitor" method of the object stored in the node under "monitor" with (monitor,
+   selector, count, atoms). dll_setmonitor sets the node's flags to flags and stores value under key,
+   not owned (a value already there is dropped first); dll_clearmonitor clears the mask bits and
+   drops the key without freeing the value. The outlet_ forms find the receiver's node first:
+   ZOL_ERR_GENERIC when it is not connected. Any thread; the caller keeps the monitor alive while
+   it is stored. */
+ZOL_API t_zol_err outlet_addmonitor(t_outlet *x, t_object *monitor, void *receiver,
+                                    t_symbol *key, uint32_t flags) ZOL_NOEXCEPT;
+ZOL_API t_zol_err outlet_removemonitor(t_outlet *x, void *receiver, t_symbol *key,
+                                       uint32_t mask) ZOL_NOEXCEPT;
+ZOL_API t_zol_err dll_setmonitor(t_dll *node, uint32_t flags, t_symbol *key,
+                                 t_object *value) ZOL_NOEXCEPT;
+ZOL_API t_zol_err dll_clearmonitor(t_dll *node, uint32_t mask, t_symbol *key) ZOL_NOEXCEPT;
 /* Reorders the connections in place: the receiver with the greater key first; equal keys keep
    their order. key(receiver, context) is called once per connection. Main thread. */
 typedef double (*t_outlet_sortkey)(void *receiver, void *context);
@@ -110,6 +128,16 @@ ZOL_API int32_t outlet_anything(t_outlet *x, t_symbol *selector, int16_t ac,
                                 t_atom *av) ZOL_NOEXCEPT;
 /* The selector alone, with no fallback to a receiver's "anything". */
 ZOL_API int32_t outlet_anything_strict(t_outlet *x, t_symbol *selector) ZOL_NOEXCEPT;
+/* Lets the objects connected to x answer through the owner's outlets from lent up to, not
+   including, x: during the call of s on each receiver (an inlet stands for its owner), the
+   receiver's outlets, leftmost first, carry the cords and types of the lent outlets, at most 60
+   of them. 1 when served, 0 when dropped as any send. */
+ZOL_API int32_t outlet_grab(t_outlet *x, t_outlet *lent, t_symbol *s, int16_t ac,
+                            t_atom *av) ZOL_NOEXCEPT;
+/* outlet_grab through each outlet x is connected to (the outlets a name hub feeds), in list
+   order; the lent outlets still stop at x. 0 for a null or disabled x, else 1. */
+ZOL_API int32_t outlet_grab_through(t_outlet *x, t_outlet *lent, t_symbol *s, int16_t ac,
+                                    t_atom *av) ZOL_NOEXCEPT;
 /* Sends by the type of the first atom; count 0 sends nothing. */
 ZOL_API int32_t outlet_atoms(t_outlet *x, int16_t ac, t_atom *av) ZOL_NOEXCEPT;
 /* The list delivery of outlet_list: the receiver's "list", else spread over its inlets right of

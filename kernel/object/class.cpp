@@ -169,13 +169,15 @@ t_messlist *class_findmess(t_class *c, t_symbol *selector) noexcept
 t_messlist *class_mess(t_class *c, t_symbol *selector) noexcept
 {
     if (!c || !c->c_messlist) return class_nonmethod_entry();
-    if (selector == gensym("free")) return class_free_entry();
+    static t_symbol *const free_selector = gensym("free");
+    if (selector == free_selector) return class_free_entry();
     return class_findmess(c, selector);
 }
 
 method class_method(t_class *c, t_symbol *selector) noexcept
 {
-    if (selector == gensym("free")) return reinterpret_cast<method>(object_free);
+    static t_symbol *const free_selector = gensym("free");
+    if (selector == free_selector) return reinterpret_cast<method>(object_free);
     t_messlist *entry = class_findmess(c, selector);
     return entry && entry->m_fun ? entry->m_fun : reinterpret_cast<method>(method_false);
 }

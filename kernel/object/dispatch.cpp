@@ -36,6 +36,18 @@ using NineWords = void *(*)(void *, void *, void *, void *, void *, void *, void
 
 constexpr int max_typed_arguments = 8;
 
+// Selectors dispatch compares against on every call, interned once.
+struct Names {
+    t_symbol *free, *anything, *list, *decorator, *getvalueof, *empty;
+};
+
+const Names &names()
+{
+    static const Names all = {gensym("free"),       gensym("anything"),   gensym("list"),
+                              gensym("decorator"), gensym("getvalueof"), gensym("")};
+    return all;
+}
+
 bool has_marker(t_object *x, const char *marker)
 {
     return std::memcmp(x->o_messlist[-1].m_type, marker, 4) == 0;
@@ -64,7 +76,7 @@ t_object *object_table_lookup(t_object *x, t_symbol *table_key, t_symbol *key)
 
 t_messlist *anything_entry(t_class *c)
 {
-    return class_findmess(c, gensym("anything"));
+    return class_findmess(c, names().anything);
 }
 
 bool is_path_name(t_symbol *s)
@@ -168,7 +180,7 @@ Conversion convert(const char *codes, int32_t ac, const t_atom *av, Arguments &o
         switch (codes[i]) {
         case ZOL_ARG_DEFLONG: out.word(nullptr); break;
         case ZOL_ARG_DEFFLOAT: out.real(0.0); break;
-        case ZOL_ARG_DEFSYM: out.word(gensym("")); break;
+        case ZOL_ARG_DEFSYM: out.word(names().empty); break;
         default: return Conversion::missing;
         }
     }
@@ -246,7 +258,7 @@ t_messlist *object_mess(t_object *x, t_symbol *selector) noexcept
 {
     if (!x) return class_nonmethod_entry();
     t_class *c = object_class(x);
-    if (per_object_methods(c) && selector != gensym("free")) {
+    if (per_object_methods(c) && selector != names().free) {
         if (t_object *own = obex_method_object(x, selector))
             return method_object_getmesslist(own);
     }
@@ -399,7 +411,7 @@ t_zol_err object_method_typed(void *x, t_symbol *selector, int32_t ac, t_atom *a
             ++av;
             --ac;
         } else {
-            selector = gensym("list");
+            selector = names().list;
         }
     }
     t_messlist *entry = typedmess_lookup(static_cast<t_object *>(x), selector, 0);
@@ -457,7 +469,7 @@ namespace {
 // The object a "decorator" method delegates selector to, or null.
 void *delegate_of(t_object *x, t_symbol *selector)
 {
-    t_messlist *decorator = object_mess(x, gensym("decorator"));
+    t_messlist *decorator = object_mess(x, names().decorator);
     if (!decorator || !decorator->m_fun || decorator->m_fun == reinterpret_cast<method>(method_false))
         return nullptr;
     void *const words[9] = {x, selector};
@@ -479,15 +491,18 @@ void *object_method_imp(void *x, void *selector, void *p1, void *p2, void *p3, v
         post_warning_formatted("trying to call NULL method");
         return nullptr;
     }
-    if (invalid_receiver(x, s)) return nullptr;
     auto *object = static_cast<t_object *>(x);
-    if (!liveobject_check(object)) {
+    if (object && !liveobject_check(object)) {
         post_bug_formatted("zgetfn (%s): corrupt object", s->s_name);
+        return nullptr;
+    }
+    if (!object || !object->o_messlist) {
+        post_warning_formatted("method %s called on invalid object", s->s_name);
         return nullptr;
     }
     void *const words[9] = {x, p1, p2, p3, p4, p5, p6, p7, p8};
     if (!is_obex_object(object)) {
-        if (s == gensym("free")) {
+        if (s == names().free) {
             freeobject(object);
             return nullptr;
         }
@@ -499,7 +514,7 @@ void *object_method_imp(void *x, void *selector, void *p1, void *p2, void *p3, v
     if (void *delegate = delegate_of(object, s)) {
         return object_method_imp(delegate, s, p1, p2, p3, p4, p5, p6, p7, p8);
     }
-    if (s == gensym("getvalueof") && p1 && p2) {
+    if (s == names().getvalueof && p1 && p2) {
         auto *count = static_cast<int32_t *>(p1);
         auto *atoms = static_cast<t_atom **>(p2);
         char alloc = 0;
@@ -530,10 +545,10 @@ method object_getmethod(void *x, t_symbol *selector) noexcept
     auto *object = static_cast<t_object *>(x);
     if (!liveobject_check(object)) return reinterpret_cast<method>(method_false);
     if (!is_obex_object(object)) {
-        if (selector == gensym("free")) return reinterpret_cast<method>(freeobject);
+        if (selector == names().free) return reinterpret_cast<method>(freeobject);
         return zgetfn(object, selector);
     }
-    if (selector == gensym("free")) return reinterpret_cast<method>(object_free);
+    if (selector == names().free) return reinterpret_cast<method>(object_free);
     t_messlist *entry = object_mess(object, selector);
     if (found(entry)) return entry->m_fun;
     if (void *delegate = delegate_of(object, selector))
@@ -564,7 +579,7 @@ method object_method_direct_getmethod(t_object *x, t_symbol *selector) noexcept
     if (found(entry)) return entry->m_fun;
     if (void *delegate = delegate_of(x, selector))
         return egetfn(static_cast<t_object *>(delegate), selector);
-    if (selector == gensym("getvalueof")) {
+    if (selector == names().getvalueof) {
         post_warning_formatted("not allowed to get getvalueof method %s with object_method_get",
                                selector->s_name);
     }

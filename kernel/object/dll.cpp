@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The connection node class "dll". A node is made in front of a neighbour and unlinks itself
-   from both neighbours when freed, so a list never holds a freed node. */
+   from both neighbours when freed, so a list never holds a freed node. A node's keyed values
+   carry its monitor; the monitor bit of its flags tells the send path to look, so a node
+   without a monitor costs one load per delivery. */
 #include "kernel/object/dll_internal.h"
 
 #include <atomic>
+#include <cstddef>
 
+#include "zol_linklist.h"
 #include "zol_object.h"
 
 namespace {
@@ -23,6 +27,18 @@ void dll_free(t_dll *x) noexcept
     x->next = x->prev = nullptr;
 }
 
+t_symbol *monitor_key()
+{
+    static t_symbol *const key = gensym("monitor");
+    return key;
+}
+
+bool is_node(t_dll *x)
+{
+    t_class *c = dll_class.load(std::memory_order_acquire);
+    return c && x && !object_isnogood(x) && object_class(x) == c;
+}
+
 }  // namespace
 
 void dll_initclass(void) noexcept
@@ -32,6 +48,7 @@ void dll_initclass(void) noexcept
                            reinterpret_cast<method>(dll_free), sizeof(t_dll), nullptr,
                            ZOL_ARG_OBJ, 0);
     if (!c) return;
+    class_obexoffset_set(c, static_cast<int32_t>(offsetof(t_dll, obex)));
     class_register(gensym("nobox"), c);
     dll_class.store(c, std::memory_order_release);
 }
@@ -55,4 +72,35 @@ void dll_remove(t_dll **head, t_dll *node) noexcept
     if (!node) return;
     if (head && *head == node) *head = node->next;
     if (node->ob.o_messlist) freeobject(&node->ob);  // unlinks itself
+}
+
+t_object *dll_monitor(t_dll *node) noexcept
+{
+    // acquire: pairs with the release in dll_setmonitor, which stores the value first
+    if (!(std::atomic_ref<uint32_t>(node->flags).load(std::memory_order_acquire) &
+          DLL_FLAG_MONITOR)) {
+        return nullptr;
+    }
+    t_object *monitor = nullptr;
+    if (object_obex_lookup(node, monitor_key(), &monitor) != ZOL_ERR_NONE) return nullptr;
+    return monitor;
+}
+
+t_zol_err dll_setmonitor(t_dll *node, uint32_t flags, t_symbol *key, t_object *value) noexcept
+{
+    if (!is_node(node) || !key || !value) return ZOL_ERR_INVALID_PTR;
+    object_obex_chuck(node, key);  // the old value is the caller's: dropped, not freed
+    t_zol_err err = object_obex_storeflags(node, key, value, ZOL_OBJ_FLAG_REF);
+    if (err != ZOL_ERR_NONE) return err;
+    std::atomic_ref<uint32_t>(node->flags).store(flags, std::memory_order_release);
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err dll_clearmonitor(t_dll *node, uint32_t mask, t_symbol *key) noexcept
+{
+    if (!is_node(node) || !key) return ZOL_ERR_INVALID_PTR;
+    // The bits go first, so a send on another thread stops looking before the value goes.
+    std::atomic_ref<uint32_t>(node->flags).fetch_and(~mask, std::memory_order_release);
+    object_obex_chuck(node, key);
+    return ZOL_ERR_NONE;
 }

@@ -12,11 +12,12 @@ struct dll {
     struct dll *prev;
     t_object *receiver; /* the receiver; in an inlet's sources: the outlet's own node */
     method fun;         /* cached method for a typed outlet; in an inlet's sources: the outlet */
-    uint32_t flags;     /* DLL_FLAG_ bits */
+    uint32_t flags;     /* DLL_FLAG_ bits; atomic_ref: sends on any thread test the monitor bit */
+    struct hashtab *obex; /* keyed values, the monitor among them; made on first store */
 };
 
-#define DLL_FLAG_MONITOR 0x1u
-#define DLL_FLAG_BREAKPOINT 0x2u
+#define DLL_FLAG_MONITOR ((uint32_t)ZOL_DLL_FLAG_MONITOR)
+#define DLL_FLAG_BREAKPOINT ((uint32_t)ZOL_DLL_FLAG_BREAKPOINT)
 
 ZOL_EXTERN_C_BEGIN
 
@@ -26,5 +27,8 @@ ZOL_INTERNAL void dll_initclass(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_dll *dll_new(t_dll *next) ZOL_NOEXCEPT;
 /* Unlinks the node from its list, moving *head on when it was the head, and frees it. */
 ZOL_INTERNAL void dll_remove(t_dll **head, t_dll *node) ZOL_NOEXCEPT;
+/* The send path's view of the monitor: the object stored under "monitor" when the node's
+   monitor flag is set, else null. */
+ZOL_INTERNAL t_object *dll_monitor(t_dll *node) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

@@ -157,13 +157,9 @@ void subclass_int(t_obex_tester *x, t_atom_long n) noexcept
 {
     tester_post("SUBCLASS int %lld", static_cast<long long>(n));
     tester_post("SUBCLASS calling super int");
-    using IntMethod = void (*)(t_obex_tester *, t_atom_long);
-    method super_int = class_method(subclass_class->c_superclass, gensym("int"));
-    as_function<IntMethod>(super_int)(x, n);
+    object_super_method(x, gensym("int"), reinterpret_cast<void *>(static_cast<intptr_t>(n)));
     tester_post("SUBCLASS calling fakebang");
-    using BangMethod = void (*)(t_obex_tester *);
-    method fakebang = class_method(object_class(x), gensym("fakebang"));
-    as_function<BangMethod>(fakebang)(x);
+    object_this_method(x, gensym("fakebang"));
 }
 
 

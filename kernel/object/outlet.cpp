@@ -4,7 +4,9 @@
    depth first. A typed outlet caches each receiver's method when the cord is made; an untyped
    one looks it up per send. Connections change under the global critical region; sending
    takes no lock and allocates nothing. The stack guard and the overflow shutdown live in
-   sendstate.cpp; every send here goes through one frame that consults them. */
+   sendstate.cpp; every send here goes through one frame that consults them. A monitored
+   connection hears each message before its receiver. A grab lends the sender's outlets to the
+   receiver for one call by swapping their cords into the receiver's own outlets. */
 #include "kernel/object/outlet_internal.h"
 
 #include <algorithm>
@@ -39,6 +41,7 @@ constexpr uint8_t OUTLET_FLAG_RELAY = 0x1;
 constexpr uint8_t OUTLET_FLAG_DISABLED = 0x10;
 constexpr int relay_depth_max = 32;      // relays of relays, beyond any real patch
 constexpr int toppatcher_walk_max = 64;  // cords followed to find a patcher
+constexpr int grab_pairs_max = 60;       // outlets one grab lends at most; the rest are not
 
 using BangMethod = void *(*)(void *);
 using IntMethod = void *(*)(void *, t_atom_long);
@@ -51,13 +54,14 @@ t_class *outlets = nullptr;  // written once, under the once flag, on the main t
 std::once_flag outlets_once;
 
 struct Names {
-    t_symbol *bang, *integer, *real, *list, *anything, *checkin, *patcher_key, *jpatcher;
+    t_symbol *bang, *integer, *real, *list, *anything, *checkin, *patcher_key, *jpatcher,
+        *monitor;
 };
 const Names &names()
 {
-    static const Names made = {gensym("bang"), gensym("int"),     gensym("float"),
-                               gensym("list"), gensym("anything"), gensym("checkin"),
-                               gensym("#P"),   gensym("jpatcher")};
+    static const Names made = {gensym("bang"),     gensym("int"),     gensym("float"),
+                               gensym("list"),     gensym("anything"), gensym("checkin"),
+                               gensym("#P"),       gensym("jpatcher"), gensym("monitor")};
     return made;
 }
 
@@ -268,11 +272,76 @@ method lookup_exact(t_object *receiver, t_symbol *selector)
     return nullptr;
 }
 
+// One load per delivery; relaxed: a lone bit, and dll_monitor re-reads it with acquire
+// before it trusts the stored value.
+inline bool monitored(t_dll *node)
+{
+    return std::atomic_ref<uint32_t>(node->flags).load(std::memory_order_relaxed) &
+           DLL_FLAG_MONITOR;
+}
+
+// A monitored connection hears the message first. The caller has read what it needs of the
+// node: the monitor may cut this very connection.
+void tell_monitor(t_dll *node, t_symbol *s, int32_t ac, t_atom *av)
+{
+    if (!monitored(node)) return;
+    if (t_object *monitor = dll_monitor(node))
+        object_method(monitor, names().monitor, s, reinterpret_cast<void *>(intptr_t{ac}), av);
+}
+
 int32_t send_anything(t_outlet *x, t_symbol *s, int16_t ac, t_atom *av, int32_t strict)
 {
     return send_frame(x, [&](t_dll *node) {
-        t_messlist *entry = typedmess_lookup(node->receiver, s, strict);
-        if (entry) typedmess_call(node->receiver, entry, s, ac, av);
+        t_object *receiver = node->receiver;
+        t_messlist *entry = typedmess_lookup(receiver, s, strict);
+        if (!entry) return true;
+        tell_monitor(node, s, ac, av);
+        typedmess_call(receiver, entry, s, ac, av);
+        return true;
+    });
+}
+
+// The receiver's outlets carry the lent outlets' cords and types during one call of s.
+void grab_redirect(t_object *receiver, t_outlet *stop, t_outlet *lent, t_symbol *s, int16_t ac,
+                   t_atom *av)
+{
+    struct Saved {
+        t_outlet *outlet;
+        t_dll *connections;
+        t_symbol *type;
+    } saved[grab_pairs_max];
+    int n = 0;
+    t_class *c = liveobject_check(receiver) ? object_class(receiver) : nullptr;
+    t_outlet *own = c && !c->c_tiny ? receiver->o_outlet : nullptr;
+    for (; own && lent && lent != stop && n < grab_pairs_max; own = own->next, lent = lent->next) {
+        saved[n++] = {own, own->connections, own->type};
+        own->connections = lent->connections;
+        own->type = lent->type;
+    }
+    if (t_messlist *entry = typedmess_lookup(receiver, s, 0))
+        typedmess_call(receiver, entry, s, ac, av);
+    while (n > 0) {
+        const Saved &pair = saved[--n];
+        if (!outlet_is(pair.outlet)) continue;  // freed by the call: nothing to give back
+        pair.outlet->connections = pair.connections;
+        pair.outlet->type = pair.type;
+    }
+}
+
+// One grab through x; the lent outlets run from lent up to, not including, stop.
+int32_t grab(t_outlet *x, t_outlet *stop, t_outlet *lent, t_symbol *s, int16_t ac, t_atom *av)
+{
+    if (!s) return 0;
+    return send_frame(x, [&](t_dll *node) {
+        t_object *receiver = node->receiver;
+        if (inlet_is(receiver)) {
+            receiver = inlet_owner(receiver);
+            if (!liveobject_check(receiver)) {
+                error("grab: can only connect to leftmost inlet");
+                return true;
+            }
+        }
+        grab_redirect(receiver, stop, lent, s, ac, av);
         return true;
     });
 }
@@ -545,6 +614,23 @@ int32_t outlet_connectionindex(t_outlet *x, void *receiver) noexcept
     return -1;
 }
 
+t_zol_err outlet_addmonitor(t_outlet *x, t_object *monitor, void *receiver, t_symbol *key,
+                            uint32_t flags) noexcept
+{
+    if (!outlet_is(x) || !monitor || !receiver || !key) return ZOL_ERR_INVALID_PTR;
+    CriticalScope region;  // the node cannot go while it is changed
+    t_dll *node = find_node(x, receiver);
+    return node ? dll_setmonitor(node, flags, key, monitor) : ZOL_ERR_GENERIC;
+}
+
+t_zol_err outlet_removemonitor(t_outlet *x, void *receiver, t_symbol *key, uint32_t mask) noexcept
+{
+    if (!outlet_is(x) || !receiver || !key) return ZOL_ERR_INVALID_PTR;
+    CriticalScope region;
+    t_dll *node = find_node(x, receiver);
+    return node ? dll_clearmonitor(node, mask, key) : ZOL_ERR_GENERIC;
+}
+
 void outlet_sortconnections(t_outlet *x, t_outlet_sortkey key, void *context) noexcept
 {
     if (!outlet_is(x) || !key) return;
@@ -575,11 +661,13 @@ int32_t outlet_bang(t_outlet *x) noexcept
     t_symbol *bang = names().bang;
     bool typed = x && x->type == bang;
     return send_frame(x, [&](t_dll *node) {
-        method fun = typed ? node->fun : lookup_exact(node->receiver, bang);
+        t_object *receiver = node->receiver;
+        method fun = typed ? node->fun : lookup_exact(receiver, bang);
         if (fun) {
-            reinterpret_cast<BangMethod>(fun)(node->receiver);
+            tell_monitor(node, bang, 0, nullptr);
+            reinterpret_cast<BangMethod>(fun)(receiver);
         } else {
-            badreceiver(node->receiver, bang);
+            badreceiver(receiver, bang);
         }
         return true;
     });
@@ -590,11 +678,17 @@ int32_t outlet_int(t_outlet *x, t_atom_long n) noexcept
     t_symbol *integer = names().integer;
     bool typed = x && x->type == integer;
     return send_frame(x, [&](t_dll *node) {
-        method fun = typed ? node->fun : lookup_exact(node->receiver, integer);
+        t_object *receiver = node->receiver;
+        method fun = typed ? node->fun : lookup_exact(receiver, integer);
         if (fun) {
-            reinterpret_cast<IntMethod>(fun)(node->receiver, n);
+            if (monitored(node)) {
+                t_atom value;
+                atom_setlong(&value, n);
+                tell_monitor(node, integer, 1, &value);
+            }
+            reinterpret_cast<IntMethod>(fun)(receiver, n);
         } else {
-            badreceiver(node->receiver, integer);
+            badreceiver(receiver, integer);
         }
         return true;
     });
@@ -605,11 +699,17 @@ int32_t outlet_float(t_outlet *x, double f) noexcept
     t_symbol *real = names().real;
     bool typed = x && x->type == real;
     return send_frame(x, [&](t_dll *node) {
-        method fun = typed ? node->fun : lookup_exact(node->receiver, real);
+        t_object *receiver = node->receiver;
+        method fun = typed ? node->fun : lookup_exact(receiver, real);
         if (fun) {
-            reinterpret_cast<FloatMethod>(fun)(node->receiver, f);
+            if (monitored(node)) {
+                t_atom value;
+                atom_setfloat(&value, f);
+                tell_monitor(node, real, 1, &value);
+            }
+            reinterpret_cast<FloatMethod>(fun)(receiver, f);
         } else {
-            badreceiver(node->receiver, real);
+            badreceiver(receiver, real);
         }
         return true;
     });
@@ -619,7 +719,9 @@ int32_t outlet_list(t_outlet *x, t_symbol *, int16_t ac, t_atom *av) noexcept
 {
     t_symbol *list = names().list;
     return send_frame(x, [&](t_dll *node) {
-        stdlist(node->receiver, list, ac, av);
+        t_object *receiver = node->receiver;
+        tell_monitor(node, list, ac, av);
+        stdlist(receiver, list, ac, av);
         return true;
     });
 }
@@ -633,6 +735,24 @@ int32_t outlet_anything(t_outlet *x, t_symbol *s, int16_t ac, t_atom *av) noexce
 int32_t outlet_anything_strict(t_outlet *x, t_symbol *s) noexcept
 {
     return send_anything(x, s, 0, nullptr, 1);
+}
+
+int32_t outlet_grab(t_outlet *x, t_outlet *lent, t_symbol *s, int16_t ac, t_atom *av) noexcept
+{
+    return grab(x, x, lent, s, ac, av);
+}
+
+int32_t outlet_grab_through(t_outlet *x, t_outlet *lent, t_symbol *s, int16_t ac,
+                            t_atom *av) noexcept
+{
+    if (!outlet_is(x) || (x->flags & OUTLET_FLAG_DISABLED)) return 0;
+    for (t_dll *node = x->connections; node;) {
+        t_dll *next = node->next;  // read first: the grab may cut this cord
+        if (outlet_is(node->receiver))
+            grab(reinterpret_cast<t_outlet *>(node->receiver), x, lent, s, ac, av);
+        node = next;
+    }
+    return 1;
 }
 
 int32_t outlet_atoms(t_outlet *x, int16_t ac, t_atom *av) noexcept

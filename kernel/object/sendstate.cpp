@@ -2,24 +2,32 @@
 /* The stack guard of the send path. Each thread keeps its own send state; a send whose frame
    reaches the thread's stack limit is refused and the thread unwinds, every enclosing send
    stopping after its current delivery. When the outermost send has returned, the top patcher
-   of the overflowing owner is shut down and the message shown; its listener brings the outlets
-   back when the user clears it. The overflow count makes all of this free while it is 0. */
+   of the overflowing owner is shut down at once, on the sending thread; its listener shows the
+   message from a queue element, since windows belong to the main thread, and brings the
+   outlets back when the user clears it. The overflow count makes all of this free while it is
+   0. */
 #include "kernel/object/sendstate_internal.h"
 
 #include "kernel/object/outlet_internal.h"
 #include "kernel/sched/systhread_internal.h"
+#include "kernel/object/liveobject.h"
 #include "patcher/jpatcher_internal.h"
 #include "zol_post.h"
+#include "zol_sched.h"
 
 std::atomic<int32_t> sendstate_overflowcount{0};
 __attribute__((tls_model("initial-exec"))) thread_local constinit sendstate sendstate_thread = {};
 
 namespace {
 
+const char *const overflow_text =
+    "stack overflow -- outlets are disabled until this message is cleared";
+
 struct Listener {
     t_object ob;
-    t_object *patcher; /* the top patcher shut down */
-    t_object *owner;   /* whose send overflowed; not owned */
+    t_object *patcher; /* the top patcher shut down; not owned */
+    t_object *owner;   /* whose send overflowed; not owned, may be gone when shown */
+    t_qelem *show;     /* shows the message on the main thread; owned */
 };
 
 std::atomic<t_class *> listener_class{nullptr};  // published once at start-up
@@ -28,6 +36,18 @@ void listener_free(Listener *x) noexcept
 {
     jpatcher_setoutletsdisabled(x->patcher, 0);
     sendstate_overflowcount.fetch_sub(1, std::memory_order_relaxed);
+    if (x->show) qelem_free(x->show);
+}
+
+// Main thread, from the queue. Either object may have been freed since the overflow.
+void listener_show(Listener *x) noexcept
+{
+    if (!jpatcher_is(x->patcher)) {
+        freeobject(&x->ob);  // nobody left to clear the message
+        return;
+    }
+    t_object *source = liveobject_check(x->owner) ? x->owner : x->patcher;
+    jpatcher_post_obtrusive_error(x->patcher, source, overflow_text, &x->ob);
 }
 
 void listener_dismissed(Listener *x) noexcept
@@ -70,10 +90,12 @@ void outlet_reportoverflow(t_object *owner) noexcept
     sendstate_overflowcount.fetch_add(1, std::memory_order_relaxed);
     listener->patcher = top;
     listener->owner = owner;
-    jpatcher_post_obtrusive_error(top, owner,
-                                  "stack overflow -- outlets are disabled until this message is "
-                                  "cleared",
-                                  &listener->ob);
+    listener->show = qelem_new(listener, reinterpret_cast<method>(listener_show));
+    if (!listener->show) {
+        freeobject(&listener->ob);  // no way to show it: the outlets must not stay shut
+        return;
+    }
+    qelem_set(listener->show);
 }
 
 void outlet_error_listener_initclass(void) noexcept

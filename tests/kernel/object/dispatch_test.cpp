@@ -284,6 +284,49 @@ TEST_F(Dispatch, DefaultValueOfAnyObject)
     sysmem_freeptr(atoms);
 }
 
+// A selector "obj:<namespace>:<name>" names a registered object: the receiver's method named
+// after that object's class gets the name.
+void *m_named(Receiver *, t_symbol *name)
+{
+    calls.push_back(std::string("named ") + name->s_name);
+    return nullptr;
+}
+
+TEST_F(Dispatch, PathSelectorsReachTheMethodNamedAfterTheClass)
+{
+    t_class *target = class_new("dispatchtest_target", nullptr, nullptr, sizeof(t_object), nullptr,
+                                0);
+    class_register(gensym("nobox"), target);
+    t_class *named = class_new("dispatchtest_named", nullptr, nullptr, sizeof(Receiver), nullptr,
+                               0);
+    class_addmethod(named, reinterpret_cast<method>(m_named), "dispatchtest_target", ZOL_ARG_SYM,
+                    0);
+    class_register(gensym("nobox"), named);
+    auto *receiver = static_cast<t_object *>(object_alloc(named));
+    auto *registered = static_cast<t_object *>(object_alloc(target));
+    ASSERT_EQ(registered, object_register(gensym("nobox"), gensym("dispatchtest_thing"),
+                                          registered));
+
+    typedmess(receiver, gensym("obj:nobox:dispatchtest_thing"), 0, nullptr);
+    EXPECT_EQ(std::vector<std::string>{"named dispatchtest_thing"}, calls);
+
+    calls.clear();
+    ConsoleCapture capture;
+    typedmess(receiver, gensym("obj:nobox:dispatchtest_nobody"), 0, nullptr);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(1u, capture.count("doesn't understand \"obj:nobox:dispatchtest_nobody\""));
+
+    // The path names a namespace other than the one asked for: refused with its error.
+    EXPECT_EQ(nullptr, object_findregistered(gensym("box"),
+                                             gensym("obj:nobox:dispatchtest_thing")));
+    EXPECT_EQ(1u, capture.count("object_findregistered: looking for single sym registered object "
+                                "obj:nobox:dispatchtest_thing in namespace:box, but found in "
+                                "nobox"));
+    object_unregister(registered);
+    object_free(registered);
+    object_free(receiver);
+}
+
 // Three generations, each "int" calling up with object_super_method.
 std::vector<std::string> climbed;
 
