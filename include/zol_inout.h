@@ -99,11 +99,11 @@ ZOL_API int32_t outlet_connectionindex(t_outlet *x, void *receiver) ZOL_NOEXCEPT
 #define ZOL_DLL_FLAG_BREAKPOINT 0x2
 /* Monitors on single connections. A send over a node with ZOL_DLL_FLAG_MONITOR set first calls
    the "monitor" method of the object stored in the node under "monitor" with (monitor,
-   selector, count, atoms). dll_setmonitor sets the node's flags to flags and stores value under key,
-   not owned (a value already there is dropped first); dll_clearmonitor clears the mask bits and
-   drops the key without freeing the value. The outlet_ forms find the receiver's node first:
-   ZOL_ERR_GENERIC when it is not connected. Any thread; the caller keeps the monitor alive while
-   it is stored. */
+   selector, count, atoms). dll_setmonitor sets the node's flags to flags and stores value
+   under key, not owned (a value already there is dropped first); dll_clearmonitor clears the
+   mask bits and drops the key without freeing the value. The outlet_ forms find the receiver's
+   node first: ZOL_ERR_GENERIC when it is not connected. Any thread; the caller keeps the
+   monitor alive while it is stored. */
 ZOL_API t_zol_err outlet_addmonitor(t_outlet *x, t_object *monitor, void *receiver,
                                     t_symbol *key, uint32_t flags) ZOL_NOEXCEPT;
 ZOL_API t_zol_err outlet_removemonitor(t_outlet *x, void *receiver, t_symbol *key,

@@ -15,6 +15,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "kernel/files/fileformat_internal.h"
 #include "kernel/object/class_internal.h"
 #include "kernel/object/classbuilder_internal.h"
 #include "platform/module_os.h"
@@ -82,15 +83,6 @@ void keep_library(void *module)
     }
 }
 
-t_symbol *without_module_suffix(const char *filename)
-{
-    char name[ZOL_PATH_MAX];
-    std::snprintf(name, sizeof name, "%s", filename);
-    const t_fourcc module_type = ZOL_FILETYPE_MODULE;
-    fileformat_stripsuffix_fortypes(name, &module_type, 1, 0);
-    return gensym(name);
-}
-
 bool is_loading(t_symbol *fullname)
 {
     for (const Loading &module : loading) {
@@ -106,7 +98,7 @@ bool is_loading(t_symbol *fullname)
 void call_entry(t_entry_point entry, void *module, t_symbol *fullname, const char *filename,
                 int16_t path, t_symbol *classname)
 {
-    Loading current = {fullname, without_module_suffix(filename), path};
+    Loading current = {fullname, fileformat_modulename(filename), path};
     bool stacked = true;
     try {
         loading.push_back(current);
@@ -163,7 +155,7 @@ int16_t loader_loadexternal(const char *filename, int16_t path, t_symbol *classn
         remember_failure(key);
         return -1;  // the library stays open: nothing it holds is known to be unused
     }
-    t_symbol *defined = classname ? classname : without_module_suffix(stored);
+    t_symbol *defined = classname ? classname : fileformat_modulename(stored);
     call_entry(reinterpret_cast<t_entry_point>(entry), module, key, stored, path, defined);
     return 0;
 }
@@ -182,7 +174,7 @@ t_zol_err loader_loadclass(t_symbol *classname) noexcept
         return ZOL_ERR_GENERIC;
     // Patcher files named like a class are made into objects by the box layer, not here.
     if (type != ZOL_FILETYPE_MODULE) return ZOL_ERR_GENERIC;
-    t_symbol *defined = without_module_suffix(name);
+    t_symbol *defined = fileformat_modulename(name);
     return loader_loadexternal(name, path, defined) == 0 ? ZOL_ERR_NONE : ZOL_ERR_GENERIC;
 }
 

@@ -19,6 +19,7 @@
 #include "kernel/data/linklist_internal.h"
 #include "kernel/object/class_internal.h"
 #include "kernel/object/liveobject.h"
+#include "kernel/object/method_cast.h"
 #include "zol_post.h"
 #include "zol_sysmem.h"
 
@@ -257,13 +258,6 @@ void each_slot(t_hashtab *x, method fun, void *argument)
     }
 }
 
-// Through the generic function type, which the compiler accepts as a cast between any two.
-template <class F>
-method as_method(F *function)
-{
-    return reinterpret_cast<method>(reinterpret_cast<void (*)(void)>(function));
-}
-
 struct FunCall {
     method fun;
     void *argument;
@@ -384,19 +378,6 @@ void *hashtab_methodall_message(t_hashtab *x, t_symbol *selector, void *p1, void
 {
     return reinterpret_cast<void *>(static_cast<t_ptr_int>(
         hashtab_methodall_imp(x, selector, p1, p2, p3, p4, p5, p6, p7)));
-}
-
-template <auto F, class... A>
-void *answer_null(A... a) noexcept
-{
-    F(a...);
-    return nullptr;
-}
-
-template <auto F, class... A>
-void *answer_word(A... a) noexcept
-{
-    return reinterpret_cast<void *>(static_cast<t_ptr_int>(F(a...)));
 }
 
 void add_message(t_class *c, method m, const char *name)

@@ -26,6 +26,7 @@
 
 #include "kernel/object/class_internal.h"
 #include "kernel/object/liveobject.h"
+#include "kernel/object/method_cast.h"
 #include "zol_random.h"
 #include "zol_sysmem.h"
 #include "zol_systhread.h"
@@ -589,19 +590,6 @@ t_llelem *merge_sort(t_llelem *list, t_cmpfn compare)
 
 /* Messages: a message answers a machine word */
 
-template <auto F, class... A>
-void *answer_null(A... a) noexcept
-{
-    F(a...);
-    return nullptr;
-}
-
-template <auto F, class... A>
-void *answer_word(A... a) noexcept
-{
-    return reinterpret_cast<void *>(static_cast<t_ptr_int>(F(a...)));
-}
-
 void *linklist_objptrflags(t_linklist *x, void *object, t_ptr_int flags) noexcept
 {
     ListLock lock(x, Side::write);
@@ -635,13 +623,6 @@ void *linklist_methodindex_message(t_linklist *x, t_atom_long index, t_symbol *s
 {
     return linklist_methodindex_imp(x, index, selector, p1, p2, p3, p4, p5, p6, nullptr,
                                     nullptr);
-}
-
-// Through the generic function type, which the compiler accepts as a cast between any two.
-template <class F>
-method as_method(F *function)
-{
-    return reinterpret_cast<method>(reinterpret_cast<void (*)(void)>(function));
 }
 
 void add_message(t_class *c, method m, const char *name)

@@ -5,6 +5,7 @@
    a name's bytes beyond ASCII never change meaning. */
 #include "kernel/files/fileformat_internal.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -150,4 +151,13 @@ int32_t fileformat_searchsuffixes(t_fourcc type, const char **out, int32_t max) 
         if (format.type == type && !(format.flags & keep_suffix)) out[n++] = format.suffix;
     }
     return n;
+}
+
+t_symbol *fileformat_modulename(const char *name) noexcept
+{
+    char buffer[512];
+    std::snprintf(buffer, sizeof buffer, "%s", name ? name : "");
+    const t_fourcc module_type = ZOL_FILETYPE_MODULE;
+    fileformat_stripsuffix_fortypes(buffer, &module_type, 1, 0);
+    return gensym(buffer);
 }

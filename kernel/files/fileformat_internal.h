@@ -13,4 +13,8 @@ ZOL_EXTERN_C_BEGIN
 ZOL_INTERNAL int32_t fileformat_searchsuffixes(t_fourcc type, const char **out,
                                                int32_t max) ZOL_NOEXCEPT;
 
+/* The symbol of name without a module file's suffix (name itself when it has none); at most
+   511 characters are kept. */
+ZOL_INTERNAL t_symbol *fileformat_modulename(const char *name) ZOL_NOEXCEPT;
+
 ZOL_EXTERN_C_END

@@ -11,6 +11,7 @@
 
 #include "app/shell/loader.h"
 #include "app/shell/post_internal.h"
+#include "kernel/files/fileformat_internal.h"
 #include "kernel/object/classbuilder_internal.h"
 #include "kernel/object/creator_internal.h"
 #include "zol_fileformat.h"
@@ -44,13 +45,8 @@ t_class *lookup_exact(t_symbol *name_space, t_symbol *name)
 // The name without a module suffix, or null when it has none.
 t_symbol *without_module_suffix(t_symbol *name)
 {
-    char buffer[512];
-    std::strncpy(buffer, name->s_name, sizeof buffer - 1);
-    buffer[sizeof buffer - 1] = '\0';
-    const uint32_t types[] = {ZOL_FILETYPE_MODULE};
-    fileformat_stripsuffix_fortypes(buffer, types, 1, 0);
-    if (std::strcmp(buffer, name->s_name) == 0) return nullptr;
-    return gensym(buffer);
+    t_symbol *stripped = fileformat_modulename(name->s_name);
+    return stripped == name ? nullptr : stripped;
 }
 
 bool equal_ignoring_case(const char *a, const char *b)

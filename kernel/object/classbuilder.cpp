@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "kernel/files/fileformat_internal.h"
 #include "app/shell/post_internal.h"
 #include "kernel/object/class_internal.h"
 #include "kernel/object/creator_internal.h"
@@ -122,15 +123,6 @@ void add_inlet_message(method m, const char *prefix, int32_t n, char code)
     char selector[8];
     std::snprintf(selector, sizeof selector, "%s%d", prefix, static_cast<int>(n));
     add_simple(m, selector, code);
-}
-
-t_symbol *without_module_suffix(const char *name)
-{
-    char buffer[name_max];
-    std::snprintf(buffer, sizeof buffer, "%s", name);
-    const t_fourcc module_type = ZOL_FILETYPE_MODULE;
-    fileformat_stripsuffix_fortypes(buffer, &module_type, 1, 0);
-    return gensym(buffer);
 }
 
 void pop()
@@ -244,7 +236,7 @@ t_class *make_class(Definition *d, t_messlist **holder)
 t_class *find_by_filename(Definition *d)
 {
     if (!d->filename) return nullptr;
-    t_symbol *name = without_module_suffix(d->filename->s_name);
+    t_symbol *name = fileformat_modulename(d->filename->s_name);
     t_object *found = nullptr;
     if (t_hashtab *box = class_namespace_fromsym(gensym("box"))) hashtab_lookup(box, name, &found);
     return reinterpret_cast<t_class *>(found);
@@ -338,7 +330,7 @@ void classbuilder_filealias(const char *filename, const char *classname) noexcep
 {
     if (!stack_top || !filename || !classname) return;
     if (std::strcmp(filename, classname) == 0) return;
-    t_symbol *name = without_module_suffix(filename);
+    t_symbol *name = fileformat_modulename(filename);
     if (std::strcmp(name->s_name, classname) == 0 || has_alias(stack_top, name)) return;
     push_alias(name);
 }

@@ -18,6 +18,7 @@
 #include "kernel/data/hashtab_internal.h"
 #include "kernel/object/class_internal.h"
 #include "kernel/object/liveobject.h"
+#include "kernel/object/method_cast.h"
 #include "kernel/object/object_internal.h"
 #include "kernel/object/registry_internal.h"
 #include "zol_atom.h"
@@ -25,13 +26,6 @@
 #include "zol_sysmem.h"
 
 namespace {
-
-// Through the generic function type, which the compiler accepts as a cast between any two.
-template <class F>
-method as_method(F *function)
-{
-    return reinterpret_cast<method>(reinterpret_cast<void (*)(void)>(function));
-}
 
 constexpr int32_t obex_slots = 7;
 constexpr int32_t sticky_slots = 7;

@@ -14,6 +14,7 @@
 
 #include "app/shell/post_internal.h"
 #include "kernel/object/class_internal.h"
+#include "kernel/object/method_cast.h"
 #include "platform/thread_os.h"
 #include "zol_atom.h"
 
@@ -28,19 +29,6 @@ t_class *subclass_class = nullptr;
 
 // Methods have many prototypes and are stored as one; the cast goes through the generic
 // function type, which says the change of prototype is meant.
-using GenericFunction = void (*)(void);
-
-template <typename Function>
-method as_method(Function function)
-{
-    return reinterpret_cast<method>(reinterpret_cast<GenericFunction>(function));
-}
-
-template <typename Function>
-Function as_function(method m)
-{
-    return reinterpret_cast<Function>(reinterpret_cast<GenericFunction>(m));
-}
 
 void tester_post(const char *format, ...) ZOL_FORMAT(1, 2);
 

@@ -361,7 +361,8 @@ void outlet_free(t_outlet *x) noexcept
                 break;
             }
         }
-        if (!found) post_bug_formatted("outlet: %s: didn't find it", object_classname(owner)->s_name);
+        if (!found)
+            post_bug_formatted("outlet: %s: didn't find it", object_classname(owner)->s_name);
     }
 }
 
@@ -620,7 +621,8 @@ t_zol_err outlet_addmonitor(t_outlet *x, t_object *monitor, void *receiver, t_sy
     if (!outlet_is(x) || !monitor || !receiver || !key) return ZOL_ERR_INVALID_PTR;
     CriticalScope region;  // the node cannot go while it is changed
     t_dll *node = find_node(x, receiver);
-    return node ? dll_setmonitor(node, flags, key, monitor) : ZOL_ERR_GENERIC;
+    if (!node) return ZOL_ERR_GENERIC;
+    return dll_setmonitor(node, flags, key, monitor);
 }
 
 t_zol_err outlet_removemonitor(t_outlet *x, void *receiver, t_symbol *key, uint32_t mask) noexcept
@@ -628,7 +630,8 @@ t_zol_err outlet_removemonitor(t_outlet *x, void *receiver, t_symbol *key, uint3
     if (!outlet_is(x) || !receiver || !key) return ZOL_ERR_INVALID_PTR;
     CriticalScope region;
     t_dll *node = find_node(x, receiver);
-    return node ? dll_clearmonitor(node, mask, key) : ZOL_ERR_GENERIC;
+    if (!node) return ZOL_ERR_GENERIC;
+    return dll_clearmonitor(node, mask, key);
 }
 
 void outlet_sortconnections(t_outlet *x, t_outlet_sortkey key, void *context) noexcept

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "kernel/object/class_internal.h"
+#include "kernel/object/method_cast.h"
 #include "kernel/object/object_internal.h"
 #include "kernel/object/registry_shared.h"
 #include "zol_linklist.h"
@@ -19,13 +20,6 @@
 #include "zol_sysmem.h"
 
 namespace {
-
-// Through the generic function type, which the compiler accepts as a cast between any two.
-template <class F>
-method as_method(F *function)
-{
-    return reinterpret_cast<method>(reinterpret_cast<void (*)(void)>(function));
-}
 
 constexpr int32_t subscription_slots = 59;
 constexpr int32_t client_slots = 13;

@@ -101,8 +101,8 @@ void outlet_reportoverflow(t_object *owner) noexcept
 void outlet_error_listener_initclass(void) noexcept
 {
     if (listener_class.load(std::memory_order_acquire)) return;
-    t_class *c = class_new("outlet_error_listener", nullptr, reinterpret_cast<method>(listener_free),
-                           sizeof(Listener), nullptr, 0);
+    t_class *c = class_new("outlet_error_listener", nullptr,
+                           reinterpret_cast<method>(listener_free), sizeof(Listener), nullptr, 0);
     if (!c) return;
     class_addmethod(c, reinterpret_cast<method>(listener_dismissed), "errordismissed", 0);
     class_register(gensym("nobox"), c);

@@ -29,8 +29,8 @@ ZOL_INTERNAL struct sendstate *sendstate_init(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL int32_t sendstate_blocked(struct sendstate *state, t_object *owner) ZOL_NOEXCEPT;
 /* The stack is exhausted for a send of owner's: mark the thread as unwinding. */
 ZOL_INTERNAL void sendstate_overflow(struct sendstate *state, t_object *owner) ZOL_NOEXCEPT;
-/* The outermost send has ended after an overflow: shut down the owner's top patcher and show
-   the message, once per top patcher until cleared. */
+/* The outermost send has ended after an overflow: shut down the owner's top patcher now and
+   queue the message for the main thread, once per top patcher until cleared. Any thread. */
 ZOL_INTERNAL void outlet_reportoverflow(t_object *owner) ZOL_NOEXCEPT;
 /* Kernel initialisation: makes class "outlet_error_listener". */
 ZOL_INTERNAL void outlet_error_listener_initclass(void) ZOL_NOEXCEPT;

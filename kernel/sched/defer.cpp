@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "kernel/object/class_internal.h"
+#include "kernel/object/method_cast.h"
 #include "kernel/sched/queue_internal.h"
 #include "zol_eventcontext.h"
 #include "zol_sysmem.h"
@@ -31,19 +32,6 @@ struct DeferRecord {
 using DeferFunction = void (*)(t_object *, t_symbol *, t_atom_long, t_atom *);
 
 t_class *defer_class = nullptr;
-
-// Function casts go through the generic function type, which converts to any other.
-template <class F>
-method as_method(F *function)
-{
-    return reinterpret_cast<method>(reinterpret_cast<void (*)(void)>(function));
-}
-
-template <class F>
-F as_function(method m)
-{
-    return reinterpret_cast<F>(reinterpret_cast<void (*)(void)>(m));
-}
 
 void record_destroy(DeferRecord *x)
 {

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 
+#include "kernel/object/method_cast.h"
 #include "kernel/sched/queue_internal.h"
 #include "zol_eventcontext.h"
 #include "zol_linklist.h"
@@ -91,12 +92,6 @@ void *sysqelem_unset(t_sysqelem *x)
 void sysqelem_free(t_sysqelem *x)
 {
     sysqelem_unset(x);
-}
-
-template <class F>
-method as_method(F *function)
-{
-    return reinterpret_cast<method>(reinterpret_cast<void (*)(void)>(function));
 }
 
 }  // namespace
