@@ -11,6 +11,7 @@
 #include "kernel/data/linklist_internal.h"
 #include "kernel/object/class_internal.h"
 #include "kernel/object/dll_internal.h"
+#include "kernel/object/object_reference.h"
 #include "kernel/object/obex_tester.h"
 #include "kernel/object/object_internal.h"
 #include "kernel/object/proxy_internal.h"
@@ -87,6 +88,7 @@ t_zol_err obex_init(void) noexcept
     dll_initclass();
     registry_initclasses();
     outlet_error_listener_initclass();
+    object_reference_initclass();
     obex_tester_initclass();
     proxy_initclass();  // a second-stage class, made here until that stage exists
     qelem_initclass();

@@ -274,6 +274,22 @@ TEST_F(Dispatch, DecoratorDelegatesUnknownSelectors)
     object_free(y);
 }
 
+TEST_F(Dispatch, ObjectReferenceStandsForItsObject)
+{
+    t_object *reference = static_cast<t_object *>(
+        object_new(gensym("nobox"), gensym("object_reference"), &x->ob));
+    ASSERT_NE(nullptr, reference);
+    object_method(reference, gensym("words"), reinterpret_cast<void *>(8), nullptr);
+    EXPECT_EQ(std::vector<std::string>{"words 8 0"}, calls);
+    t_object *copy = static_cast<t_object *>(object_method(reference, gensym("object_clone")));
+    ASSERT_NE(nullptr, copy);
+    EXPECT_NE(reference, copy);
+    EXPECT_EQ(&x->ob, object_method(copy, gensym("decorator"), nullptr));
+    object_free(copy);
+    object_free(reference);
+    EXPECT_EQ(0, object_isnogood(x));  // the referenced object is not owned
+}
+
 TEST_F(Dispatch, DefaultValueOfAnyObject)
 {
     int32_t count = 0;
