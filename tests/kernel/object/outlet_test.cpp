@@ -425,7 +425,10 @@ struct Monitor {
 void *monitor_hear(Monitor *x, t_symbol *s, t_atom_long ac, t_atom *av)
 {
     std::string text = std::string(x->name) + " hears " + s->s_name;
-    for (t_atom_long i = 0; i < ac; ++i) text += " " + std::string(atom_string(av + i));
+    for (t_atom_long i = 0; i < ac; ++i) {
+        text += " " + (atom_gettype(av + i) == atomtype_float ? number(atom_getfloat(av + i))
+                                                               : std::string(atom_string(av + i)));
+    }
     log.push_back(text);
     if (x->cut_from) outlet_rm(x->cut_from, x->cut_receiver);
     return nullptr;
@@ -698,8 +701,10 @@ TEST_F(Grab, ReceiverAnswersThroughTheLentOutlets)
     const Case cases[] = {
         {2, 2, {"T query 1 hello", "lent0 int 7 in 0 at 0", "lent1 bang"}},
         // More outlets than lent: the rest keep their own cords during the call.
-        {2, 3, {"T query 1 hello", "lent0 int 7 in 0 at 0", "lent1 bang", "T.own2 int 9 in 0 at 0"}},
-        {1, 3, {"T query 1 hello", "lent0 int 7 in 0 at 0", "T.own1 bang", "T.own2 int 9 in 0 at 0"}},
+        {2, 3,
+         {"T query 1 hello", "lent0 int 7 in 0 at 0", "lent1 bang", "T.own2 int 9 in 0 at 0"}},
+        {1, 3,
+         {"T query 1 hello", "lent0 int 7 in 0 at 0", "T.own1 bang", "T.own2 int 9 in 0 at 0"}},
         // More lent than outlets: only as many as the receiver has.
         {3, 1, {"T query 1 hello", "lent0 int 7 in 0 at 0"}},
         // Nothing lent: the receiver's own cords.
