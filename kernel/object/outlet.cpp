@@ -33,6 +33,9 @@ struct outlet {
     t_inlet *partner;     /* a relay's inlet, whose feeding outlets stand in for it */
     struct outlet *next;  /* next outlet to the right */
     uint8_t flags;        /* OUTLET_FLAG_ bits */
+    uint8_t lent_depth;   /* grabs lending other cords to this outlet right now */
+    t_dll *own_connections; /* while lent_depth > 0: the outlet's own cords */
+    t_symbol *own_type;
 };
 
 namespace {
@@ -315,6 +318,10 @@ void grab_redirect(t_object *receiver, t_outlet *stop, t_outlet *lent, t_symbol 
     t_outlet *own = c && !c->c_tiny ? receiver->o_outlet : nullptr;
     for (; own && lent && lent != stop && n < grab_pairs_max; own = own->next, lent = lent->next) {
         saved[n++] = {own, own->connections, own->type};
+        if (own->lent_depth++ == 0) {  // kept on the outlet too, for a free during the call
+            own->own_connections = own->connections;
+            own->own_type = own->type;
+        }
         own->connections = lent->connections;
         own->type = lent->type;
     }
@@ -325,6 +332,7 @@ void grab_redirect(t_object *receiver, t_outlet *stop, t_outlet *lent, t_symbol 
         if (!outlet_is(pair.outlet)) continue;  // freed by the call: nothing to give back
         pair.outlet->connections = pair.connections;
         pair.outlet->type = pair.type;
+        --pair.outlet->lent_depth;
     }
 }
 
@@ -348,6 +356,11 @@ int32_t grab(t_outlet *x, t_outlet *stop, t_outlet *lent, t_symbol *s, int16_t a
 
 void outlet_free(t_outlet *x) noexcept
 {
+    if (x->lent_depth) {  // freed during a grab: the borrowed cords stay with their lender
+        x->connections = x->own_connections;
+        x->type = x->own_type;
+        x->lent_depth = 0;
+    }
     while (t_dll *head = x->connections) {
         outlet_rm(x, head->receiver);
         if (x->connections == head) dll_remove(&x->connections, head);  // never stuck

@@ -647,6 +647,14 @@ void *answerer_edges(Answerer *x)
     return nullptr;
 }
 
+// "drop": frees its own first outlet while the grab lends it other cords.
+void *answerer_drop(Answerer *x)
+{
+    t_outlet *first = outlet_nth(x, 0);
+    object_free(first);
+    return nullptr;
+}
+
 class Grab : public InOutTest {
 protected:
     Answerer *answerer(const char *name, int outlets)
@@ -656,6 +664,7 @@ protected:
             c = class_new("tst_answerer", nullptr, nullptr, sizeof(Answerer), nullptr, 0);
             class_addmethod(c, as_method(answerer_query), "query", ZOL_ARG_GIMME, 0);
             class_addmethod(c, as_method(answerer_edges), "edges", 0);
+            class_addmethod(c, as_method(answerer_drop), "drop", 0);
             class_register(gensym("nobox"), c);
         }
         auto *x = keep(static_cast<Answerer *>(object_alloc(c)));
@@ -731,6 +740,21 @@ TEST_F(Grab, ReceiverAnswersThroughTheLentOutlets)
             own.push_back("T.own" + std::to_string(i) + " " + said[i]);
         EXPECT_EQ(own, log);
     }
+}
+
+TEST_F(Grab, ReceiverFreeingALentOutletKeepsTheLendersCords)
+{
+    grabber(1);
+    Answerer *t = answerer("T", 2);
+    connect_own(t);
+    ASSERT_EQ(0, outlet_add(grab, t));
+    EXPECT_EQ(1, outlet_grab(grab, first_lent, gensym("drop"), 0, nullptr));
+    EXPECT_EQ(1, outlet_count(t));
+
+    // The grabber's lent outlet still has its cord; the freed outlet's own cord is gone.
+    log.clear();
+    outlet_bang(first_lent);
+    EXPECT_EQ(std::vector<std::string>{"lent0 bang"}, log);
 }
 
 TEST_F(Grab, InletStandsForItsOwnerAndLostOwnersAreReported)
