@@ -10,7 +10,7 @@
 #include "kernel/object/quittask_internal.h"
 #include "kernel/sched/queue_internal.h"
 #include "kernel/sched/systhread_internal.h"
-#include "patcher/jpatcher_internal.h"
+#include "patcher/document/jpatcher_internal.h"
 
 void zol_startup_early(void) noexcept
 {

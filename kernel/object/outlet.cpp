@@ -20,7 +20,7 @@
 #include "kernel/object/inlet_internal.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/sendstate_internal.h"
-#include "patcher/jpatcher_internal.h"
+#include "patcher/document/jpatcher_internal.h"
 #include "zol_post.h"
 #include "zol_systhread.h"
 

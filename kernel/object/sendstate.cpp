@@ -11,7 +11,7 @@
 #include "kernel/object/outlet_internal.h"
 #include "kernel/sched/systhread_internal.h"
 #include "kernel/object/liveobject.h"
-#include "patcher/jpatcher_internal.h"
+#include "patcher/document/jpatcher_internal.h"
 #include "zol_post.h"
 #include "zol_sched.h"
 

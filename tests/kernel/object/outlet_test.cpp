@@ -10,7 +10,7 @@
 #include "kernel/object/outlet_internal.h"
 #include "kernel/object/sendstate_internal.h"
 #include "kernel/sched/queue_fixture.h"
-#include "patcher/jpatcher_internal.h"
+#include "patcher/document/jpatcher_internal.h"
 #include "support/console_capture.h"
 
 using namespace inout;

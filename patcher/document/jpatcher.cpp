@@ -2,7 +2,7 @@
 /* The patcher object, in the least form the kernel's send path needs until the patcher
    document exists: a parent link, the outlets-disabled mark of a top patcher, and one pending
    obtrusive error message with the object to tell when it is cleared. */
-#include "patcher/jpatcher_internal.h"
+#include "patcher/document/jpatcher_internal.h"
 
 #include <atomic>
 
