@@ -76,5 +76,8 @@ ZOL_API void atom_dynamic_end(const t_atom *static_av, t_atom *used_av) ZOL_NOEX
 ZOL_API const char *atom_string(const t_atom *a) ZOL_NOEXCEPT;
 ZOL_API int32_t atoms_totext(char *buf, int32_t n, const t_atom *atoms) ZOL_NOEXCEPT;
 ZOL_API void atom_appendtext(const t_atom *a, char *buf) ZOL_NOEXCEPT;
+/* When a holds a string object: a becomes the symbol of the string's text and the string is
+   freed. Any other atom is left alone. */
+ZOL_API void atom_stringtosym(t_atom *a) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

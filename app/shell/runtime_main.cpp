@@ -15,6 +15,7 @@ int zol_runtime_main(int argc, char **argv) noexcept
     (void)headless;  // no windows exist yet: every run is headless for now
 
     zol_startup_early();
+    zol_startup_main();
     post("Zol is starting: %s", zol_versiontext());
     zol_shutdown();
     post("Zol is quitting");

@@ -8,7 +8,7 @@
 #include "kernel/object/obex_init.h"
 #include "kernel/object/symbol_internal.h"
 #include "kernel/object/quittask_internal.h"
-#include "kernel/sched/queue_internal.h"
+#include "kernel/sched/scheduler_internal.h"
 #include "kernel/sched/systhread_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 
@@ -19,11 +19,16 @@ void zol_startup_early(void) noexcept
     obex_init();
     creator_init();
     jpatcher_initclass();
-    sysqelem_initclass();  // the scheduler's start-up, once it exists, makes it in its place
+}
+
+void zol_startup_main(void) noexcept
+{
+    sched_init();
 }
 
 void zol_shutdown(void) noexcept
 {
+    sched_shutdown();
     quittask_runall();
 }
 

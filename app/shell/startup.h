@@ -9,7 +9,9 @@ ZOL_EXTERN_C_BEGIN
 
 /* First stage: threads, the symbol table, then the object kernel. */
 ZOL_INTERNAL void zol_startup_early(void) ZOL_NOEXCEPT;
-/* Quit: runs the quit tasks. */
+/* Second stage: the scheduler layer. */
+ZOL_INTERNAL void zol_startup_main(void) ZOL_NOEXCEPT;
+/* Quit: shuts the scheduler down, then runs the quit tasks. */
 ZOL_INTERNAL void zol_shutdown(void) ZOL_NOEXCEPT;
 /* The version text shown in the banner, such as "0.1.0 (64-bit linux)". */
 ZOL_INTERNAL const char *zol_versiontext(void) ZOL_NOEXCEPT;

@@ -9,6 +9,7 @@ int main(int argc, char **argv)
 {
     console_setechostdout(0);
     zol_startup_early();
+    zol_startup_main();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

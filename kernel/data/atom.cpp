@@ -104,6 +104,13 @@ void clone_object_atom(t_atom *a)
     }
 }
 
+/* A string object's text, asked of the object itself; the empty text when it has none. */
+const char *string_text(t_object *x)
+{
+    auto *text = static_cast<const char *>(object_method(x, gensym("getptr")));
+    return text ? text : "";
+}
+
 bool callers_array(const int32_t *ac, t_atom *const *av)
 {
     return *ac > 0 && *av;
@@ -177,11 +184,7 @@ t_atom_float atom_getfloat(const t_atom *a) noexcept
 t_symbol *atom_getsym(const t_atom *a) noexcept
 {
     if (atom_gettype(a) == atomtype_sym && a->a_w.w_sym) return a->a_w.w_sym;
-    if (atomisstring(a)) {
-        // A string object's text is asked of the object itself; that comes with the string
-        // class. Until then it reads as any other non-symbol atom.
-        return gensym("");
-    }
+    if (atomisstring(a)) return gensym(string_text(a->a_w.w_obj));
     return gensym("");
 }
 
@@ -432,4 +435,13 @@ int32_t atoms_totext(char *buf, int32_t n, const t_atom *atoms) noexcept
     }
     if (end > buf && end[-1] == ' ') *--end = '\0';
     return static_cast<int32_t>(end - buf);
+}
+
+void atom_stringtosym(t_atom *a) noexcept
+{
+    if (!atomisstring(a)) return;
+    t_object *string = a->a_w.w_obj;
+    t_symbol *s = gensym(string_text(string));  // interned before the text goes with its owner
+    freeobject(string);
+    atom_setsym(a, s);
 }

@@ -7,8 +7,10 @@
 #include <atomic>
 
 #include "app/shell/post_internal.h"
+#include "kernel/data/atomarray_internal.h"
 #include "kernel/data/hashtab_internal.h"
 #include "kernel/data/linklist_internal.h"
+#include "kernel/data/string_internal.h"
 #include "kernel/object/class_internal.h"
 #include "kernel/object/dll_internal.h"
 #include "kernel/object/object_reference.h"
@@ -18,6 +20,7 @@
 #include "kernel/object/registry_internal.h"
 #include "kernel/object/sendstate_internal.h"
 #include "kernel/sched/queue_internal.h"
+#include "kernel/sched/scheduler_internal.h"
 
 namespace {
 
@@ -86,13 +89,17 @@ t_zol_err obex_init(void) noexcept
 
     method_object_initclass();
     dll_initclass();
+    atomarray_initclass();
     registry_initclasses();
     outlet_error_listener_initclass();
     object_reference_initclass();
+    string_initclass();
     obex_tester_initclass();
+    quickmap_initclass();
     proxy_initclass();  // a second-stage class, made here until that stage exists
     qelem_initclass();
     defer_initclass();
+    scheduler_initclass();
 
     initialised.store(true, std::memory_order_release);
     return ZOL_ERR_NONE;

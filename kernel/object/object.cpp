@@ -20,6 +20,7 @@
 #include "kernel/object/outlet_internal.h"
 #include "kernel/object/registry_internal.h"
 #include "kernel/sched/queue_internal.h"
+#include "kernel/sched/scheduler_internal.h"
 #include "zol_eventcontext.h"
 #include "zol_atom.h"
 #include "zol_sysmem.h"
@@ -46,12 +47,12 @@ void run_destructors(t_object *x, t_class *c)
     }
 }
 
-// Read without the registry lock: the queue sets the flag atomically from any thread.
-bool owns_deferred_calls(t_object *x)
+// Read without the registry lock: queues and clocks set the flags atomically from any thread.
+bool has_flag(t_object *x, uint32_t flag)
 {
     t_obex_record *record = obex_record(x);
-    return record && (std::atomic_ref<uint32_t>(record->flags).load(std::memory_order_acquire) &
-                      OBEX_FLAG_DEFERRED);
+    return record &&
+           (std::atomic_ref<uint32_t>(record->flags).load(std::memory_order_acquire) & flag);
 }
 
 }  // namespace
@@ -121,7 +122,8 @@ void freeobject(t_object *x) noexcept
     }
     registry_freeing_begin(x);
     run_destructors(x, c);
-    if (full_header && owns_deferred_calls(x)) qelem_purgeowner(x);
+    if (full_header && has_flag(x, OBEX_FLAG_SCHEDULED)) scheduler_purgeobject(x);
+    if (full_header && has_flag(x, OBEX_FLAG_DEFERRED)) qelem_purgeowner(x);
     // A short-header class with an obex in the instance frees it here too.
     obex_free(x);
     if (full_header) {

@@ -1,13 +1,18 @@
 /* SPDX-License-Identifier: GPL-3.0-or-later */
 /* Compiles every exported header as C, and uses a few calls, so C modules are known to build. */
 #include "zol_atom.h"
+#include "zol_binbuf.h"
+#include "zol_atomarray.h"
 #include "zol_fileformat.h"
 #include "zol_hashtab.h"
 #include "zol_inout.h"
 #include "zol_linklist.h"
 #include "zol_eventcontext.h"
 #include "zol_random.h"
+#include "zol_string.h"
 #include "zol_sched.h"
+#include "zol_clock.h"
+#include "zol_systimer.h"
 #include "zol_path.h"
 #include "zol_object.h"
 #include "zol_oldclass.h"

@@ -11,6 +11,7 @@ int main(int argc, char **argv)
     testing::InitGoogleTest(&argc, argv);
     console_setechostdout(0);
     zol_startup_early();
+    zol_startup_main();
     int result = RUN_ALL_TESTS();
     zol_shutdown();
     return result;

@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Clocks and schedulers: timed callbacks. A clock holds a function and its argument; setting it
+   puts it, in time order, on its scheduler's clock list, and when that scheduler's logical time
+   reaches the clock's time the function runs on the thread servicing the scheduler (or, for a
+   clock with a queue element, later on the main thread). The global scheduler is serviced by
+   the scheduler tick; further schedulers are either chained to it or run by their owner. Times
+   are milliseconds of logical time. */
+#pragma once
+
+#include "zol_object.h"
+
+ZOL_EXTERN_C_BEGIN
+
+typedef struct clock t_clock;
+typedef struct scheduler t_scheduler;
+
+/* A clock's function is called as function(argument). */
+
+/* Any thread. A new clock is unset; when the argument is a live object it becomes the owner,
+   and freeing the owner takes the clock off its list. Free it with object_free. Null when the
+   kernel is not started or memory is short. A clock made with a null scheduler cannot be set. */
+ZOL_API t_clock *clock_new(void *argument, method function) ZOL_NOEXCEPT;
+ZOL_API t_clock *clock_new_withscheduler(void *argument, method function,
+                                         t_scheduler *scheduler) ZOL_NOEXCEPT;
+/* Relative to the clock's scheduler's current time; a negative delay counts as 0. */
+ZOL_API void clock_delay(t_clock *c, int32_t milliseconds) ZOL_NOEXCEPT;
+ZOL_API void clock_fdelay(t_clock *c, double milliseconds) ZOL_NOEXCEPT;
+/* The offset only orders clocks due at one time: lower offsets run first, equal ones in the
+   order they were set; the time the function sees is the time without the offset. */
+ZOL_API void clock_fdelay2(t_clock *c, double milliseconds, double offset) ZOL_NOEXCEPT;
+/* At an absolute logical time. Setting a set clock moves it. */
+ZOL_API void clock_set(t_clock *c, int32_t time) ZOL_NOEXCEPT;
+ZOL_API void clock_fset(t_clock *c, double time) ZOL_NOEXCEPT;
+ZOL_API void clock_fset2(t_clock *c, double time, double offset) ZOL_NOEXCEPT;
+ZOL_API void clock_unset(t_clock *c) ZOL_NOEXCEPT;
+/* The calling thread's current logical time; also stored in *time when given. */
+ZOL_API double clock_getftime(double *time) ZOL_NOEXCEPT;
+/* The estimate of the calling thread's scheduler, with no audio-thread case. */
+ZOL_API double clock_getftime_nocache(double *time) ZOL_NOEXCEPT;
+
+/* Schedulers are objects of class "scheduler" ("nobox"); free them with object_free, which
+   unsets (but does not free) their clocks. */
+ZOL_API t_scheduler *scheduler_new(void) ZOL_NOEXCEPT;
+/* The calling thread's current scheduler, or the global one. */
+ZOL_API t_scheduler *scheduler_get(void) ZOL_NOEXCEPT;
+/* Makes the scheduler current on the calling thread; returns the previous one. */
+ZOL_API t_scheduler *scheduler_set(t_scheduler *s) ZOL_NOEXCEPT;
+/* The object's "#S" scheduler, else its patcher's (then also stored in the object), else the
+   global one. */
+ZOL_API t_scheduler *scheduler_fromobject(t_object *x) ZOL_NOEXCEPT;
+ZOL_API void scheduler_gettime(t_scheduler *s, double *time) ZOL_NOEXCEPT;
+/* A null scheduler sets the global scheduler's time and the takeover time. */
+ZOL_API void scheduler_settime(t_scheduler *s, double time) ZOL_NOEXCEPT;
+ZOL_API void scheduler_getaudioschedulertime(t_scheduler *s, double *time) ZOL_NOEXCEPT;
+ZOL_API void scheduler_setaudioschedulertime(t_scheduler *s, double time) ZOL_NOEXCEPT;
+/* Adds milliseconds to the scheduler's time and to every clock on its own list. */
+ZOL_API void scheduler_shift(t_scheduler *s, double milliseconds) ZOL_NOEXCEPT;
+/* Runs the scheduler's due clocks up to the time (at most the poll throttle of them). Returns 0
+   when another thread is running it, the suspension count while the scheduler is suspended. */
+ZOL_API int32_t scheduler_run(t_scheduler *s, double until) ZOL_NOEXCEPT;
+
+/* The most clocks (and tick passes) one tick or run handles (40 at start). -1 keeps it;
+   *old_value, when given, gets the value before. Returns the throttle in force. */
+ZOL_API int32_t sched_setpollthrottle(int32_t new_value, int32_t *old_value) ZOL_NOEXCEPT;
+/* Nonzero when the caller runs inside a scheduler tick or run. */
+ZOL_API int32_t sched_isinpoll(void) ZOL_NOEXCEPT;
+
+ZOL_EXTERN_C_END

@@ -1,0 +1,296 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Atom arrays. The block may hold more atoms than the count, so appending one atom at a time
+   grows it geometrically and a long run of appends stays linear; every other change keeps the
+   block to the count, and an empty array has no block at all, so what callers see (count,
+   atoms, the block pointer reused when the same number of atoms is set again) does not depend
+   on the spare room. Owned objects leave only with the array itself: replacing, clearing and
+   removing atoms never frees what they pointed to. */
+#include "kernel/data/atomarray_internal.h"
+
+#include <cstring>
+#include <limits>
+
+#include "kernel/object/liveobject.h"
+#include "kernel/object/method_cast.h"
+#include "zol_post.h"
+#include "zol_sysmem.h"
+
+struct atomarray {
+    t_object ob;
+    int32_t count;     /* atoms in use */
+    t_atom *atoms;     /* kernel block of capacity atoms; null when count is 0 */
+    int32_t flags;     /* ZOL_ATOMARRAY_ bits */
+    int32_t capacity;  /* atoms the block holds, at least count */
+};
+
+namespace {
+
+t_class *atomarray_class = nullptr;  /* made at kernel start, read-only afterwards */
+
+constexpr t_atom_long max_count = std::numeric_limits<int32_t>::max();
+
+t_atom *new_block(t_atom_long n)
+{
+    return reinterpret_cast<t_atom *>(sysmem_newptr(static_cast<t_ptr_size>(n) * sizeof(t_atom)));
+}
+
+void drop_block(t_atomarray *x)
+{
+    sysmem_freeptr(x->atoms);
+    x->atoms = nullptr;
+    x->count = 0;
+    x->capacity = 0;
+}
+
+/* Room for needed atoms, keeping the contents; false (array unchanged) when it can't be had.
+   The kernel's resize always copies, so the room at least doubles. */
+bool make_room(t_atomarray *x, t_atom_long needed)
+{
+    if (needed > max_count) return false;
+    if (needed <= x->capacity) return true;
+    t_atom_long capacity = x->capacity ? 2 * static_cast<t_atom_long>(x->capacity) : needed;
+    if (capacity < needed) capacity = needed;
+    if (capacity > max_count) capacity = max_count;
+    t_atom *block = new_block(capacity);
+    if (!block) return false;
+    if (x->count) std::memcpy(block, x->atoms, static_cast<size_t>(x->count) * sizeof(t_atom));
+    sysmem_freeptr(x->atoms);
+    x->atoms = block;
+    x->capacity = static_cast<int32_t>(capacity);
+    return true;
+}
+
+void free_owned_objects(t_atomarray *x)
+{
+    for (int32_t i = 0; i < x->count; ++i) {
+        t_object *object = x->atoms[i].a_type == atomtype_obj ? x->atoms[i].a_w.w_obj : nullptr;
+        if (object && liveobject_check(object)) freeobject(object);
+    }
+}
+
+void atomarray_free(t_atomarray *x) noexcept
+{
+    if (x->flags & ZOL_ATOMARRAY_OWNS_OBJECTS) free_owned_objects(x);
+    drop_block(x);
+}
+
+const char *clone_class_text(t_object *object)
+{
+    if (!object) return "<NULL>";
+    t_symbol *name = liveobject_check(object) ? object_classname(object) : nullptr;
+    return name && name->s_name ? name->s_name : "";
+}
+
+/* The count-as-int32 forms the value protocol sends ("getvalueof", "setvalueof"). */
+t_zol_err getvalueof(t_atomarray *x, int32_t *count, t_atom **atoms) noexcept
+{
+    if (!x || !count) return ZOL_ERR_GENERIC;
+    return atom_copytooutarray(x->count, x->atoms, count, atoms);
+}
+
+t_zol_err setvalueof(t_atomarray *x, int32_t n, const t_atom *atoms) noexcept
+{
+    return atomarray_setatoms(x, n, atoms);
+}
+
+void add_message(t_class *c, method m, const char *name)
+{
+    class_addmethod(c, m, name, ZOL_ARG_CANT, 0);
+}
+
+void add_messages(t_class *c)
+{
+    using A = t_atomarray *;
+    using L = t_atom_long;
+    using At = const t_atom *;
+    method setatoms = as_method(answer_word<atomarray_setatoms, A, L, At>);
+    method getatoms = as_method(answer_word<atomarray_getatoms, A, L *, t_atom **>);
+    add_message(c, setatoms, "setatoms");
+    add_message(c, getatoms, "getatoms");
+    add_message(c, setatoms, "setatoms64");
+    add_message(c, getatoms, "getatoms64");
+    add_message(c, as_method(answer_word<atomarray_copyatoms, A, L *, t_atom **>), "copyatoms");
+    add_message(c, as_method(answer_word<getvalueof, A, int32_t *, t_atom **>), "getvalueof");
+    add_message(c, as_method(answer_word<setvalueof, A, int32_t, At>), "setvalueof");
+    add_message(c, as_method(answer_word<atomarray_getindex, A, L, t_atom *>), "getindex");
+    add_message(c, as_method(answer_word<atomarray_setindex, A, L, At>), "setindex");
+    add_message(c, as_method(atomarray_duplicate), "duplicate");
+    add_message(c, as_method(answer_word<atomarray_getsize, A>), "getsize");
+    add_message(c, as_method(atomarray_clone), "object_clone");
+    add_message(c, as_method(answer_word<atomarray_appendatom, A, At>), "append");
+    add_message(c, as_method(answer_word<atomarray_appendatoms, A, L, At>), "appendatoms");
+    add_message(c, as_method(answer_null<atomarray_chuckindex, A, L>), "chuckindex");
+    add_message(c, as_method(answer_null<atomarray_clear, A>), "clear");
+    add_message(c, as_method(answer_null<atomarray_funall, A, method, void *>), "funall");
+}
+
+}  // namespace
+
+void atomarray_initclass(void) noexcept
+{
+    if (atomarray_class) return;
+    t_class *c = class_new("atomarray", as_method(atomarray_new), as_method(atomarray_free),
+                           sizeof(t_atomarray), nullptr, ZOL_ARG_CANT, 0);
+    if (!c) return;
+    add_messages(c);
+    class_register(gensym("nobox"), c);
+    atomarray_class = c;
+}
+
+/* Making and reading */
+
+t_atomarray *atomarray_new(t_atom_long n, const t_atom *atoms) noexcept
+{
+    auto *x = static_cast<t_atomarray *>(object_alloc(atomarray_class));
+    if (!x) return nullptr;
+    if (n > 0 && atoms) atomarray_setatoms(x, n, atoms);  // a failure leaves it empty
+    return x;
+}
+
+void atomarray_flags(t_atomarray *x, int32_t flags) noexcept
+{
+    if (x) x->flags = flags;
+}
+
+int32_t atomarray_getflags(t_atomarray *x) noexcept
+{
+    return x ? x->flags : 0;
+}
+
+t_atom_long atomarray_getsize(t_atomarray *x) noexcept
+{
+    return x ? x->count : 0;
+}
+
+t_zol_err atomarray_getatoms(t_atomarray *x, t_atom_long *count, t_atom **atoms) noexcept
+{
+    if (!x || !count || !atoms) return ZOL_ERR_GENERIC;
+    *count = x->count;
+    *atoms = x->atoms;
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err atomarray_copyatoms(t_atomarray *x, t_atom_long *count, t_atom **atoms) noexcept
+{
+    if (!x || !count) return ZOL_ERR_GENERIC;
+    int32_t n = *count > max_count ? static_cast<int32_t>(max_count)
+                                   : static_cast<int32_t>(*count < 0 ? 0 : *count);
+    t_zol_err err = atom_copytooutarray(x->count, x->atoms, &n, atoms);
+    *count = n;
+    return err;
+}
+
+t_zol_err atomarray_getindex(t_atomarray *x, t_atom_long index, t_atom *atom) noexcept
+{
+    if (!x || !atom || index < 0 || index >= x->count) return ZOL_ERR_GENERIC;
+    *atom = x->atoms[index];
+    return ZOL_ERR_NONE;
+}
+
+/* Changing */
+
+t_zol_err atomarray_setatoms(t_atomarray *x, t_atom_long n, const t_atom *atoms) noexcept
+{
+    if (!x || (n > 0 && !atoms)) return ZOL_ERR_GENERIC;
+    if (n > 0 && n == x->count) {
+        std::memmove(x->atoms, atoms, static_cast<size_t>(n) * sizeof(t_atom));
+        return ZOL_ERR_NONE;
+    }
+    // A caller may hand back atoms of this very array: copy before the block goes.
+    t_atom *block = n > 0 && n <= max_count ? new_block(n) : nullptr;
+    if (block) std::memcpy(block, atoms, static_cast<size_t>(n) * sizeof(t_atom));
+    drop_block(x);
+    if (!block) return ZOL_ERR_GENERIC;
+    x->atoms = block;
+    x->count = static_cast<int32_t>(n);
+    x->capacity = static_cast<int32_t>(n);
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err atomarray_setindex(t_atomarray *x, t_atom_long index, const t_atom *atom) noexcept
+{
+    if (!x || !atom || index < 0 || index >= x->count) return ZOL_ERR_GENERIC;
+    x->atoms[index] = *atom;
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err atomarray_appendatom(t_atomarray *x, const t_atom *atom) noexcept
+{
+    return atomarray_appendatoms(x, 1, atom);
+}
+
+t_zol_err atomarray_appendatoms(t_atomarray *x, t_atom_long n, const t_atom *atoms) noexcept
+{
+    if (!x || n <= 0 || !atoms) return ZOL_ERR_GENERIC;
+    if (x->count == 0) return atomarray_setatoms(x, n, atoms);
+    // The source may lie inside this array's block, which make_room may move.
+    bool inside = atoms >= x->atoms && atoms < x->atoms + x->capacity;
+    t_atom_long offset = inside ? atoms - x->atoms : 0;
+    if (!make_room(x, x->count + n)) return ZOL_ERR_GENERIC;
+    if (inside) atoms = x->atoms + offset;
+    std::memmove(x->atoms + x->count, atoms, static_cast<size_t>(n) * sizeof(t_atom));
+    x->count += static_cast<int32_t>(n);
+    return ZOL_ERR_NONE;
+}
+
+void atomarray_chuckindex(t_atomarray *x, t_atom_long index) noexcept
+{
+    if (!x || index < 0 || index >= x->count) return;
+    if (x->count == 1) {
+        drop_block(x);
+        return;
+    }
+    t_atom_long after = x->count - 1 - index;
+    std::memmove(x->atoms + index, x->atoms + index + 1,
+                 static_cast<size_t>(after) * sizeof(t_atom));
+    --x->count;
+    // Give back room once most of it is spare; a failed shrink only keeps the larger block.
+    if (x->count <= x->capacity / 4) {
+        if (t_atom *block = new_block(x->count)) {
+            std::memcpy(block, x->atoms, static_cast<size_t>(x->count) * sizeof(t_atom));
+            sysmem_freeptr(x->atoms);
+            x->atoms = block;
+            x->capacity = x->count;
+        }
+    }
+}
+
+void atomarray_clear(t_atomarray *x) noexcept
+{
+    if (x) drop_block(x);
+}
+
+/* Copies */
+
+t_atomarray *atomarray_duplicate(t_atomarray *x) noexcept
+{
+    if (!x) return nullptr;
+    return atomarray_new(x->count, x->atoms);
+}
+
+t_atomarray *atomarray_clone(t_atomarray *x) noexcept
+{
+    if (!x) return nullptr;
+    t_atomarray *copy = atomarray_new(x->count, x->atoms);
+    if (!copy) return nullptr;
+    copy->flags = x->flags;
+    t_symbol *clone_selector = gensym("object_clone");
+    for (int32_t i = 0; i < copy->count; ++i) {
+        t_atom *a = &copy->atoms[i];
+        if (a->a_type != atomtype_obj) continue;
+        t_object *source = a->a_w.w_obj;
+        void *clone = source ? object_method(source, clone_selector) : nullptr;
+        if (!clone) {
+            cpost("atomarray_clone: non-clonable entity; class is %s\n",
+                  clone_class_text(source));
+        }
+        a->a_w.w_obj = static_cast<t_object *>(clone);
+    }
+    return copy;
+}
+
+void atomarray_funall(t_atomarray *x, method fun, void *argument) noexcept
+{
+    if (!x || !fun) return;
+    for (int32_t i = 0; i < x->count; ++i) fun(&x->atoms[i], argument);
+}

@@ -1,0 +1,272 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The two tokenizers that turn message text into atoms, one word at a time. The current one
+   knows backslash escapes and double-quoted parts (a quoted word is always a symbol); the
+   classic one, chosen by the process-wide classic-parse flag, ends words at ";" and "," even
+   inside quotes and keeps the quote characters of a quoted part without blanks. Every word is
+   bounded by the caller's token buffer: a longer word goes on as the next word. */
+#include "kernel/data/binbuf_internal.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/shell/post_internal.h"
+
+namespace {
+
+int32_t classic_parse = 0;  // main thread only
+
+enum { WORD_MAX = ZOL_READATOM_TOKEN_SIZE - 1 };
+
+bool is_white(char c)
+{
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
+
+bool is_digit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool is_hex(char c)
+{
+    return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+/* Number test: "-"? then digits and "."; "0x" then hex digits. Points counted. */
+bool number_shape(const char *word, int32_t *points, bool *hex)
+{
+    *points = 0;
+    *hex = false;
+    const char *p = word;
+    if (*p == '-') p++;
+    if (!*p) return false;
+    int digits = 0;
+    if (word[0] == '0' && word[1] == 'x') {
+        *hex = true;
+        for (p = word + 2; *p; p++) {
+            if (!is_hex(*p)) return false;
+            digits++;
+        }
+        return digits > 0;
+    }
+    for (; *p; p++) {
+        if (is_digit(*p)) {
+            digits++;
+        } else if (*p == '.') {
+            (*points)++;
+        } else {
+            return false;
+        }
+    }
+    return digits > 0;
+}
+
+void word_to_atom(const char *word, bool dollar_first, t_atom *a)
+{
+    if (dollar_first && is_digit(word[1])) {
+        if (word[2] == '\0') {
+            a->a_type = atomtype_dollar;
+            a->a_w.w_long = word[1] - '0';
+            return;
+        }
+        if (word[2] < '1' || word[2] > '9') {
+            a->a_type = atomtype_dollsym;
+            a->a_w.w_sym = gensym(word + 1);
+            return;
+        }
+    }
+    int32_t points = 0;
+    bool hex = false;
+    if (number_shape(word, &points, &hex) && points <= 1) {
+        if (points == 0) {
+            a->a_type = atomtype_long;
+            a->a_w.w_long = hex ? static_cast<t_atom_long>(std::strtoull(word + 2, nullptr, 16))
+                                : static_cast<t_atom_long>(std::strtoll(word, nullptr, 10));
+        } else {
+            a->a_type = atomtype_float;
+            a->a_w.w_float = std::strtod(word, nullptr);
+        }
+        return;
+    }
+    a->a_type = atomtype_sym;
+    a->a_w.w_sym = gensym(word);
+}
+
+struct Word {
+    char *text;
+    int32_t length = 0;
+    bool full() const { return length >= WORD_MAX; }
+    void push(char c) { text[length++] = c; }
+};
+
+int32_t read_current(char *token, const char *text, t_atom_long *position, t_atom_long length,
+                     t_atom *a, int32_t flags)
+{
+    const bool commas = !(flags & ZOL_READATOM_NOCOMMA);
+    const bool semis = !(flags & ZOL_READATOM_NOSEMI);
+    t_atom_long i = *position;
+    while (i < length && is_white(text[i])) i++;
+    if (i >= length) {
+        *position = i;
+        return 0;
+    }
+    if ((text[i] == ';' && semis) || (text[i] == ',' && commas)) {
+        a->a_type = text[i] == ';' ? atomtype_semi : atomtype_comma;
+        a->a_w.w_long = 0;
+        *position = i + 1;
+        return 1;
+    }
+    const bool dollar_first = text[i] == '$';
+    Word word{token};
+    bool quoted = false;
+    bool closed = false;
+    while (i < length && !word.full()) {
+        char c = text[i];
+        if (c == '\\') {
+            if (i + 1 < length) word.push(text[i + 1]);
+            i += 2;
+            continue;
+        }
+        if (c == '"') {
+            closed = closed || quoted;
+            quoted = !quoted;
+            i++;
+            continue;
+        }
+        if (!quoted && (is_white(c) || (c == ';' && semis) || (c == ',' && commas))) break;
+        word.push(c);
+        i++;
+    }
+    *position = i < length ? i : length;
+    token[word.length] = '\0';
+    if (closed) {
+        a->a_type = atomtype_sym;
+        a->a_w.w_sym = gensym(token);
+        return 1;
+    }
+    if (word.length == 0) return 0;
+    word_to_atom(token, dollar_first, a);
+    return 1;
+}
+
+int32_t read_classic(char *token, const char *text, t_atom_long *position, t_atom_long length,
+                     t_atom *a)
+{
+    t_atom_long i = *position;
+    while (i < length && is_white(text[i])) i++;
+    if (i >= length) {
+        *position = i;
+        return 0;
+    }
+    if (text[i] == ';' || text[i] == ',') {
+        a->a_type = text[i] == ';' ? atomtype_semi : atomtype_comma;
+        a->a_w.w_long = 0;
+        *position = i + 1;
+        return 1;
+    }
+    const bool dollar_first = text[i] == '$';
+    Word word{token};
+    bool quoted = false;
+    bool closed = false;
+    bool white_inside = false;
+    int32_t open_at = 0;
+    // Two characters stay free for the quotes a closed part may put back.
+    while (i < length && word.length < WORD_MAX - 2) {
+        char c = text[i];
+        if (c == ';' || c == ',') {
+            if (quoted && !closed && word.length == open_at) word.push(' ');
+            break;
+        }
+        if (c == '\\') {
+            if (i + 1 < length) word.push(text[i + 1]);
+            i += 2;
+            continue;
+        }
+        if (c == '"') {
+            if (!quoted) {
+                open_at = word.length;
+                white_inside = false;
+            } else {
+                closed = true;
+                if (!white_inside) {
+                    std::memmove(word.text + open_at + 1, word.text + open_at,
+                                 static_cast<size_t>(word.length - open_at));
+                    word.text[open_at] = '"';
+                    word.length++;
+                    word.push('"');
+                }
+            }
+            quoted = !quoted;
+            i++;
+            continue;
+        }
+        if (!quoted && is_white(c)) break;
+        white_inside = white_inside || is_white(c);
+        word.push(c);
+        i++;
+    }
+    *position = i < length ? i : length;
+    token[word.length] = '\0';
+    if (word.length == 0) return 0;
+    word_to_atom(token, dollar_first, a);
+    return 1;
+}
+
+}  // namespace
+
+int32_t tokenizer_read(char *token, const char *text, t_atom_long *position, t_atom_long length,
+                       t_atom *a, int32_t flags) noexcept
+{
+    if (!token || !position || !a) return 0;
+    token[0] = '\0';
+    if (!text || *position < 0 || *position >= length) return 0;
+    if (classic_parse) return read_classic(token, text, position, length, a);
+    return read_current(token, text, position, length, a, flags);
+}
+
+int32_t tokenizer_isclassic(void) noexcept
+{
+    return classic_parse;
+}
+
+int32_t readatom_setclassic(int32_t classic) noexcept
+{
+    int32_t previous = classic_parse;
+    classic_parse = classic ? 1 : 0;
+    return previous;
+}
+
+int32_t readatom(char *token, char **text, t_atom_long *position, t_atom_long length,
+                 t_atom *a) noexcept
+{
+    return tokenizer_read(token, text ? *text : nullptr, position, length, a, 0);
+}
+
+int32_t readatom_flags(char *token, char **text, t_atom_long *position, t_atom_long length,
+                       t_atom *a, int32_t flags) noexcept
+{
+    return tokenizer_read(token, text ? *text : nullptr, position, length, a, flags);
+}
+
+t_zol_err atoms_fromtext(const char *text, int32_t *ac, t_atom *atoms) noexcept
+{
+    if (!text || !ac || !atoms || *ac <= 0) return ZOL_ERR_INVALID_PTR;
+    static thread_local char token[ZOL_READATOM_TOKEN_SIZE];
+    const int32_t room = *ac;
+    const t_atom_long length = static_cast<t_atom_long>(std::strlen(text));
+    t_atom_long position = 0;
+    int32_t n = 0;
+    t_atom next;
+    while (tokenizer_read(token, text, &position, length, &next, 0)) {
+        if (n == room) {
+            *ac = n;
+            post_warning_formatted("atoms_fromtext: more than %d atoms", room);
+            return ZOL_ERR_GENERIC;
+        }
+        atoms[n++] = next;
+    }
+    *ac = n;
+    return ZOL_ERR_NONE;
+}

@@ -1,0 +1,220 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Clocks: short-header kernel objects that sit, sorted by key, on one scheduler's clock list
+   (the global list when the scheduler is chained). Every change of a list happens under that
+   list's lock, which is never held while a clock's function runs; a clock is taken off its list
+   before it fires, so its function may set it again. A clock with a queue element hands its call
+   to the main thread instead of running it. */
+#include <atomic>
+#include <mutex>
+
+#include "app/shell/post_internal.h"
+#include "kernel/object/class_internal.h"
+#include "kernel/object/method_cast.h"
+#include "kernel/object/obex_internal.h"
+#include "kernel/sched/scheduler_internal.h"
+#include "zol_eventcontext.h"
+
+namespace {
+
+t_class *clock_class = nullptr;  // made on the first clock, on the main thread at start
+std::once_flag class_made;
+
+struct ListGuard {
+    explicit ListGuard(t_critical lock) : lock(lock) { critical_enter(lock); }
+    ~ListGuard() { critical_exit(lock); }
+    ListGuard(const ListGuard &) = delete;
+    ListGuard &operator=(const ListGuard &) = delete;
+    t_critical lock;
+};
+
+void clock_destroy(t_clock *c)
+{
+    clock_unset(c);
+    clock_setqueued(c, 0);
+}
+
+void make_class()
+{
+    t_class *made = class_new("clock", nullptr, as_method(clock_destroy),
+                              sizeof(t_clock), nullptr, 0);
+    if (!made) return;
+    made->c_tiny = 1;
+    clock_class = made;
+    // The symbol's value is the operation itself, as other subsystems find it there.
+    gensym("clock_setowner")->s_thing = reinterpret_cast<t_object *>(as_method(clock_setowner));
+}
+
+bool is_clock(t_clock *c)
+{
+    return c && clock_class && !object_isnogood(c) && object_class(c) == clock_class;
+}
+
+void mark_owner(t_object *owner)
+{
+    t_class *c = object_class(owner);
+    if (!c || c->c_tiny) return;  // no per-object table to carry the flag
+    if (t_obex_record *record = obex_record_enforce(owner)) {
+        std::atomic_ref<uint32_t>(record->flags).fetch_or(OBEX_FLAG_SCHEDULED,
+                                                          std::memory_order_acq_rel);
+    }
+}
+
+// The current time of a scheduler as a clock set from this thread sees it.
+double now_of(t_scheduler *s)
+{
+    if (systhread_isaudiothread()) return scheduler_root(s)->audio_time;
+    double now = 0.0;
+    scheduler_estimatetime(s, &now);
+    return now;
+}
+
+}  // namespace
+
+t_clock *clock_new_withscheduler(void *argument, method function, t_scheduler *s) noexcept
+{
+    std::call_once(class_made, make_class);
+    if (!clock_class) return nullptr;
+    auto *c = static_cast<t_clock *>(object_alloc(clock_class));
+    if (!c) return nullptr;
+    c->argument = argument;
+    c->function = function;
+    c->scheduler = s;
+    if (argument && !object_isnogood(argument)) {
+        c->owner = static_cast<t_object *>(argument);
+        mark_owner(c->owner);
+    }
+    return c;
+}
+
+t_clock *clock_new(void *argument, method function) noexcept
+{
+    t_scheduler *s = argument && !object_isnogood(argument)
+                         ? scheduler_fromobject(static_cast<t_object *>(argument))
+                         : scheduler_global();
+    return clock_new_withscheduler(argument, function, s);
+}
+
+void clock_setowner(t_clock *c, t_object *owner) noexcept
+{
+    if (c) c->owner = owner;
+}
+
+void clock_remove(t_clock *c) noexcept
+{
+    if (!c->list) return;
+    t_clock **at = c->list;
+    while (*at && *at != c) at = &(*at)->link;
+    if (*at) *at = c->link;
+    else post_bug_formatted("clock_remove: clock missing from its list");
+    c->link = nullptr;
+    c->list = nullptr;
+    if (c->element) qelem_unset(c->element);
+}
+
+void clock_insert(t_clock *c, double time, double offset) noexcept
+{
+    if (!c || !c->scheduler) return;
+    t_scheduler *root = scheduler_root(c->scheduler);
+    double key = time + offset;
+    ListGuard guard(root->list_lock);
+    if (c->list) clock_remove(c);
+    t_clock **at = &root->clocks;
+    while (*at && (*at)->key <= key) at = &(*at)->link;  // among equal keys the newest runs last
+    c->link = *at;
+    *at = c;
+    c->list = &root->clocks;
+    c->time = time;
+    c->key = key;
+}
+
+void clock_fdelay2(t_clock *c, double milliseconds, double offset) noexcept
+{
+    if (!is_clock(c) || !c->scheduler) return;
+    clock_insert(c, now_of(c->scheduler) + milliseconds, offset);
+}
+
+void clock_delay(t_clock *c, int32_t milliseconds) noexcept
+{
+    clock_fdelay2(c, milliseconds < 0 ? 0.0 : milliseconds, 0.0);
+}
+
+void clock_fdelay(t_clock *c, double milliseconds) noexcept
+{
+    clock_fdelay2(c, milliseconds, 0.0);
+}
+
+void clock_set(t_clock *c, int32_t time) noexcept
+{
+    clock_fset2(c, time, 0.0);
+}
+
+void clock_fset(t_clock *c, double time) noexcept
+{
+    clock_fset2(c, time, 0.0);
+}
+
+void clock_fset2(t_clock *c, double time, double offset) noexcept
+{
+    if (!is_clock(c)) return;
+    clock_insert(c, time, offset);
+}
+
+void clock_unset(t_clock *c) noexcept
+{
+    if (!is_clock(c) || !c->scheduler) return;
+    // The list lock is the root's of the moment; chaining changes move clocks under it too.
+    ListGuard guard(scheduler_root(c->scheduler)->list_lock);
+    if (c->list) clock_remove(c);
+}
+
+double clock_getftime(double *time) noexcept
+{
+    double now = now_of(scheduler_get());
+    if (time) *time = now;
+    return now;
+}
+
+double clock_getftime_nocache(double *time) noexcept
+{
+    double now = 0.0;
+    scheduler_estimatetime(scheduler_get(), &now);
+    if (time) *time = now;
+    return now;
+}
+
+void clock_setqueued(t_clock *c, int32_t flag) noexcept
+{
+    if (!c) return;
+    if (flag) {
+        if (!c->element) {
+            c->element = qelem_new(c, as_method(clock_firequeued));
+        }
+        return;
+    }
+    if (c->element) {
+        qelem_free(c->element);
+        c->element = nullptr;
+    }
+}
+
+void clock_firequeued(t_clock *c) noexcept
+{
+    if (!is_clock(c)) return;
+    t_eventcontext *context = eventcontext_get();
+    if (context && context->value == reinterpret_cast<t_ptr_int>(c)) {
+        context->value = reinterpret_cast<t_ptr_int>(c->argument);
+    }
+    if (c->function) as_function<void (*)(void *)>(c->function)(c->argument);
+}
+
+void clock_fire(method function, void *argument, t_qelem *element) noexcept
+{
+    if (element) {
+        qelem_set(element);
+        return;
+    }
+    t_eventcontext *context = eventcontext_begin(ZOL_EVENT_SCHEDULER, ZOL_EVENT_VARIANT_NONE,
+                                                 reinterpret_cast<t_ptr_int>(argument), nullptr);
+    if (function) as_function<void (*)(void *)>(function)(argument);
+    if (context) eventcontext_end();
+}

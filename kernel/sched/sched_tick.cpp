@@ -1,0 +1,219 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The service of the global scheduler: one tick runs the due clocks of the global list at a
+   given time, at most the poll throttle of them, so a burst cannot hold the thread; what is left
+   waits for the next tick. A tick only tries the global tick lock (the global critical region),
+   so code holding the region keeps ticks out and a busy tick is skipped, never waited for. This
+   file also holds the settings, the user's suspension of the scheduler, the takeover record the
+   audio engine drives the tick through, and the scheduler layer's start and quit. */
+#include <atomic>
+#include <pthread.h>
+
+#include "kernel/object/method_cast.h"
+#include "kernel/sched/critical_internal.h"
+#include "kernel/sched/queue_internal.h"
+#include "kernel/sched/scheduler_internal.h"
+#include "kernel/sched/systhread_internal.h"
+#include "zol_atom.h"
+#include "zol_post.h"
+#include "zol_systimer.h"
+
+namespace {
+
+constexpr int32_t default_throttle = 40;
+constexpr double default_slop_ms = 25.0;
+constexpr double samples_per_ms = 44.1;
+
+/* Shared with the audio engine through "__takeover": every field is 8 bytes, in this order. */
+struct takeover_record {
+    void (*tick)(void);
+    void (*set_takeover)(int32_t on);
+    double time;                 /* ms: when the next takeover tick runs */
+    double samples_per_ms;
+    double ms_per_sample;
+    double samples_per_ms_copy;
+    double ms_per_sample_copy;
+    int32_t *engine_word;        /* the engine's; never read here */
+    void *unused;
+    char *overdrive;
+};
+
+std::atomic<int32_t> poll_throttle{default_throttle};  // lone values: relaxed
+std::atomic<double> slop{default_slop_ms};
+std::atomic<int32_t> suspension{0};
+std::atomic<int32_t> in_tick{0};
+std::atomic<int32_t> quitting{0};
+std::atomic<char> takeover{0};
+char overdrive = 0;              // the record points at it; read through atomic_ref
+int32_t engine_word = 0;
+
+takeover_record record = {
+    sched_takeovertick, sched_set_takeover, 0.0, samples_per_ms, 1.0 / samples_per_ms,
+    samples_per_ms, 1.0 / samples_per_ms, &engine_word, nullptr, &overdrive,
+};
+
+bool overdrive_on()
+{
+    return std::atomic_ref<char>(overdrive).load(std::memory_order_relaxed) != 0;
+}
+
+bool every_other_chained()
+{
+    return scheduler_count() - 1 <= scheduler_chainedcount();
+}
+
+// Sets the global logical time, and the audio time on an audio-marked thread.
+void set_time(t_scheduler *global, double time)
+{
+    global->time = time;
+    if (systhread_isaudiothread()) global->audio_time = time;
+}
+
+}  // namespace
+
+int32_t sched_setpollthrottle(int32_t new_value, int32_t *old_value) noexcept
+{
+    int32_t previous = new_value == -1 ? poll_throttle.load(std::memory_order_relaxed)
+                                       : poll_throttle.exchange(new_value,
+                                                                std::memory_order_relaxed);
+    if (old_value) *old_value = previous;
+    return new_value == -1 ? previous : new_value;
+}
+
+int32_t sched_getpollthrottle(void) noexcept
+{
+    return poll_throttle.load(std::memory_order_relaxed);
+}
+
+double sched_getslop(void) noexcept
+{
+    return slop.load(std::memory_order_relaxed);
+}
+
+void sched_setslop(double value) noexcept
+{
+    slop.store(value, std::memory_order_relaxed);
+}
+
+int32_t sched_isinpoll(void) noexcept
+{
+    if (!overdrive_on() && every_other_chained()) {
+        return in_tick.load(std::memory_order_relaxed) && systhread_ismainthread() ? 1 : 0;
+    }
+    return isr();
+}
+
+int32_t sched_isseparatethread(void) noexcept
+{
+    return overdrive_on() || !every_other_chained() ? 1 : 0;
+}
+
+void sched_setoverdrive(int32_t on) noexcept
+{
+    std::atomic_ref<char>(overdrive).store(on ? 1 : 0, std::memory_order_relaxed);
+}
+
+int32_t sched_getoverdrive(void) noexcept
+{
+    return overdrive_on() ? 1 : 0;
+}
+
+void sched_tick(int32_t from_main, double *time) noexcept
+{
+    t_scheduler *global = scheduler_global();
+    if (!global || !time) return;
+    if (suspension.load(std::memory_order_relaxed)) {
+        scheduler_emptylist(global);  // pending clocks are forgotten
+        return;
+    }
+    if (!from_main) systhread_markastimerthread();
+    pthread_mutex_t *tick_lock = critical_native(nullptr);
+    if (pthread_mutex_trylock(tick_lock) != 0) return;  // skipped, not queued
+    double now = *time;
+    set_time(global, now);
+    global->tick_start = systimer_gettime();
+    in_tick.store(1, std::memory_order_relaxed);
+    int32_t passes = poll_throttle.load(std::memory_order_relaxed);
+    for (int32_t i = 0; i < passes; ++i) {
+        set_time(global, now);
+        method function = nullptr;
+        void *argument = nullptr;
+        t_qelem *element = nullptr;
+        if (!scheduler_popdue(global, now, &function, &argument, &element)) break;
+        clock_fire(function, argument, element);
+    }
+    set_time(global, now);
+    in_tick.store(0, std::memory_order_relaxed);
+    pthread_mutex_unlock(tick_lock);
+}
+
+int32_t sched_suspended(void) noexcept
+{
+    return suspension.load(std::memory_order_relaxed);
+}
+
+void sched_halt(void) noexcept
+{
+    if (suspension.fetch_add(1, std::memory_order_acq_rel) != 0) return;
+    suspension.store(1, std::memory_order_relaxed);
+    scheduler_emptylist(scheduler_global());
+    error("Choose Resume to restart the scheduler.");
+}
+
+void sched_resume(void) noexcept
+{
+    suspension.store(0, std::memory_order_relaxed);
+}
+
+void sched_settakeovertime(double time) noexcept
+{
+    std::atomic_ref<double>(record.time).store(time, std::memory_order_relaxed);
+}
+
+double sched_gettakeovertime(void) noexcept
+{
+    return std::atomic_ref<double>(record.time).load(std::memory_order_relaxed);
+}
+
+int32_t sched_gettakeover(void) noexcept
+{
+    return takeover.load(std::memory_order_relaxed);
+}
+
+// The system timer is not started or stopped here until its thread exists.
+void sched_set_takeover(int32_t on) noexcept
+{
+    if (on) {
+        if (takeover.load(std::memory_order_relaxed)) return;
+        sched_settakeovertime(systimer_gettime());
+        takeover.store(1, std::memory_order_relaxed);
+        return;
+    }
+    takeover.store(0, std::memory_order_relaxed);
+}
+
+void sched_takeovertick(void) noexcept
+{
+    if (!overdrive_on()) return;
+    double time = sched_gettakeovertime();
+    sched_tick(0, &time);
+}
+
+void sched_init(void) noexcept
+{
+    // The symbols' values are the records and operations the audio engine looks up by name.
+    gensym("##_initialenable_##")->s_thing = reinterpret_cast<t_object *>(intptr_t{1});
+    gensym("__takeover")->s_thing = reinterpret_cast<t_object *>(&record);
+    gensym("sched_disablequeue")->s_thing = reinterpret_cast<t_object *>(
+        as_method(sched_queue_disable));
+    sysqelem_initclass();
+}
+
+void sched_shutdown(void) noexcept
+{
+    quitting.store(1, std::memory_order_relaxed);
+    t_object *dsp = gensym("dsp")->s_thing;
+    if (!dsp || object_isnogood(dsp)) return;  // no audio engine bound
+    t_atom off;
+    atom_setlong(&off, 0);
+    object_method_typed(dsp, gensym("attr_dspstate"), 1, &off, nullptr);
+}

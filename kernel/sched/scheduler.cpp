@@ -1,0 +1,344 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Schedulers: objects of class "scheduler" that own a clock list and a logical time. The global
+   one lives for the whole process and uses the global critical region as its tick lock; others
+   are made by their owners and either chained to the global one (sharing its list, list lock and
+   times) or serviced by scheduler_run. Lock order: a tick lock, then a list lock; changing the
+   chaining holds the old list's lock while the new list's lock is taken, so two threads must not
+   change chaining at once. Outside a tick the logical time is estimated from the system timer. */
+#include <atomic>
+#include <pthread.h>
+
+#include "kernel/object/class_internal.h"
+#include "kernel/object/method_cast.h"
+#include "kernel/sched/critical_internal.h"
+#include "kernel/sched/scheduler_internal.h"
+#include "kernel/sched/systhread_internal.h"
+#include "zol_systimer.h"
+
+namespace {
+
+constexpr double estimate_step_ms = 2.0;  // outside a tick time moves in steps above this
+
+t_class *scheduler_class = nullptr;
+t_scheduler *global_scheduler = nullptr;  // made at start, never freed
+t_systhread_key current_key = nullptr;
+std::atomic<int32_t> scheduler_total{0};  // counters: relaxed
+std::atomic<int32_t> chained_total{0};
+
+struct ListGuard {
+    explicit ListGuard(t_critical lock) : lock(lock) { critical_enter(lock); }
+    ~ListGuard() { critical_exit(lock); }
+    ListGuard(const ListGuard &) = delete;
+    ListGuard &operator=(const ListGuard &) = delete;
+    t_critical lock;
+};
+
+int32_t chained(t_scheduler *s)
+{
+    return std::atomic_ref<int32_t>(s->chaintoglobal).load(std::memory_order_acquire);
+}
+
+void unlink_all(t_scheduler *root, t_scheduler *only, t_object *owner)
+{
+    t_clock **at = &root->clocks;
+    while (*at) {
+        t_clock *c = *at;
+        if ((only && c->scheduler != only) || (owner && c->owner != owner)) {
+            at = &c->link;
+            continue;
+        }
+        *at = c->link;
+        c->link = nullptr;
+        c->list = nullptr;  // no clock may point into a list it has left
+        if (c->element) qelem_unset(c->element);
+    }
+}
+
+t_scheduler *make_scheduler()
+{
+    if (!scheduler_class) return nullptr;
+    auto *s = static_cast<t_scheduler *>(object_alloc(scheduler_class));
+    if (!s) return nullptr;
+    critical_new(&s->list_lock);
+    critical_new(&s->tick_lock);
+    if (!s->list_lock || !s->tick_lock) {  // null would mean the global region: refuse
+        critical_free(s->list_lock);
+        critical_free(s->tick_lock);
+        s->list_lock = s->tick_lock = nullptr;
+        object_free(s);
+        return nullptr;
+    }
+    scheduler_total.fetch_add(1, std::memory_order_relaxed);
+    return s;
+}
+
+void scheduler_destroy(t_scheduler *s)
+{
+    if (!s->list_lock) return;  // never finished its making
+    if (current_key && systhread_getspecific(current_key) == s) {
+        systhread_setspecific(current_key, nullptr);
+    }
+    {
+        t_scheduler *root = scheduler_root(s);
+        ListGuard guard(root->list_lock);
+        unlink_all(root, s, nullptr);
+    }
+    critical_free(s->list_lock);
+    if (s != global_scheduler) critical_free(s->tick_lock);
+    scheduler_total.fetch_sub(1, std::memory_order_relaxed);
+    if (chained(s) && s != global_scheduler) chained_total.fetch_sub(1, std::memory_order_relaxed);
+}
+
+t_scheduler *own_scheduler(t_object *x)
+{
+    t_object *found = nullptr;
+    if (object_obex_lookup(x, gensym("#S"), &found) == ZOL_ERR_NONE && found &&
+        !object_isnogood(found)) {
+        return reinterpret_cast<t_scheduler *>(found);
+    }
+    return nullptr;
+}
+
+t_scheduler *patcher_scheduler(t_object *x)
+{
+    t_object *patcher = nullptr;
+    if (object_obex_lookup(x, gensym("#P"), &patcher) != ZOL_ERR_NONE || !patcher ||
+        object_isnogood(patcher)) {
+        return nullptr;
+    }
+    return own_scheduler(patcher);
+}
+
+}  // namespace
+
+void scheduler_initclass(void) noexcept
+{
+    if (scheduler_class) return;
+    t_class *c = class_new("scheduler", as_method(scheduler_new), as_method(scheduler_destroy),
+                           sizeof(t_scheduler), nullptr, 0);
+    if (!c) return;
+    class_register(gensym("nobox"), c);
+    scheduler_class = c;
+    systhread_key_create(&current_key, nullptr);
+    t_scheduler *s = make_scheduler();
+    if (!s) return;
+    critical_free(s->tick_lock);
+    s->tick_lock = nullptr;  // the global critical region
+    s->chaintoglobal = 1;    // its own global; not counted as chained
+    global_scheduler = s;
+}
+
+t_scheduler *scheduler_global(void) noexcept
+{
+    return global_scheduler;
+}
+
+t_scheduler *scheduler_root(t_scheduler *s) noexcept
+{
+    return !s || chained(s) ? global_scheduler : s;
+}
+
+int32_t scheduler_count(void) noexcept
+{
+    return scheduler_total.load(std::memory_order_relaxed);
+}
+
+int32_t scheduler_chainedcount(void) noexcept
+{
+    return chained_total.load(std::memory_order_relaxed);
+}
+
+t_scheduler *scheduler_new(void) noexcept
+{
+    return make_scheduler();
+}
+
+t_scheduler *scheduler_get(void) noexcept
+{
+    void *current = current_key ? systhread_getspecific(current_key) : nullptr;
+    return current ? static_cast<t_scheduler *>(current) : global_scheduler;
+}
+
+t_scheduler *scheduler_set(t_scheduler *s) noexcept
+{
+    t_scheduler *previous = scheduler_get();
+    if (current_key) systhread_setspecific(current_key, s);
+    return previous;
+}
+
+t_scheduler *scheduler_fromobject(t_object *x) noexcept
+{
+    if (!x || object_isnogood(x)) return global_scheduler;
+    if (t_scheduler *own = own_scheduler(x)) return own;
+    if (t_scheduler *inherited = patcher_scheduler(x)) {
+        object_obex_storeflags(x, gensym("#S"), reinterpret_cast<t_object *>(inherited), 0);
+        return inherited;
+    }
+    return global_scheduler;
+}
+
+void scheduler_estimatetime(t_scheduler *s, double *time) noexcept
+{
+    if (!time || !global_scheduler) return;
+    if (!s) {
+        *time = global_scheduler->time;
+        return;
+    }
+    t_scheduler *root = scheduler_root(s);
+    if (sched_isinpoll()) {
+        if (s->time == 0.0) s->time = global_scheduler->time;
+        *time = root->time;
+        return;
+    }
+    double estimate = systimer_gettime() - root->tick_start + root->time;
+    if (estimate > s->estimate + estimate_step_ms) s->estimate = estimate;
+    *time = s->estimate;
+}
+
+void scheduler_gettime(t_scheduler *s, double *time) noexcept
+{
+    if (!time) return;
+    if (systhread_isaudiothread()) {
+        *time = scheduler_root(s)->audio_time;
+        return;
+    }
+    scheduler_estimatetime(s, time);
+}
+
+void scheduler_settime(t_scheduler *s, double time) noexcept
+{
+    if (s) {
+        s->time = time;
+        return;
+    }
+    if (global_scheduler) global_scheduler->time = time;
+    sched_settakeovertime(time);
+}
+
+void scheduler_getaudioschedulertime(t_scheduler *s, double *time) noexcept
+{
+    if (!s || !time) return;
+    double audio = scheduler_root(s)->audio_time;
+    if (audio != 0.0) *time = audio;
+    else scheduler_gettime(s, time);
+}
+
+void scheduler_setaudioschedulertime(t_scheduler *s, double time) noexcept
+{
+    if (t_scheduler *root = scheduler_root(s)) root->audio_time = time;
+}
+
+void scheduler_shift(t_scheduler *s, double milliseconds) noexcept
+{
+    if (!s) return;
+    ListGuard guard(scheduler_root(s)->list_lock);
+    s->time += milliseconds;
+    for (t_clock *c = s->clocks; c; c = c->link) {  // equal shifts keep the order
+        c->key += milliseconds;
+        c->time += milliseconds;
+    }
+}
+
+double scheduler_nexttime(t_scheduler *s) noexcept
+{
+    t_scheduler *root = scheduler_root(s);
+    if (!root) return -1.0;
+    ListGuard guard(root->list_lock);
+    return root->clocks ? root->clocks->key : -1.0;
+}
+
+void scheduler_emptylist(t_scheduler *root) noexcept
+{
+    if (!root) return;
+    ListGuard guard(root->list_lock);
+    unlink_all(root, nullptr, nullptr);
+}
+
+void scheduler_purgeowner(t_scheduler *s, t_object *x) noexcept
+{
+    t_scheduler *root = scheduler_root(s);
+    if (!root || !x) return;
+    ListGuard guard(root->list_lock);
+    unlink_all(root, s, x);
+}
+
+void scheduler_purgeobject(t_object *x) noexcept
+{
+    t_scheduler *s = own_scheduler(x);
+    if (!s) s = patcher_scheduler(x);
+    if (!s) s = global_scheduler;
+    scheduler_purgeowner(s, x);
+    if (s != global_scheduler) scheduler_purgeowner(global_scheduler, x);
+}
+
+int32_t scheduler_getchaintoglobal(t_scheduler *s) noexcept
+{
+    return s && chained(s) ? 1 : 0;
+}
+
+void scheduler_setchaintoglobal(t_scheduler *s, t_atom_long value) noexcept
+{
+    if (!s || s == global_scheduler) return;
+    int32_t flag = value ? 1 : 0;
+    if (flag == chained(s)) return;
+    t_scheduler *old_root = scheduler_root(s);
+    ListGuard guard(old_root->list_lock);
+    if (flag) chained_total.fetch_add(1, std::memory_order_relaxed);
+    else chained_total.fetch_sub(1, std::memory_order_relaxed);
+    std::atomic_ref<int32_t>(s->chaintoglobal).store(flag, std::memory_order_release);
+    for (t_clock *c = old_root->clocks; c;) {
+        t_clock *following = c->link;  // the insert moves c to the other list
+        if (c->scheduler == s) clock_insert(c, c->time, 0.0);
+        c = following;
+    }
+}
+
+t_clock *scheduler_popdue(t_scheduler *s, double until, method *function, void **argument,
+                          t_qelem **element) noexcept
+{
+    t_scheduler *root = scheduler_root(s);
+    ListGuard guard(root->list_lock);
+    t_clock *c = root->clocks;
+    if (!c || c->key > until) return nullptr;
+    // A clock a little late sees its own time; a later one sees the time it runs at.
+    double logical = sched_getslop() > s->time - c->key ? c->time : until;
+    s->time = logical;
+    if (systhread_isaudiothread()) root->audio_time = logical;
+    root->clocks = c->link;
+    c->link = nullptr;
+    c->list = nullptr;
+    *function = c->function;
+    *argument = c->argument;
+    *element = c->element;
+    return c;
+}
+
+int32_t scheduler_run(t_scheduler *s, double until) noexcept
+{
+    if (!s || object_isnogood(s)) return 0;
+    t_scheduler *root = scheduler_root(s);
+    double saved_audio = root->audio_time;
+    s->tick_start = systimer_gettime();
+    if (int32_t suspended = sched_suspended()) {
+        scheduler_emptylist(root);
+        return suspended;
+    }
+    if (!systhread_ismainthread()) systhread_markastimerthread();
+    pthread_mutex_t *tick_lock = critical_native(s->tick_lock);
+    if (pthread_mutex_trylock(tick_lock) != 0) return 0;
+    void *previous = current_key ? systhread_getspecific(current_key) : nullptr;
+    if (current_key) systhread_setspecific(current_key, s);
+    int32_t throttle = sched_getpollthrottle();
+    for (int32_t i = 0; i < throttle; ++i) {
+        method function = nullptr;
+        void *argument = nullptr;
+        t_qelem *element = nullptr;
+        if (!scheduler_popdue(s, until, &function, &argument, &element)) break;
+        clock_fire(function, argument, element);
+    }
+    s->time = until;
+    if (systhread_isaudiothread()) root->audio_time = saved_audio;
+    pthread_mutex_unlock(tick_lock);
+    if (current_key) systhread_setspecific(current_key, previous);
+    return 1;
+}

@@ -1,0 +1,105 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Clocks and schedulers inside the kernel: the two records, which the clock, scheduler and
+   tick files share, the list operations they build on, start-up and the tick itself. Lock
+   order: a scheduler's tick lock, then a list lock, then the queue mutex; no lock is held while
+   a clock's function runs. */
+#pragma once
+
+#include "platform/internal_api.h"
+#include "zol_clock.h"
+#include "zol_sched.h"
+#include "zol_systhread.h"
+
+struct clock {
+    t_messlist *messlist;     /* short header */
+    t_ptr_int magic;
+    struct clock *link;       /* next on the list; meaningful only while set */
+    void *argument;
+    method function;          /* called as function(argument) */
+    struct clock **list;      /* head of the list the clock is on, null while unset */
+    double key;               /* ms, logical time + ordering offset; the list is sorted by it */
+    double time;              /* ms, logical time the clock was set for */
+    t_scheduler *scheduler;   /* fixed at creation; null: the clock cannot be set */
+    t_object *owner;          /* whose free takes the clock off its list, or null */
+    t_qelem *element;         /* set instead of calling, when present */
+};
+
+struct scheduler {
+    t_object ob;
+    t_object *owner;
+    t_clock *clocks;          /* own list, under list_lock; empty while chained */
+    double time;              /* ms, logical */
+    double audio_time;        /* ms, seen by audio-marked threads; 0: unset */
+    double tick_start;        /* ms, high-resolution time the last tick or run began */
+    double estimate;          /* ms, last estimate returned outside a tick */
+    t_critical list_lock;
+    t_critical tick_lock;     /* the global region for the global scheduler */
+    int32_t chaintoglobal;    /* 1: shares the global list, lock and times; atomic access */
+};
+
+ZOL_EXTERN_C_BEGIN
+
+/* Kernel start (obex_init), main thread: the class, the current-scheduler key and the global
+   scheduler. A second call does nothing. */
+ZOL_INTERNAL void scheduler_initclass(void) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_scheduler *scheduler_global(void) ZOL_NOEXCEPT;
+/* The scheduler whose list, list lock and times s uses: the global one when s is chained. */
+ZOL_INTERNAL t_scheduler *scheduler_root(t_scheduler *s) ZOL_NOEXCEPT;
+ZOL_INTERNAL void scheduler_estimatetime(t_scheduler *s, double *time) ZOL_NOEXCEPT;
+/* The first clock's key, or -1 when the list is empty. */
+ZOL_INTERNAL double scheduler_nexttime(t_scheduler *s) ZOL_NOEXCEPT;
+/* Takes every clock of s owned by x off the list it is on. */
+ZOL_INTERNAL void scheduler_purgeowner(t_scheduler *s, t_object *x) ZOL_NOEXCEPT;
+/* freeobject, for an object marked as owning clocks: purges its scheduler and the global. */
+ZOL_INTERNAL void scheduler_purgeobject(t_object *x) ZOL_NOEXCEPT;
+ZOL_INTERNAL int32_t scheduler_getchaintoglobal(t_scheduler *s) ZOL_NOEXCEPT;
+ZOL_INTERNAL void scheduler_setchaintoglobal(t_scheduler *s, t_atom_long value) ZOL_NOEXCEPT;
+/* Unsets every clock of the root's list (their list pointers cleared). Takes the list lock. */
+ZOL_INTERNAL void scheduler_emptylist(t_scheduler *root) ZOL_NOEXCEPT;
+/* Schedulers that exist, and those chained (the global one not counted). */
+ZOL_INTERNAL int32_t scheduler_count(void) ZOL_NOEXCEPT;
+ZOL_INTERNAL int32_t scheduler_chainedcount(void) ZOL_NOEXCEPT;
+/* The head clock of s's list (the global list when chained) when its key is at or before until:
+   unlinked, its list pointer cleared, its function, argument and element copied out, and s's
+   logical time set by the slop rule. Takes the list lock. Null when nothing is due. */
+ZOL_INTERNAL t_clock *scheduler_popdue(t_scheduler *s, double until, method *function,
+                                       void **argument, t_qelem **element) ZOL_NOEXCEPT;
+
+ZOL_INTERNAL void clock_insert(t_clock *c, double time, double offset) ZOL_NOEXCEPT;
+/* The caller holds the list lock. */
+ZOL_INTERNAL void clock_remove(t_clock *c) ZOL_NOEXCEPT;
+ZOL_INTERNAL void clock_setqueued(t_clock *c, int32_t flag) ZOL_NOEXCEPT;
+ZOL_INTERNAL void clock_firequeued(t_clock *c) ZOL_NOEXCEPT;
+/* Records the owner (no flag). Bound to "clock_setowner" on the first clock made. */
+ZOL_INTERNAL void clock_setowner(t_clock *c, t_object *owner) ZOL_NOEXCEPT;
+/* Fires a clock taken off its list: sets its element, or calls it in a clock event context. */
+ZOL_INTERNAL void clock_fire(method function, void *argument, t_qelem *element) ZOL_NOEXCEPT;
+
+/* One tick of the global scheduler at *time. from_main 0 marks the thread as a timer thread. */
+ZOL_INTERNAL void sched_tick(int32_t from_main, double *time) ZOL_NOEXCEPT;
+ZOL_INTERNAL double sched_getslop(void) ZOL_NOEXCEPT;
+ZOL_INTERNAL void sched_setslop(double slop) ZOL_NOEXCEPT;
+ZOL_INTERNAL int32_t sched_getpollthrottle(void) ZOL_NOEXCEPT;
+/* The suspension count: nonzero while suspended. */
+ZOL_INTERNAL int32_t sched_suspended(void) ZOL_NOEXCEPT;
+/* Suspends the scheduler once: pending global clocks are forgotten until resumed. */
+ZOL_INTERNAL void sched_halt(void) ZOL_NOEXCEPT;
+ZOL_INTERNAL void sched_resume(void) ZOL_NOEXCEPT;
+ZOL_INTERNAL int32_t sched_isseparatethread(void) ZOL_NOEXCEPT;
+ZOL_INTERNAL void sched_setoverdrive(int32_t on) ZOL_NOEXCEPT;
+ZOL_INTERNAL int32_t sched_getoverdrive(void) ZOL_NOEXCEPT;
+ZOL_INTERNAL void sched_set_takeover(int32_t on) ZOL_NOEXCEPT;
+ZOL_INTERNAL int32_t sched_gettakeover(void) ZOL_NOEXCEPT;
+ZOL_INTERNAL void sched_takeovertick(void) ZOL_NOEXCEPT;
+/* The takeover time (ms); also the fallback of scheduler_settime with no scheduler. */
+ZOL_INTERNAL void sched_settakeovertime(double time) ZOL_NOEXCEPT;
+ZOL_INTERNAL double sched_gettakeovertime(void) ZOL_NOEXCEPT;
+/* Second start-up stage, main thread: binds the scheduler's symbols, makes "sysqelem". */
+ZOL_INTERNAL void sched_init(void) ZOL_NOEXCEPT;
+/* Quit, main thread: quitting flag, the audio engine's "attr_dspstate" to 0 when it exists. */
+ZOL_INTERNAL void sched_shutdown(void) ZOL_NOEXCEPT;
+
+/* The millisecond source behind systimer_gettime; null restores the monotonic clock. */
+ZOL_INTERNAL void systimer_settimesource(double (*now_ms)(void)) ZOL_NOEXCEPT;
+
+ZOL_EXTERN_C_END

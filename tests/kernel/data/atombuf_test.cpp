@@ -1,0 +1,174 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Box text: making and iterating atombufs, conversions of appended atoms, parsing of texts of
+   any length (kept whole), writing back, misc bits, saving, #N replacement and evaluation. */
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kernel/data/binbuf_support.h"
+
+namespace {
+
+struct AtombufFree {
+    void operator()(t_atombuf *ab) const { atombuf_free(ab); }
+};
+
+std::vector<t_atom> atoms_of(t_atombuf *ab)
+{
+    t_atom *first = atombuf_atoms(ab);
+    return std::vector<t_atom>(first, first + atombuf_count(ab));
+}
+
+t_atombuf *parse(const std::string &text, int32_t flags = 0)
+{
+    std::string copy = text;
+    char *p = copy.data();
+    t_atombuf *ab = nullptr;
+    EXPECT_EQ(ZOL_ERR_NONE,
+              atombuf_parsetext(&ab, &p, static_cast<t_atom_long>(copy.size()), flags));
+    return ab;
+}
+
+std::vector<std::string> heard;
+
+void *listener_int(t_object *, t_atom_long v)
+{
+    heard.push_back("int " + std::to_string(v));
+    return nullptr;
+}
+
+void *listener_any(t_object *, t_symbol *s, int32_t ac, t_atom *av)
+{
+    heard.push_back(std::string(s->s_name) + " " + describe(std::vector<t_atom>(av, av + ac)));
+    return nullptr;
+}
+
+}  // namespace
+
+TEST(Atombuf, EmptyTextsGiveAnEmptyAtombuf)
+{
+    for (const char *text : {"", "   \r\n\t"}) {
+        SCOPED_TRACE(text);
+        std::unique_ptr<t_atombuf, AtombufFree> ab(parse(text));
+        ASSERT_NE(nullptr, ab);
+        EXPECT_EQ(0, atombuf_count(ab.get()));
+        t_atom a;
+        EXPECT_EQ(1, atombuf_firstatom(ab.get(), &a));
+    }
+}
+
+TEST(Atombuf, LongTextsStayWhole)
+{
+    for (int n : {4095, 4096, 4100, 9000}) {
+        SCOPED_TRACE(n);
+        std::string text;
+        for (int i = 0; i < n; i++) text += std::to_string(i) + " ";
+        std::unique_ptr<t_atombuf, AtombufFree> ab(parse(text));
+        ASSERT_EQ(n, atombuf_count(ab.get()));
+        std::vector<t_atom> atoms = atoms_of(ab.get());
+        for (int i = 0; i < n; i += 511) EXPECT_EQ(i, atoms[static_cast<size_t>(i)].a_w.w_long);
+        EXPECT_EQ(n - 1, atoms.back().a_w.w_long);
+    }
+}
+
+TEST(Atombuf, IterationAndSubstitution)
+{
+    t_atom init[] = {num(1), sym("b")};
+    std::unique_ptr<t_atombuf, AtombufFree> ab(atombuf_new(2, init));
+    int32_t index = 0;
+    t_atom a;
+    std::vector<t_atom> seen;
+    while (atombuf_next(ab.get(), &index, &a) == 0) seen.push_back(a);
+    EXPECT_EQ("i:1 s:b", describe(seen));
+    t_atom c = sym("c");
+    atombuf_subst(ab.get(), &c, 1);
+    atombuf_subst(ab.get(), &c, 2);
+    EXPECT_EQ("i:1 s:c", describe(atoms_of(ab.get())));
+    index = -1;
+    EXPECT_EQ(1, atombuf_next(ab.get(), &index, &a));
+}
+
+TEST(Atombuf, AppendConvertsOnlyTheNewAtoms)
+{
+    t_atom init[] = {sym("$1")};
+    t_atombuf *ab = atombuf_new(1, init);
+    t_atom more[] = {sym(";"), sym("$1")};
+    ASSERT_EQ(ZOL_ERR_NONE, atombuf_append(&ab, nullptr, 2, more));
+    EXPECT_EQ("s:$1 ; $1", describe(atoms_of(ab)));
+    t_atom front[] = {sym("a\\,b")};
+    ASSERT_EQ(ZOL_ERR_NONE, atombuf_prepend(&ab, nullptr, 1, front));
+    EXPECT_EQ("s:a,b s:$1 ; $1", describe(atoms_of(ab)));
+    ASSERT_EQ(ZOL_ERR_NONE, atombuf_replace(&ab, nullptr, 1, more));
+    EXPECT_EQ(";", describe(atoms_of(ab)));
+    atombuf_free(ab);
+}
+
+TEST(Atombuf, MiscBits)
+{
+    struct Case { const char *text; int32_t want; };
+    const Case cases[] = {{"p 1", 1}, {"patcher", 1}, {"a b;", 0}, {"a; b", 2}, {"p, x", 3},
+                          {"", 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        std::unique_ptr<t_atombuf, AtombufFree> ab(parse(c.text));
+        EXPECT_EQ(c.want, atombuf_misc(ab.get()));
+    }
+}
+
+TEST(Atombuf, ObjectBoxFlagsAndWritingBack)
+{
+    std::unique_ptr<t_atombuf, AtombufFree> ab(parse("expr a;b, c", 3));
+    EXPECT_EQ("s:expr s:a;b, s:c", describe(atoms_of(ab.get())));
+    HandlePtr h(sysmem_newhandle(0));
+    t_ptr_size size = 0;
+    ASSERT_EQ(0, atombuf_totext_handle(ab.get(), h.get(), &size, 3));
+    EXPECT_EQ("expr a;b, c", std::string(*h, size));
+    ASSERT_EQ(0, atombuf_totext(ab.get(), h.get(), &size));
+    EXPECT_EQ("expr a\\;b\\, c", std::string(*h, size));
+}
+
+TEST(Atombuf, SaveWritesPlainAtoms)
+{
+    t_atom dollar;
+    dollar.a_type = atomtype_dollar;
+    dollar.a_w.w_long = 2;
+    t_atom in[] = {dollar, sym("a;b"), num(4), special_semi()};
+    std::unique_ptr<t_atombuf, AtombufFree> ab(atombuf_new(4, in));
+    t_atom out[4];
+    atombuf_save(ab.get(), out, 4);
+    EXPECT_EQ("s:$2 s:a\\;b i:4 s:;", describe(std::vector<t_atom>(out, out + 4)));
+}
+
+TEST(Atombuf, ReplacePoundArgs)
+{
+    std::unique_ptr<t_atombuf, AtombufFree> ab(parse("#1 #2-y #3 z"));
+    t_atom args[] = {num(0), num(5), sym("x")};
+    EXPECT_EQ(1, atombuf_replacepoundargs(ab.get(), 3, args));
+    EXPECT_EQ("i:5 s:x-y i:0 s:z", describe(atoms_of(ab.get())));
+    EXPECT_EQ(0, atombuf_replacepoundargs(ab.get(), 3, args));
+}
+
+TEST(Atombuf, EvalSendsWithArguments)
+{
+    static t_class *c = [] {
+        t_class *made = class_new("atombuftest_listener", nullptr, nullptr, sizeof(t_object),
+                                  nullptr, 0);
+        class_addmethod(made, reinterpret_cast<method>(listener_int), "int", ZOL_ARG_LONG, 0);
+        class_addmethod(made, reinterpret_cast<method>(listener_any), "anything",
+                        ZOL_ARG_GIMME, 0);
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    auto *x = static_cast<t_object *>(object_alloc(c));
+    gensym("atombuf_a")->s_thing = x;
+    heard.clear();
+    std::unique_ptr<t_atombuf, AtombufFree> ab(parse("atombuf_a $1; atombuf_a go $1"));
+    t_atom args[] = {num(7)};
+    atombuf_eval(ab.get(), 1, args, nullptr);
+    const std::vector<std::string> want = {"int 7", "go i:7"};
+    EXPECT_EQ(want, heard);
+    gensym("atombuf_a")->s_thing = nullptr;
+    object_free(x);
+}

@@ -1,0 +1,357 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The binbuf: storage layout and growth, input conversions, insert, the iterator and delete,
+   and evaluation of stored messages to objects bound to symbols, with their errors. Receivers
+   are objects of a small class that records every message it gets. */
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "kernel/data/binbuf_internal.h"
+#include "kernel/data/binbuf_support.h"
+#include "support/console_capture.h"
+
+namespace {
+
+struct Recorder {
+    t_object ob;
+    t_symbol *name;
+};
+
+std::vector<std::string> heard;
+
+void *recorder_anything(Recorder *x, t_symbol *s, int32_t ac, t_atom *av)
+{
+    heard.push_back(std::string(x->name->s_name) + ": " + s->s_name + " " +
+                    describe(std::vector<t_atom>(av, av + ac)));
+    return x;
+}
+
+void *recorder_int(Recorder *x, t_atom_long v)
+{
+    heard.push_back(std::string(x->name->s_name) + ": int " + std::to_string(v));
+    return x;
+}
+
+t_class *recorder_class()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("binbuftest_recorder", nullptr, nullptr, sizeof(Recorder),
+                                  nullptr, 0);
+        class_addmethod(made, reinterpret_cast<method>(recorder_int), "int", ZOL_ARG_LONG, 0);
+        class_addmethod(made, reinterpret_cast<method>(recorder_anything), "list",
+                        ZOL_ARG_GIMME, 0);
+        class_addmethod(made, reinterpret_cast<method>(recorder_anything), "anything",
+                        ZOL_ARG_GIMME, 0);
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    return c;
+}
+
+/* Binds recorders to names for the length of a test. */
+class Binbuf : public testing::Test {
+protected:
+    void SetUp() override { heard.clear(); }
+    void TearDown() override
+    {
+        for (Recorder *x : bound) {
+            x->name->s_thing = nullptr;
+            object_free(x);
+        }
+    }
+    Recorder *bind(const char *name)
+    {
+        auto *x = static_cast<Recorder *>(object_alloc(recorder_class()));
+        x->name = gensym(name);
+        x->name->s_thing = &x->ob;
+        bound.push_back(x);
+        return x;
+    }
+    std::vector<Recorder *> bound;
+};
+
+}  // namespace
+
+TEST_F(Binbuf, NewBinbufIsEmptyWithTheSmallestStorage)
+{
+    BinbufPtr b(binbuf_new());
+    ASSERT_NE(nullptr, b);
+    EXPECT_EQ(8, b->b_valueoffset);
+    EXPECT_EQ(8, b->b_size);
+    EXPECT_EQ(0, binbuf_count(b.get()));
+    EXPECT_EQ(gensym("binbuf"), object_classname(b.get()));
+}
+
+TEST_F(Binbuf, StorageKeepsTypesThenAlignedValues)
+{
+    const int counts[] = {1, 7, 8, 100, 5000};
+    for (int n : counts) {
+        SCOPED_TRACE(n);
+        BinbufPtr b(binbuf_new());
+        std::vector<t_atom> atoms;
+        for (int i = 0; i < n; i++) {
+            atoms.push_back(i % 5 == 4 ? special_semi() : num(i));
+        }
+        ASSERT_EQ(ZOL_ERR_NONE, binbuf_addatoms(b.get(), n, atoms.data(), 1, 0));
+        EXPECT_EQ(0, b->b_valueoffset % 8);
+        EXPECT_GE(b->b_valueoffset, n + 1);
+        int values = n - n / 5;
+        EXPECT_EQ(b->b_valueoffset + 8 * values, b->b_size);
+        const char *data = *b->b_storage;
+        EXPECT_EQ(0, data[n]);
+        EXPECT_EQ(describe(atoms), describe(contents(b.get())));
+    }
+}
+
+TEST_F(Binbuf, AppendsGrowTheTypeAreaByAQuarter)
+{
+    BinbufPtr b(binbuf_new());
+    std::vector<t_atom> atoms(63, num(1));
+    ASSERT_EQ(ZOL_ERR_NONE, binbuf_addatoms(b.get(), 63, atoms.data(), 1, 0));
+    EXPECT_EQ(64 + 16, b->b_valueoffset);
+    BinbufPtr exact(binbuf_new());
+    ASSERT_EQ(ZOL_ERR_NONE, binbuf_addatoms(exact.get(), 63, atoms.data(), 0, 0));
+    EXPECT_EQ(64, exact->b_valueoffset);
+    // Growing again moves the values; all stay readable in order.
+    atoms.assign(100, num(2));
+    ASSERT_EQ(ZOL_ERR_NONE, binbuf_addatoms(b.get(), 100, atoms.data(), 1, 0));
+    std::vector<t_atom> all = contents(b.get());
+    ASSERT_EQ(163u, all.size());
+    EXPECT_EQ(1, all[62].a_w.w_long);
+    EXPECT_EQ(2, all[63].a_w.w_long);
+}
+
+TEST_F(Binbuf, AppendAndSetConvertSymbols)
+{
+    BinbufPtr b(binbuf_new());
+    t_atom atoms[] = {sym(";"), sym(",x"), sym("$1"), sym("$2-y"), sym("$12"), sym("a\\;b")};
+    ASSERT_EQ(ZOL_ERR_NONE, binbuf_append(b.get(), nullptr, 6, atoms));
+    EXPECT_EQ("; , $1 $s:2-y s:$12 s:a;b", describe(contents(b.get())));
+    t_atom more[] = {sym("z")};
+    ASSERT_EQ(ZOL_ERR_NONE, binbuf_set(b.get(), nullptr, 1, more));
+    EXPECT_EQ("s:z", describe(contents(b.get())));
+    EXPECT_EQ(ZOL_ERR_INVALID_PTR, binbuf_append(nullptr, nullptr, 1, more));
+    EXPECT_EQ(ZOL_ERR_INVALID_PTR, binbuf_append(b.get(), nullptr, 1, nullptr));
+}
+
+TEST_F(Binbuf, InsertAddsOneMessageWithPoundPlaceholders)
+{
+    BinbufPtr b(binbuf_new());
+    t_atom atoms[] = {sym("#1"), sym("#1-x"), sym("#12"), sym("a")};
+    binbuf_insert(b.get(), nullptr, 4, atoms);
+    EXPECT_EQ("$1 $s:1-x s:#12 s:a ;", describe(contents(b.get())));
+    binbuf_insert(b.get(), nullptr, 0, atoms);
+    EXPECT_EQ(5, binbuf_count(b.get()));
+}
+
+TEST_F(Binbuf, InsertOfTooManyAtomsKeepsTheFirst4096)
+{
+    ConsoleCapture console;
+    BinbufPtr b(binbuf_new());
+    std::vector<t_atom> atoms;
+    for (int i = 0; i < 5000; i++) atoms.push_back(num(i));
+    binbuf_insert(b.get(), nullptr, 5000, atoms.data());
+    EXPECT_EQ(1u, console.count("message too long"));
+    std::vector<t_atom> kept = contents(b.get());
+    ASSERT_EQ(4097u, kept.size());
+    EXPECT_EQ(4095, kept[4095].a_w.w_long);
+    EXPECT_EQ(atomtype_semi, kept[4096].a_type);
+}
+
+TEST_F(Binbuf, VinsertBuildsAtomsFromLetters)
+{
+    BinbufPtr b(binbuf_new());
+    binbuf_vinsert(b.get(), "slfxo", gensym("m"), t_atom_long{0x100000005}, 0.1,
+                   static_cast<void *>(nullptr));
+    std::vector<t_atom> atoms = contents(b.get());
+    ASSERT_EQ(5u, atoms.size());
+    EXPECT_EQ("s:m", describe(atoms[0]));
+    EXPECT_EQ(5, atoms[1].a_w.w_long);
+    EXPECT_EQ(static_cast<double>(0.1f), atoms[2].a_w.w_float);
+    EXPECT_EQ(atomtype_obj, atoms[3].a_type);
+}
+
+TEST_F(Binbuf, DeleteRemovesARangeByPosition)
+{
+    struct Case { int from; int to; const char *want; };
+    const Case cases[] = {
+        {0, 1, "s:b ; i:3 i:4"},
+        {1, 3, "s:a i:3 i:4"},
+        {0, 5, ""},
+        {2, 2, "s:a s:b ; i:3 i:4"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.want);
+        BinbufPtr b = parsed("a b; 3 4");
+        // Positions of atoms c.from and c.to, walked as the iterator reports them.
+        t_atom_long t = 0, v = 0, fromt = 0, fromv = 0, tot = 0, tov = 0;
+        t_atom a;
+        for (int i = 0; i <= 5; i++) {
+            if (i == c.from) fromt = t, fromv = v;
+            if (i == c.to) tot = t, tov = v;
+            if (i < 5) binbuf_getatom(b.get(), &t, &v, &a);
+        }
+        ASSERT_EQ(ZOL_ERR_NONE, binbuf_delete(b.get(), fromt, tot, fromv, tov));
+        EXPECT_EQ(c.want, describe(contents(b.get())));
+        EXPECT_GE(b->b_size, 8);
+        EXPECT_EQ(0, b->b_valueoffset % 8);
+    }
+}
+
+TEST_F(Binbuf, DeleteRefusesPositionsThatDisagree)
+{
+    BinbufPtr b = parsed("a b; 3");
+    EXPECT_EQ(ZOL_ERR_INVALID_PTR, binbuf_delete(b.get(), 0, 1, 0, 16));
+    EXPECT_EQ(ZOL_ERR_INVALID_PTR, binbuf_delete(b.get(), 0, 9, 0, 8));
+    EXPECT_EQ(ZOL_ERR_INVALID_PTR, binbuf_delete(b.get(), 2, 1, 0, 0));
+    EXPECT_EQ(ZOL_ERR_INVALID_PTR, binbuf_delete(b.get(), 0, 1, 0, 4));
+    EXPECT_EQ("s:a s:b ; i:3", describe(contents(b.get())));
+}
+
+TEST_F(Binbuf, AddtextKeepsSeparatorsAsSymbols)
+{
+    BinbufPtr b(binbuf_new());
+    std::string text = "a, b; c";
+    char *p = text.data();
+    EXPECT_EQ(0, binbuf_addtext(b.get(), &p, static_cast<t_atom_long>(text.size())));
+    EXPECT_EQ("s:a s:, s:b s:; s:c", describe(contents(b.get())));
+}
+
+TEST_F(Binbuf, EvalReachesEveryBoundReceiver)
+{
+    bind("x");
+    bind("y");
+    BinbufPtr b = parsed("x 1 2; y 3; x foo bar, 5");
+    binbuf_eval(b.get(), 0, nullptr, nullptr);
+    const std::vector<std::string> want = {"x: list i:1 i:2", "y: int 3", "x: foo s:bar",
+                                           "x: int 5"};
+    EXPECT_EQ(want, heard);
+}
+
+TEST_F(Binbuf, EvalGoesOnAfterAMissingReceiver)
+{
+    ConsoleCapture console;
+    bind("y");
+    BinbufPtr b = parsed("nobody_here 1 2; y 3");
+    binbuf_eval(b.get(), 0, nullptr, nullptr);
+    EXPECT_EQ(1u, console.count("nobody_here: no such object"));
+    EXPECT_EQ(std::vector<std::string>{"y: int 3"}, heard);
+}
+
+TEST_F(Binbuf, EvalSubstitutesArguments)
+{
+    ConsoleCapture console;
+    bind("x");
+    BinbufPtr b = parsed("x $1 $2 $0-a $3");
+    t_atom args[] = {num(7), sym("seven")};
+    binbuf_eval(b.get(), 2, args, nullptr);
+    ASSERT_EQ(1u, heard.size());
+    EXPECT_EQ(0u, heard[0].find("x: list i:7 s:seven s:"));
+    EXPECT_NE(std::string::npos, heard[0].find("-a i:0"));
+    heard.clear();
+    binbuf_eval(b.get(), 0, nullptr, nullptr);
+    EXPECT_EQ(0u, heard[0].find("x: list i:0 i:0 s:"));
+}
+
+TEST_F(Binbuf, EvalSerialMakesDollarZeroUnique)
+{
+    bind("x");
+    BinbufPtr b = parsed("x $0-a");
+    binbuf_eval(b.get(), 0, nullptr, nullptr);
+    binbuf_eval(b.get(), 0, nullptr, nullptr);
+    ASSERT_EQ(2u, heard.size());
+    EXPECT_NE(heard[0], heard[1]);
+}
+
+TEST_F(Binbuf, EvalReportsBadMessagesAndGoesOn)
+{
+    struct Case { const char *text; const char *error; std::vector<std::string> want; };
+    const std::vector<Case> cases = {
+        {"5 1; y 2", "5: not a symbol", {"y: int 2"}},
+        {"$1 1; y 2", "$1: argument out of range", {"y: int 2"}},
+        {"x $9; y 2", "\"$\" variable out of range", {"x: $9 ", "y: int 2"}},
+        {"x $1-z; y 2", "\"$\" variable out of range", {"x: 1-z ", "y: int 2"}},
+        {"x; y 2", "", {"y: int 2"}},
+    };
+    bind("x");
+    bind("y");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        ConsoleCapture console;
+        heard.clear();
+        BinbufPtr b = parsed(c.text);
+        binbuf_make(b.get(), 0, nullptr, nullptr);
+        if (c.error[0]) {
+            EXPECT_EQ(1u, console.count(c.error));
+        }
+        EXPECT_EQ(c.want, heard);
+    }
+}
+
+TEST_F(Binbuf, EvalWithAGivenReceiverStartsThere)
+{
+    Recorder *x = bind("x");
+    bind("y");
+    BinbufPtr b = parsed("set 1, 2; y 3");
+    binbuf_eval(b.get(), 0, nullptr, x);
+    const std::vector<std::string> want = {"x: set i:1", "x: int 2", "y: int 3"};
+    EXPECT_EQ(want, heard);
+}
+
+TEST_F(Binbuf, DollarSymbolTextIsBounded)
+{
+    std::string rest(3000, 'r');
+    t_symbol *name = gensym(("1" + rest).c_str());
+    t_atom args[] = {num(0), sym("head")};
+    t_symbol *joined = dollsym_substitute(name, 2, args);
+    ASSERT_NE(nullptr, joined);
+    EXPECT_EQ(1023u, std::strlen(joined->s_name));
+    EXPECT_EQ(0, std::strncmp(joined->s_name, "headrrr", 7));
+    EXPECT_EQ(nullptr, dollsym_substitute(gensym("5x"), 2, args));
+    EXPECT_EQ(nullptr, dollsym_substitute(gensym("1x"), 0, args));
+}
+
+TEST_F(Binbuf, ArgpadFillsTenAtoms)
+{
+    t_atom out[10];
+    t_atom args[] = {num(4), sym("s")};
+    int32_t count = 0;
+    EXPECT_EQ(out + 10, argpad(2, args, &count, out));
+    EXPECT_EQ(10, count);
+    EXPECT_EQ("i:4 s:s i:0 i:0 i:0 i:0 i:0 i:0 i:0",
+              describe(std::vector<t_atom>(out + 1, out + 10)));
+    t_atom again[10];
+    argpad(0, nullptr, &count, again);
+    EXPECT_EQ(out[0].a_w.w_long + 1, again[0].a_w.w_long);
+}
+
+TEST_F(Binbuf, SubstituteArgumentTable)
+{
+    struct Case { t_atom in; char marker; int32_t keep; const char *want; int32_t changed; };
+    t_atom dollar;
+    dollar.a_type = atomtype_dollar;
+    dollar.a_w.w_long = 1;
+    t_atom far = dollar;
+    far.a_w.w_long = 7;
+    const Case cases[] = {
+        {sym("#1"), '#', 0, "i:5", 1},
+        {sym("#2-y"), '#', 0, "s:x-y", 1},
+        {sym("#3"), '#', 0, "i:0", 1},
+        {sym("#3"), '#', 1, "s:#3", 0},
+        {sym("#3-q"), '#', 0, "s:0-q", 1},
+        {sym("#3-q"), '#', 1, "s:#3-q", 0},
+        {sym("plain"), '#', 0, "s:plain", 0},
+        {dollar, '$', 0, "i:5", 1},
+        {far, '$', 1, "s:#7", 1},
+        {dollar, '#', 0, "$1", 0},
+    };
+    t_atom args[] = {num(0), num(5), sym("x")};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.want);
+        t_atom a = c.in;
+        EXPECT_EQ(c.changed, atom_substituteargument(&a, 3, args, c.marker, c.keep, 0));
+        EXPECT_EQ(c.want, describe(a));
+    }
+}

@@ -1,0 +1,162 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The message text writer: numbers, float noise, escapes and quotes of symbols, separators and
+   placeholders; and that what it writes reads back as the same atoms. */
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "kernel/data/binbuf_internal.h"
+#include "kernel/data/binbuf_support.h"
+#include "kernel/data/textutil_internal.h"
+
+namespace {
+
+t_atom special(int16_t tag, t_atom_long value = 0)
+{
+    t_atom a;
+    a.a_type = tag;
+    a.a_w.w_long = value;
+    return a;
+}
+
+t_atom dollsym(const char *name)
+{
+    t_atom a;
+    a.a_type = atomtype_dollsym;
+    a.a_w.w_sym = gensym(name);
+    return a;
+}
+
+std::string write(const std::vector<t_atom> &atoms, int32_t flags = 0)
+{
+    HandlePtr h(sysmem_newhandle(0));
+    t_ptr_size size = 0;
+    if (textwriter_tohandle(static_cast<int32_t>(atoms.size()), atoms.data(), flags, h.get(),
+                            &size) != 0)
+        return "<failed>";
+    return std::string(*h, size);
+}
+
+}  // namespace
+
+TEST(TextWriter, WritesEachKindOfAtom)
+{
+    struct Case { std::vector<t_atom> atoms; const char *want; };
+    const Case cases[] = {
+        {{num(42), num(-7), num(5000000000)}, "42 -7 5000000000"},
+        {{real(2.999999)}, "3."},
+        {{real(-2.999999)}, "-3."},
+        {{real(2.129998)}, "2.13"},
+        {{real(0.999999)}, "0.999999"},
+        {{real(5.0)}, "5."},
+        {{real(2.5)}, "2.5"},
+        {{real(3.140001)}, "3.14"},
+        {{real(2.100001)}, "2.1"},
+        {{real(2.000001)}, "2."},
+        {{real(2.129)}, "2.129"},
+        {{real(2.899999)}, "2.9"},
+        {{sym("a"), special(atomtype_comma), sym("b"), special(atomtype_semi), sym("c")},
+         "a, b;\r\nc"},
+        {{sym("a;b")}, "a\\;b"},
+        {{sym("a,b")}, "a\\,b"},
+        {{sym("$1")}, "\\$1"},
+        {{sym("$0")}, "$0"},
+        {{sym("a\\b")}, "a\\\\b"},
+        {{sym("say \"hi\"")}, "\"say \\\"hi\\\"\""},
+        {{sym("a b")}, "\"a b\""},
+        {{sym("a;b c")}, "\"a;b c\""},
+        {{sym("12")}, "\"12\""},
+        {{sym("-1.5")}, "\"-1.5\""},
+        {{sym("1.2.3")}, "1.2.3"},
+        {{sym("-")}, "-"},
+        {{sym("")}, "\"\""},
+        {{special(atomtype_dollar, 3)}, "$3"},
+        {{dollsym("1-x")}, "$1-x"},
+        {{special(99)}, "???"},
+        {{sym("x"), special(atomtype_semi)}, "x;\r\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.want);
+        EXPECT_EQ(c.want, write(c.atoms));
+    }
+}
+
+TEST(TextWriter, EscapeFlagsLeaveSeparatorsAlone)
+{
+    EXPECT_EQ("a\\,b\\;c", write({sym("a,b;c")}, 0));
+    EXPECT_EQ("a,b\\;c", write({sym("a,b;c")}, 1));
+    EXPECT_EQ("a\\,b;c", write({sym("a,b;c")}, 2));
+    EXPECT_EQ("a,b;c", write({sym("a,b;c")}, 3));
+}
+
+TEST(TextWriter, SymbolsReadBackAsThemselves)
+{
+    const char *names[] = {"a;b", "a,b", "$1", "$1-x", "a b", "12", "-3.5", "q\"uote",
+                           "back\\slash", "", "tab\there"};
+    for (const char *name : names) {
+        SCOPED_TRACE(name);
+        BinbufPtr b = parsed(write({sym(name)}));
+        std::vector<t_atom> back = contents(b.get());
+        ASSERT_EQ(1u, back.size());
+        EXPECT_EQ(describe(sym(name)), describe(back[0]));
+    }
+}
+
+TEST(TextWriter, BinbufTextRoundTrip)
+{
+    BinbufPtr b = parsed("a, b; c");
+    EXPECT_EQ("a, b;\r\nc", written(b.get()));
+    BinbufPtr empty(binbuf_new());
+    EXPECT_EQ("", written(empty.get()));
+}
+
+TEST(TextWriter, LongBinbufKeepsBlanksAcrossChunks)
+{
+    std::string text;
+    for (int i = 0; i < 1000; i++) text += (i % 7 == 6) ? "x, " : "w ";
+    BinbufPtr b = parsed(text);
+    BinbufPtr again = parsed(written(b.get()));
+    EXPECT_EQ(describe(contents(b.get())), describe(contents(again.get())));
+    EXPECT_EQ(std::string::npos, written(b.get()).find("  "));
+}
+
+TEST(TextWriter, RefusesMissingOutput)
+{
+    BinbufPtr b = parsed("a");
+    t_ptr_size size = 5;
+    EXPECT_EQ(1, binbuf_totext(b.get(), nullptr, &size));
+    EXPECT_EQ(0u, size);
+    HandlePtr h(sysmem_newhandle(0));
+    EXPECT_EQ(1, binbuf_totext(nullptr, h.get(), &size));
+}
+
+TEST(TextUtil, RoundNoiseRules)
+{
+    struct Case { const char *in; const char *out; int32_t carry; };
+    const Case cases[] = {
+        {"999999", "", 1},  {"199999", "2", 0},  {"129998", "13", 0}, {"1200", "1200", 0},
+        {"120003", "12", 0}, {"100003", "1", 0}, {"000003", "", 0},   {"123456", "123456", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.in);
+        char text[16];
+        std::snprintf(text, sizeof text, "%s", c.in);
+        EXPECT_EQ(c.carry, float_string_roundnoise(text));
+        EXPECT_STREQ(c.out, text);
+    }
+}
+
+TEST(TextUtil, EscapeIsBoundedByTheOutputSize)
+{
+    char out[6];
+    std::memset(out, 'z', sizeof out);
+    EXPECT_EQ(1, atom_string_escape(out, 5, ";;;;;;", 0));
+    EXPECT_STREQ("\\;\\;", out);
+    EXPECT_EQ('z', out[5]);
+    char quoted[5] = "1 2";
+    EXPECT_EQ(1, string_quote_if_needed(quoted, sizeof quoted));
+    EXPECT_STREQ("\"1 \"", quoted);
+}

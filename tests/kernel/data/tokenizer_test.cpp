@@ -1,0 +1,161 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The two tokenizers, read through binbuf_text and readatom: separators, quotes, escapes,
+   numbers (decimal, hex, floats) against symbols, placeholders, the token bound, and
+   atoms_fromtext's bound on the caller's array. */
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "kernel/data/binbuf_support.h"
+#include "support/console_capture.h"
+
+namespace {
+
+struct Case {
+    const char *text;
+    const char *current;  // atoms read by the current tokenizer
+    const char *classic;  // atoms read by the classic tokenizer
+};
+
+const Case cases[] = {
+    {"a, b; c", "s:a , s:b ; s:c", "s:a , s:b ; s:c"},
+    {"\"1 2\"", "s:1 2", "s:1 2"},
+    {"\"12\"", "s:12", "s:\"12\""},
+    {"\"\"", "s:", "s:\"\""},
+    {"0x1F", "i:31", "i:31"},
+    {"-0x1F", "s:-0x1F", "s:-0x1F"},
+    {"0x", "s:0x", "s:0x"},
+    {"1e5", "s:1e5", "s:1e5"},
+    {"1.2.3", "s:1.2.3", "s:1.2.3"},
+    {"-", "s:-", "s:-"},
+    {".", "s:.", "s:."},
+    {".5", "f:0.5", "f:0.5"},
+    {"5.", "f:5", "f:5"},
+    {"-12 7", "i:-12 i:7", "i:-12 i:7"},
+    {"$1", "$1", "$1"},
+    {"$0", "$0", "$0"},
+    {"$1-x", "$s:1-x", "$s:1-x"},
+    {"$12", "s:$12", "s:$12"},
+    {"\\$1", "s:$1", "s:$1"},
+    {"a\\;b", "s:a;b", "s:a;b"},
+    {"a\\ b", "s:a b", "s:a b"},
+    {"\"a;b\" c", "s:a;b s:c", "s:a ; s:b c"},
+    {"\t\r\n ", "", ""},
+    {"", "", ""},
+    {"x 1 2;\r\ny 3", "s:x i:1 i:2 ; s:y i:3", "s:x i:1 i:2 ; s:y i:3"},
+};
+
+std::string read_all(const char *text, bool classic)
+{
+    int32_t previous = readatom_setclassic(classic ? 1 : 0);
+    BinbufPtr b = parsed(text);
+    readatom_setclassic(previous);
+    return describe(contents(b.get()));
+}
+
+}  // namespace
+
+TEST(Tokenizer, CurrentAndClassicReadTheTable)
+{
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(c.current, read_all(c.text, false));
+        EXPECT_EQ(c.classic, read_all(c.text, true));
+    }
+}
+
+TEST(Tokenizer, SetClassicReturnsThePreviousFlag)
+{
+    EXPECT_EQ(0, readatom_setclassic(1));
+    EXPECT_EQ(1, readatom_setclassic(0));
+    EXPECT_EQ(0, readatom_setclassic(0));
+}
+
+TEST(Tokenizer, FlagsMakeSeparatorsPartOfWords)
+{
+    struct FlagCase { const char *text; int32_t flags; const char *want; };
+    const FlagCase flag_cases[] = {
+        {"a,b;c", 0, "s:a , s:b ; s:c"},
+        {"a,b;c", ZOL_READATOM_NOCOMMA, "s:a,b ; s:c"},
+        {"a,b;c", ZOL_READATOM_NOSEMI, "s:a , s:b;c"},
+        {"a,b;c", ZOL_READATOM_NOCOMMA | ZOL_READATOM_NOSEMI, "s:a,b;c"},
+    };
+    std::vector<char> token(ZOL_READATOM_TOKEN_SIZE);
+    for (const FlagCase &c : flag_cases) {
+        SCOPED_TRACE(c.text + std::to_string(c.flags));
+        std::string text = c.text;
+        char *p = text.data();
+        t_atom_long position = 0;
+        std::vector<t_atom> atoms;
+        t_atom a;
+        while (readatom_flags(token.data(), &p, &position,
+                              static_cast<t_atom_long>(text.size()), &a, c.flags)) {
+            atoms.push_back(a);
+        }
+        EXPECT_EQ(c.want, describe(atoms));
+    }
+}
+
+TEST(Tokenizer, LongWordIsCutAtTheTokenBound)
+{
+    std::string text(40000, 'w');
+    std::vector<char> token(ZOL_READATOM_TOKEN_SIZE);
+    char *p = text.data();
+    t_atom_long position = 0;
+    t_atom a;
+    ASSERT_EQ(1, readatom(token.data(), &p, &position, static_cast<t_atom_long>(text.size()), &a));
+    EXPECT_EQ(size_t{ZOL_READATOM_TOKEN_SIZE - 1}, std::strlen(a.a_w.w_sym->s_name));
+    ASSERT_EQ(1, readatom(token.data(), &p, &position, static_cast<t_atom_long>(text.size()), &a));
+    EXPECT_EQ(40000 - (ZOL_READATOM_TOKEN_SIZE - 1), std::strlen(a.a_w.w_sym->s_name));
+    EXPECT_EQ(0, readatom(token.data(), &p, &position, static_cast<t_atom_long>(text.size()), &a));
+}
+
+TEST(Tokenizer, AtomsFromTextFillsTheCallersArray)
+{
+    t_atom atoms[4];
+    int32_t ac = 4;
+    EXPECT_EQ(ZOL_ERR_NONE, atoms_fromtext("a 1 2.5", &ac, atoms));
+    EXPECT_EQ(3, ac);
+    EXPECT_EQ("s:a i:1 f:2.5", describe(std::vector<t_atom>(atoms, atoms + ac)));
+}
+
+TEST(Tokenizer, AtomsFromTextStopsAtTheEndOfTheArray)
+{
+    ConsoleCapture console;
+    // A guard atom after the room given must stay untouched.
+    t_atom atoms[3];
+    atom_setsym(&atoms[2], gensym("guard"));
+    int32_t ac = 2;
+    EXPECT_EQ(ZOL_ERR_GENERIC, atoms_fromtext("a b c d e", &ac, atoms));
+    EXPECT_EQ(2, ac);
+    EXPECT_EQ("s:a s:b", describe(std::vector<t_atom>(atoms, atoms + 2)));
+    EXPECT_EQ("s:guard", describe(atoms[2]));
+    EXPECT_EQ(1u, console.count("atoms_fromtext: more than 2 atoms"));
+}
+
+TEST(Tokenizer, AtomsFromTextRefusesBadArguments)
+{
+    t_atom atoms[2];
+    int32_t ac = 0;
+    int32_t room = 2;
+    EXPECT_EQ(ZOL_ERR_INVALID_PTR, atoms_fromtext("a", &ac, atoms));
+    EXPECT_EQ(ZOL_ERR_INVALID_PTR, atoms_fromtext(nullptr, &room, atoms));
+    EXPECT_EQ(ZOL_ERR_INVALID_PTR, atoms_fromtext("a", nullptr, atoms));
+    EXPECT_EQ(ZOL_ERR_INVALID_PTR, atoms_fromtext("a", &room, nullptr));
+}
+
+TEST(Tokenizer, ReadatomOutsideTheTextEnds)
+{
+    std::vector<char> token(ZOL_READATOM_TOKEN_SIZE);
+    std::string text = "abc";
+    char *p = text.data();
+    t_atom a;
+    for (t_atom_long start : {t_atom_long{-1}, t_atom_long{3}, t_atom_long{10}}) {
+        t_atom_long position = start;
+        EXPECT_EQ(0, readatom(token.data(), &p, &position, 3, &a));
+    }
+    t_atom_long position = 0;
+    EXPECT_EQ(0, readatom(token.data(), nullptr, &position, 3, &a));
+}

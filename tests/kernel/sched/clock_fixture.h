@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* A fixture for the clock and scheduler tests: a system-timer time the test chooses (it only
+   moves forward, as the scheduler's estimate never goes back), the settings as at start, an
+   empty global list, and a recorder for clock calls. */
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "kernel/sched/scheduler_internal.h"
+
+namespace clock_fixture {
+
+inline double fake_now = 0.0;
+inline double fake_time()
+{
+    return fake_now;
+}
+
+struct Call {
+    void *argument;
+    double time;  /* clock_getftime inside the call */
+};
+inline std::vector<Call> calls;
+
+inline void record(void *argument)
+{
+    calls.push_back({argument, clock_getftime(nullptr)});
+}
+
+class ClockTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        fake_now += 1.0e6;  // well past any estimate an earlier test left
+        base = fake_now;
+        systimer_settimesource(fake_time);
+        sched_resume();
+        sched_setpollthrottle(40, nullptr);
+        sched_setslop(25.0);
+        scheduler_emptylist(scheduler_global());
+        tick(base);  // logical time and tick start both at base
+        calls.clear();
+    }
+    void TearDown() override
+    {
+        sched_resume();
+        sched_setpollthrottle(40, nullptr);
+        sched_setslop(25.0);
+        scheduler_emptylist(scheduler_global());
+        systimer_settimesource(nullptr);
+        calls.clear();
+    }
+    static void tick(double time)
+    {
+        sched_tick(1, &time);
+    }
+    static t_clock *make(void *argument, t_scheduler *s = nullptr)
+    {
+        return clock_new_withscheduler(argument, reinterpret_cast<method>(record),
+                                       s ? s : scheduler_global());
+    }
+    double base = 0.0;
+};
+
+}  // namespace clock_fixture

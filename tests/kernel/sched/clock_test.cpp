@@ -1,0 +1,238 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Clocks on the global scheduler, driven by ticks at chosen times: ordering by time and offset,
+   the logical time a clock sees, delays measured in logical time, moving and unsetting, owners
+   whose free takes their clocks away, and clocks that hand their call to the main queue. */
+#include <memory>
+
+#include "kernel/object/class_internal.h"
+#include "kernel/sched/queue_fixture.h"
+#include "tests/kernel/sched/clock_fixture.h"
+#include "zol_eventcontext.h"
+
+namespace {
+
+using clock_fixture::calls;
+using clock_fixture::ClockTest;
+
+struct ObjectFree {
+    void operator()(void *x) const { object_free(x); }
+};
+using Clock = std::unique_ptr<t_clock, ObjectFree>;
+
+struct t_owner {
+    t_object ob;
+};
+
+t_class *owner_class()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("clocktest_owner", nullptr, nullptr, sizeof(t_owner), nullptr,
+                                  0);
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    return c;
+}
+
+TEST_F(ClockTest, OffsetOrdersClocksDueAtOneTime)
+{
+    struct Case { double offset; int runs_at; };
+    // Set in this order; two at 0.5 keep their set order, the one at 0 goes first.
+    const Case cases[] = {{0.5, 1}, {0.5, 2}, {0.0, 0}, {0.25, 1}};
+    const double at = base + 100.0;
+    std::vector<Clock> clocks;
+    std::vector<int> want(4);
+    // The expected order: by offset, ties in set order.
+    for (int i = 0; i < 4; ++i) {
+        int before = 0;
+        for (int j = 0; j < 4; ++j) {
+            if (cases[j].offset < cases[i].offset ||
+                (cases[j].offset == cases[i].offset && j < i)) {
+                ++before;
+            }
+        }
+        want[before] = i;
+    }
+    int tags[4] = {0, 1, 2, 3};
+    for (int i = 0; i < 4; ++i) {
+        clocks.emplace_back(make(&tags[i]));
+        clock_fset2(clocks.back().get(), at, cases[i].offset);
+    }
+    tick(at + 1.0);  // keys up to at + 0.5 are due; within the slop each sees its own time
+    ASSERT_EQ(4u, calls.size());
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(&tags[want[k]], calls[k].argument);
+        EXPECT_EQ(at, calls[k].time);  // the offset never shows in the time
+    }
+}
+
+TEST_F(ClockTest, ThreeClocksAtOneHundred)
+{
+    int a = 0, b = 0, c = 0;
+    Clock first(make(&a)), second(make(&b)), third(make(&c));
+    clock_fset2(first.get(), 100.0, 0.5);
+    clock_fset2(second.get(), 100.0, 0.5);
+    clock_fset2(third.get(), 100.0, 0.0);
+    tick(100.0);  // only the key 100 is due yet
+    ASSERT_EQ(1u, calls.size());
+    tick(101.0);
+    ASSERT_EQ(3u, calls.size());
+    EXPECT_EQ(&c, calls[0].argument);
+    EXPECT_EQ(&a, calls[1].argument);
+    EXPECT_EQ(&b, calls[2].argument);
+    for (const auto &call : calls) EXPECT_EQ(100.0, call.time);
+}
+
+TEST_F(ClockTest, SettingAgainMovesTheClock)
+{
+    int tag = 0;
+    Clock c(make(&tag));
+    clock_fset(c.get(), base + 10.0);
+    clock_fset(c.get(), base + 30.0);
+    tick(base + 20.0);
+    EXPECT_TRUE(calls.empty());
+    tick(base + 30.0);
+    ASSERT_EQ(1u, calls.size());
+    EXPECT_EQ(base + 30.0, calls[0].time);
+    tick(base + 40.0);
+    EXPECT_EQ(1u, calls.size());
+}
+
+TEST_F(ClockTest, UnsetClockNeverRuns)
+{
+    int tag = 0;
+    Clock c(make(&tag));
+    clock_set(c.get(), static_cast<int32_t>(base) + 5);
+    clock_unset(c.get());
+    clock_unset(c.get());  // a second unset is harmless
+    tick(base + 10.0);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(-1.0, scheduler_nexttime(scheduler_global()));
+}
+
+void repeat_every_ten(void *argument)
+{
+    clock_fixture::record(argument);
+    clock_delay(static_cast<t_clock *>(argument), 10);
+}
+
+TEST_F(ClockTest, DelayInsideTheCallRepeatsInLogicalTime)
+{
+    t_clock *c = clock_new_withscheduler(nullptr, reinterpret_cast<method>(repeat_every_ten),
+                                         scheduler_global());
+    Clock owner(c);
+    c->argument = c;  // the callback re-sets its own clock
+    clock_fset(c, base + 10.0);
+    // Ticks come late by different amounts, all within the slop.
+    const double ticks[] = {base + 13.0, base + 24.0, base + 31.0, base + 47.0};
+    for (double t : ticks) {
+        clock_fixture::fake_now = t;
+        tick(t);
+    }
+    ASSERT_EQ(4u, calls.size());
+    for (size_t i = 0; i < calls.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(base + 10.0 * static_cast<double>(i + 1), calls[i].time);
+    }
+}
+
+TEST_F(ClockTest, DelayFromOutsideATick)
+{
+    struct Case { int32_t delay; bool runs_next_tick; };
+    const Case cases[] = {{-5, true}, {0, true}, {5, false}, {1000, false}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.delay);
+        calls.clear();
+        int tag = 0;
+        Clock c(make(&tag));
+        clock_delay(c.get(), k.delay);
+        tick(clock_fixture::fake_now);  // the next tick, at the same time
+        EXPECT_EQ(k.runs_next_tick, calls.size() == 1);
+    }
+}
+
+TEST_F(ClockTest, TimeOutsideATickMovesInSteps)
+{
+    double first = clock_getftime(nullptr);
+    clock_fixture::fake_now += 0.9;
+    double second = 0.0;
+    clock_getftime(&second);
+    EXPECT_EQ(first, second);
+    clock_fixture::fake_now += 5.0;
+    EXPECT_GT(clock_getftime(nullptr), second);
+    clock_fixture::fake_now -= 3.0;  // a timer going back never takes the time back
+    EXPECT_GE(clock_getftime_nocache(nullptr), second + 5.0);
+}
+
+TEST_F(ClockTest, FreeingTheOwnerTakesItsClockOff)
+{
+    auto *owner = static_cast<t_owner *>(object_alloc(owner_class()));
+    ASSERT_NE(nullptr, owner);
+    Clock c(clock_new(owner, reinterpret_cast<method>(clock_fixture::record)));
+    clock_fset(c.get(), base + 10.0);
+    EXPECT_EQ(base + 10.0, scheduler_nexttime(scheduler_global()));
+    object_free(owner);
+    EXPECT_EQ(-1.0, scheduler_nexttime(scheduler_global()));
+    tick(base + 20.0);
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(ClockTest, ClockCallRunsInAClockContext)
+{
+    static int32_t kind_seen = -1;
+    static t_ptr_int value_seen = 0;
+    int tag = 0;
+    auto probe = [](void *) {
+        t_eventcontext *context = eventcontext_get();
+        kind_seen = context ? context->kind : -1;
+        value_seen = context ? context->value : 0;
+    };
+    void (*function)(void *) = probe;
+    Clock c(clock_new_withscheduler(&tag, reinterpret_cast<method>(function),
+                                    scheduler_global()));
+    clock_fset(c.get(), base + 1.0);
+    tick(base + 1.0);
+    EXPECT_EQ(ZOL_EVENT_SCHEDULER, kind_seen);
+    EXPECT_EQ(reinterpret_cast<t_ptr_int>(&tag), value_seen);
+}
+
+class QueuedClockTest : public queue_fixture::QueueTest {};
+
+TEST_F(QueuedClockTest, QueuedClockRunsOnTheNextQueuePass)
+{
+    clock_fixture::calls.clear();
+    int tag = 0;
+    double now = clock_fixture::fake_now;  // no later than any later test starts
+    Clock c(clock_new_withscheduler(&tag, reinterpret_cast<method>(clock_fixture::record),
+                                    scheduler_global()));
+    clock_setqueued(c.get(), 1);
+    clock_fset(c.get(), now);
+    sched_tick(1, &now);
+    EXPECT_TRUE(clock_fixture::calls.empty());
+    queue_fixture::drain();
+    ASSERT_EQ(1u, clock_fixture::calls.size());
+    EXPECT_EQ(&tag, clock_fixture::calls[0].argument);
+    clock_fset(c.get(), now + 1.0);  // unsetting a set clock also drops its queued call
+    clock_unset(c.get());
+    queue_fixture::drain();
+    EXPECT_EQ(1u, clock_fixture::calls.size());
+    clock_fixture::calls.clear();
+}
+
+TEST_F(ClockTest, BadArgumentsAreIgnored)
+{
+    clock_fset(nullptr, 1.0);
+    clock_delay(nullptr, 1);
+    clock_unset(nullptr);
+    int not_a_clock[16] = {};
+    clock_fset(reinterpret_cast<t_clock *>(not_a_clock), base + 1.0);
+    Clock orphan(clock_new_withscheduler(nullptr, reinterpret_cast<method>(clock_fixture::record),
+                                         nullptr));
+    ASSERT_NE(nullptr, orphan);
+    clock_fset(orphan.get(), base + 1.0);  // no scheduler: cannot be set
+    tick(base + 2.0);
+    EXPECT_TRUE(calls.empty());
+}
+
+}  // namespace

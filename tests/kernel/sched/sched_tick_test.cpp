@@ -1,0 +1,238 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The scheduler tick at chosen times: the slop rule for late clocks, the poll throttle spreading
+   due clocks over ticks, suspension and resumption, a tick kept out by another thread holding
+   the global critical region, the takeover record and the quit step towards the audio engine. */
+#include <future>
+#include <memory>
+#include <thread>
+
+#include "kernel/object/class_internal.h"
+#include "support/console_capture.h"
+#include "tests/kernel/sched/clock_fixture.h"
+
+namespace {
+
+using clock_fixture::calls;
+using clock_fixture::ClockTest;
+
+struct ObjectFree {
+    void operator()(void *x) const { object_free(x); }
+};
+using Clock = std::unique_ptr<t_clock, ObjectFree>;
+
+TEST_F(ClockTest, SlopDecidesTheTimeALateClockSees)
+{
+    struct Case { double slop; double late; bool sees_own_time; };
+    const Case cases[] = {
+        {25.0, 10.0, true}, {25.0, 40.0, false}, {25.0, 24.5, true}, {25.0, 25.0, false},
+        {50.0, 40.0, true}, {0.0, 0.0, false}, {0.0, 0.5, false}, {25.0, 0.0, true},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(testing::Message() << "slop " << k.slop << " late " << k.late);
+        calls.clear();
+        sched_setslop(k.slop);
+        double set_for = clock_fixture::fake_now += 100.0;
+        int tag = 0;
+        Clock c(make(&tag));
+        clock_fset(c.get(), set_for);
+        tick(set_for + k.late);
+        ASSERT_EQ(1u, calls.size());
+        EXPECT_EQ(k.sees_own_time ? set_for : set_for + k.late, calls[0].time);
+        EXPECT_EQ(set_for + k.late, scheduler_global()->time);  // the tick ends at its time
+    }
+    EXPECT_EQ(cases[std::size(cases) - 1].slop, sched_getslop());
+}
+
+TEST_F(ClockTest, ThrottleSpreadsDueClocksOverTicks)
+{
+    const int32_t throttles[] = {1, 2, 3, 5, 40};
+    constexpr int due = 5;
+    for (int32_t throttle : throttles) {
+        SCOPED_TRACE(throttle);
+        calls.clear();
+        sched_setpollthrottle(throttle, nullptr);
+        int tags[due];
+        std::vector<Clock> clocks;
+        double at = clock_fixture::fake_now += 100.0;
+        for (int i = due - 1; i >= 0; --i) {  // set in reverse: keys decide the order
+            clocks.emplace_back(make(&tags[i]));
+            clock_fset(clocks.back().get(), at + i);
+        }
+        size_t expected = 0;
+        while (expected < due) {
+            expected += std::min<size_t>(static_cast<size_t>(throttle), due - expected);
+            tick(at + 10.0);
+            EXPECT_EQ(expected, calls.size());
+        }
+        for (int i = 0; i < due; ++i) EXPECT_EQ(&tags[i], calls[static_cast<size_t>(i)].argument);
+    }
+}
+
+TEST_F(ClockTest, PollThrottleSettings)
+{
+    int32_t old_value = 0;
+    EXPECT_EQ(40, sched_setpollthrottle(-1, &old_value));
+    EXPECT_EQ(40, old_value);
+    EXPECT_EQ(40, sched_setpollthrottle(-1, nullptr));
+    EXPECT_EQ(7, sched_setpollthrottle(7, &old_value));
+    EXPECT_EQ(40, old_value);
+    EXPECT_EQ(7, sched_getpollthrottle());
+}
+
+TEST_F(ClockTest, HaltForgetsPendingClocksUntilResume)
+{
+    ConsoleCapture console;
+    int dropped_tag = 0, later_tag = 0;
+    Clock dropped(make(&dropped_tag)), later(make(&later_tag));
+    clock_fset(dropped.get(), base + 10.0);
+    sched_halt();
+    sched_halt();  // suspended once
+    EXPECT_NE(0, sched_suspended());
+    EXPECT_EQ(1u, console.count("Choose Resume to restart the scheduler."));
+    EXPECT_EQ(nullptr, dropped->list);  // nothing points into the emptied list
+    clock_fset(later.get(), base + 10.0);
+    tick(base + 20.0);  // suspended: forgets it too
+    EXPECT_EQ(nullptr, later->list);
+    sched_resume();
+    EXPECT_EQ(0, sched_suspended());
+    tick(base + 30.0);
+    EXPECT_TRUE(calls.empty());
+    clock_fset(later.get(), base + 40.0);
+    clock_unset(dropped.get());  // safe on a dropped clock
+    tick(base + 40.0);
+    ASSERT_EQ(1u, calls.size());
+    EXPECT_EQ(&later_tag, calls[0].argument);
+}
+
+TEST_F(ClockTest, SuspendedRunEmptiesItsList)
+{
+    t_scheduler *s = scheduler_new();
+    int tag = 0;
+    Clock c(make(&tag, s));
+    clock_fset(c.get(), 1.0);
+    sched_halt();
+    EXPECT_NE(0, scheduler_run(s, 5.0));
+    EXPECT_EQ(nullptr, c->list);
+    sched_resume();
+    EXPECT_EQ(1, scheduler_run(s, 5.0));
+    EXPECT_TRUE(calls.empty());
+    c.reset();
+    object_free(s);
+}
+
+TEST_F(ClockTest, TickWhileAnotherThreadHoldsTheGlobalRegionDoesNothing)
+{
+    int tag = 0;
+    Clock c(make(&tag));
+    clock_fset(c.get(), base + 5.0);
+    std::promise<void> held, release;
+    std::thread holder([&] {
+        critical_enter(nullptr);
+        held.set_value();
+        release.get_future().wait();
+        critical_exit(nullptr);
+    });
+    held.get_future().wait();
+    tick(base + 10.0);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(base, scheduler_global()->time);  // the skipped tick changed nothing
+    release.set_value();
+    holder.join();
+    tick(base + 10.0);
+    EXPECT_EQ(1u, calls.size());
+}
+
+TEST_F(ClockTest, InsideATickOnlyWhileOneRuns)
+{
+    static int32_t inside = -1;
+    auto probe = [](void *) { inside = sched_isinpoll(); };
+    void (*function)(void *) = probe;
+    Clock c(clock_new_withscheduler(nullptr, reinterpret_cast<method>(function),
+                                    scheduler_global()));
+    clock_fset(c.get(), base + 1.0);
+    EXPECT_EQ(0, sched_isinpoll());
+    tick(base + 1.0);
+    EXPECT_EQ(1, inside);
+    EXPECT_EQ(0, sched_isinpoll());
+}
+
+struct TakeoverRecord {
+    void (*tick)(void);
+    void (*set_takeover)(int32_t);
+    double time;
+    double samples_per_ms[4];
+    int32_t *engine_word;
+    void *unused;
+    char *overdrive;
+};
+
+TEST_F(ClockTest, TakeoverRecordIsBoundAndDrivesTheTick)
+{
+    auto *record = reinterpret_cast<TakeoverRecord *>(gensym("__takeover")->s_thing);
+    ASSERT_NE(nullptr, record);
+    EXPECT_EQ(1, reinterpret_cast<intptr_t>(gensym("##_initialenable_##")->s_thing));
+    EXPECT_NE(nullptr, gensym("sched_disablequeue")->s_thing);
+    EXPECT_EQ(44.1, record->samples_per_ms[0]);
+    EXPECT_EQ(0, *record->engine_word);
+
+    record->set_takeover(0);  // none yet: nothing
+    EXPECT_EQ(0, sched_gettakeover());
+    record->set_takeover(1);
+    double started = record->time;
+    EXPECT_EQ(clock_fixture::fake_now, started);
+    clock_fixture::fake_now += 50.0;
+    record->set_takeover(1);  // twice is once
+    EXPECT_EQ(started, record->time);
+    EXPECT_EQ(1, sched_gettakeover());
+
+    int tag = 0;
+    Clock c(make(&tag));
+    clock_fset(c.get(), base + 5.0);
+    record->time = base + 5.0;
+    record->tick();  // overdrive off: nothing
+    EXPECT_TRUE(calls.empty());
+    *record->overdrive = 1;
+    std::async(std::launch::async, [&] { record->tick(); }).get();  // the engine's thread
+    sched_setoverdrive(0);
+    EXPECT_EQ(1u, calls.size());
+    record->set_takeover(0);
+    EXPECT_EQ(0, sched_gettakeover());
+}
+
+struct t_engine {
+    t_object ob;
+    t_atom_long dspstate;
+    int32_t calls;
+};
+
+void engine_dspstate(t_engine *x, t_symbol *, int32_t ac, t_atom *av)
+{
+    ++x->calls;
+    x->dspstate = ac > 0 ? atom_getlong(av) : -1;
+}
+
+TEST(SchedShutdown, TurnsTheAudioEngineOffOnlyWhenBound)
+{
+    static t_class *engine_class = [] {
+        t_class *c = class_new("schedtest_engine", nullptr, nullptr, sizeof(t_engine), nullptr,
+                               0);
+        class_addmethod(c, reinterpret_cast<method>(engine_dspstate), "attr_dspstate",
+                        ZOL_ARG_GIMME, 0);
+        class_register(gensym("nobox"), c);
+        return c;
+    }();
+    t_symbol *dsp = gensym("dsp");
+    t_object *saved = dsp->s_thing;
+    dsp->s_thing = nullptr;
+    sched_shutdown();  // nothing bound: nothing asked
+    auto *engine = static_cast<t_engine *>(object_alloc(engine_class));
+    engine->dspstate = 1;
+    dsp->s_thing = &engine->ob;
+    sched_shutdown();
+    EXPECT_EQ(1, engine->calls);
+    EXPECT_EQ(0, engine->dspstate);
+    dsp->s_thing = saved;
+    object_free(engine);
+}
+
+}  // namespace
