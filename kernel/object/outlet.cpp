@@ -20,6 +20,7 @@
 #include "kernel/object/inlet_internal.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/sendstate_internal.h"
+#include "kernel/sched/critical_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "zol_post.h"
 #include "zol_systhread.h"
@@ -100,15 +101,6 @@ t_outlet *make(void *owner, t_symbol *type)
     x->type = type;
     return x;
 }
-
-// A region held for one scope: connections change only while no tick runs.
-class CriticalScope {
-public:
-    CriticalScope() { critical_enter(nullptr); }
-    ~CriticalScope() { critical_exit(nullptr); }
-    CriticalScope(const CriticalScope &) = delete;
-    CriticalScope &operator=(const CriticalScope &) = delete;
-};
 
 t_dll *find_node(t_outlet *x, void *receiver)
 {

@@ -11,6 +11,7 @@
 #include "kernel/object/class_internal.h"
 #include "kernel/object/method_cast.h"
 #include "kernel/object/obex_internal.h"
+#include "kernel/sched/critical_internal.h"
 #include "kernel/sched/scheduler_internal.h"
 #include "zol_eventcontext.h"
 
@@ -18,14 +19,6 @@ namespace {
 
 t_class *clock_class = nullptr;  // made on the first clock, on the main thread at start
 std::once_flag class_made;
-
-struct ListGuard {
-    explicit ListGuard(t_critical lock) : lock(lock) { critical_enter(lock); }
-    ~ListGuard() { critical_exit(lock); }
-    ListGuard(const ListGuard &) = delete;
-    ListGuard &operator=(const ListGuard &) = delete;
-    t_critical lock;
-};
 
 void clock_destroy(t_clock *c)
 {
@@ -116,7 +109,7 @@ void clock_insert(t_clock *c, double time, double offset) noexcept
     if (!c || !c->scheduler) return;
     t_scheduler *root = scheduler_root(c->scheduler);
     double key = time + offset;
-    ListGuard guard(root->list_lock);
+    CriticalScope guard(root->list_lock);
     if (c->list) clock_remove(c);
     t_clock **at = &root->clocks;
     while (*at && (*at)->key <= key) at = &(*at)->link;  // among equal keys the newest runs last
@@ -163,7 +156,7 @@ void clock_unset(t_clock *c) noexcept
 {
     if (!is_clock(c) || !c->scheduler) return;
     // The list lock is the root's of the moment; chaining changes move clocks under it too.
-    ListGuard guard(scheduler_root(c->scheduler)->list_lock);
+    CriticalScope guard(scheduler_root(c->scheduler)->list_lock);
     if (c->list) clock_remove(c);
 }
 

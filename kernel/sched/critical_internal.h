@@ -10,3 +10,18 @@
 
 /* The pthread mutex behind a region; the global region's for null or -1. */
 ZOL_INTERNAL pthread_mutex_t *critical_native(t_critical region) noexcept;
+
+/* Holds a critical region for one scope; the global region when none is named. */
+class CriticalScope {
+public:
+    explicit CriticalScope(t_critical region = nullptr) noexcept : region(region)
+    {
+        critical_enter(region);
+    }
+    ~CriticalScope() { critical_exit(region); }
+    CriticalScope(const CriticalScope &) = delete;
+    CriticalScope &operator=(const CriticalScope &) = delete;
+
+private:
+    t_critical region;
+};

@@ -25,14 +25,6 @@ t_systhread_key current_key = nullptr;
 std::atomic<int32_t> scheduler_total{0};  // counters: relaxed
 std::atomic<int32_t> chained_total{0};
 
-struct ListGuard {
-    explicit ListGuard(t_critical lock) : lock(lock) { critical_enter(lock); }
-    ~ListGuard() { critical_exit(lock); }
-    ListGuard(const ListGuard &) = delete;
-    ListGuard &operator=(const ListGuard &) = delete;
-    t_critical lock;
-};
-
 int32_t chained(t_scheduler *s)
 {
     return std::atomic_ref<int32_t>(s->chaintoglobal).load(std::memory_order_acquire);
@@ -80,7 +72,7 @@ void scheduler_destroy(t_scheduler *s)
     }
     {
         t_scheduler *root = scheduler_root(s);
-        ListGuard guard(root->list_lock);
+        CriticalScope guard(root->list_lock);
         unlink_all(root, s, nullptr);
     }
     critical_free(s->list_lock);
@@ -231,7 +223,7 @@ void scheduler_setaudioschedulertime(t_scheduler *s, double time) noexcept
 void scheduler_shift(t_scheduler *s, double milliseconds) noexcept
 {
     if (!s) return;
-    ListGuard guard(scheduler_root(s)->list_lock);
+    CriticalScope guard(scheduler_root(s)->list_lock);
     s->time += milliseconds;
     for (t_clock *c = s->clocks; c; c = c->link) {  // equal shifts keep the order
         c->key += milliseconds;
@@ -243,14 +235,14 @@ double scheduler_nexttime(t_scheduler *s) noexcept
 {
     t_scheduler *root = scheduler_root(s);
     if (!root) return -1.0;
-    ListGuard guard(root->list_lock);
+    CriticalScope guard(root->list_lock);
     return root->clocks ? root->clocks->key : -1.0;
 }
 
 void scheduler_emptylist(t_scheduler *root) noexcept
 {
     if (!root) return;
-    ListGuard guard(root->list_lock);
+    CriticalScope guard(root->list_lock);
     unlink_all(root, nullptr, nullptr);
 }
 
@@ -258,7 +250,7 @@ void scheduler_purgeowner(t_scheduler *s, t_object *x) noexcept
 {
     t_scheduler *root = scheduler_root(s);
     if (!root || !x) return;
-    ListGuard guard(root->list_lock);
+    CriticalScope guard(root->list_lock);
     unlink_all(root, s, x);
 }
 
@@ -282,7 +274,7 @@ void scheduler_setchaintoglobal(t_scheduler *s, t_atom_long value) noexcept
     int32_t flag = value ? 1 : 0;
     if (flag == chained(s)) return;
     t_scheduler *old_root = scheduler_root(s);
-    ListGuard guard(old_root->list_lock);
+    CriticalScope guard(old_root->list_lock);
     if (flag) chained_total.fetch_add(1, std::memory_order_relaxed);
     else chained_total.fetch_sub(1, std::memory_order_relaxed);
     std::atomic_ref<int32_t>(s->chaintoglobal).store(flag, std::memory_order_release);
@@ -297,7 +289,7 @@ t_clock *scheduler_popdue(t_scheduler *s, double until, method *function, void *
                           t_qelem **element) noexcept
 {
     t_scheduler *root = scheduler_root(s);
-    ListGuard guard(root->list_lock);
+    CriticalScope guard(root->list_lock);
     t_clock *c = root->clocks;
     if (!c || c->key > until) return nullptr;
     // A clock a little late sees its own time; a later one sees the time it runs at.

@@ -8,6 +8,7 @@
 #include <chrono>
 
 #include "kernel/object/method_cast.h"
+#include "kernel/sched/critical_internal.h"
 #include "kernel/sched/queue_internal.h"
 #include "zol_eventcontext.h"
 #include "zol_linklist.h"
@@ -47,13 +48,6 @@ double now_ms()
     return source ? source() : monotonic_ms();
 }
 
-struct ListGuard {
-    ListGuard() { critical_enter(list_lock); }
-    ~ListGuard() { critical_exit(list_lock); }
-    ListGuard(const ListGuard &) = delete;
-    ListGuard &operator=(const ListGuard &) = delete;
-};
-
 void *sysqelem_new(void *argument, method callback, void *extra1, void *extra2)
 {
     auto *x = static_cast<t_sysqelem *>(object_alloc(sysqelem_class));
@@ -69,7 +63,7 @@ void *sysqelem_set(t_sysqelem *x)
 {
     bool was_empty = false;
     {
-        ListGuard guard;
+        CriticalScope guard(list_lock);
         if (x->set) return nullptr;
         was_empty = linklist_getsize(list) == 0;
         x->set = 1;
@@ -82,7 +76,7 @@ void *sysqelem_set(t_sysqelem *x)
 // Answers whether the element was waiting.
 void *sysqelem_unset(t_sysqelem *x)
 {
-    ListGuard guard;
+    CriticalScope guard(list_lock);
     if (!x->set) return nullptr;
     linklist_chuckobject(list, x);
     x->set = 0;
@@ -128,7 +122,7 @@ void sysqelem_settimesource(double (*source)(void)) noexcept
 int32_t sysqelem_count(void) noexcept
 {
     if (!list) return 0;
-    ListGuard guard;
+    CriticalScope guard(list_lock);
     return static_cast<int32_t>(linklist_getsize(list));
 }
 
@@ -142,7 +136,7 @@ void sysqelem_service(void) noexcept
         for (int32_t i = 0; i < limit; ++i) {
             t_sysqelem *x;
             {
-                ListGuard guard;
+                CriticalScope guard(list_lock);
                 x = static_cast<t_sysqelem *>(linklist_getindex(list, 0));
             }
             if (!x) {

@@ -4,6 +4,8 @@
    empty global list, and a recorder for clock calls. */
 #pragma once
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -63,5 +65,12 @@ protected:
     }
     double base = 0.0;
 };
+
+// Kernel objects held by tests, freed when the holder goes.
+struct ObjectFree {
+    void operator()(void *x) const { object_free(x); }
+};
+using Clock = std::unique_ptr<t_clock, ObjectFree>;
+using Scheduler = std::unique_ptr<t_scheduler, ObjectFree>;
 
 }  // namespace clock_fixture

@@ -14,10 +14,7 @@ namespace {
 using clock_fixture::calls;
 using clock_fixture::ClockTest;
 
-struct ObjectFree {
-    void operator()(void *x) const { object_free(x); }
-};
-using Clock = std::unique_ptr<t_clock, ObjectFree>;
+using clock_fixture::Clock;
 
 struct t_owner {
     t_object ob;

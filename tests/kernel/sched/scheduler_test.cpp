@@ -15,11 +15,8 @@ namespace {
 using clock_fixture::calls;
 using clock_fixture::ClockTest;
 
-struct ObjectFree {
-    void operator()(void *x) const { object_free(x); }
-};
-using Clock = std::unique_ptr<t_clock, ObjectFree>;
-using Scheduler = std::unique_ptr<t_scheduler, ObjectFree>;
+using clock_fixture::Clock;
+using clock_fixture::Scheduler;
 
 struct t_plain {
     t_object ob;
