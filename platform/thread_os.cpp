@@ -173,6 +173,13 @@ double os_monotonic_ms(void) noexcept
     return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
+int64_t os_realtime_ms(void) noexcept
+{
+    struct timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
 int32_t os_key_create(pthread_key_t *out_key) noexcept
 {
     if (!out_key) return EINVAL;

@@ -45,6 +45,8 @@ ZOL_INTERNAL void os_thread_yield(void) ZOL_NOEXCEPT;
 
 /* Milliseconds on the monotonic clock, from an arbitrary origin. */
 ZOL_INTERNAL double os_monotonic_ms(void) ZOL_NOEXCEPT;
+/* Milliseconds since 1 January 1970 UTC on the system's calendar clock. */
+ZOL_INTERNAL int64_t os_realtime_ms(void) ZOL_NOEXCEPT;
 
 /* Thread-local keys without destructors. 0 or the system's error code. */
 ZOL_INTERNAL int32_t os_key_create(pthread_key_t *out_key) ZOL_NOEXCEPT;
@@ -86,6 +88,8 @@ ZOL_INTERNAL int32_t os_sem_unlink(const char *name) ZOL_NOEXCEPT;
 /* Cancellation points (thread_os_wait.c). A cancelled thread leaves through these. */
 /* Sleeps; a signal handled meanwhile ends the sleep early. */
 ZOL_INTERNAL void os_thread_sleep(int32_t milliseconds) ZOL_NOEXCEPT;
+/* Sleeps until the monotonic clock (os_monotonic_ms) reaches deadline_ms; at once when it has. */
+ZOL_INTERNAL void os_thread_sleepuntil(double deadline_ms) ZOL_NOEXCEPT;
 /* 0 with the thread's result in *out_result (PTHREAD_CANCELED for a cancelled thread), or the
    system's error code. */
 ZOL_INTERNAL int32_t os_thread_join(pthread_t handle, void **out_result) ZOL_NOEXCEPT;

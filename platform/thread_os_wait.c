@@ -20,6 +20,18 @@ void os_thread_sleep(int32_t milliseconds)
     clock_nanosleep(CLOCK_MONOTONIC, 0, &duration, NULL);
 }
 
+void os_thread_sleepuntil(double deadline_ms)
+{
+    if (deadline_ms <= 0.0) return;
+    double whole_seconds = (double)(int64_t)(deadline_ms / 1000.0);
+    struct timespec deadline;
+    deadline.tv_sec = (time_t)whole_seconds;
+    deadline.tv_nsec = (long)((deadline_ms - whole_seconds * 1000.0) * 1e6);
+    if (deadline.tv_nsec >= 1000000000L) deadline.tv_nsec = 999999999L;
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, NULL) == EINTR) {
+    }
+}
+
 int32_t os_thread_join(pthread_t handle, void **out_result)
 {
     void *result = NULL;

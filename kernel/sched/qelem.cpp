@@ -35,7 +35,7 @@ t_qelem *tail = nullptr;
 std::atomic<int32_t> throttle{100};          // lone values: relaxed
 std::atomic<int32_t> disabled{0};
 std::atomic<bool> in_pass{false};
-std::atomic<t_sched_wakehook> wake_hooks[2];  // acquire: the hook's own state is set before
+std::atomic<t_sched_wakehook> wake_hooks[3];  // acquire: the hook's own state is set before
 std::atomic<int32_t (*)(void)> halt_check{nullptr};
 std::atomic<void (*)(void)> halt_action{nullptr};
 std::once_flag setowner_bound;
@@ -249,13 +249,13 @@ int32_t sched_queue_disable(int32_t flag) noexcept
 
 void sched_setwakehook(int32_t which, t_sched_wakehook hook) noexcept
 {
-    if (which < SCHED_WAKE_QUEUE || which > SCHED_WAKE_SYSQELEM) return;
+    if (which < SCHED_WAKE_QUEUE || which > SCHED_WAKE_SCHEDULER) return;
     wake_hooks[which].store(hook, std::memory_order_release);
 }
 
 void sched_wake(int32_t which) noexcept
 {
-    if (which < SCHED_WAKE_QUEUE || which > SCHED_WAKE_SYSQELEM) return;
+    if (which < SCHED_WAKE_QUEUE || which > SCHED_WAKE_SCHEDULER) return;
     if (t_sched_wakehook hook = wake_hooks[which].load(std::memory_order_acquire)) hook();
 }
 

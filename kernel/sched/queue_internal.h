@@ -27,8 +27,9 @@ ZOL_INTERNAL void sched_dequeue(void) ZOL_NOEXCEPT;
    The scheduler's start binds it to "sched_disablequeue". */
 ZOL_INTERNAL int32_t sched_queue_disable(int32_t flag) ZOL_NOEXCEPT;
 
-/* Which queue a wake-up of the main-thread pump is for. */
-enum { SCHED_WAKE_QUEUE = 0, SCHED_WAKE_SYSQELEM = 1 };
+/* Which pass a wake-up of the main-thread pump is for: a queue, or the scheduler tick (asked by
+   the system timer when a clock is due). */
+enum { SCHED_WAKE_QUEUE = 0, SCHED_WAKE_SYSQELEM = 1, SCHED_WAKE_SCHEDULER = 2 };
 typedef void (*t_sched_wakehook)(void);
 /* The pump's wake-ups, called from any thread with no queue lock held; null removes one. */
 ZOL_INTERNAL void sched_setwakehook(int32_t which, t_sched_wakehook hook) ZOL_NOEXCEPT;

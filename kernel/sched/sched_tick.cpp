@@ -13,6 +13,7 @@
 #include "kernel/sched/queue_internal.h"
 #include "kernel/sched/scheduler_internal.h"
 #include "kernel/sched/systhread_internal.h"
+#include "kernel/sched/systimer_internal.h"
 #include "zol_atom.h"
 #include "zol_post.h"
 #include "zol_systimer.h"
@@ -211,6 +212,7 @@ void sched_init(void) noexcept
 void sched_shutdown(void) noexcept
 {
     quitting.store(1, std::memory_order_relaxed);
+    systimer_stop();  // no tick runs on the timer thread from here on
     t_object *dsp = gensym("dsp")->s_thing;
     if (!dsp || object_isnogood(dsp)) return;  // no audio engine bound
     t_atom off;

@@ -1,26 +1,196 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The system timer's time, the high-resolution clock of the scheduler: the monotonic clock, or
-   a source a test installs so that estimates between ticks follow a chosen time. The timer
-   thread itself arrives with the main-thread pump. */
+/* The system timer and its time. The timer's time is the monotonic clock minus a base taken at
+   the first reading (or a source a test installs, so that estimates between ticks follow a
+   chosen time). The timer itself is one thread sleeping to absolute deadlines one interval
+   apart, so late wake-ups do not add up; each period it computes the tick time and, with
+   overdrive on, runs the global scheduler's tick on its own thread, or with overdrive off asks
+   the main-thread pump for a tick when the first clock is due. It only tries the clock list's
+   lock: a period that finds the list busy asks again one period later. A generation, raised at
+   every stop, tells a callback of an older thread from the current one. */
 #include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <pthread.h>
 
+#include "kernel/object/method_cast.h"
+#include "kernel/sched/critical_internal.h"
+#include "kernel/sched/queue_internal.h"
 #include "kernel/sched/scheduler_internal.h"
+#include "kernel/sched/systimer_internal.h"
 #include "platform/thread_os.h"
-#include "zol_systimer.h"
 
 namespace {
 
+constexpr double least_interval_ms = 1.0;
+constexpr double realign_tolerance_ms = 1.0;
+constexpr double longest_catch_up_ms = 100.0;  // deadlines further behind restart from now
+
 std::atomic<double (*)(void)> time_source{nullptr};  // acquire: installed before it is used
+std::atomic<double> time_base{0.0};        // ms of raw time; 0: not yet taken. Lone value: relaxed
+std::atomic<double> interval{0.0};         // ms; lone values, relaxed
+std::atomic<double> armed_interval{0.0};   // ms the running thread waits; 0: none
+std::atomic<double> tick_time{0.0};
+std::atomic<double> tick_offset{0.0};      // tick time = tick offset + the timer's time
+std::atomic<uint32_t> generation{0};       // release at stop, acquire in the callback
+std::atomic<int32_t> stopping{0};          // release at stop, acquire on the timer thread
+std::atomic<int32_t> started{0};
+
+// Main thread only: the running thread.
+pthread_t timer_thread;
+bool timer_running = false;
+
+double raw_time()
+{
+    return os_monotonic_ms();
+}
+
+double period_ms()
+{
+    double armed = std::trunc(armed_interval.load(std::memory_order_relaxed));
+    return armed < least_interval_ms ? least_interval_ms : armed;
+}
+
+void *timer_main(void *argument)
+{
+    uint32_t own_generation = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(argument));
+    double deadline = raw_time();
+    while (!stopping.load(std::memory_order_acquire)) {
+        deadline += period_ms();
+        os_thread_sleepuntil(deadline);
+        if (stopping.load(std::memory_order_acquire)) break;
+        systimer_callback(own_generation);
+        double now = raw_time();
+        if (deadline < now - longest_catch_up_ms) deadline = now;
+    }
+    return nullptr;
+}
+
+// The first clock's key of the global list, or -1 when none is pending or the list is busy.
+double try_nexttime()
+{
+    t_scheduler *global = scheduler_root(scheduler_global());
+    if (!global) return -1.0;
+    pthread_mutex_t *list_lock = critical_native(global->list_lock);
+    if (pthread_mutex_trylock(list_lock) != 0) return -1.0;
+    double key = global->clocks ? global->clocks->key : -1.0;
+    pthread_mutex_unlock(list_lock);
+    return key;
+}
+
+void notify_startiovector(void)
+{
+    systimer_realign(realign_tolerance_ms);
+}
 
 }  // namespace
 
 double systimer_gettime(void) noexcept
 {
     double (*source)(void) = time_source.load(std::memory_order_acquire);
-    return source ? source() : os_monotonic_ms();
+    if (source) return source();
+    double raw = raw_time();
+    double base = time_base.load(std::memory_order_relaxed);
+    if (base == 0.0 && time_base.compare_exchange_strong(base, raw, std::memory_order_relaxed)) {
+        base = raw;
+    }
+    return raw - base;
 }
 
 void systimer_settimesource(double (*now_ms)(void)) noexcept
 {
     time_source.store(now_ms, std::memory_order_release);
+}
+
+void systimer_settime(double time) noexcept
+{
+    tick_time.store(time, std::memory_order_relaxed);
+    time_base.store(raw_time() - time, std::memory_order_relaxed);
+}
+
+void systimer_realign(double tolerance) noexcept
+{
+    double takeover_time = sched_gettakeovertime();
+    if (std::fabs(systimer_gettime() - takeover_time) > tolerance) {
+        systimer_settime(takeover_time);
+    }
+}
+
+double systimer_getticktime(void) noexcept
+{
+    return tick_time.load(std::memory_order_relaxed);
+}
+
+void systimer_setinterval(double milliseconds) noexcept
+{
+    interval.store(milliseconds > least_interval_ms ? milliseconds : least_interval_ms,
+                   std::memory_order_relaxed);
+}
+
+double systimer_getinterval(void) noexcept
+{
+    return interval.load(std::memory_order_relaxed);
+}
+
+void systimer_callback(uint32_t own_generation) noexcept
+{
+    if (own_generation != generation.load(std::memory_order_acquire)) return;
+    double time = tick_offset.load(std::memory_order_relaxed) + systimer_gettime();
+    tick_time.store(time, std::memory_order_relaxed);
+    if (sched_getoverdrive()) {
+        sched_tick(0, &time);
+    } else {
+        double next = try_nexttime();
+        if (next >= 0.0 && next - time <= 0.0) sched_wake(SCHED_WAKE_SCHEDULER);
+    }
+    double wanted = interval.load(std::memory_order_relaxed);
+    if (wanted != armed_interval.load(std::memory_order_relaxed)) {
+        armed_interval.store(wanted, std::memory_order_relaxed);  // the next wait uses it
+    }
+}
+
+void systimer_arm(void) noexcept
+{
+    if (timer_running) return;
+    if (interval.load(std::memory_order_relaxed) == 0.0) systimer_setinterval(least_interval_ms);
+    armed_interval.store(interval.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    tick_offset.store(tick_time.load(std::memory_order_relaxed) - systimer_gettime(),
+                      std::memory_order_relaxed);
+    stopping.store(0, std::memory_order_release);
+    uint32_t current = generation.load(std::memory_order_relaxed);
+    void *argument = reinterpret_cast<void *>(static_cast<uintptr_t>(current));
+    if (os_thread_start(&timer_thread, timer_main, argument, 0) != 0) {
+        armed_interval.store(0.0, std::memory_order_relaxed);
+        return;
+    }
+    timer_running = true;
+}
+
+void systimer_start(void) noexcept
+{
+    if (started.load(std::memory_order_relaxed)) return;
+    gensym("systimer_notifystartiovector")->s_thing =
+        reinterpret_cast<t_object *>(as_method(notify_startiovector));
+    systimer_arm();
+    started.store(1, std::memory_order_relaxed);
+}
+
+void systimer_stop(void) noexcept
+{
+    started.store(0, std::memory_order_relaxed);
+    if (!timer_running) return;
+    generation.fetch_add(1, std::memory_order_release);
+    stopping.store(1, std::memory_order_release);
+    os_thread_join(timer_thread, nullptr);
+    timer_running = false;
+    armed_interval.store(0.0, std::memory_order_relaxed);
+}
+
+int32_t systimer_isarmed(void) noexcept
+{
+    return timer_running ? 1 : 0;
+}
+
+uint32_t systimer_generation(void) noexcept
+{
+    return generation.load(std::memory_order_acquire);
 }

@@ -13,6 +13,7 @@
 #include "zol_sched.h"
 #include "zol_clock.h"
 #include "zol_systimer.h"
+#include "zol_systime.h"
 #include "zol_path.h"
 #include "zol_object.h"
 #include "zol_oldclass.h"
@@ -36,5 +37,6 @@ int zol_c_headers_roundtrip(void)
     critical_enter(region);
     critical_exit(region);
     ok = ok && gensym("bang") == gensym("bang");
+    ok = ok && sizeof(t_sysdatetime) == 7 * sizeof(int32_t);
     return ok;
 }

@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The system timer inside the kernel: a periodic thread that computes the scheduler's tick time
+   about once per interval and either runs the scheduler tick itself (overdrive on) or asks the
+   main-thread pump for one when a clock is due. Arming, starting and stopping are main-thread
+   calls; the timer thread takes no lock the main thread may hold for long and allocates
+   nothing of its own. */
+#pragma once
+
+#include "platform/internal_api.h"
+#include "zol_systimer.h"
+
+ZOL_EXTERN_C_BEGIN
+
+/* Sets the tick time and moves the time base so that systimer_gettime reads time now. */
+ZOL_INTERNAL void systimer_settime(double time) ZOL_NOEXCEPT;
+/* When the timer's time and the takeover time differ by more than tolerance (ms) either way,
+   systimer_settime to the takeover time. */
+ZOL_INTERNAL void systimer_realign(double tolerance) ZOL_NOEXCEPT;
+/* The tick time (ms) the last callback computed and passed to the scheduler tick. */
+ZOL_INTERNAL double systimer_getticktime(void) ZOL_NOEXCEPT;
+/* The interval in ms, never less than 1; it takes effect at the next callback. */
+ZOL_INTERNAL void systimer_setinterval(double milliseconds) ZOL_NOEXCEPT;
+ZOL_INTERNAL double systimer_getinterval(void) ZOL_NOEXCEPT;
+/* Main thread. Starts the timer thread unless it runs (interval 1 ms when none was set); the
+   tick time continues from its last value. */
+ZOL_INTERNAL void systimer_arm(void) ZOL_NOEXCEPT;
+/* Main thread, once: binds "systimer_notifystartiovector" (realigns with 1 ms, for the audio
+   engine at each input/output vector), arms the timer and marks it started. */
+ZOL_INTERNAL void systimer_start(void) ZOL_NOEXCEPT;
+/* Main thread: ends the timer thread and waits for it, so no callback runs after the return,
+   and clears the started mark. Nothing when no timer runs. */
+ZOL_INTERNAL void systimer_stop(void) ZOL_NOEXCEPT;
+/* The current generation, raised at every stop. */
+ZOL_INTERNAL uint32_t systimer_generation(void) ZOL_NOEXCEPT;
+/* Nonzero while the timer thread exists. */
+ZOL_INTERNAL int32_t systimer_isarmed(void) ZOL_NOEXCEPT;
+/* One period's work, on the timer thread; a generation other than the current one (a callback
+   from before a stop) does nothing. */
+ZOL_INTERNAL void systimer_callback(uint32_t generation) ZOL_NOEXCEPT;
+
+ZOL_EXTERN_C_END

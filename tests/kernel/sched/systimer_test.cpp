@@ -1,0 +1,128 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The system timer: its interval floor, the callback's choice between waking the main-thread
+   pump and staying quiet (driven directly at chosen times), the running timer thread ticking
+   the scheduler itself with overdrive on, and the thread ending at quit. */
+#include <atomic>
+
+#include "app/shell/startup.h"
+#include "kernel/sched/queue_internal.h"
+#include "kernel/sched/systimer_internal.h"
+#include "platform/thread_os.h"
+#include "tests/kernel/sched/clock_fixture.h"
+#include "tests/kernel/sched/thread_gates.h"
+
+namespace {
+
+using clock_fixture::Clock;
+using clock_fixture::ClockTest;
+
+TEST(Systimer, IntervalIsNeverBelowOneMillisecond)
+{
+    struct Case { double asked; double want; };
+    const Case cases[] = {
+        {0.5, 1.0}, {1.0, 1.0}, {5.0, 5.0}, {20.0, 20.0}, {0.0, 1.0}, {-3.0, 1.0}, {2.5, 2.5},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "asked " << c.asked);
+        systimer_setinterval(c.asked);
+        EXPECT_EQ(c.want, systimer_getinterval());
+    }
+    systimer_setinterval(1.0);
+}
+
+std::atomic<int32_t> wakes{0};  // counted on whichever thread calls the hook
+
+void count_wake(void)
+{
+    wakes.fetch_add(1, std::memory_order_relaxed);
+}
+
+void ignore_clock(void *)
+{
+}
+
+TEST_F(ClockTest, CallbackWakesThePumpOnlyWhenAClockIsDue)
+{
+    struct Case { const char *name; bool clock_set; double ahead; bool stale; int32_t want; };
+    const Case cases[] = {
+        {"no clock", false, 0.0, false, 0},
+        {"clock due", true, -1.0, false, 1},
+        {"clock 5 ms ahead", true, 5.0, false, 0},
+        {"clock 0.5 ms ahead", true, 0.5, false, 0},
+        {"due, older generation", true, -1.0, true, 0},
+    };
+    sched_setoverdrive(0);
+    sched_setwakehook(SCHED_WAKE_SCHEDULER, count_wake);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        scheduler_emptylist(scheduler_global());
+        clock_fixture::fake_now += 100.0;
+        tick(clock_fixture::fake_now);
+        systimer_callback(systimer_generation());  // nothing pending: reads the tick time only
+        double tick_time = systimer_getticktime();
+        wakes.store(0, std::memory_order_relaxed);
+        Clock clock(clock_new(nullptr, reinterpret_cast<method>(ignore_clock)));
+        if (c.clock_set) clock_fset(clock.get(), tick_time + c.ahead);
+        systimer_callback(systimer_generation() + (c.stale ? 1 : 0));
+        EXPECT_EQ(c.want, wakes.load(std::memory_order_relaxed));
+        EXPECT_EQ(tick_time, systimer_getticktime());  // the timer's time has not moved
+    }
+    sched_setwakehook(SCHED_WAKE_SCHEDULER, nullptr);
+}
+
+struct FiredOn {
+    thread_gates::Gate fired;
+    std::atomic<int32_t> on_main{-1};    // release before the gate opens
+    std::atomic<int32_t> on_timer{-1};
+    std::atomic<uint32_t> thread_id{0};
+};
+
+void note_thread(void *argument)
+{
+    FiredOn *seen = static_cast<FiredOn *>(argument);
+    seen->on_main.store(systhread_ismainthread(), std::memory_order_release);
+    seen->on_timer.store(systhread_istimerthread(), std::memory_order_release);
+    seen->thread_id.store(os_thread_id(), std::memory_order_release);
+    seen->fired.open();
+}
+
+TEST(Systimer, OverdriveRunsADueClockOnTheTimerThreadUntilQuit)
+{
+    FiredOn seen;
+    sched_setoverdrive(1);
+    Clock clock(clock_new(&seen, reinterpret_cast<method>(note_thread)));
+    systimer_arm();
+    ASSERT_EQ(1, systimer_isarmed());
+    clock_fset(clock.get(), systimer_getticktime() + 0.5);  // on the timer's own time line
+    seen.fired.wait();
+    EXPECT_EQ(0, seen.on_main.load(std::memory_order_acquire));
+    EXPECT_EQ(1, seen.on_timer.load(std::memory_order_acquire));
+    uint32_t timer_thread = seen.thread_id.load(std::memory_order_acquire);
+    EXPECT_NE(os_thread_id(), timer_thread);
+    zol_shutdown();
+    EXPECT_EQ(0, systimer_isarmed());
+    EXPECT_EQ(0, os_thread_live(timer_thread));  // joined, not left running
+    sched_setoverdrive(0);
+}
+
+TEST(Systimer, OverdriveOffWakesThePumpInsteadOfTicking)
+{
+    thread_gates::Gate woken;
+    static thread_gates::Gate *gate = nullptr;
+    gate = &woken;
+    sched_setoverdrive(0);
+    sched_setwakehook(SCHED_WAKE_SCHEDULER, [] { gate->open(); });
+    int fired = 0;
+    Clock clock(clock_new(&fired, reinterpret_cast<method>(+[](void *count) {
+        ++*static_cast<int *>(count);
+    })));
+    systimer_arm();
+    clock_fset(clock.get(), systimer_getticktime() + 0.5);
+    woken.wait();
+    systimer_stop();
+    sched_setwakehook(SCHED_WAKE_SCHEDULER, nullptr);
+    EXPECT_EQ(0, systimer_isarmed());
+    EXPECT_EQ(0, fired);  // only the pump would run the tick
+}
+
+}  // namespace
