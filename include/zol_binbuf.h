@@ -63,6 +63,17 @@ ZOL_API int32_t readatom_setclassic(int32_t classic) ZOL_NOEXCEPT;
    warning "atoms_fromtext: more than %d atoms" and returns -1; nothing is written past it. */
 ZOL_API t_zol_err atoms_fromtext(const char *text, int32_t *ac, t_atom *atoms) ZOL_NOEXCEPT;
 
+/* Files. name is a file in folder path, or a full name starting with "/". binary nonzero uses
+   the binary atom file form, else message text. binbuf_read replaces the contents: 0; -1 for a
+   text file that cannot be loaded or a binary file whose header is not 2 or 3; 1 for any other
+   binary failure (the binbuf is then empty). A bad lead byte stops a binary read, keeping the
+   atoms before it. binbuf_write saves through a temporary file beside the target, so a failed
+   write leaves an existing file whole: 0, or 1. Both post what went wrong. Main thread. */
+ZOL_API int32_t binbuf_read(t_binbuf *b, const char *name, int16_t path,
+                            int32_t binary) ZOL_NOEXCEPT;
+ZOL_API int32_t binbuf_write(t_binbuf *b, const char *name, int16_t path,
+                             int32_t binary) ZOL_NOEXCEPT;
+
 /* Evaluation: sends every stored message to the object bound to its receiver's name. The
    result is the last message's result. binbuf_eval puts the serial number and up to nine
    arguments in $0 to $9; binbuf_make takes argc and argv as they are ($0 is argv[0]). */

@@ -1,11 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Items of folders on Linux: stat for the kind of an item, readdir for the case-insensitive
-   search. The scan reads the whole folder, so it runs only after the exact name has missed. */
+   search, and whole-file reads and saves. The scan reads the whole folder, so it runs only after
+   the exact name has missed. A save writes a new temporary file, syncs it and renames it over
+   the target, so a crash or a full disk never leaves a half-written document. */
 #include "platform/file_os.h"
 
 #include <sys/stat.h>
 #include <cstring>
+#include <cerrno>
+#include <cstdio>
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <memory>
 #include <string>
 
@@ -35,6 +41,14 @@ bool plain_name(const char *name)
     return *name && !std::strchr(name, '/') && std::strcmp(name, ".") != 0 &&
            std::strcmp(name, "..") != 0;
 }
+
+struct DescriptorClose {
+    int descriptor;
+    ~DescriptorClose()
+    {
+        if (descriptor >= 0) close(descriptor);
+    }
+};
 
 struct FolderClose {
     void operator()(DIR *listing) const { closedir(listing); }
@@ -77,4 +91,58 @@ int32_t os_folder_findname(const char *folder, const char *name, char *out, size
     } catch (...) {
         return -1;  // out of memory building a name
     }
+}
+
+int32_t os_file_size(const char *fullname, int64_t *size) noexcept
+{
+    if (!fullname || !size) return EINVAL;
+    struct stat status;
+    if (stat(fullname, &status) != 0) return errno;
+    if (S_ISDIR(status.st_mode)) return EISDIR;
+    *size = static_cast<int64_t>(status.st_size);
+    return 0;
+}
+
+int32_t os_file_readinto(const char *fullname, void *buffer, size_t size, size_t *got) noexcept
+{
+    if (!fullname || !got || (size && !buffer)) return EINVAL;
+    *got = 0;
+    DescriptorClose file{open(fullname, O_RDONLY | O_CLOEXEC)};
+    if (file.descriptor < 0) return errno;
+    auto *bytes = static_cast<char *>(buffer);
+    while (*got < size) {
+        ssize_t n = read(file.descriptor, bytes + *got, size - *got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        if (n == 0) break;
+        *got += static_cast<size_t>(n);
+    }
+    return 0;
+}
+
+int32_t os_file_replacewith(const char *fullname, const char *tempname, const void *data,
+                            size_t size) noexcept
+{
+    if (!fullname || !tempname || (size && !data)) return EINVAL;
+    int32_t result = 0;
+    {
+        DescriptorClose file{
+            open(tempname, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666)};
+        if (file.descriptor < 0) return errno;  // EEXIST: someone else's file, left alone
+        const auto *bytes = static_cast<const char *>(data);
+        size_t done = 0;
+        while (done < size && result == 0) {
+            ssize_t n = write(file.descriptor, bytes + done, size - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) result = errno;
+            else done += static_cast<size_t>(n);
+        }
+        if (result == 0 && fsync(file.descriptor) != 0) result = errno;
+        int descriptor = file.descriptor;
+        file.descriptor = -1;
+        if (close(descriptor) != 0 && result == 0) result = errno;
+    }
+    if (result == 0 && rename(tempname, fullname) != 0) result = errno;
+    if (result != 0) unlink(tempname);
+    return result;
 }

@@ -25,4 +25,17 @@ ZOL_INTERNAL int32_t os_file_kind(const char *fullname) ZOL_NOEXCEPT;
 ZOL_INTERNAL int32_t os_folder_findname(const char *folder, const char *name, char *out,
                                         size_t size) ZOL_NOEXCEPT;
 
+/* The size in bytes of the file fullname: 0, or the system error code (errno). */
+ZOL_INTERNAL int32_t os_file_size(const char *fullname, int64_t *size) ZOL_NOEXCEPT;
+/* Reads at most size bytes from the start of fullname into buffer; *got receives the count read
+   (less than size when the file is shorter). 0, or the system error code. */
+ZOL_INTERNAL int32_t os_file_readinto(const char *fullname, void *buffer, size_t size,
+                                      size_t *got) ZOL_NOEXCEPT;
+/* Saves size bytes as fullname: writes them into the new file tempname (which must not exist:
+   EEXIST is returned untouched), flushes it to disk and renames it over fullname, so fullname is
+   either its old self or whole. On any failure the temporary file is removed and fullname is
+   left alone. 0, or the system error code. Both names must lie in one folder. */
+ZOL_INTERNAL int32_t os_file_replacewith(const char *fullname, const char *tempname,
+                                         const void *data, size_t size) ZOL_NOEXCEPT;
+
 ZOL_EXTERN_C_END

@@ -1,0 +1,311 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Binbuf files: the bytes of binary atom files as written, reading them back (round trips and
+   damaged files as table rows), saving through a temporary file beside the target, and message
+   text files. Files live in a temporary folder of each test. */
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "kernel/data/binbuf_internal.h"
+#include "kernel/data/binbuf_support.h"
+#include "kernel/files/temp_folder.h"
+#include "support/console_capture.h"
+#include "zol_path.h"
+
+namespace {
+
+t_atom tagged(int16_t type, t_atom_long value)
+{
+    t_atom a;
+    a.a_type = type;
+    a.a_w.w_long = value;
+    return a;
+}
+
+t_atom dollsym(const char *name)
+{
+    t_atom a;
+    a.a_type = atomtype_dollsym;
+    a.a_w.w_sym = gensym(name);
+    return a;
+}
+
+std::string bytes(std::initializer_list<int> values)
+{
+    std::string out;
+    for (int v : values) out.push_back(static_cast<char>(v));
+    return out;
+}
+
+std::string header(int number)
+{
+    return bytes({number, 0, 0, 0});
+}
+
+std::string slurp(const std::string &fullname)
+{
+    std::ifstream in(fullname, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool posted_containing(const ConsoleCapture &console, const std::string &part)
+{
+    for (const CapturedLine &line : console.lines()) {
+        if (line.text.find(part) != std::string::npos) return true;
+    }
+    return false;
+}
+
+BinbufPtr holding(const std::vector<t_atom> &atoms)
+{
+    BinbufPtr b(binbuf_new());
+    if (!atoms.empty())
+        binbuf_addatoms(b.get(), static_cast<int32_t>(atoms.size()), atoms.data(), 1, 0);
+    return b;
+}
+
+class BinbufFile : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(folder.path().empty());
+        ASSERT_EQ(0, path_frompathname(folder.path().c_str(), &path, nullptr));
+    }
+    TempFolder folder;
+    int16_t path = 0;
+};
+
+}  // namespace
+
+TEST_F(BinbufFile, WritesTheSmallestEncodingOfEachAtom)
+{
+    struct Case {
+        const char *label;
+        std::vector<t_atom> atoms;
+        std::string body;
+    };
+    const Case cases[] = {
+        {"7", {num(7)}, bytes({0x57})},
+        {"0", {num(0)}, bytes({0x50})},
+        {"15", {num(15)}, bytes({0x5F})},
+        {"16", {num(16)}, bytes({0x11, 0x10})},
+        {"200", {num(200)}, bytes({0x11, 0xC8})},
+        {"256", {num(256)}, bytes({0x12, 0x00, 0x01})},
+        {"-1", {num(-1)}, bytes({0x12, 0xFF, 0xFF})},
+        {"-32768", {num(-32768)}, bytes({0x12, 0x00, 0x80})},
+        {"32768", {num(32768)}, bytes({0x14, 0x00, 0x80, 0x00, 0x00})},
+        {"70000", {num(70000)}, bytes({0x14, 0x70, 0x11, 0x01, 0x00})},
+        {"a b a", {sym("a"), sym("b"), sym("a")},
+         bytes({0x70, 'a', 0, 0x71, 'b', 0, 0x70})},
+        {"$3", {tagged(atomtype_dollar, 3)}, bytes({0xC3})},
+        {"$19", {tagged(atomtype_dollar, 19)}, bytes({0xC3})},
+        {"semicolon comma", {special_semi(), tagged(atomtype_comma, 0)}, bytes({0xA0, 0xB0})},
+        {"1.5", {real(1.5)}, bytes({0x24, 0x00, 0x00, 0xC0, 0x3F})},
+        {"$1-x then x", {dollsym("1-x"), sym("x")},
+         bytes({0x90, '1', '-', 'x', 0, 0x71, 'x', 0})},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        BinbufPtr b = holding(c.atoms);
+        ASSERT_EQ(0, binbuf_write(b.get(), "doc", path, 1));
+        EXPECT_EQ(header(2) + c.body, slurp(folder.at("doc")));
+    }
+}
+
+TEST_F(BinbufFile, SeventeenDifferentSymbolsTakeAByteIndex)
+{
+    std::vector<t_atom> atoms;
+    std::string body;
+    for (int i = 0; i < 17; i++) {
+        std::string name = "s" + std::to_string(i);
+        atoms.push_back(sym(name.c_str()));
+        body += i < 16 ? bytes({0x70 + i}) : bytes({0x31, i});
+        body += name + '\0';
+    }
+    atoms.push_back(sym("s16"));
+    body += bytes({0x31, 16});
+    BinbufPtr b = holding(atoms);
+    ASSERT_EQ(0, binbuf_write(b.get(), "many", path, 1));
+    EXPECT_EQ(header(2) + body, slurp(folder.at("many")));
+}
+
+TEST_F(BinbufFile, BinaryRoundTripKeepsSinglePrecisionAndLow32Bits)
+{
+    const t_atom_long big = t_atom_long{INT32_MAX} + 6;
+    const t_atom_long small = t_atom_long{INT32_MIN} - 3;
+    std::vector<t_atom> atoms = {num(1), num(-300000), real(0.1), sym("hello world"), sym("a"),
+                                 special_semi(), tagged(atomtype_comma, 0),
+                                 tagged(atomtype_dollar, 2), dollsym("0-name"), sym("a")};
+    BinbufPtr b = holding(atoms);
+    ConsoleCapture console;
+    ASSERT_EQ(0, binbuf_write(b.get(), "round", path, 1));
+    EXPECT_EQ(0u, console.count("bf_putatom: atom contains value too big for binbuf!"));
+    BinbufPtr back(binbuf_new());
+    ASSERT_EQ(0, binbuf_read(back.get(), "round", path, 1));
+    std::vector<t_atom> expected = atoms;
+    expected[2] = real(static_cast<float>(0.1));
+    EXPECT_EQ(describe(expected), describe(contents(back.get())));
+    EXPECT_EQ(static_cast<double>(static_cast<float>(0.1)), contents(back.get())[2].a_w.w_float);
+
+    const t_atom_long wide[] = {big, small};
+    for (t_atom_long value : wide) {
+        SCOPED_TRACE(value);
+        console.clear();
+        BinbufPtr one = holding({num(value)});
+        ASSERT_EQ(0, binbuf_write(one.get(), "wide", path, 1));
+        EXPECT_EQ(1u, console.count("bf_putatom: atom contains value too big for binbuf!"));
+        ASSERT_EQ(0, binbuf_read(back.get(), "wide", path, 1));
+        std::vector<t_atom> got = contents(back.get());
+        ASSERT_EQ(1u, got.size());
+        EXPECT_EQ(static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value))),
+                  got[0].a_w.w_long);
+    }
+}
+
+TEST_F(BinbufFile, ReadsDamagedAndUnusualFilesWithClearResults)
+{
+    struct Case {
+        const char *label;
+        std::string file;
+        int32_t result;
+        const char *atoms;
+        const char *message;  // part of a posted line, or "" for none expected
+    };
+    const std::string longName(5000, 'n');
+    const Case cases[] = {
+        {"empty body", header(2), 0, "", ""},
+        {"header 3", header(3) + bytes({0x57}), 0, "i:7", ""},
+        {"bad magic", header(7) + bytes({0x57}), -1, "", "doc: bad magic number"},
+        {"old format", bytes({2, 0, 0, 1, 0x57}), 1, "", "doc: can't read old format files"},
+        {"short header", bytes({2, 0, 0}), 1, "", "reading file"},
+        {"empty file", "", 1, "", "reading file"},
+        {"bad lead byte", header(2) + bytes({0x57, 0x40, 0x57}), 0, "i:7", "bad file byte 64"},
+        {"lead byte 0xE0", header(2) + bytes({0xE0}), 0, "", "bad file byte 224"},
+        {"integer cut", header(2) + bytes({0x14, 0x70, 0x11}), 1, "", "ends inside an atom"},
+        {"float cut", header(2) + bytes({0x24, 0x00}), 1, "", "ends inside an atom"},
+        {"name without NUL", header(2) + bytes({0x70, 'a', 'b'}), 1, "", "ends inside an atom"},
+        {"index cut", header(2) + bytes({0x32, 0x01}), 1, "", "ends inside an atom"},
+        {"bad integer size", header(2) + bytes({0x13, 0x57}), 0, "i:0 i:7",
+         "bf_getlong: data size error 3"},
+        {"bad float size", header(2) + bytes({0x23, 0x00, 0x00, 0xC0, 0x3F}), 0, "f:1.5",
+         "unknown floating-point size"},
+        {"index past the count", header(2) + bytes({0x70, 'a', 0, 0x75}), 0, "s:a s:a", ""},
+        {"negative index", header(2) + bytes({0x70, 'a', 0, 0x32, 0xFF, 0xFF}), 0, "s:a s:a",
+         ""},
+        {"first index past the count", header(2) + bytes({0x73, 'q', 0}), 0, "s:q", ""},
+        {"dollar symbol", header(2) + bytes({0x90, '1', '-', 'x', 0, 0xC2}), 0, "$s:1-x $2",
+         ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        folder.addFile("doc", c.file);
+        BinbufPtr b = holding({sym("old")});
+        ConsoleCapture console;
+        EXPECT_EQ(c.result, binbuf_read(b.get(), "doc", path, 1));
+        EXPECT_EQ(std::string(c.atoms), describe(contents(b.get())));
+        if (*c.message) {
+            EXPECT_TRUE(posted_containing(console, c.message));
+        } else {
+            EXPECT_TRUE(console.lines().empty());
+        }
+    }
+
+    SCOPED_TRACE("long name");
+    folder.addFile("doc", header(2) + bytes({0x70}) + longName + '\0' + bytes({0x70}));
+    BinbufPtr b(binbuf_new());
+    ASSERT_EQ(0, binbuf_read(b.get(), "doc", path, 1));
+    std::vector<t_atom> got = contents(b.get());
+    ASSERT_EQ(2u, got.size());
+    EXPECT_EQ(std::string(4095, 'n'), got[0].a_w.w_sym->s_name);
+    EXPECT_EQ(got[0].a_w.w_sym, got[1].a_w.w_sym);
+}
+
+TEST_F(BinbufFile, ManyAtomsReadBackInOrder)
+{
+    std::vector<t_atom> atoms;
+    for (int i = 0; i < 10000; i++) atoms.push_back(i % 7 == 6 ? special_semi() : num(i * 37));
+    BinbufPtr b = holding(atoms);
+    ASSERT_EQ(0, binbuf_write(b.get(), "big", path, 1));
+    BinbufPtr back(binbuf_new());
+    ASSERT_EQ(0, binbuf_read(back.get(), "big", path, 1));
+    EXPECT_EQ(describe(atoms), describe(contents(back.get())));
+}
+
+TEST_F(BinbufFile, SavingReplacesTheTargetThroughATemporaryFile)
+{
+    // A hard link shares the old file's bytes: writing in place would change it too, while
+    // renaming a new file over the name leaves it as it was.
+    folder.addFile("doc", "old contents");
+    std::filesystem::create_hard_link(folder.at("doc"), folder.at("other"));
+    folder.addFile("doc1", "not ours");  // a file that happens to bear a temporary name
+    BinbufPtr b = holding({num(7)});
+    ASSERT_EQ(0, binbuf_write(b.get(), "doc", path, 1));
+    EXPECT_EQ(header(2) + bytes({0x57}), slurp(folder.at("doc")));
+    EXPECT_EQ("old contents", slurp(folder.at("other")));
+    EXPECT_EQ("not ours", slurp(folder.at("doc1")));
+    size_t entries = 0;
+    for (const auto &entry : std::filesystem::directory_iterator(folder.path())) {
+        (void)entry;
+        entries++;
+    }
+    EXPECT_EQ(3u, entries);  // no temporary file is left behind
+
+    // A full name is taken as it is.
+    ASSERT_EQ(0, binbuf_write(b.get(), folder.at("full").c_str(), 0, 0));
+    EXPECT_EQ("7", slurp(folder.at("full")));
+}
+
+TEST_F(BinbufFile, FailuresPostAndLeaveNothingBehind)
+{
+    BinbufPtr b = holding({num(7)});
+    struct Case {
+        const char *label;
+        int32_t binary;
+        const char *message;
+    };
+    const Case cases[] = {{"binary", 1, "writing file"}, {"text", 0, "creating file"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        ConsoleCapture console;
+        EXPECT_EQ(1, binbuf_write(b.get(), "missing/doc", path, c.binary));
+        EXPECT_TRUE(posted_containing(console, c.message));
+    }
+    ConsoleCapture console;
+    EXPECT_EQ(1, binbuf_read(b.get(), "absent", path, 1));
+    EXPECT_TRUE(posted_containing(console, "absent: error"));
+    EXPECT_EQ(0, binbuf_count(b.get()));
+    EXPECT_EQ(-1, binbuf_read(b.get(), "absent", path, 0));
+    EXPECT_TRUE(posted_containing(console, "absent: can't load, error"));
+    EXPECT_EQ(-1, binbuf_read(nullptr, "doc", path, 0));
+    EXPECT_EQ(-1, binbuf_read(b.get(), nullptr, path, 0));
+    EXPECT_EQ(1, binbuf_write(nullptr, "doc", path, 0));
+    EXPECT_EQ(1, binbuf_write(b.get(), nullptr, path, 0));
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+}
+
+TEST_F(BinbufFile, TextFilesUseCrLfAndReadBack)
+{
+    struct Case {
+        const char *text;
+        const char *file;
+    };
+    const Case cases[] = {
+        {"a, b; c", "a, b;\r\nc"},
+        {"x 1 2.5; y \"with blank\"", "x 1 2.5;\r\ny \"with blank\""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        BinbufPtr b = parsed(c.text);
+        ASSERT_EQ(0, binbuf_write(b.get(), "msgs.txt", path, 0));
+        EXPECT_EQ(std::string(c.file), slurp(folder.at("msgs.txt")));
+        BinbufPtr back = holding({sym("old")});
+        ASSERT_EQ(0, binbuf_read(back.get(), "msgs.txt", path, 0));
+        EXPECT_EQ(describe(contents(parsed(c.file).get())), describe(contents(back.get())));
+    }
+}
