@@ -20,22 +20,6 @@
 
 namespace {
 
-t_atom tagged(int16_t type, t_atom_long value)
-{
-    t_atom a;
-    a.a_type = type;
-    a.a_w.w_long = value;
-    return a;
-}
-
-t_atom dollsym(const char *name)
-{
-    t_atom a;
-    a.a_type = atomtype_dollsym;
-    a.a_w.w_sym = gensym(name);
-    return a;
-}
-
 std::string bytes(std::initializer_list<int> values)
 {
     std::string out;

@@ -101,3 +101,21 @@ inline t_atom real(double v)
     atom_setfloat(&a, v);
     return a;
 }
+
+// An atom of any tag with an integer value: separators, dollar arguments, unknown tags.
+inline t_atom tagged(int16_t tag, t_atom_long value = 0)
+{
+    t_atom a;
+    a.a_type = tag;
+    a.a_w.w_long = value;
+    return a;
+}
+
+// A dollar-symbol atom: "1-x" stands for $1-x.
+inline t_atom dollsym(const char *name)
+{
+    t_atom a;
+    a.a_type = atomtype_dollsym;
+    a.a_w.w_sym = gensym(name);
+    return a;
+}

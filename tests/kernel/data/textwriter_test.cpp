@@ -14,22 +14,6 @@
 
 namespace {
 
-t_atom special(int16_t tag, t_atom_long value = 0)
-{
-    t_atom a;
-    a.a_type = tag;
-    a.a_w.w_long = value;
-    return a;
-}
-
-t_atom dollsym(const char *name)
-{
-    t_atom a;
-    a.a_type = atomtype_dollsym;
-    a.a_w.w_sym = gensym(name);
-    return a;
-}
-
 std::string write(const std::vector<t_atom> &atoms, int32_t flags = 0)
 {
     HandlePtr h(sysmem_newhandle(0));
@@ -58,7 +42,7 @@ TEST(TextWriter, WritesEachKindOfAtom)
         {{real(2.000001)}, "2."},
         {{real(2.129)}, "2.129"},
         {{real(2.899999)}, "2.9"},
-        {{sym("a"), special(atomtype_comma), sym("b"), special(atomtype_semi), sym("c")},
+        {{sym("a"), tagged(atomtype_comma), sym("b"), tagged(atomtype_semi), sym("c")},
          "a, b;\r\nc"},
         {{sym("a;b")}, "a\\;b"},
         {{sym("a,b")}, "a\\,b"},
@@ -73,10 +57,10 @@ TEST(TextWriter, WritesEachKindOfAtom)
         {{sym("1.2.3")}, "1.2.3"},
         {{sym("-")}, "-"},
         {{sym("")}, "\"\""},
-        {{special(atomtype_dollar, 3)}, "$3"},
+        {{tagged(atomtype_dollar, 3)}, "$3"},
         {{dollsym("1-x")}, "$1-x"},
-        {{special(99)}, "???"},
-        {{sym("x"), special(atomtype_semi)}, "x;\r\n"},
+        {{tagged(99)}, "???"},
+        {{sym("x"), tagged(atomtype_semi)}, "x;\r\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.want);
