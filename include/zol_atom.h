@@ -79,5 +79,18 @@ ZOL_API void atom_appendtext(const t_atom *a, char *buf) ZOL_NOEXCEPT;
 /* When a holds a string object: a becomes the symbol of the string's text and the string is
    freed. Any other atom is left alone. */
 ZOL_API void atom_stringtosym(t_atom *a) ZOL_NOEXCEPT;
+/* Atoms as one line of display text. *size and *text are in/out: a caller's buffer of *size
+   bytes is filled (cut to fit), otherwise a block is made that the caller frees with
+   sysmem_freeptr. Flags: 2 never quote, 4 always quote, 8 separate with ", ", 0x10 keep
+   trailing zeros, 0x20 / 0x40 default precision 12 / 2 (else 6), 0x80 no escapes, 0x100 no
+   separator around a lone line-break symbol. A precision below 0 takes the default. */
+ZOL_API t_zol_err atom_gettext(int32_t ac, const t_atom *av, t_atom_long *size, char **text,
+                               int32_t flags) ZOL_NOEXCEPT;
+ZOL_API t_zol_err atom_gettext_precision(int32_t ac, const t_atom *av, t_atom_long *size,
+                                         char **text, int32_t flags,
+                                         int32_t precision) ZOL_NOEXCEPT;
+/* The atoms of text as the active tokenizer reads them, into the out pair; count 0 for null or
+   empty text. */
+ZOL_API t_zol_err atom_setparse(int32_t *ac, t_atom **av, const char *text) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

@@ -17,6 +17,9 @@ typedef struct atombuf t_atombuf;
 /* Tokenizer flags of readatom_flags and the atombuf parse. */
 #define ZOL_READATOM_NOCOMMA 1  /* "," is part of a word, not a separator */
 #define ZOL_READATOM_NOSEMI 2   /* ";" is part of a word, not a separator */
+/* Words of any length; a word that is no number becomes a string object atom (the caller frees
+   it), and the token buffer receives its first 32767 characters. */
+#define ZOL_READATOM_LONGWORDS 8
 
 /* The token buffer of readatom holds at least this many bytes. */
 #define ZOL_READATOM_TOKEN_SIZE 32768
@@ -32,6 +35,14 @@ ZOL_API void binbuf_insert(t_binbuf *b, t_symbol *s, int32_t n, t_atom *atoms) Z
 /* Letters: f float, l integer (low 32 bits), o object, s symbol; at most 32 atoms. */
 ZOL_API void binbuf_vinsert(t_binbuf *b, const char *letters, ...) ZOL_NOEXCEPT;
 ZOL_API int32_t binbuf_count(t_binbuf *b) ZOL_NOEXCEPT;
+/* Appends n integer atoms from a handle of 32-bit integers (no more than it holds). */
+ZOL_API void binbuf_inshandle(t_binbuf *b, t_handle h, int32_t n) ZOL_NOEXCEPT;
+/* When the first atom is the symbol s: *out receives a new handle (freed with
+   sysmem_freehandle) of *count 64-bit slots whose first *count 32-bit words hold the integers
+   that follow s (counting stops at the first other atom, with the warning "extra baggage after
+   %s"); returns 0. Returns 1, allocating nothing, otherwise. */
+ZOL_API int32_t binbuf_gethandle(t_binbuf *b, t_handle *out, int32_t *count,
+                                 t_symbol *s) ZOL_NOEXCEPT;
 
 /* Iterator: both positions start at 0. Returns 0 with the atom, 1 (tag 0) at the end. */
 ZOL_API int32_t binbuf_getatom(t_binbuf *b, t_atom_long *typepos, t_atom_long *valuepos,
@@ -51,7 +62,8 @@ ZOL_API int32_t binbuf_addtext(t_binbuf *b, char **text, t_atom_long length) ZOL
 ZOL_API int32_t binbuf_totext(t_binbuf *b, t_handle text, t_ptr_size *size) ZOL_NOEXCEPT;
 
 /* Reads the next atom of text[0..length) from *position with the active tokenizer; token
-   receives the word (ZOL_READATOM_TOKEN_SIZE bytes). Returns 1 with the atom, 0 at the end. */
+   receives the word (ZOL_READATOM_TOKEN_SIZE bytes). Returns 1 with the atom, 0 at the end.
+   The classic tokenizer (readatom_setclassic) takes no flags. */
 ZOL_API int32_t readatom(char *token, char **text, t_atom_long *position, t_atom_long length,
                          t_atom *a) ZOL_NOEXCEPT;
 ZOL_API int32_t readatom_flags(char *token, char **text, t_atom_long *position,
@@ -79,6 +91,17 @@ ZOL_API int32_t binbuf_write(t_binbuf *b, const char *name, int16_t path,
    arguments in $0 to $9; binbuf_make takes argc and argv as they are ($0 is argv[0]). */
 ZOL_API void *binbuf_eval(t_binbuf *b, int32_t argc, t_atom *argv, void *receiver) ZOL_NOEXCEPT;
 ZOL_API void *binbuf_make(t_binbuf *b, int32_t argc, t_atom *argv, void *receiver) ZOL_NOEXCEPT;
+/* As binbuf_eval with the first nine atoms of a message as the arguments; messages may be as
+   long as the binbuf. */
+ZOL_API void *binbuf_evalwithmessage(t_binbuf *b, int32_t argc, t_atom *argv,
+                                     void *receiver) ZOL_NOEXCEPT;
+/* 1 when the first atom is the symbol "zol", "#N", "new" or "table". */
+ZOL_API int32_t binbuf_isdocument(t_binbuf *b) ZOL_NOEXCEPT;
+/* Evaluates a document's messages (argc and argv as binbuf_make takes them, no receiver): the
+   object it made when its last message made the newest object, else null. A table document
+   ("table" and integers) is not evaluated: null. binbuf_maketable is the same call. */
+ZOL_API void *binbuf_evaldocument(t_binbuf *b, int32_t argc, t_atom *argv) ZOL_NOEXCEPT;
+ZOL_API void *binbuf_maketable(t_binbuf *b, int32_t argc, t_atom *argv) ZOL_NOEXCEPT;
 /* Fills out (room for 10) with the serial number and nine arguments, missing ones 0; stores 10
    and returns the position after the last atom. */
 ZOL_API t_atom *argpad(int32_t argc, t_atom *argv, int32_t *count, t_atom *out) ZOL_NOEXCEPT;
@@ -97,6 +120,9 @@ ZOL_API t_atom *atombuf_atoms(t_atombuf *ab) ZOL_NOEXCEPT;
 ZOL_API int32_t atombuf_firstatom(t_atombuf *ab, t_atom *a) ZOL_NOEXCEPT;
 ZOL_API int32_t atombuf_next(t_atombuf *ab, int32_t *index, t_atom *a) ZOL_NOEXCEPT;
 ZOL_API void atombuf_subst(t_atombuf *ab, const t_atom *a, int32_t index) ZOL_NOEXCEPT;
+/* Converts n atoms from index start in place as binbuf_set does (";" "," "$N" and escapes);
+   start 0 with n 0 converts them all. */
+ZOL_API void atombuf_set(t_atombuf *ab, int32_t start, int32_t n) ZOL_NOEXCEPT;
 /* New atoms are copied and converted (";" "," "$N" and escapes); the old block is freed. */
 ZOL_API t_zol_err atombuf_append(t_atombuf **ab, t_symbol *s, int32_t n,
                                  const t_atom *atoms) ZOL_NOEXCEPT;
@@ -119,6 +145,20 @@ ZOL_API void *atombuf_eval(t_atombuf *ab, int32_t argc, t_atom *argv,
                            void *receiver) ZOL_NOEXCEPT;
 /* #N becomes argv[N] (unresolved: 0, or "0" inside a longer name); 1 when any atom changed. */
 ZOL_API int32_t atombuf_replacepoundargs(t_atombuf *ab, int32_t argc, t_atom *argv) ZOL_NOEXCEPT;
+/* atom_substituteargument on every atom with the marker; replaced string objects are freed. */
+ZOL_API int32_t atombuf_replaceargs(t_atombuf *ab, int32_t argc, t_atom *argv, char marker,
+                                    int32_t keep_unresolved) ZOL_NOEXCEPT;
+/* A new atombuf holding the binbuf's atoms (separators included). */
+ZOL_API t_atombuf *binbuf_toatombuf(t_binbuf *b) ZOL_NOEXCEPT;
+
+/* A value record: an atom block and its count, as value boxes keep their list. */
+typedef struct atomrecord {
+    t_atom *r_atoms;  /* kernel block of r_count atoms; null when empty */
+    int16_t r_count;
+} t_atomrecord;
+/* Frees the record's block and gives it room for n zeroed atoms (n taken as a 16-bit count;
+   none for 0 or less). */
+ZOL_API void atombuf_setsize(t_atomrecord *record, int32_t n) ZOL_NOEXCEPT;
 /* Bit 0: a subpatcher box ("patcher" or "p" first); bit 1: a separator before the last atom. */
 ZOL_API int32_t atombuf_misc(t_atombuf *ab) ZOL_NOEXCEPT;
 /* Writes the first min(n, count) atoms as plain atoms (separators and placeholders as

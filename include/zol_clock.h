@@ -4,9 +4,11 @@
    reaches the clock's time the function runs on the thread servicing the scheduler (or, for a
    clock with a queue element, later on the main thread). The global scheduler is serviced by
    the scheduler tick; further schedulers are either chained to it or run by their owner. Times
-   are milliseconds of logical time. */
+   are milliseconds of logical time. Scheduled calls are to clocks what deferred calls are to
+   queue elements: a one-shot call with a copy of its atoms, run on the owner's scheduler. */
 #pragma once
 
+#include "zol_atom.h"
 #include "zol_object.h"
 
 ZOL_EXTERN_C_BEGIN
@@ -64,5 +66,36 @@ ZOL_API int32_t scheduler_run(t_scheduler *s, double until) ZOL_NOEXCEPT;
 ZOL_API int32_t sched_setpollthrottle(int32_t new_value, int32_t *old_value) ZOL_NOEXCEPT;
 /* Nonzero when the caller runs inside a scheduler tick or run. */
 ZOL_API int32_t sched_isinpoll(void) ZOL_NOEXCEPT;
+
+/* Scheduled calls: function(owner, selector, count, atoms) runs once on the owner's scheduler
+   (the global one for a null owner or one that is not an object), with a copy of the atoms as
+   they were at the call; the atoms are valid during the call only. Freeing the owner before the
+   call runs drops it. Any thread; nothing is returned, and nothing is scheduled for a negative
+   count, missing atoms or when memory is short. */
+/* After a delay in ms; a negative integer delay counts as 0. */
+ZOL_API void schedule_delay(void *owner, method function, int32_t delay, t_symbol *s,
+                            int16_t ac, t_atom *av) ZOL_NOEXCEPT;
+ZOL_API void schedule_fdelay(void *owner, method function, double delay, t_symbol *s,
+                             int16_t ac, t_atom *av) ZOL_NOEXCEPT;
+/* At an absolute logical time; a time already past runs at the next tick. */
+ZOL_API void schedule(void *owner, method function, int32_t time, t_symbol *s, int16_t ac,
+                      t_atom *av) ZOL_NOEXCEPT;
+ZOL_API void schedulef(void *owner, method function, double time, t_symbol *s, int16_t ac,
+                       t_atom *av) ZOL_NOEXCEPT;
+/* After the delay the call is deferred: it runs at once when the scheduler fires on the main
+   thread, else at the main thread's next queue pass. */
+ZOL_API void schedule_defer(void *owner, method function, int32_t delay, t_symbol *s,
+                            int16_t ac, t_atom *av) ZOL_NOEXCEPT;
+ZOL_API void schedule_fdefer(void *owner, method function, double delay, t_symbol *s,
+                             int16_t ac, t_atom *av) ZOL_NOEXCEPT;
+
+/* A schedule queue hands 8-byte values from one writing thread to function(owner, value),
+   called on the global scheduler; it holds 32 values. Free it with object_free, which delivers
+   the values still held. Null when memory is short. */
+typedef struct schedule_queue t_schedule_queue;
+ZOL_API t_schedule_queue *schedule_queue_new(void *owner, method function) ZOL_NOEXCEPT;
+/* One thread at a time: -1 when the queue is full (or q is not a schedule queue), else the value
+   is queued for the next tick and 0 is returned. Takes no lock but the clock list's. */
+ZOL_API int32_t schedule_queue(t_schedule_queue *q, t_atom_long value) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

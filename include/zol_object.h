@@ -350,6 +350,11 @@ ZOL_API void *object_handlecommand(void *x, t_symbol *name, void *p1, void *p2,
                                    void *p3) ZOL_NOEXCEPT;
 ZOL_API t_atom_long object_commandenabled(void *x, t_symbol *name) ZOL_NOEXCEPT;
 
+/* The runtime's version word: 0x81A, plus 0x4000 in a packaged application. Set at start-up;
+   zolversion_set replaces it. Any thread. */
+ZOL_API uint16_t zolversion(void) ZOL_NOEXCEPT;
+ZOL_API void zolversion_set(uint16_t version) ZOL_NOEXCEPT;
+
 /* Quit tasks: run last installed first when the runtime quits. Main thread. */
 ZOL_API void *quittask_install(method function, void *argument) ZOL_NOEXCEPT;
 ZOL_API void quittask_remove(method function) ZOL_NOEXCEPT;

@@ -9,6 +9,7 @@
 
 #include "zol_fileformat.h"
 #include "zol_object.h"
+#include "zol_sysfile.h"
 
 ZOL_EXTERN_C_BEGIN
 
@@ -46,5 +47,23 @@ ZOL_API int16_t locatefile_search(char *name, int16_t *out_path, t_fourcc *out_t
 /* Normalises name, then locatefile_search without flags. */
 ZOL_API int16_t locatefile_extended(char *name, int16_t *out_path, t_fourcc *out_type,
                                     const t_fourcc *types, int16_t count) ZOL_NOEXCEPT;
+
+/* Opening files by name in a folder (a full name starting with "/" is taken as it is). Each
+   answers 0 with the record in *out, or the error code with *out null (also the thread's last
+   file error). Permission: 1 read, 2 write, 3 read and write, any other read; the file must
+   exist. path_createsysfile opens for reading and writing, making the file when missing and
+   keeping the contents of an existing one (the caller sets its end). The type is not used. */
+ZOL_API int16_t path_opensysfile(const char *name, int16_t path, t_sysfile **out,
+                                 int16_t permission) ZOL_NOEXCEPT;
+ZOL_API int16_t path_createsysfile(const char *name, int16_t path, t_fourcc type,
+                                   t_sysfile **out) ZOL_NOEXCEPT;
+/* Deletes the file name: 0 or the error code. */
+ZOL_API int16_t path_deletefile(const char *name, int16_t path) ZOL_NOEXCEPT;
+/* Puts the just-written file tempname (beside name, in the same folder) in place of name in
+   one step, so name is either its old self or the whole new file. Posts "%s: error %d renaming
+   file" (or "creating file" when name cannot be made) on failure, leaving tempname. 0 or the
+   error code. The type is not used. Main thread. */
+ZOL_API int16_t path_replacefile(const char *name, int16_t path, const char *tempname,
+                                 t_fourcc type) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

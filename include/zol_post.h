@@ -5,7 +5,7 @@
    unless the environment variable ZOL_LOGGING is "disabled". Any thread. */
 #pragma once
 
-#include "zol_object.h"
+#include "zol_atom.h"
 
 ZOL_EXTERN_C_BEGIN
 
@@ -19,6 +19,11 @@ ZOL_API void object_post(t_object *x, const char *format, ...) ZOL_NOEXCEPT ZOL_
 ZOL_API void object_error(t_object *x, const char *format, ...) ZOL_NOEXCEPT ZOL_FORMAT(2, 3);
 ZOL_API void object_warn(t_object *x, const char *format, ...) ZOL_NOEXCEPT ZOL_FORMAT(2, 3);
 ZOL_API void object_bug(t_object *x, const char *format, ...) ZOL_NOEXCEPT ZOL_FORMAT(2, 3);
+/* text as a post line, taken literally. */
 ZOL_API void poststring(const char *text) ZOL_NOEXCEPT;
+/* The atom's text and one blank as a post line, taken literally; nothing for a separator. */
+ZOL_API void postatom(const t_atom *a) ZOL_NOEXCEPT;
+/* An empty post line. */
+ZOL_API void xsetpost(void) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The kernel's pseudo-random numbers: the minimal standard multiplicative generator (multiplier
-   16807, modulus 2^31 - 1) behind a 32-entry shuffle table, one process-wide instance starting
-   from a fixed seed, so a run's sequence repeats. Any thread. */
+   16807, modulus 2^31 - 1) behind a 32-entry shuffle table. rerand draws from one of the
+   kernel's process-wide instances, which starts from a fixed seed, so a run's sequence repeats
+   until it is seeded. Any thread. */
 #pragma once
 
 #include "zol_object.h"

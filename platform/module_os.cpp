@@ -7,7 +7,10 @@
 #include "platform/module_os.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <dlfcn.h>
 #include <link.h>
 
@@ -50,4 +53,21 @@ int32_t os_module_close(void *module) noexcept
 {
     if (!module) return -1;
     return dlclose(module) == 0 ? 0 : -1;
+}
+
+void *os_module_main(void) noexcept
+{
+    static void *const main_program = dlopen(nullptr, RTLD_NOW);  // lives as long as the process
+    return main_program;
+}
+
+int32_t os_module_executablepath(char *out, size_t size) noexcept
+{
+    if (!out || !size) return -1;
+    char resolved[PATH_MAX];
+    if (!realpath("/proc/self/exe", resolved)) return -1;
+    size_t length = std::strlen(resolved);
+    if (length >= size) return -1;
+    std::memcpy(out, resolved, length + 1);
+    return 0;
 }

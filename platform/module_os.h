@@ -23,4 +23,10 @@ ZOL_INTERNAL void *os_module_symbol(void *module, const char *name) ZOL_NOEXCEPT
 /* 0 or -1. */
 ZOL_INTERNAL int32_t os_module_close(void *module) ZOL_NOEXCEPT;
 
+/* The handle of the process's main program. */
+ZOL_INTERNAL void *os_module_main(void) ZOL_NOEXCEPT;
+/* The full path of the running executable, symbolic links resolved, into out (size bytes).
+   0, or -1 when it cannot be read or does not fit. */
+ZOL_INTERNAL int32_t os_module_executablepath(char *out, size_t size) ZOL_NOEXCEPT;
+
 ZOL_EXTERN_C_END

@@ -69,6 +69,11 @@ int32_t os_thread_start(pthread_t *out_handle, t_os_thread_entry entry, void *ar
             result = pthread_attr_setstacksize(&attributes, stacksize);
         }
     }
+    // Every thread starts ordinary, also when made from a real-time one (the system timer's).
+    sched_param ordinary{};
+    if (result == 0) result = pthread_attr_setinheritsched(&attributes, PTHREAD_EXPLICIT_SCHED);
+    if (result == 0) result = pthread_attr_setschedpolicy(&attributes, SCHED_OTHER);
+    if (result == 0) result = pthread_attr_setschedparam(&attributes, &ordinary);
     if (result == 0) result = pthread_create(out_handle, &attributes, entry, argument);
     pthread_attr_destroy(&attributes);
     return result;
@@ -111,6 +116,13 @@ int32_t os_thread_live(t_ptr_uint tid) noexcept
 int32_t os_thread_setnice(uint32_t tid, int32_t nice) noexcept
 {
     return setpriority(PRIO_PROCESS, static_cast<id_t>(tid), nice) == 0 ? 0 : -1;
+}
+
+int32_t os_thread_setrealtime(int32_t priority) noexcept
+{
+    sched_param parameters{};
+    parameters.sched_priority = priority;
+    return pthread_setschedparam(pthread_self(), SCHED_FIFO, &parameters) == 0 ? 0 : -1;
 }
 
 int32_t os_thread_getnice(uint32_t tid, int32_t *out_nice) noexcept

@@ -34,6 +34,9 @@ ZOL_INTERNAL int32_t os_thread_live(t_ptr_uint tid) ZOL_NOEXCEPT;
    needs privilege. Both return 0 or -1. */
 ZOL_INTERNAL int32_t os_thread_setnice(uint32_t tid, int32_t nice) ZOL_NOEXCEPT;
 ZOL_INTERNAL int32_t os_thread_getnice(uint32_t tid, int32_t *out_nice) ZOL_NOEXCEPT;
+/* Puts the calling thread in the first-in-first-out real-time class at priority (1 to 99), as
+   timing threads want; 0 or -1, usually for want of privilege. */
+ZOL_INTERNAL int32_t os_thread_setrealtime(int32_t priority) ZOL_NOEXCEPT;
 /* The calling thread's stack region: low is its lowest usable address, high one past its top.
    0 or -1. */
 ZOL_INTERNAL int32_t os_thread_stackregion(char **out_low, char **out_high) ZOL_NOEXCEPT;

@@ -18,6 +18,7 @@
 #include "kernel/files/fileformat_internal.h"
 #include "kernel/object/class_internal.h"
 #include "kernel/object/classbuilder_internal.h"
+#include "patcher/document/jpatcher_internal.h"
 #include "platform/module_os.h"
 #include "zol_path.h"
 #include "zol_post.h"
@@ -195,4 +196,23 @@ void loader_freeexternals(void) noexcept
 t_atom_long loader_loadclass_count(void) noexcept
 {
     return loadclass_calls.load(std::memory_order_relaxed);
+}
+
+int32_t loader_openfile(const char *filename, int16_t path) noexcept
+{
+    if (!filename || !*filename) return 0;
+    t_fourcc type = 0;
+    if (!fileformat_lookupsuffix(filename, &type)) return 0;
+    switch (type) {
+    case ZOL_FILETYPE_MODULE:
+        loader_loadexternal(filename, path, nullptr);
+        return 1;
+    case ZOL_FILETYPE_JSON:
+    case ZOL_FILETYPE_TEXT:
+    case ZOL_FILETYPE_BINARY_PATCHER:
+        jpatcher_opendocument(filename, path);
+        return 1;
+    default:
+        return 0;  // projects, lessons and collectives are opened by their own subsystems
+    }
 }

@@ -22,6 +22,9 @@ ZOL_INTERNAL t_zol_err loader_loadclass(t_symbol *classname) ZOL_NOEXCEPT;
 ZOL_INTERNAL void loader_clearfailed(void) ZOL_NOEXCEPT;
 /* Closes every module library (quit). */
 ZOL_INTERNAL void loader_freeexternals(void) ZOL_NOEXCEPT;
+/* Opens a file the user names (command line, a second launch): a module is loaded, a patcher
+   document made into a top patcher. 1 when handled, 0 when nothing opens files of its type. */
+ZOL_INTERNAL int32_t loader_openfile(const char *filename, int16_t path) ZOL_NOEXCEPT;
 /* How many times loader_loadclass has been asked for a class, for tests. */
 ZOL_INTERNAL t_atom_long loader_loadclass_count(void) ZOL_NOEXCEPT;
 

@@ -2,7 +2,8 @@
 /* Console posting: formats each line into 2048 bytes and hands it to the console sink with its
    kind and source. The sink writes the line to standard output (one line, flushed, so a headless
    run loses nothing) and passes it to the test hook. cpost is the debugger-output channel:
-   standard error, silenced for the whole run when ZOL_LOGGING is "disabled" at its first use. */
+   standard error, silenced for the whole run when ZOL_LOGGING is "disabled" at its first use.
+   Console lines mirrored to the debugger output go there whatever ZOL_LOGGING says. */
 #include "app/shell/post_internal.h"
 
 #include <atomic>
@@ -10,10 +11,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 
 #include "kernel/object/liveobject.h"
+#include "zol_atom.h"
 
 namespace {
 
@@ -55,18 +59,10 @@ const char *kind_prefix(int32_t kind)
     }
 }
 
+// The debugger output itself: standard error, and the hook. Mirrored console lines come here
+// directly; ZOL_LOGGING silences cpost only.
 void debugout_write(const char *text)
 {
-    DebugOut state = debugout_state.load(std::memory_order_acquire);
-    if (state == DebugOut::unknown) {
-        const char *setting = std::getenv("ZOL_LOGGING");
-        DebugOut decided = setting && std::strcmp(setting, "disabled") == 0 ? DebugOut::off
-                                                                            : DebugOut::on;
-        // The first reader decides; later changes of the variable are ignored.
-        debugout_state.compare_exchange_strong(state, decided, std::memory_order_acq_rel);
-        state = debugout_state.load(std::memory_order_acquire);
-    }
-    if (state == DebugOut::off) return;
     std::fputs(text, stderr);
     std::fflush(stderr);
     t_debugout_hook hook;
@@ -77,6 +73,20 @@ void debugout_write(const char *text)
         context = hooks().debugout_context;
     }
     if (hook) hook(context, text);
+}
+
+bool cpost_enabled()
+{
+    DebugOut state = debugout_state.load(std::memory_order_acquire);
+    if (state == DebugOut::unknown) {
+        const char *setting = std::getenv("ZOL_LOGGING");
+        DebugOut decided = setting && std::strcmp(setting, "disabled") == 0 ? DebugOut::off
+                                                                            : DebugOut::on;
+        // The first reader decides; later changes of the variable are ignored.
+        debugout_state.compare_exchange_strong(state, decided, std::memory_order_acq_rel);
+        state = debugout_state.load(std::memory_order_acquire);
+    }
+    return state == DebugOut::on;
 }
 
 void post_kind(t_object *source, int32_t kind, const char *format, va_list args)
@@ -152,6 +162,11 @@ int32_t console_getmirror(void) noexcept
     return mirror_to_debugout.load(std::memory_order_relaxed) ? 1 : 0;
 }
 
+void debugout_resetswitch(void) noexcept
+{
+    debugout_state.store(DebugOut::unknown, std::memory_order_release);
+}
+
 void console_setechostdout(int32_t on) noexcept
 {
     echo_stdout.store(on != 0, std::memory_order_relaxed);
@@ -184,6 +199,25 @@ void object_warn(t_object *x, const char *format, ...) noexcept
 }
 void object_bug(t_object *x, const char *format, ...) noexcept { ZOL_POST_BODY(x, POST_KIND_BUG); }
 
+void postatom(const t_atom *a) noexcept
+{
+    if (!a) return;
+    // atom_appendtext writes at most 32767 characters and the terminator; the line keeps 2047.
+    constexpr size_t atom_text_bytes = 32768;
+    std::unique_ptr<char[]> text(new (std::nothrow) char[atom_text_bytes]);
+    if (!text) return;
+    text[0] = '\0';
+    atom_appendtext(a, text.get());
+    if (!text[0]) return;
+    text[POST_TEXT_SIZE - 1] = '\0';
+    console_postline(nullptr, POST_KIND_POST, text.get());
+}
+
+void xsetpost(void) noexcept
+{
+    console_postline(nullptr, POST_KIND_POST, "");
+}
+
 void poststring(const char *text) noexcept
 {
     char copy[POST_TEXT_SIZE];
@@ -193,6 +227,7 @@ void poststring(const char *text) noexcept
 
 void cpost(const char *format, ...) noexcept
 {
+    if (!cpost_enabled()) return;
     char text[POST_TEXT_SIZE];
     va_list args;
     va_start(args, format);

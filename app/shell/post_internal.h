@@ -29,6 +29,8 @@ ZOL_INTERNAL void debugout_sethook(t_debugout_hook hook, void *context) ZOL_NOEX
 /* Mirroring of console lines to the debugger output (off at start). */
 ZOL_INTERNAL void console_setmirror(int32_t on) ZOL_NOEXCEPT;
 ZOL_INTERNAL int32_t console_getmirror(void) ZOL_NOEXCEPT;
+/* Forgets cpost's decision on ZOL_LOGGING, so the next cpost reads the variable again (tests). */
+ZOL_INTERNAL void debugout_resetswitch(void) ZOL_NOEXCEPT;
 /* Lets quiet programs (tests) keep console lines off standard output. */
 ZOL_INTERNAL void console_setechostdout(int32_t on) ZOL_NOEXCEPT;
 

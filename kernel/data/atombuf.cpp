@@ -54,6 +54,14 @@ t_zol_err combine(t_atombuf **ab, int32_t n, const t_atom *atoms, bool front, bo
 
 }  // namespace
 
+void atombuf_set(t_atombuf *ab, int32_t start, int32_t n) noexcept
+{
+    if (!ab || start < 0) return;
+    if (start == 0 && n == 0) n = ab->a_count;
+    for (int32_t i = start; i < ab->a_count && i - start < n; i++)
+        binbuf_convertatom(&ab->a_atoms[i]);
+}
+
 t_atombuf *atombuf_new(t_atom_long n, const t_atom *atoms) noexcept
 {
     t_atombuf *ab = make(n);
@@ -186,13 +194,44 @@ void *atombuf_eval(t_atombuf *ab, int32_t argc, t_atom *argv, void *receiver) no
     }
 }
 
-int32_t atombuf_replacepoundargs(t_atombuf *ab, int32_t argc, t_atom *argv) noexcept
+int32_t atombuf_replaceargs(t_atombuf *ab, int32_t argc, t_atom *argv, char marker,
+                            int32_t keep_unresolved) noexcept
 {
     if (!ab) return 0;
     int32_t changed = 0;
     for (int32_t i = 0; i < ab->a_count; i++)
-        changed |= atom_substituteargument(&ab->a_atoms[i], argc, argv, '#', 0, 0);
+        changed |= atom_substituteargument(&ab->a_atoms[i], argc, argv, marker, keep_unresolved, 0);
     return changed;
+}
+
+int32_t atombuf_replacepoundargs(t_atombuf *ab, int32_t argc, t_atom *argv) noexcept
+{
+    return atombuf_replaceargs(ab, argc, argv, '#', 0);
+}
+
+t_atombuf *binbuf_toatombuf(t_binbuf *b) noexcept
+{
+    if (!b) return nullptr;
+    t_atombuf *ab = make(binbuf_count(b));
+    if (!ab) return nullptr;
+    t_atom_long typepos = 0;
+    t_atom_long valuepos = 0;
+    int32_t n = 0;
+    while (n < ab->a_count && binbuf_getatom(b, &typepos, &valuepos, &ab->a_atoms[n]) == 0) n++;
+    ab->a_count = n;
+    return ab;
+}
+
+void atombuf_setsize(t_atomrecord *record, int32_t n) noexcept
+{
+    if (!record) return;
+    sysmem_freeptr(record->r_atoms);  // a null block is nothing to free
+    record->r_atoms = nullptr;
+    record->r_count = 0;
+    auto count = static_cast<int16_t>(n);  // a 16-bit count, as the records keep it
+    if (count <= 0) return;
+    record->r_atoms = reinterpret_cast<t_atom *>(sysmem_newptrclear(sizeof(t_atom) * count));
+    if (record->r_atoms) record->r_count = count;
 }
 
 int32_t atombuf_misc(t_atombuf *ab) noexcept

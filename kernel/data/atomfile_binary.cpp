@@ -4,7 +4,7 @@
    one unsigned byte, two signed bytes or four signed bytes after a lead byte whose low nibble
    is that byte count. Symbol indices count from 0 in order of first use; the index equal to
    the number of symbols seen so far announces a new name, which follows as a NUL-terminated
-   string. The reader checks every byte count against the end of its data before it reads. */
+   string. The reader takes bytes from a tool file and stops cleanly where they run out. */
 #include "kernel/data/atomfile_binary_internal.h"
 
 #include <cstring>
@@ -117,17 +117,15 @@ void AtomFileWriter::put(const t_atom &a)
 
 bool AtomFileReader::header(int32_t *value)
 {
-    int64_t number = 0;
-    if (size - position < ATOMFILE_HEADER_SIZE) return false;
+    unsigned char bytes[ATOMFILE_HEADER_SIZE];
+    if (toolfile_fread(file, bytes, ATOMFILE_HEADER_SIZE) != ATOMFILE_HEADER_SIZE) return false;
+    uint32_t number = 0;
     for (int32_t i = 0; i < ATOMFILE_HEADER_SIZE; i++)
-        number |= static_cast<int64_t>(data[position + static_cast<size_t>(i)]) << (8 * i);
-    position += ATOMFILE_HEADER_SIZE;
-    *value = static_cast<int32_t>(static_cast<uint32_t>(number));
+        number |= static_cast<uint32_t>(bytes[i]) << (8 * i);
+    *value = static_cast<int32_t>(number);
     return true;
 }
 
-/* A number of 1 (unsigned), 2 or 4 (signed) bytes; false when the data ends first. Any other
-   width posts and gives 0 without reading. */
 bool AtomFileReader::number(int32_t width, int64_t *value)
 {
     *value = 0;
@@ -135,11 +133,10 @@ bool AtomFileReader::number(int32_t width, int64_t *value)
         error("bf_getlong: data size error %d", width);
         return true;
     }
-    if (size - position < static_cast<size_t>(width)) return false;
+    unsigned char bytes[4];
+    if (toolfile_fread(file, bytes, width) != width) return false;
     uint32_t bits = 0;
-    for (int32_t i = 0; i < width; i++)
-        bits |= static_cast<uint32_t>(data[position + static_cast<size_t>(i)]) << (8 * i);
-    position += static_cast<size_t>(width);
+    for (int32_t i = 0; i < width; i++) bits |= static_cast<uint32_t>(bytes[i]) << (8 * i);
     if (width == 1) *value = bits;
     else if (width == 2) *value = static_cast<int16_t>(static_cast<uint16_t>(bits));
     else *value = static_cast<int32_t>(bits);
@@ -151,13 +148,13 @@ e_atomfile_read AtomFileReader::symbol(int64_t index, t_symbol **s)
     auto count = static_cast<int64_t>(symbols.size());
     if (index < 0 || index > count) index = 0;
     if (index == count) {
-        const void *end = std::memchr(data + position, '\0', size - position);
-        if (!end) return ATOMFILE_TRUNCATED;
-        size_t length = static_cast<size_t>(static_cast<const unsigned char *>(end) -
-                                            (data + position));
-        const size_t kept = length > size_t{ATOMFILE_NAME_MAX} ? size_t{ATOMFILE_NAME_MAX} : length;
-        std::string name(reinterpret_cast<const char *>(data + position), kept);
-        position += length + 1;
+        name.clear();
+        for (;;) {
+            int32_t c = toolfile_getc(file);
+            if (c < 0) return ATOMFILE_TRUNCATED;
+            if (c == 0) break;
+            if (name.size() < ATOMFILE_NAME_MAX) name.push_back(static_cast<char>(c));
+        }
         symbols.push_back(gensym(name.c_str()));
     }
     *s = symbols[static_cast<size_t>(index)];
@@ -168,8 +165,8 @@ e_atomfile_read AtomFileReader::next(t_atom *a)
 {
     a->a_type = atomtype_nothing;
     a->a_w.w_long = 0;
-    if (position >= size) return ATOMFILE_END;
-    int32_t lead = data[position++];
+    int32_t lead = toolfile_getc(file);
+    if (lead < 0) return ATOMFILE_END;
     int32_t kind = lead >> 4;
     int32_t nibble = lead & 15;
     int64_t value = 0;
@@ -182,10 +179,10 @@ e_atomfile_read AtomFileReader::next(t_atom *a)
     case KIND_SMALL_LONG: atom_setlong(a, nibble); return ATOMFILE_ATOM;
     case KIND_FLOAT: {
         if (nibble != 4) error("unknown floating-point size");
-        if (size - position < 4) return ATOMFILE_TRUNCATED;
+        unsigned char bytes[4];
+        if (toolfile_fread(file, bytes, 4) != 4) return ATOMFILE_TRUNCATED;
         uint32_t bits = 0;
-        for (size_t i = 0; i < 4; i++) bits |= static_cast<uint32_t>(data[position + i]) << (8 * i);
-        position += 4;
+        for (int32_t i = 0; i < 4; i++) bits |= static_cast<uint32_t>(bytes[i]) << (8 * i);
         float single = 0;
         std::memcpy(&single, &bits, sizeof single);
         atom_setfloat(a, single);

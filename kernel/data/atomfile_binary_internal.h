@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The binary atom file encoding, in memory. A file is a 4-byte little-endian header (2, or 3 in
-   the alternate header mode) and then atoms: one lead byte, kind in the high nibble, a small
-   value or the byte count of the value that follows in the low nibble; a symbol's name follows
-   its first use, later uses give its index. The writer encodes into a byte string; the reader
-   decodes a byte range it never reads past. Each holds its own symbol table, so two files can
-   be in hand at once. Main thread (they post to the console). */
+/* The binary atom file encoding. A file is a 4-byte little-endian header (2, or 3 in the
+   alternate header mode) and then atoms: one lead byte, kind in the high nibble, a small value
+   or the byte count of the value that follows in the low nibble; a symbol's name follows its
+   first use, later uses give its index. The writer encodes into a byte string; the reader
+   decodes the bytes of a tool file and never reads past its end. Each holds its own symbol
+   table. Main thread (they post to the console). */
 #pragma once
 
 #include <cstddef>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "zol_atom.h"
+#include "zol_toolfile.h"
 
 enum {
     ATOMFILE_HEADER_SIZE = 4,
@@ -36,6 +37,8 @@ public:
        keep their low 32 bits with a warning. Throws std::bad_alloc. */
     void put(const t_atom &a);
     const std::string &bytes() const { return out; }
+    /* Forgets the bytes encoded so far (the symbol table stays). */
+    void clearBytes() { out.clear(); }
 
 private:
     void putNumber(int32_t kind, int32_t smallKind, int64_t value);
@@ -46,18 +49,19 @@ private:
 
 class AtomFileReader {
 public:
-    /* Reads data[0..size); the caller keeps the bytes alive while the reader lives. */
-    AtomFileReader(const unsigned char *data, size_t size) : data(data), size(size) {}
-    /* The header as a 32-bit number; false when fewer than 4 bytes are there. Moves past it. */
+    /* Reads the tool file from its current byte; the caller keeps it alive meanwhile. */
+    explicit AtomFileReader(t_toolfile *file) : file(file) {}
+    /* The header as a 32-bit number; false when fewer than 4 bytes are there. */
     bool header(int32_t *value);
     /* The next atom into *a (tag 0 unless ATOMFILE_ATOM). Throws std::bad_alloc. */
     e_atomfile_read next(t_atom *a);
+    /* A number of 1 (unsigned), 2 or 4 (signed) bytes; false when the data ends first. Any
+       other width posts "bf_getlong: data size error %d" and gives 0 without reading. */
+    bool number(int32_t width, int64_t *value);
 
 private:
-    bool number(int32_t width, int64_t *value);
     e_atomfile_read symbol(int64_t index, t_symbol **s);
-    const unsigned char *data;
-    size_t size;
-    size_t position = 0;
+    t_toolfile *file;
     std::vector<t_symbol *> symbols;  /* in order of first occurrence */
+    std::string name;                 /* scratch for a new symbol's name */
 };

@@ -4,7 +4,8 @@
    have one (separators have none). Appends grow the type area by a quarter beyond what they
    need, so long texts move the value area seldom; the handle doubles its own capacity. Also
    here: the input conversions (";" "," "$N" and escapes), the "#N" conversion of inserted
-   messages, parsing text into a binbuf and the table handle. Main thread only. */
+   messages, parsing text into a binbuf (text that is not UTF-8 is read as Mac Roman) and the
+   table handle of older table documents. Main thread only. */
 #include "kernel/data/binbuf_internal.h"
 
 #include <cstdarg>
@@ -13,6 +14,7 @@
 #include "app/shell/post_internal.h"
 #include "kernel/data/textutil_internal.h"
 #include "kernel/object/method_cast.h"
+#include "zol_charset.h"
 
 namespace {
 
@@ -81,6 +83,23 @@ void convert_pound(t_atom *a)
         a->a_type = atomtype_dollsym;
         a->a_w.w_sym = gensym(name + 1);
     }
+}
+
+/* The single quotation marks U+2018 and U+2019 (old texts typed them for quotes) become a
+   double quote, in place; the new length. */
+t_atom_long curly_quotes_to_straight(char *text, t_atom_long length)
+{
+    t_atom_long out = 0;
+    for (t_atom_long i = 0; i < length; i++) {
+        if (i + 2 < length && text[i] == '\xE2' && text[i + 1] == '\x80' &&
+            (text[i + 2] == '\x98' || text[i + 2] == '\x99')) {
+            text[out++] = '"';
+            i += 2;
+        } else {
+            text[out++] = text[i];
+        }
+    }
+    return out;
 }
 
 }  // namespace
@@ -322,6 +341,16 @@ int32_t binbuf_parsetext(t_binbuf *b, const char *text, t_atom_long length,
     if (replace) binbuf_clear(b);
     load_error = 0;
     if (!text || length <= 0) return 0;
+    char *converted = nullptr;
+    if (!charset_isvalidutf8(text, length, nullptr)) {
+        converted = charset_macromantoutf8(text, length, &length);
+        if (!converted) {
+            load_error = 1;
+            return 1;
+        }
+        length = curly_quotes_to_straight(converted, length);
+        text = converted;
+    }
     static thread_local char token[ZOL_READATOM_TOKEN_SIZE];
     t_atom batch[BINBUF_BATCH];
     t_atom_long position = 0;
@@ -334,11 +363,13 @@ int32_t binbuf_parsetext(t_binbuf *b, const char *text, t_atom_long length,
         }
         if (n == 0) break;
         binbuf_addatoms(b, n, batch, 1, 1);
-        if (load_error) {
-            binbuf_clear(b);
-            return 1;
-        }
+        if (load_error) break;
         if (n < BINBUF_BATCH) break;
+    }
+    sysmem_freeptr(converted);
+    if (load_error) {
+        binbuf_clear(b);
+        return 1;
     }
     return 0;
 }
@@ -353,4 +384,71 @@ int32_t binbuf_addtext(t_binbuf *b, char **text, t_atom_long length) noexcept
 {
     if (!b) return 1;
     return binbuf_parsetext(b, text ? *text : nullptr, length, 0);
+}
+
+/* Tables */
+
+void binbuf_inshandle(t_binbuf *b, t_handle h, int32_t n) noexcept
+{
+    if (!b || !h || n <= 0) return;
+    t_ptr_size words = sysmem_handlesize(h) / sizeof(int32_t);
+    if (static_cast<t_ptr_size>(n) > words) n = static_cast<int32_t>(words);  // no read past it
+    t_atom chunk[128];
+    for (int32_t done = 0; done < n;) {
+        int32_t count = n - done < 128 ? n - done : 128;
+        for (int32_t i = 0; i < count; i++) {
+            int32_t value;
+            std::memcpy(&value, *h + sizeof(int32_t) * static_cast<size_t>(done + i), sizeof value);
+            atom_setlong(&chunk[i], value);
+        }
+        if (binbuf_addatoms(b, count, chunk, 1, 0) != ZOL_ERR_NONE) return;
+        done += count;
+    }
+}
+
+int32_t binbuf_gethandle(t_binbuf *b, t_handle *out, int32_t *count, t_symbol *s) noexcept
+{
+    if (!b || !out || !count || b->b_count == 0 || !b->b_storage) return 1;
+    t_atom_long typepos = 0;
+    t_atom_long valuepos = 0;
+    t_atom a;
+    if (binbuf_getatom(b, &typepos, &valuepos, &a) != 0 || a.a_type != atomtype_sym ||
+        a.a_w.w_sym != s)
+        return 1;
+    const t_atom_long firsttype = typepos;
+    const t_atom_long firstvalue = valuepos;
+    int32_t n = 0;
+    while (binbuf_getatom(b, &typepos, &valuepos, &a) == 0) {
+        if (a.a_type != atomtype_long) {
+            post_warning_formatted("extra baggage after %s", s ? s->s_name : "");
+            break;
+        }
+        n++;
+    }
+    t_handle h = sysmem_newhandleclear(sizeof(t_atom_long) * static_cast<t_ptr_size>(n));
+    if (!h) {
+        cpost("no space for table\n");
+        return 1;
+    }
+    typepos = firsttype;
+    valuepos = firstvalue;
+    for (int32_t i = 0; i < n && binbuf_getatom(b, &typepos, &valuepos, &a) == 0; i++) {
+        auto value = static_cast<int32_t>(static_cast<uint32_t>(a.a_w.w_long));
+        std::memcpy(*h + sizeof(int32_t) * static_cast<size_t>(i), &value, sizeof value);
+    }
+    *out = h;
+    *count = n;
+    return 0;
+}
+
+int32_t binbuf_isdocument(t_binbuf *b) noexcept
+{
+    if (!b || b->b_count == 0) return 0;
+    t_atom_long typepos = 0;
+    t_atom_long valuepos = 0;
+    t_atom a;
+    if (binbuf_getatom(b, &typepos, &valuepos, &a) != 0 || a.a_type != atomtype_sym) return 0;
+    t_symbol *first = a.a_w.w_sym;
+    return first == gensym("zol") || first == gensym("#N") || first == gensym("new") ||
+           first == gensym("table");
 }

@@ -12,7 +12,9 @@
 #include <cstring>
 
 #include "kernel/data/textutil_internal.h"
+#include "kernel/object/creator_internal.h"
 #include "zol_post.h"
+#include "zol_string.h"
 
 namespace {
 
@@ -271,6 +273,13 @@ void join_argument(char *out, size_t size, const t_atom *arg, t_atom_long n, boo
     std::snprintf(out, size, "%s%s", text, rest);
 }
 
+/* The string object an object atom holds, or null. */
+t_object *held_string(const t_atom &a)
+{
+    if (a.a_type != atomtype_obj || !a.a_w.w_obj) return nullptr;
+    return object_classname(a.a_w.w_obj) == gensym("string") ? a.a_w.w_obj : nullptr;
+}
+
 }  // namespace
 
 t_symbol *dollsym_substitute(t_symbol *s, int32_t argc, const t_atom *argv) noexcept
@@ -327,15 +336,47 @@ void *binbuf_make(t_binbuf *b, int32_t argc, t_atom *argv, void *receiver) noexc
     return evaluate(reader, argc, argv, receiver, true, BINBUF_BATCH);
 }
 
+void *binbuf_evalwithmessage(t_binbuf *b, int32_t argc, t_atom *argv, void *receiver) noexcept
+{
+    if (!b) return nullptr;
+    t_atom padded[10];
+    int32_t n = 0;
+    argpad(argc, argv, &n, padded);
+    BinbufReader reader{b};
+    return evaluate(reader, n, padded, receiver, true, binbuf_count(b) + 20);
+}
+
+void *binbuf_evaldocument(t_binbuf *b, int32_t argc, t_atom *argv) noexcept
+{
+    if (!b) return nullptr;
+    t_handle table = nullptr;
+    int32_t count = 0;
+    if (binbuf_gethandle(b, &table, &count, gensym("table")) == 0) {
+        sysmem_freehandle(table);
+        return nullptr;
+    }
+    void *result = binbuf_make(b, argc, argv, nullptr);
+    t_object *newest = creator_newest();
+    return result && result == newest ? result : nullptr;
+}
+
+void *binbuf_maketable(t_binbuf *b, int32_t argc, t_atom *argv) noexcept
+{
+    return binbuf_evaldocument(b, argc, argv);
+}
+
 int32_t atom_substituteargument(t_atom *a, int32_t argc, t_atom *argv, char marker,
-                                int32_t keep_unresolved, int32_t) noexcept
+                                int32_t keep_unresolved, int32_t keep_string) noexcept
 {
     if (!a) return 0;
     if (!argv) argc = 0;
     const t_atom before = *a;
     static thread_local char joined[TEXTUTIL_ATOM_MAX + 1];
-    if (a->a_type == atomtype_sym && a->a_w.w_sym) {
-        const char *name = a->a_w.w_sym->s_name;
+    t_object *held = held_string(*a);
+    const char *name = held ? string_getptr(reinterpret_cast<t_string *>(held))
+                            : (a->a_type == atomtype_sym && a->a_w.w_sym) ? a->a_w.w_sym->s_name
+                                                                         : nullptr;
+    if (name) {
         if (name[0] == marker && name[1] >= '0' && name[1] <= '9') {
             t_atom_long n = name[1] - '0';
             const t_atom *arg = n < argc ? &argv[n] : nullptr;
@@ -350,7 +391,12 @@ int32_t atom_substituteargument(t_atom *a, int32_t argc, t_atom *argv, char mark
                 }
             } else {
                 join_argument(joined, sizeof joined, arg, n, keep_unresolved, name + 2);
-                atom_setsym(a, gensym(joined));
+                if (held) {
+                    t_string *made = string_new(joined);
+                    if (made) atom_setobj(a, made);
+                } else {
+                    atom_setsym(a, gensym(joined));
+                }
             }
         }
     } else if (marker == '$' && a->a_type == atomtype_dollar) {
@@ -364,13 +410,15 @@ int32_t atom_substituteargument(t_atom *a, int32_t argc, t_atom *argv, char mark
             atom_setlong(a, 0);
         }
     } else if (marker == '$' && a->a_type == atomtype_dollsym && a->a_w.w_sym) {
-        const char *name = a->a_w.w_sym->s_name;
-        if (name[0] >= '0' && name[0] <= '9') {
-            t_atom_long n = name[0] - '0';
+        const char *text = a->a_w.w_sym->s_name;
+        if (text[0] >= '0' && text[0] <= '9') {
+            t_atom_long n = text[0] - '0';
             const t_atom *arg = n < argc ? &argv[n] : nullptr;
-            join_argument(joined, sizeof joined, arg, n, keep_unresolved, name + 1);
+            join_argument(joined, sizeof joined, arg, n, keep_unresolved, text + 1);
             atom_setsym(a, gensym(joined));
         }
     }
-    return (a->a_type != before.a_type || std::memcmp(&a->a_w, &before.a_w, 8) != 0) ? 1 : 0;
+    bool changed = a->a_type != before.a_type || std::memcmp(&a->a_w, &before.a_w, 8) != 0;
+    if (changed && held && !keep_string) object_free(held);
+    return changed ? 1 : 0;
 }

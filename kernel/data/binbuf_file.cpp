@@ -1,151 +1,126 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* Reading and writing a binbuf as a file: message text, or a binary atom file. A file is read
-   whole into memory (bounded by the largest binbuf) and then decoded; a file is encoded whole in
-   memory and saved through a new temporary file in the target's folder ("doc" is written as
-   "doc1" and renamed over "doc"), so a failed save leaves the old file whole. Every message
-   names the file. Main thread only. */
+/* Reading and writing a binbuf as a file: message text, or a binary atom file. Text files are
+   read whole into a handle and parsed; binary files are decoded atom by atom through the
+   binary reader. Every save writes a new temporary file beside the target ("doc" is written as
+   "doc1", or the next free number, never over someone else's file) and renames it over the
+   target only when all of it reached the disk, so a failed save leaves the old file whole.
+   Every message names the file. Main thread only. */
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <new>
-#include <string>
 #include <vector>
 
 #include "app/shell/post_internal.h"
-#include "kernel/data/atomfile_binary_internal.h"
 #include "kernel/data/binbuf_internal.h"
-#include "platform/file_os.h"
+#include "kernel/data/binfile_internal.h"
+#include "kernel/files/path_sysfile_internal.h"
+#include "kernel/files/sysfile_internal.h"
 #include "zol_path.h"
 #include "zol_post.h"
 
 namespace {
 
-enum { BINARY_STORAGE_START = 4096, TEMPORARY_NAME_TRIES = 100 };
+enum { BINARY_STORAGE_START = 4096 };
 
-/* The full name of name in path: a name starting with "/" is taken as it is. An existing item
-   is spelled as stored on disk (found ignoring ASCII case too). */
-bool full_name(const char *name, int16_t path, char *out)
+struct FileClose {
+    void operator()(t_sysfile *f) const { sysfile_close(f); }
+};
+struct HandleFree {
+    void operator()(char **h) const { sysmem_freehandle(h); }
+};
+using FileHold = std::unique_ptr<t_sysfile, FileClose>;
+using HandleHold = std::unique_ptr<char *, HandleFree>;
+
+int32_t file_error()
 {
-    if (name[0] == '/') {
-        size_t length = std::strlen(name);
-        if (length >= ZOL_PATH_MAX) return false;
-        std::memcpy(out, name, length + 1);
-        return true;
-    }
-    if (path_topathname(path, name, out) == 0) return true;
-    return path_topotentialname(path, name, out, 0) == 0;
+    int32_t code = sysfile_lasterror();
+    return code ? code : EIO;
 }
 
-/* Reads the whole file (at most limit bytes) into bytes; 0 or a system error code. */
-int32_t read_whole(const char *fullname, std::string &bytes, int64_t limit, bool *truncated)
+/* The whole file, at most INT32_MAX bytes, into *out. 0 or an error code. */
+int32_t read_text_bytes(const char *name, t_sysfile *f, HandleHold &out)
 {
-    int64_t size = 0;
-    if (int32_t failed = os_file_size(fullname, &size)) return failed;
-    *truncated = size > limit;
-    bytes.resize(static_cast<size_t>(*truncated ? limit : size));
-    size_t got = 0;
-    if (int32_t failed = os_file_readinto(fullname, bytes.data(), bytes.size(), &got))
-        return failed;
-    bytes.resize(got);
+    t_ptr_size size = 0;
+    if (sysfile_geteof(f, &size) != 0) return file_error();
+    if (size <= INT32_MAX) {
+        t_handle h = nullptr;
+        if (sysfile_readtohandle(f, &h) != 0) return file_error();
+        out.reset(h);
+        return 0;
+    }
+    post_warning_formatted("%s: too large for binbuf to handle, truncating", name);
+    out.reset(sysmem_newhandle(INT32_MAX));
+    if (!out) return ENOMEM;
+    t_ptr_size count = INT32_MAX;
+    if (sysfile_read(f, &count, *out) != 0) return file_error();
+    sysmem_resizehandle(out.get(), count);
     return 0;
 }
 
-/* Saves bytes as fullname through a fresh temporary name beside it: the name and 1, or the
-   next number when a file of that name exists already. 0 or a system error. */
-int32_t save(const char *fullname, const std::string &bytes)
+int32_t read_text(t_binbuf *b, const char *name, int16_t path)
 {
-    for (int32_t attempt = 1; attempt <= TEMPORARY_NAME_TRIES; attempt++) {
-        std::string temporary = fullname + std::to_string(attempt);
-        if (temporary.size() >= ZOL_PATH_MAX) return ENAMETOOLONG;
-        int32_t result = os_file_replacewith(fullname, temporary.c_str(), bytes.data(),
-                                             bytes.size());
-        if (result != EEXIST) return result;  // EEXIST: a file of that name is not ours
-    }
-    return EEXIST;
-}
-
-std::vector<t_atom> stored_atoms(t_binbuf *b)
-{
-    std::vector<t_atom> atoms;
-    atoms.reserve(static_cast<size_t>(binbuf_count(b)));
-    t_atom_long typepos = 0;
-    t_atom_long valuepos = 0;
-    t_atom a;
-    while (binbuf_getatom(b, &typepos, &valuepos, &a) == 0) atoms.push_back(a);
-    return atoms;
-}
-
-/* Every CR, LF or CR LF becomes CR LF. */
-std::string with_crlf(const std::string &text)
-{
-    std::string out;
-    out.reserve(text.size() + text.size() / 16);
-    for (size_t i = 0; i < text.size(); i++) {
-        if (text[i] == '\r' || text[i] == '\n') {
-            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') i++;
-            out += "\r\n";
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
-int32_t read_text(t_binbuf *b, const char *name, const char *fullname)
-{
-    std::string bytes;
-    bool truncated = false;
-    if (int32_t failed = read_whole(fullname, bytes, INT32_MAX, &truncated)) {
+    t_sysfile *opened = nullptr;
+    if (int16_t failed = path_opensysfile(name, path, &opened, 1)) {
         error("%s: can't load, error %d", name, failed);
         return -1;
     }
-    if (truncated) post_warning_formatted("%s: too large for binbuf to handle, truncating", name);
-    if (binbuf_parsetext(b, bytes.data(), static_cast<t_atom_long>(bytes.size()), 1) != 0) {
+    FileHold f(opened);
+    HandleHold text;
+    if (int32_t failed = read_text_bytes(name, f.get(), text)) {
+        error("%s: can't load, error %d", name, failed);
+        return -1;
+    }
+    f.reset();
+    auto length = static_cast<t_atom_long>(sysmem_handlesize(text.get()));
+    if (binbuf_parsetext(b, *text, length, 1) != 0) {
         error("%s: can't load, out of memory", name);
         return -1;
     }
     return 0;
 }
 
-int32_t read_binary(t_binbuf *b, const char *name, const char *fullname)
+/* An old-format file is read whole, then refused. */
+int32_t refuse_old_format(t_toolfile *t, const char *name)
 {
-    std::string bytes;
-    bool truncated = false;
-    if (int32_t failed = read_whole(fullname, bytes, INT32_MAX, &truncated)) {
-        error("%s: error %d opening file", name, failed);
-        return 1;
-    }
-    if (truncated) {
-        error("%s: error %d reading file", name, EFBIG);
-        return 1;
-    }
-    if (bytes.size() < ATOMFILE_HEADER_SIZE) {
-        error("%s: error %d reading file", name, EIO);
-        return 1;
-    }
-    if (bytes[3] == 1) {
+    if (toolfile_readall(t) == ZOL_ERR_NONE) {
         error("%s: can't read old format files", name);
-        return 1;
+    } else if (sysfile_lasterror() == ENOMEM) {
+        error("%s: can't load, out of memory", name);
+    } else {
+        error("%s: error reading file", name);
     }
-    AtomFileReader reader(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size());
-    int32_t header = 0;
-    reader.header(&header);
-    if (header != 2 && header != 3) {
+    object_free(t);
+    return 1;
+}
+
+int32_t read_binary(t_binbuf *b, const char *name, int16_t path)
+{
+    int32_t binary = 0;
+    t_toolfile *t = binfile_open(name, path, &binary);
+    if (!t) return 1;
+    if (!binary) return refuse_old_format(t, name);
+    if (binfile_beginread(t, 1) != 0) {
+        object_free(t);
         error("%s: bad magic number", name);
         return -1;
     }
     sysmem_resizehandle(b->b_storage, BINARY_STORAGE_START);
     std::vector<t_atom> batch(BINBUF_BATCH);
-    e_atomfile_read state = ATOMFILE_ATOM;
-    while (state == ATOMFILE_ATOM) {
+    bool more = true;
+    bool stored = true;
+    while (more && stored) {
         int32_t n = 0;
-        while (n < BINBUF_BATCH && (state = reader.next(&batch[static_cast<size_t>(n)])) ==
-                                       ATOMFILE_ATOM)
+        while (n < BINBUF_BATCH && (more = binfile_readatom(&batch[static_cast<size_t>(n)]) == 0))
             n++;
-        if (n > 0 && binbuf_addatoms(b, n, batch.data(), 1, 1) != ZOL_ERR_NONE) {
-            binbuf_clear(b);
-            return 1;
-        }
+        if (n > 0) stored = binbuf_addatoms(b, n, batch.data(), 1, 1) == ZOL_ERR_NONE;
+    }
+    e_atomfile_read state = binfile_readstate();
+    binfile_endread();
+    if (!stored) {
+        binbuf_clear(b);
+        return 1;
     }
     if (state == ATOMFILE_TRUNCATED) {
         error("%s: file ends inside an atom", name);
@@ -155,37 +130,44 @@ int32_t read_binary(t_binbuf *b, const char *name, const char *fullname)
     return 0;  // the end, or a bad byte: the atoms before it are kept
 }
 
-int32_t write_text(t_binbuf *b, const char *name, const char *fullname)
+int32_t write_text(t_binbuf *b, const char *name, int16_t path)
 {
-    std::string text;
-    try {
-        std::vector<t_atom> atoms = stored_atoms(b);
-        textwriter_append(text, static_cast<int32_t>(atoms.size()), atoms.data(), 0);
-        text = with_crlf(text);
-    } catch (const std::bad_alloc &) {
+    HandleHold text(sysmem_newhandle(0));
+    t_ptr_size size = 0;
+    if (!text || binbuf_totext(b, text.get(), &size) != 0) {
         error("%s: out of memory before writing file", name);
         return 1;
     }
-    if (int32_t failed = save(fullname, text)) {
+    char tempname[ZOL_PATH_MAX];
+    t_sysfile *created = nullptr;
+    if (int16_t failed = path_createtempsysfile(name, path, tempname, &created)) {
         error("%s: error %d creating file", name, failed);
+        return 1;
+    }
+    FileHold f(created);
+    if (sysfile_writetextfile(f.get(), text.get(), ZOL_TEXT_BREAK_NATIVE) != 0 ||
+        sysfile_sync(f.get()) != 0 || sysfile_close(f.release()) != 0) {
+        error("%s: error %d creating file", name, file_error());
+        f.reset();
+        path_deletefile(tempname, path);
+        return 1;
+    }
+    if (path_replacefile(name, path, tempname, ZOL_FILETYPE_TEXT) != 0) {
+        path_deletefile(tempname, path);
         return 1;
     }
     return 0;
 }
 
-int32_t write_binary(t_binbuf *b, const char *name, const char *fullname)
+int32_t write_binary(t_binbuf *b, const char *name, int16_t path)
 {
-    std::string bytes;
-    try {
-        AtomFileWriter writer(2);
-        for (const t_atom &a : stored_atoms(b)) writer.put(a);
-        bytes = writer.bytes();
-    } catch (const std::bad_alloc &) {
-        error("%s: error %d creating file", name, ENOMEM);
-        return 1;
-    }
-    if (int32_t failed = save(fullname, bytes)) {
-        error("%s: error %d writing file", name, failed);
+    if (binfile_create(name, path) != 0) return 1;
+    t_atom_long typepos = 0;
+    t_atom_long valuepos = 0;
+    t_atom a;
+    while (binbuf_getatom(b, &typepos, &valuepos, &a) == 0) bf_putatom(&a);
+    if (t_zol_err failed = binfile_close(0)) {
+        error("%s: error %d writing file", name, static_cast<int>(failed));
         return 1;
     }
     return 0;
@@ -197,15 +179,10 @@ int32_t binbuf_read(t_binbuf *b, const char *name, int16_t path, int32_t binary)
 {
     if (!b || !b->b_storage || !name) return -1;
     binbuf_clear(b);
-    char fullname[ZOL_PATH_MAX];
-    if (!full_name(name, path, fullname)) {
-        if (binary) error("%s: error %d opening file", name, ENOENT);
-        else error("%s: can't load, error %d", name, ENOENT);
-        return binary ? 1 : -1;
-    }
     try {
-        return binary ? read_binary(b, name, fullname) : read_text(b, name, fullname);
+        return binary ? read_binary(b, name, path) : read_text(b, name, path);
     } catch (const std::bad_alloc &) {
+        binfile_endread();
         error("%s: can't load, out of memory", name);
         binbuf_clear(b);
         return binary ? 1 : -1;
@@ -215,15 +192,5 @@ int32_t binbuf_read(t_binbuf *b, const char *name, int16_t path, int32_t binary)
 int32_t binbuf_write(t_binbuf *b, const char *name, int16_t path, int32_t binary) noexcept
 {
     if (!b || !b->b_storage || !name) return 1;
-    char fullname[ZOL_PATH_MAX];
-    if (!full_name(name, path, fullname)) {
-        error("%s: error %d creating file", name, ENOENT);
-        return 1;
-    }
-    try {
-        return binary ? write_binary(b, name, fullname) : write_text(b, name, fullname);
-    } catch (const std::bad_alloc &) {
-        error("%s: out of memory before writing file", name);
-        return 1;
-    }
+    return binary ? write_binary(b, name, path) : write_text(b, name, path);
 }

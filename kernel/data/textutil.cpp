@@ -5,7 +5,6 @@
    Each writer is bounded by the size it is given and by the longest text of one atom. */
 #include "kernel/data/textutil_internal.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,14 +12,33 @@
 
 namespace {
 
+/* The standard white-space class, as the tokenizers see it. */
 bool is_blank(char c)
 {
-    return std::isspace(static_cast<unsigned char>(c)) != 0;
+    return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
 bool leading_dollar(const char *text)
 {
     return text[0] == '$' && text[1] >= '1' && text[1] <= '9';
+}
+
+/* "$" and any digit: the tokenizers read such a word as a placeholder ("$0" too). */
+bool leading_placeholder(const char *text)
+{
+    return text[0] == '$' && text[1] >= '0' && text[1] <= '9';
+}
+
+/* "0x" and hexadecimal digits: read as an integer, so such a name is quoted too. */
+bool reads_as_hex(const char *text)
+{
+    if (text[0] != '0' || text[1] != 'x' || !text[2]) return false;
+    for (const char *p = text + 2; *p; p++) {
+        char c = *p;
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')))
+            return false;
+    }
+    return true;
 }
 
 bool needs_backslash(char c, int32_t flags)
@@ -31,6 +49,7 @@ bool needs_backslash(char c, int32_t flags)
 /* An optional "-", then digits and at most one ".", with at least one digit. */
 bool reads_as_number(const char *text)
 {
+    if (reads_as_hex(text)) return true;
     const char *p = text[0] == '-' ? text + 1 : text;
     int digits = 0;
     int points = 0;
@@ -61,13 +80,11 @@ int32_t atom_string_escape(char *out, size_t size, const char *text, int32_t fla
     if (!text) return 0;
     size_t limit = limit_of(size);
     size_t n = 0;
-    if (leading_dollar(text)) {
-        out[n++] = '\\';
-        for (const char *p = text; *p && n < limit; p++) out[n++] = *p;
-        out[n] = '\0';
-        return 1;
-    }
-    bool any = false;
+    // A leading "$" and digit gets its backslash, and the rest its escapes as any name does:
+    // "$1;x" unescaped inside would read back as two words.
+    const bool dollar = leading_dollar(text);
+    if (dollar && limit > 0) out[n++] = '\\';
+    bool any = dollar;
     for (const char *p = text; *p; p++) {
         if (needs_backslash(*p, flags)) {
             any = true;
@@ -85,13 +102,33 @@ int32_t atom_string_escape(char *out, size_t size, const char *text, int32_t fla
     return 1;
 }
 
+t_atom_long atom_string_plainlength(const char *text, int32_t flags) noexcept
+{
+    if (!text || !text[0] || leading_placeholder(text)) return -1;
+    // One pass: the escape and blank test, and the number shape reads_as_number checks.
+    const char *p = text;
+    bool number = true;
+    int digits = 0;
+    int points = 0;
+    if (*p == '-') p++;
+    for (; *p; p++) {
+        char c = *p;
+        if (needs_backslash(c, flags) || is_blank(c)) return -1;
+        if (c >= '0' && c <= '9') {
+            digits++;
+        } else if (c == '.' && points == 0) {
+            points++;
+        } else {
+            number = false;
+        }
+    }
+    if ((number && digits > 0) || reads_as_hex(text)) return -1;
+    return static_cast<t_atom_long>(p - text);
+}
+
 int32_t atom_string_isplain(const char *text, int32_t flags) noexcept
 {
-    if (!text || !text[0] || leading_dollar(text)) return 0;
-    for (const char *p = text; *p; p++) {
-        if (needs_backslash(*p, flags) || is_blank(*p)) return 0;
-    }
-    return reads_as_number(text) ? 0 : 1;
+    return atom_string_plainlength(text, flags) >= 0 ? 1 : 0;
 }
 
 int32_t string_quote_if_needed(char *text, size_t size) noexcept

@@ -21,6 +21,9 @@ ZOL_INTERNAL int32_t atom_string_escape(char *out, size_t size, const char *text
                                         int32_t flags) ZOL_NOEXCEPT;
 /* True when a name is written as it is: no escape, no quotes. */
 ZOL_INTERNAL int32_t atom_string_isplain(const char *text, int32_t flags) ZOL_NOEXCEPT;
+/* The length of a name written as it is, or -1 when it needs escapes or quotes (a leading "$"
+   and a digit, "$0" included; a blank; an escaped character; a number shape, hex included). */
+ZOL_INTERNAL t_atom_long atom_string_plainlength(const char *text, int32_t flags) ZOL_NOEXCEPT;
 /* When text holds white space, is empty or reads as a number, rewrites it in double quotes
    (escaped backslash and quote keep their backslash, other escapes lose it); returns 1 then. */
 ZOL_INTERNAL int32_t string_quote_if_needed(char *text, size_t size) ZOL_NOEXCEPT;

@@ -54,19 +54,36 @@ void append_float(std::string &out, double value)
 
 void append_symbol(std::string &out, const char *name, int32_t flags, bool quote)
 {
-    if (atom_string_isplain(name, flags)) {
-        out.append(name);
+    t_atom_long plain = atom_string_plainlength(name, flags);
+    if (plain >= 0) {
+        out.append(name, static_cast<size_t>(plain));
         return;
     }
     char *text = scratch();
-    if (!atom_string_escape(text, TEXTUTIL_ATOM_MAX + 1, name, flags)) {
+    size_t at = 0;
+    // The escape rule leaves "$0" alone, yet it reads back as the placeholder $0.
+    if (quote && name[0] == '$' && name[1] == '0') text[at++] = '\\';
+    if (!atom_string_escape(text + at, TEXTUTIL_ATOM_MAX + 1 - at, name, flags)) {
         size_t n = std::strlen(name);
-        if (n > TEXTUTIL_ATOM_MAX) n = TEXTUTIL_ATOM_MAX;
-        std::memcpy(text, name, n);
-        text[n] = '\0';
+        if (n > TEXTUTIL_ATOM_MAX - at) n = TEXTUTIL_ATOM_MAX - at;
+        std::memcpy(text + at, name, n);
+        text[at + n] = '\0';
     }
-    if (quote) string_quote_if_needed(text, TEXTUTIL_ATOM_MAX + 1);
-    out.append(text);
+    if (quote) {
+        string_quote_if_needed(text, TEXTUTIL_ATOM_MAX + 1);
+        out.append(text);
+        return;
+    }
+    // Placeholder names are never quoted: their white space gets a backslash instead, or the
+    // name would read back as several words.
+    for (const char *p = text; *p; p++) {
+        if (*p == '\\' && p[1]) {
+            out.push_back(*p++);
+        } else if (*p == ' ' || (*p >= '\t' && *p <= '\r')) {
+            out.push_back('\\');
+        }
+        out.push_back(*p);
+    }
 }
 
 void append_object(std::string &out, t_object *x)
@@ -145,30 +162,39 @@ int32_t textwriter_tohandle(int32_t n, const t_atom *atoms, int32_t flags, t_han
 int32_t binbuf_totext(t_binbuf *b, t_handle text, t_ptr_size *size) noexcept
 {
     if (size) *size = 0;
-    if (!b || !text || !size) return 1;
+    if (!b || !b->b_storage || !text || !size) return 1;
     int32_t locked = sysmem_lockhandle(b->b_storage, 1);
     int32_t result = 1;
     try {
         std::string out;
         out.reserve(static_cast<size_t>(b->b_count) * 6);
+        const char *data = *b->b_storage;
+        const char *values = data + b->b_valueoffset;
+        const size_t valueend = static_cast<size_t>(b->b_size - b->b_valueoffset);
+        size_t valuepos = 0;
         t_atom chunk[256];
-        t_atom_long typepos = 0;
-        t_atom_long valuepos = 0;
-        int32_t n = 0;
-        bool blank_state_first = true;
-        // Written in chunks: the blank between two chunks follows the rule of the writer.
-        for (;;) {
-            n = 0;
-            while (n < 256 && binbuf_getatom(b, &typepos, &valuepos, &chunk[n]) == 0) n++;
-            if (n == 0) break;
-            if (!blank_state_first && chunk[0].a_type != atomtype_semi &&
-                chunk[0].a_type != atomtype_comma) {
-                char last = out.empty() ? '\n' : out.back();
-                if (last != '\n') out.push_back(' ');
+        int32_t index = 0;
+        // Written in chunks read straight from the storage; the blank between two chunks
+        // follows the writer's rule.
+        while (index < b->b_count) {
+            int32_t n = 0;
+            while (n < 256 && index < b->b_count) {
+                t_atom &a = chunk[n];
+                a.a_type = static_cast<unsigned char>(data[index]);
+                if (a.a_type != atomtype_semi && a.a_type != atomtype_comma) {
+                    if (valuepos + 8 > valueend) break;  // values and tags disagree
+                    std::memcpy(&a.a_w, values + valuepos, 8);
+                    valuepos += 8;
+                }
+                n++;
+                index++;
             }
+            if (n == 0) break;
+            if (!out.empty() && chunk[0].a_type != atomtype_semi &&
+                chunk[0].a_type != atomtype_comma && out.back() != '\n')
+                out.push_back(' ');
             textwriter_append(out, n, chunk, 0);
-            blank_state_first = false;
-            if (n < 256) break;
+            if (n < 256 && index < b->b_count) break;
         }
         if (sysmem_resizehandle(text, out.size()) == ZOL_ERR_NONE) {
             if (!out.empty()) std::memcpy(*text, out.data(), out.size());

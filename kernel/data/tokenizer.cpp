@@ -3,15 +3,20 @@
    knows backslash escapes and double-quoted parts (a quoted word is always a symbol); the
    classic one, chosen by the process-wide classic-parse flag, ends words at ";" and "," even
    inside quotes and keeps the quote characters of a quoted part without blanks. Every word is
-   bounded by the caller's token buffer: a longer word goes on as the next word. */
+   bounded by the caller's token buffer (a longer word goes on as the next word), except in the
+   long-word mode, where words grow in a block of their own and become string objects. */
 #include "kernel/data/binbuf_internal.h"
 
-#include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <string>
+#include <system_error>
 
 #include "app/shell/post_internal.h"
+#include "zol_string.h"
 
 namespace {
 
@@ -19,9 +24,10 @@ int32_t classic_parse = 0;  // main thread only
 
 enum { WORD_MAX = ZOL_READATOM_TOKEN_SIZE - 1 };
 
+/* The standard white-space class: blank, tab, line feed, vertical tab, form feed, return. */
 bool is_white(char c)
 {
-    return std::isspace(static_cast<unsigned char>(c)) != 0;
+    return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
 bool is_digit(char c)
@@ -63,7 +69,39 @@ bool number_shape(const char *word, int32_t *points, bool *hex)
     return digits > 0;
 }
 
-void word_to_atom(const char *word, bool dollar_first, t_atom *a)
+/* A decimal integer; values beyond 64 bits saturate as strtoll makes them. */
+t_atom_long read_integer(const char *word)
+{
+    const char *end = word + std::strlen(word);
+    t_atom_long value = 0;
+    auto result = std::from_chars(word, end, value);
+    if (result.ec == std::errc() && result.ptr == end) return value;
+    return static_cast<t_atom_long>(std::strtoll(word, nullptr, 10));
+}
+
+/* A float with one point; from_chars reads what strtod reads, without its locale. */
+double read_float(const char *word)
+{
+    const char *end = word + std::strlen(word);
+    double value = 0;
+    auto result = std::from_chars(word, end, value);
+    if (result.ec == std::errc() && result.ptr == end) return value;
+    return std::strtod(word, nullptr);
+}
+
+/* A word that is no number: a symbol, or with long words a string object. */
+void set_word(t_atom *a, const char *word, bool long_words)
+{
+    t_string *text = long_words ? string_new(word) : nullptr;
+    if (text) {
+        atom_setobj(a, text);
+    } else {
+        a->a_type = atomtype_sym;
+        a->a_w.w_sym = gensym(word);
+    }
+}
+
+void word_to_atom(const char *word, bool dollar_first, t_atom *a, bool long_words)
 {
     if (dollar_first && is_digit(word[1])) {
         if (word[2] == '\0') {
@@ -83,22 +121,42 @@ void word_to_atom(const char *word, bool dollar_first, t_atom *a)
         if (points == 0) {
             a->a_type = atomtype_long;
             a->a_w.w_long = hex ? static_cast<t_atom_long>(std::strtoull(word + 2, nullptr, 16))
-                                : static_cast<t_atom_long>(std::strtoll(word, nullptr, 10));
+                                : read_integer(word);
         } else {
             a->a_type = atomtype_float;
-            a->a_w.w_float = std::strtod(word, nullptr);
+            a->a_w.w_float = read_float(word);
         }
         return;
     }
-    a->a_type = atomtype_sym;
-    a->a_w.w_sym = gensym(word);
+    set_word(a, word, long_words);
 }
 
+/* The word being read: in the token buffer, or in a growing block for long words. */
 struct Word {
     char *text;
+    std::string *grown = nullptr;
     int32_t length = 0;
-    bool full() const { return length >= WORD_MAX; }
-    void push(char c) { text[length++] = c; }
+    bool full() const { return !grown && length >= WORD_MAX; }
+    void push(char c)
+    {
+        if (grown) {
+            grown->push_back(c);  // may throw std::bad_alloc
+        } else {
+            text[length++] = c;
+        }
+    }
+    /* NUL-terminates the token; a long word gives the token its first characters. */
+    const char *finish()
+    {
+        if (grown) {
+            const size_t most = WORD_MAX;
+            length = static_cast<int32_t>(grown->size() < most ? grown->size() : most);
+            std::memcpy(text, grown->data(), static_cast<size_t>(length));
+        }
+        text[length] = '\0';
+        return grown ? grown->c_str() : text;
+    }
+    bool empty() const { return grown ? grown->empty() : length == 0; }
 };
 
 int32_t read_current(char *token, const char *text, t_atom_long *position, t_atom_long length,
@@ -119,7 +177,13 @@ int32_t read_current(char *token, const char *text, t_atom_long *position, t_ato
         return 1;
     }
     const bool dollar_first = text[i] == '$';
+    const bool long_words = (flags & ZOL_READATOM_LONGWORDS) != 0;
     Word word{token};
+    if (long_words) {
+        static thread_local std::string long_word;
+        long_word.clear();
+        word.grown = &long_word;
+    }
     bool quoted = false;
     bool closed = false;
     while (i < length && !word.full()) {
@@ -140,14 +204,13 @@ int32_t read_current(char *token, const char *text, t_atom_long *position, t_ato
         i++;
     }
     *position = i < length ? i : length;
-    token[word.length] = '\0';
+    const char *whole = word.finish();
     if (closed) {
-        a->a_type = atomtype_sym;
-        a->a_w.w_sym = gensym(token);
+        set_word(a, whole, long_words);
         return 1;
     }
-    if (word.length == 0) return 0;
-    word_to_atom(token, dollar_first, a);
+    if (word.empty()) return 0;
+    word_to_atom(whole, dollar_first, a, long_words);
     return 1;
 }
 
@@ -210,7 +273,7 @@ int32_t read_classic(char *token, const char *text, t_atom_long *position, t_ato
     *position = i < length ? i : length;
     token[word.length] = '\0';
     if (word.length == 0) return 0;
-    word_to_atom(token, dollar_first, a);
+    word_to_atom(token, dollar_first, a, false);
     return 1;
 }
 
@@ -223,7 +286,11 @@ int32_t tokenizer_read(char *token, const char *text, t_atom_long *position, t_a
     token[0] = '\0';
     if (!text || *position < 0 || *position >= length) return 0;
     if (classic_parse) return read_classic(token, text, position, length, a);
-    return read_current(token, text, position, length, a, flags);
+    try {
+        return read_current(token, text, position, length, a, flags);
+    } catch (const std::bad_alloc &) {
+        return 0;  // a long word beyond memory ends the text
+    }
 }
 
 int32_t tokenizer_isclassic(void) noexcept

@@ -8,9 +8,12 @@
 #include "kernel/object/class_internal.h"
 
 #include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 #include "app/shell/post_internal.h"
+#include "kernel/object/attr_internal.h"
+#include "zol_atom.h"
 #include "zol_hashtab.h"
 #include "zol_sysmem.h"
 
@@ -63,6 +66,28 @@ t_messlist *append_entry(t_class *c)
     return entry;
 }
 
+// An attribute of a method object, holding one atom; dropped when it cannot be added.
+void add_method_mark(t_object *method_object, const char *name, t_symbol *type, const t_atom &a)
+{
+    t_atom value = a;
+    t_object *mark = attribute_new_atoms(name, type, 0, 1, &value);
+    if (mark && object_addattr(method_object, mark) != ZOL_ERR_NONE) object_free(mark);
+}
+
+// The attributes a new method object starts with: the class's sticky ones and, when it
+// overrides an inherited method, the old method object's attributes and the "overridden" mark.
+void mark_method_object(t_class *c, t_symbol *selector, t_object *method_object)
+{
+    auto *sticky = static_cast<t_hashtab *>(class_extra_lookup(c, gensym("sticky_method")));
+    if (sticky) object_attrhash_apply(method_object, sticky);
+    t_object *old = c->c_superclass ? class_getmethod_object(c, selector) : nullptr;
+    if (!old) return;
+    object_attrhash_apply(method_object, attr_object_table(old, 0));
+    t_atom one;
+    atom_setlong(&one, 1);
+    add_method_mark(method_object, "overridden", gensym("long"), one);
+}
+
 t_zol_err add_method(t_class *c, method m, const char *name, int first_code, va_list rest)
 {
     if (!c) return ZOL_ERR_INVALID_PTR;
@@ -86,6 +111,7 @@ t_zol_err add_method(t_class *c, method m, const char *name, int first_code, va_
         *existing = entry;
     }
     if (t_object *method_object = method_object_new_messlist(&entry)) {
+        mark_method_object(c, entry.m_sym, method_object);
         class_sticky(c, gensym("methods"), entry.m_sym, method_object);
     }
     return ZOL_ERR_NONE;
@@ -198,12 +224,30 @@ t_zol_err class_subclass(t_class *superclass, t_class *subclass) noexcept
                                ZOL_OBJ_FLAG_DATA);
     }
     // Copy the entries first: adding them may move the superclass's list only if it is the
-    // subclass's, which it never is.
+    // subclass's, which it never is. The inherited method objects carry the superclass's marks
+    // and name it as "derived".
+    t_atom derived;
+    atom_setsym(&derived, superclass->c_sym);
     for (t_messlist *entry = entry_after_class(superclass) + 1; entry->m_sym; ++entry) {
         const char *codes = entry->m_type;
         class_addmethod(subclass, entry->m_fun, entry->m_sym->s_name, codes[0], codes[1],
                         codes[2], codes[3], codes[4], codes[5], codes[6], 0);
+        t_object *inherited = class_getmethod_object(subclass, entry->m_sym);
+        if (!inherited) continue;
+        t_object *original = class_getmethod_object(superclass, entry->m_sym);
+        if (original) object_attrhash_apply(inherited, attr_object_table(original, 0));
+        add_method_mark(inherited, "derived", gensym("symbol"), derived);
     }
+    if (!superclass->c_attributes) return ZOL_ERR_NONE;
+    t_atom_long count = 0;
+    t_symbol **keys = nullptr;
+    hashtab_getkeys(superclass->c_attributes, &count, &keys);
+    for (t_atom_long i = 0; i < count; ++i) {
+        t_object *attribute = class_attr_get(superclass, keys[i]);
+        auto *clone = attribute ? static_cast<t_object *>(object_clone(attribute)) : nullptr;
+        if (clone && class_addattr(subclass, clone) != ZOL_ERR_NONE) object_free(clone);
+    }
+    sysmem_freeptr(keys);
     return ZOL_ERR_NONE;
 }
 
@@ -248,8 +292,20 @@ int32_t class_obexoffset_get(t_class *c) noexcept
 t_zol_err class_dumpout_wrap(t_class *c) noexcept
 {
     if (!c) return ZOL_ERR_INVALID_PTR;
-    // Attribute getters are wrapped once classes carry attributes.
-    return c->c_attributes ? ZOL_ERR_NONE : ZOL_ERR_GENERIC;
+    if (!c->c_attributes) return ZOL_ERR_GENERIC;
+    t_atom_long count = 0;
+    t_symbol **keys = nullptr;
+    hashtab_getkeys(c->c_attributes, &count, &keys);
+    for (t_atom_long i = 0; i < count; ++i) {
+        t_object *attribute = class_attr_get(c, keys[i]);
+        t_symbol *name = attribute ? attr_name(attribute) : nullptr;
+        if (!name || !object_method(attribute, gensym("usercanget"))) continue;
+        char selector[1024];
+        std::snprintf(selector, sizeof selector, "get%s", name->s_name);
+        class_addmethod(c, attr_dumpout_method(), selector, ZOL_ARG_GIMME, 0);
+    }
+    sysmem_freeptr(keys);
+    return ZOL_ERR_NONE;
 }
 
 void *method_true(void *) noexcept

@@ -12,8 +12,10 @@
 #include "app/shell/loader.h"
 #include "app/shell/post_internal.h"
 #include "kernel/files/fileformat_internal.h"
+#include "kernel/object/attr_internal.h"
 #include "kernel/object/classbuilder_internal.h"
 #include "kernel/object/creator_internal.h"
+#include "kernel/object/object_internal.h"
 #include "zol_fileformat.h"
 #include "zol_hashtab.h"
 #include "zol_sysmem.h"
@@ -77,9 +79,28 @@ t_class *lookup_casefree(t_symbol *name_space, t_symbol *name)
 }
 
 // Tables made before registration become read-only: lookups of a registered class take no lock.
+// The attributes of class attributes are shared by every instance: read lock-free too, once
+// the kernel is up.
+void freeze_attribute_tables(t_class *c)
+{
+    t_atom_long count = 0;
+    t_symbol **keys = nullptr;
+    hashtab_getkeys(c->c_attributes, &count, &keys);
+    for (t_atom_long i = 0; i < count; ++i) {
+        t_object *attribute = nullptr;
+        hashtab_lookup(c->c_attributes, keys[i], &attribute);
+        if (t_hashtab *own = attribute ? attr_object_table(attribute, 0) : nullptr)
+            hashtab_readonly(own, 1);
+    }
+    sysmem_freeptr(keys);
+}
+
 void freeze_tables(t_class *c)
 {
-    if (c->c_attributes) hashtab_readonly(c->c_attributes, 1);
+    if (c->c_attributes) {
+        hashtab_readonly(c->c_attributes, 1);
+        if (obex_initialised()) freeze_attribute_tables(c);
+    }
     if (!c->c_extra) return;
     hashtab_readonly(c->c_extra, 1);
     t_object *methods = nullptr;

@@ -16,6 +16,7 @@
 #include <iterator>
 
 #include "app/shell/post_internal.h"
+#include "kernel/object/attr_internal.h"
 #include "kernel/object/class_internal.h"
 #include "kernel/object/creator_internal.h"
 #include "kernel/object/liveobject.h"
@@ -82,6 +83,38 @@ t_messlist *anything_entry(t_class *c)
 bool is_path_name(t_symbol *s)
 {
     return s && std::strncmp(s->s_name, "obj:", 4) == 0;
+}
+
+// The static entry for a message naming an attribute the user may read ("get" + name) or set;
+// *matched tells whether an attribute was named at all.
+t_messlist *attribute_entry(t_object *x, t_symbol *selector, bool *matched)
+{
+    *matched = false;
+    t_object *attribute = nullptr;
+    int32_t isget = 0;
+    object_attr_method(x, selector, &attribute, &isget);
+    if (!attribute) return nullptr;
+    *matched = true;
+    const attr_symbol_table *k = attr_symbols();
+    if (!object_method(attribute, isget ? k->usercanget : k->usercanset)) return nullptr;
+    return isget ? attr_getdump_entry() : attr_setvalueof_entry();
+}
+
+// An untyped message naming an attribute calls its accessor with (target, attribute, words);
+// a set is announced to the object's clients. False when no attribute is named.
+bool attribute_call(t_object *x, t_symbol *selector, void *const words[9], void **result)
+{
+    t_object *attribute = nullptr;
+    int32_t isget = 0;
+    method accessor = object_attr_method(x, selector, &attribute, &isget);
+    if (!accessor) return false;
+    // The value lives in the target: writing through x could reach past a smaller object.
+    t_object *target = object_attr_gettarget(x, attr_name(attribute));
+    void *const call[9] = {target,   attribute, words[1], words[2], words[3],
+                           words[4], words[5],  words[6], words[7]};
+    *result = object_call_words(accessor, call);
+    if (!isget) object_notify(x, attr_symbols()->attr_modified, attribute);
+    return true;
 }
 
 // One converted argument list: words (integers, symbols, objects) and doubles, in order.
@@ -303,7 +336,9 @@ t_messlist *typedmess_lookup(t_object *x, t_symbol *selector, int32_t strict) no
         }
         return entry;
     }
-    if (strict) {
+    bool attribute_named = false;
+    if (t_messlist *entry = attribute_entry(x, selector, &attribute_named)) return entry;
+    if (strict && !attribute_named) {
         object_error(x, "doesn't understand \"%s\"", selector ? selector->s_name : "");
         return nullptr;
     }
@@ -511,6 +546,7 @@ void *object_method_imp(void *x, void *selector, void *p1, void *p2, void *p3, v
     }
     t_messlist *entry = object_mess(object, s);
     if (found(entry)) return object_call_words(entry->m_fun, words);
+    if (void *result = nullptr; attribute_call(object, s, words, &result)) return result;
     if (void *delegate = delegate_of(object, s)) {
         return object_method_imp(delegate, s, p1, p2, p3, p4, p5, p6, p7, p8);
     }
@@ -577,6 +613,11 @@ method object_method_direct_getmethod(t_object *x, t_symbol *selector) noexcept
     if (!is_obex_object(x)) return egetfn(x, selector);
     t_messlist *entry = object_mess(x, selector);
     if (found(entry)) return entry->m_fun;
+    if (object_attr_method(x, selector, nullptr, nullptr)) {
+        post_warning_formatted("not allowed to get attr method %s with object_method_get",
+                               selector->s_name);
+        return reinterpret_cast<method>(nullfn);
+    }
     if (void *delegate = delegate_of(x, selector))
         return egetfn(static_cast<t_object *>(delegate), selector);
     if (selector == names().getvalueof) {

@@ -8,9 +8,12 @@
 
 #include "app/shell/post_internal.h"
 #include "kernel/data/atomarray_internal.h"
+#include "kernel/data/dictionary_internal.h"
 #include "kernel/data/hashtab_internal.h"
+#include "kernel/data/json_internal.h"
 #include "kernel/data/linklist_internal.h"
 #include "kernel/data/string_internal.h"
+#include "kernel/object/attr_internal.h"
 #include "kernel/object/class_internal.h"
 #include "kernel/object/dll_internal.h"
 #include "kernel/object/object_reference.h"
@@ -21,6 +24,7 @@
 #include "kernel/object/sendstate_internal.h"
 #include "kernel/sched/queue_internal.h"
 #include "kernel/sched/scheduler_internal.h"
+#include "zol_through.h"
 
 namespace {
 
@@ -90,16 +94,20 @@ t_zol_err obex_init(void) noexcept
     method_object_initclass();
     dll_initclass();
     atomarray_initclass();
+    attr_initclasses();
     registry_initclasses();
     outlet_error_listener_initclass();
     object_reference_initclass();
     string_initclass();
+    dictionary_initclass();
+    json_initclasses();
     obex_tester_initclass();
     quickmap_initclass();
     proxy_initclass();  // a second-stage class, made here until that stage exists
     qelem_initclass();
     defer_initclass();
     scheduler_initclass();
+    through_initclass();
 
     initialised.store(true, std::memory_order_release);
     return ZOL_ERR_NONE;

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -29,6 +30,7 @@
 #include "kernel/object/method_cast.h"
 #include "kernel/object/object_internal.h"
 #include "kernel/object/registry_shared.h"
+#include "zol_attr.h"
 #include "zol_post.h"
 #include "zol_random.h"
 #include "zol_sysmem.h"
@@ -417,7 +419,16 @@ t_zol_err registry_init(void) noexcept
 void registry_initclasses(void) noexcept
 {
     if (registry.entry_class) return;
-    registry.entry_class = make_class("reg_object", as_method(entry_free), sizeof(reg_object));
+    registry.entry_class = class_new("reg_object", nullptr, as_method(entry_free),
+                                     sizeof(reg_object), nullptr, 0);
+    if (registry.entry_class) {
+        // The number of holders, readable by code only.
+        class_addattr(registry.entry_class,
+                      attr_offset_new("refcount", gensym("long"),
+                                      ZOL_ATTR_USER_NOT_READABLE | ZOL_ATTR_USER_NOT_WRITABLE,
+                                      nullptr, nullptr, offsetof(reg_object, count)));
+        class_register(symbols().nobox, registry.entry_class);
+    }
     registry.pointer_class = make_class("reg_object_pmap", nullptr, sizeof(PointerMap));
     registry_clients_initclasses();
 }

@@ -7,7 +7,6 @@
 #include <atomic>
 #include <mutex>
 
-#include "app/shell/post_internal.h"
 #include "kernel/object/class_internal.h"
 #include "kernel/object/method_cast.h"
 #include "kernel/object/obex_internal.h"
@@ -92,15 +91,17 @@ void clock_setowner(t_clock *c, t_object *owner) noexcept
     if (c) c->owner = owner;
 }
 
+void clock_setownermarked(t_clock *c, t_object *owner) noexcept
+{
+    if (!c) return;
+    c->owner = owner;
+    if (owner && !object_isnogood(owner)) mark_owner(owner);
+}
+
 void clock_remove(t_clock *c) noexcept
 {
     if (!c->list) return;
-    t_clock **at = c->list;
-    while (*at && *at != c) at = &(*at)->link;
-    if (*at) *at = c->link;
-    else post_bug_formatted("clock_remove: clock missing from its list");
-    c->link = nullptr;
-    c->list = nullptr;
+    clocklist_unlink(c);
     if (c->element) qelem_unset(c->element);
 }
 
@@ -111,11 +112,28 @@ void clock_insert(t_clock *c, double time, double offset) noexcept
     double key = time + offset;
     CriticalScope guard(root->list_lock);
     if (c->list) clock_remove(c);
-    t_clock **at = &root->clocks;
-    while (*at && (*at)->key <= key) at = &(*at)->link;  // among equal keys the newest runs last
-    c->link = *at;
-    *at = c;
-    c->list = &root->clocks;
+    t_clocklist *list = &root->clocks;
+    // The clock goes after the last one whose key is not above its own, so among equal keys the
+    // newest runs last. Most clocks are set later than all others, so the tail is tried first;
+    // otherwise the walk starts from the end whose key is nearer.
+    t_clock *after = list->last;
+    if (after && after->key > key) {
+        if (key < list->first->key) {
+            after = nullptr;
+        } else if (key - list->first->key < after->key - key) {
+            after = list->first;
+            while (after->link && after->link->key <= key) after = after->link;
+        } else {
+            while (after->key > key) after = after->previous;
+        }
+    }
+    c->previous = after;
+    c->link = after ? after->link : list->first;
+    if (c->link) c->link->previous = c;
+    else list->last = c;
+    if (after) after->link = c;
+    else list->first = c;
+    c->list = list;
     c->time = time;
     c->key = key;
 }

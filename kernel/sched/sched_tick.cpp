@@ -1,21 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The service of the global scheduler: one tick runs the due clocks of the global list at a
-   given time, at most the poll throttle of them, so a burst cannot hold the thread; what is left
-   waits for the next tick. A tick only tries the global tick lock (the global critical region),
-   so code holding the region keeps ticks out and a busy tick is skipped, never waited for. This
-   file also holds the settings, the user's suspension of the scheduler, the takeover record the
-   audio engine drives the tick through, and the scheduler layer's start and quit. */
+/* The service of the global scheduler: one tick delivers waiting MIDI packets and runs the due
+   clocks of the global list at a given time, one packet and one clock per pass in time order, at
+   most the poll throttle of passes, so a burst cannot hold the thread; what is left waits for
+   the next tick. A tick only tries the global tick lock (the global critical region), so code
+   holding the region keeps ticks out and a busy tick is skipped, never waited for. This file
+   also holds the settings, the user's suspension of the scheduler, the takeover record the audio
+   engine drives the tick through, and the scheduler layer's start and quit. */
 #include <atomic>
 #include <pthread.h>
 
 #include "kernel/object/method_cast.h"
 #include "kernel/sched/critical_internal.h"
 #include "kernel/sched/queue_internal.h"
+#include "kernel/sched/sched_midi_internal.h"
 #include "kernel/sched/scheduler_internal.h"
 #include "kernel/sched/systhread_internal.h"
 #include "kernel/sched/systimer_internal.h"
 #include "zol_atom.h"
 #include "zol_post.h"
+#include "zol_sysmem.h"
 #include "zol_systimer.h"
 
 namespace {
@@ -23,6 +26,7 @@ namespace {
 constexpr int32_t default_throttle = 40;
 constexpr double default_slop_ms = 25.0;
 constexpr double samples_per_ms = 44.1;
+constexpr double stale_packet_ms = 1000.0;  // older packets are stamped with the tick's time
 
 /* Shared with the audio engine through "__takeover": every field is 8 bytes, in this order. */
 struct takeover_record {
@@ -67,6 +71,21 @@ void set_time(t_scheduler *global, double time)
 {
     global->time = time;
     if (systhread_isaudiothread()) global->audio_time = time;
+}
+
+// Takes one packet off the MIDI ring and delivers it at its own time (or the tick's, when it
+// is stale); false when none was waiting.
+bool deliver_midi(t_scheduler *global, double now)
+{
+    t_sysmidi_packetheader header;
+    t_sysmidi_packet packet;
+    if (sysmidi_readpacket(&header, &packet, sysmidi_getinstance()) != 0) return false;
+    double time = header.time < now - stale_packet_ms ? now : header.time;
+    unsigned char *bytes = packet.block ? packet.block : packet.inplace;
+    sched_midipacket(header.port, bytes, time, header.length, nullptr, 1);
+    if (packet.block) sysmem_freeptr(packet.block);
+    set_time(global, now);
+    return true;
 }
 
 }  // namespace
@@ -133,14 +152,17 @@ void sched_tick(int32_t from_main, double *time) noexcept
     set_time(global, now);
     global->tick_start = systimer_gettime();
     in_tick.store(1, std::memory_order_relaxed);
+    bool midi = sysmidi_hasinput() != 0;  // a tick that began with none takes none
     int32_t passes = poll_throttle.load(std::memory_order_relaxed);
     for (int32_t i = 0; i < passes; ++i) {
         set_time(global, now);
+        bool delivered = midi && deliver_midi(global, now);
         method function = nullptr;
         void *argument = nullptr;
         t_qelem *element = nullptr;
-        if (!scheduler_popdue(global, now, &function, &argument, &element)) break;
-        clock_fire(function, argument, element);
+        bool due = scheduler_popdue(global, now, &function, &argument, &element) != nullptr;
+        if (due) clock_fire(function, argument, element);
+        if (!due && !delivered) break;
     }
     set_time(global, now);
     in_tick.store(0, std::memory_order_relaxed);
@@ -180,14 +202,21 @@ int32_t sched_gettakeover(void) noexcept
     return takeover.load(std::memory_order_relaxed);
 }
 
-// The system timer is not started or stopped here until its thread exists.
+// The engine's thread runs the ticks while it has taken over with overdrive on, so the system
+// timer rests meanwhile and picks up again at the engine's time.
 void sched_set_takeover(int32_t on) noexcept
 {
     if (on) {
         if (takeover.load(std::memory_order_relaxed)) return;
+        if (overdrive_on()) systimer_stop();
         sched_settakeovertime(systimer_gettime());
         takeover.store(1, std::memory_order_relaxed);
         return;
+    }
+    if (!takeover.load(std::memory_order_relaxed)) return;
+    if (overdrive_on()) {
+        systimer_settime(sched_gettakeovertime());
+        if (!quitting.load(std::memory_order_relaxed)) systimer_start();
     }
     takeover.store(0, std::memory_order_relaxed);
 }
@@ -203,7 +232,10 @@ void sched_init(void) noexcept
 {
     // The symbols' values are the records and operations the audio engine looks up by name.
     gensym("##_initialenable_##")->s_thing = reinterpret_cast<t_object *>(intptr_t{1});
+    gensym("sched_start")->s_thing = reinterpret_cast<t_object *>(as_method(systimer_start));
     gensym("__takeover")->s_thing = reinterpret_cast<t_object *>(&record);
+    gensym("sched_midipacket_scheduler")->s_thing = reinterpret_cast<t_object *>(
+        as_method(sched_midipacket_scheduler));
     gensym("sched_disablequeue")->s_thing = reinterpret_cast<t_object *>(
         as_method(sched_queue_disable));
     sysqelem_initclass();
@@ -212,10 +244,10 @@ void sched_init(void) noexcept
 void sched_shutdown(void) noexcept
 {
     quitting.store(1, std::memory_order_relaxed);
+    if (t_object *dsp = gensym("dsp")->s_thing; dsp && !object_isnogood(dsp)) {
+        t_atom off;
+        atom_setlong(&off, 0);
+        object_method_typed(dsp, gensym("attr_dspstate"), 1, &off, nullptr);
+    }
     systimer_stop();  // no tick runs on the timer thread from here on
-    t_object *dsp = gensym("dsp")->s_thing;
-    if (!dsp || object_isnogood(dsp)) return;  // no audio engine bound
-    t_atom off;
-    atom_setlong(&off, 0);
-    object_method_typed(dsp, gensym("attr_dspstate"), 1, &off, nullptr);
 }

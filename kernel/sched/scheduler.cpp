@@ -30,19 +30,19 @@ int32_t chained(t_scheduler *s)
     return std::atomic_ref<int32_t>(s->chaintoglobal).load(std::memory_order_acquire);
 }
 
-void unlink_all(t_scheduler *root, t_scheduler *only, t_object *owner)
+// Takes the matching clocks off the root's list; the caller holds its list lock. With taken
+// given, the clocks off the list are chained there through their links.
+void unlink_all(t_scheduler *root, t_scheduler *only, t_object *owner, t_clock **taken = nullptr)
 {
-    t_clock **at = &root->clocks;
-    while (*at) {
-        t_clock *c = *at;
-        if ((only && c->scheduler != only) || (owner && c->owner != owner)) {
-            at = &c->link;
-            continue;
-        }
-        *at = c->link;
-        c->link = nullptr;
-        c->list = nullptr;  // no clock may point into a list it has left
+    for (t_clock *c = root->clocks.first, *following; c; c = following) {
+        following = c->link;
+        if ((only && c->scheduler != only) || (owner && c->owner != owner)) continue;
+        clocklist_unlink(c);  // no clock may point into a list it has left
         if (c->element) qelem_unset(c->element);
+        if (taken) {
+            c->link = *taken;
+            *taken = c;
+        }
     }
 }
 
@@ -225,7 +225,7 @@ void scheduler_shift(t_scheduler *s, double milliseconds) noexcept
     if (!s) return;
     CriticalScope guard(scheduler_root(s)->list_lock);
     s->time += milliseconds;
-    for (t_clock *c = s->clocks; c; c = c->link) {  // equal shifts keep the order
+    for (t_clock *c = s->clocks.first; c; c = c->link) {  // equal shifts keep the order
         c->key += milliseconds;
         c->time += milliseconds;
     }
@@ -236,7 +236,7 @@ double scheduler_nexttime(t_scheduler *s) noexcept
     t_scheduler *root = scheduler_root(s);
     if (!root) return -1.0;
     CriticalScope guard(root->list_lock);
-    return root->clocks ? root->clocks->key : -1.0;
+    return root->clocks.first ? root->clocks.first->key : -1.0;
 }
 
 void scheduler_emptylist(t_scheduler *root) noexcept
@@ -250,8 +250,19 @@ void scheduler_purgeowner(t_scheduler *s, t_object *x) noexcept
 {
     t_scheduler *root = scheduler_root(s);
     if (!root || !x) return;
-    CriticalScope guard(root->list_lock);
-    unlink_all(root, s, x);
+    t_clock *taken = nullptr;
+    {
+        CriticalScope guard(root->list_lock);
+        unlink_all(root, s, x, &taken);
+    }
+    // A scheduled call's record goes with its clock; freeing it frees the clock, which takes
+    // the list lock again, so this waits until the lock is released.
+    while (taken) {
+        t_clock *c = taken;
+        taken = c->link;
+        c->link = nullptr;
+        if (schedule_isrecord(c->argument)) object_free(c->argument);
+    }
 }
 
 void scheduler_purgeobject(t_object *x) noexcept
@@ -278,7 +289,7 @@ void scheduler_setchaintoglobal(t_scheduler *s, t_atom_long value) noexcept
     if (flag) chained_total.fetch_add(1, std::memory_order_relaxed);
     else chained_total.fetch_sub(1, std::memory_order_relaxed);
     std::atomic_ref<int32_t>(s->chaintoglobal).store(flag, std::memory_order_release);
-    for (t_clock *c = old_root->clocks; c;) {
+    for (t_clock *c = old_root->clocks.first; c;) {
         t_clock *following = c->link;  // the insert moves c to the other list
         if (c->scheduler == s) clock_insert(c, c->time, 0.0);
         c = following;
@@ -290,15 +301,13 @@ t_clock *scheduler_popdue(t_scheduler *s, double until, method *function, void *
 {
     t_scheduler *root = scheduler_root(s);
     CriticalScope guard(root->list_lock);
-    t_clock *c = root->clocks;
+    t_clock *c = root->clocks.first;
     if (!c || c->key > until) return nullptr;
     // A clock a little late sees its own time; a later one sees the time it runs at.
     double logical = sched_getslop() > s->time - c->key ? c->time : until;
     s->time = logical;
     if (systhread_isaudiothread()) root->audio_time = logical;
-    root->clocks = c->link;
-    c->link = nullptr;
-    c->list = nullptr;
+    clocklist_unlink(c);
     *function = c->function;
     *argument = c->argument;
     *element = c->element;

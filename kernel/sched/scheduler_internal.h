@@ -10,24 +10,32 @@
 #include "zol_sched.h"
 #include "zol_systhread.h"
 
+/* A clock list: sorted by key, ties in the order set, linked both ways so that a clock leaves
+   it at once and an insert may walk from whichever end its key is nearer. */
+typedef struct clocklist {
+    struct clock *first;
+    struct clock *last;
+} t_clocklist;
+
 struct clock {
     t_messlist *messlist;     /* short header */
     t_ptr_int magic;
     struct clock *link;       /* next on the list; meaningful only while set */
     void *argument;
     method function;          /* called as function(argument) */
-    struct clock **list;      /* head of the list the clock is on, null while unset */
+    t_clocklist *list;        /* the list the clock is on, null while unset */
     double key;               /* ms, logical time + ordering offset; the list is sorted by it */
     double time;              /* ms, logical time the clock was set for */
     t_scheduler *scheduler;   /* fixed at creation; null: the clock cannot be set */
     t_object *owner;          /* whose free takes the clock off its list, or null */
     t_qelem *element;         /* set instead of calling, when present */
+    struct clock *previous;   /* on the list; meaningful only while set */
 };
 
 struct scheduler {
     t_object ob;
     t_object *owner;
-    t_clock *clocks;          /* own list, under list_lock; empty while chained */
+    t_clocklist clocks;       /* own list, under list_lock; empty while chained */
     double time;              /* ms, logical */
     double audio_time;        /* ms, seen by audio-marked threads; 0: unset */
     double tick_start;        /* ms, high-resolution time the last tick or run began */
@@ -65,6 +73,19 @@ ZOL_INTERNAL int32_t scheduler_chainedcount(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_clock *scheduler_popdue(t_scheduler *s, double until, method *function,
                                        void **argument, t_qelem **element) ZOL_NOEXCEPT;
 
+/* Takes a clock off the list it is on, clearing its links and list; the caller holds the list
+   lock. Touches nothing else. */
+inline void clocklist_unlink(t_clock *c)
+{
+    t_clocklist *list = c->list;
+    if (c->previous) c->previous->link = c->link;
+    else list->first = c->link;
+    if (c->link) c->link->previous = c->previous;
+    else list->last = c->previous;
+    c->link = c->previous = nullptr;
+    c->list = nullptr;
+}
+
 ZOL_INTERNAL void clock_insert(t_clock *c, double time, double offset) ZOL_NOEXCEPT;
 /* The caller holds the list lock. */
 ZOL_INTERNAL void clock_remove(t_clock *c) ZOL_NOEXCEPT;
@@ -72,8 +93,14 @@ ZOL_INTERNAL void clock_setqueued(t_clock *c, int32_t flag) ZOL_NOEXCEPT;
 ZOL_INTERNAL void clock_firequeued(t_clock *c) ZOL_NOEXCEPT;
 /* Records the owner (no flag). Bound to "clock_setowner" on the first clock made. */
 ZOL_INTERNAL void clock_setowner(t_clock *c, t_object *owner) ZOL_NOEXCEPT;
+/* Records the owner (null for none) and marks a live one as owning clocks, so that freeing it
+   takes the clock off its list. */
+ZOL_INTERNAL void clock_setownermarked(t_clock *c, t_object *owner) ZOL_NOEXCEPT;
 /* Fires a clock taken off its list: sets its element, or calls it in a clock event context. */
 ZOL_INTERNAL void clock_fire(method function, void *argument, t_qelem *element) ZOL_NOEXCEPT;
+
+/* Nonzero for a live scheduled-call record; the owner purge frees those whose clock it takes. */
+ZOL_INTERNAL int32_t schedule_isrecord(void *record) ZOL_NOEXCEPT;
 
 /* One tick of the global scheduler at *time. from_main 0 marks the thread as a timer thread. */
 ZOL_INTERNAL void sched_tick(int32_t from_main, double *time) ZOL_NOEXCEPT;

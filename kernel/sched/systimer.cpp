@@ -4,12 +4,16 @@
    chosen time). The timer itself is one thread sleeping to absolute deadlines one interval
    apart, so late wake-ups do not add up; each period it computes the tick time and, with
    overdrive on, runs the global scheduler's tick on its own thread, or with overdrive off asks
-   the main-thread pump for a tick when the first clock is due. It only tries the clock list's
-   lock: a period that finds the list busy asks again one period later. A generation, raised at
-   every stop, tells a callback of an older thread from the current one. */
+   the main-thread pump for a tick when the first clock is due or MIDI input waits. It only tries
+   the clock list's lock: a period that finds the list busy asks again one period later. A
+   generation, raised at every stop, tells a callback of an older thread from the current one
+   and ends that thread. Arming and stopping are serialised by one control lock, never held
+   while waiting for the thread; a stop from the timer thread itself (a tick that ends it) lets
+   the thread run out on its own instead of waiting for it. */
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <mutex>
 #include <pthread.h>
 
 #include "kernel/object/method_cast.h"
@@ -17,6 +21,7 @@
 #include "kernel/sched/queue_internal.h"
 #include "kernel/sched/scheduler_internal.h"
 #include "kernel/sched/systimer_internal.h"
+#include "patcher/objects/sysmidi_internal.h"
 #include "platform/thread_os.h"
 
 namespace {
@@ -24,6 +29,7 @@ namespace {
 constexpr double least_interval_ms = 1.0;
 constexpr double realign_tolerance_ms = 1.0;
 constexpr double longest_catch_up_ms = 100.0;  // deadlines further behind restart from now
+constexpr int32_t timer_priority = 5;          // real-time, below audio threads
 
 std::atomic<double (*)(void)> time_source{nullptr};  // acquire: installed before it is used
 std::atomic<double> time_base{0.0};        // ms of raw time; 0: not yet taken. Lone value: relaxed
@@ -31,11 +37,11 @@ std::atomic<double> interval{0.0};         // ms; lone values, relaxed
 std::atomic<double> armed_interval{0.0};   // ms the running thread waits; 0: none
 std::atomic<double> tick_time{0.0};
 std::atomic<double> tick_offset{0.0};      // tick time = tick offset + the timer's time
-std::atomic<uint32_t> generation{0};       // release at stop, acquire in the callback
-std::atomic<int32_t> stopping{0};          // release at stop, acquire on the timer thread
+std::atomic<uint32_t> generation{0};       // release at stop, acquire on the timer thread
 std::atomic<int32_t> started{0};
 
-// Main thread only: the running thread.
+// The running thread, under control_lock.
+std::mutex control_lock;
 pthread_t timer_thread;
 bool timer_running = false;
 
@@ -50,14 +56,22 @@ double period_ms()
     return armed < least_interval_ms ? least_interval_ms : armed;
 }
 
+bool current(uint32_t own_generation)
+{
+    return generation.load(std::memory_order_acquire) == own_generation;
+}
+
 void *timer_main(void *argument)
 {
     uint32_t own_generation = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(argument));
+    // Wake-ups come late under load unless the thread is real-time; without the privilege
+    // it runs as an ordinary thread.
+    os_thread_setrealtime(timer_priority);
     double deadline = raw_time();
-    while (!stopping.load(std::memory_order_acquire)) {
+    while (current(own_generation)) {
         deadline += period_ms();
         os_thread_sleepuntil(deadline);
-        if (stopping.load(std::memory_order_acquire)) break;
+        if (!current(own_generation)) break;
         systimer_callback(own_generation);
         double now = raw_time();
         if (deadline < now - longest_catch_up_ms) deadline = now;
@@ -72,7 +86,7 @@ double try_nexttime()
     if (!global) return -1.0;
     pthread_mutex_t *list_lock = critical_native(global->list_lock);
     if (pthread_mutex_trylock(list_lock) != 0) return -1.0;
-    double key = global->clocks ? global->clocks->key : -1.0;
+    double key = global->clocks.first ? global->clocks.first->key : -1.0;
     pthread_mutex_unlock(list_lock);
     return key;
 }
@@ -133,14 +147,17 @@ double systimer_getinterval(void) noexcept
 
 void systimer_callback(uint32_t own_generation) noexcept
 {
-    if (own_generation != generation.load(std::memory_order_acquire)) return;
+    bool midi_waiting = sysmidi_hasinput() != 0;
+    if (!current(own_generation)) return;
     double time = tick_offset.load(std::memory_order_relaxed) + systimer_gettime();
     tick_time.store(time, std::memory_order_relaxed);
     if (sched_getoverdrive()) {
         sched_tick(0, &time);
     } else {
         double next = try_nexttime();
-        if (next >= 0.0 && next - time <= 0.0) sched_wake(SCHED_WAKE_SCHEDULER);
+        if (midi_waiting || (next >= 0.0 && next - time <= 0.0)) {
+            sched_wake(SCHED_WAKE_SCHEDULER);
+        }
     }
     double wanted = interval.load(std::memory_order_relaxed);
     if (wanted != armed_interval.load(std::memory_order_relaxed)) {
@@ -150,14 +167,14 @@ void systimer_callback(uint32_t own_generation) noexcept
 
 void systimer_arm(void) noexcept
 {
+    std::scoped_lock guard(control_lock);
     if (timer_running) return;
     if (interval.load(std::memory_order_relaxed) == 0.0) systimer_setinterval(least_interval_ms);
     armed_interval.store(interval.load(std::memory_order_relaxed), std::memory_order_relaxed);
     tick_offset.store(tick_time.load(std::memory_order_relaxed) - systimer_gettime(),
                       std::memory_order_relaxed);
-    stopping.store(0, std::memory_order_release);
-    uint32_t current = generation.load(std::memory_order_relaxed);
-    void *argument = reinterpret_cast<void *>(static_cast<uintptr_t>(current));
+    uint32_t own = generation.load(std::memory_order_relaxed);
+    void *argument = reinterpret_cast<void *>(static_cast<uintptr_t>(own));
     if (os_thread_start(&timer_thread, timer_main, argument, 0) != 0) {
         armed_interval.store(0.0, std::memory_order_relaxed);
         return;
@@ -177,16 +194,23 @@ void systimer_start(void) noexcept
 void systimer_stop(void) noexcept
 {
     started.store(0, std::memory_order_relaxed);
-    if (!timer_running) return;
-    generation.fetch_add(1, std::memory_order_release);
-    stopping.store(1, std::memory_order_release);
-    os_thread_join(timer_thread, nullptr);
-    timer_running = false;
-    armed_interval.store(0.0, std::memory_order_relaxed);
+    pthread_t ending;
+    {
+        std::scoped_lock guard(control_lock);
+        if (!timer_running) return;
+        generation.fetch_add(1, std::memory_order_release);  // the thread ends at its next wake
+        ending = timer_thread;
+        timer_running = false;
+        armed_interval.store(0.0, std::memory_order_relaxed);
+    }
+    // Waited for outside the lock: its last tick may still arm or ask about the timer.
+    if (pthread_equal(ending, pthread_self())) os_thread_detach(ending);
+    else os_thread_join(ending, nullptr);
 }
 
 int32_t systimer_isarmed(void) noexcept
 {
+    std::scoped_lock guard(control_lock);
     return timer_running ? 1 : 0;
 }
 

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The system timer inside the kernel: a periodic thread that computes the scheduler's tick time
    about once per interval and either runs the scheduler tick itself (overdrive on) or asks the
-   main-thread pump for one when a clock is due. Arming, starting and stopping are main-thread
-   calls; the timer thread takes no lock the main thread may hold for long and allocates
+   main-thread pump for one when a clock is due or MIDI input waits. Arming, starting and
+   stopping may come from any thread (the main thread at start and quit, an audio engine's around
+   a takeover); the timer thread takes no lock the main thread may hold for long and allocates
    nothing of its own. */
 #pragma once
 
@@ -21,14 +22,15 @@ ZOL_INTERNAL double systimer_getticktime(void) ZOL_NOEXCEPT;
 /* The interval in ms, never less than 1; it takes effect at the next callback. */
 ZOL_INTERNAL void systimer_setinterval(double milliseconds) ZOL_NOEXCEPT;
 ZOL_INTERNAL double systimer_getinterval(void) ZOL_NOEXCEPT;
-/* Main thread. Starts the timer thread unless it runs (interval 1 ms when none was set); the
-   tick time continues from its last value. */
+/* Starts the timer thread unless it runs (interval 1 ms when none was set); the tick time
+   continues from its last value. */
 ZOL_INTERNAL void systimer_arm(void) ZOL_NOEXCEPT;
-/* Main thread, once: binds "systimer_notifystartiovector" (realigns with 1 ms, for the audio
-   engine at each input/output vector), arms the timer and marks it started. */
+/* Once until the next stop: binds "systimer_notifystartiovector" (realigns with 1 ms, for the
+   audio engine at each input/output vector), arms the timer and marks it started. */
 ZOL_INTERNAL void systimer_start(void) ZOL_NOEXCEPT;
-/* Main thread: ends the timer thread and waits for it, so no callback runs after the return,
-   and clears the started mark. Nothing when no timer runs. */
+/* Ends the timer thread and waits for it, so no callback runs after the return, and clears the
+   started mark; called on the timer thread itself, the thread ends after the current period
+   instead. Nothing when no timer runs. */
 ZOL_INTERNAL void systimer_stop(void) ZOL_NOEXCEPT;
 /* The current generation, raised at every stop. */
 ZOL_INTERNAL uint32_t systimer_generation(void) ZOL_NOEXCEPT;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The patcher's calls for the runtime's own code: start-up, the outlets-disabled mark of a top
-   patcher and its one obtrusive error message. */
+   patcher, its one obtrusive error message, and the documents opened as top patchers. */
 #pragma once
 
 #include "platform/internal_api.h"
@@ -22,5 +22,15 @@ ZOL_INTERNAL void jpatcher_post_obtrusive_error(t_object *patcher, t_object *obj
                                                 t_object *listener) ZOL_NOEXCEPT;
 /* What the window does when the user clears the message. */
 ZOL_INTERNAL void jpatcher_dismiss_obtrusive_error(t_object *patcher) ZOL_NOEXCEPT;
+
+/* Opens the patcher document filename of folder path as a top patcher, kept open until quit
+   (least form: the document is checked to be readable; its boxes are not made yet). The
+   patcher, or null after the error "<name>: error opening file". Main thread. */
+ZOL_INTERNAL t_object *jpatcher_opendocument(const char *filename, int16_t path) ZOL_NOEXCEPT;
+/* The open documents, oldest first: how many, and the file name of one (null past the end). */
+ZOL_INTERNAL int32_t jpatcher_documentcount(void) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_symbol *jpatcher_documentname(int32_t index) ZOL_NOEXCEPT;
+/* Frees every open document (quit). */
+ZOL_INTERNAL void jpatcher_closedocuments(void) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

@@ -1,17 +1,25 @@
 /* SPDX-License-Identifier: GPL-3.0-or-later */
 /* Compiles every exported header as C, and uses a few calls, so C modules are known to build. */
 #include "zol_atom.h"
+#include "zol_attr.h"
 #include "zol_binbuf.h"
+#include "zol_dictionary.h"
 #include "zol_atomarray.h"
 #include "zol_fileformat.h"
 #include "zol_hashtab.h"
 #include "zol_inout.h"
+#include "zol_jbox.h"
+#include "zol_json.h"
+#include "zol_compression.h"
 #include "zol_linklist.h"
 #include "zol_eventcontext.h"
 #include "zol_random.h"
 #include "zol_string.h"
+#include "zol_strutil.h"
 #include "zol_sched.h"
 #include "zol_clock.h"
+#include "zol_commonsyms.h"
+#include "zol_lockfreequeue.h"
 #include "zol_systimer.h"
 #include "zol_systime.h"
 #include "zol_path.h"
@@ -21,12 +29,20 @@
 #include "zol_post.h"
 #include "zol_sysmem.h"
 #include "zol_systhread.h"
+#include "zol_sysfile.h"
+#include "zol_toolfile.h"
+#include "zol_charset.h"
+#include "zol_binfile.h"
+#include "zol_through.h"
+#include "zol_app.h"
+#include "zol_keys.h"
 
 int zol_c_headers_roundtrip(void)
 {
     t_atom a;
     t_ptr block;
     t_critical region = NULL;
+    char text[4];
     int ok = 1;
     atom_setlong(&a, 42);
     ok = ok && atom_getlong(&a) == 42 && atom_gettype(&a) == atomtype_long;
@@ -37,6 +53,8 @@ int zol_c_headers_roundtrip(void)
     critical_enter(region);
     critical_exit(region);
     ok = ok && gensym("bang") == gensym("bang");
+    ok = ok && common_symbols_gettable()->words[0].number == 500;
+    ok = ok && strncpy_zero(text, "abcdef", (int32_t)sizeof text) == text && text[3] == '\0';
     ok = ok && sizeof(t_sysdatetime) == 7 * sizeof(int32_t);
     return ok;
 }

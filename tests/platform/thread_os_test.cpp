@@ -75,4 +75,36 @@ TEST(ThreadOs, StackRegionHoldsTheFrame)
     EXPECT_EQ(-1, os_thread_stackregion(nullptr, &high));
 }
 
+struct Policies {
+    int32_t realtime_result = -2;
+    int made_policy = -1;  /* of a thread started from the real-time one */
+};
+
+void *note_policy(void *argument)
+{
+    sched_param parameters{};
+    pthread_getschedparam(pthread_self(), &static_cast<Policies *>(argument)->made_policy,
+                          &parameters);
+    return nullptr;
+}
+
+void *go_realtime_then_start(void *argument)
+{
+    auto *policies = static_cast<Policies *>(argument);
+    policies->realtime_result = os_thread_setrealtime(5);
+    pthread_t child;
+    if (os_thread_start(&child, note_policy, policies, 0) == 0) os_thread_join(child, nullptr);
+    return nullptr;
+}
+
+TEST(ThreadOs, ThreadsStartOrdinaryEvenFromARealTimeThread)
+{
+    Policies policies;
+    pthread_t thread;
+    ASSERT_EQ(0, os_thread_start(&thread, go_realtime_then_start, &policies, 0));
+    os_thread_join(thread, nullptr);
+    if (policies.realtime_result != 0) GTEST_SKIP() << "no privilege for real-time threads";
+    EXPECT_EQ(SCHED_OTHER, policies.made_policy);
+}
+
 }  // namespace

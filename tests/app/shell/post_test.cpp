@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "app/shell/post_internal.h"
 #include "support/console_capture.h"
+#include "zol_atom.h"
 
 namespace {
 
@@ -77,6 +79,127 @@ TEST(Post, CpostWritesTextAsGiven)
     cpost("low %s level\n", "down");
     EXPECT_EQ(1u, capture.debugCount("low down level\n"));
     EXPECT_TRUE(capture.lines().empty());  // not a console line
+}
+
+TEST(Post, LongLinesOfEveryCallAreCutTo2047)
+{
+    ConsoleCapture capture;
+    std::string long_text(3000, 'w');
+    poststring(long_text.c_str());
+    object_error(nullptr, "%s", long_text.c_str());
+    console_setmirror(1);
+    post_warning_formatted("%s", long_text.c_str());
+    console_setmirror(0);
+    std::vector<CapturedLine> lines = capture.lines();
+    ASSERT_EQ(3u, lines.size());
+    for (const CapturedLine &line : lines) EXPECT_EQ(std::string(2047, 'w'), line.text);
+    ASSERT_EQ(1u, capture.debugTexts().size());
+    EXPECT_EQ(std::string(2047, 'w') + "\n", capture.debugTexts()[0]);
+}
+
+TEST(Post, PostatomPostsTheAtomsTextAndABlank)
+{
+    t_atom atoms[6];
+    atom_setlong(&atoms[0], 42);
+    atom_setfloat(&atoms[1], 2.5);
+    atom_setsym(&atoms[2], gensym("100%s done"));
+    atom_setsym(&atoms[3], gensym(std::string(3000, 'k').c_str()));
+    atoms[4].a_type = atomtype_semi;
+    atoms[4].a_w.w_long = 0;
+    atom_setsym(&atoms[5], gensym(""));
+    struct Case { const t_atom *atom; const char *want; };  // want null: nothing posted
+    const std::string long_line(2047, 'k');
+    const Case cases[] = {
+        {&atoms[0], "42 "}, {&atoms[1], "2.500000 "}, {&atoms[2], "100%s done "},
+        {&atoms[3], long_line.c_str()}, {&atoms[4], nullptr}, {&atoms[5], " "}, {nullptr, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.want ? c.want : "(nothing)");
+        ConsoleCapture capture;
+        postatom(c.atom);
+        std::vector<CapturedLine> lines = capture.lines();
+        if (!c.want) {
+            EXPECT_TRUE(lines.empty());
+            continue;
+        }
+        ASSERT_EQ(1u, lines.size());
+        EXPECT_EQ(POST_KIND_POST, lines[0].kind);
+        EXPECT_EQ(nullptr, lines[0].source);
+        EXPECT_EQ(c.want, lines[0].text);
+    }
+}
+
+TEST(Post, XsetpostAddsOneEmptyLine)
+{
+    ConsoleCapture capture;
+    xsetpost();
+    ASSERT_EQ(1u, capture.lines().size());
+    EXPECT_EQ("", capture.lines()[0].text);
+    EXPECT_EQ(POST_KIND_POST, capture.lines()[0].kind);
+}
+
+// Sets ZOL_LOGGING (null: removes it) and lets the next cpost decide again.
+class LoggingSwitch : public testing::Test {
+protected:
+    void TearDown() override { use(nullptr); }
+    static void use(const char *value)
+    {
+        if (value) {
+            setenv("ZOL_LOGGING", value, 1);
+        } else {
+            unsetenv("ZOL_LOGGING");
+        }
+        debugout_resetswitch();
+    }
+};
+
+TEST_F(LoggingSwitch, DisabledSilencesCpostForTheWholeRun)
+{
+    ConsoleCapture capture;
+    use("disabled");
+    cpost("first\n");
+    unsetenv("ZOL_LOGGING");  // read once: changing it later changes nothing
+    cpost("second\n");
+    setenv("ZOL_LOGGING", "on", 1);
+    cpost("third\n");
+    EXPECT_TRUE(capture.debugTexts().empty());
+}
+
+TEST_F(LoggingSwitch, OnlyTheExactWordDisables)
+{
+    const char *values[] = {"Disabled", "disabled ", "off", "", nullptr};
+    for (const char *value : values) {
+        SCOPED_TRACE(value ? value : "(unset)");
+        ConsoleCapture capture;
+        use(value);
+        cpost("still %s\n", "here");
+        EXPECT_EQ(1u, capture.debugCount("still here\n"));
+    }
+}
+
+TEST_F(LoggingSwitch, DisabledLeavesConsoleLinesAndMirroringAlone)
+{
+    ConsoleCapture capture;
+    use("disabled");
+    cpost("silenced\n");
+    console_setmirror(1);
+    post("mirrored %d", 3);
+    console_setmirror(0);
+    EXPECT_EQ(1u, capture.count("mirrored 3"));
+    ASSERT_EQ(1u, capture.debugTexts().size());
+    EXPECT_EQ("mirrored 3\n", capture.debugTexts()[0]);
+}
+
+TEST_F(LoggingSwitch, MirroringDoesNotDecideTheSwitch)
+{
+    ConsoleCapture capture;
+    use(nullptr);
+    console_setmirror(1);
+    post("before");  // no cpost yet: the variable is not read
+    console_setmirror(0);
+    setenv("ZOL_LOGGING", "disabled", 1);
+    cpost("after\n");
+    EXPECT_EQ(0u, capture.debugCount("after\n"));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kernel/data/binbuf_support.h"
+#include "zol_string.h"
 
 namespace {
 
@@ -171,4 +172,89 @@ TEST(Atombuf, EvalSendsWithArguments)
     EXPECT_EQ(want, heard);
     gensym("atombuf_a")->s_thing = nullptr;
     object_free(x);
+}
+
+TEST(Atombuf, ReplaceArgsInStringObjects)
+{
+    t_atom held[3];
+    atom_setobj(&held[0], string_new("#1-y"));
+    atom_setobj(&held[1], string_new("#2"));
+    atom_setobj(&held[2], string_new("plain"));
+    std::unique_ptr<t_atombuf, AtombufFree> ab(atombuf_new(3, held));
+    t_atom args[] = {num(0), num(5), sym("x")};
+    EXPECT_EQ(1, atombuf_replaceargs(ab.get(), 3, args, '#', 0));
+    std::vector<t_atom> got = atoms_of(ab.get());
+    // The replaced strings were freed (the sanitizer build would report a leak otherwise).
+    ASSERT_EQ(atomtype_obj, got[0].a_type);
+    EXPECT_STREQ("5-y", string_getptr(reinterpret_cast<t_string *>(got[0].a_w.w_obj)));
+    EXPECT_EQ("s:x", describe(got[1]));
+    EXPECT_EQ(held[2].a_w.w_obj, got[2].a_w.w_obj);
+    object_free(got[0].a_w.w_obj);
+    object_free(got[2].a_w.w_obj);
+
+    // Keeping the string leaves it to the caller; unresolved references keep their name.
+    t_atom kept;
+    atom_setobj(&kept, string_new("#7"));
+    t_object *old = kept.a_w.w_obj;
+    EXPECT_EQ(1, atom_substituteargument(&kept, 3, args, '#', 1, 1));
+    EXPECT_EQ("s:#7", describe(kept));
+    object_free(old);
+
+    std::unique_ptr<t_atombuf, AtombufFree> dollars(atombuf_new(2, nullptr));
+    t_atom placeholders[] = {tagged(atomtype_dollar, 1), dollsym("2-z")};
+    atombuf_subst(dollars.get(), &placeholders[0], 0);
+    atombuf_subst(dollars.get(), &placeholders[1], 1);
+    EXPECT_EQ(1, atombuf_replaceargs(dollars.get(), 2, args, '$', 1));
+    EXPECT_EQ("i:5 s:#2-z", describe(atoms_of(dollars.get())));
+}
+
+TEST(Atombuf, FromBinbufAndValueRecords)
+{
+    BinbufPtr b = parsed("a 1, $1; 2.5");
+    std::unique_ptr<t_atombuf, AtombufFree> ab(binbuf_toatombuf(b.get()));
+    EXPECT_EQ(describe(contents(b.get())), describe(atoms_of(ab.get())));
+    BinbufPtr empty(binbuf_new());
+    std::unique_ptr<t_atombuf, AtombufFree> none(binbuf_toatombuf(empty.get()));
+    EXPECT_EQ(0, atombuf_count(none.get()));
+    EXPECT_EQ(nullptr, binbuf_toatombuf(nullptr));
+
+    t_atomrecord record = {nullptr, 0};
+    struct Step {
+        int32_t n;
+        int16_t count;
+    };
+    const Step steps[] = {{3, 3}, {0, 0}, {32767, 32767}, {-4, 0}, {65536 + 2, 2}};
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.n);
+        atombuf_setsize(&record, s.n);
+        EXPECT_EQ(s.count, record.r_count);
+        EXPECT_EQ(s.count == 0, record.r_atoms == nullptr);
+        if (s.count) {
+            EXPECT_EQ(sizeof(t_atom) * static_cast<size_t>(s.count), sysmem_ptrsize(record.r_atoms));
+            record.r_atoms[s.count - 1] = num(1);  // every slot is there
+        }
+    }
+    atombuf_setsize(&record, 0);
+}
+
+TEST(Atombuf, SetConvertsARangeInPlace)
+{
+    t_atom raw[] = {sym(";"), sym("$1"), sym("a\\;b"), sym(","), sym("$2-x")};
+    struct Case {
+        int32_t start;
+        int32_t n;
+        const char *atoms;
+    };
+    const Case cases[] = {
+        {0, 0, "; $1 s:a;b , $s:2-x"},
+        {1, 2, "s:; $1 s:a;b s:, s:$2-x"},
+        {3, 99, "s:; s:$1 s:a\\;b , $s:2-x"},
+        {5, 1, "s:; s:$1 s:a\\;b s:, s:$2-x"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.atoms);
+        std::unique_ptr<t_atombuf, AtombufFree> ab(atombuf_new(5, raw));
+        atombuf_set(ab.get(), c.start, c.n);
+        EXPECT_EQ(std::string(c.atoms), describe(atoms_of(ab.get())));
+    }
 }

@@ -253,7 +253,7 @@ TEST_F(BinbufFile, FailuresPostAndLeaveNothingBehind)
         int32_t binary;
         const char *message;
     };
-    const Case cases[] = {{"binary", 1, "writing file"}, {"text", 0, "creating file"}};
+    const Case cases[] = {{"binary", 1, "creating file"}, {"text", 0, "creating file"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
         ConsoleCapture console;
@@ -292,4 +292,34 @@ TEST_F(BinbufFile, TextFilesUseCrLfAndReadBack)
         ASSERT_EQ(0, binbuf_read(back.get(), "msgs.txt", path, 0));
         EXPECT_EQ(describe(contents(parsed(c.file).get())), describe(contents(back.get())));
     }
+}
+
+TEST_F(BinbufFile, NamesWithAFolderAreWrittenUnderThatName)
+{
+    folder.addFolder("sub");
+    BinbufPtr b = holding({sym("deep"), num(1)});
+    for (int32_t binary : {1, 0}) {
+        SCOPED_TRACE(binary);
+        ASSERT_EQ(0, binbuf_write(b.get(), "sub/doc", path, binary));
+        EXPECT_FALSE(slurp(folder.at("sub/doc")).empty());
+        BinbufPtr back(binbuf_new());
+        ASSERT_EQ(0, binbuf_read(back.get(), "sub/doc", path, binary));
+        EXPECT_EQ("s:deep i:1", describe(contents(back.get())));
+        size_t entries = 0;
+        for (const auto &entry : std::filesystem::directory_iterator(folder.at("sub"))) {
+            (void)entry;
+            entries++;
+        }
+        EXPECT_EQ(1u, entries);  // no temporary file is left behind
+    }
+}
+
+TEST_F(BinbufFile, MacRomanTextFilesReadAsUtf8)
+{
+    folder.addFile("old.txt", "caf\x8E \xD4quoted words\xD5;\r\nnext 1");
+    BinbufPtr b(binbuf_new());
+    ASSERT_EQ(0, binbuf_read(b.get(), "old.txt", path, 0));
+    EXPECT_EQ("s:caf\xC3\xA9 s:quoted words ; s:next i:1", describe(contents(b.get())));
+    ASSERT_EQ(0, binbuf_write(b.get(), "new.txt", path, 0));
+    EXPECT_EQ("caf\xC3\xA9 \"quoted words\";\r\nnext 1", slurp(folder.at("new.txt")));
 }

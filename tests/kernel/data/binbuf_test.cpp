@@ -10,6 +10,7 @@
 
 #include "kernel/data/binbuf_internal.h"
 #include "kernel/data/binbuf_support.h"
+#include "kernel/object/creator_internal.h"
 #include "support/console_capture.h"
 
 namespace {
@@ -354,4 +355,132 @@ TEST_F(Binbuf, SubstituteArgumentTable)
         EXPECT_EQ(c.changed, atom_substituteargument(&a, 3, args, c.marker, c.keep, 0));
         EXPECT_EQ(c.want, describe(a));
     }
+}
+
+TEST_F(Binbuf, TextThatIsNotUtf8IsReadAsMacRoman)
+{
+    struct Case {
+        const char *label;
+        std::string text;
+        const char *atoms;
+    };
+    const Case cases[] = {
+        {"e acute", "caf\x8E 1", "s:caf\xC3\xA9 i:1"},
+        {"curly quotes quote", "x \xD4" "a b\xD5 \x8E", "s:x s:a b s:\xC3\xA9"},
+        {"UTF-8 stays", "caf\xC3\xA9 \xE2\x80\x98q\xE2\x80\x99", "s:caf\xC3\xA9 s:\xE2\x80\x98q\xE2\x80\x99"},
+        {"bullet", "\xA5", "s:\xE2\x80\xA2"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(std::string(c.atoms), describe(contents(parsed(c.text).get())));
+    }
+}
+
+TEST_F(Binbuf, TablesGoToAndFromHandles)
+{
+    t_handle numbers = sysmem_newhandle(sizeof(int32_t) * 300);
+    for (int32_t i = 0; i < 300; i++) {
+        int32_t value = i * 1000 - 7;
+        std::memcpy(*numbers + sizeof(int32_t) * i, &value, sizeof value);
+    }
+    BinbufPtr b(binbuf_new());
+    t_atom head = sym("table");
+    binbuf_append(b.get(), nullptr, 1, &head);
+    binbuf_inshandle(b.get(), numbers, 300);
+    binbuf_inshandle(b.get(), numbers, 5000);  // no further than the handle holds
+    ASSERT_EQ(601, binbuf_count(b.get()));
+    sysmem_freehandle(numbers);
+
+    t_handle h = nullptr;
+    int32_t count = 0;
+    ASSERT_EQ(0, binbuf_gethandle(b.get(), &h, &count, gensym("table")));
+    ASSERT_EQ(600, count);
+    EXPECT_EQ(sizeof(t_atom_long) * 600, sysmem_handlesize(h));
+    int32_t value = 0;
+    std::memcpy(&value, *h + sizeof(int32_t) * 301, sizeof value);
+    EXPECT_EQ(993, value);
+    sysmem_freehandle(h);
+
+    EXPECT_EQ(1, binbuf_gethandle(b.get(), &h, &count, gensym("other")));
+    ConsoleCapture console;
+    BinbufPtr baggage = parsed("table 1 2 x 3");
+    ASSERT_EQ(0, binbuf_gethandle(baggage.get(), &h, &count, gensym("table")));
+    EXPECT_EQ(2, count);
+    EXPECT_EQ(1u, console.count("extra baggage after table"));
+    sysmem_freehandle(h);
+}
+
+namespace {
+
+Recorder *made_by_creator = nullptr;
+
+void *make_recorder(t_symbol *, int32_t, t_atom *)
+{
+    made_by_creator = static_cast<Recorder *>(object_alloc(recorder_class()));
+    made_by_creator->name = gensym("made");
+    return made_by_creator;
+}
+
+}  // namespace
+
+TEST_F(Binbuf, DocumentsAreRecognisedAndEvaluated)
+{
+    const t_messlist entry = {gensym("binbuftest_make"), reinterpret_cast<method>(make_recorder),
+                              {ZOL_ARG_GIMME}};
+    ASSERT_NE(nullptr, creator_addentry(&entry));
+    gensym("#binbuftest")->s_thing = creator_object();
+    bind("x");
+    struct Case {
+        const char *text;
+        int32_t document;
+        bool result;  // the made object comes back
+        std::vector<std::string> heard;
+    };
+    const Case cases[] = {
+        {"#binbuftest binbuftest_make;", 0, true, {}},
+        {"#N x 1;", 1, false, {}},
+        {"#binbuftest binbuftest_make; x 2", 0, false, {"x: int 2"}},
+        {"table 1 2; x 3", 1, false, {}},
+        {"zol v2; x 4", 1, false, {"x: int 4"}},
+        {"new", 1, false, {}},
+        {"", 0, false, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        heard.clear();
+        made_by_creator = nullptr;
+        ConsoleCapture console;
+        BinbufPtr b = parsed(c.text);
+        EXPECT_EQ(c.document, binbuf_isdocument(b.get()));
+        void *result = binbuf_evaldocument(b.get(), 0, nullptr);
+        EXPECT_EQ(c.result ? static_cast<void *>(made_by_creator) : nullptr, result);
+        if (c.result) {
+            EXPECT_NE(nullptr, made_by_creator);
+        }
+        EXPECT_EQ(c.heard, heard);
+        if (made_by_creator) object_free(made_by_creator);
+    }
+    BinbufPtr b = parsed("#binbuftest binbuftest_make;");
+    void *made = binbuf_maketable(b.get(), 0, nullptr);
+    EXPECT_EQ(static_cast<void *>(made_by_creator), made);
+    object_free(made_by_creator);
+    gensym("#binbuftest")->s_thing = nullptr;
+}
+
+TEST_F(Binbuf, EvalWithMessageTakesLongMessages)
+{
+    bind("x");
+    std::string text = "x $1 $2";
+    for (int i = 0; i < 5000; i++) text += " 1";
+    BinbufPtr b = parsed(text);
+    t_atom message[] = {num(5), sym("five")};
+    ConsoleCapture console;
+    binbuf_evalwithmessage(b.get(), 2, message, nullptr);
+    ASSERT_EQ(1u, heard.size());
+    EXPECT_EQ(0u, heard[0].find("x: list i:5 s:five i:1 i:1"));
+    EXPECT_EQ(0u, console.count("Message stack overflow"));
+    heard.clear();
+    binbuf_eval(b.get(), 2, message, nullptr);  // the ordinary scratch holds 4096 atoms
+    EXPECT_TRUE(heard.empty());
+    EXPECT_EQ(1u, console.count("Message stack overflow"));
 }

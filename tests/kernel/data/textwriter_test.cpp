@@ -47,7 +47,12 @@ TEST(TextWriter, WritesEachKindOfAtom)
         {{sym("a;b")}, "a\\;b"},
         {{sym("a,b")}, "a\\,b"},
         {{sym("$1")}, "\\$1"},
-        {{sym("$0")}, "$0"},
+        {{sym("$0")}, "\\$0"},      // else it reads back as the placeholder $0
+        {{sym("$0-a")}, "\\$0-a"},
+        {{sym("$1;x")}, "\\$1\\;x"},  // the rest of a "$" name is escaped too
+        {{sym("0x1F")}, "\"0x1F\""},  // else it reads back as the integer 31
+        {{sym("0x")}, "0x"},
+        {{sym("-0x1F")}, "-0x1F"},
         {{sym("a\\b")}, "a\\\\b"},
         {{sym("say \"hi\"")}, "\"say \\\"hi\\\"\""},
         {{sym("a b")}, "\"a b\""},
@@ -59,6 +64,7 @@ TEST(TextWriter, WritesEachKindOfAtom)
         {{sym("")}, "\"\""},
         {{tagged(atomtype_dollar, 3)}, "$3"},
         {{dollsym("1-x")}, "$1-x"},
+        {{dollsym("1 x\ty")}, "$1\\ x\\\ty"},  // never quoted: its blanks are escaped
         {{tagged(99)}, "???"},
         {{sym("x"), tagged(atomtype_semi)}, "x;\r\n"},
     };
@@ -78,14 +84,29 @@ TEST(TextWriter, EscapeFlagsLeaveSeparatorsAlone)
 
 TEST(TextWriter, SymbolsReadBackAsThemselves)
 {
-    const char *names[] = {"a;b", "a,b", "$1", "$1-x", "a b", "12", "-3.5", "q\"uote",
-                           "back\\slash", "", "tab\there"};
+    const char *names[] = {"a;b",  "a,b",         "$1",  "$1-x",      "a b",  "12",
+                           "-3.5", "q\"uote",     "",    "tab\there", "$0",   "$0-a",
+                           "0x1F", "0xfe",        "0x",  "$12",       "1.",   ".5",
+                           "$12w;b", "$1 a,b", "$0;",
+                           "back\\slash"};
     for (const char *name : names) {
         SCOPED_TRACE(name);
         BinbufPtr b = parsed(write({sym(name)}));
         std::vector<t_atom> back = contents(b.get());
         ASSERT_EQ(1u, back.size());
         EXPECT_EQ(describe(sym(name)), describe(back[0]));
+    }
+}
+
+TEST(TextWriter, PlaceholderNamesReadBackAsThemselves)
+{
+    const char *names[] = {"1 x", "2;y", "3\"q\" r", "0-a", "9\\"};
+    for (const char *name : names) {
+        SCOPED_TRACE(name);
+        BinbufPtr b = parsed(write({dollsym(name)}));
+        std::vector<t_atom> back = contents(b.get());
+        ASSERT_EQ(1u, back.size());
+        EXPECT_EQ(describe(dollsym(name)), describe(back[0]));
     }
 }
 

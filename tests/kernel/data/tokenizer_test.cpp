@@ -10,6 +10,7 @@
 
 #include "kernel/data/binbuf_support.h"
 #include "support/console_capture.h"
+#include "zol_string.h"
 
 namespace {
 
@@ -158,4 +159,41 @@ TEST(Tokenizer, ReadatomOutsideTheTextEnds)
     }
     t_atom_long position = 0;
     EXPECT_EQ(0, readatom(token.data(), nullptr, &position, 3, &a));
+}
+
+TEST(Tokenizer, LongWordsBecomeStringObjects)
+{
+    const std::string huge(40000, 'w');
+    std::string text = "abc 12 \"q r\" " + huge + " 0x10 $1";
+    static char token[ZOL_READATOM_TOKEN_SIZE];
+    char *p = text.data();
+    t_atom_long position = 0;
+    std::vector<t_atom> got;
+    t_atom a;
+    std::string token_after_huge;
+    while (readatom_flags(token, &p, &position, static_cast<t_atom_long>(text.size()), &a,
+                          ZOL_READATOM_LONGWORDS)) {
+        got.push_back(a);
+        if (got.size() == 4) token_after_huge = token;
+    }
+    ASSERT_EQ(6u, got.size());
+    const char *strings[] = {"abc", nullptr, "q r", huge.c_str()};
+    for (size_t i = 0; i < 4; i++) {
+        SCOPED_TRACE(i);
+        if (!strings[i]) continue;
+        ASSERT_EQ(atomtype_obj, got[i].a_type);
+        EXPECT_EQ(gensym("string"), object_classname(got[i].a_w.w_obj));
+        EXPECT_STREQ(strings[i], string_getptr(reinterpret_cast<t_string *>(got[i].a_w.w_obj)));
+        object_free(got[i].a_w.w_obj);
+    }
+    EXPECT_EQ("i:12", describe(got[1]));
+    EXPECT_EQ(std::string(32767, 'w'), token_after_huge);
+    EXPECT_EQ("i:16 $1", describe(std::vector<t_atom>(got.begin() + 4, got.end())));
+
+    // Without the flag the same word is cut at the token bound and goes on as the next word.
+    BinbufPtr b = parsed(huge);
+    std::vector<t_atom> cut = contents(b.get());
+    ASSERT_EQ(2u, cut.size());
+    EXPECT_EQ(32767u, std::strlen(cut[0].a_w.w_sym->s_name));
+    EXPECT_EQ(40000u - 32767u, std::strlen(cut[1].a_w.w_sym->s_name));
 }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* A fixture for the clock and scheduler tests: a system-timer time the test chooses (it only
-   moves forward, as the scheduler's estimate never goes back), the settings as at start, an
-   empty global list, and a recorder for clock calls. */
+   moves forward, as the scheduler's estimate never goes back), the system timer stopped (the
+   test drives every tick), the settings as at start, an empty global list, and a recorder for
+   clock calls. */
 #pragma once
 
 #include <memory>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "kernel/sched/scheduler_internal.h"
+#include "kernel/sched/systimer_internal.h"
 
 namespace clock_fixture {
 
@@ -35,6 +37,7 @@ class ClockTest : public testing::Test {
 protected:
     void SetUp() override
     {
+        systimer_stop();  // start-up arms it; its ticks would race the test's own
         fake_now += 1.0e6;  // well past any estimate an earlier test left
         base = fake_now;
         systimer_settimesource(fake_time);

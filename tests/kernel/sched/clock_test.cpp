@@ -2,7 +2,9 @@
 /* Clocks on the global scheduler, driven by ticks at chosen times: ordering by time and offset,
    the logical time a clock sees, delays measured in logical time, moving and unsetting, owners
    whose free takes their clocks away, and clocks that hand their call to the main queue. */
+#include <algorithm>
 #include <memory>
+#include <random>
 
 #include "kernel/object/class_internal.h"
 #include "kernel/sched/queue_fixture.h"
@@ -79,6 +81,46 @@ TEST_F(ClockTest, ThreeClocksAtOneHundred)
     EXPECT_EQ(&a, calls[1].argument);
     EXPECT_EQ(&b, calls[2].argument);
     for (const auto &call : calls) EXPECT_EQ(100.0, call.time);
+}
+
+TEST_F(ClockTest, ManySetsMovesAndUnsetsKeepKeyThenSetOrder)
+{
+    // Keys from a few values so that ties are common; each step sets, moves or unsets a clock.
+    constexpr int count = 300;
+    std::minstd_rand random(2024);
+    std::vector<Clock> clocks;
+    std::vector<int> tags(count);
+    struct Pending { double key; int64_t order; bool set; };
+    std::vector<Pending> model(count, {0.0, 0, false});
+    for (int i = 0; i < count; ++i) clocks.emplace_back(make(&tags[static_cast<size_t>(i)]));
+    for (int64_t step = 0; step < 5000; ++step) {
+        size_t i = random() % count;
+        if (random() % 5 == 0) {
+            clock_unset(clocks[i].get());
+            model[i].set = false;
+            continue;
+        }
+        double key = base + 1.0 + static_cast<double>(random() % 40);
+        double offset = static_cast<double>(random() % 3) * 0.25;
+        clock_fset2(clocks[i].get(), key - offset, offset);
+        model[i] = {key, step, true};
+    }
+    std::vector<size_t> want;
+    for (size_t i = 0; i < count; ++i) {
+        if (model[i].set) want.push_back(i);
+    }
+    std::sort(want.begin(), want.end(), [&](size_t a, size_t b) {
+        return model[a].key != model[b].key ? model[a].key < model[b].key
+                                            : model[a].order < model[b].order;
+    });
+    sched_setpollthrottle(count, nullptr);
+    tick(base + 100.0);
+    ASSERT_EQ(want.size(), calls.size());
+    for (size_t k = 0; k < want.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(&tags[want[k]], calls[k].argument);
+    }
+    EXPECT_EQ(-1.0, scheduler_nexttime(scheduler_global()));
 }
 
 TEST_F(ClockTest, SettingAgainMovesTheClock)

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "kernel/object/class_internal.h"
+#include "kernel/sched/systimer_internal.h"
 #include "support/console_capture.h"
 #include "tests/kernel/sched/clock_fixture.h"
 
@@ -169,6 +170,8 @@ TEST_F(ClockTest, TakeoverRecordIsBoundAndDrivesTheTick)
     ASSERT_NE(nullptr, record);
     EXPECT_EQ(1, reinterpret_cast<intptr_t>(gensym("##_initialenable_##")->s_thing));
     EXPECT_NE(nullptr, gensym("sched_disablequeue")->s_thing);
+    EXPECT_NE(nullptr, gensym("sched_start")->s_thing);
+    EXPECT_NE(nullptr, gensym("sched_midipacket_scheduler")->s_thing);
     EXPECT_EQ(44.1, record->samples_per_ms[0]);
     EXPECT_EQ(0, *record->engine_word);
 
@@ -194,6 +197,26 @@ TEST_F(ClockTest, TakeoverRecordIsBoundAndDrivesTheTick)
     EXPECT_EQ(1u, calls.size());
     record->set_takeover(0);
     EXPECT_EQ(0, sched_gettakeover());
+}
+
+TEST_F(ClockTest, TakeoverWithOverdriveRestsTheSystemTimer)
+{
+    auto *record = reinterpret_cast<TakeoverRecord *>(gensym("__takeover")->s_thing);
+    auto start = reinterpret_cast<void (*)(void)>(gensym("sched_start")->s_thing);
+    ASSERT_NE(nullptr, start);
+    EXPECT_EQ(0, systimer_isarmed());  // the fixture stopped it
+    start();
+    EXPECT_EQ(1, systimer_isarmed());
+    sched_setoverdrive(1);
+    record->set_takeover(1);  // the engine's thread ticks from now on
+    EXPECT_EQ(0, systimer_isarmed());
+    EXPECT_EQ(1, sched_gettakeover());
+    record->time = base + 123.0;
+    record->set_takeover(0);
+    EXPECT_EQ(1, systimer_isarmed());
+    EXPECT_EQ(base + 123.0, systimer_getticktime());  // the timer goes on from the engine's time
+    sched_setoverdrive(0);
+    systimer_stop();
 }
 
 struct t_engine {
@@ -230,6 +253,13 @@ TEST(SchedShutdown, TurnsTheAudioEngineOffOnlyWhenBound)
     EXPECT_EQ(0, engine->dspstate);
     dsp->s_thing = saved;
     object_free(engine);
+    // After quit the end of a takeover leaves the timer stopped.
+    sched_setoverdrive(1);
+    sched_set_takeover(1);
+    sched_set_takeover(0);
+    EXPECT_EQ(0, systimer_isarmed());
+    EXPECT_EQ(0, sched_gettakeover());
+    sched_setoverdrive(0);
 }
 
 }  // namespace

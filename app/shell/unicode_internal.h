@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Conversions between UTF-8, the encoding of every text inside the runtime, and UTF-16, the
+   encoding of outside interfaces that speak it, with the Unicode NFC normalisation that text
+   gets on its way in. Reentrant. Every block comes from sysmem_newptr; the caller frees it with
+   sysmem_freeptr. */
+#pragma once
+
+#include "platform/internal_api.h"
+#include "zol_object.h"
+
+ZOL_EXTERN_C_BEGIN
+
+/* A new block with the UTF-16 form of the zero-terminated UTF-8 text and a terminator; *units
+   (when given) receives its length in UTF-16 units without the terminator. Not normalised.
+   Null and *units 0 when text is null or not UTF-8, or memory is short. */
+ZOL_INTERNAL char16_t *utf8_to_wide(const char *text, int32_t *units) ZOL_NOEXCEPT;
+/* A new block with the UTF-8 form of units UTF-16 units of text (0: up to its terminator) and a
+   terminator, in NFC when it holds anything beyond ASCII; *length (when given) receives its
+   byte length without the terminator. Null and *length 0 when text is null or holds an unpaired
+   surrogate, or memory is short. */
+ZOL_INTERNAL char *wide_to_utf8(const char16_t *text, int32_t units, int32_t *length) ZOL_NOEXCEPT;
+/* 1 and a new block with the NFC form of the whole zero-terminated text in *out (*length: its
+   byte length + 1) when the first count bytes hold a byte of 0x80 or more and the text is
+   UTF-8; 0 otherwise, with *out null and *length 0. */
+ZOL_INTERNAL int32_t utf8_normalize_nfc(const char *text, int32_t count, char **out,
+                                        int32_t *length) ZOL_NOEXCEPT;
+
+ZOL_EXTERN_C_END

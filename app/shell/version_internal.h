@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Semantic version texts: parsing into a record and the ordering of prerelease identifier
+   lists, which package loading also uses on dotted version texts. Reentrant. */
+#pragma once
+
+#include "platform/internal_api.h"
+#include "zol_strutil.h"
+
+ZOL_EXTERN_C_BEGIN
+
+enum {
+    VERSION_TEXT_MAX = 255,  /* bytes of a whole version text */
+    VERSION_PART_MAX = 50    /* bytes of one dot-separated number part */
+};
+
+typedef struct version_record {
+    int32_t major;       /* 0 when absent */
+    int32_t minor;
+    int32_t patch;
+    char *metadata;      /* after the first "+"; owned (sysmem block), null when absent */
+    char *prerelease;    /* after the first "-" before any "+"; owned, null when absent */
+} t_version_record;
+
+/* 0 with the record filled, or -1 (the record left as given). The caller passes the record
+   zeroed and later calls version_release. */
+ZOL_INTERNAL int32_t version_parse(const char *text, t_version_record *version) ZOL_NOEXCEPT;
+/* Frees the record's texts and zeroes it. */
+ZOL_INTERNAL void version_release(t_version_record *version) ZOL_NOEXCEPT;
+/* Orders two dot-separated identifier lists: -1 when x ranks lower, 1 when higher, 0 when
+   equal. A missing list ranks above any list (a version without prerelease is the higher). */
+ZOL_INTERNAL int32_t semver_compare(const char *x, const char *y) ZOL_NOEXCEPT;
+
+ZOL_EXTERN_C_END

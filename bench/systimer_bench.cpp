@@ -1,0 +1,113 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The running system timer at a 1 ms interval. Periods: with overdrive on the timer thread ticks
+   the scheduler itself, and a clock that sets itself just past each tick records the monotonic
+   time of every tick; the counters give the 99th percentile and the largest of |period - 1 ms|
+   over 10,000 periods. Target: 99th percentile under 0.5 ms on an idle machine. Idle CPU: the
+   process's CPU time over five seconds of wall time while the timer runs with nothing to do, with
+   overdrive on and off. Target: under 1%. Both run once; their wall time is the measurement. */
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <ctime>
+#include <thread>
+#include <vector>
+
+#include "kernel/object/method_cast.h"
+#include "kernel/sched/scheduler_internal.h"
+#include "kernel/sched/systimer_internal.h"
+#include "platform/thread_os.h"
+
+namespace {
+
+constexpr int period_count = 10000;
+constexpr double period_ms = 1.0;
+
+struct Ticks {
+    std::vector<double> at;  /* monotonic ms of each tick, written on the timer thread */
+    std::atomic<int> count{0};
+    t_clock *clock = nullptr;
+};
+
+void note_tick(void *argument)
+{
+    auto *ticks = static_cast<Ticks *>(argument);
+    int n = ticks->count.load(std::memory_order_relaxed);
+    if (n >= static_cast<int>(ticks->at.size())) return;
+    ticks->at[static_cast<size_t>(n)] = os_monotonic_ms();
+    ticks->count.store(n + 1, std::memory_order_release);
+    // Just past this tick's own time: due at the very next tick, never twice in one.
+    clock_fset(ticks->clock, systimer_getticktime() + 0.001);
+}
+
+double percentile(std::vector<double> values, double fraction)
+{
+    std::sort(values.begin(), values.end());
+    size_t index = static_cast<size_t>(std::ceil(fraction * values.size())) - 1;
+    return values[std::min(index, values.size() - 1)];
+}
+
+void BM_SystimerPeriodError(benchmark::State &state)
+{
+    systimer_stop();
+    systimer_setinterval(period_ms);
+    sched_setoverdrive(1);
+    Ticks ticks;
+    ticks.at.assign(period_count + 1, 0.0);
+    ticks.clock = clock_new_withscheduler(&ticks, as_method(note_tick), scheduler_global());
+    for (auto _ : state) {
+        systimer_arm();
+        clock_fset(ticks.clock, systimer_getticktime() + 0.001);
+        while (ticks.count.load(std::memory_order_acquire) < period_count + 1) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        systimer_stop();
+    }
+    std::vector<double> errors;
+    double longest = 0.0;
+    for (int i = 1; i <= period_count; ++i) {
+        double period = ticks.at[static_cast<size_t>(i)] - ticks.at[static_cast<size_t>(i - 1)];
+        errors.push_back(std::fabs(period - period_ms));
+        longest = std::max(longest, period);
+    }
+    state.counters["periods"] = period_count;
+    state.counters["p99_error_ms"] = percentile(errors, 0.99);
+    state.counters["p50_error_ms"] = percentile(errors, 0.50);
+    state.counters["max_error_ms"] = percentile(errors, 1.0);
+    state.counters["longest_ms"] = longest;
+    object_free(ticks.clock);
+    sched_setoverdrive(0);
+    systimer_arm();
+}
+BENCHMARK(BM_SystimerPeriodError)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+double process_cpu_ms()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1.0e6;
+}
+
+void BM_SystimerIdleCpu(benchmark::State &state)
+{
+    const bool overdrive = state.range(0) != 0;
+    systimer_stop();
+    systimer_setinterval(period_ms);
+    sched_setoverdrive(overdrive ? 1 : 0);
+    double cpu = 0.0, wall = 0.0;
+    for (auto _ : state) {
+        systimer_arm();
+        double cpu_start = process_cpu_ms(), wall_start = os_monotonic_ms();
+        std::this_thread::sleep_for(std::chrono::seconds(5));
+        cpu = process_cpu_ms() - cpu_start;
+        wall = os_monotonic_ms() - wall_start;
+        systimer_stop();
+    }
+    state.counters["cpu_percent"] = 100.0 * cpu / wall;
+    sched_setoverdrive(0);
+    systimer_arm();
+}
+BENCHMARK(BM_SystimerIdleCpu)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The running application: the executable's name and command line, its top-level window, and
+   one pass over the queue for code that waits on the main thread. Main thread. */
+#pragma once
+
+#include "zol_object.h"
+
+ZOL_EXTERN_C_BEGIN
+
+/* The full path of the running executable, UTF-8; made on the first call and kept. */
+ZOL_API const char *main_get_appfilename(void) ZOL_NOEXCEPT;
+/* The process's command line, its arguments joined with blanks (an argument holding a blank
+   in double quotes), UTF-8 in NFC; made on the first call and kept. */
+ZOL_API const char *main_get_commandline(void) ZOL_NOEXCEPT;
+/* The native handle of the active top-level window of the runtime, or null (always null while
+   no window exists). */
+ZOL_API void *main_get_frame(void) ZOL_NOEXCEPT;
+ZOL_API void *main_get_client(void) ZOL_NOEXCEPT;
+/* The handle of the executable itself (the process's main program). */
+ZOL_API void *main_get_instance(void) ZOL_NOEXCEPT;
+/* One pass over the queue of queue elements; its result. */
+ZOL_API int32_t qdr_idle(void) ZOL_NOEXCEPT;
+/* Does nothing. */
+ZOL_API void qdr_init(void) ZOL_NOEXCEPT;
+
+ZOL_EXTERN_C_END

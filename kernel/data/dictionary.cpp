@@ -1,0 +1,337 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Dictionaries: the classes, making and freeing, locking, the read-only switch, class
+   prototypes and clearing. Storing and removing live in dictionary_store.cpp, reading in
+   dictionary_get.cpp, keys and walks in dictionary_keys.cpp.
+
+   Each dictionary has one recursive critical region. While locking is on every operation holds
+   it, so a callback or a transaction holder may call the dictionary again on its own thread.
+   The table's and the list's own locks are taken inside it, never around it. Notifications and
+   the freeing of replaced or removed values happen after it is left, except when clearing, which
+   frees in place so that a walk in progress on this thread steps over the freed entries. */
+#include "kernel/data/dictionary_internal.h"
+
+#include <atomic>
+#include <mutex>
+
+#include "kernel/data/hashtab_internal.h"
+#include "kernel/object/liveobject.h"
+#include "kernel/object/method_cast.h"
+#include "zol_atomarray.h"
+#include "zol_string.h"
+#include "zol_sysmem.h"
+
+namespace {
+
+constexpr int32_t default_slots = 59;
+
+t_class *dictionary_class = nullptr;  /* made once, read-only afterwards */
+t_class *entry_class = nullptr;
+std::once_flag classes_made;
+
+int32_t locking_of(t_dictionary *d)
+{
+    return std::atomic_ref<int32_t>(d->locking).load(std::memory_order_relaxed);
+}
+
+t_hashtab *new_table(int32_t slots, bool bare)
+{
+    t_hashtab *table = hashtab_new(slots);
+    if (!table) return nullptr;
+    hashtab_flags(table, ZOL_OBJ_FLAG_SILENT);
+    if (bare) hashtab_readonly(table, 1);
+    return table;
+}
+
+t_dictionary *make(int32_t slots, bool bare)
+{
+    dictionary_initclass();
+    auto *d = static_cast<t_dictionary *>(object_alloc(dictionary_class));
+    if (!d) return nullptr;
+    d->bare = bare ? 1 : 0;
+    d->locking = bare ? 0 : 1;
+    critical_new(&d->lock);
+    d->table = new_table(slots, bare);
+    d->order = bare ? linklist_new_readonly(1) : linklist_new();
+    if (!d->table || !d->order) {
+        object_free(d);
+        return nullptr;
+    }
+    return d;
+}
+
+/* The free routine. Nobody else may use the dictionary now, so nothing is locked. */
+void dictionary_free(t_dictionary *d) noexcept
+{
+    t_hashtab *table = d->table;
+    t_linklist *order = d->order;
+    d->table = nullptr;
+    d->order = nullptr;
+    if (table) {
+        if (!d->building) object_notify(table, dictionary_symbols().table_free, nullptr);
+        hashtab_chuck(table);
+    }
+    if (order) object_free(order);  // frees every entry and with it each owned value
+    critical_free(d->lock);
+    d->lock = nullptr;
+}
+
+/* Entries */
+
+t_dictionary_entry *entry_new(t_symbol *key, const t_atom *value) noexcept
+{
+    auto *entry = static_cast<t_dictionary_entry *>(object_alloc(entry_class));
+    if (!entry) return nullptr;
+    entry->key = key;
+    if (value) entry->value = *value;
+    return entry;
+}
+
+void entry_free(t_dictionary_entry *entry) noexcept
+{
+    t_atom value = entry->value;
+    entry->value = t_atom{};
+    dictionary_releasevalue(&value, entry->flags);
+}
+
+void add_message(t_class *c, method m, const char *name)
+{
+    class_addmethod(c, m, name, ZOL_ARG_CANT, 0);
+}
+
+void add_dictionary_messages(t_class *c)
+{
+    using D = t_dictionary *;
+    using S = t_symbol *;
+    add_message(c, as_method(dictionary_appendlong), "appendlong");
+    add_message(c, as_method(dictionary_appendfloat), "appendfloat");
+    add_message(c, as_method(dictionary_appendsym), "appendsym");
+    add_message(c, as_method(dictionary_appendatom), "appendatom");
+    add_message(c, as_method(dictionary_appendattribute), "appendattribute");
+    add_message(c, as_method(dictionary_appendatoms), "appendatoms");
+    add_message(c, as_method(dictionary_appendatomarray), "appendatomarray");
+    add_message(c, as_method(dictionary_appenddictionary), "appenddictionary");
+    add_message(c, as_method(dictionary_getlong), "getlong");
+    add_message(c, as_method(dictionary_getfloat), "getfloat");
+    add_message(c, as_method(dictionary_getsym), "getsym");
+    add_message(c, as_method(dictionary_getatom), "getatom");
+    add_message(c, as_method(dictionary_getattribute), "getattribute");
+    add_message(c, as_method(dictionary_getatoms), "getatoms");
+    add_message(c, as_method(dictionary_copyatoms), "copyatoms");
+    add_message(c, as_method(dictionary_getatomarray), "getatomarray");
+    add_message(c, as_method(dictionary_getdictionary), "getdictionary");
+    add_message(c, as_method(dictionary_get_ex), "get_ex");
+    add_message(c, as_method(answer_word<dictionary_getentrycount, D>), "getentrycount");
+    add_message(c, as_method(dictionary_getkeys), "getkeys");
+    add_message(c, as_method(dictionary_getkeys_ordered), "getorderedkeys");
+    add_message(c, as_method(answer_null<dictionary_freekeys, D, int32_t, S *>), "freekeys");
+    add_message(c, as_method(dictionary_deleteentry), "deleteentry");
+    add_message(c, as_method(dictionary_clear), "clear");
+    add_message(c, as_method(dictionary_funall), "funall");
+}
+
+void add_entry_messages(t_class *c)
+{
+    using E = t_dictionary_entry *;
+    add_message(c, as_method(dictionary_entry_getkey), "getkey");
+    add_message(c, as_method(answer_null<dictionary_entry_getvalue, E, t_atom *>), "getvalue");
+    add_message(c, as_method(answer_null<dictionary_entry_getvalues, E, int32_t *, t_atom **>),
+                "getvalues");
+}
+
+void make_classes()
+{
+    t_class *dictionaries =
+        class_new("dictionary", as_method(dictionary_new), as_method(dictionary_free),
+                  sizeof(t_dictionary), nullptr, ZOL_ARG_CANT, 0);
+    t_class *entries = class_new("dictionary_entry", as_method(entry_new), as_method(entry_free),
+                                 sizeof(t_dictionary_entry), nullptr, ZOL_ARG_CANT, 0);
+    if (!dictionaries || !entries) return;
+    add_dictionary_messages(dictionaries);
+    add_entry_messages(entries);
+    add_message(dictionaries,
+                as_method(answer_null<dictionary_readonly, t_dictionary *, int32_t>),
+                "readonly");
+    t_symbol *nobox = gensym("nobox");
+    class_register(nobox, dictionaries);
+    class_register(nobox, entries);
+    const char *const names[] = {"atomarray", "dictionary", "dictionary_instances", "prototype",
+                                 "getatoms", "copyatoms", "getptr", "string",
+                                 "attr_offset_array"};
+    for (const char *name : names) gensym(name);
+    dictionary_symbols();
+    entry_class = entries;
+    dictionary_class = dictionaries;
+}
+
+}  // namespace
+
+/* Shared within the family */
+
+const DictionarySymbols &dictionary_symbols() noexcept
+{
+    static const DictionarySymbols symbols{
+        gensym("dictionary"),        gensym("atomarray"),    gensym("string"),
+        gensym("hashtab_entry_new"), gensym("hashtab_entry_free"), gensym("hashtab_free"),
+        gensym("prototype"),         gensym(""),             gensym("attr_offset_array")};
+    return symbols;
+}
+
+DictionaryLock::DictionaryLock(t_dictionary *d, bool force) noexcept
+    : region(d ? d->lock : nullptr), held(d && (force || locking_of(d)))
+{
+    if (held) critical_enter(region);
+}
+
+DictionaryLock::~DictionaryLock()
+{
+    if (held) critical_exit(region);
+}
+
+t_dictionary_entry *dictionary_findentry(t_dictionary *d, t_symbol *key,
+                                         int32_t *recordflags) noexcept
+{
+    t_object *value = nullptr;
+    int32_t flags = 0;
+    if (!d->table || hashtab_lookupflags(d->table, key, &value, &flags) != ZOL_ERR_NONE) {
+        return nullptr;
+    }
+    if (recordflags) *recordflags = flags;
+    return reinterpret_cast<t_dictionary_entry *>(value);
+}
+
+bool dictionary_ownsvalue(int32_t flags) noexcept
+{
+    return !(flags & (ZOL_DICTIONARY_FLAG_REF | ZOL_DICTIONARY_FLAG_DATA));
+}
+
+void dictionary_releasevalue(const t_atom *value, int32_t flags) noexcept
+{
+    if (value->a_type != atomtype_obj || !value->a_w.w_obj || !dictionary_ownsvalue(flags)) return;
+    t_object *object = value->a_w.w_obj;
+    if (flags & ZOL_DICTIONARY_FLAG_MEMORY) {
+        sysmem_freeptr(object);
+    } else if (liveobject_check(object)) {
+        object_free(object);
+    }
+}
+
+bool dictionary_atomisclass(const t_atom *a, t_symbol *classname) noexcept
+{
+    if (a->a_type != atomtype_obj || !a->a_w.w_obj || !liveobject_check(a->a_w.w_obj)) {
+        return false;
+    }
+    return object_classname(a->a_w.w_obj) == classname;
+}
+
+void dictionary_notify(t_hashtab *table, t_symbol *message, t_symbol *key,
+                       int32_t recordflags) noexcept
+{
+    if (table && !(recordflags & ZOL_OBJ_FLAG_SILENT)) object_notify(table, message, key);
+}
+
+t_dictionary_entry *dictionary_entry_new(t_symbol *key, const t_atom *value,
+                                         int32_t flags) noexcept
+{
+    dictionary_initclass();
+    t_dictionary_entry *entry = entry_new(key, value);
+    if (entry) entry->flags = flags;
+    return entry;
+}
+
+/* Internal calls */
+
+void dictionary_initclass(void) noexcept
+{
+    std::call_once(classes_made, make_classes);
+}
+
+t_hashtab *dictionary_gettable(t_dictionary *d) noexcept
+{
+    return d ? d->table : nullptr;
+}
+
+void dictionary_readonly(t_dictionary *d, int32_t readonly) noexcept
+{
+    if (!d) return;
+    DictionaryLock lock(d);
+    hashtab_readonly(d->table, readonly);
+    linklist_readonly(d->order, readonly);
+    d->bare = readonly ? 1 : 0;
+    std::atomic_ref<int32_t>(d->locking).store(readonly ? 0 : 1, std::memory_order_relaxed);
+}
+
+t_dictionary *dictionary_new_building(int32_t slots) noexcept
+{
+    t_dictionary *d = make(slots, true);
+    if (d) d->building = 1;
+    return d;
+}
+
+void dictionary_built(t_dictionary *d) noexcept
+{
+    if (!d) return;
+    d->building = 0;
+    std::atomic_ref<int32_t>(d->locking).store(1, std::memory_order_relaxed);
+}
+
+/* Making and locking */
+
+t_dictionary *dictionary_new(void) noexcept
+{
+    return make(default_slots, false);
+}
+
+t_dictionary *dictionary_new_sized(int32_t slots) noexcept
+{
+    return make(slots <= 0 ? default_slots : slots, false);
+}
+
+t_dictionary *dictionary_prototypefromclass(t_class *c) noexcept
+{
+    if (!c) return nullptr;
+    t_symbol *key = dictionary_symbols().prototype;
+    if (auto *found = static_cast<t_dictionary *>(class_extra_lookup(c, key))) return found;
+    t_dictionary *d = dictionary_new();
+    if (!d) return nullptr;
+    dictionary_readonly(d, 1);
+    if (class_extra_storeflags(c, key, &d->ob, 0) != ZOL_ERR_NONE) {
+        object_free(d);
+        return nullptr;
+    }
+    return d;
+}
+
+t_zol_err dictionary_transaction_lock(t_dictionary *d) noexcept
+{
+    if (!d) return ZOL_ERR_GENERIC;
+    critical_enter(d->lock);
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err dictionary_transaction_unlock(t_dictionary *d) noexcept
+{
+    if (!d) return ZOL_ERR_GENERIC;
+    critical_exit(d->lock);
+    return ZOL_ERR_NONE;
+}
+
+/* Clearing */
+
+t_zol_err dictionary_clear(t_dictionary *d) noexcept
+{
+    if (!d) return ZOL_ERR_GENERIC;
+    t_hashtab *old = nullptr;
+    {
+        DictionaryLock lock(d);
+        t_hashtab *fresh = new_table(default_slots, d->bare != 0);
+        if (!fresh) return ZOL_ERR_GENERIC;
+        old = d->table;
+        d->table = fresh;
+        linklist_clear(d->order);  // in place: a walk of this thread steps over what went
+    }
+    if (old) {
+        object_notify(old, dictionary_symbols().table_free, nullptr);
+        hashtab_chuck(old);
+    }
+    return ZOL_ERR_NONE;
+}

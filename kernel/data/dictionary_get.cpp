@@ -1,0 +1,519 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Reading dictionaries: typed gets, defaults, the text of a value and key paths. Gets hand out
+   pointers into the stored value; they stay valid until the key is next changed. Most gets
+   convert: a stored string object becomes a symbol of its text for good (freed when its holder
+   owns it), so that later readers compare by pointer. Numbers read from symbols do not depend
+   on the process locale. */
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <string>
+
+#include "kernel/data/dictionary_internal.h"
+#include "kernel/object/liveobject.h"
+#include "zol_atomarray.h"
+#include "zol_post.h"
+#include "zol_string.h"
+
+namespace {
+
+constexpr size_t max_path = 2047;  /* characters of a key path that are read */
+
+enum class Convert { no, yes };
+
+/* Copies the entry's atom (converting first when asked); false when the key is absent. */
+bool read_atom(t_dictionary *d, t_symbol *key, Convert convert, t_atom *out)
+{
+    if (!d) return false;
+    DictionaryLock lock(d);
+    t_dictionary_entry *entry = dictionary_findentry(d, key);
+    if (!entry) return false;
+    if (convert == Convert::yes) dictionary_entry_convert(entry);
+    *out = entry->value;
+    return true;
+}
+
+/* The stored atoms without a copy: an atom array's, or the entry's own atom. */
+t_zol_err entry_atoms(t_dictionary_entry *entry, int32_t *count, t_atom **atoms)
+{
+    if (dictionary_atomisclass(&entry->value, dictionary_symbols().atomarray)) {
+        t_atom_long n = 0;
+        t_atom *stored = nullptr;
+        auto *array = reinterpret_cast<t_atomarray *>(entry->value.a_w.w_obj);
+        if (atomarray_getatoms(array, &n, &stored) != ZOL_ERR_NONE) return ZOL_ERR_GENERIC;
+        *count = static_cast<int32_t>(n);
+        *atoms = stored;
+        return ZOL_ERR_NONE;
+    }
+    *count = 1;
+    *atoms = &entry->value;
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err read_atoms(t_dictionary *d, t_symbol *key, Convert convert, int32_t *count,
+                     t_atom **atoms)
+{
+    DictionaryLock lock(d);
+    t_dictionary_entry *entry = dictionary_findentry(d, key);
+    if (!entry) return ZOL_ERR_GENERIC;
+    if (convert == Convert::yes) dictionary_entry_convert(entry);
+    return entry_atoms(entry, count, atoms);
+}
+
+const char *skip_blanks(const char *text)
+{
+    while (*text && std::isspace(static_cast<unsigned char>(*text))) ++text;
+    return text;
+}
+
+/* A symbol's name read as scanf's "%lld" reads it; false when no digits lead. Out-of-range
+   numbers saturate. */
+bool parse_long(const char *text, t_atom_long *out)
+{
+    const char *at = skip_blanks(text);
+    bool negative = false;
+    if (*at == '+' || *at == '-') negative = *at++ == '-';
+    const char *end = at + std::strlen(at);
+    unsigned long long magnitude = 0;
+    auto [next, error] = std::from_chars(at, end, magnitude);
+    if (next == at) return false;
+    constexpr auto most = static_cast<unsigned long long>(std::numeric_limits<t_atom_long>::max());
+    if (error == std::errc::result_out_of_range || magnitude > most + (negative ? 1 : 0)) {
+        *out = negative ? std::numeric_limits<t_atom_long>::min()
+                        : std::numeric_limits<t_atom_long>::max();
+    } else if (negative) {
+        *out = static_cast<t_atom_long>(0ULL - magnitude);
+    } else {
+        *out = static_cast<t_atom_long>(magnitude);
+    }
+    return true;
+}
+
+/* A symbol's name read as scanf's "%f" reads it into a float. */
+bool parse_float(const char *text, float *out)
+{
+    const char *at = skip_blanks(text);
+    bool negative = false;
+    if (*at == '+' || *at == '-') negative = *at++ == '-';
+    if (*at == '+' || *at == '-') return false;
+    float value = 0.0f;
+    auto [next, error] = std::from_chars(at, at + std::strlen(at), value);
+    if (next == at) return false;
+    if (error == std::errc::result_out_of_range) {
+        value = std::fabs(std::strtof(at, nullptr));  // infinity or zero, as scanf gives
+    }
+    *out = negative ? -value : value;
+    return true;
+}
+
+void bad_number(t_symbol *s)
+{
+    object_warn(nullptr, "%s: bad number", s && s->s_name ? s->s_name : "");
+}
+
+/* A float cut toward zero to 32 bits; out-of-range values saturate, NaN gives 0. */
+t_atom_long float_to_int32(double f)
+{
+    if (std::isnan(f)) return 0;
+    if (f >= 2147483647.0) return std::numeric_limits<int32_t>::max();
+    if (f <= -2147483648.0) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(f);
+}
+
+const char *dollar_text(t_atom_long n)
+{
+    static const char *const texts[] = {"$0", "$1", "$2", "$3", "$4",
+                                        "$5", "$6", "$7", "$8", "$9"};
+    return n >= 0 && n <= 9 ? texts[n] : texts[0];
+}
+
+const char *value_text(const t_atom &a)
+{
+    switch (a.a_type) {
+    case atomtype_sym: return a.a_w.w_sym && a.a_w.w_sym->s_name ? a.a_w.w_sym->s_name : "";
+    case atomtype_semi: return ";";
+    case atomtype_comma: return ",";
+    case atomtype_dollar: return dollar_text(a.a_w.w_long);
+    case atomtype_dollsym: {
+        if (!a.a_w.w_sym || !a.a_w.w_sym->s_name) return "$";
+        std::string text = std::string("$") + a.a_w.w_sym->s_name;
+        return gensym(text.c_str())->s_name;
+    }
+    case atomtype_obj: {
+        if (!dictionary_atomisclass(&a, dictionary_symbols().string)) return "";
+        const char *text = string_getptr(reinterpret_cast<t_string *>(a.a_w.w_obj));
+        return text ? text : "";
+    }
+    default: return "";
+    }
+}
+
+/* Key paths */
+
+struct Component {
+    std::string name;
+    bool indexed;       /* "name[n]" with a number read */
+    t_atom_long index;
+};
+
+/* "name[n]": the name before the first "[" and n; looked up whole when no number can be
+   read. */
+Component split_index(const std::string &text)
+{
+    Component c{text, false, 0};
+    if (text.empty() || text.back() != ']') return c;
+    size_t open = text.find('[');
+    if (open == std::string::npos) return c;
+    long long n = 0;
+    if (std::sscanf(text.c_str() + open + 1, "%lld", &n) != 1) return c;
+    c.name = text.substr(0, open);
+    c.indexed = true;
+    c.index = n;
+    return c;
+}
+
+// Names are cut so the longest text stays within the 2048 bytes callers give.
+std::string cut(const std::string &name)
+{
+    return name.substr(0, 1024);
+}
+
+void no_dictionary(char *errortext, const std::string &name)
+{
+    if (errortext) {
+        std::snprintf(errortext, 2048, "no dictionary named %s, cannot get value",
+                      cut(name).c_str());
+    }
+}
+
+/* The dictionary a non-last path component names, or null with the error written. An index
+   outside the value's atoms, negative ones included, is out of range. */
+t_dictionary *walk(t_dictionary *current, const std::string &text, char *errortext)
+{
+    const Component c = split_index(text);
+    t_symbol *key = gensym(c.name.c_str());
+    if (!c.indexed) {
+        t_object *found = nullptr;
+        if (dictionary_getdictionary(current, key, &found) != ZOL_ERR_NONE) {
+            no_dictionary(errortext, text);
+            return nullptr;
+        }
+        return reinterpret_cast<t_dictionary *>(found);
+    }
+    int32_t count = 0;
+    t_atom *atoms = nullptr;
+    if (dictionary_getatoms(current, key, &count, &atoms) != ZOL_ERR_NONE) {
+        no_dictionary(errortext, c.name);
+        return nullptr;
+    }
+    const auto index = static_cast<long long>(c.index);
+    if (c.index < 0 || c.index >= count) {
+        if (errortext) {
+            std::snprintf(errortext, 2048, "index %lld out of range for dictionary named %s",
+                          index, cut(c.name).c_str());
+        }
+        return nullptr;
+    }
+    if (!dictionary_atomisclass(&atoms[c.index], dictionary_symbols().dictionary)) {
+        if (errortext) {
+            std::snprintf(errortext, 2048,
+                          "index %lld for dictionary named %s is not itself a dictionary", index,
+                          cut(c.name).c_str());
+        }
+        return nullptr;
+    }
+    return reinterpret_cast<t_dictionary *>(atoms[c.index].a_w.w_obj);
+}
+
+}  // namespace
+
+/* Conversion */
+
+void dictionary_entry_convert(t_dictionary_entry *entry) noexcept
+{
+    const DictionarySymbols &names = dictionary_symbols();
+    t_atom *atoms = &entry->value;
+    t_atom_long count = 1;
+    bool owned = dictionary_ownsvalue(entry->flags) && !(entry->flags & ZOL_DICTIONARY_FLAG_MEMORY);
+    if (dictionary_atomisclass(&entry->value, names.atomarray)) {
+        auto *array = reinterpret_cast<t_atomarray *>(entry->value.a_w.w_obj);
+        if (atomarray_getatoms(array, &count, &atoms) != ZOL_ERR_NONE) return;
+        owned = (atomarray_getflags(array) & ZOL_ATOMARRAY_OWNS_OBJECTS) != 0;
+    }
+    for (t_atom_long i = 0; i < count; ++i) {
+        t_atom *a = &atoms[i];
+        if (!dictionary_atomisclass(a, names.string)) continue;
+        t_object *string = a->a_w.w_obj;
+        const char *text = string_getptr(reinterpret_cast<t_string *>(string));
+        t_symbol *s = gensym(text ? text : "");  // interned before the text can go
+        atom_setsym(a, s);
+        if (owned) object_free(string);
+    }
+}
+
+/* Getting */
+
+t_zol_err dictionary_getatom(t_dictionary *d, t_symbol *key, t_atom *value) noexcept
+{
+    if (!value) return ZOL_ERR_GENERIC;
+    return read_atom(d, key, Convert::yes, value) ? ZOL_ERR_NONE : ZOL_ERR_GENERIC;
+}
+
+t_zol_err dictionary_getlong(t_dictionary *d, t_symbol *key, t_atom_long *value) noexcept
+{
+    t_atom a;
+    if (!value || !read_atom(d, key, Convert::yes, &a)) return ZOL_ERR_GENERIC;
+    switch (a.a_type) {
+    case atomtype_long: *value = a.a_w.w_long; break;
+    case atomtype_float: *value = float_to_int32(a.a_w.w_float); break;
+    case atomtype_sym:
+        if (!a.a_w.w_sym || !parse_long(a.a_w.w_sym->s_name, value)) {
+            bad_number(a.a_w.w_sym);
+            *value = 0;
+        }
+        break;
+    default: *value = 0; break;
+    }
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err dictionary_getfloat(t_dictionary *d, t_symbol *key, double *value) noexcept
+{
+    t_atom a;
+    if (!value || !read_atom(d, key, Convert::yes, &a)) return ZOL_ERR_GENERIC;
+    switch (a.a_type) {
+    case atomtype_float: *value = a.a_w.w_float; break;
+    case atomtype_long: *value = static_cast<double>(a.a_w.w_long); break;
+    case atomtype_sym: {
+        float f = 0.0f;
+        if (!a.a_w.w_sym || !parse_float(a.a_w.w_sym->s_name, &f)) {
+            bad_number(a.a_w.w_sym);
+            f = 0.0f;
+        }
+        *value = f;
+        break;
+    }
+    default: *value = 0.0; break;
+    }
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err dictionary_getsym(t_dictionary *d, t_symbol *key, t_symbol **value) noexcept
+{
+    t_atom a;
+    if (!value || !read_atom(d, key, Convert::yes, &a)) return ZOL_ERR_GENERIC;
+    if (a.a_type == atomtype_sym && a.a_w.w_sym) {
+        *value = a.a_w.w_sym;
+        return ZOL_ERR_NONE;
+    }
+    *value = dictionary_symbols().empty;
+    return ZOL_ERR_GENERIC;
+}
+
+t_zol_err dictionary_getstring(t_dictionary *d, t_symbol *key, const char **value) noexcept
+{
+    if (!d || !value) return ZOL_ERR_GENERIC;
+    try {
+        DictionaryLock lock(d);
+        t_dictionary_entry *entry = dictionary_findentry(d, key);
+        if (!entry) return ZOL_ERR_GENERIC;
+        *value = value_text(entry->value);
+        return ZOL_ERR_NONE;
+    } catch (const std::bad_alloc &) {
+        return ZOL_ERR_OUT_OF_MEMORY;
+    }
+}
+
+t_zol_err dictionary_getobject(t_dictionary *d, t_symbol *key, t_object **value) noexcept
+{
+    if (!value) return ZOL_ERR_GENERIC;
+    *value = nullptr;
+    t_atom a;
+    if (!read_atom(d, key, Convert::yes, &a) || a.a_type != atomtype_obj) return ZOL_ERR_GENERIC;
+    *value = a.a_w.w_obj;
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err dictionary_getatomarray(t_dictionary *d, t_symbol *key, t_object **value) noexcept
+{
+    if (!value) return ZOL_ERR_GENERIC;
+    *value = nullptr;
+    t_atom a;
+    if (!read_atom(d, key, Convert::yes, &a) || a.a_type != atomtype_obj) return ZOL_ERR_GENERIC;
+    *value = a.a_w.w_obj;
+    return dictionary_atomisclass(&a, dictionary_symbols().atomarray) ? ZOL_ERR_NONE
+                                                                      : ZOL_ERR_GENERIC;
+}
+
+t_zol_err dictionary_getdictionary(t_dictionary *d, t_symbol *key, t_object **value) noexcept
+{
+    if (!value) return ZOL_ERR_GENERIC;
+    t_atom a;
+    if (!read_atom(d, key, Convert::yes, &a) || a.a_type != atomtype_obj) return ZOL_ERR_GENERIC;
+    *value = a.a_w.w_obj;
+    return dictionary_atomisclass(&a, dictionary_symbols().dictionary) ? ZOL_ERR_NONE
+                                                                       : ZOL_ERR_GENERIC;
+}
+
+t_zol_err dictionary_getatoms(t_dictionary *d, t_symbol *key, int32_t *count,
+                              t_atom **atoms) noexcept
+{
+    if (!d || !count || !atoms) return ZOL_ERR_GENERIC;
+    return read_atoms(d, key, Convert::yes, count, atoms);
+}
+
+t_zol_err dictionary_getatoms_ext(t_dictionary *d, t_symbol *key, int32_t convert,
+                                  int32_t *count, t_atom **atoms) noexcept
+{
+    if (!d || !count || !atoms) return ZOL_ERR_GENERIC;
+    return read_atoms(d, key, convert ? Convert::yes : Convert::no, count, atoms);
+}
+
+t_zol_err dictionary_copyatoms(t_dictionary *d, t_symbol *key, int32_t *count,
+                               t_atom **atoms) noexcept
+{
+    if (!d || !count || !atoms) return ZOL_ERR_GENERIC;
+    DictionaryLock lock(d);  // held over the copy: the stored atoms may change once it is left
+    int32_t n = 0;
+    t_atom *stored = nullptr;
+    if (read_atoms(d, key, Convert::yes, &n, &stored) != ZOL_ERR_NONE) return ZOL_ERR_GENERIC;
+    return atom_copytooutarray(n, stored, count, atoms);
+}
+
+t_zol_err dictionary_get_ex(t_dictionary *d, t_symbol *path, int32_t *count, t_atom **atoms,
+                            char *errortext) noexcept
+{
+    if (!d || !path || !path->s_name || !count || !atoms) return ZOL_ERR_GENERIC;
+    try {
+        std::string text(path->s_name, strnlen(path->s_name, max_path));
+        // The walk reads nested dictionaries without their owners' locks held over it, as the
+        // single gets do: a path is read one step at a time.
+        t_dictionary *current = d;
+        size_t start = 0;
+        for (size_t at = text.find("::"); at != std::string::npos; at = text.find("::", start)) {
+            current = walk(current, text.substr(start, at - start), errortext);
+            if (!current) return ZOL_ERR_GENERIC;
+            start = at + 2;
+        }
+        const Component last = split_index(text.substr(start));
+        if (read_atoms(current, gensym(last.name.c_str()), Convert::yes, count, atoms) ==
+                ZOL_ERR_NONE &&
+            last.indexed && last.index >= 0) {
+            if (last.index < *count) {
+                *atoms += last.index;
+                *count = 1;
+            } else {
+                *atoms = nullptr;
+                *count = 0;
+            }
+        }
+        return ZOL_ERR_NONE;
+    } catch (const std::bad_alloc &) {
+        return ZOL_ERR_OUT_OF_MEMORY;
+    }
+}
+
+int32_t dictionary_hasentry(t_dictionary *d, t_symbol *key) noexcept
+{
+    if (!d) return 0;
+    DictionaryLock lock(d);
+    return dictionary_findentry(d, key) ? 1 : 0;
+}
+
+int32_t dictionary_getentrycount(t_dictionary *d) noexcept
+{
+    if (!d) return 0;
+    DictionaryLock lock(d);
+    return static_cast<int32_t>(hashtab_getsize(d->table));
+}
+
+namespace {
+
+int32_t entry_is(t_dictionary *d, t_symbol *key, t_symbol *classname, Convert convert)
+{
+    t_atom a;
+    return read_atom(d, key, convert, &a) && dictionary_atomisclass(&a, classname) ? 1 : 0;
+}
+
+}  // namespace
+
+int32_t dictionary_entryisdictionary(t_dictionary *d, t_symbol *key) noexcept
+{
+    return entry_is(d, key, dictionary_symbols().dictionary, Convert::yes);
+}
+
+int32_t dictionary_entryisatomarray(t_dictionary *d, t_symbol *key) noexcept
+{
+    return entry_is(d, key, dictionary_symbols().atomarray, Convert::yes);
+}
+
+// The one type test that leaves a string as it is: it asks about the string itself.
+int32_t dictionary_entryisstring(t_dictionary *d, t_symbol *key) noexcept
+{
+    return entry_is(d, key, dictionary_symbols().string, Convert::no);
+}
+
+/* Defaults */
+
+t_zol_err dictionary_getdeflong(t_dictionary *d, t_symbol *key, t_atom_long *value,
+                                t_atom_long def) noexcept
+{
+    if (!value) return ZOL_ERR_GENERIC;
+    if (dictionary_getlong(d, key, value) != ZOL_ERR_NONE) *value = def;
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err dictionary_getdeffloat(t_dictionary *d, t_symbol *key, double *value,
+                                 double def) noexcept
+{
+    if (!value) return ZOL_ERR_GENERIC;
+    if (dictionary_getfloat(d, key, value) != ZOL_ERR_NONE) *value = def;
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err dictionary_getdefsym(t_dictionary *d, t_symbol *key, t_symbol **value,
+                               t_symbol *def) noexcept
+{
+    if (!value) return ZOL_ERR_GENERIC;
+    if (dictionary_getsym(d, key, value) == ZOL_ERR_NONE) return ZOL_ERR_NONE;
+    *value = def;
+    return ZOL_ERR_GENERIC;
+}
+
+t_zol_err dictionary_getdefatom(t_dictionary *d, t_symbol *key, t_atom *value,
+                                const t_atom *def) noexcept
+{
+    if (!value) return ZOL_ERR_GENERIC;
+    if (dictionary_getatom(d, key, value) != ZOL_ERR_NONE) {
+        if (!def) return ZOL_ERR_GENERIC;
+        *value = *def;
+    }
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err dictionary_getdefstring(t_dictionary *d, t_symbol *key, const char **value,
+                                  const char *def) noexcept
+{
+    if (!value) return ZOL_ERR_GENERIC;
+    if (dictionary_getstring(d, key, value) != ZOL_ERR_NONE) *value = def;
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err dictionary_getdefatoms(t_dictionary *d, t_symbol *key, int32_t *count, t_atom **atoms,
+                                 t_atom *def) noexcept
+{
+    if (!count || !atoms) return ZOL_ERR_GENERIC;
+    if (dictionary_getatoms(d, key, count, atoms) != ZOL_ERR_NONE) *atoms = def;
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err dictionary_copydefatoms(t_dictionary *d, t_symbol *key, int32_t *count,
+                                  t_atom **atoms, t_atom *def) noexcept
+{
+    return dictionary_getdefatoms(d, key, count, atoms, def);
+}

@@ -1,0 +1,104 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The dictionary's records and the calls its files share: class set-up for the kernel's start,
+   the lock guard, entry lookup, value release and string conversion. A dictionary keeps its
+   entries twice: in a hash table for lookups (the table stores the entry objects and never
+   frees them; the dictionary always takes them out with chuck calls) and in a linked list for
+   the order, which owns the entries. The table is silent: the dictionary sends its
+   notifications itself, through the table, once its own lock is left. */
+#pragma once
+
+#include "platform/internal_api.h"
+#include "zol_dictionary.h"
+#include "zol_hashtab.h"
+#include "zol_linklist.h"
+#include "zol_systhread.h"
+
+struct dictionary {
+    t_object ob;
+    t_hashtab *table;   /* key -> entry; flags ZOL_OBJ_FLAG_SILENT */
+    t_linklist *order;  /* the entries in insertion order; owns them */
+    t_critical lock;    /* recursive; null (the global region) when it could not be made */
+    int32_t locking;    /* 1: every operation enters the lock; atomic, switched by "readonly" */
+    int32_t bare;       /* the table and list take no lock of their own (read-only mode) */
+    int32_t building;   /* filled by its maker alone, unseen by anyone who could listen */
+};
+
+struct dictionary_entry {
+    t_object ob;
+    t_symbol *key;
+    t_atom value;   /* several atoms are an object atom holding an atom array */
+    int32_t flags;  /* ZOL_DICTIONARY_FLAG_ bits of the value */
+};
+
+ZOL_EXTERN_C_BEGIN
+
+/* Kernel start: make and register "dictionary" and "dictionary_entry" in "nobox". Also run on
+   first use; later calls do nothing. */
+ZOL_INTERNAL void dictionary_initclass(void) ZOL_NOEXCEPT;
+
+/* The hash table that clients attach to (object_attach_byptr) to hear of changes. */
+ZOL_INTERNAL t_hashtab *dictionary_gettable(t_dictionary *d) ZOL_NOEXCEPT;
+
+/* The "readonly" message: nonzero turns locking off and the table and list read-only. */
+ZOL_INTERNAL void dictionary_readonly(t_dictionary *d, int32_t readonly) ZOL_NOEXCEPT;
+
+/* A new dictionary whose table and list take no lock of their own, with its own locking off:
+   for a builder that fills it alone before handing it out (the JSON reader). */
+ZOL_INTERNAL t_dictionary *dictionary_new_building(int32_t slots) ZOL_NOEXCEPT;
+/* The builder is done: the dictionary's own lock guards it from now on. The table and list
+   stay without locks of their own, as every use goes through the dictionary's lock. */
+ZOL_INTERNAL void dictionary_built(t_dictionary *d) ZOL_NOEXCEPT;
+
+ZOL_EXTERN_C_END
+
+/* Holds the dictionary's lock for one scope when locking is on (or always, when forced). */
+class DictionaryLock {
+public:
+    explicit DictionaryLock(t_dictionary *d, bool force = false) noexcept;
+    ~DictionaryLock();
+    DictionaryLock(const DictionaryLock &) = delete;
+    DictionaryLock &operator=(const DictionaryLock &) = delete;
+
+private:
+    t_critical region;
+    bool held;
+};
+
+/* The entry under key, or null; the caller holds the lock. *recordflags, when given, receives
+   the flags of the table's record for the key. */
+t_dictionary_entry *dictionary_findentry(t_dictionary *d, t_symbol *key,
+                                         int32_t *recordflags = nullptr) noexcept;
+
+/* A new entry (not yet in any dictionary), or null. */
+t_dictionary_entry *dictionary_entry_new(t_symbol *key, const t_atom *value,
+                                         int32_t flags) noexcept;
+
+/* Frees an object value that the flags say is owned; other atoms are left alone. */
+void dictionary_releasevalue(const t_atom *value, int32_t flags) noexcept;
+
+/* True when the flags leave an object value to the dictionary. */
+bool dictionary_ownsvalue(int32_t flags) noexcept;
+
+/* Turns string values of the entry (inside an atom array too) into symbols for good. */
+void dictionary_entry_convert(t_dictionary_entry *entry) noexcept;
+
+/* True when the atom holds a live object of the named class. */
+bool dictionary_atomisclass(const t_atom *a, t_symbol *classname) noexcept;
+
+/* Symbols the dictionary files compare by pointer. */
+struct DictionarySymbols {
+    t_symbol *dictionary;
+    t_symbol *atomarray;
+    t_symbol *string;
+    t_symbol *entry_new;   /* "hashtab_entry_new" */
+    t_symbol *entry_free;  /* "hashtab_entry_free" */
+    t_symbol *table_free;  /* "hashtab_free" */
+    t_symbol *prototype;
+    t_symbol *empty;
+    t_symbol *attr_offset_array;
+};
+const DictionarySymbols &dictionary_symbols() noexcept;
+
+/* Sends a table notification unless the key's record is silent. */
+void dictionary_notify(t_hashtab *table, t_symbol *message, t_symbol *key,
+                       int32_t recordflags) noexcept;

@@ -1,0 +1,103 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Keys, walks and single entries of dictionaries. A walk holds the dictionary's lock from the
+   first entry to the last, so other threads see none of the changes a callback makes until it
+   ends; the callback itself may change the dictionary (the order list steps over entries
+   removed under it). Key arrays are kernel blocks the caller frees with dictionary_freekeys. */
+#include "kernel/data/dictionary_internal.h"
+#include "kernel/object/method_cast.h"
+#include "zol_atomarray.h"
+#include "zol_sysmem.h"
+
+namespace {
+
+t_symbol **new_keys(t_atom_long count)
+{
+    return reinterpret_cast<t_symbol **>(
+        sysmem_newptr(static_cast<t_ptr_size>(count) * sizeof(t_symbol *)));
+}
+
+struct KeyFill {
+    t_symbol **keys;
+    int32_t capacity;
+    int32_t count;
+};
+
+void *add_key(t_dictionary_entry *entry, KeyFill *fill) noexcept
+{
+    if (fill->count < fill->capacity) fill->keys[fill->count++] = entry->key;
+    return nullptr;
+}
+
+}  // namespace
+
+t_zol_err dictionary_getkeys(t_dictionary *d, int32_t *count, t_symbol ***keys) noexcept
+{
+    if (!d || !count || !keys) return ZOL_ERR_GENERIC;
+    DictionaryLock lock(d);
+    t_atom_long n = 0;
+    t_symbol **made = nullptr;
+    hashtab_getkeys(d->table, &n, &made);
+    if (hashtab_getsize(d->table) > 0 && !made) return ZOL_ERR_GENERIC;
+    *count = static_cast<int32_t>(n);
+    *keys = made;
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err dictionary_getkeys_ordered(t_dictionary *d, int32_t *count, t_symbol ***keys) noexcept
+{
+    if (!d || !count || !keys) return ZOL_ERR_GENERIC;
+    DictionaryLock lock(d);
+    const t_atom_long size = hashtab_getsize(d->table);
+    if (size == 0) {
+        *count = 0;
+        *keys = nullptr;
+        return ZOL_ERR_NONE;
+    }
+    KeyFill fill{new_keys(size), static_cast<int32_t>(size), 0};
+    if (!fill.keys) return ZOL_ERR_GENERIC;
+    linklist_funall(d->order, as_method(add_key), &fill);
+    *count = fill.count;
+    *keys = fill.keys;
+    return ZOL_ERR_NONE;
+}
+
+void dictionary_freekeys(t_dictionary *, int32_t, t_symbol **keys) noexcept
+{
+    if (keys) sysmem_freeptr(keys);
+}
+
+t_zol_err dictionary_funall(t_dictionary *d, method fun, void *argument) noexcept
+{
+    if (!d || !fun) return ZOL_ERR_GENERIC;
+    DictionaryLock lock(d);
+    return linklist_funall(d->order, fun, argument);
+}
+
+t_symbol *dictionary_entry_getkey(t_dictionary_entry *entry) noexcept
+{
+    return entry ? entry->key : nullptr;
+}
+
+void dictionary_entry_getvalue(t_dictionary_entry *entry, t_atom *value) noexcept
+{
+    if (entry && value) *value = entry->value;
+}
+
+void dictionary_entry_getvalues(t_dictionary_entry *entry, int32_t *count,
+                                t_atom **atoms) noexcept
+{
+    if (!entry || !count || !atoms) return;
+    dictionary_entry_convert(entry);
+    if (dictionary_atomisclass(&entry->value, dictionary_symbols().atomarray)) {
+        t_atom_long n = 0;
+        t_atom *stored = nullptr;
+        auto *array = reinterpret_cast<t_atomarray *>(entry->value.a_w.w_obj);
+        if (atomarray_getatoms(array, &n, &stored) == ZOL_ERR_NONE) {
+            *count = static_cast<int32_t>(n);
+            *atoms = stored;
+        }
+        return;
+    }
+    *count = 1;
+    *atoms = &entry->value;
+}

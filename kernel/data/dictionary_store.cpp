@@ -1,0 +1,246 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Storing into and removing from dictionaries. Every store ends in dictionary_appendatom_flags:
+   a new key gets a new entry at the end of the order, an existing key keeps its entry and place
+   and only its value changes. What leaves the dictionary (a replaced owned value, a removed
+   entry) is freed after the lock is left, and clients are told then, so a destructor or a
+   client may use the dictionary again without holding anyone up. */
+#include <cstring>
+
+#include "kernel/data/dictionary_internal.h"
+#include "kernel/object/liveobject.h"
+#include "zol_atomarray.h"
+#include "zol_post.h"
+#include "zol_string.h"
+#include "zol_sysmem.h"
+
+namespace {
+
+const char *class_text(t_object *x)
+{
+    t_symbol *name = x && liveobject_check(x) ? object_classname(x) : nullptr;
+    return name && name->s_name ? name->s_name : "";
+}
+
+// An entry that never made it into the dictionary: its value stays with the caller.
+void drop_entry(t_dictionary_entry *entry)
+{
+    entry->value = t_atom{};
+    object_free(entry);
+}
+
+enum class Removal { free_value, keep_value };
+
+t_zol_err remove(t_dictionary *d, t_symbol *key, Removal how)
+{
+    if (!d) return ZOL_ERR_GENERIC;
+    t_dictionary_entry *entry = nullptr;
+    int32_t recordflags = 0;
+    t_hashtab *table = nullptr;
+    {
+        DictionaryLock lock(d);
+        entry = dictionary_findentry(d, key, &recordflags);
+        if (!entry) return ZOL_ERR_GENERIC;
+        table = d->table;
+        hashtab_chuckkey(table, key);
+        linklist_chuckobject(d->order, entry);
+    }
+    dictionary_notify(table, dictionary_symbols().entry_free, key, recordflags);
+    if (how == Removal::keep_value) {
+        entry->value.a_type = atomtype_long;
+        entry->value.a_w.w_long = 0;
+    }
+    object_free(entry);
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err store_array(t_dictionary *d, t_symbol *key, t_atomarray *array)
+{
+    if (!array) return ZOL_ERR_GENERIC;
+    t_atom a;
+    atom_setobj(&a, array);
+    t_zol_err result = dictionary_appendatom_flags(d, key, &a, 0);
+    if (result != ZOL_ERR_NONE) object_free(array);
+    return result;
+}
+
+}  // namespace
+
+t_zol_err dictionary_appendatom_flags(t_dictionary *d, t_symbol *key, const t_atom *value,
+                                      int32_t flags) noexcept
+{
+    if (!d || !value) return ZOL_ERR_GENERIC;
+    t_atom stored = *value;
+    void *clone = nullptr;
+    if (flags == ZOL_DICTIONARY_FLAG_CLONE && stored.a_type == atomtype_obj) {
+        clone = stored.a_w.w_obj ? object_clone(stored.a_w.w_obj) : nullptr;
+        if (clone) {
+            stored.a_w.w_obj = static_cast<t_object *>(clone);
+        } else {
+            cpost("dictionary_appendatom_flags: non-clonable object; class is %s\n",
+                  class_text(stored.a_w.w_obj));
+            flags = ZOL_DICTIONARY_FLAG_REF;
+        }
+    }
+    t_atom old{};
+    int32_t oldflags = ZOL_DICTIONARY_FLAG_REF;
+    int32_t recordflags = 0;
+    t_hashtab *table = nullptr;
+    {
+        DictionaryLock lock(d);
+        table = d->table;
+        if (t_dictionary_entry *entry = dictionary_findentry(d, key, &recordflags)) {
+            old = entry->value;
+            oldflags = entry->flags;
+            entry->value = stored;
+            entry->flags = flags;
+        } else {
+            t_dictionary_entry *made = dictionary_entry_new(key, &stored, flags);
+            t_zol_err result = ZOL_ERR_GENERIC;
+            // Appended without a second search: the key was just looked for under the lock.
+            if (made) result = hashtab_storeflags(table, key, &made->ob, ZOL_HASHTAB_APPEND);
+            if (result == ZOL_ERR_NONE && linklist_append(d->order, made) < 0) {
+                hashtab_chuckkey(table, key);
+                result = ZOL_ERR_GENERIC;
+            }
+            if (result != ZOL_ERR_NONE) {
+                if (made) drop_entry(made);
+                if (clone) object_free(clone);
+                return result;
+            }
+        }
+    }
+    // The very object stored again stays, whatever the flags say.
+    if (!(old.a_type == atomtype_obj && stored.a_type == atomtype_obj &&
+          old.a_w.w_obj == stored.a_w.w_obj)) {
+        dictionary_releasevalue(&old, oldflags);
+    }
+    // Nobody can have attached to a table its builder has not handed out yet.
+    if (!d->building) dictionary_notify(table, dictionary_symbols().entry_new, key, recordflags);
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err dictionary_appendatom(t_dictionary *d, t_symbol *key, const t_atom *value) noexcept
+{
+    return dictionary_appendatom_flags(d, key, value, 0);
+}
+
+t_zol_err dictionary_appendlong(t_dictionary *d, t_symbol *key, t_atom_long value) noexcept
+{
+    t_atom a;
+    atom_setlong(&a, value);
+    return dictionary_appendatom_flags(d, key, &a, 0);
+}
+
+t_zol_err dictionary_appendfloat(t_dictionary *d, t_symbol *key, double value) noexcept
+{
+    t_atom a;
+    atom_setfloat(&a, value);
+    return dictionary_appendatom_flags(d, key, &a, 0);
+}
+
+t_zol_err dictionary_appendsym(t_dictionary *d, t_symbol *key, t_symbol *value) noexcept
+{
+    t_atom a;
+    atom_setsym(&a, value);
+    return dictionary_appendatom_flags(d, key, &a, 0);
+}
+
+t_zol_err dictionary_appendobject(t_dictionary *d, t_symbol *key, t_object *value) noexcept
+{
+    return dictionary_appendobject_flags(d, key, value, 0);
+}
+
+t_zol_err dictionary_appendobject_flags(t_dictionary *d, t_symbol *key, t_object *value,
+                                        int32_t flags) noexcept
+{
+    t_atom a;
+    atom_setobj(&a, value);
+    return dictionary_appendatom_flags(d, key, &a, flags);
+}
+
+t_zol_err dictionary_appendstring(t_dictionary *d, t_symbol *key, const char *text) noexcept
+{
+    if (!d) return ZOL_ERR_GENERIC;
+    t_atom a;
+    atom_setobj(&a, string_new(text));
+    t_zol_err result = dictionary_appendatom_flags(d, key, &a, 0);
+    if (result != ZOL_ERR_NONE && a.a_w.w_obj) object_free(a.a_w.w_obj);
+    return result;
+}
+
+t_zol_err dictionary_appenddictionary(t_dictionary *d, t_symbol *key, t_object *value) noexcept
+{
+    t_atom a;
+    atom_setobj(&a, value);
+    if (!value || !dictionary_atomisclass(&a, dictionary_symbols().dictionary)) {
+        return ZOL_ERR_GENERIC;
+    }
+    return dictionary_appendatom_flags(d, key, &a, 0);
+}
+
+t_zol_err dictionary_appendatomarray(t_dictionary *d, t_symbol *key, t_object *value) noexcept
+{
+    t_atom a;
+    atom_setobj(&a, value);
+    if (!value || !dictionary_atomisclass(&a, dictionary_symbols().atomarray)) {
+        return ZOL_ERR_GENERIC;
+    }
+    return dictionary_appendatom_flags(d, key, &a, 0);
+}
+
+t_zol_err dictionary_appendatoms(t_dictionary *d, t_symbol *key, int32_t count,
+                                 const t_atom *atoms) noexcept
+{
+    return dictionary_appendatoms_flags(d, key, count, atoms, 0);
+}
+
+t_zol_err dictionary_appendatoms_flags(t_dictionary *d, t_symbol *key, int32_t count,
+                                       const t_atom *atoms, int32_t flags) noexcept
+{
+    if (!d || count < 0 || (count > 0 && !atoms)) return ZOL_ERR_GENERIC;
+    t_atomarray *array = nullptr;
+    if (flags == ZOL_DICTIONARY_FLAG_CLONE && count > 0) {
+        int32_t n = 0;
+        t_atom *clones = nullptr;
+        if (atom_clonearray(count, atoms, &n, &clones) != ZOL_ERR_NONE) return ZOL_ERR_GENERIC;
+        array = atomarray_new(n, clones);
+        sysmem_freeptr(clones);
+    } else {
+        array = atomarray_new(count, atoms);
+    }
+    if (!array || atomarray_getsize(array) != count) {
+        if (array) object_free(array);
+        return ZOL_ERR_GENERIC;
+    }
+    if (!(flags & (ZOL_DICTIONARY_FLAG_REF | ZOL_DICTIONARY_FLAG_DATA))) {
+        atomarray_flags(array, ZOL_ATOMARRAY_OWNS_OBJECTS);
+    }
+    return store_array(d, key, array);
+}
+
+t_zol_err dictionary_appendbinbuf(t_dictionary *d, t_symbol *key, t_binbuf *b) noexcept
+{
+    if (!d) return ZOL_ERR_GENERIC;
+    const int32_t count = binbuf_count(b);
+    if (count <= 0) return ZOL_ERR_GENERIC;
+    auto *atoms =
+        reinterpret_cast<t_atom *>(sysmem_newptr(static_cast<t_ptr_size>(count) * sizeof(t_atom)));
+    if (!atoms) return ZOL_ERR_GENERIC;
+    t_atom_long typepos = 0;
+    t_atom_long valuepos = 0;
+    int32_t n = 0;
+    while (n < count && binbuf_getatom(b, &typepos, &valuepos, &atoms[n]) == 0) ++n;
+    t_zol_err result = dictionary_appendatoms(d, key, n, atoms);
+    sysmem_freeptr(atoms);
+    return result;
+}
+
+t_zol_err dictionary_deleteentry(t_dictionary *d, t_symbol *key) noexcept
+{
+    return remove(d, key, Removal::free_value);
+}
+
+t_zol_err dictionary_chuckentry(t_dictionary *d, t_symbol *key) noexcept
+{
+    return remove(d, key, Removal::keep_value);
+}

@@ -1,0 +1,863 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The JSON reader ("jsonreader"): one pass over the text, one table lookup per character
+   (the automaton of json_automaton.cpp), building dictionaries and atom arrays directly. A
+   character the table refuses leaves the state as it was and ends the parse; an action that
+   fails (a closing bracket of the wrong kind) leaves its negative code. Open containers live
+   on a stack of "jsonreader_stack_entry" objects, kept between parses and reused, so a parse
+   allocates only what it builds: dictionaries, arrays, strings, and the token buffer once.
+
+   A hostile text ends in an error, never in a deep recursion: nesting is capped, and every
+   count and position is checked. On an error the stack entries free what they hold, so
+   nothing built survives. Dictionaries are filled with their locks off and switched to
+   locking as each one closes, so what the reader hands out is safe to share. */
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <mutex>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "kernel/data/dictionary_internal.h"
+#include "kernel/data/json_automaton_internal.h"
+#include "kernel/data/json_internal.h"
+#include "kernel/object/liveobject.h"
+#include "kernel/object/method_cast.h"
+#include "zol_atomarray.h"
+#include "zol_post.h"
+#include "zol_string.h"
+#include "zol_sysmem.h"
+
+using namespace json;
+
+namespace {
+
+/* Stack entry kinds, with the names error texts use */
+enum Kind : int32_t {
+    K_UNKNOWN = 0, K_DONE = 1, K_DICTIONARY = 2, K_KEY = 3, K_STRING = 4, K_DICTVALUE = 5,
+    K_VALUE = 6, K_NUMBER = 7, K_STRING2 = 8, K_ARRAY = 9
+};
+
+const char *kind_name(int32_t kind)
+{
+    static const char *const names[] = {"unknown", "done",  "dictionary", "key",    "string",
+                                        "dictvalue", "value", "number",   "string", "array"};
+    return kind >= 0 && kind <= K_ARRAY ? names[kind] : names[0];
+}
+
+constexpr size_t token_start = 8192;
+constexpr size_t presize_from = 250000;  /* text length from which big tables are sized */
+constexpr int32_t presize_depth = 10;
+constexpr int32_t max_atoms = std::numeric_limits<int32_t>::max() / 2;
+
+}  // namespace
+
+/* One open container. */
+struct jsonreader_stack_entry {
+    t_object ob;
+    t_jsonreader *reader;
+    int32_t kind;      /* Kind */
+    int32_t count;     /* atoms held */
+    int32_t capacity;  /* atoms the block has room for */
+    t_atom *atoms;     /* kernel block; objects in it are this entry's until passed on */
+};
+
+typedef struct jsonreader_stack_entry t_stack_entry;
+
+namespace {
+
+/* The reader's parse state: a C++ helper behind the object's pointer. */
+struct Parse {
+    const unsigned char *text = nullptr;
+    size_t length = 0;
+    size_t position = 0;
+    int32_t state = S_GO;
+    t_symbol *key = nullptr;                /* the key whose value is being read */
+    std::vector<t_stack_entry *> pool;      /* entries made so far, reused between parses */
+    size_t depth = 0;                       /* entries in use: pool[depth - 1] is the top */
+    t_zol_err result = ZOL_ERR_NONE;
+    t_atom_long line = 1;
+    t_atom_long column = 1;
+    int32_t final_kind = -1;
+    std::string token;
+    bool escaped = false;                   /* the string held a \u escape */
+    bool presize_done = false;
+    uint32_t hex = 0;                       /* the \u escape being read */
+    uint32_t high = 0;                      /* a high surrogate waiting for its low half */
+    int32_t containers = 0;                 /* dictionaries and arrays open */
+    std::string snippet;                    /* the text before the error, made at the error */
+};
+
+}  // namespace
+
+struct jsonreader {
+    t_object ob;
+    Parse *parse;  /* made in jsonreader_new, deleted in the free routine */
+};
+
+namespace {
+
+t_class *reader_class = nullptr;  /* made once, read-only afterwards */
+t_class *entry_class = nullptr;
+std::once_flag classes_made;
+
+/* Stack entries */
+
+void free_held_objects(t_stack_entry *e)
+{
+    for (int32_t i = 0; i < e->count; ++i) {
+        t_object *object = e->atoms[i].a_type == atomtype_obj ? e->atoms[i].a_w.w_obj : nullptr;
+        if (object && liveobject_check(object)) object_free(object);
+    }
+    e->count = 0;
+}
+
+/* Frees the objects held when the parse failed, then the block. */
+void stack_entry_free(t_stack_entry *e) noexcept
+{
+    if (e->reader && e->reader->parse && e->reader->parse->result != ZOL_ERR_NONE) {
+        free_held_objects(e);
+    }
+    sysmem_freeptr(e->atoms);
+    e->atoms = nullptr;
+}
+
+t_stack_entry *stack_entry_new(t_jsonreader *reader) noexcept
+{
+    auto *e = static_cast<t_stack_entry *>(object_alloc(entry_class));
+    if (!e) return nullptr;
+    e->reader = reader;
+    return e;
+}
+
+bool append_atom(t_stack_entry *e, const t_atom &a)
+{
+    if (e->count == e->capacity) {
+        int32_t capacity = e->capacity ? e->capacity * 2 : 8;
+        if (capacity > max_atoms) return false;
+        auto *block = reinterpret_cast<t_atom *>(
+            sysmem_resizeptr(e->atoms, static_cast<t_ptr_size>(capacity) * sizeof(t_atom)));
+        if (!block) return false;
+        e->atoms = block;
+        e->capacity = capacity;
+    }
+    e->atoms[e->count++] = a;
+    return true;
+}
+
+/* The parse */
+
+class Parser {
+public:
+    Parser(t_jsonreader *x, Parse &p) : x(x), p(p) {}
+    void run();
+
+private:
+    t_stack_entry *top() { return p.depth ? p.pool[p.depth - 1] : nullptr; }
+    int32_t top_kind() { return p.depth ? top()->kind : -1; }
+    t_stack_entry *push(int32_t kind);
+    t_stack_entry *pop() { return p.depth ? p.pool[--p.depth] : nullptr; }
+    bool give(t_stack_entry *to, const t_atom &a);
+    bool fail(int8_t code);
+
+    void begin_string();
+    void add_char(unsigned char c);
+    void add_code_point(uint32_t code);
+    void flush_high();
+    void end_hex();
+    bool end_string();
+    bool end_number();
+    bool end_literal(int state);
+
+    void count(size_t i, unsigned char c);
+    bool move(int from, int to, size_t &i);
+    bool act(int8_t action);
+    bool open_dictionary();
+    bool open_array();
+    bool close_dictionary();
+    bool close_array();
+    bool store_value();
+    bool colon();
+    bool comma();
+    int32_t presize();
+
+    t_jsonreader *x;
+    Parse &p;
+};
+
+t_stack_entry *Parser::push(int32_t kind)
+{
+    if (p.depth == p.pool.size()) {
+        p.pool.reserve(p.pool.size() + 1);  // may throw, before anything is made
+        t_stack_entry *made = stack_entry_new(x);
+        if (!made) return nullptr;
+        p.pool.push_back(made);
+    }
+    t_stack_entry *e = p.pool[p.depth++];
+    e->kind = kind;
+    e->count = 0;
+    return e;
+}
+
+// Hands an atom to an entry; an object that cannot be held is freed at once.
+bool Parser::give(t_stack_entry *to, const t_atom &a)
+{
+    if (to && append_atom(to, a)) return true;
+    if (a.a_type == atomtype_obj && a.a_w.w_obj) object_free(a.a_w.w_obj);
+    return false;
+}
+
+bool Parser::fail(int8_t code)
+{
+    p.state = code;
+    return false;
+}
+
+void Parser::begin_string()
+{
+    p.token.clear();
+    p.escaped = false;
+    p.high = 0;
+}
+
+void Parser::flush_high()
+{
+    if (!p.high) return;
+    p.high = 0;
+    p.token += "\xEF\xBF\xBD";  // a lone high surrogate becomes the replacement character
+}
+
+void Parser::add_char(unsigned char c)
+{
+    flush_high();
+    p.token += static_cast<char>(c);
+}
+
+void Parser::add_code_point(uint32_t code)
+{
+    char bytes[4];
+    size_t n;
+    if (code < 0x80) {
+        bytes[0] = static_cast<char>(code);
+        n = 1;
+    } else if (code < 0x800) {
+        bytes[0] = static_cast<char>(0xC0 | (code >> 6));
+        bytes[1] = static_cast<char>(0x80 | (code & 0x3F));
+        n = 2;
+    } else if (code < 0x10000) {
+        bytes[0] = static_cast<char>(0xE0 | (code >> 12));
+        bytes[1] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        bytes[2] = static_cast<char>(0x80 | (code & 0x3F));
+        n = 3;
+    } else {
+        bytes[0] = static_cast<char>(0xF0 | (code >> 18));
+        bytes[1] = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        bytes[2] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        bytes[3] = static_cast<char>(0x80 | (code & 0x3F));
+        n = 4;
+    }
+    p.token.append(bytes, n);
+}
+
+/* A \u escape is complete. Surrogate pairs make one character; a lone half of one, which is
+   no character, becomes the replacement character rather than bytes no reader can decode. */
+void Parser::end_hex()
+{
+    const uint32_t code = p.hex;
+    p.escaped = true;
+    if (code >= 0xD800 && code <= 0xDBFF) {
+        flush_high();
+        p.high = code;
+        return;
+    }
+    if (code >= 0xDC00 && code <= 0xDFFF) {
+        if (p.high) {
+            add_code_point(0x10000 + ((p.high - 0xD800) << 10) + (code - 0xDC00));
+            p.high = 0;
+        } else {
+            add_code_point(0xFFFD);
+        }
+        return;
+    }
+    flush_high();
+    add_code_point(code);
+}
+
+bool is_1to9(char c)
+{
+    return c >= '1' && c <= '9';
+}
+
+bool Parser::end_string()
+{
+    flush_high();
+    t_stack_entry *e = top();
+    if (!e) return fail(A_QUOTE);
+    const std::string &t = p.token;
+    t_atom a{};
+    if (e->kind == K_KEY) {
+        // Keys end as symbols at the colon; made a symbol here, no string object is needed.
+        atom_setsym(&a, gensym(t.c_str()));
+        if (!give(e, a)) return fail(F_MEMORY);
+        p.state = S_CO;
+        return true;
+    }
+    if (e->kind != K_DICTVALUE && e->kind != K_ARRAY) return fail(A_QUOTE);
+    if (!p.escaped && t == ";") {
+        a.a_type = atomtype_semi;
+    } else if (!p.escaped && t == ",") {
+        a.a_type = atomtype_comma;
+    } else if (!p.escaped && t.size() == 2 && t[0] == '$' && is_1to9(t[1])) {
+        a.a_type = atomtype_dollar;
+        a.a_w.w_long = t[1] - '0';
+    } else if (!p.escaped && t.size() >= 3 && t[0] == '$' && is_1to9(t[1]) && !is_1to9(t[2])) {
+        a.a_type = atomtype_dollsym;
+        a.a_w.w_sym = gensym(t.c_str() + 1);
+    } else {
+        t_string *s = string_new(t.c_str());
+        if (!s) return fail(F_MEMORY);
+        atom_setobj(&a, s);
+    }
+    if (!give(e, a)) return fail(F_MEMORY);
+    p.state = S_OK;
+    return true;
+}
+
+/* An integer that fits 64 bits stays one; a bigger one is kept as a float rather than cut. */
+bool Parser::end_number()
+{
+    const char *begin = p.token.data();
+    const char *end = begin + p.token.size();
+    t_atom a{};
+    bool integer = p.state == S_ZE || p.state == S_IN;
+    if (integer) {
+        t_atom_long n = 0;
+        auto [next, error] = std::from_chars(begin, end, n);
+        integer = error == std::errc() && next == end;
+        if (integer) atom_setlong(&a, n);
+    }
+    if (!integer) {
+        double f = 0.0;
+        auto [next, error] = std::from_chars(begin, end, f);
+        if (next != end) return fail(A_REJECT);
+        if (error == std::errc::result_out_of_range) {
+            // Past the range of doubles: infinity, or zero for a tiny magnitude.
+            const bool tiny = p.token.find("e-") != std::string::npos ||
+                              p.token.find("E-") != std::string::npos;
+            f = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+            if (p.token[0] == '-') f = -f;
+        }
+        atom_setfloat(&a, f);
+    }
+    if (!give(top(), a)) return fail(F_MEMORY);
+    return true;
+}
+
+bool Parser::end_literal(int state)
+{
+    t_atom a{};
+    if (state == S_T3) atom_setlong(&a, 1);
+    if (state == S_F4) atom_setlong(&a, 0);
+    return give(top(), a) || fail(F_MEMORY);
+}
+
+/* The slot count for a big dictionary, from a look-ahead to its closing brace. */
+int32_t Parser::presize()
+{
+    if (p.length < presize_from || p.presize_done) return 0;
+    int32_t depth = 0;
+    t_atom_long keys = 0;
+    for (size_t i = p.position; i < p.length && p.text[i]; ++i) {
+        const unsigned char c = p.text[i];
+        if (c == '{') {
+            if (++depth > presize_depth) p.presize_done = true;
+        } else if (c == '}') {
+            if (--depth == 0) break;
+        } else if (c == ':' && depth == 1) {
+            ++keys;
+        }
+    }
+    if (keys < 500) return 0;
+    if (keys <= 9999) return 113;
+    if (keys <= 49999) return 557;
+    return 1997;
+}
+
+bool Parser::open_dictionary()
+{
+    if (p.containers >= json_max_depth) return fail(F_DEPTH);
+    t_dictionary *d = dictionary_new_building(presize());
+    if (!d) return fail(F_MEMORY);
+    t_stack_entry *e = push(K_DICTIONARY);
+    t_atom a;
+    atom_setobj(&a, d);
+    if (!e || !give(e, a)) return fail(F_MEMORY);
+    if (!push(K_KEY)) return fail(F_MEMORY);
+    ++p.containers;
+    p.state = S_OB;
+    return true;
+}
+
+bool Parser::open_array()
+{
+    if (p.containers >= json_max_depth) return fail(F_DEPTH);
+    if (!push(K_ARRAY)) return fail(F_MEMORY);
+    ++p.containers;
+    p.state = S_AR;
+    return true;
+}
+
+bool Parser::close_dictionary()
+{
+    t_stack_entry *e = pop();
+    if (e->count != 1) post("jsonreader_pop: MODE_DICTIONARY: argc not 1!");
+    if (e->count < 1) return fail(A_RCURB);
+    t_atom a = e->atoms[0];
+    // Anything past the dictionary itself has no place to go.
+    for (int32_t i = 1; i < e->count; ++i) {
+        if (e->atoms[i].a_type == atomtype_obj && e->atoms[i].a_w.w_obj) {
+            object_free(e->atoms[i].a_w.w_obj);
+        }
+    }
+    e->count = 0;
+    if (a.a_type == atomtype_obj) dictionary_built(reinterpret_cast<t_dictionary *>(a.a_w.w_obj));
+    --p.containers;
+    if (!give(top(), a)) return fail(F_MEMORY);
+    p.state = S_OK;
+    return true;
+}
+
+bool Parser::close_array()
+{
+    t_stack_entry *e = pop();
+    t_atomarray *array = atomarray_new(e->count, e->atoms);
+    if (!array || atomarray_getsize(array) != e->count) {
+        if (array) object_free(array);
+        ++p.depth;  // back on the stack, so its objects go with the error
+        return fail(F_MEMORY);
+    }
+    atomarray_flags(array, ZOL_ATOMARRAY_OWNS_OBJECTS);
+    e->count = 0;
+    --p.containers;
+    t_atom a;
+    atom_setobj(&a, array);
+    if (!give(top(), a)) return fail(F_MEMORY);
+    p.state = S_OK;
+    return true;
+}
+
+/* Pops the value entry and stores its value in the dictionary below it. */
+bool Parser::store_value()
+{
+    t_stack_entry *e = pop();
+    t_stack_entry *parent = top();
+    t_atom value{};
+    if (e->count >= 2) value = e->atoms[1];
+    t_symbol *key = e->count >= 1 && e->atoms[0].a_type == atomtype_sym ? e->atoms[0].a_w.w_sym
+                                                                        : gensym("");
+    e->count = 0;
+    const bool object = parent && parent->count >= 1 && parent->atoms[0].a_type == atomtype_obj;
+    if (!object) post("jsonreader_pop: MODE_OBJECT: e1 is not an obj!");
+    auto *d = object ? reinterpret_cast<t_dictionary *>(parent->atoms[0].a_w.w_obj) : nullptr;
+    if (!d || dictionary_appendatom_flags(d, key, &value, 0) != ZOL_ERR_NONE) {
+        if (value.a_type == atomtype_obj && value.a_w.w_obj) object_free(value.a_w.w_obj);
+        return d ? fail(F_MEMORY) : fail(A_REJECT);
+    }
+    return true;
+}
+
+bool Parser::colon()
+{
+    if (top_kind() != K_KEY) return fail(A_COLON);
+    t_stack_entry *e = pop();
+    t_atom key = e->count ? e->atoms[0] : t_atom{};
+    e->count = 0;
+    p.key = key.a_type == atomtype_sym ? key.a_w.w_sym : gensym("");
+    t_stack_entry *value = push(K_DICTVALUE);
+    t_atom a;
+    atom_setsym(&a, p.key);
+    if (!value || !give(value, a)) return fail(F_MEMORY);
+    p.state = S_VA;
+    return true;
+}
+
+bool Parser::comma()
+{
+    switch (top_kind()) {
+    case K_DICTVALUE:
+        if (!store_value()) return false;
+        if (!push(K_KEY)) return fail(F_MEMORY);
+        p.state = S_KE;
+        return true;
+    case K_ARRAY: p.state = S_VA; return true;
+    default: return fail(A_COMMA);
+    }
+}
+
+bool Parser::act(int8_t action)
+{
+    switch (action) {
+    case A_LCURB: return open_dictionary();
+    case A_LSQRB: return open_array();
+    case A_QUOTE: return end_string();
+    case A_COLON: return colon();
+    case A_COMMA: return comma();
+    case A_EMPTY:
+        if (top_kind() != K_KEY) return fail(A_EMPTY);
+        pop();
+        if (top_kind() != K_DICTIONARY) {
+            ++p.depth;
+            return fail(A_EMPTY);
+        }
+        return close_dictionary();
+    case A_RCURB:
+        if (top_kind() != K_DICTVALUE) return fail(A_RCURB);
+        if (!store_value()) return false;
+        if (top_kind() != K_DICTIONARY) return fail(A_RCURB);
+        return close_dictionary();
+    case A_RSQRB:
+        if (top_kind() != K_ARRAY) return fail(A_RSQRB);
+        return close_array();
+    default: return false;  // a refused character: the state stays for the report
+    }
+}
+
+uint32_t hex_value(unsigned char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return c - 'A' + 10;
+}
+
+/* Counts lines and columns: the column goes up before each character and is 1 at a line
+   break, a return and a line feed after it making one break. */
+void Parser::count(size_t i, unsigned char c)
+{
+    p.position = i;
+    ++p.column;
+    if (c == '\r') {
+        ++p.line;
+        p.column = 1;
+    } else if (c == '\n') {
+        if (i == 0 || p.text[i - 1] != '\r') ++p.line;
+        p.column = 1;
+    }
+}
+
+/* What entering state to from state from does with the character at i; i may move on past
+   a run of ordinary string characters taken at once. */
+bool Parser::move(int from, int to, size_t &i)
+{
+    const unsigned char c = p.text[i];
+    switch (to) {
+    case S_ST:
+        if (from == S_ST) {
+            size_t run = i + 1;
+            while (run < p.length && p.text[run] >= 0x20 && p.text[run] != '"' &&
+                   p.text[run] != '\\') {
+                ++run;
+            }
+            flush_high();
+            p.token.append(reinterpret_cast<const char *>(p.text + i), run - i);
+            p.column += static_cast<t_atom_long>(run - i - 1);
+            i = run - 1;
+        } else if (from == S_ES) {
+            static const char escapes[] = "\"\"\\\\//b\bf\fn\nr\rt\t";
+            add_char(static_cast<unsigned char>(std::strchr(escapes, c)[1]));
+        } else if (from == S_U4) {
+            p.hex = (p.hex << 4) | hex_value(c);
+            end_hex();
+        } else {
+            begin_string();
+        }
+        return true;
+    case S_U1: p.hex = 0; return true;
+    case S_U2:
+    case S_U3:
+    case S_U4: p.hex = (p.hex << 4) | hex_value(c); return true;
+    case S_OK:
+        if (from == S_T3 || from == S_F4 || from == S_N3) return end_literal(from);
+        return true;
+    default:
+        if (is_number_state(to)) {
+            if (!is_number_state(from)) p.token.clear();
+            p.token += static_cast<char>(c);
+        }
+        return true;
+    }
+}
+
+void Parser::run()
+{
+    const Tables &t = tables();
+    bool ok = push(K_DONE) != nullptr || fail(F_MEMORY);
+    for (size_t i = 0; ok && i < p.length; ++i) {
+        const unsigned char c = p.text[i];
+        if (!c) break;  // a NUL ends the text
+        count(i, c);
+        uint8_t k = t.classes[c];
+        if (k == C_SKIP) continue;
+        if (k == C_NBSP) k = continues_sequence(p.text, i) ? C_ETC : C_SPACE;
+        const int from = p.state;
+        const int8_t to = t.next[from][k];
+        ok = to != A_REJECT;
+        if (ok && is_number_state(from) && !is_number_state(to)) ok = end_number();
+        if (!ok) break;
+        if (to < 0) {
+            ok = act(to);
+        } else if ((ok = move(from, to, i))) {
+            p.state = to;
+        }
+    }
+    // The end of the text is an error unless the one top-level value is complete.
+    if (ok) p.position = p.length;
+    if (!ok || p.state != S_OK || p.depth != 1) {
+        p.result = ZOL_ERR_GENERIC;
+        return;
+    }
+    if (top()->count != 1) {
+        post("jsonreader_parse: done but e->s_argc != 1");
+        p.result = ZOL_ERR_GENERIC;
+    }
+}
+
+/* The error text's tail: the text up to the error, blank runs made one blank. */
+std::string make_snippet(const Parse &p)
+{
+    std::string out;
+    if (!p.length) return out;
+    size_t last = std::min(p.position, p.length - 1);
+    size_t first = last >= 64 ? last - 64 : 0;
+    bool blank = false;
+    for (size_t i = first; i <= last; ++i) {
+        const unsigned char c = p.text[i];
+        if (!c) break;
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+            if (!blank) out += ' ';
+            blank = true;
+        } else {
+            out += static_cast<char>(c);
+            blank = false;
+        }
+    }
+    return out;
+}
+
+void reset(t_jsonreader *x, Parse &p, const char *text, size_t length)
+{
+    p.text = reinterpret_cast<const unsigned char *>(text);
+    p.length = length;
+    p.position = 0;
+    p.state = S_GO;
+    p.key = nullptr;
+    p.depth = 0;
+    p.result = ZOL_ERR_NONE;
+    p.line = 1;
+    p.column = 1;
+    p.final_kind = -1;
+    p.escaped = false;
+    p.hex = 0;
+    p.high = 0;
+    p.containers = 0;
+    p.snippet.clear();
+    if (p.token.capacity() < token_start) p.token.reserve(token_start);
+    for (t_stack_entry *e : p.pool) e->reader = x;
+}
+
+/* After an error: every entry frees what it holds, so nothing built survives. */
+void release_stack(Parse &p)
+{
+    for (t_stack_entry *e : p.pool) free_held_objects(e);
+    p.depth = 0;
+}
+
+/* Messages */
+
+t_zol_err jsonreader_parse_len(t_jsonreader *x, const char *text, t_atom_long length,
+                               t_atom *result) noexcept
+{
+    if (!x || !x->parse || !text || !result || length < 0) return ZOL_ERR_GENERIC;
+    result->a_type = atomtype_nothing;
+    result->a_w.w_long = 0;
+    Parse &p = *x->parse;
+    if (length > 0 && text[length - 1] == '\0') --length;
+    try {
+        reset(x, p, text, static_cast<size_t>(length));
+        Parser(x, p).run();
+    } catch (const std::bad_alloc &) {
+        p.state = F_MEMORY;
+        p.result = ZOL_ERR_GENERIC;
+    }
+    p.final_kind = p.depth ? p.pool[p.depth - 1]->kind : -1;
+    if (p.result != ZOL_ERR_NONE) {
+        try {
+            p.snippet = make_snippet(p);
+        } catch (const std::bad_alloc &) {
+            p.snippet.clear();
+        }
+        release_stack(p);
+        p.text = nullptr;  // the caller's text is not kept past the call
+        return ZOL_ERR_GENERIC;
+    }
+    *result = p.pool[0]->atoms[0];
+    p.pool[0]->count = 0;
+    p.depth = 0;
+    p.text = nullptr;
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err jsonreader_parse(t_jsonreader *x, const char *text, t_atom *result) noexcept
+{
+    if (!x || !text || !result) return ZOL_ERR_GENERIC;
+    return jsonreader_parse_len(x, text, static_cast<t_atom_long>(std::strlen(text)), result);
+}
+
+std::string describe(const Parse &p)
+{
+    // Key names are cut so the whole error text stays short.
+    std::string key = p.key && p.key->s_name ? std::string(p.key->s_name).substr(0, 64)
+                                             : "<unknown>";
+    const int32_t kind = p.final_kind;
+    switch (p.state) {
+    case S_GO: return "parsing object, possible missing initial '{' character";
+    case S_OB: return "parsing object";
+    case S_AR: return "parsing array";
+    case S_ST:
+    case S_ES:
+        return kind == K_KEY ? "parsing key, possible missing quote"
+                             : "parsing string, possible missing quote";
+    case S_U1:
+    case S_U2:
+    case S_U3:
+    case S_U4: return "parsing unicode escape";
+    case S_OK:
+        if (kind == K_DICTVALUE) {
+            return "',' or '}' character expected after value for key '" + key + "'";
+        }
+        if (kind == K_ARRAY) return "',' or ']' character expected in array";
+        return "',' or ']' or '}' character expected";
+    case S_CO:
+        return kind == K_KEY || kind == K_DICTVALUE ? "':' character expected after key"
+                                                    : "':' character expected";
+    case S_VA:
+        if (kind == K_DICTVALUE) return "value expected for key '" + key + "'";
+        if (kind == K_ARRAY) return "value expected in array, possible extra comma or missing ']'";
+        return "value expected, possible extra comma";
+    case S_KE: return "key expected, possible extra comma or missing '}'";
+    case A_EMPTY: return "'}' character unexpected (empty)";
+    case A_LCURB: return "'{' character unexpected";
+    case A_RCURB: return "'}' character unexpected";
+    case A_LSQRB: return "'[' character unexpected";
+    case A_RSQRB: return "']' character unexpected";
+    case A_QUOTE: return "'\"' character unexpected";
+    case A_COMMA: return "',' character unexpected";
+    case A_COLON: return "':' character unexpected";
+    case A_REJECT:
+        if (kind == K_DICTVALUE) return "syntax error in value for key '" + key + "'";
+        return std::string("syntax error in ") + kind_name(kind);
+    case F_DEPTH: return "nesting deeper than " + std::to_string(json_max_depth) + " levels";
+    case F_MEMORY: return "out of memory";
+    default:
+        if (p.state >= S_T1 && p.state <= S_F4) return "parsing boolean";
+        if (p.state >= S_N1 && p.state <= S_N3) return "parsing null";
+        if (is_number_state(p.state)) return "parsing number";
+        return "state=" + std::to_string(p.state);
+    }
+}
+
+/* Writes at most 256 bytes, which every error text fits in. */
+t_zol_err jsonreader_errorstring(t_jsonreader *x, const char *, char *buffer) noexcept
+{
+    if (!x || !x->parse || !buffer) return ZOL_ERR_GENERIC;
+    const Parse &p = *x->parse;
+    if (p.result == ZOL_ERR_NONE) {
+        std::snprintf(buffer, 256, "error: none");
+        return ZOL_ERR_NONE;
+    }
+    try {
+        std::snprintf(buffer, 256, "%s: line=%lld, char=%lld, text='...%s'",
+                      describe(p).c_str(), static_cast<long long>(p.line),
+                      static_cast<long long>(p.column), p.snippet.c_str());
+    } catch (const std::bad_alloc &) {
+        std::snprintf(buffer, 256, "out of memory");
+    }
+    return ZOL_ERR_NONE;
+}
+
+void jsonreader_free(t_jsonreader *x) noexcept
+{
+    if (!x->parse) return;
+    for (t_stack_entry *e : x->parse->pool) object_free(e);
+    delete x->parse;
+    x->parse = nullptr;
+}
+
+void add_message(t_class *c, method m, const char *name)
+{
+    class_addmethod(c, m, name, ZOL_ARG_CANT, 0);
+}
+
+void make_classes()
+{
+    t_class *readers = class_new("jsonreader", as_method(jsonreader_new),
+                                 as_method(jsonreader_free), sizeof(t_jsonreader), nullptr,
+                                 ZOL_ARG_CANT, 0);
+    t_class *entries = class_new("jsonreader_stack_entry", as_method(stack_entry_new),
+                                 as_method(stack_entry_free), sizeof(t_stack_entry), nullptr,
+                                 ZOL_ARG_CANT, 0);
+    if (!readers || !entries) return;
+    add_message(readers, as_method(jsonreader_parse), "parse");
+    add_message(readers, as_method(jsonreader_parse_len), "parse_len");
+    add_message(readers, as_method(jsonreader_errorstring), "errorstring");
+    t_symbol *nobox = gensym("nobox");
+    class_register(nobox, readers);
+    class_register(nobox, entries);
+    tables();
+    entry_class = entries;
+    reader_class = readers;
+}
+
+}  // namespace
+
+void jsonreader_initclass(void) noexcept
+{
+    std::call_once(classes_made, make_classes);
+}
+
+void json_initclasses(void) noexcept
+{
+    jsonreader_initclass();
+    jsonwriter_initclass();
+}
+
+t_jsonreader *jsonreader_new(void) noexcept
+{
+    jsonreader_initclass();
+    auto *x = static_cast<t_jsonreader *>(object_alloc(reader_class));
+    if (!x) return nullptr;
+    x->parse = new (std::nothrow) Parse;
+    if (!x->parse) {
+        object_free(x);
+        return nullptr;
+    }
+    return x;
+}
+
+const char *json_findobjectend(const char *text) noexcept
+{
+    if (!text || *text != '{') return nullptr;
+    t_atom_long depth = 0;
+    bool quoted = false;
+    for (const char *at = text; *at; ++at) {
+        if (*at == '"') {
+            quoted = !quoted;
+        } else if (!quoted && *at == '{') {
+            ++depth;
+        } else if (!quoted && *at == '}' && --depth == 0) {
+            return at + 1;
+        }
+    }
+    return nullptr;
+}

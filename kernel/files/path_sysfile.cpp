@@ -1,0 +1,124 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Opening, creating, replacing and deleting files by name and path. A name is an item of the
+   folder path (found ignoring ASCII case when not there exactly), a name further down that
+   folder ("sub/doc"), or a full name starting with "/". Saving goes through a temporary file
+   beside the target that is renamed over it, so the target is either its old self or whole. */
+#include "kernel/files/path_sysfile_internal.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "app/shell/post_internal.h"
+#include "kernel/files/sysfile_internal.h"
+#include "platform/sysfile_os.h"
+#include "zol_post.h"
+
+namespace {
+
+enum { TEMPORARY_NAME_TRIES = 100 };
+
+std::atomic<int64_t> temporary_counter{0};  // relaxed: only distinct numbers matter
+
+/* The full name of name in path; with exists, an existing item spelled as stored on disk. */
+int32_t full_name(const char *name, int16_t path, char *out, bool exists)
+{
+    if (!name || !*name) return EINVAL;
+    if (name[0] == '/') {
+        size_t length = std::strlen(name);
+        if (length >= ZOL_PATH_MAX) return ENAMETOOLONG;
+        std::memcpy(out, name, length + 1);
+        return 0;
+    }
+    if (path_topathname(path, name, out) == 0) return 0;
+    if (exists) return ENOENT;
+    return path_topotentialname(path, name, out, 0) == 0 ? 0 : ENOENT;
+}
+
+int16_t open_named(const char *name, int16_t path, int32_t how, bool exists, t_sysfile **out)
+{
+    if (!out) return -1;
+    *out = nullptr;
+    char fullname[ZOL_PATH_MAX];
+    int32_t descriptor = -1;
+    int32_t result = full_name(name, path, fullname, exists);
+    if (!result) result = os_sysfile_open(fullname, how, &descriptor);
+    if (result) {
+        sysfile_setlasterror(result);
+        return static_cast<int16_t>(result);
+    }
+    *out = sysfile_fromdescriptor(descriptor);
+    return *out ? 0 : ENOMEM;
+}
+
+}  // namespace
+
+int16_t path_opensysfile(const char *name, int16_t path, t_sysfile **out,
+                         int16_t permission) noexcept
+{
+    int32_t how = permission == 2   ? OS_OPEN_WRITE
+                  : permission == 3 ? OS_OPEN_READWRITE
+                                    : OS_OPEN_READ;
+    return open_named(name, path, how, true, out);
+}
+
+int16_t path_createsysfile(const char *name, int16_t path, t_fourcc, t_sysfile **out) noexcept
+{
+    return open_named(name, path, OS_OPEN_CREATE, false, out);
+}
+
+int16_t path_deletefile(const char *name, int16_t path) noexcept
+{
+    char fullname[ZOL_PATH_MAX];
+    int32_t result = full_name(name, path, fullname, true);
+    if (!result) result = os_sysfile_remove(fullname);
+    if (result) sysfile_setlasterror(result);
+    return static_cast<int16_t>(result);
+}
+
+int16_t path_replacefile(const char *name, int16_t path, const char *tempname,
+                         t_fourcc) noexcept
+{
+    if (!name || !tempname) return -1;
+    char target[ZOL_PATH_MAX];
+    char temporary[ZOL_PATH_MAX];
+    int32_t result = full_name(tempname, path, temporary, true);
+    if (result) {
+        error("%s: error %d renaming file", tempname, result);
+    } else if ((result = full_name(name, path, target, false)) != 0) {
+        error("%s: error %d creating file", name, result);
+    } else if ((result = os_sysfile_rename(temporary, target)) != 0) {
+        error("%s: error %d renaming file", name, result);
+    }
+    if (result) sysfile_setlasterror(result);
+    return static_cast<int16_t>(result);
+}
+
+int16_t path_createtempsysfile(const char *name, int16_t path, char *tempname,
+                               t_sysfile **out) noexcept
+{
+    if (!name || !tempname || !out) return -1;
+    *out = nullptr;
+    tempname[0] = '\0';
+    int32_t result = EEXIST;
+    for (int32_t attempt = 0; attempt < TEMPORARY_NAME_TRIES && result == EEXIST; attempt++) {
+        long long number = temporary_counter.fetch_add(1, std::memory_order_relaxed) + 1;
+        int length = std::snprintf(tempname, ZOL_PATH_MAX, "%s%lld", name, number);
+        if (length < 0 || length >= ZOL_PATH_MAX) {
+            result = ENAMETOOLONG;
+            break;
+        }
+        char fullname[ZOL_PATH_MAX];
+        int32_t descriptor = -1;
+        result = full_name(tempname, path, fullname, false);
+        if (!result) result = os_sysfile_open(fullname, OS_OPEN_CREATENEW, &descriptor);
+        if (!result) {
+            *out = sysfile_fromdescriptor(descriptor);
+            return *out ? 0 : ENOMEM;
+        }
+    }
+    tempname[0] = '\0';
+    sysfile_setlasterror(result);
+    return static_cast<int16_t>(result);
+}

@@ -1,0 +1,163 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Attributes from creation arguments and dictionaries. An attribute argument is a symbol "@"
+   plus a name, followed by its values up to the next one; such arguments follow the ordinary
+   ones and are applied once the object is made, each as the message of its name. A dictionary
+   (a creation dictionary, a saved box) is applied entry by entry, skipping the common box
+   attributes, and the set marks are cleared afterwards so they show only later changes. The
+   dictionary is read key by key, so no dictionary lock is held while setters and clients run. */
+#include "kernel/object/attr_internal.h"
+
+#include "kernel/object/liveobject.h"
+#include "zol_atomarray.h"
+#include "zol_dictionary.h"
+#include "zol_post.h"
+#include "zol_sysmem.h"
+
+namespace {
+
+struct Names {
+    t_symbol *style = gensym("style");
+    t_symbol *parameter_enable = gensym("parameter_enable");
+    t_symbol *atomarray = gensym("atomarray");
+    t_symbol *patcher_key = gensym("#P");
+};
+
+const Names &names()
+{
+    static const Names all;
+    return all;
+}
+
+bool is_attribute_argument(const t_atom &a)
+{
+    return a.a_type == atomtype_sym && a.a_w.w_sym && a.a_w.w_sym->s_name[0] == '@' &&
+           a.a_w.w_sym->s_name[1] != '\0';
+}
+
+// Calls visit(name, count, values) for every attribute argument and the values after it.
+template <class Visit>
+void for_each_argument(int16_t ac, t_atom *av, Visit visit)
+{
+    if (!av) return;
+    int32_t i = attr_args_offset(ac, av);
+    while (i < ac) {
+        int32_t next = i + 1;
+        while (next < ac && !is_attribute_argument(av[next])) ++next;
+        visit(gensym(av[i].a_w.w_sym->s_name + 1), next - i - 1, av + i + 1);
+        i = next;
+    }
+}
+
+// Attributes a dictionary may set: not the common box attributes.
+t_object *settable_attribute(t_object *x, t_symbol *name)
+{
+    t_object *attribute = object_attr_get(x, name);
+    return attribute && !(attr_flags(attribute) & ZOL_ATTR_BOX) ? attribute : nullptr;
+}
+
+void apply_entry(t_object *x, t_dictionary *d, t_symbol *key)
+{
+    t_object *attribute = settable_attribute(x, key);
+    if (!attribute) return;
+    t_atom value;
+    if (dictionary_getatom(d, key, &value) != ZOL_ERR_NONE) return;
+    bool whole_array = object_attr_getlong(attribute, names().atomarray) != 0;
+    if (atomisatomarray(&value) && !whole_array) {
+        auto *array = reinterpret_cast<t_atomarray *>(value.a_w.w_obj);
+        t_atom_long count = 0;
+        t_atom *atoms = nullptr;
+        atomarray_getatoms(array, &count, &atoms);
+        for (t_atom_long i = 0; i < count; ++i) atom_stringtosym(atoms + i);
+        object_attr_setvalueof(x, key, static_cast<int32_t>(count), atoms);
+        return;
+    }
+    if (atomisstring(&value)) {
+        atom_setsym(&value, atom_getsym(&value));
+    } else if (value.a_type == atomtype_sym && !value.a_w.w_sym) {
+        atom_setsym(&value, attr_symbols()->empty);
+    }
+    object_attr_setvalueof(x, key, 1, &value);
+}
+
+void clear_marks(t_object *x)
+{
+    t_atom_long count = 0;
+    t_symbol **all = nullptr;
+    if (object_attr_getnames(x, &count, &all) != ZOL_ERR_NONE) return;
+    for (t_atom_long i = 0; i < count; ++i) {
+        if (t_object *attribute = object_attr_get(x, all[i]))
+            attr_flags_clear(attribute, ZOL_ATTR_SETMARK);
+    }
+    sysmem_freeptr(all);
+}
+
+}  // namespace
+
+int32_t attr_args_offset(int16_t ac, t_atom *av) noexcept
+{
+    if (!av) return ac;
+    for (int32_t i = 0; i < ac; ++i) {
+        if (is_attribute_argument(av[i])) return i;
+    }
+    return ac;
+}
+
+void attr_args_process(void *x, int16_t ac, t_atom *av) noexcept
+{
+    if (!x || !liveobject_check(x)) return;
+    auto *object = static_cast<t_object *>(x);
+    for_each_argument(ac, av, [object](t_symbol *name, int32_t count, t_atom *values) {
+        if (object_attr_usercanset(object, name)) {
+            object_method(object, name, reinterpret_cast<void *>(static_cast<t_ptr_int>(count)),
+                          values);
+        } else {
+            error("%s: \"%s\" is not a valid attribute argument",
+                  object_classname(object)->s_name, name->s_name);
+        }
+    });
+}
+
+void attr_args_dictionary(t_dictionary *d, int16_t ac, t_atom *av) noexcept
+{
+    if (!d) return;
+    for_each_argument(ac, av, [d](t_symbol *name, int32_t count, t_atom *values) {
+        if (count == 1) {
+            dictionary_appendatom(d, name, values);
+        } else if (count > 1) {
+            dictionary_appendatoms(d, name, count, values);
+        }
+    });
+}
+
+void attr_dictionary_process(void *x, t_dictionary *d) noexcept
+{
+    if (!x || !d || !liveobject_check(x)) return;
+    auto *object = static_cast<t_object *>(x);
+    const Names &k = names();
+    int32_t count = 0;
+    t_symbol **keys = nullptr;
+    dictionary_getkeys_ordered(d, &count, &keys);
+    for (int32_t i = 0; i < count; ++i) {
+        if (keys[i] == k.style || keys[i] == k.parameter_enable) continue;
+        apply_entry(object, d, keys[i]);
+    }
+    if (keys) dictionary_freekeys(d, count, keys);
+    if (object_attr_get(object, k.parameter_enable) && dictionary_hasentry(d, k.parameter_enable))
+        dictionary_getattribute(d, k.parameter_enable, k.parameter_enable, object);
+    clear_marks(object);
+}
+
+void attr_dictionary_check(void *x, t_dictionary *d) noexcept
+{
+    if (!x || !d || !liveobject_check(x)) return;
+    auto *object = static_cast<t_object *>(x);
+    int32_t count = 0;
+    t_symbol **keys = nullptr;
+    dictionary_getkeys_ordered(d, &count, &keys);
+    for (int32_t i = 0; i < count; ++i) {
+        if (keys[i] == names().patcher_key) continue;
+        if (!settable_attribute(object, keys[i]))
+            object_error(object, "invalid attribute %s", keys[i]->s_name);
+    }
+    if (keys) dictionary_freekeys(d, count, keys);
+}

@@ -1,0 +1,165 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Declaring attributes: on a class (the class's table of 101 slots, shared by every instance
+   and read-only once the class is registered) or on one object (a table of 7 slots in its
+   per-object storage, which hides the class attribute of the same name). An attribute is an
+   object, so its own attributes ("label", "default" ...) live in its own per-object table;
+   those of a class attribute are shared until an object makes the attribute local, which gives
+   it a private clone. A table owns the attributes stored in it. */
+#include "kernel/object/attr_internal.h"
+
+#include "kernel/object/class_internal.h"
+#include "kernel/object/liveobject.h"
+#include "zol_post.h"
+#include "zol_sysmem.h"
+
+namespace {
+
+constexpr int32_t class_table_slots = 101;
+
+t_symbol *checked_name(t_object *attribute)
+{
+    return attribute ? attr_name(attribute) : nullptr;
+}
+
+t_object *own_attribute(t_object *x, t_symbol *name)
+{
+    t_hashtab *table = attr_object_table(x, 0);
+    t_object *found = nullptr;
+    if (table && name) hashtab_lookup(table, name, &found);
+    return found;
+}
+
+}  // namespace
+
+t_zol_err class_addattr(t_class *c, t_object *attribute) noexcept
+{
+    t_symbol *name = checked_name(attribute);
+    if (!c || !name) return ZOL_ERR_INVALID_PTR;
+    if (!c->c_attributes) {
+        c->c_attributes = hashtab_new(class_table_slots);
+        if (!c->c_attributes) return ZOL_ERR_GENERIC;
+        hashtab_readonly(c->c_attributes, 1);
+    }
+    auto *sticky = static_cast<t_hashtab *>(class_extra_lookup(c, gensym("sticky_attr")));
+    if (sticky) object_attrhash_apply(attribute, sticky);
+    hashtab_store(c->c_attributes, name, attribute);
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err object_addattr(void *x, t_object *attribute) noexcept
+{
+    t_symbol *name = checked_name(attribute);
+    if (!x || !name) return ZOL_ERR_INVALID_PTR;
+    if (!liveobject_check(x)) return ZOL_ERR_INVALID_PTR;
+    auto *object = static_cast<t_object *>(x);
+    t_hashtab *table = attr_object_table(object, 1);
+    if (!table) return ZOL_ERR_GENERIC;
+    hashtab_store(table, name, attribute);
+    object_notify(object, attr_symbols()->attr_added, attribute);
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err object_attrhash_apply(t_object *attribute, t_hashtab *table) noexcept
+{
+    if (!attribute || !table) return ZOL_ERR_NONE;
+    t_atom_long count = 0;
+    t_symbol **keys = nullptr;
+    if (hashtab_getkeys(table, &count, &keys) != ZOL_ERR_NONE) return ZOL_ERR_NONE;
+    for (t_atom_long i = 0; i < count; ++i) {
+        t_object *value = nullptr;
+        hashtab_lookup(table, keys[i], &value);
+        auto *clone = value ? static_cast<t_object *>(object_clone(value)) : nullptr;
+        if (clone && object_addattr(attribute, clone) != ZOL_ERR_NONE) object_free(clone);
+    }
+    sysmem_freeptr(keys);
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err class_attr_addattr(t_class *c, t_symbol *name, t_object *attribute) noexcept
+{
+    t_object *shared = class_attr_get(c, name);
+    if (!shared) return ZOL_ERR_GENERIC;
+    return object_addattr(shared, attribute);
+}
+
+t_zol_err object_attr_enforcelocal(void *x, t_symbol *name) noexcept
+{
+    bool valid = x && liveobject_check(x);
+    auto *object = static_cast<t_object *>(x);
+    if (valid && own_attribute(object, name)) return ZOL_ERR_NONE;
+    t_object *found = valid ? object_attr_get(object, name) : nullptr;
+    auto *clone = found ? static_cast<t_object *>(object_clone(found)) : nullptr;
+    if (clone) {
+        t_zol_err result = object_addattr(object, clone);
+        if (result != ZOL_ERR_NONE) object_free(clone);
+        return result;
+    }
+    t_symbol *classname = valid && object_class(object) ? object_classname(object) : nullptr;
+    error("object_attr_enforcelocal: could not enforce %s in %s", name ? name->s_name : "",
+          classname ? classname->s_name : "");
+    return ZOL_ERR_GENERIC;
+}
+
+t_zol_err object_attr_addattr(void *x, t_symbol *name, t_object *attribute) noexcept
+{
+    if (object_attr_enforcelocal(x, name) != ZOL_ERR_NONE) return ZOL_ERR_GENERIC;
+    t_object *local = own_attribute(static_cast<t_object *>(x), name);
+    if (!local || object_addattr(local, attribute) != ZOL_ERR_NONE) return ZOL_ERR_GENERIC;
+    return ZOL_ERR_NONE;
+}
+
+/* Attributes of attributes */
+
+t_object *class_attr_attr_get(t_class *c, t_symbol *name, t_symbol *name2) noexcept
+{
+    t_object *shared = class_attr_get(c, name);
+    return shared ? object_attr_get(shared, name2) : nullptr;
+}
+
+t_zol_err class_attr_attr_getvalueof(t_class *c, t_symbol *name, t_symbol *name2, int32_t *ac,
+                                     t_atom **av) noexcept
+{
+    t_object *shared = class_attr_get(c, name);
+    return shared ? object_attr_getvalueof(shared, name2, ac, av) : t_zol_err{ZOL_ERR_GENERIC};
+}
+
+t_zol_err class_attr_attr_setvalueof(t_class *c, t_symbol *name, t_symbol *name2, int32_t ac,
+                                     t_atom *av) noexcept
+{
+    t_object *shared = class_attr_get(c, name);
+    return shared ? object_attr_setvalueof(shared, name2, ac, av) : t_zol_err{ZOL_ERR_GENERIC};
+}
+
+t_object *object_attr_attr_get(void *x, t_symbol *name, t_symbol *name2) noexcept
+{
+    t_object *attribute = object_attr_get(x, name);
+    return attribute ? object_attr_get(attribute, name2) : nullptr;
+}
+
+t_zol_err object_attr_attr_getvalueof(void *x, t_symbol *name, t_symbol *name2, int32_t *ac,
+                                      t_atom **av) noexcept
+{
+    t_object *attribute = object_attr_get(x, name);
+    if (!attribute) return ZOL_ERR_GENERIC;
+    return object_attr_getvalueof(attribute, name2, ac, av);
+}
+
+t_zol_err object_attr_attr_setvalueof(void *x, t_symbol *name, t_symbol *name2, int32_t ac,
+                                      t_atom *av) noexcept
+{
+    t_object *attribute = object_attr_get(x, name);
+    if (!attribute) return ZOL_ERR_GENERIC;
+    return object_attr_setvalueof(attribute, name2, ac, av);
+}
+
+t_symbol *object_attr_attr_getsym(void *x, t_symbol *name, t_symbol *name2) noexcept
+{
+    t_object *attribute = object_attr_get(x, name);
+    return attribute ? object_attr_getsym(attribute, name2) : nullptr;
+}
+
+t_atom_long object_attr_attr_getlong(void *x, t_symbol *name, t_symbol *name2) noexcept
+{
+    t_object *attribute = object_attr_get(x, name);
+    return attribute ? object_attr_getlong(attribute, name2) : 0;
+}

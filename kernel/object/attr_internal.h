@@ -1,0 +1,105 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Attributes inside the kernel: the record every attribute object starts with, the value
+   types and their conversions, and the calls the attribute files share. The record is private
+   to the kernel; modules reach attributes through their messages and the object_attr_ calls. */
+#pragma once
+
+#include "platform/internal_api.h"
+#include "zol_attr.h"
+#include "zol_hashtab.h"
+
+/* The common record of the four attribute classes, in this order after the header. Flags are
+   read and written atomically: the set mark changes on whatever thread sets a value. */
+struct attr_record {
+    t_object ob;
+    t_symbol *name;       /* the empty symbol when set to null */
+    t_symbol *type;
+    uint32_t flags;       /* ZOL_ATTR_ bits */
+    method getter;        /* never null once made */
+    method setter;
+    t_object *filterget;  /* owned, or null */
+    t_object *filterset;  /* owned, or null */
+    void *reserved;       /* always null */
+    t_hashtab *obex;      /* the attribute's own per-object table (its attributes) */
+};
+
+/* The value types, by their type symbol. */
+enum attr_kind {
+    ATTR_KIND_NONE,  /* unlisted: width 0, writes nothing, reads as the integer 0 */
+    ATTR_KIND_CHAR,
+    ATTR_KIND_INT32, /* "long" and "int32" */
+    ATTR_KIND_ATOM_LONG,
+    ATTR_KIND_FLOAT32,
+    ATTR_KIND_FLOAT64,
+    ATTR_KIND_SYMBOL,
+    ATTR_KIND_OBJECT, /* "object" and "pointer" */
+    ATTR_KIND_ATOM,
+    ATTR_KIND_FILEPATH
+};
+
+ZOL_EXTERN_C_BEGIN
+
+/* Symbols the attribute files compare against, interned once. */
+struct attr_symbol_table {
+    t_symbol *empty, *char_, *long_, *int32, *atom_long, *float32, *float64, *symbol, *object,
+        *pointer, *atom, *filepath;
+    t_symbol *get, *set, *getname, *usercanget, *usercanset, *getmethod, *object_clone,
+        *filter, *filterget, *filterset, *gettype, *getsize;
+    t_symbol *attributes, *attr_modified, *attr_added, *attr_get, *attr_getnames, *nobox,
+        *dumpout;
+};
+ZOL_INTERNAL const struct attr_symbol_table *attr_symbols(void) ZOL_NOEXCEPT;
+
+ZOL_INTERNAL enum attr_kind attr_kind_of(t_symbol *type) ZOL_NOEXCEPT;
+/* Bytes of one element, 0 for an unlisted type; silent. */
+ZOL_INTERNAL int32_t attr_kind_width(enum attr_kind kind) ZOL_NOEXCEPT;
+/* Bytes of one element; 0 and the console error "attribute: unknown type '%s'" for others. */
+ZOL_INTERNAL int32_t attr_type_width(t_symbol *type) ZOL_NOEXCEPT;
+/* One element from an atom and back. "filepath" converts only where filepath is set (single
+   values at an offset); elsewhere it is an unlisted type. The element may be unaligned. */
+ZOL_INTERNAL void attr_element_write(enum attr_kind kind, void *element, const t_atom *a,
+                                     int32_t filepath) ZOL_NOEXCEPT;
+ZOL_INTERNAL void attr_element_read(enum attr_kind kind, const void *element, t_atom *a,
+                                    int32_t filepath) ZOL_NOEXCEPT;
+
+/* The record of an object of one of the kernel's attribute classes, else null (an attribute-
+   like class of elsewhere, or no attribute at all: ask it by message). */
+ZOL_INTERNAL struct attr_record *attr_record_of(t_object *attribute) ZOL_NOEXCEPT;
+/* The attribute's answers, read from the record when it has one, else by message. */
+ZOL_INTERNAL t_symbol *attr_name(t_object *attribute) ZOL_NOEXCEPT;
+ZOL_INTERNAL uint32_t attr_flags(t_object *attribute) ZOL_NOEXCEPT;
+ZOL_INTERNAL void attr_flags_set(t_object *attribute, uint32_t bits) ZOL_NOEXCEPT;
+ZOL_INTERNAL void attr_flags_clear(t_object *attribute, uint32_t bits) ZOL_NOEXCEPT;
+/* The function "getmethod" gives for get (isget 1) or set. */
+ZOL_INTERNAL method attr_accessor(t_object *attribute, int32_t isget) ZOL_NOEXCEPT;
+
+/* The filtered getter and setter that "getmethod" hands out when a filter is installed. */
+ZOL_INTERNAL t_zol_err attr_filtered_get(void *target, t_object *attribute, int32_t *ac,
+                                         t_atom **av) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_zol_err attr_filtered_set(void *target, t_object *attribute, int32_t ac,
+                                         t_atom *av) ZOL_NOEXCEPT;
+/* The attribute messages "filterget" and "filterset": install a filter (or none) in place of
+   the one the attribute owns; -1 when the filter does not answer "filter". */
+ZOL_INTERNAL void *attr_filterget_method(t_object *attribute, t_object *filter) ZOL_NOEXCEPT;
+ZOL_INTERNAL void *attr_filterset_method(t_object *attribute, t_object *filter) ZOL_NOEXCEPT;
+/* Frees a filter the attribute owns, when it is still a live object. */
+ZOL_INTERNAL void attr_filter_release(t_object *filter) ZOL_NOEXCEPT;
+
+/* The object's per-object attribute table, or null; made (7 slots) when make is set. */
+ZOL_INTERNAL t_hashtab *attr_object_table(t_object *x, int32_t make) ZOL_NOEXCEPT;
+/* Sets the set mark and notifies "attr_modified"; as after a set. */
+ZOL_INTERNAL void attr_mark_modified(t_object *x, t_object *attribute) ZOL_NOEXCEPT;
+
+/* Kernel start: the attribute and filter classes, in "nobox". Main thread, once. */
+ZOL_INTERNAL void attr_initclasses(void) ZOL_NOEXCEPT;
+ZOL_INTERNAL void attr_filter_initclasses(void) ZOL_NOEXCEPT;
+
+/* The kernel's static message entries for attribute messages (codes 8): a read passed to the
+   object's "dumpout", and a set. Typed dispatch returns them. */
+ZOL_INTERNAL t_messlist *attr_getdump_entry(void) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_messlist *attr_setvalueof_entry(void) ZOL_NOEXCEPT;
+/* The "get" + name method that class_dumpout_wrap adds (codes 8): reads the attribute and
+   sends the object "dumpout" with its name and value; 0, or -1 when it cannot be read. */
+ZOL_INTERNAL method attr_dumpout_method(void) ZOL_NOEXCEPT;
+
+ZOL_EXTERN_C_END

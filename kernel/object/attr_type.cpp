@@ -1,0 +1,176 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Attribute value types: the width of one element and its conversion from and to an atom, by
+   the attribute's type symbol. Type symbols compare by pointer against names interned once, so
+   a conversion costs a few compares. Elements are copied with memcpy: an offset in an object
+   need not be aligned. */
+#include "kernel/object/attr_internal.h"
+
+#include <cstring>
+
+#include "zol_post.h"
+
+const attr_symbol_table *attr_symbols(void) noexcept
+{
+    static const attr_symbol_table all = {
+        gensym(""),           gensym("char"),        gensym("long"),
+        gensym("int32"),      gensym("atom_long"),   gensym("float32"),
+        gensym("float64"),    gensym("symbol"),      gensym("object"),
+        gensym("pointer"),    gensym("atom"),        gensym("filepath"),
+        gensym("get"),        gensym("set"),         gensym("getname"),
+        gensym("usercanget"), gensym("usercanset"),  gensym("getmethod"),
+        gensym("object_clone"), gensym("filter"),    gensym("filterget"),
+        gensym("filterset"),  gensym("gettype"),     gensym("getsize"),
+        gensym("attributes"), gensym("attr_modified"), gensym("attr_added"),
+        gensym("attr_get"),   gensym("attr_getnames"), gensym("nobox"),
+        gensym("dumpout")};
+    return &all;
+}
+
+attr_kind attr_kind_of(t_symbol *type) noexcept
+{
+    const attr_symbol_table *k = attr_symbols();
+    if (!type) return ATTR_KIND_NONE;
+    if (type == k->long_ || type == k->int32) return ATTR_KIND_INT32;
+    if (type == k->float64) return ATTR_KIND_FLOAT64;
+    if (type == k->symbol) return ATTR_KIND_SYMBOL;
+    if (type == k->float32) return ATTR_KIND_FLOAT32;
+    if (type == k->char_) return ATTR_KIND_CHAR;
+    if (type == k->atom) return ATTR_KIND_ATOM;
+    if (type == k->atom_long) return ATTR_KIND_ATOM_LONG;
+    if (type == k->object || type == k->pointer) return ATTR_KIND_OBJECT;
+    if (type == k->filepath) return ATTR_KIND_FILEPATH;
+    return ATTR_KIND_NONE;
+}
+
+int32_t attr_kind_width(attr_kind kind) noexcept
+{
+    switch (kind) {
+    case ATTR_KIND_CHAR: return 1;
+    case ATTR_KIND_FILEPATH: return 2;
+    case ATTR_KIND_INT32:
+    case ATTR_KIND_FLOAT32: return 4;
+    case ATTR_KIND_ATOM_LONG:
+    case ATTR_KIND_FLOAT64:
+    case ATTR_KIND_SYMBOL:
+    case ATTR_KIND_OBJECT: return 8;
+    case ATTR_KIND_ATOM: return static_cast<int32_t>(sizeof(t_atom));
+    case ATTR_KIND_NONE: break;
+    }
+    return 0;
+}
+
+int32_t attr_type_width(t_symbol *type) noexcept
+{
+    attr_kind kind = attr_kind_of(type);
+    if (kind != ATTR_KIND_NONE) return attr_kind_width(kind);
+    error("attribute: unknown type '%s'", type ? type->s_name : "NULL");
+    return 0;
+}
+
+void attr_element_write(attr_kind kind, void *element, const t_atom *a, int32_t filepath) noexcept
+{
+    switch (kind) {
+    case ATTR_KIND_CHAR: {
+        auto byte = static_cast<uint8_t>(atom_getlong(a));
+        std::memcpy(element, &byte, 1);
+        break;
+    }
+    case ATTR_KIND_INT32: {
+        auto word = static_cast<int32_t>(static_cast<uint32_t>(atom_getlong(a)));
+        std::memcpy(element, &word, 4);
+        break;
+    }
+    case ATTR_KIND_ATOM_LONG: {
+        t_atom_long value = atom_getlong(a);
+        std::memcpy(element, &value, 8);
+        break;
+    }
+    case ATTR_KIND_FLOAT32: {
+        auto value = static_cast<float>(atom_getfloat(a));
+        std::memcpy(element, &value, 4);
+        break;
+    }
+    case ATTR_KIND_FLOAT64: {
+        double value = atom_getfloat(a);
+        std::memcpy(element, &value, 8);
+        break;
+    }
+    case ATTR_KIND_SYMBOL: {
+        t_symbol *value = atom_getsym(a);
+        std::memcpy(element, &value, sizeof value);
+        break;
+    }
+    case ATTR_KIND_OBJECT: {
+        void *value = a->a_type == atomtype_obj ? a->a_w.w_obj : nullptr;
+        std::memcpy(element, &value, sizeof value);
+        break;
+    }
+    case ATTR_KIND_ATOM: std::memcpy(element, a, sizeof(t_atom)); break;
+    case ATTR_KIND_FILEPATH:
+        if (filepath) {
+            auto path = static_cast<int16_t>(static_cast<uint16_t>(atom_getlong(a)));
+            std::memcpy(element, &path, 2);
+        }
+        break;
+    case ATTR_KIND_NONE: break;
+    }
+}
+
+void attr_element_read(attr_kind kind, const void *element, t_atom *a, int32_t filepath) noexcept
+{
+    switch (kind) {
+    case ATTR_KIND_CHAR: {
+        uint8_t byte = 0;
+        std::memcpy(&byte, element, 1);
+        atom_setlong(a, byte);
+        return;
+    }
+    case ATTR_KIND_INT32: {
+        int32_t word = 0;
+        std::memcpy(&word, element, 4);
+        atom_setlong(a, word);
+        return;
+    }
+    case ATTR_KIND_ATOM_LONG: {
+        t_atom_long value = 0;
+        std::memcpy(&value, element, 8);
+        atom_setlong(a, value);
+        return;
+    }
+    case ATTR_KIND_FLOAT32: {
+        float value = 0;
+        std::memcpy(&value, element, 4);
+        atom_setfloat(a, value);
+        return;
+    }
+    case ATTR_KIND_FLOAT64: {
+        double value = 0;
+        std::memcpy(&value, element, 8);
+        atom_setfloat(a, value);
+        return;
+    }
+    case ATTR_KIND_SYMBOL: {
+        t_symbol *value = nullptr;
+        std::memcpy(&value, element, sizeof value);
+        atom_setsym(a, value);
+        return;
+    }
+    case ATTR_KIND_OBJECT: {
+        void *value = nullptr;
+        std::memcpy(&value, element, sizeof value);
+        atom_setobj(a, value);
+        return;
+    }
+    case ATTR_KIND_ATOM: std::memcpy(a, element, sizeof(t_atom)); return;
+    case ATTR_KIND_FILEPATH:
+        if (filepath) {
+            int16_t path = 0;
+            std::memcpy(&path, element, 2);
+            atom_setlong(a, path);
+            return;
+        }
+        break;
+    case ATTR_KIND_NONE: break;
+    }
+    atom_setlong(a, 0);
+}

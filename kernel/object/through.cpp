@@ -1,0 +1,433 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Named message hubs. The main hub of a name is bound to its symbol and counts its users; each
+   foreign scheduler gets a peer hub (not bound) that counts the receivers subscribed through
+   it. A message sent on a scheduler's thread to a hub of another scheduler is copied once into
+   a reference-counted record, queued on that hub and output by the hub's clock on its own
+   scheduler. Lock order: the peers lock (read or write), then a peer's queue lock; neither is
+   held while a message goes out of an outlet, except that the peers read lock is held across
+   the deliveries to peers, as a receiver that unsubscribes must wait for them. */
+#include <atomic>
+#include <cstring>
+
+#include "app/shell/post_internal.h"
+#include "kernel/object/method_cast.h"
+#include "kernel/object/through_internal.h"
+#include "kernel/sched/critical_internal.h"
+#include "kernel/sched/scheduler_internal.h"
+#include "zol_inout.h"
+#include "zol_linklist.h"
+#include "zol_post.h"
+#include "zol_sysmem.h"
+
+struct through {
+    t_object ob;                     /* its outlet word holds the hub's single outlet */
+    t_symbol *name;
+    int32_t refcount;                /* users; atomic access */
+    t_atom *value;                   /* stored value of the value objects, sysmem block or null */
+    int32_t valuecount;
+    t_scheduler *scheduler;          /* null for the main hub */
+    t_critical queuelock;
+    t_linklist *queue;               /* queued records, one reference each; under queuelock */
+    t_clock *clock;                  /* on the hub's scheduler, runs through_flush */
+    t_systhread_rwlock peerslock;    /* made with the first peer */
+    t_linklist *peers;               /* peer hubs, not owned; read-only, under peerslock */
+};
+
+namespace {
+
+typedef struct through_sendit_data {
+    t_object ob;
+    t_symbol *selector;
+    int32_t count;
+    t_atom *atoms;     /* sysmem copy */
+    method done;       /* done(argument) when the last reference goes */
+    void *argument;
+} t_through_sendit_data;
+
+struct Delivery {
+    t_scheduler *scheduler;  /* sender's; null on the main thread */
+    int32_t flags;
+    t_symbol *selector;
+    int32_t count;
+    t_atom *atoms;
+    method done;
+    void *argument;
+    t_through_sendit_data *queued;  /* the sender's reference, once a copy is made */
+};
+
+t_class *through_class = nullptr;
+t_class *sendit_class = nullptr;
+t_symbol *sym_handlesend = nullptr;
+t_symbol *sym_scheduler_key = nullptr;
+t_symbol *sym_bang = nullptr;
+t_symbol *sym_int = nullptr;
+t_symbol *sym_float = nullptr;
+t_symbol *sym_list = nullptr;
+
+int32_t refcount_add(t_through *x, int32_t delta)
+{
+    return std::atomic_ref<int32_t>(x->refcount).fetch_add(delta, std::memory_order_acq_rel) +
+           delta;
+}
+
+void *sendit_free(t_through_sendit_data *x)
+{
+    if (x->atoms) sysmem_freeptr(x->atoms);
+    x->atoms = nullptr;
+    if (x->done) as_function<void (*)(void *)>(x->done)(x->argument);
+    return nullptr;
+}
+
+void through_output(t_through *x, t_symbol *s, int32_t ac, t_atom *av)
+{
+    t_outlet *o = x->ob.o_outlet;
+    if (!o || !outlet_firstreceiver(o)) return;
+    if (s == sym_bang) outlet_bang(o);
+    else if (s == sym_int) outlet_int(o, ac > 0 ? atom_getlong(av) : 0);
+    else if (s == sym_float) outlet_float(o, ac > 0 ? atom_getfloat(av) : 0.0);
+    else if (s == sym_list) outlet_list(o, s, static_cast<int16_t>(ac), av);
+    else outlet_anything(o, s, static_cast<int16_t>(ac), av);
+}
+
+void *through_flush(t_through *x)
+{
+    t_linklist *taken = nullptr;
+    {
+        CriticalScope guard(x->queuelock);
+        taken = x->queue;
+        x->queue = nullptr;
+    }
+    if (!taken) return nullptr;
+    linklist_readonly(taken, 1);
+    t_atom_long n = linklist_getsize(taken);
+    for (t_atom_long i = 0; i < n; ++i) {
+        auto *m = static_cast<t_through_sendit_data *>(linklist_getindex(taken, i));
+        if (m) through_output(x, m->selector, m->count, m->atoms);
+    }
+    object_free(taken);  // drops the queue's references; the last one runs the done function
+    return nullptr;
+}
+
+double scheduler_now(t_scheduler *s)
+{
+    double time = 0.0;
+    if (systhread_isaudiothread()) scheduler_getaudioschedulertime(s, &time);
+    else scheduler_estimatetime(s, &time);
+    return time;
+}
+
+bool make_queued_copy(Delivery *r)
+{
+    if (r->queued) return true;
+    auto *m = static_cast<t_through_sendit_data *>(object_alloc(sendit_class));
+    if (!m) return false;
+    m->selector = r->selector;
+    m->count = r->count > 0 ? r->count : 0;
+    if (m->count) {
+        m->atoms = static_cast<t_atom *>(sysmem_newptr(sizeof(t_atom) * m->count));
+        if (!m->atoms) {
+            object_free(m);
+            return false;
+        }
+        std::memcpy(m->atoms, r->atoms, sizeof(t_atom) * m->count);
+    }
+    m->done = r->done;
+    m->argument = r->argument;
+    r->queued = m;
+    return true;
+}
+
+void deliver(t_through *h, Delivery *r)
+{
+    bool crosses = r->scheduler && h->scheduler && r->scheduler != h->scheduler &&
+                   !(scheduler_getchaintoglobal(r->scheduler) &&
+                     scheduler_getchaintoglobal(h->scheduler));
+    if (!crosses) {
+        through_output(h, r->selector, r->count, r->atoms);
+        return;
+    }
+    if (r->flags & ZOL_THROUGH_NOQUEUE) return;
+    if (!make_queued_copy(r)) return;
+    if (object_retain(&r->queued->ob) != ZOL_ERR_NONE) return;
+    bool queued = false;
+    {
+        CriticalScope guard(h->queuelock);
+        if (!h->queue) h->queue = linklist_new();
+        if (h->queue) {
+            linklist_append(h->queue, r->queued);
+            queued = true;
+        }
+    }
+    if (!queued) {
+        object_free(r->queued);  // gives back the queue's reference
+        return;
+    }
+    clock_fdelay2(h->clock, scheduler_now(r->scheduler) - scheduler_now(h->scheduler), 0.0);
+}
+
+t_through *make_hub(t_symbol *name, t_scheduler *s)
+{
+    auto *x = static_cast<t_through *>(object_alloc(through_class));
+    if (!x) return nullptr;
+    x->name = name;
+    x->scheduler = s;
+    critical_new(&x->queuelock);
+    if (!outlet_new_imp(x, nullptr)) {
+        object_free(x);
+        return nullptr;
+    }
+    if (s) object_obex_storeflags(x, sym_scheduler_key, reinterpret_cast<t_object *>(s), 2);
+    x->clock = clock_new_withscheduler(x, as_method(through_flush),
+                                       s ? s : scheduler_global());
+    return x;
+}
+
+void *through_construct(t_symbol *name)
+{
+    return through_new(name);
+}
+
+void *through_free(t_through *x)
+{
+    if (x->clock) object_free(x->clock);
+    x->clock = nullptr;
+    if (x->value) sysmem_freeptr(x->value);
+    x->value = nullptr;
+    if (x->name && x->name->s_thing == &x->ob) x->name->s_thing = nullptr;
+    if (x->peerslock) {
+        systhread_rwlock_wrlock(x->peerslock);
+        if (x->peers) object_free(x->peers);  // the list holds its peers by reference
+        x->peers = nullptr;
+        systhread_rwlock_wrunlock(x->peerslock);
+        systhread_rwlock_free(x->peerslock);
+        x->peerslock = nullptr;
+    }
+    if (x->queue) object_free(x->queue);
+    x->queue = nullptr;
+    if (x->queuelock) critical_free(x->queuelock);
+    x->queuelock = nullptr;
+    return nullptr;
+}
+
+t_through *find_peer(t_through *x, t_scheduler *s)
+{
+    if (!x->peerslock || !x->peers) return nullptr;
+    t_through *found = nullptr;
+    systhread_rwlock_rdlock(x->peerslock);
+    t_atom_long n = linklist_getsize(x->peers);
+    for (t_atom_long i = 0; i < n && !found; ++i) {
+        auto *peer = static_cast<t_through *>(linklist_getindex(x->peers, i));
+        if (peer && peer->scheduler == s) found = peer;
+    }
+    systhread_rwlock_rdunlock(x->peerslock);
+    return found;
+}
+
+// The caller's scheduler for a message sent to the hub object itself; null on the main thread.
+t_scheduler *calling_scheduler()
+{
+    return systhread_ismainthread() ? nullptr : scheduler_get();
+}
+
+void *hub_bang(t_through *x)
+{
+    through_send(x, calling_scheduler(), nullptr, 0, sym_bang, 0, nullptr, nullptr, nullptr);
+    return nullptr;
+}
+
+void *hub_int(t_through *x, t_atom_long n)
+{
+    through_sendint(x, calling_scheduler(), nullptr, n);
+    return nullptr;
+}
+
+void *hub_float(t_through *x, double f)
+{
+    through_sendfloat(x, calling_scheduler(), nullptr, f);
+    return nullptr;
+}
+
+void *hub_anything(t_through *x, t_symbol *s, int32_t ac, t_atom *av)
+{
+    through_send(x, calling_scheduler(), nullptr, 0, s, ac, av, nullptr, nullptr);
+    return nullptr;
+}
+
+}  // namespace
+
+t_through *through_new(t_symbol *name) noexcept
+{
+    if (!name || !through_class) return nullptr;
+    t_object *bound = name->s_thing;
+    if (bound) {
+        if (object_class(bound) != through_class) {
+            error("%s: already exists", name->s_name);
+            return nullptr;
+        }
+        auto *x = reinterpret_cast<t_through *>(bound);
+        refcount_add(x, 1);
+        return x;
+    }
+    t_through *x = make_hub(name, nullptr);
+    if (!x) return nullptr;
+    x->refcount = 1;
+    name->s_thing = &x->ob;
+    return x;
+}
+
+void through_release(t_through *x) noexcept
+{
+    if (!x) return;
+    if (refcount_add(x, -1) <= 0) object_free(x);
+}
+
+int32_t through_add(t_through *x, t_scheduler *s, void *receiver) noexcept
+{
+    if (x && !s) {
+        outlet_add(x->ob.o_outlet, receiver);
+        return 0;
+    }
+    t_through *peer = x ? find_peer(x, s) : nullptr;
+    if (x && !peer) {
+        peer = make_hub(x->name, s);
+        if (peer) {
+            if (!x->peerslock) systhread_rwlock_new(&x->peerslock, 1);
+            if (!x->peers) {
+                x->peers = linklist_new();
+                if (x->peers) {
+                    linklist_flags(x->peers, 1);
+                    linklist_readonly(x->peers, 1);
+                }
+            }
+            if (!x->peerslock || !x->peers ||
+                systhread_rwlock_trywrlock(x->peerslock) != ZOL_ERR_NONE) {
+                // Neither listed nor handed out: nobody else could ever free it.
+                object_free(peer);
+                return -1;
+            }
+            linklist_append(x->peers, peer);
+            systhread_rwlock_wrunlock(x->peerslock);
+        }
+    }
+    if (!peer) {
+        post_bug_formatted("through_add: peer is NULL!");
+        return 0;
+    }
+    refcount_add(peer, 1);
+    outlet_add(peer->ob.o_outlet, receiver);
+    return 0;
+}
+
+void through_remove(t_through *x, t_scheduler *s, void *receiver) noexcept
+{
+    if (!x) return;
+    if (!s) {
+        outlet_rm(x->ob.o_outlet, receiver);
+        return;
+    }
+    t_through *peer = find_peer(x, s);
+    if (!peer) return;
+    outlet_rm(peer->ob.o_outlet, receiver);
+    if (refcount_add(peer, -1) > 0) return;
+    systhread_rwlock_wrlock(x->peerslock);
+    linklist_chuckobject(x->peers, peer);
+    systhread_rwlock_wrunlock(x->peerslock);
+    object_free(peer);
+}
+
+void through_send(t_through *x, t_scheduler *s, t_object *target, int32_t flags,
+                  t_symbol *selector, int32_t ac, t_atom *av, method done, void *argument) noexcept
+{
+    if (!x || !selector) return;
+    Delivery r{systhread_ismainthread() ? nullptr : s, flags, selector, ac, av, done, argument,
+               nullptr};
+    deliver(x, &r);
+    if (x->peers) {
+        systhread_rwlock_rdlock(x->peerslock);
+        t_atom_long n = linklist_getsize(x->peers);
+        for (t_atom_long i = 0; i < n; ++i) {
+            auto *peer = static_cast<t_through *>(linklist_getindex(x->peers, i));
+            if (peer) deliver(peer, &r);
+        }
+        systhread_rwlock_rdunlock(x->peerslock);
+    }
+    if (target) {
+        object_method(target, sym_handlesend, x->name, selector,
+                      reinterpret_cast<void *>(static_cast<t_ptr_int>(ac)), av);
+    }
+    if (r.queued) object_free(r.queued);  // the sender's reference
+    else if (done) as_function<void (*)(void *)>(done)(argument);
+}
+
+void through_sendbang(t_through *x, t_scheduler *s, t_object *target) noexcept
+{
+    through_send(x, s, target, 0, sym_bang, 0, nullptr, nullptr, nullptr);
+}
+
+void through_sendint(t_through *x, t_scheduler *s, t_object *target, t_atom_long n) noexcept
+{
+    t_atom a;
+    atom_setlong(&a, n);
+    through_send(x, s, target, 0, sym_int, 1, &a, nullptr, nullptr);
+}
+
+void through_sendfloat(t_through *x, t_scheduler *s, t_object *target, double f) noexcept
+{
+    t_atom a;
+    atom_setfloat(&a, f);
+    through_send(x, s, target, 0, sym_float, 1, &a, nullptr, nullptr);
+}
+
+void through_sendmessage(t_through *x, t_scheduler *s, t_object *target, int32_t flags,
+                         t_symbol *selector, int32_t ac, t_atom *av) noexcept
+{
+    through_send(x, s, target, flags, selector, ac, av, nullptr, nullptr);
+}
+
+void through_sendmessage_noflags(t_through *x, t_scheduler *s, t_object *target,
+                                 t_symbol *selector, int32_t ac, t_atom *av) noexcept
+{
+    through_send(x, s, target, 0, selector, ac, av, nullptr, nullptr);
+}
+
+void through_initclass(void) noexcept
+{
+    if (through_class) return;
+    sym_handlesend = gensym("handlesend");
+    sym_scheduler_key = gensym("#S");
+    sym_bang = gensym("bang");
+    sym_int = gensym("int");
+    sym_float = gensym("float");
+    sym_list = gensym("list");
+    t_class *c = class_new("through", as_method(through_construct),
+                           as_method(through_free), sizeof(t_through), nullptr,
+                           ZOL_ARG_SYM, 0);
+    class_addmethod(c, as_method(hub_bang), "bang", 0);
+    class_addmethod(c, as_method(hub_int), "int", ZOL_ARG_LONG, 0);
+    class_addmethod(c, as_method(hub_float), "float", ZOL_ARG_FLOAT, 0);
+    class_addmethod(c, as_method(hub_anything), "list", ZOL_ARG_GIMME, 0);
+    class_addmethod(c, as_method(hub_anything), "anything", ZOL_ARG_GIMME, 0);
+    class_addmethod(c, as_method(method_false), "dblclick", ZOL_ARG_CANT, 0);
+    class_register(gensym("nobox"), c);
+    through_class = c;
+
+    t_class *d = class_new("through_sendit_data", nullptr, as_method(sendit_free),
+                           sizeof(t_through_sendit_data), nullptr, 0);
+    class_register(gensym("nobox"), d);
+    sendit_class = d;
+}
+
+t_systhread_rwlock through_peerslock(t_through *x) noexcept
+{
+    return x ? x->peerslock : nullptr;
+}
+
+int32_t through_peercount(t_through *x) noexcept
+{
+    return x && x->peers ? static_cast<int32_t>(linklist_getsize(x->peers)) : 0;
+}
+
+int32_t through_refcount(t_through *x) noexcept
+{
+    return x ? std::atomic_ref<int32_t>(x->refcount).load(std::memory_order_acquire) : 0;
+}

@@ -1,0 +1,320 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The JSON writer: the document layout byte for byte (tabs, CR LF, " : ", nested dictionaries
+   and arrays), the text of every atom kind and its result, floats, escaping, the output
+   handle and its ownership, a dictionary that holds itself, and round trips: read, write and
+   read again give the same document, and writing it again gives the same bytes. */
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "kernel/data/counted_object.h"
+#include "kernel/data/dictionary_support.h"
+#include "support/console_capture.h"
+#include "zol_json.h"
+#include "zol_sysmem.h"
+
+namespace {
+
+t_symbol *sym(const char *name)
+{
+    return gensym(name);
+}
+
+class Writer {
+public:
+    Writer() : x(jsonwriter_new()) {}
+    ~Writer() { object_free(x); }
+    Writer(const Writer &) = delete;
+    Writer &operator=(const Writer &) = delete;
+
+    void dictionary(t_dictionary *d)
+    {
+        EXPECT_EQ(nullptr, object_method(x, gensym("writedictionary"), d));
+    }
+    t_ptr_int atom(const t_atom &a)
+    {
+        return reinterpret_cast<t_ptr_int>(object_method(x, gensym("writeatom"), &a));
+    }
+    std::string text()
+    {
+        t_handle h = nullptr;
+        object_method(x, gensym("getoutput"), &h);
+        EXPECT_NE(nullptr, h);
+        return h ? std::string(*h) : "";
+    }
+
+    t_jsonwriter *x;
+};
+
+std::string written(t_dictionary *d)
+{
+    Writer w;
+    w.dictionary(d);
+    return w.text();
+}
+
+/* Reads a document, or fails the test. */
+DictionaryPtr read(const std::string &text)
+{
+    void *reader = jsonreader_new();
+    t_atom result{};
+    auto err = object_method(reader, gensym("parse"), text.c_str(), &result);
+    if (err) {
+        char message[256];
+        object_method(reader, gensym("errorstring"), nullptr, message);
+        ADD_FAILURE() << message;
+    }
+    object_free(reader);
+    return DictionaryPtr(err ? nullptr : reinterpret_cast<t_dictionary *>(result.a_w.w_obj));
+}
+
+TEST(JsonWriter, DocumentLayout)
+{
+    DictionaryPtr d(dictionary_new());
+    dictionary_appendlong(d.get(), sym("a"), 1);
+    t_dictionary *b = dictionary_new();
+    dictionary_appendlong(b, sym("c"), 2);
+    dictionary_appenddictionary(d.get(), sym("b"), reinterpret_cast<t_object *>(b));
+    EXPECT_EQ("{\r\n"
+              "\t\"a\" : 1,\r\n"
+              "\t\"b\" : \t{\r\n"
+              "\t\t\"c\" : 2\r\n"
+              "\t}\r\n"
+              "\r\n"
+              "}\r\n",
+              written(d.get()));
+}
+
+TEST(JsonWriter, ArraysStayOnOneLineAndTheirDictionariesGoDeeper)
+{
+    DictionaryPtr d(dictionary_new());
+    t_atom list[3];
+    atom_setlong(&list[0], 1);
+    atom_setfloat(&list[1], 2.5);
+    atom_setobj(&list[2], string_new("x"));
+    dictionary_appendatoms(d.get(), sym("list"), 3, list);
+    dictionary_appendatoms(d.get(), sym("empty"), 0, nullptr);
+    t_dictionary *inner = dictionary_new();
+    dictionary_appendsym(inner, sym("k"), sym("v"));
+    t_atom boxes[2];
+    atom_setobj(&boxes[0], inner);
+    atom_setobj(&boxes[1], dictionary_new());
+    dictionary_appendatoms(d.get(), sym("boxes"), 2, boxes);
+    dictionary_appenddictionary(d.get(), sym("none"),
+                                reinterpret_cast<t_object *>(dictionary_new()));
+    EXPECT_EQ("{\r\n"
+              "\t\"list\" : [ 1, 2.5, \"x\" ],\r\n"
+              "\t\"empty\" : [  ],\r\n"
+              "\t\"boxes\" : [ \t\t{\r\n"
+              "\t\t\t\"k\" : \"v\"\r\n"
+              "\t\t}\r\n"
+              ", \t\t{\r\n"
+              "\r\n"
+              "\t\t}\r\n"
+              " ],\r\n"
+              "\t\"none\" : \t{\r\n"
+              "\r\n"
+              "\t}\r\n"
+              "\r\n"
+              "}\r\n",
+              written(d.get()));
+}
+
+TEST(JsonWriter, AtomTexts)
+{
+    int frees = 0;
+    counted::Counted *other = counted::make(&frees);
+    struct Case {
+        const char *what;
+        t_atom atom;
+        const char *text;
+        t_ptr_int result;
+    };
+    auto make = [](int16_t type, t_atom_long n, t_symbol *s = nullptr) {
+        t_atom a{};
+        a.a_type = type;
+        if (s) {
+            a.a_w.w_sym = s;
+        } else {
+            a.a_w.w_long = n;
+        }
+        return a;
+    };
+    t_atom object;
+    atom_setobj(&object, other);
+    t_atom null_symbol;
+    atom_setsym(&null_symbol, nullptr);
+    const Case cases[] = {
+        {"nothing", make(atomtype_nothing, 0), "null", 0},
+        {"integer", make(atomtype_long, -5), "-5", 0},
+        {"symbol", make(atomtype_sym, 0, sym("metro 100")), "\"metro 100\"", 0},
+        {"dollar symbol", make(atomtype_sym, 0, sym("$")), "\"\\u0024\"", 0},
+        {"comma symbol", make(atomtype_sym, 0, sym(",")), "\"\\u002c\"", 0},
+        {"semicolon symbol", make(atomtype_sym, 0, sym(";")), "\"\\u003b\"", 0},
+        {"null symbol", null_symbol, "\"\"", 0},
+        {"semicolon", make(atomtype_semi, 0), "\";\"", -1},
+        {"comma", make(atomtype_comma, 0), "\",\"", -1},
+        {"dollar", make(atomtype_dollar, 3), "\"$3\"", -1},
+        {"dollar symbol atom", make(atomtype_dollsym, 0, sym("1-x\"")), "\"$1-x\\\"\"", -1},
+        {"other object", object, "\"container_test_counted\"", -1},
+        {"unknown tag", make(77, 0), "null", -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ConsoleCapture console;
+        Writer w;
+        EXPECT_EQ(c.result, w.atom(c.atom));
+        EXPECT_EQ(c.text, w.text());
+        if (c.atom.a_type == 77) {
+            EXPECT_EQ(1u, console.count("jsonwriter_writeatom: unsupported atom type: 77"));
+        }
+    }
+    object_free(other);
+}
+
+TEST(JsonWriter, Floats)
+{
+    struct Case {
+        double value;
+        const char *text;
+    };
+    const Case cases[] = {
+        {0.1, "0.1"},
+        {2.0, "2.0"},
+        {-0.5, "-0.5"},
+        {0.0, "0.0"},
+        {1.0 / 3.0, "0.333333333333333"},
+        {0.1 + 0.2, "0.3"},
+        {1e20, "100000000000000000000.0"},
+        {123456.789, "123456.789000000004307"},  // 15 decimals, not 15 digits
+        {1e-20, "0.0"},  // below the 15 decimals of the document form
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        Writer w;
+        t_atom a;
+        atom_setfloat(&a, c.value);
+        EXPECT_EQ(0, w.atom(a));
+        EXPECT_EQ(c.text, w.text());
+    }
+}
+
+TEST(JsonWriter, NonFiniteFloatsBecomeZero)
+{
+    for (double value : {std::numeric_limits<double>::infinity(),
+                         -std::numeric_limits<double>::infinity(),
+                         std::numeric_limits<double>::quiet_NaN()}) {
+        SCOPED_TRACE(value);
+        ConsoleCapture console;
+        Writer w;
+        t_atom a;
+        atom_setfloat(&a, value);
+        EXPECT_EQ(0, w.atom(a));
+        EXPECT_EQ("0.", w.text());
+        EXPECT_EQ(1u, console.count("detected out-of-range float value (inf or nan) when "
+                                    "writing JSON file, replacing with 0"));
+    }
+}
+
+TEST(JsonWriter, StringEscapes)
+{
+    struct Case {
+        const char *text;
+        const char *json;
+    };
+    const Case cases[] = {
+        {"plain", "\"plain\""},
+        {"q\"b\\", "\"q\\\"b\\\\\""},
+        {"\b\t\n\r", "\"\\b\\t\\n\\r\""},
+        {"a/b", "\"a/b\""},
+        {"caf\xC3\xA9", "\"caf\xC3\xA9\""},
+        {"\f\x01\x1f", "\"\\u000c\\u0001\\u001f\""},  // would be dropped by the reader if raw
+        {"", "\"\""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        Writer w;
+        t_atom a;
+        atom_setobj(&a, string_new(c.text));
+        EXPECT_EQ(0, w.atom(a));
+        EXPECT_EQ(c.json, w.text());
+        object_free(a.a_w.w_obj);
+    }
+}
+
+TEST(JsonWriter, OutputHandleBelongsToTheWriterUntilDetached)
+{
+    DictionaryPtr d(dictionary_new());
+    dictionary_appendlong(d.get(), sym("n"), 1);
+    void *writer = jsonwriter_new();
+    t_handle h = nullptr;
+    object_method(writer, gensym("getoutput"), &h);
+    EXPECT_STREQ("", *h);
+    EXPECT_EQ(1u, sysmem_handlesize(h));
+    object_method(writer, gensym("writedictionary"), d.get());
+    object_method(writer, gensym("getoutput"), &h);
+    const std::string text = *h;
+    EXPECT_EQ(text.size() + 1, sysmem_handlesize(h));
+    object_method(writer, gensym("detachoutput"), reinterpret_cast<void *>(1));
+    object_free(writer);
+    EXPECT_EQ(text, std::string(*h));  // still readable: the caller owns it now
+    sysmem_freehandle(h);
+}
+
+TEST(JsonWriter, WritesAreAppended)
+{
+    Writer w;
+    t_atom a;
+    atom_setlong(&a, 1);
+    w.atom(a);
+    w.atom(a);
+    t_atomarray *array = atomarray_new(1, &a);
+    object_method(w.x, gensym("writeatomarray"), array);
+    object_free(array);
+    EXPECT_EQ("11[ 1 ]", w.text());
+}
+
+TEST(JsonWriter, ADictionaryHoldingItselfEnds)
+{
+    DictionaryPtr d(dictionary_new());
+    dictionary_appendobject_flags(d.get(), sym("self"), reinterpret_cast<t_object *>(d.get()),
+                                  ZOL_DICTIONARY_FLAG_REF);
+    const std::string text = written(d.get());
+    EXPECT_NE(std::string::npos, text.find("\"self\" : null"));
+}
+
+TEST(JsonWriter, RoundTripKeepsTheDocument)
+{
+    const std::string source =
+        "{\"patcher\":{\"fileversion\":1,\"rect\":[34.0,79.0,640.5,480.0],"
+        "\"boxes\":[{\"box\":{\"id\":\"obj-1\",\"maxclass\":\"newobj\",\"numinlets\":2,"
+        "\"outlettype\":[\"bang\",\"\"],\"text\":\"metro 100\",\"presentation\":true,"
+        "\"none\":null,\"neg\":-0.25,\"big\":12345678901234,\"caf\\u00e9\":\"\\u00e9\\n\\\"q\\\"\","
+        "\"seps\":[\";\",\",\",\"$1\",\"$2-a\"],\"dollar\":\"\\u0024\",\"ctl\":\"a\\fb\"}}],"
+        "\"lines\":[],\"empty\":{}}}";
+    DictionaryPtr first = read(source);
+    ASSERT_NE(nullptr, first);
+    const std::string once = written(first.get());
+    DictionaryPtr second = read(once);
+    ASSERT_NE(nullptr, second);
+    EXPECT_EQ(describe_dictionary(first.get()), describe_dictionary(second.get()));
+    EXPECT_EQ(once, written(second.get()));
+    EXPECT_NE(std::string::npos, once.find("\t\t\"rect\" : [ 34.0, 79.0, 640.5, 480.0 ],\r\n"));
+}
+
+TEST(JsonWriter, MadeByNameInNobox)
+{
+    void *x = object_new(gensym("nobox"), gensym("jsonwriter"));
+    ASSERT_NE(nullptr, x);
+    t_atom a;
+    atom_setlong(&a, 3);
+    object_method(x, gensym("writeatom"), &a);
+    t_handle h = nullptr;
+    object_method(x, gensym("getoutput"), &h);
+    EXPECT_STREQ("3", *h);
+    object_free(x);
+}
+
+}  // namespace

@@ -1,0 +1,241 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Attribute arguments ("@name values") and dictionaries applied to an object: grouping of
+   values, refusals with their console texts, copying arguments into a dictionary, applying a
+   dictionary (box attributes, "style", strings and atom arrays) and the marks it leaves. */
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "attr_support.h"
+#include "support/console_capture.h"
+#include "zol_atomarray.h"
+#include "zol_dictionary.h"
+#include "zol_string.h"
+
+namespace {
+
+using namespace attrtest;
+
+t_symbol *sym(const char *text)
+{
+    return gensym(text);
+}
+
+std::vector<std::string> sets;
+
+t_zol_err recording_setter(void *, t_object *attribute, int32_t ac, t_atom *av) noexcept
+{
+    auto *name = static_cast<t_symbol *>(object_method(attribute, sym("getname")));
+    sets.push_back(std::string(name->s_name) + " [" +
+                   describe(std::vector<t_atom>(av, av + ac)) + "]");
+    return ZOL_ERR_NONE;
+}
+
+struct Args {
+    t_object ob;
+    struct hashtab *obex;
+    int32_t level;
+    t_symbol *label;
+    t_atom list[4];
+    t_object *whole;
+};
+
+/* "attrtest_args": "size" and "color" record their sets; "hidden" may not be set by users;
+   "level", "label", "list", "whole" (an object attribute that takes atom arrays whole), a
+   "style" and a box attribute "boxy". */
+t_class *args_class()
+{
+    static t_class *made = [] {
+        t_class *c = class_new("attrtest_args", nullptr, nullptr, sizeof(Args), nullptr, 0);
+        class_obexoffset_set(c, offsetof(Args, obex));
+        auto record = reinterpret_cast<method>(recording_setter);
+        class_addattr(c, attribute_new("size", sym("long"), 0, nullptr, record));
+        class_addattr(c, attribute_new("color", sym("float64"), 0, nullptr, record));
+        class_addattr(c, attribute_new("hidden", sym("long"), ZOL_ATTR_USER_NOT_WRITABLE,
+                                       nullptr, record));
+        class_addattr(c, attribute_new("style", sym("symbol"), 0, nullptr, record));
+        class_addattr(c, attribute_new("boxy", sym("long"), ZOL_ATTR_BOX, nullptr, record));
+        add_offset(c, "level", "long", offsetof(Args, level));
+        add_offset(c, "label", "symbol", offsetof(Args, label));
+        add_array(c, "list", "atom", 4, offsetof(Args, list), 0);
+        add_offset(c, "whole", "object", offsetof(Args, whole));
+        t_atom one = along(1);
+        class_attr_addattr(c, sym("whole"),
+                           attribute_new_atoms("atomarray", sym("long"), 0, 1, &one));
+        class_register(gensym("nobox"), c);
+        return c;
+    }();
+    return made;
+}
+
+Owned<Args> make_args()
+{
+    return Owned<Args>(static_cast<Args *>(object_alloc(args_class())));
+}
+
+TEST(AttrArgs, OffsetOfTheFirstAttributeArgument)
+{
+    struct Case {
+        std::vector<t_atom> atoms;
+        int32_t want;
+    };
+    const Case cases[] = {
+        {{along(1), along(2), asym("@size"), along(3), along(4), asym("@color")}, 2},
+        {{asym("@size")}, 0},
+        {{along(1), asym("@"), along(2)}, 3},  // "@" alone names nothing
+        {{asym("plain"), afloat(1)}, 2},
+        {{}, 0},
+    };
+    for (const Case &c : cases) {
+        std::vector<t_atom> atoms = c.atoms;
+        SCOPED_TRACE(describe(atoms));
+        EXPECT_EQ(c.want, attr_args_offset(static_cast<int16_t>(atoms.size()), atoms.data()));
+    }
+    EXPECT_EQ(5, attr_args_offset(5, nullptr));
+}
+
+TEST(AttrArgs, ProcessSendsEachNameWithItsValues)
+{
+    Owned<Args> x = make_args();
+    std::vector<t_atom> atoms = {along(1),  along(2),        asym("@size"), along(3),
+                                 along(4),  asym("@color"),  asym("@level"), along(6),
+                                 asym("@"), asym("stays")};
+    sets.clear();
+    attr_args_process(x.get(), static_cast<int16_t>(atoms.size()), atoms.data());
+    EXPECT_EQ((std::vector<std::string>{"size [i:3 i:4]", "color []"}), sets);
+    EXPECT_EQ(6, x->level);  // the offset setter takes the first of "6 @ stays"
+}
+
+// A constructor as classes write them: ordinary arguments first, then the attribute ones.
+void *made_new(t_symbol *, t_atom_long ac, t_atom *av) noexcept
+{
+    auto *x = static_cast<Args *>(object_alloc(class_findbyname(gensym("nobox"),
+                                                                gensym("attrtest_args_made"))));
+    if (!x) return nullptr;
+    int32_t ordinary = attr_args_offset(static_cast<int16_t>(ac), av);
+    if (ordinary > 0) x->level = static_cast<int32_t>(atom_getlong(av) * 100);
+    attr_args_process(x, static_cast<int16_t>(ac), av);
+    return x;
+}
+
+TEST(AttrArgs, CreationAppliesAttributeArguments)
+{
+    static t_class *c = [] {
+        t_class *made = class_new("attrtest_args_made", reinterpret_cast<method>(made_new),
+                                  nullptr, sizeof(Args), nullptr, ZOL_ARG_GIMME, 0);
+        class_obexoffset_set(made, offsetof(Args, obex));
+        add_offset(made, "label", "symbol", offsetof(Args, label));
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    ASSERT_NE(nullptr, c);
+    std::vector<t_atom> atoms = {along(3), asym("@label"), asym("named")};
+    Owned<Args> x(static_cast<Args *>(object_new_typed(sym("nobox"), sym("attrtest_args_made"),
+                                                       static_cast<int32_t>(atoms.size()),
+                                                       atoms.data())));
+    ASSERT_NE(nullptr, x);
+    EXPECT_EQ(300, x->level);
+    EXPECT_EQ(sym("named"), x->label);
+}
+
+TEST(AttrArgs, RefusedArgumentsAreReported)
+{
+    Owned<Args> x = make_args();
+    std::vector<t_atom> atoms = {asym("@bogus"), along(1), asym("@hidden"), along(2),
+                                 asym("@size"), along(5)};
+    ConsoleCapture capture;
+    sets.clear();
+    attr_args_process(x.get(), static_cast<int16_t>(atoms.size()), atoms.data());
+    EXPECT_EQ(1u, capture.count("attrtest_args: \"bogus\" is not a valid attribute argument"));
+    EXPECT_EQ(1u, capture.count("attrtest_args: \"hidden\" is not a valid attribute argument"));
+    EXPECT_EQ(std::vector<std::string>{"size [i:5]"}, sets);
+}
+
+TEST(AttrArgs, ArgumentsIntoADictionary)
+{
+    Owned<t_dictionary> d(dictionary_new());
+    std::vector<t_atom> atoms = {along(9),      asym("@one"), afloat(1.5), asym("@two"),
+                                 along(1),      along(2),     asym("@none")};
+    attr_args_dictionary(d.get(), static_cast<int16_t>(atoms.size()), atoms.data());
+    t_atom value;
+    ASSERT_EQ(ZOL_ERR_NONE, dictionary_getatom(d.get(), sym("one"), &value));
+    EXPECT_EQ("f:1.5", describe({value}));
+    EXPECT_EQ(1, dictionary_entryisatomarray(d.get(), sym("two")));
+    int32_t ac = 0;
+    t_atom *av = nullptr;
+    dictionary_getatoms(d.get(), sym("two"), &ac, &av);
+    EXPECT_EQ("i:1 i:2", describe(std::vector<t_atom>(av, av + ac)));
+    EXPECT_EQ(0, dictionary_hasentry(d.get(), sym("none")));
+    EXPECT_EQ(2, dictionary_getentrycount(d.get()));
+}
+
+bool marked(t_object *x, const char *name)
+{
+    t_object *attribute = object_attr_get(x, sym(name));
+    auto flags = reinterpret_cast<t_atom_long>(object_method(attribute, sym("getflags")));
+    return (flags & ZOL_ATTR_SETMARK) != 0;
+}
+
+TEST(AttrArgs, DictionarySetsWhatItNames)
+{
+    Owned<Args> x = make_args();
+    Watcher watcher(&x->ob);
+    Owned<t_dictionary> d(dictionary_new());
+    dictionary_appendlong(d.get(), sym("level"), 12);
+    dictionary_appendstring(d.get(), sym("label"), "abc");
+    dictionary_appendsym(d.get(), sym("style"), sym("fancy"));
+    dictionary_appendlong(d.get(), sym("boxy"), 3);
+    dictionary_appendlong(d.get(), sym("unknown"), 3);
+    t_atom parts[] = {asym("p"), along(2)};
+    dictionary_appendatoms(d.get(), sym("list"), 2, parts);
+    dictionary_appendatoms(d.get(), sym("whole"), 2, parts);
+    sets.clear();
+    attr_dictionary_process(x.get(), d.get());
+    EXPECT_EQ(12, x->level);
+    EXPECT_EQ(sym("abc"), x->label);
+    EXPECT_TRUE(sets.empty());  // neither "style" nor the box attribute
+    EXPECT_EQ("s:p i:2", describe({x->list[0], x->list[1]}));
+    ASSERT_NE(nullptr, x->whole);
+    EXPECT_EQ(sym("atomarray"), object_classname(x->whole));
+    EXPECT_EQ(4u, watcher.count("attr_modified"));
+    for (const char *name : {"level", "label", "list", "whole", "size"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(marked(&x->ob, name));
+    }
+    object_attr_setlong(x.get(), sym("level"), 1);
+    EXPECT_TRUE(marked(&x->ob, "level"));
+}
+
+TEST(AttrArgs, StringsInArraysArriveAsSymbols)
+{
+    Owned<Args> x = make_args();
+    Owned<t_dictionary> d(dictionary_new());
+    t_atom parts[2];
+    atom_setobj(parts, string_new("word"));
+    atom_setlong(parts + 1, 5);
+    dictionary_appendatoms(d.get(), sym("list"), 2, parts);
+    attr_dictionary_process(x.get(), d.get());
+    EXPECT_EQ("s:word i:5", describe({x->list[0], x->list[1]}));
+}
+
+TEST(AttrArgs, CheckReportsWhatNamesNothing)
+{
+    Owned<Args> x = make_args();
+    Owned<t_dictionary> d(dictionary_new());
+    dictionary_appendlong(d.get(), sym("level"), 1);
+    dictionary_appendlong(d.get(), sym("bogus"), 1);
+    dictionary_appendlong(d.get(), sym("boxy"), 1);
+    dictionary_appendlong(d.get(), sym("#P"), 1);
+    ConsoleCapture capture;
+    attr_dictionary_check(x.get(), d.get());
+    std::vector<std::string> errors;
+    for (const CapturedLine &line : capture.lines()) {
+        EXPECT_EQ(&x->ob, line.source);
+        errors.push_back(line.text);
+    }
+    EXPECT_EQ((std::vector<std::string>{"invalid attribute bogus", "invalid attribute boxy"}),
+              errors);
+}
+
+}  // namespace
