@@ -202,11 +202,16 @@ t_zol_err sysmem_resizehandle(t_handle h, t_ptr_size newsize) noexcept
             }
             capacity *= 2;
         } while (capacity < newsize);
+        // A failed growth leaves the handle as it was: its bytes stay readable and owned.
+        char *grown = sysmem_newptr(capacity);
+        if (!grown) return ZOL_ERR_OUT_OF_MEMORY;
+        if (record->data) std::memcpy(grown, record->data, record->length);
+        sysmem_freeptr(record->data);
+        record->data = grown;
         record->capacity = capacity;
-        record->data = sysmem_resizeptr(record->data, capacity);
     }
     record->length = newsize;
-    return record->data ? ZOL_ERR_NONE : ZOL_ERR_GENERIC;
+    return ZOL_ERR_NONE;
 }
 
 int32_t sysmem_lockhandle(t_handle h, int32_t lock) noexcept

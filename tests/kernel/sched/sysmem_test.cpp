@@ -214,6 +214,19 @@ TEST(SysmemHandle, LockFlagIsRecordedOnly)
     sysmem_freehandle(h);
 }
 
+TEST(SysmemHandle, FailedGrowthKeepsTheOldBytes)
+{
+    ConsoleCapture capture;
+    t_handle h = sysmem_newhandle(4);
+    std::memcpy(*h, "abc", 4);
+    EXPECT_EQ(ZOL_ERR_OUT_OF_MEMORY, sysmem_resizehandle(h, SIZE_MAX - 8));
+    EXPECT_EQ(4u, sysmem_handlesize(h));
+    EXPECT_STREQ("abc", *h);
+    EXPECT_EQ(ZOL_ERR_NONE, sysmem_resizehandle(h, 600));
+    EXPECT_STREQ("abc", *h);
+    sysmem_freehandle(h);
+}
+
 TEST(SysmemHandle, FreeChecksTheRecord)
 {
     ConsoleCapture capture;
