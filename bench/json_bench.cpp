@@ -3,7 +3,8 @@
    (a patcher dictionary with 2,000 boxes, each a dictionary of ten entries with rectangles,
    texts and lists, and the patch cords), reported as bytes per second of JSON text. The
    document is written by the writer itself, so it has the layout of saved documents: tab
-   indents, CR LF line ends. */
+   indents, CR LF line ends. A megabyte of numbers in one array shows the reader's own pace,
+   apart from the cost of making and freeing the kernel objects a document is built of. */
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -129,6 +130,25 @@ void BM_JsonParseAndFreePatcher(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
 }
 BENCHMARK(BM_JsonParseAndFreePatcher)->Unit(benchmark::kMillisecond);
+
+// The reader's own pace, with almost nothing to build: 1 MB of numbers in one array.
+void BM_JsonParseNumbers(benchmark::State &state)
+{
+    std::string text = "[";
+    for (int i = 0; text.size() < 1000000; ++i) {
+        text += std::to_string(i * 37) + (i % 3 ? ", " : ".25, ") + (i % 16 ? "" : "\r\n\t");
+    }
+    text += "0]";
+    void *reader = jsonreader_new();
+    for (auto _ : state) {
+        t_atom result;
+        object_method(reader, gensym("parse"), text.c_str(), &result);
+        object_free(result.a_w.w_obj);
+    }
+    object_free(reader);
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_JsonParseNumbers)->Unit(benchmark::kMillisecond);
 
 void BM_JsonWritePatcher(benchmark::State &state)
 {

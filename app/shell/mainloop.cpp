@@ -50,6 +50,7 @@ void *mainloop_new() noexcept
 {
     auto *x = static_cast<MainLoop *>(object_alloc(mainloop_class));
     if (!x) return nullptr;
+    juce::MessageManager::getInstance();  // the handler listens on the toolkit's messages
     x->handler = new (std::nothrow) MainThreadEventHandler();
     symbols.zolapplication->s_thing = &x->ob;
     if (t_object *receiver = zol_receiver())

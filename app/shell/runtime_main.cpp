@@ -1,23 +1,314 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The runtime's command line. "--headless" runs without windows with the console on standard
-   output; arguments that begin with "-" are skipped, the rest name documents to open. */
+/* The process entry and the toolkit application object. The toolkit drives start-up: stage 1
+   runs inside its single-instance question, stage 2 and the main-loop object in initialise,
+   the quit sequence in shutdown after the message loop has stopped. Headless runs take the
+   same road with no windows: the toolkit's message loop needs no display, the desktop is never
+   touched, and the single-instance lock is not taken, so scripted runs never stand in each
+   other's way; with nothing left to do (no pending queue work, no clock) the run quits through
+   the quitting check as a user would. Windowed runs keep one running process per executable
+   path: the toolkit's lock is keyed on it. Main thread. */
+#include "app/shell/application.h"
+
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
 
-#include "app/shell/post_internal.h"
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "app/shell/commandline_internal.h"
+#include "app/shell/mainloop_internal.h"
+#include "app/shell/mainpump.h"
+#include "app/shell/receiver_internal.h"
 #include "app/shell/startup.h"
+#include "app/shell/unicode_internal.h"
+#include "kernel/sched/queue_internal.h"
+#include "kernel/sched/scheduler_internal.h"
+#include "platform/module_os.h"
+#include "zol_path.h"
+#include "zol_post.h"
+#include "zol_sched.h"
+#include "zol_sysmem.h"
 
-int zol_runtime_main(int argc, char **argv) noexcept
+namespace {
+
+constexpr int idle_check_ms = 10;
+
+bool headless = false;
+std::vector<std::string> arguments;  // the process's arguments after the program name
+std::string remote_commandline;      // kept for the remote-object server ("/szs")
+
+std::string app_filename;
+std::string app_folder;
+std::string dll_folder;
+std::string commandline;
+std::once_flag app_filename_once;
+std::once_flag commandline_once;
+bool names_done = false;
+
+std::string join_arguments()
 {
-    bool headless = false;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--headless") == 0) headless = true;
+    std::string joined;
+    for (const std::string &argument : arguments) {
+        if (!joined.empty()) joined += ' ';
+        if (argument.find(' ') != std::string::npos) joined += '"' + argument + '"';
+        else joined += argument;
     }
-    (void)headless;  // no windows exist yet: every run is headless for now
+    return joined;
+}
 
-    zol_startup_early();
-    zol_startup_main();
-    post("Zol is starting: %s", zol_versiontext());
-    zol_shutdown();
-    post("Zol is quitting");
+// Headless: once start-up's own work has run and no clock is waiting, nothing can happen any
+// more, so the run quits the way a user's quit would.
+class HeadlessIdleQuit : private juce::Timer {
+public:
+    void start() { startTimer(idle_check_ms); }
+
+private:
+    void timerCallback() override
+    {
+        MainThreadEventHandler *handler = MainThreadEventHandler::current();
+        if (handler && !handler->isIdle()) return;
+        if (scheduler_nexttime(scheduler_global()) >= 0.0) return;
+        stopTimer();
+        zol_tryquit();
+    }
+};
+
+class ZolApplication : public juce::JUCEApplication, public juce::FocusChangeListener {
+public:
+    ZolApplication() = default;
+
+    const juce::String getApplicationName() override
+    {
+        return juce::String::fromUTF8(main_get_appfilename()).toLowerCase();
+    }
+
+    const juce::String getApplicationVersion() override { return "6.0"; }
+
+    bool moreThanOneInstanceAllowed() override
+    {
+        application_setdlldirectory();
+        zol_startup_early();
+        if (headless) return true;
+        juce::Desktop::getInstance();
+        return false;
+    }
+
+    void initialise(const juce::String &) override
+    {
+        if (!headless) {
+            juce::Desktop::getInstance().addFocusChangeListener(this);
+            listening = true;
+        }
+        remote_commandline = join_arguments();
+        initialised = true;
+        zol_startup_main();
+        zolapplication_create();
+        if (!arguments.empty()) commandline_openfiles(arguments);
+        defer_low(nullptr, reinterpret_cast<method>(showconsoleifnomenu), nullptr, 0, nullptr);
+    }
+
+    void shutdown() override
+    {
+        if (listening) juce::Desktop::getInstance().removeFocusChangeListener(this);
+        listening = false;
+        idleQuit.reset();
+        zolapplication_free();
+        if (initialised) zol_shutdown();
+    }
+
+    void anotherInstanceStarted(const juce::String &line) override
+    {
+        std::vector<std::string> tokens = commandline_tokenize(line.toStdString());
+        if (!tokens.empty()) commandline_openfiles(tokens);
+    }
+
+    void systemRequestedQuit() override
+    {
+        t_object *receiver = gensym("zol")->s_thing;
+        if (receiver) object_method(receiver, gensym("quit"));
+        else quit();
+    }
+
+    // The runtime's windows learn whether the process is in front ("processactive"); until
+    // windows exist only the flag is kept.
+    void globalFocusChanged(juce::Component *) override
+    {
+        bool foreground = juce::Process::isForegroundProcess();
+        if (!foreground && !inBackground) inBackground = true;
+        else if (foreground && inBackground) inBackground = false;
+    }
+
+    static void showconsoleifnomenu(void *, t_symbol *, int16_t, t_atom *) noexcept
+    {
+        // No window of the runtime exists yet, so none has a menu bar; the console window that
+        // would carry one comes with the console. Headless there is nothing to show: the run
+        // ends once nothing is left to do.
+        auto *self = dynamic_cast<ZolApplication *>(juce::JUCEApplicationBase::getInstance());
+        if (!self || !headless) return;
+        self->idleQuit = std::make_unique<HeadlessIdleQuit>();
+        self->idleQuit->start();
+    }
+
+private:
+    bool inBackground = false;
+    bool initialised = false;
+    bool listening = false;
+    std::unique_ptr<HeadlessIdleQuit> idleQuit;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ZolApplication)
+};
+
+juce::JUCEApplicationBase *create_application()
+{
+    return new ZolApplication();
+}
+
+}  // namespace
+
+int runtime_entry(int argc, char **argv) noexcept
+{
+    application_setarguments(argc, argv);
+    try {
+        juce::JUCEApplicationBase::createInstance = &create_application;
+        return juce::JUCEApplicationBase::main(argc, const_cast<const char **>(argv));
+    } catch (...) {
+        return EXIT_FAILURE;
+    }
+}
+
+void application_setarguments(int argc, char **argv) noexcept
+{
+    try {
+        arguments.clear();
+        headless = false;
+        for (int i = 1; i < argc; ++i) {
+            if (!argv[i]) continue;
+            if (std::strcmp(argv[i], "--headless") == 0) headless = true;
+            arguments.emplace_back(argv[i]);
+        }
+    } catch (...) {
+        arguments.clear();  // out of memory: no documents are opened
+    }
+}
+
+int32_t application_isheadless(void) noexcept
+{
+    return headless ? 1 : 0;
+}
+
+const char *main_get_appfilename(void) noexcept
+{
+    std::call_once(app_filename_once, [] {
+        char path[ZOL_PATH_MAX];
+        if (os_module_executablepath(path, sizeof path) != 0) path[0] = '\0';
+        try {
+            app_filename = path;
+            size_t slash = app_filename.rfind('/');
+            app_folder = slash == std::string::npos ? std::string() : app_filename.substr(0, slash);
+        } catch (...) {
+            app_filename.clear();
+        }
+    });
+    return app_filename.c_str();
+}
+
+const char *application_getfolder(void) noexcept
+{
+    main_get_appfilename();
+    return app_folder.c_str();
+}
+
+void application_setdlldirectory(void) noexcept
+{
+    if (!dll_folder.empty()) return;
+    try {
+        dll_folder = std::string(application_getfolder()) + "/resources/support";
+    } catch (...) {
+        dll_folder.clear();
+    }
+}
+
+const char *application_getdlldirectory(void) noexcept
+{
+    application_setdlldirectory();
+    return dll_folder.c_str();
+}
+
+void application_names_init(void) noexcept
+{
+    if (names_done) return;
+    names_done = true;
+    main_get_appfilename();
+}
+
+const char *application_name(void) noexcept
+{
+    return "Zol";
+}
+
+// The language of the user's locale, from the variables the C library reads; the C locale is
+// English. No table of native language names exists here, so the name stays empty.
+void application_reportlanguage(void) noexcept
+{
+    const char *setting = nullptr;
+    for (const char *variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        setting = std::getenv(variable);
+        if (setting && *setting) break;
+    }
+    char code[512] = "en";
+    if (setting && *setting && std::strcmp(setting, "C") != 0 &&
+        std::strncmp(setting, "C.", 2) != 0 && std::strcmp(setting, "POSIX") != 0) {
+        size_t length = std::strcspn(setting, "_.@");
+        if (length >= sizeof code) length = sizeof code - 1;
+        std::memcpy(code, setting, length);
+        code[length] = '\0';
+    }
+    cpost("code: %s, name %s\n", code, "");
+}
+
+const char *main_get_commandline(void) noexcept
+{
+    std::call_once(commandline_once, [] {
+        try {
+            commandline = join_arguments();
+            char *normal = nullptr;
+            int32_t length = 0;
+            if (utf8_normalize_nfc(commandline.c_str(), static_cast<int32_t>(commandline.size()),
+                                   &normal, &length) && normal) {
+                commandline = normal;
+                sysmem_freeptr(normal);
+            }
+        } catch (...) {
+            commandline.clear();
+        }
+    });
+    return commandline.c_str();
+}
+
+void *main_get_frame(void) noexcept
+{
+    return nullptr;  // no top-level window of the runtime exists yet
+}
+
+void *main_get_client(void) noexcept
+{
+    return main_get_frame();
+}
+
+void *main_get_instance(void) noexcept
+{
+    return os_module_main();
+}
+
+int32_t qdr_idle(void) noexcept
+{
+    sched_dequeue();
     return 0;
+}
+
+void qdr_init(void) noexcept
+{
 }

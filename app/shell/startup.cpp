@@ -337,6 +337,11 @@ void run_steps(const t_startup_step (&steps)[N])
 
 }  // namespace
 
+// The built-in object classes register here as they arrive; none exists yet.
+void builtin_classes_register(void) noexcept
+{
+}
+
 int32_t zol_startup_early(void) noexcept
 {
     if (stage_done[STARTUP_STAGE_EARLY]) return 0;

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* zolrt: the thin program that starts the runtime in libZolAPI.so. */
-#include "app/shell/startup.h"
+#include "app/shell/application.h"
 
 int main(int argc, char **argv)
 {
-    return zol_runtime_main(argc, argv);
+    return runtime_entry(argc, argv);
 }

@@ -8,7 +8,7 @@
 #include <array>
 #include <cstring>
 
-#include <juce_core/juce_core.h>
+#include <juce_cryptography/juce_cryptography.h>
 
 #include "zol_string.h"
 
@@ -102,10 +102,17 @@ t_zol_err atomarray_decodebinarydata(t_atomarray *x, char **bytes, t_ptr_size *c
     if (ac < 3 || !av) return -1;
     t_atom_long n = atom_getlong(&av[0]);
     if (n <= 0) return -1;
-    if (atom_gettype(&av[2]) != atomtype_obj || !atom_getobj(&av[2])) return -1;
-    auto *text = static_cast<const char *>(object_method(atom_getobj(&av[2]), gensym("getptr")));
+    const char *text = nullptr;
+    if (atom_gettype(&av[2]) == atomtype_obj && atom_getobj(&av[2])) {
+        text = static_cast<const char *>(object_method(atom_getobj(&av[2]), gensym("getptr")));
+    } else if (atom_gettype(&av[2]) == atomtype_sym) {
+        // A typed read of the dictionary turns the stored string into a symbol for good.
+        text = atom_getsym(&av[2])->s_name;
+    } else {
+        return -1;
+    }
     size_t size = static_cast<size_t>(n);
-    auto *block = static_cast<unsigned char *>(sysmem_newptrclear(size));
+    auto *block = reinterpret_cast<unsigned char *>(sysmem_newptrclear(size));
     if (!block) return -1;
     for (size_t i = 0; text && text[i]; ++i) {
         uint8_t value = table[static_cast<unsigned char>(text[i])];

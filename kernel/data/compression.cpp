@@ -5,9 +5,11 @@
    alphabet's characters after the begin marker, checks the size field against them and
    inflates with a bound on the result, so a pasted text can neither overrun nor exhaust. */
 #include "zol_compression.h"
+#include "kernel/data/compression_internal.h"
 
 #include <zlib.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -25,6 +27,8 @@ static_assert(begin_marker.size() == marker_length && end_marker.size() == marke
 constexpr size_t line_width = 60;
 constexpr size_t grow_step = 32768;
 constexpr size_t min_room = 1024;
+
+std::atomic<size_t> max_inflated{COMPRESSION_MAX_INFLATED};
 
 bool payload_char(char c)
 {
@@ -89,7 +93,7 @@ t_zol_err inflate_into(const juce::MemoryBlock &packed, t_handle out)
     int rc = Z_OK;
     while (rc == Z_OK) {
         if (result.size() - z.total_out < min_room) {
-            if (result.size() >= COMPRESSION_MAX_INFLATED) break;
+            if (result.size() >= max_inflated.load()) break;
             result.resize(result.size() + grow_step);
         }
         z.next_out = reinterpret_cast<Bytef *>(result.data()) + z.total_out;
@@ -100,6 +104,7 @@ t_zol_err inflate_into(const juce::MemoryBlock &packed, t_handle out)
     inflateEnd(&z);
     if (rc == Z_OK) return refuse(out, "decompressed text too large");
     if (rc != Z_STREAM_END) return refuse(out, "corrupt compressed data");
+    if (produced > max_inflated.load()) return refuse(out, "decompressed text too large");
     result.resize(produced);
     return put_text(out, result) ? 0 : -1;
 }
@@ -205,4 +210,9 @@ t_zol_err compression_decompressjson_headless(const char *text, t_ptr_size lengt
         if (payload_char(text[at])) payload += text[at];
     }
     return decode_payload(payload, out);
+}
+
+void compression_setmaxinflated(size_t bytes) noexcept
+{
+    max_inflated = bytes ? bytes : size_t(COMPRESSION_MAX_INFLATED);
 }

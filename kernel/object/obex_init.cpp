@@ -12,6 +12,7 @@
 #include "kernel/data/hashtab_internal.h"
 #include "kernel/data/json_internal.h"
 #include "kernel/data/linklist_internal.h"
+#include "kernel/data/regexp_internal.h"
 #include "kernel/data/string_internal.h"
 #include "kernel/object/attr_internal.h"
 #include "kernel/object/class_internal.h"
@@ -24,7 +25,9 @@
 #include "kernel/object/sendstate_internal.h"
 #include "kernel/sched/queue_internal.h"
 #include "kernel/sched/scheduler_internal.h"
+#include "zol_itm.h"
 #include "zol_through.h"
+#include "zol_xmltree.h"
 
 namespace {
 
@@ -101,6 +104,8 @@ t_zol_err obex_init(void) noexcept
     string_initclass();
     dictionary_initclass();
     json_initclasses();
+    xmltree_init();
+    zolpcre_initclass();
     obex_tester_initclass();
     quickmap_initclass();
     proxy_initclass();  // a second-stage class, made here until that stage exists
@@ -108,6 +113,7 @@ t_zol_err obex_init(void) noexcept
     defer_initclass();
     scheduler_initclass();
     through_initclass();
+    itm_initclass();  // a second-stage class, made here until that stage exists
 
     initialised.store(true, std::memory_order_release);
     return ZOL_ERR_NONE;

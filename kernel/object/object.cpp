@@ -113,7 +113,8 @@ void freeobject(t_object *x) noexcept
     bool full_header = c && !c->c_tiny;
     if (full_header) {
         if (registry_release_absorbs(x)) return;  // still retained: lives on
-        object_notify(x, gensym("willfree"), nullptr);
+        static t_symbol *const willfree = gensym("willfree");
+        object_notify(x, willfree, nullptr);
         freeing_count.fetch_add(1, std::memory_order_relaxed);
         if (object_unregister(x) != ZOL_ERR_NONE) {  // the name's other holders keep it
             freeing_count.fetch_sub(1, std::memory_order_relaxed);
@@ -132,7 +133,7 @@ void freeobject(t_object *x) noexcept
         inlet_freeall(x);
         eventcontext_forget(x);
     }
-    t_symbol *bound = gensym("#X");
+    static t_symbol *const bound = gensym("#X");
     if (bound->s_thing == x) bound->s_thing = nullptr;
     registry_freeing_end(x);
     x->o_magic = 0;

@@ -124,7 +124,7 @@ bool make_queued_copy(Delivery *r)
     m->selector = r->selector;
     m->count = r->count > 0 ? r->count : 0;
     if (m->count) {
-        m->atoms = static_cast<t_atom *>(sysmem_newptr(sizeof(t_atom) * m->count));
+        m->atoms = reinterpret_cast<t_atom *>(sysmem_newptr(sizeof(t_atom) * m->count));
         if (!m->atoms) {
             object_free(m);
             return false;
@@ -293,11 +293,13 @@ int32_t through_add(t_through *x, t_scheduler *s, void *receiver) noexcept
         if (peer) {
             if (!x->peerslock) systhread_rwlock_new(&x->peerslock, 1);
             if (!x->peers) {
-                x->peers = linklist_new();
-                if (x->peers) {
-                    linklist_flags(x->peers, 1);
-                    linklist_readonly(x->peers, 1);
+                t_linklist *peers = linklist_new();
+                if (peers) {
+                    linklist_flags(peers, 1);
+                    linklist_readonly(peers, 1);
                 }
+                // Senders on other threads test it without a lock: publish it whole.
+                std::atomic_ref<t_linklist *>(x->peers).store(peers, std::memory_order_release);
             }
             if (!x->peerslock || !x->peers ||
                 systhread_rwlock_trywrlock(x->peerslock) != ZOL_ERR_NONE) {
@@ -342,7 +344,7 @@ void through_send(t_through *x, t_scheduler *s, t_object *target, int32_t flags,
     Delivery r{systhread_ismainthread() ? nullptr : s, flags, selector, ac, av, done, argument,
                nullptr};
     deliver(x, &r);
-    if (x->peers) {
+    if (std::atomic_ref<t_linklist *>(x->peers).load(std::memory_order_acquire)) {
         systhread_rwlock_rdlock(x->peerslock);
         t_atom_long n = linklist_getsize(x->peers);
         for (t_atom_long i = 0; i < n; ++i) {

@@ -46,7 +46,48 @@ struct itm {
     double m_lastmark;            /* ticks */
 };
 
+struct itmclock {
+    t_object ob;
+    double ticks;              /* tick time it fires at */
+    method task;               /* task(owner, 0, argument) */
+    t_atom_long value;         /* given to itmclock_new; not read */
+    t_object *owner;
+    int32_t permanent;
+    int32_t grid;              /* ticks; where a seek puts it; 0: none */
+    t_symbol *listname;        /* event list it is in; null: the permanent list */
+    t_itm *keeper;             /* set on; null while unset */
+    t_object *argument;
+    int32_t setwhilerunning;
+};
+
 ZOL_EXTERN_C_BEGIN
+
+/* The scheduler time (ms) of now, as every keeper reads it. */
+ZOL_INTERNAL double itm_now(void) ZOL_NOEXCEPT;
+/* The tick time of the running tempo task of x on this thread, else 0. */
+ZOL_INTERNAL double itm_getcontextticks(t_itm *x) ZOL_NOEXCEPT;
+ZOL_INTERNAL double itm_tickstoschedtime(t_itm *x, double ticks) ZOL_NOEXCEPT;
+ZOL_INTERNAL void itm_updatefactors(t_itm *x) ZOL_NOEXCEPT;
+/* Pokes the regular clock for the first regular entry and the permanent clock for the first
+   permanent entry at or after the position. */
+ZOL_INTERNAL void itm_reschedule(t_itm *x) ZOL_NOEXCEPT;
+/* Time values recompute their ticks, then the permanent clock is poked. */
+ZOL_INTERNAL void itm_rearm(t_itm *x) ZOL_NOEXCEPT;
+/* The list a permanent clock goes in: the permanent list for null, else the named event list,
+   made when make is set. */
+ZOL_INTERNAL t_linklist *itm_eventlist(t_itm *x, t_symbol *name, int32_t make) ZOL_NOEXCEPT;
+/* Clock callbacks, and making the two kernel clocks. */
+ZOL_INTERNAL void itm_regularpass(t_itm *x) ZOL_NOEXCEPT;
+ZOL_INTERNAL void itm_permanentpass(t_itm *x) ZOL_NOEXCEPT;
+ZOL_INTERNAL void itmclock_initclass(void) ZOL_NOEXCEPT;
+/* Set by the time values when their class is made: recompute from bars.beats.units. */
+typedef void (*t_itm_rearmfn)(t_object *value);
+ZOL_INTERNAL void itm_setrearmfunction(t_itm_rearmfn f) ZOL_NOEXCEPT;
+/* The tempo setter, as the "tempo" attribute runs it: -1 for a refused value. */
+ZOL_INTERNAL t_zol_err itm_settempo(t_itm *x, double bpm) ZOL_NOEXCEPT;
+/* A time signature change at a position and bar (-1 and -1: none). */
+ZOL_INTERNAL void itm_timesignaturechange(t_itm *x, int32_t numerator, int32_t denominator,
+                                          double ticks, int32_t bar) ZOL_NOEXCEPT;
 
 /* 1 when the keeper's ticks come from the internal source. */
 ZOL_INTERNAL int32_t itm_isinternal(t_itm *x) ZOL_NOEXCEPT;

@@ -13,6 +13,7 @@
 #include "kernel/sched/critical_internal.h"
 #include "kernel/sched/scheduler_internal.h"
 #include "kernel/sched/systhread_internal.h"
+#include "zol_attr.h"
 #include "zol_systimer.h"
 
 namespace {
@@ -101,6 +102,21 @@ t_scheduler *patcher_scheduler(t_object *x)
     return own_scheduler(patcher);
 }
 
+t_zol_err chaintoglobal_get(t_scheduler *s, t_object *, int32_t *ac, t_atom **av)
+{
+    char alloc = 0;
+    if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
+    atom_setlong(*av, scheduler_getchaintoglobal(s));
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err chaintoglobal_set(t_scheduler *s, t_object *, int32_t ac, t_atom *av)
+{
+    if (ac < 1 || !av) return ZOL_ERR_GENERIC;
+    scheduler_setchaintoglobal(s, atom_getlong(av));
+    return ZOL_ERR_NONE;
+}
+
 }  // namespace
 
 void scheduler_initclass(void) noexcept
@@ -109,6 +125,10 @@ void scheduler_initclass(void) noexcept
     t_class *c = class_new("scheduler", as_method(scheduler_new), as_method(scheduler_destroy),
                            sizeof(t_scheduler), nullptr, 0);
     if (!c) return;
+    class_addattr(c, attr_offset_new("owner", gensym("object"), 514, nullptr, nullptr,
+                                     offsetof(t_scheduler, owner)));
+    class_addattr(c, attribute_new("chaintoglobal", gensym("long"), 0,
+                                   as_method(chaintoglobal_get), as_method(chaintoglobal_set)));
     class_register(gensym("nobox"), c);
     scheduler_class = c;
     systhread_key_create(&current_key, nullptr);

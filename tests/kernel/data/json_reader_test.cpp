@@ -111,6 +111,7 @@ TEST(JsonReader, StringForms)
         {R"(["$0"])", "[str:$0]"},
         {R"(["\u003b"])", "[str:;]"},  // an escaped one stays a string
         {R"(["$"])", "[str:$]"},
+        {R"(["\u0024"])", "[str:$]"},  // how the writer writes the symbol $
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.json);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <random>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -45,6 +47,34 @@ TEST(LiveObject, ThreadsRegisterIndependently)
             liveobject_remove(&mine[i]);
         }
     }
+}
+
+// Random adds and removes against a plain set: removal must keep every other member findable
+// however the probe runs wrap and interleave.
+TEST(LiveObject, AgreesWithAModelUnderChurn)
+{
+    std::vector<t_object> pool(20000);
+    for (t_object &o : pool) o.o_magic = ZOL_OBJECT_MAGIC;
+    std::set<const t_object *> model;
+    std::mt19937 random(7);
+    std::uniform_int_distribution<size_t> pick(0, pool.size() - 1);
+    for (int step = 0; step < 200000; ++step) {
+        t_object *x = &pool[pick(random)];
+        if (random() % 3 == 0) {
+            liveobject_remove(x);
+            model.erase(x);
+        } else {
+            liveobject_add(x);
+            model.insert(x);
+        }
+        if (step % 20000 == 0) {
+            for (const t_object &o : pool)
+                ASSERT_EQ(model.count(&o) ? 1 : 0, liveobject_check(&o)) << step;
+        }
+    }
+    for (const t_object &o : pool) ASSERT_EQ(model.count(&o) ? 1 : 0, liveobject_check(&o));
+    for (t_object &o : pool) liveobject_remove(&o);
+    for (const t_object &o : pool) ASSERT_EQ(0, liveobject_check(&o));
 }
 
 }  // namespace

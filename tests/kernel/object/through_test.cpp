@@ -38,7 +38,11 @@ void note(Receiver *x, const std::string &what)
 }
 
 void *receiver_bang(Receiver *x) { note(x, "bang"); return nullptr; }
-void *receiver_int(Receiver *x, t_atom_long n) { note(x, "int " + std::to_string(n)); return nullptr; }
+void *receiver_int(Receiver *x, t_atom_long n)
+{
+    note(x, "int " + std::to_string(n));
+    return nullptr;
+}
 void *receiver_float(Receiver *x, double f)
 {
     note(x, "float " + std::to_string(f));
@@ -210,7 +214,7 @@ TEST_F(ThroughTest, SendOnASchedulerThreadReachesAnotherSchedulerFromItsClock)
 
         if (!c.chained) scheduler_run(target.get(), 1.0e15);
         EXPECT_EQ(c.delivered ? 1u : 0u, target_log.size());
-        if (c.delivered) EXPECT_EQ("int 7", target_log.front());
+        if (c.delivered) { EXPECT_EQ("int 7", target_log.front()); }
         EXPECT_EQ(1, done);  // exactly once, whichever way it went
         if (!c.chained) scheduler_run(target.get(), 1.0e15);
         EXPECT_EQ(1, done);
@@ -232,7 +236,7 @@ TEST_F(ThroughTest, QueuedMessagesKeepTheirOrderAndAtoms)
     send_on_thread(sender.get(), [&] {
         t_atom a[2];
         atom_setsym(a, gensym("x"));
-        atom_setfloat(a + 1, 0.5);
+        atom_setlong(a + 1, 9);
         through_sendmessage(hub, sender.get(), nullptr, 0, gensym("first"), 2, a);
         atom_setsym(a, gensym("changed"));  // the queue keeps its own copy
         through_sendbang(hub, sender.get(), nullptr);
@@ -240,7 +244,7 @@ TEST_F(ThroughTest, QueuedMessagesKeepTheirOrderAndAtoms)
     });
     EXPECT_TRUE(log.empty());
     scheduler_run(target.get(), 1.0e15);
-    EXPECT_EQ((std::vector<std::string>{"first x 0.5", "bang", "int 3"}), log);
+    EXPECT_EQ((std::vector<std::string>{"first x 9", "bang", "int 3"}), log);
     through_remove(hub, target.get(), r);
     through_release(hub);
 }

@@ -9,6 +9,7 @@
 #include "kernel/object/class_internal.h"
 #include "kernel/sched/critical_internal.h"
 #include "tests/kernel/sched/clock_fixture.h"
+#include "zol_attr.h"
 
 namespace {
 
@@ -94,6 +95,26 @@ TEST_F(ClockTest, ChainingMovesPendingClocks)
     EXPECT_EQ(1u, calls.size());
     scheduler_run(s.get(), base + 6.0);
     EXPECT_EQ(2u, calls.size());
+}
+
+TEST_F(ClockTest, ChaintoglobalAttributeMovesPendingClocks)
+{
+    Scheduler s(scheduler_new());
+    int tag = 0;
+    Clock c(make(&tag, s.get()));
+    clock_fset(c.get(), base + 5.0);
+    EXPECT_EQ(0, object_attr_getlong(s.get(), gensym("chaintoglobal")));
+    EXPECT_EQ(ZOL_ERR_NONE, object_attr_setlong(s.get(), gensym("chaintoglobal"), 1));
+    EXPECT_EQ(1, object_attr_getlong(s.get(), gensym("chaintoglobal")));
+    EXPECT_EQ(base + 5.0, scheduler_nexttime(scheduler_global()));
+    EXPECT_EQ(ZOL_ERR_NONE, object_attr_setlong(s.get(), gensym("chaintoglobal"), 0));
+    EXPECT_EQ(-1.0, scheduler_nexttime(scheduler_global()));
+    scheduler_run(s.get(), base + 5.0);
+    EXPECT_EQ(1u, calls.size());
+    // The owner is for code to set, not for users.
+    EXPECT_EQ(nullptr, object_attr_getobj(s.get(), gensym("owner")));
+    EXPECT_EQ(0, object_attr_usercanset(s.get(), gensym("owner")));
+    EXPECT_EQ(1, object_attr_usercanset(s.get(), gensym("chaintoglobal")));
 }
 
 TEST_F(ClockTest, FreeingASchedulerUnsetsItsClocks)

@@ -1,0 +1,663 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The XML tree: node classes, tree edits, values and character data. Every node kind shares
+   one record; a node's child and attribute lists own their nodes, so freeing a node frees its
+   subtree. Sibling links are kept in step with the child list after every edit. */
+#include "kernel/data/xmltree_internal.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "kernel/object/method_cast.h"
+#include "zol_systhread.h"
+
+namespace {
+
+constexpr int32_t max_atoms = 2048;
+
+struct NodeClasses {
+    t_class *document, *element, *attribute, *text, *comment, *cdata;
+};
+NodeClasses classes{};
+
+t_symbol *sym(const char *name)
+{
+    return gensym(name);
+}
+
+void free_value(t_xmltree_node *x)
+{
+    sysmem_freeptr(x->atoms);
+    sysmem_freeptr(x->string);
+    x->atoms = nullptr;
+    x->string = nullptr;
+    x->natoms = 0;
+    x->valuekind = XMLTREE_VALUE_NONE;
+}
+
+char *copy_block(const char *text, size_t length)
+{
+    auto *block = reinterpret_cast<char *>(sysmem_newptr(length + 1));
+    if (!block) return nullptr;
+    if (length) std::memcpy(block, text, length);
+    block[length] = '\0';
+    return block;
+}
+
+void node_free(t_xmltree_node *x) noexcept
+{
+    if (x->childnodes) object_free(x->childnodes);
+    if (x->attributes) object_free(x->attributes);
+    free_value(x);
+    sysmem_freeptr(x->data);
+    x->data = nullptr;
+    x->length = 0;
+    x->childnodes = x->attributes = nullptr;
+    x->firstchild = x->lastchild = x->previoussibling = x->nextsibling = nullptr;
+    x->parentnode = x->ownerdocument = nullptr;
+}
+
+void add_message(t_class *c, method m, const char *name)
+{
+    class_addmethod(c, m, name, ZOL_ARG_CANT, 0);
+}
+
+/* Messages of every node, and of character nodes when charnode is set. */
+void add_interface(t_class *c, bool charnode)
+{
+    using N = t_xmltree_node *;
+    using L = t_atom_long;
+    using C = const char *;
+    add_message(c, as_method(answer_word<xmltree_node_appendchild, N, N>), "appendchild");
+    add_message(c, as_method(answer_word<xmltree_node_insertbefore, N, N, N>), "insertbefore");
+    add_message(c, as_method(answer_word<xmltree_node_replacechild, N, N, N>), "replacechild");
+    add_message(c, as_method(answer_word<xmltree_node_removechild, N, N>), "removechild");
+    add_message(c, as_method(answer_word<xmltree_node_haschildnodes, N>), "haschildnodes");
+    add_message(c, as_method(answer_null<xmltree_node_removeallchildren, N>), "removeallchildren");
+    add_message(c, as_method(answer_null<xmltree_node_setnodevalasstring, N, C>),
+                "setnodevalueasstring");
+    add_message(c, as_method(answer_word<xmltree_node_getnodevalasstring, N, L *, char **>),
+                "getnodevalueasstring");
+    add_message(c, as_method(answer_word<xmltree_node_nodevalue, N, t_symbol *, L,
+                                         const t_atom *>),
+                "setnodevalueasatoms");
+    add_message(c, as_method(answer_word<xmltree_node_getnodevalue, N, t_symbol *, L *, t_atom **>),
+                "getnodevalueasatoms");
+    if (!charnode) return;
+    add_message(c, as_method(xmltree_charnode_substringdata), "substringdata");
+    add_message(c, as_method(answer_null<xmltree_charnode_appenddata, N, C>), "appenddata");
+    add_message(c, as_method(answer_null<xmltree_charnode_insertdata, N, L, C>), "insertdata");
+    add_message(c, as_method(answer_null<xmltree_charnode_deletedata, N, L, L>), "deletedata");
+    add_message(c, as_method(answer_null<xmltree_charnode_replacedata, N, L, L, C>),
+                "replacedata");
+}
+
+t_class *make_class(const char *name, bool charnode)
+{
+    t_class *c = class_new(name, nullptr, as_method(node_free), sizeof(t_xmltree_node), nullptr,
+                           ZOL_ARG_CANT, 0);
+    if (!c) return nullptr;
+    add_interface(c, charnode);
+    class_register(sym("nobox"), c);
+    return c;
+}
+
+/* Brings the parent's end links and the siblings around index in step with the list. */
+void relink_around(t_xmltree_node *parent, t_atom_long index)
+{
+    t_linklist *list = parent->childnodes;
+    t_atom_long n = linklist_getsize(list);
+    parent->firstchild = n ? static_cast<t_xmltree_node *>(linklist_getindex(list, 0)) : nullptr;
+    parent->lastchild = n ? static_cast<t_xmltree_node *>(linklist_getindex(list, n - 1)) : nullptr;
+    for (t_atom_long i = std::max<t_atom_long>(index - 1, 0); i <= index + 1 && i < n; ++i) {
+        auto *node = static_cast<t_xmltree_node *>(linklist_getindex(list, i));
+        node->previoussibling =
+            i > 0 ? static_cast<t_xmltree_node *>(linklist_getindex(list, i - 1)) : nullptr;
+        node->nextsibling =
+            i + 1 < n ? static_cast<t_xmltree_node *>(linklist_getindex(list, i + 1)) : nullptr;
+    }
+}
+
+void adopt(t_xmltree_node *parent, t_xmltree_node *child)
+{
+    child->parentnode = parent;
+    child->ownerdocument = parent->nodetype == sym("document") ? parent : parent->ownerdocument;
+}
+
+bool ensure_children(t_xmltree_node *x)
+{
+    if (!x->childnodes) x->childnodes = linklist_new();
+    return x->childnodes != nullptr;
+}
+
+/* Replaces the data with a new block of text[0..length). */
+void set_data(t_xmltree_charnode *x, const std::string &text)
+{
+    char *block = copy_block(text.data(), text.size());
+    if (!block) return;
+    sysmem_freeptr(x->data);
+    x->data = block;
+    x->length = static_cast<int32_t>(text.size());
+}
+
+std::string data_of(const t_xmltree_charnode *x)
+{
+    return x->data ? std::string(x->data, static_cast<size_t>(x->length)) : std::string();
+}
+
+void append_atom_text(std::string &out, const t_atom &a)
+{
+    char buffer[64];
+    switch (atom_gettype(&a)) {
+    case atomtype_long:
+        std::snprintf(buffer, sizeof buffer, "%lld", static_cast<long long>(atom_getlong(&a)));
+        out += buffer;
+        break;
+    case atomtype_float: {
+        std::snprintf(buffer, sizeof buffer, "%f", atom_getfloat(&a));
+        std::string f = buffer;
+        while (!f.empty() && f.back() == '0') f.pop_back();
+        out += f;
+        break;
+    }
+    case atomtype_sym:
+        out += atom_getsym(&a)->s_name;
+        break;
+    case atomtype_obj: {
+        void *o = atom_getobj(&a);
+        out += o && object_classname(o) ? object_classname(o)->s_name : "pointer";
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+/* The value as text, by the rules of atoms printed one by one. */
+std::string value_text(const t_xmltree_node *x)
+{
+    if (x->valuekind == XMLTREE_VALUE_STRING) return x->string ? x->string : "";
+    std::string out;
+    for (int32_t i = 0; i < x->natoms; ++i) {
+        const t_atom &a = x->atoms[i];
+        int32_t type = atom_gettype(&a);
+        if (type == atomtype_semi) continue;
+        if (type == atomtype_comma) {
+            if (!out.empty() && out.back() == ' ') out.pop_back();
+            out += ", ";
+            continue;
+        }
+        if (type == atomtype_dollar) {
+            out += "$" + std::to_string(atom_getlong(&a)) + " ";
+            continue;
+        }
+        if (type == atomtype_dollsym) {
+            out += std::string("$") + atom_getsym(&a)->s_name;
+            continue;
+        }
+        append_atom_text(out, a);
+        out += ' ';
+    }
+    if (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
+/* Hands out atoms by the atom-out convention. */
+t_zol_err give_atoms(const t_atom *atoms, t_atom_long n, t_atom_long *ac, t_atom **av)
+{
+    if (!ac || !av) return -1;
+    if (*ac && *av) {
+        n = std::min(n, *ac);
+    } else {
+        *av = n ? reinterpret_cast<t_atom *>(sysmem_newptr(sizeof(t_atom) * size_t(n))) : nullptr;
+        if (n && !*av) n = 0;
+    }
+    if (n) std::memcpy(*av, atoms, sizeof(t_atom) * size_t(n));
+    *ac = n;
+    return 0;
+}
+
+void collect_by_name(t_xmltree_node *x, t_symbol *name, t_linklist **list)
+{
+    if (x->nodetype == sym("element") && x->nodename == name) {
+        if (!*list) {
+            *list = linklist_new();
+            linklist_flags(*list, ZOL_OBJ_FLAG_REF);
+        }
+        if (*list) linklist_append(*list, x);
+    }
+    for (t_xmltree_node *c = x->firstchild; c; c = c->nextsibling) collect_by_name(c, name, list);
+}
+
+}  // namespace
+
+void xmltree_init(void) noexcept
+{
+    if (classes.document) return;
+    using E = t_xmltree_element *;
+    classes.element = make_class("xmltree_element", false);
+    if (classes.element) {
+        add_message(classes.element,
+                    as_method(answer_word<xmltree_element_getattribute, E, t_symbol *,
+                                          t_atom_long *, t_atom **>),
+                    "getattribute");
+        add_message(classes.element,
+                    as_method(answer_word<xmltree_element_setattribute, E, t_symbol *,
+                                          t_atom_long, const t_atom *>),
+                    "setattribute");
+        add_message(classes.element,
+                    as_method(answer_word<xmltree_element_removeattribute, E, t_symbol *>),
+                    "removeattribute");
+        add_message(classes.element, as_method(xmltree_element_getattributenode),
+                    "getattributenode");
+        add_message(classes.element,
+                    as_method(answer_word<xmltree_element_setattributenode, E, E>),
+                    "setattributenode");
+        add_message(classes.element, as_method(xmltree_element_getelementsbytagname),
+                    "getelementsbytagname");
+    }
+    classes.attribute = make_class("xmltree_attribute", false);
+    classes.text = make_class("xmltree_text", true);
+    classes.comment = make_class("xmltree_comment", true);
+    classes.cdata = make_class("xmltree_cdata", true);
+    classes.document = make_class("xmltree_document", false);
+    if (classes.document) {
+        t_class *d = classes.document;
+        add_message(d, as_method(xmltree_document_createelement), "createelement");
+        add_message(d, as_method(xmltree_document_createtextnode), "createtextnode");
+        add_message(d, as_method(xmltree_document_createcomment), "createcomment");
+        add_message(d, as_method(xmltree_document_createcdatasection), "createcdatasection");
+        add_message(d, as_method(xmltree_document_createattribute), "createattribute");
+        add_message(d, as_method(xmltree_document_createheader), "createheader");
+        add_message(d, as_method(answer_null<xmltree_document_createprocessinginstruction, E,
+                                             t_symbol *, t_symbol *>),
+                    "createprocessinginstruction");
+        add_message(d, as_method(xmltree_document_getelementsbytagname), "getelementsbytagname");
+        add_message(d, as_method(answer_null<xmltree_document_print, E>), "print");
+        add_message(d, as_method(answer_word<xmltree_document_parse, E, const char *,
+                                             t_ptr_size>),
+                    "readbuffer");
+    }
+}
+
+t_xmltree_node *xmltree_node_make(t_symbol *type, t_xmltree_node *owner) noexcept
+{
+    xmltree_init();
+    t_class *c = type == sym("document")    ? classes.document
+                 : type == sym("element")   ? classes.element
+                 : type == sym("attribute") ? classes.attribute
+                 : type == sym("text")      ? classes.text
+                 : type == sym("comment")   ? classes.comment
+                 : type == sym("cdata")     ? classes.cdata
+                                            : nullptr;
+    if (!c) return nullptr;
+    auto *x = static_cast<t_xmltree_node *>(object_alloc(c));
+    if (!x) return nullptr;
+    x->nodetype = type;
+    bool charnode = type == sym("text") || type == sym("comment") || type == sym("cdata");
+    x->nodename = charnode ? type : sym("");
+    x->ownerdocument = owner;
+    return x;
+}
+
+t_xmltree_document *xmltree_document_new(void) noexcept
+{
+    t_xmltree_node *x = xmltree_node_make(sym("document"), nullptr);
+    if (!x) return nullptr;
+    x->filename = sym("");
+    x->encoding = sym("utf-8");
+    x->pitarget = x->pidata = sym("");
+    return x;
+}
+
+void xmltree_document_free(t_xmltree_document *x) noexcept
+{
+    if (x) object_free(x);
+}
+
+t_xmltree_element *xmltree_document_createelement(t_xmltree_document *x, t_symbol *name) noexcept
+{
+    t_xmltree_node *e = xmltree_node_make(sym("element"), x);
+    if (e) e->nodename = name ? name : sym("");
+    return e;
+}
+
+static t_xmltree_charnode *make_charnode(t_xmltree_document *x, const char *type, const char *text)
+{
+    t_xmltree_node *n = xmltree_node_make(sym(type), x);
+    if (n && text) set_data(n, text);
+    return n;
+}
+
+t_xmltree_charnode *xmltree_document_createtextnode(t_xmltree_document *x, const char *text) noexcept
+{
+    return make_charnode(x, "text", text);
+}
+
+t_xmltree_charnode *xmltree_document_createcomment(t_xmltree_document *x, const char *text) noexcept
+{
+    return make_charnode(x, "comment", text);
+}
+
+t_xmltree_charnode *xmltree_document_createcdatasection(t_xmltree_document *x,
+                                                        const char *text) noexcept
+{
+    return make_charnode(x, "cdata", text);
+}
+
+t_xmltree_attribute *xmltree_document_createattribute(t_xmltree_document *x, t_symbol *name) noexcept
+{
+    t_xmltree_node *a = xmltree_node_make(sym("attribute"), x);
+    if (a) a->nodename = name ? name : sym("");
+    return a;
+}
+
+t_symbol *xmltree_document_createheader(t_xmltree_document *x, t_symbol *encoding) noexcept
+{
+    if (!x) return sym("utf-8");
+    bool known = encoding == sym("utf-8") || encoding == sym("utf-16") ||
+                 encoding == sym("iso-8859-1") || encoding == sym("us-ascii");
+    x->header = known ? 1 : 0;
+    x->encoding = known ? encoding : sym("utf-8");
+    return sym("utf-8");
+}
+
+void xmltree_document_createprocessinginstruction(t_xmltree_document *x, t_symbol *target,
+                                                  t_symbol *data) noexcept
+{
+    if (!x) return;
+    x->pi = 1;
+    x->pitarget = target ? target : sym("");
+    x->pidata = data ? data : sym("");
+}
+
+t_linklist *xmltree_document_getelementsbytagname(t_xmltree_document *x, t_symbol *name) noexcept
+{
+    if (!x || !name) return nullptr;
+    t_linklist *list = nullptr;
+    for (t_xmltree_node *c = x->firstchild; c; c = c->nextsibling) collect_by_name(c, name, &list);
+    return list;
+}
+
+t_linklist *xmltree_element_getelementsbytagname(t_xmltree_element *x, t_symbol *name) noexcept
+{
+    if (!x || !name) return nullptr;
+    t_linklist *list = nullptr;
+    collect_by_name(x, name, &list);
+    return list;
+}
+
+#define FIELD_GETTER(type, field)                                              \
+    type xmltree_node_get##field(t_xmltree_node *x) noexcept                   \
+    {                                                                          \
+        return x ? x->field : nullptr;                                         \
+    }
+FIELD_GETTER(t_symbol *, nodename)
+FIELD_GETTER(t_symbol *, nodetype)
+FIELD_GETTER(t_xmltree_node *, parentnode)
+FIELD_GETTER(t_xmltree_node *, firstchild)
+FIELD_GETTER(t_xmltree_node *, lastchild)
+FIELD_GETTER(t_xmltree_node *, previoussibling)
+FIELD_GETTER(t_xmltree_node *, nextsibling)
+FIELD_GETTER(t_linklist *, childnodes)
+FIELD_GETTER(t_linklist *, attributes)
+FIELD_GETTER(t_xmltree_node *, ownerdocument)
+#undef FIELD_GETTER
+
+t_symbol *xmltree_document_getencoding(t_xmltree_document *x) noexcept
+{
+    return x ? x->encoding : nullptr;
+}
+
+int32_t xmltree_document_hasheader(t_xmltree_document *x) noexcept
+{
+    return x ? x->header : 0;
+}
+
+t_zol_err xmltree_node_appendchild(t_xmltree_node *x, t_xmltree_node *child) noexcept
+{
+    if (!x || !child) return -1;
+    critical_enter(nullptr);
+    t_zol_err rc = -1;
+    if (ensure_children(x)) {
+        t_xmltree_node *last = x->lastchild;
+        linklist_append(x->childnodes, child);
+        adopt(x, child);
+        child->previoussibling = last;
+        child->nextsibling = nullptr;
+        if (last) last->nextsibling = child;
+        if (!x->firstchild) x->firstchild = child;
+        x->lastchild = child;
+        rc = 0;
+    }
+    critical_exit(nullptr);
+    return rc;
+}
+
+t_zol_err xmltree_node_insertbefore(t_xmltree_node *x, t_xmltree_node *child,
+                                    t_xmltree_node *reference) noexcept
+{
+    if (!x || !child) return -1;
+    critical_enter(nullptr);
+    t_zol_err rc = -1;
+    if (ensure_children(x)) {
+        t_atom_long index = reference ? linklist_objptr2index(x->childnodes, reference) : -1;
+        if (index < 0) index = 0;
+        linklist_insertindex(x->childnodes, child, index);
+        adopt(x, child);
+        relink_around(x, index);
+        rc = 0;
+    }
+    critical_exit(nullptr);
+    return rc;
+}
+
+t_zol_err xmltree_node_replacechild(t_xmltree_node *x, t_xmltree_node *child,
+                                    t_xmltree_node *old) noexcept
+{
+    if (!x || !x->childnodes || !old || !child) return -1;
+    critical_enter(nullptr);
+    t_atom_long index = linklist_objptr2index(x->childnodes, old);
+    if (index >= 0) {
+        linklist_insertindex(x->childnodes, child, index);
+        adopt(x, child);
+        linklist_deleteobject(x->childnodes, old);
+        relink_around(x, index);
+    }
+    critical_exit(nullptr);
+    return 0;
+}
+
+t_zol_err xmltree_node_removechild(t_xmltree_node *x, t_xmltree_node *child) noexcept
+{
+    if (!x || !x->childnodes || !child) return -1;
+    critical_enter(nullptr);
+    t_atom_long index = linklist_objptr2index(x->childnodes, child);
+    if (index >= 0) {
+        linklist_deleteindex(x->childnodes, index);
+        relink_around(x, index);
+    }
+    critical_exit(nullptr);
+    return 0;
+}
+
+int32_t xmltree_node_haschildnodes(t_xmltree_node *x) noexcept
+{
+    return x && x->childnodes && linklist_getsize(x->childnodes) > 0 ? 1 : 0;
+}
+
+void xmltree_node_removeallchildren(t_xmltree_node *x) noexcept
+{
+    if (!x) return;
+    critical_enter(nullptr);
+    if (x->childnodes) object_free(x->childnodes);
+    x->childnodes = nullptr;
+    x->firstchild = x->lastchild = nullptr;
+    critical_exit(nullptr);
+}
+
+void xmltree_node_setnodevalasstring(t_xmltree_node *x, const char *text) noexcept
+{
+    if (!x) return;
+    free_value(x);
+    if (!text) return;
+    x->string = copy_block(text, std::strlen(text));
+    if (x->string) x->valuekind = XMLTREE_VALUE_STRING;
+}
+
+t_zol_err xmltree_node_getnodevalasstring(t_xmltree_node *x, t_atom_long *length,
+                                          char **text) noexcept
+{
+    if (!x || !length || !text) return -1;
+    std::string value = value_text(x);
+    if (*length > 0 && *text) {
+        size_t n = std::min(value.size(), size_t(*length - 1));
+        std::memcpy(*text, value.data(), n);
+        (*text)[n] = '\0';
+        *length = static_cast<t_atom_long>(n);
+        return 0;
+    }
+    *text = copy_block(value.data(), value.size());
+    *length = *text ? static_cast<t_atom_long>(value.size()) : 0;
+    return 0;
+}
+
+t_zol_err xmltree_node_nodevalue(t_xmltree_node *x, t_symbol *, t_atom_long ac,
+                                 const t_atom *av) noexcept
+{
+    if (!x || (ac > 0 && !av)) return -1;
+    free_value(x);
+    ac = std::clamp<t_atom_long>(ac, 0, max_atoms);
+    if (!ac) {
+        x->valuekind = XMLTREE_VALUE_ATOMS;
+        return 0;
+    }
+    x->atoms = reinterpret_cast<t_atom *>(sysmem_newptr(sizeof(t_atom) * size_t(ac)));
+    if (!x->atoms) return -1;
+    std::memcpy(x->atoms, av, sizeof(t_atom) * size_t(ac));
+    x->natoms = static_cast<int32_t>(ac);
+    x->valuekind = XMLTREE_VALUE_ATOMS;
+    return 0;
+}
+
+t_zol_err xmltree_node_getnodevalue(t_xmltree_node *x, t_symbol *, t_atom_long *ac,
+                                    t_atom **av) noexcept
+{
+    if (!x) return -1;
+    if (x->valuekind != XMLTREE_VALUE_STRING) return give_atoms(x->atoms, x->natoms, ac, av);
+    int32_t n = 0;
+    t_atom *parsed = nullptr;
+    atom_setparse(&n, &parsed, x->string);
+    t_zol_err rc = give_atoms(parsed, std::min(n, max_atoms), ac, av);
+    sysmem_freeptr(parsed);
+    return rc;
+}
+
+t_xmltree_attribute *xmltree_element_getattributenode(t_xmltree_element *x, t_symbol *name) noexcept
+{
+    if (!x || !x->attributes || !name) return nullptr;
+    t_atom_long n = linklist_getsize(x->attributes);
+    for (t_atom_long i = 0; i < n; ++i) {
+        auto *a = static_cast<t_xmltree_node *>(linklist_getindex(x->attributes, i));
+        if (a && a->nodename == name) return a;
+    }
+    return nullptr;
+}
+
+t_zol_err xmltree_element_getattribute(t_xmltree_element *x, t_symbol *name, t_atom_long *ac,
+                                       t_atom **av) noexcept
+{
+    t_xmltree_node *a = xmltree_element_getattributenode(x, name);
+    if (!a) return -1;
+    return xmltree_node_getnodevalue(a, nullptr, ac, av);
+}
+
+t_zol_err xmltree_element_setattributenode(t_xmltree_element *x, t_xmltree_attribute *a) noexcept
+{
+    if (!x || !a) return -1;
+    if (!x->attributes && !(x->attributes = linklist_new())) return -1;
+    t_xmltree_node *old = xmltree_element_getattributenode(x, a->nodename);
+    if (old == a) return 0;
+    if (old) {
+        t_atom_long index = linklist_objptr2index(x->attributes, old);
+        linklist_insertindex(x->attributes, a, index);
+        linklist_deleteobject(x->attributes, old);
+    } else {
+        linklist_append(x->attributes, a);
+    }
+    a->parentnode = x;
+    return 0;
+}
+
+t_zol_err xmltree_element_setattribute(t_xmltree_element *x, t_symbol *name, t_atom_long ac,
+                                       const t_atom *av) noexcept
+{
+    if (!x || !name) return -1;
+    t_xmltree_node *a = xmltree_element_getattributenode(x, name);
+    if (a) return xmltree_node_nodevalue(a, nullptr, ac, av);
+    a = xmltree_document_createattribute(x->ownerdocument, name);
+    if (!a) return -1;
+    xmltree_node_nodevalue(a, nullptr, ac, av);
+    return xmltree_element_setattributenode(x, a);
+}
+
+t_zol_err xmltree_element_removeattribute(t_xmltree_element *x, t_symbol *name) noexcept
+{
+    t_xmltree_node *a = xmltree_element_getattributenode(x, name);
+    if (!a) return -1;
+    linklist_deleteobject(x->attributes, a);
+    return 0;
+}
+
+t_atom_long xmltree_charnode_getlength(t_xmltree_charnode *x) noexcept
+{
+    return x ? x->length : 0;
+}
+
+const char *xmltree_charnode_getdata(t_xmltree_charnode *x) noexcept
+{
+    return x ? x->data : nullptr;
+}
+
+char *xmltree_charnode_substringdata(t_xmltree_charnode *x, t_atom_long offset,
+                                     t_atom_long count) noexcept
+{
+    if (!x || !x->data) return nullptr;
+    t_atom_long length = x->length;
+    offset = std::clamp<t_atom_long>(offset, 0, std::max<t_atom_long>(length - 1, 0));
+    count = std::clamp<t_atom_long>(count, 0, length - offset);
+    return copy_block(x->data + offset, static_cast<size_t>(count));
+}
+
+void xmltree_charnode_insertdata(t_xmltree_charnode *x, t_atom_long offset, const char *text) noexcept
+{
+    if (!x || !text) return;
+    std::string data = data_of(x);
+    // Offsets outside the data are taken to its nearer end.
+    size_t at = static_cast<size_t>(std::clamp<t_atom_long>(offset, 0, t_atom_long(data.size())));
+    data.insert(at, text);
+    set_data(x, data);
+}
+
+void xmltree_charnode_appenddata(t_xmltree_charnode *x, const char *text) noexcept
+{
+    if (x) xmltree_charnode_insertdata(x, x->length, text);
+}
+
+void xmltree_charnode_deletedata(t_xmltree_charnode *x, t_atom_long offset,
+                                 t_atom_long count) noexcept
+{
+    if (!x || count <= 0) return;
+    std::string data = data_of(x);
+    size_t at = static_cast<size_t>(std::clamp<t_atom_long>(offset, 0, t_atom_long(data.size())));
+    data.erase(at, static_cast<size_t>(count));
+    set_data(x, data);
+}
+
+void xmltree_charnode_replacedata(t_xmltree_charnode *x, t_atom_long offset, t_atom_long count,
+                                  const char *text) noexcept
+{
+    xmltree_charnode_deletedata(x, offset, count);
+    xmltree_charnode_insertdata(x, offset, text);
+}

@@ -1,0 +1,126 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Documents named on the command line: which arguments open a document, which end the list or
+   are skipped, and the debugger-output line for names that reach no file (bad bytes, empty,
+   missing); and the tokenising of a second launch's command line. */
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "app/shell/commandline_internal.h"
+#include "patcher/document/jpatcher_internal.h"
+#include "tests/support/console_capture.h"
+
+namespace {
+
+class CommandLineTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/zol_commandline_XXXXXX";
+        ASSERT_NE(nullptr, mkdtemp(pattern));
+        folder = pattern;
+        for (const char *name : {"doc.zolpat", "doc2.zolpat", "notes.unknownkind"}) {
+            FILE *file = std::fopen((folder + "/" + name).c_str(), "w");
+            ASSERT_NE(nullptr, file);
+            std::fputs("{ \"patcher\" : { } }\n", file);
+            std::fclose(file);
+        }
+    }
+    void TearDown() override
+    {
+        jpatcher_closedocuments();
+        for (const char *name : {"doc.zolpat", "doc2.zolpat", "notes.unknownkind"})
+            std::remove((folder + "/" + name).c_str());
+        rmdir(folder.c_str());
+    }
+    std::string at(const char *name) const { return folder + "/" + name; }
+
+    static std::vector<std::string> opened()
+    {
+        std::vector<std::string> names;
+        for (int32_t i = 0; i < jpatcher_documentcount(); ++i)
+            names.emplace_back(jpatcher_documentname(i)->s_name);
+        return names;
+    }
+
+    std::string folder;
+};
+
+TEST_F(CommandLineTest, OpensOnlyWhatTheListReaches)
+{
+    const std::string doc = at("doc.zolpat");
+    const std::string doc2 = at("doc2.zolpat");
+    const std::string missing = at("missing.zolpat");
+    struct Case {
+        const char *what;
+        std::vector<std::string> arguments;
+        std::vector<std::string> want;
+        std::vector<std::string> unable;  // arguments reported on the debugger output
+    };
+    const Case cases[] = {
+        {"szs ends the list", {doc, "/szs", "5", doc2}, {"doc.zolpat"}, {}},
+        {"qdr ends the list", {"qdr_3", doc}, {}, {}},
+        {"qdr needs a number", {"qdr_x", doc}, {"doc.zolpat"}, {"qdr_x"}},
+        {"switches skipped", {"-psn_1_2", "-x", doc}, {"doc.zolpat"}, {}},
+        {"trimmed and unquoted", {"  \"" + doc + "\"\t", "'" + doc2 + "'"},
+         {"doc.zolpat", "doc2.zolpat"}, {}},
+        {"missing file", {missing, doc}, {"doc.zolpat"}, {missing}},
+        {"empty argument", {"", "   ", doc}, {"doc.zolpat"}, {"", ""}},
+        {"not utf-8", {folder + "/\xff\xfe.zolpat", doc}, {"doc.zolpat"},
+         {folder + "/\xff\xfe.zolpat"}},
+        {"type nobody opens", {at("notes.unknownkind")}, {}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ConsoleCapture capture;
+        commandline_openfiles(c.arguments);
+        EXPECT_EQ(c.want, opened());
+        std::vector<std::string> want_debug;
+        for (const std::string &name : c.unable)
+            want_debug.push_back("Zol: unable to open " + name + "\n");
+        std::vector<std::string> debug;
+        for (const std::string &text : capture.debugTexts()) {
+            if (text.rfind("Zol: unable to open ", 0) == 0) debug.push_back(text);
+        }
+        EXPECT_EQ(want_debug, debug);
+        EXPECT_EQ(0u, capture.lines().size());  // nothing on the console
+        jpatcher_closedocuments();
+    }
+}
+
+TEST_F(CommandLineTest, RelativeNamesComeFromTheWorkingFolder)
+{
+    char saved[4096];
+    ASSERT_NE(nullptr, getcwd(saved, sizeof saved));
+    ASSERT_EQ(0, chdir(folder.c_str()));
+    commandline_openfiles({"doc2.zolpat"});
+    ASSERT_EQ(0, chdir(saved));
+    EXPECT_EQ(std::vector<std::string>{"doc2.zolpat"}, opened());
+}
+
+TEST(CommandLine, TokenisesASecondLaunchsLine)
+{
+    struct Case {
+        const char *line;
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {" \t\r\n", {}},
+        {"a b", {"a", "b"}},
+        {"a\tb\nc\rd", {"a", "b", "c", "d"}},
+        {"\"/x/my doc.zolpat\" next", {"\"/x/my doc.zolpat\"", "next"}},
+        {"  lead  trail  ", {"lead", "trail"}},
+        {"\"\"", {"\"\""}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(c.want, commandline_tokenize(c.line));
+    }
+}
+
+}  // namespace

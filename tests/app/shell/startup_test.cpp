@@ -1,0 +1,145 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Start-up and quit: the steps the test program's own start-up ran, in order; the quit sequence
+   run for real in a child process; what stage 1 leaves behind (option bits, version word, the
+   application receiver and name); safe mode from the key state. */
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/shell/application.h"
+#include "app/shell/keystate_internal.h"
+#include "app/shell/receiver_internal.h"
+#include "app/shell/startup.h"
+#include "tests/support/console_capture.h"
+#include "zol_eventcontext.h"
+
+namespace {
+
+std::vector<std::string> step_log()
+{
+    int32_t count = 0;
+    const char *const *names = startup_steplog(&count);
+    return std::vector<std::string>(names, names + count);
+}
+
+std::vector<std::string> table(int32_t stage)
+{
+    int32_t count = 0;
+    const t_startup_step *steps = startup_steps(stage, &count);
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < count; ++i) names.emplace_back(steps[i].name);
+    return names;
+}
+
+// Position of name in the log, or -1.
+long position(const std::vector<std::string> &log, const char *name)
+{
+    auto it = std::find(log.begin(), log.end(), name);
+    return it == log.end() ? -1 : static_cast<long>(it - log.begin());
+}
+
+TEST(Startup, BothStagesRanEveryStepOnceInTableOrder)
+{
+    std::vector<std::string> want = table(STARTUP_STAGE_EARLY);
+    std::vector<std::string> main_stage = table(STARTUP_STAGE_MAIN);
+    want.insert(want.end(), main_stage.begin(), main_stage.end());
+    std::vector<std::string> log = step_log();
+    ASSERT_GE(log.size(), want.size());
+    EXPECT_EQ(want, std::vector<std::string>(log.begin(), log.begin() + want.size()));
+
+    // Later steps rely on earlier ones.
+    EXPECT_EQ(0, position(log, "version banner"));
+    EXPECT_LT(position(log, "symbol table"), position(log, "object kernel"));
+    EXPECT_LT(position(log, "object kernel"), position(log, "application receiver"));
+    EXPECT_LT(position(log, "preferences"), position(log, "object defaults"));
+    EXPECT_LT(position(log, "scheduler symbols"), position(log, "system timer"));
+    EXPECT_LT(position(log, "init folders"), position(log, "audio engine"));
+}
+
+TEST(Startup, SecondRunOfAStageDoesNothing)
+{
+    size_t before = step_log().size();
+    EXPECT_EQ(0, zol_startup_early());
+    EXPECT_EQ(0, zol_startup_main());
+    EXPECT_EQ(before, step_log().size());
+}
+
+TEST(Startup, FirstStageLeavesOptionsVersionAndReceiver)
+{
+    EXPECT_EQ(6u, startup_runtimeoptions());
+    EXPECT_EQ(0x81A, zolversion());
+    ASSERT_NE(nullptr, zol_receiver());
+    EXPECT_EQ(zol_receiver(), gensym("zol")->s_thing);
+    EXPECT_STREQ("Zol", reinterpret_cast<const char *>(gensym("__#appname#__")->s_thing));
+    // The start-up context is ended by the second stage.
+    t_eventcontext *context = eventcontext_get();
+    EXPECT_TRUE(!context || context->kind != ZOL_EVENT_STARTUP);
+}
+
+TEST(Startup, VersionWordCanBeReplaced)
+{
+    uint16_t saved = zolversion();
+    zolversion_set(0x481A);
+    EXPECT_EQ(0x481A, zolversion());
+    zolversion_set(saved);
+    EXPECT_EQ(saved, zolversion());
+}
+
+TEST(Startup, SafeModeOnlyWithAltControlAndShift)
+{
+    int32_t count = 0;
+    const t_startup_step *steps = startup_steps(STARTUP_STAGE_EARLY, &count);
+    const t_startup_step *safemode = nullptr;
+    for (int32_t i = 0; i < count; ++i) {
+        if (std::string(steps[i].name) == "safe mode") safemode = &steps[i];
+    }
+    ASSERT_TRUE(safemode && safemode->run);
+
+    struct Case { int32_t keys; int32_t want; };
+    const Case cases[] = {
+        {KEYSTATE_ALT | KEYSTATE_CONTROL | KEYSTATE_SHIFT, 1},
+        {KEYSTATE_CONTROL | KEYSTATE_SHIFT, 0},
+        {KEYSTATE_ALT | KEYSTATE_SHIFT, 0},
+        {KEYSTATE_ALT | KEYSTATE_CONTROL, 0},
+        {0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.keys);
+        startup_setsafemode(0);
+        keystate_settestmask(c.keys);
+        ConsoleCapture capture;
+        safemode->run();
+        EXPECT_EQ(c.want, startup_getsafemode());
+        EXPECT_EQ(static_cast<size_t>(c.want), capture.debugCount("Zol: safemode enabled\n"));
+    }
+    keystate_settestmask(-1);
+    startup_setsafemode(0);
+    EXPECT_EQ(0, OptionKeyDown() | CmdKeyDown() | ShiftKeyDown());  // nobody types into a test
+}
+
+// The quit sequence ends the scheduler for good, so it runs in a child process.
+TEST(StartupDeathTest, QuitSequenceRunsInOrderAndEndsWithTheBanner)
+{
+    testing::FLAGS_gtest_death_test_style = "threadsafe";
+    auto quit_and_check = [] {
+        size_t before = step_log().size();
+        ConsoleCapture capture;
+        zol_shutdown();
+        std::vector<std::string> log = step_log();
+        std::vector<std::string> ran(log.begin() + static_cast<long>(before), log.end());
+        std::vector<std::string> debug = capture.debugTexts();
+        bool ok = ran == table(STARTUP_STAGE_QUIT) &&
+                  position(ran, "write preferences") < position(ran, "write object defaults") &&
+                  position(ran, "quit tasks") < position(ran, "module libraries") &&
+                  position(ran, "module libraries") < position(ran, "audio engine") &&
+                  !debug.empty() && debug.back() == "Zol is quitting\n" &&
+                  startup_audioengine() == nullptr;
+        std::exit(ok ? 0 : 1);
+    };
+    EXPECT_EXIT(quit_and_check(), testing::ExitedWithCode(0), "");
+}
+
+}  // namespace

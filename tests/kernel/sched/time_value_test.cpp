@@ -1,0 +1,383 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Time values: parsing and formatting in the eight units, the sample rate followed by sample
+   values, quantizing, scheduling on kernel and tempo clocks (relative, on a grid, absolute and
+   permanent, rate-limited), re-arming after a time signature change, and the time attribute
+   with its "transport" companion switching keepers. Keepers run at 125 bpm, one tick per ms. */
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "kernel/object/method_cast.h"
+#include "kernel/sched/itm_internal.h"
+#include "tests/kernel/sched/clock_fixture.h"
+#include "zol_attr.h"
+#include "zol_sysmem.h"
+#include "zol_time.h"
+
+namespace {
+
+using clock_fixture::ClockTest;
+
+std::string text_of(int32_t ac, t_atom *av)
+{
+    std::string text;
+    for (int32_t i = 0; i < ac; ++i) text += (i ? " " : "") + std::string(atom_string(av + i));
+    return text;
+}
+
+std::vector<t_atom> atoms(std::initializer_list<const char *> words)
+{
+    std::vector<t_atom> out;
+    for (const char *w : words) {
+        t_atom a;
+        char *end = nullptr;
+        double f = std::strtod(w, &end);
+        if (end && *end == 0 && end != w) atom_setfloat(&a, f);
+        else atom_setsym(&a, gensym(w));
+        out.push_back(a);
+    }
+    return out;
+}
+
+struct Keeper {
+    Keeper() : x(itm_new(gensym("tst_time_parse_keeper"), nullptr, nullptr)) { itm_reference(x); }
+    ~Keeper() { itm_dereference(x); }
+    t_itm *x;
+};
+
+TEST(TimeParse, ValuesInEveryForm)
+{
+    Keeper k;
+    struct Case {
+        std::vector<t_atom> in; int32_t flags; int32_t result;
+        double ticks; double ms; const char *unit; bool bbu;
+    };
+    const Case cases[] = {
+        {atoms({"4n"}), 0, 0, 480, 0, "notevalues", false},
+        {atoms({"0:1:30.250"}), 0, 0, 0, 90250, "hh:mm:ss", false},
+        {atoms({"1:00:00.5"}), 0, 0, 0, 3600005, "hh:mm:ss", false},
+        {atoms({"2.1.0"}), ZOL_TIME_LOCATION, 0, 1920, 0, "bbu", true},
+        {atoms({"2.1.0"}), 0, 0, 4320, 0, "bbu", true},
+        {atoms({"1", "2", "3", "ms"}), 0, 0, 0, 3723000, "ms", false},
+        {atoms({"1", "2", "3"}), 0, 0, 2883, 0, "bars.beats.units", true},
+        {atoms({"1", "2", "3"}), ZOL_TIME_LOCATION, 0, 483, 0, "bars.beats.units", true},
+        {atoms({"500", "ms"}), ZOL_TIME_TICKSONLY, 0, 480, 0, "ticks", false},
+        {atoms({"480", "ticks"}), ZOL_TIME_FIXEDONLY, 0, 0, 500, "ms", false},
+        {atoms({"4", "hz"}), 0, 0, 0, 250, "hz", false},
+        {atoms({"0", "hz"}), ZOL_TIME_TICKSONLY, 0, 0, 0, "ticks", false},
+        {atoms({"0", "hz"}), ZOL_TIME_FIXEDONLY, 0, 0, 0, "hz", false},
+        {atoms({"0", "hz"}), 0, 0, 0, 0, "hz", false},  // no infinite period
+        {atoms({"-5", "ms"}), ZOL_TIME_POSITIVE, 0, 0, 0, "ms", false},
+        {atoms({"250"}), ZOL_TIME_TICKSONLY, 0, 250, 0, "ticks", false},
+        {atoms({"250"}), 0, 0, 0, 250, "ms", false},
+        {atoms({"300", "notevalues"}), 0, 0, 320, 0, "notevalues", false},
+        {atoms({"2", "0", "ticks"}), 0, 0, 960, 0, "ticks", true},
+        {atoms({"abc"}), 0, -1, 0, 0, nullptr, false},
+        {atoms({"1", "foo", "2"}), 0, -1, 0, 0, nullptr, false},
+        {{}, 0, -1, 0, 0, nullptr, false},
+    };
+    for (const Case &c : cases) {
+        std::vector<t_atom> in = c.in;
+        SCOPED_TRACE(text_of(static_cast<int32_t>(in.size()), in.data()) + " flags " +
+                     std::to_string(c.flags));
+        double ticks = -1, ms = -1;
+        t_symbol *unit = nullptr;
+        int32_t bbu[3] = {-1, -1, -1};
+        char bbuflag = -1;
+        EXPECT_EQ(c.result, itm_parse(k.x, static_cast<int32_t>(in.size()), in.data(), c.flags,
+                                      &ticks, &ms, &unit, bbu, &bbuflag));
+        if (c.result != 0) continue;
+        EXPECT_DOUBLE_EQ(c.ticks, ticks);
+        EXPECT_DOUBLE_EQ(c.ms, ms);
+        EXPECT_TRUE(std::isfinite(ms));
+        EXPECT_EQ(gensym(c.unit), unit);
+        EXPECT_EQ(c.bbu ? 1 : 0, bbuflag);
+    }
+}
+
+TEST(TimeParse, FormatsEachUnit)
+{
+    Keeper k;
+    struct Case { double ms; double ticks; int32_t flags; const char *unit; const char *want; };
+    const Case cases[] = {
+        {0, 480, 0, "notevalues", "4n notevalues"},
+        {0, 500, 0, "notevalues", "2nt notevalues"},
+        {0, 5000, 0, "notevalues", "0.00 notevalues"},
+        {3723004, 0, 0, "hh:mm:ss", "1 2 3 4 hh:mm:ss"},
+        {0, 1920, ZOL_TIME_LOCATION, "bbu", "2 1 0 bbu"},
+        {0, 1920, 0, "bars.beats.units", "1 0 0 bars.beats.units"},
+        {250, 0, 0, "hz", "4.00 hz"},
+        {0, 0, 0, "hz", "0.00 hz"},
+        {250, 0, ZOL_TIME_NOUNITS, "ms", "250.00"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.want);
+        int32_t ac = 0;
+        t_atom *av = nullptr;
+        itm_format(k.x, c.ms, c.ticks, c.flags, gensym(c.unit), &ac, &av);
+        EXPECT_EQ(c.want, text_of(ac, av));
+        sysmem_freeptr(av);
+    }
+}
+
+/* An owner with a time attribute and its companions. */
+struct Owner {
+    t_object ob;
+    t_timeobject *interval;
+    double listened;
+    int32_t calls;
+    double ticks_seen;
+};
+
+t_itm *watched = nullptr;
+
+void owner_task(Owner *x)
+{
+    x->calls += 1;
+    if (watched) x->ticks_seen = itm_getticks(watched);
+}
+
+void *owner_free(Owner *x)
+{
+    if (x->interval) object_free(x->interval);
+    return nullptr;
+}
+
+t_class *owner_class()
+{
+    static t_class *c = nullptr;
+    if (c) return c;
+    c = class_new("tst_time_owner", nullptr, as_method(owner_free), sizeof(Owner), nullptr, 0);
+    class_time_addattr(c, "interval", "Interval",
+                       ZOL_TIME_TRANSPORT | ZOL_TIME_LOOKAHEAD | ZOL_TIME_TICKSTEP);
+    class_addattr(c, attr_offset_new("listened", gensym("float64"), 0, nullptr, nullptr,
+                                     offsetof(Owner, listened)));
+    class_register(gensym("nobox"), c);
+    return c;
+}
+
+class TimeValueTest : public ClockTest {
+protected:
+    void SetUp() override
+    {
+        ClockTest::SetUp();
+        static int serial = 0;
+        keeper_name = gensym(("tst_time_keeper_" + std::to_string(++serial)).c_str());
+    }
+    void TearDown() override
+    {
+        for (Owner *o : owners) object_free(o);
+        owners.clear();
+        watched = nullptr;
+        ClockTest::TearDown();
+    }
+    // An owner whose value uses its own keeper (through "transport"), running at 125 bpm.
+    Owner *owner(int32_t flags)
+    {
+        auto *o = static_cast<Owner *>(object_alloc(owner_class()));
+        owners.push_back(o);
+        o->interval = time_new(&o->ob, gensym("interval"), as_method(owner_task), flags);
+        object_attr_setsym(o, gensym("transport"), keeper_name);
+        keeper = time_getitm(o->interval);
+        watched = keeper;
+        object_attr_setfloat(keeper, gensym("tempo"), 125.0);
+        return o;
+    }
+    void set(Owner *o, std::initializer_list<const char *> words)
+    {
+        std::vector<t_atom> a = atoms(words);
+        time_setvalue(o->interval, nullptr, static_cast<int32_t>(a.size()), a.data());
+    }
+    t_symbol *keeper_name = nullptr;
+    t_itm *keeper = nullptr;
+    std::vector<Owner *> owners;
+};
+
+TEST_F(TimeValueTest, TransportSwitchesTheKeeper)
+{
+    Owner *o = owner(0);
+    ASSERT_NE(nullptr, keeper);
+    EXPECT_EQ(keeper_name, itm_getname(keeper));
+    EXPECT_NE(itm_getglobal(), keeper);
+    EXPECT_EQ(keeper_name, object_attr_getsym(o, gensym("transport")));
+    object_attr_setsym(o, gensym("transport"), gensym("internal"));
+    EXPECT_EQ(itm_getglobal(), time_getitm(o->interval));
+}
+
+TEST_F(TimeValueTest, AttributeReadsAndWritesTheValue)
+{
+    Owner *o = owner(0);
+    std::vector<t_atom> in = atoms({"4n"});
+    EXPECT_EQ(ZOL_ERR_NONE, object_attr_setvalueof(o, gensym("interval"), 1, in.data()));
+    int32_t ac = 0;
+    t_atom *av = nullptr;
+    object_attr_getvalueof(o, gensym("interval"), &ac, &av);
+    EXPECT_EQ("4n notevalues", text_of(ac, av));
+    sysmem_freeptr(av);
+    EXPECT_DOUBLE_EQ(480.0, time_getticks(o->interval));
+    EXPECT_DOUBLE_EQ(480.0, time_getms(o->interval));  // 125 bpm
+    EXPECT_EQ(0, time_isfixedunit(o->interval));
+    object_attr_setfloat(o, gensym("lookahead"), 12.5);
+    EXPECT_DOUBLE_EQ(12.5, object_attr_getfloat(o, gensym("lookahead")));
+}
+
+TEST_F(TimeValueTest, QuantizeMovesOntoTheGrid)
+{
+    Owner *o = owner(0);
+    auto *q_owner = static_cast<Owner *>(object_alloc(owner_class()));
+    owners.push_back(q_owner);
+    q_owner->interval = time_new(&q_owner->ob, gensym("interval"), nullptr, ZOL_TIME_TICKSONLY);
+    std::vector<t_atom> grid = atoms({"480", "ticks"});
+    time_setvalue(q_owner->interval, nullptr, 2, grid.data());
+    set(o, {"0", "ticks"});
+    struct Case { double position; double want; };
+    const Case cases[] = {{1000, 440}, {1200, 240}, {960, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.position);
+        itm_seek(keeper, itm_getticks(keeper), c.position);
+        EXPECT_DOUBLE_EQ(c.want, time_calcquantize(o->interval, keeper, q_owner->interval));
+    }
+}
+
+TEST_F(TimeValueTest, SchedulesOnTheTempoClockWithAGrid)
+{
+    Owner *o = owner(ZOL_TIME_USECLOCK);
+    auto *q_owner = static_cast<Owner *>(object_alloc(owner_class()));
+    owners.push_back(q_owner);
+    q_owner->interval = time_new(&q_owner->ob, gensym("interval"), nullptr, 0);
+    std::vector<t_atom> grid = atoms({"4n"});
+    time_setvalue(q_owner->interval, nullptr, 1, grid.data());
+    set(o, {"4n"});
+    itm_resume(keeper);
+    double start = keeper->m_synctime;
+    tick(start + 1000);
+    time_schedule(o->interval, q_owner->interval);  // 1000 + 480 onto the grid: 1440
+    tick(start + 1439);
+    EXPECT_EQ(0, o->calls);
+    tick(start + 1440);
+    EXPECT_EQ(1, o->calls);
+    EXPECT_DOUBLE_EQ(1440.0, o->ticks_seen);
+    tick(start + 1500);
+    time_now(o->interval, q_owner->interval);  // the next grid point: 1920
+    tick(start + 1919);
+    EXPECT_EQ(1, o->calls);
+    tick(start + 1920);
+    EXPECT_EQ(2, o->calls);
+    time_now(o->interval, nullptr);  // at once
+    tick(start + 1921);
+    EXPECT_EQ(3, o->calls);
+}
+
+TEST_F(TimeValueTest, AbsolutePermanentValueFollowsTheTimeSignature)
+{
+    Owner *o = owner(ZOL_TIME_USECLOCK | ZOL_TIME_PERMANENT | ZOL_TIME_LOCATION);
+    set(o, {"2.1.0"});  // a new value schedules itself: bar 2 is tick 1920 in 4/4
+    EXPECT_DOUBLE_EQ(1920.0, time_getticks(o->interval));
+    itm_settimesignature(keeper, 3, 4);  // re-armed: bar 2 is now tick 1440
+    EXPECT_DOUBLE_EQ(1440.0, time_getticks(o->interval));
+    itm_resume(keeper);
+    double start = keeper->m_synctime;
+    tick(start + 1439);
+    EXPECT_EQ(0, o->calls);
+    tick(start + 1440);
+    EXPECT_EQ(1, o->calls);
+    itm_seek(keeper, itm_getticks(keeper), 0);  // permanent: it runs again on the next pass
+    double again = clock_getftime(nullptr);
+    tick(again + 1440);
+    EXPECT_EQ(2, o->calls);
+}
+
+TEST_F(TimeValueTest, FixedUnitsUseTheKernelClock)
+{
+    Owner *o = owner(ZOL_TIME_USECLOCK);
+    set(o, {"250", "ms"});
+    EXPECT_EQ(1, time_isfixedunit(o->interval));
+    time_schedule(o->interval, nullptr);
+    tick(base + 249);
+    EXPECT_EQ(0, o->calls);
+    tick(base + 250);
+    EXPECT_EQ(1, o->calls);
+    time_schedule(o->interval, nullptr);
+    time_stop(o->interval);
+    tick(base + 600);
+    EXPECT_EQ(1, o->calls);
+}
+
+TEST_F(TimeValueTest, LimitCallsAtMostOncePerValue)
+{
+    Owner *o = owner(ZOL_TIME_USECLOCK | ZOL_TIME_TICKSTEP);
+    set(o, {"100", "ms"});
+    time_schedule_limit(o->interval, nullptr);
+    EXPECT_EQ(1, o->calls);  // at once
+    tick(base + 10);
+    time_schedule_limit(o->interval, nullptr);
+    time_schedule_limit(o->interval, nullptr);
+    EXPECT_EQ(1, o->calls);  // held back until the window ends
+    tick(base + 100);
+    EXPECT_EQ(2, o->calls);
+    tick(base + 150);
+    time_schedule_limit(o->interval, nullptr);
+    EXPECT_EQ(2, o->calls);
+    tick(base + 200);
+    EXPECT_EQ(3, o->calls);
+}
+
+TEST_F(TimeValueTest, SampleValuesFollowTheSampleRate)
+{
+    struct Engine { t_object ob; double sr; };
+    static t_class *engine = nullptr;
+    if (!engine) {
+        engine = class_new("tst_time_engine", nullptr, nullptr, sizeof(Engine), nullptr, 0);
+        class_addmethod(engine, as_method(+[](Engine *x, double *sr) -> void * {
+                            *sr = x->sr;
+                            return nullptr;
+                        }),
+                        "getsr", ZOL_ARG_CANT, 0);
+        class_register(gensym("nobox"), engine);
+    }
+    auto *e = static_cast<Engine *>(object_alloc(engine));
+    e->sr = 48000;
+    t_object *was = gensym("dsp")->s_thing;
+    gensym("dsp")->s_thing = &e->ob;
+    Owner *o = owner(0);
+    set(o, {"1000", "samples"});
+    int32_t ac = 0;
+    t_atom *av = nullptr;
+    object_attr_getvalueof(o, gensym("interval"), &ac, &av);
+    EXPECT_EQ("1000.00 samples", text_of(ac, av));
+    sysmem_freeptr(av);
+    e->sr = 96000;
+    EXPECT_NEAR(10.416666, time_getms(o->interval), 1e-5);
+    gensym("dsp")->s_thing = was;
+    object_free(e);
+}
+
+TEST_F(TimeValueTest, ListenerFollowsTheTempo)
+{
+    Owner *o = owner(0);
+    set(o, {"4n"});
+    time_listen(o->interval, gensym("listened"));
+    EXPECT_DOUBLE_EQ(480.0, o->listened);
+    object_attr_setfloat(keeper, gensym("tempo"), 60.0);
+    EXPECT_DOUBLE_EQ(1000.0, o->listened);
+}
+
+TEST_F(TimeValueTest, PositiveMinimumRefusesSmallerValues)
+{
+    Owner *o = owner(ZOL_TIME_POSITIVE);
+    std::vector<t_atom> minimum = atoms({"10", "ms"});
+    EXPECT_EQ(ZOL_ERR_NONE,
+              object_attr_setvalueof(o->interval, gensym("positiveminimum"), 2, minimum.data()));
+    set(o, {"20", "ms"});
+    EXPECT_DOUBLE_EQ(20.0, time_getms(o->interval));
+    set(o, {"5", "ms"});
+    EXPECT_DOUBLE_EQ(20.0, time_getms(o->interval));
+    set(o, {"8", "ticks"});  // 8 ticks at 125 bpm are 8 ms: below
+    EXPECT_DOUBLE_EQ(20.0, time_getms(o->interval));
+}
+
+}  // namespace
