@@ -9,9 +9,11 @@
 
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
+#include "zol_json.h"
 #include "zol_post.h"
 #include "zol_sysmem.h"
 
@@ -93,6 +95,45 @@ t_zol_err setvalueof(t_atomarray *x, int32_t n, const t_atom *atoms) noexcept
     return atomarray_setatoms(x, n, atoms);
 }
 
+/* "serializeblob": the array as JSON text in a new handle the caller frees. */
+t_zol_err serializeblob(t_atomarray *x, t_handle *out) noexcept
+{
+    if (!x || !out) return ZOL_ERR_GENERIC;
+    t_object *writer = reinterpret_cast<t_object *>(jsonwriter_new());
+    if (!writer) return ZOL_ERR_GENERIC;
+    auto result = reinterpret_cast<t_atom_long>(object_method(writer, gensym("writeatomarray"), x));
+    t_handle text = nullptr;
+    object_method(writer, gensym("getoutput"), &text);
+    object_method(writer, gensym("detachoutput"), reinterpret_cast<void *>(1));
+    *out = text;
+    object_free(writer);
+    return static_cast<t_zol_err>(result);
+}
+
+/* "deserializeblob": JSON text read back. The parsed array's atoms change places with ours,
+   so the old atoms leave with the parsed array under its own ownership flags. */
+t_zol_err deserializeblob(t_atomarray *x, t_symbol *, const char *text) noexcept
+{
+    if (!x || !text) return ZOL_ERR_GENERIC;
+    t_object *reader = reinterpret_cast<t_object *>(jsonreader_new());
+    if (!reader) return ZOL_ERR_GENERIC;
+    t_atom result = {};
+    auto err = static_cast<t_zol_err>(
+        reinterpret_cast<t_atom_long>(object_method(reader, gensym("parse"), text, &result)));
+    object_free(reader);
+    if (atom_gettype(&result) != ZOL_ARG_OBJ) return err;
+    auto *parsed = static_cast<t_object *>(atom_getobj(&result));
+    if (object_classname(parsed) == gensym("atomarray")) {
+        auto *other = reinterpret_cast<t_atomarray *>(parsed);
+        std::swap(x->count, other->count);
+        std::swap(x->atoms, other->atoms);
+        std::swap(x->capacity, other->capacity);
+        for (int32_t i = 0; i < x->count; ++i) atom_stringtosym(x->atoms + i);
+    }
+    object_free(parsed);
+    return err;
+}
+
 void add_message(t_class *c, method m, const char *name)
 {
     class_addmethod(c, m, name, ZOL_ARG_CANT, 0);
@@ -122,6 +163,9 @@ void add_messages(t_class *c)
     add_message(c, as_method(answer_null<atomarray_chuckindex, A, L>), "chuckindex");
     add_message(c, as_method(answer_null<atomarray_clear, A>), "clear");
     add_message(c, as_method(answer_null<atomarray_funall, A, method, void *>), "funall");
+    add_message(c, as_method(answer_word<serializeblob, A, t_handle *>), "serializeblob");
+    add_message(c, as_method(answer_word<deserializeblob, A, t_symbol *, const char *>),
+                "deserializeblob");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "kernel/object/method_cast.h"
+#include "zol_atom.h"
 #include "zol_sysmem.h"
 
 struct string {
@@ -204,6 +205,26 @@ t_zol_err string_deserializeblob(t_string *x, t_atom_long size, const char *text
     return ZOL_ERR_NONE;
 }
 
+/* "getvalueof": the text read as atoms into the caller's in/out pair. */
+t_zol_err string_getvalueof(t_string *x, int32_t *count, t_atom **atoms) noexcept
+{
+    if (!x) return ZOL_ERR_GENERIC;
+    return atom_setparse(count, atoms, x->text);
+}
+
+/* "setvalueof": the atoms' display text, at the default precision, becomes the text. */
+t_zol_err string_setvalueof(t_string *x, int32_t n, const t_atom *atoms) noexcept
+{
+    if (!x) return ZOL_ERR_GENERIC;
+    t_atom_long size = 0;
+    char *text = nullptr;
+    if (t_zol_err err = atom_gettext(n, atoms, &size, &text, 0)) return err;
+    if (!text) text = copy_text("", 1);
+    if (!text) return ZOL_ERR_OUT_OF_MEMORY;
+    take_text(x, text, clamp_reserved(static_cast<t_atom_long>(std::strlen(text)) + 1));
+    return ZOL_ERR_NONE;
+}
+
 void add_message(t_class *c, method m, const char *name)
 {
     class_addmethod(c, m, name, ZOL_ARG_CANT, 0);
@@ -221,6 +242,10 @@ void add_messages(t_class *c)
     add_message(c, as_method(answer_null<string_replace, S, C>), "replace");
     add_message(c, as_method(answer_word<string_substitute, S, C, C, L>), "substitute");
     add_message(c, as_method(answer_word<string_chop, S, L>), "chop");
+    add_message(c, as_method(answer_word<string_getvalueof, S, int32_t *, t_atom **>),
+                "getvalueof");
+    add_message(c, as_method(answer_word<string_setvalueof, S, int32_t, const t_atom *>),
+                "setvalueof");
     add_message(c, as_method(answer_word<string_getvaluetext, S, L *, char **>), "getvaluetext");
     add_message(c, as_method(answer_word<string_setvaluetext, S, C>), "setvaluetext");
     add_message(c, as_method(string_clone), "object_clone");

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "binbuf_support.h"
 #include "counted_object.h"
 #include "support/console_capture.h"
 #include "zol_string.h"
@@ -327,6 +328,31 @@ TEST(AtomArray, FunallVisitsInOrderAndSeesChanges)
     EXPECT_EQ(321, sum);
     atomarray_funall(x.get(), counted::as_method(append_while_small), x.get());
     EXPECT_EQ(std::vector<t_atom_long>({1, 20, 300, 1, 20, 300}), contents(x.get()));
+}
+
+TEST(AtomArray, BlobRoundTripThroughJson)
+{
+    const t_atom values[] = {num(1), real(2.5), sym("x")};
+    Array source(atomarray_new(3, values));
+    t_handle blob = nullptr;
+    ASSERT_EQ(0, reinterpret_cast<t_ptr_int>(
+                     object_method(source.get(), gensym("serializeblob"), &blob)));
+    ASSERT_NE(nullptr, blob);
+
+    Array target(atomarray_new(2, values));
+    ASSERT_EQ(0, reinterpret_cast<t_ptr_int>(object_method(
+                     target.get(), gensym("deserializeblob"), gensym("ignored"), *blob)));
+    t_atom_long count = 0;
+    t_atom *atoms = nullptr;
+    atomarray_getatoms(target.get(), &count, &atoms);
+    EXPECT_EQ("i:1 f:2.5 s:x", describe(std::vector<t_atom>(atoms, atoms + count)));
+    sysmem_freehandle(blob);
+
+    // Text that is no array leaves the target as it was; no text at all is an error.
+    object_method(target.get(), gensym("deserializeblob"), gensym("ignored"), "{\"a\" : 1}");
+    EXPECT_EQ(3, atomarray_getsize(target.get()));
+    EXPECT_NE(0, reinterpret_cast<t_ptr_int>(object_method(target.get(), gensym("deserializeblob"),
+                                                           gensym("ignored"), nullptr)));
 }
 
 TEST(AtomArray, MessagesReachTheCalls)

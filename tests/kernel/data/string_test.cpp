@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "binbuf_support.h"
 #include "zol_atom.h"
 #include "zol_sysmem.h"
 
@@ -235,6 +236,33 @@ TEST(String, SerializeAndDeserializeBlob)
         }
     }
     sysmem_freehandle(blob);
+}
+
+TEST(String, ValueOfReadsAndWritesAtoms)
+{
+    String x(string_new("a 1 2.5"));
+    int32_t count = 0;
+    t_atom *atoms = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE,
+              word(object_method(x.get(), gensym("getvalueof"), &count, &atoms)));
+    EXPECT_EQ("s:a i:1 f:2.5", describe(std::vector<t_atom>(atoms, atoms + count)));
+    sysmem_freeptr(atoms);
+
+    const t_atom values[] = {sym("b c"), num(3), real(0.5)};
+    ASSERT_EQ(ZOL_ERR_NONE,
+              word(object_method(x.get(), gensym("setvalueof"), static_cast<t_ptr_int>(3),
+                                 values)));
+    std::string text = string_getptr(x.get());
+    // Read back, the text gives the same atoms: the blank inside "b c" is kept.
+    count = 0;
+    atoms = nullptr;
+    object_method(x.get(), gensym("getvalueof"), &count, &atoms);
+    EXPECT_EQ(describe(std::vector<t_atom>(values, values + 3)),
+              describe(std::vector<t_atom>(atoms, atoms + count))) << text;
+    sysmem_freeptr(atoms);
+
+    object_method(x.get(), gensym("setvalueof"), static_cast<t_ptr_int>(0), nullptr);
+    EXPECT_STREQ("", string_getptr(x.get()));
 }
 
 TEST(String, AtomsHoldingStringsReadAsSymbols)
