@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* JSON on the document-load path: parsing and writing a patcher-like document of about 1 MB
-   (a patcher dictionary with 2,000 boxes, each a dictionary of ten entries with rectangles,
-   texts and lists, and the patch cords), reported as bytes per second of JSON text. The
+/* JSON on the document-load path: parsing and writing a patcher-like document of about 2 MB
+   (a patcher dictionary with 5,000 boxes, each a dictionary of eleven entries with rectangles,
+   texts, lists and saved attributes, and the patch cords), reported as bytes per second of
+   JSON text, and the memory the parsed document holds against its text size. The
    document is written by the writer itself, so it has the layout of saved documents: tab
    indents, CR LF line ends. A megabyte of numbers in one array shows the reader's own pace,
    apart from the cost of making and freeing the kernel objects a document is built of. */
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <string>
 
@@ -38,6 +41,12 @@ t_dictionary *box(int i)
     dictionary_appendstring(b, gensym("fontname"), "Arial");
     dictionary_appendfloat(b, gensym("fontsize"), 12.0);
     dictionary_appendlong(b, gensym("presentation"), i % 2);
+    t_dictionary *attributes = dictionary_new();
+    dictionary_appendstring(attributes, gensym("parameter_longname"),
+                            ("gain[" + std::to_string(i) + "]").c_str());
+    dictionary_appendlong(attributes, gensym("parameter_initial_enable"), i % 2);
+    dictionary_appenddictionary(b, gensym("saved_attribute_attributes"),
+                                reinterpret_cast<t_object *>(attributes));
     t_dictionary *holder = dictionary_new();
     dictionary_appenddictionary(holder, gensym("box"), reinterpret_cast<t_object *>(b));
     return holder;
@@ -88,11 +97,11 @@ std::string write(t_dictionary *d)
     return out;
 }
 
-// About 1 MB of JSON.
+// About 2 MB of JSON.
 const std::string &document()
 {
     static const std::string text = [] {
-        t_dictionary *d = patcher_document(2000);
+        t_dictionary *d = patcher_document(5000);
         std::string out = write(d);
         object_free(d);
         return out;
@@ -130,6 +139,37 @@ void BM_JsonParseAndFreePatcher(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
 }
 BENCHMARK(BM_JsonParseAndFreePatcher)->Unit(benchmark::kMillisecond);
+
+size_t heap_in_use()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+/* The heap a parsed document holds, against its text size (the counters; the time is only
+   that of the one parse). */
+void BM_JsonParsedMemory(benchmark::State &state)
+{
+    const std::string &text = document();
+    void *reader = jsonreader_new();
+    size_t held = 0;
+    for (auto _ : state) {
+        malloc_trim(0);
+        const size_t before = heap_in_use();
+        t_atom result;
+        object_method(reader, gensym("parse"), text.c_str(), &result);
+        held = heap_in_use() - before;
+        state.PauseTiming();
+        object_free(result.a_w.w_obj);
+        state.ResumeTiming();
+    }
+    object_free(reader);
+    state.counters["document_bytes"] = static_cast<double>(text.size());
+    state.counters["parsed_bytes"] = static_cast<double>(held);
+    state.counters["parsed_per_text_byte"] =
+        static_cast<double>(held) / static_cast<double>(text.size());
+}
+BENCHMARK(BM_JsonParsedMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The reader's own pace, with almost nothing to build: 1 MB of numbers in one array.
 void BM_JsonParseNumbers(benchmark::State &state)

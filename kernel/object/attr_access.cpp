@@ -3,8 +3,8 @@
    object's "attr_get" method), listing names, reading and writing values as atoms or as typed
    values, the function a message that names an attribute reaches, and touching. A value lives
    in the attribute's target: the object, or what its "attr_gettarget" method names. Every set
-   marks the attribute and notifies "attr_modified", from the box when the attribute was found
-   through an object box. These calls take no lock of their own. */
+   marks the attribute; one the setter accepts notifies "attr_modified", from the box when the
+   attribute was found through an object box. These calls take no lock of their own. */
 #include "kernel/object/attr_internal.h"
 
 #include <algorithm>
@@ -353,6 +353,8 @@ t_zol_err object_attr_setvalueof(void *x, t_symbol *name, int32_t ac, t_atom *av
     if (!setter) return ZOL_ERR_GENERIC;
     t_zol_err result = as_function<t_attr_setter>(setter)(target, found.attribute, ac, av);
     attr_flags_set(found.attribute, ZOL_ATTR_SETMARK);
+    // A refused value changed nothing, so clients are not told to redraw or save it.
+    if (result != ZOL_ERR_NONE) return result;
     t_symbol *modified = attr_symbols()->attr_modified;
     object_notify(found.box ? found.box : object, modified, found.attribute);
     if (!found.box && target != object) object_notify(target, modified, found.attribute);

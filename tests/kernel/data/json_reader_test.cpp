@@ -323,6 +323,16 @@ TEST(JsonReader, NestingIsBounded)
     std::string dicts;
     for (int i = 0; i <= json_max_depth; ++i) dicts += "{\"a\":";
     EXPECT_EQ(0u, failure(dicts).find("nesting deeper than 512 levels"));
+
+    // A well-formed but far too deep document stops at the bound, not at the stack's end.
+    const int hostile = 100000;
+    EXPECT_EQ(0u, failure(std::string(hostile, '[') + std::string(hostile, ']'))
+                      .find("nesting deeper than 512 levels: line=1, char=514"));
+    std::string deep_dicts;
+    for (int i = 0; i < hostile; ++i) deep_dicts += "{\"a\":[";
+    deep_dicts += "1";
+    for (int i = 0; i < hostile; ++i) deep_dicts += "]}";
+    EXPECT_EQ(0u, failure(deep_dicts).find("nesting deeper than 512 levels"));
 }
 
 TEST(JsonReader, HostileInputEndsInAnError)

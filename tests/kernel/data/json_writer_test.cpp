@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "kernel/data/counted_object.h"
 #include "kernel/data/dictionary_support.h"
@@ -302,6 +303,100 @@ TEST(JsonWriter, RoundTripKeepsTheDocument)
     EXPECT_EQ(describe_dictionary(first.get()), describe_dictionary(second.get()));
     EXPECT_EQ(once, written(second.get()));
     EXPECT_NE(std::string::npos, once.find("\t\t\"rect\" : [ 34.0, 79.0, 640.5, 480.0 ],\r\n"));
+}
+
+/* A patcher document as saved: boxes with ids, rectangles, texts and saved attributes, and
+   the cords between them. Strings are string objects, as the reader makes them. */
+DictionaryPtr patcher_document(int boxes)
+{
+    auto str = [](const std::string &text) {
+        t_atom a;
+        atom_setobj(&a, string_new(text.c_str()));
+        return a;
+    };
+    auto holding = [](const char *key, t_dictionary *inner) {
+        t_dictionary *holder = dictionary_new();
+        dictionary_appenddictionary(holder, gensym(key), reinterpret_cast<t_object *>(inner));
+        return holder;
+    };
+    t_dictionary *patcher = dictionary_new();
+    dictionary_appendlong(patcher, sym("fileversion"), 1);
+    std::vector<t_atom> list(boxes);
+    for (int i = 0; i < boxes; ++i) {
+        t_dictionary *b = dictionary_new();
+        dictionary_appendstring(b, sym("id"), ("obj-" + std::to_string(i)).c_str());
+        dictionary_appendstring(b, sym("maxclass"), i % 3 ? "newobj" : "message");
+        dictionary_appendlong(b, sym("numinlets"), i % 4 + 1);
+        t_atom types[2] = {str("bang"), str(i % 2 ? "signal" : "")};
+        dictionary_appendatoms(b, sym("outlettype"), 2, types);
+        t_atom rect[4];
+        atom_setfloat(&rect[0], 30.0 + i % 40 * 45.5);
+        atom_setfloat(&rect[1], 12.0 + i / 40 * 31.25);
+        atom_setfloat(&rect[2], 84.0);
+        atom_setlong(&rect[3], 22);
+        dictionary_appendatoms(b, sym("patching_rect"), 4, rect);
+        const std::string text = i % 7 ? "metro " + std::to_string(i * 7 % 500)
+                                        : "print \"box " + std::to_string(i) + "\"; caf\xc3\xa9\t$1";
+        dictionary_appendstring(b, sym("text"), text.c_str());
+        dictionary_appendfloat(b, sym("fontsize"), 10.0 + i % 5 * 0.5);
+        t_dictionary *attributes = dictionary_new();
+        dictionary_appendstring(attributes, sym("parameter_longname"),
+                                ("gain[" + std::to_string(i) + "]").c_str());
+        dictionary_appendlong(attributes, sym("parameter_initial_enable"), i % 2);
+        dictionary_appenddictionary(b, sym("saved_attribute_attributes"),
+                                    reinterpret_cast<t_object *>(attributes));
+        atom_setobj(&list[i], holding("box", b));
+    }
+    dictionary_appendatoms(patcher, sym("boxes"), boxes, list.data());
+    for (int i = 0; i + 1 < boxes; ++i) {
+        t_dictionary *line = dictionary_new();
+        t_atom end[2] = {str("obj-" + std::to_string(i)), {}};
+        atom_setlong(&end[1], i % 2);
+        dictionary_appendatoms(line, sym("source"), 2, end);
+        end[0] = str("obj-" + std::to_string(i + 1));
+        atom_setlong(&end[1], 0);
+        dictionary_appendatoms(line, sym("destination"), 2, end);
+        atom_setobj(&list[i], holding("patchline", line));
+    }
+    dictionary_appendatoms(patcher, sym("lines"), boxes - 1, list.data());
+    return DictionaryPtr(holding("patcher", patcher));
+}
+
+TEST(JsonWriter, LargePatcherSurvivesTheRoundTrip)
+{
+    const int boxes = 5000;
+    DictionaryPtr original = patcher_document(boxes);
+    const std::string once = written(original.get());
+    DictionaryPtr parsed = read(once);
+    ASSERT_NE(nullptr, parsed);
+    EXPECT_EQ(describe_dictionary(original.get()), describe_dictionary(parsed.get()));
+
+    t_dictionary *patcher = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, dictionary_getdictionary(parsed.get(), sym("patcher"),
+                                                     reinterpret_cast<t_object **>(&patcher)));
+    const struct {
+        const char *key;
+        const char *inner;
+        int32_t count;
+        int32_t entries;
+    } lists[] = {{"boxes", "box", boxes, 8}, {"lines", "patchline", boxes - 1, 2}};
+    for (const auto &l : lists) {
+        SCOPED_TRACE(l.key);
+        int32_t count = 0;
+        t_atom *atoms = nullptr;
+        ASSERT_EQ(ZOL_ERR_NONE, dictionary_getatoms(patcher, sym(l.key), &count, &atoms));
+        ASSERT_EQ(l.count, count);
+        for (int32_t i = 0; i < count; ++i) {
+            ASSERT_EQ(atomtype_obj, atoms[i].a_type);
+            t_object *inner = nullptr;
+            ASSERT_EQ(ZOL_ERR_NONE,
+                      dictionary_getdictionary(reinterpret_cast<t_dictionary *>(atoms[i].a_w.w_obj),
+                                               sym(l.inner), &inner));
+            EXPECT_EQ(l.entries, dictionary_getentrycount(reinterpret_cast<t_dictionary *>(inner)));
+        }
+    }
+
+    EXPECT_EQ(once, written(parsed.get()));
 }
 
 TEST(JsonWriter, MadeByNameInNobox)

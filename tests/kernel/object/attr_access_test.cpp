@@ -146,6 +146,60 @@ TEST(AttrAccess, TouchMarksAndNotifies)
     clear_mark(l_attribute);
 }
 
+/* A class whose "even" attribute refuses odd values. */
+struct Picky {
+    t_object ob;
+    struct hashtab *obex;
+    t_atom_long even;
+};
+
+t_zol_err picky_set_even(void *target, t_object *, int32_t ac, t_atom *av) noexcept
+{
+    if (ac < 1 || atom_gettype(av) != atomtype_long || atom_getlong(av) % 2) {
+        return ZOL_ERR_GENERIC;
+    }
+    static_cast<Picky *>(target)->even = atom_getlong(av);
+    return ZOL_ERR_NONE;
+}
+
+t_class *picky_class()
+{
+    static t_class *made = [] {
+        t_class *c = class_new("attrtest_picky", nullptr, nullptr, sizeof(Picky), nullptr, 0);
+        class_obexoffset_set(c, offsetof(Picky, obex));
+        class_addattr(c, attr_offset_new("even", sym("atom_long"), 0, nullptr,
+                                         reinterpret_cast<method>(picky_set_even),
+                                         offsetof(Picky, even)));
+        class_register(sym("nobox"), c);
+        return c;
+    }();
+    return made;
+}
+
+TEST(AttrAccess, RefusedValueIsNotAnnounced)
+{
+    Owned<Picky> picky(static_cast<Picky *>(object_alloc(picky_class())));
+    Watcher watcher(&picky->ob);
+    const struct {
+        t_atom value;
+        t_zol_err result;
+        size_t announced;  /* notifications heard so far */
+    } cases[] = {
+        {along(3), ZOL_ERR_GENERIC, 0},
+        {asym("four"), ZOL_ERR_GENERIC, 0},
+        {along(4), ZOL_ERR_NONE, 1},
+        {along(5), ZOL_ERR_GENERIC, 1},
+    };
+    for (const auto &c : cases) {
+        t_atom value = c.value;
+        EXPECT_EQ(c.result, object_attr_setvalueof(picky.get(), sym("even"), 1, &value));
+        EXPECT_EQ(c.announced, watcher.count("attr_modified"));
+    }
+    EXPECT_EQ(4, picky->even);
+    EXPECT_EQ(ZOL_ERR_GENERIC, object_attr_setvalueof(picky.get(), sym("even"), 0, nullptr));
+    EXPECT_EQ(1u, watcher.count("attr_modified"));
+}
+
 /* An object whose attribute values live in another object. */
 struct Front {
     t_object ob;
