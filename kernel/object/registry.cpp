@@ -29,6 +29,7 @@
 #include "kernel/object/class_internal.h"
 #include "kernel/object/method_cast.h"
 #include "kernel/object/object_internal.h"
+#include "kernel/object/pointer_set.h"
 #include "kernel/object/registry_shared.h"
 #include "zol_attr.h"
 #include "zol_post.h"
@@ -39,7 +40,6 @@ namespace {
 
 constexpr int32_t namespace_slots = 59;
 constexpr int32_t pointer_slots = 3499;
-constexpr int32_t freeing_slots = 59;
 constexpr size_t pool_reuse_size = 10001;  // pooled names are reused only past this many
 constexpr size_t path_part_size = 2048;
 
@@ -56,7 +56,6 @@ struct Registry {
     t_critical lock = nullptr;
     t_hashtab *namespaces = nullptr;  /* namespace to its name table */
     t_hashtab *pointers = nullptr;    /* object to PointerMap */
-    t_hashtab *freeing = nullptr;     /* objects inside freeobject */
     t_class *entry_class = nullptr;
     t_class *pointer_class = nullptr;
 };
@@ -169,11 +168,25 @@ bool split_path(t_symbol *path, t_symbol **name_space, t_symbol **name)
     return true;
 }
 
+/* The objects inside freeobject. A flat set under its own lock rather than a kernel table, so
+   freeing an object makes no table entry object of its own. */
+struct FreeingSet {
+    std::mutex lock;
+    PointerSet objects;
+};
+
+FreeingSet &freeing_set()
+{
+    static FreeingSet set;
+    return set;
+}
+
 bool being_freed(t_object *x)
 {
-    t_object *mark = nullptr;
-    return registry.freeing &&
-           hashtab_lookup(registry.freeing, registry_key(x), &mark) == ZOL_ERR_NONE;
+    if (!registry.namespaces) return false;
+    FreeingSet &set = freeing_set();
+    std::scoped_lock guard(set.lock);
+    return set.objects.contains(x);
 }
 
 /* The unique-name pool: released unique names, oldest first */
@@ -412,7 +425,6 @@ t_zol_err registry_init(void) noexcept
     registry.namespaces = hashtab_new(namespace_slots);
     if (!registry.lock || !registry.namespaces) return ZOL_ERR_GENERIC;
     registry.pointers = hashtab_new(pointer_slots);
-    registry.freeing = hashtab_new(freeing_slots);
     return ZOL_ERR_NONE;
 }
 
@@ -477,15 +489,22 @@ int32_t registry_release_absorbs(t_object *x) noexcept
 void registry_freeing_begin(t_object *x) noexcept
 {
     // Entries are left out: recording one makes one.
-    if (!registry.freeing || object_classname(x) == symbols().hashtab_entry) return;
-    hashtab_storeflags(registry.freeing, registry_key(x), reinterpret_cast<t_object *>(1),
-                       ZOL_OBJ_FLAG_DATA);
+    if (!registry.namespaces || object_classname(x) == symbols().hashtab_entry) return;
+    FreeingSet &set = freeing_set();
+    try {
+        std::scoped_lock guard(set.lock);
+        set.objects.insert(x);
+    } catch (...) {
+        // Out of memory: the object is freed unmarked; lookups may still find it meanwhile.
+    }
 }
 
 void registry_freeing_end(t_object *x) noexcept
 {
-    if (!registry.freeing || object_classname(x) == symbols().hashtab_entry) return;
-    hashtab_chuckkey(registry.freeing, registry_key(x));
+    if (!registry.namespaces || object_classname(x) == symbols().hashtab_entry) return;
+    FreeingSet &set = freeing_set();
+    std::scoped_lock guard(set.lock);
+    set.objects.erase(x);
 }
 
 t_atom_long registry_uniquepool_count(void) noexcept
