@@ -14,7 +14,7 @@ class PointerSet {
 public:
     bool insert(const void *x)
     {
-        if ((count_ + 1) * 4 > slots_.size() * 3) grow();
+        if ((count_ + 1) * 2 > slots_.size()) grow();  // at most half full: short probe runs
         size_t i = find_slot(x);
         if (slots_[i] == x) return true;
         slots_[i] = x;
@@ -51,9 +51,9 @@ public:
 private:
     size_t home_of(const void *x) const
     {
+        // Fibonacci hashing: the top bits of the product spread aligned, clustered addresses.
         auto bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(x));
-        bits *= 0x9E3779B97F4A7C15ull;  // spread the aligned, clustered addresses
-        return static_cast<size_t>(bits >> 20) & (slots_.size() - 1);
+        return static_cast<size_t>((bits * 0x9E3779B97F4A7C15ull) >> shift_);
     }
 
     size_t find_slot(const void *x) const
@@ -68,6 +68,8 @@ private:
     {
         std::vector<const void *> old(slots_.empty() ? 64 : slots_.size() * 2, nullptr);
         old.swap(slots_);  // throws before anything changes when memory is short
+        shift_ = 64;
+        for (size_t size = slots_.size(); size > 1; size >>= 1) --shift_;
         count_ = 0;
         for (const void *x : old)
             if (x) {
@@ -78,4 +80,5 @@ private:
 
     std::vector<const void *> slots_;  // size a power of two, or empty
     size_t count_ = 0;
+    int shift_ = 64;  // 64 - log2(slot count)
 };
