@@ -35,9 +35,9 @@ bool nonfinite(const t_atom &a) noexcept
     t_symbol *kind = object_classname(a.a_w.w_obj);
     bool found = false;
     if (kind == gensym("dictionary")) {
+        auto walk = reinterpret_cast<void (*)(void)>(&entry_nonfinite);
         dictionary_funall(reinterpret_cast<t_dictionary *>(a.a_w.w_obj),
-                          reinterpret_cast<method>(reinterpret_cast<void (*)(void)>(&entry_nonfinite)),
-                          &found);
+                          reinterpret_cast<method>(walk), &found);
     } else if (kind == gensym("atomarray")) {
         t_atom_long n = 0;
         t_atom *atoms = nullptr;

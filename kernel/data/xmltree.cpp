@@ -189,7 +189,9 @@ std::string value_text(const t_xmltree_node *x)
             continue;
         }
         if (type == atomtype_dollar) {
-            out += "$" + std::to_string(atom_getlong(&a)) + " ";
+            out += '$';
+            out += std::to_string(atom_getlong(&a));
+            out += ' ';
             continue;
         }
         if (type == atomtype_dollsym) {

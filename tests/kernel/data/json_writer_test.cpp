@@ -335,8 +335,9 @@ DictionaryPtr patcher_document(int boxes)
         atom_setfloat(&rect[2], 84.0);
         atom_setlong(&rect[3], 22);
         dictionary_appendatoms(b, sym("patching_rect"), 4, rect);
-        const std::string text = i % 7 ? "metro " + std::to_string(i * 7 % 500)
-                                        : "print \"box " + std::to_string(i) + "\"; caf\xc3\xa9\t$1";
+        const std::string text =
+            i % 7 ? "metro " + std::to_string(i * 7 % 500)
+                  : "print \"box " + std::to_string(i) + "\"; caf\xc3\xa9\t$1";
         dictionary_appendstring(b, sym("text"), text.c_str());
         dictionary_appendfloat(b, sym("fontsize"), 10.0 + i % 5 * 0.5);
         t_dictionary *attributes = dictionary_new();
