@@ -8,8 +8,6 @@
 #include "app/shell/startup.h"
 
 #include <atomic>
-#include <cstdlib>
-#include <ctime>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -23,6 +21,8 @@
 #include "app/shell/mainpump.h"
 #include "app/shell/post_internal.h"
 #include "app/shell/receiver_internal.h"
+#include "kernel/data/json_internal.h"
+#include "kernel/data/regexp_internal.h"
 #include "kernel/object/creator_internal.h"
 #include "kernel/object/obex_init.h"
 #include "kernel/object/proxy_internal.h"
@@ -34,6 +34,8 @@
 #include "patcher/document/jpatcher_internal.h"
 #include "platform/module_os.h"
 #include "zol_eventcontext.h"
+#include "zol_itm.h"
+#include "zol_xmltree.h"
 
 namespace {
 
@@ -110,6 +112,13 @@ void early_kernel()
     creator_init();
 }
 
+// Of the kernel classes only the XML tree and JSON classes exist so far; the rest slot in here.
+void early_kernel_classes()
+{
+    xmltree_init();
+    json_initclasses();
+}
+
 void early_appname_symbol()
 {
     gensym("__#appname#__")->s_thing =
@@ -142,7 +151,7 @@ const t_startup_step early_steps[] = {
     {"memory pools", early_willfree},
     {"idle priority", early_idlepriority},
     {"object kernel", early_kernel},
-    {"kernel classes", nullptr},          // jsonreader/jsonwriter/dict come with the kernel
+    {"kernel classes", early_kernel_classes},
     {"application name symbol", early_appname_symbol},
     {"file formats", nullptr},            // the built-in table is static
     {"remote path sync class", nullptr},  // later subsystem
@@ -161,6 +170,11 @@ const t_startup_step early_steps[] = {
 
 // Stage 2 ------------------------------------------------------------------------------------
 
+void main_regexp()
+{
+    zolpcre_initclass();
+}
+
 void main_scheduler()
 {
     sched_init();
@@ -171,10 +185,16 @@ void main_patcher_classes()
     jpatcher_initclass();
 }
 
+// Seeds the C library's random generator as well.
 void main_random_and_crypto()
 {
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
     crypto_init();
+}
+
+// The key classes come with the keyboard objects.
+void main_itm()
+{
+    itm_initclass();
 }
 
 // The folder of resources/support beside the executable is tried first: dlopen reads
@@ -233,7 +253,7 @@ const t_startup_step main_steps[] = {
     {"temporary folder", nullptr},            // later subsystem
     {"collectives", nullptr},                 // later subsystem
     {"font tables", nullptr},                 // later subsystem
-    {"regular-expression class", nullptr},    // later subsystem
+    {"regular-expression class", main_regexp},
     {"scheduler symbols", main_scheduler},
     {"suspend notice and halt test", nullptr},  // later subsystem
     {"dialog paths", nullptr},                // later subsystem
@@ -242,7 +262,7 @@ const t_startup_step main_steps[] = {
     {"preferences", nullptr},                 // later subsystem
     {"random seed and crypto", main_random_and_crypto},
     {"onecopy class", nullptr},               // later subsystem
-    {"key and itm classes", nullptr},         // later subsystem
+    {"key and itm classes", main_itm},
     {"init folders", nullptr},                // later subsystem
     {"midi", nullptr},                        // later subsystem
     {"audio engine", main_audio_engine},

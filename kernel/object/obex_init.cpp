@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Bringing up the object kernel. The containers come first (class namespaces are hash tables),
    then the namespace table, which class registration needs, then the kernel's own classes in a
-   fixed order. Objects made before the start see a warning and get no per-object table. */
+   fixed order. Objects made before the start see a warning and get no per-object table. The
+   classes of the text formats, regular expressions, proxies and musical time come with their
+   own start-up steps. */
 #include "kernel/object/obex_init.h"
 
 #include <atomic>
@@ -10,9 +12,7 @@
 #include "kernel/data/atomarray_internal.h"
 #include "kernel/data/dictionary_internal.h"
 #include "kernel/data/hashtab_internal.h"
-#include "kernel/data/json_internal.h"
 #include "kernel/data/linklist_internal.h"
-#include "kernel/data/regexp_internal.h"
 #include "kernel/data/string_internal.h"
 #include "kernel/object/attr_internal.h"
 #include "kernel/object/class_internal.h"
@@ -20,14 +20,11 @@
 #include "kernel/object/object_reference.h"
 #include "kernel/object/obex_tester.h"
 #include "kernel/object/object_internal.h"
-#include "kernel/object/proxy_internal.h"
 #include "kernel/object/registry_internal.h"
 #include "kernel/object/sendstate_internal.h"
 #include "kernel/sched/queue_internal.h"
 #include "kernel/sched/scheduler_internal.h"
-#include "zol_itm.h"
 #include "zol_through.h"
-#include "zol_xmltree.h"
 
 namespace {
 
@@ -103,17 +100,12 @@ t_zol_err obex_init(void) noexcept
     object_reference_initclass();
     string_initclass();
     dictionary_initclass();
-    json_initclasses();
-    xmltree_init();
-    zolpcre_initclass();
     obex_tester_initclass();
     quickmap_initclass();
-    proxy_initclass();  // a second-stage class, made here until that stage exists
     qelem_initclass();
     defer_initclass();
     scheduler_initclass();
     through_initclass();
-    itm_initclass();  // a second-stage class, made here until that stage exists
 
     initialised.store(true, std::memory_order_release);
     return ZOL_ERR_NONE;

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Start-up and quit: the steps the test program's own start-up ran, in order; the quit sequence
    run for real in a child process; what stage 1 leaves behind (option bits, version word, the
-   application receiver and name); safe mode from the key state. */
+   application receiver and name); the classes the class steps make; safe mode from the key
+   state. */
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "app/shell/startup.h"
 #include "tests/support/console_capture.h"
 #include "zol_eventcontext.h"
+#include "zol_object.h"
 
 namespace {
 
@@ -57,6 +59,38 @@ TEST(Startup, BothStagesRanEveryStepOnceInTableOrder)
     EXPECT_LT(position(log, "preferences"), position(log, "object defaults"));
     EXPECT_LT(position(log, "scheduler symbols"), position(log, "system timer"));
     EXPECT_LT(position(log, "init folders"), position(log, "audio engine"));
+}
+
+// Kernel classes whose start-up steps make them: present after start-up, and running a step
+// again (the kernel also makes some on first use) keeps the class already registered.
+TEST(Startup, ClassStepsRegisterTheirClassesOnce)
+{
+    struct Case { int32_t stage; const char *step; std::vector<const char *> classes; };
+    const Case cases[] = {
+        {STARTUP_STAGE_EARLY, "kernel classes",
+         {"xmltree_document", "xmltree_element", "xmltree_text", "jsonreader", "jsonwriter"}},
+        {STARTUP_STAGE_MAIN, "regular-expression class", {"zolpcre"}},
+        {STARTUP_STAGE_MAIN, "key and itm classes", {"itm", "itmclock", "time"}},
+        {STARTUP_STAGE_MAIN, "proxy class", {"proxy"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.step);
+        int32_t count = 0;
+        const t_startup_step *steps = startup_steps(c.stage, &count);
+        const t_startup_step *step = nullptr;
+        for (int32_t i = 0; i < count; ++i) {
+            if (std::string(steps[i].name) == c.step) step = &steps[i];
+        }
+        ASSERT_TRUE(step && step->run);
+        std::vector<t_class *> before;
+        for (const char *name : c.classes) {
+            before.push_back(class_findbyname(gensym("nobox"), gensym(name)));
+            EXPECT_NE(nullptr, before.back()) << name;
+        }
+        step->run();
+        for (size_t i = 0; i < c.classes.size(); ++i)
+            EXPECT_EQ(before[i], class_findbyname(gensym("nobox"), gensym(c.classes[i])));
+    }
 }
 
 TEST(Startup, SecondRunOfAStageDoesNothing)
