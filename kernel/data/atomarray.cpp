@@ -134,11 +134,6 @@ t_zol_err deserializeblob(t_atomarray *x, t_symbol *, const char *text) noexcept
     return err;
 }
 
-void add_message(t_class *c, method m, const char *name)
-{
-    class_addmethod(c, m, name, ZOL_ARG_CANT, 0);
-}
-
 void add_messages(t_class *c)
 {
     using A = t_atomarray *;
@@ -146,26 +141,28 @@ void add_messages(t_class *c)
     using At = const t_atom *;
     method setatoms = as_method(answer_word<atomarray_setatoms, A, L, At>);
     method getatoms = as_method(answer_word<atomarray_getatoms, A, L *, t_atom **>);
-    add_message(c, setatoms, "setatoms");
-    add_message(c, getatoms, "getatoms");
-    add_message(c, setatoms, "setatoms64");
-    add_message(c, getatoms, "getatoms64");
-    add_message(c, as_method(answer_word<atomarray_copyatoms, A, L *, t_atom **>), "copyatoms");
-    add_message(c, as_method(answer_word<getvalueof, A, int32_t *, t_atom **>), "getvalueof");
-    add_message(c, as_method(answer_word<setvalueof, A, int32_t, At>), "setvalueof");
-    add_message(c, as_method(answer_word<atomarray_getindex, A, L, t_atom *>), "getindex");
-    add_message(c, as_method(answer_word<atomarray_setindex, A, L, At>), "setindex");
-    add_message(c, as_method(atomarray_duplicate), "duplicate");
-    add_message(c, as_method(answer_word<atomarray_getsize, A>), "getsize");
-    add_message(c, as_method(atomarray_clone), "object_clone");
-    add_message(c, as_method(answer_word<atomarray_appendatom, A, At>), "append");
-    add_message(c, as_method(answer_word<atomarray_appendatoms, A, L, At>), "appendatoms");
-    add_message(c, as_method(answer_null<atomarray_chuckindex, A, L>), "chuckindex");
-    add_message(c, as_method(answer_null<atomarray_clear, A>), "clear");
-    add_message(c, as_method(answer_null<atomarray_funall, A, method, void *>), "funall");
-    add_message(c, as_method(answer_word<serializeblob, A, t_handle *>), "serializeblob");
-    add_message(c, as_method(answer_word<deserializeblob, A, t_symbol *, const char *>),
-                "deserializeblob");
+    class_addcodemethod(c, setatoms, "setatoms");
+    class_addcodemethod(c, getatoms, "getatoms");
+    class_addcodemethod(c, setatoms, "setatoms64");
+    class_addcodemethod(c, getatoms, "getatoms64");
+    class_addcodemethod(c, as_method(answer_word<atomarray_copyatoms, A, L *, t_atom **>),
+                        "copyatoms");
+    class_addcodemethod(c, as_method(answer_word<getvalueof, A, int32_t *, t_atom **>),
+                        "getvalueof");
+    class_addcodemethod(c, as_method(answer_word<setvalueof, A, int32_t, At>), "setvalueof");
+    class_addcodemethod(c, as_method(answer_word<atomarray_getindex, A, L, t_atom *>), "getindex");
+    class_addcodemethod(c, as_method(answer_word<atomarray_setindex, A, L, At>), "setindex");
+    class_addcodemethod(c, as_method(atomarray_duplicate), "duplicate");
+    class_addcodemethod(c, as_method(answer_word<atomarray_getsize, A>), "getsize");
+    class_addcodemethod(c, as_method(atomarray_clone), "object_clone");
+    class_addcodemethod(c, as_method(answer_word<atomarray_appendatom, A, At>), "append");
+    class_addcodemethod(c, as_method(answer_word<atomarray_appendatoms, A, L, At>), "appendatoms");
+    class_addcodemethod(c, as_method(answer_null<atomarray_chuckindex, A, L>), "chuckindex");
+    class_addcodemethod(c, as_method(answer_null<atomarray_clear, A>), "clear");
+    class_addcodemethod(c, as_method(answer_null<atomarray_funall, A, method, void *>), "funall");
+    class_addcodemethod(c, as_method(answer_word<serializeblob, A, t_handle *>), "serializeblob");
+    class_addcodemethod(c, as_method(answer_word<deserializeblob, A, t_symbol *, const char *>),
+                        "deserializeblob");
 }
 
 }  // namespace

@@ -93,49 +93,47 @@ void entry_free(t_dictionary_entry *entry) noexcept
     dictionary_releasevalue(&value, entry->flags);
 }
 
-void add_message(t_class *c, method m, const char *name)
-{
-    class_addmethod(c, m, name, ZOL_ARG_CANT, 0);
-}
-
 void add_dictionary_messages(t_class *c)
 {
     using D = t_dictionary *;
     using S = t_symbol *;
-    add_message(c, as_method(dictionary_appendlong), "appendlong");
-    add_message(c, as_method(dictionary_appendfloat), "appendfloat");
-    add_message(c, as_method(dictionary_appendsym), "appendsym");
-    add_message(c, as_method(dictionary_appendatom), "appendatom");
-    add_message(c, as_method(dictionary_appendattribute), "appendattribute");
-    add_message(c, as_method(dictionary_appendatoms), "appendatoms");
-    add_message(c, as_method(dictionary_appendatomarray), "appendatomarray");
-    add_message(c, as_method(dictionary_appenddictionary), "appenddictionary");
-    add_message(c, as_method(dictionary_getlong), "getlong");
-    add_message(c, as_method(dictionary_getfloat), "getfloat");
-    add_message(c, as_method(dictionary_getsym), "getsym");
-    add_message(c, as_method(dictionary_getatom), "getatom");
-    add_message(c, as_method(dictionary_getattribute), "getattribute");
-    add_message(c, as_method(dictionary_getatoms), "getatoms");
-    add_message(c, as_method(dictionary_copyatoms), "copyatoms");
-    add_message(c, as_method(dictionary_getatomarray), "getatomarray");
-    add_message(c, as_method(dictionary_getdictionary), "getdictionary");
-    add_message(c, as_method(dictionary_get_ex), "get_ex");
-    add_message(c, as_method(answer_word<dictionary_getentrycount, D>), "getentrycount");
-    add_message(c, as_method(dictionary_getkeys), "getkeys");
-    add_message(c, as_method(dictionary_getkeys_ordered), "getorderedkeys");
-    add_message(c, as_method(answer_null<dictionary_freekeys, D, int32_t, S *>), "freekeys");
-    add_message(c, as_method(dictionary_deleteentry), "deleteentry");
-    add_message(c, as_method(dictionary_clear), "clear");
-    add_message(c, as_method(dictionary_funall), "funall");
+    class_addcodemethod(c, as_method(dictionary_appendlong), "appendlong");
+    class_addcodemethod(c, as_method(dictionary_appendfloat), "appendfloat");
+    class_addcodemethod(c, as_method(dictionary_appendsym), "appendsym");
+    class_addcodemethod(c, as_method(dictionary_appendatom), "appendatom");
+    class_addcodemethod(c, as_method(dictionary_appendattribute), "appendattribute");
+    class_addcodemethod(c, as_method(dictionary_appendatoms), "appendatoms");
+    class_addcodemethod(c, as_method(dictionary_appendatomarray), "appendatomarray");
+    class_addcodemethod(c, as_method(dictionary_appenddictionary), "appenddictionary");
+    class_addcodemethod(c, as_method(dictionary_getlong), "getlong");
+    class_addcodemethod(c, as_method(dictionary_getfloat), "getfloat");
+    class_addcodemethod(c, as_method(dictionary_getsym), "getsym");
+    class_addcodemethod(c, as_method(dictionary_getatom), "getatom");
+    class_addcodemethod(c, as_method(dictionary_getattribute), "getattribute");
+    class_addcodemethod(c, as_method(dictionary_getatoms), "getatoms");
+    class_addcodemethod(c, as_method(dictionary_copyatoms), "copyatoms");
+    class_addcodemethod(c, as_method(dictionary_getatomarray), "getatomarray");
+    class_addcodemethod(c, as_method(dictionary_getdictionary), "getdictionary");
+    class_addcodemethod(c, as_method(dictionary_get_ex), "get_ex");
+    class_addcodemethod(c, as_method(answer_word<dictionary_getentrycount, D>), "getentrycount");
+    class_addcodemethod(c, as_method(dictionary_getkeys), "getkeys");
+    class_addcodemethod(c, as_method(dictionary_getkeys_ordered), "getorderedkeys");
+    class_addcodemethod(c, as_method(answer_null<dictionary_freekeys, D, int32_t, S *>),
+                        "freekeys");
+    class_addcodemethod(c, as_method(dictionary_deleteentry), "deleteentry");
+    class_addcodemethod(c, as_method(dictionary_clear), "clear");
+    class_addcodemethod(c, as_method(dictionary_funall), "funall");
 }
 
 void add_entry_messages(t_class *c)
 {
     using E = t_dictionary_entry *;
-    add_message(c, as_method(dictionary_entry_getkey), "getkey");
-    add_message(c, as_method(answer_null<dictionary_entry_getvalue, E, t_atom *>), "getvalue");
-    add_message(c, as_method(answer_null<dictionary_entry_getvalues, E, int32_t *, t_atom **>),
-                "getvalues");
+    class_addcodemethod(c, as_method(dictionary_entry_getkey), "getkey");
+    class_addcodemethod(c, as_method(answer_null<dictionary_entry_getvalue, E, t_atom *>),
+                        "getvalue");
+    class_addcodemethod(
+        c, as_method(answer_null<dictionary_entry_getvalues, E, int32_t *, t_atom **>),
+        "getvalues");
 }
 
 void make_classes()
@@ -148,9 +146,9 @@ void make_classes()
     if (!dictionaries || !entries) return;
     add_dictionary_messages(dictionaries);
     add_entry_messages(entries);
-    add_message(dictionaries,
-                as_method(answer_null<dictionary_readonly, t_dictionary *, int32_t>),
-                "readonly");
+    class_addcodemethod(dictionaries,
+                        as_method(answer_null<dictionary_readonly, t_dictionary *, int32_t>),
+                        "readonly");
     t_symbol *nobox = gensym("nobox");
     class_register(nobox, dictionaries);
     class_register(nobox, entries);

@@ -380,39 +380,34 @@ void *hashtab_methodall_message(t_hashtab *x, t_symbol *selector, void *p1, void
         hashtab_methodall_imp(x, selector, p1, p2, p3, p4, p5, p6, p7)));
 }
 
-void add_message(t_class *c, method m, const char *name)
-{
-    class_addmethod(c, m, name, ZOL_ARG_CANT, 0);
-}
-
 void add_table_messages(t_class *c)
 {
     using H = t_hashtab *;
     using S = t_symbol *;
-    add_message(c, as_method(hashtab_store), "store");
-    add_message(c, as_method(hashtab_storeflags), "storeflags");
-    add_message(c, as_method(hashtab_lookup), "lookup");
-    add_message(c, as_method(hashtab_lookupflags), "lookupflags");
-    add_message(c, as_method(hashtab_lookupentry), "lookupentry");
-    add_message(c, as_method(hashtab_delete), "delete");
-    add_message(c, as_method(hashtab_chuckkey), "chuckkey");
-    add_message(c, as_method(hashtab_clear), "clear");
-    add_message(c, as_method(hashtab_chuck), "chuck");
-    add_message(c, as_method(hashtab_getsize), "getsize");
-    add_message(c, as_method(hashtab_getkeys), "getkeys");
-    add_message(c, as_method(hashtab_funall), "funall");
-    add_message(c, as_method(hashtab_funall_sorted), "funall_sorted");
-    add_message(c, as_method(hashtab_objfunall), "objfunall");
-    add_message(c, as_method(hashtab_methodall_message), "methodall");
-    add_message(c, as_method(hashtab_findfirst), "findfirst");
-    add_message(c, as_method(hashtab_tolinklist), "tolinklist");
-    add_message(c, as_method(answer_null<hashtab_readonly, H, int32_t>), "readonly");
-    add_message(c, as_method(answer_null<hashtab_flags, H, int32_t>), "flags");
-    add_message(c, as_method(answer_word<hashtab_getflags, H>), "getflags");
-    add_message(c, as_method(hashtab_keyflags), "keyflags");
-    add_message(c, as_method(answer_word<hashtab_getkeyflags, H, S>), "getkeyflags");
-    add_message(c, as_method(answer_null<hashtab_print, H>), "print");
-    add_message(c, as_method(hashtab_class_hashtab), "class_hashtab");
+    class_addcodemethod(c, as_method(hashtab_store), "store");
+    class_addcodemethod(c, as_method(hashtab_storeflags), "storeflags");
+    class_addcodemethod(c, as_method(hashtab_lookup), "lookup");
+    class_addcodemethod(c, as_method(hashtab_lookupflags), "lookupflags");
+    class_addcodemethod(c, as_method(hashtab_lookupentry), "lookupentry");
+    class_addcodemethod(c, as_method(hashtab_delete), "delete");
+    class_addcodemethod(c, as_method(hashtab_chuckkey), "chuckkey");
+    class_addcodemethod(c, as_method(hashtab_clear), "clear");
+    class_addcodemethod(c, as_method(hashtab_chuck), "chuck");
+    class_addcodemethod(c, as_method(hashtab_getsize), "getsize");
+    class_addcodemethod(c, as_method(hashtab_getkeys), "getkeys");
+    class_addcodemethod(c, as_method(hashtab_funall), "funall");
+    class_addcodemethod(c, as_method(hashtab_funall_sorted), "funall_sorted");
+    class_addcodemethod(c, as_method(hashtab_objfunall), "objfunall");
+    class_addcodemethod(c, as_method(hashtab_methodall_message), "methodall");
+    class_addcodemethod(c, as_method(hashtab_findfirst), "findfirst");
+    class_addcodemethod(c, as_method(hashtab_tolinklist), "tolinklist");
+    class_addcodemethod(c, as_method(answer_null<hashtab_readonly, H, int32_t>), "readonly");
+    class_addcodemethod(c, as_method(answer_null<hashtab_flags, H, int32_t>), "flags");
+    class_addcodemethod(c, as_method(answer_word<hashtab_getflags, H>), "getflags");
+    class_addcodemethod(c, as_method(hashtab_keyflags), "keyflags");
+    class_addcodemethod(c, as_method(answer_word<hashtab_getkeyflags, H, S>), "getkeyflags");
+    class_addcodemethod(c, as_method(answer_null<hashtab_print, H>), "print");
+    class_addcodemethod(c, as_method(hashtab_class_hashtab), "class_hashtab");
 }
 
 }  // namespace
@@ -433,8 +428,8 @@ void hashtab_initclass(void) noexcept
     if (!entries || !tables) return;
     entries->c_flags |= ZOL_CLASS_FLAG_NOCLEAR;
     tables->c_flags |= ZOL_CLASS_FLAG_NOCLEAR;
-    add_message(entries, as_method(entry_forward), "forward");
-    add_message(entries, as_method(entry_objfun), "objfun");
+    class_addcodemethod(entries, as_method(entry_forward), "forward");
+    class_addcodemethod(entries, as_method(entry_objfun), "objfun");
     add_table_messages(tables);
     entry_class = entries;
     hashtab_class = tables;

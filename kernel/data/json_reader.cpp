@@ -794,11 +794,6 @@ void jsonreader_free(t_jsonreader *x) noexcept
     x->parse = nullptr;
 }
 
-void add_message(t_class *c, method m, const char *name)
-{
-    class_addmethod(c, m, name, ZOL_ARG_CANT, 0);
-}
-
 void make_classes()
 {
     t_class *readers = class_new("jsonreader", as_method(jsonreader_new),
@@ -808,9 +803,9 @@ void make_classes()
                                  as_method(stack_entry_free), sizeof(t_stack_entry), nullptr,
                                  ZOL_ARG_CANT, 0);
     if (!readers || !entries) return;
-    add_message(readers, as_method(jsonreader_parse), "parse");
-    add_message(readers, as_method(jsonreader_parse_len), "parse_len");
-    add_message(readers, as_method(jsonreader_errorstring), "errorstring");
+    class_addcodemethod(readers, as_method(jsonreader_parse), "parse");
+    class_addcodemethod(readers, as_method(jsonreader_parse_len), "parse_len");
+    class_addcodemethod(readers, as_method(jsonreader_errorstring), "errorstring");
     t_symbol *nobox = gensym("nobox");
     class_register(nobox, readers);
     class_register(nobox, entries);

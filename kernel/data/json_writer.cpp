@@ -338,21 +338,16 @@ void jsonwriter_free(t_jsonwriter *x) noexcept
     x->output = nullptr;
 }
 
-void add_message(t_class *c, method m, const char *name)
-{
-    class_addmethod(c, m, name, ZOL_ARG_CANT, 0);
-}
-
 void make_class()
 {
     t_class *c = class_new("jsonwriter", as_method(jsonwriter_new), as_method(jsonwriter_free),
                            sizeof(t_jsonwriter), nullptr, ZOL_ARG_CANT, 0);
     if (!c) return;
-    add_message(c, as_method(jsonwriter_writedictionary), "writedictionary");
-    add_message(c, as_method(jsonwriter_writeatomarray), "writeatomarray");
-    add_message(c, as_method(jsonwriter_writeatom), "writeatom");
-    add_message(c, as_method(jsonwriter_getoutput), "getoutput");
-    add_message(c, as_method(jsonwriter_detachoutput), "detachoutput");
+    class_addcodemethod(c, as_method(jsonwriter_writedictionary), "writedictionary");
+    class_addcodemethod(c, as_method(jsonwriter_writeatomarray), "writeatomarray");
+    class_addcodemethod(c, as_method(jsonwriter_writeatom), "writeatom");
+    class_addcodemethod(c, as_method(jsonwriter_getoutput), "getoutput");
+    class_addcodemethod(c, as_method(jsonwriter_detachoutput), "detachoutput");
     class_register(gensym("nobox"), c);
     symbols();
     writer_class = c;

@@ -625,11 +625,6 @@ void *linklist_methodindex_message(t_linklist *x, t_atom_long index, t_symbol *s
                                     nullptr);
 }
 
-void add_message(t_class *c, method m, const char *name)
-{
-    class_addmethod(c, m, name, ZOL_ARG_CANT, 0);
-}
-
 }  // namespace
 
 /* Class */
@@ -643,40 +638,41 @@ void linklist_initclass(void) noexcept
     c->c_flags |= ZOL_CLASS_FLAG_NOCLEAR;
     using L = t_linklist *;
     using W = t_atom_long;
-    add_message(c, as_method(linklist_chuck), "chuck");
-    add_message(c, as_method(linklist_chuckindex), "chuckindex");
-    add_message(c, as_method(linklist_getsize), "getsize");
-    add_message(c, as_method(linklist_getindex), "getindex");
-    add_message(c, as_method(linklist_objptr2index), "objptr2index");
-    add_message(c, as_method(linklist_append), "append");
-    add_message(c, as_method(linklist_insertindex), "insert");
-    add_message(c, as_method(linklist_deleteindex), "delete");
-    add_message(c, as_method(answer_null<linklist_clear, L>), "clear");
-    add_message(c, as_method(linklist_makearray), "makearray");
-    add_message(c, as_method(answer_null<linklist_reverse, L>), "reverse");
-    add_message(c, as_method(answer_null<linklist_rotate, L, W>), "rotate");
-    add_message(c, as_method(answer_null<linklist_shuffle, L>), "shuffle");
-    add_message(c, as_method(answer_null<linklist_swap, L, W, W>), "swap");
-    add_message(c, as_method(linklist_findfirst), "findfirst");
-    add_message(c, as_method(answer_null<linklist_findall, L, t_linklist **, t_cmpfn, void *>),
-                "findall");
-    add_message(c, as_method(linklist_methodall_message), "methodall");
-    add_message(c, as_method(linklist_methodindex_message), "methodindex");
-    add_message(c, as_method(answer_null<linklist_sort, L, t_cmpfn>), "sort");
-    add_message(c, as_method(linklist_funall), "funall");
-    add_message(c, as_method(linklist_funall), "funallsafe");
-    add_message(c, as_method(linklist_funall_break), "funall_break");
-    add_message(c, as_method(linklist_funindex), "funindex");
-    add_message(c, as_method(linklist_substitute), "substitute");
-    add_message(c, as_method(linklist_prev), "prev");
-    add_message(c, as_method(linklist_next), "next");
-    add_message(c, as_method(linklist_last), "last");
-    add_message(c, as_method(answer_null<linklist_readonly, L, int32_t>), "readonly");
-    add_message(c, as_method(answer_null<linklist_flags, L, int32_t>), "flags");
-    add_message(c, as_method(answer_word<linklist_getflags, L>), "getflags");
-    add_message(c, as_method(linklist_objptrflags), "objptrflags");
-    add_message(c, as_method(linklist_getobjptrflags), "getobjptrflags");
-    add_message(c, as_method(linklist_isiterating), "isiterating");
+    class_addcodemethod(c, as_method(linklist_chuck), "chuck");
+    class_addcodemethod(c, as_method(linklist_chuckindex), "chuckindex");
+    class_addcodemethod(c, as_method(linklist_getsize), "getsize");
+    class_addcodemethod(c, as_method(linklist_getindex), "getindex");
+    class_addcodemethod(c, as_method(linklist_objptr2index), "objptr2index");
+    class_addcodemethod(c, as_method(linklist_append), "append");
+    class_addcodemethod(c, as_method(linklist_insertindex), "insert");
+    class_addcodemethod(c, as_method(linklist_deleteindex), "delete");
+    class_addcodemethod(c, as_method(answer_null<linklist_clear, L>), "clear");
+    class_addcodemethod(c, as_method(linklist_makearray), "makearray");
+    class_addcodemethod(c, as_method(answer_null<linklist_reverse, L>), "reverse");
+    class_addcodemethod(c, as_method(answer_null<linklist_rotate, L, W>), "rotate");
+    class_addcodemethod(c, as_method(answer_null<linklist_shuffle, L>), "shuffle");
+    class_addcodemethod(c, as_method(answer_null<linklist_swap, L, W, W>), "swap");
+    class_addcodemethod(c, as_method(linklist_findfirst), "findfirst");
+    class_addcodemethod(
+        c, as_method(answer_null<linklist_findall, L, t_linklist **, t_cmpfn, void *>),
+        "findall");
+    class_addcodemethod(c, as_method(linklist_methodall_message), "methodall");
+    class_addcodemethod(c, as_method(linklist_methodindex_message), "methodindex");
+    class_addcodemethod(c, as_method(answer_null<linklist_sort, L, t_cmpfn>), "sort");
+    class_addcodemethod(c, as_method(linklist_funall), "funall");
+    class_addcodemethod(c, as_method(linklist_funall), "funallsafe");
+    class_addcodemethod(c, as_method(linklist_funall_break), "funall_break");
+    class_addcodemethod(c, as_method(linklist_funindex), "funindex");
+    class_addcodemethod(c, as_method(linklist_substitute), "substitute");
+    class_addcodemethod(c, as_method(linklist_prev), "prev");
+    class_addcodemethod(c, as_method(linklist_next), "next");
+    class_addcodemethod(c, as_method(linklist_last), "last");
+    class_addcodemethod(c, as_method(answer_null<linklist_readonly, L, int32_t>), "readonly");
+    class_addcodemethod(c, as_method(answer_null<linklist_flags, L, int32_t>), "flags");
+    class_addcodemethod(c, as_method(answer_word<linklist_getflags, L>), "getflags");
+    class_addcodemethod(c, as_method(linklist_objptrflags), "objptrflags");
+    class_addcodemethod(c, as_method(linklist_getobjptrflags), "getobjptrflags");
+    class_addcodemethod(c, as_method(linklist_isiterating), "isiterating");
     linklist_class = c;
 }
 

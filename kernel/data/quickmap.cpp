@@ -78,11 +78,6 @@ t_zol_err quickmap_lookup_key2_approximate(t_quickmap *x, void *key2, void **val
     return quickmap_lookup_key2(x, chosen, value);
 }
 
-void add_message(t_class *c, method m, const char *name)
-{
-    class_addmethod(c, m, name, ZOL_ARG_CANT, 0);
-}
-
 }  // namespace
 
 void quickmap_initclass(void) noexcept
@@ -93,12 +88,12 @@ void quickmap_initclass(void) noexcept
     t_class *c = class_new("quickmap", as_method(quickmap_new), as_method(quickmap_free),
                            sizeof(t_quickmap), nullptr, 0);
     if (!c) return;
-    add_message(c, as_method(answer_null<quickmap_add, Q, V, V>), "add");
-    add_message(c, as_method(answer_null<quickmap_drop, Q, V, V>), "drop");
-    add_message(c, as_method(answer_word<quickmap_lookup_key1, Q, V, V *>), "lookup_key1");
-    add_message(c, as_method(answer_word<quickmap_lookup_key2, Q, V, V *>), "lookup_key2");
-    add_message(c, as_method(answer_word<quickmap_lookup_key2_approximate, Q, V, V *, V *>),
-                "lookup_key2_approximate");
+    class_addcodemethod(c, as_method(answer_null<quickmap_add, Q, V, V>), "add");
+    class_addcodemethod(c, as_method(answer_null<quickmap_drop, Q, V, V>), "drop");
+    class_addcodemethod(c, as_method(answer_word<quickmap_lookup_key1, Q, V, V *>), "lookup_key1");
+    class_addcodemethod(c, as_method(answer_word<quickmap_lookup_key2, Q, V, V *>), "lookup_key2");
+    class_addcodemethod(c, as_method(answer_word<quickmap_lookup_key2_approximate, Q, V, V *, V *>),
+                        "lookup_key2_approximate");
     class_register(gensym("nobox"), c);
     quickmap_class = c;
 }

@@ -225,33 +225,31 @@ t_zol_err string_setvalueof(t_string *x, int32_t n, const t_atom *atoms) noexcep
     return ZOL_ERR_NONE;
 }
 
-void add_message(t_class *c, method m, const char *name)
-{
-    class_addmethod(c, m, name, ZOL_ARG_CANT, 0);
-}
-
 void add_messages(t_class *c)
 {
     using S = t_string *;
     using L = t_atom_long;
     using C = const char *;
-    add_message(c, as_method(string_getptr), "getptr");
-    add_message(c, as_method(answer_null<string_reserve, S, int32_t>), "reserve");
-    add_message(c, as_method(answer_null<string_append, S, C>), "append");
-    add_message(c, as_method(answer_null<string_clear, S>), "clear");
-    add_message(c, as_method(answer_null<string_replace, S, C>), "replace");
-    add_message(c, as_method(answer_word<string_substitute, S, C, C, L>), "substitute");
-    add_message(c, as_method(answer_word<string_chop, S, L>), "chop");
-    add_message(c, as_method(answer_word<string_getvalueof, S, int32_t *, t_atom **>),
-                "getvalueof");
-    add_message(c, as_method(answer_word<string_setvalueof, S, int32_t, const t_atom *>),
-                "setvalueof");
-    add_message(c, as_method(answer_word<string_getvaluetext, S, L *, char **>), "getvaluetext");
-    add_message(c, as_method(answer_word<string_setvaluetext, S, C>), "setvaluetext");
-    add_message(c, as_method(string_clone), "object_clone");
-    add_message(c, as_method(answer_null<string_setptr, S, char *>), "setptr");
-    add_message(c, as_method(answer_word<string_serializeblob, S, t_handle *>), "serializeblob");
-    add_message(c, as_method(answer_word<string_deserializeblob, S, L, C>), "deserializeblob");
+    class_addcodemethod(c, as_method(string_getptr), "getptr");
+    class_addcodemethod(c, as_method(answer_null<string_reserve, S, int32_t>), "reserve");
+    class_addcodemethod(c, as_method(answer_null<string_append, S, C>), "append");
+    class_addcodemethod(c, as_method(answer_null<string_clear, S>), "clear");
+    class_addcodemethod(c, as_method(answer_null<string_replace, S, C>), "replace");
+    class_addcodemethod(c, as_method(answer_word<string_substitute, S, C, C, L>), "substitute");
+    class_addcodemethod(c, as_method(answer_word<string_chop, S, L>), "chop");
+    class_addcodemethod(c, as_method(answer_word<string_getvalueof, S, int32_t *, t_atom **>),
+                        "getvalueof");
+    class_addcodemethod(c, as_method(answer_word<string_setvalueof, S, int32_t, const t_atom *>),
+                        "setvalueof");
+    class_addcodemethod(c, as_method(answer_word<string_getvaluetext, S, L *, char **>),
+                        "getvaluetext");
+    class_addcodemethod(c, as_method(answer_word<string_setvaluetext, S, C>), "setvaluetext");
+    class_addcodemethod(c, as_method(string_clone), "object_clone");
+    class_addcodemethod(c, as_method(answer_null<string_setptr, S, char *>), "setptr");
+    class_addcodemethod(c, as_method(answer_word<string_serializeblob, S, t_handle *>),
+                        "serializeblob");
+    class_addcodemethod(c, as_method(answer_word<string_deserializeblob, S, L, C>),
+                        "deserializeblob");
 }
 
 }  // namespace

@@ -58,39 +58,40 @@ void node_free(t_xmltree_node *x) noexcept
     x->parentnode = x->ownerdocument = nullptr;
 }
 
-void add_message(t_class *c, method m, const char *name)
-{
-    class_addmethod(c, m, name, ZOL_ARG_CANT, 0);
-}
-
 /* Messages of every node, and of character nodes when charnode is set. */
 void add_interface(t_class *c, bool charnode)
 {
     using N = t_xmltree_node *;
     using L = t_atom_long;
     using C = const char *;
-    add_message(c, as_method(answer_word<xmltree_node_appendchild, N, N>), "appendchild");
-    add_message(c, as_method(answer_word<xmltree_node_insertbefore, N, N, N>), "insertbefore");
-    add_message(c, as_method(answer_word<xmltree_node_replacechild, N, N, N>), "replacechild");
-    add_message(c, as_method(answer_word<xmltree_node_removechild, N, N>), "removechild");
-    add_message(c, as_method(answer_word<xmltree_node_haschildnodes, N>), "haschildnodes");
-    add_message(c, as_method(answer_null<xmltree_node_removeallchildren, N>), "removeallchildren");
-    add_message(c, as_method(answer_null<xmltree_node_setnodevalasstring, N, C>),
-                "setnodevalueasstring");
-    add_message(c, as_method(answer_word<xmltree_node_getnodevalasstring, N, L *, char **>),
-                "getnodevalueasstring");
-    add_message(c, as_method(answer_word<xmltree_node_nodevalue, N, t_symbol *, L,
+    class_addcodemethod(c, as_method(answer_word<xmltree_node_appendchild, N, N>), "appendchild");
+    class_addcodemethod(c, as_method(answer_word<xmltree_node_insertbefore, N, N, N>),
+                        "insertbefore");
+    class_addcodemethod(c, as_method(answer_word<xmltree_node_replacechild, N, N, N>),
+                        "replacechild");
+    class_addcodemethod(c, as_method(answer_word<xmltree_node_removechild, N, N>), "removechild");
+    class_addcodemethod(c, as_method(answer_word<xmltree_node_haschildnodes, N>), "haschildnodes");
+    class_addcodemethod(c, as_method(answer_null<xmltree_node_removeallchildren, N>),
+                        "removeallchildren");
+    class_addcodemethod(c, as_method(answer_null<xmltree_node_setnodevalasstring, N, C>),
+                        "setnodevalueasstring");
+    class_addcodemethod(c, as_method(answer_word<xmltree_node_getnodevalasstring, N, L *, char **>),
+                        "getnodevalueasstring");
+    class_addcodemethod(c, as_method(answer_word<xmltree_node_nodevalue, N, t_symbol *, L,
                                          const t_atom *>),
-                "setnodevalueasatoms");
-    add_message(c, as_method(answer_word<xmltree_node_getnodevalue, N, t_symbol *, L *, t_atom **>),
-                "getnodevalueasatoms");
+                        "setnodevalueasatoms");
+    class_addcodemethod(
+        c, as_method(answer_word<xmltree_node_getnodevalue, N, t_symbol *, L *, t_atom **>),
+        "getnodevalueasatoms");
     if (!charnode) return;
-    add_message(c, as_method(xmltree_charnode_substringdata), "substringdata");
-    add_message(c, as_method(answer_null<xmltree_charnode_appenddata, N, C>), "appenddata");
-    add_message(c, as_method(answer_null<xmltree_charnode_insertdata, N, L, C>), "insertdata");
-    add_message(c, as_method(answer_null<xmltree_charnode_deletedata, N, L, L>), "deletedata");
-    add_message(c, as_method(answer_null<xmltree_charnode_replacedata, N, L, L, C>),
-                "replacedata");
+    class_addcodemethod(c, as_method(xmltree_charnode_substringdata), "substringdata");
+    class_addcodemethod(c, as_method(answer_null<xmltree_charnode_appenddata, N, C>), "appenddata");
+    class_addcodemethod(c, as_method(answer_null<xmltree_charnode_insertdata, N, L, C>),
+                        "insertdata");
+    class_addcodemethod(c, as_method(answer_null<xmltree_charnode_deletedata, N, L, L>),
+                        "deletedata");
+    class_addcodemethod(c, as_method(answer_null<xmltree_charnode_replacedata, N, L, L, C>),
+                        "replacedata");
 }
 
 t_class *make_class(const char *name, bool charnode)
@@ -240,24 +241,24 @@ void xmltree_init(void) noexcept
     using E = t_xmltree_element *;
     classes.element = make_class("xmltree_element", false);
     if (classes.element) {
-        add_message(classes.element,
-                    as_method(answer_word<xmltree_element_getattribute, E, t_symbol *,
+        class_addcodemethod(classes.element,
+                            as_method(answer_word<xmltree_element_getattribute, E, t_symbol *,
                                           t_atom_long *, t_atom **>),
-                    "getattribute");
-        add_message(classes.element,
-                    as_method(answer_word<xmltree_element_setattribute, E, t_symbol *,
+                            "getattribute");
+        class_addcodemethod(classes.element,
+                            as_method(answer_word<xmltree_element_setattribute, E, t_symbol *,
                                           t_atom_long, const t_atom *>),
-                    "setattribute");
-        add_message(classes.element,
-                    as_method(answer_word<xmltree_element_removeattribute, E, t_symbol *>),
-                    "removeattribute");
-        add_message(classes.element, as_method(xmltree_element_getattributenode),
-                    "getattributenode");
-        add_message(classes.element,
-                    as_method(answer_word<xmltree_element_setattributenode, E, E>),
-                    "setattributenode");
-        add_message(classes.element, as_method(xmltree_element_getelementsbytagname),
-                    "getelementsbytagname");
+                            "setattribute");
+        class_addcodemethod(classes.element,
+                            as_method(answer_word<xmltree_element_removeattribute, E, t_symbol *>),
+                            "removeattribute");
+        class_addcodemethod(classes.element, as_method(xmltree_element_getattributenode),
+                            "getattributenode");
+        class_addcodemethod(classes.element,
+                            as_method(answer_word<xmltree_element_setattributenode, E, E>),
+                            "setattributenode");
+        class_addcodemethod(classes.element, as_method(xmltree_element_getelementsbytagname),
+                            "getelementsbytagname");
     }
     classes.attribute = make_class("xmltree_attribute", false);
     classes.text = make_class("xmltree_text", true);
@@ -266,20 +267,23 @@ void xmltree_init(void) noexcept
     classes.document = make_class("xmltree_document", false);
     if (classes.document) {
         t_class *d = classes.document;
-        add_message(d, as_method(xmltree_document_createelement), "createelement");
-        add_message(d, as_method(xmltree_document_createtextnode), "createtextnode");
-        add_message(d, as_method(xmltree_document_createcomment), "createcomment");
-        add_message(d, as_method(xmltree_document_createcdatasection), "createcdatasection");
-        add_message(d, as_method(xmltree_document_createattribute), "createattribute");
-        add_message(d, as_method(xmltree_document_createheader), "createheader");
-        add_message(d, as_method(answer_null<xmltree_document_createprocessinginstruction, E,
-                                             t_symbol *, t_symbol *>),
-                    "createprocessinginstruction");
-        add_message(d, as_method(xmltree_document_getelementsbytagname), "getelementsbytagname");
-        add_message(d, as_method(answer_null<xmltree_document_print, E>), "print");
-        add_message(d, as_method(answer_word<xmltree_document_parse, E, const char *,
+        class_addcodemethod(d, as_method(xmltree_document_createelement), "createelement");
+        class_addcodemethod(d, as_method(xmltree_document_createtextnode), "createtextnode");
+        class_addcodemethod(d, as_method(xmltree_document_createcomment), "createcomment");
+        class_addcodemethod(d, as_method(xmltree_document_createcdatasection),
+                            "createcdatasection");
+        class_addcodemethod(d, as_method(xmltree_document_createattribute), "createattribute");
+        class_addcodemethod(d, as_method(xmltree_document_createheader), "createheader");
+        class_addcodemethod(d,
+                            as_method(answer_null<xmltree_document_createprocessinginstruction,
+                                                  E, t_symbol *, t_symbol *>),
+                            "createprocessinginstruction");
+        class_addcodemethod(d, as_method(xmltree_document_getelementsbytagname),
+                            "getelementsbytagname");
+        class_addcodemethod(d, as_method(answer_null<xmltree_document_print, E>), "print");
+        class_addcodemethod(d, as_method(answer_word<xmltree_document_parse, E, const char *,
                                              t_ptr_size>),
-                    "readbuffer");
+                            "readbuffer");
     }
 }
 

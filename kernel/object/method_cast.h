@@ -31,3 +31,9 @@ void *answer_word(A... a) noexcept
 {
     return reinterpret_cast<void *>(static_cast<t_ptr_int>(F(a...)));
 }
+
+/* Adds a code-only method (called through object_method with raw machine words). */
+inline void class_addcodemethod(t_class *c, method m, const char *name)
+{
+    class_addmethod(c, m, name, ZOL_ARG_CANT, 0);
+}
