@@ -12,6 +12,7 @@
 
 #include <string>
 
+#include "kernel/object/object_heap.h"
 #include "zol_dictionary.h"
 #include "zol_json.h"
 #include "zol_string.h"
@@ -140,10 +141,13 @@ void BM_JsonParseAndFreePatcher(benchmark::State &state)
 }
 BENCHMARK(BM_JsonParseAndFreePatcher)->Unit(benchmark::kMillisecond);
 
+// The general heap plus the object slots in use; the object heap's regions are in the general
+// heap's figure as a whole and are taken out of it.
 size_t heap_in_use()
 {
     const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
+    const ObjectHeapUse objects = objectheap_use();
+    return info.uordblks + info.hblkhd - objects.reserved + objects.in_slots;
 }
 
 /* The heap a parsed document holds, against its text size (the counters; the time is only

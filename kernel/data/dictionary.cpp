@@ -3,17 +3,19 @@
    prototypes and clearing. Storing and removing live in dictionary_store.cpp, reading in
    dictionary_get.cpp, keys and walks in dictionary_keys.cpp.
 
-   Each dictionary has one recursive critical region. While locking is on every operation holds
-   it, so a callback or a transaction holder may call the dictionary again on its own thread.
-   The table's and the list's own locks are taken inside it, never around it. Notifications and
-   the freeing of replaced or removed values happen after it is left, except when clearing, which
-   frees in place so that a walk in progress on this thread steps over the freed entries. */
+   Each dictionary has one recursive critical region, made when first needed. While locking is
+   on every operation holds it, so a callback or a transaction holder may call the dictionary
+   again on its own thread. Notifications and the freeing of replaced or removed values happen
+   after it is left, except when clearing, which frees in place so that a walk in progress on
+   this thread steps over the freed entries. */
 #include "kernel/data/dictionary_internal.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <mutex>
 
 #include "kernel/data/hashtab_internal.h"
+#include "kernel/object/class_internal.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
 #include "zol_atomarray.h"
@@ -33,45 +35,37 @@ int32_t locking_of(t_dictionary *d)
     return std::atomic_ref<int32_t>(d->locking).load(std::memory_order_relaxed);
 }
 
-t_hashtab *new_table(int32_t slots, bool bare)
-{
-    t_hashtab *table = hashtab_new(slots);
-    if (!table) return nullptr;
-    hashtab_flags(table, ZOL_OBJ_FLAG_SILENT);
-    if (bare) hashtab_readonly(table, 1);
-    return table;
-}
-
-t_dictionary *make(int32_t slots, bool bare)
+t_dictionary *make(int32_t slots, bool building)
 {
     dictionary_initclass();
     auto *d = static_cast<t_dictionary *>(object_alloc(dictionary_class));
     if (!d) return nullptr;
-    d->bare = bare ? 1 : 0;
-    d->locking = bare ? 0 : 1;
-    critical_new(&d->lock);
-    d->table = new_table(slots, bare);
-    d->order = bare ? linklist_new_readonly(1) : linklist_new();
-    if (!d->table || !d->order) {
-        object_free(d);
-        return nullptr;
-    }
+    d->building = building ? 1 : 0;
+    d->locking = building ? 0 : 1;
+    // The table sizes of the hash tables: odd, so keys spread over every slot.
+    d->entries.slotcount = slots <= 0 ? default_slots : slots % 2 == 0 ? slots + 1 : slots;
     return d;
+}
+
+void free_entries(t_dictionary_entry **entries, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i) object_free(entries[i]);  // each frees its owned value
+    std::free(entries);
 }
 
 /* The free routine. Nobody else may use the dictionary now, so nothing is locked. */
 void dictionary_free(t_dictionary *d) noexcept
 {
-    t_hashtab *table = d->table;
-    t_linklist *order = d->order;
-    d->table = nullptr;
-    d->order = nullptr;
-    if (table) {
-        if (!d->building) object_notify(table, dictionary_symbols().table_free, nullptr);
-        hashtab_chuck(table);
+    if (t_hashtab *listeners = d->listeners) {
+        d->listeners = nullptr;
+        object_notify(listeners, dictionary_symbols().table_free, nullptr);
+        object_free(listeners);
     }
-    if (order) object_free(order);  // frees every entry and with it each owned value
-    critical_free(d->lock);
+    t_dictionary_entry **entries = nullptr;
+    int32_t count = entries_takeall(d->entries, &entries, d->entries.slotcount);
+    free_entries(entries, count);
+    entries_free(d->entries);
+    if (d->lock != ZOL_GLOBAL_REGION) critical_free(d->lock);
     d->lock = nullptr;
 }
 
@@ -144,6 +138,7 @@ void make_classes()
     t_class *entries = class_new("dictionary_entry", as_method(entry_new), as_method(entry_free),
                                  sizeof(t_dictionary_entry), nullptr, ZOL_ARG_CANT, 0);
     if (!dictionaries || !entries) return;
+    entries->c_tiny = 1;
     add_dictionary_messages(dictionaries);
     add_entry_messages(entries);
     class_addcodemethod(dictionaries,
@@ -174,9 +169,28 @@ const DictionarySymbols &dictionary_symbols() noexcept
     return symbols;
 }
 
-DictionaryLock::DictionaryLock(t_dictionary *d, bool force) noexcept
-    : region(d ? d->lock : nullptr), held(d && (force || locking_of(d)))
+/* The lock is made on first use: a parsed document holds thousands of dictionaries that are
+   read once or never. When it cannot be made, the global region stands in for good, so an
+   enter and its exit always meet the same lock. */
+t_critical dictionary_region(t_dictionary *d) noexcept
 {
+    std::atomic_ref<t_critical> lock(d->lock);
+    t_critical region = lock.load(std::memory_order_acquire);
+    if (region) return region;
+    t_critical made = nullptr;
+    critical_new(&made);
+    if (!made) made = ZOL_GLOBAL_REGION;
+    if (!lock.compare_exchange_strong(region, made, std::memory_order_acq_rel)) {
+        if (made != ZOL_GLOBAL_REGION) critical_free(made);
+        return region;
+    }
+    return made;
+}
+
+DictionaryLock::DictionaryLock(t_dictionary *d, bool force) noexcept
+    : held(d && (force || locking_of(d)))
+{
+    region = held ? dictionary_region(d) : nullptr;
     if (held) critical_enter(region);
 }
 
@@ -185,16 +199,9 @@ DictionaryLock::~DictionaryLock()
     if (held) critical_exit(region);
 }
 
-t_dictionary_entry *dictionary_findentry(t_dictionary *d, t_symbol *key,
-                                         int32_t *recordflags) noexcept
+t_dictionary_entry *dictionary_findentry(t_dictionary *d, t_symbol *key) noexcept
 {
-    t_object *value = nullptr;
-    int32_t flags = 0;
-    if (!d->table || hashtab_lookupflags(d->table, key, &value, &flags) != ZOL_ERR_NONE) {
-        return nullptr;
-    }
-    if (recordflags) *recordflags = flags;
-    return reinterpret_cast<t_dictionary_entry *>(value);
+    return entries_find(d->entries, key);
 }
 
 bool dictionary_ownsvalue(int32_t flags) noexcept
@@ -221,10 +228,14 @@ bool dictionary_atomisclass(const t_atom *a, t_symbol *classname) noexcept
     return object_classname(a->a_w.w_obj) == classname;
 }
 
-void dictionary_notify(t_hashtab *table, t_symbol *message, t_symbol *key,
-                       int32_t recordflags) noexcept
+void dictionary_notify(t_hashtab *listeners, t_symbol *message, t_symbol *key) noexcept
 {
-    if (table && !(recordflags & ZOL_OBJ_FLAG_SILENT)) object_notify(table, message, key);
+    if (listeners) object_notify(listeners, message, key);
+}
+
+t_hashtab *dictionary_listeners(t_dictionary *d) noexcept
+{
+    return std::atomic_ref<t_hashtab *>(d->listeners).load(std::memory_order_acquire);
 }
 
 t_dictionary_entry *dictionary_entry_new(t_symbol *key, const t_atom *value,
@@ -245,29 +256,32 @@ void dictionary_initclass(void) noexcept
 
 t_hashtab *dictionary_gettable(t_dictionary *d) noexcept
 {
-    return d ? d->table : nullptr;
+    if (!d) return nullptr;
+    DictionaryLock lock(d, true);
+    if (!d->listeners) {
+        t_hashtab *made = hashtab_new(d->entries.slotcount);
+        if (made) hashtab_flags(made, ZOL_OBJ_FLAG_SILENT);
+        std::atomic_ref<t_hashtab *>(d->listeners).store(made, std::memory_order_release);
+    }
+    return d->listeners;
 }
 
 void dictionary_readonly(t_dictionary *d, int32_t readonly) noexcept
 {
     if (!d) return;
     DictionaryLock lock(d);
-    hashtab_readonly(d->table, readonly);
-    linklist_readonly(d->order, readonly);
-    d->bare = readonly ? 1 : 0;
     std::atomic_ref<int32_t>(d->locking).store(readonly ? 0 : 1, std::memory_order_relaxed);
 }
 
 t_dictionary *dictionary_new_building(int32_t slots) noexcept
 {
-    t_dictionary *d = make(slots, true);
-    if (d) d->building = 1;
-    return d;
+    return make(slots <= 0 ? default_slots : slots, true);
 }
 
 void dictionary_built(t_dictionary *d) noexcept
 {
     if (!d) return;
+    entries_shrink(d->entries);
     d->building = 0;
     std::atomic_ref<int32_t>(d->locking).store(1, std::memory_order_relaxed);
 }
@@ -302,14 +316,14 @@ t_dictionary *dictionary_prototypefromclass(t_class *c) noexcept
 t_zol_err dictionary_transaction_lock(t_dictionary *d) noexcept
 {
     if (!d) return ZOL_ERR_GENERIC;
-    critical_enter(d->lock);
+    critical_enter(dictionary_region(d));
     return ZOL_ERR_NONE;
 }
 
 t_zol_err dictionary_transaction_unlock(t_dictionary *d) noexcept
 {
     if (!d) return ZOL_ERR_GENERIC;
-    critical_exit(d->lock);
+    critical_exit(dictionary_region(d));
     return ZOL_ERR_NONE;
 }
 
@@ -321,15 +335,16 @@ t_zol_err dictionary_clear(t_dictionary *d) noexcept
     t_hashtab *old = nullptr;
     {
         DictionaryLock lock(d);
-        t_hashtab *fresh = new_table(default_slots, d->bare != 0);
-        if (!fresh) return ZOL_ERR_GENERIC;
-        old = d->table;
-        d->table = fresh;
-        linklist_clear(d->order);  // in place: a walk of this thread steps over what went
+        old = d->listeners;
+        std::atomic_ref<t_hashtab *>(d->listeners).store(nullptr, std::memory_order_release);
+        // Freed in place: a walk of this thread steps over what went.
+        t_dictionary_entry **entries = nullptr;
+        int32_t count = entries_takeall(d->entries, &entries, default_slots);
+        free_entries(entries, count);
     }
     if (old) {
         object_notify(old, dictionary_symbols().table_free, nullptr);
-        hashtab_chuck(old);
+        object_free(old);
     }
     return ZOL_ERR_NONE;
 }

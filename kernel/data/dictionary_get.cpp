@@ -429,7 +429,7 @@ int32_t dictionary_getentrycount(t_dictionary *d) noexcept
 {
     if (!d) return 0;
     DictionaryLock lock(d);
-    return static_cast<int32_t>(hashtab_getsize(d->table));
+    return d->entries.size;
 }
 
 namespace {

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The dictionary's records and the calls its files share: class set-up for the kernel's start,
-   the lock guard, entry lookup, value release and string conversion. A dictionary keeps its
-   entries twice: in a hash table for lookups (the table stores the entry objects and never
-   frees them; the dictionary always takes them out with chuck calls) and in a linked list for
-   the order, which owns the entries. The table is silent: the dictionary sends its
-   notifications itself, through the table, once its own lock is left. */
+   the lock guard, entry lookup, value release and string conversion. A dictionary owns its
+   entries through its entry store (dictionary_entries.h). Clients hear of changes through a
+   hash table object that is made when the first one asks for it (dictionary_gettable): until
+   then nobody can be listening, so nothing is sent. The dictionary sends its notifications
+   itself, through that table, once its own lock is left. */
 #pragma once
 
+#include "kernel/data/dictionary_entries.h"
 #include "platform/internal_api.h"
 #include "zol_dictionary.h"
 #include "zol_hashtab.h"
@@ -15,16 +16,17 @@
 
 struct dictionary {
     t_object ob;
-    t_hashtab *table;   /* key -> entry; flags ZOL_OBJ_FLAG_SILENT */
-    t_linklist *order;  /* the entries in insertion order; owns them */
-    t_critical lock;    /* recursive; null (the global region) when it could not be made */
-    int32_t locking;    /* 1: every operation enters the lock; atomic, switched by "readonly" */
-    int32_t bare;       /* the table and list take no lock of their own (read-only mode) */
-    int32_t building;   /* filled by its maker alone, unseen by anyone who could listen */
+    DictionaryEntries entries;  /* owns the entries */
+    t_hashtab *listeners;  /* what clients attach to; null until asked for; silent, empty */
+    t_critical lock;       /* recursive; null until first used (dictionary_region) */
+    int32_t locking;       /* 1: every operation enters the lock; atomic, switched by "readonly" */
+    int32_t building;      /* filled by its maker alone, unseen by anyone who could listen */
 };
 
+/* Short header: entries are many and never have inlets or outlets. */
 struct dictionary_entry {
-    t_object ob;
+    t_messlist *o_messlist;
+    t_ptr_int o_magic;
     t_symbol *key;
     t_atom value;   /* several atoms are an object atom holding an atom array */
     int32_t flags;  /* ZOL_DICTIONARY_FLAG_ bits of the value */
@@ -36,20 +38,23 @@ ZOL_EXTERN_C_BEGIN
    first use; later calls do nothing. */
 ZOL_INTERNAL void dictionary_initclass(void) ZOL_NOEXCEPT;
 
-/* The hash table that clients attach to (object_attach_byptr) to hear of changes. */
+/* The hash table that clients attach to (object_attach_byptr) to hear of changes: it has the
+   dictionary's slot count and holds no entries. Made on first call; null when out of memory. */
 ZOL_INTERNAL t_hashtab *dictionary_gettable(t_dictionary *d) ZOL_NOEXCEPT;
 
-/* The "readonly" message: nonzero turns locking off and the table and list read-only. */
+/* The "readonly" message: nonzero turns locking off. */
 ZOL_INTERNAL void dictionary_readonly(t_dictionary *d, int32_t readonly) ZOL_NOEXCEPT;
 
-/* A new dictionary whose table and list take no lock of their own, with its own locking off:
-   for a builder that fills it alone before handing it out (the JSON reader). */
+/* A new dictionary with its locking off: for a builder that fills it alone before handing it
+   out (the JSON reader). */
 ZOL_INTERNAL t_dictionary *dictionary_new_building(int32_t slots) ZOL_NOEXCEPT;
-/* The builder is done: the dictionary's own lock guards it from now on. The table and list
-   stay without locks of their own, as every use goes through the dictionary's lock. */
+/* The builder is done: the dictionary's own lock guards it from now on. */
 ZOL_INTERNAL void dictionary_built(t_dictionary *d) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END
+
+/* The dictionary's lock, made when first asked for. */
+t_critical dictionary_region(t_dictionary *d) noexcept;
 
 /* Holds the dictionary's lock for one scope when locking is on (or always, when forced). */
 class DictionaryLock {
@@ -64,10 +69,8 @@ private:
     bool held;
 };
 
-/* The entry under key, or null; the caller holds the lock. *recordflags, when given, receives
-   the flags of the table's record for the key. */
-t_dictionary_entry *dictionary_findentry(t_dictionary *d, t_symbol *key,
-                                         int32_t *recordflags = nullptr) noexcept;
+/* The entry under key, or null; the caller holds the lock. */
+t_dictionary_entry *dictionary_findentry(t_dictionary *d, t_symbol *key) noexcept;
 
 /* A new entry (not yet in any dictionary), or null. */
 t_dictionary_entry *dictionary_entry_new(t_symbol *key, const t_atom *value,
@@ -99,6 +102,8 @@ struct DictionarySymbols {
 };
 const DictionarySymbols &dictionary_symbols() noexcept;
 
-/* Sends a table notification unless the key's record is silent. */
-void dictionary_notify(t_hashtab *table, t_symbol *message, t_symbol *key,
-                       int32_t recordflags) noexcept;
+/* Sends a notification through the listeners' table, when it was made. */
+void dictionary_notify(t_hashtab *listeners, t_symbol *message, t_symbol *key) noexcept;
+
+/* The listeners' table as it is now (null when nobody asked for it). */
+t_hashtab *dictionary_listeners(t_dictionary *d) noexcept;

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Keys, walks and single entries of dictionaries. A walk holds the dictionary's lock from the
    first entry to the last, so other threads see none of the changes a callback makes until it
-   ends; the callback itself may change the dictionary (the order list steps over entries
-   removed under it). Key arrays are kernel blocks the caller frees with dictionary_freekeys. */
+   ends; the callback itself may change the dictionary (the walk steps over entries removed
+   under it). Key arrays are kernel blocks the caller frees with dictionary_freekeys. */
 #include "kernel/data/dictionary_internal.h"
 #include "kernel/object/method_cast.h"
 #include "zol_atomarray.h"
@@ -16,49 +16,46 @@ t_symbol **new_keys(t_atom_long count)
         sysmem_newptr(static_cast<t_ptr_size>(count) * sizeof(t_symbol *)));
 }
 
-struct KeyFill {
-    t_symbol **keys;
-    int32_t capacity;
-    int32_t count;
-};
+enum class KeyOrder { table, insertion };
 
-void *add_key(t_dictionary_entry *entry, KeyFill *fill) noexcept
+t_zol_err get_keys(t_dictionary *d, int32_t *count, t_symbol ***keys, KeyOrder order)
 {
-    if (fill->count < fill->capacity) fill->keys[fill->count++] = entry->key;
-    return nullptr;
+    if (!d || !count || !keys) return ZOL_ERR_GENERIC;
+    DictionaryLock lock(d);
+    const DictionaryEntries &entries = d->entries;
+    if (entries.size == 0) {
+        *count = 0;
+        *keys = nullptr;
+        return ZOL_ERR_NONE;
+    }
+    t_symbol **made = new_keys(entries.size);
+    if (!made) return ZOL_ERR_GENERIC;
+    if (order == KeyOrder::table) {
+        if (!entries_keys_bytable(entries, made)) {
+            sysmem_freeptr(made);
+            return ZOL_ERR_GENERIC;
+        }
+    } else {
+        int32_t n = 0;
+        for (int32_t i = 0; i < entries.used; ++i) {
+            if (entries.order[i]) made[n++] = entries.order[i]->key;
+        }
+    }
+    *count = entries.size;
+    *keys = made;
+    return ZOL_ERR_NONE;
 }
 
 }  // namespace
 
 t_zol_err dictionary_getkeys(t_dictionary *d, int32_t *count, t_symbol ***keys) noexcept
 {
-    if (!d || !count || !keys) return ZOL_ERR_GENERIC;
-    DictionaryLock lock(d);
-    t_atom_long n = 0;
-    t_symbol **made = nullptr;
-    hashtab_getkeys(d->table, &n, &made);
-    if (hashtab_getsize(d->table) > 0 && !made) return ZOL_ERR_GENERIC;
-    *count = static_cast<int32_t>(n);
-    *keys = made;
-    return ZOL_ERR_NONE;
+    return get_keys(d, count, keys, KeyOrder::table);
 }
 
 t_zol_err dictionary_getkeys_ordered(t_dictionary *d, int32_t *count, t_symbol ***keys) noexcept
 {
-    if (!d || !count || !keys) return ZOL_ERR_GENERIC;
-    DictionaryLock lock(d);
-    const t_atom_long size = hashtab_getsize(d->table);
-    if (size == 0) {
-        *count = 0;
-        *keys = nullptr;
-        return ZOL_ERR_NONE;
-    }
-    KeyFill fill{new_keys(size), static_cast<int32_t>(size), 0};
-    if (!fill.keys) return ZOL_ERR_GENERIC;
-    linklist_funall(d->order, as_method(add_key), &fill);
-    *count = fill.count;
-    *keys = fill.keys;
-    return ZOL_ERR_NONE;
+    return get_keys(d, count, keys, KeyOrder::insertion);
 }
 
 void dictionary_freekeys(t_dictionary *, int32_t, t_symbol **keys) noexcept
@@ -70,7 +67,9 @@ t_zol_err dictionary_funall(t_dictionary *d, method fun, void *argument) noexcep
 {
     if (!d || !fun) return ZOL_ERR_GENERIC;
     DictionaryLock lock(d);
-    return linklist_funall(d->order, fun, argument);
+    entries_walk(d->entries, reinterpret_cast<void *(*)(t_dictionary_entry *, void *)>(fun),
+                 argument);
+    return ZOL_ERR_NONE;
 }
 
 t_symbol *dictionary_entry_getkey(t_dictionary_entry *entry) noexcept

@@ -34,17 +34,15 @@ t_zol_err remove(t_dictionary *d, t_symbol *key, Removal how)
 {
     if (!d) return ZOL_ERR_GENERIC;
     t_dictionary_entry *entry = nullptr;
-    int32_t recordflags = 0;
-    t_hashtab *table = nullptr;
+    t_hashtab *listeners = nullptr;
     {
         DictionaryLock lock(d);
-        entry = dictionary_findentry(d, key, &recordflags);
+        entry = dictionary_findentry(d, key);
         if (!entry) return ZOL_ERR_GENERIC;
-        table = d->table;
-        hashtab_chuckkey(table, key);
-        linklist_chuckobject(d->order, entry);
+        listeners = dictionary_listeners(d);
+        entries_take(d->entries, entry);
     }
-    dictionary_notify(table, dictionary_symbols().entry_free, key, recordflags);
+    dictionary_notify(listeners, dictionary_symbols().entry_free, key);
     if (how == Removal::keep_value) {
         entry->value.a_type = atomtype_long;
         entry->value.a_w.w_long = 0;
@@ -83,29 +81,21 @@ t_zol_err dictionary_appendatom_flags(t_dictionary *d, t_symbol *key, const t_at
     }
     t_atom old{};
     int32_t oldflags = ZOL_DICTIONARY_FLAG_REF;
-    int32_t recordflags = 0;
-    t_hashtab *table = nullptr;
+    t_hashtab *listeners = nullptr;
     {
         DictionaryLock lock(d);
-        table = d->table;
-        if (t_dictionary_entry *entry = dictionary_findentry(d, key, &recordflags)) {
+        listeners = dictionary_listeners(d);
+        if (t_dictionary_entry *entry = dictionary_findentry(d, key)) {
             old = entry->value;
             oldflags = entry->flags;
             entry->value = stored;
             entry->flags = flags;
         } else {
             t_dictionary_entry *made = dictionary_entry_new(key, &stored, flags);
-            t_zol_err result = ZOL_ERR_GENERIC;
-            // Appended without a second search: the key was just looked for under the lock.
-            if (made) result = hashtab_storeflags(table, key, &made->ob, ZOL_HASHTAB_APPEND);
-            if (result == ZOL_ERR_NONE && linklist_append(d->order, made) < 0) {
-                hashtab_chuckkey(table, key);
-                result = ZOL_ERR_GENERIC;
-            }
-            if (result != ZOL_ERR_NONE) {
+            if (!made || !entries_append(d->entries, made)) {
                 if (made) drop_entry(made);
                 if (clone) object_free(clone);
-                return result;
+                return ZOL_ERR_GENERIC;
             }
         }
     }
@@ -114,8 +104,7 @@ t_zol_err dictionary_appendatom_flags(t_dictionary *d, t_symbol *key, const t_at
           old.a_w.w_obj == stored.a_w.w_obj)) {
         dictionary_releasevalue(&old, oldflags);
     }
-    // Nobody can have attached to a table its builder has not handed out yet.
-    if (!d->building) dictionary_notify(table, dictionary_symbols().entry_new, key, recordflags);
+    dictionary_notify(listeners, dictionary_symbols().entry_new, key);
     return ZOL_ERR_NONE;
 }
 

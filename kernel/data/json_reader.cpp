@@ -11,6 +11,7 @@
    nothing built survives. Dictionaries are filled with their locks off and switched to
    locking as each one closes, so what the reader hands out is safe to share. */
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -68,6 +69,15 @@ typedef struct jsonreader_stack_entry t_stack_entry;
 
 namespace {
 
+/* What the look-ahead from a "{" finds: the ':' characters at its own level up to its matching
+   "}", and whether braces nest more than presize_depth levels inside it (quotes are not
+   considered). */
+struct PresizeRecord {
+    size_t position;
+    t_atom_long keys;
+    bool deep;
+};
+
 /* The reader's parse state: a C++ helper behind the object's pointer. */
 struct Parse {
     const unsigned char *text = nullptr;
@@ -84,10 +94,13 @@ struct Parse {
     std::string token;
     bool escaped = false;                   /* the string held a \u escape */
     bool presize_done = false;
+    std::vector<struct PresizeRecord> presizes;  /* of a long text, made before the parse */
+    size_t presize_cursor = 0;              /* the next dictionary's record */
     uint32_t hex = 0;                       /* the \u escape being read */
     uint32_t high = 0;                      /* a high surrogate waiting for its low half */
     int32_t containers = 0;                 /* dictionaries and arrays open */
     std::string snippet;                    /* the text before the error, made at the error */
+    std::array<t_symbol *, 256> keys{};     /* recent keys by a hash of their text */
 };
 
 }  // namespace
@@ -171,7 +184,6 @@ private:
     bool end_number();
     bool end_literal(int state);
 
-    void count(size_t i, unsigned char c);
     bool move(int from, int to, size_t &i);
     bool act(int8_t action);
     bool open_dictionary();
@@ -285,6 +297,21 @@ void Parser::end_hex()
     add_code_point(code);
 }
 
+/* Documents repeat a few keys thousands of times: a small cache of recent ones saves hashing
+   and comparing against the whole symbol table. Symbols live for ever, so cached ones stay
+   good; names that depend on the symbol context are never cached. */
+t_symbol *key_symbol(Parse &p, const std::string &text)
+{
+    if (text.compare(0, 3, "---") == 0) return gensym(text.c_str());
+    uint32_t hash = 2166136261u;
+    for (unsigned char c : text) hash = (hash ^ c) * 16777619u;
+    t_symbol *&cached = p.keys[hash % p.keys.size()];
+    if (cached && text == cached->s_name) return cached;
+    t_symbol *s = gensym(text.c_str());
+    if (s) cached = s;
+    return s;
+}
+
 bool is_1to9(char c)
 {
     return c >= '1' && c <= '9';
@@ -299,7 +326,7 @@ bool Parser::end_string()
     t_atom a{};
     if (e->kind == K_KEY) {
         // Keys end as symbols at the colon; made a symbol here, no string object is needed.
-        atom_setsym(&a, gensym(t.c_str()));
+        atom_setsym(&a, key_symbol(p, t));
         if (!give(e, a)) return fail(F_MEMORY);
         p.state = S_CO;
         return true;
@@ -363,25 +390,24 @@ bool Parser::end_literal(int state)
     return give(top(), a) || fail(F_MEMORY);
 }
 
-/* The slot count for a big dictionary, from a look-ahead to its closing brace. */
+/* The slot count for a big dictionary, from the look-ahead record of its "{". Once a look-ahead
+   met deep nesting no later dictionary is presized. */
 int32_t Parser::presize()
 {
     if (p.length < presize_from || p.presize_done) return 0;
-    int32_t depth = 0;
-    t_atom_long keys = 0;
-    for (size_t i = p.position; i < p.length && p.text[i]; ++i) {
-        const unsigned char c = p.text[i];
-        if (c == '{') {
-            if (++depth > presize_depth) p.presize_done = true;
-        } else if (c == '}') {
-            if (--depth == 0) break;
-        } else if (c == ':' && depth == 1) {
-            ++keys;
-        }
+    while (p.presize_cursor < p.presizes.size() &&
+           p.presizes[p.presize_cursor].position < p.position) {
+        ++p.presize_cursor;
     }
-    if (keys < 500) return 0;
-    if (keys <= 9999) return 113;
-    if (keys <= 49999) return 557;
+    if (p.presize_cursor == p.presizes.size() ||
+        p.presizes[p.presize_cursor].position != p.position) {
+        return 0;
+    }
+    const PresizeRecord &r = p.presizes[p.presize_cursor];
+    if (r.deep) p.presize_done = true;
+    if (r.keys < 500) return 0;
+    if (r.keys <= 9999) return 113;
+    if (r.keys <= 49999) return 557;
     return 1997;
 }
 
@@ -531,21 +557,6 @@ uint32_t hex_value(unsigned char c)
     return c - 'A' + 10;
 }
 
-/* Counts lines and columns: the column goes up before each character and is 1 at a line
-   break, a return and a line feed after it making one break. */
-void Parser::count(size_t i, unsigned char c)
-{
-    p.position = i;
-    ++p.column;
-    if (c == '\r') {
-        ++p.line;
-        p.column = 1;
-    } else if (c == '\n') {
-        if (i == 0 || p.text[i - 1] != '\r') ++p.line;
-        p.column = 1;
-    }
-}
-
 /* What entering state to from state from does with the character at i; i may move on past
    a run of ordinary string characters taken at once. */
 bool Parser::move(int from, int to, size_t &i)
@@ -561,7 +572,6 @@ bool Parser::move(int from, int to, size_t &i)
             }
             flush_high();
             p.token.append(reinterpret_cast<const char *>(p.text + i), run - i);
-            p.column += static_cast<t_atom_long>(run - i - 1);
             i = run - 1;
         } else if (from == S_ES) {
             static const char escapes[] = "\"\"\\\\//b\bf\fn\nr\rt\t";
@@ -593,26 +603,33 @@ void Parser::run()
 {
     const Tables &t = tables();
     bool ok = push(K_DONE) != nullptr || fail(F_MEMORY);
-    for (size_t i = 0; ok && i < p.length; ++i) {
+    // The position is kept only where it is read: by the look-ahead of a new dictionary and by
+    // the error report, which works out the line and column from it afterwards.
+    size_t i = 0;
+    for (; ok && i < p.length; ++i) {  // ok is false only at the start, when memory is short
         const unsigned char c = p.text[i];
         if (!c) break;  // a NUL ends the text
-        count(i, c);
         uint8_t k = t.classes[c];
         if (k == C_SKIP) continue;
         if (k == C_NBSP) k = continues_sequence(p.text, i) ? C_ETC : C_SPACE;
         const int from = p.state;
         const int8_t to = t.next[from][k];
+        if (to == from && (k == C_SPACE || k == C_WHITE) && from != S_ST && !is_number_state(from)) {
+            continue;  // blanks between tokens
+        }
         ok = to != A_REJECT;
         if (ok && is_number_state(from) && !is_number_state(to)) ok = end_number();
         if (!ok) break;
         if (to < 0) {
+            p.position = i;
             ok = act(to);
         } else if ((ok = move(from, to, i))) {
             p.state = to;
         }
+        if (!ok) break;  // i stays on the character that failed
     }
     // The end of the text is an error unless the one top-level value is complete.
-    if (ok) p.position = p.length;
+    p.position = ok ? p.length : i;
     if (!ok || p.state != S_OK || p.depth != 1) {
         p.result = ZOL_ERR_GENERIC;
         return;
@@ -620,6 +637,77 @@ void Parser::run()
     if (top()->count != 1) {
         post("jsonreader_parse: done but e->s_argc != 1");
         p.result = ZOL_ERR_GENERIC;
+    }
+}
+
+/* The look-ahead of every "{" of a long text in one pass: a stack of the braces still open, each
+   remembering how deep the nesting went inside it. A look-ahead started at any "{" would count
+   the same, as it too stops at the first point where its own braces balance. */
+void prescan(Parse &p)
+{
+    p.presizes.clear();
+    p.presize_cursor = 0;
+    if (p.length < presize_from) return;
+    struct Open {
+        size_t record;
+        size_t deepest;  // the most braces open at once since this one opened
+    };
+    std::vector<Open> open;
+    auto close = [&]() {
+        Open done = open.back();
+        open.pop_back();
+        p.presizes[done.record].deep =
+            done.deepest - open.size() > static_cast<size_t>(presize_depth);
+        if (!open.empty()) open.back().deepest = std::max(open.back().deepest, done.deepest);
+    };
+    // Eight bytes at a time past text with none of "{", "}", ":" or NUL, which is most of it.
+    auto any_byte = [](uint64_t word, unsigned char c) {
+        const uint64_t x = word ^ (0x0101010101010101ull * c);
+        return (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
+    };
+    for (size_t i = 0; i < p.length; ++i) {
+        if (i + 8 <= p.length) {
+            uint64_t word;
+            std::memcpy(&word, p.text + i, 8);
+            if (!(any_byte(word, '{') | any_byte(word, '}') | any_byte(word, ':') |
+                  any_byte(word, 0))) {
+                i += 7;
+                continue;
+            }
+        }
+        const unsigned char c = p.text[i];
+        if (c == '{') {
+            p.presizes.push_back({i, 0, false});
+            open.push_back({p.presizes.size() - 1, open.size() + 1});
+        } else if (c == '}') {
+            if (!open.empty()) close();
+        } else if (c == ':') {
+            if (!open.empty()) ++p.presizes[open.back().record].keys;
+        } else if (c == '\0') {
+            break;
+        }
+    }
+    while (!open.empty()) close();
+}
+
+/* Line and column of the error position: the column goes up before each character and is 1
+   at a line break, a return and a line feed after it making one break. */
+void locate_error(Parse &p)
+{
+    p.line = 1;
+    p.column = 1;
+    if (!p.length) return;
+    const size_t last = std::min(p.position, p.length - 1);
+    for (size_t i = 0; i <= last && p.text[i]; ++i) {
+        const unsigned char c = p.text[i];
+        ++p.column;
+        if (c == '\r') {
+            ++p.line;
+            p.column = 1;
+        } else if (c == '\n') {
+            if (i == 0 || p.text[i - 1] != '\r') ++p.line;
+            p.column = 1;
+        }
     }
 }
 
@@ -685,13 +773,16 @@ t_zol_err jsonreader_parse_len(t_jsonreader *x, const char *text, t_atom_long le
     if (length > 0 && text[length - 1] == '\0') --length;
     try {
         reset(x, p, text, static_cast<size_t>(length));
+        prescan(p);
         Parser(x, p).run();
     } catch (const std::bad_alloc &) {
         p.state = F_MEMORY;
         p.result = ZOL_ERR_GENERIC;
     }
     p.final_kind = p.depth ? p.pool[p.depth - 1]->kind : -1;
+    p.presizes.clear();
     if (p.result != ZOL_ERR_NONE) {
+        locate_error(p);
         try {
             p.snippet = make_snippet(p);
         } catch (const std::bad_alloc &) {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The live-object registry. Pointers are spread over 64 shards, each an open-addressing hash set
+/* The live-object registry. Objects in the object heap are known by their slot; any other
+   object memory is listed in a pointer set. Those pointers are spread over 64 shards, each an open-addressing hash set
    under its own mutex, so threads making and freeing objects rarely meet on a lock and adding an
    object allocates nothing but the occasional table growth. A pointer is read only after its
    shard says it is live, and the shard's lock is held while the magic is read so the object
@@ -9,7 +10,9 @@
 #include <array>
 #include <mutex>
 
+#include "kernel/object/object_heap.h"
 #include "kernel/object/pointer_set.h"
+#include "zol_sysmem.h"
 
 namespace {
 
@@ -34,6 +37,23 @@ Shard &shard_for(const void *x)
 
 }  // namespace
 
+void *liveobject_allocate(size_t size) noexcept
+{
+    if (objectheap_enabled()) {
+        if (void *slot = objectheap_alloc(size)) return slot;
+    }
+    void *block = sysmem_newptr(static_cast<t_ptr_size>(size));
+    liveobject_add(block);
+    return block;
+}
+
+void liveobject_release(void *x) noexcept
+{
+    if (!x || objectheap_free(x)) return;
+    liveobject_remove(x);
+    sysmem_freeptr(x);
+}
+
 void liveobject_add(const void *x) noexcept
 {
     if (!x) return;
@@ -57,6 +77,7 @@ void liveobject_remove(const void *x) noexcept
 int32_t liveobject_check(const void *x) noexcept
 {
     if (!x) return 0;
+    if (objectheap_contains(x)) return objectheap_islive(x, ZOL_OBJECT_MAGIC) ? 1 : 0;
     Shard &shard = shard_for(x);
     std::scoped_lock guard(shard.lock);
     if (!shard.objects.contains(x)) return 0;

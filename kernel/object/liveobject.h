@@ -9,6 +9,13 @@
 
 ZOL_EXTERN_C_BEGIN
 
+/* Memory for a new object of size bytes, known to the registry from the moment its magic is set;
+   null when out of memory. Small objects come from the object heap, others are kernel blocks. */
+ZOL_INTERNAL void *liveobject_allocate(size_t size) ZOL_NOEXCEPT;
+/* Takes an object made by liveobject_allocate out of the registry and gives its memory back. */
+ZOL_INTERNAL void liveobject_release(void *x) ZOL_NOEXCEPT;
+
+/* Entering and leaving the registry for memory the object heap does not own. */
 ZOL_INTERNAL void liveobject_add(const void *x) ZOL_NOEXCEPT;
 ZOL_INTERNAL void liveobject_remove(const void *x) ZOL_NOEXCEPT;
 /* Nonzero when x was made by object_alloc, is not freed and still carries the object magic. */

@@ -74,17 +74,17 @@ void *object_alloc(t_class *c) noexcept
     if (c->c_size == 0) return nullptr;
     t_ptr_size header_size = c->c_tiny ? short_header_size : sizeof(t_object);
     if (c->c_size < header_size) return nullptr;
-    auto *x = reinterpret_cast<t_object *>(sysmem_newptr(c->c_size));
+    auto *x = static_cast<t_object *>(liveobject_allocate(c->c_size));
     if (!x) return nullptr;
     x->o_messlist = c->c_messlist + 1;
-    x->o_magic = ZOL_OBJECT_MAGIC;
+    // Atomic: liveness checks on other threads read the magic without a lock.
+    std::atomic_ref<t_ptr_int>(x->o_magic).store(ZOL_OBJECT_MAGIC, std::memory_order_relaxed);
     if (!c->c_tiny) {
         x->o_inlet = nullptr;
         x->o_outlet = nullptr;
     }
     if (!(c->c_flags & ZOL_CLASS_FLAG_NOCLEAR) || redirected)
         std::memset(reinterpret_cast<char *>(x) + header_size, 0, c->c_size - header_size);
-    liveobject_add(x);
 
     if (!obex_started()) {
         cpost("trying to do this too early\n");
@@ -136,9 +136,8 @@ void freeobject(t_object *x) noexcept
     static t_symbol *const bound = gensym("#X");
     if (bound->s_thing == x) bound->s_thing = nullptr;
     registry_freeing_end(x);
-    x->o_magic = 0;
-    liveobject_remove(x);
-    sysmem_freeptr(x);
+    std::atomic_ref<t_ptr_int>(x->o_magic).store(0, std::memory_order_relaxed);
+    liveobject_release(x);
 }
 
 t_zol_err object_free(void *x) noexcept

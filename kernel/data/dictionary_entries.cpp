@@ -1,0 +1,215 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The entry store of a dictionary (see dictionary_entries.h). The index holds entry pointers and
+   is found by the key symbol's address; it is made when the store passes small_size entries and
+   kept at most half full, and removal shifts later members of a probe run back instead of
+   leaving tombstones. */
+#include "kernel/data/dictionary_entries.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <vector>
+
+#include "kernel/data/dictionary_internal.h"
+
+namespace {
+
+constexpr int32_t small_size = 16;  // up to this many entries a scan is as quick as hashing
+constexpr int32_t first_capacity = 4;
+
+uint32_t slot_of(t_symbol *key, int32_t slotcount)
+{
+    auto low = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(key));
+    return low % static_cast<uint32_t>(slotcount > 0 ? slotcount : 1);
+}
+
+size_t home(t_symbol *key, int32_t capacity)
+{
+    auto bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(key));
+    return static_cast<size_t>((bits * 0x9E3779B97F4A7C15ull) >> 32) &
+           static_cast<size_t>(capacity - 1);
+}
+
+void index_put(t_dictionary_entry **index, int32_t capacity, t_dictionary_entry *entry)
+{
+    size_t mask = static_cast<size_t>(capacity - 1);
+    size_t i = home(entry->key, capacity);
+    while (index[i]) i = (i + 1) & mask;
+    index[i] = entry;
+}
+
+bool index_rebuild(DictionaryEntries &store, int32_t capacity)
+{
+    auto *made = static_cast<t_dictionary_entry **>(
+        std::calloc(static_cast<size_t>(capacity), sizeof(t_dictionary_entry *)));
+    if (!made) return false;
+    for (int32_t i = 0; i < store.used; ++i) {
+        if (store.order[i]) index_put(made, capacity, store.order[i]);
+    }
+    std::free(store.index);
+    store.index = made;
+    store.index_capacity = capacity;
+    return true;
+}
+
+void index_remove(DictionaryEntries &store, t_dictionary_entry *entry)
+{
+    t_dictionary_entry **index = store.index;
+    size_t mask = static_cast<size_t>(store.index_capacity - 1);
+    size_t hole = home(entry->key, store.index_capacity);
+    while (index[hole] && index[hole] != entry) hole = (hole + 1) & mask;
+    if (!index[hole]) return;
+    for (size_t next = (hole + 1) & mask; index[next]; next = (next + 1) & mask) {
+        size_t from = home(index[next]->key, store.index_capacity);
+        bool movable = hole <= next ? (from <= hole || from > next) : (from <= hole && from > next);
+        if (movable) {
+            index[hole] = index[next];
+            hole = next;
+        }
+    }
+    index[hole] = nullptr;
+}
+
+bool walking(const DictionaryEntries &store)
+{
+    return std::atomic_ref<int32_t>(const_cast<int32_t &>(store.walks))
+               .load(std::memory_order_relaxed) > 0;
+}
+
+void close_holes(DictionaryEntries &store)
+{
+    int32_t kept = 0;
+    for (int32_t i = 0; i < store.used; ++i) {
+        if (store.order[i]) store.order[kept++] = store.order[i];
+    }
+    store.used = kept;
+}
+
+}  // namespace
+
+t_dictionary_entry *entries_find(const DictionaryEntries &store, t_symbol *key) noexcept
+{
+    if (store.index) {
+        size_t mask = static_cast<size_t>(store.index_capacity - 1);
+        for (size_t i = home(key, store.index_capacity); store.index[i]; i = (i + 1) & mask) {
+            if (store.index[i]->key == key) return store.index[i];
+        }
+        return nullptr;
+    }
+    for (int32_t i = 0; i < store.used; ++i) {
+        if (store.order[i] && store.order[i]->key == key) return store.order[i];
+    }
+    return nullptr;
+}
+
+bool entries_append(DictionaryEntries &store, t_dictionary_entry *entry) noexcept
+{
+    if (store.used == store.capacity) {
+        if (store.capacity > INT32_MAX / 4) return false;
+        int32_t capacity = store.capacity ? store.capacity * 2 : first_capacity;
+        auto *grown = static_cast<t_dictionary_entry **>(
+            std::realloc(store.order, static_cast<size_t>(capacity) * sizeof(entry)));
+        if (!grown) return false;
+        store.order = grown;
+        store.capacity = capacity;
+    }
+    if (store.size + 1 > small_size && (store.size + 1) * 2 > store.index_capacity) {
+        int32_t capacity = store.index_capacity ? store.index_capacity * 2 : 4 * small_size;
+        if (!index_rebuild(store, capacity)) return false;
+    }
+    store.order[store.used++] = entry;
+    ++store.size;
+    if (store.index) index_put(store.index, store.index_capacity, entry);
+    return true;
+}
+
+bool entries_take(DictionaryEntries &store, t_dictionary_entry *entry) noexcept
+{
+    int32_t at = store.used - 1;
+    while (at >= 0 && store.order[at] != entry) --at;
+    if (at < 0) return false;
+    if (store.index) index_remove(store, entry);
+    --store.size;
+    if (walking(store)) {
+        store.order[at] = nullptr;
+    } else {
+        std::copy(store.order + at + 1, store.order + store.used, store.order + at);
+        --store.used;
+    }
+    return true;
+}
+
+int32_t entries_takeall(DictionaryEntries &store, t_dictionary_entry ***out,
+                        int32_t slotcount) noexcept
+{
+    int32_t count = 0;
+    auto *taken = static_cast<t_dictionary_entry **>(
+        std::malloc(static_cast<size_t>(store.size > 0 ? store.size : 1) * sizeof(void *)));
+    for (int32_t i = 0; i < store.used; ++i) {
+        if (!store.order[i]) continue;
+        if (taken) taken[count++] = store.order[i];
+        store.order[i] = nullptr;
+    }
+    std::free(store.index);
+    store.index = nullptr;
+    store.index_capacity = 0;
+    store.size = 0;
+    if (!walking(store)) store.used = 0;
+    store.slotcount = slotcount;
+    *out = taken;
+    return count;
+}
+
+void entries_free(DictionaryEntries &store) noexcept
+{
+    std::free(store.order);
+    std::free(store.index);
+    store = DictionaryEntries{};
+}
+
+void entries_shrink(DictionaryEntries &store) noexcept
+{
+    if (walking(store) || store.used == store.capacity || store.used == 0) return;
+    auto *fitted = static_cast<t_dictionary_entry **>(
+        std::realloc(store.order, static_cast<size_t>(store.used) * sizeof(void *)));
+    if (!fitted) return;
+    store.order = fitted;
+    store.capacity = store.used;
+}
+
+void entries_walk(DictionaryEntries &store, void *(*visit)(t_dictionary_entry *, void *),
+                  void *argument) noexcept
+{
+    std::atomic_ref<int32_t> walks(store.walks);
+    walks.fetch_add(1, std::memory_order_relaxed);
+    for (int32_t i = 0; i < store.used; ++i) {
+        if (t_dictionary_entry *entry = store.order[i]) visit(entry, argument);
+    }
+    // The last walk out closes the holes; a read-only store never has any.
+    if (walks.fetch_sub(1, std::memory_order_relaxed) == 1 && store.used != store.size) {
+        close_holes(store);
+    }
+}
+
+bool entries_keys_bytable(const DictionaryEntries &store, t_symbol **keys) noexcept
+{
+    struct Placed {
+        uint32_t slot;
+        t_symbol *key;
+    };
+    std::vector<Placed> placed;
+    try {
+        placed.reserve(static_cast<size_t>(store.size));
+    } catch (...) {
+        return false;
+    }
+    for (int32_t i = 0; i < store.used; ++i) {
+        if (store.order[i]) {
+            placed.push_back({slot_of(store.order[i]->key, store.slotcount), store.order[i]->key});
+        }
+    }
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const Placed &a, const Placed &b) { return a.slot < b.slot; });
+    for (size_t i = 0; i < placed.size(); ++i) keys[i] = placed[i].key;
+    return true;
+}

@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Memory for small objects: 64 KB chunks of equal slots, carved from 4 MB regions that are never
+   given back. Telling a live object from any other pointer is then a look-up among a few regions
+   and a slot check beside the object, instead of a table of every object in the process, and
+   making an object needs no general-purpose allocation. Any thread. */
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/internal_api.h"
+
+/* Largest object size served from slots; bigger objects go to the general allocator. */
+constexpr size_t objectheap_max_size = 512;
+
+/* A slot of at least size bytes (16-byte aligned, contents undefined), or null when size is too
+   big or memory ran out. */
+ZOL_INTERNAL void *objectheap_alloc(size_t size) noexcept;
+
+/* Gives a slot back; its magic word is cleared first. Pointers that are not allocated slots are
+   ignored (answer false). */
+ZOL_INTERNAL bool objectheap_free(void *x) noexcept;
+
+/* True when x lies in memory of the heap (allocated or not). */
+ZOL_INTERNAL bool objectheap_contains(const void *x) noexcept;
+
+/* True when x is the start of an allocated slot whose magic word (the second pointer-sized word)
+   equals magic. */
+ZOL_INTERNAL bool objectheap_islive(const void *x, intptr_t magic) noexcept;
+
+/* What the heap holds: bytes in slots handed out, and bytes taken from the system. */
+struct ObjectHeapUse {
+    size_t in_slots = 0;
+    size_t reserved = 0;
+};
+ZOL_INTERNAL ObjectHeapUse objectheap_use() noexcept;
+
+/* Whether new objects come from the heap. On by default; off in sanitizer builds, where every
+   object is its own allocation so use-after-free and leak reports stay exact, unless the
+   environment variable ZOL_OBJECT_MEMORY is "slots". ZOL_OBJECT_MEMORY=malloc turns it off. */
+ZOL_INTERNAL bool objectheap_enabled() noexcept;

@@ -1,0 +1,151 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "kernel/object/liveobject.h"
+#include "kernel/object/object_heap.h"
+
+namespace {
+
+constexpr intptr_t magic = 0x1234567;
+
+void *make(size_t size)
+{
+    void *x = objectheap_alloc(size);
+    if (x) static_cast<intptr_t *>(x)[1] = magic;
+    return x;
+}
+
+TEST(ObjectHeap, TellsLiveSlotsFromEverythingElse)
+{
+    char *x = static_cast<char *>(make(48));
+    ASSERT_NE(nullptr, x);
+    EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(x) % 16);
+    intptr_t on_stack[4] = {0, magic, 0, 0};
+    struct Case {
+        const char *name;
+        const void *pointer;
+        bool contained;
+        bool live;
+    };
+    const Case cases[] = {
+        {"the slot", x, true, true},
+        {"inside the slot", x + 16, true, false},
+        {"one byte in", x + 1, true, false},
+        {"null", nullptr, false, false},
+        {"a small number", reinterpret_cast<void *>(16), false, false},
+        {"the stack", on_stack, false, false},
+        {"the general heap", std::make_unique<intptr_t[]>(4).get(), false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.contained, objectheap_contains(c.pointer));
+        EXPECT_EQ(c.live, objectheap_islive(c.pointer, magic));
+    }
+    EXPECT_FALSE(objectheap_islive(x, magic + 1));  // wrong magic
+    EXPECT_TRUE(objectheap_free(x));
+    EXPECT_TRUE(objectheap_contains(x));  // heap memory stays the heap's
+    EXPECT_FALSE(objectheap_islive(x, magic));
+    EXPECT_FALSE(objectheap_free(x));  // a second free is refused
+}
+
+TEST(ObjectHeap, SizesMapToSlotsThatHoldThem)
+{
+    for (size_t size : {size_t{0}, size_t{1}, size_t{16}, size_t{17}, size_t{100},
+                        objectheap_max_size}) {
+        SCOPED_TRACE(size);
+        auto *x = static_cast<char *>(make(size));
+        ASSERT_NE(nullptr, x);
+        std::memset(x + 16, 0xAB, size > 16 ? size - 16 : 0);  // the whole size is writable
+        auto *y = static_cast<char *>(make(size));
+        ASSERT_NE(nullptr, y);
+        EXPECT_GE(static_cast<size_t>(std::abs(y - x)), std::max<size_t>(size, 16));
+        EXPECT_TRUE(objectheap_free(x));
+        EXPECT_TRUE(objectheap_free(y));
+    }
+    EXPECT_EQ(nullptr, objectheap_alloc(objectheap_max_size + 1));
+}
+
+TEST(ObjectHeap, FreedSlotsComeBackAndUseIsCounted)
+{
+    const ObjectHeapUse before = objectheap_use();
+    std::vector<void *> slots;
+    for (int i = 0; i < 5000; ++i) slots.push_back(make(64));  // several chunks
+    EXPECT_EQ(before.in_slots + 5000 * 64, objectheap_use().in_slots);
+    std::set<void *> freed(slots.begin(), slots.end());
+    for (void *x : slots) ASSERT_TRUE(objectheap_free(x));
+    EXPECT_EQ(before.in_slots, objectheap_use().in_slots);
+    int reused = 0;
+    for (int i = 0; i < 5000; ++i) {
+        void *x = make(64);
+        reused += freed.count(x) ? 1 : 0;
+        slots[static_cast<size_t>(i)] = x;
+    }
+    EXPECT_EQ(5000, reused);
+    for (void *x : slots) objectheap_free(x);
+}
+
+// Threads make and free slots of the sizes they share: a slot handed out twice would lose its
+// holder's mark to the other holder, so every slot must still carry its own mark when freed.
+TEST(ObjectHeap, ThreadsShareSizeClasses)
+{
+    constexpr int threads = 4;
+    constexpr int rounds = 20000;
+    std::atomic<int> missed{0};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t) {
+        workers.emplace_back([t, &missed] {
+            std::mt19937 random(static_cast<unsigned>(t));
+            std::vector<intptr_t *> mine;
+            const intptr_t mark = magic + t;
+            for (int r = 0; r < rounds; ++r) {
+                if (mine.size() < 64 && random() % 3) {
+                    auto *x = static_cast<intptr_t *>(objectheap_alloc(16 * (1 + random() % 4)));
+                    if (!x) continue;
+                    x[1] = mark;
+                    mine.push_back(x);
+                } else if (!mine.empty()) {
+                    intptr_t *x = mine.back();
+                    mine.pop_back();
+                    if (!objectheap_islive(x, mark)) ++missed;
+                    objectheap_free(x);
+                }
+            }
+            for (intptr_t *x : mine) objectheap_free(x);
+        });
+    }
+    for (std::thread &w : workers) w.join();
+    EXPECT_EQ(0, missed.load());
+}
+
+// The registry's own answer for heap objects and for other memory.
+TEST(ObjectHeap, RegistryAnswersForHeapAndOtherObjects)
+{
+    auto *x = static_cast<t_object *>(liveobject_allocate(64));
+    ASSERT_NE(nullptr, x);
+    EXPECT_EQ(0, liveobject_check(x));  // no magic yet
+    x->o_magic = ZOL_OBJECT_MAGIC;
+    EXPECT_EQ(1, liveobject_check(x));
+    auto *big = static_cast<t_object *>(liveobject_allocate(objectheap_max_size * 4));
+    ASSERT_NE(nullptr, big);
+    EXPECT_FALSE(objectheap_contains(big));
+    big->o_magic = ZOL_OBJECT_MAGIC;
+    EXPECT_EQ(1, liveobject_check(big));
+    x->o_magic = 0;
+    big->o_magic = 0;
+    liveobject_release(x);
+    liveobject_release(big);
+    if (objectheap_enabled()) {
+        EXPECT_TRUE(objectheap_contains(x));
+    }
+}
+
+}  // namespace
