@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "kernel/data/dictionary_internal.h"
+#include "kernel/object/object_heap.h"
 
 namespace {
 
@@ -40,13 +42,14 @@ void index_put(t_dictionary_entry **index, int32_t capacity, t_dictionary_entry 
 
 bool index_rebuild(DictionaryEntries &store, int32_t capacity)
 {
-    auto *made = static_cast<t_dictionary_entry **>(
-        std::calloc(static_cast<size_t>(capacity), sizeof(t_dictionary_entry *)));
+    const size_t bytes = static_cast<size_t>(capacity) * sizeof(t_dictionary_entry *);
+    auto *made = static_cast<t_dictionary_entry **>(smallblock_alloc(bytes));
     if (!made) return false;
+    std::memset(made, 0, bytes);
     for (int32_t i = 0; i < store.used; ++i) {
         if (store.order[i]) index_put(made, capacity, store.order[i]);
     }
-    std::free(store.index);
+    smallblock_free(store.index);
     store.index = made;
     store.index_capacity = capacity;
     return true;
@@ -68,6 +71,19 @@ void index_remove(DictionaryEntries &store, t_dictionary_entry *entry)
         }
     }
     index[hole] = nullptr;
+}
+
+// The order list in a block of capacity positions (at least used); false, unchanged, when none.
+bool move_order(DictionaryEntries &store, int32_t capacity)
+{
+    auto *moved = static_cast<t_dictionary_entry **>(
+        smallblock_alloc(static_cast<size_t>(capacity) * sizeof(t_dictionary_entry *)));
+    if (!moved) return false;
+    if (store.used) std::memcpy(moved, store.order, static_cast<size_t>(store.used) * sizeof(void *));
+    smallblock_free(store.order);
+    store.order = moved;
+    store.capacity = capacity;
+    return true;
 }
 
 bool walking(const DictionaryEntries &store)
@@ -107,10 +123,7 @@ bool entries_append(DictionaryEntries &store, t_dictionary_entry *entry) noexcep
     if (store.used == store.capacity) {
         if (store.capacity > INT32_MAX / 4) return false;
         int32_t capacity = store.capacity ? store.capacity * 2 : first_capacity;
-        auto *grown = static_cast<t_dictionary_entry **>(
-            std::realloc(store.order, static_cast<size_t>(capacity) * sizeof(entry)));
-        if (!grown) return false;
-        store.order = grown;
+        if (!move_order(store, capacity)) return false;
         store.capacity = capacity;
     }
     if (store.size + 1 > small_size && (store.size + 1) * 2 > store.index_capacity) {
@@ -150,7 +163,7 @@ int32_t entries_takeall(DictionaryEntries &store, t_dictionary_entry ***out,
         if (taken) taken[count++] = store.order[i];
         store.order[i] = nullptr;
     }
-    std::free(store.index);
+    smallblock_free(store.index);
     store.index = nullptr;
     store.index_capacity = 0;
     store.size = 0;
@@ -162,19 +175,15 @@ int32_t entries_takeall(DictionaryEntries &store, t_dictionary_entry ***out,
 
 void entries_free(DictionaryEntries &store) noexcept
 {
-    std::free(store.order);
-    std::free(store.index);
+    smallblock_free(store.order);
+    smallblock_free(store.index);
     store = DictionaryEntries{};
 }
 
 void entries_shrink(DictionaryEntries &store) noexcept
 {
     if (walking(store) || store.used == store.capacity || store.used == 0) return;
-    auto *fitted = static_cast<t_dictionary_entry **>(
-        std::realloc(store.order, static_cast<size_t>(store.used) * sizeof(void *)));
-    if (!fitted) return;
-    store.order = fitted;
-    store.capacity = store.used;
+    move_order(store, store.used);
 }
 
 void entries_walk(DictionaryEntries &store, void *(*visit)(t_dictionary_entry *, void *),

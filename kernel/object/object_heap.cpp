@@ -13,6 +13,8 @@
 #include <mutex>
 #include <thread>
 
+#include "zol_sysmem.h"
+
 namespace {
 
 constexpr size_t slot_step = 16;
@@ -23,7 +25,8 @@ constexpr size_t class_count = objectheap_max_size / slot_step;
 constexpr size_t region_table_size = 4096;  // power of two; kept at most half full
 constexpr size_t max_regions = region_table_size / 2;
 constexpr uint8_t slot_free = 0;
-constexpr uint8_t slot_taken = 1;
+constexpr uint8_t slot_taken = 1;  // an object
+constexpr uint8_t slot_block = 2;  // plain memory: never taken for an object, whatever it holds
 
 struct ChunkHeader {
     uint32_t slot_size;    // 0 until the chunk serves a class; published last (release)
@@ -183,7 +186,9 @@ std::atomic_ref<intptr_t> magic_word(const void *x)
 
 }  // namespace
 
-void *objectheap_alloc(size_t size) noexcept
+namespace {
+
+void *take_slot(size_t size, uint8_t kind)
 {
     if (size > objectheap_max_size) return nullptr;
     const auto size_class = static_cast<uint32_t>(size == 0 ? 0 : (size - 1) / slot_step);
@@ -206,19 +211,19 @@ void *objectheap_alloc(size_t size) noexcept
     }
     SlotPlace place = own_place(slot);
     magic_word(slot).store(0, std::memory_order_relaxed);  // not live until its maker says so
-    state_of(place.chunk, place.index).store(slot_taken, std::memory_order_release);
+    state_of(place.chunk, place.index).store(kind, std::memory_order_release);
     ++c.taken;
     return slot;
 }
 
-bool objectheap_free(void *x) noexcept
+bool give_slot(void *x, uint8_t kind)
 {
     SlotPlace place;
     if (!locate(x, place)) return false;
     SizeClass &c = classes[header_of(place.chunk)->size_class];
     std::scoped_lock guard(c.lock);
     std::atomic_ref<uint8_t> state = state_of(place.chunk, place.index);
-    if (state.load(std::memory_order_relaxed) != slot_taken) return false;
+    if (state.load(std::memory_order_relaxed) != kind) return false;
     magic_word(x).store(0, std::memory_order_relaxed);
     state.store(slot_free, std::memory_order_release);
     --c.taken;
@@ -226,6 +231,36 @@ bool objectheap_free(void *x) noexcept
     freed->next = c.free_slots;
     c.free_slots = freed;
     return true;
+}
+
+}  // namespace
+
+void *objectheap_alloc(size_t size) noexcept
+{
+    return take_slot(size, slot_taken);
+}
+
+bool objectheap_free(void *x) noexcept
+{
+    return give_slot(x, slot_taken);
+}
+
+void *smallblock_alloc(size_t size) noexcept
+{
+    if (objectheap_enabled()) {
+        if (void *slot = take_slot(size, slot_block)) return slot;
+    }
+    return sysmem_newptr(static_cast<t_ptr_size>(size));
+}
+
+void smallblock_free(void *block) noexcept
+{
+    if (!block) return;
+    if (objectheap_contains(block)) {
+        give_slot(block, slot_block);
+    } else {
+        sysmem_freeptr(block);
+    }
 }
 
 bool objectheap_contains(const void *x) noexcept

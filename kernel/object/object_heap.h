@@ -21,6 +21,13 @@ ZOL_INTERNAL void *objectheap_alloc(size_t size) noexcept;
    ignored (answer false). */
 ZOL_INTERNAL bool objectheap_free(void *x) noexcept;
 
+/* Plain memory for the small records kernel objects keep (entry lists, texts, atom lists): a
+   heap slot when the size fits and the heap is on, else a kernel block (sysmem). Such a block is
+   never taken for a live object, whatever bytes it holds. Contents undefined. */
+ZOL_INTERNAL void *smallblock_alloc(size_t size) noexcept;
+/* Gives back a block of smallblock_alloc, or any kernel block; null is ignored. */
+ZOL_INTERNAL void smallblock_free(void *block) noexcept;
+
 /* True when x lies in memory of the heap (allocated or not). */
 ZOL_INTERNAL bool objectheap_contains(const void *x) noexcept;
 
