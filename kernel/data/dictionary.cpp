@@ -140,6 +140,8 @@ void make_classes()
     if (!dictionaries || !entries) return;
     entries->c_tiny = 1;
     add_dictionary_messages(dictionaries);
+    dictionary_addcopymessages(dictionaries);
+    dictionary_addtextmessages(dictionaries);
     add_entry_messages(entries);
     class_addcodemethod(dictionaries,
                         as_method(answer_null<dictionary_readonly, t_dictionary *, int32_t>),
@@ -152,8 +154,8 @@ void make_classes()
                                  "attr_offset_array"};
     for (const char *name : names) gensym(name);
     dictionary_symbols();
-    entry_class = entries;
     dictionary_class = dictionaries;
+    std::atomic_ref<t_class *>(entry_class).store(entries, std::memory_order_release);
 }
 
 }  // namespace
@@ -251,6 +253,8 @@ t_dictionary_entry *dictionary_entry_new(t_symbol *key, const t_atom *value,
 
 void dictionary_initclass(void) noexcept
 {
+    // Every dictionary and entry made asks: the classes exist long before, so check first.
+    if (std::atomic_ref<t_class *>(entry_class).load(std::memory_order_acquire)) return;
     std::call_once(classes_made, make_classes);
 }
 

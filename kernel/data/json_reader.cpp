@@ -599,6 +599,11 @@ bool Parser::move(int from, int to, size_t &i)
     }
 }
 
+bool is_blank_or_dropped(uint8_t k)
+{
+    return k == C_SPACE || k == C_WHITE || k == C_SKIP;
+}
+
 void Parser::run()
 {
     const Tables &t = tables();
@@ -614,8 +619,14 @@ void Parser::run()
         if (k == C_NBSP) k = continues_sequence(p.text, i) ? C_ETC : C_SPACE;
         const int from = p.state;
         const int8_t to = t.next[from][k];
-        if (to == from && (k == C_SPACE || k == C_WHITE) && from != S_ST && !is_number_state(from)) {
-            continue;  // blanks between tokens
+        if (to == from && (k == C_SPACE || k == C_WHITE) && from != S_ST &&
+            !is_number_state(from)) {
+            // Blanks between tokens (a document's indents and line ends): the whole run at once.
+            while (i + 1 < p.length && p.text[i + 1] &&
+                   is_blank_or_dropped(t.classes[p.text[i + 1]])) {
+                ++i;
+            }
+            continue;
         }
         ok = to != A_REJECT;
         if (ok && is_number_state(from) && !is_number_state(to)) ok = end_number();

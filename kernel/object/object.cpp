@@ -30,7 +30,8 @@ namespace {
 constexpr t_ptr_size short_header_size = 2 * sizeof(void *);  // message list and magic
 
 std::atomic<t_atom_long> freeing_count{0};  // a counter: relaxed is enough
-thread_local t_class *constructing = nullptr;  // the subclass a super constructor must make
+// Read on every object made: initial-exec keeps it a plain offset from the thread pointer.
+__attribute__((tls_model("initial-exec"))) thread_local constinit t_class *constructing = nullptr;
 
 bool is_ancestor(t_class *ancestor, t_class *c)
 {
