@@ -198,6 +198,8 @@ void *take_slot(size_t size, uint8_t kind)
     if (c.free_slots) {
         slot = reinterpret_cast<char *>(c.free_slots);
         c.free_slots = c.free_slots->next;
+        // The next one out is needed soon and is likely cold: start bringing it in now.
+        if (c.free_slots) __builtin_prefetch(c.free_slots, 1);
     } else {
         if (!c.chunk || c.fresh == header_of(c.chunk)->slot_count) {
             char *chunk = take_chunk();
