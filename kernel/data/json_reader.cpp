@@ -116,6 +116,40 @@ t_class *reader_class = nullptr;  /* made once, read-only afterwards */
 t_class *entry_class = nullptr;
 std::once_flag classes_made;
 
+/* Atoms are made here rather than through the exported setters: an out-of-line call writes
+   the atom field by field and the copy that follows then stalls reading it back whole. */
+t_atom sym_atom(t_symbol *s)
+{
+    t_atom a{};
+    a.a_type = atomtype_sym;
+    a.a_w.w_sym = s;
+    return a;
+}
+
+t_atom obj_atom(void *x)
+{
+    t_atom a{};
+    a.a_type = atomtype_obj;
+    a.a_w.w_obj = static_cast<t_object *>(x);
+    return a;
+}
+
+t_atom long_atom(t_atom_long n)
+{
+    t_atom a{};
+    a.a_type = atomtype_long;
+    a.a_w.w_long = n;
+    return a;
+}
+
+t_atom float_atom(double f)
+{
+    t_atom a{};
+    a.a_type = atomtype_float;
+    a.a_w.w_float = f;
+    return a;
+}
+
 /* Stack entries */
 
 void free_held_objects(t_stack_entry *e)
@@ -326,7 +360,7 @@ bool Parser::end_string()
     t_atom a{};
     if (e->kind == K_KEY) {
         // Keys end as symbols at the colon; made a symbol here, no string object is needed.
-        atom_setsym(&a, key_symbol(p, t));
+        a = sym_atom(key_symbol(p, t));
         if (!give(e, a)) return fail(F_MEMORY);
         p.state = S_CO;
         return true;
@@ -345,7 +379,7 @@ bool Parser::end_string()
     } else {
         t_string *s = string_new(t.c_str());
         if (!s) return fail(F_MEMORY);
-        atom_setobj(&a, s);
+        a = obj_atom(s);
     }
     if (!give(e, a)) return fail(F_MEMORY);
     p.state = S_OK;
@@ -363,7 +397,7 @@ bool Parser::end_number()
         t_atom_long n = 0;
         auto [next, error] = std::from_chars(begin, end, n);
         integer = error == std::errc() && next == end;
-        if (integer) atom_setlong(&a, n);
+        if (integer) a = long_atom(n);
     }
     if (!integer) {
         double f = 0.0;
@@ -376,7 +410,7 @@ bool Parser::end_number()
             f = tiny ? 0.0 : std::numeric_limits<double>::infinity();
             if (p.token[0] == '-') f = -f;
         }
-        atom_setfloat(&a, f);
+        a = float_atom(f);
     }
     if (!give(top(), a)) return fail(F_MEMORY);
     return true;
@@ -385,8 +419,8 @@ bool Parser::end_number()
 bool Parser::end_literal(int state)
 {
     t_atom a{};
-    if (state == S_T3) atom_setlong(&a, 1);
-    if (state == S_F4) atom_setlong(&a, 0);
+    if (state == S_T3) a = long_atom(1);
+    if (state == S_F4) a = long_atom(0);
     return give(top(), a) || fail(F_MEMORY);
 }
 
@@ -418,7 +452,7 @@ bool Parser::open_dictionary()
     if (!d) return fail(F_MEMORY);
     t_stack_entry *e = push(K_DICTIONARY);
     t_atom a;
-    atom_setobj(&a, d);
+    a = obj_atom(d);
     if (!e || !give(e, a)) return fail(F_MEMORY);
     if (!push(K_KEY)) return fail(F_MEMORY);
     ++p.containers;
@@ -468,7 +502,7 @@ bool Parser::close_array()
     e->count = 0;
     --p.containers;
     t_atom a;
-    atom_setobj(&a, array);
+    a = obj_atom(array);
     if (!give(top(), a)) return fail(F_MEMORY);
     p.state = S_OK;
     return true;
@@ -503,7 +537,7 @@ bool Parser::colon()
     p.key = key.a_type == atomtype_sym ? key.a_w.w_sym : gensym("");
     t_stack_entry *value = push(K_DICTVALUE);
     t_atom a;
-    atom_setsym(&a, p.key);
+    a = sym_atom(p.key);
     if (!value || !give(value, a)) return fail(F_MEMORY);
     p.state = S_VA;
     return true;
