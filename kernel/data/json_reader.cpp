@@ -714,11 +714,14 @@ void prescan(Parse &p)
         if (i + 8 <= p.length) {
             uint64_t word;
             std::memcpy(&word, p.text + i, 8);
-            if (!(any_byte(word, '{') | any_byte(word, '}') | any_byte(word, ':') |
-                  any_byte(word, 0))) {
+            const uint64_t found = any_byte(word, '{') | any_byte(word, '}') |
+                                   any_byte(word, ':') | any_byte(word, 0);
+            if (!found) {
                 i += 7;
                 continue;
             }
+            // The lowest flag of each test is exact, so this is the first byte that counts.
+            i += static_cast<size_t>(__builtin_ctzll(found)) / 8;
         }
         const unsigned char c = p.text[i];
         if (c == '{') {
