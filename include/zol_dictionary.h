@@ -14,6 +14,8 @@
    string object into a symbol for good. */
 #pragma once
 
+#include <stdarg.h>
+
 #include "zol_atom.h"
 #include "zol_binbuf.h"
 #include "zol_object.h"
@@ -184,5 +186,58 @@ ZOL_API void dictionary_entry_getvalues(t_dictionary_entry *entry, int32_t *coun
 ZOL_API t_zol_err dictionary_deleteentry(t_dictionary *d, t_symbol *key) ZOL_NOEXCEPT;
 ZOL_API t_zol_err dictionary_chuckentry(t_dictionary *d, t_symbol *key) ZOL_NOEXCEPT;
 ZOL_API t_zol_err dictionary_clear(t_dictionary *d) ZOL_NOEXCEPT;
+
+/* Copying. Each source entry is copied in the source's order: a plain atom as it is, an object
+   marked ZOL_DICTIONARY_FLAG_REF or _DATA shared with its flags, any other object cloned
+   ("object_clone"; one that cannot be cloned is reported on the debug output and stored as a
+   null object). New keys go at the end of the target's order, existing keys are replaced in
+   place. No call holds two dictionaries' locks at once, so copies between the same two
+   dictionaries in opposite directions on two threads cannot wait on each other. -1 for a
+   null or identical pair. */
+ZOL_API t_dictionary *dictionary_clone(t_dictionary *d) ZOL_NOEXCEPT;
+/* The target's entries are replaced by copies of the source's in one step. */
+ZOL_API t_zol_err dictionary_clone_to_existing(t_dictionary *source,
+                                               t_dictionary *target) ZOL_NOEXCEPT;
+ZOL_API t_zol_err dictionary_merge_to_existing(t_dictionary *source,
+                                               t_dictionary *target) ZOL_NOEXCEPT;
+/* Note the order: copies only the source entries whose keys the target lacks. */
+ZOL_API t_zol_err dictionary_copyunique(t_dictionary *target, t_dictionary *source) ZOL_NOEXCEPT;
+/* Only the keys of the null-terminated array. */
+ZOL_API t_zol_err dictionary_copyentries(t_dictionary *source, t_dictionary *target,
+                                         t_symbol **keys) ZOL_NOEXCEPT;
+
+/* Files. dictionary_read puts out a new dictionary read from a JSON file (null when the top
+   level is not an object: -1 then); open and read errors are returned as they are, a parse
+   error is described on the debug output. dictionary_write saves the dictionary as JSON into
+   a temporary file beside the target and renames it over the target, so a failed save leaves
+   the old file whole; "error %d writing %s" is posted on failure. Main thread. */
+ZOL_API t_zol_err dictionary_read(const char *name, int16_t path,
+                                  t_dictionary **d) ZOL_NOEXCEPT;
+ZOL_API t_zol_err dictionary_write(t_dictionary *d, const char *name, int16_t path) ZOL_NOEXCEPT;
+
+/* Text forms. dictionary_fromjsontext: a new dictionary, or null for null text, a parse error
+   or a top level that is not an object. The class's code-only messages "serializeblob" (d,
+   t_handle *out: the JSON text in a new NUL-terminated handle the caller frees with
+   sysmem_freehandle) and "deserializeblob" (d, ignored, const char *text: the entries replaced
+   by those of the text in one step under the lock, unchanged when it does not parse) carry
+   whole dictionaries as text. */
+ZOL_API t_dictionary *dictionary_fromjsontext(const char *text) ZOL_NOEXCEPT;
+/* A new dictionary of the attribute-argument groups ("@name values...") of the formatted
+   text (cut to 4095 characters). The format takes the conversions d i u x X o c s f F e E g G
+   p % with the length modifiers h hh l ll z j t; any other conversion (and %n) ends the text
+   there. Null only when out of memory. */
+ZOL_API t_dictionary *dictionary_strformat(const char *format, ...) ZOL_NOEXCEPT;
+ZOL_API t_dictionary *dictionary_vformat(const char *format, va_list args) ZOL_NOEXCEPT;
+/* Box arguments into a stored value: each "#N" atom of the key's value becomes argument N (0
+   beyond them). 1 when anything changed: *count and *atoms (when both given) then receive a
+   new block (sysmem_freeptr) holding the value as it was, placeholders kept as symbols. 0
+   when nothing changed or the key is absent, with the out values cleared. */
+ZOL_API int32_t dictionary_getatoms_poundargs(t_dictionary *d, t_symbol *key, int32_t argc,
+                                              t_atom *argv, int32_t *count,
+                                              t_atom **atoms) ZOL_NOEXCEPT;
+/* One line per entry, "key: %s, type %ld, value %s"; with recurse, nested dictionaries between
+   "--begin--" and "--end--" and the elements of atom arrays. To the console, or with
+   to_debug to the debug output (each line ending in a line break). */
+ZOL_API void dictionary_dump(t_dictionary *d, int32_t recurse, int32_t to_debug) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

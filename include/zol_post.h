@@ -25,5 +25,11 @@ ZOL_API void poststring(const char *text) ZOL_NOEXCEPT;
 ZOL_API void postatom(const t_atom *a) ZOL_NOEXCEPT;
 /* An empty post line. */
 ZOL_API void xsetpost(void) ZOL_NOEXCEPT;
+/* Subscribers of errors: x receives every error line posted to the console as the message
+   "error" with the line's words, preceded by "<source class>:" when it has a source. A
+   reference only; the same object may subscribe twice and then hears each error twice.
+   Unsubscribing removes the first entry and returns its former index, -1 when x has none. */
+ZOL_API t_zol_err error_subscribe(t_object *x) ZOL_NOEXCEPT;
+ZOL_API int32_t error_unsubscribe(t_object *x) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

@@ -182,5 +182,74 @@ ZOL_API t_zol_err xmltree_element_setattribute_sym_array(t_xmltree_element *x, t
 ZOL_API void xmltree_document_print(t_xmltree_document *x) ZOL_NOEXCEPT;
 /* A new list (owning nothing) of the node's direct children with that name, or null. */
 ZOL_API t_linklist *xmltree_node_collectbyname(t_xmltree_node *x, t_symbol *name) ZOL_NOEXCEPT;
+/* Appends the element's direct children with that name to *list, making the list (owning
+   nothing) on the first match; 0, or -1 for a null argument. */
+ZOL_API t_zol_err xmltree_element_collectbytagname(t_xmltree_element *x, t_symbol *name,
+                                                   t_linklist **list) ZOL_NOEXCEPT;
+
+/* Files. xmltree_document_read and _write take the file name as their first atom, a name
+   found along the search path (or a full name) for reading, a name in the default path (or a
+   full name) for writing; 0 or -1. Writing replaces the file in one step: a failed write
+   leaves the old file whole. Main thread. */
+ZOL_API t_zol_err xmltree_document_read(t_xmltree_document *x, t_symbol *s, t_atom_long ac,
+                                        t_atom *av) ZOL_NOEXCEPT;
+ZOL_API t_zol_err xmltree_document_write(t_xmltree_document *x, t_symbol *s, t_atom_long ac,
+                                         t_atom *av) ZOL_NOEXCEPT;
+/* Reads file name in folder path into *x, which is made when null (the caller frees it, also
+   after a failed parse); the document's children are replaced and the file's own declaration
+   decides its encoding. 0, -1, or -4 without memory for the parser. */
+ZOL_API t_zol_err xmltree_document_readfromfile(const char *name, int16_t path,
+                                                t_xmltree_document **x) ZOL_NOEXCEPT;
+/* The "filename" setter: the first atom's symbol, or the empty symbol. */
+ZOL_API t_zol_err xmltree_document_filename(t_xmltree_document *x, t_symbol *s, t_atom_long ac,
+                                            t_atom *av) ZOL_NOEXCEPT;
+
+/* Node classes. The _new and _free calls of a class are its constructor and its free method
+   (called by object_free, which then releases the node); xmltree_node_new and
+   xmltree_charnode_new initialise a record that object_alloc made, and xmltree_node_free and
+   xmltree_charnode_free empty it. The _addinterface calls give a class of that record the
+   node's attributes and messages. Classes are built on the main thread. */
+ZOL_API void xmltree_node_new(t_xmltree_node *x, t_symbol *type) ZOL_NOEXCEPT;
+ZOL_API void xmltree_node_free(t_xmltree_node *x) ZOL_NOEXCEPT;
+ZOL_API t_zol_err xmltree_node_addinterface(t_class *c) ZOL_NOEXCEPT;
+ZOL_API void xmltree_charnode_new(t_xmltree_charnode *x, t_symbol *type) ZOL_NOEXCEPT;
+ZOL_API void xmltree_charnode_free(t_xmltree_charnode *x) ZOL_NOEXCEPT;
+ZOL_API t_zol_err xmltree_charnode_addinterface(t_class *c) ZOL_NOEXCEPT;
+ZOL_API t_xmltree_element *xmltree_element_new(void) ZOL_NOEXCEPT;
+ZOL_API void xmltree_element_free(t_xmltree_element *x) ZOL_NOEXCEPT;
+ZOL_API t_xmltree_attribute *xmltree_attribute_new(void) ZOL_NOEXCEPT;
+ZOL_API void xmltree_attribute_free(t_xmltree_attribute *x) ZOL_NOEXCEPT;
+ZOL_API t_xmltree_charnode *xmltree_text_new(void) ZOL_NOEXCEPT;
+ZOL_API void xmltree_text_free(t_xmltree_charnode *x) ZOL_NOEXCEPT;
+ZOL_API t_xmltree_charnode *xmltree_comment_new(void) ZOL_NOEXCEPT;
+ZOL_API void xmltree_comment_free(t_xmltree_charnode *x) ZOL_NOEXCEPT;
+ZOL_API t_xmltree_charnode *xmltree_cdata_new(void) ZOL_NOEXCEPT;
+ZOL_API void xmltree_cdata_free(t_xmltree_charnode *x) ZOL_NOEXCEPT;
+
+/* Nodes are not cloned: always null. */
+ZOL_API t_xmltree_node *xmltree_node_clonenode(t_xmltree_node *x) ZOL_NOEXCEPT;
+/* Text is not split: nothing happens, 0. */
+ZOL_API t_zol_err xmltree_text_splittext(t_xmltree_charnode *x, t_atom_long offset) ZOL_NOEXCEPT;
+ZOL_API t_zol_err xmltree_cdata_splittext(t_xmltree_charnode *x, t_atom_long offset) ZOL_NOEXCEPT;
+/* Removes and frees the element's attribute of a's name; 0, or -1 for a null argument. */
+ZOL_API t_zol_err xmltree_element_removeattributenode(t_xmltree_element *x,
+                                                      t_xmltree_attribute *a) ZOL_NOEXCEPT;
+/* List match functions (t_cmpfn): 1 when the node's name is that non-null name. */
+ZOL_API int32_t xmltree_attr_symcompare(t_xmltree_attribute *x, t_symbol *name) ZOL_NOEXCEPT;
+ZOL_API int32_t xmltree_element_symcompare(t_xmltree_element *x, t_symbol *name) ZOL_NOEXCEPT;
+
+/* A caller's text buffer for xmltree_text_appendcollapsed: count characters used of capacity,
+   always NUL-terminated. */
+typedef struct xmltree_textbuffer {
+    char *text;
+    t_atom_long count;
+    t_atom_long capacity;
+} t_xmltree_textbuffer;
+/* A list callback (linklist_funall): appends a text node's data with white space collapsed to
+   single spaces, leading white space dropped, a space between pieces and double quotes as
+   single quotes, up to capacity - 1 characters. Other nodes and text holding "TEXT_HERE" add
+   nothing. */
+ZOL_API void xmltree_text_appendcollapsed(t_xmltree_charnode *x,
+                                          t_xmltree_textbuffer *buffer) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

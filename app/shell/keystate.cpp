@@ -42,3 +42,14 @@ int16_t OptionKeyDown(void) noexcept
 {
     return is_held(KEYSTATE_ALT, juce::ModifierKeys::altModifier) ? held : 0;
 }
+
+int32_t keystate_periodheld(void) noexcept
+{
+    int32_t mask = test_mask.load(std::memory_order_relaxed);
+    if (mask >= 0) return (mask & KEYSTATE_PERIOD) != 0;
+    try {
+        return juce::KeyPress::isKeyCurrentlyDown('.') ? 1 : 0;
+    } catch (...) {
+        return 0;
+    }
+}

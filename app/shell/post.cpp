@@ -17,6 +17,7 @@
 #include <string>
 
 #include "kernel/object/liveobject.h"
+#include "patcher/objects/errorsubscribe_internal.h"
 #include "zol_atom.h"
 
 namespace {
@@ -136,6 +137,7 @@ void console_postline(t_object *source, int32_t kind, const char *text) noexcept
         context = hooks().console_context;
     }
     if (hook) hook(context, source, kind, text);
+    if (kind == POST_KIND_ERROR) error_dispatch(source, text);
 }
 
 void console_sethook(t_console_hook hook, void *context) noexcept

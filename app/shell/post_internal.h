@@ -17,7 +17,10 @@ ZOL_INTERNAL void post_bug_formatted(const char *format, ...) ZOL_NOEXCEPT ZOL_F
 /* A warning line without a source object. */
 ZOL_INTERNAL void post_warning_formatted(const char *format, ...) ZOL_NOEXCEPT ZOL_FORMAT(1, 2);
 
-/* Hands one finished line to the console. */
+/* Posts the dictionary as indented text, an entry a line (three blanks a nesting level), as
+   one post line for x; nothing for an empty dictionary. */
+ZOL_INTERNAL void object_postdictionary(t_object *x, struct dictionary *d) ZOL_NOEXCEPT;
+/* Hands one finished line to the console; error lines go to the subscribers of errors too. */
 ZOL_INTERNAL void console_postline(t_object *source, int32_t kind, const char *text) ZOL_NOEXCEPT;
 
 typedef void (*t_console_hook)(void *context, t_object *source, int32_t kind, const char *text);

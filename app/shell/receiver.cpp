@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The application receiver in the least form start-up and the main loop need: its class with
    the "eventinterval" attribute (the event handler's interval in ms, which the main-loop object
-   follows) and "quit", which defers the quitting check so a patch that asks to quit finishes
-   its own message first. The interface definitions are looked for where they will be read. */
+   follows), "quit", which defers the quitting check so a patch that asks to quit finishes
+   its own message first, "boxcolor", the lines of the box colours file, and "setdialogpath",
+   those of the remembered dialog folders. The interface
+   definitions are looked for where they will be read. */
 #include "app/shell/receiver_internal.h"
 
 #include <cstddef>
 #include <string>
 
+#include "app/prefs/textprefs_internal.h"
 #include "app/shell/application.h"
+#include "kernel/files/dialogpaths_internal.h"
 #include "kernel/object/method_cast.h"
 #include "platform/file_os.h"
 #include "zol_attr.h"
@@ -39,6 +43,25 @@ void receiver_dotryquit(Receiver *, t_symbol *, int16_t, t_atom *) noexcept
     zol_tryquit();
 }
 
+// "boxcolor" index red green blue write: components 0-255; a nonzero last argument saves the
+// colours (the file's own lines carry 0, so reading it never writes it back).
+void receiver_boxcolor(Receiver *, t_symbol *, int16_t ac, t_atom *av) noexcept
+{
+    if (ac < 4 || !av) return;
+    if (boxcolor_set(static_cast<int32_t>(atom_getlong(&av[0])),
+                     static_cast<int32_t>(atom_getlong(&av[1])),
+                     static_cast<int32_t>(atom_getlong(&av[2])),
+                     static_cast<int32_t>(atom_getlong(&av[3]))) != ZOL_ERR_NONE)
+        return;
+    if (ac > 4 && atom_getlong(&av[4]) != 0) boxcolor_writeprefs();
+}
+
+// "setdialogpath" key folder: the lines of the remembered dialog folders file.
+void receiver_setdialogpath(Receiver *, t_symbol *, int16_t ac, t_atom *av) noexcept
+{
+    if (ac >= 2 && av) dialog_setfolderfortype(atom_getsym(&av[0]), atom_getsym(&av[1]));
+}
+
 void receiver_quit(Receiver *x) noexcept
 {
     defer_low(x, as_method(receiver_dotryquit), nullptr, 0, nullptr);
@@ -53,6 +76,9 @@ void zol_setup(void) noexcept
                            ZOL_ARG_NOTHING);
     if (!c) return;
     class_addmethod(c, as_method(receiver_quit), "quit", ZOL_ARG_NOTHING);
+    class_addmethod(c, as_method(receiver_boxcolor), "boxcolor", ZOL_ARG_GIMME, ZOL_ARG_NOTHING);
+    class_addmethod(c, as_method(receiver_setdialogpath), "setdialogpath", ZOL_ARG_GIMME,
+                    ZOL_ARG_NOTHING);
     class_addattr(c, attr_offset_new("eventinterval", gensym("float64"), 0, nullptr, nullptr,
                                      offsetof(Receiver, eventinterval)));
     class_register(gensym("nobox"), c);

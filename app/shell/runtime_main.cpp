@@ -19,6 +19,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "app/shell/commandline_internal.h"
+#include "app/shell/instancelink_internal.h"
 #include "app/shell/mainloop_internal.h"
 #include "app/shell/mainpump.h"
 #include "app/shell/receiver_internal.h"
@@ -87,20 +88,36 @@ public:
 
     const juce::String getApplicationVersion() override { return "6.0"; }
 
+    // The toolkit's lock keeps a second windowed launch from running; this hands its command
+    // line over first, which the toolkit cannot do on Linux.
     bool moreThanOneInstanceAllowed() override
     {
         application_setdlldirectory();
         zol_startup_early();
         if (headless) return true;
         juce::Desktop::getInstance();
+        char name[ZOL_PATH_MAX];
+        try {
+            handedOver = instancelink_name(name, sizeof name) == 0 &&
+                         instancelink_send(name, instancelink_commandline(arguments).c_str()) == 0;
+        } catch (...) {
+            handedOver = false;
+        }
         return false;
     }
 
     void initialise(const juce::String &) override
     {
+        if (handedOver) {
+            quit();  // the running instance opens the documents
+            return;
+        }
         if (!headless) {
             juce::Desktop::getInstance().addFocusChangeListener(this);
             listening = true;
+            char name[ZOL_PATH_MAX];
+            if (instancelink_name(name, sizeof name) == 0)
+                link = instancelink_listen(name, &ZolApplication::handOverReceived, nullptr, 0);
         }
         remote_commandline = join_arguments();
         initialised = true;
@@ -112,6 +129,8 @@ public:
 
     void shutdown() override
     {
+        instancelink_close(link);
+        link = nullptr;
         if (listening) juce::Desktop::getInstance().removeFocusChangeListener(this);
         listening = false;
         idleQuit.reset();
@@ -141,6 +160,16 @@ public:
         else if (foreground && inBackground) inBackground = false;
     }
 
+    // The link's thread: the documents open on the main thread.
+    static void handOverReceived(void *, const char *text)
+    {
+        std::string line = text;
+        juce::MessageManager::callAsync([line] {
+            if (auto *app = juce::JUCEApplicationBase::getInstance())
+                app->anotherInstanceStarted(juce::String::fromUTF8(line.c_str()));
+        });
+    }
+
     static void showconsoleifnomenu(void *, t_symbol *, int16_t, t_atom *) noexcept
     {
         // No window of the runtime exists yet, so none has a menu bar; the console window that
@@ -156,6 +185,8 @@ private:
     bool inBackground = false;
     bool initialised = false;
     bool listening = false;
+    bool handedOver = false;
+    t_instancelink *link = nullptr;
     std::unique_ptr<HeadlessIdleQuit> idleQuit;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ZolApplication)

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Start-up and quit of the runtime. Each stage is a table of named steps in the one order the
    kernel needs: later steps rely on the symbols, classes, folders and preferences of earlier
-   ones. A step whose subsystem does not exist yet keeps its place in the table with no call
-   (null), so the order stays visible and the subsystem slots in where it belongs; steps that
-   only make sense on Windows (window animation) are kept the same way. Every step run is logged
-   by name. Main thread. */
+   ones. Each step calls its service in the place where that service lives, in the least form
+   start-up needs until its subsystem grows it. A step whose service holds nothing yet keeps
+   its place in the table with no call (null), so the order stays visible; steps that only make
+   sense on Windows (window animation, the native menu bar) are kept the same way. Every step
+   run is logged by name. Main thread. */
 #include "app/shell/startup.h"
 
 #include <atomic>
@@ -21,17 +22,39 @@
 #include "app/shell/mainpump.h"
 #include "app/shell/post_internal.h"
 #include "app/shell/receiver_internal.h"
+#include "app/shell/version_internal.h"
+#include "app/prefs/collectives_internal.h"
+#include "app/prefs/packageinstall_internal.h"
+#include "app/prefs/preferences_internal.h"
+#include "app/prefs/textprefs_internal.h"
+#include "app/prefs/translation_internal.h"
+#include "app/prefs/userhistory_internal.h"
+#include "app/shell/globalsymbol_internal.h"
+#include "app/shell/initfolder_internal.h"
+#include "app/shell/onecopy_internal.h"
+#include "app/shell/suspend_internal.h"
+#include "graphics/bitwrap_internal.h"
+#include "graphics/fontmap_internal.h"
+#include "kernel/files/dialogpaths_internal.h"
+#include "kernel/files/fileformat_internal.h"
+#include "kernel/files/remotepathsync_internal.h"
+#include "kernel/files/searchpath_internal.h"
+#include "kernel/files/specialfolders_internal.h"
 #include "kernel/data/json_internal.h"
 #include "kernel/data/regexp_internal.h"
 #include "kernel/object/creator_internal.h"
+#include "kernel/object/eventcontext_internal.h"
+#include "kernel/object/eventreporter_internal.h"
 #include "kernel/object/obex_init.h"
 #include "kernel/object/proxy_internal.h"
 #include "kernel/object/quittask_internal.h"
 #include "kernel/object/symbol_internal.h"
+#include "kernel/sched/async_internal.h"
 #include "kernel/sched/scheduler_internal.h"
 #include "kernel/sched/systhread_internal.h"
 #include "kernel/sched/systimer_internal.h"
 #include "patcher/document/jpatcher_internal.h"
+#include "patcher/objects/sysmidi_registry_internal.h"
 #include "platform/module_os.h"
 #include "zol_eventcontext.h"
 #include "zol_itm.h"
@@ -47,7 +70,7 @@ const char *const audio_engine_name = "libZolAudio.so";
 std::atomic<uint32_t> runtime_options{0};
 std::atomic<uint16_t> version{version_word};  // lone value: relaxed
 std::atomic<int32_t> safemode{0};
-bool packaged = false;      // a packaged application is not built yet: never set
+bool packaged = false;      // set by the version step when the own collective is there
 void *audio_engine = nullptr;
 bool stage_done[3] = {false, false, false};
 std::vector<const char *> step_log;  // main thread
@@ -56,7 +79,9 @@ std::vector<const char *> step_log;  // main thread
 
 void early_banner()
 {
-    cpost("Zol is starting: %s\n", zol_versiontext());
+    char text[1024] = {};
+    zol_versionstring(text);
+    cpost("Zol is starting: %s\n", text);
 }
 
 // The wake-ups reach the main-loop object's event handler, and do nothing while none exists.
@@ -125,14 +150,69 @@ void early_appname_symbol()
         reinterpret_cast<t_object *>(const_cast<char *>(application_name()));
 }
 
+void early_file_formats()
+{
+    fileformat_init();
+}
+
+void early_remote_path_sync()
+{
+    remotezolpathsync_initclass();
+}
+
+void early_translations()
+{
+    translation_init();
+}
+
+void early_search_path()
+{
+    searchpath_build();
+}
+
+void early_content_folders()
+{
+    translation_contentfolders();
+}
+
+// The application and support folders get their path ids before anything looks for files.
+void early_path_layer()
+{
+    path_getapppath();
+    path_getsupportpath();
+}
+
 void early_version()
 {
+    packaged = zol_isstandalone() != 0;
     zolversion_set(static_cast<uint16_t>(version_word | (packaged ? packaged_bit : 0)));
 }
 
+// The receiver carries the preferences, so their start-up defaults come with it.
 void early_receiver()
 {
     zol_setup();
+    preferences_setdefaults();
+}
+
+void early_event_notifier()
+{
+    eventnotifier_init();
+}
+
+void early_preferences()
+{
+    preferences_readearly();
+}
+
+void early_simple_preferences()
+{
+    simpleprefs_init();
+}
+
+void early_event_context_pool()
+{
+    eventcontext_clearpool();
 }
 
 void early_startup_context()
@@ -153,22 +233,111 @@ const t_startup_step early_steps[] = {
     {"object kernel", early_kernel},
     {"kernel classes", early_kernel_classes},
     {"application name symbol", early_appname_symbol},
-    {"file formats", nullptr},            // the built-in table is static
-    {"remote path sync class", nullptr},  // later subsystem
-    {"path layer", nullptr},              // the path table starts on first use
+    {"file formats", early_file_formats},
+    {"remote path sync class", early_remote_path_sync},
+    {"path layer", early_path_layer},
     {"version word", early_version},
-    {"translations", nullptr},            // later subsystem
+    {"translations", early_translations},
     {"application receiver", early_receiver},
-    {"event notifier", nullptr},          // later subsystem
-    {"early preferences", nullptr},       // later subsystem
-    {"event context pool", nullptr},      // static storage: zero when the library loads
+    {"event notifier", early_event_notifier},
+    {"early preferences", early_preferences},
+    {"event context pool", early_event_context_pool},
     {"start-up event context", early_startup_context},
-    {"search path", nullptr},             // later subsystem
-    {"content folders", nullptr},         // later subsystem
-    {"simple preferences", nullptr},      // later subsystem
+    {"search path", early_search_path},
+    {"content folders", early_content_folders},
+    {"simple preferences", early_simple_preferences},
 };
 
 // Stage 2 ------------------------------------------------------------------------------------
+
+void main_temporary_folder()
+{
+    path_tempfolder();
+}
+
+void main_collectives()
+{
+    xpcoll_init();
+}
+
+void main_font_tables()
+{
+    fontmap_init();
+}
+
+// The application's own folder first, then every package's.
+void main_init_folders()
+{
+    initfolder_runapplication("init");
+    initfolder_runpackages("init");
+}
+
+void main_application_extensions()
+{
+    initfolder_runapplication("extensions");
+}
+
+void main_package_extensions()
+{
+    initfolder_runpackages("extensions");
+}
+
+void main_suspend_notices()
+{
+    suspend_init();
+}
+
+void main_globalsymbol()
+{
+    globalsymbol_initclass();
+}
+
+void main_dialog_paths()
+{
+    dialog_initpaths();
+}
+
+void main_onecopy()
+{
+    onecopy_initclass();
+}
+
+// Driver modules are looked for once the registry knows ports.
+void main_midi()
+{
+    sysmidi_initclass();
+    sysmidi_init();
+}
+
+void main_pending_installs()
+{
+    packages_install_pending();
+}
+
+void main_image_resampler()
+{
+    bitwrap_init();
+}
+
+void main_eventreporter()
+{
+    eventreporter_classinit();
+}
+
+void main_box_colours()
+{
+    textpreferences_read("zolboxcolors.txt", 0);
+}
+
+void main_preferences()
+{
+    preferences_read();
+}
+
+void main_object_defaults()
+{
+    defaults_read();
+}
 
 void main_regexp()
 {
@@ -250,45 +419,73 @@ void main_default_path()
 }
 
 const t_startup_step main_steps[] = {
-    {"temporary folder", nullptr},            // later subsystem
-    {"collectives", nullptr},                 // later subsystem
-    {"font tables", nullptr},                 // later subsystem
+    {"temporary folder", main_temporary_folder},
+    {"collectives", main_collectives},
+    {"font tables", main_font_tables},
     {"regular-expression class", main_regexp},
     {"scheduler symbols", main_scheduler},
-    {"suspend notice and halt test", nullptr},  // later subsystem
-    {"dialog paths", nullptr},                // later subsystem
-    {"box colours", nullptr},                 // later subsystem
+    {"suspend notice and halt test", main_suspend_notices},
+    {"dialog paths", main_dialog_paths},
+    {"box colours", main_box_colours},
     {"patcher classes", main_patcher_classes},
-    {"preferences", nullptr},                 // later subsystem
+    {"preferences", main_preferences},
     {"random seed and crypto", main_random_and_crypto},
-    {"onecopy class", nullptr},               // later subsystem
+    {"onecopy class", main_onecopy},
     {"key and itm classes", main_itm},
-    {"init folders", nullptr},                // later subsystem
-    {"midi", nullptr},                        // later subsystem
+    {"init folders", main_init_folders},
+    {"midi", main_midi},
     {"audio engine", main_audio_engine},
     {"path cache", nullptr},                  // later subsystem
     {"proxy class", main_proxy},
-    {"pending package installs", nullptr},    // later subsystem
-    {"application extensions", nullptr},      // later subsystem
+    {"pending package installs", main_pending_installs},
+    {"application extensions", main_application_extensions},
     {"file database", nullptr},               // later subsystem
     {"native menu bar", nullptr},             // Linux: each window carries its own menu bar
     {"interface definitions", main_interfaces},
-    {"package extensions", nullptr},          // later subsystem
-    {"object defaults", nullptr},             // later subsystem
+    {"package extensions", main_package_extensions},
+    {"object defaults", main_object_defaults},
     {"window animation", nullptr},            // Windows only
     {"system timer", main_systimer},
     {"prototypes", nullptr},                  // later subsystem
-    {"image resampler", nullptr},             // later subsystem
+    {"image resampler", main_image_resampler},
     {"built-in classes", main_builtin_classes},
-    {"globalsymbol class", nullptr},          // later subsystem
+    {"globalsymbol class", main_globalsymbol},
     {"clue window", nullptr},                 // later subsystem
     {"language report", main_language_report},
-    {"eventreporter class", nullptr},         // later subsystem
+    {"eventreporter class", main_eventreporter},
     {"end of start-up context", main_end_startup_context},
     {"default path", main_default_path},
 };
 
 // Quit ---------------------------------------------------------------------------------------
+
+// Written only when a preference changed; the simple preferences saved themselves already.
+void quit_preferences()
+{
+    preferences_write();
+    preferences_free();
+    simpleprefs_free();
+}
+
+void quit_object_defaults()
+{
+    defaults_write();
+}
+
+void quit_user_history()
+{
+    userhistory_write();
+}
+
+void quit_temporary_files()
+{
+    path_deletetempfiles();
+}
+
+void quit_collective_folder()
+{
+    xpcoll_quit();
+}
 
 void quit_scheduler()
 {
@@ -312,32 +509,47 @@ void quit_audio_engine()
     audio_engine = nullptr;
 }
 
+void quit_dialog_paths()
+{
+    dialog_savepaths();
+}
+
+void quit_image_resampler()
+{
+    bitwrap_free();
+}
+
+void quit_file_formats()
+{
+    fileformat_free();
+}
+
 void quit_banner()
 {
     cpost("Zol is quitting\n");
 }
 
 const t_startup_step quit_steps[] = {
-    {"background tasks", nullptr},          // later subsystem
+    {"background tasks", backgroundtask_quit},
     {"parameter settings", nullptr},        // later subsystem
     {"class information", nullptr},         // later subsystem
     {"projects", nullptr},                  // later subsystem
-    {"write preferences", nullptr},         // later subsystem
-    {"write object defaults", nullptr},     // later subsystem
+    {"write preferences", quit_preferences},
+    {"write object defaults", quit_object_defaults},
     {"write swatches", nullptr},            // later subsystem
     {"write font lists", nullptr},          // later subsystem
-    {"write dialog paths", nullptr},        // later subsystem
-    {"write user history", nullptr},        // later subsystem
+    {"write dialog paths", quit_dialog_paths},
+    {"write user history", quit_user_history},
     {"scheduler", quit_scheduler},
-    {"temporary files", nullptr},           // later subsystem
+    {"temporary files", quit_temporary_files},
     {"quit tasks", quit_tasks},
     {"console model", nullptr},             // later subsystem
     {"patcher view singletons", nullptr},   // later subsystem
     {"module libraries", quit_modules},
     {"window animation", nullptr},          // Windows only
-    {"collective temporary folder", nullptr},  // later subsystem
-    {"image resampler", nullptr},           // later subsystem
-    {"file formats", nullptr},              // the built-in table is static
+    {"collective temporary folder", quit_collective_folder},
+    {"image resampler", quit_image_resampler},
+    {"file formats", quit_file_formats},
     {"audio engine", quit_audio_engine},
     {"quitting banner", quit_banner},
 };
@@ -443,9 +655,7 @@ void zolversion_set(uint16_t value) noexcept
 
 const char *zol_versiontext(void) noexcept
 {
-#if defined(__aarch64__)
-    return ZOL_VERSION_STRING " (64-bit linux, arm64)";
-#else
-    return ZOL_VERSION_STRING " (64-bit linux)";
-#endif
+    static char text[VERSION_STRING_MIN];
+    if (!text[0]) zol_versionstring(text);
+    return text;
 }

@@ -15,7 +15,7 @@ ZOL_INTERNAL int32_t zol_startup_early(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL int32_t zol_startup_main(void) ZOL_NOEXCEPT;
 /* Quit sequence, after the message loop has stopped. Runs once. */
 ZOL_INTERNAL void zol_shutdown(void) ZOL_NOEXCEPT;
-/* The version text shown in the banner, such as "0.1.0 (64-bit linux)". */
+/* The version text shown in the banner, such as "Version 0.1.0 (abc1234) (64-bit linux)". */
 ZOL_INTERNAL const char *zol_versiontext(void) ZOL_NOEXCEPT;
 
 enum { STARTUP_STAGE_EARLY = 0, STARTUP_STAGE_MAIN = 1, STARTUP_STAGE_QUIT = 2 };

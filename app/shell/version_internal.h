@@ -10,7 +10,8 @@ ZOL_EXTERN_C_BEGIN
 
 enum {
     VERSION_TEXT_MAX = 255,  /* bytes of a whole version text */
-    VERSION_PART_MAX = 50    /* bytes of one dot-separated number part */
+    VERSION_PART_MAX = 50,   /* bytes of one dot-separated number part */
+    VERSION_STRING_MIN = 512 /* bytes zol_versionstring may write */
 };
 
 typedef struct version_record {
@@ -29,5 +30,9 @@ ZOL_INTERNAL void version_release(t_version_record *version) ZOL_NOEXCEPT;
 /* Orders two dot-separated identifier lists: -1 when x ranks lower, 1 when higher, 0 when
    equal. A missing list ranks above any list (a version without prerelease is the higher). */
 ZOL_INTERNAL int32_t semver_compare(const char *x, const char *y) ZOL_NOEXCEPT;
+
+/* Writes the runtime's version text, "Version <release> (<revision>) (64-bit linux)",
+   into out (at least VERSION_STRING_MIN bytes). */
+ZOL_INTERNAL void zol_versionstring(char *out) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

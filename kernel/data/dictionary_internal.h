@@ -34,6 +34,13 @@ struct dictionary_entry {
 
 ZOL_EXTERN_C_BEGIN
 
+/* YAML files through the "yaml" class, made by name on first use (and tried again while it
+   cannot be made: -1 then). Read puts out a new dictionary. */
+ZOL_INTERNAL t_zol_err dictionary_read_yaml(const char *name, int16_t path,
+                                            t_dictionary **d) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_zol_err dictionary_write_yaml(t_dictionary *d, const char *name,
+                                             int16_t path) ZOL_NOEXCEPT;
+
 /* Kernel start: make and register "dictionary" and "dictionary_entry" in "nobox". Also run on
    first use; later calls do nothing. */
 ZOL_INTERNAL void dictionary_initclass(void) ZOL_NOEXCEPT;
@@ -107,3 +114,21 @@ void dictionary_notify(t_hashtab *listeners, t_symbol *message, t_symbol *key) n
 
 /* The listeners' table as it is now (null when nobody asked for it). */
 t_hashtab *dictionary_listeners(t_dictionary *d) noexcept;
+
+/* Exchanges d's entries with those of staged, a private dictionary, under d's lock; staged
+   then holds d's old entries for the caller to free. -1 while a walk is inside d. */
+t_zol_err dictionary_swapentries(t_dictionary *d, t_dictionary *staged) noexcept;
+
+/* The copy and text-form messages of the class ("object_clone", "newcopy", "copyunique",
+   "serializeblob", "deserializeblob"). */
+void dictionary_addcopymessages(t_class *c) noexcept;
+void dictionary_addtextmessages(t_class *c) noexcept;
+
+/* Makes and registers the "yaml" class in "nobox"; later calls do nothing. */
+void yaml_initclass(void) noexcept;
+
+/* Saves length bytes of text as the file name: into a temporary file beside it, flushed, then
+   renamed over it, so a failure leaves the old file whole. "error %d writing %s" is posted
+   when the file cannot be made. 0 or the error code. */
+t_zol_err dictionary_savetext(const char *name, int16_t path, const char *text,
+                              size_t length) noexcept;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The XML tree: node classes, tree edits, values and character data. Every node kind shares
+/* The XML tree: tree edits, values, attributes and character data. Every node kind shares
    one record; a node's child and attribute lists own their nodes, so freeing a node frees its
    subtree. Sibling links are kept in step with the child list after every edit. */
 #include "kernel/data/xmltree_internal.h"
@@ -15,11 +15,6 @@
 namespace {
 
 constexpr int32_t max_atoms = 2048;
-
-struct NodeClasses {
-    t_class *document, *element, *attribute, *text, *comment, *cdata;
-};
-NodeClasses classes{};
 
 t_symbol *sym(const char *name)
 {
@@ -45,65 +40,6 @@ char *copy_block(const char *text, size_t length)
     return block;
 }
 
-void node_free(t_xmltree_node *x) noexcept
-{
-    if (x->childnodes) object_free(x->childnodes);
-    if (x->attributes) object_free(x->attributes);
-    free_value(x);
-    sysmem_freeptr(x->data);
-    x->data = nullptr;
-    x->length = 0;
-    x->childnodes = x->attributes = nullptr;
-    x->firstchild = x->lastchild = x->previoussibling = x->nextsibling = nullptr;
-    x->parentnode = x->ownerdocument = nullptr;
-}
-
-/* Messages of every node, and of character nodes when charnode is set. */
-void add_interface(t_class *c, bool charnode)
-{
-    using N = t_xmltree_node *;
-    using L = t_atom_long;
-    using C = const char *;
-    class_addcodemethod(c, as_method(answer_word<xmltree_node_appendchild, N, N>), "appendchild");
-    class_addcodemethod(c, as_method(answer_word<xmltree_node_insertbefore, N, N, N>),
-                        "insertbefore");
-    class_addcodemethod(c, as_method(answer_word<xmltree_node_replacechild, N, N, N>),
-                        "replacechild");
-    class_addcodemethod(c, as_method(answer_word<xmltree_node_removechild, N, N>), "removechild");
-    class_addcodemethod(c, as_method(answer_word<xmltree_node_haschildnodes, N>), "haschildnodes");
-    class_addcodemethod(c, as_method(answer_null<xmltree_node_removeallchildren, N>),
-                        "removeallchildren");
-    class_addcodemethod(c, as_method(answer_null<xmltree_node_setnodevalasstring, N, C>),
-                        "setnodevalueasstring");
-    class_addcodemethod(c, as_method(answer_word<xmltree_node_getnodevalasstring, N, L *, char **>),
-                        "getnodevalueasstring");
-    class_addcodemethod(c, as_method(answer_word<xmltree_node_nodevalue, N, t_symbol *, L,
-                                         const t_atom *>),
-                        "setnodevalueasatoms");
-    class_addcodemethod(
-        c, as_method(answer_word<xmltree_node_getnodevalue, N, t_symbol *, L *, t_atom **>),
-        "getnodevalueasatoms");
-    if (!charnode) return;
-    class_addcodemethod(c, as_method(xmltree_charnode_substringdata), "substringdata");
-    class_addcodemethod(c, as_method(answer_null<xmltree_charnode_appenddata, N, C>), "appenddata");
-    class_addcodemethod(c, as_method(answer_null<xmltree_charnode_insertdata, N, L, C>),
-                        "insertdata");
-    class_addcodemethod(c, as_method(answer_null<xmltree_charnode_deletedata, N, L, L>),
-                        "deletedata");
-    class_addcodemethod(c, as_method(answer_null<xmltree_charnode_replacedata, N, L, L, C>),
-                        "replacedata");
-}
-
-t_class *make_class(const char *name, bool charnode)
-{
-    t_class *c = class_new(name, nullptr, as_method(node_free), sizeof(t_xmltree_node), nullptr,
-                           ZOL_ARG_CANT, 0);
-    if (!c) return nullptr;
-    add_interface(c, charnode);
-    class_register(sym("nobox"), c);
-    return c;
-}
-
 /* Brings the parent's end links and the siblings around index in step with the list. */
 void relink_around(t_xmltree_node *parent, t_atom_long index)
 {
@@ -123,7 +59,8 @@ void relink_around(t_xmltree_node *parent, t_atom_long index)
 void adopt(t_xmltree_node *parent, t_xmltree_node *child)
 {
     child->parentnode = parent;
-    child->ownerdocument = parent->nodetype == sym("document") ? parent : parent->ownerdocument;
+    bool document = parent->nodetype == xmltree_sym.document;
+    child->ownerdocument = document ? parent : parent->ownerdocument;
 }
 
 bool ensure_children(t_xmltree_node *x)
@@ -133,13 +70,19 @@ bool ensure_children(t_xmltree_node *x)
 }
 
 /* Replaces the data with a new block of text[0..length). */
-void set_data(t_xmltree_charnode *x, const std::string &text)
+void set_data(t_xmltree_charnode *x, const char *text, size_t length)
 {
-    char *block = copy_block(text.data(), text.size());
+    if (length > size_t(INT32_MAX)) return;  // the length field is 32 bits
+    char *block = copy_block(text, length);
     if (!block) return;
     sysmem_freeptr(x->data);
     x->data = block;
-    x->length = static_cast<int32_t>(text.size());
+    x->length = static_cast<int32_t>(length);
+}
+
+void set_data(t_xmltree_charnode *x, const std::string &text)
+{
+    set_data(x, text.data(), text.size());
 }
 
 std::string data_of(const t_xmltree_charnode *x)
@@ -223,7 +166,7 @@ t_zol_err give_atoms(const t_atom *atoms, t_atom_long n, t_atom_long *ac, t_atom
 
 void collect_by_name(t_xmltree_node *x, t_symbol *name, t_linklist **list)
 {
-    if (x->nodetype == sym("element") && x->nodename == name) {
+    if (x->nodetype == xmltree_sym.element && x->nodename == name) {
         if (!*list) {
             *list = linklist_new();
             linklist_flags(*list, ZOL_OBJ_FLAG_REF);
@@ -235,127 +178,44 @@ void collect_by_name(t_xmltree_node *x, t_symbol *name, t_linklist **list)
 
 }  // namespace
 
-void xmltree_init(void) noexcept
-{
-    if (classes.document) return;
-    using E = t_xmltree_element *;
-    classes.element = make_class("xmltree_element", false);
-    if (classes.element) {
-        class_addcodemethod(classes.element,
-                            as_method(answer_word<xmltree_element_getattribute, E, t_symbol *,
-                                          t_atom_long *, t_atom **>),
-                            "getattribute");
-        class_addcodemethod(classes.element,
-                            as_method(answer_word<xmltree_element_setattribute, E, t_symbol *,
-                                          t_atom_long, const t_atom *>),
-                            "setattribute");
-        class_addcodemethod(classes.element,
-                            as_method(answer_word<xmltree_element_removeattribute, E, t_symbol *>),
-                            "removeattribute");
-        class_addcodemethod(classes.element, as_method(xmltree_element_getattributenode),
-                            "getattributenode");
-        class_addcodemethod(classes.element,
-                            as_method(answer_word<xmltree_element_setattributenode, E, E>),
-                            "setattributenode");
-        class_addcodemethod(classes.element, as_method(xmltree_element_getelementsbytagname),
-                            "getelementsbytagname");
-    }
-    classes.attribute = make_class("xmltree_attribute", false);
-    classes.text = make_class("xmltree_text", true);
-    classes.comment = make_class("xmltree_comment", true);
-    classes.cdata = make_class("xmltree_cdata", true);
-    classes.document = make_class("xmltree_document", false);
-    if (classes.document) {
-        t_class *d = classes.document;
-        class_addcodemethod(d, as_method(xmltree_document_createelement), "createelement");
-        class_addcodemethod(d, as_method(xmltree_document_createtextnode), "createtextnode");
-        class_addcodemethod(d, as_method(xmltree_document_createcomment), "createcomment");
-        class_addcodemethod(d, as_method(xmltree_document_createcdatasection),
-                            "createcdatasection");
-        class_addcodemethod(d, as_method(xmltree_document_createattribute), "createattribute");
-        class_addcodemethod(d, as_method(xmltree_document_createheader), "createheader");
-        class_addcodemethod(d,
-                            as_method(answer_null<xmltree_document_createprocessinginstruction,
-                                                  E, t_symbol *, t_symbol *>),
-                            "createprocessinginstruction");
-        class_addcodemethod(d, as_method(xmltree_document_getelementsbytagname),
-                            "getelementsbytagname");
-        class_addcodemethod(d, as_method(answer_null<xmltree_document_print, E>), "print");
-        class_addcodemethod(d, as_method(answer_word<xmltree_document_parse, E, const char *,
-                                             t_ptr_size>),
-                            "readbuffer");
-    }
-}
-
-t_xmltree_node *xmltree_node_make(t_symbol *type, t_xmltree_node *owner) noexcept
-{
-    xmltree_init();
-    t_class *c = type == sym("document")    ? classes.document
-                 : type == sym("element")   ? classes.element
-                 : type == sym("attribute") ? classes.attribute
-                 : type == sym("text")      ? classes.text
-                 : type == sym("comment")   ? classes.comment
-                 : type == sym("cdata")     ? classes.cdata
-                                            : nullptr;
-    if (!c) return nullptr;
-    auto *x = static_cast<t_xmltree_node *>(object_alloc(c));
-    if (!x) return nullptr;
-    x->nodetype = type;
-    bool charnode = type == sym("text") || type == sym("comment") || type == sym("cdata");
-    x->nodename = charnode ? type : sym("");
-    x->ownerdocument = owner;
-    return x;
-}
-
-t_xmltree_document *xmltree_document_new(void) noexcept
-{
-    t_xmltree_node *x = xmltree_node_make(sym("document"), nullptr);
-    if (!x) return nullptr;
-    x->filename = sym("");
-    x->encoding = sym("utf-8");
-    x->pitarget = x->pidata = sym("");
-    return x;
-}
-
-void xmltree_document_free(t_xmltree_document *x) noexcept
-{
-    if (x) object_free(x);
-}
-
 t_xmltree_element *xmltree_document_createelement(t_xmltree_document *x, t_symbol *name) noexcept
 {
-    t_xmltree_node *e = xmltree_node_make(sym("element"), x);
-    if (e) e->nodename = name ? name : sym("");
+    xmltree_init();
+    t_xmltree_node *e = xmltree_node_make(xmltree_sym.element, x);
+    if (e) e->nodename = name ? name : xmltree_sym.empty;
     return e;
 }
 
-static t_xmltree_charnode *make_charnode(t_xmltree_document *x, const char *type, const char *text)
+static t_xmltree_charnode *make_charnode(t_xmltree_document *x, t_symbol *const *type,
+                                         const char *text)
 {
-    t_xmltree_node *n = xmltree_node_make(sym(type), x);
-    if (n && text) set_data(n, text);
+    xmltree_init();
+    t_xmltree_node *n = xmltree_node_make(*type, x);
+    if (n && text) set_data(n, text, std::strlen(text));
     return n;
 }
 
 t_xmltree_charnode *xmltree_document_createtextnode(t_xmltree_document *x, const char *text) noexcept
 {
-    return make_charnode(x, "text", text);
+    return make_charnode(x, &xmltree_sym.text, text);
 }
 
 t_xmltree_charnode *xmltree_document_createcomment(t_xmltree_document *x, const char *text) noexcept
 {
-    return make_charnode(x, "comment", text);
+    return make_charnode(x, &xmltree_sym.comment, text);
 }
 
 t_xmltree_charnode *xmltree_document_createcdatasection(t_xmltree_document *x,
                                                         const char *text) noexcept
 {
-    return make_charnode(x, "cdata", text);
+    return make_charnode(x, &xmltree_sym.cdata, text);
 }
 
 t_xmltree_attribute *xmltree_document_createattribute(t_xmltree_document *x, t_symbol *name) noexcept
 {
-    t_xmltree_node *a = xmltree_node_make(sym("attribute"), x);
-    if (a) a->nodename = name ? name : sym("");
+    xmltree_init();
+    t_xmltree_node *a = xmltree_node_make(xmltree_sym.attribute, x);
+    if (a) a->nodename = name ? name : xmltree_sym.empty;
     return a;
 }
 
@@ -666,4 +526,109 @@ void xmltree_charnode_replacedata(t_xmltree_charnode *x, t_atom_long offset, t_a
 {
     xmltree_charnode_deletedata(x, offset, count);
     xmltree_charnode_insertdata(x, offset, text);
+}
+
+void xmltree_node_free(t_xmltree_node *x) noexcept
+{
+    if (!x) return;
+    if (x->childnodes) object_free(x->childnodes);
+    if (x->attributes) object_free(x->attributes);
+    free_value(x);
+    sysmem_freeptr(x->data);
+    x->data = nullptr;
+    x->length = 0;
+    x->childnodes = x->attributes = nullptr;
+    x->firstchild = x->lastchild = x->previoussibling = x->nextsibling = nullptr;
+    x->parentnode = x->ownerdocument = nullptr;
+    x->nodename = x->nodetype = nullptr;
+}
+
+t_zol_err xmltree_node_sortchildnodes(t_xmltree_node *x, t_cmpfn compare) noexcept
+{
+    if (!x || !x->childnodes || !compare) return -1;
+    critical_enter(nullptr);
+    linklist_sort(x->childnodes, compare);
+    // Every position may have changed: relink the whole chain.
+    t_xmltree_node *previous = nullptr;
+    t_atom_long n = linklist_getsize(x->childnodes);
+    for (t_atom_long i = 0; i < n; ++i) {
+        auto *c = static_cast<t_xmltree_node *>(linklist_getindex(x->childnodes, i));
+        if (!c) continue;
+        c->previoussibling = previous;
+        c->nextsibling = nullptr;
+        if (previous) previous->nextsibling = c;
+        else x->firstchild = c;
+        previous = c;
+    }
+    if (!previous) x->firstchild = nullptr;
+    x->lastchild = previous;
+    critical_exit(nullptr);
+    return 0;
+}
+
+t_zol_err xmltree_element_removeattributenode(t_xmltree_element *x, t_xmltree_attribute *a) noexcept
+{
+    if (!x || !a) return -1;
+    t_xmltree_node *own = xmltree_element_getattributenode(x, a->nodename);
+    if (own) linklist_deleteobject(x->attributes, own);
+    return 0;
+}
+
+int32_t xmltree_attr_symcompare(t_xmltree_attribute *x, t_symbol *name) noexcept
+{
+    return x && name && x->nodename == name ? 1 : 0;
+}
+
+int32_t xmltree_element_symcompare(t_xmltree_element *x, t_symbol *name) noexcept
+{
+    return x && name && x->nodename == name ? 1 : 0;
+}
+
+void xmltree_text_appendcollapsed(t_xmltree_charnode *x, t_xmltree_textbuffer *buffer) noexcept
+{
+    if (!x || !buffer || !buffer->text || buffer->capacity <= 0) return;
+    if (x->nodetype != xmltree_sym.text || !x->data) return;
+    const char *data = x->data;
+    const char *end = data + x->length;
+    if (std::search(data, end, "TEXT_HERE", "TEXT_HERE" + 9) != end) return;
+    auto white = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while (data < end && white(*data)) ++data;
+    if (data == end) return;
+    t_atom_long limit = buffer->capacity - 1;
+    t_atom_long count = std::clamp<t_atom_long>(buffer->count, 0, limit);
+    char *out = buffer->text;
+    if (count > 0 && out[count - 1] != ' ' && count < limit) out[count++] = ' ';
+    for (; data < end && count < limit; ++data) {
+        if (white(*data)) {
+            if (out[count - 1] != ' ') out[count++] = ' ';
+            continue;
+        }
+        out[count++] = *data == '"' ? '\'' : *data;
+    }
+    out[count] = '\0';
+    buffer->count = count;
+}
+
+void xmltree_element_appendattribute(t_xmltree_element *x, t_xmltree_attribute *a) noexcept
+{
+    if (!x->attributes && !(x->attributes = linklist_new())) {
+        object_free(a);
+        return;
+    }
+    linklist_append(x->attributes, a);
+    a->parentnode = x;
+}
+
+bool xmltree_charnode_appendbytes(t_xmltree_charnode *x, const char *text, size_t length) noexcept
+{
+    size_t old = x->data ? static_cast<size_t>(x->length) : 0;
+    if (length > size_t(INT32_MAX) - old) return false;  // the length field is 32 bits
+    auto *block = static_cast<char *>(x->data ? sysmem_resizeptr(x->data, old + length + 1)
+                                              : sysmem_newptr(length + 1));
+    if (!block) return false;
+    std::memcpy(block + old, text, length);
+    block[old + length] = '\0';
+    x->data = block;
+    x->length = static_cast<int32_t>(old + length);
+    return true;
 }

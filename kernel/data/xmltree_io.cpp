@@ -55,7 +55,8 @@ void on_start(void *data, const XML_Char *name, const XML_Char **pairs)
         if (!a) continue;
         xmltree_node_setnodevalasstring(a, pairs[i + 1]);
         a->specified = 1;
-        xmltree_element_setattributenode(e, a);
+        // The parser refuses a tag that names an attribute twice: no lookup needed.
+        xmltree_element_appendattribute(e, a);
     }
 }
 
@@ -73,15 +74,18 @@ void on_end(void *data, const XML_Char *)
 void on_chars(void *data, const XML_Char *text, int length)
 {
     auto *doc = static_cast<t_xmltree_document *>(data);
-    std::string piece(text, static_cast<size_t>(std::max(length, 0)));
+    if (length <= 0) return;
+    auto size = static_cast<size_t>(length);
     t_xmltree_node *current = doc->current;
-    if (current->nodetype == sym("cdata")) {
-        xmltree_charnode_appenddata(current, piece.c_str());
-    } else if (current->lastchild && current->lastchild->nodetype == sym("text")) {
-        xmltree_charnode_appenddata(current->lastchild, piece.c_str());
+    if (current->nodetype == xmltree_sym.cdata) {
+        xmltree_charnode_appendbytes(current, text, size);
+    } else if (current->lastchild && current->lastchild->nodetype == xmltree_sym.text) {
+        xmltree_charnode_appendbytes(current->lastchild, text, size);
     } else {
-        t_xmltree_node *t = xmltree_document_createtextnode(doc, piece.c_str());
-        if (t) xmltree_node_appendchild(current, t);
+        t_xmltree_node *t = xmltree_document_createtextnode(doc, nullptr);
+        if (!t) return;
+        xmltree_charnode_appendbytes(t, text, size);
+        xmltree_node_appendchild(current, t);
     }
 }
 
@@ -119,12 +123,23 @@ void on_pi(void *data, const XML_Char *target, const XML_Char *text)
 
 void on_default(void *, const XML_Char *, int) {}
 
-void post_parse_error(XML_Parser parser, const char *text, size_t length)
+void on_doctype_start(void *, const XML_Char *, const XML_Char *, const XML_Char *, int) {}
+
+void on_doctype_end(void *) {}
+
+void post_parse_error(XML_Parser parser, const char *text, size_t length,
+                      const char *fullname)
 {
     long offset = XML_GetCurrentByteIndex(parser);
     size_t at = offset < 0 ? 0 : std::min(size_t(offset), length);
-    error("xmltree_document: error reading buffer at byte offset %d / %s", static_cast<int>(at),
-          XML_ErrorString(XML_GetErrorCode(parser)));
+    const char *why = XML_ErrorString(XML_GetErrorCode(parser));
+    if (fullname) {
+        error("xmltree_document: error reading file %s at byte offset %d / %s", fullname,
+              static_cast<int>(at), why ? why : "");
+    } else {
+        error("xmltree_document: error reading buffer at byte offset %d / %s",
+              static_cast<int>(at), why ? why : "");
+    }
     int line = 1 + static_cast<int>(std::count(text, text + at, '\n'));
     size_t end = at;
     while (end < length && end - at < 255 && text[end] != '\n' && text[end] != '\r' && text[end])
@@ -136,7 +151,7 @@ void post_parse_error(XML_Parser parser, const char *text, size_t length)
 /* UTF-8 to the document's encoding; characters it cannot hold become character references. */
 std::string encode(const std::string &utf8, t_symbol *encoding)
 {
-    if (encoding == sym("utf-8") || !encoding) return utf8;
+    if (encoding == xmltree_sym.utf8 || !encoding) return utf8;
     bool wide = encoding == sym("utf-16");
     unsigned limit = encoding == sym("us-ascii") ? 0x80 : 0x100;
     std::string out;
@@ -173,15 +188,21 @@ std::string encode(const std::string &utf8, t_symbol *encoding)
 
 void append_escaped(std::string &out, const char *text, size_t length)
 {
+    size_t run = 0;  // start of the characters not yet copied
     for (size_t i = 0; i < length; ++i) {
+        const char *entity = nullptr;
         switch (text[i]) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += text[i]; break;
+        case '&': entity = "&amp;"; break;
+        case '<': entity = "&lt;"; break;
+        case '>': entity = "&gt;"; break;
+        case '"': entity = "&quot;"; break;
+        default: continue;
         }
+        out.append(text + run, i - run);
+        out += entity;
+        run = i + 1;
     }
+    out.append(text + run, length - run);
 }
 
 bool white(char c)
@@ -212,25 +233,36 @@ void write_node(std::string &out, t_xmltree_node *x, int depth)
 {
     std::string indent(static_cast<size_t>(depth), '\t');
     t_symbol *type = x->nodetype;
-    if (type == sym("text")) return write_text(out, x, indent);
-    if (type == sym("cdata") || type == sym("comment")) {
-        bool cdata = type == sym("cdata");
-        out += indent + (cdata ? "<![CDATA[" : "<!--");
+    if (type == xmltree_sym.text) return write_text(out, x, indent);
+    if (type == xmltree_sym.cdata || type == xmltree_sym.comment) {
+        bool cdata = type == xmltree_sym.cdata;
+        out += indent;
+        out += cdata ? "<![CDATA[" : "<!--";
         if (x->data) out.append(x->data, static_cast<size_t>(x->length));
         out += cdata ? "]]>\n" : "-->\n";
         return;
     }
-    out += indent + "<" + x->nodename->s_name;
+    out += indent;
+    out += '<';
+    out += x->nodename->s_name;
     t_atom_long n = x->attributes ? linklist_getsize(x->attributes) : 0;
     for (t_atom_long i = 0; i < n; ++i) {
         auto *a = static_cast<t_xmltree_node *>(linklist_getindex(x->attributes, i));
-        t_atom_long size = 0;
-        char *text = nullptr;
-        xmltree_node_getnodevalasstring(a, &size, &text);
-        out += std::string(" ") + a->nodename->s_name + "=\"";
-        append_escaped(out, text ? text : "", text ? std::strlen(text) : 0);
+        if (!a) continue;
+        out += ' ';
+        out += a->nodename->s_name;
+        out += "=\"";
+        if (a->valuekind == XMLTREE_VALUE_STRING) {
+            // Most values are strings as read: escape them where they lie.
+            if (a->string) append_escaped(out, a->string, std::strlen(a->string));
+        } else {
+            t_atom_long size = 0;
+            char *text = nullptr;
+            xmltree_node_getnodevalasstring(a, &size, &text);
+            if (text) append_escaped(out, text, std::strlen(text));
+            sysmem_freeptr(text);
+        }
         out += '"';
-        sysmem_freeptr(text);
     }
     if (!x->firstchild) {
         out += " />\n";
@@ -238,7 +270,10 @@ void write_node(std::string &out, t_xmltree_node *x, int depth)
     }
     out += ">\n";
     for (t_xmltree_node *c = x->firstchild; c; c = c->nextsibling) write_node(out, c, depth + 1);
-    out += indent + "</" + x->nodename->s_name + ">\n";
+    out += indent;
+    out += "</";
+    out += x->nodename->s_name;
+    out += ">\n";
 }
 
 }  // namespace
@@ -246,12 +281,18 @@ void write_node(std::string &out, t_xmltree_node *x, int depth)
 t_zol_err xmltree_document_parse(t_xmltree_document *x, const char *text,
                                  t_ptr_size length) noexcept
 {
+    return xmltree_document_parsenamed(x, text, length, nullptr);
+}
+
+t_zol_err xmltree_document_parsenamed(t_xmltree_document *x, const char *text, t_ptr_size length,
+                                      const char *fullname) noexcept
+{
     if (!x || (!text && length)) return -1;
     if (length > 0x7fffffff) return -1;
     x->current = x;
     x->depth = 0;
     // A document that says it is not UTF-8 has its text decoded from that encoding.
-    const char *encoding = x->encoding && x->encoding != sym("utf-8") ? x->encoding->s_name
+    const char *encoding = x->encoding && x->encoding != xmltree_sym.utf8 ? x->encoding->s_name
                                                                         : nullptr;
     XML_Parser parser = XML_ParserCreate(encoding);
     if (!parser) {
@@ -266,11 +307,12 @@ t_zol_err xmltree_document_parse(t_xmltree_document *x, const char *text,
     XML_SetCdataSectionHandler(parser, on_cdata_start, on_cdata_end);
     XML_SetProcessingInstructionHandler(parser, on_pi);
     XML_SetDefaultHandler(parser, on_default);
+    XML_SetDoctypeDeclHandler(parser, on_doctype_start, on_doctype_end);
     t_zol_err rc = 0;
     XML_Parser outer = active_parser;
     active_parser = parser;
     if (XML_Parse(parser, text ? text : "", static_cast<int>(length), 1) == XML_STATUS_ERROR) {
-        post_parse_error(parser, text ? text : "", static_cast<size_t>(length));
+        post_parse_error(parser, text ? text : "", static_cast<size_t>(length), fullname);
         rc = -1;
     }
     active_parser = outer;
@@ -293,7 +335,8 @@ t_zol_err xmltree_document_writetext(t_xmltree_document *x, t_handle out) noexce
         text += std::string("<?") + x->pitarget->s_name + " " + x->pidata->s_name + "?>\n\n";
     }
     for (t_xmltree_node *c = x->firstchild; c; c = c->nextsibling) write_node(text, c, 0);
-    std::string encoded = encode(text, x->encoding);
+    if (x->encoding != xmltree_sym.utf8 && x->encoding) text = encode(text, x->encoding);
+    const std::string &encoded = text;
     if (sysmem_resizehandle(out, encoded.size() + 1) != ZOL_ERR_NONE) return -1;
     std::memcpy(*out, encoded.data(), encoded.size());
     (*out)[encoded.size()] = '\0';

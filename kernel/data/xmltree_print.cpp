@@ -50,18 +50,24 @@ void xmltree_document_print(t_xmltree_document *x) noexcept
     for (t_xmltree_node *c = x->firstchild; c; c = c->nextsibling) print_node(c, 0);
 }
 
-t_linklist *xmltree_node_collectbyname(t_xmltree_node *x, t_symbol *name) noexcept
+t_zol_err xmltree_element_collectbytagname(t_xmltree_element *x, t_symbol *name,
+                                           t_linklist **list) noexcept
 {
-    if (!x || !name) return nullptr;
-    t_linklist *list = nullptr;
+    if (!x || !name || !list) return -1;
     for (t_xmltree_node *c = x->firstchild; c; c = c->nextsibling) {
         if (c->nodename != name) continue;
-        if (!list) {
-            list = linklist_new();
-            if (!list) return nullptr;
-            linklist_flags(list, ZOL_OBJ_FLAG_REF);
+        if (!*list) {
+            if (!(*list = linklist_new())) return -1;
+            linklist_flags(*list, ZOL_OBJ_FLAG_REF);
         }
-        linklist_append(list, c);
+        linklist_append(*list, c);
     }
+    return 0;
+}
+
+t_linklist *xmltree_node_collectbyname(t_xmltree_node *x, t_symbol *name) noexcept
+{
+    t_linklist *list = nullptr;
+    xmltree_element_collectbytagname(x, name, &list);
     return list;
 }

@@ -2,11 +2,17 @@
 /* The file-format table: which four-character type a file-name suffix stands for. It holds the
    built-in formats in their fixed order, which decides ties: a suffix registered for two types
    (".pat", ".help") is typed by its first entry. Suffix comparisons fold ASCII letters only, so
-   a name's bytes beyond ASCII never change meaning. */
+   a name's bytes beyond ASCII never change meaning. Start-up builds a sorted look-up of the
+   suffixes (each to its first entry) and quit drops it; without it the table is scanned, so a
+   look-up works at any time. The look-up lives in static storage and is built once, so a
+   reader on another thread never meets freed memory. */
 #include "kernel/files/fileformat_internal.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -58,8 +64,55 @@ void copy_suffix(const char *text, char *out, bool fold)
     out[n] = '\0';
 }
 
+constexpr size_t format_count = std::size(formats);
+
+struct IndexEntry {
+    char suffix[16];       // folded; every built-in suffix is shorter
+    const Format *format;  // the first entry of that suffix
+};
+
+IndexEntry lookup[format_count];
+size_t index_size = 0;              // written once, before built is first published
+std::atomic<bool> built{false};     // release when the index is ready, acquire by readers
+bool ever_built = false;            // main thread
+
+int compare_folded(const char *a, const char *b)
+{
+    for (; *a && *b; ++a, ++b) {
+        if (lower(*a) != lower(*b)) return lower(*a) < lower(*b) ? -1 : 1;
+    }
+    return *a == *b ? 0 : (*a ? 1 : -1);
+}
+
+const Format *indexed_format(const char *suffix)
+{
+    const IndexEntry *begin = lookup;
+    const IndexEntry *end = lookup + index_size;
+    const IndexEntry *it = std::lower_bound(begin, end, suffix,
+        [](const IndexEntry &entry, const char *key) {
+            return compare_folded(entry.suffix, key) < 0;
+        });
+    return it != end && compare_folded(it->suffix, suffix) == 0 ? it->format : nullptr;
+}
+
+void build_index()
+{
+    for (const Format &format : formats) {
+        bool seen = false;
+        for (size_t i = 0; i < index_size; ++i)
+            seen = seen || std::strcmp(lookup[i].suffix, format.suffix) == 0;
+        if (seen) continue;
+        std::snprintf(lookup[index_size].suffix, sizeof lookup[0].suffix, "%s", format.suffix);
+        lookup[index_size++].format = &format;
+    }
+    std::sort(lookup, lookup + index_size, [](const IndexEntry &a, const IndexEntry &b) {
+        return compare_folded(a.suffix, b.suffix) < 0;
+    });
+}
+
 const Format *first_format(const char *suffix)
 {
+    if (built.load(std::memory_order_acquire)) return indexed_format(suffix);
     for (const Format &format : formats) {
         if (equal_ignoring_case(format.suffix, suffix)) return &format;
     }
@@ -86,6 +139,25 @@ bool format_has_type(const char *suffix, t_fourcc type)
 }
 
 }  // namespace
+
+void fileformat_init(void) noexcept
+{
+    if (!ever_built) {
+        build_index();
+        ever_built = true;
+    }
+    built.store(true, std::memory_order_release);
+}
+
+void fileformat_free(void) noexcept
+{
+    built.store(false, std::memory_order_release);
+}
+
+int32_t fileformat_isindexed(void) noexcept
+{
+    return built.load(std::memory_order_acquire) ? 1 : 0;
+}
 
 void fileformat_suffix(const char *name, char *out) noexcept
 {

@@ -7,6 +7,13 @@
 
 ZOL_EXTERN_C_BEGIN
 
+/* Start-up: builds the suffix look-up of the built-in formats. Quit: drops it again; look-ups
+   then scan the table. Main thread. */
+ZOL_INTERNAL void fileformat_init(void) ZOL_NOEXCEPT;
+ZOL_INTERNAL void fileformat_free(void) ZOL_NOEXCEPT;
+/* 1 while the look-up is in use (tests). */
+ZOL_INTERNAL int32_t fileformat_isindexed(void) ZOL_NOEXCEPT;
+
 /* The suffixes registered for type, in registration order, at most max, leaving out those that
    names of the type keep (help files): the suffixes a name without one is tried with. Returns
    how many were written to out; the texts live as long as the process. */

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "kernel/object/eventcontext_internal.h"
 #include "zol_eventcontext.h"
 #include "zol_sysmem.h"
 
@@ -51,6 +52,24 @@ void release(t_eventcontext *context)
 }
 
 }  // namespace
+
+int32_t eventcontext_clearpool(void) noexcept
+{
+    int32_t cleared = 0;
+    for (t_eventcontext &record : pool) {
+        int32_t expected = 0;
+        // Held while it is blanked, so no thread can claim a half-cleared record.
+        if (!std::atomic_ref<int32_t>(record.inuse).compare_exchange_strong(
+                expected, 1, std::memory_order_acquire, std::memory_order_relaxed))
+            continue;
+        t_eventcontext blank{};
+        blank.inuse = 1;
+        record = blank;
+        std::atomic_ref<int32_t>(record.inuse).store(0, std::memory_order_release);
+        ++cleared;
+    }
+    return cleared;
+}
 
 t_eventcontext *eventcontext_new(int32_t kind, int32_t variant, t_ptr_int value,
                                  t_object *data) noexcept

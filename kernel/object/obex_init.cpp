@@ -22,6 +22,7 @@
 #include "kernel/object/object_internal.h"
 #include "kernel/object/registry_internal.h"
 #include "kernel/object/sendstate_internal.h"
+#include "kernel/sched/graph_internal.h"
 #include "kernel/sched/queue_internal.h"
 #include "kernel/sched/scheduler_internal.h"
 #include "zol_through.h"
@@ -106,6 +107,7 @@ t_zol_err obex_init(void) noexcept
     defer_initclass();
     scheduler_initclass();
     through_initclass();
+    graph_initclass();
 
     initialised.store(true, std::memory_order_release);
     return ZOL_ERR_NONE;

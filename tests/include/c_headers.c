@@ -40,6 +40,11 @@
 #include "zol_through.h"
 #include "zol_app.h"
 #include "zol_keys.h"
+#include "zol_prefs.h"
+#include "zol_globalsymbol.h"
+#include "zol_async.h"
+#include "zol_workers.h"
+#include "zol_graph.h"
 
 int zol_c_headers_roundtrip(void)
 {
@@ -60,5 +65,6 @@ int zol_c_headers_roundtrip(void)
     ok = ok && common_symbols_gettable()->words[0].number == 500;
     ok = ok && strncpy_zero(text, "abcdef", (int32_t)sizeof text) == text && text[3] == '\0';
     ok = ok && sizeof(t_sysdatetime) == 7 * sizeof(int32_t);
+    ok = ok && sizeof(t_asyncfile_params) == 72;
     return ok;
 }

@@ -10,11 +10,20 @@
 #include <string>
 #include <vector>
 
+#include "app/prefs/collectives_internal.h"
+#include "app/prefs/textprefs_internal.h"
+#include "app/prefs/translation_internal.h"
 #include "app/shell/application.h"
 #include "app/shell/keystate_internal.h"
 #include "app/shell/receiver_internal.h"
 #include "app/shell/startup.h"
+#include "graphics/bitwrap_internal.h"
+#include "kernel/files/fileformat_internal.h"
+#include "kernel/files/pathlist_internal.h"
+#include "kernel/files/specialfolders_internal.h"
+#include "patcher/objects/sysmidi_registry_internal.h"
 #include "tests/support/console_capture.h"
+#include "zol_prefs.h"
 #include "zol_eventcontext.h"
 #include "zol_object.h"
 
@@ -65,13 +74,24 @@ TEST(Startup, BothStagesRanEveryStepOnceInTableOrder)
 // again (the kernel also makes some on first use) keeps the class already registered.
 TEST(Startup, ClassStepsRegisterTheirClassesOnce)
 {
-    struct Case { int32_t stage; const char *step; std::vector<const char *> classes; };
+    struct Case {
+        int32_t stage;
+        const char *step;
+        std::vector<const char *> classes;
+        const char *name_space = "nobox";
+    };
     const Case cases[] = {
         {STARTUP_STAGE_EARLY, "kernel classes",
          {"xmltree_document", "xmltree_element", "xmltree_text", "jsonreader", "jsonwriter"}},
         {STARTUP_STAGE_MAIN, "regular-expression class", {"zolpcre"}},
         {STARTUP_STAGE_MAIN, "key and itm classes", {"itm", "itmclock", "time"}},
         {STARTUP_STAGE_MAIN, "proxy class", {"proxy"}},
+        {STARTUP_STAGE_EARLY, "event notifier", {"##global_eventnotifier##"}},
+        {STARTUP_STAGE_MAIN, "globalsymbol class", {"symobject"}},
+        {STARTUP_STAGE_EARLY, "remote path sync class", {"remotezolpathsync"}},
+        {STARTUP_STAGE_MAIN, "midi", {"sysmidi"}},
+        {STARTUP_STAGE_MAIN, "onecopy class", {"onecopy"}, "box"},
+        {STARTUP_STAGE_MAIN, "eventreporter class", {"eventreporter"}, "box"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.step);
@@ -84,13 +104,41 @@ TEST(Startup, ClassStepsRegisterTheirClassesOnce)
         ASSERT_TRUE(step && step->run);
         std::vector<t_class *> before;
         for (const char *name : c.classes) {
-            before.push_back(class_findbyname(gensym("nobox"), gensym(name)));
+            before.push_back(class_findbyname(gensym(c.name_space), gensym(name)));
             EXPECT_NE(nullptr, before.back()) << name;
         }
         step->run();
         for (size_t i = 0; i < c.classes.size(); ++i)
-            EXPECT_EQ(before[i], class_findbyname(gensym("nobox"), gensym(c.classes[i])));
+            EXPECT_EQ(before[i], class_findbyname(gensym(c.name_space), gensym(c.classes[i])));
     }
+}
+
+// What the steps of the later services leave behind once both stages ran.
+TEST(Startup, ServiceStepsLeaveTheirState)
+{
+    EXPECT_NE(0, path_tempfolder());
+    EXPECT_NE(0, xpcoll_gettempfolder());
+    t_atom value;
+    ASSERT_EQ(ZOL_ERR_NONE, preferences_getatomforkey(gensym("export_dpi"), &value));
+    EXPECT_EQ(96, atom_getlong(&value));
+    EXPECT_NE(nullptr, gensym("##suspend##")->s_thing);
+    EXPECT_NE(nullptr, gensym("##eventnotifier##")->s_thing);
+    t_boxcolor colour;
+    EXPECT_EQ(ZOL_ERR_NONE, box_getcolor(0, &colour));
+
+    EXPECT_EQ(1, fileformat_isindexed());
+    EXPECT_NE(nullptr, bitwrap_table(bitwrap_mitchell_filter, nullptr));
+    ASSERT_NE(nullptr, sysmidi_registry());
+    EXPECT_EQ(sysmidi_registry(), gensym("#SM")->s_thing);
+    EXPECT_EQ(0, translation_on());
+    EXPECT_EQ(gensym("Open"), symbol_tr(gensym("Open")));
+
+    // The support folder comes first; the application folder is there too.
+    std::vector<int16_t> search;
+    for (int16_t path = 0; pathlist_search_next(&path) == 0;) search.push_back(path);
+    ASSERT_FALSE(search.empty());
+    EXPECT_EQ(path_getsupportpath(), search.front());
+    EXPECT_NE(search.end(), std::find(search.begin(), search.end(), path_getapppath()));
 }
 
 TEST(Startup, SecondRunOfAStageDoesNothing)
@@ -170,7 +218,9 @@ TEST(StartupDeathTest, QuitSequenceRunsInOrderAndEndsWithTheBanner)
                   position(ran, "quit tasks") < position(ran, "module libraries") &&
                   position(ran, "module libraries") < position(ran, "audio engine") &&
                   !debug.empty() && debug.back() == "Zol is quitting\n" &&
-                  startup_audioengine() == nullptr;
+                  startup_audioengine() == nullptr && !fileformat_isindexed() &&
+                  !bitwrap_table(bitwrap_mitchell_filter, nullptr) && !sysmidi_registry() &&
+                  !gensym("#SM")->s_thing;
         std::exit(ok ? 0 : 1);
     };
     EXPECT_EXIT(quit_and_check(), testing::ExitedWithCode(0), "");

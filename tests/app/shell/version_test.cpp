@@ -3,6 +3,8 @@
    identifiers, and versioncmp's answer from the second text's point of view. */
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <regex>
 #include <string>
 
 #include "app/shell/version_internal.h"
@@ -117,6 +119,20 @@ TEST(Version, VersioncmpTable)
         EXPECT_EQ(c.want, versioncmp(c.first, c.second));
     }
     EXPECT_EQ(0, versioncmp(nullptr, "1.0"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Version, VersionStringNamesReleaseRevisionAndPlatform)
+{
+    char text[VERSION_STRING_MIN];
+    std::memset(text, '#', sizeof text);
+    zol_versionstring(text);
+    EXPECT_TRUE(std::regex_match(text, std::regex(
+        R"(Version [0-9]+\.[0-9]+\.[0-9]+ \([0-9a-f]{7}\) \(64-bit linux\))")))
+        << text;
 }
 
 }  // namespace

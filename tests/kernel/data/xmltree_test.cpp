@@ -390,3 +390,70 @@ TEST(XmlTree, DeepNestingIsRefused)
     // What was read stays, and can be written and freed.
     EXPECT_FALSE(doc.write().empty());
 }
+
+TEST(XmlTree, CollectByTagNameAppendsDirectChildren)
+{
+    Doc doc;
+    ASSERT_EQ(0, doc.parse("<r><a n=\"1\"><a n=\"deep\"/></a><b/><a n=\"2\"/></r>"));
+    ASSERT_EQ(0, doc.parse("<s><a n=\"3\"/></s>"));  // a second top element
+    std::vector<t_xmltree_node *> top = children(doc.x);
+    t_linklist *list = nullptr;
+    EXPECT_EQ(0, xmltree_element_collectbytagname(top[0], sym("zz"), &list));
+    EXPECT_EQ(nullptr, list);  // made on the first match only
+    EXPECT_EQ(0, xmltree_element_collectbytagname(top[0], sym("a"), &list));
+    EXPECT_EQ(0, xmltree_element_collectbytagname(top[1], sym("a"), &list));
+    ASSERT_NE(nullptr, list);
+    std::vector<std::string> found;
+    for (t_atom_long i = 0; i < linklist_getsize(list); ++i) {
+        auto *a = static_cast<t_xmltree_node *>(linklist_getindex(list, i));
+        found.push_back(value_text(xmltree_element_getattributenode(a, sym("n"))));
+    }
+    EXPECT_EQ((std::vector<std::string>{"1", "2", "3"}), found);
+    object_free(list);  // the nodes stay in the tree
+    EXPECT_EQ(3u, children(top[0]).size());
+    EXPECT_EQ(-1, xmltree_element_collectbytagname(top[0], sym("a"), nullptr));
+}
+
+TEST(XmlTree, AppendCollapsedText)
+{
+    struct Case {
+        const char *what;
+        std::vector<const char *> pieces;
+        t_atom_long capacity;
+        const char *result;
+    } cases[] = {
+        {"runs of white space", {"  one \t\n two\r\n  three  "}, 64, "one two three "},
+        {"a space between pieces", {"one", "two", "\n three"}, 64, "one two three"},
+        {"quotes", {"say \"hi\""}, 64, "say 'hi'"},
+        {"placeholder left out", {"a", "put TEXT_HERE now", "b"}, 64, "a b"},
+        {"all white adds nothing", {"x", " \n\t ", "y"}, 64, "x y"},
+        {"stops at capacity - 1", {"abcdef", "ghij"}, 8, "abcdef "},
+        {"capacity of one", {"abc"}, 1, ""},
+    };
+    Doc doc;
+    for (const Case &c : cases) {
+        std::vector<char> storage(size_t(c.capacity), '#');
+        storage[0] = '\0';
+        t_xmltree_textbuffer buffer{storage.data(), 0, c.capacity};
+        for (const char *piece : c.pieces) {
+            t_xmltree_node *t = xmltree_document_createtextnode(doc.x, piece);
+            xmltree_text_appendcollapsed(t, &buffer);
+            object_free(t);
+        }
+        EXPECT_STREQ(c.result, storage.data()) << c.what;
+        EXPECT_EQ(t_atom_long(std::strlen(c.result)), buffer.count) << c.what;
+    }
+    // Not text: nothing.
+    char out[16] = "";
+    t_xmltree_textbuffer buffer{out, 0, sizeof out};
+    t_xmltree_node *comment = xmltree_document_createcomment(doc.x, "note");
+    xmltree_text_appendcollapsed(comment, &buffer);
+    object_free(comment);
+    EXPECT_STREQ("", out);
+    // As a list callback over a parsed element.
+    ASSERT_EQ(0, doc.parse("<p>Hello,\n   <b>x</b>  world <!--c--></p>"));
+    t_xmltree_node *p = children(doc.x)[0];
+    linklist_funall(xmltree_node_getchildnodes(p),
+                    reinterpret_cast<method>(xmltree_text_appendcollapsed), &buffer);
+    EXPECT_STREQ("Hello, world ", out);
+}

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/files/fileformat_internal.h"
 #include "zol_fileformat.h"
 
 namespace {
@@ -32,13 +33,19 @@ TEST(FileFormat, SuffixTypesIgnoreLetterCase)
         {"archive.tar.zxt64", 1, module},
         {"plain", 0, 0xFFFFFFFFu},                  // no suffix: the output stays untouched
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        t_fourcc type = 0xFFFFFFFFu;
-        EXPECT_EQ(c.has_suffix, fileformat_lookupsuffix(c.name, &type));
-        EXPECT_EQ(c.type, type);
+    // The same answers from the start-up look-up and from a scan of the table after quit.
+    for (int32_t indexed : {1, 0}) {
+        if (indexed) fileformat_init(); else fileformat_free();
+        ASSERT_EQ(indexed, fileformat_isindexed());
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (indexed ? " indexed" : " scanned"));
+            t_fourcc type = 0xFFFFFFFFu;
+            EXPECT_EQ(c.has_suffix, fileformat_lookupsuffix(c.name, &type));
+            EXPECT_EQ(c.type, type);
+        }
+        EXPECT_EQ(0, fileformat_lookupsuffix(nullptr, nullptr));
     }
-    EXPECT_EQ(0, fileformat_lookupsuffix(nullptr, nullptr));
+    fileformat_init();
 }
 
 TEST(FileFormat, SuffixIsCutAt63Characters)

@@ -192,6 +192,13 @@ TEST_F(LocateFile, BadArgumentsFindNothing)
 
 TEST(SearchPath, KeepsEachFolderOnceInOrder)
 {
+    // Start-up put the application's own folders there first.
+    auto listed = [] {
+        std::vector<int16_t> order;
+        for (int16_t path = 0; pathlist_search_next(&path) == 0;) order.push_back(path);
+        return order;
+    };
+    const std::vector<int16_t> startup = listed();
     TempFolder a;
     TempFolder b;
     int16_t first = folder_id(a.path());
@@ -202,17 +209,16 @@ TEST(SearchPath, KeepsEachFolderOnceInOrder)
     EXPECT_EQ(ZOL_ERR_INVALID_PTR, pathlist_search_add(0));
     EXPECT_EQ(ZOL_ERR_INVALID_PTR, pathlist_search_add(5));
 
-    std::vector<int16_t> order;
-    for (int16_t path = 0; pathlist_search_next(&path) == 0;) order.push_back(path);
-    EXPECT_EQ((std::vector<int16_t>{first, second}), order);
+    std::vector<int16_t> want = startup;
+    want.insert(want.end(), {first, second});
+    EXPECT_EQ(want, listed());
     int16_t unknown = -32000;
     EXPECT_EQ(-1, pathlist_search_next(&unknown));
 
     EXPECT_EQ(ZOL_ERR_NONE, pathlist_search_remove(first));
     EXPECT_EQ(ZOL_ERR_GENERIC, pathlist_search_remove(first));
     EXPECT_EQ(ZOL_ERR_NONE, pathlist_search_remove(second));
-    int16_t start = 0;
-    EXPECT_EQ(-1, pathlist_search_next(&start));
+    EXPECT_EQ(startup, listed());
 }
 
 }  // namespace

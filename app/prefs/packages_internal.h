@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Packages in their least form: every folder inside the package roots ("packages" in the
+   support folder and in the application folder) is a package, and other code asks for the
+   subfolders of one name across them. None while safe mode is on. Main thread. */
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/internal_api.h"
+
+/* The path ids of the subfolder name of every package, packages in name order (byte order),
+   the first root's first. Empty in safe mode. */
+ZOL_INTERNAL std::vector<int16_t> packages_createsubpathlist(const char *name);

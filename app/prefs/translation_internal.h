@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Interface translations: texts of the user interface looked up in the table of the current
+   language. Main thread. */
+#pragma once
+
+#include "platform/internal_api.h"
+#include "zol_object.h"
+
+ZOL_EXTERN_C_BEGIN
+
+/* Start-up: finds the installed translations and loads the table of the current language.
+   Without one the table stays empty. */
+ZOL_INTERNAL void translation_init(void) ZOL_NOEXCEPT;
+/* 1 when a language is selected and its table loaded. */
+ZOL_INTERNAL int32_t translation_on(void) ZOL_NOEXCEPT;
+/* The translation of text, or text itself when the table has none (or for null). */
+ZOL_INTERNAL t_symbol *symbol_tr(t_symbol *text) ZOL_NOEXCEPT;
+/* Start-up: locates the content folders of the current language; nothing without one. */
+ZOL_INTERNAL void translation_contentfolders(void) ZOL_NOEXCEPT;
+
+ZOL_EXTERN_C_END

@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The "onecopy" marker class. Its boxes have no state and no behaviour: a patcher holding one
+   is opened once, and opening it again brings the open one forward, which the document loader
+   checks. Registered at start-up, or on first use. Main thread. */
+#include "app/shell/onecopy_internal.h"
+
+#include "kernel/object/method_cast.h"
+
+namespace {
+
+t_class *onecopy_class = nullptr;
+
+void *onecopy_new() noexcept
+{
+    return object_alloc(onecopy_class);
+}
+
+void onecopy_free(t_object *) noexcept
+{
+}
+
+}  // namespace
+
+void onecopy_initclass(void) noexcept
+{
+    if (onecopy_class) return;
+    t_class *c = class_new("onecopy", as_method(onecopy_new), as_method(onecopy_free),
+                           sizeof(t_object), nullptr, ZOL_ARG_NOTHING);
+    if (!c) return;
+    class_register(gensym("box"), c);
+    onecopy_class = c;
+}

@@ -1,0 +1,154 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Font tables. The installed families come from fontconfig, asked through a configuration of
+   our own that is freed at once, so no cache outlives the listing. Start-up makes the tables;
+   the families are listed once, when a name is first looked up, since scanning the system's
+   fonts is slow and most runs draw nothing. Substitutions set by the user (font map
+   messages) come first; a name that is neither mapped nor installed falls back to the default
+   family, so documents from other machines still draw. */
+#include "graphics/fontmap_internal.h"
+
+#include <map>
+#include <set>
+#include <string>
+
+#include <fontconfig/fontconfig.h>
+
+namespace {
+
+const char *const default_family = "Lato Regular";
+
+struct FontTables {
+    bool built = false;
+    bool listed = false;
+    std::set<std::string> families;
+    std::map<t_symbol *, t_symbol *> substitutions;
+    std::map<int32_t, t_symbol *> numbers;
+    t_symbol *fallback = nullptr;
+};
+
+FontTables &tables()
+{
+    static FontTables kept;
+    return kept;
+}
+
+}  // namespace
+
+namespace {
+
+std::string family_of(FcPattern *font)
+{
+    FcChar8 *family = nullptr;
+    if (FcPatternGetString(font, FC_FAMILY, 0, &family) != FcResultMatch || !family) return {};
+    return reinterpret_cast<const char *>(family);
+}
+
+void list_families(FcConfig *config, FontTables &kept)
+{
+    FcPattern *all = FcPatternCreate();
+    FcObjectSet *wanted = FcObjectSetBuild(FC_FAMILY, nullptr);
+    FcFontSet *fonts = all && wanted ? FcFontList(config, all, wanted) : nullptr;
+    for (int i = 0; fonts && i < fonts->nfont; ++i) {
+        std::string family = family_of(fonts->fonts[i]);
+        if (!family.empty()) kept.families.insert(family);
+    }
+    if (fonts) FcFontSetDestroy(fonts);
+    if (wanted) FcObjectSetDestroy(wanted);
+    if (all) FcPatternDestroy(all);
+}
+
+// The family fontconfig draws "sans-serif" in.
+std::string sans_family(FcConfig *config)
+{
+    FcPattern *pattern = FcNameParse(reinterpret_cast<const FcChar8 *>("sans-serif"));
+    if (!pattern) return {};
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern *match = FcFontMatch(config, pattern, &result);
+    std::string family = match ? family_of(match) : std::string();
+    if (match) FcPatternDestroy(match);
+    FcPatternDestroy(pattern);
+    return family;
+}
+
+// Main thread, like every caller of the tables.
+FontTables &listed_tables()
+{
+    FontTables &kept = tables();
+    if (kept.listed) return kept;
+    kept.listed = true;
+    FcConfig *config = FcInitLoadConfigAndFonts();
+    if (!config) return kept;
+    try {
+        list_families(config, kept);
+        std::string fallback = kept.families.count(default_family) ? default_family
+                                                                  : sans_family(config);
+        kept.fallback = gensym(fallback.empty() ? default_family : fallback.c_str());
+    } catch (...) {
+        kept.families.clear();  // out of memory: names are drawn as given
+    }
+    FcConfigDestroy(config);
+    return kept;
+}
+
+}  // namespace
+
+void fontmap_init(void) noexcept
+{
+    FontTables &kept = tables();
+    if (kept.built) return;
+    kept.built = true;
+    kept.substitutions.clear();
+    kept.numbers.clear();
+}
+
+int32_t fontmap_familycount(void) noexcept
+{
+    return static_cast<int32_t>(listed_tables().families.size());
+}
+
+int32_t fontmap_isinstalled(t_symbol *name) noexcept
+{
+    if (!name) return 0;
+    try {
+        return listed_tables().families.count(name->s_name) ? 1 : 0;
+    } catch (...) {
+        return 0;
+    }
+}
+
+void fontmap_set(t_symbol *from, t_symbol *to) noexcept
+{
+    if (!from || !to) return;
+    try {
+        tables().substitutions[from] = to;
+    } catch (...) {
+    }
+}
+
+t_symbol *fontmap_substitute(t_symbol *name) noexcept
+{
+    FontTables &kept = listed_tables();
+    if (!name) return kept.fallback;
+    auto mapped = kept.substitutions.find(name);
+    if (mapped != kept.substitutions.end()) return mapped->second;
+    if (fontmap_isinstalled(name) || !kept.fallback) return name;
+    return kept.fallback;
+}
+
+void fontmap_setnumber(int32_t number, t_symbol *name) noexcept
+{
+    if (!name) return;
+    try {
+        tables().numbers[number] = name;
+    } catch (...) {
+    }
+}
+
+t_symbol *fontmap_fromnumber(int32_t number) noexcept
+{
+    FontTables &kept = tables();
+    auto found = kept.numbers.find(number);
+    return found == kept.numbers.end() ? nullptr : found->second;
+}

@@ -1,0 +1,182 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Dictionaries as files: JSON through the kernel's reader and writer, YAML through the "yaml"
+   class. Saving writes the whole text into a new temporary file beside the target, flushes it
+   and renames it over the target, so a failed save leaves the old file whole. The "yaml" object
+   is made on first use and kept for the run; until it can be made every use tries again. */
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+#include "kernel/data/dictionary_internal.h"
+#include "kernel/files/path_sysfile_internal.h"
+#include "kernel/files/sysfile_internal.h"
+#include "zol_json.h"
+#include "zol_path.h"
+#include "zol_post.h"
+#include "zol_sysmem.h"
+
+namespace {
+
+// The reader takes the length of its text as a signed word; no document comes near this.
+constexpr t_ptr_size max_file_size = 0x7fffffff;
+
+struct ObjectFree {
+    void operator()(void *x) const { object_free(x); }
+};
+struct FileClose {
+    void operator()(t_sysfile *f) const { sysfile_close(f); }
+};
+struct HandleFree {
+    void operator()(char **h) const { sysmem_freehandle(h); }
+};
+using FileHold = std::unique_ptr<t_sysfile, FileClose>;
+using HandleHold = std::unique_ptr<char *, HandleFree>;
+
+t_zol_err result_of(void *answer)
+{
+    return static_cast<t_zol_err>(reinterpret_cast<t_ptr_int>(answer));
+}
+
+t_zol_err file_error()
+{
+    int32_t code = sysfile_lasterror();
+    return code ? code : ZOL_ERR_GENERIC;
+}
+
+using yamlread_method = t_zol_err (*)(t_object *, const char *, int16_t, t_dictionary **);
+using yamlwrite_method = t_zol_err (*)(t_object *, t_dictionary *, const char *, int16_t);
+
+struct Yaml {
+    t_object *object;  /* kept for the run once made */
+    yamlread_method read;
+    yamlwrite_method write;
+};
+
+/* A method looked up without complaint; null when there is none. */
+method found(t_object *x, const char *selector)
+{
+    method m = zgetfn(x, gensym(selector));
+    return m == reinterpret_cast<method>(nullfn) ? nullptr : m;
+}
+
+/* The yaml object and its two methods; null object while it cannot be made. */
+Yaml yaml()
+{
+    static std::mutex lock;
+    static Yaml made{};
+    std::scoped_lock hold(lock);
+    if (!made.object) {
+        yaml_initclass();
+        auto *x = static_cast<t_object *>(
+            object_new_typed(gensym("nobox"), gensym("yaml"), 0, nullptr));
+        if (x) {
+            made.read = reinterpret_cast<yamlread_method>(found(x, "dictionary_yamlread"));
+            made.write = reinterpret_cast<yamlwrite_method>(found(x, "dictionary_yamlwrite"));
+            made.object = x;
+        }
+    }
+    return made;
+}
+
+}  // namespace
+
+t_zol_err dictionary_savetext(const char *name, int16_t path, const char *text,
+                              size_t length) noexcept
+{
+    if (!name || !*name || !text) return ZOL_ERR_GENERIC;
+    if (std::strlen(name) >= ZOL_PATH_MAX) return ZOL_ERR_GENERIC;
+    char tempname[ZOL_PATH_MAX];
+    t_sysfile *created = nullptr;
+    if (int16_t failed = path_createtempsysfile(name, path, tempname, &created)) {
+        object_error(nullptr, "error %d writing %s", static_cast<int>(failed), name);
+        return failed;
+    }
+    FileHold file(created);
+    t_ptr_size written = length;
+    t_zol_err result = sysfile_write(file.get(), &written, text);
+    if (result == ZOL_ERR_NONE && written != length) result = file_error();
+    if (result == ZOL_ERR_NONE) result = sysfile_sync(file.get());
+    t_zol_err closed = sysfile_close(file.release());
+    if (result == ZOL_ERR_NONE) result = closed;
+    if (result != ZOL_ERR_NONE) {
+        path_deletefile(tempname, path);
+        return result;
+    }
+    if (int16_t failed = path_replacefile(name, path, tempname, ZOL_FILETYPE_JSON)) {
+        path_deletefile(tempname, path);
+        return failed;
+    }
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err dictionary_read(const char *name, int16_t path, t_dictionary **d) noexcept
+{
+    if (!d) return ZOL_ERR_GENERIC;
+    *d = nullptr;
+    if (!name) return ZOL_ERR_GENERIC;
+    t_sysfile *opened = nullptr;
+    if (int16_t failed = path_opensysfile(name, path, &opened, 1)) return failed;
+    FileHold file(opened);
+    t_ptr_size size = 0;
+    sysfile_geteof(file.get(), &size);
+    if (size > max_file_size) return ZOL_ERR_GENERIC;
+    t_handle read = nullptr;
+    if (t_zol_err failed = sysfile_readtohandle(file.get(), &read)) return failed;
+    HandleHold text(read);
+    file.reset();
+    if (sysmem_nullterminatehandle(text.get()) != ZOL_ERR_NONE) return ZOL_ERR_GENERIC;
+    std::unique_ptr<t_jsonreader, ObjectFree> reader(jsonreader_new());
+    if (!reader) return ZOL_ERR_GENERIC;
+    t_atom parsed{};
+    t_zol_err result = result_of(object_method(reader.get(), gensym("parse"), *text, &parsed));
+    if (result != ZOL_ERR_NONE) {
+        char description[256];
+        description[0] = '\0';
+        object_method(reader.get(), gensym("errorstring"), nullptr, description);
+        cpost("dictionary_read error in %s:\n", name);
+        cpost("%s", description);
+        cpost("\n");
+        return result;
+    }
+    if (parsed.a_type == atomtype_obj && parsed.a_w.w_obj) {
+        if (dictionary_atomisclass(&parsed, dictionary_symbols().dictionary)) {
+            *d = reinterpret_cast<t_dictionary *>(parsed.a_w.w_obj);
+            return ZOL_ERR_NONE;
+        }
+        object_free(parsed.a_w.w_obj);
+    }
+    // A top level that is no object gives no dictionary: that is a failure, not a success.
+    return ZOL_ERR_GENERIC;
+}
+
+t_zol_err dictionary_write(t_dictionary *d, const char *name, int16_t path) noexcept
+{
+    if (!d || !name) return ZOL_ERR_GENERIC;
+    std::unique_ptr<t_jsonwriter, ObjectFree> writer(jsonwriter_new());
+    if (!writer) return ZOL_ERR_GENERIC;
+    t_zol_err result = result_of(object_method(writer.get(), gensym("writedictionary"), d));
+    t_handle text = nullptr;
+    if (result == ZOL_ERR_NONE) {
+        result = result_of(object_method(writer.get(), gensym("getoutput"), &text));
+    }
+    if (result != ZOL_ERR_NONE || !text) return ZOL_ERR_GENERIC;
+    t_ptr_size size = sysmem_handlesize(text);
+    // The handle ends in a NUL that is not part of the file.
+    return dictionary_savetext(name, path, *text, size ? std::strlen(*text) : 0);
+}
+
+t_zol_err dictionary_read_yaml(const char *name, int16_t path, t_dictionary **d) noexcept
+{
+    if (!d) return ZOL_ERR_GENERIC;
+    *d = nullptr;
+    Yaml y = yaml();
+    if (!y.object || !y.read) return ZOL_ERR_GENERIC;
+    return y.read(y.object, name, path, d);
+}
+
+t_zol_err dictionary_write_yaml(t_dictionary *d, const char *name, int16_t path) noexcept
+{
+    Yaml y = yaml();
+    if (!y.object || !y.write) return ZOL_ERR_GENERIC;
+    return y.write(y.object, d, name, path);
+}

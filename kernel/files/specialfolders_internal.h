@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Folders the runtime names by role: the user's settings and data folders and the private
+   temporary folder. On Linux these follow the XDG layout; ZOL_HOME, when set, stands for all of
+   the user's folders at once, so tests and scripted runs keep their files in one place.
+   Main thread, except where a call says otherwise. */
+#pragma once
+
+#include "platform/internal_api.h"
+#include "zol_object.h"
+
+ZOL_EXTERN_C_BEGIN
+
+/* The user's settings folder ("$ZOL_HOME", else "$XDG_CONFIG_HOME/Zol", else
+   "$HOME/.config/Zol"): its full name, or empty when none can be formed. Not created here. */
+ZOL_INTERNAL const char *path_usersettingsname(void) ZOL_NOEXCEPT;
+/* The user's data folder ("$ZOL_HOME", else "$XDG_DATA_HOME/Zol", else
+   "$HOME/.local/share/Zol"), or empty. Not created here. */
+ZOL_INTERNAL const char *path_userdataname(void) ZOL_NOEXCEPT;
+/* The application folder (the executable's) and the support folder ("resources" in it, else
+   the application folder itself), registered on first use; 0 when they cannot be had. */
+ZOL_INTERNAL int16_t path_getapppath(void) ZOL_NOEXCEPT;
+ZOL_INTERNAL int16_t path_getsupportpath(void) ZOL_NOEXCEPT;
+/* The path id of the folder fullname, registering it when needed; with create, the folder and
+   its missing parents are made first, private to the user (0700). 0 when there is no such
+   folder. Any thread. */
+ZOL_INTERNAL int16_t path_folderid(const char *fullname, int32_t create) ZOL_NOEXCEPT;
+/* The temporary folder "temp64-<base>" in the settings folder, base being the executable's
+   name without suffix, cut to 19 characters past 20. The first call in the process empties it
+   (a run's files never outlive the next start); later calls only make it when missing. 0 when
+   it cannot be had. */
+ZOL_INTERNAL int16_t path_tempfolder(void) ZOL_NOEXCEPT;
+/* Copies the file name of folder path into the temporary folder under a new unique name that
+   keeps the suffix, and records the copy for deletion at quit. 0 with *newpath and newname
+   (ZOL_PATH_MAX bytes) set, or -1; *newpath is the temporary folder's id in every case. */
+ZOL_INTERNAL int16_t path_copytotempfile(int16_t path, const char *name, int16_t *newpath,
+                                         char *newname) ZOL_NOEXCEPT;
+/* Deletes every file path_copytotempfile made and forgets them (quit). */
+ZOL_INTERNAL void path_deletetempfiles(void) ZOL_NOEXCEPT;
+/* Forgets the folder names and the temporary folder's preparation, so the next calls read the
+   environment again (tests). */
+ZOL_INTERNAL void specialfolders_forget(void) ZOL_NOEXCEPT;
+
+ZOL_EXTERN_C_END

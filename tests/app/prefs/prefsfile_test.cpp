@@ -1,0 +1,235 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Stores of the preferences folder: values read from their file, written back atomically and
+   only when changed, unreadable files leaving the store alone; the preferences' defaults and
+   the keys a read never applies; simple preferences saving on every store. Every test gets a
+   fresh preferences folder of its own through ZOL_HOME. */
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "app/prefs/preferences_internal.h"
+#include "app/prefs/prefsfile_internal.h"
+#include "kernel/files/path_internal.h"
+#include "kernel/files/specialfolders_internal.h"
+#include "kernel/files/temp_folder.h"
+#include "tests/support/console_capture.h"
+
+namespace {
+
+class PrefsFolder : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char *old = std::getenv("ZOL_HOME");
+        if (old) saved = old;
+        setenv("ZOL_HOME", home.path().c_str(), 1);
+        specialfolders_forget();
+    }
+    void TearDown() override
+    {
+        if (saved) setenv("ZOL_HOME", saved->c_str(), 1);
+        else unsetenv("ZOL_HOME");
+        specialfolders_forget();
+    }
+    std::string text(const std::string &name) const
+    {
+        std::ifstream in(home.at(name));
+        std::stringstream all;
+        all << in.rdbuf();
+        return all.str();
+    }
+    TempFolder home;
+    std::optional<std::string> saved;
+};
+
+struct StoreFree {
+    void operator()(t_prefstore *store) const { prefstore_free(store); }
+};
+using Store = std::unique_ptr<t_prefstore, StoreFree>;
+
+t_atom long_atom(t_atom_long value)
+{
+    t_atom a;
+    atom_setlong(&a, value);
+    return a;
+}
+
+t_atom_long get_long(t_prefstore *store, const char *key)
+{
+    t_atom a;
+    if (prefstore_get(store, gensym(key), &a) != ZOL_ERR_NONE) return -999;
+    return atom_getlong(&a);
+}
+
+TEST_F(PrefsFolder, PreferencesPathIsTheSettingsFolderAndRefusesEscapingNames)
+{
+    int16_t path = 0;
+    ASSERT_EQ(0, preferences_path("", 1, &path));
+    EXPECT_STREQ(home.path().c_str(), path_indexlookup(path)->name);
+    int16_t sub = 0;
+    EXPECT_EQ(-1, preferences_path("plugins", 0, &sub));  // missing, not made
+    ASSERT_EQ(0, preferences_path("plugins", 1, &sub));
+    EXPECT_TRUE(std::filesystem::is_directory(home.at("plugins")));
+    for (const char *bad : {"../out", "a/b", ".hidden"}) {
+        SCOPED_TRACE(bad);
+        int16_t untouched = 7;
+        EXPECT_EQ(-1, preferences_path(bad, 1, &untouched));
+        EXPECT_EQ(7, untouched);
+    }
+}
+
+TEST_F(PrefsFolder, StoreWritesOnlyWhenChangedAndReadsBack)
+{
+    Store store(prefstore_new("things.json", "things"));
+    ASSERT_TRUE(store);
+    t_atom five = long_atom(5);
+    ASSERT_EQ(ZOL_ERR_NONE, prefstore_setdefault(store.get(), gensym("size"), 1, &five));
+    EXPECT_EQ(0, prefstore_changed(store.get()));
+    EXPECT_EQ(ZOL_ERR_NONE, prefstore_write(store.get(), 0));
+    EXPECT_FALSE(std::filesystem::exists(home.at("things.json")));  // nothing changed
+
+    EXPECT_EQ(ZOL_ERR_NONE, prefstore_set(store.get(), gensym("size"), 1, &five));
+    EXPECT_EQ(0, prefstore_changed(store.get()));  // the same value is no change
+    t_atom nine = long_atom(9);
+    ASSERT_EQ(ZOL_ERR_NONE, prefstore_set(store.get(), gensym("size"), 1, &nine));
+    EXPECT_EQ(1, prefstore_changed(store.get()));
+    ASSERT_EQ(ZOL_ERR_NONE, prefstore_write(store.get(), 0));
+    EXPECT_EQ(0, prefstore_changed(store.get()));
+    EXPECT_NE(std::string::npos, text("things.json").find("\"things\""));
+    EXPECT_FALSE(std::filesystem::exists(home.at("things.json.saving")));
+
+    Store again(prefstore_new("things.json", "things"));
+    t_atom one = long_atom(1);
+    prefstore_setdefault(again.get(), gensym("size"), 1, &one);
+    prefstore_setdefault(again.get(), gensym("only_default"), 1, &one);
+    ASSERT_EQ(ZOL_ERR_NONE, prefstore_read(again.get(), nullptr));
+    EXPECT_EQ(9, get_long(again.get(), "size"));          // the file wins
+    EXPECT_EQ(1, get_long(again.get(), "only_default"));  // what it lacks stays
+    EXPECT_EQ(0, prefstore_changed(again.get()));
+}
+
+TEST_F(PrefsFolder, UnreadableFilesLeaveTheStoreAlone)
+{
+    struct Case { const char *contents; };
+    const Case cases[] = {
+        {"not json at all"}, {"{\"other\" : {\"size\" : 3}}"}, {"[1, 2, 3]"}, {""},
+        {"{\"things\" : 4}"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.contents);
+        home.addFile("things.json", c.contents);
+        Store store(prefstore_new("things.json", "things"));
+        t_atom one = long_atom(1);
+        prefstore_setdefault(store.get(), gensym("size"), 1, &one);
+        ConsoleCapture quiet;
+        EXPECT_EQ(ZOL_ERR_GENERIC, prefstore_read(store.get(), nullptr));
+        EXPECT_EQ(1, get_long(store.get(), "size"));
+    }
+    Store missing(prefstore_new("absent.json", "things"));
+    EXPECT_EQ(ZOL_ERR_GENERIC, prefstore_read(missing.get(), nullptr));
+}
+
+TEST_F(PrefsFolder, FailedWriteKeepsTheChangeAndTheOldFile)
+{
+    home.addFile("things.json", "{\"things\" : {\"size\" : 3}}");
+    Store store(prefstore_new("things.json", "things"));
+    t_atom nine = long_atom(9);
+    prefstore_set(store.get(), gensym("size"), 1, &nine);
+    std::filesystem::permissions(home.path(), std::filesystem::perms::owner_read |
+                                                  std::filesystem::perms::owner_exec);
+    ConsoleCapture capture;
+    t_zol_err result = prefstore_write(store.get(), 0);
+    std::filesystem::permissions(home.path(), std::filesystem::perms::owner_all);
+    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    EXPECT_EQ(ZOL_ERR_GENERIC, result);
+    EXPECT_EQ(1, prefstore_changed(store.get()));
+    EXPECT_EQ("{\"things\" : {\"size\" : 3}}", text("things.json"));
+    ASSERT_EQ(1u, capture.lines().size());
+    EXPECT_NE(std::string::npos, capture.lines()[0].text.find("writing things.json"));
+}
+
+TEST_F(PrefsFolder, PreferencesKeepDefaultsAndNeverApplyFourKeys)
+{
+    home.addFile("zolpreferences.zolpref",
+                 "{\"preferences\" : {\"wiggletime\" : 500, \"fallback_fontname\" : \"X\", "
+                 "\"politeautocompletion\" : 1, \"mymodule_setting\" : 7}}");
+    preferences_free();
+    preferences_setdefaults();
+    preferences_read();
+    t_atom value;
+    ASSERT_EQ(ZOL_ERR_NONE, preferences_getatomforkey(gensym("wiggletime"), &value));
+    EXPECT_EQ(500, atom_getlong(&value));
+    ASSERT_EQ(ZOL_ERR_NONE, preferences_getatomforkey(gensym("export_dpi"), &value));
+    EXPECT_EQ(96, atom_getlong(&value));  // a default the file lacks
+    ASSERT_EQ(ZOL_ERR_NONE, preferences_getatomforkey(gensym("mymodule_setting"), &value));
+    EXPECT_EQ(7, atom_getlong(&value));  // kept for code not loaded in this run
+    EXPECT_NE(ZOL_ERR_NONE, preferences_getatomforkey(gensym("fallback_fontname"), &value));
+    EXPECT_NE(ZOL_ERR_NONE, preferences_getatomforkey(gensym("politeautocompletion"), &value));
+
+    std::string before = text("zolpreferences.zolpref");
+    preferences_write();
+    EXPECT_EQ(before, text("zolpreferences.zolpref"));  // nothing changed: not rewritten
+
+    t_atom wiggle = long_atom(420);
+    ASSERT_EQ(ZOL_ERR_NONE, preferences_setatoms(gensym("wiggletime"), 1, &wiggle));
+    preferences_write();
+    std::string after = text("zolpreferences.zolpref");
+    EXPECT_NE(std::string::npos, after.find("420"));
+    EXPECT_NE(std::string::npos, after.find("mymodule_setting"));
+    preferences_free();
+
+    preferences_setdefaults();
+    preferences_read();
+    ASSERT_EQ(ZOL_ERR_NONE, preferences_getatomforkey(gensym("wiggletime"), &value));
+    EXPECT_EQ(420, atom_getlong(&value));
+    preferences_free();
+    preferences_setdefaults();  // the run's own preferences go on from their defaults
+}
+
+TEST_F(PrefsFolder, EarlyReadOnlyLooksAtHighResolutionRendering)
+{
+    home.addFile("zolpreferences.zolpref",
+                 "{\"preferences\" : {\"highdpirendering\" : 1, \"wiggletime\" : 1}}");
+    preferences_readearly();
+    EXPECT_EQ(1, preferences_highdpi());
+    home.addFile("zolpreferences.zolpref", "{\"preferences\" : {\"highdpirendering\" : 0}}");
+    preferences_readearly();
+    EXPECT_EQ(0, preferences_highdpi());
+}
+
+TEST_F(PrefsFolder, ObjectDefaultsAndSimplePreferences)
+{
+    defaults_read();
+    t_atom red = long_atom(3);
+    ASSERT_EQ(ZOL_ERR_NONE, defaults_set(gensym("bgcolor"), 1, &red));
+    defaults_write();  // also frees: the next read starts from the file
+    EXPECT_NE(std::string::npos, text("defaults.zoldefaults").find("\"defaults\""));
+    defaults_read();
+    t_atom value;
+    ASSERT_EQ(ZOL_ERR_NONE, defaults_get(gensym("bgcolor"), &value));
+    EXPECT_EQ(3, atom_getlong(&value));
+    std::filesystem::remove(home.at("defaults.zoldefaults"));
+    defaults_write();  // unchanged since the read: nothing is written
+    EXPECT_FALSE(std::filesystem::exists(home.at("defaults.zoldefaults")));
+
+    simpleprefs_free();
+    simpleprefs_init();
+    t_atom seven = long_atom(7);
+    ASSERT_EQ(ZOL_ERR_NONE, simpleprefs_store(gensym("lastsize"), 1, &seven));
+    EXPECT_NE(std::string::npos, text("zolsimplepreferences.json").find("lastsize"));  // at once
+    simpleprefs_free();
+    simpleprefs_init();
+    ASSERT_EQ(ZOL_ERR_NONE, simpleprefs_get(gensym("lastsize"), &value));
+    EXPECT_EQ(7, atom_getlong(&value));
+    simpleprefs_free();
+}
+
+}  // namespace

@@ -1,0 +1,179 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Dictionaries as JSON and YAML files: round trips, saves that replace a file in one step and
+   leave it whole when they fail, and files that are missing, broken, too deep or hold no
+   mapping at the top. */
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "kernel/data/dictionary_internal.h"
+#include "kernel/data/dictionary_support.h"
+#include "kernel/files/temp_folder.h"
+#include "support/console_capture.h"
+#include "zol_path.h"
+
+namespace {
+
+t_symbol *sym(const char *text)
+{
+    return gensym(text);
+}
+
+std::string slurp(const std::string &fullname)
+{
+    std::ifstream in(fullname, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> folder_items(const std::string &folder)
+{
+    std::vector<std::string> out;
+    for (const auto &entry : std::filesystem::directory_iterator(folder))
+        out.push_back(entry.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+/* {name: s:box, count: i:3, ratio: f:0.5, list: [i:1 f:2.5 s:three], inner: {deep: {x: i:-4}}} */
+DictionaryPtr sample()
+{
+    DictionaryPtr d(dictionary_new());
+    dictionary_appendsym(d.get(), sym("name"), sym("box"));
+    dictionary_appendlong(d.get(), sym("count"), 3);
+    dictionary_appendfloat(d.get(), sym("ratio"), 0.5);
+    t_atom list[3];
+    atom_setlong(&list[0], 1);
+    atom_setfloat(&list[1], 2.5);
+    atom_setsym(&list[2], sym("three"));
+    dictionary_appendatoms(d.get(), sym("list"), 3, list);
+    t_dictionary *deep = dictionary_new();
+    dictionary_appendlong(deep, sym("x"), -4);
+    t_dictionary *inner = dictionary_new();
+    dictionary_appenddictionary(inner, sym("deep"), reinterpret_cast<t_object *>(deep));
+    dictionary_appenddictionary(d.get(), sym("inner"), reinterpret_cast<t_object *>(inner));
+    return d;
+}
+
+/* Texts read from files come back as string objects (JSON) or symbols (YAML): compare the
+   words, not the kind of text. */
+std::string words(std::string text)
+{
+    for (const char *kind : {"str:", "s:"}) {
+        for (size_t at = text.find(kind); at != std::string::npos; at = text.find(kind, at)) {
+            text.replace(at, std::strlen(kind), "t:");
+        }
+    }
+    return text;
+}
+
+class DictionaryFile : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(folder.path().empty());
+        ASSERT_EQ(0, path_frompathname(folder.path().c_str(), &path, nullptr));
+    }
+    TempFolder folder;
+    int16_t path = 0;
+};
+
+TEST_F(DictionaryFile, JsonRoundTripReplacesTheFileWhole)
+{
+    folder.addFile("doc.json", std::string(10000, '#'));  // longer than the new text
+    DictionaryPtr d = sample();
+    ASSERT_EQ(ZOL_ERR_NONE, dictionary_write(d.get(), "doc.json", path));
+    EXPECT_EQ(std::vector<std::string>{"doc.json"}, folder_items(folder.path()));
+    std::string text = slurp(folder.at("doc.json"));
+    EXPECT_EQ('{', text.front());
+    EXPECT_EQ(std::string::npos, text.find('#'));
+
+    t_dictionary *read = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, dictionary_read("doc.json", path, &read));
+    DictionaryPtr back(read);
+    EXPECT_EQ(words(describe_dictionary(d.get())), words(describe_dictionary(back.get())));
+    EXPECT_EQ(ordered_keys(d.get()), ordered_keys(back.get()));
+}
+
+TEST_F(DictionaryFile, JsonFilesThatGiveNoDictionary)
+{
+    folder.addFile("array.json", "[1, 2, 3]");
+    folder.addFile("broken.json", "{\"a\" : }");
+    folder.addFile("deep.json", std::string(5000, '[') + std::string(5000, ']'));
+    struct Case {
+        const char *name;
+        bool fails;
+    };
+    const Case cases[] = {{"array.json", true}, {"broken.json", true}, {"deep.json", true},
+                          {"missing.json", true}};
+    ConsoleCapture capture;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        t_dictionary *d = reinterpret_cast<t_dictionary *>(&capture);  // must be cleared
+        EXPECT_NE(ZOL_ERR_NONE, dictionary_read(c.name, path, &d));
+        EXPECT_EQ(nullptr, d);
+    }
+    EXPECT_EQ(1u, capture.debugCount("dictionary_read error in broken.json:\n"));
+    EXPECT_EQ(ZOL_ERR_GENERIC, dictionary_read("array.json", path, nullptr));
+}
+
+TEST_F(DictionaryFile, FailedSavesLeaveTheOldFileWhole)
+{
+    DictionaryPtr d = sample();
+    ConsoleCapture capture;
+    const std::string nowhere = folder.at("no/such/folder/out.json");
+    EXPECT_NE(ZOL_ERR_NONE, dictionary_write(d.get(), nowhere.c_str(), 0));
+    ASSERT_EQ(1u, capture.lines().size());
+    EXPECT_EQ(0u, capture.lines()[0].text.find("error "));
+    EXPECT_NE(std::string::npos, capture.lines()[0].text.find(" writing " + nowhere));
+
+    // A target that cannot be replaced: the folder stays as it was and no temporary is left.
+    folder.addFolder("taken");
+    folder.addFile("taken/keep.txt", "kept");
+    EXPECT_NE(ZOL_ERR_NONE, dictionary_write(d.get(), "taken", path));
+    EXPECT_EQ("kept", slurp(folder.at("taken/keep.txt")));
+    EXPECT_EQ(std::vector<std::string>{"taken"}, folder_items(folder.path()));
+}
+
+TEST_F(DictionaryFile, YamlRoundTrip)
+{
+    DictionaryPtr d = sample();
+    dictionary_appendsym(d.get(), sym("number text"), sym("12"));  // must stay a text
+    dictionary_appendsym(d.get(), sym("empty"), sym(""));
+    ASSERT_EQ(ZOL_ERR_NONE, dictionary_write_yaml(d.get(), "doc.yaml", path));
+    EXPECT_EQ(std::vector<std::string>{"doc.yaml"}, folder_items(folder.path()));
+    t_dictionary *read = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, dictionary_read_yaml("doc.yaml", path, &read));
+    DictionaryPtr back(read);
+    EXPECT_EQ(describe_dictionary(d.get()), describe_dictionary(back.get()));
+}
+
+TEST_F(DictionaryFile, YamlReading)
+{
+    folder.addFile("hand.yml", "a: 1\nb: [2.5, two words]\nc:\n  d: \"7\"\n  e: -3\n");
+    folder.addFile("list.yml", "- 1\n- 2\n");
+    folder.addFile("alias.yml", "a: &x 1\nb: *x\n");
+    std::string deep;
+    for (int i = 0; i < 2000; ++i) deep += "[";
+    folder.addFile("deep.yml", "a: " + deep);
+    folder.addFile("bad.yml", "a: [1, 2\n");
+
+    t_dictionary *read = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, dictionary_read_yaml("hand.yml", path, &read));
+    DictionaryPtr hand(read);
+    EXPECT_EQ("{a: i:1, b: [f:2.5 s:two words], c: {d: s:7, e: i:-3}}",
+              describe_dictionary(hand.get()));
+    for (const char *name : {"list.yml", "alias.yml", "deep.yml", "bad.yml", "missing.yml"}) {
+        SCOPED_TRACE(name);
+        read = reinterpret_cast<t_dictionary *>(this);
+        EXPECT_NE(ZOL_ERR_NONE, dictionary_read_yaml(name, path, &read));
+        EXPECT_EQ(nullptr, read);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Remembered dialog folders: set through the receiver's "setdialogpath", written to
+   zoldialogpaths.txt at quit and read back at start-up through the same message. */
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/shell/receiver_internal.h"
+#include "kernel/files/dialogpaths_internal.h"
+#include "kernel/files/specialfolders_internal.h"
+#include "temp_folder.h"
+#include "zol_path.h"
+#include "zol_prefs.h"
+
+namespace {
+
+void setdialogpath(const char *key, const std::string &folder)
+{
+    t_atom args[2];
+    atom_setsym(&args[0], gensym(key));
+    atom_setsym(&args[1], gensym(folder.c_str()));
+    object_method_typed(zol_receiver(), gensym("setdialogpath"), 2, args, nullptr);
+}
+
+std::string prefs_file_text()
+{
+    int16_t folder = 0;
+    char name[ZOL_PATH_MAX];
+    if (preferences_path("", 0, &folder) != 0 ||
+        path_topathname(folder, "zoldialogpaths.txt", name) != 0)
+        return "";
+    std::ifstream in(name);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class DialogPaths : public ::testing::Test {
+protected:
+    void SetUp() override { dialog_forgetpaths(); }
+    void TearDown() override { dialog_forgetpaths(); }
+};
+
+TEST_F(DialogPaths, SurviveARestartThroughTheFile)
+{
+    TempFolder a;
+    TempFolder b;
+    TempFolder gone;
+    a.addFolder("with space");
+    const std::string spaced = a.at("with space");
+    setdialogpath("TEXT", a.path());
+    setdialogpath("JSON", spaced);
+    setdialogpath("TEXT", b.path());   // a key keeps one folder: the last
+    setdialogpath("TE T", b.path());   // written up to its blank
+    setdialogpath("GONE", gone.path());
+    setdialogpath("NONE", a.at("missing"));  // names no folder: not remembered
+    EXPECT_EQ(0, dialog_getfolderfortype(ZOL_FOURCC('N', 'O', 'N', 'E')));
+    std::filesystem::remove_all(gone.path());
+
+    ASSERT_EQ(0, dialog_savepaths());
+    std::string text = prefs_file_text();
+    EXPECT_NE(std::string::npos, text.find("setdialogpath TEXT")) << text;
+    EXPECT_NE(std::string::npos, text.find("setdialogpath TE /")) << text;
+    EXPECT_NE(std::string::npos, text.find("GONE")) << text;  // dropped only when read
+
+    dialog_forgetpaths();
+    EXPECT_EQ(0, dialog_getfolderfortype(ZOL_FOURCC('T', 'E', 'X', 'T')));
+    dialog_initpaths();
+
+    struct Case { t_fourcc key; std::string folder; };
+    const Case cases[] = {
+        {ZOL_FOURCC('T', 'E', 'X', 'T'), b.path()},
+        {ZOL_FOURCC('J', 'S', 'O', 'N'), spaced},
+        {ZOL_FOURCC('T', 'E', ' ', ' '), b.path()},
+        {ZOL_FOURCC('T', 'E', ' ', 'T'), ""},
+        {ZOL_FOURCC('G', 'O', 'N', 'E'), ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.folder);
+        int16_t path = dialog_getfolderfortype(c.key);
+        if (c.folder.empty()) {
+            EXPECT_EQ(0, path);
+            continue;
+        }
+        EXPECT_EQ(path_folderid(c.folder.c_str(), 0), path);
+    }
+}
+
+TEST_F(DialogPaths, BadMessagesRememberNothing)
+{
+    t_atom one;
+    atom_setsym(&one, gensym("TEXT"));
+    object_method_typed(zol_receiver(), gensym("setdialogpath"), 1, &one, nullptr);
+    dialog_setfolderfortype(nullptr, gensym("/"));
+    dialog_setfolderfortype(gensym("TEXT"), nullptr);
+    EXPECT_EQ(0, dialog_getfolderfortype(ZOL_FOURCC('T', 'E', 'X', 'T')));
+    ASSERT_EQ(0, dialog_savepaths());
+    EXPECT_EQ(std::string::npos, prefs_file_text().find("setdialogpath"));
+}
+
+}  // namespace
