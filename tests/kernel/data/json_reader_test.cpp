@@ -491,3 +491,29 @@ TEST(JsonFindObjectEnd, MatchesBracesOutsideQuotes)
 }
 
 }  // namespace
+
+namespace {
+
+// Keys are cached between parses: a key holding a NUL names the symbol cut at the NUL, every
+// time, and a cached key never matches a longer text.
+TEST(JsonReader, RepeatedKeysNameTheSameSymbols)
+{
+    void *reader = jsonreader_new();
+    const std::string texts[] = {std::string("{\"a\\u0000b\":1,\"ab\":2}"),
+                                 std::string("{\"ab\":3,\"a\\u0000b\":4}")};
+    for (const std::string &text : texts) {
+        SCOPED_TRACE(text);
+        for (int round = 0; round < 2; ++round) {
+            t_atom result;
+            ASSERT_EQ(nullptr, object_method(reader, gensym("parse"), text.c_str(), &result));
+            auto *d = reinterpret_cast<t_dictionary *>(result.a_w.w_obj);
+            EXPECT_EQ(2, dictionary_getentrycount(d));
+            EXPECT_EQ(1, dictionary_hasentry(d, gensym("a")));
+            EXPECT_EQ(1, dictionary_hasentry(d, gensym("ab")));
+            object_free(d);
+        }
+    }
+    object_free(reader);
+}
+
+}  // namespace
