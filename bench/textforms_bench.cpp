@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Text forms of data on the copy, paste and load paths: compressing and encoding a patcher's
-   JSON of about 1 MB into compressed patcher text (and back), parsing about 1 MB of XML into a
-   tree, and an A* search across an empty 300 x 300 grid with the default costs. */
+   JSON of about 1 MB into compressed patcher text (and back), and an A* search across an empty
+   300 x 300 grid with the default costs. XML has its own benchmark (xmltree_bench.cpp). */
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -9,7 +9,6 @@
 #include "zol_astar.h"
 #include "zol_compression.h"
 #include "zol_sysmem.h"
-#include "zol_xmltree.h"
 
 namespace {
 
@@ -25,18 +24,6 @@ std::string patcher_json(size_t size)
     }
     json += "{} ]\r\n\t}\r\n}\r\n";
     return json;
-}
-
-std::string xml_text(size_t size)
-{
-    std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<cache>\n";
-    for (int i = 0; xml.size() < size; ++i) {
-        xml += "\t<plugin id=\"" + std::to_string(i) + "\" name=\"Plug &amp; Play " +
-               std::to_string(i) + "\" kind=\"effect\">\n\t\t<path>/usr/lib/zol/plug" +
-               std::to_string(i) + ".zxt64</path>\n\t\t<!-- scanned -->\n\t</plugin>\n";
-    }
-    xml += "</cache>\n";
-    return xml;
 }
 
 void BM_CompressJson1MB(benchmark::State &state)
@@ -60,18 +47,6 @@ void BM_DecompressJson1MB(benchmark::State &state)
     sysmem_freehandle(h);
 }
 BENCHMARK(BM_DecompressJson1MB)->Unit(benchmark::kMillisecond);
-
-void BM_ParseXml1MB(benchmark::State &state)
-{
-    const std::string xml = xml_text(1 << 20);
-    for (auto _ : state) {
-        t_xmltree_document *doc = xmltree_document_new();
-        xmltree_document_parse(doc, xml.data(), xml.size());
-        xmltree_document_free(doc);
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(xml.size()));
-}
-BENCHMARK(BM_ParseXml1MB)->Unit(benchmark::kMillisecond);
 
 void BM_AstarEmptyGrid300(benchmark::State &state)
 {

@@ -99,30 +99,29 @@ bool make_private_folders(const std::string &name)
     return os_file_kind(name.c_str()) == OS_FILE_FOLDER;
 }
 
+// One of the named folders; the text lives as long as the process.
+const char *folder_name(std::string Folders::*which)
+{
+    Folders &kept = folders();
+    std::scoped_lock guard(kept.lock);
+    try {
+        name_folders(kept);
+    } catch (...) {
+        return "";
+    }
+    return (kept.*which).c_str();
+}
+
 }  // namespace
 
 const char *path_usersettingsname(void) noexcept
 {
-    Folders &kept = folders();
-    std::scoped_lock guard(kept.lock);
-    try {
-        name_folders(kept);
-    } catch (...) {
-        return "";
-    }
-    return kept.settings.c_str();
+    return folder_name(&Folders::settings);
 }
 
 const char *path_userdataname(void) noexcept
 {
-    Folders &kept = folders();
-    std::scoped_lock guard(kept.lock);
-    try {
-        name_folders(kept);
-    } catch (...) {
-        return "";
-    }
-    return kept.data.c_str();
+    return folder_name(&Folders::data);
 }
 
 int16_t path_folderid(const char *fullname, int32_t create) noexcept
