@@ -2,7 +2,7 @@
 /* The application receiver in the least form start-up and the main loop need: its class with
    the "eventinterval" attribute (the event handler's interval in ms, which the main-loop object
    follows), "quit", which defers the quitting check so a patch that asks to quit finishes
-   its own message first, "boxcolor", the lines of the box colours file, and "setdialogpath",
+   its own message first, "showclue", noted until the clue window exists, "boxcolor", the lines of the box colours file, and "setdialogpath",
    those of the remembered dialog folders. The interface
    definitions are looked for where they will be read. */
 #include "app/shell/receiver_internal.h"
@@ -62,6 +62,12 @@ void receiver_setdialogpath(Receiver *, t_symbol *, int16_t ac, t_atom *av) noex
     if (ac >= 2 && av) dialog_setfolderfortype(atom_getsym(&av[0]), atom_getsym(&av[1]));
 }
 
+// No clue window exists yet; the request is only noted on the debugger output.
+void receiver_showclue(Receiver *) noexcept
+{
+    cpost("showclue: no clue window yet\n");
+}
+
 void receiver_quit(Receiver *x) noexcept
 {
     defer_low(x, as_method(receiver_dotryquit), nullptr, 0, nullptr);
@@ -76,6 +82,7 @@ void zol_setup(void) noexcept
                            ZOL_ARG_NOTHING);
     if (!c) return;
     class_addmethod(c, as_method(receiver_quit), "quit", ZOL_ARG_NOTHING);
+    class_addmethod(c, as_method(receiver_showclue), "showclue", ZOL_ARG_NOTHING);
     class_addmethod(c, as_method(receiver_boxcolor), "boxcolor", ZOL_ARG_GIMME, ZOL_ARG_NOTHING);
     class_addmethod(c, as_method(receiver_setdialogpath), "setdialogpath", ZOL_ARG_GIMME,
                     ZOL_ARG_NOTHING);

@@ -26,17 +26,24 @@
 #include "app/prefs/collectives_internal.h"
 #include "app/prefs/packageinstall_internal.h"
 #include "app/prefs/preferences_internal.h"
+#include "app/prefs/prototypes_internal.h"
 #include "app/prefs/textprefs_internal.h"
 #include "app/prefs/translation_internal.h"
 #include "app/prefs/userhistory_internal.h"
+#include "browser/database/classinfo_internal.h"
+#include "browser/database/database_internal.h"
 #include "app/shell/globalsymbol_internal.h"
 #include "app/shell/initfolder_internal.h"
 #include "app/shell/onecopy_internal.h"
 #include "app/shell/suspend_internal.h"
+#include "browser/projects/openprojects_internal.h"
 #include "graphics/bitwrap_internal.h"
+#include "graphics/fontlists_internal.h"
 #include "graphics/fontmap_internal.h"
+#include "graphics/swatches_internal.h"
 #include "kernel/files/dialogpaths_internal.h"
 #include "kernel/files/fileformat_internal.h"
+#include "kernel/files/pathcache_internal.h"
 #include "kernel/files/remotepathsync_internal.h"
 #include "kernel/files/searchpath_internal.h"
 #include "kernel/files/specialfolders_internal.h"
@@ -53,11 +60,15 @@
 #include "kernel/sched/scheduler_internal.h"
 #include "kernel/sched/systhread_internal.h"
 #include "kernel/sched/systimer_internal.h"
+#include "params/parametersettings_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/objects/sysmidi_registry_internal.h"
 #include "platform/module_os.h"
+#include "ui/console/consolemodel_internal.h"
+#include "ui/patcherview/viewsingletons_internal.h"
 #include "zol_eventcontext.h"
 #include "zol_itm.h"
+#include "zol_prefs.h"
 #include "zol_xmltree.h"
 
 namespace {
@@ -137,9 +148,11 @@ void early_kernel()
     creator_init();
 }
 
-// Of the kernel classes only the XML tree and JSON classes exist so far; the rest slot in here.
+// Of the kernel classes only the class-information provider, the XML tree and JSON classes
+// exist so far; the rest slot in here.
 void early_kernel_classes()
 {
+    classinfo_provider_init();
     xmltree_init();
     json_initclasses();
 }
@@ -382,6 +395,29 @@ void main_audio_engine()
         reinterpret_cast<void *(*)()>(init)();
 }
 
+void main_path_cache()
+{
+    pathcache_build();
+}
+
+void main_file_database()
+{
+    db_initmethods();
+}
+
+void main_prototypes()
+{
+    prototypes_register();
+}
+
+void main_clue_window()
+{
+    t_atom value;
+    if (preferences_getatomforkey(gensym("cluewindow_startup"), &value) != ZOL_ERR_NONE) return;
+    if (atom_getlong(&value) == 0) return;
+    if (t_object *receiver = zol_receiver()) object_method(receiver, gensym("showclue"));
+}
+
 void main_proxy()
 {
     proxy_initclass();
@@ -435,22 +471,22 @@ const t_startup_step main_steps[] = {
     {"init folders", main_init_folders},
     {"midi", main_midi},
     {"audio engine", main_audio_engine},
-    {"path cache", nullptr},                  // later subsystem
+    {"path cache", main_path_cache},
     {"proxy class", main_proxy},
     {"pending package installs", main_pending_installs},
     {"application extensions", main_application_extensions},
-    {"file database", nullptr},               // later subsystem
+    {"file database", main_file_database},
     {"native menu bar", nullptr},             // Linux: each window carries its own menu bar
     {"interface definitions", main_interfaces},
     {"package extensions", main_package_extensions},
     {"object defaults", main_object_defaults},
     {"window animation", nullptr},            // Windows only
     {"system timer", main_systimer},
-    {"prototypes", nullptr},                  // later subsystem
+    {"prototypes", main_prototypes},
     {"image resampler", main_image_resampler},
     {"built-in classes", main_builtin_classes},
     {"globalsymbol class", main_globalsymbol},
-    {"clue window", nullptr},                 // later subsystem
+    {"clue window", main_clue_window},
     {"language report", main_language_report},
     {"eventreporter class", main_eventreporter},
     {"end of start-up context", main_end_startup_context},
@@ -524,6 +560,16 @@ void quit_file_formats()
     fileformat_free();
 }
 
+void quit_swatches()
+{
+    swatches_write();
+}
+
+void quit_font_lists()
+{
+    fontlists_write();
+}
+
 void quit_banner()
 {
     cpost("Zol is quitting\n");
@@ -531,20 +577,20 @@ void quit_banner()
 
 const t_startup_step quit_steps[] = {
     {"background tasks", backgroundtask_quit},
-    {"parameter settings", nullptr},        // later subsystem
-    {"class information", nullptr},         // later subsystem
-    {"projects", nullptr},                  // later subsystem
+    {"parameter settings", parameter_settings_free},
+    {"class information", classinfo_provider_shutdown},
+    {"projects", open_projects_free},
     {"write preferences", quit_preferences},
     {"write object defaults", quit_object_defaults},
-    {"write swatches", nullptr},            // later subsystem
-    {"write font lists", nullptr},          // later subsystem
+    {"write swatches", quit_swatches},
+    {"write font lists", quit_font_lists},
     {"write dialog paths", quit_dialog_paths},
     {"write user history", quit_user_history},
     {"scheduler", quit_scheduler},
     {"temporary files", quit_temporary_files},
     {"quit tasks", quit_tasks},
-    {"console model", nullptr},             // later subsystem
-    {"patcher view singletons", nullptr},   // later subsystem
+    {"console model", console_model_free},
+    {"patcher view singletons", patcherview_singletons_free},
     {"module libraries", quit_modules},
     {"window animation", nullptr},          // Windows only
     {"collective temporary folder", quit_collective_folder},

@@ -17,6 +17,7 @@
 #include "app/shell/keystate_internal.h"
 #include "app/shell/receiver_internal.h"
 #include "app/shell/startup.h"
+#include "browser/database/classinfo_internal.h"
 #include "graphics/bitwrap_internal.h"
 #include "kernel/files/fileformat_internal.h"
 #include "kernel/files/pathlist_internal.h"
@@ -202,6 +203,33 @@ TEST(Startup, SafeModeOnlyWithAltControlAndShift)
     EXPECT_EQ(0, OptionKeyDown() | CmdKeyDown() | ShiftKeyDown());  // nobody types into a test
 }
 
+// The clue window's start-up preference decides whether the receiver is asked to show it.
+TEST(Startup, ClueWindowShownOnlyWhenItsPreferenceIsOn)
+{
+    int32_t count = 0;
+    const t_startup_step *steps = startup_steps(STARTUP_STAGE_MAIN, &count);
+    const t_startup_step *clue = nullptr;
+    for (int32_t i = 0; i < count; ++i) {
+        if (std::string(steps[i].name) == "clue window") clue = &steps[i];
+    }
+    ASSERT_TRUE(clue && clue->run);
+
+    struct Case { t_atom_long on; size_t shown; };
+    const Case cases[] = {{1, 1}, {0, 0}, {2, 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.on);
+        t_atom value;
+        atom_setlong(&value, c.on);
+        ASSERT_EQ(ZOL_ERR_NONE, preferences_setatoms(gensym("cluewindow_startup"), 1, &value));
+        ConsoleCapture capture;
+        clue->run();
+        EXPECT_EQ(c.shown, capture.debugCount("showclue: no clue window yet\n"));
+    }
+    t_atom off;
+    atom_setlong(&off, 0);
+    preferences_setatoms(gensym("cluewindow_startup"), 1, &off);
+}
+
 // The quit sequence ends the scheduler for good, so it runs in a child process.
 TEST(StartupDeathTest, QuitSequenceRunsInOrderAndEndsWithTheBanner)
 {
@@ -220,7 +248,7 @@ TEST(StartupDeathTest, QuitSequenceRunsInOrderAndEndsWithTheBanner)
                   !debug.empty() && debug.back() == "Zol is quitting\n" &&
                   startup_audioengine() == nullptr && !fileformat_isindexed() &&
                   !bitwrap_table(bitwrap_mitchell_filter, nullptr) && !sysmidi_registry() &&
-                  !gensym("#SM")->s_thing;
+                  !gensym("#SM")->s_thing && !classinfo_provider_get();
         std::exit(ok ? 0 : 1);
     };
     EXPECT_EXIT(quit_and_check(), testing::ExitedWithCode(0), "");

@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The class-information provider of the reference pages: one object of class
+   "classinfo_provider" made at start-up and kept until quit, holding the cache of class
+   descriptions. Main thread. */
+#pragma once
+
+#include "platform/internal_api.h"
+#include "zol_object.h"
+
+ZOL_EXTERN_C_BEGIN
+
+/* Registers the class and makes the provider; a second call does nothing. */
+ZOL_INTERNAL void classinfo_provider_init(void) ZOL_NOEXCEPT;
+/* Frees the provider; nothing when there is none. */
+ZOL_INTERNAL void classinfo_provider_shutdown(void) ZOL_NOEXCEPT;
+/* The provider, or null before init and after shutdown. */
+ZOL_INTERNAL t_object *classinfo_provider_get(void) ZOL_NOEXCEPT;
+
+ZOL_EXTERN_C_END

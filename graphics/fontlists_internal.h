@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The recent and favourite font lists, kept in the preferences folder across runs. Main
+   thread. */
+#pragma once
+
+#include "platform/internal_api.h"
+#include "zol_object.h"
+
+ZOL_EXTERN_C_BEGIN
+
+/* Quit: writes the lists when they changed. 1 when written, 0 when nothing changed. */
+ZOL_INTERNAL int32_t fontlists_write(void) ZOL_NOEXCEPT;
+
+ZOL_EXTERN_C_END
