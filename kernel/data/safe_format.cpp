@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* printf-style formatting that never lets a format choose what it reads. Each conversion is
-   parsed into its own small specification, its argument is taken from the list with the type
+   parsed into its own small format text, its argument is taken from the list with the type
    the conversion and length name (so a wrong letter cannot read a pointer as a number twice
    over or write through %n), and that one conversion is printed. Unknown conversions end the
    text. */
@@ -43,10 +43,10 @@ struct Stars {
     int precision_value;
 };
 
-// The specification is built here from checked parts, never taken from the caller as it is.
+// The one-conversion format is built here from checked parts, never taken from the caller as it is.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-/* Prints one conversion whose specification is spec (NUL-terminated, at most 64 bytes). */
+/* Prints one conversion whose format text is spec (NUL-terminated, at most 64 bytes). */
 template <typename T> void emit(Output &o, const char *spec, const Stars &stars, T value)
 {
     char buffer[4096];
