@@ -1,21 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "browser/projects/openprojects_internal.h"
 
+#include "kernel/data/held_dictionary.h"
+
 namespace {
 
-t_dictionary *held = nullptr;  // main thread
+HeldDictionary store;  // main thread
 
 }  // namespace
 
 t_dictionary *open_projects_get(void) noexcept
 {
-    if (!held) held = dictionary_new();
-    return held;
+    return store.get();
 }
 
 void open_projects_free(void) noexcept
 {
-    if (!held) return;
-    object_free(held);
-    held = nullptr;
+    store.free();
 }

@@ -2,22 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "ui/console/consolemodel_internal.h"
+#include "support/held_store.h"
 
 namespace {
 
-// One store until quit frees it; what it held goes with it.
 TEST(Consolemodel, OneStoreUntilFreed)
 {
-    t_dictionary *first = console_model_get();
-    ASSERT_NE(nullptr, first);
-    EXPECT_EQ(first, console_model_get());
-    dictionary_appendlong(first, gensym("kept"), 1);
-    console_model_free();
-    console_model_free();  // a second free does nothing
-    t_dictionary *again = console_model_get();
-    ASSERT_NE(nullptr, again);
-    EXPECT_EQ(0, dictionary_hasentry(again, gensym("kept")));
-    console_model_free();
+    expect_one_store_until_freed(console_model_get, console_model_free);
 }
 
 }  // namespace
