@@ -4,25 +4,33 @@
    block to the count, and an empty array has no block at all, so what callers see (count,
    atoms, the block pointer reused when the same number of atoms is set again) does not depend
    on the spare room. Owned objects leave only with the array itself: replacing, clearing and
-   removing atoms never frees what they pointed to. */
+   removing atoms never frees what they pointed to.
+
+   An array made with a few atoms keeps them in the same slot as itself (documents hold
+   thousands of short lists: rectangles, colours, cord ends), and uses that room again whenever
+   its atoms fit. */
 #include "kernel/data/atomarray_internal.h"
 
 #include <cstring>
 #include <limits>
 #include <utility>
+#include <vector>
 
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
+#include "kernel/object/object_heap.h"
+#include "kernel/object/object_internal.h"
 #include "zol_json.h"
 #include "zol_post.h"
 #include "zol_sysmem.h"
 
 struct atomarray {
     t_object ob;
-    int32_t count;     /* atoms in use */
-    t_atom *atoms;     /* kernel block of capacity atoms; null when count is 0 */
-    int32_t flags;     /* ZOL_ATOMARRAY_ bits */
-    int32_t capacity;  /* atoms the block holds, at least count */
+    t_atom *atoms;         /* the room after the array, a block of its own, or null (count 0) */
+    int32_t count;         /* atoms in use */
+    int32_t flags;         /* ZOL_ATOMARRAY_ bits */
+    int32_t capacity;      /* atoms the block holds, at least count */
+    int32_t room_capacity; /* atoms the room after the array holds; 0 when it has none */
 };
 
 namespace {
@@ -30,18 +38,41 @@ namespace {
 t_class *atomarray_class = nullptr;  /* made at kernel start, read-only afterwards */
 
 constexpr t_atom_long max_count = std::numeric_limits<int32_t>::max();
+constexpr t_atom_long max_room_atoms = 16;  /* a longer list gets a block of its own */
+
+t_atom *room_of(t_atomarray *x)
+{
+    return reinterpret_cast<t_atom *>(reinterpret_cast<char *>(x) + sizeof(t_atomarray));
+}
 
 t_atom *new_block(t_atom_long n)
 {
-    return reinterpret_cast<t_atom *>(sysmem_newptr(static_cast<t_ptr_size>(n) * sizeof(t_atom)));
+    return reinterpret_cast<t_atom *>(
+        smallblock_alloc(static_cast<size_t>(n) * sizeof(t_atom)));
+}
+
+void free_block(t_atomarray *x)
+{
+    if (x->atoms != room_of(x)) smallblock_free(x->atoms);
 }
 
 void drop_block(t_atomarray *x)
 {
-    sysmem_freeptr(x->atoms);
+    free_block(x);
     x->atoms = nullptr;
     x->count = 0;
     x->capacity = 0;
+}
+
+/* The atoms move into the room after the array; they may lie in the old block or the room. */
+void use_room(t_atomarray *x, t_atom_long n, const t_atom *atoms)
+{
+    t_atom *room = room_of(x);
+    if (n && atoms != room) std::memmove(room, atoms, static_cast<size_t>(n) * sizeof(t_atom));
+    free_block(x);
+    x->atoms = room;
+    x->count = static_cast<int32_t>(n);
+    x->capacity = x->room_capacity;
 }
 
 /* Room for needed atoms, keeping the contents; false (array unchanged) when it can't be had.
@@ -50,13 +81,17 @@ bool make_room(t_atomarray *x, t_atom_long needed)
 {
     if (needed > max_count) return false;
     if (needed <= x->capacity) return true;
+    if (needed <= x->room_capacity) {
+        use_room(x, x->count, x->atoms);
+        return true;
+    }
     t_atom_long capacity = x->capacity ? 2 * static_cast<t_atom_long>(x->capacity) : needed;
     if (capacity < needed) capacity = needed;
     if (capacity > max_count) capacity = max_count;
     t_atom *block = new_block(capacity);
     if (!block) return false;
     if (x->count) std::memcpy(block, x->atoms, static_cast<size_t>(x->count) * sizeof(t_atom));
-    sysmem_freeptr(x->atoms);
+    free_block(x);
     x->atoms = block;
     x->capacity = static_cast<int32_t>(capacity);
     return true;
@@ -110,6 +145,53 @@ t_zol_err serializeblob(t_atomarray *x, t_handle *out) noexcept
     return static_cast<t_zol_err>(result);
 }
 
+// Where n atoms can go in x: its room when they fit, else a new block (null: out of memory).
+t_atom *place_for(t_atomarray *x, size_t n)
+{
+    return n <= static_cast<size_t>(x->room_capacity) ? room_of(x)
+                                                       : new_block(static_cast<t_atom_long>(n));
+}
+
+// x holds the atoms (copies, apart from x) at place, from place_for; its old block goes.
+void settle(t_atomarray *x, t_atom *place, const std::vector<t_atom> &atoms)
+{
+    const size_t n = atoms.size();
+    if (n) std::memcpy(place, atoms.data(), n * sizeof(t_atom));
+    if (x->atoms != place) free_block(x);
+    const bool in_room = place == room_of(x);
+    x->atoms = n ? place : nullptr;
+    x->count = static_cast<int32_t>(n);
+    x->capacity = !n ? 0 : in_room ? x->room_capacity : static_cast<int32_t>(n);
+}
+
+/* The two arrays' atoms change places. Blocks are swapped; atoms kept in an array's own room
+   are copied. False, both unchanged, when memory ran out. */
+bool swap_atoms(t_atomarray *a, t_atomarray *b) noexcept
+{
+    if (a->atoms != room_of(a) && b->atoms != room_of(b)) {
+        std::swap(a->count, b->count);
+        std::swap(a->atoms, b->atoms);
+        std::swap(a->capacity, b->capacity);
+        return true;
+    }
+    try {
+        const std::vector<t_atom> from_a(a->atoms, a->atoms + a->count);
+        const std::vector<t_atom> from_b(b->atoms, b->atoms + b->count);
+        t_atom *for_a = place_for(a, from_b.size());
+        if (!for_a) return false;
+        t_atom *for_b = place_for(b, from_a.size());
+        if (!for_b) {
+            if (for_a != room_of(a)) smallblock_free(for_a);
+            return false;
+        }
+        settle(a, for_a, from_b);
+        settle(b, for_b, from_a);
+        return true;
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+}
+
 /* "deserializeblob": JSON text read back. The parsed array's atoms change places with ours,
    so the old atoms leave with the parsed array under its own ownership flags. */
 t_zol_err deserializeblob(t_atomarray *x, t_symbol *, const char *text) noexcept
@@ -125,9 +207,7 @@ t_zol_err deserializeblob(t_atomarray *x, t_symbol *, const char *text) noexcept
     auto *parsed = static_cast<t_object *>(atom_getobj(&result));
     if (object_classname(parsed) == gensym("atomarray")) {
         auto *other = reinterpret_cast<t_atomarray *>(parsed);
-        std::swap(x->count, other->count);
-        std::swap(x->atoms, other->atoms);
-        std::swap(x->capacity, other->capacity);
+        if (!swap_atoms(x, other)) err = ZOL_ERR_OUT_OF_MEMORY;
         for (int32_t i = 0; i < x->count; ++i) atom_stringtosym(x->atoms + i);
     }
     object_free(parsed);
@@ -182,8 +262,16 @@ void atomarray_initclass(void) noexcept
 
 t_atomarray *atomarray_new(t_atom_long n, const t_atom *atoms) noexcept
 {
-    auto *x = static_cast<t_atomarray *>(object_alloc(atomarray_class));
+    const bool in_room = n > 0 && n <= max_room_atoms && atoms;
+    void *room = nullptr;
+    auto *x = static_cast<t_atomarray *>(object_alloc_extra(
+        atomarray_class, in_room ? static_cast<size_t>(n) * sizeof(t_atom) : 0, &room));
     if (!x) return nullptr;
+    if (in_room && room == room_of(x)) {
+        x->room_capacity = static_cast<int32_t>(n);
+        use_room(x, n, atoms);
+        return x;
+    }
     if (n > 0 && atoms) atomarray_setatoms(x, n, atoms);  // a failure leaves it empty
     return x;
 }
@@ -237,6 +325,10 @@ t_zol_err atomarray_setatoms(t_atomarray *x, t_atom_long n, const t_atom *atoms)
         std::memmove(x->atoms, atoms, static_cast<size_t>(n) * sizeof(t_atom));
         return ZOL_ERR_NONE;
     }
+    if (n > 0 && n <= x->room_capacity) {
+        use_room(x, n, atoms);
+        return ZOL_ERR_NONE;
+    }
     // A caller may hand back atoms of this very array: copy before the block goes.
     t_atom *block = n > 0 && n <= max_count ? new_block(n) : nullptr;
     if (block) std::memcpy(block, atoms, static_cast<size_t>(n) * sizeof(t_atom));
@@ -286,13 +378,14 @@ void atomarray_chuckindex(t_atomarray *x, t_atom_long index) noexcept
                  static_cast<size_t>(after) * sizeof(t_atom));
     --x->count;
     // Give back room once most of it is spare; a failed shrink only keeps the larger block.
-    if (x->count <= x->capacity / 4) {
-        if (t_atom *block = new_block(x->count)) {
-            std::memcpy(block, x->atoms, static_cast<size_t>(x->count) * sizeof(t_atom));
-            sysmem_freeptr(x->atoms);
-            x->atoms = block;
-            x->capacity = x->count;
-        }
+    if (x->atoms == room_of(x) || x->count > x->capacity / 4) return;
+    if (x->count <= x->room_capacity) {
+        use_room(x, x->count, x->atoms);
+    } else if (t_atom *block = new_block(x->count)) {
+        std::memcpy(block, x->atoms, static_cast<size_t>(x->count) * sizeof(t_atom));
+        free_block(x);
+        x->atoms = block;
+        x->capacity = x->count;
     }
 }
 

@@ -24,6 +24,8 @@
 #include "kernel/data/dictionary_internal.h"
 #include "kernel/data/json_automaton_internal.h"
 #include "kernel/data/json_internal.h"
+#include "kernel/data/json_scan_internal.h"
+#include "kernel/data/string_internal.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
 #include "zol_atomarray.h"
@@ -51,6 +53,7 @@ const char *kind_name(int32_t kind)
 constexpr size_t token_start = 8192;
 constexpr size_t presize_from = 250000;  /* text length from which big tables are sized */
 constexpr int32_t presize_depth = 10;
+constexpr t_atom_long presize_min_keys = 500;  /* fewer keys keep the standard table size */
 constexpr int32_t max_atoms = std::numeric_limits<int32_t>::max() / 2;
 
 }  // namespace
@@ -78,6 +81,17 @@ struct PresizeRecord {
     bool deep;
 };
 
+struct OpenBrace {
+    size_t position;
+    t_atom_long keys;
+    size_t deepest;  /* the most braces open at once since this one opened */
+};
+
+struct CachedKey {
+    t_symbol *symbol;
+    size_t length;
+};
+
 /* The reader's parse state: a C++ helper behind the object's pointer. */
 struct Parse {
     const unsigned char *text = nullptr;
@@ -95,12 +109,13 @@ struct Parse {
     bool escaped = false;                   /* the string held a \u escape */
     bool presize_done = false;
     std::vector<struct PresizeRecord> presizes;  /* of a long text, made before the parse */
+    std::vector<OpenBrace> open_braces;     /* the look-ahead's stack, kept between parses */
     size_t presize_cursor = 0;              /* the next dictionary's record */
     uint32_t hex = 0;                       /* the \u escape being read */
     uint32_t high = 0;                      /* a high surrogate waiting for its low half */
     int32_t containers = 0;                 /* dictionaries and arrays open */
     std::string snippet;                    /* the text before the error, made at the error */
-    std::array<t_symbol *, 256> keys{};     /* recent keys by a hash of their text */
+    std::array<CachedKey, 256> keys{};      /* recent keys by a hash of their text */
 };
 
 }  // namespace
@@ -331,18 +346,46 @@ void Parser::end_hex()
     add_code_point(code);
 }
 
+/* A hash of a key's text from its length and its first and last bytes: keys of one document
+   differ there, and the cache checks the whole text anyway. */
+uint32_t key_hash(const char *text, size_t length)
+{
+    uint64_t first = 0;
+    uint64_t last = 0;
+    if (length >= 8) {
+        std::memcpy(&first, text, 8);
+        std::memcpy(&last, text + length - 8, 8);
+    } else if (length >= 4) {
+        uint32_t a, b;
+        std::memcpy(&a, text, 4);
+        std::memcpy(&b, text + length - 4, 4);
+        first = a;
+        last = b;
+    } else if (length > 0) {
+        first = static_cast<unsigned char>(text[0]) |
+                static_cast<unsigned>(static_cast<unsigned char>(text[length / 2])) << 8 |
+                static_cast<unsigned>(static_cast<unsigned char>(text[length - 1])) << 16;
+    }
+    const uint64_t mixed = (first * 0x9E3779B97F4A7C15ull) ^ (last * 0xC2B2AE3D27D4EB4Full) ^
+                           length;
+    return static_cast<uint32_t>(mixed >> 40);
+}
+
 /* Documents repeat a few keys thousands of times: a small cache of recent ones saves hashing
    and comparing against the whole symbol table. Symbols live for ever, so cached ones stay
    good; names that depend on the symbol context are never cached. */
 t_symbol *key_symbol(Parse &p, const std::string &text)
 {
     if (text.compare(0, 3, "---") == 0) return gensym(text.c_str());
-    uint32_t hash = 2166136261u;
-    for (unsigned char c : text) hash = (hash ^ c) * 16777619u;
-    t_symbol *&cached = p.keys[hash % p.keys.size()];
-    if (cached && text == cached->s_name) return cached;
+    const size_t length = text.size();
+    CachedKey &cached = p.keys[key_hash(text.data(), length) % p.keys.size()];
+    if (cached.symbol && cached.length == length &&
+        std::memcmp(text.data(), cached.symbol->s_name, length) == 0) {
+        return cached.symbol;
+    }
     t_symbol *s = gensym(text.c_str());
-    if (s) cached = s;
+    // A key with a NUL inside names the symbol of the text before it: such a key is not cached.
+    if (s && std::strlen(s->s_name) == length) cached = {s, length};
     return s;
 }
 
@@ -377,7 +420,7 @@ bool Parser::end_string()
         a.a_type = atomtype_dollsym;
         a.a_w.w_sym = gensym(t.c_str() + 1);
     } else {
-        t_string *s = string_new(t.c_str());
+        t_string *s = string_newlength(t.data(), t.size());
         if (!s) return fail(F_MEMORY);
         a = obj_atom(s);
     }
@@ -439,7 +482,7 @@ int32_t Parser::presize()
     }
     const PresizeRecord &r = p.presizes[p.presize_cursor];
     if (r.deep) p.presize_done = true;
-    if (r.keys < 500) return 0;
+    if (r.keys < presize_min_keys) return 0;
     if (r.keys <= 9999) return 113;
     if (r.keys <= 49999) return 557;
     return 1997;
@@ -599,11 +642,7 @@ bool Parser::move(int from, int to, size_t &i)
     switch (to) {
     case S_ST:
         if (from == S_ST) {
-            size_t run = i + 1;
-            while (run < p.length && p.text[run] >= 0x20 && p.text[run] != '"' &&
-                   p.text[run] != '\\') {
-                ++run;
-            }
+            const size_t run = string_run_end(p.text, i + 1, p.length);
             flush_high();
             p.token.append(reinterpret_cast<const char *>(p.text + i), run - i);
             i = run - 1;
@@ -633,11 +672,6 @@ bool Parser::move(int from, int to, size_t &i)
     }
 }
 
-bool is_blank_or_dropped(uint8_t k)
-{
-    return k == C_SPACE || k == C_WHITE || k == C_SKIP;
-}
-
 void Parser::run()
 {
     const Tables &t = tables();
@@ -656,10 +690,7 @@ void Parser::run()
         if (to == from && (k == C_SPACE || k == C_WHITE) && from != S_ST &&
             !is_number_state(from)) {
             // Blanks between tokens (a document's indents and line ends): the whole run at once.
-            while (i + 1 < p.length && p.text[i + 1] &&
-                   is_blank_or_dropped(t.classes[p.text[i + 1]])) {
-                ++i;
-            }
+            i = skip_blanks(p.text, i + 1, p.length) - 1;
             continue;
         }
         ok = to != A_REJECT;
@@ -687,55 +718,55 @@ void Parser::run()
 
 /* The look-ahead of every "{" of a long text in one pass: a stack of the braces still open, each
    remembering how deep the nesting went inside it. A look-ahead started at any "{" would count
-   the same, as it too stops at the first point where its own braces balance. */
+   the same, as it too stops at the first point where its own braces balance. Only the records
+   that change anything are kept (enough keys to size the table, or deep nesting), in text
+   order. */
 void prescan(Parse &p)
 {
     p.presizes.clear();
     p.presize_cursor = 0;
     if (p.length < presize_from) return;
-    struct Open {
-        size_t record;
-        size_t deepest;  // the most braces open at once since this one opened
-    };
-    std::vector<Open> open;
+    using Open = OpenBrace;
+    std::vector<Open> &open = p.open_braces;
+    open.clear();
     auto close = [&]() {
-        Open done = open.back();
+        const Open done = open.back();
         open.pop_back();
-        p.presizes[done.record].deep =
-            done.deepest - open.size() > static_cast<size_t>(presize_depth);
+        const bool deep = done.deepest - open.size() > static_cast<size_t>(presize_depth);
+        if (deep || done.keys >= presize_min_keys) p.presizes.push_back({done.position, done.keys, deep});
         if (!open.empty()) open.back().deepest = std::max(open.back().deepest, done.deepest);
     };
-    // Eight bytes at a time past text with none of "{", "}", ":" or NUL, which is most of it.
-    auto any_byte = [](uint64_t word, unsigned char c) {
-        const uint64_t x = word ^ (0x0101010101010101ull * c);
-        return (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
-    };
-    for (size_t i = 0; i < p.length; ++i) {
-        if (i + 8 <= p.length) {
-            uint64_t word;
-            std::memcpy(&word, p.text + i, 8);
-            const uint64_t found = any_byte(word, '{') | any_byte(word, '}') |
-                                   any_byte(word, ':') | any_byte(word, 0);
-            if (!found) {
-                i += 7;
-                continue;
+    // Structure marks 64 bytes at a time: most of a document has none.
+    bool ended = false;
+    for (size_t base = 0; base < p.length && !ended; base += 64) {
+        uint64_t marks = 0;
+        if (base + 64 <= p.length) {
+            marks = structure_marks(p.text + base);
+        } else {
+            for (size_t j = base; j < p.length; ++j) {
+                const unsigned char c = p.text[j];
+                if (c == '{' || c == '}' || c == ':' || c == 0) marks |= uint64_t{1} << (j - base);
             }
-            // The lowest flag of each test is exact, so this is the first byte that counts.
-            i += static_cast<size_t>(__builtin_ctzll(found)) / 8;
         }
-        const unsigned char c = p.text[i];
-        if (c == '{') {
-            p.presizes.push_back({i, 0, false});
-            open.push_back({p.presizes.size() - 1, open.size() + 1});
-        } else if (c == '}') {
-            if (!open.empty()) close();
-        } else if (c == ':') {
-            if (!open.empty()) ++p.presizes[open.back().record].keys;
-        } else if (c == '\0') {
-            break;
+        for (; marks; marks &= marks - 1) {
+            const size_t i = base + static_cast<size_t>(__builtin_ctzll(marks));
+            const unsigned char c = p.text[i];
+            if (c == '{') {
+                open.push_back({i, 0, open.size() + 1});
+            } else if (c == '}') {
+                if (!open.empty()) close();
+            } else if (c == ':') {
+                if (!open.empty()) ++open.back().keys;
+            } else {
+                ended = true;  // a NUL ends the text
+                break;
+            }
         }
     }
     while (!open.empty()) close();
+    // Closed inner braces come before their outer ones: back to the order of the text.
+    std::sort(p.presizes.begin(), p.presizes.end(),
+              [](const PresizeRecord &a, const PresizeRecord &b) { return a.position < b.position; });
 }
 
 /* Line and column of the error position: the column goes up before each character and is 1

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* Strings: a kernel object holding one NUL-terminated text in a kernel block, and the reserved
-   size that block is known by. Appends never write past the reserved size; a string made from
+/* Strings: a kernel object holding one NUL-terminated text, and the reserved size its memory
+   is known by. A short text made with the string shares the string's slot; any other text is a
+   block of its own. Appends never write past the reserved size; a string made from
    a null text, or left by a failed "deserializeblob", has no block until something grows it.
    A block that cannot be had leaves the old text as it was, so a failed growth only loses the
    append. Strings take no lock. */
@@ -8,19 +9,23 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <new>
 #include <string>
 
 #include "kernel/object/method_cast.h"
+#include "kernel/object/object_heap.h"
+#include "kernel/object/object_internal.h"
 #include "zol_atom.h"
 #include "zol_sysmem.h"
 
 struct string {
     t_object ob;
-    char *text;        /* kernel block with the NUL-terminated text; null when none */
-    int32_t reserved;  /* bytes the block is known to hold */
+    char *text;        /* the NUL-terminated text: in room, or a block of its own; null when none */
+    int32_t reserved;  /* bytes text has room for */
+    char room[4];      /* a short text lives here and in the slot's bytes that follow */
 };
 
 namespace {
@@ -40,10 +45,14 @@ size_t text_length(const t_string *x)
     return x->text ? std::strlen(x->text) : 0;
 }
 
+/* Texts up to this size (with the NUL) are kept in the string's own slot: most texts of a
+   document are names and short box texts. */
+constexpr size_t max_room_text = 64;
+
 /* A new block of size bytes holding at most size - 1 bytes of text, NUL-terminated. */
 char *copy_text(const char *text, size_t size)
 {
-    auto *block = reinterpret_cast<char *>(sysmem_newptr(size));
+    auto *block = static_cast<char *>(smallblock_alloc(size));
     if (!block) return nullptr;
     size_t length = text ? strnlen(text, size - 1) : 0;
     if (length) std::memcpy(block, text, length);
@@ -53,7 +62,7 @@ char *copy_text(const char *text, size_t size)
 
 void take_text(t_string *x, char *block, int32_t reserved)
 {
-    sysmem_freeptr(x->text);
+    if (x->text != x->room) smallblock_free(x->text);
     x->text = block;
     x->reserved = reserved;
 }
@@ -167,7 +176,7 @@ t_string *string_clone(t_string *x) noexcept
 {
     auto *copy = static_cast<t_string *>(object_clone_generic(x));
     if (!copy) return nullptr;
-    // The byte copy shares the source's block: the copy gets its own before anything else.
+    // The byte copy shares the source's text: the copy gets its own before anything else.
     copy->text = nullptr;
     copy->reserved = 0;
     if (x->text) {
@@ -267,12 +276,32 @@ void string_initclass(void) noexcept
 
 t_string *string_new(const char *text) noexcept
 {
-    auto *x = static_cast<t_string *>(object_alloc(string_class));
-    if (!x || !text) return x;
-    size_t size = std::strlen(text) + 1;
-    x->text = copy_text(text, size);
+    if (!text) return static_cast<t_string *>(object_alloc(string_class));
+    return string_newlength(text, std::strlen(text));
+}
+
+t_string *string_newlength(const char *text, size_t length) noexcept
+{
+    const size_t size = length + 1;
+    const size_t own = sizeof(t_string) - offsetof(t_string, room);
+    const size_t extra = size > own && size <= max_room_text ? (size - own + 7) / 8 * 8 : 0;
+    void *after = nullptr;
+    auto *x = static_cast<t_string *>(object_alloc_extra(string_class, extra, &after));
+    if (!x) return nullptr;
+    if (size <= own + extra && after == x->room + own) {
+        std::memcpy(x->room, text, length);
+        x->room[length] = '\0';
+        x->text = x->room;
+    } else {
+        x->text = copy_text(text, size);
+    }
     if (x->text) x->reserved = clamp_reserved(static_cast<t_atom_long>(size));
     return x;
+}
+
+int32_t string_reservedsize(t_string *x) noexcept
+{
+    return x ? x->reserved : 0;
 }
 
 const char *string_getptr(t_string *x) noexcept

@@ -65,6 +65,12 @@ t_atom_long object_freeing_count(void) noexcept
 
 void *object_alloc(t_class *c) noexcept
 {
+    return object_alloc_extra(c, 0, nullptr);
+}
+
+void *object_alloc_extra(t_class *c, size_t extra, void **room) noexcept
+{
+    if (room) *room = nullptr;
     if (!c) return nullptr;
     bool redirected = false;
     if (constructing && is_ancestor(c, constructing)) {
@@ -75,8 +81,9 @@ void *object_alloc(t_class *c) noexcept
     if (c->c_size == 0) return nullptr;
     t_ptr_size header_size = c->c_tiny ? short_header_size : sizeof(t_object);
     if (c->c_size < header_size) return nullptr;
-    auto *x = static_cast<t_object *>(liveobject_allocate(c->c_size));
+    auto *x = static_cast<t_object *>(liveobject_allocate(c->c_size + extra));
     if (!x) return nullptr;
+    if (room) *room = reinterpret_cast<char *>(x) + c->c_size;
     x->o_messlist = c->c_messlist + 1;
     // Atomic: liveness checks on other threads read the magic without a lock.
     std::atomic_ref<t_ptr_int>(x->o_magic).store(ZOL_OBJECT_MAGIC, std::memory_order_relaxed);

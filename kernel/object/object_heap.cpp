@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* Slots for small objects. Each 64 KB chunk serves one slot size (a multiple of 16 bytes) and
+/* Slots for small objects. Each 64 KB chunk serves one slot size (a multiple of 8 bytes, at
+   least 16) and
    starts with its header and one state byte per slot; chunks are carved from 4 MB regions aligned
    to their size, and the regions are listed in a small lock-free table that only grows. A pointer
    is checked by finding its region in that table, then its chunk by masking, then its slot by
@@ -7,6 +8,7 @@
    back, so a stale pointer still reads a slot (free or reused), never an unmapped page. */
 #include "kernel/object/object_heap.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -17,7 +19,13 @@
 
 namespace {
 
-constexpr size_t slot_step = 16;
+/* Slots come in steps of 8 bytes: most kernel records are an odd multiple of 8, and rounding
+   them to 16 would waste a sixth of a document's memory. A slot of an odd multiple of 8 is only
+   8-byte aligned, which is all a record of that size can need (a type aligned to 16 has a size
+   that is a multiple of 16). The smallest slot holds the two header words of an object. */
+constexpr size_t slot_step = 8;
+constexpr size_t min_slot = 16;
+constexpr size_t data_alignment = 16;
 constexpr size_t chunk_size = 64 * 1024;
 constexpr size_t region_size = 4 * 1024 * 1024;
 constexpr size_t chunks_per_region = region_size / chunk_size;
@@ -133,8 +141,8 @@ void format_chunk(char *chunk, uint32_t size_class)
     const uint32_t slot_size = (size_class + 1) * slot_step;
     auto count = static_cast<uint32_t>((chunk_size - sizeof(ChunkHeader)) / (slot_size + 1));
     auto offset_for = [](uint32_t n) {
-        return static_cast<uint32_t>((sizeof(ChunkHeader) + n + slot_step - 1) / slot_step *
-                                     slot_step);
+        return static_cast<uint32_t>((sizeof(ChunkHeader) + n + data_alignment - 1) /
+                                     data_alignment * data_alignment);
     };
     while (offset_for(count) + size_t{count} * slot_size > chunk_size) --count;
     ChunkHeader *header = header_of(chunk);
@@ -191,7 +199,7 @@ namespace {
 void *take_slot(size_t size, uint8_t kind)
 {
     if (size > objectheap_max_size) return nullptr;
-    const auto size_class = static_cast<uint32_t>(size == 0 ? 0 : (size - 1) / slot_step);
+    const auto size_class = static_cast<uint32_t>((std::max(size, min_slot) - 1) / slot_step);
     SizeClass &c = classes[size_class];
     std::scoped_lock guard(c.lock);
     char *slot = nullptr;

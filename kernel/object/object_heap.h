@@ -13,8 +13,8 @@
 /* Largest object size served from slots; bigger objects go to the general allocator. */
 constexpr size_t objectheap_max_size = 512;
 
-/* A slot of at least size bytes (16-byte aligned, contents undefined), or null when size is too
-   big or memory ran out. */
+/* A slot of at least size bytes (16-byte aligned, or only 8 when size rounded up to 8 is an odd
+   multiple of 8; contents undefined), or null when size is too big or memory ran out. */
 ZOL_INTERNAL void *objectheap_alloc(size_t size) noexcept;
 
 /* Gives a slot back; its magic word is cleared first. Pointers that are not allocated slots are

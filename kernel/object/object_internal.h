@@ -18,6 +18,10 @@ ZOL_INTERNAL t_hashtab *object_obex(t_object *x) ZOL_NOEXCEPT;
 /* Calls a function with nine machine words (an object and 8 arguments, or a constructor's 8
    arguments and an unused word). */
 ZOL_INTERNAL void *object_call_words(method fun, void *const words[9]) ZOL_NOEXCEPT;
+/* object_alloc with extra bytes after the instance, for records that keep small contents in
+   the same slot as the object (a short text, a few atoms). *room is set to the first extra byte
+   (after the instance of the class actually made); the extra bytes are not cleared. */
+ZOL_INTERNAL void *object_alloc_extra(t_class *c, size_t extra, void **room) ZOL_NOEXCEPT;
 /* The retain count kept for a retained object; a count of 0 forgets it. */
 ZOL_INTERNAL int32_t registry_release_absorbs(t_object *x) ZOL_NOEXCEPT;
 

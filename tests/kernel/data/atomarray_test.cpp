@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "binbuf_support.h"
@@ -353,6 +354,73 @@ TEST(AtomArray, BlobRoundTripThroughJson)
     EXPECT_EQ(3, atomarray_getsize(target.get()));
     EXPECT_NE(0, reinterpret_cast<t_ptr_int>(object_method(target.get(), gensym("deserializeblob"),
                                                            gensym("ignored"), nullptr)));
+}
+
+/* An array made with a few atoms keeps them beside itself; its atoms move between that room and
+   blocks of their own as the count changes, sourced from anywhere, the array's own atoms
+   included. */
+TEST(AtomArray, AtomsMoveBetweenItsRoomAndBlocks)
+{
+    std::vector<t_atom> many;
+    for (t_atom_long i = 0; i < 40; ++i) many.push_back(longs({i})[0]);
+    Array x(atomarray_new(3, many.data()));
+    struct Step { const char *name; void (*change)(t_atomarray *, const t_atom *); size_t want; };
+    const Step steps[] = {
+        {"fewer, from outside", [](t_atomarray *a, const t_atom *m) { atomarray_setatoms(a, 2, m + 5); }, 2},
+        {"grown past the room", [](t_atomarray *a, const t_atom *m) { atomarray_appendatoms(a, 30, m); }, 32},
+        {"set from its own block",
+         [](t_atomarray *a, const t_atom *) {
+             t_atom_long n = 0;
+             t_atom *own = nullptr;
+             atomarray_getatoms(a, &n, &own);
+             atomarray_setatoms(a, 3, own + 1);
+         },
+         3},
+        {"chucked to one", [](t_atomarray *a, const t_atom *) {
+             atomarray_chuckindex(a, 0);
+             atomarray_chuckindex(a, 0);
+         }, 1},
+        {"cleared, then set again", [](t_atomarray *a, const t_atom *m) {
+             atomarray_clear(a);
+             atomarray_setatoms(a, 3, m + 10);
+         }, 3},
+    };
+    std::vector<t_atom_long> model = {0, 1, 2};
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change(x.get(), many.data());
+        const std::vector<t_atom_long> got = contents(x.get());
+        ASSERT_EQ(step.want, got.size());
+        model = got;
+    }
+    EXPECT_EQ(std::vector<t_atom_long>({10, 11, 12}), model);
+    // Shrinking a long list by chucking ends with the atoms in order, wherever they live.
+    Array y(atomarray_new(2, many.data()));
+    atomarray_appendatoms(y.get(), 38, many.data() + 2);
+    for (int i = 0; i < 37; ++i) atomarray_chuckindex(y.get(), 1);
+    EXPECT_EQ(std::vector<t_atom_long>({0, 38, 39}), contents(y.get()));
+}
+
+/* Reading a blob into an array hands its old atoms to the parsed array, which frees the objects
+   it owns; atoms kept beside either array are copied, not shared. */
+TEST(AtomArray, BlobReadFreesTheOldOwnedObjectsOnce)
+{
+    for (const char *text : {"[1, 2]", "[1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18]", "[]"}) {
+        SCOPED_TRACE(text);
+        int frees = 0;
+        const t_atom held[] = {object_atom(counted::make(&frees)), num(4)};
+        Array x(atomarray_new(2, held));
+        atomarray_flags(x.get(), ZOL_ATOMARRAY_OWNS_OBJECTS);
+        object_method(x.get(), gensym("deserializeblob"), gensym("ignored"), text);
+        EXPECT_EQ(1, frees);  // the old object went with the parsed array
+        const std::vector<t_atom_long> got = contents(x.get());
+        ASSERT_FALSE(std::string(text) != "[]" && got.empty());
+        if (!got.empty()) {
+            EXPECT_EQ(1, got[0]);
+        }
+        x.reset();
+        EXPECT_EQ(1, frees);
+    }
 }
 
 TEST(AtomArray, MessagesReachTheCalls)

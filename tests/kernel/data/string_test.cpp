@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* Strings: growth of the reserved size (seen as the size of the text block, which the kernel
-   allocator reports), chopping, the code-only messages, clones, the blob forms, and atoms that
+/* Strings: growth of the reserved size, chopping, the code-only messages, clones, the blob forms, and atoms that
    hold strings turning into symbols. */
 #include "zol_string.h"
 
@@ -11,6 +10,7 @@
 #include <string>
 
 #include "binbuf_support.h"
+#include "kernel/data/string_internal.h"
 #include "zol_atom.h"
 #include "zol_sysmem.h"
 
@@ -26,10 +26,10 @@ t_ptr_int word(void *answer)
     return reinterpret_cast<t_ptr_int>(answer);
 }
 
-/* The block size the string asks for: the kernel allocator knows every block's size. */
+/* The size the string's text memory is known by. */
 t_ptr_size block_size(t_string *x)
 {
-    return sysmem_ptrsize(const_cast<char *>(string_getptr(x)));
+    return static_cast<t_ptr_size>(string_reservedsize(x));
 }
 
 TEST(String, NewCopiesTextAndReservesItsLength)
@@ -48,6 +48,49 @@ TEST(String, NewCopiesTextAndReservesItsLength)
     EXPECT_EQ(nullptr, string_getptr(none.get()));
     EXPECT_EQ(nullptr, string_getptr(nullptr));
     EXPECT_EQ(gensym("string"), object_classname(none.get()));
+}
+
+/* Short texts live in the string's own slot: whatever happens to the text next (growth,
+   replacement, a block handed over, a clone) keeps it whole and separate. */
+TEST(String, ShortTextsStayWholeThroughChanges)
+{
+    struct Case {
+        const char *name;
+        void (*change)(t_string *);
+        const char *want;
+    };
+    const Case cases[] = {
+        {"appended within the reserve", [](t_string *x) { string_append(x, ""); }, "obj-12"},
+        {"appended past it", [](t_string *x) { string_append(x, "3456789012345678901234567890"); },
+         "obj-123456789012345678901234567890"},
+        {"replaced", [](t_string *x) { object_method(x, gensym("replace"), "a"); }, "a"},
+        {"chopped", [](t_string *x) { string_chop(x, 2); }, "obj-"},
+        {"given a block",
+         [](t_string *x) {
+             char *block = sysmem_newptr(4);
+             std::memcpy(block, "new", 4);
+             object_method(x, gensym("setptr"), block);
+         },
+         "new"},
+        {"set by value text", [](t_string *x) { object_method(x, gensym("setvaluetext"), "other"); }, "other"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        String x(string_new("obj-12"));
+        String copy(static_cast<t_string *>(object_method(x.get(), gensym("object_clone"))));
+        c.change(x.get());
+        EXPECT_STREQ(c.want, string_getptr(x.get()));
+        EXPECT_STREQ("obj-12", string_getptr(copy.get()));
+    }
+    // Lengths around the slot's sizes, and a text with a NUL inside from the reader's call.
+    for (size_t length : {3u, 4u, 11u, 12u, 13u, 62u, 63u, 64u, 200u}) {
+        const std::string text(length, 'x');
+        String x(string_new(text.c_str()));
+        EXPECT_EQ(text, string_getptr(x.get()));
+        EXPECT_EQ(length + 1, block_size(x.get()));
+    }
+    String cut(string_newlength("ab\0cd", 5));
+    EXPECT_STREQ("ab", string_getptr(cut.get()));
 }
 
 TEST(String, AppendGrowsByLengthPlus513)

@@ -59,11 +59,14 @@ TEST(ObjectHeap, TellsLiveSlotsFromEverythingElse)
 
 TEST(ObjectHeap, SizesMapToSlotsThatHoldThem)
 {
-    for (size_t size : {size_t{0}, size_t{1}, size_t{16}, size_t{17}, size_t{100},
-                        objectheap_max_size}) {
+    for (size_t size : {size_t{0}, size_t{1}, size_t{16}, size_t{17}, size_t{24}, size_t{40},
+                        size_t{100}, objectheap_max_size}) {
         SCOPED_TRACE(size);
         auto *x = static_cast<char *>(make(size));
         ASSERT_NE(nullptr, x);
+        // Whatever a record of this size may hold is aligned for it.
+        const size_t alignment = (size + 7) / 8 % 2 ? 8 : 16;
+        EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(x) % alignment);
         std::memset(x + 16, 0xAB, size > 16 ? size - 16 : 0);  // the whole size is writable
         auto *y = static_cast<char *>(make(size));
         ASSERT_NE(nullptr, y);
