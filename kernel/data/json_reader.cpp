@@ -371,16 +371,35 @@ uint32_t key_hash(const char *text, size_t length)
     return static_cast<uint32_t>(mixed >> 40);
 }
 
+/* The texts' first length bytes are the same. Keys are short: word compares inline beat a
+   library call. */
+bool same_text(const char *a, const char *b, size_t length)
+{
+    size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y) return false;
+    }
+    for (; i < length; ++i) {
+        if (a[i] != b[i]) return false;
+    }
+    return true;
+}
+
 /* Documents repeat a few keys thousands of times: a small cache of recent ones saves hashing
    and comparing against the whole symbol table. Symbols live for ever, so cached ones stay
    good; names that depend on the symbol context are never cached. */
 t_symbol *key_symbol(Parse &p, const std::string &text)
 {
-    if (text.compare(0, 3, "---") == 0) return gensym(text.c_str());
     const size_t length = text.size();
+    if (length >= 3 && text[0] == '-' && text[1] == '-' && text[2] == '-') {
+        return gensym(text.c_str());
+    }
     CachedKey &cached = p.keys[key_hash(text.data(), length) % p.keys.size()];
     if (cached.symbol && cached.length == length &&
-        std::memcmp(text.data(), cached.symbol->s_name, length) == 0) {
+        same_text(text.data(), cached.symbol->s_name, length)) {
         return cached.symbol;
     }
     t_symbol *s = gensym(text.c_str());
@@ -409,9 +428,10 @@ bool Parser::end_string()
         return true;
     }
     if (e->kind != K_DICTVALUE && e->kind != K_ARRAY) return fail(A_QUOTE);
-    if (!p.escaped && t == ";") {
+    const bool single = !p.escaped && t.size() == 1;
+    if (single && t[0] == ';') {
         a.a_type = atomtype_semi;
-    } else if (!p.escaped && t == ",") {
+    } else if (single && t[0] == ',') {
         a.a_type = atomtype_comma;
     } else if (!p.escaped && t.size() == 2 && t[0] == '$' && is_1to9(t[1])) {
         a.a_type = atomtype_dollar;
