@@ -84,24 +84,25 @@ size_t heap_in_use()
     return info.uordblks + info.hblkhd - objects.reserved + objects.in_slots;
 }
 
-/* The heap a parsed document holds, against its text size (the counters; the time is only
-   that of the one parse). */
+/* The heap a document load holds at its end, against the text size: the parsed document and
+   what a fresh reader keeps while it works (its stack, token buffer and look-ahead records),
+   which is the peak of the load (the counters; the time is only that of the one parse). */
 void BM_JsonParsedMemory(benchmark::State &state)
 {
     const std::string &text = document();
-    void *reader = jsonreader_new();
     size_t held = 0;
     for (auto _ : state) {
         malloc_trim(0);
         const size_t before = heap_in_use();
+        void *reader = jsonreader_new();
         t_atom result;
         object_method(reader, gensym("parse"), text.c_str(), &result);
         held = heap_in_use() - before;
         state.PauseTiming();
+        object_free(reader);
         object_free(result.a_w.w_obj);
         state.ResumeTiming();
     }
-    object_free(reader);
     state.counters["document_bytes"] = static_cast<double>(text.size());
     state.counters["parsed_bytes"] = static_cast<double>(held);
     state.counters["parsed_per_text_byte"] =

@@ -17,6 +17,7 @@
 #include "kernel/data/hashtab_internal.h"
 #include "kernel/object/class_internal.h"
 #include "kernel/object/liveobject.h"
+#include "kernel/object/object_heap.h"
 #include "kernel/object/method_cast.h"
 #include "zol_atomarray.h"
 #include "zol_string.h"
@@ -53,11 +54,44 @@ void free_entries(t_dictionary_entry **entries, int32_t count)
     std::free(entries);
 }
 
+// Documents hold dictionaries by the ten thousand: each word counts.
+static_assert(sizeof(t_dictionary) <= 88);
+
+DictionaryExtras *extras_of(t_dictionary *d)
+{
+    return std::atomic_ref<DictionaryExtras *>(d->extras).load(std::memory_order_acquire);
+}
+
+/* Stands in for good for the extras of a dictionary that could not have its own: the global
+   region as its lock (so an enter and its exit always meet the same lock), and no listeners. */
+DictionaryExtras short_of_memory = {nullptr, ZOL_GLOBAL_REGION};
+
+/* The extras, made on first need by whichever thread comes first; short_of_memory when memory
+   is short. */
+DictionaryExtras *extras_made(t_dictionary *d)
+{
+    std::atomic_ref<DictionaryExtras *> extras(d->extras);
+    DictionaryExtras *have = extras.load(std::memory_order_acquire);
+    if (have) return have;
+    auto *made = static_cast<DictionaryExtras *>(smallblock_alloc(sizeof(DictionaryExtras)));
+    if (made) {
+        *made = {};
+    } else {
+        made = &short_of_memory;
+    }
+    if (!extras.compare_exchange_strong(have, made, std::memory_order_acq_rel)) {
+        if (made != &short_of_memory) smallblock_free(made);
+        return have;
+    }
+    return made;
+}
+
 /* The free routine. Nobody else may use the dictionary now, so nothing is locked. */
 void dictionary_free(t_dictionary *d) noexcept
 {
-    if (t_hashtab *listeners = d->listeners) {
-        d->listeners = nullptr;
+    DictionaryExtras *extras = d->extras;
+    if (t_hashtab *listeners = extras ? extras->listeners : nullptr) {
+        extras->listeners = nullptr;
         object_notify(listeners, dictionary_symbols().table_free, nullptr);
         object_free(listeners);
     }
@@ -65,8 +99,11 @@ void dictionary_free(t_dictionary *d) noexcept
     int32_t count = entries_takeall(d->entries, &entries, d->entries.slotcount);
     free_entries(entries, count);
     entries_free(d->entries);
-    if (d->lock != ZOL_GLOBAL_REGION) critical_free(d->lock);
-    d->lock = nullptr;
+    if (extras && extras != &short_of_memory) {
+        if (extras->lock != ZOL_GLOBAL_REGION) critical_free(extras->lock);
+        smallblock_free(extras);
+    }
+    d->extras = nullptr;
 }
 
 /* Entries */
@@ -176,7 +213,7 @@ const DictionarySymbols &dictionary_symbols() noexcept
    enter and its exit always meet the same lock. */
 t_critical dictionary_region(t_dictionary *d) noexcept
 {
-    std::atomic_ref<t_critical> lock(d->lock);
+    std::atomic_ref<t_critical> lock(extras_made(d)->lock);
     t_critical region = lock.load(std::memory_order_acquire);
     if (region) return region;
     t_critical made = nullptr;
@@ -237,7 +274,9 @@ void dictionary_notify(t_hashtab *listeners, t_symbol *message, t_symbol *key) n
 
 t_hashtab *dictionary_listeners(t_dictionary *d) noexcept
 {
-    return std::atomic_ref<t_hashtab *>(d->listeners).load(std::memory_order_acquire);
+    DictionaryExtras *extras = extras_of(d);
+    return extras ? std::atomic_ref<t_hashtab *>(extras->listeners).load(std::memory_order_acquire)
+                  : nullptr;
 }
 
 t_dictionary_entry *dictionary_entry_new(t_symbol *key, const t_atom *value,
@@ -262,12 +301,14 @@ t_hashtab *dictionary_gettable(t_dictionary *d) noexcept
 {
     if (!d) return nullptr;
     DictionaryLock lock(d, true);
-    if (!d->listeners) {
+    DictionaryExtras *extras = extras_made(d);
+    if (extras == &short_of_memory) return nullptr;
+    if (!extras->listeners) {
         t_hashtab *made = hashtab_new(d->entries.slotcount);
         if (made) hashtab_flags(made, ZOL_OBJ_FLAG_SILENT);
-        std::atomic_ref<t_hashtab *>(d->listeners).store(made, std::memory_order_release);
+        std::atomic_ref<t_hashtab *>(extras->listeners).store(made, std::memory_order_release);
     }
-    return d->listeners;
+    return extras->listeners;
 }
 
 void dictionary_readonly(t_dictionary *d, int32_t readonly) noexcept
@@ -339,8 +380,12 @@ t_zol_err dictionary_clear(t_dictionary *d) noexcept
     t_hashtab *old = nullptr;
     {
         DictionaryLock lock(d);
-        old = d->listeners;
-        std::atomic_ref<t_hashtab *>(d->listeners).store(nullptr, std::memory_order_release);
+        DictionaryExtras *extras = extras_of(d);
+        old = extras ? extras->listeners : nullptr;
+        if (old) {
+            std::atomic_ref<t_hashtab *>(extras->listeners)
+                .store(nullptr, std::memory_order_release);
+        }
         // Freed in place: a walk of this thread steps over what went.
         t_dictionary_entry **entries = nullptr;
         int32_t count = entries_takeall(d->entries, &entries, default_slots);

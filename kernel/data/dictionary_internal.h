@@ -14,11 +14,16 @@
 #include "zol_linklist.h"
 #include "zol_systhread.h"
 
+/* What few dictionaries ever need: made on first use, freed with the dictionary. */
+struct DictionaryExtras {
+    t_hashtab *listeners;  /* what clients attach to; null until asked for; silent, empty */
+    t_critical lock;       /* recursive; null until first used (dictionary_region) */
+};
+
 struct dictionary {
     t_object ob;
     DictionaryEntries entries;  /* owns the entries */
-    t_hashtab *listeners;  /* what clients attach to; null until asked for; silent, empty */
-    t_critical lock;       /* recursive; null until first used (dictionary_region) */
+    DictionaryExtras *extras;   /* null until a lock or listeners are asked for */
     int32_t locking;       /* 1: every operation enters the lock; atomic, switched by "readonly" */
     int32_t building;      /* filled by its maker alone, unseen by anyone who could listen */
 };
