@@ -49,6 +49,13 @@ size_t text_length(const t_string *x)
    document are names and short box texts. */
 constexpr size_t max_room_text = 64;
 
+/* The room in the string's own slot: the field and the extra bytes after the object, taken as
+   one stretch of the slot's memory rather than as the four-byte field. */
+char *room_of(t_string *x)
+{
+    return reinterpret_cast<char *>(x) + offsetof(t_string, room);
+}
+
 /* A new block of size bytes holding at most size - 1 bytes of text, NUL-terminated. */
 char *copy_text(const char *text, size_t size)
 {
@@ -62,7 +69,7 @@ char *copy_text(const char *text, size_t size)
 
 void take_text(t_string *x, char *block, int32_t reserved)
 {
-    if (x->text != x->room) smallblock_free(x->text);
+    if (x->text != room_of(x)) smallblock_free(x->text);
     x->text = block;
     x->reserved = reserved;
 }
@@ -288,10 +295,11 @@ t_string *string_newlength(const char *text, size_t length) noexcept
     void *after = nullptr;
     auto *x = static_cast<t_string *>(object_alloc_extra(string_class, extra, &after));
     if (!x) return nullptr;
-    if (size <= own + extra && after == x->room + own) {
-        std::memcpy(x->room, text, length);
-        x->room[length] = '\0';
-        x->text = x->room;
+    char *room = room_of(x);
+    if (size <= own + extra && after == room + own) {
+        std::memcpy(room, text, length);
+        room[length] = '\0';
+        x->text = room;
     } else {
         x->text = copy_text(text, size);
     }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "kernel/object/method_cast.h"
 #include "zol_systhread.h"
@@ -590,7 +591,8 @@ void xmltree_text_appendcollapsed(t_xmltree_charnode *x, t_xmltree_textbuffer *b
     if (x->nodetype != xmltree_sym.text || !x->data) return;
     const char *data = x->data;
     const char *end = data + x->length;
-    if (std::search(data, end, "TEXT_HERE", "TEXT_HERE" + 9) != end) return;
+    const std::string_view placeholder = "TEXT_HERE";
+    if (std::search(data, end, placeholder.begin(), placeholder.end()) != end) return;
     auto white = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
     while (data < end && white(*data)) ++data;
     if (data == end) return;

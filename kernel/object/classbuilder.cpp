@@ -31,7 +31,6 @@ constexpr int max_constructor_codes = 6;
 constexpr int max_message_codes = 7;
 constexpr t_ptr_size entries_per_growth = 10;
 constexpr int max_inlet_message = 9;  // "in1" to "in9", "ft1" to "ft9"
-constexpr size_t name_max = 512;
 
 struct AliasName {
     AliasName *next;
