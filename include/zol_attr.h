@@ -26,6 +26,7 @@ ZOL_EXTERN_C_BEGIN
 
 struct hashtab;
 struct dictionary;
+struct binbuf;
 
 /* Attribute flags */
 #define ZOL_ATTR_NOT_READABLE 0x1u
@@ -70,6 +71,18 @@ ZOL_API t_zol_err attribute_setfields(t_object *attribute, const char *name, t_s
    "symbol" attribute with no atoms holds the empty symbol. */
 ZOL_API t_object *attribute_new_atoms(const char *name, t_symbol *type, int32_t flags,
                                       int32_t ac, t_atom *av) ZOL_NOEXCEPT;
+/* The same from the atoms of a source: format letters (zol_atom.h), an object's value, an
+   attribute's value, a message buffer or parsed text. */
+ZOL_API t_object *attribute_new_format(const char *name, t_symbol *type, int32_t flags,
+                                       const char *format, ...) ZOL_NOEXCEPT;
+ZOL_API t_object *attribute_new_objval(const char *name, t_symbol *type, int32_t flags,
+                                       t_object *o) ZOL_NOEXCEPT;
+ZOL_API t_object *attribute_new_attrval(const char *name, t_symbol *type, int32_t flags,
+                                        t_symbol *attribute, t_object *o) ZOL_NOEXCEPT;
+ZOL_API t_object *attribute_new_binbuf(const char *name, t_symbol *type, int32_t flags,
+                                       struct binbuf *b) ZOL_NOEXCEPT;
+ZOL_API t_object *attribute_new_parse(const char *name, t_symbol *type, int32_t flags,
+                                      const char *text) ZOL_NOEXCEPT;
 /* The messages every attribute class answers ("getname", "get", "set", "getmethod" ...), for
    classes that behave as attributes. Main thread, while the class is built. */
 ZOL_API t_zol_err attr_addmethods(t_class *c) ZOL_NOEXCEPT;
@@ -174,6 +187,42 @@ ZOL_API t_zol_err class_attr_addattr(t_class *c, t_symbol *name,
 ZOL_API t_zol_err object_attr_addattr(void *x, t_symbol *name,
                                       t_object *attribute) ZOL_NOEXCEPT;
 ZOL_API t_zol_err object_attr_enforcelocal(void *x, t_symbol *name) ZOL_NOEXCEPT;
+/* An attribute made from atoms (as attribute_new_atoms) and declared at once: on the class,
+   on the object, on the class attribute name or on the object's attribute name (made private
+   first). The result of the declaring call; -1 when no attribute was made or the class has no
+   attribute name. A refused attribute is freed. class_addattr_format and
+   object_attr_addattr_format take only the letters whose values fit in the first eight
+   argument words after the format (one per single letter, two per array letter or "@"). */
+ZOL_API t_zol_err class_addattr_atoms(t_class *c, const char *name, t_symbol *type,
+                                      int32_t flags, int32_t ac, t_atom *av) ZOL_NOEXCEPT;
+ZOL_API t_zol_err class_addattr_parse(t_class *c, const char *name, t_symbol *type,
+                                      int32_t flags, const char *text) ZOL_NOEXCEPT;
+ZOL_API t_zol_err class_addattr_format(t_class *c, const char *name, t_symbol *type,
+                                       int32_t flags, const char *format, ...) ZOL_NOEXCEPT;
+ZOL_API t_zol_err object_addattr_atoms(void *x, const char *name, t_symbol *type,
+                                       int32_t flags, int32_t ac, t_atom *av) ZOL_NOEXCEPT;
+ZOL_API t_zol_err object_addattr_parse(void *x, const char *name, t_symbol *type,
+                                       int32_t flags, const char *text) ZOL_NOEXCEPT;
+ZOL_API t_zol_err object_addattr_format(void *x, const char *name, t_symbol *type,
+                                        int32_t flags, const char *format, ...) ZOL_NOEXCEPT;
+ZOL_API t_zol_err class_attr_addattr_atoms(t_class *c, const char *name, const char *name2,
+                                           t_symbol *type, int32_t flags, int32_t ac,
+                                           t_atom *av) ZOL_NOEXCEPT;
+ZOL_API t_zol_err class_attr_addattr_parse(t_class *c, const char *name, const char *name2,
+                                           t_symbol *type, int32_t flags,
+                                           const char *text) ZOL_NOEXCEPT;
+ZOL_API t_zol_err class_attr_addattr_format(t_class *c, const char *name, const char *name2,
+                                            t_symbol *type, int32_t flags, const char *format,
+                                            ...) ZOL_NOEXCEPT;
+ZOL_API t_zol_err object_attr_addattr_atoms(void *x, const char *name, const char *name2,
+                                            t_symbol *type, int32_t flags, int32_t ac,
+                                            t_atom *av) ZOL_NOEXCEPT;
+ZOL_API t_zol_err object_attr_addattr_parse(void *x, const char *name, const char *name2,
+                                            t_symbol *type, int32_t flags,
+                                            const char *text) ZOL_NOEXCEPT;
+ZOL_API t_zol_err object_attr_addattr_format(void *x, const char *name, const char *name2,
+                                             t_symbol *type, int32_t flags, const char *format,
+                                             ...) ZOL_NOEXCEPT;
 ZOL_API t_object *class_attr_attr_get(t_class *c, t_symbol *name, t_symbol *name2) ZOL_NOEXCEPT;
 ZOL_API t_zol_err class_attr_attr_getvalueof(t_class *c, t_symbol *name, t_symbol *name2,
                                              int32_t *ac, t_atom **av) ZOL_NOEXCEPT;

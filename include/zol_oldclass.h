@@ -48,4 +48,41 @@ ZOL_API void freebytes(void *block, t_ptr_size size) ZOL_NOEXCEPT;
 ZOL_API void *appbuilder_keyword(void *x, ...) ZOL_NOEXCEPT;
 ZOL_API void *appbuilder_register(void *x, ...) ZOL_NOEXCEPT;
 
+/* Objects without a box. newobject makes an instance of the class in entry 0 of a message list
+   that setup filled (a plain object of a class of its own for null). newinstance calls the
+   constructor the object creator holds for the class name with the atoms; null when there is
+   none. Main thread. */
+ZOL_API void *newobject(t_messlist *messlist) ZOL_NOEXCEPT;
+ZOL_API void *newinstance(t_symbol *classname, int16_t ac, const struct atom *av) ZOL_NOEXCEPT;
+
+/* Time and events. gettime and getschedtime: the calling thread's scheduler time in ms,
+   truncated toward zero (wrapping past 32 bits); gettime_forobject: the time of the object's
+   scheduler in ms (its audio time on an audio thread). getexttime is always 0; evnum_get the
+   serial number of the event being handled on this thread (0 when none); evnum_incr does
+   nothing; defvolume the first folder of the search path (0 when it is empty). Any thread but
+   defvolume, main thread. */
+ZOL_API int32_t gettime(void) ZOL_NOEXCEPT;
+ZOL_API int32_t getschedtime(void) ZOL_NOEXCEPT;
+ZOL_API double gettime_forobject(t_object *x) ZOL_NOEXCEPT;
+ZOL_API int32_t getexttime(void) ZOL_NOEXCEPT;
+ZOL_API int32_t evnum_get(void) ZOL_NOEXCEPT;
+ZOL_API void evnum_incr(void) ZOL_NOEXCEPT;
+ZOL_API int16_t defvolume(void) ZOL_NOEXCEPT;
+
+/* Calls of facilities the runtime no longer has (a patcher-box call, the text-editor window,
+   offscreen drawing buffers), kept so that older modules still load. Each ignores its
+   arguments and posts that it is not available: patchbox and the ed_ calls as errors, the off_
+   calls as bug reports. patchbox, ed_new and off_new return null. Any thread. */
+ZOL_API void *patchbox(void *x, ...) ZOL_NOEXCEPT;
+ZOL_API void *ed_new(void *x, ...) ZOL_NOEXCEPT;
+ZOL_API void ed_vis(void *x, ...) ZOL_NOEXCEPT;
+ZOL_API void ed_settext(void *x, ...) ZOL_NOEXCEPT;
+ZOL_API void *off_new(void *x, ...) ZOL_NOEXCEPT;
+ZOL_API void off_free(void *x, ...) ZOL_NOEXCEPT;
+ZOL_API void off_copy(void *x, ...) ZOL_NOEXCEPT;
+ZOL_API void off_copyrect(void *x, ...) ZOL_NOEXCEPT;
+ZOL_API void off_maxrect(void *x, ...) ZOL_NOEXCEPT;
+ZOL_API void off_size(void *x, ...) ZOL_NOEXCEPT;
+ZOL_API void off_tooff(void *x, ...) ZOL_NOEXCEPT;
+
 ZOL_EXTERN_C_END

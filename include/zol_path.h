@@ -7,6 +7,11 @@
    ZOL_PATH_MAX bytes. */
 #pragma once
 
+#ifndef __cplusplus
+#include <uchar.h>
+#endif
+
+#include "zol_atom.h"
 #include "zol_fileformat.h"
 #include "zol_object.h"
 #include "zol_sysfile.h"
@@ -35,6 +40,81 @@ ZOL_API int16_t path_frompathname(const char *fullname, int16_t *out_path,
 /* Rewrites name in place to Unicode NFC when it holds bytes beyond ASCII; a name that is not
    UTF-8, or whose normal form would not fit in ZOL_PATH_MAX bytes, stays as it is. */
 ZOL_API void path_normalizename(char *name) ZOL_NOEXCEPT;
+
+/* Conforms any spelling of a name to one style and type. Styles: 2 colon (':'), 3 slash
+   ('/'), 4 backslash ('\\'); 0, 1 (native: slash on Linux) and any other number are 3. Types:
+   0 restyle only; 1, 3, 5 absolute; 2 relative to the application folder ("./"); 4 to the
+   support folder ("Q58:"); 6 to the Desktop ("Desktop:"); 7 to the home folder ("~"); 8 to the
+   temporary folder ("Tempfolder:"); 9 to the user's data folder ("Userzol:"); 10 the best of
+   11, 4, 7, 2 and 1; 11 the plug-in information volumes ("Q58_AU:", "Q58_VST3:", "Q58_VST:");
+   other types as 0. "Package:/<name>/" names a package's folder. The root is written "/",
+   "\\" or ":/" by style. destination holds ZOL_PATH_MAX bytes; longer names are cut to 2047
+   bytes. 0, or -1 with an empty destination for a null or empty source, a special folder that
+   does not exist, or a name outside the folder the type asks for. Any thread. */
+ZOL_API int16_t path_nameconform(const char *source, char *destination, int32_t style,
+                                 int32_t type) ZOL_NOEXCEPT;
+/* Removes "." components of name and resolves ".." in place; ".." at the root stays there. */
+ZOL_API void path_dotsnormalize(char *name, char separator) ZOL_NOEXCEPT;
+/* The style of a name by its first separator (3 for ":/", 4 for ":\\", 2 for another ':', 4
+   for '\\', 3 for '/'), -1 when it has none; path_getseparator gives the character, 0 for
+   none. */
+ZOL_API int32_t path_getstyle(const char *name) ZOL_NOEXCEPT;
+ZOL_API char path_getseparator(const char *name) ZOL_NOEXCEPT;
+/* Nonzero for an application-relative name: *kind (may be null) 1 for ":...", 2 for "./...",
+   else 0. */
+ZOL_API int32_t path_nameisrelative(const char *name, int32_t *kind) ZOL_NOEXCEPT;
+/* Splits at the last separator before the last character: folder and file (one trailing
+   separator removed); without one the whole name (less a trailing separator) is the folder and
+   the file is empty. Both outputs hold ZOL_PATH_MAX bytes. 0, or -1 for a null pointer. */
+ZOL_API int16_t path_splitnames(const char *fullname, char *folder, char *file) ZOL_NOEXCEPT;
+/* The text after the last separator, a trailing separator ignored (path_lastcomponent) or not
+   (path_basename_copy), into out (ZOL_PATH_MAX bytes). */
+ZOL_API void path_lastcomponent(const char *name, char *out) ZOL_NOEXCEPT;
+ZOL_API void path_basename_copy(const char *name, char *out) ZOL_NOEXCEPT;
+/* Separators as "&#47;", "&#58;" and "&#92;", and back (any "&#<decimal>;" of a byte);
+   blanks as "%20". out holds ZOL_PATH_MAX bytes; the text is cut before what would not fit. */
+ZOL_API void path_entityencode(const char *text, char *out) ZOL_NOEXCEPT;
+ZOL_API void path_entitydecode(const char *text, char *out) ZOL_NOEXCEPT;
+ZOL_API void path_urlblanks(const char *text, char *out) ZOL_NOEXCEPT;
+
+/* A "file://" address (ZOL_PATH_MAX bytes) for a file found by name along the search path:
+   its full name with blanks as %20, then the name's query and fragment ("?..." "#...")
+   unchanged.
+   0, or -1 with an empty out when the file is not found. Main thread. */
+ZOL_API int16_t path_tofileurl(const char *name, char *out) ZOL_NOEXCEPT;
+/* path_topotentialname without check, cut to 511 bytes: out holds 512 bytes. */
+ZOL_API int16_t path_toabsolutesystempath(int16_t path, const char *name,
+                                          char *out) ZOL_NOEXCEPT;
+/* path_frompathname; for a name that does not exist, its folder (which must) and last
+   component. */
+ZOL_API int16_t path_frompotentialpathname(const char *fullname, int16_t *out_path,
+                                           char *out_name) ZOL_NOEXCEPT;
+/* The existing item's full name as a new UTF-16 block (freed with sysmem_freeptr) and its
+   length in units; 0 or -1. */
+ZOL_API int16_t path_topotentialunicodename(int16_t path, const char *name, char16_t **out,
+                                            int32_t *length) ZOL_NOEXCEPT;
+/* path_frompathname (exists nonzero) or path_frompotentialpathname of a UTF-16 name. */
+ZOL_API int16_t path_fromunicodepathname(const char16_t *name, int16_t *out_path,
+                                         char *out_name, int32_t exists) ZOL_NOEXCEPT;
+
+/* The folder's own name (ZOL_PATH_MAX bytes) and the folder holding it; -1 for an unknown
+   path or the root (whose name comes out empty). Any thread. */
+ZOL_API int16_t path_getname(int16_t path, char *name, int16_t *parent) ZOL_NOEXCEPT;
+/* The existing subfolder name of folder path; 0 or -1 (nothing written). Any thread. */
+ZOL_API int16_t path_getpath(int16_t path, const char *name, int16_t *out) ZOL_NOEXCEPT;
+/* path_frompathname by its other name. */
+ZOL_API int16_t path_splitfullpath(const char *fullname, int16_t *out_path,
+                                   char *out_name) ZOL_NOEXCEPT;
+/* 1 when folder a is folder b or lies inside it, else 0 (also for 0 or an unknown path). */
+ZOL_API int16_t path_inpath(int16_t a, int16_t b) ZOL_NOEXCEPT;
+/* The default path: the first folder of the default list, 0 when it is empty. */
+ZOL_API int16_t path_getdefault(void) ZOL_NOEXCEPT;
+/* Makes folder path (and, when recursive, every folder inside it) the default list. Does
+   nothing for a path that is not negative, while a project is current, or during start-up.
+   Main thread. */
+ZOL_API void path_setdefault(int16_t path, int32_t recursive) ZOL_NOEXCEPT;
+/* Makes the default list the one folder path (negative), without those checks. Main thread. */
+ZOL_API void path_setdefault_plain(int16_t path) ZOL_NOEXCEPT;
 
 /* Finds a file by name: a full name is taken as it is; a plain name is looked for in each
    search-path folder in order, with one of the count types (every type for a count of 0), and
@@ -65,5 +145,90 @@ ZOL_API int16_t path_deletefile(const char *name, int16_t path) ZOL_NOEXCEPT;
    error code. The type is not used. Main thread. */
 ZOL_API int16_t path_replacefile(const char *name, int16_t path, const char *tempname,
                                  t_fourcc type) ZOL_NOEXCEPT;
+
+/* A snapshot of a folder's items, sorted by name ignoring letter case; its layout is private. */
+typedef struct folderlist t_folderlist;
+
+/* Flags of path_foldernextfile */
+#define ZOL_FOLDERNEXT_BUNDLE_AS_FOLDER 0x1 /* a bundle folder's type is 'fold' */
+#define ZOL_FOLDERNEXT_SNIFF 0x2            /* type files by content when the suffix can't */
+
+/* Lists folder path (0: the default path): every item but ".DS_Store", dot-files included,
+   sorted by name ignoring ASCII case. Null for a collective, an unknown folder or one that
+   cannot be read. Freed with path_closefolder; belongs to the opening thread. */
+ZOL_API t_folderlist *path_openfolder(int16_t path) ZOL_NOEXCEPT;
+/* The next item: its name into name (ZOL_PATH_MAX bytes) and, when type is given, its type
+   ('fold' for a folder, a bundle's own type unless flags asks for 'fold', the format table's for
+   a file, 0 when none). 1 while items remain, 0 at the end. */
+ZOL_API int16_t path_foldernextfile(t_folderlist *listing, t_fourcc *type, char *name,
+                                    int16_t flags) ZOL_NOEXCEPT;
+ZOL_API void path_closefolder(t_folderlist *listing) ZOL_NOEXCEPT;
+
+/* 1 when the item exists (with path 0 a full name), else 0. */
+ZOL_API int16_t path_exists(int16_t path, const char *name) ZOL_NOEXCEPT;
+/* 1 when the item exists and is a folder, and with plainonly nonzero not a bundle folder (a
+   ".zxb" folder, or one whose suffix the format table flags ZOL_FILEFORMAT_BUNDLE). */
+ZOL_API int16_t path_isfolder(int16_t path, const char *name, int16_t plainonly) ZOL_NOEXCEPT;
+/* 1 when folder path holds nothing but files whose names begin with '.', at any depth
+   (bundles and dot-folders are looked into); a folder that cannot be listed counts as empty.
+   Folders reached again through links are not walked twice. */
+ZOL_API int16_t path_isfolderempty(int16_t path) ZOL_NOEXCEPT;
+
+/* File and folder operations by folder and item name (an item may lie further down, "sub/x").
+   Each answers 0, or -1 on failure, unless it says otherwise. Any thread; two threads working
+   on the same items are not coordinated. */
+
+/* Moves item name of path to newname in the same folder. */
+ZOL_API int16_t path_renamefile(const char *name, int16_t path,
+                                const char *newname) ZOL_NOEXCEPT;
+/* Moves path/name to newpath/newname (also across file systems); nothing happens and the
+   answer is 0 without a new name. */
+ZOL_API int16_t path_movefile(int16_t path, const char *name, int16_t newpath,
+                              const char *newname) ZOL_NOEXCEPT;
+/* Copies path/name over newpath/newname, replacing it whole or not at all; nothing happens
+   and the answer is 0 without a new name. */
+ZOL_API int16_t path_copyfile(int16_t path, const char *name, int16_t newpath,
+                              const char *newname) ZOL_NOEXCEPT;
+/* Deletes folder path with everything in it (name null or empty), or its item name with
+   everything in it. A name that would reach outside the folder (absolute, "..", through a
+   link) is refused; the root is never deleted. Links inside are removed, not followed. */
+ZOL_API int16_t path_deletetree(int16_t path, const char *name) ZOL_NOEXCEPT;
+/* Makes folder name in path and writes its id. An existing folder of that name is kept
+   (replace 0) or deleted with its contents and made anew (replace 1). */
+ZOL_API int16_t path_createfolder(int16_t path, const char *name,
+                                  int16_t *newpath) ZOL_NOEXCEPT;
+ZOL_API int16_t path_createfolder_flags(int16_t path, const char *name, int16_t *newpath,
+                                        int32_t replace) ZOL_NOEXCEPT;
+/* Copies folder source into destination/name: a fresh folder (an existing one is replaced)
+   holding the source's files, and with recursive its folders too. */
+ZOL_API int16_t path_copyfolder(int16_t source, int16_t destination, const char *name,
+                                int32_t recursive, int16_t *newpath) ZOL_NOEXCEPT;
+/* path_copyfolder, where merge 1 keeps an existing destination and copies into it, and items
+   named by one of the count excluded atoms (symbols or string objects, compared exactly) are
+   left out at every depth. A folder met again (a link loop, or the copy inside its source) is
+   not copied twice. */
+ZOL_API int16_t path_copytree(int16_t source, int16_t destination, const char *name,
+                              int32_t recursive, int16_t *newpath, int32_t merge,
+                              const t_atom *excluded, t_atom_long count) ZOL_NOEXCEPT;
+/* Everything in folder source copied into destination/name, made when missing and merged
+   into when there. 0, or 1 on failure. */
+ZOL_API int16_t path_copyfoldercontents(int16_t source, int16_t destination, const char *name,
+                                        int16_t *newpath) ZOL_NOEXCEPT;
+
+/* Dates are seconds since 1 January 1904, 00:00 UTC. For an empty or null name the folder
+   path itself is asked. Outputs are 0 on failure. */
+ZOL_API int16_t path_getfilemoddate(const char *name, int16_t path,
+                                    uint64_t *date) ZOL_NOEXCEPT;
+ZOL_API int16_t path_getfilecreationdate(const char *name, int16_t path,
+                                         uint64_t *date) ZOL_NOEXCEPT;
+ZOL_API int16_t path_getmoddate(int16_t path, uint64_t *date) ZOL_NOEXCEPT;
+ZOL_API int16_t path_getfilesize(const char *name, int16_t path, uint64_t *size) ZOL_NOEXCEPT;
+/* Modification date and size in one query; the third and fifth arguments are not used. */
+ZOL_API int16_t path_filesizedate(const char *name, int16_t path, void *unused1, uint64_t *date,
+                                  void *unused2, uint64_t *size) ZOL_NOEXCEPT;
+/* Sets the modification date of a file or folder. */
+ZOL_API int16_t path_setfilemoddate(const char *name, int16_t path, uint64_t date) ZOL_NOEXCEPT;
+/* 0 when the item exists, else -1; it changes nothing. */
+ZOL_API int16_t path_setfileinfo(const char *name, int16_t path, const void *info) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

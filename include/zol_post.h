@@ -25,6 +25,10 @@ ZOL_API void poststring(const char *text) ZOL_NOEXCEPT;
 ZOL_API void postatom(const t_atom *a) ZOL_NOEXCEPT;
 /* An empty post line. */
 ZOL_API void xsetpost(void) ZOL_NOEXCEPT;
+/* The symbol's text as a post line or an error line of x: at once on the main thread, else
+   deferred to it with x as owner (freeing x first drops the line). */
+ZOL_API void post_sym(t_object *x, t_symbol *s) ZOL_NOEXCEPT;
+ZOL_API void error_sym(t_object *x, t_symbol *s) ZOL_NOEXCEPT;
 /* Subscribers of errors: x receives every error line posted to the console as the message
    "error" with the line's words, preceded by "<source class>:" when it has a source. A
    reference only; the same object may subscribe twice and then hears each error twice.

@@ -146,3 +146,57 @@ int32_t os_file_replacewith(const char *fullname, const char *tempname, const vo
     if (result != 0) unlink(tempname);
     return result;
 }
+
+int32_t os_file_systemname(const char *fullname, char *out, size_t size) noexcept
+{
+    if (!fullname || !out || !size || fullname[0] != '/') return -1;
+    size_t length = std::strlen(fullname);
+    while (length > 1 && fullname[length - 1] == '/') --length;
+    if (length >= size) return -1;
+    std::memcpy(out, fullname, length);
+    out[length] = '\0';
+    return 0;
+}
+
+namespace {
+
+// Both names mapped to the files they name on this system; false when either cannot be.
+bool system_names(const char *source, const char *destination, char (&from)[4096],
+                  char (&to)[4096])
+{
+    return os_file_systemname(source, from, sizeof from) == 0 &&
+           os_file_systemname(destination, to, sizeof to) == 0;
+}
+
+}  // namespace
+
+int32_t os_file_copy(const char *source, const char *destination) noexcept
+{
+    char from[4096];
+    char to[4096];
+    if (!system_names(source, destination, from, to)) return ENOENT;
+    try {
+        std::string data;
+        int64_t size = 0;
+        if (int32_t result = os_file_size(from, &size)) return result;
+        data.resize(static_cast<size_t>(size));
+        size_t got = 0;
+        if (int32_t result = os_file_readinto(from, data.data(), data.size(), &got)) return result;
+        data.resize(got);
+        std::string temporary = std::string(to) + ".zolcopy-" + std::to_string(getpid());
+        return os_file_replacewith(to, temporary.c_str(), data.data(), data.size());
+    } catch (...) {
+        return ENOMEM;
+    }
+}
+
+int32_t os_file_move(const char *source, const char *destination) noexcept
+{
+    char from[4096];
+    char to[4096];
+    if (!system_names(source, destination, from, to)) return ENOENT;
+    if (rename(from, to) == 0) return 0;
+    if (errno != EXDEV) return errno;
+    if (int32_t result = os_file_copy(from, to)) return result;
+    return unlink(from) == 0 ? 0 : errno;
+}

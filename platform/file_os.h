@@ -25,6 +25,23 @@ ZOL_INTERNAL int32_t os_file_kind(const char *fullname) ZOL_NOEXCEPT;
 ZOL_INTERNAL int32_t os_folder_findname(const char *folder, const char *name, char *out,
                                         size_t size) ZOL_NOEXCEPT;
 
+/* Where the runtime's names meet the file system. A conformed absolute name in native style is
+   the Linux name itself, byte for byte: nothing is converted or normalised on the way, so a
+   name read from a folder opens that same item. Trailing '/' are cut (the root keeps its own)
+   and names that are not absolute (a drive letter from another system, "C:/x") are refused
+   before any system call, as missing items. */
+
+/* The native form of fullname into out (size bytes): 0, or -1 when it is not absolute or does
+   not fit. */
+ZOL_INTERNAL int32_t os_file_systemname(const char *fullname, char *out,
+                                        size_t size) ZOL_NOEXCEPT;
+/* Copies the file source over destination (replacing it): 0, or the system error code. The
+   copy is written beside the destination and renamed over it, so a failed copy leaves the old
+   destination whole. */
+ZOL_INTERNAL int32_t os_file_copy(const char *source, const char *destination) ZOL_NOEXCEPT;
+/* Moves source to destination, also across file systems: 0, or the system error code. */
+ZOL_INTERNAL int32_t os_file_move(const char *source, const char *destination) ZOL_NOEXCEPT;
+
 /* The size in bytes of the file fullname: 0, or the system error code (errno). */
 ZOL_INTERNAL int32_t os_file_size(const char *fullname, int64_t *size) ZOL_NOEXCEPT;
 /* Reads at most size bytes from the start of fullname into buffer; *got receives the count read

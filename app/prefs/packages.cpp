@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <strings.h>
 #include <system_error>
 
 #include "app/shell/startup.h"
@@ -30,6 +31,25 @@ std::vector<std::string> package_roots()
 }
 
 }  // namespace
+
+int16_t packages_getpackagepath(const char *name) noexcept
+{
+    if (!name || !*name || startup_getsafemode()) return 0;
+    try {
+        for (const std::string &root : package_roots()) {
+            std::error_code error;
+            for (const auto &entry : std::filesystem::directory_iterator(root, error)) {
+                if (!entry.is_directory(error)) continue;
+                std::string package = entry.path().filename().string();
+                if (strcasecmp(package.c_str(), name) != 0) continue;
+                return path_folderid(entry.path().c_str(), 0);
+            }
+        }
+    } catch (...) {
+        return 0;
+    }
+    return 0;
+}
 
 std::vector<int16_t> packages_createsubpathlist(const char *name)
 {

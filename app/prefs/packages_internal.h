@@ -9,6 +9,9 @@
 
 #include "platform/internal_api.h"
 
+/* The path id of the package folder name, found ignoring letter case; 0 when there is none or
+   in safe mode. */
+ZOL_INTERNAL int16_t packages_getpackagepath(const char *name) noexcept;
 /* The path ids of the subfolder name of every package, packages in name order (byte order),
    the first root's first. Empty in safe mode. */
 ZOL_INTERNAL std::vector<int16_t> packages_createsubpathlist(const char *name);

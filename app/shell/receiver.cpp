@@ -13,6 +13,8 @@
 #include "app/prefs/textprefs_internal.h"
 #include "app/shell/application.h"
 #include "kernel/files/dialogpaths_internal.h"
+#include "kernel/files/fileformat_internal.h"
+#include "kernel/files/filekind_internal.h"
 #include "kernel/object/method_cast.h"
 #include "platform/file_os.h"
 #include "zol_attr.h"
@@ -62,6 +64,21 @@ void receiver_setdialogpath(Receiver *, t_symbol *, int16_t ac, t_atom *av) noex
     if (ac >= 2 && av) dialog_setfolderfortype(atom_getsym(&av[0]), atom_getsym(&av[1]));
 }
 
+void receiver_definesniffer(Receiver *, t_symbol *, int16_t ac, t_atom *av) noexcept
+{
+    fileformat_definesniffer(ac, av);
+}
+
+void receiver_definekind(Receiver *, t_symbol *, int16_t ac, t_atom *av) noexcept
+{
+    filekind_definekind(ac, av);
+}
+
+void receiver_dumpkinds(Receiver *) noexcept
+{
+    filekind_dumpkinds();
+}
+
 // No clue window exists yet; the request is only noted on the debugger output.
 void receiver_showclue(Receiver *) noexcept
 {
@@ -86,6 +103,11 @@ void zol_setup(void) noexcept
     class_addmethod(c, as_method(receiver_boxcolor), "boxcolor", ZOL_ARG_GIMME, ZOL_ARG_NOTHING);
     class_addmethod(c, as_method(receiver_setdialogpath), "setdialogpath", ZOL_ARG_GIMME,
                     ZOL_ARG_NOTHING);
+    class_addmethod(c, as_method(receiver_definesniffer), "definesniffer", ZOL_ARG_GIMME,
+                    ZOL_ARG_NOTHING);
+    class_addmethod(c, as_method(receiver_definekind), "definekind", ZOL_ARG_GIMME,
+                    ZOL_ARG_NOTHING);
+    class_addmethod(c, as_method(receiver_dumpkinds), "dumpkinds", ZOL_ARG_NOTHING);
     class_addattr(c, attr_offset_new("eventinterval", gensym("float64"), 0, nullptr, nullptr,
                                      offsetof(Receiver, eventinterval)));
     class_register(gensym("nobox"), c);

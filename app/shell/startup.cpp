@@ -66,9 +66,11 @@
 #include "platform/module_os.h"
 #include "ui/console/consolemodel_internal.h"
 #include "ui/patcherview/viewsingletons_internal.h"
+#include "zol_charset.h"
 #include "zol_eventcontext.h"
 #include "zol_itm.h"
 #include "zol_prefs.h"
+#include "zol_trace.h"
 #include "zol_xmltree.h"
 
 namespace {
@@ -154,6 +156,8 @@ void early_kernel_classes()
 {
     classinfo_provider_init();
     xmltree_init();
+    msg_stack_classinit();
+    outlet_eventprobe_init();
     json_initclasses();
 }
 
@@ -166,6 +170,7 @@ void early_appname_symbol()
 void early_file_formats()
 {
     fileformat_init();
+    charset_initclass();
 }
 
 void early_remote_path_sync()

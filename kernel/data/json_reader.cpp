@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/data/atom_values.h"
 #include "kernel/data/dictionary_internal.h"
 #include "kernel/data/json_automaton_internal.h"
 #include "kernel/data/json_internal.h"
@@ -130,40 +131,6 @@ namespace {
 t_class *reader_class = nullptr;  /* made once, read-only afterwards */
 t_class *entry_class = nullptr;
 std::once_flag classes_made;
-
-/* Atoms are made here rather than through the exported setters: an out-of-line call writes
-   the atom field by field and the copy that follows then stalls reading it back whole. */
-t_atom sym_atom(t_symbol *s)
-{
-    t_atom a{};
-    a.a_type = atomtype_sym;
-    a.a_w.w_sym = s;
-    return a;
-}
-
-t_atom obj_atom(void *x)
-{
-    t_atom a{};
-    a.a_type = atomtype_obj;
-    a.a_w.w_obj = static_cast<t_object *>(x);
-    return a;
-}
-
-t_atom long_atom(t_atom_long n)
-{
-    t_atom a{};
-    a.a_type = atomtype_long;
-    a.a_w.w_long = n;
-    return a;
-}
-
-t_atom float_atom(double f)
-{
-    t_atom a{};
-    a.a_type = atomtype_float;
-    a.a_w.w_float = f;
-    return a;
-}
 
 /* Stack entries */
 

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* UTF-8 checks and the Mac Roman to UTF-8 conversion. Mac Roman is one byte a character: the
-   lower half is ASCII, the upper half is the table below (the Apple logo maps to its usual
-   private-use point U+F8FF), so the conversion needs no converter object and cannot fail
-   except for memory. */
-#include "zol_charset.h"
+/* UTF-8 checks, counting and walking, the detection of a text file's encoding, percent-encoding
+   and the Mac Roman to UTF-8 conversion. Mac Roman is one byte a character: the lower half is
+   ASCII, the upper half is the table below (the Apple logo maps to its usual private-use point
+   U+F8FF), so the conversion needs no converter object and cannot fail except for memory; the
+   converter class uses the same table. */
+#include "kernel/files/charset_internal.h"
 
 #include <cstring>
 
+#include "app/shell/unicode_internal.h"
 #include "zol_sysmem.h"
 
 namespace {
@@ -132,4 +134,110 @@ t_symbol *charset_symbol_frommacroman(t_symbol *s) noexcept
     t_symbol *result = gensym(converted);
     sysmem_freeptr(converted);
     return result;
+}
+
+char16_t charset_macroman_unit(char byte) noexcept
+{
+    auto b = static_cast<unsigned char>(byte);
+    return b < 0x80 ? b : static_cast<char16_t>(mac_roman_upper[b - 0x80]);
+}
+
+int32_t charset_macroman_byte(char16_t unit) noexcept
+{
+    if (unit < 0x80) return unit;
+    for (int32_t i = 0; i < 128; i++) {
+        if (mac_roman_upper[i] == unit) return 0x80 + i;
+    }
+    return -1;
+}
+
+t_symbol *charset_detect(const char *bytes, int32_t length) noexcept
+{
+    static t_symbol *const utf8 = gensym("utf-8");
+    if (!bytes || length <= 0 || charset_isvalidutf8(bytes, length, nullptr)) return utf8;
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes);
+    if (length >= 2 && p[0] == 0xFF && p[1] == 0xFE) return gensym("utf-16le");
+    if (length >= 2 && p[0] == 0xFE && p[1] == 0xFF) return gensym("utf-16be");
+    t_symbol *binary = gensym("binary");
+    int32_t threshold = static_cast<int32_t>(length * 0.1);
+    if (length > 40 && threshold < 10) threshold = 10;
+    int32_t remaining = length;
+    bool low_zero = false;
+    bool high_zero = false;
+    for (int32_t at = 0; remaining > threshold && at + 1 < length; at += 2) {
+        unsigned char a = p[at];
+        unsigned char b = p[at + 1];
+        if (!a && !b) return binary;
+        if (a && !b) low_zero = true;
+        if (!a && b) high_zero = true;
+        remaining -= 2;
+        if (low_zero && high_zero) return binary;
+    }
+    if (remaining > 0 && std::memchr(p, 0, static_cast<size_t>(remaining))) return binary;
+    return gensym("macroman");
+}
+
+t_atom_long charset_utf8_count(const char *utf8, t_atom_long *bytes) noexcept
+{
+    t_atom_long characters = 0;
+    const auto *p = reinterpret_cast<const unsigned char *>(utf8 ? utf8 : "");
+    const unsigned char *start = p;
+    while (*p) {
+        int32_t more = continuations(*p);
+        p++;
+        // A short text ends at its NUL, never past it.
+        for (int32_t k = 0; k < more && *p; k++) p++;
+        characters++;
+    }
+    if (bytes) *bytes = static_cast<t_atom_long>(p - start);
+    return characters;
+}
+
+char *charset_utf8_offset(char *utf8, t_atom_long count, t_atom_long *bytes) noexcept
+{
+    if (bytes) *bytes = 0;
+    if (!utf8) return nullptr;
+    auto *p = reinterpret_cast<unsigned char *>(utf8);
+    if (count >= 0) {
+        for (t_atom_long n = 0; n < count && *p; n++) {
+            int32_t more = continuations(*p);
+            p++;
+            for (int32_t k = 0; k < more && *p; k++) p++;
+        }
+    } else {
+        for (t_atom_long n = 0; n < -count; n++) {
+            p--;
+            while ((*p & 0xC0) == 0x80) p--;
+        }
+    }
+    if (bytes) *bytes = static_cast<t_atom_long>(reinterpret_cast<char *>(p) - utf8);
+    return reinterpret_cast<char *>(p);
+}
+
+char16_t *charset_utf8tounicode(const char *utf8, int32_t *units) noexcept
+{
+    return utf8_to_wide(utf8, units);
+}
+
+char *charset_unicodetoutf8(const char16_t *text, int32_t units, int32_t *length) noexcept
+{
+    return wide_to_utf8(text, units, length);
+}
+
+t_zol_err charset_urlencode(const char *text, char *out) noexcept
+{
+    if (!text || !out) return ZOL_ERR_GENERIC;
+    static const char hex[] = "0123456789ABCDEF";
+    static const char reserved[] = " \"#%'():<>[\\]^{|}~";
+    for (const auto *p = reinterpret_cast<const unsigned char *>(text); *p; p++) {
+        if (*p < 0x20 || *p >= 0x7F || std::strchr(reserved, *p)) {
+            *out++ = '%';
+            *out++ = hex[*p >> 4];
+            *out++ = hex[*p & 0xF];
+        } else {
+            *out++ = static_cast<char>(*p);
+        }
+    }
+    *out = '\0';
+    return ZOL_ERR_NONE;
 }

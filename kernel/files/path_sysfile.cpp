@@ -122,3 +122,39 @@ int16_t path_createtempsysfile(const char *name, int16_t path, char *tempname,
     sysfile_setlasterror(result);
     return static_cast<int16_t>(result);
 }
+
+int16_t readtohandle(const char *name, int16_t path, t_handle *out, int32_t *size) noexcept
+{
+    if (!out || !size) return 1;
+    *out = nullptr;
+    *size = 0;
+    const char *shown = name ? name : "";
+    t_sysfile *f = nullptr;
+    if (path_opensysfile(name, path, &f, 1) != 0) {
+        error("%s: can't open", shown);
+        return 1;
+    }
+    t_ptr_size bytes = 0;
+    sysfile_geteof(f, &bytes);
+    t_handle h = sysmem_newhandle(bytes);
+    if (!h) {
+        error("Not enough memory to open %s", shown);
+        sysfile_close(f);
+        return 1;
+    }
+    if (sysfile_readtextfile(f, h, 0, ZOL_TEXT_BREAK_NATIVE) != 0) {
+        error("%s: read failed", shown);
+        sysmem_freehandle(h);
+        sysfile_close(f);
+        return 1;
+    }
+    t_ptr_size length = sysmem_handlesize(h);
+    if (length > static_cast<t_ptr_size>(INT32_MAX)) {
+        error("readtohandle: size is being truncated reading %s", shown);
+        length = INT32_MAX;
+    }
+    sysfile_close(f);
+    *out = h;
+    *size = static_cast<int32_t>(length);
+    return 0;
+}

@@ -16,4 +16,11 @@ ZOL_INTERNAL t_zol_err pathlist_search_remove(int16_t path) ZOL_NOEXCEPT;
    end, for an empty path or when *path is not on it. Main thread. */
 ZOL_INTERNAL int16_t pathlist_search_next(int16_t *path) ZOL_NOEXCEPT;
 
+/* Empties the default list and fills it with the folder path, then, when recursive, every
+   folder inside it (depth first, in name order). Main thread. */
+ZOL_INTERNAL void pathlist_default_build(int16_t path, int32_t recursive) ZOL_NOEXCEPT;
+/* The first folder of the default list, 0 when it is empty; and its number of folders. */
+ZOL_INTERNAL int16_t pathlist_default_first(void) ZOL_NOEXCEPT;
+ZOL_INTERNAL int32_t pathlist_default_count(void) ZOL_NOEXCEPT;
+
 ZOL_EXTERN_C_END

@@ -7,6 +7,7 @@
 #include "kernel/files/specialfolders_internal.h"
 
 #include <sys/stat.h>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -139,12 +140,48 @@ int16_t path_folderid(const char *fullname, int32_t create) noexcept
 
 int16_t path_getapppath(void) noexcept
 {
+    // The executable's folder never changes while it runs; names relative to it are common.
+    static std::atomic<int16_t> known{0};  // relaxed: a lone value, the same from any thread
+    if (int16_t id = known.load(std::memory_order_relaxed)) return id;
     char executable[ZOL_PATH_MAX];
     if (os_module_executablepath(executable, sizeof executable) != 0) return 0;
     char *slash = std::strrchr(executable, '/');
     if (!slash) return 0;
     *slash = '\0';
-    return path_folderid(executable[0] ? executable : "/", 0);
+    int16_t id = path_folderid(executable[0] ? executable : "/", 0);
+    known.store(id, std::memory_order_relaxed);
+    return id;
+}
+
+int16_t path_gethomepath(void) noexcept
+{
+    try {
+        std::string home = environment("HOME");
+        return home.empty() ? 0 : path_folderid(home.c_str(), 0);
+    } catch (...) {
+        return 0;
+    }
+}
+
+int16_t path_getdesktoppath(void) noexcept
+{
+    try {
+        std::string desktop = environment("XDG_DESKTOP_DIR");
+        if (desktop.empty()) {
+            std::string home = environment("HOME");
+            if (home.empty()) return 0;
+            desktop = home + "/Desktop";
+        }
+        return path_folderid(desktop.c_str(), 0);
+    } catch (...) {
+        return 0;
+    }
+}
+
+int16_t path_getuserdatapath(void) noexcept
+{
+    const char *name = path_userdataname();
+    return *name ? path_folderid(name, 0) : 0;
 }
 
 int16_t path_getsupportpath(void) noexcept

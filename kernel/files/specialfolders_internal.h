@@ -20,6 +20,12 @@ ZOL_INTERNAL const char *path_userdataname(void) ZOL_NOEXCEPT;
    the application folder itself), registered on first use; 0 when they cannot be had. */
 ZOL_INTERNAL int16_t path_getapppath(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL int16_t path_getsupportpath(void) ZOL_NOEXCEPT;
+/* The user's home folder ($HOME), Desktop folder ($XDG_DESKTOP_DIR, else "Desktop" in the
+   home folder) and data folder (path_userdataname), registered on first use; 0 when the
+   folder does not exist. Any thread. */
+ZOL_INTERNAL int16_t path_gethomepath(void) ZOL_NOEXCEPT;
+ZOL_INTERNAL int16_t path_getdesktoppath(void) ZOL_NOEXCEPT;
+ZOL_INTERNAL int16_t path_getuserdatapath(void) ZOL_NOEXCEPT;
 /* The path id of the folder fullname, registering it when needed; with create, the folder and
    its missing parents are made first, private to the user (0700). 0 when there is no such
    folder. Any thread. */

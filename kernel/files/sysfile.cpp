@@ -1,28 +1,34 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* Open-file records of disk files: byte reads and writes, positions and ends, the whole-file
-   read into a handle and the text write with line-break conversion. The record is a zeroed
-   kernel block that keeps the system descriptor; later kinds (memory files, ranges) add their
-   fields after it. Every failure is also kept as the thread's last file error, which the
-   messages of the file readers print. */
+/* Open-file records: disk files, ranges of disk files, files held in a memory handle or in a
+   caller's block, and ranges of those. Every call hides the kind: positions of memory files and
+   ranges are kept relative to their base and clamped to their size, so no read or write ever
+   leaves the memory or range it was given. A pointer-backed file keeps the caller's pointer in
+   a one-pointer holder block that reads like a handle, and closing it frees only the holder.
+   Every failure is also kept as the thread's last file error, which the messages of the file
+   readers print. */
 #include "kernel/files/sysfile_internal.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits>
 
 #include "platform/sysfile_os.h"
+#include "zol_charset.h"
 
 struct sysfile {
-    t_ptr_int handle;   /* the system descriptor */
-    uint32_t flags;     /* kind and close behaviour; 0 for a plain disk file */
-    int64_t base;       /* start of a range; 0 for a plain disk file */
-    int64_t size;       /* length of a range or memory file; unused for a disk file */
-    int64_t position;   /* position of a memory file; a disk file's is the system's */
-    t_handle memory;    /* a memory file's bytes; null for disk files */
+    t_ptr_int handle;   /* the system descriptor; used only when memory is null */
+    uint32_t flags;     /* ZOL_SYSFILE_ kind and close behaviour; 0 for a plain disk file */
+    int64_t base;       /* start of a range: offset in the disk file or in the memory */
+    int64_t size;       /* length of a range or memory file; unused for a plain disk file */
+    int64_t position;   /* memory files, relative to base; a disk file's is the system's */
+    t_handle memory;    /* the memory, or the holder of a caller's pointer; null for disk */
     t_object *owner;    /* told "fclose" when the file closes; null for none */
 };
 
 namespace {
+
+enum { READ_PAST_END = -39, CHUNK = 4096 };
 
 thread_local int32_t last_error = 0;
 
@@ -38,6 +44,29 @@ int32_t descriptor(const t_sysfile *f)
     return static_cast<int32_t>(f->handle);
 }
 
+bool in_memory(const t_sysfile *f)
+{
+    return f->memory != nullptr;
+}
+
+bool disk_range(const t_sysfile *f)
+{
+    return !f->memory && (f->flags & ZOL_SYSFILE_RANGE);
+}
+
+char *memory_data(const t_sysfile *f)
+{
+    return *f->memory + f->base;
+}
+
+/* Room the memory itself has for the file: a handle's size, a caller's block its length. */
+int64_t memory_room(const t_sysfile *f)
+{
+    if (f->flags & ZOL_SYSFILE_HANDLE)
+        return static_cast<int64_t>(sysmem_handlesize(f->memory)) - f->base;
+    return f->size;
+}
+
 const char *break_text(int32_t flags)
 {
     if (flags & ZOL_TEXT_BREAK_NATIVE) return "\r\n";
@@ -47,17 +76,32 @@ const char *break_text(int32_t flags)
     return "\r\n";
 }
 
+bool has_break(int32_t flags)
+{
+    return flags & (ZOL_TEXT_BREAK_NATIVE | ZOL_TEXT_BREAK_CR | ZOL_TEXT_BREAK_CRLF |
+                    ZOL_TEXT_BREAK_LF);
+}
+
+t_sysfile *new_record(uint32_t flags)
+{
+    auto *f = reinterpret_cast<t_sysfile *>(sysmem_newptrclear(sizeof(t_sysfile)));
+    if (f) f->flags = flags;
+    return f;
+}
+
 /* Writes bytes, converting every CR, LF or CR LF to the break, through a 4096-byte buffer. */
 t_zol_err write_with_breaks(t_sysfile *f, const char *text, t_ptr_size length, int32_t flags)
 {
     const char *line_break = break_text(flags);
     const size_t break_length = std::strlen(line_break);
-    char buffer[4096 + 2];
+    char buffer[CHUNK + 2];
     size_t held = 0;
     auto flush = [&]() -> t_zol_err {
         t_ptr_size count = held;
         held = 0;
-        return count ? sysfile_write(f, &count, buffer) : 0;
+        if (!count) return 0;
+        if (disk_range(f)) return -1;
+        return sysfile_write(f, &count, buffer) ? -1 : 0;
     };
     for (t_ptr_size i = 0; i < length; i++) {
         char c = text[i];
@@ -68,18 +112,98 @@ t_zol_err write_with_breaks(t_sysfile *f, const char *text, t_ptr_size length, i
         } else {
             buffer[held++] = c;
         }
-        if (held >= 4096) {
+        if (held >= CHUNK) {
             if (t_zol_err result = flush()) return result;
         }
     }
     return flush();
 }
 
+/* Reads the rest of the file into h in chunks, every CR, LF and CR LF becoming the break.
+   0, or -1 when the handle cannot grow (it keeps what was converted). */
+t_zol_err read_with_breaks(t_sysfile *f, t_handle h, int32_t flags, t_ptr_size *written)
+{
+    const char *line_break = break_text(flags);
+    const size_t break_length = std::strlen(line_break);
+    const char first = line_break[0];
+    char chunk[CHUNK];
+    size_t out = 0;
+    bool after_cr = false;  // the previous chunk ended with CR: a LF starting this one is its
+    for (;;) {
+        t_ptr_size got = sizeof chunk;
+        if (sysfile_read(f, &got, chunk) != 0 || got == 0) break;
+        // Every byte may become a break: room for the worst case, plus the terminator.
+        t_ptr_size needed = out + got * break_length + 1;
+        if (sysmem_handlesize(h) < needed && sysmem_resizehandle(h, needed) != 0) {
+            *written = out;
+            return -1;
+        }
+        char *to = *h;
+        size_t i = 0;
+        if (after_cr && chunk[0] == '\n') i = 1;
+        after_cr = false;
+        while (i < got) {
+            // Copy the run up to the next CR or LF at once.
+            size_t start = i;
+            while (i < got && chunk[i] != '\r' && chunk[i] != '\n') i++;
+            std::memcpy(to + out, chunk + start, i - start);
+            out += i - start;
+            if (i == got) break;
+            if (chunk[i] == '\r') {
+                if (i + 1 < got) {
+                    if (chunk[i + 1] == '\n') i++;
+                } else {
+                    after_cr = true;
+                }
+            }
+            i++;
+            to[out] = first;
+            if (break_length == 2) to[out + 1] = line_break[1];
+            out += break_length;
+        }
+    }
+    *written = out;
+    return 0;
+}
+
+/* The text's encoding turned into UTF-8 in place; 0 or -1 (h keeps the bytes read). */
+t_zol_err to_utf8(t_handle h)
+{
+    t_ptr_size length = sysmem_handlesize(h);
+    t_symbol *encoding = charset_detect(*h, static_cast<int32_t>(
+                                                std::min<t_ptr_size>(length, INT32_MAX)));
+    if (encoding == gensym("binary")) return -1;
+    if (encoding == gensym("utf-8")) {
+        if (length >= 3 && std::memcmp(*h, "\xEF\xBB\xBF", 3) == 0) {
+            std::memmove(*h, *h + 3, length - 3);
+            sysmem_resizehandle(h, length - 3);
+        }
+        return 0;
+    }
+    char *converted = nullptr;
+    t_atom_long converted_length = 0;
+    if (charset_convert(encoding, *h, static_cast<t_atom_long>(length), gensym("utf-8"),
+                        &converted, &converted_length) != 0 || !converted)
+        return -1;
+    const char *text = converted;
+    t_ptr_size count = static_cast<t_ptr_size>(converted_length);
+    // The terminator, when the text had one, was converted with it; keep exactly that.
+    if (count >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0) {
+        text += 3;
+        count -= 3;
+    }
+    if (length && (*h)[length - 1] != '\0' && count && text[count - 1] == '\0') count--;
+    t_zol_err result = sysmem_resizehandle(h, count) == 0 ? 0 : -1;
+    if (!result && count) std::memcpy(*h, text, count);
+    sysmem_freeptr(converted);
+    return result;
+}
+
 }  // namespace
 
 t_sysfile *sysfile_fromdescriptor(int32_t descriptor) noexcept
 {
-    auto *f = reinterpret_cast<t_sysfile *>(sysmem_newptrclear(sizeof(t_sysfile)));
+    t_sysfile *f = new_record(0);
     if (!f) {
         os_sysfile_close(descriptor);
         last_error = ENOMEM;
@@ -92,6 +216,7 @@ t_sysfile *sysfile_fromdescriptor(int32_t descriptor) noexcept
 t_zol_err sysfile_sync(t_sysfile *f) noexcept
 {
     if (!f) return ZOL_ERR_GENERIC;
+    if (in_memory(f)) return 0;
     return failed(os_sysfile_sync(descriptor(f)));
 }
 
@@ -105,19 +230,103 @@ void sysfile_setlasterror(int32_t code) noexcept
     last_error = code;
 }
 
+t_zol_err sysfile_openhandle(t_handle h, uint32_t flags, t_sysfile **out) noexcept
+{
+    if (!out) return -1;
+    *out = nullptr;
+    uint32_t kind = (flags & ~ZOL_SYSFILE_POINTER) | ZOL_SYSFILE_HANDLE;
+    bool made = !h;
+    if (made) {
+        // A file of nothing, grown by writes; no caller holds this handle, so closing frees it.
+        h = sysmem_newhandle(0);
+        kind = (kind | ZOL_SYSFILE_FREEHANDLE) & ~(ZOL_SYSFILE_NOFREE | ZOL_SYSFILE_KEEPMEMORY);
+    }
+    t_sysfile *f = h ? new_record(kind) : nullptr;
+    if (!f) {
+        if (made) sysmem_freehandle(h);
+        return failed(ENOMEM);
+    }
+    f->memory = h;
+    f->size = static_cast<int64_t>(sysmem_handlesize(h));
+    *out = f;
+    return 0;
+}
+
+t_zol_err sysfile_openptrsize(char *p, t_ptr_size length, uint32_t flags,
+                              t_sysfile **out) noexcept
+{
+    if (!out) return -1;
+    *out = nullptr;
+    if ((flags & ZOL_SYSFILE_GROW) || (!p && length)) return -1;  // the caller's block can't grow
+    auto holder = reinterpret_cast<t_handle>(sysmem_newptr(sizeof(char *)));
+    t_sysfile *f = holder ? new_record((flags & ~ZOL_SYSFILE_HANDLE) | ZOL_SYSFILE_POINTER)
+                          : nullptr;
+    if (!f) {
+        sysmem_freeptr(holder);
+        return failed(ENOMEM);
+    }
+    *holder = p;
+    f->memory = holder;
+    f->size = static_cast<int64_t>(length);
+    *out = f;
+    return 0;
+}
+
 t_zol_err sysfile_close(t_sysfile *f) noexcept
 {
     if (!f) return ZOL_ERR_GENERIC;
-    t_zol_err result = failed(os_sysfile_close(descriptor(f)));
+    t_zol_err result = 0;
+    if (in_memory(f)) {
+        const uint32_t flags = f->flags;
+        if (!(flags & ZOL_SYSFILE_HANDLE)) {
+            // The holder is the record's own whatever the flags say; the caller's bytes stay.
+            sysmem_freeptr(f->memory);
+        } else if (!(flags & ZOL_SYSFILE_KEEPMEMORY)) {
+            if (flags & ZOL_SYSFILE_GROW)
+                sysmem_resizehandle(f->memory, static_cast<t_ptr_size>(f->base + f->size));
+            if (!(flags & ZOL_SYSFILE_NOFREE) && (flags & ZOL_SYSFILE_FREEHANDLE))
+                sysmem_freehandle(f->memory);
+        }
+        f->memory = nullptr;
+    } else {
+        result = failed(os_sysfile_close(descriptor(f)));
+    }
+    t_object *owner = f->owner;
     sysmem_freeptr(f);
+    if (owner) {
+        method fclose = getfn(owner, gensym("fclose"));
+        if (fclose) fclose(owner);
+    }
     return result;
 }
 
 t_zol_err sysfile_read(t_sysfile *f, t_ptr_size *count, void *buffer) noexcept
 {
     if (!f || !count || (*count && !buffer)) return failed(ZOL_ERR_GENERIC);
+    if (in_memory(f)) {
+        t_ptr_size left = static_cast<t_ptr_size>(std::max<int64_t>(f->size - f->position, 0));
+        t_ptr_size n = std::min(*count, left);
+        if (n) std::memcpy(buffer, memory_data(f) + f->position, n);
+        f->position += static_cast<int64_t>(n);
+        *count = n;
+        return 0;
+    }
+    t_ptr_size wanted = std::min<t_ptr_size>(*count, 4294967295u);
+    if (disk_range(f)) {
+        int64_t at = 0;
+        if (t_zol_err result = failed(os_sysfile_seek(descriptor(f), 0, 1, &at))) {
+            *count = 0;
+            return result;
+        }
+        int64_t end = f->base + f->size;
+        if (at >= end) {
+            *count = 0;
+            return READ_PAST_END;
+        }
+        wanted = std::min<t_ptr_size>(wanted, static_cast<t_ptr_size>(end - at));
+    }
     size_t got = 0;
-    t_zol_err result = failed(os_sysfile_read(descriptor(f), buffer, *count, &got));
+    t_zol_err result = failed(os_sysfile_read(descriptor(f), buffer, wanted, &got));
     *count = got;
     return result;
 }
@@ -125,6 +334,39 @@ t_zol_err sysfile_read(t_sysfile *f, t_ptr_size *count, void *buffer) noexcept
 t_zol_err sysfile_write(t_sysfile *f, t_ptr_size *count, const void *bytes) noexcept
 {
     if (!f || !count || (*count && !bytes)) return failed(ZOL_ERR_GENERIC);
+    if (in_memory(f)) {
+        if (!(f->flags & ZOL_SYSFILE_WRITABLE)) return failed(ZOL_ERR_GENERIC);
+        t_ptr_size n = *count;
+        int64_t left = f->size - f->position;
+        if (left < static_cast<int64_t>(n)) {
+            if ((f->flags & ZOL_SYSFILE_GROW) && (f->flags & ZOL_SYSFILE_HANDLE)) {
+                if (n > static_cast<t_ptr_size>(INT64_MAX / 4) - static_cast<t_ptr_size>(
+                                                                   f->base + f->position))
+                    return failed(ZOL_ERR_GENERIC);  // twice the end would not be a size
+                int64_t end = f->position + static_cast<int64_t>(n);
+                if (memory_room(f) < end &&
+                    sysmem_resizehandle(f->memory, static_cast<t_ptr_size>(f->base + 2 * end)))
+                    return failed(ZOL_ERR_GENERIC);
+                f->size = end;
+            } else {
+                n = static_cast<t_ptr_size>(std::max<int64_t>(left, 0));
+            }
+        }
+        if (n) std::memcpy(memory_data(f) + f->position, bytes, n);
+        f->position += static_cast<int64_t>(n);
+        *count = n;
+        return 0;
+    }
+    if (disk_range(f)) return failed(ZOL_ERR_GENERIC);
+    size_t done = 0;
+    t_zol_err result = failed(os_sysfile_write(descriptor(f), bytes, *count, &done));
+    *count = done;
+    return result;
+}
+
+t_zol_err sysfile_rawwrite(t_sysfile *f, t_ptr_size *count, const void *bytes) noexcept
+{
+    if (!f || !count || (*count && !bytes) || in_memory(f)) return failed(ZOL_ERR_GENERIC);
     size_t done = 0;
     t_zol_err result = failed(os_sysfile_write(descriptor(f), bytes, *count, &done));
     *count = done;
@@ -134,18 +376,79 @@ t_zol_err sysfile_write(t_sysfile *f, t_ptr_size *count, const void *bytes) noex
 t_zol_err sysfile_getpos(t_sysfile *f, t_ptr_size *position) noexcept
 {
     if (!f || !position) return failed(ZOL_ERR_GENERIC);
+    if (in_memory(f)) {
+        *position = static_cast<t_ptr_size>(f->position);
+        return 0;
+    }
     int64_t at = 0;
     t_zol_err result = failed(os_sysfile_seek(descriptor(f), 0, 1, &at));
-    if (!result) *position = static_cast<t_ptr_size>(at);
+    if (!result) *position = static_cast<t_ptr_size>(at - (disk_range(f) ? f->base : 0));
     return result;
 }
 
 t_zol_err sysfile_setpos(t_sysfile *f, int32_t mode, t_atom_long offset) noexcept
 {
     if (!f) return failed(ZOL_ERR_GENERIC);
-    if (mode == 0) return ZOL_ERR_NONE;
-    int32_t whence = mode == ZOL_SYSFILE_FROMEND ? 2 : mode == ZOL_SYSFILE_FROMMARK ? 1 : 0;
-    return failed(os_sysfile_seek(descriptor(f), offset, whence, nullptr));
+    if (!in_memory(f) && !disk_range(f)) {
+        if (mode == 0) return ZOL_ERR_NONE;
+        int32_t whence = mode == ZOL_SYSFILE_FROMEND ? 2 : mode == ZOL_SYSFILE_FROMMARK ? 1 : 0;
+        return failed(os_sysfile_seek(descriptor(f), offset, whence, nullptr));
+    }
+    const int64_t base = f->base;
+    const int64_t end = f->base + f->size;
+    int64_t target = 0;
+    switch (mode) {
+    case ZOL_SYSFILE_FROMSTART:
+        target = offset < 0 ? base : base + std::min<int64_t>(offset, f->size);
+        break;
+    case ZOL_SYSFILE_FROMEND:
+        target = offset >= 0 ? end : end + std::max<int64_t>(offset, -f->size);
+        break;
+    case ZOL_SYSFILE_FROMMARK: {
+        int64_t at = base + f->position;
+        if (!in_memory(f)) {
+            if (t_zol_err result = failed(os_sysfile_seek(descriptor(f), 0, 1, &at)))
+                return result;
+        }
+        // Clamped before adding, so no offset can overflow the sum.
+        int64_t room_back = base - at;
+        int64_t room_on = end - at;
+        target = at + std::clamp<int64_t>(offset, std::min<int64_t>(room_back, 0),
+                                          std::max<int64_t>(room_on, 0));
+        target = std::clamp(target, base, end);
+        break;
+    }
+    default:
+        return ZOL_ERR_NONE;
+    }
+    if (in_memory(f)) {
+        f->position = target - base;
+        return 0;
+    }
+    return failed(os_sysfile_seek(descriptor(f), target, 0, nullptr));
+}
+
+t_zol_err sysfile_setposition(t_sysfile *f, t_ptr_size start, t_ptr_size length) noexcept
+{
+    if (!f || start > static_cast<t_ptr_size>(INT64_MAX) ||
+        length > static_cast<t_ptr_size>(INT64_MAX) - start)
+        return failed(ZOL_ERR_GENERIC);
+    if (in_memory(f)) {
+        // A range of memory must lie inside the memory's own bytes.
+        int64_t room = (f->flags & ZOL_SYSFILE_HANDLE)
+                           ? static_cast<int64_t>(sysmem_handlesize(f->memory))
+                           : f->base + f->size;
+        if (static_cast<int64_t>(start + length) > room) return failed(ZOL_ERR_GENERIC);
+    } else if (t_zol_err result = failed(os_sysfile_seek(descriptor(f),
+                                                         static_cast<int64_t>(start), 0,
+                                                         nullptr))) {
+        return result;
+    }
+    f->flags |= ZOL_SYSFILE_RANGE;
+    f->base = static_cast<int64_t>(start);
+    f->size = static_cast<int64_t>(length);
+    f->position = 0;
+    return 0;
 }
 
 t_zol_err sysfile_geteof(t_sysfile *f, t_ptr_size *size) noexcept
@@ -153,6 +456,10 @@ t_zol_err sysfile_geteof(t_sysfile *f, t_ptr_size *size) noexcept
     if (!size) return failed(ZOL_ERR_GENERIC);
     *size = 0;
     if (!f) return failed(ZOL_ERR_GENERIC);
+    if (in_memory(f) || disk_range(f)) {
+        *size = static_cast<t_ptr_size>(f->size);
+        return 0;
+    }
     int64_t bytes = 0;
     t_zol_err result = failed(os_sysfile_size(descriptor(f), &bytes));
     if (!result) *size = static_cast<t_ptr_size>(bytes);
@@ -163,7 +470,56 @@ t_zol_err sysfile_seteof(t_sysfile *f, t_ptr_size size) noexcept
 {
     if (!f || size > static_cast<t_ptr_size>(std::numeric_limits<int64_t>::max()))
         return failed(ZOL_ERR_GENERIC);
-    return failed(os_sysfile_truncate(descriptor(f), static_cast<int64_t>(size)));
+    if (in_memory(f)) {
+        if (memory_room(f) < static_cast<int64_t>(size)) return failed(ZOL_ERR_GENERIC);
+        f->size = static_cast<int64_t>(size);
+        f->position = std::min(f->position, f->size);
+        return 0;
+    }
+    if (disk_range(f)) return failed(ZOL_ERR_GENERIC);  // a range never changes its file
+    int64_t end = static_cast<int64_t>(size);
+    if (t_zol_err result = failed(os_sysfile_seek(descriptor(f), end, 0, nullptr))) return result;
+    return failed(os_sysfile_truncate(descriptor(f), end));
+}
+
+t_zol_err sysfile_spoolcopy(t_sysfile *source, t_sysfile *destination, t_ptr_size count) noexcept
+{
+    if (!source || !destination) return failed(ZOL_ERR_GENERIC);
+    if (count == 0) {
+        if (t_zol_err result = sysfile_geteof(source, &count)) return result;
+    }
+    char buffer[CHUNK];
+    while (count > 0) {
+        t_ptr_size got = std::min<t_ptr_size>(count, sizeof buffer);
+        sysfile_read(source, &got, buffer);
+        if (got == 0) break;
+        t_ptr_size put = got;
+        sysfile_write(destination, &put, buffer);
+        if (put == 0) break;
+        count -= std::min(put, count);
+    }
+    t_ptr_size at = 0;
+    if (sysfile_getpos(destination, &at) == 0) sysfile_seteof(destination, at);
+    return 0;
+}
+
+t_zol_err sysfile_readtoptr(t_sysfile *f, char **out) noexcept
+{
+    if (!f || !out) return failed(ZOL_ERR_GENERIC);
+    *out = nullptr;
+    t_ptr_size size = 0;
+    if (t_zol_err result = sysfile_geteof(f, &size)) return result;
+    if (size == 0) return ZOL_ERR_GENERIC;
+    char *block = sysmem_newptr(size);
+    if (!block) return failed(ENOMEM);
+    t_ptr_size count = size;
+    if (t_zol_err result = sysfile_read(f, &count, block)) {
+        sysmem_freeptr(block);
+        return result;
+    }
+    if (count < size) std::memset(block + count, 0, size - count);  // read less: no stale bytes
+    *out = block;
+    return 0;
 }
 
 t_zol_err sysfile_readtohandle(t_sysfile *f, t_handle *out) noexcept
@@ -190,6 +546,31 @@ t_zol_err sysfile_readtohandle(t_sysfile *f, t_handle *out) noexcept
     return ZOL_ERR_NONE;
 }
 
+t_zol_err sysfile_readtextfile(t_sysfile *f, t_handle h, t_ptr_size maximum,
+                               int32_t flags) noexcept
+{
+    if (!f || !h) return 0;
+    t_ptr_size amount = 0;
+    if (t_zol_err result = sysfile_geteof(f, &amount)) return result;
+    if (maximum && maximum < amount) amount = maximum;
+    const t_ptr_size terminator = (flags & ZOL_TEXT_TERMINATE) ? 1 : 0;
+    if (sysmem_resizehandle(h, amount + terminator) != 0) return failed(ENOMEM);
+    int32_t locked = sysmem_lockhandle(h, 1);
+    t_zol_err result = 0;
+    t_ptr_size written = 0;
+    if (!has_break(flags)) {
+        written = amount;
+        result = amount ? sysfile_read(f, &written, *h) : 0;
+    } else {
+        result = read_with_breaks(f, h, flags, &written);
+    }
+    sysmem_resizehandle(h, written + terminator);  // never larger than it is: cannot fail
+    if (terminator) (*h)[written] = '\0';
+    if (!result && !(flags & ZOL_TEXT_KEEP_ENCODING)) result = to_utf8(h);
+    sysmem_lockhandle(h, locked);
+    return result;
+}
+
 t_zol_err sysfile_writetextfile(t_sysfile *f, t_handle text, int32_t flags) noexcept
 {
     if (!f || !text) return ZOL_ERR_NONE;
@@ -199,7 +580,7 @@ t_zol_err sysfile_writetextfile(t_sysfile *f, t_handle text, int32_t flags) noex
     t_zol_err result = 0;
     if (flags == 0) {
         t_ptr_size count = length;
-        result = length ? sysfile_write(f, &count, *text) : 0;
+        result = length && sysfile_write(f, &count, *text) ? -1 : 0;
     } else {
         result = write_with_breaks(f, *text, length, flags);
     }
@@ -210,4 +591,11 @@ t_zol_err sysfile_writetextfile(t_sysfile *f, t_handle text, int32_t flags) noex
     }
     sysmem_lockhandle(text, locked);
     return result;
+}
+
+t_zol_err sysfile_setobject(t_sysfile *f, t_object *owner) noexcept
+{
+    if (!f) return ZOL_ERR_GENERIC;
+    f->owner = owner;
+    return 0;
 }

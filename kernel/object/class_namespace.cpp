@@ -6,8 +6,8 @@
    thread; lookups may come from any thread. */
 #include "kernel/object/class_internal.h"
 
-#include <cctype>
 #include <cstring>
+#include <strings.h>
 
 #include "app/shell/loader.h"
 #include "app/shell/post_internal.h"
@@ -51,16 +51,6 @@ t_symbol *without_module_suffix(t_symbol *name)
     return stripped == name ? nullptr : stripped;
 }
 
-bool equal_ignoring_case(const char *a, const char *b)
-{
-    for (; *a && *b; ++a, ++b) {
-        if (std::tolower(static_cast<unsigned char>(*a)) !=
-            std::tolower(static_cast<unsigned char>(*b)))
-            return false;
-    }
-    return *a == *b;
-}
-
 // First class of the namespace whose name matches ignoring case, in key-listing order.
 t_class *lookup_casefree(t_symbol *name_space, t_symbol *name)
 {
@@ -71,7 +61,7 @@ t_class *lookup_casefree(t_symbol *name_space, t_symbol *name)
     hashtab_getkeys(table, &count, &keys);
     t_class *found = nullptr;
     for (t_atom_long i = 0; i < count && !found; ++i) {
-        if (equal_ignoring_case(keys[i]->s_name, name->s_name))
+        if (strcasecmp(keys[i]->s_name, name->s_name) == 0)
             found = lookup_exact(name_space, keys[i]);
     }
     sysmem_freeptr(keys);

@@ -10,6 +10,7 @@
 
 #include "app/shell/post_internal.h"
 #include "kernel/data/atomarray_internal.h"
+#include "kernel/data/dict_box_internal.h"
 #include "kernel/data/dictionary_internal.h"
 #include "kernel/data/hashtab_internal.h"
 #include "kernel/data/linklist_internal.h"
@@ -108,6 +109,7 @@ t_zol_err obex_init(void) noexcept
     scheduler_initclass();
     through_initclass();
     graph_initclass();
+    dict_initclass();
 
     initialised.store(true, std::memory_order_release);
     return ZOL_ERR_NONE;

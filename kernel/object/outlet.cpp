@@ -6,7 +6,9 @@
    takes no lock and allocates nothing. The stack guard and the overflow shutdown live in
    sendstate.cpp; every send here goes through one frame that consults them. A monitored
    connection hears each message before its receiver. A grab lends the sender's outlets to the
-   receiver for one call by swapping their cords into the receiver's own outlets. */
+   receiver for one call by swapping their cords into the receiver's own outlets. The tracer
+   and the last-message record hook into the frame behind one flag test (trace_internal.h);
+   while either is on, a send may take their locks and allocate. */
 #include "kernel/object/outlet_internal.h"
 
 #include <algorithm>
@@ -20,6 +22,7 @@
 #include "kernel/object/inlet_internal.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/sendstate_internal.h"
+#include "kernel/object/trace_internal.h"
 #include "kernel/sched/critical_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "zol_post.h"
@@ -37,6 +40,7 @@ struct outlet {
     uint8_t lent_depth;   /* grabs lending other cords to this outlet right now */
     t_dll *own_connections; /* while lent_depth > 0: the outlet's own cords */
     t_symbol *own_type;
+    void *probe_record;   /* the last message sent, while probing; made on first record */
 };
 
 namespace {
@@ -108,6 +112,16 @@ t_dll *find_node(t_outlet *x, void *receiver)
         if (node->receiver == receiver) return node;
     }
     return nullptr;
+}
+
+// Whether node is still one of x's connections, without reading either unless it is live.
+bool still_connected(t_outlet *x, t_dll *node)
+{
+    if (!outlet_is(x)) return false;
+    for (t_dll *n = x->connections; n; n = n->next) {
+        if (n == node) return true;
+    }
+    return false;
 }
 
 /* Connecting */
@@ -204,12 +218,37 @@ int32_t chainapply(t_outlet *x, t_object *receiver, Step step, bool warn, int de
 
 /* Sending */
 
-// Serves one message: the frame around the per-connection deliveries. deliver(node) serves
-// one node; it returns false when serving must stop.
-template <typename Deliver>
-int32_t send_frame(t_outlet *x, Deliver deliver)
+// The message a send carries, made only for the tracer and the probe.
+struct Message {
+    t_symbol *s;
+    int32_t ac;
+    t_atom *av;
+};
+
+// The slow side of the frame's start: the probe record and the tracer's push. False when the
+// send is dropped.
+template <typename Describe>
+[[gnu::cold, gnu::noinline]] bool hooks_begin(t_outlet *x, uint8_t hooks, Describe describe, t_msg_stack **stack)
 {
-    if (!x || (x->flags & OUTLET_FLAG_DISABLED)) return 0;
+    t_atom scratch;
+    Message m = describe(scratch);
+    if (hooks & SEND_HOOK_TRACE) {
+        bool dropped = false;
+        *stack = trace_sendbegin(x, m.s, m.ac, m.av, &dropped);
+        if (dropped) return false;
+    }
+    if ((hooks & SEND_HOOK_PROBE) && x->connections)
+        outlet_eventprobe_recordsend(x, m.s, m.ac, m.av);
+    return true;
+}
+
+// Serves one message: the frame around the per-connection deliveries. deliver(node) serves
+// one node; it returns false when serving must stop. describe(scratch) gives the message for
+// the hooks, using scratch for a lone number. Hooked is fixed per instance, so the plain frame
+// carries no trace of the hooks.
+template <bool Hooked, typename Describe, typename Deliver>
+int32_t frame(t_outlet *x, uint8_t hooks, Describe describe, Deliver deliver)
+{
     t_object *owner = x->owner;
     // The class sits one entry before the header's message-list entry (inline: every send).
     t_class *owner_class =
@@ -220,15 +259,31 @@ int32_t send_frame(t_outlet *x, Deliver deliver)
         sendstate_blocked(state, owner)) {
         return 0;
     }
+    [[maybe_unused]] t_msg_stack *stack = nullptr;
+    if constexpr (Hooked) {
+        if (!hooks_begin(x, hooks, describe, &stack)) return 0;
+    }
     int32_t inlet_number = preserves ? proxy_getinlet_andclear(owner) : 0;
     ++state->depth;
     int32_t result = 1;
     if (sendstate_stack_exhausted(state, __builtin_frame_address(0))) {
+        if constexpr (Hooked) {
+            if (stack) msg_stack_discard(stack);
+            stack = nullptr;
+        }
         sendstate_overflow(state, owner);
         result = 0;
     } else {
         for (t_dll *node = x->connections; node;) {
             t_dll *next = node->next;  // read first: the delivery may remove this node
+            if constexpr (Hooked) {
+                int32_t go = stack ? trace_deliver(stack, node) : TRACE_DELIVER;
+                if (go == TRACE_DROP) break;
+                if (go == TRACE_RESUMED) {  // the patch may have been edited during the pause
+                    if (!still_connected(x, node)) break;
+                    next = node->next;
+                }
+            }
             if (!deliver(node)) break;
             if (sendstate_overflowcount.load(std::memory_order_relaxed) &&
                 sendstate_blocked(state, owner)) {
@@ -238,13 +293,27 @@ int32_t send_frame(t_outlet *x, Deliver deliver)
         }
     }
     if (inlet_number) proxy_setinlet_ifowner(owner, inlet_number);
-    if (--state->depth == 0 && state->overflowed) {
+    --state->depth;
+    if constexpr (Hooked) {
+        if (stack) trace_sendend(stack, state->depth);
+    }
+    if (state->depth == 0 && state->overflowed) {
         outlet_reportoverflow(state->overflowed_owner);
         state->overflowed = 0;
         state->overflowed_owner = nullptr;
         sendstate_overflowcount.fetch_sub(1, std::memory_order_relaxed);
     }
     return result;
+}
+
+// With tracing and probing off, a send pays one load and one predictable branch here.
+template <typename Describe, typename Deliver>
+int32_t send_frame(t_outlet *x, Describe describe, Deliver deliver)
+{
+    if (!x || (x->flags & OUTLET_FLAG_DISABLED)) return 0;
+    if (uint8_t hooks = send_hooks_get(); __builtin_expect(hooks != 0, 0))
+        return frame<true>(x, hooks, describe, deliver);
+    return frame<false>(x, 0, describe, deliver);
 }
 
 void badreceiver(t_object *receiver, t_symbol *selector)
@@ -286,7 +355,8 @@ void tell_monitor(t_dll *node, t_symbol *s, int32_t ac, t_atom *av)
 
 int32_t send_anything(t_outlet *x, t_symbol *s, int16_t ac, t_atom *av, int32_t strict)
 {
-    return send_frame(x, [&](t_dll *node) {
+    auto describe = [&](t_atom &) { return Message{s, ac, av}; };
+    return send_frame(x, describe, [&](t_dll *node) {
         t_object *receiver = node->receiver;
         t_messlist *entry = typedmess_lookup(receiver, s, strict);
         if (!entry) return true;
@@ -332,7 +402,8 @@ void grab_redirect(t_object *receiver, t_outlet *stop, t_outlet *lent, t_symbol 
 int32_t grab(t_outlet *x, t_outlet *stop, t_outlet *lent, t_symbol *s, int16_t ac, t_atom *av)
 {
     if (!s) return 0;
-    return send_frame(x, [&](t_dll *node) {
+    auto describe = [&](t_atom &) { return Message{s, ac, av}; };
+    return send_frame(x, describe, [&](t_dll *node) {
         t_object *receiver = node->receiver;
         if (inlet_is(receiver)) {
             receiver = inlet_owner(receiver);
@@ -348,6 +419,8 @@ int32_t grab(t_outlet *x, t_outlet *stop, t_outlet *lent, t_symbol *s, int16_t a
 
 void outlet_free(t_outlet *x) noexcept
 {
+    outlet_eventprobe_release(x->probe_record);
+    x->probe_record = nullptr;
     if (x->lent_depth) {  // freed during a grab: the borrowed cords stay with their lender
         x->connections = x->own_connections;
         x->type = x->own_type;
@@ -383,6 +456,16 @@ int32_t outlet_is(void *x) noexcept
 t_object *outlet_owner(t_outlet *x) noexcept
 {
     return outlet_is(x) ? x->owner : nullptr;
+}
+
+void **outlet_proberecord(t_outlet *x) noexcept
+{
+    return &x->probe_record;
+}
+
+bool outlet_hasconnections(t_outlet *x) noexcept
+{
+    return x->connections != nullptr;
 }
 
 void outlet_setrelay(t_outlet *x, t_inlet *partner) noexcept
@@ -668,7 +751,8 @@ int32_t outlet_bang(t_outlet *x) noexcept
 {
     t_symbol *bang = names().bang;
     bool typed = x && x->type == bang;
-    return send_frame(x, [&](t_dll *node) {
+    auto describe = [&](t_atom &) { return Message{bang, 0, nullptr}; };
+    return send_frame(x, describe, [&](t_dll *node) {
         t_object *receiver = node->receiver;
         method fun = typed ? node->fun : lookup_exact(receiver, bang);
         if (fun) {
@@ -685,7 +769,11 @@ int32_t outlet_int(t_outlet *x, t_atom_long n) noexcept
 {
     t_symbol *integer = names().integer;
     bool typed = x && x->type == integer;
-    return send_frame(x, [&](t_dll *node) {
+    auto describe = [&](t_atom &scratch) {
+        atom_setlong(&scratch, n);  // the full 64-bit value, as sent
+        return Message{integer, 1, &scratch};
+    };
+    return send_frame(x, describe, [&](t_dll *node) {
         t_object *receiver = node->receiver;
         method fun = typed ? node->fun : lookup_exact(receiver, integer);
         if (fun) {
@@ -706,7 +794,11 @@ int32_t outlet_float(t_outlet *x, double f) noexcept
 {
     t_symbol *real = names().real;
     bool typed = x && x->type == real;
-    return send_frame(x, [&](t_dll *node) {
+    auto describe = [&](t_atom &scratch) {
+        atom_setfloat(&scratch, f);
+        return Message{real, 1, &scratch};
+    };
+    return send_frame(x, describe, [&](t_dll *node) {
         t_object *receiver = node->receiver;
         method fun = typed ? node->fun : lookup_exact(receiver, real);
         if (fun) {
@@ -726,7 +818,8 @@ int32_t outlet_float(t_outlet *x, double f) noexcept
 int32_t outlet_list(t_outlet *x, t_symbol *, int16_t ac, t_atom *av) noexcept
 {
     t_symbol *list = names().list;
-    return send_frame(x, [&](t_dll *node) {
+    auto describe = [&](t_atom &) { return Message{list, ac, av}; };
+    return send_frame(x, describe, [&](t_dll *node) {
         t_object *receiver = node->receiver;
         tell_monitor(node, list, ac, av);
         stdlist(receiver, list, ac, av);

@@ -10,6 +10,7 @@
 #include <new>
 #include <string>
 
+#include "kernel/data/atom_values.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
 #include "zol_binbuf.h"
@@ -137,34 +138,6 @@ t_zol_err from_one(const t_atom &value, Consume consume)
 {
     t_atom a = value;
     return consume(1, &a);
-}
-
-t_atom long_atom(t_atom_long value)
-{
-    t_atom a;
-    atom_setlong(&a, value);
-    return a;
-}
-
-t_atom float_atom(double value)
-{
-    t_atom a;
-    atom_setfloat(&a, value);
-    return a;
-}
-
-t_atom sym_atom(t_symbol *value)
-{
-    t_atom a;
-    atom_setsym(&a, value);
-    return a;
-}
-
-t_atom obj_atom(t_object *value)
-{
-    t_atom a;
-    atom_setobj(&a, value);
-    return a;
 }
 
 t_zol_err send_typed(t_object *x, t_symbol *s, int32_t ac, t_atom *av, t_atom *rv)

@@ -4,6 +4,7 @@
    one pending obtrusive error message with the object to tell when it is cleared, and the list
    of documents opened as top patchers, which stay open until quit. */
 #include "patcher/document/jpatcher_internal.h"
+#include "patcher/document/jpatcher_dirty_internal.h"
 
 #include <atomic>
 #include <vector>
@@ -63,6 +64,7 @@ void jpatcher_initclass(void) noexcept
                            reinterpret_cast<method>(patcher_free), sizeof(Patcher), nullptr,
                            ZOL_ARG_OBJ, 0);
     if (!c) return;
+    jpatcher_dirty_addattr(c);
     class_register(gensym("nobox"), c);
     patcher_class.store(c, std::memory_order_release);
 }

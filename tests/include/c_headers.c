@@ -6,6 +6,8 @@
 #include "zol_dictionary.h"
 #include "zol_atomarray.h"
 #include "zol_fileformat.h"
+#include "zol_filekind.h"
+#include "zol_jgraphics.h"
 #include "zol_hashtab.h"
 #include "zol_inout.h"
 #include "zol_jbox.h"
@@ -27,6 +29,7 @@
 #include "zol_path.h"
 #include "zol_object.h"
 #include "zol_oldclass.h"
+#include "zol_trace.h"
 #include "zol_patcher.h"
 #include "zol_post.h"
 #include "zol_sysmem.h"
@@ -45,6 +48,7 @@
 #include "zol_async.h"
 #include "zol_workers.h"
 #include "zol_graph.h"
+#include "zol_dictobj.h"
 
 int zol_c_headers_roundtrip(void)
 {

@@ -4,9 +4,14 @@
 #include <cstring>
 #include <string>
 
+#include "browser/projects/projectcontext_internal.h"
 #include "kernel/files/path_internal.h"
+#include "kernel/files/pathlist_internal.h"
 #include "kernel/files/temp_folder.h"
+#include "support/console_capture.h"
+#include "zol_eventcontext.h"
 #include "zol_path.h"
+#include "zol_sysmem.h"
 
 namespace {
 
@@ -168,3 +173,219 @@ TEST(PathNormalizeName, ComposesOnlyNamesBeyondAscii)
 }
 
 }  // namespace
+
+namespace {
+
+/* A record that names no folder on disk: the table takes what it is given. */
+t_pathrecord synthetic(const std::string &name)
+{
+    t_pathrecord record{};
+    std::strncpy(record.name, name.c_str(), sizeof record.name - 1);
+    record.key = pathrecord_key(record.name);
+    return record;
+}
+
+}  // namespace
+
+TEST(PathTable, GrowsBy512WhenEverySlotIsTaken)
+{
+    int32_t n = pathtable_highest();
+    int32_t capacity = pathtable_capacity();
+    if (n < 1023) {
+        EXPECT_EQ(1024, capacity);  // a fresh table; slot 0 is never used
+    }
+    while (n < capacity - 1) {
+        t_pathrecord record = synthetic("/grow/" + std::to_string(n));
+        ASSERT_EQ(-(n + 1), pathtable_getid(&record));
+        n++;
+    }
+    EXPECT_EQ(capacity, pathtable_capacity());
+    t_pathrecord last = synthetic("/grow/last");
+    EXPECT_EQ(-capacity, pathtable_getid(&last));
+    EXPECT_EQ(capacity + 512, pathtable_capacity());
+    EXPECT_EQ(-capacity, last.id);
+    const t_pathrecord *stored = path_indexlookup(static_cast<int16_t>(-capacity));
+    ASSERT_NE(nullptr, stored);
+    EXPECT_STREQ("/grow/last", stored->name);
+    t_pathrecord again = synthetic("/grow/last");
+    EXPECT_EQ(-capacity, pathtable_getid(&again));  // found, not added twice
+    EXPECT_EQ(capacity, pathtable_highest());
+}
+
+TEST(PathTable, LooksUpTwentyThousandFoldersByKey)
+{
+    std::vector<int16_t> ids;
+    for (int i = 0; i < 20000; i++) {
+        t_pathrecord record = synthetic("/many/" + std::to_string(i));
+        ids.push_back(pathtable_getid(&record));
+        ASSERT_LT(ids.back(), 0);
+    }
+    for (int i = 19999; i >= 0; i -= 7) {
+        t_pathrecord record = synthetic("/many/" + std::to_string(i));
+        ASSERT_EQ(ids[i], pathtable_find(&record));
+        EXPECT_EQ(ids[i], record.id);
+    }
+    t_pathrecord unknown = synthetic("/many/none");
+    EXPECT_EQ(0, pathtable_find(&unknown));
+    EXPECT_EQ(0, unknown.id);
+    // A record's own id is looked up by slot, whatever its key says.
+    t_pathrecord by_id = synthetic("/many/none");
+    by_id.id = ids[5];
+    EXPECT_EQ(ids[5], pathtable_find(&by_id));
+    by_id.id = -30000;
+    EXPECT_EQ(0, pathtable_find(&by_id));
+}
+
+TEST(PathTable, EmptySlotsBelowTheCapacityAreReported)
+{
+    pathlist_default_build(0, 0);  // no default path
+    ConsoleCapture console;
+    int32_t empty = pathtable_highest() + 1;
+    ASSERT_LT(empty, pathtable_capacity());
+    EXPECT_EQ(nullptr, path_indexlookup(static_cast<int16_t>(-empty)));
+    EXPECT_EQ(1u, console.debugCount("path_indexlookup: NULL pointer at " +
+                                     std::to_string(empty)));
+    EXPECT_EQ(nullptr, path_indexlookup(static_cast<int16_t>(-pathtable_capacity())));
+    EXPECT_EQ(nullptr, path_indexlookup(0));  // the default list is empty
+    EXPECT_EQ(1u, console.debugTexts().size());
+}
+
+TEST_F(Path, ParentsNamesAndSubfolders)
+{
+    folder.addFolder("sub/deeper");
+    int16_t root = folder_id(folder.path());
+    int16_t sub = folder_id(folder.at("sub"));
+    int16_t deeper = folder_id(folder.at("sub/deeper"));
+    char name[ZOL_PATH_MAX];
+    int16_t parent = 0;
+    ASSERT_EQ(0, path_getname(deeper, name, &parent));
+    EXPECT_STREQ("deeper", name);
+    EXPECT_EQ(sub, parent);
+    ASSERT_EQ(0, path_getname(sub, name, &parent));
+    EXPECT_EQ(root, parent);
+
+    int16_t system_root = folder_id("/");
+    ASSERT_LT(system_root, 0);
+    std::strcpy(name, "unchanged");
+    EXPECT_EQ(-1, path_getname(system_root, name, &parent));
+    EXPECT_STREQ("", name);
+    EXPECT_EQ(-1, path_getname(1, name, &parent));
+
+    int16_t found = 0;
+    ASSERT_EQ(0, path_getpath(root, "sub", &found));
+    EXPECT_EQ(sub, found);
+    ASSERT_EQ(0, path_getpath(root, "SUB", &found));  // the exact name misses: any case
+    EXPECT_EQ(folder_id(folder.at("Sub")), found);
+    found = 7;
+    EXPECT_EQ(-1, path_getpath(root, "notes.txt", &found));  // a file is no folder
+    EXPECT_EQ(-1, path_getpath(root, "nothing", &found));
+    EXPECT_EQ(-1, path_getpath(0, "sub", &found));
+    EXPECT_EQ(7, found);
+}
+
+TEST_F(Path, InPathWalksUpTheFolders)
+{
+    folder.addFolder("sub/deeper");
+    folder.addFolder("subway");
+    int16_t root = folder_id(folder.path());
+    int16_t sub = folder_id(folder.at("sub"));
+    int16_t deeper = folder_id(folder.at("sub/deeper"));
+    int16_t subway = folder_id(folder.at("subway"));
+    struct Case { int16_t a; int16_t b; int16_t want; };
+    const Case cases[] = {
+        {sub, sub, 1}, {deeper, sub, 1}, {deeper, root, 1}, {sub, deeper, 0},
+        {subway, sub, 0}, {deeper, folder_id("/"), 1}, {0, sub, 0}, {sub, 0, 0},
+        {sub, 5, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.a) + " in " + std::to_string(c.b));
+        EXPECT_EQ(c.want, path_inpath(c.a, c.b));
+    }
+}
+
+TEST_F(Path, DefaultPathIsTheFirstFolderOfTheDefaultList)
+{
+    folder.addFolder("sub/deeper");
+    int16_t root = folder_id(folder.path());
+    EXPECT_EQ(0, path_getdefault());
+    path_setdefault(5, 0);
+    path_setdefault(0, 0);
+    EXPECT_EQ(0, path_getdefault());
+
+    path_setdefault(root, 1);
+    EXPECT_EQ(root, path_getdefault());
+    EXPECT_EQ(4, pathlist_default_count());  // the folder, Sub, sub and sub/deeper
+    char out[ZOL_PATH_MAX];
+    ASSERT_EQ(0, path_topathname(0, "notes.txt", out));
+    EXPECT_EQ(folder.at("notes.txt"), std::string(out));
+
+    int16_t sub = folder_id(folder.at("sub"));
+    t_object *project = reinterpret_cast<t_object *>(&out);  // only its presence counts
+    t_object *previous = project_setcontext(project);
+    path_setdefault(sub, 0);
+    project_setcontext(previous);
+    EXPECT_EQ(root, path_getdefault());
+
+    ASSERT_NE(nullptr, eventcontext_begin(ZOL_EVENT_STARTUP, 0, 0, nullptr));
+    ASSERT_NE(nullptr, eventcontext_begin(ZOL_EVENT_UI, 0, 0, nullptr));
+    path_setdefault(sub, 0);  // a start-up context further up the chain counts too
+    eventcontext_end();
+    eventcontext_end();
+    EXPECT_EQ(root, path_getdefault());
+
+    path_setdefault(sub, 0);
+    EXPECT_EQ(sub, path_getdefault());
+    EXPECT_EQ(1, pathlist_default_count());
+    path_setdefault_plain(root);
+    EXPECT_EQ(root, path_getdefault());
+    EXPECT_EQ(1, pathlist_default_count());
+    path_setdefault_plain(3);  // not a folder of the table: nothing changes
+    EXPECT_EQ(root, path_getdefault());
+}
+
+TEST_F(Path, PotentialAndWideNames)
+{
+    int16_t root = folder_id(folder.path());
+    int16_t sub = folder_id(folder.at("sub"));
+    struct Case { std::string name; int16_t result; int16_t path; const char *item; };
+    const Case cases[] = {
+        {folder.at("notes.txt"), 0, root, "notes.txt"},
+        {folder.at("new.txt"), 0, root, "new.txt"},  // need not exist; its folder must
+        {folder.at("sub/new.txt"), 0, sub, "new.txt"},
+        {folder.at("nowhere/new.txt"), -1, 0, ""},
+        {"C:/Users/a/x.txt", -1, 0, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        int16_t path = 0;
+        char item[ZOL_PATH_MAX] = "";
+        EXPECT_EQ(c.result, path_frompotentialpathname(c.name.c_str(), &path, item));
+        if (c.result != 0) continue;
+        EXPECT_EQ(c.path, path);
+        EXPECT_STREQ(c.item, item);
+    }
+
+    char16_t *wide = nullptr;
+    int32_t units = 0;
+    ASSERT_EQ(0, path_topotentialunicodename(root, "notes.txt", &wide, &units));
+    std::string full = folder.at("notes.txt");
+    ASSERT_EQ(static_cast<int32_t>(full.size()), units);
+    EXPECT_EQ(u'/', wide[0]);
+    int16_t path = 0;
+    char item[ZOL_PATH_MAX];
+    EXPECT_EQ(0, path_fromunicodepathname(wide, &path, item, 1));
+    EXPECT_EQ(root, path);
+    EXPECT_STREQ("notes.txt", item);
+    sysmem_freeptr(wide);
+    EXPECT_EQ(-1, path_topotentialunicodename(root, "missing", &wide, &units));
+    EXPECT_EQ(nullptr, wide);
+    EXPECT_EQ(-1, path_topotentialunicodename(root, "notes.txt", nullptr, &units));
+    const char16_t missing[] = u"/no/such/folder/x";
+    EXPECT_EQ(-1, path_fromunicodepathname(missing, &path, item, 0));
+
+    char small[512];
+    std::string deep(700, 'd');
+    ASSERT_EQ(0, path_toabsolutesystempath(root, deep.c_str(), small));
+    EXPECT_EQ(511u, std::strlen(small));
+    EXPECT_EQ(folder.at(deep).substr(0, 511), std::string(small));
+}

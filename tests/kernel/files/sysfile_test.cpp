@@ -16,7 +16,9 @@
 #include "kernel/files/path_sysfile_internal.h"
 #include "kernel/files/sysfile_internal.h"
 #include "kernel/files/temp_folder.h"
+#include "kernel/object/method_cast.h"
 #include "support/console_capture.h"
+#include "zol_charset.h"
 #include "zol_path.h"
 
 namespace {
@@ -256,4 +258,345 @@ TEST_F(Sysfile, TemporaryNamesSkipFilesThatExist)
     EXPECT_EQ("t" + std::to_string(next + 3), std::string(made));
     for (long long n = next; n < next + 3; n++)
         EXPECT_EQ("theirs", slurp(folder.at("t" + std::to_string(n))));
+}
+
+namespace {
+
+std::string handle_text(t_handle h)
+{
+    return std::string(*h, sysmem_handlesize(h));
+}
+
+FilePtr memory_file(t_handle h, uint32_t flags)
+{
+    t_sysfile *f = nullptr;
+    EXPECT_EQ(0, sysfile_openhandle(h, flags, &f));
+    return FilePtr(f);
+}
+
+struct Owner {
+    t_object ob;
+    int32_t closes;
+};
+
+void owner_fclose(Owner *x) noexcept
+{
+    x->closes++;
+}
+
+t_class *owner_class()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("sysfiletest_owner", nullptr, nullptr, sizeof(Owner), nullptr,
+                                  0);
+        class_addcodemethod(made, as_method(owner_fclose), "fclose");
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    return c;
+}
+
+}  // namespace
+
+TEST(SysfileMemory, ReadsStopAtTheEndAndPositionsClamp)
+{
+    HandlePtr h = handle_of("0123456789");
+    FilePtr f = memory_file(h.get(), ZOL_SYSFILE_NOFREE);
+    char buffer[16];
+    struct Step { int32_t mode; t_atom_long offset; t_ptr_size ask; std::string got; };
+    const Step steps[] = {
+        {ZOL_SYSFILE_FROMSTART, 8, 5, "89"},   // cut at the end, still no error
+        {0, 0, 5, ""},                         // at the end: nothing, no error
+        {ZOL_SYSFILE_FROMMARK, -4, 2, "67"},
+        {ZOL_SYSFILE_FROMEND, 5, 3, ""},       // past the end lands on it
+        {ZOL_SYSFILE_FROMEND, -1000, 3, "012"},
+        {ZOL_SYSFILE_FROMEND, -2, 9, "89"},
+        {ZOL_SYSFILE_FROMSTART, -3, 1, "0"},
+        {ZOL_SYSFILE_FROMSTART, 99, 1, ""},
+        {ZOL_SYSFILE_FROMMARK, -1000, 1, "0"},
+        {ZOL_SYSFILE_FROMMARK, INT64_MAX, 1, ""},
+        {42, 0, 1, ""},                        // unknown modes do nothing
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(std::to_string(step.mode) + " " + std::to_string(step.offset));
+        ASSERT_EQ(0, sysfile_setpos(f.get(), step.mode, step.offset));
+        t_ptr_size count = step.ask;
+        ASSERT_EQ(0, sysfile_read(f.get(), &count, buffer));
+        EXPECT_EQ(step.got, std::string(buffer, count));
+    }
+    t_ptr_size size = 0;
+    ASSERT_EQ(0, sysfile_geteof(f.get(), &size));
+    EXPECT_EQ(10u, size);
+    t_ptr_size count = 1;
+    EXPECT_EQ(-1, sysfile_write(f.get(), &count, "x"));  // not writable
+    EXPECT_EQ("0123456789", handle_text(h.get()));
+}
+
+TEST(SysfileMemory, WritesGrowOnlyWithGrow)
+{
+    struct Case { uint32_t flags; t_ptr_size written; int64_t size; std::string bytes; };
+    const Case cases[] = {
+        {ZOL_SYSFILE_WRITABLE | ZOL_SYSFILE_NOFREE, 3, 8, "01234abc"},
+        {ZOL_SYSFILE_WRITABLE | ZOL_SYSFILE_GROW, 10, 15, "01234abcdefghij"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.flags);
+        t_handle h = sysmem_newhandle(8);
+        std::memcpy(*h, "01234567", 8);
+        t_sysfile *f = nullptr;
+        ASSERT_EQ(0, sysfile_openhandle(h, c.flags, &f));
+        ASSERT_EQ(0, sysfile_setpos(f, ZOL_SYSFILE_FROMSTART, 5));
+        t_ptr_size count = 10;
+        ASSERT_EQ(0, sysfile_write(f, &count, "abcdefghij"));
+        EXPECT_EQ(c.written, count);
+        t_ptr_size size = 0;
+        sysfile_geteof(f, &size);
+        EXPECT_EQ(static_cast<t_ptr_size>(c.size), size);
+        ASSERT_EQ(0, sysfile_close(f));  // GROW trims the handle to the file
+        EXPECT_EQ(c.bytes, handle_text(h));
+        sysmem_freehandle(h);
+    }
+}
+
+TEST(SysfileMemory, CloseFreesKeepsOrTrims)
+{
+    // Which handles survive close: the sanitizer build reports one freed twice or leaked.
+    struct Case { uint32_t flags; bool freed; t_ptr_size size; };
+    const Case cases[] = {
+        {0, false, 64},
+        {ZOL_SYSFILE_FREEHANDLE, true, 0},
+        {ZOL_SYSFILE_FREEHANDLE | ZOL_SYSFILE_NOFREE, false, 64},
+        {ZOL_SYSFILE_FREEHANDLE | ZOL_SYSFILE_KEEPMEMORY, false, 64},
+        {ZOL_SYSFILE_GROW | ZOL_SYSFILE_WRITABLE, false, 4},
+        {ZOL_SYSFILE_GROW | ZOL_SYSFILE_WRITABLE | ZOL_SYSFILE_KEEPMEMORY, false, 64},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.flags);
+        t_handle h = sysmem_newhandleclear(64);
+        t_sysfile *f = nullptr;
+        ASSERT_EQ(0, sysfile_openhandle(h, c.flags, &f));
+        ASSERT_EQ(0, sysfile_seteof(f, 4));
+        ASSERT_EQ(0, sysfile_close(f));
+        if (!c.freed) {
+            EXPECT_EQ(c.size, sysmem_handlesize(h));
+            sysmem_freehandle(h);
+        }
+    }
+    // A file of its own handle frees it; one over the caller's bytes never frees them.
+    t_sysfile *f = nullptr;
+    ASSERT_EQ(0, sysfile_openhandle(nullptr, ZOL_SYSFILE_WRITABLE | ZOL_SYSFILE_GROW, &f));
+    t_ptr_size count = 3;
+    ASSERT_EQ(0, sysfile_write(f, &count, "abc"));
+    ASSERT_EQ(0, sysfile_close(f));
+    char bytes[] = "caller's";
+    const uint32_t pointer_flags[] = {0, ZOL_SYSFILE_FREEHANDLE | ZOL_SYSFILE_WRITABLE,
+                                      ZOL_SYSFILE_NOFREE | ZOL_SYSFILE_WRITABLE,
+                                      ZOL_SYSFILE_KEEPMEMORY};
+    for (uint32_t flags : pointer_flags) {
+        ASSERT_EQ(0, sysfile_openptrsize(bytes, 8, flags, &f));
+        count = 2;
+        sysfile_write(f, &count, "CA");
+        ASSERT_EQ(0, sysfile_close(f));
+    }
+    EXPECT_STREQ("CAller's", bytes);  // the holder goes in every case: no leak reported
+    f = reinterpret_cast<t_sysfile *>(&bytes);
+    EXPECT_EQ(-1, sysfile_openptrsize(bytes, 8, ZOL_SYSFILE_GROW, &f));
+    EXPECT_EQ(nullptr, f);
+    EXPECT_EQ(-1, sysfile_openptrsize(nullptr, 8, 0, &f));
+}
+
+TEST(SysfileMemory, TheOwnerHearsFcloseAfterTheRecordIsGone)
+{
+    auto *owner = static_cast<Owner *>(object_alloc(owner_class()));
+    ASSERT_NE(nullptr, owner);
+    char bytes[4] = {};
+    t_sysfile *f = nullptr;
+    ASSERT_EQ(0, sysfile_openptrsize(bytes, 4, 0, &f));
+    ASSERT_EQ(0, sysfile_setobject(f, &owner->ob));
+    ASSERT_EQ(0, sysfile_close(f));
+    EXPECT_EQ(1, owner->closes);
+    object_free(owner);
+}
+
+TEST(SysfileMemory, RangesOfMemory)
+{
+    HandlePtr h = handle_of("0123456789");
+    FilePtr f = memory_file(h.get(), ZOL_SYSFILE_WRITABLE);
+    ASSERT_EQ(0, sysfile_setposition(f.get(), 3, 4));
+    char buffer[8];
+    t_ptr_size count = sizeof buffer;
+    ASSERT_EQ(0, sysfile_read(f.get(), &count, buffer));
+    EXPECT_EQ("3456", std::string(buffer, count));
+    ASSERT_EQ(0, sysfile_setpos(f.get(), ZOL_SYSFILE_FROMEND, -1));
+    t_ptr_size at = 0;
+    ASSERT_EQ(0, sysfile_getpos(f.get(), &at));
+    EXPECT_EQ(3u, at);
+    count = 5;
+    ASSERT_EQ(0, sysfile_write(f.get(), &count, "ABCDE"));
+    EXPECT_EQ(1u, count);
+    EXPECT_EQ("012345A789", handle_text(h.get()));
+    EXPECT_NE(0, sysfile_setposition(f.get(), 8, 5));  // past the memory
+}
+
+TEST_F(Sysfile, DiskRangesReadOnlyTheirBytes)
+{
+    folder.addFile("ranged", "0123456789");
+    FilePtr f = open("ranged", 3);
+    ASSERT_EQ(0, sysfile_setposition(f.get(), 2, 5));
+    char buffer[16];
+    t_ptr_size count = sizeof buffer;
+    ASSERT_EQ(0, sysfile_read(f.get(), &count, buffer));
+    EXPECT_EQ("23456", std::string(buffer, count));
+    count = sizeof buffer;
+    EXPECT_EQ(-39, sysfile_read(f.get(), &count, buffer));
+    EXPECT_EQ(0u, count);
+    t_ptr_size value = 0;
+    ASSERT_EQ(0, sysfile_geteof(f.get(), &value));
+    EXPECT_EQ(5u, value);
+    ASSERT_EQ(0, sysfile_setpos(f.get(), ZOL_SYSFILE_FROMMARK, -3));
+    ASSERT_EQ(0, sysfile_getpos(f.get(), &value));
+    EXPECT_EQ(2u, value);
+    ASSERT_EQ(0, sysfile_setpos(f.get(), ZOL_SYSFILE_FROMSTART, 100));
+    ASSERT_EQ(0, sysfile_getpos(f.get(), &value));
+    EXPECT_EQ(5u, value);
+    count = 1;
+    EXPECT_EQ(-1, sysfile_write(f.get(), &count, "x"));
+    EXPECT_NE(0, sysfile_seteof(f.get(), 1));
+    EXPECT_EQ("0123456789", slurp(folder.at("ranged")));
+
+    // The whole-file read takes the range's size; a file that was cut short leaves no
+    // stale bytes.
+    ASSERT_EQ(0, sysfile_setpos(f.get(), ZOL_SYSFILE_FROMSTART, 0));
+    char *block = nullptr;
+    ASSERT_EQ(0, sysfile_readtoptr(f.get(), &block));
+    EXPECT_EQ("23456", std::string(block, sysmem_ptrsize(block)));
+    sysmem_freeptr(block);
+    folder.addFile("empty", "");
+    FilePtr e = open("empty", 1);
+    block = reinterpret_cast<char *>(1);
+    EXPECT_EQ(-1, sysfile_readtoptr(e.get(), &block));
+    EXPECT_EQ(nullptr, block);
+}
+
+TEST_F(Sysfile, SpoolCopyEndsTheDestinationWhereTheCopyDid)
+{
+    std::string source_text;
+    for (int i = 0; i < 3000; i++) source_text += std::to_string(i % 10);
+    source_text += source_text;  // 6000 bytes: two steps
+    folder.addFile("source", source_text);
+    folder.addFile("destination", std::string(9000, '#'));
+    FilePtr source = open("source", 1);
+    FilePtr destination = open("destination", 3);
+    ASSERT_EQ(0, sysfile_spoolcopy(source.get(), destination.get(), 0));
+    destination.reset();
+    EXPECT_EQ(source_text, slurp(folder.at("destination")));
+
+    HandlePtr out(sysmem_newhandle(0));
+    FilePtr memory = memory_file(out.get(), ZOL_SYSFILE_WRITABLE | ZOL_SYSFILE_GROW);
+    ASSERT_EQ(0, sysfile_setpos(source.get(), ZOL_SYSFILE_FROMSTART, 10));
+    ASSERT_EQ(0, sysfile_spoolcopy(source.get(), memory.get(), 4100));
+    t_ptr_size size = 0;
+    sysfile_geteof(memory.get(), &size);
+    EXPECT_EQ(4100u, size);
+    memory.reset();
+    EXPECT_EQ(source_text.substr(10, 4100), handle_text(out.get()));
+}
+
+TEST_F(Sysfile, ReadTextFileConvertsLineBreaks)
+{
+    const std::string mixed("a\r\nb\rc\nd", 8);
+    std::string boundary(4095, 'x');
+    boundary += "\r\ny";  // the CR ends the first chunk, the LF starts the second
+    struct Case { const char *label; std::string file; int32_t flags; std::string text; };
+    const Case cases[] = {
+        {"lf", mixed, ZOL_TEXT_BREAK_LF, "a\nb\nc\nd"},
+        {"crlf terminated", mixed, ZOL_TEXT_BREAK_CRLF | ZOL_TEXT_TERMINATE,
+         std::string("a\r\nb\r\nc\r\nd\0", 11)},
+        {"cr", mixed, ZOL_TEXT_BREAK_CR, "a\rb\rc\rd"},
+        {"native", mixed, ZOL_TEXT_BREAK_NATIVE, "a\r\nb\r\nc\r\nd"},
+        {"as it is", mixed, 0, mixed},
+        {"boundary", boundary, ZOL_TEXT_BREAK_LF, std::string(4095, 'x') + "\ny"},
+        {"boundary crlf", boundary, ZOL_TEXT_BREAK_CRLF, std::string(4095, 'x') + "\r\ny"},
+        {"lone cr at the boundary", std::string(4095, 'x') + "\rz", ZOL_TEXT_BREAK_LF,
+         std::string(4095, 'x') + "\nz"},
+        {"breaks only", std::string(5000, '\r'), ZOL_TEXT_BREAK_CRLF,
+         [] {
+             std::string s;
+             for (int i = 0; i < 5000; i++) s += "\r\n";
+             return s;
+         }()},
+        {"bom", "\xEF\xBB\xBFtext", ZOL_TEXT_BREAK_LF, "text"},
+        {"bom kept", "\xEF\xBB\xBFtext", ZOL_TEXT_KEEP_ENCODING, "\xEF\xBB\xBFtext"},
+        {"latin-1 read as mac roman", "caf\xE9\n", ZOL_TEXT_BREAK_LF | ZOL_TEXT_TERMINATE,
+         std::string("caf\xC3\x88\n\0", 7)},  // E9 is a capital E grave in Mac Roman
+        {"mac roman", "caf\x8E", ZOL_TEXT_BREAK_LF, "caf\xC3\xA9"},
+        {"empty", "", ZOL_TEXT_TERMINATE, std::string(1, '\0')},
+    };
+    charset_initclass();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        folder.addFile("text", c.file);
+        FilePtr f = open("text", 1);
+        HandlePtr h = handle_of("old contents");
+        ASSERT_EQ(0, sysfile_readtextfile(f.get(), h.get(), 0, c.flags));
+        EXPECT_EQ(c.text, handle_text(h.get()));
+    }
+    EXPECT_EQ(0, sysfile_readtextfile(nullptr, nullptr, 0, 0));
+}
+
+TEST_F(Sysfile, ReadTextFileFailsOnBinaryAndHonoursTheMaximum)
+{
+    charset_initclass();
+    std::string binary;
+    for (int i = 0; i < 100; i++) binary += std::string("a\0", 2);
+    folder.addFile("binary", binary);
+    FilePtr f = open("binary", 1);
+    HandlePtr h = handle_of("");
+    EXPECT_EQ(-1, sysfile_readtextfile(f.get(), h.get(), 0, ZOL_TEXT_BREAK_LF));
+    EXPECT_EQ(binary, handle_text(h.get()));  // the bytes read are kept
+
+    folder.addFile("long", "0123456789");
+    FilePtr l = open("long", 1);
+    ASSERT_EQ(0, sysfile_readtextfile(l.get(), h.get(), 4, 0));
+    EXPECT_EQ("0123", handle_text(h.get()));
+    FilePtr again = open("long", 1);  // with a break the maximum only sizes the handle
+    ASSERT_EQ(0, sysfile_readtextfile(again.get(), h.get(), 4, ZOL_TEXT_BREAK_LF));
+    EXPECT_EQ("0123456789", handle_text(h.get()));
+}
+
+TEST_F(Sysfile, ReadToHandleByNameConvertsToNativeBreaks)
+{
+    charset_initclass();
+    folder.addFile("doc.txt", "one\ntwo\r");
+    t_handle h = nullptr;
+    int32_t size = -1;
+    ASSERT_EQ(0, readtohandle("doc.txt", path, &h, &size));
+    HandlePtr held(h);
+    EXPECT_EQ("one\r\ntwo\r\n", handle_text(h));
+    EXPECT_EQ(10, size);
+
+    ConsoleCapture console;
+    t_handle none = nullptr;
+    EXPECT_EQ(1, readtohandle("missing.txt", path, &none, &size));
+    EXPECT_EQ(nullptr, none);
+    EXPECT_EQ(1u, console.count("missing.txt: can't open"));
+    folder.addFile("zeros", std::string(100, '\0'));
+    EXPECT_EQ(1, readtohandle("zeros", path, &none, &size));
+    EXPECT_EQ(1u, console.count("zeros: read failed"));
+    EXPECT_EQ(nullptr, none);
+}
+
+TEST_F(Sysfile, WriteTextFileToMemory)
+{
+    HandlePtr text = handle_of(std::string("x\ny\0", 4));
+    HandlePtr out(sysmem_newhandle(0));
+    FilePtr f = memory_file(out.get(), ZOL_SYSFILE_WRITABLE | ZOL_SYSFILE_GROW);
+    ASSERT_EQ(0, sysfile_writetextfile(f.get(), text.get(), ZOL_TEXT_BREAK_CRLF));
+    f.reset();
+    EXPECT_EQ("x\r\ny", handle_text(out.get()));
+    char fixed[2];
+    t_sysfile *p = nullptr;
+    ASSERT_EQ(0, sysfile_openptrsize(fixed, 2, 0, &p));
+    FilePtr held(p);
+    EXPECT_EQ(-1, sysfile_writetextfile(p, text.get(), ZOL_TEXT_BREAK_CRLF));  // not writable
 }

@@ -1,0 +1,161 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The least "coll": named stores of entries, each an integer or symbol index with a list of
+   atoms. Every coll of one name shares one "coll_data" object, bound to the name's symbol and
+   freed with its last coll. It answers "store" (index, atoms...), which replaces an entry of
+   the same index or appends a new one; the dict box reads the shared data through
+   coll_data_count and coll_data_entry. Main thread. */
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kernel/data/dict_box_internal.h"
+#include "kernel/object/liveobject.h"
+#include "kernel/object/method_cast.h"
+#include "zol_atom.h"
+
+namespace {
+
+struct Entry {
+    bool integer;            /* indexed by number, else by symbol */
+    t_atom_long number;
+    t_symbol *symbol;
+    std::vector<t_atom> atoms;
+};
+
+struct CollData {
+    t_object ob;
+    t_symbol *name;
+    int32_t users;                 /* coll objects sharing it */
+    std::vector<Entry> *entries;   /* made in coll_data_new, deleted in coll_data_free */
+};
+
+struct Coll {
+    t_object ob;
+    CollData *data;  /* one user's share */
+};
+
+t_class *data_class = nullptr;
+t_class *coll_class = nullptr;
+
+void *coll_data_new() noexcept
+{
+    auto *x = static_cast<CollData *>(object_alloc(data_class));
+    if (!x) return nullptr;
+    try {
+        x->entries = new std::vector<Entry>();
+    } catch (...) {
+        object_free(x);
+        return nullptr;
+    }
+    return x;
+}
+
+void coll_data_free(CollData *x) noexcept
+{
+    delete x->entries;
+    x->entries = nullptr;
+}
+
+bool is_data(void *x)
+{
+    return x && liveobject_check(x) && object_class(x) == data_class;
+}
+
+void *coll_new(t_symbol *, int32_t ac, t_atom *av) noexcept
+{
+    auto *x = static_cast<Coll *>(object_alloc(coll_class));
+    if (!x) return nullptr;
+    t_symbol *name = ac > 0 && av[0].a_type == atomtype_sym ? av[0].a_w.w_sym : nullptr;
+    CollData *data = name && is_data(name->s_thing) ? reinterpret_cast<CollData *>(name->s_thing)
+                                                    : nullptr;
+    if (!data) {
+        data = static_cast<CollData *>(coll_data_new());
+        if (!data) {
+            object_free(x);
+            return nullptr;
+        }
+        data->name = name;
+        if (name && !name->s_thing) name->s_thing = &data->ob;
+    }
+    data->users += 1;
+    x->data = data;
+    return x;
+}
+
+void coll_free(Coll *x) noexcept
+{
+    CollData *data = x->data;
+    if (!data || --data->users > 0) return;
+    if (data->name && data->name->s_thing == &data->ob) data->name->s_thing = nullptr;
+    object_free(data);
+}
+
+void coll_store(Coll *x, t_symbol *, int32_t ac, t_atom *av) noexcept
+{
+    if (ac < 1 || !x->data) return;
+    Entry entry{};
+    if (av[0].a_type == atomtype_long) {
+        entry.integer = true;
+        entry.number = av[0].a_w.w_long;
+    } else if (av[0].a_type == atomtype_sym) {
+        entry.symbol = av[0].a_w.w_sym;
+    } else {
+        return;
+    }
+    try {
+        entry.atoms.assign(av + 1, av + ac);
+        for (Entry &e : *x->data->entries) {
+            if (e.integer == entry.integer && e.number == entry.number &&
+                e.symbol == entry.symbol) {
+                e.atoms = std::move(entry.atoms);
+                return;
+            }
+        }
+        x->data->entries->push_back(std::move(entry));
+    } catch (...) {
+    }
+}
+
+}  // namespace
+
+int32_t coll_data_count(t_object *data) noexcept
+{
+    if (!is_data(data)) return 0;
+    return static_cast<int32_t>(reinterpret_cast<CollData *>(data)->entries->size());
+}
+
+t_zol_err coll_data_entry(t_object *data, int32_t index, t_symbol **key, int32_t *count,
+                          t_atom **atoms) noexcept
+{
+    if (!is_data(data) || !key || !count || !atoms) return ZOL_ERR_INVALID_PTR;
+    std::vector<Entry> &entries = *reinterpret_cast<CollData *>(data)->entries;
+    if (index < 0 || static_cast<size_t>(index) >= entries.size()) return ZOL_ERR_GENERIC;
+    Entry &e = entries[static_cast<size_t>(index)];
+    if (e.integer) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%i", static_cast<int>(e.number));
+        *key = gensym(text);
+    } else {
+        *key = e.symbol;
+    }
+    *count = static_cast<int32_t>(e.atoms.size());
+    *atoms = e.atoms.data();
+    return ZOL_ERR_NONE;
+}
+
+void coll_initclass(void) noexcept
+{
+    if (coll_class) return;
+    t_class *c = class_new("coll_data", nullptr, as_method(coll_data_free), sizeof(CollData),
+                           nullptr, 0);
+    if (!c) return;
+    class_register(gensym("nobox"), c);
+    data_class = c;
+    c = class_new("coll", as_method(coll_new), as_method(coll_free), sizeof(Coll), nullptr,
+                  ZOL_ARG_GIMME, 0);
+    if (!c) return;
+    class_addmethod(c, as_method(coll_store), "store", ZOL_ARG_GIMME, 0);
+    class_register(gensym("box"), c);
+    coll_class = c;
+}

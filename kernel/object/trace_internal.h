@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* What the send path needs of the tracer and the last-message record. One byte says whether
+   either is on, so a send with both off pays one load and one predictable branch; the rest is
+   reached only when the byte is set. */
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "platform/internal_api.h"
+#include "zol_trace.h"
+
+/* Bits of send_hooks. */
+enum : uint8_t { SEND_HOOK_TRACE = 0x1, SEND_HOOK_PROBE = 0x2 };
+
+/* Relaxed: lone flags, set on the main thread; a send that misses a change by one message is
+   harmless. */
+ZOL_INTERNAL extern std::atomic<uint8_t> send_hooks;
+
+inline uint8_t send_hooks_get()
+{
+    return send_hooks.load(std::memory_order_relaxed);
+}
+
+/* The stack a send is traced on, or null when this send is not traced (tracing off, or a
+   thread other than the main one while scheduler work runs on its own thread). *dropped is set
+   when the send must deliver nothing (paused, or aborting this chain). */
+ZOL_INTERNAL t_msg_stack *trace_sendbegin(t_outlet *x, t_symbol *selector, int32_t ac,
+                                          const t_atom *av, bool *dropped) noexcept;
+/* Before each delivery of a traced send: names the receiver, may pause. TRACE_DROP when the
+   rest of the chain is to be dropped, TRACE_RESUMED after a pause (the connection may be gone:
+   the caller checks), else TRACE_DELIVER. */
+enum : int32_t { TRACE_DROP = 0, TRACE_DELIVER = 1, TRACE_RESUMED = 2 };
+ZOL_INTERNAL int32_t trace_deliver(t_msg_stack *stack, t_dll *connection) noexcept;
+/* After the last delivery of a traced send; depth is the thread's send depth after the send. */
+ZOL_INTERNAL void trace_sendend(t_msg_stack *stack, int32_t depth) noexcept;
+
+/* outlet_eventprobe_record for an outlet the send path already trusts. */
+ZOL_INTERNAL void outlet_eventprobe_recordsend(t_outlet *x, t_symbol *selector, int32_t ac,
+                                               const t_atom *av) noexcept;
+/* Frees an outlet's last-message record (the outlet is being freed). */
+ZOL_INTERNAL void outlet_eventprobe_release(void *record) noexcept;
+/* The record slot of an outlet and whether it has connections (outlet.cpp keeps the layout). */
+ZOL_INTERNAL void **outlet_proberecord(t_outlet *x) noexcept;
+ZOL_INTERNAL bool outlet_hasconnections(t_outlet *x) noexcept;

@@ -1,0 +1,84 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Names meeting the file system: native names are the Linux names themselves, names from other
+   systems are refused before any system call, and copies and moves replace their target whole. */
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "platform/file_os.h"
+
+namespace {
+
+class FileOs : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "zol-fileos-XXXXXX");
+        ASSERT_NE(nullptr, mkdtemp(pattern.data()));
+        root = pattern;
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
+    }
+    std::string at(const std::string &name) const { return root + "/" + name; }
+    void write(const std::string &name, const std::string &text) const
+    {
+        std::ofstream(at(name), std::ios::binary) << text;
+    }
+    std::string read(const std::string &name) const
+    {
+        std::ifstream in(at(name), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    std::string root;
+};
+
+}  // namespace
+
+TEST(FileOsNames, NativeNamesAreTheLinuxNames)
+{
+    struct Case { const char *name; int32_t result; const char *want; };
+    const Case cases[] = {
+        {"/home/a/x", 0, "/home/a/x"},     {"/home/a/", 0, "/home/a"},
+        {"/", 0, "/"},                     {"///", 0, "/"},
+        {"/a:b\\c", 0, "/a:b\\c"},         {"C:/Users/a", -1, ""},
+        {"relative/x", -1, ""},            {"", -1, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        char out[64] = "";
+        EXPECT_EQ(c.result, os_file_systemname(c.name, out, sizeof out));
+        if (c.result == 0) {
+            EXPECT_STREQ(c.want, out);
+        }
+    }
+    char small[4];
+    EXPECT_EQ(-1, os_file_systemname("/abcd", small, sizeof small));
+    EXPECT_EQ(-1, os_file_systemname(nullptr, small, sizeof small));
+}
+
+TEST_F(FileOs, CopyReplacesAndMoveRenames)
+{
+    write("a", "first");
+    write("b", "old and longer");
+    ASSERT_EQ(0, os_file_copy(at("a").c_str(), at("b").c_str()));
+    EXPECT_EQ("first", read("b"));
+    EXPECT_EQ("first", read("a"));
+    EXPECT_NE(0, os_file_copy(at("missing").c_str(), at("b").c_str()));
+    EXPECT_EQ("first", read("b"));  // a failed copy leaves the target whole
+    EXPECT_EQ(ENOENT, os_file_copy("C:/x", at("b").c_str()));
+
+    ASSERT_EQ(0, os_file_move(at("a").c_str(), at("c").c_str()));
+    EXPECT_FALSE(std::filesystem::exists(at("a")));
+    EXPECT_EQ("first", read("c"));
+    EXPECT_NE(0, os_file_move(at("a").c_str(), at("d").c_str()));
+    EXPECT_EQ(2, std::distance(std::filesystem::directory_iterator(root),
+                               std::filesystem::directory_iterator()));  // no copies left
+}
