@@ -185,6 +185,11 @@ ZOL_API int16_t path_renamefile(const char *name, int16_t path,
    answer is 0 without a new name. */
 ZOL_API int16_t path_movefile(int16_t path, const char *name, int16_t newpath,
                               const char *newname) ZOL_NOEXCEPT;
+/* Copies the file name of folder path into the temporary folder under a new unique name that
+   keeps the suffix, and records the copy for deletion at quit. 0 with *newpath and newname
+   (ZOL_PATH_MAX bytes) set, or -1; *newpath is the temporary folder's id in every case. */
+ZOL_API int16_t path_copytotempfile(int16_t path, const char *name, int16_t *newpath,
+                                    char *newname) ZOL_NOEXCEPT;
 /* Copies path/name over newpath/newname, replacing it whole or not at all; nothing happens
    and the answer is 0 without a new name. */
 ZOL_API int16_t path_copyfile(int16_t path, const char *name, int16_t newpath,
@@ -199,13 +204,14 @@ ZOL_API int16_t path_createfolder(int16_t path, const char *name,
                                   int16_t *newpath) ZOL_NOEXCEPT;
 ZOL_API int16_t path_createfolder_flags(int16_t path, const char *name, int16_t *newpath,
                                         int32_t replace) ZOL_NOEXCEPT;
-/* Copies folder source into destination/name: a fresh folder (an existing one is replaced)
-   holding the source's files, and with recursive its folders too. */
+/* Copies folder source into destination/name: without recursive a fresh folder (an existing
+   one is replaced) holding the source's files; with recursive path_copyfoldercontents. */
 ZOL_API int16_t path_copyfolder(int16_t source, int16_t destination, const char *name,
                                 int32_t recursive, int16_t *newpath) ZOL_NOEXCEPT;
 /* path_copyfolder, where merge 1 keeps an existing destination and copies into it, and items
    named by one of the count excluded atoms (symbols or string objects, compared exactly) are
-   left out at every depth. A folder met again (a link loop, or the copy inside its source) is
+   left out at every depth. Recursive with merge 0 and no excluded atoms is
+   path_copyfoldercontents. A folder met again (a link loop, or the copy inside its source) is
    not copied twice. */
 ZOL_API int16_t path_copytree(int16_t source, int16_t destination, const char *name,
                               int32_t recursive, int16_t *newpath, int32_t merge,
@@ -230,5 +236,14 @@ ZOL_API int16_t path_filesizedate(const char *name, int16_t path, void *unused1,
 ZOL_API int16_t path_setfilemoddate(const char *name, int16_t path, uint64_t date) ZOL_NOEXCEPT;
 /* 0 when the item exists, else -1; it changes nothing. */
 ZOL_API int16_t path_setfileinfo(const char *name, int16_t path, const void *info) ZOL_NOEXCEPT;
+
+/* Resource files do not exist here: each answers -1 (outputs null), path_fileisresource 0. */
+ZOL_API int16_t path_infoforopensysfile(t_sysfile *file, void *info) ZOL_NOEXCEPT;
+ZOL_API int16_t path_openresfile(const char *name, int16_t path) ZOL_NOEXCEPT;
+ZOL_API int16_t path_openressysfile(const char *name, int16_t path, t_sysfile **out,
+                                    int16_t permission) ZOL_NOEXCEPT;
+ZOL_API int16_t path_createressysfile(const char *name, int16_t path, t_fourcc type,
+                                      t_sysfile **out) ZOL_NOEXCEPT;
+ZOL_API int16_t path_fileisresource(const char *name, int16_t path) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

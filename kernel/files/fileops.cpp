@@ -253,6 +253,8 @@ int16_t path_copytree(int16_t source, int16_t destination, const char *name, int
                       t_atom_long count) noexcept
 {
     if (source > 0 || !name || !*name) return -1;
+    if (recursive && !merge && (!excluded || count <= 0))
+        return path_copyfoldercontents(source, destination, name, newpath) == 0 ? 0 : -1;
     try {
         TreeCopy copy{recursive, merge, excluded, count, {}};
         return copy_tree(copy, source, destination, name, newpath);
@@ -303,4 +305,32 @@ int16_t path_setfilemoddate(const char *name, int16_t path, uint64_t date) noexc
 int16_t path_setfileinfo(const char *name, int16_t path, const void *) noexcept
 {
     return path_exists(path, name) ? 0 : -1;
+}
+
+// Resource files belong to another platform's file system; none exist here.
+int16_t path_infoforopensysfile(t_sysfile *, void *) noexcept
+{
+    return -1;
+}
+
+int16_t path_openresfile(const char *, int16_t) noexcept
+{
+    return -1;
+}
+
+int16_t path_openressysfile(const char *, int16_t, t_sysfile **out, int16_t) noexcept
+{
+    if (out) *out = nullptr;
+    return -1;
+}
+
+int16_t path_createressysfile(const char *, int16_t, t_fourcc, t_sysfile **out) noexcept
+{
+    if (out) *out = nullptr;
+    return -1;
+}
+
+int16_t path_fileisresource(const char *, int16_t) noexcept
+{
+    return 0;
 }

@@ -35,11 +35,6 @@ ZOL_INTERNAL int16_t path_folderid(const char *fullname, int32_t create) ZOL_NOE
    (a run's files never outlive the next start); later calls only make it when missing. 0 when
    it cannot be had. */
 ZOL_INTERNAL int16_t path_tempfolder(void) ZOL_NOEXCEPT;
-/* Copies the file name of folder path into the temporary folder under a new unique name that
-   keeps the suffix, and records the copy for deletion at quit. 0 with *newpath and newname
-   (ZOL_PATH_MAX bytes) set, or -1; *newpath is the temporary folder's id in every case. */
-ZOL_INTERNAL int16_t path_copytotempfile(int16_t path, const char *name, int16_t *newpath,
-                                         char *newname) ZOL_NOEXCEPT;
 /* Deletes every file path_copytotempfile made and forgets them (quit). */
 ZOL_INTERNAL void path_deletetempfiles(void) ZOL_NOEXCEPT;
 /* Forgets the folder names and the temporary folder's preparation, so the next calls read the

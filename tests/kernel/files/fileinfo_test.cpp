@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -75,6 +76,36 @@ TEST(FileInfo, ModificationDateOfARealFile)
     uint64_t size = 0;
     ASSERT_EQ(0, fileinfo_getsize(&fresh, &size));
     EXPECT_EQ(1u, size);
+}
+
+TEST(FileInfo, ListedEntriesAnswerWithoutAskingTheSystem)
+{
+    TempFolder folder;
+    folder.addFile("f.bin", std::string(10, 'x'));
+    const std::string name = folder.at("f.bin");
+    set_unix_mtime(name, 0);
+    t_fileinfo listed;
+    ASSERT_EQ(0, fileinfo_fromfullpath(&listed, name.c_str()));
+    t_os_file_status status;
+    ASSERT_EQ(0, os_file_status(name.c_str(), &status));
+    fileinfo_fillstatus(&listed, &status);
+    t_fileinfo asked;
+    ASSERT_EQ(0, fileinfo_fromfullpath(&asked, name.c_str()));
+    ASSERT_EQ(0, std::remove(name.c_str()));
+
+    uint64_t modified = 9, accessed = 9, created = 9, size = 9;
+    ASSERT_EQ(0, fileinfo_query(&listed, &modified, &accessed, &created, &size));
+    EXPECT_EQ(2082844800ULL, modified);
+    EXPECT_EQ(fileinfo_datefromunix(status.accessed), accessed);
+    EXPECT_NE(0u, created);
+    EXPECT_EQ(10u, size);
+    uint64_t date = 0;
+    ASSERT_EQ(0, fileinfo_getcreationdate(&date, &listed));
+    EXPECT_EQ(created, date);
+
+    // An entry made from the name asks the system, which no longer has the file.
+    EXPECT_EQ(-1, fileinfo_query(&asked, &modified, &accessed, &created, &size));
+    EXPECT_EQ(0u, modified + accessed + created + size);
 }
 
 TEST(FileInfo, FolderDatesCanBeSet)

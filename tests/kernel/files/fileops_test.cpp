@@ -142,8 +142,36 @@ TEST(FileOps, FolderCopies)
     EXPECT_EQ("h", slurp(folder.at("dst/all/.git/HEAD")));
     EXPECT_EQ("s", slurp(folder.at("dst/all/deep/skip.txt")));
 
-    EXPECT_EQ(-1, path_copyfolder(src, folder_id(folder.path()), "src", 1, &made));
-    EXPECT_EQ("a", slurp(folder.at("src/a.txt")));  // never replaced by its own copy
+    // A recursive copy merges into an existing destination, as a contents copy does.
+    folder.addFolder("dst/deepcopy");
+    folder.addFile("dst/deepcopy/stale.txt", "old");
+    ASSERT_EQ(0, path_copyfolder(src, dst, "deepcopy", 1, &made));
+    EXPECT_EQ(folder_id(folder.at("dst/deepcopy")), made);
+    EXPECT_EQ("old", slurp(folder.at("dst/deepcopy/stale.txt")));
+    EXPECT_EQ("b", slurp(folder.at("dst/deepcopy/deep/b.txt")));
+
+    // Replacing the destination would delete the source; a merge onto itself leaves it whole.
+    EXPECT_EQ(-1, path_copytree(src, folder_id(folder.path()), "src", 1, &made, 0, excluded, 1));
+    EXPECT_EQ(0, path_copyfolder(src, folder_id(folder.path()), "src", 1, &made));
+    EXPECT_EQ("a", slurp(folder.at("src/a.txt")));
+    EXPECT_EQ("b", slurp(folder.at("src/deep/b.txt")));
+}
+
+TEST(FileOps, ResourceFilesDoNotExist)
+{
+    TempFolder folder;
+    folder.addFile("f.txt", "x");
+    const int16_t path = folder_id(folder.path());
+    t_sysfile *file = reinterpret_cast<t_sysfile *>(&folder);
+    EXPECT_EQ(-1, path_openressysfile("f.txt", path, &file, 1));
+    EXPECT_EQ(nullptr, file);
+    file = reinterpret_cast<t_sysfile *>(&folder);
+    EXPECT_EQ(-1, path_createressysfile("new.rsrc", path, 0, &file));
+    EXPECT_EQ(nullptr, file);
+    EXPECT_FALSE(fs::exists(folder.at("new.rsrc")));
+    EXPECT_EQ(-1, path_openresfile("f.txt", path));
+    EXPECT_EQ(-1, path_infoforopensysfile(nullptr, nullptr));
+    EXPECT_EQ(0, path_fileisresource("f.txt", path));
 }
 
 TEST(FileOps, TreeCopiesEndOnLoops)

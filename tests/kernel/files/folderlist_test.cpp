@@ -70,6 +70,22 @@ TEST(FolderList, SortedIgnoringCaseWithDotFiles)
     }
 }
 
+TEST(FolderList, SniffsContentOnlyWhenAsked)
+{
+    fileformat_init();
+    TempFolder folder;
+    folder.addFile("sound", std::string("RIFF\x10\0\0\0WAVEfmt ", 16));
+    const t_fourcc wave = ZOL_FOURCC('W', 'A', 'V', 'E');
+    struct Case { int16_t flags; t_fourcc type; };
+    const Case cases[] = {{0, 0}, {ZOL_FOLDERNEXT_SNIFF, wave}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.flags);
+        std::vector<Listed> got = list(folder_id(folder.path()), c.flags);
+        ASSERT_EQ(1u, got.size());
+        EXPECT_EQ(c.type, got[0].type);
+    }
+}
+
 TEST(FolderList, IsASnapshotAndRefusesWhatIsNoFolder)
 {
     TempFolder folder;
