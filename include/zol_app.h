@@ -22,5 +22,8 @@ ZOL_API void *main_get_instance(void) ZOL_NOEXCEPT;
 ZOL_API int32_t qdr_idle(void) ZOL_NOEXCEPT;
 /* Does nothing. */
 ZOL_API void qdr_init(void) ZOL_NOEXCEPT;
+/* Accepted from a module's entry point and ignored: the class category list takes only the
+   application's "oblist" messages. */
+ZOL_API void finder_addclass(const char *category, const char *classname) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

@@ -61,6 +61,8 @@ ZOL_API int32_t atomisstring(const t_atom *a) ZOL_NOEXCEPT;
 ZOL_API int32_t atomisdictionary(const t_atom *a) ZOL_NOEXCEPT;
 ZOL_API int32_t atomisatomarray(const t_atom *a) ZOL_NOEXCEPT;
 ZOL_API int32_t atom_equal(const t_atom *a, const t_atom *b) ZOL_NOEXCEPT;
+/* atom_equal(b, a) as 1 or 0: a test function for atom searches. */
+ZOL_API int32_t atom_equal_swapped(const t_atom *a, const t_atom *b) ZOL_NOEXCEPT;
 
 /* Out pairs */
 ZOL_API t_zol_err atom_alloc(int32_t *ac, t_atom **av, char *alloc) ZOL_NOEXCEPT;

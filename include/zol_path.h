@@ -116,17 +116,151 @@ ZOL_API void path_setdefault(int16_t path, int32_t recursive) ZOL_NOEXCEPT;
 /* Makes the default list the one folder path (negative), without those checks. Main thread. */
 ZOL_API void path_setdefault_plain(int16_t path) ZOL_NOEXCEPT;
 
-/* Finds a file by name: a full name is taken as it is; a plain name is looked for in each
-   search-path folder in order, with one of the count types (every type for a count of 0), and
-   then, when it has no suffix of those types, with each of their suffixes appended. 0 when
-   found, with the folder in *out_path, the type in *out_type and the name as stored on disk in
-   name; 1 when not found, name unchanged. Main thread. */
+/* The search list and the named lists. Folders are listed once each, in the order they were
+   added; a folder added with its subfolders brings in every folder below it (depth first, in
+   name order; names starting with '.' and "node_modules" never), and leaves with them. List
+   numbers: 0 (or 2) the start-up list, 1 the search list, 3 the help list. Main thread. */
+
+/* Adds folder path to the search list, with its subfolders when recursive; with a nonzero slot
+   also records it in that search-path slot. */
+ZOL_API void path_addpath(int16_t path, int32_t recursive, int32_t slot) ZOL_NOEXCEPT;
+/* Takes folder path and everything that came in with it off the search list. */
+ZOL_API void path_removepath(int16_t path) ZOL_NOEXCEPT;
+/* Adds the folder of an existing full name (a file's folder for a file) to list 0, 1 or 3.
+   0 when the folder is on that list afterwards, -1 otherwise. */
+ZOL_API int16_t path_addnamed(int32_t list, const char *fullname, int32_t recursive) ZOL_NOEXCEPT;
+/* Takes the folder of fullname off the search list: 0, or -1 when there is no such folder. */
+ZOL_API int16_t path_removenamed(const char *fullname) ZOL_NOEXCEPT;
+/* Adds the existing folder name (any style) to list 0, 1, 2 or 3: 0, or -1 when it names no
+   folder or no list. */
+ZOL_API int16_t path_buildfromname(int32_t list, t_symbol *name, int32_t recursive) ZOL_NOEXCEPT;
+/* Accepted; lists are never written. */
+ZOL_API void path_setpermanent(void) ZOL_NOEXCEPT;
+/* Posts " %s" with the full name of the "zol-startup" folder, or " <no named path>". */
+ZOL_API void path_post_startupfolder(void) ZOL_NOEXCEPT;
+
+/* The user's search-path slots (numbered from 1) and the help path. Kind 1 is a slot, 3 the
+   help path, 0 the start-up folder's name. path_setprefstring stores path (conformed, or
+   "<none>"), label and flags in slot index (below 1: the first empty slot, the table growing
+   by 10 when none is; above the count: the table grows to it); save is not used.
+   path_getprefstring gives the conformed path of a slot (an index below 1 reads slot 1, above
+   the count the last): 0, or 1 when it is "<none>", but 0 for an empty slot; -1 when it cannot
+   be conformed (posted). */
+ZOL_API void path_setprefstring(int32_t kind, int32_t index, t_symbol *path, uint32_t flags,
+                                t_symbol *label, int32_t save) ZOL_NOEXCEPT;
+ZOL_API int16_t path_getprefstring(int32_t kind, int32_t index, t_symbol **out) ZOL_NOEXCEPT;
+
+/* Single files: a file made findable by its full name although its folder is not on the search
+   list. pathcache_addfile: only a file of an unmanaged folder (not cached, not in the user's or
+   the shared runtime folder, not a project's); 0 when added, else -1. pathcache_removefile:
+   forgets a file added so (a file of a cached folder that was not added so stays); 0 when the
+   cache let it go, else -1. */
+ZOL_API int16_t pathcache_addfile(const char *fullname) ZOL_NOEXCEPT;
+ZOL_API int16_t pathcache_removefile(const char *fullname) ZOL_NOEXCEPT;
+/* pathcache_addfile for each symbol or string object of the atoms: how many were added. */
+ZOL_API int32_t path_addfiles(int32_t ac, const t_atom *av) ZOL_NOEXCEPT;
+ZOL_API void path_removefiles(int32_t ac, const t_atom *av) ZOL_NOEXCEPT;
+/* Each symbol naming an unmanaged folder joins the search list with its subfolders and the
+   first empty slot, labelled with its last name component: how many. 0 without a fast cache. */
+ZOL_API int32_t path_addfolders(int32_t ac, const t_atom *av) ZOL_NOEXCEPT;
+
+/* File lookup. Names are in buffers of ZOL_PATH_MAX bytes that a lookup may rewrite with the
+   name as found (on disk, with the suffix it was found with); names of 2048 bytes or more are
+   never found. A type list is count four-char codes; a count of 0 or less accepts every type.
+   The lookups answer 0 when found and 1 when not (the name then as it was given), unless they
+   say otherwise. They read the path lists and the disk: main thread. */
+
+/* What a lookup tells of one item. */
+typedef struct extfileinfo {
+    t_fourcc type;     /* 'fold' for a folder, a bundle's own type, else the format table's */
+    t_fourcc creator;  /* 0 for files on disk */
+    uint32_t reserved; /* not written */
+    uint32_t flags;    /* ZOL_EXTFILEINFO_ bits */
+} t_extfileinfo;
+
+#define ZOL_EXTFILEINFO_ALIAS 0x1  /* followed to its target's folder; never on this platform */
+#define ZOL_EXTFILEINFO_FOLDER 0x2
+
+/* The whole search: a name with folders that exists as given; the open collectives; the
+   folder of the calling patcher and the default list; the fast cache (or, with the slow search
+   switched on, every search-list folder); for a collective-only lookup the application's own
+   folders. A name with folders that does not exist as given is looked for by its last
+   component in the collectives only. *out_path and *out_type are set when found. */
 ZOL_API int16_t locatefile_search(char *name, int16_t *out_path, t_fourcc *out_type,
                                   const t_fourcc *types, int16_t count,
                                   int32_t flags) ZOL_NOEXCEPT;
-/* Normalises name, then locatefile_search without flags. */
+/* Normalises name; asks the collective of the patcher being loaded, then the current project
+   alone when there is one (-1 when it does not find it), else locatefile_search without
+   flags. */
 ZOL_API int16_t locatefile_extended(char *name, int16_t *out_path, t_fourcc *out_type,
                                     const t_fourcc *types, int16_t count) ZOL_NOEXCEPT;
+/* Normalises name; unless collective-only, a current project answers alone (0 or -1); else
+   locatefile_search with flags. */
+ZOL_API int16_t locatefile_withflags(char *name, int16_t *out_path, t_fourcc *out_type,
+                                     const t_fourcc *types, int16_t count,
+                                     int32_t flags) ZOL_NOEXCEPT;
+/* A patcher document ('zolb' or 'TEXT') in the collectives, the default list, then the search
+   list; *binary (may be null) is 1 for 'zolb'. */
+ZOL_API int16_t locatefile(char *name, int16_t *out_path, int16_t *binary) ZOL_NOEXCEPT;
+/* One type and one creator (0: any) in the collectives, the default list and the search list. */
+ZOL_API int16_t locatefiletype(char *name, int16_t *out_path, t_fourcc type,
+                               t_fourcc creator) ZOL_NOEXCEPT;
+/* The default list, then the search list, entry by entry; no cache, no suffixes. */
+ZOL_API int16_t locatefilelist(char *name, int16_t *out_path, t_fourcc *out_type,
+                               const t_fourcc *types, int16_t count) ZOL_NOEXCEPT;
+/* The full name (slash style) of a file located by name, else of a search-list folder of that
+   name, else of the existing full name itself. 0; 1 when nothing fits; -1 for a file found in
+   a collective or a name that cannot be formed. */
+ZOL_API int16_t path_pathresolve(t_symbol **out, t_symbol *name, const t_fourcc *types,
+                                 int16_t count) ZOL_NOEXCEPT;
+/* The folder where the file (name, path) would be found now, when that is another folder or
+   another name; 0 when it is not found or found as it was. Collectives are not asked. */
+ZOL_API int16_t updatepath_pathhaschanged(const char *name, int16_t path) ZOL_NOEXCEPT;
+
+/* Names with folders: name (ZOL_PATH_MAX bytes, relative to path, or a full name for path 0)
+   must exist. For a file (or a bundle folder with bundles_as_files nonzero) *out_path is its
+   folder and name becomes its last component; for a folder, the folder itself and the empty
+   name. 0 or -1. path_resolvefile treats bundles as files. */
+ZOL_API int16_t path_parentandname(char *name, int16_t path, int16_t *out_path,
+                                   int32_t bundles_as_files) ZOL_NOEXCEPT;
+ZOL_API int16_t path_resolvefile(char *name, int16_t path, int16_t *out_path) ZOL_NOEXCEPT;
+/* A name that starts with ':', "./" or ".\\" or holds a separator, found as it is when it exists
+   with an accepted type. 0 or -1. */
+ZOL_API int16_t locatefile_fullpath(char *name, int16_t *out_path, t_fourcc *out_type,
+                                    const t_fourcc *types, int16_t count) ZOL_NOEXCEPT;
+
+/* The item name of folder path (the folder itself for an empty name; a positive path asks the
+   collective of that volume): with types, its type as the format table chooses among them
+   (content sniffed with sniff nonzero). 0 when it exists, else -1. */
+ZOL_API int16_t path_extendedfileinfo(const char *name, int16_t path, t_extfileinfo *info,
+                                      const t_fourcc *types, int16_t count,
+                                      int32_t sniff) ZOL_NOEXCEPT;
+/* path_extendedfileinfo without types and without sniffing. */
+ZOL_API int16_t path_fileinfo(const char *name, int16_t path, t_extfileinfo *info) ZOL_NOEXCEPT;
+/* The type of a patcher file among 'zolb', 'TEXT' and 'QubX'. 0 or -1. */
+ZOL_API int16_t path_getpatchertype(const char *name, int16_t path, t_fourcc *type) ZOL_NOEXCEPT;
+
+/* Folders by name. nameinpath: the first search-list folder whose own name is name, letter
+   case counting; path_nameinpath: the same among path itself and the folders found inside it.
+   path_sysnameinpath: the support folder's subfolder name, the application folder's, a folder
+   name in or directly below the support folder's "support", then nameinpath. 0 or -1. */
+ZOL_API int16_t nameinpath(const char *name, int16_t *out_path) ZOL_NOEXCEPT;
+ZOL_API int16_t path_nameinpath(const char *name, int16_t path, int16_t *out_path) ZOL_NOEXCEPT;
+ZOL_API int16_t path_sysnameinpath(const char *name, int16_t *out_path) ZOL_NOEXCEPT;
+/* path_parentandname in folder path, else in each folder inside it, depth first in listing
+   order. 0 or -1. */
+ZOL_API int16_t path_lookup_recursive(char *name, int16_t path, int16_t *out_path) ZOL_NOEXCEPT;
+/* Writes "transform-defaults.json" into name (ZOL_PATH_MAX bytes) and finds it along the
+   default list, then the search list. 0 or 1. */
+ZOL_API int16_t locate_transformdefaults(char *name, int16_t *out_path) ZOL_NOEXCEPT;
+/* The folder and name (ZOL_PATH_MAX bytes) of the open collective of volume. 0, or -1 when no
+   collective has that volume. */
+ZOL_API int16_t path_collpathnamefrompath(int16_t volume, int16_t *out_path,
+                                          char *out_name) ZOL_NOEXCEPT;
+/* The folders a lookup from the calling context searches first (the collective of the patcher
+   being built, or the current project's): their number, and a new block of them in *paths
+   that the caller frees with sysmem_freeptr (null when the number is 0). */
+ZOL_API int32_t path_getsearchpath_forcontext(int32_t *count, int16_t **paths) ZOL_NOEXCEPT;
 
 /* Opening files by name in a folder (a full name starting with "/" is taken as it is). Each
    answers 0 with the record in *out, or the error code with *out null (also the thread's last

@@ -100,3 +100,37 @@ int32_t zol_isstandalone(void) noexcept
     }
     return standalone;
 }
+
+int16_t xpcoll_locatefile_incontext(char *, int16_t *, t_fourcc *, const t_fourcc *,
+                                    int16_t) noexcept
+{
+    return 1;
+}
+
+int16_t xpcoll_locatefile(char *, int16_t, int16_t *, t_fourcc *, const t_fourcc *, int16_t,
+                          int32_t *yields) noexcept
+{
+    if (yields) *yields = 0;
+    return 1;
+}
+
+int16_t xpcoll_locatefile_invol(const char *, int16_t, const t_fourcc *, int16_t,
+                                t_extfileinfo *) noexcept
+{
+    return -1;
+}
+
+t_object *xpcoll_findbyname(t_symbol *) noexcept
+{
+    return nullptr;
+}
+
+int16_t xpcoll_findfile(t_object *, const char *, int16_t *, t_fourcc *) noexcept
+{
+    return 1;
+}
+
+int16_t xpcoll_volumepath(int16_t, int16_t *, char *) noexcept
+{
+    return -1;
+}

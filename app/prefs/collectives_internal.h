@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* Collectives in the least form start-up and quit need: the list of open collectives (none is
-   opened yet), their temporary folder where entries are written out as real files, and
-   whether this program is a packaged application, one whose own collective lies beside the
-   executable. Main thread. */
+/* Collectives in the least form start-up, quit and file lookup need: the list of open
+   collectives (none is opened yet), their temporary folder where entries are written out as
+   real files, and whether this program is a packaged application, one whose own collective
+   lies beside the executable. Main thread. */
 #pragma once
 
 #include "platform/internal_api.h"
 #include "zol_object.h"
+#include "zol_path.h"
 
 ZOL_EXTERN_C_BEGIN
 
@@ -24,5 +25,31 @@ ZOL_INTERNAL int16_t xpcoll_nextvolume(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL int32_t zol_isstandalone(void) ZOL_NOEXCEPT;
 /* The answer for a given executable's full name, without keeping it (tests). */
 ZOL_INTERNAL int32_t xpcoll_isstandalone_for(const char *executable) ZOL_NOEXCEPT;
+
+/* File lookup in the open collectives. None is ever open yet, so each answers "not found". */
+/* The collective of the patcher being loaded on this thread: 0 with name, *path and *type
+   set, else 1. */
+ZOL_INTERNAL int16_t xpcoll_locatefile_incontext(char *name, int16_t *path, t_fourcc *type,
+                                                 const t_fourcc *types,
+                                                 int16_t count) ZOL_NOEXCEPT;
+/* The collective of volume, or every open one for volume 0: 0 when found, *path being the
+   collective's volume and *yields (may be null) 1 when the entry gives way to a file of that
+   name on disk; a module is refused in a packaged application. Else 1. */
+ZOL_INTERNAL int16_t xpcoll_locatefile(char *name, int16_t volume, int16_t *path, t_fourcc *type,
+                                       const t_fourcc *types, int16_t count,
+                                       int32_t *yields) ZOL_NOEXCEPT;
+/* The entry name of the collective of volume with one of the types (any for count <= 0): 0
+   with info's type set, else -1. */
+ZOL_INTERNAL int16_t xpcoll_locatefile_invol(const char *name, int16_t volume,
+                                             const t_fourcc *types, int16_t count,
+                                             t_extfileinfo *info) ZOL_NOEXCEPT;
+/* The open collective found for a name, or null. */
+ZOL_INTERNAL t_object *xpcoll_findbyname(t_symbol *name) ZOL_NOEXCEPT;
+/* What the path cache of collective holds for name: 0 with *path and *type set, else 1. */
+ZOL_INTERNAL int16_t xpcoll_findfile(t_object *collective, const char *name, int16_t *path,
+                                     t_fourcc *type) ZOL_NOEXCEPT;
+/* The folder an open collective of volume keeps and its name (ZOL_PATH_MAX bytes, may be
+   null): 0, or -1 when no collective has that volume. */
+ZOL_INTERNAL int16_t xpcoll_volumepath(int16_t volume, int16_t *path, char *name) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

@@ -124,7 +124,7 @@ int16_t initfolder_find(const char *name) noexcept
     if (int16_t found = subfolder(path_getsupportpath(), name)) return found;
     if (int16_t found = subfolder(path_getapppath(), name)) return found;
     int16_t path = 0;
-    while (pathlist_search_next(&path) == 0) {
+    while (path_getnext(pathlist_searchlist(), &path) == 0) {
         const t_pathrecord *record = path_indexlookup(path);
         const char *slash = record ? std::strrchr(record->name, '/') : nullptr;
         if (slash && std::strcmp(slash + 1, name) == 0) return path;

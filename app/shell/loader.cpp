@@ -5,9 +5,13 @@
    the box classes it registers record the module's file name and folder, and inside a class
    definition, so a class described through the older interface is made when it returns.
    Libraries stay loaded until quit: their classes point into them. A file that failed to load is
-   remembered by its full name and refused silently until the failed set is cleared, so one bad
-   module posts once and not once per box that names it. Main thread. */
+   remembered by its full name and refused silently until the main thread's next queue pass
+   clears the failed set, so one bad module posts once and not once per box that names it. A
+   factory module's version is compared with the runtime's once its classes exist. Main
+   thread. */
 #include "app/shell/loader.h"
+#include "app/shell/loaddoc_internal.h"
+#include "app/shell/moduleprops_internal.h"
 
 #include <atomic>
 #include <cstdio>
@@ -20,8 +24,10 @@
 #include "kernel/object/classbuilder_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "platform/module_os.h"
+#include "zol_loader.h"
 #include "zol_path.h"
 #include "zol_post.h"
+#include "zol_sched.h"
 
 namespace {
 
@@ -55,13 +61,25 @@ std::vector<Loading> loading;  // modules whose entry point is running; an entry
 
 std::atomic<t_atom_long> loadclass_calls{0};  // a counter: relaxed is enough
 
+// loader_setpath's folder and type for the next unknown class; both 0 when unset.
+t_fourcc override_type = 0;
+int16_t override_path = 0;
+
+void clear_failed_task(t_object *, t_symbol *, int16_t, t_atom *) noexcept
+{
+    loader_clearfailed();
+}
+
+// Each failure queues one clearing of the whole set: a failed file is refused for the rest of
+// this pass over the queue and tried again after it.
 void remember_failure(t_symbol *fullname)
 {
     try {
         failed.insert(fullname);
     } catch (...) {
-        // Out of memory: the file is tried again next time, which is only slower.
+        return;  // out of memory: the file is tried again next time, which is only slower
     }
+    defer_low(nullptr, reinterpret_cast<method>(clear_failed_task), nullptr, 0, nullptr);
 }
 
 void *free_externals_task(void *)
@@ -143,7 +161,7 @@ int16_t loader_loadexternal(const char *filename, int16_t path, t_symbol *classn
     void *module = os_module_open(fullname, &code, reason, sizeof reason);
     if (!module) {
         error("Error %d loading external %s\n", code, wanted);
-        cpost("%s\n", reason);  // the system's own words, for the developer
+        if (reason[0]) error("%s", reason);  // the system's own words say why
         remember_failure(key);
         return -1;
     }
@@ -158,6 +176,7 @@ int16_t loader_loadexternal(const char *filename, int16_t path, t_symbol *classn
     }
     t_symbol *defined = classname ? classname : fileformat_modulename(stored);
     call_entry(reinterpret_cast<t_entry_point>(entry), module, key, stored, path, defined);
+    module_checkfactoryversion(stored, path, defined->s_name, 1);
     return 0;
 }
 
@@ -193,6 +212,60 @@ void loader_freeexternals(void) noexcept
     quit_task_installed = false;
 }
 
+t_object *loader_newobject(t_symbol *classname, int16_t ac, t_atom *av) noexcept
+{
+    if (!classname) return nullptr;
+    t_symbol *box = gensym("box");
+    t_symbol *patcher_binding = gensym("#P");
+    t_object *loading_into = patcher_binding->s_thing;  // a module's entry may rebind it
+    auto make = [&](t_class *c) {
+        auto *x = static_cast<t_object *>(object_new_typed(box, c->c_sym, ac, av));
+        patcher_binding->s_thing = loading_into;
+        return x;
+    };
+    // Box text may spell a class in another case than it was registered in.
+    if (t_class *c = class_getifloaded_casefree(box, classname)) return make(c);
+
+    char name[ZOL_PATH_MAX];
+    std::snprintf(name, class_file_name_max + 1, "%s", classname->s_name);
+    path_normalizename(name);
+    int16_t path = 0;
+    t_fourcc type = 0;
+    bool found = false;
+    if (override_type || override_path) {
+        path = override_path;
+        type = override_type;
+        override_type = 0;
+        override_path = 0;
+        char fullname[ZOL_PATH_MAX];
+        found = path_topathname(path, name, fullname) == 0;
+    } else {
+        found = locatefile_search(name, &path, &type, class_file_types, class_file_type_count,
+                                  0) == 0;
+    }
+    if (found && type == ZOL_FILETYPE_MODULE) {
+        if (loader_loadexternal(name, path, classname) == 0) {
+            t_class *c = class_getifloaded_casefree(box, classname);
+            if (!c) c = class_getifloaded_casefree(box, fileformat_modulename(name));
+            // A module that made no such class has said so itself, if at all.
+            if (c) return make(c);
+            patcher_binding->s_thing = loading_into;
+            return nullptr;
+        }
+    } else if (found) {
+        // A patcher file named like the class is used as an object.
+        t_object *x = loader_loadwithargs(name, path, type, ac, av);
+        patcher_binding->s_thing = loading_into;
+        if (x) {
+            if (object_getmethod(x, gensym("setclass"))) object_method(x, gensym("setclass"));
+            return x;
+        }
+    }
+    patcher_binding->s_thing = loading_into;
+    object_error(gensym("#B")->s_thing, "%s: %s", classname->s_name, "No such object");
+    return nullptr;
+}
+
 t_atom_long loader_loadclass_count(void) noexcept
 {
     return loadclass_calls.load(std::memory_order_relaxed);
@@ -210,9 +283,27 @@ int32_t loader_openfile(const char *filename, int16_t path) noexcept
     case ZOL_FILETYPE_JSON:
     case ZOL_FILETYPE_TEXT:
     case ZOL_FILETYPE_BINARY_PATCHER:
-        jpatcher_opendocument(filename, path);
+        loader_openbypath(filename, path, type, 1);
         return 1;
     default:
         return 0;  // projects, lessons and collectives are opened by their own subsystems
     }
+}
+
+void loader_setpath(uint32_t type, int16_t path) noexcept
+{
+    override_type = type;
+    override_path = path;
+}
+
+t_symbol *auxtable_checksym(t_symbol *name) noexcept
+{
+    t_class *c = name ? class_getifloaded_casefree(gensym("box"), name) : nullptr;
+    return c ? c->c_sym : nullptr;
+}
+
+int32_t force_install(void *, ...) noexcept
+{
+    object_bug(nullptr, "force_install: no longer supported");
+    return 0;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/internal_api.h"
+#include "zol_atom.h"
 #include "zol_object.h"
 
 ZOL_EXTERN_C_BEGIN
@@ -25,6 +26,12 @@ ZOL_INTERNAL void loader_freeexternals(void) ZOL_NOEXCEPT;
 /* Opens a file the user names (command line, a second launch): a module is loaded, a patcher
    document made into a top patcher. 1 when handled, 0 when nothing opens files of its type. */
 ZOL_INTERNAL int32_t loader_openfile(const char *filename, int16_t path) ZOL_NOEXCEPT;
+/* Makes an object of a box class not known by that name: a class registered in another letter
+   case, else the class of the module file named like it, loaded now, else a patcher file named
+   like it loaded as an object (with the next instance number first). Without one, the error
+   "<class>: No such object" from the box being made ("#B") and null. */
+ZOL_INTERNAL t_object *loader_newobject(t_symbol *classname, int16_t ac,
+                                        t_atom *av) ZOL_NOEXCEPT;
 /* How many times loader_loadclass has been asked for a class, for tests. */
 ZOL_INTERNAL t_atom_long loader_loadclass_count(void) ZOL_NOEXCEPT;
 

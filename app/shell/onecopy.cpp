@@ -4,7 +4,9 @@
    checks. Registered at start-up, or on first use. Main thread. */
 #include "app/shell/onecopy_internal.h"
 
+#include "app/shell/loaddoc_internal.h"
 #include "kernel/object/method_cast.h"
+#include "zol_patcher.h"
 
 namespace {
 
@@ -29,4 +31,12 @@ void onecopy_initclass(void) noexcept
     if (!c) return;
     class_register(gensym("box"), c);
     onecopy_class = c;
+}
+
+t_object *onecopy_fileload(const char *name, int16_t path) noexcept
+{
+    t_object *patcher = loader_openbypath(name, path, 0, 1);
+    // Shown and brought forward; a patcher with no window yet has nothing to show.
+    if (patcher && object_getmethod(patcher, gensym("vis"))) object_method(patcher, gensym("vis"));
+    return patcher;
 }

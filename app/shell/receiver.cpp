@@ -1,25 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The application receiver in the least form start-up and the main loop need: its class with
-   the "eventinterval" attribute (the event handler's interval in ms, which the main-loop object
-   follows), "quit", which defers the quitting check so a patch that asks to quit finishes
-   its own message first, "showclue", noted until the clue window exists, "boxcolor", the lines of the box colours file, and "setdialogpath",
-   those of the remembered dialog folders. The interface
-   definitions are looked for where they will be read. */
+/* The application receiver: its class with the application's own settings as attributes (the
+   main-loop object follows "eventinterval"), its set-up with the process-wide bindings other
+   code looks for ("zol", "#N", "vyxel", "vyx"), the video engine's placeholder that stands for
+   the engine until its module is loaded, and the search for the interface definitions folder.
+   The messages themselves are in receiver_messages.cpp. Main thread. */
 #include "app/shell/receiver_internal.h"
 
 #include <cstddef>
-#include <string>
+#include <cstdio>
 
-#include "app/prefs/textprefs_internal.h"
 #include "app/shell/application.h"
-#include "kernel/files/dialogpaths_internal.h"
-#include "kernel/files/fileformat_internal.h"
-#include "kernel/files/filekind_internal.h"
+#include "kernel/files/specialfolders_internal.h"
+#include "kernel/object/classbuilder_internal.h"
+#include "kernel/object/creator_internal.h"
 #include "kernel/object/method_cast.h"
 #include "platform/file_os.h"
 #include "zol_attr.h"
+#include "zol_oldclass.h"
+#include "zol_path.h"
 #include "zol_post.h"
-#include "zol_sched.h"
 
 namespace {
 
@@ -27,93 +26,226 @@ constexpr double default_event_interval = 2.0;  // ms
 
 struct Receiver {
     t_object ob;
-    double eventinterval; /* ms, the main-thread event handler's interval */
+    t_object *activewindow;            /* not owned */
+    t_object *activenonfloatingwindow; /* not owned */
+    double eventinterval;              /* ms, the main-thread event handler's interval */
+    t_symbol *fontpanelfontname;
+    double fontpanelfontsize;          /* points */
+    double mixerlatency;               /* ms */
+    double mixerramptime;              /* ms */
+    double fontpanelfontcolor[4];      /* red, green, blue, alpha */
+    t_atom_long locked;
+    char fontpanelfontface;
+    char mixerparallel;
+    char mixerasyncmode;
+    char mixergbitmode;
+    char openzolzip;
+    char scrollbarmode;
+    char arrowkeysscrollpatcher;
+    char nativefontpanel;
+    char quitting;
+    char isruntime;
+    char islib;
+    t_symbol *zolurlproxy;
+    t_symbol *buildstate;              /* "production" or "development" */
+    char disablevirtualmidisources;
+    char disablevirtualmididestinations;
+};
+
+struct VyxelDummy {
+    t_object ob;
+    int32_t loaded; /* the engine took the placeholder's place */
 };
 
 t_class *receiver_class = nullptr;
+t_class *vyxeldummy_class = nullptr;
 Receiver *receiver = nullptr;
+t_object hash_n;  // the "#N" record: a copy of one instance's header, bound to "#N"
 
 void *receiver_new() noexcept
 {
     auto *x = static_cast<Receiver *>(object_alloc(receiver_class));
-    if (x) x->eventinterval = default_event_interval;
+    if (!x) return nullptr;
+    x->eventinterval = default_event_interval;
+    x->mixerlatency = 30.0;
+    x->mixerramptime = 10.0;
+    x->locked = 1;
+    x->openzolzip = 1;
+    x->scrollbarmode = 2;
+    x->isruntime = 1;
+    x->zolurlproxy = gensym("");
+    x->buildstate = gensym("production");
     return x;
 }
 
-void receiver_dotryquit(Receiver *, t_symbol *, int16_t, t_atom *) noexcept
+// Only an object atom names a window; anything else clears the setting.
+t_zol_err receiver_setactivewindow(Receiver *x, t_object *, int32_t ac, t_atom *av) noexcept
 {
-    zol_tryquit();
+    x->activewindow = ac > 0 && av && atom_gettype(av) == atomtype_obj
+                          ? static_cast<t_object *>(atom_getobj(av))
+                          : nullptr;
+    return ZOL_ERR_NONE;
 }
 
-// "boxcolor" index red green blue write: components 0-255; a nonzero last argument saves the
-// colours (the file's own lines carry 0, so reading it never writes it back).
-void receiver_boxcolor(Receiver *, t_symbol *, int16_t ac, t_atom *av) noexcept
+void *vyxeldummy_new() noexcept
 {
-    if (ac < 4 || !av) return;
-    if (boxcolor_set(static_cast<int32_t>(atom_getlong(&av[0])),
-                     static_cast<int32_t>(atom_getlong(&av[1])),
-                     static_cast<int32_t>(atom_getlong(&av[2])),
-                     static_cast<int32_t>(atom_getlong(&av[3]))) != ZOL_ERR_NONE)
+    if (t_object *bound = gensym("vyxel")->s_thing) return bound;
+    return object_alloc(vyxeldummy_class);
+}
+
+void vyxeldummy_anything(VyxelDummy *x, t_symbol *s, int32_t ac, t_atom *av) noexcept
+{
+    t_symbol *vyxel = gensym("vyxel");
+    if (x->loaded) {
+        if (vyxel->s_thing && vyxel->s_thing != &x->ob) typedmess(vyxel->s_thing, s, ac, av);
         return;
-    if (ac > 4 && atom_getlong(&av[4]) != 0) boxcolor_writeprefs();
+    }
+    char name[ZOL_PATH_MAX] = "vyx.matrix";
+    path_normalizename(name);
+    int16_t path = 0;
+    t_fourcc type = ZOL_FILETYPE_MODULE;
+    t_fourcc found = 0;
+    if (locatefile_search(name, &path, &found, &type, 1, 0) != 0) return;
+    auto *matrix = static_cast<t_object *>(newinstance(gensym("vyx.matrix"), 0, nullptr));
+    if (matrix && vyxel->s_thing && vyxel->s_thing != &x->ob) {
+        typedmess(vyxel->s_thing, s, ac, av);
+        x->loaded = 1;
+    } else {
+        error("vyxeldummy: could not initialize Vyxel");
+    }
+    if (matrix) object_free(matrix);
 }
 
-// "setdialogpath" key folder: the lines of the remembered dialog folders file.
-void receiver_setdialogpath(Receiver *, t_symbol *, int16_t ac, t_atom *av) noexcept
+// Every attribute of the class is hidden from the inspector.
+void add_attribute(t_class *c, const char *name, t_object *attribute)
 {
-    if (ac >= 2 && av) dialog_setfolderfortype(atom_getsym(&av[0]), atom_getsym(&av[1]));
+    if (!attribute) return;
+    if (class_addattr(c, attribute) != ZOL_ERR_NONE) return;
+    t_atom one;
+    atom_setlong(&one, 1);
+    class_attr_addattr_atoms(c, name, "invisible", gensym("long"), 0, 1, &one);
 }
 
-void receiver_definesniffer(Receiver *, t_symbol *, int16_t ac, t_atom *av) noexcept
+void add_default(t_class *c, const char *name, const char *type, const char *text)
 {
-    fileformat_definesniffer(ac, av);
+    class_attr_addattr_parse(c, name, "default", gensym(type), 0, text);
 }
 
-void receiver_definekind(Receiver *, t_symbol *, int16_t ac, t_atom *av) noexcept
+#define RECEIVER_ATTR(name, type, flags)                                                     \
+    add_attribute(c, #name,                                                                  \
+                  attr_offset_new(#name, gensym(type), flags, nullptr, nullptr,             \
+                                  static_cast<int32_t>(offsetof(Receiver, name))))
+
+void add_attributes(t_class *c)
 {
-    filekind_definekind(ac, av);
+    const int32_t code_only = ZOL_ATTR_USER_NOT_WRITABLE;
+    add_attribute(c, "activewindow",
+                  attr_offset_new("activewindow", gensym("object"), code_only, nullptr,
+                                  as_method(receiver_setactivewindow),
+                                  offsetof(Receiver, activewindow)));
+    RECEIVER_ATTR(activenonfloatingwindow, "object", code_only);
+    RECEIVER_ATTR(fontpanelfontname, "symbol", code_only);
+    add_default(c, "fontpanelfontname", "symbol", "Arial");
+    RECEIVER_ATTR(fontpanelfontsize, "float64", code_only);
+    add_default(c, "fontpanelfontsize", "float64", "12");
+    RECEIVER_ATTR(fontpanelfontface, "char", code_only);
+    add_default(c, "fontpanelfontface", "char", "0");
+    add_attribute(c, "fontpanelfontcolor",
+                  attr_offset_array_new("fontpanelfontcolor", gensym("float64"), 4, code_only,
+                                        nullptr, nullptr, 0,
+                                        offsetof(Receiver, fontpanelfontcolor)));
+    add_default(c, "fontpanelfontcolor", "float64", "0. 0. 0. 1.");
+    t_atom one;
+    atom_setlong(&one, 1);
+    class_attr_addattr_atoms(c, "fontpanelfontcolor", "paint", gensym("long"), 0, 1, &one);
+    RECEIVER_ATTR(quitting, "char", code_only);
+    add_default(c, "quitting", "char", "0");
+    // Kept in ms as a float: the main-loop object's interval takes fractions.
+    RECEIVER_ATTR(eventinterval, "float64", 0);
+    RECEIVER_ATTR(mixerlatency, "float64", 0);
+    RECEIVER_ATTR(mixerramptime, "float64", 0);
+    RECEIVER_ATTR(mixerparallel, "char", 0);
+    RECEIVER_ATTR(mixerasyncmode, "char", 0);
+    RECEIVER_ATTR(mixergbitmode, "char", 0);
+    RECEIVER_ATTR(openzolzip, "char", 0);
+    RECEIVER_ATTR(scrollbarmode, "char", 0);
+    RECEIVER_ATTR(arrowkeysscrollpatcher, "char", 0);
+    RECEIVER_ATTR(nativefontpanel, "char", 0);
+    RECEIVER_ATTR(zolurlproxy, "symbol", 0);
+    RECEIVER_ATTR(isruntime, "char", 0);
+    RECEIVER_ATTR(islib, "char", 0);
+    RECEIVER_ATTR(locked, "long", 0);
+    RECEIVER_ATTR(disablevirtualmidisources, "char", 0);
+    RECEIVER_ATTR(disablevirtualmididestinations, "char", 0);
+    class_attr_addattr_atoms(c, "disablevirtualmidisources", "documented", gensym("long"), 0, 1,
+                             &one);
+    class_attr_addattr_atoms(c, "disablevirtualmididestinations", "documented", gensym("long"),
+                             0, 1, &one);
 }
 
-void receiver_dumpkinds(Receiver *) noexcept
+#undef RECEIVER_ATTR
+
+void zol_initclass()
 {
-    filekind_dumpkinds();
+    t_class *c = class_new("zol", as_method(receiver_new), nullptr, sizeof(Receiver), nullptr,
+                           ZOL_ARG_CANT, 0);
+    if (!c) return;
+    receiver_addmessages(c);
+    add_attributes(c);
+    class_register(gensym("nobox"), c);
+    receiver_class = c;
+
+    t_class *dummy = class_new("vyxeldummy", as_method(vyxeldummy_new), nullptr,
+                               sizeof(VyxelDummy), nullptr, ZOL_ARG_CANT, 0);
+    if (!dummy) return;
+    class_addmethod(dummy, as_method(vyxeldummy_anything), "anything", ZOL_ARG_GIMME, 0);
+    class_register(gensym("nobox"), dummy);
+    vyxeldummy_class = dummy;
 }
 
-// No clue window exists yet; the request is only noted on the debugger output.
-void receiver_showclue(Receiver *) noexcept
+// The statements of the older text format are messages to "#N": a record with the header of
+// one instance of its class stands for it, so no object of it has to live.
+void bind_hash_n()
 {
-    cpost("showclue: no clue window yet\n");
-}
-
-void receiver_quit(Receiver *x) noexcept
-{
-    defer_low(x, as_method(receiver_dotryquit), nullptr, 0, nullptr);
+    t_symbol *name = gensym("#N");
+    t_messlist *holder = nullptr;
+    if (!class_getifloaded(gensym("nobox"), name) && !class_getifloaded(gensym("box"), name)) {
+        if (classbuilder_push(nullptr, name, 0, nullptr) != ZOL_ERR_NONE) return;
+        classbuilder_setup(name, nullptr, sizeof(t_object), 0);
+        classbuilder_finish(&holder);
+    }
+    t_class *c = class_getifloaded(gensym("nobox"), name);
+    if (!c) c = class_getifloaded(gensym("box"), name);
+    if (!c) return;
+    auto *instance = static_cast<t_object *>(object_alloc(c));
+    if (!instance) return;
+    hash_n = *instance;
+    object_free(instance);
+    name->s_thing = &hash_n;
 }
 
 }  // namespace
 
-void zol_setup(void) noexcept
+t_symbol *zol_setup(void) noexcept
 {
-    if (receiver) return;
-    t_class *c = class_new("zol", as_method(receiver_new), nullptr, sizeof(Receiver), nullptr,
-                           ZOL_ARG_NOTHING);
-    if (!c) return;
-    class_addmethod(c, as_method(receiver_quit), "quit", ZOL_ARG_NOTHING);
-    class_addmethod(c, as_method(receiver_showclue), "showclue", ZOL_ARG_NOTHING);
-    class_addmethod(c, as_method(receiver_boxcolor), "boxcolor", ZOL_ARG_GIMME, ZOL_ARG_NOTHING);
-    class_addmethod(c, as_method(receiver_setdialogpath), "setdialogpath", ZOL_ARG_GIMME,
-                    ZOL_ARG_NOTHING);
-    class_addmethod(c, as_method(receiver_definesniffer), "definesniffer", ZOL_ARG_GIMME,
-                    ZOL_ARG_NOTHING);
-    class_addmethod(c, as_method(receiver_definekind), "definekind", ZOL_ARG_GIMME,
-                    ZOL_ARG_NOTHING);
-    class_addmethod(c, as_method(receiver_dumpkinds), "dumpkinds", ZOL_ARG_NOTHING);
-    class_addattr(c, attr_offset_new("eventinterval", gensym("float64"), 0, nullptr, nullptr,
-                                     offsetof(Receiver, eventinterval)));
-    class_register(gensym("nobox"), c);
-    receiver_class = c;
+    t_symbol *vyx = gensym("vyx");
+    if (receiver) return vyx;
+    bind_hash_n();
+    zol_initclass();
+    if (!receiver_class) return vyx;
     receiver = static_cast<Receiver *>(object_new(gensym("nobox"), gensym("zol")));
-    if (receiver) gensym("zol")->s_thing = &receiver->ob;
+    if (!receiver) return vyx;
+    gensym("zol")->s_thing = &receiver->ob;
+    object_register(gensym("nobox"), symbol_unique(), &receiver->ob);
+    creator_init();  // binds "g_zol_newest"; nothing when the kernel made it already
+
+    t_symbol *vyxel = gensym("vyxel");
+    t_object *engine = vyxel->s_thing;
+    if (!engine)
+        engine = static_cast<t_object *>(object_new(gensym("nobox"), gensym("vyxeldummy")));
+    vyxel->s_thing = engine;
+    vyx->s_thing = engine;
+    return vyx;
 }
 
 t_object *zol_receiver(void) noexcept
@@ -128,9 +260,57 @@ int32_t zol_tryquit(void) noexcept
     return 1;
 }
 
+void commandsymbols_init(void) noexcept
+{
+    static bool made = false;
+    if (made) return;
+    const char *const names[] = {
+        "openrecent", "tracestep", "tracecontinue", "traceabort", "tracepause", "getassoc",
+        "traceenable", "tracedisable", "stopscheduler", "resume", "removeallwiretaps",
+        "minimize", "restore", "refresh", "prev", "openrecentproject", "newproj", "qubaudio",
+        "qubvyxel", "snippetinfo"};
+    for (const char *name : names) gensym(name);
+    made = true;
+}
+
+namespace {
+
+// The subfolder name of folder path, when it exists.
+int16_t subfolder(int16_t path, const char *name)
+{
+    if (path == 0) return 0;
+    char fullname[ZOL_PATH_MAX];
+    if (path_topathname(path, name, fullname) != 0) return 0;
+    if (os_file_kind(fullname) != OS_FILE_FOLDER) return 0;
+    return path_folderid(fullname, 0);
+}
+
+int32_t snap_to_grid = 0;  // the window commands' snap-to-grid flag
+
+}  // namespace
+
+int16_t interface_findfolder(void) noexcept
+{
+    const char *name = "interfaces";
+    int16_t resources = path_getsupportpath();
+    if (int16_t found = subfolder(resources, name)) return found;
+    if (int16_t found = subfolder(path_getapppath(), name)) return found;
+    int16_t found = 0;
+    if (int16_t support = subfolder(resources, "support")) {
+        if (path_nameinpath(name, support, &found) == 0 && found) return found;
+    }
+    if (nameinpath(name, &found) == 0 && found) return found;
+    return 0;
+}
+
 void interface_load(void) noexcept
 {
-    std::string folder = std::string(application_getfolder()) + "/interfaces";
-    if (os_file_kind(folder.c_str()) != OS_FILE_FOLDER)
+    gensym("g_zol_snaptogrid")->s_thing = reinterpret_cast<t_object *>(&snap_to_grid);
+    commandsymbols_init();
+    if (interface_findfolder() == 0) {
         cpost("no interfaces folder, you are in serious trouble!\n");
+        return;
+    }
+    // The menu and colour-theme readers come with the window layer; until then the folder is
+    // only found.
 }

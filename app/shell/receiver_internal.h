@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The application receiver: the one object of class "zol" bound to the symbol "zol", which
-   carries the application's settings as attributes and answers the application's messages.
-   So far in its least form: the "eventinterval" setting and "quit". Main thread. */
+   carries the application's settings as attributes and answers the application's messages,
+   and the set-up that makes it with the bindings other code expects. Main thread. */
 #pragma once
 
 #include "platform/internal_api.h"
@@ -9,15 +9,28 @@
 
 ZOL_EXTERN_C_BEGIN
 
-/* Makes the class and the receiver and binds it to "zol"; a second call does nothing. */
-ZOL_INTERNAL void zol_setup(void) ZOL_NOEXCEPT;
+/* Makes the classes "zol" and "vyxeldummy", the receiver bound to "zol" and registered in
+   "nobox" under a unique name, the static "#N" record bound to "#N", and binds "vyxel" and
+   "vyx" (to the video engine's object when "vyxel" is bound already, else a placeholder).
+   Returns the symbol "vyx"; a second call only returns it. */
+ZOL_INTERNAL t_symbol *zol_setup(void) ZOL_NOEXCEPT;
 /* The receiver, or null before zol_setup. */
 ZOL_INTERNAL t_object *zol_receiver(void) ZOL_NOEXCEPT;
 /* The quitting check: asks every window to close (none refuse while no window exists), then
    sends "quit" 1 to the main-loop object. 1 when the quit goes ahead. */
 ZOL_INTERNAL int32_t zol_tryquit(void) ZOL_NOEXCEPT;
-/* Reads the interface definitions from the "interfaces" folder of the application; without it
-   the program runs with no menus and says so on the debugger output. */
+/* Finds the "interfaces" folder (resources, then the application folder, then along the search
+   path) and reads the interface definitions from it; without it the program runs with no menus
+   and says so on the debugger output. Binds "g_zol_snaptogrid" first. */
 ZOL_INTERNAL void interface_load(void) ZOL_NOEXCEPT;
+/* The folder interface_load reads from, as a path id; 0 when there is none. */
+ZOL_INTERNAL int16_t interface_findfolder(void) ZOL_NOEXCEPT;
+/* Interns once the selectors the command-state query compares with. */
+ZOL_INTERNAL void commandsymbols_init(void) ZOL_NOEXCEPT;
+
+/* Adds every message of the receiver's class with its argument types and listing mark. */
+ZOL_INTERNAL void receiver_addmessages(t_class *c) ZOL_NOEXCEPT;
+/* Adds the receiver's search-path messages (the search-path layer's). */
+ZOL_INTERNAL void receiver_addpathmethods(t_class *c) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

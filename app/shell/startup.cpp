@@ -45,7 +45,7 @@
 #include "kernel/files/fileformat_internal.h"
 #include "kernel/files/pathcache_internal.h"
 #include "kernel/files/remotepathsync_internal.h"
-#include "kernel/files/searchpath_internal.h"
+#include "kernel/files/pathinit_internal.h"
 #include "kernel/files/specialfolders_internal.h"
 #include "kernel/data/json_internal.h"
 #include "kernel/data/regexp_internal.h"
@@ -183,21 +183,16 @@ void early_translations()
     translation_init();
 }
 
-void early_search_path()
-{
-    searchpath_build();
-}
-
 void early_content_folders()
 {
     translation_contentfolders();
 }
 
-// The application and support folders get their path ids before anything looks for files.
+// The application folder, the default path and the search list, before anything looks for
+// files; it runs before the start-up context, which would keep the default path unset.
 void early_path_layer()
 {
-    path_getapppath();
-    path_getsupportpath();
+    path_init();
 }
 
 void early_version()
@@ -261,7 +256,7 @@ const t_startup_step early_steps[] = {
     {"early preferences", early_preferences},
     {"event context pool", early_event_context_pool},
     {"start-up event context", early_startup_context},
-    {"search path", early_search_path},
+    {"search path", nullptr},                 // the packages' folders join it here
     {"content folders", early_content_folders},
     {"simple preferences", early_simple_preferences},
 };
@@ -402,7 +397,7 @@ void main_audio_engine()
 
 void main_path_cache()
 {
-    pathcache_build();
+    pathcache_create();
 }
 
 void main_file_database()

@@ -8,8 +8,10 @@
 
 #include "app/shell/keystate_internal.h"
 #include "kernel/object/method_cast.h"
+#include "kernel/object/registry_internal.h"
 #include "kernel/sched/queue_internal.h"
 #include "kernel/sched/scheduler_internal.h"
+#include "zol_post.h"
 #include "zol_prefs.h"
 #include "zol_sched.h"
 
@@ -25,6 +27,7 @@ void send_state(void *, t_symbol *, int16_t ac, t_atom *av) noexcept
 
 void notify(bool now_suspended)
 {
+    if (registry_getdebug()) post(now_suspended ? "sched_notifyappsuspended" : "sched_notifyappresumed");
     suspended.store(now_suspended, std::memory_order_relaxed);
     t_atom state;
     atom_setlong(&state, now_suspended ? 0 : 1);
@@ -66,7 +69,7 @@ int32_t scheduler_haltrequested(void) noexcept
     if (preferences_getatomforkey(gensym("disableschedstop"), &disabled) == ZOL_ERR_NONE &&
         atom_getlong(&disabled) != 0)
         return 0;
-    return CmdKeyDown() && keystate_periodheld() ? 1 : 0;
+    return scheduler_haltkeysdown();
 }
 
 t_outlet **suspend_cell(void) noexcept

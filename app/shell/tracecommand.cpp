@@ -15,6 +15,7 @@ namespace {
 
 int32_t holds = 0;
 int32_t saved_overdrive = 0;  /* the state before the first hold */
+bool off_when_pause_ends = false;
 
 void set_overdrive(int32_t on)
 {
@@ -25,6 +26,15 @@ void set_overdrive(int32_t on)
     } else {
         sched_setoverdrive(on);
     }
+}
+
+// Watch points go first: freeing them may switch tracing on again, and then it stays on.
+void switch_tracing_off()
+{
+    msg_stack_setflag(ZOL_TRACE_TRACING, 0);
+    wiretap_freeall();
+    if (msg_stack_getflag(ZOL_TRACE_TRACING)) return;
+    trace_overdrive_release();
 }
 
 }  // namespace
@@ -58,4 +68,23 @@ void traceenable(int32_t on) noexcept
         trace_overdrive_release();
         wiretap_refresh();
     }
+}
+
+void trace_disable(void) noexcept
+{
+    if (!msg_stack_getflag(ZOL_TRACE_TRACING)) return;
+    if (msg_stack_indebugger()) {
+        // The step's nested loop is still on the stack: end it, and finish once it returned.
+        off_when_pause_ends = true;
+        msg_stack_resume();
+        return;
+    }
+    switch_tracing_off();
+}
+
+void tracecommand_afterpause(void) noexcept
+{
+    if (!off_when_pause_ends) return;
+    off_when_pause_ends = false;
+    if (msg_stack_getflag(ZOL_TRACE_TRACING)) switch_tracing_off();
 }

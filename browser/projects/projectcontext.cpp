@@ -21,3 +21,9 @@ t_object *project_setcontext(t_object *project) noexcept
     current = project;
     return previous;
 }
+
+int16_t project_locatefile(t_object *, char *, int16_t *, uint32_t *, const uint32_t *, int16_t,
+                           int32_t, int32_t) noexcept
+{
+    return 1;
+}

@@ -125,7 +125,7 @@ int16_t folder_for_name(t_symbol *name)
     if (path_getpath(path_getapppath(), name->s_name, &found) == 0) return found;
     char own[ZOL_PATH_MAX];
     int16_t parent = 0;
-    for (int16_t path = 0; pathlist_search_next(&path) == 0;) {
+    for (int16_t path = 0; path_getnext(pathlist_searchlist(), &path) == 0;) {
         if (path_getname(path, own, &parent) == 0 && std::strcmp(own, name->s_name) == 0)
             return path;
     }

@@ -45,7 +45,7 @@ void icons_quit(void *) noexcept
 int16_t search_folder_in(const char *name, int16_t parent)
 {
     char own[ZOL_PATH_MAX];
-    for (int16_t path = 0; pathlist_search_next(&path) == 0;) {
+    for (int16_t path = 0; path_getnext(pathlist_searchlist(), &path) == 0;) {
         int16_t above = 0;
         if (path_getname(path, own, &above) != 0 || std::strcmp(own, name) != 0) continue;
         if (path == parent || above == parent) return path;
@@ -60,7 +60,7 @@ int16_t interfaces_folder()
     if (path_getpath(path_getsupportpath(), "interfaces", &found) == 0) return found;
     if (path_getpath(path_getapppath(), "interfaces", &found) == 0) return found;
     char own[ZOL_PATH_MAX];
-    for (int16_t path = 0; pathlist_search_next(&path) == 0;) {
+    for (int16_t path = 0; path_getnext(pathlist_searchlist(), &path) == 0;) {
         int16_t above = 0;
         if (path_getname(path, own, &above) == 0 && std::strcmp(own, "interfaces") == 0)
             return path;

@@ -1,137 +1,240 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* Finding a file by name. A full name is taken as it is; a plain name is looked for in each
-   folder of the search path in order, first as given, then, when it carries no suffix of the
-   wanted types, with each of those types' suffixes appended (foo finds foo.zxt64 for a module).
-   A name with folders in it that is not a full name is never searched for along the path: which
-   of its folders the caller meant is not known. The lookup reads the search path and the disk,
-   so it runs on the main thread. */
-#include "zol_path.h"
-
+/* Finding a file by name. The order decides which of two files of one name is found: a name
+   with folders that exists as given, the open collectives, the folder of the patcher asking,
+   the default list, then the fast cache of the search list (or, when the slow search is on and
+   the cache misses, every search-list folder). A name with folders that does not exist as
+   given is looked for by its last component in the collectives only: which of its folders the
+   caller meant is not known. Main thread: the lists take no lock, and the patcher's folder is
+   made the default path for the length of one search. */
 #include <cstring>
 
-#include "kernel/files/fileformat_internal.h"
-#include "kernel/files/path_internal.h"
-#include "kernel/files/pathlist_internal.h"
-#include "platform/file_os.h"
+#include "app/prefs/collectives_internal.h"
+#include "browser/projects/projectcontext_internal.h"
+#include "kernel/files/locatefile_internal.h"
+#include "kernel/files/pathcache_internal.h"
+#include "kernel/object/liveobject.h"
+#include "zol_attr.h"
+#include "zol_eventcontext.h"
+#include "zol_patcher.h"
 #include "zol_post.h"
 
 namespace {
 
-enum { max_suffixes_per_type = 64 };
+bool slow_search = false;               // "useslowbutcompletesearching"; main thread
+bool search_for_missing_files = true;   // "searchformissingfiles"; main thread
 
 struct Found {
-    int16_t path;
-    t_fourcc type;
-    char name[ZOL_PATH_MAX];  // as stored on disk
+    int16_t path = 0;
+    t_fourcc type = 0;
 };
 
-bool type_accepted(t_fourcc type, const t_fourcc *types, int16_t count)
+bool fits(const char *name)
 {
-    if (!types || count <= 0) return true;
-    for (int16_t i = 0; i < count; ++i) {
-        if (types[i] == type) return true;
+    return name && name[0] && strnlen(name, ZOL_PATH_MAX) < ZOL_PATH_MAX;
+}
+
+// Names searched as they are: application-relative ones and plain names.
+bool searched_as_given(const char *name)
+{
+    if (name[0] == ':' || std::strncmp(name, "./", 2) == 0 || std::strncmp(name, ".\\", 2) == 0)
+        return true;
+    return std::strpbrk(name, "/\\:") == nullptr;
+}
+
+void cut_to_last_component(char *name)
+{
+    char *end = name + std::strlen(name);
+    while (end > name && std::strchr("/\\:", end[-1])) --end;  // a trailing separator
+    *end = '\0';
+    char *start = end;
+    while (start > name && !std::strchr("/\\:", start[-1])) --start;
+    std::memmove(name, start, static_cast<size_t>(end - start) + 1);
+}
+
+t_object *live(t_object *x)
+{
+    return x && liveobject_check(x) ? x : nullptr;
+}
+
+// The top patcher of the object of an event context, or null.
+t_object *context_toppatcher(t_object *data)
+{
+    static t_symbol *const jpatcher = gensym("jpatcher");
+    t_object *patcher = nullptr;
+    if (object_classname(data) == jpatcher) patcher = data;
+    else if (object_obex_lookup(data, gensym("#P"), &patcher) != ZOL_ERR_NONE) patcher = nullptr;
+    if (!live(patcher)) return nullptr;
+    t_object *top = jpatcher_get_toppatcher(patcher);
+    if (!top) top = static_cast<t_object *>(object_attr_getobj(patcher, gensym("toppatcher")));
+    return live(top);
+}
+
+// The default list's folders searched with the patcher's folder standing in for the default
+// path; the list as it was is put back whole, subfolders included.
+bool search_patcher_folder(char *name, const t_fourcc *types, int16_t count, Found *found)
+{
+    for (t_eventcontext *context = eventcontext_get(); context; context = context->parent) {
+        t_object *data = live(context->data);
+        if (!data) continue;
+        t_object *top = context_toppatcher(data);
+        if (!top) continue;
+        auto folder = static_cast<int16_t>(object_attr_getlong(top, gensym("vol")));
+        if (!folder || folder == path_getdefault()) return false;
+        t_pathlist_node **head = pathlist_defaultlist();
+        t_pathlist_node *kept = *head;
+        *head = nullptr;
+        path_setdefault(folder, 0);
+        bool hit;
+        if (!*head) {  // not allowed now: the default list stays as it was
+            *head = kept;
+            hit = defaultlist_findfile(name, &found->path, &found->type, types, count) == 0;
+        } else {
+            hit = defaultlist_findfile(name, &found->path, &found->type, types, count) == 0;
+            pathlist_default_build(0, 0);
+            *head = kept;
+        }
+        return hit;
     }
     return false;
 }
 
-// The type of an existing item: 'fold' for a folder, else its suffix's (0 when unknown).
-t_fourcc item_type(const char *fullname, const char *name)
+bool search_cache_or_list(char *name, const t_fourcc *types, int16_t count, Found *found)
 {
-    if (os_file_kind(fullname) == OS_FILE_FOLDER) return ZOL_FILETYPE_FOLDER;
-    t_fourcc type = 0;
-    fileformat_lookupsuffix(name, &type);
-    return type;
-}
-
-// The item name of folder path, by its exact name or ignoring ASCII case.
-bool folder_item(int16_t path, const char *name, Found *found)
-{
-    char fullname[ZOL_PATH_MAX];
-    if (path_topathname(path, name, fullname) != 0) return false;
-    const char *stored = std::strrchr(fullname, '/') + 1;
-    found->path = path;
-    found->type = item_type(fullname, stored);
-    std::strcpy(found->name, stored);
-    return true;
-}
-
-bool search_folders(const char *name, const t_fourcc *types, int16_t count, Found *found)
-{
-    int16_t path = 0;
-    while (pathlist_search_next(&path) == 0) {
-        if (folder_item(path, name, found) && type_accepted(found->type, types, count))
+    if (t_object *cache = pathcache_global()) {
+        if (pathcache_lookup(cache, name, &found->path, &found->type, types, count, nullptr) ==
+            0)
             return true;
     }
-    return false;
+    if (!slow_search) return false;
+    t_pathlist_node **list = pathlist_searchlist();
+    if (pathlist_findfile(list, name, &found->path, &found->type, types, 0, count) == 0)
+        return true;
+    return types && count > 0 &&
+           pathlist_findfile_suffixes(list, name, &found->path, &found->type, types, count) ==
+               0;
 }
 
-// The name with each suffix of each wanted type, in type order; an item found this way counts
-// whatever its type.
-bool search_with_suffixes(const char *name, const t_fourcc *types, int16_t count, Found *found)
+bool search_standalone(char *name, const t_fourcc *types, int16_t count, Found *found)
 {
-    if (!types || count <= 0) return false;
-    char suffix[ZOL_SUFFIX_MAX];
-    fileformat_typesuffix(name, suffix, types, count);
-    if (suffix[0]) return false;  // it carries one already
-    size_t length = std::strlen(name);
-    for (int16_t i = 0; i < count; ++i) {
-        const char *suffixes[max_suffixes_per_type];
-        int32_t n = fileformat_searchsuffixes(types[i], suffixes, max_suffixes_per_type);
-        for (int32_t j = 0; j < n; ++j) {
-            char candidate[ZOL_PATH_MAX];
-            if (length + std::strlen(suffixes[j]) >= sizeof candidate) continue;
-            std::memcpy(candidate, name, length);
-            std::strcpy(candidate + length, suffixes[j]);
-            if (search_folders(candidate, nullptr, 0, found)) return true;
-        }
-    }
-    return false;
+    t_pathlist_node **list = pathlist_standalonelist();
+    if (pathlist_findfile(list, name, &found->path, &found->type, types, 0, count) == 0)
+        return true;
+    return types && count > 0 &&
+           pathlist_findfile_suffixes(list, name, &found->path, &found->type, types, count) ==
+               0;
 }
 
-bool find_full_name(const char *name, const t_fourcc *types, int16_t count, Found *found)
+int16_t answer(const Found &found, int16_t *out_path, t_fourcc *out_type)
 {
-    char item[ZOL_PATH_MAX];
-    int16_t path = 0;
-    if (path_frompathname(name, &path, item) != 0) return false;
-    char fullname[ZOL_PATH_MAX];
-    if (path_topotentialname(path, item, fullname, 0) != 0) return false;
-    found->path = path;
-    found->type = item_type(fullname, item);
-    std::strcpy(found->name, item);
-    return type_accepted(found->type, types, count);
-}
-
-bool has_separator(const char *name)
-{
-    return std::strpbrk(name, "/:\\") != nullptr;
-}
-
-}  // namespace
-
-int16_t locatefile_search(char *name, int16_t *out_path, t_fourcc *out_type, const t_fourcc *types,
-                          int16_t count, int32_t flags) noexcept
-{
-    if (!name || !*name) return 1;
-    Found found;
-    bool hit = false;
-    if (name[0] == '/') {
-        hit = find_full_name(name, types, count, &found);
-    } else if (flags & ZOL_LOCATE_COLLECTIVE_ONLY) {
-        error("%s: no such file in collective", name);
-    } else if (!has_separator(name)) {
-        hit = search_folders(name, types, count, &found) ||
-              search_with_suffixes(name, types, count, &found);
-    }
-    if (!hit) return 1;
-    std::strcpy(name, found.name);
     if (out_path) *out_path = found.path;
     if (out_type) *out_type = found.type;
     return 0;
 }
 
+}  // namespace
+
+void locatefile_setslowsearch(int32_t on) noexcept
+{
+    slow_search = on != 0;
+}
+
+int32_t locatefile_getslowsearch(void) noexcept
+{
+    return slow_search ? 1 : 0;
+}
+
+void locatefile_setsearchformissingfiles(int32_t on) noexcept
+{
+    search_for_missing_files = on != 0;
+}
+
+int32_t locatefile_getsearchformissingfiles(void) noexcept
+{
+    return search_for_missing_files ? 1 : 0;
+}
+
+int32_t locatefile_collectiveonly(int32_t flags) noexcept
+{
+    return !search_for_missing_files || (flags & ZOL_LOCATE_COLLECTIVE_ONLY) ? 1 : 0;
+}
+
+int16_t locatefile_search(char *name, int16_t *out_path, t_fourcc *out_type,
+                          const t_fourcc *types, int16_t count, int32_t flags) noexcept
+{
+    if (!fits(name)) return 1;
+    char given[ZOL_PATH_MAX];
+    std::strcpy(given, name);  // fits: checked above
+    bool collective_only = locatefile_collectiveonly(flags) != 0;
+    Found found;
+    if (locatefile_fullpath(name, &found.path, &found.type, types, count) == 0)
+        return answer(found, out_path, out_type);
+    bool folders = searched_as_given(name);
+    if (!folders) cut_to_last_component(name);
+
+    Found yielded;
+    bool yielding = false;
+    if (!(flags & ZOL_LOCATE_NO_COLLECTIVES)) {
+        int32_t yields = 0;
+        if (xpcoll_locatefile(name, 0, &found.path, &found.type, types, count, &yields) == 0) {
+            if (!yields) return answer(found, out_path, out_type);
+            yielding = true;
+            yielded = found;
+        }
+        if (folders && types && count > 0 &&
+            collective_findfile_suffixes(name, &found.path, &found.type, types, count,
+                                         &yields) == 0) {
+            if (!yields) return answer(found, out_path, out_type);
+            if (!yielding) {
+                yielding = true;
+                yielded = found;
+            }
+        }
+    }
+    if (folders && !collective_only) {
+        if (!(flags & ZOL_LOCATE_NO_CONTEXT)) {
+            if (search_patcher_folder(name, types, count, &found) ||
+                defaultlist_findfile(name, &found.path, &found.type, types, count) == 0)
+                return answer(found, out_path, out_type);
+        }
+        if (search_cache_or_list(name, types, count, &found))
+            return answer(found, out_path, out_type);
+    }
+    if (yielding) return answer(yielded, out_path, out_type);
+    if (folders && collective_only) {
+        if (search_standalone(name, types, count, &found))
+            return answer(found, out_path, out_type);
+        object_error(nullptr, "%s: no such file in collective", given);
+    }
+    std::strcpy(name, given);
+    return 1;
+}
+
 int16_t locatefile_extended(char *name, int16_t *out_path, t_fourcc *out_type,
                             const t_fourcc *types, int16_t count) noexcept
 {
+    if (!fits(name)) return 1;
     path_normalizename(name);
+    if (xpcoll_locatefile_incontext(name, out_path, out_type, types, count) == 0) return 0;
+    if (t_object *project = project_fromcontext()) {
+        return project_locatefile(project, name, out_path, out_type, types, count, 0, 0) == 0
+                   ? 0
+                   : -1;
+    }
     return locatefile_search(name, out_path, out_type, types, count, 0);
+}
+
+int16_t locatefile_withflags(char *name, int16_t *out_path, t_fourcc *out_type,
+                             const t_fourcc *types, int16_t count, int32_t flags) noexcept
+{
+    if (!fits(name)) return 1;
+    path_normalizename(name);
+    if (!locatefile_collectiveonly(flags)) {
+        if (t_object *project = project_fromcontext()) {
+            return project_locatefile(project, name, out_path, out_type, types, count, flags,
+                                      0) == 0
+                       ? 0
+                       : -1;
+        }
+    }
+    return locatefile_search(name, out_path, out_type, types, count, flags);
 }

@@ -270,7 +270,8 @@ int16_t path_inpath(int16_t a, int16_t b) noexcept
 
 int16_t path_getdefault(void) noexcept
 {
-    return pathlist_default_first();
+    t_pathlist_node *first = *pathlist_defaultlist();
+    return first ? first->id : 0;
 }
 
 void path_setdefault(int16_t path, int32_t recursive) noexcept

@@ -1,95 +1,364 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The search path: the folders in which files are looked for by name, in the order they were
-   added, each at most once; and the default list, whose first folder is the default path (0).
-   Both are changed and read on the main thread only, so they take no lock. */
+/* The path lists: singly linked lists of folder nodes, each folder at most once, appended at
+   the end. A node remembers the top entry whose addition brought it in (root) and the folder
+   it was found in (parent), so a whole added tree leaves together and a rescan can tell which
+   subfolders went away. The search list is mirrored by the fast cache and, for its top
+   entries, by the remote path sync object; both are told here of every change. Main thread:
+   the lists take no lock. */
 #include "kernel/files/pathlist_internal.h"
 
-#include <algorithm>
-#include <filesystem>
+#include <sys/stat.h>
+
+#include <cstring>
 #include <string>
-#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "kernel/files/path_internal.h"
-#include "kernel/files/specialfolders_internal.h"
+#include "kernel/files/pathcache_internal.h"
+#include "kernel/object/liveobject.h"
+#include "zol_hashtab.h"
+#include "zol_path.h"
+#include "zol_post.h"
 
 namespace {
 
-std::vector<int16_t> search_path;
-std::vector<int16_t> default_list;
+t_pathlist_node *search_list = nullptr;
+t_pathlist_node *default_list = nullptr;
+t_pathlist_node *startup_list = nullptr;
+t_pathlist_node *help_list = nullptr;
+t_pathlist_node *standalone_list = nullptr;
 
-/* The subfolders of folder, depth first in name order; links to folders are not followed, so a
-   link back up cannot make the walk endless. */
-void add_subfolders(const std::string &folder, std::vector<int16_t> &list)
+t_hashtab *excluded = nullptr;  // names the walks leave out while set
+
+const char *const never_walked = "node_modules";
+
+bool is_search(t_pathlist_node **list)
 {
-    std::error_code error;
-    std::vector<std::string> names;
-    for (const auto &entry : std::filesystem::directory_iterator(folder, error)) {
-        if (entry.is_directory(error) && !entry.is_symlink(error))
-            names.push_back(entry.path().string());
+    return list == &search_list;
+}
+
+// The remote path sync object when one is alive; a stale binding is never followed.
+t_object *remote_sync()
+{
+    t_object *sync = gensym("##remotezolpathsync_instance##")->s_thing;
+    return sync && liveobject_check(sync) ? sync : nullptr;
+}
+
+void notify(const char *selector, int16_t id, intptr_t flag, bool with_flag)
+{
+    t_object *sync = remote_sync();
+    if (!sync) return;
+    void *path = reinterpret_cast<void *>(static_cast<intptr_t>(id));
+    if (with_flag)
+        object_method(sync, gensym(selector), path, reinterpret_cast<void *>(flag));
+    else
+        object_method(sync, gensym(selector), path);
+}
+
+void cache_forget(t_pathlist_node **list, int16_t id)
+{
+    if (!is_search(list)) return;
+    if (t_object *cache = pathcache_global()) pathcache_removefolder(cache, id);
+}
+
+// Unlinks and frees every node the test picks, front to back.
+template <typename Pick>
+void remove_nodes(t_pathlist_node **list, Pick pick)
+{
+    for (t_pathlist_node **at = list; *at;) {
+        t_pathlist_node *node = *at;
+        if (pick(node)) {
+            *at = node->next;
+            cache_forget(list, node->id);
+            sysmem_freeptr(node);
+        } else {
+            at = &node->next;
+        }
     }
-    std::sort(names.begin(), names.end());
-    for (const std::string &name : names) {
-        if (int16_t id = path_folderid(name.c_str(), 0)) list.push_back(id);
-        add_subfolders(name, list);
+}
+
+// A folder's identity on disk, so a link back up to a folder being walked is seen.
+struct Identity {
+    dev_t device;
+    ino_t inode;
+    bool operator==(const Identity &other) const
+    {
+        return device == other.device && inode == other.inode;
+    }
+};
+
+bool identity_of(const char *name, Identity *out)
+{
+    struct stat info;
+    if (stat(name, &info) != 0) return false;
+    *out = {info.st_dev, info.st_ino};
+    return true;
+}
+
+bool is_excluded(const char *name)
+{
+    if (name[0] == '.' || std::strcmp(name, never_walked) == 0) return true;
+    if (!excluded) return false;
+    t_symbol *found = nullptr;
+    return hashtab_lookupsym(excluded, gensym(name), &found) == ZOL_ERR_NONE;
+}
+
+// The plain subfolders of folder, in listing order; nothing when it cannot be read.
+std::vector<std::string> subfolder_names(int16_t folder)
+{
+    std::vector<std::string> names;
+    t_folderlist *listing = path_openfolder(folder);
+    if (!listing) return names;
+    char name[ZOL_PATH_MAX];
+    t_fourcc type = 0;
+    try {
+        while (path_foldernextfile(listing, &type, name, 0)) {
+            if (type == ZOL_FILETYPE_FOLDER && !is_excluded(name)) names.emplace_back(name);
+        }
+    } catch (...) {
+        names.clear();  // out of memory: the folder is not walked
+    }
+    path_closefolder(listing);
+    return names;
+}
+
+void walk(int16_t path, t_pathlist_walker walker, t_pathlist_node **list, int16_t root,
+          std::vector<Identity> &above)
+{
+    const t_pathrecord *folder = path_indexlookup(path);
+    if (!folder) return;
+    std::string base = folder->name;
+    if (base != "/") base += '/';
+    for (const std::string &name : subfolder_names(path)) {
+        t_pathrecord record;
+        // A name too long for a record (2,047 bytes) is not a folder the layer can name.
+        std::string full = base + name;
+        if (full.size() >= ZOL_PATH_MAX) continue;
+        if (pathrecord_fromsystemname(&record, full.c_str()) != 0) continue;
+        Identity identity{};
+        if (!identity_of(record.name, &identity)) continue;
+        bool loop = false;
+        for (const Identity &ancestor : above) loop = loop || ancestor == identity;
+        if (loop) continue;
+        if (!pathtable_getid(&record)) continue;
+        if (!walker(list, &record, root, path)) continue;
+        above.push_back(identity);
+        walk(record.id, walker, list, root, above);
+        above.pop_back();
     }
 }
 
 }  // namespace
 
-void pathlist_default_build(int16_t path, int32_t recursive) noexcept
+t_pathlist_node **pathlist_searchlist(void) noexcept
 {
-    default_list.clear();
-    const t_pathrecord *folder = path_indexlookup(path);
-    if (path >= 0 || !folder) return;
-    try {
-        default_list.push_back(path);
-        if (recursive) add_subfolders(folder->name, default_list);
-    } catch (...) {
-        // out of memory: the folders listed so far stay
+    return &search_list;
+}
+
+t_pathlist_node **pathlist_defaultlist(void) noexcept
+{
+    return &default_list;
+}
+
+t_pathlist_node **pathlist_startuplist(void) noexcept
+{
+    return &startup_list;
+}
+
+t_pathlist_node **pathlist_helplist(void) noexcept
+{
+    return &help_list;
+}
+
+t_pathlist_node **pathlist_standalonelist(void) noexcept
+{
+    return &standalone_list;
+}
+
+t_pathlist_node *pathlist_newnode(int16_t id, int16_t root, int16_t parent,
+                                  int16_t recursive) noexcept
+{
+    void *block = sysmem_newptrclear(sizeof(t_pathlist_node));
+    auto *node = static_cast<t_pathlist_node *>(block);
+    if (!node) return nullptr;
+    node->id = id;
+    node->root = root;
+    node->parent = parent;
+    node->recursive = recursive;
+    return node;
+}
+
+t_pathlist_node *pathlist_find(t_pathlist_node **list, int16_t id) noexcept
+{
+    if (!list) return nullptr;
+    for (t_pathlist_node *node = *list; node; node = node->next) {
+        if (node->id == id) return node;
     }
+    return nullptr;
 }
 
-int16_t pathlist_default_first(void) noexcept
+int32_t pathlist_add(t_pathlist_node **list, t_pathlist_node *node,
+                     t_pathlist_node **found) noexcept
 {
-    return default_list.empty() ? 0 : default_list.front();
-}
-
-int32_t pathlist_default_count(void) noexcept
-{
-    return static_cast<int32_t>(default_list.size());
-}
-
-t_zol_err pathlist_search_add(int16_t path) noexcept
-{
-    if (!path_indexlookup(path)) return ZOL_ERR_INVALID_PTR;
-    if (std::find(search_path.begin(), search_path.end(), path) != search_path.end())
-        return ZOL_ERR_DUPLICATE;
-    try {
-        search_path.push_back(path);
-    } catch (...) {
-        return ZOL_ERR_OUT_OF_MEMORY;
+    if (!list || !node) return 0;
+    t_pathlist_node **end = list;
+    for (; *end; end = &(*end)->next) {
+        if ((*end)->id == node->id) {
+            if (found) *found = *end;
+            return 0;
+        }
     }
-    return ZOL_ERR_NONE;
+    node->next = nullptr;
+    *end = node;
+    if (is_search(list)) {
+        if (t_object *cache = pathcache_global()) pathcache_addfolder(cache, node->id);
+        if (node->root == node->id) notify("notifypathadded", node->id, node->recursive, true);
+    }
+    return 1;
 }
 
-t_zol_err pathlist_search_remove(int16_t path) noexcept
+int16_t path_getnext(t_pathlist_node **list, int16_t *path) noexcept
 {
-    auto found = std::find(search_path.begin(), search_path.end(), path);
-    if (found == search_path.end()) return ZOL_ERR_GENERIC;
-    search_path.erase(found);
-    return ZOL_ERR_NONE;
-}
-
-int16_t pathlist_search_next(int16_t *path) noexcept
-{
-    if (!path || search_path.empty()) return -1;
+    if (!list || !path || !*list) return -1;
     if (*path == 0) {
-        *path = search_path.front();
+        *path = (*list)->id;
         return 0;
     }
-    auto found = std::find(search_path.begin(), search_path.end(), *path);
-    if (found == search_path.end() || found + 1 == search_path.end()) return -1;
-    *path = *(found + 1);
+    t_pathlist_node *node = pathlist_find(list, *path);
+    if (!node || !node->next) return -1;
+    *path = node->next->id;
     return 0;
+}
+
+void path_enumeratefolder(int16_t path, t_pathlist_walker walker, t_pathlist_node **list,
+                          int16_t root) noexcept
+{
+    if (!walker) return;
+    const t_pathrecord *folder = path_indexlookup(path);
+    if (!folder) return;
+    try {
+        std::vector<Identity> above;
+        Identity self{};
+        if (identity_of(folder->name, &self)) above.push_back(self);
+        walk(path, walker, list, root, above);
+    } catch (...) {
+        // out of memory: the folders met so far stay listed
+    }
+}
+
+int32_t pathlist_addchild(t_pathlist_node **list, const t_pathrecord *folder, int16_t root,
+                          int16_t parent) noexcept
+{
+    if (!folder || !folder->id) return 0;
+    t_pathlist_node *node = pathlist_newnode(folder->id, root, parent, 1);
+    if (!node) return 0;
+    if (pathlist_add(list, node, nullptr)) return 1;
+    sysmem_freeptr(node);
+    return 0;
+}
+
+void path_build(t_pathlist_node **list, int16_t path, int32_t recursive) noexcept
+{
+    if (!list || path == 0 || !path_indexlookup(path)) return;
+    if (!pathlist_find(list, path)) {
+        t_pathlist_node *node = pathlist_newnode(path, path, 0, recursive ? 1 : 0);
+        if (!node) return;
+        if (!pathlist_add(list, node, nullptr)) sysmem_freeptr(node);
+    }
+    if (recursive) path_enumeratefolder(path, pathlist_addchild, list, path);
+}
+
+void path_removefromlist(t_pathlist_node **list, int16_t path) noexcept
+{
+    if (!list || path == 0) return;
+    if (is_search(list)) {
+        t_pathlist_node *top = pathlist_find(list, path);
+        if (top && top->root == path) notify("notifypathwillberemoved", path, 0, false);
+    }
+    remove_nodes(list, [path](const t_pathlist_node *node) { return node->root == path; });
+}
+
+void pathlist_removechildren(t_pathlist_node **list, int16_t path) noexcept
+{
+    if (!list || path == 0) return;
+    try {
+        std::vector<int16_t> children;
+        for (t_pathlist_node *node = *list; node; node = node->next) {
+            if (node->parent == path && node->id != path) children.push_back(node->id);
+        }
+        for (int16_t child : children) {
+            pathlist_removechildren(list, child);
+            remove_nodes(list, [child](const t_pathlist_node *node) { return node->id == child; });
+        }
+    } catch (...) {
+        // out of memory: what is left stays listed
+    }
+}
+
+void pathlist_removepath(int16_t path, int32_t withchildren) noexcept
+{
+    if (withchildren) pathlist_removechildren(&search_list, path);
+    remove_nodes(&search_list, [path](const t_pathlist_node *node) { return node->id == path; });
+}
+
+void pathlist_clear(t_pathlist_node **list) noexcept
+{
+    if (!list) return;
+    while (t_pathlist_node *node = *list) {
+        *list = node->next;
+        sysmem_freeptr(node);
+    }
+}
+
+void pathlist_default_build(int16_t path, int32_t recursive) noexcept
+{
+    pathlist_clear(&default_list);
+    if (path >= 0) return;
+    path_build(&default_list, path, recursive);
+}
+
+void pathlist_exclude(const char *const *names, int32_t count) noexcept
+{
+    pathlist_exclude_clear();
+    if (!names || count <= 0) return;
+    excluded = hashtab_new(0);
+    if (!excluded) return;
+    for (int32_t i = 0; i < count; ++i) {
+        if (names[i]) hashtab_storesym(excluded, gensym(names[i]), gensym(names[i]));
+    }
+}
+
+void pathlist_exclude_clear(void) noexcept
+{
+    if (!excluded) return;
+    object_free(excluded);
+    excluded = nullptr;
+}
+
+void pathlist_post(t_pathlist_node **list) noexcept
+{
+    if (!list) return;
+    for (t_pathlist_node *node = *list; node; node = node->next) {
+        if (const t_pathrecord *folder = path_indexlookup(node->id)) post(" %s", folder->name);
+    }
+}
+
+t_handle pathlist_tohandle(void) noexcept
+{
+    std::string text;
+    try {
+        char full[ZOL_PATH_MAX];
+        for (t_pathlist_node *node = search_list; node; node = node->next) {
+            if (path_topotentialname(node->id, "", full, 0) != 0) continue;
+            text += full;
+            text += '\n';
+        }
+    } catch (...) {
+        return nullptr;
+    }
+    t_handle handle = sysmem_newhandle(static_cast<t_ptr_size>(text.size() + 1));
+    if (!handle) return nullptr;
+    std::memcpy(*handle, text.c_str(), text.size() + 1);
+    return handle;
 }

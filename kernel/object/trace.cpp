@@ -551,6 +551,7 @@ void msg_stack_break(t_msg_stack *x) noexcept
         object_method(cord, n.pulsate, nullptr);  // 0 stops; the word is read either way
     }
     set(paused, false);
+    tracecommand_afterpause();
     if (t_app_afterdebuggerhook hook = app_afterdebuggerhook()) hook();
 }
 

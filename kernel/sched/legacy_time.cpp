@@ -57,5 +57,5 @@ void evnum_incr(void) noexcept
 int16_t defvolume(void) noexcept
 {
     int16_t path = 0;
-    return pathlist_search_next(&path) == 0 ? path : 0;
+    return path_getnext(pathlist_searchlist(), &path) == 0 ? path : 0;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/internal_api.h"
+#include "zol_dictionary.h"
 #include "zol_patcher.h"
 
 ZOL_EXTERN_C_BEGIN
@@ -27,6 +28,15 @@ ZOL_INTERNAL void jpatcher_dismiss_obtrusive_error(t_object *patcher) ZOL_NOEXCE
    (least form: the document is checked to be readable; its boxes are not made yet). The
    patcher, or null after the error "<name>: error opening file". Main thread. */
 ZOL_INTERNAL t_object *jpatcher_opendocument(const char *filename, int16_t path) ZOL_NOEXCEPT;
+/* Keeps a loaded patcher as an open document until quit. */
+ZOL_INTERNAL t_zol_err jpatcher_keepdocument(t_object *patcher) ZOL_NOEXCEPT;
+/* The open document loaded from filename of folder path, or null. */
+ZOL_INTERNAL t_object *jpatcher_finddocument(const char *filename, int16_t path) ZOL_NOEXCEPT;
+/* The patcher's copy of the dictionary it was made from (null when made without one), and the
+   objects made from its boxes, in the document's order. */
+ZOL_INTERNAL t_dictionary *jpatcher_getdictionary(t_object *patcher) ZOL_NOEXCEPT;
+ZOL_INTERNAL int32_t jpatcher_boxcount(t_object *patcher) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_object *jpatcher_boxobject(t_object *patcher, int32_t index) ZOL_NOEXCEPT;
 /* The open documents, oldest first: how many, and the file name of one (null past the end). */
 ZOL_INTERNAL int32_t jpatcher_documentcount(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_symbol *jpatcher_documentname(int32_t index) ZOL_NOEXCEPT;

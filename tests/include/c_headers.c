@@ -31,6 +31,7 @@
 #include "zol_oldclass.h"
 #include "zol_trace.h"
 #include "zol_patcher.h"
+#include "zol_loader.h"
 #include "zol_post.h"
 #include "zol_sysmem.h"
 #include "zol_systhread.h"
@@ -49,6 +50,8 @@
 #include "zol_workers.h"
 #include "zol_graph.h"
 #include "zol_dictobj.h"
+#include "zol_filewatcher.h"
+#include "zol_debugvalues.h"
 
 int zol_c_headers_roundtrip(void)
 {

@@ -13,6 +13,7 @@
 #include "kernel/files/specialfolders_internal.h"
 #include "kernel/files/temp_folder.h"
 #include "kernel/object/method_cast.h"
+#include "zol_path.h"
 
 namespace {
 
@@ -80,10 +81,10 @@ TEST_F(InitFolder, TheApplicationFolderIsFoundAlongTheSearchPath)
     folder.addFile("elsewhere/zolinitfoldertest/run.txt", "zol_initfolder_probe hello 7;");
     EXPECT_EQ(0, initfolder_find("zolinitfoldertest"));
     int16_t found = path_folderid(folder.at("elsewhere/zolinitfoldertest").c_str(), 0);
-    ASSERT_EQ(ZOL_ERR_NONE, pathlist_search_add(found));
+    path_addpath(found, 0, 0);
     EXPECT_EQ(found, initfolder_find("zolinitfoldertest"));
     initfolder_runapplication("zolinitfoldertest");
-    pathlist_search_remove(found);
+    path_removepath(found);
     EXPECT_EQ((std::vector<t_atom_long>{7}), heard);
     initfolder_runapplication("zolinitfoldertest");  // off the search path: nothing runs
     EXPECT_EQ(1u, heard.size());

@@ -6,18 +6,20 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "app/shell/loader.h"
-#include "kernel/files/pathlist_internal.h"
 #include "kernel/object/class_internal.h"
 #include "kernel/object/classbuilder_internal.h"
 #include "kernel/object/creator_internal.h"
+#include "kernel/sched/queue_internal.h"
 #include "support/console_capture.h"
 #include "zol_atom.h"
 #include "zol_path.h"
+#include "kernel/files/locatefile_internal.h"
 #include "zol_post.h"
 
 namespace {
@@ -88,12 +90,15 @@ protected:
     {
         module_path = folder_id(module_folder);
         ASSERT_LT(module_path, 0);
-        ASSERT_EQ(ZOL_ERR_NONE, pathlist_search_add(module_path));
+        path_addpath(module_path, 0, 0);
+        // Modules are looked for along the list itself: the fast cache has tests of its own.
+        locatefile_setslowsearch(1);
         loader_clearfailed();
     }
     void TearDown() override
     {
-        pathlist_search_remove(module_path);
+        locatefile_setslowsearch(0);
+        path_removepath(module_path);
         loader_clearfailed();
     }
     int16_t module_path = 0;
@@ -187,27 +192,120 @@ TEST_F(Loader, ModuleWithoutEntryPointFailsOncePerPass)
     for (const CapturedLine &line : console.lines()) EXPECT_EQ(POST_KIND_ERROR, line.kind);
 }
 
+// Files that are no loadable library for this machine: the error names the class, and the
+// system's own words follow on a second line so the user sees why.
 TEST_F(Loader, UnloadableFileReportsTheSystemError)
 {
     std::string pattern = (std::filesystem::temp_directory_path() / "zol-loader-XXXXXX");
     ASSERT_NE(nullptr, mkdtemp(pattern.data()));
-    std::ofstream(pattern + "/zol_junk.zxt64") << "not a library";
+    std::ifstream module(module_folder + "/zol_props_none.zxt64", std::ios::binary);
+    const std::vector<char> good((std::istreambuf_iterator<char>(module)),
+                                 std::istreambuf_iterator<char>());
+    ASSERT_GT(good.size(), 64u);
+    std::vector<char> foreign = good;
+    foreign[18] = '\xb7';  // another machine's code (aarch64 on x86-64, else the reverse)
+    foreign[19] = 0;
+    if (good[18] == '\xb7') foreign[18] = 62;
+    struct Case { const char *name; std::vector<char> bytes; };
+    const Case cases[] = {
+        {"zol_junk", std::vector<char>{'n', 'o', 't', ' ', 'a', ' ', 'l', 'i', 'b'}},
+        {"zol_truncated", std::vector<char>(good.begin(), good.begin() + 200)},
+        {"zol_foreign", foreign},
+    };
+    for (const Case &c : cases) {
+        std::ofstream(pattern + "/" + c.name + ".zxt64", std::ios::binary)
+            .write(c.bytes.data(), static_cast<std::streamsize>(c.bytes.size()));
+    }
     int16_t junk_path = folder_id(pattern);
-    ASSERT_EQ(ZOL_ERR_NONE, pathlist_search_add(junk_path));
-
-    ConsoleCapture console;
-    EXPECT_EQ(nullptr, class_findbyname(box(), gensym("zol_junk")));
-    EXPECT_EQ(-1, loader_loadexternal("zol_junk.zxt64", junk_path, gensym("zol_junk")));
-    auto lines = console.lines();
-    pathlist_search_remove(junk_path);
+    path_addpath(junk_path, 0, 0);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ConsoleCapture console;
+        EXPECT_EQ(nullptr, class_findbyname(box(), gensym(c.name)));
+        std::string file = std::string(c.name) + ".zxt64";
+        EXPECT_EQ(-1, loader_loadexternal(file.c_str(), junk_path, gensym(c.name)));
+        auto lines = console.lines();
+        ASSERT_EQ(2u, lines.size());  // the second try is refused in silence
+        EXPECT_EQ(POST_KIND_ERROR, lines[0].kind);
+        EXPECT_TRUE(std::regex_match(
+            lines[0].text, std::regex(std::string("Error [1-9][0-9]* loading external ") +
+                                      c.name + "\n")))
+            << lines[0].text;
+        EXPECT_EQ(POST_KIND_ERROR, lines[1].kind);
+        EXPECT_NE(std::string::npos, lines[1].text.find(file)) << lines[1].text;
+    }
+    path_removepath(junk_path);
     std::filesystem::remove_all(pattern);
+}
 
-    ASSERT_EQ(1u, lines.size());  // the second try is refused in silence
+// A failed file is refused for the rest of the queue pass and tried again after it; boxes
+// naming it in between get only the no-such-object line.
+TEST_F(Loader, FailedModuleIsTriedAgainAfterTheQueuePass)
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "zol-loader-XXXXXX");
+    ASSERT_NE(nullptr, mkdtemp(pattern.data()));
+    std::ofstream(pattern + "/zol_retry.zxt64") << "not a library";
+    int16_t folder = folder_id(pattern);
+    path_addpath(folder, 0, 0);
+    const std::string loading = "Error [1-9][0-9]* loading external zol_retry\n";
+    const std::string none = "zol_retry: No such object";
+    struct Step { bool pass_first; size_t load_errors; size_t none_lines; };
+    const Step steps[] = {{false, 1, 1}, {false, 1, 2}, {true, 2, 3}, {false, 2, 4}};
+    ConsoleCapture console;
+    int n = 0;
+    for (const Step &step : steps) {
+        SCOPED_TRACE(n++);
+        if (step.pass_first) sched_dequeue();
+        EXPECT_EQ(nullptr, loader_newobject(gensym("zol_retry"), 0, nullptr));
+        size_t load_errors = 0;
+        for (const CapturedLine &line : console.lines())
+            load_errors += std::regex_match(line.text, std::regex(loading)) ? 1 : 0;
+        EXPECT_EQ(step.load_errors, load_errors);
+        EXPECT_EQ(step.none_lines, console.count(none));
+    }
+    path_removepath(folder);
+    std::filesystem::remove_all(pattern);
+}
+
+// Box text may spell a registered class in another letter case ("Metro" for "metro").
+TEST_F(Loader, NewObjectFindsAClassInAnyLetterCase)
+{
+    ConsoleCapture console;
+    auto *first = loader_newobject(gensym("zol_casetest"), 0, nullptr);  // loads the module
+    ASSERT_NE(nullptr, first);
+    t_atom_long asked = loader_loadclass_count();
+    for (const char *spelling : {"ZOL_CaseTest", "Zol_Casetest", "zol_casetest"}) {
+        SCOPED_TRACE(spelling);
+        auto *x = loader_newobject(gensym(spelling), 0, nullptr);
+        ASSERT_NE(nullptr, x);
+        EXPECT_EQ(object_class(first), object_class(x));
+        EXPECT_EQ(gensym("zol_casetest"), object_classname(x));
+        object_free(x);
+    }
+    EXPECT_EQ(asked, loader_loadclass_count());  // found without another load
+    for (const CapturedLine &line : console.lines()) ADD_FAILURE() << line.text;
+    object_free(first);
+}
+
+TEST_F(Loader, NewObjectKeepsThePatcherBindingAndNamesTheBox)
+{
+    t_object *patcher_before = gensym("#P")->s_thing;
+    // Any live object stands for the box being made: the error's source.
+    auto *marker_box = static_cast<t_object *>(object_new(gensym("nobox"), gensym("jpatcher"),
+                                                          nullptr));
+    ASSERT_NE(nullptr, marker_box);
+    t_object *box_before = gensym("#B")->s_thing;
+    gensym("#B")->s_thing = marker_box;
+    ConsoleCapture console;
+    EXPECT_EQ(nullptr, loader_newobject(gensym("zol_nothing_named_so"), 0, nullptr));
+    gensym("#B")->s_thing = box_before;
+    auto lines = console.lines();
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_EQ("zol_nothing_named_so: No such object", lines[0].text);
     EXPECT_EQ(POST_KIND_ERROR, lines[0].kind);
-    EXPECT_TRUE(std::regex_match(lines[0].text,
-                                 std::regex("Error [1-9][0-9]* loading external zol_junk\n")))
-        << lines[0].text;
-    EXPECT_FALSE(console.debugTexts().empty());  // the system's reason, for developers
+    EXPECT_EQ(marker_box, lines[0].source);
+    EXPECT_EQ(patcher_before, gensym("#P")->s_thing);
+    object_free(marker_box);
 }
 
 TEST_F(Loader, LoadExternalRefusesWhatItCannotOpen)
@@ -240,9 +338,9 @@ TEST_F(Loader, LoadClassTakesOnlyModules)
     ASSERT_NE(nullptr, mkdtemp(pattern.data()));
     std::ofstream(pattern + "/zol_patcher_class.zolpat") << "{}";
     int16_t folder = folder_id(pattern);
-    ASSERT_EQ(ZOL_ERR_NONE, pathlist_search_add(folder));
+    path_addpath(folder, 0, 0);
     EXPECT_EQ(ZOL_ERR_GENERIC, loader_loadclass(gensym("zol_patcher_class")));
-    pathlist_search_remove(folder);
+    path_removepath(folder);
     std::filesystem::remove_all(pattern);
 }
 

@@ -136,7 +136,8 @@ TEST(Startup, ServiceStepsLeaveTheirState)
 
     // The support folder comes first; the application folder is there too.
     std::vector<int16_t> search;
-    for (int16_t path = 0; pathlist_search_next(&path) == 0;) search.push_back(path);
+    for (int16_t path = 0; path_getnext(pathlist_searchlist(), &path) == 0;)
+        search.push_back(path);
     ASSERT_FALSE(search.empty());
     EXPECT_EQ(path_getsupportpath(), search.front());
     EXPECT_NE(search.end(), std::find(search.begin(), search.end(), path_getapppath()));

@@ -103,13 +103,13 @@ TEST_F(XmlTreeFile, ReadFindsAPlainNameAlongTheSearchPath)
 {
     folder.addFile("found.xml", "<found/>");
     EXPECT_EQ(-1, send(doc, "read", "found.xml"));
-    ASSERT_EQ(ZOL_ERR_NONE, pathlist_search_add(path));
+    path_addpath(path, 0, 0);
     EXPECT_EQ(0, send(doc, "read", "found.xml"));
     // A name with folders in it that is not a full name is not searched for.
     folder.addFolder("sub");
     folder.addFile("sub/deep.xml", "<deep/>");
     EXPECT_EQ(-1, send(doc, "read", "sub/deep.xml"));
-    pathlist_search_remove(path);
+    path_removepath(path);
     EXPECT_EQ("<found />\n", text_of(doc));
     EXPECT_EQ(sym("found.xml"), object_attr_getsym(doc, sym("filename")));
 }

@@ -247,8 +247,8 @@ TEST_F(FileKind, IconsFromTheFileIconsFolder)
     write_png(folder.at("interfaces/fileicons/bogus_icon.png"), 7);
     int16_t interfaces = folder_id(folder.at("interfaces"));
     int16_t icons = folder_id(folder.at("interfaces/fileicons"));
-    ASSERT_EQ(ZOL_ERR_NONE, pathlist_search_add(interfaces));
-    ASSERT_EQ(ZOL_ERR_NONE, pathlist_search_add(icons));
+    path_addpath(interfaces, 0, 0);
+    path_addpath(icons, 0, 0);
     filekind_ui_free();  // look for the folder again
 
     t_atom custom = sym("custom.png");
@@ -278,8 +278,8 @@ TEST_F(FileKind, IconsFromTheFileIconsFolder)
     jgraphics_surface_destroy(second);
 
     filekind_ui_free();
-    pathlist_search_remove(icons);
-    pathlist_search_remove(interfaces);
+    path_removepath(icons);
+    path_removepath(interfaces);
 }
 
 // The application object answers the kind and sniffer messages.

@@ -7,6 +7,7 @@
 #include "browser/projects/projectcontext_internal.h"
 #include "kernel/files/path_internal.h"
 #include "kernel/files/pathlist_internal.h"
+#include "kernel/files/specialfolders_internal.h"
 #include "kernel/files/temp_folder.h"
 #include "support/console_capture.h"
 #include "zol_eventcontext.h"
@@ -14,6 +15,13 @@
 #include "zol_sysmem.h"
 
 namespace {
+
+int default_count()
+{
+    int count = 0;
+    for (t_pathlist_node *node = *pathlist_defaultlist(); node; node = node->next) ++count;
+    return count;
+}
 
 int16_t folder_id(const std::string &fullname)
 {
@@ -102,6 +110,8 @@ TEST_F(Path, ToPathNameFindsItemsIgnoringCaseAfterTheExactName)
 
 TEST_F(Path, UnknownIdentifiersNameNothing)
 {
+    int16_t saved = path_getdefault();
+    pathlist_default_build(0, 0);  // an empty default list: 0 names no folder
     const int16_t paths[] = {0, 1, 300, -32000};
     for (int16_t path : paths) {
         SCOPED_TRACE(path);
@@ -110,6 +120,7 @@ TEST_F(Path, UnknownIdentifiersNameNothing)
         EXPECT_EQ(nullptr, path_indexlookup(path));
     }
     EXPECT_EQ(-1, path_topathname(folder_id(folder.path()), "notes.txt", nullptr));
+    path_setdefault_plain(saved);
 }
 
 TEST_F(Path, RecordsNeedAnExistingFolder)
@@ -307,14 +318,15 @@ TEST_F(Path, DefaultPathIsTheFirstFolderOfTheDefaultList)
 {
     folder.addFolder("sub/deeper");
     int16_t root = folder_id(folder.path());
-    EXPECT_EQ(0, path_getdefault());
+    int16_t app = path_getapppath();  // start-up made it the default path
+    EXPECT_EQ(app, path_getdefault());
     path_setdefault(5, 0);
     path_setdefault(0, 0);
-    EXPECT_EQ(0, path_getdefault());
+    EXPECT_EQ(app, path_getdefault());
 
     path_setdefault(root, 1);
     EXPECT_EQ(root, path_getdefault());
-    EXPECT_EQ(4, pathlist_default_count());  // the folder, Sub, sub and sub/deeper
+    EXPECT_EQ(4, default_count());  // the folder, Sub, sub and sub/deeper
     char out[ZOL_PATH_MAX];
     ASSERT_EQ(0, path_topathname(0, "notes.txt", out));
     EXPECT_EQ(folder.at("notes.txt"), std::string(out));
@@ -335,10 +347,10 @@ TEST_F(Path, DefaultPathIsTheFirstFolderOfTheDefaultList)
 
     path_setdefault(sub, 0);
     EXPECT_EQ(sub, path_getdefault());
-    EXPECT_EQ(1, pathlist_default_count());
+    EXPECT_EQ(1, default_count());
     path_setdefault_plain(root);
     EXPECT_EQ(root, path_getdefault());
-    EXPECT_EQ(1, pathlist_default_count());
+    EXPECT_EQ(1, default_count());
     path_setdefault_plain(3);  // not a folder of the table: nothing changes
     EXPECT_EQ(root, path_getdefault());
 }

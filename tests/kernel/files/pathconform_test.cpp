@@ -355,7 +355,7 @@ TEST(PathFileUrl, FilesFoundAlongTheSearchPath)
     folder.addFile("a b.html", "x");
     int16_t path = 0;
     ASSERT_EQ(0, path_frompathname(folder.path().c_str(), &path, nullptr));
-    ASSERT_EQ(ZOL_ERR_NONE, pathlist_search_add(path));
+    path_addpath(path, 0, 0);
     struct Case { const char *name; int16_t result; std::string want; };
     const Case cases[] = {
         {"a b.html#top", 0, "file://" + folder.path() + "/a%20b.html#top"},
@@ -370,5 +370,5 @@ TEST(PathFileUrl, FilesFoundAlongTheSearchPath)
         EXPECT_EQ(c.result, path_tofileurl(c.name, out));
         EXPECT_EQ(c.want, std::string(out));
     }
-    pathlist_search_remove(path);
+    path_removepath(path);
 }

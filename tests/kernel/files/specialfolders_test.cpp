@@ -17,6 +17,8 @@
 #include "kernel/files/path_internal.h"
 #include "kernel/files/specialfolders_internal.h"
 #include "kernel/files/temp_folder.h"
+#include "support/console_capture.h"
+#include "zol_fileformat.h"
 #include "zol_path.h"
 
 namespace {
@@ -45,6 +47,16 @@ public:
 
 private:
     std::map<std::string, std::optional<std::string>> saved;
+};
+
+// Puts a fixture install's program in place of the test program for one test.
+class Executable {
+public:
+    explicit Executable(const std::string &fullname)
+    {
+        specialfolders_setexecutable(fullname.c_str());
+    }
+    ~Executable() { specialfolders_setexecutable(nullptr); }
 };
 
 std::string folder_name(int16_t path)
@@ -148,6 +160,254 @@ TEST(SpecialFolders, CopiesToTheTemporaryFolderKeepTheSuffixAndGoAtQuit)
 
     path_deletetempfiles();
     for (const std::string &copy : copies) EXPECT_FALSE(std::filesystem::exists(copy)) << copy;
+}
+
+// Each role folder from the environment: present, missing, and what a missing one says.
+TEST(SpecialFolders, RoleFoldersFromTheEnvironment)
+{
+    TempFolder home;
+    for (const char *folder : {"Documents/MyTool", "Desktop", "docs2", "desk2", "config/Orvane",
+                               "share/MyTool", "emptyconfig"})
+        home.addFolder(folder);
+    Executable program(home.at("install/MyTool.exe"));
+    using Finder = int16_t (*)();
+    struct Case {
+        const char *what;
+        Finder finder;
+        std::vector<std::pair<const char *, std::string>> variables;
+        std::string want;         // "" for 0
+        const char *error;        // console error, or null
+        const char *debug;        // debugger line, or null
+    };
+    std::string h = home.path();
+    const Case cases[] = {
+        {"documents", path_userdocfolder, {{"HOME", h}}, home.at("Documents"), nullptr, nullptr},
+        {"documents xdg", path_userdocfolder,
+         {{"HOME", h}, {"XDG_DOCUMENTS_DIR", home.at("docs2")}},
+         home.at("docs2"), nullptr, nullptr},
+        {"documents missing", path_userdocfolder, {{"HOME", home.at("Desktop")}}, "",
+         "error -1 getting path to user-domain Documents folder", nullptr},
+        {"documents no home", path_userdocfolder, {}, "",
+         "error locating user-domain Documents folder", nullptr},
+        {"user runtime folder", path_userzolfolder, {{"HOME", h}}, home.at("Documents/MyTool"),
+         nullptr, nullptr},
+        {"user runtime folder missing", path_userzolfolder,
+         {{"HOME", h}, {"XDG_DOCUMENTS_DIR", home.at("docs2")}}, "", nullptr, nullptr},
+        {"profile", path_userprofilefolder, {{"HOME", h}}, h, nullptr, nullptr},
+        {"profile missing", path_userprofilefolder, {}, "", nullptr,
+         "Zol cannot find the user profile directory\n"},
+        {"desktop", path_desktopfolder, {{"HOME", h}}, home.at("Desktop"), nullptr, nullptr},
+        {"desktop xdg", path_desktopfolder, {{"HOME", h}, {"XDG_DESKTOP_DIR", home.at("desk2")}},
+         home.at("desk2"), nullptr, nullptr},
+        {"desktop missing", path_desktopfolder, {{"HOME", home.at("docs2")}}, "", nullptr,
+         "Zol cannot find the Desktop directory!\n"},
+        {"maker's folder", path_appdatafolder, {{"XDG_CONFIG_HOME", home.at("config")}},
+         home.at("config/Orvane"), nullptr, nullptr},
+        {"maker's folder missing", path_appdatafolder,
+         {{"XDG_CONFIG_HOME", home.at("emptyconfig")}}, "", nullptr, nullptr},
+        {"configuration folder missing", path_appdatafolder, {}, "", nullptr,
+         "Zol couldn't locate AppData/Roaming folder\n"},
+        {"program data", path_programdatafolder,
+         {{"XDG_DATA_DIRS", home.at("share") + ":/usr/share"}}, home.at("share"), nullptr,
+         nullptr},
+        {"program data missing", path_programdatafolder, {{"XDG_DATA_DIRS", home.at("nothere")}},
+         "", nullptr, "Zol could not locate ProgramData folder\n"},
+        {"shared", path_sharedfolder, {{"XDG_DATA_DIRS", home.at("share")}},
+         home.at("share/MyTool"), nullptr, nullptr},
+        {"shared missing", path_sharedfolder, {{"XDG_DATA_DIRS", home.at("docs2")}}, "", nullptr,
+         nullptr},
+        {"examples", path_examplesfolder, {{"HOME", h}}, "", nullptr, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Environment environment;
+        for (const char *name : {"HOME", "XDG_DOCUMENTS_DIR", "XDG_DESKTOP_DIR", "XDG_CONFIG_HOME",
+                                 "XDG_DATA_DIRS"})
+            environment.set(name, nullptr);
+        for (const auto &[name, value] : c.variables) environment.set(name, value.c_str());
+        ConsoleCapture capture;
+        int16_t got = c.finder();
+        EXPECT_EQ(c.want, got ? folder_name(got) : std::string());
+        if (c.error) {
+            EXPECT_EQ(1u, capture.count(c.error));
+        } else {
+            EXPECT_TRUE(capture.lines().empty());
+        }
+        if (c.debug) {
+            EXPECT_EQ(1u, capture.debugCount(c.debug));
+        }
+    }
+    // A /usr/local/share that is missing on this machine would say so; the default is tried.
+    Environment environment;
+    environment.set("XDG_DATA_DIRS", nullptr);
+    EXPECT_EQ(path_folderid("/usr/local/share", 0), path_programdatafolder());
+}
+
+TEST(SpecialFolders, SharedFolderKeepsItsFirstAnswer)
+{
+    TempFolder home;
+    home.addFolder("share");
+    Executable program(home.at("install/Tool.exe"));
+    Environment environment;
+    environment.set("XDG_DATA_DIRS", home.at("share").c_str());
+    EXPECT_EQ(0, path_sharedfolder());
+    home.addFolder("share/Tool");
+    EXPECT_EQ(0, path_sharedfolder());  // made on disk after the first question
+    specialfolders_forget();
+    EXPECT_EQ(home.at("share/Tool"), folder_name(path_sharedfolder()));
+
+    Environment missing;
+    missing.set("XDG_DATA_DIRS", home.at("nothere").c_str());
+    ConsoleCapture capture;
+    EXPECT_EQ(0, path_sharedfolder());
+    EXPECT_EQ(1u, capture.count("could not locate shared folder"));
+}
+
+TEST(SpecialFolders, NamesCutFromTheExecutable)
+{
+    TempFolder home;
+    Environment environment;
+    environment.set("ZOL_HOME", home.path().c_str());
+    struct Case { const char *program; const char *folder_name; const char *temp; };
+    const Case cases[] = {
+        {"MyPatchApplicationBuild2024.exe", "MyPatchApplicationBuild2024",
+         "temp64-MyPatchApplicationB"},
+        {"Tool.exe", "Tool", "temp64-Tool"},
+        {"zolrt", "zolrt", "temp64-zolrt"},
+        {"twenty-characters-ab", "twenty-characters-ab", "temp64-twenty-characters-ab"},
+        {"twenty-one-characters", "twenty-one-characters", "temp64-twenty-one-characte"},
+        {"notes.v2.sh", "notes.v2.sh", "temp64-notes.v2"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.program);
+        Executable program(home.at(std::string("install/") + c.program));
+        specialfolders_forget();
+        EXPECT_EQ(home.at(std::string("install/") + c.program), path_appexecutable());
+        char name[512];
+        path_appfoldername(name);
+        EXPECT_STREQ(c.folder_name, name);
+        EXPECT_EQ(home.at(c.temp), folder_name(path_tempfolder()));
+    }
+}
+
+TEST(SpecialFolders, SpecialAndUnmanagedFolders)
+{
+    TempFolder tree;
+    for (const char *folder : {"install/resources", "Desktop", "plain/sub", "proj/inner",
+                               "Documents/Tool/Projects/p1", "Documents/Tool/other"})
+        tree.addFolder(folder);
+    fileformat_add(gensym(".zolproj"), gensym("zPrj"), 0, nullptr, nullptr);
+    tree.addFile("proj/thing.zolproj", "{}");
+    Executable program(tree.at("install/Tool.exe"));
+    Environment environment;
+    environment.set("HOME", tree.path().c_str());
+    environment.set("XDG_DATA_DIRS", tree.at("nothere").c_str());
+    struct Case {
+        const char *folder;
+        int32_t special, holds_project, project_folder, unmanaged;
+    };
+    const Case cases[] = {
+        // Special folders are no project folders; nothing here caches them.
+        {"install", 1, 0, 0, 1},
+        {"install/resources", 1, 0, 0, 1},
+        {"Desktop", 1, 0, 0, 1},
+        {"", 1, 0, 0, 1},  // the profile
+        {"Documents", 1, 0, 0, 1},
+        {"plain", 0, 0, 0, 1},
+        {"plain/sub", 0, 0, 0, 1},
+        {"proj", 0, 1, 1, 0},
+        {"proj/inner", 0, 0, 1, 0},  // its parent holds the project
+        {"Documents/Tool/Projects/p1", 0, 0, 1, 0},
+        {"Documents/Tool/other", 0, 0, 0, 0},  // in the user's runtime folder
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.folder);
+        std::string name = c.folder[0] ? tree.at(c.folder) : tree.path();
+        int16_t id = path_folderid(name.c_str(), 0);
+        ASSERT_NE(0, id);
+        EXPECT_EQ(c.special, path_isspecialfolder(id));
+        EXPECT_EQ(c.holds_project, path_holdsproject(id));
+        EXPECT_EQ(c.project_folder, path_isprojectfolder(id));
+        EXPECT_EQ(c.unmanaged, path_isunmanaged(id));
+    }
+    EXPECT_EQ(0, path_isspecialfolder(0));
+    EXPECT_EQ(0, path_isunmanaged(0));
+}
+
+TEST(SpecialFolders, InstallWithoutTheMainProgramIsBroken)
+{
+    TempFolder tree;
+    tree.addFolder("a/b");
+    tree.addFile("a/b/helper", "#!/bin/sh\n");
+    std::filesystem::permissions(tree.at("a/b/helper"), std::filesystem::perms::owner_all);
+    Executable program(tree.at("a/b/MyApp"));
+    char name[ZOL_PATH_MAX] = "unchanged";
+    ConsoleCapture capture;
+    EXPECT_EQ(-1, path_qdr_getapppath(name));
+    EXPECT_STREQ("", name);
+    EXPECT_EQ(1u, capture.debugCount(
+                      "Could not locate the Zol executable. The Zol installation is probably "
+                      "broken.\n"));
+}
+
+// A 64-bit little-endian ELF file holding only a ".zolprops" section with the text props.
+void write_program(const std::string &fullname, const std::string &props, bool runnable)
+{
+    const std::string names("\0.shstrtab\0.zolprops\0", 21);
+    std::string body = names + props + '\0';
+    std::string file(64, '\0');
+    file += body;
+    while (file.size() % 8) file += '\0';
+    const uint64_t table = file.size();
+    auto put = [&file](size_t at, uint64_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) file[at + i] = static_cast<char>((value >> (8 * i)) & 0xff);
+    };
+    file[0] = 0x7f;
+    file[1] = 'E';
+    file[2] = 'L';
+    file[3] = 'F';
+    file[4] = 2;  // 64-bit
+    file[5] = 1;  // little-endian
+    file[6] = 1;
+    put(16, 2, 2);       // an executable
+    put(18, 62, 2);      // x86-64
+    put(20, 1, 4);
+    put(40, table, 8);   // section table
+    put(52, 64, 2);      // header size
+    put(58, 64, 2);      // section entry size
+    put(60, 3, 2);       // sections
+    put(62, 1, 2);       // the names section
+    file += std::string(3 * 64, '\0');
+    auto section = [&](int index, uint32_t name, uint32_t type, uint64_t offset, uint64_t size) {
+        size_t at = table + static_cast<size_t>(index) * 64;
+        put(at, name, 4);
+        put(at + 4, type, 4);
+        put(at + 24, offset, 8);
+        put(at + 32, size, 8);
+        put(at + 48, 1, 8);
+    };
+    section(1, 1, 3, 64, names.size());
+    section(2, 11, 1, 64 + names.size(), props.size() + 1);
+    std::ofstream(fullname, std::ios::binary) << file;
+    std::filesystem::permissions(fullname, runnable ? std::filesystem::perms::owner_all
+                                                    : std::filesystem::perms::owner_read |
+                                                          std::filesystem::perms::owner_write);
+}
+
+TEST(SpecialFolders, MainProgramIsFoundUpwardsByItsVersionRecord)
+{
+    TempFolder tree;
+    tree.addFolder("a/b");
+    write_program(tree.at("a/b/decoy"), R"({"OriginalFilename" : "other"})", true);
+    write_program(tree.at("a/b/not-runnable"), R"({"OriginalFilename" : "zolrt"})", false);
+    write_program(tree.at("a/main-program"), R"({"OriginalFilename" : "zolrt"})", true);
+    tree.addFile("a/b/script", "#!/bin/sh\n");
+    Executable program(tree.at("a/b/MyApp"));
+    char name[ZOL_PATH_MAX] = "";
+    ConsoleCapture capture;
+    EXPECT_EQ(0, path_qdr_getapppath(name));
+    EXPECT_EQ(tree.at("a/main-program"), name);
+    EXPECT_TRUE(capture.debugTexts().empty());
 }
 
 }  // namespace

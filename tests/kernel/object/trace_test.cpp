@@ -479,6 +479,43 @@ TEST_F(Trace, FinishPassesBreakpointsAndEndsTracing)
     EXPECT_EQ(0, trace_overdrive_holds());
 }
 
+TEST_F(Trace, DisableEndsTracingAndGivesTheHoldBack)
+{
+    msg_stack_setflag(ZOL_TRACE_TRACING, 0);
+    trace_disable();  // not tracing: nothing to give back
+    EXPECT_EQ(0, trace_overdrive_holds());
+    sched_setoverdrive(1);
+    traceenable(1);
+    ASSERT_EQ(1, trace_overdrive_holds());
+    trace_disable();
+    EXPECT_EQ(0, msg_stack_getflag(ZOL_TRACE_TRACING));
+    EXPECT_EQ(0, trace_overdrive_holds());
+    EXPECT_EQ(1, sched_getoverdrive());
+}
+
+TEST_F(Trace, DisableWhilePausedInAStepEndsThePauseFirst)
+{
+    msg_stack_setflag(ZOL_TRACE_TRACING, 0);
+    sched_setoverdrive(1);
+    traceenable(1);
+    Box *a = box(1), *b = box(2, false);
+    outlet_add(a->out, b);
+    msg_stack_setflag(ZOL_TRACE_STEP, 1);
+    int32_t tracing_inside = -1;
+    while_paused = [&] {
+        trace_disable();
+        tracing_inside = msg_stack_getflag(ZOL_TRACE_TRACING);  // still on until the loop returns
+    };
+    outlet_int(a->out, 5);
+    EXPECT_EQ(1, runs);
+    EXPECT_EQ(1, quits);
+    EXPECT_EQ(1, tracing_inside);
+    EXPECT_EQ((std::vector<std::string>{"2 int 5"}), log);  // resumed, not stopped
+    EXPECT_EQ(0, msg_stack_getflag(ZOL_TRACE_TRACING));
+    EXPECT_EQ(0, trace_overdrive_holds());
+    EXPECT_EQ(1, sched_getoverdrive());
+}
+
 TEST_F(Trace, OverdriveHoldsRestoreTheFirstStateOnlyWithTheLast)
 {
     sched_setoverdrive(1);

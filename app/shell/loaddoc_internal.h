@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The document loader's calls for the runtime: the core load of a patcher file by type, the
+   loads of a patcher used as an object and of a document opened by path, and counters the
+   tests read. Main thread. */
+#pragma once
+
+#include "platform/internal_api.h"
+#include "zol_fileformat.h"
+#include "zol_loader.h"
+
+ZOL_EXTERN_C_BEGIN
+
+/* Loads file name of folder path as a document of type (JSON, text or binary patcher) with
+   the arguments: the document or null. Refuses a file whose load is already in progress (a
+   patcher that contains itself). A top-level load sends "loadbang" through the document at its
+   end unless loadbangs are suspended. */
+ZOL_INTERNAL t_object *loader_loadpatcherfile(const char *name, int16_t path, t_fourcc type,
+                                              int16_t ac, t_atom *av,
+                                              int16_t editor) ZOL_NOEXCEPT;
+/* A patcher file used as an object: the next instance number, then up to nine atoms. */
+ZOL_INTERNAL t_object *loader_loadwithargs(const char *name, int16_t path, t_fourcc type,
+                                           int16_t ac, t_atom *av) ZOL_NOEXCEPT;
+/* A document opened by path at top level; with reuse, a patcher already showing the file is
+   given instead of a second copy. Type 0: taken from the file. */
+ZOL_INTERNAL t_object *loader_openbypath(const char *name, int16_t path, t_fourcc type,
+                                         int16_t reuse) ZOL_NOEXCEPT;
+/* 1 when the first 256 bytes of the file hold "\"patcher\"". */
+ZOL_INTERNAL int32_t loader_quickjsontest(const char *name, int16_t path) ZOL_NOEXCEPT;
+/* The next instance number (taken by each patcher loaded as an object). */
+ZOL_INTERNAL int32_t loader_nextinstance(void) ZOL_NOEXCEPT;
+/* How many JSON texts have been parsed into patchers, and how many top-level loads have sent
+   "loadbang", since the process began (tests). */
+ZOL_INTERNAL t_atom_long loader_parsecount(void) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_atom_long loader_loadbangcount(void) ZOL_NOEXCEPT;
+
+ZOL_EXTERN_C_END

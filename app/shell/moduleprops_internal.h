@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Module properties: the small JSON object a module file carries in its ".zolprops" section,
+   read from the file without running the module and kept for the process, and the check of a
+   factory module's version against the runtime's own. Main thread. */
+#pragma once
+
+#include "platform/internal_api.h"
+#include "zol_hashtab.h"
+#include "zol_object.h"
+
+ZOL_EXTERN_C_BEGIN
+
+/* The runtime's version as modules are compared with it: 8.1.10, packed. */
+#define ZOL_MODULE_VERSION_PACKED 0x81Au
+
+/* The symbol value of key among the properties of module file name in folder path (path 0:
+   the file is looked for along the search path), or null. A module's properties are read once;
+   a file without them, or one that cannot be read, keeps an empty table. */
+ZOL_INTERNAL t_symbol *module_getproperty(t_symbol *name, int16_t path,
+                                          t_symbol *key) ZOL_NOEXCEPT;
+/* Stores in table every property of the module whose value is a symbol; other values are
+   left out, and malformed properties leave the table as it was. Always 0. */
+ZOL_INTERNAL int32_t module_readproperties(const char *name, int16_t path,
+                                           t_hashtab *table) ZOL_NOEXCEPT;
+/* The module's version from its "version" property ("major.minor.patch"); 0.0.0 when it has none
+   or the text is not three numbers of at most 16 bits. 0, or -1 when the file has no readable
+   properties (the numbers are then 0 as well). */
+ZOL_INTERNAL int32_t module_readversion(const char *name, int16_t path, uint16_t *major,
+                                        uint16_t *minor, uint16_t *patch) ZOL_NOEXCEPT;
+/* Compares a factory module's version with the runtime's: 0 when there is nothing to report
+   (path 0, not a factory module, the same version), 1 when the module is newer, -1 when it is
+   older. With warn set a difference posts two bug lines naming classname. */
+ZOL_INTERNAL int32_t module_checkfactoryversion(const char *name, int16_t path,
+                                                const char *classname,
+                                                int32_t warn) ZOL_NOEXCEPT;
+
+ZOL_EXTERN_C_END

@@ -1,0 +1,311 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The document loader on real files: the JSON route and its errors, patchers used as objects
+   with their instance numbers and arguments, a patcher that contains itself, the loadbang of
+   a top-level load, one parse per file however many instances, and one copy per document. */
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/shell/loaddoc_internal.h"
+#include "app/shell/loader.h"
+#include "kernel/files/specialfolders_internal.h"
+#include "patcher/document/jpatcher_internal.h"
+#include "support/console_capture.h"
+#include "zol_loader.h"
+#include "zol_patcher.h"
+#include "zol_path.h"
+#include "zol_post.h"
+
+namespace {
+
+std::string boxes_of(const std::vector<std::string> &texts)
+{
+    std::string out = "{ \"patcher\" : { \"boxes\" : [";
+    for (size_t i = 0; i < texts.size(); ++i) {
+        if (i) out += ", ";
+        out += "{ \"box\" : { \"text\" : \"" + texts[i] + "\" } }";
+    }
+    return out + "] } }\n";
+}
+
+class DocumentLoader : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "zol-docs-XXXXXX");
+        ASSERT_NE(nullptr, mkdtemp(pattern.data()));
+        folder = pattern;
+        write("zol_abs.zolpat", boxes_of({}));
+        write("zol_outer.zolpat", boxes_of({"zol_abs 5 x", "zol_abs", "zol_abs 1 2 3"}));
+        write("zol_self.zolpat", boxes_of({"zol_self", "zol_abs"}));
+        write("zol_many.zolpat", boxes_of(std::vector<std::string>(500, "zol_abs")));
+        write("zol_bad.zolpat", "{ \"patcher\" : { \"boxes\" : [ }");
+        write("zol_nopatcher.zolpat", "{ \"other\" : \"patcher\" }");
+        write("zol_notjson.zolpat", std::string(300, ' ') + "{ \"patcher\" : { } }");
+        path = path_folderid(folder.c_str(), 0);
+        ASSERT_NE(0, path);
+        path_addpath(path, 0, 0);
+    }
+    void TearDown() override
+    {
+        jpatcher_closedocuments();
+        path_removepath(path);
+        std::filesystem::remove_all(folder);
+    }
+    void write(const std::string &name, const std::string &text)
+    {
+        std::ofstream(folder + "/" + name, std::ios::binary) << text;
+    }
+    std::string folder;
+    int16_t path = 0;
+};
+
+std::vector<t_atom> arguments_of(t_object *patcher)
+{
+    std::vector<t_atom> out;
+    t_dictionary *d = jpatcher_getdictionary(patcher);
+    if (!d) return out;
+    int32_t count = 0;
+    t_atom *atoms = nullptr;
+    if (dictionary_getatoms(d, gensym("arguments"), &count, &atoms) != ZOL_ERR_NONE) return out;
+    out.assign(atoms, atoms + count);
+    return out;
+}
+
+TEST_F(DocumentLoader, QuickTestLooksAtTheFirst256Bytes)
+{
+    struct Case { const char *file; int32_t want; };
+    const Case cases[] = {
+        {"zol_outer.zolpat", 1}, {"zol_nopatcher.zolpat", 1}, {"zol_notjson.zolpat", 0},
+        {"zol_missing.zolpat", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(c.want, loader_quickjsontest(c.file, path));
+    }
+}
+
+// Only a file that names "patcher" early is parsed as JSON; any other goes to the text reader,
+// which finds no document in it here.
+TEST_F(DocumentLoader, RouteIsChosenByTheQuickTest)
+{
+    struct Case { const char *file; t_fourcc type; t_atom_long parses; bool made; };
+    const Case cases[] = {
+        {"zol_abs.zolpat", ZOL_FILETYPE_JSON, 1, true},
+        {"zol_notjson.zolpat", ZOL_FILETYPE_JSON, 0, false},
+        {"zol_abs.zolpat", ZOL_FILETYPE_TEXT, 1, true},  // a text type whose suffix is JSON's
+        {"zol_abs.zolpat", ZOL_FOURCC('z', 'P', 'r', 'j'), 0, false},  // not a patcher type
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        t_atom_long before = loader_parsecount();
+        ConsoleCapture console;
+        t_object *x = loader_loadpatcherfile(c.file, path, c.type, 0, nullptr, 0);
+        EXPECT_EQ(c.made, x != nullptr);
+        EXPECT_EQ(before + c.parses, loader_parsecount());
+        if (x) object_free(x);
+    }
+}
+
+TEST_F(DocumentLoader, InstancesGetNumbersAndArguments)
+{
+    ConsoleCapture console;
+    int32_t first = loader_nextinstance();
+    EXPECT_GE(first, 1000);
+    t_object *outer = fileload("zol_outer.zolpat", path);
+    ASSERT_NE(nullptr, outer);
+    EXPECT_TRUE(console.lines().empty());
+    EXPECT_EQ(1, jpatcher_documentcount());
+    ASSERT_EQ(3, jpatcher_boxcount(outer));
+    const std::vector<std::vector<t_atom_long>> numbers = {
+        {first, 5}, {first + 1}, {first + 2, 1, 2, 3}};
+    for (int32_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        t_object *instance = jpatcher_boxobject(outer, i);
+        ASSERT_TRUE(jpatcher_is(instance));
+        EXPECT_EQ(outer, jpatcher_get_parentpatcher(instance));
+        std::vector<t_atom> args = arguments_of(instance);
+        ASSERT_EQ(10u, args.size());
+        EXPECT_EQ(numbers[static_cast<size_t>(i)][0], atom_getlong(&args[0]));
+        if (i == 0) {
+            EXPECT_EQ(5, atom_getlong(&args[1]));
+            EXPECT_EQ(gensym("x"), atom_getsym(&args[2]));
+        }
+        for (size_t k = 1; k < 10; ++k) {
+            size_t given = numbers[static_cast<size_t>(i)].size() - 1;
+            if (i == 0 && k <= 2) continue;
+            t_atom_long want = k <= given ? numbers[static_cast<size_t>(i)][k] : 0;
+            EXPECT_EQ(atomtype_long, atom_gettype(&args[k]));
+            EXPECT_EQ(want, atom_getlong(&args[k]));
+        }
+    }
+    EXPECT_EQ(first + 3, loader_nextinstance());
+    // The top-level document's own arguments are the placeholders.
+    std::vector<t_atom> top = arguments_of(outer);
+    ASSERT_EQ(10u, top.size());
+    EXPECT_EQ(gensym("#0"), atom_getsym(&top[0]));
+    EXPECT_EQ(gensym("#9"), atom_getsym(&top[9]));
+}
+
+TEST_F(DocumentLoader, PatcherContainingItselfIsRefusedAndTheLoadGoesOn)
+{
+    ConsoleCapture console;
+    t_object *self = fileload("zol_self.zolpat", path);
+    ASSERT_NE(nullptr, self);
+    EXPECT_EQ(1u, console.count("patcher attempting to load itself: zol_self.zolpat"));
+    EXPECT_EQ(1u, console.count("perhaps you have mistakenly named a patcher file the same "
+                                "name as an object it contains. this is not permitted."));
+    ASSERT_EQ(1, jpatcher_boxcount(self));  // the box after it was still made
+    EXPECT_TRUE(jpatcher_is(jpatcher_boxobject(self, 0)));
+    // The guard is cleared: the same file loads again at top level.
+    EXPECT_NE(nullptr, fileload("zol_self.zolpat", path));
+}
+
+TEST_F(DocumentLoader, LoadbangOnlyAtTheEndOfATopLevelLoad)
+{
+    t_atom_long before = loader_loadbangcount();
+    ASSERT_NE(nullptr, fileload("zol_outer.zolpat", path));  // four patchers, one top-level
+    EXPECT_EQ(before + 1, loader_loadbangcount());
+
+    EXPECT_EQ(1, loadbang_suspend());
+    EXPECT_EQ(2, loadbang_suspend());
+    ASSERT_NE(nullptr, fileload("zol_outer.zolpat", path));
+    loadbang_resume();
+    ASSERT_NE(nullptr, fileload("zol_abs.zolpat", path));
+    EXPECT_EQ(before + 1, loader_loadbangcount());
+    loadbang_resume();
+    ASSERT_NE(nullptr, fileload("zol_abs.zolpat", path));
+    EXPECT_EQ(before + 2, loader_loadbangcount());
+    loadbang_resume();  // one too many changes nothing
+    EXPECT_EQ(1, loadbang_suspend());
+    loadbang_resume();
+}
+
+TEST_F(DocumentLoader, ManyInstancesOfOneFileAreParsedOnce)
+{
+    t_atom_long before = loader_parsecount();
+    t_object *many = fileload("zol_many.zolpat", path);
+    ASSERT_NE(nullptr, many);
+    EXPECT_EQ(500, jpatcher_boxcount(many));
+    EXPECT_EQ(before + 2, loader_parsecount());  // the document and its abstraction
+
+    // A bulk load keeps the parsed documents across loads.
+    before = loader_parsecount();
+    jpatcher_bulk_load_begin();
+    t_object *first = jpatcher_load("zol_abs.zolpat", path, 0, nullptr);
+    t_object *second = jpatcher_load("zol_abs.zolpat", path, 0, nullptr);
+    jpatcher_bulk_load_end();
+    EXPECT_NE(nullptr, first);
+    EXPECT_NE(nullptr, second);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(before + 1, loader_parsecount());
+    if (first) object_free(first);
+    if (second) object_free(second);
+}
+
+TEST_F(DocumentLoader, BadDocumentsSayWhyAndMakeNothing)
+{
+    struct Case { const char *file; std::vector<std::string> first_lines; size_t lines; };
+    const Case cases[] = {
+        {"zol_bad.zolpat", {"error parsing patcher file zol_bad.zolpat"}, 2},
+        {"zol_nopatcher.zolpat", {"patcher file zol_nopatcher.zolpat missing patcher!"}, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        ConsoleCapture console;
+        EXPECT_EQ(nullptr, jpatcher_load(c.file, path, 0, nullptr));
+        auto lines = console.lines();
+        ASSERT_EQ(c.lines, lines.size());
+        EXPECT_EQ(c.first_lines[0], lines[0].text);
+        for (const CapturedLine &line : lines) EXPECT_EQ(POST_KIND_ERROR, line.kind);
+        if (c.lines == 2) {
+            EXPECT_FALSE(lines[1].text.empty());  // the reader's own words
+        }
+    }
+}
+
+TEST_F(DocumentLoader, TooBigATextIsRefusedUnread)
+{
+    const std::string big = folder + "/zol_big.zolpat";
+    write("zol_big.zolpat", "{ \"patcher\" : { } }");
+    if (truncate(big.c_str(), off_t{1} << 31) != 0) GTEST_SKIP() << "no sparse 2 GB file here";
+    ConsoleCapture console;
+    EXPECT_EQ(nullptr, jpatcher_load("zol_big.zolpat", path, 0, nullptr));
+    auto lines = console.lines();
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_EQ("jpatcher_load_namespace: patcher [zol_big.zolpat] is too big!", lines[0].text);
+}
+
+TEST_F(DocumentLoader, OneCopyReusesTheOpenDocument)
+{
+    t_atom_long parses = loader_parsecount();
+    t_object *first = onecopy_fileload("zol_abs.zolpat", path);
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(first, onecopy_fileload("zol_abs.zolpat", path));
+    EXPECT_EQ(1, jpatcher_documentcount());
+    EXPECT_EQ(parses + 1, loader_parsecount());
+    EXPECT_NE(first, fileload("zol_abs.zolpat", path));  // without reuse: a second copy
+}
+
+TEST_F(DocumentLoader, ByNameAlongTheSearchPath)
+{
+    int32_t next = loader_nextinstance();
+    t_object *used = nameload("zol_abs", 0, nullptr, 0);  // as an object: numbered
+    ASSERT_NE(nullptr, used);
+    std::vector<t_atom> args = arguments_of(used);
+    ASSERT_EQ(10u, args.size());
+    EXPECT_EQ(next, atom_getlong(&args[0]));
+    EXPECT_EQ(nullptr, nameload("zol_not_anywhere", 0, nullptr, 1));
+    object_free(used);
+
+    t_object *opened = stringload("zol_abs");  // at top level: placeholders
+    ASSERT_NE(nullptr, opened);
+    args = arguments_of(opened);
+    ASSERT_EQ(10u, args.size());
+    EXPECT_EQ(gensym("#0"), atom_getsym(&args[0]));
+    EXPECT_EQ(1, jpatcher_documentcount());
+    EXPECT_EQ(opened, nameload_unique("zol_abs", 0, nullptr, 0, 1));  // the open copy
+
+    int16_t flag = 7;
+    t_atom given;
+    atom_setsym(&given, gensym("given"));
+    t_object *extended = fileload_extended("zol_abs.zolpat", path, 0, 1, &given, &flag);
+    ASSERT_NE(nullptr, extended);
+    EXPECT_EQ(0, flag);
+    args = arguments_of(extended);
+    ASSERT_EQ(1u, args.size());
+    EXPECT_EQ(gensym("given"), atom_getsym(&args[0]));
+}
+
+TEST_F(DocumentLoader, TextInMemoryIsATopLevelLoad)
+{
+    const std::string text = boxes_of({"zol_abs"});
+    t_atom_long loadbangs = loader_loadbangcount();
+    t_object *patcher = lowload_jpatcher_frombuffer(text.c_str(), text.size());
+    ASSERT_NE(nullptr, patcher);
+    EXPECT_EQ(1, jpatcher_boxcount(patcher));
+    EXPECT_EQ(loadbangs + 1, loader_loadbangcount());
+    object_free(patcher);
+    t_object *empty = lowload_jpatcher_frombuffer(nullptr, 0);
+    ASSERT_NE(nullptr, empty);
+    EXPECT_EQ(0, jpatcher_boxcount(empty));
+    object_free(empty);
+}
+
+TEST_F(DocumentLoader, CrosshatchFillsThePlaceholders)
+{
+    t_atom atoms[10];
+    crosshatch(atoms);
+    for (int i = 0; i < 10; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(gensym(("#" + std::to_string(i)).c_str()), atom_getsym(&atoms[i]));
+    }
+}
+
+}  // namespace
