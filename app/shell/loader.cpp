@@ -110,6 +110,17 @@ bool is_loading(t_symbol *fullname)
     return false;
 }
 
+// A module registering its class through the current interface under another name than its
+// file's is still found by the file name: the name becomes an alias of its first box class.
+void alias_registered_class(const char *filename)
+{
+    t_class *registered = class_loading_firstbox();
+    t_symbol *name = fileformat_modulename(filename);
+    if (!registered || registered->c_sym == name) return;
+    if (class_getifloaded(gensym("box"), name)) return;  // the module made one of that name
+    class_alias(registered, name);
+}
+
 // Calls the entry point inside a class definition, so a class the module describes through the
 // older interface is made when the entry returns; the file name becomes an alias of it when the
 // class was asked for by another name. The definition is finished while the kernel still knows
@@ -134,6 +145,7 @@ void call_entry(t_entry_point entry, void *module, t_symbol *fullname, const cha
         classbuilder_filealias(filename, classname->s_name);
         classbuilder_finish(nullptr);
     }
+    alias_registered_class(filename);
     class_loading_end();
     if (!stacked) return;
     loading.pop_back();

@@ -18,6 +18,7 @@
 #include "zol_path.h"
 #include "zol_post.h"
 #include "zol_sched.h"
+#include "zol_sysmem.h"
 
 namespace {
 
@@ -28,7 +29,8 @@ struct FileWatcher {
     t_object ob;
     t_object *owner;           /* receives "filechanged"; not owned */
     int16_t path;              /* the watched folder, or the watched file's folder */
-    char name[name_max + 1];   /* the watched file; empty when a folder is watched */
+    char *name;                /* the watched file, owned; "" (not owned) for a folder: most
+                                  watchers watch folders, so no name room is kept in place */
     t_atom_long moddate;       /* path-layer date of the file as last seen; 0 for folders */
     t_clock *clock;            /* reports on the main thread; made in filewatcher_new */
     char started;
@@ -100,11 +102,15 @@ void report(FileWatcher *x) noexcept
     as_function<void (*)(t_object *, char *, long)>(changed)(owner, x->name, x->path);
 }
 
+char no_name[] = "";
+
 void watcher_free(FileWatcher *x) noexcept
 {
     detach(x);
     if (x->clock) object_free(x->clock);
     x->clock = nullptr;
+    if (x->name && x->name != no_name) sysmem_freeptr(x->name);
+    x->name = nullptr;
 }
 
 int16_t start_method(FileWatcher *x) noexcept
@@ -152,6 +158,7 @@ t_object *filewatcher_new(t_object *owner, int16_t path, const char *name) noexc
     if (!x) return nullptr;
     x->owner = owner;
     x->path = path;
+    x->name = no_name;
     if (name && *name) {
         if (path_isfolder(path, name, 1)) {
             int16_t subfolder = 0;
@@ -162,7 +169,14 @@ t_object *filewatcher_new(t_object *owner, int16_t path, const char *name) noexc
             }
             x->path = subfolder;
         } else {
-            std::strcpy(x->name, name);  // length checked above
+            size_t length = std::strlen(name);  // checked above
+            auto *kept = static_cast<char *>(sysmem_newptr(static_cast<t_ptr_size>(length + 1)));
+            if (!kept) {
+                object_free(x);
+                return nullptr;
+            }
+            std::memcpy(kept, name, length + 1);
+            x->name = kept;
         }
     }
     x->clock = clock_new_withscheduler(x, as_method(report), scheduler_fromobject(&x->ob));

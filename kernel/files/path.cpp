@@ -35,10 +35,12 @@ struct PathTable {
     PathTable() : slots(TABLE_START) {}
 };
 
+// Never destroyed: records live until the process ends, and threads that outlive main's return
+// (the folder-watch thread) may still look folders up.
 PathTable &table()
 {
-    static PathTable paths;
-    return paths;
+    static PathTable *paths = new PathTable;
+    return *paths;
 }
 
 int16_t id_of_slot(size_t slot)

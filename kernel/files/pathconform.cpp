@@ -269,6 +269,7 @@ int16_t relative_to(const char *absolute, int16_t folder, const Style &style,
     char base[ZOL_PATH_MAX];
     if (folder_base(folder, style, style_number, base) != 0) return -1;
     size_t length = std::strlen(base);
+    if (length == 0) return -1;
     // base ends with the separator; the folder itself may come without one.
     bool whole = std::strncmp(absolute, base, length - 1) == 0 && absolute[length - 1] == '\0';
     if (!whole && std::strncmp(absolute, base, length) != 0) return -1;

@@ -385,12 +385,8 @@ int16_t path_userdocfolder(void) noexcept
 
 int16_t path_userzolfolder(void) noexcept
 {
-    int16_t documents = path_userdocfolder();
-    char name[name_max + 1];
-    path_appfoldername(name);
-    int16_t found = 0;
-    if (!documents || !name[0] || path_getpath(documents, name, &found) != 0) return 0;
-    return found;
+    // The user's own content lives in the data folder on this system, not in Documents.
+    return path_getuserdatapath();
 }
 
 int16_t path_userprofilefolder(void) noexcept

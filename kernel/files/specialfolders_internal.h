@@ -57,7 +57,7 @@ ZOL_INTERNAL void path_appfoldername(char *out) ZOL_NOEXCEPT;
    the configuration folder that holds the maker's folder):
    - the Documents folder ($XDG_DOCUMENTS_DIR, else "Documents" in $HOME), posting an error
      when it is missing;
-   - the user's runtime folder: the application folder name inside Documents;
+   - the user's runtime folder: the user data folder (path_userdataname);
    - the profile ($HOME) and the Desktop, with a debugger line when missing;
    - the maker's folder "Orvane" in $XDG_CONFIG_HOME (else $HOME/.config);
    - the program data folder: the first of $XDG_DATA_DIRS, else /usr/local/share;

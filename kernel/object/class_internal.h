@@ -40,6 +40,8 @@ ZOL_EXTERN_C_BEGIN
    path. Main thread; set by the loader around a module's entry point. */
 ZOL_INTERNAL void class_loading_begin(t_symbol *filename, int16_t path) ZOL_NOEXCEPT;
 ZOL_INTERNAL void class_loading_end(void) ZOL_NOEXCEPT;
+/* The first box class the loading module registered, null when none (yet). */
+ZOL_INTERNAL t_class *class_loading_firstbox(void) ZOL_NOEXCEPT;
 
 /* Kernel initialisation (obex_init): the namespace table exists from here on. */
 ZOL_INTERNAL t_zol_err class_namespaces_init(void) ZOL_NOEXCEPT;

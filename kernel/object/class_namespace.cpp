@@ -28,8 +28,9 @@ struct LoadingModule {
     t_symbol *filename;  // without its module suffix
     int16_t path;
     bool active;
+    t_class *first_box;  // the first box class it registered
 };
-LoadingModule loading = {nullptr, 0, false};
+LoadingModule loading = {nullptr, 0, false, nullptr};
 
 t_symbol *nobox_or(t_symbol *name_space)
 {
@@ -125,12 +126,17 @@ t_zol_err class_namespaces_init(void) noexcept
 
 void class_loading_begin(t_symbol *filename, int16_t path) noexcept
 {
-    loading = {filename, path, true};
+    loading = {filename, path, true, nullptr};
 }
 
 void class_loading_end(void) noexcept
 {
-    loading = {nullptr, 0, false};
+    loading = {nullptr, 0, false, nullptr};
+}
+
+t_class *class_loading_firstbox(void) noexcept
+{
+    return loading.active ? loading.first_box : nullptr;
 }
 
 t_hashtab *class_namespace_fromsym(t_symbol *name_space) noexcept
@@ -187,7 +193,9 @@ t_zol_err class_register(t_symbol *name_space, t_class *c) noexcept
 
     c->c_flags |= ZOL_CLASS_FLAG_BOX;
     if (loading.active && loading.filename) c->c_filename = loading.filename;
-    class_namespace_store(name_space, c);  // a duplicate box class stays unregistered: still 0
+    if (class_namespace_store(name_space, c) == ZOL_ERR_NONE && loading.active &&
+        !loading.first_box)
+        loading.first_box = c;  // a duplicate box class stays unregistered: still 0
     return ZOL_ERR_NONE;
 }
 

@@ -8,6 +8,8 @@
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/document/jpatcher_dirty_internal.h"
 
+#include <cstddef>
+#include <algorithm>
 #include <atomic>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "kernel/object/method_cast.h"
 #include "platform/file_os.h"
 #include "zol_atomarray.h"
+#include "zol_attr.h"
 #include "zol_binbuf.h"
 #include "zol_dictionary.h"
 #include "zol_path.h"
@@ -117,6 +120,8 @@ void *patcher_new(t_object *argument) noexcept
 
 void patcher_free(Patcher *x) noexcept
 {
+    // A document freed before quit leaves the list, so a later search never meets it.
+    documents.erase(std::remove(documents.begin(), documents.end(), &x->ob), documents.end());
     jpatcher_dismiss_obtrusive_error(&x->ob);
     for (int32_t i = x->boxcount - 1; i >= 0; --i) object_free(x->boxes[i]);
     sysmem_freeptr(x->boxes);
@@ -173,6 +178,10 @@ void jpatcher_initclass(void) noexcept
                            ZOL_ARG_OBJ, 0);
     if (!c) return;
     jpatcher_dirty_addattr(c);
+    // The document's folder: file lookups from inside the patcher look there first.
+    class_addattr(c, attr_offset_new("vol", gensym("filepath"),
+                                     ZOL_ATTR_NOT_WRITABLE | ZOL_ATTR_USER_NOT_WRITABLE, nullptr,
+                                     nullptr, offsetof(Patcher, path)));
     class_addcodemethod(c, as_method(patcher_filename), "filename");
     class_addcodemethod(c, as_method(patcher_loadbang), "loadbang");
     class_addcodemethod(c, as_method(patcher_subpatcher), "subpatcher");

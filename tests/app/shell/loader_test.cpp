@@ -19,7 +19,6 @@
 #include "support/console_capture.h"
 #include "zol_atom.h"
 #include "zol_path.h"
-#include "kernel/files/locatefile_internal.h"
 #include "zol_post.h"
 
 namespace {
@@ -91,13 +90,10 @@ protected:
         module_path = folder_id(module_folder);
         ASSERT_LT(module_path, 0);
         path_addpath(module_path, 0, 0);
-        // Modules are looked for along the list itself: the fast cache has tests of its own.
-        locatefile_setslowsearch(1);
         loader_clearfailed();
     }
     void TearDown() override
     {
-        locatefile_setslowsearch(0);
         path_removepath(module_path);
         loader_clearfailed();
     }
@@ -423,6 +419,23 @@ TEST_F(Loader, ModuleNamedOtherThanItsClassIsFoundByEitherName)
         object_free(x);
     }
     EXPECT_EQ(asked + 1, loader_loadclass_count());
+}
+
+TEST_F(Loader, FileNamedOtherThanItsRegisteredClassBecomesAnAlias)
+{
+    t_class *by_file = class_findbyname(box(), gensym("zol_aliasfile"));
+    ASSERT_NE(nullptr, by_file);
+    t_class *c = class_getifloaded(box(), gensym("zol_aliasbar"));
+    ASSERT_NE(nullptr, c);
+    EXPECT_TRUE(by_file->c_flags & ZOL_CLASS_FLAG_ALIAS);
+    EXPECT_EQ(c->c_messlist, by_file->c_messlist);
+    auto *x = static_cast<t_object *>(object_new_typed(box(), gensym("zol_aliasfile"), 0, nullptr));
+    ASSERT_NE(nullptr, x);
+    EXPECT_EQ(c, object_class(x));
+    object_free(x);
+    // a module whose class carries the file's name gets no alias
+    ASSERT_NE(nullptr, class_findbyname(box(), gensym("zol_loadtest")));
+    EXPECT_FALSE(class_getifloaded(box(), gensym("zol_loadtest"))->c_flags & ZOL_CLASS_FLAG_ALIAS);
 }
 
 TEST_F(Loader, OlderUserInterfaceModuleIsRefused)

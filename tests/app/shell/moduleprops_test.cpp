@@ -17,7 +17,6 @@
 #include "app/shell/moduleprops_internal.h"
 #include "support/console_capture.h"
 #include "zol_path.h"
-#include "kernel/files/locatefile_internal.h"
 #include "zol_post.h"
 
 namespace {
@@ -135,12 +134,9 @@ protected:
         module_path = folder_id(module_folder);
         ASSERT_LT(module_path, 0);
         path_addpath(module_path, 0, 0);
-        // Modules are looked for along the list itself: the fast cache has tests of its own.
-        locatefile_setslowsearch(1);
     }
     void TearDown() override
     {
-        locatefile_setslowsearch(0);
         path_removepath(module_path);
     }
     int16_t module_path = 0;

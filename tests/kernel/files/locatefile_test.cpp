@@ -17,6 +17,7 @@
 #include "kernel/files/temp_folder.h"
 #include "support/console_capture.h"
 #include "zol_attr.h"
+#include "patcher/document/jpatcher_internal.h"
 #include "zol_eventcontext.h"
 #include "zol_path.h"
 #include "zol_post.h"
@@ -334,6 +335,28 @@ t_class *fake_patcher_class()
         return c;
     }();
     return made;
+}
+
+TEST_F(LocateFile, ARealPatcherLooksBesideItsDocumentFirst)
+{
+    TempFolder document_folder;
+    document_folder.addFile("host.zolpat");
+    document_folder.addFile("besidedocument.txt");
+    int16_t folder = folder_id(document_folder.path());
+    t_object *patcher = jpatcher_opendocument("host.zolpat", folder);
+    ASSERT_NE(nullptr, patcher);
+    EXPECT_EQ(folder, object_attr_getlong(patcher, gensym("vol")));
+
+    char name[ZOL_PATH_MAX] = "besidedocument.txt";
+    int16_t path = 0;
+    t_fourcc type = 0;
+    EXPECT_EQ(1, locatefile_search(name, &path, &type, nullptr, 0, 0));
+    ASSERT_NE(nullptr, eventcontext_begin(ZOL_EVENT_UI, 0, 0, patcher));
+    EXPECT_EQ(0, locatefile_search(name, &path, &type, nullptr, 0, 0));
+    EXPECT_EQ(folder, path);
+    eventcontext_end();
+    object_free(patcher);
+    EXPECT_EQ(nullptr, jpatcher_finddocument("host.zolpat", folder));  // freed documents leave
 }
 
 TEST_F(LocateFile, TheCallingPatchersFolderStandsInForTheDefaultPath)

@@ -167,7 +167,7 @@ TEST(SpecialFolders, RoleFoldersFromTheEnvironment)
 {
     TempFolder home;
     for (const char *folder : {"Documents/MyTool", "Desktop", "docs2", "desk2", "config/Orvane",
-                               "share/MyTool", "emptyconfig"})
+                               "share/MyTool", "emptyconfig", ".local/share/Zol", "data/Zol"})
         home.addFolder(folder);
     Executable program(home.at("install/MyTool.exe"));
     using Finder = int16_t (*)();
@@ -189,10 +189,14 @@ TEST(SpecialFolders, RoleFoldersFromTheEnvironment)
          "error -1 getting path to user-domain Documents folder", nullptr},
         {"documents no home", path_userdocfolder, {}, "",
          "error locating user-domain Documents folder", nullptr},
-        {"user runtime folder", path_userzolfolder, {{"HOME", h}}, home.at("Documents/MyTool"),
+        {"user runtime folder", path_userzolfolder, {{"HOME", h}}, home.at(".local/share/Zol"),
          nullptr, nullptr},
+        {"user runtime folder xdg", path_userzolfolder,
+         {{"HOME", h}, {"XDG_DATA_HOME", home.at("data")}}, home.at("data/Zol"), nullptr, nullptr},
+        {"user runtime folder override", path_userzolfolder,
+         {{"HOME", h}, {"ZOL_HOME", home.at("docs2")}}, home.at("docs2"), nullptr, nullptr},
         {"user runtime folder missing", path_userzolfolder,
-         {{"HOME", h}, {"XDG_DOCUMENTS_DIR", home.at("docs2")}}, "", nullptr, nullptr},
+         {{"HOME", h}, {"XDG_DATA_HOME", home.at("docs2")}}, "", nullptr, nullptr},
         {"profile", path_userprofilefolder, {{"HOME", h}}, h, nullptr, nullptr},
         {"profile missing", path_userprofilefolder, {}, "", nullptr,
          "Zol cannot find the user profile directory\n"},
@@ -222,7 +226,7 @@ TEST(SpecialFolders, RoleFoldersFromTheEnvironment)
         SCOPED_TRACE(c.what);
         Environment environment;
         for (const char *name : {"HOME", "XDG_DOCUMENTS_DIR", "XDG_DESKTOP_DIR", "XDG_CONFIG_HOME",
-                                 "XDG_DATA_DIRS"})
+                                 "XDG_DATA_DIRS", "XDG_DATA_HOME", "ZOL_HOME"})
             environment.set(name, nullptr);
         for (const auto &[name, value] : c.variables) environment.set(name, value.c_str());
         ConsoleCapture capture;
@@ -293,8 +297,9 @@ TEST(SpecialFolders, NamesCutFromTheExecutable)
 TEST(SpecialFolders, SpecialAndUnmanagedFolders)
 {
     TempFolder tree;
-    for (const char *folder : {"install/resources", "Desktop", "plain/sub", "proj/inner",
-                               "Documents/Tool/Projects/p1", "Documents/Tool/other"})
+    for (const char *folder : {"install/resources", "Desktop", "Documents", "plain/sub",
+                               "proj/inner", ".local/share/Zol/Projects/p1",
+                               ".local/share/Zol/other"})
         tree.addFolder(folder);
     fileformat_add(gensym(".zolproj"), gensym("zPrj"), 0, nullptr, nullptr);
     tree.addFile("proj/thing.zolproj", "{}");
@@ -302,6 +307,8 @@ TEST(SpecialFolders, SpecialAndUnmanagedFolders)
     Environment environment;
     environment.set("HOME", tree.path().c_str());
     environment.set("XDG_DATA_DIRS", tree.at("nothere").c_str());
+    environment.set("XDG_DATA_HOME", nullptr);
+    environment.set("ZOL_HOME", nullptr);
     struct Case {
         const char *folder;
         int32_t special, holds_project, project_folder, unmanaged;
@@ -317,8 +324,8 @@ TEST(SpecialFolders, SpecialAndUnmanagedFolders)
         {"plain/sub", 0, 0, 0, 1},
         {"proj", 0, 1, 1, 0},
         {"proj/inner", 0, 0, 1, 0},  // its parent holds the project
-        {"Documents/Tool/Projects/p1", 0, 0, 1, 0},
-        {"Documents/Tool/other", 0, 0, 0, 0},  // in the user's runtime folder
+        {".local/share/Zol/Projects/p1", 0, 0, 1, 0},
+        {".local/share/Zol/other", 0, 0, 0, 0},  // in the user's runtime folder
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.folder);
