@@ -247,10 +247,10 @@ t_object *loader_loadpatcherfile(const char *name, int16_t path, t_fourcc type, 
     return result;
 }
 
-t_object *loader_loadwithargs(const char *name, int16_t path, t_fourcc type, int16_t ac,
-                              t_atom *av) noexcept
+// A new instance: its number, then the given arguments, the missing ones 0.
+static t_object *load_instance(const char *name, int16_t path, t_fourcc type, int16_t ac,
+                               t_atom *av, int16_t editor)
 {
-    if (classbuilder_allocfailed()) return nullptr;
     t_atom arguments[placeholder_count];
     atom_setlong(&arguments[0], next_instance++);
     for (int32_t i = 1; i < placeholder_count; ++i) {
@@ -260,7 +260,14 @@ t_object *loader_loadwithargs(const char *name, int16_t path, t_fourcc type, int
             atom_setlong(&arguments[i], 0);
         }
     }
-    return loader_loadpatcherfile(name, path, type, placeholder_count, arguments, 0);
+    return loader_loadpatcherfile(name, path, type, placeholder_count, arguments, editor);
+}
+
+t_object *loader_loadwithargs(const char *name, int16_t path, t_fourcc type, int16_t ac,
+                              t_atom *av) noexcept
+{
+    if (classbuilder_allocfailed()) return nullptr;
+    return load_instance(name, path, type, ac, av, 0);
 }
 
 t_object *loader_openbypath(const char *name, int16_t path, t_fourcc type, int16_t reuse) noexcept
@@ -393,16 +400,7 @@ t_object *intload(const char *name, int16_t path, t_symbol *, int16_t ac, t_atom
     if (!name) return nullptr;
     t_fourcc type = 0;
     if (!fileformat_lookupsuffix(name, &type)) return nullptr;
-    t_atom arguments[placeholder_count];
-    atom_setlong(&arguments[0], next_instance++);
-    for (int32_t i = 1; i < placeholder_count; ++i) {
-        if (av && i - 1 < ac) {
-            arguments[i] = av[i - 1];
-        } else {
-            atom_setlong(&arguments[i], 0);
-        }
-    }
-    return loader_loadpatcherfile(name, path, type, placeholder_count, arguments, editor);
+    return load_instance(name, path, type, ac, av, editor);
 }
 
 t_object *jpatcher_load(const char *name, int16_t path, int16_t ac, t_atom *av) noexcept
