@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <condition_variable>
 #include <mutex>
 #include <new>
@@ -49,6 +50,8 @@ struct WatchState {
     /* Thread only: contexts by system watch. */
     std::unordered_map<int, std::vector<void *>> watches;
     std::atomic<int32_t> open_count{0};  /* lone value for tests: relaxed */
+    std::atomic<bool> stopping{false};   /* the process is exiting */
+    std::atomic<bool> stopped{false};    /* the thread has left its loop */
     pthread_t thread{};
 };
 
@@ -140,16 +143,30 @@ void run_calls(WatchState *s)
 void *thread_body(void *argument)
 {
     auto *s = static_cast<WatchState *>(argument);
-    for (;;) {
+    while (!s->stopping.load(std::memory_order_acquire)) {
         struct pollfd waits[2] = {{s->inotify, POLLIN, 0}, {s->wake, POLLIN, 0}};
         if (poll(waits, 2, -1) < 0) {
             if (errno != EINTR) usleep(10000);  // short of memory: try again, without spinning
             continue;
         }
+        if (s->stopping.load(std::memory_order_acquire)) break;
         if (waits[0].revents & POLLIN) read_events(s);
         if (waits[1].revents & POLLIN) run_calls(s);
     }
+    s->stopped.store(true, std::memory_order_release);
     return nullptr;
+}
+
+void stop_at_exit()
+{
+    WatchState *s = state;
+    if (!s) return;
+    s->stopping.store(true, std::memory_order_release);
+    uint64_t one = 1;
+    while (write(s->wake, &one, sizeof one) < 0 && errno == EINTR) {}
+    // A callback in progress finishes first; a thread stuck past this is left to the exit.
+    for (int waited = 0; waited < 2000 && !s->stopped.load(std::memory_order_acquire); ++waited)
+        usleep(1000);
 }
 
 int32_t make_state(t_watch_os_proc changed, t_watch_os_proc ended)
@@ -175,6 +192,9 @@ int32_t make_state(t_watch_os_proc changed, t_watch_os_proc ended)
     os_thread_detach(handle);
     s->thread = handle;
     state = s;
+    // The callbacks reach kernel state that static destructors free at exit: the thread stops
+    // first (handlers registered now run before the statics made earlier are destroyed).
+    std::atexit(stop_at_exit);
     return 0;
 }
 
@@ -216,7 +236,7 @@ int32_t watch_os_start(t_watch_os_proc changed, t_watch_os_proc ended) noexcept
 int32_t watch_os_queue(t_watch_os_proc proc, void *argument) noexcept
 {
     WatchState *s = running();
-    if (!s || !proc) return -1;
+    if (!s || !proc || s->stopping.load(std::memory_order_acquire)) return -1;
     try {
         std::scoped_lock guard(s->calls_lock);
         s->calls.push_back({proc, argument});

@@ -1,135 +1,152 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* Start-up folders. Entries run in byte order of their names, so a user can order files by
-   naming them. A message file's lines go to named receivers; while it runs "//" is bound to
-   the application receiver and put back afterwards. Errors of single files are the loaders'
-   and the next entry still runs; missing folders are skipped in silence. */
+/* Start-up folders. Entries run in the order of the folder's sorted listing, so a user can
+   order files by naming them. Message files and patchers go through the document loader with
+   "//" bound to the application receiver, put back afterwards whatever the file did; modules
+   are loaded at once so their classes exist before any patcher asks for them. Errors of single
+   files are the loaders' and the next entry still runs; missing or unreadable folders are
+   skipped in silence. Main thread. */
 #include "app/shell/initfolder_internal.h"
 
-#include <algorithm>
 #include <cstring>
-#include <filesystem>
-#include <string>
-#include <system_error>
-#include <vector>
 
 #include "app/prefs/packages_internal.h"
+#include "app/shell/loaddoc_internal.h"
 #include "app/shell/loader.h"
+#include "app/shell/post_internal.h"
 #include "app/shell/receiver_internal.h"
 #include "kernel/files/fileformat_internal.h"
-#include "kernel/files/path_internal.h"
-#include "kernel/files/pathlist_internal.h"
-#include "kernel/files/specialfolders_internal.h"
-#include "platform/file_os.h"
-#include "zol_binbuf.h"
+#include "kernel/object/liveobject.h"
 #include "zol_fileformat.h"
+#include "zol_path.h"
 
 namespace {
 
-struct Entry {
-    std::string name;
-    bool folder;
+constexpr int16_t placeholder_count = 10;
+
+bool is_document(t_fourcc type)
+{
+    return type == ZOL_FILETYPE_JSON || type == ZOL_FILETYPE_TEXT ||
+           type == ZOL_FILETYPE_BINARY_PATCHER;
+}
+
+// "//" names the receiver only while one file runs; a file may rebind it, so the binding
+// found before is put back rather than cleared.
+class ReceiverAsSlashes {
+public:
+    ReceiverAsSlashes() : slashes(gensym("//")), previous(slashes->s_thing)
+    {
+        slashes->s_thing = zol_receiver();
+    }
+    ~ReceiverAsSlashes() { slashes->s_thing = previous; }
+    ReceiverAsSlashes(const ReceiverAsSlashes &) = delete;
+    ReceiverAsSlashes &operator=(const ReceiverAsSlashes &) = delete;
+
+private:
+    t_symbol *slashes;
+    t_object *previous;
 };
 
-std::vector<Entry> sorted_listing(const char *folder)
+// A document's own messages may have freed it before it comes back; only a live object is
+// sent anything.
+void bring_to_front(t_object *document)
 {
-    std::vector<Entry> entries;
-    std::error_code error;
-    for (const auto &item : std::filesystem::directory_iterator(folder, error)) {
-        entries.push_back({item.path().filename().string(), item.is_directory(error)});
+    if (!document) return;
+    if (!liveobject_check(document)) {
+        post_bug_formatted("egetfn (%s): corrupt object", "front");
+        return;
     }
-    std::sort(entries.begin(), entries.end(),
-              [](const Entry &a, const Entry &b) { return a.name < b.name; });
-    return entries;
+    t_symbol *front = gensym("front");
+    if (object_getmethod(document, front)) object_method(document, front);
 }
 
-void run_messages(const char *name, int16_t path)
+// The folder becomes the default path while its file loads; for a package folder
+// path_setdefault decides, since it leaves the default alone during start-up or in a project.
+void run_document(const char *name, int16_t path, t_fourcc type, bool package)
 {
-    t_symbol *slashes = gensym("//");
-    t_object *previous = slashes->s_thing;
-    slashes->s_thing = zol_receiver();
-    t_binbuf *messages = binbuf_new();
-    if (messages && binbuf_read(messages, name, path, 0) == 0)
-        binbuf_eval(messages, 0, nullptr, nullptr);
-    object_free(messages);
-    slashes->s_thing = previous;
-}
-
-// What one entry of a start-up folder does; folders are the caller's business.
-void run_file(const char *name, int16_t path)
-{
-    t_fourcc type = 0;
-    if (!fileformat_lookupsuffix(name, &type)) return;
-    switch (type) {
-    case ZOL_FILETYPE_TEXT:
-        run_messages(name, path);
-        break;
-    case ZOL_FILETYPE_JSON:
-    case ZOL_FILETYPE_BINARY_PATCHER:
-        loader_openfile(name, path);
-        break;
-    case ZOL_FILETYPE_MODULE:
-        loader_loadexternal(name, path, fileformat_modulename(name));
-        break;
-    default:
-        break;
+    t_atom placeholders[placeholder_count];
+    char text[4] = "#0";
+    for (int16_t i = 0; i < placeholder_count; ++i) {
+        text[1] = static_cast<char>('0' + i);
+        atom_setsym(&placeholders[i], gensym(text));
     }
-}
-
-void run_folder(int16_t path, bool recursive)
-{
-    const t_pathrecord *record = path_indexlookup(path);
-    if (!record) return;
-    std::string folder = record->name;
-    for (const Entry &entry : sorted_listing(folder.c_str())) {
-        if (!entry.folder) {
-            run_file(entry.name.c_str(), path);
-        } else if (recursive && entry.name != "disabled") {
-            std::string sub = folder + "/" + entry.name;
-            if (int16_t id = path_folderid(sub.c_str(), 0)) run_folder(id, true);
+    t_object *document = nullptr;
+    {
+        ReceiverAsSlashes bound;
+        if (package) {
+            path_setdefault(path, 0);
+        } else if (path < 0) {
+            path_setdefault_plain(path);
         }
+        document = loader_loadpatcherfile(name, path, type, placeholder_count, placeholders, 0);
+    }
+    bring_to_front(document);
+}
+
+void load_module(const char *name, int16_t path)
+{
+    loader_loadexternal(name, path, fileformat_modulename(name));
+}
+
+// The entry name cut to its last component, a trailing separator dropped.
+void last_component(char *name)
+{
+    size_t length = std::strlen(name);
+    while (length > 1 && std::strchr("/:\\", name[length - 1])) name[--length] = '\0';
+    const char *start = name;
+    for (const char *c = name; *c; ++c) {
+        if (std::strchr("/:\\", *c)) start = c + 1;
+    }
+    if (start != name) std::memmove(name, start, std::strlen(start) + 1);
+}
+
+void run_entry(int16_t path, t_fourcc type, const char *name, bool package)
+{
+    if (is_document(type)) {
+        run_document(name, path, type, package);
+    } else if (type == ZOL_FILETYPE_MODULE) {
+        load_module(name, path);
+    } else if (type == ZOL_FILETYPE_FOLDER && !package) {
+        int16_t sub = 0;
+        if (std::strcmp(name, "disabled") != 0 && path_getpath(path, name, &sub) == 0)
+            initfolder_run(sub);
     }
 }
 
-int16_t subfolder(int16_t base, const char *name)
+void run_listing(int16_t path, bool package)
 {
-    const t_pathrecord *record = path_indexlookup(base);
-    if (!record) return 0;
-    std::string folder = std::string(record->name) + "/" + name;
-    if (os_file_kind(folder.c_str()) != OS_FILE_FOLDER) return 0;
-    return path_folderid(folder.c_str(), 0);
+    t_folderlist *listing = path_openfolder(path);
+    if (!listing) return;
+    t_fourcc type = 0;
+    char name[ZOL_PATH_MAX];
+    while (path_foldernextfile(listing, &type, name, 0)) {
+        last_component(name);
+        run_entry(path, type, name, package);
+    }
+    path_closefolder(listing);
 }
 
 }  // namespace
 
 void initfolder_run(int16_t path) noexcept
 {
-    try {
-        run_folder(path, true);
-    } catch (...) {
-        // Out of memory listing a folder: the rest of start-up goes on.
-    }
+    run_listing(path, false);
 }
 
 void initfolder_runpackages(const char *name) noexcept
 {
+    if (!name || !*name) return;
     try {
-        for (int16_t path : packages_createsubpathlist(name)) run_folder(path, false);
+        for (int16_t path : packages_createsubpathlist(name)) run_listing(path, true);
     } catch (...) {
+        // Out of memory listing the packages: the rest of start-up goes on without them.
     }
 }
 
 int16_t initfolder_find(const char *name) noexcept
 {
-    if (!name || !*name) return 0;
-    if (int16_t found = subfolder(path_getsupportpath(), name)) return found;
-    if (int16_t found = subfolder(path_getapppath(), name)) return found;
     int16_t path = 0;
-    while (path_getnext(pathlist_searchlist(), &path) == 0) {
-        const t_pathrecord *record = path_indexlookup(path);
-        const char *slash = record ? std::strrchr(record->name, '/') : nullptr;
-        if (slash && std::strcmp(slash + 1, name) == 0) return path;
-    }
-    return 0;
+    if (!name || !*name || path_sysnameinpath(name, &path) != 0) return 0;
+    return path;
 }
 
 void initfolder_runapplication(const char *name) noexcept

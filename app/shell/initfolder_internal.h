@@ -13,10 +13,10 @@ ZOL_EXTERN_C_BEGIN
 /* Runs the folder path and, depth first in listing order, its subfolders except those named
    exactly "disabled". */
 ZOL_INTERNAL void initfolder_run(int16_t path) ZOL_NOEXCEPT;
-/* Runs the folder name of every package, without going into subfolders. */
+/* Runs the folder name of every package, without going into subfolders; none in safe mode. */
 ZOL_INTERNAL void initfolder_runpackages(const char *name) ZOL_NOEXCEPT;
-/* The application's folder name: "name" in the support folder, else in the application folder,
-   else the first folder of the search path called name; 0 when there is none. */
+/* The application's folder name, in the order of path_sysnameinpath: in the support folder,
+   the application folder, the support folder's "support", the search list; 0 when none. */
 ZOL_INTERNAL int16_t initfolder_find(const char *name) ZOL_NOEXCEPT;
 /* Runs the application's folder name when it has one. */
 ZOL_INTERNAL void initfolder_runapplication(const char *name) ZOL_NOEXCEPT;

@@ -13,7 +13,10 @@
 
 #include "app/prefs/textprefs_internal.h"
 #include "app/shell/finder_internal.h"
+#include "app/shell/launchbrowser_internal.h"
 #include "app/shell/loaddoc_internal.h"
+#include "app/shell/post_internal.h"
+#include "app/shell/receiver_handlers_internal.h"
 #include "kernel/files/dialogpaths_internal.h"
 #include "kernel/files/fileformat_internal.h"
 #include "kernel/files/filekind_internal.h"
@@ -268,19 +271,9 @@ void receiver_findertest(t_object *) noexcept
     finder_post();
 }
 
-// The new suspension count answers; "loadbangresume" answers nothing.
-t_zol_err receiver_loadbangsuspend(t_object *, t_symbol *, int16_t, t_atom *,
-                                   t_atom *rv) noexcept
+void receiver_setmirrortoconsole(t_object *, t_atom_long on) noexcept
 {
-    int32_t count = loadbang_suspend();
-    if (rv) atom_setlong(rv, count);
-    return ZOL_ERR_NONE;
-}
-
-t_zol_err receiver_loadbangresume(t_object *, t_symbol *, int16_t, t_atom *, t_atom *) noexcept
-{
-    loadbang_resume();
-    return ZOL_ERR_NONE;
+    console_setmirror(on != 0);
 }
 
 struct Handler {
@@ -298,8 +291,9 @@ const Handler handlers[] = {
     {"dumpkinds", as_method(receiver_dumpkinds)},
     {"oblist", as_method(receiver_oblist)},
     {"findertest", as_method(receiver_findertest)},
-    {"loadbangsuspend", as_method(receiver_loadbangsuspend)},
-    {"loadbangresume", as_method(receiver_loadbangresume)},
+    {"setmirrortoconsole", as_method(receiver_setmirrortoconsole)},
+    {"launchbrowser", as_method(receiver_launchbrowser)},
+    {"launch_browser", as_method(receiver_launchbrowser)},
 };
 
 method handler_of(const char *name)
@@ -307,6 +301,8 @@ method handler_of(const char *name)
     for (const Handler &h : handlers) {
         if (h.name == name) return h.function;
     }
+    if (method own = receiver_documents_handler(name)) return own;
+    if (method own = receiver_sends_handler(name)) return own;
     return as_method(receiver_nothing);
 }
 

@@ -69,6 +69,7 @@
 #include "zol_charset.h"
 #include "zol_eventcontext.h"
 #include "zol_itm.h"
+#include "zol_path.h"
 #include "zol_prefs.h"
 #include "zol_trace.h"
 #include "zol_xmltree.h"
@@ -84,6 +85,7 @@ std::atomic<uint32_t> runtime_options{0};
 std::atomic<uint16_t> version{version_word};  // lone value: relaxed
 std::atomic<int32_t> safemode{0};
 bool packaged = false;      // set by the version step when the own collective is there
+bool stage_stopped = false;  // a step ended its stage early
 void *audio_engine = nullptr;
 bool stage_done[3] = {false, false, false};
 std::vector<const char *> step_log;  // main thread
@@ -449,9 +451,19 @@ void main_end_startup_context()
     if (context && context->kind == ZOL_EVENT_STARTUP) eventcontext_end();
 }
 
+// After the start-up context has ended, so path_setdefault takes it.
 void main_default_path()
 {
-    // The path layer keeps the default path itself until its folder calls exist.
+    path_setdefault(path_getapppath(), 0);
+}
+
+// A packaged application keeps its own default path and skips the steps after this one.
+// Opening its own collective waits for the collective loader.
+void main_packaged_application()
+{
+    if (!packaged) return;
+    main_end_startup_context();
+    stage_stopped = true;
 }
 
 const t_startup_step main_steps[] = {
@@ -486,6 +498,7 @@ const t_startup_step main_steps[] = {
     {"image resampler", main_image_resampler},
     {"built-in classes", main_builtin_classes},
     {"globalsymbol class", main_globalsymbol},
+    {"packaged application", main_packaged_application},
     {"clue window", main_clue_window},
     {"language report", main_language_report},
     {"eventreporter class", main_eventreporter},
@@ -610,7 +623,9 @@ void run_steps(const t_startup_step (&steps)[N])
             // Out of memory: the log misses a line, start-up goes on.
         }
         if (step.run) step.run();
+        if (stage_stopped) break;
     }
+    stage_stopped = false;
 }
 
 }  // namespace

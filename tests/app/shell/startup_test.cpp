@@ -27,6 +27,7 @@
 #include "zol_prefs.h"
 #include "zol_eventcontext.h"
 #include "zol_object.h"
+#include "zol_path.h"
 
 namespace {
 
@@ -69,6 +70,37 @@ TEST(Startup, BothStagesRanEveryStepOnceInTableOrder)
     EXPECT_LT(position(log, "preferences"), position(log, "object defaults"));
     EXPECT_LT(position(log, "scheduler symbols"), position(log, "system timer"));
     EXPECT_LT(position(log, "init folders"), position(log, "audio engine"));
+}
+
+// The recorded run of both stages against the one order start-up must keep, written out here
+// rather than read from the step tables.
+TEST(Startup, RecordedStepsFollowTheRequiredOrder)
+{
+    const std::vector<std::string> early = {
+        "version banner", "run-time options and wake-up hooks", "safe mode",
+        "executable file information", "application names", "threads", "symbol table",
+        "memory pools", "idle priority", "object kernel", "kernel classes",
+        "application name symbol", "file formats", "remote path sync class", "path layer",
+        "version word", "translations", "application receiver", "event notifier",
+        "early preferences", "event context pool", "start-up event context", "search path",
+        "content folders", "simple preferences"};
+    const std::vector<std::string> main_stage = {
+        "temporary folder", "collectives", "font tables", "regular-expression class",
+        "scheduler symbols", "suspend notice and halt test", "dialog paths", "box colours",
+        "patcher classes", "preferences", "random seed and crypto", "onecopy class",
+        "key and itm classes", "init folders", "midi", "audio engine", "path cache",
+        "proxy class", "pending package installs", "application extensions", "file database",
+        "native menu bar", "interface definitions", "package extensions", "object defaults",
+        "window animation", "system timer", "prototypes", "image resampler", "built-in classes",
+        "globalsymbol class", "packaged application", "clue window", "language report",
+        "eventreporter class", "end of start-up context", "default path"};
+    std::vector<std::string> want = early;
+    want.insert(want.end(), main_stage.begin(), main_stage.end());
+    std::vector<std::string> log = step_log();
+    ASSERT_GE(log.size(), want.size());
+    EXPECT_EQ(want, std::vector<std::string>(log.begin(), log.begin() + want.size()));
+    // Outside a packaged application the last step makes the application folder the default.
+    EXPECT_EQ(path_getapppath(), path_getdefault());
 }
 
 // Kernel classes whose start-up steps make them: present after start-up, and running a step

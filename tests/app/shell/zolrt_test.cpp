@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "app/shell/startup.h"
+#include "kernel/files/temp_folder.h"
 
 namespace {
 
@@ -38,16 +40,18 @@ size_t count_lines(const std::string &text, const std::string &line)
     return n;
 }
 
-// Runs zolrt headless with arguments (already quoted for the shell).
-ZolrtRun run_zolrt(const std::string &arguments)
+// Runs zolrt headless with arguments (already quoted for the shell); environment goes before
+// the program, as env takes it.
+ZolrtRun run_zolrt(const std::string &arguments, const std::string &program = ZOLRT_PATH,
+                   const std::string &environment = "")
 {
     char pattern[] = "/tmp/zolrt_err_XXXXXX";
     int fd = mkstemp(pattern);
     ZolrtRun run;
     if (fd < 0) return run;
     close(fd);
-    std::string command = "env -u ZOL_LOGGING " + std::string(ZOLRT_PATH) + " --headless " +
-                          arguments + " 2>" + pattern;
+    std::string command = "env -u ZOL_LOGGING " + environment + " '" + program +
+                          "' --headless " + arguments + " 2>" + pattern;
     FILE *pipe = popen(command.c_str(), "r");
     if (pipe) {
         char buffer[256];
@@ -87,6 +91,82 @@ TEST(Zolrt, BadArgumentsAreReportedAndTheRunGoesOn)
     std::vector<std::string> debug = lines_of(run.err);
     ASSERT_FALSE(debug.empty());
     EXPECT_EQ("Zol is quitting", debug.back());
+}
+
+// Position of the first line that starts with text, or -1.
+long line_starting(const std::vector<std::string> &lines, const std::string &text)
+{
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].rfind(text, 0) == 0) return static_cast<long>(i);
+    }
+    return -1;
+}
+
+// An installed runtime of its own: the program copied into a fresh folder (it still finds the
+// library of the build), the user's folders in the same place, so nothing real is read.
+class ZolrtInstall : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder.addFolder("app/init");
+        folder.addFolder("app/extensions");
+        folder.addFolder("home");
+        std::filesystem::copy_file(ZOLRT_PATH, folder.at("app/zolrt"));
+        std::filesystem::permissions(folder.at("app/zolrt"),
+                                     std::filesystem::perms::owner_exec,
+                                     std::filesystem::perm_options::add);
+        const std::string home = folder.at("home");
+        environment = "HOME='" + home + "' ZOL_HOME='" + home + "' XDG_CONFIG_HOME='" + home +
+                      "/config' XDG_DATA_HOME='" + home + "/data' XDG_CACHE_HOME='" + home +
+                      "/cache'";
+    }
+    ZolrtRun start() { return run_zolrt("", folder.at("app/zolrt"), environment); }
+    TempFolder folder;
+    std::string environment;
+};
+
+// The init file turns mirroring on, so the console lines that follow also reach the debugger
+// output in the order they were posted: the missing audio engine (after the init folders),
+// then the failing extension module (after the audio engine), both before the quit.
+TEST_F(ZolrtInstall, InitFileAndExtensionModuleRunAtStartUpInOrder)
+{
+    folder.addFile("app/init/mirror.txt", "zol setmirrortoconsole 1;");
+    std::filesystem::copy_file(std::string(ZOL_TEST_MODULE_DIR) + "/zol_loadtest_broken.zxt64",
+                               folder.at("app/extensions/zol_loadtest_broken.zxt64"));
+    ZolrtRun run = start();
+    EXPECT_EQ(0, run.status);
+    std::vector<std::string> debug = lines_of(run.err);
+    ASSERT_GE(debug.size(), 2u);
+    EXPECT_EQ(0, line_starting(debug, "Zol is starting: "));
+    long audio = line_starting(debug, "unable to load ZolAudio.dll!");
+    long module = line_starting(debug, "invalid external zol_loadtest_broken");
+    long language = line_starting(debug, "code: ");
+    EXPECT_LT(0, audio);
+    EXPECT_LT(audio, module);
+    EXPECT_LT(module, language);
+    EXPECT_EQ("Zol is quitting", debug.back());
+    EXPECT_NE(std::string::npos, run.out.find("invalid external zol_loadtest_broken"));
+}
+
+// Without init or extensions files nothing is mirrored; a packaged application (its own
+// collective beside the program) stops its second stage before the language report.
+TEST_F(ZolrtInstall, PackagedApplicationSkipsTheLastSteps)
+{
+    struct Case {
+        bool packaged;
+        bool reported;
+    };
+    for (const Case c : {Case{false, true}, Case{true, false}}) {
+        SCOPED_TRACE(c.packaged);
+        if (c.packaged) folder.addFile("app/zolrt.zxc", "");
+        ZolrtRun run = start();
+        EXPECT_EQ(0, run.status);
+        std::vector<std::string> debug = lines_of(run.err);
+        ASSERT_FALSE(debug.empty());
+        EXPECT_EQ(-1, line_starting(debug, "unable to load ZolAudio.dll!"));
+        EXPECT_EQ(c.reported, line_starting(debug, "code: ") >= 0);
+        EXPECT_EQ("Zol is quitting", debug.back());
+    }
 }
 
 }  // namespace

@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Handlers of the application receiver that live in their own files: opening and closing
+   documents by a bind symbol, and the messages that reach other objects on the sender's behalf.
+   The message table asks each file for a selector's handler. Main thread. */
+#pragma once
+
+#include "platform/internal_api.h"
+#include "zol_object.h"
+
+ZOL_EXTERN_C_BEGIN
+
+/* The handler of selector name, or null when the file has none. */
+method receiver_documents_handler(const char *name) ZOL_NOEXCEPT;
+method receiver_sends_handler(const char *name) ZOL_NOEXCEPT;
+
+/* The patcher entered for bind in the open-front table, or null (tests). */
+ZOL_INTERNAL t_object *receiver_openfront_lookup(t_symbol *bind) ZOL_NOEXCEPT;
+/* The badge stored for category by "setbadgeforcategory", or null; read by the object
+   browser. */
+ZOL_INTERNAL t_symbol *receiver_badgeforcategory(t_symbol *category) ZOL_NOEXCEPT;
+
+ZOL_EXTERN_C_END
