@@ -11,7 +11,6 @@
 #include "app/shell/receiver_handlers_internal.h"
 
 #include <cstring>
-#include <string_view>
 
 #include "app/shell/loader.h"
 #include "kernel/object/liveobject.h"
@@ -235,12 +234,7 @@ void receiver_reveal(t_object *x, t_symbol *name) noexcept
     reveal_in_browser(folder, file);
 }
 
-struct Handler {
-    std::string_view name;
-    method function;
-};
-
-const Handler handlers[] = {
+const receiver_handler handlers[] = {
     {"openfile", as_method(receiver_openfile)},
     {"openfilefront", as_method(receiver_openfilefront)},
     {"notify", as_method(receiver_notify)},
@@ -252,10 +246,7 @@ const Handler handlers[] = {
 
 method receiver_documents_handler(const char *name) noexcept
 {
-    for (const Handler &h : handlers) {
-        if (h.name == name) return h.function;
-    }
-    return nullptr;
+    return receiver_handler_find(handlers, name);
 }
 
 t_object *receiver_openfront_lookup(t_symbol *bind) noexcept

@@ -10,8 +10,8 @@
 ZOL_EXTERN_C_BEGIN
 
 /* The handler of selector name, or null when the file has none. */
-method receiver_documents_handler(const char *name) ZOL_NOEXCEPT;
-method receiver_sends_handler(const char *name) ZOL_NOEXCEPT;
+ZOL_INTERNAL method receiver_documents_handler(const char *name) ZOL_NOEXCEPT;
+ZOL_INTERNAL method receiver_sends_handler(const char *name) ZOL_NOEXCEPT;
 
 /* The patcher entered for bind in the open-front table, or null (tests). */
 ZOL_INTERNAL t_object *receiver_openfront_lookup(t_symbol *bind) ZOL_NOEXCEPT;
@@ -20,3 +20,23 @@ ZOL_INTERNAL t_object *receiver_openfront_lookup(t_symbol *bind) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_symbol *receiver_badgeforcategory(t_symbol *category) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END
+
+#ifdef __cplusplus
+#include <string_view>
+
+/* One selector of a file's table and its handler. */
+struct receiver_handler {
+    std::string_view name;
+    method function;
+};
+
+/* The handler of name in table, or null. */
+template <size_t count>
+method receiver_handler_find(const receiver_handler (&table)[count], const char *name)
+{
+    for (const receiver_handler &entry : table) {
+        if (entry.name == name) return entry.function;
+    }
+    return nullptr;
+}
+#endif

@@ -276,12 +276,7 @@ void receiver_setmirrortoconsole(t_object *, t_atom_long on) noexcept
     console_setmirror(on != 0);
 }
 
-struct Handler {
-    std::string_view name;
-    method function;
-};
-
-const Handler handlers[] = {
+const receiver_handler handlers[] = {
     {"quit", as_method(receiver_quit)},
     {"showclue", as_method(receiver_showclue)},
     {"boxcolor", as_method(receiver_boxcolor)},
@@ -298,9 +293,7 @@ const Handler handlers[] = {
 
 method handler_of(const char *name)
 {
-    for (const Handler &h : handlers) {
-        if (h.name == name) return h.function;
-    }
+    if (method own = receiver_handler_find(handlers, name)) return own;
     if (method own = receiver_documents_handler(name)) return own;
     if (method own = receiver_sends_handler(name)) return own;
     return as_method(receiver_nothing);

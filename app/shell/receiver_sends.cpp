@@ -6,7 +6,6 @@
    the live-object registry knows it. Main thread. */
 #include "app/shell/receiver_handlers_internal.h"
 
-#include <string_view>
 
 #include "app/shell/finder_internal.h"
 #include "kernel/object/liveobject.h"
@@ -97,12 +96,7 @@ void receiver_setbadgeforcategory(t_object *, t_symbol *category, t_symbol *badg
     hashtab_storesym(category_badges, category, badge);
 }
 
-struct Handler {
-    std::string_view name;
-    method function;
-};
-
-const Handler handlers[] = {
+const receiver_handler handlers[] = {
     {"sendtonamed", as_method(receiver_sendtonamed)},
     {"handleremotesend", as_method(receiver_handleremotesend)},
     {"dspstatus", as_method(receiver_dspstatus)},
@@ -116,10 +110,7 @@ const Handler handlers[] = {
 
 method receiver_sends_handler(const char *name) noexcept
 {
-    for (const Handler &h : handlers) {
-        if (h.name == name) return h.function;
-    }
-    return nullptr;
+    return receiver_handler_find(handlers, name);
 }
 
 t_symbol *receiver_badgeforcategory(t_symbol *category) noexcept
