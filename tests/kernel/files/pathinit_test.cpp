@@ -10,6 +10,7 @@
 
 #include "kernel/files/path_internal.h"
 #include "kernel/files/pathinit_internal.h"
+#include "kernel/files/path_sync_recorder.h"
 #include "kernel/files/pathlist_internal.h"
 #include "kernel/files/specialfolders_internal.h"
 #include "kernel/files/temp_folder.h"
@@ -46,36 +47,6 @@ int16_t id_of(const std::string &fullname)
     t_pathrecord record;
     if (pathrecord_fromsystemname(&record, fullname.c_str()) != 0) return 0;
     return pathtable_getid(&record);
-}
-
-// Counts the remote path sync's removal notices.
-int removals = 0;
-std::vector<int16_t> removed;
-
-void *sync_willremove(t_object *, void *id)
-{
-    ++removals;
-    removed.push_back(static_cast<int16_t>(reinterpret_cast<intptr_t>(id)));
-    return nullptr;
-}
-
-void *sync_added(t_object *, void *, void *)
-{
-    return nullptr;
-}
-
-t_class *sync_class()
-{
-    static t_class *c = [] {
-        t_class *made = class_new("zol_test_pathinit_sync", nullptr, nullptr, sizeof(t_object),
-                                  nullptr, ZOL_ARG_NOTHING);
-        class_addmethod(made, as_method(sync_added), "notifypathadded", ZOL_ARG_CANT, 0);
-        class_addmethod(made, as_method(sync_willremove), "notifypathwillberemoved",
-                        ZOL_ARG_CANT, 0);
-        class_register(gensym("nobox"), made);
-        return made;
-    }();
-    return c;
 }
 
 // Runs start-up's path layer for a fixture install, and puts the real one back after.
@@ -158,18 +129,13 @@ TEST_F(PathInit, RemovingTheSupportFolderTakesItsWholeTreeWithOneNotice)
     start(install.at("zolrt"));
     int16_t support = path_getsupportpath();
 
-    t_object *sync = static_cast<t_object *>(object_alloc(sync_class()));
-    t_symbol *binding = gensym("##remotezolpathsync_instance##");
-    t_object *previous = binding->s_thing;
-    binding->s_thing = sync;
-    removals = 0;
-    removed.clear();
-    path_removepath(support);
-    binding->s_thing = previous;
-    object_free(sync);
-
-    EXPECT_EQ(1, removals);
-    EXPECT_EQ(std::vector<int16_t>{support}, removed);
+    {
+        BoundSync sync;
+        path_removepath(support);
+    }
+    ASSERT_EQ(1u, sync_notes.size());
+    EXPECT_EQ("notifypathwillberemoved", sync_notes[0].selector);
+    EXPECT_EQ(support, sync_notes[0].id);
     EXPECT_EQ((std::vector<std::string>{".", "other"}),
               relative(*pathlist_searchlist(), install.path()));
 }

@@ -13,6 +13,7 @@
 
 #include "kernel/files/path_internal.h"
 #include "kernel/files/pathcache_internal.h"
+#include "kernel/files/path_sync_recorder.h"
 #include "kernel/files/pathlist_internal.h"
 #include "kernel/files/temp_folder.h"
 #include "kernel/object/method_cast.h"
@@ -53,62 +54,6 @@ struct LocalList {
     ~LocalList() { pathlist_clear(&head); }
 };
 
-// A stand-in for the remote path sync object: records what the path layer tells it.
-struct SyncNote {
-    std::string selector;
-    int16_t id;
-    intptr_t flag;
-};
-std::vector<SyncNote> sync_notes;
-
-void *sync_added(t_object *, void *id, void *recursive)
-{
-    sync_notes.push_back({"notifypathadded", static_cast<int16_t>(reinterpret_cast<intptr_t>(id)),
-                          reinterpret_cast<intptr_t>(recursive)});
-    return nullptr;
-}
-
-void *sync_willremove(t_object *, void *id)
-{
-    sync_notes.push_back(
-        {"notifypathwillberemoved", static_cast<int16_t>(reinterpret_cast<intptr_t>(id)), 0});
-    return nullptr;
-}
-
-t_class *sync_class()
-{
-    static t_class *c = [] {
-        t_class *made = class_new("zol_test_pathsync", nullptr, nullptr, sizeof(t_object),
-                                  nullptr, ZOL_ARG_NOTHING);
-        class_addmethod(made, as_method(sync_added), "notifypathadded", ZOL_ARG_CANT, 0);
-        class_addmethod(made, as_method(sync_willremove), "notifypathwillberemoved",
-                        ZOL_ARG_CANT, 0);
-        class_register(gensym("nobox"), made);
-        return made;
-    }();
-    return c;
-}
-
-// Binds a recording object where the path layer looks for the remote path sync.
-class BoundSync {
-public:
-    BoundSync() : object(static_cast<t_object *>(object_alloc(sync_class())))
-    {
-        previous = binding()->s_thing;
-        binding()->s_thing = object;
-        sync_notes.clear();
-    }
-    ~BoundSync()
-    {
-        binding()->s_thing = previous;
-        object_free(object);
-    }
-
-private:
-    static t_symbol *binding() { return gensym("##remotezolpathsync_instance##"); }
-    t_object *object;
-    t_object *previous;
-};
 
 TEST(PathList, BuildWalksDepthFirstInNameOrderLeavingOutDotFoldersAndNodeModules)
 {
