@@ -62,6 +62,17 @@ ZOL_API void jpatcher_bulk_load_end(void) ZOL_NOEXCEPT;
    the new count. */
 ZOL_API int32_t loadbang_suspend(void) ZOL_NOEXCEPT;
 ZOL_API void loadbang_resume(void) ZOL_NOEXCEPT;
+/* The queue of patchers waiting for "loadbang" (each holds the link to the next through its
+   "getnextloadbang" and "setnextloadbang" messages). queueobject puts a patcher at the front,
+   once; unqueue takes it out (a patcher being freed); dequeue sends each queued patcher its
+   "loadbang", in a loading event context, until the queue is empty, patchers queued meanwhile
+   included (a nested call does nothing); clearqueue forgets the queue unless it is being run.
+   patcher_loadbang sends one patcher its "loadbang" without the queue. Main thread. */
+ZOL_API void loadbang_queueobject(t_object *x) ZOL_NOEXCEPT;
+ZOL_API void loadbang_unqueue(t_object *x) ZOL_NOEXCEPT;
+ZOL_API void loadbang_dequeue(void) ZOL_NOEXCEPT;
+ZOL_API void loadbang_clearqueue(void) ZOL_NOEXCEPT;
+ZOL_API void patcher_loadbang(t_object *patcher) ZOL_NOEXCEPT;
 /* The next object of a class not yet known is taken from folder path as a file of type, without
    a search; used once, then forgotten. */
 ZOL_API void loader_setpath(uint32_t type, int16_t path) ZOL_NOEXCEPT;

@@ -20,8 +20,10 @@
 
 #include "kernel/object/classbuilder_internal.h"
 #include "patcher/document/jpatcher_internal.h"
+#include "patcher/objects/loadbang_queue_internal.h"
 #include "platform/sysfile_os.h"
 #include "zol_binbuf.h"
+#include "zol_eventcontext.h"
 #include "zol_json.h"
 #include "zol_path.h"
 #include "zol_post.h"
@@ -46,7 +48,6 @@ struct Cache {
 std::unique_ptr<Cache> cache;
 
 t_atom_long parses = 0;
-t_atom_long loadbangs = 0;
 
 // The types a document looked up by name may have, most wanted first.
 const t_fourcc name_types[] = {
@@ -130,25 +131,40 @@ bool read_text(const char *name, int16_t path, std::string &text)
 void send_loadbang(t_object *document)
 {
     if (!document) return;
-    ++loadbangs;
-    if (object_getmethod(document, gensym("loadbang"))) object_method(document, gensym("loadbang"));
+    eventcontext_begin(ZOL_EVENT_LOADING, ZOL_EVENT_VARIANT_LOADBANG, 0, document);
+    patcher_loadbang(document);
+    eventcontext_end();
+}
+
+// Loadbangs left over from an earlier load are not sent late into this one.
+void forget_queued_loadbangs()
+{
+    if (suspensions == 0 && !loadbang_queue_running()) loadbang_clearqueue();
 }
 
 // True for a top-level load.
 bool begin_load(int16_t path)
 {
     bool top = !loading;
+    if (top) forget_queued_loadbangs();
     loading = true;
     from_collective = path > 0;
     return top;
 }
 
+// While loadbangs are held the document waits in the queue until the last resume.
 void end_load(t_object *result, bool top)
 {
     from_collective = false;
     if (!top) return;
     loading = false;
-    if (suspensions == 0) send_loadbang(result);
+    if (suspensions > 0) {
+        if (result && object_getmethod(result, gensym("setnextloadbang")))
+            loadbang_queueobject(result);
+        return;
+    }
+    send_loadbang(result);
+    forget_queued_loadbangs();
 }
 
 t_object *load_text(const char *name, int16_t path, t_fourcc type, int16_t ac, t_atom *av)
@@ -299,7 +315,7 @@ t_atom_long loader_parsecount(void) noexcept
 
 t_atom_long loader_loadbangcount(void) noexcept
 {
-    return loadbangs;
+    return loadbang_sentcount();
 }
 
 t_object *fileload(const char *name, int16_t path) noexcept
@@ -526,12 +542,14 @@ void jpatcher_bulk_load_end(void) noexcept
 
 int32_t loadbang_suspend(void) noexcept
 {
+    forget_queued_loadbangs();
     return ++suspensions;
 }
 
 void loadbang_resume(void) noexcept
 {
-    if (suspensions > 0) --suspensions;
+    if (suspensions == 0) return;
+    if (--suspensions == 0 && !loading) loadbang_dequeue();
 }
 
 void crosshatch(t_atom *av) noexcept

@@ -28,8 +28,8 @@ ZOL_INTERNAL t_object *loader_openbypath(const char *name, int16_t path, t_fourc
 ZOL_INTERNAL int32_t loader_quickjsontest(const char *name, int16_t path) ZOL_NOEXCEPT;
 /* The next instance number (taken by each patcher loaded as an object). */
 ZOL_INTERNAL int32_t loader_nextinstance(void) ZOL_NOEXCEPT;
-/* How many JSON texts have been parsed into patchers, and how many top-level loads have sent
-   "loadbang", since the process began (tests). */
+/* How many JSON texts have been parsed into patchers, and how many times a patcher has been
+   sent "loadbang", since the process began (tests). */
 ZOL_INTERNAL t_atom_long loader_parsecount(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_atom_long loader_loadbangcount(void) ZOL_NOEXCEPT;
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Handlers of the application receiver that live in their own files: opening and closing
-   documents by a bind symbol, and the messages that reach other objects on the sender's behalf.
+   documents by a bind symbol, the messages that reach other objects on the sender's behalf, and
+   the clue window's explanatory texts.
    The message table asks each file for a selector's handler. Main thread. */
 #pragma once
 
@@ -12,6 +13,7 @@ ZOL_EXTERN_C_BEGIN
 /* The handler of selector name, or null when the file has none. */
 ZOL_INTERNAL method receiver_documents_handler(const char *name) ZOL_NOEXCEPT;
 ZOL_INTERNAL method receiver_sends_handler(const char *name) ZOL_NOEXCEPT;
+ZOL_INTERNAL method receiver_jargon_handler(const char *name) ZOL_NOEXCEPT;
 
 /* The patcher entered for bind in the open-front table, or null (tests). */
 ZOL_INTERNAL t_object *receiver_openfront_lookup(t_symbol *bind) ZOL_NOEXCEPT;

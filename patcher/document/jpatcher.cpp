@@ -20,6 +20,7 @@
 #include "zol_attr.h"
 #include "zol_binbuf.h"
 #include "zol_dictionary.h"
+#include "zol_loader.h"
 #include "zol_path.h"
 #include "zol_post.h"
 #include "zol_sysmem.h"
@@ -36,6 +37,7 @@ struct Patcher {
     t_dictionary *dictionary; /* a copy of the patcher dictionary it was made from; owned */
     t_object **boxes;       /* the objects of its boxes (sysmem block); owned */
     int32_t boxcount;
+    t_object *next_loadbang; /* the next patcher of the loadbang queue; not owned */
 };
 
 constexpr int32_t box_text_atoms = 256;  // atoms of one box's text
@@ -123,6 +125,7 @@ void patcher_free(Patcher *x) noexcept
     // A document freed before quit leaves the list, so a later search never meets it.
     documents.erase(std::remove(documents.begin(), documents.end(), &x->ob), documents.end());
     jpatcher_dismiss_obtrusive_error(&x->ob);
+    loadbang_unqueue(&x->ob);
     for (int32_t i = x->boxcount - 1; i >= 0; --i) object_free(x->boxes[i]);
     sysmem_freeptr(x->boxes);
     if (x->dictionary) object_free(x->dictionary);
@@ -137,12 +140,24 @@ void *patcher_filename(Patcher *x, const char *name, t_ptr_int path, t_ptr_int) 
 }
 
 // "loadbang": every box's object first (nested patchers pass it on), then nothing of its own.
-void *patcher_loadbang(Patcher *x) noexcept
+void *patcher_loadbang_boxes(Patcher *x) noexcept
 {
     t_symbol *loadbang = gensym("loadbang");
     for (int32_t i = 0; i < x->boxcount; ++i) {
         if (object_getmethod(x->boxes[i], loadbang)) object_method(x->boxes[i], loadbang);
     }
+    return nullptr;
+}
+
+// The link of the loadbang queue, kept by the queue itself.
+void *patcher_getnextloadbang(Patcher *x) noexcept
+{
+    return x->next_loadbang;
+}
+
+void *patcher_setnextloadbang(Patcher *x, t_object *next) noexcept
+{
+    x->next_loadbang = next;
     return nullptr;
 }
 
@@ -183,7 +198,9 @@ void jpatcher_initclass(void) noexcept
                                      ZOL_ATTR_NOT_WRITABLE | ZOL_ATTR_USER_NOT_WRITABLE, nullptr,
                                      nullptr, offsetof(Patcher, path)));
     class_addcodemethod(c, as_method(patcher_filename), "filename");
-    class_addcodemethod(c, as_method(patcher_loadbang), "loadbang");
+    class_addcodemethod(c, as_method(patcher_loadbang_boxes), "loadbang");
+    class_addcodemethod(c, as_method(patcher_getnextloadbang), "getnextloadbang");
+    class_addcodemethod(c, as_method(patcher_setnextloadbang), "setnextloadbang");
     class_addcodemethod(c, as_method(patcher_subpatcher), "subpatcher");
     class_addcodemethod(c, as_method(patcher_getvnewobj), "getvnewobj");
     class_addcodemethod(c, as_method(patcher_getparent), "getparent");

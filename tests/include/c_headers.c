@@ -32,6 +32,8 @@
 #include "zol_trace.h"
 #include "zol_patcher.h"
 #include "zol_loader.h"
+#include "zol_remote.h"
+#include "zol_windows.h"
 #include "zol_post.h"
 #include "zol_sysmem.h"
 #include "zol_systhread.h"

@@ -173,6 +173,7 @@ TEST_F(DocumentLoader, LoadbangOnlyAtTheEndOfATopLevelLoad)
     ASSERT_NE(nullptr, fileload("zol_outer.zolpat", path));  // four patchers, one top-level
     EXPECT_EQ(before + 1, loader_loadbangcount());
 
+    // Documents loaded while loadbangs are held wait; the last resume sends them.
     EXPECT_EQ(1, loadbang_suspend());
     EXPECT_EQ(2, loadbang_suspend());
     ASSERT_NE(nullptr, fileload("zol_outer.zolpat", path));
@@ -180,11 +181,30 @@ TEST_F(DocumentLoader, LoadbangOnlyAtTheEndOfATopLevelLoad)
     ASSERT_NE(nullptr, fileload("zol_abs.zolpat", path));
     EXPECT_EQ(before + 1, loader_loadbangcount());
     loadbang_resume();
+    EXPECT_EQ(before + 3, loader_loadbangcount());
     ASSERT_NE(nullptr, fileload("zol_abs.zolpat", path));
-    EXPECT_EQ(before + 2, loader_loadbangcount());
+    EXPECT_EQ(before + 4, loader_loadbangcount());
     loadbang_resume();  // one too many changes nothing
+    EXPECT_EQ(before + 4, loader_loadbangcount());
     EXPECT_EQ(1, loadbang_suspend());
     loadbang_resume();
+}
+
+TEST_F(DocumentLoader, APatcherFreedWhileHeldIsNeverSentItsLoadbang)
+{
+    EXPECT_EQ(1, loadbang_suspend());
+    t_object *held = fileload("zol_abs.zolpat", path);
+    ASSERT_NE(nullptr, held);
+    t_atom_long before = loader_loadbangcount();
+    // Freed while waiting: it leaves the queue and is never sent anything.
+    object_free(held);
+    loadbang_resume();
+    EXPECT_EQ(before, loader_loadbangcount());
+
+    EXPECT_EQ(1, loadbang_suspend());
+    ASSERT_NE(nullptr, fileload("zol_abs.zolpat", path));
+    loadbang_resume();
+    EXPECT_EQ(before + 1, loader_loadbangcount());
 }
 
 TEST_F(DocumentLoader, ManyInstancesOfOneFileAreParsedOnce)

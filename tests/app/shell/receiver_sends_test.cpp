@@ -190,8 +190,9 @@ TEST_F(ReceiverSends, LoadbangsWaitForTheLastResume)
     EXPECT_EQ(before, loader_loadbangcount());  // still held by the first suspension
 
     bracket("loadbangresume");
+    EXPECT_EQ(before + 1, loader_loadbangcount());  // the held one, at the last resume
     ASSERT_NE(nullptr, fileload("zrs_doc.zolpat", path));
-    EXPECT_EQ(before + 1, loader_loadbangcount());
+    EXPECT_EQ(before + 2, loader_loadbangcount());
     // The count never goes below nothing: one resume too many changes nothing.
     bracket("loadbangresume");
     EXPECT_EQ(1, loadbang_suspend());
