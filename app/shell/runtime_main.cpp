@@ -27,6 +27,7 @@
 #include "app/shell/unicode_internal.h"
 #include "kernel/sched/queue_internal.h"
 #include "kernel/sched/scheduler_internal.h"
+#include "hosting/remote/zolserver_internal.h"
 #include "platform/module_os.h"
 #include "zol_path.h"
 #include "zol_post.h"
@@ -120,6 +121,7 @@ public:
                 link = instancelink_listen(name, &ZolApplication::handOverReceived, nullptr, 0);
         }
         remote_commandline = join_arguments();
+        zolserver_setcommandline(remote_commandline.c_str());
         initialised = true;
         zol_startup_main();
         zolapplication_create();

@@ -71,8 +71,9 @@ int32_t walk_item(void *context, const char *name, const t_os_file_status *statu
 {
     auto *here = static_cast<WalkContext *>(context);
     if (status->kind == OS_FILE_FOLDER) {
-        std::string inner = *here->folder == "/" ? "/" + std::string(name)
-                                                 : *here->folder + "/" + name;
+        std::string inner = *here->folder;
+        if (inner != "/") inner += '/';
+        inner += name;
         walk_folder(*here->walk, inner, *status);
     } else if (name[0] != '.') {
         here->walk->empty = false;

@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* What the connection classes share beyond the line reader: the class set-up of each, the file
+   name of a local socket, and handing an accepted connection to the server object. */
+#pragma once
+
+#include <stddef.h>
+
+#include "zol_object.h"
+
+/* Idle limit of an accepted connection: a peer that sends nothing for this long is dropped. */
+constexpr int32_t connection_idle_ms = 60 * 1000;
+
+void tcpconnection_initclass(void) noexcept;
+void namedpipeconnection_initclass(void) noexcept;
+void namedpipewrapper_initclass(void) noexcept;
+
+/* The local socket for a pipe called prefix followed by name, inside the user's runtime folder.
+   The joined name must be a plain file name (no "/", not "." or ".."). 0 or -1. */
+int32_t connection_socketname(const char *prefix, const char *name, char *out,
+                              size_t size) noexcept;
+
+/* Sends server "handleconnection" with connection: on this thread when immediate, else on a
+   new detached thread. Without a server, or when no thread can be had, the connection is freed
+   so its peer learns at once. tcp_traces: post the TCP listener's trace lines. */
+void connection_handoff(t_object *server, t_object *connection, bool immediate,
+                        bool tcp_traces) noexcept;

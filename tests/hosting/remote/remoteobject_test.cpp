@@ -1,0 +1,491 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstddef>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "hosting/remote/remote_test_support.h"
+#include "hosting/remote/zolremote_internal.h"
+#include "hosting/remote/zolserver_internal.h"
+#include "kernel/object/liveobject.h"
+#include "kernel/sched/critical_internal.h"
+#include "support/console_capture.h"
+#include "zol_attr.h"
+#include "zol_dictionary.h"
+#include "zol_remote.h"
+#include "zol_sysmem.h"
+
+namespace {
+
+using remote_test::pump;
+
+/* The object the calls reach in the serving side (this same process). */
+struct Callee {
+    t_object ob;
+    t_atom_long count;
+    t_atom_long values[8];
+};
+
+int callees_freed = 0;
+
+t_zol_err callee_sum(Callee *, t_symbol *, int32_t ac, t_atom *av, t_atom *rv) noexcept
+{
+    t_atom_long sum = 0;
+    for (int32_t i = 0; i < ac; ++i) sum += atom_getlong(av + i);
+    atom_setlong(rv, sum);
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err callee_makedict(Callee *, t_symbol *, int32_t, t_atom *, t_atom *rv) noexcept
+{
+    t_dictionary *d = dictionary_new();
+    dictionary_appendlong(d, gensym("k"), 42);
+    atom_setobj(rv, d);
+    return ZOL_ERR_NONE;
+}
+
+/* A class whose blob restores only from the text "good". */
+struct Blob {
+    t_object ob;
+};
+
+t_class *blob_class();
+
+t_zol_err blob_serialize(Blob *, t_handle *out) noexcept
+{
+    *out = sysmem_newhandle(3);
+    std::memcpy(**out, "bad", 3);
+    return ZOL_ERR_NONE;
+}
+
+void *blob_serializeblob(Blob *x, t_handle *out) noexcept
+{
+    return reinterpret_cast<void *>(static_cast<intptr_t>(blob_serialize(x, out)));
+}
+
+void *blob_deserializeblob(Blob *, t_atom_long size, const char *text) noexcept
+{
+    bool good = size == 4 && std::memcmp(text, "good", 4) == 0;
+    return reinterpret_cast<void *>(static_cast<intptr_t>(good ? 0 : 3));
+}
+
+t_class *blob_class()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("remotetest_blob", as_method(+[]() noexcept -> void * {
+                                      return object_alloc(blob_class());
+                                  }),
+                                  nullptr, sizeof(Blob), nullptr, 0);
+        class_addmethod(made, as_method(blob_serializeblob), "serializeblob", ZOL_ARG_CANT, 0);
+        class_addmethod(made, as_method(blob_deserializeblob), "deserializeblob", ZOL_ARG_CANT,
+                        0);
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    return c;
+}
+
+t_zol_err callee_makeblob(Callee *, t_symbol *, int32_t, t_atom *, t_atom *rv) noexcept
+{
+    atom_setobj(rv, object_alloc(blob_class()));
+    return ZOL_ERR_NONE;
+}
+
+t_class *callee_class()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("remotetest_callee", as_method(+[]() noexcept -> void * {
+                                      return object_alloc(callee_class());
+                                  }),
+                                  as_method(+[](Callee *) noexcept { ++callees_freed; }),
+                                  sizeof(Callee), nullptr, 0);
+        class_addmethod(made, as_method(callee_sum), "sum", ZOL_ARG_GIMMEBACK, 0);
+        class_addmethod(made, as_method(callee_makedict), "makedict", ZOL_ARG_GIMMEBACK, 0);
+        class_addmethod(made, as_method(callee_makeblob), "makeblob", ZOL_ARG_GIMMEBACK, 0);
+        class_addattr(made, attr_offset_array_new("values", gensym("atom_long"), 8, 0, nullptr,
+                                                  nullptr, offsetof(Callee, count),
+                                                  offsetof(Callee, values)));
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    return c;
+}
+
+/* A loopback listening socket on a port of the system's choice. */
+int listen_loopback(int32_t *port)
+{
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (::bind(fd, reinterpret_cast<sockaddr *>(&address), size) != 0 || ::listen(fd, 4) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &size) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    *port = ntohs(address.sin_port);
+    return fd;
+}
+
+int connect_loopback(int32_t port)
+{
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+/* One text line from a raw socket, without its CR LF; the NUL before them is kept. */
+std::string read_raw_line(int fd)
+{
+    std::string line;
+    char c = 0;
+    while (::read(fd, &c, 1) == 1 && c != '\n') {
+        if (c != '\r') line += c;
+    }
+    return line;
+}
+
+std::string url_of(int32_t port)
+{
+    return "zolremote://127.0.0.1:" + std::to_string(port);
+}
+
+/* A scripted peer on a raw loopback socket: for each connection, reads one request line and
+   records it, runs the step's action, then writes the step's reply and waits for the close. */
+class RawPeer {
+public:
+    struct Step {
+        std::string reply;
+        std::function<void()> before_reply;
+    };
+    explicit RawPeer(std::vector<Step> steps) : steps(std::move(steps))
+    {
+        listener = listen_loopback(&port);
+        thread = std::thread([this] { run(); });
+    }
+    ~RawPeer()
+    {
+        if (thread.joinable()) thread.join();
+        if (listener >= 0) ::close(listener);
+    }
+    std::string url() const { return url_of(port); }
+    std::vector<std::string> finish()
+    {
+        thread.join();
+        return requests;
+    }
+
+private:
+    void run()
+    {
+        for (Step &step : steps) {
+            int connection = ::accept(listener, nullptr, nullptr);
+            if (connection < 0) return;
+            requests.push_back(read_raw_line(connection));
+            if (step.before_reply) step.before_reply();
+            remote_test::write_raw(connection, step.reply);
+            remote_test::read_to_end(connection);
+            ::close(connection);
+        }
+    }
+    std::vector<Step> steps;
+    std::vector<std::string> requests;
+    int listener = -1;
+    int32_t port = 0;
+    std::thread thread;
+};
+
+/* This process's server, listening on a loopback port; calls to its URL from the main thread
+   are served by the main thread's own wait. */
+class ClientTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        callee_class();
+        blob_class();
+        int probe = listen_loopback(&port);
+        ::close(probe);
+        server = zolserver_new();
+        t_atom a;
+        atom_setlong(&a, port);
+        zolserver_start(server, 1, &a);
+        pump();  // the listener starts on a queue pass
+        url = url_of(port);
+    }
+    void TearDown() override
+    {
+        object_free(server);
+        pump();
+    }
+    t_object *server = nullptr;
+    int32_t port = 0;
+    std::string url;
+};
+
+TEST_F(ClientTest, CallsReachTheServer)
+{
+    t_remoteobject *proxy = remote_object_new_typed(url.c_str(), gensym("nobox"),
+                                                    gensym("remotetest_callee"), 0, nullptr, 0,
+                                                    nullptr);
+    ASSERT_NE(nullptr, proxy);
+    t_atom args[2];
+    atom_setlong(&args[0], 40);
+    atom_setlong(&args[1], 2);
+    t_atom rv;
+    EXPECT_EQ(0, remote_object_method_typed(proxy, gensym("sum"), 2, args, &rv, 0, nullptr));
+    EXPECT_EQ(atomtype_long, atom_gettype(&rv));
+    EXPECT_EQ(42, atom_getlong(&rv));
+    EXPECT_EQ(-1, remote_object_method_typed(proxy, gensym("nomethod"), 0, nullptr, &rv, 0,
+                                             nullptr));
+
+    int32_t ac = 7;
+    t_atom *av = reinterpret_cast<t_atom *>(1);
+    EXPECT_EQ(0, remote_object_attr_getvalueof(proxy, gensym("values"), &ac, &av, 0, nullptr));
+    EXPECT_EQ(0, ac);
+    EXPECT_EQ(nullptr, av);
+    EXPECT_EQ(0, remote_object_attr_setvalueof(proxy, gensym("values"), 2, args, 0, nullptr));
+    EXPECT_EQ(0, remote_object_attr_getvalueof(proxy, gensym("values"), &ac, &av, 0, nullptr));
+    ASSERT_EQ(2, ac);
+    EXPECT_EQ(40, atom_getlong(av));
+    EXPECT_EQ(2, atom_getlong(av + 1));
+    sysmem_freeptr(av);
+
+    int freed = callees_freed;
+    object_free(proxy);  // frees the peer's object too
+    EXPECT_EQ(freed + 1, callees_freed);
+}
+
+TEST_F(ClientTest, ReturnedObjectsAreRestored)
+{
+    t_remoteobject *proxy = remote_object_new_typed(url.c_str(), gensym("nobox"),
+                                                    gensym("remotetest_callee"), 0, nullptr, 0,
+                                                    nullptr);
+    ASSERT_NE(nullptr, proxy);
+    t_atom rv;
+    EXPECT_EQ(0, remote_object_method_typed(proxy, gensym("makedict"), 0, nullptr, &rv, 0,
+                                            nullptr));
+    ASSERT_EQ(atomtype_obj, atom_gettype(&rv));
+    auto *d = static_cast<t_dictionary *>(atom_getobj(&rv));
+    EXPECT_EQ(gensym("dictionary"), object_classname(d));
+    t_atom_long k = 0;
+    EXPECT_EQ(ZOL_ERR_NONE, dictionary_getlong(d, gensym("k"), &k));
+    EXPECT_EQ(42, k);
+    object_free(d);
+
+    // The restoring object refuses the bytes: its answer is the result, and nothing returns.
+    EXPECT_EQ(3, remote_object_method_typed(proxy, gensym("makeblob"), 0, nullptr, &rv, 0,
+                                            nullptr));
+    EXPECT_EQ(atomtype_nothing, atom_gettype(&rv));
+    object_free(proxy);
+}
+
+TEST_F(ClientTest, GetFindsBoundObjectsOnly)
+{
+    t_object *callee = static_cast<t_object *>(object_alloc(callee_class()));
+    gensym("remotetest_named")->s_thing = callee;
+    t_remoteobject *proxy = remote_object_get(url.c_str(), gensym("remotetest_named"), 0, nullptr);
+    ASSERT_NE(nullptr, proxy);
+    t_atom rv;
+    EXPECT_EQ(0, remote_object_method_typed(proxy, gensym("sum"), 0, nullptr, &rv, 0, nullptr));
+    object_free(proxy);  // a looked-up object outlives its proxy
+    EXPECT_TRUE(liveobject_check(callee));
+    EXPECT_EQ(nullptr, remote_object_get(url.c_str(), gensym("remotetest_nobody"), 0, nullptr));
+    EXPECT_EQ(nullptr, remote_object_new_typed(url.c_str(), gensym("nobox"),
+                                               gensym("remotetest_noclass"), 0, nullptr, 0,
+                                               nullptr));
+    gensym("remotetest_named")->s_thing = nullptr;
+    object_free(callee);
+}
+
+TEST_F(ClientTest, DetachedProxyOpensNoConnection)
+{
+    t_object *callee = static_cast<t_object *>(object_alloc(callee_class()));
+    gensym("remotetest_named")->s_thing = callee;
+    t_remoteobject *proxy = remote_object_get(url.c_str(), gensym("remotetest_named"), 0, nullptr);
+    ASSERT_NE(nullptr, proxy);
+    object_method(proxy, gensym("detach"));
+    ConsoleCapture capture;
+    zolremote_setdebugipc(1);
+    t_atom rv;
+    int32_t ac = 0;
+    t_atom *av = nullptr;
+    EXPECT_EQ(-1, remote_object_method_typed(proxy, gensym("sum"), 0, nullptr, &rv, 0, nullptr));
+    EXPECT_EQ(-1, remote_object_attr_setvalueof(proxy, gensym("values"), 0, nullptr, 0, nullptr));
+    EXPECT_EQ(-1, remote_object_attr_getvalueof(proxy, gensym("values"), &ac, &av, 0, nullptr));
+    object_free(proxy);
+    zolremote_setdebugipc(0);
+    EXPECT_EQ(0u, capture.debugCount("ZOL (0.     0): remoteobject_createconnection: calling "
+                                     "connect\n"));
+    EXPECT_TRUE(liveobject_check(callee));
+    gensym("remotetest_named")->s_thing = nullptr;
+    object_free(callee);
+}
+
+TEST_F(ClientTest, NoPeerNoProxy)
+{
+    int32_t free_port = 0;
+    ::close(listen_loopback(&free_port));
+    EXPECT_EQ(nullptr, remote_object_get(url_of(free_port).c_str(), gensym("x"), 0, nullptr));
+    EXPECT_EQ(nullptr, remote_object_get(nullptr, gensym("x"), 0, nullptr));
+    EXPECT_EQ(-1, remote_object_method_typed(nullptr, gensym("x"), 0, nullptr, nullptr, 0,
+                                             nullptr));
+    EXPECT_EQ(-1, remote_object_attr_getvalueof(nullptr, gensym("x"), nullptr, nullptr, 0,
+                                                nullptr));
+}
+
+TEST_F(ClientTest, RepliesAsThePeerSendsThem)
+{
+    using namespace std::string_literals;
+    RawPeer peer({
+        {"remote message object_get_response 0 7\0\r\n"s, {}},
+        {"remote message object_method_typed_response 0\r\n", {}},  // no return value
+        {"remote message object_attr_getvalueof_response 0\r\n", {}},  // no values
+        {"remote message object_attr_setvalueof_response\r\n", {}},    // no result
+        {"remote message wrong_response 0\r\n", {}},
+        {"remote message object_free_response 0\r\n", {}},
+    });
+    t_remoteobject *proxy = remote_object_get(peer.url().c_str(), gensym("far name"), 0, nullptr);
+    ASSERT_NE(nullptr, proxy);
+    t_atom rv;
+    atom_setlong(&rv, 99);
+    EXPECT_EQ(0, remote_object_method_typed(proxy, gensym("m"), 0, nullptr, &rv, 3, "abc"));
+    EXPECT_EQ(atomtype_nothing, atom_gettype(&rv));
+    int32_t ac = 5;
+    t_atom *av = nullptr;
+    EXPECT_EQ(0, remote_object_attr_getvalueof(proxy, gensym("a"), &ac, &av, 0, nullptr));
+    EXPECT_EQ(0, ac);
+    EXPECT_EQ(nullptr, av);
+    EXPECT_EQ(-1, remote_object_attr_setvalueof(proxy, gensym("a"), 0, nullptr, 0, nullptr));
+    EXPECT_EQ(-1, remote_object_attr_setvalueof(proxy, gensym("a"), 0, nullptr, 0, nullptr));
+    object_free(proxy);
+    // The raw peer reads the request line of each connection; content after it goes unread.
+    const std::vector<std::string> want = {
+        "remote message object_get \"far name\"\0"s,
+        "remote content-length 3 message object_method_typed 7 \"m\"\0"s,
+        "remote message object_attr_getvalueof 7 \"a\"\0"s,
+        "remote message object_attr_setvalueof 7 \"a\"\0"s,
+        "remote message object_attr_setvalueof 7 \"a\"\0"s,
+        "remote message object_free 7\0"s,
+    };
+    EXPECT_EQ(want, peer.finish());
+}
+
+/* While the main thread waits for a peer's reply, the peer calls this process's server; the
+   call is served by the waiting main thread before the peer answers. */
+TEST_F(ClientTest, MainThreadServesWhileWaiting)
+{
+    using namespace std::string_literals;
+    t_object *callee = static_cast<t_object *>(object_alloc(callee_class()));
+    gensym("remotetest_named")->s_thing = callee;
+    t_atom_long peer_result = -99;
+    std::string own_url = url;
+    RawPeer peer({{"remote message object_get_response 0 9\0\r\n"s, [&] {
+                       // On the peer's thread: a call into the waiting process.
+                       t_remoteobject *back = remote_object_get(
+                           own_url.c_str(), gensym("remotetest_named"), 0, nullptr);
+                       t_atom rv;
+                       t_atom one;
+                       atom_setlong(&one, 5);
+                       peer_result = remote_object_method_typed(back, gensym("sum"), 1, &one,
+                                                                &rv, 0, nullptr);
+                       if (back) object_free(back);
+                   }}});
+    t_remoteobject *proxy = remote_object_get(peer.url().c_str(), gensym("x"), 0, nullptr);
+    ASSERT_NE(nullptr, proxy);
+    EXPECT_EQ(0, peer_result);
+    object_method(proxy, gensym("detach"));
+    object_free(proxy);
+    peer.finish();
+    gensym("remotetest_named")->s_thing = nullptr;
+    object_free(callee);
+}
+
+/* A request flagged not to run during a wait stays queued until the next ordinary pass. */
+TEST_F(ClientTest, FlaggedRequestsWaitForTheNextPass)
+{
+    using namespace std::string_literals;
+    t_object *callee = static_cast<t_object *>(object_alloc(callee_class()));
+    gensym("remotetest_named")->s_thing = callee;
+    int own = -1;
+    int32_t own_port = port;
+    RawPeer peer({{"remote message object_get_response 0 9\0\r\n"s, [&] {
+                       own = connect_loopback(own_port);
+                       remote_test::write_raw(
+                           own, "remote flags 1 message object_get \"remotetest_named\"\0\r\n"s);
+                       // Answer only once the request is queued at the waiting process.
+                       for (int i = 0; i < 10000; ++i) {
+                           {
+                               CriticalScope locked(zolserver_lock(server));
+                               if (zolserver_hasrunnable(server, 0)) return;
+                           }
+                           std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                       }
+                   }}});
+    t_remoteobject *proxy = remote_object_get(peer.url().c_str(), gensym("x"), 0, nullptr);
+    ASSERT_NE(nullptr, proxy);
+    object_method(proxy, gensym("detach"));
+    object_free(proxy);
+    peer.finish();
+    {
+        CriticalScope locked(zolserver_lock(server));
+        EXPECT_EQ(1, zolserver_hasrunnable(server, 0));  // still queued
+        EXPECT_EQ(0, zolserver_hasrunnable(server, 1));
+    }
+    pump();  // the ordinary pass runs it
+    EXPECT_EQ("remote message object_get_response 0 1\0"s, read_raw_line(own));
+    ::close(own);
+    pump();
+    gensym("remotetest_named")->s_thing = nullptr;
+    object_free(callee);
+}
+
+}  // namespace
+
+namespace {
+
+/* The local-socket transport carries the same calls: a server started without a port listens
+   on "qdr64_8110_LS" under the user's name, and a client reaches it by that name. */
+TEST(ClientPipe, CallsReachTheServerOverTheLocalSocket)
+{
+    callee_class();
+    t_object *server = zolserver_new();
+    zolserver_start(server, 0, nullptr);
+    pump();
+    t_object *callee = static_cast<t_object *>(object_alloc(callee_class()));
+    gensym("remotetest_named")->s_thing = callee;
+    t_remoteobject *proxy = remote_object_get("qdr64_8110_LS", gensym("remotetest_named"), 0,
+                                              nullptr);
+    ASSERT_NE(nullptr, proxy);
+    t_atom one;
+    atom_setlong(&one, 6);
+    t_atom rv;
+    EXPECT_EQ(0, remote_object_method_typed(proxy, gensym("sum"), 1, &one, &rv, 0, nullptr));
+    EXPECT_EQ(6, atom_getlong(&rv));
+    object_free(proxy);
+    EXPECT_EQ(nullptr, remote_object_get("qdr64_8110_nobody", gensym("remotetest_named"), 0,
+                                         nullptr));
+    object_free(server);
+    pump();
+    gensym("remotetest_named")->s_thing = nullptr;
+    object_free(callee);
+}
+
+}  // namespace

@@ -1,0 +1,558 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstddef>
+#include <string>
+#include <thread>
+#include <variant>
+#include <vector>
+
+#include "hosting/remote/remote_test_support.h"
+#include "hosting/remote/zolremote_internal.h"
+#include "hosting/remote/zolserver_internal.h"
+#include "kernel/object/liveobject.h"
+#include "kernel/sched/critical_internal.h"
+#include "support/console_capture.h"
+#include "zol_attr.h"
+#include "zol_dictionary.h"
+#include "zol_remote.h"
+
+namespace {
+
+using remote_test::make_pair;
+using remote_test::Pair;
+using remote_test::pump;
+using remote_test::wrap_fd;
+
+/* The object the requests reach. */
+struct Target {
+    t_object ob;
+    t_atom_long count;      /* of values */
+    t_atom_long values[8];
+};
+
+int targets_freed = 0;
+
+void target_free(Target *) noexcept
+{
+    ++targets_freed;
+}
+
+t_zol_err target_sum(Target *, t_symbol *, int32_t ac, t_atom *av, t_atom *rv) noexcept
+{
+    t_atom_long sum = 0;
+    for (int32_t i = 0; i < ac; ++i) sum += atom_getlong(av + i);
+    atom_setlong(rv, sum);
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err target_makedict(Target *, t_symbol *, int32_t, t_atom *, t_atom *rv) noexcept
+{
+    t_dictionary *d = dictionary_new();
+    dictionary_appendlong(d, gensym("k"), 42);
+    atom_setobj(rv, d);
+    return ZOL_ERR_NONE;
+}
+
+t_class *target_class();
+
+t_zol_err target_makeplain(Target *, t_symbol *, int32_t, t_atom *, t_atom *rv) noexcept
+{
+    atom_setobj(rv, object_alloc(target_class()));
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err target_content(Target *, t_symbol *, int32_t, t_atom *, t_atom *rv) noexcept
+{
+    t_atom_long length = -1;
+    char *content = nullptr;
+    t_zol_err err = zolserver_getcontent(&length, &content);
+    std::string text = content ? std::string(content, static_cast<size_t>(length)) : "(none)";
+    atom_setsym(rv, gensym(text.c_str()));
+    return err;
+}
+
+t_zol_err target_refuse(Target *, t_symbol *, int32_t, t_atom *, t_atom *) noexcept
+{
+    return 5;
+}
+
+t_class *target_class()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("remotetest_target", as_method(+[]() noexcept -> void * {
+                                      return object_alloc(target_class());
+                                  }),
+                                  as_method(target_free), sizeof(Target), nullptr, 0);
+        class_addmethod(made, as_method(target_sum), "sum", ZOL_ARG_GIMMEBACK, 0);
+        class_addmethod(made, as_method(target_makedict), "makedict", ZOL_ARG_GIMMEBACK, 0);
+        class_addmethod(made, as_method(target_makeplain), "makeplain", ZOL_ARG_GIMMEBACK, 0);
+        class_addmethod(made, as_method(target_content), "content", ZOL_ARG_GIMMEBACK, 0);
+        class_addmethod(made, as_method(target_refuse), "refuse", ZOL_ARG_GIMMEBACK, 0);
+        class_addattr(made, attr_offset_array_new("values", gensym("atom_long"), 8, 0, nullptr,
+                                                  nullptr, offsetof(Target, count),
+                                                  offsetof(Target, values)));
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    return c;
+}
+
+struct Reply {
+    t_zol_err err = ZOL_ERR_GENERIC;
+    std::string selector;
+    std::vector<t_atom> atoms;
+    std::string content;
+};
+
+/* Reads one message from a descriptor that the other side has finished writing to. */
+Reply read_reply(int fd)
+{
+    Reply reply;
+    t_object *connection = wrap_fd(fd);
+    t_symbol *s = nullptr;
+    t_atom_long ac = 0;
+    t_atom *av = nullptr;
+    t_atom_long content_length = 0;
+    char *content = nullptr;
+    reply.err = zolremote_readmessage(connection, &s, &ac, &av, nullptr, &content_length,
+                                      &content);
+    object_free(connection);
+    reply.selector = s ? s->s_name : "";
+    reply.atoms.assign(av, av + ac);
+    if (content) reply.content.assign(content, static_cast<size_t>(content_length));
+    sysmem_freeptr(av);
+    sysmem_freeptr(content);
+    return reply;
+}
+
+std::vector<t_atom> atoms_of(std::initializer_list<std::variant<t_atom_long, const char *>> in)
+{
+    std::vector<t_atom> out;
+    for (const auto &v : in) {
+        t_atom a;
+        if (std::holds_alternative<t_atom_long>(v)) atom_setlong(&a, std::get<t_atom_long>(v));
+        else atom_setsym(&a, gensym(std::get<const char *>(v)));
+        out.push_back(a);
+    }
+    return out;
+}
+
+class ServerTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        target_class();
+        server = zolserver_new();
+        ASSERT_NE(nullptr, server);
+    }
+    void TearDown() override
+    {
+        object_free(server);
+        pump();
+        EXPECT_EQ(nullptr, zolserver_instance());
+        EXPECT_EQ(nullptr, gensym("s_zolserver_instance")->s_thing);
+    }
+
+    /* Executes one request as the main thread does and returns what was replied. */
+    Reply request(const char *selector, std::vector<t_atom> atoms,
+                  const std::string &content = "", bool expect_reply = true)
+    {
+        Pair pair = make_pair();
+        t_atom *av = nullptr;
+        if (!atoms.empty()) {
+            av = reinterpret_cast<t_atom *>(sysmem_newptr(sizeof(t_atom) * atoms.size()));
+            std::copy(atoms.begin(), atoms.end(), av);
+        }
+        char *block = nullptr;
+        if (!content.empty()) {
+            block = sysmem_newptr(content.size());
+            std::copy(content.begin(), content.end(), block);
+        }
+        t_object *context = zolservercontext_new(
+            server, pair.connection, gensym(selector), static_cast<t_atom_long>(atoms.size()), av,
+            0, static_cast<t_atom_long>(content.size()), block);
+        zolservercontext_execute(context);
+        object_free(context);  // closes our end: the reply is all there is
+        if (!expect_reply) {
+            std::string rest = remote_test::read_to_end(pair.peer);
+            ::close(pair.peer);
+            EXPECT_EQ("", rest);
+            return {};
+        }
+        return read_reply(pair.peer);
+    }
+
+    t_atom_long id_of(const Reply &reply)
+    {
+        EXPECT_EQ(2u, reply.atoms.size());
+        EXPECT_EQ(0, atom_getlong(reply.atoms.data()));
+        return reply.atoms.size() > 1 ? atom_getlong(reply.atoms.data() + 1) : 0;
+    }
+
+    t_atom_long result_of(const Reply &reply)
+    {
+        EXPECT_FALSE(reply.atoms.empty());
+        return reply.atoms.empty() ? -99 : atom_getlong(reply.atoms.data());
+    }
+
+    t_object *server = nullptr;
+};
+
+TEST_F(ServerTest, GetTwiceGivesTwoIdsForTheSameObject)
+{
+    t_object *target = static_cast<t_object *>(object_alloc(target_class()));
+    gensym("remotetest_bound")->s_thing = target;
+    Reply first = request("object_get", atoms_of({"remotetest_bound"}));
+    Reply second = request("object_get", atoms_of({"remotetest_bound"}));
+    EXPECT_EQ("object_get_response", first.selector);
+    t_atom_long a = id_of(first);
+    t_atom_long b = id_of(second);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(target, zolserver_getobjectfromid(a));
+    EXPECT_EQ(target, zolserver_getobjectfromid(b));
+
+    // Freeing a looked-up id forgets the id, not the object.
+    EXPECT_EQ(0, result_of(request("object_free", atoms_of({a}))));
+    EXPECT_TRUE(liveobject_check(target));
+    EXPECT_EQ(nullptr, zolserver_getobjectfromid(a));
+    EXPECT_EQ(target, zolserver_getobjectfromid(b));
+    EXPECT_EQ(-1, result_of(request("object_free", atoms_of({a}))));
+    EXPECT_EQ(-1, result_of(request("object_method_typed", atoms_of({a, "sum", 1}))));
+
+    // The record keeps the name: a new binding answers for the same id.
+    t_object *other = static_cast<t_object *>(object_alloc(target_class()));
+    gensym("remotetest_bound")->s_thing = other;
+    EXPECT_EQ(other, zolserver_getobjectfromid(b));
+    gensym("remotetest_bound")->s_thing = nullptr;
+    EXPECT_EQ(nullptr, zolserver_getobjectfromid(b));
+    object_free(target);
+    object_free(other);
+}
+
+TEST_F(ServerTest, GetRefusesUnboundAndEmptyNames)
+{
+    const std::vector<t_atom> cases[] = {atoms_of({"remotetest_nobody"}), atoms_of({""}),
+                                         atoms_of({t_atom_long{4}}), {}};
+    for (const auto &atoms : cases) {
+        Reply reply = request("object_get", atoms);
+        ASSERT_EQ(2u, reply.atoms.size());
+        EXPECT_EQ(-1, atom_getlong(reply.atoms.data()));
+        EXPECT_EQ(0, atom_getlong(reply.atoms.data() + 1));
+    }
+}
+
+TEST_F(ServerTest, FreeOfMadeIdFreesTheObject)
+{
+    Reply made = request("object_new_typed", atoms_of({"nobox", "remotetest_target"}));
+    EXPECT_EQ("object_new_typed_response", made.selector);
+    t_atom_long id = id_of(made);
+    t_object *target = zolserver_getobjectfromid(id);
+    ASSERT_NE(nullptr, target);
+    EXPECT_EQ(gensym("remotetest_target"), object_classname(target));
+    int freed = targets_freed;
+    EXPECT_EQ(0, result_of(request("object_free", atoms_of({id}))));
+    EXPECT_EQ(freed + 1, targets_freed);
+    EXPECT_EQ(-1, result_of(request("object_free", atoms_of({id}))));
+    EXPECT_EQ(-1, result_of(request("object_free", {})));
+}
+
+TEST_F(ServerTest, FailedCreationTriesTwice)
+{
+    ConsoleCapture capture;
+    const std::vector<t_atom> cases[] = {atoms_of({"nobox", "remotetest_noclass"}),
+                                         atoms_of({"nobox"}), atoms_of({"", "remotetest_target"}),
+                                         atoms_of({t_atom_long{1}, "remotetest_target"})};
+    size_t tries[] = {2, 0, 0, 0};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        capture.clear();
+        Reply reply = request("object_new_typed", cases[i]);
+        ASSERT_EQ(2u, reply.atoms.size());
+        EXPECT_EQ(-1, atom_getlong(reply.atoms.data()));
+        EXPECT_EQ(0, atom_getlong(reply.atoms.data() + 1));
+        EXPECT_EQ(tries[i], capture.debugCount("loading audio lib!\n"));
+    }
+}
+
+TEST_F(ServerTest, MethodCalls)
+{
+    t_atom_long id = id_of(request("object_new_typed", atoms_of({"nobox", "remotetest_target"})));
+    Reply sum = request("object_method_typed", atoms_of({id, "sum", 2, 40}));
+    EXPECT_EQ("object_method_typed_response", sum.selector);
+    ASSERT_EQ(2u, sum.atoms.size());
+    EXPECT_EQ(0, atom_getlong(sum.atoms.data()));
+    EXPECT_EQ(42, atom_getlong(sum.atoms.data() + 1));
+    EXPECT_EQ("", sum.content);
+
+    // A refusal comes back as the method's code; an untyped return value as "<unknown>".
+    Reply refused = request("object_method_typed", atoms_of({id, "refuse"}));
+    ASSERT_EQ(2u, refused.atoms.size());
+    EXPECT_EQ(5, atom_getlong(refused.atoms.data()));
+    EXPECT_EQ(gensym("<unknown>"), atom_getsym(refused.atoms.data() + 1));
+
+    Reply missing = request("object_method_typed", atoms_of({id + 100, "sum", 1}));
+    EXPECT_EQ(-1, result_of(missing));
+    EXPECT_EQ(-1, result_of(request("object_method_typed", atoms_of({id}))));
+}
+
+TEST_F(ServerTest, ReturnedObjectsTravelSerialised)
+{
+    t_atom_long id = id_of(request("object_new_typed", atoms_of({"nobox", "remotetest_target"})));
+    Reply dict = request("object_method_typed", atoms_of({id, "makedict"}));
+    ASSERT_EQ(2u, dict.atoms.size());
+    EXPECT_EQ(0, atom_getlong(dict.atoms.data()));
+    EXPECT_EQ(gensym("dictionary"), atom_getsym(dict.atoms.data() + 1));
+    ASSERT_FALSE(dict.content.empty());
+    t_dictionary *back = dictionary_new();
+    EXPECT_EQ(0, reinterpret_cast<intptr_t>(object_method(
+                     back, gensym("deserializeblob"),
+                     reinterpret_cast<void *>(static_cast<intptr_t>(dict.content.size())),
+                     dict.content.data())));
+    t_atom_long k = 0;
+    EXPECT_EQ(ZOL_ERR_NONE, dictionary_getlong(back, gensym("k"), &k));
+    EXPECT_EQ(42, k);
+    object_free(back);
+
+    // Without serializeblob the value is 0, and the returned object is freed all the same.
+    int freed = targets_freed;
+    Reply plain = request("object_method_typed", atoms_of({id, "makeplain"}));
+    ASSERT_EQ(2u, plain.atoms.size());
+    EXPECT_EQ(atomtype_long, atom_gettype(plain.atoms.data() + 1));
+    EXPECT_EQ(0, atom_getlong(plain.atoms.data() + 1));
+    EXPECT_EQ("", plain.content);
+    EXPECT_EQ(freed + 1, targets_freed);
+}
+
+TEST_F(ServerTest, ContentOnlyInsideARequest)
+{
+    t_atom_long length = 7;
+    char *content = nullptr;
+    EXPECT_EQ(ZOL_ERR_GENERIC, zolserver_getcontent(&length, &content));
+    t_atom_long id = id_of(request("object_new_typed", atoms_of({"nobox", "remotetest_target"})));
+    Reply with = request("object_method_typed", atoms_of({id, "content"}), "some bytes");
+    ASSERT_EQ(2u, with.atoms.size());
+    EXPECT_EQ(0, atom_getlong(with.atoms.data()));
+    EXPECT_EQ(gensym("some bytes"), atom_getsym(with.atoms.data() + 1));
+    Reply without = request("object_method_typed", atoms_of({id, "content"}));
+    EXPECT_EQ(gensym("(none)"), atom_getsym(without.atoms.data() + 1));
+    EXPECT_EQ(ZOL_ERR_GENERIC, zolserver_getcontent(&length, &content));
+    EXPECT_EQ(ZOL_ERR_GENERIC, zolserver_getcontent(nullptr, &content));
+}
+
+TEST_F(ServerTest, Attributes)
+{
+    t_atom_long id = id_of(request("object_new_typed", atoms_of({"nobox", "remotetest_target"})));
+    Reply empty = request("object_attr_getvalueof", atoms_of({id, "values"}));
+    EXPECT_EQ("object_attr_getvalueof_response", empty.selector);
+    ASSERT_EQ(1u, empty.atoms.size());
+    EXPECT_EQ(0, atom_getlong(empty.atoms.data()));
+
+    Reply set = request("object_attr_setvalueof", atoms_of({id, "values", 3, 4, 5}));
+    EXPECT_EQ("object_attr_setvalueof_response", set.selector);
+    EXPECT_EQ(0, result_of(set));
+    Reply got = request("object_attr_getvalueof", atoms_of({id, "values"}));
+    ASSERT_EQ(4u, got.atoms.size());
+    EXPECT_EQ(4, atom_getlong(got.atoms.data() + 2));
+    EXPECT_EQ(5, atom_getlong(got.atoms.data() + 3));
+
+    EXPECT_EQ(-1, result_of(request("object_attr_setvalueof", atoms_of({id + 50, "values", 1}))));
+    EXPECT_EQ(-1, result_of(request("object_attr_getvalueof", atoms_of({id + 50, "values"}))));
+    EXPECT_EQ(-1, result_of(request("object_attr_getvalueof", atoms_of({id}))));
+}
+
+TEST_F(ServerTest, OtherSelectorsGetNoReply)
+{
+    const char *selectors[] = {"object_bogus", "free", "getattr", "startzolserver"};
+    for (const char *s : selectors) {
+        SCOPED_TRACE(s);
+        request(s, atoms_of({t_atom_long{1}}), "", false);
+    }
+}
+
+TEST_F(ServerTest, ConnectionThreadWaitsForTheMainThread)
+{
+    t_object *target = static_cast<t_object *>(object_alloc(target_class()));
+    gensym("remotetest_bound")->s_thing = target;
+    Pair pair = make_pair();
+    intptr_t served = -99;
+    std::thread connection_thread([&] {
+        served = reinterpret_cast<intptr_t>(
+            object_method(server, gensym("handleconnection"), pair.connection));
+    });
+    t_object *client = wrap_fd(pair.peer);
+    t_atom name;
+    atom_setsym(&name, gensym("remotetest_bound"));
+    ASSERT_EQ(ZOL_ERR_NONE,
+              zolremote_sendmessage(client, gensym("object_get"), 1, &name, 0, 0, nullptr));
+    // Waiting for the reply on the main thread runs the queued request.
+    t_symbol *s = nullptr;
+    t_atom_long ac = 0;
+    t_atom *av = nullptr;
+    EXPECT_EQ(ZOL_ERR_NONE,
+              zolremote_readmessage(client, &s, &ac, &av, nullptr, nullptr, nullptr));
+    EXPECT_EQ(gensym("object_get_response"), s);
+    ASSERT_EQ(2, ac);
+    EXPECT_EQ(target, zolserver_getobjectfromid(atom_getlong(av + 1)));
+    sysmem_freeptr(av);
+    object_free(client);  // the client closes: the connection thread finishes
+    connection_thread.join();
+    EXPECT_EQ(0, served);
+    pump();  // frees the request
+    gensym("remotetest_bound")->s_thing = nullptr;
+    object_free(target);
+}
+
+TEST_F(ServerTest, FreeingTheServerLetsWaitingConnectionsGo)
+{
+    Pair pair = make_pair();
+    intptr_t served = -99;
+    std::thread connection_thread([&] {
+        served = reinterpret_cast<intptr_t>(
+            object_method(server, gensym("handleconnection"), pair.connection));
+    });
+    remote_test::write_raw(pair.peer, "remote message object_get \"remotetest_bound\"\r\n");
+    for (int i = 0; i < 10000; ++i) {  // a hang guard, not a timing
+        {
+            CriticalScope locked(zolserver_lock(server));
+            if (zolserver_hasrunnable(server, 0)) break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    object_free(server);
+    server = zolserver_new();  // for TearDown
+    ::shutdown(pair.peer, SHUT_WR);
+    EXPECT_EQ("", remote_test::read_to_end(pair.peer));  // never executed, never answered
+    connection_thread.join();
+    EXPECT_EQ(0, served);
+    ::close(pair.peer);
+    pump();
+}
+
+TEST_F(ServerTest, UnreadableRequestGetsNothing)
+{
+    Pair pair = make_pair();
+    remote_test::write_raw(pair.peer, "not a request\r\n");
+    ::shutdown(pair.peer, SHUT_WR);
+    EXPECT_EQ(-1, reinterpret_cast<intptr_t>(
+                      object_method(server, gensym("handleconnection"), pair.connection)));
+    EXPECT_EQ("", remote_test::read_to_end(pair.peer));
+    ::close(pair.peer);
+}
+
+/* Stands for the application object: "startzolserver" makes and starts the server. */
+struct App {
+    t_object ob;
+};
+std::vector<std::string> app_messages;
+
+void app_startzolserver(App *, t_symbol *s, int32_t ac, t_atom *av) noexcept
+{
+    char *text = nullptr;
+    t_atom_long size = 0;
+    atom_gettext(ac, av, &size, &text, 0);
+    app_messages.push_back(std::string(s->s_name) + " " + (text ? text : ""));
+    sysmem_freeptr(text);
+    t_object *made = zolserver_new();
+    zolserver_start(made, ac, av);
+}
+
+t_class *app_class()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("remotetest_app", nullptr, nullptr, sizeof(App), nullptr, 0);
+        class_addmethod(made, as_method(app_startzolserver), "startzolserver", ZOL_ARG_GIMME, 0);
+        return made;
+    }();
+    return c;
+}
+
+class RemoteUrlTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved = gensym("zol")->s_thing;
+        app = static_cast<t_object *>(object_alloc(app_class()));
+        gensym("zol")->s_thing = app;
+        app_messages.clear();
+    }
+    void TearDown() override
+    {
+        if (t_object *server = zolserver_instance()) object_free(server);
+        pump();
+        gensym("zol")->s_thing = saved;
+        object_free(app);
+        zolserver_setcommandline("");
+    }
+    t_object *saved = nullptr;
+    t_object *app = nullptr;
+};
+
+TEST_F(RemoteUrlTest, CommandLineStartsTheServerOnFirstAsk)
+{
+    struct Case {
+        const char *commandline;
+        const char *url;      // null: no server
+        const char *message;  // what the application object was sent
+        const char *listener;
+    };
+    const Case cases[] = {
+        {"zolrt /szs 7400", "zolremote://127.0.0.1:7401", "startzolserver 7400", "tcpconnection"},
+        {"zolrt -x /szs pipes -y", "qdr64_8110", "startzolserver pipes", "namedpipeconnection"},
+        {"zolrt /szs", nullptr, nullptr, nullptr},
+        {"zolrt file.zolpat", nullptr, nullptr, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.commandline);
+        app_messages.clear();
+        zolserver_setcommandline(c.commandline);
+        EXPECT_TRUE(app_messages.empty());  // keeping the line starts nothing
+        t_symbol *url = zolserver_getremoteurl();
+        EXPECT_EQ(c.url ? gensym(c.url) : nullptr, url);
+        if (c.message) {
+            ASSERT_EQ(1u, app_messages.size());
+            EXPECT_EQ(c.message, app_messages[0]);
+            t_object *listener = zolserver_listener(zolserver_instance());
+            ASSERT_NE(nullptr, listener);
+            EXPECT_EQ(gensym(c.listener), object_classname(listener));
+            // A server that runs answers without asking again.
+            EXPECT_EQ(url, zolserver_getremoteurl());
+            EXPECT_EQ(1u, app_messages.size());
+        } else {
+            EXPECT_TRUE(app_messages.empty());
+        }
+        if (t_object *server = zolserver_instance()) object_free(server);
+        pump();
+    }
+}
+
+TEST_F(RemoteUrlTest, StartSetsStartParamAndReplacesTheListener)
+{
+    t_object *server = zolserver_new();
+    EXPECT_EQ(server, zolserver_new());  // one per process
+    EXPECT_EQ(server, gensym("s_zolserver_instance")->s_thing);
+    EXPECT_EQ(ZOL_ERR_GENERIC, zolserver_stop(server));  // no listener yet
+    t_atom port;
+    atom_setlong(&port, 7400);
+    EXPECT_EQ(ZOL_ERR_GENERIC, zolserver_start(server, 1, &port));
+    EXPECT_EQ(gensym("zolremote://127.0.0.1:7401"), zolserver_remoteurl(server));
+    int32_t ac = 0;
+    t_atom *av = nullptr;
+    object_attr_getvalueof(server, gensym("startparam"), &ac, &av);
+    ASSERT_EQ(1, ac);
+    EXPECT_EQ(7400, atom_getlong(av));
+    sysmem_freeptr(av);
+    t_object *first = zolserver_listener(server);
+    EXPECT_EQ(ZOL_ERR_GENERIC, zolserver_start(server, 0, nullptr));
+    EXPECT_NE(first, zolserver_listener(server));
+    EXPECT_EQ(gensym("qdr64_8110"), zolserver_remoteurl(server));
+    ac = 0;
+    av = nullptr;
+    object_attr_getvalueof(server, gensym("startparam"), &ac, &av);
+    ASSERT_EQ(1, ac);
+    EXPECT_EQ(gensym("qdr64_8110"), atom_getsym(av));
+    sysmem_freeptr(av);
+}
+
+}  // namespace
