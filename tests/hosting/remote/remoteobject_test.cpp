@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "hosting/remote/remote_test_support.h"
+#include "hosting/remote/remote_test_target.h"
 #include "hosting/remote/zolremote_internal.h"
 #include "hosting/remote/zolserver_internal.h"
 #include "kernel/object/liveobject.h"
@@ -28,98 +29,9 @@
 namespace {
 
 using remote_test::pump;
-
-/* The object the calls reach in the serving side (this same process). */
-struct Callee {
-    t_object ob;
-    t_atom_long count;
-    t_atom_long values[8];
-};
-
-int callees_freed = 0;
-
-t_zol_err callee_sum(Callee *, t_symbol *, int32_t ac, t_atom *av, t_atom *rv) noexcept
-{
-    t_atom_long sum = 0;
-    for (int32_t i = 0; i < ac; ++i) sum += atom_getlong(av + i);
-    atom_setlong(rv, sum);
-    return ZOL_ERR_NONE;
-}
-
-t_zol_err callee_makedict(Callee *, t_symbol *, int32_t, t_atom *, t_atom *rv) noexcept
-{
-    t_dictionary *d = dictionary_new();
-    dictionary_appendlong(d, gensym("k"), 42);
-    atom_setobj(rv, d);
-    return ZOL_ERR_NONE;
-}
-
-/* A class whose blob restores only from the text "good". */
-struct Blob {
-    t_object ob;
-};
-
-t_class *blob_class();
-
-t_zol_err blob_serialize(Blob *, t_handle *out) noexcept
-{
-    *out = sysmem_newhandle(3);
-    std::memcpy(**out, "bad", 3);
-    return ZOL_ERR_NONE;
-}
-
-void *blob_serializeblob(Blob *x, t_handle *out) noexcept
-{
-    return reinterpret_cast<void *>(static_cast<intptr_t>(blob_serialize(x, out)));
-}
-
-void *blob_deserializeblob(Blob *, t_atom_long size, const char *text) noexcept
-{
-    bool good = size == 4 && std::memcmp(text, "good", 4) == 0;
-    return reinterpret_cast<void *>(static_cast<intptr_t>(good ? 0 : 3));
-}
-
-t_class *blob_class()
-{
-    static t_class *c = [] {
-        t_class *made = class_new("remotetest_blob", as_method(+[]() noexcept -> void * {
-                                      return object_alloc(blob_class());
-                                  }),
-                                  nullptr, sizeof(Blob), nullptr, 0);
-        class_addmethod(made, as_method(blob_serializeblob), "serializeblob", ZOL_ARG_CANT, 0);
-        class_addmethod(made, as_method(blob_deserializeblob), "deserializeblob", ZOL_ARG_CANT,
-                        0);
-        class_register(gensym("nobox"), made);
-        return made;
-    }();
-    return c;
-}
-
-t_zol_err callee_makeblob(Callee *, t_symbol *, int32_t, t_atom *, t_atom *rv) noexcept
-{
-    atom_setobj(rv, object_alloc(blob_class()));
-    return ZOL_ERR_NONE;
-}
-
-t_class *callee_class()
-{
-    static t_class *c = [] {
-        t_class *made = class_new("remotetest_callee", as_method(+[]() noexcept -> void * {
-                                      return object_alloc(callee_class());
-                                  }),
-                                  as_method(+[](Callee *) noexcept { ++callees_freed; }),
-                                  sizeof(Callee), nullptr, 0);
-        class_addmethod(made, as_method(callee_sum), "sum", ZOL_ARG_GIMMEBACK, 0);
-        class_addmethod(made, as_method(callee_makedict), "makedict", ZOL_ARG_GIMMEBACK, 0);
-        class_addmethod(made, as_method(callee_makeblob), "makeblob", ZOL_ARG_GIMMEBACK, 0);
-        class_addattr(made, attr_offset_array_new("values", gensym("atom_long"), 8, 0, nullptr,
-                                                  nullptr, offsetof(Callee, count),
-                                                  offsetof(Callee, values)));
-        class_register(gensym("nobox"), made);
-        return made;
-    }();
-    return c;
-}
+using remote_test::blob_class;
+using remote_test::target_class;
+using remote_test::targets_freed;
 
 /* A loopback listening socket on a port of the system's choice. */
 int listen_loopback(int32_t *port)
@@ -219,7 +131,7 @@ class ClientTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        callee_class();
+        target_class();
         blob_class();
         int probe = listen_loopback(&port);
         ::close(probe);
@@ -243,7 +155,7 @@ protected:
 TEST_F(ClientTest, CallsReachTheServer)
 {
     t_remoteobject *proxy = remote_object_new_typed(url.c_str(), gensym("nobox"),
-                                                    gensym("remotetest_callee"), 0, nullptr, 0,
+                                                    gensym("remotetest_target"), 0, nullptr, 0,
                                                     nullptr);
     ASSERT_NE(nullptr, proxy);
     t_atom args[2];
@@ -268,15 +180,15 @@ TEST_F(ClientTest, CallsReachTheServer)
     EXPECT_EQ(2, atom_getlong(av + 1));
     sysmem_freeptr(av);
 
-    int freed = callees_freed;
+    int freed = targets_freed;
     object_free(proxy);  // frees the peer's object too
-    EXPECT_EQ(freed + 1, callees_freed);
+    EXPECT_EQ(freed + 1, targets_freed);
 }
 
 TEST_F(ClientTest, ReturnedObjectsAreRestored)
 {
     t_remoteobject *proxy = remote_object_new_typed(url.c_str(), gensym("nobox"),
-                                                    gensym("remotetest_callee"), 0, nullptr, 0,
+                                                    gensym("remotetest_target"), 0, nullptr, 0,
                                                     nullptr);
     ASSERT_NE(nullptr, proxy);
     t_atom rv;
@@ -299,7 +211,7 @@ TEST_F(ClientTest, ReturnedObjectsAreRestored)
 
 TEST_F(ClientTest, GetFindsBoundObjectsOnly)
 {
-    t_object *callee = static_cast<t_object *>(object_alloc(callee_class()));
+    t_object *callee = static_cast<t_object *>(object_alloc(target_class()));
     gensym("remotetest_named")->s_thing = callee;
     t_remoteobject *proxy = remote_object_get(url.c_str(), gensym("remotetest_named"), 0, nullptr);
     ASSERT_NE(nullptr, proxy);
@@ -317,7 +229,7 @@ TEST_F(ClientTest, GetFindsBoundObjectsOnly)
 
 TEST_F(ClientTest, DetachedProxyOpensNoConnection)
 {
-    t_object *callee = static_cast<t_object *>(object_alloc(callee_class()));
+    t_object *callee = static_cast<t_object *>(object_alloc(target_class()));
     gensym("remotetest_named")->s_thing = callee;
     t_remoteobject *proxy = remote_object_get(url.c_str(), gensym("remotetest_named"), 0, nullptr);
     ASSERT_NE(nullptr, proxy);
@@ -393,7 +305,7 @@ TEST_F(ClientTest, RepliesAsThePeerSendsThem)
 TEST_F(ClientTest, MainThreadServesWhileWaiting)
 {
     using namespace std::string_literals;
-    t_object *callee = static_cast<t_object *>(object_alloc(callee_class()));
+    t_object *callee = static_cast<t_object *>(object_alloc(target_class()));
     gensym("remotetest_named")->s_thing = callee;
     t_atom_long peer_result = -99;
     std::string own_url = url;
@@ -422,7 +334,7 @@ TEST_F(ClientTest, MainThreadServesWhileWaiting)
 TEST_F(ClientTest, FlaggedRequestsWaitForTheNextPass)
 {
     using namespace std::string_literals;
-    t_object *callee = static_cast<t_object *>(object_alloc(callee_class()));
+    t_object *callee = static_cast<t_object *>(object_alloc(target_class()));
     gensym("remotetest_named")->s_thing = callee;
     int own = -1;
     int32_t own_port = port;
@@ -465,11 +377,11 @@ namespace {
    on "qdr64_8110_LS" under the user's name, and a client reaches it by that name. */
 TEST(ClientPipe, CallsReachTheServerOverTheLocalSocket)
 {
-    callee_class();
+    target_class();
     t_object *server = zolserver_new();
     zolserver_start(server, 0, nullptr);
     pump();
-    t_object *callee = static_cast<t_object *>(object_alloc(callee_class()));
+    t_object *callee = static_cast<t_object *>(object_alloc(target_class()));
     gensym("remotetest_named")->s_thing = callee;
     t_remoteobject *proxy = remote_object_get("qdr64_8110_LS", gensym("remotetest_named"), 0,
                                               nullptr);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "hosting/remote/remote_test_support.h"
+#include "hosting/remote/remote_test_target.h"
 #include "hosting/remote/zolremote_internal.h"
 #include "hosting/remote/zolserver_internal.h"
 #include "kernel/object/liveobject.h"
@@ -23,81 +24,9 @@ namespace {
 using remote_test::make_pair;
 using remote_test::Pair;
 using remote_test::pump;
+using remote_test::target_class;
+using remote_test::targets_freed;
 using remote_test::wrap_fd;
-
-/* The object the requests reach. */
-struct Target {
-    t_object ob;
-    t_atom_long count;      /* of values */
-    t_atom_long values[8];
-};
-
-int targets_freed = 0;
-
-void target_free(Target *) noexcept
-{
-    ++targets_freed;
-}
-
-t_zol_err target_sum(Target *, t_symbol *, int32_t ac, t_atom *av, t_atom *rv) noexcept
-{
-    t_atom_long sum = 0;
-    for (int32_t i = 0; i < ac; ++i) sum += atom_getlong(av + i);
-    atom_setlong(rv, sum);
-    return ZOL_ERR_NONE;
-}
-
-t_zol_err target_makedict(Target *, t_symbol *, int32_t, t_atom *, t_atom *rv) noexcept
-{
-    t_dictionary *d = dictionary_new();
-    dictionary_appendlong(d, gensym("k"), 42);
-    atom_setobj(rv, d);
-    return ZOL_ERR_NONE;
-}
-
-t_class *target_class();
-
-t_zol_err target_makeplain(Target *, t_symbol *, int32_t, t_atom *, t_atom *rv) noexcept
-{
-    atom_setobj(rv, object_alloc(target_class()));
-    return ZOL_ERR_NONE;
-}
-
-t_zol_err target_content(Target *, t_symbol *, int32_t, t_atom *, t_atom *rv) noexcept
-{
-    t_atom_long length = -1;
-    char *content = nullptr;
-    t_zol_err err = zolserver_getcontent(&length, &content);
-    std::string text = content ? std::string(content, static_cast<size_t>(length)) : "(none)";
-    atom_setsym(rv, gensym(text.c_str()));
-    return err;
-}
-
-t_zol_err target_refuse(Target *, t_symbol *, int32_t, t_atom *, t_atom *) noexcept
-{
-    return 5;
-}
-
-t_class *target_class()
-{
-    static t_class *c = [] {
-        t_class *made = class_new("remotetest_target", as_method(+[]() noexcept -> void * {
-                                      return object_alloc(target_class());
-                                  }),
-                                  as_method(target_free), sizeof(Target), nullptr, 0);
-        class_addmethod(made, as_method(target_sum), "sum", ZOL_ARG_GIMMEBACK, 0);
-        class_addmethod(made, as_method(target_makedict), "makedict", ZOL_ARG_GIMMEBACK, 0);
-        class_addmethod(made, as_method(target_makeplain), "makeplain", ZOL_ARG_GIMMEBACK, 0);
-        class_addmethod(made, as_method(target_content), "content", ZOL_ARG_GIMMEBACK, 0);
-        class_addmethod(made, as_method(target_refuse), "refuse", ZOL_ARG_GIMMEBACK, 0);
-        class_addattr(made, attr_offset_array_new("values", gensym("atom_long"), 8, 0, nullptr,
-                                                  nullptr, offsetof(Target, count),
-                                                  offsetof(Target, values)));
-        class_register(gensym("nobox"), made);
-        return made;
-    }();
-    return c;
-}
 
 struct Reply {
     t_zol_err err = ZOL_ERR_GENERIC;
