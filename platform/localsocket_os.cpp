@@ -34,15 +34,6 @@ bool socket_address(const char *name, sockaddr_un &address)
     return true;
 }
 
-void set_deadline(int fd, int32_t timeout_ms)
-{
-    timeval limit{};
-    limit.tv_sec = timeout_ms / 1000;
-    limit.tv_usec = static_cast<suseconds_t>((timeout_ms % 1000) * 1000);
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
-}
-
 }  // namespace
 
 int32_t os_runtimefolder(char *out, size_t size) noexcept
@@ -84,7 +75,7 @@ int32_t os_localsocket_connect(const char *name, int32_t timeout_ms) noexcept
     if (!name || !socket_address(name, address)) return -1;
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return -1;
-    set_deadline(fd, timeout_ms);
+    os_socket_setdeadline(fd, timeout_ms);
     if (connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
         close(fd);
         return -1;
@@ -104,7 +95,7 @@ int32_t os_localsocket_accept(int32_t listener, int32_t wait_ms, int32_t timeout
         close(fd);
         return -1;
     }
-    set_deadline(fd, timeout_ms);
+    os_socket_setdeadline(fd, timeout_ms);
     return fd;
 }
 
@@ -146,4 +137,13 @@ void os_localsocket_unlisten(int32_t listener, const char *name) noexcept
     bool socket_file = name && lstat(name, &there) == 0 && S_ISSOCK(there.st_mode);
     close(listener);
     if (socket_file) unlink(name);
+}
+
+void os_socket_setdeadline(int32_t socket, int32_t timeout_ms) noexcept
+{
+    timeval limit{};
+    limit.tv_sec = timeout_ms / 1000;
+    limit.tv_usec = static_cast<suseconds_t>((timeout_ms % 1000) * 1000);
+    setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
 }

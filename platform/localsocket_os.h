@@ -32,6 +32,8 @@ ZOL_INTERNAL int32_t os_socket_readall(int32_t socket, void *data, size_t size) 
 ZOL_INTERNAL int32_t os_socket_writeall(int32_t socket, const void *data,
                                         size_t size) ZOL_NOEXCEPT;
 ZOL_INTERNAL void os_socket_close(int32_t socket) ZOL_NOEXCEPT;
+/* Reads and writes on socket give up after timeout_ms. */
+ZOL_INTERNAL void os_socket_setdeadline(int32_t socket, int32_t timeout_ms) ZOL_NOEXCEPT;
 /* Closes the listener and removes its name when that still names a socket. */
 ZOL_INTERNAL void os_localsocket_unlisten(int32_t listener, const char *name) ZOL_NOEXCEPT;
 

@@ -8,6 +8,8 @@
    connecting side. */
 #include "platform/tcpsocket_os.h"
 
+#include "platform/localsocket_os.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -28,15 +30,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int state_time_wait = 6;  // a closed socket's remains; its owner reads as root
-
-void set_deadline(int fd, int32_t timeout_ms)
-{
-    timeval limit{};
-    limit.tv_sec = timeout_ms / 1000;
-    limit.tv_usec = static_cast<suseconds_t>((timeout_ms % 1000) * 1000);
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
-}
 
 // Requests are written in small pieces and answered at once: no delay for coalescing.
 void set_nodelay(int fd)
@@ -262,7 +255,7 @@ int32_t os_tcpsocket_accept(int32_t listener, int32_t wait_ms, int32_t timeout_m
         return -1;
     }
     set_nodelay(fd);
-    if (timeout_ms > 0) set_deadline(fd, timeout_ms);
+    if (timeout_ms > 0) os_socket_setdeadline(fd, timeout_ms);
     return fd;
 }
 
