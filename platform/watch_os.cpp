@@ -281,8 +281,10 @@ int32_t watch_os_remove(int32_t descriptor, void *context) noexcept
     if (!contexts.empty()) return 0;
     s->watches.erase(found);
     s->open_count.store(static_cast<int32_t>(s->watches.size()), std::memory_order_relaxed);
-    // Its IN_IGNORED event comes later and finds no entry.
-    return inotify_rm_watch(s->inotify, descriptor) < 0 ? errno : 0;
+    // Its IN_IGNORED event comes later and finds no entry. EINVAL: the folder went away and
+    // the system ended the watch before that event was read; nothing is left to remove.
+    if (inotify_rm_watch(s->inotify, descriptor) == 0 || errno == EINVAL) return 0;
+    return errno;
 }
 
 int32_t watch_os_filestamp(const char *fullname, t_watch_os_stamp *out) noexcept

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <new>
 #include <string>
 
@@ -22,8 +23,10 @@
 
 namespace {
 
+// A hook is called under the shared lock, so setting another one (exclusive) waits until no
+// thread is inside the old one: its owner may go away right after.
 struct Hooks {
-    std::mutex lock;
+    std::shared_mutex lock;
     t_console_hook console = nullptr;
     void *console_context = nullptr;
     t_debugout_hook debugout = nullptr;
@@ -66,14 +69,8 @@ void debugout_write(const char *text)
 {
     std::fputs(text, stderr);
     std::fflush(stderr);
-    t_debugout_hook hook;
-    void *context;
-    {
-        std::scoped_lock guard(hooks().lock);
-        hook = hooks().debugout;
-        context = hooks().debugout_context;
-    }
-    if (hook) hook(context, text);
+    std::shared_lock calling(hooks().lock);
+    if (hooks().debugout) hooks().debugout(hooks().debugout_context, text);
 }
 
 bool cpost_enabled()
@@ -129,27 +126,23 @@ void console_postline(t_object *source, int32_t kind, const char *text) noexcept
         std::snprintf(mirrored, sizeof mirrored, "%s\n", text);
         debugout_write(mirrored);
     }
-    t_console_hook hook;
-    void *context;
     {
-        std::scoped_lock guard(hooks().lock);
-        hook = hooks().console;
-        context = hooks().console_context;
+        std::shared_lock calling(hooks().lock);
+        if (hooks().console) hooks().console(hooks().console_context, source, kind, text);
     }
-    if (hook) hook(context, source, kind, text);
     if (kind == POST_KIND_ERROR) error_dispatch(source, text);
 }
 
 void console_sethook(t_console_hook hook, void *context) noexcept
 {
-    std::scoped_lock guard(hooks().lock);
+    std::unique_lock guard(hooks().lock);
     hooks().console = hook;
     hooks().console_context = context;
 }
 
 void debugout_sethook(t_debugout_hook hook, void *context) noexcept
 {
-    std::scoped_lock guard(hooks().lock);
+    std::unique_lock guard(hooks().lock);
     hooks().debugout = hook;
     hooks().debugout_context = context;
 }

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "app/shell/post_internal.h"
 #include "support/console_capture.h"
@@ -41,6 +44,32 @@ TEST(Post, KindsAndSources)
         EXPECT_EQ(want[i].kind, lines[i].kind);
         EXPECT_EQ(want[i].text, lines[i].text);
     }
+}
+
+// A capture that goes away must not be called afterwards by a line posted on another thread:
+// replacing the hook waits for a call that is still inside it.
+TEST(Post, ReplacingTheHookWaitsForACallInsideIt)
+{
+    static std::atomic<bool> entered{false}, release{false}, finished{false};
+    auto blocking = [](void *, t_object *, int32_t, const char *) {
+        entered = true;
+        while (!release) std::this_thread::yield();
+        finished = true;
+    };
+    console_sethook(blocking, nullptr);
+    std::thread poster([] { post("from another thread"); });
+    while (!entered) std::this_thread::yield();
+    bool done_when_replaced = false;
+    std::thread replacer([&] {
+        console_sethook(nullptr, nullptr);
+        done_when_replaced = finished;
+    });
+    // Time for a replacer that does not wait to get through; one that waits stays blocked.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    release = true;
+    poster.join();
+    replacer.join();
+    EXPECT_TRUE(done_when_replaced);
 }
 
 TEST(Post, LongTextIsCutTo2047)
