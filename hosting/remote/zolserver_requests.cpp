@@ -13,22 +13,11 @@
 #include "zol_attr.h"
 #include "zol_oldclass.h"
 #include "zol_post.h"
-#include "zol_string.h"
 #include "zol_sysmem.h"
 
 namespace {
 
-/* A name in a request: a symbol, or a string object's text; anything else is the empty name. */
-t_symbol *name_of(const t_atom *a)
-{
-    if (atom_gettype(a) == atomtype_sym && atom_getsym(a)) return atom_getsym(a);
-    if (atomisstring(a)) {
-        const char *text = string_getptr(static_cast<t_string *>(atom_getobj(a)));
-        return gensym(text ? text : "");
-    }
-    return gensym("");
-}
-
+/* Names in requests are symbols or string objects' texts (atom_getsym reads both). */
 bool is_named(t_symbol *s)
 {
     return s && s->s_name[0] != '\0';
@@ -81,8 +70,8 @@ void load_audio_library()
 
 t_zol_err request_new_typed(t_object *x, t_symbol *s, int32_t ac, t_atom *av, t_atom *rv) noexcept
 {
-    t_symbol *name_space = ac >= 2 ? name_of(av) : nullptr;
-    t_symbol *classname = ac >= 2 ? name_of(av + 1) : nullptr;
+    t_symbol *name_space = ac >= 2 ? atom_getsym(av) : nullptr;
+    t_symbol *classname = ac >= 2 ? atom_getsym(av + 1) : nullptr;
     if (!is_named(name_space) || !is_named(classname)) {
         return reply_result_id(x, s, ZOL_ERR_GENERIC, 0, rv);
     }
@@ -103,7 +92,7 @@ t_zol_err request_new_typed(t_object *x, t_symbol *s, int32_t ac, t_atom *av, t_
 
 t_zol_err request_get(t_object *x, t_symbol *s, int32_t ac, t_atom *av, t_atom *rv) noexcept
 {
-    t_symbol *name = ac >= 1 ? name_of(av) : nullptr;
+    t_symbol *name = ac >= 1 ? atom_getsym(av) : nullptr;
     if (!is_named(name) || !name->s_thing) return reply_result_id(x, s, ZOL_ERR_GENERIC, 0, rv);
     t_zol_err result = ZOL_ERR_GENERIC;
     t_atom_long id = zolserver_serve(zolserver_instance(), name, 0, &result);
@@ -149,7 +138,7 @@ t_zol_err request_method_typed(t_object *x, t_symbol *s, int32_t ac, t_atom *av,
     t_object *target = ac >= 2 ? zolserver_getobjectfromid(atom_getlong(av)) : nullptr;
     t_handle blob = nullptr;
     if (target) {
-        t_symbol *method_name = name_of(av + 1);
+        t_symbol *method_name = atom_getsym(av + 1);
         zolremote_trace("zolservercontext_object_method_typed: calling %s method on %p\n",
                         method_name->s_name, static_cast<void *>(target));
         t_zol_err result =
@@ -169,7 +158,7 @@ t_zol_err request_attr_setvalueof(t_object *x, t_symbol *s, int32_t ac, t_atom *
 {
     if (ac < 2) return reply_result(x, s, ZOL_ERR_GENERIC, rv);
     t_object *target = zolserver_getobjectfromid(atom_getlong(av));
-    t_symbol *attrname = name_of(av + 1);
+    t_symbol *attrname = atom_getsym(av + 1);
     zolremote_trace("zolservercontext_object_attr_setvalueof: attrname=%s and obj=%p\n",
                     attrname->s_name, static_cast<void *>(target));
     t_zol_err result = ZOL_ERR_GENERIC;
@@ -182,7 +171,7 @@ t_zol_err request_attr_getvalueof(t_object *x, t_symbol *s, int32_t ac, t_atom *
 {
     if (ac < 2) return reply_result(x, s, ZOL_ERR_GENERIC, rv);
     t_object *target = zolserver_getobjectfromid(atom_getlong(av));
-    t_symbol *attrname = name_of(av + 1);
+    t_symbol *attrname = atom_getsym(av + 1);
     zolremote_trace("zolservercontext_object_attr_getvalueof: attrname=%s obj=%p\n",
                     attrname->s_name, static_cast<void *>(target));
     if (!target) return reply_result(x, s, ZOL_ERR_GENERIC, rv);

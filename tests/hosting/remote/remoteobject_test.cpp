@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "hosting/remote/raw_peer.h"
 #include "hosting/remote/remote_test_support.h"
 #include "hosting/remote/remote_test_target.h"
 #include "hosting/remote/zolremote_internal.h"
@@ -28,102 +29,15 @@
 
 namespace {
 
+using remote_test::listen_loopback;
 using remote_test::pump;
+using remote_test::RawPeer;
+using remote_test::read_raw_line;
+using remote_test::url_of;
+using remote_test::connect_loopback;
 using remote_test::blob_class;
 using remote_test::target_class;
 using remote_test::targets_freed;
-
-/* A loopback listening socket on a port of the system's choice. */
-int listen_loopback(int32_t *port)
-{
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    if (::bind(fd, reinterpret_cast<sockaddr *>(&address), size) != 0 || ::listen(fd, 4) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &size) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    *port = ntohs(address.sin_port);
-    return fd;
-}
-
-int connect_loopback(int32_t port)
-{
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-/* One text line from a raw socket, without its CR LF; the NUL before them is kept. */
-std::string read_raw_line(int fd)
-{
-    std::string line;
-    char c = 0;
-    while (::read(fd, &c, 1) == 1 && c != '\n') {
-        if (c != '\r') line += c;
-    }
-    return line;
-}
-
-std::string url_of(int32_t port)
-{
-    return "zolremote://127.0.0.1:" + std::to_string(port);
-}
-
-/* A scripted peer on a raw loopback socket: for each connection, reads one request line and
-   records it, runs the step's action, then writes the step's reply and waits for the close. */
-class RawPeer {
-public:
-    struct Step {
-        std::string reply;
-        std::function<void()> before_reply;
-    };
-    explicit RawPeer(std::vector<Step> steps) : steps(std::move(steps))
-    {
-        listener = listen_loopback(&port);
-        thread = std::thread([this] { run(); });
-    }
-    ~RawPeer()
-    {
-        if (thread.joinable()) thread.join();
-        if (listener >= 0) ::close(listener);
-    }
-    std::string url() const { return url_of(port); }
-    std::vector<std::string> finish()
-    {
-        thread.join();
-        return requests;
-    }
-
-private:
-    void run()
-    {
-        for (Step &step : steps) {
-            int connection = ::accept(listener, nullptr, nullptr);
-            if (connection < 0) return;
-            requests.push_back(read_raw_line(connection));
-            if (step.before_reply) step.before_reply();
-            remote_test::write_raw(connection, step.reply);
-            remote_test::read_to_end(connection);
-            ::close(connection);
-        }
-    }
-    std::vector<Step> steps;
-    std::vector<std::string> requests;
-    int listener = -1;
-    int32_t port = 0;
-    std::thread thread;
-};
 
 /* This process's server, listening on a loopback port; calls to its URL from the main thread
    are served by the main thread's own wait. */

@@ -1,10 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The remote search-path object: what a peer's construction leaves bound, and that freeing
-   undoes exactly its own bindings. */
+/* The remote search-path object: what a peer's construction leaves bound, that freeing
+   undoes exactly its own bindings, the top folders pushed to the peer without echoing the
+   peer's own changes, and the peer's reading and adding of folders. */
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "hosting/remote/raw_peer.h"
+#include "hosting/remote/zolserver_internal.h"
+#include "kernel/files/pathlist_internal.h"
 #include "kernel/files/remotepathsync_internal.h"
+#include "kernel/files/specialfolders_internal.h"
+#include "zol_atomarray.h"
 #include "zol_attr.h"
+#include "zol_path.h"
+#include "zol_remote.h"
 
 namespace {
 
@@ -43,6 +57,149 @@ TEST(RemotePathSync, LastMadeIsTheInstanceUntilFreed)
     object_free(second);
     EXPECT_EQ(nullptr, instance->s_thing);
     EXPECT_EQ(nullptr, remotezolpathsync_instance());
+}
+
+}  // namespace
+
+namespace {
+
+using namespace std::string_literals;
+
+/* A folder tree (a with two subfolders, b) in a temporary folder, a remote path sync object
+   made for the peer object "peerobj", and a server whose peer is a scripted raw peer. */
+class RemotePathSyncPeer : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        root = std::filesystem::temp_directory_path() / ("zol-rsync-" + std::to_string(getpid()));
+        for (const char *sub : {"a/s1", "a/s2", "b"})
+            std::filesystem::create_directories(root / sub);
+        a = (root / "a").string();
+        b = (root / "b").string();
+        remotezolpathsync_initclass();
+    }
+    void TearDown() override
+    {
+        if (sync) object_free(sync);
+        if (server) object_free(server);
+        remote_test::pump();
+        std::filesystem::remove_all(root);
+    }
+    // The server says the peer listens one port above its own; it never needs to listen.
+    void peer_at(const remote_test::RawPeer &peer)
+    {
+        server = zolserver_new();
+        int32_t port = std::stoi(peer.url().substr(peer.url().rfind(':') + 1));
+        t_atom at;
+        atom_setlong(&at, port - 1);
+        zolserver_start(server, 1, &at);
+        ASSERT_EQ(peer.url(), zolserver_getremoteurl()->s_name);
+    }
+    t_zol_err send(const char *selector, std::vector<t_atom> atoms, t_atom *rv)
+    {
+        return object_method_typed(sync, gensym(selector), static_cast<int32_t>(atoms.size()),
+                                   atoms.data(), rv);
+    }
+    static bool listed(const std::string &folder)
+    {
+        int16_t id = path_folderid(folder.c_str(), 0);
+        return id != 0 && pathlist_find(pathlist_searchlist(), id) != nullptr;
+    }
+    static t_atom sym(const std::string &s)
+    {
+        t_atom at;
+        atom_setsym(&at, gensym(s.c_str()));
+        return at;
+    }
+    static t_atom num(t_atom_long n)
+    {
+        t_atom at;
+        atom_setlong(&at, n);
+        return at;
+    }
+    std::filesystem::path root;
+    std::string a, b;
+    t_object *sync = nullptr;
+    t_object *server = nullptr;
+};
+
+TEST_F(RemotePathSyncPeer, LocalTopFoldersArePushedAndThePeersOwnChangesAreNot)
+{
+    remote_test::RawPeer peer({
+        {"remote message object_get_response 0 7\0\r\n"s, {}},
+        {"remote message object_method_typed_response 0 0\0\r\n"s, {}},
+        {"remote message object_method_typed_response 0 0\0\r\n"s, {}},
+    });
+    peer_at(peer);
+    sync = make("peerobj");
+    t_atom rv;
+
+    // The peer's own change: the folder and its subfolders arrive, nothing goes back.
+    EXPECT_EQ(ZOL_ERR_NONE, send("addpath", {sym(a), num(1)}, &rv));
+    EXPECT_TRUE(listed(a));
+    EXPECT_TRUE(listed(a + "/s1"));
+    EXPECT_TRUE(listed(a + "/s2"));
+
+    // A folder added and removed here goes to the peer, with its full name and flag.
+    path_addpath(path_folderid(b.c_str(), 0), 0, 0);
+    path_removepath(path_folderid(b.c_str(), 0));
+    EXPECT_FALSE(listed(b));
+
+    EXPECT_EQ(ZOL_ERR_NONE, send("removepath", {sym(a)}, &rv));
+    EXPECT_FALSE(listed(a));
+    EXPECT_FALSE(listed(a + "/s1"));
+
+    const std::vector<std::string> want = {
+        "remote message object_get \"peerobj\"\0"s,
+        "remote message object_method_typed 7 \"addpath\" \"" + b + "\" 0\0"s,
+        "remote message object_method_typed 7 \"removepath\" \"" + b + "\" 0\0"s,
+    };
+    EXPECT_EQ(want, peer.finish());
+}
+
+TEST_F(RemotePathSyncPeer, WithoutAPeerPushesDoNothing)
+{
+    sync = make("peerobj");  // no server: no address for the peer
+    path_addpath(path_folderid(b.c_str(), 0), 1, 0);
+    EXPECT_TRUE(listed(b));
+    path_removepath(path_folderid(b.c_str(), 0));
+    EXPECT_FALSE(listed(b));
+}
+
+TEST_F(RemotePathSyncPeer, ThePeerReadsAndAddsTopFoldersInPairs)
+{
+    sync = make(nullptr);
+    pathlist_clear(pathlist_searchlist());
+    t_atom rv;
+    atom_setlong(&rv, 99);
+    // Called directly: a typed send clears the answer before the method sees it.
+    using typed = t_zol_err (*)(t_object *, t_symbol *, int32_t, t_atom *, t_atom *);
+    auto getallpaths = reinterpret_cast<typed>(object_getmethod(sync, gensym("getallpaths")));
+    ASSERT_NE(nullptr, getallpaths);
+    EXPECT_EQ(ZOL_ERR_NONE, getallpaths(sync, gensym("getallpaths"), 0, nullptr, &rv));
+    EXPECT_EQ(99, atom_getlong(&rv));  // nothing listed: the answer is left alone
+
+    // Three atoms are one pair; the odd one out is ignored.
+    EXPECT_EQ(ZOL_ERR_NONE, send("addpaths", {sym(a), num(1), sym(b)}, &rv));
+    EXPECT_TRUE(listed(a + "/s1"));
+    EXPECT_FALSE(listed(b));
+    EXPECT_EQ(ZOL_ERR_NONE, send("addpath", {sym(b)}, &rv));
+    EXPECT_EQ(-1, send("addpath", {}, &rv));
+    EXPECT_EQ(-1, send("removepath", {}, &rv));
+    EXPECT_EQ(-1, send("addpaths", {sym(a)}, &rv));
+
+    ASSERT_EQ(ZOL_ERR_NONE, send("getallpaths", {}, &rv));
+    ASSERT_EQ(atomtype_obj, atom_gettype(&rv));
+    auto *list = static_cast<t_atomarray *>(atom_getobj(&rv));
+    t_atom_long ac = 0;
+    t_atom *av = nullptr;
+    atomarray_getatoms(list, &ac, &av);
+    ASSERT_EQ(4, ac);  // the two top folders, not a's subfolders
+    EXPECT_EQ(a, atom_getsym(&av[0])->s_name);
+    EXPECT_EQ(1, atom_getlong(&av[1]));
+    EXPECT_EQ(b, atom_getsym(&av[2])->s_name);
+    EXPECT_EQ(0, atom_getlong(&av[3]));
+    object_free(list);
 }
 
 }  // namespace
