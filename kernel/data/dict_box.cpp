@@ -655,6 +655,7 @@ static void dict_free(t_dict *x) noexcept
     x->dictionary = nullptr;
     if (x->proxy) object_free(x->proxy);
     if (x->text) object_free(x->text);
+    if (x->watcher) object_free(x->watcher);
 }
 
 static void add(t_class *c, method m, const char *name, int32_t type = ZOL_ARG_NOTHING,
@@ -688,6 +689,7 @@ static void make_class()
         add(c, as_method(dict_read), name, ZOL_ARG_GIMME);
     }
     add(c, as_method(dict_readagain), "readagain");
+    add(c, as_method(dict_filechanged), "filechanged", ZOL_ARG_CANT);
     add(c, as_method(dict_write), "write", ZOL_ARG_DEFSYM);
     add(c, as_method(dict_write), "export", ZOL_ARG_DEFSYM);
     add(c, as_method(dict_writeagain), "writeagain");

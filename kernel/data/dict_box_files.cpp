@@ -16,6 +16,7 @@
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
 #include "zol_dictobj.h"
+#include "zol_filewatcher.h"
 #include "zol_path.h"
 #include "zol_post.h"
 #include "zol_sched.h"
@@ -69,8 +70,19 @@ void remember_file(t_dict *x, const char *name, int16_t folder)
     x->file_name = gensym(name);
 }
 
-/* Reads the named file (found on the search path) over the contents. */
-void read_file(t_dict *x, const char *given, bool extension_rule)
+// A change of the remembered file on disk reads it again ("filechanged").
+void watch_file(t_dict *x)
+{
+    if (x->watcher) object_free(x->watcher);
+    x->watcher = nullptr;
+    if (!x->file_path || !x->file_name) return;
+    x->watcher = filewatcher_new(&x->ob, x->file_folder, x->file_name->s_name);
+    if (x->watcher) filewatcher_start(x->watcher);
+}
+
+/* Reads the named file (found on the search path) over the contents; a read the watcher asked
+   for keeps the watcher it has. */
+void read_file(t_dict *x, const char *given, bool extension_rule, bool watch)
 {
     std::string name(given, strnlen(given, max_name_text));
     FileType type = FileType::none;
@@ -96,6 +108,7 @@ void read_file(t_dict *x, const char *given, bool extension_rule)
     dictionary_clone_to_existing(read, x->dictionary);
     object_free(read);
     remember_file(x, found, folder);
+    if (watch) watch_file(x);
     dict_modified(x);
 }
 
@@ -120,7 +133,9 @@ void write_file(t_dict *x, const char *given)
     t_zol_err err = type == FileType::yaml
                         ? dictionary_write_yaml(x->dictionary, plain.c_str(), folder)
                         : dictionary_write(x->dictionary, plain.c_str(), folder);
-    if (err == ZOL_ERR_NONE) remember_file(x, plain.c_str(), folder);
+    if (err != ZOL_ERR_NONE) return;
+    remember_file(x, plain.c_str(), folder);
+    watch_file(x);
 }
 
 /* Runs fn at once on the main thread, else deferred to it. */
@@ -139,8 +154,9 @@ void do_read(t_dict *x, t_symbol *s, int32_t ac, t_atom *av) noexcept
 {
     if (ac < 1 || !atom_text(av)) return;  // the open dialog is the window layer's
     static t_symbol *const readany = gensym("readany");
+    static t_symbol *const filechanged = gensym("filechanged");
     try {
-        read_file(x, atom_text(av), s != readany);
+        read_file(x, atom_text(av), s != readany && s != filechanged, s != filechanged);
     } catch (...) {
     }
 }
@@ -245,6 +261,14 @@ void dict_readagain(t_dict *x) noexcept
     if (!x->file_path) return;
     t_atom path = sym_atom(x->file_path);
     on_main(x, as_method(do_read), gensym("readany"), 1, &path, true);
+}
+
+void dict_filechanged(t_dict *x, const char *name, long path) noexcept
+{
+    if (!x->file_path && name) remember_file(x, name, static_cast<int16_t>(path));
+    if (!x->file_path) return;
+    t_atom full = sym_atom(x->file_path);
+    on_main(x, as_method(do_read), gensym("filechanged"), 1, &full, true);
 }
 
 void dict_write(t_dict *x, t_symbol *name) noexcept

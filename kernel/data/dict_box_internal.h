@@ -42,6 +42,7 @@ struct dict_object {
     t_symbol *file_path;          /* full name of the file last read or written, or null */
     int16_t file_folder;
     t_symbol *file_name;
+    t_object *watcher;            /* watches the remembered file; owned */
     t_object *text;               /* dictwrap: the string of the last "stringify", owned */
 };
 typedef struct dict_object t_dict;
@@ -68,6 +69,7 @@ void dict_parse(t_dict *x, t_symbol *s, int32_t ac, t_atom *av) noexcept;
 void dict_setparse(t_dict *x, t_symbol *s, int32_t ac, t_atom *av) noexcept;
 void dict_read(t_dict *x, t_symbol *s, int32_t ac, t_atom *av) noexcept;
 void dict_readagain(t_dict *x) noexcept;
+void dict_filechanged(t_dict *x, const char *name, long path) noexcept;
 void dict_write(t_dict *x, t_symbol *name) noexcept;
 void dict_writeagain(t_dict *x) noexcept;
 void dict_push_to_coll(t_dict *x, t_symbol *name) noexcept;

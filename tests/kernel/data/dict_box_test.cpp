@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dict_support.h"
+#include "kernel/data/dict_box_internal.h"
 #include "kernel/files/temp_folder.h"
 #include "kernel/object/liveobject.h"
 #include "support/console_capture.h"
@@ -270,6 +271,38 @@ TEST_F(DictBoxFiles, WriteAndReadWithTheExtensionRule)
     folder.addFile("plain.txt", "{ \"t\" : 1 }");
     send(reader.x.get(), "readany", {sym_atom(at("plain.txt").c_str())});
     EXPECT_EQ("{t: i:1}", describe_dictionary(reader.dictionary()));
+}
+
+// A file read or written is watched; its change reads it again, keeping the same watcher.
+TEST_F(DictBoxFiles, TheFileInUseIsWatchedAndReadAgainWhenItChanges)
+{
+    Box box("dictbox_watched");
+    auto *record = reinterpret_cast<t_dict *>(box.x.get());
+    EXPECT_EQ(nullptr, record->watcher);
+    folder.addFile("w.json", "{ \"n\" : 1 }");
+    send(box.x.get(), "read", {sym_atom(at("w.json").c_str())});
+    EXPECT_EQ("{n: i:1}", describe_dictionary(box.dictionary()));
+    t_object *watcher = record->watcher;
+    ASSERT_NE(nullptr, watcher);
+    EXPECT_TRUE(liveobject_check(watcher));
+
+    folder.addFile("w.json", "{ \"n\" : 2 }");
+    object_method(box.x.get(), sym("filechanged"), const_cast<char *>("w.json"),
+                  reinterpret_cast<void *>(static_cast<intptr_t>(record->file_folder)));
+    EXPECT_EQ("{n: i:2}", describe_dictionary(box.dictionary()));
+    EXPECT_EQ(watcher, record->watcher);
+
+    // Writing elsewhere moves the watch to the written file.
+    send(box.x.get(), "write", {sym_atom(at("other").c_str())});
+    ASSERT_NE(nullptr, record->watcher);
+    EXPECT_FALSE(liveobject_check(watcher));
+    EXPECT_EQ(sym("other.json"), record->file_name);
+
+    // A box that never read or wrote learns the file from the watcher's report.
+    Box fresh("dictbox_fresh");
+    object_method(fresh.x.get(), sym("filechanged"), const_cast<char *>("w.json"),
+                  reinterpret_cast<void *>(static_cast<intptr_t>(record->file_folder)));
+    EXPECT_EQ("{n: i:2}", describe_dictionary(fresh.dictionary()));
 }
 
 TEST_F(DictBoxFiles, BadFiles)
