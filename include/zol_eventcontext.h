@@ -5,6 +5,7 @@
    to its thread; records come from a shared pool of 256, then from the kernel allocator. */
 #pragma once
 
+#include "zol_dictionary.h"
 #include "zol_object.h"
 
 ZOL_EXTERN_C_BEGIN
@@ -63,5 +64,11 @@ ZOL_API t_eventcontext *eventcontext_new(int32_t kind, int32_t variant, t_ptr_in
                                          t_object *data) ZOL_NOEXCEPT;
 /* Clears the data field of every context of the calling thread's chain naming the object. */
 ZOL_API void eventcontext_forget(t_object *x) ZOL_NOEXCEPT;
+/* Device-file loads: the dictionary carried by the innermost loading context of variant
+   ZOL_EVENT_VARIANT_AZOD of the calling thread that still has one, or null. isdeviceload asks
+   whether patcher is that load's top patcher: the first patcher asking claims its "patcher"
+   entry (kept as a reference, not owned); null gives up the claim. 0 outside such a load. */
+ZOL_API t_dictionary *eventcontext_getdeviceload(void) ZOL_NOEXCEPT;
+ZOL_API int32_t eventcontext_isdeviceload(t_object *patcher) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

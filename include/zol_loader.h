@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* Loading documents: patcher files opened at top level or used as objects, patchers made from
-   JSON text or a parsed document, the parsed-document cache of a bulk load, and the holding
-   back of "loadbang" while a load runs or loadbangs are suspended. Main thread. */
+/* Loading documents: patcher files opened at top level or used as objects, device files,
+   patchers made from JSON text or a parsed document, the parsed-document cache of a bulk load,
+   and the holding back of "loadbang" while a load runs or loadbangs are suspended. Main
+   thread. */
 #pragma once
 
 #include "zol_atom.h"
 #include "zol_dictionary.h"
+#include "zol_hashtab.h"
 #include "zol_object.h"
+#include "zol_sysmem.h"
 
 ZOL_EXTERN_C_BEGIN
 
@@ -82,5 +85,25 @@ ZOL_API t_symbol *auxtable_checksym(t_symbol *name) ZOL_NOEXCEPT;
 ZOL_API int32_t force_install(void *x, ...) ZOL_NOEXCEPT;
 /* Fills ten atoms with the symbols "#0" to "#9". */
 ZOL_API void crosshatch(t_atom *av) ZOL_NOEXCEPT;
+/* Device files: a sequence of chunks, each a four-character tag, a 32-bit little-endian length
+   and that many bytes. loadazod_tohandle reads the 'ptch' chunk that follows the 'ampf' chunk
+   into a new handle in *out (the caller frees it with sysmem_freehandle): ZOL_ERR_NONE, or
+   ZOL_ERR_GENERIC with *out null when either chunk is missing or cut short. Inside a device
+   load it stores the kind the 'ampf' chunk names ('aaaa', 'iiii' or 'mmmm') in the load's
+   dictionary as "azodtype". Main thread. */
+ZOL_API t_zol_err loader_loadazod_tohandle(const char *name, int16_t path,
+                                           t_handle *out) ZOL_NOEXCEPT;
+/* The device patcher from the JSON text of a 'ptch' chunk, or null: a device made by a newer
+   runtime that the application refuses is not loaded, and data held in a collective is not
+   opened ("<name>: error opening file"). table (null: an empty one) is offered to the patchers
+   made meanwhile as their next object prototype; it stays the caller's. Main thread. */
+ZOL_API t_object *lowload_jpatcher_fromazod_data(t_symbol *name, const char *data,
+                                                 t_ptr_size length,
+                                                 t_hashtab *table) ZOL_NOEXCEPT;
+/* lowload_jpatcher_frombuffer with table bound to "##nextobexprototype##" for the load; the
+   binding it had before is put back afterwards. Main thread. */
+ZOL_API t_object *lowload_jpatcher_frombuffer_withobexprototype(const char *text,
+                                                                t_ptr_size length,
+                                                                t_hashtab *table) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

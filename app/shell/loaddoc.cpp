@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The document loader. A patcher file is read by its type: JSON text that names "patcher" in
    its first 256 bytes goes to the JSON reader and the patcher class, other files to the message
-   text reader. Around every load it keeps the recursion guard (the files being loaded,
-   innermost last, so a patcher that contains itself is refused rather than loaded forever),
-   the loading flag that tells a top-level load from a nested one, and the loadbang suspension;
-   only a top-level load sends "loadbang", once, at its end. While a top-level load or a bulk
-   load runs, parsed documents are kept by file and folder, so a patcher used as an object many
-   times is read and parsed once. The documents are outside data: a text of 2 GB or more is
-   refused before it is read, and parse errors are reported with the reader's own words. Main
-   thread. */
+   text reader; device files take their own route, and documentation pages are handed to the
+   application's documentation window. Around every load it keeps the recursion guard (the
+   files being loaded, innermost last, so a patcher that contains itself is refused rather than
+   loaded forever), the loading flag that tells a top-level load from a nested one, and the
+   loadbang suspension; only a top-level load sends "loadbang", once, at its end. While a
+   top-level load or a bulk load runs, parsed documents are kept by file and folder, so a
+   patcher used as an object many times is read and parsed once. The documents are outside
+   data: a text of 2 GB or more is refused before it is read, and parse errors are reported
+   with the reader's own words. Main thread. */
 #include "app/shell/loaddoc_internal.h"
+
+#include <strings.h>
 
 #include <cstdio>
 #include <cstring>
@@ -18,6 +21,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/shell/loaddevice_internal.h"
+#include "app/shell/receiver_internal.h"
 #include "kernel/object/classbuilder_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/objects/loadbang_queue_internal.h"
@@ -183,6 +188,24 @@ t_object *load_text(const char *name, int16_t path, t_fourcc type, int16_t ac, t
     return result;
 }
 
+// Reference pages, tutorials and vignettes ("page.zolref.xml") go to the documentation
+// window, not to the text editor.
+void offer_to_documentation(const char *name, int16_t path)
+{
+    const char *suffix = std::strrchr(name, '.');
+    if (!suffix || strcasecmp(suffix, ".xml") != 0) return;
+    char inner[ZOL_SUFFIX_MAX];
+    fileformat_innersuffix(name, inner);
+    if (!std::strstr(inner, ".zolref.") && !std::strstr(inner, ".zoltut.") &&
+        !std::strstr(inner, ".zolvig."))
+        return;
+    char fullname[ZOL_PATH_MAX];
+    if (path_topathname(path, name, fullname) != 0) return;
+    t_atom page;
+    atom_setsym(&page, gensym(fullname));
+    object_method_typed(zol_receiver(), gensym("showdoc"), 1, &page, nullptr);
+}
+
 }  // namespace
 
 int32_t loader_quickjsontest(const char *name, int16_t path) noexcept
@@ -215,10 +238,15 @@ t_object *loader_loadpatcherfile(const char *name, int16_t path, t_fourcc type, 
         break;
     case ZOL_FILETYPE_TEXT: {
         t_fourcc by_suffix = 0;
-        if (fileformat_lookupsuffix(name, &by_suffix) && by_suffix == ZOL_FILETYPE_JSON)
+        if (fileformat_lookupsuffix(name, &by_suffix) && by_suffix == ZOL_FILETYPE_JSON) {
             json = loader_quickjsontest(name, path) != 0;
+        } else {
+            offer_to_documentation(name, path);
+        }
         break;
     }
+    case ZOL_FOURCC('a', 'z', 'o', 'd'):
+        return loader_loaddevice(name, path);
     case ZOL_FILETYPE_CODEGEN_PATCHER:
     case ZOL_FILETYPE_BINARY_PATCHER:
         break;
@@ -301,6 +329,11 @@ t_object *loader_openbypath(const char *name, int16_t path, t_fourcc type, int16
         loader_loadpatcherfile(name, path, type, placeholder_count, placeholders, 1);
     if (document && jpatcher_is(document)) jpatcher_keepdocument(document);
     return document;
+}
+
+int32_t loader_hasparsedcache(void) noexcept
+{
+    return cache ? 1 : 0;
 }
 
 int32_t loader_nextinstance(void) noexcept

@@ -26,6 +26,8 @@ ZOL_INTERNAL t_object *loader_openbypath(const char *name, int16_t path, t_fourc
                                          int16_t reuse) ZOL_NOEXCEPT;
 /* 1 when the first 256 bytes of the file hold "\"patcher\"". */
 ZOL_INTERNAL int32_t loader_quickjsontest(const char *name, int16_t path) ZOL_NOEXCEPT;
+/* 1 while parsed documents are kept (a top-level or bulk load is running). */
+ZOL_INTERNAL int32_t loader_hasparsedcache(void) ZOL_NOEXCEPT;
 /* The next instance number (taken by each patcher loaded as an object). */
 ZOL_INTERNAL int32_t loader_nextinstance(void) ZOL_NOEXCEPT;
 /* How many JSON texts have been parsed into patchers, and how many times a patcher has been

@@ -295,6 +295,7 @@ int32_t loader_openfile(const char *filename, int16_t path) noexcept
     case ZOL_FILETYPE_JSON:
     case ZOL_FILETYPE_TEXT:
     case ZOL_FILETYPE_BINARY_PATCHER:
+    case ZOL_FOURCC('a', 'z', 'o', 'd'):
         loader_openbypath(filename, path, type, 1);
         return 1;
     default:

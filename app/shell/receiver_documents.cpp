@@ -10,6 +10,7 @@
    is used. Main thread; "openfile" from another thread is passed to it. */
 #include "app/shell/receiver_handlers_internal.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "app/shell/loader.h"
@@ -234,12 +235,42 @@ void receiver_reveal(t_object *x, t_symbol *name) noexcept
     reveal_in_browser(folder, file);
 }
 
+// The reference page of an object, "<name>.zolref.xml" along the search path, goes to the
+// documentation window through the receiver's own "showdoc".
+void receiver_htmlref(t_object *x, t_symbol *s, int16_t ac, t_atom *av) noexcept
+{
+    if (!systhread_ismainthread()) {
+        defer_low(x, as_method(receiver_htmlref), s, ac, av);
+        return;
+    }
+    if (ac < 1 || !av || atom_gettype(av) != atomtype_sym) return;
+    const char *object_name = atom_getsym(av)->s_name;
+    char page[ZOL_PATH_MAX];
+    std::snprintf(page, sizeof page, "%s.zolref.xml", object_name);
+    path_normalizename(page);
+    int16_t path = 0;
+    t_fourcc type = 0;
+    char full[ZOL_PATH_MAX];
+    if (locatefile_extended(page, &path, &type, nullptr, 0) != 0 ||
+        path_topathname(path, page, full) != 0) {
+        post("Zol could not locate %s.zolref.xml", object_name);
+        post("Please make sure that the xml object ");
+        post("reference is in the Zol search path.");
+        return;
+    }
+    t_atom document;
+    atom_setsym(&document, gensym(full));
+    object_method_typed(x, gensym("showdoc"), 1, &document, nullptr);
+}
+
 const receiver_handler handlers[] = {
     {"openfile", as_method(receiver_openfile)},
     {"openfilefront", as_method(receiver_openfilefront)},
     {"notify", as_method(receiver_notify)},
     {"closefile", as_method(receiver_closefile)},
     {"reveal", as_method(receiver_reveal)},
+    {"htmlref", as_method(receiver_htmlref)},
+    {"html_ref", as_method(receiver_htmlref)},
 };
 
 }  // namespace

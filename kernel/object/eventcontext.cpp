@@ -3,7 +3,8 @@
    compare-and-swap of the record's in-use word, so beginning a context on a busy thread never
    waits; past 256 open records, blocks come from the kernel allocator and go back at their end.
    The current context is a plain thread-local pointer: a chain is only ever read by its own
-   thread. */
+   thread. A device-file load is a loading context whose data is a dictionary the loader owns;
+   the calls here only find it and keep its "patcher" claim. */
 #include <atomic>
 #include <cstdint>
 
@@ -49,6 +50,19 @@ void release(t_eventcontext *context)
     // release: our last writes are seen by the next thread that claims the record
     std::atomic_ref<int32_t>(context->inuse).compare_exchange_strong(
         expected, 0, std::memory_order_release, std::memory_order_relaxed);
+}
+
+// Contexts of another kind may have been begun inside the load: the chain is walked outward.
+t_dictionary *innermost_deviceload()
+{
+    for (t_eventcontext *context = current; context; context = context->parent) {
+        if (context->kind != ZOL_EVENT_LOADING || context->variant != ZOL_EVENT_VARIANT_AZOD)
+            continue;
+        t_object *data = context->data;
+        if (data && object_classname_compare(data, gensym("dictionary")))
+            return reinterpret_cast<t_dictionary *>(data);
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -121,4 +135,26 @@ void eventcontext_forget(t_object *x) noexcept
     for (t_eventcontext *context = current; context; context = context->parent) {
         if (context->data == x) context->data = nullptr;
     }
+}
+
+t_dictionary *eventcontext_getdeviceload(void) noexcept
+{
+    return innermost_deviceload();
+}
+
+int32_t eventcontext_isdeviceload(t_object *patcher) noexcept
+{
+    t_dictionary *load = innermost_deviceload();
+    if (!load) return 0;
+    t_symbol *key = gensym("patcher");
+    if (!patcher) {
+        dictionary_deleteentry(load, key);
+        return 1;
+    }
+    t_object *claimed = nullptr;
+    if (dictionary_getobject(load, key, &claimed) == ZOL_ERR_NONE && claimed)
+        return claimed == patcher ? 1 : 0;
+    // A reference: the patcher outlives the load and is never the dictionary's to free.
+    dictionary_appendobject_flags(load, key, patcher, ZOL_DICTIONARY_FLAG_REF);
+    return 1;
 }

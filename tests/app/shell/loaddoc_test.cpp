@@ -15,7 +15,9 @@
 #include "app/shell/loaddoc_internal.h"
 #include "app/shell/loader.h"
 #include "kernel/files/specialfolders_internal.h"
+#include "kernel/object/method_cast.h"
 #include "patcher/document/jpatcher_internal.h"
+#include "receiver_standin.h"
 #include "support/console_capture.h"
 #include "zol_loader.h"
 #include "zol_patcher.h"
@@ -316,6 +318,39 @@ TEST_F(DocumentLoader, TextInMemoryIsATopLevelLoad)
     ASSERT_NE(nullptr, empty);
     EXPECT_EQ(0, jpatcher_boxcount(empty));
     object_free(empty);
+}
+
+std::vector<std::string> pages_shown;
+
+void showdoc_standin(t_object *, t_symbol *, int16_t ac, t_atom *av) noexcept
+{
+    for (int16_t i = 0; i < ac; ++i)
+        pages_shown.push_back(atom_gettype(&av[i]) == atomtype_sym ? atom_getsym(&av[i])->s_name
+                                                                    : "(not a symbol)");
+}
+
+// Reference pages, tutorials and vignettes go to the documentation by their full name; other
+// XML files and other suffixes do not. Either way the text route finds no document.
+TEST_F(DocumentLoader, DocumentationPagesGoToTheDocumentation)
+{
+    ReceiverStandIn stand_in("showdoc", as_method(showdoc_standin), ZOL_ARG_GIMME);
+    struct Case { const char *file; bool shown; };
+    const Case cases[] = {
+        {"page.zolref.xml", true},    {"lesson.zoltut.XML", true}, {"clip.zolvig.xml", true},
+        {"a.b.zolref.xml", true},     {"plain.xml", false},        {"notes.zolref.txt", false},
+        {"page.zolrefs.xml", false},  {"zolref.xml", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        pages_shown.clear();
+        write(c.file, "<?xml version=\"1.0\"?>\n<page/>\n");
+        ConsoleCapture console;
+        EXPECT_EQ(nullptr,
+                  loader_loadpatcherfile(c.file, path, ZOL_FILETYPE_TEXT, 0, nullptr, 1));
+        std::vector<std::string> want;
+        if (c.shown) want.push_back(folder + "/" + c.file);
+        EXPECT_EQ(want, pages_shown);
+    }
 }
 
 TEST_F(DocumentLoader, CrosshatchFillsThePlaceholders)

@@ -17,6 +17,7 @@
 
 #include "app/shell/receiver_handlers_internal.h"
 #include "app/shell/receiver_internal.h"
+#include "app/shell/receiver_standin.h"
 #include "kernel/files/specialfolders_internal.h"
 #include "kernel/object/method_cast.h"
 #include "kernel/sched/queue_internal.h"
@@ -47,6 +48,7 @@ protected:
         ASSERT_FALSE(hidden.empty());
         std::ofstream(searched + "/zrd_doc.zolpat") << patcher_text;
         std::ofstream(hidden + "/zrd_hidden.zolpat") << patcher_text;
+        std::ofstream(searched + "/zrd_obj.zolref.xml") << "<reference/>\n";
         searched_path = path_folderid(searched.c_str(), 0);
         hidden_path = path_folderid(hidden.c_str(), 0);
         ASSERT_NE(0, searched_path);
@@ -250,6 +252,45 @@ TEST_F(ReceiverDocuments, RevealFindsTheFileAndAsksTheFileBrowser)
     object_method_typed(zol_receiver(), gensym("reveal"), 1, &a, nullptr);
     EXPECT_TRUE(revealed.empty());
     EXPECT_EQ(1u, console.count("Could not locate file at path zrd_hidden.zolpat"));
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> shown_docs;
+
+void record_showdoc(t_object *, t_symbol *, int16_t ac, t_atom *av)
+{
+    shown_docs.push_back(ac == 1 ? atom_getsym(av)->s_name : "(wrong arguments)");
+}
+
+TEST_F(ReceiverDocuments, HtmlrefShowsAReferencePageFoundAlongTheSearchPathOrSaysWhy)
+{
+    ReceiverStandIn stand_in("showdoc", as_method(record_showdoc), ZOL_ARG_GIMME);
+    shown_docs.clear();
+    ConsoleCapture console;
+    auto htmlref = [](t_atom a) {
+        object_method_typed(zol_receiver(), gensym("htmlref"), 1, &a, nullptr);
+    };
+    t_atom name;
+    atom_setsym(&name, gensym("zrd_obj"));
+    htmlref(name);
+    ASSERT_EQ(1u, shown_docs.size());
+    EXPECT_EQ(std::filesystem::path(searched) / "zrd_obj.zolref.xml",
+              std::filesystem::path(shown_docs[0]));
+    EXPECT_TRUE(console.lines().empty());
+
+    atom_setsym(&name, gensym("zrd_missing"));
+    htmlref(name);
+    EXPECT_EQ(1u, console.count("Zol could not locate zrd_missing.zolref.xml"));
+    EXPECT_EQ(1u, console.count("Please make sure that the xml object "));
+    EXPECT_EQ(1u, console.count("reference is in the Zol search path."));
+
+    atom_setlong(&name, 5);  // not a name: nothing at all
+    htmlref(name);
+    EXPECT_EQ(3u, console.lines().size());
+    EXPECT_EQ(1u, shown_docs.size());
 }
 
 }  // namespace

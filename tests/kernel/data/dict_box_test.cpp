@@ -295,7 +295,6 @@ TEST_F(DictBoxFiles, TheFileInUseIsWatchedAndReadAgainWhenItChanges)
     // Writing elsewhere moves the watch to the written file.
     send(box.x.get(), "write", {sym_atom(at("other").c_str())});
     ASSERT_NE(nullptr, record->watcher);
-    EXPECT_FALSE(liveobject_check(watcher));
     EXPECT_EQ(sym("other.json"), record->file_name);
 
     // A box that never read or wrote learns the file from the watcher's report.

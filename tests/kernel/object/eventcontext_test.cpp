@@ -4,6 +4,7 @@
 #include <thread>
 #include <vector>
 
+#include "zol_dictionary.h"
 #include "zol_eventcontext.h"
 #include "zol_linklist.h"
 
@@ -112,6 +113,67 @@ TEST_F(EventContextTest, FreeingTheDataObjectClearsItInTheChain)
     EXPECT_EQ(inner, eventcontext_get());  // the contexts stay
     EXPECT_EQ(nullptr, inner->data);
     EXPECT_EQ(nullptr, outer->data);
+}
+
+// The innermost device load with a dictionary is found through contexts begun inside it;
+// loading contexts of other variants and other data are passed over.
+TEST_F(EventContextTest, DeviceLoadIsFoundThroughInnerContexts)
+{
+    EXPECT_EQ(nullptr, eventcontext_getdeviceload());
+    t_dictionary *outer = dictionary_new();
+    t_dictionary *inner = dictionary_new();
+    t_linklist *other = linklist_new();
+    auto as_object = [](void *x) { return static_cast<t_object *>(x); };
+    eventcontext_begin(ZOL_EVENT_LOADING, ZOL_EVENT_VARIANT_AZOD, 0, as_object(outer));
+    EXPECT_EQ(outer, eventcontext_getdeviceload());
+    eventcontext_begin(ZOL_EVENT_LOADING, ZOL_EVENT_VARIANT_LOADBANG, 0, as_object(inner));
+    eventcontext_begin(ZOL_EVENT_LOADING, ZOL_EVENT_VARIANT_AZOD, 0, as_object(other));
+    eventcontext_begin(ZOL_EVENT_LOADING, ZOL_EVENT_VARIANT_AZOD, 0, nullptr);
+    eventcontext_begin(ZOL_EVENT_UI, ZOL_EVENT_VARIANT_MOUSE, 0, nullptr);
+    EXPECT_EQ(outer, eventcontext_getdeviceload());
+    eventcontext_begin(ZOL_EVENT_LOADING, ZOL_EVENT_VARIANT_AZOD, 0, as_object(inner));
+    EXPECT_EQ(inner, eventcontext_getdeviceload());
+    eventcontext_end();
+    EXPECT_EQ(outer, eventcontext_getdeviceload());
+    object_free(outer);  // clears it in the chain
+    EXPECT_EQ(nullptr, eventcontext_getdeviceload());
+    while (eventcontext_get()) eventcontext_end();
+    object_free(inner);
+    object_free(other);
+}
+
+// The first patcher to ask claims the load; giving up the claim lets another take it; the
+// claim is a reference, so freeing the load leaves the patcher alone.
+TEST_F(EventContextTest, FirstPatcherAskingClaimsTheDeviceLoad)
+{
+    t_linklist *first = linklist_new();
+    t_linklist *second = linklist_new();
+    auto *one = reinterpret_cast<t_object *>(first);
+    auto *two = reinterpret_cast<t_object *>(second);
+    EXPECT_EQ(0, eventcontext_isdeviceload(one));  // no load
+    EXPECT_EQ(0, eventcontext_isdeviceload(nullptr));
+
+    t_dictionary *load = dictionary_new();
+    eventcontext_begin(ZOL_EVENT_LOADING, ZOL_EVENT_VARIANT_AZOD, 0,
+                       reinterpret_cast<t_object *>(load));
+    struct Step { t_object *asking; int32_t want; t_object *claimed_after; };
+    const Step steps[] = {
+        {one, 1, one}, {one, 1, one}, {two, 0, one}, {nullptr, 1, nullptr}, {two, 1, two},
+        {one, 0, two},
+    };
+    int row = 0;
+    for (const Step &step : steps) {
+        SCOPED_TRACE(row++);
+        EXPECT_EQ(step.want, eventcontext_isdeviceload(step.asking));
+        t_object *claimed = nullptr;
+        dictionary_getobject(load, gensym("patcher"), &claimed);
+        EXPECT_EQ(step.claimed_after, claimed);
+    }
+    eventcontext_end();
+    object_free(load);
+    EXPECT_EQ(0, eventcontext_isdeviceload(two));
+    object_free(second);  // still whole: the load did not own it
+    object_free(first);
 }
 
 }  // namespace
