@@ -32,6 +32,8 @@
 #include "zol_json.h"
 #include "zol_path.h"
 #include "zol_post.h"
+#include "zol_sysfile.h"
+#include "zol_sysmem.h"
 
 namespace {
 
@@ -95,42 +97,40 @@ t_symbol *cache_key(const char *name, int16_t path)
     return gensym(key.c_str());
 }
 
-// The whole file as text, NUL-terminated; false after posting why not.
+// The whole file as UTF-8 text (its encoding detected and converted, a byte order mark
+// dropped); false after posting why not. Text that cannot be converted is kept as read, for the
+// parser to refuse.
 bool read_text(const char *name, int16_t path, std::string &text)
 {
-    char fullname[ZOL_PATH_MAX];
-    int32_t descriptor = -1;
-    int32_t code = 0;
-    if (path_topathname(path, name, fullname) != 0) {
-        code = -1;
-    } else {
-        code = os_sysfile_open(fullname, OS_OPEN_READ, &descriptor);
-    }
-    if (code != 0) {
-        error("can't load patcher: error %d opening %s", code, name);
+    t_sysfile *file = nullptr;
+    constexpr int16_t read_only = 1;
+    int16_t code = path_opensysfile(name, path, &file, read_only);
+    if (code != 0 || !file) {
+        error("can't load patcher: error %d opening %s", code ? code : -1, name);
         return false;
     }
-    int64_t size = 0;
-    bool ok = os_sysfile_size(descriptor, &size) == 0;
-    if (ok && size >= text_size_limit) {
-        os_sysfile_close(descriptor);
+    t_ptr_size size = 0;
+    bool ok = sysfile_geteof(file, &size) == ZOL_ERR_NONE;
+    if (ok && static_cast<int64_t>(size) >= text_size_limit) {
+        sysfile_close(file);
         error("jpatcher_load_namespace: patcher [%s] is too big!", name);
         return false;
     }
-    try {
-        text.resize(ok ? static_cast<size_t>(size) : 0);
-    } catch (...) {
-        ok = false;
-    }
-    size_t got = 0;
-    if (ok && size > 0) ok = os_sysfile_read(descriptor, text.data(), text.size(), &got) == 0;
-    os_sysfile_close(descriptor);
-    if (!ok) {
+    t_handle bytes = ok ? sysmem_newhandle(0) : nullptr;
+    if (bytes) sysfile_readtextfile(file, bytes, 0, 0);
+    sysfile_close(file);
+    if (!bytes) {
         error("can't load patcher: error %d opening %s", -1, name);
         return false;
     }
-    text.resize(got);
-    return true;
+    try {
+        text.assign(*bytes ? *bytes : "", sysmem_handlesize(bytes));
+    } catch (...) {
+        ok = false;
+    }
+    sysmem_freehandle(bytes);
+    if (!ok) error("can't load patcher: error %d opening %s", -1, name);
+    return ok;
 }
 
 void send_loadbang(t_object *document)

@@ -252,6 +252,28 @@ TEST_F(DocumentLoader, BadDocumentsSayWhyAndMakeNothing)
     }
 }
 
+// Patcher text is read as UTF-8 whatever its file's encoding: a byte order mark goes, and
+// text in the older Mac Roman encoding is converted.
+TEST_F(DocumentLoader, TextIsReadAsUtf8WhateverTheFileHolds)
+{
+    write("zol_bom.zolpat", "\xEF\xBB\xBF{ \"patcher\" : { \"title\" : \"bom\" } }");
+    write("zol_roman.zolpat", "{ \"patcher\" : { \"title\" : \"caf\x8E\" } }");
+    struct Case { const char *file; const char *title; };
+    const Case cases[] = {{"zol_bom.zolpat", "bom"}, {"zol_roman.zolpat", "caf\xC3\xA9"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        ConsoleCapture console;
+        t_object *patcher = jpatcher_load(c.file, path, 0, nullptr);
+        ASSERT_NE(nullptr, patcher);
+        EXPECT_TRUE(console.lines().empty());
+        const char *title = nullptr;
+        EXPECT_EQ(ZOL_ERR_NONE,
+                  dictionary_getstring(jpatcher_getdictionary(patcher), gensym("title"), &title));
+        EXPECT_STREQ(c.title, title);
+        object_free(patcher);
+    }
+}
+
 TEST_F(DocumentLoader, TooBigATextIsRefusedUnread)
 {
     const std::string big = folder + "/zol_big.zolpat";
