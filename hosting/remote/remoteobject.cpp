@@ -88,6 +88,23 @@ t_atom *join_atoms(const t_atom *lead, int32_t n, int32_t ac, const t_atom *av)
     return atoms;
 }
 
+/* A request about the proxy's object: its id and a method or attribute name, then the
+   caller's atoms; false when it could not be made, sent or answered. */
+bool exchange_about(t_remoteobject *x, const char *selector, t_symbol *name, int32_t ac,
+                    const t_atom *av, int32_t flags, t_atom_long content_length,
+                    const char *content, Reply &reply, bool want_content)
+{
+    t_atom lead[2];
+    atom_setlong(&lead[0], x->id);
+    atom_setsym(&lead[1], name);
+    t_atom *atoms = join_atoms(lead, 2, ac, av);
+    if (!atoms) return false;
+    bool answered = exchange(x, selector, ac + 2, atoms, flags, content_length, content, reply,
+                             want_content);
+    sysmem_freeptr(atoms);
+    return answered;
+}
+
 void *remoteobject_make(void) noexcept
 {
     return object_alloc(remoteobject_class);
@@ -229,16 +246,11 @@ t_zol_err remote_object_method_typed_flags(t_remoteobject *x, t_symbol *method_n
         rv->a_type = atomtype_nothing;
         rv->a_w.w_long = 0;
     }
-    t_atom lead[2];
-    atom_setlong(&lead[0], x->id);
-    atom_setsym(&lead[1], method_name);
-    t_atom *atoms = join_atoms(lead, 2, ac, av);
-    if (!atoms) return ZOL_ERR_GENERIC;
     Reply reply;
-    bool answered = exchange(x, "object_method_typed", ac + 2, atoms, flags, content_length,
-                             content, reply, true);
-    sysmem_freeptr(atoms);
-    if (!answered || !reply.is("object_method_typed_response", 1)) return ZOL_ERR_GENERIC;
+    if (!exchange_about(x, "object_method_typed", method_name, ac, av, flags, content_length,
+                        content, reply, true) ||
+        !reply.is("object_method_typed_response", 1))
+        return ZOL_ERR_GENERIC;
     t_zol_err result = atom_getlong(reply.av);
     if (!rv || reply.ac < 2) return result;
     if (reply.content) return restore_object(reply, rv, result);
@@ -260,16 +272,11 @@ t_zol_err remote_object_attr_setvalueof_flags(t_remoteobject *x, t_symbol *attrn
                                               const char *content) noexcept
 {
     if (!x || x->id == 0 || !attrname) return ZOL_ERR_GENERIC;
-    t_atom lead[2];
-    atom_setlong(&lead[0], x->id);
-    atom_setsym(&lead[1], attrname);
-    t_atom *atoms = join_atoms(lead, 2, ac, av);
-    if (!atoms) return ZOL_ERR_GENERIC;
     Reply reply;
-    bool answered = exchange(x, "object_attr_setvalueof", ac + 2, atoms, flags, content_length,
-                             content, reply, false);
-    sysmem_freeptr(atoms);
-    if (!answered || !reply.is("object_attr_setvalueof_response", 1)) return ZOL_ERR_GENERIC;
+    if (!exchange_about(x, "object_attr_setvalueof", attrname, ac, av, flags, content_length,
+                        content, reply, false) ||
+        !reply.is("object_attr_setvalueof_response", 1))
+        return ZOL_ERR_GENERIC;
     return atom_getlong(reply.av);
 }
 
@@ -289,12 +296,9 @@ t_zol_err remote_object_attr_getvalueof_flags(t_remoteobject *x, t_symbol *attrn
     *ac = 0;
     *av = nullptr;
     if (!x || x->id == 0 || !attrname) return ZOL_ERR_GENERIC;
-    t_atom request[2];
-    atom_setlong(&request[0], x->id);
-    atom_setsym(&request[1], attrname);
     Reply reply;
-    if (!exchange(x, "object_attr_getvalueof", 2, request, flags, content_length, content,
-                  reply, false) ||
+    if (!exchange_about(x, "object_attr_getvalueof", attrname, 0, nullptr, flags,
+                        content_length, content, reply, false) ||
         !reply.is("object_attr_getvalueof_response", 1)) {
         return ZOL_ERR_GENERIC;
     }

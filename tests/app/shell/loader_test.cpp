@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/shell/loader.h"
+#include "kernel/files/specialfolders_internal.h"
 #include "kernel/object/class_internal.h"
 #include "kernel/object/classbuilder_internal.h"
 #include "kernel/object/creator_internal.h"
@@ -27,10 +28,7 @@ const std::string module_folder = ZOL_TEST_MODULE_DIR;
 
 int16_t folder_id(const std::string &fullname)
 {
-    int16_t path = 0;
-    char name[ZOL_PATH_MAX];
-    if (path_frompathname(fullname.c_str(), &path, name) != 0 || name[0]) return 0;
-    return path;
+    return path_folderid(fullname.c_str(), 0);
 }
 
 // How often zol_loadtest's entry point has run in this process; 0 while it is not loaded.

@@ -15,6 +15,7 @@
 #include "app/shell/elfsection_internal.h"
 #include "app/shell/loader.h"
 #include "app/shell/moduleprops_internal.h"
+#include "kernel/files/specialfolders_internal.h"
 #include "support/console_capture.h"
 #include "zol_path.h"
 #include "zol_post.h"
@@ -25,10 +26,7 @@ const std::string module_folder = ZOL_TEST_MODULE_DIR;
 
 int16_t folder_id(const std::string &fullname)
 {
-    int16_t path = 0;
-    char name[ZOL_PATH_MAX];
-    if (path_frompathname(fullname.c_str(), &path, name) != 0 || name[0]) return 0;
-    return path;
+    return path_folderid(fullname.c_str(), 0);
 }
 
 std::vector<char> file_bytes(const std::string &fullname)

@@ -248,4 +248,22 @@ inline ObjectPtr make_server(ServerRecord &record)
     return ObjectPtr(&x->ob);
 }
 
+/* Lines ending in CR LF and in LF alone, one holding a NUL, and a last one cut off by the
+   sender's close: what a transport's "readline" must give back. */
+inline const std::string sample_lines("one\r\ntwo\nthr\0ee\r\nlast", 21);
+
+inline void expect_sample_lines(t_object *peer)
+{
+    struct Case {
+        intptr_t result;
+        std::string text;
+    };
+    const Case cases[] = {{0, "one"}, {0, "two"}, {0, std::string("thr\0ee", 6)}, {-1, "last"}};
+    for (const Case &c : cases) {
+        Line got = read_line(peer);
+        EXPECT_EQ(c.result, got.result);
+        EXPECT_EQ(c.text, got.text);
+    }
+}
+
 }  // namespace connection_test

@@ -130,22 +130,12 @@ TEST_F(NamedPipeConnection, LinesBeginWithTheSetAsideByte)
     ASSERT_EQ(0, listen_on("linepipe"));
     ObjectPtr client = make("namedpipeconnection");
     ASSERT_EQ(0, call(client.get(), "connect", gensym("linepipe")));
-    const std::string sent("one\r\ntwo\nthr\0ee\r\nlast", 21);
-    EXPECT_EQ(intptr_t(sent.size()), write_text(client.get(), sent));
+    EXPECT_EQ(intptr_t(sample_lines.size()), write_text(client.get(), sample_lines));
     ASSERT_TRUE(record.wait_for(1));
     t_object *peer = record.served()[0].connection;
     EXPECT_EQ(1, namedpipeconnection_isconnected(peer));
     call(client.get(), "disconnect");
-    struct Case {
-        intptr_t result;
-        std::string text;
-    };
-    const Case cases[] = {{0, "one"}, {0, "two"}, {0, std::string("thr\0ee", 6)}, {-1, "last"}};
-    for (const Case &c : cases) {
-        Line got = read_line(peer);
-        EXPECT_EQ(c.result, got.result);
-        EXPECT_EQ(c.text, got.text);
-    }
+    expect_sample_lines(peer);
     char block[4] = {};
     EXPECT_EQ(-1, call(peer, "read", block, t_atom_long{4}));  // the peer has ended
 }

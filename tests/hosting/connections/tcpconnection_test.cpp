@@ -202,19 +202,9 @@ TEST_F(TcpConnection, LinesKeepNulAndIgnoreCarriageReturns)
 {
     auto [client, peer] = kept_pair();
     ASSERT_NE(nullptr, peer);
-    const std::string sent("one\r\ntwo\nthr\0ee\r\nlast", 21);
-    EXPECT_EQ(intptr_t(sent.size()), write_text(client.get(), sent));
+    EXPECT_EQ(intptr_t(sample_lines.size()), write_text(client.get(), sample_lines));
     call(client.get(), "disconnect");
-    struct Case {
-        intptr_t result;
-        std::string text;
-    };
-    const Case cases[] = {{0, "one"}, {0, "two"}, {0, std::string("thr\0ee", 6)}, {-1, "last"}};
-    for (const Case &c : cases) {
-        Line got = read_line(peer);
-        EXPECT_EQ(c.result, got.result);
-        EXPECT_EQ(c.text, got.text);
-    }
+    expect_sample_lines(peer);
 }
 
 TEST_F(TcpConnection, WaitForClientDisconnectReturnsWhenThePeerCloses)

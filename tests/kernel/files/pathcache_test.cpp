@@ -18,6 +18,7 @@
 #include "kernel/files/fileinfo_internal.h"
 #include "kernel/files/pathcache_entry_internal.h"
 #include "kernel/files/pathlist_internal.h"
+#include "kernel/files/specialfolders_internal.h"
 #include "kernel/files/temp_folder.h"
 #include "support/console_capture.h"
 #include "zol_attr.h"
@@ -35,10 +36,7 @@ constexpr t_fourcc zolb = ZOL_FILETYPE_BINARY_PATCHER;
 
 int16_t folder_id(const std::string &fullname)
 {
-    int16_t path = 0;
-    char name[ZOL_PATH_MAX];
-    if (path_frompathname(fullname.c_str(), &path, name) != 0 || name[0]) return 0;
-    return path;
+    return path_folderid(fullname.c_str(), 0);
 }
 
 struct CacheFree {
