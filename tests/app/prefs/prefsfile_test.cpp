@@ -11,34 +11,20 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <optional>
 #include <sstream>
 #include <string>
 
 #include "app/prefs/preferences_internal.h"
 #include "app/prefs/prefsfile_internal.h"
+#include "kernel/files/folder_fixtures.h"
 #include "kernel/files/path_internal.h"
 #include "kernel/files/specialfolders_internal.h"
-#include "kernel/files/temp_folder.h"
 #include "tests/support/console_capture.h"
 
 namespace {
 
-class PrefsFolder : public testing::Test {
+class PrefsFolder : public TempHomeTest {
 protected:
-    void SetUp() override
-    {
-        const char *old = std::getenv("ZOL_HOME");
-        if (old) saved = old;
-        setenv("ZOL_HOME", home.path().c_str(), 1);
-        specialfolders_forget();
-    }
-    void TearDown() override
-    {
-        if (saved) setenv("ZOL_HOME", saved->c_str(), 1);
-        else unsetenv("ZOL_HOME");
-        specialfolders_forget();
-    }
     std::string text(const std::string &name) const
     {
         std::ifstream in(home.at(name));
@@ -46,8 +32,6 @@ protected:
         all << in.rdbuf();
         return all.str();
     }
-    TempFolder home;
-    std::optional<std::string> saved;
 };
 
 struct StoreFree {

@@ -6,36 +6,28 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <optional>
 #include <sstream>
 #include <string>
 
 #include "app/prefs/textprefs_internal.h"
+#include "kernel/files/folder_fixtures.h"
 #include "kernel/files/specialfolders_internal.h"
-#include "kernel/files/temp_folder.h"
 #include "tests/support/console_capture.h"
 
 namespace {
 
-class TextPrefs : public testing::Test {
+class TextPrefs : public TempHomeTest {
 protected:
     void SetUp() override
     {
-        const char *old = std::getenv("ZOL_HOME");
-        if (old) saved = old;
-        setenv("ZOL_HOME", home.path().c_str(), 1);
-        specialfolders_forget();
+        TempHomeTest::SetUp();
         boxcolor_reset();
     }
     void TearDown() override
     {
-        if (saved) setenv("ZOL_HOME", saved->c_str(), 1);
-        else unsetenv("ZOL_HOME");
-        specialfolders_forget();
+        TempHomeTest::TearDown();
         boxcolor_reset();
     }
-    TempFolder home;
-    std::optional<std::string> saved;
 };
 
 TEST_F(TextPrefs, BoxColourLinesReachTheReceiver)

@@ -5,31 +5,25 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
 
 #include "app/prefs/userhistory_internal.h"
+#include "kernel/files/folder_fixtures.h"
 #include "kernel/files/specialfolders_internal.h"
-#include "kernel/files/temp_folder.h"
 
 namespace {
 
-class UserHistory : public testing::Test {
+class UserHistory : public TempHomeTest {
 protected:
     void SetUp() override
     {
-        const char *old = std::getenv("ZOL_HOME");
-        if (old) saved = old;
-        setenv("ZOL_HOME", home.path().c_str(), 1);
-        specialfolders_forget();
+        TempHomeTest::SetUp();
         userhistory_forget();
     }
     void TearDown() override
     {
         userhistory_forget();
-        if (saved) setenv("ZOL_HOME", saved->c_str(), 1);
-        else unsetenv("ZOL_HOME");
-        specialfolders_forget();
+        TempHomeTest::TearDown();
     }
     std::vector<std::string> texts(const char *pattern)
     {
@@ -38,8 +32,6 @@ protected:
             out.emplace_back(e.text->s_name);
         return out;
     }
-    TempFolder home;
-    std::optional<std::string> saved;
 };
 
 TEST_F(UserHistory, RecentFirstRepeatsMoveAndSearchIsBySubstring)

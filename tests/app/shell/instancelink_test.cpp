@@ -21,6 +21,7 @@
 #include "app/shell/instancelink_internal.h"
 #include "kernel/files/temp_folder.h"
 #include "platform/localsocket_os.h"
+#include "support/scoped_env.h"
 #include "zol_path.h"
 
 namespace {
@@ -158,12 +159,10 @@ TEST(InstanceLink, RelativeNamesTravelAsAbsoluteOnes)
 TEST(InstanceLink, RuntimeFolderIsPrivate)
 {
     TempFolder folder;
-    const char *old = std::getenv("XDG_RUNTIME_DIR");
-    std::string saved = old ? old : "";
     char out[ZOL_PATH_MAX];
 
     chmod(folder.path().c_str(), 0700);
-    setenv("XDG_RUNTIME_DIR", folder.path().c_str(), 1);
+    ScopedEnv env("XDG_RUNTIME_DIR", folder.path().c_str());
     ASSERT_EQ(0, os_runtimefolder(out, sizeof out));
     EXPECT_EQ(folder.path(), out);
 
@@ -178,9 +177,6 @@ TEST(InstanceLink, RuntimeFolderIsPrivate)
     char name[ZOL_PATH_MAX];
     ASSERT_EQ(0, instancelink_name(name, sizeof name));
     EXPECT_EQ(0, std::string(name).rfind(fallback + "/zol-", 0));
-
-    if (old) setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
-    else unsetenv("XDG_RUNTIME_DIR");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "hosting/remote/zolserver_internal.h"
 #include "kernel/sched/queue_internal.h"
 #include "support/console_capture.h"
+#include "support/scoped_env.h"
 #include "zol_atom.h"
 
 namespace {
@@ -38,7 +39,7 @@ protected:
         folder = std::filesystem::temp_directory_path() / ("zol-rremote-" + std::to_string(getpid()));
         std::filesystem::create_directories(folder);
         std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
-        setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+        env.set("XDG_RUNTIME_DIR", folder.c_str());
         send("stopzolserver");
         sched_dequeue();
     }
@@ -49,6 +50,7 @@ protected:
         std::filesystem::remove_all(folder);
     }
     std::filesystem::path folder;
+    ScopedEnv env;
 };
 
 TEST_F(ReceiverRemote, OneServerHoweverOftenItIsStarted)

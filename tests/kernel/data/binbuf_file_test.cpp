@@ -14,7 +14,7 @@
 
 #include "kernel/data/binbuf_internal.h"
 #include "kernel/data/binbuf_support.h"
-#include "kernel/files/temp_folder.h"
+#include "kernel/files/folder_fixtures.h"
 #include "support/console_capture.h"
 #include "zol_path.h"
 
@@ -54,16 +54,7 @@ BinbufPtr holding(const std::vector<t_atom> &atoms)
     return b;
 }
 
-class BinbufFile : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_FALSE(folder.path().empty());
-        ASSERT_EQ(0, path_frompathname(folder.path().c_str(), &path, nullptr));
-    }
-    TempFolder folder;
-    int16_t path = 0;
-};
+class BinbufFile : public TempFolderTest {};
 
 }  // namespace
 

@@ -12,7 +12,7 @@
 
 #include "kernel/data/binbuf_support.h"
 #include "kernel/data/binfile_internal.h"
-#include "kernel/files/temp_folder.h"
+#include "kernel/files/folder_fixtures.h"
 #include "kernel/object/creator_internal.h"
 #include "kernel/object/method_cast.h"
 #include "support/console_capture.h"
@@ -66,12 +66,12 @@ void *thing_new(t_symbol *, int32_t ac, t_atom *av)
     return x;
 }
 
-class Binfile : public testing::Test {
+class Binfile : public TempFolderTest {
 protected:
     void SetUp() override
     {
-        ASSERT_FALSE(folder.path().empty());
-        ASSERT_EQ(0, path_frompathname(folder.path().c_str(), &path, nullptr));
+        TempFolderTest::SetUp();
+        if (HasFatalFailure()) return;
         const t_messlist entry = {gensym("binfiletest_make"), as_method(thing_new),
                                   {ZOL_ARG_GIMME}};
         ASSERT_NE(nullptr, creator_addentry(&entry));
@@ -91,8 +91,6 @@ protected:
         for (const t_atom &a : atoms) bf_putatom(&a);
         return binfile_close(0);
     }
-    TempFolder folder;
-    int16_t path = 0;
 };
 
 }  // namespace

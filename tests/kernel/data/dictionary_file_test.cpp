@@ -14,7 +14,7 @@
 
 #include "kernel/data/dictionary_internal.h"
 #include "kernel/data/dictionary_support.h"
-#include "kernel/files/temp_folder.h"
+#include "kernel/files/folder_fixtures.h"
 #include "support/console_capture.h"
 #include "zol_path.h"
 
@@ -72,16 +72,7 @@ std::string words(std::string text)
     return text;
 }
 
-class DictionaryFile : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_FALSE(folder.path().empty());
-        ASSERT_EQ(0, path_frompathname(folder.path().c_str(), &path, nullptr));
-    }
-    TempFolder folder;
-    int16_t path = 0;
-};
+class DictionaryFile : public TempFolderTest {};
 
 TEST_F(DictionaryFile, JsonRoundTripReplacesTheFileWhole)
 {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "kernel/files/folder_fixtures.h"
 #include "kernel/files/pathlist_internal.h"
-#include "kernel/files/temp_folder.h"
 #include "support/console_capture.h"
 #include "zol_attr.h"
 #include "zol_path.h"
@@ -59,16 +59,9 @@ std::vector<std::string> folder_items(const std::string &folder)
     return out;
 }
 
-class XmlTreeFile : public testing::Test {
+class XmlTreeFile : public TempFolderTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_FALSE(folder.path().empty());
-        ASSERT_EQ(0, path_frompathname(folder.path().c_str(), &path, nullptr));
-    }
     void TearDown() override { xmltree_document_free(doc); }
-    TempFolder folder;
-    int16_t path = 0;
     t_xmltree_document *doc = xmltree_document_new();
 };
 

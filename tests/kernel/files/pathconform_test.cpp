@@ -13,6 +13,7 @@
 #include "kernel/files/pathlist_internal.h"
 #include "kernel/files/specialfolders_internal.h"
 #include "kernel/files/temp_folder.h"
+#include "support/scoped_env.h"
 #include "zol_path.h"
 #include "zol_prefs.h"
 
@@ -47,9 +48,9 @@ protected:
         ASSERT_FALSE(home.path().empty());
         home.addFolder("Desktop");
         home.addFolder("zol/VST3s");
-        save("HOME", home.path());
-        save("XDG_DESKTOP_DIR", home.at("Desktop"));
-        save("ZOL_HOME", home.at("zol"));
+        env.set("HOME", home.path().c_str());
+        env.set("XDG_DESKTOP_DIR", home.at("Desktop").c_str());
+        env.set("ZOL_HOME", home.at("zol").c_str());
         specialfolders_forget();
         app = name_of(path_getapppath());
         support = name_of(path_getsupportpath());
@@ -60,21 +61,12 @@ protected:
     }
     void TearDown() override
     {
-        for (const auto &[name, value] : saved) {
-            if (value.empty()) unsetenv(name.c_str());
-            else setenv(name.c_str(), value.c_str(), 1);
-        }
+        env.restore();
         specialfolders_forget();
-    }
-    void save(const char *name, const std::string &value)
-    {
-        const char *old = std::getenv(name);
-        saved.emplace_back(name, old ? old : "");
-        setenv(name, value.c_str(), 1);
     }
     TempFolder home;
     std::string app, support, temp;
-    std::vector<std::pair<std::string, std::string>> saved;
+    ScopedEnv env;
 };
 
 struct Case {
@@ -161,11 +153,11 @@ TEST_F(PathConform, SpecialVolumesResolveToTheUsersFolders)
 
 TEST_F(PathConform, MissingFoldersFail)
 {
-    unsetenv("XDG_DESKTOP_DIR");
+    env.set("XDG_DESKTOP_DIR", nullptr);
     std::filesystem::remove(home.at("Desktop"));
     check({"Desktop:/x", 3, 1, FAILS, ""});
     check({home.at("Desktop/x"), 3, 6, FAILS, ""});
-    setenv("HOME", home.at("nowhere").c_str(), 1);
+    env.set("HOME", home.at("nowhere").c_str());
     check({"~/x", 3, 1, FAILS, ""});
 }
 

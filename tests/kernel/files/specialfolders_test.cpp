@@ -9,8 +9,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,35 +16,28 @@
 #include "kernel/files/specialfolders_internal.h"
 #include "kernel/files/temp_folder.h"
 #include "support/console_capture.h"
+#include "support/scoped_env.h"
 #include "zol_fileformat.h"
 #include "zol_path.h"
 
 namespace {
 
-// Sets or clears environment variables for one test and puts them back after.
+// The folders are worked out once: each change of a variable, and putting them back, forgets them.
 class Environment {
 public:
     ~Environment()
     {
-        for (auto &[name, value] : saved) {
-            if (value) setenv(name.c_str(), value->c_str(), 1);
-            else unsetenv(name.c_str());
-        }
+        variables.restore();
         specialfolders_forget();
     }
     void set(const std::string &name, const char *value)
     {
-        if (!saved.count(name)) {
-            const char *old = std::getenv(name.c_str());
-            saved[name] = old ? std::optional<std::string>(old) : std::nullopt;
-        }
-        if (value) setenv(name.c_str(), value, 1);
-        else unsetenv(name.c_str());
+        variables.set(name, value);
         specialfolders_forget();
     }
 
 private:
-    std::map<std::string, std::optional<std::string>> saved;
+    ScopedEnv variables;
 };
 
 // Puts a fixture install's program in place of the test program for one test.

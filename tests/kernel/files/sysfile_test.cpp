@@ -13,9 +13,9 @@
 #include <memory>
 #include <string>
 
+#include "kernel/files/folder_fixtures.h"
 #include "kernel/files/path_sysfile_internal.h"
 #include "kernel/files/sysfile_internal.h"
-#include "kernel/files/temp_folder.h"
 #include "kernel/object/method_cast.h"
 #include "support/console_capture.h"
 #include "zol_charset.h"
@@ -46,21 +46,14 @@ HandlePtr handle_of(const std::string &text)
     return h;
 }
 
-class Sysfile : public testing::Test {
+class Sysfile : public TempFolderTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_FALSE(folder.path().empty());
-        ASSERT_EQ(0, path_frompathname(folder.path().c_str(), &path, nullptr));
-    }
     FilePtr open(const char *name, int16_t permission)
     {
         t_sysfile *f = nullptr;
         EXPECT_EQ(0, path_opensysfile(name, path, &f, permission));
         return FilePtr(f);
     }
-    TempFolder folder;
-    int16_t path = 0;
 };
 
 }  // namespace

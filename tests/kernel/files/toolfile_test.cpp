@@ -10,7 +10,7 @@
 #include <iterator>
 #include <string>
 
-#include "kernel/files/temp_folder.h"
+#include "kernel/files/folder_fixtures.h"
 #include "kernel/files/toolfile_internal.h"
 #include "zol_path.h"
 
@@ -29,16 +29,7 @@ std::string pattern(size_t n)
     return bytes;
 }
 
-class Toolfile : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_FALSE(folder.path().empty());
-        ASSERT_EQ(0, path_frompathname(folder.path().c_str(), &path, nullptr));
-    }
-    TempFolder folder;
-    int16_t path = 0;
-};
+class Toolfile : public TempFolderTest {};
 
 }  // namespace
 

@@ -9,33 +9,22 @@
 #include <string>
 
 #include "kernel/sched/systime_internal.h"
+#include "support/scoped_env.h"
 
 namespace {
 
 // Sets TZ for its scope and restores the zone before it.
 class ZoneScope {
 public:
-    explicit ZoneScope(const char *zone)
-    {
-        const char *old = std::getenv("TZ");
-        had = old != nullptr;
-        if (had) previous = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
+    explicit ZoneScope(const char *zone) : env("TZ", zone) { tzset(); }
     ~ZoneScope()
     {
-        if (had) {
-            setenv("TZ", previous.c_str(), 1);
-        } else {
-            unsetenv("TZ");
-        }
+        env.restore();
         tzset();
     }
 
 private:
-    bool had = false;
-    std::string previous;
+    ScopedEnv env;
 };
 
 bool same_date(const t_sysdatetime &a, const t_sysdatetime &b)
