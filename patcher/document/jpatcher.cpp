@@ -3,8 +3,8 @@
    until the patcher document exists: a parent link, the outlets-disabled mark of a top patcher,
    one pending obtrusive error message with the object to tell when it is cleared, and the list
    of documents opened as top patchers, which stay open until quit. Made from a patcher
-   dictionary, it keeps a copy of it and makes the object of each box from the box's text, with
-   itself bound to "#P" meanwhile; the objects are its own and go with it. */
+   dictionary, it keeps a copy of it and makes the object of each object box from the box's
+   text, with itself bound to "#P" meanwhile; the objects are its own and go with it. */
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/document/jpatcher_dirty_internal.h"
 
@@ -42,9 +42,20 @@ struct Patcher {
 
 constexpr int32_t box_text_atoms = 256;  // atoms of one box's text
 
+// Only object boxes hold an object named by their text. Interface boxes (comments, messages,
+// controls) are their own objects and come with the patcher view, so they make nothing yet.
+bool is_object_box(t_dictionary *box)
+{
+    t_symbol *boxclass = nullptr;
+    if (dictionary_getsym(box, gensym("zolclass"), &boxclass) != ZOL_ERR_NONE || !boxclass)
+        return true;  // written by hand or by older tools: a text is an object box's
+    return boxclass == gensym("newobj");
+}
+
 // The object named by one box's text, made with the patcher bound to "#P".
 t_object *make_box_object(t_dictionary *box)
 {
+    if (!is_object_box(box)) return nullptr;
     const char *text = nullptr;
     if (dictionary_getstring(box, gensym("text"), &text) != ZOL_ERR_NONE || !text || !*text)
         return nullptr;

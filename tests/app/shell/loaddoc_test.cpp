@@ -327,6 +327,28 @@ TEST_F(DocumentLoader, ByNameAlongTheSearchPath)
     EXPECT_EQ(gensym("given"), atom_getsym(&args[0]));
 }
 
+// A box's text names an object only in an object box; comments and other interface boxes wait
+// for the patcher view and say nothing.
+TEST_F(DocumentLoader, OnlyObjectBoxesMakeObjectsFromTheirText)
+{
+    const std::string text =
+        "{ \"patcher\" : { \"boxes\" : ["
+        "{ \"box\" : { \"zolclass\" : \"comment\", \"text\" : \"zol_abs says hello\" } }, "
+        "{ \"box\" : { \"zolclass\" : \"message\", \"text\" : \"nosuchclass 1\" } }, "
+        "{ \"box\" : { \"zolclass\" : \"newobj\", \"text\" : \"zol_abs 7\" } }, "
+        "{ \"box\" : { \"text\" : \"zol_abs\" } } ] } }";
+    ConsoleCapture console;
+    t_object *patcher = lowload_jpatcher_frombuffer(text.c_str(), text.size());
+    ASSERT_NE(nullptr, patcher);
+    EXPECT_TRUE(console.lines().empty());
+    ASSERT_EQ(2, jpatcher_boxcount(patcher));
+    std::vector<t_atom> args = arguments_of(jpatcher_boxobject(patcher, 0));
+    ASSERT_EQ(10u, args.size());
+    EXPECT_EQ(7, atom_getlong(&args[1]));
+    EXPECT_TRUE(jpatcher_is(jpatcher_boxobject(patcher, 1)));
+    object_free(patcher);
+}
+
 TEST_F(DocumentLoader, TextInMemoryIsATopLevelLoad)
 {
     const std::string text = boxes_of({"zol_abs"});
