@@ -15,6 +15,7 @@
 
 #include "app/shell/loaddoc_internal.h"
 #include "app/shell/receiver_internal.h"
+#include "kernel/files/file_holds.h"
 #include "zol_eventcontext.h"
 #include "zol_json.h"
 #include "zol_loader.h"
@@ -26,11 +27,6 @@ namespace {
 
 constexpr t_ptr_size chunk_header_bytes = 8;  // tag, then the length
 constexpr t_ptr_size kind_bytes = 4;
-
-struct SysfileClose {
-    void operator()(t_sysfile *f) const { sysfile_close(f); }
-};
-using OpenFile = std::unique_ptr<t_sysfile, SysfileClose>;
 
 // True when all count bytes were read.
 bool read_exactly(t_sysfile *f, void *buffer, t_ptr_size count)
@@ -143,7 +139,7 @@ t_zol_err loader_loadazod_tohandle(const char *name, int16_t path, t_handle *out
     if (!name) return ZOL_ERR_INVALID_PTR;
     t_sysfile *opened = nullptr;
     if (path_opensysfile(name, path, &opened, 1) != 0 || !opened) return ZOL_ERR_GENERIC;
-    OpenFile file(opened);
+    FileHold file(opened);
     t_ptr_size size = 0;
     if (sysfile_geteof(file.get(), &size) != 0) return ZOL_ERR_GENERIC;
 

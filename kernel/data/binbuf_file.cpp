@@ -15,6 +15,7 @@
 #include "app/shell/post_internal.h"
 #include "kernel/data/binbuf_internal.h"
 #include "kernel/data/binfile_internal.h"
+#include "kernel/files/file_holds.h"
 #include "kernel/files/path_sysfile_internal.h"
 #include "kernel/files/sysfile_internal.h"
 #include "zol_path.h"
@@ -23,15 +24,6 @@
 namespace {
 
 enum { BINARY_STORAGE_START = 4096 };
-
-struct FileClose {
-    void operator()(t_sysfile *f) const { sysfile_close(f); }
-};
-struct HandleFree {
-    void operator()(char **h) const { sysmem_freehandle(h); }
-};
-using FileHold = std::unique_ptr<t_sysfile, FileClose>;
-using HandleHold = std::unique_ptr<char *, HandleFree>;
 
 int32_t file_error()
 {

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "kernel/data/dictionary_internal.h"
+#include "kernel/files/file_holds.h"
 #include "kernel/files/path_sysfile_internal.h"
 #include "kernel/files/sysfile_internal.h"
 #include "zol_json.h"
@@ -23,14 +24,6 @@ constexpr t_ptr_size max_file_size = 0x7fffffff;
 struct ObjectFree {
     void operator()(void *x) const { object_free(x); }
 };
-struct FileClose {
-    void operator()(t_sysfile *f) const { sysfile_close(f); }
-};
-struct HandleFree {
-    void operator()(char **h) const { sysmem_freehandle(h); }
-};
-using FileHold = std::unique_ptr<t_sysfile, FileClose>;
-using HandleHold = std::unique_ptr<char *, HandleFree>;
 
 t_zol_err result_of(void *answer)
 {

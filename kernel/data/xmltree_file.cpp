@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 
+#include "kernel/files/file_holds.h"
 #include "kernel/files/path_sysfile_internal.h"
 #include "kernel/files/sysfile_internal.h"
 #include "zol_path.h"
@@ -20,15 +21,6 @@ namespace {
 constexpr t_ptr_size max_file_size = 0x7fffffff;
 // Longest file name a read accepts.
 constexpr size_t max_name = 2047;
-
-struct FileClose {
-    void operator()(t_sysfile *f) const { sysfile_close(f); }
-};
-struct HandleFree {
-    void operator()(char **h) const { sysmem_freehandle(h); }
-};
-using FileHold = std::unique_ptr<t_sysfile, FileClose>;
-using HandleHold = std::unique_ptr<char *, HandleFree>;
 
 t_symbol *first_symbol(t_atom_long ac, const t_atom *av)
 {

@@ -32,12 +32,6 @@ std::string header(int number)
     return bytes({number, 0, 0, 0});
 }
 
-std::string slurp(const std::string &fullname)
-{
-    std::ifstream in(fullname, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 bool posted_containing(const ConsoleCapture &console, const std::string &part)
 {
     for (const CapturedLine &line : console.lines()) {
@@ -89,7 +83,7 @@ TEST_F(BinbufFile, WritesTheSmallestEncodingOfEachAtom)
         SCOPED_TRACE(c.label);
         BinbufPtr b = holding(c.atoms);
         ASSERT_EQ(0, binbuf_write(b.get(), "doc", path, 1));
-        EXPECT_EQ(header(2) + c.body, slurp(folder.at("doc")));
+        EXPECT_EQ(header(2) + c.body, file_contents(folder.at("doc")));
     }
 }
 
@@ -107,7 +101,7 @@ TEST_F(BinbufFile, SeventeenDifferentSymbolsTakeAByteIndex)
     body += bytes({0x31, 16});
     BinbufPtr b = holding(atoms);
     ASSERT_EQ(0, binbuf_write(b.get(), "many", path, 1));
-    EXPECT_EQ(header(2) + body, slurp(folder.at("many")));
+    EXPECT_EQ(header(2) + body, file_contents(folder.at("many")));
 }
 
 TEST_F(BinbufFile, BinaryRoundTripKeepsSinglePrecisionAndLow32Bits)
@@ -221,9 +215,9 @@ TEST_F(BinbufFile, SavingReplacesTheTargetThroughATemporaryFile)
     folder.addFile("doc1", "not ours");  // a file that happens to bear a temporary name
     BinbufPtr b = holding({num(7)});
     ASSERT_EQ(0, binbuf_write(b.get(), "doc", path, 1));
-    EXPECT_EQ(header(2) + bytes({0x57}), slurp(folder.at("doc")));
-    EXPECT_EQ("old contents", slurp(folder.at("other")));
-    EXPECT_EQ("not ours", slurp(folder.at("doc1")));
+    EXPECT_EQ(header(2) + bytes({0x57}), file_contents(folder.at("doc")));
+    EXPECT_EQ("old contents", file_contents(folder.at("other")));
+    EXPECT_EQ("not ours", file_contents(folder.at("doc1")));
     size_t entries = 0;
     for (const auto &entry : std::filesystem::directory_iterator(folder.path())) {
         (void)entry;
@@ -233,7 +227,7 @@ TEST_F(BinbufFile, SavingReplacesTheTargetThroughATemporaryFile)
 
     // A full name is taken as it is.
     ASSERT_EQ(0, binbuf_write(b.get(), folder.at("full").c_str(), 0, 0));
-    EXPECT_EQ("7", slurp(folder.at("full")));
+    EXPECT_EQ("7", file_contents(folder.at("full")));
 }
 
 TEST_F(BinbufFile, FailuresPostAndLeaveNothingBehind)
@@ -278,7 +272,7 @@ TEST_F(BinbufFile, TextFilesUseCrLfAndReadBack)
         SCOPED_TRACE(c.text);
         BinbufPtr b = parsed(c.text);
         ASSERT_EQ(0, binbuf_write(b.get(), "msgs.txt", path, 0));
-        EXPECT_EQ(std::string(c.file), slurp(folder.at("msgs.txt")));
+        EXPECT_EQ(std::string(c.file), file_contents(folder.at("msgs.txt")));
         BinbufPtr back = holding({sym("old")});
         ASSERT_EQ(0, binbuf_read(back.get(), "msgs.txt", path, 0));
         EXPECT_EQ(describe(contents(parsed(c.file).get())), describe(contents(back.get())));
@@ -292,7 +286,7 @@ TEST_F(BinbufFile, NamesWithAFolderAreWrittenUnderThatName)
     for (int32_t binary : {1, 0}) {
         SCOPED_TRACE(binary);
         ASSERT_EQ(0, binbuf_write(b.get(), "sub/doc", path, binary));
-        EXPECT_FALSE(slurp(folder.at("sub/doc")).empty());
+        EXPECT_FALSE(file_contents(folder.at("sub/doc")).empty());
         BinbufPtr back(binbuf_new());
         ASSERT_EQ(0, binbuf_read(back.get(), "sub/doc", path, binary));
         EXPECT_EQ("s:deep i:1", describe(contents(back.get())));
@@ -312,5 +306,5 @@ TEST_F(BinbufFile, MacRomanTextFilesReadAsUtf8)
     ASSERT_EQ(0, binbuf_read(b.get(), "old.txt", path, 0));
     EXPECT_EQ("s:caf\xC3\xA9 s:quoted words ; s:next i:1", describe(contents(b.get())));
     ASSERT_EQ(0, binbuf_write(b.get(), "new.txt", path, 0));
-    EXPECT_EQ("caf\xC3\xA9 \"quoted words\";\r\nnext 1", slurp(folder.at("new.txt")));
+    EXPECT_EQ("caf\xC3\xA9 \"quoted words\";\r\nnext 1", file_contents(folder.at("new.txt")));
 }

@@ -28,12 +28,6 @@ std::string bytes(std::initializer_list<int> values)
     return out;
 }
 
-std::string slurp(const std::string &fullname)
-{
-    std::ifstream in(fullname, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 /* What documents make: a thing that remembers its arguments and the messages it gets. */
 struct Thing {
     t_object ob;
@@ -177,8 +171,8 @@ TEST_F(Binfile, WriterEncodesAndReplacesTheTarget)
                                sym("a"), tagged(atomtype_dollar, 3), special_semi()}));
     EXPECT_EQ(bytes({2, 0, 0, 0, 0x57, 0x11, 0xC8, 0x12, 0xFF, 0xFF, 0x14, 0x70, 0x11, 0x01,
                      0x00, 0x70, 'a', 0, 0x71, 'b', 0, 0x70, 0xC3, 0xA0}),
-              slurp(folder.at("doc")));
-    EXPECT_EQ("old contents", slurp(folder.at("link")));
+              file_contents(folder.at("doc")));
+    EXPECT_EQ("old contents", file_contents(folder.at("link")));
     size_t entries = 0;
     for (const auto &entry : std::filesystem::directory_iterator(folder.path())) {
         (void)entry;
@@ -188,7 +182,7 @@ TEST_F(Binfile, WriterEncodesAndReplacesTheTarget)
 
     binfile_setalternateheader(1);
     ASSERT_EQ(0, write("alt", {num(1)}));
-    EXPECT_EQ(bytes({3, 0, 0, 0, 0x51}), slurp(folder.at("alt")));
+    EXPECT_EQ(bytes({3, 0, 0, 0, 0x51}), file_contents(folder.at("alt")));
 }
 
 TEST_F(Binfile, WriterSkipsWhatItCannotEncode)
@@ -200,7 +194,7 @@ TEST_F(Binfile, WriterSkipsWhatItCannotEncode)
     EXPECT_EQ(1u, console.count("bf_putatom"));
     EXPECT_EQ(1u, console.count("bf_putatom: atom contains value too big for binbuf!"));
     EXPECT_EQ(bytes({2, 0, 0, 0, 0x51, 0x14, 0xFF, 0xFF, 0xFF, 0x7F, 0x52}),
-              slurp(folder.at("doc")));
+              file_contents(folder.at("doc")));
 }
 
 TEST_F(Binfile, AFailedWriteLeavesTheTargetAlone)
@@ -210,7 +204,7 @@ TEST_F(Binfile, AFailedWriteLeavesTheTargetAlone)
     t_atom seven = num(7);
     bf_putatom(&seven);
     EXPECT_NE(0, binfile_close(1));  // the caller saw an error
-    EXPECT_EQ("old contents", slurp(folder.at("doc")));
+    EXPECT_EQ("old contents", file_contents(folder.at("doc")));
     size_t entries = 0;
     for (const auto &entry : std::filesystem::directory_iterator(folder.path())) {
         (void)entry;

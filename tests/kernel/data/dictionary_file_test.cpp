@@ -25,12 +25,6 @@ t_symbol *sym(const char *text)
     return gensym(text);
 }
 
-std::string slurp(const std::string &fullname)
-{
-    std::ifstream in(fullname, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 std::vector<std::string> folder_items(const std::string &folder)
 {
     std::vector<std::string> out;
@@ -80,7 +74,7 @@ TEST_F(DictionaryFile, JsonRoundTripReplacesTheFileWhole)
     DictionaryPtr d = sample();
     ASSERT_EQ(ZOL_ERR_NONE, dictionary_write(d.get(), "doc.json", path));
     EXPECT_EQ(std::vector<std::string>{"doc.json"}, folder_items(folder.path()));
-    std::string text = slurp(folder.at("doc.json"));
+    std::string text = file_contents(folder.at("doc.json"));
     EXPECT_EQ('{', text.front());
     EXPECT_EQ(std::string::npos, text.find('#'));
 
@@ -127,7 +121,7 @@ TEST_F(DictionaryFile, FailedSavesLeaveTheOldFileWhole)
     folder.addFolder("taken");
     folder.addFile("taken/keep.txt", "kept");
     EXPECT_NE(ZOL_ERR_NONE, dictionary_write(d.get(), "taken", path));
-    EXPECT_EQ("kept", slurp(folder.at("taken/keep.txt")));
+    EXPECT_EQ("kept", file_contents(folder.at("taken/keep.txt")));
     EXPECT_EQ(std::vector<std::string>{"taken"}, folder_items(folder.path()));
 }
 

@@ -25,12 +25,6 @@ t_symbol *sym(const char *name)
     return gensym(name);
 }
 
-std::string slurp(const std::string &fullname)
-{
-    std::ifstream in(fullname, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 std::string text_of(t_xmltree_document *x)
 {
     t_handle h = sysmem_newhandle(0);
@@ -76,12 +70,12 @@ TEST_F(XmlTreeFile, WriteThenReadBackByMessage)
     const std::string target = folder.at("out.xml");
     ASSERT_EQ(0, send(doc, "write", target.c_str()));
     const std::string written = text_of(doc);
-    EXPECT_EQ(written, slurp(target));
+    EXPECT_EQ(written, file_contents(target));
     EXPECT_EQ(sym(target.c_str()), object_attr_getsym(doc, sym("filename")));
     // Writing again over a longer file leaves nothing of the old one behind.
     xmltree_node_removeallchildren(doc);
     ASSERT_EQ(0, send(doc, "write", target.c_str()));
-    EXPECT_EQ("<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\"?>\n\n", slurp(target));
+    EXPECT_EQ("<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\"?>\n\n", file_contents(target));
     EXPECT_EQ(std::vector<std::string>{"out.xml"}, folder_items(folder.path()));
 
     folder.addFile("in.xml", sample);
@@ -192,6 +186,6 @@ TEST_F(XmlTreeFile, FailedSavesLeaveTheOldFileWhole)
     folder.addFolder("taken");
     folder.addFile("taken/keep.txt", "kept");
     EXPECT_EQ(-1, send(doc, "write", folder.at("taken").c_str()));
-    EXPECT_EQ("kept", slurp(folder.at("taken/keep.txt")));
+    EXPECT_EQ("kept", file_contents(folder.at("taken/keep.txt")));
     EXPECT_EQ(std::vector<std::string>{"taken"}, folder_items(folder.path()));
 }

@@ -23,12 +23,6 @@
 
 namespace {
 
-std::string slurp(const std::string &fullname)
-{
-    std::ifstream in(fullname, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 struct FileClose {
     void operator()(t_sysfile *f) const { sysfile_close(f); }
 };
@@ -90,12 +84,12 @@ TEST_F(Sysfile, OpensByPermissionAndReportsMissingFiles)
         t_ptr_size count = sizeof buffer;
         EXPECT_EQ(c.reads, sysfile_read(f, &count, buffer) == 0);
         if (c.reads) {
-            EXPECT_EQ(slurp(folder.at("Data.bin")).substr(0, 4), std::string(buffer, count));
+            EXPECT_EQ(file_contents(folder.at("Data.bin")).substr(0, 4), std::string(buffer, count));
         }
         count = 1;
         EXPECT_EQ(c.writes, sysfile_write(f, &count, "x") == 0);
     }
-    EXPECT_EQ("x123x56789", slurp(folder.at("Data.bin")));  // written at 0, then at 4
+    EXPECT_EQ("x123x56789", file_contents(folder.at("Data.bin")));  // written at 0, then at 4
     t_sysfile *f = nullptr;
     EXPECT_NE(0, path_opensysfile(folder.path().c_str(), 0, &f, 1));  // a folder is no file
     EXPECT_EQ(nullptr, f);
@@ -112,9 +106,9 @@ TEST_F(Sysfile, CreateKeepsContentsUntilTheEndIsSet)
     EXPECT_EQ(8u, size);
     t_ptr_size count = 3;
     ASSERT_EQ(0, sysfile_write(f, &count, "NEW"));
-    EXPECT_EQ("NEW text", slurp(folder.at("keep")));
+    EXPECT_EQ("NEW text", file_contents(folder.at("keep")));
     ASSERT_EQ(0, sysfile_seteof(f, 3));
-    EXPECT_EQ("NEW", slurp(folder.at("keep")));
+    EXPECT_EQ("NEW", file_contents(folder.at("keep")));
 
     t_sysfile *made = nullptr;
     ASSERT_EQ(0, path_createsysfile(folder.at("fresh").c_str(), 0, 0, &made));
@@ -199,7 +193,7 @@ TEST_F(Sysfile, WriteTextFileConvertsLineBreaksAndEndsTheFile)
         HandlePtr h = handle_of(c.text);
         ASSERT_EQ(0, sysfile_writetextfile(f.get(), h.get(), c.flags));
         f.reset();
-        EXPECT_EQ(c.file, slurp(folder.at("text")));
+        EXPECT_EQ(c.file, file_contents(folder.at("text")));
     }
     EXPECT_EQ(0, sysfile_writetextfile(nullptr, nullptr, 0));
 }
@@ -222,14 +216,14 @@ TEST_F(Sysfile, TemporaryFilesNeverOverwriteAndReplaceInOneStep)
     sysfile_close(b);
 
     ASSERT_EQ(0, path_replacefile("doc", path, first, ZOL_FILETYPE_TEXT));
-    EXPECT_EQ("new", slurp(folder.at("doc")));
-    EXPECT_EQ("old", slurp(folder.at("link")));  // the old file was replaced, not rewritten
+    EXPECT_EQ("new", file_contents(folder.at("doc")));
+    EXPECT_EQ("old", file_contents(folder.at("link")));  // the old file was replaced, not rewritten
     EXPECT_FALSE(std::filesystem::exists(folder.at(first)));
 
     ConsoleCapture console;
     EXPECT_EQ(ENOENT, path_replacefile("doc", path, "gone", ZOL_FILETYPE_TEXT));
     EXPECT_EQ(1u, console.count("gone: error 2 renaming file"));
-    EXPECT_EQ("new", slurp(folder.at("doc")));
+    EXPECT_EQ("new", file_contents(folder.at("doc")));
 
     EXPECT_EQ(0, path_deletefile(second, path));
     EXPECT_FALSE(std::filesystem::exists(folder.at(second)));
@@ -250,7 +244,7 @@ TEST_F(Sysfile, TemporaryNamesSkipFilesThatExist)
     sysfile_close(f);
     EXPECT_EQ("t" + std::to_string(next + 3), std::string(made));
     for (long long n = next; n < next + 3; n++)
-        EXPECT_EQ("theirs", slurp(folder.at("t" + std::to_string(n))));
+        EXPECT_EQ("theirs", file_contents(folder.at("t" + std::to_string(n))));
 }
 
 namespace {
@@ -455,7 +449,7 @@ TEST_F(Sysfile, DiskRangesReadOnlyTheirBytes)
     count = 1;
     EXPECT_EQ(-1, sysfile_write(f.get(), &count, "x"));
     EXPECT_NE(0, sysfile_seteof(f.get(), 1));
-    EXPECT_EQ("0123456789", slurp(folder.at("ranged")));
+    EXPECT_EQ("0123456789", file_contents(folder.at("ranged")));
 
     // The whole-file read takes the range's size; a file that was cut short leaves no
     // stale bytes.
@@ -482,7 +476,7 @@ TEST_F(Sysfile, SpoolCopyEndsTheDestinationWhereTheCopyDid)
     FilePtr destination = open("destination", 3);
     ASSERT_EQ(0, sysfile_spoolcopy(source.get(), destination.get(), 0));
     destination.reset();
-    EXPECT_EQ(source_text, slurp(folder.at("destination")));
+    EXPECT_EQ(source_text, file_contents(folder.at("destination")));
 
     HandlePtr out(sysmem_newhandle(0));
     FilePtr memory = memory_file(out.get(), ZOL_SYSFILE_WRITABLE | ZOL_SYSFILE_GROW);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 class TempFolder {
@@ -37,3 +38,10 @@ public:
 private:
     std::string root;
 };
+
+// The bytes of a file, or nothing when it cannot be read.
+inline std::string file_contents(const std::string &fullname)
+{
+    std::ifstream in(fullname, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}

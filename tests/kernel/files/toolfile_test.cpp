@@ -16,12 +16,6 @@
 
 namespace {
 
-std::string slurp(const std::string &fullname)
-{
-    std::ifstream in(fullname, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 std::string pattern(size_t n)
 {
     std::string bytes;
@@ -70,21 +64,21 @@ TEST_F(Toolfile, WritesReachTheFileABufferAtATime)
     folder.addFile("out", pattern(5000));
     t_toolfile *t = toolfile_new("out", path, ZOL_FILETYPE_BINARY_PATCHER);
     ASSERT_NE(nullptr, t);
-    EXPECT_EQ("", slurp(folder.at("out")));  // emptied before the first write
+    EXPECT_EQ("", file_contents(folder.at("out")));  // emptied before the first write
     const std::string bytes = pattern(1024);
     for (int i = 0; i < 512; i++) ASSERT_EQ(0, toolfile_putc(t, bytes[i]));
-    EXPECT_EQ("", slurp(folder.at("out")));
+    EXPECT_EQ("", file_contents(folder.at("out")));
     ASSERT_EQ(0, toolfile_putc(t, bytes[512]));  // the 513th byte sends the first 512
-    EXPECT_EQ(bytes.substr(0, 512), slurp(folder.at("out")));
+    EXPECT_EQ(bytes.substr(0, 512), file_contents(folder.at("out")));
     EXPECT_EQ(511, toolfile_fwrite(t, bytes.data() + 513, 511));
-    EXPECT_EQ(512u, slurp(folder.at("out")).size());
+    EXPECT_EQ(512u, file_contents(folder.at("out")).size());
     toolfile_flush(t);
-    EXPECT_EQ(bytes, slurp(folder.at("out")));
+    EXPECT_EQ(bytes, file_contents(folder.at("out")));
     EXPECT_EQ(0, toolfile_geterror(t));
     EXPECT_EQ(-1, toolfile_getc(t));  // a writer never reads
     EXPECT_EQ(3, toolfile_fwrite(t, "end", 3));
     object_free(t);  // freeing flushes
-    EXPECT_EQ(bytes + "end", slurp(folder.at("out")));
+    EXPECT_EQ(bytes + "end", file_contents(folder.at("out")));
 }
 
 TEST_F(Toolfile, ReadallGoesOnFromMemory)
