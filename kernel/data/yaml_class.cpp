@@ -4,7 +4,8 @@
    float when it reads as one and a symbol otherwise, a quoted scalar a symbol. Writing turns
    dictionaries into block mappings and atom arrays into sequences, and quotes any text that
    would read back as something else. Reading builds with an explicit stack and refuses nesting
-   deeper than the JSON reader allows; anchors, aliases and tags are not followed. */
+   deeper than the JSON reader allows; anchors, aliases and tags are not followed, and a stream
+   of several documents is refused. */
 #include <yaml.h>
 
 #include <cerrno>
@@ -119,6 +120,10 @@ t_dictionary *parse(const char *text, size_t length, std::string &problem)
             }
             if (stack.empty() && !mapping) {
                 problem = "the top level is not a mapping";
+                break;
+            }
+            if (stack.empty() && result) {
+                problem = "more than one document";  // one dictionary holds one
                 break;
             }
             if (!stack.empty() && stack.back().mapping && !stack.back().key) {

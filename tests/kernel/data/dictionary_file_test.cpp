@@ -147,13 +147,15 @@ TEST_F(DictionaryFile, YamlReading)
     for (int i = 0; i < 2000; ++i) deep += "[";
     folder.addFile("deep.yml", "a: " + deep);
     folder.addFile("bad.yml", "a: [1, 2\n");
+    folder.addFile("two.yml", "a: 1\n---\nb: 2\n");
 
     t_dictionary *read = nullptr;
     ASSERT_EQ(ZOL_ERR_NONE, dictionary_read_yaml("hand.yml", path, &read));
     DictionaryPtr hand(read);
     EXPECT_EQ("{a: i:1, b: [f:2.5 s:two words], c: {d: s:7, e: i:-3}}",
               describe_dictionary(hand.get()));
-    for (const char *name : {"list.yml", "alias.yml", "deep.yml", "bad.yml", "missing.yml"}) {
+    for (const char *name :
+         {"list.yml", "alias.yml", "deep.yml", "bad.yml", "two.yml", "missing.yml"}) {
         SCOPED_TRACE(name);
         read = reinterpret_cast<t_dictionary *>(this);
         EXPECT_NE(ZOL_ERR_NONE, dictionary_read_yaml(name, path, &read));
