@@ -9,6 +9,7 @@
 #include <yaml.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -59,7 +60,8 @@ t_atom scalar_atom(const yaml_event_t &event)
         }
         end = nullptr;
         double real = std::strtod(text, &end);
-        if (*end == '\0' && std::strpbrk(text, "0123456789")) {
+        // Beyond the range of a float, or "nan(1)", the text is kept rather than made infinite.
+        if (*end == '\0' && std::strpbrk(text, "0123456789") && std::isfinite(real)) {
             atom_setfloat(&a, real);
             return a;
         }
@@ -136,6 +138,8 @@ t_dictionary *parse(const char *text, size_t length, std::string &problem)
                 problem = "out of memory";
                 break;
             }
+            if (!mapping)  // a sequence owns the mappings and sequences placed in it
+                atomarray_flags(reinterpret_cast<t_atomarray *>(made), ZOL_ATOMARRAY_OWNS_OBJECTS);
             stack.push_back(Open{made, mapping, nullptr});
             break;
         }

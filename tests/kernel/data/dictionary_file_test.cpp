@@ -15,7 +15,9 @@
 #include "kernel/data/dictionary_internal.h"
 #include "kernel/data/dictionary_support.h"
 #include "kernel/files/folder_fixtures.h"
+#include "kernel/object/liveobject.h"
 #include "support/console_capture.h"
+#include "zol_atomarray.h"
 #include "zol_path.h"
 
 namespace {
@@ -140,7 +142,8 @@ TEST_F(DictionaryFile, YamlRoundTrip)
 
 TEST_F(DictionaryFile, YamlReading)
 {
-    folder.addFile("hand.yml", "a: 1\nb: [2.5, two words]\nc:\n  d: \"7\"\n  e: -3\n");
+    folder.addFile("hand.yml", "a: 1\nb: [2.5, two words, 1e999, nan(1), 1e-999]\nc:\n  d: \"7\"\n"
+                               "  e: -3\n");
     folder.addFile("list.yml", "- 1\n- 2\n");
     folder.addFile("alias.yml", "a: &x 1\nb: *x\n");
     std::string deep;
@@ -152,7 +155,7 @@ TEST_F(DictionaryFile, YamlReading)
     t_dictionary *read = nullptr;
     ASSERT_EQ(ZOL_ERR_NONE, dictionary_read_yaml("hand.yml", path, &read));
     DictionaryPtr hand(read);
-    EXPECT_EQ("{a: i:1, b: [f:2.5 s:two words], c: {d: s:7, e: i:-3}}",
+    EXPECT_EQ("{a: i:1, b: [f:2.5 s:two words s:1e999 s:nan(1) f:0], c: {d: s:7, e: i:-3}}",
               describe_dictionary(hand.get()));
     for (const char *name :
          {"list.yml", "alias.yml", "deep.yml", "bad.yml", "two.yml", "missing.yml"}) {
@@ -161,6 +164,29 @@ TEST_F(DictionaryFile, YamlReading)
         EXPECT_NE(ZOL_ERR_NONE, dictionary_read_yaml(name, path, &read));
         EXPECT_EQ(nullptr, read);
     }
+}
+
+// What a sequence holds goes with it: nested sequences and the mappings in them.
+TEST_F(DictionaryFile, YamlSequencesOwnWhatTheyHold)
+{
+    folder.addFile("nested.yml", "a:\n  - - 1\n    - {b: 2}\n");
+    t_dictionary *read = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, dictionary_read_yaml("nested.yml", path, &read));
+    ASSERT_EQ("{a: [[i:1 {b: i:2}]]}", describe_dictionary(read));
+    t_object *outer = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, dictionary_getatomarray(read, gensym("a"), &outer));
+    t_atom_long count = 0;
+    t_atom *atoms = nullptr;
+    atomarray_getatoms(reinterpret_cast<t_atomarray *>(outer), &count, &atoms);
+    ASSERT_EQ(1, count);
+    auto *inner = static_cast<t_object *>(atom_getobj(&atoms[0]));
+    atomarray_getatoms(reinterpret_cast<t_atomarray *>(inner), &count, &atoms);
+    ASSERT_EQ(2, count);
+    auto *mapping = static_cast<t_object *>(atom_getobj(&atoms[1]));
+    object_free(read);
+    EXPECT_FALSE(liveobject_check(outer));
+    EXPECT_FALSE(liveobject_check(inner));
+    EXPECT_FALSE(liveobject_check(mapping));
 }
 
 }  // namespace
