@@ -54,7 +54,7 @@ void mark_owner(t_object *owner)
 // The current time of a scheduler as a clock set from this thread sees it.
 double now_of(t_scheduler *s)
 {
-    if (systhread_isaudiothread()) return scheduler_root(s)->audio_time;
+    if (systhread_isaudiothread()) return sched_time_load(scheduler_root(s)->audio_time);
     double now = 0.0;
     scheduler_estimatetime(s, &now);
     return now;

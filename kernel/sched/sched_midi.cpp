@@ -63,7 +63,7 @@ void sched_midipacket(t_sysmidi_port *port, unsigned char *bytes, double time, i
     status->data = bytes;
     status->length = length;
     if (!s) s = scheduler_global();
-    if (s) s->time = time;
+    if (s) sched_time_store(s->time, time);
     if (!bytes || length <= 0) return;  // nothing to read a first byte from
     unsigned char first = bytes[0];
     if (first >= first_realtime) {

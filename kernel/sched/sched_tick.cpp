@@ -69,8 +69,8 @@ bool every_other_chained()
 // Sets the global logical time, and the audio time on an audio-marked thread.
 void set_time(t_scheduler *global, double time)
 {
-    global->time = time;
-    if (systhread_isaudiothread()) global->audio_time = time;
+    sched_time_store(global->time, time);
+    if (systhread_isaudiothread()) sched_time_store(global->audio_time, time);
 }
 
 // Takes one packet off the MIDI ring and delivers it at its own time (or the tick's, when it
@@ -150,7 +150,7 @@ void sched_tick(int32_t from_main, double *time) noexcept
     if (pthread_mutex_trylock(tick_lock) != 0) return;  // skipped, not queued
     double now = *time;
     set_time(global, now);
-    global->tick_start = systimer_gettime();
+    sched_time_store(global->tick_start, systimer_gettime());
     in_tick.store(1, std::memory_order_relaxed);
     bool midi = sysmidi_hasinput() != 0;  // a tick that began with none takes none
     int32_t passes = poll_throttle.load(std::memory_order_relaxed);

@@ -193,25 +193,28 @@ void scheduler_estimatetime(t_scheduler *s, double *time) noexcept
 {
     if (!time || !global_scheduler) return;
     if (!s) {
-        *time = global_scheduler->time;
+        *time = sched_time_load(global_scheduler->time);
         return;
     }
     t_scheduler *root = scheduler_root(s);
     if (sched_isinpoll()) {
-        if (s->time == 0.0) s->time = global_scheduler->time;
-        *time = root->time;
+        if (sched_time_load(s->time) == 0.0)
+            sched_time_store(s->time, sched_time_load(global_scheduler->time));
+        *time = sched_time_load(root->time);
         return;
     }
-    double estimate = systimer_gettime() - root->tick_start + root->time;
-    if (estimate > s->estimate + estimate_step_ms) s->estimate = estimate;
-    *time = s->estimate;
+    double estimate =
+        systimer_gettime() - sched_time_load(root->tick_start) + sched_time_load(root->time);
+    if (estimate > sched_time_load(s->estimate) + estimate_step_ms)
+        sched_time_store(s->estimate, estimate);
+    *time = sched_time_load(s->estimate);
 }
 
 void scheduler_gettime(t_scheduler *s, double *time) noexcept
 {
     if (!time) return;
     if (systhread_isaudiothread()) {
-        *time = scheduler_root(s)->audio_time;
+        *time = sched_time_load(scheduler_root(s)->audio_time);
         return;
     }
     scheduler_estimatetime(s, time);
@@ -220,31 +223,31 @@ void scheduler_gettime(t_scheduler *s, double *time) noexcept
 void scheduler_settime(t_scheduler *s, double time) noexcept
 {
     if (s) {
-        s->time = time;
+        sched_time_store(s->time, time);
         return;
     }
-    if (global_scheduler) global_scheduler->time = time;
+    if (global_scheduler) sched_time_store(global_scheduler->time, time);
     sched_settakeovertime(time);
 }
 
 void scheduler_getaudioschedulertime(t_scheduler *s, double *time) noexcept
 {
     if (!s || !time) return;
-    double audio = scheduler_root(s)->audio_time;
+    double audio = sched_time_load(scheduler_root(s)->audio_time);
     if (audio != 0.0) *time = audio;
     else scheduler_gettime(s, time);
 }
 
 void scheduler_setaudioschedulertime(t_scheduler *s, double time) noexcept
 {
-    if (t_scheduler *root = scheduler_root(s)) root->audio_time = time;
+    if (t_scheduler *root = scheduler_root(s)) sched_time_store(root->audio_time, time);
 }
 
 void scheduler_shift(t_scheduler *s, double milliseconds) noexcept
 {
     if (!s) return;
     CriticalScope guard(scheduler_root(s)->list_lock);
-    s->time += milliseconds;
+    sched_time_store(s->time, sched_time_load(s->time) + milliseconds);
     for (t_clock *c = s->clocks.first; c; c = c->link) {  // equal shifts keep the order
         c->key += milliseconds;
         c->time += milliseconds;
@@ -324,9 +327,9 @@ t_clock *scheduler_popdue(t_scheduler *s, double until, method *function, void *
     t_clock *c = root->clocks.first;
     if (!c || c->key > until) return nullptr;
     // A clock a little late sees its own time; a later one sees the time it runs at.
-    double logical = sched_getslop() > s->time - c->key ? c->time : until;
-    s->time = logical;
-    if (systhread_isaudiothread()) root->audio_time = logical;
+    double logical = sched_getslop() > sched_time_load(s->time) - c->key ? c->time : until;
+    sched_time_store(s->time, logical);
+    if (systhread_isaudiothread()) sched_time_store(root->audio_time, logical);
     clocklist_unlink(c);
     *function = c->function;
     *argument = c->argument;
@@ -338,8 +341,8 @@ int32_t scheduler_run(t_scheduler *s, double until) noexcept
 {
     if (!s || object_isnogood(s)) return 0;
     t_scheduler *root = scheduler_root(s);
-    double saved_audio = root->audio_time;
-    s->tick_start = systimer_gettime();
+    double saved_audio = sched_time_load(root->audio_time);
+    sched_time_store(s->tick_start, systimer_gettime());
     if (int32_t suspended = sched_suspended()) {
         scheduler_emptylist(root);
         return suspended;
@@ -357,8 +360,8 @@ int32_t scheduler_run(t_scheduler *s, double until) noexcept
         if (!scheduler_popdue(s, until, &function, &argument, &element)) break;
         clock_fire(function, argument, element);
     }
-    s->time = until;
-    if (systhread_isaudiothread()) root->audio_time = saved_audio;
+    sched_time_store(s->time, until);
+    if (systhread_isaudiothread()) sched_time_store(root->audio_time, saved_audio);
     pthread_mutex_unlock(tick_lock);
     if (current_key) systhread_setspecific(current_key, previous);
     return 1;

@@ -5,6 +5,8 @@
    a clock's function runs. */
 #pragma once
 
+#include <atomic>
+
 #include "platform/internal_api.h"
 #include "zol_clock.h"
 #include "zol_sched.h"
@@ -44,6 +46,18 @@ struct scheduler {
     t_critical tick_lock;     /* the global region for the global scheduler */
     int32_t chaintoglobal;    /* 1: shares the global list, lock and times; atomic access */
 };
+
+/* A scheduler's four times are written by the thread that runs it and read by any thread that
+   sets a clock or asks the time, without a lock: relaxed atomic access keeps those reads
+   defined, and costs a plain load or store. */
+inline double sched_time_load(const double &field) noexcept
+{
+    return std::atomic_ref<double>(const_cast<double &>(field)).load(std::memory_order_relaxed);
+}
+inline void sched_time_store(double &field, double value) noexcept
+{
+    std::atomic_ref<double>(field).store(value, std::memory_order_relaxed);
+}
 
 ZOL_EXTERN_C_BEGIN
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -61,7 +62,7 @@ struct ObjectFree {
 };
 using Held = std::unique_ptr<t_object, ObjectFree>;
 
-double fake_now = 0.0;
+std::atomic<double> fake_now{0.0};  // read on the watcher thread as well
 double fake_time()
 {
     return fake_now;
@@ -85,7 +86,7 @@ protected:
     void SetUp() override
     {
         systimer_stop();  // its ticks would race the test's own
-        fake_now = std::max(fake_now, os_monotonic_ms()) + 1.0e6;
+        fake_now = std::max(fake_now.load(), os_monotonic_ms()) + 1.0e6;
         systimer_settimesource(fake_time);
         sched_resume();
         scheduler_emptylist(scheduler_global());
@@ -129,7 +130,7 @@ protected:
     static void after(double milliseconds)
     {
         ASSERT_EQ(0, folderwatcher_flush());
-        fake_now += milliseconds;
+        fake_now = fake_now + milliseconds;
         settle();
     }
     // The test's own folder watches, made and open.
@@ -382,7 +383,7 @@ TEST_F(FileWatcherTest, StoppedOrFreedWithAReportPendingNeverCallsTheOwner)
         folder.addFile(std::string(c.what) + ".txt");
         ASSERT_EQ(0, folderwatcher_flush());
         if (c.pending == Pending::queue) {
-            fake_now += 1100;
+            fake_now = fake_now + 1100;
             double time = fake_now;
             sched_tick(1, &time);  // the clock fires; its queue element waits for the main queue
         }
