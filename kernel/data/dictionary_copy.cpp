@@ -225,6 +225,13 @@ void *clone_one(t_dictionary_entry *entry, void *argument)
     return nullptr;
 }
 
+// A sizing hint for a copy, read under the lock since another thread may swap the entries.
+int32_t slotcount_of(t_dictionary *d)
+{
+    DictionaryLock lock(d);
+    return d->entries.slotcount;
+}
+
 void *clone_message(t_dictionary *d)
 {
     return dictionary_clone(d);
@@ -276,7 +283,7 @@ void dictionary_addcopymessages(t_class *c) noexcept
 t_dictionary *dictionary_clone(t_dictionary *d) noexcept
 {
     if (!d) return nullptr;
-    t_dictionary *made = dictionary_new_building(d->entries.slotcount);
+    t_dictionary *made = dictionary_new_building(slotcount_of(d));
     if (!made) return nullptr;
     Cloning job{made, false};
     {
@@ -299,7 +306,7 @@ t_zol_err dictionary_clone_to_existing(t_dictionary *source, t_dictionary *targe
         if (!collect(source, "dictionary_clone_cb", nullptr, nullptr, copies)) {
             return ZOL_ERR_GENERIC;
         }
-        t_dictionary *staged = staged_from(copies, source->entries.slotcount);
+        t_dictionary *staged = staged_from(copies, slotcount_of(source));
         if (!staged) return ZOL_ERR_GENERIC;
         t_zol_err result = dictionary_swapentries(target, staged);
         object_free(staged);  // the target's old entries, or the copies when the swap was refused

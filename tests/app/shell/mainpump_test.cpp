@@ -47,7 +47,7 @@ void count_scheduler()
 constexpr MainThreadEventHandler::Passes counting = {count_queue, count_sysqelem,
                                                      count_scheduler};
 
-double fake_now = 0.0;
+std::atomic<double> fake_now{0.0};  // the timer thread reads it as well
 double fake_time()
 {
     return fake_now;
@@ -131,7 +131,7 @@ TEST_F(PumpTest, EachKindWaitsForItsInterval)
     systimer_settimesource(fake_time);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        fake_now += 1000.0;
+        fake_now = fake_now + 1000.0;
         MainThreadEventHandler pump(counting);
         pump.setInterval(c.interval);
         pump.wake(SCHED_WAKE_QUEUE);
@@ -139,7 +139,7 @@ TEST_F(PumpTest, EachKindWaitsForItsInterval)
         pump.wake(SCHED_WAKE_SCHEDULER);
         pump.service();  // every kind's last pass is now
         EXPECT_EQ(0.0, pump.nextDelay());
-        fake_now += c.since_last;
+        fake_now = fake_now + c.since_last;
         if (c.queue) pump.wake(SCHED_WAKE_QUEUE);
         if (c.sysqelem) pump.wake(SCHED_WAKE_SYSQELEM);
         if (c.scheduler) pump.wake(SCHED_WAKE_SCHEDULER);
