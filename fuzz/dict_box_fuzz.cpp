@@ -5,15 +5,14 @@
    second box when it starts with '>'. Only messages that stay in memory are sent: file reads
    and writes are left out, so the fuzzer never touches the disk. */
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 
+#include "fuzz/support/fuzz_message.h"
 #include "fuzz/support/fuzz_start.h"
 #include "zol_atom.h"
 #include "zol_binbuf.h"
 #include "zol_object.h"
-#include "zol_sysmem.h"
 
 namespace {
 
@@ -41,17 +40,6 @@ int32_t atoms_of(std::string_view line, t_atom *atoms)
     return count;
 }
 
-void send(t_object *box, std::string_view line)
-{
-    t_atom atoms[most_atoms];
-    int32_t count = atoms_of(line, atoms);
-    if (count < 1 || atom_gettype(&atoms[0]) != atomtype_sym) return;
-    t_symbol *selector = atom_getsym(&atoms[0]);
-    if (!allowed(selector)) return;
-    t_atom result;
-    object_method_typed(box, selector, count - 1, atoms + 1, &result);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -69,8 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         input.remove_prefix(end + 1);
         end = input.find('\n');
         std::string_view line = input.substr(0, end);
-        if (!line.empty() && line[0] == '>') send(two, line.substr(1));
-        else send(one, line);
+        if (!line.empty() && line[0] == '>') fuzz_send_line(two, line.substr(1), allowed);
+        else fuzz_send_line(one, line, allowed);
     }
     if (one) object_free(one);
     if (two) object_free(two);

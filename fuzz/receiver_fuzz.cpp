@@ -6,18 +6,15 @@
    is a scratch folder of the run. */
 #include <cstdint>
 #include <cstdlib>
-#include <string>
 #include <string_view>
 
 #include "app/shell/receiver_internal.h"
+#include "fuzz/support/fuzz_message.h"
 #include "fuzz/support/fuzz_scratch.h"
 #include "fuzz/support/fuzz_start.h"
-#include "zol_binbuf.h"
 #include "zol_object.h"
 
 namespace {
-
-constexpr int32_t most_atoms = 64;
 
 bool refused(std::string_view selector)
 {
@@ -37,17 +34,9 @@ bool refused(std::string_view selector)
     return selector.rfind("open", 0) == 0 || selector == "jopen";
 }
 
-void send(t_object *receiver, std::string_view line)
+bool allowed(t_symbol *selector)
 {
-    std::string text(line);
-    t_atom atoms[most_atoms];
-    int32_t count = most_atoms;
-    if (atoms_fromtext(text.c_str(), &count, atoms) != ZOL_ERR_NONE || count < 1) return;
-    if (atom_gettype(&atoms[0]) != atomtype_sym) return;
-    t_symbol *selector = atom_getsym(&atoms[0]);
-    if (refused(selector->s_name)) return;
-    t_atom result;
-    object_method_typed(receiver, selector, count - 1, atoms + 1, &result);
+    return !refused(selector->s_name);
 }
 
 }  // namespace
@@ -67,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (input.find('\0') != std::string_view::npos) return 0;  // texts end at a NUL
     while (!input.empty()) {
         size_t end = input.find('\n');
-        send(receiver, input.substr(0, end));
+        fuzz_send_line(receiver, input.substr(0, end), allowed);
         if (end == std::string_view::npos) break;
         input.remove_prefix(end + 1);
     }
