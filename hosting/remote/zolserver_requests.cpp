@@ -9,6 +9,7 @@
 #include "hosting/remote/zolremote_internal.h"
 #include "hosting/remote/zolservercontext_internal.h"
 #include "kernel/object/liveobject.h"
+#include "kernel/object/made_objects.h"
 #include "kernel/object/method_cast.h"
 #include "zol_attr.h"
 #include "zol_oldclass.h"
@@ -106,8 +107,10 @@ t_zol_err request_free(t_object *x, t_symbol *s, int32_t ac, t_atom *av, t_atom 
 }
 
 /* A returned object travels as its class name and its serialised bytes (*blob, freed by the
-   caller), or as 0 when it cannot; the object itself is freed either way. */
-void serialise_returned(t_atom *value, t_handle *blob)
+   caller), or as 0 when it cannot. The object is freed either way when the call made it; one the
+   callee already held (a dictwrap's own string, a value inside a dictionary) stays the callee's,
+   since freeing it would leave the callee with freed memory. */
+void serialise_returned(t_atom *value, t_handle *blob, const MadeObjects &made)
 {
     auto *returned = static_cast<t_object *>(atom_getobj(value));
     atom_setlong(value, 0);
@@ -125,7 +128,7 @@ void serialise_returned(t_atom *value, t_handle *blob)
             sysmem_freehandle(h);
         }
     }
-    object_free(returned);
+    if (made.contains(returned)) object_free(returned);
 }
 
 t_zol_err request_method_typed(t_object *x, t_symbol *s, int32_t ac, t_atom *av,
@@ -141,10 +144,11 @@ t_zol_err request_method_typed(t_object *x, t_symbol *s, int32_t ac, t_atom *av,
         t_symbol *method_name = atom_getsym(av + 1);
         zolremote_trace("zolservercontext_object_method_typed: calling %s method on %p\n",
                         method_name->s_name, static_cast<void *>(target));
+        MadeObjects made;
         t_zol_err result =
             object_method_typed(target, method_name, ac - 2, av + 2, &answer[1]);
         atom_setlong(&answer[0], result);
-        if (answer[1].a_type == atomtype_obj) serialise_returned(&answer[1], &blob);
+        if (answer[1].a_type == atomtype_obj) serialise_returned(&answer[1], &blob, made);
     }
     t_atom_long blob_size = blob ? static_cast<t_atom_long>(sysmem_handlesize(blob)) : 0;
     reply(x, s, 2, answer, blob_size, blob ? *blob : nullptr);

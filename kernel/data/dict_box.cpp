@@ -603,7 +603,13 @@ static void *dict_new(t_symbol *s, int32_t ac, t_atom *av) noexcept
                              av[leading].a_w.w_sym->s_name[1])) {
         ++leading;
     }
-    if (!wrap) {
+    if (wrap) {
+        x->text = reinterpret_cast<t_object *>(string_new(""));
+        if (!x->text) {
+            object_free(x);
+            return nullptr;
+        }
+    } else {
         x->names_outlet = outlet_new(x, nullptr);
         x->keys_outlet = outlet_new(x, nullptr);
         x->value_outlet = outlet_new(x, nullptr);

@@ -4,7 +4,6 @@
    that change the dictionary run the dict box's own messages. What a method hands back as a
    new object (a dictwrap holding a copy, an atom array) belongs to the caller; the "stringify"
    string stays the dictwrap's. A method that needs the dictionary gives -1 without one. */
-#include <cstring>
 #include <vector>
 
 #include "kernel/data/dict_box_internal.h"
@@ -205,10 +204,12 @@ t_zol_err wrap_gettype(t_dict *x, t_symbol *, int32_t ac, t_atom *av, t_atom *rv
     return ZOL_ERR_NONE;
 }
 
-/* The JSON text into the dictwrap's own string, made on first use. */
+/* The JSON text into the dictwrap's own string, which it holds from the start: a string made
+   here would look like the caller's to one that frees what a call made (the remote server). */
 t_zol_err wrap_stringify(t_dict *x, t_symbol *, int32_t, t_atom *, t_atom *rv) noexcept
 {
-    if (!x->dictionary || !rv) return ZOL_ERR_GENERIC;
+    auto *string = reinterpret_cast<t_string *>(x->text);
+    if (!x->dictionary || !string || !rv) return ZOL_ERR_GENERIC;
     t_jsonwriter *writer = jsonwriter_new();
     if (!writer) return ZOL_ERR_GENERIC;
     t_handle text = nullptr;
@@ -216,18 +217,9 @@ t_zol_err wrap_stringify(t_dict *x, t_symbol *, int32_t, t_atom *, t_atom *rv) n
     object_method(writer, gensym("getoutput"), &text);
     t_zol_err result = ZOL_ERR_GENERIC;
     if (text && *text) {
-        auto *string = reinterpret_cast<t_string *>(x->text);
-        if (!string) {
-            string = string_new(*text);
-            x->text = reinterpret_cast<t_object *>(string);
-        } else {
-            string_chop(string, static_cast<t_atom_long>(std::strlen(string_getptr(string))));
-            string_append(string, *text);
-        }
-        if (x->text) {
-            atom_setobj(rv, x->text);
-            result = ZOL_ERR_NONE;
-        }
+        object_method(string, gensym("replace"), *text);
+        atom_setobj(rv, x->text);
+        result = ZOL_ERR_NONE;
     }
     object_free(writer);
     return result;
@@ -246,11 +238,17 @@ void dictwrap_addmethods(t_class *c) noexcept
     add(c, as_method(run_symbol<dict_remove>), "remove");
     add(c, as_method(run_symbol<dict_clone>), "clone");
     add(c, as_method(wrap_get), "get");
+    // The methods that take their atoms as values carry "atomex", so callers pass them as such.
+    t_atom one;
+    atom_setlong(&one, 1);
+    t_object *atomex = attribute_new_atoms("atomex", gensym("long"), 0, 1, &one);
+    if (atomex) class_sticky(c, gensym("sticky_method"), gensym("atomex"), atomex);
     add(c, as_method(run_message<dict_set>), "set");
     add(c, as_method(run_message<dict_replace>), "replace");
     add(c, as_method(run_message<dict_append>), "append");
     add(c, as_method(run_message<dict_parse>), "parse");
     add(c, as_method(run_message<dict_setparse>), "setparse");
+    class_sticky_clear(c, gensym("sticky_method"), gensym("atomex"));
     add(c, as_method(wrap_getkeys), "getkeys");
     add(c, as_method(wrap_contains), "contains");
     add(c, as_method(wrap_getnames), "getnames");

@@ -16,6 +16,7 @@
 #include "kernel/object/class_internal.h"
 #include "kernel/object/inlet_internal.h"
 #include "kernel/object/liveobject.h"
+#include "kernel/object/made_objects.h"
 #include "kernel/object/obex_internal.h"
 #include "kernel/object/outlet_internal.h"
 #include "kernel/object/registry_internal.h"
@@ -83,6 +84,7 @@ void *object_alloc_extra(t_class *c, size_t extra, void **room) noexcept
     if (c->c_size < header_size) return nullptr;
     auto *x = static_cast<t_object *>(liveobject_allocate(c->c_size + extra));
     if (!x) return nullptr;
+    MadeObjects::note_made(x);
     if (room) *room = reinterpret_cast<char *>(x) + c->c_size;
     x->o_messlist = c->c_messlist + 1;
     // Atomic: liveness checks on other threads read the magic without a lock.
@@ -145,6 +147,7 @@ void freeobject(t_object *x) noexcept
     if (bound->s_thing == x) bound->s_thing = nullptr;
     registry_freeing_end(x);
     std::atomic_ref<t_ptr_int>(x->o_magic).store(0, std::memory_order_relaxed);
+    MadeObjects::note_freed(x);
     liveobject_release(x);
 }
 

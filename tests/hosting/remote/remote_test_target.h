@@ -23,13 +23,21 @@ struct Target {
     t_object ob;
     t_atom_long count;      /* of values */
     t_atom_long values[8];
+    t_dictionary *held;     /* made with the object, handed back by "held" */
 };
 
 inline int targets_freed = 0;
 
-inline void target_free(Target *) noexcept
+inline void target_free(Target *x) noexcept
 {
+    if (x->held) object_free(x->held);
     ++targets_freed;
+}
+
+inline t_zol_err target_held(Target *x, t_symbol *, int32_t, t_atom *, t_atom *rv) noexcept
+{
+    atom_setobj(rv, x->held);
+    return ZOL_ERR_NONE;
 }
 
 inline t_zol_err target_sum(Target *, t_symbol *, int32_t ac, t_atom *av, t_atom *rv) noexcept
@@ -123,7 +131,11 @@ inline t_class *target_class()
 {
     static t_class *c = [] {
         t_class *made = class_new("remotetest_target", as_method(+[]() noexcept -> void * {
-                                      return object_alloc(target_class());
+                                      auto *x = static_cast<Target *>(object_alloc(target_class()));
+                                      if (!x) return nullptr;
+                                      x->held = dictionary_new();
+                                      dictionary_appendlong(x->held, gensym("kept"), 7);
+                                      return x;
                                   }),
                                   as_method(target_free), sizeof(Target), nullptr, 0);
         class_addmethod(made, as_method(target_sum), "sum", ZOL_ARG_GIMMEBACK, 0);
@@ -132,6 +144,7 @@ inline t_class *target_class()
         class_addmethod(made, as_method(target_content), "content", ZOL_ARG_GIMMEBACK, 0);
         class_addmethod(made, as_method(target_refuse), "refuse", ZOL_ARG_GIMMEBACK, 0);
         class_addmethod(made, as_method(target_makeblob), "makeblob", ZOL_ARG_GIMMEBACK, 0);
+        class_addmethod(made, as_method(target_held), "held", ZOL_ARG_GIMMEBACK, 0);
         class_addattr(made, attr_offset_array_new("values", gensym("atom_long"), 8, 0, nullptr,
                                                   nullptr, offsetof(Target, count),
                                                   offsetof(Target, values)));

@@ -254,6 +254,60 @@ TEST_F(ServerTest, ReturnedObjectsTravelSerialised)
     EXPECT_EQ(freed + 1, targets_freed);
 }
 
+/* What a called method hands back from its own keeping stays the callee's: freeing it would
+   leave the callee holding freed memory for its next call or its own free. */
+TEST_F(ServerTest, ObjectsTheCalleeKeepsAreNotFreed)
+{
+    t_atom_long id = id_of(request("object_new_typed", atoms_of({"nobox", "remotetest_target"})));
+    auto *target = reinterpret_cast<remote_test::Target *>(zolserver_getobjectfromid(id));
+    ASSERT_NE(nullptr, target);
+    for (int call = 0; call < 2; ++call) {
+        SCOPED_TRACE(call);
+        Reply held = request("object_method_typed", atoms_of({id, "held"}));
+        ASSERT_EQ(2u, held.atoms.size());
+        EXPECT_EQ(gensym("dictionary"), atom_getsym(held.atoms.data() + 1));
+        EXPECT_NE(std::string::npos, held.content.find("\"kept\""));
+        ASSERT_TRUE(liveobject_check(target->held));
+        t_atom_long kept = 0;
+        EXPECT_EQ(ZOL_ERR_NONE, dictionary_getlong(target->held, gensym("kept"), &kept));
+        EXPECT_EQ(7, kept);
+    }
+    int freed = targets_freed;
+    EXPECT_EQ(0, result_of(request("object_free", atoms_of({id}))));
+    EXPECT_EQ(freed + 1, targets_freed);
+}
+
+/* A dictwrap called remotely: its "stringify" string and the values inside its dictionary are
+   its own, while the copies and arrays "get" makes are freed once sent. The sanitizer build
+   reports any double free or leak. */
+TEST_F(ServerTest, DictwrapCalledRemotely)
+{
+    t_atom_long id = id_of(request("object_new_typed", atoms_of({"nobox", "dictwrap"})));
+    auto call = [&](std::vector<t_atom> atoms) {
+        atoms.insert(atoms.begin(), atoms_of({id}).front());
+        return request("object_method_typed", atoms);
+    };
+    EXPECT_EQ(0, result_of(call(atoms_of({"set", "n", 1, 2}))));
+    EXPECT_EQ(0, result_of(call(atoms_of({"setparse", "d", "{\"x\": 5}"}))));
+    for (int time = 0; time < 2; ++time) {
+        SCOPED_TRACE(time);
+        Reply text = call(atoms_of({"stringify"}));
+        ASSERT_EQ(2u, text.atoms.size());
+        EXPECT_EQ(gensym("string"), atom_getsym(text.atoms.data() + 1));
+        EXPECT_NE(std::string::npos, text.content.find("\"n\""));
+    }
+    Reply array = call(atoms_of({"get", "n"}));
+    ASSERT_EQ(2u, array.atoms.size());
+    EXPECT_EQ(gensym("atomarray"), atom_getsym(array.atoms.data() + 1));
+    EXPECT_NE(std::string::npos, array.content.find("2"));
+    // The dictwrap copy of a nested dictionary cannot be serialised: 0 travels, the copy is freed.
+    Reply copy = call(atoms_of({"get", "d"}));
+    ASSERT_EQ(2u, copy.atoms.size());
+    EXPECT_EQ(0, atom_getlong(copy.atoms.data()));
+    EXPECT_EQ(atomtype_long, atom_gettype(copy.atoms.data() + 1));
+    EXPECT_EQ(0, result_of(request("object_free", atoms_of({id}))));
+}
+
 TEST_F(ServerTest, ContentOnlyInsideARequest)
 {
     t_atom_long length = 7;

@@ -455,6 +455,15 @@ TEST(DictWrap, MethodsAnswerInTheResultAtom)
         if (answer.a_type == atomtype_obj) object_free(atom_getobj(&answer));
     }
 
+    // The methods that take their atoms as values say so on their method objects.
+    for (const char *selector : {"set", "replace", "append", "parse", "setparse", "get"}) {
+        SCOPED_TRACE(selector);
+        t_object *method_object = object_getmethod_object(wrap.get(), sym(selector));
+        ASSERT_NE(nullptr, method_object);
+        bool values = std::string(selector) != "get";
+        EXPECT_EQ(values ? 1 : 0, object_attr_getlong(method_object, sym("atomex")));
+    }
+
     // The JSON text stays the dictwrap's own, one string object replaced in place.
     t_atom first = call(wrap.get(), "stringify", {}, &err);
     ASSERT_EQ(ZOL_ERR_NONE, err);

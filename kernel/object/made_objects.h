@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Which objects a stretch of code made on this thread. A caller that is handed an object by a
+   method it called (the remote server) frees it only when the call made it: an object the callee
+   already kept is the callee's. Scopes nest, and what an inner scope saw counts for the outer one
+   too. An object freed inside the scope is forgotten, so a later object at the same address is
+   never taken for it. Objects made on other threads are not seen, which errs towards keeping. */
+#pragma once
+
+#include <unordered_set>
+
+#include "platform/internal_api.h"
+
+class ZOL_INTERNAL MadeObjects {
+public:
+    MadeObjects() noexcept;
+    ~MadeObjects();
+    MadeObjects(const MadeObjects &) = delete;
+    MadeObjects &operator=(const MadeObjects &) = delete;
+
+    /* True when x was made on this thread since the scope began and is not freed. */
+    bool contains(const void *x) const noexcept;
+
+    /* Called by the object life cycle for every object made and freed on this thread. */
+    static void note_made(const void *x) noexcept;
+    static void note_freed(const void *x) noexcept;
+
+private:
+    std::unordered_set<const void *> made_;
+    MadeObjects *outer_;
+};
