@@ -24,5 +24,7 @@ ZOL_API int32_t ispatcher(t_object *x) ZOL_NOEXCEPT;
 ZOL_API int16_t newex_knows(t_object *box, t_symbol *message) ZOL_NOEXCEPT;
 /* The object the box holds, or the box itself when it holds none. */
 ZOL_API t_object *jbox_get_object(t_object *box) ZOL_NOEXCEPT;
+/* The box's scripting name (its "varname" attribute), or null when it has none. */
+ZOL_API t_symbol *jbox_get_varname(t_object *box) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

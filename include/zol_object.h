@@ -81,6 +81,7 @@ ZOL_API void utils_setcontext(void *ignored, t_atom_long n) ZOL_NOEXCEPT;
 ZOL_API t_atom_long utils_getcontextnumber(void) ZOL_NOEXCEPT;
 
 struct atom;
+struct dictionary;
 struct hashtab;
 
 /* Argument type codes of methods and constructors */
@@ -349,6 +350,37 @@ ZOL_API t_zol_err object_getenabler(void *x, t_symbol *name, method *out_enabler
 ZOL_API void *object_handlecommand(void *x, t_symbol *name, void *p1, void *p2,
                                    void *p3) ZOL_NOEXCEPT;
 ZOL_API t_atom_long object_commandenabled(void *x, t_symbol *name) ZOL_NOEXCEPT;
+
+/* Creation dictionaries. object_dictionaryarg: the dictionary of the first atom, or null.
+   object_dictionary_fromnewargs: the dictionary a class that builds its objects from one gets
+   for these creation arguments (the first atom's dictionary, else a copy of the patcher's
+   override or of the class's prototype, then the remaining arguments: the ordinary ones through
+   the class's "stdargs" (dictionary, class name, count, atoms), all of them when flags has 1
+   set, and the attribute arguments); *owned is set to 1 when the caller must free it. Main
+   thread. */
+ZOL_API struct dictionary *object_dictionaryarg(int32_t ac, struct atom *av) ZOL_NOEXCEPT;
+ZOL_API struct dictionary *object_dictionary_fromnewargs(t_object *patcher, t_class *c,
+                                                         int32_t ac, struct atom *av,
+                                                         int32_t flags,
+                                                         int32_t *owned) ZOL_NOEXCEPT;
+/* A new, writable copy of the class's prototype of attribute defaults (empty when it has none);
+   the caller frees it. */
+ZOL_API struct dictionary *class_cloneprototype(t_class *c) ZOL_NOEXCEPT;
+/* Adds the prototype's entries whose keys d lacks: the prototype that the patcher bound to "#P"
+   answers for "getoverriddenprototype", else the class's. */
+ZOL_API t_zol_err object_dictionary_addprototypedefaults(struct dictionary *d,
+                                                         t_class *c) ZOL_NOEXCEPT;
+/* Replaces the placeholders (placeholder character and a digit) in the atoms by the "arguments"
+   of the object's patcher ("#P"); keep_unresolved keeps a missing one as "#N" rather than 0.
+   -1 when the object has no patcher. Main thread. */
+ZOL_API t_zol_err object_replaceargs(void *x, int32_t ac, struct atom *av, char placeholder,
+                                     int32_t keep_unresolved) ZOL_NOEXCEPT;
+/* Enumeration entries kept per object in its "enumenabled" dictionary, made on first append.
+   _get copies under the allocation convention; -1 when the object has no such dictionary. */
+ZOL_API t_zol_err object_enumenabled_append(void *x, t_symbol *key, int32_t ac,
+                                            struct atom *av) ZOL_NOEXCEPT;
+ZOL_API t_zol_err object_enumenabled_get(void *x, t_symbol *key, int32_t *ac,
+                                         struct atom **av) ZOL_NOEXCEPT;
 
 /* The runtime's version word: 0x81A, plus 0x4000 in a packaged application. Set at start-up;
    zolversion_set replaces it. Any thread. */

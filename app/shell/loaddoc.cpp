@@ -27,6 +27,7 @@
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/objects/loadbang_queue_internal.h"
 #include "platform/sysfile_os.h"
+#include "zol_attr.h"
 #include "zol_binbuf.h"
 #include "zol_eventcontext.h"
 #include "zol_json.h"
@@ -64,6 +65,14 @@ const t_fourcc name_types[] = {
     ZOL_FOURCC('a', 'z', 'o', 'd'), ZOL_FOURCC('m', 'S', 'n', 'p'),
 };
 constexpr int16_t name_type_count = sizeof name_types / sizeof name_types[0];
+
+// The types a patcher opened by name may have, most wanted first.
+const t_fourcc patcher_types[] = {
+    ZOL_FILETYPE_JSON,          ZOL_FILETYPE_BINARY_PATCHER, ZOL_FILETYPE_TEXT,
+    ZOL_FILETYPE_CODEGEN_PATCHER, ZOL_FILETYPE_PROJECT,      ZOL_FILETYPE_ZIPPED_PROJECT,
+    ZOL_FILETYPE_LESSON,        ZOL_FILETYPE_PACKAGE,
+};
+constexpr int16_t patcher_type_count = sizeof patcher_types / sizeof patcher_types[0];
 
 // Shown and brought forward, when the document has a window to show.
 void show(t_object *document)
@@ -147,31 +156,6 @@ void forget_queued_loadbangs()
     if (suspensions == 0 && !loadbang_queue_running()) loadbang_clearqueue();
 }
 
-// True for a top-level load.
-bool begin_load(int16_t path)
-{
-    bool top = !loading;
-    if (top) forget_queued_loadbangs();
-    loading = true;
-    from_collective = path > 0;
-    return top;
-}
-
-// While loadbangs are held the document waits in the queue until the last resume.
-void end_load(t_object *result, bool top)
-{
-    from_collective = false;
-    if (!top) return;
-    loading = false;
-    if (suspensions > 0) {
-        if (result && object_getmethod(result, gensym("setnextloadbang")))
-            loadbang_queueobject(result);
-        return;
-    }
-    send_loadbang(result);
-    forget_queued_loadbangs();
-}
-
 t_object *load_text(const char *name, int16_t path, t_fourcc type, int16_t ac, t_atom *av)
 {
     t_binbuf *b = binbuf_new();
@@ -207,6 +191,37 @@ void offer_to_documentation(const char *name, int16_t path)
 }
 
 }  // namespace
+
+int32_t loader_beginload(int16_t path) noexcept
+{
+    bool nested = loading;
+    if (!nested) forget_queued_loadbangs();
+    loading = true;
+    from_collective = path > 0;
+    return nested ? 1 : 0;
+}
+
+// While loadbangs are held the document waits in the queue until the last resume.
+void loader_endload(t_object *result, int32_t nested) noexcept
+{
+    from_collective = false;
+    if (nested) return;
+    loading = false;
+    if (suspensions > 0) {
+        if (result && object_getmethod(result, gensym("setnextloadbang")))
+            loadbang_queueobject(result);
+        return;
+    }
+    send_loadbang(result);
+    forget_queued_loadbangs();
+}
+
+// No patcher windows exist yet: the documents kept open as top patchers stand in for them.
+t_object *wind_findbyfilename(const char *name, int16_t path) noexcept
+{
+    if (!name || !*name) return nullptr;
+    return jpatcher_finddocument(name, path);
+}
 
 int32_t loader_quickjsontest(const char *name, int16_t path) noexcept
 {
@@ -267,8 +282,8 @@ t_object *loader_loadpatcherfile(const char *name, int16_t path, t_fourcc type, 
     } catch (...) {
         return nullptr;
     }
-    bool top = begin_load(path);
-    bool own_cache = top && json && cache_make(false);
+    bool nested = loader_beginload(path) != 0;
+    bool own_cache = !nested && json && cache_make(false);
 
     t_object *result = nullptr;
     if (json) {
@@ -287,7 +302,7 @@ t_object *loader_loadpatcherfile(const char *name, int16_t path, t_fourcc type, 
     }
     if (own_cache) cache_free();
     guard.pop_back();
-    end_load(result, top);
+    loader_endload(result, nested ? 1 : 0);
     return result;
 }
 
@@ -318,7 +333,7 @@ t_object *loader_openbypath(const char *name, int16_t path, t_fourcc type, int16
 {
     if (!name || !*name) return nullptr;
     if (reuse) {
-        if (t_object *open = jpatcher_finddocument(name, path)) return open;
+        if (t_object *open = wind_findbyfilename(name, path)) return open;
     }
     path_setdefault(path, 0);
     if (type == 0 && !fileformat_lookupsuffix(name, &type)) return nullptr;
@@ -375,19 +390,40 @@ t_object *fileload_type(const char *name, int16_t path, uint32_t type) noexcept
     return loader_openbypath(name, path, type, 0);
 }
 
-t_object *stringload(const char *name) noexcept
+t_object *loader_openbyname(const char *name, int16_t reuse) noexcept
 {
     if (!name || !*name) return nullptr;
     char found[ZOL_PATH_MAX];
     std::snprintf(found, sizeof found, "%s", name);
-    path_normalizename(found);
     int16_t path = 0;
     t_fourcc type = 0;
-    if (locatefile_search(found, &path, &type, name_types, name_type_count, 0) != 0)
+    if (locatefile_extended(found, &path, &type, patcher_types, patcher_type_count) != 0)
         return nullptr;
-    t_object *document = loader_openbypath(found, path, type, 0);
+    t_object *document = loader_openbypath(found, path, type, reuse);
     show(document);
     return document;
+}
+
+t_object *loader_openbytype(const char *name, int16_t path, t_fourcc, t_fourcc type) noexcept
+{
+    if (!name || !*name) return nullptr;
+    switch (type) {
+    case ZOL_FILETYPE_LESSON:
+    case ZOL_FILETYPE_PROJECT:
+    case ZOL_FOURCC('z', 'o', 'l', 'c'):
+    case ZOL_FOURCC('z', 'x', '@', 'c'):
+        return nullptr;  // lessons, projects and collectives are opened by their own layers
+    default:
+        break;
+    }
+    t_object *document = loader_openbypath(name, path, type, 0);
+    show(document);
+    return document;
+}
+
+t_object *stringload(const char *name) noexcept
+{
+    return loader_openbyname(name, 0);
 }
 
 t_object *nameload(const char *name, int16_t ac, t_atom *av, int16_t show_it) noexcept
@@ -413,7 +449,7 @@ t_object *nameload_unique_internal(const char *name, int16_t path, uint32_t type
 {
     if (!name) return nullptr;
     if (reuse) {
-        if (t_object *open = jpatcher_finddocument(name, path)) {
+        if (t_object *open = wind_findbyfilename(name, path)) {
             if (show_it) show(open);
             return open;
         }
@@ -425,7 +461,12 @@ t_object *nameload_unique_internal(const char *name, int16_t path, uint32_t type
     case ZOL_FILETYPE_BINARY_PATCHER: {
         guard.clear();
         t_object *document = loader_loadwithargs(name, path, type, ac, av);
-        if (document && show_it) show(document);
+        if (document && show_it) {
+            const char *suffix = std::strrchr(name, '.');
+            if (suffix && strcasecmp(suffix, ".zolhelp") == 0)
+                object_attr_setlong(document, gensym("ishelpfile"), 1);
+            show(document);
+        }
         return document;
     }
     default:
@@ -435,11 +476,11 @@ t_object *nameload_unique_internal(const char *name, int16_t path, uint32_t type
 
 t_object *lowload_jpatcher_frombuffer(const char *text, t_ptr_size length) noexcept
 {
-    bool top = begin_load(0);
+    int32_t nested = loader_beginload(0);
     from_collective = true;
     t_object *result = jpatcher_load_frombuffer_namespace(nullptr, 0, text, length, 0, nullptr,
                                                           gensym("box"));
-    end_load(result, top);
+    loader_endload(result, nested);
     return result;
 }
 

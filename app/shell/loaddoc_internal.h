@@ -24,6 +24,23 @@ ZOL_INTERNAL t_object *loader_loadwithargs(const char *name, int16_t path, t_fou
    given instead of a second copy. Type 0: taken from the file. */
 ZOL_INTERNAL t_object *loader_openbypath(const char *name, int16_t path, t_fourcc type,
                                          int16_t reuse) ZOL_NOEXCEPT;
+/* Opens a load of a file of folder path (positive: a collective's volume): 0 when no load is
+   in progress, so this one is top-level, 1 when it is nested. A top-level load first forgets
+   loadbangs queued before it, unless they are held or being sent. */
+ZOL_INTERNAL int32_t loader_beginload(int16_t path) ZOL_NOEXCEPT;
+/* Closes it with what it gave; a top-level load sends "loadbang" through result (or queues it
+   while loadbangs are suspended). */
+ZOL_INTERNAL void loader_endload(t_object *result, int32_t nested) ZOL_NOEXCEPT;
+/* The patcher file name, looked for in the collective of the patcher being loaded, then in the
+   current project, else along the search path; opened at top level and shown. With reuse, an
+   open copy is shown instead of a second one. Null when not found. */
+ZOL_INTERNAL t_object *loader_openbyname(const char *name, int16_t reuse) ZOL_NOEXCEPT;
+/* A file chosen in the open dialog, by its file type: a document is opened at top level and
+   shown; lessons, projects and collectives are left to their own layers (null). */
+ZOL_INTERNAL t_object *loader_openbytype(const char *name, int16_t path, t_fourcc chosen,
+                                         t_fourcc type) ZOL_NOEXCEPT;
+/* The patcher already open for file name of folder path, or null. */
+ZOL_INTERNAL t_object *wind_findbyfilename(const char *name, int16_t path) ZOL_NOEXCEPT;
 /* 1 when the first 256 bytes of the file hold "\"patcher\"". */
 ZOL_INTERNAL int32_t loader_quickjsontest(const char *name, int16_t path) ZOL_NOEXCEPT;
 /* 1 while parsed documents are kept (a top-level or bulk load is running). */

@@ -224,19 +224,62 @@ void loader_freeexternals(void) noexcept
     quit_task_installed = false;
 }
 
+// A box object of class c, with the arguments.
+static t_object *make_box_object(t_class *c, int16_t ac, t_atom *av)
+{
+    return static_cast<t_object *>(object_new_typed(gensym("box"), c->c_sym, ac, av));
+}
+
+t_object *loader_newobject_casefree(const char *name, int16_t ac, t_atom *av) noexcept
+{
+    if (!name || !*name) return nullptr;
+    t_class *c = class_getifloaded_casefree(gensym("box"), gensym(name));
+    return c ? make_box_object(c, ac, av) : nullptr;
+}
+
+// *loaded tells a module that did not load from one that made no such class.
+static t_object *load_external_class(const char *filename, int16_t path, t_symbol *classname,
+                                     int16_t ac, t_atom *av, bool *loaded)
+{
+    *loaded = false;
+    if (!filename || !classname) return nullptr;
+    char name[class_file_name_max + 1];
+    std::snprintf(name, sizeof name, "%s", filename);
+    if (loader_loadexternal(name, path, classname) != 0) return nullptr;
+    *loaded = true;
+    if (classbuilder_allocfailed()) return nullptr;
+    t_symbol *box = gensym("box");
+    t_class *asked = class_getifloaded_casefree(box, classname);
+    if (asked) {
+        if (t_object *x = make_box_object(asked, ac, av)) return x;
+    }
+    if (std::strcmp(name, classname->s_name) == 0) return nullptr;
+    // A module may register its class under its file's name rather than the one asked for; a
+    // class that just refused the arguments (aliases share its messages) is not asked twice.
+    t_class *own = class_getifloaded_casefree(box, fileformat_modulename(name));
+    if (!own || (asked && own->c_messlist == asked->c_messlist)) return nullptr;
+    return make_box_object(own, ac, av);
+}
+
+t_object *loader_loadexternalclass(const char *filename, int16_t path, t_symbol *classname,
+                                   int16_t ac, t_atom *av) noexcept
+{
+    bool loaded = false;
+    return load_external_class(filename, path, classname, ac, av, &loaded);
+}
+
 t_object *loader_newobject(t_symbol *classname, int16_t ac, t_atom *av) noexcept
 {
     if (!classname) return nullptr;
     t_symbol *box = gensym("box");
     t_symbol *patcher_binding = gensym("#P");
     t_object *loading_into = patcher_binding->s_thing;  // a module's entry may rebind it
-    auto make = [&](t_class *c) {
-        auto *x = static_cast<t_object *>(object_new_typed(box, c->c_sym, ac, av));
+    // Box text may spell a class in another case than it was registered in.
+    if (class_getifloaded_casefree(box, classname)) {
+        t_object *x = loader_newobject_casefree(classname->s_name, ac, av);
         patcher_binding->s_thing = loading_into;
         return x;
-    };
-    // Box text may spell a class in another case than it was registered in.
-    if (t_class *c = class_getifloaded_casefree(box, classname)) return make(c);
+    }
 
     char name[ZOL_PATH_MAX];
     std::snprintf(name, class_file_name_max + 1, "%s", classname->s_name);
@@ -256,14 +299,11 @@ t_object *loader_newobject(t_symbol *classname, int16_t ac, t_atom *av) noexcept
                                   0) == 0;
     }
     if (found && type == ZOL_FILETYPE_MODULE) {
-        if (loader_loadexternal(name, path, classname) == 0) {
-            t_class *c = class_getifloaded_casefree(box, classname);
-            if (!c) c = class_getifloaded_casefree(box, fileformat_modulename(name));
-            // A module that made no such class has said so itself, if at all.
-            if (c) return make(c);
-            patcher_binding->s_thing = loading_into;
-            return nullptr;
-        }
+        bool loaded = false;
+        t_object *x = load_external_class(name, path, classname, ac, av, &loaded);
+        patcher_binding->s_thing = loading_into;
+        // A module that made no such class has said so itself, if at all.
+        if (loaded) return x;
     } else if (found) {
         // A patcher file named like the class is used as an object.
         t_object *x = loader_loadwithargs(name, path, type, ac, av);

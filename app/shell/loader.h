@@ -32,6 +32,15 @@ ZOL_INTERNAL int32_t loader_openfile(const char *filename, int16_t path) ZOL_NOE
    "<class>: No such object" from the box being made ("#B") and null. */
 ZOL_INTERNAL t_object *loader_newobject(t_symbol *classname, int16_t ac,
                                         t_atom *av) ZOL_NOEXCEPT;
+/* Loads the module file filename of folder path and makes an object of classname from it, in
+   any letter case, else of the class named like the file without its module suffix. Null when
+   the module does not load or made neither class. */
+ZOL_INTERNAL t_object *loader_loadexternalclass(const char *filename, int16_t path,
+                                                t_symbol *classname, int16_t ac,
+                                                t_atom *av) ZOL_NOEXCEPT;
+/* An object of the registered box class named name in any letter case, or null. */
+ZOL_INTERNAL t_object *loader_newobject_casefree(const char *name, int16_t ac,
+                                                 t_atom *av) ZOL_NOEXCEPT;
 /* How many times loader_loadclass has been asked for a class, for tests. */
 ZOL_INTERNAL t_atom_long loader_loadclass_count(void) ZOL_NOEXCEPT;
 

@@ -21,6 +21,7 @@
 #include "kernel/files/fileformat_internal.h"
 #include "kernel/files/filekind_internal.h"
 #include "kernel/object/method_cast.h"
+#include "kernel/sched/scheduler_internal.h"
 #include "zol_attr.h"
 #include "zol_post.h"
 #include "zol_sched.h"
@@ -223,6 +224,17 @@ void receiver_quit(t_object *x, t_symbol *, int16_t, t_atom *) noexcept
     defer_low(x, as_method(receiver_dotryquit), nullptr, 0, nullptr);
 }
 
+// The user's stop: pending clocks of the global scheduler are forgotten until "resume".
+void receiver_stopscheduler(t_object *, t_symbol *, int16_t, t_atom *) noexcept
+{
+    sched_halt();
+}
+
+void receiver_resume(t_object *, t_symbol *, int16_t, t_atom *) noexcept
+{
+    sched_resume();
+}
+
 // No clue window exists yet; the request is only noted on the debugger output.
 void receiver_showclue(t_object *, t_symbol *, int16_t, t_atom *) noexcept
 {
@@ -279,6 +291,8 @@ void receiver_setmirrortoconsole(t_object *, t_atom_long on) noexcept
 const receiver_handler handlers[] = {
     {"quit", as_method(receiver_quit)},
     {"showclue", as_method(receiver_showclue)},
+    {"stopscheduler", as_method(receiver_stopscheduler)},
+    {"resume", as_method(receiver_resume)},
     {"boxcolor", as_method(receiver_boxcolor)},
     {"setdialogpath", as_method(receiver_setdialogpath)},
     {"definesniffer", as_method(receiver_definesniffer)},

@@ -5,12 +5,12 @@
    and the scripting name of a box. Main thread. */
 #include <cerrno>
 #include <cstdlib>
-#include <unordered_set>
 
 #include "kernel/object/method_cast.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
+#include "zol_hashtab.h"
 #include "zol_jbox.h"
 #include "zol_patcher.h"
 #include "zol_post.h"
@@ -27,39 +27,27 @@ typedef void *(*t_subpatcher_words)(t_object *, t_ptr_int, void *);
 struct Walk {
     t_patcher_eachdo_fn fn;
     void *arg;
-    std::unordered_set<t_object *> visited;
+    t_hashtab *visited;  // the patchers reached so far; holds references only
 };
-
-// Calls fn for patcher and every patcher nested in its boxes not reached before; true when fn
-// asked to stop.
-bool traverse_unique(t_object *patcher, Walk &walk)
-{
-    if (!walk.visited.insert(patcher).second) return false;
-    if (walk.fn(patcher, walk.arg) != 0) return true;
-    for (int32_t i = 0; i < jpatcher_boxcount(patcher); ++i) {
-        t_object *inside = jpatcher_boxobject(patcher, i);
-        if (jpatcher_is(inside) && traverse_unique(inside, walk)) return true;
-    }
-    return false;
-}
 
 // One window: its owner's sub-patchers in turn. A patcher that lives in a box or under a
 // parent is reached from its top patcher instead.
 int32_t window_step(t_object *owner, Walk *walk) noexcept
 {
+    t_symbol *traverseunique = gensym("traverseunique");
     int32_t index = 0;
-    try {
-        while (t_object *p = object_subpatcher(owner, &index, nullptr)) {
-            if (p == owner) {
-                method getvnewobj = getfn(p, gensym("getvnewobj"));
-                if (getvnewobj && object_method(p, gensym("getvnewobj"))) continue;
-                method getparent = getfn(p, gensym("getparent"));
-                if (getparent && object_method(p, gensym("getparent"))) continue;
-            }
-            if (traverse_unique(p, *walk)) return 1;
+    while (t_object *p = object_subpatcher(owner, &index, nullptr)) {
+        if (p == owner) {
+            method getvnewobj = getfn(p, gensym("getvnewobj"));
+            if (getvnewobj && object_method(p, gensym("getvnewobj"))) continue;
+            method getparent = getfn(p, gensym("getparent"));
+            if (getparent && object_method(p, gensym("getparent"))) continue;
         }
-    } catch (...) {
-        return 1;  // out of memory: the walk ends
+        t_atom_long stop = 0;
+        if (object_getmethod(p, traverseunique))
+            object_method(p, traverseunique, reinterpret_cast<void *>(walk->fn), walk->arg,
+                          walk->visited, &stop);
+        if (stop != 0) return 1;
     }
     return 0;
 }
@@ -144,20 +132,19 @@ int32_t patcher_eachdo(t_patcher_eachdo_fn fn, void *arg) noexcept
     t_class *windows = class_findbyname(gensym("nobox"), gensym("jwind"));
     method iterate = windows ? class_method(windows, gensym("iterate")) : nullptr;
     if (!iterate) return 0;
-    try {
-        Walk walk{fn, arg, {}};
-        typedef void (*t_iterate)(method, void *);
-        as_function<t_iterate>(iterate)(as_method(window_step), &walk);
-    } catch (...) {
-        return 0;
-    }
+    Walk walk{fn, arg, hashtab_new(0)};
+    if (!walk.visited) return 0;
+    hashtab_flags(walk.visited, ZOL_OBJ_FLAG_REF);
+    typedef void (*t_iterate)(method, void *);
+    as_function<t_iterate>(iterate)(as_method(window_step), &walk);
+    hashtab_chuck(walk.visited);
     return 0;
 }
 
 int32_t patcher_boxname(t_object *, t_object *box, t_symbol **out) noexcept
 {
     if (!box || !out) return -1;
-    *out = object_attr_getsym(box, gensym("varname"));
+    *out = jbox_get_varname(box);
     return 0;
 }
 

@@ -124,6 +124,10 @@ struct Sniff {
 
     void read_up_to(t_ptr_size wanted)
     {
+        // A custom test is handed the file and may have moved it.
+        if (read && sysfile_setpos(file, ZOL_SYSFILE_FROMSTART, static_cast<t_atom_long>(read)) !=
+                        ZOL_ERR_NONE)
+            return;
         while (read < wanted) {
             t_ptr_size n = wanted - read;
             if (sysfile_read(file, &n, buffer + read) != ZOL_ERR_NONE || n == 0) break;
@@ -143,7 +147,9 @@ struct Sniff {
             }
             read_up_to(wanted);
             if (sysfile_geteof(file, &size) != ZOL_ERR_NONE) size = 0;
-        } else if (read < wanted && size >= count) {
+        } else if (read < wanted && read < size) {
+            // Also for a file shorter than count: it is compared on all the bytes it has, not
+            // on what a shorter test happened to read.
             read_up_to(wanted);
         }
         return true;

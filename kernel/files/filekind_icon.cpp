@@ -124,8 +124,9 @@ t_jsurface *filekind_nametoicon(t_symbol *kind) noexcept
         if (surface) jgraphics_surface_destroy(surface);
     }
     // The fallback goes by the kind's name even when the kind has another icon file.
+    if (!kind || !kind->s_name[0])
+        return jgraphics_image_surface_create_referenced("bogus_icon.png", icon_folder);
     char fallback[ZOL_PATH_MAX];
-    std::snprintf(fallback, sizeof fallback, "%s_icon.png",
-                  kind && kind->s_name[0] ? kind->s_name : "bogus");
+    std::snprintf(fallback, sizeof fallback, "%s_icon.png", kind->s_name);
     return jgraphics_image_surface_create_referenced(fallback, icon_folder);
 }

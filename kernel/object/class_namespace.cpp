@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Class namespaces and registration. One table maps a namespace symbol ("box", "nobox", ...) to
-   that namespace's table of class name to class record. Registration freezes a class's tables
-   (read-only, so lookups take no lock) and files it under its name; finding a class that is not
-   registered loads the module that defines it. Classes are made and registered on the main
-   thread; lookups may come from any thread. */
+   that namespace's table of class name to class record. Registration enters the class's
+   attribute defaults into its prototype, freezes its tables (read-only, so lookups take no
+   lock) and files it under its name; finding a class that is not registered loads the module
+   that defines it. Classes are made and registered on the main thread; lookups may come from
+   any thread. */
 #include "kernel/object/class_internal.h"
 
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "kernel/object/attr_internal.h"
 #include "kernel/object/classbuilder_internal.h"
 #include "kernel/object/creator_internal.h"
+#include "kernel/object/object_dictionary_internal.h"
 #include "kernel/object/object_internal.h"
 #include "zol_fileformat.h"
 #include "zol_hashtab.h"
@@ -188,6 +190,7 @@ t_zol_err class_register(t_symbol *name_space, t_class *c) noexcept
         // Added before the tables freeze so the method table holds it too.
         class_addmethod(c, reinterpret_cast<method>(object_sendbox), "sendbox", ZOL_ARG_GIMME, 0);
     }
+    class_prototype_recorddefaults(c);  // into the extra table, before it freezes
     freeze_tables(c);
     if (name_space != gensym("box")) return class_namespace_store(name_space, c);
 

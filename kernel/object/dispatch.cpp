@@ -736,7 +736,7 @@ void *object_new_typed(t_symbol *name_space, t_symbol *classname, int32_t ac,
 }
 
 void *object_new_typed_imp(t_symbol *name_space, t_symbol *classname, int32_t ac, t_atom *av,
-                           int32_t) noexcept
+                           int32_t flag) noexcept
 {
     t_class *c = class_findbyname(name_space, classname);
     if (!c || !c->c_newmess || !c->c_newmess->m_fun) return nullptr;
@@ -745,7 +745,25 @@ void *object_new_typed_imp(t_symbol *name_space, t_symbol *classname, int32_t ac
         if (t_messlist *wrapper = class_typedwrapper_get(c, gensym("new"))) entry = wrapper;
     }
     t_object *creator = creator_object();
-    void *made = typedmess_call(creator, entry, classname, ac, av);
+    if (!(c->c_flags & ZOL_CLASS_FLAG_NEWDICTIONARY)) {
+        void *made = typedmess_call(creator, entry, classname, ac, av);
+        if (!creator) creator_setnewest(static_cast<t_object *>(made));
+        return made;
+    }
+    // The constructor of such a class gets its arguments as one creation dictionary.
+    int32_t owned = 0;
+    struct dictionary *d =
+        object_dictionary_fromnewargs(gensym("#P")->s_thing, c, ac, av, flag, &owned);
+    if (!d) return nullptr;
+    t_atom arg;
+    atom_setobj(&arg, d);
+    t_symbol *loading = gensym("#D");
+    t_object *was_loading = loading->s_thing;
+    const bool ui = (c->c_flags & ZOL_CLASS_FLAG_UI) != 0;
+    if (ui) loading->s_thing = reinterpret_cast<t_object *>(d);
+    void *made = typedmess_call(creator, entry, classname, 1, &arg);
+    if (ui) loading->s_thing = was_loading;
     if (!creator) creator_setnewest(static_cast<t_object *>(made));
+    if (owned) object_free(d);
     return made;
 }

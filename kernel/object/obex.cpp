@@ -5,8 +5,9 @@
    while the object has no inlet; below 0 nowhere. Keys "#P", "#B" and "#S" live only in fixed
    slots of the record, "attributes" and "time" in the table and a slot, so the common look-ups
    need no table search. Built on the obex: sticky tables, per-object methods, cloning, the value
-   protocol and class commands. Making an obex in the instance is one compare-and-swap, so two
-   threads making one for the same object end with one. */
+   protocol, class commands, patcher-argument placeholders and enumeration entries. Making an
+   obex in the instance is one compare-and-swap, so two threads making one for the same object
+   end with one. */
 #include "kernel/object/obex_internal.h"
 
 #include <atomic>
@@ -22,6 +23,9 @@
 #include "kernel/object/object_internal.h"
 #include "kernel/object/registry_internal.h"
 #include "zol_atom.h"
+#include "zol_attr.h"
+#include "zol_binbuf.h"
+#include "zol_dictionary.h"
 #include "zol_inout.h"
 #include "zol_sysmem.h"
 
@@ -49,6 +53,8 @@ struct Keys {
     t_symbol *commandtab = gensym("commandtab");
     t_symbol *enablertab = gensym("enablertab");
     t_symbol *nobox = gensym("nobox");
+    t_symbol *arguments = gensym("arguments");
+    t_symbol *enumenabled = gensym("enumenabled");
 };
 
 const Keys &keys()
@@ -678,4 +684,54 @@ t_atom_long object_commandenabled(void *x, t_symbol *name) noexcept
     method enabler = class_table_function(x, keys().enablertab, name);
     if (!enabler) return 0;
     return reinterpret_cast<t_atom_long>(call_words(enabler, x, name, nullptr, nullptr, nullptr));
+}
+
+/* Patcher arguments */
+
+t_zol_err object_replaceargs(void *x, int32_t ac, t_atom *av, char placeholder,
+                             int32_t keep_unresolved) noexcept
+{
+    t_object *object = live(x);
+    t_object *patcher = nullptr;
+    if (object) object_obex_lookup(object, keys().patcher, &patcher);
+    if (!patcher) return ZOL_ERR_GENERIC;
+    if (ac <= 0 || !av) return ZOL_ERR_NONE;
+    // A patcher without arguments still resolves its placeholders: to 0, or kept.
+    int32_t argc = 0;
+    t_atom *argv = nullptr;
+    if (object_attr_getvalueof(patcher, keys().arguments, &argc, &argv) != ZOL_ERR_NONE) argc = 0;
+    if (!argv) argc = 0;
+    for (int32_t i = 0; i < ac; ++i)
+        atom_substituteargument(av + i, argc, argv, placeholder, keep_unresolved, 0);
+    sysmem_freeptr(argv);
+    return ZOL_ERR_NONE;
+}
+
+/* Enumeration entries */
+
+t_zol_err object_enumenabled_append(void *x, t_symbol *key, int32_t ac, t_atom *av) noexcept
+{
+    t_object *object = live(x);
+    if (!object || !key) return ZOL_ERR_GENERIC;
+    t_object *table = nullptr;
+    object_obex_lookup(object, keys().enumenabled, &table);
+    if (!table) {
+        t_dictionary *made = dictionary_new();
+        if (!made) return ZOL_ERR_GENERIC;
+        table = reinterpret_cast<t_object *>(made);
+        if (object_obex_storeflags(object, keys().enumenabled, table, 0) != ZOL_ERR_NONE) {
+            object_free(table);
+            return ZOL_ERR_GENERIC;
+        }
+    }
+    return dictionary_appendatoms(reinterpret_cast<t_dictionary *>(table), key, ac, av);
+}
+
+t_zol_err object_enumenabled_get(void *x, t_symbol *key, int32_t *ac, t_atom **av) noexcept
+{
+    t_object *object = live(x);
+    t_object *table = nullptr;
+    if (object) object_obex_lookup(object, keys().enumenabled, &table);
+    if (!table) return ZOL_ERR_GENERIC;
+    return dictionary_copyatoms(reinterpret_cast<t_dictionary *>(table), key, ac, av);
 }

@@ -4,7 +4,9 @@
    posts a fixed line, so the kernel's dispatch can be watched from the console. Its subclass
    "obex_tester_subclass" inherits them, adds "fakebang" and overrides "int" with one that calls
    on to the superclass's "int" and to its own "fakebang". Every line also goes to the debugger
-   output. */
+   output. Its attributes cover each value type, an accessor pair of its own, defaults, sticky
+   attribute values and an attribute of an attribute; it is built from a creation dictionary
+   whose entries become attribute values. */
 #include "kernel/object/obex_tester.h"
 
 #include <cmath>
@@ -17,6 +19,7 @@
 #include "kernel/object/method_cast.h"
 #include "platform/thread_os.h"
 #include "zol_atom.h"
+#include "zol_attr.h"
 
 namespace {
 
@@ -44,11 +47,29 @@ void tester_post(const char *format, ...)
     cpost("%s\n", text);
 }
 
-void *tester_new(t_symbol *, int32_t, t_atom *) noexcept
+void *tester_new(t_symbol *, int32_t ac, t_atom *av) noexcept
 {
-    // Its one argument is the creation dictionary of attribute values; with no attributes the
-    // class takes nothing from it, and ignores any other argument.
-    return object_alloc(tester_class);
+    // Only a creation dictionary is taken: its entries are attribute values. Any other
+    // argument is ignored.
+    auto *x = static_cast<t_obex_tester *>(object_alloc(tester_class));
+    if (!x) return nullptr;
+    if (struct dictionary *d = object_dictionaryarg(ac, av)) attr_dictionary_process(x, d);
+    return x;
+}
+
+t_zol_err attrchar_get(t_obex_tester *x, t_object *, int32_t *ac, t_atom **av) noexcept
+{
+    char alloc = 0;
+    if (!ac || !av) return ZOL_ERR_INVALID_PTR;
+    if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
+    atom_setlong(*av, x->attrchar);
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err attrchar_set(t_obex_tester *x, t_object *, int32_t ac, t_atom *av) noexcept
+{
+    if (ac > 0 && av) x->attrchar = static_cast<char>(atom_getlong(av));
+    return ZOL_ERR_NONE;
 }
 
 void tester_cant(t_obex_tester *) noexcept
@@ -150,6 +171,66 @@ void subclass_int(t_obex_tester *x, t_atom_long n) noexcept
     object_this_method(x, gensym("fakebang"));
 }
 
+// A mark on a class's method object: 1 under the mark's name.
+void mark_method(t_class *c, const char *selector, const char *mark)
+{
+    t_object *method_object = class_getmethod_object(c, gensym(selector));
+    if (!method_object) return;
+    t_atom one;
+    atom_setlong(&one, 1);
+    t_object *attribute = attribute_new_atoms(mark, gensym("long"), 0, 1, &one);
+    if (attribute && object_addattr(method_object, attribute) != ZOL_ERR_NONE)
+        object_free(attribute);
+}
+
+void add_attribute(t_class *c, t_object *attribute)
+{
+    if (attribute && class_addattr(c, attribute) != ZOL_ERR_NONE) object_free(attribute);
+}
+
+// A value every attribute added from now on starts with, until the sticky values are cleared.
+void stick(t_class *c, const char *name, t_symbol *value)
+{
+    t_atom a;
+    atom_setsym(&a, value);
+    t_object *attribute = attribute_new_atoms(name, gensym("symbol"), 0, 1, &a);
+    if (attribute && class_sticky(c, gensym("sticky_attr"), gensym(name), attribute) !=
+                         ZOL_ERR_NONE)
+        object_free(attribute);
+}
+
+void add_tester_attributes(t_class *c)
+{
+    stick(c, "category", gensym("group1"));
+    stick(c, "anotherthing", gensym("so damn sticky"));
+    add_attribute(c, attr_offset_new("attrchar", gensym("char"), 0, as_method(attrchar_get),
+                                     as_method(attrchar_set), offsetof(t_obex_tester, attrchar)));
+    class_attr_addattr_parse(c, "attrchar", "default", gensym("char"), 0, "5");
+    class_attr_addattr_parse(c, "attrchar", "save", gensym("long"), 0, "1");
+    add_attribute(c, attr_offset_new("attrint", gensym("long"), 0, nullptr, nullptr,
+                                     offsetof(t_obex_tester, attrint)));
+    class_attr_addattr_parse(c, "attrint", "save", gensym("long"), 0, "1");
+
+    stick(c, "category", gensym("group2"));
+    add_attribute(c, attr_offset_new("attrfloat", gensym("float32"), 0, nullptr, nullptr,
+                                     offsetof(t_obex_tester, attrfloat)));
+    class_attr_addattr_parse(c, "attrfloat", "default", gensym("float32"), 0, "27.");
+    add_attribute(c, attr_offset_new("attrsym", gensym("symbol"), 0, nullptr, nullptr,
+                                     offsetof(t_obex_tester, attrsym)));
+
+    class_sticky_clear(c, gensym("sticky_attr"), gensym("all"));
+    add_attribute(c, attr_offset_array_new("attrintarray", gensym("long"), OBEX_TESTER_ARRAY_MAX,
+                                           0, nullptr, nullptr,
+                                           offsetof(t_obex_tester, attrintarray_count),
+                                           offsetof(t_obex_tester, attrintarray)));
+    add_attribute(c, attr_offset_array_new("attratomarray", gensym("atom"),
+                                           OBEX_TESTER_ARRAY_MAX, 0, nullptr, nullptr,
+                                           offsetof(t_obex_tester, attratomarray_count),
+                                           offsetof(t_obex_tester, attratomarray)));
+    class_attr_addattr_parse(c, "attratomarray", "default", gensym("atom"), 0,
+                             "wacky 2 39. stuff");
+    class_attr_addattr_parse(c, "attratomarray", "squigglestuff", gensym("long"), 0, "1");
+}
 
 void make_tester_class()
 {
@@ -170,6 +251,10 @@ void make_tester_class()
     class_addmethod(c, as_method(tester_task), "task", ZOL_ARG_GIMME, 0);
     class_addmethod(c, as_method(tester_complete), "complete", ZOL_ARG_GIMME, 0);
     class_addmethod(c, as_method(tester_notify), "notify", ZOL_ARG_CANT, 0);
+    mark_method(c, "cant", "documentable");
+    mark_method(c, "myhiddenmess", "undocumented");
+    mark_method(c, "myhiddenmess", "obsolete");
+    add_tester_attributes(c);
     class_register(gensym("nobox"), c);
     tester_class = c;
 }
@@ -182,6 +267,8 @@ void make_subclass()
     class_subclass(tester_class, c);  // first: the subclass's own "int" then replaces the copy
     class_addmethod(c, as_method(subclass_fakebang), "fakebang", 0);
     class_addmethod(c, as_method(subclass_int), "int", ZOL_ARG_DEFLONG, 0);
+    add_attribute(c, attr_offset_new("anotherattrint", gensym("long"), 0, nullptr, nullptr,
+                                     offsetof(t_obex_tester_subclass, anotherattrint)));
     class_register(gensym("nobox"), c);
     subclass_class = c;
 }

@@ -17,6 +17,7 @@
 #include "kernel/sched/systhread_internal.h"
 #include "kernel/sched/systimer_internal.h"
 #include "zol_atom.h"
+#include "zol_itm.h"
 #include "zol_post.h"
 #include "zol_sysmem.h"
 #include "zol_systimer.h"
@@ -86,6 +87,14 @@ bool deliver_midi(t_scheduler *global, double now)
     if (packet.block) sysmem_freeptr(packet.block);
     set_time(global, now);
     return true;
+}
+
+// Time values and the transport listen to the global keeper: a halt forgets the clocks they
+// wait for, so they are told of it and of the resumption through that keeper's clients. Before
+// the keepers exist there is no one to tell.
+void notify_global_keeper(const char *message)
+{
+    if (t_itm *keeper = itm_getglobal()) object_notify(keeper, gensym(message), nullptr);
 }
 
 }  // namespace
@@ -180,11 +189,13 @@ void sched_halt(void) noexcept
     suspension.store(1, std::memory_order_relaxed);
     scheduler_emptylist(scheduler_global());
     error("Choose Resume to restart the scheduler.");
+    notify_global_keeper("schedsuspended");
 }
 
 void sched_resume(void) noexcept
 {
     suspension.store(0, std::memory_order_relaxed);
+    notify_global_keeper("schedresumed");
 }
 
 void sched_settakeovertime(double time) noexcept

@@ -123,8 +123,10 @@ ZOL_INTERNAL void sched_setslop(double slop) ZOL_NOEXCEPT;
 ZOL_INTERNAL int32_t sched_getpollthrottle(void) ZOL_NOEXCEPT;
 /* The suspension count: nonzero while suspended. */
 ZOL_INTERNAL int32_t sched_suspended(void) ZOL_NOEXCEPT;
-/* Suspends the scheduler once: pending global clocks are forgotten until resumed. */
+/* Suspends the scheduler once: pending global clocks are forgotten until resumed, and the
+   global tempo keeper's clients hear "schedsuspended". */
 ZOL_INTERNAL void sched_halt(void) ZOL_NOEXCEPT;
+/* Clears the suspension; the global tempo keeper's clients hear "schedresumed". */
 ZOL_INTERNAL void sched_resume(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL int32_t sched_isseparatethread(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL void sched_setoverdrive(int32_t on) ZOL_NOEXCEPT;

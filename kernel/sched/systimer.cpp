@@ -45,11 +45,6 @@ std::mutex control_lock;
 pthread_t timer_thread;
 bool timer_running = false;
 
-double raw_time()
-{
-    return os_monotonic_ms();
-}
-
 double period_ms()
 {
     double armed = std::trunc(armed_interval.load(std::memory_order_relaxed));
@@ -67,13 +62,13 @@ void *timer_main(void *argument)
     // Wake-ups come late under load unless the thread is real-time; without the privilege
     // it runs as an ordinary thread.
     os_thread_setrealtime(timer_priority);
-    double deadline = raw_time();
+    double deadline = systimer_hirestime();
     while (current(own_generation)) {
         deadline += period_ms();
         os_thread_sleepuntil(deadline);
         if (!current(own_generation)) break;
         systimer_callback(own_generation);
-        double now = raw_time();
+        double now = systimer_hirestime();
         if (deadline < now - longest_catch_up_ms) deadline = now;
     }
     return nullptr;
@@ -98,11 +93,16 @@ void notify_startiovector(void)
 
 }  // namespace
 
+double systimer_hirestime(void) noexcept
+{
+    return os_monotonic_ms();
+}
+
 double systimer_gettime(void) noexcept
 {
     double (*source)(void) = time_source.load(std::memory_order_acquire);
     if (source) return source();
-    double raw = raw_time();
+    double raw = systimer_hirestime();
     double base = time_base.load(std::memory_order_relaxed);
     if (base == 0.0 && time_base.compare_exchange_strong(base, raw, std::memory_order_relaxed)) {
         base = raw;
@@ -118,7 +118,7 @@ void systimer_settimesource(double (*now_ms)(void)) noexcept
 void systimer_settime(double time) noexcept
 {
     tick_time.store(time, std::memory_order_relaxed);
-    time_base.store(raw_time() - time, std::memory_order_relaxed);
+    time_base.store(systimer_hirestime() - time, std::memory_order_relaxed);
 }
 
 void systimer_realign(double tolerance) noexcept

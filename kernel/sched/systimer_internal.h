@@ -12,6 +12,9 @@
 
 ZOL_EXTERN_C_BEGIN
 
+/* The raw high-resolution time in ms (the monotonic clock); the timer's time is this minus a
+   base, and the timer thread's deadlines are on this clock. */
+ZOL_INTERNAL double systimer_hirestime(void) ZOL_NOEXCEPT;
 /* Sets the tick time and moves the time base so that systimer_gettime reads time now. */
 ZOL_INTERNAL void systimer_settime(double time) ZOL_NOEXCEPT;
 /* When the timer's time and the takeover time differ by more than tolerance (ms) either way,

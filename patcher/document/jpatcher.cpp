@@ -4,7 +4,9 @@
    one pending obtrusive error message with the object to tell when it is cleared, and the list
    of documents opened as top patchers, which stay open until quit. Made from a patcher
    dictionary, it keeps a copy of it and makes the object of each object box from the box's
-   text, with itself bound to "#P" meanwhile; the objects are its own and go with it. */
+   text, with itself bound to "#P" meanwhile; the objects are its own and go with it. It
+   answers the walk that reaches every patcher nested in its boxes once, and keeps the mark of
+   a patcher opened from a help file. */
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/document/jpatcher_dirty_internal.h"
 
@@ -20,6 +22,7 @@
 #include "zol_attr.h"
 #include "zol_binbuf.h"
 #include "zol_dictionary.h"
+#include "zol_hashtab.h"
 #include "zol_loader.h"
 #include "zol_path.h"
 #include "zol_post.h"
@@ -38,6 +41,7 @@ struct Patcher {
     t_object **boxes;       /* the objects of its boxes (sysmem block); owned */
     int32_t boxcount;
     t_object *next_loadbang; /* the next patcher of the loadbang queue; not owned */
+    char ishelpfile;        /* 1 when opened from a help file */
 };
 
 constexpr int32_t box_text_atoms = 256;  // atoms of one box's text
@@ -194,7 +198,38 @@ Patcher *as_patcher(t_object *x)
     return jpatcher_is(x) ? reinterpret_cast<Patcher *>(x) : nullptr;
 }
 
+// The patchers inside one box's object, each walked unless fn asked to stop.
+void traverse_box(t_object *object, t_patcher_eachdo_fn fn, void *arg, t_hashtab *visited,
+                  t_atom_long *stop)
+{
+    t_symbol *traverseunique = gensym("traverseunique");
+    int32_t index = 0;
+    while (*stop == 0) {
+        t_object *inside = object_subpatcher(object, &index, nullptr);
+        if (!inside) return;
+        if (object_getmethod(inside, traverseunique))
+            object_method(inside, traverseunique, reinterpret_cast<void *>(fn), arg, visited,
+                          stop);
+    }
+}
+
 }  // namespace
+
+void *jpatcher_traverseunique(t_object *patcher, t_patcher_eachdo_fn fn, void *arg,
+                              t_hashtab *visited, t_atom_long *stop) noexcept
+{
+    Patcher *x = as_patcher(patcher);
+    if (!x || !fn || !visited || !stop) return nullptr;
+    auto *key = reinterpret_cast<t_symbol *>(patcher);  // pointers are keys of their own
+    t_object *seen = nullptr;
+    if (hashtab_lookup(visited, key, &seen) == ZOL_ERR_NONE) return nullptr;
+    *stop = fn(patcher, arg);
+    // Stored as a reference: the walk's table never frees what it met.
+    hashtab_storeflags(visited, key, patcher, ZOL_OBJ_FLAG_REF);
+    for (int32_t i = 0; *stop == 0 && i < x->boxcount; ++i)
+        traverse_box(x->boxes[i], fn, arg, visited, stop);
+    return nullptr;
+}
 
 void jpatcher_initclass(void) noexcept
 {
@@ -215,6 +250,9 @@ void jpatcher_initclass(void) noexcept
     class_addcodemethod(c, as_method(patcher_subpatcher), "subpatcher");
     class_addcodemethod(c, as_method(patcher_getvnewobj), "getvnewobj");
     class_addcodemethod(c, as_method(patcher_getparent), "getparent");
+    class_addcodemethod(c, as_method(jpatcher_traverseunique), "traverseunique");
+    class_addattr(c, attr_offset_new("ishelpfile", gensym("char"), 0, nullptr, nullptr,
+                                     offsetof(Patcher, ishelpfile)));
     class_register(gensym("nobox"), c);
     patcher_class.store(c, std::memory_order_release);
 }

@@ -5,6 +5,7 @@
 
 #include "platform/internal_api.h"
 #include "zol_dictionary.h"
+#include "zol_hashtab.h"
 #include "zol_patcher.h"
 
 ZOL_EXTERN_C_BEGIN
@@ -40,6 +41,12 @@ ZOL_INTERNAL t_object *jpatcher_boxobject(t_object *patcher, int32_t index) ZOL_
 /* The open documents, oldest first: how many, and the file name of one (null past the end). */
 ZOL_INTERNAL int32_t jpatcher_documentcount(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_symbol *jpatcher_documentname(int32_t index) ZOL_NOEXCEPT;
+/* The "traverseunique" method: unless visited holds patcher, calls fn(patcher, arg), puts its
+   answer in *stop and adds patcher to visited; then, until *stop is nonzero, sends the same to
+   every patcher inside its boxes, in box order. visited holds references only. */
+ZOL_INTERNAL void *jpatcher_traverseunique(t_object *patcher, t_patcher_eachdo_fn fn, void *arg,
+                                           t_hashtab *visited,
+                                           t_atom_long *stop) ZOL_NOEXCEPT;
 /* Frees every open document (quit). */
 ZOL_INTERNAL void jpatcher_closedocuments(void) ZOL_NOEXCEPT;
 

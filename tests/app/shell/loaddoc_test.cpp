@@ -19,22 +19,14 @@
 #include "patcher/document/jpatcher_internal.h"
 #include "receiver_standin.h"
 #include "support/console_capture.h"
+#include "support/patcher_text.h"
+#include "zol_attr.h"
 #include "zol_loader.h"
 #include "zol_patcher.h"
 #include "zol_path.h"
 #include "zol_post.h"
 
 namespace {
-
-std::string boxes_of(const std::vector<std::string> &texts)
-{
-    std::string out = "{ \"patcher\" : { \"boxes\" : [";
-    for (size_t i = 0; i < texts.size(); ++i) {
-        if (i) out += ", ";
-        out += "{ \"box\" : { \"text\" : \"" + texts[i] + "\" } }";
-    }
-    return out + "] } }\n";
-}
 
 class DocumentLoader : public testing::Test {
 protected:
@@ -43,10 +35,10 @@ protected:
         std::string pattern = (std::filesystem::temp_directory_path() / "zol-docs-XXXXXX");
         ASSERT_NE(nullptr, mkdtemp(pattern.data()));
         folder = pattern;
-        write("zol_abs.zolpat", boxes_of({}));
-        write("zol_outer.zolpat", boxes_of({"zol_abs 5 x", "zol_abs", "zol_abs 1 2 3"}));
-        write("zol_self.zolpat", boxes_of({"zol_self", "zol_abs"}));
-        write("zol_many.zolpat", boxes_of(std::vector<std::string>(500, "zol_abs")));
+        write("zol_abs.zolpat", patcher_with_boxes({}));
+        write("zol_outer.zolpat", patcher_with_boxes({"zol_abs 5 x", "zol_abs", "zol_abs 1 2 3"}));
+        write("zol_self.zolpat", patcher_with_boxes({"zol_self", "zol_abs"}));
+        write("zol_many.zolpat", patcher_with_boxes(std::vector<std::string>(500, "zol_abs")));
         write("zol_bad.zolpat", "{ \"patcher\" : { \"boxes\" : [ }");
         write("zol_nopatcher.zolpat", "{ \"other\" : \"patcher\" }");
         write("zol_notjson.zolpat", std::string(300, ' ') + "{ \"patcher\" : { } }");
@@ -351,7 +343,7 @@ TEST_F(DocumentLoader, OnlyObjectBoxesMakeObjectsFromTheirText)
 
 TEST_F(DocumentLoader, TextInMemoryIsATopLevelLoad)
 {
-    const std::string text = boxes_of({"zol_abs"});
+    const std::string text = patcher_with_boxes({"zol_abs"});
     t_atom_long loadbangs = loader_loadbangcount();
     t_object *patcher = lowload_jpatcher_frombuffer(text.c_str(), text.size());
     ASSERT_NE(nullptr, patcher);
@@ -395,6 +387,93 @@ TEST_F(DocumentLoader, DocumentationPagesGoToTheDocumentation)
         if (c.shown) want.push_back(folder + "/" + c.file);
         EXPECT_EQ(want, pages_shown);
     }
+}
+
+// Only a help file opened by name and shown is marked as one; the suffix is read in any case.
+TEST_F(DocumentLoader, HelpFilesShownByNameAreMarked)
+{
+    write("zol_topic.zolhelp", patcher_with_boxes({}));
+    write("zol_Upper.ZolHelp", patcher_with_boxes({}));
+    struct Case { const char *file; int16_t show; t_atom_long want; };
+    const Case cases[] = {
+        {"zol_topic.zolhelp", 1, 1}, {"zol_Upper.ZolHelp", 1, 1},
+        {"zol_topic.zolhelp", 0, 0}, {"zol_abs.zolpat", 1, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.file) + (c.show ? " shown" : " hidden"));
+        t_object *x = nameload_unique_internal(c.file, path, ZOL_FILETYPE_JSON, 0, nullptr,
+                                               c.show, 0);
+        ASSERT_NE(nullptr, x);
+        EXPECT_EQ(c.want, object_attr_getlong(x, gensym("ishelpfile")));
+        object_free(x);
+    }
+}
+
+// A load opened from outside makes every load inside it nested: only the bracket's end sends
+// "loadbang", through what it was given.
+TEST_F(DocumentLoader, BeginAndEndBracketNestedLoads)
+{
+    t_atom_long before = loader_loadbangcount();
+    EXPECT_EQ(0, loader_beginload(path));
+    EXPECT_EQ(1, loader_beginload(path));
+    loader_endload(nullptr, 1);
+    t_object *inner = loader_loadwithargs("zol_abs.zolpat", path, ZOL_FILETYPE_JSON, 0, nullptr);
+    ASSERT_NE(nullptr, inner);
+    EXPECT_EQ(before, loader_loadbangcount());
+    loader_endload(inner, 0);
+    EXPECT_EQ(before + 1, loader_loadbangcount());
+    // The bracket is closed: the next load is top-level again.
+    EXPECT_EQ(0, loader_beginload(path));
+    loader_endload(nullptr, 0);
+    EXPECT_EQ(before + 1, loader_loadbangcount());
+    object_free(inner);
+}
+
+TEST_F(DocumentLoader, OpenByNameFindsPatchersOnlyAndCanReuse)
+{
+    write("zol_device.azod", "ampf");
+    t_object *first = loader_openbyname("zol_abs", 1);
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(first, loader_openbyname("zol_abs.zolpat", 1));
+    EXPECT_EQ(first, wind_findbyfilename("zol_abs.zolpat", path));
+    t_object *second = loader_openbyname("zol_abs", 0);
+    EXPECT_NE(nullptr, second);
+    EXPECT_NE(first, second);
+    ConsoleCapture console;
+    EXPECT_EQ(nullptr, loader_openbyname("zol_device.azod", 0));  // not a patcher type
+    EXPECT_EQ(nullptr, loader_openbyname("zol_not_anywhere", 1));
+    EXPECT_EQ(nullptr, loader_openbyname(nullptr, 0));
+    EXPECT_TRUE(console.lines().empty());
+}
+
+TEST_F(DocumentLoader, OpenByTypeLeavesOtherLayersTheirTypes)
+{
+    struct Case { t_fourcc type; bool made; };
+    const Case cases[] = {
+        {ZOL_FILETYPE_JSON, true},     {ZOL_FILETYPE_LESSON, false},
+        {ZOL_FILETYPE_PROJECT, false}, {ZOL_FOURCC('z', 'x', '@', 'c'), false},
+        {ZOL_FOURCC('z', 'o', 'l', 'c'), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(static_cast<int>(&c - cases));
+        t_atom_long parses = loader_parsecount();
+        int32_t open = jpatcher_documentcount();
+        t_object *x = loader_openbytype("zol_abs.zolpat", path, 0, c.type);
+        EXPECT_EQ(c.made, x != nullptr);
+        EXPECT_EQ(parses + (c.made ? 1 : 0), loader_parsecount());
+        EXPECT_EQ(open + (c.made ? 1 : 0), jpatcher_documentcount());
+    }
+}
+
+TEST_F(DocumentLoader, OpenWindowIsFoundByFileAndFolder)
+{
+    EXPECT_EQ(nullptr, wind_findbyfilename("zol_abs.zolpat", path));
+    t_object *open = fileload("zol_abs.zolpat", path);
+    ASSERT_NE(nullptr, open);
+    EXPECT_EQ(open, wind_findbyfilename("zol_abs.zolpat", path));
+    EXPECT_EQ(nullptr, wind_findbyfilename("zol_abs.zolpat", 0));
+    EXPECT_EQ(nullptr, wind_findbyfilename("zol_outer.zolpat", path));
+    EXPECT_EQ(nullptr, wind_findbyfilename(nullptr, path));
 }
 
 TEST_F(DocumentLoader, CrosshatchFillsThePlaceholders)

@@ -436,6 +436,50 @@ TEST_F(Loader, FileNamedOtherThanItsRegisteredClassBecomesAnAlias)
     EXPECT_FALSE(class_getifloaded(box(), gensym("zol_loadtest"))->c_flags & ZOL_CLASS_FLAG_ALIAS);
 }
 
+// The class asked for in any case, else the class named like the module file.
+TEST_F(Loader, LoadExternalClassMakesTheClassAskedForOrTheFilesOwn)
+{
+    struct Case { const char *file; const char *asked; const char *made; };
+    const Case cases[] = {
+        {"zol_loadtest.zxt64", "ZOL_LoadTest_Second", "zol_loadtest_second"},
+        {"zol_aliasfile.zxt64", "zol_unasked", "zol_aliasbar"},
+        {"zol_casetest.zxt64", "zol_casetest", "zol_casetest"},
+        {"zol_nowhere.zxt64", "zol_nowhere", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        t_object *x = loader_loadexternalclass(c.file, module_path, gensym(c.asked), 0, nullptr);
+        if (!c.made) {
+            EXPECT_EQ(nullptr, x);
+            continue;
+        }
+        ASSERT_NE(nullptr, x);
+        EXPECT_EQ(gensym(c.made), object_classname(x));
+        object_free(x);
+    }
+    EXPECT_EQ(nullptr, loader_loadexternalclass(nullptr, module_path, gensym("x"), 0, nullptr));
+    EXPECT_EQ(nullptr,
+              loader_loadexternalclass("zol_loadtest.zxt64", module_path, nullptr, 0, nullptr));
+}
+
+TEST_F(Loader, NewObjectCasefreeMakesOnlyRegisteredClasses)
+{
+    ConsoleCapture console;
+    EXPECT_EQ(nullptr, loader_newobject_casefree("zol_casetest", 0, nullptr));  // not loaded
+    ASSERT_EQ(ZOL_ERR_NONE, loader_loadclass(gensym("zol_casetest")));
+    for (const char *spelling : {"zol_casetest", "ZOL_CASETEST", "Zol_CaseTest"}) {
+        SCOPED_TRACE(spelling);
+        t_object *x = loader_newobject_casefree(spelling, 0, nullptr);
+        ASSERT_NE(nullptr, x);
+        EXPECT_EQ(gensym("zol_casetest"), object_classname(x));
+        object_free(x);
+    }
+    EXPECT_EQ(nullptr, loader_newobject_casefree("zol_casetest2", 0, nullptr));
+    EXPECT_EQ(nullptr, loader_newobject_casefree("", 0, nullptr));
+    EXPECT_EQ(nullptr, loader_newobject_casefree(nullptr, 0, nullptr));
+    EXPECT_TRUE(console.lines().empty());
+}
+
 TEST_F(Loader, OlderUserInterfaceModuleIsRefused)
 {
     ConsoleCapture console;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The application receiver as start-up leaves it: every message with its argument types and
-   reference-listing mark, its attributes and their defaults, the bindings of its set-up, and
-   the search for the interface definitions folder. */
+   reference-listing mark, its attributes and their defaults, the bindings of its set-up, the
+   scheduler's stop and resume, and the search for the interface definitions folder. */
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,6 +12,7 @@
 
 #include "app/shell/receiver_internal.h"
 #include "kernel/files/specialfolders_internal.h"
+#include "kernel/sched/scheduler_internal.h"
 #include "support/console_capture.h"
 #include "zol_attr.h"
 #include "zol_path.h"
@@ -220,6 +221,16 @@ TEST(Receiver, UnknownSelectorIsNotUnderstood)
     EXPECT_EQ(POST_KIND_ERROR, lines[0].kind);
     EXPECT_NE(std::string::npos, lines[0].text.find("doesn't understand \"zol_no_such_message\""))
         << lines[0].text;
+}
+
+TEST(Receiver, StopSchedulerSuspendsUntilResume)
+{
+    ConsoleCapture console;
+    typedmess(zol_receiver(), gensym("stopscheduler"), 0, nullptr);
+    EXPECT_NE(0, sched_suspended());
+    EXPECT_EQ(1u, console.count("Choose Resume to restart the scheduler."));
+    typedmess(zol_receiver(), gensym("resume"), 0, nullptr);
+    EXPECT_EQ(0, sched_suspended());
 }
 
 TEST(Receiver, AttributesStartWithTheirValues)

@@ -4,12 +4,14 @@
    patcher once. Windows and object boxes are stood in for by small test classes. */
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <map>
 #include <vector>
 
 #include "kernel/object/method_cast.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "support/console_capture.h"
+#include "zol_attr.h"
 #include "zol_dictionary.h"
 #include "zol_jbox.h"
 #include "zol_loader.h"
@@ -21,6 +23,7 @@ namespace {
 // An object box whose "understands" answers the atom the test puts in place.
 struct FakeBox {
     t_object ob;
+    t_symbol *varname;
 };
 t_class *fake_box_class = nullptr;
 t_atom understood;
@@ -44,6 +47,9 @@ t_object *make_fake_box()
                                    nullptr, 0);
         class_addmethod(fake_box_class, as_method(fake_box_understands), "understands",
                         ZOL_ARG_GIMMEBACK, 0);
+        class_addattr(fake_box_class,
+                      attr_offset_new("varname", gensym("symbol"), 0, nullptr, nullptr,
+                                      offsetof(FakeBox, varname)));
         class_register(gensym("zol_traversal_test"), fake_box_class);
     }
     return static_cast<t_object *>(object_new(gensym("zol_traversal_test"), gensym("newobj")));
@@ -182,7 +188,19 @@ TEST(Traversal, BoxNameNeedsABoxAndAPlace)
     EXPECT_EQ(-1, patcher_boxname(nullptr, nullptr, &name));
     t_object *box = make_fake_box();
     EXPECT_EQ(-1, patcher_boxname(nullptr, box, nullptr));
+    ASSERT_EQ(ZOL_ERR_NONE, object_attr_setsym(box, gensym("varname"), gensym("osc1")));
+    EXPECT_EQ(0, patcher_boxname(nullptr, box, &name));
+    EXPECT_EQ(gensym("osc1"), name);
+    EXPECT_EQ(gensym("osc1"), jbox_get_varname(box));
     object_free(box);
+    // Without a scripting name there is nothing to give.
+    auto *patcher = static_cast<t_object *>(object_new(gensym("nobox"), gensym("jpatcher"),
+                                                       nullptr));
+    name = gensym("stale");
+    EXPECT_EQ(0, patcher_boxname(nullptr, patcher, &name));
+    EXPECT_EQ(nullptr, name);
+    EXPECT_EQ(nullptr, jbox_get_varname(nullptr));
+    object_free(patcher);
 }
 
 TEST(Traversal, AtomEqualSwapped)

@@ -312,6 +312,74 @@ TEST(FileFormat, SniffReadsOnlyWhatItsTestsAsk)
     }
 }
 
+// Built-in types recognised in files on disk, the sniff reading more as later tests ask.
+TEST(FileFormat, SniffFilesOnDisk)
+{
+    TempFolder folder;
+    struct Fixture { const char *name; std::string bytes; };
+    const Fixture fixtures[] = {
+        {"aiff", std::string("FORM\0\0\0\x20" "AIFFCOMM\x01", 13)},
+        {"aifc", std::string("FORM\0\0\0\x20" "AIFC\x01", 13)},
+        {"next", std::string(".snd\0\0\0\x18\xff", 9)},
+        {"wave", std::string("RIFF\x24\0\0\0WAVEfmt \x01", 17)},
+        {"midi", std::string("MThd\0\0\0\x06\0\x01", 10)},
+        {"gif", std::string("GIF89a\x01\0\x01\0\x80", 11)},
+        {"jpeg", std::string("\xff\xd8\xff\xe1\0\x10" "Exif\0", 11)},
+        {"movie", std::string("\0\0\0\x6cmoov\xff", 9)},
+        {"collective", std::string("zx@c\0\x01\xff", 7)},
+        {"patcher", std::string("\x02\0\xff", 3)},
+        {"riffx", std::string("RIFX12", 6)},                  // shorter than the WAVE test
+        {"rifxwave", std::string("RIFX\0\0\0\0WAVE\xff", 13)},
+    };
+    for (const Fixture &f : fixtures) folder.addFile(f.name, f.bytes);
+    int16_t path = folder_id(folder.path());
+    ASSERT_NE(0, path);
+
+    const t_fourcc gif = ZOL_FOURCC('G', 'I', 'F', 'f');
+    const t_fourcc jpeg = ZOL_FOURCC('J', 'P', 'E', 'G');
+    // A test that looks at 2 bytes and leaves the file at its end.
+    const t_fourcc mover = ZOL_FOURCC('m', 'v', 'T', 'o');
+    fileformat_installsniffer(
+        mover,
+        [](t_sysfile *f, const uint8_t *, t_ptr_size, t_ptr_size, t_ptr_size, void *) -> int32_t {
+            if (f) sysfile_setpos(f, ZOL_SYSFILE_FROMEND, 0);
+            return 0;
+        },
+        2, nullptr);
+
+    struct Case { const char *name; std::vector<t_fourcc> types; int32_t result;
+                  const char *want; };
+    const Case cases[] = {
+        {"aiff", {}, 1, "AIFF"},
+        {"aifc", {}, 1, "AIFF"},
+        {"next", {}, 1, "NxTS"},
+        {"wave", {}, 1, "WAVE"},
+        {"midi", {}, 1, "Midi"},
+        {"gif", {}, 1, "GIFf"},
+        {"jpeg", {}, 1, "JPEG"},
+        {"movie", {}, 1, "MooV"},
+        {"collective", {}, 1, "zx@c"},
+        {"patcher", {}, 1, "zolb"},
+        {"gif", {jpeg, wave, gif}, 1, "GIFf"},  // the caller's order, not the list's
+        {"wave", {gif, wave}, 1, "WAVE"},       // 3 bytes for GIF, then the rest
+        {"jpeg", {gif, jpeg}, 1, "JPEG"},
+        {"midi", {wave}, 0, "0"},
+        // A short file is compared on all its bytes, not the 3 the GIF test read.
+        {"riffx", {gif, wave}, 0, "0"},
+        {"riffx", {}, 1, "TEXT"},
+        // The missing bytes are read where the first read ended, wherever a test left the file.
+        {"rifxwave", {mover, wave}, 0, "0"},
+        {"wave", {mover, wave}, 1, "WAVE"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.types.size()));
+        t_fourcc type = 0;
+        EXPECT_EQ(c.result, fileformat_sniff(c.name, path, &type, c.types.data(),
+                                             static_cast<int16_t>(c.types.size())));
+        EXPECT_EQ(c.want, text_of(type));
+    }
+}
+
 TEST(FileFormat, RegisteringAgainReplacesOnlyTheDescription)
 {
     fresh_tables();

@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Per-object storage: where the obex lives (instance, obex container, nowhere), the fixed keys,
    storing, looking up and chucking, what freeing the obex frees, sticky tables, per-object
-   methods, the generic clone, the value protocol and class commands. */
+   methods, the generic clone, the value protocol, class commands, patcher-argument placeholders
+   and enumeration entries. */
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "kernel/data/binbuf_support.h"
 #include "kernel/data/hashtab_internal.h"
 #include "kernel/object/class_internal.h"
 #include "kernel/object/obex_internal.h"
@@ -16,6 +18,8 @@
 #include "listener.h"
 #include "support/console_capture.h"
 #include "zol_atom.h"
+#include "zol_attr.h"
+#include "zol_dictionary.h"
 #include "zol_hashtab.h"
 #include "zol_inout.h"
 #include "zol_sysmem.h"
@@ -617,6 +621,128 @@ TEST_F(Obex, QuickrefIsObsolete)
     ConsoleCapture capture;
     object_obex_quickref(nullptr, nullptr, nullptr);
     EXPECT_EQ(1u, capture.count("object_obex_quickref obsolete"));
+}
+
+// A patcher stand-in holding its arguments in an "arguments" attribute.
+struct ArgumentsPatcher {
+    t_object ob;
+    void *obex;
+    t_atom arguments[4];
+    int32_t argument_count;
+};
+
+t_class *arguments_patcher_class()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("obextest_argpatcher", nullptr, nullptr,
+                                  sizeof(ArgumentsPatcher), nullptr, 0);
+        class_obexoffset_set(made, offsetof(ArgumentsPatcher, obex));
+        class_addattr(made, attr_offset_array_new("arguments", gensym("atom"), 4, 0, nullptr,
+                                                  nullptr,
+                                                  offsetof(ArgumentsPatcher, argument_count),
+                                                  offsetof(ArgumentsPatcher, arguments)));
+        return registered(made);
+    }();
+    return c;
+}
+
+std::vector<t_atom> symbols(std::initializer_list<const char *> names)
+{
+    std::vector<t_atom> atoms;
+    for (const char *name : names) {
+        t_atom a;
+        atom_setsym(&a, gensym(name));
+        atoms.push_back(a);
+    }
+    return atoms;
+}
+
+TEST_F(Obex, PlaceholdersTakeThePatcherArguments)
+{
+    auto *patcher = static_cast<ArgumentsPatcher *>(object_alloc(arguments_patcher_class()));
+    atom_setsym(patcher->arguments, gensym("zero"));
+    atom_setlong(patcher->arguments + 1, 10);
+    atom_setsym(patcher->arguments + 2, gensym("foo"));
+    patcher->argument_count = 3;
+    t_object *x = make(instance_class());
+    object_obex_store(x, gensym("#P"), &patcher->ob);
+
+    struct Case { const char *name; char placeholder; int32_t keep; const char *want; };
+    const Case cases[] = {
+        {"resolved to 0", '#', 0, "i:10 s:foo i:0 s:10-x s:$1 s:#x"},
+        {"kept", '#', 1, "i:10 s:foo s:#3 s:10-x s:$1 s:#x"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<t_atom> atoms = symbols({"#1", "#2", "#3", "#1-x", "$1", "#x"});
+        EXPECT_EQ(ZOL_ERR_NONE, object_replaceargs(x, static_cast<int32_t>(atoms.size()),
+                                                   atoms.data(), c.placeholder, c.keep));
+        EXPECT_EQ(c.want, describe(atoms));
+    }
+
+    // A patcher with no arguments resolves every placeholder all the same.
+    patcher->argument_count = 0;
+    std::vector<t_atom> atoms = symbols({"#1", "plain"});
+    EXPECT_EQ(ZOL_ERR_NONE, object_replaceargs(x, 2, atoms.data(), '#', 0));
+    EXPECT_EQ("i:0 s:plain", describe(atoms));
+
+    // Without a patcher nothing changes.
+    t_object *orphan = make(instance_class());
+    atoms = symbols({"#1"});
+    EXPECT_EQ(ZOL_ERR_GENERIC, object_replaceargs(orphan, 1, atoms.data(), '#', 0));
+    EXPECT_EQ(ZOL_ERR_GENERIC, object_replaceargs(nullptr, 1, atoms.data(), '#', 0));
+    EXPECT_EQ(ZOL_ERR_GENERIC, object_replaceargs(fake(3), 1, atoms.data(), '#', 0));
+    EXPECT_EQ("s:#1", describe(atoms));
+    freeobject(orphan);
+    freeobject(x);
+    freeobject(&patcher->ob);
+}
+
+TEST_F(Obex, EnumerationEntries)
+{
+    t_object *x = make(instance_class());
+    int32_t count = 0;
+    t_atom *got = nullptr;
+    EXPECT_EQ(ZOL_ERR_GENERIC, object_enumenabled_get(x, gensym("modes"), &count, &got));
+    EXPECT_EQ(nullptr, got);
+
+    std::vector<t_atom> modes = symbols({"off", "slow", "fast"});
+    EXPECT_EQ(ZOL_ERR_NONE, object_enumenabled_append(x, gensym("modes"), 3, modes.data()));
+    t_object *table = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, object_obex_lookup(x, gensym("enumenabled"), &table));
+    EXPECT_EQ(gensym("dictionary"), object_classname(table));
+
+    ASSERT_EQ(ZOL_ERR_NONE, object_enumenabled_get(x, gensym("modes"), &count, &got));
+    ASSERT_EQ(3, count);
+    EXPECT_EQ("s:off s:slow s:fast", describe(std::vector<t_atom>(got, got + count)));
+    sysmem_freeptr(got);
+
+    // Into the caller's array, up to its size.
+    t_atom room[2];
+    count = 2;
+    got = room;
+    ASSERT_EQ(ZOL_ERR_NONE, object_enumenabled_get(x, gensym("modes"), &count, &got));
+    EXPECT_EQ(room, got);
+    EXPECT_EQ("s:off s:slow", describe(std::vector<t_atom>(room, room + count)));
+
+    // A second key keeps the first; appending a key again replaces its atoms.
+    std::vector<t_atom> other = symbols({"x"});
+    EXPECT_EQ(ZOL_ERR_NONE, object_enumenabled_append(x, gensym("other"), 1, other.data()));
+    EXPECT_EQ(ZOL_ERR_NONE, object_enumenabled_append(x, gensym("modes"), 1, modes.data()));
+    count = 0;
+    got = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, object_enumenabled_get(x, gensym("modes"), &count, &got));
+    EXPECT_EQ("s:off", describe(std::vector<t_atom>(got, got + count)));
+    sysmem_freeptr(got);
+    count = 0;
+    got = nullptr;
+    EXPECT_EQ(ZOL_ERR_GENERIC, object_enumenabled_get(x, gensym("missing"), &count, &got));
+
+    EXPECT_EQ(ZOL_ERR_GENERIC, object_enumenabled_append(nullptr, gensym("k"), 1, other.data()));
+    EXPECT_EQ(ZOL_ERR_GENERIC, object_enumenabled_append(fake(5), gensym("k"), 1, other.data()));
+    EXPECT_EQ(ZOL_ERR_GENERIC, object_enumenabled_append(x, nullptr, 1, other.data()));
+    EXPECT_EQ(ZOL_ERR_GENERIC, object_enumenabled_get(fake(5), gensym("k"), &count, &got));
+    freeobject(x);  // the dictionary goes with the obex
 }
 
 }  // namespace

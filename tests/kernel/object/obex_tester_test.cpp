@@ -10,9 +10,13 @@
 #include "kernel/object/class_internal.h"
 #include "kernel/object/obex_tester.h"
 #include "kernel/object/object_internal.h"
+#include "kernel/data/binbuf_support.h"
 #include "support/console_capture.h"
 #include "zol_atom.h"
+#include "zol_attr.h"
+#include "zol_dictionary.h"
 #include "zol_post.h"
+#include "zol_sysmem.h"
 
 namespace {
 
@@ -228,6 +232,126 @@ TEST_F(ObexTester, SubclassInheritsTheOtherMethods)
     EXPECT_NE(class_method(tester_class, gensym("int")), class_method(subclass, gensym("int")));
     EXPECT_EQ(reinterpret_cast<method>(method_false),
               class_method(tester_class, gensym("fakebang")));
+}
+
+std::string attribute_value(void *x, const char *name)
+{
+    int32_t count = 0;
+    t_atom *atoms = nullptr;
+    if (object_attr_getvalueof(x, gensym(name), &count, &atoms) != ZOL_ERR_NONE) return "(none)";
+    std::string text = describe(std::vector<t_atom>(atoms, atoms + count));
+    sysmem_freeptr(atoms);
+    return text;
+}
+
+TEST_F(ObexTester, TypedConstructionStartsFromTheDefaults)
+{
+    t_atom args[4];
+    atom_setsym(args, gensym("@attrint"));
+    atom_setlong(args + 1, 7);
+    atom_setsym(args + 2, gensym("@attrsym"));
+    atom_setsym(args + 3, gensym("foo"));
+    for (const char *classname : {"obex_tester", "obex_tester_subclass"}) {
+        SCOPED_TRACE(classname);
+        void *x = object_new_typed(gensym("nobox"), gensym(classname), 4, args);
+        ASSERT_NE(nullptr, x);
+        struct Case { const char *name; const char *value; };
+        const Case cases[] = {
+            {"attrchar", "i:5"},       {"attrint", "i:7"},
+            {"attrfloat", "f:27"},     {"attrsym", "s:foo"},
+            {"attrintarray", ""},      {"attratomarray", "s:wacky i:2 f:39 s:stuff"},
+        };
+        for (const Case &c : cases) EXPECT_EQ(c.value, attribute_value(x, c.name)) << c.name;
+        object_free(x);
+    }
+}
+
+TEST_F(ObexTester, ADictionaryArgumentSetsTheAttributes)
+{
+    t_dictionary *d = dictionary_new();
+    dictionary_appendlong(d, gensym("attrchar"), 65);
+    dictionary_appendfloat(d, gensym("attrfloat"), 1.5);
+    t_atom three[3];
+    for (int i = 0; i < 3; ++i) atom_setlong(three + i, 10 * (i + 1));
+    dictionary_appendatoms(d, gensym("attrintarray"), 3, three);
+    t_atom arg;
+    atom_setobj(&arg, d);
+    void *x = object_new_typed(gensym("nobox"), gensym("obex_tester"), 1, &arg);
+    ASSERT_NE(nullptr, x);
+    EXPECT_EQ("i:65", attribute_value(x, "attrchar"));
+    EXPECT_EQ('A', static_cast<t_obex_tester *>(x)->attrchar);  // through its own setter
+    EXPECT_EQ("f:1.5", attribute_value(x, "attrfloat"));
+    EXPECT_EQ("i:10 i:20 i:30", attribute_value(x, "attrintarray"));
+    // The caller's dictionary gained the defaults it lacked, and stays the caller's.
+    EXPECT_EQ(1, dictionary_hasentry(d, gensym("attratomarray")));
+    object_free(x);
+    object_free(d);
+
+    // Made from words, not atoms: nothing to apply.
+    x = object_new(gensym("nobox"), gensym("obex_tester"), gensym("obex_tester"), word(0),
+                   nullptr);
+    ASSERT_NE(nullptr, x);
+    EXPECT_EQ("i:0", attribute_value(x, "attrchar"));
+    object_free(x);
+}
+
+TEST_F(ObexTester, AttributesCarryTheirStickyValuesAndMarks)
+{
+    struct Case { const char *attribute; const char *category; const char *anotherthing; };
+    const Case cases[] = {
+        {"attrchar", "group1", "so damn sticky"}, {"attrint", "group1", "so damn sticky"},
+        {"attrfloat", "group2", "so damn sticky"}, {"attrsym", "group2", "so damn sticky"},
+        {"attrintarray", nullptr, nullptr},        {"attratomarray", nullptr, nullptr},
+    };
+    for (t_class *c : {tester_class, subclass}) {
+        for (const Case &row : cases) {
+            SCOPED_TRACE(std::string(c->c_sym->s_name) + " " + row.attribute);
+            t_symbol *name = gensym(row.attribute);
+            ASSERT_NE(nullptr, class_attr_get(c, name));
+            t_object *category = class_attr_attr_get(c, name, gensym("category"));
+            t_object *another = class_attr_attr_get(c, name, gensym("anotherthing"));
+            if (!row.category) {
+                EXPECT_EQ(nullptr, category);
+                EXPECT_EQ(nullptr, another);
+                continue;
+            }
+            EXPECT_EQ(gensym(row.category),
+                      object_attr_attr_getsym(tester, name, gensym("category")));
+            EXPECT_EQ(gensym(row.anotherthing),
+                      object_attr_attr_getsym(tester, name, gensym("anotherthing")));
+        }
+    }
+    const char *saved[] = {"attrchar", "attrint"};
+    for (const char *name : saved)
+        EXPECT_EQ(1, object_attr_attr_getlong(tester, gensym(name), gensym("save"))) << name;
+    EXPECT_EQ(0, object_attr_attr_getlong(tester, gensym("attrfloat"), gensym("save")));
+    EXPECT_NE(nullptr, class_attr_attr_get(tester_class, gensym("attratomarray"),
+                                           gensym("squigglestuff")));
+    EXPECT_EQ(nullptr, class_attr_attr_get(tester_class, gensym("attrintarray"),
+                                           gensym("squigglestuff")));
+    EXPECT_EQ(nullptr, class_attr_get(tester_class, gensym("anotherattrint")));
+    EXPECT_NE(nullptr, class_attr_get(subclass, gensym("anotherattrint")));
+    object_attr_setlong(sub, gensym("anotherattrint"), 44);
+    EXPECT_EQ(44, static_cast<t_obex_tester_subclass *>(sub)->anotherattrint);
+}
+
+TEST_F(ObexTester, MethodObjectsCarryTheirMarks)
+{
+    struct Case { const char *selector; const char *mark; t_atom_long want; };
+    const Case cases[] = {
+        {"cant", "documentable", 1},      {"cant", "undocumented", 0},
+        {"myhiddenmess", "undocumented", 1}, {"myhiddenmess", "obsolete", 1},
+        {"myhiddenmess", "documentable", 0}, {"anything", "undocumented", 0},
+        {"anything", "obsolete", 0},
+    };
+    for (t_class *c : {tester_class, subclass}) {
+        for (const Case &row : cases) {
+            SCOPED_TRACE(std::string(c->c_sym->s_name) + " " + row.selector + " " + row.mark);
+            t_object *method_object = class_getmethod_object(c, gensym(row.selector));
+            ASSERT_NE(nullptr, method_object);
+            EXPECT_EQ(row.want, object_attr_getlong(method_object, gensym(row.mark)));
+        }
+    }
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 /* Tempo keepers on the global scheduler driven by ticks at chosen times: the due window of the
    regular pass, more due tasks than one pass runs, seeks moving pending clocks, the tempo
    setter, the permanent list across passes, late firings and seeks back, time signature
-   changes waiting for a seek, and clock sources with the notifications that drive them. At
+   changes waiting for a seek, clock sources with the notifications that drive them, and the
+   scheduler's halt and resumption told to the global keeper's clients. At
    125 bpm one tick is exactly one millisecond, so the times below are exact. */
 #include <gtest/gtest.h>
 
@@ -304,6 +305,26 @@ TEST_F(ItmTest, NotifymultAppliesStateTempoSeekThenTimeSignature)
     object_free(client);
     itm_dereference(driven);
     driver_state = 0;
+}
+
+TEST_F(ItmTest, HaltAndResumeReachTheGlobalKeepersClients)
+{
+    ConsoleCapture console;
+    auto *global_client = static_cast<Client *>(object_alloc(client_class()));
+    auto *named_client = static_cast<Client *>(object_alloc(client_class()));
+    ASSERT_EQ(ZOL_ERR_NONE, object_attach_byptr(global_client, itm_getglobal()));
+    ASSERT_EQ(ZOL_ERR_NONE, object_attach_byptr(named_client, x));  // must hear nothing
+    heard.clear();
+    sched_halt();
+    sched_halt();  // already suspended: no second notice
+    EXPECT_EQ(std::vector<std::string>{"schedsuspended"}, heard);
+    sched_resume();
+    EXPECT_EQ((std::vector<std::string>{"schedsuspended", "schedresumed"}), heard);
+    object_detach_byptr(named_client, x);
+    object_detach_byptr(global_client, itm_getglobal());
+    object_free(named_client);
+    object_free(global_client);
+    heard.clear();
 }
 
 TEST_F(ItmTest, KeepersByNameAndScheduler)

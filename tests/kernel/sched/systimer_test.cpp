@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The system timer: its interval floor, the callback's choice between waking the main-thread
    pump and staying quiet (driven directly at chosen times), the running timer thread ticking
-   the scheduler itself with overdrive on, and the thread ending at quit. */
+   the scheduler itself with overdrive on, the thread ending at quit, and the timer's time read
+   off the high-resolution clock. */
 #include <atomic>
 
 #include "app/shell/startup.h"
@@ -28,6 +29,26 @@ TEST(Systimer, IntervalIsNeverBelowOneMillisecond)
         EXPECT_EQ(c.want, systimer_getinterval());
     }
     systimer_setinterval(1.0);
+}
+
+TEST(Systimer, TimeIsTheHighResolutionTimeLessABase)
+{
+    systimer_settimesource(nullptr);
+    double os_before = os_monotonic_ms();
+    double before = systimer_hirestime();
+    systimer_settime(5000.0);  // the base becomes a reading taken in between, less 5000
+    double after = systimer_hirestime();
+    double first = systimer_hirestime();
+    double time = systimer_gettime();
+    double last = systimer_hirestime();
+    double os_after = os_monotonic_ms();
+    constexpr double rounding = 1e-6;
+    EXPECT_LE(os_before, before);
+    EXPECT_LE(before, after);
+    EXPECT_LE(first, last);
+    EXPECT_LE(last, os_after);
+    EXPECT_GE(time, 5000.0 + (first - after) - rounding);
+    EXPECT_LE(time, 5000.0 + (last - before) + rounding);
 }
 
 std::atomic<int32_t> wakes{0};  // counted on whichever thread calls the hook

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Time values: parsing and formatting in the eight units, the sample rate followed by sample
    values, quantizing, scheduling on kernel and tempo clocks (relative, on a grid, absolute and
-   permanent, rate-limited), re-arming after a time signature change, and the time attribute
-   with its "transport" companion switching keepers. Keepers run at 125 bpm, one tick per ms. */
+   permanent, rate-limited, released again when the scheduler resumes), re-arming after a time
+   signature change, and the time attribute with its "transport" companion switching keepers.
+   Keepers run at 125 bpm, one tick per ms. */
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +14,7 @@
 
 #include "kernel/object/method_cast.h"
 #include "kernel/sched/itm_internal.h"
+#include "support/console_capture.h"
 #include "tests/kernel/sched/clock_fixture.h"
 #include "zol_attr.h"
 #include "zol_sysmem.h"
@@ -324,6 +326,28 @@ TEST_F(TimeValueTest, LimitCallsAtMostOncePerValue)
     EXPECT_EQ(2, o->calls);
     tick(base + 200);
     EXPECT_EQ(3, o->calls);
+}
+
+TEST_F(TimeValueTest, ResumeReleasesALimitWhoseClockTheHaltForgot)
+{
+    ConsoleCapture console;
+    // On the global keeper, which tells its clients when the scheduler halts and resumes.
+    auto *o = static_cast<Owner *>(object_alloc(owner_class()));
+    owners.push_back(o);
+    o->interval = time_new(&o->ob, gensym("interval"), as_method(owner_task),
+                           ZOL_TIME_USECLOCK | ZOL_TIME_TICKSTEP);
+    ASSERT_EQ(itm_getglobal(), time_getitm(o->interval));
+    set(o, {"100", "ms"});
+    time_schedule_limit(o->interval, nullptr);
+    tick(base + 10);
+    time_schedule_limit(o->interval, nullptr);  // held back for a clock at base + 100
+    EXPECT_EQ(1, o->calls);
+    sched_halt();  // the held call's clock is forgotten
+    sched_resume();
+    tick(base + 200);
+    EXPECT_EQ(1, o->calls);
+    time_schedule_limit(o->interval, nullptr);  // the window is over: runs at once
+    EXPECT_EQ(2, o->calls);
 }
 
 TEST_F(TimeValueTest, SampleValuesFollowTheSampleRate)

@@ -1,0 +1,430 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Creation dictionaries and class prototypes: defaults entered at registration, copies of the
+   prototype, a patcher's override, the dictionary passed as first argument, "stdargs" and
+   attribute arguments, and construction of a class built from a dictionary. */
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "kernel/data/binbuf_support.h"
+#include "kernel/object/class_internal.h"
+#include "zol_atom.h"
+#include "zol_attr.h"
+#include "zol_dictionary.h"
+#include "zol_sysmem.h"
+
+namespace {
+
+template <class F>
+method as_method(F *function)
+{
+    return reinterpret_cast<method>(reinterpret_cast<void (*)(void)>(function));
+}
+
+struct Shaped {
+    t_object ob;
+    void *obex;
+    int32_t speed;
+    float gain;
+    t_symbol *mode;
+};
+
+struct StdargsCall {
+    t_dictionary *d = nullptr;
+    t_symbol *classname = nullptr;
+    t_atom_long count = -1;
+};
+StdargsCall last_stdargs;
+
+void *shaped_stdargs(t_dictionary *d, t_symbol *classname, t_atom_long count, t_atom *) noexcept
+{
+    last_stdargs = {d, classname, count};
+    dictionary_appendlong(d, gensym("stdargs_count"), count);
+    return nullptr;
+}
+
+// What the constructor of a dictionary-built class was handed.
+struct Construction {
+    int32_t ac = -1;
+    t_dictionary *d = nullptr;
+    std::string entries;        // sorted "key=value ..." of the dictionary the constructor saw
+    t_object *bound_dictionary; // "#D" during the call
+};
+Construction last_made;
+
+void *shaped_new(t_symbol *s, int32_t ac, t_atom *av) noexcept
+{
+    t_class *c = class_findbyname(gensym("nobox"), s);
+    last_made = {ac, object_dictionaryarg(ac, av), "", gensym("#D")->s_thing};
+    if (last_made.d) {
+        int32_t count = 0;
+        t_symbol **keys = nullptr;
+        dictionary_getkeys_ordered(last_made.d, &count, &keys);
+        std::vector<std::string> entries;
+        for (int32_t i = 0; i < count; ++i) {
+            t_atom *atoms = nullptr;
+            int32_t n = 0;
+            dictionary_getatoms(last_made.d, keys[i], &n, &atoms);
+            std::vector<t_atom> values(atoms, atoms + n);
+            entries.push_back(std::string(keys[i]->s_name) + "=" + describe(values));
+        }
+        if (keys) dictionary_freekeys(last_made.d, count, keys);
+        std::sort(entries.begin(), entries.end());  // the prototype's order is the class's
+        for (const std::string &entry : entries)
+            last_made.entries += (last_made.entries.empty() ? "" : " ") + entry;
+    }
+    return c ? object_alloc(c) : nullptr;
+}
+
+// A class with three defaulted attributes and one without a default.
+t_class *make_shaped(const char *name, uint32_t flags, bool with_stdargs)
+{
+    t_class *c = class_new(name, as_method(shaped_new), nullptr, sizeof(Shaped), nullptr,
+                           ZOL_ARG_GIMME, 0);
+    class_obexoffset_set(c, offsetof(Shaped, obex));
+    c->c_flags |= flags;
+    class_addattr(c, attr_offset_new("speed", gensym("long"), 0, nullptr, nullptr,
+                                     offsetof(Shaped, speed)));
+    class_attr_addattr_parse(c, "speed", "default", gensym("long"), 0, "5");
+    class_addattr(c, attr_offset_new("gain", gensym("float32"), 0, nullptr, nullptr,
+                                     offsetof(Shaped, gain)));
+    class_attr_addattr_parse(c, "gain", "default", gensym("float32"), 0, "0.5");
+    class_addattr(c, attr_offset_new("mode", gensym("symbol"), 0, nullptr, nullptr,
+                                     offsetof(Shaped, mode)));
+    if (with_stdargs) class_addmethod(c, as_method(shaped_stdargs), "stdargs", ZOL_ARG_CANT, 0);
+    class_register(gensym("nobox"), c);
+    return c;
+}
+
+t_class *shaped_class()
+{
+    static t_class *c = make_shaped("objdict_shaped", ZOL_CLASS_FLAG_NEWDICTIONARY, true);
+    return c;
+}
+
+t_class *shaped_all_class()
+{
+    static t_class *c = make_shaped("objdict_shaped_all",
+                                    ZOL_CLASS_FLAG_NEWDICTIONARY | ZOL_CLASS_FLAG_STDARGS_ALL,
+                                    true);
+    return c;
+}
+
+t_class *shaped_ui_class()
+{
+    static t_class *c = make_shaped("objdict_shaped_ui",
+                                    ZOL_CLASS_FLAG_NEWDICTIONARY | ZOL_CLASS_FLAG_UI, false);
+    return c;
+}
+
+t_class *plain_class()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("objdict_plain", as_method(shaped_new), nullptr,
+                                  sizeof(Shaped), nullptr, ZOL_ARG_GIMME, 0);
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    return c;
+}
+
+// A patcher stand-in: answers "getoverriddenprototype" with its override, which may be null.
+struct FakePatcher {
+    t_object ob;
+    void *obex;
+    t_dictionary *override_;  // owned
+    t_class *asked;           // the class of the last question
+};
+
+void *fake_override(FakePatcher *x, t_class *c) noexcept
+{
+    x->asked = c;
+    return x->override_;
+}
+
+void fake_free(FakePatcher *x) noexcept
+{
+    if (x->override_) object_free(x->override_);
+}
+
+t_class *fake_patcher_class()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("objdict_patcher", nullptr, as_method(fake_free),
+                                  sizeof(FakePatcher), nullptr, 0);
+        class_obexoffset_set(made, offsetof(FakePatcher, obex));
+        class_addmethod(made, as_method(fake_override), "getoverriddenprototype", ZOL_ARG_CANT,
+                        0);
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    return c;
+}
+
+FakePatcher *new_patcher(t_dictionary *override_)
+{
+    auto *x = static_cast<FakePatcher *>(object_alloc(fake_patcher_class()));
+    x->override_ = override_;
+    return x;
+}
+
+std::vector<t_atom> atoms_of(t_dictionary *d, const char *key)
+{
+    t_atom *atoms = nullptr;
+    int32_t n = 0;
+    if (dictionary_getatoms(d, gensym(key), &n, &atoms) != ZOL_ERR_NONE) return {};
+    return std::vector<t_atom>(atoms, atoms + n);
+}
+
+class ObjectDictionary : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (t_class *c : {shaped_class(), shaped_all_class(), shaped_ui_class(), plain_class(),
+                           fake_patcher_class()})
+            ASSERT_NE(nullptr, c);  // found by name from here on
+        last_stdargs = {};
+        last_made = {};
+        saved_patcher = gensym("#P")->s_thing;
+    }
+    void TearDown() override { gensym("#P")->s_thing = saved_patcher; }
+    t_object *saved_patcher = nullptr;
+};
+
+TEST_F(ObjectDictionary, DictionaryArgIsOnlyAFirstDictionaryAtom)
+{
+    t_dictionary *d = dictionary_new();
+    t_object *other = static_cast<t_object *>(object_alloc(plain_class()));
+    t_atom with_dict[2];
+    atom_setobj(with_dict, d);
+    atom_setlong(with_dict + 1, 3);
+    t_atom with_object;
+    atom_setobj(&with_object, other);
+    t_atom number;
+    atom_setlong(&number, 1);
+    t_atom dict_second[2] = {number, with_dict[0]};
+    struct Case { const char *name; int32_t ac; t_atom *av; t_dictionary *want; };
+    const Case cases[] = {
+        {"dictionary first", 2, with_dict, d},  {"count 0", 0, with_dict, nullptr},
+        {"no atoms", 1, nullptr, nullptr},      {"other object", 1, &with_object, nullptr},
+        {"number", 1, &number, nullptr},        {"dictionary second", 2, dict_second, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.want, object_dictionaryarg(c.ac, c.av));
+    }
+    object_free(other);
+    object_free(d);
+}
+
+TEST_F(ObjectDictionary, RegistrationEntersDefaultsIntoThePrototype)
+{
+    auto *prototype = static_cast<t_dictionary *>(
+        class_extra_lookup(shaped_class(), gensym("prototype")));
+    ASSERT_NE(nullptr, prototype);
+    EXPECT_EQ(2, dictionary_getentrycount(prototype));
+    t_atom_long speed = 0;
+    double gain = 0.0;
+    EXPECT_EQ(ZOL_ERR_NONE, dictionary_getlong(prototype, gensym("speed"), &speed));
+    EXPECT_EQ(5, speed);
+    EXPECT_EQ(ZOL_ERR_NONE, dictionary_getfloat(prototype, gensym("gain"), &gain));
+    EXPECT_DOUBLE_EQ(0.5, gain);
+    EXPECT_EQ(0, dictionary_hasentry(prototype, gensym("mode")));
+    EXPECT_EQ(nullptr, class_extra_lookup(plain_class(), gensym("prototype")));
+}
+
+TEST_F(ObjectDictionary, ClonedPrototypeIsAWritableCopy)
+{
+    t_dictionary *copy = class_cloneprototype(shaped_class());
+    ASSERT_NE(nullptr, copy);
+    dictionary_appendlong(copy, gensym("speed"), 99);
+    dictionary_appendsym(copy, gensym("mode"), gensym("fast"));
+    t_dictionary *again = class_cloneprototype(shaped_class());
+    t_atom_long speed = 0;
+    dictionary_getlong(again, gensym("speed"), &speed);
+    EXPECT_EQ(5, speed);  // the prototype itself is untouched
+    EXPECT_EQ(0, dictionary_hasentry(again, gensym("mode")));
+    object_free(copy);
+    object_free(again);
+
+    t_dictionary *empty = class_cloneprototype(plain_class());
+    ASSERT_NE(nullptr, empty);
+    EXPECT_EQ(0, dictionary_getentrycount(empty));
+    object_free(empty);
+    EXPECT_EQ(nullptr, class_cloneprototype(nullptr));
+}
+
+TEST_F(ObjectDictionary, AddedDefaultsFillOnlyMissingKeys)
+{
+    t_dictionary *d = dictionary_new();
+    dictionary_appendlong(d, gensym("speed"), 9);
+    EXPECT_EQ(ZOL_ERR_NONE, object_dictionary_addprototypedefaults(d, shaped_class()));
+    EXPECT_EQ("i:9", describe(atoms_of(d, "speed")));
+    EXPECT_EQ("f:0.5", describe(atoms_of(d, "gain")));
+
+    // The patcher being built may keep its own prototype for the class.
+    t_dictionary *override_ = dictionary_new();
+    dictionary_appendsym(override_, gensym("mode"), gensym("slow"));
+    dictionary_appendlong(override_, gensym("speed"), 1);
+    FakePatcher *patcher = new_patcher(override_);
+    gensym("#P")->s_thing = &patcher->ob;
+    t_dictionary *other = dictionary_new();
+    object_dictionary_addprototypedefaults(other, shaped_class());
+    EXPECT_EQ(shaped_class(), patcher->asked);
+    EXPECT_EQ("s:slow", describe(atoms_of(other, "mode")));
+    EXPECT_EQ("i:1", describe(atoms_of(other, "speed")));
+    EXPECT_EQ(0, dictionary_hasentry(other, gensym("gain")));
+
+    EXPECT_EQ(ZOL_ERR_INVALID_PTR, object_dictionary_addprototypedefaults(nullptr, plain_class()));
+    EXPECT_EQ(ZOL_ERR_INVALID_PTR, object_dictionary_addprototypedefaults(d, nullptr));
+    object_free(other);
+    object_free(patcher);
+    object_free(d);
+}
+
+TEST_F(ObjectDictionary, FromNewArgsSources)
+{
+    // No patcher, no dictionary: a copy of the prototype, owned by the caller.
+    int32_t owned = -1;
+    t_dictionary *d = object_dictionary_fromnewargs(nullptr, shaped_class(), 0, nullptr, 0, &owned);
+    ASSERT_NE(nullptr, d);
+    EXPECT_EQ(1, owned);
+    EXPECT_EQ("i:5", describe(atoms_of(d, "speed")));
+    EXPECT_EQ(0, dictionary_hasentry(d, gensym("#P")));
+    object_free(d);
+
+    // A patcher without an override: the prototype's copy names the patcher, not owning it.
+    FakePatcher *patcher = new_patcher(nullptr);
+    d = object_dictionary_fromnewargs(&patcher->ob, shaped_class(), 0, nullptr, 0, &owned);
+    ASSERT_NE(nullptr, d);
+    EXPECT_EQ(1, owned);
+    t_object *named = nullptr;
+    EXPECT_EQ(ZOL_ERR_NONE, dictionary_getobject(d, gensym("#P"), &named));
+    EXPECT_EQ(&patcher->ob, named);
+    object_free(d);
+    EXPECT_EQ(0, object_isnogood(patcher));
+    object_free(patcher);
+
+    // A patcher with an override: a clone of it.
+    t_dictionary *override_ = dictionary_new();
+    dictionary_appendlong(override_, gensym("speed"), 12);
+    patcher = new_patcher(override_);
+    d = object_dictionary_fromnewargs(&patcher->ob, shaped_class(), 0, nullptr, 0, &owned);
+    ASSERT_NE(nullptr, d);
+    EXPECT_NE(override_, d);
+    EXPECT_EQ(1, owned);
+    EXPECT_EQ("i:12", describe(atoms_of(d, "speed")));
+    EXPECT_EQ(0, dictionary_hasentry(d, gensym("gain")));
+    object_free(d);
+    object_free(patcher);
+
+    // The caller's dictionary: filled with defaults, returned, not owned.
+    t_dictionary *given = dictionary_new();
+    dictionary_appendsym(given, gensym("mode"), gensym("given"));
+    t_atom arg;
+    atom_setobj(&arg, given);
+    d = object_dictionary_fromnewargs(nullptr, shaped_class(), 1, &arg, 0, &owned);
+    EXPECT_EQ(given, d);
+    EXPECT_EQ(0, owned);
+    EXPECT_EQ("s:given", describe(atoms_of(given, "mode")));
+    EXPECT_EQ("i:5", describe(atoms_of(given, "speed")));
+    EXPECT_EQ(nullptr, last_stdargs.d);  // the dictionary atom is no argument of its own
+    object_free(given);
+
+    owned = -1;
+    EXPECT_EQ(nullptr, object_dictionary_fromnewargs(nullptr, nullptr, 0, nullptr, 0, &owned));
+    EXPECT_EQ(0, owned);
+}
+
+TEST_F(ObjectDictionary, ArgumentsGoThroughStdargsAndAttributeArguments)
+{
+    t_atom args[5];
+    atom_setlong(args, 1);
+    atom_setlong(args + 1, 2);
+    atom_setsym(args + 2, gensym("@mode"));
+    atom_setsym(args + 3, gensym("loud"));
+    atom_setsym(args + 4, gensym("@speed"));
+    t_atom speed_args[6];
+    std::copy(args, args + 5, speed_args);
+    atom_setlong(speed_args + 5, 40);
+    struct Case { const char *name; t_class *c; int32_t flags; t_atom_long count; };
+    const Case cases[] = {
+        {"ordinary ones only", shaped_class(), 0, 2},
+        {"all by the flag argument", shaped_class(), 1, 6},
+        {"all by the class flag", shaped_all_class(), 0, 6},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        last_stdargs = {};
+        int32_t owned = 0;
+        t_dictionary *d = object_dictionary_fromnewargs(nullptr, c.c, 6, speed_args, c.flags,
+                                                        &owned);
+        ASSERT_NE(nullptr, d);
+        EXPECT_EQ(d, last_stdargs.d);
+        EXPECT_EQ(c.c->c_sym, last_stdargs.classname);
+        EXPECT_EQ(c.count, last_stdargs.count);
+        EXPECT_EQ("s:loud", describe(atoms_of(d, "mode")));
+        EXPECT_EQ("i:40", describe(atoms_of(d, "speed")));
+        EXPECT_EQ("f:0.5", describe(atoms_of(d, "gain")));
+        object_free(d);
+    }
+    // Without "stdargs" the attribute arguments still arrive.
+    int32_t owned = 0;
+    t_dictionary *d = object_dictionary_fromnewargs(nullptr, shaped_ui_class(), 6, speed_args, 0,
+                                                    &owned);
+    ASSERT_NE(nullptr, d);
+    EXPECT_EQ("i:40", describe(atoms_of(d, "speed")));
+    EXPECT_EQ(0, dictionary_hasentry(d, gensym("stdargs_count")));
+    object_free(d);
+}
+
+TEST_F(ObjectDictionary, TypedConstructionHandsTheConstructorOneDictionary)
+{
+    t_atom args[3];
+    atom_setlong(args, 7);
+    atom_setsym(args + 1, gensym("@speed"));
+    atom_setlong(args + 2, 3);
+    void *x = object_new_typed(gensym("nobox"), gensym("objdict_shaped"), 3, args);
+    ASSERT_NE(nullptr, x);
+    EXPECT_EQ(1, last_made.ac);
+    ASSERT_NE(nullptr, last_made.d);
+    EXPECT_EQ("gain=f:0.5 speed=i:3 stdargs_count=i:1", last_made.entries);
+    EXPECT_EQ(nullptr, last_made.bound_dictionary);  // bound only for interface classes
+    object_free(x);
+
+    // A class not built from a dictionary gets its atoms as they are.
+    x = object_new_typed(gensym("nobox"), gensym("objdict_plain"), 3, args);
+    ASSERT_NE(nullptr, x);
+    EXPECT_EQ(3, last_made.ac);
+    EXPECT_EQ(nullptr, last_made.d);
+    object_free(x);
+}
+
+TEST_F(ObjectDictionary, InterfaceClassesSeeTheDictionaryBoundDuringTheCall)
+{
+    t_object *before = gensym("#D")->s_thing;
+    void *x = object_new_typed(gensym("nobox"), gensym("objdict_shaped_ui"), 0, nullptr);
+    ASSERT_NE(nullptr, x);
+    ASSERT_NE(nullptr, last_made.d);
+    EXPECT_EQ(reinterpret_cast<t_object *>(last_made.d), last_made.bound_dictionary);
+    EXPECT_EQ(before, gensym("#D")->s_thing);
+    object_free(x);
+}
+
+TEST_F(ObjectDictionary, TypedConstructionTakesThePatcherBeingBuilt)
+{
+    FakePatcher *patcher = new_patcher(nullptr);
+    gensym("#P")->s_thing = &patcher->ob;
+    void *x = object_new_typed(gensym("nobox"), gensym("objdict_shaped"), 0, nullptr);
+    ASSERT_NE(nullptr, x);
+    EXPECT_EQ(shaped_class(), patcher->asked);
+    EXPECT_NE(std::string::npos, last_made.entries.find("#P=")) << last_made.entries;
+    object_free(x);
+    gensym("#P")->s_thing = saved_patcher;
+    object_free(patcher);
+}
+
+}  // namespace
