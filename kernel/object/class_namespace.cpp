@@ -18,6 +18,7 @@
 #include "kernel/object/creator_internal.h"
 #include "kernel/object/object_dictionary_internal.h"
 #include "kernel/object/object_internal.h"
+#include "kernel/object/registry_internal.h"
 #include "zol_fileformat.h"
 #include "zol_hashtab.h"
 #include "zol_sysmem.h"
@@ -159,6 +160,11 @@ t_zol_err class_namespace_store(t_symbol *name_space, t_class *c) noexcept
 {
     if (!c) return ZOL_ERR_INVALID_PTR;
     name_space = nobox_or(name_space);
+    if (registry_getdebug()) {
+        post("registering class %s in %s", c->c_sym ? c->c_sym->s_name : "",
+             name_space->s_name);
+        if (c->c_attributes) hashtab_print(c->c_attributes);
+    }
     t_hashtab *table = class_namespace_fromsym(name_space);
     if (!table) return ZOL_ERR_GENERIC;
     t_object *existing = nullptr;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "kernel/object/class_internal.h"
+#include "kernel/object/registry_internal.h"
 #include "support/console_capture.h"
 #include "zol_hashtab.h"
 #include "zol_post.h"
@@ -154,6 +155,21 @@ TEST(ClassRegister, DuplicatesKeepTheFirstClass)
         EXPECT_EQ(first, class_findbyname(name_space, gensym(name.c_str())));
         EXPECT_EQ(name_space, class_namespace(first));
         class_free(second);
+    }
+}
+
+// With the kernel debug flag on, each registration is posted; with it off, nothing is.
+TEST(ClassRegister, DebugFlagPostsEachRegistration)
+{
+    for (int32_t on : {0, 1}) {
+        SCOPED_TRACE(on);
+        std::string name = "classtest_debugpost_" + std::to_string(on);
+        t_class *c = make_class(name);
+        ConsoleCapture capture;
+        registry_setdebug(on);
+        EXPECT_EQ(ZOL_ERR_NONE, class_register(gensym("nobox"), c));
+        registry_setdebug(0);
+        EXPECT_EQ(on ? 1u : 0u, capture.count("registering class " + name + " in nobox"));
     }
 }
 
