@@ -14,6 +14,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -249,6 +250,7 @@ t_object *loader_loadpatcherfile(const char *name, int16_t path, t_fourcc type, 
     bool json = false;
     switch (type) {
     case ZOL_FILETYPE_JSON:
+    case ZOL_FOURCC('m', 'S', 'n', 'p'):
         json = loader_quickjsontest(name, path) != 0;
         break;
     case ZOL_FILETYPE_TEXT: {
@@ -450,7 +452,8 @@ t_object *nameload_unique_internal(const char *name, int16_t path, uint32_t type
     if (!name) return nullptr;
     if (reuse) {
         if (t_object *open = wind_findbyfilename(name, path)) {
-            if (show_it) show(open);
+            if (show_it && object_getmethod(open, gensym("front")))
+                object_method(open, gensym("front"));
             return open;
         }
     }
@@ -488,9 +491,13 @@ t_object *intload(const char *name, int16_t path, t_symbol *, int16_t ac, t_atom
                   int16_t editor) noexcept
 {
     if (!name) return nullptr;
-    t_fourcc type = 0;
-    if (!fileformat_lookupsuffix(name, &type)) return nullptr;
-    return load_instance(name, path, type, ac, av, editor);
+    // Only the patcher types: a device or a module of that name is not an instance.
+    t_extfileinfo info;
+    if (path_extendedfileinfo(name, path, &info, patcher_types, patcher_type_count, 0) != 0)
+        return nullptr;
+    const t_fourcc *end = patcher_types + patcher_type_count;
+    if (std::find(patcher_types, end, info.type) == end) return nullptr;
+    return load_instance(name, path, info.type, ac, av, editor);
 }
 
 t_object *jpatcher_load(const char *name, int16_t path, int16_t ac, t_atom *av) noexcept

@@ -48,6 +48,15 @@ const t_fourcc class_file_types[] = {
 constexpr int16_t class_file_type_count = sizeof class_file_types / sizeof class_file_types[0];
 constexpr size_t class_file_name_max = 511;  // characters of a class's file name
 
+// The types of a file the user opens, most wanted first.
+const t_fourcc open_types[] = {
+    ZOL_FILETYPE_MODULE,          ZOL_FILETYPE_JSON,     ZOL_FILETYPE_BINARY_PATCHER,
+    ZOL_FILETYPE_TEXT,            ZOL_FILETYPE_CODEGEN_PATCHER, ZOL_FILETYPE_PROJECT,
+    ZOL_FILETYPE_ZIPPED_PROJECT,  ZOL_FILETYPE_LESSON,   ZOL_FILETYPE_PACKAGE,
+    ZOL_FOURCC('z', 'x', '@', 'c'), ZOL_FOURCC('a', 'z', 'o', 'd'), ZOL_FOURCC('m', 'S', 'n', 'p'),
+};
+constexpr int16_t open_type_count = sizeof open_types / sizeof open_types[0];
+
 std::unordered_set<t_symbol *> failed;  // full names of module files that failed to load
 std::vector<void *> libraries;          // every library opened, oldest first
 bool quit_task_installed = false;
@@ -326,9 +335,10 @@ t_atom_long loader_loadclass_count(void) noexcept
 int32_t loader_openfile(const char *filename, int16_t path) noexcept
 {
     if (!filename || !*filename) return 0;
-    t_fourcc type = 0;
-    if (!fileformat_lookupsuffix(filename, &type)) return 0;
-    switch (type) {
+    t_extfileinfo info;
+    if (path_extendedfileinfo(filename, path, &info, open_types, open_type_count, 0) != 0)
+        return 0;
+    switch (info.type) {
     case ZOL_FILETYPE_MODULE:
         loader_loadexternal(filename, path, nullptr);
         return 1;
@@ -336,10 +346,20 @@ int32_t loader_openfile(const char *filename, int16_t path) noexcept
     case ZOL_FILETYPE_TEXT:
     case ZOL_FILETYPE_BINARY_PATCHER:
     case ZOL_FOURCC('a', 'z', 'o', 'd'):
-        loader_openbypath(filename, path, type, 1);
+    case ZOL_FOURCC('m', 'S', 'n', 'p'): {
+        t_object *document = loader_openbypath(filename, path, info.type, 1);
+        if (document && object_getmethod(document, gensym("vis")))
+            object_method(document, gensym("vis"));
+        return 1;
+    }
+    case ZOL_FOURCC('z', 'o', 'l', 'c'):
+    case ZOL_FOURCC('z', 'x', '@', 'c'):
+        // No collective can be opened from a file yet: say so rather than stay silent.
+        path_setdefault(path, 0);
+        error("%s: error opening file", filename);
         return 1;
     default:
-        return 0;  // projects, lessons and collectives are opened by their own subsystems
+        return 0;  // projects and lessons are opened by their own subsystems
     }
 }
 

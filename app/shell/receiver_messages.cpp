@@ -235,6 +235,11 @@ void receiver_resume(t_object *, t_symbol *, int16_t, t_atom *) noexcept
     sched_resume();
 }
 
+void receiver_takedump(t_object *) noexcept
+{
+    scheduler_dump();
+}
+
 // No clue window exists yet; the request is only noted on the debugger output.
 void receiver_showclue(t_object *, t_symbol *, int16_t, t_atom *) noexcept
 {
@@ -293,6 +298,7 @@ const receiver_handler handlers[] = {
     {"showclue", as_method(receiver_showclue)},
     {"stopscheduler", as_method(receiver_stopscheduler)},
     {"resume", as_method(receiver_resume)},
+    {"takedump", as_method(receiver_takedump)},
     {"boxcolor", as_method(receiver_boxcolor)},
     {"setdialogpath", as_method(receiver_setdialogpath)},
     {"definesniffer", as_method(receiver_definesniffer)},

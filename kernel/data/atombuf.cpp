@@ -181,14 +181,17 @@ int32_t atombuf_totext_handle(t_atombuf *ab, t_handle text, t_ptr_size *size,
 void *atombuf_eval(t_atombuf *ab, int32_t argc, t_atom *argv, void *receiver) noexcept
 {
     if (!ab || ab->a_count <= 0) return nullptr;
-    if (argc <= 0 || !argv)
-        return binbuf_eval_atoms(ab->a_count, ab->a_atoms, 0, nullptr, receiver);
     try {
+        // A message may come back to the box and replace (free) this very block, as a "set"
+        // fed back from its own outlet does: evaluate a copy.
+        std::vector<t_atom> atoms(ab->a_atoms, ab->a_atoms + ab->a_count);
+        if (argc <= 0 || !argv)
+            return binbuf_eval_atoms(ab->a_count, atoms.data(), 0, nullptr, receiver);
         // Argument 0 is a placeholder, so $1 is argv[0].
         std::vector<t_atom> list(static_cast<size_t>(argc) + 1);
         atom_setlong(&list[0], 0);
         std::memcpy(list.data() + 1, argv, sizeof(t_atom) * static_cast<size_t>(argc));
-        return binbuf_eval_atoms(ab->a_count, ab->a_atoms, argc + 1, list.data(), receiver);
+        return binbuf_eval_atoms(ab->a_count, atoms.data(), argc + 1, list.data(), receiver);
     } catch (const std::bad_alloc &) {
         return nullptr;
     }

@@ -161,16 +161,19 @@ struct Component {
     t_atom_long index;
 };
 
-/* "name[n]": the name before the first "[" and n; looked up whole when no number can be
-   read. */
-Component split_index(const std::string &text)
+/* "name[n]": the name before the first "[" and n. When no number can be read a walked
+   component is looked up whole, while the last one still names the key before the "[". */
+Component split_index(const std::string &text, bool last)
 {
     Component c{text, false, 0};
     if (text.empty() || text.back() != ']') return c;
     size_t open = text.find('[');
     if (open == std::string::npos) return c;
     long long n = 0;
-    if (std::sscanf(text.c_str() + open + 1, "%lld", &n) != 1) return c;
+    if (std::sscanf(text.c_str() + open + 1, "%lld", &n) != 1) {
+        if (last) c.name = text.substr(0, open);
+        return c;
+    }
     c.name = text.substr(0, open);
     c.indexed = true;
     c.index = n;
@@ -195,7 +198,7 @@ void no_dictionary(char *errortext, const std::string &name)
    outside the value's atoms, negative ones included, is out of range. */
 t_dictionary *walk(t_dictionary *current, const std::string &text, char *errortext)
 {
-    const Component c = split_index(text);
+    const Component c = split_index(text, false);
     t_symbol *key = gensym(c.name.c_str());
     if (!c.indexed) {
         t_object *found = nullptr;
@@ -400,7 +403,7 @@ t_zol_err dictionary_get_ex(t_dictionary *d, t_symbol *path, int32_t *count, t_a
             if (!current) return ZOL_ERR_GENERIC;
             start = at + 2;
         }
-        const Component last = split_index(text.substr(start));
+        const Component last = split_index(text.substr(start), true);
         if (read_atoms(current, gensym(last.name.c_str()), Convert::yes, count, atoms) ==
                 ZOL_ERR_NONE &&
             last.indexed && last.index >= 0) {

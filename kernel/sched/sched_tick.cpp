@@ -28,6 +28,7 @@ constexpr int32_t default_throttle = 40;
 constexpr double default_slop_ms = 25.0;
 constexpr double samples_per_ms = 44.1;
 constexpr double stale_packet_ms = 1000.0;  // older packets are stamped with the tick's time
+constexpr double takeover_realign_ms = 100.0;  // the timer may drift this far from the engine
 
 /* Shared with the audio engine through "__takeover": every field is 8 bytes, in this order. */
 struct takeover_record {
@@ -235,6 +236,8 @@ void sched_set_takeover(int32_t on) noexcept
 void sched_takeovertick(void) noexcept
 {
     if (!overdrive_on()) return;
+    // The timer takes over again at the end from its own time, so it must not drift far.
+    systimer_realign(takeover_realign_ms);
     double time = sched_gettakeovertime();
     sched_tick(0, &time);
 }

@@ -6,7 +6,10 @@
    chaining holds the old list's lock while the new list's lock is taken, so two threads must not
    change chaining at once. Outside a tick the logical time is estimated from the system timer. */
 #include <atomic>
+#include <new>
 #include <pthread.h>
+#include <utility>
+#include <vector>
 
 #include "kernel/object/class_internal.h"
 #include "kernel/object/method_cast.h"
@@ -14,6 +17,7 @@
 #include "kernel/sched/scheduler_internal.h"
 #include "kernel/sched/systhread_internal.h"
 #include "zol_attr.h"
+#include "zol_post.h"
 #include "zol_systimer.h"
 
 namespace {
@@ -267,6 +271,24 @@ void scheduler_emptylist(t_scheduler *root) noexcept
     if (!root) return;
     CriticalScope guard(root->list_lock);
     unlink_all(root, nullptr, nullptr);
+}
+
+void scheduler_dump(void) noexcept
+{
+    if (!global_scheduler) return;
+    post("time %.4f", sched_time_load(global_scheduler->time));
+    // Copied out under the lock and posted after, as posting may take locks of its own.
+    std::vector<std::pair<double, double>> pending;
+    try {
+        CriticalScope guard(global_scheduler->list_lock);
+        for (t_clock *c = global_scheduler->clocks.first; c; c = c->link) {
+            pending.emplace_back(c->key, c->time);
+        }
+    } catch (const std::bad_alloc &) {
+        // What was copied is still posted.
+    }
+    long position = 0;
+    for (const auto &[key, time] : pending) post("%3ld: t %8.2f %8.2f", ++position, key, time);
 }
 
 void scheduler_purgeowner(t_scheduler *s, t_object *x) noexcept

@@ -78,6 +78,9 @@ ZOL_INTERNAL int32_t scheduler_getchaintoglobal(t_scheduler *s) ZOL_NOEXCEPT;
 ZOL_INTERNAL void scheduler_setchaintoglobal(t_scheduler *s, t_atom_long value) ZOL_NOEXCEPT;
 /* Unsets every clock of the root's list (their list pointers cleared). Takes the list lock. */
 ZOL_INTERNAL void scheduler_emptylist(t_scheduler *root) ZOL_NOEXCEPT;
+/* Main thread ("takedump"): posts the global logical time, then each clock of the global list
+   with its position from 1, key and time. */
+ZOL_INTERNAL void scheduler_dump(void) ZOL_NOEXCEPT;
 /* Schedulers that exist, and those chained (the global one not counted). */
 ZOL_INTERNAL int32_t scheduler_count(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL int32_t scheduler_chainedcount(void) ZOL_NOEXCEPT;

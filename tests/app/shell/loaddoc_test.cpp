@@ -95,6 +95,8 @@ TEST_F(DocumentLoader, RouteIsChosenByTheQuickTest)
         {"zol_notjson.zolpat", ZOL_FILETYPE_JSON, 0, false},
         {"zol_abs.zolpat", ZOL_FILETYPE_TEXT, 1, true},  // a text type whose suffix is JSON's
         {"zol_abs.zolpat", ZOL_FOURCC('z', 'P', 'r', 'j'), 0, false},  // not a patcher type
+        {"zol_abs.zolpat", ZOL_FOURCC('m', 'S', 'n', 'p'), 1, true},   // a snippet is JSON
+        {"zol_notjson.zolpat", ZOL_FOURCC('m', 'S', 'n', 'p'), 0, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
@@ -474,6 +476,84 @@ TEST_F(DocumentLoader, OpenWindowIsFoundByFileAndFolder)
     EXPECT_EQ(nullptr, wind_findbyfilename("zol_abs.zolpat", 0));
     EXPECT_EQ(nullptr, wind_findbyfilename("zol_outer.zolpat", path));
     EXPECT_EQ(nullptr, wind_findbyfilename(nullptr, path));
+}
+
+// A patcher used as an object by file name: numbered like every instance, and only when the
+// file is a patcher; a device file of the same folder is not loaded as one.
+TEST_F(DocumentLoader, IntloadMakesInstancesOfPatcherFilesOnly)
+{
+    const std::string text = patcher_with_boxes({});
+    std::string device = "ampf";
+    device += std::string("\x04\0\0\0", 4) + "aaaa" + "ptch";
+    for (int shift = 0; shift < 32; shift += 8)
+        device += static_cast<char>((text.size() >> shift) & 0xff);
+    write("zol_device.azod", device + text);
+    struct Case { const char *file; bool made; };
+    const Case cases[] = {
+        {"zol_abs.zolpat", true}, {"zol_device.azod", false}, {"zol_missing.zolpat", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        int32_t next = loader_nextinstance();
+        t_atom given;
+        atom_setlong(&given, 42);
+        ConsoleCapture console;
+        t_object *x = intload(c.file, path, nullptr, 1, &given, 0);
+        EXPECT_EQ(c.made, x != nullptr);
+        EXPECT_TRUE(console.lines().empty());
+        if (!x) continue;
+        std::vector<t_atom> args = arguments_of(x);
+        ASSERT_EQ(10u, args.size());
+        EXPECT_EQ(next, atom_getlong(&args[0]));
+        EXPECT_EQ(42, atom_getlong(&args[1]));
+        EXPECT_EQ(0, atom_getlong(&args[2]));
+        object_free(x);
+    }
+}
+
+std::vector<std::string> patcher_calls;
+
+void patcher_front(t_object *) noexcept
+{
+    patcher_calls.push_back("front");
+}
+
+void patcher_vis(t_object *) noexcept
+{
+    patcher_calls.push_back("vis");
+}
+
+// The patcher class learns to be shown, so a test hears which of the two a patcher is sent.
+void hear_patcher_shown()
+{
+    t_class *c = class_findbyname(gensym("nobox"), gensym("jpatcher"));
+    ASSERT_NE(nullptr, c);
+    class_addmethod(c, as_method(patcher_front), "front", ZOL_ARG_NOTHING);
+    class_addmethod(c, as_method(patcher_vis), "vis", ZOL_ARG_NOTHING);
+    patcher_calls.clear();
+}
+
+// Asked to show a file already open, the open patcher is brought to the front; a new one is
+// made visible; nothing is shown unless asked.
+TEST_F(DocumentLoader, ShownByNameANewPatcherIsMadeVisibleAnOpenOneComesForward)
+{
+    hear_patcher_shown();
+    t_object *open = fileload("zol_abs.zolpat", path);
+    ASSERT_NE(nullptr, open);
+    struct Case { int16_t show; int16_t reuse; bool same; std::vector<std::string> heard; };
+    const Case cases[] = {
+        {1, 1, true, {"front"}}, {0, 1, true, {}}, {1, 0, false, {"vis"}}, {0, 0, false, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.show) + " " + std::to_string(c.reuse));
+        patcher_calls.clear();
+        t_object *x = nameload_unique_internal("zol_abs.zolpat", path, ZOL_FILETYPE_JSON, 0,
+                                               nullptr, c.show, c.reuse);
+        ASSERT_NE(nullptr, x);
+        EXPECT_EQ(c.same, x == open);
+        EXPECT_EQ(c.heard, patcher_calls);
+        if (x != open) object_free(x);
+    }
 }
 
 TEST_F(DocumentLoader, CrosshatchFillsThePlaceholders)

@@ -16,8 +16,12 @@
 #include "kernel/object/class_internal.h"
 #include "kernel/object/classbuilder_internal.h"
 #include "kernel/object/creator_internal.h"
+#include "kernel/object/method_cast.h"
 #include "kernel/sched/queue_internal.h"
+#include "patcher/document/jpatcher_internal.h"
 #include "support/console_capture.h"
+#include "support/patcher_text.h"
+#include "tests/kernel/files/temp_folder.h"
 #include "zol_atom.h"
 #include "zol_path.h"
 #include "zol_post.h"
@@ -491,6 +495,70 @@ TEST_F(Loader, OlderUserInterfaceModuleIsRefused)
     EXPECT_EQ(nullptr, creator_findentry(gensym("zol_oldstyle_ui")));
     EXPECT_EQ(nullptr, class_getifloaded(gensym("nobox"), gensym("zol_oldstyle_ui")));
     EXPECT_EQ(0, classbuilder_depth());
+}
+
+std::vector<t_object *> patchers_shown;
+
+void patcher_vis(t_object *x) noexcept
+{
+    patchers_shown.push_back(x);
+}
+
+// What a user opens is answered by its type, read from the file itself: a missing file is not
+// opened; a patcher is opened once and shown each time; a collective, which cannot be opened
+// from a file yet, says so.
+TEST_F(Loader, OpenFileAnswersByTheTypeOfTheFileOnDisk)
+{
+    t_class *patcher_class = class_findbyname(gensym("nobox"), gensym("jpatcher"));
+    ASSERT_NE(nullptr, patcher_class);
+    class_addmethod(patcher_class, as_method(patcher_vis), "vis", ZOL_ARG_NOTHING);
+    TempFolder folder;
+    folder.addFile("zol_opened.zolpat", patcher_with_boxes({}));
+    folder.addFile("zol_bundle.zxc", "not a collective");
+    folder.addFile("zol_notes.unknownsuffix", "text");
+    int16_t path = folder_id(folder.path());
+    ASSERT_LT(path, 0);
+    struct Case {
+        const char *file;
+        int32_t answer;
+        int32_t documents;  // open documents afterwards
+        size_t shown;       // how many times a patcher was sent "vis" so far
+        std::vector<std::string> errors;
+        bool made_default;  // the file's folder became the default path
+    };
+    const Case cases[] = {
+        {"zol_opened.zolpat", 1, 1, 1, {}, true},
+        {"zol_opened.zolpat", 1, 1, 2, {}, false},  // the open copy, shown again
+        {"zol_gone.zolpat", 0, 1, 2, {}, false},
+        {"zol_notes.unknownsuffix", 0, 1, 2, {}, false},
+        {"zol_bundle.zxc", 1, 1, 2, {"zol_bundle.zxc: error opening file"}, true},
+        {"", 0, 1, 2, {}, false},
+    };
+    patchers_shown.clear();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        path_setdefault(module_path, 0);
+        ConsoleCapture console;
+        EXPECT_EQ(c.answer, loader_openfile(c.file, path));
+        EXPECT_EQ(c.documents, jpatcher_documentcount());
+        EXPECT_EQ(c.shown, patchers_shown.size());
+        std::vector<std::string> errors;
+        for (const CapturedLine &line : console.lines()) {
+            if (line.kind == POST_KIND_ERROR) errors.push_back(line.text);
+        }
+        EXPECT_EQ(c.errors, errors);
+        EXPECT_EQ(c.made_default ? path : module_path, path_getdefault());
+    }
+    EXPECT_EQ(0, loader_openfile(nullptr, path));
+    jpatcher_closedocuments();
+}
+
+// A module opened by the user is loaded: its entry point runs.
+TEST_F(Loader, OpenFileLoadsAModule)
+{
+    int32_t before = loadtest_entry_calls();
+    EXPECT_EQ(1, loader_openfile("zol_loadtest.zxt64", module_path));
+    EXPECT_LT(before, loadtest_entry_calls());
 }
 
 }  // namespace

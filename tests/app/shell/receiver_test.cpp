@@ -233,6 +233,15 @@ TEST(Receiver, StopSchedulerSuspendsUntilResume)
     EXPECT_EQ(0, sched_suspended());
 }
 
+TEST(Receiver, TakeDumpPostsTheSchedulersTime)
+{
+    ConsoleCapture console;
+    typedmess(zol_receiver(), gensym("takedump"), 0, nullptr);
+    auto lines = console.lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(0u, lines[0].text.rfind("time ", 0)) << lines[0].text;
+}
+
 TEST(Receiver, AttributesStartWithTheirValues)
 {
     t_object *x = zol_receiver();

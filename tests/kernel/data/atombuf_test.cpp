@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kernel/data/binbuf_support.h"
+#include "support/console_capture.h"
 #include "zol_string.h"
 
 namespace {
@@ -33,10 +34,15 @@ t_atombuf *parse(const std::string &text, int32_t flags = 0)
 }
 
 std::vector<std::string> heard;
+t_atombuf **rewritten = nullptr;  // a box text the listener replaces, as a "set" would
 
 void *listener_int(t_object *, t_atom_long v)
 {
     heard.push_back("int " + std::to_string(v));
+    if (rewritten) {
+        t_atom text[] = {sym("atombuf_a"), num(v * 100)};
+        atombuf_replace(rewritten, nullptr, 2, text);
+    }
     return nullptr;
 }
 
@@ -44,6 +50,20 @@ void *listener_any(t_object *, t_symbol *s, int32_t ac, t_atom *av)
 {
     heard.push_back(std::string(s->s_name) + " " + describe(std::vector<t_atom>(av, av + ac)));
     return nullptr;
+}
+
+t_class *listener_class()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("atombuftest_listener", nullptr, nullptr, sizeof(t_object),
+                                  nullptr, 0);
+        class_addmethod(made, reinterpret_cast<method>(listener_int), "int", ZOL_ARG_LONG, 0);
+        class_addmethod(made, reinterpret_cast<method>(listener_any), "anything",
+                        ZOL_ARG_GIMME, 0);
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    return c;
 }
 
 }  // namespace
@@ -57,7 +77,38 @@ TEST(Atombuf, EmptyTextsGiveAnEmptyAtombuf)
         EXPECT_EQ(0, atombuf_count(ab.get()));
         t_atom a;
         EXPECT_EQ(1, atombuf_firstatom(ab.get(), &a));
+        // Still room for one atom after the count.
+        EXPECT_GE(sysmem_ptrsize(ab.get()), 8 + sizeof(t_atom));
     }
+    std::unique_ptr<t_atombuf, AtombufFree> negative(atombuf_new(-3, nullptr));
+    ASSERT_NE(nullptr, negative);
+    EXPECT_EQ(0, atombuf_count(negative.get()));
+    EXPECT_GE(sysmem_ptrsize(negative.get()), 8 + sizeof(t_atom));
+}
+
+TEST(Atombuf, TextReplacesTheOldAtombuf)
+{
+    t_atom init[] = {sym("old"), num(1)};
+    t_atombuf *ab = atombuf_new(2, init);
+    std::string text = "a, b; \\$1 $1";
+    char *p = text.data();
+    // The old block is freed (the sanitizer build would report a leak otherwise).
+    ASSERT_EQ(ZOL_ERR_NONE, atombuf_text(&ab, &p, static_cast<t_atom_long>(text.size())));
+    EXPECT_EQ("s:a , s:b ; s:$1 $1", describe(atoms_of(ab)));
+    t_atom first;
+    ASSERT_EQ(0, atombuf_firstatom(ab, &first));
+    EXPECT_EQ("s:a", describe(first));
+    ASSERT_EQ(ZOL_ERR_NONE, atombuf_text(&ab, nullptr, 10));
+    EXPECT_EQ(0, atombuf_count(ab));
+    int32_t previous = readatom_setclassic(1);
+    text = "\"12\"";
+    p = text.data();
+    ASSERT_EQ(ZOL_ERR_NONE, atombuf_text(&ab, &p, static_cast<t_atom_long>(text.size())));
+    readatom_setclassic(previous);
+    EXPECT_EQ("s:\"12\"", describe(atoms_of(ab)));
+    atombuf_free(ab);
+    atombuf_free(nullptr);
+    EXPECT_EQ(ZOL_ERR_INVALID_PTR, atombuf_text(nullptr, &p, 1));
 }
 
 TEST(Atombuf, LongTextsStayWhole)
@@ -66,8 +117,10 @@ TEST(Atombuf, LongTextsStayWhole)
         SCOPED_TRACE(n);
         std::string text;
         for (int i = 0; i < n; i++) text += std::to_string(i) + " ";
+        ConsoleCapture console;
         std::unique_ptr<t_atombuf, AtombufFree> ab(parse(text));
         ASSERT_EQ(n, atombuf_count(ab.get()));
+        EXPECT_TRUE(console.lines().empty());
         std::vector<t_atom> atoms = atoms_of(ab.get());
         for (int i = 0; i < n; i += 511) EXPECT_EQ(i, atoms[static_cast<size_t>(i)].a_w.w_long);
         EXPECT_EQ(n - 1, atoms.back().a_w.w_long);
@@ -128,6 +181,20 @@ TEST(Atombuf, ObjectBoxFlagsAndWritingBack)
     EXPECT_EQ("expr a;b, c", std::string(*h, size));
     ASSERT_EQ(0, atombuf_totext(ab.get(), h.get(), &size));
     EXPECT_EQ("expr a\\;b\\, c", std::string(*h, size));
+
+    // A locked output handle is locked again afterwards; an unlocked one stays unlocked.
+    sysmem_lockhandle(h.get(), 1);
+    ASSERT_EQ(0, atombuf_totext(ab.get(), h.get(), &size));
+    EXPECT_NE(0, sysmem_lockhandle(h.get(), 0));
+    ASSERT_EQ(0, atombuf_totext(ab.get(), h.get(), &size));
+    EXPECT_EQ(0, sysmem_lockhandle(h.get(), 0));
+
+    size = 7;
+    EXPECT_EQ(1, atombuf_totext(ab.get(), nullptr, &size));
+    EXPECT_EQ(0u, size);
+    size = 7;
+    EXPECT_EQ(1, atombuf_totext(nullptr, h.get(), &size));
+    EXPECT_EQ(0u, size);
 }
 
 TEST(Atombuf, SaveWritesPlainAtoms)
@@ -135,11 +202,40 @@ TEST(Atombuf, SaveWritesPlainAtoms)
     t_atom dollar;
     dollar.a_type = atomtype_dollar;
     dollar.a_w.w_long = 2;
-    t_atom in[] = {dollar, sym("a;b"), num(4), special_semi()};
-    std::unique_ptr<t_atombuf, AtombufFree> ab(atombuf_new(4, in));
-    t_atom out[4];
-    atombuf_save(ab.get(), out, 4);
-    EXPECT_EQ("s:$2 s:a\\;b i:4 s:;", describe(std::vector<t_atom>(out, out + 4)));
+    t_atom object;
+    atom_setobj(&object, nullptr);
+    struct Case { t_atom in; const char *want; };
+    const Case cases[] = {
+        {dollar, "s:$2"},
+        {sym("a;b"), "s:a\\;b"},
+        {sym("a,b"), "s:a\\,b"},
+        {sym("$1"), "s:\\$1"},
+        {sym("a b"), "s:a b"},  // escapes only: no quotes are added
+        {sym("q\""), "s:q\\\""},
+        {num(4), "i:4"},
+        {real(2.5), "f:2.5"},
+        {special_semi(), "s:;"},
+        {tagged(atomtype_comma), "s:,"},
+        {dollsym("1-x"), "s:$1-x"},
+        {dollsym("1;x"), "s:$1\\;x"},
+        {object, "s:untouched"},  // object atoms leave their slot as it was
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.want);
+        std::unique_ptr<t_atombuf, AtombufFree> ab(atombuf_new(1, &c.in));
+        t_atom out = sym("untouched");
+        atombuf_save(ab.get(), &out, 1);
+        EXPECT_EQ(c.want, describe(out));
+    }
+    // Only the first min(n, count) atoms are written.
+    t_atom in[] = {num(1), num(2), num(3)};
+    std::unique_ptr<t_atombuf, AtombufFree> ab(atombuf_new(3, in));
+    t_atom out[3] = {sym("u"), sym("u"), sym("u")};
+    atombuf_save(ab.get(), out, 2);
+    EXPECT_EQ("i:1 i:2 s:u", describe(std::vector<t_atom>(out, out + 3)));
+    std::unique_ptr<t_atombuf, AtombufFree> one(atombuf_new(1, in));
+    atombuf_save(one.get(), out, 3);
+    EXPECT_EQ("i:1 i:2 s:u", describe(std::vector<t_atom>(out, out + 3)));
 }
 
 TEST(Atombuf, ReplacePoundArgs)
@@ -153,16 +249,7 @@ TEST(Atombuf, ReplacePoundArgs)
 
 TEST(Atombuf, EvalSendsWithArguments)
 {
-    static t_class *c = [] {
-        t_class *made = class_new("atombuftest_listener", nullptr, nullptr, sizeof(t_object),
-                                  nullptr, 0);
-        class_addmethod(made, reinterpret_cast<method>(listener_int), "int", ZOL_ARG_LONG, 0);
-        class_addmethod(made, reinterpret_cast<method>(listener_any), "anything",
-                        ZOL_ARG_GIMME, 0);
-        class_register(gensym("nobox"), made);
-        return made;
-    }();
-    auto *x = static_cast<t_object *>(object_alloc(c));
+    auto *x = static_cast<t_object *>(object_alloc(listener_class()));
     gensym("atombuf_a")->s_thing = x;
     heard.clear();
     std::unique_ptr<t_atombuf, AtombufFree> ab(parse("atombuf_a $1; atombuf_a go $1"));
@@ -170,6 +257,33 @@ TEST(Atombuf, EvalSendsWithArguments)
     atombuf_eval(ab.get(), 1, args, nullptr);
     const std::vector<std::string> want = {"int 7", "go i:7"};
     EXPECT_EQ(want, heard);
+    // Without arguments the list is empty: $1 is out of range and stays a name.
+    heard.clear();
+    ConsoleCapture console;
+    atombuf_eval(ab.get(), 0, nullptr, nullptr);
+    const std::vector<std::string> unresolved = {"$1 ", "go s:$1"};
+    EXPECT_EQ(unresolved, heard);
+    EXPECT_EQ(2u, console.count("\"$\" variable out of range (1)"));
+    gensym("atombuf_a")->s_thing = nullptr;
+    object_free(x);
+}
+
+TEST(Atombuf, EvalGoesOnWhenAMessageReplacesTheText)
+{
+    // A message box whose output comes back to it as "set ..." replaces its own text while
+    // that text is being evaluated; the rest of what was clicked still goes out.
+    auto *x = static_cast<t_object *>(object_alloc(listener_class()));
+    gensym("atombuf_a")->s_thing = x;
+    heard.clear();
+    t_atombuf *ab = parse("atombuf_a 1, 2, 3; atombuf_a $1");
+    rewritten = &ab;
+    t_atom args[] = {num(4)};
+    atombuf_eval(ab, 1, args, nullptr);
+    rewritten = nullptr;
+    const std::vector<std::string> want = {"int 1", "int 2", "int 3", "int 4"};
+    EXPECT_EQ(want, heard);
+    EXPECT_EQ("s:atombuf_a i:400", describe(atoms_of(ab)));
+    atombuf_free(ab);
     gensym("atombuf_a")->s_thing = nullptr;
     object_free(x);
 }

@@ -103,6 +103,13 @@ TEST_F(Binbuf, StorageKeepsTypesThenAlignedValues)
         const char *data = *b->b_storage;
         EXPECT_EQ(0, data[n]);
         EXPECT_EQ(describe(atoms), describe(contents(b.get())));
+        // Past the end the iterator answers 1 with an empty atom and keeps its positions.
+        t_atom_long typepos = n;
+        t_atom_long valuepos = 8 * values;
+        t_atom end = num(9);
+        EXPECT_EQ(1, binbuf_getatom(b.get(), &typepos, &valuepos, &end));
+        EXPECT_EQ(atomtype_nothing, end.a_type);
+        EXPECT_EQ(n, typepos);
     }
 }
 
@@ -133,6 +140,9 @@ TEST_F(Binbuf, AppendAndSetConvertSymbols)
     t_atom more[] = {sym("z")};
     ASSERT_EQ(ZOL_ERR_NONE, binbuf_set(b.get(), nullptr, 1, more));
     EXPECT_EQ("s:z", describe(contents(b.get())));
+    std::vector<t_atom> many(63, num(3));
+    ASSERT_EQ(ZOL_ERR_NONE, binbuf_set(b.get(), nullptr, 63, many.data()));
+    EXPECT_EQ(64, b->b_valueoffset);  // set takes no growth beyond what it needs
     EXPECT_EQ(ZOL_ERR_INVALID_PTR, binbuf_append(nullptr, nullptr, 1, more));
     EXPECT_EQ(ZOL_ERR_INVALID_PTR, binbuf_append(b.get(), nullptr, 1, nullptr));
 }
@@ -172,6 +182,10 @@ TEST_F(Binbuf, VinsertBuildsAtomsFromLetters)
     EXPECT_EQ(5, atoms[1].a_w.w_long);
     EXPECT_EQ(static_cast<double>(0.1f), atoms[2].a_w.w_float);
     EXPECT_EQ(atomtype_obj, atoms[3].a_type);
+    // "l" keeps the low 32 bits with their sign.
+    BinbufPtr low(binbuf_new());
+    binbuf_vinsert(low.get(), "ll", t_atom_long{0xFFFFFFFF}, t_atom_long{0x7FFFFFFF00000002});
+    EXPECT_EQ("i:-1 i:2 ;", describe(contents(low.get())));
 }
 
 TEST_F(Binbuf, DeleteRemovesARangeByPosition)
@@ -196,6 +210,7 @@ TEST_F(Binbuf, DeleteRemovesARangeByPosition)
         }
         ASSERT_EQ(ZOL_ERR_NONE, binbuf_delete(b.get(), fromt, tot, fromv, tov));
         EXPECT_EQ(c.want, describe(contents(b.get())));
+        EXPECT_EQ(0, (*b->b_storage)[binbuf_count(b.get())]);  // NUL after the last tag
         EXPECT_GE(b->b_size, 8);
         EXPECT_EQ(0, b->b_valueoffset % 8);
     }
@@ -260,10 +275,15 @@ TEST_F(Binbuf, EvalSerialMakesDollarZeroUnique)
 {
     bind("x");
     BinbufPtr b = parsed("x $0-a");
+    t_atom padded[10];
+    int32_t count = 0;
+    argpad(0, nullptr, &count, padded);  // takes a serial number: the next one is ours
+    const t_atom_long serial = padded[0].a_w.w_long + 1;
     binbuf_eval(b.get(), 0, nullptr, nullptr);
     binbuf_eval(b.get(), 0, nullptr, nullptr);
     ASSERT_EQ(2u, heard.size());
-    EXPECT_NE(heard[0], heard[1]);
+    EXPECT_EQ("x: " + std::to_string(serial) + "-a ", heard[0]);
+    EXPECT_EQ("x: " + std::to_string(serial + 1) + "-a ", heard[1]);
 }
 
 TEST_F(Binbuf, EvalReportsBadMessagesAndGoesOn)
@@ -483,4 +503,158 @@ TEST_F(Binbuf, EvalWithMessageTakesLongMessages)
     binbuf_eval(b.get(), 2, message, nullptr);  // the ordinary scratch holds 4096 atoms
     EXPECT_TRUE(heard.empty());
     EXPECT_EQ(1u, console.count("Message stack overflow"));
+}
+
+TEST_F(Binbuf, EvalPicksTheSelectorFromTheFirstAtom)
+{
+    struct Case { const char *text; const char *want; };
+    const Case cases[] = {
+        {"x 5", "x: int 5"},
+        {"x 5 a", "x: list i:5 s:a"},
+        {"x 2.5", "x: float f:2.5"},
+        {"x 2.5 1", "x: list f:2.5 i:1"},
+        {"x foo 1", "x: foo i:1"},
+        {"x 1 #f1 #i2", "x: list i:1 s:#f1 s:#i2"},  // stored messages keep these names
+    };
+    bind("x");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        heard.clear();
+        BinbufPtr b = parsed(c.text);
+        binbuf_make(b.get(), 0, nullptr, nullptr);
+        EXPECT_EQ(std::vector<std::string>{c.want}, heard);
+    }
+}
+
+TEST_F(Binbuf, EvalNamesReceiversThroughArguments)
+{
+    struct Case { const char *text; const char *error; std::vector<std::string> want; };
+    const std::vector<Case> cases = {
+        {"$1 1; y 2", "", {"x: int 1", "y: int 2"}},
+        {"$1-q 1; y 2", "", {"x-q: int 1", "y: int 2"}},
+        {"$2 1; y 2", "5: not a symbol", {"y: int 2"}},
+        {"$3 1; y 2", "?: not a symbol", {"y: int 2"}},  // stored floats print as "?"
+        {"2.5 1; y 2", "?: not a symbol", {"y: int 2"}},
+        {"$4 1; y 2", "nobody: no such object", {"y: int 2"}},
+        {"$5 1; y 2", "$5: argument out of range", {"y: int 2"}},
+        {"$0 1; y 2", "$0: argument out of range", {"y: int 2"}},
+        {"$7-q 1; y 2", "$7-q: argument out of range", {"y: int 2"}},
+    };
+    bind("x");
+    bind("x-q");
+    bind("y");
+    t_atom args[] = {num(0), sym("x"), num(5), real(2.5), sym("nobody")};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        ConsoleCapture console;
+        heard.clear();
+        BinbufPtr b = parsed(c.text);
+        binbuf_make(b.get(), 5, args, nullptr);
+        if (c.error[0]) {
+            EXPECT_EQ(1u, console.count(c.error));
+        } else {
+            EXPECT_TRUE(console.lines().empty());
+        }
+        EXPECT_EQ(c.want, heard);
+    }
+}
+
+TEST_F(Binbuf, EvalSkipsMessagesWithObjectAtoms)
+{
+    Recorder *x = bind("x");
+    bind("y");
+    ConsoleCapture console;
+    // A stored object atom cannot be sent as an argument.
+    BinbufPtr stored(binbuf_new());
+    t_atom object;
+    atom_setobj(&object, x);
+    const t_atom atoms[] = {sym("x"), num(1), object, special_semi(), sym("y"), num(2)};
+    ASSERT_EQ(ZOL_ERR_NONE, binbuf_addatoms(stored.get(), 6, atoms, 1, 0));
+    binbuf_make(stored.get(), 0, nullptr, nullptr);
+    EXPECT_EQ(1u, console.count("binbuftest_recorder: bad argument"));
+    EXPECT_EQ(std::vector<std::string>{"y: int 2"}, heard);
+
+    // An object as the first atom of a message gives it no selector.
+    heard.clear();
+    BinbufPtr b = parsed("x $1; y 3");
+    t_atom args[] = {num(0), object};
+    binbuf_make(b.get(), 2, args, nullptr);
+    EXPECT_EQ(1u, console.count("badly formed message"));
+    EXPECT_EQ(std::vector<std::string>{"y: int 3"}, heard);
+}
+
+TEST_F(Binbuf, AtomListEvaluationAndItsErrors)
+{
+    struct Case { const char *text; const char *error; std::vector<std::string> want; };
+    const std::vector<Case> cases = {
+        {"x 1 #f1 #i9 #i0 #f", "", {"x: list i:1 f:0 i:0 s:#i0 s:#f"}},
+        {"x $1-q", "", {"x: 7-q "}},
+        {"x $3; y 2", "\"$\" variable out of range (3)", {"x: $3 ", "y: int 2"}},
+        {"x $3-q; y 2", "\"$\" symbol variable out of range", {"x: 3-q ", "y: int 2"}},
+        {"$2 1; y 2", "$2: argument out of range", {"y: int 2"}},
+        {"$1 1; y 2", "7: not a symbol", {"y: int 2"}},
+        {"$1-q 1; y 2", "7-q: no such object", {"y: int 2"}},
+    };
+    bind("x");
+    bind("y");
+    t_atom args[] = {num(0), num(7)};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        ConsoleCapture console;
+        heard.clear();
+        std::vector<t_atom> atoms = contents(parsed(c.text).get());
+        binbuf_eval_atoms(static_cast<int32_t>(atoms.size()), atoms.data(), 2, args, nullptr);
+        if (c.error[0]) {
+            EXPECT_EQ(1u, console.count(c.error));
+        } else {
+            EXPECT_TRUE(console.lines().empty());
+        }
+        EXPECT_EQ(c.want, heard);
+    }
+
+    ConsoleCapture console;
+    heard.clear();
+    t_atom object;
+    atom_setobj(&object, bound[0]);
+    const t_atom atoms[] = {sym("x"), num(1), object, special_semi(), sym("y"), num(2)};
+    binbuf_eval_atoms(6, atoms, 2, args, nullptr);
+    EXPECT_EQ(1u, console.count("bad argument (4)"));
+    EXPECT_EQ(std::vector<std::string>{"y: int 2"}, heard);
+}
+
+TEST_F(Binbuf, EvalFollowsABinbufThatGrowsItself)
+{
+    bind("y");
+    // The first message appends 600 more to the binbuf being read, which moves its storage.
+    std::string text = "bbself append";
+    for (int i = 0; i < 600; i++) text += " \\; y " + std::to_string(i);
+    text += "; y -1";
+    BinbufPtr b = parsed(text);
+    gensym("bbself")->s_thing = &b->b_ob;
+    binbuf_eval(b.get(), 0, nullptr, nullptr);
+    gensym("bbself")->s_thing = nullptr;
+    ASSERT_EQ(601u, heard.size());
+    EXPECT_EQ("y: int -1", heard[0]);
+    EXPECT_EQ("y: int 0", heard[1]);
+    EXPECT_EQ("y: int 599", heard[600]);
+}
+
+TEST_F(Binbuf, StorageThatCannotGrowStoresNothing)
+{
+    BinbufPtr b = parsed("a 1");
+    ConsoleCapture console;
+    t_handle kept = b->b_storage;
+    b->b_storage = nullptr;  // a handle that is missing is one that cannot grow
+    t_atom more[] = {num(2)};
+    EXPECT_EQ(ZOL_ERR_GENERIC, binbuf_append(b.get(), nullptr, 1, more));
+    EXPECT_EQ(1u, console.count("couldn't grow binbuf to 32"));
+    EXPECT_EQ(1, binbuf_loaderror());
+    std::string text = "x y";
+    char *p = text.data();
+    EXPECT_EQ(1, binbuf_addtext(b.get(), &p, static_cast<t_atom_long>(text.size())));
+    b->b_storage = kept;
+    // The next parse starts with the flag cleared.
+    EXPECT_EQ(0, binbuf_text(b.get(), &p, static_cast<t_atom_long>(text.size())));
+    EXPECT_EQ(0, binbuf_loaderror());
+    EXPECT_EQ("s:x s:y", describe(contents(b.get())));
 }

@@ -279,6 +279,33 @@ TEST_F(Dictionary, ClonedAtomsOwnTheirCopies)
     EXPECT_EQ("{k: [i:1 [i:1]]}", text());
 }
 
+TEST_F(Dictionary, AtomListsOwnTheirObjectsUnlessMarkedReferences)
+{
+    struct Case {
+        const char *what;
+        int32_t flags;
+        int freed;
+    };
+    const Case cases[] = {{"owned", 0, 1},
+                          {"reference", ZOL_DICTIONARY_FLAG_REF, 0},
+                          {"data", ZOL_DICTIONARY_FLAG_DATA, 0},
+                          {"memory alone still owns", ZOL_DICTIONARY_FLAG_MEMORY, 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        int frees = 0;
+        Counted *object = counted::make(&frees);
+        t_atom atoms[2] = {long_atom(1), {}};
+        atom_setobj(&atoms[1], object);
+        DictionaryPtr x(dictionary_new());
+        ASSERT_EQ(ZOL_ERR_NONE, dictionary_appendatoms_flags(x.get(), sym("k"), 2, atoms,
+                                                             c.flags));
+        EXPECT_EQ(1, dictionary_entryisatomarray(x.get(), sym("k")));
+        x.reset();
+        EXPECT_EQ(c.freed, frees);
+        if (!frees) object_free(object);
+    }
+}
+
 /* Removing */
 
 TEST_F(Dictionary, DeleteFreesChuckKeeps)
@@ -518,6 +545,76 @@ TEST_F(Dictionary, CopyAtomsIntoTheCallersArrayOrANewOne)
     EXPECT_EQ(ZOL_ERR_GENERIC, dictionary_copyatoms(dict(), sym("k"), nullptr, &atoms));
 }
 
+TEST_F(Dictionary, AbsentKeysAndWrongKinds)
+{
+    dictionary_appendlong(dict(), sym("int"), 4);
+    t_atom semi = typed_atom(atomtype_semi);
+    dictionary_appendatom(dict(), sym("semi"), &semi);
+
+    double f = 9.0;
+    EXPECT_EQ(ZOL_ERR_NONE, dictionary_getfloat(dict(), sym("semi"), &f));
+    EXPECT_EQ(0.0, f);  // another kind reads as zero, successfully
+    f = 9.0;
+    EXPECT_EQ(ZOL_ERR_GENERIC, dictionary_getfloat(dict(), sym("absent"), &f));
+    EXPECT_EQ(9.0, f);
+
+    t_object *o = reinterpret_cast<t_object *>(0x10);
+    EXPECT_EQ(ZOL_ERR_GENERIC, dictionary_getatomarray(dict(), sym("int"), &o));
+    EXPECT_EQ(nullptr, o);  // cleared first
+    t_symbol *s = sym("untouched");
+    EXPECT_EQ(ZOL_ERR_GENERIC, dictionary_getsym(dict(), sym("absent"), &s));
+    EXPECT_EQ(sym("untouched"), s);
+    t_atom a = long_atom(3);
+    EXPECT_EQ(ZOL_ERR_GENERIC, dictionary_getatom(dict(), sym("absent"), &a));
+    EXPECT_EQ(3, atom_getlong(&a));
+
+    int32_t count = 5;
+    t_atom *atoms = nullptr;
+    EXPECT_EQ(ZOL_ERR_GENERIC, dictionary_getatoms(dict(), sym("absent"), &count, &atoms));
+    EXPECT_EQ(5, count);
+    EXPECT_EQ(nullptr, atoms);
+    EXPECT_EQ(ZOL_ERR_GENERIC, dictionary_getatoms_ext(nullptr, sym("int"), 1, &count, &atoms));
+    EXPECT_EQ(ZOL_ERR_GENERIC, dictionary_getatoms_ext(dict(), sym("int"), 1, nullptr, &atoms));
+    EXPECT_EQ(ZOL_ERR_GENERIC, dictionary_getatoms_ext(dict(), sym("int"), 1, &count, nullptr));
+
+    EXPECT_EQ(0, dictionary_hasentry(dict(), sym("absent")));
+    EXPECT_EQ(0, dictionary_entryisstring(dict(), sym("absent")));
+    EXPECT_EQ(0, dictionary_entryisdictionary(dict(), sym("int")));
+    EXPECT_EQ(0, dictionary_entryisatomarray(dict(), sym("semi")));
+}
+
+TEST_F(Dictionary, DefaultsOnlyWhenThePlainCallFails)
+{
+    dictionary_appendfloat(dict(), sym("f"), 0.5);
+    const t_atom list[] = {long_atom(1), long_atom(2), long_atom(3)};
+    dictionary_appendatoms(dict(), sym("l"), 3, list);
+    double f = 0;
+    dictionary_getdeffloat(dict(), sym("f"), &f, 9.0);
+    EXPECT_EQ(0.5, f);
+    t_atom a;
+    const t_atom fallback = long_atom(77);
+    dictionary_getdefatom(dict(), sym("f"), &a, &fallback);
+    EXPECT_EQ(0.5, atom_getfloat(&a));
+    const char *text_out = nullptr;
+    dictionary_getdefstring(dict(), sym("f"), &text_out, "def");
+    EXPECT_STREQ("", text_out);  // a float has the empty text, which is no failure
+
+    t_atom defaults[1] = {long_atom(9)};
+    using DefAtoms = t_zol_err (*)(t_dictionary *, t_symbol *, int32_t *, t_atom **,
+                                   t_atom *) noexcept;
+    for (DefAtoms call : {DefAtoms{dictionary_getdefatoms}, DefAtoms{dictionary_copydefatoms}}) {
+        int32_t count = 1;
+        t_atom *atoms = nullptr;
+        EXPECT_EQ(ZOL_ERR_NONE, call(dict(), sym("l"), &count, &atoms, defaults));
+        ASSERT_EQ(3, count);
+        EXPECT_EQ(3, atom_getlong(&atoms[2]));
+        count = 1;
+        call(dict(), sym("absent"), &count, &atoms, defaults);
+        EXPECT_EQ(defaults, atoms);  // no copy, count as the caller set it
+        EXPECT_EQ(1, count);
+    }
+}
+
 /* Key paths */
 
 class DictionaryPath : public Dictionary {
@@ -536,6 +633,8 @@ protected:
         atom_setlong(&list[1], 1);
         dictionary_appendatoms(a, sym("list"), 2, list);
         dictionary_appenddictionary(dict(), sym("a"), reinterpret_cast<t_object *>(a));
+        const t_atom top[] = {long_atom(7), long_atom(8)};
+        dictionary_appendatoms(dict(), sym("top"), 2, top);
     }
 };
 
@@ -561,6 +660,12 @@ TEST_F(DictionaryPath, WalksAndIndexes)
         {"a::list[1]::deep", ZOL_ERR_GENERIC, "untouched",
          "index 1 for dictionary named list is not itself a dictionary"},
         {"a::absent", ZOL_ERR_NONE, "untouched", ""},
+        {"top[1]", ZOL_ERR_NONE, "i:8", ""},
+        {"top", ZOL_ERR_NONE, "i:7 i:8", ""},
+        {"a::b[-1]", ZOL_ERR_NONE, "i:10 i:20 i:30", ""},  // no index below 0
+        {"a::b[x]", ZOL_ERR_NONE, "i:10 i:20 i:30", ""},   // last: the key before "["
+        {"a::list[x]::deep", ZOL_ERR_GENERIC, "untouched",  // walked: looked up whole
+         "no dictionary named list[x], cannot get value"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path);
@@ -584,6 +689,19 @@ TEST_F(DictionaryPath, WalksAndIndexes)
     }
 }
 
+TEST_F(DictionaryPath, ErrorsWithoutABufferStillFail)
+{
+    int32_t count = 0;
+    t_atom *atoms = nullptr;
+    for (const char *path : {"x::y", "a::list[9]::deep", "a::list[1]::deep"}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(ZOL_ERR_GENERIC, dictionary_get_ex(dict(), sym(path), &count, &atoms, nullptr));
+    }
+    char error[2048] = "";
+    EXPECT_EQ(ZOL_ERR_GENERIC, dictionary_get_ex(dict(), sym("a::b"), nullptr, &atoms, error));
+    EXPECT_EQ(ZOL_ERR_GENERIC, dictionary_get_ex(nullptr, sym("a::b"), &count, &atoms, error));
+}
+
 /* Keys and walks */
 
 TEST_F(Dictionary, KeysInTableAndInsertionOrder)
@@ -604,6 +722,27 @@ TEST_F(Dictionary, KeysInTableAndInsertionOrder)
     std::sort(got.begin(), got.end());
     EXPECT_EQ((std::vector<std::string>{"alpha", "beta", "mid", "zeta"}), got);
     EXPECT_EQ(ZOL_ERR_GENERIC, dictionary_getkeys(dict(), nullptr, &keys));
+    EXPECT_EQ(ZOL_ERR_GENERIC, dictionary_getkeys_ordered(dict(), &count, nullptr));
+    dictionary_freekeys(dict(), 0, nullptr);  // ignored
+}
+
+TEST_F(Dictionary, KeysOfAnEmptyDictionary)
+{
+    for (auto call : {dictionary_getkeys, dictionary_getkeys_ordered}) {
+        int32_t count = -1;
+        t_symbol **keys = reinterpret_cast<t_symbol **>(0x10);
+        EXPECT_EQ(ZOL_ERR_NONE, call(dict(), &count, &keys));
+        EXPECT_EQ(0, count);
+        EXPECT_EQ(nullptr, keys);
+    }
+    // Emptied by deleting: no stale keys are handed out.
+    dictionary_appendlong(dict(), sym("a"), 1);
+    dictionary_deleteentry(dict(), sym("a"));
+    int32_t count = -1;
+    t_symbol **keys = nullptr;
+    EXPECT_EQ(ZOL_ERR_NONE, dictionary_getkeys(dict(), &count, &keys));
+    EXPECT_EQ(0, count);
+    EXPECT_EQ(nullptr, keys);
 }
 
 void *delete_odd(t_dictionary_entry *entry, void *argument) noexcept
@@ -761,8 +900,37 @@ TEST_F(Dictionary, AttributeValuesAreSavedAndRestored)
                                                        &y->ob));
     EXPECT_EQ(ZOL_ERR_GENERIC, dictionary_getattribute(dict(), sym("speed"), sym("speed"),
                                                        nullptr));
+    // No dictionary at all: the prototype still answers.
+    y->speed = 0;
+    EXPECT_EQ(ZOL_ERR_NONE, dictionary_getattribute(nullptr, sym("speed"), sym("speed"), &y->ob));
+    EXPECT_EQ(9, y->speed);
     object_free(x);
     object_free(y);
+}
+
+TEST_F(Dictionary, FrozenAttributesSaveTheirFrozenValue)
+{
+    auto *x = static_cast<Attributed *>(object_alloc(attributed_class()));
+    x->speed = 12;
+    ASSERT_EQ(ZOL_ERR_NONE, object_attr_freeze(x, sym("speed"), 1));
+    x->speed = 20;
+    x->name = gensym("live");
+    struct Case {
+        const char *key;
+        const char *attribute;
+        int32_t frozen;
+    };
+    const Case cases[] = {{"frozen", "speed", 1}, {"live", "speed", 0},
+                          {"unfrozen attribute", "name", 1}};
+    for (const Case &c : cases) {
+        EXPECT_EQ(ZOL_ERR_NONE, dictionary_appendattribute_imp(dict(), sym(c.key),
+                                                               sym(c.attribute), &x->ob,
+                                                               c.frozen));
+    }
+    EXPECT_EQ(ZOL_ERR_NONE, dictionary_appendattribute(dict(), sym("plain"), sym("speed"),
+                                                       &x->ob));
+    EXPECT_EQ("{frozen: i:12, live: i:20, unfrozen attribute: s:live, plain: i:20}", text());
+    object_free(x);
 }
 
 /* Threads */

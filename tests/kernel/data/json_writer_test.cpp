@@ -5,6 +5,7 @@
    read again give the same document, and writing it again gives the same bytes. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -275,6 +276,69 @@ TEST(JsonWriter, WritesAreAppended)
     object_method(w.x, gensym("writeatomarray"), array);
     object_free(array);
     EXPECT_EQ("11[ 1 ]", w.text());
+}
+
+/* Not an atom array, but answers "getsize" and "getindex" as one does. */
+struct Sequence {
+    t_object ob;
+    t_atom_long values[3];
+};
+
+void *sequence_getsize(Sequence *)
+{
+    return reinterpret_cast<void *>(static_cast<t_ptr_int>(3));
+}
+
+void *sequence_getindex(Sequence *x, t_ptr_int index, t_atom *out)
+{
+    atom_setlong(out, x->values[index]);
+    return nullptr;
+}
+
+t_class *sequence_class()
+{
+    static t_class *made = [] {
+        t_class *c = class_new("json_test_sequence", nullptr, nullptr, sizeof(Sequence),
+                               nullptr, 0);
+        class_addmethod(c, counted::as_method(sequence_getsize), "getsize", ZOL_ARG_CANT, 0);
+        class_addmethod(c, counted::as_method(sequence_getindex), "getindex", ZOL_ARG_CANT, 0);
+        return c;
+    }();
+    return made;
+}
+
+TEST(JsonWriter, AnyObjectAnsweringSizeAndIndexIsWrittenAsAnArray)
+{
+    auto *x = static_cast<Sequence *>(object_alloc(sequence_class()));
+    ASSERT_NE(nullptr, x);
+    x->values[0] = 4;
+    x->values[1] = -1;
+    x->values[2] = 7;
+    Writer w;
+    EXPECT_EQ(nullptr, object_method(w.x, gensym("writeatomarray"), x));
+    EXPECT_EQ("[ 4, -1, 7 ]", w.text());
+    object_free(x);
+}
+
+TEST(JsonWriter, IndentStopsAt511Tabs)
+{
+    // 520 nested dictionaries: the deepest lines would need more than 511 tabs.
+    DictionaryPtr top(dictionary_new());
+    t_dictionary *inner = top.get();
+    for (int i = 0; i < 520; ++i) {
+        t_dictionary *next = dictionary_new();
+        dictionary_appenddictionary(inner, sym("a"), reinterpret_cast<t_object *>(next));
+        inner = next;
+    }
+    dictionary_appendlong(inner, sym("n"), 1);
+    const std::string text = written(top.get());
+    size_t longest = 0;
+    size_t run = 0;
+    for (char c : text) {
+        run = c == '\t' ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    EXPECT_EQ(511u, longest);
 }
 
 TEST(JsonWriter, ADictionaryHoldingItselfEnds)

@@ -35,6 +35,11 @@ TEST(TextWriter, WritesEachKindOfAtom)
         {{real(-2.999999)}, "-3."},
         {{real(2.129998)}, "2.13"},
         {{real(0.999999)}, "0.999999"},
+        {{real(1.999999)}, "1.999999"},    // noise is only taken off from 2 up
+        {{real(-1.999999)}, "-1.999999"},
+        {{real(-2.129998)}, "-2.13"},
+        {{real(2.9999)}, "2.9999"},        // four fraction digits: left as they are
+        {{real(1e10)}, "10000000000."},
         {{real(5.0)}, "5."},
         {{real(2.5)}, "2.5"},
         {{real(3.140001)}, "3.14"},
@@ -74,6 +79,23 @@ TEST(TextWriter, WritesEachKindOfAtom)
     }
 }
 
+TEST(TextWriter, ObjectsAndLongNames)
+{
+    BinbufPtr b(binbuf_new());
+    t_atom object;
+    atom_setobj(&object, b.get());
+    EXPECT_EQ("a (binbuf) b", write({sym("a"), object, sym("b")}));
+
+    // A name longer than an atom's text buffer is cut, quotes included, never overrun.
+    std::string name(40000, 'n');
+    name[10] = ' ';
+    std::string text = write({sym(name.c_str())});
+    EXPECT_LE(text.size(), 32767u);
+    EXPECT_EQ('"', text.front());
+    EXPECT_EQ('"', text.back());
+    EXPECT_EQ("\"nnnnnnnnnn nnn", text.substr(0, 15));
+}
+
 TEST(TextWriter, EscapeFlagsLeaveSeparatorsAlone)
 {
     EXPECT_EQ("a\\,b\\;c", write({sym("a,b;c")}, 0));
@@ -88,7 +110,7 @@ TEST(TextWriter, SymbolsReadBackAsThemselves)
                            "-3.5", "q\"uote",     "",    "tab\there", "$0",   "$0-a",
                            "0x1F", "0xfe",        "0x",  "$12",       "1.",   ".5",
                            "$12w;b", "$1 a,b", "$0;",
-                           "back\\slash"};
+                           "back\\slash", "say \"hi\" now", "back\\ slash"};
     for (const char *name : names) {
         SCOPED_TRACE(name);
         BinbufPtr b = parsed(write({sym(name)}));

@@ -39,6 +39,16 @@ const Case cases[] = {
     {"$0", "$0", "$0"},
     {"$1-x", "$s:1-x", "$s:1-x"},
     {"$12", "s:$12", "s:$12"},
+    {"$10", "$s:10", "$s:10"},  // only 1 to 9 after the digit make the word a symbol
+    {"\"$1\"", "s:$1", "s:\"$1\""},
+    {"$\"1 x\"", "s:$1 x", "$s:1 x"},  // classic quoted words still meet the dollar test
+    {"a\"b c\"d", "s:ab cd", "s:ab cd"},
+    {"\";a\"", "s:;a", "s:  ; s:a"},  // classic: a blank stands in for the empty part
+    {"0X1F", "s:0X1F", "s:0X1F"},
+    {"00x1", "s:00x1", "s:00x1"},
+    {"0x1g", "s:0x1g", "s:0x1g"},
+    {"0x1.5", "s:0x1.5", "s:0x1.5"},
+    {"-.5", "f:-0.5", "f:-0.5"},
     {"\\$1", "s:$1", "s:$1"},
     {"a\\;b", "s:a;b", "s:a;b"},
     {"a\\ b", "s:a b", "s:a b"},

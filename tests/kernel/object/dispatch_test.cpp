@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "kernel/object/class_internal.h"
+#include "kernel/object/liveobject.h"
 #include "support/console_capture.h"
 #include "zol_atom.h"
+#include "zol_oldclass.h"
 #include "zol_post.h"
 #include "zol_sysmem.h"
 
@@ -44,6 +47,18 @@ void *m_five(Receiver *, t_atom_long a, t_atom_long b, t_atom_long c, t_atom_lon
              t_atom_long e)
 {
     calls.push_back("five " + text(a + b + c + d + e));
+    return nullptr;
+}
+void *m_seven(Receiver *, t_atom_long a, t_atom_long b, t_atom_long c, t_atom_long d,
+              t_atom_long e, t_atom_long f, t_atom_long g)
+{
+    calls.push_back("seven " + text(a) + text(b) + text(c) + text(d) + text(e) + text(f) +
+                    text(g));
+    return nullptr;
+}
+void *m_fourf(Receiver *, double a, double b, double c, double d)
+{
+    calls.push_back("fourf " + text(a) + " " + text(b) + " " + text(c) + " " + text(d));
     return nullptr;
 }
 void *m_fivef(Receiver *, t_atom_long, t_atom_long, t_atom_long, t_atom_long, double)
@@ -90,6 +105,9 @@ t_class *receiver_class()
         class_addmethod(made, reinterpret_cast<method>(m_five), "five", 1, 1, 1, 1, 1, 0);
         class_addmethod(made, reinterpret_cast<method>(m_fivef), "fivef", 1, 1, 1, 1, 2, 0);
         class_addmethod(made, reinterpret_cast<method>(m_two), "two", 1, 1, 0);
+        class_addmethod(made, reinterpret_cast<method>(m_seven), "seven", 1, 1, 1, 1, 1, 1, 1,
+                        0);
+        class_addmethod(made, reinterpret_cast<method>(m_fourf), "fourf", 2, 2, 2, 2, 0);
         class_addmethod(made, reinterpret_cast<method>(m_object), "object", ZOL_ARG_OBJ, 0);
         class_addmethod(made, reinterpret_cast<method>(m_anything), "anything", ZOL_ARG_GIMME,
                         0);
@@ -156,9 +174,14 @@ TEST_F(Dispatch, ConversionTable)
         {"two", {"1"}, {}, "missing arguments for message \"two\""},
         {"int", {"abc"}, {}, "bad arguments for message \"int\""},
         {"five", {"1", "2", "3", "4", "5"}, {"five 15"}, ""},
+        {"seven", {"1", "2", "3", "4", "5", "6", "7"}, {"seven 1234567"}, ""},
+        {"fourf", {"0.5f", "1", "1.5f", "2"}, {"fourf 0.5 1 1.5 2"}, ""},
         {"fivef", {"1", "2", "3", "4", "5.5f"}, {}, "fivef: 135441: unknown argument combination"},
         {"nosuch", {"1", "2"}, {"anything nosuch 2"}, ""},
         {"cant", {}, {}, "missing arguments for message \"cant\""},
+        {"mixed", {"1.5f", "2", "3"}, {}, "bad arguments for message \"mixed\""},
+        {"object", {"2"}, {}, "bad arguments for message \"object\""},
+        {"float", {"abc"}, {}, "bad arguments for message \"float\""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.selector);
@@ -200,6 +223,74 @@ TEST_F(Dispatch, ObjectArgumentsComeFromBoundSymbols)
     object_free(other);
 }
 
+TEST_F(Dispatch, ObjectArgumentBoundToGarbageIsRefused)
+{
+    t_object not_an_object = {};  // never registered as made: the check must not read it
+    t_symbol *bound = gensym("dispatchtest_garbage");
+    bound->s_thing = &not_an_object;
+    ConsoleCapture capture;
+    send("object", {"dispatchtest_garbage"});
+    bound->s_thing = nullptr;
+    EXPECT_TRUE(calls.empty());
+    std::vector<CapturedLine> lines = capture.lines();
+    ASSERT_EQ(2u, lines.size());
+    EXPECT_EQ("dispatchtest_garbage: garbage object", lines[0].text);
+    EXPECT_EQ("bad arguments for message \"object\"", lines[1].text);
+}
+
+TEST_F(Dispatch, NullSelectorWithoutLeadingSymbolIsList)
+{
+    t_atom numbers[2];
+    atom_setlong(numbers, 1);
+    atom_setlong(numbers + 1, 2);
+    EXPECT_EQ(ZOL_ERR_NONE, object_method_typed(x, nullptr, 2, numbers, nullptr));
+    EXPECT_EQ(std::vector<std::string>{"anything list 2"}, calls);
+
+    ConsoleCapture capture;
+    t_atom result;
+    atom_setlong(&result, 9);
+    EXPECT_EQ(ZOL_ERR_GENERIC, object_method_typed(nullptr, gensym("int"), 2, numbers, &result));
+    EXPECT_EQ(1u, capture.count("method int called on invalid object"));
+}
+
+void *m_whole(Receiver *, t_symbol *s, int32_t ac, t_atom *)
+{
+    calls.push_back(std::string("whole ") + s->s_name + " " + text(t_atom_long(ac)));
+    return nullptr;
+}
+
+TEST_F(Dispatch, TypedfunByFirstCode)
+{
+    t_atom one;
+    atom_setlong(&one, 3);
+    struct Case {
+        char code;  // first type code of the entry
+        t_zol_err want;
+        std::vector<std::string> want_calls;
+    };
+    const Case cases[] = {
+        {65, ZOL_ERR_NONE, {"whole attr 1"}},  // whole-message forms of attribute accessors
+        {68, ZOL_ERR_NONE, {"whole attr 1"}},
+        {ZOL_ARG_GIMME, ZOL_ERR_NONE, {"whole attr 1"}},
+        {ZOL_ARG_CANT, ZOL_ERR_GENERIC, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.code));
+        calls.clear();
+        t_messlist entry = {gensym("attr"), reinterpret_cast<method>(m_whole), {c.code, 0}};
+        t_atom result;
+        atom_setlong(&result, 9);
+        EXPECT_EQ(c.want, object_method_typedfun(x, &entry, gensym("attr"), 1, &one, &result));
+        EXPECT_EQ(c.want_calls, calls);
+        EXPECT_EQ(atomtype_nothing, atom_gettype(&result));  // cleared before the call
+    }
+    t_atom result;
+    atom_setlong(&result, 9);
+    EXPECT_EQ(ZOL_ERR_GENERIC, object_method_typedfun(x, nullptr, gensym("attr"), 1, &one,
+                                                      &result));
+    EXPECT_EQ(atomtype_nothing, atom_gettype(&result));
+}
+
 TEST_F(Dispatch, MissingMethodWithoutAnything)
 {
     t_class *bare = class_new("dispatchtest_bare", nullptr, nullptr, sizeof(Receiver), nullptr, 0);
@@ -222,7 +313,28 @@ TEST_F(Dispatch, CorruptObjectIsReportedNotRead)
     EXPECT_EQ(1u, capture.count("typedmess: int: corrupt object"));
     EXPECT_EQ(reinterpret_cast<method>(nullfn), getfn(&fake, gensym("int")));
     EXPECT_EQ(1u, capture.count("getfn (int): corrupt object"));
+    EXPECT_EQ(reinterpret_cast<method>(nullfn), egetfn(&fake, gensym("int")));
+    EXPECT_EQ(1u, capture.count("egetfn (int): corrupt object"));
+    // zgetfn answers "no method" with null: its callers test the result before calling.
+    EXPECT_EQ(nullptr, zgetfn(&fake, gensym("int")));
+    EXPECT_EQ(1u, capture.count("zgetfn (int): corrupt object"));
+    EXPECT_EQ(nullptr, object_method(&fake, gensym("int"), reinterpret_cast<void *>(1)));
+    EXPECT_EQ(2u, capture.count("zgetfn (int): corrupt object"));
+    EXPECT_EQ(reinterpret_cast<method>(method_false), object_getmethod(&fake, gensym("int")));
     EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(Dispatch, OldStyleLookupsOfAbsentMethods)
+{
+    ConsoleCapture capture;
+    EXPECT_EQ(reinterpret_cast<method>(m_int), getfn(&x->ob, gensym("int")));
+    EXPECT_EQ(reinterpret_cast<method>(nullfn), getfn(&x->ob, gensym("nosuch")));
+    EXPECT_EQ(1u, capture.count("doesn't understand \"nosuch\""));
+    EXPECT_EQ(reinterpret_cast<method>(nullfn), egetfn(&x->ob, gensym("nosuch")));
+    EXPECT_EQ(nullptr, zgetfn(&x->ob, gensym("nosuch")));
+    // None of them falls back to "anything" or the static "free" entry.
+    EXPECT_EQ(nullptr, zgetfn(&x->ob, gensym("free")));
+    EXPECT_EQ(1u, capture.lines().size());
 }
 
 TEST_F(Dispatch, UntypedCallsPassWords)
@@ -255,6 +367,71 @@ TEST_F(Dispatch, TypedMethodWithResult)
     EXPECT_EQ(std::vector<std::string>{"int 12"}, calls);
 }
 
+TEST_F(Dispatch, GetmethodAnswers)
+{
+    EXPECT_EQ(reinterpret_cast<method>(method_false), object_getmethod(nullptr, gensym("int")));
+    EXPECT_EQ(reinterpret_cast<method>(object_free), object_getmethod(x, gensym("free")));
+    EXPECT_EQ(reinterpret_cast<method>(m_int), object_getmethod(x, gensym("int")));
+    EXPECT_EQ(reinterpret_cast<method>(method_false), object_getmethod(x, gensym("nosuch")));
+}
+
+TEST_F(Dispatch, DirectGetmethodRefusals)
+{
+    struct Case {
+        const char *label;
+        t_object *object;
+        const char *selector;
+        method want;
+        const char *warning;  // or null for none
+    };
+    const Case cases[] = {
+        {"found", &x->ob, "int", reinterpret_cast<method>(m_int), nullptr},
+        {"absent", &x->ob, "nosuch", reinterpret_cast<method>(nullfn), nullptr},
+        {"null selector", &x->ob, nullptr, reinterpret_cast<method>(nullfn),
+         "trying to call NULL method"},
+        {"null object", nullptr, "int", reinterpret_cast<method>(nullfn),
+         "method int called on invalid object"},
+        {"default value", &x->ob, "getvalueof", reinterpret_cast<method>(nullfn),
+         "not allowed to get getvalueof method getvalueof with object_method_get"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        ConsoleCapture capture;
+        EXPECT_EQ(c.want, object_method_direct_getmethod(
+                              c.object, c.selector ? gensym(c.selector) : nullptr));
+        std::vector<CapturedLine> lines = capture.lines();
+        if (!c.warning) {
+            EXPECT_TRUE(lines.empty());
+        } else {
+            ASSERT_EQ(1u, lines.size());
+            EXPECT_EQ(c.warning, lines[0].text);
+            EXPECT_EQ(POST_KIND_WARNING, lines[0].kind);
+        }
+    }
+}
+
+TEST_F(Dispatch, ThisMethodWithoutMethodIsReported)
+{
+    ConsoleCapture capture;
+    EXPECT_EQ(nullptr, object_this_method(x, gensym("nosuch")));
+    EXPECT_EQ(1u, capture.count("object_this_method: no method for nosuch"));
+    EXPECT_TRUE(calls.empty());
+}
+
+// Older objects carry no class marker: "free" frees them, other selectors go by plain lookup.
+TEST_F(Dispatch, OlderObjectsAnswerFreeAndPlainLookups)
+{
+    void *older = newobject(nullptr);
+    ASSERT_NE(nullptr, older);
+    EXPECT_EQ(reinterpret_cast<method>(freeobject), object_getmethod(older, gensym("free")));
+    ConsoleCapture capture;
+    EXPECT_EQ(nullptr, object_getmethod(older, gensym("nosuch")));
+    EXPECT_EQ(nullptr, object_method(older, gensym("nosuch")));
+    EXPECT_TRUE(capture.lines().empty());
+    EXPECT_EQ(nullptr, object_method(older, gensym("free")));
+    EXPECT_EQ(0, liveobject_check(older));
+}
+
 TEST_F(Dispatch, DecoratorDelegatesUnknownSelectors)
 {
     t_class *front = class_new("dispatchtest_front", nullptr, nullptr, sizeof(Receiver), nullptr,
@@ -269,7 +446,13 @@ TEST_F(Dispatch, DecoratorDelegatesUnknownSelectors)
     EXPECT_EQ(std::vector<std::string>{"words 1 2"}, calls);
     EXPECT_EQ(reinterpret_cast<method>(m_words), object_getmethod(y, gensym("words")));
     EXPECT_EQ(&x->ob, object_method_direct_getobject(&y->ob, gensym("words")));
+    EXPECT_EQ(reinterpret_cast<method>(m_words),
+              object_method_direct_getmethod(&y->ob, gensym("words")));
+    EXPECT_EQ(&y->ob, object_method_direct_getobject(&y->ob, gensym("decorator")));
     y->delegate = nullptr;
+    EXPECT_EQ(reinterpret_cast<method>(nullfn),
+              object_method_direct_getmethod(&y->ob, gensym("words")));
+    EXPECT_EQ(&y->ob, object_method_direct_getobject(&y->ob, gensym("words")));
     EXPECT_EQ(nullptr, object_method(y, gensym("words")));
     object_free(y);
 }
@@ -298,6 +481,63 @@ TEST_F(Dispatch, DefaultValueOfAnyObject)
     ASSERT_EQ(1, count);
     EXPECT_EQ(gensym("object (dispatchtest_receiver)"), atom_getsym(atoms));
     sysmem_freeptr(atoms);
+}
+
+// Code-only methods reach typed senders only through a typed wrapper; a per-object one without
+// a wrapper is refused without a word.
+struct WithMethods {
+    t_object ob;
+    struct hashtab *obex;
+};
+
+void *m_wrapped(WithMethods *, t_symbol *s, int32_t ac, t_atom *)
+{
+    calls.push_back(std::string("wrapped ") + s->s_name + " " + text(t_atom_long(ac)));
+    return nullptr;
+}
+void *m_own_cant(WithMethods *) { calls.push_back("own cant"); return nullptr; }
+void *m_own_int(WithMethods *, t_atom_long n)
+{
+    calls.push_back("own int " + text(n));
+    return nullptr;
+}
+
+TEST_F(Dispatch, CodeOnlyMethodsAndTypedWrappers)
+{
+    static t_class *c = [] {
+        t_class *made = class_new("dispatchtest_wrapped", nullptr, nullptr, sizeof(WithMethods),
+                                  nullptr, 0);
+        class_obexoffset_set(made, offsetof(WithMethods, obex));
+        class_addmethod(made, reinterpret_cast<method>(m_cant), "poke", ZOL_ARG_CANT, 0);
+        class_addtypedwrapper(made, reinterpret_cast<method>(m_wrapped), "poke", ZOL_ARG_GIMME,
+                              0);
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    auto *y = static_cast<WithMethods *>(object_alloc(c));
+    ASSERT_NE(nullptr, y);
+    t_atom two[2];
+    atom_setlong(two, 1);
+    atom_setlong(two + 1, 2);
+    typedmess(&y->ob, gensym("poke"), 2, two);
+    EXPECT_EQ(std::vector<std::string>{"wrapped poke 2"}, calls);
+    calls.clear();
+    object_method(y, gensym("poke"));  // code still reaches the method itself
+    EXPECT_EQ(std::vector<std::string>{"cant"}, calls);
+
+    ASSERT_EQ(ZOL_ERR_NONE, object_addmethod(y, reinterpret_cast<method>(m_own_cant), "hush",
+                                             ZOL_ARG_CANT, 0));
+    ASSERT_EQ(ZOL_ERR_NONE, object_addmethod(y, reinterpret_cast<method>(m_own_int), "own",
+                                             ZOL_ARG_LONG, 0));
+    calls.clear();
+    ConsoleCapture capture;
+    EXPECT_EQ(nullptr, typedmess(&y->ob, gensym("hush"), 2, two));
+    EXPECT_EQ(nullptr, typedmess(&y->ob, gensym("hush"), 0, nullptr));
+    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(capture.lines().empty());
+    typedmess(&y->ob, gensym("own"), 1, two + 1);
+    EXPECT_EQ(std::vector<std::string>{"own int 2"}, calls);
+    object_free(y);
 }
 
 // A selector "obj:<namespace>:<name>" names a registered object: the receiver's method named

@@ -159,6 +159,22 @@ TEST_F(OutletProbe, NothingIsKeptWhileOffOrWithoutConnections)
     EXPECT_EQ((std::vector<std::string>{"receiver int 1 in 0 at 0"}), inout::log);
 }
 
+TEST_F(OutletProbe, DisabledOutletKeepsNothing)
+{
+    auto *listener = static_cast<t_object *>(keep(object_alloc(listener_class())));
+    ASSERT_EQ(ZOL_ERR_NONE, outlet_eventprobe_setlistener(out, listener));
+    outlet_disable(out);
+    std::vector<t_atom> atoms = longs(2);
+    EXPECT_EQ(0, outlet_int(out, 1));
+    EXPECT_EQ(0, outlet_list(out, gensym("list"), 2, atoms.data()));
+    EXPECT_EQ(0, outlet_anything(out, gensym("set"), 2, atoms.data()));
+    Kept k = read(out);
+    EXPECT_EQ(0, k.serial);
+    EXPECT_EQ(nullptr, k.selector);
+    EXPECT_TRUE(heard.empty());
+    EXPECT_TRUE(inout::log.empty());
+}
+
 TEST_F(OutletProbe, ListenerHearsEachMessageAfterItIsKept)
 {
     auto *listener = static_cast<t_object *>(keep(object_alloc(listener_class())));

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <deque>
 
+#include "kernel/object/class_internal.h"
 #include "kernel/object/inlet_internal.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/obex_internal.h"
@@ -12,6 +13,8 @@
 #include "kernel/sched/queue_fixture.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "support/console_capture.h"
+#include "zol_post.h"
+#include "zol_systhread.h"
 
 using namespace inout;
 
@@ -95,9 +98,10 @@ TEST_F(Outlet, ListSpreadsOverInletsLeftmostLast)
     EXPECT_EQ(1, outlet_list(out, gensym("list"), 3, list));
     EXPECT_EQ((std::vector<std::string>{"R ft1 2.5", "R in2 3", "R int 1 in 0 at 0"}), log);
 
+    std::vector<std::string> as_list = log;
     log.clear();
     EXPECT_EQ(1, outlet_anything(out, gensym("list"), 3, list));  // the same path
-    EXPECT_EQ(3u, log.size());
+    EXPECT_EQ(as_list, log);
     log.clear();
     EXPECT_EQ(1, outlet_list(out, gensym("list"), 0, nullptr));  // sent, nothing delivered
     EXPECT_TRUE(log.empty());
@@ -152,8 +156,15 @@ TEST_F(Outlet, ConnectionBookkeepingFaults)
     EXPECT_EQ(0u, console.count("disconnect: not in inlet"));
 
     Probe *other = probe("other");
-    EXPECT_EQ(1, outlet_add(reinterpret_cast<t_outlet *>(other), r));
+    auto *not_an_outlet = reinterpret_cast<t_outlet *>(other);
+    ASSERT_EQ(0, outlet_add(out, r));
+    EXPECT_EQ(1, outlet_add(not_an_outlet, r));
     EXPECT_EQ(1u, console.count("chainapply"));
+    EXPECT_EQ(0, outlet_canadd(not_an_outlet, r));
+    EXPECT_EQ(2u, console.count("chainapply"));
+    outlet_rm(not_an_outlet, r);
+    EXPECT_EQ(3u, console.count("chainapply"));
+    EXPECT_EQ(0, outlet_connectionindex(out, r));  // nothing else was touched
 }
 
 TEST_F(Outlet, FreeingAnOutletClearsItsReceivers)
@@ -198,6 +209,428 @@ TEST_F(Outlet, DisabledOutletDropsEverything)
     EXPECT_TRUE(log.empty());
 }
 
+/* The connection check */
+
+// Receivers beside the probes: one that takes any message, one that takes none.
+void *catchall_anything(Probe *x, t_symbol *s, int32_t ac, t_atom *)
+{
+    record(x, std::string("anything ") + s->s_name + " " + std::to_string(ac));
+    return nullptr;
+}
+
+t_class *catchall_class()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("tst_catchall", nullptr, nullptr, sizeof(Probe), nullptr, 0);
+        class_addmethod(made, as_method(catchall_anything), "anything", ZOL_ARG_GIMME, 0);
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    return c;
+}
+
+t_class *deaf_class()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("tst_deaf", nullptr, nullptr, sizeof(Probe), nullptr, 0);
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    return c;
+}
+
+TEST_F(Outlet, TypeCheckDecidesConnections)
+{
+    enum Receiver { probe_int_float, probe_float_only, catchall, deaf, typed_int_inlet };
+    struct Case {
+        const char *type;  // outlet type, null for untyped
+        Receiver receiver;
+        bool accepted;
+        bool reported;  // "can't connect" and its second line, when warnings are on
+    };
+    const Case cases[] = {
+        {nullptr, deaf, true, false},
+        {"bang", probe_int_float, true, false},      // a method named by the type
+        {"set", catchall, true, false},              // "anything" takes every type
+        {"list", probe_float_only, true, false},     // numbers: "int" or "float" will do
+        {"int", probe_float_only, true, false},
+        {"float", deaf, false, false},               // refused without a message
+        {"mode", probe_int_float, false, false},     // not a numeric type: no number fallback
+        {"int", typed_int_inlet, true, false},       // the inlet's "checkin" says yes
+        {"list", typed_int_inlet, true, false},
+        {"bang", typed_int_inlet, false, true},      // and no
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.type ? c.type : "untyped") + " to receiver " +
+                     std::to_string(c.receiver));
+        Probe *source = probe("src");
+        t_outlet *out = outlet_new(source, c.type);
+        void *receiver = nullptr;
+        switch (c.receiver) {
+        case probe_int_float: receiver = probe("R"); break;
+        case probe_float_only: receiver = probe("R", false, true); break;
+        case catchall: receiver = keep(object_alloc(catchall_class())); break;
+        case deaf: receiver = keep(object_alloc(deaf_class())); break;
+        case typed_int_inlet: receiver = intin(probe("R", false, true), 1); break;
+        }
+        ConsoleCapture console;
+        EXPECT_EQ(c.accepted ? 1 : 0, outlet_canadd(out, receiver));
+        EXPECT_TRUE(console.lines().empty());  // canadd never speaks
+        EXPECT_EQ(c.accepted ? 0 : 1, outlet_add(out, receiver));
+        EXPECT_EQ(c.accepted ? 0 : -1, outlet_connectionindex(out, receiver));
+        if (c.reported) {
+            // The inlet is named by its owner's class.
+            std::vector<CapturedLine> lines = console.lines();
+            ASSERT_EQ(2u, lines.size());
+            EXPECT_EQ("can't connect (tst_probe) to (tst_probe_float)", lines[0].text);
+            EXPECT_EQ(POST_KIND_ERROR, lines[0].kind);
+            EXPECT_EQ(&source->ob, lines[0].source);
+            EXPECT_EQ(std::string("(doesn't match \"") + c.type + "\")", lines[1].text);
+        } else {
+            EXPECT_TRUE(console.lines().empty());
+        }
+        outlet_delete(out);
+    }
+}
+
+TEST_F(Outlet, ReceiverThatIsNoObjectIsSkipped)
+{
+    Probe *source = probe("src");
+    t_outlet *out = outlet_new(source, nullptr);
+    Probe *r = probe("R");
+    t_object not_an_object = {};  // never made by the kernel: must not be read
+    ASSERT_EQ(0, outlet_add(out, r));
+    ASSERT_EQ(0, outlet_add(out, &not_an_object));  // an untyped outlet checks nothing
+    struct Case {
+        const char *name;
+        int32_t (*send)(t_outlet *);
+        const char *want;
+    };
+    const Case cases[] = {
+        {"bang", [](t_outlet *o) { return outlet_bang(o); }, "R bang"},
+        {"int", [](t_outlet *o) { return outlet_int(o, 3); }, "R int 3 in 0 at 0"},
+        {"float", [](t_outlet *o) { return outlet_float(o, 0.5); }, "R float 0.5"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        ConsoleCapture console;
+        EXPECT_EQ(1, c.send(out));
+        EXPECT_EQ(1u, console.count("bad receiver"));
+        EXPECT_EQ(std::vector<std::string>{c.want}, log);  // the next cord is still served
+    }
+    outlet_rm(out, &not_an_object);
+}
+
+TEST_F(Outlet, UntypedSendsNeedTheExactMethod)
+{
+    // "anything" is no stand-in for bang, int and float on an untyped outlet.
+    Probe *source = probe("src");
+    t_outlet *out = outlet_new(source, nullptr);
+    auto *catching = keep(static_cast<Probe *>(object_alloc(catchall_class())));
+    catching->name = "C";
+    ASSERT_EQ(0, outlet_add(out, catching));
+    ConsoleCapture console;
+    EXPECT_EQ(1, outlet_bang(out));
+    EXPECT_EQ(1, outlet_float(out, 1.5));
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(1u, console.count("doesn't understand \"bang\""));
+    EXPECT_EQ(1u, console.count("doesn't understand \"float\""));
+    EXPECT_EQ(1, outlet_anything(out, gensym("mode"), 0, nullptr));
+    EXPECT_EQ(std::vector<std::string>{"C anything mode 0"}, log);
+}
+
+TEST_F(Outlet, StrictSendSkipsTheAnythingMethod)
+{
+    Probe *source = probe("src");
+    t_outlet *out = outlet_new(source, nullptr);
+    auto *catching = keep(static_cast<Probe *>(object_alloc(catchall_class())));
+    catching->name = "C";
+    Probe *r = probe("R");
+    ASSERT_EQ(0, outlet_add(out, r));
+    ASSERT_EQ(0, outlet_add(out, catching));
+    ConsoleCapture console;
+    EXPECT_EQ(1, outlet_anything_strict(out, gensym("_preset")));
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(2u, console.count("doesn't understand \"_preset\""));
+    EXPECT_EQ(1, outlet_anything_strict(out, gensym("set")));
+    EXPECT_EQ(std::vector<std::string>{"R set"}, log);
+}
+
+TEST_F(Outlet, ConnectionQueriesAndNotify)
+{
+    Probe *source = probe("src");
+    t_outlet *out = outlet_new(source, nullptr);
+    EXPECT_EQ(nullptr, outlet_firstreceiver(out));
+    EXPECT_EQ(0, outlet_hasmultiple(out));
+    Probe *a = probe("A"), *b = probe("B");
+    ASSERT_EQ(0, outlet_add(out, a));
+    EXPECT_EQ(a, outlet_firstreceiver(out));
+    EXPECT_EQ(0, outlet_hasmultiple(out));
+    ASSERT_EQ(0, outlet_add(out, b));
+    EXPECT_EQ(b, outlet_firstreceiver(out));
+    EXPECT_EQ(1, outlet_hasmultiple(out));
+    EXPECT_EQ(nullptr, outlet_firstreceiver(nullptr));
+    log.clear();
+    outlet_notify(out);  // a plain outlet tells its own owner
+    EXPECT_EQ(std::vector<std::string>{"src userconnect"}, log);
+}
+
+/* List delivery */
+
+void *lister_list(Probe *x, t_symbol *s, int32_t ac, t_atom *)
+{
+    record(x, std::string("list ") + s->s_name + " " + std::to_string(ac));
+    return nullptr;
+}
+
+TEST_F(Outlet, ListDeliveryTable)
+{
+    static t_class *lister = [] {
+        t_class *made = class_new("tst_lister", nullptr, nullptr, sizeof(Probe), nullptr, 0);
+        class_addmethod(made, as_method(lister_list), "list", ZOL_ARG_GIMME, 0);
+        class_addmethod(made, as_method(probe_int), "int", ZOL_ARG_LONG, 0);
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    t_atom one_sym_three[3], sym_two[2], four[4];
+    atom_setlong(one_sym_three, 1);
+    atom_setsym(one_sym_three + 1, gensym("s"));
+    atom_setlong(one_sym_three + 2, 3);
+    atom_setsym(sym_two, gensym("s"));
+    atom_setlong(sym_two + 1, 2);
+    for (int i = 0; i < 4; ++i) atom_setlong(four + i, i + 1);
+    struct Case {
+        const char *name;
+        bool own_list;  // the receiver has a "list" method
+        int inlets;     // int inlets 1.. on a receiver without one
+        int32_t ac;
+        t_atom *av;
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {"own list method", true, 2, 4, four, {"R list list 4"}},
+        // A symbol is skipped but uses up its inlet.
+        {"symbol inside", false, 2, 3, one_sym_three, {"R in2 3", "R int 1 in 0 at 0"}},
+        {"symbol first", false, 1, 2, sym_two, {"R in1 2"}},
+        {"more atoms than inlets", false, 1, 4, four, {"R in1 2", "R int 1 in 0 at 0"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Probe *r = c.own_list ? keep(static_cast<Probe *>(object_alloc(lister))) : probe("R");
+        r->name = "R";
+        for (int i = c.inlets; i >= 1; --i) intin(r, static_cast<int16_t>(i));
+        Probe *source = probe("src");
+        t_outlet *out = outlet_new(source, nullptr);
+        ASSERT_EQ(0, outlet_add(out, r));
+        log.clear();
+        EXPECT_EQ(1, outlet_list(out, nullptr, static_cast<int16_t>(c.ac), c.av));
+        EXPECT_EQ(c.want, log);
+    }
+}
+
+TEST_F(Outlet, ListIntoAnOutletGoesOutOfIt)
+{
+    Probe *source = probe("src");
+    t_outlet *out = outlet_new(source, nullptr);
+    Probe *middle = probe("M");
+    t_outlet *through = outlet_new(middle, nullptr);
+    Probe *r = probe("R");
+    intin(r, 1);
+    ASSERT_EQ(0, outlet_add(through, r));
+    ASSERT_EQ(0, outlet_add(out, through));
+    t_atom pair[2];
+    atom_setlong(pair, 7);
+    atom_setlong(pair + 1, 8);
+    EXPECT_EQ(1, outlet_list(out, nullptr, 2, pair));
+    EXPECT_EQ((std::vector<std::string>{"R in1 8", "R int 7 in 0 at 0"}), log);
+
+    // A short-header receiver without "list" is told it does not understand it.
+    static t_class *tiny = [] {
+        t_class *made = class_new("tst_tiny", nullptr, nullptr, sizeof(t_object), nullptr, 0);
+        made->c_tiny = 1;
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    t_object *small = keep(static_cast<t_object *>(object_alloc(tiny)));
+    ASSERT_EQ(0, outlet_add(out, small));
+    log.clear();
+    ConsoleCapture console;
+    EXPECT_EQ(1, outlet_list(out, nullptr, 2, pair));
+    EXPECT_EQ(1u, console.count("doesn't understand \"list\""));
+    EXPECT_EQ(2u, log.size());  // the other cord still served
+}
+
+TEST_F(Outlet, StandardFloatTruncatesIntoInt)
+{
+    Probe *r = probe("R");
+    const double sent[] = {2.9, -2.9, 0.0};
+    for (double f : sent) stdfloat(&r->ob, f);
+    EXPECT_EQ((std::vector<std::string>{"R int 2 in 0 at 0", "R int -2 in 0 at 0",
+                                        "R int 0 in 0 at 0"}),
+              log);
+    Probe *floats_only = probe("F", false, true);
+    stdfloat(&floats_only->ob, 1.0);  // no "int": nothing is called
+    EXPECT_EQ(3u, log.size());
+}
+
+/* Messages to the owners of connected inlets */
+
+struct Hearer {
+    t_object ob;
+    const char *name;
+};
+
+void *hearer_hear(Hearer *x, t_atom_long ac, t_atom *av)
+{
+    log.push_back(std::string(x->name) + " hears " + std::to_string(ac) +
+                  (ac ? " " + std::string(atom_string(av)) : std::string()));
+    return nullptr;
+}
+
+TEST_F(Outlet, MsgReachesOwnersOfInletsOfOneClass)
+{
+    static t_class *hearers = [] {
+        t_class *made = class_new("tst_hearer", nullptr, nullptr, sizeof(Hearer), nullptr, 0);
+        class_addmethod(made, as_method(hearer_hear), "hear", ZOL_ARG_CANT, 0);
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    auto *first = keep(static_cast<Hearer *>(object_alloc(hearers)));
+    first->name = "first";
+    auto *direct = keep(static_cast<Hearer *>(object_alloc(hearers)));
+    direct->name = "direct";
+    Probe *other = probe("other");
+    Probe *source = probe("src");
+    t_outlet *out = outlet_new(source, nullptr);
+    ASSERT_EQ(0, outlet_add(out, inlet_new(first, nullptr)));
+    ASSERT_EQ(0, outlet_add(out, inlet_new(other, nullptr)));  // another class
+    ASSERT_EQ(0, outlet_add(out, direct));                     // not through an inlet
+    t_atom word;
+    atom_setsym(&word, gensym("hello"));
+    outlet_msg(out, gensym("tst_hearer"), gensym("hear"), 1, &word);
+    EXPECT_EQ(std::vector<std::string>{"first hears 1 hello"}, log);
+}
+
+/* Freeing */
+
+struct Patcher {
+    t_object ob;
+    void *box;
+    t_outlet *outlet;
+    int32_t connected; /* the outlet's cords when the patcher was asked */
+};
+
+void *patcher_freelines(Patcher *x, void *box, void *, t_outlet *outlet)
+{
+    x->box = box;
+    x->outlet = outlet;
+    x->connected = outlet_firstreceiver(outlet) ? 1 : 0;
+    return nullptr;
+}
+
+TEST_F(Outlet, DeleteAsksThePatcherToRemoveTheCordsFirst)
+{
+    static t_class *patchers = [] {
+        t_class *made = class_new("tst_fakepatcher", nullptr, nullptr, sizeof(Patcher), nullptr,
+                                  0);
+        class_addmethod(made, as_method(patcher_freelines), "freelinesconnectedto", ZOL_ARG_CANT,
+                        0);
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    auto *patcher = keep(static_cast<Patcher *>(object_alloc(patchers)));
+    Probe *box = probe("box");
+    Probe *owner = probe("owner");
+    t_outlet *out = outlet_new(owner, nullptr);
+    ASSERT_EQ(0, outlet_add(out, probe("R")));
+
+    // Without a box the patcher is not asked.
+    object_obex_store(owner, gensym("#P"), &patcher->ob);
+    t_outlet *unboxed = outlet_new(owner, nullptr);
+    outlet_delete(unboxed);
+    EXPECT_EQ(nullptr, patcher->outlet);
+
+    object_obex_store(owner, gensym("#B"), &box->ob);
+    outlet_delete(out);
+    EXPECT_EQ(&box->ob, patcher->box);
+    EXPECT_EQ(out, patcher->outlet);
+    EXPECT_EQ(1, patcher->connected);
+    EXPECT_EQ(0, outlet_count(owner));
+}
+
+TEST_F(Outlet, OutletMissingFromItsChainIsReportedAndFreed)
+{
+    Probe *owner = probe("owner");
+    t_outlet *out = outlet_new(owner, nullptr);
+    ASSERT_EQ(0, outlet_add(out, probe("R")));
+    owner->ob.o_outlet = nullptr;  // the chain lost it
+    ConsoleCapture console;
+    object_free(out);
+    EXPECT_EQ(1u, console.count("outlet: tst_probe: didn't find it"));
+    EXPECT_EQ(0, liveobject_check(out));
+}
+
+TEST_F(Outlet, InletThatForgotTheOutletIsReported)
+{
+    Probe *r = probe("R");
+    t_inlet *in = intin(r, 1);
+    Probe *source = probe("src");
+    t_outlet *out = outlet_new(source, nullptr);
+    t_outlet *other = outlet_new(keep(object_alloc(catchall_class())), nullptr);
+    ASSERT_EQ(0, outlet_add(other, in));
+    ASSERT_EQ(0, outlet_add(out, in));
+    ASSERT_EQ(1, inlet_removesource(in, out));  // the inlet's record of out is lost
+    ConsoleCapture console;
+    outlet_rm(out, in);
+    std::vector<std::string> texts;
+    for (const CapturedLine &line : console.lines()) texts.push_back(line.text);
+    EXPECT_EQ((std::vector<std::string>{"disconnect: not in inlet", "inlet:", " ", "tst_catchall"}),
+              texts);
+    EXPECT_EQ(-1, outlet_connectionindex(out, in));  // the node goes all the same
+    EXPECT_EQ(0, outlet_connectionindex(other, in));
+}
+
+/* The inlet number across sends */
+
+struct Keeper {
+    t_object ob;
+    t_outlet *out;
+};
+
+void *keeper_int(Keeper *x, t_atom_long n)
+{
+    log.push_back("int " + std::to_string(n) + " in " + std::to_string(proxy_getinlet(&x->ob)));
+    if (n == 1) {
+        outlet_int(x->out, 2);  // back into its own leftmost inlet
+        log.push_back("after in " + std::to_string(proxy_getinlet(&x->ob)));
+    }
+    return nullptr;
+}
+
+// A class with proxies hides the inlet number from a message that comes back into its own
+// leftmost inlet, and has it again once its send returns.
+TEST_F(Outlet, ProxyOwnersKeepTheInletNumberAcrossSends)
+{
+    static t_class *keepers = [] {
+        t_class *made = class_new("tst_keeper", nullptr, nullptr, sizeof(Keeper), nullptr, 0);
+        class_addmethod(made, as_method(keeper_int), "int", ZOL_ARG_LONG, 0);
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    auto *x = keep(static_cast<Keeper *>(object_alloc(keepers)));
+    void *p = proxy_new(x, 2, nullptr);
+    ASSERT_NE(nullptr, p);
+    x->out = outlet_new(x, nullptr);
+    ASSERT_EQ(0, outlet_add(x->out, x));
+    t_outlet *out = outlet_new(probe("src"), nullptr);
+    ASSERT_EQ(0, outlet_add(out, inlet_nth(x, 1)));
+    outlet_int(out, 1);
+    EXPECT_EQ((std::vector<std::string>{"int 1 in 2", "int 2 in 0", "after in 2"}), log);
+    outlet_rm(out, inlet_nth(x, 1));
+    proxy_delete(p);
+}
+
 /* Relays */
 
 TEST_F(Outlet, RelayOutletConnectsItsFeedingOutlets)
@@ -219,6 +652,10 @@ TEST_F(Outlet, RelayOutletConnectsItsFeedingOutlets)
 
     EXPECT_EQ(1, outlet_add(relay, partner));
     EXPECT_EQ(1u, console.count("outlet loop"));
+    outlet_rm(relay, partner);  // refused the same way: nothing is removed
+    EXPECT_EQ(2u, console.count("outlet loop"));
+    EXPECT_EQ(1, outlet_isconnectedto(feeding, z));
+    EXPECT_NE(-1, outlet_connectionindex(feeding, partner));
     outlet_rm(relay, z);
     EXPECT_EQ(0, outlet_isconnectedto(feeding, z));
     EXPECT_EQ(0u, console.count("outlet_rm: wasn't in table"));
@@ -303,6 +740,62 @@ TEST_F(StackGuard, SelfFeedingChainStopsAndRecovers)
     log.clear();
     EXPECT_EQ(1, outlet_int(out, 1));
     EXPECT_EQ(1u, log.size());
+    EXPECT_EQ(0, sendstate_overflowcount.load());
+}
+
+// Each level sends to itself first and to a tail second: once the stack is exhausted, the one
+// send that found it returns 0 and every enclosing send stops before its tail.
+int32_t refused_sends = 0;
+
+void *looper_int(Probe *x, t_atom_long n)
+{
+    if (!outlet_int(x->feed, n + 1)) ++refused_sends;
+    return nullptr;
+}
+
+TEST_F(StackGuard, EnclosingSendsStopAfterTheirCurrentDelivery)
+{
+    static t_class *loopers = [] {
+        t_class *made = class_new("tst_looper", nullptr, nullptr, sizeof(Probe), nullptr, 0);
+        class_addmethod(made, as_method(looper_int), "int", ZOL_ARG_LONG, 0);
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    auto *x = keep(static_cast<Probe *>(object_alloc(loopers)));
+    object_obex_store(x, gensym("#P"), patcher);
+    x->feed = outlet_new(x, nullptr);
+    ASSERT_EQ(0, outlet_add(x->feed, probe("tail")));
+    ASSERT_EQ(0, outlet_add(x->feed, x));  // served first
+    refused_sends = 0;
+    EXPECT_EQ(1, outlet_int(x->feed, 0));  // the outermost send did deliver
+    EXPECT_EQ(1, refused_sends);
+    EXPECT_TRUE(log.empty());  // no level reached its tail
+    queue_fixture::drain();
+    jpatcher_dismiss_obtrusive_error(patcher);
+    EXPECT_EQ(0, sendstate_overflowcount.load());
+}
+
+// A thread of its own, with a small stack: the guard measures that stack, not the main one.
+TEST_F(StackGuard, ThreadWithASmallStackStopsInTime)
+{
+    Probe *x = member("loop");
+    ASSERT_EQ(0, outlet_add(x->feed, x));
+    ConsoleCapture console;
+    t_systhread thread = 0;
+    ASSERT_EQ(ZOL_ERR_NONE, systhread_create(
+                                [](void *argument) -> void * {
+                                    auto *loop = static_cast<Probe *>(argument);
+                                    outlet_int(loop->feed, 0);
+                                    return nullptr;
+                                },
+                                x, 256 * 1024, 0, 0, &thread));
+    uint32_t status = 1;
+    ASSERT_EQ(ZOL_ERR_NONE, systhread_join(thread, &status));
+    EXPECT_GT(log.size(), 10u);
+    EXPECT_EQ(1, jpatcher_getoutletsdisabled(patcher));
+    queue_fixture::drain();
+    EXPECT_EQ(1u, overflows(console));
+    jpatcher_dismiss_obtrusive_error(patcher);
     EXPECT_EQ(0, sendstate_overflowcount.load());
 }
 

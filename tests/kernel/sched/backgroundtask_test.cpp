@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
@@ -116,14 +117,26 @@ TEST(BackgroundTask, RunsOnAWorkerInsideABackgroundContext)
     EXPECT_TRUE(!here || here->kind != ZOL_EVENT_BACKGROUND);
 }
 
-// The task is freed once done: asking again must not read it (AddressSanitizer watches).
+// Join waits for a task it finds running (0); once the task has finished, join answers -1. The
+// task is freed once done: asking again must not read it (AddressSanitizer watches).
 TEST(BackgroundTask, JoinAndCancelOfAFinishedTask)
 {
-    std::atomic<int> calls{0};
+    struct Slow {
+        Gate started;
+        std::atomic<int> calls{0};
+    } slow;
+    auto run = [](t_object *, void *argument, t_backgroundtask *) {
+        auto *x = static_cast<Slow *>(argument);
+        x->started.open();
+        // Long enough that join's first look finds it running, however loaded the machine.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        x->calls.fetch_add(1);
+    };
     t_backgroundtask *task = nullptr;
-    ASSERT_EQ(ZOL_ERR_NONE, backgroundtask_execute(nullptr, &calls, count_call, nullptr, &task, 0));
+    ASSERT_EQ(ZOL_ERR_NONE, backgroundtask_execute(nullptr, &slow, run, nullptr, &task, 0));
+    slow.started.wait();
     EXPECT_EQ(ZOL_ERR_NONE, backgroundtask_join(task));
-    EXPECT_EQ(1, calls.load());
+    EXPECT_EQ(1, slow.calls.load());
     EXPECT_EQ(ZOL_ERR_GENERIC, backgroundtask_join(task));
     EXPECT_EQ(1, backgroundtask_cancel(task));
     EXPECT_EQ(ZOL_ERR_GENERIC, backgroundtask_join(nullptr));

@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Clocks on the global scheduler, driven by ticks at chosen times: ordering by time and offset,
    the logical time a clock sees, delays measured in logical time, moving and unsetting, owners
-   whose free takes their clocks away, and clocks that hand their call to the main queue. */
+   whose free takes their clocks away on every scheduler they use, delays set on an audio
+   thread, and clocks that hand their call to the main queue. */
 #include <algorithm>
 #include <memory>
 #include <random>
+#include <thread>
 
 #include "kernel/object/class_internal.h"
 #include "kernel/sched/queue_fixture.h"
 #include "tests/kernel/sched/clock_fixture.h"
 #include "zol_eventcontext.h"
+#include "zol_systhread.h"
 
 namespace {
 
@@ -257,6 +260,93 @@ TEST_F(QueuedClockTest, QueuedClockRunsOnTheNextQueuePass)
     queue_fixture::drain();
     EXPECT_EQ(1u, clock_fixture::calls.size());
     clock_fixture::calls.clear();
+}
+
+TEST_F(QueuedClockTest, QueuedCallSeesItsArgumentAsTheEventValue)
+{
+    static t_ptr_int value_seen = 0;
+    static int32_t kind_seen = -1;
+    auto probe = [](void *) {
+        t_eventcontext *context = eventcontext_get();
+        kind_seen = context ? context->kind : -1;
+        value_seen = context ? context->value : 0;
+    };
+    void (*function)(void *) = probe;
+    int tag = 0;
+    double now = clock_fixture::fake_now;
+    Clock c(clock_new_withscheduler(&tag, reinterpret_cast<method>(function),
+                                    scheduler_global()));
+    clock_setqueued(c.get(), 1);
+    clock_fset(c.get(), now);
+    sched_tick(1, &now);
+    queue_fixture::drain();
+    EXPECT_EQ(ZOL_EVENT_QUEUE, kind_seen);
+    EXPECT_EQ(reinterpret_cast<t_ptr_int>(&tag), value_seen);  // not the clock the queue ran
+    clock_setqueued(c.get(), 0);  // back to a plain clock: runs in the tick itself
+    value_seen = 0;
+    clock_fset(c.get(), now);
+    sched_tick(1, &now);
+    EXPECT_EQ(ZOL_EVENT_SCHEDULER, kind_seen);
+    EXPECT_EQ(reinterpret_cast<t_ptr_int>(&tag), value_seen);
+}
+
+TEST_F(ClockTest, DelayOnAnAudioThreadCountsFromTheAudioTime)
+{
+    struct Case { const char *name; bool own_scheduler; bool chained; double audio; };
+    const Case cases[] = {
+        {"global", false, false, 700.0},
+        {"own scheduler", true, false, 500.0},
+        {"chained scheduler: the global's audio time", true, true, 900.0},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        clock_fixture::Scheduler s(k.own_scheduler ? scheduler_new() : nullptr);
+        t_scheduler *on = s ? s.get() : scheduler_global();
+        if (k.chained) scheduler_setchaintoglobal(on, 1);
+        scheduler_setaudioschedulertime(on, k.audio);
+        int tag = 0;
+        Clock c(make(&tag, on));
+        double seen = 0.0;
+        std::thread([&] {
+            scheduler_set(on);
+            systhread_markasaudiothread_begin();
+            clock_delay(c.get(), 10);
+            clock_getftime(&seen);
+            systhread_markasaudiothread_end();
+        }).join();
+        EXPECT_EQ(k.audio, seen);
+        EXPECT_EQ(k.audio + 10.0, c->time);
+        EXPECT_EQ(k.audio + 10.0, c->key);
+        clock_unset(c.get());
+        scheduler_setaudioschedulertime(on, 0.0);
+        if (k.chained) scheduler_setchaintoglobal(on, 0);
+    }
+}
+
+TEST_F(ClockTest, FreeingTheOwnerTakesItsClocksOffBothSchedulers)
+{
+    // An owner living on a scheduler of its own may still have clocks on the global one.
+    clock_fixture::Scheduler s(scheduler_new());
+    auto *owner = static_cast<t_owner *>(object_alloc(owner_class()));
+    auto *other = static_cast<t_owner *>(object_alloc(owner_class()));
+    ASSERT_NE(nullptr, owner);
+    object_obex_store(&owner->ob, gensym("#S"), reinterpret_cast<t_object *>(s.get()));
+    object_obex_store(&other->ob, gensym("#S"), reinterpret_cast<t_object *>(s.get()));
+    Clock own(clock_new(owner, reinterpret_cast<method>(clock_fixture::record)));
+    Clock global(clock_new_withscheduler(owner, reinterpret_cast<method>(clock_fixture::record),
+                                         scheduler_global()));
+    Clock kept(clock_new(other, reinterpret_cast<method>(clock_fixture::record)));
+    ASSERT_EQ(s.get(), own->scheduler);
+    clock_fset(own.get(), 10.0);
+    clock_fset(kept.get(), 20.0);
+    clock_fset(global.get(), base + 10.0);
+    object_free(owner);
+    EXPECT_EQ(nullptr, own->list);
+    EXPECT_EQ(nullptr, global->list);
+    EXPECT_EQ(20.0, scheduler_nexttime(s.get()));  // another owner's clock stays
+    EXPECT_EQ(-1.0, scheduler_nexttime(scheduler_global()));
+    object_free(other);
+    EXPECT_EQ(nullptr, kept->list);
 }
 
 TEST_F(ClockTest, BadArgumentsAreIgnored)

@@ -2,8 +2,8 @@
 /* MIDI input in the scheduler tick, with ports and a driver made here and hooks that record what
    reaches them: packets and clocks taking turns, stale packets restamped, running status and
    system exclusive carried across packets, the throttle, packets of ports without a live driver,
-   long packets and a growing ring, delivery from an outside engine, and the system timer waking
-   the pump for waiting input. */
+   long packets and a growing ring, delivery from an outside engine, packets with no port or no
+   bytes, and the system timer waking the pump for waiting input. */
 #include <atomic>
 #include <string>
 #include <vector>
@@ -232,6 +232,28 @@ TEST_F(MidiTest, RealTimeBytesGoToTheRawHookAlone)
         EXPECT_EQ(1u, e.bytes.size());
     }
     EXPECT_EQ(0xFE, events[1].bytes[0]);
+}
+
+TEST_F(MidiTest, NoPortOrNoBytesReachesNoHook)
+{
+    struct Case { const char *name; bool has_port; bool has_bytes; int32_t length; bool timed; };
+    const Case cases[] = {
+        {"no port", false, true, 3, false},
+        {"no bytes", true, false, 3, true},
+        {"zero length", true, true, 0, true},
+        {"negative length", true, true, -2, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        events.clear();
+        Scheduler s(scheduler_new());
+        scheduler_settime(s.get(), 10.0);
+        unsigned char bytes[3] = {0x90, 60, 100};
+        sched_midipacket(c.has_port ? &port : nullptr, c.has_bytes ? bytes : nullptr, 77.0,
+                         c.length, s.get(), 1);
+        EXPECT_TRUE(events.empty());
+        EXPECT_EQ(c.timed ? 77.0 : 10.0, s->time);  // a port's packet still sets the time
+    }
 }
 
 TEST_F(MidiTest, ThrottleBoundsPacketsPerTick)

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The scheduler tick at chosen times: the slop rule for late clocks, the poll throttle spreading
    due clocks over ticks, suspension and resumption, a tick kept out by another thread holding
-   the global critical region, the takeover record and the quit step towards the audio engine. */
+   the global critical region, which threads count as inside a tick, the audio time on an audio
+   thread, the takeover record and the quit step towards the audio engine. */
 #include <future>
 #include <memory>
 #include <thread>
@@ -10,6 +11,7 @@
 #include "kernel/sched/systimer_internal.h"
 #include "support/console_capture.h"
 #include "tests/kernel/sched/clock_fixture.h"
+#include "zol_systhread.h"
 
 namespace {
 
@@ -197,6 +199,93 @@ TEST_F(ClockTest, TakeoverRecordIsBoundAndDrivesTheTick)
     EXPECT_EQ(1u, calls.size());
     record->set_takeover(0);
     EXPECT_EQ(0, sched_gettakeover());
+}
+
+TEST_F(ClockTest, TakeoverTickRealignsADriftedTimer)
+{
+    auto *record = reinterpret_cast<TakeoverRecord *>(gensym("__takeover")->s_thing);
+    ASSERT_NE(nullptr, record);
+    struct Case { double drift; bool realigned; };
+    const Case cases[] = {
+        {150.0, true}, {-150.0, true}, {100.5, true}, {100.0, false}, {-60.0, false}, {0.0, false},
+    };
+    sched_setoverdrive(1);
+    record->set_takeover(1);
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.drift);
+        const double untouched = -12345.0;
+        systimer_settime(untouched);
+        record->time = systimer_gettime() + k.drift;
+        std::async(std::launch::async, [&] { record->tick(); }).get();  // the engine's thread
+        EXPECT_EQ(k.realigned ? record->time : untouched, systimer_getticktime());
+    }
+    sched_setoverdrive(0);  // the end of this takeover leaves the timer stopped
+    record->set_takeover(0);
+    EXPECT_EQ(0, systimer_isarmed());
+}
+
+TEST_F(ClockTest, InsideATickDependsOnOverdriveChainingAndThread)
+{
+    struct Case {
+        const char *name;
+        bool overdrive;
+        bool unchained_scheduler;  /* one more scheduler, not chained */
+        bool on_main;              /* the tick runs on the main thread */
+        int32_t inside;            /* sched_isinpoll within the clock's call */
+    };
+    const Case cases[] = {
+        {"main-thread tick", false, false, true, 1},
+        {"main-thread tick, another scheduler runs elsewhere", false, true, true, 0},
+        {"timer-thread tick, another scheduler runs elsewhere", false, true, false, 1},
+        {"overdrive, timer-thread tick", true, false, false, 1},
+        {"overdrive, main-thread tick", true, false, true, 0},
+        {"tick off the main thread without overdrive", false, false, false, 0},
+    };
+    static int32_t inside = -1;
+    auto probe = [](void *) { inside = sched_isinpoll(); };
+    void (*function)(void *) = probe;
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        inside = -1;
+        clock_fixture::Scheduler extra(k.unchained_scheduler ? scheduler_new() : nullptr);
+        sched_setoverdrive(k.overdrive);
+        EXPECT_EQ(k.overdrive || k.unchained_scheduler ? 1 : 0, sched_isseparatethread());
+        Clock c(clock_new_withscheduler(nullptr, reinterpret_cast<method>(function),
+                                        scheduler_global()));
+        double at = clock_fixture::fake_now += 10.0;
+        clock_fset(c.get(), at);
+        if (k.on_main) {
+            tick(at);
+        } else {
+            std::async(std::launch::async, [at] {
+                double time = at;
+                sched_tick(0, &time);
+            }).get();
+        }
+        sched_setoverdrive(0);
+        EXPECT_EQ(k.inside, inside);
+        EXPECT_EQ(0, sched_isinpoll());  // the main thread, after the tick
+    }
+}
+
+TEST_F(ClockTest, TickOnAnAudioThreadMovesTheAudioTime)
+{
+    static double seen = 0.0;
+    auto probe = [](void *) { clock_getftime(&seen); };  // reads the audio time there
+    void (*function)(void *) = probe;
+    Clock c(clock_new_withscheduler(nullptr, reinterpret_cast<method>(function),
+                                    scheduler_global()));
+    clock_fset(c.get(), base + 10.0);
+    std::thread([&] {
+        systhread_markasaudiothread_begin();
+        double time = base + 15.0;
+        sched_tick(0, &time);
+        systhread_markasaudiothread_end();
+    }).join();
+    EXPECT_EQ(base + 10.0, seen);  // within the slop: the clock's own time
+    EXPECT_EQ(base + 15.0, scheduler_global()->audio_time);
+    EXPECT_EQ(base + 15.0, scheduler_global()->time);
+    scheduler_setaudioschedulertime(scheduler_global(), 0.0);
 }
 
 TEST_F(ClockTest, TakeoverWithOverdriveRestsTheSystemTimer)

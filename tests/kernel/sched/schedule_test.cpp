@@ -134,22 +134,35 @@ TEST_F(ScheduleTest, TheCallSeesTheAtomsAsTheyWereWhenScheduled)
 
 TEST_F(ScheduleTest, FreeingTheOwnerDropsTheCallAndItsRecord)
 {
-    auto *owner = static_cast<t_object *>(object_alloc(owner_class()));
-    auto *other = static_cast<t_object *>(object_alloc(owner_class()));
-    t_atom av[2];
-    atom_setlong(av, 4);
-    atom_setlong(av + 1, 5);
-    schedule_delay(owner, recorder(), 10, gensym("dropped"), 2, av);
-    ASSERT_NE(nullptr, scheduler_global()->clocks.first);
-    void *record = scheduler_global()->clocks.first->argument;
-    EXPECT_EQ(1, schedule_isrecord(record));
-    schedule_delay(other, recorder(), 10, gensym("kept"), 0, nullptr);
-    object_free(owner);
-    EXPECT_EQ(0, schedule_isrecord(record));  // freed with its atoms and clock
-    tick(base + 20.0);
-    ASSERT_EQ(1u, calls.size());
-    EXPECT_EQ("kept", calls[0].selector);
-    object_free(other);
+    for (bool own_scheduler : {false, true}) {
+        SCOPED_TRACE(own_scheduler ? "on the owner's own scheduler" : "on the global scheduler");
+        calls.clear();
+        Scheduler s(own_scheduler ? scheduler_new() : nullptr);
+        t_scheduler *on = own_scheduler ? s.get() : scheduler_global();
+        auto *owner = static_cast<t_object *>(object_alloc(owner_class()));
+        auto *other = static_cast<t_object *>(object_alloc(owner_class()));
+        if (own_scheduler) {
+            object_obex_store(owner, gensym("#S"), reinterpret_cast<t_object *>(on));
+            object_obex_store(other, gensym("#S"), reinterpret_cast<t_object *>(on));
+            scheduler_settime(on, base);
+            scheduler_run(on, base);  // its logical time and estimate at base
+        }
+        t_atom av[2];
+        atom_setlong(av, 4);
+        atom_setlong(av + 1, 5);
+        schedule_delay(owner, recorder(), 10, gensym("dropped"), 2, av);
+        ASSERT_NE(nullptr, on->clocks.first);
+        void *record = on->clocks.first->argument;
+        EXPECT_EQ(1, schedule_isrecord(record));
+        schedule_delay(other, recorder(), 10, gensym("kept"), 0, nullptr);
+        object_free(owner);
+        EXPECT_EQ(0, schedule_isrecord(record));  // freed with its atoms and clock
+        if (own_scheduler) scheduler_run(on, base + 20.0);
+        else tick(base + 20.0);
+        ASSERT_EQ(1u, calls.size());
+        EXPECT_EQ("kept", calls[0].selector);
+        object_free(other);
+    }
 }
 
 TEST_F(ScheduleTest, TheCallRunsOnTheOwnersScheduler)

@@ -1,15 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Schedulers besides the global one: running them by hand, shifting their time, chaining them
    to the global list and back, the current scheduler of a thread, the scheduler an object
-   inherits from its patcher, and freeing a scheduler with clocks pending. */
+   inherits from its patcher, running a scheduler on a thread of its own or an audio thread,
+   and freeing a scheduler with clocks pending. */
 #include <future>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "kernel/object/class_internal.h"
 #include "kernel/sched/critical_internal.h"
+#include "support/console_capture.h"
 #include "tests/kernel/sched/clock_fixture.h"
 #include "zol_attr.h"
+#include "zol_systhread.h"
 
 namespace {
 
@@ -65,6 +70,7 @@ TEST_F(ClockTest, ShiftDelaysPendingClocks)
         Clock c(make(&tag, s.get()));
         clock_fset(c.get(), 50.0);
         scheduler_shift(s.get(), k.shift);
+        EXPECT_EQ(k.shift, s->time);  // the scheduler's own time moves with its clocks
         scheduler_run(s.get(), 50.0 + k.shift - 1.0);
         EXPECT_TRUE(calls.empty());
         scheduler_run(s.get(), 50.0 + k.shift);
@@ -119,18 +125,62 @@ TEST_F(ClockTest, ChaintoglobalAttributeMovesPendingClocks)
 
 TEST_F(ClockTest, FreeingASchedulerUnsetsItsClocks)
 {
-    int32_t count = scheduler_count();
-    t_scheduler *s = scheduler_new();
-    EXPECT_EQ(count + 1, scheduler_count());
-    EXPECT_EQ(1, sched_isseparatethread());  // an unchained scheduler may run elsewhere
-    int tag = 0;
-    Clock c(make(&tag, s));
-    clock_fset(c.get(), 10.0);
-    object_free(s);
-    EXPECT_EQ(count, scheduler_count());
-    EXPECT_EQ(nullptr, c->list);
-    EXPECT_EQ(0, sched_isseparatethread());
-    c->scheduler = nullptr;  // its scheduler is gone; the clock can no longer be set
+    for (bool chain : {false, true}) {
+        SCOPED_TRACE(chain ? "chained" : "own list");
+        int32_t count = scheduler_count();
+        int32_t chained = scheduler_chainedcount();
+        t_scheduler *s = scheduler_new();
+        EXPECT_EQ(count + 1, scheduler_count());
+        if (chain) scheduler_setchaintoglobal(s, 1);
+        // An unchained scheduler may run elsewhere.
+        EXPECT_EQ(chain ? 0 : 1, sched_isseparatethread());
+        int tag = 0, other_tag = 0;
+        Clock c(make(&tag, s));
+        Clock other(make(&other_tag));
+        clock_fset(c.get(), base + 10.0);
+        clock_fset(other.get(), base + 20.0);
+        object_free(s);
+        EXPECT_EQ(count, scheduler_count());
+        EXPECT_EQ(chained, scheduler_chainedcount());
+        EXPECT_EQ(nullptr, c->list);
+        EXPECT_NE(nullptr, other->list);  // the global scheduler's own clock stays
+        EXPECT_EQ(0, sched_isseparatethread());
+        c->scheduler = nullptr;  // its scheduler is gone; the clock can no longer be set
+        tick(base + 30.0);
+        ASSERT_EQ(1u, calls.size());
+        EXPECT_EQ(&other_tag, calls[0].argument);
+        calls.clear();
+    }
+}
+
+TEST_F(ClockTest, ChainingChangesOnlyOnAChangeAndMovesOnlyItsOwnClocks)
+{
+    Scheduler s(scheduler_new()), t(scheduler_new());
+    int32_t chained = scheduler_chainedcount();
+    scheduler_setchaintoglobal(s.get(), 1);
+    scheduler_setchaintoglobal(s.get(), 1);  // the same value: nothing
+    scheduler_setchaintoglobal(t.get(), 1);
+    EXPECT_EQ(chained + 2, scheduler_chainedcount());
+    int s_tag = 0, t_tag = 0, global_tag = 0;
+    Clock on_s(make(&s_tag, s.get())), on_t(make(&t_tag, t.get()));
+    Clock on_global(make(&global_tag));
+    clock_fset(on_s.get(), base + 5.0);
+    clock_fset(on_t.get(), base + 6.0);
+    clock_fset(on_global.get(), base + 7.0);
+    scheduler_setchaintoglobal(s.get(), 0);
+    scheduler_setchaintoglobal(s.get(), 0);
+    EXPECT_EQ(chained + 1, scheduler_chainedcount());
+    EXPECT_EQ(base + 5.0, scheduler_nexttime(s.get()));  // only s's clock left the global list
+    tick(base + 10.0);
+    ASSERT_EQ(2u, calls.size());
+    EXPECT_EQ(&t_tag, calls[0].argument);
+    EXPECT_EQ(&global_tag, calls[1].argument);
+    EXPECT_EQ(1, scheduler_run(s.get(), base + 10.0));
+    ASSERT_EQ(3u, calls.size());
+    EXPECT_EQ(&s_tag, calls[2].argument);
+    scheduler_setchaintoglobal(scheduler_global(), 0);  // the global one stays its own global
+    EXPECT_EQ(1, scheduler_getchaintoglobal(scheduler_global()));
+    scheduler_setchaintoglobal(t.get(), 0);
 }
 
 TEST_F(ClockTest, CurrentSchedulerIsPerThread)
@@ -193,6 +243,176 @@ TEST_F(ClockTest, RunWhileAnotherThreadRunsDoesNothing)
     holder.join();
     EXPECT_EQ(1, scheduler_run(s.get(), 5.0));
     EXPECT_EQ(1u, calls.size());
+}
+
+struct RunSeen {
+    t_scheduler *current;
+    double time;
+};
+std::vector<RunSeen> run_seen;
+
+void record_run(void *)
+{
+    double time = 0.0;
+    clock_getftime(&time);
+    run_seen.push_back({scheduler_get(), time});
+}
+
+TEST_F(ClockTest, RunOnItsOwnThreadMakesTheSchedulerCurrent)
+{
+    Scheduler s(scheduler_new());
+    run_seen.clear();
+    std::vector<Clock> clocks;
+    const double times[] = {110.0, 120.0, 135.0};
+    for (double time : times) {
+        clocks.emplace_back(clock_new_withscheduler(nullptr, reinterpret_cast<method>(record_run),
+                                                    s.get()));
+        clock_fset(clocks.back().get(), time);
+    }
+    scheduler_settime(s.get(), 100.0);
+    t_scheduler *after = nullptr;
+    int32_t marked = 0;
+    std::thread([&] {
+        scheduler_run(s.get(), 140.0);
+        after = scheduler_get();
+        marked = isr();
+    }).join();
+    ASSERT_EQ(3u, run_seen.size());
+    for (size_t i = 0; i < run_seen.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(s.get(), run_seen[i].current);
+        EXPECT_EQ(times[i], run_seen[i].time);  // each runs at its own time, not the run's
+    }
+    EXPECT_EQ(scheduler_global(), after);  // the thread's previous scheduler comes back
+    EXPECT_NE(0, marked);                  // a thread that runs a scheduler is a timer thread
+    EXPECT_EQ(140.0, s->time);
+}
+
+TEST_F(ClockTest, RunIsThrottledAndALeftoverClockSeesTheRunsTime)
+{
+    Scheduler s(scheduler_new());
+    run_seen.clear();
+    std::vector<Clock> clocks;
+    for (double time : {10.0, 20.0, 30.0}) {
+        clocks.emplace_back(clock_new_withscheduler(nullptr, reinterpret_cast<method>(record_run),
+                                                    s.get()));
+        clock_fset(clocks.back().get(), time);
+    }
+    sched_setpollthrottle(2, nullptr);
+    auto run = [&](double until) {
+        std::thread([&] { scheduler_run(s.get(), until); }).join();
+    };
+    run(100.0);
+    ASSERT_EQ(2u, run_seen.size());
+    EXPECT_EQ(10.0, run_seen[0].time);
+    EXPECT_EQ(20.0, run_seen[1].time);
+    EXPECT_EQ(30.0, scheduler_nexttime(s.get()));
+    run(100.0);  // left over: now 70 ms behind the scheduler's time, beyond the slop
+    ASSERT_EQ(3u, run_seen.size());
+    EXPECT_EQ(100.0, run_seen[2].time);
+}
+
+TEST_F(ClockTest, AFreshSchedulerTakesTheGlobalTimeInsideATick)
+{
+    static t_scheduler *fresh = nullptr;
+    static double seen = 0.0;
+    Scheduler s(scheduler_new());
+    scheduler_setchaintoglobal(s.get(), 1);  // so that the main-thread tick counts as inside
+    fresh = s.get();
+    auto probe = [](void *) { scheduler_gettime(fresh, &seen); };
+    void (*function)(void *) = probe;
+    Clock c(clock_new_withscheduler(nullptr, reinterpret_cast<method>(function),
+                                    scheduler_global()));
+    clock_fset(c.get(), base + 4.0);
+    EXPECT_EQ(0.0, s->time);
+    tick(base + 4.0);
+    EXPECT_EQ(base + 4.0, seen);
+    EXPECT_EQ(base + 4.0, s->time);
+    scheduler_setchaintoglobal(s.get(), 0);
+}
+
+TEST_F(ClockTest, DumpPostsTheGlobalTimeAndClocksInListOrder)
+{
+    tick(1234.56789);
+    int tags[3] = {};
+    Clock late(make(&tags[0])), early(make(&tags[1])), offset(make(&tags[2]));
+    clock_fset(late.get(), 2000.0);
+    clock_fset(early.get(), 1500.25);
+    clock_fset2(offset.get(), 1500.25, 0.5);
+    ConsoleCapture console;
+    scheduler_dump();
+    std::vector<std::string> texts;
+    for (const auto &line : console.lines()) texts.push_back(line.text);
+    const std::vector<std::string> want = {
+        "time 1234.5679",
+        "  1: t  1500.25  1500.25",
+        "  2: t  1500.75  1500.25",
+        "  3: t  2000.00  2000.00",
+    };
+    EXPECT_EQ(want, texts);
+    clock_unset(late.get());
+    clock_unset(early.get());
+    clock_unset(offset.get());
+    console.clear();
+    scheduler_dump();
+    EXPECT_EQ(1u, console.lines().size());  // the time alone
+}
+
+TEST_F(ClockTest, NoSchedulerIsNoServiceAndNoTime)
+{
+    EXPECT_EQ(0, scheduler_run(nullptr, 5.0));
+    int not_a_scheduler[32] = {};
+    EXPECT_EQ(0, scheduler_run(reinterpret_cast<t_scheduler *>(not_a_scheduler), 5.0));
+    scheduler_shift(nullptr, 10.0);
+    scheduler_setchaintoglobal(nullptr, 1);
+    EXPECT_EQ(0, scheduler_getchaintoglobal(nullptr));
+    scheduler_gettime(scheduler_global(), nullptr);
+    double time = -1.0;
+    scheduler_estimatetime(nullptr, &time);  // the global logical time
+    EXPECT_EQ(scheduler_global()->time, time);
+    int tag = 0;
+    Clock loose(clock_new(&tag, reinterpret_cast<method>(clock_fixture::record)));
+    EXPECT_EQ(scheduler_global(), loose->scheduler);  // not an object: no owner, global
+    EXPECT_EQ(nullptr, loose->owner);
+}
+
+TEST_F(ClockTest, RunOnAnAudioThreadPutsTheAudioTimeBack)
+{
+    Scheduler s(scheduler_new());
+    run_seen.clear();
+    Clock c(clock_new_withscheduler(nullptr, reinterpret_cast<method>(record_run), s.get()));
+    clock_fset(c.get(), 30.0);
+    scheduler_settime(s.get(), 20.0);
+    scheduler_setaudioschedulertime(s.get(), 5.0);
+    std::thread([&] {
+        scheduler_set(s.get());
+        systhread_markasaudiothread_begin();
+        scheduler_run(s.get(), 40.0);
+        systhread_markasaudiothread_end();
+    }).join();
+    ASSERT_EQ(1u, run_seen.size());
+    EXPECT_EQ(30.0, run_seen[0].time);  // the audio time followed the clock
+    EXPECT_EQ(5.0, s->audio_time);       // and is back as it was before the run
+    EXPECT_EQ(40.0, s->time);
+}
+
+TEST_F(ClockTest, AudioTimesOfAChainedSchedulerAreTheGlobals)
+{
+    Scheduler s(scheduler_new());
+    scheduler_setchaintoglobal(s.get(), 1);
+    scheduler_setaudioschedulertime(s.get(), 321.0);
+    EXPECT_EQ(321.0, scheduler_global()->audio_time);
+    EXPECT_EQ(0.0, s->audio_time);
+    double got = 0.0;
+    scheduler_getaudioschedulertime(s.get(), &got);
+    EXPECT_EQ(321.0, got);
+    scheduler_setaudioschedulertime(s.get(), 0.0);  // unset: the scheduler's time instead
+    double estimate = 0.0;
+    scheduler_gettime(s.get(), &estimate);
+    got = -1.0;
+    scheduler_getaudioschedulertime(s.get(), &got);
+    EXPECT_EQ(estimate, got);
+    scheduler_setchaintoglobal(s.get(), 0);
 }
 
 TEST_F(ClockTest, TimesOfASchedulerAndItsAudioTime)
