@@ -146,9 +146,11 @@ int32_t check_step(t_outlet *x, t_object *receiver, bool warn)
     if (!x->type) return 0;
     if (!liveobject_check(receiver)) return 1;
     const Names &n = names();
-    // An absent method comes back as method_false, which would accept every type.
+    // An absent method comes back as method_false (or, through a decorator, nullfn), either of
+    // which would accept every type.
     method checkin = object_getmethod(receiver, n.checkin);
-    if (checkin && checkin != reinterpret_cast<method>(method_false)) {
+    if (checkin && checkin != reinterpret_cast<method>(method_false) &&
+        checkin != reinterpret_cast<method>(nullfn)) {
         if (!reinterpret_cast<CheckinMethod>(checkin)(receiver, x->type)) return 0;
         if (warn) {
             t_symbol *from = x->owner ? object_classname(x->owner) : gensym("");

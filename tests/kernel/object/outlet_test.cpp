@@ -239,9 +239,33 @@ t_class *deaf_class()
     return c;
 }
 
+// One that hands its messages on to a deaf object through "decorator".
+struct Decorated {
+    t_object ob;
+    t_object *inner;
+};
+
+void *decorated_inner(Decorated *x, t_symbol *)
+{
+    return x->inner;
+}
+
+t_class *decorated_class()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("tst_decorated", nullptr, nullptr, sizeof(Decorated), nullptr,
+                                  0);
+        class_addmethod(made, as_method(decorated_inner), "decorator", ZOL_ARG_CANT, 0);
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    return c;
+}
+
 TEST_F(Outlet, TypeCheckDecidesConnections)
 {
-    enum Receiver { probe_int_float, probe_float_only, catchall, deaf, typed_int_inlet };
+    enum Receiver { probe_int_float, probe_float_only, catchall, deaf, typed_int_inlet,
+                    decorated_deaf };
     struct Case {
         const char *type;  // outlet type, null for untyped
         Receiver receiver;
@@ -259,6 +283,7 @@ TEST_F(Outlet, TypeCheckDecidesConnections)
         {"int", typed_int_inlet, true, false},       // the inlet's "checkin" says yes
         {"list", typed_int_inlet, true, false},
         {"bang", typed_int_inlet, false, true},      // and no
+        {"float", decorated_deaf, false, false},     // no "checkin" behind the decorator
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.type ? c.type : "untyped") + " to receiver " +
@@ -272,6 +297,12 @@ TEST_F(Outlet, TypeCheckDecidesConnections)
         case catchall: receiver = keep(object_alloc(catchall_class())); break;
         case deaf: receiver = keep(object_alloc(deaf_class())); break;
         case typed_int_inlet: receiver = intin(probe("R", false, true), 1); break;
+        case decorated_deaf: {
+            auto *d = static_cast<Decorated *>(keep(object_alloc(decorated_class())));
+            d->inner = static_cast<t_object *>(keep(object_alloc(deaf_class())));
+            receiver = d;
+            break;
+        }
         }
         ConsoleCapture console;
         EXPECT_EQ(c.accepted ? 1 : 0, outlet_canadd(out, receiver));
