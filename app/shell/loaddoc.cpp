@@ -173,12 +173,18 @@ t_object *load_text(const char *name, int16_t path, t_fourcc type, int16_t ac, t
     return result;
 }
 
+// True when the name's last suffix is the given one, in any case.
+bool has_suffix(const char *name, const char *suffix)
+{
+    const char *own = std::strrchr(name, '.');
+    return own && strcasecmp(own, suffix) == 0;
+}
+
 // Reference pages, tutorials and vignettes ("page.zolref.xml") go to the documentation
 // window, not to the text editor.
 void offer_to_documentation(const char *name, int16_t path)
 {
-    const char *suffix = std::strrchr(name, '.');
-    if (!suffix || strcasecmp(suffix, ".xml") != 0) return;
+    if (!has_suffix(name, ".xml")) return;
     char inner[ZOL_SUFFIX_MAX];
     fileformat_innersuffix(name, inner);
     if (!std::strstr(inner, ".zolref.") && !std::strstr(inner, ".zoltut.") &&
@@ -465,8 +471,7 @@ t_object *nameload_unique_internal(const char *name, int16_t path, uint32_t type
         guard.clear();
         t_object *document = loader_loadwithargs(name, path, type, ac, av);
         if (document && show_it) {
-            const char *suffix = std::strrchr(name, '.');
-            if (suffix && strcasecmp(suffix, ".zolhelp") == 0)
+            if (has_suffix(name, ".zolhelp"))
                 object_attr_setlong(document, gensym("ishelpfile"), 1);
             show(document);
         }
