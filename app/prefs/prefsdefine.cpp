@@ -184,7 +184,13 @@ t_object *preferences_defineoption(const char *name, const char *label, const ch
     t_class *c = preferences_class();
     if (!c || !name || !*name) return nullptr;
     t_object *attribute = class_attr_get(c, gensym(name));
-    if (!attribute) attribute = make_option(c, name, option);
+    if (attribute) {
+        // Only the presentation: the byte and the function of the first definition stay.
+        preferences_attr_setinfo(c, name, label, category, "onoff", nullptr, nullptr,
+                                 prefflags);
+        return attribute;
+    }
+    attribute = make_option(c, name, option);
     if (!attribute) return nullptr;
     preferences_attr_setinfo(c, name, label, category, "onoff", option, notifier, prefflags);
     return attribute;

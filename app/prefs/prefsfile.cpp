@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "app/shell/receiver_internal.h"
-#include "kernel/data/dictionary_internal.h"
 #include "kernel/files/path_internal.h"
 #include "kernel/files/specialfolders_internal.h"
 #include "platform/file_os.h"
@@ -316,15 +315,25 @@ t_zol_err prefs_writeattributes(t_object *x, t_symbol *key, const char *name, in
 {
     if (!name) return ZOL_ERR_INVALID_PTR;
     t_handle text = nullptr;
-    t_zol_err result = prefs_buildattributes(x, key, &text, flags);
-    if (result != ZOL_ERR_NONE) {
-        error("error %d writing %s", static_cast<int>(result), name);
-        return result;
+    int32_t result = prefs_buildattributes(x, key, &text, flags);
+    char fullname[ZOL_PATH_MAX];
+    if (result == ZOL_ERR_NONE && path_topotentialname(path, name, fullname, 0) != 0)
+        result = ZOL_ERR_GENERIC;
+    if (result == ZOL_ERR_NONE) {
+        try {
+            std::string tempname = std::string(fullname) + ".saving";
+            std::remove(tempname.c_str());  // a save cut short earlier left it
+            result = os_file_replacewith(fullname, tempname.c_str(), *text, std::strlen(*text));
+        } catch (...) {
+            result = ZOL_ERR_OUT_OF_MEMORY;
+        }
     }
-    // The save posts its own "error %d writing %s" when the file cannot be made.
-    result = dictionary_savetext(name, path, *text, std::strlen(*text));
     sysmem_freehandle(text);
-    return result == ZOL_ERR_NONE ? ZOL_ERR_NONE : ZOL_ERR_GENERIC;
+    if (result != 0) {
+        error("error %d writing %s", static_cast<int>(result), name);
+        return ZOL_ERR_GENERIC;
+    }
+    return ZOL_ERR_NONE;
 }
 
 t_prefstore *prefstore_new(const char *file, const char *key) noexcept

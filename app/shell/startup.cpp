@@ -506,7 +506,7 @@ const t_startup_step main_steps[] = {
 
 // Quit ---------------------------------------------------------------------------------------
 
-// Written only when a preference changed; the simple preferences saved themselves already.
+// Every saved preference, whole; the simple preferences saved themselves after each store.
 void quit_preferences()
 {
     preferences_write();

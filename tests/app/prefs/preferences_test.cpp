@@ -191,6 +191,28 @@ TEST_F(Preferences, BadFilesGiveTheDefaultsAndAreKeptAside)
     }
 }
 
+bool reported_error(const ConsoleCapture &capture)
+{
+    for (const CapturedLine &line : capture.lines()) {
+        if (line.text.rfind("error ", 0) == 0 &&
+            line.text.find(" writing zolpreferences.zolpref") != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+TEST_F(Preferences, AWriteOverAFolderFailsAndStillTellsTheWatchers)
+{
+    home.addFolder("zolpreferences.zolpref/inside");
+    int32_t before = written;
+    ConsoleCapture capture;
+    preferences_write();
+    EXPECT_EQ(before + 1, written);
+    EXPECT_TRUE(reported_error(capture));
+    EXPECT_TRUE(std::filesystem::is_directory(home.at("zolpreferences.zolpref/inside")));
+    EXPECT_FALSE(std::filesystem::exists(home.at("zolpreferences.zolpref.saving")));
+}
+
 TEST_F(Preferences, AFailedWriteKeepsTheOldFileAndStillTellsTheWatchers)
 {
     home.addFile("zolpreferences.zolpref", R"({"preferences" : {"wiggletime" : 351}})");
@@ -203,13 +225,7 @@ TEST_F(Preferences, AFailedWriteKeepsTheOldFileAndStillTellsTheWatchers)
     if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
     EXPECT_EQ(before + 1, written);
     EXPECT_EQ(R"({"preferences" : {"wiggletime" : 351}})", text("zolpreferences.zolpref"));
-    bool reported = false;
-    for (const CapturedLine &line : capture.lines()) {
-        if (line.text.rfind("error ", 0) == 0 &&
-            line.text.find(" writing zolpreferences.zolpref") != std::string::npos)
-            reported = true;
-    }
-    EXPECT_TRUE(reported);
+    EXPECT_TRUE(reported_error(capture));
 }
 
 TEST_F(Preferences, TheEarlyReadAppliesOnlyHighResolutionRendering)

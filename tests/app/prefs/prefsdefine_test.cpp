@@ -114,11 +114,16 @@ TEST_F(PrefsFolder, AnOptionReadsItsByteSignedAndStoresTheFirstAtomCutToAByte)
 
     // Defined again: only the presentation changes, the byte keeps its value.
     option_byte = 1;
-    char other = 0;
+    static char other = 0;
     EXPECT_EQ(attribute, preferences_defineoption("p04_option", "Renamed Option", "Testing",
                                                   &other, nullptr, 0));
     EXPECT_EQ(gensym("Renamed Option"), attr_symbol("p04_option", "label"));
     EXPECT_EQ(1, option_byte);
+    notified.clear();
+    ASSERT_EQ(ZOL_ERR_NONE, preferences_setchar("p04_option", 0));
+    EXPECT_EQ(0, option_byte);  // still the first definition's byte and notifier
+    EXPECT_EQ(1, other + 1);
+    EXPECT_EQ((std::vector<t_atom_long>{0}), notified);
     sched_dequeue();
 }
 
