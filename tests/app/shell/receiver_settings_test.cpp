@@ -143,8 +143,9 @@ TEST_F(ReceiverSettings, RefreshRateIsTheSystemQueuesIntervalAlsoAsAnAttribute)
 // The system queue pass itself keeps the interval the message set.
 TEST_F(ReceiverSettings, RefreshRateSpacesTheSystemQueuePasses)
 {
-    static double fake_now = 0.0;
-    fake_now += 1.0e6;  // well past any earlier pass
+    // Well past any earlier pass, also one timed on the monotonic clock.
+    static double fake_now = 1.0e12;
+    fake_now += 1.0e6;
     sysqelem_settimesource([] { return fake_now; });
     send("refreshrate", {real(10)});  // one pass per 100 ms at most
     static int runs = 0;
