@@ -24,6 +24,7 @@
 #include "kernel/sched/queue_internal.h"
 #include "kernel/sched/scheduler_internal.h"
 #include "kernel/sched/systimer_internal.h"
+#include "support/console_capture.h"
 #include "zol_attr.h"
 #include "zol_atom.h"
 #include "zol_clock.h"
@@ -86,7 +87,7 @@ inline t_atom real(double f)
     return a;
 }
 
-inline t_atom symbol_atom(const char *s)
+inline t_atom sym(const char *s)
 {
     t_atom a;
     atom_setsym(&a, gensym(s));
@@ -98,6 +99,11 @@ inline void send(const char *selector, std::vector<t_atom> atoms = {})
     typedmess(zol_receiver(), gensym(selector), static_cast<int32_t>(atoms.size()),
               atoms.data());
 }
+
+struct Message {
+    const char *selector;
+    std::vector<t_atom> atoms;
+};
 
 // Every setting the two families of messages read or write, as one comparable value.
 struct Settings {
@@ -192,11 +198,24 @@ protected:
         if (recorder) object_free(recorder);
         settings_restore(before);
     }
+    // Each message, sent alone, may answer nothing, post nothing and change no setting.
+    void expect_ignored(const std::vector<Message> &messages)
+    {
+        for (const Message &m : messages) {
+            SCOPED_TRACE(m.selector);
+            ConsoleCapture console;
+            replies.clear();
+            send(m.selector, m.atoms);
+            EXPECT_TRUE(replies.empty());
+            EXPECT_TRUE(console.lines().empty());
+            EXPECT_TRUE(settings_now() == before);
+        }
+    }
     // What the query answers, alone.
     std::vector<Reply> ask(const char *query)
     {
         replies.clear();
-        send(query, {symbol_atom(reply_to->s_name)});
+        send(query, {sym(reply_to->s_name)});
         std::vector<Reply> answer = replies;
         replies.clear();
         return answer;

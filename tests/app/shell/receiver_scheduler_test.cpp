@@ -257,9 +257,8 @@ TEST_F(ReceiverScheduler, ReleaseWithoutAHoldChangesNothing)
 
 TEST_F(ReceiverScheduler, AcceptedAndIgnored)
 {
-    const std::vector<t_atom> some = {symbol_atom("a"), number(1), real(2.5)};
-    struct Case { const char *selector; std::vector<t_atom> atoms; };
-    std::vector<Case> cases = {
+    const std::vector<t_atom> some = {sym("a"), number(1), real(2.5)};
+    std::vector<Message> cases = {
         {"start", {}}, {"stop", {}}, {"stop", {number(1)}}, {"granularity", {number(5)}},
         {"write", {number(1)}}, {"int", {number(3)}}, {"v2", {}}, {"optionsdirty", {}},
         {"traceautostep", {number(1)}},
@@ -269,15 +268,7 @@ TEST_F(ReceiverScheduler, AcceptedAndIgnored)
         cases.push_back({name, some});
         cases.push_back({name, {}});
     }
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.selector);
-        ConsoleCapture console;
-        replies.clear();
-        send(c.selector, c.atoms);
-        EXPECT_TRUE(replies.empty());
-        EXPECT_TRUE(console.lines().empty());
-        EXPECT_TRUE(settings_now() == before);
-    }
+    expect_ignored(cases);
 }
 
 }  // namespace

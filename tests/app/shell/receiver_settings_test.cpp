@@ -54,7 +54,6 @@ TEST_F(ReceiverSettings, StartUpValues)
 // Each row sends its messages, then asks; "keep" wants the answer the query gave before.
 TEST_F(ReceiverSettings, SettersThenQueries)
 {
-    struct Message { const char *selector; std::vector<t_atom> atoms; };
     struct Case {
         const char *name;
         std::vector<Message> messages;
@@ -199,11 +198,11 @@ TEST_F(ReceiverSettings, BuildStateIsDevelopmentOnlyByName)
 {
     struct Case { std::vector<t_atom> atoms; const char *want; };
     const Case cases[] = {
-        {{symbol_atom("development")}, "development"},
-        {{symbol_atom("Development")}, "production"},
-        {{symbol_atom("testing")}, "production"},
-        {{symbol_atom("development")}, "development"},
-        {{symbol_atom("")}, "production"},
+        {{sym("development")}, "development"},
+        {{sym("Development")}, "production"},
+        {{sym("testing")}, "production"},
+        {{sym("development")}, "development"},
+        {{sym("")}, "production"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.want);
@@ -223,7 +222,7 @@ TEST_F(ReceiverSettings, PatternSeparatorIsTwoColons)
 TEST_F(ReceiverSettings, ShortcutNeedsAKeyAndAMessage)
 {
     int32_t count = shortcut_count();
-    send("shortcut", {symbol_atom("k")});
+    send("shortcut", {sym("k")});
     send("shortcut");
     EXPECT_EQ(count, shortcut_count());
 
@@ -236,8 +235,8 @@ TEST_F(ReceiverSettings, ShortcutNeedsAKeyAndAMessage)
     t_atom semi;
     semi.a_type = atomtype_semi;
     semi.a_w.w_long = 0;
-    send("shortcut", {number(75), symbol_atom("open"), number(3), real(1.5), semi, dollar, dollsym,
-                      symbol_atom("end")});
+    send("shortcut", {number(75), sym("open"), number(3), real(1.5), semi, dollar, dollsym,
+                      sym("end")});
     ASSERT_EQ(count + 1, shortcut_count());
     t_atom key;
     t_symbol *text = nullptr;
@@ -250,10 +249,10 @@ TEST_F(ReceiverSettings, ShortcutNeedsAKeyAndAMessage)
 TEST_F(ReceiverSettings, TranslationOtherThanEnglishIsRefused)
 {
     ConsoleCapture console;
-    send("settranslation", {symbol_atom("fr")});
+    send("settranslation", {sym("fr")});
     EXPECT_EQ(1u, console.count("fr: no such translation"));
     EXPECT_EQ(gensym("English (en)"), translation_selected());
-    send("settranslation", {symbol_atom("en")});
+    send("settranslation", {sym("en")});
     send("settranslation");
     EXPECT_EQ(1u, console.lines().size());
     EXPECT_EQ(gensym("English (en)"), translation_selected());
@@ -273,9 +272,9 @@ TEST_F(ReceiverSettings, SingleFilesGoThroughThePathCache)
                0;
     };
     ASSERT_FALSE(found());
-    send("addfiletosearchpath", {symbol_atom(file.c_str())});
+    send("addfiletosearchpath", {sym(file.c_str())});
     EXPECT_TRUE(found());
-    send("removefilefromsearchpath", {symbol_atom(file.c_str())});
+    send("removefilefromsearchpath", {sym(file.c_str())});
     EXPECT_FALSE(found());
 }
 
@@ -313,22 +312,21 @@ TEST_F(ReceiverSettings, PluginScanProgressAsksTheBoundFunctions)
 // nothing and say nothing.
 TEST_F(ReceiverSettings, AcceptedAndIgnored)
 {
-    t_atom to = symbol_atom(reply_to->s_name);
-    struct Case { const char *selector; std::vector<t_atom> atoms; };
-    const std::vector<t_atom> some = {symbol_atom("a"), number(1), real(2.5)};
-    std::vector<Case> cases = {
-        {"setencrypt", {symbol_atom("a")}}, {"setencrypt", {symbol_atom("a"), symbol_atom("b")}},
-        {"portenforce", {number(1)}}, {"buildcollective", {symbol_atom("a")}},
-        {"buildcollective", {symbol_atom("a"), symbol_atom("b")}}, {"lowprioritycollectives", {number(1)}},
+    t_atom to = sym(reply_to->s_name);
+    const std::vector<t_atom> some = {sym("a"), number(1), real(2.5)};
+    std::vector<Message> cases = {
+        {"setencrypt", {sym("a")}}, {"setencrypt", {sym("a"), sym("b")}},
+        {"portenforce", {number(1)}}, {"buildcollective", {sym("a")}},
+        {"buildcollective", {sym("a"), sym("b")}}, {"lowprioritycollectives", {number(1)}},
         {"setfloatzolwindow", {number(1)}}, {"getfloatzolwindow", {to}},
         {"importfontscale", {real(2.0)}}, {"sortpatcherdictonsave", {number(1)}},
-        {"enablepathcache", {number(0)}}, {"updatepath", {symbol_atom("x")}},
+        {"enablepathcache", {number(0)}}, {"updatepath", {sym("x")}},
         {"setdefaultscrollbarwidth", {number(12)}}, {"newfilebrowser", some},
-        {"packagebrowser", some}, {"db.enable", {number(1)}}, {"openrefbar", {symbol_atom("x")}},
+        {"packagebrowser", some}, {"db.enable", {number(1)}}, {"openrefbar", {sym("x")}},
         {"setscrollmultiplier", {real(2.0)}}, {"showstylemap", {number(1)}},
         {"editmenustatus", {}}, {"setrefgensourcepath", {}},
-        {"setrefgensourcepath", {symbol_atom("/tmp")}}, {"setrefgendestinationpath", {symbol_atom("/tmp")}},
-        {"setrefgentestpath", {symbol_atom("/tmp")}},
+        {"setrefgensourcepath", {sym("/tmp")}}, {"setrefgendestinationpath", {sym("/tmp")}},
+        {"setrefgentestpath", {sym("/tmp")}},
     };
     for (const char *name :
          {"db.filter", "db.flushorphans", "db.object_addinternal", "db.addvirtual",
@@ -339,28 +337,20 @@ TEST_F(ReceiverSettings, AcceptedAndIgnored)
         cases.push_back({name, some});
         cases.push_back({name, {}});
     }
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.selector);
-        ConsoleCapture console;
-        replies.clear();
-        send(c.selector, c.atoms);
-        EXPECT_TRUE(replies.empty());
-        EXPECT_TRUE(console.lines().empty());
-        EXPECT_TRUE(settings_now() == before);
-    }
+    expect_ignored(cases);
 }
 
 TEST_F(ReceiverSettings, ReplySymbolBoundToNothingOrAFreedObjectGetsNoAnswer)
 {
     ConsoleCapture console;
-    send("getrefreshrate", {symbol_atom("tst_receiver_bound_to_nothing")});
+    send("getrefreshrate", {sym("tst_receiver_bound_to_nothing")});
     send("getrefreshrate");  // the symbol is required: refused before the handler runs
     EXPECT_EQ(1u, console.lines().size());
     console.clear();
     object_free(recorder);  // the binding stays, pointing at freed memory
     recorder = nullptr;
-    send("getdefaultpatcherwidth", {symbol_atom(reply_to->s_name)});
-    send("getimportfontscale", {symbol_atom(reply_to->s_name)});
+    send("getdefaultpatcherwidth", {sym(reply_to->s_name)});
+    send("getimportfontscale", {sym(reply_to->s_name)});
     EXPECT_TRUE(console.lines().empty());
 }
 
@@ -375,7 +365,7 @@ TEST_F(ReceiverSettings, ReplyToAnObjectWithoutANumberMethodIsNotUnderstood)
     ASSERT_NE(nullptr, mute);
     reply_to->s_thing = mute;
     ConsoleCapture console;
-    send("getenablerefresh", {symbol_atom(reply_to->s_name)});
+    send("getenablerefresh", {sym(reply_to->s_name)});
     ASSERT_EQ(1u, console.lines().size());
     EXPECT_NE(std::string::npos, console.lines()[0].text.find("doesn't understand \"int\""));
     reply_to->s_thing = nullptr;
