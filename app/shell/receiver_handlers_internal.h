@@ -15,7 +15,6 @@ ZOL_EXTERN_C_BEGIN
 ZOL_INTERNAL method receiver_documents_handler(const char *name) ZOL_NOEXCEPT;
 ZOL_INTERNAL method receiver_sends_handler(const char *name) ZOL_NOEXCEPT;
 ZOL_INTERNAL method receiver_jargon_handler(const char *name) ZOL_NOEXCEPT;
-ZOL_INTERNAL method receiver_remote_handler(const char *name) ZOL_NOEXCEPT;
 ZOL_INTERNAL method receiver_scheduler_handler(const char *name) ZOL_NOEXCEPT;
 ZOL_INTERNAL method receiver_settings_handler(const char *name) ZOL_NOEXCEPT;
 

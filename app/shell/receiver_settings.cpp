@@ -8,15 +8,15 @@
 #include <cstring>
 
 #include "app/prefs/translation_internal.h"
+#include "app/shell/app_hooks.h"
 #include "app/shell/appsettings_internal.h"
-#include "app/shell/post_internal.h"
 #include "app/shell/receiver_handlers_internal.h"
 #include "app/shell/receiver_internal.h"
 #include "app/shell/shortcut_internal.h"
 #include "app/shell/startup.h"
-#include "browser/database/classinfo_internal.h"
 #include "kernel/files/dialogsettings_internal.h"
 #include "kernel/object/method_cast.h"
+#include "kernel/object/post_internal.h"
 #include "kernel/sched/queue_internal.h"
 #include "zol_attr.h"
 #include "zol_path.h"
@@ -198,7 +198,7 @@ void receiver_removefilefromsearchpath(t_object *, t_symbol *fullname) noexcept
 
 void receiver_invalidaterefcache(t_object *) noexcept
 {
-    classinfo_provider_clear();
+    app_hooks.classinfo_provider_clear();
 }
 
 // The plug-in path module binds its progress functions to these names when it loads; each

@@ -12,7 +12,7 @@
 
 #include "app/prefs/translation_internal.h"
 #include "app/shell/appsettings_internal.h"
-#include "app/shell/post_internal.h"
+#include "kernel/object/post_internal.h"
 #include "app/shell/receiver_internal.h"
 #include "app/shell/receiver_scheduler_internal.h"
 #include "app/shell/shortcut_internal.h"
