@@ -44,7 +44,7 @@ std::string patcher_of(const std::vector<std::string> &boxes, const std::string 
     std::string out = "{ \"patcher\" : { " + extra + "\"boxes\" : [";
     for (size_t i = 0; i < boxes.size(); ++i) {
         if (i) out += ", ";
-        out += "{ \"box\" : { \"text\" : \"" + boxes[i] + "\" } }";
+        out += "{ \"box\" : { \"zolclass\" : \"newobj\", \"text\" : \"" + boxes[i] + "\" } }";
     }
     return out + "] } }\n";
 }
