@@ -22,7 +22,6 @@
 #include "zol_attr.h"
 #include "zol_dictionary.h"
 #include "zol_linklist.h"
-#include "zol_sysmem.h"
 
 namespace {
 
@@ -64,25 +63,26 @@ t_symbol *read_symbol(t_dictionary *d, const char *key)
 
 t_zol_err give_numbers(int32_t *ac, t_atom **av, const double *values, int32_t n)
 {
-    if (!ac || !av) return ZOL_ERR_INVALID_PTR;
-    if (*ac < n || !*av) {
-        *av = reinterpret_cast<t_atom *>(sysmem_newptr(sizeof(t_atom) * static_cast<size_t>(n)));
-        if (!*av) return ZOL_ERR_OUT_OF_MEMORY;
-    }
-    *ac = n;
+    char alloc = 0;
+    t_zol_err err = atom_alloc_array(n, ac, av, &alloc);
+    if (err != ZOL_ERR_NONE) return err;
     for (int32_t i = 0; i < n; ++i) atom_setfloat(*av + i, values[i]);
     return ZOL_ERR_NONE;
 }
 
 t_zol_err give_object(int32_t *ac, t_atom **av, t_object *value)
 {
-    if (!ac || !av) return ZOL_ERR_INVALID_PTR;
-    if (*ac < 1 || !*av) {
-        *av = reinterpret_cast<t_atom *>(sysmem_newptr(sizeof(t_atom)));
-        if (!*av) return ZOL_ERR_OUT_OF_MEMORY;
-    }
-    *ac = 1;
+    char alloc = 0;
+    if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
     atom_setobj(*av, value);
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err give_symbol(int32_t *ac, t_atom **av, t_symbol *value)
+{
+    char alloc = 0;
+    if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
+    atom_setsym(*av, value);
     return ZOL_ERR_NONE;
 }
 
@@ -180,14 +180,7 @@ t_zol_err patcher_get(t_jbox *x, t_object *, int32_t *ac, t_atom **av) noexcept
 
 t_zol_err zolclass_get(t_jbox *x, t_object *, int32_t *ac, t_atom **av) noexcept
 {
-    if (!ac || !av) return ZOL_ERR_INVALID_PTR;
-    if (*ac < 1 || !*av) {
-        *av = reinterpret_cast<t_atom *>(sysmem_newptr(sizeof(t_atom)));
-        if (!*av) return ZOL_ERR_OUT_OF_MEMORY;
-    }
-    *ac = 1;
-    atom_setsym(*av, object_classname(x));
-    return ZOL_ERR_NONE;
+    return give_symbol(ac, av, object_classname(x));
 }
 
 // The four order messages move the box in its patcher's drawing list.
@@ -300,24 +293,13 @@ void *bogus_new(t_dictionary *d) noexcept
 
 t_zol_err realclass_get(t_jbox *x, t_object *, int32_t *ac, t_atom **av) noexcept
 {
-    if (!ac || !av) return ZOL_ERR_INVALID_PTR;
-    if (*ac < 1 || !*av) {
-        *av = reinterpret_cast<t_atom *>(sysmem_newptr(sizeof(t_atom)));
-        if (!*av) return ZOL_ERR_OUT_OF_MEMORY;
-    }
-    *ac = 1;
-    atom_setsym(*av, x->b_realclass ? x->b_realclass : gensym(""));
-    return ZOL_ERR_NONE;
+    return give_symbol(ac, av, x->b_realclass ? x->b_realclass : gensym(""));
 }
 
 t_zol_err placeholder_get(t_jbox *x, t_object *, int32_t *ac, t_atom **av) noexcept
 {
-    if (!ac || !av) return ZOL_ERR_INVALID_PTR;
-    if (*ac < 1 || !*av) {
-        *av = reinterpret_cast<t_atom *>(sysmem_newptr(sizeof(t_atom)));
-        if (!*av) return ZOL_ERR_OUT_OF_MEMORY;
-    }
-    *ac = 1;
+    char alloc = 0;
+    if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
     atom_setlong(*av, x->b_placeholder);
     return ZOL_ERR_NONE;
 }

@@ -144,13 +144,16 @@ void take_keyed_values(t_jpatcher *x, t_hashtab *source, bool inherited)
             int32_t flags = 0;
             if (hashtab_lookupflags(source, keys[i], &value, &flags) != ZOL_ERR_NONE) continue;
             object_obex_storeflags(x, keys[i], value, flags | ZOL_OBJ_FLAG_REF);
-            if (kept && (flags & 0x200)) hashtab_storeflags(kept, keys[i], value, flags | ZOL_OBJ_FLAG_REF);
+            if (kept && (flags & 0x200))
+                hashtab_storeflags(kept, keys[i], value, flags | ZOL_OBJ_FLAG_REF);
         }
         sysmem_freeptr(keys);
     }
     t_symbol *prototype = gensym("##obexprototype##");
     if (kept) object_obex_storeflags(x, prototype, reinterpret_cast<t_object *>(kept), 0);
-    else object_obex_storeflags(x, prototype, reinterpret_cast<t_object *>(source), ZOL_OBJ_FLAG_REF);
+    else
+        object_obex_storeflags(x, prototype, reinterpret_cast<t_object *>(source),
+                               ZOL_OBJ_FLAG_REF);
 }
 
 // Until the full reader exists: the file, namespace, rectangle and id prefix, the boxes whose
@@ -537,22 +540,12 @@ void *patcher_dumpboxes(t_jpatcher *x) noexcept
     return nullptr;
 }
 
-t_zol_err give_atom(int32_t *ac, t_atom **av)
-{
-    if (!ac || !av) return ZOL_ERR_INVALID_PTR;
-    if (*ac < 1 || !*av) {
-        *av = reinterpret_cast<t_atom *>(sysmem_newptr(sizeof(t_atom)));
-        if (!*av) return ZOL_ERR_OUT_OF_MEMORY;
-    }
-    *ac = 1;
-    return ZOL_ERR_NONE;
-}
-
 t_zol_err filetype_get(t_jpatcher *x, t_object *, int32_t *ac, t_atom **av) noexcept
 {
-    t_zol_err err = give_atom(ac, av);
-    if (err == ZOL_ERR_NONE) atom_setsym(*av, jpatcher_filetype(&x->ob));
-    return err;
+    char alloc = 0;
+    if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
+    atom_setsym(*av, jpatcher_filetype(&x->ob));
+    return ZOL_ERR_NONE;
 }
 
 t_zol_err boxidprefix_set(t_jpatcher *x, t_object *, int32_t ac, t_atom *av) noexcept
@@ -710,7 +703,8 @@ t_object *jpatcher_get_parentpatcher(t_object *patcher) noexcept
     t_jpatcher *x = as_patcher(patcher);
     if (!x) return nullptr;
     if (x->box) return jbox_get_patcher(x->box);
-    if (x->assoc && liveobject_check(x->assoc) && object_getmethod(x->assoc, gensym("parentpatcher"))) {
+    if (x->assoc && liveobject_check(x->assoc) &&
+        object_getmethod(x->assoc, gensym("parentpatcher"))) {
         t_object *parent = nullptr;
         object_method(x->assoc, gensym("parentpatcher"), &parent);
         return parent;

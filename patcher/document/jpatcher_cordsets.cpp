@@ -166,7 +166,8 @@ t_zol_err jpatcher_corddictionaries(t_object *patcher, t_atom_long n, t_atom *re
             if (entry) object_free(entry);
             continue;
         }
-        dictionary_appenddictionary(wrapper, gensym("patchline"), reinterpret_cast<t_object *>(entry));
+        dictionary_appenddictionary(wrapper, gensym("patchline"),
+                                    reinterpret_cast<t_object *>(entry));
         object_method(cord, gensym("appendtodictionary"), entry);
         atom_setobj(*out + i, wrapper);
     }

@@ -103,7 +103,8 @@ void apply_replaced_args(t_dictionary *box)
             dictionary_deleteentry(box, keys[i]);
             if (atom_gettype(&value) == atomtype_obj) {
                 auto *inner = static_cast<t_object *>(atom_getobj(&value));
-                dictionary_appendobject_flags(box, keys[i], static_cast<t_object *>(object_clone(inner)), 0);
+                dictionary_appendobject_flags(box, keys[i],
+                                              static_cast<t_object *>(object_clone(inner)), 0);
             } else {
                 dictionary_appendatom(box, keys[i], &value);
             }
@@ -350,7 +351,8 @@ t_zol_err bag_lines(t_jpatcher *x, t_object *box, t_atom_long *count, t_atom **l
     if (n == 0) return ZOL_ERR_NONE;
     t_atom *wrappers = nullptr;
     t_zol_err err = ZOL_ERR_NONE;
-    t_atom *refs = reinterpret_cast<t_atom *>(sysmem_newptr(sizeof(t_atom) * static_cast<size_t>(n)));
+    t_atom *refs =
+        reinterpret_cast<t_atom *>(sysmem_newptr(sizeof(t_atom) * static_cast<size_t>(n)));
     if (!refs) err = ZOL_ERR_OUT_OF_MEMORY;
     for (t_atom_long i = 0; refs && i < n; ++i) {
         auto *cord = static_cast<t_object *>(atom_getobj(&cords[i]));
@@ -400,8 +402,14 @@ void *patcher_getnamedbox(t_jpatcher *x, t_symbol *name) noexcept
 void *patcher_objectname(t_jpatcher *, t_symbol *name) noexcept
 {
     t_object *newest = gensym("g_zol_newest_box")->s_thing;
-    if (newest && liveobject_check(newest) && name) object_attr_setsym(newest, gensym("varname"), name);
+    if (newest && liveobject_check(newest) && name)
+        object_attr_setsym(newest, gensym("varname"), name);
     return nullptr;
+}
+
+t_symbol *id_of(t_object *box)
+{
+    return object_attr_getsym(box, gensym("id"));
 }
 
 double rect_value(t_object *box, const char *name, int32_t index)
@@ -421,7 +429,7 @@ void replace_one(t_jpatcher *x, t_object *old, t_dictionary *patcherdict, t_dict
     bag_lines(x, old, &count, &lines);
     *had_cords = count > 0;
     dictionary_deleteentry(newbox, gensym("id"));
-    dictionary_appendsym(newbox, gensym("id"), object_attr_getsym(old, gensym("id")));
+    dictionary_appendsym(newbox, gensym("id"), id_of(old));
     t_symbol *varname = jbox_get_varname(old);
     dictionary_deleteentry(newbox, gensym("varname"));
     if (varname && *varname->s_name) dictionary_appendsym(newbox, gensym("varname"), varname);
@@ -472,11 +480,12 @@ void replace_one(t_jpatcher *x, t_object *old, t_dictionary *patcherdict, t_dict
     }
     dictionary_deleteentry(newbox, gensym("orderbefore"));
     dictionary_deleteentry(newbox, gensym("orderfront"));
-    t_object *next = object_attr_getobj(old, gensym("nextobject")) ? static_cast<t_object *>(
-                         object_attr_getobj(old, gensym("nextobject")))
-                                                                     : nullptr;
-    if (next) dictionary_appendsym(newbox, gensym("orderbefore"), object_attr_getsym(next, gensym("id")));
-    else dictionary_appendlong(newbox, gensym("orderfront"), 1);
+    auto *next = static_cast<t_object *>(object_attr_getobj(old, gensym("nextobject")));
+    if (next) {
+        dictionary_appendsym(newbox, gensym("orderbefore"), id_of(next));
+    } else {
+        dictionary_appendlong(newbox, gensym("orderfront"), 1);
+    }
     remove_target(x, old);
     t_symbol *lines_key = gensym("lines");
     dictionary_deleteentry(patcherdict, lines_key);
@@ -497,7 +506,8 @@ t_zol_err patcher_replace(t_jpatcher *x, t_symbol *, int32_t ac, t_atom *av, t_a
     if (!is_dictionary(reinterpret_cast<t_object *>(patcherdict))) return ZOL_ERR_GENERIC;
     t_object *boxes = nullptr;
     t_zol_err err = dictionary_getatomarray(patcherdict, gensym("boxes"), &boxes);
-    if (err != ZOL_ERR_NONE || !boxes) return err != ZOL_ERR_NONE ? err : static_cast<t_zol_err>(ZOL_ERR_GENERIC);
+    if (err != ZOL_ERR_NONE) return err;
+    if (!boxes) return ZOL_ERR_GENERIC;
     t_atom_long count = 0;
     t_atom *entries = nullptr;
     atomarray_getatoms(reinterpret_cast<t_atomarray *>(boxes), &count, &entries);
@@ -505,7 +515,8 @@ t_zol_err patcher_replace(t_jpatcher *x, t_symbol *, int32_t ac, t_atom *av, t_a
     auto *wrapper = static_cast<t_dictionary *>(atom_getobj(&entries[0]));
     t_object *inner = nullptr;
     err = dictionary_getdictionary(wrapper, gensym("box"), &inner);
-    if (err != ZOL_ERR_NONE || !inner) return err != ZOL_ERR_NONE ? err : static_cast<t_zol_err>(ZOL_ERR_GENERIC);
+    if (err != ZOL_ERR_NONE) return err;
+    if (!inner) return ZOL_ERR_GENERIC;
     auto *newbox = reinterpret_cast<t_dictionary *>(inner);
     double patching_size[2] = {0.0, 0.0};
     double presentation_size[2] = {0.0, 0.0};
@@ -572,7 +583,8 @@ void jpatcher_readboxesandlines(t_object *patcher, t_dictionary *d) noexcept
                                                gensym("orderbefore")) ||
                            dictionary_hasentry(reinterpret_cast<t_dictionary *>(box),
                                                gensym("orderfront"));
-            t_object *made = newobject_fromdictionary(patcher, reinterpret_cast<t_dictionary *>(box));
+            t_object *made =
+                newobject_fromdictionary(patcher, reinterpret_cast<t_dictionary *>(box));
             // The document's order is the drawing order.
             if (made && !ordered && jbox_is(made)) object_method(made, gensym("bringtofront"));
         }
@@ -686,11 +698,19 @@ void jpatcher_forgetbox(t_object *patcher, t_object *box) noexcept
 {
     t_jpatcher *x = jpatcher_record(patcher);
     if (!x || x->freeingboxes) {
-        if (gensym("g_zol_newest_box")->s_thing == box) gensym("g_zol_newest_box")->s_thing = nullptr;
+        if (gensym("g_zol_newest_box")->s_thing == box)
+            gensym("g_zol_newest_box")->s_thing = nullptr;
         return;
     }
     if (x->boxlist) linklist_chuckobject(x->boxlist, box);
     jpatcher_index_forgetbox(x, object_attr_getsym(box, gensym("id")), box);
+    // A box freed without being announced leaves no cord or name behind that points to it.
+    jpatcher_freelinesofbox(patcher, box);
+    t_symbol *name = jbox_get_varname(box);
+    t_object *named = nullptr;
+    if (name && x->varnames && hashtab_lookup(x->varnames, name, &named) == ZOL_ERR_NONE &&
+        named == box)
+        hashtab_chuckkey(x->varnames, name);
     if (x->newobjectlog) linklist_chuckobject(x->newobjectlog, box);
     if (x->lastoldformatobject == box) x->lastoldformatobject = nullptr;
     if (gensym("g_zol_newest_box")->s_thing == box) gensym("g_zol_newest_box")->s_thing = nullptr;
@@ -776,10 +796,12 @@ t_dictionary *jpatcher_reference_todictionary(t_object *patcher, t_object *thing
         dictionary_appendsym(d, gensym("type"), gensym("jpatchline"));
         dictionary_appendsym(d, gensym("box1"),
                              object_attr_getsym(jpatchline_get_box1(thing), gensym("id")));
-        dictionary_appendlong(d, gensym("outletnum"), object_attr_getlong(thing, gensym("outletnum")));
+        dictionary_appendlong(d, gensym("outletnum"),
+                              object_attr_getlong(thing, gensym("outletnum")));
         dictionary_appendsym(d, gensym("box2"),
                              object_attr_getsym(jpatchline_get_box2(thing), gensym("id")));
-        dictionary_appendlong(d, gensym("inletnum"), object_attr_getlong(thing, gensym("inletnum")));
+        dictionary_appendlong(d, gensym("inletnum"),
+                              object_attr_getlong(thing, gensym("inletnum")));
         return d;
     }
     if (jpatcher_is(thing)) {

@@ -32,7 +32,8 @@ bool in_refused_scope(t_jpatcher *x)
 t_object *neighbour(t_object *box, const char *name)
 {
     t_symbol *attribute = gensym(name);
-    if (object_attr_get(box, attribute)) return static_cast<t_object *>(object_attr_getobj(box, attribute));
+    if (object_attr_get(box, attribute))
+        return static_cast<t_object *>(object_attr_getobj(box, attribute));
     t_object *object = jbox_get_object(box);
     if (object != box && object_attr_get(object, attribute))
         return static_cast<t_object *>(object_attr_getobj(object, attribute));
@@ -96,7 +97,8 @@ t_zol_err order(t_jpatcher *x, int32_t ac, t_atom *av, bool forward, t_order_act
     return ZOL_ERR_NONE;
 }
 
-t_zol_err patcher_bringtofront(t_jpatcher *x, t_symbol *, int32_t ac, t_atom *av, t_atom *rv) noexcept
+t_zol_err patcher_bringtofront(t_jpatcher *x, t_symbol *, int32_t ac, t_atom *av,
+                               t_atom *rv) noexcept
 {
     return order(x, ac, av, true, act_bringtofront, rv);
 }
@@ -104,11 +106,13 @@ t_zol_err patcher_sendtoback(t_jpatcher *x, t_symbol *, int32_t ac, t_atom *av, 
 {
     return order(x, ac, av, false, act_sendtoback, rv);
 }
-t_zol_err patcher_bringforward(t_jpatcher *x, t_symbol *, int32_t ac, t_atom *av, t_atom *rv) noexcept
+t_zol_err patcher_bringforward(t_jpatcher *x, t_symbol *, int32_t ac, t_atom *av,
+                               t_atom *rv) noexcept
 {
     return order(x, ac, av, true, act_bringforward, rv);
 }
-t_zol_err patcher_sendbackward(t_jpatcher *x, t_symbol *, int32_t ac, t_atom *av, t_atom *rv) noexcept
+t_zol_err patcher_sendbackward(t_jpatcher *x, t_symbol *, int32_t ac, t_atom *av,
+                               t_atom *rv) noexcept
 {
     return order(x, ac, av, false, act_sendbackward, rv);
 }
@@ -287,7 +291,8 @@ t_atom_long jpatcher_box_counttemp(t_object *patcher) noexcept
     if (!x || !x->boxlist) return 0;
     t_atom_long count = 0;
     for (t_atom_long i = 0; i < linklist_getsize(x->boxlist); ++i)
-        count += jpatcher_box_istemp(patcher, static_cast<t_object *>(linklist_getindex(x->boxlist, i)));
+        count +=
+            jpatcher_box_istemp(patcher, static_cast<t_object *>(linklist_getindex(x->boxlist, i)));
     return count;
 }
 

@@ -14,7 +14,6 @@
 #include "zol_attr.h"
 #include "zol_jbox.h"
 #include "zol_post.h"
-#include "zol_sysmem.h"
 
 namespace {
 
@@ -173,12 +172,8 @@ void *patcher_allowedit(t_jpatcher *x, t_symbol *word) noexcept
 
 t_zol_err noedit_get(t_jpatcher *x, t_object *, int32_t *ac, t_atom **av) noexcept
 {
-    if (!ac || !av) return ZOL_ERR_INVALID_PTR;
-    if (*ac < 1 || !*av) {
-        *av = reinterpret_cast<t_atom *>(sysmem_newptr(sizeof(t_atom)));
-        if (!*av) return ZOL_ERR_OUT_OF_MEMORY;
-    }
-    *ac = 1;
+    char alloc = 0;
+    if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
     bool locked = x->noedit || (x->abstraction && !x->editedabstraction);
     atom_setlong(*av, locked ? 1 : 0);
     return ZOL_ERR_NONE;

@@ -17,7 +17,6 @@
 #include "zol_dictionary.h"
 #include "zol_inout.h"
 #include "zol_jbox.h"
-#include "zol_sysmem.h"
 
 namespace {
 
@@ -99,7 +98,8 @@ bool read_end(t_object *patcher, t_dictionary *d, const char *key, t_object **bo
 void read_saved(Cord *x, t_dictionary *d)
 {
     t_atom_long hidden = 0;
-    if (dictionary_getlong(d, gensym("hidden"), &hidden) == ZOL_ERR_NONE) x->hidden = hidden ? 1 : 0;
+    if (dictionary_getlong(d, gensym("hidden"), &hidden) == ZOL_ERR_NONE)
+        x->hidden = hidden ? 1 : 0;
     int32_t count = 0;
     t_atom *atoms = nullptr;
     if (dictionary_getatoms(d, gensym("color"), &count, &atoms) == ZOL_ERR_NONE && count >= 4)
@@ -191,12 +191,8 @@ void *cord_appendtodictionary(Cord *x, t_dictionary *d) noexcept
 
 t_zol_err give_object(int32_t *ac, t_atom **av, t_object *value)
 {
-    if (!ac || !av) return ZOL_ERR_INVALID_PTR;
-    if (*ac < 1 || !*av) {
-        *av = reinterpret_cast<t_atom *>(sysmem_newptr(sizeof(t_atom)));
-        if (!*av) return ZOL_ERR_OUT_OF_MEMORY;
-    }
-    *ac = 1;
+    char alloc = 0;
+    if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
     atom_setobj(*av, value);
     return ZOL_ERR_NONE;
 }

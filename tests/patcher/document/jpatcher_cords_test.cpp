@@ -64,7 +64,8 @@ TEST_F(Cords, StyleAtomHidesOrColours)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(ZOL_ERR_NONE, send_typed(p, "connect", {obj(a), num(1), obj(b), num(1), num(c.style)}));
+        EXPECT_EQ(ZOL_ERR_NONE,
+                  send_typed(p, "connect", {obj(a), num(1), obj(b), num(1), num(c.style)}));
         t_object *cord = jpatcher_findcord(p, a, 1, b, 1);
         ASSERT_NE(nullptr, cord);
         EXPECT_EQ(c.hidden, object_attr_getlong(cord, gensym("hidden")));
@@ -158,6 +159,19 @@ TEST_F(Cords, ViewsHearAFreedBoxBeforeItsCordsGo)
     EXPECT_EQ(a, first.item);
     EXPECT_EQ(2, first.cords);
     EXPECT_EQ(0, cord_count());
+}
+
+// A box freed without "remove" takes its cords and its scripting name with it.
+TEST_F(Cords, BoxFreedDirectlyLeavesNothingBehind)
+{
+    ASSERT_EQ(ZOL_ERR_NONE, send_typed(p, "connect", {num(0), num(0), num(1), num(0)}));
+    object_attr_setsym(b, gensym("varname"), gensym("bee"));
+    object_free(b);
+    EXPECT_EQ(0, cord_count());
+    EXPECT_EQ(nullptr, object_method(p, gensym("getnamedbox"), gensym("bee")));
+    EXPECT_EQ((std::vector<t_object *>{a}), boxes_of(p));
+    outlet_int(outlet_nth(jbox_get_object(a), 0), 3);
+    EXPECT_TRUE(events().empty());
 }
 
 TEST_F(Cords, FreeLinesConnectedToFreesTheLetsCords)
@@ -279,12 +293,21 @@ TEST_F(Cords, SameItemAndSameReference)
     t_dictionary *box1b = dict({{"type", sym("jbox")}, {"id", sym("obj-1")}});
     t_dictionary *box2 = dict({{"type", sym("jbox")}, {"id", sym("obj-2")}});
     t_dictionary *noid = dict({{"type", sym("jbox")}});
-    t_dictionary *cord = dict({{"type", sym("jpatchline")}, {"box1", sym("obj-1")},
-                               {"box2", sym("obj-2")}, {"outletnum", num(0)}, {"inletnum", num(1)}});
-    t_dictionary *cordb = dict({{"type", sym("jpatchline")}, {"box1", sym("obj-1")},
-                                {"box2", sym("obj-2")}, {"outletnum", num(0)}, {"inletnum", num(1)}});
-    t_dictionary *cordc = dict({{"type", sym("jpatchline")}, {"box1", sym("obj-1")},
-                                {"box2", sym("obj-2")}, {"outletnum", num(0)}, {"inletnum", num(2)}});
+    t_dictionary *cord = dict({{"type", sym("jpatchline")},
+                               {"box1", sym("obj-1")},
+                               {"box2", sym("obj-2")},
+                               {"outletnum", num(0)},
+                               {"inletnum", num(1)}});
+    t_dictionary *cordb = dict({{"type", sym("jpatchline")},
+                                {"box1", sym("obj-1")},
+                                {"box2", sym("obj-2")},
+                                {"outletnum", num(0)},
+                                {"inletnum", num(1)}});
+    t_dictionary *cordc = dict({{"type", sym("jpatchline")},
+                                {"box1", sym("obj-1")},
+                                {"box2", sym("obj-2")},
+                                {"outletnum", num(0)},
+                                {"inletnum", num(2)}});
     t_dictionary *pat = dict({{"type", sym("jpatcher")}, {"id", sym("pat-1")}});
     t_dictionary *pat2 = dict({{"type", sym("jpatcher")}, {"id", sym("pat-1")}});
     struct RefCase {

@@ -136,7 +136,8 @@ TEST_F(PatcherCreate, ReplacedArgsAreWrittenBack)
     dictionary_appendstring(box, gensym("text"), "zpdict 1");
     t_dictionary *replaced = dictionary_new();
     dictionary_appendstring(replaced, gensym("text"), "zpdict 2");
-    dictionary_appenddictionary(box, gensym("replaced_args"), reinterpret_cast<t_object *>(replaced));
+    dictionary_appenddictionary(box, gensym("replaced_args"),
+                                reinterpret_cast<t_object *>(replaced));
     auto *made = reinterpret_cast<DictObject *>(newobject_fromdictionary(p, box));
     ASSERT_NE(nullptr, made);
     const char *given = nullptr;

@@ -221,7 +221,8 @@ TEST_F(PatcherWalks, PatcherReachedTwiceIsVisitedOnceWithAVisitedTable)
 TEST_F(SubWalks, NoEditReachesEverySubPatcherAndOnlyPleaseLiftsIt)
 {
     object_method(top, gensym("noedit"));
-    for (t_object *p : {top, first, inner, outer}) EXPECT_EQ(1, object_attr_getlong(p, gensym("noedit")));
+    for (t_object *p : {top, first, inner, outer})
+        EXPECT_EQ(1, object_attr_getlong(p, gensym("noedit")));
     struct Case {
         const char *word;
         t_atom_long want;
