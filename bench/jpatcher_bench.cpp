@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "kernel/object/method_cast.h"
-#include "patcher/document/jpatcher_internal.h"
 #include "zol_atom.h"
+#include "zol_attr.h"
 #include "zol_dictionary.h"
 #include "zol_inout.h"
 #include "zol_patcher.h"
@@ -106,9 +106,15 @@ void BM_BoxesAndCords(benchmark::State &state)
     for (auto _ : state) {
         t_object *patcher = new_patcher();
         for (int i = 0; i < n; ++i) boxes[static_cast<size_t>(i)] = add_box(patcher, i);
-        for (int i = 0; i < n; ++i)
-            jpatcher_connectboxes(patcher, boxes[static_cast<size_t>(i)], 0,
-                                  boxes[static_cast<size_t>((i + 1) % n)], 0);
+        for (int i = 0; i < n; ++i) {
+            t_atom cord[4];
+            atom_setobj(&cord[0], boxes[static_cast<size_t>(i)]);
+            atom_setlong(&cord[1], 0);
+            atom_setobj(&cord[2], boxes[static_cast<size_t>((i + 1) % n)]);
+            atom_setlong(&cord[3], 0);
+            t_atom result;
+            object_method_typed(patcher, gensym("connect"), 4, cord, &result);
+        }
         object_free(patcher);
     }
     state.SetLabel(n <= 5000 ? "target: under 50 ms" : "target: under 500 ms");

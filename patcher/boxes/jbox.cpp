@@ -252,7 +252,10 @@ void make_object(t_jbox *x, t_dictionary *d)
     x->b_firstin = made;
     if (!made) return;
     if (jpatcher_is(made)) object_method(made, gensym("imbed"), &x->b_ob);
-    object_obex_storeflags(made, box_binding, &x->b_ob, ZOL_OBJ_FLAG_REF);
+    // Box classes get "#B" when they are made; other objects learn their box here.
+    t_object *known = nullptr;
+    if (object_obex_lookup(made, box_binding, &known) != ZOL_ERR_NONE || known != &x->b_ob)
+        object_obex_storeflags(made, box_binding, &x->b_ob, ZOL_OBJ_FLAG_REF);
 }
 
 // Both box classes are made from the box dictionary, which holds the patcher under "#P".

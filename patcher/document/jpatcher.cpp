@@ -428,11 +428,11 @@ void *patcher_loadbang_boxes(t_jpatcher *x) noexcept
 {
     x->loadbangmark = 1;
     t_symbol *loadbang = gensym("loadbang");
-    for (t_atom_long i = 0; x->boxlist && i < linklist_getsize(x->boxlist); ++i) {
-        auto *box = static_cast<t_object *>(linklist_getindex(x->boxlist, i));
-        t_object *object = box ? reinterpret_cast<t_jbox *>(box)->b_firstin : nullptr;
+    jpatcher_list_each(x->boxlist, [&](t_object *box) {
+        t_object *object = reinterpret_cast<t_jbox *>(box)->b_firstin;
         if (object && object_getmethod(object, loadbang)) object_method(object, loadbang);
-    }
+        return false;
+    });
     return nullptr;
 }
 
@@ -533,10 +533,10 @@ void *patcher_getboxnames(t_jpatcher *x, t_atom_long *count, t_symbol ***names) 
 void *patcher_dumpboxes(t_jpatcher *x) noexcept
 {
     t_symbol *dump = gensym("dump");
-    for (t_atom_long i = 0; x->boxlist && i < linklist_getsize(x->boxlist); ++i) {
-        auto *box = static_cast<t_object *>(linklist_getindex(x->boxlist, i));
-        if (box && object_getmethod(box, dump)) object_method(box, dump);
-    }
+    jpatcher_list_each(x->boxlist, [&](t_object *box) {
+        if (object_getmethod(box, dump)) object_method(box, dump);
+        return false;
+    });
     return nullptr;
 }
 
@@ -842,10 +842,10 @@ int32_t jpatcher_boxcount(t_object *patcher) noexcept
     t_jpatcher *x = as_patcher(patcher);
     if (!x || !x->boxlist) return 0;
     int32_t count = 0;
-    for (t_atom_long i = 0; i < linklist_getsize(x->boxlist); ++i) {
-        auto *box = static_cast<t_jbox *>(linklist_getindex(x->boxlist, i));
-        if (box && box->b_firstin) ++count;
-    }
+    jpatcher_list_each(x->boxlist, [&](t_object *box) {
+        if (reinterpret_cast<t_jbox *>(box)->b_firstin) ++count;
+        return false;
+    });
     return count;
 }
 
@@ -853,11 +853,13 @@ t_object *jpatcher_boxobject(t_object *patcher, int32_t index) noexcept
 {
     t_jpatcher *x = as_patcher(patcher);
     if (!x || !x->boxlist || index < 0) return nullptr;
-    for (t_atom_long i = 0; i < linklist_getsize(x->boxlist); ++i) {
-        auto *box = static_cast<t_jbox *>(linklist_getindex(x->boxlist, i));
-        if (box && box->b_firstin && index-- == 0) return box->b_firstin;
-    }
-    return nullptr;
+    t_object *found = nullptr;
+    jpatcher_list_each(x->boxlist, [&](t_object *box) {
+        t_object *object = reinterpret_cast<t_jbox *>(box)->b_firstin;
+        if (object && index-- == 0) found = object;
+        return found != nullptr;
+    });
+    return found;
 }
 
 int32_t jpatcher_documentcount(void) noexcept

@@ -44,12 +44,11 @@ const double cord_colors[16][4] = {
 std::vector<t_object *> cords_of(t_jpatcher *x, t_object *box)
 {
     std::vector<t_object *> found;
-    if (!x->cordlist) return found;
-    for (t_atom_long i = 0; i < linklist_getsize(x->cordlist); ++i) {
-        auto *cord = static_cast<t_object *>(linklist_getindex(x->cordlist, i));
-        if (cord && (jpatchline_get_box1(cord) == box || jpatchline_get_box2(cord) == box))
+    jpatcher_list_each(x->cordlist, [&](t_object *cord) {
+        if (jpatchline_get_box1(cord) == box || jpatchline_get_box2(cord) == box)
             found.push_back(cord);
-    }
+        return false;
+    });
     return found;
 }
 
@@ -154,14 +153,15 @@ struct SortContext {
 double destination_x(void *receiver, void *context) noexcept
 {
     auto *c = static_cast<SortContext *>(context);
-    for (t_atom_long i = 0; i < linklist_getsize(c->patcher->cordlist); ++i) {
-        auto *cord = static_cast<t_object *>(linklist_getindex(c->patcher->cordlist, i));
+    double x = 0.0;
+    jpatcher_list_each(c->patcher->cordlist, [&](t_object *cord) {
         if (jpatchline_get_outlet(cord) != c->outlet || jpatchline_get_receiver(cord) != receiver)
-            continue;
+            return false;
         auto *box = reinterpret_cast<t_jbox *>(jpatchline_get_box2(cord));
-        return jbox_is(&box->b_ob) ? box->b_patching_rect[0] : 0.0;
-    }
-    return 0.0;
+        if (jbox_is(&box->b_ob)) x = box->b_patching_rect[0];
+        return true;
+    });
+    return x;
 }
 
 void update_cord(t_jpatcher *x, t_object *cord, bool destination_changed)
@@ -236,12 +236,12 @@ void *freelines(t_object *patcher, t_object *box, t_ptr_int flag,
     t_jpatcher *x = jpatcher_record(patcher);
     if (!x || !let) return nullptr;
     std::vector<t_object *> attached;
-    for (t_atom_long i = 0; x->cordlist && i < linklist_getsize(x->cordlist); ++i) {
-        auto *cord = static_cast<t_object *>(linklist_getindex(x->cordlist, i));
+    jpatcher_list_each(x->cordlist, [&](t_object *cord) {
         if (reinterpret_cast<t_object *>(jpatchline_get_outlet(cord)) == let ||
             jpatchline_get_receiver(cord) == let)
             attached.push_back(cord);
-    }
+        return false;
+    });
     for (t_object *cord : attached) object_free(cord);
     if (flag == 0) return nullptr;
     if (object_classname_compare(let, gensym("outlet")))
@@ -373,12 +373,12 @@ void jpatcher_updatelinesofmarked(t_object *patcher) noexcept
     t_jpatcher *x = jpatcher_record(patcher);
     if (!x || !x->cordlist) return;
     std::vector<t_object *> marked;
-    for (t_atom_long i = 0; i < linklist_getsize(x->cordlist); ++i) {
-        auto *cord = static_cast<t_object *>(linklist_getindex(x->cordlist, i));
+    jpatcher_list_each(x->cordlist, [&](t_object *cord) {
         if (jpatcher_box_istemp(patcher, jpatchline_get_box1(cord)) ||
             jpatcher_box_istemp(patcher, jpatchline_get_box2(cord)))
             marked.push_back(cord);
-    }
+        return false;
+    });
     for (t_object *cord : marked)
         update_cord(x, cord, jpatcher_box_istemp(patcher, jpatchline_get_box2(cord)) != 0);
 }
@@ -406,13 +406,14 @@ void jpatcher_flushboxredraws(t_object *patcher) noexcept
 {
     t_jpatcher *x = jpatcher_record(patcher);
     if (!x || !x->boxlist) return;
-    for (t_atom_long i = 0; i < linklist_getsize(x->boxlist); ++i) {
-        auto *box = static_cast<t_jbox *>(linklist_getindex(x->boxlist, i));
-        if (!box || !jbox_is(&box->b_ob) || !box->b_redraw) continue;
+    jpatcher_list_each(x->boxlist, [&](t_object *object) {
+        auto *box = reinterpret_cast<t_jbox *>(object);
+        if (!jbox_is(object) || !box->b_redraw) return false;
         char pending = box->b_redraw;
         box->b_redraw = 0;
-        jpatcher_boxnotify(patcher, gensym(pending & 1 ? "redrawcontents" : "redraw"), &box->b_ob);
-    }
+        jpatcher_boxnotify(patcher, gensym(pending & 1 ? "redrawcontents" : "redraw"), object);
+        return false;
+    });
 }
 
 void jpatcher_markreferences(t_object *patcher, t_atom_long ac, t_atom *av) noexcept

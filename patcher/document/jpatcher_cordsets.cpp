@@ -42,16 +42,18 @@ t_zol_err collect(t_object *patcher, Qualify how, t_atom_long *ac, t_atom **av)
     t_linklist *cords = jpatcher_cordlist(patcher);
     if (!cords) return ZOL_ERR_NONE;
     t_atom_long count = 0;
-    for (t_atom_long i = 0; i < linklist_getsize(cords); ++i)
-        if (qualifies(patcher, static_cast<t_object *>(linklist_getindex(cords, i)), how)) ++count;
+    jpatcher_list_each(cords, [&](t_object *cord) {
+        if (qualifies(patcher, cord, how)) ++count;
+        return false;
+    });
     if (count == 0) return ZOL_ERR_NONE;
     *av = reinterpret_cast<t_atom *>(sysmem_newptr(sizeof(t_atom) * static_cast<size_t>(count)));
     if (!*av) return ZOL_ERR_OUT_OF_MEMORY;
     t_atom_long n = 0;
-    for (t_atom_long i = 0; i < linklist_getsize(cords) && n < count; ++i) {
-        auto *cord = static_cast<t_object *>(linklist_getindex(cords, i));
+    jpatcher_list_each(cords, [&](t_object *cord) {
         if (qualifies(patcher, cord, how)) atom_setobj(*av + n++, cord);
-    }
+        return n == count;
+    });
     *ac = n;
     return ZOL_ERR_NONE;
 }
@@ -132,12 +134,11 @@ void jpatcher_countboxcords(t_object *patcher, t_object *box, t_atom_long *leavi
 {
     t_atom_long out = 0;
     t_atom_long in = 0;
-    t_linklist *cords = jpatcher_cordlist(patcher);
-    for (t_atom_long i = 0; cords && i < linklist_getsize(cords); ++i) {
-        auto *cord = static_cast<t_object *>(linklist_getindex(cords, i));
+    jpatcher_list_each(jpatcher_cordlist(patcher), [&](t_object *cord) {
         if (jpatchline_get_box1(cord) == box) ++out;
         if (jpatchline_get_box2(cord) == box) ++in;
-    }
+        return false;
+    });
     if (leaving) *leaving = out;
     if (entering) *entering = in;
 }

@@ -194,16 +194,16 @@ t_zol_err patcher_moveboxes(t_jpatcher *x, t_symbol *, int32_t ac, t_atom *av, t
         result = object_attr_setdouble_array(box, name, 4, rect);
         if (!patching || !x->cordlist) continue;
         // A cord between two moving boxes keeps its shape: its midpoints move with them.
-        for (t_atom_long i = 0; i < linklist_getsize(x->cordlist); ++i) {
-            auto *cord = static_cast<t_object *>(linklist_getindex(x->cordlist, i));
-            if (!cord || jpatchline_midpointcount(cord) == 0 || jpatchline_get_box1(cord) != box)
-                continue;
+        jpatcher_list_each(x->cordlist, [&](t_object *cord) {
+            if (jpatchline_midpointcount(cord) == 0 || jpatchline_get_box1(cord) != box)
+                return false;
             t_object *destination = jpatchline_get_box2(cord);
             for (t_object *other : boxes) {
                 if (other == destination)
                     object_method(cord, gensym("offsetmidpoints"), dx, dy);
             }
-        }
+            return false;
+        });
     }
     if (rv) atom_setlong(rv, result);
     return result;
@@ -264,10 +264,10 @@ void jpatcher_box_cleartemp(t_object *patcher) noexcept
 {
     t_jpatcher *x = jpatcher_record(patcher);
     if (!x || !x->boxlist || in_refused_scope(x)) return;
-    for (t_atom_long i = 0; i < linklist_getsize(x->boxlist); ++i) {
-        if (t_jbox *box = as_box(static_cast<t_object *>(linklist_getindex(x->boxlist, i))))
-            box->b_temp &= ~x->markmask;
-    }
+    jpatcher_list_each(x->boxlist, [&](t_object *object) {
+        if (t_jbox *box = as_box(object)) box->b_temp &= ~x->markmask;
+        return false;
+    });
 }
 
 void jpatcher_box_unmarktemp(t_object *patcher, t_object *box) noexcept
@@ -290,9 +290,10 @@ t_atom_long jpatcher_box_counttemp(t_object *patcher) noexcept
     t_jpatcher *x = jpatcher_record(patcher);
     if (!x || !x->boxlist) return 0;
     t_atom_long count = 0;
-    for (t_atom_long i = 0; i < linklist_getsize(x->boxlist); ++i)
-        count +=
-            jpatcher_box_istemp(patcher, static_cast<t_object *>(linklist_getindex(x->boxlist, i)));
+    jpatcher_list_each(x->boxlist, [&](t_object *box) {
+        count += jpatcher_box_istemp(patcher, box);
+        return false;
+    });
     return count;
 }
 

@@ -187,3 +187,23 @@ inline t_jpatcher *jpatcher_record(t_object *x)
 {
     return jpatcher_is(x) ? reinterpret_cast<t_jpatcher *>(x) : nullptr;
 }
+
+/* Calls step(object) for each element of list in order until it answers true; true when it
+   stopped. One pass of the list's own iteration, so a walk costs time linear in the list, and
+   removals made by a step wait until the walk is over. */
+template <class Step>
+void *jpatcher_list_step(void *object, void *step)
+{
+    return (*static_cast<Step *>(step))(static_cast<t_object *>(object))
+               ? reinterpret_cast<void *>(1)
+               : nullptr;
+}
+
+template <class Step>
+bool jpatcher_list_each(t_linklist *list, Step step)
+{
+    if (!list) return false;
+    typedef void *(*t_plain)(void *, void *);
+    t_plain plain = jpatcher_list_step<Step>;
+    return linklist_funall_break(list, reinterpret_cast<method>(plain), &step) == 1;
+}

@@ -30,13 +30,6 @@ struct SubWalk {
     t_hashtab *visited;
 };
 
-t_object *box_at(t_jpatcher *x, t_atom_long i)
-{
-    return x->boxlist && i < linklist_getsize(x->boxlist)
-               ? static_cast<t_object *>(linklist_getindex(x->boxlist, i))
-               : nullptr;
-}
-
 t_object *inside(t_object *box)
 {
     return jbox_is(box) ? reinterpret_cast<t_jbox *>(box)->b_firstin : nullptr;
@@ -60,26 +53,38 @@ bool descend(t_object *object, const BoxWalk &w)
 
 t_object *walk_boxes(t_jpatcher *x, const BoxWalk &w)
 {
-    for (t_atom_long i = 0; t_object *box = box_at(x, i); ++i) {
+    t_object *stopped_at = nullptr;
+    jpatcher_list_each(x->boxlist, [&](t_object *box) {
         t_object *object = inside(box);
         t_object *target = box;
         if (!(w.flags & JPATCHER_WALK_BOXES)) {
             if (object) target = object;
-            else if (w.flags & JPATCHER_WALK_SKIPEMPTY) continue;
+            else if (w.flags & JPATCHER_WALK_SKIPEMPTY) return false;
         }
-        if (w.fn(w.data, target) != 0) return box;
-        if (!(w.flags & JPATCHER_WALK_DESCEND) || !object) continue;
-        if (!object_getmethod(object, gensym("subpatcher"))) continue;
-        if (descend(object, w)) return box;
-    }
-    return nullptr;
+        bool stop = w.fn(w.data, target) != 0;
+        if (!stop && (w.flags & JPATCHER_WALK_DESCEND) && object &&
+            object_getmethod(object, gensym("subpatcher")))
+            stop = descend(object, w);
+        if (stop) stopped_at = box;
+        return stop;
+    });
+    return stopped_at;
 }
+
+// The sub-patchers of one box's object; true when the walk was stopped.
+bool walk_object(t_object *object, const SubWalk &w);
 
 int32_t walk_subpatchers(t_jpatcher *x, const SubWalk &w)
 {
-    for (t_atom_long i = 0; t_object *box = box_at(x, i); ++i) {
+    return jpatcher_list_each(x->boxlist, [&](t_object *box) {
         t_object *object = inside(box);
-        if (!object) continue;
+        return object && walk_object(object, w);
+    }) ? 1 : 0;
+}
+
+bool walk_object(t_object *object, const SubWalk &w)
+{
+    {
         int32_t index = 0;
         while (t_object *sub = object_subpatcher(object, &index, w.data)) {
             t_jpatcher *s = jpatcher_record(sub);
@@ -92,18 +97,18 @@ int32_t walk_subpatchers(t_jpatcher *x, const SubWalk &w)
                 hashtab_storeflags(w.visited, key, sub, ZOL_OBJ_FLAG_REF);
             }
             if (w.flags & JPATCHER_SUBWALK_POSTORDER) {
-                if (walk_subpatchers(s, w)) return 1;
-                if (w.fn(sub, w.data) != 0) return 1;
+                if (walk_subpatchers(s, w)) return true;
+                if (w.fn(sub, w.data) != 0) return true;
                 continue;
             }
             if (w.fn(sub, w.data) == 0) {
-                if (walk_subpatchers(s, w)) return 1;
+                if (walk_subpatchers(s, w)) return true;
             } else if (!(w.flags & JPATCHER_SUBWALK_PRUNE)) {
-                return 1;
+                return true;
             }
         }
     }
-    return 0;
+    return false;
 }
 
 t_atom_long clear_traversemark(t_object *sub, void *) noexcept
