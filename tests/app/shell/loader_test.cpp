@@ -20,6 +20,7 @@
 #include "kernel/sched/queue_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "support/console_capture.h"
+#include "support/patcher_new.h"
 #include "support/patcher_text.h"
 #include "tests/kernel/files/temp_folder.h"
 #include "zol_atom.h"
@@ -289,8 +290,7 @@ TEST_F(Loader, NewObjectKeepsThePatcherBindingAndNamesTheBox)
 {
     t_object *patcher_before = gensym("#P")->s_thing;
     // Any live object stands for the box being made: the error's source.
-    auto *marker_box = static_cast<t_object *>(object_new(gensym("nobox"), gensym("jpatcher"),
-                                                          nullptr));
+    auto *marker_box = patcher_new_empty();
     ASSERT_NE(nullptr, marker_box);
     t_object *box_before = gensym("#B")->s_thing;
     gensym("#B")->s_thing = marker_box;

@@ -13,6 +13,7 @@
 #include "kernel/sched/queue_fixture.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "support/console_capture.h"
+#include "support/patcher_new.h"
 #include "zol_post.h"
 #include "zol_systhread.h"
 
@@ -722,8 +723,7 @@ protected:
         InOutTest::SetUp();
         sched_setwakehook(SCHED_WAKE_QUEUE, queue_fixture::wake_queue);
         queue_fixture::drain();
-        patcher = keep(static_cast<t_object *>(
-            object_new(gensym("nobox"), gensym("jpatcher"), nullptr)));
+        patcher = keep(patcher_new_empty());
         ASSERT_NE(nullptr, patcher);
     }
     void TearDown() override
@@ -911,8 +911,7 @@ TEST_F(StackGuard, ObjectsFreedBeforeTheMessageIsShown)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        t_object *top = static_cast<t_object *>(
-            object_new(gensym("nobox"), gensym("jpatcher"), nullptr));
+        t_object *top = patcher_new_empty();
         ASSERT_NE(nullptr, top);
         auto *owner = static_cast<Probe *>(object_alloc(probe_class("tst_probe", true, true)));
         owner->name = "gone";
