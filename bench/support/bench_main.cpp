@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/post_internal.h"
 #include "app/shell/startup.h"
 #include "bench_target.h"
+#include "kernel/object/post_internal.h"
 
 namespace {
 
