@@ -11,14 +11,13 @@
 
 #include <malloc.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
 #include <rapidjson/document.h>
 
 #include "kernel/object/object_heap.h"
-#include "support/bench_clock.h"
+#include "support/side_by_side.h"
 #include "support/bench_target.h"
 #include "support/patcher_document.h"
 #include "zol_dictionary.h"
@@ -133,12 +132,6 @@ void BM_JsonRapidjson(benchmark::State &state)
 }
 BENCHMARK(BM_JsonRapidjson)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
-double median(std::vector<double> &v)
-{
-    std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
-    return v[v.size() / 2];
-}
-
 /* Alternating turns timed by the thread's processor time; "ratio" is the reader's speed over
    the DOM parser's (>= 1 meets the target). */
 void BM_JsonRatio(benchmark::State &state)
@@ -159,8 +152,8 @@ void BM_JsonRatio(benchmark::State &state)
     }
     object_free(reader);
     const double megabytes = static_cast<double>(t.size()) / 1e6;
-    const double zol_rate = megabytes / median(zol);
-    const double dom_rate = megabytes / median(dom);
+    const double zol_rate = megabytes / bench_median(zol);
+    const double dom_rate = megabytes / bench_median(dom);
     state.counters["zol_MB_per_s"] = zol_rate;
     state.counters["rapidjson_MB_per_s"] = dom_rate;
     state.counters["ratio"] = zol_rate / dom_rate;

@@ -7,12 +7,11 @@
    that, which a loaded machine cannot blur, since both share the run. */
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <vector>
 
-#include "support/bench_clock.h"
+#include "support/side_by_side.h"
 #include "support/bench_target.h"
 #include "zol_inout.h"
 
@@ -209,13 +208,9 @@ void BM_HopRatio(benchmark::State &state)
         zol.push_back(b - a);
         plain.push_back(c - b);
     }
-    auto median = [](std::vector<double> &v) {
-        std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
-        return v[v.size() / 2];
-    };
     const double hops = static_cast<double>(turn) * (hop_chain - 1);
-    const double zol_hop = median(zol) / hops;
-    const double plain_hop = median(plain) / hops;
+    const double zol_hop = bench_median(zol) / hops;
+    const double plain_hop = bench_median(plain) / hops;
     state.counters["zol_ns_per_hop"] = zol_hop;
     state.counters["plain_ns_per_hop"] = plain_hop;
     state.counters["ratio"] = zol_hop / plain_hop;

@@ -4,11 +4,10 @@
    the ratio of their medians, which a loaded machine hardly moves. */
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
-#include "support/bench_clock.h"
+#include "support/side_by_side.h"
 #include "support/bench_target.h"
 #include "zol_sysmem.h"
 
@@ -58,12 +57,8 @@ static void BM_SysmemRatio(benchmark::State &state)
         heap.push_back((b - a) / turn);
         kernel.push_back((c - b) / turn);
     }
-    auto median = [](std::vector<double> &v) {
-        std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
-        return v[v.size() / 2];
-    };
-    const double malloc_ns = median(heap);
-    const double sysmem_ns = median(kernel);
+    const double malloc_ns = bench_median(heap);
+    const double sysmem_ns = bench_median(kernel);
     state.counters["malloc_ns"] = malloc_ns;
     state.counters["sysmem_ns"] = sysmem_ns;
     state.counters["ratio"] = sysmem_ns / malloc_ns;

@@ -22,7 +22,7 @@
 #include "kernel/sched/scheduler_internal.h"
 #include "kernel/sched/systimer_internal.h"
 #include "platform/thread_os.h"
-#include "support/bench_clock.h"
+#include "support/side_by_side.h"
 #include "support/bench_target.h"
 
 namespace {
