@@ -15,6 +15,7 @@
 #include "kernel/object/method_cast.h"
 #include "kernel/sched/async_internal.h"
 #include "kernel/sched/thread_gates.h"
+#include "support/test_class.h"
 #include "zol_async.h"
 #include "zol_atom.h"
 #include "zol_eventcontext.h"
@@ -248,12 +249,10 @@ void *target_anything(Target *x, t_symbol *s, int32_t ac, t_atom *av)
 
 t_class *target_class()
 {
-    static t_class *c = nullptr;
-    if (c) return c;
-    c = class_new("tst_bgtask_target", nullptr, nullptr, sizeof(Target), nullptr, 0);
-    class_addmethod(c, as_method(target_anything), "work", ZOL_ARG_GIMME, 0);
-    class_addmethod(c, as_method(target_anything), "done", ZOL_ARG_GIMME, 0);
-    class_register(gensym("nobox"), c);
+    static t_class *c = test_class_new("tst_bgtask_target", sizeof(Target), [](t_class *made) {
+        class_addmethod(made, as_method(target_anything), "work", ZOL_ARG_GIMME, 0);
+        class_addmethod(made, as_method(target_anything), "done", ZOL_ARG_GIMME, 0);
+    });
     return c;
 }
 

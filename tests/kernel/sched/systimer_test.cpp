@@ -9,7 +9,7 @@
 #include "kernel/sched/queue_internal.h"
 #include "kernel/sched/systimer_internal.h"
 #include "platform/thread_os.h"
-#include "tests/kernel/sched/clock_fixture.h"
+#include "support/clock_fixture.h"
 #include "tests/kernel/sched/thread_gates.h"
 
 namespace {
