@@ -1,20 +1,39 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The main of every test program: starts the kernel the way zolrt does, keeps console lines
    off standard output (tests read them through the capture hook), then runs the tests. The
-   user's folders point at a fresh folder of the run's own (test_home.h). */
+   user's folders point at a fresh folder of the run's own (test_home.h). Opening a document or
+   running a start-up folder moves the default path, as it should; each test starts again from
+   the default path start-up left, so no test sees where the one before it opened a file. */
 #include <gtest/gtest.h>
 
 #include "app/shell/post_internal.h"
 #include "app/shell/startup.h"
 #include "support/test_home.h"
+#include "zol_path.h"
+
+namespace {
+
+class DefaultPathReset : public testing::EmptyTestEventListener {
+public:
+    explicit DefaultPathReset(int16_t path) : path(path) {}
+    void OnTestEnd(const testing::TestInfo &) override { path_setdefault_plain(path); }
+
+private:
+    int16_t path;
+};
+
+}  // namespace
 
 int main(int argc, char **argv)
 {
     testing::InitGoogleTest(&argc, argv);
+    if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();  // names only: no kernel needed
     test_home_make();
     console_setechostdout(0);
     zol_startup_early();
     zol_startup_main();
+    testing::UnitTest::GetInstance()->listeners().Append(
+        new DefaultPathReset(path_getdefault()));
     int result = RUN_ALL_TESTS();
     zol_shutdown();
     return result;

@@ -94,6 +94,11 @@ void count_call(t_object *, void *argument, t_backgroundtask *)
     static_cast<std::atomic<int> *>(argument)->fetch_add(1);
 }
 
+void open_gate(t_object *, void *argument, t_backgroundtask *)
+{
+    static_cast<Gate *>(argument)->open();
+}
+
 t_object *fake_object(uintptr_t n)
 {
     return reinterpret_cast<t_object *>(n * 64);  // compared only, never followed
@@ -289,12 +294,14 @@ TEST(BackgroundTask, UnknownPointerIsNeverATask)
 {
     // A pointer that was never a task: gone, as for any unknown task.
     t_backgroundtask *unknown = reinterpret_cast<t_backgroundtask *>(fake_object(11));
-    std::atomic<int> calls{0};
-    ASSERT_EQ(ZOL_ERR_NONE, backgroundtask_execute(nullptr, &calls, count_call, nullptr,
+    thread_gates::HangGuard guard("task without out pointer");
+    Gate ran;
+    ASSERT_EQ(ZOL_ERR_NONE, backgroundtask_execute(nullptr, &ran, open_gate, nullptr,
                                                    nullptr, 0));  // no out pointer is fine
     EXPECT_EQ(ZOL_ERR_GENERIC, backgroundtask_join(unknown));
     EXPECT_EQ(1, backgroundtask_cancel(unknown));
     EXPECT_EQ(ZOL_ERR_NONE, backgroundtask_purge_object(nullptr));
+    ran.wait();  // the task holds the gate's address: it runs before the gate goes
 }
 
 // Quit stops the service for good, so it runs in a child process of its own.
