@@ -14,7 +14,6 @@ ZOL_EXTERN_C_BEGIN
 ZOL_INTERNAL method receiver_documents_handler(const char *name) ZOL_NOEXCEPT;
 ZOL_INTERNAL method receiver_sends_handler(const char *name) ZOL_NOEXCEPT;
 ZOL_INTERNAL method receiver_jargon_handler(const char *name) ZOL_NOEXCEPT;
-ZOL_INTERNAL method receiver_remote_handler(const char *name) ZOL_NOEXCEPT;
 
 /* The patcher entered for bind in the open-front table, or null (tests). */
 ZOL_INTERNAL t_object *receiver_openfront_lookup(t_symbol *bind) ZOL_NOEXCEPT;

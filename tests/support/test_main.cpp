@@ -6,8 +6,8 @@
    the default path start-up left, so no test sees where the one before it opened a file. */
 #include <gtest/gtest.h>
 
-#include "app/shell/post_internal.h"
 #include "app/shell/startup.h"
+#include "kernel/object/post_internal.h"
 #include "support/test_home.h"
 #include "zol_path.h"
 
