@@ -10,10 +10,11 @@
 #include "kernel/object/obex_internal.h"
 #include "kernel/object/outlet_internal.h"
 #include "kernel/object/sendstate_internal.h"
-#include "kernel/sched/queue_fixture.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "support/console_capture.h"
 #include "support/patcher_new.h"
+#include "support/queue_fixture.h"
+#include "support/test_class.h"
 #include "zol_post.h"
 #include "zol_systhread.h"
 
@@ -232,11 +233,7 @@ t_class *catchall_class()
 
 t_class *deaf_class()
 {
-    static t_class *c = [] {
-        t_class *made = class_new("tst_deaf", nullptr, nullptr, sizeof(Probe), nullptr, 0);
-        class_register(gensym("nobox"), made);
-        return made;
-    }();
+    static t_class *c = test_class_new("tst_deaf", sizeof(Probe));
     return c;
 }
 

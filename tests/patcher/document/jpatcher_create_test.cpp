@@ -10,7 +10,7 @@
 
 #include "kernel/object/class_internal.h"
 #include "kernel/files/temp_folder.h"
-#include "kernel/sched/queue_fixture.h"
+#include "support/queue_fixture.h"
 #include "patcher/document/patcher_fixture.h"
 #include "patcher/objects/loadbang_queue_internal.h"
 #include "support/console_capture.h"
