@@ -36,16 +36,23 @@ int16_t folder_id(const std::string &fullname)
     return path_folderid(fullname.c_str(), 0);
 }
 
-// How often zol_loadtest's entry point has run in this process; 0 while it is not loaded.
-int32_t loadtest_entry_calls()
+// How often a test module's entry point ran, read through its counter; 0 while it is not
+// loaded.
+int32_t module_entry_calls(const char *name, const char *counter)
 {
-    std::string file = module_folder + "/zol_loadtest.zxt64";
+    std::string file = module_folder + "/" + name + ".zxt64";
     void *module = dlopen(file.c_str(), RTLD_NOW | RTLD_NOLOAD);
     if (!module) return 0;
-    auto calls = reinterpret_cast<int32_t (*)(void)>(dlsym(module, "zol_loadtest_entry_calls"));
+    auto calls = reinterpret_cast<int32_t (*)(void)>(dlsym(module, counter));
     int32_t n = calls ? calls() : -1;
     dlclose(module);  // gives back the reference RTLD_NOLOAD took
     return n;
+}
+
+// zol_loadtest's, in this process.
+int32_t loadtest_entry_calls()
+{
+    return module_entry_calls("zol_loadtest", "zol_loadtest_entry_calls");
 }
 
 t_symbol *box()
@@ -105,22 +112,20 @@ protected:
 
 TEST_F(Loader, LoadsTheModuleOfAMissingClassOnce)
 {
-    // Other tests load the module again on purpose (opening it as a file), so its entry point
-    // is counted from here: one call when the class was missing, none when it was loaded.
-    const bool missing = !class_getifloaded(box(), gensym("zol_loadtest"));
-    const int32_t calls = loadtest_entry_calls() + (missing ? 1 : 0);
-    t_class *c = class_findbyname(box(), gensym("zol_loadtest"));
+    // zol_loadonce is loaded by this test alone, so its entry point has never run before.
+    ASSERT_EQ(nullptr, class_getifloaded(box(), gensym("zol_loadonce")));
+    t_class *c = class_findbyname(box(), gensym("zol_loadonce"));
     ASSERT_NE(nullptr, c);
-    EXPECT_EQ(calls, loadtest_entry_calls());
+    EXPECT_EQ(1, module_entry_calls("zol_loadonce", "props_entry_calls"));
     EXPECT_EQ(module_path, class_getpath(c));
-    EXPECT_EQ(gensym("zol_loadtest"), c->c_filename);
+    EXPECT_EQ(gensym("zol_loadonce"), c->c_filename);
     EXPECT_EQ(1, class_is_box(c));
 
     t_atom_long asked = loader_loadclass_count();
-    EXPECT_EQ(c, class_findbyname(box(), gensym("zol_loadtest")));
-    EXPECT_EQ(c, class_findbyname(box(), gensym("zol_loadtest.zxt64")));  // suffix removed
+    EXPECT_EQ(c, class_findbyname(box(), gensym("zol_loadonce")));
+    EXPECT_EQ(c, class_findbyname(box(), gensym("zol_loadonce.zxt64")));  // suffix removed
     EXPECT_EQ(asked, loader_loadclass_count());
-    EXPECT_EQ(calls, loadtest_entry_calls());
+    EXPECT_EQ(1, module_entry_calls("zol_loadonce", "props_entry_calls"));
 }
 
 TEST_F(Loader, EveryBoxClassOfAModuleRecordsItsFile)

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* A plug-in module carrying properties in its ".zolprops" section, built once per properties
    text: ZOL_PROPS_TEXT is the section's text (left out when undefined) and ZOL_PROPS_CLASS the
-   box class its entry point registers. */
+   box class its entry point registers. Its entry point counts its calls
+   (props_entry_calls). */
 #include "zol_object.h"
 
 #ifdef ZOL_PROPS_TEXT
@@ -13,6 +14,7 @@ typedef struct _props {
 } t_props;
 
 static t_class *props_class;
+static int32_t entry_calls; /* read through props_entry_calls */
 
 static void *props_new(void)
 {
@@ -20,10 +22,17 @@ static void *props_new(void)
 }
 
 ZOL_API void ext_main(void *module);
+ZOL_API int32_t props_entry_calls(void);
+
+int32_t props_entry_calls(void)
+{
+    return entry_calls;
+}
 
 void ext_main(void *module)
 {
     (void)module;
+    ++entry_calls;
     if (props_class) return; /* loaded again: the class is made once */
     props_class = class_new(ZOL_PROPS_CLASS, (method)(void (*)(void))props_new, NULL,
                             sizeof(t_props), NULL, 0);
