@@ -318,6 +318,7 @@ method handler_of(const char *name)
     if (method own = receiver_sends_handler(name)) return own;
     if (method own = receiver_jargon_handler(name)) return own;
     if (method own = receiver_remote_handler(name)) return own;
+    if (method own = receiver_kernel_handler(name)) return own;
     return as_method(receiver_nothing);
 }
 
