@@ -304,9 +304,10 @@ t_object *loader_loadpatcherfile(const char *name, int16_t path, t_fourcc type, 
         result = nullptr;
         if (classbuilder_allocfailed() == 1) error("%s: can't load, out of memory", name);
     } else if (result && object_getmethod(result, gensym("filename"))) {
+        // The binary reader takes only binary atom files, whose load kind is 2.
         object_method(result, gensym("filename"), name, reinterpret_cast<void *>(path),
                       reinterpret_cast<void *>(static_cast<t_ptr_int>(
-                          type == ZOL_FILETYPE_BINARY_PATCHER ? 1 : 0)));
+                          type == ZOL_FILETYPE_BINARY_PATCHER ? 2 : 0)));
     }
     if (own_cache) cache_free();
     guard.pop_back();

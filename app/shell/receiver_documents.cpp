@@ -7,7 +7,8 @@
    document's "free" notice arrives. "exportimage" checks its patcher and view. "reveal" hands
    a file found along the search path to the system's file browser through the outside
    "workspace" class. A symbol's value may outlive its object, so every bound pointer is
-   checked against the live-object registry before it is used. Main thread; "openfile" from another thread is passed to it. */
+   checked against the live-object registry before it is used. Main thread; "openfile" from
+   another thread is passed to it. */
 #include "app/shell/receiver_handlers_internal.h"
 
 #include <cstdio>

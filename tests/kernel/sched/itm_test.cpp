@@ -97,6 +97,7 @@ TEST_F(ItmTest, MoreDueTasksThanOnePassRunsAllRun)
     itm_resume(x);
     for (int i = 0; i < 301; ++i) itmclock_set(tempo_clock(i + 1), x, nullptr, 100);
     tick(at(100));
+    EXPECT_EQ(300u, ran.size());  // one pass runs at most 300
     tick(at(101));
     tick(at(102));
     EXPECT_EQ(301u, ran.size());
