@@ -28,6 +28,7 @@
 #include "kernel/sched/queue_internal.h"
 #include "kernel/sched/scheduler_internal.h"
 #include "hosting/remote/zolserver_internal.h"
+#include "platform/locale_os.h"
 #include "platform/module_os.h"
 #include "zol_path.h"
 #include "zol_post.h"
@@ -283,7 +284,7 @@ const char *application_name(void) noexcept
 }
 
 // The language of the user's locale, from the variables the C library reads; the C locale is
-// English. No table of native language names exists here, so the name stays empty.
+// English. Its name is the one the first installed locale of that language gives itself.
 void application_reportlanguage(void) noexcept
 {
     const char *setting = nullptr;
@@ -299,7 +300,13 @@ void application_reportlanguage(void) noexcept
         std::memcpy(code, setting, length);
         code[length] = '\0';
     }
-    cpost("code: %s, name %s\n", code, "");
+    std::string name;
+    try {
+        name = os_locale_languagename(code, os_locale_installed(nullptr), os_locale_language);
+    } catch (...) {
+        name.clear();
+    }
+    cpost("code: %s, name %s\n", code, name.c_str());
 }
 
 const char *main_get_commandline(void) noexcept
