@@ -837,6 +837,10 @@ t_zol_err jsonreader_parse_len(t_jsonreader *x, const char *text, t_atom_long le
     result->a_w.w_long = 0;
     Parse &p = *x->parse;
     if (length > 0 && text[length - 1] == '\0') --length;
+    if (length >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0) {  // a UTF-8 byte-order mark
+        text += 3;
+        length -= 3;
+    }
     try {
         reset(x, p, text, static_cast<size_t>(length));
         prescan(p);
