@@ -248,6 +248,33 @@ TEST_F(DocumentLoader, BadDocumentsSayWhyAndMakeNothing)
     }
 }
 
+// A file that is no document at all is refused with one error naming it and what is wrong.
+TEST_F(DocumentLoader, FilesThatAreNoDocumentAreRefusedWithOneError)
+{
+    std::string random(512, '\0');
+    for (size_t i = 0; i < random.size(); ++i) random[i] = static_cast<char>((i * 7919) % 251);
+    struct Case { const char *file; std::string text; const char *why; };
+    const Case cases[] = {
+        {"zol_empty.zolpat", "", "the file is empty"},
+        {"zol_blank.zolpat", " \n\t\r\n   ", "the file holds only blank space"},
+        {"zol_marked_blank.zolpat", "\xEF\xBB\xBF  \n", "the file holds only blank space"},
+        {"zol_array.zolpat", "  [ { \"patcher\" : {} } ]", "it holds a JSON array, not a patcher"},
+        {"zol_random.zolpat", random, "the file is not text"},
+        {"zol_words.zolpat", "just some words", "no patcher or message document in it"},
+        {"zol_empty.txt", "", "the file is empty"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        write(c.file, c.text);
+        ConsoleCapture console;
+        EXPECT_EQ(nullptr, fileload(c.file, path));
+        auto lines = console.lines();
+        ASSERT_EQ(1u, lines.size());
+        EXPECT_EQ(POST_KIND_ERROR, lines[0].kind);
+        EXPECT_EQ(std::string(c.file) + ": not a patcher: " + c.why, lines[0].text);
+    }
+}
+
 // Patcher text is read as UTF-8 whatever its file's encoding: a byte order mark goes, and
 // text in the older Mac Roman encoding is converted.
 TEST_F(DocumentLoader, TextIsReadAsUtf8WhateverTheFileHolds)
