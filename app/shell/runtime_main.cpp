@@ -5,10 +5,12 @@
    same road with no windows: the toolkit's message loop needs no display, the desktop is never
    touched, and the single-instance lock is not taken, so scripted runs never stand in each
    other's way; with nothing left to do (no pending queue work, no clock) the run quits through
-   the quitting check as a user would. Windowed runs keep one running process per executable
-   path: the toolkit's lock is keyed on it. Main thread. */
+   the quitting check as a user would, and fails when it could open none of the documents it
+   was given. Windowed runs keep one running process per executable path: the toolkit's lock is
+   keyed on it; without a display such a run says so and fails at once. Main thread. */
 #include "app/shell/application.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -97,7 +99,10 @@ public:
         application_setdlldirectory();
         zol_startup_early();
         if (headless) return true;
-        juce::Desktop::getInstance();
+        if (juce::Desktop::getInstance().getDisplays().displays.isEmpty()) {
+            noDisplay = true;  // initialise says so and ends the run
+            return true;
+        }
         char name[ZOL_PATH_MAX];
         try {
             handedOver = instancelink_name(name, sizeof name) == 0 &&
@@ -114,6 +119,14 @@ public:
             quit();  // the running instance opens the documents
             return;
         }
+        if (noDisplay) {
+            std::fputs("zolrt: no display could be opened; --headless runs without one\n",
+                       stderr);
+            std::fflush(stderr);
+            setApplicationReturnValue(EXIT_FAILURE);
+            quit();
+            return;
+        }
         if (!headless) {
             juce::Desktop::getInstance().addFocusChangeListener(this);
             listening = true;
@@ -126,7 +139,10 @@ public:
         initialised = true;
         zol_startup_main();
         zolapplication_create();
-        if (!arguments.empty()) commandline_openfiles(arguments);
+        int32_t opened = 0;
+        // A scripted run whose documents all failed has nothing to do: it says so by its code.
+        if (commandline_openfiles(arguments, &opened) > 0 && opened == 0 && headless)
+            setApplicationReturnValue(EXIT_FAILURE);
         defer_low(nullptr, reinterpret_cast<method>(showconsoleifnomenu), nullptr, 0, nullptr);
     }
 
@@ -189,6 +205,7 @@ private:
     bool initialised = false;
     bool listening = false;
     bool handedOver = false;
+    bool noDisplay = false;  // windowed, but no display could be opened
     t_instancelink *link = nullptr;
     std::unique_ptr<HeadlessIdleQuit> idleQuit;
 
