@@ -58,6 +58,11 @@ bool take_place(t_object *connection)
 
 }  // namespace
 
+int32_t connection_servingcount(void) noexcept
+{
+    return serving.load(std::memory_order_relaxed);
+}
+
 void connection_setservingmax(int32_t most) noexcept
 {
     serving_max.store(most > 0 ? most : connection_serving_default, std::memory_order_relaxed);

@@ -29,5 +29,7 @@ constexpr int32_t connection_serving_default = 64;
 void connection_handoff(t_object *server, t_object *connection, bool immediate,
                         bool tcp_traces) noexcept;
 
+/* Peers served on threads of their own right now. */
+int32_t connection_servingcount(void) noexcept;
 /* Sets the most peers served at once; 0 or less restores the default (tests). */
 void connection_setservingmax(int32_t most) noexcept;

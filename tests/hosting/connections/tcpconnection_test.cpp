@@ -7,6 +7,7 @@
 #include <chrono>
 #include <future>
 #include <string>
+#include <thread>
 
 #include "hosting/connections/connection_listen.h"
 #include "hosting/remote/zolremote_internal.h"
@@ -154,6 +155,10 @@ TEST_F(TcpConnection, PeersBeyondTheMostServedAreRefused)
     first.reset();
     second.reset();
     ASSERT_TRUE(record.wait_finished());
+    // The serving threads give their places back just after their servers return.
+    auto deadline = std::chrono::steady_clock::now() + hang_guard;
+    while (connection_servingcount() > 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
     ObjectPtr later = make("tcpconnection");
     ASSERT_EQ(0, call(later.get(), "connect", gensym(url().c_str())));
     write_text(later.get(), "again\n");
