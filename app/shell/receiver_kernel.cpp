@@ -5,6 +5,8 @@
    so code that runs from a destructor can tell. Main thread, except "within_freeobject". */
 #include "app/shell/receiver_handlers_internal.h"
 
+#include <cstdint>
+
 #include "kernel/object/method_cast.h"
 #include "kernel/object/object_internal.h"
 #include "kernel/object/registry_internal.h"
@@ -15,7 +17,7 @@ namespace {
 void receiver_debug(t_object *, t_atom_long on) noexcept
 {
     registry_setdebug(on != 0 ? 1 : 0);
-    post(on != 0 ? "turning on debugging" : "turning off debugging");
+    post("%s", on != 0 ? "turning on debugging" : "turning off debugging");
 }
 
 // Called from code only: the count comes back as the method's pointer-sized answer.

@@ -5,6 +5,7 @@
 
 #include <stddef.h>
 
+#include "platform/internal_api.h"
 #include "zol_object.h"
 
 /* Idle limit of an accepted connection: a peer that sends nothing for this long is dropped. */
@@ -30,6 +31,6 @@ void connection_handoff(t_object *server, t_object *connection, bool immediate,
                         bool tcp_traces) noexcept;
 
 /* Peers served on threads of their own right now. */
-int32_t connection_servingcount(void) noexcept;
+ZOL_INTERNAL int32_t connection_servingcount(void) noexcept;
 /* Sets the most peers served at once; 0 or less restores the default (tests). */
-void connection_setservingmax(int32_t most) noexcept;
+ZOL_INTERNAL void connection_setservingmax(int32_t most) noexcept;

@@ -354,13 +354,16 @@ TEST_F(ObjectTest, FreeingABoxHoldsItsSchedulersTickLock)
         watched_busy = -1;
         object_free(x);
         EXPECT_EQ(k.busy, watched_busy);
-        // Released afterwards: another thread takes it at once.
-        std::thread after([&] {
-            pthread_mutex_t *lock = critical_native(s && !k.chained ? s->tick_lock : nullptr);
-            EXPECT_EQ(0, pthread_mutex_trylock(lock));
-            pthread_mutex_unlock(lock);
-        });
-        after.join();
+        // Released afterwards: another thread takes an own tick lock at once (the global region
+        // is also taken by the timer's ticks, so it is not asked here).
+        if (s && !k.chained) {
+            std::thread after([&] {
+                pthread_mutex_t *lock = critical_native(s->tick_lock);
+                EXPECT_EQ(0, pthread_mutex_trylock(lock));
+                pthread_mutex_unlock(lock);
+            });
+            after.join();
+        }
         if (s) object_free(s);
     }
 }

@@ -60,8 +60,10 @@ TEST_F(OutletLock, ConnectingHoldsTheSendersSchedulerTickLock)
         int own;
         int global;
     };
+    // The global region is also taken by the timer's ticks now and then, so only its being
+    // held is asserted, never its being free (unchecked: -2).
     const Case cases[] = {
-        {"own scheduler", true, false, 1, 0},
+        {"own scheduler", true, false, 1, -2},
         {"own scheduler chained to the global one", true, true, 0, 1},
         {"main scheduler", false, false, -1, 1},
     };
@@ -77,7 +79,9 @@ TEST_F(OutletLock, ConnectingHoldsTheSendersSchedulerTickLock)
         seen = Busy{};
         EXPECT_EQ(0, outlet_add(out, checker));
         EXPECT_EQ(k.own, seen.own);
-        EXPECT_EQ(k.global, seen.global);
+        if (k.global != -2) {
+            EXPECT_EQ(k.global, seen.global);
+        }
         watched = nullptr;
         outlet_rm(out, checker);
         EXPECT_EQ(0, outlet_isconnectedto(out, checker));
