@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The package roots, the search path's share of them and the folders of one name inside every
-   package. A package is any folder in a root; its description file and platform checks come with the package registry. Safe
-   mode keeps every package out, so a broken package can be got past by holding the keys. */
+   package. A package is any folder in a root; its description file and platform checks come
+   with the package registry. Safe mode keeps every package out, so a broken package can be got
+   past by holding the keys. */
 #include "app/prefs/packages_internal.h"
 
 #include <algorithm>
