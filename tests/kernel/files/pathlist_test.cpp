@@ -19,6 +19,7 @@
 #include "kernel/object/method_cast.h"
 #include "support/console_capture.h"
 #include "zol_path.h"
+#include "zol_post.h"
 
 namespace {
 
