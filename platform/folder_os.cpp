@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -108,10 +110,14 @@ int32_t os_tree_remove(const char *fullname) noexcept
 int32_t os_folder_isvirtual(const char *fullname) noexcept
 {
     if (!fullname) return 0;
-    // The usual mount points by name: /dev is a tmpfs of devices, which the file-system type
-    // alone does not tell from a plain tmpfs.
+    // The usual mount points and what lies below them, whatever link leads there: /dev is a
+    // tmpfs of devices, which the file-system type alone does not tell from a plain tmpfs.
+    char resolved[PATH_MAX];
+    const char *real = realpath(fullname, resolved) ? resolved : fullname;
     for (const char *mount : {"/proc", "/sys", "/dev"}) {
-        if (std::strcmp(fullname, mount) == 0) return 1;
+        size_t length = std::strlen(mount);
+        if (std::strncmp(real, mount, length) == 0 && (real[length] == '\0' || real[length] == '/'))
+            return 1;
     }
     struct statfs info;
     if (statfs(fullname, &info) != 0) return 0;

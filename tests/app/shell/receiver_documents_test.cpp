@@ -26,6 +26,7 @@
 #include "zol_attr.h"
 #include "zol_dictionary.h"
 #include "zol_path.h"
+#include "zol_post.h"
 
 namespace {
 
