@@ -7,7 +7,7 @@
 #include <atomic>
 #include <string>
 
-#include "app/shell/post_internal.h"
+#include "kernel/object/post_internal.h"
 #include "zol_atom.h"
 
 namespace {

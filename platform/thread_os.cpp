@@ -5,8 +5,6 @@
    are in thread_os_wait.c. */
 #include "platform/thread_os.h"
 
-#include <sys/resource.h>
-#include <sys/stat.h>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -15,6 +13,8 @@
 #include <fcntl.h>
 #include <mutex>
 #include <sched.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -211,6 +211,41 @@ void *os_key_get(pthread_key_t key) noexcept
 int32_t os_key_set(pthread_key_t key, const void *value) noexcept
 {
     return pthread_setspecific(key, value);
+}
+
+int32_t os_mutex_initrecursive(pthread_mutex_t *mutex) noexcept
+{
+    pthread_mutexattr_t attributes;
+    pthread_mutexattr_init(&attributes);
+    pthread_mutexattr_settype(&attributes, PTHREAD_MUTEX_RECURSIVE);
+    int32_t result = pthread_mutex_init(mutex, &attributes);
+    pthread_mutexattr_destroy(&attributes);
+    return result;
+}
+
+void os_mutex_destroy(pthread_mutex_t *mutex) noexcept
+{
+    pthread_mutex_destroy(mutex);
+}
+
+void os_mutex_lock(pthread_mutex_t *mutex) noexcept
+{
+    pthread_mutex_lock(mutex);
+}
+
+int32_t os_mutex_trylock(pthread_mutex_t *mutex) noexcept
+{
+    return pthread_mutex_trylock(mutex);
+}
+
+void os_mutex_unlock(pthread_mutex_t *mutex) noexcept
+{
+    pthread_mutex_unlock(mutex);
+}
+
+int32_t os_thread_iscurrent(pthread_t handle) noexcept
+{
+    return pthread_equal(handle, pthread_self()) ? 1 : 0;
 }
 
 int32_t os_cond_init(pthread_cond_t *cond) noexcept

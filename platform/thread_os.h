@@ -57,6 +57,16 @@ ZOL_INTERNAL int32_t os_key_delete(pthread_key_t key) ZOL_NOEXCEPT;
 ZOL_INTERNAL void *os_key_get(pthread_key_t key) ZOL_NOEXCEPT;
 ZOL_INTERNAL int32_t os_key_set(pthread_key_t key, const void *value) ZOL_NOEXCEPT;
 
+/* Recursive mutexes. A static one starts as PTHREAD_RECURSIVE_MUTEX_INITIALIZER_NP. 0 or the
+   system's error code; os_mutex_trylock answers EBUSY while another thread holds it. */
+ZOL_INTERNAL int32_t os_mutex_initrecursive(pthread_mutex_t *mutex) ZOL_NOEXCEPT;
+ZOL_INTERNAL void os_mutex_destroy(pthread_mutex_t *mutex) ZOL_NOEXCEPT;
+ZOL_INTERNAL void os_mutex_lock(pthread_mutex_t *mutex) ZOL_NOEXCEPT;
+ZOL_INTERNAL int32_t os_mutex_trylock(pthread_mutex_t *mutex) ZOL_NOEXCEPT;
+ZOL_INTERNAL void os_mutex_unlock(pthread_mutex_t *mutex) ZOL_NOEXCEPT;
+/* Nonzero when handle is the calling thread's. */
+ZOL_INTERNAL int32_t os_thread_iscurrent(pthread_t handle) ZOL_NOEXCEPT;
+
 /* Condition variables over any pthread mutex. 0 or the system's error code. */
 ZOL_INTERNAL int32_t os_cond_init(pthread_cond_t *cond) ZOL_NOEXCEPT;
 ZOL_INTERNAL void os_cond_destroy(pthread_cond_t *cond) ZOL_NOEXCEPT;

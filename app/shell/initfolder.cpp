@@ -12,10 +12,10 @@
 #include "app/prefs/packages_internal.h"
 #include "app/shell/loaddoc_internal.h"
 #include "app/shell/loader.h"
-#include "app/shell/post_internal.h"
 #include "app/shell/receiver_internal.h"
 #include "kernel/files/fileformat_internal.h"
 #include "kernel/object/liveobject.h"
+#include "kernel/object/post_internal.h"
 #include "zol_fileformat.h"
 #include "zol_path.h"
 

@@ -12,15 +12,16 @@
 #include <string_view>
 
 #include "app/prefs/textprefs_internal.h"
+#include "app/shell/app_hooks.h"
 #include "app/shell/finder_internal.h"
 #include "app/shell/launchbrowser_internal.h"
 #include "app/shell/loaddoc_internal.h"
-#include "app/shell/post_internal.h"
 #include "app/shell/receiver_handlers_internal.h"
 #include "kernel/files/dialogpaths_internal.h"
 #include "kernel/files/fileformat_internal.h"
 #include "kernel/files/filekind_internal.h"
 #include "kernel/object/method_cast.h"
+#include "kernel/object/post_internal.h"
 #include "kernel/sched/scheduler_internal.h"
 #include "zol_attr.h"
 #include "zol_post.h"
@@ -317,7 +318,7 @@ method handler_of(const char *name)
     if (method own = receiver_documents_handler(name)) return own;
     if (method own = receiver_sends_handler(name)) return own;
     if (method own = receiver_jargon_handler(name)) return own;
-    if (method own = receiver_remote_handler(name)) return own;
+    if (method own = app_hooks.receiver_remote_handler(name)) return own;
     if (method own = receiver_kernel_handler(name)) return own;
     return as_method(receiver_nothing);
 }

@@ -20,16 +20,16 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "app/shell/app_hooks.h"
 #include "app/shell/commandline_internal.h"
 #include "app/shell/instancelink_internal.h"
 #include "app/shell/mainloop_internal.h"
 #include "app/shell/mainpump.h"
 #include "app/shell/receiver_internal.h"
 #include "app/shell/startup.h"
-#include "app/shell/unicode_internal.h"
+#include "kernel/data/unicode_internal.h"
 #include "kernel/sched/queue_internal.h"
 #include "kernel/sched/scheduler_internal.h"
-#include "hosting/remote/zolserver_internal.h"
 #include "platform/locale_os.h"
 #include "platform/module_os.h"
 #include "zol_path.h"
@@ -135,7 +135,7 @@ public:
                 link = instancelink_listen(name, &ZolApplication::handOverReceived, nullptr, 0);
         }
         remote_commandline = join_arguments();
-        zolserver_setcommandline(remote_commandline.c_str());
+        app_hooks.zolserver_setcommandline(remote_commandline.c_str());
         initialised = true;
         zol_startup_main();
         zolapplication_create();

@@ -13,16 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/application.h"
-#include "app/shell/common_symbols_internal.h"
-#include "app/shell/crypto_internal.h"
-#include "app/shell/keystate_internal.h"
-#include "app/shell/loader.h"
-#include "app/shell/mainloop_internal.h"
-#include "app/shell/mainpump.h"
-#include "app/shell/post_internal.h"
-#include "app/shell/receiver_internal.h"
-#include "app/shell/version_internal.h"
 #include "app/prefs/collectives_internal.h"
 #include "app/prefs/packageinstall_internal.h"
 #include "app/prefs/packages_internal.h"
@@ -31,29 +21,32 @@
 #include "app/prefs/textprefs_internal.h"
 #include "app/prefs/translation_internal.h"
 #include "app/prefs/userhistory_internal.h"
-#include "browser/database/classinfo_internal.h"
-#include "browser/database/database_internal.h"
+#include "app/shell/app_hooks.h"
+#include "app/shell/application.h"
+#include "app/shell/common_symbols_internal.h"
+#include "app/shell/crypto_internal.h"
 #include "app/shell/globalsymbol_internal.h"
 #include "app/shell/initfolder_internal.h"
+#include "app/shell/keystate_internal.h"
+#include "app/shell/loader.h"
+#include "app/shell/mainloop_internal.h"
+#include "app/shell/mainpump.h"
 #include "app/shell/onecopy_internal.h"
+#include "app/shell/receiver_internal.h"
 #include "app/shell/suspend_internal.h"
-#include "browser/projects/openprojects_internal.h"
-#include "graphics/bitwrap_internal.h"
-#include "graphics/fontlists_internal.h"
-#include "graphics/fontmap_internal.h"
-#include "graphics/swatches_internal.h"
+#include "app/shell/version_internal.h"
+#include "kernel/data/json_internal.h"
+#include "kernel/data/regexp_internal.h"
 #include "kernel/files/dialogpaths_internal.h"
 #include "kernel/files/fileformat_internal.h"
 #include "kernel/files/pathcache_internal.h"
-#include "kernel/files/remotepathsync_internal.h"
 #include "kernel/files/pathinit_internal.h"
+#include "kernel/files/remotepathsync_internal.h"
 #include "kernel/files/specialfolders_internal.h"
-#include "kernel/data/json_internal.h"
-#include "kernel/data/regexp_internal.h"
 #include "kernel/object/creator_internal.h"
 #include "kernel/object/eventcontext_internal.h"
-#include "kernel/object/eventreporter_internal.h"
 #include "kernel/object/obex_init.h"
+#include "kernel/object/post_internal.h"
 #include "kernel/object/proxy_internal.h"
 #include "kernel/object/quittask_internal.h"
 #include "kernel/object/symbol_internal.h"
@@ -61,12 +54,12 @@
 #include "kernel/sched/scheduler_internal.h"
 #include "kernel/sched/systhread_internal.h"
 #include "kernel/sched/systimer_internal.h"
-#include "params/parametersettings_internal.h"
+#include "outside/yaml_internal.h"
 #include "patcher/document/jpatcher_internal.h"
+#include "patcher/objects/dict_box_internal.h"
+#include "patcher/objects/eventreporter_internal.h"
 #include "patcher/objects/sysmidi_registry_internal.h"
 #include "platform/module_os.h"
-#include "ui/console/consolemodel_internal.h"
-#include "ui/patcherview/viewsingletons_internal.h"
 #include "zol_charset.h"
 #include "zol_eventcontext.h"
 #include "zol_itm.h"
@@ -157,7 +150,9 @@ void early_kernel()
 // exist so far; the rest slot in here.
 void early_kernel_classes()
 {
-    classinfo_provider_init();
+    dict_initclass();
+    yaml_initclass();
+    app_hooks.classinfo_provider_init();
     xmltree_init();
     msg_stack_classinit();
     outlet_eventprobe_init();
@@ -278,7 +273,7 @@ void main_collectives()
 
 void main_font_tables()
 {
-    fontmap_init();
+    app_hooks.fontmap_init();
 }
 
 // The application's own folder first, then every package's.
@@ -332,7 +327,7 @@ void main_pending_installs()
 
 void main_image_resampler()
 {
-    bitwrap_init();
+    app_hooks.bitwrap_init();
 }
 
 void main_eventreporter()
@@ -405,7 +400,7 @@ void main_path_cache()
 
 void main_file_database()
 {
-    db_initmethods();
+    app_hooks.db_initmethods();
 }
 
 void main_prototypes()
@@ -566,7 +561,7 @@ void quit_dialog_paths()
 
 void quit_image_resampler()
 {
-    bitwrap_free();
+    app_hooks.bitwrap_free();
 }
 
 void quit_file_formats()
@@ -576,12 +571,12 @@ void quit_file_formats()
 
 void quit_swatches()
 {
-    swatches_write();
+    app_hooks.swatches_write();
 }
 
 void quit_font_lists()
 {
-    fontlists_write();
+    app_hooks.fontlists_write();
 }
 
 void quit_banner()
@@ -589,11 +584,18 @@ void quit_banner()
     cpost("Zol is quitting\n");
 }
 
+// The quit steps of the layers above run through the shell's hooks, read when they run.
+void quit_parameter_settings() { app_hooks.parameter_settings_free(); }
+void quit_class_information() { app_hooks.classinfo_provider_shutdown(); }
+void quit_projects() { app_hooks.open_projects_free(); }
+void quit_console_model() { app_hooks.console_model_free(); }
+void quit_patcherview_singletons() { app_hooks.patcherview_singletons_free(); }
+
 const t_startup_step quit_steps[] = {
     {"background tasks", backgroundtask_quit},
-    {"parameter settings", parameter_settings_free},
-    {"class information", classinfo_provider_shutdown},
-    {"projects", open_projects_free},
+    {"parameter settings", quit_parameter_settings},
+    {"class information", quit_class_information},
+    {"projects", quit_projects},
     {"write preferences", quit_preferences},
     {"write object defaults", quit_object_defaults},
     {"write swatches", quit_swatches},
@@ -603,8 +605,8 @@ const t_startup_step quit_steps[] = {
     {"scheduler", quit_scheduler},
     {"temporary files", quit_temporary_files},
     {"quit tasks", quit_tasks},
-    {"console model", console_model_free},
-    {"patcher view singletons", patcherview_singletons_free},
+    {"console model", quit_console_model},
+    {"patcher view singletons", quit_patcherview_singletons},
     {"module libraries", quit_modules},
     {"window animation", nullptr},          // Windows only
     {"collective temporary folder", quit_collective_folder},

@@ -5,9 +5,10 @@
    scheduler's flag is set directly. Main thread. */
 #include "app/shell/tracecommand_internal.h"
 
+#include "app/shell/app_hooks.h"
 #include "app/shell/receiver_internal.h"
+#include "kernel/object/kernel_hooks.h"
 #include "kernel/sched/scheduler_internal.h"
-#include "ui/console/wiretap_internal.h"
 #include "zol_attr.h"
 #include "zol_trace.h"
 
@@ -32,7 +33,7 @@ void set_overdrive(int32_t on)
 void switch_tracing_off()
 {
     msg_stack_setflag(ZOL_TRACE_TRACING, 0);
-    wiretap_freeall();
+    kernel_hooks.wiretap_freeall();
     if (msg_stack_getflag(ZOL_TRACE_TRACING)) return;
     trace_overdrive_release();
 }
@@ -66,7 +67,7 @@ void traceenable(int32_t on) noexcept
     } else if (!on && tracing) {
         msg_stack_setflag(ZOL_TRACE_TRACING, 0);
         trace_overdrive_release();
-        wiretap_refresh();
+        app_hooks.wiretap_refresh();
     }
 }
 

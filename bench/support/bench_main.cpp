@@ -2,8 +2,8 @@
 /* The main of every benchmark program: starts the kernel as zolrt does, quietly. */
 #include <benchmark/benchmark.h>
 
-#include "app/shell/post_internal.h"
 #include "app/shell/startup.h"
+#include "kernel/object/post_internal.h"
 
 int main(int argc, char **argv)
 {

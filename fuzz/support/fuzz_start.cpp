@@ -3,8 +3,8 @@
    ends, as the fuzzer never returns from its loop. */
 #include "fuzz/support/fuzz_start.h"
 
-#include "app/shell/post_internal.h"
 #include "app/shell/startup.h"
+#include "kernel/object/post_internal.h"
 
 void fuzz_start_kernel()
 {

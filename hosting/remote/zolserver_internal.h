@@ -75,4 +75,8 @@ ZOL_INTERNAL void zolserver_initclass(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL void zolservercontext_initclass(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL void serverobject_initclass(void) ZOL_NOEXCEPT;
 
+/* The receiver's messages that start and stop the server and switch its trace lines, by name;
+   null for any other name. */
+ZOL_INTERNAL method receiver_remote_handler(const char *name) ZOL_NOEXCEPT;
+
 ZOL_EXTERN_C_END

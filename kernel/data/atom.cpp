@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/shell/post_internal.h"
 #include "kernel/object/liveobject.h"
+#include "kernel/object/post_internal.h"
 #include "zol_post.h"
 #include "zol_sysmem.h"
 

@@ -9,7 +9,7 @@
 
 #include <cstring>
 
-#include "app/shell/post_internal.h"
+#include "kernel/object/post_internal.h"
 #include "zol_post.h"
 
 namespace {

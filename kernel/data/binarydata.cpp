@@ -55,10 +55,10 @@ void put_group(unsigned char *bytes, size_t count, size_t group, unsigned value)
 t_zol_err binarydata_appendtodictionary(const void *bytes, t_ptr_size count, t_symbol *key,
                                         t_symbol *type, t_dictionary *d) noexcept
 {
-    if ((!bytes && count) || count > (t_ptr_size(1) << 40)) return -1;
+    if ((!bytes && count) || count > (t_ptr_size(1) << 40)) return ZOL_ERR_GENERIC;
     size_t chars = static_cast<size_t>((count * 8 + 5) / 6);
     auto *text = static_cast<char *>(sysmem_newptr(chars + 1));
-    if (!text) return -1;
+    if (!text) return ZOL_ERR_GENERIC;
     const auto *in = static_cast<const unsigned char *>(bytes);
     for (size_t i = 0; i < chars; ++i) text[i] = alphabet[bit_group(in, count, i)];
     text[chars] = '\0';
@@ -66,7 +66,7 @@ t_zol_err binarydata_appendtodictionary(const void *bytes, t_ptr_size count, t_s
     t_string *s = string_new("");
     if (!s) {
         sysmem_freeptr(text);
-        return 0;
+        return ZOL_ERR_NONE;
     }
     object_method(s, gensym("setptr"), text);
     t_atom atoms[3];
@@ -76,20 +76,20 @@ t_zol_err binarydata_appendtodictionary(const void *bytes, t_ptr_size count, t_s
     t_atomarray *array = atomarray_new(3, atoms);
     if (!array) {
         object_free(s);
-        return 0;
+        return ZOL_ERR_NONE;
     }
     // The array owns the string from here on.
     atomarray_flags(array, ZOL_ATOMARRAY_OWNS_OBJECTS);
     t_atom value;
     atom_setobj(&value, array);
     dictionary_appendatom_flags(d, key, &value, 0);
-    return 0;
+    return ZOL_ERR_NONE;
 }
 
 t_zol_err atomarray_decodebinarydata(t_atomarray *x, char **bytes, t_ptr_size *count,
                                      t_symbol **type) noexcept
 {
-    if (!x || !bytes || !count || !type) return -1;
+    if (!x || !bytes || !count || !type) return ZOL_ERR_GENERIC;
     *bytes = nullptr;
     *count = 0;
     *type = nullptr;
@@ -99,9 +99,9 @@ t_zol_err atomarray_decodebinarydata(t_atomarray *x, char **bytes, t_ptr_size *c
     t_atom *av = nullptr;
     object_method(x, gensym("getatoms"), &ac, &av);
     // All three atoms are read below, so a shorter array is refused here.
-    if (ac < 3 || !av) return -1;
+    if (ac < 3 || !av) return ZOL_ERR_GENERIC;
     t_atom_long n = atom_getlong(&av[0]);
-    if (n <= 0) return -1;
+    if (n <= 0) return ZOL_ERR_GENERIC;
     const char *text = nullptr;
     if (atom_gettype(&av[2]) == atomtype_obj && atom_getobj(&av[2])) {
         text = static_cast<const char *>(object_method(atom_getobj(&av[2]), gensym("getptr")));
@@ -109,16 +109,16 @@ t_zol_err atomarray_decodebinarydata(t_atomarray *x, char **bytes, t_ptr_size *c
         // A typed read of the dictionary turns the stored string into a symbol for good.
         text = atom_getsym(&av[2])->s_name;
     } else {
-        return -1;
+        return ZOL_ERR_GENERIC;
     }
     size_t size = static_cast<size_t>(n);
     auto *block = reinterpret_cast<unsigned char *>(sysmem_newptrclear(size));
-    if (!block) return -1;
+    if (!block) return ZOL_ERR_GENERIC;
     for (size_t i = 0; text && text[i]; ++i) {
         uint8_t value = table[static_cast<unsigned char>(text[i])];
         if (value == invalid) {
             sysmem_freeptr(block);
-            return -1;
+            return ZOL_ERR_GENERIC;
         }
         if (i * 6 / 8 >= size) continue;
         put_group(block, size, i, value);
@@ -126,17 +126,17 @@ t_zol_err atomarray_decodebinarydata(t_atomarray *x, char **bytes, t_ptr_size *c
     *bytes = reinterpret_cast<char *>(block);
     *count = size;
     *type = atom_getsym(&av[1]);
-    return 0;
+    return ZOL_ERR_NONE;
 }
 
 t_zol_err memory_md5hex(const void *bytes, t_ptr_size count, char **text) noexcept
 {
-    if (!count || !text || !bytes) return -1;
+    if (!count || !text || !bytes) return ZOL_ERR_GENERIC;
     juce::String hex = juce::MD5(bytes, static_cast<size_t>(count)).toHexString();
     auto *out = static_cast<char *>(sysmem_newptr(33));
-    if (!out) return -1;
+    if (!out) return ZOL_ERR_GENERIC;
     std::memcpy(out, hex.toRawUTF8(), 32);
     out[32] = '\0';
     *text = out;
-    return 0;
+    return ZOL_ERR_NONE;
 }

@@ -11,9 +11,9 @@
 #include <cstdarg>
 #include <cstring>
 
-#include "app/shell/post_internal.h"
 #include "kernel/data/textutil_internal.h"
 #include "kernel/object/method_cast.h"
+#include "kernel/object/post_internal.h"
 #include "zol_charset.h"
 
 namespace {

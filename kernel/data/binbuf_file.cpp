@@ -12,12 +12,12 @@
 #include <new>
 #include <vector>
 
-#include "app/shell/post_internal.h"
 #include "kernel/data/binbuf_internal.h"
 #include "kernel/data/binfile_internal.h"
 #include "kernel/files/file_holds.h"
 #include "kernel/files/path_sysfile_internal.h"
 #include "kernel/files/sysfile_internal.h"
+#include "kernel/object/post_internal.h"
 #include "zol_path.h"
 #include "zol_post.h"
 

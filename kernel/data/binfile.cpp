@@ -13,11 +13,11 @@
 #include <utility>
 #include <vector>
 
-#include "app/shell/post_internal.h"
 #include "kernel/data/binbuf_internal.h"
 #include "kernel/files/path_sysfile_internal.h"
 #include "kernel/files/sysfile_internal.h"
 #include "kernel/files/toolfile_internal.h"
+#include "kernel/object/post_internal.h"
 #include "zol_charset.h"
 #include "zol_path.h"
 #include "zol_post.h"

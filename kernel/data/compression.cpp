@@ -4,8 +4,8 @@
    block, cut into lines of 60 between the begin and end markers. Reading takes only the
    alphabet's characters after the begin marker, checks the size field against them and
    inflates with a bound on the result, so a pasted text can neither overrun nor exhaust. */
-#include "zol_compression.h"
 #include "kernel/data/compression_internal.h"
+#include "zol_compression.h"
 
 #include <zlib.h>
 
@@ -78,7 +78,7 @@ t_zol_err refuse(t_handle out, const char *why)
 {
     error("compression: %s", why);
     empty_result(out);
-    return -1;
+    return ZOL_ERR_GENERIC;
 }
 
 /* Inflates packed into out, never past the bound; 0, or -1 with the reason posted. */
@@ -106,7 +106,7 @@ t_zol_err inflate_into(const juce::MemoryBlock &packed, t_handle out)
     if (rc != Z_STREAM_END) return refuse(out, "corrupt compressed data");
     if (produced > max_inflated.load()) return refuse(out, "decompressed text too large");
     result.resize(produced);
-    return put_text(out, result) ? 0 : -1;
+    return put_text(out, result) ? ZOL_ERR_NONE : ZOL_ERR_GENERIC;
 }
 
 /* Decodes "count.text" (only alphabet characters in it) and inflates it into out. */
@@ -146,9 +146,9 @@ bool starts_with(const char *text, size_t at, std::string_view what)
 
 t_zol_err compression_compressjson(const char *text, t_ptr_size length, t_handle out) noexcept
 {
-    if (!out) return -1;
+    if (!out) return ZOL_ERR_GENERIC;
     std::string payload = make_payload(text, length);
-    if (payload.empty()) return -1;
+    if (payload.empty()) return ZOL_ERR_GENERIC;
     std::string lines;
     lines.reserve((payload.size() + 13) / line_width * 2 + payload.size() + 120);
     lines += "<pre><code>\r\n";
@@ -160,16 +160,16 @@ t_zol_err compression_compressjson(const char *text, t_ptr_size length, t_handle
     }
     lines += end_marker;
     lines += "\r\n</code></pre>\r\n";
-    return put_text(out, lines) ? 0 : -1;
+    return put_text(out, lines) ? ZOL_ERR_NONE : ZOL_ERR_GENERIC;
 }
 
 t_zol_err compression_compressjson_headless(const char *text, t_ptr_size length,
                                             t_handle out) noexcept
 {
-    if (!out) return -1;
+    if (!out) return ZOL_ERR_GENERIC;
     std::string payload = make_payload(text, length);
-    if (payload.empty()) return -1;
-    return put_text(out, payload) ? 0 : -1;
+    if (payload.empty()) return ZOL_ERR_GENERIC;
+    return put_text(out, payload) ? ZOL_ERR_NONE : ZOL_ERR_GENERIC;
 }
 
 int32_t compression_hasbeginmarker(const char *text, t_ptr_size length) noexcept
@@ -184,14 +184,14 @@ int32_t compression_hasbeginmarker(const char *text, t_ptr_size length) noexcept
 
 t_zol_err compression_decompressjson(const char *text, t_ptr_size length, t_handle out) noexcept
 {
-    if (!text || !out || length <= marker_length) return -1;
+    if (!text || !out || length <= marker_length) return ZOL_ERR_GENERIC;
     size_t stop = length - marker_length;
     size_t at = 0;
     while (at < stop && !(text[at] == '-' && starts_with(text, at, begin_marker))) {
-        if (!text[at]) return -1;
+        if (!text[at]) return ZOL_ERR_GENERIC;
         ++at;
     }
-    if (at >= stop) return -1;
+    if (at >= stop) return ZOL_ERR_GENERIC;
     std::string payload;
     // Without an end marker the copy stops 38 characters before the end, as the marker would.
     for (at += marker_length; at < stop && text[at]; ++at) {
@@ -204,7 +204,7 @@ t_zol_err compression_decompressjson(const char *text, t_ptr_size length, t_hand
 t_zol_err compression_decompressjson_headless(const char *text, t_ptr_size length,
                                               t_handle out) noexcept
 {
-    if (!text || !out) return -1;
+    if (!text || !out) return ZOL_ERR_GENERIC;
     std::string payload;
     for (size_t at = 0; at < length && text[at]; ++at) {
         if (payload_char(text[at])) payload += text[at];

@@ -59,7 +59,6 @@ Yaml yaml()
     static Yaml made{};
     std::scoped_lock hold(lock);
     if (!made.object) {
-        yaml_initclass();
         auto *x = static_cast<t_object *>(
             object_new_typed(gensym("nobox"), gensym("yaml"), 0, nullptr));
         if (x) {

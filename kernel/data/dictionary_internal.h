@@ -129,9 +129,6 @@ t_zol_err dictionary_swapentries(t_dictionary *d, t_dictionary *staged) noexcept
 void dictionary_addcopymessages(t_class *c) noexcept;
 void dictionary_addtextmessages(t_class *c) noexcept;
 
-/* Makes and registers the "yaml" class in "nobox"; later calls do nothing. */
-void yaml_initclass(void) noexcept;
-
 /* Saves length bytes of text as the file name: into a temporary file beside it, flushed, then
    renamed over it, so a failure leaves the old file whole. "error %d writing %s" is posted
    when the file cannot be made. 0 or the error code. */

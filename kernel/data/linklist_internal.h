@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The linked list's internal calls: class set-up for the kernel's start, and the hash table's
-   slot access. A hash table slot is a list of lock kind 0, whose critical region is
-   re-entrant, so the table may hold a slot's lock across a find and a list call. */
+/* The linked list's internal calls for other files: class set-up for the kernel's start
+   (linklist.cpp), and the hash table's lock and slot access (linklist_core.cpp). A hash table
+   slot is a list of lock kind 0, whose critical region is re-entrant, so the table may hold a
+   slot's lock across a find and a list call. */
 #pragma once
 
 #include "platform/internal_api.h"

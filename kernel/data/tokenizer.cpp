@@ -15,7 +15,7 @@
 #include <string>
 #include <system_error>
 
-#include "app/shell/post_internal.h"
+#include "kernel/object/post_internal.h"
 #include "zol_string.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "kernel/object/method_cast.h"
+#include "kernel/sched/critical_internal.h"
 #include "zol_systhread.h"
 
 namespace {
@@ -153,7 +154,7 @@ std::string value_text(const t_xmltree_node *x)
 /* Hands out atoms by the atom-out convention. */
 t_zol_err give_atoms(const t_atom *atoms, t_atom_long n, t_atom_long *ac, t_atom **av)
 {
-    if (!ac || !av) return -1;
+    if (!ac || !av) return ZOL_ERR_GENERIC;
     if (*ac && *av) {
         n = std::min(n, *ac);
     } else {
@@ -162,7 +163,7 @@ t_zol_err give_atoms(const t_atom *atoms, t_atom_long n, t_atom_long *ac, t_atom
     }
     if (n) std::memcpy(*av, atoms, sizeof(t_atom) * size_t(n));
     *ac = n;
-    return 0;
+    return ZOL_ERR_NONE;
 }
 
 void collect_by_name(t_xmltree_node *x, t_symbol *name, t_linklist **list)
@@ -284,9 +285,9 @@ int32_t xmltree_document_hasheader(t_xmltree_document *x) noexcept
 
 t_zol_err xmltree_node_appendchild(t_xmltree_node *x, t_xmltree_node *child) noexcept
 {
-    if (!x || !child) return -1;
-    critical_enter(nullptr);
-    t_zol_err rc = -1;
+    if (!x || !child) return ZOL_ERR_GENERIC;
+    CriticalScope region;  // the global region
+    t_zol_err rc = ZOL_ERR_GENERIC;
     if (ensure_children(x)) {
         t_xmltree_node *last = x->lastchild;
         linklist_append(x->childnodes, child);
@@ -296,35 +297,33 @@ t_zol_err xmltree_node_appendchild(t_xmltree_node *x, t_xmltree_node *child) noe
         if (last) last->nextsibling = child;
         if (!x->firstchild) x->firstchild = child;
         x->lastchild = child;
-        rc = 0;
+        rc = ZOL_ERR_NONE;
     }
-    critical_exit(nullptr);
     return rc;
 }
 
 t_zol_err xmltree_node_insertbefore(t_xmltree_node *x, t_xmltree_node *child,
                                     t_xmltree_node *reference) noexcept
 {
-    if (!x || !child) return -1;
-    critical_enter(nullptr);
-    t_zol_err rc = -1;
+    if (!x || !child) return ZOL_ERR_GENERIC;
+    CriticalScope region;  // the global region
+    t_zol_err rc = ZOL_ERR_GENERIC;
     if (ensure_children(x)) {
         t_atom_long index = reference ? linklist_objptr2index(x->childnodes, reference) : -1;
         if (index < 0) index = 0;
         linklist_insertindex(x->childnodes, child, index);
         adopt(x, child);
         relink_around(x, index);
-        rc = 0;
+        rc = ZOL_ERR_NONE;
     }
-    critical_exit(nullptr);
     return rc;
 }
 
 t_zol_err xmltree_node_replacechild(t_xmltree_node *x, t_xmltree_node *child,
                                     t_xmltree_node *old) noexcept
 {
-    if (!x || !x->childnodes || !old || !child) return -1;
-    critical_enter(nullptr);
+    if (!x || !x->childnodes || !old || !child) return ZOL_ERR_GENERIC;
+    CriticalScope region;  // the global region
     t_atom_long index = linklist_objptr2index(x->childnodes, old);
     if (index >= 0) {
         linklist_insertindex(x->childnodes, child, index);
@@ -332,21 +331,19 @@ t_zol_err xmltree_node_replacechild(t_xmltree_node *x, t_xmltree_node *child,
         linklist_deleteobject(x->childnodes, old);
         relink_around(x, index);
     }
-    critical_exit(nullptr);
-    return 0;
+    return ZOL_ERR_NONE;
 }
 
 t_zol_err xmltree_node_removechild(t_xmltree_node *x, t_xmltree_node *child) noexcept
 {
-    if (!x || !x->childnodes || !child) return -1;
-    critical_enter(nullptr);
+    if (!x || !x->childnodes || !child) return ZOL_ERR_GENERIC;
+    CriticalScope region;  // the global region
     t_atom_long index = linklist_objptr2index(x->childnodes, child);
     if (index >= 0) {
         linklist_deleteindex(x->childnodes, index);
         relink_around(x, index);
     }
-    critical_exit(nullptr);
-    return 0;
+    return ZOL_ERR_NONE;
 }
 
 int32_t xmltree_node_haschildnodes(t_xmltree_node *x) noexcept
@@ -357,11 +354,10 @@ int32_t xmltree_node_haschildnodes(t_xmltree_node *x) noexcept
 void xmltree_node_removeallchildren(t_xmltree_node *x) noexcept
 {
     if (!x) return;
-    critical_enter(nullptr);
+    CriticalScope region;  // the global region
     if (x->childnodes) object_free(x->childnodes);
     x->childnodes = nullptr;
     x->firstchild = x->lastchild = nullptr;
-    critical_exit(nullptr);
 }
 
 void xmltree_node_setnodevalasstring(t_xmltree_node *x, const char *text) noexcept
@@ -376,42 +372,42 @@ void xmltree_node_setnodevalasstring(t_xmltree_node *x, const char *text) noexce
 t_zol_err xmltree_node_getnodevalasstring(t_xmltree_node *x, t_atom_long *length,
                                           char **text) noexcept
 {
-    if (!x || !length || !text) return -1;
+    if (!x || !length || !text) return ZOL_ERR_GENERIC;
     std::string value = value_text(x);
     if (*length > 0 && *text) {
         size_t n = std::min(value.size(), size_t(*length - 1));
         std::memcpy(*text, value.data(), n);
         (*text)[n] = '\0';
         *length = static_cast<t_atom_long>(n);
-        return 0;
+        return ZOL_ERR_NONE;
     }
     *text = copy_block(value.data(), value.size());
     *length = *text ? static_cast<t_atom_long>(value.size()) : 0;
-    return 0;
+    return ZOL_ERR_NONE;
 }
 
 t_zol_err xmltree_node_nodevalue(t_xmltree_node *x, t_symbol *, t_atom_long ac,
                                  const t_atom *av) noexcept
 {
-    if (!x || (ac > 0 && !av)) return -1;
+    if (!x || (ac > 0 && !av)) return ZOL_ERR_GENERIC;
     free_value(x);
     ac = std::clamp<t_atom_long>(ac, 0, max_atoms);
     if (!ac) {
         x->valuekind = XMLTREE_VALUE_ATOMS;
-        return 0;
+        return ZOL_ERR_NONE;
     }
     x->atoms = reinterpret_cast<t_atom *>(sysmem_newptr(sizeof(t_atom) * size_t(ac)));
-    if (!x->atoms) return -1;
+    if (!x->atoms) return ZOL_ERR_GENERIC;
     std::memcpy(x->atoms, av, sizeof(t_atom) * size_t(ac));
     x->natoms = static_cast<int32_t>(ac);
     x->valuekind = XMLTREE_VALUE_ATOMS;
-    return 0;
+    return ZOL_ERR_NONE;
 }
 
 t_zol_err xmltree_node_getnodevalue(t_xmltree_node *x, t_symbol *, t_atom_long *ac,
                                     t_atom **av) noexcept
 {
-    if (!x) return -1;
+    if (!x) return ZOL_ERR_GENERIC;
     if (x->valuekind != XMLTREE_VALUE_STRING) return give_atoms(x->atoms, x->natoms, ac, av);
     int32_t n = 0;
     t_atom *parsed = nullptr;
@@ -436,16 +432,16 @@ t_zol_err xmltree_element_getattribute(t_xmltree_element *x, t_symbol *name, t_a
                                        t_atom **av) noexcept
 {
     t_xmltree_node *a = xmltree_element_getattributenode(x, name);
-    if (!a) return -1;
+    if (!a) return ZOL_ERR_GENERIC;
     return xmltree_node_getnodevalue(a, nullptr, ac, av);
 }
 
 t_zol_err xmltree_element_setattributenode(t_xmltree_element *x, t_xmltree_attribute *a) noexcept
 {
-    if (!x || !a) return -1;
-    if (!x->attributes && !(x->attributes = linklist_new())) return -1;
+    if (!x || !a) return ZOL_ERR_GENERIC;
+    if (!x->attributes && !(x->attributes = linklist_new())) return ZOL_ERR_GENERIC;
     t_xmltree_node *old = xmltree_element_getattributenode(x, a->nodename);
-    if (old == a) return 0;
+    if (old == a) return ZOL_ERR_NONE;
     if (old) {
         t_atom_long index = linklist_objptr2index(x->attributes, old);
         linklist_insertindex(x->attributes, a, index);
@@ -454,17 +450,17 @@ t_zol_err xmltree_element_setattributenode(t_xmltree_element *x, t_xmltree_attri
         linklist_append(x->attributes, a);
     }
     a->parentnode = x;
-    return 0;
+    return ZOL_ERR_NONE;
 }
 
 t_zol_err xmltree_element_setattribute(t_xmltree_element *x, t_symbol *name, t_atom_long ac,
                                        const t_atom *av) noexcept
 {
-    if (!x || !name) return -1;
+    if (!x || !name) return ZOL_ERR_GENERIC;
     t_xmltree_node *a = xmltree_element_getattributenode(x, name);
     if (a) return xmltree_node_nodevalue(a, nullptr, ac, av);
     a = xmltree_document_createattribute(x->ownerdocument, name);
-    if (!a) return -1;
+    if (!a) return ZOL_ERR_GENERIC;
     xmltree_node_nodevalue(a, nullptr, ac, av);
     return xmltree_element_setattributenode(x, a);
 }
@@ -472,9 +468,9 @@ t_zol_err xmltree_element_setattribute(t_xmltree_element *x, t_symbol *name, t_a
 t_zol_err xmltree_element_removeattribute(t_xmltree_element *x, t_symbol *name) noexcept
 {
     t_xmltree_node *a = xmltree_element_getattributenode(x, name);
-    if (!a) return -1;
+    if (!a) return ZOL_ERR_GENERIC;
     linklist_deleteobject(x->attributes, a);
-    return 0;
+    return ZOL_ERR_NONE;
 }
 
 t_atom_long xmltree_charnode_getlength(t_xmltree_charnode *x) noexcept
@@ -546,8 +542,8 @@ void xmltree_node_free(t_xmltree_node *x) noexcept
 
 t_zol_err xmltree_node_sortchildnodes(t_xmltree_node *x, t_cmpfn compare) noexcept
 {
-    if (!x || !x->childnodes || !compare) return -1;
-    critical_enter(nullptr);
+    if (!x || !x->childnodes || !compare) return ZOL_ERR_GENERIC;
+    CriticalScope region;  // the global region
     linklist_sort(x->childnodes, compare);
     // Every position may have changed: relink the whole chain.
     t_xmltree_node *previous = nullptr;
@@ -563,16 +559,15 @@ t_zol_err xmltree_node_sortchildnodes(t_xmltree_node *x, t_cmpfn compare) noexce
     }
     if (!previous) x->firstchild = nullptr;
     x->lastchild = previous;
-    critical_exit(nullptr);
-    return 0;
+    return ZOL_ERR_NONE;
 }
 
 t_zol_err xmltree_element_removeattributenode(t_xmltree_element *x, t_xmltree_attribute *a) noexcept
 {
-    if (!x || !a) return -1;
+    if (!x || !a) return ZOL_ERR_GENERIC;
     t_xmltree_node *own = xmltree_element_getattributenode(x, a->nodename);
     if (own) linklist_deleteobject(x->attributes, own);
-    return 0;
+    return ZOL_ERR_NONE;
 }
 
 int32_t xmltree_attr_symcompare(t_xmltree_attribute *x, t_symbol *name) noexcept

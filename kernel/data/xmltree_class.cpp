@@ -411,10 +411,10 @@ t_xmltree_node *xmltree_node_clonenode(t_xmltree_node *) noexcept
 
 t_zol_err xmltree_text_splittext(t_xmltree_charnode *, t_atom_long) noexcept
 {
-    return 0;
+    return ZOL_ERR_NONE;
 }
 
 t_zol_err xmltree_cdata_splittext(t_xmltree_charnode *, t_atom_long) noexcept
 {
-    return 0;
+    return ZOL_ERR_NONE;
 }

@@ -49,11 +49,11 @@ int32_t write_all(t_sysfile *f, const char *bytes, t_ptr_size size)
 t_zol_err xmltree_document_readfromfile(const char *name, int16_t path,
                                         t_xmltree_document **x) noexcept
 {
-    if (!name || !x) return -1;
+    if (!name || !x) return ZOL_ERR_GENERIC;
     t_sysfile *opened = nullptr;
-    if (path_opensysfile(name, path, &opened, 1) != 0 || !opened) return -1;
+    if (path_opensysfile(name, path, &opened, 1) != 0 || !opened) return ZOL_ERR_GENERIC;
     FileHold file(opened);
-    if (!*x && !(*x = xmltree_document_new())) return -1;
+    if (!*x && !(*x = xmltree_document_new())) return ZOL_ERR_GENERIC;
     t_xmltree_document *doc = *x;
     doc->filename = gensym(name);
     doc->path = path;
@@ -68,7 +68,7 @@ t_zol_err xmltree_document_readfromfile(const char *name, int16_t path,
         sysfile_readtohandle(file.get(), &read) != 0 || !read) {
         if (read) sysmem_freehandle(read);
         error("xmltree_document: could not allocate buffer for reading file");
-        return -1;
+        return ZOL_ERR_GENERIC;
     }
     HandleHold text(read);
     char fullname[ZOL_PATH_MAX];
@@ -84,39 +84,39 @@ t_zol_err xmltree_document_readfromfile(const char *name, int16_t path,
 t_zol_err xmltree_document_read(t_xmltree_document *x, t_symbol *, t_atom_long ac,
                                 t_atom *av) noexcept
 {
-    if (!x) return -1;
+    if (!x) return ZOL_ERR_GENERIC;
     t_symbol *given = first_symbol(ac, av);
-    if (!given) return -1;  // no open dialog yet: as if cancelled
+    if (!given) return ZOL_ERR_GENERIC;  // no open dialog yet: as if cancelled
     size_t length = std::strlen(given->s_name);
-    if (!length || length > max_name) return -1;
+    if (!length || length > max_name) return ZOL_ERR_GENERIC;
     char name[ZOL_PATH_MAX];
     std::memcpy(name, given->s_name, length + 1);
     int16_t path = 0;
     t_fourcc type = 0;
-    if (locatefile_extended(name, &path, &type, nullptr, 0) != 0) return -1;
+    if (locatefile_extended(name, &path, &type, nullptr, 0) != 0) return ZOL_ERR_GENERIC;
     return xmltree_document_readfromfile(name, path, &x);
 }
 
 t_zol_err xmltree_document_write(t_xmltree_document *x, t_symbol *, t_atom_long ac,
                                  t_atom *av) noexcept
 {
-    if (!x) return -1;
+    if (!x) return ZOL_ERR_GENERIC;
     t_symbol *given = first_symbol(ac, av);
-    if (!given) return 0;  // no save dialog yet: as if cancelled
+    if (!given) return ZOL_ERR_NONE;  // no save dialog yet: as if cancelled
     const char *name = given->s_name;
     const int16_t path = 0;
     // The whole text first: a document that cannot be rendered touches no file.
     HandleHold text(sysmem_newhandle(0));
     if (!text || xmltree_document_writetext(x, text.get()) != 0) {
         error("xmltree_document_write: could not open file %s", name);
-        return -1;
+        return ZOL_ERR_GENERIC;
     }
     char tempname[ZOL_PATH_MAX];
     t_sysfile *created = nullptr;
     if (!*name || std::strlen(name) >= ZOL_PATH_MAX ||
         path_createtempsysfile(name, path, tempname, &created) != 0 || !created) {
         error("xmltree_document_write: could not open file %s", name);
-        return -1;
+        return ZOL_ERR_GENERIC;
     }
     x->filename = given;
     x->path = path;
@@ -129,11 +129,11 @@ t_zol_err xmltree_document_write(t_xmltree_document *x, t_symbol *, t_atom_long 
         file.reset();
         error("xmltree_document_write: error %d writing file %s", static_cast<int>(failed), name);
         path_deletefile(tempname, path);
-        return -1;
+        return ZOL_ERR_GENERIC;
     }
     if (path_replacefile(name, path, tempname, ZOL_FILETYPE_TEXT) != 0) {
         path_deletefile(tempname, path);
-        return -1;
+        return ZOL_ERR_GENERIC;
     }
-    return 0;
+    return ZOL_ERR_NONE;
 }

@@ -287,8 +287,8 @@ t_zol_err xmltree_document_parse(t_xmltree_document *x, const char *text,
 t_zol_err xmltree_document_parsenamed(t_xmltree_document *x, const char *text, t_ptr_size length,
                                       const char *fullname) noexcept
 {
-    if (!x || (!text && length)) return -1;
-    if (length > 0x7fffffff) return -1;
+    if (!x || (!text && length)) return ZOL_ERR_GENERIC;
+    if (length > 0x7fffffff) return ZOL_ERR_GENERIC;
     x->current = x;
     x->depth = 0;
     // A document that says it is not UTF-8 has its text decoded from that encoding.
@@ -297,7 +297,7 @@ t_zol_err xmltree_document_parsenamed(t_xmltree_document *x, const char *text, t
     XML_Parser parser = XML_ParserCreate(encoding);
     if (!parser) {
         error("xmltree_document: could not allocate memory for parser");
-        return -4;
+        return ZOL_ERR_OUT_OF_MEMORY;
     }
     XML_SetUserData(parser, x);
     XML_SetXmlDeclHandler(parser, on_declaration);
@@ -308,12 +308,12 @@ t_zol_err xmltree_document_parsenamed(t_xmltree_document *x, const char *text, t
     XML_SetProcessingInstructionHandler(parser, on_pi);
     XML_SetDefaultHandler(parser, on_default);
     XML_SetDoctypeDeclHandler(parser, on_doctype_start, on_doctype_end);
-    t_zol_err rc = 0;
+    t_zol_err rc = ZOL_ERR_NONE;
     XML_Parser outer = active_parser;
     active_parser = parser;
     if (XML_Parse(parser, text ? text : "", static_cast<int>(length), 1) == XML_STATUS_ERROR) {
         post_parse_error(parser, text ? text : "", static_cast<size_t>(length), fullname);
-        rc = -1;
+        rc = ZOL_ERR_GENERIC;
     }
     active_parser = outer;
     XML_ParserFree(parser);
@@ -324,7 +324,7 @@ t_zol_err xmltree_document_parsenamed(t_xmltree_document *x, const char *text, t
 
 t_zol_err xmltree_document_writetext(t_xmltree_document *x, t_handle out) noexcept
 {
-    if (!x || !out) return -1;
+    if (!x || !out) return ZOL_ERR_GENERIC;
     std::string text;
     if (x->header) {
         text += "<?xml version=\"1.0\" encoding=\"";
@@ -337,10 +337,10 @@ t_zol_err xmltree_document_writetext(t_xmltree_document *x, t_handle out) noexce
     for (t_xmltree_node *c = x->firstchild; c; c = c->nextsibling) write_node(text, c, 0);
     if (x->encoding != xmltree_sym.utf8 && x->encoding) text = encode(text, x->encoding);
     const std::string &encoded = text;
-    if (sysmem_resizehandle(out, encoded.size() + 1) != ZOL_ERR_NONE) return -1;
+    if (sysmem_resizehandle(out, encoded.size() + 1) != ZOL_ERR_NONE) return ZOL_ERR_GENERIC;
     std::memcpy(*out, encoded.data(), encoded.size());
     (*out)[encoded.size()] = '\0';
-    return 0;
+    return ZOL_ERR_NONE;
 }
 
 char *xmltree_escape(const char *text, t_atom_long *length) noexcept

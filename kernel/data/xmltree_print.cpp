@@ -53,16 +53,16 @@ void xmltree_document_print(t_xmltree_document *x) noexcept
 t_zol_err xmltree_element_collectbytagname(t_xmltree_element *x, t_symbol *name,
                                            t_linklist **list) noexcept
 {
-    if (!x || !name || !list) return -1;
+    if (!x || !name || !list) return ZOL_ERR_GENERIC;
     for (t_xmltree_node *c = x->firstchild; c; c = c->nextsibling) {
         if (c->nodename != name) continue;
         if (!*list) {
-            if (!(*list = linklist_new())) return -1;
+            if (!(*list = linklist_new())) return ZOL_ERR_GENERIC;
             linklist_flags(*list, ZOL_OBJ_FLAG_REF);
         }
         linklist_append(*list, c);
     }
-    return 0;
+    return ZOL_ERR_NONE;
 }
 
 t_linklist *xmltree_node_collectbyname(t_xmltree_node *x, t_symbol *name) noexcept

@@ -26,7 +26,7 @@ std::vector<t_atom> read_atoms(t_xmltree_node *x)
 template <class T, class Set>
 t_zol_err store(t_xmltree_node *x, t_atom_long count, const T *values, Set set)
 {
-    if (!x || !values || count < 0) return -1;
+    if (!x || !values || count < 0) return ZOL_ERR_GENERIC;
     count = std::min(count, max_values);
     std::vector<t_atom> atoms(static_cast<size_t>(count));
     for (t_atom_long i = 0; i < count; ++i) set(&atoms[size_t(i)], values[i]);

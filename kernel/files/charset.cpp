@@ -8,7 +8,7 @@
 
 #include <cstring>
 
-#include "app/shell/unicode_internal.h"
+#include "kernel/data/unicode_internal.h"
 #include "zol_sysmem.h"
 
 namespace {

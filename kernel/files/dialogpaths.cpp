@@ -8,8 +8,8 @@
 
 #include <vector>
 
-#include "app/prefs/textprefs_internal.h"
 #include "kernel/files/specialfolders_internal.h"
+#include "kernel/object/kernel_hooks.h"
 #include "zol_binbuf.h"
 #include "zol_path.h"
 #include "zol_prefs.h"
@@ -52,7 +52,7 @@ void key_text(t_fourcc key, char out[5])
 
 void dialog_initpaths(void) noexcept
 {
-    textpreferences_read(file_name, 0);
+    kernel_hooks.textpreferences_read(file_name, 0);
 }
 
 int32_t dialog_savepaths(void) noexcept

@@ -5,9 +5,9 @@
    as the path table and file entries are. */
 #include <cstring>
 
-#include "app/prefs/collectives_internal.h"
 #include "kernel/files/fileinfo_internal.h"
 #include "kernel/files/locatefile_internal.h"
+#include "kernel/object/kernel_hooks.h"
 
 namespace {
 
@@ -69,7 +69,9 @@ int16_t path_extendedfileinfo(const char *name, int16_t path, t_extfileinfo *inf
     if (path > 0) {
         info->creator = 0;
         info->flags = 0;
-        return xpcoll_locatefile_invol(name ? name : "", path, types, count, info) == 0 ? 0 : -1;
+        int16_t found =
+            kernel_hooks.xpcoll_locatefile_invol(name ? name : "", path, types, count, info);
+        return found == 0 ? 0 : -1;
     }
     if (path == 0 && name && name[0] == '/') {
         t_fileinfo entry;

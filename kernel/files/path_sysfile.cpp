@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/shell/post_internal.h"
 #include "kernel/files/sysfile_internal.h"
+#include "kernel/object/post_internal.h"
 #include "platform/sysfile_os.h"
 #include "zol_post.h"
 

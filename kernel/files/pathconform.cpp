@@ -10,9 +10,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
-#include "app/prefs/packages_internal.h"
 #include "kernel/files/specialfolders_internal.h"
+#include "kernel/object/kernel_hooks.h"
 #include "platform/file_os.h"
 #include "zol_prefs.h"
 
@@ -248,8 +249,8 @@ int16_t make_absolute(const Parsed &parsed, const Style &style, int32_t style_nu
         char package[ZOL_PATH_MAX];
         std::memcpy(package, rest, length);
         package[length] = '\0';
-        if (folder_base(packages_getpackagepath(package), style, style_number, base) != 0)
-            return -1;
+        int16_t folder = kernel_hooks.packages_getpackagepath(package);
+        if (folder_base(folder, style, style_number, base) != 0) return -1;
         text.add(base);
         text.add(rest[length] ? rest + length + 1 : rest + length);
         return 0;

@@ -9,8 +9,6 @@
    files are found through the search path anyway) is decided here too. */
 #include "kernel/files/specialfolders_internal.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -20,14 +18,15 @@
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 #include <vector>
 
-#include "app/shell/moduleprops_internal.h"
-#include "browser/projects/projectfolders_internal.h"
 #include "kernel/files/fileformat_internal.h"
 #include "kernel/files/path_internal.h"
 #include "kernel/files/pathcache_internal.h"
+#include "kernel/object/kernel_hooks.h"
 #include "platform/file_os.h"
 #include "platform/module_os.h"
 #include "zol_hashtab.h"
@@ -525,7 +524,7 @@ int32_t path_isprojectfolder(int16_t path) noexcept
     if (path == 0 || path_isspecialfolder(path)) return 0;
     int16_t projects = 0;
     int16_t devices = 0;
-    projects_userfolders(&projects, &devices);
+    kernel_hooks.projects_userfolders(&projects, &devices);
     if ((projects && path_inpath(path, projects)) || (devices && path_inpath(path, devices)))
         return 1;
     if (path_holdsproject(path)) return 1;
@@ -562,7 +561,7 @@ int16_t path_qdr_getapppath(char *name) noexcept
             if (path_topotentialname(folder, entry, full, 0) != 0 || !is_program(full)) continue;
             t_hashtab *properties = hashtab_new(0);
             if (!properties) continue;
-            module_readproperties(entry, folder, properties);
+            kernel_hooks.module_readproperties(entry, folder, properties);
             t_symbol *value = nullptr;
             found = hashtab_lookupsym(properties, original, &value) == ZOL_ERR_NONE &&
                     value == runtime;

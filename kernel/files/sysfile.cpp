@@ -99,9 +99,9 @@ t_zol_err write_with_breaks(t_sysfile *f, const char *text, t_ptr_size length, i
     auto flush = [&]() -> t_zol_err {
         t_ptr_size count = held;
         held = 0;
-        if (!count) return 0;
-        if (disk_range(f)) return -1;
-        return sysfile_write(f, &count, buffer) ? -1 : 0;
+        if (!count) return ZOL_ERR_NONE;
+        if (disk_range(f)) return ZOL_ERR_GENERIC;
+        return sysfile_write(f, &count, buffer) ? ZOL_ERR_GENERIC : ZOL_ERR_NONE;
     };
     for (t_ptr_size i = 0; i < length; i++) {
         char c = text[i];
@@ -136,7 +136,7 @@ t_zol_err read_with_breaks(t_sysfile *f, t_handle h, int32_t flags, t_ptr_size *
         t_ptr_size needed = out + got * break_length + 1;
         if (sysmem_handlesize(h) < needed && sysmem_resizehandle(h, needed) != 0) {
             *written = out;
-            return -1;
+            return ZOL_ERR_GENERIC;
         }
         char *to = *h;
         size_t i = 0;
@@ -163,7 +163,7 @@ t_zol_err read_with_breaks(t_sysfile *f, t_handle h, int32_t flags, t_ptr_size *
         }
     }
     *written = out;
-    return 0;
+    return ZOL_ERR_NONE;
 }
 
 /* The text's encoding turned into UTF-8 in place; 0 or -1 (h keeps the bytes read). */
@@ -172,19 +172,19 @@ t_zol_err to_utf8(t_handle h)
     t_ptr_size length = sysmem_handlesize(h);
     t_symbol *encoding = charset_detect(*h, static_cast<int32_t>(
                                                 std::min<t_ptr_size>(length, INT32_MAX)));
-    if (encoding == gensym("binary")) return -1;
+    if (encoding == gensym("binary")) return ZOL_ERR_GENERIC;
     if (encoding == gensym("utf-8")) {
         if (length >= 3 && std::memcmp(*h, "\xEF\xBB\xBF", 3) == 0) {
             std::memmove(*h, *h + 3, length - 3);
             sysmem_resizehandle(h, length - 3);
         }
-        return 0;
+        return ZOL_ERR_NONE;
     }
     char *converted = nullptr;
     t_atom_long converted_length = 0;
     if (charset_convert(encoding, *h, static_cast<t_atom_long>(length), gensym("utf-8"),
                         &converted, &converted_length) != 0 || !converted)
-        return -1;
+        return ZOL_ERR_GENERIC;
     const char *text = converted;
     t_ptr_size count = static_cast<t_ptr_size>(converted_length);
     // The terminator, when the text had one, was converted with it; keep exactly that.
@@ -216,7 +216,7 @@ t_sysfile *sysfile_fromdescriptor(int32_t descriptor) noexcept
 t_zol_err sysfile_sync(t_sysfile *f) noexcept
 {
     if (!f) return ZOL_ERR_GENERIC;
-    if (in_memory(f)) return 0;
+    if (in_memory(f)) return ZOL_ERR_NONE;
     return failed(os_sysfile_sync(descriptor(f)));
 }
 
@@ -232,7 +232,7 @@ void sysfile_setlasterror(int32_t code) noexcept
 
 t_zol_err sysfile_openhandle(t_handle h, uint32_t flags, t_sysfile **out) noexcept
 {
-    if (!out) return -1;
+    if (!out) return ZOL_ERR_GENERIC;
     *out = nullptr;
     uint32_t kind = (flags & ~ZOL_SYSFILE_POINTER) | ZOL_SYSFILE_HANDLE;
     bool made = !h;
@@ -249,15 +249,16 @@ t_zol_err sysfile_openhandle(t_handle h, uint32_t flags, t_sysfile **out) noexce
     f->memory = h;
     f->size = static_cast<int64_t>(sysmem_handlesize(h));
     *out = f;
-    return 0;
+    return ZOL_ERR_NONE;
 }
 
 t_zol_err sysfile_openptrsize(char *p, t_ptr_size length, uint32_t flags,
                               t_sysfile **out) noexcept
 {
-    if (!out) return -1;
+    if (!out) return ZOL_ERR_GENERIC;
     *out = nullptr;
-    if ((flags & ZOL_SYSFILE_GROW) || (!p && length)) return -1;  // the caller's block can't grow
+    // The caller's block can't grow.
+    if ((flags & ZOL_SYSFILE_GROW) || (!p && length)) return ZOL_ERR_GENERIC;
     auto holder = reinterpret_cast<t_handle>(sysmem_newptr(sizeof(char *)));
     t_sysfile *f = holder ? new_record((flags & ~ZOL_SYSFILE_HANDLE) | ZOL_SYSFILE_POINTER)
                           : nullptr;
@@ -269,13 +270,13 @@ t_zol_err sysfile_openptrsize(char *p, t_ptr_size length, uint32_t flags,
     f->memory = holder;
     f->size = static_cast<int64_t>(length);
     *out = f;
-    return 0;
+    return ZOL_ERR_NONE;
 }
 
 t_zol_err sysfile_close(t_sysfile *f) noexcept
 {
     if (!f) return ZOL_ERR_GENERIC;
-    t_zol_err result = 0;
+    t_zol_err result = ZOL_ERR_NONE;
     if (in_memory(f)) {
         const uint32_t flags = f->flags;
         if (!(flags & ZOL_SYSFILE_HANDLE)) {
@@ -309,7 +310,7 @@ t_zol_err sysfile_read(t_sysfile *f, t_ptr_size *count, void *buffer) noexcept
         if (n) std::memcpy(buffer, memory_data(f) + f->position, n);
         f->position += static_cast<int64_t>(n);
         *count = n;
-        return 0;
+        return ZOL_ERR_NONE;
     }
     t_ptr_size wanted = std::min<t_ptr_size>(*count, 4294967295u);
     if (disk_range(f)) {
@@ -355,7 +356,7 @@ t_zol_err sysfile_write(t_sysfile *f, t_ptr_size *count, const void *bytes) noex
         if (n) std::memcpy(memory_data(f) + f->position, bytes, n);
         f->position += static_cast<int64_t>(n);
         *count = n;
-        return 0;
+        return ZOL_ERR_NONE;
     }
     if (disk_range(f)) return failed(ZOL_ERR_GENERIC);
     size_t done = 0;
@@ -378,7 +379,7 @@ t_zol_err sysfile_getpos(t_sysfile *f, t_ptr_size *position) noexcept
     if (!f || !position) return failed(ZOL_ERR_GENERIC);
     if (in_memory(f)) {
         *position = static_cast<t_ptr_size>(f->position);
-        return 0;
+        return ZOL_ERR_NONE;
     }
     int64_t at = 0;
     t_zol_err result = failed(os_sysfile_seek(descriptor(f), 0, 1, &at));
@@ -423,7 +424,7 @@ t_zol_err sysfile_setpos(t_sysfile *f, int32_t mode, t_atom_long offset) noexcep
     }
     if (in_memory(f)) {
         f->position = target - base;
-        return 0;
+        return ZOL_ERR_NONE;
     }
     return failed(os_sysfile_seek(descriptor(f), target, 0, nullptr));
 }
@@ -448,7 +449,7 @@ t_zol_err sysfile_setposition(t_sysfile *f, t_ptr_size start, t_ptr_size length)
     f->base = static_cast<int64_t>(start);
     f->size = static_cast<int64_t>(length);
     f->position = 0;
-    return 0;
+    return ZOL_ERR_NONE;
 }
 
 t_zol_err sysfile_geteof(t_sysfile *f, t_ptr_size *size) noexcept
@@ -458,7 +459,7 @@ t_zol_err sysfile_geteof(t_sysfile *f, t_ptr_size *size) noexcept
     if (!f) return failed(ZOL_ERR_GENERIC);
     if (in_memory(f) || disk_range(f)) {
         *size = static_cast<t_ptr_size>(f->size);
-        return 0;
+        return ZOL_ERR_NONE;
     }
     int64_t bytes = 0;
     t_zol_err result = failed(os_sysfile_size(descriptor(f), &bytes));
@@ -474,7 +475,7 @@ t_zol_err sysfile_seteof(t_sysfile *f, t_ptr_size size) noexcept
         if (memory_room(f) < static_cast<int64_t>(size)) return failed(ZOL_ERR_GENERIC);
         f->size = static_cast<int64_t>(size);
         f->position = std::min(f->position, f->size);
-        return 0;
+        return ZOL_ERR_NONE;
     }
     if (disk_range(f)) return failed(ZOL_ERR_GENERIC);  // a range never changes its file
     int64_t end = static_cast<int64_t>(size);
@@ -500,7 +501,7 @@ t_zol_err sysfile_spoolcopy(t_sysfile *source, t_sysfile *destination, t_ptr_siz
     }
     t_ptr_size at = 0;
     if (sysfile_getpos(destination, &at) == 0) sysfile_seteof(destination, at);
-    return 0;
+    return ZOL_ERR_NONE;
 }
 
 t_zol_err sysfile_readtoptr(t_sysfile *f, char **out) noexcept
@@ -519,7 +520,7 @@ t_zol_err sysfile_readtoptr(t_sysfile *f, char **out) noexcept
     }
     if (count < size) std::memset(block + count, 0, size - count);  // read less: no stale bytes
     *out = block;
-    return 0;
+    return ZOL_ERR_NONE;
 }
 
 t_zol_err sysfile_readtohandle(t_sysfile *f, t_handle *out) noexcept
@@ -549,14 +550,14 @@ t_zol_err sysfile_readtohandle(t_sysfile *f, t_handle *out) noexcept
 t_zol_err sysfile_readtextfile(t_sysfile *f, t_handle h, t_ptr_size maximum,
                                int32_t flags) noexcept
 {
-    if (!f || !h) return 0;
+    if (!f || !h) return ZOL_ERR_NONE;
     t_ptr_size amount = 0;
     if (t_zol_err result = sysfile_geteof(f, &amount)) return result;
     if (maximum && maximum < amount) amount = maximum;
     const t_ptr_size terminator = (flags & ZOL_TEXT_TERMINATE) ? 1 : 0;
     if (sysmem_resizehandle(h, amount + terminator) != 0) return failed(ENOMEM);
     int32_t locked = sysmem_lockhandle(h, 1);
-    t_zol_err result = 0;
+    t_zol_err result = ZOL_ERR_NONE;
     t_ptr_size written = 0;
     if (!has_break(flags)) {
         written = amount;
@@ -577,7 +578,7 @@ t_zol_err sysfile_writetextfile(t_sysfile *f, t_handle text, int32_t flags) noex
     int32_t locked = sysmem_lockhandle(text, 1);
     t_ptr_size length = sysmem_handlesize(text);
     if (length && (*text)[length - 1] == '\0') length--;
-    t_zol_err result = 0;
+    t_zol_err result = ZOL_ERR_NONE;
     if (flags == 0) {
         t_ptr_size count = length;
         result = length && sysfile_write(f, &count, *text) ? -1 : 0;
@@ -597,5 +598,5 @@ t_zol_err sysfile_setobject(t_sysfile *f, t_object *owner) noexcept
 {
     if (!f) return ZOL_ERR_GENERIC;
     f->owner = owner;
-    return 0;
+    return ZOL_ERR_NONE;
 }

@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/shell/post_internal.h"
 #include "kernel/object/attr_internal.h"
+#include "kernel/object/post_internal.h"
 #include "zol_atom.h"
 #include "zol_hashtab.h"
 #include "zol_sysmem.h"

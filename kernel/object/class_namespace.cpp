@@ -10,14 +10,14 @@
 #include <cstring>
 #include <strings.h>
 
-#include "app/shell/loader.h"
-#include "app/shell/post_internal.h"
 #include "kernel/files/fileformat_internal.h"
 #include "kernel/object/attr_internal.h"
 #include "kernel/object/classbuilder_internal.h"
 #include "kernel/object/creator_internal.h"
+#include "kernel/object/kernel_hooks.h"
 #include "kernel/object/object_dictionary_internal.h"
 #include "kernel/object/object_internal.h"
+#include "kernel/object/post_internal.h"
 #include "kernel/object/registry_internal.h"
 #include "zol_fileformat.h"
 #include "zol_hashtab.h"
@@ -256,7 +256,7 @@ t_class *class_findbyname_casefree(t_symbol *name_space, t_symbol *name) noexcep
 t_zol_err class_loadbyname(t_symbol *name) noexcept
 {
     if (!name) return ZOL_ERR_GENERIC;
-    return loader_loadclass(name);
+    return kernel_hooks.loader_loadclass(name);
 }
 
 t_symbol *class_namespace(t_class *c) noexcept

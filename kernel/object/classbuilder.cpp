@@ -16,9 +16,9 @@
 #include <cstring>
 
 #include "kernel/files/fileformat_internal.h"
-#include "app/shell/post_internal.h"
 #include "kernel/object/class_internal.h"
 #include "kernel/object/creator_internal.h"
+#include "kernel/object/post_internal.h"
 #include "zol_atom.h"
 #include "zol_fileformat.h"
 #include "zol_hashtab.h"

@@ -15,13 +15,13 @@
 #include <cstring>
 #include <iterator>
 
-#include "app/shell/post_internal.h"
 #include "kernel/object/attr_internal.h"
 #include "kernel/object/class_internal.h"
 #include "kernel/object/creator_internal.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/obex_internal.h"
 #include "kernel/object/object_internal.h"
+#include "kernel/object/post_internal.h"
 #include "kernel/object/registry_internal.h"
 #include "zol_atom.h"
 #include "zol_hashtab.h"

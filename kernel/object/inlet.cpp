@@ -11,12 +11,12 @@
 #include <cstdio>
 #include <mutex>
 
-#include "app/shell/post_internal.h"
 #include "kernel/object/class_internal.h"
 #include "kernel/object/dll_internal.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/obex_internal.h"
 #include "kernel/object/outlet_internal.h"
+#include "kernel/object/post_internal.h"
 #include "zol_post.h"
 
 struct inlet {

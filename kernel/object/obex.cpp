@@ -15,12 +15,12 @@
 #include <cstring>
 #include <mutex>
 
-#include "app/shell/post_internal.h"
 #include "kernel/data/hashtab_internal.h"
 #include "kernel/object/class_internal.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
 #include "kernel/object/object_internal.h"
+#include "kernel/object/post_internal.h"
 #include "kernel/object/registry_internal.h"
 #include "zol_atom.h"
 #include "zol_attr.h"

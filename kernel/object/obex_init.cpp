@@ -8,9 +8,7 @@
 
 #include <atomic>
 
-#include "app/shell/post_internal.h"
 #include "kernel/data/atomarray_internal.h"
-#include "kernel/data/dict_box_internal.h"
 #include "kernel/data/dictionary_internal.h"
 #include "kernel/data/hashtab_internal.h"
 #include "kernel/data/linklist_internal.h"
@@ -18,9 +16,10 @@
 #include "kernel/object/attr_internal.h"
 #include "kernel/object/class_internal.h"
 #include "kernel/object/dll_internal.h"
-#include "kernel/object/object_reference.h"
 #include "kernel/object/obex_tester.h"
 #include "kernel/object/object_internal.h"
+#include "kernel/object/object_reference.h"
+#include "kernel/object/post_internal.h"
 #include "kernel/object/registry_internal.h"
 #include "kernel/object/sendstate_internal.h"
 #include "kernel/sched/graph_internal.h"
@@ -109,7 +108,6 @@ t_zol_err obex_init(void) noexcept
     scheduler_initclass();
     through_initclass();
     graph_initclass();
-    dict_initclass();
 
     initialised.store(true, std::memory_order_release);
     return ZOL_ERR_NONE;

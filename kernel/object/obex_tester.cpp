@@ -14,9 +14,9 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "app/shell/post_internal.h"
 #include "kernel/object/class_internal.h"
 #include "kernel/object/method_cast.h"
+#include "kernel/object/post_internal.h"
 #include "platform/thread_os.h"
 #include "zol_atom.h"
 #include "zol_attr.h"

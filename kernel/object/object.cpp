@@ -13,18 +13,18 @@
 #include <cstdarg>
 #include <cstring>
 
-#include "app/shell/post_internal.h"
 #include "kernel/object/class_internal.h"
 #include "kernel/object/inlet_internal.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/made_objects.h"
 #include "kernel/object/obex_internal.h"
 #include "kernel/object/outlet_internal.h"
+#include "kernel/object/post_internal.h"
 #include "kernel/object/registry_internal.h"
 #include "kernel/sched/queue_internal.h"
 #include "kernel/sched/scheduler_internal.h"
-#include "zol_eventcontext.h"
 #include "zol_atom.h"
+#include "zol_eventcontext.h"
 #include "zol_sysmem.h"
 
 namespace {

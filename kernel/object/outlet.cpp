@@ -17,16 +17,16 @@
 #include <new>
 #include <vector>
 
-#include "app/shell/post_internal.h"
 #include "kernel/object/class_internal.h"
 #include "kernel/object/dll_internal.h"
 #include "kernel/object/inlet_internal.h"
+#include "kernel/object/kernel_hooks.h"
 #include "kernel/object/liveobject.h"
+#include "kernel/object/post_internal.h"
 #include "kernel/object/sendstate_internal.h"
 #include "kernel/object/trace_internal.h"
 #include "kernel/sched/critical_internal.h"
 #include "kernel/sched/scheduler_internal.h"
-#include "patcher/document/jpatcher_internal.h"
 #include "zol_post.h"
 #include "zol_systhread.h"
 
@@ -509,8 +509,9 @@ t_object *outlet_toppatcher(t_object *owner) noexcept
         if (!liveobject_check(owner)) return nullptr;
         t_object *patcher = nullptr;
         if (object_obex_lookup(owner, n.patcher_key, &patcher) == ZOL_ERR_NONE && patcher)
-            return jpatcher_get_toppatcher(patcher);
-        if (object_classname(owner) == n.jpatcher) return jpatcher_get_toppatcher(owner);
+            return kernel_hooks.jpatcher_get_toppatcher(patcher);
+        if (object_classname(owner) == n.jpatcher)
+            return kernel_hooks.jpatcher_get_toppatcher(owner);
         t_class *c = object_class(owner);
         if (!c || c->c_tiny || !owner->o_outlet || !owner->o_outlet->connections) return nullptr;
         t_object *receiver = owner->o_outlet->connections->receiver;

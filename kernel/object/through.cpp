@@ -9,8 +9,8 @@
 #include <atomic>
 #include <cstring>
 
-#include "app/shell/post_internal.h"
 #include "kernel/object/method_cast.h"
+#include "kernel/object/post_internal.h"
 #include "kernel/object/through_internal.h"
 #include "kernel/sched/critical_internal.h"
 #include "kernel/sched/scheduler_internal.h"

@@ -6,6 +6,9 @@
    static creation lock, so two racing threads never both make one. */
 #include "kernel/sched/critical_internal.h"
 
+#include <mutex>
+
+#include "platform/thread_os.h"
 #include "zol_sysmem.h"
 
 struct zol_critical_region {
@@ -17,7 +20,7 @@ namespace {
 constexpr int spin_tries = 200;
 
 zol_critical_region global_region = {PTHREAD_RECURSIVE_MUTEX_INITIALIZER_NP};
-pthread_mutex_t creation_lock = PTHREAD_MUTEX_INITIALIZER;
+std::mutex creation_lock;  // constant-initialised: usable before any start-up code
 
 bool is_global(t_critical region)
 {
@@ -32,9 +35,9 @@ pthread_mutex_t *native(t_critical region)
 void lock_spinning(pthread_mutex_t *mutex)
 {
     for (int i = 0; i < spin_tries; ++i) {
-        if (pthread_mutex_trylock(mutex) == 0) return;
+        if (os_mutex_trylock(mutex) == 0) return;
     }
-    pthread_mutex_lock(mutex);
+    os_mutex_lock(mutex);
 }
 
 t_critical make_region()
@@ -42,18 +45,17 @@ t_critical make_region()
     auto *region = reinterpret_cast<zol_critical_region *>(
         sysmem_newptr(sizeof(zol_critical_region)));
     if (!region) return nullptr;
-    pthread_mutexattr_t attributes;
-    pthread_mutexattr_init(&attributes);
-    pthread_mutexattr_settype(&attributes, PTHREAD_MUTEX_RECURSIVE);
-    pthread_mutex_init(&region->mutex, &attributes);
-    pthread_mutexattr_destroy(&attributes);
+    if (os_mutex_initrecursive(&region->mutex) != 0) {
+        sysmem_freeptr(region);
+        return nullptr;
+    }
     return region;
 }
 
 void free_region(t_critical region)
 {
     if (is_global(region)) return;  // the global region lives for the whole process
-    pthread_mutex_destroy(&region->mutex);
+    os_mutex_destroy(&region->mutex);
     sysmem_freeptr(region);
 }
 
@@ -85,13 +87,13 @@ t_zol_err systhread_mutex_lock(t_systhread_mutex mutex) noexcept
 
 t_zol_err systhread_mutex_unlock(t_systhread_mutex mutex) noexcept
 {
-    pthread_mutex_unlock(native(mutex));
+    os_mutex_unlock(native(mutex));
     return ZOL_ERR_NONE;
 }
 
 t_zol_err systhread_mutex_trylock(t_systhread_mutex mutex) noexcept
 {
-    return pthread_mutex_trylock(native(mutex)) == 0 ? ZOL_ERR_NONE : 1;
+    return os_mutex_trylock(native(mutex)) == 0 ? ZOL_ERR_NONE : 1;
 }
 
 t_zol_err systhread_mutex_newlock(t_systhread_mutex *mutex, int32_t flags) noexcept
@@ -100,14 +102,15 @@ t_zol_err systhread_mutex_newlock(t_systhread_mutex *mutex, int32_t flags) noexc
     // Acquire pairs with the release below: a thread that sees the pointer sees the made lock.
     t_systhread_mutex made = __atomic_load_n(mutex, __ATOMIC_ACQUIRE);
     if (!made) {
-        pthread_mutex_lock(&creation_lock);
-        made = __atomic_load_n(mutex, __ATOMIC_ACQUIRE);
         t_zol_err result = ZOL_ERR_NONE;
-        if (!made) {
-            result = systhread_mutex_new(&made, flags);
-            __atomic_store_n(mutex, made, __ATOMIC_RELEASE);
+        {
+            std::scoped_lock creating(creation_lock);
+            made = __atomic_load_n(mutex, __ATOMIC_ACQUIRE);
+            if (!made) {
+                result = systhread_mutex_new(&made, flags);
+                __atomic_store_n(mutex, made, __ATOMIC_RELEASE);
+            }
         }
-        pthread_mutex_unlock(&creation_lock);
         if (!made) return result;
     }
     return systhread_mutex_lock(made);
@@ -131,10 +134,10 @@ void critical_enter(t_critical region) noexcept
 
 void critical_exit(t_critical region) noexcept
 {
-    pthread_mutex_unlock(native(region));
+    os_mutex_unlock(native(region));
 }
 
 t_zol_err critical_tryenter(t_critical region) noexcept
 {
-    return pthread_mutex_trylock(native(region)) == 0 ? ZOL_ERR_NONE : 1;
+    return os_mutex_trylock(native(region)) == 0 ? ZOL_ERR_NONE : 1;
 }

@@ -25,3 +25,24 @@ public:
 private:
     t_critical region;
 };
+
+/* Holds a critical region for one scope if it is free at once; held() says whether it was
+   taken. For the scheduler's passes, which are skipped rather than queued while another runs. */
+class CriticalTryScope {
+public:
+    explicit CriticalTryScope(t_critical region = nullptr) noexcept
+        : region(region), taken(critical_tryenter(region) == ZOL_ERR_NONE)
+    {
+    }
+    ~CriticalTryScope()
+    {
+        if (taken) critical_exit(region);
+    }
+    bool held() const noexcept { return taken; }
+    CriticalTryScope(const CriticalTryScope &) = delete;
+    CriticalTryScope &operator=(const CriticalTryScope &) = delete;
+
+private:
+    t_critical region;
+    bool taken;
+};

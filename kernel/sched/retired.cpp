@@ -2,7 +2,7 @@
 /* Retired calls: exported names of facilities the runtime dropped (a patcher-box call, the
    text-editor window, offscreen drawing buffers). Older modules still import them and must
    link, so each stays and only tells the user it is not available. Any thread. */
-#include "app/shell/post_internal.h"
+#include "kernel/object/post_internal.h"
 #include "zol_oldclass.h"
 #include "zol_post.h"
 

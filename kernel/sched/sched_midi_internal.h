@@ -4,7 +4,7 @@
    system-exclusive state in the port record, across packets. */
 #pragma once
 
-#include "patcher/objects/sysmidi_internal.h"
+#include "kernel/sched/sysmidi_internal.h"
 #include "platform/internal_api.h"
 #include "zol_clock.h"
 

@@ -7,7 +7,6 @@
    also holds the settings, the user's suspension of the scheduler, the takeover record the audio
    engine drives the tick through, and the scheduler layer's start and quit. */
 #include <atomic>
-#include <pthread.h>
 
 #include "kernel/object/method_cast.h"
 #include "kernel/sched/critical_internal.h"
@@ -156,8 +155,8 @@ void sched_tick(int32_t from_main, double *time) noexcept
         return;
     }
     if (!from_main) systhread_markastimerthread();
-    pthread_mutex_t *tick_lock = critical_native(nullptr);
-    if (pthread_mutex_trylock(tick_lock) != 0) return;  // skipped, not queued
+    CriticalTryScope tick_lock;  // the global region
+    if (!tick_lock.held()) return;  // skipped, not queued
     double now = *time;
     set_time(global, now);
     sched_time_store(global->tick_start, systimer_gettime());
@@ -176,7 +175,6 @@ void sched_tick(int32_t from_main, double *time) noexcept
     }
     set_time(global, now);
     in_tick.store(0, std::memory_order_relaxed);
-    pthread_mutex_unlock(tick_lock);
 }
 
 int32_t sched_suspended(void) noexcept

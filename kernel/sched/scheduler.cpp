@@ -7,7 +7,6 @@
    change chaining at once. Outside a tick the logical time is estimated from the system timer. */
 #include <atomic>
 #include <new>
-#include <pthread.h>
 #include <utility>
 #include <vector>
 
@@ -384,21 +383,22 @@ int32_t scheduler_run(t_scheduler *s, double until) noexcept
         return suspended;
     }
     if (!systhread_ismainthread()) systhread_markastimerthread();
-    pthread_mutex_t *tick_lock = critical_native(s->tick_lock);
-    if (pthread_mutex_trylock(tick_lock) != 0) return 0;
     void *previous = current_key ? systhread_getspecific(current_key) : nullptr;
-    if (current_key) systhread_setspecific(current_key, s);
-    int32_t throttle = sched_getpollthrottle();
-    for (int32_t i = 0; i < throttle; ++i) {
-        method function = nullptr;
-        void *argument = nullptr;
-        t_qelem *element = nullptr;
-        if (!scheduler_popdue(s, until, &function, &argument, &element)) break;
-        clock_fire(function, argument, element);
+    {
+        CriticalTryScope tick_lock(s->tick_lock);
+        if (!tick_lock.held()) return 0;
+        if (current_key) systhread_setspecific(current_key, s);
+        int32_t throttle = sched_getpollthrottle();
+        for (int32_t i = 0; i < throttle; ++i) {
+            method function = nullptr;
+            void *argument = nullptr;
+            t_qelem *element = nullptr;
+            if (!scheduler_popdue(s, until, &function, &argument, &element)) break;
+            clock_fire(function, argument, element);
+        }
+        sched_time_store(s->time, until);
+        if (systhread_isaudiothread()) sched_time_store(root->audio_time, saved_audio);
     }
-    sched_time_store(s->time, until);
-    if (systhread_isaudiothread()) sched_time_store(root->audio_time, saved_audio);
-    pthread_mutex_unlock(tick_lock);
     if (current_key) systhread_setspecific(current_key, previous);
     return 1;
 }

@@ -20,8 +20,8 @@
 #include "kernel/sched/critical_internal.h"
 #include "kernel/sched/queue_internal.h"
 #include "kernel/sched/scheduler_internal.h"
+#include "kernel/sched/sysmidi_internal.h"
 #include "kernel/sched/systimer_internal.h"
-#include "patcher/objects/sysmidi_internal.h"
 #include "platform/thread_os.h"
 
 namespace {
@@ -79,11 +79,9 @@ double try_nexttime()
 {
     t_scheduler *global = scheduler_root(scheduler_global());
     if (!global) return -1.0;
-    pthread_mutex_t *list_lock = critical_native(global->list_lock);
-    if (pthread_mutex_trylock(list_lock) != 0) return -1.0;
-    double key = global->clocks.first ? global->clocks.first->key : -1.0;
-    pthread_mutex_unlock(list_lock);
-    return key;
+    CriticalTryScope list_lock(global->list_lock);
+    if (!list_lock.held()) return -1.0;
+    return global->clocks.first ? global->clocks.first->key : -1.0;
 }
 
 void notify_startiovector(void)
@@ -204,7 +202,7 @@ void systimer_stop(void) noexcept
         armed_interval.store(0.0, std::memory_order_relaxed);
     }
     // Waited for outside the lock: its last tick may still arm or ask about the timer.
-    if (pthread_equal(ending, pthread_self())) os_thread_detach(ending);
+    if (os_thread_iscurrent(ending)) os_thread_detach(ending);
     else os_thread_join(ending, nullptr);
 }
 

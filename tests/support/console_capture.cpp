@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "app/shell/post_internal.h"
+#include "kernel/object/post_internal.h"
 
 ConsoleCapture::ConsoleCapture()
 {

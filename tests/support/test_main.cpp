@@ -12,8 +12,8 @@
 #include <filesystem>
 #include <string>
 
-#include "app/shell/post_internal.h"
 #include "app/shell/startup.h"
+#include "kernel/object/post_internal.h"
 
 namespace {
 

@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "app/prefs/packages_internal.h"
 #include "app/shell/initfolder_internal.h"
 #include "app/shell/keystate_internal.h"
-#include "app/shell/post_internal.h"
 #include "app/shell/receiver_internal.h"
 #include "app/shell/startup.h"
 #include "kernel/files/specialfolders_internal.h"
 #include "kernel/files/temp_folder.h"
 #include "kernel/object/method_cast.h"
-#include "app/prefs/packages_internal.h"
+#include "kernel/object/post_internal.h"
 #include "support/console_capture.h"
 #include "zol_path.h"
 #include "zol_post.h"

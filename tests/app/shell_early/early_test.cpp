@@ -11,8 +11,8 @@
 #include <string>
 
 #include "app/shell/onecopy_internal.h"
-#include "app/shell/post_internal.h"
 #include "app/shell/startup.h"
+#include "kernel/object/post_internal.h"
 #include "zol_patcher.h"
 
 namespace {

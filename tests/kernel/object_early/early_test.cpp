@@ -3,10 +3,10 @@
    threads and symbols only, so the tests see the kernel as early start-up code does. */
 #include <gtest/gtest.h>
 
-#include "app/shell/post_internal.h"
 #include "kernel/object/class_internal.h"
 #include "kernel/object/obex_init.h"
 #include "kernel/object/object_internal.h"
+#include "kernel/object/post_internal.h"
 #include "kernel/object/symbol_internal.h"
 #include "kernel/sched/systhread_internal.h"
 #include "support/console_capture.h"

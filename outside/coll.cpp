@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "kernel/data/dict_box_internal.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
+#include "patcher/objects/dict_box_internal.h"
 #include "zol_atom.h"
 
 namespace {

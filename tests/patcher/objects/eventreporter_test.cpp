@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "kernel/object/eventreporter_internal.h"
 #include "kernel/object/method_cast.h"
+#include "patcher/objects/eventreporter_internal.h"
 #include "support/console_capture.h"
 #include "zol_eventcontext.h"
 #include "zol_inout.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/shell/strutil_internal.h"
+#include "kernel/data/strutil_internal.h"
 #include "zol_sysmem.h"
 
 namespace {

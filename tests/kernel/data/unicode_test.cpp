@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "app/shell/unicode_internal.h"
+#include "kernel/data/unicode_internal.h"
 #include "zol_sysmem.h"
 
 namespace {

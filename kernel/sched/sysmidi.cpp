@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "kernel/sched/critical_internal.h"
-#include "patcher/objects/sysmidi_internal.h"
+#include "kernel/sched/sysmidi_internal.h"
 #include "zol_clock.h"
 #include "zol_sysmem.h"
 

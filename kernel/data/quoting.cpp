@@ -2,7 +2,7 @@
 /* Quoting of texts that hold white space, for box texts and command lines, and the escaping of
    LIKE patterns. The two quoting calls answer in process-wide buffers (one each), so they belong
    to the main thread and their results are copied before the next call. */
-#include "app/shell/strutil_internal.h"
+#include "kernel/data/strutil_internal.h"
 
 #include <cctype>
 #include <cstdint>

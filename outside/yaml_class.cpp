@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "outside/yaml_internal.h"
+
 #include "kernel/data/dictionary_internal.h"
 #include "kernel/data/json_internal.h"
 #include "kernel/object/method_cast.h"

@@ -2,7 +2,7 @@
 /* UTF-8 and UTF-16 conversions. Decoding is strict: text that is not well-formed (overlong
    forms, surrogates in UTF-8, unpaired surrogates in UTF-16) gives no block rather than a guess,
    so nothing malformed enters the runtime's texts. Normalisation is utf8proc's NFC. */
-#include "app/shell/unicode_internal.h"
+#include "kernel/data/unicode_internal.h"
 
 #include <cstdlib>
 #include <cstring>

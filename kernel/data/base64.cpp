@@ -3,7 +3,7 @@
    writes the data into the chain and copies the text out of the buffer, the decoder reads the
    data out of a chain over the text. The chain is freed as a whole. The filter takes int counts:
    longer data is written in chunks. */
-#include "app/shell/crypto_internal.h"
+#include "kernel/data/base64_internal.h"
 
 #include <climits>
 #include <cstring>

@@ -5,6 +5,7 @@
    layout). */
 #pragma once
 
+#include "outside/coll_internal.h"
 #include "platform/internal_api.h"
 #include "zol_atom.h"
 #include "zol_dictionary.h"
@@ -12,18 +13,9 @@
 
 ZOL_EXTERN_C_BEGIN
 
-/* Kernel start, main thread: makes "dict" (in "box") and the coll classes. Later calls do
+/* Start-up, main thread: makes "dict" (in "box") and the coll classes. Later calls do
    nothing. */
 ZOL_INTERNAL void dict_initclass(void) ZOL_NOEXCEPT;
-/* Makes "coll" (in "box") and its shared data class "coll_data" (in "nobox"). */
-ZOL_INTERNAL void coll_initclass(void) ZOL_NOEXCEPT;
-/* A coll's shared data (an object of class "coll_data"): its entry count, and one entry's key
-   (its symbol index, or its integer index as decimal text; null for neither) and atoms, which
-   stay the data's own. -1 past the end. */
-ZOL_INTERNAL int32_t coll_data_count(t_object *data) ZOL_NOEXCEPT;
-ZOL_INTERNAL t_zol_err coll_data_entry(t_object *data, int32_t index, t_symbol **key,
-                                       int32_t *count, t_atom **atoms) ZOL_NOEXCEPT;
-
 ZOL_EXTERN_C_END
 
 /* The record of "dict" and "dictwrap"; a dictwrap has no outlets and no proxy. */

@@ -5,7 +5,7 @@
    nothing) and passes it to the test hook. cpost is the debugger-output channel: standard
    error, silenced for the whole run when ZOL_LOGGING is "disabled" at its first use. Console
    lines mirrored to the debugger output go there whatever ZOL_LOGGING says. */
-#include "app/shell/post_internal.h"
+#include "kernel/object/post_internal.h"
 
 #include <atomic>
 #include <cstdarg>
@@ -14,12 +14,12 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
-#include <shared_mutex>
 #include <new>
+#include <shared_mutex>
 #include <string>
 
+#include "kernel/object/kernel_hooks.h"
 #include "kernel/object/liveobject.h"
-#include "patcher/objects/errorsubscribe_internal.h"
 #include "zol_atom.h"
 
 namespace {
@@ -148,7 +148,7 @@ void console_postline(t_object *source, int32_t kind, int32_t flags, const char 
         if (hooks().console)
             hooks().console(hooks().console_context, source, kind, flags, text);
     }
-    if (kind == POST_KIND_ERROR) error_dispatch(source, text);
+    if (kind == POST_KIND_ERROR) kernel_hooks.error_dispatch(source, text);
 }
 
 void console_sethook(t_console_hook hook, void *context) noexcept

@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "app/shell/post_internal.h"
+#include "kernel/object/post_internal.h"
 #include "support/console_capture.h"
 #include "zol_atom.h"
 

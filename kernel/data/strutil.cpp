@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Bounded copies and formatting. Every writer here ends its output with a zero byte inside the
    size it is given, and refuses (null, nothing written) rather than guess when it cannot. */
-#include "app/shell/strutil_internal.h"
+#include "kernel/data/strutil_internal.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "kernel/data/dict_box_internal.h"
 #include "kernel/data/atom_values.h"
-#include "kernel/data/dictobj_internal.h"
 #include "kernel/data/dictionary_internal.h"
+#include "kernel/data/dictobj_internal.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
+#include "patcher/objects/dict_box_internal.h"
 #include "zol_atomarray.h"
 #include "zol_attr.h"
 #include "zol_dictobj.h"

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "kernel/data/dict_box_internal.h"
 #include "kernel/data/atom_values.h"
 #include "kernel/data/dictionary_internal.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
+#include "patcher/objects/dict_box_internal.h"
 #include "zol_dictobj.h"
 #include "zol_filewatcher.h"
 #include "zol_path.h"

@@ -2,10 +2,11 @@
 /* The receiver's switches of the remote-object server: "startzolserver" makes the one server
    and starts it listening (a second start does nothing), "stopzolserver" frees it, and
    "debugipc" turns the remote protocol's trace lines on or off. Main thread. */
+#include "hosting/remote/zolserver_internal.h"
+
 #include "app/shell/receiver_handlers_internal.h"
 
 #include "hosting/remote/zolremote_internal.h"
-#include "hosting/remote/zolserver_internal.h"
 #include "kernel/object/method_cast.h"
 #include "zol_post.h"
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/shell/crypto_internal.h"
+#include "kernel/data/base64_internal.h"
 #include "zol_sysmem.h"
 
 namespace {

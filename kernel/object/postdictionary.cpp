@@ -2,7 +2,7 @@
 /* A dictionary posted as one console line of indented text: an entry per line, "key: value",
    a nested dictionary's entries three blanks further in under "key:". A dictionary may hold
    itself, so the walk stops descending at a fixed depth. */
-#include "app/shell/post_internal.h"
+#include "kernel/object/post_internal.h"
 
 #include <string>
 

@@ -6,10 +6,10 @@
    string stays the dictwrap's. A method that needs the dictionary gives -1 without one. */
 #include <vector>
 
-#include "kernel/data/dict_box_internal.h"
 #include "kernel/data/dictobj_internal.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
+#include "patcher/objects/dict_box_internal.h"
 #include "zol_atomarray.h"
 #include "zol_attr.h"
 #include "zol_dictobj.h"

@@ -3,16 +3,16 @@
    console texts, files, embedding with the patcher, and copying to and from a coll. */
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <cstring>
 #include <string>
 #include <vector>
 
-#include "dict_support.h"
-#include "kernel/data/dict_box_internal.h"
+#include "kernel/data/dict_support.h"
 #include "kernel/files/temp_folder.h"
 #include "kernel/object/liveobject.h"
+#include "patcher/objects/dict_box_internal.h"
 #include "support/console_capture.h"
 #include "zol_attr.h"
 #include "zol_dictobj.h"

@@ -3,7 +3,7 @@
    event context of its thread says: kind and variant names, value, the data object's class,
    and the file and project names of the patcher the data object lies in. Names it cannot have
    are "<none>"; a patcher without a file or project gives the "untitled" names. */
-#include "kernel/object/eventreporter_internal.h"
+#include "patcher/objects/eventreporter_internal.h"
 
 #include "kernel/object/method_cast.h"
 #include "zol_attr.h"

@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* What the application shell reaches above itself: the start-up and quit steps of the browser,
+   graphics, parameter, user-interface and hosting layers, the trace views and the remote-object
+   server. The shell never includes those layers; it calls through this table, whose entries
+   start as doing nothing and which each upper layer fills once, when the library loads, before
+   start-up runs. Entries are never changed afterwards, so calls read them without a lock. */
+#pragma once
+
+#include "platform/internal_api.h"
+#include "zol_object.h"
+
+typedef struct app_hooks {
+    /* Start-up and quit steps of the layers above. */
+    void (*classinfo_provider_init)(void);
+    void (*classinfo_provider_shutdown)(void);
+    void (*db_initmethods)(void);
+    void (*open_projects_free)(void);
+    void (*fontmap_init)(void);
+    void (*bitwrap_init)(void);
+    void (*bitwrap_free)(void);
+    int32_t (*swatches_write)(void);
+    int32_t (*fontlists_write)(void);
+    void (*parameter_settings_free)(void);
+    void (*console_model_free)(void);
+    void (*patcherview_singletons_free)(void);
+
+    /* The trace's watch points show their state again. */
+    void (*wiretap_refresh)(void);
+
+    /* The remote-object server: the command line it is told of, and the receiver's messages
+       that drive it (null for a name it does not handle). */
+    void (*zolserver_setcommandline)(const char *joined);
+    method (*receiver_remote_handler)(const char *name);
+} t_app_hooks;
+
+/* The one table; upper layers assign their entries from a static initialiser of theirs. */
+ZOL_INTERNAL extern t_app_hooks app_hooks;

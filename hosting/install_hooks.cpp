@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* What the hosting layer gives the application shell below it: the remote-object server's
+   command line and the receiver's messages that drive it. Installed when the library loads,
+   before start-up runs. */
+#include "app/shell/app_hooks.h"
+#include "hosting/remote/zolserver_internal.h"
+
+namespace {
+
+[[maybe_unused]] const bool installed = [] {
+    app_hooks.zolserver_setcommandline = zolserver_setcommandline;
+    app_hooks.receiver_remote_handler = receiver_remote_handler;
+    return true;
+}();
+
+}  // namespace

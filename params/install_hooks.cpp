@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The parameter layer's quit step, given to the application shell below it. Installed when the
+   library loads, before start-up runs. */
+#include "app/shell/app_hooks.h"
+#include "params/parametersettings_internal.h"
+
+namespace {
+
+[[maybe_unused]] const bool installed = [] {
+    app_hooks.parameter_settings_free = parameter_settings_free;
+    return true;
+}();
+
+}  // namespace

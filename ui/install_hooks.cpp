@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* What the user interface gives the layers below it: revealing an object, the trace's watch
+   points, and the quit steps of the console model and the patcher view. Installed when the
+   library loads, before start-up runs. */
+#include "app/shell/app_hooks.h"
+#include "kernel/object/kernel_hooks.h"
+#include "ui/console/consolemodel_internal.h"
+#include "ui/console/reveal_internal.h"
+#include "ui/console/wiretap_internal.h"
+#include "ui/patcherview/viewsingletons_internal.h"
+
+namespace {
+
+[[maybe_unused]] const bool installed = [] {
+    t_kernel_hooks &k = kernel_hooks;
+    k.object_reveal = object_reveal;
+    k.wiretap_freeall = wiretap_freeall;
+    t_app_hooks &a = app_hooks;
+    a.wiretap_refresh = wiretap_refresh;
+    a.console_model_free = console_model_free;
+    a.patcherview_singletons_free = patcherview_singletons_free;
+    return true;
+}();
+
+}  // namespace
