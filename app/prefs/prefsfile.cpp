@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The preferences folder and the JSON files in it. Every store that lives there (preferences,
-   object defaults, simple preferences) reads and writes through these calls, so each save is
-   the same atomic one: a temporary file beside the target, renamed over it once whole. A store
-   keeps its values in a dictionary and a changed mark; reading is not a change, so a run that
-   changes nothing writes nothing. */
+/* The preferences folder and the JSON files in it. Every file there is saved the same atomic
+   way: a temporary file beside the target, renamed over it once whole. An object's attributes
+   go to and come from such a file under one key (the application's preferences, and any other
+   object's settings); keys the object has no attribute for are kept as attributes of their
+   own, so settings of code not loaded in this run survive a save. A file that cannot be read is
+   kept aside once before a save replaces it. The object defaults still live in a keyed store
+   with a changed mark. Main thread. */
 #include "app/prefs/prefsfile_internal.h"
 
 #include <cstdio>
@@ -11,9 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "app/shell/receiver_internal.h"
 #include "kernel/files/path_internal.h"
 #include "kernel/files/specialfolders_internal.h"
 #include "platform/file_os.h"
+#include "zol_attr.h"
 #include "zol_json.h"
 #include "zol_path.h"
 #include "zol_post.h"
@@ -28,35 +32,10 @@ struct prefstore {
 
 namespace {
 
-constexpr int64_t file_size_max = 64 * 1024 * 1024;  // a settings file is never this big
-
 // A subfolder name from a caller stays one plain name inside the preferences folder.
 bool plain_name(const char *name)
 {
     return !std::strchr(name, '/') && name[0] != '.';
-}
-
-bool file_fullname(const char *name, std::string &out)
-{
-    int16_t folder = 0;
-    if (!name || !*name || !plain_name(name) || preferences_path("", 1, &folder) != 0)
-        return false;
-    const t_pathrecord *record = path_indexlookup(folder);
-    if (!record) return false;
-    out = std::string(record->name) + "/" + name;
-    return true;
-}
-
-bool read_text(const std::string &fullname, std::string &text)
-{
-    int64_t size = 0;
-    if (os_file_size(fullname.c_str(), &size) != 0 || size < 0 || size > file_size_max)
-        return false;
-    text.resize(static_cast<size_t>(size));
-    size_t got = 0;
-    if (os_file_readinto(fullname.c_str(), text.data(), text.size(), &got) != 0) return false;
-    text.resize(got);
-    return true;
 }
 
 bool same_atoms(t_dictionary *d, t_symbol *key, int32_t count, const t_atom *atoms)
@@ -112,7 +91,7 @@ int32_t preferences_path(const char *name, int32_t create, int16_t *path) noexce
     try {
         std::string folder = path_usersettingsname();
         if (folder.empty()) {
-            cpost("Zol couldn't locate a settings folder for preferences\n");
+            cpost("Zol couldn't locate AppData/Roaming folder for preferences\n");
             return -1;
         }
         if (name && *name) {
@@ -129,65 +108,229 @@ int32_t preferences_path(const char *name, int32_t create, int16_t *path) noexce
     }
 }
 
+int32_t preferences_subpath(const char *name, int16_t parent, int32_t create,
+                            int16_t *path) noexcept
+{
+    if (!name || !*name || !path || !plain_name(name)) return -1;
+    char fullname[ZOL_PATH_MAX];
+    if (path_topotentialname(parent, name, fullname, 0) != 0) return -1;
+    if (os_file_kind(fullname) == OS_FILE_FOLDER) {
+        int16_t id = path_folderid(fullname, 0);
+        if (!id) return -1;
+        *path = id;
+        return 0;
+    }
+    if (!create) return -1;
+    int16_t made = 0;
+    if (int16_t failed = path_createfolder(parent, name, &made)) return failed;
+    *path = made;
+    return 0;
+}
+
 t_zol_err preferences_readdictionary(const char *name, t_dictionary **out) noexcept
 {
     if (!out) return ZOL_ERR_INVALID_PTR;
     *out = nullptr;
-    std::string fullname;
-    std::string text;
-    try {
-        if (!file_fullname(name, fullname) || !read_text(fullname, text)) return ZOL_ERR_GENERIC;
-    } catch (...) {
-        return ZOL_ERR_OUT_OF_MEMORY;
-    }
-    t_jsonreader *reader = jsonreader_new();
-    if (!reader) return ZOL_ERR_GENERIC;
-    t_atom result;
-    atom_setlong(&result, 0);
-    void *status = object_method(reader, gensym("parse_len"), text.c_str(),
-                                 static_cast<t_atom_long>(text.size()), &result);
-    object_free(reader);
-    t_object *top = static_cast<t_object *>(atom_getobj(&result));
-    if (status != nullptr || !top) return ZOL_ERR_GENERIC;
-    if (!object_classname_compare(top, gensym("dictionary"))) {
-        object_free(top);
+    int16_t folder = 0;
+    if (!name || !plain_name(name) || preferences_path("", 1, &folder) != 0)
         return ZOL_ERR_GENERIC;
-    }
-    *out = reinterpret_cast<t_dictionary *>(top);
-    return ZOL_ERR_NONE;
+    return dictionary_read(name, folder, out);
 }
 
 t_zol_err preferences_writedictionary(t_dictionary *d, const char *name) noexcept
 {
     if (!d || !name) return ZOL_ERR_INVALID_PTR;
-    std::string fullname;
+    int16_t folder = 0;
+    if (!plain_name(name) || preferences_path("", 1, &folder) != 0) return ZOL_ERR_GENERIC;
+    return dictionary_write(d, name, folder);
+}
+
+void prefsfile_keepunreadable(const char *name, int16_t path) noexcept
+{
+    char fullname[ZOL_PATH_MAX];
+    if (!name || path_topathname(path, name, fullname) != 0) return;
+    if (os_file_kind(fullname) != OS_FILE_FILE) return;
     try {
-        if (!file_fullname(name, fullname)) {
-            error("error %d writing %s", -1, name);
-            return ZOL_ERR_GENERIC;
-        }
+        std::string kept = std::string(fullname) + ".bad";
+        if (os_file_copy(fullname, kept.c_str()) == 0)
+            object_warn(nullptr, "%s could not be read; it is kept as %s.bad", name, name);
     } catch (...) {
+        // Out of memory: the file goes unkept, as before.
+    }
+}
+
+namespace {
+
+bool is_application(t_object *x)
+{
+    return x && x == zol_receiver();
+}
+
+// A key of the file that no code knows yet: an attribute of its own holding the file's atoms,
+// saved and not listed.
+void keep_key(t_object *x, t_symbol *key)
+{
+    t_object *kept = attribute_new(key->s_name, nullptr, 0, nullptr, nullptr);
+    if (!kept) return;
+    t_atom one;
+    atom_setlong(&one, 1);
+    if (is_application(x)) {
+        t_class *c = object_class(x);
+        if (class_addattr(c, kept) != ZOL_ERR_NONE) {
+            object_free(kept);
+            return;
+        }
+        class_attr_addattr_atoms(c, key->s_name, "save", gensym("long"), 0, 1, &one);
+        class_attr_addattr_atoms(c, key->s_name, "invisible", gensym("long"), 0, 1, &one);
+        return;
+    }
+    if (object_addattr(x, kept) != ZOL_ERR_NONE) {
+        object_free(kept);
+        return;
+    }
+    object_attr_addattr_atoms(x, key->s_name, "save", gensym("long"), 0, 1, &one);
+    object_attr_addattr_atoms(x, key->s_name, "invisible", gensym("long"), 0, 1, &one);
+}
+
+bool never_applied(t_symbol *key)
+{
+    static t_symbol *const keys[] = {gensym("fallback_fontname"), gensym("objectpalette_bgcolor"),
+                                     gensym("setmixerasyncmode"),
+                                     gensym("politeautocompletion")};
+    for (t_symbol *k : keys) {
+        if (k == key) return true;
+    }
+    return false;
+}
+
+bool has_attribute(t_object *x, t_symbol *key)
+{
+    if (is_application(x)) return class_attr_get(object_class(x), key) != nullptr;
+    return object_attr_get(x, key) != nullptr;
+}
+
+// An empty value equals an empty prototype value.
+bool equals_prototype(t_dictionary *prototype, t_object *x, t_symbol *name)
+{
+    int32_t want = 0;
+    t_atom *wanted = nullptr;
+    if (dictionary_getatoms(prototype, name, &want, &wanted) != ZOL_ERR_NONE) return false;
+    int32_t count = 0;
+    t_atom *atoms = nullptr;
+    object_attr_getvalueof(x, name, &count, &atoms);
+    bool same = count == want;
+    for (int32_t i = 0; same && i < count; ++i) same = atom_equal(&atoms[i], &wanted[i]);
+    sysmem_freeptr(atoms);
+    return same;
+}
+
+t_dictionary *build_dictionary(t_object *x, t_symbol *key, int32_t flags)
+{
+    t_dictionary *top = dictionary_new();
+    t_dictionary *values = dictionary_new();
+    if (!top || !values ||
+        dictionary_appenddictionary(top, key, reinterpret_cast<t_object *>(values)) !=
+            ZOL_ERR_NONE) {
+        object_free(values);
+        object_free(top);
+        return nullptr;
+    }
+    t_dictionary *prototype =
+        (flags & 2) ? dictionary_prototypefromclass(object_class(x)) : nullptr;
+    t_atom_long count = 0;
+    t_symbol **names = nullptr;
+    if (object_attr_getnames(x, &count, &names) != ZOL_ERR_NONE) return top;
+    t_symbol *save = gensym("save");
+    for (t_atom_long i = 0; i < count; ++i) {
+        t_symbol *name = names[i];
+        if (!(flags & 1) && object_attr_attr_getlong(x, name, save) == 0) continue;
+        if (prototype && equals_prototype(prototype, x, name)) continue;
+        dictionary_appendattribute(values, name, name, x);
+    }
+    sysmem_freeptr(names);
+    return top;
+}
+
+}  // namespace
+
+t_zol_err prefs_readattributes(t_object *x, const char *name, t_symbol *key, int16_t path,
+                               t_dictionary **file, t_dictionary **values) noexcept
+{
+    if (file) *file = nullptr;
+    if (values) *values = nullptr;
+    if (!x || !name || !key) return ZOL_ERR_GENERIC;
+    t_dictionary *top = nullptr;
+    if (dictionary_read(name, path, &top) != ZOL_ERR_NONE || !top) {
+        prefsfile_keepunreadable(name, path);
+        return ZOL_ERR_GENERIC;
+    }
+    t_object *inner = nullptr;
+    if (dictionary_getdictionary(top, key, &inner) != ZOL_ERR_NONE || !inner) {
+        object_free(top);
+        prefsfile_keepunreadable(name, path);
+        return ZOL_ERR_GENERIC;
+    }
+    auto *sub = reinterpret_cast<t_dictionary *>(inner);
+    int32_t count = 0;
+    t_symbol **keys = nullptr;
+    if (dictionary_getkeys_ordered(sub, &count, &keys) == ZOL_ERR_NONE) {
+        for (int32_t i = 0; i < count; ++i) {
+            if (never_applied(keys[i])) continue;
+            if (!has_attribute(x, keys[i])) keep_key(x, keys[i]);
+            dictionary_getattribute(sub, keys[i], keys[i], x);
+        }
+        dictionary_freekeys(sub, count, keys);
+    }
+    if (file && values) {
+        *file = top;
+        *values = sub;
+    } else {
+        object_free(top);
+    }
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err prefs_buildattributes(t_object *x, t_symbol *key, t_handle *text,
+                                int32_t flags) noexcept
+{
+    if (!x || !key || !text) return ZOL_ERR_INVALID_PTR;
+    *text = nullptr;
+    t_dictionary *top = build_dictionary(x, key, flags);
+    if (!top) return ZOL_ERR_OUT_OF_MEMORY;
+    t_jsonwriter *writer = jsonwriter_new();
+    if (!writer) {
+        object_free(top);
         return ZOL_ERR_OUT_OF_MEMORY;
     }
-    t_jsonwriter *writer = jsonwriter_new();
-    if (!writer) return ZOL_ERR_GENERIC;
-    object_method(writer, gensym("writedictionary"), d);
+    object_method(writer, gensym("writedictionary"), top);
+    object_method(writer, gensym("getoutput"), text);
+    object_method(writer, gensym("detachoutput"), reinterpret_cast<void *>(1));
+    object_free(writer);
+    object_free(top);
+    return *text ? ZOL_ERR_NONE : ZOL_ERR_GENERIC;
+}
+
+t_zol_err prefs_writeattributes(t_object *x, t_symbol *key, const char *name, int16_t path,
+                                int32_t flags) noexcept
+{
+    if (!name) return ZOL_ERR_INVALID_PTR;
     t_handle text = nullptr;
-    object_method(writer, gensym("getoutput"), &text);
-    int32_t result = -1;
-    if (text && *text) {
+    int32_t result = prefs_buildattributes(x, key, &text, flags);
+    char fullname[ZOL_PATH_MAX];
+    if (result == ZOL_ERR_NONE && path_topotentialname(path, name, fullname, 0) != 0)
+        result = ZOL_ERR_GENERIC;
+    if (result == ZOL_ERR_NONE) {
         try {
-            std::string tempname = fullname + ".saving";
+            std::string tempname = std::string(fullname) + ".saving";
             std::remove(tempname.c_str());  // a save cut short earlier left it
-            result = os_file_replacewith(fullname.c_str(), tempname.c_str(), *text,
-                                         std::strlen(*text));
+            result = os_file_replacewith(fullname, tempname.c_str(), *text, std::strlen(*text));
         } catch (...) {
-            result = -1;
+            result = ZOL_ERR_OUT_OF_MEMORY;
         }
     }
-    object_free(writer);
+    sysmem_freehandle(text);
     if (result != 0) {
-        error("error %d writing %s", result, name);
+        error("error %d writing %s", static_cast<int>(result), name);
         return ZOL_ERR_GENERIC;
     }
     return ZOL_ERR_NONE;

@@ -1,24 +1,37 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* Files of the preferences folder: finding the folder, reading a JSON file of it into a
-   dictionary and saving a dictionary as one, and the small keyed stores (preferences, object
-   defaults, simple preferences) that live in such files. Main thread. */
+/* Files of the preferences folder: an object's attributes read from and written to a JSON file,
+   unreadable files kept aside before they are replaced, and the small keyed store the object
+   defaults live in. Main thread. */
 #pragma once
 
 #include "platform/internal_api.h"
 #include "zol_dictionary.h"
+#include "zol_sysmem.h"
 #include "zol_prefs.h"
 
 ZOL_EXTERN_C_BEGIN
 
-/* Reads the JSON file name of the preferences folder into a new dictionary the caller frees.
-   ZOL_ERR_GENERIC when the folder or file cannot be had or the text is no JSON object. */
-ZOL_INTERNAL t_zol_err preferences_readdictionary(const char *name,
-                                                  t_dictionary **out) ZOL_NOEXCEPT;
-/* Saves the dictionary as the JSON file name of the preferences folder: a temporary file is
-   written and renamed over the old one, so a failed save leaves it whole. ZOL_ERR_GENERIC (and
-   "error %d writing %s" posted) on failure. */
-ZOL_INTERNAL t_zol_err preferences_writedictionary(t_dictionary *d,
-                                                   const char *name) ZOL_NOEXCEPT;
+/* Keeps the unreadable file name of the folder path once beside it as "<name>.bad", with a
+   console warning, before a later save replaces it. Nothing when the file does not exist. */
+ZOL_INTERNAL void prefsfile_keepunreadable(const char *name, int16_t path) ZOL_NOEXCEPT;
+
+/* Reads the JSON file name of path into x's attributes from the dictionary under key: a key x
+   has no attribute for becomes an attribute holding the file's atoms (a class attribute of the
+   application class, else one of x), saved and invisible; four keys are never applied. 0 with
+   *file (the caller frees it) and *values (the file's member under key), or -1 when the file
+   cannot be read or has no dictionary under key. */
+ZOL_INTERNAL t_zol_err prefs_readattributes(t_object *x, const char *name, t_symbol *key,
+                                            int16_t path, t_dictionary **file,
+                                            t_dictionary **values) ZOL_NOEXCEPT;
+/* x's attributes as JSON text under key, in a new handle the caller frees. Flags: bit 0 takes
+   every attribute, not only the saved ones; bit 1 leaves out values equal to the class
+   prototype's. */
+ZOL_INTERNAL t_zol_err prefs_buildattributes(t_object *x, t_symbol *key, t_handle *text,
+                                             int32_t flags) ZOL_NOEXCEPT;
+/* Builds as above and saves the text as the file name of path (atomically); "error %d writing
+   %s" and ZOL_ERR_GENERIC when that fails, the old file whole. */
+ZOL_INTERNAL t_zol_err prefs_writeattributes(t_object *x, t_symbol *key, const char *name,
+                                             int16_t path, int32_t flags) ZOL_NOEXCEPT;
 
 /* A store of keyed values kept in one file of the preferences folder under one top key. Its
    values are written back only when something changed them since the read. */

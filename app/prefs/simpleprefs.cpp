@@ -1,44 +1,136 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Simple preferences: one free-form dictionary any code may keep its own keys in, saved as
-   zolsimplepreferences.json. Read once at start-up; every store saves the file at once, so
-   nothing is lost when the program does not quit cleanly. */
+   zolsimplepreferences.json. It is read once at start-up; a watcher attached to the
+   dictionary's table hears every store (on the storing thread) and sets one queue element, so
+   the file is written on the main thread and stores made before it runs share one write. A
+   removal alone writes nothing; it is saved with the next store. Also here: the list of
+   preference watcher functions, told when the preferences file was read or written. */
 #include "app/prefs/preferences_internal.h"
 
 #include "app/prefs/prefsfile_internal.h"
+#include "kernel/data/dictionary_internal.h"
+#include "kernel/object/method_cast.h"
+#include "zol_dictionary.h"
+#include "zol_linklist.h"
+#include "zol_sched.h"
 
 namespace {
 
-t_prefstore *store = nullptr;
+const char *const simple_file = "zolsimplepreferences.json";
 
-t_prefstore *simple_store()
+struct SimpleprefsWatcher {
+    t_object ob;
+    t_qelem *write; /* writes the file on the main thread */
+};
+
+t_class *watcher_class = nullptr;
+SimpleprefsWatcher *watcher = nullptr;
+t_dictionary *simple = nullptr;  // owned
+t_linklist *watchers = nullptr;  // plain function pointers, not owned
+
+void write_task(void *) noexcept
 {
-    if (!store) store = prefstore_new("zolsimplepreferences.json", nullptr);
-    return store;
+    if (simple) preferences_writedictionary(simple, simple_file);
+}
+
+void *watcher_notify(SimpleprefsWatcher *x, t_symbol *, t_symbol *message, void *,
+                     void *) noexcept
+{
+    if (message == gensym("hashtab_entry_new")) qelem_set(x->write);
+    return nullptr;
+}
+
+void *watcher_new() noexcept
+{
+    auto *x = static_cast<SimpleprefsWatcher *>(object_alloc(watcher_class));
+    if (x) x->write = qelem_new(x, as_method(write_task));
+    return x;
+}
+
+void watcher_free(SimpleprefsWatcher *x) noexcept
+{
+    qelem_free(x->write);
+}
+
+void register_class()
+{
+    if (watcher_class) return;
+    t_class *c = class_new("simpleprefs_watcher", as_method(watcher_new),
+                           as_method(watcher_free), sizeof(SimpleprefsWatcher), nullptr,
+                           ZOL_ARG_CANT, 0);
+    if (!c) return;
+    class_addmethod(c, as_method(watcher_notify), "notify", ZOL_ARG_CANT, 0);
+    class_register(gensym("nobox"), c);
+    watcher_class = c;
+}
+
+t_dictionary *read_file()
+{
+    int16_t folder = 0;
+    if (preferences_path("", 1, &folder) != 0) return nullptr;
+    t_dictionary *d = nullptr;
+    if (dictionary_read(simple_file, folder, &d) != ZOL_ERR_NONE || !d) {
+        prefsfile_keepunreadable(simple_file, folder);
+        return nullptr;
+    }
+    return d;
+}
+
+struct Notice {
+    int32_t kind;
+    int16_t path;
+};
+
+void *call_watcher(void *function, void *argument) noexcept
+{
+    const auto *notice = static_cast<const Notice *>(argument);
+    reinterpret_cast<t_prefwatcher>(function)(notice->kind, notice->path);
+    return nullptr;
 }
 
 }  // namespace
 
 void simpleprefs_init(void) noexcept
 {
-    if (t_prefstore *simple = simple_store()) prefstore_read(simple, nullptr);
-}
-
-t_zol_err simpleprefs_store(t_symbol *key, int32_t count, const t_atom *atoms) noexcept
-{
-    t_prefstore *simple = simple_store();
-    if (!simple) return ZOL_ERR_OUT_OF_MEMORY;
-    t_zol_err result = prefstore_set(simple, key, count, atoms);
-    if (result != ZOL_ERR_NONE) return result;
-    return prefstore_write(simple, 0);
-}
-
-t_zol_err simpleprefs_get(t_symbol *key, t_atom *value) noexcept
-{
-    return prefstore_get(store, key, value);
+    register_class();
+    if (simple) return;
+    simple = read_file();
+    if (!simple) simple = dictionary_new();
+    if (!simple || !watcher_class) return;
+    watcher = static_cast<SimpleprefsWatcher *>(
+        object_new(gensym("nobox"), gensym("simpleprefs_watcher")));
+    t_hashtab *table = dictionary_gettable(simple);
+    if (watcher && table) object_attach_byptr_register(watcher, table, gensym("nobox"));
 }
 
 void simpleprefs_free(void) noexcept
 {
-    prefstore_free(store);
-    store = nullptr;
+    if (watcher && simple) {
+        if (t_hashtab *table = dictionary_gettable(simple)) object_detach_byptr(watcher, table);
+    }
+    object_free(watcher);
+    watcher = nullptr;
+    object_free(simple);
+    simple = nullptr;
+}
+
+t_dictionary *simpleprefs_dictionary(void) noexcept
+{
+    return simple;
+}
+
+void prefwatchers_add(t_prefwatcher function) noexcept
+{
+    if (!function) return;
+    if (!watchers) watchers = linklist_new();
+    if (!watchers) return;
+    linklist_flags(watchers, ZOL_OBJ_FLAG_DATA);
+    linklist_append(watchers, reinterpret_cast<void *>(function));
+}
+
+void prefwatchers_notify(int32_t kind, int16_t path) noexcept
+{
+    if (!watchers) return;
+    Notice notice{kind, path};
+    linklist_funall(watchers, as_method(call_watcher), &notice);
 }

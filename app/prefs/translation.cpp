@@ -5,11 +5,17 @@
    interned for the whole process, so the table keys on their addresses. Main thread. */
 #include "app/prefs/translation_internal.h"
 
+#include <cstring>
 #include <unordered_map>
+
+#include "app/prefs/preferences_internal.h"
 
 namespace {
 
+constexpr size_t quote_buffer_size = 4096;
+
 std::unordered_map<t_symbol *, t_symbol *> table;
+char quote_buffer[quote_buffer_size];
 t_symbol *language = nullptr;  // the current language; null for the built-in texts
 
 }  // namespace
@@ -36,4 +42,28 @@ t_symbol *symbol_tr(t_symbol *text) noexcept
 // language there are none to look for.
 void translation_contentfolders(void) noexcept
 {
+}
+
+void translation_definepreference(void) noexcept
+{
+    preferences_define("translation", "symbol", "Language", nullptr, "Language", 0, nullptr,
+                       nullptr, 0);
+}
+
+const char *mayquote(const char *text) noexcept
+{
+    if (!text) return text;
+    size_t length = std::strlen(text);
+    if (length >= 2 && text[0] == '"' && text[length - 1] == '"') return text;
+    if (!std::strchr(text, ' ')) return text;
+    size_t n = length;
+    if (n > quote_buffer_size - 3) {
+        n = quote_buffer_size - 3;  // two quotes and the terminator
+        while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+    }
+    std::memmove(quote_buffer + 1, text, n);  // text may be an earlier answer
+    quote_buffer[0] = '"';
+    quote_buffer[n + 1] = '"';
+    quote_buffer[n + 2] = '\0';
+    return quote_buffer;
 }

@@ -15,6 +15,13 @@ ZOL_INTERNAL void translation_init(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL int32_t translation_on(void) ZOL_NOEXCEPT;
 /* The translation of text, or text itself when the table has none (or for null). */
 ZOL_INTERNAL t_symbol *symbol_tr(t_symbol *text) ZOL_NOEXCEPT;
+/* Defines the "translation" preference ("Language"); the early preferences read calls it. */
+ZOL_INTERNAL void translation_definepreference(void) ZOL_NOEXCEPT;
+/* text itself when it holds no space or is already between double quotes, else text between
+   double quotes: so that it parses as one symbol. The answer is one 4096-byte buffer shared by
+   every call and valid until the next (longer texts are cut at a character boundary). Main
+   thread. */
+ZOL_INTERNAL const char *mayquote(const char *text) ZOL_NOEXCEPT;
 /* Start-up: locates the content folders of the current language; nothing without one. */
 ZOL_INTERNAL void translation_contentfolders(void) ZOL_NOEXCEPT;
 

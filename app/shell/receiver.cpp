@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "app/prefs/preferences_internal.h"
 #include "app/shell/application.h"
 #include "kernel/files/specialfolders_internal.h"
 #include "kernel/object/classbuilder_internal.h"
@@ -192,6 +193,7 @@ void zol_initclass()
     if (!c) return;
     receiver_addmessages(c);
     add_attributes(c);
+    appprefs_define(c);
     class_register(gensym("nobox"), c);
     receiver_class = c;
 

@@ -410,9 +410,7 @@ void main_prototypes()
 
 void main_clue_window()
 {
-    t_atom value;
-    if (preferences_getatomforkey(gensym("cluewindow_startup"), &value) != ZOL_ERR_NONE) return;
-    if (atom_getlong(&value) == 0) return;
+    if (preferences_getchar("cluewindow_startup") == 0) return;
     if (t_object *receiver = zol_receiver()) object_method(receiver, gensym("showclue"));
 }
 
@@ -504,7 +502,7 @@ const t_startup_step main_steps[] = {
 
 // Quit ---------------------------------------------------------------------------------------
 
-// Written only when a preference changed; the simple preferences saved themselves already.
+// Every saved preference, whole; the simple preferences saved themselves after each store.
 void quit_preferences()
 {
     preferences_write();

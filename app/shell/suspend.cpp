@@ -65,10 +65,7 @@ int32_t sched_appsuspended(void) noexcept
 int32_t scheduler_haltrequested(void) noexcept
 {
     if (suspended.load(std::memory_order_relaxed)) return 0;
-    t_atom disabled;
-    if (preferences_getatomforkey(gensym("disableschedstop"), &disabled) == ZOL_ERR_NONE &&
-        atom_getlong(&disabled) != 0)
-        return 0;
+    if (preferences_getchar("disableschedstop") != 0) return 0;
     return scheduler_haltkeysdown();
 }
 

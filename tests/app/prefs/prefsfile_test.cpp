@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* Stores of the preferences folder: values read from their file, written back atomically and
-   only when changed, unreadable files leaving the store alone; the preferences' defaults and
-   the keys a read never applies; simple preferences saving on every store. Every test gets a
-   fresh preferences folder of its own through ZOL_HOME. */
+/* The keyed store of the preferences folder (the object defaults live in one): values read
+   from their file, written back atomically and only when changed, unreadable files leaving the
+   store alone; and the preferences folder itself. Every test gets a fresh preferences folder of
+   its own through ZOL_HOME. */
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -23,7 +23,7 @@
 
 namespace {
 
-class PrefsFolder : public TempHomeTest {
+class PrefsStore : public TempHomeTest {
 protected:
     std::string text(const std::string &name) const
     {
@@ -53,7 +53,7 @@ t_atom_long get_long(t_prefstore *store, const char *key)
     return atom_getlong(&a);
 }
 
-TEST_F(PrefsFolder, PreferencesPathIsTheSettingsFolderAndRefusesEscapingNames)
+TEST_F(PrefsStore, PreferencesPathIsTheSettingsFolderAndRefusesEscapingNames)
 {
     int16_t path = 0;
     ASSERT_EQ(0, preferences_path("", 1, &path));
@@ -70,7 +70,7 @@ TEST_F(PrefsFolder, PreferencesPathIsTheSettingsFolderAndRefusesEscapingNames)
     }
 }
 
-TEST_F(PrefsFolder, StoreWritesOnlyWhenChangedAndReadsBack)
+TEST_F(PrefsStore, StoreWritesOnlyWhenChangedAndReadsBack)
 {
     Store store(prefstore_new("things.json", "things"));
     ASSERT_TRUE(store);
@@ -100,7 +100,7 @@ TEST_F(PrefsFolder, StoreWritesOnlyWhenChangedAndReadsBack)
     EXPECT_EQ(0, prefstore_changed(again.get()));
 }
 
-TEST_F(PrefsFolder, UnreadableFilesLeaveTheStoreAlone)
+TEST_F(PrefsStore, UnreadableFilesLeaveTheStoreAlone)
 {
     struct Case { const char *contents; };
     const Case cases[] = {
@@ -121,7 +121,7 @@ TEST_F(PrefsFolder, UnreadableFilesLeaveTheStoreAlone)
     EXPECT_EQ(ZOL_ERR_GENERIC, prefstore_read(missing.get(), nullptr));
 }
 
-TEST_F(PrefsFolder, FailedWriteKeepsTheChangeAndTheOldFile)
+TEST_F(PrefsStore, FailedWriteKeepsTheChangeAndTheOldFile)
 {
     home.addFile("things.json", "{\"things\" : {\"size\" : 3}}");
     Store store(prefstore_new("things.json", "things"));
@@ -140,56 +140,7 @@ TEST_F(PrefsFolder, FailedWriteKeepsTheChangeAndTheOldFile)
     EXPECT_NE(std::string::npos, capture.lines()[0].text.find("writing things.json"));
 }
 
-TEST_F(PrefsFolder, PreferencesKeepDefaultsAndNeverApplyFourKeys)
-{
-    home.addFile("zolpreferences.zolpref",
-                 "{\"preferences\" : {\"wiggletime\" : 500, \"fallback_fontname\" : \"X\", "
-                 "\"politeautocompletion\" : 1, \"mymodule_setting\" : 7}}");
-    preferences_free();
-    preferences_setdefaults();
-    preferences_read();
-    t_atom value;
-    ASSERT_EQ(ZOL_ERR_NONE, preferences_getatomforkey(gensym("wiggletime"), &value));
-    EXPECT_EQ(500, atom_getlong(&value));
-    ASSERT_EQ(ZOL_ERR_NONE, preferences_getatomforkey(gensym("export_dpi"), &value));
-    EXPECT_EQ(96, atom_getlong(&value));  // a default the file lacks
-    ASSERT_EQ(ZOL_ERR_NONE, preferences_getatomforkey(gensym("mymodule_setting"), &value));
-    EXPECT_EQ(7, atom_getlong(&value));  // kept for code not loaded in this run
-    EXPECT_NE(ZOL_ERR_NONE, preferences_getatomforkey(gensym("fallback_fontname"), &value));
-    EXPECT_NE(ZOL_ERR_NONE, preferences_getatomforkey(gensym("politeautocompletion"), &value));
-
-    std::string before = text("zolpreferences.zolpref");
-    preferences_write();
-    EXPECT_EQ(before, text("zolpreferences.zolpref"));  // nothing changed: not rewritten
-
-    t_atom wiggle = long_atom(420);
-    ASSERT_EQ(ZOL_ERR_NONE, preferences_setatoms(gensym("wiggletime"), 1, &wiggle));
-    preferences_write();
-    std::string after = text("zolpreferences.zolpref");
-    EXPECT_NE(std::string::npos, after.find("420"));
-    EXPECT_NE(std::string::npos, after.find("mymodule_setting"));
-    preferences_free();
-
-    preferences_setdefaults();
-    preferences_read();
-    ASSERT_EQ(ZOL_ERR_NONE, preferences_getatomforkey(gensym("wiggletime"), &value));
-    EXPECT_EQ(420, atom_getlong(&value));
-    preferences_free();
-    preferences_setdefaults();  // the run's own preferences go on from their defaults
-}
-
-TEST_F(PrefsFolder, EarlyReadOnlyLooksAtHighResolutionRendering)
-{
-    home.addFile("zolpreferences.zolpref",
-                 "{\"preferences\" : {\"highdpirendering\" : 1, \"wiggletime\" : 1}}");
-    preferences_readearly();
-    EXPECT_EQ(1, preferences_highdpi());
-    home.addFile("zolpreferences.zolpref", "{\"preferences\" : {\"highdpirendering\" : 0}}");
-    preferences_readearly();
-    EXPECT_EQ(0, preferences_highdpi());
-}
-
-TEST_F(PrefsFolder, ObjectDefaultsAndSimplePreferences)
+TEST_F(PrefsStore, ObjectDefaultsAreWrittenOnlyWhenChanged)
 {
     defaults_read();
     t_atom red = long_atom(3);
@@ -204,16 +155,6 @@ TEST_F(PrefsFolder, ObjectDefaultsAndSimplePreferences)
     defaults_write();  // unchanged since the read: nothing is written
     EXPECT_FALSE(std::filesystem::exists(home.at("defaults.zoldefaults")));
 
-    simpleprefs_free();
-    simpleprefs_init();
-    t_atom seven = long_atom(7);
-    ASSERT_EQ(ZOL_ERR_NONE, simpleprefs_store(gensym("lastsize"), 1, &seven));
-    EXPECT_NE(std::string::npos, text("zolsimplepreferences.json").find("lastsize"));  // at once
-    simpleprefs_free();
-    simpleprefs_init();
-    ASSERT_EQ(ZOL_ERR_NONE, simpleprefs_get(gensym("lastsize"), &value));
-    EXPECT_EQ(7, atom_getlong(&value));
-    simpleprefs_free();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* User history: most recent first, a repeated text moves to the front, the substring search,
-   and the file written at quit and read back in a later run with dates from the order. */
+/* User history: most recent first, a repeated text moves to the front with the newest date,
+   the case-sensitive substring search, and the file written at quit and read back in a later
+   run with dates from the order. */
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,6 +11,8 @@
 #include "app/prefs/userhistory_internal.h"
 #include "kernel/files/folder_fixtures.h"
 #include "kernel/files/specialfolders_internal.h"
+#include "support/console_capture.h"
+#include "zol_sysmem.h"
 
 namespace {
 
@@ -25,60 +28,107 @@ protected:
         userhistory_forget();
         TempHomeTest::TearDown();
     }
-    std::vector<std::string> texts(const char *pattern)
+    static std::vector<t_historyentry *> find(const char *history, const char *pattern)
+    {
+        t_atom_long count = 0;
+        t_historyentry **entries = nullptr;
+        userhistory_find(gensym(history), pattern, &count, &entries);
+        std::vector<t_historyentry *> out(entries, entries + count);
+        sysmem_freeptr(entries);
+        return out;
+    }
+    static std::vector<std::string> texts(const char *pattern)
     {
         std::vector<std::string> out;
-        for (const UserHistoryEntry &e : userhistory_find(gensym("newobj"), pattern))
-            out.emplace_back(e.text->s_name);
+        for (const t_historyentry *e : find("newobj", pattern)) out.emplace_back(e->text->s_name);
         return out;
+    }
+    static void add(const char *history, const char *text, const char *other = "")
+    {
+        userhistory_add(gensym(history), gensym(text), gensym("object"), gensym(other));
     }
 };
 
-TEST_F(UserHistory, RecentFirstRepeatsMoveAndSearchIsBySubstring)
+TEST_F(UserHistory, ARepeatMovesToTheFrontWithTheNewestDateAndSearchIsCaseSensitive)
 {
-    userhistory_write();  // nothing recorded: no file
+    userhistory_write();  // nothing loaded or recorded: no file
     EXPECT_FALSE(std::filesystem::exists(home.at("userhistory.zolpref")));
-    for (const char *text : {"metro", "pack", "unpack", "metro"})
-        userhistory_add(gensym("newobj"), gensym(text), gensym("object"), gensym(""));
+    for (const char *text : {"metro", "pack", "unpack", "metro"}) add("newobj", text);
     EXPECT_EQ((std::vector<std::string>{"metro", "unpack", "pack"}), texts(""));
-    EXPECT_EQ((std::vector<std::string>{"unpack", "pack"}), texts("pack"));
-    EXPECT_TRUE(texts("PACK").empty());
-    EXPECT_TRUE(userhistory_find(gensym("nohistory"), "").empty());
+    std::vector<t_historyentry *> all = find("newobj", "");
+    ASSERT_EQ(3u, all.size());
+    EXPECT_EQ(4, all[0]->date);
+    EXPECT_GT(all[0]->date, all[1]->date);
+    EXPECT_GT(all[1]->date, all[2]->date);
+
+    struct Case { const char *pattern; std::vector<std::string> want; };
+    const Case cases[] = {
+        {"pack", {"unpack", "pack"}}, {"PACK", {}}, {"etr", {"metro"}}, {"x", {}},
+        {"", {"metro", "unpack", "pack"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.pattern);
+        EXPECT_EQ(c.want, texts(c.pattern));
+    }
+    // An unknown history leaves the caller's values alone.
+    t_atom_long count = -5;
+    t_historyentry **entries = nullptr;
+    userhistory_find(gensym("nohistory"), "", &count, &entries);
+    EXPECT_EQ(-5, count);
+    EXPECT_EQ(nullptr, entries);
 }
 
-TEST_F(UserHistory, WrittenAndReadBackInALaterRun)
+TEST_F(UserHistory, AfterARestartDatesAreRenumberedFromTheOrder)
 {
-    userhistory_add(gensym("newobj"), gensym("pack"), gensym("object"), gensym(""));
-    userhistory_add(gensym("newobj"), gensym("metro"), gensym("object"), gensym("bang"));
-    userhistory_add(gensym("messages"), gensym("set 1"), gensym("message"), gensym(""));
+    for (const char *text : {"a", "b", "c", "d", "e", "c", "f"}) add("newobj", text);
+    add("messages", "set 1", "bang");
     userhistory_write();
-    ASSERT_TRUE(std::filesystem::exists(home.at("userhistory.zolpref")));
+    std::string file = file_contents(home.at("userhistory.zolpref"));
+    EXPECT_NE(std::string::npos, file.find("\"othertext\" : \"bang\""));
+    EXPECT_EQ(1u, [&] {  // only the one entry with another text carries the member
+        size_t n = 0;
+        for (size_t at = file.find("othertext"); at != std::string::npos;
+             at = file.find("othertext", at + 1))
+            ++n;
+        return n;
+    }());
 
     userhistory_forget();  // as a new run
-    std::vector<UserHistoryEntry> found = userhistory_find(gensym("newobj"), "");
-    ASSERT_EQ(2u, found.size());
-    EXPECT_EQ(gensym("metro"), found[0].text);
-    EXPECT_EQ(gensym("bang"), found[0].othertext);
-    EXPECT_EQ(gensym("object"), found[0].kind);
-    EXPECT_EQ(2, found[0].date);
-    EXPECT_EQ(gensym("pack"), found[1].text);
-    EXPECT_EQ(gensym(""), found[1].othertext);
-    EXPECT_EQ(1, found[1].date);
-    ASSERT_EQ(1u, userhistory_find(gensym("messages"), "set").size());
+    std::vector<t_historyentry *> found = find("newobj", "");
+    ASSERT_EQ(6u, found.size());
+    const char *order[] = {"f", "c", "e", "d", "b", "a"};
+    for (size_t i = 0; i < found.size(); ++i) {
+        SCOPED_TRACE(order[i]);
+        EXPECT_EQ(gensym(order[i]), found[i]->text);
+        EXPECT_EQ(static_cast<t_atom_long>(6 - i), found[i]->date);
+        EXPECT_EQ(gensym("object"), found[i]->kind);
+        EXPECT_EQ(gensym(""), found[i]->othertext);
+    }
+    std::vector<t_historyentry *> messages = find("messages", "set");
+    ASSERT_EQ(1u, messages.size());
+    EXPECT_EQ(gensym("bang"), messages[0]->othertext);
 
-    userhistory_add(gensym("newobj"), gensym("line"), gensym("object"), gensym(""));
-    EXPECT_EQ(3, userhistory_find(gensym("newobj"), "line")[0].date);  // counting on
+    add("newobj", "line");
+    EXPECT_EQ(7, find("newobj", "line")[0]->date);  // counting on
 }
 
-TEST_F(UserHistory, ADamagedFileStartsEmpty)
+TEST_F(UserHistory, ADamagedFileIsReadAsFarAsItGoesOrKeptAside)
 {
-    home.addFile("userhistory.zolpref", "{\"newobj\" : [ 4, {\"text\" : \"ok\"}, \"x\" ]}");
-    std::vector<UserHistoryEntry> found = userhistory_find(gensym("newobj"), "");
+    home.addFile("userhistory.zolpref", R"({"newobj" : [ 4, {"text" : "ok"}, "x" ], "y" : 3})");
+    std::vector<t_historyentry *> found = find("newobj", "");
     ASSERT_EQ(1u, found.size());  // only the well-formed entry
-    EXPECT_EQ(gensym("ok"), found[0].text);
+    EXPECT_EQ(gensym("ok"), found[0]->text);
     userhistory_forget();
+
     home.addFile("userhistory.zolpref", "{ not json");
-    EXPECT_TRUE(userhistory_find(gensym("newobj"), "").empty());
+    ConsoleCapture capture;
+    EXPECT_TRUE(find("newobj", "").empty());
+    EXPECT_EQ("{ not json", file_contents(home.at("userhistory.zolpref.bad")));
+    add("newobj", "fresh");
+    userhistory_write();
+    EXPECT_NE(std::string::npos,
+              file_contents(home.at("userhistory.zolpref")).find("fresh"));
+    EXPECT_EQ("{ not json", file_contents(home.at("userhistory.zolpref.bad")));
 }
 
 }  // namespace

@@ -151,9 +151,7 @@ TEST(Startup, ServiceStepsLeaveTheirState)
 {
     EXPECT_NE(0, path_tempfolder());
     EXPECT_NE(0, xpcoll_gettempfolder());
-    t_atom value;
-    ASSERT_EQ(ZOL_ERR_NONE, preferences_getatomforkey(gensym("export_dpi"), &value));
-    EXPECT_EQ(96, atom_getlong(&value));
+    EXPECT_EQ(96, preferences_getlong("export_dpi"));
     EXPECT_NE(nullptr, gensym("##suspend##")->s_thing);
     EXPECT_NE(nullptr, gensym("##eventnotifier##")->s_thing);
     EXPECT_NE(nullptr, gensym("systimer_notifystartiovector")->s_thing);  // the timer started
@@ -248,20 +246,24 @@ TEST(Startup, ClueWindowShownOnlyWhenItsPreferenceIsOn)
     }
     ASSERT_TRUE(clue && clue->run);
 
+    // The clue window owns this preference; its byte stands in here.
+    static char shown_at_startup = 0;
+    ASSERT_NE(nullptr, preferences_defineoption("cluewindow_startup", "Clue Window at Startup",
+                                                "Clue", &shown_at_startup, nullptr, 1));
     struct Case { t_atom_long on; size_t shown; };
     const Case cases[] = {{1, 1}, {0, 0}, {2, 1}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.on);
         t_atom value;
         atom_setlong(&value, c.on);
-        ASSERT_EQ(ZOL_ERR_NONE, preferences_setatoms(gensym("cluewindow_startup"), 1, &value));
+        ASSERT_EQ(ZOL_ERR_NONE, preferences_setatoms("cluewindow_startup", 1, &value));
         ConsoleCapture capture;
         clue->run();
         EXPECT_EQ(c.shown, capture.debugCount("showclue: no clue window yet\n"));
     }
     t_atom off;
     atom_setlong(&off, 0);
-    preferences_setatoms(gensym("cluewindow_startup"), 1, &off);
+    preferences_setatoms("cluewindow_startup", 1, &off);
 }
 
 // The quit sequence ends the scheduler for good, so it runs in a child process.

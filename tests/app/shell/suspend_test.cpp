@@ -79,13 +79,13 @@ TEST(Suspend, HaltWantsControlAndPeriodOnlyInFront)
         if (c.suspend) sched_notifyappsuspended();
         t_atom disabled;
         atom_setlong(&disabled, c.disabled);
-        preferences_setatoms(gensym("disableschedstop"), 1, &disabled);
+        preferences_setatoms("disableschedstop", 1, &disabled);
         EXPECT_EQ(c.want, scheduler_haltrequested());
         sched_notifyappresumed();
     }
     for (int i = 0; i < 3; ++i) sched_dequeue();
     atom_setlong(&off, 0);
-    preferences_setatoms(gensym("disableschedstop"), 1, &off);
+    preferences_setatoms("disableschedstop", 1, &off);
     keystate_settestmask(-1);
     EXPECT_EQ(0, scheduler_haltrequested());  // nobody types into a test
 }
