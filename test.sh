@@ -6,7 +6,9 @@ cd "$(dirname "$0")"
 
 ./scripts/setup
 
-export CCACHE_SLOPPINESS=time_macros
+# Paths relative to the checkout (and no working folder in the hash of debug builds), so a
+# clone in another folder reuses the compiler cache.
+export CCACHE_SLOPPINESS=time_macros CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 jobs=$(nproc)
 build=build/test
 

@@ -6,6 +6,7 @@
    comparison. */
 #include <benchmark/benchmark.h>
 
+#include "support/bench_target.h"
 #include "zol_atomarray.h"
 #include "zol_string.h"
 
@@ -26,6 +27,7 @@ void BM_AtomArrayAppendOneByOne(benchmark::State &state)
     }
     state.SetItemsProcessed(state.iterations() * count);
 }
+ZOL_BENCH_TARGET(BM_AtomArrayAppendOneByOne, "items_per_second flat from 1,000 to 1,000,000 atoms");
 BENCHMARK(BM_AtomArrayAppendOneByOne)->RangeMultiplier(10)->Range(1000, 1000000)
     ->Unit(benchmark::kMillisecond);
 

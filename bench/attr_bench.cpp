@@ -6,6 +6,7 @@
 
 #include <cstddef>
 
+#include "support/bench_target.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
 #include "zol_object.h"
@@ -43,6 +44,7 @@ void BM_AttrSetLong(benchmark::State &state)
     for (auto _ : state) benchmark::DoNotOptimize(object_attr_setlong(x, name, ++n));
     object_free(x);
 }
+ZOL_BENCH_TARGET(BM_AttrSetLong, "< 150 ns, no allocation");
 BENCHMARK(BM_AttrSetLong);
 
 void BM_AttrGetLong(benchmark::State &state)
@@ -52,6 +54,7 @@ void BM_AttrGetLong(benchmark::State &state)
     for (auto _ : state) benchmark::DoNotOptimize(object_attr_getlong(x, name));
     object_free(x);
 }
+ZOL_BENCH_TARGET(BM_AttrGetLong, "< 150 ns, no allocation");
 BENCHMARK(BM_AttrGetLong);
 
 void BM_AttrSetFilteredFloat(benchmark::State &state)
@@ -61,6 +64,7 @@ void BM_AttrSetFilteredFloat(benchmark::State &state)
     for (auto _ : state) benchmark::DoNotOptimize(object_attr_setfloat(x, name, 1.5));
     object_free(x);
 }
+ZOL_BENCH_TARGET(BM_AttrSetFilteredFloat, "< 150 ns, no allocation");
 BENCHMARK(BM_AttrSetFilteredFloat);
 
 void BM_TypedmessToAttribute(benchmark::State &state)

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "support/bench_target.h"
 #include "zol_binbuf.h"
 
 namespace {
@@ -44,6 +45,7 @@ void BM_BinbufText(benchmark::State &state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
     object_free(b);
 }
+ZOL_BENCH_TARGET(BM_BinbufText, ">= 50 MB/s");
 BENCHMARK(BM_BinbufText)->Unit(benchmark::kMillisecond);
 
 void BM_BinbufTotext(benchmark::State &state)
@@ -62,6 +64,7 @@ void BM_BinbufTotext(benchmark::State &state)
     sysmem_freehandle(h);
     object_free(b);
 }
+ZOL_BENCH_TARGET(BM_BinbufTotext, ">= 100 MB/s");
 BENCHMARK(BM_BinbufTotext)->Unit(benchmark::kMillisecond);
 
 void BM_EvalTenThousand(benchmark::State &state)
@@ -81,6 +84,7 @@ void BM_EvalTenThousand(benchmark::State &state)
     gensym("bench_sink")->s_thing = nullptr;
     object_free(sink);
 }
+ZOL_BENCH_TARGET(BM_EvalTenThousand, "< 5 ms");
 BENCHMARK(BM_EvalTenThousand)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "kernel/object/method_cast.h"
 #include "kernel/sched/scheduler_internal.h"
+#include "support/bench_target.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ void BM_ClockInsertAndFire(benchmark::State &state)
     }
     object_free(c);
 }
+ZOL_BENCH_TARGET(BM_ClockInsertAndFire, "< 5 us");
 BENCHMARK(BM_ClockInsertAndFire);
 
 struct Repeating {

@@ -3,6 +3,7 @@
    pays when nobody else wants the lock. Target: an own region's enter and exit pair under 30 ns. */
 #include <benchmark/benchmark.h>
 
+#include "support/bench_target.h"
 #include "zol_systhread.h"
 
 namespace {
@@ -17,6 +18,7 @@ void BM_CriticalEnterExit(benchmark::State &state)
     }
     critical_free(region);
 }
+ZOL_BENCH_TARGET(BM_CriticalEnterExit, "< 30 ns");
 BENCHMARK(BM_CriticalEnterExit);
 
 void BM_GlobalRegionEnterExit(benchmark::State &state)

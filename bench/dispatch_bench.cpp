@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "support/bench_target.h"
 #include "zol_atom.h"
 #include "zol_object.h"
 
@@ -55,6 +56,7 @@ void BM_TypedmessThreeInts(benchmark::State &state)
     for (auto _ : state) benchmark::DoNotOptimize(typedmess(x, selector, 3, args));
     object_free(x);
 }
+ZOL_BENCH_TARGET(BM_TypedmessThreeInts, "< 150 ns, no allocation");
 BENCHMARK(BM_TypedmessThreeInts);
 
 void BM_ObjectMethod(benchmark::State &state)
@@ -64,6 +66,7 @@ void BM_ObjectMethod(benchmark::State &state)
     for (auto _ : state) benchmark::DoNotOptimize(object_method(x, selector));
     object_free(x);
 }
+ZOL_BENCH_TARGET(BM_ObjectMethod, "< 60 ns");
 BENCHMARK(BM_ObjectMethod);
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "kernel/files/fileformat_internal.h"
+#include "support/bench_target.h"
 #include "zol_path.h"
 
 namespace {
@@ -30,6 +31,7 @@ void BM_FileFormatGetTypeBySuffix(benchmark::State &state)
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(std::size(names)));
 }
+ZOL_BENCH_TARGET(BM_FileFormatGetTypeBySuffix, ">= 2M names/s");
 BENCHMARK(BM_FileFormatGetTypeBySuffix);
 
 // A folder of its own with a large text file, a binary patcher and a WAVE header.

@@ -17,6 +17,7 @@
 
 #include "kernel/files/folderwatcher_internal.h"
 #include "platform/watch_os.h"
+#include "support/bench_target.h"
 #include "zol_filewatcher.h"
 #include "zol_path.h"
 
@@ -77,6 +78,7 @@ void idle_second(benchmark::State &state)
     state.counters["watch_thread_ms_per_idle_s"] = benchmark::Counter(watching / seconds);
     state.counters["open_watches"] = folderwatcher_opencount() - others;
 }
+ZOL_BENCH_TARGET(idle_second, "watch thread 0 % CPU; process CPU not growing with the watches");
 BENCHMARK(idle_second)->Arg(0)->Arg(200)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "support/bench_target.h"
 #include "zol_graph.h"
 
 namespace {
@@ -29,6 +30,7 @@ void BM_DependencyChainOfLongChain(benchmark::State &state)
     }
     object_free(graph);
 }
+ZOL_BENCH_TARGET(BM_DependencyChainOfLongChain, "< 10 ms");
 BENCHMARK(BM_DependencyChainOfLongChain)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void run_node(t_sysparallel_worker *, t_multinode *, void *)

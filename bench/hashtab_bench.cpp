@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/bench_target.h"
 #include "zol_hashtab.h"
 #include "zol_linklist.h"
 
@@ -38,6 +39,7 @@ void BM_HashtabLookup500In59(benchmark::State &state)
     }
     object_free(table);
 }
+ZOL_BENCH_TARGET(BM_HashtabLookup500In59, "< 150 ns");
 BENCHMARK(BM_HashtabLookup500In59)->ThreadRange(1, 4);
 
 void BM_LinklistAppendAndGetindex(benchmark::State &state)

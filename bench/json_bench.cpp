@@ -13,6 +13,7 @@
 #include <string>
 
 #include "kernel/object/object_heap.h"
+#include "support/bench_target.h"
 #include "support/patcher_document.h"
 #include "zol_dictionary.h"
 #include "zol_json.h"
@@ -108,6 +109,7 @@ void BM_JsonParsedMemory(benchmark::State &state)
     state.counters["parsed_per_text_byte"] =
         static_cast<double>(held) / static_cast<double>(text.size());
 }
+ZOL_BENCH_TARGET(BM_JsonParsedMemory, "parsed_per_text_byte <= 2");
 BENCHMARK(BM_JsonParsedMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The reader's own pace, with almost nothing to build: 1 MB of numbers in one array.

@@ -3,6 +3,7 @@
    object of 64 bytes made and freed under 1 us. */
 #include <benchmark/benchmark.h>
 
+#include "support/bench_target.h"
 #include "zol_object.h"
 
 namespace {
@@ -29,6 +30,7 @@ void BM_ClassFindByName(benchmark::State &state)
     t_symbol *name = gensym("bench_small");
     for (auto _ : state) benchmark::DoNotOptimize(class_findbyname(name_space, name));
 }
+ZOL_BENCH_TARGET(BM_ClassFindByName, "< 150 ns");
 BENCHMARK(BM_ClassFindByName);
 
 void BM_ObjectAllocFree(benchmark::State &state)
@@ -40,6 +42,7 @@ void BM_ObjectAllocFree(benchmark::State &state)
         freeobject(static_cast<t_object *>(x));
     }
 }
+ZOL_BENCH_TARGET(BM_ObjectAllocFree, "< 1 us");
 BENCHMARK(BM_ObjectAllocFree);
 
 }  // namespace

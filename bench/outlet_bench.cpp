@@ -1,12 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The send path: outlet_int through a typed outlet to one receiver should take under 10 ns,
    outlet_anything through an untyped one under 50 ns, and a chain of 1,000 objects should
-   allocate nothing after its first send (the "blocks" counter stays 0). */
+   allocate nothing after its first send (the "blocks" counter stays 0). A hop through ten
+   objects depth first is measured in the same run as the same chain written as plain structs
+   calling the next one through a function pointer: the hop should cost at most 1.3 times
+   that, which a loaded machine cannot blur, since both share the run. */
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <cstddef>
+#include <vector>
 
+#include "support/side_by_side.h"
+#include "support/bench_target.h"
 #include "zol_inout.h"
 
 /* Every block the process allocates is counted: the program's malloc stands in front of the C
@@ -84,6 +90,7 @@ void BM_OutletIntTyped(benchmark::State &state)
     object_free(source);
     object_free(receiver);
 }
+ZOL_BENCH_TARGET(BM_OutletIntTyped, "< 10 ns");
 BENCHMARK(BM_OutletIntTyped);
 
 void BM_OutletAnythingUntyped(benchmark::State &state)
@@ -101,6 +108,7 @@ void BM_OutletAnythingUntyped(benchmark::State &state)
     object_free(source);
     object_free(receiver);
 }
+ZOL_BENCH_TARGET(BM_OutletAnythingUntyped, "< 50 ns");
 BENCHMARK(BM_OutletAnythingUntyped);
 
 void BM_ChainOf1000(benchmark::State &state)
@@ -119,6 +127,95 @@ void BM_ChainOf1000(benchmark::State &state)
         static_cast<double>(allocations.load(std::memory_order_relaxed) - before);
     for (Link *link : links) object_free(link);
 }
+ZOL_BENCH_TARGET(BM_ChainOf1000, "blocks = 0");
 BENCHMARK(BM_ChainOf1000);
+
+/* The baseline: ten plain structs, each adding the number and calling the next through a
+   function pointer, depth first and not as a tail call (as link_int does). */
+struct PlainLink {
+    void *(*fun)(PlainLink *, t_atom_long);
+    PlainLink *next;
+    t_atom_long sum;
+};
+
+__attribute__((noinline)) void *plain_int(PlainLink *x, t_atom_long n)
+{
+    x->sum += n;
+    if (x->next) x->next->fun(x->next, n);
+    return nullptr;
+}
+
+constexpr int hop_chain = 10;
+
+struct HopChains {
+    Link *links[hop_chain];
+    PlainLink plain[hop_chain];
+    HopChains()
+    {
+        for (Link *&link : links) link = make_link();
+        for (int i = 0; i + 1 < hop_chain; ++i) {
+            links[i]->out = intout(links[i]);
+            outlet_add(links[i]->out, links[i + 1]);
+        }
+        for (int i = 0; i < hop_chain; ++i) {
+            plain[i] = {plain_int, i + 1 < hop_chain ? &plain[i + 1] : nullptr, 0};
+        }
+        benchmark::DoNotOptimize(plain);
+    }
+    ~HopChains()
+    {
+        for (Link *link : links) object_free(link);
+    }
+    void send() { outlet_int(links[0]->out, 1); }
+    // Like send(): from the first link to the second, nine hops in all.
+    void send_plain()
+    {
+        PlainLink *first = plain;
+        benchmark::DoNotOptimize(first);
+        first->next->fun(first->next, 1);
+    }
+};
+
+void BM_HopChain10(benchmark::State &state)
+{
+    HopChains chains;
+    for (auto _ : state) chains.send();
+}
+ZOL_BENCH_TARGET(BM_HopChain10, "<= 1.3 x BM_HopBaseline10 (nine hops a send)");
+BENCHMARK(BM_HopChain10);
+
+void BM_HopBaseline10(benchmark::State &state)
+{
+    HopChains chains;
+    for (auto _ : state) chains.send_plain();
+}
+BENCHMARK(BM_HopBaseline10);
+
+/* Both chains in turns of 1,000 sends timed by the thread's processor time, the ratio of the
+   medians of their turns: a load that comes and goes hits both alike. */
+void BM_HopRatio(benchmark::State &state)
+{
+    constexpr int turn = 1000;
+    HopChains chains;
+    std::vector<double> zol;
+    std::vector<double> plain;
+    for (auto _ : state) {
+        const double a = bench_thread_ns();
+        for (int i = 0; i < turn; ++i) chains.send();
+        const double b = bench_thread_ns();
+        for (int i = 0; i < turn; ++i) chains.send_plain();
+        const double c = bench_thread_ns();
+        zol.push_back(b - a);
+        plain.push_back(c - b);
+    }
+    const double hops = static_cast<double>(turn) * (hop_chain - 1);
+    const double zol_hop = bench_median(zol) / hops;
+    const double plain_hop = bench_median(plain) / hops;
+    state.counters["zol_ns_per_hop"] = zol_hop;
+    state.counters["plain_ns_per_hop"] = plain_hop;
+    state.counters["ratio"] = zol_hop / plain_hop;
+}
+ZOL_BENCH_TARGET(BM_HopRatio, "ratio <= 1.3");
+BENCHMARK(BM_HopRatio);
 
 }  // namespace

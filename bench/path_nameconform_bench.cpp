@@ -4,6 +4,7 @@
    without "." and ".." components. */
 #include <benchmark/benchmark.h>
 
+#include "support/bench_target.h"
 #include "zol_path.h"
 
 namespace {
@@ -36,6 +37,7 @@ void BM_PathNameConformMix(benchmark::State &state)
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(std::size(mix)));
 }
+ZOL_BENCH_TARGET(BM_PathNameConformMix, ">= 1M names/s");
 BENCHMARK(BM_PathNameConformMix);
 
 /* Application-relative names ask for the application folder each time. */

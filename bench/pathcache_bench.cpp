@@ -17,6 +17,7 @@
 
 #include "kernel/files/pathcache_internal.h"
 #include "kernel/object/object_heap.h"
+#include "support/bench_target.h"
 #include "zol_filewatcher.h"
 #include "zol_path.h"
 
@@ -126,6 +127,7 @@ void BM_PathCacheFill(benchmark::State &state)
     state.counters["watcher_bytes_per_file"] = watcher_bytes_per_file(t);
     state.SetItemsProcessed(state.iterations() * folder_count * files_per_folder);
 }
+ZOL_BENCH_TARGET(BM_PathCacheFill, "< 2 s, 400 bytes per file");
 BENCHMARK(BM_PathCacheFill)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_PathCacheLookupByBaseName(benchmark::State &state)
@@ -145,6 +147,7 @@ void BM_PathCacheLookupByBaseName(benchmark::State &state)
     }
     if (found != static_cast<int>(state.iterations())) state.SkipWithError("not found");
 }
+ZOL_BENCH_TARGET(BM_PathCacheLookupByBaseName, "< 30 us");
 BENCHMARK(BM_PathCacheLookupByBaseName)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kernel/files/path_internal.h"
+#include "support/bench_target.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ void BM_PathTableFind(benchmark::State &state)
     }
     state.SetItemsProcessed(state.iterations());
 }
+ZOL_BENCH_TARGET(BM_PathTableFind, "the same time for 100 and 20,000 folders");
 BENCHMARK(BM_PathTableFind)->Arg(100)->Arg(20000);
 
 }  // namespace

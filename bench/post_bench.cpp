@@ -8,6 +8,7 @@
 #include <string>
 
 #include "kernel/object/post_internal.h"
+#include "support/bench_target.h"
 #include "zol_atom.h"
 
 namespace {
@@ -48,6 +49,7 @@ void BM_PostShortFormattedLine(benchmark::State &state)
     int64_t n = 0;
     for (auto _ : state) post("metro: tick %lld at %s", static_cast<long long>(n++), "bang");
 }
+ZOL_BENCH_TARGET(BM_PostShortFormattedLine, ">= 200,000 lines/s (5 us a line)");
 BENCHMARK(BM_PostShortFormattedLine);
 
 void BM_PostLineCutTo2047(benchmark::State &state)
@@ -56,6 +58,7 @@ void BM_PostLineCutTo2047(benchmark::State &state)
     std::string text(3000, 'x');
     for (auto _ : state) post("%s", text.c_str());
 }
+ZOL_BENCH_TARGET(BM_PostLineCutTo2047, ">= 200,000 lines/s (5 us a line)");
 BENCHMARK(BM_PostLineCutTo2047);
 
 void BM_ObjectErrorLine(benchmark::State &state)

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "kernel/sched/queue_internal.h"
+#include "support/bench_target.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ void BM_QelemSetWhenSet(benchmark::State &state)
     for (auto _ : state) qelem_set(q);
     qelem_free(q);
 }
+ZOL_BENCH_TARGET(BM_QelemSetWhenSet, "< 100 ns");
 BENCHMARK(BM_QelemSetWhenSet);
 
 void BM_QelemSetAndPass(benchmark::State &state)

@@ -9,6 +9,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "support/bench_target.h"
 #include "zol_charset.h"
 #include "zol_path.h"
 #include "zol_sysfile.h"
@@ -58,6 +59,7 @@ void BM_ReadTextFileFromDisk(benchmark::State &state)
     std::remove(name);
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(size));
 }
+ZOL_BENCH_TARGET(BM_ReadTextFileFromDisk, ">= 200 MB/s");
 BENCHMARK(BM_ReadTextFileFromDisk)->Arg(64 << 10)->Arg(16 << 20)->Unit(benchmark::kMillisecond);
 
 void BM_ReadTextFileFromMemory(benchmark::State &state)
@@ -76,6 +78,7 @@ void BM_ReadTextFileFromMemory(benchmark::State &state)
     sysmem_freehandle(h);
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(size));
 }
+ZOL_BENCH_TARGET(BM_ReadTextFileFromMemory, ">= 200 MB/s");
 BENCHMARK(BM_ReadTextFileFromMemory)->Arg(16 << 20)->Unit(benchmark::kMillisecond);
 
 }  // namespace

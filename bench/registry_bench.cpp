@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/bench_target.h"
 #include "zol_object.h"
 
 namespace {
@@ -66,6 +67,7 @@ void BM_FindRegistered(benchmark::State &state)
     t_symbol *name = gensym("bench_name_500");
     for (auto _ : state) benchmark::DoNotOptimize(object_findregistered(name_space, name));
 }
+ZOL_BENCH_TARGET(BM_FindRegistered, "< 200 ns");
 BENCHMARK(BM_FindRegistered)->ThreadRange(1, 4);
 
 void BM_NotifyTenClients(benchmark::State &state)
@@ -87,6 +89,7 @@ void BM_NotifyTenClients(benchmark::State &state)
     }
     freeobject(&sender->ob);
 }
+ZOL_BENCH_TARGET(BM_NotifyTenClients, "< 2 us");
 BENCHMARK(BM_NotifyTenClients);
 
 }  // namespace

@@ -4,6 +4,8 @@
    quit sequence). Start-up to the main loop is a part of it, so this is its upper bound. */
 #include <benchmark/benchmark.h>
 
+#include "support/bench_target.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -36,6 +38,7 @@ void BM_HeadlessRunToQuit(benchmark::State &state)
     }
     posix_spawn_file_actions_destroy(&quiet);
 }
+ZOL_BENCH_TARGET(BM_HeadlessRunToQuit, "< 40 ms on an idle machine");
 BENCHMARK(BM_HeadlessRunToQuit)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -4,6 +4,7 @@
    the target for a hit is well under 50 ns. */
 #include <benchmark/benchmark.h>
 
+#include "support/bench_target.h"
 #include "zol_object.h"
 
 namespace {
@@ -19,6 +20,7 @@ void BM_GensymExistingName(benchmark::State &state)
     }
     if (gensym(name) != made) state.SkipWithError("the name was made twice");
 }
+ZOL_BENCH_TARGET(BM_GensymExistingName, "well under 50 ns");
 BENCHMARK(BM_GensymExistingName)->ThreadRange(1, 8);
 
 void BM_GensymStaticName(benchmark::State &state)
@@ -28,6 +30,7 @@ void BM_GensymStaticName(benchmark::State &state)
         benchmark::DoNotOptimize(s);
     }
 }
+ZOL_BENCH_TARGET(BM_GensymStaticName, "well under 50 ns");
 BENCHMARK(BM_GensymStaticName);
 
 }  // namespace

@@ -4,13 +4,17 @@
    time of every tick; the counters give the 99th percentile and the largest of |period - 1 ms|
    over 10,000 periods. Target: 99th percentile under 0.5 ms on an idle machine. Idle CPU: the
    process's CPU time over five seconds of wall time while the timer runs with nothing to do, with
-   overdrive on and off. Target: under 1%. Both run once; their wall time is the measurement. */
+   overdrive on and off. Target: under 1%. Both run once; their wall time is the measurement.
+   Beside them, the floor this machine sets: a bare thread sleeping to absolute 1 ms deadlines
+   and doing nothing else, measured the same two ways. Where the bare loop's figure is already
+   above a target, that target is beyond this machine, and the label says so. */
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <ctime>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -18,6 +22,8 @@
 #include "kernel/sched/scheduler_internal.h"
 #include "kernel/sched/systimer_internal.h"
 #include "platform/thread_os.h"
+#include "support/side_by_side.h"
+#include "support/bench_target.h"
 
 namespace {
 
@@ -47,6 +53,64 @@ double percentile(std::vector<double> values, double fraction)
     size_t index = static_cast<size_t>(std::ceil(fraction * values.size())) - 1;
     return values[std::min(index, values.size() - 1)];
 }
+
+/* The bare loop: periods tick times from absolute 1 ms deadlines; the thread's CPU time over
+   them is its whole cost. */
+struct BareLoop {
+    std::vector<double> at;
+    double cpu_ms = 0.0;
+    double wall_ms = 0.0;
+};
+
+BareLoop run_bare_loop(int periods)
+{
+    BareLoop loop;
+    loop.at.reserve(static_cast<size_t>(periods) + 1);
+    std::thread runner([&] {
+        timespec deadline{};
+        clock_gettime(CLOCK_MONOTONIC, &deadline);
+        const double cpu_start = bench_thread_ns() / 1.0e6, wall_start = os_monotonic_ms();
+        for (int i = 0; i <= periods; ++i) {
+            deadline.tv_nsec += 1000000;
+            if (deadline.tv_nsec >= 1000000000) {
+                deadline.tv_nsec -= 1000000000;
+                ++deadline.tv_sec;
+            }
+            while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
+            }
+            loop.at.push_back(os_monotonic_ms());
+        }
+        loop.cpu_ms = bench_thread_ns() / 1.0e6 - cpu_start;
+        loop.wall_ms = os_monotonic_ms() - wall_start;
+    });
+    runner.join();
+    return loop;
+}
+
+std::vector<double> period_errors(const std::vector<double> &at)
+{
+    std::vector<double> errors;
+    for (size_t i = 1; i < at.size(); ++i) {
+        errors.push_back(std::fabs(at[i] - at[i - 1] - period_ms));
+    }
+    return errors;
+}
+
+/* The floor: the bare loop's 99th percentile period error and its CPU share. */
+void BM_BareSleepLoop(benchmark::State &state)
+{
+    BareLoop loop;
+    for (auto _ : state) loop = run_bare_loop(period_count);
+    const double p99 = percentile(period_errors(loop.at), 0.99);
+    const double cpu = 100.0 * loop.cpu_ms / loop.wall_ms;
+    state.counters["p99_error_ms"] = p99;
+    state.counters["cpu_percent"] = cpu;
+    std::string label = "machine floor:";
+    label += p99 >= 0.5 ? " p99 target 0.5 ms is beyond this machine;" : " p99 target reachable;";
+    label += cpu >= 1.0 ? " 1% CPU target is beyond this machine" : " 1% CPU target reachable";
+    state.SetLabel(label);
+}
+BENCHMARK(BM_BareSleepLoop)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_SystimerPeriodError(benchmark::State &state)
 {
@@ -80,6 +144,8 @@ void BM_SystimerPeriodError(benchmark::State &state)
     sched_setoverdrive(0);
     systimer_arm();
 }
+ZOL_BENCH_TARGET(BM_SystimerPeriodError,
+                 "p99_error_ms < 0.5 on an idle machine (floor: BM_BareSleepLoop)");
 BENCHMARK(BM_SystimerPeriodError)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 double process_cpu_ms()
@@ -108,6 +174,7 @@ void BM_SystimerIdleCpu(benchmark::State &state)
     sched_setoverdrive(0);
     systimer_arm();
 }
+ZOL_BENCH_TARGET(BM_SystimerIdleCpu, "cpu_percent < 1 (floor: BM_BareSleepLoop)");
 BENCHMARK(BM_SystimerIdleCpu)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "support/bench_target.h"
 #include "zol_through.h"
 
 namespace {
@@ -41,6 +42,7 @@ void BM_ThroughSendIntToTenReceivers(benchmark::State &state)
     }
     through_release(hub);
 }
+ZOL_BENCH_TARGET(BM_ThroughSendIntToTenReceivers, "< 1 us");
 BENCHMARK(BM_ThroughSendIntToTenReceivers);
 
 }  // namespace

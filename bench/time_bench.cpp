@@ -3,6 +3,7 @@
    then reading it in ms (time_setvalue + time_getms) under 2 us. */
 #include <benchmark/benchmark.h>
 
+#include "support/bench_target.h"
 #include "zol_itm.h"
 #include "zol_time.h"
 
@@ -20,6 +21,7 @@ void BM_TicksToBarBeatUnits(benchmark::State &state)
         benchmark::DoNotOptimize(units);
     }
 }
+ZOL_BENCH_TARGET(BM_TicksToBarBeatUnits, "< 100 ns");
 BENCHMARK(BM_TicksToBarBeatUnits);
 
 struct Owner {
@@ -44,6 +46,7 @@ void BM_TimeSetValueAndGetMs(benchmark::State &state)
     object_free(value);
     object_free(owner);
 }
+ZOL_BENCH_TARGET(BM_TimeSetValueAndGetMs, "< 2 us");
 BENCHMARK(BM_TimeSetValueAndGetMs);
 
 }  // namespace

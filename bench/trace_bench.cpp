@@ -5,6 +5,7 @@
    send (a stack entry pushed and popped) is measured for reference. */
 #include <benchmark/benchmark.h>
 
+#include "support/bench_target.h"
 #include "zol_inout.h"
 #include "zol_trace.h"
 
@@ -61,12 +62,14 @@ void BM_OutletIntHooksOff(benchmark::State &state)
 {
     send_ints(state, false, false);
 }
+ZOL_BENCH_TARGET(BM_OutletIntHooksOff, "within 1 ns of BM_OutletIntTyped (outlet_bench)");
 BENCHMARK(BM_OutletIntHooksOff);
 
 void BM_OutletIntProbing(benchmark::State &state)
 {
     send_ints(state, true, false);
 }
+ZOL_BENCH_TARGET(BM_OutletIntProbing, "< 100 ns");
 BENCHMARK(BM_OutletIntProbing);
 
 void BM_OutletIntTracing(benchmark::State &state)
@@ -92,6 +95,7 @@ void BM_OutletAnythingProbing(benchmark::State &state)
     object_free(source);
     object_free(receiver);
 }
+ZOL_BENCH_TARGET(BM_OutletAnythingProbing, "< 100 ns");
 BENCHMARK(BM_OutletAnythingProbing);
 
 }  // namespace

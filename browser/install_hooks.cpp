@@ -24,6 +24,7 @@ namespace {
     t_app_hooks &a = app_hooks;
     a.classinfo_provider_init = classinfo_provider_init;
     a.classinfo_provider_shutdown = classinfo_provider_shutdown;
+    a.classinfo_provider_clear = classinfo_provider_clear;
     a.db_initmethods = db_initmethods;
     a.open_projects_free = open_projects_free;
     return true;

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* Patcher documents. So far only the least the send path needs: a patcher of class "jpatcher"
-   ("nobox"), made with object_new with its parent patcher or null, and the walk to the top
-   patcher whose outlets a stack overflow shuts down. Main thread. */
+/* Patcher documents: a patcher of class "jpatcher" ("nobox"), made with object_new_typed from
+   one dictionary atom, up to six numbers or nothing; its parent and top patchers; box creation
+   inside it, box ids and scripting names, the log of new boxes and the box listeners. Main
+   thread. */
 #pragma once
 
+#include "zol_dictionary.h"
 #include "zol_object.h"
 
 ZOL_EXTERN_C_BEGIN
@@ -24,5 +26,28 @@ ZOL_API int32_t patcher_boxname(t_object *patcher, t_object *box, t_symbol **out
 /* Opens the document file name of folder path once: an open one is given again instead of a
    second copy, and shown. */
 ZOL_API t_object *onecopy_fileload(const char *name, int16_t path) ZOL_NOEXCEPT;
+
+/* Makes a box in patcher from a box dictionary (or one holding it under "box"), as the message
+   "newobject" does; the box, or null. A null or freed patcher warns "method newobject called
+   on invalid object". */
+ZOL_API t_object *newobject_fromdictionary(t_object *patcher, t_dictionary *d) ZOL_NOEXCEPT;
+/* The same from text: "@zolclass name @patching_rect x y w h ..." formatted (cut at 4,095
+   characters) and parsed into the box dictionary. format is the caller's own text, never user
+   text. */
+ZOL_API t_object *newobject_strformat(t_object *patcher, const char *format,
+                                      ...) ZOL_NOEXCEPT ZOL_FORMAT(2, 3);
+/* name when no box of the patcher has it as scripting name, else the first of name[1],
+   name[2], ... that none has; null when the name with its suffix exceeds 511 characters. */
+ZOL_API t_symbol *jpatcher_uniqueboxname(t_object *patcher, t_symbol *name) ZOL_NOEXCEPT;
+/* The box whose id is id, or null. */
+ZOL_API t_object *jpatcher_getboxfromid(t_object *patcher, t_symbol *id) ZOL_NOEXCEPT;
+/* Announces the box as freed and frees it. */
+ZOL_API t_zol_err jpatcher_deleteobj(t_object *patcher, t_object *box) ZOL_NOEXCEPT;
+/* Drops the log of new boxes (not the boxes). */
+ZOL_API t_zol_err jpatcher_endlognewobjects(t_object *patcher) ZOL_NOEXCEPT;
+/* Objects kept to be told about boxes; the list is made on first use and dropped when empty.
+   addboxlistener answers the position appended at, -1 on failure. */
+ZOL_API t_atom_long jpatcher_addboxlistener(t_object *patcher, t_object *listener) ZOL_NOEXCEPT;
+ZOL_API void jpatcher_removeboxlistener(t_object *patcher, t_object *listener) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

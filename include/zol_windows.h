@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Windows: so far the clue window, the small floating window that explains whatever the mouse
-   points at. Main thread. */
+   points at, and the interface commands that menu items and toolbar buttons stand for, with
+   their check marks and enabled states. Main thread. */
 #pragma once
 
 #include "zol_object.h"
@@ -12,5 +13,20 @@ ZOL_API void jclue_show(void) ZOL_NOEXCEPT;
 /* Sets the clue window's headline and text (null: empty); kind -1 is an explanatory text that
    stays until the next one. */
 ZOL_API void jclue_settext(int32_t kind, const char *headline, const char *text) ZOL_NOEXCEPT;
+
+/* An interface command, named by the interface definitions; opaque. */
+typedef struct jcommand t_jcommand;
+
+/* The command of that name, or null. */
+ZOL_API t_jcommand *jcommand_lookup(t_symbol *name) ZOL_NOEXCEPT;
+/* The command's check state in *state: 0, or -1 when there is no such command (or a null
+   argument). */
+ZOL_API t_zol_err jmenu_command_getstate(t_symbol *name, int32_t *state) ZOL_NOEXCEPT;
+/* Sets the check mark of every item of the command (state nonzero: checked): 0, or -1 when
+   there is no such command. */
+ZOL_API t_zol_err jmenu_command_setstate(t_symbol *name, int32_t state) ZOL_NOEXCEPT;
+/* Enables (state nonzero) or greys every item of the command: 0, or -1 when there is no such
+   command. */
+ZOL_API t_zol_err jmenu_command_enable(t_symbol *name, int32_t state) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

@@ -16,6 +16,7 @@
 #include "app/prefs/translation_internal.h"
 #include "app/shell/launchbrowser_internal.h"
 #include "app/shell/receiver_internal.h"
+#include "app/shell/receiver_scheduler_internal.h"
 #include "kernel/object/method_cast.h"
 #include "kernel/sched/queue_internal.h"
 #include "kernel/sched/scheduler_internal.h"
@@ -31,7 +32,6 @@ namespace {
 
 /* The option bytes, at their start values. */
 struct Options {
-    char overdrive = 0;
     char autofixwidth = 1;
     char segpatchcords = 0;
     char assistance = 1;
@@ -108,9 +108,34 @@ bool has_value(int32_t ac, const t_atom *av)
 
 /* Scheduler */
 
-void overdrive_changed(t_object *, t_atom_long value)
+// The receiver's overdrive: the preference value, applied with its takeover rules.
+t_zol_err overdrive_get(void *, t_object *, int32_t *ac, t_atom **av) noexcept
 {
-    sched_setoverdrive(value != 0 ? 1 : 0);
+    char alloc = 0;
+    if (!ac || !av || atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
+    atom_setlong(*av, overdrive_getpreference());
+    *ac = 1;
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err overdrive_set(void *, t_object *, int32_t ac, t_atom *av) noexcept
+{
+    if (!has_value(ac, av)) return ZOL_ERR_INVALID_PTR;
+    overdrive_setstate(atom_getlong(av) != 0 ? 1 : 0);
+    return ZOL_ERR_NONE;
+}
+
+// The system queue's refresh interval, which the receiver's "refreshrate" message sets too.
+t_zol_err refreshrate_get(void *, t_object *, int32_t *ac, t_atom **av) noexcept
+{
+    return answer_float(ac, av, sysqelem_getinterval());
+}
+
+t_zol_err refreshrate_set(void *, t_object *, int32_t ac, t_atom *av) noexcept
+{
+    if (!has_value(ac, av)) return ZOL_ERR_INVALID_PTR;
+    sysqelem_setinterval(atom_getfloat(av));
+    return ZOL_ERR_NONE;
 }
 
 t_zol_err interval_get(void *, t_object *, int32_t *ac, t_atom **av) noexcept
@@ -456,13 +481,6 @@ t_object *accessed(const char *name, const char *type, const char *label, const 
     return preferences_define(name, type, label, style, category, 0, getter, setter, flags);
 }
 
-t_atom float_atom(double v)
-{
-    t_atom a;
-    atom_setfloat(&a, v);
-    return a;
-}
-
 t_atom symbol_atom(const char *text)
 {
     t_atom a;
@@ -474,8 +492,7 @@ void define_options(const OptionRow *rows, size_t count)
 {
     for (size_t i = 0; i < count; ++i) {
         const OptionRow &row = rows[i];
-        t_prefs_notifier notifier = row.byte == &options.overdrive ? overdrive_changed : nullptr;
-        preferences_defineoption(row.name, row.label, row.category, row.byte, notifier,
+        preferences_defineoption(row.name, row.label, row.category, row.byte, nullptr,
                                  row.flags);
     }
 }
@@ -590,7 +607,6 @@ void appprefs_define(t_class *c) noexcept
     plain("export_dpi", "long", "Export Image Resolution (DPI)", "enum", "Interface");
     class_attr_addattr_parse(c, "export_dpi", "enumvals", gensym("atom"), 0, "72 96 150 300");
     const OptionRow first[] = {
-        {"overdrive", "Overdrive", "Scheduler", &o.overdrive, 0},
         {"autofixwidth", "Auto Fix Width", "Patching", &o.autofixwidth, 1},
         {"segpatchcords", "Segmented Patch Cords", "Patching", &o.segpatchcords, 0},
         {"assistance", "Assistance Bubbles", "Patching", &o.assistance, 0},
@@ -612,6 +628,8 @@ void appprefs_define(t_class *c) noexcept
         {"disableschedstop", "Disable Scheduler Stopping", "Debugging", &o.disableschedstop, 1},
         {"startuptour", "Show Tour on Startup", "Interface", &o.startuptour, 1},
     };
+    accessed("overdrive", "char", "Overdrive", "onoff", "Scheduler", as_method(overdrive_get),
+             as_method(overdrive_set));
     define_options(first, std::size(first));
     accessed("highdpirendering", "char", "High DPI Rendering", "onoff", "Interface",
              as_method(highdpi_get), as_method(highdpi_set));
@@ -619,8 +637,8 @@ void appprefs_define(t_class *c) noexcept
                              &o.quitonlastwindowclosed, nullptr, 0);
     accessed("disablewindowanimation", "long", "Disable Window Animation", "onoff", "Interface",
              as_method(animation_get), as_method(animation_set));
-    set_initial(plain("refreshrate", "float64", "Refresh Rate (ms)", nullptr, "Scheduler"),
-                float_atom(33.333333));
+    accessed("refreshrate", "float64", "Refresh Rate (ms)", nullptr, "Scheduler",
+             as_method(refreshrate_get), as_method(refreshrate_set));
     preferences_defineoption("autocompletionspace", "Space Bar Accepts Autocompletion",
                              "Interface", &o.autocompletionspace, nullptr, 0);
     accessed("setinterval", "float64", "Scheduler Interval (ms)", nullptr, "Scheduler",

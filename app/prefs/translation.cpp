@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Interface translations in their least form: the one table from source text to translated
-   text, and the current language. No language is installed yet, so the table stays empty and
+   text, the current language and the one chosen for the next start. No language is installed yet, so the table stays empty and
    every text answers itself; the language files and their readers fill it later. Symbols are
    interned for the whole process, so the table keys on their addresses. Main thread. */
 #include "app/prefs/translation_internal.h"
@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "app/prefs/preferences_internal.h"
+#include "zol_post.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ constexpr size_t quote_buffer_size = 4096;
 std::unordered_map<t_symbol *, t_symbol *> table;
 char quote_buffer[quote_buffer_size];
 t_symbol *language = nullptr;  // the current language; null for the built-in texts
+t_symbol *selected = nullptr;  // the translation chosen for the next start; null: English
 
 }  // namespace
 
@@ -66,4 +68,20 @@ const char *mayquote(const char *text) noexcept
     quote_buffer[n + 1] = '"';
     quote_buffer[n + 2] = '\0';
     return quote_buffer;
+}
+
+// No translation is installed yet, so the only one that can be chosen is English; any other
+// name is refused and nothing is saved.
+void translation_set(t_symbol *name) noexcept
+{
+    if (!name || !name->s_name[0] || std::strcmp(name->s_name, "en") == 0) {
+        selected = nullptr;
+        return;
+    }
+    error("%s: no such translation", name->s_name);
+}
+
+t_symbol *translation_selected(void) noexcept
+{
+    return selected ? selected : gensym("English (en)");
 }

@@ -24,5 +24,11 @@ ZOL_INTERNAL void translation_definepreference(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL const char *mayquote(const char *text) ZOL_NOEXCEPT;
 /* Start-up: locates the content folders of the current language; nothing without one. */
 ZOL_INTERNAL void translation_contentfolders(void) ZOL_NOEXCEPT;
+/* Chooses the translation for the next start: the empty symbol or "en" (or null) chooses
+   English; a name no installed translation has is refused with a console error. The texts in
+   use do not change until then. */
+ZOL_INTERNAL void translation_set(t_symbol *name) ZOL_NOEXCEPT;
+/* The translation chosen for the next start, by its display name ("English (en)"). */
+ZOL_INTERNAL t_symbol *translation_selected(void) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

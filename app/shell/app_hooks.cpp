@@ -15,6 +15,7 @@ method no_handler(const char *) { return nullptr; }
 t_app_hooks app_hooks = {
     .classinfo_provider_init = nothing,
     .classinfo_provider_shutdown = nothing,
+    .classinfo_provider_clear = nothing,
     .db_initmethods = nothing,
     .open_projects_free = nothing,
     .fontmap_init = nothing,

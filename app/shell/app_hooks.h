@@ -13,6 +13,8 @@ typedef struct app_hooks {
     /* Start-up and quit steps of the layers above. */
     void (*classinfo_provider_init)(void);
     void (*classinfo_provider_shutdown)(void);
+    /* Empties the reference pages' cache of class descriptions ("invalidaterefcache"). */
+    void (*classinfo_provider_clear)(void);
     void (*db_initmethods)(void);
     void (*open_projects_free)(void);
     void (*fontmap_init)(void);

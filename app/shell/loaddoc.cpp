@@ -557,7 +557,8 @@ t_object *jpatcher_load_frombuffer_namespace(const char *name, int16_t path, con
                                              t_symbol *name_space) noexcept
 {
     if (!text || length == 0)
-        return static_cast<t_object *>(object_new(gensym("nobox"), gensym("jpatcher"), nullptr));
+        return static_cast<t_object *>(
+            object_new_typed(gensym("nobox"), gensym("jpatcher"), 0, nullptr));
     t_jsonreader *reader = jsonreader_new();
     if (!reader) return nullptr;
     ++parses;
@@ -627,7 +628,10 @@ t_object *jpatcher_load_fromdictionary_namespace(const char *name, int16_t path,
     t_symbol *space = name_space && *name_space->s_name ? name_space : gensym("box");
     dictionary_deleteentry(patcher, gensym("classnamespace"));
     dictionary_appendsym(patcher, gensym("classnamespace"), space);
-    return static_cast<t_object *>(object_new(gensym("nobox"), gensym("jpatcher"), patcher));
+    t_atom argument;
+    atom_setobj(&argument, patcher);
+    return static_cast<t_object *>(
+        object_new_typed(gensym("nobox"), gensym("jpatcher"), 1, &argument));
 }
 
 void jpatcher_bulk_load_begin(void) noexcept

@@ -6,6 +6,7 @@
    The messages themselves are in receiver_messages.cpp. Main thread. */
 #include "app/shell/receiver_internal.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdio>
 
@@ -253,6 +254,19 @@ t_symbol *zol_setup(void) noexcept
 t_object *zol_receiver(void) noexcept
 {
     return receiver ? &receiver->ob : nullptr;
+}
+
+// Written by whichever thread sends "setpbs": a lone value, relaxed.
+t_symbol *zol_getbuildstate(void) noexcept
+{
+    if (!receiver) return gensym("production");
+    return std::atomic_ref<t_symbol *>(receiver->buildstate).load(std::memory_order_relaxed);
+}
+
+void zol_setbuildstate(t_symbol *state) noexcept
+{
+    if (!receiver || !state) return;
+    std::atomic_ref<t_symbol *>(receiver->buildstate).store(state, std::memory_order_relaxed);
 }
 
 int32_t zol_tryquit(void) noexcept

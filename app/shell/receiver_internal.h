@@ -16,6 +16,10 @@ ZOL_EXTERN_C_BEGIN
 ZOL_INTERNAL t_symbol *zol_setup(void) ZOL_NOEXCEPT;
 /* The receiver, or null before zol_setup. */
 ZOL_INTERNAL t_object *zol_receiver(void) ZOL_NOEXCEPT;
+/* The build state, "production" or "development" ("production" before zol_setup); a null
+   state is ignored. */
+ZOL_INTERNAL t_symbol *zol_getbuildstate(void) ZOL_NOEXCEPT;
+ZOL_INTERNAL void zol_setbuildstate(t_symbol *state) ZOL_NOEXCEPT;
 /* The quitting check: asks every window to close (none refuse while no window exists), then
    sends "quit" 1 to the main-loop object. 1 when the quit goes ahead. */
 ZOL_INTERNAL int32_t zol_tryquit(void) ZOL_NOEXCEPT;

@@ -59,6 +59,7 @@
 #include "patcher/objects/dict_box_internal.h"
 #include "patcher/objects/eventreporter_internal.h"
 #include "patcher/objects/sysmidi_registry_internal.h"
+#include "platform/heap_os.h"
 #include "platform/module_os.h"
 #include "zol_charset.h"
 #include "zol_eventcontext.h"
@@ -640,6 +641,7 @@ int32_t zol_startup_early(void) noexcept
 {
     if (stage_done[STARTUP_STAGE_EARLY]) return 0;
     stage_done[STARTUP_STAGE_EARLY] = true;
+    os_heap_keepfreed();  // the process's heap policy, before any step allocates in bulk
     run_steps(early_steps);
     return 0;
 }

@@ -8,7 +8,6 @@
 #include "app/shell/version_internal.h"
 
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -223,11 +222,4 @@ int32_t versioncmp(const char *first, const char *second) noexcept
     version_release(&a);
     version_release(&b);
     return result;
-}
-
-void zol_versionstring(char *out) noexcept
-{
-    if (!out) return;
-    std::snprintf(out, VERSION_STRING_MIN, "Version %s (%s) (64-bit linux)", ZOL_VERSION_STRING,
-                  ZOL_REVISION_TAG);
 }

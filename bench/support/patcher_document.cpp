@@ -77,3 +77,31 @@ t_dictionary *bench_patcher_document(int boxes)
     return top;
 }
 
+t_dictionary *bench_patcher_document_of(int boxes, const char *text)
+{
+    t_dictionary *patcher = dictionary_new();
+    dictionary_appendlong(patcher, gensym("fileversion"), 1);
+    t_atom *list = reinterpret_cast<t_atom *>(sysmem_newptr(sizeof(t_atom) * boxes));
+    for (int i = 0; i < boxes; ++i) {
+        t_dictionary *b = dictionary_new();
+        dictionary_appendstring(b, gensym("id"), ("obj-" + std::to_string(i)).c_str());
+        dictionary_appendsym(b, gensym("zolclass"), gensym("newobj"));
+        dictionary_appendlong(b, gensym("numinlets"), 1);
+        dictionary_appendlong(b, gensym("numoutlets"), 1);
+        t_atom rect[4];
+        atom_setfloat(&rect[0], 30.0 + i % 40 * 45.5);
+        atom_setfloat(&rect[1], 12.0 + i / 40 * 31.25);
+        atom_setfloat(&rect[2], 84.0);
+        atom_setfloat(&rect[3], 22.0);
+        dictionary_appendatoms(b, gensym("patching_rect"), 4, rect);
+        dictionary_appendstring(b, gensym("text"), text);
+        t_dictionary *holder = dictionary_new();
+        dictionary_appenddictionary(holder, gensym("box"), reinterpret_cast<t_object *>(b));
+        atom_setobj(&list[i], holder);
+    }
+    dictionary_appendatoms(patcher, gensym("boxes"), boxes, list);
+    sysmem_freeptr(list);
+    t_dictionary *top = dictionary_new();
+    dictionary_appenddictionary(top, gensym("patcher"), reinterpret_cast<t_object *>(patcher));
+    return top;
+}

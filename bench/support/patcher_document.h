@@ -7,3 +7,7 @@
 #include "zol_dictionary.h"
 
 t_dictionary *bench_patcher_document(int boxes);
+
+/* A patcher document whose boxes are all object boxes holding the given text, each with the
+   entries a saved box has, and no cords. The caller frees it. */
+t_dictionary *bench_patcher_document_of(int boxes, const char *text);

@@ -63,3 +63,13 @@ t_object *classinfo_provider_get(void) noexcept
 {
     return provider ? &provider->ob : nullptr;
 }
+
+void classinfo_provider_clear(void) noexcept
+{
+    if (provider) hashtab_clear(provider->cache);
+}
+
+t_hashtab *classinfo_provider_getcache(void) noexcept
+{
+    return provider ? provider->cache : nullptr;
+}

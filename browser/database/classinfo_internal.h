@@ -15,5 +15,10 @@ ZOL_INTERNAL void classinfo_provider_init(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL void classinfo_provider_shutdown(void) ZOL_NOEXCEPT;
 /* The provider, or null before init and after shutdown. */
 ZOL_INTERNAL t_object *classinfo_provider_get(void) ZOL_NOEXCEPT;
+/* The provider's cache of class descriptions by class name, or null when there is no
+   provider. */
+ZOL_INTERNAL struct hashtab *classinfo_provider_getcache(void) ZOL_NOEXCEPT;
+/* Empties the provider's cache of class descriptions; nothing when there is no provider. */
+ZOL_INTERNAL void classinfo_provider_clear(void) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

@@ -6,6 +6,7 @@
    given is looked for by its last component in the collectives only: which of its folders the
    caller meant is not known. Main thread: the lists take no lock, and the patcher's folder is
    made the default path for the length of one search. */
+#include <atomic>
 #include <cstring>
 
 #include "kernel/files/locatefile_internal.h"
@@ -19,7 +20,8 @@
 
 namespace {
 
-bool slow_search = false;               // "useslowbutcompletesearching"; main thread
+// "useslowbutcompletesearching": set by whichever thread sends it; a lone flag, relaxed.
+std::atomic<bool> slow_search{false};
 bool search_for_missing_files = true;   // "searchformissingfiles"; main thread
 
 struct Found {
@@ -104,7 +106,7 @@ bool search_cache_or_list(char *name, const t_fourcc *types, int16_t count, Foun
             0)
             return true;
     }
-    if (!slow_search) return false;
+    if (!slow_search.load(std::memory_order_relaxed)) return false;
     t_pathlist_node **list = pathlist_searchlist();
     if (pathlist_findfile(list, name, &found->path, &found->type, types, 0, count) == 0)
         return true;
@@ -134,12 +136,12 @@ int16_t answer(const Found &found, int16_t *out_path, t_fourcc *out_type)
 
 void locatefile_setslowsearch(int32_t on) noexcept
 {
-    slow_search = on != 0;
+    slow_search.store(on != 0, std::memory_order_relaxed);
 }
 
 int32_t locatefile_getslowsearch(void) noexcept
 {
-    return slow_search ? 1 : 0;
+    return slow_search.load(std::memory_order_relaxed) ? 1 : 0;
 }
 
 void locatefile_setsearchformissingfiles(int32_t on) noexcept

@@ -51,6 +51,10 @@ ZOL_INTERNAL void sysqelem_service(void) ZOL_NOEXCEPT;
 /* The most system elements one pass runs (1000 at start); 0 or less leaves it. Returns the
    throttle now in force; *old_value gets the one before. */
 ZOL_INTERNAL int32_t sysqelem_setthrottle(int32_t new_value, int32_t *old_value) ZOL_NOEXCEPT;
+/* The refresh interval in ms: a pass runs only when more than this has gone by since the last
+   one. Any thread; a new value counts from the next pass. */
+ZOL_INTERNAL void sysqelem_setinterval(double milliseconds) ZOL_NOEXCEPT;
+ZOL_INTERNAL double sysqelem_getinterval(void) ZOL_NOEXCEPT;
 /* The millisecond clock the pass spacing is measured on; null restores the monotonic clock. */
 ZOL_INTERNAL void sysqelem_settimesource(double (*now_ms)(void)) ZOL_NOEXCEPT;
 /* Elements waiting on the system queue. */

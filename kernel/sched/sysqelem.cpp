@@ -2,8 +2,9 @@
 /* System queue elements: the second, rate-limited queue for low-priority periodic work such as
    redraws. Elements are objects of class "sysqelem" set and unset by message from any thread;
    they wait on one list guarded by its own critical region, which is never held while a
-   callback runs. The main thread serves the list at most 1000 elements a pass and at most once
-   per 33.333333 ms, measured on a millisecond clock that tests may replace. */
+   callback runs. The main thread serves the list at most the throttle of elements a pass (1000
+   at start) and only when more than the refresh interval (33.333333 ms at start) has gone by
+   since the last pass, measured on a millisecond clock that tests may replace. */
 #include <atomic>
 #include <chrono>
 
@@ -27,12 +28,11 @@ typedef struct sysqelem {
 
 using Callback = void (*)(void *, void *);
 
-constexpr double min_interval_ms = 33.333333;
-
 t_class *sysqelem_class = nullptr;
 t_linklist *list = nullptr;          // waiting elements, not owned; made with the class
 t_critical list_lock = nullptr;
-std::atomic<int32_t> throttle{1000};  // a lone value: relaxed
+std::atomic<int32_t> throttle{1000};  // lone values: relaxed
+std::atomic<double> refresh_interval{33.333333};  // ms
 std::atomic<double (*)(void)> time_source{nullptr};  // acquire: installed before it is used
 double last_pass_ms = 0.0;           // main thread only
 
@@ -114,6 +114,16 @@ int32_t sysqelem_setthrottle(int32_t new_value, int32_t *old_value) noexcept
     return new_value > 0 ? new_value : previous;
 }
 
+void sysqelem_setinterval(double milliseconds) noexcept
+{
+    refresh_interval.store(milliseconds, std::memory_order_relaxed);
+}
+
+double sysqelem_getinterval(void) noexcept
+{
+    return refresh_interval.load(std::memory_order_relaxed);
+}
+
 void sysqelem_settimesource(double (*source)(void)) noexcept
 {
     time_source.store(source, std::memory_order_release);
@@ -131,7 +141,7 @@ void sysqelem_service(void) noexcept
     if (!list) return;
     double now = now_ms();
     double elapsed = last_pass_ms > now ? 0.0 : now - last_pass_ms;
-    if (elapsed > min_interval_ms) {
+    if (elapsed > refresh_interval.load(std::memory_order_relaxed)) {
         int32_t limit = throttle.load(std::memory_order_relaxed);
         for (int32_t i = 0; i < limit; ++i) {
             t_sysqelem *x;

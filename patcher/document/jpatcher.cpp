@@ -1,28 +1,34 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The patcher object, in the least form the kernel's send path and the document loader need
-   until the patcher document exists: a parent link, the outlets-disabled mark of a top patcher,
-   one pending obtrusive error message with the object to tell when it is cleared, and the list
-   of documents opened as top patchers, which stay open until quit. Made from a patcher
-   dictionary, it keeps a copy of it and makes the object of each object box from the box's
-   text, with itself bound to "#P" meanwhile; the objects are its own and go with it. It
-   answers the walk that reaches every patcher nested in its boxes once, and keeps the mark of
-   a patcher opened from a help file. */
+/* The patcher object ("jpatcher" of "nobox"): its record's defaults, its construction from a
+   patcher dictionary, the numbers of the old text form or nothing, and its free routine; the
+   process-wide patcher-id table; the views it tells about changes; the documents opened as top
+   patchers, which stay open until quit; the outlets-disabled mark and the obtrusive error of a
+   top patcher. Construction binds "#P" to the new patcher until "pop" (at the end of
+   construction unless the old text form is used), takes its scheduler and load context, and
+   inherits keyed values from the patcher being built around it. Until the full reader exists, a
+   dictionary's boxes of a class known in the patcher's namespace and its cords are made; other
+   boxes wait for their classes. Main thread, except the outlets-disabled mark. */
 #include "patcher/document/jpatcher_internal.h"
-#include "patcher/document/jpatcher_dirty_internal.h"
+#include "patcher/document/jpatcher_record.h"
 
-#include <cstddef>
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
+#include <cstdio>
 #include <vector>
 
-#include "app/shell/loader.h"
+#include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
+#include "patcher/boxes/jbox_internal.h"
+#include "patcher/document/jpatcher_dirty_internal.h"
+#include "patcher/document/jpatchline_internal.h"
 #include "platform/file_os.h"
 #include "zol_atomarray.h"
 #include "zol_attr.h"
-#include "zol_binbuf.h"
-#include "zol_dictionary.h"
-#include "zol_hashtab.h"
+#include "zol_clock.h"
+#include "zol_debugvalues.h"
+#include "zol_eventcontext.h"
+#include "zol_jbox.h"
 #include "zol_loader.h"
 #include "zol_path.h"
 #include "zol_post.h"
@@ -30,79 +36,14 @@
 
 namespace {
 
-struct Patcher {
-    t_object ob;
-    t_object *parent;       /* enclosing patcher, or null for a top patcher */
-    t_object *listener;     /* told "errordismissed" when the message is cleared; not owned */
-    int32_t outlets_disabled; /* read by sends on any thread: through atomic_ref */
-    t_symbol *filename;     /* the document's file name, or null */
-    int16_t path;           /* the document's folder */
-    t_dictionary *dictionary; /* a copy of the patcher dictionary it was made from; owned */
-    t_object **boxes;       /* the objects of its boxes (sysmem block); owned */
-    int32_t boxcount;
-    t_object *next_loadbang; /* the next patcher of the loadbang queue; not owned */
-    char ishelpfile;        /* 1 when opened from a help file */
-};
-
-constexpr int32_t box_text_atoms = 256;  // atoms of one box's text
-
-// Only object boxes hold an object named by their text. Interface boxes (comments, messages,
-// controls) are their own objects and come with the patcher view, so they make nothing yet.
-bool is_object_box(t_dictionary *box)
-{
-    t_symbol *boxclass = nullptr;
-    if (dictionary_getsym(box, gensym("zolclass"), &boxclass) != ZOL_ERR_NONE || !boxclass)
-        return true;  // written by hand or by older tools: a text is an object box's
-    return boxclass == gensym("newobj");
-}
-
-// The object named by one box's text, made with the patcher bound to "#P".
-t_object *make_box_object(t_dictionary *box)
-{
-    if (!is_object_box(box)) return nullptr;
-    const char *text = nullptr;
-    if (dictionary_getstring(box, gensym("text"), &text) != ZOL_ERR_NONE || !text || !*text)
-        return nullptr;
-    t_atom atoms[box_text_atoms];
-    int32_t ac = box_text_atoms;
-    if (atoms_fromtext(text, &ac, atoms) != ZOL_ERR_NONE || ac < 1) return nullptr;
-    if (atom_gettype(&atoms[0]) != atomtype_sym) return nullptr;
-    return loader_newobject(atom_getsym(&atoms[0]), static_cast<int16_t>(ac - 1), atoms + 1);
-}
-
-void make_boxes(t_object *x_object, t_dictionary *patcher)
-{
-    auto *x = reinterpret_cast<struct Patcher *>(x_object);
-    t_object *list = nullptr;
-    if (dictionary_getatomarray(patcher, gensym("boxes"), &list) != ZOL_ERR_NONE || !list)
-        return;
-    t_atom_long count = 0;
-    t_atom *entries = nullptr;
-    if (atomarray_getatoms(reinterpret_cast<t_atomarray *>(list), &count, &entries) !=
-            ZOL_ERR_NONE || count <= 0)
-        return;
-    x->boxes = reinterpret_cast<t_object **>(
-        sysmem_newptrclear(static_cast<t_ptr_size>(count) * sizeof(t_object *)));
-    if (!x->boxes) return;
-    t_symbol *patcher_binding = gensym("#P");
-    t_object *outer = patcher_binding->s_thing;
-    for (t_atom_long i = 0; i < count; ++i) {
-        auto *wrapper = static_cast<t_object *>(atom_getobj(&entries[i]));
-        if (!wrapper || !object_classname_compare(wrapper, gensym("dictionary"))) continue;
-        t_object *box = nullptr;
-        if (dictionary_getdictionary(reinterpret_cast<t_dictionary *>(wrapper), gensym("box"),
-                                     &box) != ZOL_ERR_NONE || !box)
-            continue;
-        patcher_binding->s_thing = x_object;
-        t_object *made = make_box_object(reinterpret_cast<t_dictionary *>(box));
-        if (made) x->boxes[x->boxcount++] = made;
-    }
-    patcher_binding->s_thing = outer;
-}
-
-
 std::vector<t_object *> documents;  // open top patchers, oldest first; main thread
 bool documents_quittask = false;
+
+std::atomic<t_class *> patcher_class{nullptr};  // published once at start-up
+t_hashtab *patcherid_table = nullptr;           // "pat-%ld" -> patcher; references
+t_hashtab *globalname_table = nullptr;          // globalpatchername -> patcher; references
+int32_t id_counter = 0;                         // behind "pat-%ld"
+t_atom_long live_patchers = 0;
 
 void *close_documents_task(void *)
 {
@@ -110,149 +51,635 @@ void *close_documents_task(void *)
     return nullptr;
 }
 
-std::atomic<t_class *> patcher_class{nullptr};  // published once at start-up
+t_jpatcher *as_patcher(t_object *x)
+{
+    return jpatcher_is(x) ? reinterpret_cast<t_jpatcher *>(x) : nullptr;
+}
 
-// The one argument is the enclosing patcher, or the patcher dictionary of a document.
-void *patcher_new(t_object *argument) noexcept
+t_jpatcher_color opaque_white()
+{
+    return {1.0, 1.0, 1.0, 1.0};
+}
+
+void store_patcherid(t_jpatcher *x)
+{
+    // A restore runs this step again: the id it replaces must not outlive it in the table.
+    if (x->patcherid) hashtab_chuckkey(patcherid_table, x->patcherid);
+    char text[64];
+    std::snprintf(text, sizeof text, "pat-%ld", static_cast<long>(id_counter));
+    ++id_counter;
+    x->patcherid = gensym(text);
+    hashtab_storeflags(patcherid_table, x->patcherid, &x->ob, ZOL_OBJ_FLAG_REF);
+}
+
+// The default-setting step: at construction and at the start of every restore.
+void set_defaults(t_jpatcher *x)
+{
+    t_symbol *empty = gensym("");
+    x->nextboxnumber = 1;
+    x->cansave = x->collective ? 0 : 1;
+    x->rect[0] = x->rect[1] = 0.0;
+    x->rect[2] = 640.0;
+    x->rect[3] = 480.0;
+    for (double &v : x->openrect) v = 0.0;
+    x->devicewidth = x->deviceheight = 0.0;
+    if (x->oldfontrecord) *x->oldfontrecord = {empty, -1, 0.0, 0};
+    store_patcherid(x);
+    x->fileversion = 1;
+    x->boxidprefix = empty;
+    if (x->loadparent) {
+        t_symbol *prefix = object_attr_getsym(x->loadparent, gensym("boxidprefix"));
+        x->boxidprefix = prefix;
+    }
+    x->title = x->name = x->filename = empty;
+    x->locked = 1;
+    x->scale = x->fontscale = x->zoomfactor = 1.0;
+    x->gridsize[0] = x->gridsize[1] = 15.0;
+    x->inlettargetwidth = 7.0;
+    x->inletscaleratio = 0.85;
+    x->boxanimatetime = 200;
+    x->enablehscroll = x->enablevscroll = 1;
+    x->toolbarvisible = 1;
+    x->toolbarid = empty;
+    x->fontname = gensym("Arial");
+    x->fontsize = 12.0;
+    x->fontface = 0;
+    x->globalpatchername = x->defaultfocusbox = empty;
+    x->save_frozen_text = 1;
+    x->inletinset = 6.0;
+    x->importedfilename = empty;
+    x->showrootpatcherontab = 1;
+    x->statusbarvisible = 2;
+    x->description = x->digest = x->tags = empty;
+    x->objectsnaponopen = 1;
+    x->subpatcher_template = empty;
+    x->locked_bgcolor = x->editing_bgcolor = x->default_plcolor = {0.0, 0.0, 0.0, 0.0};
+    x->locked_iocolor = x->unlocked_iocolor = {0.0, 0.0, 0.0, 0.0};
+    x->default_sigplcolor = x->default_matrixplcolor = {0.0, 0.0, 0.0, 0.0};
+}
+
+// Stores every entry of the source table in the obex without letting the obex free it; the
+// entries flagged 0x200 also go into a fresh table when the source was the bound one.
+void take_keyed_values(t_jpatcher *x, t_hashtab *source, bool inherited)
+{
+    t_symbol *pluginvol = gensym("###pluginvol###");
+    t_symbol *pluginfilename = gensym("###pluginfilename###");
+    t_object *value = nullptr;
+    for (t_symbol *key : {pluginvol, pluginfilename}) {
+        if (hashtab_lookup(source, key, &value) == ZOL_ERR_NONE && value)
+            object_obex_storeflags(x, key, value, ZOL_OBJ_FLAG_REF);
+    }
+    t_symbol *collective = gensym("collective");
+    if (hashtab_lookup(source, collective, &value) == ZOL_ERR_NONE && value) {
+        x->collective = value;
+        x->cansave = 0;
+        hashtab_chuckkey(source, collective);
+    }
+    t_hashtab *kept = inherited ? nullptr : hashtab_new(0);
+    if (kept) hashtab_flags(kept, ZOL_OBJ_FLAG_REF);
+    t_atom_long count = 0;
+    t_symbol **keys = nullptr;
+    if (hashtab_getkeys(source, &count, &keys) == ZOL_ERR_NONE && keys) {
+        for (t_atom_long i = 0; i < count; ++i) {
+            int32_t flags = 0;
+            if (hashtab_lookupflags(source, keys[i], &value, &flags) != ZOL_ERR_NONE) continue;
+            object_obex_storeflags(x, keys[i], value, flags | ZOL_OBJ_FLAG_REF);
+            if (kept && (flags & 0x200))
+                hashtab_storeflags(kept, keys[i], value, flags | ZOL_OBJ_FLAG_REF);
+        }
+        sysmem_freeptr(keys);
+    }
+    t_symbol *prototype = gensym("##obexprototype##");
+    if (kept) object_obex_storeflags(x, prototype, reinterpret_cast<t_object *>(kept), 0);
+    else
+        object_obex_storeflags(x, prototype, reinterpret_cast<t_object *>(source),
+                               ZOL_OBJ_FLAG_REF);
+}
+
+// Until the full reader exists: the file, namespace, rectangle and id prefix, the boxes whose
+// class is known in the patcher's namespace, in the document's order, and the cords.
+void restore(t_jpatcher *x, t_dictionary *d)
+{
+    set_defaults(x);
+    x->restoredictionary = reinterpret_cast<t_object *>(dictionary_clone(d));
+    t_symbol *space = nullptr;
+    if (dictionary_getsym(d, gensym("classnamespace"), &space) == ZOL_ERR_NONE && space &&
+        *space->s_name)
+        x->classnamespace = space;
+    t_atom_long vol = 0;
+    dictionary_getlong(d, gensym("vol"), &vol);
+    t_symbol *filename = nullptr;
+    if (dictionary_getsym(d, gensym("filename"), &filename) == ZOL_ERR_NONE && filename &&
+        *filename->s_name)
+        jpatcher_setfilename(&x->ob, filename->s_name, static_cast<int16_t>(vol));
+    else
+        x->pathid = static_cast<int32_t>(vol);
+    int32_t count = 0;
+    t_atom *atoms = nullptr;
+    if (dictionary_getatoms(d, gensym("rect"), &count, &atoms) == ZOL_ERR_NONE && atoms)
+        for (int32_t i = 0; i < count && i < 4; ++i) x->rect[i] = atom_getfloat(&atoms[i]);
+    t_symbol *prefix = nullptr;
+    if (dictionary_getsym(d, gensym("boxidprefix"), &prefix) == ZOL_ERR_NONE && prefix)
+        x->boxidprefix = prefix;
+    t_atom_long fileversion = 0;
+    if (dictionary_getlong(d, gensym("fileversion"), &fileversion) == ZOL_ERR_NONE)
+        x->fileversion = static_cast<int32_t>(fileversion);
+    t_object *snippet = nullptr;
+    if (dictionary_getdictionary(d, gensym("snippetinfo"), &snippet) == ZOL_ERR_NONE && snippet)
+        x->snippetinfo = reinterpret_cast<t_object *>(
+            dictionary_clone(reinterpret_cast<t_dictionary *>(snippet)));
+    jpatcher_readboxesandlines(&x->ob, d);
+}
+
+void remember_count()
+{
+    zoldebug_setvalue_formatted(gensym("jpatcher_instances"), "l", live_patchers);
+}
+
+// Numbers form: x, y, width, height, locked, visible.
+void read_numbers(t_jpatcher *x, int32_t ac, t_atom *av, t_atom_long *locked)
+{
+    for (int32_t i = 0; i < ac && i < 4; ++i) x->rect[i] = atom_getfloat(&av[i]);
+    if (ac > 4) *locked = atom_getlong(&av[4]);
+    x->importing = 1;
+    x->oldformat = 1;
+    if (!x->loadparent) x->pathid = path_getdefault();
+}
+
+void redraw_routine(t_jpatcher *x, void *) noexcept
+{
+    jpatcher_flushboxredraws(&x->ob);
+}
+
+bool has_loading_context()
+{
+    for (t_eventcontext *c = eventcontext_get(); c; c = c->parent)
+        if (c->kind == ZOL_EVENT_LOADING) return true;
+    return false;
+}
+
+void *patcher_new(t_symbol *, int32_t ac, t_atom *av) noexcept
 {
     t_class *c = patcher_class.load(std::memory_order_acquire);
-    auto *x = c ? static_cast<Patcher *>(object_alloc(c)) : nullptr;
+    auto *x = c ? static_cast<t_jpatcher *>(object_alloc(c)) : nullptr;
     if (!x) return nullptr;
-    x->parent = jpatcher_is(argument) ? argument : nullptr;
-    if (argument && !x->parent && object_classname_compare(argument, gensym("dictionary"))) {
-        auto *source = reinterpret_cast<t_dictionary *>(argument);
-        x->dictionary = dictionary_clone(source);
-        t_symbol *filename = nullptr;
-        if (dictionary_getsym(source, gensym("filename"), &filename) == ZOL_ERR_NONE)
-            x->filename = filename;
-        t_atom_long vol = 0;
-        if (dictionary_getlong(source, gensym("vol"), &vol) == ZOL_ERR_NONE)
-            x->path = static_cast<int16_t>(vol);
-        x->parent = gensym("#P")->s_thing;  // the patcher a nested load is made for
-        if (!jpatcher_is(x->parent)) x->parent = nullptr;
-        make_boxes(&x->ob, source);
+    if (!object_register(gensym("nobox"), symbol_unique(), x)) {
+        object_free(x);
+        return nullptr;
     }
+    t_symbol *patcher_binding = gensym("#P");
+    t_symbol *box_binding = gensym("#B");
+    x->loadparent = patcher_binding->s_thing;
+    x->loadparentbox = box_binding->s_thing;
+    x->oldfontrecord =
+        reinterpret_cast<t_jpatcher_oldfont *>(sysmem_newptrclear(sizeof(t_jpatcher_oldfont)));
+    patcher_binding->s_thing = &x->ob;
+    t_dictionary *d = nullptr;
+    if (ac > 0 && av && atom_gettype(av) == atomtype_obj) {
+        auto *argument = static_cast<t_object *>(atom_getobj(av));
+        if (argument && liveobject_check(argument) &&
+            object_classname_compare(argument, gensym("dictionary")))
+            d = reinterpret_cast<t_dictionary *>(argument);
+    }
+    x->constructing = 1;
+
+    // The load context and scheduler of the load this patcher belongs to.
+    bool pushed = false;
+    t_scheduler *previous_scheduler = nullptr;
+    bool scheduler_changed = false;
+    if (!x->loadparent) {
+        if (!has_loading_context() || eventcontext_isdeviceload(&x->ob)) {
+            pushed = eventcontext_begin(ZOL_EVENT_LOADING, ZOL_EVENT_VARIANT_CONSTRUCTION, 0,
+                                        &x->ob) != nullptr;
+        }
+        if (t_scheduler *own = scheduler_new()) {
+            object_attr_setobj(own, gensym("owner"), x);
+            object_attr_setlong(own, gensym("chaintoglobal"), 1);
+            // "#S" is a plain slot of the obex: the patcher frees its own scheduler.
+            x->ownscheduler = reinterpret_cast<t_object *>(own);
+            object_obex_storeflags(x, gensym("#S"), x->ownscheduler, ZOL_OBJ_FLAG_REF);
+            previous_scheduler = scheduler_set(own);
+            scheduler_changed = true;
+        }
+    } else {
+        if (!has_loading_context())
+            pushed = eventcontext_begin(ZOL_EVENT_LOADING, ZOL_EVENT_VARIANT_CONSTRUCTION, 0,
+                                        &x->ob) != nullptr;
+        t_object *shared = nullptr;
+        if (object_obex_lookup(x->loadparent, gensym("#S"), &shared) == ZOL_ERR_NONE && shared) {
+            object_obex_storeflags(x, gensym("#S"), shared, ZOL_OBJ_FLAG_REF);
+            previous_scheduler = scheduler_set(reinterpret_cast<t_scheduler *>(shared));
+            scheduler_changed = true;
+        }
+    }
+
+    x->boxlist = linklist_new();
+    x->cordlist = linklist_new();
+    x->viewlist = linklist_new();
+    x->pvars = linklist_new();
+    x->varnames = hashtab_new(0);
+    for (t_linklist *list : {x->boxlist, x->cordlist, x->viewlist, x->pvars})
+        if (list) linklist_flags(list, ZOL_OBJ_FLAG_REF);
+    if (x->varnames) hashtab_flags(x->varnames, ZOL_OBJ_FLAG_REF);
+    jpatcher_index_new(x);
+    if (class_findbyname(gensym("nobox"), gensym("sysqelem")))
+        x->redrawqelem = static_cast<t_object *>(object_new(
+            gensym("nobox"), gensym("sysqelem"), x, as_method(redraw_routine), nullptr, nullptr));
+    x->classnamespace = gensym("box");
+
+    set_defaults(x);
+
+    // Keyed values: the bound table for the next patcher, else the one being built's.
+    t_symbol *next_binding = gensym("##nextobexprototype##");
+    auto *bound = reinterpret_cast<t_hashtab *>(next_binding->s_thing);
+    if (bound) {
+        next_binding->s_thing = nullptr;
+        take_keyed_values(x, bound, false);
+    } else if (x->loadparent) {
+        t_object *inherited = nullptr;
+        if (object_obex_lookup(x->loadparent, gensym("##obexprototype##"), &inherited) ==
+                ZOL_ERR_NONE &&
+            inherited)
+            take_keyed_values(x, reinterpret_cast<t_hashtab *>(inherited), true);
+    }
+
+    t_atom_long locked = 1;
+    bool pop = true;
+    if (d) {
+        restore(x, d);
+        dictionary_getlong(d, gensym("locked"), &locked);
+        x->oldformat = 0;
+    } else if (ac > 0 && av && (atom_gettype(av) == atomtype_long ||
+                                atom_gettype(av) == atomtype_float)) {
+        read_numbers(x, ac, av, &locked);
+        pop = false;
+    }
+    (void)locked;  // the "locked" attribute's setter leaves the field as it is
+    if (pop) object_method(x, gensym("pop"));
+
+    if (scheduler_changed) scheduler_set(previous_scheduler);
+    if (pushed) eventcontext_end();
+    ++live_patchers;
+    remember_count();
+    x->constructing = 0;
+    if (bound) next_binding->s_thing = reinterpret_cast<t_object *>(bound);
     return x;
 }
 
-void patcher_free(Patcher *x) noexcept
+void free_cords(t_jpatcher *x)
+{
+    if (!x->cordlist) return;
+    while (linklist_getsize(x->cordlist) > 0) {
+        auto *cord = static_cast<t_object *>(linklist_getindex(x->cordlist, 0));
+        linklist_chuckindex(x->cordlist, 0);
+        if (cord) object_free(cord);
+    }
+    linklist_chuck(x->cordlist);
+    x->cordlist = nullptr;
+}
+
+void free_boxes(t_jpatcher *x)
+{
+    if (!x->boxlist) return;
+    while (linklist_getsize(x->boxlist) > 0) {
+        auto *box = static_cast<t_object *>(linklist_getindex(x->boxlist, 0));
+        linklist_chuckindex(x->boxlist, 0);
+        if (box) object_free(box);
+    }
+    linklist_chuck(x->boxlist);
+    x->boxlist = nullptr;
+}
+
+bool ancestor_freed(t_jpatcher *x)
+{
+    for (t_object *up = jpatcher_get_parentpatcher(&x->ob); up;
+         up = jpatcher_get_parentpatcher(up)) {
+        t_jpatcher *p = as_patcher(up);
+        if (!p) break;
+        if (p->freed) return true;
+    }
+    return false;
+}
+
+void patcher_free(t_jpatcher *x) noexcept
 {
     // A document freed before quit leaves the list, so a later search never meets it.
     documents.erase(std::remove(documents.begin(), documents.end(), &x->ob), documents.end());
-    jpatcher_dismiss_obtrusive_error(&x->ob);
+    if (!ancestor_freed(x)) jpatcher_freebang(&x->ob);
     loadbang_unqueue(&x->ob);
-    for (int32_t i = x->boxcount - 1; i >= 0; --i) object_free(x->boxes[i]);
-    sysmem_freeptr(x->boxes);
-    if (x->dictionary) object_free(x->dictionary);
+    x->freed = 1;
+    if (x->assoc && liveobject_check(x->assoc) && object_getmethod(x->assoc, gensym("pclose")))
+        object_method(x->assoc, gensym("pclose"), x);
+    t_atom a;
+    atom_setsym(&a, gensym("free"));
+    jpatcher_patchernotify(&x->ob, 1, &a);
+    jpatcher_dismiss_obtrusive_error(&x->ob);
+    if (x->viewlist) linklist_chuck(x->viewlist);
+    x->viewlist = nullptr;
+    x->freeingboxes = 1;
+    free_cords(x);
+    free_boxes(x);
+    if (x->varnames) hashtab_chuck(x->varnames);
+    if (x->pvars) linklist_chuck(x->pvars);
+    x->varnames = nullptr;
+    x->pvars = nullptr;
+    jpatcher_index_free(x);
+    x->freeingboxes = 0;
+    x->collective = nullptr;
+    if (x->boxlisteners) linklist_chuck(x->boxlisteners);
+    x->boxlisteners = nullptr;
+    if (x->dspchain && liveobject_check(x->dspchain))
+        object_method(x->dspchain, gensym("derefpatcher"), x);
+    x->dspchain = nullptr;
+    if (x->redrawqelem) object_free(x->redrawqelem);
+    x->redrawqelem = nullptr;
+    t_symbol *patcher_binding = gensym("#P");
+    if (patcher_binding->s_thing == &x->ob) patcher_binding->s_thing = nullptr;
+    if (x->oldfontrecord) sysmem_freeptr(x->oldfontrecord);
+    x->oldfontrecord = nullptr;
+    if (x->globalpatchername && *x->globalpatchername->s_name && globalname_table)
+        hashtab_chuckkey(globalname_table, x->globalpatchername);
+    if (x->patcherid) hashtab_chuckkey(patcherid_table, x->patcherid);
+    if (x->newobjectlog) linklist_chuck(x->newobjectlog);
+    x->newobjectlog = nullptr;
+    if (x->snippetinfo) object_free(x->snippetinfo);
+    x->snippetinfo = nullptr;
+    if (x->restoredictionary) object_free(x->restoredictionary);
+    x->restoredictionary = nullptr;
+    if (x->ownscheduler) {
+        object_obex_storeflags(x, gensym("#S"), nullptr, ZOL_OBJ_FLAG_REF);
+        object_free(x->ownscheduler);
+        x->ownscheduler = nullptr;
+    }
+    --live_patchers;
+    remember_count();
 }
 
 // The document loader tells the patcher which file it came from.
-void *patcher_filename(Patcher *x, const char *name, t_ptr_int path, t_ptr_int) noexcept
+void *patcher_filename_method(t_jpatcher *x, const char *name, t_ptr_int path, t_ptr_int) noexcept
 {
-    if (name && *name) x->filename = gensym(name);
-    x->path = static_cast<int16_t>(path);
+    if (name && *name) jpatcher_setfilename(&x->ob, name, static_cast<int16_t>(path));
+    else x->pathid = static_cast<int32_t>(path);
     return nullptr;
 }
 
 // "loadbang": every box's object first (nested patchers pass it on), then nothing of its own.
-void *patcher_loadbang_boxes(Patcher *x) noexcept
+void *patcher_loadbang_boxes(t_jpatcher *x) noexcept
 {
+    x->loadbangmark = 1;
     t_symbol *loadbang = gensym("loadbang");
-    for (int32_t i = 0; i < x->boxcount; ++i) {
-        if (object_getmethod(x->boxes[i], loadbang)) object_method(x->boxes[i], loadbang);
-    }
+    jpatcher_list_each(x->boxlist, [&](t_object *box) {
+        t_object *object = reinterpret_cast<t_jbox *>(box)->b_firstin;
+        if (object && object_getmethod(object, loadbang)) object_method(object, loadbang);
+        return false;
+    });
     return nullptr;
 }
 
-// The link of the loadbang queue, kept by the queue itself.
-void *patcher_getnextloadbang(Patcher *x) noexcept
+void *patcher_getnextloadbang(t_jpatcher *x) noexcept
 {
-    return x->next_loadbang;
+    return x->nextloadbang;
 }
 
-void *patcher_setnextloadbang(Patcher *x, t_object *next) noexcept
+void *patcher_setnextloadbang(t_jpatcher *x, t_object *next) noexcept
 {
-    x->next_loadbang = next;
+    x->nextloadbang = next;
     return nullptr;
 }
 
-// A top patcher lives in no box; its parent, when nested.
-void *patcher_getvnewobj(Patcher *) noexcept
+// "pop" ends the open-for-loading state: "#P" and "#B" return to their values at construction.
+void *patcher_pop(t_jpatcher *x) noexcept
+{
+    gensym("#P")->s_thing = x->loadparent;
+    gensym("#B")->s_thing = x->loadparentbox;
+    x->loadparent = nullptr;
+    x->loadparentbox = nullptr;
+    x->popped = 1;
+    return nullptr;
+}
+
+void *patcher_imbed(t_jpatcher *x, t_object *box) noexcept
+{
+    x->box = box;
+    return nullptr;
+}
+
+void *patcher_setassoc(t_jpatcher *x, t_object *assoc) noexcept
+{
+    x->assoc = assoc;
+    return nullptr;
+}
+
+void *patcher_getassoc(t_jpatcher *x, t_object **out) noexcept
+{
+    if (out) *out = x->assoc;
+    return x->assoc;
+}
+
+void *patcher_getvnewobj(t_jpatcher *x) noexcept
+{
+    return x->box;
+}
+
+void *patcher_getvnewobjparent(t_jpatcher *x) noexcept
+{
+    return x->box ? jbox_get_patcher(x->box) : nullptr;
+}
+
+void *patcher_getparent(t_jpatcher *) noexcept
 {
     return nullptr;
 }
 
-void *patcher_getparent(Patcher *x) noexcept
+void *patcher_getlocked(t_jpatcher *) noexcept
 {
-    return x->parent;
+    return nullptr;
 }
 
-// Index 0 is the patcher itself; it holds no other sub-patchers of its own.
-void *patcher_subpatcher(Patcher *x, t_ptr_int index, void *) noexcept
+void *patcher_getfreed(t_jpatcher *x) noexcept
+{
+    return reinterpret_cast<void *>(static_cast<t_ptr_int>(x->freed));
+}
+
+void *patcher_getcompiledflag(t_jpatcher *x) noexcept
+{
+    return reinterpret_cast<void *>(static_cast<t_ptr_int>(x->compiledflag));
+}
+
+void *patcher_setcompiledflag(t_jpatcher *x, t_ptr_int on) noexcept
+{
+    x->compiledflag = on ? 1 : 0;
+    return nullptr;
+}
+
+void *patcher_getlinecount(t_jpatcher *x) noexcept
+{
+    return reinterpret_cast<void *>(static_cast<t_ptr_int>(x->linecount));
+}
+
+// Index 0 is the patcher itself.
+void *patcher_subpatcher(t_jpatcher *x, t_ptr_int index, void *) noexcept
 {
     return index == 0 ? &x->ob : nullptr;
 }
 
-Patcher *as_patcher(t_object *x)
+void *patcher_getboxnames(t_jpatcher *x, t_atom_long *count, t_symbol ***names) noexcept
 {
-    return jpatcher_is(x) ? reinterpret_cast<Patcher *>(x) : nullptr;
-}
-
-// The patchers inside one box's object, each walked unless fn asked to stop.
-void traverse_box(t_object *object, t_patcher_eachdo_fn fn, void *arg, t_hashtab *visited,
-                  t_atom_long *stop)
-{
-    t_symbol *traverseunique = gensym("traverseunique");
-    int32_t index = 0;
-    while (*stop == 0) {
-        t_object *inside = object_subpatcher(object, &index, nullptr);
-        if (!inside) return;
-        if (object_getmethod(inside, traverseunique))
-            object_method(inside, traverseunique, reinterpret_cast<void *>(fn), arg, visited,
-                          stop);
-    }
-}
-
-}  // namespace
-
-void *jpatcher_traverseunique(t_object *patcher, t_patcher_eachdo_fn fn, void *arg,
-                              t_hashtab *visited, t_atom_long *stop) noexcept
-{
-    Patcher *x = as_patcher(patcher);
-    if (!x || !fn || !visited || !stop) return nullptr;
-    auto *key = reinterpret_cast<t_symbol *>(patcher);  // pointers are keys of their own
-    t_object *seen = nullptr;
-    if (hashtab_lookup(visited, key, &seen) == ZOL_ERR_NONE) return nullptr;
-    *stop = fn(patcher, arg);
-    // Stored as a reference: the walk's table never frees what it met.
-    hashtab_storeflags(visited, key, patcher, ZOL_OBJ_FLAG_REF);
-    for (int32_t i = 0; *stop == 0 && i < x->boxcount; ++i)
-        traverse_box(x->boxes[i], fn, arg, visited, stop);
+    if (!count || !names || !x->varnames) return nullptr;
+    hashtab_getkeys(x->varnames, count, names);
     return nullptr;
 }
 
-void jpatcher_initclass(void) noexcept
+void *patcher_dumpboxes(t_jpatcher *x) noexcept
 {
-    if (patcher_class.load(std::memory_order_acquire)) return;
-    t_class *c = class_new("jpatcher", reinterpret_cast<method>(patcher_new),
-                           reinterpret_cast<method>(patcher_free), sizeof(Patcher), nullptr,
-                           ZOL_ARG_OBJ, 0);
-    if (!c) return;
+    t_symbol *dump = gensym("dump");
+    jpatcher_list_each(x->boxlist, [&](t_object *box) {
+        if (object_getmethod(box, dump)) object_method(box, dump);
+        return false;
+    });
+    return nullptr;
+}
+
+t_zol_err filetype_get(t_jpatcher *x, t_object *, int32_t *ac, t_atom **av) noexcept
+{
+    char alloc = 0;
+    if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
+    atom_setsym(*av, jpatcher_filetype(&x->ob));
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err boxidprefix_set(t_jpatcher *x, t_object *, int32_t ac, t_atom *av) noexcept
+{
+    t_symbol *prefix = ac > 0 && av && atom_gettype(av) == atomtype_sym ? atom_getsym(av) : nullptr;
+    x->boxidprefix = prefix ? prefix : gensym("");
+    return ZOL_ERR_NONE;
+}
+
+// The "locked" attribute is the view's business: its setter keeps the field.
+t_zol_err locked_set(t_jpatcher *, t_object *, int32_t, t_atom *) noexcept
+{
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err globalpatchername_set(t_jpatcher *x, t_object *, int32_t ac, t_atom *av) noexcept
+{
+    t_symbol *name = ac > 0 && av && atom_gettype(av) == atomtype_sym ? atom_getsym(av) : nullptr;
+    if (!name) name = gensym("");
+    if (x->globalpatchername && *x->globalpatchername->s_name)
+        hashtab_chuckkey(globalname_table, x->globalpatchername);
+    x->globalpatchername = name;
+    if (*name->s_name) hashtab_storeflags(globalname_table, name, &x->ob, ZOL_OBJ_FLAG_REF);
+    return ZOL_ERR_NONE;
+}
+
+void add_attributes(t_class *c)
+{
+    const int32_t readonly = ZOL_ATTR_NOT_WRITABLE | ZOL_ATTR_USER_NOT_WRITABLE;
+    t_symbol *f64 = gensym("float64");
+    t_symbol *sym = gensym("symbol");
+    t_symbol *chr = gensym("char");
+    t_symbol *lng = gensym("long");
+    class_addattr(c, attr_offset_new("vol", gensym("filepath"), readonly, nullptr, nullptr,
+                                     offsetof(t_jpatcher, pathid)));
+    class_addattr(c, attr_offset_array_new("rect", f64, 4, 0, nullptr, nullptr, 0,
+                                           offsetof(t_jpatcher, rect)));
+    class_addattr(c, attr_offset_array_new("defrect", f64, 4, 0, nullptr, nullptr, 0,
+                                           offsetof(t_jpatcher, rect)));
+    class_addattr(c, attr_offset_array_new("openrect", f64, 4, 0, nullptr, nullptr, 0,
+                                           offsetof(t_jpatcher, openrect)));
+    class_addattr(c, attr_offset_new("title", sym, 0, nullptr, nullptr,
+                                     offsetof(t_jpatcher, title)));
+    class_addattr(c, attr_offset_new("name", sym, 0, nullptr, nullptr,
+                                     offsetof(t_jpatcher, name)));
+    class_addattr(c, attr_offset_new("filename", sym, 0, nullptr, nullptr,
+                                     offsetof(t_jpatcher, filename)));
+    class_addattr(c, attr_offset_new("fileversion", lng, 0, nullptr, nullptr,
+                                     offsetof(t_jpatcher, fileversion)));
+    class_addattr(c, attr_offset_new("classnamespace", sym, 0, nullptr, nullptr,
+                                     offsetof(t_jpatcher, classnamespace)));
+    class_addattr(c, attr_offset_new("default_fontname", sym, 0, nullptr, nullptr,
+                                     offsetof(t_jpatcher, fontname)));
+    class_addattr(c, attr_offset_new("default_fontsize", f64, 0, nullptr, nullptr,
+                                     offsetof(t_jpatcher, fontsize)));
+    class_addattr(c, attr_offset_new("default_fontface", lng, 0, nullptr, nullptr,
+                                     offsetof(t_jpatcher, fontface)));
+    class_addattr(c, attr_offset_new("boxidprefix", sym, 0, nullptr, as_method(boxidprefix_set),
+                                     offsetof(t_jpatcher, boxidprefix)));
+    class_addattr(c, attr_offset_new("patcherid", sym, readonly, nullptr, nullptr,
+                                     offsetof(t_jpatcher, patcherid)));
+    class_addattr(c, attr_offset_new("globalpatchername", sym, 0, nullptr,
+                                     as_method(globalpatchername_set),
+                                     offsetof(t_jpatcher, globalpatchername)));
+    class_addattr(c, attr_offset_new("locked", chr, 0, nullptr, as_method(locked_set),
+                                     offsetof(t_jpatcher, locked)));
+    class_addattr(c, attr_offset_new("abstraction", chr, 0, nullptr, nullptr,
+                                     offsetof(t_jpatcher, abstraction)));
+    class_addattr(c, attr_offset_new("editedabstraction", chr, 0, nullptr, nullptr,
+                                     offsetof(t_jpatcher, editedabstraction)));
+    class_addattr(c, attr_offset_new("cansave", chr, 0, nullptr, nullptr,
+                                     offsetof(t_jpatcher, cansave)));
+    class_addattr(c, attr_offset_new("importing", chr, 0, nullptr, nullptr,
+                                     offsetof(t_jpatcher, importing)));
+    class_addattr(c, attr_offset_new("box", gensym("object"), readonly, nullptr, nullptr,
+                                     offsetof(t_jpatcher, box)));
+    class_addattr(c, attribute_new("filetype", sym, readonly, as_method(filetype_get), nullptr));
+    class_addattr(c, attr_offset_new("ishelpfile", chr, 0, nullptr, nullptr,
+                                     offsetof(t_jpatcher, ishelpfile)));
     jpatcher_dirty_addattr(c);
-    // The document's folder: file lookups from inside the patcher look there first.
-    class_addattr(c, attr_offset_new("vol", gensym("filepath"),
-                                     ZOL_ATTR_NOT_WRITABLE | ZOL_ATTR_USER_NOT_WRITABLE, nullptr,
-                                     nullptr, offsetof(Patcher, path)));
-    class_addcodemethod(c, as_method(patcher_filename), "filename");
+}
+
+void add_messages(t_class *c)
+{
+    class_addcodemethod(c, as_method(patcher_filename_method), "filename");
     class_addcodemethod(c, as_method(patcher_loadbang_boxes), "loadbang");
     class_addcodemethod(c, as_method(patcher_getnextloadbang), "getnextloadbang");
     class_addcodemethod(c, as_method(patcher_setnextloadbang), "setnextloadbang");
     class_addcodemethod(c, as_method(patcher_subpatcher), "subpatcher");
     class_addcodemethod(c, as_method(patcher_getvnewobj), "getvnewobj");
+    class_addcodemethod(c, as_method(patcher_getvnewobjparent), "getvnewobjparent");
     class_addcodemethod(c, as_method(patcher_getparent), "getparent");
+    class_addcodemethod(c, as_method(patcher_getlocked), "getlocked");
+    class_addcodemethod(c, as_method(patcher_getfreed), "getfreed");
+    class_addcodemethod(c, as_method(patcher_getcompiledflag), "getcompiledflag");
+    class_addcodemethod(c, as_method(patcher_setcompiledflag), "setcompiledflag");
+    class_addcodemethod(c, as_method(patcher_getlinecount), "getlinecount");
+    class_addcodemethod(c, as_method(patcher_getassoc), "getassoc");
+    class_addcodemethod(c, as_method(patcher_setassoc), "setassoc");
+    class_addcodemethod(c, as_method(patcher_getboxnames), "getboxnames");
+    class_addcodemethod(c, as_method(patcher_imbed), "imbed");
     class_addcodemethod(c, as_method(jpatcher_traverseunique), "traverseunique");
-    class_addattr(c, attr_offset_new("ishelpfile", gensym("char"), 0, nullptr, nullptr,
-                                     offsetof(Patcher, ishelpfile)));
+    class_addmethod(c, as_method(patcher_pop), "pop", ZOL_ARG_NOTHING);
+    class_addmethod(c, as_method(patcher_dumpboxes), "dumpboxes", ZOL_ARG_NOTHING);
+}
+
+}  // namespace
+
+void jpatcher_initclass(void) noexcept
+{
+    if (patcher_class.load(std::memory_order_acquire)) return;
+    jbox_initclasses();
+    jpatchline_initclass();
+    t_class *c = class_new("jpatcher", as_method(patcher_new), as_method(patcher_free),
+                           sizeof(t_jpatcher), nullptr, ZOL_ARG_GIMME, 0);
+    if (!c) return;
+    class_obexoffset_set(c, offsetof(t_jpatcher, obex));
+    add_attributes(c);
+    add_messages(c);
+    jpatcher_walk_addmethods(c);
+    jpatcher_filetype_addmethods(c);
+    jpatcher_create_addmethods(c);
+    jpatcher_order_addmethods(c);
+    jpatcher_cords_addmethods(c);
+    patcherid_table = hashtab_new(497);
+    if (patcherid_table) {
+        hashtab_flags(patcherid_table, ZOL_OBJ_FLAG_REF);
+        hashtab_readonly(patcherid_table, 1);
+    }
+    globalname_table = hashtab_new(0);
+    if (globalname_table) {
+        hashtab_flags(globalname_table, ZOL_OBJ_FLAG_REF);
+        object_register(gensym("nobox"), gensym("__pattr_marker_tab"), globalname_table);
+    }
     class_register(gensym("nobox"), c);
     patcher_class.store(c, std::memory_order_release);
 }
@@ -260,51 +687,96 @@ void jpatcher_initclass(void) noexcept
 int32_t jpatcher_is(t_object *x) noexcept
 {
     t_class *c = patcher_class.load(std::memory_order_acquire);
-    return c && x && !object_isnogood(x) && object_class(x) == c ? 1 : 0;
+    return c && x && liveobject_check(x) && object_class(x) == c ? 1 : 0;
+}
+
+t_object *jpatcher_findbypatcherid(t_symbol *id) noexcept
+{
+    t_object *found = nullptr;
+    if (!id || !patcherid_table || hashtab_lookup(patcherid_table, id, &found) != ZOL_ERR_NONE)
+        return nullptr;
+    return found;
 }
 
 t_object *jpatcher_get_parentpatcher(t_object *patcher) noexcept
 {
-    Patcher *x = as_patcher(patcher);
-    return x ? x->parent : nullptr;
+    t_jpatcher *x = as_patcher(patcher);
+    if (!x) return nullptr;
+    if (x->box) return jbox_get_patcher(x->box);
+    if (x->assoc && liveobject_check(x->assoc) &&
+        object_getmethod(x->assoc, gensym("parentpatcher"))) {
+        t_object *parent = nullptr;
+        object_method(x->assoc, gensym("parentpatcher"), &parent);
+        return parent;
+    }
+    return x->loadparent && jpatcher_is(x->loadparent) ? x->loadparent : nullptr;
 }
 
 t_object *jpatcher_get_toppatcher(t_object *patcher) noexcept
 {
-    Patcher *x = as_patcher(patcher);
-    if (!x) return nullptr;
-    while (Patcher *up = as_patcher(x->parent)) x = up;
-    return &x->ob;
+    if (!as_patcher(patcher)) return nullptr;
+    t_object *top = patcher;
+    int32_t guard = 0;
+    while (t_object *up = jpatcher_get_parentpatcher(top)) {
+        if (up == top || ++guard > 10000) break;
+        top = up;
+    }
+    return top;
 }
 
 int32_t jpatcher_getoutletsdisabled(t_object *patcher) noexcept
 {
-    Patcher *x = as_patcher(patcher);
+    t_jpatcher *x = as_patcher(patcher);
     return x ? std::atomic_ref<int32_t>(x->outlets_disabled).load(std::memory_order_acquire) : 0;
 }
 
 void jpatcher_setoutletsdisabled(t_object *patcher, int32_t on) noexcept
 {
-    Patcher *x = as_patcher(patcher);
+    t_jpatcher *x = as_patcher(patcher);
     if (x) std::atomic_ref<int32_t>(x->outlets_disabled).store(on, std::memory_order_release);
 }
 
 void jpatcher_post_obtrusive_error(t_object *patcher, t_object *object, const char *text,
                                    t_object *listener) noexcept
 {
-    Patcher *x = as_patcher(patcher);
+    t_jpatcher *x = as_patcher(patcher);
     if (!x) return;
-    x->listener = listener;
+    x->errorlistener = listener;
     object_error(object, "%s", text);  // no window yet: the console shows it
 }
 
 void jpatcher_dismiss_obtrusive_error(t_object *patcher) noexcept
 {
-    Patcher *x = as_patcher(patcher);
-    if (!x || !x->listener) return;
-    t_object *listener = x->listener;
-    x->listener = nullptr;  // cleared first: the listener may free itself
+    t_jpatcher *x = as_patcher(patcher);
+    if (!x || !x->errorlistener) return;
+    t_object *listener = x->errorlistener;
+    x->errorlistener = nullptr;  // cleared first: the listener may free itself
     object_method(listener, gensym("errordismissed"));
+}
+
+t_zol_err jpatcher_addview(t_object *patcher, t_object *view) noexcept
+{
+    t_jpatcher *x = as_patcher(patcher);
+    if (!x || !view || !x->viewlist) return ZOL_ERR_INVALID_PTR;
+    linklist_append(x->viewlist, view);
+    return ZOL_ERR_NONE;
+}
+
+void jpatcher_removeview(t_object *patcher, t_object *view) noexcept
+{
+    t_jpatcher *x = as_patcher(patcher);
+    if (x && x->viewlist) linklist_chuckobject(x->viewlist, view);
+}
+
+void jpatcher_patchernotify(t_object *patcher, int32_t ac, t_atom *av) noexcept
+{
+    t_jpatcher *x = as_patcher(patcher);
+    if (!x || !x->viewlist) return;
+    t_symbol *patchernotify = gensym("patchernotify");
+    for (t_atom_long i = 0; i < linklist_getsize(x->viewlist); ++i) {
+        auto *view = static_cast<t_object *>(linklist_getindex(x->viewlist, i));
+        if (view) typedmess(view, patchernotify, ac, av);
+    }
 }
 
 t_object *jpatcher_opendocument(const char *filename, int16_t path) noexcept
@@ -316,10 +788,10 @@ t_object *jpatcher_opendocument(const char *filename, int16_t path) noexcept
         error("%s: error opening file", filename);
         return nullptr;
     }
-    auto *x = static_cast<Patcher *>(object_new(gensym("nobox"), gensym("jpatcher"), nullptr));
+    auto *x = static_cast<t_jpatcher *>(
+        object_new_typed(gensym("nobox"), gensym("jpatcher"), 0, nullptr));
     if (!x) return nullptr;
-    x->filename = gensym(filename);
-    x->path = path;
+    jpatcher_setfilename(&x->ob, filename, path);
     try {
         documents.push_back(&x->ob);
     } catch (...) {
@@ -353,28 +825,41 @@ t_object *jpatcher_finddocument(const char *filename, int16_t path) noexcept
     if (!filename) return nullptr;
     t_symbol *name = gensym(filename);
     for (t_object *document : documents) {
-        Patcher *x = as_patcher(document);
-        if (x && x->filename == name && x->path == path) return document;
+        t_jpatcher *x = as_patcher(document);
+        if (x && x->filename == name && x->pathid == path) return document;
     }
     return nullptr;
 }
 
 t_dictionary *jpatcher_getdictionary(t_object *patcher) noexcept
 {
-    Patcher *x = as_patcher(patcher);
-    return x ? x->dictionary : nullptr;
+    t_jpatcher *x = as_patcher(patcher);
+    return x ? reinterpret_cast<t_dictionary *>(x->restoredictionary) : nullptr;
 }
 
 int32_t jpatcher_boxcount(t_object *patcher) noexcept
 {
-    Patcher *x = as_patcher(patcher);
-    return x ? x->boxcount : 0;
+    t_jpatcher *x = as_patcher(patcher);
+    if (!x || !x->boxlist) return 0;
+    int32_t count = 0;
+    jpatcher_list_each(x->boxlist, [&](t_object *box) {
+        if (reinterpret_cast<t_jbox *>(box)->b_firstin) ++count;
+        return false;
+    });
+    return count;
 }
 
 t_object *jpatcher_boxobject(t_object *patcher, int32_t index) noexcept
 {
-    Patcher *x = as_patcher(patcher);
-    return x && index >= 0 && index < x->boxcount ? x->boxes[index] : nullptr;
+    t_jpatcher *x = as_patcher(patcher);
+    if (!x || !x->boxlist || index < 0) return nullptr;
+    t_object *found = nullptr;
+    jpatcher_list_each(x->boxlist, [&](t_object *box) {
+        t_object *object = reinterpret_cast<t_jbox *>(box)->b_firstin;
+        if (object && index-- == 0) found = object;
+        return found != nullptr;
+    });
+    return found;
 }
 
 int32_t jpatcher_documentcount(void) noexcept
@@ -385,7 +870,7 @@ int32_t jpatcher_documentcount(void) noexcept
 t_symbol *jpatcher_documentname(int32_t index) noexcept
 {
     if (index < 0 || index >= jpatcher_documentcount()) return nullptr;
-    Patcher *x = as_patcher(documents[static_cast<size_t>(index)]);
+    t_jpatcher *x = as_patcher(documents[static_cast<size_t>(index)]);
     return x ? x->filename : nullptr;
 }
 
@@ -394,4 +879,16 @@ void jpatcher_closedocuments(void) noexcept
     std::vector<t_object *> closing;
     closing.swap(documents);  // a patcher's free may open or close others
     for (auto it = closing.rbegin(); it != closing.rend(); ++it) object_free(*it);
+}
+
+t_linklist *jpatcher_boxlist(t_object *patcher) noexcept
+{
+    t_jpatcher *x = as_patcher(patcher);
+    return x ? x->boxlist : nullptr;
+}
+
+t_linklist *jpatcher_cordlist(t_object *patcher) noexcept
+{
+    t_jpatcher *x = as_patcher(patcher);
+    return x ? x->cordlist : nullptr;
 }

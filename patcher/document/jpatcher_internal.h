@@ -1,20 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The patcher's calls for the runtime's own code: start-up, the outlets-disabled mark of a top
-   patcher, its one obtrusive error message, and the documents opened as top patchers. */
+   patcher, its obtrusive error message, the documents opened as top patchers, and what the box
+   and cord code, the walks, box creation, box order and cord handling share. Main thread unless
+   a call says otherwise. */
 #pragma once
 
 #include "platform/internal_api.h"
+#include "zol_atom.h"
 #include "zol_dictionary.h"
 #include "zol_hashtab.h"
+#include "zol_linklist.h"
 #include "zol_patcher.h"
 
 ZOL_EXTERN_C_BEGIN
 
-/* Start-up, main thread: makes class "jpatcher". */
+/* Start-up, main thread: makes class "jpatcher" and the box and cord classes. */
 ZOL_INTERNAL void jpatcher_initclass(void) ZOL_NOEXCEPT;
 /* Nonzero when patcher is a live object of class "jpatcher". */
 ZOL_INTERNAL int32_t jpatcher_is(t_object *x) ZOL_NOEXCEPT;
-/* The outlets-disabled mark: 1 while a stack overflow keeps the patch's outlets silent. */
+/* The outlets-disabled mark: 1 while a stack overflow keeps the patch's outlets silent. Any
+   thread. */
 ZOL_INTERNAL int32_t jpatcher_getoutletsdisabled(t_object *patcher) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jpatcher_setoutletsdisabled(t_object *patcher, int32_t on) ZOL_NOEXCEPT;
 /* Shows text for object until the user clears it; listener then gets "errordismissed".
@@ -27,27 +32,163 @@ ZOL_INTERNAL void jpatcher_dismiss_obtrusive_error(t_object *patcher) ZOL_NOEXCE
 
 /* Opens the patcher document filename of folder path as a top patcher, kept open until quit
    (least form: the document is checked to be readable; its boxes are not made yet). The
-   patcher, or null after the error "<name>: error opening file". Main thread. */
+   patcher, or null after the error "<name>: error opening file". */
 ZOL_INTERNAL t_object *jpatcher_opendocument(const char *filename, int16_t path) ZOL_NOEXCEPT;
 /* Keeps a loaded patcher as an open document until quit. */
 ZOL_INTERNAL t_zol_err jpatcher_keepdocument(t_object *patcher) ZOL_NOEXCEPT;
 /* The open document loaded from filename of folder path, or null. */
 ZOL_INTERNAL t_object *jpatcher_finddocument(const char *filename, int16_t path) ZOL_NOEXCEPT;
 /* The patcher's copy of the dictionary it was made from (null when made without one), and the
-   objects made from its boxes, in the document's order. */
+   objects of its boxes that hold one, in box order. */
 ZOL_INTERNAL t_dictionary *jpatcher_getdictionary(t_object *patcher) ZOL_NOEXCEPT;
 ZOL_INTERNAL int32_t jpatcher_boxcount(t_object *patcher) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_object *jpatcher_boxobject(t_object *patcher, int32_t index) ZOL_NOEXCEPT;
 /* The open documents, oldest first: how many, and the file name of one (null past the end). */
 ZOL_INTERNAL int32_t jpatcher_documentcount(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_symbol *jpatcher_documentname(int32_t index) ZOL_NOEXCEPT;
-/* The "traverseunique" method: unless visited holds patcher, calls fn(patcher, arg), puts its
-   answer in *stop and adds patcher to visited; then, until *stop is nonzero, sends the same to
-   every patcher inside its boxes, in box order. visited holds references only. */
-ZOL_INTERNAL void *jpatcher_traverseunique(t_object *patcher, t_patcher_eachdo_fn fn, void *arg,
-                                           t_hashtab *visited,
-                                           t_atom_long *stop) ZOL_NOEXCEPT;
 /* Frees every open document (quit). */
 ZOL_INTERNAL void jpatcher_closedocuments(void) ZOL_NOEXCEPT;
+/* The patcher registered under a "pat-%ld" id, or null. */
+ZOL_INTERNAL t_object *jpatcher_findbypatcherid(t_symbol *id) ZOL_NOEXCEPT;
+/* Views: objects told "boxnotify", "linenotify" and "patchernotify"; not owned. */
+ZOL_INTERNAL t_zol_err jpatcher_addview(t_object *patcher, t_object *view) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatcher_removeview(t_object *patcher, t_object *view) ZOL_NOEXCEPT;
+/* Sends every view "patchernotify" with the atoms. */
+ZOL_INTERNAL void jpatcher_patchernotify(t_object *patcher, int32_t ac, t_atom *av) ZOL_NOEXCEPT;
+/* The file type of the patcher as a symbol ("JSON", "azod", ...). */
+ZOL_INTERNAL t_symbol *jpatcher_filetype(t_object *patcher) ZOL_NOEXCEPT;
+/* Sets the file name and folder as the "filename" message does. */
+ZOL_INTERNAL void jpatcher_setfilename(t_object *patcher, const char *name,
+                                       int16_t path) ZOL_NOEXCEPT;
+
+/* Boxes and cords in the patcher's tables (the box and cord code). */
+ZOL_INTERNAL t_linklist *jpatcher_boxlist(t_object *patcher) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_linklist *jpatcher_cordlist(t_object *patcher) ZOL_NOEXCEPT;
+/* Puts a new box into the list ("orderfront", "orderbefore" of d, else at the head) and the id
+   table. */
+ZOL_INTERNAL void jpatcher_addbox(t_object *patcher, t_object *box, t_dictionary *d) ZOL_NOEXCEPT;
+/* Takes a box out of the list and the id table, unless the patcher is freeing its boxes. */
+ZOL_INTERNAL void jpatcher_forgetbox(t_object *patcher, t_object *box) ZOL_NOEXCEPT;
+/* A new cord joins the front of the list and the key index; -3 when the key is taken. */
+ZOL_INTERNAL t_zol_err jpatcher_addcord(t_object *patcher, t_object *cord) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatcher_forgetcord(t_object *patcher, t_object *cord) ZOL_NOEXCEPT;
+/* The cord with this key, or null. */
+ZOL_INTERNAL t_object *jpatcher_findcord(t_object *patcher, t_object *box1, t_atom_long outlet,
+                                         t_object *box2, t_atom_long inlet) ZOL_NOEXCEPT;
+
+/* Walks (a box walk answers the box where fn answered nonzero; a sub-patcher walk 1 when it
+   was stopped). Box walk flags: */
+#define JPATCHER_WALK_DESCEND 1     /* into the sub-patchers of each box's object */
+#define JPATCHER_WALK_SKIPEMPTY 2   /* pass over boxes holding no object */
+#define JPATCHER_WALK_BOXES 4       /* hand fn the box, not its object */
+#define JPATCHER_WALK_BOXSPACE 8    /* descend only into patchers of namespace "box" */
+#define JPATCHER_WALK_ASKFIRST 16   /* ask fn about a sub-patcher before descending into it */
+/* Sub-patcher walk flags: */
+#define JPATCHER_SUBWALK_SKIPFILES 1 /* pass over sub-patchers with a file of their own */
+#define JPATCHER_SUBWALK_POSTORDER 2
+#define JPATCHER_SUBWALK_PRUNE 4     /* pre-order: nonzero stops only that descent */
+typedef t_atom_long (*t_jpatcher_boxwalk_fn)(void *data, t_object *target);
+typedef t_atom_long (*t_jpatcher_subwalk_fn)(t_object *subpatcher, void *data);
+ZOL_INTERNAL t_object *jpatcher_boxwalk(t_object *patcher, t_jpatcher_boxwalk_fn fn, void *data,
+                                        int32_t flags) ZOL_NOEXCEPT;
+ZOL_INTERNAL int32_t jpatcher_subpatcherwalk(t_object *patcher, t_jpatcher_subwalk_fn fn,
+                                             void *data, int32_t flags,
+                                             t_hashtab *visited) ZOL_NOEXCEPT;
+/* The "traverseunique" message: unless visited holds patcher, *result = fn(patcher, arg),
+   patcher joins visited and, while *result is 0, so does every sub-patcher inside it. visited
+   holds references only. */
+ZOL_INTERNAL void *jpatcher_traverseunique(t_object *patcher, t_patcher_eachdo_fn fn, void *arg,
+                                           t_hashtab *visited,
+                                           t_atom_long *result) ZOL_NOEXCEPT;
+/* Sets or clears the abstraction flag of the patcher and every sub-patcher inside it. */
+ZOL_INTERNAL void jpatcher_setabstraction(t_object *patcher, int32_t on) ZOL_NOEXCEPT;
+/* Calls "freebang" of every box's object, sub-patchers deepest first. */
+ZOL_INTERNAL void jpatcher_freebang(t_object *patcher) ZOL_NOEXCEPT;
+
+/* Creation. */
+ZOL_INTERNAL t_symbol *jpatcher_newboxid(t_object *patcher) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatcher_beginlognewobjects(t_object *patcher) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatcher_lognewobject(t_object *patcher, t_object *box) ZOL_NOEXCEPT;
+/* A new sysmem block of object atoms into *av (the caller frees it); -1 when not logging, the
+   log is empty or an output is missing. */
+ZOL_INTERNAL t_zol_err jpatcher_getlognewobjects(t_object *patcher, t_atom_long *ac,
+                                                 t_atom **av) ZOL_NOEXCEPT;
+/* A new reference dictionary naming thing (box, object in a box, cord or patcher), or null;
+   the caller frees it. */
+ZOL_INTERNAL t_dictionary *jpatcher_reference_todictionary(t_object *patcher,
+                                                           t_object *thing) ZOL_NOEXCEPT;
+/* What a reference dictionary names, or thing itself when it is no dictionary. */
+ZOL_INTERNAL t_object *jpatcher_reference_fromdictionary(t_object *patcher,
+                                                         t_object *thing) ZOL_NOEXCEPT;
+/* The box a symbol atom (id) or object atom (reference) names, or null. */
+ZOL_INTERNAL t_object *jpatcher_resolveboxatom(t_object *patcher, t_atom *a) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_object *jpatcher_newplaceholder(t_object *patcher, t_symbol *classname,
+                                               t_dictionary *d) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatcher_applycreationoffset(t_object *patcher, t_object *box) ZOL_NOEXCEPT;
+/* The offset added to the position of each new box (the edit controller sets it for a paste). */
+ZOL_INTERNAL void jpatcher_setcreationoffset(t_object *patcher, double dx, double dy) ZOL_NOEXCEPT;
+
+/* Temporary box marks. */
+ZOL_INTERNAL uint32_t jpatcher_box_pushtemp(t_object *patcher) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatcher_box_marktemp(t_object *patcher, t_atom_long ac,
+                                        t_atom *av) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatcher_box_cleartemp(t_object *patcher) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatcher_box_unmarktemp(t_object *patcher, t_object *box) ZOL_NOEXCEPT;
+ZOL_INTERNAL int32_t jpatcher_box_istemp(t_object *patcher, t_object *box) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_atom_long jpatcher_box_counttemp(t_object *patcher) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatcher_box_poptemp(t_object *patcher) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_zol_err jpatcher_box_offsetsize(t_object *box, t_symbol *rectname, double dx,
+                                               double dy) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_zol_err jpatcher_box_offsetposition(t_object *box, t_symbol *rectname, double dx,
+                                                   double dy) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatcher_notifydirty_up(t_object *patcher) ZOL_NOEXCEPT;
+
+/* Cords and box changes. */
+ZOL_INTERNAL t_object *jpatcher_connectboxes(t_object *patcher, t_object *from,
+                                             t_atom_long outlet, t_object *to,
+                                             t_atom_long inlet) ZOL_NOEXCEPT;
+/* A cord coloured from the cord colour table (index 0 leaves the colour alone), hidden when
+   asked. 0, or -1 when no cord was made. */
+ZOL_INTERNAL t_zol_err jpatcher_connect_colorindex(t_object *patcher, t_object *from,
+                                                   t_atom_long outlet, t_object *to,
+                                                   t_atom_long inlet, int32_t colorindex,
+                                                   int32_t hidden) ZOL_NOEXCEPT;
+/* A box reports a change (kind "free", "varname_set", "patching_rect", ...); deferred to the
+   main thread when called on another. */
+ZOL_INTERNAL void jpatcher_boxnotify(t_object *patcher, t_symbol *kind,
+                                     t_object *box) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatcher_boxnotify_impl(t_object *patcher, t_symbol *s, int32_t ac,
+                                          t_atom *av) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatcher_updatelinesofbox(t_object *patcher, t_object *box) ZOL_NOEXCEPT;
+/* The marked form: every cord whose first or second box carries the current mark. */
+ZOL_INTERNAL void jpatcher_updatelinesofmarked(t_object *patcher) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatcher_freelinesofbox(t_object *patcher, t_object *box) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatcher_linenotify(t_object *patcher, t_object *cord,
+                                      t_symbol *kind) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatcher_flushboxredraws(t_object *patcher) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatcher_markreferences(t_object *patcher, t_atom_long ac,
+                                          t_atom *av) ZOL_NOEXCEPT;
+
+/* Cord sets: a new sysmem block of cord atoms into *av with its count (null and 0 when none);
+   -1 when av or ac is missing. */
+ZOL_INTERNAL t_zol_err jpatcher_cords_leaving(t_object *patcher, t_atom *box, t_atom_long *ac,
+                                              t_atom **av) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_zol_err jpatcher_cords_entering(t_object *patcher, t_atom *box, t_atom_long *ac,
+                                               t_atom **av) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_zol_err jpatcher_cords_touching(t_object *patcher, t_atom_long count,
+                                               t_atom *boxes, t_atom_long *ac,
+                                               t_atom **av) ZOL_NOEXCEPT;
+/* Inside a mark scope the caller opened and filled. */
+ZOL_INTERNAL t_zol_err jpatcher_cords_within(t_object *patcher, t_atom_long *ac,
+                                             t_atom **av) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatcher_countboxcords(t_object *patcher, t_object *box, t_atom_long *leaving,
+                                         t_atom_long *entering) ZOL_NOEXCEPT;
+/* n cord wrappers {"patchline": ...} for n references, in a new sysmem block; -1 when n is 0
+   or out is missing. */
+ZOL_INTERNAL t_zol_err jpatcher_corddictionaries(t_object *patcher, t_atom_long n,
+                                                 t_atom *references,
+                                                 t_atom **out) ZOL_NOEXCEPT;
+ZOL_INTERNAL int32_t jpatcher_samesaveditem(t_atom *a, t_atom *b) ZOL_NOEXCEPT;
+ZOL_INTERNAL int32_t jpatcher_samereference(t_dictionary *a, t_dictionary *b) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

@@ -1,5 +1,8 @@
 /* SPDX-License-Identifier: GPL-3.0-or-later */
-/* Compiles every exported header as C, and uses a few calls, so C modules are known to build. */
+/* Compiles every exported header as C, and uses a few calls, so C modules are known to build.
+   It also pins the layout of every struct the headers export, as a module built earlier sees
+   it (64-bit Linux): a field that moves or a size that changes stops the build here. Layouts
+   only grow at the end; a new field adds its line below. */
 #include "zol_atom.h"
 #include "zol_attr.h"
 #include "zol_binbuf.h"
@@ -54,6 +57,204 @@
 #include "zol_dictobj.h"
 #include "zol_filewatcher.h"
 #include "zol_debugvalues.h"
+
+#include <stddef.h>
+
+#define PIN_SIZE(type, size) _Static_assert(sizeof(type) == (size), "size of " #type)
+#define PIN_FIELD(type, field, offset) \
+    _Static_assert(offsetof(type, field) == (offset), "offset of " #type "." #field)
+
+PIN_SIZE(t_asyncfile_params, 72);
+PIN_FIELD(t_asyncfile_params, file, 0);
+PIN_FIELD(t_asyncfile_params, type, 8);
+PIN_FIELD(t_asyncfile_params, flags, 12);
+PIN_FIELD(t_asyncfile_params, count, 16);
+PIN_FIELD(t_asyncfile_params, transferred, 24);
+PIN_FIELD(t_asyncfile_params, buffer, 32);
+PIN_FIELD(t_asyncfile_params, offset, 40);
+PIN_FIELD(t_asyncfile_params, callback, 48);
+PIN_FIELD(t_asyncfile_params, userdata, 56);
+PIN_FIELD(t_asyncfile_params, result, 64);
+
+PIN_SIZE(t_word, 8);
+PIN_FIELD(t_word, w_long, 0);
+PIN_FIELD(t_word, w_float, 0);
+PIN_FIELD(t_word, w_sym, 0);
+PIN_FIELD(t_word, w_obj, 0);
+
+PIN_SIZE(t_atom, 16);
+PIN_FIELD(t_atom, a_type, 0);
+PIN_FIELD(t_atom, a_w, 8);
+
+PIN_SIZE(t_atomrecord, 16);
+PIN_FIELD(t_atomrecord, r_atoms, 0);
+PIN_FIELD(t_atomrecord, r_count, 8);
+
+PIN_SIZE(t_common_symbols_word, 8);
+PIN_FIELD(t_common_symbols_word, number, 0);
+PIN_FIELD(t_common_symbols_word, symbol, 0);
+
+PIN_SIZE(t_common_symbols_table, 11640);
+PIN_FIELD(t_common_symbols_table, words, 0);
+
+PIN_SIZE(t_eventcontext, 48);
+PIN_FIELD(t_eventcontext, kind, 0);
+PIN_FIELD(t_eventcontext, variant, 4);
+PIN_FIELD(t_eventcontext, value, 8);
+PIN_FIELD(t_eventcontext, data, 16);
+PIN_FIELD(t_eventcontext, serial, 24);
+PIN_FIELD(t_eventcontext, parent, 32);
+PIN_FIELD(t_eventcontext, inuse, 40);
+
+PIN_SIZE(t_symobject, 56);
+PIN_FIELD(t_symobject, ob, 0);
+PIN_FIELD(t_symobject, sym, 32);
+PIN_FIELD(t_symobject, flags, 40);
+PIN_FIELD(t_symobject, thing, 48);
+
+PIN_SIZE(t_multinode, 96);
+PIN_FIELD(t_multinode, ob, 0);
+PIN_FIELD(t_multinode, flags, 32);
+PIN_FIELD(t_multinode, data, 40);
+PIN_FIELD(t_multinode, inletcount, 48);
+PIN_FIELD(t_multinode, inlets, 56);
+PIN_FIELD(t_multinode, indegree, 64);
+PIN_FIELD(t_multinode, outletcount, 68);
+PIN_FIELD(t_multinode, outlets, 72);
+PIN_FIELD(t_multinode, outdegree, 80);
+PIN_FIELD(t_multinode, readycount, 84);
+PIN_FIELD(t_multinode, graph, 88);
+
+PIN_SIZE(t_multiedge, 80);
+PIN_FIELD(t_multiedge, ob, 0);
+PIN_FIELD(t_multiedge, flags, 32);
+PIN_FIELD(t_multiedge, data, 40);
+PIN_FIELD(t_multiedge, source, 48);
+PIN_FIELD(t_multiedge, outlet, 56);
+PIN_FIELD(t_multiedge, destination, 64);
+PIN_FIELD(t_multiedge, inlet, 72);
+
+PIN_SIZE(t_multigraph, 80);
+PIN_FIELD(t_multigraph, ob, 0);
+PIN_FIELD(t_multigraph, flags, 32);
+PIN_FIELD(t_multigraph, owner, 40);
+PIN_FIELD(t_multigraph, nodes, 48);
+PIN_FIELD(t_multigraph, edges, 56);
+PIN_FIELD(t_multigraph, roots, 64);
+PIN_FIELD(t_multigraph, leaves, 72);
+
+PIN_SIZE(t_hashtab_entry, 64);
+PIN_FIELD(t_hashtab_entry, ob, 0);
+PIN_FIELD(t_hashtab_entry, key, 32);
+PIN_FIELD(t_hashtab_entry, value, 40);
+PIN_FIELD(t_hashtab_entry, flags, 48);
+PIN_FIELD(t_hashtab_entry, parent, 56);
+
+PIN_SIZE(t_itm_clocksource, 88);
+PIN_FIELD(t_itm_clocksource, ob, 0);
+PIN_FIELD(t_itm_clocksource, getticks, 32);
+PIN_FIELD(t_itm_clocksource, getstate, 40);
+PIN_FIELD(t_itm_clocksource, name, 48);
+PIN_FIELD(t_itm_clocksource, reserved, 56);
+PIN_FIELD(t_itm_clocksource, gettempo, 64);
+PIN_FIELD(t_itm_clocksource, gettimesignature, 72);
+PIN_FIELD(t_itm_clocksource, getsr, 80);
+
+PIN_SIZE(t_itm_timesignature, 24);
+PIN_FIELD(t_itm_timesignature, numerator, 0);
+PIN_FIELD(t_itm_timesignature, denominator, 4);
+PIN_FIELD(t_itm_timesignature, ticks, 8);
+PIN_FIELD(t_itm_timesignature, bar, 16);
+
+PIN_SIZE(t_itm_notifymult, 48);
+PIN_FIELD(t_itm_notifymult, flags, 0);
+PIN_FIELD(t_itm_notifymult, tempo, 8);
+PIN_FIELD(t_itm_notifymult, seekfrom, 16);
+PIN_FIELD(t_itm_notifymult, seekto, 24);
+PIN_FIELD(t_itm_notifymult, state, 32);
+PIN_FIELD(t_itm_notifymult, timesignature, 40);
+
+PIN_SIZE(t_jbox, 184);
+PIN_FIELD(t_jbox, b_ob, 0);
+PIN_FIELD(t_jbox, b_firstin, 32);
+PIN_FIELD(t_jbox, b_patcher, 40);
+PIN_FIELD(t_jbox, b_id, 48);
+PIN_FIELD(t_jbox, b_varname, 56);
+PIN_FIELD(t_jbox, b_temp, 64);
+PIN_FIELD(t_jbox, b_include, 68);
+PIN_FIELD(t_jbox, b_redraw, 72);
+PIN_FIELD(t_jbox, b_placeholder, 73);
+PIN_FIELD(t_jbox, b_hidden, 74);
+PIN_FIELD(t_jbox, b_background, 75);
+PIN_FIELD(t_jbox, b_ignoreclick, 76);
+PIN_FIELD(t_jbox, b_presentation, 77);
+PIN_FIELD(t_jbox, b_patching_rect, 80);
+PIN_FIELD(t_jbox, b_presentation_rect, 112);
+PIN_FIELD(t_jbox, b_annotation, 144);
+PIN_FIELD(t_jbox, b_hint, 152);
+PIN_FIELD(t_jbox, b_text, 160);
+PIN_FIELD(t_jbox, b_saved, 168);
+PIN_FIELD(t_jbox, b_realclass, 176);
+
+PIN_SIZE(t_symbol, 24);
+PIN_FIELD(t_symbol, s_name, 0);
+PIN_FIELD(t_symbol, s_thing, 8);
+PIN_FIELD(t_symbol, s_next, 16);
+
+PIN_SIZE(t_messlist, 24);
+PIN_FIELD(t_messlist, m_sym, 0);
+PIN_FIELD(t_messlist, m_fun, 8);
+PIN_FIELD(t_messlist, m_type, 16);
+
+PIN_SIZE(t_object, 32);
+PIN_FIELD(t_object, o_messlist, 0);
+PIN_FIELD(t_object, o_magic, 8);
+PIN_FIELD(t_object, o_inlet, 16);
+PIN_FIELD(t_object, o_outlet, 24);
+
+PIN_SIZE(t_extfileinfo, 16);
+PIN_FIELD(t_extfileinfo, type, 0);
+PIN_FIELD(t_extfileinfo, creator, 4);
+PIN_FIELD(t_extfileinfo, reserved, 8);
+PIN_FIELD(t_extfileinfo, flags, 12);
+
+PIN_SIZE(t_sysdatetime, 28);
+PIN_FIELD(t_sysdatetime, year, 0);
+PIN_FIELD(t_sysdatetime, month, 4);
+PIN_FIELD(t_sysdatetime, day, 8);
+PIN_FIELD(t_sysdatetime, hour, 12);
+PIN_FIELD(t_sysdatetime, minute, 16);
+PIN_FIELD(t_sysdatetime, second, 20);
+PIN_FIELD(t_sysdatetime, millisecond, 24);
+
+PIN_SIZE(t_sysparallel_task, 112);
+PIN_FIELD(t_sysparallel_task, ob, 0);
+PIN_FIELD(t_sysparallel_task, data, 32);
+PIN_FIELD(t_sysparallel_task, workerproc, 40);
+PIN_FIELD(t_sysparallel_task, workercount, 48);
+PIN_FIELD(t_sysparallel_task, workers, 56);
+PIN_FIELD(t_sysparallel_task, priority, 64);
+PIN_FIELD(t_sysparallel_task, benchmark, 65);
+PIN_FIELD(t_sysparallel_task, iteration, 68);
+PIN_FIELD(t_sysparallel_task, begintime, 72);
+PIN_FIELD(t_sysparallel_task, endtime, 80);
+PIN_FIELD(t_sysparallel_task, cancel, 88);
+PIN_FIELD(t_sysparallel_task, pool, 96);
+PIN_FIELD(t_sysparallel_task, maxworkercount, 104);
+
+PIN_SIZE(t_sysparallel_worker, 80);
+PIN_FIELD(t_sysparallel_worker, ob, 0);
+PIN_FIELD(t_sysparallel_worker, data, 32);
+PIN_FIELD(t_sysparallel_worker, workerproc, 40);
+PIN_FIELD(t_sysparallel_worker, task, 48);
+PIN_FIELD(t_sysparallel_worker, id, 56);
+PIN_FIELD(t_sysparallel_worker, begintime, 64);
+PIN_FIELD(t_sysparallel_worker, endtime, 72);
+
+PIN_SIZE(t_xmltree_textbuffer, 24);
+PIN_FIELD(t_xmltree_textbuffer, text, 0);
+PIN_FIELD(t_xmltree_textbuffer, count, 8);
+PIN_FIELD(t_xmltree_textbuffer, capacity, 16);
 
 int zol_c_headers_roundtrip(void)
 {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The text of a patcher document whose boxes hold the given texts, for tests that load one. */
+/* The text of a patcher document whose object boxes hold the given texts, for tests that load
+   one. */
 #pragma once
 
 #include <string>
@@ -10,7 +11,7 @@ inline std::string patcher_with_boxes(const std::vector<std::string> &texts)
     std::string out = "{ \"patcher\" : { \"boxes\" : [";
     for (size_t i = 0; i < texts.size(); ++i) {
         if (i) out += ", ";
-        out += "{ \"box\" : { \"text\" : \"" + texts[i] + "\" } }";
+        out += "{ \"box\" : { \"zolclass\" : \"newobj\", \"text\" : \"" + texts[i] + "\" } }";
     }
     return out + "] } }\n";
 }

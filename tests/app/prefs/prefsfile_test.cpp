@@ -19,6 +19,7 @@
 #include "kernel/files/folder_fixtures.h"
 #include "kernel/files/path_internal.h"
 #include "kernel/files/specialfolders_internal.h"
+#include "support/atoms.h"
 #include "tests/support/console_capture.h"
 
 namespace {
@@ -38,13 +39,6 @@ struct StoreFree {
     void operator()(t_prefstore *store) const { prefstore_free(store); }
 };
 using Store = std::unique_ptr<t_prefstore, StoreFree>;
-
-t_atom long_atom(t_atom_long value)
-{
-    t_atom a;
-    atom_setlong(&a, value);
-    return a;
-}
 
 t_atom_long get_long(t_prefstore *store, const char *key)
 {

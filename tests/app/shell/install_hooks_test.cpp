@@ -109,6 +109,8 @@ TEST(InstallHooks, EveryShellEntryIsTheUpperLayersCall)
          address(classinfo_provider_init)},
         {"classinfo_provider_shutdown", address(a.classinfo_provider_shutdown),
          address(classinfo_provider_shutdown)},
+        {"classinfo_provider_clear", address(a.classinfo_provider_clear),
+         address(classinfo_provider_clear)},
         {"db_initmethods", address(a.db_initmethods), address(db_initmethods)},
         {"open_projects_free", address(a.open_projects_free), address(open_projects_free)},
         {"fontmap_init", address(a.fontmap_init), address(fontmap_init)},

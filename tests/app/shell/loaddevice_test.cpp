@@ -44,7 +44,7 @@ std::string patcher_of(const std::vector<std::string> &boxes, const std::string 
     std::string out = "{ \"patcher\" : { " + extra + "\"boxes\" : [";
     for (size_t i = 0; i < boxes.size(); ++i) {
         if (i) out += ", ";
-        out += "{ \"box\" : { \"text\" : \"" + boxes[i] + "\" } }";
+        out += "{ \"box\" : { \"zolclass\" : \"newobj\", \"text\" : \"" + boxes[i] + "\" } }";
     }
     return out + "] } }\n";
 }
@@ -58,6 +58,7 @@ struct Seen {
     bool has_kind = false;
     t_atom_long kind = 0;
     t_object *prototype = nullptr;  // a table in every test
+    t_symbol *mark = nullptr;       // the "zolmark" entry the patcher took from the table
     t_atom_long volume = 0;
     t_symbol *file = nullptr;
     bool definer = false;
@@ -75,12 +76,15 @@ void *probe_new(t_symbol *, int32_t, void *) noexcept
         seen.has_kind =
             dictionary_getlong(load, gensym("azodtype"), &seen.kind) == ZOL_ERR_NONE;
     }
-    seen.prototype = gensym("##nextobexprototype##")->s_thing;
-    if (auto *table = reinterpret_cast<t_hashtab *>(seen.prototype)) {
-        hashtab_lookuplong(table, gensym("###pluginvol###"), &seen.volume);
-        hashtab_lookupsym(table, gensym("###pluginfilename###"), &seen.file);
-        seen.definer = hashtab_lookup(table, gensym("##attributedefiner##"),
-                                      &seen.definer_value) == ZOL_ERR_NONE;
+    // The patcher being built took the bound table's entries into its own storage.
+    t_object *patcher = gensym("#P")->s_thing;
+    object_obex_lookup(patcher, gensym("##obexprototype##"), &seen.prototype);
+    if (seen.prototype) {
+        object_obex_lookuplong(patcher, gensym("###pluginvol###"), &seen.volume);
+        object_obex_lookupsym(patcher, gensym("###pluginfilename###"), &seen.file);
+        object_obex_lookupsym(patcher, gensym("zolmark"), &seen.mark);
+        seen.definer = object_obex_lookup(patcher, gensym("##attributedefiner##"),
+                                          &seen.definer_value) == ZOL_ERR_NONE;
     }
     return object_alloc(probe_class);
 }
@@ -324,12 +328,13 @@ TEST_F(DeviceLoader, ThePrototypeIsBoundForTheLoadAndPutBack)
     t_symbol *binding = gensym("##nextobexprototype##");
     t_hashtab *outer = hashtab_new(0);
     t_hashtab *table = hashtab_new(0);
+    hashtab_storesym(table, gensym("zolmark"), gensym("here"));
     binding->s_thing = reinterpret_cast<t_object *>(outer);
 
     t_object *patcher = lowload_jpatcher_frombuffer_withobexprototype(
         probe_patcher.c_str(), probe_patcher.size(), table);
     ASSERT_TRUE(jpatcher_is(patcher));
-    EXPECT_EQ(reinterpret_cast<t_object *>(table), seen.prototype);
+    EXPECT_EQ(gensym("here"), seen.mark);
     EXPECT_EQ(reinterpret_cast<t_object *>(outer), binding->s_thing);
     object_free(patcher);
 

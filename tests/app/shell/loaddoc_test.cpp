@@ -351,7 +351,7 @@ TEST_F(DocumentLoader, ByNameAlongTheSearchPath)
 }
 
 // A box's text names an object only in an object box; comments and other interface boxes wait
-// for the patcher view and say nothing.
+// for their classes and say nothing, and a box that names no class makes nothing.
 TEST_F(DocumentLoader, OnlyObjectBoxesMakeObjectsFromTheirText)
 {
     const std::string text =
@@ -364,11 +364,11 @@ TEST_F(DocumentLoader, OnlyObjectBoxesMakeObjectsFromTheirText)
     t_object *patcher = lowload_jpatcher_frombuffer(text.c_str(), text.size());
     ASSERT_NE(nullptr, patcher);
     EXPECT_TRUE(console.lines().empty());
-    ASSERT_EQ(2, jpatcher_boxcount(patcher));
+    ASSERT_EQ(1, jpatcher_boxcount(patcher));
     std::vector<t_atom> args = arguments_of(jpatcher_boxobject(patcher, 0));
     ASSERT_EQ(10u, args.size());
     EXPECT_EQ(7, atom_getlong(&args[1]));
-    EXPECT_TRUE(jpatcher_is(jpatcher_boxobject(patcher, 1)));
+    EXPECT_EQ(nullptr, jpatcher_boxobject(patcher, 1));
     object_free(patcher);
 }
 

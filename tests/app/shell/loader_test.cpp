@@ -20,6 +20,7 @@
 #include "kernel/sched/queue_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "support/console_capture.h"
+#include "support/patcher_new.h"
 #include "support/patcher_text.h"
 #include "tests/kernel/files/temp_folder.h"
 #include "zol_atom.h"
@@ -104,9 +105,13 @@ protected:
 
 TEST_F(Loader, LoadsTheModuleOfAMissingClassOnce)
 {
+    // Other tests load the module again on purpose (opening it as a file), so its entry point
+    // is counted from here: one call when the class was missing, none when it was loaded.
+    const bool missing = !class_getifloaded(box(), gensym("zol_loadtest"));
+    const int32_t calls = loadtest_entry_calls() + (missing ? 1 : 0);
     t_class *c = class_findbyname(box(), gensym("zol_loadtest"));
     ASSERT_NE(nullptr, c);
-    EXPECT_EQ(1, loadtest_entry_calls());
+    EXPECT_EQ(calls, loadtest_entry_calls());
     EXPECT_EQ(module_path, class_getpath(c));
     EXPECT_EQ(gensym("zol_loadtest"), c->c_filename);
     EXPECT_EQ(1, class_is_box(c));
@@ -115,7 +120,7 @@ TEST_F(Loader, LoadsTheModuleOfAMissingClassOnce)
     EXPECT_EQ(c, class_findbyname(box(), gensym("zol_loadtest")));
     EXPECT_EQ(c, class_findbyname(box(), gensym("zol_loadtest.zxt64")));  // suffix removed
     EXPECT_EQ(asked, loader_loadclass_count());
-    EXPECT_EQ(1, loadtest_entry_calls());
+    EXPECT_EQ(calls, loadtest_entry_calls());
 }
 
 TEST_F(Loader, EveryBoxClassOfAModuleRecordsItsFile)
@@ -289,8 +294,7 @@ TEST_F(Loader, NewObjectKeepsThePatcherBindingAndNamesTheBox)
 {
     t_object *patcher_before = gensym("#P")->s_thing;
     // Any live object stands for the box being made: the error's source.
-    auto *marker_box = static_cast<t_object *>(object_new(gensym("nobox"), gensym("jpatcher"),
-                                                          nullptr));
+    auto *marker_box = patcher_new_empty();
     ASSERT_NE(nullptr, marker_box);
     t_object *box_before = gensym("#B")->s_thing;
     gensym("#B")->s_thing = marker_box;
@@ -469,16 +473,17 @@ TEST_F(Loader, LoadExternalClassMakesTheClassAskedForOrTheFilesOwn)
 TEST_F(Loader, NewObjectCasefreeMakesOnlyRegisteredClasses)
 {
     ConsoleCapture console;
-    EXPECT_EQ(nullptr, loader_newobject_casefree("zol_casetest", 0, nullptr));  // not loaded
-    ASSERT_EQ(ZOL_ERR_NONE, loader_loadclass(gensym("zol_casetest")));
-    for (const char *spelling : {"zol_casetest", "ZOL_CASETEST", "Zol_CaseTest"}) {
+    // Not loaded yet: no other test loads this module.
+    EXPECT_EQ(nullptr, loader_newobject_casefree("zol_casefreetest", 0, nullptr));
+    ASSERT_EQ(ZOL_ERR_NONE, loader_loadclass(gensym("zol_casefreetest")));
+    for (const char *spelling : {"zol_casefreetest", "ZOL_CASEFREETEST", "Zol_CaseFreeTest"}) {
         SCOPED_TRACE(spelling);
         t_object *x = loader_newobject_casefree(spelling, 0, nullptr);
         ASSERT_NE(nullptr, x);
-        EXPECT_EQ(gensym("zol_casetest"), object_classname(x));
+        EXPECT_EQ(gensym("zol_casefreetest"), object_classname(x));
         object_free(x);
     }
-    EXPECT_EQ(nullptr, loader_newobject_casefree("zol_casetest2", 0, nullptr));
+    EXPECT_EQ(nullptr, loader_newobject_casefree("zol_casefreetest2", 0, nullptr));
     EXPECT_EQ(nullptr, loader_newobject_casefree("", 0, nullptr));
     EXPECT_EQ(nullptr, loader_newobject_casefree(nullptr, 0, nullptr));
     EXPECT_TRUE(console.lines().empty());

@@ -20,6 +20,7 @@
 #include "kernel/object/method_cast.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "support/console_capture.h"
+#include "support/test_class.h"
 #include "zol_atom.h"
 #include "zol_loader.h"
 #include "zol_path.h"
@@ -53,13 +54,11 @@ void *recorder_status(Recorder *x)
 
 t_class *recorder_class()
 {
-    static t_class *c = nullptr;
-    if (c) return c;
-    c = class_new("tst_rsend_recorder", nullptr, nullptr, sizeof(Recorder), nullptr, 0);
-    class_addmethod(c, as_method(recorder_anything), "list", ZOL_ARG_GIMME, 0);
-    class_addmethod(c, as_method(recorder_anything), "anything", ZOL_ARG_GIMME, 0);
-    class_addmethod(c, as_method(recorder_status), "status", 0);
-    class_register(gensym("nobox"), c);
+    static t_class *c = test_class_new("tst_rsend_recorder", sizeof(Recorder), [](t_class *made) {
+        class_addmethod(made, as_method(recorder_anything), "list", ZOL_ARG_GIMME, 0);
+        class_addmethod(made, as_method(recorder_anything), "anything", ZOL_ARG_GIMME, 0);
+        class_addmethod(made, as_method(recorder_status), "status", 0);
+    });
     return c;
 }
 

@@ -14,6 +14,7 @@
 #include "kernel/files/specialfolders_internal.h"
 #include "kernel/sched/scheduler_internal.h"
 #include "support/console_capture.h"
+#include "support/patcher_new.h"
 #include "zol_attr.h"
 #include "zol_path.h"
 #include "zol_post.h"
@@ -267,8 +268,7 @@ TEST(Receiver, AttributesStartWithTheirValues)
 TEST(Receiver, ActiveWindowTakesOnlyAnObjectAtom)
 {
     t_object *x = zol_receiver();
-    auto *window = static_cast<t_object *>(object_new(gensym("nobox"), gensym("jpatcher"),
-                                                      nullptr));
+    auto *window = patcher_new_empty();
     ASSERT_NE(nullptr, window);
     t_atom a;
     atom_setobj(&a, window);

@@ -11,6 +11,7 @@
 #include "kernel/object/method_cast.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "support/console_capture.h"
+#include "support/patcher_new.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"
 #include "zol_jbox.h"
@@ -60,8 +61,7 @@ TEST(Traversal, ClassTestsOfNullAndPatchers)
     EXPECT_EQ(0, isnewex(nullptr));
     EXPECT_EQ(0, isbpatcher(nullptr));
     EXPECT_EQ(0, ispatcher(nullptr));
-    auto *patcher = static_cast<t_object *>(object_new(gensym("nobox"), gensym("jpatcher"),
-                                                       nullptr));
+    auto *patcher = patcher_new_empty();
     ASSERT_NE(nullptr, patcher);
     EXPECT_EQ(1, ispatcher(patcher));
     EXPECT_EQ(0, isbpatcher(patcher));
@@ -97,8 +97,7 @@ TEST(Traversal, NewexKnowsReadsTheAnswer)
             EXPECT_TRUE(lines.empty());
         }
     }
-    auto *patcher = static_cast<t_object *>(object_new(gensym("nobox"), gensym("jpatcher"),
-                                                       nullptr));
+    auto *patcher = patcher_new_empty();
     EXPECT_EQ(0, newex_knows(patcher, gensym("bang")));  // not an object box
     object_free(patcher);
     object_free(box);
@@ -106,8 +105,7 @@ TEST(Traversal, NewexKnowsReadsTheAnswer)
 
 TEST(Traversal, SubpatcherStepsTheIndex)
 {
-    auto *patcher = static_cast<t_object *>(object_new(gensym("nobox"), gensym("jpatcher"),
-                                                       nullptr));
+    auto *patcher = patcher_new_empty();
     ASSERT_NE(nullptr, patcher);
     int32_t index = 0;
     EXPECT_EQ(patcher, object_subpatcher(patcher, &index, nullptr));
@@ -152,20 +150,20 @@ TEST(Traversal, EachPatcherOfEveryWindowIsVisitedOnce)
     class_addmethod(windows, as_method(windows_iterate), "iterate", ZOL_ARG_CANT, 0);
     ASSERT_EQ(ZOL_ERR_NONE, class_register(gensym("nobox"), windows));
 
-    // A top patcher, a patcher made under it (its window is skipped: it is reached from the
-    // top), two windows on the top patcher and a patcher on its own.
+    // A top patcher, a patcher held by one of its boxes (its window is skipped: it is reached
+    // from the top), two windows on the top patcher and a patcher on its own.
     t_dictionary *inner = dictionary_new();
     ASSERT_NE(nullptr, inner);
     dictionary_appendlong(inner, gensym("unused"), 0);
-    auto *top = static_cast<t_object *>(object_new(gensym("nobox"), gensym("jpatcher"), inner));
+    auto *top = patcher_new_from(reinterpret_cast<t_object *>(inner));
     ASSERT_NE(nullptr, top);
-    gensym("#P")->s_thing = top;
-    auto *sub = static_cast<t_object *>(object_new(gensym("nobox"), gensym("jpatcher"), inner));
-    gensym("#P")->s_thing = nullptr;
+    t_object *holder = newobject_strformat(top, "@zolclass newobj @patching_rect 0 0 10 10");
+    ASSERT_NE(nullptr, holder);
+    auto *sub = patcher_new_from(reinterpret_cast<t_object *>(inner));
     ASSERT_NE(nullptr, sub);
+    object_method(sub, gensym("imbed"), holder);
     EXPECT_EQ(top, jpatcher_get_parentpatcher(sub));
-    auto *other = static_cast<t_object *>(object_new(gensym("nobox"), gensym("jpatcher"),
-                                                     nullptr));
+    auto *other = patcher_new_empty();
 
     window_owners = {top, top, sub, other};
     ConsoleCapture console;
@@ -194,8 +192,7 @@ TEST(Traversal, BoxNameNeedsABoxAndAPlace)
     EXPECT_EQ(gensym("osc1"), jbox_get_varname(box));
     object_free(box);
     // Without a scripting name there is nothing to give.
-    auto *patcher = static_cast<t_object *>(object_new(gensym("nobox"), gensym("jpatcher"),
-                                                       nullptr));
+    auto *patcher = patcher_new_empty();
     name = gensym("stale");
     EXPECT_EQ(0, patcher_boxname(nullptr, patcher, &name));
     EXPECT_EQ(nullptr, name);

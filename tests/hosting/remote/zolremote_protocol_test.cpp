@@ -6,6 +6,7 @@
 
 #include "hosting/remote/remote_test_support.h"
 #include "hosting/remote/zolremote_internal.h"
+#include "support/atoms.h"
 #include "support/console_capture.h"
 #include "zol_atom.h"
 #include "zol_sysmem.h"
@@ -28,25 +29,6 @@ std::string sent_bytes(t_symbol *s, std::vector<t_atom> atoms, int32_t flags,
     std::string bytes = read_to_end(pair.peer);
     ::close(pair.peer);
     return bytes;
-}
-
-t_atom long_atom(t_atom_long v)
-{
-    t_atom a;
-    atom_setlong(&a, v);
-    return a;
-}
-t_atom float_atom(double v)
-{
-    t_atom a;
-    atom_setfloat(&a, v);
-    return a;
-}
-t_atom sym_atom(const char *text)
-{
-    t_atom a;
-    atom_setsym(&a, gensym(text));
-    return a;
 }
 
 TEST(RemoteProtocol, WireLayout)

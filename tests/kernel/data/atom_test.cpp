@@ -3,6 +3,7 @@
    through a class's "object_clone" method, and the two text forms. Objects here are hand-made:
    a class record with its message list and an object header entered in the live-object
    registry, which is all the atom calls look at. */
+#include "support/atoms.h"
 #include "zol_atom.h"
 
 #include <gtest/gtest.h>
@@ -98,50 +99,6 @@ protected:
     TestClass dictionary_class{"dictionary", nullptr};
     TestClass atomarray_class{"atomarray", nullptr};
 };
-
-t_atom long_atom(t_atom_long v)
-{
-    t_atom a{};
-    atom_setlong(&a, v);
-    return a;
-}
-
-t_atom float_atom(t_atom_float v)
-{
-    t_atom a{};
-    atom_setfloat(&a, v);
-    return a;
-}
-
-t_atom sym_atom(const char *text)
-{
-    t_atom a{};
-    atom_setsym(&a, gensym(text));
-    return a;
-}
-
-t_atom obj_atom(void *x)
-{
-    t_atom a{};
-    atom_setobj(&a, x);
-    return a;
-}
-
-t_atom tag_atom(int16_t type, t_atom_long v = 0)
-{
-    t_atom a{};
-    a.a_type = type;
-    a.a_w.w_long = v;
-    return a;
-}
-
-t_atom dollsym_atom(const char *text)
-{
-    t_atom a{};
-    a.a_type = atomtype_dollsym;
-    a.a_w.w_sym = gensym(text);
-    return a;
-}
 
 constexpr double nan_value = std::numeric_limits<double>::quiet_NaN();
 constexpr double infinity = std::numeric_limits<double>::infinity();

@@ -2,6 +2,7 @@
 /* Atom arrays: contents through the calls and the code-only messages, block reuse, ownership of
    objects (freed with the array only), cloning and its report, and long runs of appends. The
    counted test class tells exactly which objects an array freed. */
+#include "support/atoms.h"
 #include "zol_atomarray.h"
 
 #include <gtest/gtest.h>
@@ -44,13 +45,6 @@ std::vector<t_atom_long> contents(t_atomarray *x)
     return values;
 }
 
-t_atom object_atom(void *x)
-{
-    t_atom a{};
-    atom_setobj(&a, x);
-    return a;
-}
-
 TEST(AtomArray, NewCopiesAtomsOrStaysEmpty)
 {
     std::vector<t_atom> three = longs({4, 5, 6});
@@ -84,7 +78,7 @@ TEST(AtomArray, MadeByNameInNobox)
     ASSERT_NE(nullptr, x);
     EXPECT_EQ(gensym("atomarray"), object_classname(x));
     EXPECT_EQ(std::vector<t_atom_long>({1, 2}), contents(x));
-    t_atom a = object_atom(x);
+    t_atom a = obj_atom(x);
     EXPECT_TRUE(atomisatomarray(&a));
     object_free(x);
 }
@@ -244,9 +238,9 @@ TEST(AtomArray, OwnedObjectsFreedWithArrayOnly)
         int frees = 0;
         counted::Counted *object = counted::make(&frees);
         std::vector<t_atom> atoms = longs({1, 2});
-        atoms[1] = object_atom(object);
-        atoms.push_back(object_atom(counted::fake(3)));  // not live: never freed
-        atoms.push_back(object_atom(nullptr));
+        atoms[1] = obj_atom(object);
+        atoms.push_back(obj_atom(counted::fake(3)));  // not live: never freed
+        atoms.push_back(obj_atom(nullptr));
         t_atomarray *x = atomarray_new(static_cast<t_atom_long>(atoms.size()), atoms.data());
         atomarray_flags(x, c.flags);
         EXPECT_EQ(c.flags, atomarray_getflags(x));
@@ -262,7 +256,7 @@ TEST(AtomArray, DuplicateSharesObjectsWithoutFlags)
 {
     int frees = 0;
     counted::Counted *object = counted::make(&frees);
-    t_atom atoms[2] = {longs({5})[0], object_atom(object)};
+    t_atom atoms[2] = {longs({5})[0], obj_atom(object)};
     Array x(atomarray_new(2, atoms));
     atomarray_flags(x.get(), ZOL_ATOMARRAY_OWNS_OBJECTS);
     Array copy(atomarray_duplicate(x.get()));
@@ -284,7 +278,7 @@ TEST(AtomArray, CloneClonesObjectsAndReportsTheRest)
     int frees = 0;
     counted::Counted *plain = counted::make(&frees);
     t_string *text = string_new("words");
-    t_atom atoms[4] = {longs({5})[0], object_atom(text), object_atom(plain), object_atom(nullptr)};
+    t_atom atoms[4] = {longs({5})[0], obj_atom(text), obj_atom(plain), obj_atom(nullptr)};
     Array x(atomarray_new(4, atoms));
     atomarray_flags(x.get(), ZOL_ATOMARRAY_OWNS_OBJECTS);
     Array copy(atomarray_clone(x.get()));
@@ -408,7 +402,7 @@ TEST(AtomArray, BlobReadFreesTheOldOwnedObjectsOnce)
     for (const char *text : {"[1, 2]", "[1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18]", "[]"}) {
         SCOPED_TRACE(text);
         int frees = 0;
-        const t_atom held[] = {object_atom(counted::make(&frees)), num(4)};
+        const t_atom held[] = {obj_atom(counted::make(&frees)), num(4)};
         Array x(atomarray_new(2, held));
         atomarray_flags(x.get(), ZOL_ATOMARRAY_OWNS_OBJECTS);
         object_method(x.get(), gensym("deserializeblob"), gensym("ignored"), text);

@@ -11,6 +11,7 @@
 
 #include "dictionary_support.h"
 #include "kernel/object/method_cast.h"
+#include "support/atoms.h"
 #include "zol_atom.h"
 #include "zol_inout.h"
 
@@ -72,34 +73,6 @@ inline ReceiverPtr make_receiver()
     auto *x = static_cast<Receiver *>(object_alloc(receiver_class()));
     x->log = new std::vector<std::string>();
     return ReceiverPtr(x);
-}
-
-inline t_atom sym_atom(const char *text)
-{
-    t_atom a;
-    atom_setsym(&a, gensym(text));
-    return a;
-}
-
-inline t_atom long_atom(t_atom_long n)
-{
-    t_atom a;
-    atom_setlong(&a, n);
-    return a;
-}
-
-inline t_atom float_atom(double f)
-{
-    t_atom a;
-    atom_setfloat(&a, f);
-    return a;
-}
-
-inline t_atom obj_atom(void *o)
-{
-    t_atom a;
-    atom_setobj(&a, o);
-    return a;
 }
 
 }  // namespace dicttest

@@ -20,6 +20,7 @@
 #include "kernel/data/dictionary_support.h"
 #include "kernel/data/hashtab_internal.h"
 #include "kernel/sched/thread_gates.h"
+#include "support/atoms.h"
 #include "support/console_capture.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"
@@ -33,32 +34,6 @@ using counted::Counted;
 t_symbol *sym(const char *name)
 {
     return gensym(name);
-}
-
-t_atom long_atom(t_atom_long n)
-{
-    t_atom a;
-    atom_setlong(&a, n);
-    return a;
-}
-
-t_atom sym_atom(const char *name)
-{
-    t_atom a;
-    atom_setsym(&a, gensym(name));
-    return a;
-}
-
-t_atom typed_atom(int16_t type, t_atom_long n = 0, t_symbol *s = nullptr)
-{
-    t_atom a{};
-    a.a_type = type;
-    if (s) {
-        a.a_w.w_sym = s;
-    } else {
-        a.a_w.w_long = n;
-    }
-    return a;
 }
 
 class Dictionary : public testing::Test {
@@ -78,7 +53,7 @@ TEST_F(Dictionary, EveryValueKindReadsBack)
     Counted *object = counted::make(&frees);
     DictionaryPtr nested(dictionary_new());
     dictionary_appendlong(nested.get(), sym("inner"), 7);
-    const t_atom list[] = {long_atom(1), sym_atom("two"), typed_atom(atomtype_semi)};
+    const t_atom list[] = {long_atom(1), sym_atom("two"), tag_atom(atomtype_semi)};
 
     ASSERT_EQ(ZOL_ERR_NONE, dictionary_appendlong(x, sym("int"), -42));
     ASSERT_EQ(ZOL_ERR_NONE, dictionary_appendfloat(x, sym("float"), 2.5));
@@ -88,7 +63,7 @@ TEST_F(Dictionary, EveryValueKindReadsBack)
     auto *nested_object = reinterpret_cast<t_object *>(nested.release());
     ASSERT_EQ(ZOL_ERR_NONE, dictionary_appenddictionary(x, sym("dict"), nested_object));
     ASSERT_EQ(ZOL_ERR_NONE, dictionary_appendobject(x, sym("object"), &object->ob));
-    t_atom semi = typed_atom(atomtype_semi);
+    t_atom semi = tag_atom(atomtype_semi);
     ASSERT_EQ(ZOL_ERR_NONE, dictionary_appendatom(x, sym("semi"), &semi));
 
     EXPECT_EQ("{int: i:-42, float: f:2.5, sym: s:hello, string: str:with blank, "
@@ -365,14 +340,14 @@ TEST_F(Dictionary, GetLongConverts)
     };
     const Case cases[] = {
         {"int", long_atom(-9000000000), -9000000000, nullptr},
-        {"float down", typed_atom(atomtype_float), 3, nullptr},
-        {"float toward zero", typed_atom(atomtype_float), -3, nullptr},
-        {"float past 32 bits, as atom_getlong gives it", typed_atom(atomtype_float),
+        {"float down", tag_atom(atomtype_float), 3, nullptr},
+        {"float toward zero", tag_atom(atomtype_float), -3, nullptr},
+        {"float past 32 bits, as atom_getlong gives it", tag_atom(atomtype_float),
          1000000000000, nullptr},
         {"digits then letters", sym_atom("12abc"), 12, nullptr},
         {"blank and sign", sym_atom("  -7"), -7, nullptr},
         {"letters", sym_atom("abc"), 0, "abc: bad number"},
-        {"semicolon", typed_atom(atomtype_semi), 0, nullptr},
+        {"semicolon", tag_atom(atomtype_semi), 0, nullptr},
     };
     const double floats[] = {0, 3.9, -3.9, 1e12};
     for (size_t i = 0; i < std::size(cases); ++i) {
@@ -425,12 +400,12 @@ TEST_F(Dictionary, GetStringGivesTheTextOfEveryKind)
     const Case cases[] = {
         {"symbol", sym_atom("name"), "name"},
         {"int", long_atom(5), ""},
-        {"semicolon", typed_atom(atomtype_semi), ";"},
-        {"comma", typed_atom(atomtype_comma), ","},
-        {"dollar 3", typed_atom(atomtype_dollar, 3), "$3"},
-        {"dollar 12", typed_atom(atomtype_dollar, 12), "$0"},
-        {"dollar symbol", typed_atom(atomtype_dollsym, 0, gensym("1-x")), "$1-x"},
-        {"nothing", typed_atom(atomtype_nothing), ""},
+        {"semicolon", tag_atom(atomtype_semi), ";"},
+        {"comma", tag_atom(atomtype_comma), ","},
+        {"dollar 3", tag_atom(atomtype_dollar, 3), "$3"},
+        {"dollar 12", tag_atom(atomtype_dollar, 12), "$0"},
+        {"dollar symbol", dollsym_atom("1-x"), "$1-x"},
+        {"nothing", tag_atom(atomtype_nothing), ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -549,7 +524,7 @@ TEST_F(Dictionary, CopyAtomsIntoTheCallersArrayOrANewOne)
 TEST_F(Dictionary, AbsentKeysAndWrongKinds)
 {
     dictionary_appendlong(dict(), sym("int"), 4);
-    t_atom semi = typed_atom(atomtype_semi);
+    t_atom semi = tag_atom(atomtype_semi);
     dictionary_appendatom(dict(), sym("semi"), &semi);
 
     double f = 9.0;

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "kernel/files/file_holds.h"
 #include "kernel/files/folder_fixtures.h"
 #include "kernel/files/path_sysfile_internal.h"
 #include "kernel/files/sysfile_internal.h"
@@ -23,30 +24,20 @@
 
 namespace {
 
-struct FileClose {
-    void operator()(t_sysfile *f) const { sysfile_close(f); }
-};
-using FilePtr = std::unique_ptr<t_sysfile, FileClose>;
-
-struct HandleFree {
-    void operator()(char **h) const { sysmem_freehandle(h); }
-};
-using HandlePtr = std::unique_ptr<char *, HandleFree>;
-
-HandlePtr handle_of(const std::string &text)
+HandleHold handle_of(const std::string &text)
 {
-    HandlePtr h(sysmem_newhandle(text.size()));
+    HandleHold h(sysmem_newhandle(text.size()));
     if (!text.empty()) std::memcpy(*h, text.data(), text.size());
     return h;
 }
 
 class Sysfile : public TempFolderTest {
 protected:
-    FilePtr open(const char *name, int16_t permission)
+    FileHold open(const char *name, int16_t permission)
     {
         t_sysfile *f = nullptr;
         EXPECT_EQ(0, path_opensysfile(name, path, &f, permission));
-        return FilePtr(f);
+        return FileHold(f);
     }
 };
 
@@ -79,7 +70,7 @@ TEST_F(Sysfile, OpensByPermissionAndReportsMissingFiles)
             continue;
         }
         ASSERT_EQ(0, result);
-        FilePtr held(f);
+        FileHold held(f);
         char buffer[4];
         t_ptr_size count = sizeof buffer;
         EXPECT_EQ(c.reads, sysfile_read(f, &count, buffer) == 0);
@@ -100,7 +91,7 @@ TEST_F(Sysfile, CreateKeepsContentsUntilTheEndIsSet)
     folder.addFile("keep", "old text");
     t_sysfile *f = nullptr;
     ASSERT_EQ(0, path_createsysfile("keep", path, ZOL_FILETYPE_TEXT, &f));
-    FilePtr held(f);
+    FileHold held(f);
     t_ptr_size size = 99;
     ASSERT_EQ(0, sysfile_geteof(f, &size));
     EXPECT_EQ(8u, size);
@@ -121,7 +112,7 @@ TEST_F(Sysfile, CreateKeepsContentsUntilTheEndIsSet)
 TEST_F(Sysfile, PositionsAndEnds)
 {
     folder.addFile("ten", "abcdefghij");
-    FilePtr f = open("ten", 3);
+    FileHold f = open("ten", 3);
     struct Step {
         int32_t mode;
         t_atom_long offset;
@@ -151,17 +142,17 @@ TEST_F(Sysfile, ReadToHandleTakesTheRestOfTheFile)
 {
     folder.addFile("whole", "0123456789");
     folder.addFile("empty", "");
-    FilePtr f = open("whole", 1);
+    FileHold f = open("whole", 1);
     ASSERT_EQ(0, sysfile_setpos(f.get(), ZOL_SYSFILE_FROMSTART, 6));
     t_handle h = nullptr;
     ASSERT_EQ(0, sysfile_readtohandle(f.get(), &h));
-    HandlePtr held(h);
+    HandleHold held(h);
     EXPECT_EQ("6789", std::string(*h, sysmem_handlesize(h)));
 
-    FilePtr e = open("empty", 1);
+    FileHold e = open("empty", 1);
     t_handle none = nullptr;
     ASSERT_EQ(0, sysfile_readtohandle(e.get(), &none));
-    HandlePtr also(none);
+    HandleHold also(none);
     ASSERT_NE(nullptr, none);
     EXPECT_EQ(0u, sysmem_handlesize(none));
 }
@@ -189,8 +180,8 @@ TEST_F(Sysfile, WriteTextFileConvertsLineBreaksAndEndsTheFile)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
         folder.addFile("text", std::string(100, '#'));  // longer than any result
-        FilePtr f = open("text", 3);
-        HandlePtr h = handle_of(c.text);
+        FileHold f = open("text", 3);
+        HandleHold h = handle_of(c.text);
         ASSERT_EQ(0, sysfile_writetextfile(f.get(), h.get(), c.flags));
         f.reset();
         EXPECT_EQ(c.file, file_contents(folder.at("text")));
@@ -254,11 +245,11 @@ std::string handle_text(t_handle h)
     return std::string(*h, sysmem_handlesize(h));
 }
 
-FilePtr memory_file(t_handle h, uint32_t flags)
+FileHold memory_file(t_handle h, uint32_t flags)
 {
     t_sysfile *f = nullptr;
     EXPECT_EQ(0, sysfile_openhandle(h, flags, &f));
-    return FilePtr(f);
+    return FileHold(f);
 }
 
 struct Owner {
@@ -287,8 +278,8 @@ t_class *owner_class()
 
 TEST(SysfileMemory, ReadsStopAtTheEndAndPositionsClamp)
 {
-    HandlePtr h = handle_of("0123456789");
-    FilePtr f = memory_file(h.get(), ZOL_SYSFILE_NOFREE);
+    HandleHold h = handle_of("0123456789");
+    FileHold f = memory_file(h.get(), ZOL_SYSFILE_NOFREE);
     char buffer[16];
     struct Step { int32_t mode; t_atom_long offset; t_ptr_size ask; std::string got; };
     const Step steps[] = {
@@ -407,8 +398,8 @@ TEST(SysfileMemory, TheOwnerHearsFcloseAfterTheRecordIsGone)
 
 TEST(SysfileMemory, RangesOfMemory)
 {
-    HandlePtr h = handle_of("0123456789");
-    FilePtr f = memory_file(h.get(), ZOL_SYSFILE_WRITABLE);
+    HandleHold h = handle_of("0123456789");
+    FileHold f = memory_file(h.get(), ZOL_SYSFILE_WRITABLE);
     ASSERT_EQ(0, sysfile_setposition(f.get(), 3, 4));
     char buffer[8];
     t_ptr_size count = sizeof buffer;
@@ -428,7 +419,7 @@ TEST(SysfileMemory, RangesOfMemory)
 TEST_F(Sysfile, DiskRangesReadOnlyTheirBytes)
 {
     folder.addFile("ranged", "0123456789");
-    FilePtr f = open("ranged", 3);
+    FileHold f = open("ranged", 3);
     ASSERT_EQ(0, sysfile_setposition(f.get(), 2, 5));
     char buffer[16];
     t_ptr_size count = sizeof buffer;
@@ -459,7 +450,7 @@ TEST_F(Sysfile, DiskRangesReadOnlyTheirBytes)
     EXPECT_EQ("23456", std::string(block, sysmem_ptrsize(block)));
     sysmem_freeptr(block);
     folder.addFile("empty", "");
-    FilePtr e = open("empty", 1);
+    FileHold e = open("empty", 1);
     block = reinterpret_cast<char *>(1);
     EXPECT_EQ(-1, sysfile_readtoptr(e.get(), &block));
     EXPECT_EQ(nullptr, block);
@@ -472,14 +463,14 @@ TEST_F(Sysfile, SpoolCopyEndsTheDestinationWhereTheCopyDid)
     source_text += source_text;  // 6000 bytes: two steps
     folder.addFile("source", source_text);
     folder.addFile("destination", std::string(9000, '#'));
-    FilePtr source = open("source", 1);
-    FilePtr destination = open("destination", 3);
+    FileHold source = open("source", 1);
+    FileHold destination = open("destination", 3);
     ASSERT_EQ(0, sysfile_spoolcopy(source.get(), destination.get(), 0));
     destination.reset();
     EXPECT_EQ(source_text, file_contents(folder.at("destination")));
 
-    HandlePtr out(sysmem_newhandle(0));
-    FilePtr memory = memory_file(out.get(), ZOL_SYSFILE_WRITABLE | ZOL_SYSFILE_GROW);
+    HandleHold out(sysmem_newhandle(0));
+    FileHold memory = memory_file(out.get(), ZOL_SYSFILE_WRITABLE | ZOL_SYSFILE_GROW);
     ASSERT_EQ(0, sysfile_setpos(source.get(), ZOL_SYSFILE_FROMSTART, 10));
     ASSERT_EQ(0, sysfile_spoolcopy(source.get(), memory.get(), 4100));
     t_ptr_size size = 0;
@@ -523,8 +514,8 @@ TEST_F(Sysfile, ReadTextFileConvertsLineBreaks)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
         folder.addFile("text", c.file);
-        FilePtr f = open("text", 1);
-        HandlePtr h = handle_of("old contents");
+        FileHold f = open("text", 1);
+        HandleHold h = handle_of("old contents");
         ASSERT_EQ(0, sysfile_readtextfile(f.get(), h.get(), 0, c.flags));
         EXPECT_EQ(c.text, handle_text(h.get()));
     }
@@ -537,16 +528,16 @@ TEST_F(Sysfile, ReadTextFileFailsOnBinaryAndHonoursTheMaximum)
     std::string binary;
     for (int i = 0; i < 100; i++) binary += std::string("a\0", 2);
     folder.addFile("binary", binary);
-    FilePtr f = open("binary", 1);
-    HandlePtr h = handle_of("");
+    FileHold f = open("binary", 1);
+    HandleHold h = handle_of("");
     EXPECT_EQ(-1, sysfile_readtextfile(f.get(), h.get(), 0, ZOL_TEXT_BREAK_LF));
     EXPECT_EQ(binary, handle_text(h.get()));  // the bytes read are kept
 
     folder.addFile("long", "0123456789");
-    FilePtr l = open("long", 1);
+    FileHold l = open("long", 1);
     ASSERT_EQ(0, sysfile_readtextfile(l.get(), h.get(), 4, 0));
     EXPECT_EQ("0123", handle_text(h.get()));
-    FilePtr again = open("long", 1);  // with a break the maximum only sizes the handle
+    FileHold again = open("long", 1);  // with a break the maximum only sizes the handle
     ASSERT_EQ(0, sysfile_readtextfile(again.get(), h.get(), 4, ZOL_TEXT_BREAK_LF));
     EXPECT_EQ("0123456789", handle_text(h.get()));
 }
@@ -558,7 +549,7 @@ TEST_F(Sysfile, ReadToHandleByNameConvertsToNativeBreaks)
     t_handle h = nullptr;
     int32_t size = -1;
     ASSERT_EQ(0, readtohandle("doc.txt", path, &h, &size));
-    HandlePtr held(h);
+    HandleHold held(h);
     EXPECT_EQ("one\r\ntwo\r\n", handle_text(h));
     EXPECT_EQ(10, size);
 
@@ -575,15 +566,15 @@ TEST_F(Sysfile, ReadToHandleByNameConvertsToNativeBreaks)
 
 TEST_F(Sysfile, WriteTextFileToMemory)
 {
-    HandlePtr text = handle_of(std::string("x\ny\0", 4));
-    HandlePtr out(sysmem_newhandle(0));
-    FilePtr f = memory_file(out.get(), ZOL_SYSFILE_WRITABLE | ZOL_SYSFILE_GROW);
+    HandleHold text = handle_of(std::string("x\ny\0", 4));
+    HandleHold out(sysmem_newhandle(0));
+    FileHold f = memory_file(out.get(), ZOL_SYSFILE_WRITABLE | ZOL_SYSFILE_GROW);
     ASSERT_EQ(0, sysfile_writetextfile(f.get(), text.get(), ZOL_TEXT_BREAK_CRLF));
     f.reset();
     EXPECT_EQ("x\r\ny", handle_text(out.get()));
     char fixed[2];
     t_sysfile *p = nullptr;
     ASSERT_EQ(0, sysfile_openptrsize(fixed, 2, 0, &p));
-    FilePtr held(p);
+    FileHold held(p);
     EXPECT_EQ(-1, sysfile_writetextfile(p, text.get(), ZOL_TEXT_BREAK_CRLF));  // not writable
 }

@@ -10,9 +10,11 @@
 #include "kernel/object/obex_internal.h"
 #include "kernel/object/outlet_internal.h"
 #include "kernel/object/sendstate_internal.h"
-#include "kernel/sched/queue_fixture.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "support/console_capture.h"
+#include "support/patcher_new.h"
+#include "support/queue_fixture.h"
+#include "support/test_class.h"
 #include "zol_post.h"
 #include "zol_systhread.h"
 
@@ -231,11 +233,7 @@ t_class *catchall_class()
 
 t_class *deaf_class()
 {
-    static t_class *c = [] {
-        t_class *made = class_new("tst_deaf", nullptr, nullptr, sizeof(Probe), nullptr, 0);
-        class_register(gensym("nobox"), made);
-        return made;
-    }();
+    static t_class *c = test_class_new("tst_deaf", sizeof(Probe));
     return c;
 }
 
@@ -722,8 +720,7 @@ protected:
         InOutTest::SetUp();
         sched_setwakehook(SCHED_WAKE_QUEUE, queue_fixture::wake_queue);
         queue_fixture::drain();
-        patcher = keep(static_cast<t_object *>(
-            object_new(gensym("nobox"), gensym("jpatcher"), nullptr)));
+        patcher = keep(patcher_new_empty());
         ASSERT_NE(nullptr, patcher);
     }
     void TearDown() override
@@ -911,8 +908,7 @@ TEST_F(StackGuard, ObjectsFreedBeforeTheMessageIsShown)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        t_object *top = static_cast<t_object *>(
-            object_new(gensym("nobox"), gensym("jpatcher"), nullptr));
+        t_object *top = patcher_new_empty();
         ASSERT_NE(nullptr, top);
         auto *owner = static_cast<Probe *>(object_alloc(probe_class("tst_probe", true, true)));
         owner->name = "gone";

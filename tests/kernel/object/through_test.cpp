@@ -14,6 +14,7 @@
 #include "kernel/object/through_internal.h"
 #include "kernel/sched/scheduler_internal.h"
 #include "support/console_capture.h"
+#include "support/test_class.h"
 #include "zol_atom.h"
 #include "zol_clock.h"
 #include "zol_through.h"
@@ -62,16 +63,14 @@ void *receiver_handlesend(Receiver *x, t_symbol *name, t_symbol *s, t_ptr_int ac
 
 t_class *receiver_class()
 {
-    static t_class *c = nullptr;
-    if (c) return c;
-    c = class_new("tst_through_receiver", nullptr, nullptr, sizeof(Receiver), nullptr, 0);
-    class_addmethod(c, as_method(receiver_bang), "bang", 0);
-    class_addmethod(c, as_method(receiver_int), "int", ZOL_ARG_LONG, 0);
-    class_addmethod(c, as_method(receiver_float), "float", ZOL_ARG_FLOAT, 0);
-    class_addmethod(c, as_method(receiver_anything), "list", ZOL_ARG_GIMME, 0);
-    class_addmethod(c, as_method(receiver_anything), "anything", ZOL_ARG_GIMME, 0);
-    class_addmethod(c, as_method(receiver_handlesend), "handlesend", ZOL_ARG_CANT, 0);
-    class_register(gensym("nobox"), c);
+    static t_class *c = test_class_new("tst_through_receiver", sizeof(Receiver), [](t_class *made) {
+        class_addmethod(made, as_method(receiver_bang), "bang", 0);
+        class_addmethod(made, as_method(receiver_int), "int", ZOL_ARG_LONG, 0);
+        class_addmethod(made, as_method(receiver_float), "float", ZOL_ARG_FLOAT, 0);
+        class_addmethod(made, as_method(receiver_anything), "list", ZOL_ARG_GIMME, 0);
+        class_addmethod(made, as_method(receiver_anything), "anything", ZOL_ARG_GIMME, 0);
+        class_addmethod(made, as_method(receiver_handlesend), "handlesend", ZOL_ARG_CANT, 0);
+    });
     return c;
 }
 

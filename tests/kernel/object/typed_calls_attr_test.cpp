@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "attr_support.h"
-#include "kernel/sched/queue_fixture.h"
 #include "support/console_capture.h"
+#include "support/queue_fixture.h"
 #include "zol_binbuf.h"
 #include "zol_post.h"
 

@@ -15,6 +15,7 @@
 #include "kernel/object/method_cast.h"
 #include "kernel/sched/async_internal.h"
 #include "kernel/sched/thread_gates.h"
+#include "support/test_class.h"
 #include "zol_async.h"
 #include "zol_atom.h"
 #include "zol_eventcontext.h"
@@ -91,6 +92,11 @@ void record_completion(t_object *, void *argument, t_backgroundtask *)
 void count_call(t_object *, void *argument, t_backgroundtask *)
 {
     static_cast<std::atomic<int> *>(argument)->fetch_add(1);
+}
+
+void open_gate(t_object *, void *argument, t_backgroundtask *)
+{
+    static_cast<Gate *>(argument)->open();
 }
 
 t_object *fake_object(uintptr_t n)
@@ -248,12 +254,10 @@ void *target_anything(Target *x, t_symbol *s, int32_t ac, t_atom *av)
 
 t_class *target_class()
 {
-    static t_class *c = nullptr;
-    if (c) return c;
-    c = class_new("tst_bgtask_target", nullptr, nullptr, sizeof(Target), nullptr, 0);
-    class_addmethod(c, as_method(target_anything), "work", ZOL_ARG_GIMME, 0);
-    class_addmethod(c, as_method(target_anything), "done", ZOL_ARG_GIMME, 0);
-    class_register(gensym("nobox"), c);
+    static t_class *c = test_class_new("tst_bgtask_target", sizeof(Target), [](t_class *made) {
+        class_addmethod(made, as_method(target_anything), "work", ZOL_ARG_GIMME, 0);
+        class_addmethod(made, as_method(target_anything), "done", ZOL_ARG_GIMME, 0);
+    });
     return c;
 }
 
@@ -290,12 +294,14 @@ TEST(BackgroundTask, UnknownPointerIsNeverATask)
 {
     // A pointer that was never a task: gone, as for any unknown task.
     t_backgroundtask *unknown = reinterpret_cast<t_backgroundtask *>(fake_object(11));
-    std::atomic<int> calls{0};
-    ASSERT_EQ(ZOL_ERR_NONE, backgroundtask_execute(nullptr, &calls, count_call, nullptr,
+    thread_gates::HangGuard guard("task without out pointer");
+    Gate ran;
+    ASSERT_EQ(ZOL_ERR_NONE, backgroundtask_execute(nullptr, &ran, open_gate, nullptr,
                                                    nullptr, 0));  // no out pointer is fine
     EXPECT_EQ(ZOL_ERR_GENERIC, backgroundtask_join(unknown));
     EXPECT_EQ(1, backgroundtask_cancel(unknown));
     EXPECT_EQ(ZOL_ERR_NONE, backgroundtask_purge_object(nullptr));
+    ran.wait();  // the task holds the gate's address: it runs before the gate goes
 }
 
 // Quit stops the service for good, so it runs in a child process of its own.

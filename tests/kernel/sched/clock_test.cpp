@@ -9,8 +9,9 @@
 #include <thread>
 
 #include "kernel/object/class_internal.h"
-#include "kernel/sched/queue_fixture.h"
-#include "tests/kernel/sched/clock_fixture.h"
+#include "support/clock_fixture.h"
+#include "support/queue_fixture.h"
+#include "support/test_class.h"
 #include "zol_eventcontext.h"
 #include "zol_systhread.h"
 
@@ -27,12 +28,7 @@ struct t_owner {
 
 t_class *owner_class()
 {
-    static t_class *c = [] {
-        t_class *made = class_new("clocktest_owner", nullptr, nullptr, sizeof(t_owner), nullptr,
-                                  0);
-        class_register(gensym("nobox"), made);
-        return made;
-    }();
+    static t_class *c = test_class_new("clocktest_owner", sizeof(t_owner));
     return c;
 }
 

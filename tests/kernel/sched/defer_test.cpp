@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "kernel/sched/queue_fixture.h"
+#include "support/queue_fixture.h"
 #include "zol_atom.h"
 #include "zol_eventcontext.h"
 #include "zol_systhread.h"

@@ -13,6 +13,7 @@
 
 #include "kernel/object/method_cast.h"
 #include "kernel/sched/thread_gates.h"
+#include "support/test_class.h"
 #include "zol_graph.h"
 #include "zol_sysmem.h"
 
@@ -337,11 +338,9 @@ void *listener_notify(Listener *, t_symbol *, t_symbol *message, void *, void *d
 
 t_class *listener_class()
 {
-    static t_class *c = nullptr;
-    if (c) return c;
-    c = class_new("tst_graph_listener", nullptr, nullptr, sizeof(Listener), nullptr, 0);
-    class_addmethod(c, as_method(listener_notify), "notify", ZOL_ARG_CANT, 0);
-    class_register(gensym("nobox"), c);
+    static t_class *c = test_class_new("tst_graph_listener", sizeof(Listener), [](t_class *made) {
+        class_addmethod(made, as_method(listener_notify), "notify", ZOL_ARG_CANT, 0);
+    });
     return c;
 }
 

@@ -9,6 +9,7 @@
 
 #include "kernel/object/method_cast.h"
 #include "kernel/sched/itm_internal.h"
+#include "support/test_class.h"
 #include "zol_itm.h"
 
 namespace {
@@ -140,11 +141,9 @@ void *engine_getsr(Engine *x, double *sr)
 }
 t_class *engine_class()
 {
-    static t_class *c = nullptr;
-    if (c) return c;
-    c = class_new("tst_itm_engine", nullptr, nullptr, sizeof(Engine), nullptr, 0);
-    class_addmethod(c, as_method(engine_getsr), "getsr", ZOL_ARG_CANT, 0);
-    class_register(gensym("nobox"), c);
+    static t_class *c = test_class_new("tst_itm_engine", sizeof(Engine), [](t_class *made) {
+        class_addmethod(made, as_method(engine_getsr), "getsr", ZOL_ARG_CANT, 0);
+    });
     return c;
 }
 

@@ -14,8 +14,9 @@
 
 #include "kernel/object/method_cast.h"
 #include "kernel/sched/itm_internal.h"
+#include "support/clock_fixture.h"
 #include "support/console_capture.h"
-#include "tests/kernel/sched/clock_fixture.h"
+#include "support/test_class.h"
 #include "zol_attr.h"
 #include "zol_itm.h"
 
@@ -244,11 +245,9 @@ void *client_notify(Client *, t_symbol *, t_symbol *message, void *, void *)
 }
 t_class *client_class()
 {
-    static t_class *c = nullptr;
-    if (c) return c;
-    c = class_new("tst_itm_client", nullptr, nullptr, sizeof(Client), nullptr, 0);
-    class_addmethod(c, as_method(client_notify), "notify", ZOL_ARG_CANT, 0);
-    class_register(gensym("nobox"), c);
+    static t_class *c = test_class_new("tst_itm_client", sizeof(Client), [](t_class *made) {
+        class_addmethod(made, as_method(client_notify), "notify", ZOL_ARG_CANT, 0);
+    });
     return c;
 }
 

@@ -4,6 +4,7 @@
    producer and one consumer on two threads. */
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -127,25 +128,36 @@ TEST(LockFreeQueue, NullArgumentsAreRefused)
     EXPECT_EQ(ZOL_ERR_INVALID_PTR, lockfreequeue_init(nullptr, 2, 8));
 }
 
+// Neither side spins: one that finds the queue full (or empty) sleeps until the other has
+// popped (or pushed) once more, so the two threads take turns promptly even when the machine has
+// more runnable threads than cores and a yielding thread may not give way.
 TEST(LockFreeQueue, OneProducerOneConsumerKeepOrder)
 {
     thread_gates::HangGuard guard("lock-free queue threads");
     constexpr int64_t count = 200000;
     Queue q(lockfreequeue_new(16, 8));
+    std::atomic<int32_t> pushed{0}, popped{0};  // each written by one side, woken on
     std::thread producer([&] {
         for (int64_t i = 0; i < count; ++i) {
-            while (lockfreequeue_push(q.get(), &i) != ZOL_LOCKFREEQUEUE_OK) {
-                std::this_thread::yield();
+            for (;;) {
+                const int32_t seen = popped.load(std::memory_order_acquire);
+                if (lockfreequeue_push(q.get(), &i) == ZOL_LOCKFREEQUEUE_OK) break;
+                popped.wait(seen, std::memory_order_acquire);
             }
+            pushed.fetch_add(1, std::memory_order_release);
+            pushed.notify_one();
         }
     });
     int64_t expected = 0, mismatches = 0;
     while (expected < count) {
+        const int32_t seen = pushed.load(std::memory_order_acquire);
         int64_t value = -1;
         if (lockfreequeue_pop(q.get(), &value) != ZOL_LOCKFREEQUEUE_OK) {
-            std::this_thread::yield();
+            pushed.wait(seen, std::memory_order_acquire);
             continue;
         }
+        popped.fetch_add(1, std::memory_order_release);
+        popped.notify_one();
         if (value != expected) ++mismatches;
         ++expected;
     }

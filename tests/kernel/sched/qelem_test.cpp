@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "kernel/sched/queue_fixture.h"
+#include "support/queue_fixture.h"
 #include "zol_eventcontext.h"
 #include "zol_systhread.h"
 

@@ -11,7 +11,8 @@
 #include "kernel/object/class_internal.h"
 #include "kernel/sched/queue_internal.h"
 #include "kernel/sched/sched_midi_internal.h"
-#include "tests/kernel/sched/clock_fixture.h"
+#include "support/clock_fixture.h"
+#include "support/test_class.h"
 #include "zol_sysmem.h"
 
 namespace {
@@ -27,12 +28,7 @@ struct t_testdriver {
 
 t_class *driver_class()
 {
-    static t_class *c = [] {
-        t_class *made = class_new("miditest_driver", nullptr, nullptr, sizeof(t_testdriver),
-                                  nullptr, 0);
-        class_register(gensym("nobox"), made);
-        return made;
-    }();
+    static t_class *c = test_class_new("miditest_driver", sizeof(t_testdriver));
     return c;
 }
 

@@ -9,8 +9,8 @@
 
 #include "kernel/object/class_internal.h"
 #include "kernel/sched/systimer_internal.h"
+#include "support/clock_fixture.h"
 #include "support/console_capture.h"
-#include "tests/kernel/sched/clock_fixture.h"
 #include "zol_systhread.h"
 
 namespace {

@@ -11,8 +11,9 @@
 
 #include "kernel/object/class_internal.h"
 #include "kernel/sched/critical_internal.h"
+#include "support/clock_fixture.h"
 #include "support/console_capture.h"
-#include "tests/kernel/sched/clock_fixture.h"
+#include "support/test_class.h"
 #include "zol_attr.h"
 #include "zol_systhread.h"
 
@@ -30,12 +31,7 @@ struct t_plain {
 
 t_class *plain_class()
 {
-    static t_class *c = [] {
-        t_class *made = class_new("schedtest_plain", nullptr, nullptr, sizeof(t_plain), nullptr,
-                                  0);
-        class_register(gensym("nobox"), made);
-        return made;
-    }();
+    static t_class *c = test_class_new("schedtest_plain", sizeof(t_plain));
     return c;
 }
 

@@ -4,12 +4,14 @@
    the scheduler itself with overdrive on, the thread ending at quit, and the timer's time read
    off the high-resolution clock. */
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 
 #include "app/shell/startup.h"
 #include "kernel/sched/queue_internal.h"
 #include "kernel/sched/systimer_internal.h"
 #include "platform/thread_os.h"
-#include "tests/kernel/sched/clock_fixture.h"
+#include "support/clock_fixture.h"
 #include "tests/kernel/sched/thread_gates.h"
 
 namespace {
@@ -107,23 +109,35 @@ void note_thread(void *argument)
     seen->fired.open();
 }
 
-TEST(Systimer, OverdriveRunsADueClockOnTheTimerThreadUntilQuit)
+// Quitting ends the scheduler and the timer for good, so the test runs in a child process and
+// the tests after it keep a running kernel. The child reports each check that fails.
+TEST(SystimerDeathTest, OverdriveRunsADueClockOnTheTimerThreadUntilQuit)
 {
-    FiredOn seen;
-    sched_setoverdrive(1);
-    Clock clock(clock_new(&seen, reinterpret_cast<method>(note_thread)));
-    systimer_arm();
-    ASSERT_EQ(1, systimer_isarmed());
-    clock_fset(clock.get(), systimer_getticktime() + 0.5);  // on the timer's own time line
-    seen.fired.wait();
-    EXPECT_EQ(0, seen.on_main.load(std::memory_order_acquire));
-    EXPECT_EQ(1, seen.on_timer.load(std::memory_order_acquire));
-    uint32_t timer_thread = seen.thread_id.load(std::memory_order_acquire);
-    EXPECT_NE(os_thread_id(), timer_thread);
-    zol_shutdown();
-    EXPECT_EQ(0, systimer_isarmed());
-    EXPECT_EQ(0, os_thread_live(timer_thread));  // joined, not left running
-    sched_setoverdrive(0);
+    testing::FLAGS_gtest_death_test_style = "threadsafe";
+    auto run_and_quit = [] {
+        bool ok = true;
+        auto check = [&ok](bool holds, const char *what) {
+            if (!holds) std::fprintf(stderr, "failed: %s\n", what);
+            ok = ok && holds;
+        };
+        FiredOn seen;
+        sched_setoverdrive(1);
+        Clock clock(clock_new(&seen, reinterpret_cast<method>(note_thread)));
+        systimer_arm();
+        check(systimer_isarmed() == 1, "armed");
+        clock_fset(clock.get(), systimer_getticktime() + 0.5);  // on the timer's own time line
+        seen.fired.wait();
+        check(seen.on_main.load(std::memory_order_acquire) == 0, "not on the main thread");
+        check(seen.on_timer.load(std::memory_order_acquire) == 1, "on the timer thread");
+        uint32_t timer_thread = seen.thread_id.load(std::memory_order_acquire);
+        check(os_thread_id() != timer_thread, "a thread of its own");
+        zol_shutdown();
+        check(systimer_isarmed() == 0, "disarmed by quitting");
+        check(os_thread_live(timer_thread) == 0, "joined, not left running");
+        sched_setoverdrive(0);
+        std::exit(ok ? 0 : 1);
+    };
+    EXPECT_EXIT(run_and_quit(), testing::ExitedWithCode(0), "");
 }
 
 TEST(Systimer, OverdriveOffWakesThePumpInsteadOfTicking)

@@ -14,8 +14,8 @@
 
 #include "kernel/object/method_cast.h"
 #include "kernel/sched/itm_internal.h"
+#include "support/clock_fixture.h"
 #include "support/console_capture.h"
-#include "tests/kernel/sched/clock_fixture.h"
 #include "zol_attr.h"
 #include "zol_sysmem.h"
 #include "zol_time.h"

@@ -58,6 +58,9 @@ ZOL_API int32_t zol_loadtest_entry_calls(void) noexcept;
 void ext_main(void *) noexcept
 {
     ++entry_calls;
+    // Opening the module again runs this again; its classes are made once, as a module that
+    // keeps them in statics does (a second, duplicate box class would stay unregistered).
+    if (loadtest_class) return;
     class_findbyname(gensym("box"), gensym("zol_loadtest"));
     loadtest_class = make_box_class("zol_loadtest", as_method(loadtest_new));
     class_findbyname(gensym("box"), gensym("zol_loadtest_main"));

@@ -24,6 +24,7 @@ ZOL_API void ext_main(void *module);
 void ext_main(void *module)
 {
     (void)module;
+    if (props_class) return; /* loaded again: the class is made once */
     props_class = class_new(ZOL_PROPS_CLASS, (method)(void (*)(void))props_new, NULL,
                             sizeof(t_props), NULL, 0);
     class_register(gensym("box"), props_class);

@@ -87,11 +87,17 @@ TEST_F(PatcherWalk, EachNestedPatcherOnceInBoxOrder)
     EXPECT_TRUE(r.seen.empty());
 }
 
+// The patcher's own answer is passed on; a sub-patcher's stops the walk, which answers 1.
 TEST_F(PatcherWalk, AnswerOfTheFunctionStopsTheWalk)
 {
     Record r;
-    r.stop_at = mid;
+    r.stop_at = top;
     EXPECT_EQ(7, traverse(top, record, &r));
+    EXPECT_EQ((std::vector<t_object *>{top}), r.seen);
+    hashtab_clear(visited);
+    r.seen.clear();
+    r.stop_at = mid;
+    EXPECT_EQ(1, traverse(top, record, &r));
     EXPECT_EQ((std::vector<t_object *>{top, mid}), r.seen);
 }
 

@@ -1,0 +1,948 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The JSON parse behind "jsonreader": one pass over the text, one table lookup per character
+   (the automaton of json_automaton.cpp), building dictionaries and atom arrays directly. A
+   character the table refuses leaves the state as it was and ends the parse; an action that
+   fails (a closing bracket of the wrong kind) leaves its negative code. Open containers live
+   on a stack of "jsonreader_stack_entry" objects, kept between parses and reused, so a parse
+   allocates only what it builds: dictionaries, arrays, strings, and the token buffer once.
+
+   A hostile text ends in an error, never in a deep recursion: nesting is capped, and every
+   count and position is checked. On an error the stack entries free what they hold, so
+   nothing built survives. Dictionaries are filled with their locks off and switched to
+   locking as each one closes, so what the reader hands out is safe to share. The error text
+   is made here too, since only the parse knows where and in what it stopped. */
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "kernel/data/atom_values.h"
+#include "kernel/data/dictionary_internal.h"
+#include "kernel/data/json_automaton_internal.h"
+#include "kernel/data/json_internal.h"
+#include "kernel/data/json_parse_internal.h"
+#include "kernel/data/json_scan_internal.h"
+#include "kernel/data/string_internal.h"
+#include "kernel/object/liveobject.h"
+#include "kernel/object/method_cast.h"
+#include "zol_atomarray.h"
+#include "zol_post.h"
+#include "zol_string.h"
+#include "zol_sysmem.h"
+
+using namespace json;
+
+namespace {
+
+/* Stack entry kinds, with the names error texts use */
+enum Kind : int32_t {
+    K_UNKNOWN = 0, K_DONE = 1, K_DICTIONARY = 2, K_KEY = 3, K_STRING = 4, K_DICTVALUE = 5,
+    K_VALUE = 6, K_NUMBER = 7, K_STRING2 = 8, K_ARRAY = 9
+};
+
+const char *kind_name(int32_t kind)
+{
+    static const char *const names[] = {"unknown", "done",  "dictionary", "key",    "string",
+                                        "dictvalue", "value", "number",   "string", "array"};
+    return kind >= 0 && kind <= K_ARRAY ? names[kind] : names[0];
+}
+
+constexpr size_t token_start = 8192;
+constexpr size_t presize_from = 250000;  /* text length from which big tables are sized */
+constexpr int32_t presize_depth = 10;
+constexpr t_atom_long presize_min_keys = 500;  /* fewer keys keep the standard table size */
+constexpr int32_t max_atoms = std::numeric_limits<int32_t>::max() / 2;
+
+}  // namespace
+
+/* One open container. */
+struct jsonreader_stack_entry {
+    t_object ob;
+    json::Parse *owner;  /* the parse whose stack this entry is on */
+    int32_t kind;      /* Kind */
+    int32_t count;     /* atoms held */
+    int32_t capacity;  /* atoms the block has room for */
+    t_atom *atoms;     /* kernel block; objects in it are this entry's until passed on */
+};
+
+typedef struct jsonreader_stack_entry t_stack_entry;
+
+namespace json {
+
+/* What the look-ahead from a "{" finds: the ':' characters at its own level up to its matching
+   "}", and whether braces nest more than presize_depth levels inside it (quotes are not
+   considered). */
+struct PresizeRecord {
+    size_t position;
+    t_atom_long keys;
+    bool deep;
+};
+
+struct OpenBrace {
+    size_t position;
+    t_atom_long keys;
+    size_t deepest;  /* the most braces open at once since this one opened */
+};
+
+struct CachedKey {
+    t_symbol *symbol;
+    size_t length;
+};
+
+/* The parse state: a C++ helper behind the reader object's pointer. */
+struct Parse {
+    const unsigned char *text = nullptr;
+    size_t length = 0;
+    size_t position = 0;
+    int32_t state = S_GO;
+    t_symbol *key = nullptr;                /* the key whose value is being read */
+    std::vector<t_stack_entry *> pool;      /* entries made so far, reused between parses */
+    size_t depth = 0;                       /* entries in use: pool[depth - 1] is the top */
+    t_zol_err result = ZOL_ERR_NONE;
+    t_atom_long line = 1;
+    t_atom_long column = 1;
+    int32_t final_kind = -1;
+    std::string token;
+    bool escaped = false;                   /* the string held a \u escape */
+    bool presize_done = false;
+    std::vector<struct PresizeRecord> presizes;  /* of a long text, made before the parse */
+    std::vector<OpenBrace> open_braces;     /* the look-ahead's stack, kept between parses */
+    size_t presize_cursor = 0;              /* the next dictionary's record */
+    uint32_t hex = 0;                       /* the \u escape being read */
+    uint32_t high = 0;                      /* a high surrogate waiting for its low half */
+    int32_t containers = 0;                 /* dictionaries and arrays open */
+    std::string snippet;                    /* the text before the error, made at the error */
+    std::array<CachedKey, 256> keys{};      /* recent keys by a hash of their text */
+};
+
+}  // namespace json
+
+namespace {
+
+t_class *entry_class = nullptr;  /* made once, read-only afterwards */
+
+/* Stack entries */
+
+void free_held_objects(t_stack_entry *e)
+{
+    for (int32_t i = 0; i < e->count; ++i) {
+        t_object *object = e->atoms[i].a_type == atomtype_obj ? e->atoms[i].a_w.w_obj : nullptr;
+        if (object && liveobject_check(object)) object_free(object);
+    }
+    e->count = 0;
+}
+
+/* Frees the objects held when the parse failed, then the block. */
+void stack_entry_free(t_stack_entry *e) noexcept
+{
+    if (e->owner && e->owner->result != ZOL_ERR_NONE) {
+        free_held_objects(e);
+    }
+    sysmem_freeptr(e->atoms);
+    e->atoms = nullptr;
+}
+
+t_stack_entry *stack_entry_new(Parse *owner) noexcept
+{
+    auto *e = static_cast<t_stack_entry *>(object_alloc(entry_class));
+    if (!e) return nullptr;
+    e->owner = owner;
+    return e;
+}
+
+bool append_atom(t_stack_entry *e, const t_atom &a)
+{
+    if (e->count == e->capacity) {
+        int32_t capacity = e->capacity ? e->capacity * 2 : 8;
+        if (capacity > max_atoms) return false;
+        auto *block = reinterpret_cast<t_atom *>(
+            sysmem_resizeptr(e->atoms, static_cast<t_ptr_size>(capacity) * sizeof(t_atom)));
+        if (!block) return false;
+        e->atoms = block;
+        e->capacity = capacity;
+    }
+    e->atoms[e->count++] = a;
+    return true;
+}
+
+/* The parse */
+
+class Parser {
+public:
+    explicit Parser(Parse &p) : p(p) {}
+    void run();
+
+private:
+    t_stack_entry *top() { return p.depth ? p.pool[p.depth - 1] : nullptr; }
+    int32_t top_kind() { return p.depth ? top()->kind : -1; }
+    t_stack_entry *push(int32_t kind);
+    t_stack_entry *pop() { return p.depth ? p.pool[--p.depth] : nullptr; }
+    bool give(t_stack_entry *to, const t_atom &a);
+    bool fail(int8_t code);
+
+    void begin_string();
+    void add_char(unsigned char c);
+    void add_code_point(uint32_t code);
+    void flush_high();
+    void end_hex();
+    bool end_string();
+    bool end_number();
+    bool end_literal(int state);
+
+    bool move(int from, int to, size_t &i);
+    bool act(int8_t action);
+    bool open_dictionary();
+    bool open_array();
+    bool close_dictionary();
+    bool close_array();
+    bool store_value();
+    bool colon();
+    bool comma();
+    int32_t presize();
+
+    Parse &p;
+};
+
+t_stack_entry *Parser::push(int32_t kind)
+{
+    if (p.depth == p.pool.size()) {
+        p.pool.reserve(p.pool.size() + 1);  // may throw, before anything is made
+        t_stack_entry *made = stack_entry_new(&p);
+        if (!made) return nullptr;
+        p.pool.push_back(made);
+    }
+    t_stack_entry *e = p.pool[p.depth++];
+    e->kind = kind;
+    e->count = 0;
+    return e;
+}
+
+// Hands an atom to an entry; an object that cannot be held is freed at once.
+bool Parser::give(t_stack_entry *to, const t_atom &a)
+{
+    if (to && append_atom(to, a)) return true;
+    if (a.a_type == atomtype_obj && a.a_w.w_obj) object_free(a.a_w.w_obj);
+    return false;
+}
+
+bool Parser::fail(int8_t code)
+{
+    p.state = code;
+    return false;
+}
+
+void Parser::begin_string()
+{
+    p.token.clear();
+    p.escaped = false;
+    p.high = 0;
+}
+
+void Parser::flush_high()
+{
+    if (!p.high) return;
+    p.high = 0;
+    p.token += "\xEF\xBF\xBD";  // a lone high surrogate becomes the replacement character
+}
+
+void Parser::add_char(unsigned char c)
+{
+    flush_high();
+    p.token += static_cast<char>(c);
+}
+
+void Parser::add_code_point(uint32_t code)
+{
+    char bytes[4];
+    size_t n;
+    if (code < 0x80) {
+        bytes[0] = static_cast<char>(code);
+        n = 1;
+    } else if (code < 0x800) {
+        bytes[0] = static_cast<char>(0xC0 | (code >> 6));
+        bytes[1] = static_cast<char>(0x80 | (code & 0x3F));
+        n = 2;
+    } else if (code < 0x10000) {
+        bytes[0] = static_cast<char>(0xE0 | (code >> 12));
+        bytes[1] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        bytes[2] = static_cast<char>(0x80 | (code & 0x3F));
+        n = 3;
+    } else {
+        bytes[0] = static_cast<char>(0xF0 | (code >> 18));
+        bytes[1] = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        bytes[2] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        bytes[3] = static_cast<char>(0x80 | (code & 0x3F));
+        n = 4;
+    }
+    p.token.append(bytes, n);
+}
+
+/* A \u escape is complete. Surrogate pairs make one character; a lone half of one, which is
+   no character, becomes the replacement character rather than bytes no reader can decode. */
+void Parser::end_hex()
+{
+    const uint32_t code = p.hex;
+    p.escaped = true;
+    if (code >= 0xD800 && code <= 0xDBFF) {
+        flush_high();
+        p.high = code;
+        return;
+    }
+    if (code >= 0xDC00 && code <= 0xDFFF) {
+        if (p.high) {
+            add_code_point(0x10000 + ((p.high - 0xD800) << 10) + (code - 0xDC00));
+            p.high = 0;
+        } else {
+            add_code_point(0xFFFD);
+        }
+        return;
+    }
+    flush_high();
+    add_code_point(code);
+}
+
+/* A hash of a key's text from its length and its first and last bytes: keys of one document
+   differ there, and the cache checks the whole text anyway. */
+uint32_t key_hash(const char *text, size_t length)
+{
+    uint64_t first = 0;
+    uint64_t last = 0;
+    if (length >= 8) {
+        std::memcpy(&first, text, 8);
+        std::memcpy(&last, text + length - 8, 8);
+    } else if (length >= 4) {
+        uint32_t a, b;
+        std::memcpy(&a, text, 4);
+        std::memcpy(&b, text + length - 4, 4);
+        first = a;
+        last = b;
+    } else if (length > 0) {
+        first = static_cast<unsigned char>(text[0]) |
+                static_cast<unsigned>(static_cast<unsigned char>(text[length / 2])) << 8 |
+                static_cast<unsigned>(static_cast<unsigned char>(text[length - 1])) << 16;
+    }
+    const uint64_t mixed = (first * 0x9E3779B97F4A7C15ull) ^ (last * 0xC2B2AE3D27D4EB4Full) ^
+                           length;
+    return static_cast<uint32_t>(mixed >> 40);
+}
+
+/* The texts' first length bytes are the same. Keys are short: word compares inline beat a
+   library call. */
+bool same_text(const char *a, const char *b, size_t length)
+{
+    size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y) return false;
+    }
+    for (; i < length; ++i) {
+        if (a[i] != b[i]) return false;
+    }
+    return true;
+}
+
+/* Documents repeat a few keys thousands of times: a small cache of recent ones saves hashing
+   and comparing against the whole symbol table. Symbols live for ever, so cached ones stay
+   good; names that depend on the symbol context are never cached. */
+t_symbol *key_symbol(Parse &p, const std::string &text)
+{
+    const size_t length = text.size();
+    if (length >= 3 && text[0] == '-' && text[1] == '-' && text[2] == '-') {
+        return gensym(text.c_str());
+    }
+    CachedKey &cached = p.keys[key_hash(text.data(), length) % p.keys.size()];
+    if (cached.symbol && cached.length == length &&
+        same_text(text.data(), cached.symbol->s_name, length)) {
+        return cached.symbol;
+    }
+    t_symbol *s = gensym(text.c_str());
+    // A key with a NUL inside names the symbol of the text before it: such a key is not cached.
+    if (s && std::strlen(s->s_name) == length) cached = {s, length};
+    return s;
+}
+
+bool is_1to9(char c)
+{
+    return c >= '1' && c <= '9';
+}
+
+bool Parser::end_string()
+{
+    flush_high();
+    t_stack_entry *e = top();
+    if (!e) return fail(A_QUOTE);
+    const std::string &t = p.token;
+    t_atom a{};
+    if (e->kind == K_KEY) {
+        // Keys end as symbols at the colon; made a symbol here, no string object is needed.
+        a = sym_atom(key_symbol(p, t));
+        if (!give(e, a)) return fail(F_MEMORY);
+        p.state = S_CO;
+        return true;
+    }
+    if (e->kind != K_DICTVALUE && e->kind != K_ARRAY) return fail(A_QUOTE);
+    const bool single = !p.escaped && t.size() == 1;
+    if (single && t[0] == ';') {
+        a.a_type = atomtype_semi;
+    } else if (single && t[0] == ',') {
+        a.a_type = atomtype_comma;
+    } else if (!p.escaped && t.size() == 2 && t[0] == '$' && is_1to9(t[1])) {
+        a.a_type = atomtype_dollar;
+        a.a_w.w_long = t[1] - '0';
+    } else if (!p.escaped && t.size() >= 3 && t[0] == '$' && is_1to9(t[1]) && !is_1to9(t[2])) {
+        a.a_type = atomtype_dollsym;
+        a.a_w.w_sym = gensym(t.c_str() + 1);
+    } else {
+        t_string *s = string_newlength(t.data(), t.size());
+        if (!s) return fail(F_MEMORY);
+        a = obj_atom(s);
+    }
+    if (!give(e, a)) return fail(F_MEMORY);
+    p.state = S_OK;
+    return true;
+}
+
+/* An integer that fits 64 bits stays one; a bigger one is kept as a float rather than cut. */
+bool Parser::end_number()
+{
+    const char *begin = p.token.data();
+    const char *end = begin + p.token.size();
+    t_atom a{};
+    bool integer = p.state == S_ZE || p.state == S_IN;
+    if (integer) {
+        t_atom_long n = 0;
+        auto [next, error] = std::from_chars(begin, end, n);
+        integer = error == std::errc() && next == end;
+        if (integer) a = long_atom(n);
+    }
+    if (!integer) {
+        double f = 0.0;
+        auto [next, error] = std::from_chars(begin, end, f);
+        if (next != end) return fail(A_REJECT);
+        if (error == std::errc::result_out_of_range) {
+            // Past the range of doubles: infinity, or zero for a tiny magnitude.
+            const bool tiny = p.token.find("e-") != std::string::npos ||
+                              p.token.find("E-") != std::string::npos;
+            f = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+            if (p.token[0] == '-') f = -f;
+        }
+        a = float_atom(f);
+    }
+    if (!give(top(), a)) return fail(F_MEMORY);
+    return true;
+}
+
+bool Parser::end_literal(int state)
+{
+    t_atom a{};
+    if (state == S_T3) a = long_atom(1);
+    if (state == S_F4) a = long_atom(0);
+    return give(top(), a) || fail(F_MEMORY);
+}
+
+/* The slot count for a big dictionary, from the look-ahead record of its "{". Once a look-ahead
+   met deep nesting no later dictionary is presized. */
+int32_t Parser::presize()
+{
+    if (p.length < presize_from || p.presize_done) return 0;
+    while (p.presize_cursor < p.presizes.size() &&
+           p.presizes[p.presize_cursor].position < p.position) {
+        ++p.presize_cursor;
+    }
+    if (p.presize_cursor == p.presizes.size() ||
+        p.presizes[p.presize_cursor].position != p.position) {
+        return 0;
+    }
+    const PresizeRecord &r = p.presizes[p.presize_cursor];
+    if (r.deep) p.presize_done = true;
+    if (r.keys < presize_min_keys) return 0;
+    if (r.keys <= 9999) return 113;
+    if (r.keys <= 49999) return 557;
+    return 1997;
+}
+
+bool Parser::open_dictionary()
+{
+    if (p.containers >= json_max_depth) return fail(F_DEPTH);
+    t_dictionary *d = dictionary_new_building(presize());
+    if (!d) return fail(F_MEMORY);
+    t_stack_entry *e = push(K_DICTIONARY);
+    t_atom a;
+    a = obj_atom(d);
+    if (!e || !give(e, a)) return fail(F_MEMORY);
+    if (!push(K_KEY)) return fail(F_MEMORY);
+    ++p.containers;
+    p.state = S_OB;
+    return true;
+}
+
+bool Parser::open_array()
+{
+    if (p.containers >= json_max_depth) return fail(F_DEPTH);
+    if (!push(K_ARRAY)) return fail(F_MEMORY);
+    ++p.containers;
+    p.state = S_AR;
+    return true;
+}
+
+bool Parser::close_dictionary()
+{
+    t_stack_entry *e = pop();
+    if (e->count != 1) post("jsonreader_pop: MODE_DICTIONARY: argc not 1!");
+    if (e->count < 1) return fail(A_RCURB);
+    t_atom a = e->atoms[0];
+    // Anything past the dictionary itself has no place to go.
+    for (int32_t i = 1; i < e->count; ++i) {
+        if (e->atoms[i].a_type == atomtype_obj && e->atoms[i].a_w.w_obj) {
+            object_free(e->atoms[i].a_w.w_obj);
+        }
+    }
+    e->count = 0;
+    if (a.a_type == atomtype_obj) dictionary_built(reinterpret_cast<t_dictionary *>(a.a_w.w_obj));
+    --p.containers;
+    if (!give(top(), a)) return fail(F_MEMORY);
+    p.state = S_OK;
+    return true;
+}
+
+bool Parser::close_array()
+{
+    t_stack_entry *e = pop();
+    t_atomarray *array = atomarray_new(e->count, e->atoms);
+    if (!array || atomarray_getsize(array) != e->count) {
+        if (array) object_free(array);
+        ++p.depth;  // back on the stack, so its objects go with the error
+        return fail(F_MEMORY);
+    }
+    atomarray_flags(array, ZOL_ATOMARRAY_OWNS_OBJECTS);
+    e->count = 0;
+    --p.containers;
+    t_atom a;
+    a = obj_atom(array);
+    if (!give(top(), a)) return fail(F_MEMORY);
+    p.state = S_OK;
+    return true;
+}
+
+/* Pops the value entry and stores its value in the dictionary below it. */
+bool Parser::store_value()
+{
+    t_stack_entry *e = pop();
+    t_stack_entry *parent = top();
+    t_atom value{};
+    if (e->count >= 2) value = e->atoms[1];
+    t_symbol *key = e->count >= 1 && e->atoms[0].a_type == atomtype_sym ? e->atoms[0].a_w.w_sym
+                                                                        : gensym("");
+    e->count = 0;
+    const bool object = parent && parent->count >= 1 && parent->atoms[0].a_type == atomtype_obj;
+    if (!object) post("jsonreader_pop: MODE_OBJECT: e1 is not an obj!");
+    auto *d = object ? reinterpret_cast<t_dictionary *>(parent->atoms[0].a_w.w_obj) : nullptr;
+    if (!d || dictionary_appendatom_flags(d, key, &value, 0) != ZOL_ERR_NONE) {
+        if (value.a_type == atomtype_obj && value.a_w.w_obj) object_free(value.a_w.w_obj);
+        return d ? fail(F_MEMORY) : fail(A_REJECT);
+    }
+    return true;
+}
+
+bool Parser::colon()
+{
+    if (top_kind() != K_KEY) return fail(A_COLON);
+    t_stack_entry *e = pop();
+    t_atom key = e->count ? e->atoms[0] : t_atom{};
+    e->count = 0;
+    p.key = key.a_type == atomtype_sym ? key.a_w.w_sym : gensym("");
+    t_stack_entry *value = push(K_DICTVALUE);
+    t_atom a;
+    a = sym_atom(p.key);
+    if (!value || !give(value, a)) return fail(F_MEMORY);
+    p.state = S_VA;
+    return true;
+}
+
+bool Parser::comma()
+{
+    switch (top_kind()) {
+    case K_DICTVALUE:
+        if (!store_value()) return false;
+        if (!push(K_KEY)) return fail(F_MEMORY);
+        p.state = S_KE;
+        return true;
+    case K_ARRAY: p.state = S_VA; return true;
+    default: return fail(A_COMMA);
+    }
+}
+
+bool Parser::act(int8_t action)
+{
+    switch (action) {
+    case A_LCURB: return open_dictionary();
+    case A_LSQRB: return open_array();
+    case A_QUOTE: return end_string();
+    case A_COLON: return colon();
+    case A_COMMA: return comma();
+    case A_EMPTY:
+        if (top_kind() != K_KEY) return fail(A_EMPTY);
+        pop();
+        if (top_kind() != K_DICTIONARY) {
+            ++p.depth;
+            return fail(A_EMPTY);
+        }
+        return close_dictionary();
+    case A_RCURB:
+        if (top_kind() != K_DICTVALUE) return fail(A_RCURB);
+        if (!store_value()) return false;
+        if (top_kind() != K_DICTIONARY) return fail(A_RCURB);
+        return close_dictionary();
+    case A_RSQRB:
+        if (top_kind() != K_ARRAY) return fail(A_RSQRB);
+        return close_array();
+    default: return false;  // a refused character: the state stays for the report
+    }
+}
+
+uint32_t hex_value(unsigned char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return c - 'A' + 10;
+}
+
+/* What entering state to from state from does with the character at i; i may move on past
+   a run of ordinary string characters taken at once. */
+bool Parser::move(int from, int to, size_t &i)
+{
+    const unsigned char c = p.text[i];
+    switch (to) {
+    case S_ST:
+        if (from == S_ST) {
+            const size_t run = string_run_end(p.text, i + 1, p.length);
+            flush_high();
+            p.token.append(reinterpret_cast<const char *>(p.text + i), run - i);
+            i = run - 1;
+        } else if (from == S_ES) {
+            static const char escapes[] = "\"\"\\\\//b\bf\fn\nr\rt\t";
+            add_char(static_cast<unsigned char>(std::strchr(escapes, c)[1]));
+        } else if (from == S_U4) {
+            p.hex = (p.hex << 4) | hex_value(c);
+            end_hex();
+        } else {
+            begin_string();
+        }
+        return true;
+    case S_U1: p.hex = 0; return true;
+    case S_U2:
+    case S_U3:
+    case S_U4: p.hex = (p.hex << 4) | hex_value(c); return true;
+    case S_OK:
+        if (from == S_T3 || from == S_F4 || from == S_N3) return end_literal(from);
+        return true;
+    default:
+        if (is_number_state(to)) {
+            if (!is_number_state(from)) p.token.clear();
+            p.token += static_cast<char>(c);
+        }
+        return true;
+    }
+}
+
+void Parser::run()
+{
+    const Tables &t = tables();
+    bool ok = push(K_DONE) != nullptr || fail(F_MEMORY);
+    // The position is kept only where it is read: by the look-ahead of a new dictionary and by
+    // the error report, which works out the line and column from it afterwards.
+    size_t i = 0;
+    for (; ok && i < p.length; ++i) {  // ok is false only at the start, when memory is short
+        const unsigned char c = p.text[i];
+        if (!c) break;  // a NUL ends the text
+        uint8_t k = t.classes[c];
+        if (k == C_SKIP) continue;
+        if (k == C_NBSP) k = continues_sequence(p.text, i) ? C_ETC : C_SPACE;
+        const int from = p.state;
+        const int8_t to = t.next[from][k];
+        if (to == from && (k == C_SPACE || k == C_WHITE) && from != S_ST &&
+            !is_number_state(from)) {
+            // Blanks between tokens (a document's indents and line ends): the whole run at once.
+            i = skip_blanks(p.text, i + 1, p.length) - 1;
+            continue;
+        }
+        ok = to != A_REJECT;
+        if (ok && is_number_state(from) && !is_number_state(to)) ok = end_number();
+        if (!ok) break;
+        if (to < 0) {
+            p.position = i;
+            ok = act(to);
+        } else if ((ok = move(from, to, i))) {
+            p.state = to;
+        }
+        if (!ok) break;  // i stays on the character that failed
+    }
+    // The end of the text is an error unless the one top-level value is complete.
+    p.position = ok ? p.length : i;
+    if (!ok || p.state != S_OK || p.depth != 1) {
+        p.result = ZOL_ERR_GENERIC;
+        return;
+    }
+    if (top()->count != 1) {
+        post("jsonreader_parse: done but e->s_argc != 1");
+        p.result = ZOL_ERR_GENERIC;
+    }
+}
+
+/* The look-ahead of every "{" of a long text in one pass: a stack of the braces still open, each
+   remembering how deep the nesting went inside it. A look-ahead started at any "{" would count
+   the same, as it too stops at the first point where its own braces balance. Only the records
+   that change anything are kept (enough keys to size the table, or deep nesting), in text
+   order. */
+void prescan(Parse &p)
+{
+    p.presizes.clear();
+    p.presize_cursor = 0;
+    if (p.length < presize_from) return;
+    using Open = OpenBrace;
+    std::vector<Open> &open = p.open_braces;
+    open.clear();
+    auto close = [&]() {
+        const Open done = open.back();
+        open.pop_back();
+        const bool deep = done.deepest - open.size() > static_cast<size_t>(presize_depth);
+        if (deep || done.keys >= presize_min_keys) p.presizes.push_back({done.position, done.keys, deep});
+        if (!open.empty()) open.back().deepest = std::max(open.back().deepest, done.deepest);
+    };
+    // Structure marks 64 bytes at a time: most of a document has none.
+    bool ended = false;
+    for (size_t base = 0; base < p.length && !ended; base += 64) {
+        uint64_t marks = 0;
+        if (base + 64 <= p.length) {
+            marks = structure_marks(p.text + base);
+        } else {
+            for (size_t j = base; j < p.length; ++j) {
+                const unsigned char c = p.text[j];
+                if (c == '{' || c == '}' || c == ':' || c == 0) marks |= uint64_t{1} << (j - base);
+            }
+        }
+        for (; marks; marks &= marks - 1) {
+            const size_t i = base + static_cast<size_t>(__builtin_ctzll(marks));
+            const unsigned char c = p.text[i];
+            if (c == '{') {
+                open.push_back({i, 0, open.size() + 1});
+            } else if (c == '}') {
+                if (!open.empty()) close();
+            } else if (c == ':') {
+                if (!open.empty()) ++open.back().keys;
+            } else {
+                ended = true;  // a NUL ends the text
+                break;
+            }
+        }
+    }
+    while (!open.empty()) close();
+    // Closed inner braces come before their outer ones: back to the order of the text.
+    std::sort(p.presizes.begin(), p.presizes.end(),
+              [](const PresizeRecord &a, const PresizeRecord &b) { return a.position < b.position; });
+}
+
+/* Line and column of the error position: the column goes up before each character and is 1
+   at a line break, a return and a line feed after it making one break. */
+void locate_error(Parse &p)
+{
+    p.line = 1;
+    p.column = 1;
+    if (!p.length) return;
+    const size_t last = std::min(p.position, p.length - 1);
+    for (size_t i = 0; i <= last && p.text[i]; ++i) {
+        const unsigned char c = p.text[i];
+        ++p.column;
+        if (c == '\r') {
+            ++p.line;
+            p.column = 1;
+        } else if (c == '\n') {
+            if (i == 0 || p.text[i - 1] != '\r') ++p.line;
+            p.column = 1;
+        }
+    }
+}
+
+/* The error text's tail: the text up to the error, blank runs made one blank. */
+std::string make_snippet(const Parse &p)
+{
+    std::string out;
+    if (!p.length) return out;
+    size_t last = std::min(p.position, p.length - 1);
+    size_t first = last >= 64 ? last - 64 : 0;
+    bool blank = false;
+    for (size_t i = first; i <= last; ++i) {
+        const unsigned char c = p.text[i];
+        if (!c) break;
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+            if (!blank) out += ' ';
+            blank = true;
+        } else {
+            out += static_cast<char>(c);
+            blank = false;
+        }
+    }
+    return out;
+}
+
+void reset(Parse &p, const char *text, size_t length)
+{
+    p.text = reinterpret_cast<const unsigned char *>(text);
+    p.length = length;
+    p.position = 0;
+    p.state = S_GO;
+    p.key = nullptr;
+    p.depth = 0;
+    p.result = ZOL_ERR_NONE;
+    p.line = 1;
+    p.column = 1;
+    p.final_kind = -1;
+    p.escaped = false;
+    p.hex = 0;
+    p.high = 0;
+    p.containers = 0;
+    p.snippet.clear();
+    if (p.token.capacity() < token_start) p.token.reserve(token_start);
+}
+
+/* After an error: every entry frees what it holds, so nothing built survives. */
+void release_stack(Parse &p)
+{
+    for (t_stack_entry *e : p.pool) free_held_objects(e);
+    p.depth = 0;
+}
+
+std::string describe(const Parse &p)
+{
+    // Key names are cut so the whole error text stays short.
+    std::string key = p.key && p.key->s_name ? std::string(p.key->s_name).substr(0, 64)
+                                             : "<unknown>";
+    const int32_t kind = p.final_kind;
+    switch (p.state) {
+    case S_GO: return "parsing object, possible missing initial '{' character";
+    case S_OB: return "parsing object";
+    case S_AR: return "parsing array";
+    case S_ST:
+    case S_ES:
+        return kind == K_KEY ? "parsing key, possible missing quote"
+                             : "parsing string, possible missing quote";
+    case S_U1:
+    case S_U2:
+    case S_U3:
+    case S_U4: return "parsing unicode escape";
+    case S_OK:
+        if (kind == K_DICTVALUE) {
+            return "',' or '}' character expected after value for key '" + key + "'";
+        }
+        if (kind == K_ARRAY) return "',' or ']' character expected in array";
+        return "',' or ']' or '}' character expected";
+    case S_CO:
+        return kind == K_KEY || kind == K_DICTVALUE ? "':' character expected after key"
+                                                    : "':' character expected";
+    case S_VA:
+        if (kind == K_DICTVALUE) return "value expected for key '" + key + "'";
+        if (kind == K_ARRAY) return "value expected in array, possible extra comma or missing ']'";
+        return "value expected, possible extra comma";
+    case S_KE: return "key expected, possible extra comma or missing '}'";
+    case A_EMPTY: return "'}' character unexpected (empty)";
+    case A_LCURB: return "'{' character unexpected";
+    case A_RCURB: return "'}' character unexpected";
+    case A_LSQRB: return "'[' character unexpected";
+    case A_RSQRB: return "']' character unexpected";
+    case A_QUOTE: return "'\"' character unexpected";
+    case A_COMMA: return "',' character unexpected";
+    case A_COLON: return "':' character unexpected";
+    case A_REJECT:
+        if (kind == K_DICTVALUE) return "syntax error in value for key '" + key + "'";
+        return std::string("syntax error in ") + kind_name(kind);
+    case F_DEPTH: return "nesting deeper than " + std::to_string(json_max_depth) + " levels";
+    case F_MEMORY: return "out of memory";
+    default:
+        if (p.state >= S_T1 && p.state <= S_F4) return "parsing boolean";
+        if (p.state >= S_N1 && p.state <= S_N3) return "parsing null";
+        if (is_number_state(p.state)) return "parsing number";
+        return "state=" + std::to_string(p.state);
+    }
+}
+
+
+}  // namespace
+
+namespace json {
+
+Parse *parse_new() noexcept
+{
+    return new (std::nothrow) Parse;
+}
+
+void parse_free(Parse *p) noexcept
+{
+    if (!p) return;
+    for (t_stack_entry *e : p->pool) object_free(e);
+    delete p;
+}
+
+t_zol_err parse_text(Parse &p, const char *text, size_t length, t_atom *result) noexcept
+{
+    try {
+        reset(p, text, length);
+        prescan(p);
+        Parser(p).run();
+    } catch (const std::bad_alloc &) {
+        p.state = F_MEMORY;
+        p.result = ZOL_ERR_GENERIC;
+    }
+    p.final_kind = p.depth ? p.pool[p.depth - 1]->kind : -1;
+    p.presizes.clear();
+    if (p.result != ZOL_ERR_NONE) {
+        locate_error(p);
+        try {
+            p.snippet = make_snippet(p);
+        } catch (const std::bad_alloc &) {
+            p.snippet.clear();
+        }
+        release_stack(p);
+        p.text = nullptr;  // the caller's text is not kept past the call
+        return ZOL_ERR_GENERIC;
+    }
+    *result = p.pool[0]->atoms[0];
+    p.pool[0]->count = 0;
+    p.depth = 0;
+    p.text = nullptr;
+    return ZOL_ERR_NONE;
+}
+
+void parse_errorstring(const Parse &p, char *buffer) noexcept
+{
+    if (p.result == ZOL_ERR_NONE) {
+        std::snprintf(buffer, 256, "error: none");
+        return;
+    }
+    try {
+        std::snprintf(buffer, 256, "%s: line=%lld, char=%lld, text='...%s'",
+                      describe(p).c_str(), static_cast<long long>(p.line),
+                      static_cast<long long>(p.column), p.snippet.c_str());
+    } catch (const std::bad_alloc &) {
+        std::snprintf(buffer, 256, "out of memory");
+    }
+}
+
+t_class *parse_entryclass(void) noexcept
+{
+    if (!entry_class) {
+        entry_class = class_new("jsonreader_stack_entry", as_method(stack_entry_new),
+                                as_method(stack_entry_free), sizeof(t_stack_entry), nullptr,
+                                ZOL_ARG_CANT, 0);
+        tables();
+    }
+    return entry_class;
+}
+
+}  // namespace json

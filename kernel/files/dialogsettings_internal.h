@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The two switches of the file dialogs that the application receiver sets: suppression, under
+   which every modal dialog of the runtime answers at once as cancelled (so tests and unattended
+   runs never wait on a window), and whether a request for the save dialog's folder takes
+   effect also when it is not forced. Any thread: each is one relaxed atomic value. */
+#pragma once
+
+#include "platform/internal_api.h"
+#include "zol_object.h"
+
+ZOL_EXTERN_C_BEGIN
+
+/* The dialog suppression value; nonzero: dialogs answer cancel without showing. 0 at start. */
+ZOL_INTERNAL void dialog_setsuppressed(int32_t value) ZOL_NOEXCEPT;
+ZOL_INTERNAL int32_t dialog_getsuppressed(void) ZOL_NOEXCEPT;
+/* The dialog-to-file-path flag, 0 or 1; 1 at start. */
+ZOL_INTERNAL void dialog_setdlgtofilepath(int32_t on) ZOL_NOEXCEPT;
+ZOL_INTERNAL int32_t dialog_getdlgtofilepath(void) ZOL_NOEXCEPT;
+
+ZOL_EXTERN_C_END

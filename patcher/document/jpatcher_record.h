@@ -1,0 +1,209 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The patcher record, shared by the files of the patcher document only: life and attributes,
+   walks, creation, box order, cords. Other code reads a patcher through calls and attributes.
+   The body is zeroed kernel memory: only pointers, numbers, symbols and kernel containers;
+   the box and cord indexes (C++ maps) sit behind a pointer made by the constructor. Main
+   thread. */
+#pragma once
+
+#include "platform/internal_api.h"
+#include "zol_hashtab.h"
+#include "zol_linklist.h"
+#include "zol_dictionary.h"
+#include "zol_object.h"
+#include "patcher/document/jpatcher_internal.h"
+
+struct PatcherIndex;
+
+typedef struct jpatcher_color {
+    double red, green, blue, alpha;
+} t_jpatcher_color;
+
+/* The old text form's window font. */
+typedef struct jpatcher_oldfont {
+    t_symbol *name;
+    int16_t number; /* -1: none */
+    double size;
+    int32_t spare;
+} t_jpatcher_oldfont;
+
+typedef struct jpatcher {
+    t_object ob;
+    t_hashtab *obex;             /* per-object storage: the class's obex offset points here */
+    t_linklist *boxlist;         /* drawing order: first hindmost, last front-most */
+    t_linklist *cordlist;        /* the cords; owned */
+    t_linklist *viewlist;        /* views showing the patcher; not owned */
+    t_object *box;               /* the box holding this patcher, or null */
+    int32_t loadgeneration;
+    t_object *nextloadbang;      /* next patcher of the load-time queue; not owned */
+    double rect[4];              /* x, y, width, height */
+    t_symbol *title;
+    t_symbol *name;              /* file name without extension */
+    t_symbol *filename;          /* with extension */
+    int32_t pathid;              /* the document's folder ("vol") */
+    int32_t nextboxnumber;       /* from 1: the number of the next automatic box id */
+    t_jpatcher_color locked_bgcolor;
+    t_object *controller;
+    t_object *redrawqelem;       /* of class "sysqelem"; null when that class is missing */
+    t_hashtab *varnames;         /* scripting name -> box; references */
+    t_object *idremap;
+    t_linklist *newobjectlog;    /* boxes made since the log was opened; references */
+    t_object *loadparent;        /* "#P" when made, until "pop" */
+    t_object *loadparentbox;     /* "#B" when made, until "pop" */
+    t_object *lastoldformatobject;
+    t_jpatcher_oldfont *oldfontrecord; /* sysmem block; null when it could not be had */
+    t_object *lastfastencord;
+    int32_t scriptinghidden;     /* nonzero: boxes and 4-atom "connect" cords are made hidden */
+    int32_t linecount;
+    double creationoffset[2];    /* dx, dy added to each new box */
+    t_linklist *visinvocations;
+    char freeingboxes;           /* 1 while the free routine tears the boxes down */
+    char locked;
+    char noedit;
+    char abstraction;
+    char cansave;
+    char bglocked;
+    char compiledflag;
+    char freed;                  /* 1 from the start of the free routine */
+    t_object *assoc;             /* owner when no box holds the patcher; told "pclose" */
+    double gridsize[2];
+    double scale;
+    double fontscale;
+    double inlettargetwidth;
+    double inletscaleratio;
+    t_jpatcher_color locked_iocolor;
+    t_jpatcher_color unlocked_iocolor;
+    int32_t boxanimatetime;      /* ms */
+    char presentation;
+    char enablehscroll;
+    char enablevscroll;
+    char openinpresentation;
+    char toolbarvisible;
+    t_symbol *toolbarid;
+    t_symbol *fontname;
+    double fontsize;
+    int32_t fontface;
+    t_symbol *globalpatchername;
+    t_symbol *patcherid;         /* "pat-%ld": key of the patcher-id table */
+    t_object *collective;
+    t_linklist *pvars;           /* name followers; references */
+    t_symbol *defaultfocusbox;
+    t_jpatcher_color editing_bgcolor;
+    t_jpatcher_color default_plcolor;
+    char editedabstraction;
+    char dragging;
+    char gridonopen;
+    char gridsnaponopen;
+    char importing;
+    char oldformat;              /* 1 when made from the old text form */
+    char traversemark;
+    char save_frozen_text;
+    double inletinset;
+    t_jpatcher_color default_sigplcolor;
+    t_jpatcher_color default_matrixplcolor;
+    t_symbol *importedfilename;
+    t_linklist *obtrusiveerrors;
+    t_object *savingview;
+    double openrect[4];
+    t_linklist *boxlisteners;    /* references */
+    int32_t fileversion;
+    uint32_t markmask;           /* current bit of the nested box marks; 0 outside a scope */
+    t_object *dspchain;
+    t_object *dependencies;
+    t_object *dependencylist;
+    double zoomfactor;
+    double devicewidth;
+    double deviceheight;
+    t_object *filewatcher;
+    int64_t savedserialnumber;
+    t_symbol *classnamespace;
+    char showrootpatcherontab;
+    t_linklist *tablist;
+    t_object *tabholder;
+    t_object *mixerqelem;
+    char lockededit;
+    char statusbarvisible;
+    t_object *project;
+    char projectowned;
+    char showcpuusage;
+    t_symbol *description;
+    t_symbol *digest;
+    t_symbol *tags;
+    t_object *saver;
+    int16_t freezepath;
+    char ishelpfile;
+    char constructing;           /* 1 during construction */
+    char newviewdisabled;
+    char workspacedisabled;
+    t_object *snippetinfo;       /* dictionary */
+    t_linklist *toolbarexclusions;
+    t_linklist *toolbaradditions;
+    char isolateaudio;
+    char tallnewobj;
+    t_symbol *subpatcher_template;
+    char dragprobe;
+    char objectsnaponopen;
+    t_jpatcher_color default_multichannelplcolor;
+    t_object *styleoverride;
+    char helpsidebarclosed;
+    char assistshowspatchername;
+    t_symbol *boxidprefix;
+    char enabletransparentbgwithtitlebar;
+    t_object *lastnewcord;       /* the cord "jpatcher_connectboxes" made last */
+    char movebatch;              /* 1 while a batch of box moves runs */
+    uint32_t loadbangmark;       /* set by the patcher's first "loadbang" */
+    PatcherIndex *index;         /* boxes by id, cords by key; made by the constructor */
+    int32_t outlets_disabled;    /* read by sends on any thread: through atomic_ref */
+    t_object *errorlistener;     /* told "errordismissed"; not owned */
+    t_object *restoredictionary; /* copy of the dictionary it was made from; owned */
+    char popped;                 /* 1 once "pop" ran */
+    int32_t markoverflow;        /* nested mark scopes refused for want of a bit */
+    t_object *ownscheduler;      /* a top patcher's own scheduler ("#S"); owned */
+} t_jpatcher;
+
+ZOL_EXTERN_C_BEGIN
+
+/* Message tables of the patcher class, one per file of the document. */
+ZOL_INTERNAL void jpatcher_walk_addmethods(t_class *c) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatcher_filetype_addmethods(t_class *c) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatcher_create_addmethods(t_class *c) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatcher_order_addmethods(t_class *c) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatcher_cords_addmethods(t_class *c) ZOL_NOEXCEPT;
+/* The indexes behind the record's index pointer. A box's id joins and leaves it with the box. */
+ZOL_INTERNAL void jpatcher_index_new(t_jpatcher *x) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatcher_index_free(t_jpatcher *x) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_zol_err jpatcher_index_storebox(t_jpatcher *x, t_symbol *id,
+                                               t_object *box) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatcher_index_forgetbox(t_jpatcher *x, t_symbol *id,
+                                           t_object *box) ZOL_NOEXCEPT;
+/* Makes the boxes of a patcher dictionary whose class is known in the patcher's namespace, in
+   the dictionary's order, then its cords ("lines"). */
+ZOL_INTERNAL void jpatcher_readboxesandlines(t_object *patcher, t_dictionary *d) ZOL_NOEXCEPT;
+
+ZOL_EXTERN_C_END
+
+/* The record of a live patcher, or null. */
+inline t_jpatcher *jpatcher_record(t_object *x)
+{
+    return jpatcher_is(x) ? reinterpret_cast<t_jpatcher *>(x) : nullptr;
+}
+
+/* Calls step(object) for each element of list in order until it answers true; true when it
+   stopped. One pass of the list's own iteration, so a walk costs time linear in the list, and
+   removals made by a step wait until the walk is over. */
+template <class Step>
+void *jpatcher_list_step(void *object, void *step)
+{
+    return (*static_cast<Step *>(step))(static_cast<t_object *>(object))
+               ? reinterpret_cast<void *>(1)
+               : nullptr;
+}
+
+template <class Step>
+bool jpatcher_list_each(t_linklist *list, Step step)
+{
+    if (!list) return false;
+    typedef void *(*t_plain)(void *, void *);
+    t_plain plain = jpatcher_list_step<Step>;
+    return linklist_funall_break(list, reinterpret_cast<method>(plain), &step) == 1;
+}

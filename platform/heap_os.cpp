@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The heap policy over glibc's allocator. By default glibc maps blocks from 128 KB up on their
+   own and unmaps them when freed, and shrinks the heap whenever 128 KB lie free at its top, so a
+   document load, a parse or an array grown past that size pays a page fault for every 4 KB
+   again each time (an array of 10,000 atoms cost 30 times more per atom than one of 1,000).
+   Fixed thresholds keep such blocks in the heap, where a later allocation reuses them; setting
+   them also ends glibc's own sliding adjustment, so the behaviour no longer depends on what
+   was freed first. Memory is still given back once more than the trim threshold lies free. */
+#include "platform/heap_os.h"
+
+#include <malloc.h>
+
+namespace {
+
+constexpr int mmap_threshold = 32 * 1024 * 1024;  /* glibc's largest; bigger blocks still map */
+constexpr int trim_threshold = 64 * 1024 * 1024;
+
+}  // namespace
+
+void os_heap_keepfreed(void) noexcept
+{
+    mallopt(M_MMAP_THRESHOLD, mmap_threshold);
+    mallopt(M_TRIM_THRESHOLD, trim_threshold);
+}

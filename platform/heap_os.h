@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The process heap's policy: what the C library's allocator gives back to the system and when.
+   The kernel's allocators sit on that heap, so this decides whether memory freed by one load
+   or one growing array has to be faulted in again by the next. */
+#pragma once
+
+#include "platform/internal_api.h"
+#include "zol_object.h"
+
+ZOL_EXTERN_C_BEGIN
+
+/* Start-up, before anything is allocated in bulk: freed blocks stay in the heap for reuse
+   instead of going back to the system at once. Later calls do nothing more. */
+ZOL_INTERNAL void os_heap_keepfreed(void) ZOL_NOEXCEPT;
+
+ZOL_EXTERN_C_END

@@ -1,0 +1,270 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* A patcher's life: the defaults of an empty patcher, its id in the patcher-id table, the old
+   text form that stays open for "pop", what a patcher made while another is built shares with
+   it, the "freebang" pass and the load-time queue at free; and its file type and file name. */
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "patcher/document/patcher_fixture.h"
+#include "patcher/objects/loadbang_queue_internal.h"
+#include "support/recording_view.h"
+#include "zol_clock.h"
+#include "zol_hashtab.h"
+#include "zol_loader.h"
+
+namespace {
+
+using namespace patcher_fixture;
+
+class PatcherLife : public PatcherTest {};
+
+t_symbol *patcherid(t_object *p)
+{
+    return object_attr_getsym(p, gensym("patcherid"));
+}
+
+long id_number(t_object *p)
+{
+    long n = -1;
+    std::sscanf(patcherid(p)->s_name, "pat-%ld", &n);
+    return n;
+}
+
+TEST_F(PatcherLife, EmptyPatcherHasTheDefaults)
+{
+    t_object *p = patcher();
+    ASSERT_NE(nullptr, p);
+    double rect[4] = {};
+    ASSERT_EQ(4, object_attr_getdouble_array(p, gensym("rect"), 4, rect));
+    EXPECT_EQ(0.0, rect[0]);
+    EXPECT_EQ(0.0, rect[1]);
+    EXPECT_EQ(640.0, rect[2]);
+    EXPECT_EQ(480.0, rect[3]);
+    EXPECT_EQ(1, object_attr_getlong(p, gensym("fileversion")));
+    EXPECT_EQ(gensym("box"), object_attr_getsym(p, gensym("classnamespace")));
+    EXPECT_EQ(gensym("Arial"), object_attr_getsym(p, gensym("default_fontname")));
+    EXPECT_EQ(12.0, object_attr_getfloat(p, gensym("default_fontsize")));
+    EXPECT_EQ(0, std::string(patcherid(p)->s_name).rfind("pat-", 0));
+    EXPECT_EQ(p, jpatcher_findbypatcherid(patcherid(p)));
+    EXPECT_EQ(nullptr, jpatcher_get_parentpatcher(p));
+    EXPECT_EQ(nullptr, gensym("#P")->s_thing);  // popped at the end of construction
+}
+
+TEST_F(PatcherLife, IdsAreConsecutiveAndFreeingRemovesOnlyItsOwn)
+{
+    t_object *first = patcher_new_empty();
+    t_object *second = patcher();
+    ASSERT_NE(nullptr, first);
+    ASSERT_NE(nullptr, second);
+    EXPECT_EQ(id_number(first) + 1, id_number(second));
+    t_symbol *gone = patcherid(first);
+    object_free(first);
+    EXPECT_EQ(nullptr, jpatcher_findbypatcherid(gone));
+    EXPECT_EQ(second, jpatcher_findbypatcherid(patcherid(second)));
+}
+
+// The dictionary form sets the defaults twice: the id it skips must not stay behind.
+TEST_F(PatcherLife, DictionaryFormLeavesOneIdAndNoneAfterFree)
+{
+    t_object *before = patcher();
+    t_dictionary *d = dictionary_new();
+    dictionary_appendsym(d, gensym("title"), gensym("t"));
+    t_object *restored = patcher_new_from(reinterpret_cast<t_object *>(d));
+    ASSERT_NE(nullptr, restored);
+    long n = id_number(restored);
+    EXPECT_EQ(id_number(before) + 2, n);
+    char skipped[32];
+    std::snprintf(skipped, sizeof skipped, "pat-%ld", n - 1);
+    EXPECT_EQ(nullptr, jpatcher_findbypatcherid(gensym(skipped)));
+    t_symbol *id = patcherid(restored);
+    EXPECT_EQ(restored, jpatcher_findbypatcherid(id));
+    object_free(restored);
+    EXPECT_EQ(nullptr, jpatcher_findbypatcherid(id));
+    object_free(d);
+}
+
+TEST_F(PatcherLife, NumbersFormKeepsMissingValuesAndStaysOpenForPop)
+{
+    t_object *outer = gensym("#P")->s_thing;
+    t_atom numbers[3] = {flt(10), flt(20), flt(300)};
+    t_object *p = keep(static_cast<t_object *>(
+        object_new_typed(gensym("nobox"), gensym("jpatcher"), 3, numbers)));
+    ASSERT_NE(nullptr, p);
+    double rect[4] = {};
+    object_attr_getdouble_array(p, gensym("rect"), 4, rect);
+    EXPECT_EQ(10.0, rect[0]);
+    EXPECT_EQ(20.0, rect[1]);
+    EXPECT_EQ(300.0, rect[2]);
+    EXPECT_EQ(480.0, rect[3]);
+    EXPECT_EQ(p, gensym("#P")->s_thing);  // the old text stream pops it
+    object_method(p, gensym("pop"));
+    EXPECT_EQ(outer, gensym("#P")->s_thing);
+}
+
+// A patcher made under another's "#P" shares its scheduler and inherits its keyed values and
+// its box id prefix.
+TEST_F(PatcherLife, PatcherMadeWhileAnotherIsBuiltInheritsFromIt)
+{
+    // Of the bound table, only entries flagged 0x200 are handed on to nested patchers.
+    t_hashtab *table = hashtab_new(0);
+    hashtab_storeflags(table, gensym("zolshared"), reinterpret_cast<t_object *>(gensym("s")),
+                       ZOL_OBJ_FLAG_DATA | 0x200);
+    hashtab_storeflags(table, gensym("zolown"), reinterpret_cast<t_object *>(gensym("o")),
+                       ZOL_OBJ_FLAG_DATA);
+    t_symbol *next = gensym("##nextobexprototype##");
+    next->s_thing = reinterpret_cast<t_object *>(table);
+    t_atom numbers[1] = {flt(0)};
+    t_object *parent = keep(static_cast<t_object *>(
+        object_new_typed(gensym("nobox"), gensym("jpatcher"), 1, numbers)));
+    next->s_thing = nullptr;
+    ASSERT_NE(nullptr, parent);
+    object_attr_setsym(parent, gensym("boxidprefix"), gensym("p"));
+    t_object *child = keep(patcher_new_empty());  // "#P" still names the parent
+    object_method(parent, gensym("pop"));
+    ASSERT_NE(nullptr, child);
+
+    t_object *parent_scheduler = nullptr;
+    t_object *child_scheduler = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, object_obex_lookup(parent, gensym("#S"), &parent_scheduler));
+    ASSERT_EQ(ZOL_ERR_NONE, object_obex_lookup(child, gensym("#S"), &child_scheduler));
+    EXPECT_NE(nullptr, parent_scheduler);
+    EXPECT_EQ(parent_scheduler, child_scheduler);
+    t_object *parent_prototype = nullptr;
+    t_object *child_prototype = nullptr;
+    object_obex_lookup(parent, gensym("##obexprototype##"), &parent_prototype);
+    object_obex_lookup(child, gensym("##obexprototype##"), &child_prototype);
+    ASSERT_NE(nullptr, parent_prototype);
+    EXPECT_EQ(parent_prototype, child_prototype);
+    t_symbol *value = nullptr;
+    EXPECT_EQ(ZOL_ERR_NONE, object_obex_lookupsym(parent, gensym("zolown"), &value));
+    EXPECT_EQ(gensym("o"), value);
+    EXPECT_EQ(ZOL_ERR_NONE, object_obex_lookupsym(child, gensym("zolshared"), &value));
+    EXPECT_EQ(gensym("s"), value);
+    EXPECT_NE(ZOL_ERR_NONE, object_obex_lookupsym(child, gensym("zolown"), &value));
+    EXPECT_EQ(gensym("p"), object_attr_getsym(child, gensym("boxidprefix")));
+    // A top patcher has a scheduler of its own.
+    t_object *other = patcher();
+    t_object *other_scheduler = nullptr;
+    object_obex_lookup(other, gensym("#S"), &other_scheduler);
+    EXPECT_NE(parent_scheduler, other_scheduler);
+    object_free(table);
+}
+
+TEST_F(PatcherLife, FreeSendsFreebangDeepestFirst)
+{
+    t_object *top = patcher_new_empty();
+    ASSERT_NE(nullptr, make_box(top, "zptest a"));
+    ASSERT_NE(nullptr, make_box(top, "zpsub b c"));
+    ASSERT_NE(nullptr, make_box(top, "zptest d"));
+    events().clear();
+    object_free(top);
+    // New boxes go to the head of their list: d, the sub-patcher (c, b), a.
+    const std::vector<std::string> want = {"c freebang", "b freebang", "d freebang",
+                                           "a freebang"};
+    EXPECT_EQ(want, events());
+}
+
+TEST_F(PatcherLife, FreeLeavesTheLoadTimeQueue)
+{
+    t_object *first = patcher_new_empty();
+    t_object *second = patcher();
+    loadbang_queueobject(second);
+    loadbang_queueobject(first);  // the head
+    object_free(first);
+    t_atom_long sent = loadbang_sentcount();
+    loadbang_dequeue();
+    EXPECT_EQ(sent + 1, loadbang_sentcount());  // only the live one
+}
+
+struct FileTypeCase {
+    const char *name;
+    const char *space;
+    bool device;
+    bool snippet;
+    bool owner;
+    t_ptr_uint answer;  // the owner's code
+    const char *want;
+};
+
+constexpr t_ptr_uint fourcc(const char (&text)[5])
+{
+    return (static_cast<t_ptr_uint>(static_cast<unsigned char>(text[0])) << 24) |
+           (static_cast<t_ptr_uint>(static_cast<unsigned char>(text[1])) << 16) |
+           (static_cast<t_ptr_uint>(static_cast<unsigned char>(text[2])) << 8) |
+           static_cast<t_ptr_uint>(static_cast<unsigned char>(text[3]));
+}
+
+t_ptr_uint owner_answer = 0;
+void *owner_filetype(t_object *) noexcept
+{
+    return reinterpret_cast<void *>(owner_answer);
+}
+
+t_class *owner_class()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("zpowner", nullptr, nullptr, sizeof(t_object), nullptr, 0);
+        class_addmethod(made, as_method(owner_filetype), "getpatcherfiletype", ZOL_ARG_CANT, 0);
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    return c;
+}
+
+TEST_F(PatcherLife, FileTypeFollowsWhatThePatcherHolds)
+{
+    const FileTypeCase cases[] = {
+        {"plain", "box", false, false, false, 0, "JSON"},
+        {"device", "box", true, false, false, 0, "azod"},
+        {"snippet", "box", false, true, false, 0, "mSnp"},
+        {"owner", "dsp.qub", false, false, true, fourcc("zSnd"), "zSnd"},
+        {"owner with blanks", "dsp.qub", false, false, true, fourcc("ab  "), "ab"},
+        {"owner answering 0", "dsp.qub", false, false, true, 0, ""},
+        {"namespace", "dsp.qub", false, false, false, 0, "qDSP"},
+        {"short namespace", "gen", false, false, false, 0, " GEN"},
+    };
+    t_object *owner = static_cast<t_object *>(object_alloc(owner_class()));
+    t_object *project = static_cast<t_object *>(object_alloc(owner_class()));
+    for (const FileTypeCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        t_dictionary *d = dictionary_new();
+        if (c.snippet) {
+            t_dictionary *info = dictionary_new();
+            dictionary_appendsym(info, gensym("name"), gensym("snip"));
+            dictionary_appenddictionary(d, gensym("snippetinfo"),
+                                        reinterpret_cast<t_object *>(info));
+        }
+        t_object *p = keep(patcher_new_from(reinterpret_cast<t_object *>(d)));
+        object_free(d);
+        ASSERT_NE(nullptr, p);
+        object_attr_setsym(p, gensym("classnamespace"), gensym(c.space));
+        if (c.device) {
+            object_attr_setobj(p, gensym("project"), project);
+            object_obex_storeflags(p, gensym("##azod##"), nullptr, ZOL_OBJ_FLAG_REF);
+        }
+        if (c.owner) {
+            owner_answer = c.answer;
+            object_method(p, gensym("setassoc"), owner);
+        }
+        EXPECT_EQ(gensym(c.want), object_attr_getsym(p, gensym("filetype")));
+        object_method(p, gensym("setassoc"), nullptr);
+        object_attr_setobj(p, gensym("project"), nullptr);
+    }
+    object_free(owner);
+    object_free(project);
+}
+
+TEST_F(PatcherLife, FileNameKeepsItsSuffixWhileTheNameLosesIt)
+{
+    t_object *p = patcher();
+    RecordingView view(p);
+    jpatcher_setfilename(p, "song.zolpat", 0);
+    EXPECT_EQ(gensym("song.zolpat"), object_attr_getsym(p, gensym("filename")));
+    EXPECT_EQ(gensym("song"), object_attr_getsym(p, gensym("name")));
+    EXPECT_EQ((std::vector<std::string>{"filepath", "title"}), view.kinds("patchernotify"));
+}
+
+}  // namespace

@@ -1,0 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The user's folders of a test process. Every test program (and the fuzz corpus replay) points
+   ZOL_HOME at a fresh folder of its own before the kernel starts, so no test reads or writes
+   the real user's settings. */
+#pragma once
+
+/* Makes the folder and sets ZOL_HOME, unless ZOL_HOME is already set (a death test's re-run
+   child uses its parent's folder). The folder goes when the process ends, also through exit,
+   but only in the process that made it (a death test's forked child shares it). */
+void test_home_make();

@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Interface commands: a name no command has is refused by every call, a command starts with
+   the check state its flags give and its items enabled, and a second command of a name takes
+   its place in the table while the first stays alive for whoever holds it. */
+#include <gtest/gtest.h>
+
+#include "support/console_capture.h"
+#include "ui/windows/command_internal.h"
+#include "zol_windows.h"
+
+namespace {
+
+TEST(Command, UnknownNamesAreRefused)
+{
+    t_symbol *none = gensym("tst_command_none");
+    int32_t state = 7;
+    EXPECT_EQ(nullptr, jcommand_lookup(none));
+    EXPECT_EQ(nullptr, jcommand_lookup(nullptr));
+    EXPECT_EQ(ZOL_ERR_GENERIC, jmenu_command_getstate(none, &state));
+    EXPECT_EQ(7, state);
+    EXPECT_EQ(ZOL_ERR_GENERIC, jmenu_command_setstate(none, 1));
+    EXPECT_EQ(ZOL_ERR_GENERIC, jmenu_command_enable(none, 0));
+    EXPECT_EQ(-1, jmenu_command_isenabled(none));
+    EXPECT_EQ(nullptr, jcommand_make(nullptr, 0));
+}
+
+TEST(Command, StatesStartFromTheFlagsAndChange)
+{
+    struct Case { const char *name; int32_t flags; int32_t state; };
+    const Case cases[] = {
+        {"tst_command_plain", 0, 0},
+        {"tst_command_checked", JCOMMAND_FLAG_CHECKED, 1},
+        {"tst_command_other_bits", 1 | 8, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        t_symbol *name = gensym(c.name);
+        ASSERT_NE(nullptr, jcommand_make(name, c.flags));
+        int32_t state = -1;
+        ASSERT_EQ(ZOL_ERR_NONE, jmenu_command_getstate(name, &state));
+        EXPECT_EQ(c.state, state);
+        EXPECT_EQ(1, jmenu_command_isenabled(name));
+        EXPECT_EQ(ZOL_ERR_NONE, jmenu_command_setstate(name, 5));
+        ASSERT_EQ(ZOL_ERR_NONE, jmenu_command_getstate(name, &state));
+        EXPECT_EQ(1, state);
+        EXPECT_EQ(ZOL_ERR_NONE, jmenu_command_enable(name, 0));
+        EXPECT_EQ(0, jmenu_command_isenabled(name));
+    }
+}
+
+TEST(Command, ASecondCommandOfANameReplacesTheFirst)
+{
+    t_symbol *name = gensym("tst_command_twice");
+    t_jcommand *first = jcommand_make(name, 0);
+    ASSERT_NE(nullptr, first);
+    jmenu_command_enable(name, 0);
+    ConsoleCapture console;
+    t_jcommand *second = jcommand_make(name, JCOMMAND_FLAG_CHECKED);
+    ASSERT_NE(nullptr, second);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(second, jcommand_lookup(name));
+    EXPECT_EQ(1u, console.debugCount("jcommand_new: duplicate command for tst_command_twice\n"));
+    EXPECT_EQ(1, jmenu_command_isenabled(name));  // the new one's items
+}
+
+}  // namespace
