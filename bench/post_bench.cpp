@@ -15,7 +15,7 @@ namespace {
 
 std::atomic<int64_t> captured{0};
 
-void count_line(void *, t_object *, int32_t, const char *text)
+void count_line(void *, t_object *, int32_t, int32_t, const char *text)
 {
     benchmark::DoNotOptimize(text);
     captured.fetch_add(1, std::memory_order_relaxed);

@@ -97,8 +97,9 @@ ZOL_API t_zol_err dictionary_appendattribute_imp(t_dictionary *d, t_symbol *key,
    otherwise. */
 ZOL_API t_zol_err dictionary_getatom(t_dictionary *d, t_symbol *key,
                                      t_atom *value) ZOL_NOEXCEPT;
-/* A float is truncated toward zero to 32 bits; a symbol is read as a number ("%s: bad number"
-   is posted and 0 given when it is none); other kinds give 0, with result 0. */
+/* A float is truncated toward zero to 64 bits, as atom_getlong does; a symbol is read as a
+   number ("%s: bad number" is posted and 0 given when it is none); other kinds give 0, with
+   result 0. */
 ZOL_API t_zol_err dictionary_getlong(t_dictionary *d, t_symbol *key,
                                      t_atom_long *value) ZOL_NOEXCEPT;
 /* A symbol is read as a single-precision number; other kinds give 0.0, with result 0. */

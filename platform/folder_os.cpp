@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Item status and folder reading over statx and readdir. The listing asks the status of each
    item relative to the open folder (fstatat-style), so a folder of many entries costs one
-   system call per item and no name building. */
+   system call per item and no name building. Virtual file systems are told apart by mount
+   point and file-system type. */
 #include "platform/folder_os.h"
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -101,4 +105,42 @@ int32_t os_tree_remove(const char *fullname) noexcept
     } catch (...) {
         return ENOMEM;
     }
+}
+
+int32_t os_folder_isvirtual(const char *fullname) noexcept
+{
+    if (!fullname) return 0;
+    // The usual mount points and what lies below them, whatever link leads there: /dev is a
+    // tmpfs of devices, which the file-system type alone does not tell from a plain tmpfs.
+    char resolved[PATH_MAX];
+    const char *real = realpath(fullname, resolved) ? resolved : fullname;
+    for (const char *mount : {"/proc", "/sys", "/dev"}) {
+        size_t length = std::strlen(mount);
+        if (std::strncmp(real, mount, length) == 0 && (real[length] == '\0' || real[length] == '/'))
+            return 1;
+    }
+    struct statfs info;
+    if (statfs(fullname, &info) != 0) return 0;
+    // Kernel tables mounted elsewhere, by their file-system magic numbers.
+    const unsigned long virtual_types[] = {
+        0x9fa0,      /* proc */
+        0x62656572,  /* sysfs */
+        0x1cd1,      /* devpts */
+        0x27e0eb,    /* cgroup */
+        0x63677270,  /* cgroup2 */
+        0x64626720,  /* debugfs */
+        0x74726163,  /* tracefs */
+        0x73636673,  /* securityfs */
+        0x6165676c,  /* pstore */
+        0xcafe4a11,  /* bpf */
+        0x62656570,  /* configfs */
+        0x42494e4d,  /* binfmt_misc */
+        0xde5e81e4,  /* efivarfs */
+        0x65735543,  /* fusectl */
+        0x19800202,  /* mqueue */
+    };
+    for (unsigned long type : virtual_types) {
+        if (static_cast<unsigned long>(info.f_type) == type) return 1;
+    }
+    return 0;
 }

@@ -35,6 +35,11 @@ typedef int32_t (*t_os_folder_visit)(void *context, const char *name,
 ZOL_INTERNAL int32_t os_folder_read(const char *folder, t_os_folder_visit visit,
                                     void *context) ZOL_NOEXCEPT;
 
+/* 1 when fullname is a folder of a virtual file system (the process, device and kernel
+   tables: /proc, /sys, /dev and their kin), whose tree is no place to look for files; 0
+   otherwise, also when it cannot be asked. */
+ZOL_INTERNAL int32_t os_folder_isvirtual(const char *fullname) ZOL_NOEXCEPT;
+
 /* Sets the modification and access dates (Unix seconds) of fullname, a file or folder; a null
    pointer leaves that date as it is. 0, or the system error code. */
 ZOL_INTERNAL int32_t os_file_setdates(const char *fullname, const int64_t *modified,

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The package roots and the folders of one name inside every package. A package is any folder
-   in a root; its description file and platform checks come with the package registry. Safe
-   mode keeps every package out, so a broken package can be got past by holding the keys. */
+/* The package roots, the search path's share of them and the folders of one name inside every
+   package. A package is any folder in a root; its description file and platform checks come
+   with the package registry. Safe mode keeps every package out, so a broken package can be got
+   past by holding the keys. */
 #include "app/prefs/packages_internal.h"
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "kernel/files/path_internal.h"
 #include "kernel/files/specialfolders_internal.h"
 #include "platform/file_os.h"
+#include "zol_path.h"
 
 namespace {
 
@@ -49,6 +51,26 @@ int16_t packages_getpackagepath(const char *name) noexcept
         return 0;
     }
     return 0;
+}
+
+void packages_scan(void) noexcept
+{
+    if (startup_getsafemode()) return;
+    try {
+        for (const std::string &root : package_roots()) {
+            std::vector<std::string> packages;
+            std::error_code error;
+            for (const auto &entry : std::filesystem::directory_iterator(root, error)) {
+                if (entry.is_directory(error)) packages.push_back(entry.path().string());
+            }
+            std::sort(packages.begin(), packages.end());
+            for (const std::string &package : packages) {
+                if (int16_t id = path_folderid(package.c_str(), 0)) path_addpath(id, 1, 0);
+            }
+        }
+    } catch (...) {
+        // The packages added so far stay on the search path.
+    }
 }
 
 std::vector<int16_t> packages_createsubpathlist(const char *name)

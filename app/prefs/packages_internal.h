@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Packages in their least form: every folder inside the package roots ("packages" in the
    support folder and in the application folder) is a package, and other code asks for the
-   subfolders of one name across them. None while safe mode is on. Main thread. */
+   subfolders of one name across them; at start-up they join the search path. None while safe
+   mode is on. Main thread. */
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,9 @@
 
 #include "platform/internal_api.h"
 
+/* Start-up: every package folder joins the search list with its subfolders, packages in name
+   order, the first root's first. Nothing in safe mode. */
+ZOL_INTERNAL void packages_scan(void) noexcept;
 /* The path id of the package folder name, found ignoring letter case; 0 when there is none or
    in safe mode. */
 ZOL_INTERNAL int16_t packages_getpackagepath(const char *name) noexcept;

@@ -2,7 +2,9 @@
 /* Documents named on the command line. Arguments come from the shell or from a second launch,
    so each is cleaned before use: trimmed, unquoted, and checked to be UTF-8 before it becomes a
    path name. Markers of other programs end the list or are skipped. A name that reaches no
-   file goes to the debugger output, not the console: nobody asked for it in a patch. */
+   file goes to the debugger output, not the console: nobody asked for it in a patch. The
+   caller learns how many names were given and how many opened, so a headless run that could
+   open none of them can fail. */
 #include "app/shell/commandline_internal.h"
 
 #include <cstdio>
@@ -12,6 +14,7 @@
 #include <utf8proc.h>
 
 #include "app/shell/loader.h"
+#include "platform/file_os.h"
 #include "zol_path.h"
 #include "zol_post.h"
 #include "zol_sysmem.h"
@@ -64,40 +67,52 @@ bool make_full_name(const char *argument, char *out)
     return std::snprintf(out, ZOL_PATH_MAX, "%s/%s", folder, argument) < ZOL_PATH_MAX;
 }
 
-void open_one(const char *argument)
+// True when the document, module or collective opened.
+bool open_one(const char *argument)
 {
     char fullname[ZOL_PATH_MAX];
     char name[ZOL_PATH_MAX];
     int16_t path = 0;
     if (!*argument || !is_utf8(argument) || !make_full_name(argument, fullname) ||
-        path_frompathname(fullname, &path, name) != 0 || !*name) {
+        os_file_kind(fullname) == OS_FILE_NONE || path_frompathname(fullname, &path, name) != 0 ||
+        !*name) {
         cpost("Zol: unable to open %s\n", argument);
-        return;
+        return false;
     }
-    loader_openfile(name, path);
+    int32_t opened = 0;
+    if (!loader_openfile_result(name, path, &opened))
+        error("%s: not a kind of file this program opens", argument);
+    return opened != 0;
 }
 
 }  // namespace
 
-void commandline_openfiles(const std::vector<std::string> &arguments) noexcept
+int32_t commandline_openfiles(const std::vector<std::string> &arguments,
+                              int32_t *opened) noexcept
 {
+    int32_t named = 0;
+    if (opened) *opened = 0;
     for (const std::string &raw : arguments) {
         char *argument = nullptr;
         try {
             std::string cleaned = trim_and_unquote(raw);
             argument = sysmem_newptr(static_cast<t_ptr_size>(cleaned.size() + 1));
-            if (!argument) return;
+            if (!argument) return named;
             std::memcpy(argument, cleaned.c_str(), cleaned.size() + 1);
         } catch (...) {
-            return;  // out of memory: nothing more can be opened
+            return named;  // out of memory: nothing more can be opened
         }
         if (ends_list(argument)) {
             sysmem_freeptr(argument);
-            return;  // what follows belongs to another program
+            return named;  // what follows belongs to another program
         }
-        if (argument[0] != '-') open_one(argument);  // "-psn_<n>_<n>" and every switch skipped
+        if (argument[0] != '-') {  // "-psn_<n>_<n>" and every switch skipped
+            ++named;
+            if (open_one(argument) && opened) ++*opened;
+        }
         sysmem_freeptr(argument);
     }
+    return named;
 }
 
 std::vector<std::string> commandline_tokenize(const std::string &text)

@@ -157,7 +157,9 @@ void forget_queued_loadbangs()
     if (suspensions == 0 && !loadbang_queue_running()) loadbang_clearqueue();
 }
 
-t_object *load_text(const char *name, int16_t path, t_fourcc type, int16_t ac, t_atom *av)
+// *not_document: the file was read but holds no document.
+t_object *load_text(const char *name, int16_t path, t_fourcc type, int16_t ac, t_atom *av,
+                    bool *not_document)
 {
     t_binbuf *b = binbuf_new();
     if (!b) return nullptr;
@@ -165,6 +167,7 @@ t_object *load_text(const char *name, int16_t path, t_fourcc type, int16_t ac, t
     int32_t failed = binbuf_read(b, name, path, type == ZOL_FILETYPE_BINARY_PATCHER ? 1 : 0);
     readatom_setclassic(classic);
     t_object *result = nullptr;
+    *not_document = !failed && !binbuf_isdocument(b);
     if (!failed && binbuf_isdocument(b)) {
         classbuilder_clearallocfailed();
         result = static_cast<t_object *>(binbuf_evaldocument(b, ac, av));
@@ -277,6 +280,12 @@ t_object *loader_loadpatcherfile(const char *name, int16_t path, t_fourcc type, 
         return nullptr;
     }
 
+    // A file that cannot be a document at all is refused with a word, not dropped.
+    if (const char *problem = loader_documentproblem(name, path, type)) {
+        error("%s: not a patcher: %s", name, problem);
+        return nullptr;
+    }
+
     t_symbol *file = gensym(name);
     for (t_symbol *loading_now : guard) {
         if (loading_now != file) continue;
@@ -297,16 +306,21 @@ t_object *loader_loadpatcherfile(const char *name, int16_t path, t_fourcc type, 
     if (json) {
         result = jpatcher_load_namespace(name, path, ac, av, gensym("box"));
     } else {
-        result = load_text(name, path, type, ac, av);
+        bool not_document = false;
+        result = load_text(name, path, type, ac, av, &not_document);
+        // Plain text may be notes for the text editor; a file of a document type may not.
+        if (not_document && type != ZOL_FILETYPE_TEXT)
+            error("%s: not a patcher: no patcher or message document in it", name);
     }
     if (classbuilder_allocfailed()) {
         if (result) object_free(result);
         result = nullptr;
         if (classbuilder_allocfailed() == 1) error("%s: can't load, out of memory", name);
     } else if (result && object_getmethod(result, gensym("filename"))) {
+        // The binary reader takes only binary atom files, whose load kind is 2.
         object_method(result, gensym("filename"), name, reinterpret_cast<void *>(path),
                       reinterpret_cast<void *>(static_cast<t_ptr_int>(
-                          type == ZOL_FILETYPE_BINARY_PATCHER ? 1 : 0)));
+                          type == ZOL_FILETYPE_BINARY_PATCHER ? 2 : 0)));
     }
     if (own_cache) cache_free();
     guard.pop_back();

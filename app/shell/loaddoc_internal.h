@@ -17,6 +17,10 @@ ZOL_EXTERN_C_BEGIN
 ZOL_INTERNAL t_object *loader_loadpatcherfile(const char *name, int16_t path, t_fourcc type,
                                               int16_t ac, t_atom *av,
                                               int16_t editor) ZOL_NOEXCEPT;
+/* Why file name of folder path cannot be a document of type: empty, only blank space, not
+   text, or a JSON array; null when nothing rules it out (or the file cannot be read). */
+ZOL_INTERNAL const char *loader_documentproblem(const char *name, int16_t path,
+                                                t_fourcc type) ZOL_NOEXCEPT;
 /* A patcher file used as an object: the next instance number, then up to nine atoms. */
 ZOL_INTERNAL t_object *loader_loadwithargs(const char *name, int16_t path, t_fourcc type,
                                            int16_t ac, t_atom *av) ZOL_NOEXCEPT;

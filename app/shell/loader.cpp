@@ -334,13 +334,19 @@ t_atom_long loader_loadclass_count(void) noexcept
 
 int32_t loader_openfile(const char *filename, int16_t path) noexcept
 {
+    return loader_openfile_result(filename, path, nullptr);
+}
+
+int32_t loader_openfile_result(const char *filename, int16_t path, int32_t *opened) noexcept
+{
+    if (opened) *opened = 0;
     if (!filename || !*filename) return 0;
     t_extfileinfo info;
     if (path_extendedfileinfo(filename, path, &info, open_types, open_type_count, 0) != 0)
         return 0;
     switch (info.type) {
     case ZOL_FILETYPE_MODULE:
-        loader_loadexternal(filename, path, nullptr);
+        if (loader_loadexternal(filename, path, nullptr) == 0 && opened) *opened = 1;
         return 1;
     case ZOL_FILETYPE_JSON:
     case ZOL_FILETYPE_TEXT:
@@ -350,6 +356,7 @@ int32_t loader_openfile(const char *filename, int16_t path) noexcept
         t_object *document = loader_openbypath(filename, path, info.type, 1);
         if (document && object_getmethod(document, gensym("vis")))
             object_method(document, gensym("vis"));
+        if (document && opened) *opened = 1;
         return 1;
     }
     case ZOL_FOURCC('z', 'o', 'l', 'c'):

@@ -35,6 +35,7 @@ void onecopy_initclass(void) noexcept
 
 t_object *onecopy_fileload(const char *name, int16_t path) noexcept
 {
+    onecopy_initclass();  // first use, when start-up has not made it yet
     t_object *patcher = loader_openbypath(name, path, 0, 1);
     // Shown and brought forward; a patcher with no window yet has nothing to show.
     if (patcher && object_getmethod(patcher, gensym("vis"))) object_method(patcher, gensym("vis"));

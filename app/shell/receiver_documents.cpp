@@ -3,11 +3,12 @@
    of a symbol the sender chooses, "closefile" frees the patcher bound to that symbol, and
    "openfilefront" keeps the documents it opened in the open-front table, so a second request
    for the same symbol brings the open window forward instead of loading a copy. The table does
-   not own its patchers: the receiver is attached to each one and drops the entry when the
-   patcher's "free" notice arrives. "reveal" hands a file found along the search path to the
-   system's file browser through the outside "workspace" class. A symbol's value may outlive
-   its object, so every bound pointer is checked against the live-object registry before it
-   is used. Main thread; "openfile" from another thread is passed to it. */
+   not own its documents: the receiver is attached to each one and drops the entry when the
+   document's "free" notice arrives. "exportimage" checks its patcher and view. "reveal" hands
+   a file found along the search path to the system's file browser through the outside
+   "workspace" class. A symbol's value may outlive its object, so every bound pointer is
+   checked against the live-object registry before it is used. Main thread; "openfile" from
+   another thread is passed to it. */
 #include "app/shell/receiver_handlers_internal.h"
 
 #include <cstdio>
@@ -126,7 +127,7 @@ void receiver_openfilefront(t_object *x, t_symbol *bind, t_symbol *name,
     if (open_front) {
         t_object *open = nullptr;
         if (hashtab_lookup(open_front, bind, &open) == ZOL_ERR_NONE && open) {
-            if (live_patcher(open)) call_if_understood(open, "vis");
+            if (liveobject_check(open)) call_if_understood(open, "vis");
             return;
         }
     } else {
@@ -135,9 +136,10 @@ void receiver_openfilefront(t_object *x, t_symbol *bind, t_symbol *name,
         hashtab_flags(open_front, ZOL_OBJ_FLAG_REF);
     }
     receiver_openfile(x, bind, name, path);
+    // Whatever the symbol holds now is entered; being registered and attached, it sends the
+    // "free" notice that takes it out of the table again.
     t_object *patcher = bind->s_thing;
-    // Only a patcher can send the "free" notice that takes it out of the table again.
-    if (!live_patcher(patcher)) return;
+    if (!patcher || !liveobject_check(patcher)) return;
     hashtab_store(open_front, bind, patcher);
     mark_openfront(patcher, bind);
     attach_to(x, patcher);
@@ -263,7 +265,25 @@ void receiver_htmlref(t_object *x, t_symbol *s, int16_t ac, t_atom *av) noexcept
     object_method_typed(x, gensym("showdoc"), 1, &document, nullptr);
 }
 
+// "exportimage" patcher-symbol [file] [resolution] [x y width height]: the image is drawn by the
+// patcher's first view. Patchers have no views yet, so a bound patcher gets the answer for a
+// patcher without one.
+void receiver_exportimage(t_object *x, t_symbol *, int16_t ac, t_atom *av) noexcept
+{
+    if (ac < 1 || !av) {
+        object_error(x, "exportimage: missing arguments\n");
+        return;
+    }
+    t_symbol *bind = atom_getsym(av);
+    if (!live_patcher(bind->s_thing)) {
+        object_error(x, "exportimage: no patcher associated with %s", bind->s_name);
+        return;
+    }
+    object_error(x, "exportimage: no patcherview for patcher");
+}
+
 const receiver_handler handlers[] = {
+    {"exportimage", as_method(receiver_exportimage)},
     {"openfile", as_method(receiver_openfile)},
     {"openfilefront", as_method(receiver_openfilefront)},
     {"notify", as_method(receiver_notify)},

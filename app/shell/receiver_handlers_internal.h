@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Handlers of the application receiver that live in their own files: opening and closing
    documents by a bind symbol, the messages that reach other objects on the sender's behalf, the
-   clue window's explanatory texts, the remote-object server's switches, the scheduler settings
-   and the application's switches, settings and queries.
+   clue window's explanatory texts, the remote-object server's switches, the scheduler settings,
+   the application's switches, settings and queries, and the kernel's debug flag and free count.
    The message table asks each file for a selector's handler. Main thread. */
 #pragma once
 
@@ -17,6 +17,7 @@ ZOL_INTERNAL method receiver_sends_handler(const char *name) ZOL_NOEXCEPT;
 ZOL_INTERNAL method receiver_jargon_handler(const char *name) ZOL_NOEXCEPT;
 ZOL_INTERNAL method receiver_scheduler_handler(const char *name) ZOL_NOEXCEPT;
 ZOL_INTERNAL method receiver_settings_handler(const char *name) ZOL_NOEXCEPT;
+ZOL_INTERNAL method receiver_kernel_handler(const char *name) ZOL_NOEXCEPT;
 
 /* A query's answer: "int" with value (or "float") sent as a typed message to the object bound
    to target. Nothing is sent when target is null or bound to nothing live. */

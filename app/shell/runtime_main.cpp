@@ -5,10 +5,12 @@
    same road with no windows: the toolkit's message loop needs no display, the desktop is never
    touched, and the single-instance lock is not taken, so scripted runs never stand in each
    other's way; with nothing left to do (no pending queue work, no clock) the run quits through
-   the quitting check as a user would. Windowed runs keep one running process per executable
-   path: the toolkit's lock is keyed on it. Main thread. */
+   the quitting check as a user would, and fails when it could open none of the documents it
+   was given. Windowed runs keep one running process per executable path: the toolkit's lock is
+   keyed on it; without a display such a run says so and fails at once. Main thread. */
 #include "app/shell/application.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -28,6 +30,7 @@
 #include "kernel/data/unicode_internal.h"
 #include "kernel/sched/queue_internal.h"
 #include "kernel/sched/scheduler_internal.h"
+#include "platform/locale_os.h"
 #include "platform/module_os.h"
 #include "zol_path.h"
 #include "zol_post.h"
@@ -96,7 +99,10 @@ public:
         application_setdlldirectory();
         zol_startup_early();
         if (headless) return true;
-        juce::Desktop::getInstance();
+        if (juce::Desktop::getInstance().getDisplays().displays.isEmpty()) {
+            noDisplay = true;  // initialise says so and ends the run
+            return true;
+        }
         char name[ZOL_PATH_MAX];
         try {
             handedOver = instancelink_name(name, sizeof name) == 0 &&
@@ -113,6 +119,14 @@ public:
             quit();  // the running instance opens the documents
             return;
         }
+        if (noDisplay) {
+            std::fputs("zolrt: no display could be opened; --headless runs without one\n",
+                       stderr);
+            std::fflush(stderr);
+            setApplicationReturnValue(EXIT_FAILURE);
+            quit();
+            return;
+        }
         if (!headless) {
             juce::Desktop::getInstance().addFocusChangeListener(this);
             listening = true;
@@ -125,7 +139,10 @@ public:
         initialised = true;
         zol_startup_main();
         zolapplication_create();
-        if (!arguments.empty()) commandline_openfiles(arguments);
+        int32_t opened = 0;
+        // A scripted run whose documents all failed has nothing to do: it says so by its code.
+        if (commandline_openfiles(arguments, &opened) > 0 && opened == 0 && headless)
+            setApplicationReturnValue(EXIT_FAILURE);
         defer_low(nullptr, reinterpret_cast<method>(showconsoleifnomenu), nullptr, 0, nullptr);
     }
 
@@ -188,6 +205,7 @@ private:
     bool initialised = false;
     bool listening = false;
     bool handedOver = false;
+    bool noDisplay = false;  // windowed, but no display could be opened
     t_instancelink *link = nullptr;
     std::unique_ptr<HeadlessIdleQuit> idleQuit;
 
@@ -283,7 +301,7 @@ const char *application_name(void) noexcept
 }
 
 // The language of the user's locale, from the variables the C library reads; the C locale is
-// English. No table of native language names exists here, so the name stays empty.
+// English. Its name is the one the first installed locale of that language gives itself.
 void application_reportlanguage(void) noexcept
 {
     const char *setting = nullptr;
@@ -299,7 +317,13 @@ void application_reportlanguage(void) noexcept
         std::memcpy(code, setting, length);
         code[length] = '\0';
     }
-    cpost("code: %s, name %s\n", code, "");
+    std::string name;
+    try {
+        name = os_locale_languagename(code, os_locale_installed(nullptr), os_locale_language);
+    } catch (...) {
+        name.clear();
+    }
+    cpost("code: %s, name %s\n", code, name.c_str());
 }
 
 const char *main_get_commandline(void) noexcept

@@ -15,6 +15,7 @@
 
 #include "app/prefs/collectives_internal.h"
 #include "app/prefs/packageinstall_internal.h"
+#include "app/prefs/packages_internal.h"
 #include "app/prefs/preferences_internal.h"
 #include "app/prefs/prototypes_internal.h"
 #include "app/prefs/textprefs_internal.h"
@@ -254,7 +255,7 @@ const t_startup_step early_steps[] = {
     {"early preferences", early_preferences},
     {"event context pool", early_event_context_pool},
     {"start-up event context", early_startup_context},
-    {"search path", nullptr},                 // the packages' folders join it here
+    {"search path", packages_scan},           // the packages' folders join it
     {"content folders", early_content_folders},
     {"simple preferences", early_simple_preferences},
 };
@@ -426,7 +427,7 @@ void main_interfaces()
 
 void main_systimer()
 {
-    systimer_arm();
+    systimer_start();
 }
 
 void main_builtin_classes()

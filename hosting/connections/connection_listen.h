@@ -5,6 +5,7 @@
 
 #include <stddef.h>
 
+#include "platform/internal_api.h"
 #include "zol_object.h"
 
 /* Idle limit of an accepted connection: a peer that sends nothing for this long is dropped. */
@@ -19,8 +20,17 @@ void namedpipewrapper_initclass(void) noexcept;
 int32_t connection_socketname(const char *prefix, const char *name, char *out,
                               size_t size) noexcept;
 
+/* Most peers served at once on threads of their own, over every listener. */
+constexpr int32_t connection_serving_default = 64;
+
 /* Sends server "handleconnection" with connection: on this thread when immediate, else on a
-   new detached thread. Without a server, or when no thread can be had, the connection is freed
-   so its peer learns at once. tcp_traces: post the TCP listener's trace lines. */
+   new detached thread. Without a server, when no thread can be had, or when the most peers
+   are served already (an error is posted once until a place is free again), the connection is
+   freed so its peer learns at once. tcp_traces: post the TCP listener's trace lines. */
 void connection_handoff(t_object *server, t_object *connection, bool immediate,
                         bool tcp_traces) noexcept;
+
+/* Peers served on threads of their own right now. */
+ZOL_INTERNAL int32_t connection_servingcount(void) noexcept;
+/* Sets the most peers served at once; 0 or less restores the default (tests). */
+ZOL_INTERNAL void connection_setservingmax(int32_t most) noexcept;

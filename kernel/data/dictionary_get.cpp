@@ -116,15 +116,6 @@ void bad_number(t_symbol *s)
     object_warn(nullptr, "%s: bad number", s && s->s_name ? s->s_name : "");
 }
 
-/* A float cut toward zero to 32 bits; out-of-range values saturate, NaN gives 0. */
-t_atom_long float_to_int32(double f)
-{
-    if (std::isnan(f)) return 0;
-    if (f >= 2147483647.0) return std::numeric_limits<int32_t>::max();
-    if (f <= -2147483648.0) return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(f);
-}
-
 const char *dollar_text(t_atom_long n)
 {
     static const char *const texts[] = {"$0", "$1", "$2", "$3", "$4",
@@ -273,7 +264,7 @@ t_zol_err dictionary_getlong(t_dictionary *d, t_symbol *key, t_atom_long *value)
     if (!value || !read_atom(d, key, Convert::yes, &a)) return ZOL_ERR_GENERIC;
     switch (a.a_type) {
     case atomtype_long: *value = a.a_w.w_long; break;
-    case atomtype_float: *value = float_to_int32(a.a_w.w_float); break;
+    case atomtype_float: *value = atom_getlong(&a); break;  // 64 bits, as for any atom
     case atomtype_sym:
         if (!a.a_w.w_sym || !parse_long(a.a_w.w_sym->s_name, value)) {
             bad_number(a.a_w.w_sym);

@@ -28,6 +28,10 @@ t_zol_err jsonreader_parse_len(t_jsonreader *x, const char *text, t_atom_long le
     result->a_type = atomtype_nothing;
     result->a_w.w_long = 0;
     if (length > 0 && text[length - 1] == '\0') --length;
+    if (length >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0) {  // a UTF-8 byte-order mark
+        text += 3;
+        length -= 3;
+    }
     return json::parse_text(*x->parse, text, static_cast<size_t>(length), result);
 }
 

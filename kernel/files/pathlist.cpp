@@ -3,8 +3,10 @@
    the end. A node remembers the top entry whose addition brought it in (root) and the folder
    it was found in (parent), so a whole added tree leaves together and a rescan can tell which
    subfolders went away. The search list is mirrored by the fast cache and, for its top
-   entries, by the remote path sync object; both are told here of every change. Main thread:
-   the lists take no lock. */
+   entries, by the remote path sync object; both are told here of every change. A walk below
+   a folder leaves out virtual file systems and stops, with a warning naming the folder, at a
+   limit of folders and files, so a folder as big as the whole disk stays harmless. Main
+   thread: the lists take no lock. */
 #include "kernel/files/pathlist_internal.h"
 
 #include <sys/stat.h>
@@ -17,6 +19,7 @@
 #include "kernel/files/path_internal.h"
 #include "kernel/files/pathcache_internal.h"
 #include "kernel/object/liveobject.h"
+#include "platform/folder_os.h"
 #include "zol_hashtab.h"
 #include "zol_path.h"
 #include "zol_post.h"
@@ -104,8 +107,23 @@ bool is_excluded(const char *name)
     return hashtab_lookupsym(excluded, gensym(name), &found) == ZOL_ERR_NONE;
 }
 
-// The plain subfolders of folder, in listing order; nothing when it cannot be read.
-std::vector<std::string> subfolder_names(int16_t folder)
+// How much of the disk one walk may take in: a search folder given as "/" or a home folder
+// must not block the main thread for minutes nor fill memory with every file of the system.
+constexpr int32_t folders_default = 10000;
+constexpr int32_t files_default = 200000;
+int32_t folders_max = folders_default;
+int32_t files_max = files_default;
+
+struct Walk {
+    std::vector<Identity> above;  // the folders being walked, to see links back up
+    int32_t folders = 0;
+    int32_t files = 0;
+    bool stopped = false;         // a limit was reached: nothing more is taken in
+};
+
+// The plain subfolders of folder, in listing order, counting its files into the walk; nothing
+// when it cannot be read.
+std::vector<std::string> subfolder_names(int16_t folder, Walk &state)
 {
     std::vector<std::string> names;
     t_folderlist *listing = path_openfolder(folder);
@@ -114,7 +132,14 @@ std::vector<std::string> subfolder_names(int16_t folder)
     t_fourcc type = 0;
     try {
         while (path_foldernextfile(listing, &type, name, 0)) {
-            if (type == ZOL_FILETYPE_FOLDER && !is_excluded(name)) names.emplace_back(name);
+            if (type != ZOL_FILETYPE_FOLDER) {
+                if (++state.files > files_max) {
+                    state.stopped = true;
+                    break;
+                }
+            } else if (!is_excluded(name)) {
+                names.emplace_back(name);
+            }
         }
     } catch (...) {
         names.clear();  // out of memory: the folder is not walked
@@ -124,28 +149,34 @@ std::vector<std::string> subfolder_names(int16_t folder)
 }
 
 void walk(int16_t path, t_pathlist_walker walker, t_pathlist_node **list, int16_t root,
-          std::vector<Identity> &above)
+          Walk &state)
 {
     const t_pathrecord *folder = path_indexlookup(path);
     if (!folder) return;
     std::string base = folder->name;
     if (base != "/") base += '/';
-    for (const std::string &name : subfolder_names(path)) {
+    for (const std::string &name : subfolder_names(path, state)) {
+        if (state.stopped) return;
         t_pathrecord record;
         // A name too long for a record (2,047 bytes) is not a folder the layer can name.
         std::string full = base + name;
         if (full.size() >= ZOL_PATH_MAX) continue;
+        if (os_folder_isvirtual(full.c_str())) continue;
         if (pathrecord_fromsystemname(&record, full.c_str()) != 0) continue;
         Identity identity{};
         if (!identity_of(record.name, &identity)) continue;
         bool loop = false;
-        for (const Identity &ancestor : above) loop = loop || ancestor == identity;
+        for (const Identity &ancestor : state.above) loop = loop || ancestor == identity;
         if (loop) continue;
+        if (++state.folders > folders_max) {
+            state.stopped = true;
+            return;
+        }
         if (!pathtable_getid(&record)) continue;
         if (!walker(list, &record, root, path)) continue;
-        above.push_back(identity);
-        walk(record.id, walker, list, root, above);
-        above.pop_back();
+        state.above.push_back(identity);
+        walk(record.id, walker, list, root, state);
+        state.above.pop_back();
     }
 }
 
@@ -237,14 +268,29 @@ void path_enumeratefolder(int16_t path, t_pathlist_walker walker, t_pathlist_nod
     if (!walker) return;
     const t_pathrecord *folder = path_indexlookup(path);
     if (!folder) return;
+    bool stopped = false;
+    char entry[ZOL_PATH_MAX];  // copied: the walk adds records, which may move the table
+    std::strcpy(entry, folder->name);
     try {
-        std::vector<Identity> above;
+        Walk state;
         Identity self{};
-        if (identity_of(folder->name, &self)) above.push_back(self);
-        walk(path, walker, list, root, above);
+        if (identity_of(folder->name, &self)) state.above.push_back(self);
+        walk(path, walker, list, root, state);
+        stopped = state.stopped;
     } catch (...) {
         // out of memory: the folders met so far stay listed
     }
+    if (stopped) {
+        object_warn(nullptr,
+                    "%s: more than %d folders or %d files below it; the rest is not searched",
+                    entry, folders_max, files_max);
+    }
+}
+
+void pathlist_setwalklimits(int32_t folders, int32_t files) noexcept
+{
+    folders_max = folders > 0 ? folders : folders_default;
+    files_max = files > 0 ? files : files_default;
 }
 
 int32_t pathlist_addchild(t_pathlist_node **list, const t_pathrecord *folder, int16_t root,

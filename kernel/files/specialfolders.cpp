@@ -132,6 +132,22 @@ bool is_program(const char *fullname)
 // Set once at start-up (or by a test) before other threads ask; relaxed: lone values.
 std::atomic<int16_t> app_path{0};
 std::atomic<int16_t> support_path{0};
+std::mutex support_name_lock;
+char support_name[ZOL_PATH_MAX] = "resources";  // under support_name_lock
+
+// The support folder's own name, the last part of its full name, cut to 511 bytes; "resources"
+// when the folder's record or its name cannot be had.
+void keep_support_name(int16_t id)
+{
+    const t_pathrecord *folder = path_indexlookup(id);
+    const char *name = folder ? std::strrchr(folder->name, '/') : nullptr;
+    std::scoped_lock guard(support_name_lock);
+    if (!name || !name[1]) {
+        std::strcpy(support_name, "resources");
+        return;
+    }
+    std::snprintf(support_name, sizeof support_name, "%.511s", name + 1);
+}
 
 int16_t executable_folder()
 {
@@ -240,8 +256,17 @@ int16_t path_getsupportpath(void) noexcept
     } catch (...) {
         id = app;
     }
+    keep_support_name(id);
     support_path.store(id, std::memory_order_relaxed);
     return id;
+}
+
+void path_supportfoldername(char *out) noexcept
+{
+    if (!out) return;
+    path_getsupportpath();
+    std::scoped_lock guard(support_name_lock);
+    std::strcpy(out, support_name);
 }
 
 int16_t path_tempfolder(void) noexcept

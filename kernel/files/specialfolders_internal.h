@@ -20,6 +20,9 @@ ZOL_INTERNAL const char *path_userdataname(void) ZOL_NOEXCEPT;
    the application folder itself), registered on first use; 0 when they cannot be had. */
 ZOL_INTERNAL int16_t path_getapppath(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL int16_t path_getsupportpath(void) ZOL_NOEXCEPT;
+/* The support folder's own name into out (ZOL_PATH_MAX bytes), at most 511 bytes; "resources"
+   when it cannot be taken. */
+ZOL_INTERNAL void path_supportfoldername(char *out) ZOL_NOEXCEPT;
 /* The user's home folder ($HOME), Desktop folder ($XDG_DESKTOP_DIR, else "Desktop" in the
    home folder) and data folder (path_userdataname), registered on first use; 0 when the
    folder does not exist. Any thread. */

@@ -4,8 +4,9 @@
    cleared. Every object made here is entered in the live-object registry and leaves it only when
    its memory goes back, so the kernel never follows a pointer to freed or foreign memory.
    freeobject runs its steps in a fixed order: the release check, "willfree" to attached clients,
-   unregistration, the destructors up the class chain, the per-object table, then the block
-   itself. */
+   unregistration, the destructors up the class chain, the per-object table, the scheduler the
+   object owns, then the block itself. A box holds its scheduler's tick lock from before
+   unregistration until its per-object table is gone. */
 #include "kernel/object/object_internal.h"
 
 #include <atomic>
@@ -121,13 +122,22 @@ void freeobject(t_object *x) noexcept
     }
     t_class *c = object_class(x);
     bool full_header = c && !c->c_tiny;
+    bool box = full_header && (c->c_flags & ZOL_CLASS_FLAG_BOX);
+    t_critical tick_lock = nullptr;
+    t_scheduler *owned = nullptr;
     if (full_header) {
         if (registry_release_absorbs(x)) return;  // still retained: lives on
         static t_symbol *const willfree = gensym("willfree");
         object_notify(x, willfree, nullptr);
+        // No tick of the box's scheduler runs its clocks while the box goes away.
+        if (box) {
+            tick_lock = scheduler_ticklockof(x);
+            critical_enter(tick_lock);
+        }
         freeing_count.fetch_add(1, std::memory_order_relaxed);
         if (object_unregister(x) != ZOL_ERR_NONE) {  // the name's other holders keep it
             freeing_count.fetch_sub(1, std::memory_order_relaxed);
+            if (box) critical_exit(tick_lock);
             return;
         }
     }
@@ -135,10 +145,13 @@ void freeobject(t_object *x) noexcept
     run_destructors(x, c);
     if (full_header && has_flag(x, OBEX_FLAG_SCHEDULED)) scheduler_purgeobject(x);
     if (full_header && has_flag(x, OBEX_FLAG_DEFERRED)) qelem_purgeowner(x);
+    if (full_header) owned = scheduler_ownedby(x);  // read before the per-object table goes
     // A short-header class with an obex in the instance frees it here too.
     obex_free(x);
     if (full_header) {
         freeing_count.fetch_sub(1, std::memory_order_relaxed);
+        if (box) critical_exit(tick_lock);
+        if (owned) object_free(owned);
         outlet_freeall(x);  // outlets, then inlets: the destructors could still use them
         inlet_freeall(x);
         eventcontext_forget(x);

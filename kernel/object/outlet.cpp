@@ -2,13 +2,14 @@
 /* Outlets and the send path. An outlet is a short-header object chained from its owner; it
    keeps its connections as dll nodes, newest at the head, and serves them from the head,
    depth first. A typed outlet caches each receiver's method when the cord is made; an untyped
-   one looks it up per send. Connections change under the global critical region; sending
-   takes no lock and allocates nothing. The stack guard and the overflow shutdown live in
-   sendstate.cpp; every send here goes through one frame that consults them. A monitored
-   connection hears each message before its receiver. A grab lends the sender's outlets to the
-   receiver for one call by swapping their cords into the receiver's own outlets. The tracer
-   and the last-message record hook into the frame behind one flag test (trace_internal.h);
-   while either is on, a send may take their locks and allocate. */
+   one looks it up per send. Connections change under the tick lock of the owner's scheduler
+   (the global critical region for the main scheduler); sending takes no lock and allocates
+   nothing. The stack guard and the overflow shutdown live in sendstate.cpp; every send here
+   goes through one frame that consults them. A monitored connection hears each message before
+   its receiver. A grab lends the sender's outlets to the receiver for one call by swapping
+   their cords into the receiver's own outlets. The tracer and the last-message record hook
+   into the frame behind one flag test (trace_internal.h); while either is on, a send may take
+   their locks and allocate; strict sends and grabs leave the last-message record alone. */
 #include "kernel/object/outlet_internal.h"
 
 #include <algorithm>
@@ -25,6 +26,7 @@
 #include "kernel/object/sendstate_internal.h"
 #include "kernel/object/trace_internal.h"
 #include "kernel/sched/critical_internal.h"
+#include "kernel/sched/scheduler_internal.h"
 #include "zol_post.h"
 #include "zol_systhread.h"
 
@@ -310,12 +312,18 @@ int32_t frame(t_outlet *x, uint8_t hooks, Describe describe, Deliver deliver)
     return result;
 }
 
-// With tracing and probing off, a send pays one load and one predictable branch here.
+// With tracing and probing off, a send pays one load and one predictable branch here. Sends
+// that are not the outlet's own messages (strict lookups, grabs) leave the probe record alone.
+enum class Probed : bool { no, yes };
+
 template <typename Describe, typename Deliver>
-int32_t send_frame(t_outlet *x, Describe describe, Deliver deliver)
+int32_t send_frame(t_outlet *x, Describe describe, Deliver deliver, Probed probed = Probed::yes)
 {
     if (!x || (x->flags & OUTLET_FLAG_DISABLED)) return 0;
-    if (uint8_t hooks = send_hooks_get(); __builtin_expect(hooks != 0, 0))
+    uint8_t hooks = send_hooks_get();
+    if (__builtin_expect(hooks != 0, 0) && probed == Probed::no)
+        hooks = static_cast<uint8_t>(hooks & ~SEND_HOOK_PROBE);
+    if (__builtin_expect(hooks != 0, 0))
         return frame<true>(x, hooks, describe, deliver);
     return frame<false>(x, 0, describe, deliver);
 }
@@ -360,14 +368,17 @@ void tell_monitor(t_dll *node, t_symbol *s, int32_t ac, t_atom *av)
 int32_t send_anything(t_outlet *x, t_symbol *s, int16_t ac, t_atom *av, int32_t strict)
 {
     auto describe = [&](t_atom &) { return Message{s, ac, av}; };
-    return send_frame(x, describe, [&](t_dll *node) {
-        t_object *receiver = node->receiver;
-        t_messlist *entry = typedmess_lookup(receiver, s, strict);
-        if (!entry) return true;
-        tell_monitor(node, s, ac, av);
-        typedmess_call(receiver, entry, s, ac, av);
-        return true;
-    });
+    return send_frame(
+        x, describe,
+        [&](t_dll *node) {
+            t_object *receiver = node->receiver;
+            t_messlist *entry = typedmess_lookup(receiver, s, strict);
+            if (!entry) return true;
+            tell_monitor(node, s, ac, av);
+            typedmess_call(receiver, entry, s, ac, av);
+            return true;
+        },
+        strict ? Probed::no : Probed::yes);
 }
 
 // The receiver's outlets carry the lent outlets' cords and types during one call of s.
@@ -418,7 +429,7 @@ int32_t grab(t_outlet *x, t_outlet *stop, t_outlet *lent, t_symbol *s, int16_t a
         }
         grab_redirect(receiver, stop, lent, s, ac, av);
         return true;
-    });
+    }, Probed::no);
 }
 
 void outlet_free(t_outlet *x) noexcept
@@ -611,10 +622,22 @@ t_outlet *listout(void *owner) noexcept { return outlet_new_imp(owner, gensym("l
 
 /* Connections */
 
+namespace {
+
+// Cords change under the tick lock of the owner's scheduler, so no tick of that scheduler walks
+// a list while it changes; the global region for an owner on the main scheduler.
+t_critical connections_lock(t_outlet *x)
+{
+    t_object *owner = outlet_owner(x);
+    return owner ? scheduler_ticklockof(owner) : nullptr;
+}
+
+}  // namespace
+
 int32_t outlet_add(t_outlet *x, void *receiver) noexcept
 {
     auto *r = static_cast<t_object *>(receiver);
-    CriticalScope region;
+    CriticalScope region(connections_lock(x));
     if (chainapply(x, r, check_step, true)) return 1;
     if (chainapply(x, r, add_step, false)) return 1;
     if (x->flags & OUTLET_FLAG_RELAY) {
@@ -635,7 +658,7 @@ int32_t outlet_canadd(t_outlet *x, void *receiver) noexcept
 void outlet_rm(t_outlet *x, void *receiver) noexcept
 {
     auto *r = static_cast<t_object *>(receiver);
-    CriticalScope region;
+    CriticalScope region(connections_lock(x));
     if (chainapply(x, r, remove_step, false)) return;
     if (x->flags & OUTLET_FLAG_RELAY) dll_remove(&x->connections, find_node(x, r));
     if (inlet_isrelay(r)) inlet_removesource(reinterpret_cast<t_inlet *>(r), x);

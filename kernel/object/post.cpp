@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Console posting: formats each line into 2048 bytes and hands it to the console sink with its
-   kind and source. The sink writes the line to standard output (one line, flushed, so a headless
-   run loses nothing) and passes it to the test hook. cpost is the debugger-output channel:
-   standard error, silenced for the whole run when ZOL_LOGGING is "disabled" at its first use.
-   Console lines mirrored to the debugger output go there whatever ZOL_LOGGING says. */
+   kind, display flags and source, shown under the source's "postname" answer or class name.
+   The sink writes the line to standard output (one line, flushed, so a headless run loses
+   nothing) and passes it to the test hook. cpost is the debugger-output channel: standard
+   error, silenced for the whole run when ZOL_LOGGING is "disabled" at its first use. Console
+   lines mirrored to the debugger output go there whatever ZOL_LOGGING says. */
 #include "kernel/object/post_internal.h"
 
 #include <atomic>
@@ -91,16 +92,32 @@ void post_kind(t_object *source, int32_t kind, const char *format, va_list args)
 {
     char text[POST_TEXT_SIZE];
     format_into(text, format, args);
-    console_postline(source, kind, text);
+    console_postline(source, kind, POST_FLAGS_LINE, text);
 }
+
+using PostnameMethod = void *(*)(t_object *, t_symbol **);
 
 }  // namespace
 
-void console_postline(t_object *source, int32_t kind, const char *text) noexcept
+t_symbol *object_postname(t_object *x) noexcept
+{
+    static t_symbol *const empty = gensym("");
+    if (!x || !liveobject_check(x)) return empty;
+    static t_symbol *const postname = gensym("postname");
+    method answer = object_getmethod(x, postname);
+    if (answer && answer != reinterpret_cast<method>(method_false) &&
+        answer != reinterpret_cast<method>(nullfn)) {
+        t_symbol *name = nullptr;
+        reinterpret_cast<PostnameMethod>(answer)(x, &name);
+        if (name && name->s_name[0]) return name;
+    }
+    return object_classname(x);
+}
+
+void console_postline(t_object *source, int32_t kind, int32_t flags, const char *text) noexcept
 {
     if (!text) text = "";
-    const char *name = "";
-    if (source && liveobject_check(source)) name = object_classname(source)->s_name;
+    const char *name = object_postname(source)->s_name;
 
     if (echo_stdout.load(std::memory_order_relaxed)) {
         // One write per line so lines from several threads never interleave.
@@ -128,7 +145,8 @@ void console_postline(t_object *source, int32_t kind, const char *text) noexcept
     }
     {
         std::shared_lock calling(hooks().lock);
-        if (hooks().console) hooks().console(hooks().console_context, source, kind, text);
+        if (hooks().console)
+            hooks().console(hooks().console_context, source, kind, flags, text);
     }
     if (kind == POST_KIND_ERROR) kernel_hooks.error_dispatch(source, text);
 }
@@ -205,19 +223,19 @@ void postatom(const t_atom *a) noexcept
     atom_appendtext(a, text.get());
     if (!text[0]) return;
     text[POST_TEXT_SIZE - 1] = '\0';
-    console_postline(nullptr, POST_KIND_POST, text.get());
+    console_postline(nullptr, POST_KIND_POST, POST_FLAGS_LINE, text.get());
 }
 
 void xsetpost(void) noexcept
 {
-    console_postline(nullptr, POST_KIND_POST, "");
+    console_postline(nullptr, POST_KIND_POST, POST_FLAGS_LINE, "");
 }
 
 void poststring(const char *text) noexcept
 {
     char copy[POST_TEXT_SIZE];
     std::snprintf(copy, sizeof copy, "%s", text ? text : "");
-    console_postline(nullptr, POST_KIND_POST, copy);
+    console_postline(nullptr, POST_KIND_POST, POST_FLAGS_LINE, copy);
 }
 
 void cpost(const char *format, ...) noexcept

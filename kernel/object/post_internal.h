@@ -11,6 +11,8 @@
 ZOL_EXTERN_C_BEGIN
 
 enum { POST_TEXT_SIZE = 2048 };
+/* Display flags the console renders a line with: every posted line, and a dictionary dump. */
+enum { POST_FLAGS_LINE = 7, POST_FLAGS_DICTIONARY = 23 };
 
 /* A bug line without a source object. */
 ZOL_INTERNAL void post_bug_formatted(const char *format, ...) ZOL_NOEXCEPT ZOL_FORMAT(1, 2);
@@ -20,10 +22,16 @@ ZOL_INTERNAL void post_warning_formatted(const char *format, ...) ZOL_NOEXCEPT Z
 /* Posts the dictionary as indented text, an entry a line (three blanks a nesting level), as
    one post line for x; nothing for an empty dictionary. */
 ZOL_INTERNAL void object_postdictionary(t_object *x, struct dictionary *d) ZOL_NOEXCEPT;
-/* Hands one finished line to the console; error lines go to the subscribers of errors too. */
-ZOL_INTERNAL void console_postline(t_object *source, int32_t kind, const char *text) ZOL_NOEXCEPT;
+/* Hands one finished line to the console with its display flags; error lines go to the
+   subscribers of errors too. */
+ZOL_INTERNAL void console_postline(t_object *source, int32_t kind, int32_t flags,
+                                   const char *text) ZOL_NOEXCEPT;
+/* The name the console shows for x: its "postname" answer, else its class name; empty for
+   null or a dead object. */
+ZOL_INTERNAL t_symbol *object_postname(t_object *x) ZOL_NOEXCEPT;
 
-typedef void (*t_console_hook)(void *context, t_object *source, int32_t kind, const char *text);
+typedef void (*t_console_hook)(void *context, t_object *source, int32_t kind, int32_t flags,
+                               const char *text);
 typedef void (*t_debugout_hook)(void *context, const char *text);
 /* Called for every console line (after it is written); null removes the hook. */
 ZOL_INTERNAL void console_sethook(t_console_hook hook, void *context) ZOL_NOEXCEPT;

@@ -56,5 +56,5 @@ void object_postdictionary(t_object *x, t_dictionary *d) noexcept
     } catch (...) {
         return;  // out of memory: nothing is posted
     }
-    if (!text.empty()) console_postline(x, POST_KIND_POST, text.c_str());
+    if (!text.empty()) console_postline(x, POST_KIND_POST, POST_FLAGS_DICTIONARY, text.c_str());
 }

@@ -309,6 +309,20 @@ void scheduler_purgeowner(t_scheduler *s, t_object *x) noexcept
     }
 }
 
+t_critical scheduler_ticklockof(t_object *x) noexcept
+{
+    t_scheduler *s = own_scheduler(x);
+    if (!s) s = patcher_scheduler(x);
+    if (!s || chained(s)) return nullptr;  // the global region
+    return s->tick_lock;
+}
+
+t_scheduler *scheduler_ownedby(t_object *x) noexcept
+{
+    t_scheduler *s = x ? own_scheduler(x) : nullptr;
+    return s && s != global_scheduler && s->owner == x ? s : nullptr;
+}
+
 void scheduler_purgeobject(t_object *x) noexcept
 {
     t_scheduler *s = own_scheduler(x);

@@ -74,6 +74,11 @@ ZOL_INTERNAL double scheduler_nexttime(t_scheduler *s) ZOL_NOEXCEPT;
 ZOL_INTERNAL void scheduler_purgeowner(t_scheduler *s, t_object *x) ZOL_NOEXCEPT;
 /* freeobject, for an object marked as owning clocks: purges its scheduler and the global. */
 ZOL_INTERNAL void scheduler_purgeobject(t_object *x) ZOL_NOEXCEPT;
+/* freeobject, for a box: the tick lock of x's scheduler (its own, else its patcher's), or null
+   for the global region when that scheduler is chained or there is none. */
+ZOL_INTERNAL t_critical scheduler_ticklockof(t_object *x) ZOL_NOEXCEPT;
+/* The scheduler x owns: its own "#S" whose "owner" is x; null otherwise. */
+ZOL_INTERNAL t_scheduler *scheduler_ownedby(t_object *x) ZOL_NOEXCEPT;
 ZOL_INTERNAL int32_t scheduler_getchaintoglobal(t_scheduler *s) ZOL_NOEXCEPT;
 ZOL_INTERNAL void scheduler_setchaintoglobal(t_scheduler *s, t_atom_long value) ZOL_NOEXCEPT;
 /* Unsets every clock of the root's list (their list pointers cleared). Takes the list lock. */

@@ -82,19 +82,29 @@ void watch_file(t_dict *x)
 
 /* Reads the named file (found on the search path) over the contents; a read the watcher asked
    for keeps the watcher it has. */
+bool locate(const std::string &name, char (&found)[ZOL_PATH_MAX], int16_t *folder)
+{
+    std::snprintf(found, sizeof found, "%s", name.c_str());
+    t_fourcc filetype = 0;
+    return locatefile_extended(found, folder, &filetype, nullptr, 0) == 0;
+}
+
 void read_file(t_dict *x, const char *given, bool extension_rule, bool watch)
 {
     std::string name(given, strnlen(given, max_name_text));
-    FileType type = FileType::none;
-    if (extension_rule) apply_extension(name, type);
-    else type = ends_with(name, ".yaml") || ends_with(name, ".yml") ? FileType::yaml
-                                                                      : FileType::json;
+    FileType type = ends_with(name, ".yaml") || ends_with(name, ".yml") ? FileType::yaml
+                                                                          : FileType::json;
     char found[ZOL_PATH_MAX];
-    std::snprintf(found, sizeof found, "%s", name.c_str());
     int16_t folder = 0;
-    t_fourcc filetype = 0;
-    if (locatefile_extended(found, &folder, &filetype, nullptr, 0) != 0) {
-        object_error(&x->ob, "file not found: %s", given);
+    // A file of exactly the given name is read as it is; the extension rule names another.
+    bool located = locate(name, found, &folder);
+    if (!located && extension_rule) {
+        type = FileType::none;
+        apply_extension(name, type);
+        located = locate(name, found, &folder);
+    }
+    if (!located) {
+        object_error(&x->ob, "file not found: %s", name.c_str());
         return;
     }
     t_dictionary *read = nullptr;

@@ -17,11 +17,12 @@ ConsoleCapture::~ConsoleCapture()
     debugout_sethook(nullptr, nullptr);
 }
 
-void ConsoleCapture::onLine(void *context, t_object *source, int32_t kind, const char *text)
+void ConsoleCapture::onLine(void *context, t_object *source, int32_t kind, int32_t flags,
+                            const char *text)
 {
     auto *self = static_cast<ConsoleCapture *>(context);
     std::scoped_lock guard(self->lock);
-    self->captured.push_back({source, kind, text});
+    self->captured.push_back({source, kind, text, flags});
 }
 
 void ConsoleCapture::onDebug(void *context, const char *text)

@@ -13,6 +13,7 @@ struct CapturedLine {
     t_object *source;
     int32_t kind;  /* POST_KIND_ */
     std::string text;
+    int32_t flags; /* display flags */
 };
 
 class ConsoleCapture {
@@ -28,7 +29,8 @@ public:
     void clear();
 
 private:
-    static void onLine(void *context, t_object *source, int32_t kind, const char *text);
+    static void onLine(void *context, t_object *source, int32_t kind, int32_t flags,
+                       const char *text);
     static void onDebug(void *context, const char *text);
     mutable std::mutex lock;
     std::vector<CapturedLine> captured;

@@ -60,24 +60,32 @@ TEST_F(CommandLineTest, OpensOnlyWhatTheListReaches)
         std::vector<std::string> arguments;
         std::vector<std::string> want;
         std::vector<std::string> unable;  // arguments reported on the debugger output
+        int32_t named;                    // names tried, of which want opened
+        std::vector<std::string> errors = {};  // console errors
     };
+    const std::string unknown = at("notes.unknownkind");
     const Case cases[] = {
-        {"szs ends the list", {doc, "/szs", "5", doc2}, {"doc.zolpat"}, {}},
-        {"qdr ends the list", {"qdr_3", doc}, {}, {}},
-        {"qdr needs a number", {"qdr_x", doc}, {"doc.zolpat"}, {"qdr_x"}},
-        {"switches skipped", {"-psn_1_2", "-x", doc}, {"doc.zolpat"}, {}},
+        {"szs ends the list", {doc, "/szs", "5", doc2}, {"doc.zolpat"}, {}, 1},
+        {"qdr ends the list", {"qdr_3", doc}, {}, {}, 0},
+        {"qdr needs a number", {"qdr_x", doc}, {"doc.zolpat"}, {"qdr_x"}, 2},
+        {"switches skipped", {"-psn_1_2", "-x", doc}, {"doc.zolpat"}, {}, 1},
         {"trimmed and unquoted", {"  \"" + doc + "\"\t", "'" + doc2 + "'"},
-         {"doc.zolpat", "doc2.zolpat"}, {}},
-        {"missing file", {missing, doc}, {"doc.zolpat"}, {missing}},
-        {"empty argument", {"", "   ", doc}, {"doc.zolpat"}, {"", ""}},
+         {"doc.zolpat", "doc2.zolpat"}, {}, 2},
+        {"missing file", {missing, doc}, {"doc.zolpat"}, {missing}, 2},
+        {"missing folder", {folder + "/nowhere/x.zolpat"}, {}, {folder + "/nowhere/x.zolpat"},
+         1},
+        {"empty argument", {"", "   ", doc}, {"doc.zolpat"}, {"", ""}, 3},
         {"not utf-8", {folder + "/\xff\xfe.zolpat", doc}, {"doc.zolpat"},
-         {folder + "/\xff\xfe.zolpat"}},
-        {"type nobody opens", {at("notes.unknownkind")}, {}, {}},
+         {folder + "/\xff\xfe.zolpat"}, 2},
+        {"type nobody opens", {unknown}, {}, {}, 1,
+         {unknown + ": not a kind of file this program opens"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         ConsoleCapture capture;
-        commandline_openfiles(c.arguments);
+        int32_t opened_count = -1;
+        EXPECT_EQ(c.named, commandline_openfiles(c.arguments, &opened_count));
+        EXPECT_EQ(static_cast<int32_t>(c.want.size()), opened_count);
         EXPECT_EQ(c.want, opened());
         std::vector<std::string> want_debug;
         for (const std::string &name : c.unable)
@@ -87,7 +95,9 @@ TEST_F(CommandLineTest, OpensOnlyWhatTheListReaches)
             if (text.rfind("Zol: unable to open ", 0) == 0) debug.push_back(text);
         }
         EXPECT_EQ(want_debug, debug);
-        EXPECT_EQ(0u, capture.lines().size());  // nothing on the console
+        std::vector<std::string> errors;
+        for (const CapturedLine &line : capture.lines()) errors.push_back(line.text);
+        EXPECT_EQ(c.errors, errors);  // nothing else on the console
         jpatcher_closedocuments();
     }
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/prefs/packages_internal.h"
 #include "app/shell/initfolder_internal.h"
 #include "app/shell/keystate_internal.h"
 #include "app/shell/receiver_internal.h"
@@ -234,6 +235,29 @@ TEST_F(InitFolder, PackageFoldersRunWithoutSubfoldersAndNotInSafeMode)
     EXPECT_EQ(1, startup_getsafemode());
     startup_setsafemode(0);
     EXPECT_TRUE(heard.empty());
+}
+
+// At start-up every package joins the search path with its subfolders; in safe mode none does.
+TEST_F(InitFolder, PackagesJoinTheSearchPathWithTheirSubfolders)
+{
+    folder.addFolder("packages/gamma/patchers/deep");
+    folder.addFile("packages/gamma/patchers/deep/zol_pkgscan.txt", "x");
+    AsApplicationFolder application(path_folderid(folder.path().c_str(), 0));
+    auto found = [] {
+        char name[ZOL_PATH_MAX] = "zol_pkgscan.txt";
+        int16_t path = 0;
+        t_fourcc type = 0;
+        return locatefile_extended(name, &path, &type, nullptr, 0) == 0;
+    };
+    ASSERT_FALSE(found());
+    startup_setsafemode(1);
+    packages_scan();
+    startup_setsafemode(0);
+    EXPECT_FALSE(found());
+    packages_scan();
+    EXPECT_TRUE(found());
+    path_removepath(folder_id("packages/gamma"));
+    EXPECT_FALSE(found());
 }
 
 }  // namespace

@@ -15,12 +15,14 @@
 #include "app/shell/loaddoc_internal.h"
 #include "app/shell/loader.h"
 #include "kernel/files/specialfolders_internal.h"
+#include "kernel/object/creator_internal.h"
 #include "kernel/object/method_cast.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "receiver_standin.h"
 #include "support/console_capture.h"
 #include "support/patcher_text.h"
 #include "zol_attr.h"
+#include "zol_binbuf.h"
 #include "zol_loader.h"
 #include "zol_patcher.h"
 #include "zol_path.h"
@@ -246,6 +248,33 @@ TEST_F(DocumentLoader, BadDocumentsSayWhyAndMakeNothing)
     }
 }
 
+// A file that is no document at all is refused with one error naming it and what is wrong.
+TEST_F(DocumentLoader, FilesThatAreNoDocumentAreRefusedWithOneError)
+{
+    std::string random(512, '\0');
+    for (size_t i = 0; i < random.size(); ++i) random[i] = static_cast<char>((i * 7919) % 251);
+    struct Case { const char *file; std::string text; const char *why; };
+    const Case cases[] = {
+        {"zol_empty.zolpat", "", "the file is empty"},
+        {"zol_blank.zolpat", " \n\t\r\n   ", "the file holds only blank space"},
+        {"zol_marked_blank.zolpat", "\xEF\xBB\xBF  \n", "the file holds only blank space"},
+        {"zol_array.zolpat", "  [ { \"patcher\" : {} } ]", "it holds a JSON array, not a patcher"},
+        {"zol_random.zolpat", random, "the file is not text"},
+        {"zol_words.zolpat", "just some words", "no patcher or message document in it"},
+        {"zol_empty.txt", "", "the file is empty"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        write(c.file, c.text);
+        ConsoleCapture console;
+        EXPECT_EQ(nullptr, fileload(c.file, path));
+        auto lines = console.lines();
+        ASSERT_EQ(1u, lines.size());
+        EXPECT_EQ(POST_KIND_ERROR, lines[0].kind);
+        EXPECT_EQ(std::string(c.file) + ": not a patcher: " + c.why, lines[0].text);
+    }
+}
+
 // Patcher text is read as UTF-8 whatever its file's encoding: a byte order mark goes, and
 // text in the older Mac Roman encoding is converted.
 TEST_F(DocumentLoader, TextIsReadAsUtf8WhateverTheFileHolds)
@@ -356,6 +385,61 @@ TEST_F(DocumentLoader, TextInMemoryIsATopLevelLoad)
     ASSERT_NE(nullptr, empty);
     EXPECT_EQ(0, jpatcher_boxcount(empty));
     object_free(empty);
+}
+
+// A document made by the creator, which records the "filename" call the loader makes.
+struct Named {
+    t_object ob;
+    t_atom_long kind;
+};
+
+t_atom_long named_kind = -1;
+
+void named_filename(Named *, char *, t_ptr_int, t_ptr_int kind) noexcept
+{
+    named_kind = kind;
+}
+
+void *named_make(t_symbol *, int32_t, t_atom *) noexcept
+{
+    static t_class *c = [] {
+        t_class *made = class_new("loaddoctest_named", nullptr, nullptr, sizeof(Named),
+                                  nullptr, 0);
+        class_addmethod(made, as_method(named_filename), "filename", ZOL_ARG_CANT, 0);
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    return object_alloc(c);
+}
+
+// Each reader tells the document how it was read: 2 for a binary atom file, 0 for text.
+TEST_F(DocumentLoader, BinaryAtomFilesLoadWithKindTwo)
+{
+    const t_messlist entry = {gensym("loaddoctest_named"), as_method(named_make),
+                              {ZOL_ARG_GIMME}};
+    ASSERT_NE(nullptr, creator_addentry(&entry));
+    gensym("#loaddoctest")->s_thing = creator_object();
+    t_binbuf *b = binbuf_new();
+    std::string text = "zol v2; #loaddoctest loaddoctest_named;";
+    char *words = text.data();
+    ASSERT_EQ(0, binbuf_text(b, &words, static_cast<t_atom_long>(text.size())));
+    ASSERT_EQ(0, binbuf_write(b, "zol_named.zolbin", path, 1));
+    ASSERT_EQ(0, binbuf_write(b, "zol_named.txt", path, 0));
+    object_free(b);
+    struct Case { const char *file; t_fourcc type; t_atom_long kind; };
+    const Case cases[] = {
+        {"zol_named.zolbin", ZOL_FILETYPE_BINARY_PATCHER, 2},
+        {"zol_named.txt", ZOL_FILETYPE_TEXT, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        named_kind = -1;
+        t_object *x = loader_loadpatcherfile(c.file, path, c.type, 0, nullptr, 0);
+        ASSERT_NE(nullptr, x);
+        EXPECT_EQ(c.kind, named_kind);
+        object_free(x);
+    }
+    gensym("#loaddoctest")->s_thing = nullptr;
 }
 
 std::vector<std::string> pages_shown;

@@ -26,6 +26,7 @@
 #include "zol_attr.h"
 #include "zol_dictionary.h"
 #include "zol_path.h"
+#include "zol_post.h"
 
 namespace {
 
@@ -185,6 +186,56 @@ TEST_F(ReceiverDocuments, OpenfilefrontOpensOncePerSymbolUntilThePatcherGoes)
     send("openfilefront", "zrd_front", "zrd_doc.zolpat");
     EXPECT_TRUE(jpatcher_is(receiver_openfront_lookup(bind)));
     EXPECT_EQ(before + 1, jpatcher_documentcount());
+}
+
+// Whatever the symbol holds after the open is entered, not only a patcher, and leaves the table
+// when it is freed.
+TEST_F(ReceiverDocuments, OpenfilefrontEntersTheSymbolsValueWhateverItIs)
+{
+    t_symbol *bind = gensym("zrd_front");
+    t_dictionary *held = dictionary_new();
+    bind->s_thing = reinterpret_cast<t_object *>(held);
+    ConsoleCapture console;
+    send("openfilefront", "zrd_front", "zrd_doc.zolpat");
+    EXPECT_EQ(1u, console.count("openfile: zrd_front: symbol in use"));
+    EXPECT_EQ(reinterpret_cast<t_object *>(held), receiver_openfront_lookup(bind));
+    EXPECT_EQ(nullptr, bind->s_thing);
+    EXPECT_EQ(bind, object_attr_getsym(held, gensym("openfrontname")));
+    object_free(held);
+    EXPECT_EQ(nullptr, receiver_openfront_lookup(bind));
+}
+
+TEST_F(ReceiverDocuments, ExportimageNamesWhatIsMissing)
+{
+    send("openfile", "zrd_a", "zrd_doc.zolpat");
+    ASSERT_TRUE(jpatcher_is(gensym("zrd_a")->s_thing));
+    t_dictionary *held = dictionary_new();
+    gensym("zrd_b")->s_thing = reinterpret_cast<t_object *>(held);
+    struct Case {
+        std::vector<const char *> words;
+        const char *error;
+    };
+    const Case cases[] = {
+        {{}, "exportimage: missing arguments\n"},
+        {{"zrd_c"}, "exportimage: no patcher associated with zrd_c"},
+        {{"zrd_b", "out.png"}, "exportimage: no patcher associated with zrd_b"},
+        {{"zrd_a", "out.png"}, "exportimage: no patcherview for patcher"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.error);
+        std::vector<t_atom> atoms(c.words.size());
+        for (size_t i = 0; i < c.words.size(); ++i) atom_setsym(&atoms[i], gensym(c.words[i]));
+        ConsoleCapture console;
+        object_method_typed(zol_receiver(), gensym("exportimage"),
+                            static_cast<int32_t>(atoms.size()), atoms.data(), nullptr);
+        auto lines = console.lines();
+        ASSERT_EQ(1u, lines.size());
+        EXPECT_EQ(POST_KIND_ERROR, lines[0].kind);
+        EXPECT_EQ(c.error, lines[0].text);
+    }
+    gensym("zrd_b")->s_thing = nullptr;
+    object_free(held);
+    send("closefile", "zrd_a");
 }
 
 TEST_F(ReceiverDocuments, OpenfilefrontOfAMissingFileEntersNothing)

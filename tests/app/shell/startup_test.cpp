@@ -154,6 +154,7 @@ TEST(Startup, ServiceStepsLeaveTheirState)
     EXPECT_EQ(96, preferences_getlong("export_dpi"));
     EXPECT_NE(nullptr, gensym("##suspend##")->s_thing);
     EXPECT_NE(nullptr, gensym("##eventnotifier##")->s_thing);
+    EXPECT_NE(nullptr, gensym("systimer_notifystartiovector")->s_thing);  // the timer started
     t_boxcolor colour;
     EXPECT_EQ(ZOL_ERR_NONE, box_getcolor(0, &colour));
 

@@ -41,9 +41,9 @@ size_t count_lines(const std::string &text, const std::string &line)
 }
 
 // Runs zolrt headless with arguments (already quoted for the shell); environment goes before
-// the program, as env takes it.
+// the program, as env takes it. With mode "" the run is windowed.
 ZolrtRun run_zolrt(const std::string &arguments, const std::string &program = ZOLRT_PATH,
-                   const std::string &environment = "")
+                   const std::string &environment = "", const std::string &mode = "--headless")
 {
     char pattern[] = "/tmp/zolrt_err_XXXXXX";
     int fd = mkstemp(pattern);
@@ -51,7 +51,7 @@ ZolrtRun run_zolrt(const std::string &arguments, const std::string &program = ZO
     if (fd < 0) return run;
     close(fd);
     std::string command = "env -u ZOL_LOGGING " + environment + " '" + program +
-                          "' --headless " + arguments + " 2>" + pattern;
+                          "' " + mode + " " + arguments + " 2>" + pattern;
     FILE *pipe = popen(command.c_str(), "r");
     if (pipe) {
         char buffer[256];
@@ -84,13 +84,54 @@ TEST(Zolrt, BadArgumentsAreReportedAndTheRunGoesOn)
 {
     // The shell is sh: printf makes the two bytes that are not UTF-8.
     ZolrtRun run = run_zolrt("'' /no/such/folder/x.zolpat \"$(printf '\\377\\376')\"");
-    EXPECT_EQ(0, run.status);
+    EXPECT_EQ(1, run.status);  // none of the documents it was given could be opened
     EXPECT_EQ(1u, count_lines(run.err, "Zol: unable to open "));
     EXPECT_EQ(1u, count_lines(run.err, "Zol: unable to open /no/such/folder/x.zolpat"));
     EXPECT_EQ(1u, count_lines(run.err, "Zol: unable to open \xff\xfe"));
     std::vector<std::string> debug = lines_of(run.err);
     ASSERT_FALSE(debug.empty());
     EXPECT_EQ("Zol is quitting", debug.back());
+}
+
+// A file that is no patcher is named with what is wrong with it; a headless run that could open
+// none of its documents ends with a failing code, one that opened any of them does not.
+TEST(Zolrt, DocumentsThatAreNoPatcherAreNamedAndFailTheRun)
+{
+    TempFolder folder;
+    folder.addFile("empty.zolpat", "");
+    folder.addFile("array.zolpat", "[1, 2]");
+    const std::string hello = std::string("'") + ZOL_EXAMPLES_DIR + "/hello.zolpat'";
+    const std::string bad = "'" + folder.at("empty.zolpat") + "' '" + folder.at("array.zolpat") +
+                            "'";
+    struct Case { std::string arguments; int status; };
+    const Case cases[] = {{bad, 1}, {bad + " " + hello, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.arguments);
+        ZolrtRun run = run_zolrt(c.arguments);
+        EXPECT_EQ(c.status, run.status);
+        EXPECT_EQ(1u, count_lines(run.out, "error: empty.zolpat: not a patcher: the file is empty"))
+            << run.out;
+        EXPECT_EQ(1u, count_lines(run.out,
+                                  "error: array.zolpat: not a patcher: it holds a JSON array, "
+                                  "not a patcher"));
+    }
+}
+
+// Without --headless and with no display to open, the run says how to run without one and
+// fails instead of waiting for ever. The timeout only guards against the old hang.
+TEST(Zolrt, WindowedRunWithoutADisplaySaysSoAndFails)
+{
+    TempFolder folder;
+    folder.addFolder("home");
+    const std::string home = folder.at("home");
+    ZolrtRun run = run_zolrt("", "timeout", "-u WAYLAND_DISPLAY DISPLAY=:65000 HOME='" + home +
+                                                "' ZOL_HOME='" + home + "' XDG_RUNTIME_DIR='" +
+                                                home + "'",
+                             std::string("-k 10 120 '") + ZOLRT_PATH + "'");
+    EXPECT_EQ(1, run.status);
+    EXPECT_EQ(1u, count_lines(run.err,
+                              "zolrt: no display could be opened; --headless runs without one"))
+        << run.err;
 }
 
 // Position of the first line that starts with text, or -1.

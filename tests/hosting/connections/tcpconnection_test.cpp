@@ -7,7 +7,9 @@
 #include <chrono>
 #include <future>
 #include <string>
+#include <thread>
 
+#include "hosting/connections/connection_listen.h"
 #include "hosting/remote/zolremote_internal.h"
 #include "support/console_capture.h"
 #include "tests/hosting/connections/connection_test_support.h"
@@ -124,6 +126,44 @@ TEST_F(TcpConnection, PeersAreServedSideBySideOnThreadsOfTheirOwn)
     record.release();
     EXPECT_EQ("got one", read_line(first.get()).text);
     EXPECT_EQ("got two", read_line(second.get()).text);
+}
+
+// Past the most peers served at once, a new peer is closed at once and the console hears of
+// it once however many come; once a place is free, peers are served again.
+TEST_F(TcpConnection, PeersBeyondTheMostServedAreRefused)
+{
+    connection_setservingmax(2);
+    record.hold = true;  // the two served peers stay in their servers
+    ConsoleCapture console;
+    ObjectPtr first = make("tcpconnection"), second = make("tcpconnection");
+    for (t_object *client : {first.get(), second.get()}) {
+        ASSERT_EQ(0, call(client, "connect", gensym(url().c_str())));
+        write_text(client, "held\n");
+    }
+    ASSERT_TRUE(record.wait_for(2));
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        ObjectPtr refused = make("tcpconnection");
+        ASSERT_EQ(0, call(refused.get(), "connect", gensym(url().c_str())));
+        EXPECT_NE(0, read_line(refused.get()).result);  // closed without a word
+    }
+    EXPECT_EQ(1u, console.count("remote connections: 2 are served already; further peers are "
+                                "refused"));
+    record.release();
+    EXPECT_EQ("got held", read_line(first.get()).text);
+    EXPECT_EQ("got held", read_line(second.get()).text);
+    first.reset();
+    second.reset();
+    ASSERT_TRUE(record.wait_finished());
+    // The serving threads give their places back just after their servers return.
+    auto deadline = std::chrono::steady_clock::now() + hang_guard;
+    while (connection_servingcount() > 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    ObjectPtr later = make("tcpconnection");
+    ASSERT_EQ(0, call(later.get(), "connect", gensym(url().c_str())));
+    write_text(later.get(), "again\n");
+    EXPECT_EQ("got again", read_line(later.get()).text);
+    connection_setservingmax(0);
 }
 
 TEST_F(TcpConnection, HandleImmediateServesOnTheAcceptingThread)

@@ -87,6 +87,15 @@ TEST_F(DictionaryFile, JsonRoundTripReplacesTheFileWhole)
     EXPECT_EQ(ordered_keys(d.get()), ordered_keys(back.get()));
 }
 
+TEST_F(DictionaryFile, JsonWithAByteOrderMarkIsRead)
+{
+    folder.addFile("marked.json", "\xEF\xBB\xBF{ \"a\" : 1 }");
+    t_dictionary *read = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, dictionary_read("marked.json", path, &read));
+    DictionaryPtr back(read);
+    EXPECT_EQ("{a: i:1}", describe_dictionary(back.get()));
+}
+
 TEST_F(DictionaryFile, JsonFilesThatGiveNoDictionary)
 {
     folder.addFile("array.json", "[1, 2, 3]");

@@ -88,6 +88,15 @@ TEST(JsonReader, EveryValueKind)
                  " \"f\" : \"\" }"));
 }
 
+// A UTF-8 byte-order mark before the text is skipped; anywhere else it is a stray byte.
+TEST(JsonReader, ALeadingByteOrderMarkIsSkipped)
+{
+    EXPECT_EQ("{a: i:1}", ok("\xEF\xBB\xBF{ \"a\" : 1 }"));
+    EXPECT_EQ("[i:2]", ok("\xEF\xBB\xBF[2]"));
+    failure("\xEF\xBB\xBF\xEF\xBB\xBF{}");
+    failure("\xEF\xBB\xBF");
+}
+
 TEST(JsonReader, KeysKeepTheirOrderAndTheLastDuplicateWins)
 {
     EXPECT_EQ("{zeta: i:1, alpha: i:3, mid: i:2}",

@@ -4,6 +4,8 @@
    variant with its own list, the bound names, and taking the support folder away again. */
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <fstream>
 #include <string>
 #include <vector>
@@ -83,6 +85,9 @@ TEST_F(PathInit, SearchListOrderOfAnInstall)
     int16_t app = id_of(install.path());
     EXPECT_EQ(app, path_getapppath());
     EXPECT_EQ(id_of(install.at("resources")), path_getsupportpath());
+    char support_name[ZOL_PATH_MAX];
+    path_supportfoldername(support_name);
+    EXPECT_STREQ("resources", support_name);
     EXPECT_EQ(app, path_getdefault());
     // The support folder, its standard subfolders in their fixed order with their trees
     // ("unibrowser" left out there only), then the application folder's tree, where the
@@ -147,6 +152,9 @@ TEST_F(PathInit, WithoutResourcesTheApplicationFolderIsTheSupportFolder)
     start(install.at("zolrt"));
     int16_t app = id_of(install.path());
     EXPECT_EQ(app, path_getsupportpath());
+    char support_name[ZOL_PATH_MAX];
+    path_supportfoldername(support_name);  // its own name: the application folder's
+    EXPECT_EQ(std::filesystem::path(install.path()).filename().string(), support_name);
     // Listed first as the support folder, then walked as the application folder.
     EXPECT_EQ((std::vector<std::string>{".", "help", "help/h1", "zeta"}),
               relative(*pathlist_searchlist(), install.path()));

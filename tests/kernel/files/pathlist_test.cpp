@@ -19,6 +19,7 @@
 #include "kernel/object/method_cast.h"
 #include "support/console_capture.h"
 #include "zol_path.h"
+#include "zol_post.h"
 
 namespace {
 
@@ -145,6 +146,62 @@ TEST(PathList, LinksBackUpAreNotWalkedAgain)
     // b/to_a is a folder of its own name; below it the same links point back up again.
     EXPECT_EQ((std::vector<std::string>{".", "a", "b", "b/to_a"}),
               relative(list.head, tree.path()));
+}
+
+// Links into the kernel's virtual file systems lead nowhere a file is looked for: not walked.
+TEST(PathList, VirtualFileSystemsAreNotWalked)
+{
+    TempFolder tree;
+    tree.addFolder("real");
+    for (const char *target : {"/proc", "/sys", "/dev"}) {
+        if (std::filesystem::is_directory(target))
+            std::filesystem::create_directory_symlink(target, tree.at(target + 1));
+    }
+    ASSERT_TRUE(std::filesystem::exists(tree.at("proc")));
+    LocalList list;
+    ConsoleCapture console;
+    path_build(&list.head, id_of(tree.path()), 1);
+    EXPECT_EQ((std::vector<std::string>{".", "real"}), relative(list.head, tree.path()));
+    EXPECT_TRUE(console.lines().empty());
+}
+
+// A walk stops at its limit of folders or of files, with one warning naming the folder it
+// was asked to walk, and keeps what it took in before.
+TEST(PathList, AWalkStopsAtItsLimitsAndSaysWhere)
+{
+    TempFolder tree;
+    for (const char *folder : {"a", "a/a1", "a/a2", "b", "c"}) tree.addFolder(folder);
+    for (const char *file : {"a/f1", "a/f2", "a/f3", "b/f4"}) tree.addFile(file);
+    struct Case {
+        const char *what;
+        int32_t folders;
+        int32_t files;
+        std::vector<std::string> want;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"within both limits", 5, 4, {".", "a", "a/a1", "a/a2", "b", "c"}, false},
+        {"three folders", 3, 100, {".", "a", "a/a1", "a/a2"}, true},
+        {"two files", 100, 2, {".", "a"}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        pathlist_setwalklimits(c.folders, c.files);
+        LocalList list;
+        ConsoleCapture console;
+        path_build(&list.head, id_of(tree.path()), 1);
+        pathlist_setwalklimits(0, 0);
+        EXPECT_EQ(c.want, relative(list.head, tree.path()));
+        std::string warning = tree.path() + ": more than " + std::to_string(c.folders) +
+                              " folders or " + std::to_string(c.files) +
+                              " files below it; the rest is not searched";
+        auto lines = console.lines();
+        ASSERT_EQ(c.warned ? 1u : 0u, lines.size());
+        if (c.warned) {
+            EXPECT_EQ(POST_KIND_WARNING, lines[0].kind);
+            EXPECT_EQ(warning, lines[0].text);
+        }
+    }
 }
 
 TEST(PathList, UnreadableFolderIsListedButNotWalked)

@@ -5,10 +5,13 @@
 
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kernel/object/class_internal.h"
 #include "kernel/object/object_internal.h"
+#include "kernel/sched/critical_internal.h"
+#include "kernel/sched/scheduler_internal.h"
 #include "support/console_capture.h"
 #include "zol_atom.h"
 
@@ -288,6 +291,98 @@ TEST_F(ObjectTest, NoClearFlagLeavesTheBody)
     EXPECT_EQ(nullptr, object_alloc(c));  // size 0 makes nothing
     EXPECT_EQ(nullptr, object_alloc(nullptr));
     class_free(c);
+}
+
+// A destructor that asks from another thread whether the tick lock it was given is free, as a
+// tick would.
+struct Watcher {
+    t_object ob;
+    t_critical watched;
+    int32_t busy; /* 1: another thread could not take the lock during the free */
+};
+
+int32_t watched_busy = -1;
+
+void watcher_free(Watcher *x)
+{
+    std::thread other([x] {
+        pthread_mutex_t *lock = critical_native(x->watched);
+        if (pthread_mutex_trylock(lock) != 0) {
+            watched_busy = 1;
+            return;
+        }
+        pthread_mutex_unlock(lock);
+        watched_busy = 0;
+    });
+    other.join();
+}
+
+t_class *watcher_class(const char *name_space)
+{
+    std::string name = std::string("objecttest_watcher_") + name_space;
+    t_class *c = class_findbyname(gensym(name_space), gensym(name.c_str()));
+    if (c) return c;
+    c = class_new(name.c_str(), nullptr, reinterpret_cast<method>(watcher_free),
+                  sizeof(Watcher), nullptr, 0);
+    class_register(gensym(name_space), c);
+    return c;
+}
+
+TEST_F(ObjectTest, FreeingABoxHoldsItsSchedulersTickLock)
+{
+    struct Case {
+        const char *what;
+        const char *name_space;
+        bool own_scheduler;
+        bool chained;
+        int32_t busy;
+    };
+    const Case cases[] = {
+        {"box on its own scheduler", "box", true, false, 1},
+        {"box on a chained scheduler: the global region", "box", true, true, 1},
+        {"box with no scheduler: the global region", "box", false, false, 1},
+        {"not a box", "nobox", true, false, 0},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        t_scheduler *s = k.own_scheduler ? scheduler_new() : nullptr;
+        if (s) scheduler_setchaintoglobal(s, k.chained ? 1 : 0);
+        auto *x = static_cast<Watcher *>(object_alloc(watcher_class(k.name_space)));
+        ASSERT_NE(nullptr, x);
+        if (s) object_obex_store(&x->ob, gensym("#S"), reinterpret_cast<t_object *>(s));
+        x->watched = s && !k.chained ? s->tick_lock : nullptr;
+        watched_busy = -1;
+        object_free(x);
+        EXPECT_EQ(k.busy, watched_busy);
+        // Released afterwards: another thread takes an own tick lock at once (the global region
+        // is also taken by the timer's ticks, so it is not asked here).
+        if (s && !k.chained) {
+            std::thread after([&] {
+                pthread_mutex_t *lock = critical_native(s->tick_lock);
+                EXPECT_EQ(0, pthread_mutex_trylock(lock));
+                pthread_mutex_unlock(lock);
+            });
+            after.join();
+        }
+        if (s) object_free(s);
+    }
+}
+
+TEST_F(ObjectTest, FreeingTheOwnerFreesItsScheduler)
+{
+    for (bool owner : {true, false}) {
+        SCOPED_TRACE(owner ? "owned" : "only used");
+        t_scheduler *s = scheduler_new();
+        ASSERT_NE(nullptr, s);
+        auto *x = static_cast<t_object *>(counter_new(3));
+        object_obex_store(x, gensym("#S"), reinterpret_cast<t_object *>(s));
+        if (owner) s->owner = x;  // code-only field: the attribute is read-only
+        int32_t before = scheduler_count();
+        object_free(x);
+        EXPECT_EQ(owner ? before - 1 : before, scheduler_count());
+        EXPECT_EQ(owner ? 1 : 0, object_isnogood(s));
+        if (!owner) object_free(s);
+    }
 }
 
 }  // namespace

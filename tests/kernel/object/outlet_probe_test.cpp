@@ -175,6 +175,24 @@ TEST_F(OutletProbe, DisabledOutletKeepsNothing)
     EXPECT_TRUE(inout::log.empty());
 }
 
+// Strict sends and grabs are not the outlet's own messages: the record keeps what it had.
+TEST_F(OutletProbe, StrictSendsAndGrabsKeepNothing)
+{
+    Probe *relayer = probe("relayer");
+    t_outlet *hub = outlet_new(relayer, nullptr);
+    ASSERT_EQ(0, outlet_add(hub, out));  // the hub feeds the sender's outlet
+    EXPECT_EQ(1, outlet_anything_strict(out, gensym("bang")));
+    EXPECT_EQ(1, outlet_grab(out, nullptr, gensym("bang"), 0, nullptr));
+    EXPECT_EQ(1, outlet_grab_through(hub, nullptr, gensym("bang"), 0, nullptr));
+    EXPECT_EQ((std::vector<std::string>{"receiver bang", "receiver bang", "receiver bang"}),
+              inout::log);
+    EXPECT_EQ(0, read(out).serial);
+    EXPECT_EQ(nullptr, read(out).selector);
+    EXPECT_EQ(0, read(hub).serial);
+    outlet_bang(out);  // an own message still is
+    EXPECT_EQ(1, read(out).serial);
+}
+
 TEST_F(OutletProbe, ListenerHearsEachMessageAfterItIsKept)
 {
     auto *listener = static_cast<t_object *>(keep(object_alloc(listener_class())));

@@ -43,7 +43,50 @@ TEST(Post, KindsAndSources)
         EXPECT_EQ(want[i].source, lines[i].source);
         EXPECT_EQ(want[i].kind, lines[i].kind);
         EXPECT_EQ(want[i].text, lines[i].text);
+        EXPECT_EQ(POST_FLAGS_LINE, lines[i].flags);
     }
+}
+
+// An object that names itself for the console.
+struct Named {
+    t_object ob;
+    t_symbol *name; /* the "postname" answer; null writes nothing */
+};
+
+void *named_postname(Named *x, t_symbol **out)
+{
+    if (x->name) *out = x->name;
+    return nullptr;
+}
+
+TEST(Post, SourceIsShownByItsPostnameElseItsClassName)
+{
+    static t_class *with_answer = [] {
+        t_class *c = class_new("posttest_named", nullptr, nullptr, sizeof(Named), nullptr, 0);
+        class_addmethod(c, reinterpret_cast<method>(named_postname), "postname", ZOL_ARG_CANT, 0);
+        class_register(gensym("nobox"), c);
+        return c;
+    }();
+    static t_class *plain = [] {
+        t_class *c = class_new("posttest_plain", nullptr, nullptr, sizeof(Named), nullptr, 0);
+        class_register(gensym("nobox"), c);
+        return c;
+    }();
+    struct Case { t_class *c; const char *answer; const char *shown; };
+    const Case cases[] = {
+        {with_answer, "5", "5"},
+        {with_answer, "", "posttest_named"},  // an empty answer: the class name
+        {with_answer, nullptr, "posttest_named"},
+        {plain, "ignored", "posttest_plain"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.shown);
+        auto *x = static_cast<Named *>(object_alloc(k.c));
+        x->name = k.answer ? gensym(k.answer) : nullptr;
+        EXPECT_STREQ(k.shown, object_postname(&x->ob)->s_name);
+        object_free(x);
+    }
+    EXPECT_STREQ("", object_postname(nullptr)->s_name);
 }
 
 // A capture that goes away must not be called afterwards by a line posted on another thread:
@@ -51,7 +94,7 @@ TEST(Post, KindsAndSources)
 TEST(Post, ReplacingTheHookWaitsForACallInsideIt)
 {
     static std::atomic<bool> entered{false}, release{false}, finished{false};
-    auto blocking = [](void *, t_object *, int32_t, const char *) {
+    auto blocking = [](void *, t_object *, int32_t, int32_t, const char *) {
         entered = true;
         while (!release) std::this_thread::yield();
         finished = true;

@@ -103,6 +103,18 @@ TEST_F(ItmTest, MoreDueTasksThanOnePassRunsAllRun)
     EXPECT_EQ(301u, ran.size());
 }
 
+// One regular pass runs at most 300 due tasks; the rest wait for the pass it asks for.
+TEST_F(ItmTest, OnePassRunsAtMost300DueTasks)
+{
+    itm_resume(x);
+    for (int i = 0; i < 301; ++i) itmclock_set(tempo_clock(i + 1), x, nullptr, 0);
+    itm_regularpass(x);
+    EXPECT_EQ(300u, ran.size());
+    tick(at(1));
+    EXPECT_EQ(301u, ran.size());
+    EXPECT_EQ(reinterpret_cast<t_object *>(301), ran.back().owner);
+}
+
 TEST_F(ItmTest, SeekMovesPendingClocks)
 {
     itm_resume(x);

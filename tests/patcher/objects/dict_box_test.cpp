@@ -314,8 +314,29 @@ TEST_F(DictBoxFiles, BadFiles)
     EXPECT_EQ(1u, console.count("cannot read dictionary: -1"));
     std::string missing = at("missing");
     send(box.x.get(), "read", {sym_atom(missing.c_str())});
-    EXPECT_EQ(1u, console.count("file not found: " + missing));
+    EXPECT_EQ(1u, console.count("file not found: " + missing + ".json"));  // what was looked for
     EXPECT_EQ("{kept: i:1}", describe_dictionary(box.dictionary()));
+}
+
+// A file that exists under the name given is read by that name, whatever its suffix; a UTF-8
+// byte-order mark before the text is skipped.
+TEST_F(DictBoxFiles, TheGivenNameIsReadWhenItExists)
+{
+    struct Case { const char *file; std::string text; const char *want; };
+    const Case cases[] = {
+        {"doc.zolpat", "{ \"patcher\" : 1 }", "{patcher: i:1}"},
+        {"marked.json", "\xEF\xBB\xBF{ \"n\" : 2 }", "{n: i:2}"},
+        {"plain", "{ \"n\" : 3 }", "{n: i:3}"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        Box box("dictbox_given");
+        folder.addFile(c.file, c.text);
+        ConsoleCapture console;
+        send(box.x.get(), "read", {sym_atom(at(c.file).c_str())});
+        EXPECT_TRUE(console.lines().empty());
+        EXPECT_EQ(c.want, describe_dictionary(box.dictionary()));
+    }
 }
 
 TEST(DictBox, EmbedMarksThePatcherDirtyAndRestores)
