@@ -5,6 +5,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -94,6 +95,10 @@ private:
     void run()
     {
         for (Step &step : steps) {
+            // A hang guard only: a request that never comes ends the script, and the test
+            // then sees the requests that did.
+            pollfd waiting = {listener, POLLIN, 0};
+            if (::poll(&waiting, 1, accept_deadline_ms) <= 0) return;
             int connection = ::accept(listener, nullptr, nullptr);
             if (connection < 0) return;
             requests.push_back(read_raw_line(connection));
@@ -103,6 +108,7 @@ private:
             ::close(connection);
         }
     }
+    static constexpr int accept_deadline_ms = 30000;
     std::vector<Step> steps;
     std::vector<std::string> requests;
     int listener = -1;

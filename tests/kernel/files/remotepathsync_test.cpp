@@ -19,6 +19,7 @@
 #include "zol_attr.h"
 #include "zol_path.h"
 #include "zol_remote.h"
+#include "zol_sysmem.h"
 
 namespace {
 
@@ -77,12 +78,20 @@ protected:
         a = (root / "a").string();
         b = (root / "b").string();
         remotezolpathsync_initclass();
+        for (t_pathlist_node *n = *pathlist_searchlist(); n; n = n->next) saved.push_back(*n);
     }
+    // The search list goes back to what start-up left: the tests add folders of their own and
+    // one empties it. With the sync object gone, nothing of this reaches a peer.
     void TearDown() override
     {
         if (sync) object_free(sync);
         if (server) object_free(server);
         remote_test::pump();
+        pathlist_clear(pathlist_searchlist());
+        for (const t_pathlist_node &n : saved) {
+            t_pathlist_node *node = pathlist_newnode(n.id, n.root, n.parent, n.recursive);
+            if (node && !pathlist_add(pathlist_searchlist(), node, nullptr)) sysmem_freeptr(node);
+        }
         std::filesystem::remove_all(root);
     }
     // The server says the peer listens one port above its own; it never needs to listen.
@@ -119,6 +128,7 @@ protected:
     }
     std::filesystem::path root;
     std::string a, b;
+    std::vector<t_pathlist_node> saved;  // the search list's nodes, in order
     t_object *sync = nullptr;
     t_object *server = nullptr;
 };

@@ -3,6 +3,8 @@
    due clocks over ticks, suspension and resumption, a tick kept out by another thread holding
    the global critical region, which threads count as inside a tick, the audio time on an audio
    thread, the takeover record and the quit step towards the audio engine. */
+#include <cstdio>
+#include <cstdlib>
 #include <future>
 #include <memory>
 #include <thread>
@@ -320,8 +322,11 @@ void engine_dspstate(t_engine *x, t_symbol *, int32_t ac, t_atom *av)
     x->dspstate = ac > 0 ? atom_getlong(av) : -1;
 }
 
-TEST(SchedShutdown, TurnsTheAudioEngineOffOnlyWhenBound)
+// Quitting is for good, so the test runs in a child process and the tests after it keep a
+// scheduler that restarts its timer. The child reports each check that fails.
+TEST(SchedShutdownDeathTest, TurnsTheAudioEngineOffOnlyWhenBound)
 {
+    testing::FLAGS_gtest_death_test_style = "threadsafe";
     static t_class *engine_class = [] {
         t_class *c = class_new("schedtest_engine", nullptr, nullptr, sizeof(t_engine), nullptr,
                                0);
@@ -330,25 +335,30 @@ TEST(SchedShutdown, TurnsTheAudioEngineOffOnlyWhenBound)
         class_register(gensym("nobox"), c);
         return c;
     }();
-    t_symbol *dsp = gensym("dsp");
-    t_object *saved = dsp->s_thing;
-    dsp->s_thing = nullptr;
-    sched_shutdown();  // nothing bound: nothing asked
-    auto *engine = static_cast<t_engine *>(object_alloc(engine_class));
-    engine->dspstate = 1;
-    dsp->s_thing = &engine->ob;
-    sched_shutdown();
-    EXPECT_EQ(1, engine->calls);
-    EXPECT_EQ(0, engine->dspstate);
-    dsp->s_thing = saved;
-    object_free(engine);
-    // After quit the end of a takeover leaves the timer stopped.
-    sched_setoverdrive(1);
-    sched_set_takeover(1);
-    sched_set_takeover(0);
-    EXPECT_EQ(0, systimer_isarmed());
-    EXPECT_EQ(0, sched_gettakeover());
-    sched_setoverdrive(0);
+    auto quit = [] {
+        bool ok = true;
+        auto check = [&ok](bool holds, const char *what) {
+            if (!holds) std::fprintf(stderr, "failed: %s\n", what);
+            ok = ok && holds;
+        };
+        t_symbol *dsp = gensym("dsp");
+        dsp->s_thing = nullptr;
+        sched_shutdown();  // nothing bound: nothing asked
+        auto *engine = static_cast<t_engine *>(object_alloc(engine_class));
+        engine->dspstate = 1;
+        dsp->s_thing = &engine->ob;
+        sched_shutdown();
+        check(engine->calls == 1, "the engine asked once");
+        check(engine->dspstate == 0, "the engine turned off");
+        // After quit the end of a takeover leaves the timer stopped.
+        sched_setoverdrive(1);
+        sched_set_takeover(1);
+        sched_set_takeover(0);
+        check(systimer_isarmed() == 0, "the timer stays stopped");
+        check(sched_gettakeover() == 0, "the takeover ended");
+        std::exit(ok ? 0 : 1);
+    };
+    EXPECT_EXIT(quit(), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
