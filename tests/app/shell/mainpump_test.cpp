@@ -60,6 +60,8 @@ protected:
         passes_run[0] = passes_run[1] = passes_run[2] = 0;
         run_real_passes = false;
         sched_setoverdrive(0);
+        // A clock another test left due would have the timer wake the scheduler pass.
+        scheduler_emptylist(scheduler_global());
         mainpump_installhooks();
     }
     void TearDown() override

@@ -161,6 +161,8 @@ TEST_F(Registry, NewcomerUnderAHeldName)
 
 TEST_F(Registry, NullNameGivesUniqueName)
 {
+    // Past ten thousand pooled names a new one comes from the pool; below, it is fresh.
+    while (registry_uniquepool_count() > 10000) symbol_unique();  // left full by other tests
     t_object *a = make(thing_class());
     t_atom_long pooled = registry_uniquepool_count();
     ASSERT_EQ(a, object_register(nobox(), nullptr, a));
