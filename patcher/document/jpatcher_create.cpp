@@ -691,7 +691,6 @@ void jpatcher_addbox(t_object *patcher, t_object *box, t_dictionary *d) noexcept
     else linklist_insertindex(x->boxlist, box, 0);
     t_symbol *id = object_attr_getsym(box, gensym("id"));
     if (id && *id->s_name) jpatcher_index_storebox(x, id, box);
-    gensym("g_zol_newest_box")->s_thing = box;
 }
 
 void jpatcher_forgetbox(t_object *patcher, t_object *box) noexcept
