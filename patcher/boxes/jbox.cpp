@@ -24,6 +24,7 @@
 #include "zol_binbuf.h"
 #include "zol_debugvalues.h"
 #include "zol_dictionary.h"
+#include "zol_hashtab.h"
 #include "zol_linklist.h"
 #include "zol_post.h"
 #include "zol_sysmem.h"
@@ -51,6 +52,12 @@ void report_count()
 t_object **newest_slot()
 {
     return reinterpret_cast<t_object **>(gensym("g_zol_newest")->s_thing);
+}
+
+// Drops an obex entry, freeing the value the box owns there.
+void obex_drop(t_jbox *b, const char *key)
+{
+    if (b->b_obex) hashtab_delete(b->b_obex, gensym(key));
 }
 
 void tell(t_jbox *b, const char *kind)
@@ -378,7 +385,7 @@ void jbox_ready(t_jbox *b) noexcept
 {
     if (!b || !b->b_patcher) return;
     // The cached view keys serve a box view; without one they are dropped here.
-    object_obex_store(b, gensym("cached_jboxview_attributes"), nullptr);
+    obex_drop(b, "cached_jboxview_attributes");
     jbox_refreshlets(b);
     if (b->b_textfield) object_attr_setlong(b->b_textfield, gensym("ready"), 1);
     jbox_validaterects(b);
@@ -395,8 +402,7 @@ void jbox_free(t_jbox *b) noexcept
         jpatcher_removeboxlistener(b->b_patcher, &b->b_ob);
         jpatcher_forgetbox(b->b_patcher, &b->b_ob);
     }
-    object_obex_store(b, gensym("jboxview"), nullptr);
-    object_unregister(b);
+    obex_drop(b, "jboxview");
     included().erase(&b->b_ob);
     if (b->b_textfield) object_free(b->b_textfield);
     b->b_textfield = nullptr;

@@ -146,8 +146,13 @@ t_zol_err textjustification_set(void *x, t_object *, int32_t ac, t_atom *av) noe
     return ZOL_ERR_NONE;
 }
 
+// Without a text field nothing shows the text: only the redraw is asked for.
 void refresh_from(t_jbox *b, t_atombuf *atoms)
 {
+    if (!b->b_textfield) {
+        if (b->b_useimagebuffer) jbox_redraw(b);
+        return;
+    }
     t_handle text = sysmem_newhandle(0);
     if (!text) return;
     t_ptr_size size = 0;

@@ -229,9 +229,9 @@ double jbox_minletwidth(t_jbox *b) noexcept
 void jbox_refreshlets(t_jbox *b) noexcept
 {
     if (!b) return;
-    t_object *object = b->b_firstin;
+    t_object *object = held(b);
     if (object != &b->b_ob) {
-        bool live = object && liveobject_check(object);
+        bool live = liveobject_check(object);
         b->b_ob.o_inlet = live ? reinterpret_cast<struct inlet *>(inlet_first(object)) : nullptr;
         b->b_ob.o_outlet = live ? object->o_outlet : nullptr;
     }

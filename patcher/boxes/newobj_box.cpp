@@ -3,8 +3,8 @@
    of "box"), which makes its object from its text with the patcher bound to "#P" and itself to
    "#B", and the placeholder ("juibogus"), which keeps the dictionary of a class that could not
    be made so that it is saved unchanged. Both are made from a box dictionary holding the
-   patcher under "#P". The object box lets go of its cords and its object's lets before the
-   object goes, so no cord or box link outlives the object. Main thread. */
+   patcher under "#P". The object box is released (and so its cords) before the object it
+   holds, so no cord or box link outlives the object. Main thread. */
 #include <cstddef>
 #include <cstring>
 
@@ -87,15 +87,15 @@ void *newobj_new(t_dictionary *d) noexcept
     return x;
 }
 
+// The box goes first: its cords hold the object's outlets and must be gone before they are.
 void newobj_free(t_jbox *x) noexcept
 {
-    if (x->b_patcher && jpatcher_is(x->b_patcher)) jpatcher_freelinesofbox(x->b_patcher, &x->b_ob);
     t_object *inside = x->b_firstin;
-    x->b_firstin = nullptr;
-    x->b_ob.o_inlet = nullptr;  // the chains were the object's
+    x->b_ob.o_inlet = nullptr;  // the chains are the object's
     x->b_ob.o_outlet = nullptr;
-    if (inside && inside != &x->b_ob) object_free(inside);
     jbox_free(x);
+    x->b_firstin = nullptr;
+    if (inside && inside != &x->b_ob) object_free(inside);
 }
 
 void *bogus_new(t_dictionary *d) noexcept
