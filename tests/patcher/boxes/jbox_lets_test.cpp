@@ -4,6 +4,7 @@
    box lies under a point of a view. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -257,6 +258,7 @@ TEST_F(Lets, OutletServesRightmostThenLowest)
         {"x 10 and 300", {{10, 100}, {300, 100}}, {"d1 int 5", "d0 int 5"}},
         {"x 300 and 10", {{300, 100}, {10, 100}}, {"d0 int 5", "d1 int 5"}},
         {"same x: lower first", {{50, 100}, {50, 200}}, {"d1 int 5", "d0 int 5"}},
+        {"same x: lower first, made first", {{50, 200}, {50, 100}}, {"d0 int 5", "d1 int 5"}},
         {"same x, same y: order kept", {{50, 100}, {50, 100}, {60, 0}},
          {"d2 int 5", "d1 int 5", "d0 int 5"}},
     };
@@ -299,11 +301,22 @@ t_atom_long refuse_connection(t_object *, t_object *, t_atom_long, t_atom_long, 
     return accept_answer;
 }
 
+t_class *picky_class();
+
+void *picky_new(t_symbol *, int32_t, t_atom *) noexcept
+{
+    auto *x = static_cast<TestObject *>(object_alloc(picky_class()));
+    if (!x) return nullptr;
+    x->name = gensym("p");
+    x->out[0] = intout(x);
+    return x;
+}
+
 t_class *picky_class()
 {
     static t_class *c = [] {
-        t_class *made = class_new("zbpicky", as_method(patcher_fixture::test_new), nullptr,
-                                  sizeof(TestObject), nullptr, ZOL_ARG_GIMME, 0);
+        t_class *made = class_new("zbpicky", as_method(picky_new), nullptr, sizeof(TestObject),
+                                  nullptr, ZOL_ARG_GIMME, 0);
         class_addmethod(made, as_method(refuse_connection), "connectionaccept", ZOL_ARG_CANT, 0);
         class_register(gensym("box"), made);
         return made;

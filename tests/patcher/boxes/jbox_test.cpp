@@ -4,6 +4,7 @@
    rectangle setters and their constraints, the common attributes and the font rules. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -227,28 +228,31 @@ TEST_F(Box, PatcherArgumentsFreezeIntoTheAttribute)
 
 TEST_F(Box, LifeCycleNoticesAndCount)
 {
-    RecordingView view(p);
     int64_t before = jbox_instancecount();
-    TestBox *a = make("zbplain");
-    TestBox *b = make("zbplain");
-    ASSERT_TRUE(a && b);
-    EXPECT_EQ(before + 2, jbox_instancecount());
-    EXPECT_EQ(&b->box.b_ob, boxes_of(p).front());
-    EXPECT_EQ(&b->box.b_ob, gensym("g_zol_newest_box")->s_thing);
-    EXPECT_TRUE(b->box.b_state & ZOL_JBOX_STATE_READY);
-    std::vector<std::string> kinds = view.kinds("boxnotify");
-    EXPECT_EQ(2, std::count(kinds.begin(), kinds.end(), "newobject"));
-    t_symbol *space = nullptr, *name = nullptr;
-    EXPECT_EQ(ZOL_ERR_NONE, object_findregisteredbyptr(&space, &name, a));
-    EXPECT_EQ(gensym("box"), space);
-    view.clear();
-    object_free(a);
-    kinds = view.kinds("boxnotify");
-    ASSERT_FALSE(kinds.empty());
-    EXPECT_EQ("free", kinds.front());
-    EXPECT_EQ(1u, boxes_of(p).size());
-    EXPECT_EQ(before + 1, jbox_instancecount());
-    object_free(p);  // frees b while the patcher is being freed
+    {
+        RecordingView view(p);
+        TestBox *a = make("zbplain");
+        TestBox *b = make("zbplain");
+        ASSERT_TRUE(a && b);
+        EXPECT_EQ(before + 2, jbox_instancecount());
+        EXPECT_EQ(&b->box.b_ob, boxes_of(p).front());
+        EXPECT_EQ(&b->box.b_ob, gensym("g_zol_newest_box")->s_thing);
+        EXPECT_TRUE(b->box.b_state & ZOL_JBOX_STATE_READY);
+        std::vector<std::string> kinds = view.kinds("boxnotify");
+        EXPECT_EQ(2, std::count(kinds.begin(), kinds.end(), "newobject"));
+        t_symbol *space = nullptr, *name = nullptr;
+        EXPECT_EQ(ZOL_ERR_NONE, object_findregisteredbyptr(&space, &name, a));
+        EXPECT_EQ(gensym("box"), space);
+        view.clear();
+        object_free(a);
+        kinds = view.kinds("boxnotify");
+        ASSERT_FALSE(kinds.empty());
+        EXPECT_EQ("free", kinds.front());
+        EXPECT_EQ(1, std::count(kinds.begin(), kinds.end(), "free"));
+        EXPECT_EQ(1u, boxes_of(p).size());
+        EXPECT_EQ(before + 1, jbox_instancecount());
+    }
+    object_free(p);  // frees the other box while the patcher is being freed
     made.clear();
     EXPECT_EQ(before, jbox_instancecount());
 }
@@ -291,11 +295,11 @@ TEST_F(Box, NotifyHandlesOnlyWhatTheBoxSent)
     RecordingView view(p);
     TestBox *b = make("zbpaint");
     TestBox *other = make("zbplain");
-    const char *names[] = {"paintme", "border", "viewvisibility", "bgmode"};
+    const char *names[] = {"paintme", "hidden", "presentation", "patching_rect", "varname"};
     for (const char *name : names) {
         SCOPED_TRACE(name);
         t_object *attribute = object_attr_get(b, gensym(name));
-        if (!attribute) attribute = object_attr_get(b, gensym("paintme"));
+        ASSERT_NE(nullptr, attribute);
         view.clear();
         b->box.b_redraw = 0;
         jbox_notify(&b->box, gensym("notify"), gensym("attr_modified"), other, attribute);
@@ -394,11 +398,25 @@ TEST_F(Box, MinimumSizeLeavesAPureMoveAlone)
 {
     TestBox *small = make("zbplain");
     set_numbers(small, "patching_rect", {0, 0, 5, 5});  // no view: stored as given
-    VisibleView visible(p);
-    ASSERT_EQ(ZOL_ERR_NONE, set_numbers(small, "patching_position", {30, 40}));
-    EXPECT_EQ((std::vector<double>{30, 40, 5, 5}), rect_of(small, "patching_rect"));
-    ASSERT_EQ(ZOL_ERR_NONE, set_numbers(small, "patching_size", {6, 50}));
-    EXPECT_EQ((std::vector<double>{30, 40, 10, 50}), rect_of(small, "patching_rect"));
+    t_symbol *patching = gensym("patching_rect");
+    struct Case {
+        const char *name;
+        std::vector<double> proposed, want;
+    };
+    const Case cases[] = {
+        {"pure move", {30, 40, 5, 5}, {30, 40, 5, 5}},
+        {"narrower", {30, 40, 6, 50}, {30, 40, 10, 50}},
+        {"both below", {0, 0, 1, 2}, {0, 0, 10, 10}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<double> rect = c.proposed;
+        jbox_constrainrect(&small->box, patching, rect.data());
+        EXPECT_EQ(c.want, rect);
+    }
+    std::vector<double> flat = {0, 0, 0, 0};
+    jbox_constrainrect(&small->box, gensym("presentation_rect"), flat.data());
+    EXPECT_EQ((std::vector<double>{0, 0, 0, 0}), flat);  // not in presentation: left alone
 }
 
 TEST_F(Box, PresentationSwitchCopiesAndClears)
