@@ -355,13 +355,9 @@ t_zol_err jbox_new(t_jbox *b, int32_t flags, int32_t argc, t_atom *argv) noexcep
     if (d) cache_view_keys(b, d);
     if (static_cast<uint32_t>(flags) & ZOL_JBOX_TEXTFIELD) make_textfield(b, d, text);
     if (b->b_textfield && !(b->b_state & ZOL_JBOX_STATE_DEFERLAYOUT)) {
-        if (fixwidth) object_method(b, gensym("bfixwidth"));
-        if (!b->b_growboth)
-            object_method(b, gensym("reline"), gensym("patching_rect"),
-                          reinterpret_cast<void *>(static_cast<t_ptr_int>(linecount)));
-        if (b->b_presentation)
-            object_method(b, gensym("reline"), gensym("presentation_rect"),
-                          reinterpret_cast<void *>(static_cast<t_ptr_int>(presentation_linecount)));
+        if (fixwidth) jbox_fixwidth(b, gensym("patching_rect"));
+        if (!b->b_growboth) jbox_reline(b, gensym("patching_rect"), linecount);
+        if (b->b_presentation) jbox_reline(b, gensym("presentation_rect"), presentation_linecount);
     }
 
     t_dictionary *order = nullptr;

@@ -541,6 +541,7 @@ void jbox_initclass(t_class *c, int32_t flags) noexcept
     class_addmethod(c, as_method(box_bringforward), "bringforward", ZOL_ARG_CANT, 0);
     class_addmethod(c, as_method(box_sendbackward), "sendbackward", ZOL_ARG_CANT, 0);
     jbox_lets_addmethods(c);
+    jbox_text_addmethods(c, flags);
 }
 
 void jbox_set_hintstring(t_object *box_object, const char *text) noexcept

@@ -28,9 +28,43 @@ t_jbox *box(void *x)
     return static_cast<t_jbox *>(x);
 }
 
-// The font change: stores the values, then revalidates and redraws.
-void font_changed(t_jbox *b, t_symbol *attribute)
+// What a text box measures before its font changes, to restore its proportions after.
+struct Measured {
+    bool taken = false;
+    t_atom_long lines[2] = {0, 0};
+    double ratio[2] = {0.0, 0.0};
+    bool presentation = false;
+};
+
+Measured measure_before(t_jbox *b)
 {
+    Measured m;
+    method own = object_getmethod(b, gensym("measuretext"));
+    if (!(b->b_state & ZOL_JBOX_STATE_READY) || !own) return m;
+    m.taken = true;
+    object_method(b, gensym("measuretext"), gensym("patching_rect"), &m.lines[0], &m.ratio[0]);
+    if (b->b_presentation) {
+        m.presentation = true;
+        object_method(b, gensym("measuretext"), gensym("presentation_rect"), &m.lines[1],
+                      &m.ratio[1]);
+    }
+    return m;
+}
+
+void fix_after(t_jbox *b, Measured &m)
+{
+    if (!m.taken) return;
+    object_method(b, gensym("fontfixwidth"), gensym("patching_rect"),
+                  reinterpret_cast<void *>(static_cast<t_ptr_int>(m.lines[0])), &m.ratio[0]);
+    if (m.presentation)
+        object_method(b, gensym("fontfixwidth"), gensym("presentation_rect"),
+                      reinterpret_cast<void *>(static_cast<t_ptr_int>(m.lines[1])), &m.ratio[1]);
+}
+
+// The font change after the value is stored: proportions kept, then revalidated and redrawn.
+void font_changed(t_jbox *b, t_symbol *attribute, Measured &m)
+{
+    fix_after(b, m);
     jbox_validaterects(b);
     if (attribute == gensym("textjustification")) jbox_applyjustification(b, b->b_textjustification);
     jbox_redraw(b);
@@ -39,8 +73,9 @@ void font_changed(t_jbox *b, t_symbol *attribute)
 t_zol_err fontname_set(void *x, t_object *, int32_t ac, t_atom *av) noexcept
 {
     t_jbox *b = box(x);
+    Measured m = measure_before(b);
     b->b_fontname = ac > 0 && av && atom_gettype(av) == atomtype_sym ? atom_getsym(av) : gensym("");
-    font_changed(b, gensym("fontname"));
+    font_changed(b, gensym("fontname"), m);
     return ZOL_ERR_NONE;
 }
 
@@ -57,8 +92,9 @@ t_zol_err fontface_set(void *x, t_object *, int32_t ac, t_atom *av) noexcept
     } else {
         face = atom_getlong(av);
     }
+    Measured m = measure_before(b);
     b->b_fontface = static_cast<char>(face);
-    font_changed(b, gensym("fontface"));
+    font_changed(b, gensym("fontface"), m);
     return ZOL_ERR_NONE;
 }
 
@@ -70,8 +106,9 @@ t_zol_err fontsize_set(void *x, t_object *, int32_t ac, t_atom *av) noexcept
         return ZOL_ERR_GENERIC;
     double size = 0.0;
     if (jbox_fontsize_rule(b, atom_getfloat(av), &size) != ZOL_ERR_NONE) return ZOL_ERR_GENERIC;
+    Measured m = measure_before(b);
     b->b_fontsize = size;
-    font_changed(b, gensym("fontsize"));
+    font_changed(b, gensym("fontsize"), m);
     return ZOL_ERR_NONE;
 }
 
@@ -141,8 +178,9 @@ t_zol_err textjustification_set(void *x, t_object *, int32_t ac, t_atom *av) noe
 {
     t_jbox *b = box(x);
     if (ac < 1 || !av || atom_gettype(av) != atomtype_long) return ZOL_ERR_GENERIC;
+    Measured m = measure_before(b);
     jbox_applyjustification(b, atom_getlong(av));
-    font_changed(b, gensym("textjustification"));
+    font_changed(b, gensym("textjustification"), m);
     return ZOL_ERR_NONE;
 }
 

@@ -36,6 +36,12 @@ ZOL_INTERNAL void jbox_applyjustification(t_jbox *b, t_atom_long code) ZOL_NOEXC
    that is not a finite number. */
 ZOL_INTERNAL t_zol_err jbox_fontsize_rule(t_jbox *b, double proposed, double *out) ZOL_NOEXCEPT;
 
+/* Text (jbox_text.cpp): fits the rectangle named which to lines lines (0: one line when that
+   stays near the box's width), fixes its width to the text, and the text methods of a class. */
+ZOL_INTERNAL void jbox_reline(t_jbox *b, t_symbol *which, t_atom_long lines) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jbox_fixwidth(t_jbox *b, t_symbol *which) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jbox_text_addmethods(t_class *c, int32_t flags) ZOL_NOEXCEPT;
+
 /* Drawing parameters, copied from the patcher; the border only with the border switch. */
 typedef struct jbox_drawparams {
     float inletheight;

@@ -14,6 +14,7 @@
 #include "kernel/object/method_cast.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/jpatcher_internal.h"
+#include "patcher/boxes/fixed_textfield.h"
 #include "patcher/document/patcher_fixture.h"
 #include "support/recording_view.h"
 #include "zol_attr.h"
@@ -35,6 +36,12 @@ struct Spec {
     t_class *c;
     int32_t newflags;
 };
+
+/* Every test of this program sees the same classes, whatever ran first. */
+inline void box_classes()
+{
+    fixed_textfield::field_class();
+}
 
 inline std::map<std::string, Spec> &specs()
 {

@@ -48,6 +48,7 @@ public:
     void SetUp() override
     {
         PatcherTest::SetUp();
+        box_classes();
         p = patcher();
         view = static_cast<FakeView *>(object_alloc(view_class()));
         view->zoomfactor = 1.0;

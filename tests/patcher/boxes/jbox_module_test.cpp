@@ -35,7 +35,14 @@ void load_uibox()
     ASSERT_TRUE(loaded);
 }
 
-class ModuleBox : public PatcherTest {};
+class ModuleBox : public PatcherTest {
+protected:
+    void SetUp() override
+    {
+        PatcherTest::SetUp();
+        box_classes();
+    }
+};
 
 TEST_F(ModuleBox, OwnFieldsFollowTheRecord)
 {

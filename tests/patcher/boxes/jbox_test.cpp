@@ -30,6 +30,7 @@ protected:
     void SetUp() override
     {
         PatcherTest::SetUp();
+        box_classes();
         p = patcher();
         box_class("zbplain", 0, 0);
     }
