@@ -252,8 +252,11 @@ void make_textfield(t_jbox *b, t_dictionary *d, const char *text)
 }
 
 // Where the box's patcher and dictionary come from, by the two argument forms.
-bool find_sources(t_jbox *b, int32_t argc, t_atom *argv, t_object **patcher, t_dictionary **d)
+// The class's prototype serves as a copy: the steps below write to the creation dictionary.
+bool find_sources(t_jbox *b, int32_t argc, t_atom *argv, t_object **patcher, t_dictionary **d,
+                  t_dictionary **copy)
 {
+    *copy = nullptr;
     t_class *c = object_class(b);
     *patcher = nullptr;
     *d = nullptr;
@@ -270,8 +273,8 @@ bool find_sources(t_jbox *b, int32_t argc, t_atom *argv, t_object **patcher, t_d
             *patcher = static_cast<t_object *>(atom_getobj(argv));
         if (argc > 1 && atom_gettype(&argv[1]) == atomtype_obj)
             *d = static_cast<t_dictionary *>(atom_getobj(&argv[1]));
-        else if (c)
-            *d = dictionary_prototypefromclass(c);
+        else if (t_dictionary *prototype = c ? dictionary_prototypefromclass(c) : nullptr)
+            *d = *copy = dictionary_clone(prototype);
     }
     return *patcher && liveobject_check(*patcher);
 }
@@ -324,8 +327,11 @@ t_zol_err jbox_new(t_jbox *b, int32_t flags, int32_t argc, t_atom *argv) noexcep
     std::memset(reinterpret_cast<char *>(b) + offsetof(t_jbox, b_patcher), 0,
                 sizeof(t_jbox) - offsetof(t_jbox, b_patcher));
     t_object *patcher = nullptr;
-    t_dictionary *d = nullptr;
-    if (!find_sources(b, argc, argv, &patcher, &d)) return ZOL_ERR_GENERIC;
+    t_dictionary *d = nullptr, *copy = nullptr;
+    if (!find_sources(b, argc, argv, &patcher, &d, &copy)) {
+        if (copy) object_free(copy);
+        return ZOL_ERR_GENERIC;
+    }
 
     t_symbol *self_key = gensym("#B");
     object_obex_store(b, self_key, nullptr);
@@ -372,6 +378,7 @@ t_zol_err jbox_new(t_jbox *b, int32_t flags, int32_t argc, t_atom *argv) noexcep
         t_class *c = object_class(b);
         if (c && (c->c_flags & ZOL_CLASS_FLAG_NEWDICTIONARY)) object_attach_byptr(b, b);
     }
+    if (copy) object_free(copy);
     live_boxes.fetch_add(1, std::memory_order_relaxed);
     report_count();
     return ZOL_ERR_NONE;
