@@ -128,15 +128,16 @@ void freeze_arguments(t_jbox *b, t_dictionary *d, int32_t argc, t_atom *argv)
         if (!dictionary_getatoms_poundargs(d, key, argc, argv, &ac, &av)) continue;
         if (!written) {
             written = dictionary_new();
-            if (written) dictionary_appenddictionary(d, replaced, reinterpret_cast<t_object *>(written));
+            if (written)
+                dictionary_appenddictionary(d, replaced, reinterpret_cast<t_object *>(written));
         }
         if (written) dictionary_appendatoms(written, key, ac, av);
         if (object_attr_get(b, key)) {
             t_atom on;
             atom_setlong(&on, 1);
-            object_attr_attr_setvalueof(b, key, gensym("frozen"), 1, &on);
-            object_attr_attr_setvalueof(b, key, gensym("autofrozen"), 1, &on);
-            object_attr_attr_setvalueof(b, key, gensym("freezevalue"), ac, av);
+            object_attr_addattr_atoms(b, key->s_name, "frozen", gensym("char"), 0, 1, &on);
+            object_attr_addattr_atoms(b, key->s_name, "autofrozen", gensym("char"), 0, 1, &on);
+            object_attr_addattr_atoms(b, key->s_name, "freezevalue", gensym("atom"), 0, ac, av);
         }
         sysmem_freeptr(av);
     }
@@ -347,7 +348,13 @@ t_zol_err jbox_new(t_jbox *b, int32_t flags, int32_t argc, t_atom *argv) noexcep
         int32_t argcount = jpatcher_getarguments(patcher, &args);
         text = find_text(d);
         if (text && b->b_binbuf) parse_text(b, d, text);
-        if (argcount > 0) freeze_arguments(b, d, argcount, args);
+        if (argcount > 0) {
+            // "#1" is the first argument: slot 0 holds the patcher's own number.
+            t_atom padded[10];
+            int32_t padcount = 0;
+            argpad(argcount, args, &padcount, padded);
+            freeze_arguments(b, d, padcount, padded);
+        }
         t_class *c = object_class(b);
         default_rect(d, c ? dictionary_prototypefromclass(c) : nullptr);
         wanted_id = apply_keys(b, d, &orderbefore);
@@ -499,6 +506,12 @@ int32_t jbox_is(t_object *x) noexcept
                    c->c_obexoffset == static_cast<int32_t>(offsetof(t_jbox, b_obex))
                ? 1
                : 0;
+}
+
+int32_t jbox_answers(t_object *object, t_symbol *selector) noexcept
+{
+    method m = object ? object_getmethod(object, selector) : nullptr;
+    return m && m != reinterpret_cast<method>(method_false) ? 1 : 0;
 }
 
 int64_t jbox_instancecount(void) noexcept

@@ -39,8 +39,8 @@ struct Measured {
 Measured measure_before(t_jbox *b)
 {
     Measured m;
-    method own = object_getmethod(b, gensym("measuretext"));
-    if (!(b->b_state & ZOL_JBOX_STATE_READY) || !own) return m;
+    if (!(b->b_state & ZOL_JBOX_STATE_READY) || !jbox_answers(&b->b_ob, gensym("measuretext")))
+        return m;
     m.taken = true;
     object_method(b, gensym("measuretext"), gensym("patching_rect"), &m.lines[0], &m.ratio[0]);
     if (b->b_presentation) {
@@ -194,8 +194,12 @@ void refresh_from(t_jbox *b, t_atombuf *atoms)
     t_handle text = sysmem_newhandle(0);
     if (!text) return;
     t_ptr_size size = 0;
-    if (atombuf_totext_handle(atoms, text, &size, 0) == 0 && b->b_textfield)
+    // The text comes unterminated: one more byte ends it.
+    if (atombuf_totext_handle(atoms, text, &size, 0) == 0 &&
+        sysmem_resizehandle(text, size + 1) == ZOL_ERR_NONE) {
+        (*text)[size] = '\0';
         object_method(b->b_textfield, gensym("settext"), *text);
+    }
     sysmem_freehandle(text);
     if (b->b_useimagebuffer) jbox_redraw(b);
 }

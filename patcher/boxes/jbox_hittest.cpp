@@ -36,10 +36,10 @@ bool ignores_clicks(t_jbox *b, bool autolock)
 {
     if (b->b_ignoreclick) return true;
     if (!autolock) return false;
-    if (object_getmethod(b, gensym("noautolockunselected")))
+    if (jbox_answers(&b->b_ob, gensym("noautolockunselected")))
         return object_method(b, gensym("noautolockunselected")) != nullptr;
-    return !object_getmethod(b, gensym("mousedown")) &&
-           !object_getmethod(b, gensym("mt_mousedown"));
+    return !jbox_answers(&b->b_ob, gensym("mousedown")) &&
+           !jbox_answers(&b->b_ob, gensym("mt_mousedown"));
 }
 
 // A let's zone: its rectangle widened by mx and heightened by my, half on each side.
@@ -129,7 +129,7 @@ void jbox_hittest_part(t_jbox *b, t_object *view, double x, double y, int32_t fl
         return;
     }
     if (v.locked) {
-        if (object_getmethod(b, gensym("hittest"))) {
+        if (jbox_answers(&b->b_ob, gensym("hittest"))) {
             using HitTest = t_atom_long (*)(t_jbox *, t_object *, double *);
             double point[2] = {px, py};
             auto hit = reinterpret_cast<HitTest>(object_getmethod(b, gensym("hittest")));

@@ -20,6 +20,8 @@ ZOL_INTERNAL int64_t jbox_instancecount(void) ZOL_NOEXCEPT;
 /* The include mark of reference marking (kept beside the record, not in it). */
 ZOL_INTERNAL void jbox_setinclude(t_object *box, int32_t on) ZOL_NOEXCEPT;
 ZOL_INTERNAL int32_t jbox_getinclude(t_object *box) ZOL_NOEXCEPT;
+/* 1 when the object has a method of its own for selector (not the kernel's stock false). */
+ZOL_INTERNAL int32_t jbox_answers(t_object *object, t_symbol *selector) ZOL_NOEXCEPT;
 /* 1 when the box's patcher shows it in a visible view; posts when the view count is bad. */
 ZOL_INTERNAL int32_t jbox_patcherhasvisibleview(t_jbox *b) ZOL_NOEXCEPT;
 

@@ -249,7 +249,7 @@ void jbox_adoptobject(t_jbox *b) noexcept
     b->b_ob.o_outlet = nullptr;
     t_object *object = b->b_firstin;
     if (!object) return;
-    if (object_getmethod(object, gensym("imbed"))) {
+    if (jbox_answers(object, gensym("imbed"))) {
         object_method(object, gensym("imbed"), b);
         return;
     }
@@ -269,7 +269,7 @@ int32_t jbox_canconnect(t_jbox *destination, t_jbox *source, int32_t outlet,
         void *in = jbox_getinlet(destination, inlet);
         if (outlet_isconnectedto(out, in)) return 0;
         if (destination->b_firstin && source->b_firstin &&
-            object_getmethod(source->b_firstin, gensym("connectionaccept"))) {
+            jbox_answers(source->b_firstin, gensym("connectionaccept"))) {
             using Accept = t_atom_long (*)(t_object *, t_object *, t_atom_long, t_atom_long,
                                            void *, void *);
             auto accept = reinterpret_cast<Accept>(

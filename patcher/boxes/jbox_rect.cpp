@@ -56,6 +56,12 @@ void touch(t_jbox *b, t_symbol *which)
         object_notify(b, gensym("attr_modified"), attribute);
 }
 
+// "rect", "position" and "size" only set: reading them is refused.
+t_zol_err unreadable_get(t_jbox *, t_object *, int32_t *, t_atom **) noexcept
+{
+    return ZOL_ERR_GENERIC;
+}
+
 t_zol_err rect_set(t_jbox *b, t_object *, int32_t ac, t_atom *av) noexcept
 {
     set_fromatoms(b, presentation(), 0, 4, ac, av);
@@ -256,18 +262,21 @@ void jbox_rect_addattributes(t_class *c) noexcept
 {
     t_symbol *f64 = gensym("float64");
     const int32_t unreadable = ZOL_ATTR_NOT_READABLE | ZOL_ATTR_USER_NOT_READABLE;
-    class_addattr(c, attribute_new("rect", f64, unreadable, nullptr, as_method(rect_set)));
+    class_addattr(c, attribute_new("rect", f64, unreadable, as_method(unreadable_get),
+                                   as_method(rect_set)));
     class_addattr(c, attribute_new("presentation_rect", f64, 0, as_method(presentation_rect_get),
                                    as_method(presentation_rect_set)));
     class_addattr(c, attribute_new("patching_rect", f64, 0, as_method(patching_rect_get),
                                    as_method(patching_rect_set)));
-    class_addattr(c, attribute_new("position", f64, unreadable, nullptr, as_method(position_set)));
+    class_addattr(c, attribute_new("position", f64, unreadable, as_method(unreadable_get),
+                                   as_method(position_set)));
     class_addattr(c, attribute_new("presentation_position", f64, 0,
                                    as_method(presentation_position_get),
                                    as_method(presentation_position_set)));
     class_addattr(c, attribute_new("patching_position", f64, 0, as_method(patching_position_get),
                                    as_method(patching_position_set)));
-    class_addattr(c, attribute_new("size", f64, unreadable, nullptr, as_method(size_set)));
+    class_addattr(c, attribute_new("size", f64, unreadable, as_method(unreadable_get),
+                                   as_method(size_set)));
     class_addattr(c, attribute_new("presentation_size", f64, 0, as_method(presentation_size_get),
                                    as_method(presentation_size_set)));
     class_addattr(c, attribute_new("patching_size", f64, 0, as_method(patching_size_get),
