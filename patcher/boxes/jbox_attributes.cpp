@@ -371,7 +371,8 @@ void look(t_class *c, const char *name, const Look &l)
     if (l.label) class_attr_addattr_parse(c, name, "label", sym, 0, l.label);
     if (l.category) class_attr_addattr_parse(c, name, "category", sym, 0, l.category);
     if (l.style) class_attr_addattr_parse(c, name, "style", sym, 0, l.style);
-    if (l.defaultvalue) class_attr_addattr_parse(c, name, "default", sym, 0, l.defaultvalue);
+    if (l.defaultvalue)
+        class_attr_addattr_parse(c, name, "default", gensym("atom"), 0, l.defaultvalue);
     if (l.save) class_attr_addattr_parse(c, name, "save", lng, 0, "1");
     if (l.paint) class_attr_addattr_parse(c, name, "paint", lng, 0, "1");
     if (l.invisible) class_attr_addattr_parse(c, name, "invisible", lng, 0, "1");
@@ -426,7 +427,7 @@ void jbox_initclass(t_class *c, int32_t flags) noexcept
     class_attr_addattr_parse(c, "presentation_rect", "label", sym, 0, "\"Presentation Rectangle\"");
     class_attr_addattr_parse(c, "presentation_rect", "category", sym, 0, "Appearance");
     class_attr_addattr_parse(c, "presentation_rect", "style", sym, 0, "rect");
-    class_attr_addattr_parse(c, "presentation_rect", "default", sym, 0, "0. 0. 0. 0.");
+    class_attr_addattr_parse(c, "presentation_rect", "default", gensym("atom"), 0, "0. 0. 0. 0.");
     look(c, "patching_rect", {"\"Patching Rectangle\"", "Appearance", "rect", nullptr, true});
     class_attr_addattr_parse(c, "patching_size", "min", f64, 0, "10. 10.");
     add(c, attribute_new("zolclass", sym, hidden_readonly, as_method(zolclass_get), nullptr),

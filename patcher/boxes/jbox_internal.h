@@ -25,7 +25,10 @@ ZOL_INTERNAL int32_t jbox_answers(t_object *object, t_symbol *selector) ZOL_NOEX
 /* 1 when the box's patcher shows it in a visible view; posts when the view count is bad. */
 ZOL_INTERNAL int32_t jbox_patcherhasvisibleview(t_jbox *b) ZOL_NOEXCEPT;
 
-/* Rectangles (jbox_rect.cpp). which is "patching_rect" or "presentation_rect". */
+/* Rectangles (jbox_rect.cpp). which is "patching_rect" or "presentation_rect". The stored
+   rectangle of that name (the attribute reads the patching rectangle for the presentation one
+   while the box is out of presentation); zeros for another name or a non-box. */
+ZOL_INTERNAL void jbox_getstoredrect(t_object *box, t_symbol *which, double *rect) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jbox_applyrect(t_jbox *b, t_symbol *which, double x, double y, double width,
                                  double height) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jbox_constrainrect(t_jbox *b, t_symbol *which, double *rect) ZOL_NOEXCEPT;

@@ -196,6 +196,14 @@ method own_oksize(t_jbox *b)
 
 }  // namespace
 
+void jbox_getstoredrect(t_object *box, t_symbol *which, double *rect) noexcept
+{
+    if (!rect) return;
+    t_jbox *b = jbox_record(box);
+    const double *stored = b ? field_of(b, which) : nullptr;
+    for (int i = 0; i < 4; ++i) rect[i] = stored ? stored[i] : 0.0;
+}
+
 void jbox_constrainrect(t_jbox *b, t_symbol *which, double *rect) noexcept
 {
     double *stored = b && rect ? field_of(b, which) : nullptr;

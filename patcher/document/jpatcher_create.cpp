@@ -905,7 +905,7 @@ void jpatcher_applycreationoffset(t_object *patcher, t_object *box) noexcept
     position[1] += dy;
     object_attr_setdouble_array(box, gensym("patching_position"), 2, position);
     double rect[4] = {0.0, 0.0, 0.0, 0.0};
-    object_attr_getdouble_array(box, gensym("presentation_rect"), 4, rect);
+    jbox_getstoredrect(box, gensym("presentation_rect"), rect);
     if (rect[2] != 0.0 && rect[3] != 0.0) {
         rect[0] += dx;
         rect[1] += dy;

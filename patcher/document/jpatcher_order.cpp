@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kernel/object/method_cast.h"
+#include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/jpatchline_internal.h"
 #include "zol_attr.h"
 #include "zol_jbox.h"
@@ -142,7 +143,8 @@ t_symbol *rect_name(t_atom *a)
 void read_rect(t_object *box, t_symbol *name, double rect[4])
 {
     rect[0] = rect[1] = rect[2] = rect[3] = 0.0;
-    if (name == gensym("presentation_rect") || name == gensym("patching_rect"))
+    if (jbox_is(box)) jbox_getstoredrect(box, name, rect);
+    else if (name == gensym("presentation_rect") || name == gensym("patching_rect"))
         object_attr_getdouble_array(box, name, 4, rect);
 }
 
@@ -213,7 +215,10 @@ t_zol_err offset_rect(t_object *box, t_symbol *name, double dx, double dy, bool 
 {
     if (!box || !name || !*name->s_name) return ZOL_ERR_GENERIC;
     double rect[4] = {0.0, 0.0, 0.0, 0.0};
-    if (object_attr_getdouble_array(box, name, 4, rect) < 4) return ZOL_ERR_GENERIC;
+    if (jbox_is(box) && (name == gensym("presentation_rect") || name == gensym("patching_rect")))
+        jbox_getstoredrect(box, name, rect);  // the stored one, in presentation or not
+    else if (object_attr_getdouble_array(box, name, 4, rect) < 4)
+        return ZOL_ERR_GENERIC;
     rect[size ? 2 : 0] += dx;
     rect[size ? 3 : 1] += dy;
     return object_attr_setdouble_array(box, name, 4, rect);

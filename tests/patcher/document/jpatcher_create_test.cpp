@@ -104,11 +104,16 @@ TEST_F(PatcherCreate, CreationOffsetMovesNewBoxes)
     jpatcher_setcreationoffset(p, 10, 5);
     t_object *moved = make_box(p, "zptest b", 30, 40);
     EXPECT_EQ((std::vector<double>{40, 45, 50, 20}), rect_of(moved));
-    EXPECT_EQ((std::vector<double>{0, 0, 0, 0}), rect_of(moved, "presentation_rect"));
+    // Out of presentation the attribute reads the patching rectangle: the stored one is checked.
+    auto stored = [](t_object *box) {
+        const double *r = reinterpret_cast<t_jbox *>(box)->b_presentation_rect;
+        return std::vector<double>(r, r + 4);
+    };
+    EXPECT_EQ((std::vector<double>{0, 0, 0, 0}), stored(moved));
 
     t_object *shown = newobject_strformat(
         p, "@zolclass newobj @patching_rect 30 40 50 20 @presentation_rect 1 2 3 4");
-    EXPECT_EQ((std::vector<double>{11, 7, 3, 4}), rect_of(shown, "presentation_rect"));
+    EXPECT_EQ((std::vector<double>{11, 7, 3, 4}), stored(shown));
 }
 
 TEST_F(PatcherCreate, MissingClassMakesAPlaceholder)

@@ -167,8 +167,8 @@ TEST_F(BoxOrder, SizeBoxesAddsToTheSize)
     EXPECT_EQ((std::vector<double>{0, 0, 40, 20}), rect_of(a));
     EXPECT_EQ(ZOL_ERR_NONE,
               send_typed(p, "sizeboxes", {sym("presentation_rect"), flt(3), flt(4), obj(b)}));
-    double shown[4] = {};
-    object_attr_getdouble_array(b, gensym("presentation_rect"), 4, shown);
+    // Out of presentation the attribute reads the patching rectangle: the stored one is checked.
+    const double *shown = reinterpret_cast<t_jbox *>(b)->b_presentation_rect;
     EXPECT_EQ(3.0, shown[2]);
     EXPECT_EQ(4.0, shown[3]);
 }
