@@ -73,9 +73,11 @@ void *next_of(Connection *x, void *client, void ***link)
     return x->nextclient(client, link);
 }
 
+// Reads nothing of x once the first method runs: a method may end the connection.
 void broadcast(Connection *x, t_symbol *message, void *argument)
 {
-    if (!x->nextclient) return;
+    t_connection_chain chain = x->nextclient;
+    if (!chain) return;
     t_object *server = x->server;
     void *client = x->clients;
     while (client) {
@@ -85,7 +87,7 @@ void broadcast(Connection *x, t_symbol *message, void *argument)
             reinterpret_cast<void *(*)(void *, void *, void *)>(fun)(client, server, argument);
         }
         void **link = nullptr;
-        client = next_of(x, client, &link);  // after the call: it may have moved the chain
+        client = chain(client, &link);  // after the call: it may have moved the chain
     }
 }
 

@@ -45,12 +45,6 @@ t_class *client_class()
     return c;
 }
 
-t_class *other_class()
-{
-    static t_class *c = make_class("b_c");
-    return c;
-}
-
 t_object *make(t_class *c)
 {
     return static_cast<t_object *>(object_alloc(c));

@@ -180,15 +180,19 @@ TEST_F(RetiredClock, SetFiresAtItsLogicalTimeAndUnsetCancels)
 {
     clock_fixture::Clock c(make(this));
     int32_t when = static_cast<int32_t>(base) + 40;
+    auto tick_at = [](double t) {
+        clock_fixture::fake_now = t;
+        tick(t);
+    };
     clock_xset(c.get(), when);
-    tick(when - 1);
+    tick_at(when - 1);
     EXPECT_TRUE(clock_fixture::calls.empty());
-    tick(when + 1);
+    tick_at(when + 1);
     ASSERT_EQ(1u, clock_fixture::calls.size());
     EXPECT_EQ(double(when), clock_fixture::calls[0].time);
     clock_xdelay(c.get(), 10);
     clock_xunset(c.get());
-    tick(when + 100);
+    tick_at(when + 100);
     EXPECT_EQ(1u, clock_fixture::calls.size());
 }
 
