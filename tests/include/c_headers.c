@@ -58,6 +58,10 @@
 #include "zol_dictobj.h"
 #include "zol_filewatcher.h"
 #include "zol_debugvalues.h"
+#include "zol_connection.h"
+#include "zol_fifo.h"
+#include "zol_typelist.h"
+#include "zol_usergesture.h"
 
 #include <stddef.h>
 
