@@ -42,6 +42,7 @@
 #include "zol_systhread.h"
 #include "zol_sysfile.h"
 #include "zol_toolfile.h"
+#include "zol_sndfile.h"
 #include "zol_charset.h"
 #include "zol_binfile.h"
 #include "zol_itm.h"
@@ -57,6 +58,10 @@
 #include "zol_dictobj.h"
 #include "zol_filewatcher.h"
 #include "zol_debugvalues.h"
+#include "zol_connection.h"
+#include "zol_fifo.h"
+#include "zol_typelist.h"
+#include "zol_usergesture.h"
 
 #include <stddef.h>
 
@@ -302,3 +307,18 @@ int zol_c_headers_roundtrip(void)
     ok = ok && sizeof(t_asyncfile_params) == 72;
     return ok;
 }
+
+PIN_SIZE(t_sndinfo, 208);
+PIN_FIELD(t_sndinfo, samplerate, 0);
+PIN_FIELD(t_sndinfo, datasize, 8);
+PIN_FIELD(t_sndinfo, samplesize, 16);
+PIN_FIELD(t_sndinfo, filetype, 24);
+PIN_FIELD(t_sndinfo, sampleformat, 28);
+PIN_FIELD(t_sndinfo, name, 32);
+PIN_FIELD(t_sndinfo, bigendian, 160);
+PIN_FIELD(t_sndinfo, channels, 164);
+PIN_FIELD(t_sndinfo, frames, 168);
+PIN_FIELD(t_sndinfo, instrument, 176);
+PIN_FIELD(t_sndinfo, markers, 184);
+PIN_FIELD(t_sndinfo, framesize, 192);
+PIN_FIELD(t_sndinfo, dataoffset, 200);
