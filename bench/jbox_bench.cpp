@@ -10,6 +10,7 @@
 
 #include "kernel/object/method_cast.h"
 #include "patcher/boxes/jbox_internal.h"
+#include "patcher/document/jpatcher_internal.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"
@@ -165,6 +166,8 @@ void BM_SortConnections200(benchmark::State &state)
     }
     t_outlet *out = outlet_nth(jbox_get_object(source), 0);
     for (auto _ : state) outlet_sortconnections(out);
+    t_linklist *cords = jpatcher_cordlist(p);
+    state.counters["connections"] = static_cast<double>(cords ? linklist_getsize(cords) : 0);
     object_free(p);
     state.SetLabel("target: under 100 us");
 }

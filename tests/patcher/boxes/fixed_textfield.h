@@ -2,7 +2,8 @@
 /* A text field double with a fixed-width layout, registered as "textfield" of "nobox" for the
    box tests: each character is fontsize / 2 wide and each line fontsize * 10 / 12 high (the box's
    font size, 12 giving 6 by 10); words wrap greedily at the width asked for. It records the
-   widest width it was asked to lay out at, so a test can see how far a search went. */
+   widest width it was asked to lay out at, so a test can see how far a search went, and it
+   takes the newest-object slot when made, as objects made while a box is made may. */
 #pragma once
 
 #include <algorithm>
@@ -33,6 +34,9 @@ inline void *field_new(t_symbol *, int32_t ac, t_atom *av) noexcept
     if (!x) return nullptr;
     x->box = ac > 0 ? static_cast<t_jbox *>(atom_getobj(av)) : nullptr;
     x->text = new std::string;
+    // Claims the newest-object slot, as an object made from text would: the box puts it back.
+    if (auto **slot = reinterpret_cast<t_object **>(gensym("g_zol_newest")->s_thing))
+        *slot = &x->ob;
     return x;
 }
 

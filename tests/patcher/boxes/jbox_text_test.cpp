@@ -121,6 +121,42 @@ TEST_F(Text, FontChangeKeepsLinesAndRatio)
     EXPECT_EQ(120.0, b->b_patching_rect[2]);
 }
 
+TEST_F(Text, ObjectsMadeInJboxNewNeverBecomeNewest)
+{
+    auto **slot = reinterpret_cast<t_object **>(gensym("g_zol_newest")->s_thing);
+    ASSERT_NE(nullptr, slot);
+    t_object *before = *slot;
+    t_object *sentinel = p;
+    *slot = sentinel;
+    t_jbox *b = text_box("aaaa", 50, 20);
+    ASSERT_NE(nullptr, b->b_textfield);
+    EXPECT_EQ(sentinel, *slot);
+    *slot = before;
+}
+
+TEST_F(Text, JustificationKeepsTheFieldsHighBits)
+{
+    box_class("zbjustify", ZOL_JBOX_TEXTFIELD | ZOL_JBOX_TEXTJUSTIFICATIONATTR,
+              ZOL_JBOX_TEXTFIELD);
+    t_dictionary *d = box_dictionary("zbjustify");
+    put_numbers(d, "patching_rect", {0, 0, 50, 20});
+    t_jbox *b = &make_ui(p, d)->box;
+    fixed_textfield::Field *field = field_of(b);
+    field->justification = 0x48 | 1;
+    struct Case {
+        t_atom_long code;
+        char stored;
+        t_atom_long field;
+    };
+    const Case cases[] = {{1, 1, 0x48 | 4}, {2, 2, 0x48 | 2}, {5, 0, 0x48 | 1}, {0, 0, 0x48 | 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(ZOL_ERR_NONE, object_attr_setlong(b, gensym("textjustification"), c.code));
+        EXPECT_EQ(c.stored, b->b_textjustification);
+        EXPECT_EQ(c.field, field->justification);
+    }
+}
+
 TEST_F(Text, BoxTextReachesTheTextField)
 {
     t_object *box = make_box(p, "zptest $1 2");
