@@ -128,9 +128,17 @@ TEST_F(Text, ObjectsMadeInJboxNewNeverBecomeNewest)
     t_object *before = *slot;
     t_object *sentinel = p;
     *slot = sentinel;
-    t_jbox *b = text_box("aaaa", 50, 20);
-    ASSERT_NE(nullptr, b->b_textfield);
+    t_class *c = class_findbyname(gensym("box"), gensym("zbtext"));
+    auto *x = static_cast<TestBox *>(object_alloc(c));
+    t_dictionary *d = box_dictionary("zbtext");
+    dictionary_appendobject_flags(d, gensym("#P"), p, ZOL_DICTIONARY_FLAG_REF);
+    t_atom a = obj(d);
+    ASSERT_EQ(ZOL_ERR_NONE, jbox_new(&x->box, ZOL_JBOX_TEXTFIELD, 1, &a));
+    EXPECT_NE(nullptr, x->box.b_textfield);  // it took the slot while it was made
     EXPECT_EQ(sentinel, *slot);
+    jbox_ready(&x->box);
+    object_free(x);
+    object_free(d);
     *slot = before;
 }
 
