@@ -53,7 +53,9 @@ void *object_new_bench(t_symbol *, int32_t, t_atom *) noexcept
 {
     static t_class *c = class_findbyname(gensym("box"), gensym("zbbench"));
     auto *x = static_cast<BenchObject *>(object_alloc(c));
-    if (x) x->out = outlet_new(x, nullptr);
+    if (!x) return nullptr;
+    intin(x, 1);
+    x->out = outlet_new(x, nullptr);
     return x;
 }
 
