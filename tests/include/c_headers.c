@@ -57,6 +57,10 @@
 #include "zol_dictobj.h"
 #include "zol_filewatcher.h"
 #include "zol_debugvalues.h"
+#include "zol_sysinfo.h"
+#include "zol_sysprocess.h"
+#include "zol_sysshmem.h"
+#include "zol_sysdateformat.h"
 
 #include <stddef.h>
 
