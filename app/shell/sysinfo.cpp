@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/shell/sysinfo_internal.h"
+#include "kernel/files/specialfolders_internal.h"
 #include "platform/sysinfo_os.h"
 #include "zol_atom.h"
 #include "zol_post.h"
@@ -169,14 +170,8 @@ int32_t sysinfo_gestalt_get_processorcount(void) noexcept
 
 t_symbol *sysinfo_gestalt_get_processname(void) noexcept
 {
-    try {
-        std::string name = juce::File::getSpecialLocation(juce::File::currentExecutableFile)
-                               .getFullPathName()
-                               .toStdString();
-        return gensym(name.c_str());
-    } catch (...) {
-        return gensym("");
-    }
+    const char *name = path_appexecutable();
+    return gensym(name ? name : "");
 }
 
 int32_t sysinfo_gestalt_get_pid(void) noexcept

@@ -53,7 +53,7 @@ TEST(SysInfo, EnvironmentEntries)
         std::vector<std::string> atoms;
     };
     const Case cases[] = {
-        {"PATHLIKE", true, {"s:C:/A;C:/B"}},
+        {"PATHLIKE", true, {"s:C:/A", "t:" + std::to_string(atomtype_semi), "s:C:/B"}},
         {"SPACED", true, {"s:C:/Program Files/X"}},
         {"EMPTY", true, {}},
         {"NUMBERS", true, {"s:1 2.5 x"}},
