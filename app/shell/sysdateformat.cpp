@@ -14,6 +14,7 @@
 #include <string>
 
 #include "app/shell/sysdateformat_internal.h"
+#include "kernel/sched/systime_internal.h"
 #include "zol_sysdateformat.h"
 
 namespace {
@@ -50,17 +51,6 @@ std::tm tm_of(const t_sysdatetime &d)
     return t;
 }
 
-void record_of(const std::tm &t, int32_t millisecond, t_sysdatetime *d)
-{
-    d->year = t.tm_year + 1900;
-    d->month = t.tm_mon + 1;
-    d->day = t.tm_mday;
-    d->hour = t.tm_hour;
-    d->minute = t.tm_min;
-    d->second = t.tm_sec;
-    d->millisecond = millisecond;
-}
-
 // The local date of a UTC record as a day number.
 int64_t local_day(const t_sysdatetime &utc)
 {
@@ -72,10 +62,9 @@ int64_t local_day(const t_sysdatetime &utc)
 int64_t local_today()
 {
     tzset();
-    std::time_t seconds = static_cast<std::time_t>(now_ms() / 1000);
-    std::tm t {};
-    if (!localtime_r(&seconds, &t)) return 0;
-    return day_number(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
+    t_sysdatetime today {};
+    systime_mstodatetime(now_ms(), &today);
+    return day_number(today.year, today.month, today.day);
 }
 
 // The locale of the environment for dates; null when it names no installed locale.
@@ -138,12 +127,11 @@ void sysdateformat_setclock(t_dateformat_clock now) noexcept
 void datetime_tolocal(t_sysdatetime *d) noexcept
 {
     if (!d) return;
-    tzset();
+    tzset();  // the zone of the environment now: the C library reads TZ only when asked to
     std::tm utc = tm_of(*d);
-    std::time_t seconds = timegm(&utc);
-    std::tm local {};
-    if (!localtime_r(&seconds, &local)) return;
-    record_of(local, d->millisecond, d);
+    const int32_t millisecond = d->millisecond;  // kept as it is: only formatting corrects it
+    systime_mstodatetime(static_cast<int64_t>(timegm(&utc)) * 1000, d);
+    d->millisecond = millisecond;
 }
 
 int32_t datetime_relativeday(const t_sysdatetime *d) noexcept

@@ -144,5 +144,12 @@ TEST_F(ReceiverQueries, RetiredMessagesSayTheyAreGone)
     }
 }
 
+// No debugger is attached to the test program, so the stop does nothing (a SIGTRAP would end
+// the program here).
+TEST_F(ReceiverQueries, DebugBreakWithoutADebuggerDoesNothing)
+{
+    expect_ignored({{"debugbreak", {}}});
+}
+
 }  // namespace
 }  // namespace receiver_replies
