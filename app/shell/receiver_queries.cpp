@@ -1,17 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The receiver's answers about what the patch runs on (version, runtime, processor, system),
    the messages that pass a query on to the receiver itself when it runs here, a few diagnostic
-   listings, and the messages kept only to say they are no longer supported. Answers go to the
-   object bound to the query's name; nothing is sent when nothing live is bound. Main thread. */
+   listings, the symbol-context switch, moving the pointer, a debugger stop, and the messages kept only to say they are no longer supported.
+   Answers go to the object bound to the query's name; nothing is sent when nothing live is
+   bound. Main thread. */
 #include "app/shell/receiver_handlers_internal.h"
 
+#include <signal.h>
+
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fstream>
+#include <string>
 
+#include "app/shell/keystate_internal.h"
+#include "kernel/files/fileformat_internal.h"
 #include "kernel/object/method_cast.h"
 #include "kernel/sched/systime_internal.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
+#include "zol_keys.h"
 #include "zol_post.h"
 #include "zol_sysmem.h"
 
@@ -113,6 +122,56 @@ void receiver_debugrepaints(t_object *x, t_atom_long) noexcept
     object_error(x, "debugrepaints message is no longer supported!");
 }
 
+void receiver_size(t_object *) noexcept
+{
+    post("%lld symbols in memory", static_cast<long long>(symbol_countall()));
+}
+
+void receiver_formats(t_object *) noexcept
+{
+    for (int32_t i = 0, n = fileformat_count(); i < n; ++i) {
+        const t_fileformat_entry *entry = fileformat_getentry(i);
+        if (!entry) continue;
+        t_symbol *suffix = fileformat_entry_suffix(entry);
+        t_fourcc type = fileformat_entry_type(entry);
+        char code[5] = {static_cast<char>(type >> 24), static_cast<char>(type >> 16),
+                        static_cast<char>(type >> 8), static_cast<char>(type), 0};
+        post("%s -> %s, flags %ld, ambiguous %d", suffix ? suffix->s_name : "", code,
+             static_cast<long>(fileformat_entry_flags(entry)),
+             static_cast<int>(fileformat_entry_isambiguous(entry)));
+    }
+}
+
+void receiver_usecontext(t_object *, t_atom_long on) noexcept
+{
+    utils_usecontext(on != 0 ? 1 : 0);
+}
+
+// Each coordinate is taken as a 16-bit signed value, as the packed point holds it.
+void receiver_movecursor(t_object *, t_atom_long x, t_atom_long y) noexcept
+{
+    auto horizontal = static_cast<uint16_t>(x);
+    auto vertical = static_cast<uint16_t>(y);
+    movecursor(static_cast<int32_t>((static_cast<uint32_t>(horizontal) << 16) | vertical));
+}
+
+void receiver_pupdate(t_object *, t_atom_long x, t_atom_long y) noexcept
+{
+    cursor_moveto(static_cast<int32_t>(x), static_cast<int32_t>(y));
+}
+
+// Stops in a debugger that is attached, and only then: without one, SIGTRAP would end the
+// process.
+void receiver_debugbreak(t_object *) noexcept
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.compare(0, 10, "TracerPid:") != 0) continue;
+        if (std::strtol(line.c_str() + 10, nullptr, 10) != 0) raise(SIGTRAP);
+        return;
+    }
+}
+
 const receiver_handler handlers[] = {
     {"getversion", as_method(receiver_getversion)},
     {"getruntime", as_method(receiver_getruntime)},
@@ -126,6 +185,12 @@ const receiver_handler handlers[] = {
     {"triggerrepaintsfrommainthread", as_method(receiver_triggerrepaints)},
     {"coalescerepaintrectangles", as_method(receiver_coalescerepaints)},
     {"debugrepaints", as_method(receiver_debugrepaints)},
+    {"debugbreak", as_method(receiver_debugbreak)},
+    {"size", as_method(receiver_size)},
+    {"formats", as_method(receiver_formats)},
+    {"usecontext", as_method(receiver_usecontext)},
+    {"movecursor", as_method(receiver_movecursor)},
+    {"pupdate", as_method(receiver_pupdate)},
 };
 
 }  // namespace

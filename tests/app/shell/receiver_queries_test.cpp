@@ -5,7 +5,10 @@
 #include "receiver_replies.h"
 
 #include <ctime>
+#include <regex>
 
+#include "app/shell/keystate_internal.h"
+#include "kernel/files/fileformat_internal.h"
 #include "support/scoped_env.h"
 #include "zol_post.h"
 
@@ -142,6 +145,92 @@ TEST_F(ReceiverQueries, RetiredMessagesSayTheyAreGone)
         EXPECT_EQ(POST_KIND_ERROR, lines[0].kind);
         EXPECT_EQ(std::string(selector) + " message is no longer supported!", lines[0].text);
     }
+}
+
+// The count the whole-table line of "size" gives; -1 when the lines are not as expected.
+long long symbols_in_memory()
+{
+    ConsoleCapture console;
+    send("size");
+    auto lines = console.lines();
+    if (lines.size() != 2u) return -1;  // the static count, then the whole
+    std::smatch match;
+    if (!std::regex_match(lines[1].text, match, std::regex("([0-9]+) symbols in memory")))
+        return -1;
+    return std::stoll(match[1].str());
+}
+
+TEST_F(ReceiverQueries, SizeCountsTheSymbols)
+{
+    static int round = 0;  // a new name on every run of the test, repeated runs included
+    const std::string name = "tst_receiver_size_symbol_" + std::to_string(++round);
+    long long before = symbols_in_memory();
+    EXPECT_GT(before, 0);
+    gensym(name.c_str());
+    EXPECT_EQ(before + 1, symbols_in_memory());
+}
+
+TEST_F(ReceiverQueries, FormatsListsEveryEntry)
+{
+    ConsoleCapture console;
+    send("formats");
+    auto lines = console.lines();
+    ASSERT_EQ(static_cast<size_t>(fileformat_count()), lines.size());
+    ASSERT_FALSE(lines.empty());
+    const std::regex shape(".* -> .{4}, flags [0-9]+, ambiguous -?[0-9]+");
+    for (const CapturedLine &line : lines) {
+        SCOPED_TRACE(line.text);
+        EXPECT_TRUE(std::regex_match(line.text, shape));
+    }
+    t_symbol *suffix = fileformat_entry_suffix(fileformat_getentry(0));
+    EXPECT_EQ(0u, lines[0].text.find(std::string(suffix ? suffix->s_name : "") + " -> "));
+}
+
+TEST_F(ReceiverQueries, UseContextSwitchesSymbolContexts)
+{
+    const int32_t before = utils_contextinuse();
+    send("usecontext", {number(1)});
+    EXPECT_NE(0, utils_contextinuse());
+    send("usecontext", {number(0)});
+    EXPECT_EQ(0, utils_contextinuse());
+    utils_usecontext(static_cast<int16_t>(before));
+}
+
+int32_t moved_x = -1;
+int32_t moved_y = -1;
+
+void record_move(int32_t x, int32_t y)
+{
+    moved_x = x;
+    moved_y = y;
+}
+
+TEST_F(ReceiverQueries, PointerMoves)
+{
+    struct Case {
+        const char *selector;
+        t_atom_long x, y;
+        int32_t want_x, want_y;
+    };
+    const Case cases[] = {
+        {"movecursor", 100, 50, 100, 50},
+        {"movecursor", -10, -5, -10, -5},
+        {"movecursor", 70000, 65541, 4464, 5},  // 16-bit coordinates
+        {"pupdate", 70000, -3, 70000, -3},      // 32-bit ones
+    };
+    keystate_setcursormover(record_move);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.selector) + " " + std::to_string(c.x));
+        moved_x = moved_y = -1;
+        send(c.selector, {number(c.x), number(c.y)});
+        EXPECT_EQ(c.want_x, moved_x);
+        EXPECT_EQ(c.want_y, moved_y);
+    }
+    moved_x = moved_y = -1;
+    send("movecursor");  // both default to 0
+    EXPECT_EQ(0, moved_x);
+    EXPECT_EQ(0, moved_y);
+    keystate_setcursormover(nullptr);
 }
 
 // No debugger is attached to the test program, so the stop does nothing (a SIGTRAP would end
