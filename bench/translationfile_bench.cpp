@@ -19,7 +19,7 @@ std::string sample_file()
         std::string n = std::to_string(i);
         switch (i % 4) {
         case 0: text += n + " open the document," + n + " ouvrir le document\n"; break;
-        case 1: text += "\"Save, as " + n + "\",\"Enregistrer, sous " + n + "\"\n"; break;
+        case 1: text += "\"Save, as " + n + "\",\"" + n + " enregistrer, sous\"\n"; break;
         case 2: text += "Gr\xc3\xb6\xc3\x9f" "e " + n + ",Taille " + n + ",Gr\xc3\xb6\xc3\x9f" "e\r\n";
             break;
         default: text += "Say \\\"" + n + "\\\" now,Dis \"\"" + n + "\"\"\n"; break;
