@@ -276,21 +276,30 @@ TEST_F(ReceiverThemes, SaveWithoutANameAsksTheDialog)
     kernel_hooks.saveasdialog = saved_hook;
 }
 
-// A folder stands where the theme would go: the rename over it fails, whoever runs the test.
+// Where the theme cannot be written, the writer says so and what was there stays.
 TEST_F(ReceiverThemes, AFailedWriteReportsAndKeepsWhatWasThere)
 {
+    struct Case {
+        const char *name;
+        std::string target;
+        const char *said;  // the start of the one line posted
+    };
+    const Case cases[] = {
+        {"a folder that does not exist", folder.at("out/none/new.zoltheme"), "error "},
+        {"a folder where the file would go", folder.at("out/taken.zoltheme"), ""},
+    };
     folder.addFolder("out/taken.zoltheme");
     folder.addFile("out/taken.zoltheme/inside.txt", "old contents");
-    std::string target = folder.at("out/taken.zoltheme");
-    ConsoleCapture console;
-    send("savetheme", {sym(target.c_str())});
-    EXPECT_EQ("old contents", file_contents(folder.at("out/taken.zoltheme/inside.txt")));
-    size_t reported = 0;
-    for (const CapturedLine &line : console.lines()) {
-        if (line.text.rfind("error ", 0) == 0 && line.text.find(" writing ") != std::string::npos)
-            ++reported;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ConsoleCapture console;
+        send("savetheme", {sym(c.target.c_str())});
+        ASSERT_EQ(1u, console.lines().size());
+        EXPECT_EQ(0u, console.lines()[0].text.find(c.said));
+        EXPECT_NE(std::string::npos, console.lines()[0].text.find("error "));
+        EXPECT_EQ(POST_KIND_ERROR, console.lines()[0].kind);
     }
-    EXPECT_EQ(1u, reported);
+    EXPECT_EQ("old contents", file_contents(folder.at("out/taken.zoltheme/inside.txt")));
     size_t left = 0;
     for (const auto &entry : std::filesystem::directory_iterator(folder.at("out"))) {
         (void)entry;
