@@ -58,6 +58,8 @@ int32_t zol_relaunch(void) noexcept
         cpost("CreateProcess failed to launch %s\n", program);
         return -1;
     }
-    if (t_object *receiver = gensym("zol")->s_thing) typedmess(receiver, gensym("quit"), 0, nullptr);
+    // The normal quit, through the receiver: windows are asked and the queue runs it.
+    if (t_object *receiver = gensym("zol")->s_thing)
+        typedmess(receiver, gensym("quit"), 0, nullptr);
     return 0;
 }

@@ -19,6 +19,7 @@
 #include "support/console_capture.h"
 #include "zol_fileformat.h"
 #include "zol_filekind.h"
+#include "zol_post.h"
 #include "zol_sysmem.h"
 
 namespace {
@@ -166,6 +167,7 @@ protected:
         if (bugs) *bugs = console.lines().size();
         if (bugs && *bugs == 1) {
             EXPECT_EQ("box_getcolor: we need a simple way to do this.", console.lines()[0].text);
+            EXPECT_EQ(POST_KIND_BUG, console.lines()[0].kind);
         }
         return listed;
     }
@@ -300,6 +302,25 @@ TEST(ReceiverFileFormat, DefinesTheFormatAndBindsItsKinds)
         ASSERT_EQ(0, filekind_getfiletypes(gensym(c.bound_kind), &count, &types, &alloc));
         ASSERT_EQ(1, count);
         EXPECT_EQ(type, types[0]);
+        if (alloc) sysmem_freeptr(types);
+    }
+}
+
+// Kinds past the sixteenth are not bound.
+TEST(ReceiverFileFormat, SixteenKindsAtMost)
+{
+    std::vector<t_atom> atoms = {sym(".zts5"), sym("ZTS5"), number(0), sym("many")};
+    for (int i = 1; i <= 18; ++i)
+        atoms.push_back(sym(("tst_many_kind" + std::to_string(i)).c_str()));
+    send("fileformat", atoms);
+    for (int i = 2; i <= 18; ++i) {
+        SCOPED_TRACE(i);
+        int32_t count = 0;
+        t_fourcc *types = nullptr;
+        char alloc = 0;
+        int32_t found = filekind_getfiletypes(
+            gensym(("tst_many_kind" + std::to_string(i)).c_str()), &count, &types, &alloc);
+        EXPECT_EQ(i <= 16 ? 0 : -1, found);
         if (alloc) sysmem_freeptr(types);
     }
 }

@@ -28,6 +28,7 @@
 #include "zol_dictionary.h"
 #include "zol_fileformat.h"
 #include "zol_path.h"
+#include "zol_post.h"
 
 namespace {
 
