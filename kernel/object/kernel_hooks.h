@@ -68,6 +68,12 @@ typedef struct kernel_hooks {
     void (*userdb_singleton_add)(const char *name);
     int32_t (*userdb_singleton_exists)(const char *name);
     void (*userdb_singleton_remove)(const char *name);
+
+    /* The save dialog of the user interface: proposes *name in *path (0: the dialog's own
+       choice) for the first of the types; on a choice fills name, path and type. 0 for a
+       choice, 1 for cancel. */
+    int16_t (*saveasdialog)(char *name, int16_t *path, t_fourcc *type, const t_fourcc *types,
+                            int16_t count);
 } t_kernel_hooks;
 
 /* The one table; upper layers assign their entries from a static initialiser of theirs. */
