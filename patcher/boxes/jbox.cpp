@@ -17,6 +17,7 @@
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
 #include "patcher/boxes/jbox_internal.h"
+#include "patcher/boxes/jbox_save_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
@@ -383,6 +384,7 @@ void jbox_addattributes(t_class *c) noexcept
     class_addmethod(c, as_method(box_sendtoback), "sendtoback", ZOL_ARG_NOTHING);
     class_addmethod(c, as_method(box_bringforward), "bringforward", ZOL_ARG_NOTHING);
     class_addmethod(c, as_method(box_sendbackward), "sendbackward", ZOL_ARG_NOTHING);
+    jbox_save_addmethods(c);
 }
 
 void jbox_initclasses(void) noexcept

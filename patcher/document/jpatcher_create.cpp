@@ -691,6 +691,15 @@ void jpatcher_addbox(t_object *patcher, t_object *box, t_dictionary *d) noexcept
     else linklist_insertindex(x->boxlist, box, 0);
     t_symbol *id = object_attr_getsym(box, gensym("id"));
     if (id && *id->s_name) jpatcher_index_storebox(x, id, box);
+    // A restore's cords name boxes by saved id: a box that had to take another id leaves a
+    // note of it.
+    t_symbol *saved = nullptr;
+    if (d && x->idremap && id && dictionary_getsym(d, gensym("id"), &saved) == ZOL_ERR_NONE &&
+        saved && *saved->s_name && saved != id) {
+        auto *remap = reinterpret_cast<t_dictionary *>(x->idremap);
+        dictionary_deleteentry(remap, saved);
+        dictionary_appendsym(remap, saved, id);
+    }
     gensym("g_zol_newest_box")->s_thing = box;
 }
 
