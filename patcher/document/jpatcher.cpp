@@ -56,11 +56,6 @@ t_jpatcher *as_patcher(t_object *x)
     return jpatcher_is(x) ? reinterpret_cast<t_jpatcher *>(x) : nullptr;
 }
 
-t_jpatcher_color opaque_white()
-{
-    return {1.0, 1.0, 1.0, 1.0};
-}
-
 void store_patcherid(t_jpatcher *x)
 {
     // A restore runs this step again: the id it replaces must not outlive it in the table.
@@ -292,7 +287,7 @@ void *patcher_new(t_symbol *, int32_t ac, t_atom *av) noexcept
         pop = false;
     }
     (void)locked;  // the "locked" attribute's setter leaves the field as it is
-    if (pop) object_method(x, gensym("pop"));
+    if (pop) object_method(x, gensym("pop"), nullptr);  // no show flag: construction shows nothing
 
     if (scheduler_changed) scheduler_set(previous_scheduler);
     if (pushed) eventcontext_end();

@@ -36,18 +36,28 @@ LoadGroup group_of(t_object *box)
     return LoadGroup::Middle;
 }
 
-// The box's own "loadbang", else its object's; declared arguments are not looked at.
-void call_load_method(t_object *box)
+// The method itself, or null when x has none (the lookup's stand-in answers nothing).
+method own_method(t_object *x, t_symbol *s)
 {
-    t_symbol *loadbang = gensym("loadbang");
-    if (method m = object_getmethod(box, loadbang)) {
+    method m = x ? object_getmethod(x, s) : nullptr;
+    return m && m != reinterpret_cast<method>(method_false) ? m : nullptr;
+}
+
+// The box's own method, else its object's; declared arguments are not looked at.
+void call_box_or_object(t_object *box, t_symbol *s)
+{
+    if (method m = own_method(box, s)) {
         reinterpret_cast<void *(*)(t_object *)>(m)(box);
         return;
     }
     t_object *object = jbox_get_object(box);
     if (object && object != box)
-        if (method m = object_getmethod(object, loadbang))
-            reinterpret_cast<void *(*)(t_object *)>(m)(object);
+        if (method m = own_method(object, s)) reinterpret_cast<void *(*)(t_object *)>(m)(object);
+}
+
+void call_load_method(t_object *box)
+{
+    call_box_or_object(box, gensym("loadbang"));
 }
 
 void call_group(t_jpatcher *x, LoadGroup group)
@@ -75,12 +85,7 @@ void *patcher_loadbang(t_jpatcher *x) noexcept
     object_notify(x, gensym("aftersnapshotrestore"), nullptr);
     t_symbol *after = gensym("aftersnapshotrestore");
     jpatcher_list_each(x->boxlist, [&](t_object *box) {
-        if (object_getmethod(box, after)) {
-            object_method(box, after);
-        } else if (t_object *object = jbox_get_object(box); object && object != box &&
-                                                             object_getmethod(object, after)) {
-            object_method(object, after);
-        }
+        call_box_or_object(box, after);
         return false;
     });
     return nullptr;
@@ -90,9 +95,10 @@ void *patcher_closebang(t_jpatcher *x) noexcept
 {
     t_symbol *closebang = gensym("closebang");
     jpatcher_list_each(x->boxlist, [&](t_object *box) {
+        // A sub-patcher hears it from its own view when that closes.
         t_object *object = reinterpret_cast<t_jbox *>(box)->b_firstin;
-        if (object)
-            if (method m = object_getmethod(object, closebang))
+        if (object && !jpatcher_is(object))
+            if (method m = own_method(object, closebang))
                 reinterpret_cast<void *(*)(t_object *, t_symbol *)>(m)(object, closebang);
         return false;
     });

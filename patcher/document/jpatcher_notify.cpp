@@ -76,6 +76,12 @@ void *patcher_snaptogrid_notify(t_jpatcher *x) noexcept
     return patcher_patchernotify_method(x, gensym("snaptogrid"));
 }
 
+t_symbol *attribute_name(t_object *attribute)
+{
+    if (!attribute || !liveobject_check(attribute)) return nullptr;
+    return static_cast<t_symbol *>(object_method(attribute, gensym("getname")));
+}
+
 bool view_is_locked(t_object *view)
 {
     t_symbol *locked = gensym("locked");
@@ -161,7 +167,7 @@ void view_notify(t_jpatcher *x, t_symbol *s, t_object *sender, void *data)
         x->dragging = 1;
     } else if (s == gensym("attr_modified")) {
         auto *attribute = static_cast<t_object *>(data);
-        t_symbol *name = attribute ? object_attr_getsym(attribute, gensym("name")) : nullptr;
+        t_symbol *name = attribute_name(attribute);
         if (name == gensym("selectedboxes") && !x->dragging) pass_on_selection(x, sender, false);
     } else if (s == gensym("enddrag")) {
         x->dragging = 0;
@@ -178,8 +184,8 @@ void *patcher_notify(t_jpatcher *x, t_symbol *, t_symbol *s, t_object *sender,
 {
     if (!s) return nullptr;
     if (sender == &x->ob) {
-        if (s == gensym("attr_modified") && data &&
-            object_attr_getsym(data, gensym("name")) == gensym("title") && x->viewlist &&
+        if (s == gensym("attr_modified") &&
+            attribute_name(static_cast<t_object *>(data)) == gensym("title") && x->viewlist &&
             linklist_getsize(x->viewlist) > 0) {
             auto *view = static_cast<t_object *>(linklist_getindex(x->viewlist, 0));
             if (object_getmethod(view, gensym("commandupdate")))

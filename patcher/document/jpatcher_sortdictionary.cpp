@@ -34,8 +34,11 @@ void sort_keys(t_dictionary *d)
     t_dictionary *copy = dictionary_clone(d);
     if (!copy) return;
     dictionary_clear(d);
-    sorted.push_back(nullptr);
-    dictionary_copyentries(copy, d, sorted.data());
+    // One key per copy: a copy keeps the source's order, so the keys go back one at a time.
+    for (t_symbol *key : sorted) {
+        t_symbol *one[2] = {key, nullptr};
+        dictionary_copyentries(copy, d, one);
+    }
     object_free(copy);
 }
 

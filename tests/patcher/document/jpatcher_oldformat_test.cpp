@@ -139,9 +139,9 @@ TEST_F(OldFormat, FastenMidpointsAndLcolor)
 TEST_F(OldFormat, LcolorBeforeFastenDoesNothing)
 {
     t_object *p = patcher();
-    make_box(p, "zptest a", 0, 0, "a");
-    make_box(p, "zptest b", 0, 40, "b");
-    ASSERT_EQ(0, send_typed(p, "connect", {sym("a"), num(0), sym("b"), num(0)}));
+    t_object *a = make_box(p, "zptest a", 0, 0, "a");
+    t_object *b = make_box(p, "zptest b", 0, 40, "b");
+    ASSERT_EQ(0, send_typed(p, "connect", {obj(a), num(0), obj(b), num(0)}));
     t_object *cord = first_cord(p);
     std::vector<double> before = color(cord);
     object_method(p, gensym("lcolor"), reinterpret_cast<void *>(5));

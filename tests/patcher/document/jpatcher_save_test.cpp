@@ -230,8 +230,8 @@ TEST_F(PatcherSave, BoxesFrontMostFirstCordsInListOrder)
     for (auto it = list.rbegin(); it != list.rend(); ++it)
         expect_boxes.push_back(id_of(*it)->s_name);
     EXPECT_EQ("a", expect_boxes.front());
-    ASSERT_EQ(0, send_typed(p, "connect", {sym("a"), num(0), sym("b"), num(0)}));
-    ASSERT_EQ(0, send_typed(p, "connect", {sym("b"), num(0), sym("c"), num(1)}));
+    ASSERT_EQ(0, send_typed(p, "connect", {obj(a), num(0), obj(b), num(0)}));
+    ASSERT_EQ(0, send_typed(p, "connect", {obj(b), num(0), obj(c), num(1)}));
     Dict d = written(p);
     t_dictionary *saved = inner(d.get(), "patcher");
     std::vector<std::string> boxes;
@@ -255,27 +255,28 @@ TEST_F(PatcherSave, BoxesFrontMostFirstCordsInListOrder)
 TEST_F(PatcherSave, RoundTripKeepsBoxesAndCords)
 {
     t_object *p = patcher();
-    ASSERT_NE(nullptr, make_box(p, "zptest A", 10, 10, "obj-1"));
-    ASSERT_NE(nullptr, make_box(p, "zptest B", 10, 60, "obj-2"));
-    ASSERT_NE(nullptr, make_box(p, "zptest C", 10, 110, "obj-3"));
-    ASSERT_EQ(0, send_typed(p, "connect", {sym("obj-1"), num(0), sym("obj-2"), num(0)}));
-    ASSERT_EQ(0, send_typed(p, "connect", {sym("obj-2"), num(1), sym("obj-3"), num(1)}));
+    t_object *a = make_box(p, "zptest A", 10, 10, "obj-1");
+    t_object *b = make_box(p, "zptest B", 10, 60, "obj-2");
+    t_object *c = make_box(p, "zptest C", 10, 110, "obj-3");
+    ASSERT_TRUE(a && b && c);
+    ASSERT_EQ(0, send_typed(p, "connect", {obj(a), num(0), obj(b), num(0)}));
+    ASSERT_EQ(0, send_typed(p, "connect", {obj(b), num(1), obj(c), num(1)}));
     Dict first = written(p);
     t_object *copy = keep(patcher_new_from(reinterpret_cast<t_object *>(first.get())));
     ASSERT_NE(nullptr, copy);
     EXPECT_EQ(3u, boxes_of(copy).size());
     Dict second = written(copy);
-    t_dictionary *a = inner(first.get(), "patcher");
-    t_dictionary *b = inner(second.get(), "patcher");
+    t_dictionary *saved_a = inner(first.get(), "patcher");
+    t_dictionary *saved_b = inner(second.get(), "patcher");
     std::vector<std::string> ids_a, ids_b, texts_a, texts_b;
-    for (t_dictionary *e : entries(a, "boxes", "box")) ids_a.push_back(sym_of(e, "id"));
-    for (t_dictionary *e : entries(b, "boxes", "box")) ids_b.push_back(sym_of(e, "id"));
-    for (t_dictionary *e : entries(a, "boxes", "box")) texts_a.push_back(sym_of(e, "text"));
-    for (t_dictionary *e : entries(b, "boxes", "box")) texts_b.push_back(sym_of(e, "text"));
+    for (t_dictionary *e : entries(saved_a, "boxes", "box")) ids_a.push_back(sym_of(e, "id"));
+    for (t_dictionary *e : entries(saved_b, "boxes", "box")) ids_b.push_back(sym_of(e, "id"));
+    for (t_dictionary *e : entries(saved_a, "boxes", "box")) texts_a.push_back(sym_of(e, "text"));
+    for (t_dictionary *e : entries(saved_b, "boxes", "box")) texts_b.push_back(sym_of(e, "text"));
     EXPECT_EQ(ids_a, ids_b);
     EXPECT_EQ(texts_a, texts_b);
-    std::vector<std::string> cords_a = cords_of(a);
-    std::vector<std::string> cords_b = cords_of(b);
+    std::vector<std::string> cords_a = cords_of(saved_a);
+    std::vector<std::string> cords_b = cords_of(saved_b);
     std::sort(cords_a.begin(), cords_a.end());
     std::sort(cords_b.begin(), cords_b.end());
     EXPECT_EQ(cords_a, cords_b);
@@ -477,9 +478,10 @@ TEST_F(PatcherSave, SubsetWritersKeepMarkedBoxesAndIncludedCords)
     t_object *p = patcher();
     t_object *a = make_box(p, "zptest a", 0, 0, "a");
     t_object *b = make_box(p, "zptest b", 0, 50, "b");
-    ASSERT_NE(nullptr, make_box(p, "zptest c", 0, 100, "c"));
-    ASSERT_EQ(0, send_typed(p, "connect", {sym("a"), num(0), sym("b"), num(0)}));
-    ASSERT_EQ(0, send_typed(p, "connect", {sym("b"), num(0), sym("c"), num(0)}));
+    t_object *c = make_box(p, "zptest c", 0, 100, "c");
+    ASSERT_NE(nullptr, c);
+    ASSERT_EQ(0, send_typed(p, "connect", {obj(a), num(0), obj(b), num(0)}));
+    ASSERT_EQ(0, send_typed(p, "connect", {obj(b), num(0), obj(c), num(0)}));
     jpatcher_box_pushtemp(p);
     t_atom marked[2] = {obj(a), obj(b)};
     jpatcher_box_marktemp(p, 2, marked);
@@ -488,7 +490,7 @@ TEST_F(PatcherSave, SubsetWritersKeepMarkedBoxesAndIncludedCords)
     jpatcher_box_poptemp(p);
     std::vector<std::string> ids;
     for (t_dictionary *e : entries(d.get(), "boxes", "box")) ids.push_back(sym_of(e, "id"));
-    EXPECT_EQ((std::vector<std::string>{"b", "a"}), ids);
+    EXPECT_EQ((std::vector<std::string>{"a", "b"}), ids);  // front-most first
     auto *first = static_cast<t_object *>(linklist_getindex(jpatcher_cordlist(p), 0));
     jpatchline_set_include(first, 1);
     Dict lines(dictionary_new());
