@@ -229,6 +229,10 @@ ZOL_INTERNAL int32_t jpatcher_obtrusive_error_matches(t_dictionary *error,
                                                       const char *text) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_atom_long jpatcher_obtrusive_error_count(t_object *patcher) ZOL_NOEXCEPT;
 
+/* "patchernotify" "redraw" now on the main thread, later from another (dropped when the
+   patcher is freed first). Any thread. */
+ZOL_INTERNAL void jpatcher_redraw_deferred(t_object *patcher) ZOL_NOEXCEPT;
+
 /* Old text form: "#N vpatcher" (the patcher bound to "#PO", else a new locked, hidden patcher
    of rectangle left, top, right - left, bottom - top); whether "pop" may show a window. */
 ZOL_INTERNAL t_object *jpatcher_vpatcher(t_atom_long left, t_atom_long top, t_atom_long right,

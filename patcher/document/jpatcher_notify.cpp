@@ -253,6 +253,15 @@ void jpatcher_patchernotify(t_object *patcher, int32_t ac, t_atom *av) noexcept
         delete_untitled_snapshots(x);
 }
 
+void jpatcher_redraw_deferred(t_object *patcher) noexcept
+{
+    t_atom atoms[2];
+    atom_setsym(&atoms[0], gensym("redraw"));
+    atom_setobj(&atoms[1], patcher);
+    // From another thread the patcher is the owner: freeing it first drops the call.
+    jpatcher_patchernotify(patcher, 2, atoms);
+}
+
 t_zol_err jpatcher_post_obtrusive_error_full(t_object *patcher, t_object *object,
                                              const char *message, t_object *owner,
                                              t_atom_long param, const char *linktext,

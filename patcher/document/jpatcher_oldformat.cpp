@@ -81,7 +81,8 @@ void *patcher_background(t_jpatcher *x) noexcept
 
 void *patcher_noclick(t_jpatcher *x) noexcept
 {
-    if (x->lastoldformatobject) object_attr_setlong(x->lastoldformatobject, gensym("ignoreclick"), 1);
+    if (x->lastoldformatobject)
+        object_attr_setlong(x->lastoldformatobject, gensym("ignoreclick"), 1);
     return nullptr;
 }
 

@@ -297,8 +297,9 @@ t_zol_err jpatcher_restorecontent(t_object *patcher, t_dictionary *d) noexcept
 {
     t_jpatcher *x = jpatcher_record(patcher);
     if (!x || !d) return ZOL_ERR_GENERIC;
-    bool pushed = x->pathid > 0 &&
-                  eventcontext_begin(collective_restore_kind, ZOL_EVENT_VARIANT_NONE, 0, &x->ob) != nullptr;
+    bool pushed =
+        x->pathid > 0 &&
+        eventcontext_begin(collective_restore_kind, ZOL_EVENT_VARIANT_NONE, 0, &x->ob) != nullptr;
     bool own_remap = !x->idremap;
     if (own_remap) x->idremap = reinterpret_cast<t_object *>(dictionary_new());
     t_object *inner = nullptr;

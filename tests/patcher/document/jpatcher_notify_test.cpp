@@ -60,6 +60,22 @@ TEST_F(PatcherNotify, FromAWorkerReachesViewsAfterThePump)
     EXPECT_EQ((std::vector<std::string>{"redraw"}), view.kinds("patchernotify"));
 }
 
+TEST_F(PatcherNotify, DeferredRedrawFromAWorkerIsDroppedWithItsPatcher)
+{
+    t_object *kept = patcher();
+    RecordingView view(kept);
+    t_object *gone = patcher_new_empty();
+    std::thread worker([kept, gone] {
+        jpatcher_redraw_deferred(kept);
+        jpatcher_redraw_deferred(gone);
+    });
+    worker.join();
+    object_free(gone);  // its pending redraw goes with it
+    EXPECT_TRUE(view.kinds("patchernotify").empty());
+    queue_fixture::drain();
+    EXPECT_EQ((std::vector<std::string>{"redraw"}), view.kinds("patchernotify"));
+}
+
 TEST_F(PatcherNotify, PatchernotifyMessageSendsSymbolAndPatcher)
 {
     t_object *p = patcher();
