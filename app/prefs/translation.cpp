@@ -85,3 +85,13 @@ t_symbol *translation_selected(void) noexcept
 {
     return selected ? selected : gensym("English (en)");
 }
+
+void translation_add(t_symbol *source, t_symbol *translated) noexcept
+{
+    if (!source || !translated) return;
+    try {
+        table[source] = translated;
+    } catch (...) {
+        // Out of memory: the text keeps answering itself.
+    }
+}
