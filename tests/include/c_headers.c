@@ -34,6 +34,7 @@
 #include "zol_oldclass.h"
 #include "zol_trace.h"
 #include "zol_patcher.h"
+#include "zol_geometry.h"
 #include "zol_loader.h"
 #include "zol_remote.h"
 #include "zol_windows.h"
@@ -84,6 +85,15 @@ PIN_FIELD(t_asyncfile_params, offset, 40);
 PIN_FIELD(t_asyncfile_params, callback, 48);
 PIN_FIELD(t_asyncfile_params, userdata, 56);
 PIN_FIELD(t_asyncfile_params, result, 64);
+
+PIN_SIZE(t_pt, 16);
+PIN_FIELD(t_pt, y, 8);
+PIN_SIZE(t_rect, 32);
+PIN_FIELD(t_rect, width, 16);
+PIN_FIELD(t_rect, height, 24);
+PIN_SIZE(t_jrgba, 32);
+PIN_FIELD(t_jrgba, green, 8);
+PIN_FIELD(t_jrgba, alpha, 24);
 
 PIN_SIZE(t_word, 8);
 PIN_FIELD(t_word, w_long, 0);
