@@ -6,6 +6,7 @@
 #include "graphics/bitwrap_internal.h"
 #include "graphics/fontlists_internal.h"
 #include "graphics/fontmap_internal.h"
+#include "graphics/receiver_fonts_internal.h"
 #include "graphics/swatches_internal.h"
 
 namespace {
@@ -17,6 +18,7 @@ namespace {
     a.bitwrap_free = bitwrap_free;
     a.swatches_write = swatches_write;
     a.fontlists_write = fontlists_write;
+    a.receiver_font_handler = receiver_font_handler;
     return true;
 }();
 

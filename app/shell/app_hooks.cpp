@@ -29,4 +29,5 @@ t_app_hooks app_hooks = {
     .wiretap_refresh = nothing,
     .zolserver_setcommandline = no_commandline,
     .receiver_remote_handler = no_handler,
+    .receiver_font_handler = no_handler,
 };

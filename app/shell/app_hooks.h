@@ -33,6 +33,9 @@ typedef struct app_hooks {
        that drive it (null for a name it does not handle). */
     void (*zolserver_setcommandline)(const char *joined);
     method (*receiver_remote_handler)(const char *name);
+
+    /* The receiver's font table and font map messages (null for a name it does not handle). */
+    method (*receiver_font_handler)(const char *name);
 } t_app_hooks;
 
 /* The one table; upper layers assign their entries from a static initialiser of theirs. */
