@@ -119,6 +119,13 @@ void BM_BoxesAndCords(benchmark::State &state)
     }
     state.SetLabel(n <= 5000 ? "target: under 50 ms" : "target: under 500 ms");
 }
-BENCHMARK(BM_BoxesAndCords)->Arg(5000)->Arg(40000)->Unit(benchmark::kMillisecond);
+// Both sizes are timed warm. Unwarmed, 40,000 ran once against many runs of 5,000 and looked
+// superlinear; the first run in a process pays for new id symbols, heap chunks and fresh pages
+// at every size alike (about 2.4 times a warm run), which the document-load bench measures.
+BENCHMARK(BM_BoxesAndCords)
+    ->Arg(5000)
+    ->Arg(40000)
+    ->MinWarmUpTime(1.0)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -79,7 +79,8 @@ std::vector<std::string> os_locale_installed(const char *folder)
 bool os_locale_language(const char *locale, std::string *code, std::string *name)
 {
     if (!locale || !code || !name) return false;
-    locale_t opened = newlocale(LC_ALL_MASK, locale, static_cast<locale_t>(nullptr));
+    // Only the address category holds the language: opening all of them reads a dozen files.
+    locale_t opened = newlocale(LC_ADDRESS_MASK, locale, static_cast<locale_t>(nullptr));
     if (!opened) return false;
     *code = nl_langinfo_l(_NL_ADDRESS_LANG_AB, opened);
     *name = nl_langinfo_l(_NL_ADDRESS_LANG_NAME, opened);
@@ -87,14 +88,31 @@ bool os_locale_language(const char *locale, std::string *code, std::string *name
     return true;
 }
 
+namespace {
+
+// "en" names en, en_GB.utf8, en.UTF-8 and en@quot, not eo or enx_XX.
+bool named_for(const std::string &locale, const char *code)
+{
+    size_t length = std::strlen(code);
+    if (locale.size() < length || strncasecmp(locale.c_str(), code, length) != 0) return false;
+    return locale.size() == length || std::strchr("_.@", locale[length]) != nullptr;
+}
+
+}  // namespace
+
 std::string os_locale_languagename(const char *code, const std::vector<std::string> &locales,
                                    t_locale_language_query query)
 {
     if (!code || !*code || !query) return {};
-    for (const std::string &locale : locales) {
-        std::string own_code, name;
-        if (!query(locale.c_str(), &own_code, &name)) continue;
-        if (strcasecmp(own_code.c_str(), code) == 0) return name;
+    // A system with every locale installed has hundreds, and opening each costs file reads:
+    // the locales named for the language are asked first, and nearly always answer.
+    for (bool named : {true, false}) {
+        for (const std::string &locale : locales) {
+            if (named_for(locale, code) != named) continue;
+            std::string own_code, name;
+            if (!query(locale.c_str(), &own_code, &name)) continue;
+            if (strcasecmp(own_code.c_str(), code) == 0) return name;
+        }
     }
     return {};
 }

@@ -21,7 +21,8 @@ using t_locale_language_query = bool (*)(const char *locale, std::string *code,
                                          std::string *name);
 
 /* The native name of the first locale in locales whose language code equals code, ignoring
-   letter case, asked through query; empty when none matches. */
+   letter case, asked through query; empty when none matches. Locales named for the code
+   (code, then "_", "." or "@") are asked before the others. */
 ZOL_INTERNAL std::string os_locale_languagename(const char *code,
                                                 const std::vector<std::string> &locales,
                                                 t_locale_language_query query);

@@ -121,6 +121,45 @@ TEST(LocaleOs, FirstLocaleOfTheLanguageNamesIt)
     }
 }
 
+// Hundreds of locales may be installed: those named for the language are asked first, so a
+// locale of another name speaking it answers only when none of them does.
+std::vector<std::string> asked;
+
+bool recording_query(const char *locale, std::string *code, std::string *name)
+{
+    asked.emplace_back(locale);
+    if (std::string(locale) == "aa_XX") {  // speaks English under another name
+        *code = "en";
+        *name = "Odd English";
+        return true;
+    }
+    return fake_query(locale, code, name);
+}
+
+TEST(LocaleOs, LocalesNamedForTheLanguageAreAskedFirst)
+{
+    struct Case {
+        std::vector<std::string> installed;
+        const char *code;
+        const char *want;
+        std::vector<std::string> asked;
+    };
+    const Case cases[] = {
+        {{"aa_XX", "de_DE.utf8", "en_US.utf8"}, "en", "American English", {"en_US.utf8"}},
+        {{"aa_XX", "de_DE.utf8"}, "en", "Odd English", {"aa_XX"}},
+        {{"aa_XX", "de_DE.utf8", "en_GB.utf8"}, "de", "Deutsch", {"de_DE.utf8"}},
+        // "en" names en_* and en.*, never enx_*.
+        {{"enx_YY", "en_GB.utf8"}, "en", "British English", {"en_GB.utf8"}},
+        {{"aa_XX", "de_DE.utf8"}, "fr", "", {"aa_XX", "de_DE.utf8"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code);
+        asked.clear();
+        EXPECT_EQ(c.want, os_locale_languagename(c.code, c.installed, recording_query));
+        EXPECT_EQ(c.asked, asked);
+    }
+}
+
 // The real query: the C locale opens and speaks no particular language.
 TEST(LocaleOs, TheCLocaleHasNoLanguage)
 {
