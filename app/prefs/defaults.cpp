@@ -175,6 +175,7 @@ void defaults_initclass(void) noexcept
     if (!c) return;
     class_addmethod(c, as_method(defaults_notify), "notify", ZOL_ARG_CANT, 0);
     defaults_addmessages(c);
+    defaults_addinspectormessages(c);
     class_register(gensym("nobox"), c);
     defaults_class = c;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/prefs/appfolders_internal.h"
 #include "app/prefs/defaults_messages_internal.h"
 #include "app/prefs/packages_internal.h"
 #include "app/prefs/preferences_internal.h"
@@ -26,13 +27,6 @@ constexpr const char *user_file = "defaults.zoldefaults";
 
 int16_t settings_folder = 0;
 bool settings_asked = false;
-
-int16_t subfolder(int16_t path, const char *name)
-{
-    int16_t found = 0;
-    if (path == 0 || path_isfolder(path, name, 1) != 1) return 0;
-    return path_getpath(path, name, &found) == 0 ? found : 0;
-}
 
 t_symbol *text_member(t_dictionary *d, const char *key)
 {
@@ -244,14 +238,7 @@ int16_t defaults_settingsfolder(void) noexcept
 {
     if (settings_asked) return settings_folder;
     settings_asked = true;
-    const char *name = "default-settings";
-    int16_t resources = path_getsupportpath();
-    settings_folder = subfolder(resources, name);
-    if (!settings_folder) settings_folder = subfolder(path_getapppath(), name);
-    if (!settings_folder) settings_folder = subfolder(subfolder(resources, "support"), name);
-    int16_t found = 0;
-    if (!settings_folder && nameinpath(name, &found) == 0 && found)
-        settings_folder = subfolder(found, name);
+    settings_folder = appfolders_find("default-settings");
     return settings_folder;
 }
 

@@ -8,6 +8,12 @@
 
 ZOL_EXTERN_C_BEGIN
 
+/* The common tab's filter of the defaults window: 1 to list the default name of store. */
+typedef int32_t (*t_defaults_filter)(t_object *store, t_symbol *name);
+
+/* Adds the code-only messages the Object Defaults window asks ("inspector_title" ...,
+   "inspector_getcommontabfiltermethod", "command_enable"). */
+ZOL_INTERNAL void defaults_addinspectormessages(t_class *c) ZOL_NOEXCEPT;
 /* Adds "defaultdefaults", "loadskin", "saveskin", "dumpclass" and "initnameddefault". */
 ZOL_INTERNAL void defaults_addmessages(t_class *c) ZOL_NOEXCEPT;
 /* Saves every default of store as the settings file "<name>.zoldefaults" of the settings

@@ -19,6 +19,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "app/prefs/appfolders_internal.h"
 #include "app/prefs/languages_internal.h"
 #include "app/prefs/preferences_internal.h"
 #include "app/prefs/translation_tables_internal.h"
@@ -103,17 +104,10 @@ std::string full_name(int16_t path, const char *name)
     return out;
 }
 
-int16_t subfolder(int16_t path, const char *name)
-{
-    int16_t found = 0;
-    if (path == 0 || path_isfolder(path, name, 1) != 1) return 0;
-    return path_getpath(path, name, &found) == 0 ? found : 0;
-}
-
 int16_t translations_folder()
 {
-    if (int16_t found = subfolder(path_getsupportpath(), "translations")) return found;
-    return subfolder(path_sharedfolder(), "Translations");
+    if (int16_t found = appfolders_subfolder(path_getsupportpath(), "translations")) return found;
+    return appfolders_subfolder(path_sharedfolder(), "Translations");
 }
 
 int32_t read_version(int16_t folder)
@@ -231,25 +225,11 @@ void collect_files(int16_t folder, std::unordered_set<t_symbol *> &names, int32_
     while (path_foldernextfile(listing, &type, name, ZOL_FOLDERNEXT_BUNDLE_AS_FOLDER)) {
         if (type != folder_type) {
             names.insert(gensym(name));
-        } else if (int16_t sub = subfolder(folder, name)) {
+        } else if (int16_t sub = appfolders_subfolder(folder, name)) {
             collect_files(sub, names, depth + 1);
         }
     }
     path_closefolder(listing);
-}
-
-// The application's own folder name: in the resources folder, beside the executable, in
-// the resources' "support" folder, else along the search path.
-int16_t application_folder(const char *name)
-{
-    int16_t resources = path_getsupportpath();
-    if (int16_t found = subfolder(resources, name)) return found;
-    if (int16_t found = subfolder(path_getapppath(), name)) return found;
-    if (int16_t found = subfolder(subfolder(resources, "support"), name)) return found;
-    int16_t found = 0;
-    if (nameinpath(name, &found) == 0 && found && path_isfolder(found, name, 1) == 1)
-        return subfolder(found, name);
-    return 0;
 }
 
 // Each subfolder of translated replaces the application's subfolder of the same name on the
@@ -266,10 +246,10 @@ void replace_subfolders(Translations &t, int16_t translated, int16_t original, i
     }
     path_closefolder(listing);
     for (const std::string &each : names) {
-        int16_t replacement = subfolder(translated, each.c_str());
+        int16_t replacement = appfolders_subfolder(translated, each.c_str());
         if (!replacement) continue;
         t.folders.push_back(replacement);
-        int16_t replaced = original ? subfolder(original, each.c_str()) : 0;
+        int16_t replaced = original ? appfolders_subfolder(original, each.c_str()) : 0;
         if (replaced) pathlist_removepath(replaced, 1);
         path_build(pathlist_searchlist(), replacement, 1);
         if (replaced) replace_subfolders(t, replacement, replaced, depth + 1);
@@ -428,10 +408,10 @@ void translation_contentfolders(void) noexcept
     int16_t root = t.records[static_cast<size_t>(t.chosen)].path;
     try {
         for (const char *kind : {"help", "content"}) {
-            if (int16_t translated = subfolder(root, kind))
-                replace_subfolders(t, translated, application_folder(kind), 0);
+            if (int16_t translated = appfolders_subfolder(root, kind))
+                replace_subfolders(t, translated, appfolders_find(kind), 0);
         }
-        if (int16_t interfaces = subfolder(root, "interfaces")) {
+        if (int16_t interfaces = appfolders_subfolder(root, "interfaces")) {
             t.interfaces = interfaces;
             t.interface_files.clear();
             collect_files(interfaces, t.interface_files, 0);

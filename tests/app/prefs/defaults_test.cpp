@@ -404,6 +404,37 @@ TEST_F(Defaults, DumpClassWritesTheDefinitionsOrNamesTheUnknownClass)
     EXPECT_EQ(gensym("p05thing_size"), defaults_lookup(store, gensym("p05thing"), gensym("size")));
 }
 
+TEST_F(Defaults, TheWindowsQuestionsAndTheCommonTabFilter)
+{
+    TempFolder definitions;
+    definitions.addFile("p.json", "{\"definitions\": [{\"class\": \"jpatcher\", "
+                                  "\"attr\": \"bgcolor\", \"default\": [1, 1, 1, 1]}]}");
+    int16_t folder = 0;
+    ASSERT_EQ(0, path_frompathname(definitions.path().c_str(), &folder, nullptr));
+    defaults_loaddefinitionsfrom(folder);
+    declare("size");
+    t_symbol *text = nullptr;
+    object_method(store, gensym("inspector_title"), &text);
+    EXPECT_EQ(gensym("Object Defaults"), text);
+    object_method(store, gensym("inspector_getcommontabname"), &text);
+    EXPECT_EQ(gensym("Patcher"), text);
+    object_method(store, gensym("inspector_toolbarid"), &text);
+    EXPECT_EQ(gensym("defaultswindow"), text);
+    double rect[4] = {};
+    object_method(store, gensym("inspector_rect"), rect);
+    EXPECT_EQ(500.0, rect[2]);
+    EXPECT_EQ(400.0, rect[3]);
+    t_atom_long height = 0;
+    object_method(store, gensym("inspector_tabheight"), &height);
+    EXPECT_EQ(30, height);
+    t_defaults_filter filter = nullptr;
+    object_method(store, gensym("inspector_getcommontabfiltermethod"), &filter);
+    ASSERT_NE(nullptr, filter);
+    EXPECT_EQ(1, filter(store, gensym("jpatcher_bgcolor")));
+    EXPECT_EQ(0, filter(store, gensym("p05thing_size")));
+    EXPECT_NE(nullptr, object_method(store, gensym("command_enable"), gensym("anything")));
+}
+
 TEST(PatcherDefaults, ASubpatcherFindsItsTopPatchersValueThenTheProgramsOne)
 {
     Thing *top = new_thing(0);

@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "app/prefs/preferences_internal.h"
 #include "app/prefs/translation_internal.h"
 #include "app/shell/receiver_internal.h"
 #include "kernel/files/folder_fixtures.h"
+#include "kernel/files/pathlist_internal.h"
+#include "kernel/files/specialfolders_internal.h"
 #include "tests/support/console_capture.h"
 #include "zol_attr.h"
 #include "zol_path.h"
@@ -229,6 +232,43 @@ TEST_F(Translation, TheLanguageChoicesNameEveryTranslation)
     EXPECT_EQ(gensym("Français (fr)"), atom_getsym(&av[1]));
     EXPECT_EQ(gensym("xx"), atom_getsym(&av[2]));
     sysmem_freeptr(av);
+}
+
+int16_t folder_id(const std::string &name)
+{
+    int16_t id = 0;
+    return path_frompathname(name.c_str(), &id, nullptr) == 0 ? id : 0;
+}
+
+TEST_F(Translation, TranslatedHelpFoldersReplaceTheApplicationsOnTheSearchPath)
+{
+    char support[ZOL_PATH_MAX] = {};
+    ASSERT_EQ(0, path_topotentialname(path_getsupportpath(), "", support, 0));
+    std::string help = std::string(support) + "/help";
+    std::error_code error;
+    bool had_help = std::filesystem::exists(help, error);
+    std::filesystem::create_directories(help + "/p05topics", error);
+    int16_t original = folder_id(help + "/p05topics");
+    ASSERT_NE(0, original);
+    path_build(pathlist_searchlist(), original, 1);
+    ASSERT_NE(nullptr, pathlist_find(pathlist_searchlist(), original));
+    translations.addFolder("fr/help/p05topics");
+    translations.addFolder("fr/help/p05new");
+    translations.addFolder("fr/content/p05pages");
+
+    choose("{\"current_translation\": \"fr\"}");
+    translation_contentfolders();
+    int16_t translated = folder_id(translations.at("fr/help/p05topics"));
+    int16_t added = folder_id(translations.at("fr/help/p05new"));
+    int16_t pages = folder_id(translations.at("fr/content/p05pages"));
+    EXPECT_EQ(nullptr, pathlist_find(pathlist_searchlist(), original));
+    EXPECT_NE(nullptr, pathlist_find(pathlist_searchlist(), translated));
+    EXPECT_NE(nullptr, pathlist_find(pathlist_searchlist(), added));
+    EXPECT_NE(nullptr, pathlist_find(pathlist_searchlist(), pages));
+
+    for (int16_t path : {translated, added, pages}) pathlist_removepath(path, 1);
+    std::filesystem::remove_all(help + "/p05topics", error);
+    if (!had_help) std::filesystem::remove_all(help, error);
 }
 
 }  // namespace
