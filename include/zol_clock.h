@@ -35,6 +35,11 @@ ZOL_API void clock_set(t_clock *c, int32_t time) ZOL_NOEXCEPT;
 ZOL_API void clock_fset(t_clock *c, double time) ZOL_NOEXCEPT;
 ZOL_API void clock_fset2(t_clock *c, double time, double offset) ZOL_NOEXCEPT;
 ZOL_API void clock_unset(t_clock *c) ZOL_NOEXCEPT;
+/* Older names: clock_xunset is clock_unset; clock_xset is clock_set; clock_xdelay is
+   clock_delay (a negative delay counts as 0). */
+ZOL_API void clock_xunset(t_clock *c) ZOL_NOEXCEPT;
+ZOL_API void clock_xset(t_clock *c, int32_t time) ZOL_NOEXCEPT;
+ZOL_API void clock_xdelay(t_clock *c, int32_t milliseconds) ZOL_NOEXCEPT;
 /* The calling thread's current logical time; also stored in *time when given. */
 ZOL_API double clock_getftime(double *time) ZOL_NOEXCEPT;
 /* The estimate of the calling thread's scheduler, with no audio-thread case. */

@@ -15,9 +15,10 @@ ZOL_API void *globalsymbol_reference(t_object *x, const char *name,
 /* Drops one reference and detaches x; the entry goes when nothing refers to it or is bound. */
 ZOL_API void globalsymbol_dereference(t_object *x, const char *name,
                                       const char *classname) ZOL_NOEXCEPT;
-/* Binds x under (name, x's class): 0, or -1 for an empty name or when the entry belongs to
-   another class ("<name>: already bound to a <class>" is posted). flags are ignored. */
+/* Binds x under (name, x's class), replacing an object bound there before: 0, or -1 for an
+   empty name or a null x. Each (name, class) pair is its own entry. flags are ignored. */
 ZOL_API t_zol_err globalsymbol_bind(t_object *x, const char *name, int32_t flags) ZOL_NOEXCEPT;
+/* Unbinds whatever is bound under (name, x's class); any object of that class may. */
 ZOL_API void globalsymbol_unbind(t_object *x, const char *name, int32_t flags) ZOL_NOEXCEPT;
 /* Sends message with data to every object attached to (name, x's class). */
 ZOL_API void globalsymbol_notify(t_object *x, const char *name, t_symbol *message,

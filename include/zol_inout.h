@@ -111,11 +111,15 @@ ZOL_API t_zol_err outlet_removemonitor(t_outlet *x, void *receiver, t_symbol *ke
 ZOL_API t_zol_err dll_setmonitor(t_dll *node, uint32_t flags, t_symbol *key,
                                  t_object *value) ZOL_NOEXCEPT;
 ZOL_API t_zol_err dll_clearmonitor(t_dll *node, uint32_t mask, t_symbol *key) ZOL_NOEXCEPT;
-/* Reorders the connections in place: the receiver with the greater key first; equal keys keep
-   their order. key(receiver, context) is called once per connection. Main thread. */
-typedef double (*t_outlet_sortkey)(void *receiver, void *context);
-ZOL_API void outlet_sortconnections(t_outlet *x, t_outlet_sortkey key,
-                                    void *context) ZOL_NOEXCEPT;
+/* Orders the connections by where their destinations sit: the rightmost destination box
+   first, and at the same x the lowest first (an insertion sort with
+   outlet_compareconnections; equal positions keep their order). A destination's position is
+   the patching_rect origin of the box found under "#B" in its object (0 0 without one); an
+   inlet destination adds its let's x within that box. Main thread. */
+ZOL_API void outlet_sortconnections(t_outlet *x) ZOL_NOEXCEPT;
+/* Above 0 when connection b's destination lies to the right of a's (by the integer part of x),
+   or at the same x lower down; below 0 the other way; 0 when they sit level. */
+ZOL_API int32_t outlet_compareconnections(t_dll *a, t_dll *b) ZOL_NOEXCEPT;
 
 /* Sending. 1 when the message went to the connections, 0 when dropped (null or disabled
    outlet, outlets shut down, stack exhausted). Any thread. */

@@ -1,37 +1,102 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* Boxes of a patcher, in the least form the patcher needs until the box layer is complete: the
-   box record, the object box (class "newobj" of "box": made from a box dictionary, it makes its
-   object from the box's "text"), the placeholder box ("juibogus") that stands for a class that
-   could not be made, and the box attributes the patcher reads and sets. Main thread. */
+/* Boxes: the record that starts every box object (ours and the modules'), the creation flags,
+   the four life-cycle calls a box class makes (jbox_initclass once per class; jbox_new early in
+   the constructor, jbox_ready last; jbox_free in the destructor), redraw requests, and a box's
+   inlets and outlets. Main thread unless a call says otherwise. */
 #pragma once
 
+#include "zol_atom.h"
+#include "zol_inout.h"
 #include "zol_object.h"
 
 ZOL_EXTERN_C_BEGIN
 
-/* Every box starts with this record. Fields only grow at the end. */
+/* Every box starts with this record; a module's box class puts its own fields right after it.
+   Exported layout: fields only grow at the end. Switches are one byte, 0 or 1. */
 typedef struct jbox {
     t_object b_ob;
-    t_object *b_firstin;       /* the object the box holds, or null; owned */
-    t_object *b_patcher;       /* the patcher the box is in; not owned */
-    t_symbol *b_id;            /* unique within the patcher ("id") */
-    t_symbol *b_varname;       /* scripting name, or null */
-    uint32_t b_temp;           /* temporary mark bits, one per open mark scope */
-    int32_t b_include;         /* include mark of reference marking */
-    char b_redraw;             /* pending redraw; bit 0: repaint the contents */
-    char b_placeholder;        /* 1 for a box standing for a class that could not be made */
+    struct hashtab *b_obex;         /* per-object table; the class's obex offset points here */
+    t_object *b_patcher;            /* the patcher the box is in; not owned */
+    double b_patching_rect[4];      /* x, y, width, height */
+    double b_presentation_rect[4];
+    t_symbol *b_varname;            /* scripting name; the empty symbol when none */
+    t_symbol *b_id;                 /* unique within the patcher */
+    t_object *b_firstin;            /* the held object; null means the box itself */
+    t_object *b_textfield;          /* owned; null without the text-field flag */
+    t_symbol *b_fontname;
+    double b_fontsize;              /* points */
+    char *b_hint;                   /* sysmem text; owned; null when none */
+    double b_color[4];              /* red, green, blue, alpha */
+    struct atombuf *b_binbuf;       /* the text atoms; owned; null without the text-atoms flag */
+    uint32_t b_temp;                /* mark bits of the patcher's own operations */
+    char b_redraw;                  /* 0 nothing pending, 1 contents, 2 the whole box */
     char b_hidden;
+    char b_canhilite;
     char b_background;
     char b_ignoreclick;
-    char b_presentation;       /* 1 when shown in presentation */
-    double b_patching_rect[4]; /* x, y, width, height */
-    double b_presentation_rect[4];
-    t_symbol *b_annotation;
-    t_symbol *b_hint;
-    t_symbol *b_text;          /* the box text, or null */
-    struct dictionary *b_saved; /* a placeholder's dictionary, written back unchanged; owned */
-    t_symbol *b_realclass;     /* a placeholder's missing class */
+    char b_placeholder;             /* stands for an object that was not made */
+    char b_drawfirstin;             /* inlet 0 is the held object itself */
+    char b_border;                  /* draws a border */
+    char b_growy;
+    char b_growboth;                /* text measurement never constrains the rectangle */
+    char b_nogrow;
+    char b_drawinlast;
+    char b_paintoverchildren;
+    char b_mousedragdelta;
+    char b_presentation;
+    char b_drawiolocked;            /* lets drawn in a locked view too */
+    char b_hilitedragging;          /* 1 while a drag hovers over the box */
+    char b_drawbackground;
+    char b_fontface;                /* 0 regular, 1 bold, 2 italic, 3 bold italic */
+    char *b_annotation;             /* sysmem text; owned; null when none */
+    char b_opaque;
+    char b_useimagebuffer;
+    char b_ownhelp;                 /* help name from the box's own class */
+    char b_editactive;
+    t_symbol *b_prototypename;
+    char b_madeasnewobj;            /* made from a "newobj" dictionary: object-box text mode */
+    char b_state;                   /* ZOL_JBOX_STATE_ bits */
+    char b_textjustification;       /* 0 left, 1 center, 2 right */
+    t_object *b_dropview;           /* the view a drop onto the box runs in; not owned */
 } t_jbox;
+
+/* Creation flags: one layout read by jbox_initclass (which attributes and methods the class
+   gets) and by jbox_new (how an instance starts); each call reads its own bits. */
+#define ZOL_JBOX_DRAWFIRSTIN 0x1u         /* new: inlet 0 is the held object */
+#define ZOL_JBOX_NODRAWBOX 0x2u           /* new: no border */
+#define ZOL_JBOX_DRAWINLAST 0x4u          /* new */
+#define ZOL_JBOX_NOGROW 0x10u             /* new */
+#define ZOL_JBOX_GROWY 0x20u              /* new */
+#define ZOL_JBOX_GROWBOTH 0x40u           /* new */
+#define ZOL_JBOX_IGNORELOCKCLICK 0x80u    /* new: ignoreclick 1; class: hidden "ignoreclick" */
+#define ZOL_JBOX_HILITE 0x100u            /* new: canhilite 1 */
+#define ZOL_JBOX_BACKGROUND 0x200u        /* new */
+#define ZOL_JBOX_TEXTFIELD 0x800u         /* new: a text field; class: text methods, font */
+#define ZOL_JBOX_MOUSEDRAGDELTA 0x1000u   /* new */
+#define ZOL_JBOX_COLOR 0x2000u            /* class: attribute "color" */
+#define ZOL_JBOX_BINBUF 0x4000u           /* new: empty text atoms */
+#define ZOL_JBOX_DRAWIOLOCKED 0x8000u     /* new */
+#define ZOL_JBOX_DRAWBACKGROUND 0x10000u  /* new */
+#define ZOL_JBOX_NOINSPECTFIRSTIN 0x20000u /* new: help name from the box's own class */
+#define ZOL_JBOX_FONTATTR 0x40000u        /* class: font attributes without text methods */
+#define ZOL_JBOX_FIXWIDTH 0x80000u        /* class: "bfixwidth" */
+#define ZOL_JBOX_TEXTJUSTIFICATIONATTR 0x200000u /* class: attribute "textjustification" */
+#define ZOL_JBOX_COLORMETHOD 0x400000u    /* class: method "color" */
+#define ZOL_JBOX_PATCHERVIEW 0x800000u    /* class: methods of boxes showing a patcher view */
+#define ZOL_JBOX_MULTITOUCH 0x4000000u    /* class: pointer messages in their "mt_" form */
+
+/* Bits of b_state. */
+#define ZOL_JBOX_STATE_READY 0x1        /* set by jbox_ready, never cleared */
+#define ZOL_JBOX_STATE_DEFERLAYOUT 0x2  /* no visible view yet: text layout waits */
+#define ZOL_JBOX_STATE_VALIDATING 0x4   /* inside jbox_validaterects */
+
+/* Hit-test parts. */
+#define ZOL_JBOX_PART_NOTHING 0
+#define ZOL_JBOX_PART_OBJECT 1
+#define ZOL_JBOX_PART_INLET 2
+#define ZOL_JBOX_PART_OUTLET 3
+#define ZOL_JBOX_PART_BOX 7
+
 
 /* 1 when x is an object box (class "newobj"), else 0; 0 for null. */
 ZOL_API int32_t isnewex(t_object *x) ZOL_NOEXCEPT;
@@ -49,5 +114,38 @@ ZOL_API t_symbol *jbox_get_varname(t_object *box) ZOL_NOEXCEPT;
 ZOL_API t_object *jbox_get_patcher(t_object *box) ZOL_NOEXCEPT;
 /* 1 when x is a live box made by the box code (its record starts with t_jbox), else 0. */
 ZOL_API int32_t jbox_is(t_object *x) ZOL_NOEXCEPT;
+
+/* Gives a box class the common box attributes and methods chosen by flags, sets its box-class
+   flag and its obex offset. Once per class, before the class's own attributes. */
+ZOL_API void jbox_initclass(t_class *c, int32_t flags) ZOL_NOEXCEPT;
+/* Starts the record of a freshly allocated box. For a class made from a dictionary argv[0] is
+   the creation dictionary (its "#P" is the patcher); otherwise argv[0] is the patcher and
+   argv[1], when given, the dictionary. 0; -1 when there is no patcher (the box is then in no
+   list, table or count, and jbox_ready and jbox_free on it do nothing). */
+ZOL_API t_zol_err jbox_new(t_jbox *b, int32_t flags, int32_t argc, t_atom *argv) ZOL_NOEXCEPT;
+/* Ends construction: takes the lets from the held object, validates the rectangles and tells
+   the patcher "newobject". */
+ZOL_API void jbox_ready(t_jbox *b) ZOL_NOEXCEPT;
+/* Undoes jbox_new; once, in the box class's destructor. */
+ZOL_API void jbox_free(t_jbox *b) ZOL_NOEXCEPT;
+/* The "notify" method of every box class: handles only what the box itself sent. 0. */
+ZOL_API t_zol_err jbox_notify(t_jbox *b, t_symbol *s, t_symbol *msg, void *sender,
+                              void *data) ZOL_NOEXCEPT;
+/* Re-applies both rectangles through the size constraints. */
+ZOL_API void jbox_validaterects(t_jbox *b) ZOL_NOEXCEPT;
+/* Requests a repaint of the whole box or of its contents; any thread. */
+ZOL_API void jbox_redraw(t_jbox *b) ZOL_NOEXCEPT;
+ZOL_API void jbox_redrawcontents(t_jbox *b) ZOL_NOEXCEPT;
+/* Frees the box's hint text and keeps a copy of text (null: none). */
+ZOL_API void jbox_set_hintstring(t_object *box, const char *text) ZOL_NOEXCEPT;
+/* Renders the text atoms into the text field; nothing for a box without text atoms. The _safe
+   form with lock nonzero reads the atoms inside the global critical region, the _lockmutex form
+   while holding mutex: objects may change them on the scheduler thread. */
+ZOL_API void jbox_updatetextfield(t_jbox *b) ZOL_NOEXCEPT;
+ZOL_API void jbox_updatetextfield_safe(t_jbox *b, int32_t lock) ZOL_NOEXCEPT;
+ZOL_API void jbox_updatetextfield_lockmutex(t_jbox *b, void *mutex) ZOL_NOEXCEPT;
+/* Inlet n (with drawfirstin, inlet 0 is the held object) or outlet n; null past the end. */
+ZOL_API void *jbox_getinlet(t_jbox *b, int32_t n) ZOL_NOEXCEPT;
+ZOL_API void *jbox_getoutlet(t_jbox *b, int32_t n) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

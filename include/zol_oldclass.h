@@ -85,4 +85,57 @@ ZOL_API void off_maxrect(void *x, ...) ZOL_NOEXCEPT;
 ZOL_API void off_size(void *x, ...) ZOL_NOEXCEPT;
 ZOL_API void off_tooff(void *x, ...) ZOL_NOEXCEPT;
 
+/* Whatever arguments a caller passes, none included: C reads an empty list as "unspecified". */
+#ifdef __cplusplus
+#define ZOL_ANY_ARGUMENTS ...
+#else
+#define ZOL_ANY_ARGUMENTS
+#endif
+
+/* More calls the runtime no longer supports, kept so that older modules still load. Each
+   ignores its arguments. These post a bug report "<name>: ..." saying so and return nothing,
+   null (qti_extra_new), 0 (qti_extra_flags_set and _get) or -1 (the rest): */
+ZOL_API void plug_setloopfun(ZOL_ANY_ARGUMENTS) ZOL_NOEXCEPT;
+ZOL_API void drawstr(ZOL_ANY_ARGUMENTS) ZOL_NOEXCEPT;
+ZOL_API void GWorldFromPict(ZOL_ANY_ARGUMENTS) ZOL_NOEXCEPT;
+ZOL_API void CopyFromGWorld(ZOL_ANY_ARGUMENTS) ZOL_NOEXCEPT;
+ZOL_API void post_displayrecent(ZOL_ANY_ARGUMENTS) ZOL_NOEXCEPT;
+ZOL_API t_zol_err textpreferences_default(ZOL_ANY_ARGUMENTS) ZOL_NOEXCEPT;
+ZOL_API t_zol_err handle2tempfile(ZOL_ANY_ARGUMENTS) ZOL_NOEXCEPT;
+ZOL_API void *qti_extra_new(ZOL_ANY_ARGUMENTS) ZOL_NOEXCEPT;
+ZOL_API void qti_extra_free(ZOL_ANY_ARGUMENTS) ZOL_NOEXCEPT;
+ZOL_API t_zol_err qti_extra_flags_set(ZOL_ANY_ARGUMENTS) ZOL_NOEXCEPT;
+ZOL_API t_zol_err qti_extra_flags_get(ZOL_ANY_ARGUMENTS) ZOL_NOEXCEPT;
+ZOL_API t_zol_err qti_extra_time_set(ZOL_ANY_ARGUMENTS) ZOL_NOEXCEPT;
+ZOL_API t_zol_err qti_extra_time_get(ZOL_ANY_ARGUMENTS) ZOL_NOEXCEPT;
+ZOL_API t_zol_err qti_extra_scalemode_set(ZOL_ANY_ARGUMENTS) ZOL_NOEXCEPT;
+ZOL_API t_zol_err qti_extra_scalemode_get(ZOL_ANY_ARGUMENTS) ZOL_NOEXCEPT;
+ZOL_API t_zol_err qti_extra_rect_set(ZOL_ANY_ARGUMENTS) ZOL_NOEXCEPT;
+ZOL_API t_zol_err qti_extra_rect_get(ZOL_ANY_ARGUMENTS) ZOL_NOEXCEPT;
+ZOL_API t_zol_err qti_extra_pixelformat_set(ZOL_ANY_ARGUMENTS) ZOL_NOEXCEPT;
+ZOL_API t_zol_err qti_extra_pixelformat_get(ZOL_ANY_ARGUMENTS) ZOL_NOEXCEPT;
+ZOL_API t_zol_err qti_extra_matrix_set(ZOL_ANY_ARGUMENTS) ZOL_NOEXCEPT;
+ZOL_API t_zol_err qti_extra_matrix_get(ZOL_ANY_ARGUMENTS) ZOL_NOEXCEPT;
+ZOL_API t_zol_err qtimage_getrect(ZOL_ANY_ARGUMENTS) ZOL_NOEXCEPT;
+ZOL_API t_zol_err qtimage_open(ZOL_ANY_ARGUMENTS) ZOL_NOEXCEPT;
+/* An error "assist_string: function no longer supported". */
+ZOL_API void assist_string(ZOL_ANY_ARGUMENTS) ZOL_NOEXCEPT;
+/* A console line "<name>: not supported!"; 0. */
+ZOL_API int32_t isr_set(ZOL_ANY_ARGUMENTS) ZOL_NOEXCEPT;
+ZOL_API int32_t inisr_set(ZOL_ANY_ARGUMENTS) ZOL_NOEXCEPT;
+/* These do nothing at all: 0, -1 (rescopy) or nothing. finder_addclass, also of this kind, is
+   with the class category list (zol_app.h). */
+ZOL_API int32_t errorcount_get(ZOL_ANY_ARGUMENTS) ZOL_NOEXCEPT;
+ZOL_API void errorcount_set(ZOL_ANY_ARGUMENTS) ZOL_NOEXCEPT;
+ZOL_API int32_t lockout_set(ZOL_ANY_ARGUMENTS) ZOL_NOEXCEPT;
+ZOL_API int32_t clock_getextfmt(ZOL_ANY_ARGUMENTS) ZOL_NOEXCEPT;
+ZOL_API t_zol_err rescopy(ZOL_ANY_ARGUMENTS) ZOL_NOEXCEPT;
+ZOL_API void plug_init(ZOL_ANY_ARGUMENTS) ZOL_NOEXCEPT;
+ZOL_API void plug_free(ZOL_ANY_ARGUMENTS) ZOL_NOEXCEPT;
+ZOL_API void sched_suspend(ZOL_ANY_ARGUMENTS) ZOL_NOEXCEPT;
+ZOL_API void sched_resume(ZOL_ANY_ARGUMENTS) ZOL_NOEXCEPT;
+ZOL_API void inspector_open(ZOL_ANY_ARGUMENTS) ZOL_NOEXCEPT;
+ZOL_API void notify_free(ZOL_ANY_ARGUMENTS) ZOL_NOEXCEPT;
+ZOL_API void helpstring(ZOL_ANY_ARGUMENTS) ZOL_NOEXCEPT;
+
 ZOL_EXTERN_C_END

@@ -25,6 +25,8 @@ ZOL_API void poststring(const char *text) ZOL_NOEXCEPT;
 ZOL_API void postatom(const t_atom *a) ZOL_NOEXCEPT;
 /* An empty post line. */
 ZOL_API void xsetpost(void) ZOL_NOEXCEPT;
+/* Retired: the console has no cursor to report. Stores 0 in both and returns 0. */
+ZOL_API int32_t post_getpos(int16_t *row, int16_t *column) ZOL_NOEXCEPT;
 /* The symbol's text as a post line or an error line of x: at once on the main thread, else
    deferred to it with x as owner (freeing x first drops the line). */
 ZOL_API void post_sym(t_object *x, t_symbol *s) ZOL_NOEXCEPT;

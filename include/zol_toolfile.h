@@ -32,10 +32,12 @@ ZOL_API int32_t toolfile_fwrite(t_toolfile *t, const void *bytes, int32_t n) ZOL
 ZOL_API void toolfile_flush(t_toolfile *t) ZOL_NOEXCEPT;
 /* Back to the start (a writer is flushed first); clears the end state. */
 ZOL_API void toolfile_rewind(t_toolfile *t) ZOL_NOEXCEPT;
-/* Reads the rest of the file into memory, closes the file and goes on reading from memory.
-   0, or the error code (the tool file is then unchanged). */
+/* Reads the rest of the file into a new handle, closes the file and goes on reading from
+   memory. The handle is the caller's, who frees it after freeing the tool file. 0, or the error
+   code (the tool file is then unchanged). */
 ZOL_API t_zol_err toolfile_readall(t_toolfile *t) ZOL_NOEXCEPT;
-/* The size of what is read: the handle's or the file's (0 when it cannot be had). */
+/* The size of what is read: the memory handle's size, else the file's (0 when it cannot be
+   had). */
 ZOL_API int32_t toolfile_getsize(t_toolfile *t) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

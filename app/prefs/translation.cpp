@@ -491,3 +491,13 @@ int32_t translation_count(void) noexcept
 {
     return static_cast<int32_t>(state().records.size());
 }
+
+void translation_add(t_symbol *source, t_symbol *translated) noexcept
+{
+    if (!source || !translated) return;
+    try {
+        table[source] = translated;
+    } catch (...) {
+        // Out of memory: the text keeps answering itself.
+    }
+}

@@ -37,4 +37,8 @@ ZOL_INTERNAL void translation_set(t_symbol *name) ZOL_NOEXCEPT;
 /* The current choice by its display name ("English (en)"). */
 ZOL_INTERNAL t_symbol *translation_selected(void) ZOL_NOEXCEPT;
 
+/* Adds source -> translated to the table, replacing an entry for source; the translation file
+   readers call it. */
+ZOL_INTERNAL void translation_add(t_symbol *source, t_symbol *translated) ZOL_NOEXCEPT;
+
 ZOL_EXTERN_C_END

@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* Global symbols. Entries live in one table keyed by "<name>_<class>" under one re-entrant
-   lock; each entry is a registered object so referencing objects can attach to it. Binding
-   and unbinding notify the attached objects while the lock is held, so an entry cannot be
-   freed by another thread in the middle of its notification; the lock is re-entrant, so a
-   client may call back in from its notify method. Attaching and detaching happen outside. */
+/* Global symbols. Entries live in one table keyed by the pair of interned symbols (name, class)
+   under one re-entrant lock, so no two pairs can meet under one key however their texts join,
+   and names of any length fit. Each entry is a registered object so referencing objects can
+   attach to it. Binding, unbinding and notifying reach the attached objects while the lock is
+   held, so an entry cannot be freed by another thread in the middle of its notice; the lock is
+   re-entrant, so a client may call back in from its notify method. Attaching and detaching
+   happen outside the lock. */
 #include "app/shell/globalsymbol_internal.h"
 
-#include <cstdio>
+#include <functional>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 
 #include "kernel/object/method_cast.h"
 #include "zol_post.h"
@@ -26,22 +29,25 @@ struct GlobalSymbol {
 t_class *entry_class = nullptr;
 t_class *symobject_class = nullptr;
 
+using Key = std::pair<t_symbol *, t_symbol *>;  // (name, class name)
+
+struct KeyHash {
+    size_t operator()(const Key &key) const noexcept
+    {
+        size_t name = std::hash<t_symbol *>()(key.first);
+        return name ^ (std::hash<t_symbol *>()(key.second) + 0x9e3779b97f4a7c15ull + (name << 6));
+    }
+};
+
 struct Registry {
     std::recursive_mutex lock;
-    std::unordered_map<t_symbol *, GlobalSymbol *> entries;
+    std::unordered_map<Key, GlobalSymbol *, KeyHash> entries;
 };
 
 Registry &registry()
 {
     static Registry kept;
     return kept;
-}
-
-t_symbol *key_of(const char *name, const char *classname)
-{
-    char key[1024];
-    std::snprintf(key, sizeof key, "%s_%s", name, classname);  // cut to fit: see the header
-    return gensym(key);
 }
 
 t_symbol *class_of(t_object *x)
@@ -59,16 +65,12 @@ void entry_free(GlobalSymbol *x) noexcept
 {
     Registry &kept = registry();
     std::scoped_lock guard(kept.lock);
-    for (auto it = kept.entries.begin(); it != kept.entries.end(); ++it) {
-        if (it->second == x) {
-            kept.entries.erase(it);
-            break;
-        }
-    }
+    auto found = kept.entries.find(Key(x->name, x->classname));
+    if (found != kept.entries.end() && found->second == x) kept.entries.erase(found);
 }
 
 // Under the lock.
-GlobalSymbol *make_entry(t_symbol *key, t_symbol *name, t_symbol *classname)
+GlobalSymbol *make_entry(t_symbol *name, t_symbol *classname)
 {
     globalsymbol_initclass();
     auto *entry = static_cast<GlobalSymbol *>(object_alloc(entry_class));
@@ -76,7 +78,7 @@ GlobalSymbol *make_entry(t_symbol *key, t_symbol *name, t_symbol *classname)
     entry->name = name;
     entry->classname = classname;
     try {
-        registry().entries[key] = entry;
+        registry().entries[Key(name, classname)] = entry;
     } catch (...) {
         object_free(entry);
         return nullptr;
@@ -85,9 +87,10 @@ GlobalSymbol *make_entry(t_symbol *key, t_symbol *name, t_symbol *classname)
     return entry;
 }
 
-GlobalSymbol *find(t_symbol *key)
+// Under the lock.
+GlobalSymbol *find(t_symbol *name, t_symbol *classname)
 {
-    auto found = registry().entries.find(key);
+    auto found = registry().entries.find(Key(name, classname));
     return found == registry().entries.end() ? nullptr : found->second;
 }
 
@@ -124,9 +127,10 @@ void *globalsymbol_reference(t_object *x, const char *name, const char *classnam
     {
         Registry &kept = registry();
         std::scoped_lock guard(kept.lock);
-        t_symbol *key = key_of(name, classname);
-        entry = find(key);
-        if (!entry) entry = make_entry(key, gensym(name), gensym(classname));
+        t_symbol *name_sym = gensym(name);
+        t_symbol *class_sym = gensym(classname);
+        entry = find(name_sym, class_sym);
+        if (!entry) entry = make_entry(name_sym, class_sym);
         if (!entry) return nullptr;
         ++entry->refcount;
         bound = entry->bound;
@@ -142,9 +146,12 @@ void globalsymbol_dereference(t_object *x, const char *name, const char *classna
     {
         Registry &kept = registry();
         std::scoped_lock guard(kept.lock);
-        GlobalSymbol *entry = find(key_of(name, classname));
-        if (!entry || entry->classname != gensym(classname)) return;
-        if (--entry->refcount == 0 && !entry->bound) {
+        GlobalSymbol *entry = find(gensym(name), gensym(classname));
+        if (!entry) return;
+        // A dereference beyond the references keeps the count at 0, so a later unbind still
+        // frees the entry.
+        if (entry->refcount > 0) --entry->refcount;
+        if (entry->refcount == 0 && !entry->bound) {
             object_free(entry);
             return;
         }
@@ -158,18 +165,12 @@ t_zol_err globalsymbol_bind(t_object *x, const char *name, int32_t) noexcept
     if (!name || !*name || !x) return ZOL_ERR_GENERIC;
     Registry &kept = registry();
     std::scoped_lock guard(kept.lock);
-    t_symbol *classname = class_of(x);
-    t_symbol *key = key_of(name, classname->s_name);
-    GlobalSymbol *entry = find(key);
+    GlobalSymbol *entry = find(gensym(name), class_of(x));
     if (!entry) {
-        entry = make_entry(key, gensym(name), classname);
+        entry = make_entry(gensym(name), class_of(x));
         if (!entry) return ZOL_ERR_OUT_OF_MEMORY;
         entry->bound = x;
         return ZOL_ERR_NONE;
-    }
-    if (entry->classname != classname) {
-        object_error(x, "%s: already bound to a %s", name, entry->classname->s_name);
-        return ZOL_ERR_GENERIC;
     }
     entry->bound = x;
     object_notify(entry, gensym("globalsymbol_binding"), x);
@@ -181,9 +182,8 @@ void globalsymbol_unbind(t_object *x, const char *name, int32_t) noexcept
     if (!name || !*name || !x) return;
     Registry &kept = registry();
     std::scoped_lock guard(kept.lock);
-    t_symbol *classname = class_of(x);
-    GlobalSymbol *entry = find(key_of(name, classname->s_name));
-    if (!entry || entry->classname != classname) return;
+    GlobalSymbol *entry = find(gensym(name), class_of(x));
+    if (!entry) return;
     object_notify(entry, gensym("globalsymbol_unbinding"), x);
     entry->bound = nullptr;
     if (entry->refcount == 0) object_free(entry);
@@ -192,13 +192,9 @@ void globalsymbol_unbind(t_object *x, const char *name, int32_t) noexcept
 void globalsymbol_notify(t_object *x, const char *name, t_symbol *message, void *data) noexcept
 {
     if (!name || !*name || !x) return;
-    GlobalSymbol *entry = nullptr;
-    {
-        Registry &kept = registry();
-        std::scoped_lock guard(kept.lock);
-        entry = find(key_of(name, class_of(x)->s_name));
-    }
-    if (entry) object_notify(entry, message, data);
+    Registry &kept = registry();
+    std::scoped_lock guard(kept.lock);  // held through the notice, so no free races it
+    if (GlobalSymbol *entry = find(gensym(name), class_of(x))) object_notify(entry, message, data);
 }
 
 t_symobject *symobject_new(t_symbol *sym) noexcept

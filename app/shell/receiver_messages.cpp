@@ -233,7 +233,7 @@ void receiver_stopscheduler(t_object *, t_symbol *, int16_t, t_atom *) noexcept
 
 void receiver_resume(t_object *, t_symbol *, int16_t, t_atom *) noexcept
 {
-    sched_resume();
+    sched_continue();
 }
 
 void receiver_takedump(t_object *) noexcept

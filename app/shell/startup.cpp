@@ -39,10 +39,12 @@
 #include "kernel/data/regexp_internal.h"
 #include "kernel/files/dialogpaths_internal.h"
 #include "kernel/files/fileformat_internal.h"
+#include "kernel/files/obfile_internal.h"
 #include "kernel/files/pathcache_internal.h"
 #include "kernel/files/pathinit_internal.h"
 #include "kernel/files/remotepathsync_internal.h"
 #include "kernel/files/specialfolders_internal.h"
+#include "kernel/files/toolfile_internal.h"
 #include "kernel/object/creator_internal.h"
 #include "kernel/object/eventcontext_internal.h"
 #include "kernel/object/obex_init.h"
@@ -147,8 +149,8 @@ void early_kernel()
     creator_init();
 }
 
-// Of the kernel classes only the class-information provider, the XML tree and JSON classes
-// exist so far; the rest slot in here.
+// Of the kernel classes only the class-information provider, the XML tree, JSON and obfile
+// classes exist so far; the rest slot in here.
 void early_kernel_classes()
 {
     dict_initclass();
@@ -158,6 +160,7 @@ void early_kernel_classes()
     msg_stack_classinit();
     outlet_eventprobe_init();
     json_initclasses();
+    obfile_initclass();
 }
 
 void early_appname_symbol()
@@ -632,9 +635,10 @@ void run_steps(const t_startup_step (&steps)[N])
 
 }  // namespace
 
-// The built-in object classes register here as they arrive; none exists yet.
+// The built-in object classes register here as they arrive.
 void builtin_classes_register(void) noexcept
 {
+    toolfile_initclass();
 }
 
 int32_t zol_startup_early(void) noexcept

@@ -17,6 +17,7 @@
 #include "kernel/files/file_holds.h"
 #include "kernel/files/path_sysfile_internal.h"
 #include "kernel/files/sysfile_internal.h"
+#include "kernel/files/toolfile_internal.h"
 #include "kernel/object/post_internal.h"
 #include "zol_path.h"
 #include "zol_post.h"
@@ -83,7 +84,9 @@ int32_t refuse_old_format(t_toolfile *t, const char *name)
     } else {
         error("%s: error reading file", name);
     }
+    t_handle memory = toolfile_gethandle(t);  // readall's, so ours
     object_free(t);
+    sysmem_freehandle(memory);
     return 1;
 }
 

@@ -31,6 +31,7 @@ struct ReaderState {
     std::unique_ptr<AtomFileReader> decoder;
     int32_t mode = 0;
     e_atomfile_read last = ATOMFILE_END;
+    t_handle memory = nullptr;     /* made by toolfile_readall: freed after the file */
 };
 
 struct WriterState {
@@ -176,7 +177,10 @@ int32_t binfile_readatom(t_atom *a) noexcept
 void binfile_endread(void) noexcept
 {
     reader.decoder.reset();
+    t_handle memory = reader.memory;
+    reader.memory = nullptr;
     if (reader.file) object_free(reader.file);
+    sysmem_freehandle(memory);  // the tool file gave it its lock mark back when freed
     reader.file = nullptr;
     reader.mode = 0;
 }
@@ -289,11 +293,14 @@ void *binfile_readobject(const char *name, int16_t path, int32_t argc, t_atom *a
         return nullptr;
     }
     toolfile_rewind(t);
+    t_handle memory = toolfile_gethandle(t);
     if (binfile_beginread(t, 1) != 0) {
         object_free(t);
+        sysmem_freehandle(memory);
         error("%s: can't open, bad header.", name);
         return nullptr;
     }
+    reader.memory = memory;
     std::vector<t_atom> atoms;
     bool whole = false;
     try {

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Tool files: byte-at-a-time reading and writing through a 512-byte buffer, so a file of n
-   bytes costs about n/512 system calls. A reader of memory walks the handle's bytes directly.
-   After toolfile_readall the tool file reads a handle of its own, which it frees with itself.
-   The class is made on first use, on the main thread like every class. */
+   bytes costs about n/512 system calls. A reader of memory walks the handle's bytes directly;
+   the handle stays the caller's, also the one toolfile_readall makes, and freeing the tool file
+   only gives it back its lock mark. The class "toolfile" is registered in "box" with the
+   built-in classes at start-up, or on first use where nothing started (tests); both on the
+   main thread like every class. */
 #include "kernel/files/toolfile_internal.h"
 
 #include <cstring>
@@ -29,19 +31,25 @@ struct toolfile {
     int16_t savedlock;       /* the handle's lock mark before this tool file locked it */
     int16_t nofile;          /* set when there is no file to close */
     int32_t format;          /* format version noted by the binary atom file reader */
-    int16_t ownsmemory;      /* the handle was made by toolfile_readall: freed with us */
 };
 
 namespace {
 
 void toolfile_free(t_toolfile *t) noexcept;
 
+/* The box constructor takes no arguments, so it never has a file name: a box typed "toolfile"
+   makes no object. Tool files come only from the toolfile_new* calls. */
+void *toolfile_boxnew() noexcept
+{
+    return toolfile_new(nullptr, 0, 0);
+}
+
 t_class *toolfile_class()
 {
     static t_class *made = [] {
-        t_class *c = class_new("toolfile", nullptr, as_method(toolfile_free), sizeof(t_toolfile),
-                               nullptr, 0);
-        if (c) class_register(gensym("nobox"), c);
+        t_class *c = class_new("toolfile", as_method(toolfile_boxnew), as_method(toolfile_free),
+                               sizeof(t_toolfile), nullptr, 0);
+        if (c) class_register(gensym("box"), c);
         return c;
     }();
     return made;
@@ -67,13 +75,8 @@ t_toolfile *make(t_sysfile *f, int16_t path, bool writing)
 void release_memory(t_toolfile *t)
 {
     if (!t->memory) return;
-    if (t->ownsmemory) {
-        sysmem_freehandle(t->memory);
-    } else {
-        sysmem_lockhandle(t->memory, t->savedlock & 0x80);
-    }
+    sysmem_lockhandle(t->memory, t->savedlock & 0x80);
     t->memory = nullptr;
-    t->ownsmemory = 0;
 }
 
 void toolfile_free(t_toolfile *t) noexcept
@@ -122,8 +125,14 @@ t_toolfile *toolfile_newfromsysfile(t_sysfile *f, int16_t path, int32_t writing)
     return make(f, path, writing != 0);
 }
 
+void toolfile_initclass(void) noexcept
+{
+    toolfile_class();
+}
+
 t_toolfile *toolfile_new(const char *name, int16_t path, t_fourcc type) noexcept
 {
+    if (!name || !*name) return nullptr;
     t_sysfile *f = nullptr;
     if (type == 0) {
         if (path_opensysfile(name, path, &f, 1) != 0) return nullptr;
@@ -228,7 +237,8 @@ t_zol_err toolfile_readall(t_toolfile *t) noexcept
 {
     if (!t || t->writing) return ZOL_ERR_INVALID_PTR;
     if (!t->file) return ZOL_ERR_NONE;  // already in memory
-    // Bytes already in the buffer come first; the file's position is past them.
+    // Bytes already in the buffer come first: the file's position is past them, and reading
+    // only from there would lose them.
     const auto buffered = static_cast<t_ptr_size>(t->end - t->cursor);
     t_handle rest = nullptr;
     if (t_zol_err failed = sysfile_readtohandle(t->file, &rest)) return failed;
@@ -245,7 +255,6 @@ t_zol_err toolfile_readall(t_toolfile *t) noexcept
     sysfile_close(t->file);
     t->file = nullptr;
     t->memory = rest;
-    t->ownsmemory = 1;
     t->savedlock = static_cast<int16_t>(sysmem_lockhandle(rest, 1));
     t->cursor = reinterpret_cast<unsigned char *>(*rest);
     t->end = t->cursor + size;
@@ -263,13 +272,16 @@ int32_t toolfile_getsize(t_toolfile *t) noexcept
     if (!t) return 0;
     t_ptr_size size = 0;
     if (t->memory) {
-        size = t->ownsmemory ? sysmem_handlesize(t->memory)
-                             : static_cast<t_ptr_size>(t->end - reinterpret_cast<unsigned char *>(
-                                                                    *t->memory));
+        size = sysmem_handlesize(t->memory);
     } else if (t->file && sysfile_geteof(t->file, &size) != 0) {
         return 0;
     }
     return size > INT32_MAX ? INT32_MAX : static_cast<int32_t>(size);
+}
+
+t_handle toolfile_gethandle(t_toolfile *t) noexcept
+{
+    return t ? t->memory : nullptr;
 }
 
 int16_t toolfile_geterror(t_toolfile *t) noexcept

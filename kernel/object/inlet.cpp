@@ -30,6 +30,7 @@ struct inlet {
     t_dll *sources;       /* connected outlets, newest first */
     char flags;           /* INLET_FLAG_ bits */
     t_hashtab *obex;      /* the owner's table while this is its first inlet */
+    double letx;          /* x of its let within the owner's box; set by the box code */
 };
 
 // obex.cpp reads the owner's table through its first inlet as if it were an obex container.
@@ -262,6 +263,16 @@ int32_t inlet_is(void *x) noexcept
 t_object *inlet_owner(void *x) noexcept
 {
     return inlet_is(x) ? static_cast<t_inlet *>(x)->owner : nullptr;
+}
+
+void inlet_setletx(void *x, double letx) noexcept
+{
+    if (inlet_is(x)) static_cast<t_inlet *>(x)->letx = letx;
+}
+
+double inlet_getletx(void *x) noexcept
+{
+    return inlet_is(x) ? static_cast<t_inlet *>(x)->letx : 0.0;
 }
 
 t_object *inlet_receiver(t_inlet *x) noexcept

@@ -13,6 +13,10 @@ ZOL_INTERNAL int32_t inlet_is(void *x) ZOL_NOEXCEPT;
 /* The inlet's owner, or null when x is not an inlet object. */
 ZOL_INTERNAL t_object *inlet_owner(void *x) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_object *inlet_receiver(t_inlet *x) ZOL_NOEXCEPT;
+/* The x of the inlet's let within its owner's box, which orders an outlet's connections;
+   0 until the box code sets it, and for anything but an inlet. */
+ZOL_INTERNAL void inlet_setletx(void *x, double letx) ZOL_NOEXCEPT;
+ZOL_INTERNAL double inlet_getletx(void *x) ZOL_NOEXCEPT;
 /* x's first inlet object, null when it has none (an obex container is none). */
 ZOL_INTERNAL t_inlet *inlet_first(t_object *x) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_inlet *inlet_next(t_inlet *x) ZOL_NOEXCEPT;

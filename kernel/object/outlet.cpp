@@ -13,6 +13,7 @@
 #include "kernel/object/outlet_internal.h"
 
 #include <algorithm>
+#include <cmath>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -27,6 +28,7 @@
 #include "kernel/object/trace_internal.h"
 #include "kernel/sched/critical_internal.h"
 #include "kernel/sched/scheduler_internal.h"
+#include "zol_attr.h"
 #include "zol_post.h"
 #include "zol_systhread.h"
 
@@ -750,24 +752,76 @@ t_zol_err outlet_removemonitor(t_outlet *x, void *receiver, t_symbol *key, uint3
     return dll_clearmonitor(node, mask, key);
 }
 
-void outlet_sortconnections(t_outlet *x, t_outlet_sortkey key, void *context) noexcept
+namespace {
+
+struct Position {
+    double x, y;
+};
+
+// Where a connection's destination sits: its box's origin, plus the let's x for an inlet.
+Position destination_position(t_dll *node) noexcept
 {
-    if (!outlet_is(x) || !key) return;
+    Position at{0.0, 0.0};
+    if (!node || !node->receiver) return at;
+    t_object *owner = node->receiver;
+    if (inlet_is(owner)) {
+        at.x = inlet_getletx(owner);
+        owner = inlet_owner(owner);
+    }
+    t_object *box = nullptr;
+    if (!owner || object_obex_lookup(owner, gensym("#B"), &box) != ZOL_ERR_NONE || !box)
+        return at;
+    double rect[4] = {0.0, 0.0, 0.0, 0.0};
+    if (object_attr_getdouble_array(box, gensym("patching_rect"), 4, rect) < 2) return at;
+    at.x += rect[0];
+    at.y += rect[1];
+    return at;
+}
+
+int32_t compare_positions(const Position &a, const Position &b) noexcept
+{
+    if (std::trunc(a.x) != std::trunc(b.x)) return static_cast<int32_t>(b.x - a.x);
+    return static_cast<int32_t>(b.y - a.y);
+}
+
+}  // namespace
+
+t_symbol *outlet_gettype(t_outlet *x) noexcept
+{
+    return outlet_is(x) ? x->type : nullptr;
+}
+
+int32_t outlet_compareconnections(t_dll *a, t_dll *b) noexcept
+{
+    return compare_positions(destination_position(a), destination_position(b));
+}
+
+void outlet_sortconnections(t_outlet *x) noexcept
+{
+    if (!outlet_is(x)) return;
     try {
-        std::vector<std::pair<double, t_dll *>> order;
+        // Positions are read once per connection; the insertion sort only compares them.
+        std::vector<std::pair<Position, t_dll *>> sorted;
         for (t_dll *node = x->connections; node; node = node->next)
-            order.emplace_back(key(node->receiver, context), node);
-        std::stable_sort(order.begin(), order.end(),
-                         [](const auto &a, const auto &b) { return a.first > b.first; });
+            sorted.emplace_back(destination_position(node), node);
+        for (size_t i = 1; i < sorted.size(); ++i) {
+            // Before the first sorted connection whose destination lies to the left, or level
+            // and higher up.
+            size_t at = 0;
+            while (at < i && compare_positions(sorted[i].first, sorted[at].first) >= 0) ++at;
+            std::rotate(sorted.begin() + static_cast<std::ptrdiff_t>(at),
+                        sorted.begin() + static_cast<std::ptrdiff_t>(i),
+                        sorted.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        }
         CriticalScope region;
         t_dll *previous = nullptr;
-        for (auto &[unused, node] : order) {
+        for (auto &[unused, node] : sorted) {
             node->prev = previous;
             node->next = nullptr;
             if (previous) previous->next = node;
             previous = node;
         }
-        x->connections = order.empty() ? nullptr : order.front().second;
+        x->connections = sorted.empty() ? nullptr : sorted.front().second;
     } catch (const std::bad_alloc &) {
         // the order stays as it was
     }

@@ -16,5 +16,7 @@ ZOL_INTERNAL t_object *outlet_toppatcher(t_object *owner) ZOL_NOEXCEPT;
 ZOL_INTERNAL void outlet_setrelay(t_outlet *x, t_inlet *partner) ZOL_NOEXCEPT;
 ZOL_INTERNAL int32_t outlet_is(void *x) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_object *outlet_owner(t_outlet *x) ZOL_NOEXCEPT;
+/* The outlet's declared type, or null when untyped or not an outlet. */
+ZOL_INTERNAL t_symbol *outlet_gettype(t_outlet *x) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

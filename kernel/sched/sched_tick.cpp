@@ -191,7 +191,7 @@ void sched_halt(void) noexcept
     notify_global_keeper("schedsuspended");
 }
 
-void sched_resume(void) noexcept
+void sched_continue(void) noexcept
 {
     suspension.store(0, std::memory_order_relaxed);
     notify_global_keeper("schedresumed");

@@ -135,7 +135,7 @@ ZOL_INTERNAL int32_t sched_suspended(void) ZOL_NOEXCEPT;
    global tempo keeper's clients hear "schedsuspended". */
 ZOL_INTERNAL void sched_halt(void) ZOL_NOEXCEPT;
 /* Clears the suspension; the global tempo keeper's clients hear "schedresumed". */
-ZOL_INTERNAL void sched_resume(void) ZOL_NOEXCEPT;
+ZOL_INTERNAL void sched_continue(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL int32_t sched_isseparatethread(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL void sched_setoverdrive(int32_t on) ZOL_NOEXCEPT;
 ZOL_INTERNAL int32_t sched_getoverdrive(void) ZOL_NOEXCEPT;

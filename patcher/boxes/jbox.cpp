@@ -1,448 +1,523 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* Boxes, in the least form the patcher needs until the box layer is complete. A box is made
-   from its patcher and a box dictionary: it takes its id (a new one when the dictionary's is
-   missing or taken), rectangles, scripting name and flags from it, and then joins its patcher,
-   which keeps the list, the id table and the scripting names. The object box ("newobj") makes
-   its object from its "text" with the patcher bound to "#P" and itself to "#B"; the placeholder
-   ("juibogus") keeps the dictionary of a class that could not be made so it is saved unchanged.
-   A box tells its patcher when its rectangle or scripting name changes, and moves itself in the
-   patcher's list for the four order messages. Main thread. */
+/* The box record's life: jbox_new starts it from the creation flags, the patcher's defaults
+   and the creation dictionary; jbox_ready ends construction; jbox_free undoes it; jbox_notify
+   handles what the box sends itself; redraw requests set the redraw level and the patcher's
+   redraw queue element. A box whose jbox_new found no patcher is in no list, table or count,
+   and jbox_ready and jbox_free pass it over (b_patcher stays null). Objects made while a box
+   is made (its text field) never count as the newest object: the newest-object slot is put
+   back before jbox_new returns. Main thread, but redraw requests come from any thread. */
 #include "zol_jbox.h"
 
+#include <atomic>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <new>
+#include <unordered_set>
 
-#include "app/shell/loader.h"
 #include "kernel/object/class_internal.h"
 #include "kernel/object/liveobject.h"
-#include "kernel/object/method_cast.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/jpatcher_internal.h"
-#include "zol_atom.h"
+#include "zol_atomarray.h"
 #include "zol_attr.h"
+#include "zol_binbuf.h"
+#include "zol_debugvalues.h"
 #include "zol_dictionary.h"
+#include "zol_hashtab.h"
 #include "zol_linklist.h"
+#include "zol_post.h"
+#include "zol_sysmem.h"
 
 namespace {
 
-constexpr int32_t box_text_atoms = 256;  // atoms of one box's text
-
-t_class *newobj_class = nullptr;
-t_class *bogus_class = nullptr;
-
-t_jbox *as_box(void *x)
+std::atomic<int64_t> live_boxes{0};     // relaxed: a lone counter
+std::unordered_set<t_object *> &included()
 {
-    return jbox_is(static_cast<t_object *>(x)) ? static_cast<t_jbox *>(x) : nullptr;
+    static std::unordered_set<t_object *> marks;  // main thread
+    return marks;
 }
 
-// Reads up to n numbers of a dictionary entry into out; the count read.
-int32_t read_numbers(t_dictionary *d, const char *key, double *out, int32_t n)
+// The view keys a box keeps for its view until it is ready.
+const char *const view_keys[] = {"viewvisibility", "offset",        "lockeddragscroll",
+                                 "clickthrough",   "enablehscroll", "enablevscroll",
+                                 "bgmode",         "border"};
+
+void report_count()
 {
-    int32_t count = 0;
-    t_atom *atoms = nullptr;
-    if (!d || dictionary_getatoms(d, gensym(key), &count, &atoms) != ZOL_ERR_NONE || !atoms)
-        return 0;
-    int32_t read = 0;
-    for (; read < count && read < n; ++read) out[read] = atom_getfloat(&atoms[read]);
-    return read;
+    zoldebug_setvalue_formatted(gensym("jbox_instances"), "l",
+                                static_cast<t_atom_long>(live_boxes.load(std::memory_order_relaxed)));
 }
 
-char read_flag(t_dictionary *d, const char *key)
+t_object **newest_slot()
+{
+    return reinterpret_cast<t_object **>(gensym("g_zol_newest")->s_thing);
+}
+
+// Drops an obex entry, freeing the value the box owns there.
+void obex_drop(t_jbox *b, const char *key)
+{
+    if (b->b_obex) hashtab_delete(b->b_obex, gensym(key));
+}
+
+void tell(t_jbox *b, const char *kind)
+{
+    if (b->b_patcher) jpatcher_boxnotify(b->b_patcher, gensym(kind), &b->b_ob);
+}
+
+bool has_key(t_dictionary *d, const char *key)
+{
+    return d && dictionary_hasentry(d, gensym(key));
+}
+
+// Applies a dictionary key to the box attribute of that name; a missing key changes nothing.
+void apply_key(t_jbox *b, t_dictionary *d, const char *key)
+{
+    t_symbol *name = gensym(key);
+    int32_t ac = 0;
+    t_atom *av = nullptr;
+    if (!d || dictionary_getatoms(d, name, &ac, &av) != ZOL_ERR_NONE || ac < 1 || !av) return;
+    if (object_attr_get(b, name)) object_attr_setvalueof(b, name, ac, av);
+}
+
+t_atom_long read_long(t_dictionary *d, const char *key)
 {
     t_atom_long value = 0;
-    dictionary_getlong(d, gensym(key), &value);
-    return value ? 1 : 0;
+    if (d) dictionary_getlong(d, gensym(key), &value);
+    return value;
 }
 
-t_symbol *read_symbol(t_dictionary *d, const char *key)
-{
-    t_symbol *value = nullptr;
-    if (dictionary_getsym(d, gensym(key), &value) != ZOL_ERR_NONE) return nullptr;
-    return value && *value->s_name ? value : nullptr;
-}
-
-t_zol_err give_numbers(int32_t *ac, t_atom **av, const double *values, int32_t n)
-{
-    char alloc = 0;
-    t_zol_err err = atom_alloc_array(n, ac, av, &alloc);
-    if (err != ZOL_ERR_NONE) return err;
-    for (int32_t i = 0; i < n; ++i) atom_setfloat(*av + i, values[i]);
-    return ZOL_ERR_NONE;
-}
-
-t_zol_err give_object(int32_t *ac, t_atom **av, t_object *value)
-{
-    char alloc = 0;
-    if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
-    atom_setobj(*av, value);
-    return ZOL_ERR_NONE;
-}
-
-t_zol_err give_symbol(int32_t *ac, t_atom **av, t_symbol *value)
-{
-    char alloc = 0;
-    if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
-    atom_setsym(*av, value);
-    return ZOL_ERR_NONE;
-}
-
-void notify(t_jbox *x, const char *kind)
-{
-    if (x->b_patcher) jpatcher_boxnotify(x->b_patcher, gensym(kind), &x->b_ob);
-}
-
-// Rectangles: each value given replaces its field; the patcher hears of the change.
-void set_numbers(double *field, int32_t n, int32_t ac, t_atom *av)
-{
-    for (int32_t i = 0; i < n && i < ac; ++i) {
-        if (atom_gettype(&av[i]) == atomtype_long || atom_gettype(&av[i]) == atomtype_float)
-            field[i] = atom_getfloat(&av[i]);
-    }
-}
-
-t_zol_err patching_rect_set(t_jbox *x, t_object *, int32_t ac, t_atom *av) noexcept
-{
-    set_numbers(x->b_patching_rect, 4, ac, av);
-    notify(x, "patching_rect");
-    return ZOL_ERR_NONE;
-}
-
-t_zol_err patching_position_get(t_jbox *x, t_object *, int32_t *ac, t_atom **av) noexcept
-{
-    return give_numbers(ac, av, x->b_patching_rect, 2);
-}
-
-t_zol_err patching_position_set(t_jbox *x, t_object *, int32_t ac, t_atom *av) noexcept
-{
-    set_numbers(x->b_patching_rect, 2, ac, av);
-    notify(x, "patching_rect");
-    return ZOL_ERR_NONE;
-}
-
-t_zol_err presentation_rect_set(t_jbox *x, t_object *, int32_t ac, t_atom *av) noexcept
-{
-    set_numbers(x->b_presentation_rect, 4, ac, av);
-    notify(x, "presentation_rect");
-    return ZOL_ERR_NONE;
-}
-
-t_zol_err presentation_position_get(t_jbox *x, t_object *, int32_t *ac, t_atom **av) noexcept
-{
-    return give_numbers(ac, av, x->b_presentation_rect, 2);
-}
-
-t_zol_err presentation_position_set(t_jbox *x, t_object *, int32_t ac, t_atom *av) noexcept
-{
-    set_numbers(x->b_presentation_rect, 2, ac, av);
-    notify(x, "presentation_rect");
-    return ZOL_ERR_NONE;
-}
-
-// The patcher drops the old name before the new one is stored under the box.
-t_zol_err varname_set(t_jbox *x, t_object *, int32_t ac, t_atom *av) noexcept
-{
-    t_symbol *name = ac > 0 && av && atom_gettype(av) == atomtype_sym ? atom_getsym(av) : nullptr;
-    if (name && !*name->s_name) name = nullptr;
-    if (name == x->b_varname) return ZOL_ERR_NONE;
-    if (x->b_varname) notify(x, "varname_unset");
-    x->b_varname = name;
-    if (name) notify(x, "varname_set");
-    return ZOL_ERR_NONE;
-}
-
-t_zol_err neighbour_get(t_jbox *x, int32_t *ac, t_atom **av, bool next)
-{
-    t_object *found = nullptr;
-    t_linklist *list = x->b_patcher ? jpatcher_boxlist(x->b_patcher) : nullptr;
-    if (list) {
-        void *out = nullptr;
-        if (next) linklist_next(list, x, &out);
-        else linklist_prev(list, x, &out);
-        found = static_cast<t_object *>(out);
-    }
-    return give_object(ac, av, found);
-}
-
-t_zol_err nextobject_get(t_jbox *x, t_object *, int32_t *ac, t_atom **av) noexcept
-{
-    return neighbour_get(x, ac, av, true);
-}
-
-t_zol_err prevobject_get(t_jbox *x, t_object *, int32_t *ac, t_atom **av) noexcept
-{
-    return neighbour_get(x, ac, av, false);
-}
-
-t_zol_err patcher_get(t_jbox *x, t_object *, int32_t *ac, t_atom **av) noexcept
-{
-    return give_object(ac, av, x->b_patcher);
-}
-
-t_zol_err zolclass_get(t_jbox *x, t_object *, int32_t *ac, t_atom **av) noexcept
-{
-    return give_symbol(ac, av, object_classname(x));
-}
-
-// The four order messages move the box in its patcher's drawing list.
-void *box_bringtofront(t_jbox *x) noexcept
-{
-    t_linklist *list = x->b_patcher ? jpatcher_boxlist(x->b_patcher) : nullptr;
-    if (list && linklist_chuckobject(list, x) == ZOL_ERR_NONE) linklist_append(list, x);
-    return nullptr;
-}
-
-void *box_sendtoback(t_jbox *x) noexcept
-{
-    t_linklist *list = x->b_patcher ? jpatcher_boxlist(x->b_patcher) : nullptr;
-    if (list && linklist_chuckobject(list, x) == ZOL_ERR_NONE) linklist_insertindex(list, x, 0);
-    return nullptr;
-}
-
-void *box_bringforward(t_jbox *x) noexcept
-{
-    t_linklist *list = x->b_patcher ? jpatcher_boxlist(x->b_patcher) : nullptr;
-    if (!list) return nullptr;
-    t_atom_long index = linklist_objptr2index(list, x);
-    if (index >= 0 && index + 1 < linklist_getsize(list)) linklist_swap(list, index, index + 1);
-    return nullptr;
-}
-
-void *box_sendbackward(t_jbox *x) noexcept
-{
-    t_linklist *list = x->b_patcher ? jpatcher_boxlist(x->b_patcher) : nullptr;
-    if (!list) return nullptr;
-    t_atom_long index = linklist_objptr2index(list, x);
-    if (index > 0) linklist_swap(list, index, index - 1);
-    return nullptr;
-}
-
-void box_free(t_jbox *x) noexcept
-{
-    if (x->b_patcher && jpatcher_is(x->b_patcher)) {
-        jpatcher_removeboxlistener(x->b_patcher, &x->b_ob);
-        jpatcher_forgetbox(x->b_patcher, &x->b_ob);
-    }
-    t_object *inside = x->b_firstin;
-    x->b_firstin = nullptr;
-    if (inside) object_free(inside);
-    if (x->b_saved) object_free(x->b_saved);
-}
-
-// The object named by the box's text, made with the patcher bound to "#P" and the box to
-// "#B". A patcher made so learns which box holds it.
-void make_object(t_jbox *x, t_dictionary *d)
+// The text of the box: "text", else the "text" of the "textfield" sub-dictionary.
+const char *find_text(t_dictionary *d)
 {
     const char *text = nullptr;
-    if (dictionary_getstring(d, gensym("text"), &text) != ZOL_ERR_NONE || !text || !*text) return;
-    x->b_text = gensym(text);
-    t_atom atoms[box_text_atoms];
-    int32_t ac = box_text_atoms;
-    if (atoms_fromtext(text, &ac, atoms) != ZOL_ERR_NONE || ac < 1) return;
-    if (atom_gettype(&atoms[0]) != atomtype_sym) return;
-    t_symbol *patcher_binding = gensym("#P");
-    t_symbol *box_binding = gensym("#B");
-    t_object *outer_patcher = patcher_binding->s_thing;
-    t_object *outer_box = box_binding->s_thing;
-    patcher_binding->s_thing = x->b_patcher;
-    box_binding->s_thing = &x->b_ob;
-    t_object *made = loader_newobject(atom_getsym(&atoms[0]), static_cast<int16_t>(ac - 1),
-                                      atoms + 1);
-    patcher_binding->s_thing = outer_patcher;
-    box_binding->s_thing = outer_box;
-    x->b_firstin = made;
-    if (!made) return;
-    if (jpatcher_is(made)) object_method(made, gensym("imbed"), &x->b_ob);
-    // Box classes get "#B" when they are made; other objects learn their box here.
-    t_object *known = nullptr;
-    if (object_obex_lookup(made, box_binding, &known) != ZOL_ERR_NONE || known != &x->b_ob)
-        object_obex_storeflags(made, box_binding, &x->b_ob, ZOL_OBJ_FLAG_REF);
+    if (dictionary_getstring(d, gensym("text"), &text) == ZOL_ERR_NONE && text) return text;
+    t_dictionary *field = nullptr;
+    if (dictionary_getdictionary(d, gensym("textfield"), reinterpret_cast<t_object **>(&field)) ==
+            ZOL_ERR_NONE &&
+        field && dictionary_getstring(field, gensym("text"), &text) == ZOL_ERR_NONE)
+        return text;
+    return nullptr;
 }
 
-// Both box classes are made from the box dictionary, which holds the patcher under "#P".
-t_object *patcher_of(t_dictionary *d)
+void parse_text(t_jbox *b, t_dictionary *d, const char *text)
 {
-    t_object *patcher = nullptr;
-    if (!d || dictionary_getobject(d, gensym("#P"), &patcher) != ZOL_ERR_NONE ||
-        !jpatcher_is(patcher))
-        return nullptr;
-    return patcher;
+    t_symbol *zolclass = nullptr;
+    dictionary_getsym(d, gensym("zolclass"), &zolclass);
+    b->b_madeasnewobj = zolclass == gensym("newobj") ? 1 : 0;
+    char *cursor = const_cast<char *>(text);
+    atombuf_parsetext(&b->b_binbuf, &cursor, static_cast<t_atom_long>(std::strlen(text)),
+                      b->b_madeasnewobj ? ZOL_READATOM_NOCOMMA | ZOL_READATOM_NOSEMI : 0);
 }
 
-void *newobj_new(t_dictionary *d) noexcept
+// Keys holding "#N" items take the patcher's arguments; the values as written are kept under
+// "replaced_args" and on the attribute, so saving can write them back.
+void freeze_arguments(t_jbox *b, t_dictionary *d, int32_t argc, t_atom *argv)
 {
-    t_object *patcher = patcher_of(d);
-    if (!patcher) return nullptr;
-    auto *x = static_cast<t_jbox *>(object_alloc(newobj_class));
-    if (!x) return nullptr;
-    jbox_initfromdictionary(x, patcher, d);
-    make_object(x, d);
-    jbox_ready(x, d);
-    return x;
+    t_symbol **keys = nullptr;
+    int32_t count = 0;
+    if (dictionary_getkeys_ordered(d, &count, &keys) != ZOL_ERR_NONE || !keys) return;
+    t_symbol *text = gensym("text");
+    t_symbol *replaced = gensym("replaced_args");
+    t_dictionary *written = nullptr;
+    for (int32_t i = 0; i < count; ++i) {
+        t_symbol *key = keys[i];
+        if (key == text || key == replaced) continue;
+        int32_t ac = 0;
+        t_atom *av = nullptr;
+        if (!dictionary_getatoms_poundargs(d, key, argc, argv, &ac, &av)) continue;
+        if (!written) {
+            written = dictionary_new();
+            if (written) dictionary_appenddictionary(d, replaced, reinterpret_cast<t_object *>(written));
+        }
+        if (written) dictionary_appendatoms(written, key, ac, av);
+        if (object_attr_get(b, key)) {
+            t_atom on;
+            atom_setlong(&on, 1);
+            object_attr_attr_setvalueof(b, key, gensym("frozen"), 1, &on);
+            object_attr_attr_setvalueof(b, key, gensym("autofrozen"), 1, &on);
+            object_attr_attr_setvalueof(b, key, gensym("freezevalue"), ac, av);
+        }
+        sysmem_freeptr(av);
+    }
+    dictionary_freekeys(d, count, keys);
 }
 
-void *bogus_new(t_dictionary *d) noexcept
+// Without "patching_rect" the dictionary's "rect", else the prototype's, becomes one.
+void default_rect(t_dictionary *d, t_dictionary *prototype)
 {
-    t_object *patcher = patcher_of(d);
-    if (!patcher) return nullptr;
-    auto *x = static_cast<t_jbox *>(object_alloc(bogus_class));
-    if (!x) return nullptr;
-    jbox_initfromdictionary(x, patcher, d);
-    x->b_realclass = read_symbol(d, "realclass");
-    x->b_saved = dictionary_clone(d);
-    if (x->b_saved) dictionary_deleteentry(x->b_saved, gensym("#P"));
-    jbox_ready(x, d);
-    return x;
+    if (has_key(d, "patching_rect")) return;
+    for (t_dictionary *source : {d, prototype}) {
+        int32_t ac = 0;
+        t_atom *av = nullptr;
+        if (!source || dictionary_getatoms(source, gensym("rect"), &ac, &av) != ZOL_ERR_NONE ||
+            ac < 4 || !av)
+            continue;
+        t_atom rect[4];
+        for (int i = 0; i < 4; ++i) atom_setfloat(&rect[i], atom_getfloat(&av[i]));
+        dictionary_appendatoms(d, gensym("patching_rect"), 4, rect);
+        return;
+    }
 }
 
-t_zol_err realclass_get(t_jbox *x, t_object *, int32_t *ac, t_atom **av) noexcept
+void apply_presentation_rect(t_jbox *b, t_dictionary *d)
 {
-    return give_symbol(ac, av, x->b_realclass ? x->b_realclass : gensym(""));
+    int32_t ac = 0;
+    t_atom *av = nullptr;
+    if (dictionary_getatoms(d, gensym("presentation_rect"), &ac, &av) != ZOL_ERR_NONE ||
+        ac < 4 || !av)
+        return;
+    if (atom_getfloat(&av[2]) > 0.0 && atom_getfloat(&av[3]) > 0.0)
+        object_attr_setvalueof(b, gensym("presentation_rect"), ac, av);
 }
 
-t_zol_err placeholder_get(t_jbox *x, t_object *, int32_t *ac, t_atom **av) noexcept
+void cache_view_keys(t_jbox *b, t_dictionary *d)
 {
-    char alloc = 0;
-    if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
-    atom_setlong(*av, x->b_placeholder);
-    return ZOL_ERR_NONE;
+    t_dictionary *cached = nullptr;
+    for (const char *key : view_keys) {
+        if (!has_key(d, key)) continue;
+        if (!cached) cached = dictionary_new();
+        t_symbol *copied[2] = {gensym(key), nullptr};
+        if (cached) dictionary_copyentries(d, cached, copied);
+    }
+    if (cached)
+        object_obex_store(b, gensym("cached_jboxview_attributes"),
+                          reinterpret_cast<t_object *>(cached));
+}
+
+void store_textinfo(t_jbox *b, t_atom_long fixwidth, t_atom_long linecount,
+                    t_atom_long presentation_linecount)
+{
+    t_atom info[3];
+    atom_setlong(&info[0], fixwidth);
+    atom_setlong(&info[1], linecount);
+    atom_setlong(&info[2], presentation_linecount);
+    if (t_atomarray *made = atomarray_new(3, info))
+        object_obex_store(b, gensym("boxtextinfo"), reinterpret_cast<t_object *>(made));
+}
+
+// Steps 11 to 13: the dictionary's keys in their order, then the id.
+t_symbol *apply_keys(t_jbox *b, t_dictionary *d, t_object **orderbefore)
+{
+    for (const char *key : {"patching_rect", "patching_position", "presentation"})
+        apply_key(b, d, key);
+    apply_presentation_rect(b, d);
+    for (const char *key : {"presentation_position", "hint", "hidden", "fontname", "fontface",
+                            "fontsize", "color", "varname"})
+        apply_key(b, d, key);
+    t_symbol *id = nullptr;
+    t_atom *av = nullptr;
+    int32_t ac = 0;
+    if (dictionary_getatoms(d, gensym("id"), &ac, &av) == ZOL_ERR_NONE && ac > 0 && av &&
+        atom_gettype(av) == atomtype_sym)
+        id = atom_getsym(av);
+    for (const char *key : {"background", "ignoreclick", "boxalpha", "annotation", "hinttrack"})
+        apply_key(b, d, key);
+    t_symbol *prototype = nullptr;
+    if (dictionary_getsym(d, gensym("prototypename"), &prototype) == ZOL_ERR_NONE && prototype &&
+        *prototype->s_name)
+        b->b_prototypename = prototype;
+    t_symbol *before = nullptr;
+    if (dictionary_getsym(d, gensym("orderbefore"), &before) == ZOL_ERR_NONE && before)
+        *orderbefore = jpatcher_getboxfromid(b->b_patcher, before);
+    for (const char *key : {"nextfocus", "prevfocus"}) apply_key(b, d, key);
+    return id && *id->s_name ? id : nullptr;
+}
+
+void choose_id(t_jbox *b, t_symbol *wanted)
+{
+    if (wanted && !jpatcher_getboxfromid(b->b_patcher, wanted)) {
+        b->b_id = wanted;
+        return;
+    }
+    b->b_id = jpatcher_newboxid(b->b_patcher);
+    // Cords restored afterwards still name the old id: the renaming tells them the new one.
+    t_dictionary *renaming = wanted ? jpatcher_getidrenaming(b->b_patcher) : nullptr;
+    if (renaming && b->b_id) dictionary_appendsym(renaming, wanted, b->b_id);
+}
+
+void make_textfield(t_jbox *b, t_dictionary *d, const char *text)
+{
+    t_atom self;
+    atom_setobj(&self, b);
+    if (class_findbyname(gensym("nobox"), gensym("textfield")))
+        b->b_textfield = static_cast<t_object *>(
+            object_new_typed(gensym("nobox"), gensym("textfield"), 1, &self));
+    if (has_key(d, "textjustification")) apply_key(b, d, "textjustification");
+    else jbox_applyjustification(b, b->b_textjustification);
+    if (b->b_binbuf) jbox_updatetextfield(b);
+    else if (b->b_textfield && text && *text)
+        object_method(b->b_textfield, gensym("settext"), text);
+    apply_key(b, d, "textcolor");
+}
+
+// Where the box's patcher and dictionary come from, by the two argument forms.
+// The class's prototype serves as a copy: the steps below write to the creation dictionary.
+bool find_sources(t_jbox *b, int32_t argc, t_atom *argv, t_object **patcher, t_dictionary **d,
+                  t_dictionary **copy)
+{
+    *copy = nullptr;
+    t_class *c = object_class(b);
+    *patcher = nullptr;
+    *d = nullptr;
+    if (c && (c->c_flags & ZOL_CLASS_FLAG_NEWDICTIONARY)) {
+        if (argc > 0 && argv && atom_gettype(argv) == atomtype_obj)
+            *d = static_cast<t_dictionary *>(atom_getobj(argv));
+        if (!*d || dictionary_getobject(*d, gensym("#P"), patcher) != ZOL_ERR_NONE || !*patcher) {
+            object_error(&b->b_ob, "no patcher in box dictionary constructor");
+            *patcher = nullptr;
+            return false;
+        }
+    } else {
+        if (argc > 0 && argv && atom_gettype(argv) == atomtype_obj)
+            *patcher = static_cast<t_object *>(atom_getobj(argv));
+        if (argc > 1 && atom_gettype(&argv[1]) == atomtype_obj)
+            *d = static_cast<t_dictionary *>(atom_getobj(&argv[1]));
+        else if (t_dictionary *prototype = c ? dictionary_prototypefromclass(c) : nullptr)
+            *d = *copy = dictionary_clone(prototype);
+    }
+    return *patcher && liveobject_check(*patcher);
+}
+
+void set_switches(t_jbox *b, int32_t flags, t_class *c)
+{
+    auto bit = [flags](uint32_t mask) -> char { return (static_cast<uint32_t>(flags) & mask) ? 1 : 0; };
+    b->b_canhilite = bit(ZOL_JBOX_HILITE);
+    if (!b->b_canhilite && c && class_attr_get(c, gensym("nextfocus"))) b->b_canhilite = 1;
+    b->b_useimagebuffer = 1;
+    b->b_drawfirstin = bit(ZOL_JBOX_DRAWFIRSTIN);
+    b->b_border = bit(ZOL_JBOX_NODRAWBOX) ? 0 : 1;
+    b->b_drawinlast = bit(ZOL_JBOX_DRAWINLAST);
+    b->b_nogrow = bit(ZOL_JBOX_NOGROW);
+    b->b_growy = bit(ZOL_JBOX_GROWY);
+    b->b_growboth = bit(ZOL_JBOX_GROWBOTH);
+    b->b_ignoreclick = bit(ZOL_JBOX_IGNORELOCKCLICK);
+    b->b_background = bit(ZOL_JBOX_BACKGROUND);
+    b->b_mousedragdelta = bit(ZOL_JBOX_MOUSEDRAGDELTA);
+    b->b_drawiolocked = bit(ZOL_JBOX_DRAWIOLOCKED);
+    b->b_drawbackground = bit(ZOL_JBOX_DRAWBACKGROUND);
+    b->b_ownhelp = bit(ZOL_JBOX_NOINSPECTFIRSTIN);
+}
+
+void set_defaults(t_jbox *b, t_object *patcher, int32_t flags)
+{
+    t_jpatcher_boxdefaults defaults;
+    jpatcher_getboxdefaults(patcher, &defaults);
+    t_symbol *empty = gensym("");
+    b->b_patcher = patcher;
+    b->b_hidden = defaults.createhidden;
+    b->b_varname = b->b_id = b->b_prototypename = empty;
+    set_switches(b, flags, object_class(b));
+    for (double &v : b->b_color) v = 1.0;
+    b->b_fontname = defaults.fontname;
+    b->b_fontsize = defaults.fontsize;
+    b->b_fontface = static_cast<char>(defaults.fontface);
+    b->b_textjustification = static_cast<char>(defaults.textjustification);
+    if (static_cast<uint32_t>(flags) & ZOL_JBOX_BINBUF) b->b_binbuf = atombuf_new(0, nullptr);
+    b->b_state = jbox_patcherhasvisibleview(b) ? 0 : ZOL_JBOX_STATE_DEFERLAYOUT;
 }
 
 }  // namespace
 
-void jbox_initfromdictionary(t_jbox *x, t_object *patcher, t_dictionary *d) noexcept
+t_zol_err jbox_new(t_jbox *b, int32_t flags, int32_t argc, t_atom *argv) noexcept
 {
-    x->b_patcher = patcher;
-    if (!d) return;
-    if (read_numbers(d, "patching_rect", x->b_patching_rect, 4) == 0)
-        read_numbers(d, "patching_position", x->b_patching_rect, 2);
-    if (read_numbers(d, "presentation_rect", x->b_presentation_rect, 4) == 0)
-        read_numbers(d, "presentation_position", x->b_presentation_rect, 2);
-    x->b_presentation = read_flag(d, "presentation");
-    x->b_hidden = read_flag(d, "hidden");
-    x->b_background = read_flag(d, "background");
-    x->b_ignoreclick = read_flag(d, "ignoreclick");
-    x->b_annotation = read_symbol(d, "annotation");
-    x->b_hint = read_symbol(d, "hint");
-}
-
-void jbox_ready(t_jbox *x, t_dictionary *d) noexcept
-{
-    t_symbol *id = d ? read_symbol(d, "id") : nullptr;
-    if (!id || jpatcher_getboxfromid(x->b_patcher, id)) id = jpatcher_newboxid(x->b_patcher);
-    x->b_id = id;
-    jpatcher_addbox(x->b_patcher, &x->b_ob, d);
-    t_symbol *varname = d ? read_symbol(d, "varname") : nullptr;
-    if (varname) {
-        t_atom a;
-        atom_setsym(&a, varname);
-        object_attr_setvalueof(x, gensym("varname"), 1, &a);
+    if (!b) return ZOL_ERR_INVALID_PTR;
+    t_object **slot = newest_slot();
+    t_object *newest = slot ? *slot : nullptr;
+    std::memset(reinterpret_cast<char *>(b) + offsetof(t_jbox, b_patcher), 0,
+                sizeof(t_jbox) - offsetof(t_jbox, b_patcher));
+    t_object *patcher = nullptr;
+    t_dictionary *d = nullptr, *copy = nullptr;
+    if (!find_sources(b, argc, argv, &patcher, &d, &copy)) {
+        if (copy) object_free(copy);
+        return ZOL_ERR_GENERIC;
     }
+
+    t_symbol *self_key = gensym("#B");
+    object_obex_store(b, self_key, nullptr);
+    object_obex_storeflags(b, self_key, &b->b_ob, ZOL_OBJ_FLAG_REF);
+    set_defaults(b, patcher, flags);
+
+    t_atom_long fixwidth = 0, linecount = 0, presentation_linecount = 0;
+    t_symbol *wanted_id = nullptr;
+    t_object *orderbefore = nullptr;
+    const char *text = nullptr;
+    if (d) {
+        t_atom *args = nullptr;
+        int32_t argcount = jpatcher_getarguments(patcher, &args);
+        text = find_text(d);
+        if (text && b->b_binbuf) parse_text(b, d, text);
+        if (argcount > 0) freeze_arguments(b, d, argcount, args);
+        t_class *c = object_class(b);
+        default_rect(d, c ? dictionary_prototypefromclass(c) : nullptr);
+        wanted_id = apply_keys(b, d, &orderbefore);
+        fixwidth = read_long(d, "fixwidth");
+        linecount = read_long(d, "linecount");
+        presentation_linecount = read_long(d, "presentation_linecount");
+        if (b->b_state & ZOL_JBOX_STATE_DEFERLAYOUT)
+            store_textinfo(b, fixwidth, linecount, presentation_linecount);
+    }
+    choose_id(b, wanted_id);
+    if (d) cache_view_keys(b, d);
+    if (static_cast<uint32_t>(flags) & ZOL_JBOX_TEXTFIELD) make_textfield(b, d, text);
+    if (b->b_textfield && !(b->b_state & ZOL_JBOX_STATE_DEFERLAYOUT)) {
+        if (fixwidth) jbox_fixwidth(b, gensym("patching_rect"));
+        if (!b->b_growboth) jbox_reline(b, gensym("patching_rect"), linecount);
+        if (b->b_presentation) jbox_reline(b, gensym("presentation_rect"), presentation_linecount);
+    }
+
+    t_dictionary *order = nullptr;
+    if (orderbefore || read_long(d, "orderfront")) order = d;
+    jpatcher_addbox(patcher, &b->b_ob, order);
+    if (slot) *slot = newest;
+
+    t_symbol *classname = object_classname(b);
+    if (classname != gensym("newobj") && classname != gensym("message") &&
+        classname != gensym("comment")) {
+        object_register(gensym("box"), symbol_unique(), b);
+        t_class *c = object_class(b);
+        if (c && (c->c_flags & ZOL_CLASS_FLAG_NEWDICTIONARY)) object_attach_byptr(b, b);
+    }
+    if (copy) object_free(copy);
+    live_boxes.fetch_add(1, std::memory_order_relaxed);
+    report_count();
+    return ZOL_ERR_NONE;
 }
 
-void jbox_addattributes(t_class *c) noexcept
+void jbox_ready(t_jbox *b) noexcept
 {
-    t_symbol *f64 = gensym("float64");
-    t_symbol *sym = gensym("symbol");
-    t_symbol *chr = gensym("char");
-    t_symbol *obj = gensym("object");
-    class_addattr(c, attr_offset_new("id", sym, ZOL_ATTR_USER_NOT_WRITABLE, nullptr, nullptr,
-                                     offsetof(t_jbox, b_id)));
-    class_addattr(c, attr_offset_new("varname", sym, 0, nullptr, as_method(varname_set),
-                                     offsetof(t_jbox, b_varname)));
-    class_addattr(c, attr_offset_array_new("patching_rect", f64, 4, 0, nullptr,
-                                           as_method(patching_rect_set), 0,
-                                           offsetof(t_jbox, b_patching_rect)));
-    class_addattr(c, attribute_new("patching_position", f64, 0, as_method(patching_position_get),
-                                   as_method(patching_position_set)));
-    class_addattr(c, attr_offset_array_new("presentation_rect", f64, 4, 0, nullptr,
-                                           as_method(presentation_rect_set), 0,
-                                           offsetof(t_jbox, b_presentation_rect)));
-    class_addattr(c, attribute_new("presentation_position", f64, 0,
-                                   as_method(presentation_position_get),
-                                   as_method(presentation_position_set)));
-    class_addattr(c, attr_offset_new("presentation", chr, 0, nullptr, nullptr,
-                                     offsetof(t_jbox, b_presentation)));
-    class_addattr(c, attr_offset_new("hidden", chr, 0, nullptr, nullptr,
-                                     offsetof(t_jbox, b_hidden)));
-    class_addattr(c, attr_offset_new("background", chr, 0, nullptr, nullptr,
-                                     offsetof(t_jbox, b_background)));
-    class_addattr(c, attr_offset_new("ignoreclick", chr, 0, nullptr, nullptr,
-                                     offsetof(t_jbox, b_ignoreclick)));
-    class_addattr(c, attr_offset_new("annotation", sym, 0, nullptr, nullptr,
-                                     offsetof(t_jbox, b_annotation)));
-    class_addattr(c, attr_offset_new("hint", sym, 0, nullptr, nullptr,
-                                     offsetof(t_jbox, b_hint)));
-    const int32_t readonly = ZOL_ATTR_NOT_WRITABLE | ZOL_ATTR_USER_NOT_WRITABLE;
-    class_addattr(c, attribute_new("nextobject", obj, readonly, as_method(nextobject_get),
-                                   nullptr));
-    class_addattr(c, attribute_new("prevobject", obj, readonly, as_method(prevobject_get),
-                                   nullptr));
-    class_addattr(c, attribute_new("patcher", obj, readonly, as_method(patcher_get), nullptr));
-    class_addattr(c, attribute_new("zolclass", sym, readonly, as_method(zolclass_get), nullptr));
-    class_addmethod(c, as_method(box_bringtofront), "bringtofront", ZOL_ARG_NOTHING);
-    class_addmethod(c, as_method(box_sendtoback), "sendtoback", ZOL_ARG_NOTHING);
-    class_addmethod(c, as_method(box_bringforward), "bringforward", ZOL_ARG_NOTHING);
-    class_addmethod(c, as_method(box_sendbackward), "sendbackward", ZOL_ARG_NOTHING);
+    if (!b || !b->b_patcher) return;
+    // The cached view keys serve a box view; without one they are dropped here.
+    obex_drop(b, "cached_jboxview_attributes");
+    jbox_refreshlets(b);
+    if (b->b_textfield) object_attr_setlong(b->b_textfield, gensym("ready"), 1);
+    jbox_validaterects(b);
+    tell(b, "newobject");
+    gensym("g_zol_newest_box")->s_thing = &b->b_ob;
+    b->b_state |= ZOL_JBOX_STATE_READY;
 }
 
-void jbox_initclasses(void) noexcept
+void jbox_free(t_jbox *b) noexcept
 {
-    if (newobj_class) return;
-    t_class *c = class_new("newobj", as_method(newobj_new), as_method(box_free), sizeof(t_jbox),
-                           nullptr, ZOL_ARG_OBJ, 0);
-    if (!c) return;
-    c->c_flags |= ZOL_CLASS_FLAG_NEWDICTIONARY;
-    jbox_addattributes(c);
-    class_register(gensym("box"), c);
-    newobj_class = c;
-
-    c = class_new("juibogus", as_method(bogus_new), as_method(box_free), sizeof(t_jbox), nullptr,
-                  ZOL_ARG_OBJ, 0);
-    if (!c) return;
-    jbox_addattributes(c);
-    class_addattr(c, attribute_new("realclass", gensym("symbol"),
-                                   ZOL_ATTR_NOT_WRITABLE | ZOL_ATTR_USER_NOT_WRITABLE,
-                                   as_method(realclass_get), nullptr));
-    class_addattr(c, attribute_new("placeholder", gensym("char"),
-                                   ZOL_ATTR_NOT_WRITABLE | ZOL_ATTR_USER_NOT_WRITABLE,
-                                   as_method(placeholder_get), nullptr));
-    class_register(gensym("box"), c);
-    bogus_class = c;
+    if (!b || !b->b_patcher) return;
+    tell(b, "free");
+    if (jpatcher_is(b->b_patcher)) {
+        jpatcher_removeboxlistener(b->b_patcher, &b->b_ob);
+        jpatcher_forgetbox(b->b_patcher, &b->b_ob);
+    }
+    obex_drop(b, "jboxview");
+    included().erase(&b->b_ob);
+    if (b->b_textfield) object_free(b->b_textfield);
+    b->b_textfield = nullptr;
+    if (b->b_binbuf) atombuf_free(b->b_binbuf);
+    b->b_binbuf = nullptr;
+    sysmem_freeptr(b->b_annotation);
+    b->b_annotation = nullptr;
+    sysmem_freeptr(b->b_hint);
+    b->b_hint = nullptr;
+    live_boxes.fetch_sub(1, std::memory_order_relaxed);
+    report_count();
 }
 
-void jbox_setplaceholder(t_object *box) noexcept
+t_zol_err jbox_notify(t_jbox *b, t_symbol *, t_symbol *msg, void *sender, void *data) noexcept
 {
-    if (t_jbox *x = as_box(box)) x->b_placeholder = 1;
+    if (!b || sender != b || !msg) return ZOL_ERR_NONE;
+    if (msg == gensym("attr_modified")) {
+        auto *attribute = static_cast<t_object *>(data);
+        t_symbol *name = attribute && liveobject_check(attribute)
+                             ? static_cast<t_symbol *>(object_method(attribute, gensym("getname")))
+                             : nullptr;
+        if (!name) return ZOL_ERR_NONE;
+        const bool paint = object_attr_attr_getlong(b, name, gensym("paint")) != 0;
+        bool redraw = paint;
+        if (name == gensym("viewvisibility")) {
+            tell(b, "viewvisibilitychanged");
+        } else if (name == gensym("locked_bgcolor") || name == gensym("bgmode")) {
+            redraw = true;
+        } else if (name == gensym("border")) {
+            tell(b, "inletoutlet");
+            redraw = true;
+        } else if (name == gensym("textcolor")) {
+            if (b->b_textfield && object_attr_getlong(b->b_textfield, gensym("isediting")))
+                tell(b, "textchanged");
+        }
+        if (redraw) jbox_redraw(b);
+    } else if (msg == gensym("free") || msg == gensym("freecontainedview") ||
+               msg == gensym("rebuildcontainedview")) {
+        tell(b, msg->s_name);
+    }
+    return ZOL_ERR_NONE;
+}
+
+int32_t jbox_patcherhasvisibleview(t_jbox *b) noexcept
+{
+    t_object *patcher = b ? b->b_patcher : nullptr;
+    if (!patcher) return 0;
+    int32_t count = jpatcher_getvisviews(patcher);
+    if (count < 0) {
+        object_error(patcher, "patcher visviews negative");
+        return 0;
+    }
+    if (count > 0 && !jpatcher_hasviewlist(patcher)) {
+        object_error(patcher, "patcher visviews positive, but no views");
+        return 0;
+    }
+    return count > 0 ? 1 : 0;
+}
+
+namespace {
+
+void request_redraw(t_jbox *b, char level)
+{
+    if (!b) return;
+    b->b_redraw = level;
+    if (jbox_patcherhasvisibleview(b)) jpatcher_requestredraw(b->b_patcher);
+}
+
+}  // namespace
+
+void jbox_redraw(t_jbox *b) noexcept
+{
+    request_redraw(b, 2);
+}
+
+void jbox_redrawcontents(t_jbox *b) noexcept
+{
+    request_redraw(b, 1);
+}
+
+t_jbox *jbox_record(void *x) noexcept
+{
+    return jbox_is(static_cast<t_object *>(x)) ? static_cast<t_jbox *>(x) : nullptr;
 }
 
 int32_t jbox_is(t_object *x) noexcept
 {
     if (!x || !liveobject_check(x)) return 0;
     t_class *c = object_class(x);
-    return c && (c == newobj_class || c == bogus_class) ? 1 : 0;
+    return c && (c->c_flags & ZOL_CLASS_FLAG_UI) &&
+                   c->c_obexoffset == static_cast<int32_t>(offsetof(t_jbox, b_obex))
+               ? 1
+               : 0;
 }
 
-int32_t isnewex(t_object *x) noexcept
+int64_t jbox_instancecount(void) noexcept
 {
-    static t_symbol *const newobj = gensym("newobj");
-    return x && liveobject_check(x) && object_classname(x) == newobj ? 1 : 0;
+    return live_boxes.load(std::memory_order_relaxed);
 }
 
-t_object *jbox_get_object(t_object *box) noexcept
+void jbox_setinclude(t_object *box, int32_t on) noexcept
 {
-    if (!box || !liveobject_check(box)) return box;
-    t_object *inside = reinterpret_cast<t_jbox *>(box)->b_firstin;
-    return inside ? inside : box;
+    if (!jbox_is(box)) return;
+    try {
+        if (on) included().insert(box);
+        else included().erase(box);
+    } catch (const std::bad_alloc &) {
+        // the mark is not kept: the box counts as not included
+    }
 }
 
-t_symbol *jbox_get_varname(t_object *box) noexcept
+int32_t jbox_getinclude(t_object *box) noexcept
 {
-    if (!box || !liveobject_check(box)) return nullptr;
-    return object_attr_getsym(box, gensym("varname"));
-}
-
-t_object *jbox_get_patcher(t_object *box) noexcept
-{
-    t_jbox *x = as_box(box);
-    return x ? x->b_patcher : nullptr;
+    return box && included().count(box) ? 1 : 0;
 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* What the patcher and later box classes use of the box code: start-up, the shared
-   construction steps and the common attributes. Main thread. */
+/* What the patcher, the views and the box files share of the box code: start-up of the stock
+   box classes, rectangles, lets, hit testing and the font rules. Main thread. */
 #pragma once
 
 #include "platform/internal_api.h"
@@ -11,15 +11,75 @@ ZOL_EXTERN_C_BEGIN
 
 /* Start-up: makes the box classes "newobj" and "juibogus" of "box". */
 ZOL_INTERNAL void jbox_initclasses(void) ZOL_NOEXCEPT;
-/* Adds the common box attributes and the four order messages to a box class. */
-ZOL_INTERNAL void jbox_addattributes(t_class *c) ZOL_NOEXCEPT;
-/* Takes the rectangles and flags of a new box from its dictionary (d may be null). */
-ZOL_INTERNAL void jbox_initfromdictionary(t_jbox *x, t_object *patcher,
-                                          t_dictionary *d) ZOL_NOEXCEPT;
-/* Gives the box its id (the dictionary's when free, else a new one), puts it into its patcher
-   and sets its scripting name. */
-ZOL_INTERNAL void jbox_ready(t_jbox *x, t_dictionary *d) ZOL_NOEXCEPT;
 /* Marks a box as standing for a class that could not be made. */
 ZOL_INTERNAL void jbox_setplaceholder(t_object *box) ZOL_NOEXCEPT;
+/* The record of a live box, or null. */
+ZOL_INTERNAL t_jbox *jbox_record(void *x) ZOL_NOEXCEPT;
+/* Live boxes, as reported under "jbox_instances". */
+ZOL_INTERNAL int64_t jbox_instancecount(void) ZOL_NOEXCEPT;
+/* The include mark of reference marking (kept beside the record, not in it). */
+ZOL_INTERNAL void jbox_setinclude(t_object *box, int32_t on) ZOL_NOEXCEPT;
+ZOL_INTERNAL int32_t jbox_getinclude(t_object *box) ZOL_NOEXCEPT;
+/* 1 when the box's patcher shows it in a visible view; posts when the view count is bad. */
+ZOL_INTERNAL int32_t jbox_patcherhasvisibleview(t_jbox *b) ZOL_NOEXCEPT;
+
+/* Rectangles (jbox_rect.cpp). which is "patching_rect" or "presentation_rect". */
+ZOL_INTERNAL void jbox_applyrect(t_jbox *b, t_symbol *which, double x, double y, double width,
+                                 double height) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jbox_constrainrect(t_jbox *b, t_symbol *which, double *rect) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jbox_rect_addattributes(t_class *c) ZOL_NOEXCEPT;
+
+/* Fonts and justification (jbox_font.cpp). */
+ZOL_INTERNAL void jbox_font_addattributes(t_class *c, int32_t flags) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jbox_applyjustification(t_jbox *b, t_atom_long code) ZOL_NOEXCEPT;
+/* The size a "fontsize" value gives: the old-file conversion, then at least 4; -1 for a value
+   that is not a finite number. */
+ZOL_INTERNAL t_zol_err jbox_fontsize_rule(t_jbox *b, double proposed, double *out) ZOL_NOEXCEPT;
+
+/* Text (jbox_text.cpp): fits the rectangle named which to lines lines (0: one line when that
+   stays near the box's width), fixes its width to the text, and the text methods of a class. */
+ZOL_INTERNAL void jbox_reline(t_jbox *b, t_symbol *which, t_atom_long lines) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jbox_fixwidth(t_jbox *b, t_symbol *which) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jbox_text_addmethods(t_class *c, int32_t flags) ZOL_NOEXCEPT;
+
+/* Drawing parameters, copied from the patcher; the border only with the border switch. */
+typedef struct jbox_drawparams {
+    float inletheight;
+    float inletoffset;
+    float outletheight;
+    float outletoffset;
+    float unused;                /* left as the caller had it */
+    float cornersize;
+    float borderthickness;
+    double bordercolor[4];
+    double fillcolor[4];
+} t_jbox_drawparams;
+
+/* Lets (jbox_lets.cpp). */
+ZOL_INTERNAL int32_t jbox_countinlets(t_jbox *b) ZOL_NOEXCEPT;
+ZOL_INTERNAL int32_t jbox_countoutlets(t_jbox *b) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jbox_getdrawparams(t_jbox *b, t_jbox_drawparams *params) ZOL_NOEXCEPT;
+/* rect: x, y, width, height in box coordinates. 0, or -1 for a null rect or n out of range. */
+ZOL_INTERNAL t_zol_err jbox_getletrect(t_jbox *b, int32_t n, double *rect, double *value,
+                                       int32_t isoutlet) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jbox_refreshlets(t_jbox *b) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jbox_adoptobject(t_jbox *b) ZOL_NOEXCEPT;
+ZOL_INTERNAL int32_t jbox_canconnect(t_jbox *destination, t_jbox *source, int32_t outlet,
+                                     int32_t inlet) ZOL_NOEXCEPT;
+/* The least width that shows all lets side by side; 0 without a patcher. */
+ZOL_INTERNAL double jbox_minletwidth(t_jbox *b) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jbox_lets_addmethods(t_class *c) ZOL_NOEXCEPT;
+
+/* Hit testing (jbox_hittest.cpp). The view is read through its attributes "locked",
+   "unlockedinteraction", "presentation", "zoomfactor" and "autolockunselected". */
+ZOL_INTERNAL void jbox_hittest_part(t_jbox *b, t_object *view, double x, double y,
+                                    int32_t flags, int32_t *part, int32_t *n) ZOL_NOEXCEPT;
+ZOL_INTERNAL int32_t jbox_is_invisible_in_view(t_jbox *b, t_object *view) ZOL_NOEXCEPT;
+ZOL_INTERNAL int32_t jbox_containspoint_for_sym(t_jbox *b, t_symbol *which, double x,
+                                                double y) ZOL_NOEXCEPT;
+ZOL_INTERNAL int32_t jbox_intersectsrect_for_sym(t_jbox *b, t_symbol *which,
+                                                 const double *rect) ZOL_NOEXCEPT;
+ZOL_INTERNAL int32_t jbox_linecrossings_for_sym(t_jbox *b, t_symbol *which, double x1, double y1,
+                                                double x2, double y2) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

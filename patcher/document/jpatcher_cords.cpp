@@ -10,6 +10,7 @@
 
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
+#include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/jpatchline_internal.h"
 #include "zol_attr.h"
 #include "zol_inout.h"
@@ -144,26 +145,6 @@ t_zol_err patcher_hidden(t_jpatcher *x, t_symbol *, int32_t ac, t_atom *av, t_at
     return result;
 }
 
-struct SortContext {
-    t_jpatcher *patcher;
-    t_outlet *outlet;
-};
-
-// An outlet serves its rightmost destination first: the key is the destination's x.
-double destination_x(void *receiver, void *context) noexcept
-{
-    auto *c = static_cast<SortContext *>(context);
-    double x = 0.0;
-    jpatcher_list_each(c->patcher->cordlist, [&](t_object *cord) {
-        if (jpatchline_get_outlet(cord) != c->outlet || jpatchline_get_receiver(cord) != receiver)
-            return false;
-        auto *box = reinterpret_cast<t_jbox *>(jpatchline_get_box2(cord));
-        if (jbox_is(&box->b_ob)) x = box->b_patching_rect[0];
-        return true;
-    });
-    return x;
-}
-
 void update_cord(t_jpatcher *x, t_object *cord, bool destination_changed)
 {
     t_outlet *outlet = jpatchline_get_outlet(cord);
@@ -172,10 +153,7 @@ void update_cord(t_jpatcher *x, t_object *cord, bool destination_changed)
         if (index < 0) object_error(nullptr, "jpatchline_updateoutletnum: outlet not found");
         else jpatchline_set_outletnum(cord, index);
     }
-    if (destination_changed && outlet) {
-        SortContext context{x, outlet};
-        outlet_sortconnections(outlet, destination_x, &context);
-    }
+    if (destination_changed && outlet) outlet_sortconnections(outlet);
     if (liveobject_check(cord)) object_method(cord, gensym("straighten"));
     else object_warn(nullptr, "method %s called on invalid object", "straighten");
     jpatcher_linenotify(&x->ob, cord, gensym("linechanged"));
@@ -430,7 +408,7 @@ void jpatcher_markreferences(t_object *patcher, t_atom_long ac, t_atom *av) noex
         // A patcher has no include mark: a "jpatcher" reference marks nothing.
         if (type != gensym("jbox") && type != gensym("jpatchline")) continue;
         t_object *found = jpatcher_reference_fromdictionary(patcher, d);
-        if (jbox_is(found)) reinterpret_cast<t_jbox *>(found)->b_include = 1;
+        if (jbox_is(found)) jbox_setinclude(found, 1);
         else if (jpatchline_is(found)) jpatchline_set_include(found, 1);
     }
 }

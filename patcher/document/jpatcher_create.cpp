@@ -308,12 +308,10 @@ t_zol_err patcher_newpatchline(t_jpatcher *x, t_symbol *, int32_t ac, t_atom *av
     return ZOL_ERR_NONE;
 }
 
-// Announced as freed, then freed: a cord reference frees the cord.
-void remove_target(t_jpatcher *x, t_object *target)
+// A box announces itself as freed (jbox_free); a cord reference frees the cord.
+void remove_target(t_jpatcher *, t_object *target)
 {
-    if (!target) return;
-    if (jbox_is(target)) jpatcher_boxnotify(&x->ob, gensym("free"), target);
-    object_free(target);
+    if (target) object_free(target);
 }
 
 t_zol_err patcher_remove(t_jpatcher *x, t_symbol *, int32_t ac, t_atom *av, t_atom *rv) noexcept
@@ -691,7 +689,6 @@ void jpatcher_addbox(t_object *patcher, t_object *box, t_dictionary *d) noexcept
     else linklist_insertindex(x->boxlist, box, 0);
     t_symbol *id = object_attr_getsym(box, gensym("id"));
     if (id && *id->s_name) jpatcher_index_storebox(x, id, box);
-    gensym("g_zol_newest_box")->s_thing = box;
 }
 
 void jpatcher_forgetbox(t_object *patcher, t_object *box) noexcept
@@ -720,7 +717,7 @@ t_zol_err jpatcher_deleteobj(t_object *patcher, t_object *box) noexcept
 {
     t_jpatcher *x = jpatcher_record(patcher);
     if (!x || !box || !liveobject_check(box)) return ZOL_ERR_INVALID_PTR;
-    jpatcher_boxnotify(patcher, gensym("free"), box);
+    if (!jbox_is(box)) jpatcher_boxnotify(patcher, gensym("free"), box);  // boxes tell it first
     return object_free(box);
 }
 

@@ -65,7 +65,7 @@ ZOL_INTERNAL void jpatcher_setfilename(t_object *patcher, const char *name,
 ZOL_INTERNAL t_linklist *jpatcher_boxlist(t_object *patcher) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_linklist *jpatcher_cordlist(t_object *patcher) ZOL_NOEXCEPT;
 /* Puts a new box into the list ("orderfront", "orderbefore" of d, else at the head) and the id
-   table. */
+   table. The box becomes the newest only when it is ready. */
 ZOL_INTERNAL void jpatcher_addbox(t_object *patcher, t_object *box, t_dictionary *d) ZOL_NOEXCEPT;
 /* Takes a box out of the list and the id table, unless the patcher is freeing its boxes. */
 ZOL_INTERNAL void jpatcher_forgetbox(t_object *patcher, t_object *box) ZOL_NOEXCEPT;
@@ -190,5 +190,45 @@ ZOL_INTERNAL t_zol_err jpatcher_corddictionaries(t_object *patcher, t_atom_long 
                                                  t_atom **out) ZOL_NOEXCEPT;
 ZOL_INTERNAL int32_t jpatcher_samesaveditem(t_atom *a, t_atom *b) ZOL_NOEXCEPT;
 ZOL_INTERNAL int32_t jpatcher_samereference(t_dictionary *a, t_dictionary *b) ZOL_NOEXCEPT;
+
+/* What boxes read of their patcher (jpatcher_boxdefaults.cpp). */
+typedef struct jpatcher_boxdefaults {
+    t_symbol *fontname;          /* null when the patcher has none */
+    double fontsize;
+    int32_t fontface;
+    int32_t textjustification;
+    int32_t fileversion;
+    double inlettargetwidth;
+    double inletinset;
+    double inletscaleratio;
+    double inletheight;
+    double inletoffset;
+    double outletheight;
+    double outletoffset;         /* from the bottom */
+    double cornersize;
+    double borderthickness;
+    double bordercolor[4];
+    double fillcolor[4];
+    char createhidden;           /* boxes made now start hidden */
+    char freeing;                /* the patcher is tearing its boxes down */
+} t_jpatcher_boxdefaults;
+/* Fills out from the patcher; the stock values for anything that is no patcher. */
+ZOL_INTERNAL void jpatcher_getboxdefaults(t_object *patcher,
+                                          t_jpatcher_boxdefaults *out) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatcher_setletgeometry(t_object *patcher, double targetwidth, double inset,
+                                          double scaleratio) ZOL_NOEXCEPT;
+/* The atoms the patcher was opened with: a copy is kept; *av stays the patcher's. */
+ZOL_INTERNAL t_zol_err jpatcher_setarguments(t_object *patcher, int32_t ac,
+                                             t_atom *av) ZOL_NOEXCEPT;
+ZOL_INTERNAL int32_t jpatcher_getarguments(t_object *patcher, t_atom **av) ZOL_NOEXCEPT;
+/* The count of visible views (the view layer keeps it) and whether any view is listed. */
+ZOL_INTERNAL int32_t jpatcher_getvisviews(t_object *patcher) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatcher_setvisviews(t_object *patcher, int32_t count) ZOL_NOEXCEPT;
+ZOL_INTERNAL int32_t jpatcher_hasviewlist(t_object *patcher) ZOL_NOEXCEPT;
+/* The id-renaming dictionary kept while the patcher loads or pastes, or null; not owned. */
+ZOL_INTERNAL t_dictionary *jpatcher_getidrenaming(t_object *patcher) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatcher_setidrenaming(t_object *patcher, t_dictionary *renaming) ZOL_NOEXCEPT;
+/* Sets the redraw queue element: the views repaint the boxes marked for it. Any thread. */
+ZOL_INTERNAL void jpatcher_requestredraw(t_object *patcher) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

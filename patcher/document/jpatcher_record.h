@@ -159,6 +159,7 @@ typedef struct jpatcher {
     char popped;                 /* 1 once "pop" ran */
     int32_t markoverflow;        /* nested mark scopes refused for want of a bit */
     t_object *ownscheduler;      /* a top patcher's own scheduler ("#S"); owned */
+    int32_t visviews;            /* visible views; the view layer counts them */
 } t_jpatcher;
 
 ZOL_EXTERN_C_BEGIN

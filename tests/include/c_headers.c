@@ -43,6 +43,7 @@
 #include "zol_systhread.h"
 #include "zol_sysfile.h"
 #include "zol_toolfile.h"
+#include "zol_sndfile.h"
 #include "zol_charset.h"
 #include "zol_binfile.h"
 #include "zol_itm.h"
@@ -61,6 +62,10 @@
 #include "zol_dictobj.h"
 #include "zol_filewatcher.h"
 #include "zol_debugvalues.h"
+#include "zol_connection.h"
+#include "zol_fifo.h"
+#include "zol_typelist.h"
+#include "zol_usergesture.h"
 
 #include <stddef.h>
 
@@ -178,27 +183,51 @@ PIN_FIELD(t_itm_notifymult, seekto, 24);
 PIN_FIELD(t_itm_notifymult, state, 32);
 PIN_FIELD(t_itm_notifymult, timesignature, 40);
 
-PIN_SIZE(t_jbox, 184);
+PIN_SIZE(t_jbox, 272);
 PIN_FIELD(t_jbox, b_ob, 0);
-PIN_FIELD(t_jbox, b_firstin, 32);
+PIN_FIELD(t_jbox, b_obex, 32);
 PIN_FIELD(t_jbox, b_patcher, 40);
-PIN_FIELD(t_jbox, b_id, 48);
-PIN_FIELD(t_jbox, b_varname, 56);
-PIN_FIELD(t_jbox, b_temp, 64);
-PIN_FIELD(t_jbox, b_include, 68);
-PIN_FIELD(t_jbox, b_redraw, 72);
-PIN_FIELD(t_jbox, b_placeholder, 73);
-PIN_FIELD(t_jbox, b_hidden, 74);
-PIN_FIELD(t_jbox, b_background, 75);
-PIN_FIELD(t_jbox, b_ignoreclick, 76);
-PIN_FIELD(t_jbox, b_presentation, 77);
-PIN_FIELD(t_jbox, b_patching_rect, 80);
-PIN_FIELD(t_jbox, b_presentation_rect, 112);
-PIN_FIELD(t_jbox, b_annotation, 144);
-PIN_FIELD(t_jbox, b_hint, 152);
-PIN_FIELD(t_jbox, b_text, 160);
-PIN_FIELD(t_jbox, b_saved, 168);
-PIN_FIELD(t_jbox, b_realclass, 176);
+PIN_FIELD(t_jbox, b_patching_rect, 48);
+PIN_FIELD(t_jbox, b_presentation_rect, 80);
+PIN_FIELD(t_jbox, b_varname, 112);
+PIN_FIELD(t_jbox, b_id, 120);
+PIN_FIELD(t_jbox, b_firstin, 128);
+PIN_FIELD(t_jbox, b_textfield, 136);
+PIN_FIELD(t_jbox, b_fontname, 144);
+PIN_FIELD(t_jbox, b_fontsize, 152);
+PIN_FIELD(t_jbox, b_hint, 160);
+PIN_FIELD(t_jbox, b_color, 168);
+PIN_FIELD(t_jbox, b_binbuf, 200);
+PIN_FIELD(t_jbox, b_temp, 208);
+PIN_FIELD(t_jbox, b_redraw, 212);
+PIN_FIELD(t_jbox, b_hidden, 213);
+PIN_FIELD(t_jbox, b_canhilite, 214);
+PIN_FIELD(t_jbox, b_background, 215);
+PIN_FIELD(t_jbox, b_ignoreclick, 216);
+PIN_FIELD(t_jbox, b_placeholder, 217);
+PIN_FIELD(t_jbox, b_drawfirstin, 218);
+PIN_FIELD(t_jbox, b_border, 219);
+PIN_FIELD(t_jbox, b_growy, 220);
+PIN_FIELD(t_jbox, b_growboth, 221);
+PIN_FIELD(t_jbox, b_nogrow, 222);
+PIN_FIELD(t_jbox, b_drawinlast, 223);
+PIN_FIELD(t_jbox, b_paintoverchildren, 224);
+PIN_FIELD(t_jbox, b_mousedragdelta, 225);
+PIN_FIELD(t_jbox, b_presentation, 226);
+PIN_FIELD(t_jbox, b_drawiolocked, 227);
+PIN_FIELD(t_jbox, b_hilitedragging, 228);
+PIN_FIELD(t_jbox, b_drawbackground, 229);
+PIN_FIELD(t_jbox, b_fontface, 230);
+PIN_FIELD(t_jbox, b_annotation, 232);
+PIN_FIELD(t_jbox, b_opaque, 240);
+PIN_FIELD(t_jbox, b_useimagebuffer, 241);
+PIN_FIELD(t_jbox, b_ownhelp, 242);
+PIN_FIELD(t_jbox, b_editactive, 243);
+PIN_FIELD(t_jbox, b_prototypename, 248);
+PIN_FIELD(t_jbox, b_madeasnewobj, 256);
+PIN_FIELD(t_jbox, b_state, 257);
+PIN_FIELD(t_jbox, b_textjustification, 258);
+PIN_FIELD(t_jbox, b_dropview, 264);
 
 PIN_SIZE(t_symbol, 24);
 PIN_FIELD(t_symbol, s_name, 0);
@@ -287,3 +316,18 @@ int zol_c_headers_roundtrip(void)
     ok = ok && sizeof(t_asyncfile_params) == 72;
     return ok;
 }
+
+PIN_SIZE(t_sndinfo, 208);
+PIN_FIELD(t_sndinfo, samplerate, 0);
+PIN_FIELD(t_sndinfo, datasize, 8);
+PIN_FIELD(t_sndinfo, samplesize, 16);
+PIN_FIELD(t_sndinfo, filetype, 24);
+PIN_FIELD(t_sndinfo, sampleformat, 28);
+PIN_FIELD(t_sndinfo, name, 32);
+PIN_FIELD(t_sndinfo, bigendian, 160);
+PIN_FIELD(t_sndinfo, channels, 164);
+PIN_FIELD(t_sndinfo, frames, 168);
+PIN_FIELD(t_sndinfo, instrument, 176);
+PIN_FIELD(t_sndinfo, markers, 184);
+PIN_FIELD(t_sndinfo, framesize, 192);
+PIN_FIELD(t_sndinfo, dataoffset, 200);

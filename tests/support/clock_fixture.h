@@ -41,7 +41,7 @@ protected:
         fake_now += 1.0e6;  // well past any estimate an earlier test left
         base = fake_now;
         systimer_settimesource(fake_time);
-        sched_resume();
+        sched_continue();
         sched_setpollthrottle(40, nullptr);
         sched_setslop(25.0);
         scheduler_emptylist(scheduler_global());
@@ -50,7 +50,7 @@ protected:
     }
     void TearDown() override
     {
-        sched_resume();
+        sched_continue();
         sched_setpollthrottle(40, nullptr);
         sched_setslop(25.0);
         scheduler_emptylist(scheduler_global());

@@ -115,7 +115,8 @@ TEST(Startup, ClassStepsRegisterTheirClassesOnce)
     };
     const Case cases[] = {
         {STARTUP_STAGE_EARLY, "kernel classes",
-         {"xmltree_document", "xmltree_element", "xmltree_text", "jsonreader", "jsonwriter"}},
+         {"xmltree_document", "xmltree_element", "xmltree_text", "jsonreader", "jsonwriter",
+          "obfile"}},
         {STARTUP_STAGE_MAIN, "regular-expression class", {"zolpcre"}},
         {STARTUP_STAGE_MAIN, "key and itm classes", {"itm", "itmclock", "time"}},
         {STARTUP_STAGE_MAIN, "proxy class", {"proxy"}},
@@ -125,6 +126,7 @@ TEST(Startup, ClassStepsRegisterTheirClassesOnce)
         {STARTUP_STAGE_MAIN, "midi", {"sysmidi"}},
         {STARTUP_STAGE_MAIN, "onecopy class", {"onecopy"}, "box"},
         {STARTUP_STAGE_MAIN, "eventreporter class", {"eventreporter"}, "box"},
+        {STARTUP_STAGE_MAIN, "built-in classes", {"toolfile"}, "box"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.step);

@@ -88,7 +88,7 @@ protected:
         systimer_stop();  // its ticks would race the test's own
         fake_now = std::max(fake_now.load(), os_monotonic_ms()) + 1.0e6;
         systimer_settimesource(fake_time);
-        sched_resume();
+        sched_continue();
         scheduler_emptylist(scheduler_global());
         settle();
         reports.clear();

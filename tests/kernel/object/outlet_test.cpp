@@ -38,19 +38,11 @@ TEST_F(Outlet, NewestConnectionServedFirst)
     EXPECT_EQ(0, outlet_connectionindex(out, c));
     EXPECT_EQ(-1, outlet_connectionindex(out, source));
 
-    // Reordered by a key: the greatest first.
-    outlet_sortconnections(out, [](void *r, void *) {
-        return static_cast<double>(static_cast<Probe *>(r)->name[0]);
-    }, nullptr);
+    // Without boxes behind the receivers every destination sits at 0 0: the order stays.
+    outlet_sortconnections(out);
     log.clear();
     outlet_bang(out);
     EXPECT_EQ((std::vector<std::string>{"C bang", "B bang", "A bang"}), log);
-    outlet_sortconnections(out, [](void *r, void *) {
-        return -static_cast<double>(static_cast<Probe *>(r)->name[0]);
-    }, nullptr);
-    log.clear();
-    outlet_bang(out);
-    EXPECT_EQ((std::vector<std::string>{"A bang", "B bang", "C bang"}), log);
 }
 
 TEST_F(Outlet, TypedAndUntypedDelivery)

@@ -329,7 +329,7 @@ TEST_F(ItmTest, HaltAndResumeReachTheGlobalKeepersClients)
     sched_halt();
     sched_halt();  // already suspended: no second notice
     EXPECT_EQ(std::vector<std::string>{"schedsuspended"}, heard);
-    sched_resume();
+    sched_continue();
     EXPECT_EQ((std::vector<std::string>{"schedsuspended", "schedresumed"}), heard);
     object_detach_byptr(named_client, x);
     object_detach_byptr(global_client, itm_getglobal());

@@ -95,7 +95,7 @@ TEST_F(ClockTest, HaltForgetsPendingClocksUntilResume)
     clock_fset(later.get(), base + 10.0);
     tick(base + 20.0);  // suspended: forgets it too
     EXPECT_EQ(nullptr, later->list);
-    sched_resume();
+    sched_continue();
     EXPECT_EQ(0, sched_suspended());
     tick(base + 30.0);
     EXPECT_TRUE(calls.empty());
@@ -115,7 +115,7 @@ TEST_F(ClockTest, SuspendedRunEmptiesItsList)
     sched_halt();
     EXPECT_NE(0, scheduler_run(s, 5.0));
     EXPECT_EQ(nullptr, c->list);
-    sched_resume();
+    sched_continue();
     EXPECT_EQ(1, scheduler_run(s, 5.0));
     EXPECT_TRUE(calls.empty());
     c.reset();

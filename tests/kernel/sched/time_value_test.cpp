@@ -343,7 +343,7 @@ TEST_F(TimeValueTest, ResumeReleasesALimitWhoseClockTheHaltForgot)
     time_schedule_limit(o->interval, nullptr);  // held back for a clock at base + 100
     EXPECT_EQ(1, o->calls);
     sched_halt();  // the held call's clock is forgotten
-    sched_resume();
+    sched_continue();
     tick(base + 200);
     EXPECT_EQ(1, o->calls);
     time_schedule_limit(o->interval, nullptr);  // the window is over: runs at once

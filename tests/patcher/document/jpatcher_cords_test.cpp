@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/jpatchline_internal.h"
 #include "patcher/document/patcher_fixture.h"
 #include "support/console_capture.h"
@@ -276,8 +277,8 @@ TEST_F(Cords, MarkReferencesSetsIncludeOnBoxesAndCords)
     t_dictionary *patcher_ref = jpatcher_reference_todictionary(p, p);
     t_atom refs[4] = {obj(box_ref), obj(cord_ref), obj(patcher_ref), sym("obj-1")};
     jpatcher_markreferences(p, 4, refs);
-    EXPECT_EQ(1, reinterpret_cast<t_jbox *>(b)->b_include);
-    EXPECT_EQ(0, reinterpret_cast<t_jbox *>(a)->b_include);
+    EXPECT_EQ(1, jbox_getinclude(b));
+    EXPECT_EQ(0, jbox_getinclude(a));
     EXPECT_EQ(1, jpatchline_get_include(cord));
     for (t_dictionary *d : {box_ref, cord_ref, patcher_ref}) object_free(d);
 }

@@ -1,0 +1,197 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Boxes: 10,000 boxes of a minimal box class made from dictionaries and readied in a patcher
+   without a view should take under 30 ms and be freed in under 10 ms, both linear up to 40,000;
+   ordering the 200 connections of one outlet under 100 us; hit-testing 1,000 boxes under 0.5 ms.
+   Each benchmark's label states its target. */
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <vector>
+
+#include "kernel/object/method_cast.h"
+#include "patcher/boxes/jbox_internal.h"
+#include "zol_atom.h"
+#include "zol_attr.h"
+#include "zol_dictionary.h"
+#include "zol_inout.h"
+#include "zol_jbox.h"
+#include "zol_patcher.h"
+
+namespace {
+
+struct MinimalBox {
+    t_jbox box;
+};
+
+t_class *minimal_class = nullptr;
+
+void *minimal_new(t_symbol *, int32_t ac, t_atom *av) noexcept
+{
+    auto *x = static_cast<MinimalBox *>(object_alloc(minimal_class));
+    if (!x) return nullptr;
+    if (jbox_new(&x->box, 0, ac, av) != ZOL_ERR_NONE) {
+        object_free(x);
+        return nullptr;
+    }
+    x->box.b_firstin = &x->box.b_ob;
+    jbox_ready(&x->box);
+    return x;
+}
+
+void minimal_free(MinimalBox *x) noexcept
+{
+    jbox_free(&x->box);
+}
+
+struct BenchObject {
+    t_object ob;
+    t_outlet *out;
+};
+
+void *object_new_bench(t_symbol *, int32_t, t_atom *) noexcept
+{
+    static t_class *c = class_findbyname(gensym("box"), gensym("zbbench"));
+    auto *x = static_cast<BenchObject *>(object_alloc(c));
+    if (x) x->out = outlet_new(x, nullptr);
+    return x;
+}
+
+void register_classes()
+{
+    static bool done = [] {
+        t_class *c = class_new("zbminimal", as_method(minimal_new), as_method(minimal_free),
+                               sizeof(MinimalBox), nullptr, ZOL_ARG_GIMME, 0);
+        jbox_initclass(c, 0);
+        class_register(gensym("box"), c);
+        minimal_class = c;
+        c = class_new("zbbench", as_method(object_new_bench), nullptr, sizeof(BenchObject),
+                      nullptr, ZOL_ARG_GIMME, 0);
+        class_register(gensym("box"), c);
+        return true;
+    }();
+    (void)done;
+}
+
+t_object *new_patcher()
+{
+    return static_cast<t_object *>(
+        object_new_typed(gensym("nobox"), gensym("jpatcher"), 0, nullptr));
+}
+
+t_dictionary *box_dictionary(const char *zolclass, const char *text, double x, double y)
+{
+    t_dictionary *d = dictionary_new();
+    dictionary_appendsym(d, gensym("zolclass"), gensym(zolclass));
+    if (text) dictionary_appendstring(d, gensym("text"), text);
+    t_atom rect[4];
+    atom_setfloat(&rect[0], x);
+    atom_setfloat(&rect[1], y);
+    atom_setfloat(&rect[2], 40.0);
+    atom_setfloat(&rect[3], 20.0);
+    dictionary_appendatoms(d, gensym("patching_rect"), 4, rect);
+    return d;
+}
+
+// Makes n boxes in a new patcher; the patcher's free then frees them.
+t_object *filled_patcher(int64_t n, std::vector<t_dictionary *> &dictionaries)
+{
+    t_object *p = new_patcher();
+    for (int64_t i = 0; i < n; ++i) newobject_fromdictionary(p, dictionaries[i]);
+    return p;
+}
+
+std::vector<t_dictionary *> dictionaries_for(int64_t n)
+{
+    std::vector<t_dictionary *> made(static_cast<size_t>(n));
+    for (int64_t i = 0; i < n; ++i)
+        made[i] = box_dictionary("zbminimal", nullptr, (i % 100) * 50.0, (i / 100) * 30.0);
+    return made;
+}
+
+void BM_BoxesCreate(benchmark::State &state)
+{
+    register_classes();
+    std::vector<t_dictionary *> dictionaries = dictionaries_for(state.range(0));
+    for (auto _ : state) {
+        t_object *p = filled_patcher(state.range(0), dictionaries);
+        state.PauseTiming();
+        object_free(p);
+        state.ResumeTiming();
+    }
+    for (t_dictionary *d : dictionaries) object_free(d);
+    state.SetComplexityN(state.range(0));
+    state.SetLabel("target: 10,000 under 30 ms, linear to 40,000");
+}
+BENCHMARK(BM_BoxesCreate)->Arg(10000)->Arg(20000)->Arg(40000)->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_BoxesFree(benchmark::State &state)
+{
+    register_classes();
+    std::vector<t_dictionary *> dictionaries = dictionaries_for(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        t_object *p = filled_patcher(state.range(0), dictionaries);
+        state.ResumeTiming();
+        object_free(p);
+    }
+    for (t_dictionary *d : dictionaries) object_free(d);
+    state.SetComplexityN(state.range(0));
+    state.SetLabel("target: 10,000 under 10 ms, linear to 40,000");
+}
+BENCHMARK(BM_BoxesFree)->Arg(10000)->Arg(20000)->Arg(40000)->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_SortConnections200(benchmark::State &state)
+{
+    register_classes();
+    t_object *p = new_patcher();
+    t_dictionary *d = box_dictionary("newobj", "zbbench", 0, 0);
+    t_object *source = newobject_fromdictionary(p, d);
+    object_free(d);
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> place(0.0, 4000.0);
+    for (int i = 0; i < 200; ++i) {
+        d = box_dictionary("newobj", "zbbench", place(random), place(random));
+        t_object *destination = newobject_fromdictionary(p, d);
+        object_free(d);
+        t_atom atoms[4];
+        atom_setobj(&atoms[0], source);
+        atom_setlong(&atoms[1], 0);
+        atom_setobj(&atoms[2], destination);
+        atom_setlong(&atoms[3], 0);
+        t_atom result;
+        object_method_typed(p, gensym("connect"), 4, atoms, &result);
+    }
+    t_outlet *out = outlet_nth(jbox_get_object(source), 0);
+    for (auto _ : state) outlet_sortconnections(out);
+    object_free(p);
+    state.SetLabel("target: under 100 us");
+}
+BENCHMARK(BM_SortConnections200)->Unit(benchmark::kMicrosecond);
+
+void BM_HitTest1000(benchmark::State &state)
+{
+    register_classes();
+    t_object *p = new_patcher();
+    std::vector<t_dictionary *> dictionaries = dictionaries_for(1000);
+    std::vector<t_jbox *> boxes;
+    for (t_dictionary *d : dictionaries) {
+        boxes.push_back(reinterpret_cast<t_jbox *>(newobject_fromdictionary(p, d)));
+        object_free(d);
+    }
+    int32_t part = 0, n = 0;
+    double x = 0.0;
+    for (auto _ : state) {
+        for (t_jbox *b : boxes) {
+            jbox_hittest_part(b, nullptr, x, 25.0, 0, &part, &n);
+            benchmark::DoNotOptimize(part);
+        }
+        x += 1.0;
+    }
+    object_free(p);
+    state.SetLabel("target: 1,000 boxes under 0.5 ms");
+}
+BENCHMARK(BM_HitTest1000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

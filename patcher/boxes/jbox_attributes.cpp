@@ -1,0 +1,554 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The attributes and messages every box class gets from jbox_initclass, in the order they are
+   added; the creation flags choose the optional groups. Each carries "jboxattr" 1, which tells
+   a box attribute from the object's own, and all but the five internal switches (opaque,
+   editactive, useimagebuffer, paintoverchildren, prototypename) also carry ZOL_ATTR_BOX, which
+   keeps them out of the object's own dictionary. Main thread. */
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "kernel/object/class_internal.h"
+#include "kernel/object/method_cast.h"
+#include "kernel/object/outlet_internal.h"
+#include "patcher/boxes/jbox_internal.h"
+#include "patcher/document/jpatcher_internal.h"
+#include "zol_attr.h"
+#include "zol_binbuf.h"
+#include "zol_linklist.h"
+#include "zol_sysmem.h"
+
+namespace {
+
+constexpr int32_t hidden_readonly = ZOL_ATTR_NOT_WRITABLE | ZOL_ATTR_USER_NOT_READABLE |
+                                    ZOL_ATTR_USER_NOT_WRITABLE;  // 770
+constexpr int32_t hidden = ZOL_ATTR_USER_NOT_READABLE | ZOL_ATTR_USER_NOT_WRITABLE;  // 768
+
+t_jbox *box(void *x)
+{
+    return static_cast<t_jbox *>(x);
+}
+
+void tell(t_jbox *b, const char *kind)
+{
+    if (b->b_patcher) jpatcher_boxnotify(b->b_patcher, gensym(kind), &b->b_ob);
+}
+
+t_zol_err give_object(int32_t *ac, t_atom **av, void *value)
+{
+    char alloc = 0;
+    if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
+    atom_setobj(*av, value);
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err give_symbol(int32_t *ac, t_atom **av, t_symbol *value)
+{
+    char alloc = 0;
+    if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
+    atom_setsym(*av, value ? value : gensym(""));
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err give_long(int32_t *ac, t_atom **av, t_atom_long value)
+{
+    char alloc = 0;
+    if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
+    atom_setlong(*av, value);
+    return ZOL_ERR_NONE;
+}
+
+char switch_of(int32_t ac, t_atom *av)
+{
+    return ac > 0 && av && atom_getlong(av) != 0 ? 1 : 0;
+}
+
+t_object *held(t_jbox *b)
+{
+    return b->b_firstin ? b->b_firstin : &b->b_ob;
+}
+
+// A symbol, a string object's text, anything else the empty symbol.
+t_symbol *symbol_of(int32_t ac, t_atom *av)
+{
+    if (ac < 1 || !av) return gensym("");
+    if (atom_gettype(av) == atomtype_sym) return atom_getsym(av);
+    if (atom_gettype(av) == atomtype_obj) {
+        auto *object = static_cast<t_object *>(atom_getobj(av));
+        if (object && object_classname(object) == gensym("string")) {
+            auto *text = static_cast<const char *>(object_method(object, gensym("getptr")));
+            if (text) return gensym(text);
+        }
+    }
+    return gensym("");
+}
+
+char *copy_text(const char *text)
+{
+    size_t length = std::strlen(text);
+    auto *copy = static_cast<char *>(sysmem_newptr(static_cast<t_ptr_size>(length + 1)));
+    if (copy) std::memcpy(copy, text, length + 1);
+    return copy;
+}
+
+t_zol_err zolclass_get(void *x, t_object *, int32_t *ac, t_atom **av) noexcept
+{
+    return give_symbol(ac, av, object_classname(held(box(x))));
+}
+
+t_zol_err object_get(void *x, t_object *, int32_t *ac, t_atom **av) noexcept
+{
+    return give_object(ac, av, held(box(x)));
+}
+
+t_zol_err hidden_set(void *x, t_object *, int32_t ac, t_atom *av) noexcept
+{
+    box(x)->b_hidden = switch_of(ac, av);
+    tell(box(x), "hidden");
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err hint_get(void *x, t_object *, int32_t *ac, t_atom **av) noexcept
+{
+    return give_symbol(ac, av, gensym(box(x)->b_hint ? box(x)->b_hint : ""));
+}
+
+t_zol_err hint_set(void *x, t_object *, int32_t ac, t_atom *av) noexcept
+{
+    if (ac < 1 || !av || atom_gettype(av) != atomtype_sym) return ZOL_ERR_GENERIC;
+    jbox_set_hintstring(&box(x)->b_ob, atom_getsym(av)->s_name);
+    return ZOL_ERR_NONE;
+}
+
+// Red, green, blue out of 255 of the 16 stock colours.
+const unsigned char stock_colors[16][3] = {
+    {255, 255, 255}, {204, 156, 97},  {255, 189, 156}, {204, 140, 140},
+    {255, 156, 156}, {255, 227, 23},  {40, 204, 140},  {74, 156, 97},
+    {97, 156, 156},  {156, 179, 255}, {194, 181, 207}, {153, 153, 255},
+    {102, 102, 204}, {153, 102, 153}, {255, 92, 174},  {255, 138, 215}};
+
+t_zol_err color_set(void *x, t_object *, int32_t ac, t_atom *av) noexcept
+{
+    t_jbox *b = box(x);
+    if (ac < 1 || ac == 2 || !av) return ZOL_ERR_GENERIC;
+    if (ac == 1) {
+        t_atom_long index = atom_getlong(av);
+        if (index < 0 || index > 15) index = 0;
+        for (int i = 0; i < 3; ++i) b->b_color[i] = stock_colors[index][i] / 255.0;
+        b->b_color[3] = 1.0;
+    } else {
+        for (int i = 0; i < 3; ++i) b->b_color[i] = atom_getfloat(&av[i]);
+        b->b_color[3] = ac >= 4 ? atom_getfloat(&av[3]) : 1.0;
+    }
+    tell(b, "color");
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err neighbour_get(t_jbox *b, int32_t *ac, t_atom **av, bool next)
+{
+    t_object *found = nullptr;
+    t_linklist *list = b->b_patcher ? jpatcher_boxlist(b->b_patcher) : nullptr;
+    if (list) {
+        void *out = nullptr;
+        if (next) linklist_next(list, b, &out);
+        else linklist_prev(list, b, &out);
+        found = static_cast<t_object *>(out);
+    }
+    return give_object(ac, av, found);
+}
+
+t_zol_err nextobject_get(void *x, t_object *, int32_t *ac, t_atom **av) noexcept
+{
+    return neighbour_get(box(x), ac, av, true);
+}
+
+t_zol_err prevobject_get(void *x, t_object *, int32_t *ac, t_atom **av) noexcept
+{
+    return neighbour_get(box(x), ac, av, false);
+}
+
+// Another box of the patcher has the name.
+bool name_taken(t_jbox *b, t_symbol *name)
+{
+    t_object *named = static_cast<t_object *>(
+        b->b_patcher ? object_method(b->b_patcher, gensym("getnamedbox"), name) : nullptr);
+    return named && named != &b->b_ob;
+}
+
+// The name without a trailing "[n]", then with "[1]", "[2]", ... until one is free.
+t_symbol *free_name(t_jbox *b, t_symbol *name)
+{
+    std::string base = name->s_name;
+    size_t open = base.rfind('[');
+    if (open != std::string::npos && !base.empty() && base.back() == ']') base.erase(open);
+    for (long n = 1;; ++n) {
+        t_symbol *candidate = gensym((base + "[" + std::to_string(n) + "]").c_str());
+        if (candidate == b->b_varname || !name_taken(b, candidate)) return candidate;
+    }
+}
+
+t_zol_err varname_set(void *x, t_object *, int32_t ac, t_atom *av) noexcept
+{
+    t_jbox *b = box(x);
+    t_symbol *name = symbol_of(ac, av);
+    if (name == b->b_varname) return ZOL_ERR_NONE;
+    if (*name->s_name && name_taken(b, name)) {
+        t_symbol *requested = name;
+        try {
+            name = free_name(b, name);
+        } catch (const std::bad_alloc &) {
+            return ZOL_ERR_OUT_OF_MEMORY;
+        }
+        if (name == b->b_varname) return ZOL_ERR_NONE;
+        (void)requested;  // a pasting patcher's name renaming is kept by the patcher
+    }
+    if (b->b_varname && *b->b_varname->s_name) tell(b, "varname_unset");
+    b->b_varname = name;
+    if (*name->s_name) tell(b, "varname_set");
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err background_set(void *x, t_object *, int32_t ac, t_atom *av) noexcept
+{
+    t_jbox *b = box(x);
+    char value = switch_of(ac, av);
+    if (value == b->b_background) return ZOL_ERR_NONE;
+    b->b_background = value;
+    object_method(b, gensym("sendtoback"));
+    tell(b, "background");
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err ignoreclick_set(void *x, t_object *, int32_t ac, t_atom *av) noexcept
+{
+    t_jbox *b = box(x);
+    char old = b->b_ignoreclick;
+    b->b_ignoreclick = switch_of(ac, av);
+    tell(b, "ignoreclick");
+    if (old == 1 || b->b_ignoreclick == 1)
+        object_attr_setdisabled(b, gensym("annotation"), b->b_ignoreclick);
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err zolfilename_get(void *x, t_object *, int32_t *ac, t_atom **av) noexcept
+{
+    t_jbox *b = box(x);
+    t_class *c = b->b_firstin ? object_class(b->b_firstin) : nullptr;
+    return give_symbol(ac, av, c ? c->c_filename : nullptr);
+}
+
+t_zol_err description_get(void *x, t_object *, int32_t *ac, t_atom **av) noexcept
+{
+    return give_symbol(ac, av, object_classname(held(box(x))));
+}
+
+t_zol_err opaque_set(void *x, t_object *, int32_t ac, t_atom *av) noexcept
+{
+    box(x)->b_opaque = switch_of(ac, av);
+    tell(box(x), "opaque");
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err useimagebuffer_set(void *x, t_object *, int32_t ac, t_atom *av) noexcept
+{
+    box(x)->b_useimagebuffer = switch_of(ac, av);
+    tell(box(x), "useimagebuffer");
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err presentation_set(void *x, t_object *, int32_t ac, t_atom *av) noexcept
+{
+    t_jbox *b = box(x);
+    char value = switch_of(ac, av);
+    if (value == b->b_presentation) return ZOL_ERR_NONE;
+    b->b_presentation = value;
+    const double *p = b->b_patching_rect;
+    if (value) jbox_applyrect(b, gensym("presentation_rect"), p[0], p[1], p[2], p[3]);
+    else for (double &v : b->b_presentation_rect) v = 0.0;
+    tell(b, "presentation");
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err nothing_get(void *, t_object *, int32_t *ac, t_atom **av) noexcept
+{
+    return give_long(ac, av, 0);
+}
+
+t_zol_err annotation_get(void *x, t_object *, int32_t *ac, t_atom **av) noexcept
+{
+    const char *text = box(x)->b_annotation;
+    return give_symbol(ac, av, gensym(text ? text : ""));
+}
+
+t_zol_err annotation_set(void *x, t_object *, int32_t ac, t_atom *av) noexcept
+{
+    t_jbox *b = box(x);
+    if (ac < 1 || !av || atom_gettype(av) != atomtype_sym) return ZOL_ERR_GENERIC;
+    char *copy = copy_text(atom_getsym(av)->s_name);
+    if (!copy) return ZOL_ERR_OUT_OF_MEMORY;
+    sysmem_freeptr(b->b_annotation);
+    b->b_annotation = copy;
+    tell(b, "annotation");
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err numinlets_get(void *x, t_object *, int32_t *ac, t_atom **av) noexcept
+{
+    return give_long(ac, av, jbox_countinlets(box(x)));
+}
+
+t_zol_err numoutlets_get(void *x, t_object *, int32_t *ac, t_atom **av) noexcept
+{
+    return give_long(ac, av, jbox_countoutlets(box(x)));
+}
+
+t_zol_err outlettype_get(void *x, t_object *, int32_t *ac, t_atom **av) noexcept
+{
+    t_jbox *b = box(x);
+    int32_t count = jbox_countoutlets(b);
+    if (count == 0) {
+        *ac = 0;
+        return ZOL_ERR_NONE;
+    }
+    char alloc = 0;
+    if (atom_alloc_array(count, ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
+    for (int32_t i = 0; i < count; ++i) {
+        t_symbol *type = outlet_gettype(static_cast<t_outlet *>(jbox_getoutlet(b, i)));
+        atom_setsym(*av + i, type ? type : gensym(""));
+    }
+    return ZOL_ERR_NONE;
+}
+
+// The four order messages move the box in its patcher's drawing list.
+void *box_bringtofront(t_jbox *b) noexcept
+{
+    t_linklist *list = b->b_patcher ? jpatcher_boxlist(b->b_patcher) : nullptr;
+    if (list && linklist_chuckobject(list, b) == ZOL_ERR_NONE) linklist_append(list, b);
+    return nullptr;
+}
+
+void *box_sendtoback(t_jbox *b) noexcept
+{
+    t_linklist *list = b->b_patcher ? jpatcher_boxlist(b->b_patcher) : nullptr;
+    if (list && linklist_chuckobject(list, b) == ZOL_ERR_NONE) linklist_insertindex(list, b, 0);
+    return nullptr;
+}
+
+void *box_bringforward(t_jbox *b) noexcept
+{
+    t_linklist *list = b->b_patcher ? jpatcher_boxlist(b->b_patcher) : nullptr;
+    if (!list) return nullptr;
+    t_atom_long index = linklist_objptr2index(list, b);
+    if (index >= 0 && index + 1 < linklist_getsize(list)) linklist_swap(list, index, index + 1);
+    return nullptr;
+}
+
+void *box_sendbackward(t_jbox *b) noexcept
+{
+    t_linklist *list = b->b_patcher ? jpatcher_boxlist(b->b_patcher) : nullptr;
+    if (!list) return nullptr;
+    t_atom_long index = linklist_objptr2index(list, b);
+    if (index > 0) linklist_swap(list, index, index - 1);
+    return nullptr;
+}
+
+struct Look {
+    const char *label = nullptr;
+    const char *category = nullptr;
+    const char *style = nullptr;
+    const char *defaultvalue = nullptr;
+    bool save = false;
+    bool paint = false;
+    bool invisible = false;
+};
+
+void look(t_class *c, const char *name, const Look &l)
+{
+    t_symbol *sym = gensym("symbol");
+    t_symbol *lng = gensym("long");
+    if (l.label) class_attr_addattr_parse(c, name, "label", sym, 0, l.label);
+    if (l.category) class_attr_addattr_parse(c, name, "category", sym, 0, l.category);
+    if (l.style) class_attr_addattr_parse(c, name, "style", sym, 0, l.style);
+    if (l.defaultvalue) class_attr_addattr_parse(c, name, "default", sym, 0, l.defaultvalue);
+    if (l.save) class_attr_addattr_parse(c, name, "save", lng, 0, "1");
+    if (l.paint) class_attr_addattr_parse(c, name, "paint", lng, 0, "1");
+    if (l.invisible) class_attr_addattr_parse(c, name, "invisible", lng, 0, "1");
+}
+
+void add(t_class *c, t_object *attribute, const Look &l = {})
+{
+    if (!attribute) return;
+    auto name = static_cast<t_symbol *>(object_method(attribute, gensym("getname")));
+    class_addattr(c, attribute);
+    if (name) look(c, name->s_name, l);
+}
+
+const Look invisible{nullptr, nullptr, nullptr, nullptr, false, false, true};
+
+// Every attribute named here was added by jbox_initclass; the five internal switches are the
+// ones without ZOL_ATTR_BOX.
+void mark_box_attributes(t_class *c, int32_t first_count, const char *const *names)
+{
+    const char *const internal[] = {"opaque", "editactive", "useimagebuffer", "paintoverchildren",
+                                    "prototypename"};
+    for (int32_t i = 0; i < first_count; ++i) {
+        t_symbol *name = gensym(names[i]);
+        t_object *attribute = class_attr_get(c, name);
+        if (!attribute) continue;
+        class_attr_addattr_parse(c, names[i], "jboxattr", gensym("long"), 0, "1");
+        bool plain = false;
+        for (const char *n : internal) plain = plain || std::strcmp(n, names[i]) == 0;
+        if (plain) continue;
+        auto flags = reinterpret_cast<t_ptr_uint>(object_method(attribute, gensym("getflags")));
+        object_method(attribute, gensym("setflags"),
+                      reinterpret_cast<void *>(flags | static_cast<t_ptr_uint>(ZOL_ATTR_BOX)));
+    }
+}
+
+}  // namespace
+
+void jbox_initclass(t_class *c, int32_t flags) noexcept
+{
+    if (!c) return;
+    const uint32_t f = static_cast<uint32_t>(flags);
+    c->c_flags |= ZOL_CLASS_FLAG_UI;
+    if (f & ZOL_JBOX_MULTITOUCH) c->c_flags |= 0x40u;
+    class_obexoffset_set(c, static_cast<int32_t>(offsetof(t_jbox, b_obex)));
+    t_symbol *chr = gensym("char");
+    t_symbol *sym = gensym("symbol");
+    t_symbol *obj = gensym("object");
+    t_symbol *lng = gensym("long");
+    t_symbol *f64 = gensym("float64");
+
+    jbox_rect_addattributes(c);
+    class_attr_addattr_parse(c, "presentation_rect", "label", sym, 0, "\"Presentation Rectangle\"");
+    class_attr_addattr_parse(c, "presentation_rect", "category", sym, 0, "Appearance");
+    class_attr_addattr_parse(c, "presentation_rect", "style", sym, 0, "rect");
+    class_attr_addattr_parse(c, "presentation_rect", "default", sym, 0, "0. 0. 0. 0.");
+    look(c, "patching_rect", {"\"Patching Rectangle\"", "Appearance", "rect", nullptr, true});
+    class_attr_addattr_parse(c, "patching_size", "min", f64, 0, "10. 10.");
+    add(c, attribute_new("zolclass", sym, hidden_readonly, as_method(zolclass_get), nullptr),
+        invisible);
+    add(c, attribute_new("object", obj, hidden_readonly, as_method(object_get), nullptr),
+        invisible);
+    add(c, attr_offset_new("patcher", obj, hidden_readonly, nullptr, nullptr,
+                           offsetof(t_jbox, b_patcher)),
+        invisible);
+    add(c, attr_offset_new("hidden", chr, 0, nullptr, as_method(hidden_set),
+                           offsetof(t_jbox, b_hidden)),
+        {"\"Hide on Lock\"", "Appearance", "onoff", "0", true});
+    jbox_font_addattributes(c, flags);
+    add(c, attribute_new("hint", sym, 0, as_method(hint_get), as_method(hint_set)),
+        {"Hint", "Description", "text_large_onesymbol"});
+    if (f & ZOL_JBOX_COLOR)
+        add(c, attr_offset_array_new("color", f64, 4, 0, nullptr, as_method(color_set), 0,
+                                     offsetof(t_jbox, b_color)),
+            {"Color", "Color", "rgba", nullptr, true});
+    add(c, attribute_new("nextobject", obj, hidden_readonly, as_method(nextobject_get), nullptr),
+        invisible);
+    add(c, attribute_new("prevobject", obj, hidden_readonly, as_method(prevobject_get), nullptr),
+        invisible);
+    add(c, attr_offset_new("varname", sym, 0, nullptr, as_method(varname_set),
+                           offsetof(t_jbox, b_varname)),
+        {"\"Scripting Name\"", "Name", "filtertext"});
+    class_attr_addattr_parse(c, "varname", "filterval", sym, 0, ".:");
+    class_attr_addattr_parse(c, "varname", "unique", lng, 0, "1");
+    add(c, attr_offset_new("id", sym, hidden_readonly, nullptr, nullptr, offsetof(t_jbox, b_id)),
+        {"\"Object ID\"", nullptr, "text", nullptr, true, false, true});
+    add(c, attr_offset_new("canhilite", chr, hidden_readonly, nullptr, nullptr,
+                           offsetof(t_jbox, b_canhilite)),
+        invisible);
+    add(c, attr_offset_new("background", chr, 0, nullptr, as_method(background_set),
+                           offsetof(t_jbox, b_background)),
+        {"\"Include in Background\"", "Appearance", "onoff", "0", true});
+    const bool lockclick = f & ZOL_JBOX_IGNORELOCKCLICK;
+    add(c, attr_offset_new("ignoreclick", chr, lockclick ? hidden_readonly : 0, nullptr,
+                           as_method(ignoreclick_set), offsetof(t_jbox, b_ignoreclick)),
+        {"\"Ignore Click\"", "Behavior", "onoff", lockclick ? "1" : "0", true, false, lockclick});
+    add(c, attribute_new("zolfilename", sym, hidden_readonly, as_method(zolfilename_get), nullptr),
+        invisible);
+    add(c, attribute_new("description", sym, hidden_readonly, as_method(description_get),
+                         nullptr),
+        invisible);
+    struct Plain {
+        const char *name;
+        size_t offset;
+        int32_t flags;
+    };
+    const Plain plain[] = {
+        {"drawfirstin", offsetof(t_jbox, b_drawfirstin), hidden_readonly},
+        {"growy", offsetof(t_jbox, b_growy), hidden_readonly},
+        {"growboth", offsetof(t_jbox, b_growboth), hidden_readonly},
+        {"nogrow", offsetof(t_jbox, b_nogrow), hidden_readonly},
+        {"drawinlast", offsetof(t_jbox, b_drawinlast), hidden_readonly},
+        {"mousedragdelta", offsetof(t_jbox, b_mousedragdelta), hidden},
+    };
+    for (const Plain &p : plain)
+        add(c, attr_offset_new(p.name, chr, p.flags, nullptr, nullptr,
+                               static_cast<int32_t>(p.offset)),
+            invisible);
+    add(c, attr_offset_new("textfield", obj, hidden_readonly, nullptr, nullptr,
+                           offsetof(t_jbox, b_textfield)),
+        invisible);
+    add(c, attr_offset_new("opaque", chr, hidden, nullptr, as_method(opaque_set),
+                           offsetof(t_jbox, b_opaque)),
+        invisible);
+    add(c, attr_offset_new("editactive", chr, hidden, nullptr, nullptr,
+                           offsetof(t_jbox, b_editactive)),
+        invisible);
+    add(c, attr_offset_new("useimagebuffer", chr, hidden, nullptr, as_method(useimagebuffer_set),
+                           offsetof(t_jbox, b_useimagebuffer)),
+        invisible);
+    add(c, attr_offset_new("paintoverchildren", chr, hidden, nullptr, nullptr,
+                           offsetof(t_jbox, b_paintoverchildren)),
+        invisible);
+    add(c, attr_offset_new("prototypename", sym, hidden, nullptr, nullptr,
+                           offsetof(t_jbox, b_prototypename)),
+        invisible);
+    add(c, attr_offset_new("presentation", chr, 0, nullptr, as_method(presentation_set),
+                           offsetof(t_jbox, b_presentation)),
+        {"\"Include in Presentation\"", "Appearance", "onoff", "0", true});
+    add(c, attribute_new("droprole", gensym("atom"), hidden_readonly, as_method(nothing_get),
+                         nullptr),
+        invisible);
+    add(c, attribute_new("annotation", sym, 0, as_method(annotation_get),
+                         as_method(annotation_set)),
+        {"Annotation", "Description", "text_large_onesymbol"});
+    if (lockclick) class_attr_addattr_parse(c, "annotation", "disabled", lng, 0, "1");
+    const Look saved_invisible{nullptr, nullptr, nullptr, nullptr, true, false, true};
+    add(c, attribute_new("numinlets", lng, hidden_readonly, as_method(numinlets_get), nullptr),
+        saved_invisible);
+    add(c, attribute_new("numoutlets", lng, hidden_readonly, as_method(numoutlets_get), nullptr),
+        saved_invisible);
+    add(c, attribute_new("outlettype", sym, hidden_readonly, as_method(outlettype_get), nullptr),
+        saved_invisible);
+    const char *const names[] = {
+        "rect", "presentation_rect", "patching_rect", "position", "presentation_position",
+        "patching_position", "size", "presentation_size", "patching_size", "zolclass", "object",
+        "patcher", "hidden", "fontname", "fontface", "fontsize", "textcolor", "boxatoms",
+        "editactive", "textjustification", "hint", "color", "nextobject", "prevobject",
+        "varname", "id", "canhilite", "background", "ignoreclick", "zolfilename", "description",
+        "drawfirstin", "growy", "growboth", "nogrow", "drawinlast", "mousedragdelta",
+        "textfield", "opaque", "useimagebuffer", "paintoverchildren", "prototypename",
+        "presentation", "droprole", "annotation", "numinlets", "numoutlets", "outlettype"};
+    mark_box_attributes(c, static_cast<int32_t>(sizeof names / sizeof *names), names);
+
+    class_addmethod(c, as_method(jbox_notify), "notify", ZOL_ARG_CANT, 0);
+    class_addmethod(c, as_method(box_bringtofront), "bringtofront", ZOL_ARG_CANT, 0);
+    class_addmethod(c, as_method(box_sendtoback), "sendtoback", ZOL_ARG_CANT, 0);
+    class_addmethod(c, as_method(box_bringforward), "bringforward", ZOL_ARG_CANT, 0);
+    class_addmethod(c, as_method(box_sendbackward), "sendbackward", ZOL_ARG_CANT, 0);
+    jbox_lets_addmethods(c);
+    jbox_text_addmethods(c, flags);
+}
+
+void jbox_set_hintstring(t_object *box_object, const char *text) noexcept
+{
+    t_jbox *b = jbox_record(box_object);
+    if (!b) return;
+    char *copy = text ? copy_text(text) : nullptr;
+    sysmem_freeptr(b->b_hint);
+    b->b_hint = copy;
+}

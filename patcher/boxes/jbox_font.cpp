@@ -1,0 +1,319 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* A box's font, justification and text atoms: the font attributes' setters (each ends in one
+   font change that stores all four values and revalidates the rectangles), the justification
+   codes and the text field bits they map to, the "boxatoms" view of the text atoms and the
+   refresh of the text field from them. A font size must be a finite number: anything else is
+   refused, so a NaN can never slip past the least size. Main thread, except the text atoms,
+   which the _safe and _lockmutex refreshes read under a lock. */
+#include <cmath>
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+#include "kernel/object/method_cast.h"
+#include "patcher/boxes/jbox_internal.h"
+#include "patcher/document/jpatcher_internal.h"
+#include "zol_attr.h"
+#include "zol_binbuf.h"
+#include "zol_sysmem.h"
+#include "zol_systhread.h"
+
+namespace {
+
+constexpr double least_size = 4.0;
+constexpr double legacy_points = 1.333333333333;  // old files stored pixel sizes
+
+t_jbox *box(void *x)
+{
+    return static_cast<t_jbox *>(x);
+}
+
+// What a text box measures before its font changes, to restore its proportions after.
+struct Measured {
+    bool taken = false;
+    t_atom_long lines[2] = {0, 0};
+    double ratio[2] = {0.0, 0.0};
+    bool presentation = false;
+};
+
+Measured measure_before(t_jbox *b)
+{
+    Measured m;
+    method own = object_getmethod(b, gensym("measuretext"));
+    if (!(b->b_state & ZOL_JBOX_STATE_READY) || !own) return m;
+    m.taken = true;
+    object_method(b, gensym("measuretext"), gensym("patching_rect"), &m.lines[0], &m.ratio[0]);
+    if (b->b_presentation) {
+        m.presentation = true;
+        object_method(b, gensym("measuretext"), gensym("presentation_rect"), &m.lines[1],
+                      &m.ratio[1]);
+    }
+    return m;
+}
+
+void fix_after(t_jbox *b, Measured &m)
+{
+    if (!m.taken) return;
+    object_method(b, gensym("fontfixwidth"), gensym("patching_rect"),
+                  reinterpret_cast<void *>(static_cast<t_ptr_int>(m.lines[0])), &m.ratio[0]);
+    if (m.presentation)
+        object_method(b, gensym("fontfixwidth"), gensym("presentation_rect"),
+                      reinterpret_cast<void *>(static_cast<t_ptr_int>(m.lines[1])), &m.ratio[1]);
+}
+
+// The font change after the value is stored: proportions kept, then revalidated and redrawn.
+void font_changed(t_jbox *b, t_symbol *attribute, Measured &m)
+{
+    fix_after(b, m);
+    jbox_validaterects(b);
+    if (attribute == gensym("textjustification")) jbox_applyjustification(b, b->b_textjustification);
+    jbox_redraw(b);
+}
+
+t_zol_err fontname_set(void *x, t_object *, int32_t ac, t_atom *av) noexcept
+{
+    t_jbox *b = box(x);
+    Measured m = measure_before(b);
+    b->b_fontname = ac > 0 && av && atom_gettype(av) == atomtype_sym ? atom_getsym(av) : gensym("");
+    font_changed(b, gensym("fontname"), m);
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err fontface_set(void *x, t_object *, int32_t ac, t_atom *av) noexcept
+{
+    t_jbox *b = box(x);
+    if (ac < 1 || !av) return ZOL_ERR_GENERIC;
+    t_atom_long face = 0;
+    if (atom_gettype(av) == atomtype_sym) {
+        t_symbol *s = atom_getsym(av);
+        if (s == gensym("bold")) face = 1;
+        else if (s == gensym("italic")) face = 2;
+        else if (s == gensym("bold_italic")) face = 3;
+    } else {
+        face = atom_getlong(av);
+    }
+    Measured m = measure_before(b);
+    b->b_fontface = static_cast<char>(face);
+    font_changed(b, gensym("fontface"), m);
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err fontsize_set(void *x, t_object *, int32_t ac, t_atom *av) noexcept
+{
+    t_jbox *b = box(x);
+    if (ac < 1 || !av) return ZOL_ERR_GENERIC;
+    if (atom_gettype(av) != atomtype_long && atom_gettype(av) != atomtype_float)
+        return ZOL_ERR_GENERIC;
+    double size = 0.0;
+    if (jbox_fontsize_rule(b, atom_getfloat(av), &size) != ZOL_ERR_NONE) return ZOL_ERR_GENERIC;
+    Measured m = measure_before(b);
+    b->b_fontsize = size;
+    font_changed(b, gensym("fontsize"), m);
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err textcolor_get(void *x, t_object *, int32_t *ac, t_atom **av) noexcept
+{
+    t_jbox *b = box(x);
+    if (!b->b_textfield) {
+        *ac = 0;
+        return ZOL_ERR_NONE;
+    }
+    return object_attr_getvalueof(b->b_textfield, gensym("textcolor"), ac, av);
+}
+
+t_zol_err textcolor_set(void *x, t_object *, int32_t ac, t_atom *av) noexcept
+{
+    t_jbox *b = box(x);
+    if (ac >= 4 && av && b->b_textfield)
+        object_attr_setvalueof(b->b_textfield, gensym("textcolor"), ac, av);
+    return ZOL_ERR_NONE;
+}
+
+// Text atoms as plain atoms: separators and dollar items become the symbols they are written as.
+t_zol_err boxatoms_get(void *x, t_object *, int32_t *ac, t_atom **av) noexcept
+{
+    t_jbox *b = box(x);
+    if (!b->b_binbuf) return ZOL_ERR_GENERIC;
+    int32_t count = atombuf_count(b->b_binbuf);
+    t_atom *atoms = atombuf_atoms(b->b_binbuf);
+    if (count == 0) {
+        *ac = 0;
+        return ZOL_ERR_NONE;
+    }
+    char alloc = 0;
+    if (atom_alloc_array(count, ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
+    char text[64];
+    for (int32_t i = 0; i < count; ++i) {
+        t_atom *out = *av + i;
+        const t_atom &in = atoms[i];
+        switch (atom_gettype(&in)) {
+        case atomtype_semi: atom_setsym(out, gensym(";")); break;
+        case atomtype_comma: atom_setsym(out, gensym(",")); break;
+        case atomtype_dollar:
+            std::snprintf(text, sizeof text, "$%ld ", static_cast<long>(in.a_w.w_long));
+            atom_setsym(out, gensym(text));
+            break;
+        case atomtype_dollsym: {
+            std::string name = std::string("$") + in.a_w.w_sym->s_name;
+            atom_setsym(out, gensym(name.c_str()));
+            break;
+        }
+        default: *out = in; break;
+        }
+    }
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err editactive_get(void *x, t_object *, int32_t *ac, t_atom **av) noexcept
+{
+    t_jbox *b = box(x);
+    char alloc = 0;
+    if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
+    atom_setlong(*av, b->b_textfield ? object_attr_getlong(b->b_textfield, gensym("isediting")) : 0);
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err textjustification_set(void *x, t_object *, int32_t ac, t_atom *av) noexcept
+{
+    t_jbox *b = box(x);
+    if (ac < 1 || !av || atom_gettype(av) != atomtype_long) return ZOL_ERR_GENERIC;
+    Measured m = measure_before(b);
+    jbox_applyjustification(b, atom_getlong(av));
+    font_changed(b, gensym("textjustification"), m);
+    return ZOL_ERR_NONE;
+}
+
+// Without a text field nothing shows the text: only the redraw is asked for.
+void refresh_from(t_jbox *b, t_atombuf *atoms)
+{
+    if (!b->b_textfield) {
+        if (b->b_useimagebuffer) jbox_redraw(b);
+        return;
+    }
+    t_handle text = sysmem_newhandle(0);
+    if (!text) return;
+    t_ptr_size size = 0;
+    if (atombuf_totext_handle(atoms, text, &size, 0) == 0 && b->b_textfield)
+        object_method(b->b_textfield, gensym("settext"), *text);
+    sysmem_freehandle(text);
+    if (b->b_useimagebuffer) jbox_redraw(b);
+}
+
+}  // namespace
+
+t_zol_err jbox_fontsize_rule(t_jbox *b, double proposed, double *out) noexcept
+{
+    if (!b || !out || !std::isfinite(proposed)) return ZOL_ERR_GENERIC;
+    t_jpatcher_boxdefaults defaults;
+    jpatcher_getboxdefaults(b->b_patcher, &defaults);
+    // Fonts report no size factor of their own yet: the factor is 1.
+    if (b->b_patcher && defaults.fileversion == 0) proposed *= legacy_points;
+    *out = proposed < least_size ? least_size : proposed;
+    return ZOL_ERR_NONE;
+}
+
+void jbox_applyjustification(t_jbox *b, t_atom_long code) noexcept
+{
+    if (!b) return;
+    b->b_textjustification = static_cast<char>(code >= 0 && code <= 2 ? code : 0);
+    if (!b->b_textfield) return;
+    t_symbol *justification = gensym("justification");
+    auto current = static_cast<int8_t>(object_attr_getlong(b->b_textfield, justification));
+    int8_t low = b->b_textjustification == 1 ? 4 : b->b_textjustification == 2 ? 2 : 1;
+    object_attr_setlong(b->b_textfield, justification, (current & ~7) | low);
+    if (object_attr_getlong(b->b_textfield, gensym("isediting")))
+        object_method(b->b_textfield, gensym("textchanged"));
+}
+
+void jbox_updatetextfield(t_jbox *b) noexcept
+{
+    if (!b || !b->b_binbuf) return;
+    refresh_from(b, b->b_binbuf);
+}
+
+void jbox_updatetextfield_safe(t_jbox *b, int32_t lock) noexcept
+{
+    if (!b || !b->b_binbuf) return;
+    if (!lock) return jbox_updatetextfield(b);
+    t_atombuf *copy = nullptr;
+    critical_enter(nullptr);
+    copy = atombuf_new(atombuf_count(b->b_binbuf), atombuf_atoms(b->b_binbuf));
+    critical_exit(nullptr);
+    if (copy) refresh_from(b, copy);
+    atombuf_free(copy);
+}
+
+void jbox_updatetextfield_lockmutex(t_jbox *b, void *mutex) noexcept
+{
+    if (!b || !b->b_binbuf) return;
+    if (!mutex) return jbox_updatetextfield(b);
+    auto lock = static_cast<t_systhread_mutex>(mutex);
+    systhread_mutex_lock(lock);
+    t_atombuf *copy = atombuf_new(atombuf_count(b->b_binbuf), atombuf_atoms(b->b_binbuf));
+    systhread_mutex_unlock(lock);
+    if (copy) refresh_from(b, copy);
+    atombuf_free(copy);
+}
+
+void jbox_font_addattributes(t_class *c, int32_t flags) noexcept
+{
+    const uint32_t f = static_cast<uint32_t>(flags);
+    t_symbol *sym = gensym("symbol");
+    t_symbol *f64 = gensym("float64");
+    t_symbol *chr = gensym("char");
+    if (f & (ZOL_JBOX_TEXTFIELD | ZOL_JBOX_FONTATTR)) {
+        const int32_t hidden_readonly = ZOL_ATTR_NOT_WRITABLE | ZOL_ATTR_USER_NOT_READABLE |
+                                        ZOL_ATTR_USER_NOT_WRITABLE;
+        class_addattr(c, attr_offset_new("fontname", sym, 0, nullptr, as_method(fontname_set),
+                                         offsetof(t_jbox, b_fontname)));
+        class_addattr(c, attr_offset_new("fontface", chr, 0, nullptr, as_method(fontface_set),
+                                         offsetof(t_jbox, b_fontface)));
+        class_addattr(c, attr_offset_new("fontsize", f64, 0, nullptr, as_method(fontsize_set),
+                                         offsetof(t_jbox, b_fontsize)));
+        class_addattr(c, attribute_new("textcolor", f64, 0, as_method(textcolor_get),
+                                       as_method(textcolor_set)));
+        class_addattr(c, attribute_new("boxatoms", gensym("atom"),
+                                       ZOL_ATTR_NOT_WRITABLE | ZOL_ATTR_USER_NOT_WRITABLE,
+                                       as_method(boxatoms_get), nullptr));
+        class_addattr(c, attribute_new("editactive", chr, hidden_readonly,
+                                       as_method(editactive_get), nullptr));
+        struct Look {
+            const char *name, *label, *style;
+        };
+        const Look looks[] = {{"fontname", "\"Font Name\"", "font"},
+                              {"fontface", "\"Font Style\"", "enumindex"},
+                              {"fontsize", "\"Font Size\"", "enum"}};
+        for (const Look &l : looks) {
+            class_attr_addattr_parse(c, l.name, "label", sym, 0, l.label);
+            class_attr_addattr_parse(c, l.name, "category", sym, 0, "Font");
+            class_attr_addattr_parse(c, l.name, "style", sym, 0, l.style);
+            class_attr_addattr_parse(c, l.name, "save", gensym("long"), 0, "1");
+            class_attr_addattr_parse(c, l.name, "paint", gensym("long"), 0, "1");
+        }
+        class_attr_addattr_parse(c, "fontface", "enumvals", gensym("atom"), 0,
+                                 "regular bold italic \"bold italic\"");
+        class_attr_addattr_parse(c, "fontsize", "enumvals", gensym("atom"), 0,
+                                 "8 9 10 11 12 13 14 16 18 20 24 30 36 48 64 72");
+        class_attr_addattr_parse(c, "textcolor", "label", sym, 0, "\"Text Color\"");
+        class_attr_addattr_parse(c, "textcolor", "category", sym, 0, "Color");
+        class_attr_addattr_parse(c, "textcolor", "style", sym, 0, "rgba");
+        class_attr_addattr_parse(c, "textcolor", "paint", gensym("long"), 0, "1");
+        class_attr_addattr_parse(c, "textcolor", "save", gensym("long"), 0, "1");
+        class_attr_addattr_parse(c, "boxatoms", "invisible", gensym("long"), 0, "1");
+        class_attr_addattr_parse(c, "editactive", "invisible", gensym("long"), 0, "1");
+    }
+    if (f & ZOL_JBOX_TEXTJUSTIFICATIONATTR) {
+        class_addattr(c, attr_offset_new("textjustification", chr, 0, nullptr,
+                                         as_method(textjustification_set),
+                                         offsetof(t_jbox, b_textjustification)));
+        class_attr_addattr_parse(c, "textjustification", "label", sym, 0,
+                                 "\"Text Justification\"");
+        class_attr_addattr_parse(c, "textjustification", "category", sym, 0, "Font");
+        class_attr_addattr_parse(c, "textjustification", "style", sym, 0, "enumindex");
+        class_attr_addattr_parse(c, "textjustification", "enumvals", gensym("atom"), 0,
+                                 "left center right");
+        class_attr_addattr_parse(c, "textjustification", "save", gensym("long"), 0, "1");
+        class_attr_addattr_parse(c, "textjustification", "paint", gensym("long"), 0, "1");
+    }
+}

@@ -1,0 +1,201 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The two stock boxes the patcher makes itself, in their least form: the object box ("newobj"
+   of "box"), which makes its object from its text with the patcher bound to "#P" and itself to
+   "#B", and the placeholder ("juibogus"), which keeps the dictionary of a class that could not
+   be made so that it is saved unchanged. Both are made from a box dictionary holding the
+   patcher under "#P". The object box is released (and so its cords) before the object it
+   holds, so no cord or box link outlives the object. Main thread. */
+#include <cstddef>
+#include <cstring>
+
+#include "app/shell/loader.h"
+#include "kernel/object/class_internal.h"
+#include "kernel/object/liveobject.h"
+#include "kernel/object/method_cast.h"
+#include "patcher/boxes/jbox_internal.h"
+#include "patcher/document/jpatcher_internal.h"
+#include "zol_atom.h"
+#include "zol_attr.h"
+#include "zol_binbuf.h"
+#include "zol_dictionary.h"
+
+namespace {
+
+constexpr int32_t newobj_class_flags = 0xe82800;  // text, colour, justification, fixed width
+constexpr int32_t newobj_box_flags = 0x1c802;     // text field and atoms, no border
+
+/* The placeholder: the box record, then what it keeps of the missing class. */
+typedef struct jbogus {
+    t_jbox box;
+    t_dictionary *saved;    /* the dictionary, written back unchanged; owned */
+    t_symbol *realclass;    /* the missing class */
+} t_jbogus;
+
+t_class *newobj_class = nullptr;
+t_class *bogus_class = nullptr;
+
+t_symbol *read_symbol(t_dictionary *d, const char *key)
+{
+    t_symbol *value = nullptr;
+    if (dictionary_getsym(d, gensym(key), &value) != ZOL_ERR_NONE) return nullptr;
+    return value && *value->s_name ? value : nullptr;
+}
+
+// The object named by the box's text atoms, made with the patcher bound to "#P" and the box
+// to "#B". A patcher made so learns which box holds it.
+void make_object(t_jbox *x)
+{
+    int32_t ac = x->b_binbuf ? atombuf_count(x->b_binbuf) : 0;
+    t_atom *atoms = ac > 0 ? atombuf_atoms(x->b_binbuf) : nullptr;
+    if (ac < 1 || atom_gettype(&atoms[0]) != atomtype_sym) return;
+    t_symbol *patcher_binding = gensym("#P");
+    t_symbol *box_binding = gensym("#B");
+    t_object *outer_patcher = patcher_binding->s_thing;
+    t_object *outer_box = box_binding->s_thing;
+    patcher_binding->s_thing = x->b_patcher;
+    box_binding->s_thing = &x->b_ob;
+    t_object *made = loader_newobject(atom_getsym(&atoms[0]), static_cast<int16_t>(ac - 1),
+                                      atoms + 1);
+    patcher_binding->s_thing = outer_patcher;
+    box_binding->s_thing = outer_box;
+    x->b_firstin = made;
+    if (!made) return;
+    if (jpatcher_is(made)) {
+        object_method(made, gensym("imbed"), &x->b_ob);
+    } else {
+        t_class *c = object_class(made);
+        x->b_drawfirstin = c && c->c_noinlet ? 0 : 1;
+    }
+    // Box classes get "#B" when they are made; other objects learn their box here.
+    t_object *known = nullptr;
+    if (object_obex_lookup(made, box_binding, &known) != ZOL_ERR_NONE || known != &x->b_ob)
+        object_obex_storeflags(made, box_binding, &x->b_ob, ZOL_OBJ_FLAG_REF);
+}
+
+void *newobj_new(t_dictionary *d) noexcept
+{
+    auto *x = static_cast<t_jbox *>(object_alloc(newobj_class));
+    if (!x) return nullptr;
+    t_atom a;
+    atom_setobj(&a, d);
+    if (jbox_new(x, newobj_box_flags, 1, &a) != ZOL_ERR_NONE) {
+        object_free(x);
+        return nullptr;
+    }
+    make_object(x);
+    jbox_ready(x);
+    return x;
+}
+
+// The box goes first: its cords hold the object's outlets and must be gone before they are.
+void newobj_free(t_jbox *x) noexcept
+{
+    t_object *inside = x->b_firstin;
+    x->b_ob.o_inlet = nullptr;  // the chains are the object's
+    x->b_ob.o_outlet = nullptr;
+    jbox_free(x);
+    x->b_firstin = nullptr;
+    if (inside && inside != &x->b_ob) object_free(inside);
+}
+
+void *bogus_new(t_dictionary *d) noexcept
+{
+    auto *x = static_cast<t_jbogus *>(object_alloc(bogus_class));
+    if (!x) return nullptr;
+    t_atom a;
+    atom_setobj(&a, d);
+    if (jbox_new(&x->box, 0, 1, &a) != ZOL_ERR_NONE) {
+        object_free(x);
+        return nullptr;
+    }
+    x->realclass = read_symbol(d, "realclass");
+    x->saved = dictionary_clone(d);
+    if (x->saved) dictionary_deleteentry(x->saved, gensym("#P"));
+    jbox_ready(&x->box);
+    return x;
+}
+
+void bogus_free(t_jbogus *x) noexcept
+{
+    jbox_free(&x->box);
+    if (x->saved) object_free(x->saved);
+    x->saved = nullptr;
+}
+
+t_zol_err realclass_get(t_jbogus *x, t_object *, int32_t *ac, t_atom **av) noexcept
+{
+    char alloc = 0;
+    if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
+    atom_setsym(*av, x->realclass ? x->realclass : gensym(""));
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err placeholder_get(t_jbox *x, t_object *, int32_t *ac, t_atom **av) noexcept
+{
+    char alloc = 0;
+    if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
+    atom_setlong(*av, x->b_placeholder);
+    return ZOL_ERR_NONE;
+}
+
+}  // namespace
+
+void jbox_initclasses(void) noexcept
+{
+    if (newobj_class) return;
+    t_class *c = class_new("newobj", as_method(newobj_new), as_method(newobj_free),
+                           sizeof(t_jbox), nullptr, ZOL_ARG_OBJ, 0);
+    if (!c) return;
+    c->c_flags |= ZOL_CLASS_FLAG_NEWDICTIONARY;
+    jbox_initclass(c, newobj_class_flags);
+    class_register(gensym("box"), c);
+    newobj_class = c;
+
+    c = class_new("juibogus", as_method(bogus_new), as_method(bogus_free), sizeof(t_jbogus),
+                  nullptr, ZOL_ARG_OBJ, 0);
+    if (!c) return;
+    c->c_flags |= ZOL_CLASS_FLAG_NEWDICTIONARY;
+    jbox_initclass(c, 0);
+    const int32_t readonly = ZOL_ATTR_NOT_WRITABLE | ZOL_ATTR_USER_NOT_WRITABLE;
+    class_addattr(c, attribute_new("realclass", gensym("symbol"), readonly,
+                                   as_method(realclass_get), nullptr));
+    class_addattr(c, attribute_new("placeholder", gensym("char"), readonly,
+                                   as_method(placeholder_get), nullptr));
+    class_register(gensym("box"), c);
+    bogus_class = c;
+}
+
+void jbox_setplaceholder(t_object *box) noexcept
+{
+    if (t_jbox *x = jbox_record(box)) x->b_placeholder = 1;
+}
+
+int32_t isnewex(t_object *x) noexcept
+{
+    static t_symbol *const newobj = gensym("newobj");
+    return x && liveobject_check(x) && object_classname(x) == newobj ? 1 : 0;
+}
+
+// Any box-sized object of a box class: the kernel asks before its class is fully set up.
+t_object *jbox_get_object(t_object *box) noexcept
+{
+    if (!box || !liveobject_check(box)) return box;
+    t_class *c = object_class(box);
+    if (!c || c->c_size < sizeof(t_jbox) ||
+        !((c->c_flags & ZOL_CLASS_FLAG_UI) || c->c_sym == gensym("newobj")))
+        return box;
+    t_object *inside = reinterpret_cast<t_jbox *>(box)->b_firstin;
+    return inside ? inside : box;
+}
+
+t_symbol *jbox_get_varname(t_object *box) noexcept
+{
+    if (!box || !liveobject_check(box)) return nullptr;
+    return object_attr_getsym(box, gensym("varname"));
+}
+
+t_object *jbox_get_patcher(t_object *box) noexcept
+{
+    t_jbox *x = jbox_record(box);
+    return x ? x->b_patcher : nullptr;
+}

@@ -1,0 +1,116 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* What a box reads of its patcher while it is made, laid out and drawn: the default font and
+   justification, the file version, the let geometry and drawing defaults, the arguments the
+   patcher was opened with, the count of visible views, the create-hidden mode, the freeing mark
+   and the id-renaming dictionary. The arguments live in the patcher's obex, owned there, so
+   they go with the patcher. Main thread. */
+#include <cstddef>
+
+#include "patcher/document/jpatcher_internal.h"
+#include "patcher/document/jpatcher_record.h"
+#include "zol_atomarray.h"
+#include "zol_object.h"
+
+namespace {
+
+t_symbol *arguments_key()
+{
+    static t_symbol *const key = gensym("##arguments##");
+    return key;
+}
+
+}  // namespace
+
+void jpatcher_getboxdefaults(t_object *patcher, t_jpatcher_boxdefaults *out) noexcept
+{
+    if (!out) return;
+    *out = t_jpatcher_boxdefaults{};
+    out->inletheight = 3.0;
+    out->outletheight = 3.0;
+    out->inletoffset = 1.0;
+    out->outletoffset = 1.0;
+    out->cornersize = 5.0;
+    out->borderthickness = 1.0;
+    for (double &v : out->bordercolor) v = 0.3;
+    for (double &v : out->fillcolor) v = 1.0;
+    out->bordercolor[3] = 1.0;
+    out->inletscaleratio = 1.0;
+    t_jpatcher *x = jpatcher_record(patcher);
+    if (!x) return;
+    out->fontname = x->fontname;
+    out->fontsize = x->fontsize;
+    out->fontface = x->fontface;
+    out->fileversion = x->fileversion;
+    out->inlettargetwidth = x->inlettargetwidth;
+    out->inletinset = x->inletinset;
+    out->inletscaleratio = x->inletscaleratio;
+    out->createhidden = x->scriptinghidden ? 1 : 0;
+    out->freeing = x->freeingboxes || x->freed ? 1 : 0;
+}
+
+void jpatcher_setletgeometry(t_object *patcher, double targetwidth, double inset,
+                             double scaleratio) noexcept
+{
+    if (t_jpatcher *x = jpatcher_record(patcher)) {
+        x->inlettargetwidth = targetwidth;
+        x->inletinset = inset;
+        x->inletscaleratio = scaleratio;
+    }
+}
+
+t_zol_err jpatcher_setarguments(t_object *patcher, int32_t ac, t_atom *av) noexcept
+{
+    if (!jpatcher_is(patcher) || ac < 0 || (ac > 0 && !av)) return ZOL_ERR_INVALID_PTR;
+    object_obex_store(patcher, arguments_key(), nullptr);
+    if (ac == 0) return ZOL_ERR_NONE;
+    t_atomarray *made = atomarray_new(ac, av);
+    if (!made) return ZOL_ERR_OUT_OF_MEMORY;
+    return object_obex_store(patcher, arguments_key(), reinterpret_cast<t_object *>(made));
+}
+
+int32_t jpatcher_getarguments(t_object *patcher, t_atom **av) noexcept
+{
+    if (av) *av = nullptr;
+    t_object *held = nullptr;
+    if (!av || !jpatcher_is(patcher) ||
+        object_obex_lookup(patcher, arguments_key(), &held) != ZOL_ERR_NONE || !held)
+        return 0;
+    t_atom_long count = 0;
+    if (atomarray_getatoms(reinterpret_cast<t_atomarray *>(held), &count, av) != ZOL_ERR_NONE)
+        return 0;
+    return static_cast<int32_t>(count);
+}
+
+int32_t jpatcher_getvisviews(t_object *patcher) noexcept
+{
+    t_jpatcher *x = jpatcher_record(patcher);
+    return x ? x->visviews : 0;
+}
+
+void jpatcher_setvisviews(t_object *patcher, int32_t count) noexcept
+{
+    if (t_jpatcher *x = jpatcher_record(patcher)) x->visviews = count;
+}
+
+int32_t jpatcher_hasviewlist(t_object *patcher) noexcept
+{
+    t_jpatcher *x = jpatcher_record(patcher);
+    return x && x->viewlist && linklist_getsize(x->viewlist) > 0 ? 1 : 0;
+}
+
+t_dictionary *jpatcher_getidrenaming(t_object *patcher) noexcept
+{
+    t_jpatcher *x = jpatcher_record(patcher);
+    return x ? reinterpret_cast<t_dictionary *>(x->idremap) : nullptr;
+}
+
+void jpatcher_setidrenaming(t_object *patcher, t_dictionary *renaming) noexcept
+{
+    if (t_jpatcher *x = jpatcher_record(patcher)) x->idremap = reinterpret_cast<t_object *>(renaming);
+}
+
+void jpatcher_requestredraw(t_object *patcher) noexcept
+{
+    t_jpatcher *x = jpatcher_record(patcher);
+    if (x && x->redrawqelem) object_method(x->redrawqelem, gensym("set"));
+}

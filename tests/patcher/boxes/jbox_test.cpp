@@ -1,0 +1,543 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The box record's life and attributes: what the creation flags give an instance and a class,
+   what a creation dictionary gives a box (rectangles, id, arguments), the life-cycle notices, the
+   rectangle setters and their constraints, the common attributes and the font rules. */
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "patcher/boxes/box_fixture.h"
+#include "support/console_capture.h"
+#include "zol_sysmem.h"
+
+namespace {
+
+using namespace box_fixture;
+
+class Box : public PatcherTest {
+protected:
+    TestBox *make(const char *zolclass, t_dictionary *d = nullptr)
+    {
+        if (!d) d = box_dictionary(zolclass);
+        if (!dictionary_hasentry(d, gensym("patching_rect")))
+            put_numbers(d, "patching_rect", {10, 20, 50, 20});
+        return make_ui(p, d);
+    }
+    void SetUp() override
+    {
+        PatcherTest::SetUp();
+        box_classes();
+        p = patcher();
+        box_class("zbplain", 0, 0);
+    }
+    t_object *p = nullptr;
+};
+
+void add_nextfocus(t_class *c)
+{
+    class_addattr(c, attribute_new("nextfocus", gensym("symbol"), 0, nullptr, nullptr));
+}
+
+TEST_F(Box, FlagsZeroGiveTheStockSwitches)
+{
+    box_class("zbfocus", 0, 0, add_nextfocus);
+    TestBox *plain = make("zbplain");
+    TestBox *focus = make("zbfocus");
+    ASSERT_NE(nullptr, plain);
+    ASSERT_NE(nullptr, focus);
+    EXPECT_EQ(0, plain->box.b_canhilite);
+    EXPECT_EQ(1, focus->box.b_canhilite);
+    EXPECT_EQ(1, plain->box.b_useimagebuffer);
+    EXPECT_EQ(1, plain->box.b_border);
+    EXPECT_EQ(nullptr, plain->box.b_textfield);
+    EXPECT_EQ(nullptr, plain->box.b_binbuf);
+    for (double v : plain->box.b_color) EXPECT_EQ(1.0, v);
+    EXPECT_EQ(77, plain->own);  // the module's own field after the record is untouched
+}
+
+TEST_F(Box, EachCreationFlagSetsItsSwitch)
+{
+    struct Case {
+        int32_t flag;
+        size_t offset;
+        char want;
+    };
+    const Case cases[] = {
+        {0x1, offsetof(t_jbox, b_drawfirstin), 1},   {0x2, offsetof(t_jbox, b_border), 0},
+        {0x4, offsetof(t_jbox, b_drawinlast), 1},    {0x10, offsetof(t_jbox, b_nogrow), 1},
+        {0x20, offsetof(t_jbox, b_growy), 1},        {0x40, offsetof(t_jbox, b_growboth), 1},
+        {0x80, offsetof(t_jbox, b_ignoreclick), 1},  {0x100, offsetof(t_jbox, b_canhilite), 1},
+        {0x200, offsetof(t_jbox, b_background), 1},  {0x1000, offsetof(t_jbox, b_mousedragdelta), 1},
+        {0x8000, offsetof(t_jbox, b_drawiolocked), 1}, {0x10000, offsetof(t_jbox, b_drawbackground), 1},
+        {0x20000, offsetof(t_jbox, b_ownhelp), 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.flag);
+        std::string name = "zbnew" + std::to_string(c.flag);
+        box_class(name, 0, c.flag);
+        TestBox *with = make(name.c_str());
+        TestBox *without = make("zbplain");
+        ASSERT_NE(nullptr, with);
+        auto field = [&](TestBox *b) { return reinterpret_cast<char *>(&b->box)[c.offset]; };
+        EXPECT_EQ(c.want, field(with));
+        EXPECT_NE(c.want, field(without));
+    }
+    box_class("zbatoms", 0, ZOL_JBOX_BINBUF);
+    TestBox *atoms = make("zbatoms");
+    ASSERT_NE(nullptr, atoms->box.b_binbuf);
+    EXPECT_EQ(0, atombuf_count(atoms->box.b_binbuf));
+}
+
+TEST_F(Box, ClassFlagsChooseTheAttributeGroups)
+{
+    struct Case {
+        int32_t flags;
+        const char *attribute;
+    };
+    const Case cases[] = {
+        {0x800, "fontname"},   {0x800, "fontsize"},     {0x800, "boxatoms"},
+        {0x40000, "fontface"}, {0x2000, "color"},       {0x200000, "textjustification"},
+    };
+    t_class *plain = class_findbyname(gensym("box"), gensym("zbplain"));
+    for (const char *always : {"hint", "varname", "presentation", "rect", "patching_rect",
+                               "presentation_rect", "patching_size", "annotation", "numinlets"})
+        EXPECT_NE(nullptr, class_attr_get(plain, gensym(always))) << always;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.attribute);
+        t_class *with = box_class("zbclass" + std::to_string(c.flags), c.flags, 0);
+        EXPECT_EQ(nullptr, class_attr_get(plain, gensym(c.attribute)));
+        EXPECT_NE(nullptr, class_attr_get(with, gensym(c.attribute)));
+    }
+    t_class *lockclick = box_class("zbclass80", 0x80, 0);
+    EXPECT_EQ(1, class_attr_attr_get(lockclick, gensym("ignoreclick"), gensym("invisible")) != nullptr);
+    t_class *touch = box_class("zbclasstouch", ZOL_JBOX_MULTITOUCH, 0);
+    EXPECT_TRUE(touch->c_flags & 0x40u);
+    EXPECT_FALSE(plain->c_flags & 0x40u);
+}
+
+TEST_F(Box, BoxAttributesCarryTheirMarks)
+{
+    t_class *c = box_class("zbmarks", 0xe82800, 0);
+    const char *internal[] = {"opaque", "editactive", "useimagebuffer", "paintoverchildren",
+                              "prototypename"};
+    for (const char *name : {"patching_rect", "hidden", "color", "varname", "id", "fontsize",
+                             "opaque", "useimagebuffer", "prototypename", "presentation",
+                             "numoutlets"}) {
+        SCOPED_TRACE(name);
+        t_object *attribute = class_attr_get(c, gensym(name));
+        ASSERT_NE(nullptr, attribute);
+        t_atom_long jboxattr = 0;
+        int32_t ac = 0;
+        t_atom *av = nullptr;
+        ASSERT_EQ(ZOL_ERR_NONE, class_attr_attr_getvalueof(c, gensym(name), gensym("jboxattr"), &ac, &av));
+        if (ac > 0) jboxattr = atom_getlong(av);
+        sysmem_freeptr(av);
+        EXPECT_EQ(1, jboxattr);
+        auto flags = reinterpret_cast<t_ptr_uint>(object_method(attribute, gensym("getflags")));
+        bool plain = false;
+        for (const char *n : internal) plain = plain || std::string(n) == name;
+        EXPECT_EQ(!plain, (flags & ZOL_ATTR_BOX) != 0);
+    }
+}
+
+TEST_F(Box, DictionaryRectBecomesThePatchingRect)
+{
+    t_dictionary *d = box_dictionary("zbplain");
+    put_numbers(d, "rect", {10, 20, 30, 40});
+    t_object *box = newobject_fromdictionary(p, d);
+    ASSERT_NE(nullptr, box);
+    int32_t ac = 0;
+    t_atom *av = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, dictionary_getatoms(d, gensym("patching_rect"), &ac, &av));
+    ASSERT_EQ(4, ac);
+    EXPECT_EQ(atomtype_float, atom_gettype(&av[0]));
+    EXPECT_EQ((std::vector<double>{10, 20, 30, 40}), rect_of(box, "patching_rect"));
+    object_free(d);
+}
+
+TEST_F(Box, EmptyPresentationRectIsNotApplied)
+{
+    t_dictionary *d = box_dictionary("zbplain");
+    dictionary_appendlong(d, gensym("presentation"), 1);
+    put_numbers(d, "patching_rect", {5, 6, 50, 20});
+    put_numbers(d, "presentation_rect", {0, 0, 0, 0});
+    TestBox *b = make("zbplain", d);
+    ASSERT_NE(nullptr, b);
+    EXPECT_EQ((std::vector<double>{5, 6, 50, 20}), rect_of(b, "presentation_rect"));
+}
+
+TEST_F(Box, TakenIdGetsTheNextFreeId)
+{
+    t_dictionary *renaming = dictionary_new();
+    t_dictionary *d = box_dictionary("zbplain");
+    dictionary_appendsym(d, gensym("id"), gensym("obj-7"));
+    TestBox *first = make("zbplain", d);
+    jpatcher_setidrenaming(p, renaming);
+    d = box_dictionary("zbplain");
+    dictionary_appendsym(d, gensym("id"), gensym("obj-7"));
+    TestBox *second = make("zbplain", d);
+    jpatcher_setidrenaming(p, nullptr);
+    d = box_dictionary("zbplain");
+    dictionary_appendlong(d, gensym("id"), 12);
+    TestBox *numbered = make("zbplain", d);
+    ASSERT_TRUE(first && second && numbered);
+    EXPECT_EQ(gensym("obj-7"), first->box.b_id);
+    EXPECT_NE(gensym("obj-7"), second->box.b_id);
+    EXPECT_EQ(&second->box.b_ob, jpatcher_getboxfromid(p, second->box.b_id));
+    t_symbol *renamed = nullptr;
+    EXPECT_EQ(ZOL_ERR_NONE, dictionary_getsym(renaming, gensym("obj-7"), &renamed));
+    EXPECT_EQ(second->box.b_id, renamed);
+    EXPECT_EQ(0, std::string(numbered->box.b_id->s_name).rfind("obj-", 0));
+    object_free(renaming);
+}
+
+TEST_F(Box, PatcherArgumentsFreezeIntoTheAttribute)
+{
+    t_class *c = class_new("zbdirect", nullptr, as_method(testbox_free), sizeof(TestBox), nullptr,
+                           0);
+    jbox_initclass(c, ZOL_JBOX_FONTATTR);
+    class_register(gensym("nobox"), c);
+    t_atom args[2];
+    atom_setlong(&args[0], 14);
+    atom_setsym(&args[1], gensym("foo"));
+    ASSERT_EQ(ZOL_ERR_NONE, jpatcher_setarguments(p, 2, args));
+    t_dictionary *d = dictionary_new();
+    dictionary_appendsym(d, gensym("fontsize"), gensym("#1"));
+    auto *x = static_cast<TestBox *>(object_alloc(c));
+    t_atom a[2];
+    atom_setobj(&a[0], p);
+    atom_setobj(&a[1], d);
+    ASSERT_EQ(ZOL_ERR_NONE, jbox_new(&x->box, 0, 2, a));
+    jbox_ready(&x->box);
+    EXPECT_EQ(14.0, x->box.b_fontsize);
+    EXPECT_EQ(1, object_attr_attr_getlong(x, gensym("fontsize"), gensym("frozen")));
+    EXPECT_EQ(1, object_attr_attr_getlong(x, gensym("fontsize"), gensym("autofrozen")));
+    EXPECT_EQ(gensym("#1"), object_attr_attr_getsym(x, gensym("fontsize"), gensym("freezevalue")));
+    t_object *replaced = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, dictionary_getdictionary(d, gensym("replaced_args"), &replaced));
+    t_symbol *written = nullptr;
+    EXPECT_EQ(ZOL_ERR_NONE, dictionary_getsym(reinterpret_cast<t_dictionary *>(replaced),
+                                              gensym("fontsize"), &written));
+    EXPECT_EQ(gensym("#1"), written);
+    object_free(x);
+    object_free(d);
+}
+
+TEST_F(Box, LifeCycleNoticesAndCount)
+{
+    int64_t before = jbox_instancecount();
+    {
+        RecordingView view(p);
+        TestBox *a = make("zbplain");
+        TestBox *b = make("zbplain");
+        ASSERT_TRUE(a && b);
+        EXPECT_EQ(before + 2, jbox_instancecount());
+        EXPECT_EQ(&b->box.b_ob, boxes_of(p).front());
+        EXPECT_EQ(&b->box.b_ob, gensym("g_zol_newest_box")->s_thing);
+        EXPECT_TRUE(b->box.b_state & ZOL_JBOX_STATE_READY);
+        std::vector<std::string> kinds = view.kinds("boxnotify");
+        EXPECT_EQ(2, std::count(kinds.begin(), kinds.end(), "newobject"));
+        t_symbol *space = nullptr, *name = nullptr;
+        EXPECT_EQ(ZOL_ERR_NONE, object_findregisteredbyptr(&space, &name, a));
+        EXPECT_EQ(gensym("box"), space);
+        view.clear();
+        object_free(a);
+        kinds = view.kinds("boxnotify");
+        ASSERT_FALSE(kinds.empty());
+        EXPECT_EQ("free", kinds.front());
+        EXPECT_EQ(1, std::count(kinds.begin(), kinds.end(), "free"));
+        EXPECT_EQ(1u, boxes_of(p).size());
+        EXPECT_EQ(before + 1, jbox_instancecount());
+    }
+    object_free(p);  // frees the other box while the patcher is being freed
+    made.clear();
+    EXPECT_EQ(before, jbox_instancecount());
+}
+
+TEST_F(Box, ObjectBoxesAreNotRegistered)
+{
+    t_object *box = make_box(p, "zptest a");
+    ASSERT_NE(nullptr, box);
+    t_symbol *space = nullptr, *name = nullptr;
+    EXPECT_NE(ZOL_ERR_NONE, object_findregisteredbyptr(&space, &name, box));
+}
+
+TEST_F(Box, WithoutVisibleViewLayoutWaits)
+{
+    TestBox *waiting = make("zbplain");
+    ASSERT_NE(nullptr, waiting);
+    EXPECT_TRUE(waiting->box.b_state & ZOL_JBOX_STATE_DEFERLAYOUT);
+    t_object *info = nullptr;
+    EXPECT_EQ(ZOL_ERR_NONE, object_obex_lookup(waiting, gensym("boxtextinfo"), &info));
+    ASSERT_EQ(ZOL_ERR_NONE, set_numbers(waiting, "patching_rect", {0, 0, 5, 5}));
+    EXPECT_EQ((std::vector<double>{0, 0, 5, 5}), rect_of(waiting, "patching_rect"));
+
+    VisibleView visible(p);
+    TestBox *laid = make("zbplain");
+    EXPECT_FALSE(laid->box.b_state & ZOL_JBOX_STATE_DEFERLAYOUT);
+    ASSERT_EQ(ZOL_ERR_NONE, set_numbers(laid, "patching_rect", {0, 0, 5, 5}));
+    EXPECT_EQ((std::vector<double>{0, 0, 10, 10}), rect_of(laid, "patching_rect"));
+}
+
+void paint_attribute(t_class *c)
+{
+    class_addattr(c, attr_offset_new("paintme", gensym("long"), 0, nullptr, nullptr,
+                                     offsetof(TestBox, own)));
+    class_attr_addattr_parse(c, "paintme", "paint", gensym("long"), 0, "1");
+}
+
+TEST_F(Box, NotifyHandlesOnlyWhatTheBoxSent)
+{
+    box_class("zbpaint", 0, 0, paint_attribute);
+    RecordingView view(p);
+    TestBox *b = make("zbpaint");
+    TestBox *other = make("zbplain");
+    const char *names[] = {"paintme", "hidden", "presentation", "patching_rect", "varname"};
+    for (const char *name : names) {
+        SCOPED_TRACE(name);
+        t_object *attribute = object_attr_get(b, gensym(name));
+        ASSERT_NE(nullptr, attribute);
+        view.clear();
+        b->box.b_redraw = 0;
+        jbox_notify(&b->box, gensym("notify"), gensym("attr_modified"), other, attribute);
+        EXPECT_EQ(0, b->box.b_redraw);
+        EXPECT_TRUE(view.kinds("boxnotify").empty());
+    }
+    // The box hears its own change: a painted attribute redraws it.
+    b->box.b_redraw = 0;
+    object_attr_setlong(b, gensym("paintme"), 3);
+    EXPECT_EQ(2, b->box.b_redraw);
+    view.clear();
+    jbox_notify(&b->box, gensym("notify"), gensym("free"), b, nullptr);
+    EXPECT_EQ(std::vector<std::string>{"free"}, view.kinds("boxnotify"));
+}
+
+TEST_F(Box, BadViewCountsCountAsNoView)
+{
+    TestBox *b = make("zbplain");
+    struct Case {
+        int32_t count;
+        const char *error;
+    };
+    const Case cases[] = {{-1, "patcher visviews negative"},
+                          {2, "patcher visviews positive, but no views"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.error);
+        ConsoleCapture console;
+        jpatcher_setvisviews(p, c.count);
+        EXPECT_EQ(0, jbox_patcherhasvisibleview(&b->box));
+        jbox_redraw(&b->box);
+        EXPECT_EQ(2u, console.count(c.error));
+        EXPECT_EQ(2, b->box.b_redraw);
+    }
+    jpatcher_setvisviews(p, 0);
+}
+
+TEST_F(Box, NoPatcherMeansNoBox)
+{
+    t_class *c = box_class("zbnopatcher", 0, 0);
+    ConsoleCapture console;
+    int64_t before = jbox_instancecount();
+    t_dictionary *d = box_dictionary("zbnopatcher");
+    EXPECT_EQ(nullptr, object_new_typed(gensym("box"), gensym("zbnopatcher"), 1,
+                                        std::vector<t_atom>{obj(d)}.data()));
+    EXPECT_EQ(1u, console.count("no patcher in box dictionary constructor"));
+    // A module may go on with the box: the later calls do nothing.
+    auto *x = static_cast<TestBox *>(object_alloc(c));
+    t_atom a = obj(d);
+    EXPECT_EQ(ZOL_ERR_GENERIC, jbox_new(&x->box, 0, 1, &a));
+    jbox_ready(&x->box);
+    EXPECT_EQ(before, jbox_instancecount());
+    object_free(x);
+    EXPECT_EQ(before, jbox_instancecount());
+    object_free(d);
+    EXPECT_EQ(nullptr, newobject_fromdictionary(nullptr, nullptr));
+}
+
+TEST_F(Box, RectangleSetters)
+{
+    box_class("zbpres", 0, 0);
+    TestBox *b = make("zbpres");
+    object_attr_setlong(b, gensym("presentation"), 1);
+    ASSERT_EQ(ZOL_ERR_NONE, set_numbers(b, "presentation_rect", {100, 200, 60, 30}));
+    ASSERT_EQ(ZOL_ERR_NONE, set_numbers(b, "rect", {1, 2}));
+    EXPECT_EQ((std::vector<double>{1, 2, 50, 20}), rect_of(b, "patching_rect"));
+    EXPECT_EQ((std::vector<double>{1, 2, 60, 30}), rect_of(b, "presentation_rect"));
+    struct Case {
+        const char *name;
+        std::vector<double> values;
+        t_zol_err want;
+    };
+    const Case cases[] = {
+        {"patching_size", {70}, ZOL_ERR_GENERIC},       {"presentation_size", {1, 2, 3}, ZOL_ERR_GENERIC},
+        {"size", {}, ZOL_ERR_GENERIC},                  {"size", {80, 40}, ZOL_ERR_NONE},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<double> before = rect_of(b, "patching_rect");
+        EXPECT_EQ(c.want, set_numbers(b, c.name, c.values));
+        if (c.want != ZOL_ERR_NONE) { EXPECT_EQ(before, rect_of(b, "patching_rect")); }
+    }
+    EXPECT_EQ((std::vector<double>{1, 2, 80, 40}), rect_of(b, "patching_rect"));
+    for (const char *unreadable : {"rect", "position", "size"}) {
+        int32_t ac = 0;
+        t_atom *av = nullptr;
+        EXPECT_NE(ZOL_ERR_NONE, object_attr_getvalueof(b, gensym(unreadable), &ac, &av))
+            << unreadable;
+        if (av) sysmem_freeptr(av);
+    }
+    object_attr_setlong(b, gensym("presentation"), 0);
+    EXPECT_EQ(rect_of(b, "patching_rect"), rect_of(b, "presentation_rect"));
+    EXPECT_EQ(0.0, b->box.b_presentation_rect[2]);
+}
+
+TEST_F(Box, MinimumSizeLeavesAPureMoveAlone)
+{
+    TestBox *small = make("zbplain");
+    set_numbers(small, "patching_rect", {0, 0, 5, 5});  // no view: stored as given
+    t_symbol *patching = gensym("patching_rect");
+    struct Case {
+        const char *name;
+        std::vector<double> proposed, want;
+    };
+    const Case cases[] = {
+        {"pure move", {30, 40, 5, 5}, {30, 40, 5, 5}},
+        {"narrower", {30, 40, 6, 50}, {30, 40, 10, 50}},
+        {"both below", {0, 0, 1, 2}, {0, 0, 10, 10}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<double> rect = c.proposed;
+        jbox_constrainrect(&small->box, patching, rect.data());
+        EXPECT_EQ(c.want, rect);
+    }
+    std::vector<double> flat = {0, 0, 0, 0};
+    jbox_constrainrect(&small->box, gensym("presentation_rect"), flat.data());
+    EXPECT_EQ((std::vector<double>{0, 0, 0, 0}), flat);  // not in presentation: left alone
+}
+
+TEST_F(Box, PresentationSwitchCopiesAndClears)
+{
+    TestBox *b = make("zbplain");
+    object_attr_setlong(b, gensym("presentation"), 1);
+    EXPECT_EQ((std::vector<double>{10, 20, 50, 20}),
+              std::vector<double>(b->box.b_presentation_rect, b->box.b_presentation_rect + 4));
+    object_attr_setlong(b, gensym("presentation"), 0);
+    EXPECT_EQ((std::vector<double>{0, 0, 0, 0}),
+              std::vector<double>(b->box.b_presentation_rect, b->box.b_presentation_rect + 4));
+}
+
+TEST_F(Box, ColourSetter)
+{
+    box_class("zbcolor", ZOL_JBOX_COLOR, 0);
+    TestBox *b = make("zbcolor");
+    struct Case {
+        std::vector<double> values;
+        t_zol_err want;
+        std::vector<double> color;
+    };
+    const Case cases[] = {
+        {{5}, ZOL_ERR_NONE, {255 / 255.0, 227 / 255.0, 23 / 255.0, 1}},
+        {{16}, ZOL_ERR_NONE, {1, 1, 1, 1}},
+        {{-3}, ZOL_ERR_NONE, {1, 1, 1, 1}},
+        {{0.5, 0.5}, ZOL_ERR_GENERIC, {1, 1, 1, 1}},
+        {{}, ZOL_ERR_GENERIC, {1, 1, 1, 1}},
+        {{0.1, 0.2, 0.3}, ZOL_ERR_NONE, {0.1, 0.2, 0.3, 1}},
+        {{0.1, 0.2, 0.3, 0.4}, ZOL_ERR_NONE, {0.1, 0.2, 0.3, 0.4}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.values.size());
+        EXPECT_EQ(c.want, set_numbers(b, "color", c.values));
+        for (int i = 0; i < 4; ++i) EXPECT_NEAR(c.color[i], b->box.b_color[i], 1e-9);
+    }
+}
+
+TEST_F(Box, ScriptingNamesStayUnique)
+{
+    TestBox *a = make("zbplain");
+    TestBox *b = make("zbplain");
+    TestBox *c = make("zbplain");
+    for (TestBox *x : {a, b, c}) object_attr_setsym(x, gensym("varname"), gensym("osc"));
+    EXPECT_EQ(gensym("osc"), a->box.b_varname);
+    EXPECT_EQ(gensym("osc[1]"), b->box.b_varname);
+    EXPECT_EQ(gensym("osc[2]"), c->box.b_varname);
+    object_attr_setsym(b, gensym("varname"), gensym("osc"));
+    EXPECT_EQ(gensym("osc[1]"), b->box.b_varname);
+    EXPECT_EQ(&b->box.b_ob, object_method(p, gensym("getnamedbox"), gensym("osc[1]")));
+}
+
+TEST_F(Box, TextAttributesRefuseBadValues)
+{
+    TestBox *b = make("zbplain");
+    t_atom n;
+    atom_setlong(&n, 3);
+    EXPECT_EQ(ZOL_ERR_GENERIC, object_attr_setvalueof(b, gensym("annotation"), 1, &n));
+    EXPECT_EQ(ZOL_ERR_GENERIC, object_attr_setvalueof(b, gensym("hint"), 1, &n));
+    EXPECT_EQ(ZOL_ERR_NONE, object_attr_setsym(b, gensym("annotation"), gensym("a note")));
+    EXPECT_STREQ("a note", b->box.b_annotation);
+    EXPECT_EQ(gensym("a note"), object_attr_getsym(b, gensym("annotation")));
+    EXPECT_EQ(ZOL_ERR_GENERIC, object_attr_setvalueof(b, gensym("annotation"), 1, &n));
+    EXPECT_STREQ("a note", b->box.b_annotation);
+}
+
+TEST_F(Box, FontRules)
+{
+    box_class("zbfont", 0xe82800, 0);
+    TestBox *b = make("zbfont");
+    struct Case {
+        const char *attribute;
+        t_atom value;
+        t_zol_err want;
+        double size;
+        char face;
+        char justification;
+    };
+    t_atom nan;
+    atom_setfloat(&nan, std::numeric_limits<double>::quiet_NaN());
+    const Case cases[] = {
+        {"fontsize", flt(2), ZOL_ERR_NONE, 4, 0, 0},
+        {"fontsize", flt(13), ZOL_ERR_NONE, 13, 0, 0},
+        {"fontsize", nan, ZOL_ERR_GENERIC, 13, 0, 0},
+        {"fontface", sym("italic"), ZOL_ERR_NONE, 13, 2, 0},
+        {"fontface", sym("bold_italic"), ZOL_ERR_NONE, 13, 3, 0},
+        {"fontface", sym("foo"), ZOL_ERR_NONE, 13, 0, 0},
+        {"fontface", num(1), ZOL_ERR_NONE, 13, 1, 0},
+        {"textjustification", num(2), ZOL_ERR_NONE, 13, 1, 2},
+        {"textjustification", num(5), ZOL_ERR_NONE, 13, 1, 0},
+        {"textjustification", num(1), ZOL_ERR_NONE, 13, 1, 1},
+        {"textjustification", flt(2), ZOL_ERR_GENERIC, 13, 1, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.attribute);
+        t_atom value = c.value;
+        EXPECT_EQ(c.want, object_attr_setvalueof(b, gensym(c.attribute), 1, &value));
+        EXPECT_EQ(c.size, b->box.b_fontsize);
+        EXPECT_EQ(c.face, b->box.b_fontface);
+        EXPECT_EQ(c.justification, b->box.b_textjustification);
+    }
+    object_attr_setlong(p, gensym("fileversion"), 0);
+    object_attr_setfloat(b, gensym("fontsize"), 9.0);
+    EXPECT_NEAR(9.0 * 1.333333333333, b->box.b_fontsize, 1e-9);
+}
+
+TEST_F(Box, BoxAtomsShowDollarItemsAsWritten)
+{
+    t_object *box = make_box(p, "zptest $1 2");
+    ASSERT_NE(nullptr, box);
+    int32_t ac = 0;
+    t_atom *av = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, object_attr_getvalueof(box, gensym("boxatoms"), &ac, &av));
+    ASSERT_EQ(3, ac);
+    EXPECT_EQ(gensym("zptest"), atom_getsym(&av[0]));
+    EXPECT_EQ(gensym("$1 "), atom_getsym(&av[1]));
+    EXPECT_EQ(2, atom_getlong(&av[2]));
+    sysmem_freeptr(av);
+    TestBox *plain = make("zbplain");
+    EXPECT_EQ(nullptr, object_attr_get(plain, gensym("boxatoms")));
+}
+
+}  // namespace
