@@ -22,8 +22,8 @@
 #include "app/prefs/appfolders_internal.h"
 #include "app/prefs/languages_internal.h"
 #include "app/prefs/preferences_internal.h"
-#include "app/prefs/translation_tables_internal.h"
 #include "app/shell/receiver_internal.h"
+#include "app/shell/translationfile_internal.h"
 #include "kernel/data/safe_format_internal.h"
 #include "kernel/files/pathlist_internal.h"
 #include "kernel/files/specialfolders_internal.h"
@@ -148,13 +148,10 @@ bool read_text(const std::string &fullname, std::string &out)
 }
 
 // Every CSV table and every text file of the folder; an unreadable one is skipped.
-void read_tables(Translations &t, int16_t folder)
+void read_tables(int16_t folder)
 {
     t_folderlist *listing = path_openfolder(folder);
     if (!listing) return;
-    auto add = [&t](const std::string &key, const std::string &value) {
-        t.table[gensym(key.c_str())] = gensym(value.c_str());
-    };
     char name[ZOL_PATH_MAX];
     t_fourcc type = 0;
     while (path_foldernextfile(listing, &type, name, 0)) {
@@ -163,9 +160,9 @@ void read_tables(Translations &t, int16_t folder)
         std::string text;
         if (!read_text(full_name(folder, name), text)) continue;
         if (csv) {
-            translation_parse_csv(text, add);
+            tr_parsecsv(text.c_str());
         } else {
-            translation_parse_quotedpairs(text, add);
+            tr_parsetext(text.c_str());
         }
     }
     path_closefolder(listing);
@@ -284,15 +281,21 @@ int32_t vformat_tr(char *out, size_t size, const char *format, va_list args)
 
 }  // namespace
 
+// Start-up runs it once; a later call (tests) reads the translations again without the guard.
 void translation_init(void) noexcept
 {
-    static bool watching = false;
-    if (!watching) {
+    static bool started = false;
+    if (!started) {
         prefwatchers_add(clear_guard);
-        watching = true;
+        translation_setguard();
+        started = true;
     }
-    state().starting = true;
     translation_initfrom(translations_folder());
+}
+
+void translation_setguard(void) noexcept
+{
+    state().starting = true;
 }
 
 void translation_initfrom(int16_t folder) noexcept
@@ -307,7 +310,7 @@ void translation_initfrom(int16_t folder) noexcept
         if (!wanted || !wanted->s_name[0] || names_match(wanted, gensym("en"))) return;
         for (size_t i = 0; i < t.records.size(); ++i) {
             if (!names_match(wanted, t.records[i].name)) continue;
-            read_tables(t, t.records[i].path);
+            read_tables(t.records[i].path);
             t.current = wanted;
             t.chosen = static_cast<int32_t>(i);
             return;
@@ -496,7 +499,7 @@ void translation_add(t_symbol *source, t_symbol *translated) noexcept
 {
     if (!source || !translated) return;
     try {
-        table[source] = translated;
+        state().table[source] = translated;
     } catch (...) {
         // Out of memory: the text keeps answering itself.
     }

@@ -11,9 +11,12 @@ ZOL_EXTERN_C_BEGIN
 
 /* Start-up, before the application object: lists the translations of the translations folder
    ("translations" of the resources folder, else "Translations" of the shared folder), makes
-   the table active and reads the tables of the saved choice. Setting the "translation"
-   preference does nothing until the preferences file has been read. */
+   the table active and reads the tables of the saved choice. The first call also sets the
+   start-up guard (translation_setguard); a later one reads the translations again. */
 ZOL_INTERNAL void translation_init(void) ZOL_NOEXCEPT;
+/* Sets the start-up guard: the "translation" preference ignores what it is set to until the
+   preferences file has been read (its watchers hear kind 1). */
+ZOL_INTERNAL void translation_setguard(void) ZOL_NOEXCEPT;
 /* The same with folder as the translations folder (0: none), without the start-up guard. */
 ZOL_INTERNAL void translation_initfrom(int16_t folder) ZOL_NOEXCEPT;
 /* Forgets the translations and makes the table inactive, as before start-up (tests). */

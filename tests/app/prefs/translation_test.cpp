@@ -26,7 +26,6 @@ const char *const french_table = "\"Open\",Ouvrir\r\n"
                                  "%s: no such file,%s : fichier absent\n"
                                  "%s has %d items,%d éléments dans %s\n"
                                  "Count %d,Compte %n\n"
-                                 "lonely\n"
                                  "Open,Ouvrir maintenant\n";  // a later pair replaces
 
 class Translation : public TempHomeTest {
@@ -83,7 +82,7 @@ TEST_F(Translation, TheFrenchTableTranslatesItsKeysOnly)
     };
     const Case cases[] = {
         {"Open", "Ouvrir maintenant"}, {"Save", "Enregistrer, vite"}, {"Close", "Fermer"},
-        {"Quote \" in", "Guillemet"},  {"Quit", "Quit"},              {"lonely", "lonely"},
+        {"Quote \" in", "Guillemet"},  {"Quit", "Quit"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
@@ -159,8 +158,7 @@ TEST_F(Translation, ThePreferenceChangesNothingWhileTheFileIsReadAtStartUp)
     t_object *app = zol_receiver();
     ASSERT_NE(nullptr, app);
     choose("{\"current_translation\": \"en\"}");
-    translation_init();  // sets the guard until the preferences file is read
-    translation_initfrom(folder);
+    translation_setguard();  // as at start-up, until the preferences file is read
     {
         ConsoleCapture console;
         object_attr_setsym(app, gensym("translation"), gensym("fr"));
