@@ -380,4 +380,8 @@ ZOL_API int16_t path_createressysfile(const char *name, int16_t path, t_fourcc t
                                       t_sysfile **out) ZOL_NOEXCEPT;
 ZOL_API int16_t path_fileisresource(const char *name, int16_t path) ZOL_NOEXCEPT;
 
+/* Puts folder in front of the process's PATH: "folder:old", or "folder:" when PATH was not
+   set. Any thread; the environment itself is not locked. */
+ZOL_API void path_prependtoenvpath(const char *folder) ZOL_NOEXCEPT;
+
 ZOL_EXTERN_C_END

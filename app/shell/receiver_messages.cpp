@@ -323,6 +323,7 @@ method handler_of(const char *name)
     if (method own = receiver_scheduler_handler(name)) return own;
     if (method own = receiver_settings_handler(name)) return own;
     if (method own = receiver_kernel_handler(name)) return own;
+    if (method own = receiver_queries_handler(name)) return own;
     return as_method(receiver_nothing);
 }
 

@@ -66,6 +66,10 @@
 #include "zol_fifo.h"
 #include "zol_typelist.h"
 #include "zol_usergesture.h"
+#include "zol_sysinfo.h"
+#include "zol_sysprocess.h"
+#include "zol_sysshmem.h"
+#include "zol_sysdateformat.h"
 
 #include <stddef.h>
 
