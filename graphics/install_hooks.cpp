@@ -9,6 +9,7 @@
 #include "graphics/fontlists_internal.h"
 #include "graphics/fontmap_internal.h"
 #include "graphics/fontpanel_internal.h"
+#include "graphics/receiver_fonts_internal.h"
 #include "graphics/swatches_internal.h"
 
 namespace {
@@ -26,6 +27,7 @@ namespace {
     a.object_style_fillfromatoms = object_style_fillfromatoms;
     a.style_makedefaults = style_makedefaults;
     a.fontpanel_addrecentfont = fontpanel_addrecentfont;
+    a.receiver_font_handler = receiver_font_handler;
     return true;
 }();
 

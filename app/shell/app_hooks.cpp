@@ -44,4 +44,5 @@ t_app_hooks app_hooks = {
     .object_style_fillfromatoms = no_style,
     .style_makedefaults = nothing,
     .fontpanel_addrecentfont = no_font,
+    .receiver_font_handler = no_handler,
 };

@@ -52,6 +52,8 @@ typedef struct app_hooks {
     void (*object_style_fillfromatoms)(t_symbol *attribute, int32_t ac, t_atom *av);
     void (*style_makedefaults)(void);
     void (*fontpanel_addrecentfont)(t_symbol *font);
+    /* The receiver's font table and font map messages (null for a name it does not handle). */
+    method (*receiver_font_handler)(const char *name);
 } t_app_hooks;
 
 /* The one table; upper layers assign their entries from a static initialiser of theirs. */

@@ -64,7 +64,7 @@ typedef struct kernel_hooks {
        the user database's record of single files. */
     int16_t (*packages_getpackagepath)(const char *name);
     int32_t (*module_readproperties)(const char *name, int16_t path, t_hashtab *table);
-    int32_t (*textpreferences_read)(const char *name, int16_t path);
+    int32_t (*textpreferences_read)(const char *name, int16_t path, int32_t report);
     void (*userdb_singleton_add)(const char *name);
     int32_t (*userdb_singleton_exists)(const char *name);
     void (*userdb_singleton_remove)(const char *name);

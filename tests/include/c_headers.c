@@ -10,6 +10,7 @@
 #include "zol_atomarray.h"
 #include "zol_fileformat.h"
 #include "zol_filekind.h"
+#include "zol_fontinfo.h"
 #include "zol_jgraphics.h"
 #include "zol_hashtab.h"
 #include "zol_inout.h"
@@ -52,6 +53,9 @@
 #include "zol_app.h"
 #include "zol_keys.h"
 #include "zol_prefs.h"
+#include "zol_textprefs.h"
+#include "zol_translation.h"
+#include "zol_patcherdefaults.h"
 #include "zol_globalsymbol.h"
 #include "zol_async.h"
 #include "zol_workers.h"
@@ -298,6 +302,11 @@ PIN_SIZE(t_xmltree_textbuffer, 24);
 PIN_FIELD(t_xmltree_textbuffer, text, 0);
 PIN_FIELD(t_xmltree_textbuffer, count, 8);
 PIN_FIELD(t_xmltree_textbuffer, capacity, 16);
+
+PIN_SIZE(t_boxcolor, 6);
+PIN_FIELD(t_boxcolor, red, 0);
+PIN_FIELD(t_boxcolor, green, 2);
+PIN_FIELD(t_boxcolor, blue, 4);
 
 int zol_c_headers_roundtrip(void)
 {
