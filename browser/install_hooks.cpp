@@ -5,6 +5,7 @@
 #include "app/shell/app_hooks.h"
 #include "browser/database/classinfo_internal.h"
 #include "browser/database/database_internal.h"
+#include "browser/database/nametab_internal.h"
 #include "browser/database/userdb_singletons_internal.h"
 #include "browser/projects/openprojects_internal.h"
 #include "browser/projects/projectcontext_internal.h"
@@ -27,6 +28,7 @@ namespace {
     a.classinfo_provider_clear = classinfo_provider_clear;
     a.db_initmethods = db_initmethods;
     a.open_projects_free = open_projects_free;
+    a.nametab_add = nametab_add;
     return true;
 }();
 

@@ -4,25 +4,35 @@
    the families are listed once, when a name is first looked up, since scanning the system's
    fonts is slow and most runs draw nothing. Substitutions set by the user (font map
    messages) come first; a name that is neither mapped nor installed falls back to the default
-   family, so documents from other machines still draw. */
+   family, so documents from other machines still draw. A name is mapped at most once; the
+   generic flag marks entries of "genericfontmap". The save font map is only kept. */
 #include "graphics/fontmap_internal.h"
 
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <fontconfig/fontconfig.h>
+
+#include "graphics/fontinfo_internal.h"
+#include "zol_fontinfo.h"
 
 namespace {
 
 const char *const default_family = "Lato Regular";
 
+struct Mapping {
+    t_symbol *to;
+    int32_t generic;  // 1 for entries of "genericfontmap"
+};
+
 struct FontTables {
     bool built = false;
     bool listed = false;
     std::set<std::string> families;
-    std::map<t_symbol *, t_symbol *> substitutions;
-    std::map<int32_t, t_symbol *> numbers;
+    std::map<t_symbol *, Mapping> substitutions;
+    std::vector<t_fontmap_entry> saved;  // appended only; nothing reads it back yet
     t_symbol *fallback = nullptr;
 };
 
@@ -96,11 +106,12 @@ FontTables &listed_tables()
 
 void fontmap_init(void) noexcept
 {
+    fontinfo_build();
     FontTables &kept = tables();
     if (kept.built) return;
     kept.built = true;
     kept.substitutions.clear();
-    kept.numbers.clear();
+    kept.saved.clear();
 }
 
 int32_t fontmap_familycount(void) noexcept
@@ -118,13 +129,45 @@ int32_t fontmap_isinstalled(t_symbol *name) noexcept
     }
 }
 
-void fontmap_set(t_symbol *from, t_symbol *to) noexcept
+void fontmap_set(t_symbol *from, t_symbol *to, int32_t generic) noexcept
 {
     if (!from || !to) return;
     try {
-        tables().substitutions[from] = to;
+        tables().substitutions[from] = Mapping{to, generic ? 1 : 0};
     } catch (...) {
     }
+}
+
+void fontmap_save(t_symbol *from, t_symbol *to, int32_t generic) noexcept
+{
+    if (!from || !to) return;
+    try {
+        tables().saved.push_back(t_fontmap_entry{from, to, generic ? 1 : 0});
+    } catch (...) {
+    }
+}
+
+int32_t fontmap_entry(t_symbol *from, t_fontmap_entry *out) noexcept
+{
+    if (!from) return 0;
+    const FontTables &kept = tables();
+    auto mapped = kept.substitutions.find(from);
+    if (mapped == kept.substitutions.end()) return 0;
+    if (out) *out = t_fontmap_entry{from, mapped->second.to, mapped->second.generic};
+    return 1;
+}
+
+int32_t fontmap_savedcount(void) noexcept
+{
+    return static_cast<int32_t>(tables().saved.size());
+}
+
+t_symbol *fontmap_getmapping(t_symbol *name, int32_t *found) noexcept
+{
+    t_fontmap_entry entry{};
+    int32_t has = fontmap_entry(name, &entry);
+    if (found) *found = has;
+    return has ? entry.to : name;
 }
 
 t_symbol *fontmap_substitute(t_symbol *name) noexcept
@@ -132,23 +175,19 @@ t_symbol *fontmap_substitute(t_symbol *name) noexcept
     FontTables &kept = listed_tables();
     if (!name) return kept.fallback;
     auto mapped = kept.substitutions.find(name);
-    if (mapped != kept.substitutions.end()) return mapped->second;
+    if (mapped != kept.substitutions.end()) return mapped->second.to;
     if (fontmap_isinstalled(name) || !kept.fallback) return name;
     return kept.fallback;
 }
 
-void fontmap_setnumber(int32_t number, t_symbol *name) noexcept
+t_symbol *fontname_forstyle(int32_t bold, int32_t italic) noexcept
 {
-    if (!name) return;
-    try {
-        tables().numbers[number] = name;
-    } catch (...) {
-    }
+    static t_symbol *const names[4] = {gensym("Lato Regular"), gensym("Lato Heavy"),
+                                       gensym("Lato Italic"), gensym("Lato Heavy Italic")};
+    return names[(bold ? 1 : 0) + (italic ? 2 : 0)];
 }
 
-t_symbol *fontmap_fromnumber(int32_t number) noexcept
+t_symbol *fontname_default(void) noexcept
 {
-    FontTables &kept = tables();
-    auto found = kept.numbers.find(number);
-    return found == kept.numbers.end() ? nullptr : found->second;
+    return fontname_forstyle(0, 0);
 }

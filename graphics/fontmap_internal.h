@@ -10,20 +10,33 @@
 
 ZOL_EXTERN_C_BEGIN
 
-/* Makes the empty substitution and number tables; the installed families are listed on the
-   first lookup. A second call does nothing. */
+/* Builds the font number table and makes the empty font map and save font map; the installed
+   families are listed on the first lookup. A second call does nothing. */
 ZOL_INTERNAL void fontmap_init(void) ZOL_NOEXCEPT;
 /* Number of installed families, and whether name is one (exact, case-sensitive). */
 ZOL_INTERNAL int32_t fontmap_familycount(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL int32_t fontmap_isinstalled(t_symbol *name) ZOL_NOEXCEPT;
-/* Records a substitution of from by to; a later one for the same name replaces it. */
-ZOL_INTERNAL void fontmap_set(t_symbol *from, t_symbol *to) ZOL_NOEXCEPT;
+typedef struct fontmap_entry {
+    t_symbol *from;
+    t_symbol *to;
+    int32_t generic; /* 1 for entries of "genericfontmap" */
+} t_fontmap_entry;
+
+/* Maps the font name from to to ("fontmap", generic 0; "genericfontmap", generic 1). A name is
+   mapped at most once: a later call replaces its replacement and flag. */
+ZOL_INTERNAL void fontmap_set(t_symbol *from, t_symbol *to, int32_t generic) ZOL_NOEXCEPT;
+/* 1 with *out filled (out may be null) when from is mapped, else 0. */
+ZOL_INTERNAL int32_t fontmap_entry(t_symbol *from, t_fontmap_entry *out) ZOL_NOEXCEPT;
+/* Appends an entry to the save font map ("savefontmap", "genericsavefontmap"), and counts it. */
+ZOL_INTERNAL void fontmap_save(t_symbol *from, t_symbol *to, int32_t generic) ZOL_NOEXCEPT;
+ZOL_INTERNAL int32_t fontmap_savedcount(void) ZOL_NOEXCEPT;
 /* The family to draw name in: its substitution when one is set, else the name itself when it
    is installed, else the default family ("Lato Regular" when installed, else the toolkit's
    default sans-serif family). */
 ZOL_INTERNAL t_symbol *fontmap_substitute(t_symbol *name) ZOL_NOEXCEPT;
-/* Records font number n as name (older documents name fonts by number); null when unknown. */
-ZOL_INTERNAL void fontmap_setnumber(int32_t number, t_symbol *name) ZOL_NOEXCEPT;
-ZOL_INTERNAL t_symbol *fontmap_fromnumber(int32_t number) ZOL_NOEXCEPT;
+/* The interface font for the style: "Lato Regular", "Lato Heavy" (bold), "Lato Italic",
+   "Lato Heavy Italic"; and the plain one. */
+ZOL_INTERNAL t_symbol *fontname_forstyle(int32_t bold, int32_t italic) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_symbol *fontname_default(void) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

@@ -4,8 +4,12 @@
    before start-up runs. */
 #include "app/shell/app_hooks.h"
 #include "graphics/bitwrap_internal.h"
+#include "graphics/colorregistry_internal.h"
+#include "graphics/defaultstyle_internal.h"
 #include "graphics/fontlists_internal.h"
 #include "graphics/fontmap_internal.h"
+#include "graphics/fontpanel_internal.h"
+#include "graphics/receiver_fonts_internal.h"
 #include "graphics/swatches_internal.h"
 
 namespace {
@@ -17,6 +21,13 @@ namespace {
     a.bitwrap_free = bitwrap_free;
     a.swatches_write = swatches_write;
     a.fontlists_write = fontlists_write;
+    a.jcolor_theme_read = jcolor_theme_read;
+    a.jcolor_theme_todictionary = jcolor_theme_todictionary;
+    a.jcolor_setoncolor = jcolor_setoncolor;
+    a.object_style_fillfromatoms = object_style_fillfromatoms;
+    a.style_makedefaults = style_makedefaults;
+    a.fontpanel_addrecentfont = fontpanel_addrecentfont;
+    a.receiver_font_handler = receiver_font_handler;
     return true;
 }();
 

@@ -26,4 +26,9 @@ ZOL_API void qdr_init(void) ZOL_NOEXCEPT;
    application's "oblist" messages. */
 ZOL_API void finder_addclass(const char *category, const char *classname) ZOL_NOEXCEPT;
 
+/* The application's "noloadbangdisable" option: while nonzero, holding Ctrl and Shift while a
+   patcher loads no longer holds back its loadbang output. 0 at start. Any thread. */
+ZOL_API int32_t noloadbangdisable_get(void) ZOL_NOEXCEPT;
+ZOL_API void noloadbangdisable_set(int32_t value) ZOL_NOEXCEPT;
+
 ZOL_EXTERN_C_END

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "zol_object.h"
+#include "zol_sysmem.h"
 
 ZOL_EXTERN_C_BEGIN
 
@@ -137,5 +138,13 @@ ZOL_API void sched_resume(ZOL_ANY_ARGUMENTS) ZOL_NOEXCEPT;
 ZOL_API void inspector_open(ZOL_ANY_ARGUMENTS) ZOL_NOEXCEPT;
 ZOL_API void notify_free(ZOL_ANY_ARGUMENTS) ZOL_NOEXCEPT;
 ZOL_API void helpstring(ZOL_ANY_ARGUMENTS) ZOL_NOEXCEPT;
+
+/* The older memory-handle calls: newhandle and disposhandle are sysmem_newhandle and
+   sysmem_freehandle; growhandle sets the used length, doubling the capacity while it is short
+   (never shrinking it): 0, or -1 for a null handle or when the block cannot be had. Any
+   thread. */
+ZOL_API t_handle newhandle(t_ptr_size size) ZOL_NOEXCEPT;
+ZOL_API void disposhandle(t_handle h) ZOL_NOEXCEPT;
+ZOL_API int16_t growhandle(t_handle h, t_ptr_size size) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

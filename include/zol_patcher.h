@@ -6,6 +6,7 @@
 #pragma once
 
 #include "zol_dictionary.h"
+#include "zol_geometry.h"
 #include "zol_object.h"
 
 ZOL_EXTERN_C_BEGIN
@@ -49,5 +50,58 @@ ZOL_API t_zol_err jpatcher_endlognewobjects(t_object *patcher) ZOL_NOEXCEPT;
    addboxlistener answers the position appended at, -1 on failure. */
 ZOL_API t_atom_long jpatcher_addboxlistener(t_object *patcher, t_object *listener) ZOL_NOEXCEPT;
 ZOL_API void jpatcher_removeboxlistener(t_object *patcher, t_object *listener) ZOL_NOEXCEPT;
+
+/* The saved dictionary d (one holding "patcher") in canonical order: every box and cord
+   entry's keys sorted by name (sub-patchers too), the cords by source id, destination id, then
+   outlet and inlet, higher numbers first. 0 when every element of "boxes" and "lines" is a
+   wrapper around a dictionary, else -1. */
+ZOL_API t_zol_err jpatcher_sortdictionary(t_dictionary *d) ZOL_NOEXCEPT;
+/* Shows message in the patcher's window until the user clears it (each text once), else in the
+   console as an error of object. linktext, hyperlink and dontshowid may be null. */
+ZOL_API t_zol_err jpatcher_error_obtrusive(t_object *patcher, t_object *object,
+                                           const char *message, const char *linktext,
+                                           const char *hyperlink,
+                                           t_symbol *dontshowid) ZOL_NOEXCEPT;
+
+/* The patcher takes list as its cord or box list; the old list container is freed, not its
+   elements. -2 for a null argument. */
+ZOL_API t_zol_err jpatcher_swaplinelist(t_object *patcher, struct linklist *list) ZOL_NOEXCEPT;
+ZOL_API t_zol_err jpatcher_swapboxlist(t_object *patcher, struct linklist *list) ZOL_NOEXCEPT;
+
+/* Compound attribute values, by attribute name; no class check. 0, or -1 for a null argument
+   or a value count that is not the expected one (the output is then untouched), or the
+   attribute call's error. */
+ZOL_API t_zol_err object_attr_setpt(t_object *o, t_symbol *name, t_pt *pt) ZOL_NOEXCEPT;
+ZOL_API t_zol_err object_attr_getpt(t_object *o, t_symbol *name, t_pt *pt) ZOL_NOEXCEPT;
+ZOL_API t_zol_err object_attr_setsize(t_object *o, t_symbol *name, t_size *size) ZOL_NOEXCEPT;
+ZOL_API t_zol_err object_attr_getsize(t_object *o, t_symbol *name, t_size *size) ZOL_NOEXCEPT;
+ZOL_API t_zol_err object_attr_set_rect(t_object *o, t_symbol *name, t_rect *rect) ZOL_NOEXCEPT;
+ZOL_API t_zol_err object_attr_get_rect(t_object *o, t_symbol *name, t_rect *rect) ZOL_NOEXCEPT;
+ZOL_API t_zol_err object_attr_setcolor(t_object *o, t_symbol *name, t_jrgba *color) ZOL_NOEXCEPT;
+ZOL_API t_zol_err object_attr_getcolor(t_object *o, t_symbol *name, t_jrgba *color) ZOL_NOEXCEPT;
+/* Colours from atoms: jrgba_attr_set needs four (else -1, unchanged); atomstojrgba takes what
+   there is, 0 for a missing component and 1 for a missing alpha. jrgbatoatoms fills four. */
+ZOL_API t_zol_err jrgba_attr_set(t_jrgba *color, int32_t ac, t_atom *av) ZOL_NOEXCEPT;
+ZOL_API void atomstojrgba(int32_t ac, t_atom *av, t_jrgba *color) ZOL_NOEXCEPT;
+ZOL_API void jrgbatoatoms(t_jrgba *color, t_atom *av) ZOL_NOEXCEPT;
+/* Colour number 1 to 16 of the old box palette; any other number gives 1 (white). */
+ZOL_API void set_jrgba_from_boxcolor_index(int32_t number, t_jrgba *color) ZOL_NOEXCEPT;
+/* Compound values as dictionary entries. dictionary_gettrect reads the first four numbers
+   (missing ones read 0); dictionary_getdefjrgba copies the default and answers -1 for a
+   missing key. */
+ZOL_API t_zol_err dictionary_appendtpt(t_dictionary *d, t_symbol *key, t_pt *pt) ZOL_NOEXCEPT;
+ZOL_API t_zol_err dictionary_appendtrect(t_dictionary *d, t_symbol *key,
+                                         t_rect *rect) ZOL_NOEXCEPT;
+ZOL_API t_zol_err dictionary_appendjrgba(t_dictionary *d, t_symbol *key,
+                                         t_jrgba *color) ZOL_NOEXCEPT;
+ZOL_API t_zol_err dictionary_gettrect(t_dictionary *d, t_symbol *key, t_rect *rect) ZOL_NOEXCEPT;
+ZOL_API t_zol_err dictionary_getdefjrgba(t_dictionary *d, t_symbol *key, t_jrgba *color,
+                                         t_jrgba *fallback) ZOL_NOEXCEPT;
+/* The interface's default font name, and the same in double quotes (in quotestring's shared
+   buffer: copy it before the next call). */
+ZOL_API t_symbol *systemfontsym(void) ZOL_NOEXCEPT;
+ZOL_API const char *systemfontname(void) ZOL_NOEXCEPT;
+/* Posts the dictionary as JSON text, one plain post. */
+ZOL_API void postdictionary(t_object *d) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

@@ -380,4 +380,14 @@ ZOL_API int16_t path_createressysfile(const char *name, int16_t path, t_fourcc t
                                       t_sysfile **out) ZOL_NOEXCEPT;
 ZOL_API int16_t path_fileisresource(const char *name, int16_t path) ZOL_NOEXCEPT;
 
+/* Puts folder in front of the process's PATH: "folder:old", or "folder:" when PATH was not
+   set. Any thread; the environment itself is not locked. */
+ZOL_API void path_prependtoenvpath(const char *folder) ZOL_NOEXCEPT;
+
+/* The save dialog: proposes name (ZOL_PATH_MAX bytes) for the first of the count types in
+   typelist; on a choice, name, *path and *type hold it. 0 for a choice, 1 for cancel and
+   while dialogs are suppressed. Main thread. */
+ZOL_API int16_t saveasdialog_extended(char *name, int16_t *path, t_fourcc *type,
+                                      t_fourcc *typelist, int16_t count) ZOL_NOEXCEPT;
+
 ZOL_EXTERN_C_END

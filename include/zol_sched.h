@@ -38,6 +38,9 @@ ZOL_API void qelem_idlefree(t_qelem *q) ZOL_NOEXCEPT;
 ZOL_API int32_t sched_setqueuethrottle(int32_t new_value, int32_t *old_value) ZOL_NOEXCEPT;
 /* Nonzero while a queue pass runs and the caller is the main thread. */
 ZOL_API int32_t sched_isinqueue(void) ZOL_NOEXCEPT;
+/* The serial number of main-thread service passes: one more at the start of every queue pass,
+   so "once per pass" work compares it with the value it last saw. Any thread. */
+ZOL_API int32_t serialno(void) ZOL_NOEXCEPT;
 /* Runs nothing; nonzero when fewer than 10 elements wait (counting at most the throttle). */
 ZOL_API int32_t sched_idledequeue(void) ZOL_NOEXCEPT;
 

@@ -434,3 +434,8 @@ t_zol_err prefstore_write(t_prefstore *store, int32_t force) noexcept
     if (result == ZOL_ERR_NONE) store->changed = false;
     return result;
 }
+
+int32_t prefs_isplainname(const char *name) noexcept
+{
+    return name && *name && plain_name(name) ? 1 : 0;
+}

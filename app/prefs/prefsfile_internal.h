@@ -11,6 +11,10 @@
 
 ZOL_EXTERN_C_BEGIN
 
+/* 1 when name is a plain file name of one folder: not empty, no "/", not starting with "."
+   (so neither ".." nor a hidden file). Names from messages, dialogs and documents are checked
+   with it before they name a file. */
+ZOL_INTERNAL int32_t prefs_isplainname(const char *name) ZOL_NOEXCEPT;
 /* Keeps the unreadable file name of the folder path once beside it as "<name>.bad", with a
    console warning, before a later save replaces it. Nothing when the file does not exist. */
 ZOL_INTERNAL void prefsfile_keepunreadable(const char *name, int16_t path) ZOL_NOEXCEPT;

@@ -9,6 +9,12 @@ void nothing() {}
 int32_t nothing_written() { return 0; }
 void no_commandline(const char *) {}
 method no_handler(const char *) { return nullptr; }
+void no_name(t_symbol *, t_symbol *, t_symbol *, t_symbol *) {}
+int32_t no_theme(const char *, int16_t) { return -1; }
+t_dictionary *no_dictionary() { return nullptr; }
+int32_t no_colour(t_symbol *, const double *) { return -1; }
+void no_style(t_symbol *, int32_t, t_atom *) {}
+void no_font(t_symbol *) {}
 
 }  // namespace
 
@@ -29,4 +35,14 @@ t_app_hooks app_hooks = {
     .wiretap_refresh = nothing,
     .zolserver_setcommandline = no_commandline,
     .receiver_remote_handler = no_handler,
+    .zolwindow_openatstartup = nothing,
+    .midisetup_open = nothing,
+    .nametab_add = no_name,
+    .jcolor_theme_read = no_theme,
+    .jcolor_theme_todictionary = no_dictionary,
+    .jcolor_setoncolor = no_colour,
+    .object_style_fillfromatoms = no_style,
+    .style_makedefaults = nothing,
+    .fontpanel_addrecentfont = no_font,
+    .receiver_font_handler = no_handler,
 };

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/internal_api.h"
+#include "zol_dictionary.h"
 #include "zol_object.h"
 
 typedef struct app_hooks {
@@ -33,6 +34,26 @@ typedef struct app_hooks {
        that drive it (null for a name it does not handle). */
     void (*zolserver_setcommandline)(const char *joined);
     method (*receiver_remote_handler)(const char *name);
+
+    /* What the receiver's option, engine, definition and theme messages ask of the layers
+       above: the console window at start-up, the MIDI setup window, the object name table,
+       the colour registry with its themes, the built-in default style and the font panel's
+       recent fonts. */
+    void (*zolwindow_openatstartup)(void);
+    void (*midisetup_open)(void);
+    void (*nametab_add)(t_symbol *classname, t_symbol *file, t_symbol *help, t_symbol *extra);
+    /* 0 when the theme file name in folder path was read and applied. */
+    int32_t (*jcolor_theme_read)(const char *name, int16_t path);
+    /* A new dictionary of the current colours, or null; the caller frees it. */
+    t_dictionary *(*jcolor_theme_todictionary)(void);
+    /* Sets the "oncolor" of the named colour and notifies "color_modified"; -1 when no colour
+       has that name. */
+    int32_t (*jcolor_setoncolor)(t_symbol *name, const double *rgba);
+    void (*object_style_fillfromatoms)(t_symbol *attribute, int32_t ac, t_atom *av);
+    void (*style_makedefaults)(void);
+    void (*fontpanel_addrecentfont)(t_symbol *font);
+    /* The receiver's font table and font map messages (null for a name it does not handle). */
+    method (*receiver_font_handler)(const char *name);
 } t_app_hooks;
 
 /* The one table; upper layers assign their entries from a static initialiser of theirs. */

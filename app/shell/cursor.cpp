@@ -39,10 +39,8 @@ void keystate_setcursormover(t_cursor_mover replacement) noexcept
     mover.store(replacement, std::memory_order_relaxed);
 }
 
-void movecursor(int32_t point) noexcept
+void cursor_moveto(int32_t x, int32_t y) noexcept
 {
-    auto x = static_cast<int16_t>(static_cast<uint32_t>(point) >> 16);
-    auto y = static_cast<int16_t>(point & 0xffff);
     if (t_cursor_mover replacement = mover.load(std::memory_order_relaxed)) {
         replacement(x, y);
         return;
@@ -52,6 +50,13 @@ void movecursor(int32_t point) noexcept
     } catch (...) {
         // the pointer stays where it is
     }
+}
+
+void movecursor(int32_t point) noexcept
+{
+    auto x = static_cast<int16_t>(static_cast<uint32_t>(point) >> 16);
+    auto y = static_cast<int16_t>(point & 0xffff);
+    cursor_moveto(x, y);
 }
 
 void wind_setcursor(int16_t kind) noexcept

@@ -28,6 +28,8 @@ ZOL_INTERNAL int32_t keystate_capslockon(void) ZOL_NOEXCEPT;
    open. Tests put a recorder in its place; null restores the default. */
 typedef void (*t_cursor_mover)(int32_t x, int32_t y);
 ZOL_INTERNAL void keystate_setcursormover(t_cursor_mover mover) ZOL_NOEXCEPT;
+/* Moves the pointer to (x, y) in logical screen coordinates, through the mover above. */
+ZOL_INTERNAL void cursor_moveto(int32_t x, int32_t y) ZOL_NOEXCEPT;
 /* The retired one-purpose cursor calls: each posts its "not supported" report. */
 ZOL_INTERNAL void arrowcursor(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL void waitcursor(void) ZOL_NOEXCEPT;

@@ -16,6 +16,7 @@
 #include "kernel/object/classbuilder_internal.h"
 #include "kernel/object/creator_internal.h"
 #include "kernel/object/method_cast.h"
+#include "patcher/document/jpatcher_internal.h"
 #include "platform/file_os.h"
 #include "zol_attr.h"
 #include "zol_oldclass.h"
@@ -62,7 +63,6 @@ struct VyxelDummy {
 t_class *receiver_class = nullptr;
 t_class *vyxeldummy_class = nullptr;
 Receiver *receiver = nullptr;
-t_object hash_n;  // the "#N" record: a copy of one instance's header, bound to "#N"
 
 void *receiver_new() noexcept
 {
@@ -206,8 +206,14 @@ void zol_initclass()
     vyxeldummy_class = dummy;
 }
 
-// The statements of the older text format are messages to "#N": a record with the header of
-// one instance of its class stands for it, so no object of it has to live.
+// "#N vpatcher left top right bottom" opens each patcher of the older text format.
+void *hash_n_vpatcher(t_object *, t_atom_long left, t_atom_long top, t_atom_long right,
+                      t_atom_long bottom) noexcept
+{
+    return jpatcher_vpatcher(left, top, right, bottom);
+}
+
+// The statements of the older text format are messages to "#N", one instance of its class.
 void bind_hash_n()
 {
     t_symbol *name = gensym("#N");
@@ -220,11 +226,14 @@ void bind_hash_n()
     t_class *c = class_getifloaded(gensym("nobox"), name);
     if (!c) c = class_getifloaded(gensym("box"), name);
     if (!c) return;
+    if (!class_findmess(c, gensym("vpatcher")))
+        class_addmethod(c, as_method(hash_n_vpatcher), "vpatcher", ZOL_ARG_LONG, ZOL_ARG_LONG,
+                        ZOL_ARG_LONG, ZOL_ARG_LONG, 0);
+    // A live instance, kept for the process: messages reach only live objects, and the old
+    // text's "#N vpatcher" lines are messages to it.
     auto *instance = static_cast<t_object *>(object_alloc(c));
     if (!instance) return;
-    hash_n = *instance;
-    object_free(instance);
-    name->s_thing = &hash_n;
+    name->s_thing = instance;
 }
 
 }  // namespace
@@ -269,11 +278,26 @@ void zol_setbuildstate(t_symbol *state) noexcept
     std::atomic_ref<t_symbol *>(receiver->buildstate).store(state, std::memory_order_relaxed);
 }
 
+// "quitting" is 1 from the first request on and back to 0 only when a window refuses; a
+// request made while the windows are still being asked (a save question's handler) is dropped.
 int32_t zol_tryquit(void) noexcept
 {
-    t_object *mainloop = gensym("zolapplication")->s_thing;
-    if (mainloop) object_method(mainloop, gensym("quit"), reinterpret_cast<void *>(1));
-    return 1;
+    static bool asking = false;
+    if (asking) return 0;
+    asking = true;
+    t_symbol *quitting = gensym("quitting");
+    if (receiver) object_attr_setlong(&receiver->ob, quitting, 1);
+    t_class *windows = class_findbyname(gensym("nobox"), gensym("jwind"));
+    method closeall = windows ? class_method(windows, gensym("closeall")) : nullptr;
+    bool confirmed = !closeall || as_function<int32_t (*)(void)>(closeall)() == 0;
+    if (confirmed) {
+        t_object *mainloop = gensym("zolapplication")->s_thing;
+        if (mainloop) object_method(mainloop, gensym("quit"), reinterpret_cast<void *>(1));
+    } else if (receiver) {
+        object_attr_setlong(&receiver->ob, quitting, 0);
+    }
+    asking = false;
+    return confirmed ? 1 : 0;
 }
 
 void commandsymbols_init(void) noexcept

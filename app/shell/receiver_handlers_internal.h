@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/internal_api.h"
+#include "zol_atom.h"
 #include "zol_object.h"
 
 ZOL_EXTERN_C_BEGIN
@@ -18,11 +19,18 @@ ZOL_INTERNAL method receiver_jargon_handler(const char *name) ZOL_NOEXCEPT;
 ZOL_INTERNAL method receiver_scheduler_handler(const char *name) ZOL_NOEXCEPT;
 ZOL_INTERNAL method receiver_settings_handler(const char *name) ZOL_NOEXCEPT;
 ZOL_INTERNAL method receiver_kernel_handler(const char *name) ZOL_NOEXCEPT;
+ZOL_INTERNAL method receiver_queries_handler(const char *name) ZOL_NOEXCEPT;
+ZOL_INTERNAL method receiver_options_handler(const char *name) ZOL_NOEXCEPT;
+ZOL_INTERNAL method receiver_engines_handler(const char *name) ZOL_NOEXCEPT;
+ZOL_INTERNAL method receiver_themes_handler(const char *name) ZOL_NOEXCEPT;
 
 /* A query's answer: "int" with value (or "float") sent as a typed message to the object bound
    to target. Nothing is sent when target is null or bound to nothing live. */
 ZOL_INTERNAL void receiver_reply_long(t_symbol *target, t_atom_long value) ZOL_NOEXCEPT;
 ZOL_INTERNAL void receiver_reply_float(t_symbol *target, double value) ZOL_NOEXCEPT;
+/* The same with any selector and atoms. */
+ZOL_INTERNAL void receiver_reply_message(t_symbol *target, t_symbol *selector, int32_t ac,
+                                         t_atom *av) ZOL_NOEXCEPT;
 
 /* The patcher entered for bind in the open-front table, or null (tests). */
 ZOL_INTERNAL t_object *receiver_openfront_lookup(t_symbol *bind) ZOL_NOEXCEPT;

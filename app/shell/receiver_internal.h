@@ -20,8 +20,10 @@ ZOL_INTERNAL t_object *zol_receiver(void) ZOL_NOEXCEPT;
    state is ignored. */
 ZOL_INTERNAL t_symbol *zol_getbuildstate(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL void zol_setbuildstate(t_symbol *state) ZOL_NOEXCEPT;
-/* The quitting check: asks every window to close (none refuse while no window exists), then
-   sends "quit" 1 to the main-loop object. 1 when the quit goes ahead. */
+/* The quit request: sets the receiver's "quitting" to 1, asks every window to close (none
+   refuse while no window exists; a refusal sets "quitting" back to 0), then sends "quit" 1 to
+   the main-loop object. 1 when the quit goes ahead; 0 when refused or asked again while the
+   windows are being asked. */
 ZOL_INTERNAL int32_t zol_tryquit(void) ZOL_NOEXCEPT;
 /* Finds the "interfaces" folder (resources, then the application folder, then along the search
    path) and reads the interface definitions from it; without it the program runs with no menus

@@ -11,7 +11,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "app/prefs/textprefs_internal.h"
 #include "app/shell/app_hooks.h"
 #include "app/shell/finder_internal.h"
 #include "app/shell/launchbrowser_internal.h"
@@ -214,17 +213,6 @@ void *receiver_nothing(t_object *) noexcept
     return nullptr;
 }
 
-void receiver_dotryquit(t_object *, t_symbol *, int16_t, t_atom *) noexcept
-{
-    zol_tryquit();
-}
-
-// Deferred so that a patch asking to quit finishes its own message first.
-void receiver_quit(t_object *x, t_symbol *, int16_t, t_atom *) noexcept
-{
-    defer_low(x, as_method(receiver_dotryquit), nullptr, 0, nullptr);
-}
-
 // The user's stop: pending clocks of the global scheduler are forgotten until "resume".
 void receiver_stopscheduler(t_object *, t_symbol *, int16_t, t_atom *) noexcept
 {
@@ -245,17 +233,6 @@ void receiver_takedump(t_object *) noexcept
 void receiver_showclue(t_object *, t_symbol *, int16_t, t_atom *) noexcept
 {
     cpost("showclue: no clue window yet\n");
-}
-
-// "boxcolor" index red green blue write: components 0-255; a nonzero last argument saves the
-// colours (the file's own lines carry 0, so reading it never writes it back).
-void receiver_boxcolor(t_object *, t_atom_long index, t_atom_long red, t_atom_long green,
-                       t_atom_long blue, t_atom_long write) noexcept
-{
-    if (boxcolor_set(static_cast<int32_t>(index), static_cast<int32_t>(red),
-                     static_cast<int32_t>(green), static_cast<int32_t>(blue)) != ZOL_ERR_NONE)
-        return;
-    if (write != 0) boxcolor_writeprefs();
 }
 
 // "setdialogpath" key folder: the lines of the remembered dialog folders file.
@@ -295,12 +272,10 @@ void receiver_setmirrortoconsole(t_object *, t_atom_long on) noexcept
 }
 
 const receiver_handler handlers[] = {
-    {"quit", as_method(receiver_quit)},
     {"showclue", as_method(receiver_showclue)},
     {"stopscheduler", as_method(receiver_stopscheduler)},
     {"resume", as_method(receiver_resume)},
     {"takedump", as_method(receiver_takedump)},
-    {"boxcolor", as_method(receiver_boxcolor)},
     {"setdialogpath", as_method(receiver_setdialogpath)},
     {"definesniffer", as_method(receiver_definesniffer)},
     {"definekind", as_method(receiver_definekind)},
@@ -319,9 +294,14 @@ method handler_of(const char *name)
     if (method own = receiver_sends_handler(name)) return own;
     if (method own = receiver_jargon_handler(name)) return own;
     if (method own = app_hooks.receiver_remote_handler(name)) return own;
+    if (method own = app_hooks.receiver_font_handler(name)) return own;
     if (method own = receiver_scheduler_handler(name)) return own;
     if (method own = receiver_settings_handler(name)) return own;
     if (method own = receiver_kernel_handler(name)) return own;
+    if (method own = receiver_queries_handler(name)) return own;
+    if (method own = receiver_options_handler(name)) return own;
+    if (method own = receiver_engines_handler(name)) return own;
+    if (method own = receiver_themes_handler(name)) return own;
     return as_method(receiver_nothing);
 }
 

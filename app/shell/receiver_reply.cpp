@@ -11,11 +11,11 @@
 
 namespace {
 
-void reply(t_symbol *target, t_symbol *selector, t_atom *value)
+void reply(t_symbol *target, t_symbol *selector, int32_t ac, t_atom *av)
 {
     t_object *to = target ? target->s_thing : nullptr;
     if (!to || !liveobject_check(to)) return;
-    typedmess(to, selector, 1, value);
+    typedmess(to, selector, ac, av);
 }
 
 }  // namespace
@@ -24,12 +24,18 @@ void receiver_reply_long(t_symbol *target, t_atom_long value) noexcept
 {
     t_atom a;
     atom_setlong(&a, value);
-    reply(target, gensym("int"), &a);
+    reply(target, gensym("int"), 1, &a);
 }
 
 void receiver_reply_float(t_symbol *target, double value) noexcept
 {
     t_atom a;
     atom_setfloat(&a, value);
-    reply(target, gensym("float"), &a);
+    reply(target, gensym("float"), 1, &a);
+}
+
+void receiver_reply_message(t_symbol *target, t_symbol *selector, int32_t ac,
+                            t_atom *av) noexcept
+{
+    if (selector) reply(target, selector, ac, av);
 }

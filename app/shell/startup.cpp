@@ -341,7 +341,7 @@ void main_eventreporter()
 
 void main_box_colours()
 {
-    textpreferences_read("zolboxcolors.txt", 0);
+    textpreferences_read("zolboxcolors.txt", 0, 0);
 }
 
 void main_preferences()

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -49,19 +50,28 @@ struct Stars {
 /* Prints one conversion whose format text is spec (NUL-terminated, at most 64 bytes). */
 template <typename T> void emit(Output &o, const char *spec, const Stars &stars, T value)
 {
+    auto print = [&](char *out, size_t size) {
+        if (stars.width && stars.precision)
+            return std::snprintf(out, size, spec, stars.width_value, stars.precision_value, value);
+        if (stars.width) return std::snprintf(out, size, spec, stars.width_value, value);
+        if (stars.precision) return std::snprintf(out, size, spec, stars.precision_value, value);
+        return std::snprintf(out, size, spec, value);
+    };
     char buffer[4096];
-    int n = 0;
-    if (stars.width && stars.precision) {
-        n = std::snprintf(buffer, sizeof buffer, spec, stars.width_value, stars.precision_value,
-                          value);
-    } else if (stars.width) {
-        n = std::snprintf(buffer, sizeof buffer, spec, stars.width_value, value);
-    } else if (stars.precision) {
-        n = std::snprintf(buffer, sizeof buffer, spec, stars.precision_value, value);
-    } else {
-        n = std::snprintf(buffer, sizeof buffer, spec, value);
+    int n = print(buffer, sizeof buffer);
+    if (n <= 0) return;
+    if (static_cast<size_t>(n) < sizeof buffer) {
+        o.append(buffer, static_cast<size_t>(n));
+        return;
     }
-    if (n > 0) o.append(buffer, std::min(static_cast<size_t>(n), sizeof buffer - 1));
+    // A long text: printed whole when the output has room for it, so it is not cut here.
+    try {
+        std::string whole(static_cast<size_t>(n) + 1, '\0');
+        print(whole.data(), whole.size());
+        o.append(whole.data(), static_cast<size_t>(n));
+    } catch (...) {
+        o.append(buffer, sizeof buffer - 1);
+    }
 }
 #pragma GCC diagnostic pop
 
@@ -222,4 +232,59 @@ int32_t safe_format(char *out, size_t size, const char *format, ...) noexcept
     int32_t result = safe_vformat(out, size, format, args);
     va_end(args);
     return result;
+}
+
+namespace {
+
+// What the conversions of format read from the argument list, one entry per argument: 'w'
+// or 'p' for a star width or precision, then the length and the argument's kind. A
+// conversion the formatter would refuse gives "?" and ends the list.
+std::string arguments_read(const char *format)
+{
+    std::string read;
+    for (const char *c = format; *c; ++c) {
+        if (*c != '%') continue;
+        ++c;
+        if (*c == '%') continue;
+        while (*c && std::strchr("-+ #0", *c)) ++c;
+        if (*c == '*') {
+            read += 'w';
+            ++c;
+        }
+        while (*c >= '0' && *c <= '9') ++c;
+        if (*c == '.') {
+            ++c;
+            if (*c == '*') {
+                read += 'p';
+                ++c;
+            }
+            while (*c >= '0' && *c <= '9') ++c;
+        }
+        std::string length;
+        while (*c && std::strchr("hljztL", *c)) length += *c++;
+        char kind = !*c                               ? '?'
+                    : std::strchr("di", *c)           ? 'd'
+                    : std::strchr("ouxX", *c)         ? 'u'
+                    : std::strchr("fFeEgGaA", *c)     ? 'f'
+                    : std::strchr("csp", *c)          ? *c
+                                                      : '?';
+        read += length;
+        read += kind;
+        read += ',';
+        if (kind == '?' || !*c) return read;
+    }
+    return read;
+}
+
+}  // namespace
+
+int32_t safe_format_sameconversions(const char *format, const char *other) noexcept
+{
+    if (!format || !other) return 0;
+    try {
+        std::string wanted = arguments_read(format);
+        return wanted.find('?') == std::string::npos && wanted == arguments_read(other) ? 1 : 0;
+    } catch (...) {
+        return 0;
+    }
 }

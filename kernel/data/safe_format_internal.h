@@ -22,5 +22,10 @@ ZOL_INTERNAL int32_t safe_vformat(char *out, size_t size, const char *format,
                                   va_list args) ZOL_NOEXCEPT;
 ZOL_INTERNAL int32_t safe_format(char *out, size_t size, const char *format,
                                  ...) ZOL_NOEXCEPT;
+/* 1 when other reads the same arguments as format, one for one (the same conversions, lengths
+   and stars, in order), and format has no conversion the formatter refuses; else 0. A text
+   with other words, flags or widths around the same conversions passes. */
+ZOL_INTERNAL int32_t safe_format_sameconversions(const char *format,
+                                                 const char *other) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

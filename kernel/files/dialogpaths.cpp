@@ -52,7 +52,7 @@ void key_text(t_fourcc key, char out[5])
 
 void dialog_initpaths(void) noexcept
 {
-    kernel_hooks.textpreferences_read(file_name, 0);
+    kernel_hooks.textpreferences_read(file_name, 0, 0);
 }
 
 int32_t dialog_savepaths(void) noexcept

@@ -427,14 +427,42 @@ int16_t path_desktopfolder(void) noexcept
     return id;
 }
 
+namespace {
+
+// The folder that holds the maker's folder: $XDG_CONFIG_HOME, else $HOME/.config; empty when
+// neither can be had.
+std::string config_home()
+{
+    std::string config = environment("XDG_CONFIG_HOME");
+    if (config.empty()) {
+        std::string home = environment("HOME");
+        if (!home.empty()) config = home + "/.config";
+    }
+    return config;
+}
+
+}  // namespace
+
+int32_t path_makerfoldername(char *out, size_t size) noexcept
+{
+    if (!out || size == 0) return -1;
+    out[0] = '\0';
+    try {
+        std::string config = config_home();
+        if (config.empty()) return -1;
+        std::string maker = config + "/Orvane";
+        if (maker.size() >= size) return -1;
+        std::memcpy(out, maker.c_str(), maker.size() + 1);
+        return 0;
+    } catch (...) {
+        return -1;
+    }
+}
+
 int16_t path_appdatafolder(void) noexcept
 {
     try {
-        std::string config = environment("XDG_CONFIG_HOME");
-        if (config.empty()) {
-            std::string home = environment("HOME");
-            if (!home.empty()) config = home + "/.config";
-        }
+        std::string config = config_home();
         int16_t id = config.empty() ? 0 : path_folderid(config.c_str(), 1);
         if (!id) {
             cpost("Zol couldn't locate AppData/Roaming folder\n");

@@ -51,9 +51,10 @@ void no_project_folders(int16_t *projects, int16_t *devices)
 
 int16_t no_package(const char *) { return 0; }
 int32_t no_properties(const char *, int16_t, t_hashtab *) { return 0; }
-int32_t no_textpreferences(const char *, int16_t) { return -1; }
+int32_t no_textpreferences(const char *, int16_t, int32_t) { return -1; }
 void no_singleton(const char *) {}
 int32_t no_singleton_record(const char *) { return 0; }
+int16_t no_dialog(char *, int16_t *, t_fourcc *, const t_fourcc *, int16_t) { return 1; }
 
 }  // namespace
 
@@ -89,4 +90,5 @@ t_kernel_hooks kernel_hooks = {
     .userdb_singleton_add = no_singleton,
     .userdb_singleton_exists = no_singleton_record,
     .userdb_singleton_remove = no_singleton,
+    .saveasdialog = no_dialog,
 };

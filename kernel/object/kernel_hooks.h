@@ -64,10 +64,16 @@ typedef struct kernel_hooks {
        the user database's record of single files. */
     int16_t (*packages_getpackagepath)(const char *name);
     int32_t (*module_readproperties)(const char *name, int16_t path, t_hashtab *table);
-    int32_t (*textpreferences_read)(const char *name, int16_t path);
+    int32_t (*textpreferences_read)(const char *name, int16_t path, int32_t report);
     void (*userdb_singleton_add)(const char *name);
     int32_t (*userdb_singleton_exists)(const char *name);
     void (*userdb_singleton_remove)(const char *name);
+
+    /* The save dialog of the user interface: proposes *name in *path (0: the dialog's own
+       choice) for the first of the types; on a choice fills name, path and type. 0 for a
+       choice, 1 for cancel. */
+    int16_t (*saveasdialog)(char *name, int16_t *path, t_fourcc *type, const t_fourcc *types,
+                            int16_t count);
 } t_kernel_hooks;
 
 /* The one table; upper layers assign their entries from a static initialiser of theirs. */

@@ -35,6 +35,7 @@ t_qelem *tail = nullptr;
 std::atomic<int32_t> throttle{100};          // lone values: relaxed
 std::atomic<int32_t> disabled{0};
 std::atomic<bool> in_pass{false};
+std::atomic<int32_t> service_serial{1};    // main-thread service passes; a lone counter
 std::atomic<t_sched_wakehook> wake_hooks[3];  // acquire: the hook's own state is set before
 std::atomic<int32_t (*)(void)> halt_check{nullptr};
 std::atomic<void (*)(void)> halt_action{nullptr};
@@ -265,8 +266,14 @@ void sched_sethaltcheck(int32_t (*check)(void), void (*halt)(void)) noexcept
     halt_check.store(check, std::memory_order_release);
 }
 
+int32_t serialno(void) noexcept
+{
+    return service_serial.load(std::memory_order_relaxed);  // a lone counter
+}
+
 void sched_dequeue(void) noexcept
 {
+    service_serial.fetch_add(1, std::memory_order_relaxed);
     if (disabled.load(std::memory_order_relaxed)) {
         sched_wake(SCHED_WAKE_QUEUE);  // elements stay queued, in order, for a later pass
         return;

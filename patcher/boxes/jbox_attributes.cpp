@@ -19,6 +19,7 @@
 #include "zol_binbuf.h"
 #include "zol_linklist.h"
 #include "zol_sysmem.h"
+#include "patcher/boxes/jbox_save_internal.h"
 
 namespace {
 
@@ -543,6 +544,7 @@ void jbox_initclass(t_class *c, int32_t flags) noexcept
     class_addmethod(c, as_method(box_sendbackward), "sendbackward", ZOL_ARG_CANT, 0);
     jbox_lets_addmethods(c);
     jbox_text_addmethods(c, flags);
+    jbox_save_addmethods(c);
 }
 
 void jbox_set_hintstring(t_object *box_object, const char *text) noexcept

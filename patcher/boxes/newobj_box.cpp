@@ -13,6 +13,7 @@
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
 #include "patcher/boxes/jbox_internal.h"
+#include "patcher/boxes/jbox_save_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
@@ -163,6 +164,12 @@ void jbox_initclasses(void) noexcept
                                    as_method(placeholder_get), nullptr));
     class_register(gensym("box"), c);
     bogus_class = c;
+}
+
+t_dictionary *jbox_placeholder_saved(t_object *box) noexcept
+{
+    if (!box || !bogus_class || object_class(box) != bogus_class) return nullptr;
+    return reinterpret_cast<t_jbogus *>(box)->saved;
 }
 
 void jbox_setplaceholder(t_object *box) noexcept

@@ -56,11 +56,6 @@ t_jpatcher *as_patcher(t_object *x)
     return jpatcher_is(x) ? reinterpret_cast<t_jpatcher *>(x) : nullptr;
 }
 
-t_jpatcher_color opaque_white()
-{
-    return {1.0, 1.0, 1.0, 1.0};
-}
-
 void store_patcherid(t_jpatcher *x)
 {
     // A restore runs this step again: the id it replaces must not outlive it in the table.
@@ -156,39 +151,16 @@ void take_keyed_values(t_jpatcher *x, t_hashtab *source, bool inherited)
                                ZOL_OBJ_FLAG_REF);
 }
 
-// Until the full reader exists: the file, namespace, rectangle and id prefix, the boxes whose
-// class is known in the patcher's namespace, in the document's order, and the cords.
+// The default-setting step, then the saved dictionary's two stages. The patcher keeps a copy
+// of the dictionary it was made from.
 void restore(t_jpatcher *x, t_dictionary *d)
 {
     set_defaults(x);
     x->restoredictionary = reinterpret_cast<t_object *>(dictionary_clone(d));
-    t_symbol *space = nullptr;
-    if (dictionary_getsym(d, gensym("classnamespace"), &space) == ZOL_ERR_NONE && space &&
-        *space->s_name)
-        x->classnamespace = space;
-    t_atom_long vol = 0;
-    dictionary_getlong(d, gensym("vol"), &vol);
-    t_symbol *filename = nullptr;
-    if (dictionary_getsym(d, gensym("filename"), &filename) == ZOL_ERR_NONE && filename &&
-        *filename->s_name)
-        jpatcher_setfilename(&x->ob, filename->s_name, static_cast<int16_t>(vol));
-    else
-        x->pathid = static_cast<int32_t>(vol);
-    int32_t count = 0;
-    t_atom *atoms = nullptr;
-    if (dictionary_getatoms(d, gensym("rect"), &count, &atoms) == ZOL_ERR_NONE && atoms)
-        for (int32_t i = 0; i < count && i < 4; ++i) x->rect[i] = atom_getfloat(&atoms[i]);
     t_symbol *prefix = nullptr;
     if (dictionary_getsym(d, gensym("boxidprefix"), &prefix) == ZOL_ERR_NONE && prefix)
         x->boxidprefix = prefix;
-    t_atom_long fileversion = 0;
-    if (dictionary_getlong(d, gensym("fileversion"), &fileversion) == ZOL_ERR_NONE)
-        x->fileversion = static_cast<int32_t>(fileversion);
-    t_object *snippet = nullptr;
-    if (dictionary_getdictionary(d, gensym("snippetinfo"), &snippet) == ZOL_ERR_NONE && snippet)
-        x->snippetinfo = reinterpret_cast<t_object *>(
-            dictionary_clone(reinterpret_cast<t_dictionary *>(snippet)));
-    jpatcher_readboxesandlines(&x->ob, d);
+    jpatcher_restore(x, d);
 }
 
 void remember_count()
@@ -315,7 +287,7 @@ void *patcher_new(t_symbol *, int32_t ac, t_atom *av) noexcept
         pop = false;
     }
     (void)locked;  // the "locked" attribute's setter leaves the field as it is
-    if (pop) object_method(x, gensym("pop"));
+    if (pop) object_method(x, gensym("pop"), nullptr);  // no show flag: construction shows nothing
 
     if (scheduler_changed) scheduler_set(previous_scheduler);
     if (pushed) eventcontext_end();
@@ -373,7 +345,14 @@ void patcher_free(t_jpatcher *x) noexcept
     t_atom a;
     atom_setsym(&a, gensym("free"));
     jpatcher_patchernotify(&x->ob, 1, &a);
-    jpatcher_dismiss_obtrusive_error(&x->ob);
+    jpatcher_free_obtrusive_errors(&x->ob);
+    if (x->tingepairs) object_free(x->tingepairs);
+    x->tingepairs = nullptr;
+    for (t_linklist **list : {&x->toolbaradditions, &x->toolbarexclusions}) {
+        if (*list) linklist_chuck(*list);
+        *list = nullptr;
+    }
+    jpatcher_releasecollective(&x->ob);
     if (x->viewlist) linklist_chuck(x->viewlist);
     x->viewlist = nullptr;
     x->freeingboxes = 1;
@@ -397,8 +376,12 @@ void patcher_free(t_jpatcher *x) noexcept
     if (patcher_binding->s_thing == &x->ob) patcher_binding->s_thing = nullptr;
     if (x->oldfontrecord) sysmem_freeptr(x->oldfontrecord);
     x->oldfontrecord = nullptr;
-    if (x->globalpatchername && *x->globalpatchername->s_name && globalname_table)
-        hashtab_chuckkey(globalname_table, x->globalpatchername);
+    if (x->globalpatchername && *x->globalpatchername->s_name && globalname_table) {
+        t_object *holder = nullptr;
+        if (hashtab_lookup(globalname_table, x->globalpatchername, &holder) == ZOL_ERR_NONE &&
+            holder == &x->ob)
+            hashtab_chuckkey(globalname_table, x->globalpatchername);
+    }
     if (x->patcherid) hashtab_chuckkey(patcherid_table, x->patcherid);
     if (x->newobjectlog) linklist_chuck(x->newobjectlog);
     x->newobjectlog = nullptr;
@@ -423,19 +406,6 @@ void *patcher_filename_method(t_jpatcher *x, const char *name, t_ptr_int path, t
     return nullptr;
 }
 
-// "loadbang": every box's object first (nested patchers pass it on), then nothing of its own.
-void *patcher_loadbang_boxes(t_jpatcher *x) noexcept
-{
-    x->loadbangmark = 1;
-    t_symbol *loadbang = gensym("loadbang");
-    jpatcher_list_each(x->boxlist, [&](t_object *box) {
-        t_object *object = reinterpret_cast<t_jbox *>(box)->b_firstin;
-        if (object && object_getmethod(object, loadbang)) object_method(object, loadbang);
-        return false;
-    });
-    return nullptr;
-}
-
 void *patcher_getnextloadbang(t_jpatcher *x) noexcept
 {
     return x->nextloadbang;
@@ -448,14 +418,23 @@ void *patcher_setnextloadbang(t_jpatcher *x, t_object *next) noexcept
 }
 
 // "pop" ends the open-for-loading state: "#P" and "#B" return to their values at construction.
-void *patcher_pop(t_jpatcher *x) noexcept
+// With the show flag the window opens, unless sub-patcher windows are held back. A patcher of
+// the old text form then becomes the newest object.
+void *patcher_pop(t_jpatcher *x, t_atom_long show) noexcept
 {
     gensym("#P")->s_thing = x->loadparent;
     gensym("#B")->s_thing = x->loadparentbox;
     x->loadparent = nullptr;
     x->loadparentbox = nullptr;
     x->popped = 1;
-    return nullptr;
+    t_symbol *vis = gensym("vis");
+    if (show && jpatcher_subpatchers_shown() && object_getmethod(x, vis)) object_method(x, vis);
+    x->importing = 0;
+    if (x->oldfontrecord) x->oldfontrecord->number = -1;
+    // "g_zol_newest" is bound to the address of the creator's newest-object slot.
+    auto *newest = reinterpret_cast<t_object **>(gensym("g_zol_newest")->s_thing);
+    if (x->oldformat && newest) *newest = &x->ob;
+    return x;
 }
 
 void *patcher_imbed(t_jpatcher *x, t_object *box) noexcept
@@ -561,14 +540,25 @@ t_zol_err locked_set(t_jpatcher *, t_object *, int32_t, t_atom *) noexcept
     return ZOL_ERR_NONE;
 }
 
+// A new name is made unique among the patchers; the patcher's own entry goes first.
 t_zol_err globalpatchername_set(t_jpatcher *x, t_object *, int32_t ac, t_atom *av) noexcept
 {
+    if (!globalname_table) return ZOL_ERR_GENERIC;
     t_symbol *name = ac > 0 && av && atom_gettype(av) == atomtype_sym ? atom_getsym(av) : nullptr;
-    if (!name) name = gensym("");
-    if (x->globalpatchername && *x->globalpatchername->s_name)
-        hashtab_chuckkey(globalname_table, x->globalpatchername);
-    x->globalpatchername = name;
-    if (*name->s_name) hashtab_storeflags(globalname_table, name, &x->ob, ZOL_OBJ_FLAG_REF);
+    t_symbol *empty = gensym("");
+    if (x->globalpatchername && *x->globalpatchername->s_name) {
+        t_object *holder = nullptr;
+        if (hashtab_lookup(globalname_table, x->globalpatchername, &holder) == ZOL_ERR_NONE &&
+            holder == &x->ob)
+            hashtab_chuckkey(globalname_table, x->globalpatchername);
+        x->globalpatchername = empty;
+    }
+    if (!x->globalpatchername) x->globalpatchername = empty;
+    if (!name || !*name->s_name) return ZOL_ERR_NONE;
+    t_symbol *unique = jpatcher_uniqueglobalname(&x->ob, name);
+    if (!unique) return ZOL_ERR_GENERIC;
+    hashtab_storeflags(globalname_table, unique, &x->ob, ZOL_OBJ_FLAG_REF);
+    x->globalpatchername = unique;
     return ZOL_ERR_NONE;
 }
 
@@ -631,7 +621,6 @@ void add_attributes(t_class *c)
 void add_messages(t_class *c)
 {
     class_addcodemethod(c, as_method(patcher_filename_method), "filename");
-    class_addcodemethod(c, as_method(patcher_loadbang_boxes), "loadbang");
     class_addcodemethod(c, as_method(patcher_getnextloadbang), "getnextloadbang");
     class_addcodemethod(c, as_method(patcher_setnextloadbang), "setnextloadbang");
     class_addcodemethod(c, as_method(patcher_subpatcher), "subpatcher");
@@ -648,7 +637,7 @@ void add_messages(t_class *c)
     class_addcodemethod(c, as_method(patcher_getboxnames), "getboxnames");
     class_addcodemethod(c, as_method(patcher_imbed), "imbed");
     class_addcodemethod(c, as_method(jpatcher_traverseunique), "traverseunique");
-    class_addmethod(c, as_method(patcher_pop), "pop", ZOL_ARG_NOTHING);
+    class_addmethod(c, as_method(patcher_pop), "pop", ZOL_ARG_DEFLONG, 0);
     class_addmethod(c, as_method(patcher_dumpboxes), "dumpboxes", ZOL_ARG_NOTHING);
 }
 
@@ -670,6 +659,11 @@ void jpatcher_initclass(void) noexcept
     jpatcher_create_addmethods(c);
     jpatcher_order_addmethods(c);
     jpatcher_cords_addmethods(c);
+    jpatcher_write_addmethods(c);
+    jpatcher_oldformat_addmethods(c);
+    jpatcher_notify_addmethods(c);
+    jpatcher_loadbang_addmethods(c);
+    jpatcher_names_addmethods(c);
     patcherid_table = hashtab_new(497);
     if (patcherid_table) {
         hashtab_flags(patcherid_table, ZOL_OBJ_FLAG_REF);
@@ -688,6 +682,22 @@ int32_t jpatcher_is(t_object *x) noexcept
 {
     t_class *c = patcher_class.load(std::memory_order_acquire);
     return c && x && liveobject_check(x) && object_class(x) == c ? 1 : 0;
+}
+
+t_symbol *jpatcher_uniqueglobalname(t_object *patcher, t_symbol *name) noexcept
+{
+    if (!name || !globalname_table) return name;
+    t_symbol *candidate = name;
+    for (int32_t n = 1; n < 1000000; ++n) {
+        t_object *holder = nullptr;
+        if (hashtab_lookup(globalname_table, candidate, &holder) != ZOL_ERR_NONE || !holder ||
+            holder == patcher)
+            return candidate;
+        char text[512];
+        std::snprintf(text, sizeof text, "%s[%d]", name->s_name, n);
+        candidate = gensym(text);
+    }
+    return nullptr;
 }
 
 t_object *jpatcher_findbypatcherid(t_symbol *id) noexcept
@@ -736,24 +746,6 @@ void jpatcher_setoutletsdisabled(t_object *patcher, int32_t on) noexcept
     if (x) std::atomic_ref<int32_t>(x->outlets_disabled).store(on, std::memory_order_release);
 }
 
-void jpatcher_post_obtrusive_error(t_object *patcher, t_object *object, const char *text,
-                                   t_object *listener) noexcept
-{
-    t_jpatcher *x = as_patcher(patcher);
-    if (!x) return;
-    x->errorlistener = listener;
-    object_error(object, "%s", text);  // no window yet: the console shows it
-}
-
-void jpatcher_dismiss_obtrusive_error(t_object *patcher) noexcept
-{
-    t_jpatcher *x = as_patcher(patcher);
-    if (!x || !x->errorlistener) return;
-    t_object *listener = x->errorlistener;
-    x->errorlistener = nullptr;  // cleared first: the listener may free itself
-    object_method(listener, gensym("errordismissed"));
-}
-
 t_zol_err jpatcher_addview(t_object *patcher, t_object *view) noexcept
 {
     t_jpatcher *x = as_patcher(patcher);
@@ -766,17 +758,6 @@ void jpatcher_removeview(t_object *patcher, t_object *view) noexcept
 {
     t_jpatcher *x = as_patcher(patcher);
     if (x && x->viewlist) linklist_chuckobject(x->viewlist, view);
-}
-
-void jpatcher_patchernotify(t_object *patcher, int32_t ac, t_atom *av) noexcept
-{
-    t_jpatcher *x = as_patcher(patcher);
-    if (!x || !x->viewlist) return;
-    t_symbol *patchernotify = gensym("patchernotify");
-    for (t_atom_long i = 0; i < linklist_getsize(x->viewlist); ++i) {
-        auto *view = static_cast<t_object *>(linklist_getindex(x->viewlist, i));
-        if (view) typedmess(view, patchernotify, ac, av);
-    }
 }
 
 t_object *jpatcher_opendocument(const char *filename, int16_t path) noexcept

@@ -191,6 +191,75 @@ ZOL_INTERNAL t_zol_err jpatcher_corddictionaries(t_object *patcher, t_atom_long 
 ZOL_INTERNAL int32_t jpatcher_samesaveditem(t_atom *a, t_atom *b) ZOL_NOEXCEPT;
 ZOL_INTERNAL int32_t jpatcher_samereference(t_dictionary *a, t_dictionary *b) ZOL_NOEXCEPT;
 
+/* The saved dictionary. Writing puts the patcher under d's "patcher": 0, or -1 when d is null
+   or a box or cord could not be written (the document is then incomplete: do not save it). */
+ZOL_INTERNAL t_zol_err jpatcher_appendtodictionary(t_object *patcher,
+                                                   t_dictionary *d) ZOL_NOEXCEPT;
+/* Only the "boxes" of the boxes carrying the current temporary mark, or only the "lines" of
+   the cords whose include mark is set, into d. */
+ZOL_INTERNAL t_zol_err jpatcher_writeboxes_marked(t_object *patcher, t_dictionary *d) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_zol_err jpatcher_writelines_included(t_object *patcher,
+                                                    t_dictionary *d) ZOL_NOEXCEPT;
+/* The content stage alone: the boxes and cords of d (a dictionary holding "patcher", or the
+   patcher dictionary itself) added to the patcher, saved ids that are taken remapped. 0. */
+ZOL_INTERNAL t_zol_err jpatcher_restorecontent(t_object *patcher, t_dictionary *d) ZOL_NOEXCEPT;
+/* The new id of a box restored under a taken saved id, else the id itself. */
+ZOL_INTERNAL t_symbol *jpatcher_remapid(t_object *patcher, t_symbol *id) ZOL_NOEXCEPT;
+/* Evaluates old-format patcher text into the patcher; with fill nonzero its first "vpatcher"
+   fills this patcher instead of making one. 0. */
+ZOL_INTERNAL t_zol_err jpatcher_evaluateoldformat(t_object *patcher, t_object *binbuf,
+                                                  int32_t fill) ZOL_NOEXCEPT;
+/* The height-to-character-height ratio of a font (0 when no font could be made), used to
+   bring old documents' font sizes forward. The drawing layer sets it at start-up; tests set
+   their own. */
+typedef double (*t_jpatcher_fontratio_fn)(t_symbol *fontname, double size);
+ZOL_INTERNAL void jpatcher_setfontratio(t_jpatcher_fontratio_fn fn) ZOL_NOEXCEPT;
+
+/* Obtrusive errors: the full form (owner told "errordismissed" with param when the user clears
+   it; texts and id may be null), the whole queue dismissed and freed (at free), a queued
+   error's text compared, and the queue's length. */
+ZOL_INTERNAL t_zol_err jpatcher_post_obtrusive_error_full(t_object *patcher, t_object *object,
+                                                          const char *message, t_object *owner,
+                                                          t_atom_long param,
+                                                          const char *linktext,
+                                                          const char *hyperlink,
+                                                          t_symbol *dontshowid) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatcher_free_obtrusive_errors(t_object *patcher) ZOL_NOEXCEPT;
+ZOL_INTERNAL int32_t jpatcher_obtrusive_error_matches(t_dictionary *error,
+                                                      const char *text) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_atom_long jpatcher_obtrusive_error_count(t_object *patcher) ZOL_NOEXCEPT;
+
+/* "patchernotify" "redraw" now on the main thread, later from another (dropped when the
+   patcher is freed first). Any thread. */
+ZOL_INTERNAL void jpatcher_redraw_deferred(t_object *patcher) ZOL_NOEXCEPT;
+
+/* Old text form: "#N vpatcher" (the patcher bound to "#PO", else a new locked, hidden patcher
+   of rectangle left, top, right - left, bottom - top); whether "pop" may show a window. */
+ZOL_INTERNAL t_object *jpatcher_vpatcher(t_atom_long left, t_atom_long top, t_atom_long right,
+                                         t_atom_long bottom) ZOL_NOEXCEPT;
+ZOL_INTERNAL int32_t jpatcher_subpatchers_shown(void) ZOL_NOEXCEPT;
+
+/* Load time: the parameter step; the whole sequence the loader runs for one patcher (the
+   parameter step, sub-patchers deepest first, then the patcher); whether the patcher's top
+   patcher, or any patcher, is being loaded on this thread; a new untitled patcher, shown and
+   load-banged (null when it cannot be made). */
+ZOL_INTERNAL void jpatcher_parameter_loadbang(t_object *patcher) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatcher_loadbang_all(t_object *patcher) ZOL_NOEXCEPT;
+ZOL_INTERNAL int32_t jpatcher_isbeingloaded(t_object *patcher) ZOL_NOEXCEPT;
+ZOL_INTERNAL int32_t jpatcher_anyloading(void) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_object *jpatcher_newuntitled(void) ZOL_NOEXCEPT;
+
+/* Names and registries: name, or the first "name[n]" no other patcher holds (null when none
+   fits); the collective kept (use count raised, its delayed-free clock stopped) and given up;
+   a "zol:" link run (allowed actions only); the edit controller's transaction notices, to
+   object's clients or, for null, to every view. */
+ZOL_INTERNAL t_symbol *jpatcher_uniqueglobalname(t_object *patcher, t_symbol *name) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatcher_keepcollective(t_object *patcher, t_object *collective) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatcher_releasecollective(t_object *patcher) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_zol_err jpatcher_runlink(const char *text) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatcher_notify_begintransaction(t_object *patcher,
+                                                   t_object *object) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatcher_notify_endtransaction(t_object *patcher, t_object *object) ZOL_NOEXCEPT;
 /* What boxes read of their patcher (jpatcher_boxdefaults.cpp). */
 typedef struct jpatcher_boxdefaults {
     t_symbol *fontname;          /* null when the patcher has none */

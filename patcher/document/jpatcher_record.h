@@ -160,6 +160,15 @@ typedef struct jpatcher {
     int32_t markoverflow;        /* nested mark scopes refused for want of a bit */
     t_object *ownscheduler;      /* a top patcher's own scheduler ("#S"); owned */
     int32_t visviews;            /* visible views; the view layer counts them */
+    char lefttoolbarpinned;
+    char toptoolbarpinned;
+    char righttoolbarpinned;
+    char bottomtoolbarpinned;
+    char toolbars_unpinned_last_save;
+    char saveundostack;
+    t_symbol *style;
+    t_object *tingepairs;        /* (view, value) pairs between "startmoveboxes" and
+                                    "endmoveboxes"; a linklist of atomarrays, owned */
 } t_jpatcher;
 
 ZOL_EXTERN_C_BEGIN
@@ -170,6 +179,13 @@ ZOL_INTERNAL void jpatcher_filetype_addmethods(t_class *c) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jpatcher_create_addmethods(t_class *c) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jpatcher_order_addmethods(t_class *c) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jpatcher_cords_addmethods(t_class *c) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatcher_write_addmethods(t_class *c) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatcher_oldformat_addmethods(t_class *c) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatcher_notify_addmethods(t_class *c) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatcher_loadbang_addmethods(t_class *c) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatcher_names_addmethods(t_class *c) ZOL_NOEXCEPT;
+/* Attribute stage then content stage of a patcher dictionary, after the default-setting step. */
+ZOL_INTERNAL void jpatcher_restore(t_jpatcher *x, t_dictionary *d) ZOL_NOEXCEPT;
 /* The indexes behind the record's index pointer. A box's id joins and leaves it with the box. */
 ZOL_INTERNAL void jpatcher_index_new(t_jpatcher *x) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jpatcher_index_free(t_jpatcher *x) ZOL_NOEXCEPT;

@@ -90,7 +90,7 @@ bool read_end(t_object *patcher, t_dictionary *d, const char *key, t_object **bo
     if (dictionary_getatoms(d, gensym(key), &count, &atoms) != ZOL_ERR_NONE || count < 2)
         return false;
     if (atom_gettype(&atoms[0]) != atomtype_sym) return false;
-    *box = jpatcher_getboxfromid(patcher, atom_getsym(&atoms[0]));
+    *box = jpatcher_getboxfromid(patcher, jpatcher_remapid(patcher, atom_getsym(&atoms[0])));
     *number = atom_getlong(&atoms[1]);
     return *box != nullptr;
 }

@@ -9,6 +9,7 @@
 
 #include "kernel/object/liveobject.h"
 #include "kernel/object/registry_internal.h"
+#include "patcher/document/jpatcher_internal.h"
 #include "zol_eventcontext.h"
 #include "zol_post.h"
 
@@ -64,10 +65,16 @@ void loadbang_unqueue(t_object *x) noexcept
     }
 }
 
+// The parameter step, then every sub-patcher deepest first, then the patcher itself; anything
+// else that understands "loadbang" just hears it.
 void patcher_loadbang(t_object *patcher) noexcept
 {
     if (!usable(patcher)) return;
     ++sent;
+    if (jpatcher_is(patcher)) {
+        jpatcher_loadbang_all(patcher);
+        return;
+    }
     t_symbol *loadbang = gensym("loadbang");
     if (object_getmethod(patcher, loadbang)) object_method(patcher, loadbang);
 }

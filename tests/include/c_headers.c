@@ -10,6 +10,7 @@
 #include "zol_atomarray.h"
 #include "zol_fileformat.h"
 #include "zol_filekind.h"
+#include "zol_fontinfo.h"
 #include "zol_jgraphics.h"
 #include "zol_hashtab.h"
 #include "zol_inout.h"
@@ -34,6 +35,7 @@
 #include "zol_oldclass.h"
 #include "zol_trace.h"
 #include "zol_patcher.h"
+#include "zol_geometry.h"
 #include "zol_loader.h"
 #include "zol_remote.h"
 #include "zol_windows.h"
@@ -51,6 +53,9 @@
 #include "zol_app.h"
 #include "zol_keys.h"
 #include "zol_prefs.h"
+#include "zol_textprefs.h"
+#include "zol_translation.h"
+#include "zol_patcherdefaults.h"
 #include "zol_globalsymbol.h"
 #include "zol_async.h"
 #include "zol_workers.h"
@@ -62,6 +67,10 @@
 #include "zol_fifo.h"
 #include "zol_typelist.h"
 #include "zol_usergesture.h"
+#include "zol_sysinfo.h"
+#include "zol_sysprocess.h"
+#include "zol_sysshmem.h"
+#include "zol_sysdateformat.h"
 
 #include <stddef.h>
 
@@ -80,6 +89,15 @@ PIN_FIELD(t_asyncfile_params, offset, 40);
 PIN_FIELD(t_asyncfile_params, callback, 48);
 PIN_FIELD(t_asyncfile_params, userdata, 56);
 PIN_FIELD(t_asyncfile_params, result, 64);
+
+PIN_SIZE(t_pt, 16);
+PIN_FIELD(t_pt, y, 8);
+PIN_SIZE(t_rect, 32);
+PIN_FIELD(t_rect, width, 16);
+PIN_FIELD(t_rect, height, 24);
+PIN_SIZE(t_jrgba, 32);
+PIN_FIELD(t_jrgba, green, 8);
+PIN_FIELD(t_jrgba, alpha, 24);
 
 PIN_SIZE(t_word, 8);
 PIN_FIELD(t_word, w_long, 0);
@@ -284,6 +302,11 @@ PIN_SIZE(t_xmltree_textbuffer, 24);
 PIN_FIELD(t_xmltree_textbuffer, text, 0);
 PIN_FIELD(t_xmltree_textbuffer, count, 8);
 PIN_FIELD(t_xmltree_textbuffer, capacity, 16);
+
+PIN_SIZE(t_boxcolor, 6);
+PIN_FIELD(t_boxcolor, red, 0);
+PIN_FIELD(t_boxcolor, green, 2);
+PIN_FIELD(t_boxcolor, blue, 4);
 
 int zol_c_headers_roundtrip(void)
 {

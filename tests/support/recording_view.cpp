@@ -6,6 +6,10 @@
 #include "kernel/object/method_cast.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "zol_atom.h"
+#include "zol_attr.h"
+
+#include <cstddef>
+#include <string>
 
 namespace {
 
@@ -13,7 +17,48 @@ struct ViewObject {
     t_object ob;
     std::vector<ViewNote> *notes;  /* owned by the RecordingView */
     t_object *patcher;
+    char visible;
+    char inwindow;
+    char locked;
+    char presentation;
+    std::vector<t_object *> *selection; /* owned by the RecordingView */
 };
+
+void *record_tinge(ViewObject *x, t_ptr_int ac, t_atom *, t_ptr_int recording) noexcept
+{
+    x->notes->push_back({"tinge", std::to_string(ac), nullptr, 0});
+    return recording ? reinterpret_cast<void *>(static_cast<t_ptr_int>(7)) : nullptr;
+}
+
+void *record_fadetinge(ViewObject *x, t_ptr_int value) noexcept
+{
+    x->notes->push_back({"fadetinge", std::to_string(value), nullptr, 0});
+    return nullptr;
+}
+
+void *record_vis(ViewObject *x) noexcept
+{
+    x->notes->push_back({"vis", "", nullptr, 0});
+    return nullptr;
+}
+
+void *answer_frame(ViewObject *x) noexcept
+{
+    return x->inwindow ? x : nullptr;
+}
+
+t_zol_err selectedboxes_get(ViewObject *x, t_object *, int32_t *ac, t_atom **av) noexcept
+{
+    char alloc = 0;
+    auto n = static_cast<int32_t>(x->selection->size());
+    if (n == 0) {
+        *ac = 0;
+        return ZOL_ERR_NONE;
+    }
+    if (atom_alloc_array(n, ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
+    for (int32_t i = 0; i < n; ++i) atom_setobj(*av + i, (*x->selection)[static_cast<size_t>(i)]);
+    return ZOL_ERR_NONE;
+}
 
 void record(ViewObject *x, t_symbol *s, int32_t ac, t_atom *av) noexcept
 {
@@ -32,6 +77,19 @@ t_class *view_class()
                                   nullptr, 0);
         for (const char *name : {"boxnotify", "linenotify", "patchernotify"})
             class_addmethod(made, as_method(record), name, ZOL_ARG_GIMME, 0);
+        class_addcodemethod(made, as_method(record_tinge), "tinge");
+        class_addcodemethod(made, as_method(record_fadetinge), "fadetinge");
+        class_addcodemethod(made, as_method(record_vis), "vis");
+        class_addcodemethod(made, as_method(answer_frame), "getframecomponent_nosearch");
+        t_symbol *chr = gensym("char");
+        class_addattr(made, attr_offset_new("visible", chr, 0, nullptr, nullptr,
+                                            offsetof(ViewObject, visible)));
+        class_addattr(made, attr_offset_new("locked", chr, 0, nullptr, nullptr,
+                                            offsetof(ViewObject, locked)));
+        class_addattr(made, attr_offset_new("presentation", chr, 0, nullptr, nullptr,
+                                            offsetof(ViewObject, presentation)));
+        class_addattr(made, attribute_new("selectedboxes", gensym("object"), 0,
+                                          as_method(selectedboxes_get), nullptr));
         class_register(gensym("nobox"), made);
         return made;
     }();
@@ -45,7 +103,29 @@ RecordingView::RecordingView(t_object *p)
 {
     reinterpret_cast<ViewObject *>(view)->notes = &recorded;
     reinterpret_cast<ViewObject *>(view)->patcher = patcher;
+    reinterpret_cast<ViewObject *>(view)->selection = &selection;
     jpatcher_addview(patcher, view);
+}
+
+void RecordingView::setShown(bool visible, bool inWindow)
+{
+    reinterpret_cast<ViewObject *>(view)->visible = visible ? 1 : 0;
+    reinterpret_cast<ViewObject *>(view)->inwindow = inWindow ? 1 : 0;
+}
+
+void RecordingView::setLocked(bool locked)
+{
+    reinterpret_cast<ViewObject *>(view)->locked = locked ? 1 : 0;
+}
+
+void RecordingView::setPresentation(bool presentation)
+{
+    reinterpret_cast<ViewObject *>(view)->presentation = presentation ? 1 : 0;
+}
+
+void RecordingView::select(const std::vector<t_object *> &boxes)
+{
+    selection = boxes;
 }
 
 RecordingView::~RecordingView()

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* A stand-in for a patcher view: an object that records every "boxnotify", "linenotify" and
    "patchernotify" it is sent, in order, so tests see what a patcher tells its views. Attach it
-   with jpatcher_addview; it detaches itself when freed. Main thread. */
+   with jpatcher_addview; it detaches itself when freed. It also has the view state a patcher
+   asks about (visible, in a window, locked, presentation, the selected boxes) and records
+   "tinge", "fadetinge" and "vis" as notes of their own. Main thread. */
 #pragma once
 
 #include <string>
@@ -27,9 +29,14 @@ public:
     std::vector<std::string> kinds(const std::string &selector) const;
     void clear();
     t_object *object() const { return view; }
+    void setShown(bool visible, bool inWindow);
+    void setLocked(bool locked);
+    void setPresentation(bool presentation);
+    void select(const std::vector<t_object *> &boxes);
 
 private:
     t_object *patcher;
     std::vector<ViewNote> recorded;
+    std::vector<t_object *> selection;
     t_object *view;
 };

@@ -21,6 +21,7 @@
 #include "graphics/bitwrap_internal.h"
 #include "graphics/fontlists_internal.h"
 #include "graphics/fontmap_internal.h"
+#include "graphics/receiver_fonts_internal.h"
 #include "graphics/swatches_internal.h"
 #include "hosting/remote/zolserver_internal.h"
 #include "kernel/object/kernel_hooks.h"
@@ -128,6 +129,8 @@ TEST(InstallHooks, EveryShellEntryIsTheUpperLayersCall)
          address(zolserver_setcommandline)},
         {"receiver_remote_handler", address(a.receiver_remote_handler),
          address(receiver_remote_handler)},
+        {"receiver_font_handler", address(a.receiver_font_handler),
+         address(receiver_font_handler)},
     };
     for (const Entry &e : entries) {
         SCOPED_TRACE(e.name);

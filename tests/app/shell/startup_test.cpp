@@ -158,7 +158,7 @@ TEST(Startup, ServiceStepsLeaveTheirState)
     EXPECT_NE(nullptr, gensym("##eventnotifier##")->s_thing);
     EXPECT_NE(nullptr, gensym("systimer_notifystartiovector")->s_thing);  // the timer started
     t_boxcolor colour;
-    EXPECT_EQ(ZOL_ERR_NONE, box_getcolor(0, &colour));
+    EXPECT_EQ(0xAAAA, box_getcolor(nullptr, 0, &colour));
 
     EXPECT_EQ(1, fileformat_isindexed());
     EXPECT_NE(nullptr, bitwrap_table(bitwrap_mitchell_filter, nullptr));

@@ -12,6 +12,7 @@
 #include "patcher/document/jpatcher_internal.h"
 #include "support/console_capture.h"
 #include "support/patcher_new.h"
+#include "app/shell/window_standin.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"
 #include "zol_jbox.h"
@@ -145,10 +146,9 @@ TEST(Traversal, EachPatcherOfEveryWindowIsVisitedOnce)
     EXPECT_EQ(0, patcher_eachdo(count_visit, nullptr));  // no window class: nothing walked
     EXPECT_TRUE(visits.empty());
 
-    t_class *windows = class_new("jwind", nullptr, nullptr, sizeof(t_object), nullptr, 0);
+    t_class *windows = window_standin_class();
     ASSERT_NE(nullptr, windows);
     class_addmethod(windows, as_method(windows_iterate), "iterate", ZOL_ARG_CANT, 0);
-    ASSERT_EQ(ZOL_ERR_NONE, class_register(gensym("nobox"), windows));
 
     // A top patcher, a patcher held by one of its boxes (its window is skipped: it is reached
     // from the top), two windows on the top patcher and a patcher on its own.

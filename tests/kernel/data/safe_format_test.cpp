@@ -95,3 +95,53 @@ TEST(SafeFormat, CutToTheBuffer)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SafeFormat, SameConversionsComparesWhatIsReadNotTheWords)
+{
+    struct Case {
+        const char *format;
+        const char *other;
+        int32_t want;
+    };
+    const Case cases[] = {
+        {"%s: no such file", "%s : fichier absent", 1},
+        {"%s has %d items", "%d items in %s", 0},     // swapped
+        {"%d of %ld", "%5d de %-8ld", 1},             // flags and widths may differ
+        {"%d", "%ld", 0},                             // another length
+        {"%d", "%u", 0},                              // another kind
+        {"%*d", "%d", 0},                             // a star reads one more
+        {"%.*f", "%.*g", 1},
+        {"100%% of %s", "%s à 100%%", 1},
+        {"%s", "%s %s", 0},
+        {"%s", "%n", 0},
+        {"%s", "%s%", 0},                             // an unfinished conversion
+        {"%n", "%n", 0},                              // never, even when both have it
+        {"plain", "simple", 1},
+        {"%p", "%p", 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.format) + " / " + c.other);
+        EXPECT_EQ(c.want, safe_format_sameconversions(c.format, c.other));
+    }
+    EXPECT_EQ(0, safe_format_sameconversions(nullptr, "%s"));
+    EXPECT_EQ(0, safe_format_sameconversions("%s", nullptr));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SafeFormat, AConversionLongerThanItsScratchIsNotCut)
+{
+    std::string text(6000, 'y');
+    std::string out(7000, '\0');
+    EXPECT_EQ(0, safe_format(out.data(), out.size(), "<%s>", text.c_str()));
+    EXPECT_TRUE("<" + text + ">" == std::string(out.c_str()));
+    char small[8];
+    EXPECT_EQ(0, safe_format(small, sizeof small, "%s", text.c_str()));  // cut to the output
+    EXPECT_STREQ("yyyyyyy", small);
+}
+
+}  // namespace

@@ -18,42 +18,6 @@ extern "C" int retired_call_all_from_c(void);
 
 namespace {
 
-TEST(Retired, EachCallSaysItIsGoneWithItsKind)
-{
-    struct Case {
-        const char *text;
-        int32_t kind;
-        std::function<void *()> call;
-    };
-    const Case cases[] = {
-        {"patchbox: no longer supported!", POST_KIND_ERROR, [] { return patchbox(nullptr); }},
-        {"ed_new: no longer supported", POST_KIND_ERROR, [] { return ed_new(nullptr); }},
-        {"ed_vis: no longer supported", POST_KIND_ERROR,
-         [] { ed_vis(nullptr); return nullptr; }},
-        {"ed_settext: no longer supported", POST_KIND_ERROR,
-         [] { ed_settext(nullptr, "text", 4); return nullptr; }},
-        {"off_new: not supported", POST_KIND_BUG, [] { return off_new(nullptr, 10, 10); }},
-        {"off_free: not supported", POST_KIND_BUG, [] { off_free(nullptr); return nullptr; }},
-        {"off_copy: not supported", POST_KIND_BUG, [] { off_copy(nullptr); return nullptr; }},
-        {"off_copyrect: not supported", POST_KIND_BUG,
-         [] { off_copyrect(nullptr); return nullptr; }},
-        {"off_maxrect: not supported", POST_KIND_BUG,
-         [] { off_maxrect(nullptr); return nullptr; }},
-        {"off_size: not supported", POST_KIND_BUG, [] { off_size(nullptr); return nullptr; }},
-        {"off_tooff: not supported", POST_KIND_BUG, [] { off_tooff(nullptr); return nullptr; }},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.text);
-        ConsoleCapture console;
-        EXPECT_EQ(nullptr, c.call());
-        auto lines = console.lines();
-        ASSERT_EQ(1u, lines.size());
-        EXPECT_EQ(c.text, lines[0].text);
-        EXPECT_EQ(c.kind, lines[0].kind);
-        EXPECT_EQ(nullptr, lines[0].source);
-    }
-}
-
 TEST(Retired, OffNewReportsEveryCall)
 {
     ConsoleCapture console;
@@ -61,7 +25,6 @@ TEST(Retired, OffNewReportsEveryCall)
     EXPECT_EQ(nullptr, off_new(nullptr));
     EXPECT_EQ(2u, console.count("off_new: not supported"));
 }
-
 
 constexpr int32_t no_notice = -1;
 
@@ -79,7 +42,34 @@ intptr_t none(void (*f)(...))
     return 0;
 }
 
+intptr_t pointer(void *result)
+{
+    return reinterpret_cast<intptr_t>(result);
+}
+
 const Entry entries[] = {
+    {"patchbox", "patchbox: no longer supported!", POST_KIND_ERROR,
+     [] { return pointer(patchbox(nullptr)); }, 0},
+    {"ed_new", "ed_new: no longer supported", POST_KIND_ERROR,
+     [] { return pointer(ed_new(nullptr)); }, 0},
+    {"ed_vis", "ed_vis: no longer supported", POST_KIND_ERROR,
+     [] { ed_vis(nullptr); return intptr_t(0); }, 0},
+    {"ed_settext", "ed_settext: no longer supported", POST_KIND_ERROR,
+     [] { ed_settext(nullptr, "text", 4); return intptr_t(0); }, 0},
+    {"off_new", "off_new: not supported", POST_KIND_BUG,
+     [] { return pointer(off_new(nullptr, 10, 10)); }, 0},
+    {"off_free", "off_free: not supported", POST_KIND_BUG,
+     [] { off_free(nullptr); return intptr_t(0); }, 0},
+    {"off_copy", "off_copy: not supported", POST_KIND_BUG,
+     [] { off_copy(nullptr); return intptr_t(0); }, 0},
+    {"off_copyrect", "off_copyrect: not supported", POST_KIND_BUG,
+     [] { off_copyrect(nullptr); return intptr_t(0); }, 0},
+    {"off_maxrect", "off_maxrect: not supported", POST_KIND_BUG,
+     [] { off_maxrect(nullptr); return intptr_t(0); }, 0},
+    {"off_size", "off_size: not supported", POST_KIND_BUG,
+     [] { off_size(nullptr); return intptr_t(0); }, 0},
+    {"off_tooff", "off_tooff: not supported", POST_KIND_BUG,
+     [] { off_tooff(nullptr); return intptr_t(0); }, 0},
     {"plug_setloopfun", "plug_setloopfun: no longer supported in zol 5.", POST_KIND_BUG,
      [] { return none(plug_setloopfun); }, 0},
     {"drawstr", "drawstr: no longer supported", POST_KIND_BUG, [] { return none(drawstr); }, 0},
@@ -100,7 +90,7 @@ const Entry entries[] = {
     {"handle2tempfile", "handle2tempfile: unsupported in this version", POST_KIND_BUG,
      [] { return intptr_t(handle2tempfile()); }, -1},
     {"qti_extra_new", "qti_extra_new: unsupported in this version", POST_KIND_BUG,
-     [] { return reinterpret_cast<intptr_t>(qti_extra_new()); }, 0},
+     [] { return pointer(qti_extra_new()); }, 0},
     {"qti_extra_free", "qti_extra_free: unsupported in this version", POST_KIND_BUG,
      [] { return none(qti_extra_free); }, 0},
 #define QTI(name, result)                                                              \

@@ -428,8 +428,10 @@ struct Client {
     std::vector<std::string> *heard;
 };
 
+// Only the name notices: "loadbang" tells the clients its phases too, with no data.
 void *client_notify(Client *x, t_symbol *, t_symbol *message, void *, void *data) noexcept
 {
+    if (std::string(message->s_name).rfind("varname_", 0) != 0 || !data) return nullptr;
     x->heard->push_back(std::string(message->s_name) + " " +
                         static_cast<t_symbol *>(data)->s_name);
     return nullptr;

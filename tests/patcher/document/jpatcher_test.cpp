@@ -29,7 +29,8 @@ protected:
         path = path_folderid(folder.path().c_str(), 0);
         ASSERT_NE(0, path);
         path_addpath(path, 0, 0);
-        const std::string text = patcher_with_boxes({"zol_mid", "zol_leaf"});
+        // A document lists front-most first: the box list (hindmost first) is zol_mid, zol_leaf.
+        const std::string text = patcher_with_boxes({"zol_leaf", "zol_mid"});
         top = lowload_jpatcher_frombuffer(text.c_str(), text.size());
         ASSERT_NE(nullptr, top);
         ASSERT_EQ(2, jpatcher_boxcount(top));

@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The parts of the system information that tests feed with their own input: an environment
+   block, an argument vector and a kernel release. */
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/internal_api.h"
+#include "zol_atomarray.h"
+#include "zol_dictionary.h"
+
+/* The environment dictionary of a null-ended block of NAME=value entries. */
+ZOL_INTERNAL t_dictionary *sysinfo_environment_of(const char *const *entries) noexcept;
+/* The argument array of an argument vector (program first); null when it holds no more than
+   the program. */
+ZOL_INTERNAL t_atomarray *sysinfo_arguments_of(const std::vector<std::string> &argv) noexcept;
+/* Puts release in place of the kernel's release text; null takes the kernel's again. */
+ZOL_INTERNAL void sysinfo_setkernelrelease(const char *release) noexcept;
+/* The system text of a distribution name (empty: "Linux"), a kernel release and a word size,
+   cut to 255 characters. */
+ZOL_INTERNAL std::string sysinfo_systemtext(const std::string &distribution,
+                                            const std::string &release, int bits);

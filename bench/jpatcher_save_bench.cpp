@@ -1,0 +1,160 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The saved dictionary and the patcher's notices: restoring a patcher of N boxes and N cords
+   from its dictionary (the JSON parse excluded) should take under 50 ms for 5,000 and under
+   0.5 s for 40,000; writing the 5,000-box patcher into a dictionary under 25 ms; and one
+   "patchernotify" to 10 views under 20 us. Each benchmark's label states its target. */
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "kernel/object/method_cast.h"
+#include "patcher/document/jpatcher_internal.h"
+#include "zol_atom.h"
+#include "zol_attr.h"
+#include "zol_dictionary.h"
+#include "zol_inout.h"
+#include "zol_patcher.h"
+
+namespace {
+
+struct SaveBenchObject {
+    t_object ob;
+    t_outlet *out;
+};
+
+void *savebench_new(t_symbol *, int32_t, t_atom *) noexcept
+{
+    static t_class *c = class_findbyname(gensym("box"), gensym("zpsavebench"));
+    auto *x = static_cast<SaveBenchObject *>(object_alloc(c));
+    if (x) x->out = outlet_new(x, nullptr);
+    return x;
+}
+
+void register_class()
+{
+    static bool done = [] {
+        t_class *c = class_new("zpsavebench", as_method(savebench_new), nullptr,
+                               sizeof(SaveBenchObject), nullptr, ZOL_ARG_GIMME, 0);
+        class_register(gensym("box"), c);
+        return true;
+    }();
+    (void)done;
+}
+
+t_object *new_patcher()
+{
+    return static_cast<t_object *>(
+        object_new_typed(gensym("nobox"), gensym("jpatcher"), 0, nullptr));
+}
+
+// A patcher of n boxes in a ring of n cords.
+t_object *ring_patcher(int n)
+{
+    register_class();
+    t_object *patcher = new_patcher();
+    std::vector<t_object *> boxes(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        t_dictionary *d = dictionary_new();
+        dictionary_appendsym(d, gensym("zolclass"), gensym("newobj"));
+        dictionary_appendstring(d, gensym("text"), "zpsavebench");
+        t_atom rect[4];
+        atom_setfloat(&rect[0], i);
+        atom_setfloat(&rect[1], 0.0);
+        atom_setfloat(&rect[2], 40.0);
+        atom_setfloat(&rect[3], 20.0);
+        dictionary_appendatoms(d, gensym("patching_rect"), 4, rect);
+        boxes[static_cast<size_t>(i)] = newobject_fromdictionary(patcher, d);
+        object_free(d);
+    }
+    for (int i = 0; i < n; ++i) {
+        t_atom cord[4];
+        atom_setobj(&cord[0], boxes[static_cast<size_t>(i)]);
+        atom_setlong(&cord[1], 0);
+        atom_setobj(&cord[2], boxes[static_cast<size_t>((i + 1) % n)]);
+        atom_setlong(&cord[3], 0);
+        t_atom result;
+        object_method_typed(patcher, gensym("connect"), 4, cord, &result);
+    }
+    return patcher;
+}
+
+t_dictionary *saved_ring(int n)
+{
+    t_object *patcher = ring_patcher(n);
+    t_dictionary *d = dictionary_new();
+    jpatcher_appendtodictionary(patcher, d);
+    object_free(patcher);
+    return d;
+}
+
+void BM_RestoreBoxesAndCords(benchmark::State &state)
+{
+    const auto n = static_cast<int>(state.range(0));
+    t_dictionary *d = saved_ring(n);
+    for (auto _ : state) {
+        t_atom a;
+        atom_setobj(&a, d);
+        auto *patcher = static_cast<t_object *>(
+            object_new_typed(gensym("nobox"), gensym("jpatcher"), 1, &a));
+        state.PauseTiming();
+        object_free(patcher);
+        state.ResumeTiming();
+    }
+    object_free(d);
+    state.SetLabel(n <= 5000 ? "target: under 50 ms" : "target: under 500 ms");
+}
+BENCHMARK(BM_RestoreBoxesAndCords)->Arg(5000)->Arg(40000)->Unit(benchmark::kMillisecond);
+
+void BM_WriteBoxesAndCords(benchmark::State &state)
+{
+    t_object *patcher = ring_patcher(5000);
+    for (auto _ : state) {
+        t_dictionary *d = dictionary_new();
+        benchmark::DoNotOptimize(jpatcher_appendtodictionary(patcher, d));
+        state.PauseTiming();
+        object_free(d);
+        state.ResumeTiming();
+    }
+    object_free(patcher);
+    state.SetLabel("5,000 boxes and cords; target: under 25 ms");
+}
+BENCHMARK(BM_WriteBoxesAndCords)->Unit(benchmark::kMillisecond);
+
+struct BenchView {
+    t_object ob;
+    t_atom_long heard;
+};
+
+void *benchview_patchernotify(BenchView *x, t_symbol *, int32_t, t_atom *) noexcept
+{
+    ++x->heard;
+    return nullptr;
+}
+
+void BM_PatchernotifyTenViews(benchmark::State &state)
+{
+    static t_class *view_class = [] {
+        t_class *c = class_new("zpbenchview", nullptr, nullptr, sizeof(BenchView), nullptr, 0);
+        class_addmethod(c, as_method(benchview_patchernotify), "patchernotify", ZOL_ARG_GIMME,
+                        0);
+        class_register(gensym("nobox"), c);
+        return c;
+    }();
+    t_object *patcher = new_patcher();
+    std::vector<t_object *> views;
+    for (int i = 0; i < 10; ++i) {
+        views.push_back(static_cast<t_object *>(object_alloc(view_class)));
+        jpatcher_addview(patcher, views.back());
+    }
+    t_symbol *redraw = gensym("redraw");
+    for (auto _ : state) object_method(patcher, gensym("patchernotify"), redraw);
+    for (t_object *view : views) {
+        jpatcher_removeview(patcher, view);
+        object_free(view);
+    }
+    object_free(patcher);
+    state.SetLabel("target: under 20 us");
+}
+BENCHMARK(BM_PatchernotifyTenViews)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,190 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Load-time and close-time messages of a patcher. "loadbang" tells the boxes in three groups,
+   whatever their order in the box list: preset boxes, then ordinary boxes, then the boxes that
+   exist to act at load time ("loadbang", "onloadsend", "patcherargs"); it runs once per
+   main-thread service pass, so a patcher reached twice in one pass hears it once. The
+   parameter step that precedes it tells every patcher "loadbang_parameter" and, for a patcher
+   being loaded outside the device host, asks the parameter hub to set itself up. "closebang"
+   reaches the patcher's own boxes only. New untitled patchers are numbered from Untitled1.
+   Main thread. */
+#include "patcher/document/jpatcher_internal.h"
+#include "patcher/document/jpatcher_record.h"
+
+#include <cstdio>
+
+#include "kernel/object/liveobject.h"
+#include "kernel/object/method_cast.h"
+#include "zol_attr.h"
+#include "zol_eventcontext.h"
+#include "zol_jbox.h"
+#include "zol_sched.h"
+
+namespace {
+
+int32_t untitled_counter = 1;  // the number of the next untitled patcher; main thread
+
+enum class LoadGroup { Early, Middle, Late };
+
+LoadGroup group_of(t_object *box)
+{
+    t_object *object = jbox_get_object(box);
+    t_symbol *name = object_classname(object ? object : box);
+    if (name == gensym("preset")) return LoadGroup::Early;
+    if (name == gensym("loadbang") || name == gensym("onloadsend") ||
+        name == gensym("patcherargs"))
+        return LoadGroup::Late;
+    return LoadGroup::Middle;
+}
+
+// The method itself, or null when x has none (the lookup's stand-in answers nothing).
+method own_method(t_object *x, t_symbol *s)
+{
+    method m = x ? object_getmethod(x, s) : nullptr;
+    return m && m != reinterpret_cast<method>(method_false) ? m : nullptr;
+}
+
+// The box's own method, else its object's; declared arguments are not looked at.
+void call_box_or_object(t_object *box, t_symbol *s)
+{
+    if (method m = own_method(box, s)) {
+        reinterpret_cast<void *(*)(t_object *)>(m)(box);
+        return;
+    }
+    t_object *object = jbox_get_object(box);
+    if (object && object != box)
+        if (method m = own_method(object, s)) reinterpret_cast<void *(*)(t_object *)>(m)(object);
+}
+
+void call_load_method(t_object *box)
+{
+    call_box_or_object(box, gensym("loadbang"));
+}
+
+void call_group(t_jpatcher *x, LoadGroup group)
+{
+    jpatcher_list_each(x->boxlist, [&](t_object *box) {
+        if (group_of(box) == group) call_load_method(box);
+        return false;
+    });
+}
+
+void *patcher_loadbang(t_jpatcher *x) noexcept
+{
+    int32_t serial = serialno();
+    if (x->loadgeneration == serial) return nullptr;
+    x->loadgeneration = serial;
+    x->loadbangmark = 1;
+    object_notify(x, gensym("loadbang_start"), nullptr);
+    object_notify(x, gensym("loadbang_pattr"), nullptr);
+    call_group(x, LoadGroup::Early);
+    object_notify(x, gensym("loadbang_internal"), nullptr);
+    call_group(x, LoadGroup::Middle);
+    object_notify(x, gensym("loadbang_loadbang"), nullptr);
+    call_group(x, LoadGroup::Late);
+    object_notify(x, gensym("loadbang_end"), nullptr);
+    object_notify(x, gensym("aftersnapshotrestore"), nullptr);
+    t_symbol *after = gensym("aftersnapshotrestore");
+    jpatcher_list_each(x->boxlist, [&](t_object *box) {
+        call_box_or_object(box, after);
+        return false;
+    });
+    return nullptr;
+}
+
+void *patcher_closebang(t_jpatcher *x) noexcept
+{
+    t_symbol *closebang = gensym("closebang");
+    jpatcher_list_each(x->boxlist, [&](t_object *box) {
+        // A sub-patcher hears it from its own view when that closes.
+        t_object *object = reinterpret_cast<t_jbox *>(box)->b_firstin;
+        if (object && !jpatcher_is(object))
+            if (method m = own_method(object, closebang))
+                reinterpret_cast<void *(*)(t_object *, t_symbol *)>(m)(object, closebang);
+        return false;
+    });
+    return nullptr;
+}
+
+t_atom_long notify_parameter(t_object *subpatcher, void *)
+{
+    object_notify(subpatcher, gensym("loadbang_parameter"), nullptr);
+    return 0;
+}
+
+t_atom_long send_loadbang(t_object *subpatcher, void *)
+{
+    object_method(subpatcher, gensym("loadbang"));
+    return 0;
+}
+
+// Inside the device host or a host application the host sets parameters up itself.
+bool hosted(t_object *patcher)
+{
+    for (t_eventcontext *c = eventcontext_get(); c; c = c->parent)
+        if (c->kind == ZOL_EVENT_LOADING && c->variant == ZOL_EVENT_VARIANT_ZOLTILDE) return true;
+    t_symbol *isinstage = gensym("isinstage");
+    return object_getmethod(patcher, isinstage) && object_method(patcher, isinstage);
+}
+
+}  // namespace
+
+void jpatcher_parameter_loadbang(t_object *patcher) noexcept
+{
+    if (!jpatcher_is(patcher)) return;
+    jpatcher_subpatcherwalk(patcher, notify_parameter, nullptr, JPATCHER_SUBWALK_POSTORDER,
+                            nullptr);
+    object_notify(patcher, gensym("loadbang_parameter"), nullptr);
+    if (hosted(patcher) || !jpatcher_isbeingloaded(patcher)) return;
+    t_object *hub = nullptr;
+    if (object_obex_lookup(jpatcher_get_toppatcher(patcher), gensym("_parameter_hub"), &hub) !=
+            ZOL_ERR_NONE ||
+        !hub || !liveobject_check(hub))
+        return;
+    t_symbol *gathered = gensym("has_gathered");
+    if (object_getmethod(hub, gathered) && object_method(hub, gathered)) return;
+    object_method(hub, gensym("quicksetup"));
+}
+
+void jpatcher_loadbang_all(t_object *patcher) noexcept
+{
+    if (!jpatcher_is(patcher)) return;
+    jpatcher_parameter_loadbang(patcher);
+    jpatcher_subpatcherwalk(patcher, send_loadbang, nullptr, JPATCHER_SUBWALK_POSTORDER, nullptr);
+    object_method(patcher, gensym("loadbang"));
+}
+
+int32_t jpatcher_isbeingloaded(t_object *patcher) noexcept
+{
+    t_object *top = jpatcher_get_toppatcher(patcher);
+    if (!top) return 0;
+    for (t_eventcontext *c = eventcontext_get(); c; c = c->parent)
+        if (c->kind == ZOL_EVENT_LOADING && c->data == top) return 1;
+    return 0;
+}
+
+int32_t jpatcher_anyloading(void) noexcept
+{
+    for (t_eventcontext *c = eventcontext_get(); c; c = c->parent)
+        if (c->kind == ZOL_EVENT_LOADING) return 1;
+    return 0;
+}
+
+t_object *jpatcher_newuntitled(void) noexcept
+{
+    auto *patcher =
+        static_cast<t_object *>(object_new_typed(gensym("nobox"), gensym("jpatcher"), 0, nullptr));
+    if (!patcher) return nullptr;
+    char name[32];
+    std::snprintf(name, sizeof name, "%s%d", "Untitled", untitled_counter++);
+    object_attr_setsym(patcher, gensym("name"), gensym(name));
+    object_attr_setlong(patcher, gensym("locked"), 0);
+    if (object_getmethod(patcher, gensym("vis"))) object_method(patcher, gensym("vis"));
+    object_method(patcher, gensym("loadbang"));
+    return patcher;
+}
+
+void jpatcher_loadbang_addmethods(t_class *c) noexcept
+{
+    class_addcodemethod(c, as_method(patcher_loadbang), "loadbang");
+    class_addmethod(c, as_method(patcher_closebang), "closebang", ZOL_ARG_NOTHING);
+}

@@ -1,0 +1,339 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Restoring a patcher from its saved dictionary, in two stages. The attribute stage takes the
+   patcher-level keys into the record (older documents' font sizes brought forward, the open
+   rectangle laid over the window rectangle); the content stage makes the boxes, in the saved
+   order, then the cords. While the content stage runs, "#PD" names the dictionary being
+   restored (restores nest: the outer value comes back) and the patcher's id remapping table
+   lets cords find boxes whose saved id was taken and that got a new one. Elements that are not
+   wrappers are skipped one by one; a box or cord that cannot be made is the box and cord
+   code's business, and the restore goes on with the next. Main thread. */
+#include "patcher/document/jpatcher_internal.h"
+#include "patcher/document/jpatcher_record.h"
+#include "patcher/document/jpatcher_savedkeys.h"
+
+#include <cstring>
+
+#include "kernel/object/liveobject.h"
+#include "kernel/object/method_cast.h"
+#include "zol_atomarray.h"
+#include "zol_attr.h"
+#include "zol_eventcontext.h"
+#include "zol_jbox.h"
+
+namespace {
+
+t_jpatcher_fontratio_fn fontratio = nullptr;  // set once at start-up; main thread
+
+constexpr double old_font_scale = 1.333333333333;
+// Files asked for while a collective's patcher is restored are looked for there first.
+constexpr int32_t collective_restore_kind = 10;
+
+template <class T>
+T &field(t_jpatcher *x, size_t offset)
+{
+    return *reinterpret_cast<T *>(reinterpret_cast<char *>(x) + offset);
+}
+
+bool is_dictionary(t_object *o)
+{
+    return o && liveobject_check(o) && object_classname_compare(o, gensym("dictionary"));
+}
+
+void read_key(t_jpatcher *x, t_dictionary *p, const SavedKey &k)
+{
+    t_atom a;
+    if (dictionary_getatom(p, gensym(k.key), &a) != ZOL_ERR_NONE) return;
+    switch (k.kind) {
+    case SavedKind::Char: field<char>(x, k.offset) = static_cast<char>(atom_getlong(&a)); break;
+    case SavedKind::Int32:
+        field<int32_t>(x, k.offset) = static_cast<int32_t>(atom_getlong(&a));
+        break;
+    case SavedKind::Float: field<double>(x, k.offset) = atom_getfloat(&a); break;
+    case SavedKind::Symbol: {
+        t_symbol *s = atom_getsym(&a);
+        field<t_symbol *>(x, k.offset) = s ? s : gensym("");
+        break;
+    }
+    }
+}
+
+// Up to n numbers of the key into out; the count read (out untouched past it).
+int32_t read_numbers(t_dictionary *p, const char *key, double *out, int32_t n)
+{
+    int32_t count = 0;
+    t_atom *atoms = nullptr;
+    if (dictionary_getatoms(p, gensym(key), &count, &atoms) != ZOL_ERR_NONE || !atoms) return 0;
+    int32_t read = 0;
+    for (; read < count && read < n; ++read) out[read] = atom_getfloat(&atoms[read]);
+    return read;
+}
+
+void read_color(t_dictionary *p, const char *key, t_jpatcher_color *color)
+{
+    double values[4];
+    if (read_numbers(p, key, values, 4) == 4) *color = {values[0], values[1], values[2], values[3]};
+}
+
+t_atom_long read_long(t_dictionary *p, const char *key, t_atom_long otherwise)
+{
+    t_atom_long value = otherwise;
+    dictionary_getlong(p, gensym(key), &value);
+    return value;
+}
+
+void read_fontsize(t_jpatcher *x, t_dictionary *p)
+{
+    t_atom a;
+    if (dictionary_getatom(p, gensym("default_fontsize"), &a) != ZOL_ERR_NONE) return;
+    double size = atom_getfloat(&a);
+    if (x->fileversion < 1) {
+        double ratio = fontratio ? fontratio(x->fontname, size) : 0.0;
+        if (ratio > 0.0) size = size * old_font_scale / ratio;
+    }
+    x->fontsize = size;
+}
+
+void read_filename(t_jpatcher *x, t_dictionary *p)
+{
+    t_symbol *filename = nullptr;
+    bool has_name = dictionary_getsym(p, gensym("filename"), &filename) == ZOL_ERR_NONE &&
+                    filename && *filename->s_name;
+    if (!has_name) {
+        t_object *stored = nullptr;
+        has_name = object_obex_lookup(x, gensym("filename"), &stored) == ZOL_ERR_NONE && stored;
+        filename = has_name ? reinterpret_cast<t_symbol *>(stored) : nullptr;
+    }
+    t_atom_long vol = 0;
+    bool has_vol = dictionary_getlong(p, gensym("vol"), &vol) == ZOL_ERR_NONE;
+    if (!has_vol) {
+        t_object *stored = nullptr;
+        has_vol = object_obex_lookup(x, gensym("vol"), &stored) == ZOL_ERR_NONE;
+        vol = reinterpret_cast<t_ptr_int>(stored);
+    }
+    if (has_name && has_vol) jpatcher_setfilename(&x->ob, filename->s_name,
+                                                  static_cast<int16_t>(vol));
+    else x->pathid = static_cast<int32_t>(vol);
+}
+
+void read_toolbarlist(t_dictionary *p, const char *key, t_linklist **list)
+{
+    t_object *array = nullptr;
+    if (dictionary_getatomarray(p, gensym(key), &array) != ZOL_ERR_NONE || !array) {
+        t_atom a;
+        if (dictionary_getatom(p, gensym(key), &a) != ZOL_ERR_NONE ||
+            atom_gettype(&a) != atomtype_sym)
+            return;
+        if (!*list) *list = linklist_new();
+        if (*list) {
+            linklist_flags(*list, ZOL_OBJ_FLAG_REF);
+            linklist_append(*list, atom_getsym(&a));
+        }
+        return;
+    }
+    t_atom_long count = 0;
+    t_atom *atoms = nullptr;
+    atomarray_getatoms(reinterpret_cast<t_atomarray *>(array), &count, &atoms);
+    for (t_atom_long i = 0; i < count; ++i) {
+        if (atom_gettype(&atoms[i]) != atomtype_sym) continue;
+        if (!*list) *list = linklist_new();
+        if (!*list) return;
+        linklist_flags(*list, ZOL_OBJ_FLAG_REF);
+        linklist_append(*list, atom_getsym(&atoms[i]));
+    }
+}
+
+void attribute_stage(t_jpatcher *x, t_dictionary *p)
+{
+    t_object *box_entry = nullptr;
+    t_symbol *box_key = gensym("###box###");
+    bool stored_box = dictionary_getobject(p, box_key, &box_entry) == ZOL_ERR_NONE && box_entry;
+    if (stored_box) object_obex_storeflags(x, box_key, box_entry, ZOL_OBJ_FLAG_REF);
+    x->fileversion = static_cast<int32_t>(read_long(p, "fileversion", 0));
+    t_symbol *space = nullptr;
+    x->classnamespace =
+        dictionary_getsym(p, gensym("classnamespace"), &space) == ZOL_ERR_NONE && space &&
+                *space->s_name
+            ? space
+            : gensym("box");
+    read_numbers(p, "rect", x->rect, 4);
+    read_numbers(p, "defrect", x->rect, 4);
+    read_numbers(p, "openrect", x->openrect, 4);
+    read_color(p, "bgcolor", &x->locked_bgcolor);
+    read_color(p, "editing_bgcolor", &x->editing_bgcolor);
+    t_symbol *fontname = nullptr;
+    if (dictionary_getsym(p, gensym("default_fontname"), &fontname) == ZOL_ERR_NONE && fontname)
+        x->fontname = fontname;
+    x->fontface = static_cast<int32_t>(read_long(p, "default_fontface", x->fontface));
+    read_fontsize(x, p);
+    for (const SavedKey &k : jpatcher_savedkeys)
+        if (k.offset != offsetof(t_jpatcher, fontsize) &&
+            k.offset != offsetof(t_jpatcher, fontname) &&
+            k.offset != offsetof(t_jpatcher, fontface))
+            read_key(x, p, k);
+    for (const SavedKey &k : jpatcher_restoredkeys) read_key(x, p, k);
+    t_symbol *global = nullptr;
+    if (dictionary_getsym(p, gensym("globalpatchername"), &global) == ZOL_ERR_NONE && global)
+        object_attr_setsym(x, gensym("globalpatchername"), global);
+    x->gridonopen = read_long(p, "gridonopen", 0) == 2;
+    x->gridsnaponopen = read_long(p, "gridsnaponopen", 0) == 2;
+    double grid[2];
+    int32_t count = 0;
+    t_atom *atoms = nullptr;
+    if (dictionary_getatoms(p, gensym("gridsize"), &count, &atoms) == ZOL_ERR_NONE && count == 2 &&
+        read_numbers(p, "gridsize", grid, 2) == 2) {
+        x->gridsize[0] = grid[0];
+        x->gridsize[1] = grid[1];
+    }
+    t_atom name;
+    if (dictionary_getatom(p, gensym("name"), &name) == ZOL_ERR_NONE) {
+        t_symbol *s = atom_gettype(&name) == atomtype_sym ? atom_getsym(&name) : nullptr;
+        x->name = s ? s : gensym("");
+    }
+    if (x->openrect[0] != 0.0 && x->openrect[1] != 0.0) {
+        x->rect[0] = x->openrect[0];
+        x->rect[1] = x->openrect[1];
+    }
+    if (x->openrect[2] != 0.0 && x->openrect[3] != 0.0) {
+        x->rect[2] = x->openrect[2];
+        x->rect[3] = x->openrect[3];
+    }
+    t_object *undo = nullptr;
+    if (dictionary_getdictionary(p, gensym("undo"), &undo) == ZOL_ERR_NONE && undo &&
+        x->controller && object_getmethod(x->controller, gensym("restoreundo")))
+        object_method(x->controller, gensym("restoreundo"), undo);
+    if (x->viewlist && linklist_getsize(x->viewlist) > 0) {
+        auto *view = static_cast<t_object *>(linklist_getindex(x->viewlist, 0));
+        object_attr_setdouble_array(view, gensym("rect"), 4, x->rect);
+    }
+    read_filename(x, p);
+    t_object *snippet = nullptr;
+    if (dictionary_getdictionary(p, gensym("snippetinfo"), &snippet) == ZOL_ERR_NONE && snippet) {
+        if (x->snippetinfo) object_free(x->snippetinfo);
+        x->snippetinfo = reinterpret_cast<t_object *>(
+            dictionary_clone(reinterpret_cast<t_dictionary *>(snippet)));
+    }
+    read_toolbarlist(p, "toolbaradditions", &x->toolbaradditions);
+    read_toolbarlist(p, "toolbarexclusions", &x->toolbarexclusions);
+    jpatcher_restorecontent(&x->ob, p);
+    if (stored_box) object_obex_storeflags(x, box_key, nullptr, ZOL_OBJ_FLAG_REF);
+    x->fileversion = 1;
+}
+
+t_atomarray *array_of(t_dictionary *p, const char *key)
+{
+    t_object *array = nullptr;
+    if (dictionary_getatomarray(p, gensym(key), &array) != ZOL_ERR_NONE || !array) return nullptr;
+    return object_classname_compare(array, gensym("atomarray"))
+               ? reinterpret_cast<t_atomarray *>(array)
+               : nullptr;
+}
+
+void make_boxes(t_jpatcher *x, t_dictionary *p)
+{
+    t_atomarray *boxes = array_of(p, "boxes");
+    if (!boxes) return;
+    t_atom_long count = atomarray_getsize(boxes);
+    for (t_atom_long i = 0; i < count; ++i) {
+        t_atom element;
+        // Read one by one: a box's making may not keep a pointer into the array alive.
+        if (atomarray_getindex(boxes, i, &element) != ZOL_ERR_NONE ||
+            atom_gettype(&element) != atomtype_obj)
+            continue;
+        auto *wrapper = static_cast<t_object *>(atom_getobj(&element));
+        if (!is_dictionary(wrapper)) continue;
+        newobject_fromdictionary(&x->ob, reinterpret_cast<t_dictionary *>(wrapper));
+    }
+}
+
+void make_cords(t_jpatcher *x, t_dictionary *p)
+{
+    t_atomarray *lines = array_of(p, "lines");
+    if (!lines) return;
+    t_atom_long count = atomarray_getsize(lines);
+    for (t_atom_long i = 0; i < count; ++i) {
+        t_atom element;
+        if (atomarray_getindex(lines, i, &element) != ZOL_ERR_NONE ||
+            atom_gettype(&element) != atomtype_obj)
+            continue;
+        auto *wrapper = static_cast<t_object *>(atom_getobj(&element));
+        if (!is_dictionary(wrapper)) continue;
+        t_object *entry = nullptr;
+        if (dictionary_getdictionary(reinterpret_cast<t_dictionary *>(wrapper),
+                                     gensym("patchline"), &entry) != ZOL_ERR_NONE ||
+            !entry)
+            continue;
+        t_atom atoms[2];
+        atom_setobj(&atoms[0], x);
+        atom_setobj(&atoms[1], entry);
+        object_new_typed(gensym("nobox"), gensym("jpatchline"), 2, atoms);
+    }
+}
+
+void add_appversion(t_dictionary *p)
+{
+    if (dictionary_hasentry(p, gensym("appversion"))) return;
+    t_dictionary *version = dictionary_new();
+    if (!version) return;
+    dictionary_appendlong(version, gensym("major"), 5);
+    dictionary_appendlong(version, gensym("minor"), 0);
+    dictionary_appendlong(version, gensym("revision"), 0);
+    dictionary_appendsym(version, gensym("architecture"), gensym("x86"));
+    dictionary_appenddictionary(p, gensym("appversion"), reinterpret_cast<t_object *>(version));
+}
+
+}  // namespace
+
+void jpatcher_restore(t_jpatcher *x, t_dictionary *d) noexcept
+{
+    if (!x || !d) return;
+    t_object *inner = nullptr;
+    t_dictionary *p = d;
+    if (dictionary_getdictionary(d, gensym("patcher"), &inner) == ZOL_ERR_NONE && inner)
+        p = reinterpret_cast<t_dictionary *>(inner);
+    attribute_stage(x, p);
+}
+
+t_zol_err jpatcher_restorecontent(t_object *patcher, t_dictionary *d) noexcept
+{
+    t_jpatcher *x = jpatcher_record(patcher);
+    if (!x || !d) return ZOL_ERR_GENERIC;
+    bool pushed =
+        x->pathid > 0 &&
+        eventcontext_begin(collective_restore_kind, ZOL_EVENT_VARIANT_NONE, 0, &x->ob) != nullptr;
+    bool own_remap = !x->idremap;
+    if (own_remap) x->idremap = reinterpret_cast<t_object *>(dictionary_new());
+    t_object *inner = nullptr;
+    t_dictionary *p = d;
+    if (dictionary_getdictionary(d, gensym("patcher"), &inner) == ZOL_ERR_NONE && inner)
+        p = reinterpret_cast<t_dictionary *>(inner);
+    t_symbol *binding = gensym("#PD");
+    t_object *outer = binding->s_thing;
+    binding->s_thing = reinterpret_cast<t_object *>(p);
+    add_appversion(p);
+    make_boxes(x, p);
+    make_cords(x, p);
+    binding->s_thing = outer;
+    if (own_remap && x->idremap) {
+        object_free(x->idremap);
+        x->idremap = nullptr;
+    }
+    if (pushed) eventcontext_end();
+    return ZOL_ERR_NONE;
+}
+
+t_symbol *jpatcher_remapid(t_object *patcher, t_symbol *id) noexcept
+{
+    t_jpatcher *x = jpatcher_record(patcher);
+    if (!x || !id || !x->idremap) return id;
+    t_symbol *remapped = nullptr;
+    if (dictionary_getsym(reinterpret_cast<t_dictionary *>(x->idremap), id, &remapped) ==
+            ZOL_ERR_NONE &&
+        remapped)
+        return remapped;
+    return id;
+}
+
+void jpatcher_setfontratio(t_jpatcher_fontratio_fn fn) noexcept
+{
+    fontratio = fn;
+}

@@ -1,0 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Top-level windows of other processes on the X display. Any thread: each call opens a
+   connection of its own. */
+#pragma once
+
+#include <cstdint>
+
+#include "platform/internal_api.h"
+
+/* Asks the window manager to activate the first titled top-level window whose _NET_WM_PID is
+   pid; 0, or -1 when there is no such window or no display. */
+ZOL_INTERNAL int os_window_activate_process(int32_t pid) noexcept;

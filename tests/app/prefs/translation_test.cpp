@@ -1,0 +1,272 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Interface translations: a translations folder with a French table, the saved choice that
+   picks it, lookups before and after the table exists, choosing for the next start, the
+   start-up guard of the language preference, the interfaces folder, and formats whose
+   translation may not choose what they read. */
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "app/prefs/preferences_internal.h"
+#include "app/prefs/translation_internal.h"
+#include "app/shell/receiver_internal.h"
+#include "kernel/files/folder_fixtures.h"
+#include "kernel/files/pathlist_internal.h"
+#include "kernel/files/specialfolders_internal.h"
+#include "tests/support/console_capture.h"
+#include "zol_attr.h"
+#include "zol_path.h"
+
+namespace {
+
+const char *const french_table = "\"Open\",Ouvrir\r\n"
+                                 "Save,\"Enregistrer, vite\"\n"
+                                 "%s: no such file,%s : fichier absent\n"
+                                 "%s has %d items,%d éléments dans %s\n"
+                                 "Count %d,Compte %n\n"
+                                 "Open,Ouvrir maintenant\n";  // a later pair replaces
+
+class Translation : public TempHomeTest {
+protected:
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        translations.addFolder("fr/interfaces/menus");
+        translations.addFile("fr/table.csv", french_table);
+        translations.addFile("fr/more.txt", "\"Close\" \"Fermer\" \"Quote \\\" in\" \"Guillemet\"");
+        translations.addFile("fr/notes.json", "{\"Quit\": \"Quitter\"}");  // no table
+        translations.addFile("fr/versioninfo.json", "{\"version\": 7}");
+        translations.addFile("fr/interfaces/menus/translated.json", "{}");
+        translations.addFolder("xx");  // a code without a known language
+        ASSERT_EQ(0, path_frompathname(translations.path().c_str(), &folder, nullptr));
+    }
+    void TearDown() override
+    {
+        translation_initfrom(0);  // English, as start-up left it
+        TempHomeTest::TearDown();
+    }
+    void choose(const std::string &json)
+    {
+        home.addFile("translation2.zolpref", json);
+        translation_initfrom(folder);
+    }
+    TempFolder translations;
+    int16_t folder = 0;
+};
+
+TEST_F(Translation, WithoutATableTheGivenPointerComesBackElseTheInternedText)
+{
+    char text[] = "A text no table has";
+    translation_reset();
+    EXPECT_EQ(text, str_tr(text));
+    translation_initfrom(0);
+    const char *answer = str_tr(text);
+    EXPECT_NE(text, answer);
+    EXPECT_EQ(gensym(text)->s_name, answer);
+    EXPECT_EQ(nullptr, str_tr(nullptr));
+    EXPECT_EQ(nullptr, symbol_tr(nullptr));
+    EXPECT_EQ(0, translation_on());
+}
+
+TEST_F(Translation, TheFrenchTableTranslatesItsKeysOnly)
+{
+    choose("{\"current_translation\": \"Français (fr)\"}");
+    ASSERT_EQ(1, translation_on());
+    EXPECT_EQ(2, translation_count());
+    EXPECT_EQ(gensym("Français (fr)"), translation_selected());
+    struct Case {
+        const char *text;
+        const char *want;
+    };
+    const Case cases[] = {
+        {"Open", "Ouvrir maintenant"}, {"Save", "Enregistrer, vite"}, {"Close", "Fermer"},
+        {"Quote \" in", "Guillemet"},  {"Quit", "Quit"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_STREQ(c.want, str_tr(c.text));
+        EXPECT_EQ(gensym(c.want), gensym_tr(c.text));
+    }
+}
+
+TEST_F(Translation, TheSavedChoiceMatchesByLanguageCode)
+{
+    struct Case {
+        const char *setting;
+        int32_t chosen;
+    };
+    const Case cases[] = {
+        {"{\"current_translation\": \"Français (fr)\"}", 1},
+        {"{\"current_translation\": \"fr\"}", 1},
+        {"{\"current_translation\": \"\\\"French (fr)\\\"\"}", 1},
+        {"{\"current_translation\": \"en\"}", 0},
+        {"{\"current_translation\": \"English (en)\"}", 0},
+        {"{\"current_translation\": \"\"}", 0},
+        {"{\"current_translation\": \"Deutsch (de)\"}", 0},
+        {"{\"other\": 1}", 0},
+        {"not json", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.setting);
+        choose(c.setting);
+        EXPECT_EQ(c.chosen, translation_on());
+        EXPECT_STREQ(c.chosen ? "Ouvrir maintenant" : "Open", str_tr("Open"));
+    }
+}
+
+TEST_F(Translation, SettingAChoiceSavesItForTheNextStartOnly)
+{
+    choose("{\"current_translation\": \"en\"}");
+    translation_set(gensym("Français (fr)"));
+    EXPECT_EQ(gensym("Français (fr)"), translation_selected());
+    EXPECT_STREQ("Open", str_tr("Open"));  // the table in use stays
+    EXPECT_NE(std::string::npos,
+              file_contents(home.at("translation2.zolpref")).find("Français (fr)"));
+    translation_initfrom(folder);  // the next start
+    EXPECT_STREQ("Ouvrir maintenant", str_tr("Open"));
+
+    struct Case {
+        const char *name;
+    };
+    const Case english[] = {{""}, {"en"}, {"English (en)"}};
+    for (const Case &c : english) {
+        SCOPED_TRACE(c.name);
+        translation_set(gensym("fr"));
+        translation_set(gensym(c.name));
+        EXPECT_EQ(gensym("English (en)"), translation_selected());
+    }
+    translation_set(nullptr);
+    EXPECT_EQ(gensym("English (en)"), translation_selected());
+}
+
+TEST_F(Translation, AnUnknownNameIsRefusedAndNothingSaved)
+{
+    choose("{\"current_translation\": \"en\"}");
+    translation_set(gensym("fr"));
+    std::string saved = file_contents(home.at("translation2.zolpref"));
+    ConsoleCapture console;
+    translation_set(gensym("de"));
+    EXPECT_EQ(1u, console.count("de: no such translation"));
+    EXPECT_EQ(saved, file_contents(home.at("translation2.zolpref")));
+    EXPECT_EQ(gensym("fr"), translation_selected());
+}
+
+TEST_F(Translation, ThePreferenceChangesNothingWhileTheFileIsReadAtStartUp)
+{
+    t_object *app = zol_receiver();
+    ASSERT_NE(nullptr, app);
+    choose("{\"current_translation\": \"en\"}");
+    translation_setguard();  // as at start-up, until the preferences file is read
+    {
+        ConsoleCapture console;
+        object_attr_setsym(app, gensym("translation"), gensym("fr"));
+        EXPECT_EQ(gensym("English (en)"), translation_selected());
+        EXPECT_EQ(0u, console.lines().size());
+        EXPECT_EQ("{\"current_translation\": \"en\"}",
+                  file_contents(home.at("translation2.zolpref")));
+    }
+    prefwatchers_notify(1, 0);  // the file has been read
+    ConsoleCapture console;
+    object_attr_setsym(app, gensym("translation"), gensym("fr"));
+    EXPECT_EQ(gensym("fr"), translation_selected());
+    EXPECT_EQ(gensym("fr"), object_attr_getsym(app, gensym("translation")));
+    EXPECT_EQ(1u, console.count("Restart Zol to change Zol Translation."));
+}
+
+TEST_F(Translation, InterfaceFilesOfTheTranslationAreFoundThere)
+{
+    choose("{\"current_translation\": \"fr\"}");
+    translation_contentfolders();
+    int16_t found = 0;
+    ASSERT_EQ(0, translation_getinterfacepath("translated.json", &found));
+    int16_t menus = 0;
+    ASSERT_EQ(0, path_frompathname(translations.at("fr/interfaces").c_str(), &menus, nullptr));
+    EXPECT_EQ(menus, found);
+    int16_t standard = interface_findfolder();
+    found = 0;
+    EXPECT_EQ(standard ? 0 : -1, translation_getinterfacepath("standard.json", &found));
+    EXPECT_EQ(standard, found);
+    EXPECT_EQ(-1, translation_getinterfacepath("translated.json", nullptr));
+}
+
+TEST_F(Translation, ATranslatedFormatIsUsedOnlyWhenItReadsTheSameArguments)
+{
+    choose("{\"current_translation\": \"fr\"}");
+    char out[256];
+    struct Case {
+        const char *format;
+        const char *want;
+    };
+    EXPECT_EQ(22, strformat_tr(out, "%s: no such file", "a.txt"));
+    EXPECT_STREQ("a.txt : fichier absent", out);
+    EXPECT_EQ(15, strformat_tr(out, "%s has %d items", "box", 3));  // swapped: the original
+    EXPECT_STREQ("box has 3 items", out);
+    EXPECT_EQ(7, strformat_tr(out, "Count %d", 5));  // %n refused: the original
+    EXPECT_STREQ("Count 5", out);
+    EXPECT_EQ(5, strnformat_tr(out, 6, "%s: no such file", "a.txt"));  // bounded
+    EXPECT_STREQ("a.txt", out);
+
+    std::string longer(5000, 'x');  // no bound here: the caller's buffer holds it all
+    std::string big(6000, '\0');
+    EXPECT_EQ(5002, strformat_tr(big.data(), "%s!!", longer.c_str()));
+    EXPECT_TRUE(longer + "!!" == std::string(big.c_str()));  // not printed: too long
+}
+
+TEST_F(Translation, TheLanguageChoicesNameEveryTranslation)
+{
+    choose("{\"current_translation\": \"en\"}");
+    translation_definepreference();
+    t_object *app = zol_receiver();
+    ASSERT_NE(nullptr, app);
+    t_object *attribute = class_attr_get(object_class(app), gensym("translation"));
+    ASSERT_NE(nullptr, attribute);
+    int32_t ac = 0;
+    t_atom *av = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, object_attr_getvalueof(attribute, gensym("enumvals"), &ac, &av));
+    ASSERT_EQ(3, ac);
+    EXPECT_EQ(gensym("English (en)"), atom_getsym(&av[0]));
+    EXPECT_EQ(gensym("Français (fr)"), atom_getsym(&av[1]));
+    EXPECT_EQ(gensym("xx"), atom_getsym(&av[2]));
+    sysmem_freeptr(av);
+}
+
+int16_t folder_id(const std::string &name)
+{
+    int16_t id = 0;
+    return path_frompathname(name.c_str(), &id, nullptr) == 0 ? id : 0;
+}
+
+TEST_F(Translation, TranslatedHelpFoldersReplaceTheApplicationsOnTheSearchPath)
+{
+    char support[ZOL_PATH_MAX] = {};
+    ASSERT_EQ(0, path_topotentialname(path_getsupportpath(), "", support, 0));
+    std::string help = std::string(support) + "/help";
+    std::error_code error;
+    bool had_help = std::filesystem::exists(help, error);
+    std::filesystem::create_directories(help + "/p05topics", error);
+    int16_t original = folder_id(help + "/p05topics");
+    ASSERT_NE(0, original);
+    path_build(pathlist_searchlist(), original, 1);
+    ASSERT_NE(nullptr, pathlist_find(pathlist_searchlist(), original));
+    translations.addFolder("fr/help/p05topics");
+    translations.addFolder("fr/help/p05new");
+    translations.addFolder("fr/content/p05pages");
+
+    choose("{\"current_translation\": \"fr\"}");
+    translation_contentfolders();
+    int16_t translated = folder_id(translations.at("fr/help/p05topics"));
+    int16_t added = folder_id(translations.at("fr/help/p05new"));
+    int16_t pages = folder_id(translations.at("fr/content/p05pages"));
+    EXPECT_EQ(nullptr, pathlist_find(pathlist_searchlist(), original));
+    EXPECT_NE(nullptr, pathlist_find(pathlist_searchlist(), translated));
+    EXPECT_NE(nullptr, pathlist_find(pathlist_searchlist(), added));
+    EXPECT_NE(nullptr, pathlist_find(pathlist_searchlist(), pages));
+
+    for (int16_t path : {translated, added, pages}) pathlist_removepath(path, 1);
+    std::filesystem::remove_all(help + "/p05topics", error);
+    if (!had_help) std::filesystem::remove_all(help, error);
+}
+
+}  // namespace

@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* A child for the crash handler tests: installs the handler as zolrt does, then crashes as
+   its argument says: "segv" (one thread), "threads" (two threads at once), "abort", or
+   "wait <file>" (waits for the file to exist, then faults, so two processes crash together). */
+#include <pthread.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+
+#include "app/shell/crashhandler_internal.h"
+
+namespace {
+
+[[maybe_unused]] const int installed = (crash_install(), 0);
+
+volatile int *volatile nowhere = nullptr;
+
+// A real write through a null pointer; the sanitizers are kept from reporting it first.
+[[noreturn]] __attribute__((no_sanitize("address", "undefined"))) void fault()
+{
+    *nowhere = 1;
+    std::abort();
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    const char *mode = argc > 1 ? argv[1] : "segv";
+    if (std::strcmp(mode, "threads") == 0) {
+        pthread_barrier_t together;
+        pthread_barrier_init(&together, nullptr, 2);
+        std::thread other([&together] {
+            pthread_barrier_wait(&together);
+            fault();
+        });
+        pthread_barrier_wait(&together);
+        fault();
+    }
+    if (std::strcmp(mode, "abort") == 0) std::abort();
+    if (std::strcmp(mode, "wait") == 0 && argc > 2) {
+        while (!std::filesystem::exists(argv[2])) std::this_thread::yield();
+    }
+    fault();
+}
