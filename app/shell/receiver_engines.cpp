@@ -126,8 +126,7 @@ void receiver_getboxcolor(t_object *, t_atom_long index, t_symbol *target) noexc
 {
     t_boxcolor colour;
     if (index < 0 || index >= BOXCOLOR_COUNT) return;
-    if (box_getcolor(static_cast<int32_t>(index), &colour) != ZOL_ERR_NONE) return;
-    post_bug_formatted("box_getcolor: we need a simple way to do this.");
+    box_getcolor(nullptr, static_cast<int32_t>(index), &colour);  // reports the bug itself
     t_atom rgb[3];
     atom_setlong(rgb, colour.red >> 8);
     atom_setlong(rgb + 1, colour.green >> 8);

@@ -212,9 +212,9 @@ TEST_F(ReceiverBoxColours, SaveWritesEveryEntryAndStartUpReadsThemBack)
     EXPECT_NE(std::string::npos, text.find("boxcolor 5 10 20 30 0;"));
     EXPECT_NE(std::string::npos, text.find("boxcolor 1 204 156 97 0;"));
     boxcolor_reset();
-    ASSERT_EQ(0, textpreferences_read("zolboxcolors.txt", 0));
+    ASSERT_EQ(0, textpreferences_read("zolboxcolors.txt", 0, 1));
     t_boxcolor colour;
-    ASSERT_EQ(ZOL_ERR_NONE, box_getcolor(5, &colour));
+    box_getcolor(nullptr, 5, &colour);
     EXPECT_EQ(10, colour.red >> 8);
     EXPECT_EQ(20, colour.green >> 8);
     EXPECT_EQ(30, colour.blue >> 8);
