@@ -11,6 +11,7 @@
 #include "kernel/object/method_cast.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/jpatcher_internal.h"
+#include "support/bench_patcher.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"
@@ -75,30 +76,10 @@ void register_classes()
     (void)done;
 }
 
-t_object *new_patcher()
-{
-    return static_cast<t_object *>(
-        object_new_typed(gensym("nobox"), gensym("jpatcher"), 0, nullptr));
-}
-
-t_dictionary *box_dictionary(const char *zolclass, const char *text, double x, double y)
-{
-    t_dictionary *d = dictionary_new();
-    dictionary_appendsym(d, gensym("zolclass"), gensym(zolclass));
-    if (text) dictionary_appendstring(d, gensym("text"), text);
-    t_atom rect[4];
-    atom_setfloat(&rect[0], x);
-    atom_setfloat(&rect[1], y);
-    atom_setfloat(&rect[2], 40.0);
-    atom_setfloat(&rect[3], 20.0);
-    dictionary_appendatoms(d, gensym("patching_rect"), 4, rect);
-    return d;
-}
-
 // Makes n boxes in a new patcher; the patcher's free then frees them.
 t_object *filled_patcher(int64_t n, std::vector<t_dictionary *> &dictionaries)
 {
-    t_object *p = new_patcher();
+    t_object *p = benchpatcher_new();
     for (int64_t i = 0; i < n; ++i) newobject_fromdictionary(p, dictionaries[i]);
     return p;
 }
@@ -107,7 +88,7 @@ std::vector<t_dictionary *> dictionaries_for(int64_t n)
 {
     std::vector<t_dictionary *> made(static_cast<size_t>(n));
     for (int64_t i = 0; i < n; ++i)
-        made[i] = box_dictionary("zbminimal", nullptr, (i % 100) * 50.0, (i / 100) * 30.0);
+        made[i] = benchpatcher_boxdictionary("zbminimal", nullptr, (i % 100) * 50.0, (i / 100) * 30.0);
     return made;
 }
 
@@ -148,14 +129,14 @@ BENCHMARK(BM_BoxesFree)->Arg(10000)->Arg(20000)->Arg(40000)->Complexity(benchmar
 void BM_SortConnections200(benchmark::State &state)
 {
     register_classes();
-    t_object *p = new_patcher();
-    t_dictionary *d = box_dictionary("newobj", "zbbench", 0, 0);
+    t_object *p = benchpatcher_new();
+    t_dictionary *d = benchpatcher_boxdictionary("newobj", "zbbench", 0, 0);
     t_object *source = newobject_fromdictionary(p, d);
     object_free(d);
     std::mt19937 random(7);
     std::uniform_real_distribution<double> place(0.0, 4000.0);
     for (int i = 0; i < 200; ++i) {
-        d = box_dictionary("newobj", "zbbench", place(random), place(random));
+        d = benchpatcher_boxdictionary("newobj", "zbbench", place(random), place(random));
         t_object *destination = newobject_fromdictionary(p, d);
         object_free(d);
         t_atom atoms[4];
@@ -178,7 +159,7 @@ BENCHMARK(BM_SortConnections200)->Unit(benchmark::kMicrosecond);
 void BM_HitTest1000(benchmark::State &state)
 {
     register_classes();
-    t_object *p = new_patcher();
+    t_object *p = benchpatcher_new();
     std::vector<t_dictionary *> dictionaries = dictionaries_for(1000);
     std::vector<t_jbox *> boxes;
     for (t_dictionary *d : dictionaries) {

@@ -9,6 +9,7 @@
 
 #include "kernel/object/method_cast.h"
 #include "patcher/document/jpatcher_internal.h"
+#include "support/bench_patcher.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"
@@ -17,64 +18,13 @@
 
 namespace {
 
-struct SaveBenchObject {
-    t_object ob;
-    t_outlet *out;
-};
-
-void *savebench_new(t_symbol *, int32_t, t_atom *) noexcept
-{
-    static t_class *c = class_findbyname(gensym("box"), gensym("zpsavebench"));
-    auto *x = static_cast<SaveBenchObject *>(object_alloc(c));
-    if (x) x->out = outlet_new(x, nullptr);
-    return x;
-}
-
-void register_class()
-{
-    static bool done = [] {
-        t_class *c = class_new("zpsavebench", as_method(savebench_new), nullptr,
-                               sizeof(SaveBenchObject), nullptr, ZOL_ARG_GIMME, 0);
-        class_register(gensym("box"), c);
-        return true;
-    }();
-    (void)done;
-}
-
-t_object *new_patcher()
-{
-    return static_cast<t_object *>(
-        object_new_typed(gensym("nobox"), gensym("jpatcher"), 0, nullptr));
-}
-
 // A patcher of n boxes in a ring of n cords.
 t_object *ring_patcher(int n)
 {
-    register_class();
-    t_object *patcher = new_patcher();
+    t_object *patcher = benchpatcher_new();
     std::vector<t_object *> boxes(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        t_dictionary *d = dictionary_new();
-        dictionary_appendsym(d, gensym("zolclass"), gensym("newobj"));
-        dictionary_appendstring(d, gensym("text"), "zpsavebench");
-        t_atom rect[4];
-        atom_setfloat(&rect[0], i);
-        atom_setfloat(&rect[1], 0.0);
-        atom_setfloat(&rect[2], 40.0);
-        atom_setfloat(&rect[3], 20.0);
-        dictionary_appendatoms(d, gensym("patching_rect"), 4, rect);
-        boxes[static_cast<size_t>(i)] = newobject_fromdictionary(patcher, d);
-        object_free(d);
-    }
-    for (int i = 0; i < n; ++i) {
-        t_atom cord[4];
-        atom_setobj(&cord[0], boxes[static_cast<size_t>(i)]);
-        atom_setlong(&cord[1], 0);
-        atom_setobj(&cord[2], boxes[static_cast<size_t>((i + 1) % n)]);
-        atom_setlong(&cord[3], 0);
-        t_atom result;
-        object_method_typed(patcher, gensym("connect"), 4, cord, &result);
-    }
+    for (int i = 0; i < n; ++i) boxes[static_cast<size_t>(i)] = benchpatcher_addbox(patcher, i);
+    benchpatcher_connectring(patcher, boxes.data(), n);
     return patcher;
 }
 
@@ -140,7 +90,7 @@ void BM_PatchernotifyTenViews(benchmark::State &state)
         class_register(gensym("nobox"), c);
         return c;
     }();
-    t_object *patcher = new_patcher();
+    t_object *patcher = benchpatcher_new();
     std::vector<t_object *> views;
     for (int i = 0; i < 10; ++i) {
         views.push_back(static_cast<t_object *>(object_alloc(view_class)));

@@ -241,7 +241,8 @@ void make_textfield(t_jbox *b, t_dictionary *d, const char *text)
 {
     t_atom self;
     atom_setobj(&self, b);
-    if (class_findbyname(gensym("nobox"), gensym("textfield")))
+    // Built in, never a module: a box must not search the disk for it when it is absent.
+    if (class_getifloaded(gensym("nobox"), gensym("textfield")))
         b->b_textfield = static_cast<t_object *>(
             object_new_typed(gensym("nobox"), gensym("textfield"), 1, &self));
     if (has_key(d, "textjustification")) apply_key(b, d, "textjustification");

@@ -254,7 +254,7 @@ void *patcher_new(t_symbol *, int32_t ac, t_atom *av) noexcept
         if (list) linklist_flags(list, ZOL_OBJ_FLAG_REF);
     if (x->varnames) hashtab_flags(x->varnames, ZOL_OBJ_FLAG_REF);
     jpatcher_index_new(x);
-    if (class_findbyname(gensym("nobox"), gensym("sysqelem")))
+    if (class_getifloaded(gensym("nobox"), gensym("sysqelem")))  // built in: no disk search
         x->redrawqelem = static_cast<t_object *>(object_new(
             gensym("nobox"), gensym("sysqelem"), x, as_method(redraw_routine), nullptr, nullptr));
     x->classnamespace = gensym("box");

@@ -3,6 +3,7 @@
    ended, and refuses bad arguments and an executable it cannot start. */
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -46,8 +47,9 @@ TEST(Relaunch, StartsTheExecutableAfterTheProcessHasEnded)
     std::ofstream(script) << "#!/bin/sh\ntouch '" << marker << "'\n";
     chmod(script.c_str(), 0755);
 
+    // Close-on-exec, so the relaunch program never holds the gate open and waits for itself.
     int gate[2];
-    ASSERT_EQ(0, pipe(gate));
+    ASSERT_EQ(0, pipe2(gate, O_CLOEXEC));
     pid_t waited = fork();
     ASSERT_GE(waited, 0);
     if (waited == 0) {  // lives until the gate closes

@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Patchers of object boxes for the patcher benchmarks: the boxes hold objects of "zpbench", a
+   class with one outlet, made from dictionaries as a loaded document makes them. */
+#pragma once
+
+#include "zol_dictionary.h"
+#include "zol_object.h"
+
+/* An empty patcher; the caller frees it. */
+t_object *benchpatcher_new();
+/* A box dictionary of class zolclass with text (null: none) at (x, y), 40 by 20; the caller
+   frees it. */
+t_dictionary *benchpatcher_boxdictionary(const char *zolclass, const char *text, double x,
+                                         double y);
+/* A "zpbench" object box at (x, 0) in patcher. */
+t_object *benchpatcher_addbox(t_object *patcher, double x);
+/* Connects n boxes into a ring, each outlet 0 to the next box's inlet 0. */
+void benchpatcher_connectring(t_object *patcher, t_object **boxes, int n);
