@@ -38,6 +38,8 @@ protected:
     void SetUp() override
     {
         systimer_stop();  // start-up arms it; its ticks would race the test's own
+        real_start = systimer_gettime();
+        hires_start = systimer_hirestime();
         fake_now += 1.0e6;  // well past any estimate an earlier test left
         base = fake_now;
         systimer_settimesource(fake_time);
@@ -55,6 +57,9 @@ protected:
         sched_setslop(25.0);
         scheduler_emptylist(scheduler_global());
         systimer_settimesource(nullptr);
+        // A realignment during the test moves the real timer's base: later tests read the
+        // timer as if this one had never run.
+        systimer_settime(real_start + (systimer_hirestime() - hires_start));
         calls.clear();
     }
     static void tick(double time)
@@ -67,6 +72,8 @@ protected:
                                        s ? s : scheduler_global());
     }
     double base = 0.0;
+    double real_start = 0.0;
+    double hires_start = 0.0;
 };
 
 // Kernel objects held by tests, freed when the holder goes.
