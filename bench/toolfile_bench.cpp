@@ -4,6 +4,8 @@
    the page cache. */
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -15,23 +17,34 @@
 
 namespace {
 
+constexpr size_t file_size = 64 << 20;
+
+// A temporary file of file_size patterned bytes, removed when the holder goes.
+struct PatternFile {
+    char name[32] = "/tmp/zol-toolfile-XXXXXX";
+    bool made = false;
+    PatternFile()
+    {
+        int fd = mkstemp(name);
+        if (fd < 0) return;
+        std::string bytes(file_size, '\0');
+        for (size_t i = 0; i < file_size; i++) bytes[i] = static_cast<char>(i * 31 + 7);
+        made = write(fd, bytes.data(), file_size) == static_cast<ssize_t>(file_size);
+        close(fd);
+    }
+    ~PatternFile()
+    {
+        std::remove(name);
+    }
+};
+
 void BM_ToolfileGetc(benchmark::State &state)
 {
-    const size_t size = static_cast<size_t>(state.range(0));
-    char name[] = "/tmp/zol-toolfile-XXXXXX";
-    int fd = mkstemp(name);
-    if (fd < 0) {
-        state.SkipWithError("no temporary file");
-        return;
-    }
-    std::string bytes(size, '\0');
-    for (size_t i = 0; i < size; i++) bytes[i] = static_cast<char>(i * 31 + 7);
-    bool written = write(fd, bytes.data(), size) == static_cast<ssize_t>(size);
-    close(fd);
-    if (!written) state.SkipWithError("short write");
+    PatternFile file;
+    if (!file.made) state.SkipWithError("no temporary file");
     for (auto _ : state) {
-        if (!written) break;
-        t_toolfile *t = toolfile_new(name, 0, 0);
+        if (!file.made) break;
+        t_toolfile *t = toolfile_new(file.name, 0, 0);
         if (!t) {
             state.SkipWithError("cannot open");
             break;
@@ -41,10 +54,36 @@ void BM_ToolfileGetc(benchmark::State &state)
         benchmark::DoNotOptimize(sum);
         object_free(t);
     }
-    std::remove(name);
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(size));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(file_size));
 }
 ZOL_BENCH_TARGET(BM_ToolfileGetc, ">= 200 MB/s");
-BENCHMARK(BM_ToolfileGetc)->Arg(64 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ToolfileGetc)->Unit(benchmark::kMillisecond);
+
+// The machine's floor for the one above: the same bytes summed straight from read() calls of
+// 512 bytes, the tool file's buffer size. Where this reads under 200 MB/s, system calls on
+// this machine cost more than the target allows.
+void BM_BareRead512Floor(benchmark::State &state)
+{
+    PatternFile file;
+    if (!file.made) state.SkipWithError("no temporary file");
+    for (auto _ : state) {
+        if (!file.made) break;
+        int fd = open(file.name, O_RDONLY);
+        if (fd < 0) {
+            state.SkipWithError("cannot open");
+            break;
+        }
+        unsigned char block[512];
+        uint32_t sum = 0;
+        for (ssize_t got; (got = read(fd, block, sizeof block)) > 0;) {
+            for (ssize_t i = 0; i < got; ++i) sum += block[i];
+        }
+        benchmark::DoNotOptimize(sum);
+        close(fd);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(file_size));
+}
+ZOL_BENCH_TARGET(BM_BareRead512Floor, "machine floor of BM_ToolfileGetc");
+BENCHMARK(BM_BareRead512Floor)->Unit(benchmark::kMillisecond);
 
 }  // namespace
