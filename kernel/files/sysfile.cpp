@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <string>
 
 #include "platform/sysfile_os.h"
 #include "zol_charset.h"
@@ -164,6 +165,56 @@ t_zol_err read_with_breaks(t_sysfile *f, t_handle h, int32_t flags, t_ptr_size *
     }
     *written = out;
     return ZOL_ERR_NONE;
+}
+
+/* Reads the rest of the file into h as it is. 0, or -1 when the handle cannot grow (it keeps
+   what was read). */
+t_zol_err read_rest(t_sysfile *f, t_handle h, t_ptr_size *written)
+{
+    size_t out = 0;
+    for (;;) {
+        t_ptr_size needed = out + CHUNK + 1;
+        if (sysmem_handlesize(h) < needed && sysmem_resizehandle(h, needed) != 0) {
+            *written = out;
+            return ZOL_ERR_GENERIC;
+        }
+        t_ptr_size got = CHUNK;
+        if (sysfile_read(f, &got, *h + out) != 0 || got == 0) break;
+        out += got;
+    }
+    *written = out;
+    return ZOL_ERR_NONE;
+}
+
+/* Every CR, LF and CR LF of h's decoded text becomes the break, and a terminator follows when
+   terminate is set. A zero the decoder left at the end is not text. 0, or -1 when there is no
+   memory (h unchanged). */
+t_zol_err convert_breaks(t_handle h, int32_t flags, bool terminate)
+{
+    const char *line_break = break_text(flags);
+    t_ptr_size length = sysmem_handlesize(h);
+    if (length && (*h)[length - 1] == '\0') length--;
+    const bool terminated = terminate;
+    try {
+        std::string out;
+        out.reserve(length + length / 8 + 1);
+        const char *text = *h;
+        for (t_ptr_size i = 0; i < length; i++) {
+            char c = text[i];
+            if (c != '\r' && c != '\n') {
+                out += c;
+                continue;
+            }
+            if (c == '\r' && i + 1 < length && text[i + 1] == '\n') i++;
+            out += line_break;
+        }
+        if (terminated) out += '\0';
+        if (sysmem_resizehandle(h, out.size()) != 0) return ZOL_ERR_GENERIC;
+        if (!out.empty()) std::memcpy(*h, out.data(), out.size());
+        return ZOL_ERR_NONE;
+    } catch (const std::bad_alloc &) {
+        return ZOL_ERR_GENERIC;
+    }
 }
 
 /* The text's encoding turned into UTF-8 in place; 0 or -1 (h keeps the bytes read). */
@@ -559,15 +610,26 @@ t_zol_err sysfile_readtextfile(t_sysfile *f, t_handle h, t_ptr_size maximum,
     int32_t locked = sysmem_lockhandle(h, 1);
     t_zol_err result = ZOL_ERR_NONE;
     t_ptr_size written = 0;
+    const bool decode = !(flags & ZOL_TEXT_KEEP_ENCODING);
     if (!has_break(flags)) {
         written = amount;
         result = amount ? sysfile_read(f, &written, *h) : 0;
+    } else if (decode) {
+        result = read_rest(f, h, &written);  // with a break the maximum only sizes the handle
     } else {
         result = read_with_breaks(f, h, flags, &written);
     }
-    sysmem_resizehandle(h, written + terminator);  // never larger than it is: cannot fail
-    if (terminator) (*h)[written] = '\0';
-    if (!result && !(flags & ZOL_TEXT_KEEP_ENCODING)) result = to_utf8(h);
+    if (decode && has_break(flags)) {
+        // Breaks are turned once the text is UTF-8 (in UTF-16 a CR or LF byte is half a
+        // character), and the terminator comes last, after both.
+        sysmem_resizehandle(h, written);  // never larger than it is: cannot fail
+        if (!result) result = to_utf8(h);
+        if (!result) result = convert_breaks(h, flags, terminator != 0);
+    } else {
+        sysmem_resizehandle(h, written + terminator);
+        if (terminator) (*h)[written] = '\0';
+        if (!result && decode) result = to_utf8(h);
+    }
     sysmem_lockhandle(h, locked);
     return result;
 }

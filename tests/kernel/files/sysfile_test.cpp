@@ -508,6 +508,10 @@ TEST_F(Sysfile, ReadTextFileConvertsLineBreaks)
         {"latin-1 read as mac roman", "caf\xE9\n", ZOL_TEXT_BREAK_LF | ZOL_TEXT_TERMINATE,
          std::string("caf\xC3\x88\n\0", 7)},  // E9 is a capital E grave in Mac Roman
         {"mac roman", "caf\x8E", ZOL_TEXT_BREAK_LF, "caf\xC3\xA9"},
+        // Breaks are turned after decoding: in UTF-16 every CR and LF byte has a zero beside it.
+        {"utf-16le", std::string("\xFF\xFEh\0\r\0\n\0i\0\r\0", 12), ZOL_TEXT_BREAK_LF, "h\ni\n"},
+        {"utf-16le terminated", std::string("\xFF\xFEh\0\n\0i\0", 8),
+         ZOL_TEXT_BREAK_CRLF | ZOL_TEXT_TERMINATE, std::string("h\r\ni\0", 5)},
         {"empty", "", ZOL_TEXT_TERMINATE, std::string(1, '\0')},
     };
     charset_initclass();
