@@ -120,53 +120,6 @@ t_zol_err write_with_breaks(t_sysfile *f, const char *text, t_ptr_size length, i
     return flush();
 }
 
-/* Reads the rest of the file into h in chunks, every CR, LF and CR LF becoming the break.
-   0, or -1 when the handle cannot grow (it keeps what was converted). */
-t_zol_err read_with_breaks(t_sysfile *f, t_handle h, int32_t flags, t_ptr_size *written)
-{
-    const char *line_break = break_text(flags);
-    const size_t break_length = std::strlen(line_break);
-    const char first = line_break[0];
-    char chunk[CHUNK];
-    size_t out = 0;
-    bool after_cr = false;  // the previous chunk ended with CR: a LF starting this one is its
-    for (;;) {
-        t_ptr_size got = sizeof chunk;
-        if (sysfile_read(f, &got, chunk) != 0 || got == 0) break;
-        // Every byte may become a break: room for the worst case, plus the terminator.
-        t_ptr_size needed = out + got * break_length + 1;
-        if (sysmem_handlesize(h) < needed && sysmem_resizehandle(h, needed) != 0) {
-            *written = out;
-            return ZOL_ERR_GENERIC;
-        }
-        char *to = *h;
-        size_t i = 0;
-        if (after_cr && chunk[0] == '\n') i = 1;
-        after_cr = false;
-        while (i < got) {
-            // Copy the run up to the next CR or LF at once.
-            size_t start = i;
-            while (i < got && chunk[i] != '\r' && chunk[i] != '\n') i++;
-            std::memcpy(to + out, chunk + start, i - start);
-            out += i - start;
-            if (i == got) break;
-            if (chunk[i] == '\r') {
-                if (i + 1 < got) {
-                    if (chunk[i + 1] == '\n') i++;
-                } else {
-                    after_cr = true;
-                }
-            }
-            i++;
-            to[out] = first;
-            if (break_length == 2) to[out + 1] = line_break[1];
-            out += break_length;
-        }
-    }
-    *written = out;
-    return ZOL_ERR_NONE;
-}
-
 /* Reads the rest of the file into h as it is. 0, or -1 when the handle cannot grow (it keeps
    what was read). */
 t_zol_err read_rest(t_sysfile *f, t_handle h, t_ptr_size *written)
@@ -186,14 +139,14 @@ t_zol_err read_rest(t_sysfile *f, t_handle h, t_ptr_size *written)
     return ZOL_ERR_NONE;
 }
 
-/* Every CR, LF and CR LF of h's decoded text becomes the break, and a terminator follows when
-   terminate is set. A zero the decoder left at the end is not text. 0, or -1 when there is no
-   memory (h unchanged). */
-t_zol_err convert_breaks(t_handle h, int32_t flags, bool terminate)
+/* Every CR, LF and CR LF of h's text becomes the break, and a terminator follows when
+   terminate is set. In decoded text a zero the decoder left at the end is not text. 0, or -1
+   when there is no memory (h unchanged). */
+t_zol_err convert_breaks(t_handle h, int32_t flags, bool terminate, bool decoded)
 {
     const char *line_break = break_text(flags);
     t_ptr_size length = sysmem_handlesize(h);
-    if (length && (*h)[length - 1] == '\0') length--;
+    if (decoded && length && (*h)[length - 1] == '\0') length--;
     const bool terminated = terminate;
     try {
         std::string out;
@@ -614,17 +567,15 @@ t_zol_err sysfile_readtextfile(t_sysfile *f, t_handle h, t_ptr_size maximum,
     if (!has_break(flags)) {
         written = amount;
         result = amount ? sysfile_read(f, &written, *h) : 0;
-    } else if (decode) {
-        result = read_rest(f, h, &written);  // with a break the maximum only sizes the handle
     } else {
-        result = read_with_breaks(f, h, flags, &written);
+        result = read_rest(f, h, &written);  // with a break the maximum only sizes the handle
     }
-    if (decode && has_break(flags)) {
+    if (has_break(flags)) {
         // Breaks are turned once the text is UTF-8 (in UTF-16 a CR or LF byte is half a
         // character), and the terminator comes last, after both.
         sysmem_resizehandle(h, written);  // never larger than it is: cannot fail
-        if (!result) result = to_utf8(h);
-        if (!result) result = convert_breaks(h, flags, terminator != 0);
+        if (!result && decode) result = to_utf8(h);
+        if (!result) result = convert_breaks(h, flags, terminator != 0, decode);
     } else {
         sysmem_resizehandle(h, written + terminator);
         if (terminator) (*h)[written] = '\0';
