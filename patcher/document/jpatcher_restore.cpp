@@ -10,6 +10,7 @@
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/document/jpatcher_record.h"
 #include "patcher/document/jpatcher_savedkeys.h"
+#include "patcher/document/undo_internal.h"
 
 #include <cstring>
 
@@ -197,10 +198,8 @@ void attribute_stage(t_jpatcher *x, t_dictionary *p)
         x->rect[2] = x->openrect[2];
         x->rect[3] = x->openrect[3];
     }
-    t_object *undo = nullptr;
-    if (dictionary_getdictionary(p, gensym("undo"), &undo) == ZOL_ERR_NONE && undo &&
-        x->controller && object_getmethod(x->controller, gensym("restoreundo")))
-        object_method(x->controller, gensym("restoreundo"), undo);
+    if (dictionary_entryisdictionary(p, gensym("undo")))
+        undomanager_fromdictionary(jpatchercontroller_getundomanager(x->controller), p);
     if (x->viewlist && linklist_getsize(x->viewlist) > 0) {
         auto *view = static_cast<t_object *>(linklist_getindex(x->viewlist, 0));
         object_attr_setdouble_array(view, gensym("rect"), 4, x->rect);
