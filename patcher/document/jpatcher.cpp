@@ -391,6 +391,7 @@ void patcher_free(t_jpatcher *x) noexcept
     x->snippetinfo = nullptr;
     if (x->restoredictionary) object_free(x->restoredictionary);
     x->restoredictionary = nullptr;
+    jpatcher_freedependencies(&x->ob);
     if (x->controller) object_free(x->controller);
     x->controller = nullptr;
     if (x->ownscheduler) {
@@ -671,6 +672,7 @@ void jpatcher_initclass(void) noexcept
     jpatcher_notify_addmethods(c);
     jpatcher_loadbang_addmethods(c);
     jpatcher_names_addmethods(c);
+    jpatcher_dependencies_addmethods(c);
     patcherid_table = hashtab_new(497);
     if (patcherid_table) {
         hashtab_flags(patcherid_table, ZOL_OBJ_FLAG_REF);

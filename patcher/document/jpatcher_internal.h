@@ -7,6 +7,7 @@
 
 #include "platform/internal_api.h"
 #include "zol_atom.h"
+#include "zol_atomarray.h"
 #include "zol_dictionary.h"
 #include "zol_hashtab.h"
 #include "zol_linklist.h"
@@ -299,5 +300,22 @@ ZOL_INTERNAL t_dictionary *jpatcher_getidrenaming(t_object *patcher) ZOL_NOEXCEP
 ZOL_INTERNAL void jpatcher_setidrenaming(t_object *patcher, t_dictionary *renaming) ZOL_NOEXCEPT;
 /* Sets the redraw queue element: the views repaint the boxes marked for it. Any thread. */
 ZOL_INTERNAL void jpatcher_requestredraw(t_object *patcher) ZOL_NOEXCEPT;
+
+/* The explicit dependencies: files and folders a user added (type "fold" for a folder). Adding
+   answers -1 for a null patcher, a record already there (type 0 matches any type) or want of
+   memory. The saved form is "dependencies", written only without a project; read back with a
+   project, the entries go to the project, which is then told "update". */
+ZOL_INTERNAL t_zol_err jpatcher_adddependency(t_object *patcher, t_symbol *name,
+                                              uint32_t type) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatcher_freedependencies(t_object *patcher) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatcher_dependencies_fromdictionary(t_object *patcher,
+                                                       t_dictionary *p) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatcher_dependencies_todictionary(t_object *patcher,
+                                                     t_dictionary *p) ZOL_NOEXCEPT;
+/* Appends to cache one {"name": "<class>.zxt64", "type": "zx64"} per class of the patcher and
+   its sub-patchers that came from a module file, except modules marked as the maker's own or
+   kept out of collectives. Only for a patcher of namespace "box". */
+ZOL_INTERNAL void jpatcher_dependencycache_modules(t_object *patcher,
+                                                   t_atomarray *cache) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

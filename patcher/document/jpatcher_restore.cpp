@@ -172,6 +172,7 @@ void attribute_stage(t_jpatcher *x, t_dictionary *p)
             k.offset != offsetof(t_jpatcher, fontface))
             read_key(x, p, k);
     for (const SavedKey &k : jpatcher_restoredkeys) read_key(x, p, k);
+    jpatcher_dependencies_fromdictionary(&x->ob, p);
     t_symbol *global = nullptr;
     if (dictionary_getsym(p, gensym("globalpatchername"), &global) == ZOL_ERR_NONE && global)
         object_attr_setsym(x, gensym("globalpatchername"), global);

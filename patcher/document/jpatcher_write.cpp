@@ -168,6 +168,7 @@ void write_dependency_cache(t_jpatcher *x, t_dictionary *p)
     t_atomarray *cache = atomarray_new(0, nullptr);
     if (cache) {
         atomarray_flags(cache, ZOL_ATOMARRAY_OWNS_OBJECTS);
+        jpatcher_dependencycache_modules(&x->ob, cache);
         dictionary_appendatomarray(p, gensym("dependency_cache"),
                                    reinterpret_cast<t_object *>(cache));
     }
@@ -199,6 +200,7 @@ t_zol_err write_patcher(t_jpatcher *x, t_dictionary *d)
         }
         write_key(x, p, k);
     }
+    jpatcher_dependencies_todictionary(&x->ob, p);
     write_nonempty(p, "globalpatchername", x->globalpatchername);
     write_nonempty(p, "defaultfocusbox", x->defaultfocusbox);
     write_nonempty(p, "title", x->title);
