@@ -318,4 +318,19 @@ ZOL_INTERNAL void jpatcher_dependencies_todictionary(t_object *patcher,
 ZOL_INTERNAL void jpatcher_dependencycache_modules(t_object *patcher,
                                                    t_atomarray *cache) ZOL_NOEXCEPT;
 
+/* The patcher that holds the parameter hub for patcher: the outermost one above it, or, inside
+   a device (a "##plugdevice##" entry), the outermost patcher sharing that device. */
+ZOL_INTERNAL t_object *jpatcher_get_hubholder(t_object *patcher) ZOL_NOEXCEPT;
+/* The parameter layer's hub getter: the hub of patcher's holder, made when absent and create
+   is set; null without one. Set once at start-up. */
+typedef t_object *(*t_jpatcher_paramhub_fn)(t_object *patcher, int32_t create);
+ZOL_INTERNAL void jpatcher_setparamhubgetter(t_jpatcher_paramhub_fn fn) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_object *jpatcher_paramhub(t_object *patcher, int32_t create) ZOL_NOEXCEPT;
+/* The hub's saved keys: read back ("parameters") when patcher holds its own hub, written by
+   the hub in the patcher's table ("_parameter_hub") when there is one. */
+ZOL_INTERNAL void jpatcher_parameters_fromdictionary(t_object *patcher,
+                                                     t_dictionary *p) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatcher_parameters_todictionary(t_object *patcher,
+                                                   t_dictionary *p) ZOL_NOEXCEPT;
+
 ZOL_EXTERN_C_END

@@ -143,12 +143,26 @@ void read_toolbarlist(t_dictionary *p, const char *key, t_linklist **list)
     }
 }
 
+// The box arguments a document was given: an invisible attribute of the patcher's own.
+void read_arguments(t_jpatcher *x, t_dictionary *p)
+{
+    int32_t count = 0;
+    t_atom *atoms = nullptr;
+    if (dictionary_getatoms(p, gensym("arguments"), &count, &atoms) != ZOL_ERR_NONE || !atoms)
+        return;
+    if (object_addattr_atoms(x, "arguments", gensym("atom"), 0, count, atoms) == ZOL_ERR_NONE)
+        object_attr_addattr_parse(x, "arguments", "invisible", gensym("long"), 0, "1");
+}
+
 void attribute_stage(t_jpatcher *x, t_dictionary *p)
 {
     t_object *box_entry = nullptr;
     t_symbol *box_key = gensym("###box###");
     bool stored_box = dictionary_getobject(p, box_key, &box_entry) == ZOL_ERR_NONE && box_entry;
     if (stored_box) object_obex_storeflags(x, box_key, box_entry, ZOL_OBJ_FLAG_REF);
+    // A device's patchers show the project toolbar unless the document names another.
+    if (eventcontext_isdeviceload(&x->ob)) x->toolbarid = gensym("projectpatcher");
+    read_arguments(x, p);
     x->fileversion = static_cast<int32_t>(read_long(p, "fileversion", 0));
     t_symbol *space = nullptr;
     x->classnamespace =
@@ -310,6 +324,7 @@ t_zol_err jpatcher_restorecontent(t_object *patcher, t_dictionary *d) noexcept
     t_object *outer = binding->s_thing;
     binding->s_thing = reinterpret_cast<t_object *>(p);
     add_appversion(p);
+    jpatcher_parameters_fromdictionary(&x->ob, p);
     make_boxes(x, p);
     make_cords(x, p);
     binding->s_thing = outer;

@@ -213,6 +213,7 @@ t_zol_err write_patcher(t_jpatcher *x, t_dictionary *d)
     }
     bool whole = write_wrappers(p, "boxes", "box", boxes_frontfirst(x, false));
     whole = write_wrappers(p, "lines", "patchline", cords_inorder(x, false)) && whole;
+    jpatcher_parameters_todictionary(&x->ob, p);
     write_dependency_cache(x, p);
     if (x->snippetinfo) {
         t_dictionary *copy = dictionary_clone(reinterpret_cast<t_dictionary *>(x->snippetinfo));
