@@ -333,4 +333,16 @@ ZOL_INTERNAL void jpatcher_parameters_fromdictionary(t_object *patcher,
 ZOL_INTERNAL void jpatcher_parameters_todictionary(t_object *patcher,
                                                    t_dictionary *p) ZOL_NOEXCEPT;
 
+/* Box groups, kept by box id in the patcher's table. Reading "boxgroups" maps each saved id
+   through the renaming table of the restore under way and keeps the ids naming a box; a group
+   left empty is dropped. Writing puts out each group's boxes still in the patcher. */
+ZOL_INTERNAL void jpatcher_boxgroups_fromdictionary(t_object *patcher,
+                                                    t_dictionary *p) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatcher_boxgroups_todictionary(t_object *patcher,
+                                                  t_dictionary *p) ZOL_NOEXCEPT;
+/* The members of the group holding box: a new block in *boxes (sysmem_freeptr) and their count;
+   -1 when box is in no group. */
+ZOL_INTERNAL t_zol_err jbox_getboxgroup(t_object *box, t_atom_long *count,
+                                        t_object ***boxes) ZOL_NOEXCEPT;
+
 ZOL_EXTERN_C_END

@@ -327,6 +327,7 @@ t_zol_err jpatcher_restorecontent(t_object *patcher, t_dictionary *d) noexcept
     jpatcher_parameters_fromdictionary(&x->ob, p);
     make_boxes(x, p);
     make_cords(x, p);
+    jpatcher_boxgroups_fromdictionary(&x->ob, p);
     binding->s_thing = outer;
     if (own_remap && x->idremap) {
         object_free(x->idremap);

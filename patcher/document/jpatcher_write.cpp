@@ -105,6 +105,21 @@ void write_nonempty(t_dictionary *p, const char *key, t_symbol *value)
     if (value && *value->s_name) dictionary_appendsym(p, gensym(key), value);
 }
 
+// The symbols of a list, only when it has any.
+void write_symbols(t_dictionary *p, const char *key, t_linklist *list)
+{
+    if (!list || linklist_getsize(list) == 0) return;
+    std::vector<t_atom> atoms;
+    jpatcher_list_each(list, [&](t_object *o) {
+        t_atom a;
+        atom_setsym(&a, reinterpret_cast<t_symbol *>(o));
+        atoms.push_back(a);
+        return false;
+    });
+    t_atomarray *array = atomarray_new(static_cast<t_atom_long>(atoms.size()), atoms.data());
+    if (array) dictionary_appendatomarray(p, gensym(key), reinterpret_cast<t_object *>(array));
+}
+
 // One wrapper {inner: entry} per item, the item writing its entry; false when one was lost.
 bool write_wrappers(t_dictionary *p, const char *key, const char *inner,
                     const std::vector<t_object *> &items)
@@ -215,11 +230,18 @@ t_zol_err write_patcher(t_jpatcher *x, t_dictionary *d)
     whole = write_wrappers(p, "lines", "patchline", cords_inorder(x, false)) && whole;
     jpatcher_parameters_todictionary(&x->ob, p);
     write_dependency_cache(x, p);
+    t_object *definer = nullptr;
+    if (object_obex_lookup(x, gensym("##attributedefiner##"), &definer) == ZOL_ERR_NONE &&
+        definer && object_getmethod(definer, gensym("saveattributes")))
+        object_method(definer, gensym("saveattributes"), x, p);
     if (x->snippetinfo) {
         t_dictionary *copy = dictionary_clone(reinterpret_cast<t_dictionary *>(x->snippetinfo));
         if (copy) dictionary_appenddictionary(p, gensym("snippetinfo"),
                                               reinterpret_cast<t_object *>(copy));
     }
+    jpatcher_boxgroups_todictionary(&x->ob, p);
+    write_symbols(p, "toolbaradditions", x->toolbaradditions);
+    write_symbols(p, "toolbarexclusions", x->toolbarexclusions);
     return whole ? ZOL_ERR_NONE : ZOL_ERR_GENERIC;
 }
 
