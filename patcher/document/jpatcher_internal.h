@@ -321,10 +321,14 @@ ZOL_INTERNAL void jpatcher_dependencycache_modules(t_object *patcher,
 /* The patcher that holds the parameter hub for patcher: the outermost one above it, or, inside
    a device (a "##plugdevice##" entry), the outermost patcher sharing that device. */
 ZOL_INTERNAL t_object *jpatcher_get_hubholder(t_object *patcher) ZOL_NOEXCEPT;
-/* The parameter layer's hub getter: the hub of patcher's holder, made when absent and create
-   is set; null without one. Set once at start-up. */
-typedef t_object *(*t_jpatcher_paramhub_fn)(t_object *patcher, int32_t create);
-ZOL_INTERNAL void jpatcher_setparamhubgetter(t_jpatcher_paramhub_fn fn) ZOL_NOEXCEPT;
+/* What the parameter layer hands down at start-up: the hub of patcher's holder and the
+   patcher's own snapshot list, each made when absent and create is set; null otherwise. */
+typedef t_object *(*t_jpatcher_paramobject_fn)(t_object *patcher, int32_t create);
+typedef struct jpatcher_paramhooks {
+    t_jpatcher_paramobject_fn hub;
+    t_jpatcher_paramobject_fn snapshotlist;
+} t_jpatcher_paramhooks;
+ZOL_INTERNAL void jpatcher_setparamhooks(const t_jpatcher_paramhooks *hooks) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_object *jpatcher_paramhub(t_object *patcher, int32_t create) ZOL_NOEXCEPT;
 /* The hub's saved keys: read back ("parameters") when patcher holds its own hub, written by
    the hub in the patcher's table ("_parameter_hub") when there is one. */
@@ -332,6 +336,13 @@ ZOL_INTERNAL void jpatcher_parameters_fromdictionary(t_object *patcher,
                                                      t_dictionary *p) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jpatcher_parameters_todictionary(t_object *patcher,
                                                    t_dictionary *p) ZOL_NOEXCEPT;
+/* The snapshot list's saved keys ("autosave", "snapshot"): read back by the list, made for
+   them when the document holds either; written by the list in the patcher's table
+   ("jpatcher_snaphotlist") when there is one. */
+ZOL_INTERNAL void jpatcher_snapshots_fromdictionary(t_object *patcher,
+                                                    t_dictionary *p) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatcher_snapshots_todictionary(t_object *patcher,
+                                                  t_dictionary *p) ZOL_NOEXCEPT;
 
 /* Box groups, kept by box id in the patcher's table. Reading "boxgroups" maps each saved id
    through the renaming table of the restore under way and keeps the ids naming a box; a group

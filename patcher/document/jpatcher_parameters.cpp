@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The patcher's side of its parameter hub: which patcher holds the hub for a patcher (the
-   outermost one, or the outermost one of a device), the hub's saved keys taken back when a
-   patcher that holds its own hub is restored (box arguments put in place of "#1" and the like
-   first), and written out again. The hub itself belongs to the parameter layer, which hands
-   its getter down at start-up; without it "parameters" is read by nobody. Main thread. */
+/* The patcher's side of its parameter hub and snapshot list: which patcher holds the hub for a
+   patcher (the outermost one, or the outermost one of a device), the hub's saved keys taken
+   back when a patcher that holds its own hub is restored (box arguments put in place of "#1"
+   and the like first) and written out again, and the same for the snapshot list's keys. Both
+   objects belong to the parameter layer, which hands its getters down at start-up; without
+   them those keys are read by nobody. Main thread. */
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/document/jpatcher_record.h"
 
@@ -14,7 +15,7 @@
 
 namespace {
 
-t_jpatcher_paramhub_fn hub_getter = nullptr;  // set once at start-up; main thread
+t_jpatcher_paramhooks hooks = {nullptr, nullptr};  // set once at start-up; main thread
 
 t_object *plugdevice_of(t_object *patcher)
 {
@@ -67,14 +68,14 @@ t_object *jpatcher_get_hubholder(t_object *patcher) noexcept
     return holder;
 }
 
-void jpatcher_setparamhubgetter(t_jpatcher_paramhub_fn fn) noexcept
+void jpatcher_setparamhooks(const t_jpatcher_paramhooks *given) noexcept
 {
-    hub_getter = fn;
+    hooks = given ? *given : t_jpatcher_paramhooks{nullptr, nullptr};
 }
 
 t_object *jpatcher_paramhub(t_object *patcher, int32_t create) noexcept
 {
-    return hub_getter && jpatcher_is(patcher) ? hub_getter(patcher, create) : nullptr;
+    return hooks.hub && jpatcher_is(patcher) ? hooks.hub(patcher, create) : nullptr;
 }
 
 void jpatcher_parameters_fromdictionary(t_object *patcher, t_dictionary *p) noexcept
@@ -99,4 +100,24 @@ void jpatcher_parameters_todictionary(t_object *patcher, t_dictionary *p) noexce
         !hub || !liveobject_check(hub) || !object_getmethod(hub, gensym("appendtodictionary")))
         return;
     object_method(hub, gensym("appendtodictionary"), p);
+}
+
+void jpatcher_snapshots_fromdictionary(t_object *patcher, t_dictionary *p) noexcept
+{
+    if (!p || !jpatcher_is(patcher) || !hooks.snapshotlist ||
+        (!dictionary_hasentry(p, gensym("snapshot")) && !dictionary_hasentry(p, gensym("autosave"))))
+        return;
+    t_object *list = hooks.snapshotlist(patcher, 1);
+    if (list && liveobject_check(list) && object_getmethod(list, gensym("restorefromdictionary")))
+        object_method(list, gensym("restorefromdictionary"), p);
+}
+
+void jpatcher_snapshots_todictionary(t_object *patcher, t_dictionary *p) noexcept
+{
+    t_object *list = nullptr;
+    if (!p ||
+        object_obex_lookup(patcher, gensym("jpatcher_snaphotlist"), &list) != ZOL_ERR_NONE ||
+        !list || !liveobject_check(list) || !object_getmethod(list, gensym("appendtodictionary")))
+        return;
+    object_method(list, gensym("appendtodictionary"), p);
 }

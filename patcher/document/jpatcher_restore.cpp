@@ -228,6 +228,7 @@ void attribute_stage(t_jpatcher *x, t_dictionary *p)
     }
     read_toolbarlist(p, "toolbaradditions", &x->toolbaradditions);
     read_toolbarlist(p, "toolbarexclusions", &x->toolbarexclusions);
+    jpatcher_snapshots_fromdictionary(&x->ob, p);
     jpatcher_restorecontent(&x->ob, p);
     if (stored_box) object_obex_storeflags(x, box_key, nullptr, ZOL_OBJ_FLAG_REF);
     x->fileversion = 1;

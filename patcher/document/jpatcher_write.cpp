@@ -239,6 +239,7 @@ t_zol_err write_patcher(t_jpatcher *x, t_dictionary *d)
         if (copy) dictionary_appenddictionary(p, gensym("snippetinfo"),
                                               reinterpret_cast<t_object *>(copy));
     }
+    jpatcher_snapshots_todictionary(&x->ob, p);
     jpatcher_boxgroups_todictionary(&x->ob, p);
     write_symbols(p, "toolbaradditions", x->toolbaradditions);
     write_symbols(p, "toolbarexclusions", x->toolbarexclusions);

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The parameter state a document was saved with: taken back into the hub of a patcher that
    holds its own (box arguments in place of the placeholders), written out again unchanged, and
-   left alone by a patcher whose hub another patcher holds; which patcher holds the hub. */
+   left alone by a patcher whose hub another patcher holds; which patcher holds the hub; the
+   snapshot state kept by the patcher's snapshot list. */
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -104,6 +105,50 @@ TEST_F(Parameters, WithoutSavedStateNoHubIsMade)
         jpatcher_appendtodictionary(p, out.get());
         EXPECT_FALSE(dictionary_hasentry(inner(out.get(), "patcher"), gensym("parameters")));
     }
+}
+
+TEST_F(Parameters, SnapshotStateComesBackUnchanged)
+{
+    struct Case {
+        const char *text;
+        bool list;
+        const char *autosave;
+        const char *snapshot_name;
+    };
+    const Case cases[] = {
+        {"{\"autosave\":1,\"snapshot\":{\"name\":\"first\",\"entries\":[1,2]}}", true, "1",
+         "first"},
+        {"{\"autosave\":1}", true, "1", "-"},
+        {"{\"snapshot\":5}", true, "0", "-"},
+        {"{}", false, "-", "-"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        t_object *p = from_text(c.text);
+        ASSERT_NE(nullptr, p);
+        t_object *list = nullptr;
+        object_obex_lookup(p, gensym("jpatcher_snaphotlist"), &list);
+        EXPECT_EQ(c.list, list != nullptr);
+        Dict out(dictionary_new());
+        jpatcher_appendtodictionary(p, out.get());
+        t_dictionary *saved = inner(out.get(), "patcher");
+        EXPECT_EQ(c.autosave, text_of(saved, "autosave"));
+        EXPECT_EQ(c.snapshot_name, text_of(inner(saved, "snapshot"), "name"));
+    }
+}
+
+TEST_F(Parameters, DeletingAllSnapshotsDropsTheSavedOnes)
+{
+    t_object *p = from_text("{\"autosave\":0,\"snapshot\":{\"name\":\"first\"}}");
+    ASSERT_NE(nullptr, p);
+    t_object *list = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, object_obex_lookup(p, gensym("jpatcher_snaphotlist"), &list));
+    object_method(list, gensym("deleteallsnapshots"));
+    Dict out(dictionary_new());
+    jpatcher_appendtodictionary(p, out.get());
+    t_dictionary *saved = inner(out.get(), "patcher");
+    EXPECT_EQ("0", text_of(saved, "autosave"));
+    EXPECT_FALSE(dictionary_hasentry(saved, gensym("snapshot")));
 }
 
 TEST_F(Parameters, SubPatcherLeavesTheStateToItsHolder)
