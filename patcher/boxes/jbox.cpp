@@ -206,6 +206,7 @@ t_symbol *apply_keys(t_jbox *b, t_dictionary *d, t_object **orderbefore)
     for (const char *key : {"presentation_position", "hint", "hidden", "fontname", "fontface",
                             "fontsize", "color", "varname"})
         apply_key(b, d, key);
+    apply_key(b, d, "style");
     t_symbol *id = nullptr;
     t_atom *av = nullptr;
     int32_t ac = 0;

@@ -356,4 +356,13 @@ ZOL_INTERNAL void jpatcher_boxgroups_todictionary(t_object *patcher,
 ZOL_INTERNAL t_zol_err jbox_getboxgroup(t_object *box, t_atom_long *count,
                                         t_object ***boxes) ZOL_NOEXCEPT;
 
+/* The document's styles ("styles"), registered for the patcher under their names. Reading
+   answers a new dictionary of old name -> new name for the styles that had to take another
+   name (the caller frees it), or null when none did; boxes made by the same restore are then
+   renamed with jpatcher_styles_remapbox. Writing puts out the styles the boxes use. */
+ZOL_INTERNAL t_dictionary *jpatcher_styles_fromdictionary(t_object *patcher,
+                                                          t_dictionary *p) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatcher_styles_remapbox(t_object *box, t_dictionary *renames) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatcher_styles_todictionary(t_object *patcher, t_dictionary *p) ZOL_NOEXCEPT;
+
 ZOL_EXTERN_C_END

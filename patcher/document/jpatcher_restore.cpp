@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Restoring a patcher from its saved dictionary, in two stages. The attribute stage takes the
    patcher-level keys into the record (older documents' font sizes brought forward, the open
-   rectangle laid over the window rectangle); the content stage makes the boxes, in the saved
-   order, then the cords. While the content stage runs, "#PD" names the dictionary being
-   restored (restores nest: the outer value comes back) and the patcher's id remapping table
-   lets cords find boxes whose saved id was taken and that got a new one. Elements that are not
-   wrappers are skipped one by one; a box or cord that cannot be made is the box and cord
-   code's business, and the restore goes on with the next. Main thread. */
+   rectangle laid over the window rectangle, the dependencies, the undo stacks, the snapshot
+   state); the content stage registers the document's styles, hands the parameter state to
+   the hub, makes the boxes in the saved order, then the cords, then the box groups. While the
+   content stage runs, "#PD" names the dictionary being restored (restores nest: the outer
+   value comes back) and the patcher's id remapping table lets cords and groups find boxes
+   whose saved id was taken and that got a new one. Elements that are not wrappers are skipped
+   one by one; a box or cord that cannot be made is the box and cord code's business, and the
+   restore goes on with the next. Main thread. */
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/document/jpatcher_record.h"
 #include "patcher/document/jpatcher_savedkeys.h"
@@ -243,7 +245,7 @@ t_atomarray *array_of(t_dictionary *p, const char *key)
                : nullptr;
 }
 
-void make_boxes(t_jpatcher *x, t_dictionary *p)
+void make_boxes(t_jpatcher *x, t_dictionary *p, t_dictionary *renames)
 {
     t_atomarray *boxes = array_of(p, "boxes");
     if (!boxes) return;
@@ -256,7 +258,9 @@ void make_boxes(t_jpatcher *x, t_dictionary *p)
             continue;
         auto *wrapper = static_cast<t_object *>(atom_getobj(&element));
         if (!is_dictionary(wrapper)) continue;
-        newobject_fromdictionary(&x->ob, reinterpret_cast<t_dictionary *>(wrapper));
+        t_object *box =
+            newobject_fromdictionary(&x->ob, reinterpret_cast<t_dictionary *>(wrapper));
+        if (renames && box) jpatcher_styles_remapbox(box, renames);
     }
 }
 
@@ -325,8 +329,10 @@ t_zol_err jpatcher_restorecontent(t_object *patcher, t_dictionary *d) noexcept
     t_object *outer = binding->s_thing;
     binding->s_thing = reinterpret_cast<t_object *>(p);
     add_appversion(p);
+    t_dictionary *renames = jpatcher_styles_fromdictionary(&x->ob, p);
     jpatcher_parameters_fromdictionary(&x->ob, p);
-    make_boxes(x, p);
+    make_boxes(x, p, renames);
+    if (renames) object_free(renames);
     make_cords(x, p);
     jpatcher_boxgroups_fromdictionary(&x->ob, p);
     binding->s_thing = outer;

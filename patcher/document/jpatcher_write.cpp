@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Writing a patcher into its saved dictionary ("appendtodictionary"): the patcher-level keys in
-   their fixed order, the boxes front-most first, the cords in list order, and for the outermost
-   patcher of a hierarchy the dependency cache. Boxes and cords write their own entries; the
+   their fixed order, the boxes front-most first, the cords in list order, the parameter state,
+   for the outermost patcher of a hierarchy the dependency cache, then the snapshot state, box
+   groups, styles and toolbar lists. Boxes and cords write their own entries; the
    patcher only wraps each under "box" or "patchline". The subset forms write only the "boxes"
    or "lines" array of marked items, for the edit controller and scripting. A box or cord that
    cannot be added to its array is reported and makes the whole write answer -1, so no caller
@@ -241,6 +242,7 @@ t_zol_err write_patcher(t_jpatcher *x, t_dictionary *d)
     }
     jpatcher_snapshots_todictionary(&x->ob, p);
     jpatcher_boxgroups_todictionary(&x->ob, p);
+    jpatcher_styles_todictionary(&x->ob, p);
     write_symbols(p, "toolbaradditions", x->toolbaradditions);
     write_symbols(p, "toolbarexclusions", x->toolbarexclusions);
     return whole ? ZOL_ERR_NONE : ZOL_ERR_GENERIC;
