@@ -14,6 +14,7 @@
 #include <cstring>
 #include <vector>
 
+#include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
 #include "patcher/document/jpatchline_internal.h"
 #include "zol_atomarray.h"
@@ -235,6 +236,13 @@ t_zol_err write_patcher(t_jpatcher *x, t_dictionary *d)
     if (object_obex_lookup(x, gensym("##attributedefiner##"), &definer) == ZOL_ERR_NONE &&
         definer && object_getmethod(definer, gensym("saveattributes")))
         object_method(definer, gensym("saveattributes"), x, p);
+    if (x->projectowned && x->project && liveobject_check(x->project) &&
+        object_getmethod(x->project, gensym("serialize"))) {
+        auto *project = static_cast<t_object *>(object_method(x->project, gensym("serialize")));
+        if (project && liveobject_check(project) &&
+            object_classname_compare(project, gensym("dictionary")))
+            dictionary_appenddictionary(p, gensym("project"), project);
+    }
     if (x->snippetinfo) {
         t_dictionary *copy = dictionary_clone(reinterpret_cast<t_dictionary *>(x->snippetinfo));
         if (copy) dictionary_appenddictionary(p, gensym("snippetinfo"),

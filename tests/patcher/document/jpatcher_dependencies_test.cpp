@@ -174,6 +174,44 @@ TEST_F(Dependencies, WithAProjectTheEntriesGoToTheProject)
     object_free(project);
 }
 
+t_dictionary *serialized = nullptr;
+
+void *project_serialize(t_object *) noexcept
+{
+    serialized = dictionary_new();
+    dictionary_appendsym(serialized, gensym("kind"), gensym("project"));
+    return serialized;
+}
+
+TEST_F(Dependencies, OwnedProjectIsWrittenUnderProject)
+{
+    static t_class *owned_class = [] {
+        t_class *made = class_new("zpownedproject", nullptr, nullptr, sizeof(t_object), nullptr, 0);
+        class_addcodemethod(made, as_method(project_serialize), "serialize");
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    t_object *project = static_cast<t_object *>(object_alloc(owned_class));
+    for (char owned : {0, 1}) {
+        SCOPED_TRACE(static_cast<int>(owned));
+        t_object *p = patcher();
+        jpatcher_record(p)->project = project;
+        jpatcher_record(p)->projectowned = owned;
+        serialized = nullptr;
+        Dict out = written(p);
+        t_object *saved = nullptr;
+        dictionary_getdictionary(out.get(), gensym("project"), &saved);
+        EXPECT_EQ(owned != 0, saved != nullptr);
+        if (saved) {
+            t_symbol *kind = nullptr;
+            dictionary_getsym(reinterpret_cast<t_dictionary *>(saved), gensym("kind"), &kind);
+            EXPECT_EQ(gensym("project"), kind);
+        }
+        jpatcher_record(p)->project = nullptr;
+    }
+    object_free(project);
+}
+
 int editor_updates = 0;
 
 void *editor_update(t_object *) noexcept
