@@ -81,20 +81,13 @@ t_atomarray *group_from(t_object *patcher, t_dictionary *entry)
 void jpatcher_boxgroups_fromdictionary(t_object *patcher, t_dictionary *p) noexcept
 {
     if (!jpatcher_is(patcher) || !p) return;
-    t_object *array = nullptr;
-    if (dictionary_getatomarray(p, gensym("boxgroups"), &array) != ZOL_ERR_NONE || !array) return;
-    t_atom_long count = 0;
-    t_atom *atoms = nullptr;
-    atomarray_getatoms(reinterpret_cast<t_atomarray *>(array), &count, &atoms);
-    for (t_atom_long i = 0; i < count; ++i) {
-        if (atom_gettype(&atoms[i]) != atomtype_obj) continue;
-        auto *entry = static_cast<t_object *>(atom_getobj(&atoms[i]));
-        if (!entry || !object_classname_compare(entry, gensym("dictionary"))) continue;
-        t_atomarray *group = group_from(patcher, reinterpret_cast<t_dictionary *>(entry));
-        if (!group) continue;
+    jpatcher_each_dictionary(p, "boxgroups", [&](t_dictionary *entry) {
+        t_atomarray *group = group_from(patcher, entry);
+        if (!group) return false;
         t_linklist *groups = groups_of(patcher, true);
         if (!groups || linklist_append(groups, group) < 0) object_free(group);
-    }
+        return false;
+    });
 }
 
 void jpatcher_boxgroups_todictionary(t_object *patcher, t_dictionary *p) noexcept

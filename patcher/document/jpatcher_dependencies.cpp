@@ -159,21 +159,16 @@ void jpatcher_dependencies_fromdictionary(t_object *patcher, t_dictionary *p) no
         jpatcher_freedependencies(patcher);
         return;
     }
-    t_atom_long count = 0;
-    t_atom *atoms = nullptr;
-    atomarray_getatoms(reinterpret_cast<t_atomarray *>(array), &count, &atoms);
-    for (t_atom_long i = 0; i < count; ++i) {
-        if (atom_gettype(&atoms[i]) != atomtype_obj) continue;
-        auto *entry = static_cast<t_object *>(atom_getobj(&atoms[i]));
-        if (!entry || !object_classname_compare(entry, gensym("dictionary"))) continue;
-        auto *d = reinterpret_cast<t_dictionary *>(entry);
+    jpatcher_each_dictionary(p, "dependencies", [&](t_dictionary *d) {
         t_symbol *name = nullptr;
         t_symbol *type = nullptr;
-        if (dictionary_getsym(d, gensym("name"), &name) != ZOL_ERR_NONE || !name) name = gensym("");
+        if (dictionary_getsym(d, gensym("name"), &name) != ZOL_ERR_NONE || !name)
+            name = gensym("");
         if (dictionary_getsym(d, gensym("type"), &type) != ZOL_ERR_NONE) type = nullptr;
         if (x->project) hand_to_project(x->project, name, fourcc_from(type));
         else jpatcher_adddependency(patcher, name, fourcc_from(type));
-    }
+        return false;
+    });
     if (x->project && object_getmethod(x->project, gensym("update")))
         object_method(x->project, gensym("update"));
 }

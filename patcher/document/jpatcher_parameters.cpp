@@ -104,8 +104,8 @@ void jpatcher_parameters_todictionary(t_object *patcher, t_dictionary *p) noexce
 
 void jpatcher_snapshots_fromdictionary(t_object *patcher, t_dictionary *p) noexcept
 {
-    if (!p || !jpatcher_is(patcher) || !hooks.snapshotlist ||
-        (!dictionary_hasentry(p, gensym("snapshot")) && !dictionary_hasentry(p, gensym("autosave"))))
+    if (!p || !jpatcher_is(patcher) || !hooks.snapshotlist) return;
+    if (!dictionary_hasentry(p, gensym("snapshot")) && !dictionary_hasentry(p, gensym("autosave")))
         return;
     t_object *list = hooks.snapshotlist(patcher, 1);
     if (list && liveobject_check(list) && object_getmethod(list, gensym("restorefromdictionary")))

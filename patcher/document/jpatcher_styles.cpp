@@ -87,37 +87,29 @@ void store_style(t_dictionary *table, t_symbol *name, t_dictionary *style)
 
 t_dictionary *jpatcher_styles_fromdictionary(t_object *patcher, t_dictionary *p) noexcept
 {
-    t_object *array = nullptr;
-    if (!jpatcher_is(patcher) || !p ||
-        dictionary_getatomarray(p, gensym("styles"), &array) != ZOL_ERR_NONE || !array)
-        return nullptr;
+    if (!jpatcher_is(patcher) || !p) return nullptr;
     t_dictionary *renames = nullptr;
-    t_atom_long count = 0;
-    t_atom *atoms = nullptr;
-    atomarray_getatoms(reinterpret_cast<t_atomarray *>(array), &count, &atoms);
     try {
-        for (t_atom_long i = 0; i < count; ++i) {
-            if (atom_gettype(&atoms[i]) != atomtype_obj) continue;
-            auto *entry = static_cast<t_object *>(atom_getobj(&atoms[i]));
-            if (!entry || !object_classname_compare(entry, gensym("dictionary"))) continue;
-            auto *style = reinterpret_cast<t_dictionary *>(entry);
+        jpatcher_each_dictionary(p, "styles", [&](t_dictionary *style) {
             t_symbol *name = nullptr;
             if (dictionary_getsym(style, gensym("name"), &name) != ZOL_ERR_NONE || !name)
                 name = gensym("");
             t_dictionary *table = styles_of(patcher, true);
-            if (!table) return renames;
+            if (!table) return true;
             t_object *known = nullptr;
             if (dictionary_getdictionary(table, name, &known) != ZOL_ERR_NONE || !known) {
                 store_style(table, name, style);
-                continue;
+                return false;
             }
-            if (content_of(reinterpret_cast<t_dictionary *>(known)) == content_of(style)) continue;
+            if (content_of(reinterpret_cast<t_dictionary *>(known)) == content_of(style))
+                return false;
             t_symbol *renamed = free_name(table, name);
-            if (!renamed) continue;
+            if (!renamed) return false;
             store_style(table, renamed, style);
             if (!renames) renames = dictionary_new();
             if (renames) dictionary_appendsym(renames, name, renamed);
-        }
+            return false;
+        });
     } catch (...) {
         // out of memory: the styles taken so far stay
     }

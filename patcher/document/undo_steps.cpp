@@ -107,7 +107,8 @@ void read_sends(t_undoable_command *x, t_object *receiver, t_dictionary *d, cons
         if (atom_gettype(&atoms[i]) != atomtype_obj) continue;
         auto *form = static_cast<t_object *>(atom_getobj(&atoms[i]));
         if (!form || !object_classname_compare(form, gensym("dictionary"))) continue;
-        t_object *send = invocation_fromdictionary(receiver, reinterpret_cast<t_dictionary *>(form));
+        t_object *send =
+            invocation_fromdictionary(receiver, reinterpret_cast<t_dictionary *>(form));
         if (send) linklist_append(list_of(x, undo), send);
     }
 }

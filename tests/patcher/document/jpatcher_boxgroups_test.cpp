@@ -17,14 +17,6 @@ using namespace patcher_fixture;
 
 namespace {
 
-struct DictFree {
-    void operator()(t_dictionary *d) const
-    {
-        if (d) object_free(d);
-    }
-};
-using Dict = std::unique_ptr<t_dictionary, DictFree>;
-
 std::string box_json(const char *id, const char *name)
 {
     return std::string("{\"box\":{\"id\":\"") + id +
@@ -64,7 +56,8 @@ std::string saved_groups(t_object *patcher)
         dictionary_getatoms(static_cast<t_dictionary *>(atom_getobj(&groups[i])), gensym("boxes"),
                             &n, &ids);
         if (i) out += " | ";
-        for (int32_t j = 0; j < n; ++j) out += (j ? " " : "") + std::string(atom_getsym(&ids[j])->s_name);
+        for (int32_t j = 0; j < n; ++j)
+            out += (j ? " " : "") + std::string(atom_getsym(&ids[j])->s_name);
     }
     return out;
 }

@@ -18,14 +18,6 @@ using namespace patcher_fixture;
 
 namespace {
 
-struct DictFree {
-    void operator()(t_dictionary *d) const
-    {
-        if (d) object_free(d);
-    }
-};
-using Dict = std::unique_ptr<t_dictionary, DictFree>;
-
 Dict written(t_object *patcher)
 {
     Dict d(dictionary_new());

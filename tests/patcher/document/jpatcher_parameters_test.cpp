@@ -17,21 +17,6 @@ using namespace patcher_fixture;
 
 namespace {
 
-struct DictFree {
-    void operator()(t_dictionary *d) const
-    {
-        if (d) object_free(d);
-    }
-};
-using Dict = std::unique_ptr<t_dictionary, DictFree>;
-
-t_dictionary *inner(t_dictionary *d, const char *key)
-{
-    t_object *o = nullptr;
-    if (d) dictionary_getdictionary(d, gensym(key), &o);
-    return reinterpret_cast<t_dictionary *>(o);
-}
-
 std::string text_of(t_dictionary *d, const char *key)
 {
     int32_t count = 0;

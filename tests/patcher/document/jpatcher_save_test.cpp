@@ -22,27 +22,12 @@ using namespace patcher_fixture;
 
 namespace {
 
-struct DictFree {
-    void operator()(t_dictionary *d) const
-    {
-        if (d) object_free(d);
-    }
-};
-using Dict = std::unique_ptr<t_dictionary, DictFree>;
-
 Dict written(t_object *patcher, t_zol_err *err = nullptr)
 {
     Dict d(dictionary_new());
     t_zol_err result = jpatcher_appendtodictionary(patcher, d.get());
     if (err) *err = result;
     return d;
-}
-
-t_dictionary *inner(t_dictionary *d, const char *key)
-{
-    t_object *o = nullptr;
-    dictionary_getdictionary(d, gensym(key), &o);
-    return reinterpret_cast<t_dictionary *>(o);
 }
 
 std::vector<std::string> keys_of(t_dictionary *d)

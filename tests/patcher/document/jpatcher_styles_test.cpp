@@ -16,14 +16,6 @@ using namespace patcher_fixture;
 
 namespace {
 
-struct DictFree {
-    void operator()(t_dictionary *d) const
-    {
-        if (d) object_free(d);
-    }
-};
-using Dict = std::unique_ptr<t_dictionary, DictFree>;
-
 std::string styled_box(const char *id, const char *style)
 {
     std::string text = std::string("{\"box\":{\"id\":\"") + id +
@@ -115,8 +107,9 @@ TEST_F(PatcherStyles, PastedStyleOfATakenNameIsRenamed)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.pasted_color);
-        t_object *p = from_text("{\"styles\":[{\"name\":\"warm\",\"color\":[1,0,0,1]}],\"boxes\":[" +
-                                styled_box("a", "warm") + "]}");
+        t_object *p = from_text(
+            "{\"styles\":[{\"name\":\"warm\",\"color\":[1,0,0,1]}],\"boxes\":[" +
+            styled_box("a", "warm") + "]}");
         ASSERT_NE(nullptr, p);
         std::string paste = std::string("{\"patcher\":{\"styles\":[{\"name\":\"warm\",\"color\":") +
                             c.pasted_color + "}],\"boxes\":[" + styled_box("z", "warm") + "]}}";

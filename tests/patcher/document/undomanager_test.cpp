@@ -17,14 +17,6 @@ using namespace patcher_fixture;
 
 namespace {
 
-struct DictFree {
-    void operator()(t_dictionary *d) const
-    {
-        if (d) object_free(d);
-    }
-};
-using Dict = std::unique_ptr<t_dictionary, DictFree>;
-
 t_object *controller_of(t_object *patcher)
 {
     return static_cast<t_object *>(object_attr_getobj(patcher, gensym("controller")));
@@ -83,7 +75,8 @@ TEST_F(UndoRestore, SavedStacksAnswerTheMenus)
     t_object *move = undomanager_getstep(manager_of(p), 0, 0);
     ASSERT_EQ(1, undoable_command_count(move, 0));
     ASSERT_EQ(2, undoable_command_count(move, 1));
-    EXPECT_EQ(gensym("moveboxes"), invocation_getmessage(undoable_command_getinvocation(move, 0, 0)));
+    EXPECT_EQ(gensym("moveboxes"),
+              invocation_getmessage(undoable_command_getinvocation(move, 0, 0)));
     EXPECT_EQ(gensym("redraw"), invocation_getmessage(undoable_command_getinvocation(move, 1, 1)));
 }
 
@@ -161,8 +154,10 @@ void *listener_moveboxes(t_object *, t_symbol *s, int32_t ac, t_atom *av) noexce
 {
     std::string line = s->s_name;
     for (int32_t i = 0; i < ac; ++i) {
-        if (atom_gettype(&av[i]) == atomtype_sym) line += std::string(" ") + atom_getsym(&av[i])->s_name;
-        else if (atom_gettype(&av[i]) == atomtype_long) line += " " + std::to_string(atom_getlong(&av[i]));
+        if (atom_gettype(&av[i]) == atomtype_sym)
+            line += std::string(" ") + atom_getsym(&av[i])->s_name;
+        else if (atom_gettype(&av[i]) == atomtype_long)
+            line += " " + std::to_string(atom_getlong(&av[i]));
         else if (atom_gettype(&av[i]) == atomtype_obj) {
             t_atom_long k = 0;
             dictionary_getlong(static_cast<t_dictionary *>(atom_getobj(&av[i])), gensym("k"), &k);
