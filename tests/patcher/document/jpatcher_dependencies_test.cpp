@@ -48,15 +48,7 @@ std::vector<std::string> entries(t_dictionary *p, const char *key)
     return out;
 }
 
-
-class Dependencies : public PatcherTest {
-protected:
-    t_object *from_text(const char *text)
-    {
-        Dict d(dictionary_fromjsontext(text));
-        return d ? keep(patcher_new_from(reinterpret_cast<t_object *>(d.get()))) : nullptr;
-    }
-};
+class Dependencies : public PatcherTest {};
 
 TEST_F(Dependencies, SavedEntriesComeBackOnceEach)
 {

@@ -40,14 +40,7 @@ t_object *hub_of(t_object *patcher)
     return hub;
 }
 
-class Parameters : public PatcherTest {
-protected:
-    t_object *from_text(const char *text)
-    {
-        Dict d(dictionary_fromjsontext(text));
-        return d ? keep(patcher_new_from(reinterpret_cast<t_object *>(d.get()))) : nullptr;
-    }
-};
+class Parameters : public PatcherTest {};
 
 TEST_F(Parameters, SavedStateComesBackWithTheArgumentsInPlace)
 {

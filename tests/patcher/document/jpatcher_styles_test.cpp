@@ -61,14 +61,7 @@ std::string style_of(t_object *patcher, const char *id)
     return style ? style->s_name : "?";
 }
 
-class PatcherStyles : public PatcherTest {
-protected:
-    t_object *from_text(const std::string &text)
-    {
-        Dict d(dictionary_fromjsontext(text.c_str()));
-        return d ? keep(patcher_new_from(reinterpret_cast<t_object *>(d.get()))) : nullptr;
-    }
-};
+class PatcherStyles : public PatcherTest {};
 
 TEST_F(PatcherStyles, UsedStylesAreWrittenBack)
 {

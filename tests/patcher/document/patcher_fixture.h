@@ -225,6 +225,12 @@ protected:
         return patcher;
     }
     t_object *patcher() { return keep(patcher_new_empty()); }
+    // A patcher made from the JSON text of its dictionary; null when the text does not parse.
+    t_object *from_text(const std::string &text)
+    {
+        Dict d(dictionary_fromjsontext(text.c_str()));
+        return d ? keep(patcher_new_from(reinterpret_cast<t_object *>(d.get()))) : nullptr;
+    }
     std::vector<t_object *> made;
 };
 
