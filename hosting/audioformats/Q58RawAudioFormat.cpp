@@ -26,6 +26,9 @@ Q58RawAudioFormat::Q58RawAudioFormat()
 {
 }
 
+// Out of line, so objects made here are also destroyed here, under one leak count.
+Q58RawAudioFormat::~Q58RawAudioFormat() = default;
+
 juce::Array<int> Q58RawAudioFormat::getPossibleSampleRates()
 {
     return {22050, 32000, 44100, 48000, 88200, 96000, 176400, 192000};
@@ -62,6 +65,8 @@ Q58RawAudioFormatReader::Q58RawAudioFormatReader(juce::InputStream *stream)
     usesFloatingPointData = false;
     lengthInSamples = 0;
 }
+
+Q58RawAudioFormatReader::~Q58RawAudioFormatReader() = default;
 
 bool Q58RawAudioFormatReader::readSamples(int *const *destChannels, int numDestChannels,
                                           int startOffsetInDestBuffer,
@@ -100,6 +105,8 @@ Q58RawAudioFormatWriter::Q58RawAudioFormatWriter(juce::OutputStream *stream, dou
 {
     usesFloatingPointData = isFloat;
 }
+
+Q58RawAudioFormatWriter::~Q58RawAudioFormatWriter() = default;
 
 bool Q58RawAudioFormatWriter::isValid() const
 {

@@ -10,9 +10,12 @@
 
 #include <vector>
 
-class Q58RawAudioFormat : public juce::AudioFormat {
+#include "platform/internal_api.h"
+
+class ZOL_INTERNAL Q58RawAudioFormat : public juce::AudioFormat {
 public:
     Q58RawAudioFormat();
+    ~Q58RawAudioFormat() override;
 
     juce::Array<int> getPossibleSampleRates() override;
     juce::Array<int> getPossibleBitDepths() override;
@@ -37,9 +40,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Q58RawAudioFormat)
 };
 
-class Q58RawAudioFormatReader : public juce::AudioFormatReader {
+class ZOL_INTERNAL Q58RawAudioFormatReader : public juce::AudioFormatReader {
 public:
     explicit Q58RawAudioFormatReader(juce::InputStream *stream);
+    ~Q58RawAudioFormatReader() override;
 
     bool readSamples(int *const *destChannels, int numDestChannels, int startOffsetInDestBuffer,
                      juce::int64 startSampleInFile, int numSamples) override;
@@ -50,12 +54,13 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Q58RawAudioFormatReader)
 };
 
-class Q58RawAudioFormatWriter : public juce::AudioFormatWriter {
+class ZOL_INTERNAL Q58RawAudioFormatWriter : public juce::AudioFormatWriter {
 public:
     /* Owns stream from here on. A width other than 8, 16, 24 or 32 bits writes nothing;
        isValid() tells. */
     Q58RawAudioFormatWriter(juce::OutputStream *stream, double sampleRate, unsigned int channels,
                             unsigned int bitsPerSample, bool isFloat);
+    ~Q58RawAudioFormatWriter() override;
 
     bool isValid() const;
     bool write(const int **samples, int numSamples) override;

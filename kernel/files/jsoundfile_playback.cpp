@@ -119,7 +119,8 @@ void jsoundfile_makeplayback(t_jsoundfile *x, int32_t channels, int32_t buffersi
     JSoundfileMedia &m = *x->media;
     m.readersource = std::make_unique<juce::AudioFormatReaderSource>(m.reader.get(), false);
     m.transport = std::make_unique<juce::AudioTransportSource>();
-    m.transport->setSource(m.readersource.get(), buffersize, nullptr, 0.0);
+    // No read-ahead: the toolkit's read-ahead needs a thread of its own to fill it.
+    m.transport->setSource(m.readersource.get(), 0, nullptr, 0.0);
     m.resampler = std::make_unique<juce::ResamplingAudioSource>(m.transport.get(), false, 2);
     const int played = channels < 0 ? static_cast<int>(m.reader->numChannels) : channels;
     m.playbuffer.setSize(played, buffersize);
