@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "kernel/files/sndfile_internal.h"
+#include "kernel/files/sndfile_samples.h"
 
 namespace {
 
@@ -116,17 +116,8 @@ bool Q58RawAudioFormatWriter::isValid() const
 bool Q58RawAudioFormatWriter::write(const int **samples, int numSamples)
 {
     if (!isValid() || numSamples < 0 || !output) return false;
-    const size_t width = bitsPerSample / 8;
-    const size_t channels = numChannels;
-    for (int done = 0; done < numSamples;) {
-        const int count = std::min(numSamples - done, block_samples);
-        conversion.resize(static_cast<size_t>(count) * channels * width);
-        sndfile_interleave_be(samples, channels, static_cast<size_t>(done),
-                              static_cast<size_t>(count), width, conversion.data());
-        if (!output->write(conversion.data(), conversion.size())) return false;
-        done += count;
-    }
-    return true;
+    return sndfile_writesamples_be(*output, samples, numChannels, numSamples, bitsPerSample / 8,
+                                   conversion) >= 0;
 }
 
 juce::AudioFormat *rawaudioformat_new() noexcept

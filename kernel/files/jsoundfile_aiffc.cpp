@@ -10,10 +10,10 @@
 #include <limits>
 
 #include "kernel/files/sndfile_internal.h"
+#include "kernel/files/sndfile_samples.h"
 
 namespace {
 
-constexpr int block_samples = 16384;
 constexpr juce::uint32 version_timestamp = 0xA2805140;
 
 struct Compression {
@@ -101,19 +101,12 @@ bool AiffcAudioFormatWriter::writeHeader()
 bool AiffcAudioFormatWriter::write(const int **samples, int numSamples)
 {
     if (failed || numSamples < 0) return false;
-    const size_t width = bitsPerSample / 8;
-    const size_t channels = numChannels;
-    for (int done = 0; done < numSamples;) {
-        const int count = std::min(numSamples - done, block_samples);
-        conversion.resize(static_cast<size_t>(count) * channels * width);
-        sndfile_interleave_be(samples, channels, static_cast<size_t>(done),
-                              static_cast<size_t>(count), width, conversion.data());
-        if (!output->write(conversion.data(), conversion.size())) {
-            failed = true;
-            return false;
-        }
-        dataBytes += conversion.size();
-        done += count;
+    const int64_t written = sndfile_writesamples_be(*output, samples, numChannels, numSamples,
+                                                    bitsPerSample / 8, conversion);
+    if (written < 0) {
+        failed = true;
+        return false;
     }
+    dataBytes += static_cast<juce::uint64>(written);
     return true;
 }

@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* What the sound-file header reader and writer and the sample-file writers share: the 80-bit
-   extended numbers of AIFF sample rates, big- and little-endian fields, the header reader
-   over an open record, and big-endian interleaving of samples. */
+/* What the sound-file header reader and writer and the sample-file object share: the 80-bit
+   extended numbers of AIFF sample rates, big- and little-endian fields, and the header reader
+   over an open record. */
 #pragma once
 
-#include <stddef.h>
 #include <stdint.h>
 
 #include "platform/internal_api.h"
@@ -22,14 +21,6 @@ ZOL_INTERNAL double sndfile_fromextended(const unsigned char bytes[10]) ZOL_NOEX
    filling what the reader fills; false for an unknown type or a header that cannot be read.
    An AIFF reader's instrument and markers blocks are the caller's, also on failure. */
 ZOL_INTERNAL bool sndfile_readheader(t_sysfile *f, t_fourcc type, t_sndinfo *info) ZOL_NOEXCEPT;
-
-/* Interleaves count frames from frame first of channels 32-bit sample arrays into out, each
-   sample as its top width bytes (1 to 4), most significant first. The arrays end at the
-   first null (or sources null): the channels from there on are silence. out holds
-   count * channels * width bytes. */
-ZOL_INTERNAL void sndfile_interleave_be(const int *const *sources, size_t channels,
-                                        size_t first, size_t count, size_t width,
-                                        unsigned char *out) ZOL_NOEXCEPT;
 
 inline uint16_t sndfile_be16(const unsigned char *p)
 {
