@@ -9,6 +9,7 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -176,6 +177,13 @@ TEST_F(JSoundfile, OpenTellsTheFormat)
         {"junk.wav", "not a sound file", -1, FLAC, 0, 0, 0, 0, 0},
         {"empty.wav", "", -1, FLAC, 0, 0, 0, 0, 0},
         {"cut.wav", wave16(2, 44100, constant(20, 1)).substr(0, 20), -1, FLAC, 0, 0, 0, 0, 0},
+        {"no channels.wav", wave16(0, 44100, {}), -1, FLAC, 0, 0, 0, 0, 0},
+        {"mark past the end.aif",
+         aiff16(constant(4, 1), Bytes().text("MARK").be32(5000).be16(300).data), 0, AIFF, 1,
+         16, 0, 4, 44100},
+        // The header's length; the frames that are not there read as silence.
+        {"data cut.wav", wave16(1, 8000, constant(10, 1)).substr(0, 44 + 8), 0, WAVE, 1, 16, 0,
+         10, 8000},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -188,6 +196,7 @@ TEST_F(JSoundfile, OpenTellsTheFormat)
         EXPECT_EQ(c.length, ask("getlength"));
         EXPECT_EQ(c.rate, ask("getsr"));
     }
+    EXPECT_EQ(std::vector<float>({1.0f / 32768, 0, 0}), read(3, 3, 1));  // the last row's file
     EXPECT_EQ(-1, open(path, "missing.wav"));
 }
 
@@ -240,6 +249,20 @@ TEST_F(JSoundfile, ReadfloatsMixesCopiesAndPadsWithSilence)
         ASSERT_EQ(0, open_in_folder("read.wav", c.bytes));
         EXPECT_EQ(c.want, read(c.start, c.count, c.channels));
     }
+}
+
+TEST_F(JSoundfile, CloseLetsGoOfTheFileAndItsName)
+{
+    ASSERT_EQ(0, open_in_folder("a.wav", wave16(1, 44100, constant(8, 16384))));
+    object_method(x, gensym("close"));
+    EXPECT_EQ(0, ask("getchannelcount"));
+    EXPECT_EQ(std::vector<float>(2, 9.0f), read(0, 2, 1));
+    ConsoleCapture console;
+    format(WAVE);
+    EXPECT_EQ(-1, write({0.5f}, 1, 16, false));  // no file left to write
+    EXPECT_EQ(1u, console.count("jsoundfile_writefloats: could not create output stream. "
+                                "check permissions of output directory."));
+    EXPECT_EQ(wave16(1, 44100, constant(8, 16384)), file_contents(folder.at("a.wav")));
 }
 
 TEST_F(JSoundfile, ForcefloatReadsIntegerDataAsFloatBits)
@@ -552,6 +575,25 @@ TEST_F(JSoundfilePlayback, WithoutABufferEverythingIsSilence)
     EXPECT_EQ(std::vector<double>(64, 0.0), right);
     EXPECT_EQ(0.0, position());
     EXPECT_EQ(0, finished);
+}
+
+TEST_F(JSoundfilePlayback, BlocksBeforePreparingAndBlocksPastTheBufferAreSafe)
+{
+    ASSERT_EQ(0, open_in_folder("tone.wav", wave16(1, 44100, constant(4000, 16384)), 1, 256));
+    object_method(x, gensym("start"));
+    std::vector<double> left(1000, 7.0), extra(1000, 7.0);
+    double *outputs[2] = {left.data(), extra.data()};
+    object_method(x, gensym("playsamples"), word(2), word(64), outputs);  // not prepared yet
+    EXPECT_EQ(std::vector<double>(64, 0.0), std::vector<double>(left.begin(), left.begin() + 64));
+    EXPECT_EQ(7.0, left[64]);
+    EXPECT_EQ(0, finished);
+    prepare(64, 44100);
+    // A block longer than the buffer goes through it in pieces; a second output that the
+    // one-channel buffer does not have is silence.
+    object_method(x, gensym("playsamples"), word(2), word(1000), outputs);
+    EXPECT_NEAR(0.5, left[999], 0.01);
+    EXPECT_EQ(std::vector<double>(1000, 0.0), extra);
+    EXPECT_NEAR(1000.0 / 4000, position(), 0.01);
 }
 
 TEST_F(JSoundfilePlayback, TheEndIsReportedOnce)
