@@ -30,7 +30,7 @@ const char *const no_memory_error = "jsoundfile_writefloats: not enough memory f
 /* Reads frames [start, start + count) into channels per-channel arrays of count samples. */
 class BlockReader {
 public:
-    BlockReader(int channels) : samples(static_cast<size_t>(channels) * block_frames),
+    explicit BlockReader(int channels) : samples(static_cast<size_t>(channels) * block_frames),
                                 pointers(static_cast<size_t>(channels))
     {
         for (size_t k = 0; k < pointers.size(); ++k)
@@ -41,7 +41,7 @@ public:
         return reader.read(pointers.data(), static_cast<int>(pointers.size()), start, count,
                            true);
     }
-    const int *channel(size_t k) const { return pointers[k]; }
+    const int *channel(int k) const { return pointers[static_cast<size_t>(k)]; }
 
 private:
     std::vector<int> samples;
@@ -62,6 +62,25 @@ inline int as_integer(float sample)
 {
     if (std::isnan(sample)) return 0;
     return static_cast<int>(static_cast<double>(std::clamp(sample, -1.0f, 1.0f)) * 2147483647.0);
+}
+
+/* Each frame of the block as the mean of its channels. */
+void mix(const BlockReader &block, int channels, uint32_t count, bool bits, float *to)
+{
+    for (uint32_t i = 0; i < count; ++i) {
+        float sum = 0;
+        for (int k = 0; k < channels; ++k) sum += as_float(block.channel(k)[i], bits);
+        to[i] = sum / static_cast<float>(channels);
+    }
+}
+
+void interleave(const BlockReader &block, int channels, uint32_t count, bool bits, float *to)
+{
+    for (int k = 0; k < channels; ++k) {
+        const int *from = block.channel(k);
+        for (uint32_t i = 0; i < count; ++i)
+            to[static_cast<size_t>(i) * channels + k] = as_float(from[i], bits);
+    }
 }
 
 std::unique_ptr<juce::AudioFormatWriter> make_writer(t_jsoundfile *x, juce::OutputStream *stream,
@@ -137,17 +156,9 @@ void jsoundfile_readfloats(t_jsoundfile *x, float *out, uint32_t start, uint32_t
             }
             float *to = out + static_cast<size_t>(done) * static_cast<size_t>(channels);
             if (mixdown) {
-                for (uint32_t i = 0; i < n; ++i) {
-                    float sum = 0;
-                    for (int k = 0; k < filechannels; ++k) sum += as_float(block.channel(k)[i], bits);
-                    to[i] = sum / static_cast<float>(filechannels);
-                }
+                mix(block, filechannels, n, bits, to);
             } else {
-                for (int k = 0; k < channels; ++k) {
-                    const int *from = block.channel(static_cast<size_t>(k));
-                    for (uint32_t i = 0; i < n; ++i)
-                        to[static_cast<size_t>(i) * channels + k] = as_float(from[i], bits);
-                }
+                interleave(block, channels, n, bits, to);
             }
             done += n;
         }
@@ -183,7 +194,10 @@ int32_t jsoundfile_writefloats(t_jsoundfile *x, const float *in, uint32_t frames
             return -1;
         }
         stream.release();  // the writer's now
-        bool written = write_frames(*writer, in, frames, channels, floatflag);
+        // A writer that stores floats (the toolkit's 32-bit WAVE) takes float bits whatever
+        // the flag says: integers there would be read back as floats, which is noise.
+        const bool asfloat = floatflag || writer->isFloatingPoint();
+        bool written = write_frames(*writer, in, frames, channels, asfloat);
         writer.reset();  // finishes the file
         if (!written) {
             error("%s", no_memory_error);

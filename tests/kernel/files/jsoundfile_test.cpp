@@ -300,6 +300,8 @@ TEST_F(JSoundfile, WrittenFilesReadBack)
         {"flac24.flac", FLAC, 0, false, FLAC, 24, 0, 1.0f / 8388608},
         {"wave16.wav", WAVE, 16, false, WAVE, 16, 0, 1.0f / 32768},
         {"wave24.wav", WAVE, 0, false, WAVE, 24, 0, 1.0f / 8388608},
+        {"wave32.wav", WAVE, 32, false, WAVE, 32, 1, 0},  // floats whatever the flag
+        {"wave32float.wav", WAVE, 32, true, WAVE, 32, 1, 0},
         {"aiffc16.aif", AIFF, 16, false, AIFF, 16, 0, 1.0f / 32768},
         {"aiffc24.aif", AIFF, 0, false, AIFF, 24, 0, 1.0f / 8388608},
         {"aiffc8.aif", AIFF, 8, false, AIFF, 8, 0, 1.0f / 128},
