@@ -76,6 +76,7 @@ void jsoundfile_close(t_jsoundfile *x) noexcept
     m.hasfile = false;
     m.playbuffer.setSize(0, 0);
     m.startsample = 0;
+    m.started.store(false, std::memory_order_relaxed);  // its playback is gone
     sysmem_freeptr(x->markers);
     x->markers = nullptr;
     sysmem_freeptr(x->filedata);
@@ -199,7 +200,6 @@ void *jsoundfile_open(t_jsoundfile *x, int16_t path, const char *name, int32_t c
         }
         if (!reader) return word(-1);
         m.reader.reset(reader);
-        if (buffersize > 0) jsoundfile_makeplayback(x, channels, buffersize);
         x->format = format_of(*reader);
         if (x->format == RAW) {
             // Nothing in the file tells its length: every 4 bytes are a sample.
@@ -208,6 +208,7 @@ void *jsoundfile_open(t_jsoundfile *x, int16_t path, const char *name, int32_t c
             reader->lengthInSamples = bytes / 4;
         }
         if (x->format == AIFF) read_aiff_chunks(x, size);
+        if (buffersize > 0) jsoundfile_makeplayback(x, channels, buffersize);
         x->opened = 1;
         return word(0);
     } catch (...) {
