@@ -23,6 +23,7 @@
 #include "app/prefs/languages_internal.h"
 #include "app/prefs/preferences_internal.h"
 #include "app/shell/receiver_internal.h"
+#include "app/shell/sysdialog_internal.h"
 #include "app/shell/translationfile_internal.h"
 #include "kernel/data/safe_format_internal.h"
 #include "kernel/files/pathlist_internal.h"
@@ -34,6 +35,7 @@
 #include "zol_path.h"
 #include "zol_post.h"
 #include "zol_prefs.h"
+#include "zol_sched.h"
 #include "zol_sysmem.h"
 
 namespace {
@@ -262,12 +264,23 @@ t_zol_err language_get(void *, t_object *, int32_t *ac, t_atom **av) noexcept
     return ZOL_ERR_NONE;
 }
 
+// Main thread: a dialog is only shown there, and the relaunch quits from there.
+void offer_restart(t_object *, t_symbol *, int16_t, t_atom *) noexcept
+{
+    int32_t answer = sysdialog_modal(str_tr("Restart Zol?"),
+                                     str_tr("Restart Zol to change Zol Translation"),
+                                     str_tr("OK"), str_tr("Cancel"), nullptr);
+    object_warn(nullptr, "%s", str_tr("Restart Zol to change Zol Translation."));
+    if (answer != 1) return;
+    if (t_object *app = gensym("zol")->s_thing) object_method(app, gensym("relaunchzol"));
+}
+
 // The file's value is never applied: the choice was read at start-up already.
 t_zol_err language_set(void *, t_object *, int32_t ac, t_atom *av) noexcept
 {
     if (state().starting || ac < 1 || !av) return ZOL_ERR_NONE;
     translation_set(atom_getsym(av));
-    object_warn(nullptr, "%s", str_tr("Restart Zol to change Zol Translation."));
+    defer(nullptr, as_method(offer_restart), nullptr, 0, nullptr);
     return ZOL_ERR_NONE;
 }
 

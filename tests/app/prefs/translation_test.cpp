@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Interface translations: a translations folder with a French table, the saved choice that
    picks it, lookups before and after the table exists, choosing for the next start, the
-   start-up guard of the language preference, the interfaces folder, and formats whose
-   translation may not choose what they read. */
+   start-up guard of the language preference and the restart it offers, the interfaces
+   folder, and formats whose translation may not choose what they read. */
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "app/prefs/preferences_internal.h"
 #include "app/prefs/translation_internal.h"
@@ -15,7 +17,12 @@
 #include "kernel/files/folder_fixtures.h"
 #include "kernel/files/pathlist_internal.h"
 #include "kernel/files/specialfolders_internal.h"
+#include "kernel/files/dialogsettings_internal.h"
+#include "kernel/object/method_cast.h"
+#include "kernel/sched/queue_internal.h"
+#include "tests/app/shell/receiver_standin.h"
 #include "tests/support/console_capture.h"
+#include "tests/support/dialog_standin.h"
 #include "zol_attr.h"
 #include "zol_path.h"
 
@@ -161,9 +168,11 @@ TEST_F(Translation, ThePreferenceChangesNothingWhileTheFileIsReadAtStartUp)
     translation_setguard();  // as at start-up, until the preferences file is read
     {
         ConsoleCapture console;
+        DialogStandIn person;
         object_attr_setsym(app, gensym("translation"), gensym("fr"));
         EXPECT_EQ(gensym("English (en)"), translation_selected());
         EXPECT_EQ(0u, console.lines().size());
+        EXPECT_TRUE(person.asked.empty());
         EXPECT_EQ("{\"current_translation\": \"en\"}",
                   file_contents(home.at("translation2.zolpref")));
     }
@@ -173,6 +182,72 @@ TEST_F(Translation, ThePreferenceChangesNothingWhileTheFileIsReadAtStartUp)
     EXPECT_EQ(gensym("fr"), translation_selected());
     EXPECT_EQ(gensym("fr"), object_attr_getsym(app, gensym("translation")));
     EXPECT_EQ(1u, console.count("Restart Zol to change Zol Translation."));
+}
+
+int relaunches = 0;
+
+void *count_relaunch(t_object *) noexcept
+{
+    ++relaunches;
+    return nullptr;
+}
+
+TEST_F(Translation, AChangedLanguageOffersARestartThatRelaunchesOnOK)
+{
+    t_object *app = zol_receiver();
+    ASSERT_NE(nullptr, app);
+    choose("{\"current_translation\": \"en\"}");
+    prefwatchers_notify(1, 0);  // start-up is over
+    ReceiverStandIn relaunch("relaunchzol", as_method(count_relaunch), 0);
+    struct Case {
+        const char *why;
+        int32_t button;
+        int32_t suppressed;
+        size_t asked;
+        int relaunched;
+    };
+    const Case cases[] = {
+        {"cancel", 2, 0, 1, 0},
+        {"ok", 1, 0, 1, 1},
+        {"suppressed", 1, 1, 0, 0},  // not asked: no restart
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        relaunches = 0;
+        DialogStandIn person;
+        person.button = c.button;
+        ConsoleCapture console;
+        dialog_setsuppressed(c.suppressed);
+        object_attr_setsym(app, gensym("translation"), gensym("fr"));
+        dialog_setsuppressed(0);
+        EXPECT_EQ(gensym("fr"), translation_selected());
+        EXPECT_EQ(1u, console.count("Restart Zol to change Zol Translation."));
+        EXPECT_EQ(c.relaunched, relaunches);
+        ASSERT_EQ(c.asked, person.asked.size());
+        if (c.asked == 0) continue;
+        EXPECT_EQ("Restart Zol?", person.asked[0].title);
+        EXPECT_EQ("Restart Zol to change Zol Translation", person.asked[0].message);
+        EXPECT_EQ((std::vector<std::string>{"OK", "Cancel"}), person.asked[0].buttons);
+    }
+}
+
+TEST_F(Translation, ARestartOfferedFromAnotherThreadIsAskedOnTheMainThread)
+{
+    t_object *app = zol_receiver();
+    ASSERT_NE(nullptr, app);
+    choose("{\"current_translation\": \"en\"}");
+    prefwatchers_notify(1, 0);
+    ReceiverStandIn relaunch("relaunchzol", as_method(count_relaunch), 0);
+    relaunches = 0;
+    DialogStandIn person;
+    person.button = 1;
+    std::thread other([app] { object_attr_setsym(app, gensym("translation"), gensym("fr")); });
+    other.join();
+    EXPECT_TRUE(person.asked.empty());
+    EXPECT_EQ(0, relaunches);
+    sched_dequeue();  // the main thread's next queue pass
+    EXPECT_EQ(1u, person.asked.size());
+    EXPECT_EQ(1, relaunches);
 }
 
 TEST_F(Translation, InterfaceFilesOfTheTranslationAreFoundThere)
