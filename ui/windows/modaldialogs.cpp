@@ -53,7 +53,6 @@ std::unique_ptr<juce::AlertWindow> modaldialog_maketextentry(const char *title, 
 
 int32_t modaldialog_run(juce::AlertWindow &window)
 {
-    window.setAlwaysOnTop(true);
     return window.runModalLoop();
 }
 

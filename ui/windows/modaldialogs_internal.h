@@ -11,26 +11,29 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "platform/internal_api.h"
+
 /* The name of the text entry's editor in its window. */
 inline constexpr const char *modaldialog_editorname = "text";
 
 /* The windows, not yet shown: a question whose buttons answer 1, 2 and 3 (Return presses the
    first, Escape the last of two or more), and a text entry offering text with "OK" (1) and
    "Cancel" (0). Need a display. */
-std::unique_ptr<juce::AlertWindow> modaldialog_makequestion(const char *title,
-                                                            const char *message,
-                                                            const char *const *buttons,
-                                                            int32_t count);
-std::unique_ptr<juce::AlertWindow> modaldialog_maketextentry(const char *title, const char *text);
+ZOL_INTERNAL std::unique_ptr<juce::AlertWindow>
+modaldialog_makequestion(const char *title, const char *message, const char *const *buttons,
+                         int32_t count);
+ZOL_INTERNAL std::unique_ptr<juce::AlertWindow> modaldialog_maketextentry(const char *title,
+                                                                         const char *text);
 
 /* Runs window in a modal loop until a button closes it; its answer. */
-int32_t modaldialog_run(juce::AlertWindow &window);
+ZOL_INTERNAL int32_t modaldialog_run(juce::AlertWindow &window);
 /* The text entry's answer once run: 1 with the editor's text in out (size bytes, cut to fit)
    for OK, else 0. */
-int32_t modaldialog_textanswer(juce::AlertWindow &window, int32_t result, char *out,
-                               size_t size);
+ZOL_INTERNAL int32_t modaldialog_textanswer(juce::AlertWindow &window, int32_t result,
+                                            char *out, size_t size);
 
 /* The hooks the shell calls (app_hooks.sysdialog_modal and app_hooks.jdialog_show). */
-int32_t modaldialog_question(const char *title, const char *message, const char *const *buttons,
-                             int32_t count) noexcept;
-int32_t jdialog_show(const char *title, const char *text, char *out, size_t size) noexcept;
+ZOL_INTERNAL int32_t modaldialog_question(const char *title, const char *message,
+                                          const char *const *buttons, int32_t count) noexcept;
+ZOL_INTERNAL int32_t jdialog_show(const char *title, const char *text, char *out,
+                                  size_t size) noexcept;
