@@ -16,7 +16,8 @@ namespace {
 
 // A display with no window manager lacks the window-manager names the toolkit only looks up,
 // never makes, and a window using one is refused by the server. This connection makes them
-// and stays open, so the server keeps them (it forgets all names when its last client goes).
+// and stays open for the whole run, so the server keeps them (it forgets every name when its
+// last client goes).
 class WindowManagerNames {
 public:
     WindowManagerNames()
@@ -24,7 +25,10 @@ public:
         juce::X11Symbols *x = juce::X11Symbols::getInstance();
         if (!x || !x->loadAllSymbols()) return;
         display = x->xOpenDisplay(nullptr);
-        if (!display) return;
+        if (!display) {
+            juce::X11Symbols::deleteInstance();  // nothing else will, with no display
+            return;
+        }
         for (const char *name : {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW",
                                  "_NET_WM_PING", "WM_CHANGE_STATE", "WM_STATE",
                                  "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL",
@@ -32,10 +36,9 @@ public:
             x->xInternAtom(display, name, False);
         x->xSync(display, False);
     }
-    ~WindowManagerNames()
-    {
-        if (display) juce::X11Symbols::getInstance()->xCloseDisplay(display);
-    }
+    // The connection is left to the end of the process: by then the toolkit has unloaded the
+    // X library it was opened through.
+    ~WindowManagerNames() = default;
     bool open() const { return display != nullptr; }
     WindowManagerNames(const WindowManagerNames &) = delete;
     WindowManagerNames &operator=(const WindowManagerNames &) = delete;
