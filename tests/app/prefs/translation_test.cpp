@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/prefs/packages_internal.h"
 #include "app/prefs/preferences_internal.h"
 #include "app/prefs/translation_internal.h"
 #include "app/shell/receiver_internal.h"
@@ -342,6 +343,126 @@ TEST_F(Translation, TranslatedHelpFoldersReplaceTheApplicationsOnTheSearchPath)
     for (int16_t path : {translated, added, pages}) pathlist_removepath(path, 1);
     std::filesystem::remove_all(help + "/p05topics", error);
     if (!had_help) std::filesystem::remove_all(help, error);
+}
+
+// The translated docs replace the application's docs subfolders of their names; tours and
+// extras replace theirs and the application's folder itself, and the translated extras folder
+// is the one the Extras menu lists.
+TEST_F(Translation, TranslatedDocsToursAndExtrasReplaceTheApplications)
+{
+    char support[ZOL_PATH_MAX] = {};
+    ASSERT_EQ(0, path_topotentialname(path_getsupportpath(), "", support, 0));
+    struct Case {
+        const char *kind;
+        bool folder_replaced;  // the application's folder itself leaves the search path
+    };
+    const Case cases[] = {{"docs", false}, {"tours", true}, {"extras", true}};
+    std::vector<std::string> made;  // folders of the support folder this test made
+    std::error_code error;
+    for (const Case &c : cases) {
+        std::string own = std::string(support) + "/" + c.kind;
+        if (!std::filesystem::exists(own, error)) made.push_back(own);
+        std::filesystem::create_directories(own + "/p05old", error);
+        std::filesystem::create_directories(own + "/p05kept", error);
+        int16_t top = folder_id(own);
+        ASSERT_NE(0, top);
+        path_build(pathlist_searchlist(), top, 1);
+        translations.addFolder(std::string("fr/") + c.kind + "/p05old");
+        translations.addFolder(std::string("fr/") + c.kind + "/p05new");
+    }
+    EXPECT_EQ(0, translation_getextrasfolder());
+
+    choose("{\"current_translation\": \"fr\"}");
+    translation_contentfolders();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.kind);
+        std::string own = std::string(support) + "/" + c.kind;
+        std::string translated = translations.at(std::string("fr/") + c.kind);
+        t_pathlist_node **list = pathlist_searchlist();
+        EXPECT_EQ(nullptr, pathlist_find(list, folder_id(own + "/p05old")));
+        EXPECT_NE(nullptr, pathlist_find(list, folder_id(translated + "/p05old")));
+        EXPECT_NE(nullptr, pathlist_find(list, folder_id(translated + "/p05new")));
+        EXPECT_NE(nullptr, pathlist_find(list, folder_id(own + "/p05kept")));  // not translated
+        EXPECT_EQ(!c.folder_replaced, pathlist_find(list, folder_id(own)) != nullptr);
+        EXPECT_EQ(c.folder_replaced, pathlist_find(list, folder_id(translated)) != nullptr);
+    }
+    EXPECT_EQ(folder_id(translations.at("fr/extras")), translation_getextrasfolder());
+
+    for (const Case &c : cases) {
+        std::string own = std::string(support) + "/" + c.kind;
+        pathlist_removepath(folder_id(own), 1);
+        pathlist_removepath(folder_id(own + "/p05kept"), 1);
+        pathlist_removepath(folder_id(translations.at(std::string("fr/") + c.kind)), 1);
+        for (const char *sub : {"/p05old", "/p05new"})
+            pathlist_removepath(folder_id(translations.at(std::string("fr/") + c.kind) + sub), 1);
+        std::filesystem::remove_all(own + "/p05old", error);
+        std::filesystem::remove_all(own + "/p05kept", error);
+    }
+    for (const std::string &folder : made) std::filesystem::remove_all(folder, error);
+    translation_initfrom(folder);  // English again: no translated extras
+    EXPECT_EQ(0, translation_getextrasfolder());
+}
+
+class AsApplicationFolder {
+public:
+    explicit AsApplicationFolder(int16_t path) : saved(path_getapppath()) { path_setapppath(path); }
+    ~AsApplicationFolder() { path_setapppath(saved); }
+    AsApplicationFolder(const AsApplicationFolder &) = delete;
+    AsApplicationFolder &operator=(const AsApplicationFolder &) = delete;
+
+private:
+    int16_t saved;
+};
+
+// A translated package stands in for the package of its name, whose own folders still serve
+// what the translation lacks; one without a namesake is a package of its own. English keeps
+// the packages as they are.
+TEST_F(Translation, TranslatedPackagesStandInForTheirNamesakes)
+{
+    TempFolder application;
+    application.addFolder("packages/alpha/help");
+    application.addFolder("packages/alpha/media");
+    application.addFolder("packages/beta/help");
+    translations.addFolder("fr/packages/alpha/help");
+    translations.addFolder("fr/packages/gamma/help");
+    AsApplicationFolder as_application(folder_id(application.path()));
+    std::string own = application.at("packages");
+    std::string french = translations.at("fr/packages");
+    struct Case {
+        const char *setting;
+        const char *subfolder;
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {"fr", "help", {french + "/alpha/help", own + "/beta/help", french + "/gamma/help"}},
+        {"fr", "media", {own + "/alpha/media"}},
+        {"en", "help", {own + "/alpha/help", own + "/beta/help"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.setting) + " " + c.subfolder);
+        choose(std::string("{\"current_translation\": \"") + c.setting + "\"}");
+        std::vector<int16_t> want;
+        for (const std::string &name : c.want) want.push_back(folder_id(name));
+        EXPECT_EQ(want, packages_createsubpathlist(c.subfolder));
+    }
+
+    choose("{\"current_translation\": \"fr\"}");
+    EXPECT_EQ(folder_id(french + "/alpha"), packages_getpackagepath("alpha"));
+    EXPECT_EQ(folder_id(french + "/gamma"), packages_getpackagepath("gamma"));
+    EXPECT_EQ(folder_id(own + "/beta"), packages_getpackagepath("beta"));
+    packages_scan();
+    t_pathlist_node **list = pathlist_searchlist();
+    EXPECT_NE(nullptr, pathlist_find(list, folder_id(french + "/alpha/help")));
+    EXPECT_NE(nullptr, pathlist_find(list, folder_id(own + "/alpha/media")));
+    EXPECT_EQ(nullptr, pathlist_find(list, folder_id(own + "/alpha/help")));
+    EXPECT_NE(nullptr, pathlist_find(list, folder_id(french + "/gamma/help")));
+    for (const std::string &name :
+         {french + "/alpha", french + "/gamma", own + "/alpha/media", own + "/beta"})
+        pathlist_removepath(folder_id(name), 1);
+
+    choose("{\"current_translation\": \"en\"}");
+    EXPECT_EQ(0, packages_getpackagepath("gamma"));
+    EXPECT_EQ(folder_id(own + "/alpha"), packages_getpackagepath("alpha"));
 }
 
 }  // namespace
