@@ -538,6 +538,14 @@ TEST_F(Defaults, DumpClassWritesTheDefinitionsOrNamesTheUnknownClass)
 
     defaults_loaddefinitionsfrom(folder);  // what was written reads back
     EXPECT_EQ(gensym("p05thing_size"), defaults_lookup(store, gensym("p05thing"), gensym("size")));
+
+    // A class name that would leave the folder names no file.
+    static t_class *escaping = test_class_new("../p05escape", sizeof(Thing), thing_setup);
+    ASSERT_NE(nullptr, escaping);
+    atom_setsym(&args[0], gensym("../p05escape"));
+    object_method_typed(store, gensym("dumpclass"), 2, args, nullptr);
+    EXPECT_EQ(1u, console.count("../p05escape: not a file name"));
+    EXPECT_FALSE(std::filesystem::exists(definitions.path() + "/../p05escape.zoldefines"));
 }
 
 TEST_F(Defaults, TheWindowsQuestionsAndTheCommonTabFilter)

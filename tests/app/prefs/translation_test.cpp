@@ -80,6 +80,11 @@ TEST_F(Translation, WithoutATableTheGivenPointerComesBackElseTheInternedText)
 
 TEST_F(Translation, TheFrenchTableTranslatesItsKeysOnly)
 {
+    // A table that cannot be read (a file the system refuses to read, even to its
+    // administrator), listed first: skipped, and the tables after it are still read.
+    std::error_code error;
+    std::filesystem::create_symlink("/proc/self/clear_refs", translations.at("fr/0dead.csv"),
+                                    error);
     choose("{\"current_translation\": \"Français (fr)\"}");
     ASSERT_EQ(1, translation_on());
     EXPECT_EQ(2, translation_count());
