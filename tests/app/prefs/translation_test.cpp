@@ -17,11 +17,12 @@
 #include "app/shell/receiver_internal.h"
 #include "kernel/files/folder_fixtures.h"
 #include "kernel/files/pathlist_internal.h"
-#include "kernel/files/specialfolders_internal.h"
 #include "kernel/files/dialogsettings_internal.h"
+#include "kernel/files/specialfolders_internal.h"
 #include "kernel/object/method_cast.h"
 #include "kernel/sched/queue_internal.h"
 #include "tests/app/shell/receiver_standin.h"
+#include "tests/support/application_folder.h"
 #include "tests/support/console_capture.h"
 #include "tests/support/dialog_standin.h"
 #include "zol_attr.h"
@@ -407,17 +408,6 @@ TEST_F(Translation, TranslatedDocsToursAndExtrasReplaceTheApplications)
     translation_initfrom(folder);  // English again: no translated extras
     EXPECT_EQ(0, translation_getextrasfolder());
 }
-
-class AsApplicationFolder {
-public:
-    explicit AsApplicationFolder(int16_t path) : saved(path_getapppath()) { path_setapppath(path); }
-    ~AsApplicationFolder() { path_setapppath(saved); }
-    AsApplicationFolder(const AsApplicationFolder &) = delete;
-    AsApplicationFolder &operator=(const AsApplicationFolder &) = delete;
-
-private:
-    int16_t saved;
-};
 
 // A translated package stands in for the package of its name, whose own folders still serve
 // what the translation lacks; one without a namesake is a package of its own. English keeps
