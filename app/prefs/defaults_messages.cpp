@@ -28,6 +28,7 @@
 #include "zol_string.h"
 #include "zol_sysmem.h"
 #include "zol_translation.h"
+#include "zol_windows.h"
 
 namespace {
 
@@ -88,6 +89,7 @@ void defaults_saveskin_message(t_object *x) noexcept
     char name[ZOL_PATH_MAX];
     if (!sysdialog_textentry(str_tr("Settings Filename"), "untitled", name, sizeof name)) return;
     defaults_saveskin(x, name);
+    jmenu_command_invalidate(gensym("loadskin"));  // its menu lists the settings files
 }
 
 t_dictionary *describe(t_symbol *classname, t_symbol *attrname, t_object *attr)

@@ -20,6 +20,7 @@
 #include "tests/support/console_capture.h"
 #include "tests/support/dialog_standin.h"
 #include "tests/support/test_class.h"
+#include "ui/windows/command_internal.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"
 #include "zol_linklist.h"
@@ -392,6 +393,7 @@ TEST_F(Defaults, SaveSkinAsksForTheNameItSavesUnder)
     int16_t folder = 0;
     ASSERT_EQ(0, path_frompathname(settings.path().c_str(), &folder, nullptr));
     defaults_setsettingsfolder(folder);
+    if (!jcommand_lookup(gensym("loadskin"))) jcommand_make(gensym("loadskin"), 0);
     struct Case {
         const char *why;
         int32_t answer;      // 1: OK
@@ -414,9 +416,13 @@ TEST_F(Defaults, SaveSkinAsksForTheNameItSavesUnder)
         person.entered = c.answer;
         person.text = c.typed;
         ConsoleCapture console;
+        int32_t rebuilds = jmenu_command_rebuilds(gensym("loadskin"));
         dialog_setsuppressed(c.suppressed);
         object_method(store, gensym("saveskin"));
         dialog_setsuppressed(0);
+        // The settings menu lists the files anew after every save that was asked for.
+        EXPECT_EQ(rebuilds + (c.answer == 1 && c.asked ? 1 : 0),
+                  jmenu_command_rebuilds(gensym("loadskin")));
         ASSERT_EQ(c.asked, person.asked.size());
         if (c.asked) {
             EXPECT_EQ("Settings Filename", person.asked[0].title);
