@@ -7,6 +7,8 @@
 
 #include <cstring>
 
+#include "zol_translation.h"
+
 namespace {
 
 bool can_draw()
@@ -45,9 +47,8 @@ std::unique_ptr<juce::AlertWindow> modaldialog_maketextentry(const char *title, 
     auto window = std::make_unique<juce::AlertWindow>(text_of(title), juce::String(),
                                                       juce::MessageBoxIconType::NoIcon);
     window->addTextEditor(modaldialog_editorname, text_of(text));
-    window->addButton(juce::String::fromUTF8("OK"), 1, juce::KeyPress(juce::KeyPress::returnKey));
-    window->addButton(juce::String::fromUTF8("Cancel"), 0,
-                      juce::KeyPress(juce::KeyPress::escapeKey));
+    window->addButton(text_of(str_tr("OK")), 1, juce::KeyPress(juce::KeyPress::returnKey));
+    window->addButton(text_of(str_tr("Cancel")), 0, juce::KeyPress(juce::KeyPress::escapeKey));
     return window;
 }
 

@@ -18,7 +18,7 @@ inline constexpr const char *modaldialog_editorname = "text";
 
 /* The windows, not yet shown: a question whose buttons answer 1, 2 and 3 (Return presses the
    first, Escape the last of two or more), and a text entry offering text with "OK" (1) and
-   "Cancel" (0). Need a display. */
+   "Cancel" (0), translated. Need a display. */
 ZOL_INTERNAL std::unique_ptr<juce::AlertWindow>
 modaldialog_makequestion(const char *title, const char *message, const char *const *buttons,
                          int32_t count);
