@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Interface commands: the table from name to command with the check state and the enabled
    state that every menu item of a command shows, and how often its items were asked to be
-   made again (a menu listing a folder's files, after a file was added). The menus themselves come with the window
-   layer; until then a command keeps the states, so whatever sets them works now and the menus
-   show them when they exist. Commands live until the process ends; replacing one in the table
+   made again (a menu listing a folder's files, after a file was added). The menus themselves
+   come with the window layer; until then a command keeps the states, so whatever sets them
+   works now and the menus show them when they exist. Commands live until the process ends; replacing one in the table
    does not free it. Main thread. */
 #include "ui/windows/command_internal.h"
 
