@@ -3,8 +3,8 @@
    state that every menu item of a command shows, and how often its items were asked to be
    made again (a menu listing a folder's files, after a file was added). The menus themselves
    come with the window layer; until then a command keeps the states, so whatever sets them
-   works now and the menus show them when they exist. Commands live until the process ends; replacing one in the table
-   does not free it. Main thread. */
+   works now and the menus show them when they exist. Commands live until the process ends;
+   replacing one in the table does not free it. Main thread. */
 #include "ui/windows/command_internal.h"
 
 #include <memory>
