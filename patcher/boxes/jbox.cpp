@@ -206,7 +206,6 @@ t_symbol *apply_keys(t_jbox *b, t_dictionary *d, t_object **orderbefore)
     for (const char *key : {"presentation_position", "hint", "hidden", "fontname", "fontface",
                             "fontsize", "color", "varname"})
         apply_key(b, d, key);
-    apply_key(b, d, "style");
     t_symbol *id = nullptr;
     t_atom *av = nullptr;
     int32_t ac = 0;
@@ -368,6 +367,7 @@ t_zol_err jbox_new(t_jbox *b, int32_t flags, int32_t argc, t_atom *argv) noexcep
     }
     choose_id(b, wanted_id);
     if (d) cache_view_keys(b, d);
+    if (d) jbox_style_fromdictionary(&b->b_ob, d);
     if (static_cast<uint32_t>(flags) & ZOL_JBOX_TEXTFIELD) make_textfield(b, d, text);
     if (b->b_textfield && !(b->b_state & ZOL_JBOX_STATE_DEFERLAYOUT)) {
         if (fixwidth) jbox_fixwidth(b, gensym("patching_rect"));

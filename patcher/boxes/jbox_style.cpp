@@ -49,6 +49,15 @@ void jbox_style_addattribute(t_class *c) noexcept
     if (attribute) class_addattr(c, attribute);
 }
 
+void jbox_style_fromdictionary(t_object *box, t_dictionary *d) noexcept
+{
+    static t_symbol *const key = gensym("style");
+    t_symbol *name = nullptr;
+    if (d && dictionary_getsym(d, key, &name) == ZOL_ERR_NONE && name && *name->s_name)
+        object_obex_storeflags(box, style_key(), reinterpret_cast<t_object *>(name),
+                               ZOL_OBJ_FLAG_DATA);
+}
+
 t_symbol *jbox_get_style(t_object *box) noexcept
 {
     t_object *name = nullptr;
