@@ -425,7 +425,6 @@ void jbox_initclass(t_class *c, int32_t flags) noexcept
     t_symbol *f64 = gensym("float64");
 
     jbox_rect_addattributes(c);
-    jbox_style_addattribute(c);
     class_attr_addattr_parse(c, "presentation_rect", "label", sym, 0, "\"Presentation Rectangle\"");
     class_attr_addattr_parse(c, "presentation_rect", "category", sym, 0, "Appearance");
     class_attr_addattr_parse(c, "presentation_rect", "style", sym, 0, "rect");

@@ -122,7 +122,7 @@ void jpatcher_styles_remapbox(t_object *box, t_dictionary *renames) noexcept
     t_symbol *style = jbox_get_style(box);
     t_symbol *renamed = nullptr;
     if (*style->s_name && dictionary_getsym(renames, style, &renamed) == ZOL_ERR_NONE && renamed)
-        object_attr_setsym(box, gensym("style"), renamed);
+        jbox_set_style(box, renamed);
 }
 
 void jpatcher_styles_todictionary(t_object *patcher, t_dictionary *p) noexcept

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/jpatcher_record.h"
 #include "patcher_fixture.h"
 #include "zol_atomarray.h"
@@ -57,8 +58,7 @@ std::string style_of(t_object *patcher, const char *id)
 {
     t_object *box = jpatcher_getboxfromid(patcher, gensym(id));
     if (!box) return "no box";
-    t_symbol *style = object_attr_getsym(box, gensym("style"));
-    return style ? style->s_name : "?";
+    return jbox_get_style(box)->s_name;
 }
 
 class PatcherStyles : public PatcherTest {};
@@ -74,8 +74,16 @@ TEST_F(PatcherStyles, UsedStylesAreWrittenBack)
     EXPECT_EQ("warm", style_of(p, "a"));
     EXPECT_EQ("", style_of(p, "b"));
     EXPECT_EQ((std::vector<std::string>{"warm:1"}), written_styles(p));
+    // The box entries keep their style names: a copy made from the written dictionary has them.
+    Dict saved(dictionary_new());
+    jpatcher_appendtodictionary(p, saved.get());
+    t_object *copy = keep(patcher_new_from(reinterpret_cast<t_object *>(saved.get())));
+    ASSERT_NE(nullptr, copy);
+    EXPECT_EQ("warm", style_of(copy, "a"));
+    EXPECT_EQ("", style_of(copy, "b"));
+    EXPECT_EQ((std::vector<std::string>{"warm:1"}), written_styles(copy));
     // A box given a style that the document does not hold still names it.
-    object_attr_setsym(jpatcher_getboxfromid(p, gensym("b")), gensym("style"), gensym("cold"));
+    jbox_set_style(jpatcher_getboxfromid(p, gensym("b")), gensym("cold"));
     EXPECT_EQ((std::vector<std::string>{"warm:1", "cold:?"}), written_styles(p));
 }
 
