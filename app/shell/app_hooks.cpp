@@ -15,6 +15,7 @@ t_dictionary *no_dictionary() { return nullptr; }
 int32_t no_colour(t_symbol *, const double *) { return -1; }
 void no_style(t_symbol *, int32_t, t_atom *) {}
 void no_font(t_symbol *) {}
+int32_t no_entry(t_symbol *, t_symbol **, t_symbol **, t_symbol **) { return -1; }
 
 }  // namespace
 
@@ -45,4 +46,6 @@ t_app_hooks app_hooks = {
     .style_makedefaults = nothing,
     .fontpanel_addrecentfont = no_font,
     .receiver_font_handler = no_handler,
+    .textfield_initclass = nothing,
+    .nametab_lookup = no_entry,
 };

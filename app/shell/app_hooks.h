@@ -54,6 +54,13 @@ typedef struct app_hooks {
     void (*fontpanel_addrecentfont)(t_symbol *font);
     /* The receiver's font table and font map messages (null for a name it does not handle). */
     method (*receiver_font_handler)(const char *name);
+
+    /* What boxes ask of the layers above: the text field class, registered while the patcher
+       classes are, and the object name table's help name of a class (0 when it has an entry,
+       -1 when it has none). */
+    void (*textfield_initclass)(void);
+    int32_t (*nametab_lookup)(t_symbol *classname, t_symbol **file, t_symbol **help,
+                              t_symbol **extra);
 } t_app_hooks;
 
 /* The one table; upper layers assign their entries from a static initialiser of theirs. */

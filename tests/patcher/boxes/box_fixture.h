@@ -40,7 +40,7 @@ struct Spec {
 /* Every test of this program sees the same classes, whatever ran first. */
 inline void box_classes()
 {
-    fixed_textfield::field_class();
+    fixed_textfield::install();
 }
 
 inline std::map<std::string, Spec> &specs()

@@ -12,7 +12,7 @@
 namespace {
 
 using namespace box_fixture;
-using fixed_textfield::field_of;
+using fixed_textfield::text_of;
 
 class Text : public PatcherTest {
 protected:
@@ -84,8 +84,10 @@ TEST_F(Text, RelineSearchStopsAt4800)
 {
     // 600 words in 3000: six lines; one line would be 17994 wide.
     t_jbox *b = text_box(words(600), 3000, 60);
+    fixed_textfield::widest_asked() = 0.0;
     jbox_reline(b, gensym("patching_rect"), 1);
-    EXPECT_LE(field_of(b)->widest_asked, 4802.0);
+    EXPECT_GT(fixed_textfield::widest_asked(), 4790.0);
+    EXPECT_LE(fixed_textfield::widest_asked(), 4802.0);
     EXPECT_EQ(3000.0, b->b_patching_rect[2]);
 }
 
@@ -121,24 +123,51 @@ TEST_F(Text, FontChangeKeepsLinesAndRatio)
     EXPECT_EQ(120.0, b->b_patching_rect[2]);
 }
 
+// An attribute set from the creation dictionary makes an object that claims the newest-object
+// slot, as an object made from text would: the box puts the slot back.
+t_object *&claimer()
+{
+    static t_object *made = nullptr;
+    return made;
+}
+
+void *claim_newest(void *, t_object *, int32_t, t_atom *) noexcept
+{
+    auto **slot = reinterpret_cast<t_object **>(gensym("g_zol_newest")->s_thing);
+    if (!slot || claimer()) return nullptr;
+    claimer() = reinterpret_cast<t_object *>(dictionary_new());
+    *slot = claimer();
+    return nullptr;
+}
+
+void add_claiming_attribute(t_class *c)
+{
+    class_addattr(c, attribute_new("nextfocus", gensym("long"), 0, nullptr,
+                                   as_method(claim_newest)));
+}
+
 TEST_F(Text, ObjectsMadeInJboxNewNeverBecomeNewest)
 {
+    box_class("zbclaim", ZOL_JBOX_TEXTFIELD, ZOL_JBOX_TEXTFIELD, add_claiming_attribute);
     auto **slot = reinterpret_cast<t_object **>(gensym("g_zol_newest")->s_thing);
     ASSERT_NE(nullptr, slot);
     t_object *before = *slot;
     t_object *sentinel = p;
     *slot = sentinel;
-    t_class *c = class_findbyname(gensym("box"), gensym("zbtext"));
+    t_class *c = class_findbyname(gensym("box"), gensym("zbclaim"));
     auto *x = static_cast<TestBox *>(object_alloc(c));
-    t_dictionary *d = box_dictionary("zbtext");
+    t_dictionary *d = box_dictionary("zbclaim");
     dictionary_appendobject_flags(d, gensym("#P"), p, ZOL_DICTIONARY_FLAG_REF);
+    dictionary_appendlong(d, gensym("nextfocus"), 1);
     t_atom a = obj(d);
     ASSERT_EQ(ZOL_ERR_NONE, jbox_new(&x->box, ZOL_JBOX_TEXTFIELD, 1, &a));
-    EXPECT_NE(nullptr, x->box.b_textfield);  // it took the slot while it was made
+    EXPECT_NE(nullptr, claimer());  // it took the slot while the box was made
     EXPECT_EQ(sentinel, *slot);
     jbox_ready(&x->box);
     object_free(x);
     object_free(d);
+    object_free(claimer());
+    claimer() = nullptr;
     *slot = before;
 }
 
@@ -149,8 +178,8 @@ TEST_F(Text, JustificationKeepsTheFieldsHighBits)
     t_dictionary *d = box_dictionary("zbjustify");
     put_numbers(d, "patching_rect", {0, 0, 50, 20});
     t_jbox *b = &make_ui(p, d)->box;
-    fixed_textfield::Field *field = field_of(b);
-    field->justification = 0x48 | 1;
+    t_symbol *justification = gensym("justification");
+    object_attr_setlong(b->b_textfield, justification, 0x48 | 1);
     struct Case {
         t_atom_long code;
         char stored;
@@ -161,7 +190,7 @@ TEST_F(Text, JustificationKeepsTheFieldsHighBits)
         SCOPED_TRACE(c.code);
         EXPECT_EQ(ZOL_ERR_NONE, object_attr_setlong(b, gensym("textjustification"), c.code));
         EXPECT_EQ(c.stored, b->b_textjustification);
-        EXPECT_EQ(c.field, field->justification);
+        EXPECT_EQ(c.field, object_attr_getlong(b->b_textfield, justification));
     }
 }
 
@@ -170,7 +199,7 @@ TEST_F(Text, BoxTextReachesTheTextField)
     t_object *box = make_box(p, "zptest $1 2");
     t_jbox *b = reinterpret_cast<t_jbox *>(box);
     ASSERT_NE(nullptr, b->b_textfield);
-    EXPECT_EQ("zptest $1 2", *field_of(b)->text);
+    EXPECT_EQ("zptest $1 2", text_of(b));
 }
 
 }  // namespace
