@@ -123,6 +123,27 @@ TEST_F(Text, FontChangeKeepsLinesAndRatio)
     EXPECT_EQ(120.0, b->b_patching_rect[2]);
 }
 
+TEST_F(Text, InRealFontsAFontChangeKeepsTwoLinesAndTheRatio)
+{
+    fixed_textfield::Fonts fonts;
+    t_symbol *patching = gensym("patching_rect");
+    t_jbox *b = text_box("alpha beta gamma delta", 60, 20);
+    object_attr_setsym(b, gensym("fontname"), gensym("DejaVu Sans"));
+    object_attr_setfloat(b, gensym("fontsize"), 12.0);
+    jbox_reline(b, patching, 2);
+    t_atom_long lines = 0;
+    double before = 0.0, after = 0.0;
+    object_method(b, gensym("measuretext"), patching, &lines, &before);
+    ASSERT_EQ(2, lines);
+    const double width = b->b_patching_rect[2];
+    object_attr_setfloat(b, gensym("fontsize"), 24.0);
+    object_method(b, gensym("measuretext"), patching, &lines, &after);
+    EXPECT_EQ(2, lines);
+    // The new width is the text's width over the old ratio, rounded up to a whole unit.
+    EXPECT_NEAR(before, after, 1.0 / b->b_patching_rect[2]);
+    EXPECT_NEAR(2.0 * width, b->b_patching_rect[2], 0.1 * width);
+}
+
 // An attribute set from the creation dictionary makes an object that claims the newest-object
 // slot, as an object made from text would: the box puts the slot back.
 t_object *&claimer()
