@@ -17,6 +17,7 @@
 
 #include "kernel/object/class_internal.h"
 #include "kernel/object/liveobject.h"
+#include "kernel/object/obex_internal.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "zol_atomarray.h"
@@ -368,11 +369,8 @@ t_zol_err jbox_new(t_jbox *b, int32_t flags, int32_t argc, t_atom *argv) noexcep
     choose_id(b, wanted_id);
     if (d) cache_view_keys(b, d);
     if (static_cast<uint32_t>(flags) & ZOL_JBOX_TEXTFIELD) make_textfield(b, d, text);
-    if (b->b_textfield && !(b->b_state & ZOL_JBOX_STATE_DEFERLAYOUT)) {
-        if (fixwidth) jbox_fixwidth(b, gensym("patching_rect"));
-        if (!b->b_growboth) jbox_reline(b, gensym("patching_rect"), linecount);
-        if (b->b_presentation) jbox_reline(b, gensym("presentation_rect"), presentation_linecount);
-    }
+    if (!(b->b_state & ZOL_JBOX_STATE_DEFERLAYOUT))
+        jbox_fittext(b, fixwidth, linecount, presentation_linecount);
 
     t_dictionary *order = nullptr;
     if (orderbefore || read_long(d, "orderfront")) order = d;
@@ -399,6 +397,10 @@ void jbox_ready(t_jbox *b) noexcept
     obex_drop(b, "cached_jboxview_attributes");
     jbox_refreshlets(b);
     if (b->b_textfield) object_attr_setlong(b->b_textfield, gensym("ready"), 1);
+    // Relaxed: a lone bit that nothing orders other memory by.
+    if (t_obex_record *record = obex_record(&b->b_ob))
+        std::atomic_ref<uint32_t>(record->flags).fetch_or(OBEX_FLAG_BOXREADY,
+                                                          std::memory_order_relaxed);
     jbox_validaterects(b);
     tell(b, "newobject");
     gensym("g_zol_newest_box")->s_thing = &b->b_ob;

@@ -6,6 +6,7 @@
    they go with the patcher. Main thread. */
 #include <cstddef>
 
+#include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/document/jpatcher_record.h"
 #include "zol_atomarray.h"
@@ -89,7 +90,14 @@ int32_t jpatcher_getvisviews(t_object *patcher) noexcept
 
 void jpatcher_setvisviews(t_object *patcher, int32_t count) noexcept
 {
-    if (t_jpatcher *x = jpatcher_record(patcher)) x->visviews = count;
+    t_jpatcher *x = jpatcher_record(patcher);
+    if (!x) return;
+    const bool appears = x->visviews <= 0 && count > 0;
+    x->visviews = count;
+    if (!appears) return;
+    // Boxes made while nothing showed them waited with their layout; it is due now.
+    for (int32_t i = 0, n = jpatcher_boxcount(patcher); i < n; ++i)
+        jbox_layoutdeferred(jbox_record(jpatcher_boxobject(patcher, i)));
 }
 
 int32_t jpatcher_hasviewlist(t_object *patcher) noexcept

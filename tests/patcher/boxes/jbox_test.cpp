@@ -6,10 +6,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "browser/database/nametab_internal.h"
+#include "kernel/object/obex_internal.h"
 #include "patcher/boxes/box_fixture.h"
 #include "support/console_capture.h"
 #include "zol_sysmem.h"
@@ -302,6 +305,98 @@ TEST_F(Box, WithoutVisibleViewLayoutWaits)
     EXPECT_FALSE(laid->box.b_state & ZOL_JBOX_STATE_DEFERLAYOUT);
     ASSERT_EQ(ZOL_ERR_NONE, set_numbers(laid, "patching_rect", {0, 0, 5, 5}));
     EXPECT_EQ((std::vector<double>{0, 0, 10, 10}), rect_of(laid, "patching_rect"));
+}
+
+TEST_F(Box, FirstVisibleViewLaysOutWaitingBoxes)
+{
+    box_class("zbwaiting", ZOL_JBOX_TEXTFIELD, ZOL_JBOX_TEXTFIELD);
+    struct Case {
+        const char *name;
+        const char *zolclass;
+        const char *text;
+        t_atom_long fixwidth, linecount;
+        std::vector<double> want;
+    };
+    // Fixed width: 6 per character; four words of four make two lines at 54.
+    const Case cases[] = {
+        {"two lines asked", "zbwaiting", "aaaa bbbb cccc dddd", 0, 2, {0, 0, 54, 20}},
+        {"width fixed to the text", "zbwaiting", "aaaaaaaaaa", 1, 0, {0, 0, 60, 20}},
+        {"no text field: only validated", "zbplain", nullptr, 0, 0, {0, 0, 10, 10}},
+    };
+    std::vector<TestBox *> boxes;
+    for (const Case &c : cases) {
+        t_dictionary *d = box_dictionary(c.zolclass);
+        put_numbers(d, "patching_rect", {0, 0, c.text ? 30.0 : 5.0, c.text ? 20.0 : 5.0});
+        if (c.text) dictionary_appendstring(d, gensym("text"), c.text);
+        dictionary_appendlong(d, gensym("fixwidth"), c.fixwidth);
+        dictionary_appendlong(d, gensym("linecount"), c.linecount);
+        boxes.push_back(make(c.zolclass, d));
+        ASSERT_NE(nullptr, boxes.back());
+        EXPECT_EQ(c.text ? 30.0 : 5.0, boxes.back()->box.b_patching_rect[2]);  // still waiting
+    }
+    VisibleView visible(p);
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        TestBox *b = boxes[i];
+        EXPECT_FALSE(b->box.b_state & ZOL_JBOX_STATE_DEFERLAYOUT);
+        t_object *info = nullptr;
+        EXPECT_NE(ZOL_ERR_NONE, object_obex_lookup(b, gensym("boxtextinfo"), &info));
+        EXPECT_EQ(cases[i].want, rect_of(b, "patching_rect"));
+    }
+}
+
+TEST_F(Box, ReadyMarksTheRegistrationRecord)
+{
+    t_class *c = class_findbyname(gensym("box"), gensym("zbplain"));
+    auto *x = static_cast<TestBox *>(object_alloc(c));
+    t_dictionary *d = box_dictionary("zbplain");
+    dictionary_appendobject_flags(d, gensym("#P"), p, ZOL_DICTIONARY_FLAG_REF);
+    t_atom a = obj(d);
+    ASSERT_EQ(ZOL_ERR_NONE, jbox_new(&x->box, 0, 1, &a));
+    t_obex_record *record = obex_record(&x->box.b_ob);
+    ASSERT_NE(nullptr, record);
+    EXPECT_FALSE(record->flags & OBEX_FLAG_BOXREADY);
+    jbox_ready(&x->box);
+    EXPECT_TRUE(record->flags & OBEX_FLAG_BOXREADY);
+    object_free(x);
+    object_free(d);
+}
+
+void *described_helpname(TestBox *, char *name) noexcept
+{
+    std::strcpy(name, "described help");
+    return nullptr;
+}
+
+void add_helpname(t_class *c)
+{
+    class_addmethod(c, as_method(described_helpname), "helpname", ZOL_ARG_CANT, 0);
+}
+
+TEST_F(Box, DescriptionTakesTheNameTablesEntry)
+{
+    box_class("zbdescribed", 0, 0, add_helpname);
+    box_class("zbworded", 0, ZOL_JBOX_BINBUF);
+    box_class("zbunlisted", 0, ZOL_JBOX_BINBUF);
+    nametab_add(gensym("zbdescribed"), gensym("zbdescribed.zxt64"), gensym(""), gensym(""));
+    nametab_add(gensym("zbworded"), gensym("zbworded.zxt64"), gensym(""), gensym(""));
+    struct Case {
+        const char *zolclass;
+        const char *want;
+    };
+    const Case cases[] = {
+        {"zbdescribed", "described help"},  // listed: its own help name
+        {"zbworded", "first"},              // listed, no help name: the first word
+        {"zbunlisted", "zbunlisted"},       // not listed: the class name
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.zolclass);
+        t_dictionary *d = box_dictionary(c.zolclass);
+        dictionary_appendstring(d, gensym("text"), "first second");
+        TestBox *b = make(c.zolclass, d);
+        ASSERT_NE(nullptr, b);
+        EXPECT_EQ(gensym(c.want), object_attr_getsym(b, gensym("description")));
+    }
 }
 
 void paint_attribute(t_class *c)

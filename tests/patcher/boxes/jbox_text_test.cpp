@@ -223,4 +223,61 @@ TEST_F(Text, BoxTextReachesTheTextField)
     EXPECT_EQ("zptest $1 2", text_of(b));
 }
 
+TEST_F(Text, BfontTakesAFontNumberAndASize)
+{
+    struct Case {
+        const char *name;
+        t_atom_long size, number;
+        const char *font;
+        double fontsize;
+    };
+    const Case cases[] = {
+        {"number and size", 18, 4, "Courier New", 18},
+        {"no size keeps the size", 0, 2, "Times New Roman", 12},
+        {"unknown number", -3, 9999, "Arial", 12},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        t_jbox *b = text_box("aaaa", 50, 20);
+        b->b_fontname = gensym("Lato Regular");
+        b->b_fontsize = 12;
+        b->b_redraw = 0;
+        object_method(b, gensym("bfont"), reinterpret_cast<void *>(c.size),
+                      reinterpret_cast<void *>(c.number));
+        EXPECT_EQ(gensym(c.font), b->b_fontname);
+        EXPECT_EQ(c.fontsize, b->b_fontsize);
+        EXPECT_EQ(2, b->b_redraw);  // told "fontchanged"
+    }
+}
+
+TEST_F(Text, ResizingScalesTheFontWithTheHeight)
+{
+    box_class("zbgrowboth", ZOL_JBOX_TEXTFIELD, ZOL_JBOX_TEXTFIELD | ZOL_JBOX_GROWBOTH);
+    box_class("zbnotext", 0, 0);
+    struct Case {
+        const char *name;
+        const char *zolclass;
+        std::vector<double> want;
+        double fontsize;
+    };
+    // Two lines of 54 in 60 at 12; at 24 two lines are 108 wide, kept at the ratio 0.9: 120.
+    const Case cases[] = {
+        {"text box", "zbtext", {10, 20, 120, 40}, 24},
+        {"growing both ways", "zbgrowboth", {10, 20, 120, 40}, 12},
+        {"no text field", "zbnotext", {10, 20, 120, 40}, 12},
+    };
+    const double rect[4] = {10, 20, 120, 40};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        t_dictionary *d = box_dictionary(c.zolclass);
+        put_numbers(d, "patching_rect", {10, 20, 60, 20});
+        t_jbox *b = &make_ui(p, d)->box;
+        object_method(b, gensym("settext"), "aaaa bbbb cccc dddd");
+        b->b_fontsize = 12;
+        jbox_set_rect_scalefont(b, gensym("patching_rect"), rect);
+        EXPECT_EQ(c.want, this->rect(b));
+        EXPECT_EQ(c.fontsize, b->b_fontsize);
+    }
+}
+
 }  // namespace
