@@ -28,6 +28,7 @@
 #include "zol_hashtab.h"
 #include "zol_linklist.h"
 #include "zol_post.h"
+#include "zol_style.h"
 #include "zol_sysmem.h"
 
 namespace {
@@ -226,6 +227,15 @@ t_symbol *apply_keys(t_jbox *b, t_dictionary *d, t_object **orderbefore)
     return id && *id->s_name ? id : nullptr;
 }
 
+// A class with a "style" attribute gives its boxes a style record, then their style.
+void make_style(t_jbox *b, t_dictionary *d)
+{
+    t_class *c = object_class(b);
+    if (!c || !class_attr_get(c, gensym("style"))) return;
+    object_style_new(&b->b_ob);
+    apply_key(b, d, "style");
+}
+
 void choose_id(t_jbox *b, t_symbol *wanted)
 {
     if (wanted && !jpatcher_getboxfromid(b->b_patcher, wanted)) {
@@ -350,6 +360,7 @@ t_zol_err jbox_new(t_jbox *b, int32_t flags, int32_t argc, t_atom *argv) noexcep
         int32_t argcount = jpatcher_getarguments(patcher, &args);
         text = find_text(d);
         if (text && b->b_binbuf) parse_text(b, d, text);
+        make_style(b, d);
         if (argcount > 0) {
             // "#1" is the first argument: slot 0 holds the patcher's own number.
             t_atom padded[10];

@@ -15,6 +15,8 @@
 #include "kernel/object/obex_internal.h"
 #include "patcher/boxes/box_fixture.h"
 #include "support/console_capture.h"
+#include "zol_jgraphics.h"
+#include "zol_style.h"
 #include "zol_sysmem.h"
 
 namespace {
@@ -399,6 +401,53 @@ TEST_F(Box, DescriptionTakesTheNameTablesEntry)
     }
 }
 
+void styled_attributes(t_class *c)
+{
+    class_addattr(c, attribute_new("style", gensym("symbol"), 0, nullptr, nullptr));
+    class_attr_setstyle(c, "fontsize");
+    class_attr_stylemap(c, "fontname", "font");
+}
+
+void styleable_without_style(t_class *c)
+{
+    class_attr_setstyle(c, "fontsize");
+}
+
+TEST_F(Box, StyleRecordsMarkWhatTheBoxSetsItself)
+{
+    box_class("zbstyled", ZOL_JBOX_FONTATTR, 0, styled_attributes);
+    box_class("zbunstyled", ZOL_JBOX_FONTATTR, 0, styleable_without_style);
+    t_dictionary *d = box_dictionary("zbstyled");
+    dictionary_appendsym(d, gensym("style"), gensym("quiet"));
+    TestBox *styled = make("zbstyled", d);
+    d = box_dictionary("zbunstyled");
+    dictionary_appendsym(d, gensym("style"), gensym("quiet"));
+    TestBox *unstyled = make("zbunstyled", d);
+    ASSERT_TRUE(styled && unstyled);
+    EXPECT_EQ(gensym("quiet"), object_attr_getsym(styled, gensym("style")));
+    object_attr_setfloat(styled, gensym("fontsize"), 20.0);
+    object_attr_setfloat(unstyled, gensym("fontsize"), 20.0);
+    object_attr_setlong(styled, gensym("fontface"), 1);
+    struct Case {
+        const char *name;
+        TestBox *box;
+        const char *attribute;
+        int32_t bound, local;
+    };
+    const Case cases[] = {
+        {"styleable and set", styled, "fontsize", 1, 1},
+        {"mapped, not set", styled, "fontname", 1, 0},
+        {"not styleable", styled, "fontface", 0, 0},
+        {"no style record", unstyled, "fontsize", 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        t_object *x = &c.box->box.b_ob;
+        EXPECT_EQ(c.bound, object_attr_isstylebound(x, gensym(c.attribute)));
+        EXPECT_EQ(c.local, object_attr_islocal(x, gensym(c.attribute)));
+    }
+}
+
 void paint_attribute(t_class *c)
 {
     class_addattr(c, attr_offset_new("paintme", gensym("long"), 0, nullptr, nullptr,
@@ -635,9 +684,36 @@ TEST_F(Box, FontRules)
         EXPECT_EQ(c.face, b->box.b_fontface);
         EXPECT_EQ(c.justification, b->box.b_textjustification);
     }
+}
+
+TEST_F(Box, OldFilesScaleSizesByTheFont)
+{
+    box_class("zbfont", 0xe82800, 0);
+    TestBox *b = make("zbfont");
     object_attr_setlong(p, gensym("fileversion"), 0);
+    struct Case {
+        const char *font;
+        int32_t bold;
+    };
+    const Case cases[] = {{"DejaVu Sans", 0}, {"DejaVu Serif", 0}, {"DejaVu Sans", 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.font);
+        b->box.b_fontname = gensym(c.font);
+        b->box.b_fontface = static_cast<char>(c.bold);
+        t_jfont *font = jfont_create(c.font, 0, c.bold, 9.0);
+        const double factor = jfont_get_heighttopoints(font);
+        jfont_destroy(font);
+        EXPECT_GT(factor, 0.5);
+        EXPECT_LT(factor, 2.0);
+        object_attr_setfloat(b, gensym("fontsize"), 9.0);
+        EXPECT_NEAR(9.0 * 1.333333333333 * factor, b->box.b_fontsize, 1e-9);
+        object_attr_setfloat(b, gensym("fontsize"), 2.0);  // still at least 4
+        EXPECT_NEAR(std::max(4.0, 2.0 * 1.333333333333 * factor), b->box.b_fontsize, 1e-9);
+    }
+    // No font can be made without a name: the size stays as given.
+    b->box.b_fontname = nullptr;
     object_attr_setfloat(b, gensym("fontsize"), 9.0);
-    EXPECT_NEAR(9.0 * 1.333333333333, b->box.b_fontsize, 1e-9);
+    EXPECT_EQ(9.0, b->box.b_fontsize);
 }
 
 TEST_F(Box, BoxAtomsShowDollarItemsAsWritten)
