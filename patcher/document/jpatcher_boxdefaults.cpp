@@ -88,6 +88,16 @@ int32_t jpatcher_getvisviews(t_object *patcher) noexcept
     return x ? x->visviews : 0;
 }
 
+namespace {
+
+t_atom_long lay_out_waiting(void *, t_object *box)
+{
+    jbox_layoutdeferred(jbox_record(box));
+    return 0;
+}
+
+}  // namespace
+
 void jpatcher_setvisviews(t_object *patcher, int32_t count) noexcept
 {
     t_jpatcher *x = jpatcher_record(patcher);
@@ -96,8 +106,7 @@ void jpatcher_setvisviews(t_object *patcher, int32_t count) noexcept
     x->visviews = count;
     if (!appears) return;
     // Boxes made while nothing showed them waited with their layout; it is due now.
-    for (int32_t i = 0, n = jpatcher_boxcount(patcher); i < n; ++i)
-        jbox_layoutdeferred(jbox_record(jpatcher_boxobject(patcher, i)));
+    jpatcher_boxwalk(patcher, lay_out_waiting, nullptr, JPATCHER_WALK_BOXES);
 }
 
 int32_t jpatcher_hasviewlist(t_object *patcher) noexcept

@@ -336,7 +336,11 @@ TEST_F(Box, FirstVisibleViewLaysOutWaitingBoxes)
         ASSERT_NE(nullptr, boxes.back());
         EXPECT_EQ(c.text ? 30.0 : 5.0, boxes.back()->box.b_patching_rect[2]);  // still waiting
     }
+    auto *object_box = reinterpret_cast<t_jbox *>(make_box(p, "zptest aaaa"));
+    ASSERT_NE(nullptr, object_box);
+    EXPECT_TRUE(object_box->b_state & ZOL_JBOX_STATE_DEFERLAYOUT);
     VisibleView visible(p);
+    EXPECT_FALSE(object_box->b_state & ZOL_JBOX_STATE_DEFERLAYOUT);  // holds another object
     for (size_t i = 0; i < boxes.size(); ++i) {
         SCOPED_TRACE(cases[i].name);
         TestBox *b = boxes[i];
