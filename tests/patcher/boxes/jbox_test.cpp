@@ -284,12 +284,29 @@ TEST_F(Box, LifeCycleNoticesAndCount)
     EXPECT_EQ(before, jbox_instancecount());
 }
 
-TEST_F(Box, ObjectBoxesAreNotRegistered)
+TEST_F(Box, ObjectMessageAndCommentBoxesAreNotRegistered)
 {
-    t_object *box = make_box(p, "zptest a");
-    ASSERT_NE(nullptr, box);
-    t_symbol *space = nullptr, *name = nullptr;
-    EXPECT_NE(ZOL_ERR_NONE, object_findregisteredbyptr(&space, &name, box));
+    box_class("message", 0, 0);
+    box_class("comment", 0, 0);
+    auto ui = [this](const char *zolclass) { return reinterpret_cast<t_object *>(make(zolclass)); };
+    struct Case {
+        const char *name;
+        t_object *box;
+        bool registered;
+    };
+    const Case cases[] = {
+        {"object box", make_box(p, "zptest a"), false},
+        {"message", ui("message"), false},
+        {"comment", ui("comment"), false},
+        {"any other box", ui("zbplain"), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(nullptr, c.box);
+        t_symbol *space = nullptr, *name = nullptr;
+        EXPECT_EQ(c.registered,
+                  object_findregisteredbyptr(&space, &name, c.box) == ZOL_ERR_NONE);
+    }
 }
 
 TEST_F(Box, WithoutVisibleViewLayoutWaits)
