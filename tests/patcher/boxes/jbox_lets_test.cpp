@@ -10,6 +10,7 @@
 
 #include "patcher/boxes/box_fixture.h"
 #include "support/test_class.h"
+#include "zol_prefs.h"
 
 namespace {
 
@@ -408,6 +409,33 @@ TEST_F(Lets, HitMarginsShrinkWithZoom)
         jbox_hittest_part(b, &view->ob, c.x, c.y, c.flags, &part, &n);
         EXPECT_EQ(c.want, part);
     }
+}
+
+TEST_F(Lets, CordPreferenceGuardsTheTopEdge)
+{
+    box_class("zbhit", 0, ZOL_JBOX_DRAWFIRSTIN);
+    t_jbox *b = &ui("zbhit", 0, 0, 50, 20)->box;
+    const t_atom_long was = preferences_getlong("prioritizepatchlines");
+    struct Case {
+        const char *name;
+        int32_t preference, flags;
+        int32_t want;
+    };
+    const Case cases[] = {
+        {"inlets first", 0, 0, ZOL_JBOX_PART_INLET},
+        {"cords first", 1, 0, ZOL_JBOX_PART_NOTHING},
+        {"cords first, inverted", 1, 8, ZOL_JBOX_PART_INLET},
+        {"inlets first, inverted", 0, 8, ZOL_JBOX_PART_NOTHING},
+    };
+    view->zoomfactor = 1;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(ZOL_ERR_NONE, preferences_setlong("prioritizepatchlines", c.preference));
+        int32_t part = -1, n = -1;
+        jbox_hittest_part(b, &view->ob, 8, -0.5, c.flags, &part, &n);  // just above the top
+        EXPECT_EQ(c.want, part);
+    }
+    preferences_setlong("prioritizepatchlines", static_cast<int32_t>(was));
 }
 
 TEST_F(Lets, HitPartsByViewAndBox)
