@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/font_caches.h"
 #include "ui/widgets/textfield_internal.h"
 #include "zol_jbox.h"
 #include "zol_object.h"

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "kernel/object/method_cast.h"
+#include "support/font_caches.h"
 #include "support/patcher_new.h"
 #include "ui/widgets/textfield_internal.h"
 #include "zol_attr.h"
