@@ -111,20 +111,30 @@ void *box_bfont(t_jbox *b, t_atom_long size, t_atom_long number) noexcept
     return nullptr;
 }
 
-// Text form: the rectangle named by a symbol, default the patching rectangle.
+// The rectangle "bfixwidth" works on: named by a symbol, or the one a view shows, default the
+// patching rectangle.
+t_symbol *fixwidth_rect(int32_t ac, t_atom *av)
+{
+    t_symbol *patching = gensym("patching_rect");
+    if (ac < 1 || !av) return patching;
+    if (atom_gettype(av) == atomtype_sym) return atom_getsym(av);
+    auto *view = atom_gettype(av) == atomtype_obj ? static_cast<t_object *>(atom_getobj(av))
+                                                  : nullptr;
+    if (view && object_attr_getlong(view, gensym("presentation")))
+        return gensym("presentation_rect");
+    return patching;
+}
+
 void *box_bfixwidth_text(t_jbox *b, t_symbol *, int32_t ac, t_atom *av) noexcept
 {
-    t_symbol *which = gensym("patching_rect");
-    if (ac > 0 && av && atom_gettype(av) == atomtype_sym) which = atom_getsym(av);
-    jbox_fixwidth(b, which);
+    jbox_fixwidth(b, fixwidth_rect(ac, av));
     return nullptr;
 }
 
 // Plain form: the prototype's size for the rectangle named.
 void *box_bfixwidth_plain(t_jbox *b, t_symbol *, int32_t ac, t_atom *av) noexcept
 {
-    t_symbol *which = gensym("patching_rect");
-    if (ac > 0 && av && atom_gettype(av) == atomtype_sym) which = atom_getsym(av);
+    t_symbol *which = fixwidth_rect(ac, av);
     t_class *c = object_class(b);
     t_dictionary *prototype = c ? dictionary_prototypefromclass(c) : nullptr;
     if (!prototype) return nullptr;

@@ -9,40 +9,11 @@
 #include <vector>
 
 #include "patcher/boxes/box_fixture.h"
-#include "support/test_class.h"
 #include "zol_prefs.h"
 
 namespace {
 
 using namespace box_fixture;
-
-/* A stand-in view: only the attributes the hit test reads. */
-struct FakeView {
-    t_object ob;
-    t_atom_long locked;
-    t_atom_long unlockedinteraction;
-    t_atom_long presentation;
-    t_atom_long autolockunselected;
-    double zoomfactor;
-};
-
-t_class *view_class()
-{
-    static t_class *c = test_class_new("zbview", sizeof(FakeView), [](t_class *made) {
-        t_symbol *lng = gensym("long");
-        class_addattr(made, attr_offset_new("locked", lng, 0, nullptr, nullptr,
-                                            offsetof(FakeView, locked)));
-        class_addattr(made, attr_offset_new("unlockedinteraction", lng, 0, nullptr, nullptr,
-                                            offsetof(FakeView, unlockedinteraction)));
-        class_addattr(made, attr_offset_new("presentation", lng, 0, nullptr, nullptr,
-                                            offsetof(FakeView, presentation)));
-        class_addattr(made, attr_offset_new("autolockunselected", lng, 0, nullptr, nullptr,
-                                            offsetof(FakeView, autolockunselected)));
-        class_addattr(made, attr_offset_new("zoomfactor", gensym("float64"), 0, nullptr, nullptr,
-                                            offsetof(FakeView, zoomfactor)));
-    });
-    return c;
-}
 
 class Lets : public PatcherTest {
 public:

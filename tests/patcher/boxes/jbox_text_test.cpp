@@ -110,6 +110,44 @@ TEST_F(Text, FixedWidthStaysBetweenTheLetsAnd600)
     }
 }
 
+TEST_F(Text, BfixwidthFixesTheRectangleNamedOrShown)
+{
+    FakeView *view = static_cast<FakeView *>(object_alloc(view_class()));
+    struct Case {
+        const char *name;
+        bool presentation;      // the box is in presentation, its presentation rect 200 wide
+        const char *symbol;     // the argument, or null
+        t_atom_long shows;      // with no symbol: -1 no argument, else a view showing this
+        double patching, presented;
+    };
+    // Ten characters are 60 wide.
+    const Case cases[] = {
+        {"no argument", true, nullptr, -1, 60, 200},
+        {"named presentation", true, "presentation_rect", -1, 50, 60},
+        {"a view in presentation", true, nullptr, 1, 50, 60},
+        {"a view in patching", true, nullptr, 0, 60, 200},
+        {"presentation of a box out of it", false, "presentation_rect", -1, 50, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        t_jbox *b = text_box("aaaaaaaaaa", 50, 20);
+        if (c.presentation) {
+            object_attr_setlong(b, gensym("presentation"), 1);
+            set_numbers(b, "presentation_rect", {0, 0, 200, 20});
+        }
+        t_atom argument;
+        view->presentation = c.shows;
+        if (c.symbol) atom_setsym(&argument, gensym(c.symbol));
+        else atom_setobj(&argument, view);
+        const int32_t count = c.symbol || c.shows >= 0 ? 1 : 0;
+        t_atom result;
+        object_method_typed(b, gensym("bfixwidth"), count, &argument, &result);
+        EXPECT_EQ(c.patching, b->b_patching_rect[2]);
+        EXPECT_EQ(c.presented, b->b_presentation_rect[2]);
+    }
+    object_free(view);
+}
+
 TEST_F(Text, FontChangeKeepsLinesAndRatio)
 {
     // Two lines of 54 in 60: ratio 0.9.
