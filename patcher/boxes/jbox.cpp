@@ -380,6 +380,7 @@ t_zol_err jbox_new(t_jbox *b, int32_t flags, int32_t argc, t_atom *argv) noexcep
     choose_id(b, wanted_id);
     if (d) cache_view_keys(b, d);
     if (static_cast<uint32_t>(flags) & ZOL_JBOX_TEXTFIELD) make_textfield(b, d, text);
+    apply_key(b, d, "scriptobjpainterfile");
     if (!(b->b_state & ZOL_JBOX_STATE_DEFERLAYOUT))
         jbox_fittext(b, fixwidth, linecount, presentation_linecount);
 

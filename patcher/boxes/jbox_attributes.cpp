@@ -562,6 +562,7 @@ void jbox_initclass(t_class *c, int32_t flags) noexcept
         saved_invisible);
     add(c, attribute_new("outlettype", sym, hidden_readonly, as_method(outlettype_get), nullptr),
         saved_invisible);
+    jbox_painter_addattribute(c);
     const char *const names[] = {
         "rect", "presentation_rect", "patching_rect", "position", "presentation_position",
         "patching_position", "size", "presentation_size", "patching_size", "zolclass", "object",
@@ -570,7 +571,8 @@ void jbox_initclass(t_class *c, int32_t flags) noexcept
         "varname", "id", "canhilite", "background", "ignoreclick", "zolfilename", "description",
         "drawfirstin", "growy", "growboth", "nogrow", "drawinlast", "mousedragdelta",
         "textfield", "opaque", "useimagebuffer", "paintoverchildren", "prototypename",
-        "presentation", "droprole", "annotation", "numinlets", "numoutlets", "outlettype"};
+        "presentation", "droprole", "annotation", "numinlets", "numoutlets", "outlettype",
+        "scriptobjpainterfile"};
     mark_box_attributes(c, static_cast<int32_t>(sizeof names / sizeof *names), names);
 
     class_addmethod(c, as_method(jbox_notify), "notify", ZOL_ARG_CANT, 0);

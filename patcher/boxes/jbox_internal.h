@@ -60,6 +60,9 @@ ZOL_INTERNAL void jbox_layoutdeferred(t_jbox *b) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jbox_set_rect_scalefont(t_jbox *b, t_symbol *which,
                                           const double *rect) ZOL_NOEXCEPT;
 
+/* The painter script attribute, "scriptobjpainterfile" (jbox_painter.cpp). */
+ZOL_INTERNAL void jbox_painter_addattribute(t_class *c) ZOL_NOEXCEPT;
+
 /* Drawing parameters, copied from the patcher; the border only with the border switch. */
 typedef struct jbox_drawparams {
     float inletheight;

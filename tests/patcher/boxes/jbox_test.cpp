@@ -135,7 +135,8 @@ TEST_F(Box, ClassFlagsChooseTheAttributeGroups)
     };
     t_class *plain = class_findbyname(gensym("box"), gensym("zbplain"));
     for (const char *always : {"hint", "varname", "presentation", "rect", "patching_rect",
-                               "presentation_rect", "patching_size", "annotation", "numinlets"})
+                               "presentation_rect", "patching_size", "annotation", "numinlets",
+                               "scriptobjpainterfile"})
         EXPECT_NE(nullptr, class_attr_get(plain, gensym(always))) << always;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.attribute);
@@ -155,9 +156,17 @@ TEST_F(Box, BoxAttributesCarryTheirMarks)
     t_class *c = box_class("zbmarks", 0xe82800, 0);
     const char *internal[] = {"opaque", "editactive", "useimagebuffer", "paintoverchildren",
                               "prototypename"};
-    for (const char *name : {"patching_rect", "hidden", "color", "varname", "id", "fontsize",
-                             "opaque", "useimagebuffer", "prototypename", "presentation",
-                             "numoutlets"}) {
+    // Every row of the table, in the order the rows are added.
+    for (const char *name :
+         {"rect", "presentation_rect", "patching_rect", "position", "presentation_position",
+          "patching_position", "size", "presentation_size", "patching_size", "zolclass", "object",
+          "patcher", "hidden", "fontname", "fontface", "fontsize", "textcolor", "boxatoms",
+          "textjustification", "hint", "color", "nextobject", "prevobject", "varname", "id",
+          "canhilite", "background", "ignoreclick", "zolfilename", "description", "drawfirstin",
+          "growy", "growboth", "nogrow", "drawinlast", "mousedragdelta", "textfield", "opaque",
+          "editactive", "useimagebuffer", "paintoverchildren", "prototypename", "presentation",
+          "droprole", "annotation", "numinlets", "numoutlets", "outlettype",
+          "scriptobjpainterfile"}) {
         SCOPED_TRACE(name);
         t_object *attribute = class_attr_get(c, gensym(name));
         ASSERT_NE(nullptr, attribute);
@@ -467,6 +476,130 @@ TEST_F(Box, StyleRecordsMarkWhatTheBoxSetsItself)
         EXPECT_EQ(c.bound, object_attr_isstylebound(x, gensym(c.attribute)));
         EXPECT_EQ(c.local, object_attr_islocal(x, gensym(c.attribute)));
     }
+}
+
+/* A stand-in painter: it keeps its box and script, and counts the boxes it was told to let go;
+   the scripting object it needs first records whether a box was being made around it. */
+struct Painter {
+    t_object ob;
+    t_symbol *filename;
+    t_object *box;
+};
+
+int &painter_resets()
+{
+    static int count = 0;
+    return count;
+}
+
+int &scripting_wakes()
+{
+    static int count = 0;
+    return count;
+}
+
+void *painter_resetbox(Painter *) noexcept
+{
+    ++painter_resets();
+    return nullptr;
+}
+
+t_class *painter_class();
+
+void *painter_new(t_symbol *, int32_t ac, t_atom *av) noexcept
+{
+    auto *x = static_cast<Painter *>(object_alloc(painter_class()));
+    if (!x || ac < 2) return x;
+    x->box = static_cast<t_object *>(atom_getobj(&av[0]));
+    x->filename = atom_getsym(&av[1]);
+    return x;
+}
+
+t_class *painter_class()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("scriptobjpainter", as_method(painter_new), nullptr,
+                                  sizeof(Painter), nullptr, ZOL_ARG_GIMME, 0);
+        class_addattr(made, attr_offset_new("filename", gensym("symbol"), 0, nullptr, nullptr,
+                                            offsetof(Painter, filename)));
+        class_addmethod(made, as_method(painter_resetbox), "resetbox", ZOL_ARG_CANT, 0);
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    return c;
+}
+
+t_class *scripting_class();
+
+void *scripting_new(t_symbol *, int32_t, t_atom *) noexcept
+{
+    // The module would bind its globals here; it must not take them for a box being made.
+    if (!gensym("#B")->s_thing && !gensym("#P")->s_thing) ++scripting_wakes();
+    return object_alloc(scripting_class());
+}
+
+t_class *scripting_class()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("scriptobj", as_method(scripting_new), nullptr,
+                                  sizeof(t_object), nullptr, ZOL_ARG_GIMME, 0);
+        class_register(gensym("box"), made);
+        return made;
+    }();
+    return c;
+}
+
+TEST_F(Box, PainterScriptReplacesThePainter)
+{
+    painter_class();
+    scripting_class();
+    t_symbol *global = gensym("__SCRIPTOBJ_INIT_GLOBAL_VARS__");
+    t_object *was_global = global->s_thing;
+    global->s_thing = nullptr;
+    TestBox *b = make("zbplain");
+    ASSERT_NE(nullptr, b);
+    t_symbol *file = gensym("scriptobjpainterfile");
+    t_object *outer_patcher = gensym("#P")->s_thing, *outer_box = gensym("#B")->s_thing;
+    painter_resets() = 0;
+    scripting_wakes() = 0;
+    struct Case {
+        const char *name;
+        const char *script;
+        int resets;   // painters let go so far
+        const char *reads;
+    };
+    const Case cases[] = {
+        {"first painter", "a.js", 0, "a.js"},
+        {"replaced", "b.js", 1, "b.js"},
+        {"removed", "", 2, ""},
+        {"none to remove", "", 2, ""},
+        {"another", "c.js", 2, "c.js"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        b->box.b_redraw = 0;
+        gensym("#P")->s_thing = p;  // as while some other box is made
+        gensym("#B")->s_thing = &b->box.b_ob;
+        EXPECT_EQ(ZOL_ERR_NONE, object_attr_setsym(b, file, gensym(c.script)));
+        EXPECT_EQ(p, gensym("#P")->s_thing);  // given back
+        EXPECT_EQ(&b->box.b_ob, gensym("#B")->s_thing);
+        gensym("#P")->s_thing = outer_patcher;
+        gensym("#B")->s_thing = outer_box;
+        EXPECT_EQ(c.resets, painter_resets());
+        EXPECT_EQ(gensym(c.reads), object_attr_getsym(b, file));
+        t_object *painter = nullptr;
+        object_obex_lookup(b, gensym("scriptobjpainter"), &painter);
+        if (*c.script) {
+            ASSERT_NE(nullptr, painter);
+            EXPECT_EQ(&b->box.b_ob, reinterpret_cast<Painter *>(painter)->box);
+        }
+        EXPECT_EQ(2, b->box.b_redraw);  // a painted attribute
+    }
+    EXPECT_EQ(3, scripting_wakes());  // once per painter made: the module never bound its globals
+    global->s_thing = &b->box.b_ob;
+    object_attr_setsym(b, file, gensym("d.js"));
+    EXPECT_EQ(3, scripting_wakes());  // set up already
+    global->s_thing = was_global;
 }
 
 void paint_attribute(t_class *c)
