@@ -230,8 +230,9 @@ t_symbol *apply_keys(t_jbox *b, t_dictionary *d, t_object **orderbefore)
 // A class with a "style" attribute gives its boxes a style record, then their style.
 void make_style(t_jbox *b, t_dictionary *d)
 {
+    static t_symbol *const style = gensym("style");
     t_class *c = object_class(b);
-    if (!c || !class_attr_get(c, gensym("style"))) return;
+    if (!c || !class_attr_get(c, style)) return;
     object_style_new(&b->b_ob);
     apply_key(b, d, "style");
 }
