@@ -25,7 +25,8 @@ ZOL_API int32_t jgraphics_image_surface_get_height(t_jsurface *s) ZOL_NOEXCEPT;
 typedef struct jfont t_jfont;
 
 /* A font of family (drawn in a substitute when the family is not installed) at size; slant 1
-   italic, weight 1 bold, 0 plain. One reference for the caller; null for a null family, a size that is not a finite number above 0, or no memory. */
+   italic, weight 1 bold, 0 plain. One reference for the caller; null for a null family, a
+   size that is not a finite number above 0, or no memory. */
 ZOL_API t_jfont *jfont_create(const char *family, int32_t slant, int32_t weight,
                               double size) ZOL_NOEXCEPT;
 /* Takes one more reference; releases one, destroying the font with the last. */

@@ -3,10 +3,10 @@
    ("reline"), fixing the width to the text ("bfixwidth"), the two halves of the font change
    that keep a text box's proportions ("measuretext", "fontfixwidth"), "settext",
    "fontchanged", the font by number of older documents ("bfont"), and resizing that scales the
-   font with the height. The text field lays the text out; it answers "getlayoutinfo" with the line
-   count, the text's width and height and the least width the text needs, for a given width and
-   height. Every search here is bounded: "reline" never tries a width beyond 4800. Main
-   thread. */
+   font with the height. The text field lays the text out; it answers "getlayoutinfo" with the
+   line count, the text's width and height and the least width the text needs, for a given
+   width and height. Every search here is bounded: "reline" never tries a width beyond 4800.
+   Main thread. */
 #include <algorithm>
 #include <cmath>
 #include <vector>
