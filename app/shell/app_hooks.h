@@ -63,6 +63,13 @@ typedef struct app_hooks {
     int32_t (*sysdialog_modal)(const char *title, const char *message,
                                const char *const *buttons, int32_t count);
     int32_t (*jdialog_show)(const char *title, const char *text, char *out, size_t size);
+
+    /* What boxes ask of the layers above: the text field class, registered while the patcher
+       classes are, and the object name table's help name of a class (0 when it has an entry,
+       -1 when it has none). */
+    void (*textfield_initclass)(void);
+    int32_t (*nametab_lookup)(t_symbol *classname, t_symbol **file, t_symbol **help,
+                              t_symbol **extra);
 } t_app_hooks;
 
 /* The one table; upper layers assign their entries from a static initialiser of theirs. */

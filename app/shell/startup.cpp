@@ -369,6 +369,7 @@ void main_scheduler()
 void main_patcher_classes()
 {
     jpatcher_initclass();
+    app_hooks.textfield_initclass();  // boxes made from now on get their text field
 }
 
 // Seeds the C library's random generator as well.
