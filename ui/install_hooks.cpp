@@ -8,6 +8,7 @@
 #include "ui/console/reveal_internal.h"
 #include "ui/console/wiretap_internal.h"
 #include "ui/patcherview/viewsingletons_internal.h"
+#include "ui/windows/jdialog_internal.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ namespace {
     a.wiretap_refresh = wiretap_refresh;
     a.console_model_free = console_model_free;
     a.patcherview_singletons_free = patcherview_singletons_free;
+    a.jdialog_showtext = jdialog_showtext;
     return true;
 }();
 

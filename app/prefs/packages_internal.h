@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/internal_api.h"
+#include "zol_dictionary.h"
 
 /* Start-up: every package folder joins the search list with its subfolders, packages in name
    order, the first root's first. Nothing in safe mode. */
@@ -19,3 +20,8 @@ ZOL_INTERNAL int16_t packages_getpackagepath(const char *name) noexcept;
 /* The path ids of the subfolder name of every package, packages in name order (byte order),
    the first root's first. Empty in safe mode. */
 ZOL_INTERNAL std::vector<int16_t> packages_createsubpathlist(const char *name);
+
+/* A new dictionary, package name -> version, of the packages that did not come with the
+   application; the caller frees it. Both package roots are the application's own, so it is
+   empty until the user has a root of their own. Null when memory is short. */
+ZOL_INTERNAL t_dictionary *packages_getuserlist(void) noexcept;

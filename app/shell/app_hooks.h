@@ -54,6 +54,13 @@ typedef struct app_hooks {
     void (*fontpanel_addrecentfont)(t_symbol *font);
     /* The receiver's font table and font map messages (null for a name it does not handle). */
     method (*receiver_font_handler)(const char *name);
+
+    /* The modal message box with a text field: 1 for OK (then *out_text is the text entered),
+       0 for Cancel; null until the user interface is there. */
+    int32_t (*jdialog_showtext)(const char *message, const char *text, int32_t flags,
+                                t_symbol **out_text);
+    /* Puts text (length bytes of UTF-8) on the system clipboard; 0, or -1 when it cannot. */
+    int32_t (*sysclipboard_setsystemtext)(const char *text, t_ptr_size length);
 } t_app_hooks;
 
 /* The one table; upper layers assign their entries from a static initialiser of theirs. */

@@ -58,6 +58,7 @@
 #include "kernel/sched/systimer_internal.h"
 #include "outside/yaml_internal.h"
 #include "patcher/document/jpatcher_internal.h"
+#include "patcher/document/clipboard_internal.h"
 #include "patcher/objects/dict_box_internal.h"
 #include "patcher/objects/eventreporter_internal.h"
 #include "patcher/objects/sysmidi_registry_internal.h"
@@ -367,6 +368,7 @@ void main_scheduler()
 void main_patcher_classes()
 {
     jpatcher_initclass();
+    clipboard_initclass();
 }
 
 // Seeds the C library's random generator as well.

@@ -1,0 +1,151 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The support information. The first four keys are fixed for the process and stored once; the
+   settings are stored again at every copy, so the text shows what is in force when the user
+   copies it. The copy needs the "clipboard" class of the patcher layer (an instance is made
+   only to see that it can be) and the clipboard service of the hosting layer; without either
+   it does nothing. */
+#include "app/shell/supportinfo_internal.h"
+
+#include <cstring>
+
+#include "app/prefs/packages_internal.h"
+#include "app/shell/app_hooks.h"
+#include "app/shell/receiver_handlers_internal.h"
+#include "app/shell/receiver_internal.h"
+#include "app/shell/version_internal.h"
+#include "kernel/object/method_cast.h"
+#include "kernel/sched/scheduler_internal.h"
+#include "zol_attr.h"
+#include "zol_dictionary.h"
+#include "zol_json.h"
+#include "zol_sysinfo.h"
+#include "zol_sysmem.h"
+
+namespace {
+
+constexpr size_t osversion_max = 511;
+
+t_symbol *binding()
+{
+    return gensym("#zol:supportinfo");
+}
+
+const char *architecture()
+{
+#if defined(__aarch64__)
+    return "arm64";
+#else
+    return "x64";
+#endif
+}
+
+t_dictionary *support_dictionary()
+{
+    t_object *bound = binding()->s_thing;
+    if (!bound || object_classname(bound) != gensym("dictionary")) return nullptr;
+    return reinterpret_cast<t_dictionary *>(bound);
+}
+
+// The first value of a symbol attribute of the receiver; the empty symbol without one.
+t_symbol *first_symbol(t_object *x, const char *name)
+{
+    int32_t ac = 0;
+    t_atom *av = nullptr;
+    object_attr_getvalueof(x, gensym(name), &ac, &av);
+    t_symbol *value = ac > 0 && av && atom_gettype(av) == atomtype_sym ? atom_getsym(av)
+                                                                       : gensym("");
+    sysmem_freeptr(av);
+    return value;
+}
+
+void store_settings(t_dictionary *d, t_object *x)
+{
+    auto on_off = [](bool on) { return on ? "on" : "off"; };
+    dictionary_appendlong(d, gensym("eventinterval"),
+                          object_attr_getlong(x, gensym("eventinterval")));
+    dictionary_appendfloat(d, gensym("schedinterval"),
+                           object_attr_getfloat(x, gensym("setinterval")));
+    dictionary_appendstring(d, gensym("overdrive"), on_off(sched_getoverdrive() != 0));
+    dictionary_appendlong(d, gensym("pollthrottle"),
+                          object_attr_getlong(x, gensym("setpollthrottle")));
+    dictionary_appendlong(d, gensym("queuethrottle"),
+                          object_attr_getlong(x, gensym("setqueuethrottle")));
+    dictionary_appendlong(d, gensym("sysqelemthrottle"),
+                          object_attr_getlong(x, gensym("setsysqelemthrottle")));
+    dictionary_appendfloat(d, gensym("refreshrate"),
+                           object_attr_getfloat(x, gensym("refreshrate")));
+    dictionary_appendfloat(d, gensym("schedslop"), object_attr_getfloat(x, gensym("setslop")));
+    dictionary_appendlong(d, gensym("eventprobing"),
+                          object_attr_getlong(x, gensym("eventprobing")));
+    dictionary_appendstring(d, gensym("mixerparallel"),
+                            on_off(object_attr_getlong(x, gensym("mixerparallel")) != 0));
+    dictionary_appendlong(d, gensym("mixercrossfade"),
+                          object_attr_getlong(x, gensym("mixergbitmode")));
+    dictionary_appendfloat(d, gensym("mixerlatency"),
+                           object_attr_getfloat(x, gensym("mixerlatency")));
+    dictionary_appendfloat(d, gensym("mixerramptime"),
+                           object_attr_getfloat(x, gensym("mixerramptime")));
+    dictionary_appendsym(d, gensym("videoengine"), first_symbol(x, "videoengine"));
+    dictionary_appendsym(d, gensym("glengine"), first_symbol(x, "glengine"));
+    if (t_dictionary *packages = packages_getuserlist())
+        dictionary_appenddictionary(d, gensym("packages"), reinterpret_cast<t_object *>(packages));
+}
+
+// Frees a kernel object when it goes out of scope.
+struct ObjectGuard {
+    void *object;
+    ~ObjectGuard()
+    {
+        if (object) object_free(object);
+    }
+};
+
+void copy_to_clipboard(t_dictionary *d)
+{
+    ObjectGuard writer {jsonwriter_new()};
+    if (!writer.object) return;
+    object_method(writer.object, gensym("writedictionary"), d);
+    t_handle text = nullptr;
+    object_method(writer.object, gensym("getoutput"), &text);
+    if (!text || !*text || !app_hooks.sysclipboard_setsystemtext) return;
+    app_hooks.sysclipboard_setsystemtext(*text, std::strlen(*text));
+}
+
+void receiver_copysupportinfotoclipboard(t_object *x) noexcept
+{
+    t_dictionary *d = support_dictionary();
+    if (!d || !class_findbyname(gensym("nobox"), gensym("clipboard"))) return;
+    ObjectGuard clipboard {object_new(gensym("nobox"), gensym("clipboard"))};
+    if (!clipboard.object) return;
+    store_settings(d, x);
+    copy_to_clipboard(d);
+}
+
+const receiver_handler handlers[] = {
+    {"copysupportinfotoclipboard", as_method(receiver_copysupportinfotoclipboard)},
+};
+
+}  // namespace
+
+void zol_supportinfo_init(void) noexcept
+{
+    if (support_dictionary()) return;
+    t_dictionary *d = dictionary_new();
+    if (!d) return;
+    char version[VERSION_STRING_MIN];
+    zol_versionstring(version);
+    dictionary_appendstring(d, gensym("version"), version);
+    dictionary_appendstring(d, gensym("platform"), "linux");
+    dictionary_appendstring(d, gensym("arch"), architecture());
+    char system[osversion_max + 1] = {};
+    t_symbol *text = sysinfo_gestalt_get_systemversion();
+    std::strncpy(system, text && text->s_name[0] ? text->s_name : "Unexpected version of Linux",
+                 osversion_max);
+    dictionary_appendstring(d, gensym("osversion"), system);
+    binding()->s_thing = reinterpret_cast<t_object *>(d);
+}
+
+method receiver_supportinfo_handler(const char *name) noexcept
+{
+    return receiver_handler_find(handlers, name);
+}
