@@ -7,6 +7,10 @@
    the scheduler's. */
 #include "app/shell/receiver_handlers_internal.h"
 
+#include <atomic>
+
+#include "app/shell/membench_internal.h"
+
 #include "kernel/data/random_internal.h"
 #include "kernel/object/method_cast.h"
 #include "kernel/sched/scheduler_internal.h"
@@ -18,7 +22,8 @@
 
 namespace {
 
-constexpr int32_t steps = 10240;
+constexpr int32_t default_steps = 10240;
+std::atomic<int32_t> step_count {default_steps};  // a lone value, set between runs: relaxed
 constexpr double bytes_per_megabyte = 1.0 / 1048576.0;
 
 struct Sample {
@@ -39,7 +44,8 @@ struct ClockPass {
     t_clock *clock;
 };
 
-void report_phase(int phase, const Sample *samples, const char *thread, const char *inpoll)
+void report_phase(int phase, const Sample *samples, int32_t steps, const char *thread,
+                  const char *inpoll)
 {
     double max_alloc = 0.0, max_release = 0.0, sum_alloc = 0.0, sum_release = 0.0;
     double sum_size = 0.0;
@@ -77,7 +83,7 @@ void report_phase(int phase, const Sample *samples, const char *thread, const ch
           sum_release / steps);
 }
 
-void run_phase(const Phase &phase, Sample *samples)
+void run_phase(const Phase &phase, Sample *samples, int32_t steps)
 {
     for (int32_t i = 0; i < steps; ++i) {
         const int32_t size = random_next() % phase.modulus + phase.offset;
@@ -95,14 +101,15 @@ void bench_pass()
     const bool main_thread = systhread_ismainthread() != 0;
     const char *thread = main_thread ? "main" : systhread_istimerthread() ? "timer" : "unknown";
     const char *inpoll = main_thread && sched_isinpoll() ? " (isinpoll)" : "";
-    auto *samples = reinterpret_cast<Sample *>(sysmem_newptr(sizeof(Sample) * steps));
+    const int32_t count = step_count.load(std::memory_order_relaxed);
+    auto *samples = reinterpret_cast<Sample *>(sysmem_newptr(sizeof(Sample) * static_cast<size_t>(count)));
     if (!samples) return;
     cpost("entering getbytes iteration in %s thread%s\n", thread, inpoll);
     for (int phase = 0; phase < 4; ++phase) {
         if (phase > 0) cpost("entering %d. > getbytes iteration in %s thread%s\n", phase, thread,
                              inpoll);
-        run_phase(phases[phase], samples);
-        report_phase(phase, samples, thread, inpoll);
+        run_phase(phases[phase], samples, count);
+        report_phase(phase, samples, count, thread, inpoll);
     }
     sysmem_freeptr(samples);
 }
@@ -136,6 +143,11 @@ const receiver_handler handlers[] = {
 };
 
 }  // namespace
+
+int32_t membench_setsteps(int32_t count) noexcept
+{
+    return step_count.exchange(count > 0 ? count : default_steps, std::memory_order_relaxed);
+}
 
 method receiver_membench_handler(const char *name) noexcept
 {

@@ -142,6 +142,10 @@ TEST(CrashHandler, CrashInsideTheHandlerEndsTheProcess)
         EXPECT_NE(std::string::npos, text.find(std::string("\n") + c.line + "\n")) << text;
         EXPECT_EQ(std::string::npos, text.find("\nsignal 11 (SIGSEGV)\n", text.find(c.line) + 1))
             << text;
+        // The second fault came while the backtrace was being written: none of it is there.
+        const std::string heading = "\nbacktrace:\n";
+        ASSERT_GE(text.size(), heading.size());
+        EXPECT_EQ(heading, text.substr(text.size() - heading.size())) << text;
     }
 }
 
