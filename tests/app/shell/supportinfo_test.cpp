@@ -19,6 +19,7 @@
 #include "kernel/sched/scheduler_internal.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"
+#include "zol_hashtab.h"
 #include "zol_json.h"
 #include "zol_sysinfo.h"
 
@@ -206,6 +207,24 @@ TEST(SupportInfo, NothingIsCopiedWithoutTheDictionary)
     EXPECT_EQ(std::vector<std::string>(all_keys.begin(), all_keys.begin() + 4), keys_of(made));
     object_free(made);
     name->s_thing = saved;
+}
+
+// The "clipboard" class taken out of its namespace for the test's length, then put back.
+TEST(SupportInfo, NothingIsCopiedWithoutTheClipboardClass)
+{
+    ClipboardRecorder recorder;
+    t_hashtab *nobox = class_namespace_fromsym(gensym("nobox"));
+    ASSERT_NE(nullptr, nobox);
+    t_symbol *name = gensym("clipboard");
+    t_object *entry = nullptr;
+    int32_t flags = 0;
+    ASSERT_EQ(ZOL_ERR_NONE, hashtab_lookupflags(nobox, name, &entry, &flags));
+    ASSERT_EQ(ZOL_ERR_NONE, hashtab_chuckkey(nobox, name));
+    copy_support_info();
+    EXPECT_TRUE(copied.empty());
+    ASSERT_EQ(ZOL_ERR_NONE, hashtab_storeflags(nobox, name, entry, flags));
+    copy_support_info();
+    EXPECT_EQ(1u, copied.size());
 }
 
 TEST(SupportInfo, TheRealClipboardHoldsTheDictionary)
