@@ -30,15 +30,6 @@ t_symbol *binding()
     return gensym("#zol:supportinfo");
 }
 
-const char *architecture()
-{
-#if defined(__aarch64__)
-    return "arm64";
-#else
-    return "x64";
-#endif
-}
-
 t_dictionary *support_dictionary()
 {
     t_object *bound = binding()->s_thing;
@@ -58,35 +49,59 @@ t_symbol *first_symbol(t_object *x, const char *name)
     return value;
 }
 
+enum class Kind { integer, real, on_off, first_symbol };
+
+// Each refreshed key and the receiver attribute it is read from, in the report's order.
+struct Setting {
+    const char *key;
+    const char *attribute;  // null: the scheduler's overdrive flag
+    Kind kind;
+};
+
+const Setting settings[] = {
+    {"eventinterval", "eventinterval", Kind::integer},
+    {"schedinterval", "setinterval", Kind::real},
+    {"overdrive", nullptr, Kind::on_off},
+    {"pollthrottle", "setpollthrottle", Kind::integer},
+    {"queuethrottle", "setqueuethrottle", Kind::integer},
+    {"sysqelemthrottle", "setsysqelemthrottle", Kind::integer},
+    {"refreshrate", "refreshrate", Kind::real},
+    {"schedslop", "setslop", Kind::real},
+    {"eventprobing", "eventprobing", Kind::integer},
+    {"mixerparallel", "mixerparallel", Kind::on_off},
+    {"mixercrossfade", "mixergbitmode", Kind::integer},
+    {"mixerlatency", "mixerlatency", Kind::real},
+    {"mixerramptime", "mixerramptime", Kind::real},
+    {"videoengine", "videoengine", Kind::first_symbol},
+    {"glengine", "glengine", Kind::first_symbol},
+};
+
+void store_setting(t_dictionary *d, t_object *x, const Setting &setting)
+{
+    t_symbol *key = gensym(setting.key);
+    t_symbol *attribute = setting.attribute ? gensym(setting.attribute) : nullptr;
+    switch (setting.kind) {
+    case Kind::integer:
+        dictionary_appendlong(d, key, object_attr_getlong(x, attribute));
+        break;
+    case Kind::real:
+        dictionary_appendfloat(d, key, object_attr_getfloat(x, attribute));
+        break;
+    case Kind::on_off: {
+        const bool on = attribute ? object_attr_getlong(x, attribute) != 0
+                                  : sched_getoverdrive() != 0;
+        dictionary_appendstring(d, key, on ? "on" : "off");
+        break;
+    }
+    case Kind::first_symbol:
+        dictionary_appendsym(d, key, first_symbol(x, setting.attribute));
+        break;
+    }
+}
+
 void store_settings(t_dictionary *d, t_object *x)
 {
-    auto on_off = [](bool on) { return on ? "on" : "off"; };
-    dictionary_appendlong(d, gensym("eventinterval"),
-                          object_attr_getlong(x, gensym("eventinterval")));
-    dictionary_appendfloat(d, gensym("schedinterval"),
-                           object_attr_getfloat(x, gensym("setinterval")));
-    dictionary_appendstring(d, gensym("overdrive"), on_off(sched_getoverdrive() != 0));
-    dictionary_appendlong(d, gensym("pollthrottle"),
-                          object_attr_getlong(x, gensym("setpollthrottle")));
-    dictionary_appendlong(d, gensym("queuethrottle"),
-                          object_attr_getlong(x, gensym("setqueuethrottle")));
-    dictionary_appendlong(d, gensym("sysqelemthrottle"),
-                          object_attr_getlong(x, gensym("setsysqelemthrottle")));
-    dictionary_appendfloat(d, gensym("refreshrate"),
-                           object_attr_getfloat(x, gensym("refreshrate")));
-    dictionary_appendfloat(d, gensym("schedslop"), object_attr_getfloat(x, gensym("setslop")));
-    dictionary_appendlong(d, gensym("eventprobing"),
-                          object_attr_getlong(x, gensym("eventprobing")));
-    dictionary_appendstring(d, gensym("mixerparallel"),
-                            on_off(object_attr_getlong(x, gensym("mixerparallel")) != 0));
-    dictionary_appendlong(d, gensym("mixercrossfade"),
-                          object_attr_getlong(x, gensym("mixergbitmode")));
-    dictionary_appendfloat(d, gensym("mixerlatency"),
-                           object_attr_getfloat(x, gensym("mixerlatency")));
-    dictionary_appendfloat(d, gensym("mixerramptime"),
-                           object_attr_getfloat(x, gensym("mixerramptime")));
-    dictionary_appendsym(d, gensym("videoengine"), first_symbol(x, "videoengine"));
-    dictionary_appendsym(d, gensym("glengine"), first_symbol(x, "glengine"));
+    for (const Setting &setting : settings) store_setting(d, x, setting);
     if (t_dictionary *packages = packages_getuserlist())
         dictionary_appenddictionary(d, gensym("packages"), reinterpret_cast<t_object *>(packages));
 }
@@ -136,7 +151,7 @@ void zol_supportinfo_init(void) noexcept
     zol_versionstring(version);
     dictionary_appendstring(d, gensym("version"), version);
     dictionary_appendstring(d, gensym("platform"), "linux");
-    dictionary_appendstring(d, gensym("arch"), architecture());
+    dictionary_appendstring(d, gensym("arch"), zol_architecture());
     char system[osversion_max + 1] = {};
     t_symbol *text = sysinfo_gestalt_get_systemversion();
     std::strncpy(system, text && text->s_name[0] ? text->s_name : "Unexpected version of Linux",

@@ -20,23 +20,16 @@ namespace {
 using clock_fixture::ClockTest;
 using ReceiverMembench = ClockTest;
 
-size_t count_matching(const std::vector<std::string> &texts, const std::string &pattern)
-{
-    const std::regex shape(pattern);
-    size_t n = 0;
-    for (const std::string &text : texts) n += std::regex_match(text, shape) ? 1 : 0;
-    return n;
-}
-
-// The texts of one pass on thread, in order: its first line, then per phase a report, and a
-// heading before each phase after the first.
-void expect_pass(const std::vector<std::string> &texts, size_t first, const std::string &thread)
+// The texts of one pass, in order: its first line, then per phase a report, and a heading
+// before each phase after the first. where names the thread: "main thread (isinpoll)".
+void expect_pass(const std::vector<std::string> &texts, size_t first, const std::string &where)
 {
     ASSERT_LE(first + 8, texts.size());
-    EXPECT_EQ("entering getbytes iteration in " + thread + " thread\n", texts[first]);
+    EXPECT_EQ("entering getbytes iteration in " + where + "\n", texts[first]);
     const std::string number = "[0-9]+\\.[0-9]{3}";
     const std::string report =
-        "in " + thread + " thread; SYSMEM_ONLY_MALLOC_POOL enabled; size ([<>]) "
+        "in " + std::regex_replace(where, std::regex("[()]"), "\\$&") +
+        "; SYSMEM_ONLY_MALLOC_POOL enabled; size ([<>]) "
         "SYSMEM_MAX_GETBYTES\n \t\t  max alloc time: " + number + " ms for ([0-9]+) bytes; avg "
         "alloc time: " + number + " ms \\(([0-9.]+)( MB| bytes)\\)\n \t\t  max delloc time: " +
         number + " ms for [0-9]+ bytes; avg dealloc time: " + number + " ms\n";
@@ -56,7 +49,7 @@ void expect_pass(const std::vector<std::string> &texts, size_t first, const std:
     for (const Phase &phase : phases) {
         SCOPED_TRACE(phase.relation);
         if (phase.heading) {
-            EXPECT_EQ(std::string(phase.heading) + thread + " thread\n", texts[at]);
+            EXPECT_EQ(std::string(phase.heading) + where + "\n", texts[at]);
             ++at;
         }
         std::smatch match;
@@ -70,28 +63,46 @@ void expect_pass(const std::vector<std::string> &texts, size_t first, const std:
     }
 }
 
+// Ticks the scheduler as its servicing thread does: the timer thread with overdrive on, else
+// the main thread.
+void tick_as_scheduler(bool overdrive, double time)
+{
+    if (overdrive) {
+        std::thread([time]() mutable { sched_tick(0, &time); }).join();
+    } else {
+        sched_tick(1, &time);
+    }
+}
+
 TEST_F(ReceiverMembench, TwoPassesOneOnTheSchedulersThread)
 {
     const int32_t overdrive = sched_getoverdrive();
     const int32_t steps = membench_setsteps(16);
-    for (int32_t on : {0, 1}) {
-        SCOPED_TRACE(on);
-        sched_setoverdrive(on);
+    struct Case {
+        int32_t overdrive;
+        const char *first_line;
+        const char *clock_thread;
+    };
+    const Case cases[] = {
+        {0, "membench: overdrive is off\n", "main thread (isinpoll)"},
+        {1, "membench: overdrive is on\n", "timer thread"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.first_line);
+        sched_setoverdrive(c.overdrive);
         ConsoleCapture console;
         typedmess(zol_receiver(), gensym("membench"), 0, nullptr);
         auto texts = console.debugTexts();
         ASSERT_EQ(9u, texts.size());
-        EXPECT_EQ(on ? "membench: overdrive is on\n" : "membench: overdrive is off\n", texts[0]);
-        expect_pass(texts, 1, "main");
+        EXPECT_EQ(c.first_line, texts[0]);
+        expect_pass(texts, 1, "main thread");
 
-        double now = base + 1.0;
-        std::thread([&now] { sched_tick(0, &now); }).join();
+        tick_as_scheduler(c.overdrive != 0, base + 1.0);
         texts = console.debugTexts();
         ASSERT_EQ(17u, texts.size());
-        expect_pass(texts, 9, "timer");
+        expect_pass(texts, 9, c.clock_thread);
 
-        now = base + 2.0;  // the clock freed itself: it never runs again
-        std::thread([&now] { sched_tick(0, &now); }).join();
+        tick_as_scheduler(c.overdrive != 0, base + 2.0);  // the clock freed itself
         EXPECT_EQ(17u, console.debugTexts().size());
         base += 2.0;
     }

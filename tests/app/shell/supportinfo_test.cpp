@@ -107,12 +107,6 @@ TEST(SupportInfo, BoundAtStartUpWithWhatRunsHere)
     char version[VERSION_STRING_MIN];
     zol_versionstring(version);
     t_symbol *system = sysinfo_gestalt_get_systemversion();
-    const char *arch =
-#if defined(__aarch64__)
-        "arm64";
-#else
-        "x64";
-#endif
     struct Case {
         const char *key;
         std::string want;
@@ -120,7 +114,7 @@ TEST(SupportInfo, BoundAtStartUpWithWhatRunsHere)
     const Case cases[] = {
         {"version", version},
         {"platform", "linux"},
-        {"arch", arch},
+        {"arch", zol_architecture()},  // its value is the getarch answer's, checked there
         {"osversion", system && system->s_name[0] ? system->s_name : "Unexpected version of Linux"},
     };
     for (const Case &c : cases) {
