@@ -9,7 +9,7 @@
 #include "kernel/data/hashtab_internal.h"
 #include "kernel/object/getbytes_internal.h"
 #include "kernel/sched/sysmem_internal.h"
-#include "support/clock_fixture.h"
+#include "shell_clock_test.h"
 #include "zol_oldclass.h"
 #include "zol_string.h"
 #include "zol_post.h"
@@ -158,8 +158,7 @@ TEST_F(ReceiverDiagnostics, PointerShowCountMovesOneStepAtMost)
     }
 }
 
-using clock_fixture::ClockTest;
-using ReceiverSchedulePurge = ClockTest;
+using ReceiverSchedulePurge = ShellClockTest;
 
 // Owners freed at once take their clocks with them: nothing is written however far time goes.
 TEST_F(ReceiverSchedulePurge, NothingIsPostedAfterTheOwnersAreFreed)
@@ -181,6 +180,7 @@ TEST_F(ReceiverSchedulePurge, NothingIsPostedAfterTheOwnersAreFreed)
     EXPECT_EQ(1u, console.debugCount("still here\n"));
     object_free(c);
     object_free(owner);
+    clock_fixture::fake_now = base + 4000001.0;  // the next test starts past the time reached
 }
 
 }  // namespace

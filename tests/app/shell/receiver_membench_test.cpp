@@ -12,13 +12,12 @@
 #include "app/shell/membench_internal.h"
 #include "app/shell/receiver_internal.h"
 #include "kernel/sched/scheduler_internal.h"
-#include "support/clock_fixture.h"
+#include "shell_clock_test.h"
 #include "support/console_capture.h"
 
 namespace {
 
-using clock_fixture::ClockTest;
-using ReceiverMembench = ClockTest;
+using ReceiverMembench = ShellClockTest;
 
 // The texts of one pass, in order: its first line, then per phase a report, and a heading
 // before each phase after the first. where names the thread: "main thread (isinpoll)".
