@@ -104,7 +104,9 @@ TEST_F(ReceiverListings, PathsPostsFiveHeadedLists)
         auto found = std::find(lines.begin(), lines.end(), headings[i]);
         ASSERT_NE(lines.end(), found);
         at[i] = static_cast<size_t>(found - lines.begin());
-        if (i > 0) EXPECT_LT(at[i - 1], at[i]);
+        if (i > 0) {
+            EXPECT_LT(at[i - 1], at[i]);
+        }
     }
     EXPECT_EQ(0u, at[0]);
     EXPECT_EQ(at[0] + 2, at[1]);  // the start-up folder's one line
@@ -131,7 +133,7 @@ TEST_F(ReceiverListings, PrintPropertyOfAClassModule)
         {"zol_props_same", "q58factoryexternal", "property q58factoryexternal of zol_props_same is yes"},
         {"zol_props_thirdparty", "maker", "property maker of zol_props_thirdparty is them"},
         {"zol_props_thirdparty", "q58factoryexternal", nullptr},  // the key is missing
-        {"zol_props_none", "version", nullptr},                  // no properties at all
+        {"zol_props_malformed", "q58factoryexternal", nullptr},  // unreadable properties
         {"tst_listings_no_such_class", "version", nullptr},
     };
     for (const Case &c : cases) {
