@@ -6,6 +6,8 @@
    start-up runs. Entries are never changed afterwards, so calls read them without a lock. */
 #pragma once
 
+#include <stddef.h>
+
 #include "platform/internal_api.h"
 #include "zol_dictionary.h"
 #include "zol_object.h"
@@ -55,10 +57,12 @@ typedef struct app_hooks {
     /* The receiver's font table and font map messages (null for a name it does not handle). */
     method (*receiver_font_handler)(const char *name);
 
-    /* The modal message box with a text field: 1 for OK (then *out_text is the text entered),
-       0 for Cancel; null until the user interface is there. */
-    int32_t (*jdialog_showtext)(const char *message, const char *text, int32_t flags,
-                                t_symbol **out_text);
+    /* The window layer's modal dialogs, on the main thread. A question with count (1 to 3)
+       buttons answers the 1-based button pressed, 0 when it was not shown; a text entry
+       answers 1 with the entered text in out (size bytes, cut to fit) on OK, else 0. */
+    int32_t (*sysdialog_modal)(const char *title, const char *message,
+                               const char *const *buttons, int32_t count);
+    int32_t (*jdialog_show)(const char *title, const char *text, char *out, size_t size);
     /* Puts text (length bytes of UTF-8) on the system clipboard; 0, or -1 when it cannot. */
     int32_t (*sysclipboard_setsystemtext)(const char *text, t_ptr_size length);
 } t_app_hooks;

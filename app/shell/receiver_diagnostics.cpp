@@ -7,9 +7,8 @@
 
 #include <vector>
 
-#include "app/shell/app_hooks.h"
 #include "app/shell/keystate_internal.h"
-#include "kernel/files/dialogsettings_internal.h"
+#include "app/shell/sysdialog_internal.h"
 #include "kernel/object/getbytes_internal.h"
 #include "kernel/object/method_cast.h"
 #include "kernel/sched/sysmem_internal.h"
@@ -21,6 +20,7 @@
 namespace {
 
 constexpr t_ptr_size page_test_bytes = 74;
+constexpr size_t entered_size = 2048;
 constexpr double purge_delays[] = {1000000.0, 2000000.0, 3000000.0};
 
 bool pointer_shown = true;  // the receiver's own view; the system's count moves one step at most
@@ -46,16 +46,15 @@ void receiver_test5floats(t_object *, double f1, double f2, double f3, double f4
     post("f1=%f, f2=%f, f3=%f, f4=%f, f5=%f", f1, f2, f3, f4, f5);
 }
 
+// The dialog is not shown while dialogs are suppressed (nor headless): the answer is then 0.
 void receiver_testdialog(t_object *, t_symbol *message, t_symbol *text) noexcept
 {
-    int32_t result = 0;
-    t_symbol *entered = nullptr;
-    if (!dialog_getsuppressed() && app_hooks.jdialog_showtext) {
-        result = app_hooks.jdialog_showtext(message ? message->s_name : "",
-                                            text ? text->s_name : "", 0, &entered);
-    }
+    char entered[entered_size];
+    const int32_t result = sysdialog_textentry(message ? message->s_name : "",
+                                               text ? text->s_name : "", entered,
+                                               sizeof entered);
     post("result is %d", result);
-    if (entered && entered->s_name[0]) post("and text is %s", entered->s_name);
+    if (result && entered[0]) post("and text is %s", entered);
 }
 
 void receiver_mempagetest(t_object *) noexcept

@@ -122,7 +122,7 @@ void copy_to_clipboard(t_dictionary *d)
     object_method(writer.object, gensym("writedictionary"), d);
     t_handle text = nullptr;
     object_method(writer.object, gensym("getoutput"), &text);
-    if (!text || !*text || !app_hooks.sysclipboard_setsystemtext) return;
+    if (!text || !*text) return;
     app_hooks.sysclipboard_setsystemtext(*text, std::strlen(*text));
 }
 
