@@ -10,6 +10,7 @@
 #include "kernel/object/getbytes_internal.h"
 #include "kernel/sched/sysmem_internal.h"
 #include "shell_clock_test.h"
+#include "support/dialog_standin.h"
 #include "zol_oldclass.h"
 #include "zol_string.h"
 #include "zol_post.h"
@@ -79,12 +80,37 @@ TEST_F(ReceiverDiagnostics, WrongArgumentsMeetTheArgumentErrorsFirst)
     }
 }
 
-TEST_F(ReceiverDiagnostics, TestDialogWhileSuppressedAnswersZero)
+// A person stands in for the dialog: while dialogs are suppressed nobody is asked and the
+// answer is 0 with no text line.
+TEST_F(ReceiverDiagnostics, TestDialogPostsTheAnswer)
 {
-    dialog_setsuppressed(1);  // put back by the fixture
-    ConsoleCapture console;
-    send("testdialog", {sym("Name?"), sym("default")});
-    EXPECT_EQ(std::vector<std::string> {"result is 0"}, texts_of(console));
+    struct Case {
+        int32_t suppressed, entered;
+        const char *text;
+        std::vector<std::string> want;
+        size_t asked;
+    };
+    const Case cases[] = {
+        {1, 1, "typed", {"result is 0"}, 0},
+        {0, 1, "typed", {"result is 1", "and text is typed"}, 1},
+        {0, 1, "", {"result is 1"}, 1},
+        {0, 0, "ignored", {"result is 0"}, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.suppressed) + " " + c.text);
+        dialog_setsuppressed(c.suppressed);  // put back by the fixture
+        DialogStandIn person;
+        person.entered = c.entered;
+        person.text = c.text;
+        ConsoleCapture console;
+        send("testdialog", {sym("Name?"), sym("default")});
+        EXPECT_EQ(c.want, texts_of(console));
+        ASSERT_EQ(c.asked, person.asked.size());
+        if (c.asked) {
+            EXPECT_EQ("Name?", person.asked[0].title);
+            EXPECT_EQ("default", person.asked[0].message);
+        }
+    }
 }
 
 TEST_F(ReceiverDiagnostics, PageAlignSwitchMakesItsTableOnce)
