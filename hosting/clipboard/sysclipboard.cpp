@@ -11,7 +11,8 @@ int32_t sysclipboard_setsystemtext(const char *text, t_ptr_size length) noexcept
 {
     if (!text || length > 0x7fffffff) return -1;
     try {
-        if (!std::getenv("DISPLAY") || !juce::MessageManager::getInstanceWithoutCreating())
+        if (!std::getenv("DISPLAY") || !juce::MessageManager::getInstanceWithoutCreating() ||
+            !juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
             return -1;
         juce::SystemClipboard::copyTextToClipboard(
             juce::String::fromUTF8(text, static_cast<int>(length)));
