@@ -70,6 +70,9 @@ typedef struct app_hooks {
     void (*textfield_initclass)(void);
     int32_t (*nametab_lookup)(t_symbol *classname, t_symbol **file, t_symbol **help,
                               t_symbol **extra);
+
+    /* Puts text (length bytes of UTF-8) on the system clipboard; 0, or -1 when it cannot. */
+    int32_t (*sysclipboard_setsystemtext)(const char *text, t_ptr_size length);
 } t_app_hooks;
 
 /* The one table; upper layers assign their entries from a static initialiser of theirs. */
