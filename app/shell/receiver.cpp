@@ -13,6 +13,7 @@
 
 #include "app/prefs/preferences_internal.h"
 #include "app/shell/application.h"
+#include "app/shell/objectmaker_internal.h"
 #include "kernel/files/specialfolders_internal.h"
 #include "kernel/object/classbuilder_internal.h"
 #include "kernel/object/creator_internal.h"
@@ -212,7 +213,9 @@ void zol_initclass()
 void *hash_n_vpatcher(t_object *, t_atom_long left, t_atom_long top, t_atom_long right,
                       t_atom_long bottom) noexcept
 {
-    return jpatcher_vpatcher(left, top, right, bottom);
+    void *made = jpatcher_vpatcher(left, top, right, bottom);
+    creator_setnewest(static_cast<t_object *>(made));  // every entry of the maker answers so
+    return made;
 }
 
 // The statements of the older text format are messages to "#N", one instance of its class.
@@ -231,6 +234,7 @@ void bind_hash_n()
     if (!class_findmess(c, gensym("vpatcher")))
         class_addmethod(c, as_method(hash_n_vpatcher), "vpatcher", ZOL_ARG_LONG, ZOL_ARG_LONG,
                         ZOL_ARG_LONG, ZOL_ARG_LONG, 0);
+    objectmaker_addentries(c);
     // A live instance, kept for the process: messages reach only live objects, and the old
     // text's "#N vpatcher" lines are messages to it.
     auto *instance = static_cast<t_object *>(object_alloc(c));

@@ -9,8 +9,9 @@
 
 ZOL_EXTERN_C_BEGIN
 
-/* Start-up: makes the box classes "newobj" and "juibogus" of "box". */
+/* Start-up: makes the box classes "newobj", "jbogus" and "juibogus" of "box". */
 ZOL_INTERNAL void jbox_initclasses(void) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jbogus_initclass(void) ZOL_NOEXCEPT;
 /* Marks a box as standing for a class that could not be made. */
 ZOL_INTERNAL void jbox_setplaceholder(t_object *box) ZOL_NOEXCEPT;
 /* The record of a live box, or null. */
@@ -88,6 +89,10 @@ ZOL_INTERNAL void jbox_adoptobject(t_jbox *b) ZOL_NOEXCEPT;
 ZOL_INTERNAL int32_t jbox_canconnect(t_jbox *destination, t_jbox *source, int32_t outlet,
                                      int32_t inlet) ZOL_NOEXCEPT;
 /* The least width that shows all lets side by side; 0 without a patcher. */
+/* The box's outlet (inlet) n, after appending untyped ones to the held object until it has
+   it; null when they could not be made. For placeholders, which take any cord. */
+ZOL_INTERNAL void *jbox_grow_outlet(t_jbox *b, int32_t n) ZOL_NOEXCEPT;
+ZOL_INTERNAL void *jbox_grow_inlet(t_jbox *b, int32_t n) ZOL_NOEXCEPT;
 ZOL_INTERNAL double jbox_minletwidth(t_jbox *b) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jbox_lets_addmethods(t_class *c) ZOL_NOEXCEPT;
 

@@ -288,6 +288,27 @@ int32_t jbox_canconnect(t_jbox *destination, t_jbox *source, int32_t outlet,
     return 0;
 }
 
+void *jbox_grow_outlet(t_jbox *b, int32_t n) noexcept
+{
+    if (!b || n < 0) return nullptr;
+    t_object *object = held(b);
+    for (int32_t count = outlet_count(object); count <= n; ++count)
+        if (!outlet_append(object, nullptr, nullptr)) break;
+    jbox_refreshlets(b);
+    return outlet_nth(object, n);
+}
+
+// The added inlets forward to the object itself: a placeholder ignores what they bring.
+void *jbox_grow_inlet(t_jbox *b, int32_t n) noexcept
+{
+    if (!b || n < 0) return nullptr;
+    t_object *object = held(b);
+    for (int32_t count = inlet_count(object); count <= n; ++count)
+        if (!inlet_append(object, object, nullptr, nullptr)) break;
+    jbox_refreshlets(b);
+    return jbox_getinlet(b, n);
+}
+
 void jbox_lets_addmethods(t_class *c) noexcept
 {
     class_addmethod(c, as_method(box_iosetup), "iosetup", ZOL_ARG_CANT, 0);

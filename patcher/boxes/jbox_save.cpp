@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The saved form of a box, in the least form the patcher's writer needs until the box layer
    writes its full entry: the class, id, rectangles, text, scripting name and the flags that
-   differ from a new box; an object that is itself a patcher writes itself under "patcher". A
+   differ from a new box; the box's class then writes what it holds through its "jsave". A
    placeholder writes back the dictionary it was made from, unchanged, so a document whose
    classes are missing loses nothing when saved. Main thread. */
 #include "patcher/boxes/jbox_save_internal.h"
@@ -76,8 +76,8 @@ void *box_appendtodictionary(t_jbox *x, t_dictionary *d) noexcept
     append_flag(d, "ignoreclick", x->b_ignoreclick);
     append_text(d, "annotation", x->b_annotation);
     append_text(d, "hint", x->b_hint);
-    if (x->b_firstin && jpatcher_is(x->b_firstin))
-        object_method(x->b_firstin, gensym("appendtodictionary"), d);
+    // The box's own class writes what it holds last.
+    if (jbox_answers(&x->b_ob, gensym("jsave"))) object_method(&x->b_ob, gensym("jsave"), d);
     return nullptr;
 }
 

@@ -7,6 +7,7 @@
    holds, so no cord or box link outlives the object. Main thread. */
 #include <cstddef>
 #include <cstring>
+#include <initializer_list>
 
 #include "app/shell/loader.h"
 #include "kernel/object/class_internal.h"
@@ -14,6 +15,7 @@
 #include "kernel/object/method_cast.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/boxes/jbox_save_internal.h"
+#include "patcher/boxes/newobj_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
@@ -23,7 +25,6 @@
 namespace {
 
 constexpr int32_t newobj_class_flags = 0xe82800;  // text, colour, justification, fixed width
-constexpr int32_t newobj_box_flags = 0x1c802;     // text field and atoms, no border
 
 /* The placeholder: the box record, then what it keeps of the missing class. */
 typedef struct jbogus {
@@ -42,50 +43,41 @@ t_symbol *read_symbol(t_dictionary *d, const char *key)
     return value && *value->s_name ? value : nullptr;
 }
 
-// The object named by the box's text atoms, made with the patcher bound to "#P" and the box
-// to "#B". A patcher made so learns which box holds it.
-void make_object(t_jbox *x)
+t_symbol *first_symbol(t_jbox *x)
 {
     int32_t ac = x->b_binbuf ? atombuf_count(x->b_binbuf) : 0;
     t_atom *atoms = ac > 0 ? atombuf_atoms(x->b_binbuf) : nullptr;
-    if (ac < 1 || atom_gettype(&atoms[0]) != atomtype_sym) return;
-    t_symbol *patcher_binding = gensym("#P");
-    t_symbol *box_binding = gensym("#B");
-    t_object *outer_patcher = patcher_binding->s_thing;
-    t_object *outer_box = box_binding->s_thing;
-    patcher_binding->s_thing = x->b_patcher;
-    box_binding->s_thing = &x->b_ob;
-    t_object *made = loader_newobject(atom_getsym(&atoms[0]), static_cast<int16_t>(ac - 1),
-                                      atoms + 1);
-    patcher_binding->s_thing = outer_patcher;
-    box_binding->s_thing = outer_box;
-    x->b_firstin = made;
-    if (!made) return;
-    if (jpatcher_is(made)) {
-        object_method(made, gensym("imbed"), &x->b_ob);
-    } else {
-        t_class *c = object_class(made);
-        x->b_drawfirstin = c && c->c_noinlet ? 0 : 1;
-    }
-    // Box classes get "#B" when they are made; other objects learn their box here.
-    t_object *known = nullptr;
-    if (object_obex_lookup(made, box_binding, &known) != ZOL_ERR_NONE || known != &x->b_ob)
-        object_obex_storeflags(made, box_binding, &x->b_ob, ZOL_OBJ_FLAG_REF);
+    return ac > 0 && atom_gettype(&atoms[0]) == atomtype_sym ? atom_getsym(&atoms[0]) : nullptr;
 }
+
+void newobj_free(t_jbox *x) noexcept;
+
+}  // namespace
+
+int32_t newobj_is_subpatcher_word(t_symbol *word) noexcept
+{
+    return word && (word == gensym("p") || word == gensym("patcher")) ? 1 : 0;
+}
+
+void newobj_textmargins(t_jbox *x) noexcept
+{
+    if (!x || !x->b_textfield) return;
+    double tall = x->b_patcher ? object_attr_getlong(x->b_patcher, gensym("tallnewobj")) : 0;
+    double m = tall != 0 ? 6.0 : 4.0;
+    double margins[4] = {4.0, m, 4.0, m};
+    object_attr_setdouble_array(x->b_textfield, gensym("textmargins"), 4, margins);
+}
+
+t_class *newobj_getclass(void) noexcept
+{
+    return newobj_class;
+}
+
+namespace {
 
 void *newobj_new(t_dictionary *d) noexcept
 {
-    auto *x = static_cast<t_jbox *>(object_alloc(newobj_class));
-    if (!x) return nullptr;
-    t_atom a;
-    atom_setobj(&a, d);
-    if (jbox_new(x, newobj_box_flags, 1, &a) != ZOL_ERR_NONE) {
-        object_free(x);
-        return nullptr;
-    }
-    make_object(x);
-    jbox_ready(x);
-    return x;
+    return newobj_construct(newobj_class, d);
 }
 
 // The box goes first: its cords hold the object's outlets and must be gone before they are.
@@ -97,6 +89,30 @@ void newobj_free(t_jbox *x) noexcept
     jbox_free(x);
     x->b_firstin = nullptr;
     if (inside && inside != &x->b_ob) object_free(inside);
+}
+
+// Posts name the placeholder by what was typed, anything else by its object's class.
+void *newobj_postname(t_jbox *x, t_symbol **name) noexcept
+{
+    if (!name) return nullptr;
+    if (x->b_placeholder) {
+        t_symbol *first = first_symbol(x);
+        *name = first ? first : gensym("");
+    } else {
+        *name = object_classname(x->b_firstin ? x->b_firstin : &x->b_ob);
+    }
+    return nullptr;
+}
+
+void *newobj_updatetextmargins(t_jbox *x, t_object *) noexcept
+{
+    newobj_textmargins(x);
+    return nullptr;
+}
+
+void *newobj_noop(t_jbox *) noexcept
+{
+    return nullptr;
 }
 
 void *bogus_new(t_dictionary *d) noexcept
@@ -111,7 +127,9 @@ void *bogus_new(t_dictionary *d) noexcept
     }
     x->realclass = read_symbol(d, "realclass");
     x->saved = dictionary_clone(d);
-    if (x->saved) dictionary_deleteentry(x->saved, gensym("#P"));
+    // Only what the file held goes back: not the patcher link, nor what the patcher added.
+    for (const char *key : {"#P", "arguments", "realclass"})
+        if (x->saved) dictionary_deleteentry(x->saved, gensym(key));
     jbox_ready(&x->box);
     return x;
 }
@@ -149,8 +167,17 @@ void jbox_initclasses(void) noexcept
     if (!c) return;
     c->c_flags |= ZOL_CLASS_FLAG_NEWDICTIONARY;
     jbox_initclass(c, newobj_class_flags);
+    class_addcodemethod(c, as_method(newobj_postname), "postname");
+    class_addcodemethod(c, as_method(newobj_updatetextmargins), "updatetextmargins");
+    class_addcodemethod(c, as_method(newobj_enter), "enter");
+    class_addcodemethod(c, as_method(newobj_jsave), "jsave");
+    class_addcodemethod(c, as_method(newobj_noop), "setimage");
+    class_addcodemethod(c, as_method(newobj_noop), "getimage");
+    class_addmethod(c, as_method(newobj_noop), "preset", ZOL_ARG_NOTHING);
     class_register(gensym("box"), c);
+    class_alias(c, gensym("newex"));
     newobj_class = c;
+    jbogus_initclass();
 
     c = class_new("juibogus", as_method(bogus_new), as_method(bogus_free), sizeof(t_jbogus),
                   nullptr, ZOL_ARG_OBJ, 0);

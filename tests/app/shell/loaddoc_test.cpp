@@ -160,8 +160,16 @@ TEST_F(DocumentLoader, PatcherContainingItselfIsRefusedAndTheLoadGoesOn)
     EXPECT_EQ(1u, console.count("patcher attempting to load itself: zol_self.zolpat"));
     EXPECT_EQ(1u, console.count("perhaps you have mistakenly named a patcher file the same "
                                 "name as an object it contains. this is not permitted."));
-    ASSERT_EQ(1, jpatcher_boxcount(self));  // the box after it was still made
-    EXPECT_TRUE(jpatcher_is(jpatcher_boxobject(self, 0)));
+    // The refused box stays as a placeholder; the box after it was still made.
+    ASSERT_EQ(2, jpatcher_boxcount(self));
+    int patchers = 0, placeholders = 0;
+    for (int32_t i = 0; i < 2; ++i) {
+        t_object *object = jpatcher_boxobject(self, i);
+        patchers += jpatcher_is(object) ? 1 : 0;
+        placeholders += object_classname(object) == gensym("jbogus") ? 1 : 0;
+    }
+    EXPECT_EQ(1, patchers);
+    EXPECT_EQ(1, placeholders);
     // The guard is cleared: the same file loads again at top level.
     EXPECT_NE(nullptr, fileload("zol_self.zolpat", path));
 }

@@ -185,8 +185,9 @@ TEST_F(PatcherSave, GridFlagsAreTwoOrOneAndReadBackOnlyFromTwo)
 
 TEST_F(PatcherSave, SubPatcherHasNoDependencyCache)
 {
+    // An embedded sub-patcher ("p"): an abstraction's box writes nothing of its patcher.
     t_object *p = patcher();
-    t_object *box = make_box(p, "zpsub a");
+    t_object *box = make_box(p, "p a");
     ASSERT_NE(nullptr, box);
     t_object *sub = jbox_get_object(box);
     ASSERT_TRUE(jpatcher_is(sub));

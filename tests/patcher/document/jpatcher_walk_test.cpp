@@ -38,15 +38,17 @@ t_atom_long record_target(void *data, t_object *target) noexcept
     return target == seen->stop_at ? 1 : 0;
 }
 
-// Made in the order [zptest a] [newobj without text] [zpsub b]; new boxes go to the head of
-// the list, so the walk meets them the other way round.
+// Made in the order [zptest a] [a box holding nothing] [zpsub b]; new boxes go to the head of
+// the list, so the walk meets them the other way round. An empty object box holds a
+// placeholder object, so the box holding nothing is a user-interface placeholder.
 struct Layout {
     t_object *top, *a, *empty, *sub;
 };
 
 Layout three_boxes(t_object *top)
 {
-    Layout l{top, make_box(top, "zptest a"), make_box(top, ""), make_box(top, "zpsub b")};
+    Layout l{top, make_box(top, "zptest a"), make_box(top, "", 0, 0, nullptr, "juibogus"),
+             make_box(top, "zpsub b")};
     return l;
 }
 
