@@ -42,16 +42,22 @@ void append_text(t_dictionary *d, const char *key, const char *text)
     if (text && *text) dictionary_appendstring(d, gensym(key), text);
 }
 
-// The box text from its atoms, as the box would show it.
+// The box text from its atoms, as the box would show it: an object box's in its own text
+// mode, where commas and semicolons are words.
 void append_boxtext(t_jbox *x, t_dictionary *d)
 {
     int32_t ac = x->b_binbuf ? atombuf_count(x->b_binbuf) : 0;
     if (ac <= 0) return;
-    char *text = nullptr;
-    t_atom_long size = 0;
-    if (atom_gettext(ac, atombuf_atoms(x->b_binbuf), &size, &text, 0) == ZOL_ERR_NONE && text)
-        append_text(d, "text", text);
-    if (text) sysmem_freeptr(text);
+    t_handle text = sysmem_newhandle(0);
+    if (!text) return;
+    t_ptr_size size = 0;
+    const int32_t mode = x->b_madeasnewobj ? 3 : 0;
+    if (atombuf_totext_handle(x->b_binbuf, text, &size, mode) == 0 &&
+        sysmem_resizehandle(text, size + 1) == ZOL_ERR_NONE) {
+        (*text)[size] = '\0';
+        append_text(d, "text", *text);
+    }
+    sysmem_freehandle(text);
 }
 
 void *box_appendtodictionary(t_jbox *x, t_dictionary *d) noexcept

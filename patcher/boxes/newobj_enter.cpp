@@ -18,6 +18,7 @@
 #include "patcher/boxes/substitution_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "zol_atom.h"
+#include "zol_atomarray.h"
 #include "zol_attr.h"
 #include "zol_binbuf.h"
 #include "zol_dictionary.h"
@@ -160,8 +161,13 @@ void replace_box(t_jbox *x, const char *text, const char *word)
                                 reinterpret_cast<t_object *>(box.release()));
     t_atom entry;
     atom_setobj(&entry, wrapper.release());
-    dictionary_appendatomarray(fragment.get(), gensym("boxes"),
-                               reinterpret_cast<t_object *>(atomarray_new(1, &entry)));
+    t_atomarray *boxes = atomarray_new(1, &entry);
+    if (!boxes) {
+        object_free(atom_getobj(&entry));
+        return;
+    }
+    atomarray_flags(boxes, ZOL_ATOMARRAY_OWNS_OBJECTS);
+    dictionary_appendatomarray(fragment.get(), gensym("boxes"), reinterpret_cast<t_object *>(boxes));
     t_atom args[2], result;
     atom_setobj(&args[0], fragment.get());
     atom_setobj(&args[1], &x->b_ob);

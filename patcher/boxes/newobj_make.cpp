@@ -100,11 +100,17 @@ void evaluate_text(t_symbol *name_space, int32_t ac, t_atom *av)
     set_newest(static_cast<t_object *>(object_new_typed(name_space, selector, n, args)));
 }
 
+// Object-box text keeps "," and ";" as words: one standing alone counts as a separator.
 bool has_separator(int32_t ac, const t_atom *av)
 {
-    for (int32_t i = 1; i < ac; ++i)
-        if (atom_gettype(&av[i]) == atomtype_semi || atom_gettype(&av[i]) == atomtype_comma)
+    static t_symbol *const comma = gensym(",");
+    static t_symbol *const semicolon = gensym(";");
+    for (int32_t i = 1; i < ac; ++i) {
+        int16_t type = atom_gettype(&av[i]);
+        if (type == atomtype_semi || type == atomtype_comma) return true;
+        if (type == atomtype_sym && (atom_getsym(&av[i]) == comma || atom_getsym(&av[i]) == semicolon))
             return true;
+    }
     return false;
 }
 

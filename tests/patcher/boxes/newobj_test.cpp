@@ -1,0 +1,395 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The object box: the object its text makes, placeholders for what is not made, promotion of a
+   typed box class, embedded sub-patchers, text entry (retyping in place, replacement,
+   substitutions), what it saves for its object, and the object maker's entries. */
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/prefs/userhistory_internal.h"
+#include "app/shell/app_hooks.h"
+#include "app/shell/objectmaker_internal.h"
+#include "patcher/boxes/box_fixture.h"
+#include "patcher/boxes/newobj_internal.h"
+#include "patcher/boxes/substitution_internal.h"
+#include "support/console_capture.h"
+#include "zol_binbuf.h"
+
+namespace {
+
+using namespace box_fixture;
+
+constexpr uint32_t retype_in_place_flag = 0x80000u;
+
+/* "zretype" takes its own name retyped; "zheir" records whether it could see the object it
+   replaces. */
+struct Retype {
+    t_object ob;
+    t_outlet *out;
+};
+
+std::vector<std::string> &heard()
+{
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+void *retype_new(t_symbol *, int32_t, t_atom *) noexcept
+{
+    auto *x = static_cast<Retype *>(object_alloc(class_findbyname(gensym("box"), gensym("zretype"))));
+    if (x) x->out = outlet_new(x, nullptr);
+    return x;
+}
+
+void *retype_message(Retype *, t_symbol *s, int32_t ac, t_atom *) noexcept
+{
+    heard().push_back(std::string(s->s_name) + " " + std::to_string(ac));
+    return nullptr;
+}
+
+void *retype_appendtodictionary(Retype *, t_dictionary *d) noexcept
+{
+    dictionary_appendlong(d, gensym("kept"), 42);
+    return nullptr;
+}
+
+t_class *retype_class()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("zretype", as_method(retype_new), nullptr, sizeof(Retype),
+                                  nullptr, ZOL_ARG_GIMME, 0);
+        made->c_flags |= retype_in_place_flag;
+        class_addmethod(made, as_method(retype_message), "zretype", ZOL_ARG_GIMME, 0);
+        class_addcodemethod(made, as_method(retype_appendtodictionary), "appendtodictionary");
+        class_register(gensym("box"), made);
+        return made;
+    }();
+    return c;
+}
+
+void *heir_new(t_symbol *, int32_t, t_atom *) noexcept
+{
+    auto *old = reinterpret_cast<t_dictionary *>(gensym("__newobj_old_object__")->s_thing);
+    t_symbol *classname = nullptr;
+    if (old) dictionary_getsym(old, gensym("newobj_old_object_classname"), &classname);
+    heard().push_back(std::string("heir sees ") + (classname ? classname->s_name : "nothing"));
+    return object_alloc(class_findbyname(gensym("box"), gensym("zheir")));
+}
+
+t_class *heir_class()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("zheir", as_method(heir_new), nullptr, sizeof(t_object),
+                                  nullptr, ZOL_ARG_GIMME, 0);
+        class_register(gensym("box"), made);
+        return made;
+    }();
+    return c;
+}
+
+class ObjectBox : public PatcherTest {
+public:
+    void SetUp() override
+    {
+        PatcherTest::SetUp();
+        box_classes();
+        retype_class();
+        heir_class();
+        heard().clear();
+        p = patcher();
+    }
+    void TearDown() override
+    {
+        PatcherTest::TearDown();
+        userhistory_forget();  // typed words go into the user's object history
+    }
+    t_jbox *record(t_object *box) { return reinterpret_cast<t_jbox *>(box); }
+    t_object *held(t_object *box) { return record(box)->b_firstin; }
+    Dict saved(t_object *box)
+    {
+        Dict d(dictionary_new());
+        object_method(box, gensym("appendtodictionary"), d.get());
+        return d;
+    }
+    std::string text_of(t_dictionary *d)
+    {
+        const char *text = nullptr;
+        dictionary_getstring(d, gensym("text"), &text);
+        return text ? text : "";
+    }
+    // Types text into box and ends the edit; answers the box now in its place.
+    t_object *type(t_object *box, const char *text)
+    {
+        object_method(record(box)->b_textfield, gensym("settext"), text);
+        object_method(box, gensym("enter"));
+        std::vector<t_object *> all = boxes_of(p);
+        return all.empty() ? nullptr : all.front();
+    }
+    t_object *p = nullptr;
+};
+
+TEST_F(ObjectBox, TextMakesItsObjectOrAPlaceholder)
+{
+    struct Case {
+        const char *text;
+        const char *held_class;
+        int placeholder;
+        int inlets, outlets;
+        const char *posted;
+    };
+    const Case cases[] = {
+        {"zptest a", "zptest", 0, 2, 2, nullptr},
+        {"zol_no_such_class", "jbogus", 1, 0, 0, nullptr},
+        {"zptest a , b", "jbogus", 1, 0, 0, "object box has comma or semicolon"},
+        {"zptest a ; b", "jbogus", 1, 0, 0, "object box has comma or semicolon"},
+        {"", "jbogus", 0, 1, 1, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        ConsoleCapture console;
+        t_object *box = make_box(p, c.text);
+        ASSERT_NE(nullptr, box);
+        ASSERT_NE(nullptr, held(box));
+        EXPECT_EQ(gensym(c.held_class), object_classname(held(box)));
+        EXPECT_EQ(c.placeholder, record(box)->b_placeholder);
+        EXPECT_EQ(c.inlets, jbox_countinlets(record(box)));
+        EXPECT_EQ(c.outlets, jbox_countoutlets(record(box)));
+        if (c.posted) EXPECT_EQ(1u, console.count(c.posted));
+        // The text is saved as it was typed, and the held object names its box.
+        EXPECT_EQ(c.text, text_of(saved(box).get()));
+        t_object *named = nullptr;
+        object_obex_lookup(held(box), gensym("#B"), &named);
+        EXPECT_EQ(box, named);
+    }
+}
+
+TEST_F(ObjectBox, ArgumentsReachTheObject)
+{
+    t_object *box = make_box(p, "zptest hello");
+    EXPECT_EQ("hello", name_of(object_of(box)));
+    object_method(box, gensym("postname"), nullptr);  // no out pointer: nothing happens
+    t_symbol *name = nullptr;
+    object_method(box, gensym("postname"), &name);
+    EXPECT_EQ(gensym("zptest"), name);
+    t_object *missing = make_box(p, "zol_missing 1 2");
+    object_method(missing, gensym("postname"), &name);
+    EXPECT_EQ(gensym("zol_missing"), name);
+}
+
+TEST_F(ObjectBox, PlaceholderTakesEveryMessageSilently)
+{
+    t_object *box = make_box(p, "zol_unknown_thing arg");
+    t_object *bogus = held(box);
+    ConsoleCapture console;
+    t_atom a;
+    atom_setlong(&a, 3);
+    for (const char *selector : {"int", "float", "bang", "list", "whatever"})
+        object_method_typed(bogus, gensym(selector),
+                            std::string(selector) == "bang" ? 0 : 1, &a, nullptr);
+    EXPECT_TRUE(console.lines().empty());
+}
+
+TEST_F(ObjectBox, PlaceholderHelpName)
+{
+    struct Case {
+        const char *text;
+        const char *help;  // recorded for the first word, or null
+        const char *want;
+    };
+    const Case cases[] = {
+        {"zol_helpless one two", nullptr, "zol_helpless"},
+        {"zol_helped one", "zol_helped_help", "zol_helped_help"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        if (c.help)
+            app_hooks.nametab_add(gensym("zol_helped"), gensym("zol_helped.zxt64"), gensym(c.help),
+                                  nullptr);
+        t_object *box = make_box(p, c.text);
+        char name[256] = "";
+        object_method(held(box), gensym("helpname"), name);
+        EXPECT_STREQ(c.want, name);
+    }
+    // Without a box the placeholder names itself.
+    auto *lone = static_cast<t_object *>(
+        object_new_typed(gensym("box"), gensym("jbogus"), 0, nullptr));
+    ASSERT_NE(nullptr, lone);
+    char name[256] = "";
+    object_method(lone, gensym("helpname"), name);
+    EXPECT_STREQ("jbogus", name);
+    object_free(lone);
+}
+
+TEST_F(ObjectBox, GrowingLetsUpToTheIndexAsked)
+{
+    t_object *box = make_box(p, "zol_grows");
+    EXPECT_EQ(0, jbox_countinlets(record(box)));
+    EXPECT_NE(nullptr, jbox_grow_inlet(record(box), 3));
+    EXPECT_NE(nullptr, jbox_grow_outlet(record(box), 5));
+    EXPECT_EQ(4, jbox_countinlets(record(box)));
+    EXPECT_EQ(6, jbox_countoutlets(record(box)));
+    // An index already there adds nothing.
+    EXPECT_EQ(jbox_getinlet(record(box), 1), jbox_grow_inlet(record(box), 1));
+    EXPECT_EQ(4, jbox_countinlets(record(box)));
+    EXPECT_EQ(nullptr, jbox_grow_inlet(record(box), -1));
+}
+
+TEST_F(ObjectBox, SubPatchers)
+{
+    t_object *alone = make_box(p, "p");
+    ASSERT_TRUE(jpatcher_is(held(alone)));
+    EXPECT_EQ(alone, object_attr_getobj(held(alone), gensym("box")));
+    EXPECT_EQ(gensym(""), object_attr_getsym(held(alone), gensym("name")));
+
+    t_object *named = make_box(p, "patcher inner");
+    t_object *sub = held(named);
+    EXPECT_EQ(gensym("inner"), object_attr_getsym(sub, gensym("name")));
+    // Retyped, the same sub-patcher takes its new name.
+    t_object *now = type(named, "p other");
+    EXPECT_EQ(named, now);
+    EXPECT_EQ(sub, held(now));
+    EXPECT_EQ(gensym("other"), object_attr_getsym(sub, gensym("name")));
+    // An embedded sub-patcher saves its content; an abstraction's box saves none.
+    EXPECT_NE(nullptr, inner(saved(now).get(), "patcher"));
+    t_object *abstraction = make_box(p, "zpsub a");
+    ASSERT_TRUE(jpatcher_is(held(abstraction)));
+    EXPECT_EQ(nullptr, inner(saved(abstraction).get(), "patcher"));
+}
+
+TEST_F(ObjectBox, TypedBoxClassPromotesOutsideLoading)
+{
+    box_class("znewobjpromote", 0, 0);
+    t_object *box = make_box(p, "znewobjpromote @hidden 1", 30, 40);
+    ASSERT_NE(nullptr, box);
+    EXPECT_EQ(gensym("znewobjpromote"), object_classname(box));
+    EXPECT_EQ(1, record(box)->b_hidden);
+    std::vector<double> rect = rect_of(box, "patching_rect");
+    EXPECT_EQ(30.0, rect[0]);
+    EXPECT_EQ(40.0, rect[1]);
+    EXPECT_EQ(1u, boxes_of(p).size());  // the object box is gone
+}
+
+TEST_F(ObjectBox, RetypeInPlaceOrReplace)
+{
+    t_object *box = make_box(p, "zretype");
+    t_object *object = held(box);
+    t_object *same = type(box, "zretype 1 2");
+    EXPECT_EQ(box, same);
+    EXPECT_EQ(object, held(same));
+    EXPECT_EQ(std::vector<std::string>{"zretype 2"}, heard());
+    EXPECT_EQ("zretype 1 2", text_of(saved(same).get()));
+
+    heard().clear();
+    t_object *replaced = type(same, "zheir");
+    ASSERT_NE(nullptr, replaced);
+    EXPECT_EQ(gensym("zheir"), object_classname(held(replaced)));
+    EXPECT_EQ(std::vector<std::string>{"heir sees zretype"}, heard());
+    EXPECT_EQ(nullptr, gensym("__newobj_old_object__")->s_thing);
+    EXPECT_EQ(1u, boxes_of(p).size());
+}
+
+TEST_F(ObjectBox, SubstitutionReplacesTheWholeText)
+{
+    t_atom atoms[2];
+    atom_setsym(&atoms[0], gensym("zptest"));
+    atom_setsym(&atoms[1], gensym("world"));
+    newobj_definesubstitution(gensym("zol_hello"), 2, atoms);
+    t_object *box = make_box(p, "");
+    t_object *now = type(box, "zol_hello there");
+    ASSERT_NE(nullptr, now);
+    EXPECT_EQ("zptest world", text_of(saved(now).get()));
+    EXPECT_EQ("world", name_of(object_of(now)));
+}
+
+TEST_F(ObjectBox, EnterEdgeCases)
+{
+    // An empty new box losing focus changes nothing.
+    t_object *box = make_box(p, "");
+    object_attr_setlong(box, gensym("hidden"), 0);
+    t_jbox *r = record(box);
+    EXPECT_NE(nullptr, held(box));
+    // Without its field or its text the box stays as it was.
+    ConsoleCapture console;
+    t_object *field = r->b_textfield;
+    r->b_textfield = nullptr;
+    object_method(box, gensym("enter"));
+    r->b_textfield = field;
+    EXPECT_EQ(1u, console.count("jnewobj_enter: no textfield!"));
+    EXPECT_EQ(std::vector<t_object *>{box}, boxes_of(p));
+
+    // A first word longer than the history keeps is cut, not overrun.
+    std::string longword(3000, 'q');
+    t_object *now = type(box, longword.c_str());
+    ASSERT_NE(nullptr, now);
+    EXPECT_EQ(1, record(now)->b_placeholder);
+}
+
+TEST_F(ObjectBox, TextMarginsFollowTallnewobj)
+{
+    struct Case {
+        t_atom_long tall;
+        double top;
+    };
+    for (const Case &c : {Case{0, 4.0}, Case{1, 6.0}}) {
+        SCOPED_TRACE(c.tall);
+        object_attr_setlong(p, gensym("tallnewobj"), c.tall);
+        t_object *box = make_box(p, "zptest m");
+        double margins[4] = {0, 0, 0, 0};
+        object_attr_getdouble_array(record(box)->b_textfield, gensym("textmargins"), 4, margins);
+        EXPECT_EQ(4.0, margins[0]);
+        EXPECT_EQ(c.top, margins[1]);
+        EXPECT_EQ(4.0, margins[2]);
+        EXPECT_EQ(c.top, margins[3]);
+    }
+}
+
+TEST_F(ObjectBox, SaveMessagesTakeThePatchersArguments)
+{
+    t_atom args[1];
+    atom_setsym(&args[0], gensym("fromargs"));
+    ASSERT_EQ(ZOL_ERR_NONE, jpatcher_setarguments(p, 1, args));
+    Dict d(dictionary_new());
+    dictionary_appendsym(d.get(), gensym("zolclass"), gensym("newobj"));
+    dictionary_appendstring(d.get(), gensym("text"), "zptest ignored");
+    t_atom save[4];
+    atom_setsym(&save[0], gensym("#N"));
+    atom_setsym(&save[1], gensym("zptest"));
+    atom_setsym(&save[2], gensym("$1"));
+    save[3].a_type = atomtype_semi;
+    dictionary_appendatoms(d.get(), gensym("save"), 4, save);
+    t_object *box = newobject_fromdictionary(p, d.get());
+    ASSERT_NE(nullptr, box);
+    EXPECT_EQ("fromargs", name_of(object_of(box)));
+}
+
+TEST_F(ObjectBox, MakerEntries)
+{
+    auto *newest = reinterpret_cast<t_object **>(gensym("g_zol_newest")->s_thing);
+    t_object *maker = gensym("#N")->s_thing;
+    ASSERT_NE(nullptr, maker);
+    ConsoleCapture console;
+    t_atom a;
+    atom_setsym(&a, gensym("x"));
+    object_method_typed(maker, gensym("zol_no_class_by_this_name"), 1, &a, nullptr);
+    EXPECT_EQ(nullptr, *newest);
+
+    object_method_typed(maker, gensym("zptest"), 1, &a, nullptr);
+    ASSERT_NE(nullptr, *newest);
+    EXPECT_EQ(gensym("zptest"), object_classname(*newest));
+    object_free(*newest);
+
+    t_atom comment[2];
+    atom_setsym(&comment[0], gensym("left"));
+    atom_setlong(&comment[1], 7);
+    object_method_typed(maker, gensym("comlet"), 2, comment, nullptr);
+    EXPECT_EQ(nullptr, *newest);
+    t_atombuf *kept = objectmaker_takecomlet();
+    ASSERT_NE(nullptr, kept);
+    EXPECT_EQ(2, atombuf_count(kept));
+    EXPECT_EQ(gensym("left"), atom_getsym(atombuf_atoms(kept)));
+    atombuf_free(kept);
+    EXPECT_EQ(nullptr, objectmaker_takecomlet());
+}
+
+}  // namespace
