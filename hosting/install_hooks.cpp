@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* What the hosting layer gives the application shell below it: the remote-object server's
-   command line and the receiver's messages that drive it. Installed when the library loads,
-   before start-up runs. */
+   command line and the receiver's messages that drive it, and the connection classes that
+   modules make by name. Installed when the library loads, before start-up runs. */
 #include "app/shell/app_hooks.h"
+#include "hosting/connections/connections_internal.h"
 #include "hosting/remote/zolserver_internal.h"
 
 namespace {
@@ -10,6 +11,7 @@ namespace {
 [[maybe_unused]] const bool installed = [] {
     app_hooks.zolserver_setcommandline = zolserver_setcommandline;
     app_hooks.receiver_remote_handler = receiver_remote_handler;
+    app_hooks.connections_initclasses = connections_initclasses;
     return true;
 }();
 

@@ -45,4 +45,5 @@ t_app_hooks app_hooks = {
     .style_makedefaults = nothing,
     .fontpanel_addrecentfont = no_font,
     .receiver_font_handler = no_handler,
+    .connections_initclasses = nothing,
 };

@@ -54,6 +54,9 @@ typedef struct app_hooks {
     void (*fontpanel_addrecentfont)(t_symbol *font);
     /* The receiver's font table and font map messages (null for a name it does not handle). */
     method (*receiver_font_handler)(const char *name);
+
+    /* Registers the connection classes that modules make by name ("namedpipewrapper"). */
+    void (*connections_initclasses)(void);
 } t_app_hooks;
 
 /* The one table; upper layers assign their entries from a static initialiser of theirs. */

@@ -123,6 +123,8 @@ int32_t sysprocess_exitstatus(int32_t pid, int32_t *code) noexcept
 {
     t_process_state state = os_process_state(pid);
     if (state.running) return 1;
+    // A child that ended between the two looks inside os_process_state has its code by now.
+    if (!state.exit_known) state = os_process_state(pid);
     if (!state.exit_known || state.signalled) return -1;
     if (code) *code = state.exit_code;
     return 0;

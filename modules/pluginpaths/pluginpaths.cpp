@@ -170,12 +170,27 @@ extern "C" {
 ZOL_API void ext_main(void *module) noexcept;
 /* The quit task; also what tests call to quit without ending the process. */
 ZOL_API void *pluginpaths_quit(void *argument) noexcept;
+/* For tests: forgets a quit and the preparation, as a new run of the application would; the
+   vstglobal instance, to attach to. */
+ZOL_API void pluginpaths_restart(void) noexcept;
+ZOL_API t_object *pluginpaths_vstglobal(void) noexcept;
 }
 
 void *pluginpaths_quit(void *) noexcept
 {
     pluginpaths_quitting.store(true, std::memory_order_release);
     return nullptr;
+}
+
+void pluginpaths_restart(void) noexcept
+{
+    pluginpaths_quitting.store(false, std::memory_order_release);
+    pluginpaths_pathsdone.store(false, std::memory_order_release);
+}
+
+t_object *pluginpaths_vstglobal(void) noexcept
+{
+    return global ? &global->ob : nullptr;
 }
 
 void ext_main(void *) noexcept

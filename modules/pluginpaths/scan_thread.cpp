@@ -206,14 +206,15 @@ bool watch(ScanRun &run)
             vstglobal_notifystatus(pluginpaths_symbols.startup);
             continue;
         }
-        // Lines written just before the scanner exits are read before its end is looked at.
+        // The end is looked at before the pipe is read, so the lines of a scanner that has
+        // ended are all read before its end is acted on.
+        int32_t code = 0;
+        int32_t status = sysprocess_exitstatus(run.pid, &code);
         read_pipe(run, now);
         if (run.last && now - run.last_line_ms > repeat_ms) {
             object_notify(vstglobal_instance(), pluginpaths_symbols.scanstatus, run.last);
             run.last_line_ms = now;
         }
-        int32_t code = 0;
-        int32_t status = sysprocess_exitstatus(run.pid, &code);
         if (status == 1) continue;
         if (status == 0 && code == 0) {
             defer_low(vstglobal_instance(),
@@ -251,8 +252,7 @@ void *scan_thread(ScanRun *run) noexcept
     object_notify(vstglobal_instance(), pluginpaths_symbols.scanstatus_complete, nullptr);
     sysmem_freeptr(run);
     pluginpaths_scanning.store(false, std::memory_order_release);
-    systhread_exit(success ? 0 : -1);
-    return nullptr;
+    return reinterpret_cast<void *>(static_cast<intptr_t>(success ? 0 : -1));  // the exit code
 }
 
 }  // namespace

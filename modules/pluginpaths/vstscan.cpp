@@ -180,7 +180,7 @@ void vstscan_helpname(t_vstscan *, char *name) noexcept
     std::strcpy(name, "vstscan");
 }
 
-void vstscan_assist(t_vstscan *, void *, int32_t io, int32_t index, char *text) noexcept
+void vstscan_assist(t_vstscan *, void *, t_atom_long io, t_atom_long index, char *text) noexcept
 {
     const char *what = "";
     if (io == 1) what = "(symbol) scan, listvst, listvst3, listau";
