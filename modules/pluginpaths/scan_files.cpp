@@ -257,3 +257,16 @@ void pluginpaths_convert(void)
     for (PluginKind kind : {PLUGIN_VST, PLUGIN_VST3})
         if (folders[kind]) pluginfiles_delete(folders[kind], existing[kind]);
 }
+
+extern "C" {
+/* The conversion as a scan's end runs it, for benchmarks. Main thread. */
+ZOL_API void pluginpaths_convertcaches(void) noexcept;
+}
+
+void pluginpaths_convertcaches(void) noexcept
+{
+    try {
+        pluginpaths_convert();
+    } catch (...) {  // out of memory: the folders stay as far as they got
+    }
+}

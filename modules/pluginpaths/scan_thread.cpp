@@ -125,12 +125,12 @@ void open_pipe(ScanRun &run)
     object_method(run.pipe, gensym("setmaxline"), longest_line);
 }
 
-// Starts the scanner and lets only it talk on the pipe; false when it cannot start.
-bool launch(ScanRun &run, const char *option)
+// Starts the scanner and lets only it talk on the pipe; false when it cannot start. The first
+// start has the mode's option and flags 2, a start after a failure neither option nor flags 1.
+bool launch(ScanRun &run, const char *option, int32_t flags)
 {
     const char *argv[] = {run.scanner, run.preferences, option, nullptr};
-    run.pid = sysprocess_launch_argv(run.scanner, argv, option ? ZOL_SYSPROCESS_NOCONSOLE
-                                                               : ZOL_SYSPROCESS_HIDDEN);
+    run.pid = sysprocess_launch_argv(run.scanner, argv, flags);
     if (run.pid == 0) {
         cpost("could not get Process from pid\n");
         return false;
@@ -202,7 +202,7 @@ bool watch(ScanRun &run)
         }
         if (run.pid == 0) {
             if (now < relaunch_at) continue;
-            if (!launch(run, nullptr)) return false;
+            if (!launch(run, nullptr, ZOL_SYSPROCESS_HIDDEN)) return false;
             vstglobal_notifystatus(pluginpaths_symbols.startup);
             continue;
         }
@@ -237,7 +237,7 @@ void *scan_thread(ScanRun *run) noexcept
     if (find_folders(*run)) {
         open_pipe(*run);
         run->reader = static_cast<t_object *>(object_new(gensym("nobox"), gensym("jsonreader")));
-        if (launch(*run, mode_options[run->mode])) {
+        if (launch(*run, mode_options[run->mode], ZOL_SYSPROCESS_NOCONSOLE)) {
             vstglobal_setprogress(0.0);
             vstglobal_notifystatus(pluginpaths_symbols.startup);
             success = watch(*run);
