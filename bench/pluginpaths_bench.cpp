@@ -96,15 +96,22 @@ void BM_ConvertCache5000(benchmark::State &state)
     }
     BenchHome home;
     write_cache(home);
+    int round = 0;
+    std::string settings;
     for (auto _ : state) {
+        // A fresh settings folder each time: the files are all new, as after a first scan.
         state.PauseTiming();
-        std::error_code ignored;
-        std::filesystem::remove_all(home.at("VSTs"), ignored);
+        settings = home.at("run" + std::to_string(round++));
+        std::filesystem::create_directories(settings);
+        std::filesystem::copy_file(home.at("VST_Scanned_64.xml"),
+                                   settings + "/VST_Scanned_64.xml");
+        setenv("ZOL_HOME", settings.c_str(), 1);
+        specialfolders_forget();
         state.ResumeTiming();
         module().convert();
     }
     state.counters["files"] = static_cast<double>(
-        std::distance(std::filesystem::directory_iterator(home.at("VSTs")),
+        std::distance(std::filesystem::directory_iterator(settings + "/VSTs"),
                       std::filesystem::directory_iterator()));
 }
 BENCHMARK(BM_ConvertCache5000)->Unit(benchmark::kMillisecond)->Iterations(3);

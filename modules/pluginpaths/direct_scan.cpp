@@ -38,7 +38,8 @@ std::vector<std::string> standard_folders(PluginKind kind)
             names.emplace_back(value->s_name);
     }
     const char *home = std::getenv("HOME");
-    if (home && *home) names.push_back(std::string(home) + (kind == PLUGIN_VST ? "/.vst" : "/.vst3"));
+    if (home && *home)
+        names.push_back(std::string(home) + (kind == PLUGIN_VST ? "/.vst" : "/.vst3"));
     names.emplace_back(kind == PLUGIN_VST ? "/usr/lib/vst" : "/usr/lib/vst3");
     return names;
 }
@@ -47,10 +48,11 @@ struct Walk {
     PluginKind kind;
     int16_t infofolder;
     std::set<std::string> *existing;
+    std::set<std::string> present;        /* files of the information folder, for their checks */
     std::unordered_set<int16_t> visited;  /* every folder once, links or not */
 };
 
-void write_entry(Walk &walk, int16_t folder, const char *name, const std::string &file)
+bool write_entry(Walk &walk, int16_t folder, const char *name, const std::string &file)
 {
     const PluginKindInfo &info = plugin_kinds[walk.kind];
     char full[ZOL_PATH_MAX];
@@ -63,14 +65,16 @@ void write_entry(Walk &walk, int16_t folder, const char *name, const std::string
     const char *manu_name = std::strcmp(folder_name, info.name) == 0 ? "" : folder_name;
 
     t_dictionary *d = dictionary_new();
-    if (!d) return;
+    if (!d) return false;
     const PluginSymbols &s = pluginpaths_symbols;
     if (have_path) dictionary_appendstring(d, s.juce_id, full);
     dictionary_appendstring(d, s.plug_name, plug_name.c_str());
     dictionary_appendstring(d, s.manu_name, manu_name);
-    if (dictionary_write(d, file.c_str(), walk.infofolder) != ZOL_ERR_NONE)
-        cpost("could not write scanned %s plugin: %s\n", info.name, name);
+    std::string target = pluginfiles_fullname(walk.infofolder, file);
+    bool written = dictionary_write_unsynced(d, target.c_str(), walk.infofolder) == ZOL_ERR_NONE;
+    if (!written) cpost("could not write scanned %s plugin: %s\n", info.name, name);
     object_free(d);
+    return written;
 }
 
 void found_plugin(Walk &walk, int16_t folder, const char *name)
@@ -79,8 +83,10 @@ void found_plugin(Walk &walk, int16_t folder, const char *name)
     std::string file = pluginfiles_encode(
         std::string(name, std::strlen(name) - std::strlen(info.plugin_suffix)) + info.info_suffix);
     walk.existing->erase(file);
-    if (pluginfiles_matches(walk.infofolder, file.c_str(), nullptr, nullptr, nullptr)) return;
-    write_entry(walk, folder, name, file);
+    if (pluginfiles_matches(walk.infofolder, walk.present, file.c_str(), nullptr, nullptr,
+                            nullptr))
+        return;
+    if (write_entry(walk, folder, name, file)) walk.present.insert(file);
 }
 
 void walk_folder(Walk &walk, int16_t folder)
@@ -111,7 +117,7 @@ void walk_folder(Walk &walk, int16_t folder)
 
 void pluginpaths_directscan(PluginKind kind, int16_t infofolder, std::set<std::string> &existing)
 {
-    Walk walk {kind, infofolder, &existing, {}};
+    Walk walk {kind, infofolder, &existing, existing, {}};
     for (const std::string &name : standard_folders(kind)) {
         int16_t folder = 0;
         char item[ZOL_PATH_MAX];

@@ -146,7 +146,8 @@ t_symbol *vstglobal_format()
 
 void vstglobal_setprogress(double progress)
 {
-    if (global) std::atomic_ref<double>(global->progress).store(progress, std::memory_order_relaxed);
+    if (!global) return;
+    std::atomic_ref<double>(global->progress).store(progress, std::memory_order_relaxed);
 }
 
 void vstglobal_setcurrent(t_symbol *format, t_symbol *current)

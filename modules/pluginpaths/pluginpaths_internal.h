@@ -74,14 +74,18 @@ extern const PluginKindInfo plugin_kinds[2];
 int16_t pluginfiles_folder(PluginKind kind);
 /* Names of the information files in folder (by the kind's suffix). */
 std::set<std::string> pluginfiles_list(int16_t folder, PluginKind kind);
+/* The full name of file in folder. Files are named in full when written, read or deleted:
+   asking a folder for a name it lacks reads the whole folder, to match the name's case. */
+std::string pluginfiles_fullname(int16_t folder, const std::string &file);
 /* Deletes each named file of folder. */
 void pluginfiles_delete(int16_t folder, const std::set<std::string> &names);
 /* A name made safe as one file name: "/", ":" and "\" as "&#47;", "&#58;", "&#92;". */
 std::string pluginfiles_encode(const std::string &name);
-/* 1 when the information file exists and its plug_name, manu_name and juce_id are texts
-   equal to the given ones (null: any text will do). */
-bool pluginfiles_matches(int16_t folder, const char *file, const char *plug_name,
-                         const char *manu_name, const char *juce_id);
+/* True when the information file is among present (the folder's files as listed, plus those
+   written since) and its
+   plug_name, manu_name and juce_id are texts equal to the given ones (null: any text). */
+bool pluginfiles_matches(int16_t folder, const std::set<std::string> &present, const char *file,
+                         const char *plug_name, const char *manu_name, const char *juce_id);
 
 /* Converts the scanner's caches into information files (main thread). */
 void pluginpaths_convert(void);

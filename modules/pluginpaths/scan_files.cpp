@@ -3,7 +3,9 @@
    kind's information folder of the preferences folder, named after the plug-in (with its
    category when two share a name), plus "_Blacklisted.json". A file whose three identifying
    values are unchanged is left alone; files of plug-ins the caches no longer hold are deleted.
-   Names are encoded so that none leaves its folder. Main thread. */
+   Names are encoded so that none leaves its folder. The files are rebuilt from the caches
+   whenever one is lost or incomplete, so they are written without waiting for the disk. Main
+   thread. */
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -80,7 +82,8 @@ bool write_cache_entry(int16_t folder, const std::string &file, const CacheEntry
     dictionary_appendstring(d, s.juce_id, entry.file.c_str());
     dictionary_appendstring(d, s.category, entry.category.c_str());
     dictionary_appendlong(d, s.plug_id, plug_id(entry.uid));
-    bool written = dictionary_write(d, file.c_str(), folder) == ZOL_ERR_NONE;
+    std::string target = pluginfiles_fullname(folder, file);
+    bool written = dictionary_write_unsynced(d, target.c_str(), folder) == ZOL_ERR_NONE;
     object_free(d);
     return written;
 }
@@ -109,8 +112,10 @@ void write_blacklist(int16_t folder, const std::vector<std::string> &ids)
         object_free(list);
         return;
     }
-    dictionary_appendatomarray(d, pluginpaths_symbols.blacklist, reinterpret_cast<t_object *>(list));
-    dictionary_write(d, blacklist_file, folder);
+    dictionary_appendatomarray(d, pluginpaths_symbols.blacklist,
+                               reinterpret_cast<t_object *>(list));
+    std::string target = pluginfiles_fullname(folder, blacklist_file);
+    dictionary_write_unsynced(d, target.c_str(), folder);
     object_free(d);
 }
 
@@ -126,7 +131,7 @@ std::vector<t_xmltree_element *> elements(t_linklist *list)
 
 // One cache into the information folders; each file met is taken off existing.
 void convert_cache(PluginKind kind, int16_t preferences, const int16_t folders[2],
-                   std::set<std::string> existing[2])
+                   std::set<std::string> existing[2], std::set<std::string> present[2])
 {
     const PluginKindInfo &info = plugin_kinds[kind];
     if (path_exists(folders[kind], blacklist_file)) path_deletefile(blacklist_file, folders[kind]);
@@ -135,7 +140,8 @@ void convert_cache(PluginKind kind, int16_t preferences, const int16_t folders[2
         if (document) object_free(document);
         return;
     }
-    t_linklist *known_list = xmltree_document_getelementsbytagname(document, gensym("KNOWNPLUGINS"));
+    t_linklist *known_list =
+        xmltree_document_getelementsbytagname(document, gensym("KNOWNPLUGINS"));
     std::vector<t_xmltree_element *> known = elements(known_list);
     if (known.empty()) {
         if (known_list) object_free(known_list);
@@ -161,10 +167,11 @@ void convert_cache(PluginKind kind, int16_t preferences, const int16_t folders[2
         if (name_count[entry.name] > 1) base += "_" + entry.category;
         std::string file = pluginfiles_encode(base) + plugin_kinds[target].info_suffix;
         existing[target].erase(file);
-        if (pluginfiles_matches(folders[target], file.c_str(), entry.name.c_str(),
-                                entry.manufacturer.c_str(), entry.file.c_str()))
+        if (pluginfiles_matches(folders[target], present[target], file.c_str(),
+                                entry.name.c_str(), entry.manufacturer.c_str(),
+                                entry.file.c_str()))
             continue;
-        write_cache_entry(folders[target], file, entry);
+        if (write_cache_entry(folders[target], file, entry)) present[target].insert(file);
     }
     std::vector<t_xmltree_element *> blacklisted = elements(black_list);
     if (!blacklisted.empty()) {
@@ -196,16 +203,25 @@ std::set<std::string> pluginfiles_list(int16_t folder, PluginKind kind)
     char name[ZOL_PATH_MAX];
     t_fourcc type = 0;
     while (path_foldernextfile(listing, &type, name, 0)) {
-        if (type != ZOL_FOURCC('f', 'o', 'l', 'd') && ends_with(name, plugin_kinds[kind].info_suffix))
+        if (type != ZOL_FOURCC('f', 'o', 'l', 'd') &&
+            ends_with(name, plugin_kinds[kind].info_suffix))
             names.insert(name);
     }
     path_closefolder(listing);
     return names;
 }
 
+std::string pluginfiles_fullname(int16_t folder, const std::string &file)
+{
+    char name[ZOL_PATH_MAX];
+    if (path_topathname(folder, "", name) != 0) return file;
+    return std::string(name) + "/" + file;
+}
+
 void pluginfiles_delete(int16_t folder, const std::set<std::string> &names)
 {
-    for (const std::string &name : names) path_deletefile(name.c_str(), folder);
+    for (const std::string &name : names)
+        path_deletefile(pluginfiles_fullname(folder, name).c_str(), folder);
 }
 
 std::string pluginfiles_encode(const std::string &name)
@@ -220,12 +236,14 @@ std::string pluginfiles_encode(const std::string &name)
     return encoded;
 }
 
-bool pluginfiles_matches(int16_t folder, const char *file, const char *plug_name,
-                         const char *manu_name, const char *juce_id)
+bool pluginfiles_matches(int16_t folder, const std::set<std::string> &present, const char *file,
+                         const char *plug_name, const char *manu_name, const char *juce_id)
 {
-    if (!path_exists(folder, file)) return false;
+    if (!present.count(file)) return false;
     t_dictionary *d = nullptr;
-    if (dictionary_read(file, folder, &d) != ZOL_ERR_NONE || !d) return false;
+    if (dictionary_read(pluginfiles_fullname(folder, file).c_str(), folder, &d) != ZOL_ERR_NONE ||
+        !d)
+        return false;
     const PluginSymbols &s = pluginpaths_symbols;
     bool same = true;
     const std::pair<t_symbol *, const char *> wanted[] = {
@@ -248,11 +266,12 @@ void pluginpaths_convert(void)
     int16_t folders[2] = {pluginfiles_folder(PLUGIN_VST), pluginfiles_folder(PLUGIN_VST3)};
     std::set<std::string> existing[2] = {pluginfiles_list(folders[0], PLUGIN_VST),
                                          pluginfiles_list(folders[1], PLUGIN_VST3)};
+    std::set<std::string> present[2] = {existing[0], existing[1]};
     for (PluginKind kind : {PLUGIN_VST, PLUGIN_VST3}) {
         const PluginKindInfo &info = plugin_kinds[kind];
         if (!preferences || folders[kind] == 0) continue;
         if (!path_exists(preferences, info.cache) || path_exists(preferences, info.dead)) continue;
-        convert_cache(kind, preferences, folders, existing);
+        convert_cache(kind, preferences, folders, existing, present);
     }
     for (PluginKind kind : {PLUGIN_VST, PLUGIN_VST3})
         if (folders[kind]) pluginfiles_delete(folders[kind], existing[kind]);

@@ -117,7 +117,7 @@ void open_pipe(ScanRun &run)
 {
     run.pipe = static_cast<t_object *>(object_new(gensym("nobox"), gensym("namedpipewrapper")));
     if (!run.pipe) return;
-    if (object_method(run.pipe, gensym("createnewpipe"), gensym("__ZolPlugInScanner__")) != nullptr) {
+    if (object_method(run.pipe, gensym("createnewpipe"), gensym("__ZolPlugInScanner__"))) {
         object_free(run.pipe);
         run.pipe = nullptr;
         return;
@@ -135,7 +135,8 @@ bool launch(ScanRun &run, const char *option, int32_t flags)
         cpost("could not get Process from pid\n");
         return false;
     }
-    if (run.pipe) object_method(run.pipe, gensym("setpeerprocess"), static_cast<t_atom_long>(run.pid));
+    if (run.pipe)
+        object_method(run.pipe, gensym("setpeerprocess"), static_cast<t_atom_long>(run.pid));
     return true;
 }
 
@@ -266,7 +267,8 @@ t_atom_long pluginpaths_scan(const t_atom *mode_atom)
         return 0;
     ScanMode mode = mode_of(mode_atom);
     if (t_object *application = gensym("zol")->s_thing)
-        object_attr_setlong(application, pluginpaths_symbols.vstscanmode, mode == MODE_RESET ? 0 : 1);
+        object_attr_setlong(application, pluginpaths_symbols.vstscanmode,
+                            mode == MODE_RESET ? 0 : 1);
     auto *run = reinterpret_cast<ScanRun *>(sysmem_newptrclear(sizeof(ScanRun)));
     if (run) run->mode = mode;
     t_systhread thread {};

@@ -207,7 +207,8 @@ bool write_cache(const std::string &preferences, const Kind &kind,
 int main(int argc, char **argv)
 {
     if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: ZolPlugInScanner <preferences folder> [--partial|--full|--reset]\n");
+        std::fprintf(stderr, "usage: ZolPlugInScanner <preferences folder> "
+                             "[--partial|--full|--reset]\n");
         return 1;
     }
     std::string preferences = argv[1];

@@ -111,10 +111,12 @@ inline void recorder_notify(Recorder *, t_symbol *, t_symbol *message, void *, v
     event.message = message->s_name;
     if (auto *d = static_cast<t_dictionary *>(data)) {
         event.has_data = true;
-        t_symbol *value = nullptr;
-        if (dictionary_getsym(d, gensym("status"), &value) == ZOL_ERR_NONE) event.status = value->s_name;
-        if (dictionary_getsym(d, gensym("format"), &value) == ZOL_ERR_NONE) event.format = value->s_name;
-        if (dictionary_getsym(d, gensym("current"), &value) == ZOL_ERR_NONE) event.current = value->s_name;
+        for (auto [key, field] : {std::pair {"status", &event.status},
+                                  std::pair {"format", &event.format},
+                                  std::pair {"current", &event.current}}) {
+            t_symbol *value = nullptr;
+            if (dictionary_getsym(d, gensym(key), &value) == ZOL_ERR_NONE) *field = value->s_name;
+        }
         dictionary_getfloat(d, gensym("progress"), &event.progress);
     }
     std::scoped_lock guard(lockstep.lock);

@@ -76,7 +76,8 @@ const char *const vst_cache = R"(<?xml version="1.0" encoding="UTF-8"?>
 <KNOWNPLUGINS>
   <PLUGIN name="Reverb" category="Fx" file="/p/a.so" format="VST" manufacturer="M" uid="1a2b"/>
   <PLUGIN name="Reverb" category="Spatial" file="/p/b.so" format="VST" manufacturer="M" uid="zz"/>
-  <PLUGIN name="A/B:C" category="Synth" file="/p/c.so" format="VST" manufacturer="N" uid="ffffffff"/>
+  <PLUGIN name="A/B:C" category="Synth" file="/p/c.so" format="VST" manufacturer="N"
+          uid="ffffffff"/>
   <PLUGIN name="Lone" category="Fx" file="/p/d.so" format="VST" manufacturer="N"/>
   <PLUGIN name="" category="Fx" file="/p/e.so" format="VST" manufacturer="N" uid="1"/>
   <PLUGIN name="Unit" category="Fx" file="/p/f" format="AU" manufacturer="N" uid="1"/>
@@ -87,7 +88,8 @@ const char *const vst_cache = R"(<?xml version="1.0" encoding="UTF-8"?>
 )";
 
 const char *const vst3_cache = R"(<KNOWNPLUGINS>
-  <PLUGIN name="Single" category="Instrument" file="/p/s.vst3" format="VST3" manufacturer="S" uid="10"/>
+  <PLUGIN name="Single" category="Instrument" file="/p/s.vst3" format="VST3" manufacturer="S"
+          uid="10"/>
 </KNOWNPLUGINS>
 )";
 
@@ -208,7 +210,7 @@ TEST_F(PluginFiles, DirectEntriesComeFromThePluginFolders)
     write("user/.vst3/Acme/Baz.vst3/Contents/x86_64-linux/Baz.so", "");
     write("user/.vst3/VST3/Qux.vst3", "");
     write("registered/Reg.so", "");
-    write("registry.json", "{\"HKEY_LOCAL_MACHINE\": {\"Software\\\\VST\": {\"VstPluginsPath\": \"" +
+    write("registry.json", R"({"HKEY_LOCAL_MACHINE": {"Software\\VST": {"VstPluginsPath": ")" +
                                home.at("registered") + "\"}}}");
     prepare();
     EXPECT_EQ((std::set<std::string>{"Foo.vstinfo", "Bar.vstinfo", "Reg.vstinfo"}), files("VSTs"));

@@ -202,7 +202,7 @@ TEST_F(PluginScan, ScannerLinesBecomeNotificationsAndRepeatWhileItIsSilent)
     env.set("ZOL_SCANNER_ACT", "wait");
     env.set("ZOL_SCANNER_LINES",
             "not json\n[1, 2]\n\n"
-            "{\"status\":\"scanning\",\"format\":\"VST\",\"current\":\"Foo\",\"progress\":0.375}\n");
+            R"({"status":"scanning","format":"VST","current":"Foo","progress":0.375})" "\n");
     request(nullptr);
     ASSERT_TRUE(step_until([this] { return saw("scanning"); }))
         << testing::PrintToString(statuses());

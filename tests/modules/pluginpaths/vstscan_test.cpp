@@ -57,7 +57,8 @@ protected:
     {
         PluginPathsTest::SetUp();
         caught.clear();
-        box = static_cast<t_object *>(object_new_typed(gensym("box"), gensym("vstscan"), 0, nullptr));
+        box = static_cast<t_object *>(
+            object_new_typed(gensym("box"), gensym("vstscan"), 0, nullptr));
         ASSERT_NE(nullptr, box);
         catcher = object_alloc(catcher_class());
         ASSERT_EQ(2, outlet_count(box));
