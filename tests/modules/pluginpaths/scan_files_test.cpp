@@ -11,6 +11,7 @@
 #include <set>
 
 #include "support/atoms.h"
+#include "support/console_capture.h"
 #include "tests/modules/pluginpaths/pluginpaths_fixture.h"
 #include "zol_path.h"
 
@@ -276,6 +277,18 @@ TEST_F(PluginFiles, WithTheScannerChosenPreparationAsksForADefaultScan)
     ASSERT_TRUE(step_until([this] { return finished(); }));
     EXPECT_EQ(std::vector<std::string>{home.path()}, scanner_runs());
     EXPECT_EQ(std::set<std::string>{}, files("VSTs"));  // no direct entries
+}
+
+TEST_F(PluginFiles, AFileThatCannotBeWrittenIsSkipped)
+{
+    write("user/.vst/Acme/Foo.so", "");
+    write("user/.vst/Acme/Next.so", "");
+    std::filesystem::create_directories(home.at("VSTs/Foo.vstinfo/in the way"));
+    ConsoleCapture console;
+    prepare();
+    EXPECT_EQ(1u, console.debugCount("could not write scanned VST plugin: Foo.so\n"));
+    EXPECT_TRUE(std::filesystem::is_directory(home.at("VSTs/Foo.vstinfo")));
+    EXPECT_TRUE(std::filesystem::is_regular_file(home.at("VSTs/Next.vstinfo")));
 }
 
 TEST_F(PluginFiles, AKindWhoseFolderCannotBeMadeIsSkipped)

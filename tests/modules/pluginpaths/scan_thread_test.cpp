@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "support/atoms.h"
+#include "kernel/object/registry_internal.h"
 #include "support/console_capture.h"
 #include "tests/modules/pluginpaths/pluginpaths_fixture.h"
 
@@ -50,6 +51,20 @@ TEST_F(PluginScan, HiddenEntriesAreBoundAndIdleAnswers)
     }
     EXPECT_EQ(-1, call("##pluginpaths_vstscan_percent##"));
     EXPECT_EQ("Scanning 0% complete.", message());
+}
+
+TEST_F(PluginScan, TheApplicationHearsTheScanState)
+{
+    ASSERT_NE(nullptr, application);
+    t_symbol *name_space = nullptr, *name = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE,
+              object_findregisteredbyptr(&name_space, &name, module().vstglobal()));
+    EXPECT_EQ(gensym("nobox"), name_space);
+    t_atom_long with_both = registry_client_count(name_space, name);
+    object_detach_byptr(application, module().vstglobal());
+    EXPECT_EQ(with_both - 1, registry_client_count(name_space, name));
+    object_attach_byptr(application, module().vstglobal());
+    EXPECT_EQ(with_both, registry_client_count(name_space, name));
 }
 
 TEST_F(PluginScan, ModesGiveTheScannerItsOptionAndSetTheScanMode)
@@ -200,9 +215,11 @@ TEST_F(PluginScan, ScannerLinesBecomeNotificationsAndRepeatWhileItIsSilent)
 {
     use_scanner(ZOL_SCANNER_DOUBLE);
     env.set("ZOL_SCANNER_ACT", "wait");
+    const std::string too_long = "{\"status\":\"" + std::string(70 * 1024, 'x') + "\"}\n";
     env.set("ZOL_SCANNER_LINES",
-            "not json\n[1, 2]\n\n"
-            R"({"status":"scanning","format":"VST","current":"Foo","progress":0.375})" "\n");
+            (too_long + "not json\n[1, 2]\n\n"
+            R"({"status":"scanning","format":"VST","current":"Foo","progress":0.375})" "\n")
+                .c_str());
     request(nullptr);
     ASSERT_TRUE(step_until([this] { return saw("scanning"); }))
         << testing::PrintToString(statuses());
@@ -216,7 +233,7 @@ TEST_F(PluginScan, ScannerLinesBecomeNotificationsAndRepeatWhileItIsSilent)
     EXPECT_DOUBLE_EQ(0.375, line->progress);
     EXPECT_EQ(37, call("##pluginpaths_vstscan_percent##"));
     EXPECT_EQ("Scanning Foo (VST). 37% complete.", message());
-    EXPECT_EQ(2u, statuses().size());  // startup, the one line: the others were skipped
+    EXPECT_EQ(2u, statuses().size());  // startup, the one line: the others were dropped
 
     int64_t told_at = line->at;
     for (int i = 0; i < 12; ++i) ASSERT_TRUE(step());
