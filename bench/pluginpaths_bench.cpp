@@ -2,18 +2,18 @@
 /* The plug-in module: converting a scanner cache of 5,000 plug-ins into information files
    (into an empty folder, and again with nothing changed), and what the scan thread costs while
    the scanner runs and says nothing: its 100 ms poll of the pipe and the scanner, measured as
-   the process's processor time over a second of wall time, less what the process spends in
-   the same time without a scan (its timer and other threads). */
+   the processor time of the threads the scan started (the scan thread and the scanner's
+   reaper), read from the system's per-thread run times, over a second of wall time. */
 #include <benchmark/benchmark.h>
 
 #include <dlfcn.h>
 #include <sys/stat.h>
-#include <time.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -131,21 +131,24 @@ void BM_ReconvertUnchangedCache5000(benchmark::State &state)
 BENCHMARK(BM_ReconvertUnchangedCache5000)->Unit(benchmark::kMillisecond)->Iterations(3);
 ZOL_BENCH_TARGET(BM_ReconvertUnchangedCache5000, "< 2 s for a 5,000-entry cache");
 
-double process_seconds()
+std::set<std::string> thread_ids()
 {
-    timespec now {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+    std::set<std::string> ids;
+    for (const auto &entry : std::filesystem::directory_iterator("/proc/self/task"))
+        ids.insert(entry.path().filename().string());
+    return ids;
 }
 
-// The process's processor seconds over one second of wall time (this thread asleep).
-double busy_second()
+// Nanoseconds the threads have run, from /proc/self/task/<id>/schedstat.
+double run_nanoseconds(const std::set<std::string> &ids)
 {
-    double cpu_start = process_seconds();
-    auto start = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(std::chrono::seconds(1));  // the interval measured over
-    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return (process_seconds() - cpu_start) / wall;
+    double total = 0.0;
+    for (const std::string &id : ids) {
+        std::ifstream in("/proc/self/task/" + id + "/schedstat");
+        double ran = 0.0;
+        if (in >> ran) total += ran;
+    }
+    return total;
 }
 
 t_atom_long percent()
@@ -168,24 +171,32 @@ void BM_IdleScanLoop(benchmark::State &state)
     std::ofstream(scanner) << "#!/bin/sh\nexec sleep 600\n";
     chmod(scanner.c_str(), 0700);
     specialfolders_setexecutable(home.at("app/zolrt").c_str());
-    double baseline = busy_second();
+    std::set<std::string> before = thread_ids();
     auto scan = reinterpret_cast<intptr_t (*)(void *)>(gensym("##pluginpaths_fullscan##")->s_thing);
     t_atom mode {};
     atom_setlong(&mode, 0);
     scan(&mode);
     while (percent() != 0) std::this_thread::yield();  // the scanner has started
-    double busy = 0.0;
-    int seconds = 0;
+    std::set<std::string> started;
+    for (const std::string &id : thread_ids())
+        if (!before.count(id)) started.insert(id);
+    double ran = 0.0, wall = 0.0;
     for (auto _ : state) {
-        busy += busy_second();
-        ++seconds;
-        state.SetIterationTime(1.0);
+        double ran_before = run_nanoseconds(started);
+        auto start = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(std::chrono::seconds(1));  // the interval measured over
+        double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ran += (run_nanoseconds(started) - ran_before) * 1e-9;
+        wall += seconds;
+        state.SetIterationTime(seconds);
     }
     module().quit(nullptr);
     while (percent() != -1) std::this_thread::yield();
     module().restart();
     specialfolders_setexecutable(nullptr);
-    state.counters["core_percent"] = seconds ? 100.0 * (busy / seconds - baseline) : 0.0;
+    state.counters["core_percent"] = wall > 0 ? 100.0 * ran / wall : 0.0;
+    state.counters["threads"] = static_cast<double>(started.size());
 }
 BENCHMARK(BM_IdleScanLoop)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 ZOL_BENCH_TARGET(BM_IdleScanLoop, "core_percent < 1");
