@@ -23,6 +23,7 @@
 #include "graphics/fontmap_internal.h"
 #include "graphics/receiver_fonts_internal.h"
 #include "graphics/swatches_internal.h"
+#include "hosting/connections/connections_internal.h"
 #include "hosting/remote/zolserver_internal.h"
 #include "kernel/object/kernel_hooks.h"
 #include "params/parametersettings_internal.h"
@@ -32,6 +33,7 @@
 #include "ui/console/reveal_internal.h"
 #include "ui/console/wiretap_internal.h"
 #include "ui/patcherview/viewsingletons_internal.h"
+#include "ui/windows/modaldialogs_internal.h"
 #include "zol_patcher.h"
 
 namespace {
@@ -131,6 +133,10 @@ TEST(InstallHooks, EveryShellEntryIsTheUpperLayersCall)
          address(receiver_remote_handler)},
         {"receiver_font_handler", address(a.receiver_font_handler),
          address(receiver_font_handler)},
+        {"sysdialog_modal", address(a.sysdialog_modal), address(modaldialog_question)},
+        {"jdialog_show", address(a.jdialog_show), address(jdialog_show)},
+        {"connections_initclasses", address(a.connections_initclasses),
+         address(connections_initclasses)},
     };
     for (const Entry &e : entries) {
         SCOPED_TRACE(e.name);
