@@ -98,7 +98,6 @@ void wait_for_state(PoolSlot *slot)
     }
 }
 
-
 void pool_free(t_sysparallel_pool *pool)
 {
     critical_free(pool->lock);
