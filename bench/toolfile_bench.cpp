@@ -87,7 +87,8 @@ ZOL_BENCH_TARGET(BM_BareRead512Floor, "machine floor of BM_ToolfileGetc");
 BENCHMARK(BM_BareRead512Floor)->Unit(benchmark::kMillisecond);
 
 /* The same reads, each byte taken through a call that the compiler may not inline, the way
-   toolfile_getc hands them out: the floor of any byte-at-a-time reader over 512-byte reads. */
+   toolfile_getc hands them out: what any byte-at-a-time reader over 512-byte reads costs on
+   this machine. Where it reads under 200 MB/s, the target is beyond this kind of reader. */
 struct BareReader {
     int fd;
     unsigned char *cursor;
@@ -123,7 +124,7 @@ void BM_BareGetc512Floor(benchmark::State &state)
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(file_size));
 }
-ZOL_BENCH_TARGET(BM_BareGetc512Floor, "machine floor of a byte-per-call reader");
+ZOL_BENCH_TARGET(BM_BareGetc512Floor, "a bare byte-per-call reader, beside BM_ToolfileGetc");
 BENCHMARK(BM_BareGetc512Floor)->Unit(benchmark::kMillisecond);
 
 }  // namespace
