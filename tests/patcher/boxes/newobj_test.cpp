@@ -393,3 +393,189 @@ TEST_F(ObjectBox, MakerEntries)
 }
 
 }  // namespace
+
+namespace {
+
+using namespace box_fixture;
+
+void *table_stand_in_new(t_symbol *, int32_t, t_atom *) noexcept
+{
+    return object_alloc(class_findbyname(gensym("box"), gensym("table")));
+}
+
+class Placeholders : public PatcherTest {
+public:
+    void SetUp() override
+    {
+        PatcherTest::SetUp();
+        box_classes();
+        p = patcher();
+    }
+    t_object *p = nullptr;
+};
+
+TEST_F(Placeholders, VtableMakesWhatTableMakes)
+{
+    if (!class_getifloaded(gensym("box"), gensym("table"))) {
+        t_class *c = class_new("table", as_method(table_stand_in_new), nullptr,
+                               sizeof(t_object), nullptr, ZOL_ARG_GIMME, 0);
+        class_register(gensym("box"), c);
+    }
+    auto *newest = reinterpret_cast<t_object **>(gensym("g_zol_newest")->s_thing);
+    t_object *maker = gensym("#N")->s_thing;
+    t_symbol *made[2] = {nullptr, nullptr};
+    const char *selectors[2] = {"table", "vtable"};
+    for (int i = 0; i < 2; ++i) {
+        object_method_typed(maker, gensym(selectors[i]), 0, nullptr, nullptr);
+        ASSERT_NE(nullptr, *newest);
+        made[i] = object_classname(*newest);
+        object_free(*newest);
+        *newest = nullptr;
+    }
+    EXPECT_EQ(made[0], made[1]);
+}
+
+TEST_F(Placeholders, MissingUserInterfaceClassIsSavedAsRead)
+{
+    const char *json = R"({"zolclass":"zol_missing_ui","mykey":[1,2],"arguments":[3]})";
+    t_dictionary *d = dictionary_fromjsontext(json);
+    ASSERT_NE(nullptr, d);
+    dictionary_appendobject_flags(d, gensym("#P"), p, ZOL_DICTIONARY_FLAG_REF);
+    ConsoleCapture console;
+    t_object *box = newobject_fromdictionary(p, d);
+    object_free(d);
+    ASSERT_NE(nullptr, box);
+    EXPECT_EQ(gensym("juibogus"), object_classname(box));
+    EXPECT_EQ(1, reinterpret_cast<t_jbox *>(box)->b_placeholder);
+    EXPECT_EQ(gensym("zol_missing_ui"), object_attr_getsym(box, gensym("realclass")));
+    EXPECT_EQ(1u, console.count("zol_missing_ui: no such object"));
+    Dict out(dictionary_new());
+    object_method(box, gensym("appendtodictionary"), out.get());
+    t_symbol *zolclass = nullptr;
+    dictionary_getsym(out.get(), gensym("zolclass"), &zolclass);
+    EXPECT_EQ(gensym("zol_missing_ui"), zolclass);
+    int32_t n = 0;
+    t_atom *atoms = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, dictionary_getatoms(out.get(), gensym("mykey"), &n, &atoms));
+    ASSERT_EQ(2, n);
+    EXPECT_EQ(2, atom_getlong(&atoms[1]));
+    for (const char *never : {"arguments", "#P", "realclass"}) {
+        SCOPED_TRACE(never);
+        EXPECT_FALSE(dictionary_hasentry(out.get(), gensym(never)));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace box_fixture;
+
+/* "zattrs": three saved attributes with defaults (their names sort as gamma, alpha, beta
+   would not) and one that saves the attributes of its attributes. */
+struct Attrs {
+    t_object ob;
+    t_atom_long gamma, alpha, beta;
+    t_atom_long shade;
+    t_outlet *out;
+};
+
+void *attrs_new(t_symbol *, int32_t, t_atom *) noexcept
+{
+    auto *x = static_cast<Attrs *>(object_alloc(class_findbyname(gensym("box"), gensym("zattrs"))));
+    if (x) x->out = outlet_new(x, nullptr);
+    return x;
+}
+
+t_class *attrs_class()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("zattrs", as_method(attrs_new), nullptr, sizeof(Attrs), nullptr,
+                                  ZOL_ARG_GIMME, 0);
+        const struct {
+            const char *name;
+            size_t offset;
+        } longs[] = {{"gamma", offsetof(Attrs, gamma)},
+                     {"alpha", offsetof(Attrs, alpha)},
+                     {"beta", offsetof(Attrs, beta)},
+                     {"shade", offsetof(Attrs, shade)}};
+        for (const auto &l : longs) {
+            class_addattr(made, attr_offset_new(l.name, gensym("long"), 0, nullptr, nullptr,
+                                                static_cast<int32_t>(l.offset)));
+            class_attr_addattr_parse(made, l.name, "save", gensym("long"), 0, "1");
+            class_attr_addattr_parse(made, l.name, "default", gensym("long"), 0, "0");
+        }
+        class_attr_addattr_parse(made, "shade", "attr_attr_save", gensym("long"), 0, "1");
+        class_register(gensym("box"), made);
+        return made;
+    }();
+    return c;
+}
+
+class ObjectSave : public PatcherTest {
+public:
+    void SetUp() override
+    {
+        PatcherTest::SetUp();
+        box_classes();
+        attrs_class();
+        p = patcher();
+    }
+    Dict saved(t_object *box)
+    {
+        Dict d(dictionary_new());
+        object_method(box, gensym("appendtodictionary"), d.get());
+        return d;
+    }
+    std::vector<std::string> keys(t_dictionary *d)
+    {
+        std::vector<std::string> out;
+        t_symbol **names = nullptr;
+        int32_t count = 0;
+        if (!d || dictionary_getkeys_ordered(d, &count, &names) != ZOL_ERR_NONE) return out;
+        for (int32_t i = 0; i < count; ++i) out.push_back(names[i]->s_name);
+        dictionary_freekeys(d, count, names);
+        return out;
+    }
+    t_object *p = nullptr;
+};
+
+TEST_F(ObjectSave, AttributeDictionariesAreSortedWithoutDefaultsAndAbsentWhenEmpty)
+{
+    t_object *box = make_box(p, "zattrs");
+    t_object *object = jbox_get_object(box);
+    Dict fresh = saved(box);
+    for (const char *key :
+         {"saved_object_attributes", "frozen_object_attributes", "saved_attribute_attributes"}) {
+        SCOPED_TRACE(key);
+        EXPECT_FALSE(dictionary_hasentry(fresh.get(), gensym(key)));
+    }
+    object_attr_setlong(object, gensym("gamma"), 3);
+    object_attr_setlong(object, gensym("alpha"), 1);
+    object_attr_setlong(object, gensym("beta"), 0);  // its default: left out
+    Dict d = saved(box);
+    t_dictionary *attrs = inner(d.get(), "saved_object_attributes");
+    EXPECT_EQ((std::vector<std::string>{"alpha", "gamma"}), keys(attrs));
+    EXPECT_FALSE(dictionary_hasentry(d.get(), gensym("frozen_object_attributes")));
+}
+
+TEST_F(ObjectSave, ReloadRestoresSavedAndFrozenAttributes)
+{
+    t_object *box = make_box(p, "zattrs");
+    t_object *object = jbox_get_object(box);
+    object_attr_setlong(object, gensym("alpha"), 7);
+    object_attr_setlong(object, gensym("gamma"), 9);
+    ASSERT_EQ(ZOL_ERR_NONE, object_attr_freeze(object, gensym("gamma"), 1));
+    Dict d = saved(box);
+    EXPECT_EQ((std::vector<std::string>{"gamma"}), keys(inner(d.get(), "frozen_object_attributes")));
+
+    t_object *again = newobject_fromdictionary(p, d.get());
+    ASSERT_NE(nullptr, again);
+    t_object *reloaded = jbox_get_object(again);
+    ASSERT_NE(object, reloaded);
+    EXPECT_EQ(7, object_attr_getlong(reloaded, gensym("alpha")));
+    EXPECT_EQ(9, object_attr_getlong(reloaded, gensym("gamma")));
+    EXPECT_NE(0, object_attr_attr_getlong(reloaded, gensym("gamma"), gensym("frozen")));
+}
+
+}  // namespace
