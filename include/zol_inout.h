@@ -27,7 +27,8 @@ ZOL_API t_inlet *inlet_append(void *owner, void *receiver, t_symbol *type,
 ZOL_API t_inlet *inlet_insert_after(void *owner, void *receiver, t_symbol *type,
                                     t_symbol *selector, t_inlet *previous) ZOL_NOEXCEPT;
 ZOL_API void inlet_delete(t_inlet *x) ZOL_NOEXCEPT;
-/* 0 gives the object itself; n >= 1 the inlet object n - 1; null past the end. */
+/* 0 gives the object itself; n >= 1 the inlet object n - 1; null past the end. For a class
+   without a first inlet of its own the inlet objects count from 0, as inlet_count counts. */
 ZOL_API void *inlet_nth(void *x, int32_t n) ZOL_NOEXCEPT;
 ZOL_API int32_t inlet_count(void *x) ZOL_NOEXCEPT;
 ZOL_API void inlet_to(t_inlet *x, void *receiver) ZOL_NOEXCEPT;

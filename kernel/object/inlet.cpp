@@ -423,6 +423,8 @@ void *inlet_nth(void *x, int32_t n) noexcept
     auto *o = static_cast<t_object *>(x);
     t_class *c = object_class(o);
     if (!c || c->c_tiny || is_container(o->o_inlet)) return nullptr;
+    // Without a first inlet of its own, the chain starts at index 0, as inlet_count counts.
+    if (c->c_noinlet) ++n;
     if (n == 0) return x;
     t_inlet *in = o->o_inlet;
     for (int32_t i = 1; in && i < n; ++i) in = in->next;
@@ -547,4 +549,22 @@ t_inlet *inlet_new(void *owner, const char *type) noexcept
 t_inlet *inlet4(void *owner, void *receiver, const char *type, const char *selector) noexcept
 {
     return inlet_new_imp(owner, receiver, symbol_or_null(type), symbol_or_null(selector));
+}
+
+t_zol_err inlet_reorder(t_object *owner, t_inlet **order, int32_t n) noexcept
+{
+    if (!owner || !order || n < 0 || is_container(owner->o_inlet)) return ZOL_ERR_INVALID_PTR;
+    int32_t count = 0;
+    for (t_inlet *in = owner->o_inlet; in; in = in->next) ++count;
+    if (count != n) return ZOL_ERR_GENERIC;
+    for (int32_t i = 0; i < n; ++i)
+        if (!order[i] || order[i]->owner != owner) return ZOL_ERR_GENERIC;
+    if (n == 0) return ZOL_ERR_NONE;
+    // The owner's table rides on whichever inlet is first.
+    t_hashtab *table = owner->o_inlet->obex;
+    owner->o_inlet->obex = nullptr;
+    for (int32_t i = 0; i < n; ++i) order[i]->next = i + 1 < n ? order[i + 1] : nullptr;
+    owner->o_inlet = order[0];
+    order[0]->obex = table;
+    return ZOL_ERR_NONE;
 }

@@ -20,6 +20,9 @@ ZOL_INTERNAL double inlet_getletx(void *x) ZOL_NOEXCEPT;
 /* x's first inlet object, null when it has none (an obex container is none). */
 ZOL_INTERNAL t_inlet *inlet_first(t_object *x) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_inlet *inlet_next(t_inlet *x) ZOL_NOEXCEPT;
+/* Relinks owner's inlet chain in the order given (all n of its inlets, each once); -1 when
+   order is not that chain. */
+ZOL_INTERNAL t_zol_err inlet_reorder(t_object *owner, t_inlet **order, int32_t n) ZOL_NOEXCEPT;
 /* The inlet's "int" and "float" messages, as the list spread delivers them. */
 ZOL_INTERNAL void inlet_int(t_inlet *x, t_atom_long n) ZOL_NOEXCEPT;
 ZOL_INTERNAL void inlet_float(t_inlet *x, double f) ZOL_NOEXCEPT;

@@ -989,3 +989,16 @@ void stdfloat(t_object *x, double f) noexcept
 {
     reinterpret_cast<IntMethod>(egetfn(x, names().integer))(x, static_cast<t_atom_long>(f));
 }
+
+t_zol_err outlet_reorder(t_object *owner, t_outlet **order, int32_t n) noexcept
+{
+    if (!owner || !order || n < 0) return ZOL_ERR_INVALID_PTR;
+    int32_t count = 0;
+    for (t_outlet *out = owner->o_outlet; out; out = out->next) ++count;
+    if (count != n) return ZOL_ERR_GENERIC;
+    for (int32_t i = 0; i < n; ++i)
+        if (!order[i] || order[i]->owner != owner) return ZOL_ERR_GENERIC;
+    for (int32_t i = 0; i < n; ++i) order[i]->next = i + 1 < n ? order[i + 1] : nullptr;
+    owner->o_outlet = n > 0 ? order[0] : nullptr;
+    return ZOL_ERR_NONE;
+}

@@ -10,6 +10,9 @@ ZOL_EXTERN_C_BEGIN
 
 /* freeobject: frees every outlet of x, leftmost first. */
 ZOL_INTERNAL void outlet_freeall(t_object *x) ZOL_NOEXCEPT;
+/* Relinks owner's outlet chain in the order given (all n of its outlets, each once); -1 when
+   order is not that chain. */
+ZOL_INTERNAL t_zol_err outlet_reorder(t_object *owner, t_outlet **order, int32_t n) ZOL_NOEXCEPT;
 /* The top patcher an owner's outlets belong to, or null. */
 ZOL_INTERNAL t_object *outlet_toppatcher(t_object *owner) ZOL_NOEXCEPT;
 /* Makes x a relay standing for the outlets that feed partner (null: an ordinary outlet). */

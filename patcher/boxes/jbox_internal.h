@@ -12,6 +12,11 @@ ZOL_EXTERN_C_BEGIN
 /* Start-up: makes the box classes "newobj", "jbogus" and "juibogus" of "box". */
 ZOL_INTERNAL void jbox_initclasses(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jbogus_initclass(void) ZOL_NOEXCEPT;
+/* The patcher's inlet and outlet boxes ("inlet", "outlet" of "box"). */
+ZOL_INTERNAL void inoutlet_initclasses(void) ZOL_NOEXCEPT;
+/* The text an inlet or outlet box shows into text: its number, else "i" or "o"; 0 (empty
+   text) when the box is under 14 wide or is not such a box. */
+ZOL_INTERNAL int32_t inoutlet_label(t_object *box, char *text, size_t size) ZOL_NOEXCEPT;
 /* Marks a box as standing for a class that could not be made. */
 ZOL_INTERNAL void jbox_setplaceholder(t_object *box) ZOL_NOEXCEPT;
 /* The record of a live box, or null. */

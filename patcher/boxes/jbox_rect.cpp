@@ -249,6 +249,13 @@ void jbox_applyrect(t_jbox *b, t_symbol *which, double x, double y, double width
     if (std::memcmp(rect, stored, sizeof rect) == 0) return;
     std::memcpy(stored, rect, sizeof rect);
     if (which == patching()) jbox_refreshlets(b);
+    // An inlet or outlet box that moved puts its let in its new place.
+    if (which == patching() && b->b_patcher && (b->b_state & ZOL_JBOX_STATE_READY) &&
+        jbox_answers(&b->b_ob, gensym("imbed"))) {
+        if (t_object *holder = static_cast<t_object *>(
+                object_attr_getobj(b->b_patcher, gensym("box"))))
+            object_method(&b->b_ob, gensym("imbed"), holder);
+    }
     if (b->b_patcher) jpatcher_boxnotify(b->b_patcher, which, &b->b_ob);
     if (which == patching() && (b->b_state & ZOL_JBOX_STATE_READY)) jbox_redraw(b);
 }

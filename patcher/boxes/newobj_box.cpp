@@ -178,6 +178,7 @@ void jbox_initclasses(void) noexcept
     class_alias(c, gensym("newex"));
     newobj_class = c;
     jbogus_initclass();
+    inoutlet_initclasses();
 
     c = class_new("juibogus", as_method(bogus_new), as_method(bogus_free), sizeof(t_jbogus),
                   nullptr, ZOL_ARG_OBJ, 0);

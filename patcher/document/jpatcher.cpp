@@ -442,9 +442,17 @@ void *patcher_pop(t_jpatcher *x, t_atom_long show) noexcept
     return x;
 }
 
+// The patcher's inlet and outlet boxes give the box holding it their lets.
 void *patcher_imbed(t_jpatcher *x, t_object *box) noexcept
 {
     x->box = box;
+    if (!box) return nullptr;
+    t_symbol *imbed = gensym("imbed");
+    jpatcher_list_each(x->boxlist, [&](t_object *inside) {
+        if (jbox_answers(inside, imbed)) object_method(inside, imbed, box);
+        return false;
+    });
+    if (t_jbox *holder = jbox_record(box)) jbox_refreshlets(holder);
     return nullptr;
 }
 
