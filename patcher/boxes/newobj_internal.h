@@ -18,6 +18,10 @@ ZOL_INTERNAL void *newobj_construct(t_class *c, t_dictionary *d) ZOL_NOEXCEPT;
 ZOL_INTERNAL void *newobj_enter(t_jbox *x) ZOL_NOEXCEPT;
 /* "jsave": what the held object saves, into the box's entry (newobj_save.cpp). */
 ZOL_INTERNAL void *newobj_jsave(t_jbox *x, t_dictionary *d) ZOL_NOEXCEPT;
+/* Fills the box dictionary d from an older-format object record of kind "newex" or "newobj"
+   (x, y, width, font code, then the text); always 0. */
+ZOL_INTERNAL t_zol_err newobj_convertlegacy(t_dictionary *d, t_symbol *kind, int32_t ac,
+                                            t_atom *av) ZOL_NOEXCEPT;
 /* Text margins 4, m, 4, m with m 6 under the patcher's "tallnewobj", else 4. */
 ZOL_INTERNAL void newobj_textmargins(t_jbox *x) ZOL_NOEXCEPT;
 /* 1 for the words that make a sub-patcher ("p", "patcher"). */

@@ -15,6 +15,7 @@
 #include "patcher/boxes/substitution_internal.h"
 #include "support/console_capture.h"
 #include "zol_binbuf.h"
+#include "zol_fontinfo.h"
 
 namespace {
 
@@ -576,6 +577,61 @@ TEST_F(ObjectSave, ReloadRestoresSavedAndFrozenAttributes)
     EXPECT_EQ(7, object_attr_getlong(reloaded, gensym("alpha")));
     EXPECT_EQ(9, object_attr_getlong(reloaded, gensym("gamma")));
     EXPECT_NE(0, object_attr_attr_getlong(reloaded, gensym("gamma"), gensym("frozen")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ObjectBoxLegacy, OlderRecordsBecomeBoxDictionaries)
+{
+    struct Case {
+        const char *kind;
+        std::vector<const char *> words;
+        const char *text;  // null: no "text"
+        t_atom_long donewobj;
+    };
+    const Case cases[] = {
+        // Separators render as such: as escaped symbols they would read "print \\, $1 \\; x".
+        {"newex", {"print", ",", "$1", ";", "x"}, "print, $1;\r\nx", 0},
+        {"newobj", {}, nullptr, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.kind);
+        std::vector<t_atom> atoms(4);
+        atom_setlong(&atoms[0], 10);
+        atom_setlong(&atoms[1], 20);
+        atom_setlong(&atoms[2], 100);
+        atom_setlong(&atoms[3], (3 << 16) | 12);
+        for (const char *w : c.words) {
+            t_atom a;
+            atom_setsym(&a, gensym(w));
+            atoms.push_back(a);
+        }
+        Dict d(dictionary_new());
+        EXPECT_EQ(ZOL_ERR_NONE, newobj_convertlegacy(d.get(), gensym(c.kind),
+                                                     static_cast<int32_t>(atoms.size()),
+                                                     atoms.data()));
+        int32_t n = 0;
+        t_atom *rect = nullptr;
+        ASSERT_EQ(ZOL_ERR_NONE, dictionary_getatoms(d.get(), gensym("patching_rect"), &n, &rect));
+        ASSERT_EQ(4, n);
+        EXPECT_EQ(100.0, atom_getfloat(&rect[2]));
+        EXPECT_EQ(0.0, atom_getfloat(&rect[3]));
+        double size = 0;
+        dictionary_getfloat(d.get(), gensym("fontsize"), &size);
+        EXPECT_EQ(12.0, size);
+        t_symbol *font = nullptr;
+        dictionary_getsym(d.get(), gensym("fontname"), &font);
+        EXPECT_EQ(fontinfo_getname(3), font);
+        t_atom_long donewobj = 0;
+        dictionary_getlong(d.get(), gensym("donewobj"), &donewobj);
+        EXPECT_EQ(c.donewobj, donewobj);
+        const char *text = nullptr;
+        dictionary_getstring(d.get(), gensym("text"), &text);
+        if (c.text) EXPECT_STREQ(c.text, text);
+        else EXPECT_EQ(nullptr, text);
+    }
 }
 
 }  // namespace
