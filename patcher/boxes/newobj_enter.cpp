@@ -193,7 +193,11 @@ void *newobj_enter(t_jbox *x) noexcept
         object_error(&x->b_ob, "jnewobj_enter: textPtr is NULL!");
         return nullptr;
     }
-    if (!*text && (!x->b_firstin || x->b_firstin == &x->b_ob)) return nullptr;
+    // An empty box holds only the placeholder of its empty text: nothing to make anew.
+    bool holds_nothing = !x->b_firstin || x->b_firstin == &x->b_ob ||
+                         (object_classname(x->b_firstin) == gensym("jbogus") &&
+                          (!x->b_binbuf || atombuf_count(x->b_binbuf) == 0));
+    if (!*text && holds_nothing) return nullptr;
     char word[first_word_max + 1];
     first_word(text, word);
     if (*word)

@@ -307,9 +307,11 @@ TEST_F(ObjectBox, EnterEdgeCases)
 {
     // An empty new box losing focus changes nothing.
     t_object *box = make_box(p, "");
-    object_attr_setlong(box, gensym("hidden"), 0);
+    t_object *placeholder = held(box);
+    EXPECT_EQ(box, type(box, ""));
+    EXPECT_EQ(placeholder, held(box));
+    EXPECT_EQ(1u, boxes_of(p).size());
     t_jbox *r = record(box);
-    EXPECT_NE(nullptr, held(box));
     // Without its field or its text the box stays as it was.
     ConsoleCapture console;
     t_object *field = r->b_textfield;
@@ -324,6 +326,17 @@ TEST_F(ObjectBox, EnterEdgeCases)
     t_object *now = type(box, longword.c_str());
     ASSERT_NE(nullptr, now);
     EXPECT_EQ(1, record(now)->b_placeholder);
+}
+
+TEST_F(ObjectBox, HiddenIsWrittenOnlyWhenSet)
+{
+    for (t_atom_long hidden : {0, 1}) {
+        SCOPED_TRACE(hidden);
+        t_object *box = make_box(p, "zptest h");
+        object_attr_setlong(box, gensym("hidden"), hidden);
+        Dict d = saved(box);
+        EXPECT_EQ(hidden != 0, dictionary_hasentry(d.get(), gensym("hidden")) != 0);
+    }
 }
 
 TEST_F(ObjectBox, TextMarginsFollowTallnewobj)
