@@ -59,6 +59,11 @@ int32_t newobj_is_subpatcher_word(t_symbol *word) noexcept
     return word && (word == gensym("p") || word == gensym("patcher")) ? 1 : 0;
 }
 
+int32_t newobj_starts_subpatcher(t_jbox *x) noexcept
+{
+    return newobj_is_subpatcher_word(first_symbol(x));
+}
+
 void newobj_textmargins(t_jbox *x) noexcept
 {
     if (!x || !x->b_textfield) return;

@@ -46,14 +46,6 @@ void first_word(const char *text, char *word)
     std::memcpy(word, copy, length + 1);
 }
 
-bool starts_subpatcher(t_jbox *x)
-{
-    int32_t ac = x->b_binbuf ? atombuf_count(x->b_binbuf) : 0;
-    t_atom *av = ac > 0 ? atombuf_atoms(x->b_binbuf) : nullptr;
-    return ac > 0 && atom_gettype(av) == atomtype_sym &&
-           newobj_is_subpatcher_word(atom_getsym(av));
-}
-
 // The held object keeps itself and takes the new text as a message.
 void retype_in_place(t_jbox *x, const char *text)
 {
@@ -84,7 +76,7 @@ bool retypes_in_place(t_jbox *x, const char *word)
     t_class *c = object_class(object);
     if (c && (c->c_flags & retype_in_place_flag) && std::strcmp(word, c->c_sym->s_name) == 0)
         return true;
-    return starts_subpatcher(x) && newobj_is_subpatcher_word(gensym(word));
+    return newobj_starts_subpatcher(x) && newobj_is_subpatcher_word(gensym(word));
 }
 
 void append_if_set(t_jbox *x, t_dictionary *d, const char *name)

@@ -26,6 +26,8 @@ ZOL_INTERNAL t_zol_err newobj_convertlegacy(t_dictionary *d, t_symbol *kind, int
 ZOL_INTERNAL void newobj_textmargins(t_jbox *x) ZOL_NOEXCEPT;
 /* 1 for the words that make a sub-patcher ("p", "patcher"). */
 ZOL_INTERNAL int32_t newobj_is_subpatcher_word(t_symbol *word) ZOL_NOEXCEPT;
+/* 1 when the box's text begins with such a word. */
+ZOL_INTERNAL int32_t newobj_starts_subpatcher(t_jbox *x) ZOL_NOEXCEPT;
 /* Names the sub-patcher from the words after "p" (the first of them; none clears it). */
 ZOL_INTERNAL void newobj_namesubpatcher(t_object *patcher, int32_t ac, t_atom *av) ZOL_NOEXCEPT;
 

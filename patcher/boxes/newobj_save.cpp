@@ -24,14 +24,6 @@ namespace {
 
 enum class Kind { saved, frozen, attribute };
 
-bool starts_subpatcher(t_jbox *x)
-{
-    int32_t ac = x->b_binbuf ? atombuf_count(x->b_binbuf) : 0;
-    t_atom *av = ac > 0 ? atombuf_atoms(x->b_binbuf) : nullptr;
-    return ac > 0 && atom_gettype(av) == atomtype_sym &&
-           newobj_is_subpatcher_word(atom_getsym(av));
-}
-
 std::vector<t_symbol *> sorted_names(t_object *object)
 {
     t_atom_long count = 0;
@@ -142,7 +134,7 @@ void *newobj_jsave(t_jbox *x, t_dictionary *d) noexcept
 {
     t_object *object = x->b_firstin;
     if (!d || !object || object == &x->b_ob) return nullptr;
-    if (jpatcher_is(object) && !starts_subpatcher(x)) return nullptr;
+    if (jpatcher_is(object) && !newobj_starts_subpatcher(x)) return nullptr;
     try {
         append_save(object, d);
         append_save2(object, d);
