@@ -20,6 +20,7 @@
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
 #include "patcher/boxes/jbox_internal.h"
+#include "patcher/document/jpatcher_class_internal.h"
 #include "patcher/document/jpatcher_dirty_internal.h"
 #include "patcher/document/jpatchline_internal.h"
 #include "patcher/document/undo_internal.h"
@@ -638,7 +639,7 @@ void add_messages(t_class *c)
     class_addcodemethod(c, as_method(patcher_getfreed), "getfreed");
     class_addcodemethod(c, as_method(patcher_getcompiledflag), "getcompiledflag");
     class_addcodemethod(c, as_method(patcher_setcompiledflag), "setcompiledflag");
-    class_addcodemethod(c, as_method(patcher_getlinecount), "getlinecount");
+    class_addmethod(c, as_method(patcher_getlinecount), "getlinecount", ZOL_ARG_NOTHING);
     class_addcodemethod(c, as_method(patcher_getassoc), "getassoc");
     class_addcodemethod(c, as_method(patcher_setassoc), "setassoc");
     class_addcodemethod(c, as_method(patcher_getboxnames), "getboxnames");
@@ -661,6 +662,7 @@ void jpatcher_initclass(void) noexcept
     if (!c) return;
     class_obexoffset_set(c, offsetof(t_jpatcher, obex));
     add_attributes(c);
+    jpatcher_class_begin(c);
     add_messages(c);
     jpatcher_walk_addmethods(c);
     jpatcher_filetype_addmethods(c);
@@ -673,6 +675,7 @@ void jpatcher_initclass(void) noexcept
     jpatcher_loadbang_addmethods(c);
     jpatcher_names_addmethods(c);
     jpatcher_dependencies_addmethods(c);
+    jpatcher_class_complete(c);
     patcherid_table = hashtab_new(497);
     if (patcherid_table) {
         hashtab_flags(patcherid_table, ZOL_OBJ_FLAG_REF);
@@ -684,6 +687,7 @@ void jpatcher_initclass(void) noexcept
         object_register(gensym("nobox"), gensym("__pattr_marker_tab"), globalname_table);
     }
     class_register(gensym("nobox"), c);
+    jpatcher_class_registered(c);
     patcher_class.store(c, std::memory_order_release);
 }
 
