@@ -163,6 +163,7 @@ void restore(t_jpatcher *x, t_dictionary *d)
     if (dictionary_getsym(d, gensym("boxidprefix"), &prefix) == ZOL_ERR_NONE && prefix)
         x->boxidprefix = prefix;
     jpatcher_restore(x, d);
+    jpatcher_dirty_restored(&x->ob);
 }
 
 void remember_count()
