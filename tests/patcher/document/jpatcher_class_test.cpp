@@ -313,7 +313,8 @@ TEST(PatcherClass, FlagWordTablesAndNames)
     jpatcher_initclass();
     t_class *c = patcher_class();
     ASSERT_NE(c, nullptr);
-    EXPECT_EQ(c->c_flags, 0x20u);
+    // The kernel adds its object-methods bit on first use.
+    EXPECT_EQ(c->c_flags & ~ZOL_CLASS_FLAG_OBJECT_METHODS, 0x20u);
     EXPECT_NE(object_findregistered(gensym("nobox"), gensym("__pattr_marker_tab")), nullptr);
     for (const char *name : {"##plugdevice##", "jpatcher_snaphotlist", "updatetextmargins",
                              "enabletransparentbgwithtitlebar", "###dropitem###"}) {
