@@ -22,6 +22,7 @@
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/jpatcher_class_internal.h"
 #include "patcher/document/jpatcher_dirty_internal.h"
+#include "patcher/document/jpatcher_window_internal.h"
 #include "patcher/document/jpatchline_internal.h"
 #include "patcher/document/undo_internal.h"
 #include "platform/file_os.h"
@@ -343,6 +344,7 @@ void patcher_free(t_jpatcher *x) noexcept
     documents.erase(std::remove(documents.begin(), documents.end(), &x->ob), documents.end());
     if (!ancestor_freed(x)) jpatcher_freebang(&x->ob);
     loadbang_unqueue(&x->ob);
+    jpatcher_window_free(&x->ob);
     x->freed = 1;
     if (x->assoc && liveobject_check(x->assoc) && object_getmethod(x->assoc, gensym("pclose")))
         object_method(x->assoc, gensym("pclose"), x);
@@ -442,12 +444,6 @@ void *patcher_pop(t_jpatcher *x, t_atom_long show) noexcept
     auto *newest = reinterpret_cast<t_object **>(gensym("g_zol_newest")->s_thing);
     if (x->oldformat && newest) *newest = &x->ob;
     return x;
-}
-
-void *patcher_imbed(t_jpatcher *x, t_object *box) noexcept
-{
-    x->box = box;
-    return nullptr;
 }
 
 void *patcher_setassoc(t_jpatcher *x, t_object *assoc) noexcept
@@ -644,7 +640,6 @@ void add_messages(t_class *c)
     class_addcodemethod(c, as_method(patcher_getassoc), "getassoc");
     class_addcodemethod(c, as_method(patcher_setassoc), "setassoc");
     class_addcodemethod(c, as_method(patcher_getboxnames), "getboxnames");
-    class_addcodemethod(c, as_method(patcher_imbed), "imbed");
     class_addcodemethod(c, as_method(jpatcher_traverseunique), "traverseunique");
     class_addmethod(c, as_method(patcher_pop), "pop", ZOL_ARG_DEFLONG, 0);
     class_addmethod(c, as_method(patcher_dumpboxes), "dumpboxes", ZOL_ARG_NOTHING);
@@ -676,6 +671,8 @@ void jpatcher_initclass(void) noexcept
     jpatcher_loadbang_addmethods(c);
     jpatcher_names_addmethods(c);
     jpatcher_dependencies_addmethods(c);
+    jpatcher_window_addmethods(c);
+    jpatcher_document_addmethods(c);
     jpatcher_class_complete(c);
     patcherid_table = hashtab_new(497);
     if (patcherid_table) {
