@@ -55,4 +55,5 @@ t_app_hooks app_hooks = {
     .patcherview_initclass = nothing,
     .nametab_lookup = no_entry,
     .sysclipboard_setsystemtext = no_clipboard,
+    .connections_initclasses = nothing,
 };

@@ -567,6 +567,49 @@ TEST_F(Registry, RegisteringWhileBeingFreedIsRefused)
     EXPECT_EQ(nullptr, object_findregistered(nobox(), sym("regtest_dying")));
 }
 
+/* Frees nested deeper than the few a thread usually has open at once: each object frees the
+   next from its destructor, and the innermost tries to register itself, the outermost and one
+   from the middle. All three are being freed, so every attempt is refused. */
+TEST_F(Registry, RegisteringAnyObjectOfADeepNestedFreeIsRefused)
+{
+    struct Link {
+        t_object ob;
+        struct hashtab *obex;
+        Link *next;  /* freed by this one's destructor */
+    };
+    constexpr int depth = 150;
+    static std::vector<Link *> chain;
+    static std::vector<void *> answers;
+    static t_class *c = [] {
+        auto destructor = [](Link *x) noexcept {
+            if (x->next) {
+                freeobject(&x->next->ob);
+                return;
+            }
+            for (Link *target : {x, chain.front(), chain[depth / 2]}) {
+                answers.push_back(object_register(gensym("nobox"), gensym("regtest_link"), target));
+            }
+        };
+        t_class *made = class_new("regtest_link", nullptr, listener::as_method(+destructor),
+                                  sizeof(Link), nullptr, 0);
+        class_obexoffset_set(made, offsetof(Link, obex));
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    chain.clear();
+    answers.clear();
+    for (int i = 0; i < depth; ++i) chain.push_back(static_cast<Link *>(object_alloc(c)));
+    for (int i = 0; i + 1 < depth; ++i) chain[static_cast<size_t>(i)]->next = chain[i + 1];
+    freeobject(&chain.front()->ob);
+    EXPECT_EQ((std::vector<void *>{nullptr, nullptr, nullptr}), answers);
+    EXPECT_EQ(nullptr, object_findregistered(nobox(), sym("regtest_link")));
+    // Once freed, nothing is left marked: a new object registers at once.
+    Link *after = static_cast<Link *>(object_alloc(c));
+    EXPECT_EQ(after, object_register(nobox(), sym("regtest_link_after"), after));
+    object_unregister(after);
+    freeobject(&after->ob);
+}
+
 TEST_F(Registry, NamesOfANamespace)
 {
     t_symbol *name_space = sym("regtest_listing");
