@@ -154,6 +154,44 @@ void *patcher_allowmod(t_jpatcher *x) noexcept
     return nullptr;
 }
 
+void *patcher_setclassnamespace(t_jpatcher *x, t_symbol *name_space) noexcept
+{
+    x->classnamespace = name_space && *name_space->s_name ? name_space : gensym("box");
+    return nullptr;
+}
+
+// Runs inside a device host when the hub holder's device is the host's own kind.
+void *patcher_isinzoltilde(t_jpatcher *x) noexcept
+{
+    t_object *holder = jpatcher_get_hubholder(&x->ob);
+    t_object *device = nullptr;
+    if (holder) object_obex_lookup(holder, gensym("##plugdevice##"), &device);
+    bool inside = device && liveobject_check(device) &&
+                  object_classname(device) == gensym("zoltilde_plugdevice");
+    return reinterpret_cast<void *>(static_cast<t_ptr_int>(inside ? 1 : 0));
+}
+
+// The outside audio engine's mixer, once it exists, gets one owner per top patcher.
+void make_mixer_owner(t_jpatcher *x) noexcept
+{
+    t_object *engine = gensym("##mixerengineinstance##")->s_thing;
+    if (!engine || !liveobject_check(engine)) return;
+    t_object *top = jpatcher_outermost(&x->ob);
+    t_object *owner = nullptr;
+    if (!top || object_obex_lookup(top, gensym("##mixerpatcherowner##"), &owner) == ZOL_ERR_NONE)
+        return;
+    if (class_findbyname(gensym("nobox"), gensym("mixerpatcherowner")))
+        object_new(gensym("nobox"), gensym("mixerpatcherowner"), engine, top);
+}
+
+void *patcher_makemixerpatcherowner(t_jpatcher *x) noexcept
+{
+    if (!x->mixerqelem)
+        x->mixerqelem = reinterpret_cast<t_object *>(qelem_new(x, as_method(make_mixer_owner)));
+    if (x->mixerqelem) qelem_set(reinterpret_cast<t_qelem *>(x->mixerqelem));
+    return nullptr;
+}
+
 }  // namespace
 
 void jpatcher_document_addmethods(t_class *c) noexcept
@@ -168,4 +206,8 @@ void jpatcher_document_addmethods(t_class *c) noexcept
     class_addmethod(c, as_method(patcher_path), "path", ZOL_ARG_NOTHING);
     class_addcodemethod(c, as_method(patcher_imbed), "imbed");
     class_addcodemethod(c, as_method(patcher_allowmod), "allowmod");
+    class_addmethod(c, as_method(patcher_setclassnamespace), "setclassnamespace", ZOL_ARG_SYM,
+                    0);
+    class_addcodemethod(c, as_method(patcher_isinzoltilde), "isinzoltilde");
+    class_addcodemethod(c, as_method(patcher_makemixerpatcherowner), "makemixerpatcherowner");
 }

@@ -304,9 +304,11 @@ t_object *jpatcher_show(t_object *patcher, int32_t check) noexcept
 void jpatcher_window_free(t_object *patcher) noexcept
 {
     t_jpatcher *x = as_patcher(patcher);
-    if (!x || !x->visinvocations) return;
-    object_free(x->visinvocations);
+    if (!x) return;
+    if (x->visinvocations) object_free(x->visinvocations);
     x->visinvocations = nullptr;
+    if (x->mixerqelem) qelem_free(reinterpret_cast<t_qelem *>(x->mixerqelem));
+    x->mixerqelem = nullptr;
 }
 
 t_object *jpatcher_setforwarder(t_object *forwarder) noexcept

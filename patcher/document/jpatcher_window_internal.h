@@ -12,7 +12,7 @@ ZOL_EXTERN_C_BEGIN
 /* Messages of the windows, views and document, added to the patcher class at set-up. */
 ZOL_INTERNAL void jpatcher_window_addmethods(t_class *c) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jpatcher_document_addmethods(t_class *c) ZOL_NOEXCEPT;
-/* Frees the window commands still waiting for a window. */
+/* Frees the window commands still waiting for a window and the mixer owner's queue element. */
 ZOL_INTERNAL void jpatcher_window_free(t_object *patcher) ZOL_NOEXCEPT;
 /* Makes a window view when no view owns a window, runs the waiting window commands, with check
    asks every view to move onto the display, and tells the views "vis". The first view. */

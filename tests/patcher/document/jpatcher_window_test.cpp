@@ -315,3 +315,86 @@ TEST_F(PatcherWindow, AStaleLoadParentIsNeverFollowed)
 }
 
 }  // namespace
+
+namespace {
+
+struct Made {
+    t_object ob;
+};
+std::vector<std::pair<t_object *, t_object *>> owners_made;  // engine, top patcher
+std::vector<t_object *> owners;
+t_class *owner_class = nullptr;
+
+// Stands in for the audio engine's owner class: records what it was made with.
+void *owner_new(t_object *engine, t_object *top) noexcept
+{
+    owners_made.push_back({engine, top});
+    auto *made = static_cast<t_object *>(object_alloc(owner_class));
+    object_obex_storeflags(top, gensym("##mixerpatcherowner##"), made, ZOL_OBJ_FLAG_REF);
+    owners.push_back(made);
+    return made;
+}
+
+TEST_F(PatcherWindow, MixerOwnerIsMadeOncePerTopPatcher)
+{
+    if (!owner_class) {
+        owner_class = class_new("mixerpatcherowner", as_method(owner_new), nullptr, sizeof(Made),
+                                nullptr, ZOL_ARG_CANT, 0);
+        class_register(gensym("nobox"), owner_class);
+    }
+    owners_made.clear();
+    t_object *top = patcher();
+    t_object *box = make_box(top, "zpsub a");
+    t_object *sub = jbox_get_object(box);
+    object_method(sub, gensym("makemixerpatcherowner"));
+    run_deferred();
+    EXPECT_TRUE(owners_made.empty());  // no engine yet
+    t_object *engine = patcher();
+    gensym("##mixerengineinstance##")->s_thing = engine;
+    object_method(sub, gensym("makemixerpatcherowner"));
+    object_method(sub, gensym("makemixerpatcherowner"));
+    run_deferred();
+    object_method(top, gensym("makemixerpatcherowner"));
+    run_deferred();
+    gensym("##mixerengineinstance##")->s_thing = nullptr;
+    for (t_object *made : owners) object_free(made);
+    owners.clear();
+    ASSERT_EQ(owners_made.size(), 1u);
+    EXPECT_EQ(owners_made[0].first, engine);
+    EXPECT_EQ(owners_made[0].second, top);
+}
+
+TEST_F(PatcherWindow, InsideTheDeviceHostOnlyWithItsDevice)
+{
+    static t_class *host = [] {
+        t_class *made = class_new("zoltilde_plugdevice", nullptr, nullptr, sizeof(Made), nullptr,
+                                  0);
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    struct Case {
+        bool device, host;
+        void *inside;
+    };
+    const Case cases[] = {{false, false, nullptr}, {true, false, nullptr},
+                          {true, true, reinterpret_cast<void *>(1)}};
+    for (const Case &c : cases) {
+        t_object *p = patcher();
+        t_object *device = c.device ? (c.host ? static_cast<t_object *>(object_alloc(host))
+                                              : patcher())
+                                    : nullptr;
+        if (device)
+            object_obex_storeflags(p, gensym("##plugdevice##"), device, ZOL_OBJ_FLAG_REF);
+        EXPECT_EQ(object_method(p, gensym("isinzoltilde")), c.inside);
+        if (c.host) object_free(device);
+    }
+}
+
+TEST_F(PatcherWindow, ClassNamespaceMessage)
+{
+    t_object *p = patcher();
+    send_typed(p, "setclassnamespace", {sym("dsp")});
+    EXPECT_EQ(jpatcher_record(p)->classnamespace, gensym("dsp"));
+}
+
+}  // namespace
