@@ -62,6 +62,9 @@ TEST_F(PatcherAttrs, WritersClipRefuseAndKeep)
         {"noedit", {num(0)}, ZOL_ERR_GENERIC, {0}},
         {"collective", {num(3)}, ZOL_ERR_GENERIC, {0}},
         {"bglocked", {num(9)}, ZOL_ERR_NONE, {1}},
+        {"enablevscroll", {}, ZOL_ERR_GENERIC, {1}},
+        {"toolbarid", {}, ZOL_ERR_GENERIC, {0}},
+        {"toolbarid", {num(4)}, ZOL_ERR_GENERIC, {0}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.attribute);
@@ -85,6 +88,21 @@ TEST_F(PatcherAttrs, DeviceSizeReplacesTheOpenRectangle)
         set_atoms(p, "openrect", {num(1), num(2), num(3), num(4)});
         EXPECT_EQ(read_floats(p, "openrect"), c.reads);
     }
+}
+
+TEST_F(PatcherAttrs, ToolbarIdHidesTheDefaultStatusBarOnce)
+{
+    t_object *p = patcher();
+    RecordingView view(p);
+    EXPECT_EQ(object_attr_setsym(p, gensym("toolbarid"), gensym("")), ZOL_ERR_NONE);
+    EXPECT_TRUE(view.kinds("patchernotify").empty());  // unchanged
+    EXPECT_EQ(jpatcher_record(p)->statusbarvisible, 2);
+    object_attr_setsym(p, gensym("toolbarid"), gensym("mine"));
+    EXPECT_EQ(jpatcher_record(p)->statusbarvisible, 0);
+    EXPECT_EQ(view.kinds("patchernotify"), std::vector<std::string>{"toolbarid"});
+    jpatcher_record(p)->statusbarvisible = 1;
+    object_attr_setsym(p, gensym("toolbarid"), gensym("other"));
+    EXPECT_EQ(jpatcher_record(p)->statusbarvisible, 1);
 }
 
 TEST_F(PatcherAttrs, UnchangedGridSendsNothing)

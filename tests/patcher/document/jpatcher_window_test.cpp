@@ -199,7 +199,9 @@ TEST_F(PatcherWindow, ImbedAttachesInheritsAndRefusesASecondBox)
     t_object *p = patcher();
     t_jpatcher *x = jpatcher_record(p);
     x->editedabstraction = 0;
+    RecordingView view(p);
     object_method(p, gensym("imbed"), holder);
+    EXPECT_EQ(view.kinds("patchernotify"), std::vector<std::string>{"imbed"});
     EXPECT_EQ(x->box, holder);
     EXPECT_EQ(x->noedit, 1);
     EXPECT_EQ(x->abstraction, 1);
