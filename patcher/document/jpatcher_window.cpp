@@ -199,6 +199,26 @@ void *patcher_frontnocheck(t_jpatcher *x) noexcept
     return nullptr;
 }
 
+// The view of the application's active window is selected when it shows this patcher.
+void select_routine(t_jpatcher *x, t_symbol *, int16_t, t_atom *) noexcept
+{
+    t_object *app = gensym("zol")->s_thing;
+    if (!app || !liveobject_check(app)) return;
+    auto *window = static_cast<t_object *>(object_attr_getobj(app, gensym("activewindow")));
+    if (!window || !liveobject_check(window) || !object_attr_getlong(window, gensym("active")))
+        return;
+    auto *view = static_cast<t_object *>(object_attr_getobj(window, gensym("assoc")));
+    if (!view || !liveobject_check(view) || object_attr_getobj(view, gensym("patcher")) != x)
+        return;
+    object_method(view, gensym("select"));
+}
+
+void *patcher_select(t_jpatcher *x) noexcept
+{
+    defer_low(x, as_method(select_routine), nullptr, 0, nullptr);
+    return nullptr;
+}
+
 void *patcher_vis(t_jpatcher *x) noexcept
 {
     return jpatcher_show(&x->ob, 1);
@@ -337,6 +357,7 @@ void jpatcher_window_addmethods(t_class *c) noexcept
     class_addmethod(c, as_method(patcher_fullscreen), "fullscreen", ZOL_ARG_LONG, 0);
     class_addmethod(c, as_method(patcher_front), "front", ZOL_ARG_NOTHING);
     class_addmethod(c, as_method(patcher_frontnocheck), "frontnocheck", ZOL_ARG_NOTHING);
+    class_addmethod(c, as_method(patcher_select), "select", ZOL_ARG_NOTHING);
     class_addcodemethod(c, as_method(patcher_vis), "vis");
     class_addcodemethod(c, as_method(patcher_vis), "dblclick");
     class_addcodemethod(c, as_method(patcher_vis), "mousedoubleclick");

@@ -91,6 +91,7 @@ private:
 
 struct ViewObject {
     t_object ob;
+    t_object *patcher;
     char ownswindow;
     std::vector<std::string> *heard;
 };
@@ -104,6 +105,12 @@ inline void *view_anything(ViewObject *x, t_symbol *s, int32_t ac, t_atom *av) n
 inline void *view_window(ViewObject *x, t_object *, t_atom_long ac, t_atom *av) noexcept
 {
     x->heard->push_back(line_of(gensym("window"), static_cast<int32_t>(ac), av));
+    return nullptr;
+}
+
+inline void *view_select(ViewObject *x) noexcept
+{
+    x->heard->push_back("select");
     return nullptr;
 }
 
@@ -124,12 +131,16 @@ public:
             for (const char *name : {"patchernotify", "boxnotify", "linenotify"})
                 class_addmethod(made, as_method(view_ignore), name, ZOL_ARG_GIMME, 0);
             class_addcodemethod(made, as_method(view_window), "window");
+            class_addcodemethod(made, as_method(view_select), "select");
+            class_addattr(made, attr_offset_new("patcher", gensym("object"), 0, nullptr, nullptr,
+                                                offsetof(ViewObject, patcher)));
             class_addattr(made, attr_offset_new("viewownswindow", gensym("char"), 0, nullptr,
                                                 nullptr, offsetof(ViewObject, ownswindow)));
             class_register(gensym("nobox"), made);
             return made;
         }();
         self = static_cast<ViewObject *>(object_alloc(c));
+        self->patcher = patcher;
         self->ownswindow = window ? 1 : 0;
         self->heard = &heard;
         jpatcher_addview(patcher, &self->ob);

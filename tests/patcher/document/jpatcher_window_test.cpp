@@ -392,6 +392,48 @@ TEST_F(PatcherWindow, InsideTheDeviceHostOnlyWithItsDevice)
     }
 }
 
+struct WindowDouble {
+    t_object ob;
+    char active;
+    t_object *assoc;
+};
+
+TEST_F(PatcherWindow, SelectReachesTheActiveWindowsViewOfThisPatcher)
+{
+    static t_class *window_class = [] {
+        t_class *made = class_new("zptestwindow", nullptr, nullptr, sizeof(WindowDouble),
+                                  nullptr, 0);
+        class_addattr(made, attr_offset_new("active", gensym("char"), 0, nullptr, nullptr,
+                                            offsetof(WindowDouble, active)));
+        class_addattr(made, attr_offset_new("assoc", gensym("object"), 0, nullptr, nullptr,
+                                            offsetof(WindowDouble, assoc)));
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    t_object *app = gensym("zol")->s_thing;
+    ASSERT_NE(app, nullptr);
+    t_object *was = static_cast<t_object *>(object_attr_getobj(app, gensym("activewindow")));
+    struct Case {
+        bool active, ours;
+        std::vector<std::string> heard;
+    };
+    const Case cases[] = {{true, true, {"select"}}, {false, true, {}}, {true, false, {}}};
+    for (const Case &c : cases) {
+        t_object *p = patcher();
+        t_object *other = patcher();
+        View view(c.ours ? p : other, true);
+        auto *window = static_cast<WindowDouble *>(object_alloc(window_class));
+        window->active = c.active;
+        window->assoc = view.object();
+        object_attr_setobj(app, gensym("activewindow"), window);
+        send_typed(p, "select", {});
+        run_deferred();
+        object_attr_setobj(app, gensym("activewindow"), was);
+        object_free(window);
+        EXPECT_EQ(view.heard, c.heard);
+    }
+}
+
 TEST_F(PatcherWindow, ClassNamespaceMessage)
 {
     t_object *p = patcher();
