@@ -275,6 +275,15 @@ void *patcher_brgba(t_jpatcher *x, t_symbol *, int32_t ac, t_atom *av) noexcept
     return nullptr;
 }
 
+// Views give the keyboard focus to the box.
+void *patcher_grabfocus(t_jpatcher *x, t_symbol *, int32_t ac, t_atom *av) noexcept
+{
+    if (ac < 1 || !av || atom_gettype(av) != atomtype_obj)
+        return reinterpret_cast<void *>(static_cast<t_ptr_int>(ZOL_ERR_GENERIC));
+    jpatcher_boxnotify(&x->ob, gensym("grabfocus"), static_cast<t_object *>(atom_getobj(av)));
+    return nullptr;
+}
+
 void *patcher_setundoredopos(t_jpatcher *, double) noexcept
 {
     return nullptr;
@@ -367,6 +376,7 @@ void jpatcher_window_addmethods(t_class *c) noexcept
     class_addmethod(c, as_method(patcher_getnthview), "getnthview", ZOL_ARG_NOTHING);
     class_addmethod(c, as_method(patcher_brgb), "brgb", ZOL_ARG_GIMME, 0);
     class_addmethod(c, as_method(patcher_brgba), "brgba", ZOL_ARG_GIMME, 0);
+    class_addmethod(c, as_method(patcher_grabfocus), "grabfocus", ZOL_ARG_GIMME, 0);
     class_addmethod(c, as_method(patcher_setundoredopos), "setundoredopos", ZOL_ARG_FLOAT, 0);
     class_addcodemethod(c, as_method(patcher_settitle), "settitle");
     class_addcodemethod(c, as_method(patcher_setname), "setname");

@@ -288,6 +288,19 @@ TEST_F(PatcherWindow, BrgbAndNameMessages)
     EXPECT_EQ(view.kinds("patchernotify"), std::vector<std::string>{"title"});
 }
 
+TEST_F(PatcherWindow, GrabfocusAnnouncesTheBox)
+{
+    t_object *p = patcher();
+    t_object *box = make_box(p, "zptest f");
+    RecordingView view(p);
+    send_typed(p, "grabfocus", {});
+    send_typed(p, "grabfocus", {sym("obj-1")});
+    EXPECT_TRUE(view.kinds("boxnotify").empty());
+    send_typed(p, "grabfocus", {obj(box)});
+    ASSERT_EQ(view.kinds("boxnotify"), std::vector<std::string>{"grabfocus"});
+    EXPECT_EQ(view.notes().back().item, box);
+}
+
 TEST_F(PatcherWindow, HubHolderAndOutermost)
 {
     t_object *top = patcher();
