@@ -329,7 +329,8 @@ TEST(ReceiverClean, EveryWindowsPatcherIsMarkedSaved)
     b->patcher = second;
     // Writing "dirty" 1 changes nothing: an edit that is not saved marks each one modified.
     for (t_object *p : {first, second, unseen}) jpatcher_markedited(p);
-    for (t_object *p : {first, second, unseen}) EXPECT_EQ(1, object_attr_getlong(p, gensym("dirty")));
+    for (t_object *p : {first, second, unseen})
+        EXPECT_EQ(1, object_attr_getlong(p, gensym("dirty")));
     open_windows = {&a->ob, &empty->ob, &b->ob};
 
     send("clean");

@@ -194,11 +194,10 @@ TEST_F(PatcherAttrs, SavePathOfAnEmbeddedSubpatcherIsTheParents)
 // Gives patcher an undo stack whose top is serial number top, saved at saved.
 void give_steps(t_object *patcher, long saved, long top)
 {
+    std::string step =
+        top > saved ? "{\"name\":\"S\",\"serialnumber\":" + std::to_string(top) + "}" : "";
     std::string text = "{\"undo\":{\"savedserialnumber\":" + std::to_string(saved) +
-                       ",\"undostack\":[" +
-                       (top > saved ? "{\"name\":\"S\",\"serialnumber\":" + std::to_string(top) + "}"
-                                    : std::string()) +
-                       "]}}";
+                       ",\"undostack\":[" + step + "]}}";
     Dict d(dictionary_fromjsontext(text.c_str()));
     t_object *manager =
         jpatchercontroller_getundomanager(
