@@ -224,6 +224,15 @@ void *patcher_vis(t_jpatcher *x) noexcept
     return jpatcher_show(&x->ob, 1);
 }
 
+// The holding box edits its patcher its own way when it can; else the patcher is shown.
+void *patcher_editobject(t_jpatcher *x) noexcept
+{
+    t_symbol *editobject = gensym("editobject");
+    if (x->box && liveobject_check(x->box) && object_getmethod(x->box, editobject))
+        return object_method(x->box, editobject);
+    return jpatcher_show(&x->ob, 1);
+}
+
 void *patcher_ownervis(t_jpatcher *x, t_object *owner) noexcept
 {
     if (t_object *view = nth_view(x, 0)) object_attr_setobj(view, gensym("owner"), owner);
@@ -371,6 +380,7 @@ void jpatcher_window_addmethods(t_class *c) noexcept
     class_addcodemethod(c, as_method(patcher_vis), "dblclick");
     class_addcodemethod(c, as_method(patcher_vis), "mousedoubleclick");
     class_addcodemethod(c, as_method(patcher_ownervis), "ownervis");
+    class_addcodemethod(c, as_method(patcher_editobject), "editobject");
     class_addcodemethod(c, as_method(patcher_makeview), "makeview");
     class_addmethod(c, as_method(patcher_wclose), "wclose", ZOL_ARG_NOTHING);
     class_addmethod(c, as_method(patcher_getnthview), "getnthview", ZOL_ARG_NOTHING);

@@ -303,9 +303,16 @@ TEST(PatcherClass, MessagesCarryTheirCodesAndMarks)
         bool documented = std::string(row.name) == "noedit" || std::string(row.name) == "allowedit";
         EXPECT_EQ(object_attr_getlong(method_object, gensym("undocumented")), documented ? 0 : 1);
     }
-    std::string list;
-    for (const std::string &name : missing) list += name + " ";
-    std::printf("not registered yet: %s\n", list.c_str());
+    // Messages whose bodies are still to come may be missing; these never.
+    for (const char *name :
+         {"window", "view", "savewindow", "topmost", "fullscreen", "front", "frontnocheck",
+          "select", "vis", "ownervis", "wclose", "makeview", "getnthview", "editobject", "brgb",
+          "brgba", "setundoredopos", "grabfocus", "settitle", "setname", "getname", "dirty",
+          "clean", "write", "writeas", "dispose", "patcher", "p", "path", "imbed", "allowmod",
+          "isinzoltilde", "makemixerpatcherowner", "setclassnamespace", "noedit", "allowedit"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(std::find(missing.begin(), missing.end(), name), missing.end());
+    }
 }
 
 TEST(PatcherClass, FlagWordTablesAndNames)

@@ -49,6 +49,13 @@ TEST_F(PatcherWindow, VisMakesAWindowViewOnlyWhenNoneOwnsOne)
     EXPECT_EQ(inbox.kinds("patchernotify"), (std::vector<std::string>{"vis", "vis"}));
 }
 
+TEST_F(PatcherWindow, EditobjectOutsideABoxShowsThePatcher)
+{
+    t_object *p = patcher();
+    object_method(p, gensym("editobject"));
+    EXPECT_EQ(views_of(p, "numwindowviews"), 1);
+}
+
 TEST_F(PatcherWindow, PendingWindowCommandsRunOnceAtTheFirstWindow)
 {
     t_object *p = patcher();
