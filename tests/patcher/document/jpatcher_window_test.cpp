@@ -56,6 +56,25 @@ TEST_F(PatcherWindow, EditobjectOutsideABoxShowsThePatcher)
     EXPECT_EQ(views_of(p, "numwindowviews"), 1);
 }
 
+TEST_F(PatcherWindow, ViewHeldValuesFollowTheViews)
+{
+    t_object *alone = patcher();
+    object_attr_setlong(alone, gensym("presentation"), 5);
+    object_attr_setfloat(alone, gensym("zoomfactor"), 2.0);
+    EXPECT_EQ(object_attr_getlong(alone, gensym("presentation")), -1);
+    EXPECT_EQ(object_attr_getfloat(alone, gensym("zoomfactor")), 2.0);
+    t_object *p = patcher();
+    auto *view = static_cast<t_object *>(object_method(p, gensym("makeview"), nullptr));
+    ASSERT_NE(view, nullptr);
+    object_attr_setfloat(p, gensym("zoomfactor"), 3.0);
+    object_attr_setlong(p, gensym("presentation"), 5);
+    EXPECT_EQ(object_attr_getfloat(view, gensym("zoomfactor")), 3.0);
+    EXPECT_EQ(object_attr_getlong(view, gensym("presentation")), 1);
+    EXPECT_EQ(object_attr_getfloat(p, gensym("zoomfactor")), 3.0);
+    EXPECT_EQ(object_attr_getlong(p, gensym("presentation")), 1);
+    EXPECT_EQ(object_method(p, gensym("getnthview"), 0), view);
+}
+
 TEST_F(PatcherWindow, PendingWindowCommandsRunOnceAtTheFirstWindow)
 {
     t_object *p = patcher();
