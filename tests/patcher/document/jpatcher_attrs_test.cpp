@@ -131,6 +131,40 @@ TEST_F(PatcherAttrs, NamesAndClasses)
     EXPECT_EQ(object_attr_getsym(top, gensym("filename")), gensym("thing.zolpat"));
 }
 
+t_symbol *assoc_title = nullptr;
+
+void *titleassoc(t_object *, t_object *, t_symbol **out) noexcept
+{
+    *out = assoc_title;
+    return nullptr;
+}
+
+TEST_F(PatcherAttrs, FullTitleAsksTheOwnerFirst)
+{
+    static t_class *owner = [] {
+        t_class *made = class_new("zptitleowner", nullptr, nullptr, sizeof(t_object), nullptr, 0);
+        class_addcodemethod(made, as_method(titleassoc), "titleassoc");
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    struct Case {
+        const char *assoc, *title, *name, *want;
+    };
+    const Case cases[] = {{"Owned", "T", "n", "Owned"}, {"", "T", "n", "T"}, {"", "", "n", "n"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.want);
+        t_object *p = patcher();
+        auto *o = static_cast<t_object *>(object_alloc(owner));
+        object_method(p, gensym("setassoc"), o);
+        assoc_title = gensym(c.assoc);
+        object_method(p, gensym("settitle"), gensym(c.title));
+        object_method(p, gensym("setname"), gensym(c.name));
+        EXPECT_EQ(object_attr_getsym(p, gensym("fulltitle")), gensym(c.want));
+        object_method(p, gensym("setassoc"), nullptr);
+        object_free(o);
+    }
+}
+
 TEST_F(PatcherAttrs, PlaceholderColourIsSharedAndRedraws)
 {
     t_object *a = patcher();
