@@ -238,7 +238,9 @@ TEST_F(ObjectBox, GrowingLetsUpToTheIndexAsked)
 
 TEST_F(ObjectBox, SubPatchers)
 {
+    ConsoleCapture console;
     t_object *alone = make_box(p, "p");
+    EXPECT_TRUE(console.lines().empty());
     ASSERT_TRUE(jpatcher_is(held(alone)));
     EXPECT_EQ(alone, object_attr_getobj(held(alone), gensym("box")));
     EXPECT_EQ(gensym(""), object_attr_getsym(held(alone), gensym("name")));
