@@ -156,7 +156,9 @@ TEST_F(ObjectBox, TextMakesItsObjectOrAPlaceholder)
         EXPECT_EQ(c.placeholder, record(box)->b_placeholder);
         EXPECT_EQ(c.inlets, jbox_countinlets(record(box)));
         EXPECT_EQ(c.outlets, jbox_countoutlets(record(box)));
-        if (c.posted) EXPECT_EQ(1u, console.count(c.posted));
+        if (c.posted) {
+            EXPECT_EQ(1u, console.count(c.posted));
+        }
         // The text is saved as it was typed, and the held object names its box.
         EXPECT_EQ(c.text, text_of(saved(box).get()));
         t_object *named = nullptr;
