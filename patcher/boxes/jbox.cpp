@@ -146,6 +146,37 @@ void freeze_arguments(t_jbox *b, t_dictionary *d, int32_t argc, t_atom *argv)
     dictionary_freekeys(d, count, keys);
 }
 
+// The names of "frozen_box_attributes" wait on the box until it is ready; anything but a name
+// is skipped.
+void keep_frozen_names(t_jbox *b, t_dictionary *d)
+{
+    int32_t ac = 0;
+    t_atom *av = nullptr;
+    if (dictionary_getatoms(d, gensym("frozen_box_attributes"), &ac, &av) != ZOL_ERR_NONE || !av)
+        return;
+    t_atomarray *names = atomarray_new(0, nullptr);
+    if (!names) return;
+    for (int32_t i = 0; i < ac; ++i)
+        if (atom_gettype(&av[i]) == atomtype_sym) atomarray_appendatom(names, &av[i]);
+    object_obex_store(b, gensym("frozen_pendingattrs"), reinterpret_cast<t_object *>(names));
+}
+
+// Each kept name is frozen at the value the box loaded.
+void freeze_kept_names(t_jbox *b)
+{
+    t_object *kept = nullptr;
+    if (object_obex_lookup(b, gensym("frozen_pendingattrs"), &kept) != ZOL_ERR_NONE || !kept)
+        return;
+    t_atom_long ac = 0;
+    t_atom *av = nullptr;
+    atomarray_getatoms(reinterpret_cast<t_atomarray *>(kept), &ac, &av);
+    for (t_atom_long i = 0; i < ac; ++i) {
+        t_symbol *name = atom_getsym(&av[i]);
+        if (object_attr_enforcelocal(b, name) == ZOL_ERR_NONE) object_attr_freeze(b, name, 1);
+    }
+    obex_drop(b, "frozen_pendingattrs");
+}
+
 // Without "patching_rect" the dictionary's "rect", else the prototype's, becomes one.
 void default_rect(t_dictionary *d, t_dictionary *prototype)
 {
@@ -372,6 +403,7 @@ t_zol_err jbox_new(t_jbox *b, int32_t flags, int32_t argc, t_atom *argv) noexcep
         t_class *c = object_class(b);
         default_rect(d, c ? dictionary_prototypefromclass(c) : nullptr);
         wanted_id = apply_keys(b, d, &orderbefore);
+        keep_frozen_names(b, d);
         fixwidth = read_long(d, "fixwidth");
         linecount = read_long(d, "linecount");
         presentation_linecount = read_long(d, "presentation_linecount");
@@ -410,6 +442,7 @@ void jbox_ready(t_jbox *b) noexcept
     // The cached view keys serve a box view; without one they are dropped here.
     obex_drop(b, "cached_jboxview_attributes");
     jbox_refreshlets(b);
+    freeze_kept_names(b);
     if (b->b_textfield) object_attr_setlong(b->b_textfield, gensym("ready"), 1);
     // Relaxed: a lone bit that nothing orders other memory by.
     if (t_obex_record *record = obex_record(&b->b_ob))

@@ -6,6 +6,10 @@
    classes are missing loses nothing when saved. Main thread. */
 #include "patcher/boxes/jbox_save_internal.h"
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 #include "kernel/object/method_cast.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/jpatcher_internal.h"
@@ -60,6 +64,33 @@ void append_boxtext(t_jbox *x, t_dictionary *d)
     sysmem_freehandle(text);
 }
 
+// Frozen attributes write the value they were frozen at; those frozen by hand (not by the
+// patcher's "#N" arguments, which are frozen again on load) are listed so a reload refreezes
+// them. Names go in ascending order so an entry is written the same way each time.
+void append_frozen(t_jbox *x, t_dictionary *d)
+{
+    t_atom_long count = 0;
+    t_symbol **names = nullptr;
+    if (object_attr_getnames(x, &count, &names) != ZOL_ERR_NONE || !names) return;
+    std::sort(names, names + count,
+              [](t_symbol *a, t_symbol *b) { return std::strcmp(a->s_name, b->s_name) < 0; });
+    std::vector<t_atom> listed;
+    for (t_atom_long i = 0; i < count; ++i) {
+        t_symbol *name = names[i];
+        if (!object_attr_attr_getlong(x, name, gensym("frozen"))) continue;
+        if (dictionary_hasentry(d, name)) dictionary_deleteentry(d, name);
+        dictionary_appendattribute_imp(d, name, name, &x->b_ob, 1);
+        if (object_attr_attr_getlong(x, name, gensym("autofrozen"))) continue;
+        t_atom a;
+        atom_setsym(&a, name);
+        listed.push_back(a);
+    }
+    sysmem_freeptr(names);
+    if (!listed.empty())
+        dictionary_appendatoms(d, gensym("frozen_box_attributes"),
+                               static_cast<int32_t>(listed.size()), listed.data());
+}
+
 void *box_appendtodictionary(t_jbox *x, t_dictionary *d) noexcept
 {
     if (!d) return reinterpret_cast<void *>(static_cast<t_ptr_int>(-1));
@@ -82,6 +113,7 @@ void *box_appendtodictionary(t_jbox *x, t_dictionary *d) noexcept
     append_flag(d, "ignoreclick", x->b_ignoreclick);
     append_text(d, "annotation", x->b_annotation);
     append_text(d, "hint", x->b_hint);
+    append_frozen(x, d);
     // The box's own class writes what it holds last.
     if (jbox_answers(&x->b_ob, gensym("jsave"))) object_method(&x->b_ob, gensym("jsave"), d);
     return nullptr;

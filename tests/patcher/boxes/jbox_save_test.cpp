@@ -1,0 +1,140 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The box's entry: frozen attributes write the value they were frozen at, those frozen by hand
+   are listed and come back frozen on reload, those the patcher's arguments froze write their
+   "#N" form and are not listed. */
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "patcher/boxes/box_fixture.h"
+#include "zol_atom.h"
+#include "zol_attr.h"
+#include "zol_dictionary.h"
+
+namespace {
+
+using namespace box_fixture;
+
+class BoxEntry : public PatcherTest {
+protected:
+    void SetUp() override
+    {
+        PatcherTest::SetUp();
+        box_classes();
+        p = patcher();
+        box_class("zbentry", ZOL_JBOX_FONTATTR, 0);
+    }
+    TestBox *make(t_dictionary *d)
+    {
+        put_numbers(d, "patching_rect", {10, 20, 50, 20});
+        return make_ui(p, d);
+    }
+    t_dictionary *entry(TestBox *x)
+    {
+        t_dictionary *d = dictionary_new();
+        object_method(x, gensym("appendtodictionary"), d);
+        return d;
+    }
+    t_object *p = nullptr;
+};
+
+std::string atoms_text(t_dictionary *d, const char *key)
+{
+    int32_t ac = 0;
+    t_atom *av = nullptr;
+    if (dictionary_getatoms(d, gensym(key), &ac, &av) != ZOL_ERR_NONE) return "<none>";
+    std::string out;
+    for (int32_t i = 0; i < ac; ++i) {
+        if (i) out += ' ';
+        if (atom_gettype(&av[i]) == atomtype_sym) {
+            out += atom_getsym(&av[i])->s_name;
+        } else {
+            out += std::to_string(atom_getfloat(&av[i]));
+        }
+    }
+    return out;
+}
+
+TEST_F(BoxEntry, FrozenAttributesWriteTheirFrozenValue)
+{
+    struct Case {
+        const char *name;
+        const char *fontsize;     // as written in the loaded entry; null: none
+        const char *freeze;       // attribute frozen by hand after loading; null: none
+        double later_fontsize;    // set after freezing; 0: left alone
+        std::string written;      // "fontsize" in the saved entry
+        std::string listed;       // "frozen_box_attributes" in the saved entry
+    };
+    const Case cases[] = {
+        {"argument", "#1", nullptr, 0, "#1", "<none>"},
+        {"argument, later changed", "#1", nullptr, 30, "#1", "<none>"},
+        {"hand-frozen", "20", "fontsize", 30, std::to_string(20.0), "fontsize"},
+        {"hand-frozen other attribute", "#1", "hidden", 0, "#1", "hidden"},
+        {"nothing frozen", "20", nullptr, 30, "<none>", "<none>"},
+    };
+    t_atom arg;
+    atom_setlong(&arg, 14);
+    ASSERT_EQ(ZOL_ERR_NONE, jpatcher_setarguments(p, 1, &arg));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        t_dictionary *d = box_dictionary("zbentry");
+        if (c.fontsize && c.fontsize[0] == '#') {
+            dictionary_appendsym(d, gensym("fontsize"), gensym(c.fontsize));
+        } else if (c.fontsize) {
+            dictionary_appendfloat(d, gensym("fontsize"), std::stod(c.fontsize));
+        }
+        TestBox *x = make(d);
+        ASSERT_NE(nullptr, x);
+        if (c.freeze) {
+            ASSERT_EQ(ZOL_ERR_NONE, object_attr_freeze(x, gensym(c.freeze), 1));
+        }
+        if (c.later_fontsize != 0) object_attr_setfloat(x, gensym("fontsize"), c.later_fontsize);
+        t_dictionary *saved = entry(x);
+        EXPECT_EQ(c.written, atoms_text(saved, "fontsize"));
+        EXPECT_EQ(c.listed, atoms_text(saved, "frozen_box_attributes"));
+        object_free(saved);
+        object_free(x);
+    }
+}
+
+TEST_F(BoxEntry, HandFrozenAttributeComesBackFrozenAtItsLoadedValue)
+{
+    struct Case {
+        const char *name;
+        std::vector<const char *> listed;  // names in the loaded "frozen_box_attributes"
+        bool frozen;                       // "fontsize" frozen after loading
+    };
+    const Case cases[] = {
+        {"listed", {"fontsize"}, true},
+        {"listed with an unknown name", {"nosuchattr", "fontsize"}, true},
+        {"not listed", {}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        t_dictionary *d = box_dictionary("zbentry");
+        dictionary_appendfloat(d, gensym("fontsize"), 17.0);
+        if (!c.listed.empty()) {
+            std::vector<t_atom> names(c.listed.size() + 1);
+            for (size_t i = 0; i < c.listed.size(); ++i) atom_setsym(&names[i], gensym(c.listed[i]));
+            atom_setlong(&names[c.listed.size()], 5);  // not a name: skipped
+            dictionary_appendatoms(d, gensym("frozen_box_attributes"),
+                                   static_cast<int32_t>(names.size()), names.data());
+        }
+        TestBox *x = make(d);
+        ASSERT_NE(nullptr, x);
+        EXPECT_EQ(c.frozen ? 1 : 0,
+                  object_attr_attr_getlong(x, gensym("fontsize"), gensym("frozen")));
+        EXPECT_EQ(0, object_attr_attr_getlong(x, gensym("fontsize"), gensym("autofrozen")));
+        t_object *pending = nullptr;
+        EXPECT_NE(ZOL_ERR_NONE, object_obex_lookup(x, gensym("frozen_pendingattrs"), &pending));
+        object_attr_setfloat(x, gensym("fontsize"), 40.0);
+        t_dictionary *saved = entry(x);
+        EXPECT_EQ(c.frozen ? std::to_string(17.0) : "<none>", atoms_text(saved, "fontsize"));
+        EXPECT_EQ(c.frozen ? "fontsize" : "<none>", atoms_text(saved, "frozen_box_attributes"));
+        object_free(saved);
+        object_free(x);
+    }
+}
+
+}  // namespace
