@@ -64,6 +64,23 @@ void append_boxtext(t_jbox *x, t_dictionary *d)
     sysmem_freehandle(text);
 }
 
+// The lines the text takes at a size, written only when more than one: a one-line box needs
+// no count to be laid out again.
+void append_linecount(t_jbox *x, t_dictionary *d, const char *which, const char *key)
+{
+    t_atom_long lines = 0;
+    object_method(&x->b_ob, gensym("measuretext"), gensym(which), &lines, nullptr);
+    if (lines > 1) dictionary_appendlong(d, gensym(key), lines);
+}
+
+void append_linecounts(t_jbox *x, t_dictionary *d)
+{
+    if (!x->b_textfield || object_attr_getlong(x->b_textfield, gensym("dontsave"))) return;
+    append_linecount(x, d, "patching_rect", "linecount");
+    if (x->b_presentation_rect[2] > 0.0 && x->b_presentation_rect[3] > 0.0)
+        append_linecount(x, d, "presentation_rect", "presentation_linecount");
+}
+
 // Frozen attributes write the value they were frozen at; those frozen by hand (not by the
 // patcher's "#N" arguments, which are frozen again on load) are listed so a reload refreezes
 // them. Names go in ascending order so an entry is written the same way each time.
@@ -106,6 +123,7 @@ void *box_appendtodictionary(t_jbox *x, t_dictionary *d) noexcept
         append_rect(x, d, "presentation_rect");
     }
     append_boxtext(x, d);
+    append_linecounts(x, d);
     append_symbol(d, "varname", x->b_varname);
     append_symbol(d, "style", jbox_get_style(&x->b_ob));
     append_flag(d, "hidden", x->b_hidden);

@@ -137,4 +137,44 @@ TEST_F(BoxEntry, HandFrozenAttributeComesBackFrozenAtItsLoadedValue)
     }
 }
 
+TEST_F(BoxEntry, OnlyTextOverOneLineWritesItsLineCount)
+{
+    box_class("zbentrytext", ZOL_JBOX_TEXTFIELD, ZOL_JBOX_TEXTFIELD);
+    struct Case {
+        const char *name;
+        const char *text;
+        double width;               // patching width; each character is 6 wide
+        double presentation_width;  // 0: not in presentation
+        t_atom_long linecount, presentation_linecount;  // -1: not written
+    };
+    const Case cases[] = {
+        {"one line", "aaaa aaaa", 100, 0, -1, -1},
+        {"two lines", "aaaa aaaa", 40, 0, 2, -1},
+        {"three lines", "aaaa aaaa aaaa", 30, 0, 3, -1},
+        {"empty text", "", 40, 0, -1, -1},
+        {"one line, presentation narrower", "aaaa aaaa", 100, 30, -1, 2},
+        {"two lines, presentation one line", "aaaa aaaa", 40, 100, 2, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        t_dictionary *d = box_dictionary("zbentrytext");
+        if (c.presentation_width > 0) {
+            dictionary_appendlong(d, gensym("presentation"), 1);
+            put_numbers(d, "presentation_rect", {0, 0, c.presentation_width, 20});
+        }
+        put_numbers(d, "patching_rect", {10, 20, c.width, 20});
+        TestBox *x = make_ui(p, d);
+        ASSERT_NE(nullptr, x);
+        object_method(x, gensym("settext"), c.text);
+        t_dictionary *saved = entry(x);
+        t_atom_long lines = -1, presentation_lines = -1;
+        dictionary_getlong(saved, gensym("linecount"), &lines);
+        dictionary_getlong(saved, gensym("presentation_linecount"), &presentation_lines);
+        EXPECT_EQ(c.linecount, lines);
+        EXPECT_EQ(c.presentation_linecount, presentation_lines);
+        object_free(saved);
+        object_free(x);
+    }
+}
+
 }  // namespace
