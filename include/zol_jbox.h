@@ -123,6 +123,11 @@ ZOL_API void jbox_initclass(t_class *c, int32_t flags) ZOL_NOEXCEPT;
    argv[1], when given, the dictionary. 0; -1 when there is no patcher (the box is then in no
    list, table or count, and jbox_ready and jbox_free on it do nothing). */
 ZOL_API t_zol_err jbox_new(t_jbox *b, int32_t flags, int32_t argc, t_atom *argv) ZOL_NOEXCEPT;
+/* Adds the class's legacy defaults (its "legacydefaults" table) missing from a creation
+   dictionary, while a file without "modernui" loads and d holds a legacy attribute, or flags
+   bit 0 forces it. Called after jbox_new and before the dictionary's attributes are applied. */
+ZOL_API void jbox_processlegacydefaults(t_jbox *b, struct dictionary *d,
+                                        int32_t flags) ZOL_NOEXCEPT;
 /* Ends construction: takes the lets from the held object, validates the rectangles and tells
    the patcher "newobject". */
 ZOL_API void jbox_ready(t_jbox *b) ZOL_NOEXCEPT;

@@ -11,6 +11,7 @@
 #include "zol_atom.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"
+#include "zol_hashtab.h"
 
 namespace {
 
@@ -175,6 +176,75 @@ TEST_F(BoxEntry, OnlyTextOverOneLineWritesItsLineCount)
         object_free(saved);
         object_free(x);
     }
+}
+
+// "hidden" and "fontsize" have legacy defaults in the class's table; "background" has one but
+// is an exception, and is not in the table.
+void add_legacy_defaults(t_class *c)
+{
+    t_symbol *atom = gensym("atom");
+    class_attr_addattr_parse(c, "hidden", "legacydefault", atom, 0, "1");
+    class_attr_addattr_parse(c, "fontsize", "legacydefault", atom, 0, "10.");
+    class_attr_addattr_parse(c, "background", "legacydefault", atom, 0, "1");
+    class_attr_addattr_parse(c, "background", "legacyexception", gensym("long"), 0, "1");
+    t_hashtab *table = hashtab_new(0);
+    hashtab_storesym(table, gensym("hidden"), gensym("hidden"));
+    hashtab_storesym(table, gensym("fontsize"), gensym("fontsize"));
+    class_extra_store(c, gensym("legacydefaults"), reinterpret_cast<t_object *>(table));
+}
+
+TEST_F(BoxEntry, LegacyDefaultsOnlyForOldFilesHoldingALegacyKey)
+{
+    box_class("zbentrylegacy", ZOL_JBOX_FONTATTR, 0, add_legacy_defaults);
+    enum class File { none, no_version, modern, not_modern };
+    struct Case {
+        const char *name;
+        File file;
+        const char *present;  // key already in the creation dictionary; null: none
+        int32_t flags;
+        std::string hidden, fontsize;  // afterwards in the dictionary
+    };
+    const std::string one = std::to_string(1.0), ten = std::to_string(10.0);
+    const Case cases[] = {
+        {"no file loading", File::none, "hidden", 1, one, "<none>"},
+        {"modern file", File::modern, "hidden", 1, one, "<none>"},
+        {"old file, legacy key", File::no_version, "hidden", 0, one, ten},
+        {"not marked modern, legacy key", File::not_modern, "hidden", 0, one, ten},
+        {"old file, no legacy key", File::no_version, nullptr, 0, "<none>", "<none>"},
+        {"old file, forced", File::no_version, nullptr, 1, one, ten},
+        {"old file, only an exception", File::no_version, "background", 0, "<none>",
+         "<none>"},
+        {"old file, given value kept", File::no_version, "fontsize", 0, one,
+         std::to_string(20.0)},
+    };
+    t_dictionary *d0 = box_dictionary("zbentrylegacy");
+    TestBox *x = make(d0);
+    ASSERT_NE(nullptr, x);
+    t_symbol *bound = gensym("#PD");
+    auto *was = bound->s_thing;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        t_dictionary *file = dictionary_new();
+        if (c.file == File::modern || c.file == File::not_modern) {
+            t_dictionary *version = dictionary_new();
+            dictionary_appendlong(version, gensym("modernui"), c.file == File::modern ? 1 : 0);
+            dictionary_appenddictionary(file, gensym("appversion"),
+                                        reinterpret_cast<t_object *>(version));
+        }
+        bound->s_thing = c.file == File::none ? nullptr : reinterpret_cast<t_object *>(file);
+        t_dictionary *d = dictionary_new();
+        if (c.present) {
+            const bool size = std::string(c.present) == "fontsize";
+            dictionary_appendfloat(d, gensym(c.present), size ? 20.0 : 1.0);
+        }
+        jbox_processlegacydefaults(&x->box, d, c.flags);
+        bound->s_thing = was;
+        EXPECT_EQ(c.hidden, atoms_text(d, "hidden"));
+        EXPECT_EQ(c.fontsize, atoms_text(d, "fontsize"));
+        object_free(d);
+        object_free(file);
+    }
+    object_free(x);
 }
 
 }  // namespace
