@@ -103,10 +103,12 @@ void *object_alloc_extra(t_class *c, size_t extra, void **room) noexcept
     }
     if (c->c_obexoffset > 0) obex_enforce(x);
     if ((c->c_flags & ZOL_CLASS_FLAG_BOX) && (c->c_tiny == 0)) {
-        t_symbol *fresh = gensym("##fresh_#B##");
-        if (t_object *patcher = gensym("#P")->s_thing) object_obex_store(x, gensym("#P"), patcher);
+        static t_symbol *const fresh = gensym("##fresh_#B##");
+        static t_symbol *const patcher_key = gensym("#P");
+        static t_symbol *const box_key = gensym("#B");
+        if (t_object *patcher = patcher_key->s_thing) object_obex_store(x, patcher_key, patcher);
         if (fresh->s_thing && !(c->c_flags & ZOL_CLASS_FLAG_UI)) {
-            if (t_object *box = gensym("#B")->s_thing) object_obex_store(x, gensym("#B"), box);
+            if (t_object *box = box_key->s_thing) object_obex_store(x, box_key, box);
         }
         fresh->s_thing = nullptr;  // only the first box-class object takes the fresh box
     }

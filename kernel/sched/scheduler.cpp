@@ -87,8 +87,9 @@ void scheduler_destroy(t_scheduler *s)
 
 t_scheduler *own_scheduler(t_object *x)
 {
+    static t_symbol *const key = gensym("#S");  // read for every object freed
     t_object *found = nullptr;
-    if (object_obex_lookup(x, gensym("#S"), &found) == ZOL_ERR_NONE && found &&
+    if (object_obex_lookup(x, key, &found) == ZOL_ERR_NONE && found &&
         !object_isnogood(found)) {
         return reinterpret_cast<t_scheduler *>(found);
     }
@@ -97,8 +98,9 @@ t_scheduler *own_scheduler(t_object *x)
 
 t_scheduler *patcher_scheduler(t_object *x)
 {
+    static t_symbol *const key = gensym("#P");
     t_object *patcher = nullptr;
-    if (object_obex_lookup(x, gensym("#P"), &patcher) != ZOL_ERR_NONE || !patcher ||
+    if (object_obex_lookup(x, key, &patcher) != ZOL_ERR_NONE || !patcher ||
         object_isnogood(patcher)) {
         return nullptr;
     }
