@@ -1,15 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* What the hosting layer gives the application shell below it: the remote-object server's
-   command line and the receiver's messages that drive it. Installed when the library loads,
-   before start-up runs. */
+/* What the hosting layer gives the layers below it: the remote-object server's command line
+   and the receiver's messages that drive it, and the headerless sample-file format. Installed
+   when the library loads, before start-up runs. */
 #include "app/shell/app_hooks.h"
+#include "hosting/audioformats/Q58RawAudioFormat.h"
 #include "hosting/remote/zolserver_internal.h"
+#include "kernel/object/kernel_hooks.h"
 
 namespace {
 
 [[maybe_unused]] const bool installed = [] {
     app_hooks.zolserver_setcommandline = zolserver_setcommandline;
     app_hooks.receiver_remote_handler = receiver_remote_handler;
+    kernel_hooks.rawaudioformat_new = rawaudioformat_new;
+    kernel_hooks.rawaudioformat_newwriter = rawaudioformat_newwriter;
     return true;
 }();
 

@@ -23,6 +23,7 @@
 #include "kernel/object/method_cast.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
+#include "zol_dictionary.h"
 #include "zol_sysmem.h"
 #include "zol_translation.h"
 
@@ -509,5 +510,23 @@ t_zol_err defaults_getkept(t_object *store, int32_t *count, t_symbol ***names) n
     for (const auto &[name, value] : table->kept) out[n++] = name;
     *count = n;
     *names = out;
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err defaults_overprototype(t_object *store, t_symbol *classname, t_dictionary *d) noexcept
+{
+    DefaultsTable *table = table_of(store);
+    if (!table || !classname || !d) return ZOL_ERR_INVALID_PTR;
+    for (const auto &entry : table->all) {
+        if (entry->classname != classname || entry->value.empty()) continue;
+        const Atoms &value = entry->value;
+        bool one = value.size() == 1 && !entry->list && atom_gettype(&value[0]) != atomtype_obj;
+        t_zol_err result =
+            one ? dictionary_appendatom(d, entry->attrname, &value[0])
+                : dictionary_appendatoms_flags(d, entry->attrname,
+                                               static_cast<int32_t>(value.size()), value.data(),
+                                               ZOL_DICTIONARY_FLAG_CLONE);
+        if (result != ZOL_ERR_NONE) return result;
+    }
     return ZOL_ERR_NONE;
 }

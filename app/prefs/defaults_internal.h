@@ -87,6 +87,11 @@ ZOL_INTERNAL void defaults_beginupdate(t_object *store) ZOL_NOEXCEPT;
 ZOL_INTERNAL void defaults_endupdate(t_object *store) ZOL_NOEXCEPT;
 ZOL_INTERNAL void defaults_applypending(t_object *store, t_object *x) ZOL_NOEXCEPT;
 
+/* Puts store's values of the defaults of classname over d (a class prototype's copy): one
+   atom as an atom, a list as an atom list, each under the attribute's name. */
+ZOL_INTERNAL t_zol_err defaults_overprototype(t_object *store, t_symbol *classname,
+                                              struct dictionary *d) ZOL_NOEXCEPT;
+
 /* Nonzero when the global store changed since it was read or written. */
 ZOL_INTERNAL int32_t defaults_changed(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL void defaults_setchanged(int32_t changed) ZOL_NOEXCEPT;

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Messages of the class "defaults": factory values back ("defaultdefaults"), settings files
-   in and out ("loadskin", "saveskin"), a class's defaultable attributes written out as a
-   definitions file ("dumpclass"), and one default copied from the global store
-   ("initnameddefault"). Names that become file names come from messages, dialogs and class
-   names, so a name with a "/" or starting with "." is refused before it names a file. Main
-   thread. */
+   in and out ("loadskin", "saveskin", whose name is asked for), a class's defaultable
+   attributes written out as a definitions file ("dumpclass"), one default copied from the
+   global store ("initnameddefault"), and a class's prototype with a store's values over it
+   ("createoverriddenprototype"). Names that become file names come from messages, dialogs
+   and class names, so a name with a "/" or starting with "." is refused before it names a
+   file. Main thread. */
 #include "app/prefs/defaults_messages_internal.h"
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "app/prefs/defaults_internal.h"
 #include "app/prefs/packages_internal.h"
 #include "app/prefs/prefsfile_internal.h"
+#include "app/shell/sysdialog_internal.h"
 #include "kernel/files/dialogsettings_internal.h"
 #include "kernel/object/class_internal.h"
 #include "kernel/object/method_cast.h"
@@ -21,9 +23,12 @@
 #include "zol_attr.h"
 #include "zol_dictionary.h"
 #include "zol_hashtab.h"
+#include "zol_path.h"
 #include "zol_post.h"
 #include "zol_string.h"
 #include "zol_sysmem.h"
+#include "zol_translation.h"
+#include "zol_windows.h"
 
 namespace {
 
@@ -77,12 +82,14 @@ void defaults_loadskin(t_object *x, t_symbol *, int32_t ac, t_atom *av) noexcept
     }
 }
 
-// The name comes from a text-entry dialog, which the window layer does not offer yet; until
-// then only the suppressed and the folderless cases are decided here.
-void defaults_saveskin_message(t_object *) noexcept
+// The name is asked for; a dialog that is not shown (suppressed, headless) saves nothing.
+void defaults_saveskin_message(t_object *x) noexcept
 {
     if (!defaults_settingsfolder() || dialog_getsuppressed()) return;
-    cpost("saveskin: no text-entry dialog yet\n");
+    char name[ZOL_PATH_MAX];
+    if (!sysdialog_textentry(str_tr("Settings Filename"), "untitled", name, sizeof name)) return;
+    defaults_saveskin(x, name);
+    jmenu_command_invalidate(gensym("loadskin"));  // its menu lists the settings files
 }
 
 t_dictionary *describe(t_symbol *classname, t_symbol *attrname, t_object *attr)
@@ -201,6 +208,19 @@ void defaults_initnameddefault(t_object *x, t_symbol *classname, t_symbol *attrn
     if (factory) sysmem_freeptr(factory);
 }
 
+// A new dictionary the caller owns: the class's prototype with this store's values over it.
+void *defaults_createoverriddenprototype(t_object *x, t_class *c) noexcept
+{
+    if (!c) return nullptr;
+    t_dictionary *d = class_cloneprototype(c);
+    if (!d) return nullptr;
+    if (defaults_overprototype(x, class_nameget(c), d) != ZOL_ERR_NONE) {
+        object_free(d);
+        return nullptr;
+    }
+    return d;
+}
+
 }  // namespace
 
 void defaults_addmessages(t_class *c) noexcept
@@ -212,6 +232,8 @@ void defaults_addmessages(t_class *c) noexcept
                     0);
     class_addmethod(c, as_method(defaults_initnameddefault), "initnameddefault", ZOL_ARG_CANT,
                     0);
+    class_addmethod(c, as_method(defaults_createoverriddenprototype),
+                    "createoverriddenprototype", ZOL_ARG_CANT, 0);
 }
 
 t_zol_err defaults_saveskin(t_object *store, const char *name) noexcept
@@ -225,6 +247,8 @@ t_zol_err defaults_saveskin(t_object *store, const char *name) noexcept
     try {
         std::string file = std::string(name) + ".zoldefaults";
         result = dictionary_write(top, file.c_str(), folder);
+        if (result != ZOL_ERR_NONE)
+            object_error(store, "error %d writing %s", static_cast<int>(result), file.c_str());
     } catch (...) {
     }
     object_free(top);

@@ -14,11 +14,13 @@ typedef int32_t (*t_defaults_filter)(t_object *store, t_symbol *name);
 /* Adds the code-only messages the Object Defaults window asks ("inspector_title" ...,
    "inspector_getcommontabfiltermethod", "command_enable"). */
 ZOL_INTERNAL void defaults_addinspectormessages(t_class *c) ZOL_NOEXCEPT;
-/* Adds "defaultdefaults", "loadskin", "saveskin", "dumpclass" and "initnameddefault". */
+/* Adds "defaultdefaults", "loadskin", "saveskin", "dumpclass", "initnameddefault" and
+   "createoverriddenprototype". */
 ZOL_INTERNAL void defaults_addmessages(t_class *c) ZOL_NOEXCEPT;
 /* Saves every default of store as the settings file "<name>.zoldefaults" of the settings
    folder (what "saveskin" does once it has a name). A name with a "/" or starting with "."
-   is refused with an error. 0, or ZOL_ERR_GENERIC. */
+   is refused with an error, and so is a failed write ("error %d writing %s"). 0, or the
+   error. */
 ZOL_INTERNAL t_zol_err defaults_saveskin(t_object *store, const char *name) ZOL_NOEXCEPT;
 /* Reads the values under "defaults" of the JSON file name of path into store, each through
    the setter; nothing when the file cannot be read. */

@@ -4,8 +4,9 @@
    and fills the one table from source text to translated text from the chosen folder's
    tables. From then on the table is active: every lookup interns its text, so answers are
    symbol names that live for the whole run and no text is copied per call. Choosing another
-   language only saves the choice; the table changes at the next start. The chosen
-   translation's help, content and interface folders take the place of the application's own.
+   language only saves the choice (and offers a restart); the table changes at the next
+   start. The chosen translation's help, docs, content, tours, extras and interface folders
+   take the place of the application's own, and its packages those of the same names.
    Symbols are interned for the whole process, so the table keys on their addresses. Main
    thread. */
 #include "app/prefs/translation_internal.h"
@@ -21,8 +22,10 @@
 
 #include "app/prefs/appfolders_internal.h"
 #include "app/prefs/languages_internal.h"
+#include "app/prefs/packages_internal.h"
 #include "app/prefs/preferences_internal.h"
 #include "app/shell/receiver_internal.h"
+#include "app/shell/sysdialog_internal.h"
 #include "app/shell/translationfile_internal.h"
 #include "kernel/data/safe_format_internal.h"
 #include "kernel/files/pathlist_internal.h"
@@ -34,6 +37,7 @@
 #include "zol_path.h"
 #include "zol_post.h"
 #include "zol_prefs.h"
+#include "zol_sched.h"
 #include "zol_sysmem.h"
 
 namespace {
@@ -59,6 +63,7 @@ struct Translations {
     int16_t interfaces = 0;       // the chosen translation's "interfaces" folder, or 0
     std::unordered_set<t_symbol *> interface_files;
     std::vector<int16_t> folders; // the translated folders put on the search path
+    int16_t extras = 0;           // the chosen translation's "extras" folder, or 0
 };
 
 Translations &state()
@@ -205,6 +210,8 @@ void forget(Translations &t)
     t.interfaces = 0;
     t.interface_files.clear();
     t.folders.clear();
+    t.extras = 0;
+    packages_forgettranslationpackages();
 }
 
 void clear_guard(int32_t kind, int16_t)
@@ -229,20 +236,27 @@ void collect_files(int16_t folder, std::unordered_set<t_symbol *> &names, int32_
     path_closefolder(listing);
 }
 
-// Each subfolder of translated replaces the application's subfolder of the same name on the
-// search path, and the same again one level down.
-void replace_subfolders(Translations &t, int16_t translated, int16_t original, int32_t depth)
+// The plain subfolders of folder, in listing order.
+std::vector<std::string> subfolder_names(int16_t folder)
 {
-    t_folderlist *listing = depth < 8 ? path_openfolder(translated) : nullptr;
-    if (!listing) return;
+    std::vector<std::string> names;
+    t_folderlist *listing = path_openfolder(folder);
+    if (!listing) return names;
     char name[ZOL_PATH_MAX];
     t_fourcc type = 0;
-    std::vector<std::string> names;
     while (path_foldernextfile(listing, &type, name, ZOL_FOLDERNEXT_BUNDLE_AS_FOLDER)) {
         if (type == folder_type && name[0] != '.') names.emplace_back(name);
     }
     path_closefolder(listing);
-    for (const std::string &each : names) {
+    return names;
+}
+
+// Each subfolder of translated replaces the application's subfolder of the same name on the
+// search path, and the same again one level down.
+void replace_subfolders(Translations &t, int16_t translated, int16_t original, int32_t depth)
+{
+    if (depth >= 8) return;
+    for (const std::string &each : subfolder_names(translated)) {
         int16_t replacement = appfolders_subfolder(translated, each.c_str());
         if (!replacement) continue;
         t.folders.push_back(replacement);
@@ -250,6 +264,20 @@ void replace_subfolders(Translations &t, int16_t translated, int16_t original, i
         if (replaced) pathlist_removepath(replaced, 1);
         path_build(pathlist_searchlist(), replacement, 1);
         if (replaced) replace_subfolders(t, replacement, replaced, depth + 1);
+    }
+}
+
+// Each subfolder of the translated docs replaces the application's docs subfolder of its name,
+// with everything below it; one level only.
+void replace_docs(Translations &t, int16_t translated, int16_t original)
+{
+    for (const std::string &each : subfolder_names(translated)) {
+        int16_t replacement = appfolders_subfolder(translated, each.c_str());
+        if (!replacement) continue;
+        int16_t replaced = original ? appfolders_subfolder(original, each.c_str()) : 0;
+        if (replaced) pathlist_removepath(replaced, 1);
+        path_build(pathlist_searchlist(), replacement, 1);
+        t.folders.push_back(replacement);
     }
 }
 
@@ -262,12 +290,23 @@ t_zol_err language_get(void *, t_object *, int32_t *ac, t_atom **av) noexcept
     return ZOL_ERR_NONE;
 }
 
+// Main thread: a dialog is only shown there, and the relaunch quits from there.
+void offer_restart(t_object *, t_symbol *, int16_t, t_atom *) noexcept
+{
+    int32_t answer = sysdialog_modal(str_tr("Restart Zol?"),
+                                     str_tr("Restart Zol to change Zol Translation"),
+                                     str_tr("OK"), str_tr("Cancel"), nullptr);
+    object_warn(nullptr, "%s", str_tr("Restart Zol to change Zol Translation."));
+    if (answer != 1) return;
+    if (t_object *app = gensym("zol")->s_thing) object_method(app, gensym("relaunchzol"));
+}
+
 // The file's value is never applied: the choice was read at start-up already.
 t_zol_err language_set(void *, t_object *, int32_t ac, t_atom *av) noexcept
 {
     if (state().starting || ac < 1 || !av) return ZOL_ERR_NONE;
     translation_set(atom_getsym(av));
-    object_warn(nullptr, "%s", str_tr("Restart Zol to change Zol Translation."));
+    defer(nullptr, as_method(offer_restart), nullptr, 0, nullptr);
     return ZOL_ERR_NONE;
 }
 
@@ -312,6 +351,7 @@ void translation_initfrom(int16_t folder) noexcept
             if (!names_match(wanted, t.records[i].name)) continue;
             read_tables(t.records[i].path);
             t.current = wanted;
+            packages_readtranslationpackages(t.records[i].path);
             t.chosen = static_cast<int32_t>(i);
             return;
         }
@@ -414,6 +454,18 @@ void translation_contentfolders(void) noexcept
             if (int16_t translated = appfolders_subfolder(root, kind))
                 replace_subfolders(t, translated, appfolders_find(kind), 0);
         }
+        if (int16_t docs = appfolders_subfolder(root, "docs"))
+            replace_docs(t, docs, appfolders_find("docs"));
+        for (const char *kind : {"tours", "extras"}) {
+            int16_t translated = appfolders_subfolder(root, kind);
+            if (!translated) continue;
+            int16_t original = appfolders_find(kind);
+            replace_subfolders(t, translated, original, 0);
+            if (original) pathlist_removepath(original, 0);
+            path_build(pathlist_searchlist(), translated, 1);
+            t.folders.push_back(translated);
+            if (std::strcmp(kind, "extras") == 0) t.extras = translated;
+        }
         if (int16_t interfaces = appfolders_subfolder(root, "interfaces")) {
             t.interfaces = interfaces;
             t.interface_files.clear();
@@ -421,6 +473,11 @@ void translation_contentfolders(void) noexcept
         }
     } catch (...) {
     }
+}
+
+int16_t translation_getextrasfolder(void) noexcept
+{
+    return state().extras;
 }
 
 int32_t translation_getinterfacepath(const char *name, int16_t *path) noexcept

@@ -11,8 +11,9 @@ ZOL_EXTERN_C_BEGIN
 
 /* Start-up, before the application object: lists the translations of the translations folder
    ("translations" of the resources folder, else "Translations" of the shared folder), makes
-   the table active and reads the tables of the saved choice. The first call also sets the
-   start-up guard (translation_setguard); a later one reads the translations again. */
+   the table active and reads the tables and translated packages of the saved choice. The
+   first call also sets the start-up guard (translation_setguard); a later one reads the
+   translations again. */
 ZOL_INTERNAL void translation_init(void) ZOL_NOEXCEPT;
 /* Sets the start-up guard: the "translation" preference ignores what it is set to until the
    preferences file has been read (its watchers hear kind 1). */
@@ -28,10 +29,14 @@ ZOL_INTERNAL int32_t translation_count(void) ZOL_NOEXCEPT;
 /* Defines the "translation" preference ("Language"), offering English and every translation
    found; the early preferences read calls it. */
 ZOL_INTERNAL void translation_definepreference(void) ZOL_NOEXCEPT;
-/* Start-up: the chosen translation's "help" and "content" subfolders replace the
-   application's of the same names on the search path, and its "interfaces" folder is listed.
-   Nothing without a chosen translation. */
+/* Start-up: the chosen translation's "help", "content", "docs", "tours" and "extras"
+   subfolders replace the application's of the same names on the search path (the "tours" and
+   "extras" folders themselves too), and its "interfaces" folder is listed. Nothing without a
+   chosen translation. */
 ZOL_INTERNAL void translation_contentfolders(void) ZOL_NOEXCEPT;
+/* The chosen translation's "extras" folder once it replaced the application's, else 0: the
+   application's Extras menu lists it. */
+ZOL_INTERNAL int16_t translation_getextrasfolder(void) ZOL_NOEXCEPT;
 /* Chooses the translation for the next start and saves it in translation2.zolpref: the
    empty symbol, "en" (or null) chooses English ("English (en)"); a name that matches no
    translation by its language code is refused with a console error and nothing saved. The

@@ -15,6 +15,8 @@ t_dictionary *no_dictionary() { return nullptr; }
 int32_t no_colour(t_symbol *, const double *) { return -1; }
 void no_style(t_symbol *, int32_t, t_atom *) {}
 void no_font(t_symbol *) {}
+int32_t no_question(const char *, const char *, const char *const *, int32_t) { return 0; }
+int32_t no_text_entry(const char *, const char *, char *, size_t) { return 0; }
 
 }  // namespace
 
@@ -45,4 +47,6 @@ t_app_hooks app_hooks = {
     .style_makedefaults = nothing,
     .fontpanel_addrecentfont = no_font,
     .receiver_font_handler = no_handler,
+    .sysdialog_modal = no_question,
+    .jdialog_show = no_text_entry,
 };

@@ -6,6 +6,8 @@
    start-up runs. Entries are never changed afterwards, so calls read them without a lock. */
 #pragma once
 
+#include <stddef.h>
+
 #include "platform/internal_api.h"
 #include "zol_dictionary.h"
 #include "zol_object.h"
@@ -54,6 +56,13 @@ typedef struct app_hooks {
     void (*fontpanel_addrecentfont)(t_symbol *font);
     /* The receiver's font table and font map messages (null for a name it does not handle). */
     method (*receiver_font_handler)(const char *name);
+
+    /* The window layer's modal dialogs, on the main thread. A question with count (1 to 3)
+       buttons answers the 1-based button pressed, 0 when it was not shown; a text entry
+       answers 1 with the entered text in out (size bytes, cut to fit) on OK, else 0. */
+    int32_t (*sysdialog_modal)(const char *title, const char *message,
+                               const char *const *buttons, int32_t count);
+    int32_t (*jdialog_show)(const char *title, const char *text, char *out, size_t size);
 } t_app_hooks;
 
 /* The one table; upper layers assign their entries from a static initialiser of theirs. */

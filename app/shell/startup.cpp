@@ -39,6 +39,7 @@
 #include "kernel/data/regexp_internal.h"
 #include "kernel/files/dialogpaths_internal.h"
 #include "kernel/files/fileformat_internal.h"
+#include "kernel/files/jsoundfile_internal.h"
 #include "kernel/files/obfile_internal.h"
 #include "kernel/files/pathcache_internal.h"
 #include "kernel/files/pathinit_internal.h"
@@ -149,8 +150,8 @@ void early_kernel()
     creator_init();
 }
 
-// Of the kernel classes only the class-information provider, the XML tree, JSON and obfile
-// classes exist so far; the rest slot in here.
+// Of the kernel classes only the class-information provider, the XML tree, JSON, obfile and
+// jsoundfile classes exist so far; the rest slot in here.
 void early_kernel_classes()
 {
     dict_initclass();
@@ -161,6 +162,7 @@ void early_kernel_classes()
     outlet_eventprobe_init();
     json_initclasses();
     obfile_initclass();
+    jsoundfile_initclass();
 }
 
 void early_appname_symbol()

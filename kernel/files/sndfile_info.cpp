@@ -315,7 +315,7 @@ int16_t find_type(const char *name, int16_t path, t_fourcc *type)
     return 0;
 }
 
-bool read_header(t_fourcc type, const Source &s, t_sndinfo *info)
+bool read_type(t_fourcc type, const Source &s, t_sndinfo *info)
 {
     switch (type) {
     case ZOL_FOURCC('W', 'A', 'V', 'E'):
@@ -330,6 +330,14 @@ bool read_header(t_fourcc type, const Source &s, t_sndinfo *info)
 
 }  // namespace
 
+bool sndfile_readheader(t_sysfile *f, t_fourcc type, t_sndinfo *info) noexcept
+{
+    t_ptr_size size = 0;
+    sysfile_geteof(f, &size);
+    Source source{f, size};
+    return read_type(type, source, info);
+}
+
 int16_t sndfile_info(const char *name, int16_t path, t_fourcc type, t_sndinfo *info) noexcept
 {
     if (!name || !info) return -1;
@@ -339,10 +347,7 @@ int16_t sndfile_info(const char *name, int16_t path, t_fourcc type, t_sndinfo *i
     t_sysfile *f = nullptr;
     if (int16_t failed = path_opensysfile(name, path, &f, 1)) return failed;
     info->filetype = type;
-    t_ptr_size size = 0;
-    sysfile_geteof(f, &size);
-    Source source{f, size};
-    bool read = read_header(type, source, info);
+    bool read = sndfile_readheader(f, type, info);
     sysfile_close(f);
     if (!read || info->samplesize == 0 || info->channels == 0) {
         if (type == ZOL_FOURCC('A', 'I', 'F', 'F') || type == ZOL_FOURCC('A', 'I', 'F', 'C')) {

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* What the sound-file header reader and writer share: the 80-bit extended numbers of AIFF
-   sample rates, and big- and little-endian fields. */
+/* What the sound-file header reader and writer and the sample-file object share: the 80-bit
+   extended numbers of AIFF sample rates, big- and little-endian fields, and the header reader
+   over an open record. */
 #pragma once
 
 #include <stdint.h>
 
 #include "platform/internal_api.h"
 #include "zol_object.h"
+#include "zol_sndfile.h"
 
 ZOL_EXTERN_C_BEGIN
 
@@ -14,6 +16,11 @@ ZOL_EXTERN_C_BEGIN
 ZOL_INTERNAL void sndfile_toextended(double value, unsigned char out[10]) ZOL_NOEXCEPT;
 /* The value of 10 extended bytes: all zero gives 0, the exponent 0x7FFF gives +1 or -1. */
 ZOL_INTERNAL double sndfile_fromextended(const unsigned char bytes[10]) ZOL_NOEXCEPT;
+
+/* Runs the header reader for type ("WAVE", "AIFF", "NxTS", ...) over the open record f,
+   filling what the reader fills; false for an unknown type or a header that cannot be read.
+   An AIFF reader's instrument and markers blocks are the caller's, also on failure. */
+ZOL_INTERNAL bool sndfile_readheader(t_sysfile *f, t_fourcc type, t_sndinfo *info) ZOL_NOEXCEPT;
 
 inline uint16_t sndfile_be16(const unsigned char *p)
 {

@@ -56,6 +56,12 @@ void no_singleton(const char *) {}
 int32_t no_singleton_record(const char *) { return 0; }
 int16_t no_dialog(char *, int16_t *, t_fourcc *, const t_fourcc *, int16_t) { return 1; }
 
+juce::AudioFormat *no_rawformat() { return nullptr; }
+juce::AudioFormatWriter *no_rawwriter(juce::OutputStream *, double, uint32_t, int32_t, int32_t)
+{
+    return nullptr;
+}
+
 }  // namespace
 
 t_kernel_hooks kernel_hooks = {
@@ -91,4 +97,6 @@ t_kernel_hooks kernel_hooks = {
     .userdb_singleton_exists = no_singleton_record,
     .userdb_singleton_remove = no_singleton,
     .saveasdialog = no_dialog,
+    .rawaudioformat_new = no_rawformat,
+    .rawaudioformat_newwriter = no_rawwriter,
 };

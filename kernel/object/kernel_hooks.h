@@ -14,6 +14,12 @@
 #include "zol_object.h"
 #include "zol_path.h"
 
+namespace juce {
+class AudioFormat;
+class AudioFormatWriter;
+class OutputStream;
+}  // namespace juce
+
 typedef struct kernel_hooks {
     /* Console errors to the objects that subscribed to them (posting). */
     void (*error_dispatch)(t_object *source, const char *text);
@@ -74,6 +80,14 @@ typedef struct kernel_hooks {
        choice, 1 for cancel. */
     int16_t (*saveasdialog)(char *name, int16_t *path, t_fourcc *type, const t_fourcc *types,
                             int16_t count);
+
+    /* The headerless sample-file format of the hosting layer: a new format the caller owns
+       (null: there is none), and its writer, marked float or not, which owns stream (null
+       when none is made; the stream is then still the caller's). */
+    juce::AudioFormat *(*rawaudioformat_new)(void);
+    juce::AudioFormatWriter *(*rawaudioformat_newwriter)(juce::OutputStream *stream,
+                                                         double samplerate, uint32_t channels,
+                                                         int32_t bits, int32_t isfloat);
 } t_kernel_hooks;
 
 /* The one table; upper layers assign their entries from a static initialiser of theirs. */

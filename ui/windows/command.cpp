@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Interface commands: the table from name to command with the check state and the enabled
-   state that every menu item of a command shows. The menus themselves come with the window
-   layer; until then a command keeps the states, so whatever sets them works now and the menus
-   show them when they exist. Commands live until the process ends; replacing one in the table
-   does not free it. Main thread. */
+   state that every menu item of a command shows, and how often its items were asked to be
+   made again (a menu listing a folder's files, after a file was added). The menus themselves
+   come with the window layer; until then a command keeps the states, so whatever sets them
+   works now and the menus show them when they exist. Commands live until the process ends;
+   replacing one in the table does not free it. Main thread. */
 #include "ui/windows/command_internal.h"
 
 #include <memory>
@@ -18,6 +19,7 @@ struct jcommand {
     int32_t flags;
     int32_t state;   /* the check mark of its items */
     int32_t enabled; /* its items: 1 enabled, 0 greyed */
+    int32_t rebuilds; /* times its items were asked to be made again */
 };
 
 namespace {
@@ -41,7 +43,7 @@ t_jcommand *jcommand_make(t_symbol *name, int32_t flags) noexcept
     try {
         Commands &all = commands();
         auto command = std::make_unique<t_jcommand>(
-            t_jcommand{name, flags, (flags & JCOMMAND_FLAG_CHECKED) ? 1 : 0, 1});
+            t_jcommand{name, flags, (flags & JCOMMAND_FLAG_CHECKED) ? 1 : 0, 1, 0});
         if (all.by_name.count(name))
             cpost("jcommand_new: duplicate command for %s\n", name->s_name);
         all.owned.push_back(std::move(command));
@@ -88,4 +90,18 @@ int32_t jmenu_command_isenabled(t_symbol *name) noexcept
 {
     t_jcommand *command = jcommand_lookup(name);
     return command ? command->enabled : -1;
+}
+
+t_zol_err jmenu_command_invalidate(t_symbol *name) noexcept
+{
+    t_jcommand *command = jcommand_lookup(name);
+    if (!command) return ZOL_ERR_GENERIC;
+    ++command->rebuilds;
+    return ZOL_ERR_NONE;
+}
+
+int32_t jmenu_command_rebuilds(t_symbol *name) noexcept
+{
+    t_jcommand *command = jcommand_lookup(name);
+    return command ? command->rebuilds : -1;
 }

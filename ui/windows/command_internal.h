@@ -17,5 +17,9 @@ ZOL_EXTERN_C_BEGIN
 ZOL_INTERNAL t_jcommand *jcommand_make(t_symbol *name, int32_t flags) ZOL_NOEXCEPT;
 /* 1 when the command's items are enabled, 0 when greyed, -1 when there is no such command. */
 ZOL_INTERNAL int32_t jmenu_command_isenabled(t_symbol *name) ZOL_NOEXCEPT;
+/* How often the command's items were asked to be made again (jmenu_command_invalidate): a
+   menu compares it with what it last saw before showing them; -1 when there is no such
+   command. */
+ZOL_INTERNAL int32_t jmenu_command_rebuilds(t_symbol *name) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

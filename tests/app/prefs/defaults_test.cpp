@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Object defaults: a class declaring defaultable attributes, objects that follow a changed
    default only while they still hold the old one, update transactions, definitions files,
-   the user's defaults file, settings files, the lookups boxes use, and per-patcher values. A
-   recording client stands in for the patchers that follow changes. */
+   the user's defaults file, settings files and the name asked for them, the lookups boxes
+   use, prototypes with a store's values over them, and per-patcher values. A recording
+   client stands in for the patchers that follow changes. */
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,8 +16,11 @@
 #include "app/prefs/defaults_messages_internal.h"
 #include "app/prefs/preferences_internal.h"
 #include "kernel/files/folder_fixtures.h"
+#include "kernel/files/dialogsettings_internal.h"
 #include "tests/support/console_capture.h"
+#include "tests/support/dialog_standin.h"
 #include "tests/support/test_class.h"
+#include "ui/windows/command_internal.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"
 #include "zol_linklist.h"
@@ -379,6 +384,143 @@ TEST_F(Defaults, SettingsFilesLoadSaveAndRefuseNamesOutsideTheirFolder)
     EXPECT_FALSE(std::filesystem::exists(settings.path() + "/../escape.zoldefaults"));
 }
 
+TEST_F(Defaults, SaveSkinAsksForTheNameItSavesUnder)
+{
+    declare("size");
+    set_size_default(33);
+    TempFolder settings;
+    settings.addFolder("taken.zoldefaults");  // a folder: the file cannot be put there
+    int16_t folder = 0;
+    ASSERT_EQ(0, path_frompathname(settings.path().c_str(), &folder, nullptr));
+    defaults_setsettingsfolder(folder);
+    if (!jcommand_lookup(gensym("loadskin"))) jcommand_make(gensym("loadskin"), 0);
+    struct Case {
+        const char *why;
+        int32_t answer;      // 1: OK
+        const char *typed;
+        int32_t suppressed;
+        size_t asked;
+        const char *written; // the file that holds the defaults after, or null
+        const char *error;   // the end of an error line posted, or null
+    };
+    const Case cases[] = {
+        {"ok", 1, "mine", 0, 1, "mine.zoldefaults", nullptr},
+        {"cancel", 0, "other", 0, 1, nullptr, nullptr},
+        {"suppressed", 1, "quiet", 1, 0, nullptr, nullptr},
+        {"outside", 1, "../out", 0, 1, nullptr, "../out: not a file name"},
+        {"unwritable", 1, "taken", 0, 1, nullptr, " writing taken.zoldefaults"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        DialogStandIn person;
+        person.entered = c.answer;
+        person.text = c.typed;
+        ConsoleCapture console;
+        int32_t rebuilds = jmenu_command_rebuilds(gensym("loadskin"));
+        dialog_setsuppressed(c.suppressed);
+        object_method(store, gensym("saveskin"));
+        dialog_setsuppressed(0);
+        // The settings menu lists the files anew after every save that was asked for.
+        EXPECT_EQ(rebuilds + (c.answer == 1 && c.asked ? 1 : 0),
+                  jmenu_command_rebuilds(gensym("loadskin")));
+        ASSERT_EQ(c.asked, person.asked.size());
+        if (c.asked) {
+            EXPECT_EQ("Settings Filename", person.asked[0].title);
+            EXPECT_EQ("untitled", person.asked[0].message);
+        }
+        std::string file = settings.at(std::string(c.typed) + ".zoldefaults");
+        if (c.written) {
+            EXPECT_NE(std::string::npos, file_contents(settings.at(c.written)).find("33"));
+        } else if (std::string(c.typed) != "taken") {
+            EXPECT_FALSE(std::filesystem::exists(file));
+        }
+        size_t errors = 0;
+        for (const CapturedLine &line : console.lines()) {
+            const std::string &text = line.text;
+            if (c.error && text.size() >= std::strlen(c.error) &&
+                text.compare(text.size() - std::strlen(c.error), std::string::npos, c.error) == 0)
+                ++errors;
+        }
+        EXPECT_EQ(c.error ? 1u : 0u, errors);
+    }
+    EXPECT_FALSE(std::filesystem::exists(settings.path() + "/../out.zoldefaults"));
+    EXPECT_TRUE(std::filesystem::is_directory(settings.at("taken.zoldefaults")));
+}
+
+struct Shaped {
+    t_object ob;
+    t_atom_long size;
+    t_atom_long width;
+    double textcolor[4];
+};
+
+void shaped_setup(t_class *c)
+{
+    class_addattr(c, attr_offset_new("size", gensym("long"), 0, nullptr, nullptr,
+                                     offsetof(Shaped, size)));
+    class_attr_addattr_parse(c, "size", "default", gensym("long"), 0, "3");
+    class_addattr(c, attr_offset_new("width", gensym("long"), 0, nullptr, nullptr,
+                                     offsetof(Shaped, width)));
+    class_attr_addattr_parse(c, "width", "default", gensym("long"), 0, "4");
+    class_addattr(c, attr_offset_array_new("textcolor", gensym("float64"), 4, 0, nullptr,
+                                           nullptr, 0, offsetof(Shaped, textcolor)));
+}
+
+t_class *shaped_class()
+{
+    static t_class *c = test_class_new("p05shaped", sizeof(Shaped), shaped_setup);
+    return c;
+}
+
+t_atom_long entry_long(t_dictionary *d, const char *key)
+{
+    t_atom_long value = -1;
+    dictionary_getlong(d, gensym(key), &value);
+    return value;
+}
+
+TEST_F(Defaults, AnOverriddenPrototypeIsTheClassesWithTheStoresValuesOverIt)
+{
+    t_class *c = shaped_class();
+    t_object *own = defaults_new();
+    t_atom size = long_atom(8);
+    std::vector<t_atom> colour(4);
+    for (size_t i = 0; i < colour.size(); ++i) atom_setfloat(&colour[i], i == 0 ? 1.0 : 0.5);
+    defaults_define(own, gensym("p05shaped"), gensym("size"), nullptr, nullptr, 0, nullptr, 1,
+                    &size, 0);
+    defaults_define(own, gensym("p05shaped"), gensym("textcolor"), nullptr, nullptr, 0, nullptr,
+                    4, colour.data(), 1);
+    defaults_define(own, gensym("p05thing"), gensym("width"), nullptr, nullptr, 0, nullptr, 1,
+                    &size, 0);  // another class's: stays out
+    t_atom nine = long_atom(9);
+    ASSERT_EQ(ZOL_ERR_NONE, defaults_setvalue(own, gensym("p05shaped_size"), 1, &nine));
+
+    auto *first = static_cast<t_dictionary *>(
+        object_method(own, gensym("createoverriddenprototype"), c));
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(9, entry_long(first, "size"));   // the store's current value
+    EXPECT_EQ(4, entry_long(first, "width"));  // the class's own
+    int32_t count = 0;
+    t_atom *atoms = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, dictionary_getatoms(first, gensym("textcolor"), &count, &atoms));
+    ASSERT_EQ(4, count);
+    EXPECT_EQ(1.0, atom_getfloat(&atoms[0]));
+    EXPECT_EQ(0.5, atom_getfloat(&atoms[3]));
+    EXPECT_EQ(3, dictionary_getentrycount(first));
+
+    dictionary_appendlong(first, gensym("width"), 40);  // a copy: the class keeps its own
+    auto *second = static_cast<t_dictionary *>(
+        object_method(own, gensym("createoverriddenprototype"), c));
+    ASSERT_NE(nullptr, second);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(4, entry_long(second, "width"));
+    EXPECT_EQ(3, entry_long(dictionary_prototypefromclass(c), "size"));
+    EXPECT_EQ(nullptr, object_method(own, gensym("createoverriddenprototype"), nullptr));
+    object_free(second);
+    object_free(first);
+    object_free(own);
+}
+
 TEST_F(Defaults, DumpClassWritesTheDefinitionsOrNamesTheUnknownClass)
 {
     thing_class();
@@ -402,6 +544,14 @@ TEST_F(Defaults, DumpClassWritesTheDefinitionsOrNamesTheUnknownClass)
 
     defaults_loaddefinitionsfrom(folder);  // what was written reads back
     EXPECT_EQ(gensym("p05thing_size"), defaults_lookup(store, gensym("p05thing"), gensym("size")));
+
+    // A class name that would leave the folder names no file.
+    static t_class *escaping = test_class_new("../p05escape", sizeof(Thing), thing_setup);
+    ASSERT_NE(nullptr, escaping);
+    atom_setsym(&args[0], gensym("../p05escape"));
+    object_method_typed(store, gensym("dumpclass"), 2, args, nullptr);
+    EXPECT_EQ(1u, console.count("../p05escape: not a file name"));
+    EXPECT_FALSE(std::filesystem::exists(definitions.path() + "/../p05escape.zoldefines"));
 }
 
 TEST_F(Defaults, TheWindowsQuestionsAndTheCommonTabFilter)

@@ -1,21 +1,30 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Interface translations: a translations folder with a French table, the saved choice that
    picks it, lookups before and after the table exists, choosing for the next start, the
-   start-up guard of the language preference, the interfaces folder, and formats whose
-   translation may not choose what they read. */
+   start-up guard of the language preference and the restart it offers, the interfaces
+   folder, and formats whose translation may not choose what they read. */
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "app/prefs/packages_internal.h"
 #include "app/prefs/preferences_internal.h"
 #include "app/prefs/translation_internal.h"
 #include "app/shell/receiver_internal.h"
 #include "kernel/files/folder_fixtures.h"
 #include "kernel/files/pathlist_internal.h"
+#include "kernel/files/dialogsettings_internal.h"
 #include "kernel/files/specialfolders_internal.h"
+#include "kernel/object/method_cast.h"
+#include "kernel/sched/queue_internal.h"
+#include "tests/app/shell/receiver_standin.h"
+#include "tests/support/application_folder.h"
 #include "tests/support/console_capture.h"
+#include "tests/support/dialog_standin.h"
 #include "zol_attr.h"
 #include "zol_path.h"
 
@@ -72,6 +81,11 @@ TEST_F(Translation, WithoutATableTheGivenPointerComesBackElseTheInternedText)
 
 TEST_F(Translation, TheFrenchTableTranslatesItsKeysOnly)
 {
+    // A table that cannot be read (a file the system refuses to read, even to its
+    // administrator), listed first: skipped, and the tables after it are still read.
+    std::error_code error;
+    std::filesystem::create_symlink("/proc/self/clear_refs", translations.at("fr/0dead.csv"),
+                                    error);
     choose("{\"current_translation\": \"Français (fr)\"}");
     ASSERT_EQ(1, translation_on());
     EXPECT_EQ(2, translation_count());
@@ -161,9 +175,11 @@ TEST_F(Translation, ThePreferenceChangesNothingWhileTheFileIsReadAtStartUp)
     translation_setguard();  // as at start-up, until the preferences file is read
     {
         ConsoleCapture console;
+        DialogStandIn person;
         object_attr_setsym(app, gensym("translation"), gensym("fr"));
         EXPECT_EQ(gensym("English (en)"), translation_selected());
         EXPECT_EQ(0u, console.lines().size());
+        EXPECT_TRUE(person.asked.empty());
         EXPECT_EQ("{\"current_translation\": \"en\"}",
                   file_contents(home.at("translation2.zolpref")));
     }
@@ -173,6 +189,72 @@ TEST_F(Translation, ThePreferenceChangesNothingWhileTheFileIsReadAtStartUp)
     EXPECT_EQ(gensym("fr"), translation_selected());
     EXPECT_EQ(gensym("fr"), object_attr_getsym(app, gensym("translation")));
     EXPECT_EQ(1u, console.count("Restart Zol to change Zol Translation."));
+}
+
+int relaunches = 0;
+
+void *count_relaunch(t_object *) noexcept
+{
+    ++relaunches;
+    return nullptr;
+}
+
+TEST_F(Translation, AChangedLanguageOffersARestartThatRelaunchesOnOK)
+{
+    t_object *app = zol_receiver();
+    ASSERT_NE(nullptr, app);
+    choose("{\"current_translation\": \"en\"}");
+    prefwatchers_notify(1, 0);  // start-up is over
+    ReceiverStandIn relaunch("relaunchzol", as_method(count_relaunch), 0);
+    struct Case {
+        const char *why;
+        int32_t button;
+        int32_t suppressed;
+        size_t asked;
+        int relaunched;
+    };
+    const Case cases[] = {
+        {"cancel", 2, 0, 1, 0},
+        {"ok", 1, 0, 1, 1},
+        {"suppressed", 1, 1, 0, 0},  // not asked: no restart
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        relaunches = 0;
+        DialogStandIn person;
+        person.button = c.button;
+        ConsoleCapture console;
+        dialog_setsuppressed(c.suppressed);
+        object_attr_setsym(app, gensym("translation"), gensym("fr"));
+        dialog_setsuppressed(0);
+        EXPECT_EQ(gensym("fr"), translation_selected());
+        EXPECT_EQ(1u, console.count("Restart Zol to change Zol Translation."));
+        EXPECT_EQ(c.relaunched, relaunches);
+        ASSERT_EQ(c.asked, person.asked.size());
+        if (c.asked == 0) continue;
+        EXPECT_EQ("Restart Zol?", person.asked[0].title);
+        EXPECT_EQ("Restart Zol to change Zol Translation", person.asked[0].message);
+        EXPECT_EQ((std::vector<std::string>{"OK", "Cancel"}), person.asked[0].buttons);
+    }
+}
+
+TEST_F(Translation, ARestartOfferedFromAnotherThreadIsAskedOnTheMainThread)
+{
+    t_object *app = zol_receiver();
+    ASSERT_NE(nullptr, app);
+    choose("{\"current_translation\": \"en\"}");
+    prefwatchers_notify(1, 0);
+    ReceiverStandIn relaunch("relaunchzol", as_method(count_relaunch), 0);
+    relaunches = 0;
+    DialogStandIn person;
+    person.button = 1;
+    std::thread other([app] { object_attr_setsym(app, gensym("translation"), gensym("fr")); });
+    other.join();
+    EXPECT_TRUE(person.asked.empty());
+    EXPECT_EQ(0, relaunches);
+    sched_dequeue();  // the main thread's next queue pass
+    EXPECT_EQ(1u, person.asked.size());
+    EXPECT_EQ(1, relaunches);
 }
 
 TEST_F(Translation, InterfaceFilesOfTheTranslationAreFoundThere)
@@ -267,6 +349,115 @@ TEST_F(Translation, TranslatedHelpFoldersReplaceTheApplicationsOnTheSearchPath)
     for (int16_t path : {translated, added, pages}) pathlist_removepath(path, 1);
     std::filesystem::remove_all(help + "/p05topics", error);
     if (!had_help) std::filesystem::remove_all(help, error);
+}
+
+// The translated docs replace the application's docs subfolders of their names; tours and
+// extras replace theirs and the application's folder itself, and the translated extras folder
+// is the one the Extras menu lists.
+TEST_F(Translation, TranslatedDocsToursAndExtrasReplaceTheApplications)
+{
+    char support[ZOL_PATH_MAX] = {};
+    ASSERT_EQ(0, path_topotentialname(path_getsupportpath(), "", support, 0));
+    struct Case {
+        const char *kind;
+        bool folder_replaced;  // the application's folder itself leaves the search path
+    };
+    const Case cases[] = {{"docs", false}, {"tours", true}, {"extras", true}};
+    std::vector<std::string> made;  // folders of the support folder this test made
+    std::error_code error;
+    for (const Case &c : cases) {
+        std::string own = std::string(support) + "/" + c.kind;
+        if (!std::filesystem::exists(own, error)) made.push_back(own);
+        std::filesystem::create_directories(own + "/p05old", error);
+        std::filesystem::create_directories(own + "/p05kept", error);
+        int16_t top = folder_id(own);
+        ASSERT_NE(0, top);
+        path_build(pathlist_searchlist(), top, 1);
+        translations.addFolder(std::string("fr/") + c.kind + "/p05old");
+        translations.addFolder(std::string("fr/") + c.kind + "/p05new");
+    }
+    EXPECT_EQ(0, translation_getextrasfolder());
+
+    choose("{\"current_translation\": \"fr\"}");
+    translation_contentfolders();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.kind);
+        std::string own = std::string(support) + "/" + c.kind;
+        std::string translated = translations.at(std::string("fr/") + c.kind);
+        t_pathlist_node **list = pathlist_searchlist();
+        EXPECT_EQ(nullptr, pathlist_find(list, folder_id(own + "/p05old")));
+        EXPECT_NE(nullptr, pathlist_find(list, folder_id(translated + "/p05old")));
+        EXPECT_NE(nullptr, pathlist_find(list, folder_id(translated + "/p05new")));
+        EXPECT_NE(nullptr, pathlist_find(list, folder_id(own + "/p05kept")));  // not translated
+        EXPECT_EQ(!c.folder_replaced, pathlist_find(list, folder_id(own)) != nullptr);
+        EXPECT_EQ(c.folder_replaced, pathlist_find(list, folder_id(translated)) != nullptr);
+    }
+    EXPECT_EQ(folder_id(translations.at("fr/extras")), translation_getextrasfolder());
+
+    for (const Case &c : cases) {
+        std::string own = std::string(support) + "/" + c.kind;
+        pathlist_removepath(folder_id(own), 1);
+        pathlist_removepath(folder_id(own + "/p05kept"), 1);
+        pathlist_removepath(folder_id(translations.at(std::string("fr/") + c.kind)), 1);
+        for (const char *sub : {"/p05old", "/p05new"})
+            pathlist_removepath(folder_id(translations.at(std::string("fr/") + c.kind) + sub), 1);
+        std::filesystem::remove_all(own + "/p05old", error);
+        std::filesystem::remove_all(own + "/p05kept", error);
+    }
+    for (const std::string &folder : made) std::filesystem::remove_all(folder, error);
+    translation_initfrom(folder);  // English again: no translated extras
+    EXPECT_EQ(0, translation_getextrasfolder());
+}
+
+// A translated package stands in for the package of its name, whose own folders still serve
+// what the translation lacks; one without a namesake is a package of its own. English keeps
+// the packages as they are.
+TEST_F(Translation, TranslatedPackagesStandInForTheirNamesakes)
+{
+    TempFolder application;
+    application.addFolder("packages/alpha/help");
+    application.addFolder("packages/alpha/media");
+    application.addFolder("packages/beta/help");
+    translations.addFolder("fr/packages/alpha/help");
+    translations.addFolder("fr/packages/gamma/help");
+    AsApplicationFolder as_application(folder_id(application.path()));
+    std::string own = application.at("packages");
+    std::string french = translations.at("fr/packages");
+    struct Case {
+        const char *setting;
+        const char *subfolder;
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {"fr", "help", {french + "/alpha/help", own + "/beta/help", french + "/gamma/help"}},
+        {"fr", "media", {own + "/alpha/media"}},
+        {"en", "help", {own + "/alpha/help", own + "/beta/help"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.setting) + " " + c.subfolder);
+        choose(std::string("{\"current_translation\": \"") + c.setting + "\"}");
+        std::vector<int16_t> want;
+        for (const std::string &name : c.want) want.push_back(folder_id(name));
+        EXPECT_EQ(want, packages_createsubpathlist(c.subfolder));
+    }
+
+    choose("{\"current_translation\": \"fr\"}");
+    EXPECT_EQ(folder_id(french + "/alpha"), packages_getpackagepath("alpha"));
+    EXPECT_EQ(folder_id(french + "/gamma"), packages_getpackagepath("gamma"));
+    EXPECT_EQ(folder_id(own + "/beta"), packages_getpackagepath("beta"));
+    packages_scan();
+    t_pathlist_node **list = pathlist_searchlist();
+    EXPECT_NE(nullptr, pathlist_find(list, folder_id(french + "/alpha/help")));
+    EXPECT_NE(nullptr, pathlist_find(list, folder_id(own + "/alpha/media")));
+    EXPECT_EQ(nullptr, pathlist_find(list, folder_id(own + "/alpha/help")));
+    EXPECT_NE(nullptr, pathlist_find(list, folder_id(french + "/gamma/help")));
+    for (const std::string &name :
+         {french + "/alpha", french + "/gamma", own + "/alpha/media", own + "/beta"})
+        pathlist_removepath(folder_id(name), 1);
+
+    choose("{\"current_translation\": \"en\"}");
+    EXPECT_EQ(0, packages_getpackagepath("gamma"));
+    EXPECT_EQ(folder_id(own + "/alpha"), packages_getpackagepath("alpha"));
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "kernel/files/temp_folder.h"
 #include "kernel/object/method_cast.h"
 #include "kernel/object/post_internal.h"
+#include "support/application_folder.h"
 #include "support/console_capture.h"
 #include "zol_path.h"
 #include "zol_post.h"
@@ -79,22 +80,6 @@ protected:
     }
     t_object *probe = nullptr;
     TempFolder folder;
-};
-
-// Makes the temporary folder the application folder for one test, so its "resources" is the
-// support folder and its "packages" a package root.
-class AsApplicationFolder {
-public:
-    explicit AsApplicationFolder(int16_t path) : saved(path_getapppath())
-    {
-        path_setapppath(path);
-    }
-    ~AsApplicationFolder() { path_setapppath(saved); }
-    AsApplicationFolder(const AsApplicationFolder &) = delete;
-    AsApplicationFolder &operator=(const AsApplicationFolder &) = delete;
-
-private:
-    int16_t saved;
 };
 
 TEST_F(InitFolder, FilesRunInListingOrderAndOnlyLowerCaseDisabledIsSkipped)

@@ -32,6 +32,7 @@
 #include "ui/console/reveal_internal.h"
 #include "ui/console/wiretap_internal.h"
 #include "ui/patcherview/viewsingletons_internal.h"
+#include "ui/windows/modaldialogs_internal.h"
 #include "zol_patcher.h"
 
 namespace {
@@ -131,6 +132,8 @@ TEST(InstallHooks, EveryShellEntryIsTheUpperLayersCall)
          address(receiver_remote_handler)},
         {"receiver_font_handler", address(a.receiver_font_handler),
          address(receiver_font_handler)},
+        {"sysdialog_modal", address(a.sysdialog_modal), address(modaldialog_question)},
+        {"jdialog_show", address(a.jdialog_show), address(jdialog_show)},
     };
     for (const Entry &e : entries) {
         SCOPED_TRACE(e.name);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The real zolrt program, headless: the banner first and the quitting line last on the
-   debugger output, the missing audio engine reported once on the console, and bad arguments
-   reported without stopping the run. */
+   debugger output, the missing audio engine reported once on the console, bad arguments
+   reported without stopping the run, and no question that waits for an answer. */
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -208,6 +208,34 @@ TEST_F(ZolrtInstall, PackagedApplicationSkipsTheLastSteps)
         EXPECT_EQ(c.reported, line_starting(debug, "code: ") >= 0);
         EXPECT_EQ("Zol is quitting", debug.back());
     }
+}
+
+// A language chosen in a run without windows offers the restart without waiting for an answer:
+// the choice is saved for the next start, the warning posted, and the run goes on to quit.
+TEST_F(ZolrtInstall, AChosenLanguageWaitsForNoAnswerWithoutWindows)
+{
+    folder.addFolder("app/resources/translations/fr");
+    folder.addFile("app/init/language.txt", "zol translation fr;");
+    ZolrtRun run = start();
+    EXPECT_EQ(0, run.status);
+    std::vector<std::string> debug = lines_of(run.err);
+    ASSERT_FALSE(debug.empty());
+    EXPECT_EQ("Zol is quitting", debug.back());
+    size_t warnings = 0;
+    for (const std::string &line : lines_of(run.out))
+        warnings += line.find("Restart Zol to change Zol Translation.") != std::string::npos;
+    EXPECT_EQ(1u, warnings) << run.out;
+    std::string saved;
+    std::error_code error;
+    for (const auto &entry :
+         std::filesystem::recursive_directory_iterator(folder.at("home"), error)) {
+        if (entry.path().filename() != "translation2.zolpref") continue;
+        std::ifstream in(entry.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        saved = text.str();
+    }
+    EXPECT_NE(std::string::npos, saved.find("\"fr\"")) << saved;
 }
 
 }  // namespace

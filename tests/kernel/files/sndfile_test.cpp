@@ -10,36 +10,12 @@
 
 #include "kernel/files/fileformat_internal.h"
 #include "kernel/files/folder_fixtures.h"
+#include "kernel/files/sound_bytes.h"
 #include "support/console_capture.h"
 #include "zol_sndfile.h"
 #include "zol_sysmem.h"
 
 namespace {
-
-/* Bytes of a fixture, field by field. */
-class Bytes {
-public:
-    Bytes &text(const char *s) { data.append(s, std::strlen(s)); return *this; }
-    Bytes &le16(uint32_t v) { return put(v, 2, false); }
-    Bytes &le32(uint32_t v) { return put(v, 4, false); }
-    Bytes &be16(uint32_t v) { return put(v, 2, true); }
-    Bytes &be32(uint32_t v) { return put(v, 4, true); }
-    Bytes &raw(std::initializer_list<int> bytes)
-    {
-        for (int b : bytes) data.push_back(static_cast<char>(b));
-        return *this;
-    }
-    Bytes &zeros(size_t n) { data.append(n, '\0'); return *this; }
-    std::string data;
-
-private:
-    Bytes &put(uint32_t v, int n, bool big)
-    {
-        for (int i = 0; i < n; ++i)
-            data.push_back(static_cast<char>(v >> (big ? 8 * (n - 1 - i) : 8 * i)));
-        return *this;
-    }
-};
 
 const t_fourcc WAVE = ZOL_FOURCC('W', 'A', 'V', 'E');
 const t_fourcc AIFF = ZOL_FOURCC('A', 'I', 'F', 'F');

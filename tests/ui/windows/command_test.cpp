@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Interface commands: a name no command has is refused by every call, a command starts with
    the check state its flags give and its items enabled, and a second command of a name takes
-   its place in the table while the first stays alive for whoever holds it. */
+   its place in the table while the first stays alive for whoever holds it; asking for a
+   command's items again is counted for that command only. */
 #include <gtest/gtest.h>
 
 #include "support/console_capture.h"
@@ -61,6 +62,22 @@ TEST(Command, ASecondCommandOfANameReplacesTheFirst)
     EXPECT_EQ(second, jcommand_lookup(name));
     EXPECT_EQ(1u, console.debugCount("jcommand_new: duplicate command for tst_command_twice\n"));
     EXPECT_EQ(1, jmenu_command_isenabled(name));  // the new one's items
+}
+
+TEST(Command, AskingForItemsAgainIsCountedPerCommand)
+{
+    t_symbol *name = gensym("tst_command_rebuilt");
+    t_symbol *other = gensym("tst_command_rebuilt_other");
+    ASSERT_NE(nullptr, jcommand_make(name, 0));
+    ASSERT_NE(nullptr, jcommand_make(other, 0));
+    EXPECT_EQ(0, jmenu_command_rebuilds(name));
+    EXPECT_EQ(ZOL_ERR_NONE, jmenu_command_invalidate(name));
+    EXPECT_EQ(ZOL_ERR_NONE, jmenu_command_invalidate(name));
+    EXPECT_EQ(2, jmenu_command_rebuilds(name));
+    EXPECT_EQ(0, jmenu_command_rebuilds(other));
+    EXPECT_EQ(ZOL_ERR_GENERIC, jmenu_command_invalidate(gensym("tst_command_none")));
+    EXPECT_EQ(-1, jmenu_command_rebuilds(gensym("tst_command_none")));
+    EXPECT_EQ(ZOL_ERR_GENERIC, jmenu_command_invalidate(nullptr));
 }
 
 }  // namespace

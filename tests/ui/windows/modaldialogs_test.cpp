@@ -1,0 +1,162 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The window layer's modal dialogs on a real display: each button of a question answers its
+   number; the text entry gives back what was typed on
+   OK and nothing on Cancel. Outside the windowed application they answer at once, unshown.
+   A person is played by calls posted to the message loop the dialog runs. */
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "ui/windows/modaldialogs_internal.h"
+
+namespace {
+
+// A display with no window manager lacks the window-manager names the toolkit only looks up,
+// never makes, and a window using one is refused by the server. This connection makes them
+// and stays open for the whole run, so the server keeps them (it forgets every name when its
+// last client goes).
+class WindowManagerNames {
+public:
+    WindowManagerNames()
+    {
+        juce::X11Symbols *x = juce::X11Symbols::getInstance();
+        if (!x || !x->loadAllSymbols()) return;
+        display = x->xOpenDisplay(nullptr);
+        if (!display) {
+            juce::X11Symbols::deleteInstance();  // nothing else will, with no display
+            return;
+        }
+        for (const char *name : {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW",
+                                 "_NET_WM_PING", "WM_CHANGE_STATE", "WM_STATE",
+                                 "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL",
+                                 "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_ABOVE"})
+            x->xInternAtom(display, name, False);
+        x->xSync(display, False);
+    }
+    // The connection is left to the end of the process: by then the toolkit has unloaded the
+    // X library it was opened through.
+    ~WindowManagerNames() = default;
+    bool open() const { return display != nullptr; }
+    WindowManagerNames(const WindowManagerNames &) = delete;
+    WindowManagerNames &operator=(const WindowManagerNames &) = delete;
+
+private:
+    ::Display *display = nullptr;
+};
+
+bool have_display()
+{
+    static WindowManagerNames names;  // before the toolkit's first connection
+    return names.open() && juce::Desktop::getInstance().getDisplays().displays.size() > 0;
+}
+
+juce::TextButton *button_named(juce::AlertWindow &window, const char *text)
+{
+    for (juce::Component *child : window.getChildren()) {
+        auto *button = dynamic_cast<juce::TextButton *>(child);
+        if (button && button->getButtonText() == text) return button;
+    }
+    return nullptr;
+}
+
+// Closes a dialog no one answered within a long deadline: a hang guard, not a timing.
+class HangGuard : private juce::Timer {
+public:
+    explicit HangGuard(juce::AlertWindow &window) : window(&window) { startTimer(60000); }
+    ~HangGuard() override { stopTimer(); }
+
+private:
+    void timerCallback() override
+    {
+        if (window) window->exitModalState(-99);
+    }
+    juce::Component::SafePointer<juce::AlertWindow> window;
+};
+
+// Runs window as the dialog does while act, posted to the loop, plays the person.
+int32_t run_answering(juce::AlertWindow &window, std::function<void(juce::AlertWindow &)> act)
+{
+    juce::Component::SafePointer<juce::AlertWindow> shown(&window);
+    juce::MessageManager::callAsync([shown, act] {
+        if (shown) act(*shown);
+    });
+    HangGuard guard(window);
+    return modaldialog_run(window);
+}
+
+class ModalDialogs : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!have_display()) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    }
+    juce::ScopedJuceInitialiser_GUI toolkit;
+};
+
+TEST_F(ModalDialogs, EachButtonOfAQuestionAnswersItsNumber)
+{
+    const char *const buttons[] = {"OK", "No", "Cancel"};
+    struct Case {
+        int32_t count;
+        const char *press;
+        int32_t want;
+    };
+    const Case cases[] = {{2, "OK", 1}, {2, "No", 2}, {3, "Cancel", 3}, {1, "OK", 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.press) + " of " + std::to_string(c.count));
+        auto window = modaldialog_makequestion("Restart Zol?", "Restart now", buttons, c.count);
+        ASSERT_NE(nullptr, window);
+        EXPECT_EQ(c.count, window->getNumButtons());
+        EXPECT_EQ(juce::String("Restart Zol?"), window->getName());
+        int32_t got = run_answering(*window, [&c](juce::AlertWindow &shown) {
+            if (auto *button = button_named(shown, c.press)) button->triggerClick();
+        });
+        EXPECT_EQ(c.want, got);
+    }
+}
+
+TEST_F(ModalDialogs, TheTextEntryGivesWhatWasTypedOnlyOnOK)
+{
+    struct Case {
+        const char *press;
+        const char *typed;
+        size_t size;
+        int32_t want;
+        const char *got;
+    };
+    const Case cases[] = {
+        {"OK", "settings", 64, 1, "settings"},
+        {"OK", nullptr, 64, 1, "untitled"},   // the offered text, unchanged
+        {"Cancel", "settings", 64, 0, ""},
+        {"OK", "long name", 5, 1, "long"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.press) + " " + (c.typed ? c.typed : "(as offered)"));
+        auto window = modaldialog_maketextentry("Settings Filename", "untitled");
+        ASSERT_NE(nullptr, window);
+        EXPECT_EQ(juce::String("untitled"), window->getTextEditorContents(modaldialog_editorname));
+        int32_t result = run_answering(*window, [&c](juce::AlertWindow &shown) {
+            if (c.typed) shown.getTextEditor(modaldialog_editorname)->setText(c.typed);
+            if (auto *button = button_named(shown, c.press)) button->triggerClick();
+        });
+        char out[64];
+        EXPECT_EQ(c.want, modaldialog_textanswer(*window, result, out, c.size));
+        EXPECT_STREQ(c.got, out);
+    }
+}
+
+TEST(ModalDialogHooks, OutsideTheWindowedApplicationNothingIsShown)
+{
+    const char *const buttons[] = {"OK", "Cancel"};
+    EXPECT_EQ(0, modaldialog_question("Restart Zol?", "Restart", buttons, 2));
+    EXPECT_EQ(0, modaldialog_question("T", "M", buttons, 0));
+    char out[16] = "stale";
+    EXPECT_EQ(0, jdialog_show("Settings Filename", "untitled", out, sizeof out));
+    EXPECT_STREQ("", out);
+    EXPECT_EQ(0, jdialog_show("T", "x", nullptr, 4));
+}
+
+}  // namespace

@@ -1,0 +1,101 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Modal dialogs drawn with the toolkit's alert window. The window is made, run in a modal loop
+   and read here; whether a dialog may be asked at all is the shell's decision (sysdialog),
+   whether one can be drawn is ours: only the windowed application, on its message thread,
+   has somewhere to show it. */
+#include "ui/windows/modaldialogs_internal.h"
+
+#include <cstring>
+
+#include "zol_translation.h"
+
+namespace {
+
+bool can_draw()
+{
+    auto *messages = juce::MessageManager::getInstanceWithoutCreating();
+    return juce::JUCEApplicationBase::isStandaloneApp() && messages &&
+           messages->isThisTheMessageThread() &&
+           juce::Desktop::getInstance().getDisplays().displays.size() > 0;
+}
+
+juce::String text_of(const char *utf8)
+{
+    return juce::String::fromUTF8(utf8 ? utf8 : "");
+}
+
+}  // namespace
+
+std::unique_ptr<juce::AlertWindow> modaldialog_makequestion(const char *title,
+                                                            const char *message,
+                                                            const char *const *buttons,
+                                                            int32_t count)
+{
+    auto window = std::make_unique<juce::AlertWindow>(text_of(title), text_of(message),
+                                                      juce::MessageBoxIconType::QuestionIcon);
+    for (int32_t i = 0; i < count; ++i) {
+        juce::KeyPress key;
+        if (i == 0) key = juce::KeyPress(juce::KeyPress::returnKey);
+        if (i == count - 1 && count > 1) key = juce::KeyPress(juce::KeyPress::escapeKey);
+        window->addButton(text_of(buttons[i]), i + 1, key);
+    }
+    return window;
+}
+
+std::unique_ptr<juce::AlertWindow> modaldialog_maketextentry(const char *title, const char *text)
+{
+    auto window = std::make_unique<juce::AlertWindow>(text_of(title), juce::String(),
+                                                      juce::MessageBoxIconType::NoIcon);
+    window->addTextEditor(modaldialog_editorname, text_of(text));
+    window->addButton(text_of(str_tr("OK")), 1, juce::KeyPress(juce::KeyPress::returnKey));
+    window->addButton(text_of(str_tr("Cancel")), 0, juce::KeyPress(juce::KeyPress::escapeKey));
+    return window;
+}
+
+int32_t modaldialog_run(juce::AlertWindow &window)
+{
+    return window.runModalLoop();
+}
+
+int32_t modaldialog_textanswer(juce::AlertWindow &window, int32_t result, char *out, size_t size)
+{
+    if (!out || size == 0) return 0;
+    out[0] = '\0';
+    if (result != 1) return 0;
+    juce::String text = window.getTextEditorContents(modaldialog_editorname);
+    const char *utf8 = text.toRawUTF8();
+    size_t length = std::strlen(utf8);
+    if (length >= size) {
+        length = size - 1;
+        while (length > 0 && (static_cast<unsigned char>(utf8[length]) & 0xC0) == 0x80) --length;
+    }
+    std::memcpy(out, utf8, length);
+    out[length] = '\0';
+    return 1;
+}
+
+int32_t modaldialog_question(const char *title, const char *message, const char *const *buttons,
+                             int32_t count) noexcept
+{
+    if (!buttons || count < 1 || count > 3 || !can_draw()) return 0;
+    try {
+        auto window = modaldialog_makequestion(title, message, buttons, count);
+        return modaldialog_run(*window);
+    } catch (...) {
+        return 0;
+    }
+}
+
+int32_t jdialog_show(const char *title, const char *text, char *out, size_t size) noexcept
+{
+    if (!out || size == 0) return 0;
+    out[0] = '\0';
+    if (!can_draw()) return 0;
+    try {
+        auto window = modaldialog_maketextentry(title, text);
+        return modaldialog_textanswer(*window, modaldialog_run(*window), out, size);
+    } catch (...) {
+        out[0] = '\0';
+        return 0;
+    }
+}

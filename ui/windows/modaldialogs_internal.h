@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The window layer's modal dialogs: a question with up to three buttons and a text entry, each
+   an alert window run in a modal loop. They are shown only inside the windowed application, on
+   the message thread; anywhere else (tests, a library host) they answer as cancelled at once.
+   Main thread. */
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "platform/internal_api.h"
+
+/* The name of the text entry's editor in its window. */
+inline constexpr const char *modaldialog_editorname = "text";
+
+/* The windows, not yet shown: a question whose buttons answer 1, 2 and 3 (Return presses the
+   first, Escape the last of two or more), and a text entry offering text with "OK" (1) and
+   "Cancel" (0), translated. Need a display. */
+ZOL_INTERNAL std::unique_ptr<juce::AlertWindow>
+modaldialog_makequestion(const char *title, const char *message, const char *const *buttons,
+                         int32_t count);
+ZOL_INTERNAL std::unique_ptr<juce::AlertWindow> modaldialog_maketextentry(const char *title,
+                                                                         const char *text);
+
+/* Runs window in a modal loop until a button closes it; its answer. */
+ZOL_INTERNAL int32_t modaldialog_run(juce::AlertWindow &window);
+/* The text entry's answer once run: 1 with the editor's text in out (size bytes, cut to fit)
+   for OK, else 0. */
+ZOL_INTERNAL int32_t modaldialog_textanswer(juce::AlertWindow &window, int32_t result,
+                                            char *out, size_t size);
+
+/* The hooks the shell calls (app_hooks.sysdialog_modal and app_hooks.jdialog_show). */
+ZOL_INTERNAL int32_t modaldialog_question(const char *title, const char *message,
+                                          const char *const *buttons, int32_t count) noexcept;
+ZOL_INTERNAL int32_t jdialog_show(const char *title, const char *text, char *out,
+                                  size_t size) noexcept;
