@@ -27,9 +27,9 @@
 
 #include "kernel/data/hashtab_internal.h"
 #include "kernel/object/class_internal.h"
+#include "kernel/object/freeing_objects.h"
 #include "kernel/object/method_cast.h"
 #include "kernel/object/object_internal.h"
-#include "kernel/object/pointer_set.h"
 #include "kernel/object/registry_shared.h"
 #include "zol_attr.h"
 #include "zol_post.h"
@@ -168,25 +168,9 @@ bool split_path(t_symbol *path, t_symbol **name_space, t_symbol **name)
     return true;
 }
 
-/* The objects inside freeobject. A flat set under its own lock rather than a kernel table, so
-   freeing an object makes no table entry object of its own. */
-struct FreeingSet {
-    std::mutex lock;
-    PointerSet objects;
-};
-
-FreeingSet &freeing_set()
-{
-    static FreeingSet set;
-    return set;
-}
-
 bool being_freed(t_object *x)
 {
-    if (!registry.namespaces) return false;
-    FreeingSet &set = freeing_set();
-    std::scoped_lock guard(set.lock);
-    return set.objects.contains(x);
+    return registry.namespaces && freeing_marked(x);
 }
 
 /* The unique-name pool: released unique names, oldest first */
@@ -490,21 +474,13 @@ void registry_freeing_begin(t_object *x) noexcept
 {
     // Entries are left out: recording one makes one.
     if (!registry.namespaces || object_classname(x) == symbols().hashtab_entry) return;
-    FreeingSet &set = freeing_set();
-    try {
-        std::scoped_lock guard(set.lock);
-        set.objects.insert(x);
-    } catch (...) {
-        // Out of memory: the object is freed unmarked; lookups may still find it meanwhile.
-    }
+    freeing_mark(x);
 }
 
 void registry_freeing_end(t_object *x) noexcept
 {
     if (!registry.namespaces || object_classname(x) == symbols().hashtab_entry) return;
-    FreeingSet &set = freeing_set();
-    std::scoped_lock guard(set.lock);
-    set.objects.erase(x);
+    freeing_unmark(x);
 }
 
 t_atom_long registry_uniquepool_count(void) noexcept

@@ -567,6 +567,83 @@ TEST_F(Registry, RegisteringWhileBeingFreedIsRefused)
     EXPECT_EQ(nullptr, object_findregistered(nobox(), sym("regtest_dying")));
 }
 
+// Objects freed inside each other's destructors, deeper than a thread keeps in its own marks:
+// the innermost tries to register every one of them, and each is refused.
+TEST_F(Registry, RegisteringAnyOfNestedFreesIsRefused)
+{
+    struct Nested {
+        t_object ob;
+        struct hashtab *obex;
+        Nested *inner;  /* freed by this one's destructor */
+    };
+    static std::vector<Nested *> chain;
+    static std::vector<void *> answers;
+    static t_class *c = [] {
+        auto destructor = [](Nested *x) noexcept {
+            if (x->inner) {
+                object_free(x->inner);
+                return;
+            }
+            for (Nested *held : chain)
+                answers.push_back(object_register(gensym("nobox"), symbol_unique(), held));
+        };
+        t_class *made = class_new("regtest_nested", nullptr, listener::as_method(+destructor),
+                                  sizeof(Nested), nullptr, 0);
+        class_obexoffset_set(made, offsetof(Nested, obex));
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    constexpr int depth = 150;
+    chain.clear();
+    answers.clear();
+    for (int i = 0; i < depth; ++i) chain.push_back(static_cast<Nested *>(object_alloc(c)));
+    for (int i = 0; i + 1 < depth; ++i) chain[i]->inner = chain[i + 1];
+    object_free(chain.front());
+    ASSERT_EQ(static_cast<size_t>(depth), answers.size());
+    for (int i = 0; i < depth; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(nullptr, answers[i]);
+    }
+    // Once freed, nothing stays marked: a new object at any of those addresses registers.
+    auto *fresh = static_cast<Nested *>(object_alloc(c));
+    EXPECT_EQ(fresh, object_register(gensym("nobox"), sym("regtest_nested_after"), fresh));
+    freeobject(&fresh->ob);
+}
+
+// A registration from another thread is refused while the object is in its destructor here.
+TEST_F(Registry, RegisteringFromAnotherThreadWhileBeingFreedIsRefused)
+{
+    struct Waiting {
+        t_object ob;
+        struct hashtab *obex;
+    };
+    static std::atomic<bool> inside{false};
+    static std::atomic<bool> leave{false};
+    static t_class *c = [] {
+        auto destructor = [](Waiting *) noexcept {
+            inside.store(true);
+            inside.notify_all();
+            leave.wait(false);
+        };
+        t_class *made = class_new("regtest_waiting", nullptr, listener::as_method(+destructor),
+                                  sizeof(Waiting), nullptr, 0);
+        class_obexoffset_set(made, offsetof(Waiting, obex));
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    inside.store(false);
+    leave.store(false);
+    auto *x = static_cast<Waiting *>(object_alloc(c));
+    std::thread freeing([x] { object_free(x); });
+    inside.wait(false);
+    void *answer = object_register(gensym("nobox"), sym("regtest_waiting_name"), x);
+    leave.store(true);
+    leave.notify_all();
+    freeing.join();
+    EXPECT_EQ(nullptr, answer);
+    EXPECT_EQ(nullptr, object_findregistered(nobox(), sym("regtest_waiting_name")));
+}
+
 TEST_F(Registry, NamesOfANamespace)
 {
     t_symbol *name_space = sym("regtest_listing");
