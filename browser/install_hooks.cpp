@@ -29,6 +29,7 @@ namespace {
     a.db_initmethods = db_initmethods;
     a.open_projects_free = open_projects_free;
     a.nametab_add = nametab_add;
+    a.nametab_lookup = nametab_lookup;
     return true;
 }();
 

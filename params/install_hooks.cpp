@@ -1,13 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The parameter layer's quit step, given to the application shell below it. Installed when the
-   library loads, before start-up runs. */
+/* The parameter layer's quit step, given to the application shell below it, and its hub and
+   snapshot list getters, given to the patcher document. Installed when the library loads,
+   before start-up runs. */
 #include "app/shell/app_hooks.h"
+#include "params/param_hub_internal.h"
 #include "params/parametersettings_internal.h"
+#include "params/snapshotlist_internal.h"
+#include "patcher/document/jpatcher_internal.h"
 
 namespace {
 
 [[maybe_unused]] const bool installed = [] {
     app_hooks.parameter_settings_free = parameter_settings_free;
+    static const t_jpatcher_paramhooks patcher_hooks = {param_hub_get, snapshotlist_get};
+    jpatcher_setparamhooks(&patcher_hooks);
     return true;
 }();
 

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* What the user interface gives the layers below it: revealing an object, the trace's watch
-   points, the modal dialogs, and the quit steps of the console model and the patcher view.
-   Installed when the library loads, before start-up runs. */
+   points, the modal dialogs, the quit steps of the console model and the patcher view, and
+   the boxes' text field class. Installed when the library loads, before start-up runs. */
 #include "app/shell/app_hooks.h"
 #include "kernel/object/kernel_hooks.h"
 #include "ui/console/consolemodel_internal.h"
 #include "ui/console/reveal_internal.h"
 #include "ui/console/wiretap_internal.h"
 #include "ui/patcherview/viewsingletons_internal.h"
+#include "ui/widgets/textfield_internal.h"
 #include "ui/windows/modaldialogs_internal.h"
 
 namespace {
@@ -22,6 +23,7 @@ namespace {
     a.patcherview_singletons_free = patcherview_singletons_free;
     a.sysdialog_modal = modaldialog_question;
     a.jdialog_show = jdialog_show;
+    a.textfield_initclass = textfield_initclass;
     return true;
 }();
 

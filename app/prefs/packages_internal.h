@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/internal_api.h"
+#include "zol_dictionary.h"
 
 /* Start-up: every package folder joins the search list with its subfolders, packages in name
    order, the first root's first, then the packages only the translation has. A translated
@@ -29,3 +30,8 @@ ZOL_INTERNAL std::vector<int16_t> packages_createsubpathlist(const char *name);
 ZOL_INTERNAL void packages_readtranslationpackages(int16_t translation) noexcept;
 /* Forgets the translated packages (a translation read again). */
 ZOL_INTERNAL void packages_forgettranslationpackages(void) noexcept;
+
+/* A new dictionary, package name -> version, of the packages that did not come with the
+   application; the caller frees it. Both package roots are the application's own, so it is
+   empty until the user has a root of their own. Null when memory is short. */
+ZOL_INTERNAL t_dictionary *packages_getuserlist(void) noexcept;

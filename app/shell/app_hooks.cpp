@@ -17,6 +17,8 @@ void no_style(t_symbol *, int32_t, t_atom *) {}
 void no_font(t_symbol *) {}
 int32_t no_question(const char *, const char *, const char *const *, int32_t) { return 0; }
 int32_t no_text_entry(const char *, const char *, char *, size_t) { return 0; }
+int32_t no_entry(t_symbol *, t_symbol **, t_symbol **, t_symbol **) { return -1; }
+int32_t no_clipboard(const char *, t_ptr_size) { return -1; }
 
 }  // namespace
 
@@ -49,4 +51,7 @@ t_app_hooks app_hooks = {
     .receiver_font_handler = no_handler,
     .sysdialog_modal = no_question,
     .jdialog_show = no_text_entry,
+    .textfield_initclass = nothing,
+    .nametab_lookup = no_entry,
+    .sysclipboard_setsystemtext = no_clipboard,
 };

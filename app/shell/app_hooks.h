@@ -63,6 +63,16 @@ typedef struct app_hooks {
     int32_t (*sysdialog_modal)(const char *title, const char *message,
                                const char *const *buttons, int32_t count);
     int32_t (*jdialog_show)(const char *title, const char *text, char *out, size_t size);
+
+    /* What boxes ask of the layers above: the text field class, registered while the patcher
+       classes are, and the object name table's help name of a class (0 when it has an entry,
+       -1 when it has none). */
+    void (*textfield_initclass)(void);
+    int32_t (*nametab_lookup)(t_symbol *classname, t_symbol **file, t_symbol **help,
+                              t_symbol **extra);
+
+    /* Puts text (length bytes of UTF-8) on the system clipboard; 0, or -1 when it cannot. */
+    int32_t (*sysclipboard_setsystemtext)(const char *text, t_ptr_size length);
 } t_app_hooks;
 
 /* The one table; upper layers assign their entries from a static initialiser of theirs. */

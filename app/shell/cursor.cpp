@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* Pointer calls. Moving the pointer goes through the toolkit and needs a display; a headless
-   run has none, so the move is dropped there. Setting the cursor by kind is retired: the
+/* Pointer calls. Moving, hiding and showing the pointer go through the toolkit and need a
+   display; a headless run has none, so only the show count changes there. Setting the cursor by kind is retired: the
    drawing layer's mouse calls do that now, and the old calls only say so. */
 #include <atomic>
 #include <cstdlib>
@@ -12,13 +12,35 @@
 
 namespace {
 
+bool display_open()
+{
+    if (!std::getenv("DISPLAY") || !juce::MessageManager::getInstanceWithoutCreating())
+        return false;
+    return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
+}
+
 void move_real_pointer(int32_t x, int32_t y)
 {
-    if (!std::getenv("DISPLAY") || !juce::MessageManager::getInstanceWithoutCreating()) return;
-    juce::Desktop &desktop = juce::Desktop::getInstance();
-    if (!desktop.getDisplays().getPrimaryDisplay()) return;
-    desktop.setMousePosition({x, y});
+    if (display_open()) juce::Desktop::getInstance().setMousePosition({x, y});
 }
+
+// The real pointer follows the count: hidden below 0, shown from 0 up.
+void apply_show_count(int32_t count)
+{
+    try {
+        if (!display_open()) return;
+        juce::MouseInputSource source = juce::Desktop::getInstance().getMainMouseSource();
+        if (count < 0) {
+            source.hideCursor();
+        } else {
+            source.revealCursor();
+        }
+    } catch (...) {
+        // the pointer stays as it is
+    }
+}
+
+int32_t show_count = 0;  // main thread
 
 std::atomic<t_cursor_mover> mover{nullptr};  // lone pointer: relaxed
 
@@ -50,6 +72,21 @@ void cursor_moveto(int32_t x, int32_t y) noexcept
     } catch (...) {
         // the pointer stays where it is
     }
+}
+
+void cursor_show(void) noexcept
+{
+    apply_show_count(++show_count);
+}
+
+void cursor_hide(void) noexcept
+{
+    apply_show_count(--show_count);
+}
+
+int32_t cursor_showcount(void) noexcept
+{
+    return show_count;
 }
 
 void movecursor(int32_t point) noexcept

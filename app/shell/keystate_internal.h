@@ -30,6 +30,11 @@ typedef void (*t_cursor_mover)(int32_t x, int32_t y);
 ZOL_INTERNAL void keystate_setcursormover(t_cursor_mover mover) ZOL_NOEXCEPT;
 /* Moves the pointer to (x, y) in logical screen coordinates, through the mover above. */
 ZOL_INTERNAL void cursor_moveto(int32_t x, int32_t y) ZOL_NOEXCEPT;
+/* The system's pointer show count: 0 at start, one up for each show and one down for each
+   hide; the pointer is hidden while it is below 0. With a display the real pointer follows. */
+ZOL_INTERNAL void cursor_show(void) ZOL_NOEXCEPT;
+ZOL_INTERNAL void cursor_hide(void) ZOL_NOEXCEPT;
+ZOL_INTERNAL int32_t cursor_showcount(void) ZOL_NOEXCEPT;
 /* The retired one-purpose cursor calls: each posts its "not supported" report. */
 ZOL_INTERNAL void arrowcursor(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL void waitcursor(void) ZOL_NOEXCEPT;

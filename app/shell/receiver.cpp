@@ -5,6 +5,7 @@
    the engine until its module is loaded, and the search for the interface definitions folder.
    The messages themselves are in receiver_messages.cpp. Main thread. */
 #include "app/shell/receiver_internal.h"
+#include "app/shell/supportinfo_internal.h"
 
 #include <atomic>
 #include <cstddef>
@@ -204,6 +205,7 @@ void zol_initclass()
     class_addmethod(dummy, as_method(vyxeldummy_anything), "anything", ZOL_ARG_GIMME, 0);
     class_register(gensym("nobox"), dummy);
     vyxeldummy_class = dummy;
+    zol_supportinfo_init();
 }
 
 // "#N vpatcher left top right bottom" opens each patcher of the older text format.

@@ -16,6 +16,7 @@
 #include "app/shell/launchbrowser_internal.h"
 #include "app/shell/loaddoc_internal.h"
 #include "app/shell/receiver_handlers_internal.h"
+#include "app/shell/supportinfo_internal.h"
 #include "kernel/files/dialogpaths_internal.h"
 #include "kernel/files/fileformat_internal.h"
 #include "kernel/files/filekind_internal.h"
@@ -302,6 +303,10 @@ method handler_of(const char *name)
     if (method own = receiver_options_handler(name)) return own;
     if (method own = receiver_engines_handler(name)) return own;
     if (method own = receiver_themes_handler(name)) return own;
+    if (method own = receiver_diagnostics_handler(name)) return own;
+    if (method own = receiver_listings_handler(name)) return own;
+    if (method own = receiver_membench_handler(name)) return own;
+    if (method own = receiver_supportinfo_handler(name)) return own;
     return as_method(receiver_nothing);
 }
 

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "app/shell/keystate_internal.h"
+#include "app/shell/version_internal.h"
 #include "kernel/files/fileformat_internal.h"
 #include "kernel/object/method_cast.h"
 #include "kernel/sched/systime_internal.h"
@@ -28,15 +29,6 @@ namespace {
 
 constexpr int64_t seconds_1904_to_1970 = 2082844800;
 
-const char *architecture()
-{
-#if defined(__aarch64__)
-    return "arm64";
-#else
-    return "x64";
-#endif
-}
-
 void receiver_getversion(t_object *, t_symbol *target) noexcept
 {
     receiver_reply_long(target, zolversion());
@@ -49,7 +41,7 @@ void receiver_getruntime(t_object *, t_symbol *target) noexcept
 
 void receiver_getarch(t_object *, t_symbol *target) noexcept
 {
-    receiver_reply_message(target, gensym(architecture()), 0, nullptr);
+    receiver_reply_message(target, gensym(zol_architecture()), 0, nullptr);
 }
 
 void receiver_getsystem(t_object *, t_symbol *target) noexcept

@@ -59,6 +59,7 @@
 #include "kernel/sched/systimer_internal.h"
 #include "outside/yaml_internal.h"
 #include "patcher/document/jpatcher_internal.h"
+#include "patcher/document/clipboard_internal.h"
 #include "patcher/objects/dict_box_internal.h"
 #include "patcher/objects/eventreporter_internal.h"
 #include "patcher/objects/sysmidi_registry_internal.h"
@@ -369,6 +370,8 @@ void main_scheduler()
 void main_patcher_classes()
 {
     jpatcher_initclass();
+    app_hooks.textfield_initclass();  // boxes made from now on get their text field
+    clipboard_initclass();
 }
 
 // Seeds the C library's random generator as well.

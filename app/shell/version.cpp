@@ -223,3 +223,12 @@ int32_t versioncmp(const char *first, const char *second) noexcept
     version_release(&b);
     return result;
 }
+
+const char *zol_architecture(void) noexcept
+{
+#if defined(__aarch64__)
+    return "arm64";
+#else
+    return "x64";
+#endif
+}

@@ -14,6 +14,7 @@
 #define OBEX_FLAG_CLIENTS 0x4u     /* has attached clients */
 #define OBEX_FLAG_SCHEDULED 0x10u  /* scheduled calls are pending for the object */
 #define OBEX_FLAG_DEFERRED 0x20u   /* deferred calls are pending for the object */
+#define OBEX_FLAG_BOXREADY 0x40u   /* a box whose construction ended (jbox_ready) */
 
 /* The notify cache before its first look-up. */
 #define OBEX_NOTIFY_UNKNOWN ((method)(intptr_t)74)

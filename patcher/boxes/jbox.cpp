@@ -18,6 +18,7 @@
 
 #include "kernel/object/class_internal.h"
 #include "kernel/object/liveobject.h"
+#include "kernel/object/obex_internal.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "zol_atomarray.h"
@@ -28,6 +29,7 @@
 #include "zol_hashtab.h"
 #include "zol_linklist.h"
 #include "zol_post.h"
+#include "zol_style.h"
 #include "zol_sysmem.h"
 
 namespace {
@@ -284,6 +286,16 @@ t_symbol *apply_keys(t_jbox *b, t_dictionary *d, t_object **orderbefore)
     return id && *id->s_name ? id : nullptr;
 }
 
+// A class with a "style" attribute gives its boxes a style record, then their style.
+void make_style(t_jbox *b, t_dictionary *d)
+{
+    static t_symbol *const style = gensym("style");
+    t_class *c = object_class(b);
+    if (!c || !class_attr_get(c, style)) return;
+    object_style_new(&b->b_ob);
+    apply_key(b, d, style);
+}
+
 void choose_id(t_jbox *b, t_symbol *wanted)
 {
     if (wanted && !jpatcher_getboxfromid(b->b_patcher, wanted)) {
@@ -409,6 +421,7 @@ t_zol_err jbox_new(t_jbox *b, int32_t flags, int32_t argc, t_atom *argv) noexcep
         int32_t argcount = jpatcher_getarguments(patcher, &args);
         text = find_text(d);
         if (text && b->b_binbuf) parse_text(b, d, text);
+        make_style(b, d);
         if (argcount > 0) {
             // "#1" is the first argument: slot 0 holds the patcher's own number.
             t_atom padded[10];
@@ -427,12 +440,12 @@ t_zol_err jbox_new(t_jbox *b, int32_t flags, int32_t argc, t_atom *argv) noexcep
     }
     choose_id(b, wanted_id);
     if (d) cache_view_keys(b, d);
+    if (d) jbox_style_fromdictionary(&b->b_ob, d);
     if (static_cast<uint32_t>(flags) & ZOL_JBOX_TEXTFIELD) make_textfield(b, d, text);
-    if (b->b_textfield && !(b->b_state & ZOL_JBOX_STATE_DEFERLAYOUT)) {
-        if (fixwidth) jbox_fixwidth(b, k.patching_rect);
-        if (!b->b_growboth) jbox_reline(b, k.patching_rect, linecount);
-        if (b->b_presentation) jbox_reline(b, k.presentation_rect, presentation_linecount);
-    }
+    static t_symbol *const painter_file = gensym("scriptobjpainterfile");
+    apply_key(b, d, painter_file);
+    if (!(b->b_state & ZOL_JBOX_STATE_DEFERLAYOUT))
+        jbox_fittext(b, fixwidth, linecount, presentation_linecount);
 
     t_dictionary *order = nullptr;
     if (orderbefore || read_long(d, k.orderfront)) order = d;
@@ -459,6 +472,10 @@ void jbox_ready(t_jbox *b) noexcept
     obex_drop(b, k.cached_view);
     jbox_refreshlets(b);
     if (b->b_textfield) object_attr_setlong(b->b_textfield, k.ready, 1);
+    // Relaxed: a lone bit that nothing orders other memory by.
+    if (t_obex_record *record = obex_record(&b->b_ob))
+        std::atomic_ref<uint32_t>(record->flags).fetch_or(OBEX_FLAG_BOXREADY,
+                                                          std::memory_order_relaxed);
     jbox_validaterects(b);
     tell(b, k.newobject);
     k.newest_box->s_thing = &b->b_ob;

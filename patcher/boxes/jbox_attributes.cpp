@@ -12,6 +12,7 @@
 
 #include "kernel/object/class_internal.h"
 #include "kernel/object/method_cast.h"
+#include "app/shell/app_hooks.h"
 #include "kernel/object/outlet_internal.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/jpatcher_internal.h"
@@ -240,9 +241,44 @@ t_zol_err zolfilename_get(void *x, t_object *, int32_t *ac, t_atom **av) noexcep
     return give_symbol(ac, av, c ? c->c_filename : nullptr);
 }
 
+// The object's "helpname" answer, or null when it gives none.
+t_symbol *helpname_of(t_object *object)
+{
+    if (!jbox_answers(object, gensym("helpname"))) return nullptr;
+    char name[256] = {};
+    object_method(object, gensym("helpname"), name);
+    name[sizeof name - 1] = '\0';
+    return name[0] ? gensym(name) : nullptr;
+}
+
+// The first text atom when it is a symbol or a string.
+t_symbol *first_word(t_jbox *b)
+{
+    if (!b->b_binbuf || atombuf_count(b->b_binbuf) < 1) return nullptr;
+    t_symbol *word = symbol_of(1, atombuf_atoms(b->b_binbuf));
+    return *word->s_name ? word : nullptr;
+}
+
 t_zol_err description_get(void *x, t_object *, int32_t *ac, t_atom **av) noexcept
 {
-    return give_symbol(ac, av, object_classname(held(box(x))));
+    t_jbox *b = box(x);
+    t_object *object = held(b);
+    t_symbol *name = object_classname(object);
+    if (name && app_hooks.nametab_lookup(name, nullptr, nullptr, nullptr) == 0) {
+        if (t_symbol *help = helpname_of(object)) name = help;
+        else if (t_symbol *word = first_word(b)) name = word;
+    }
+    if (name == gensym("jpatcher")) {
+        t_symbol *file = object_attr_getsym(object, gensym("filename"));
+        if (!file || !*file->s_name) file = object_attr_getsym(object, gensym("name"));
+        std::string text = object_classname(b) == gensym("bpatcher") ? "bpatcher - "
+                                                                      : "patcher - ";
+        text += file ? file->s_name : "";
+        name = gensym(text.c_str());
+    } else if (name == gensym("jbogus")) {
+        if (t_symbol *help = helpname_of(object)) name = help;
+    }
+    return give_symbol(ac, av, name);
 }
 
 t_zol_err opaque_set(void *x, t_object *, int32_t ac, t_atom *av) noexcept
@@ -526,6 +562,7 @@ void jbox_initclass(t_class *c, int32_t flags) noexcept
         saved_invisible);
     add(c, attribute_new("outlettype", sym, hidden_readonly, as_method(outlettype_get), nullptr),
         saved_invisible);
+    jbox_painter_addattribute(c);
     const char *const names[] = {
         "rect", "presentation_rect", "patching_rect", "position", "presentation_position",
         "patching_position", "size", "presentation_size", "patching_size", "zolclass", "object",
@@ -534,7 +571,8 @@ void jbox_initclass(t_class *c, int32_t flags) noexcept
         "varname", "id", "canhilite", "background", "ignoreclick", "zolfilename", "description",
         "drawfirstin", "growy", "growboth", "nogrow", "drawinlast", "mousedragdelta",
         "textfield", "opaque", "useimagebuffer", "paintoverchildren", "prototypename",
-        "presentation", "droprole", "annotation", "numinlets", "numoutlets", "outlettype"};
+        "presentation", "droprole", "annotation", "numinlets", "numoutlets", "outlettype",
+        "scriptobjpainterfile"};
     mark_box_attributes(c, static_cast<int32_t>(sizeof names / sizeof *names), names);
 
     class_addmethod(c, as_method(jbox_notify), "notify", ZOL_ARG_CANT, 0);

@@ -15,6 +15,8 @@
 #include "patcher/document/jpatcher_internal.h"
 #include "zol_attr.h"
 #include "zol_binbuf.h"
+#include "zol_jgraphics.h"
+#include "zol_style.h"
 #include "zol_sysmem.h"
 #include "zol_systhread.h"
 
@@ -22,6 +24,19 @@ namespace {
 
 constexpr double least_size = 4.0;
 constexpr double legacy_points = 1.333333333333;  // old files stored pixel sizes
+
+// Old files stored pixel sizes: the size in points, by the font of that name at that size.
+// A font that cannot be made leaves the size as it was.
+double legacy_size(t_jbox *b, double size)
+{
+    t_jfont *font = b->b_fontname ? jfont_create(b->b_fontname->s_name, b->b_fontface & 2 ? 1 : 0,
+                                                 b->b_fontface & 1 ? 1 : 0, size)
+                                  : nullptr;
+    if (!font) return size;
+    double points = size * legacy_points * jfont_get_heighttopoints(font);
+    jfont_destroy(font);
+    return points;
+}
 
 t_jbox *box(void *x)
 {
@@ -64,6 +79,10 @@ void fix_after(t_jbox *b, Measured &m)
 // The font change after the value is stored: proportions kept, then revalidated and redrawn.
 void font_changed(t_jbox *b, t_symbol *attribute, Measured &m)
 {
+    // A value the style would serve was set on this box itself.
+    if (attribute != gensym("style") && attribute != gensym("parentstyle") &&
+        object_attr_isstylebound(&b->b_ob, attribute))
+        object_attr_markinherited(&b->b_ob, attribute, 1);
     fix_after(b, m);
     jbox_validaterects(b);
     if (attribute == gensym("textjustification")) jbox_applyjustification(b, b->b_textjustification);
@@ -211,8 +230,7 @@ t_zol_err jbox_fontsize_rule(t_jbox *b, double proposed, double *out) noexcept
     if (!b || !out || !std::isfinite(proposed)) return ZOL_ERR_GENERIC;
     t_jpatcher_boxdefaults defaults;
     jpatcher_getboxdefaults(b->b_patcher, &defaults);
-    // Fonts report no size factor of their own yet: the factor is 1.
-    if (b->b_patcher && defaults.fileversion == 0) proposed *= legacy_points;
+    if (b->b_patcher && defaults.fileversion == 0) proposed = legacy_size(b, proposed);
     *out = proposed < least_size ? least_size : proposed;
     return ZOL_ERR_NONE;
 }

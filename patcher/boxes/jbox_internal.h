@@ -46,6 +46,22 @@ ZOL_INTERNAL t_zol_err jbox_fontsize_rule(t_jbox *b, double proposed, double *ou
 ZOL_INTERNAL void jbox_reline(t_jbox *b, t_symbol *which, t_atom_long lines) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jbox_fixwidth(t_jbox *b, t_symbol *which) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jbox_text_addmethods(t_class *c, int32_t flags) ZOL_NOEXCEPT;
+/* Fits a text box to its saved layout: a non-zero fixwidth fixes the width to the text, the
+   patching rectangle takes linecount lines unless the box grows both ways, and a box in
+   presentation fits its presentation rectangle to presentation_linecount. */
+ZOL_INTERNAL void jbox_fittext(t_jbox *b, t_atom_long fixwidth, t_atom_long linecount,
+                               t_atom_long presentation_linecount) ZOL_NOEXCEPT;
+/* A box made while its patcher had no visible view lays out now: the deferral ends, the saved
+   layout ("boxtextinfo") is applied and dropped, and the rectangles are validated. Nothing for
+   a box that never waited. */
+ZOL_INTERNAL void jbox_layoutdeferred(t_jbox *b) ZOL_NOEXCEPT;
+/* Sets the rectangle named which to rect (x, y, width, height); a text box's font scales with
+   the height and the box keeps its line count. */
+ZOL_INTERNAL void jbox_set_rect_scalefont(t_jbox *b, t_symbol *which,
+                                          const double *rect) ZOL_NOEXCEPT;
+
+/* The painter script attribute, "scriptobjpainterfile" (jbox_painter.cpp). */
+ZOL_INTERNAL void jbox_painter_addattribute(t_class *c) ZOL_NOEXCEPT;
 
 /* Drawing parameters, copied from the patcher; the border only with the border switch. */
 typedef struct jbox_drawparams {
@@ -86,5 +102,11 @@ ZOL_INTERNAL int32_t jbox_intersectsrect_for_sym(t_jbox *b, t_symbol *which,
                                                  const double *rect) ZOL_NOEXCEPT;
 ZOL_INTERNAL int32_t jbox_linecrossings_for_sym(t_jbox *b, t_symbol *which, double x1, double y1,
                                                 double x2, double y2) ZOL_NOEXCEPT;
+
+/* The name of the style a box uses (jbox_style.cpp): taken from a box dictionary's "style" (a
+   non-symbol is ignored), read (the empty symbol when none) and set (empty: none). */
+ZOL_INTERNAL void jbox_style_fromdictionary(t_object *box, t_dictionary *d) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_symbol *jbox_get_style(t_object *box) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jbox_set_style(t_object *box, t_symbol *name) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

@@ -70,6 +70,7 @@ void *box_appendtodictionary(t_jbox *x, t_dictionary *d) noexcept
     }
     append_boxtext(x, d);
     append_symbol(d, "varname", x->b_varname);
+    append_symbol(d, "style", jbox_get_style(&x->b_ob));
     append_flag(d, "hidden", x->b_hidden);
     append_flag(d, "background", x->b_background);
     append_flag(d, "ignoreclick", x->b_ignoreclick);

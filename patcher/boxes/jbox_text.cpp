@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The text methods of boxes with a text field: fitting a rectangle to a number of lines
    ("reline"), fixing the width to the text ("bfixwidth"), the two halves of the font change
-   that keep a text box's proportions ("measuretext", "fontfixwidth"), "settext" and
-   "fontchanged". The text field lays the text out; it answers "getlayoutinfo" with the line
-   count, the text's width and height and the least width the text needs, for a given width and
-   height. Every search here is bounded: "reline" never tries a width beyond 4800. Main
-   thread. */
+   that keep a text box's proportions ("measuretext", "fontfixwidth"), "settext",
+   "fontchanged", the font by number of older documents ("bfont"), and resizing that scales the
+   font with the height. The text field lays the text out; it answers "getlayoutinfo" with the
+   line count, the text's width and height and the least width the text needs, for a given
+   width and height. Every search here is bounded: "reline" never tries a width beyond 4800.
+   Main thread. */
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -13,8 +14,11 @@
 #include "kernel/object/method_cast.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/jpatcher_internal.h"
+#include "zol_atomarray.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"
+#include "zol_fontinfo.h"
+#include "zol_hashtab.h"
 
 namespace {
 
@@ -97,20 +101,40 @@ void *box_fontchanged(t_jbox *b, t_symbol *attribute) noexcept
     return nullptr;
 }
 
-// Text form: the rectangle named by a symbol, default the patching rectangle.
+// Older documents name the font by number; the kernel sends the size as a whole number.
+void *box_bfont(t_jbox *b, t_atom_long size, t_atom_long number) noexcept
+{
+    t_symbol *name = fontinfo_getname(static_cast<int16_t>(number));
+    if (name && *name->s_name) b->b_fontname = name;
+    if (size > 0) b->b_fontsize = static_cast<double>(size);
+    object_method(b, gensym("fontchanged"), gensym("fontsize"));
+    return nullptr;
+}
+
+// The rectangle "bfixwidth" works on: named by a symbol, or the one a view shows, default the
+// patching rectangle.
+t_symbol *fixwidth_rect(int32_t ac, t_atom *av)
+{
+    t_symbol *patching = gensym("patching_rect");
+    if (ac < 1 || !av) return patching;
+    if (atom_gettype(av) == atomtype_sym) return atom_getsym(av);
+    auto *view = atom_gettype(av) == atomtype_obj ? static_cast<t_object *>(atom_getobj(av))
+                                                  : nullptr;
+    if (view && object_attr_getlong(view, gensym("presentation")))
+        return gensym("presentation_rect");
+    return patching;
+}
+
 void *box_bfixwidth_text(t_jbox *b, t_symbol *, int32_t ac, t_atom *av) noexcept
 {
-    t_symbol *which = gensym("patching_rect");
-    if (ac > 0 && av && atom_gettype(av) == atomtype_sym) which = atom_getsym(av);
-    jbox_fixwidth(b, which);
+    jbox_fixwidth(b, fixwidth_rect(ac, av));
     return nullptr;
 }
 
 // Plain form: the prototype's size for the rectangle named.
 void *box_bfixwidth_plain(t_jbox *b, t_symbol *, int32_t ac, t_atom *av) noexcept
 {
-    t_symbol *which = gensym("patching_rect");
-    if (ac > 0 && av && atom_gettype(av) == atomtype_sym) which = atom_getsym(av);
+    t_symbol *which = fixwidth_rect(ac, av);
     t_class *c = object_class(b);
     t_dictionary *prototype = c ? dictionary_prototypefromclass(c) : nullptr;
     if (!prototype) return nullptr;
@@ -184,6 +208,50 @@ void jbox_fixwidth(t_jbox *b, t_symbol *which) noexcept
     tell(b, "textchanged");
 }
 
+void jbox_fittext(t_jbox *b, t_atom_long fixwidth, t_atom_long linecount,
+                  t_atom_long presentation_linecount) noexcept
+{
+    if (!b || !b->b_textfield) return;
+    if (fixwidth) jbox_fixwidth(b, gensym("patching_rect"));
+    if (!b->b_growboth) jbox_reline(b, gensym("patching_rect"), linecount);
+    if (b->b_presentation) jbox_reline(b, gensym("presentation_rect"), presentation_linecount);
+}
+
+void jbox_layoutdeferred(t_jbox *b) noexcept
+{
+    if (!b || !(b->b_state & ZOL_JBOX_STATE_DEFERLAYOUT)) return;
+    b->b_state &= static_cast<char>(~ZOL_JBOX_STATE_DEFERLAYOUT);
+    t_atom_long info[3] = {0, 0, 0};
+    t_symbol *key = gensym("boxtextinfo");
+    t_object *held = nullptr;
+    if (object_obex_lookup(b, key, &held) == ZOL_ERR_NONE && held) {
+        t_atom_long count = 0;
+        t_atom *atoms = nullptr;
+        atomarray_getatoms(reinterpret_cast<t_atomarray *>(held), &count, &atoms);
+        for (t_atom_long i = 0; i < count && i < 3; ++i) info[i] = atom_getlong(&atoms[i]);
+        hashtab_delete(b->b_obex, key);  // frees the stored list
+    }
+    jbox_fittext(b, info[0], info[1], info[2]);
+    jbox_validaterects(b);
+}
+
+void jbox_set_rect_scalefont(t_jbox *b, t_symbol *which, const double *rect) noexcept
+{
+    double *r = b && rect ? rect_of(b, which) : nullptr;
+    if (!r) return;
+    t_atom atoms[4];
+    for (int i = 0; i < 4; ++i) atom_setfloat(&atoms[i], rect[i]);
+    if (!b->b_textfield || b->b_growboth) {
+        object_attr_setvalueof(b, which, 4, atoms);
+        return;
+    }
+    Layout now = measure(b, r[2], r[3]);
+    // A box of no height has no scale to keep: its font stays.
+    if (r[3] > 0.0) object_attr_setfloat(b, gensym("fontsize"), b->b_fontsize * rect[3] / r[3]);
+    object_attr_setvalueof(b, which, 4, atoms);
+    jbox_reline(b, which, now.lines);
+}
+
 void jbox_text_addmethods(t_class *c, int32_t flags) noexcept
 {
     const uint32_t f = static_cast<uint32_t>(flags);
@@ -193,6 +261,7 @@ void jbox_text_addmethods(t_class *c, int32_t flags) noexcept
         class_addmethod(c, as_method(box_fontchanged), "fontchanged", ZOL_ARG_CANT, 0);
         class_addmethod(c, as_method(box_measuretext), "measuretext", ZOL_ARG_CANT, 0);
         class_addmethod(c, as_method(box_fontfixwidth), "fontfixwidth", ZOL_ARG_CANT, 0);
+        class_addmethod(c, as_method(box_bfont), "bfont", ZOL_ARG_CANT, 0);
         if (f & ZOL_JBOX_FIXWIDTH)
             class_addmethod(c, as_method(box_bfixwidth_text), "bfixwidth", ZOL_ARG_GIMME, 0);
     } else if (f & ZOL_JBOX_FIXWIDTH) {

@@ -22,6 +22,7 @@
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/jpatcher_dirty_internal.h"
 #include "patcher/document/jpatchline_internal.h"
+#include "patcher/document/undo_internal.h"
 #include "platform/file_os.h"
 #include "zol_atomarray.h"
 #include "zol_attr.h"
@@ -254,6 +255,7 @@ void *patcher_new(t_symbol *, int32_t ac, t_atom *av) noexcept
         if (list) linklist_flags(list, ZOL_OBJ_FLAG_REF);
     if (x->varnames) hashtab_flags(x->varnames, ZOL_OBJ_FLAG_REF);
     jpatcher_index_new(x);
+    x->controller = jpatchercontroller_new(&x->ob);
     if (class_getifloaded(gensym("nobox"), gensym("sysqelem")))  // built in: no disk search
         x->redrawqelem = static_cast<t_object *>(object_new(
             gensym("nobox"), gensym("sysqelem"), x, as_method(redraw_routine), nullptr, nullptr));
@@ -389,6 +391,9 @@ void patcher_free(t_jpatcher *x) noexcept
     x->snippetinfo = nullptr;
     if (x->restoredictionary) object_free(x->restoredictionary);
     x->restoredictionary = nullptr;
+    jpatcher_freedependencies(&x->ob);
+    if (x->controller) object_free(x->controller);
+    x->controller = nullptr;
     if (x->ownscheduler) {
         object_obex_storeflags(x, gensym("#S"), nullptr, ZOL_OBJ_FLAG_REF);
         object_free(x->ownscheduler);
@@ -612,6 +617,8 @@ void add_attributes(t_class *c)
                                      offsetof(t_jpatcher, importing)));
     class_addattr(c, attr_offset_new("box", gensym("object"), readonly, nullptr, nullptr,
                                      offsetof(t_jpatcher, box)));
+    class_addattr(c, attr_offset_new("controller", gensym("object"), readonly, nullptr, nullptr,
+                                     offsetof(t_jpatcher, controller)));
     class_addattr(c, attribute_new("filetype", sym, readonly, as_method(filetype_get), nullptr));
     class_addattr(c, attr_offset_new("ishelpfile", chr, 0, nullptr, nullptr,
                                      offsetof(t_jpatcher, ishelpfile)));
@@ -648,6 +655,7 @@ void jpatcher_initclass(void) noexcept
     if (patcher_class.load(std::memory_order_acquire)) return;
     jbox_initclasses();
     jpatchline_initclass();
+    undo_initclasses();
     t_class *c = class_new("jpatcher", as_method(patcher_new), as_method(patcher_free),
                            sizeof(t_jpatcher), nullptr, ZOL_ARG_GIMME, 0);
     if (!c) return;
@@ -664,6 +672,7 @@ void jpatcher_initclass(void) noexcept
     jpatcher_notify_addmethods(c);
     jpatcher_loadbang_addmethods(c);
     jpatcher_names_addmethods(c);
+    jpatcher_dependencies_addmethods(c);
     patcherid_table = hashtab_new(497);
     if (patcherid_table) {
         hashtab_flags(patcherid_table, ZOL_OBJ_FLAG_REF);

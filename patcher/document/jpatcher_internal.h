@@ -7,6 +7,7 @@
 
 #include "platform/internal_api.h"
 #include "zol_atom.h"
+#include "zol_atomarray.h"
 #include "zol_dictionary.h"
 #include "zol_hashtab.h"
 #include "zol_linklist.h"
@@ -299,5 +300,69 @@ ZOL_INTERNAL t_dictionary *jpatcher_getidrenaming(t_object *patcher) ZOL_NOEXCEP
 ZOL_INTERNAL void jpatcher_setidrenaming(t_object *patcher, t_dictionary *renaming) ZOL_NOEXCEPT;
 /* Sets the redraw queue element: the views repaint the boxes marked for it. Any thread. */
 ZOL_INTERNAL void jpatcher_requestredraw(t_object *patcher) ZOL_NOEXCEPT;
+
+/* The explicit dependencies: files and folders a user added (type "fold" for a folder). Adding
+   answers -1 for a null patcher, a record already there (type 0 matches any type) or want of
+   memory. The saved form is "dependencies", written only without a project; read back with a
+   project, the entries go to the project, which is then told "update". */
+ZOL_INTERNAL t_zol_err jpatcher_adddependency(t_object *patcher, t_symbol *name,
+                                              uint32_t type) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatcher_freedependencies(t_object *patcher) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatcher_dependencies_fromdictionary(t_object *patcher,
+                                                       t_dictionary *p) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatcher_dependencies_todictionary(t_object *patcher,
+                                                     t_dictionary *p) ZOL_NOEXCEPT;
+/* Appends to cache one {"name": "<class>.zxt64", "type": "zx64"} per class of the patcher and
+   its sub-patchers that came from a module file, except modules marked as the maker's own or
+   kept out of collectives. Only for a patcher of namespace "box". */
+ZOL_INTERNAL void jpatcher_dependencycache_modules(t_object *patcher,
+                                                   t_atomarray *cache) ZOL_NOEXCEPT;
+
+/* The patcher that holds the parameter hub for patcher: the outermost one above it, or, inside
+   a device (a "##plugdevice##" entry), the outermost patcher sharing that device. */
+ZOL_INTERNAL t_object *jpatcher_get_hubholder(t_object *patcher) ZOL_NOEXCEPT;
+/* What the parameter layer hands down at start-up: the hub of patcher's holder and the
+   patcher's own snapshot list, each made when absent and create is set; null otherwise. */
+typedef t_object *(*t_jpatcher_paramobject_fn)(t_object *patcher, int32_t create);
+typedef struct jpatcher_paramhooks {
+    t_jpatcher_paramobject_fn hub;
+    t_jpatcher_paramobject_fn snapshotlist;
+} t_jpatcher_paramhooks;
+ZOL_INTERNAL void jpatcher_setparamhooks(const t_jpatcher_paramhooks *hooks) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_object *jpatcher_paramhub(t_object *patcher, int32_t create) ZOL_NOEXCEPT;
+/* The hub's saved keys: read back ("parameters") when patcher holds its own hub, written by
+   the hub in the patcher's table ("_parameter_hub") when there is one. */
+ZOL_INTERNAL void jpatcher_parameters_fromdictionary(t_object *patcher,
+                                                     t_dictionary *p) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatcher_parameters_todictionary(t_object *patcher,
+                                                   t_dictionary *p) ZOL_NOEXCEPT;
+/* The snapshot list's saved keys ("autosave", "snapshot"): read back by the list, made for
+   them when the document holds either; written by the list in the patcher's table
+   ("jpatcher_snaphotlist") when there is one. */
+ZOL_INTERNAL void jpatcher_snapshots_fromdictionary(t_object *patcher,
+                                                    t_dictionary *p) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatcher_snapshots_todictionary(t_object *patcher,
+                                                  t_dictionary *p) ZOL_NOEXCEPT;
+
+/* Box groups, kept by box id in the patcher's table. Reading "boxgroups" maps each saved id
+   through the renaming table of the restore under way and keeps the ids naming a box; a group
+   left empty is dropped. Writing puts out each group's boxes still in the patcher. */
+ZOL_INTERNAL void jpatcher_boxgroups_fromdictionary(t_object *patcher,
+                                                    t_dictionary *p) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatcher_boxgroups_todictionary(t_object *patcher,
+                                                  t_dictionary *p) ZOL_NOEXCEPT;
+/* The members of the group holding box: a new block in *boxes (sysmem_freeptr) and their count;
+   -1 when box is in no group. */
+ZOL_INTERNAL t_zol_err jbox_getboxgroup(t_object *box, t_atom_long *count,
+                                        t_object ***boxes) ZOL_NOEXCEPT;
+
+/* The document's styles ("styles"), registered for the patcher under their names. Reading
+   answers a new dictionary of old name -> new name for the styles that had to take another
+   name (the caller frees it), or null when none did; boxes made by the same restore are then
+   renamed with jpatcher_styles_remapbox. Writing puts out the styles the boxes use. */
+ZOL_INTERNAL t_dictionary *jpatcher_styles_fromdictionary(t_object *patcher,
+                                                          t_dictionary *p) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatcher_styles_remapbox(t_object *box, t_dictionary *renames) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatcher_styles_todictionary(t_object *patcher, t_dictionary *p) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

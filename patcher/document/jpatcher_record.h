@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/internal_api.h"
+#include "zol_atomarray.h"
 #include "zol_hashtab.h"
 #include "zol_linklist.h"
 #include "zol_dictionary.h"
@@ -184,6 +185,7 @@ ZOL_INTERNAL void jpatcher_oldformat_addmethods(t_class *c) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jpatcher_notify_addmethods(t_class *c) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jpatcher_loadbang_addmethods(t_class *c) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jpatcher_names_addmethods(t_class *c) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatcher_dependencies_addmethods(t_class *c) ZOL_NOEXCEPT;
 /* Attribute stage then content stage of a patcher dictionary, after the default-setting step. */
 ZOL_INTERNAL void jpatcher_restore(t_jpatcher *x, t_dictionary *d) ZOL_NOEXCEPT;
 /* The indexes behind the record's index pointer. A box's id joins and leaves it with the box. */
@@ -223,4 +225,25 @@ bool jpatcher_list_each(t_linklist *list, Step step)
     typedef void *(*t_plain)(void *, void *);
     t_plain plain = jpatcher_list_step<Step>;
     return linklist_funall_break(list, reinterpret_cast<method>(plain), &step) == 1;
+}
+
+/* Calls step(entry) for each element of the atom array under key of d that is a dictionary,
+   in order, until it answers true. Other elements, and a key that holds no atom array, are
+   passed over: documents from outside may hold anything there. */
+template <class Step>
+void jpatcher_each_dictionary(t_dictionary *d, const char *key, Step step)
+{
+    t_object *array = nullptr;
+    if (!d || dictionary_getatomarray(d, gensym(key), &array) != ZOL_ERR_NONE || !array) return;
+    t_atom_long count = 0;
+    t_atom *atoms = nullptr;
+    if (atomarray_getatoms(reinterpret_cast<t_atomarray *>(array), &count, &atoms) !=
+        ZOL_ERR_NONE)
+        return;
+    for (t_atom_long i = 0; i < count; ++i) {
+        if (atom_gettype(&atoms[i]) != atomtype_obj) continue;
+        auto *entry = static_cast<t_object *>(atom_getobj(&atoms[i]));
+        if (!entry || !object_classname_compare(entry, gensym("dictionary"))) continue;
+        if (step(reinterpret_cast<t_dictionary *>(entry))) return;
+    }
 }

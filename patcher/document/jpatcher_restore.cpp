@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Restoring a patcher from its saved dictionary, in two stages. The attribute stage takes the
    patcher-level keys into the record (older documents' font sizes brought forward, the open
-   rectangle laid over the window rectangle); the content stage makes the boxes, in the saved
-   order, then the cords. While the content stage runs, "#PD" names the dictionary being
-   restored (restores nest: the outer value comes back) and the patcher's id remapping table
-   lets cords find boxes whose saved id was taken and that got a new one. Elements that are not
-   wrappers are skipped one by one; a box or cord that cannot be made is the box and cord
-   code's business, and the restore goes on with the next. Main thread. */
+   rectangle laid over the window rectangle, the dependencies, the undo stacks, the snapshot
+   state); the content stage registers the document's styles, hands the parameter state to
+   the hub, makes the boxes in the saved order, then the cords, then the box groups. While the
+   content stage runs, "#PD" names the dictionary being restored (restores nest: the outer
+   value comes back) and the patcher's id remapping table lets cords and groups find boxes
+   whose saved id was taken and that got a new one. Elements that are not wrappers are skipped
+   one by one; a box or cord that cannot be made is the box and cord code's business, and the
+   restore goes on with the next. Main thread. */
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/document/jpatcher_record.h"
 #include "patcher/document/jpatcher_savedkeys.h"
+#include "patcher/document/undo_internal.h"
 
 #include <cstring>
 
@@ -142,12 +145,26 @@ void read_toolbarlist(t_dictionary *p, const char *key, t_linklist **list)
     }
 }
 
+// The box arguments a document was given: an invisible attribute of the patcher's own.
+void read_arguments(t_jpatcher *x, t_dictionary *p)
+{
+    int32_t count = 0;
+    t_atom *atoms = nullptr;
+    if (dictionary_getatoms(p, gensym("arguments"), &count, &atoms) != ZOL_ERR_NONE || !atoms)
+        return;
+    if (object_addattr_atoms(x, "arguments", gensym("atom"), 0, count, atoms) == ZOL_ERR_NONE)
+        object_attr_addattr_parse(x, "arguments", "invisible", gensym("long"), 0, "1");
+}
+
 void attribute_stage(t_jpatcher *x, t_dictionary *p)
 {
     t_object *box_entry = nullptr;
     t_symbol *box_key = gensym("###box###");
     bool stored_box = dictionary_getobject(p, box_key, &box_entry) == ZOL_ERR_NONE && box_entry;
     if (stored_box) object_obex_storeflags(x, box_key, box_entry, ZOL_OBJ_FLAG_REF);
+    // A device's patchers show the project toolbar unless the document names another.
+    if (eventcontext_isdeviceload(&x->ob)) x->toolbarid = gensym("projectpatcher");
+    read_arguments(x, p);
     x->fileversion = static_cast<int32_t>(read_long(p, "fileversion", 0));
     t_symbol *space = nullptr;
     x->classnamespace =
@@ -171,6 +188,7 @@ void attribute_stage(t_jpatcher *x, t_dictionary *p)
             k.offset != offsetof(t_jpatcher, fontface))
             read_key(x, p, k);
     for (const SavedKey &k : jpatcher_restoredkeys) read_key(x, p, k);
+    jpatcher_dependencies_fromdictionary(&x->ob, p);
     t_symbol *global = nullptr;
     if (dictionary_getsym(p, gensym("globalpatchername"), &global) == ZOL_ERR_NONE && global)
         object_attr_setsym(x, gensym("globalpatchername"), global);
@@ -197,10 +215,8 @@ void attribute_stage(t_jpatcher *x, t_dictionary *p)
         x->rect[2] = x->openrect[2];
         x->rect[3] = x->openrect[3];
     }
-    t_object *undo = nullptr;
-    if (dictionary_getdictionary(p, gensym("undo"), &undo) == ZOL_ERR_NONE && undo &&
-        x->controller && object_getmethod(x->controller, gensym("restoreundo")))
-        object_method(x->controller, gensym("restoreundo"), undo);
+    if (dictionary_entryisdictionary(p, gensym("undo")))
+        undomanager_fromdictionary(jpatchercontroller_getundomanager(x->controller), p);
     if (x->viewlist && linklist_getsize(x->viewlist) > 0) {
         auto *view = static_cast<t_object *>(linklist_getindex(x->viewlist, 0));
         object_attr_setdouble_array(view, gensym("rect"), 4, x->rect);
@@ -214,6 +230,7 @@ void attribute_stage(t_jpatcher *x, t_dictionary *p)
     }
     read_toolbarlist(p, "toolbaradditions", &x->toolbaradditions);
     read_toolbarlist(p, "toolbarexclusions", &x->toolbarexclusions);
+    jpatcher_snapshots_fromdictionary(&x->ob, p);
     jpatcher_restorecontent(&x->ob, p);
     if (stored_box) object_obex_storeflags(x, box_key, nullptr, ZOL_OBJ_FLAG_REF);
     x->fileversion = 1;
@@ -228,7 +245,7 @@ t_atomarray *array_of(t_dictionary *p, const char *key)
                : nullptr;
 }
 
-void make_boxes(t_jpatcher *x, t_dictionary *p)
+void make_boxes(t_jpatcher *x, t_dictionary *p, t_dictionary *renames)
 {
     t_atomarray *boxes = array_of(p, "boxes");
     if (!boxes) return;
@@ -241,7 +258,9 @@ void make_boxes(t_jpatcher *x, t_dictionary *p)
             continue;
         auto *wrapper = static_cast<t_object *>(atom_getobj(&element));
         if (!is_dictionary(wrapper)) continue;
-        newobject_fromdictionary(&x->ob, reinterpret_cast<t_dictionary *>(wrapper));
+        t_object *box =
+            newobject_fromdictionary(&x->ob, reinterpret_cast<t_dictionary *>(wrapper));
+        if (renames && box) jpatcher_styles_remapbox(box, renames);
     }
 }
 
@@ -310,8 +329,12 @@ t_zol_err jpatcher_restorecontent(t_object *patcher, t_dictionary *d) noexcept
     t_object *outer = binding->s_thing;
     binding->s_thing = reinterpret_cast<t_object *>(p);
     add_appversion(p);
-    make_boxes(x, p);
+    t_dictionary *renames = jpatcher_styles_fromdictionary(&x->ob, p);
+    jpatcher_parameters_fromdictionary(&x->ob, p);
+    make_boxes(x, p, renames);
+    if (renames) object_free(renames);
     make_cords(x, p);
+    jpatcher_boxgroups_fromdictionary(&x->ob, p);
     binding->s_thing = outer;
     if (own_remap && x->idremap) {
         object_free(x->idremap);

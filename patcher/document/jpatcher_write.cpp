@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Writing a patcher into its saved dictionary ("appendtodictionary"): the patcher-level keys in
-   their fixed order, the boxes front-most first, the cords in list order, and for the outermost
-   patcher of a hierarchy the dependency cache. Boxes and cords write their own entries; the
+   their fixed order, the boxes front-most first, the cords in list order, the parameter state,
+   for the outermost patcher of a hierarchy the dependency cache, then the snapshot state, box
+   groups, styles and toolbar lists. Boxes and cords write their own entries; the
    patcher only wraps each under "box" or "patchline". The subset forms write only the "boxes"
    or "lines" array of marked items, for the edit controller and scripting. A box or cord that
    cannot be added to its array is reported and makes the whole write answer -1, so no caller
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <vector>
 
+#include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
 #include "patcher/document/jpatchline_internal.h"
 #include "zol_atomarray.h"
@@ -105,6 +107,21 @@ void write_nonempty(t_dictionary *p, const char *key, t_symbol *value)
     if (value && *value->s_name) dictionary_appendsym(p, gensym(key), value);
 }
 
+// The symbols of a list, only when it has any.
+void write_symbols(t_dictionary *p, const char *key, t_linklist *list)
+{
+    if (!list || linklist_getsize(list) == 0) return;
+    std::vector<t_atom> atoms;
+    jpatcher_list_each(list, [&](t_object *o) {
+        t_atom a;
+        atom_setsym(&a, reinterpret_cast<t_symbol *>(o));
+        atoms.push_back(a);
+        return false;
+    });
+    t_atomarray *array = atomarray_new(static_cast<t_atom_long>(atoms.size()), atoms.data());
+    if (array) dictionary_appendatomarray(p, gensym(key), reinterpret_cast<t_object *>(array));
+}
+
 // One wrapper {inner: entry} per item, the item writing its entry; false when one was lost.
 bool write_wrappers(t_dictionary *p, const char *key, const char *inner,
                     const std::vector<t_object *> &items)
@@ -168,6 +185,7 @@ void write_dependency_cache(t_jpatcher *x, t_dictionary *p)
     t_atomarray *cache = atomarray_new(0, nullptr);
     if (cache) {
         atomarray_flags(cache, ZOL_ATOMARRAY_OWNS_OBJECTS);
+        jpatcher_dependencycache_modules(&x->ob, cache);
         dictionary_appendatomarray(p, gensym("dependency_cache"),
                                    reinterpret_cast<t_object *>(cache));
     }
@@ -199,6 +217,7 @@ t_zol_err write_patcher(t_jpatcher *x, t_dictionary *d)
         }
         write_key(x, p, k);
     }
+    jpatcher_dependencies_todictionary(&x->ob, p);
     write_nonempty(p, "globalpatchername", x->globalpatchername);
     write_nonempty(p, "defaultfocusbox", x->defaultfocusbox);
     write_nonempty(p, "title", x->title);
@@ -211,12 +230,29 @@ t_zol_err write_patcher(t_jpatcher *x, t_dictionary *d)
     }
     bool whole = write_wrappers(p, "boxes", "box", boxes_frontfirst(x, false));
     whole = write_wrappers(p, "lines", "patchline", cords_inorder(x, false)) && whole;
+    jpatcher_parameters_todictionary(&x->ob, p);
     write_dependency_cache(x, p);
+    t_object *definer = nullptr;
+    if (object_obex_lookup(x, gensym("##attributedefiner##"), &definer) == ZOL_ERR_NONE &&
+        definer && object_getmethod(definer, gensym("saveattributes")))
+        object_method(definer, gensym("saveattributes"), x, p);
+    if (x->projectowned && x->project && liveobject_check(x->project) &&
+        object_getmethod(x->project, gensym("serialize"))) {
+        auto *project = static_cast<t_object *>(object_method(x->project, gensym("serialize")));
+        if (project && liveobject_check(project) &&
+            object_classname_compare(project, gensym("dictionary")))
+            dictionary_appenddictionary(p, gensym("project"), project);
+    }
     if (x->snippetinfo) {
         t_dictionary *copy = dictionary_clone(reinterpret_cast<t_dictionary *>(x->snippetinfo));
         if (copy) dictionary_appenddictionary(p, gensym("snippetinfo"),
                                               reinterpret_cast<t_object *>(copy));
     }
+    jpatcher_snapshots_todictionary(&x->ob, p);
+    jpatcher_boxgroups_todictionary(&x->ob, p);
+    jpatcher_styles_todictionary(&x->ob, p);
+    write_symbols(p, "toolbaradditions", x->toolbaradditions);
+    write_symbols(p, "toolbarexclusions", x->toolbarexclusions);
     return whole ? ZOL_ERR_NONE : ZOL_ERR_GENERIC;
 }
 

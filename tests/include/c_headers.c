@@ -71,6 +71,7 @@
 #include "zol_sysprocess.h"
 #include "zol_sysshmem.h"
 #include "zol_sysdateformat.h"
+#include "zol_style.h"
 
 #include <stddef.h>
 

@@ -2,13 +2,15 @@
 /* The crash handler, in child programs that install it as zolrt does and then crash: one
    report per process whatever the number of crashing threads, named after the local time and
    the revision, private to the user, holding the signal and the version; no report without
-   the maker's folder or with an unusable log folder, the signal still ending the child. The
+   the maker's folder or with an unusable log folder, the signal still ending the child, and a
+   crash inside the handler neither writes a second report nor hangs. The
    report name is also checked in this process, where the handler is not installed (the
    sanitizers keep theirs), so the zone is UTC and the tag the unset one. */
 #include <gtest/gtest.h>
 
 #include <spawn.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <sys/wait.h>
 
 #include <filesystem>
@@ -28,6 +30,23 @@ extern char **environ;
 
 namespace {
 
+// The child's wait status. A hang guard only: a child still running after a minute is killed
+// and reported as a status of -1.
+int wait_for(pid_t child)
+{
+    int status = 0;
+    for (int round = 0; round < 6000; ++round) {
+        pid_t done = waitpid(child, &status, WNOHANG);
+        if (done == child) return status;
+        if (done < 0) return -1;
+        timespec pause {0, 10 * 1000 * 1000};
+        nanosleep(&pause, nullptr);
+    }
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    return -1;
+}
+
 // Runs the probe with the maker's folder under config; its wait status.
 int crash_child(const std::string &config, std::vector<std::string> arguments)
 {
@@ -39,9 +58,7 @@ int crash_child(const std::string &config, std::vector<std::string> arguments)
     pid_t child = 0;
     if (posix_spawn(&child, ZOL_CRASH_PROBE, nullptr, nullptr, argv.data(), environ) != 0)
         return -1;
-    int status = 0;
-    waitpid(child, &status, 0);
-    return status;
+    return wait_for(child);
 }
 
 std::vector<std::filesystem::path> reports_in(const std::string &folder)
@@ -98,6 +115,40 @@ TEST(CrashHandler, OneReportPerProcess)
     }
 }
 
+// The handler faults while writing the backtrace: the first report stays the only one, and the
+// process ends on the second fault instead of waiting for a report that is never finished.
+TEST(CrashHandler, CrashInsideTheHandlerEndsTheProcess)
+{
+    struct Case {
+        const char *mode;
+        const char *line;  // of the first crash, the one reported
+    };
+    const Case cases[] = {
+        {"inside-segv", "signal 11 (SIGSEGV)"},  // the same signal, blocked in the handler
+        {"inside-abort", "signal 6 (SIGABRT)"},  // another one, which reaches the handler again
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mode);
+        TempFolder config;
+        config.addFolder("Orvane");
+        int status = crash_child(config.path(), {c.mode});
+        ASSERT_NE(-1, status) << "the child hung";
+        ASSERT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(SIGSEGV, WTERMSIG(status));
+        auto files = reports_in(config.at("Orvane/Logs"));
+        ASSERT_EQ(1u, files.size());
+        std::ifstream file(files[0]);
+        std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        EXPECT_NE(std::string::npos, text.find(std::string("\n") + c.line + "\n")) << text;
+        EXPECT_EQ(std::string::npos, text.find("\nsignal 11 (SIGSEGV)\n", text.find(c.line) + 1))
+            << text;
+        // The second fault came while the backtrace was being written: none of it is there.
+        const std::string heading = "\nbacktrace:\n";
+        ASSERT_GE(text.size(), heading.size());
+        EXPECT_EQ(heading, text.substr(text.size() - heading.size())) << text;
+    }
+}
+
 TEST(CrashHandler, NoReportWithoutAUsableFolder)
 {
     struct Case {
@@ -144,8 +195,8 @@ TEST(CrashHandler, TwoProcessesInOneSecondLeaveOneFile)
         }
         config.addFile("go");
         for (pid_t child : children) {
-            int status = 0;
-            waitpid(child, &status, 0);
+            int status = wait_for(child);
+            ASSERT_NE(-1, status) << "a child hung";
             EXPECT_TRUE(WIFSIGNALED(status));
         }
         auto files = reports_in(config.at("Orvane/Logs"));

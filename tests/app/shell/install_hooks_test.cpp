@@ -14,6 +14,7 @@
 #include "app/shell/tracecommand_internal.h"
 #include "browser/database/classinfo_internal.h"
 #include "browser/database/database_internal.h"
+#include "browser/database/nametab_internal.h"
 #include "browser/database/userdb_singletons_internal.h"
 #include "browser/projects/openprojects_internal.h"
 #include "browser/projects/projectcontext_internal.h"
@@ -32,6 +33,7 @@
 #include "ui/console/reveal_internal.h"
 #include "ui/console/wiretap_internal.h"
 #include "ui/patcherview/viewsingletons_internal.h"
+#include "ui/widgets/textfield_internal.h"
 #include "ui/windows/modaldialogs_internal.h"
 #include "zol_patcher.h"
 
@@ -134,6 +136,8 @@ TEST(InstallHooks, EveryShellEntryIsTheUpperLayersCall)
          address(receiver_font_handler)},
         {"sysdialog_modal", address(a.sysdialog_modal), address(modaldialog_question)},
         {"jdialog_show", address(a.jdialog_show), address(jdialog_show)},
+        {"textfield_initclass", address(a.textfield_initclass), address(textfield_initclass)},
+        {"nametab_lookup", address(a.nametab_lookup), address(nametab_lookup)},
     };
     for (const Entry &e : entries) {
         SCOPED_TRACE(e.name);

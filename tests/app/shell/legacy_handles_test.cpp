@@ -40,4 +40,29 @@ TEST(LegacyHandles, GrowKeepsBytesAndNeverShrinks)
     disposhandle(nullptr);
 }
 
+// Past the capacity it doubles until the length fits: growing up to the doubled size then
+// keeps the block, one byte more moves it again.
+TEST(LegacyHandles, CapacityDoubles)
+{
+    t_handle h = newhandle(16);
+    ASSERT_NE(nullptr, h);
+    struct Case {
+        t_ptr_size size;
+        bool same_block;
+    };
+    const Case cases[] = {
+        {17, false}, {32, true}, {33, false}, {64, true},
+        {100, false}, {128, true}, {129, false}, {256, true},
+    };
+    char *block = *h;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.size);
+        ASSERT_EQ(0, growhandle(h, c.size));
+        EXPECT_EQ(c.size, sysmem_handlesize(h));
+        EXPECT_EQ(c.same_block, *h == block);
+        block = *h;
+    }
+    disposhandle(h);
+}
+
 }  // namespace

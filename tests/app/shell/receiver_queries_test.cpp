@@ -4,6 +4,9 @@
    they are gone. Answers are caught by an object bound to the reply symbol. */
 #include "receiver_replies.h"
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdlib>
 #include <ctime>
 #include <regex>
 
@@ -40,6 +43,18 @@ TEST_F(ReceiverQueries, WhatItRunsOn)
         EXPECT_EQ(c.want, ask(c.query));
     }
     EXPECT_EQ(0x81A, zolversion() & 0xFFF);
+}
+
+// A packaged application adds its bit to the version word, and the query answers it whole.
+TEST_F(ReceiverQueries, GetVersionOfAPackagedApplication)
+{
+    const uint16_t saved = zolversion();
+    for (uint16_t word : {uint16_t {0x81A}, uint16_t {0x481A}}) {
+        SCOPED_TRACE(word);
+        zolversion_set(word);
+        EXPECT_EQ((std::vector<Reply> {{"int", static_cast<double>(word)}}), ask("getversion"));
+    }
+    zolversion_set(saved);
 }
 
 TEST_F(ReceiverQueries, UnboundReplyNameGetsNothing)
@@ -231,6 +246,31 @@ TEST_F(ReceiverQueries, PointerMoves)
     EXPECT_EQ(0, moved_x);
     EXPECT_EQ(0, moved_y);
     keystate_setcursormover(nullptr);
+}
+
+// The real pointer, where a display exists: both messages put it where they say.
+TEST_F(ReceiverQueries, PointerMovesOnTheDisplay)
+{
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    juce::ScopedJuceInitialiser_GUI toolkit;
+    if (!juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()) GTEST_SKIP();
+    struct Case {
+        const char *selector;
+        t_atom_long x, y;
+        int want_x, want_y;
+    };
+    const Case cases[] = {
+        {"movecursor", 120, 45, 120, 45},
+        {"pupdate", 33, 210, 33, 210},
+        {"movecursor", 65536 + 70, 65536 + 80, 70, 80},  // 16-bit coordinates
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.selector) + " " + std::to_string(c.x));
+        send(c.selector, {number(c.x), number(c.y)});
+        const juce::Point<int> at = juce::Desktop::getMousePosition();
+        EXPECT_EQ(c.want_x, at.x);
+        EXPECT_EQ(c.want_y, at.y);
+    }
 }
 
 // No debugger is attached to the test program, so the stop does nothing (a SIGTRAP would end

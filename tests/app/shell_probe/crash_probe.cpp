@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* A child for the crash handler tests: installs the handler as zolrt does, then crashes as
    its argument says: "segv" (one thread), "threads" (two threads at once), "abort", or
-   "wait <file>" (waits for the file to exist, then faults, so two processes crash together). */
+   "wait <file>" (waits for the file to exist, then faults, so two processes crash together).
+   "inside-segv" and "inside-abort" crash that way and then fault again inside the handler,
+   while it writes the backtrace: the probe's own backtrace_symbols_fd takes the place of the C
+   library's for the handler and faults instead. */
+#include <dlfcn.h>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -25,11 +29,27 @@ volatile int *volatile nowhere = nullptr;
     std::abort();
 }
 
+using backtrace_writer = void (*)(void *const *, int, int);
+backtrace_writer real_backtrace_symbols_fd = nullptr;
+bool fault_in_handler = false;
+
 }  // namespace
+
+extern "C" void backtrace_symbols_fd(void *const *frames, int depth, int fd)
+{
+    if (fault_in_handler || !real_backtrace_symbols_fd) fault();
+    real_backtrace_symbols_fd(frames, depth, fd);
+}
 
 int main(int argc, char **argv)
 {
     const char *mode = argc > 1 ? argv[1] : "segv";
+    real_backtrace_symbols_fd =
+        reinterpret_cast<backtrace_writer>(dlsym(RTLD_NEXT, "backtrace_symbols_fd"));
+    if (std::strncmp(mode, "inside-", 7) == 0) {
+        fault_in_handler = true;
+        mode += 7;
+    }
     if (std::strcmp(mode, "threads") == 0) {
         pthread_barrier_t together;
         pthread_barrier_init(&together, nullptr, 2);

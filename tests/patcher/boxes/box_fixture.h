@@ -17,6 +17,7 @@
 #include "patcher/boxes/fixed_textfield.h"
 #include "patcher/document/patcher_fixture.h"
 #include "support/recording_view.h"
+#include "support/test_class.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"
 #include "zol_inout.h"
@@ -40,7 +41,7 @@ struct Spec {
 /* Every test of this program sees the same classes, whatever ran first. */
 inline void box_classes()
 {
-    fixed_textfield::field_class();
+    fixed_textfield::install();
 }
 
 inline std::map<std::string, Spec> &specs()
@@ -126,6 +127,34 @@ inline t_zol_err set_numbers(void *box, const char *name, std::vector<double> va
     for (size_t i = 0; i < values.size(); ++i) atom_setfloat(&atoms[i], values[i]);
     return object_attr_setvalueof(box, gensym(name), static_cast<int32_t>(atoms.size()),
                                   atoms.data());
+}
+
+/* A stand-in view: only the attributes boxes read of a view. */
+struct FakeView {
+    t_object ob;
+    t_atom_long locked;
+    t_atom_long unlockedinteraction;
+    t_atom_long presentation;
+    t_atom_long autolockunselected;
+    double zoomfactor;
+};
+
+inline t_class *view_class()
+{
+    static t_class *c = test_class_new("zbview", sizeof(FakeView), [](t_class *made) {
+        t_symbol *lng = gensym("long");
+        class_addattr(made, attr_offset_new("locked", lng, 0, nullptr, nullptr,
+                                            offsetof(FakeView, locked)));
+        class_addattr(made, attr_offset_new("unlockedinteraction", lng, 0, nullptr, nullptr,
+                                            offsetof(FakeView, unlockedinteraction)));
+        class_addattr(made, attr_offset_new("presentation", lng, 0, nullptr, nullptr,
+                                            offsetof(FakeView, presentation)));
+        class_addattr(made, attr_offset_new("autolockunselected", lng, 0, nullptr, nullptr,
+                                            offsetof(FakeView, autolockunselected)));
+        class_addattr(made, attr_offset_new("zoomfactor", gensym("float64"), 0, nullptr, nullptr,
+                                            offsetof(FakeView, zoomfactor)));
+    });
+    return c;
 }
 
 /* A patcher whose one view is visible, so boxes lay out at once. */

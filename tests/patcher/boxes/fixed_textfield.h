@@ -1,54 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* A text field double with a fixed-width layout, registered as "textfield" of "nobox" for the
-   box tests: each character is fontsize / 2 wide and each line fontsize * 10 / 12 high (the box's
-   font size, 12 giving 6 by 10); words wrap greedily at the width asked for. It records the
-   widest width it was asked to lay out at, so a test can see how far a search went, and it
-   takes the newest-object slot when made, as objects made while a box is made may. */
+/* A fixed-width layout for the text field of the box tests, so sizes can be reckoned by hand:
+   each character is fontsize / 2 wide and each line fontsize * 10 / 12 high (12 giving 6 by
+   10); words wrap greedily at the width asked for. It records the widest width it was asked
+   to lay out at, so a test can see how far a search went. Fonts tells a test to lay out in the
+   installed fonts for a while. */
 #pragma once
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
-#include "kernel/object/method_cast.h"
-#include "zol_attr.h"
+#include "support/font_caches.h"
+#include "ui/widgets/textfield_internal.h"
 #include "zol_jbox.h"
 #include "zol_object.h"
 
 namespace fixed_textfield {
 
-struct Field {
-    t_object ob;
-    t_jbox *box;
-    std::string *text;   /* made in the constructor, deleted in the destructor */
-    double widest_asked;
-    t_atom_long justification;
-};
-
-inline t_class *field_class();
-
-inline void *field_new(t_symbol *, int32_t ac, t_atom *av) noexcept
+inline double &widest_asked()
 {
-    auto *x = static_cast<Field *>(object_alloc(field_class()));
-    if (!x) return nullptr;
-    x->box = ac > 0 ? static_cast<t_jbox *>(atom_getobj(av)) : nullptr;
-    x->text = new std::string;
-    // Claims the newest-object slot, as an object made from text would: the box puts it back.
-    if (auto **slot = reinterpret_cast<t_object **>(gensym("g_zol_newest")->s_thing))
-        *slot = &x->ob;
-    return x;
-}
-
-inline void field_free(Field *x) noexcept
-{
-    delete x->text;
-}
-
-inline void *field_settext(Field *x, const char *text) noexcept
-{
-    *x->text = text ? text : "";
-    return nullptr;
+    static double widest = 0.0;
+    return widest;
 }
 
 inline std::vector<std::string> words_of(const std::string &text)
@@ -64,22 +36,20 @@ inline std::vector<std::string> words_of(const std::string &text)
     return words;
 }
 
-inline void *field_layout(Field *x, double *width, double *, t_atom_long *lines, double *textwidth,
-                          double *textheight, double *minwidth) noexcept
+inline void layout(const t_textfield_layoutrequest *r, t_textfield_layoutresult *out)
 {
-    double size = x->box && x->box->b_fontsize > 0 ? x->box->b_fontsize : 12.0;
+    double size = r->fontsize > 0 ? r->fontsize : 12.0;
     double character = size / 2.0, line = size * 10.0 / 12.0;
-    x->widest_asked = std::max(x->widest_asked, *width);
-    std::vector<std::string> words = words_of(*x->text);
+    widest_asked() = std::max(widest_asked(), r->width);
     t_atom_long count = 0;
     double widest = 0.0, least = 0.0, current = -1.0;
-    for (const std::string &w : words) {
+    for (const std::string &w : words_of(r->text)) {
         double length = w.size() * character;
         least = std::max(least, length);
         if (current < 0.0) {
             current = length;
             count = 1;
-        } else if (current + character + length <= *width) {
+        } else if (current + character + length <= r->width) {
             current += character + length;
         } else {
             widest = std::max(widest, current);
@@ -87,32 +57,35 @@ inline void *field_layout(Field *x, double *width, double *, t_atom_long *lines,
             ++count;
         }
     }
-    widest = std::max(widest, std::max(current, 0.0));
-    *lines = count;
-    *textwidth = widest;
-    *textheight = count * line;
-    *minwidth = least;
-    return nullptr;
+    out->lines = count;
+    out->width = std::max(widest, std::max(current, 0.0));
+    out->height = count * line;
+    out->minwidth = least;
 }
 
-inline t_class *field_class()
+/* Every box test lays out in the fixed-width face, whatever ran first. */
+inline void install()
 {
-    static t_class *c = [] {
-        t_class *made = class_new("textfield", as_method(field_new), as_method(field_free),
-                                  sizeof(Field), nullptr, ZOL_ARG_GIMME, 0);
-        class_addmethod(made, as_method(field_settext), "settext", ZOL_ARG_CANT, 0);
-        class_addmethod(made, as_method(field_layout), "getlayoutinfo", ZOL_ARG_CANT, 0);
-        class_addattr(made, attr_offset_new("justification", gensym("long"), 0, nullptr, nullptr,
-                                            offsetof(Field, justification)));
-        class_register(gensym("nobox"), made);
-        return made;
-    }();
-    return c;
+    textfield_setlayoutmethod(layout);
 }
 
-inline Field *field_of(t_jbox *b)
+/* For its lifetime, text is laid out in the installed fonts. */
+class Fonts {
+public:
+    Fonts() : was(textfield_setlayoutmethod(nullptr)) {}
+    ~Fonts() { textfield_setlayoutmethod(was); }
+
+private:
+    t_textfield_layoutmethod was;
+};
+
+/* The text the box's text field holds. */
+inline std::string text_of(t_jbox *b)
 {
-    return reinterpret_cast<Field *>(b->b_textfield);
+    char *text = nullptr;
+    t_ptr_size size = 0;
+    if (b->b_textfield) object_method(b->b_textfield, gensym("gettextptr"), &text, &size);
+    return text ? std::string(text, size) : std::string();
 }
 
 }  // namespace fixed_textfield

@@ -9,39 +9,11 @@
 #include <vector>
 
 #include "patcher/boxes/box_fixture.h"
-#include "support/test_class.h"
+#include "zol_prefs.h"
 
 namespace {
 
 using namespace box_fixture;
-
-/* A stand-in view: only the attributes the hit test reads. */
-struct FakeView {
-    t_object ob;
-    t_atom_long locked;
-    t_atom_long unlockedinteraction;
-    t_atom_long presentation;
-    t_atom_long autolockunselected;
-    double zoomfactor;
-};
-
-t_class *view_class()
-{
-    static t_class *c = test_class_new("zbview", sizeof(FakeView), [](t_class *made) {
-        t_symbol *lng = gensym("long");
-        class_addattr(made, attr_offset_new("locked", lng, 0, nullptr, nullptr,
-                                            offsetof(FakeView, locked)));
-        class_addattr(made, attr_offset_new("unlockedinteraction", lng, 0, nullptr, nullptr,
-                                            offsetof(FakeView, unlockedinteraction)));
-        class_addattr(made, attr_offset_new("presentation", lng, 0, nullptr, nullptr,
-                                            offsetof(FakeView, presentation)));
-        class_addattr(made, attr_offset_new("autolockunselected", lng, 0, nullptr, nullptr,
-                                            offsetof(FakeView, autolockunselected)));
-        class_addattr(made, attr_offset_new("zoomfactor", gensym("float64"), 0, nullptr, nullptr,
-                                            offsetof(FakeView, zoomfactor)));
-    });
-    return c;
-}
 
 class Lets : public PatcherTest {
 public:
@@ -408,6 +380,33 @@ TEST_F(Lets, HitMarginsShrinkWithZoom)
         jbox_hittest_part(b, &view->ob, c.x, c.y, c.flags, &part, &n);
         EXPECT_EQ(c.want, part);
     }
+}
+
+TEST_F(Lets, CordPreferenceGuardsTheTopEdge)
+{
+    box_class("zbhit", 0, ZOL_JBOX_DRAWFIRSTIN);
+    t_jbox *b = &ui("zbhit", 0, 0, 50, 20)->box;
+    const t_atom_long was = preferences_getlong("prioritizepatchlines");
+    struct Case {
+        const char *name;
+        int32_t preference, flags;
+        int32_t want;
+    };
+    const Case cases[] = {
+        {"inlets first", 0, 0, ZOL_JBOX_PART_INLET},
+        {"cords first", 1, 0, ZOL_JBOX_PART_NOTHING},
+        {"cords first, inverted", 1, 8, ZOL_JBOX_PART_INLET},
+        {"inlets first, inverted", 0, 8, ZOL_JBOX_PART_NOTHING},
+    };
+    view->zoomfactor = 1;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(ZOL_ERR_NONE, preferences_setlong("prioritizepatchlines", c.preference));
+        int32_t part = -1, n = -1;
+        jbox_hittest_part(b, &view->ob, 8, -0.5, c.flags, &part, &n);  // just above the top
+        EXPECT_EQ(c.want, part);
+    }
+    preferences_setlong("prioritizepatchlines", static_cast<int32_t>(was));
 }
 
 TEST_F(Lets, HitPartsByViewAndBox)

@@ -6,12 +6,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "browser/database/nametab_internal.h"
+#include "kernel/object/obex_internal.h"
 #include "patcher/boxes/box_fixture.h"
 #include "support/console_capture.h"
+#include "zol_jgraphics.h"
+#include "zol_style.h"
 #include "zol_sysmem.h"
 
 namespace {
@@ -130,7 +135,8 @@ TEST_F(Box, ClassFlagsChooseTheAttributeGroups)
     };
     t_class *plain = class_findbyname(gensym("box"), gensym("zbplain"));
     for (const char *always : {"hint", "varname", "presentation", "rect", "patching_rect",
-                               "presentation_rect", "patching_size", "annotation", "numinlets"})
+                               "presentation_rect", "patching_size", "annotation", "numinlets",
+                               "scriptobjpainterfile"})
         EXPECT_NE(nullptr, class_attr_get(plain, gensym(always))) << always;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.attribute);
@@ -150,9 +156,17 @@ TEST_F(Box, BoxAttributesCarryTheirMarks)
     t_class *c = box_class("zbmarks", 0xe82800, 0);
     const char *internal[] = {"opaque", "editactive", "useimagebuffer", "paintoverchildren",
                               "prototypename"};
-    for (const char *name : {"patching_rect", "hidden", "color", "varname", "id", "fontsize",
-                             "opaque", "useimagebuffer", "prototypename", "presentation",
-                             "numoutlets"}) {
+    // Every row of the table, in the order the rows are added.
+    for (const char *name :
+         {"rect", "presentation_rect", "patching_rect", "position", "presentation_position",
+          "patching_position", "size", "presentation_size", "patching_size", "zolclass", "object",
+          "patcher", "hidden", "fontname", "fontface", "fontsize", "textcolor", "boxatoms",
+          "textjustification", "hint", "color", "nextobject", "prevobject", "varname", "id",
+          "canhilite", "background", "ignoreclick", "zolfilename", "description", "drawfirstin",
+          "growy", "growboth", "nogrow", "drawinlast", "mousedragdelta", "textfield", "opaque",
+          "editactive", "useimagebuffer", "paintoverchildren", "prototypename", "presentation",
+          "droprole", "annotation", "numinlets", "numoutlets", "outlettype",
+          "scriptobjpainterfile"}) {
         SCOPED_TRACE(name);
         t_object *attribute = class_attr_get(c, gensym(name));
         ASSERT_NE(nullptr, attribute);
@@ -279,12 +293,29 @@ TEST_F(Box, LifeCycleNoticesAndCount)
     EXPECT_EQ(before, jbox_instancecount());
 }
 
-TEST_F(Box, ObjectBoxesAreNotRegistered)
+TEST_F(Box, ObjectMessageAndCommentBoxesAreNotRegistered)
 {
-    t_object *box = make_box(p, "zptest a");
-    ASSERT_NE(nullptr, box);
-    t_symbol *space = nullptr, *name = nullptr;
-    EXPECT_NE(ZOL_ERR_NONE, object_findregisteredbyptr(&space, &name, box));
+    box_class("message", 0, 0);
+    box_class("comment", 0, 0);
+    auto ui = [this](const char *zolclass) { return reinterpret_cast<t_object *>(make(zolclass)); };
+    struct Case {
+        const char *name;
+        t_object *box;
+        bool registered;
+    };
+    const Case cases[] = {
+        {"object box", make_box(p, "zptest a"), false},
+        {"message", ui("message"), false},
+        {"comment", ui("comment"), false},
+        {"any other box", ui("zbplain"), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(nullptr, c.box);
+        t_symbol *space = nullptr, *name = nullptr;
+        EXPECT_EQ(c.registered,
+                  object_findregisteredbyptr(&space, &name, c.box) == ZOL_ERR_NONE);
+    }
 }
 
 TEST_F(Box, WithoutVisibleViewLayoutWaits)
@@ -302,6 +333,273 @@ TEST_F(Box, WithoutVisibleViewLayoutWaits)
     EXPECT_FALSE(laid->box.b_state & ZOL_JBOX_STATE_DEFERLAYOUT);
     ASSERT_EQ(ZOL_ERR_NONE, set_numbers(laid, "patching_rect", {0, 0, 5, 5}));
     EXPECT_EQ((std::vector<double>{0, 0, 10, 10}), rect_of(laid, "patching_rect"));
+}
+
+TEST_F(Box, FirstVisibleViewLaysOutWaitingBoxes)
+{
+    box_class("zbwaiting", ZOL_JBOX_TEXTFIELD, ZOL_JBOX_TEXTFIELD);
+    struct Case {
+        const char *name;
+        const char *zolclass;
+        const char *text;
+        t_atom_long fixwidth, linecount;
+        std::vector<double> want;
+    };
+    // Fixed width: 6 per character; four words of four make two lines at 54.
+    const Case cases[] = {
+        {"two lines asked", "zbwaiting", "aaaa bbbb cccc dddd", 0, 2, {0, 0, 54, 20}},
+        {"width fixed to the text", "zbwaiting", "aaaaaaaaaa", 1, 0, {0, 0, 60, 20}},
+        {"no text field: only validated", "zbplain", nullptr, 0, 0, {0, 0, 10, 10}},
+    };
+    std::vector<TestBox *> boxes;
+    for (const Case &c : cases) {
+        t_dictionary *d = box_dictionary(c.zolclass);
+        put_numbers(d, "patching_rect", {0, 0, c.text ? 30.0 : 5.0, c.text ? 20.0 : 5.0});
+        if (c.text) dictionary_appendstring(d, gensym("text"), c.text);
+        dictionary_appendlong(d, gensym("fixwidth"), c.fixwidth);
+        dictionary_appendlong(d, gensym("linecount"), c.linecount);
+        boxes.push_back(make(c.zolclass, d));
+        ASSERT_NE(nullptr, boxes.back());
+        EXPECT_EQ(c.text ? 30.0 : 5.0, boxes.back()->box.b_patching_rect[2]);  // still waiting
+    }
+    auto *object_box = reinterpret_cast<t_jbox *>(make_box(p, "zptest aaaa"));
+    ASSERT_NE(nullptr, object_box);
+    EXPECT_TRUE(object_box->b_state & ZOL_JBOX_STATE_DEFERLAYOUT);
+    VisibleView visible(p);
+    EXPECT_FALSE(object_box->b_state & ZOL_JBOX_STATE_DEFERLAYOUT);  // holds another object
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        TestBox *b = boxes[i];
+        EXPECT_FALSE(b->box.b_state & ZOL_JBOX_STATE_DEFERLAYOUT);
+        t_object *info = nullptr;
+        EXPECT_NE(ZOL_ERR_NONE, object_obex_lookup(b, gensym("boxtextinfo"), &info));
+        EXPECT_EQ(cases[i].want, rect_of(b, "patching_rect"));
+    }
+}
+
+TEST_F(Box, ReadyMarksTheRegistrationRecord)
+{
+    t_class *c = class_findbyname(gensym("box"), gensym("zbplain"));
+    auto *x = static_cast<TestBox *>(object_alloc(c));
+    t_dictionary *d = box_dictionary("zbplain");
+    dictionary_appendobject_flags(d, gensym("#P"), p, ZOL_DICTIONARY_FLAG_REF);
+    t_atom a = obj(d);
+    ASSERT_EQ(ZOL_ERR_NONE, jbox_new(&x->box, 0, 1, &a));
+    t_obex_record *record = obex_record(&x->box.b_ob);
+    ASSERT_NE(nullptr, record);
+    EXPECT_FALSE(record->flags & OBEX_FLAG_BOXREADY);
+    jbox_ready(&x->box);
+    EXPECT_TRUE(record->flags & OBEX_FLAG_BOXREADY);
+    object_free(x);
+    object_free(d);
+}
+
+void *described_helpname(TestBox *, char *name) noexcept
+{
+    std::strcpy(name, "described help");
+    return nullptr;
+}
+
+void add_helpname(t_class *c)
+{
+    class_addmethod(c, as_method(described_helpname), "helpname", ZOL_ARG_CANT, 0);
+}
+
+TEST_F(Box, DescriptionTakesTheNameTablesEntry)
+{
+    box_class("zbdescribed", 0, 0, add_helpname);
+    box_class("zbworded", 0, ZOL_JBOX_BINBUF);
+    box_class("zbunlisted", 0, ZOL_JBOX_BINBUF);
+    nametab_add(gensym("zbdescribed"), gensym("zbdescribed.zxt64"), gensym(""), gensym(""));
+    nametab_add(gensym("zbworded"), gensym("zbworded.zxt64"), gensym(""), gensym(""));
+    struct Case {
+        const char *zolclass;
+        const char *want;
+    };
+    const Case cases[] = {
+        {"zbdescribed", "described help"},  // listed: its own help name
+        {"zbworded", "first"},              // listed, no help name: the first word
+        {"zbunlisted", "zbunlisted"},       // not listed: the class name
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.zolclass);
+        t_dictionary *d = box_dictionary(c.zolclass);
+        dictionary_appendstring(d, gensym("text"), "first second");
+        TestBox *b = make(c.zolclass, d);
+        ASSERT_NE(nullptr, b);
+        EXPECT_EQ(gensym(c.want), object_attr_getsym(b, gensym("description")));
+    }
+}
+
+void styled_attributes(t_class *c)
+{
+    class_addattr(c, attribute_new("style", gensym("symbol"), 0, nullptr, nullptr));
+    class_attr_setstyle(c, "fontsize");
+    class_attr_stylemap(c, "fontname", "font");
+}
+
+void styleable_without_style(t_class *c)
+{
+    class_attr_setstyle(c, "fontsize");
+}
+
+TEST_F(Box, StyleRecordsMarkWhatTheBoxSetsItself)
+{
+    box_class("zbstyled", ZOL_JBOX_FONTATTR, 0, styled_attributes);
+    box_class("zbunstyled", ZOL_JBOX_FONTATTR, 0, styleable_without_style);
+    t_dictionary *d = box_dictionary("zbstyled");
+    dictionary_appendsym(d, gensym("style"), gensym("quiet"));
+    TestBox *styled = make("zbstyled", d);
+    d = box_dictionary("zbunstyled");
+    dictionary_appendsym(d, gensym("style"), gensym("quiet"));
+    TestBox *unstyled = make("zbunstyled", d);
+    ASSERT_TRUE(styled && unstyled);
+    EXPECT_EQ(gensym("quiet"), object_attr_getsym(styled, gensym("style")));
+    object_attr_setfloat(styled, gensym("fontsize"), 20.0);
+    object_attr_setfloat(unstyled, gensym("fontsize"), 20.0);
+    object_attr_setlong(styled, gensym("fontface"), 1);
+    struct Case {
+        const char *name;
+        TestBox *box;
+        const char *attribute;
+        int32_t bound, local;
+    };
+    const Case cases[] = {
+        {"styleable and set", styled, "fontsize", 1, 1},
+        {"mapped, not set", styled, "fontname", 1, 0},
+        {"not styleable", styled, "fontface", 0, 0},
+        {"no style record", unstyled, "fontsize", 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        t_object *x = &c.box->box.b_ob;
+        EXPECT_EQ(c.bound, object_attr_isstylebound(x, gensym(c.attribute)));
+        EXPECT_EQ(c.local, object_attr_islocal(x, gensym(c.attribute)));
+    }
+}
+
+/* A stand-in painter: it keeps its box and script, and counts the boxes it was told to let go;
+   the scripting object it needs first records whether a box was being made around it. */
+struct Painter {
+    t_object ob;
+    t_symbol *filename;
+    t_object *box;
+};
+
+int &painter_resets()
+{
+    static int count = 0;
+    return count;
+}
+
+int &scripting_wakes()
+{
+    static int count = 0;
+    return count;
+}
+
+void *painter_resetbox(Painter *) noexcept
+{
+    ++painter_resets();
+    return nullptr;
+}
+
+t_class *painter_class();
+
+void *painter_new(t_symbol *, int32_t ac, t_atom *av) noexcept
+{
+    auto *x = static_cast<Painter *>(object_alloc(painter_class()));
+    if (!x || ac < 2) return x;
+    x->box = static_cast<t_object *>(atom_getobj(&av[0]));
+    x->filename = atom_getsym(&av[1]);
+    return x;
+}
+
+t_class *painter_class()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("scriptobjpainter", as_method(painter_new), nullptr,
+                                  sizeof(Painter), nullptr, ZOL_ARG_GIMME, 0);
+        class_addattr(made, attr_offset_new("filename", gensym("symbol"), 0, nullptr, nullptr,
+                                            offsetof(Painter, filename)));
+        class_addmethod(made, as_method(painter_resetbox), "resetbox", ZOL_ARG_CANT, 0);
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    return c;
+}
+
+t_class *scripting_class();
+
+void *scripting_new(t_symbol *, int32_t, t_atom *) noexcept
+{
+    // The module would bind its globals here; it must not take them for a box being made.
+    if (!gensym("#B")->s_thing && !gensym("#P")->s_thing) ++scripting_wakes();
+    return object_alloc(scripting_class());
+}
+
+t_class *scripting_class()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("scriptobj", as_method(scripting_new), nullptr,
+                                  sizeof(t_object), nullptr, ZOL_ARG_GIMME, 0);
+        class_register(gensym("box"), made);
+        return made;
+    }();
+    return c;
+}
+
+TEST_F(Box, PainterScriptReplacesThePainter)
+{
+    painter_class();
+    scripting_class();
+    t_symbol *global = gensym("__SCRIPTOBJ_INIT_GLOBAL_VARS__");
+    t_object *was_global = global->s_thing;
+    global->s_thing = nullptr;
+    TestBox *b = make("zbplain");
+    ASSERT_NE(nullptr, b);
+    t_symbol *file = gensym("scriptobjpainterfile");
+    t_object *outer_patcher = gensym("#P")->s_thing, *outer_box = gensym("#B")->s_thing;
+    painter_resets() = 0;
+    scripting_wakes() = 0;
+    struct Case {
+        const char *name;
+        const char *script;
+        int resets;   // painters let go so far
+        const char *reads;
+    };
+    const Case cases[] = {
+        {"first painter", "a.js", 0, "a.js"},
+        {"replaced", "b.js", 1, "b.js"},
+        {"removed", "", 2, ""},
+        {"none to remove", "", 2, ""},
+        {"another", "c.js", 2, "c.js"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        b->box.b_redraw = 0;
+        gensym("#P")->s_thing = p;  // as while some other box is made
+        gensym("#B")->s_thing = &b->box.b_ob;
+        EXPECT_EQ(ZOL_ERR_NONE, object_attr_setsym(b, file, gensym(c.script)));
+        EXPECT_EQ(p, gensym("#P")->s_thing);  // given back
+        EXPECT_EQ(&b->box.b_ob, gensym("#B")->s_thing);
+        gensym("#P")->s_thing = outer_patcher;
+        gensym("#B")->s_thing = outer_box;
+        EXPECT_EQ(c.resets, painter_resets());
+        EXPECT_EQ(gensym(c.reads), object_attr_getsym(b, file));
+        t_object *painter = nullptr;
+        object_obex_lookup(b, gensym("scriptobjpainter"), &painter);
+        if (*c.script) {
+            ASSERT_NE(nullptr, painter);
+            EXPECT_EQ(&b->box.b_ob, reinterpret_cast<Painter *>(painter)->box);
+        }
+        EXPECT_EQ(2, b->box.b_redraw);  // a painted attribute
+    }
+    EXPECT_EQ(3, scripting_wakes());  // once per painter made: the module never bound its globals
+    global->s_thing = &b->box.b_ob;
+    object_attr_setsym(b, file, gensym("d.js"));
+    EXPECT_EQ(3, scripting_wakes());  // set up already
+    global->s_thing = was_global;
 }
 
 void paint_attribute(t_class *c)
@@ -540,9 +838,36 @@ TEST_F(Box, FontRules)
         EXPECT_EQ(c.face, b->box.b_fontface);
         EXPECT_EQ(c.justification, b->box.b_textjustification);
     }
+}
+
+TEST_F(Box, OldFilesScaleSizesByTheFont)
+{
+    box_class("zbfont", 0xe82800, 0);
+    TestBox *b = make("zbfont");
     object_attr_setlong(p, gensym("fileversion"), 0);
+    struct Case {
+        const char *font;
+        int32_t bold;
+    };
+    const Case cases[] = {{"DejaVu Sans", 0}, {"DejaVu Serif", 0}, {"DejaVu Sans", 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.font);
+        b->box.b_fontname = gensym(c.font);
+        b->box.b_fontface = static_cast<char>(c.bold);
+        t_jfont *font = jfont_create(c.font, 0, c.bold, 9.0);
+        const double factor = jfont_get_heighttopoints(font);
+        jfont_destroy(font);
+        EXPECT_GT(factor, 0.5);
+        EXPECT_LT(factor, 2.0);
+        object_attr_setfloat(b, gensym("fontsize"), 9.0);
+        EXPECT_NEAR(9.0 * 1.333333333333 * factor, b->box.b_fontsize, 1e-9);
+        object_attr_setfloat(b, gensym("fontsize"), 2.0);  // still at least 4
+        EXPECT_NEAR(std::max(4.0, 2.0 * 1.333333333333 * factor), b->box.b_fontsize, 1e-9);
+    }
+    // No font can be made without a name: the size stays as given.
+    b->box.b_fontname = nullptr;
     object_attr_setfloat(b, gensym("fontsize"), 9.0);
-    EXPECT_NEAR(9.0 * 1.333333333333, b->box.b_fontsize, 1e-9);
+    EXPECT_EQ(9.0, b->box.b_fontsize);
 }
 
 TEST_F(Box, BoxAtomsShowDollarItemsAsWritten)

@@ -12,7 +12,7 @@
 namespace {
 
 using namespace box_fixture;
-using fixed_textfield::field_of;
+using fixed_textfield::text_of;
 
 class Text : public PatcherTest {
 protected:
@@ -84,8 +84,10 @@ TEST_F(Text, RelineSearchStopsAt4800)
 {
     // 600 words in 3000: six lines; one line would be 17994 wide.
     t_jbox *b = text_box(words(600), 3000, 60);
+    fixed_textfield::widest_asked() = 0.0;
     jbox_reline(b, gensym("patching_rect"), 1);
-    EXPECT_LE(field_of(b)->widest_asked, 4802.0);
+    EXPECT_GT(fixed_textfield::widest_asked(), 4790.0);
+    EXPECT_LE(fixed_textfield::widest_asked(), 4802.0);
     EXPECT_EQ(3000.0, b->b_patching_rect[2]);
 }
 
@@ -108,6 +110,44 @@ TEST_F(Text, FixedWidthStaysBetweenTheLetsAnd600)
     }
 }
 
+TEST_F(Text, BfixwidthFixesTheRectangleNamedOrShown)
+{
+    FakeView *view = static_cast<FakeView *>(object_alloc(view_class()));
+    struct Case {
+        const char *name;
+        bool presentation;      // the box is in presentation, its presentation rect 200 wide
+        const char *symbol;     // the argument, or null
+        t_atom_long shows;      // with no symbol: -1 no argument, else a view showing this
+        double patching, presented;
+    };
+    // Ten characters are 60 wide.
+    const Case cases[] = {
+        {"no argument", true, nullptr, -1, 60, 200},
+        {"named presentation", true, "presentation_rect", -1, 50, 60},
+        {"a view in presentation", true, nullptr, 1, 50, 60},
+        {"a view in patching", true, nullptr, 0, 60, 200},
+        {"presentation of a box out of it", false, "presentation_rect", -1, 50, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        t_jbox *b = text_box("aaaaaaaaaa", 50, 20);
+        if (c.presentation) {
+            object_attr_setlong(b, gensym("presentation"), 1);
+            set_numbers(b, "presentation_rect", {0, 0, 200, 20});
+        }
+        t_atom argument;
+        view->presentation = c.shows;
+        if (c.symbol) atom_setsym(&argument, gensym(c.symbol));
+        else atom_setobj(&argument, view);
+        const int32_t count = c.symbol || c.shows >= 0 ? 1 : 0;
+        t_atom result;
+        object_method_typed(b, gensym("bfixwidth"), count, &argument, &result);
+        EXPECT_EQ(c.patching, b->b_patching_rect[2]);
+        EXPECT_EQ(c.presented, b->b_presentation_rect[2]);
+    }
+    object_free(view);
+}
+
 TEST_F(Text, FontChangeKeepsLinesAndRatio)
 {
     // Two lines of 54 in 60: ratio 0.9.
@@ -121,24 +161,72 @@ TEST_F(Text, FontChangeKeepsLinesAndRatio)
     EXPECT_EQ(120.0, b->b_patching_rect[2]);
 }
 
+TEST_F(Text, InRealFontsAFontChangeKeepsTwoLinesAndTheRatio)
+{
+    fixed_textfield::Fonts fonts;
+    t_symbol *patching = gensym("patching_rect");
+    t_jbox *b = text_box("alpha beta gamma delta", 60, 20);
+    object_attr_setsym(b, gensym("fontname"), gensym("DejaVu Sans"));
+    object_attr_setfloat(b, gensym("fontsize"), 12.0);
+    jbox_reline(b, patching, 2);
+    t_atom_long lines = 0;
+    double before = 0.0, after = 0.0;
+    object_method(b, gensym("measuretext"), patching, &lines, &before);
+    ASSERT_EQ(2, lines);
+    const double width = b->b_patching_rect[2];
+    object_attr_setfloat(b, gensym("fontsize"), 24.0);
+    object_method(b, gensym("measuretext"), patching, &lines, &after);
+    EXPECT_EQ(2, lines);
+    // The new width is the text's width over the old ratio, rounded up to a whole unit.
+    EXPECT_NEAR(before, after, 1.0 / b->b_patching_rect[2]);
+    EXPECT_NEAR(2.0 * width, b->b_patching_rect[2], 0.1 * width);
+}
+
+// An attribute set from the creation dictionary makes an object that claims the newest-object
+// slot, as an object made from text would: the box puts the slot back.
+t_object *&claimer()
+{
+    static t_object *made = nullptr;
+    return made;
+}
+
+void *claim_newest(void *, t_object *, int32_t, t_atom *) noexcept
+{
+    auto **slot = reinterpret_cast<t_object **>(gensym("g_zol_newest")->s_thing);
+    if (!slot || claimer()) return nullptr;
+    claimer() = reinterpret_cast<t_object *>(dictionary_new());
+    *slot = claimer();
+    return nullptr;
+}
+
+void add_claiming_attribute(t_class *c)
+{
+    class_addattr(c, attribute_new("nextfocus", gensym("long"), 0, nullptr,
+                                   as_method(claim_newest)));
+}
+
 TEST_F(Text, ObjectsMadeInJboxNewNeverBecomeNewest)
 {
+    box_class("zbclaim", ZOL_JBOX_TEXTFIELD, ZOL_JBOX_TEXTFIELD, add_claiming_attribute);
     auto **slot = reinterpret_cast<t_object **>(gensym("g_zol_newest")->s_thing);
     ASSERT_NE(nullptr, slot);
     t_object *before = *slot;
     t_object *sentinel = p;
     *slot = sentinel;
-    t_class *c = class_findbyname(gensym("box"), gensym("zbtext"));
+    t_class *c = class_findbyname(gensym("box"), gensym("zbclaim"));
     auto *x = static_cast<TestBox *>(object_alloc(c));
-    t_dictionary *d = box_dictionary("zbtext");
+    t_dictionary *d = box_dictionary("zbclaim");
     dictionary_appendobject_flags(d, gensym("#P"), p, ZOL_DICTIONARY_FLAG_REF);
+    dictionary_appendlong(d, gensym("nextfocus"), 1);
     t_atom a = obj(d);
     ASSERT_EQ(ZOL_ERR_NONE, jbox_new(&x->box, ZOL_JBOX_TEXTFIELD, 1, &a));
-    EXPECT_NE(nullptr, x->box.b_textfield);  // it took the slot while it was made
+    EXPECT_NE(nullptr, claimer());  // it took the slot while the box was made
     EXPECT_EQ(sentinel, *slot);
     jbox_ready(&x->box);
     object_free(x);
     object_free(d);
+    object_free(claimer());
+    claimer() = nullptr;
     *slot = before;
 }
 
@@ -149,8 +237,8 @@ TEST_F(Text, JustificationKeepsTheFieldsHighBits)
     t_dictionary *d = box_dictionary("zbjustify");
     put_numbers(d, "patching_rect", {0, 0, 50, 20});
     t_jbox *b = &make_ui(p, d)->box;
-    fixed_textfield::Field *field = field_of(b);
-    field->justification = 0x48 | 1;
+    t_symbol *justification = gensym("justification");
+    object_attr_setlong(b->b_textfield, justification, 0x48 | 1);
     struct Case {
         t_atom_long code;
         char stored;
@@ -161,7 +249,7 @@ TEST_F(Text, JustificationKeepsTheFieldsHighBits)
         SCOPED_TRACE(c.code);
         EXPECT_EQ(ZOL_ERR_NONE, object_attr_setlong(b, gensym("textjustification"), c.code));
         EXPECT_EQ(c.stored, b->b_textjustification);
-        EXPECT_EQ(c.field, field->justification);
+        EXPECT_EQ(c.field, object_attr_getlong(b->b_textfield, justification));
     }
 }
 
@@ -170,7 +258,64 @@ TEST_F(Text, BoxTextReachesTheTextField)
     t_object *box = make_box(p, "zptest $1 2");
     t_jbox *b = reinterpret_cast<t_jbox *>(box);
     ASSERT_NE(nullptr, b->b_textfield);
-    EXPECT_EQ("zptest $1 2", *field_of(b)->text);
+    EXPECT_EQ("zptest $1 2", text_of(b));
+}
+
+TEST_F(Text, BfontTakesAFontNumberAndASize)
+{
+    struct Case {
+        const char *name;
+        t_atom_long size, number;
+        const char *font;
+        double fontsize;
+    };
+    const Case cases[] = {
+        {"number and size", 18, 4, "Courier New", 18},
+        {"no size keeps the size", 0, 2, "Times New Roman", 12},
+        {"unknown number", -3, 9999, "Arial", 12},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        t_jbox *b = text_box("aaaa", 50, 20);
+        b->b_fontname = gensym("Lato Regular");
+        b->b_fontsize = 12;
+        b->b_redraw = 0;
+        object_method(b, gensym("bfont"), reinterpret_cast<void *>(c.size),
+                      reinterpret_cast<void *>(c.number));
+        EXPECT_EQ(gensym(c.font), b->b_fontname);
+        EXPECT_EQ(c.fontsize, b->b_fontsize);
+        EXPECT_EQ(2, b->b_redraw);  // told "fontchanged"
+    }
+}
+
+TEST_F(Text, ResizingScalesTheFontWithTheHeight)
+{
+    box_class("zbgrowboth", ZOL_JBOX_TEXTFIELD, ZOL_JBOX_TEXTFIELD | ZOL_JBOX_GROWBOTH);
+    box_class("zbnotext", 0, 0);
+    struct Case {
+        const char *name;
+        const char *zolclass;
+        std::vector<double> want;
+        double fontsize;
+    };
+    // Two lines of 54 in 60 at 12; at 24 two lines are 108 wide, kept at the ratio 0.9: 120.
+    const Case cases[] = {
+        {"text box", "zbtext", {10, 20, 120, 40}, 24},
+        {"growing both ways", "zbgrowboth", {10, 20, 120, 40}, 12},
+        {"no text field", "zbnotext", {10, 20, 120, 40}, 12},
+    };
+    const double rect[4] = {10, 20, 120, 40};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        t_dictionary *d = box_dictionary(c.zolclass);
+        put_numbers(d, "patching_rect", {10, 20, 60, 20});
+        t_jbox *b = &make_ui(p, d)->box;
+        object_method(b, gensym("settext"), "aaaa bbbb cccc dddd");
+        b->b_fontsize = 12;
+        jbox_set_rect_scalefont(b, gensym("patching_rect"), rect);
+        EXPECT_EQ(c.want, this->rect(b));
+        EXPECT_EQ(c.fontsize, b->b_fontsize);
+    }
 }
 
 }  // namespace

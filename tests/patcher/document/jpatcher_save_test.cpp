@@ -16,18 +16,11 @@
 #include "patcher_fixture.h"
 #include "support/console_capture.h"
 #include "zol_atomarray.h"
+#include "zol_eventcontext.h"
 
 using namespace patcher_fixture;
 
 namespace {
-
-struct DictFree {
-    void operator()(t_dictionary *d) const
-    {
-        if (d) object_free(d);
-    }
-};
-using Dict = std::unique_ptr<t_dictionary, DictFree>;
 
 Dict written(t_object *patcher, t_zol_err *err = nullptr)
 {
@@ -35,13 +28,6 @@ Dict written(t_object *patcher, t_zol_err *err = nullptr)
     t_zol_err result = jpatcher_appendtodictionary(patcher, d.get());
     if (err) *err = result;
     return d;
-}
-
-t_dictionary *inner(t_dictionary *d, const char *key)
-{
-    t_object *o = nullptr;
-    dictionary_getdictionary(d, gensym(key), &o);
-    return reinterpret_cast<t_dictionary *>(o);
 }
 
 std::vector<std::string> keys_of(t_dictionary *d)
@@ -471,6 +457,58 @@ TEST_F(PatcherSave, RestoresNameFileAndFolder)
     EXPECT_EQ(-3, record(p)->pathid);
     EXPECT_STREQ("T", record(p)->title->s_name);
     EXPECT_STREQ("thing.zolpat", record(p)->filename->s_name);
+}
+
+TEST_F(PatcherSave, NameIsTakenWhenItIsASymbol)
+{
+    struct Case {
+        const char *text;
+        const char *name;
+    };
+    const Case cases[] = {
+        {"{\"name\":\"thing\"}", "thing"},
+        {"{\"name\":5}", ""},
+        {"{\"name\":\"thing\",\"filename\":\"other.zolpat\",\"vol\":-3}", "other"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        Dict d(dictionary_fromjsontext(c.text));
+        t_object *p = keep(patcher_new_from(reinterpret_cast<t_object *>(d.get())));
+        ASSERT_NE(nullptr, p);
+        ASSERT_NE(nullptr, record(p)->name);
+        EXPECT_STREQ(c.name, record(p)->name->s_name);
+    }
+}
+
+TEST_F(PatcherSave, DeviceLoadShowsTheProjectToolbar)
+{
+    struct Case {
+        const char *text;
+        bool device;
+        const char *toolbarid;
+    };
+    const Case cases[] = {
+        {"{}", true, "projectpatcher"},
+        {"{\"toolbarid\":\"mine\"}", true, "mine"},
+        {"{}", false, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        SCOPED_TRACE(c.device);
+        t_dictionary *load = c.device ? dictionary_new() : nullptr;
+        if (load)
+            eventcontext_begin(ZOL_EVENT_LOADING, ZOL_EVENT_VARIANT_AZOD, 0,
+                               reinterpret_cast<t_object *>(load));
+        Dict d(dictionary_fromjsontext(c.text));
+        t_object *p = keep(patcher_new_from(reinterpret_cast<t_object *>(d.get())));
+        if (load) {
+            eventcontext_end();
+            object_free(load);
+        }
+        ASSERT_NE(nullptr, p);
+        t_symbol *toolbarid = record(p)->toolbarid;
+        EXPECT_STREQ(c.toolbarid, toolbarid ? toolbarid->s_name : "");
+    }
 }
 
 TEST_F(PatcherSave, SubsetWritersKeepMarkedBoxesAndIncludedCords)

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* What the patcher document tests share: a fixture that frees the patchers a test made, box
-   making from a small dictionary, and two box classes of "box": "zptest" (two inlets, two
-   outlets; it records the ints it receives and its "freebang") and "zpsub" (a sub-patcher
-   holding one "zptest" box per argument, or a nested "zpsub" for an argument "sub:name"). */
+/* What the patcher document tests share: a fixture that frees the patchers a test made, an
+   owning dictionary pointer, box making from a small dictionary, and two box classes of "box":
+   "zptest" (two inlets, two outlets; it records the ints it receives and its "freebang") and
+   "zpsub" (a sub-patcher holding one "zptest" box per argument, or a nested "zpsub" for an
+   argument "sub:name"). */
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -180,6 +182,22 @@ inline t_atom obj(void *o)
     return a;
 }
 
+struct DictFree {
+    void operator()(t_dictionary *d) const
+    {
+        if (d) object_free(d);
+    }
+};
+using Dict = std::unique_ptr<t_dictionary, DictFree>;
+
+// The dictionary under key of d, still d's; null when there is none.
+inline t_dictionary *inner(t_dictionary *d, const char *key)
+{
+    t_object *o = nullptr;
+    if (d) dictionary_getdictionary(d, gensym(key), &o);
+    return reinterpret_cast<t_dictionary *>(o);
+}
+
 inline t_symbol *id_of(t_object *box)
 {
     return object_attr_getsym(box, gensym("id"));
@@ -207,6 +225,12 @@ protected:
         return patcher;
     }
     t_object *patcher() { return keep(patcher_new_empty()); }
+    // A patcher made from the JSON text of its dictionary; null when the text does not parse.
+    t_object *from_text(const std::string &text)
+    {
+        Dict d(dictionary_fromjsontext(text.c_str()));
+        return d ? keep(patcher_new_from(reinterpret_cast<t_object *>(d.get()))) : nullptr;
+    }
     std::vector<t_object *> made;
 };
 

@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Styles of objects, so far what boxes need: class attributes that may take their value from
+   an object's style, and an object's style record, which knows which of those attributes were
+   set on the object itself rather than taken from its style. Main thread. */
+#pragma once
+
+#include "zol_object.h"
+
+ZOL_EXTERN_C_BEGIN
+
+/* Makes the class attribute name styleable. -2 for a null class or name, -1 when the class
+   has no attribute of that name. */
+ZOL_API t_zol_err class_attr_setstyle(t_class *c, const char *name) ZOL_NOEXCEPT;
+/* Makes the class attribute name take its value from key of the style ("tricolor" from
+   "color"); the attribute becomes styleable. Errors as class_attr_setstyle. */
+ZOL_API t_zol_err class_attr_stylemap(t_class *c, const char *name,
+                                      const char *key) ZOL_NOEXCEPT;
+/* Gives x a style record (a second call keeps the first). The record is x's own: it goes
+   with x. -2 for null, -4 without memory. */
+ZOL_API t_zol_err object_style_new(t_object *x) ZOL_NOEXCEPT;
+/* 1 when x has a style record and its attribute name is styleable, else 0. */
+ZOL_API int32_t object_attr_isstylebound(t_object *x, t_symbol *name) ZOL_NOEXCEPT;
+/* 1 when the attribute name was set on x itself rather than taken from its style. */
+ZOL_API int32_t object_attr_islocal(t_object *x, t_symbol *name) ZOL_NOEXCEPT;
+/* Marks the attribute name as set on x itself (flag non-zero) or as taken from its style
+   (flag 0). Nothing without a style record. */
+ZOL_API void object_attr_markinherited(t_object *x, t_symbol *name, int32_t flag) ZOL_NOEXCEPT;
+
+ZOL_EXTERN_C_END

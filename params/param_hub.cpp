@@ -1,0 +1,95 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The parameter hub, in the least form the patcher document needs: it keeps the parameter
+   state a document was saved with and writes it back under "parameters" unchanged, so loading
+   and saving a patcher never drops it. Gathering the parameters of the objects inside the
+   patcher comes with the parameter objects; until then "quicksetup" only marks the hub set up.
+   Main thread. */
+#include "params/param_hub_internal.h"
+
+#include "kernel/object/method_cast.h"
+#include "patcher/document/jpatcher_internal.h"
+#include "zol_dictionary.h"
+
+namespace {
+
+typedef struct param_hub {
+    t_object ob;
+    t_object *holder;      /* the patcher whose table holds the hub; not owned */
+    t_dictionary *saved;   /* the restored parameter state; owned, null when none */
+    char gathered;         /* 1 once set up */
+} t_param_hub;
+
+t_class *hub_class = nullptr;
+
+void hub_free(t_param_hub *x) noexcept
+{
+    if (x->saved) object_free(x->saved);
+    x->saved = nullptr;
+}
+
+void *hub_restorefromdictionary(t_param_hub *x, t_dictionary *d) noexcept
+{
+    if (!d) return reinterpret_cast<void *>(static_cast<t_ptr_int>(ZOL_ERR_INVALID_PTR));
+    t_dictionary *copy = dictionary_clone(d);
+    if (!copy) return reinterpret_cast<void *>(static_cast<t_ptr_int>(ZOL_ERR_OUT_OF_MEMORY));
+    if (x->saved) object_free(x->saved);
+    x->saved = copy;
+    return nullptr;
+}
+
+void *hub_appendtodictionary(t_param_hub *x, t_dictionary *d) noexcept
+{
+    if (!d) return reinterpret_cast<void *>(static_cast<t_ptr_int>(ZOL_ERR_INVALID_PTR));
+    if (!x->saved) return nullptr;
+    t_dictionary *copy = dictionary_clone(x->saved);
+    if (!copy) return reinterpret_cast<void *>(static_cast<t_ptr_int>(ZOL_ERR_OUT_OF_MEMORY));
+    dictionary_appenddictionary(d, gensym("parameters"), reinterpret_cast<t_object *>(copy));
+    return nullptr;
+}
+
+void *hub_has_gathered(t_param_hub *x) noexcept
+{
+    return reinterpret_cast<void *>(static_cast<t_ptr_int>(x->gathered));
+}
+
+void *hub_quicksetup(t_param_hub *x) noexcept
+{
+    x->gathered = 1;
+    return nullptr;
+}
+
+t_class *hub_class_get()
+{
+    if (hub_class) return hub_class;
+    t_class *c = class_new("param_hub", nullptr, as_method(hub_free), sizeof(t_param_hub),
+                           nullptr, ZOL_ARG_CANT, 0);
+    if (!c) return nullptr;
+    class_addcodemethod(c, as_method(hub_restorefromdictionary), "restorefromdictionary");
+    class_addcodemethod(c, as_method(hub_appendtodictionary), "appendtodictionary");
+    class_addcodemethod(c, as_method(hub_has_gathered), "has_gathered");
+    class_addcodemethod(c, as_method(hub_quicksetup), "quicksetup");
+    class_register(gensym("nobox"), c);
+    hub_class = c;
+    return c;
+}
+
+}  // namespace
+
+t_object *param_hub_get(t_object *patcher, int32_t create) noexcept
+{
+    t_object *holder = jpatcher_get_hubholder(patcher);
+    if (!holder) return nullptr;
+    t_symbol *key = gensym("_parameter_hub");
+    t_object *hub = nullptr;
+    if (object_obex_lookup(holder, key, &hub) == ZOL_ERR_NONE && hub) return hub;
+    if (!create) return nullptr;
+    t_class *c = hub_class_get();
+    auto *x = c ? static_cast<t_param_hub *>(object_alloc(c)) : nullptr;
+    if (!x) return nullptr;
+    x->holder = holder;
+    if (object_obex_store(holder, key, &x->ob) != ZOL_ERR_NONE) {  // the table owns it
+        object_free(x);
+        return nullptr;
+    }
+    return &x->ob;
+}

@@ -1,0 +1,153 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Box groups: sets of boxes that are selected and moved as one. A patcher keeps its groups in
+   its table under "##jboxgrouplist##" (a list of atom arrays of box ids, owned there), made
+   when the first group is. Groups name boxes by id, never by pointer, so a freed box simply
+   drops out; a restore maps the saved ids through the patcher's renaming table first, so that
+   groups pasted beside boxes with the same ids find the incoming boxes. Main thread. */
+#include "patcher/document/jpatcher_internal.h"
+#include "patcher/document/jpatcher_record.h"
+
+#include <vector>
+
+#include "zol_atomarray.h"
+#include "zol_attr.h"
+#include "zol_jbox.h"
+#include "zol_sysmem.h"
+
+namespace {
+
+t_symbol *list_key()
+{
+    static t_symbol *const key = gensym("##jboxgrouplist##");
+    return key;
+}
+
+t_linklist *groups_of(t_object *patcher, bool make)
+{
+    t_object *list = nullptr;
+    if (object_obex_lookup(patcher, list_key(), &list) == ZOL_ERR_NONE && list)
+        return reinterpret_cast<t_linklist *>(list);
+    if (!make) return nullptr;
+    t_linklist *made = linklist_new();
+    if (!made) return nullptr;
+    if (object_obex_store(patcher, list_key(), reinterpret_cast<t_object *>(made)) !=
+        ZOL_ERR_NONE) {
+        object_free(made);
+        return nullptr;
+    }
+    return made;
+}
+
+// The boxes of a group that are still in the patcher, in group order.
+std::vector<t_object *> members(t_object *patcher, t_atomarray *group)
+{
+    std::vector<t_object *> boxes;
+    t_atom_long count = 0;
+    t_atom *ids = nullptr;
+    atomarray_getatoms(group, &count, &ids);
+    for (t_atom_long i = 0; i < count; ++i)
+        if (t_object *box = jpatcher_getboxfromid(patcher, atom_getsym(&ids[i])))
+            boxes.push_back(box);
+    return boxes;
+}
+
+// The saved ids of one group, renamed where the restore renamed a box and kept only when they
+// name a box of the patcher.
+t_atomarray *group_from(t_object *patcher, t_dictionary *entry)
+{
+    int32_t count = 0;
+    t_atom *atoms = nullptr;
+    if (dictionary_getatoms(entry, gensym("boxes"), &count, &atoms) != ZOL_ERR_NONE || !atoms)
+        return nullptr;
+    t_atomarray *group = atomarray_new(0, nullptr);
+    if (!group) return nullptr;
+    for (int32_t i = 0; i < count; ++i) {
+        if (atom_gettype(&atoms[i]) != atomtype_sym) continue;
+        t_symbol *id = jpatcher_remapid(patcher, atom_getsym(&atoms[i]));
+        if (!jpatcher_getboxfromid(patcher, id)) continue;
+        t_atom a;
+        atom_setsym(&a, id);
+        atomarray_appendatom(group, &a);
+    }
+    if (atomarray_getsize(group) == 0) {
+        object_free(group);
+        return nullptr;
+    }
+    return group;
+}
+
+}  // namespace
+
+void jpatcher_boxgroups_fromdictionary(t_object *patcher, t_dictionary *p) noexcept
+{
+    if (!jpatcher_is(patcher) || !p) return;
+    jpatcher_each_dictionary(p, "boxgroups", [&](t_dictionary *entry) {
+        t_atomarray *group = group_from(patcher, entry);
+        if (!group) return false;
+        t_linklist *groups = groups_of(patcher, true);
+        if (!groups || linklist_append(groups, group) < 0) object_free(group);
+        return false;
+    });
+}
+
+void jpatcher_boxgroups_todictionary(t_object *patcher, t_dictionary *p) noexcept
+{
+    t_linklist *groups = jpatcher_is(patcher) ? groups_of(patcher, false) : nullptr;
+    if (!groups || !p || linklist_getsize(groups) == 0) return;
+    t_atomarray *array = atomarray_new(0, nullptr);
+    if (!array) return;
+    atomarray_flags(array, ZOL_ATOMARRAY_OWNS_OBJECTS);
+    try {
+        jpatcher_list_each(groups, [&](t_object *o) {
+            std::vector<t_object *> boxes = members(patcher, reinterpret_cast<t_atomarray *>(o));
+            if (boxes.empty()) return false;
+            t_dictionary *entry = dictionary_new();
+            if (!entry) return false;
+            std::vector<t_atom> ids(boxes.size());
+            for (size_t i = 0; i < boxes.size(); ++i)
+                atom_setsym(&ids[i], object_attr_getsym(boxes[i], gensym("id")));
+            dictionary_appendatoms(entry, gensym("boxes"), static_cast<int32_t>(ids.size()),
+                                   ids.data());
+            t_atom a;
+            atom_setobj(&a, entry);
+            if (atomarray_appendatom(array, &a) != ZOL_ERR_NONE) object_free(entry);
+            return false;
+        });
+    } catch (...) {
+        // out of memory: the groups written so far stay
+    }
+    dictionary_appendatomarray(p, gensym("boxgroups"), reinterpret_cast<t_object *>(array));
+}
+
+t_zol_err jbox_getboxgroup(t_object *box, t_atom_long *count, t_object ***boxes) noexcept
+{
+    if (!box || !count || !boxes) return ZOL_ERR_INVALID_PTR;
+    *count = 0;
+    *boxes = nullptr;
+    t_object *patcher = jbox_get_patcher(box);
+    t_linklist *groups = jpatcher_is(patcher) ? groups_of(patcher, false) : nullptr;
+    if (!groups) return ZOL_ERR_GENERIC;
+    t_zol_err err = ZOL_ERR_GENERIC;
+    try {
+        jpatcher_list_each(groups, [&](t_object *o) {
+            std::vector<t_object *> found = members(patcher, reinterpret_cast<t_atomarray *>(o));
+            bool holds = false;
+            for (t_object *member : found) holds = holds || member == box;
+            if (!holds) return false;
+            auto *out = reinterpret_cast<t_object **>(
+                sysmem_newptr(sizeof(t_object *) * found.size()));
+            if (!out) {
+                err = ZOL_ERR_OUT_OF_MEMORY;
+                return true;
+            }
+            for (size_t i = 0; i < found.size(); ++i) out[i] = found[i];
+            *count = static_cast<t_atom_long>(found.size());
+            *boxes = out;
+            err = ZOL_ERR_NONE;
+            return true;
+        });
+    } catch (...) {
+        err = ZOL_ERR_OUT_OF_MEMORY;
+    }
+    return err;
+}

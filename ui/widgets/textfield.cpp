@@ -1,0 +1,186 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The text field of a box, class "textfield" of "nobox", made with its box as the one
+   argument. It keeps the box's text (a terminated copy of its own) and lays it out in the box's
+   font, at a width and height the box asks for, with its margins; editing on screen comes with
+   the box component. The layout step is replaceable for tests. Main thread. */
+#include "ui/widgets/textfield_internal.h"
+
+#include <cstddef>
+#include <cstring>
+#include <string>
+
+#include "kernel/object/method_cast.h"
+#include "zol_attr.h"
+#include "zol_jbox.h"
+#include "zol_sysmem.h"
+
+namespace {
+
+typedef struct textfield {
+    t_object ob;
+    t_jbox *box;              /* the box that made it; not owned; null for another argument */
+    char *text;               /* sysmem, terminated; never null once made */
+    t_ptr_size size;          /* bytes before the terminator */
+    char ready;
+    char isediting;
+    char useellipsis;
+    char dontsave;
+    char editwhenunlocked;
+    char autofixwidth;
+    char editonclick;
+    char wantsreturn;
+    char noactivate;
+    char justification;       /* bits: 1 left, 2 right, 4 centred; higher bits the box keeps */
+    double textcolor[4];
+    double textmargins[4];    /* left, top, right, bottom */
+} t_textfield;
+
+t_class *field_class = nullptr;
+t_textfield_layoutmethod layout_method = textfield_layout_fonts;
+
+void *field_new(t_symbol *, int32_t ac, t_atom *av) noexcept
+{
+    auto *x = static_cast<t_textfield *>(object_alloc(field_class));
+    if (!x) return nullptr;
+    x->text = static_cast<char *>(sysmem_newptrclear(1));
+    if (!x->text) {
+        object_free(x);
+        return nullptr;
+    }
+    t_object *box = ac > 0 && av && atom_gettype(av) == atomtype_obj
+                        ? static_cast<t_object *>(atom_getobj(av))
+                        : nullptr;
+    x->box = box && jbox_is(box) ? reinterpret_cast<t_jbox *>(box) : nullptr;
+    x->textcolor[3] = 1.0;
+    x->justification = 1;
+    return x;
+}
+
+void field_free(t_textfield *x) noexcept
+{
+    sysmem_freeptr(x->text);
+    x->text = nullptr;
+}
+
+// Equal text changes nothing; otherwise the box hears "textchanged" when it listens for it.
+void *field_settext(t_textfield *x, const char *text) noexcept
+{
+    if (!text) text = "";
+    if (!x->text || std::strcmp(text, x->text) == 0) return nullptr;
+    t_ptr_size size = std::strlen(text);
+    char *grown = static_cast<char *>(sysmem_resizeptr(x->text, size + 1));
+    if (!grown) return nullptr;
+    std::memcpy(grown, text, size + 1);
+    x->text = grown;
+    x->size = size;
+    t_symbol *changed = gensym("textchanged");
+    if (x->box && object_getmethod(x->box, changed)) object_method(x->box, changed);
+    return nullptr;
+}
+
+void *field_gettextptr(t_textfield *x, char **text, t_ptr_size *size) noexcept
+{
+    if (text) *text = x->text;
+    if (size) *size = x->size;
+    return nullptr;
+}
+
+void *field_getptr(t_textfield *x) noexcept
+{
+    return x->text;
+}
+
+// Nothing is shown yet that the new text would refresh: the field lays out when asked.
+void *field_textchanged(t_textfield *) noexcept
+{
+    return nullptr;
+}
+
+// The text without the line breaks it starts and ends with.
+std::string trimmed(const char *text)
+{
+    const char *start = text;
+    while (*start == '\n' || *start == '\r') ++start;
+    const char *end = start + std::strlen(start);
+    while (end > start && (end[-1] == '\n' || end[-1] == '\r')) --end;
+    return std::string(start, end);
+}
+
+void *field_getlayoutinfo(t_textfield *x, double *width, double *height, t_atom_long *lines,
+                          double *textwidth, double *textheight, double *minwidth) noexcept
+{
+    t_textfield_layoutresult got = {};
+    const double *margin = x->textmargins;
+    try {
+        std::string text = trimmed(x->text ? x->text : "");
+        t_textfield_layoutrequest request = {};
+        request.text = text.c_str();
+        if (x->box) {
+            request.fontname = x->box->b_fontname;
+            request.fontsize = x->box->b_fontsize;
+            request.fontface = x->box->b_fontface;
+        }
+        request.width = (width ? *width : 0.0) - margin[0] - margin[2];
+        layout_method(&request, &got);
+    } catch (...) {
+        got = {};
+    }
+    (void)height;  // lines are never clipped: the box grows to the text
+    if (lines) *lines = got.lines;
+    if (textwidth) *textwidth = got.width + margin[0] + margin[2];
+    if (textheight) *textheight = got.height + margin[1] + margin[3];
+    if (minwidth) *minwidth = got.minwidth + margin[0] + margin[2];
+    return nullptr;
+}
+
+void add_switches(t_class *c)
+{
+    struct Switch {
+        const char *name;
+        size_t offset;
+    };
+    const Switch switches[] = {
+        {"ready", offsetof(t_textfield, ready)},
+        {"isediting", offsetof(t_textfield, isediting)},
+        {"useellipsis", offsetof(t_textfield, useellipsis)},
+        {"dontsave", offsetof(t_textfield, dontsave)},
+        {"editwhenunlocked", offsetof(t_textfield, editwhenunlocked)},
+        {"autofixwidth", offsetof(t_textfield, autofixwidth)},
+        {"editonclick", offsetof(t_textfield, editonclick)},
+        {"wantsreturn", offsetof(t_textfield, wantsreturn)},
+        {"noactivate", offsetof(t_textfield, noactivate)},
+        {"justification", offsetof(t_textfield, justification)},
+    };
+    for (const Switch &s : switches)
+        class_addattr(c, attr_offset_new(s.name, gensym("char"), 0, nullptr, nullptr,
+                                         static_cast<int32_t>(s.offset)));
+    class_addattr(c, attr_offset_array_new("textcolor", gensym("float64"), 4, 0, nullptr, nullptr,
+                                           0, offsetof(t_textfield, textcolor)));
+    class_addattr(c, attr_offset_array_new("textmargins", gensym("float64"), 4, 0, nullptr,
+                                           nullptr, 0, offsetof(t_textfield, textmargins)));
+}
+
+}  // namespace
+
+void textfield_initclass(void) noexcept
+{
+    if (field_class) return;
+    t_class *c = class_new("textfield", as_method(field_new), as_method(field_free),
+                           sizeof(t_textfield), nullptr, ZOL_ARG_GIMME, 0);
+    if (!c) return;
+    class_addmethod(c, as_method(field_settext), "settext", ZOL_ARG_CANT, 0);
+    class_addmethod(c, as_method(field_gettextptr), "gettextptr", ZOL_ARG_CANT, 0);
+    class_addmethod(c, as_method(field_getptr), "getptr", ZOL_ARG_CANT, 0);
+    class_addmethod(c, as_method(field_textchanged), "textchanged", ZOL_ARG_CANT, 0);
+    class_addmethod(c, as_method(field_getlayoutinfo), "getlayoutinfo", ZOL_ARG_CANT, 0);
+    add_switches(c);
+    field_class = c;
+    class_register(gensym("nobox"), c);
+}
+
+t_textfield_layoutmethod textfield_setlayoutmethod(t_textfield_layoutmethod m) noexcept
+{
+    t_textfield_layoutmethod was = layout_method;
+    layout_method = m ? m : textfield_layout_fonts;
+    return was;
+}
