@@ -148,9 +148,10 @@ double objects_per_box()
     return counted;
 }
 
-// The floor the box's own structure sets: as many bare kernel objects as 10,000 boxes are made
-// of, made and freed with nothing else done. When this alone is near or above the make and free
-// targets together (40 ms), those targets are beyond the box as it is built, on this machine.
+// The floor the box's own structure sets: as many bare kernel objects as 10,000 boxes leave
+// made, made (argument 0) or freed (argument 1) with nothing else done. What is left of a target
+// once its floor is taken is all the box's own work may cost; a floor near or above its target
+// puts that target beyond the box as it is built, on this machine.
 void BM_BoxObjectsFloor(benchmark::State &state)
 {
     static t_class *bare = [] {
