@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The symbol lookup index: open addressing over two parallel arrays, a 32-bit tag per slot (the
-   high half of the name's hash, never 0, so 0 marks an empty slot) and the symbol. A probe reads
-   tags, which sit sixteen to a cache line, and touches a symbol only when its tag matches. The
+/* The symbol lookup index: open addressing over slots of a 32-bit tag (the high half of the
+   name's hash, never 0, so 0 marks an empty slot) and the symbol, side by side so that a probe
+   into a large table costs one cache line, and a symbol is touched only when its tag matches. The
    index is kept at most half full; growing builds a larger table and publishes it with one
    release store. Readers may still be probing the older table, so replaced tables are never
    freed: they stay linked from the newer one, like the symbols, which live for the process.
@@ -17,12 +17,17 @@
 
 namespace {
 
+struct Slot {
+    uint32_t tag;           // 0: empty
+    uint32_t unused;
+    t_symbol *symbol;       // null until published
+};
+
 struct IndexTable {
     size_t mask;            // slots - 1; slots is a power of two
     size_t count;           // symbols held; written under the table's lock only
     IndexTable *replaced;   // the smaller table this one took over from, kept for late readers
-    uint32_t *tags;         // 0: empty
-    t_symbol **symbols;     // null until published
+    Slot *slots;
 };
 
 constexpr size_t first_slots = 8192;
@@ -45,16 +50,13 @@ uint64_t mix(uint64_t h)
 
 IndexTable *make_table(size_t slots)
 {
-    // One block: the record, then the tags, then the symbols (8-byte aligned after the tags,
-    // since slots is a multiple of two).
-    size_t bytes = sizeof(IndexTable) + slots * sizeof(uint32_t) + slots * sizeof(t_symbol *);
+    // One block: the record, then the slots.
+    size_t bytes = sizeof(IndexTable) + slots * sizeof(Slot);
     char *block = sysmem_newptrclear(static_cast<t_ptr_size>(bytes));
     if (!block) return nullptr;
     auto *table = reinterpret_cast<IndexTable *>(block);
     table->mask = slots - 1;
-    table->tags = reinterpret_cast<uint32_t *>(block + sizeof(IndexTable));
-    table->symbols = reinterpret_cast<t_symbol **>(block + sizeof(IndexTable) +
-                                                   slots * sizeof(uint32_t));
+    table->slots = reinterpret_cast<Slot *>(block + sizeof(IndexTable));
     return table;
 }
 
@@ -62,10 +64,10 @@ void place(IndexTable *table, t_symbol *s, uint64_t hash)
 {
     uint32_t tag = tag_of(hash);
     size_t i = hash & table->mask;
-    while (std::atomic_ref<uint32_t>(table->tags[i]).load(std::memory_order_relaxed))
+    while (std::atomic_ref<uint32_t>(table->slots[i].tag).load(std::memory_order_relaxed))
         i = (i + 1) & table->mask;
-    std::atomic_ref<uint32_t>(table->tags[i]).store(tag, std::memory_order_relaxed);
-    std::atomic_ref<t_symbol *>(table->symbols[i]).store(s, std::memory_order_release);
+    std::atomic_ref<uint32_t>(table->slots[i].tag).store(tag, std::memory_order_relaxed);
+    std::atomic_ref<t_symbol *>(table->slots[i].symbol).store(s, std::memory_order_release);
     ++table->count;
 }
 
@@ -96,11 +98,11 @@ t_symbol *symbolindex_find(const char *text, size_t length, uint64_t hash) noexc
     if (!table) return nullptr;
     uint32_t tag = tag_of(hash);
     for (size_t i = hash & table->mask;; i = (i + 1) & table->mask) {
-        uint32_t seen = std::atomic_ref<uint32_t>(table->tags[i]).load(std::memory_order_relaxed);
+        Slot &slot = table->slots[i];
+        uint32_t seen = std::atomic_ref<uint32_t>(slot.tag).load(std::memory_order_relaxed);
         if (!seen) return nullptr;
         if (seen != tag) continue;
-        t_symbol *s = std::atomic_ref<t_symbol *>(table->symbols[i]).load(
-            std::memory_order_acquire);
+        t_symbol *s = std::atomic_ref<t_symbol *>(slot.symbol).load(std::memory_order_acquire);
         if (!s) return nullptr;  // being added: the caller confirms under the lock
         if (std::strncmp(s->s_name, text, length) == 0 && s->s_name[length] == '\0') return s;
     }
@@ -114,7 +116,7 @@ bool symbolindex_reserve(void) noexcept
     if (!larger) return false;
     if (table) {
         for (size_t i = 0; i <= table->mask; ++i) {
-            t_symbol *s = table->symbols[i];
+            t_symbol *s = table->slots[i].symbol;
             if (!s) continue;
             size_t length = 0;
             place(larger, s, symbolindex_hash(s->s_name, &length));
