@@ -680,18 +680,21 @@ void jpatcher_addbox(t_object *patcher, t_object *box, t_dictionary *d) noexcept
 {
     t_jpatcher *x = jpatcher_record(patcher);
     if (!x || !box || !x->boxlist) return;
+    static t_symbol *const orderfront = gensym("orderfront");  // every box added comes here
+    static t_symbol *const orderbefore = gensym("orderbefore");
+    static t_symbol *const id_key = gensym("id");
     t_atom_long front = 0;
     t_symbol *before = nullptr;
     t_object *anchor = nullptr;
     if (d) {
-        dictionary_getlong(d, gensym("orderfront"), &front);
-        if (dictionary_getsym(d, gensym("orderbefore"), &before) == ZOL_ERR_NONE && before)
+        dictionary_getlong(d, orderfront, &front);
+        if (dictionary_getsym(d, orderbefore, &before) == ZOL_ERR_NONE && before)
             anchor = jpatcher_getboxfromid(patcher, before);
     }
     if (anchor) linklist_insertbeforeobjptr(x->boxlist, box, anchor);
     else if (front) linklist_append(x->boxlist, box);
     else linklist_insertindex(x->boxlist, box, 0);
-    t_symbol *id = object_attr_getsym(box, gensym("id"));
+    t_symbol *id = object_attr_getsym(box, id_key);
     if (id && *id->s_name) jpatcher_index_storebox(x, id, box);
 }
 
