@@ -38,7 +38,26 @@ void BM_HeadlessRunToQuit(benchmark::State &state)
     }
     posix_spawn_file_actions_destroy(&quiet);
 }
-ZOL_BENCH_TARGET(BM_HeadlessRunToQuit, "< 40 ms on an idle machine");
+ZOL_BENCH_TARGET(BM_HeadlessRunToQuit, "< 40 ms on an idle machine (floor: BM_SpawnTrueFloor)");
 BENCHMARK(BM_HeadlessRunToQuit)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+/* The machine's floor for the one above: starting and waiting for a program that does
+   nothing. On a loaded machine this alone can take a good part of the target. */
+void BM_SpawnTrueFloor(benchmark::State &state)
+{
+    char program[] = "/bin/true";
+    char *argv[] = {program, nullptr};
+    for (auto _ : state) {
+        pid_t child = 0;
+        if (posix_spawn(&child, program, nullptr, nullptr, argv, environ) != 0) {
+            state.SkipWithError("/bin/true could not be started");
+            break;
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+    }
+}
+ZOL_BENCH_TARGET(BM_SpawnTrueFloor, "machine floor of BM_HeadlessRunToQuit");
+BENCHMARK(BM_SpawnTrueFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

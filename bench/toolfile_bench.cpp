@@ -56,7 +56,7 @@ void BM_ToolfileGetc(benchmark::State &state)
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(file_size));
 }
-ZOL_BENCH_TARGET(BM_ToolfileGetc, ">= 200 MB/s");
+ZOL_BENCH_TARGET(BM_ToolfileGetc, ">= 200 MB/s (floors: BM_BareRead512Floor, BM_BareGetc512Floor)");
 BENCHMARK(BM_ToolfileGetc)->Unit(benchmark::kMillisecond);
 
 // The machine's floor for the one above: the same bytes summed straight from read() calls of
@@ -85,5 +85,46 @@ void BM_BareRead512Floor(benchmark::State &state)
 }
 ZOL_BENCH_TARGET(BM_BareRead512Floor, "machine floor of BM_ToolfileGetc");
 BENCHMARK(BM_BareRead512Floor)->Unit(benchmark::kMillisecond);
+
+/* The same reads, each byte taken through a call that the compiler may not inline, the way
+   toolfile_getc hands them out: what any byte-at-a-time reader over 512-byte reads costs on
+   this machine. Where it reads under 200 MB/s, the target is beyond this kind of reader. */
+struct BareReader {
+    int fd;
+    unsigned char *cursor;
+    unsigned char *end;
+    unsigned char block[512];
+};
+
+[[gnu::noinline]] int bare_getc(BareReader *r)
+{
+    if (r->cursor < r->end) return *r->cursor++;
+    const ssize_t got = read(r->fd, r->block, sizeof r->block);
+    if (got <= 0) return -1;
+    r->cursor = r->block;
+    r->end = r->block + got;
+    return *r->cursor++;
+}
+
+void BM_BareGetc512Floor(benchmark::State &state)
+{
+    PatternFile file;
+    if (!file.made) state.SkipWithError("no temporary file");
+    for (auto _ : state) {
+        if (!file.made) break;
+        BareReader r{open(file.name, O_RDONLY), nullptr, nullptr, {}};
+        if (r.fd < 0) {
+            state.SkipWithError("cannot open");
+            break;
+        }
+        uint32_t sum = 0;
+        for (int c; (c = bare_getc(&r)) >= 0;) sum += static_cast<uint32_t>(c);
+        benchmark::DoNotOptimize(sum);
+        close(r.fd);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(file_size));
+}
+ZOL_BENCH_TARGET(BM_BareGetc512Floor, "a bare byte-per-call reader, beside BM_ToolfileGetc");
+BENCHMARK(BM_BareGetc512Floor)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The image resampler's filters, so far the seven reconstruction filters and their sampled
-   tables: 16384 samples per unit from 0 up to and including each filter's support, made at
-   start-up and freed at quit. The filters are even, so a table covers both sides. Scaling an
-   image with them joins this file with the pixel-image class. Main thread. */
+   tables: 16384 samples per unit from 0 up to and including each filter's support, there from
+   start-up to quit. The filters are even, so a table covers both sides. A table is sampled
+   when it is first asked for: together they are 1.4 MB of sines that most runs never read,
+   and sampling them all took a tenth of start-up. Scaling an image with them joins this file
+   with the pixel-image class. Main thread. */
 #include "graphics/bitwrap_internal.h"
 
 #include <cmath>
@@ -24,6 +26,8 @@ struct Table {
     double support;
     double *samples;  // malloc'd by bitwrap_sample_filter; null when not made
 };
+
+bool started = false;  // between bitwrap_init and bitwrap_free
 
 Table tables[] = {
     {bitwrap_lanczos3_filter, 3.0, nullptr}, {bitwrap_mitchell_filter, 2.0, nullptr},
@@ -98,13 +102,12 @@ double *bitwrap_sample_filter(t_bitwrap_filter filter, double support) noexcept
 
 void bitwrap_init(void) noexcept
 {
-    for (Table &table : tables) {
-        if (!table.samples) table.samples = bitwrap_sample_filter(table.filter, table.support);
-    }
+    started = true;
 }
 
 void bitwrap_free(void) noexcept
 {
+    started = false;
     for (Table &table : tables) {
         std::free(table.samples);
         table.samples = nullptr;
@@ -113,8 +116,10 @@ void bitwrap_free(void) noexcept
 
 const double *bitwrap_table(t_bitwrap_filter filter, int32_t *count) noexcept
 {
-    for (const Table &table : tables) {
-        if (table.filter != filter || !table.samples) continue;
+    for (Table &table : tables) {
+        if (table.filter != filter || !started) continue;
+        if (!table.samples) table.samples = bitwrap_sample_filter(table.filter, table.support);
+        if (!table.samples) break;  // memory is short: asked again next time
         if (count) *count = sample_count(table.support);
         return table.samples;
     }

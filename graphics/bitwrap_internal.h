@@ -20,7 +20,8 @@ ZOL_INTERNAL double bitwrap_filter_filter(double x) ZOL_NOEXCEPT;
 /* 1 + 16384 * support samples of filter, entry i being filter(i / 16384); the caller frees it
    with free. Null when memory is short or support is not positive. */
 ZOL_INTERNAL double *bitwrap_sample_filter(t_bitwrap_filter filter, double support) ZOL_NOEXCEPT;
-/* Start-up: makes the sampled table of each of the seven filters. Quit: frees them. */
+/* Start-up: makes the sampled tables of the seven filters available, each sampled when first
+   asked for. Quit: frees them. */
 ZOL_INTERNAL void bitwrap_init(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL void bitwrap_free(void) ZOL_NOEXCEPT;
 /* The sampled table of filter, its entry count in *count (may be null); null for a filter

@@ -215,6 +215,11 @@ ZOL_API t_zol_err dictionary_copyentries(t_dictionary *source, t_dictionary *tar
 ZOL_API t_zol_err dictionary_read(const char *name, int16_t path,
                                   t_dictionary **d) ZOL_NOEXCEPT;
 ZOL_API t_zol_err dictionary_write(t_dictionary *d, const char *name, int16_t path) ZOL_NOEXCEPT;
+/* dictionary_write without waiting for the disk: the file still replaces the old one in one
+   step, but a system crash soon after may leave it empty. For files rebuilt from elsewhere
+   (caches of what is found on disk); documents use dictionary_write. */
+ZOL_API t_zol_err dictionary_write_unsynced(t_dictionary *d, const char *name,
+                                            int16_t path) ZOL_NOEXCEPT;
 
 /* Text forms. dictionary_fromjsontext: a new dictionary, or null for null text, a parse error
    or a top level that is not an object. The class's code-only messages "serializeblob" (d,

@@ -42,4 +42,10 @@ ZOL_API int32_t sysinfo_gestalt_get_sysv(void) ZOL_NOEXCEPT;
 /* No longer supported, whatever the arguments: posts a bug report and answers -1. */
 ZOL_API t_zol_err sysinfo_query(void *unused, ...) ZOL_NOEXCEPT;
 
+/* The registry stand-in: the text of value under key of root ("HKEY_LOCAL_MACHINE", ...) in
+   "registry.json" of the settings folder, laid out as {root: {key: {value: text}}}; null when
+   the file, the key or the value is missing or the value is no text. Main thread. */
+ZOL_API t_symbol *sysinfo_registry_getstring(const char *root, const char *key,
+                                             const char *value) ZOL_NOEXCEPT;
+
 ZOL_EXTERN_C_END

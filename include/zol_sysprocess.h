@@ -20,6 +20,11 @@ typedef void (*t_sysprocess_callback)(void *argument);
 ZOL_API int32_t sysprocess_launch(const char *program, const char *arguments) ZOL_NOEXCEPT;
 ZOL_API int32_t sysprocess_launch_withflags(const char *program, const char *arguments,
                                             int32_t flags) ZOL_NOEXCEPT;
+/* Starts program with the argument vector argv (argv[0] first, null ended) as it stands: no
+   word is split and no quote removed, so any text may be an argument. flags as above. The
+   program's id, 0 when it cannot start. */
+ZOL_API int32_t sysprocess_launch_argv(const char *program, const char *const *argv,
+                                       int32_t flags) ZOL_NOEXCEPT;
 ZOL_API int32_t sysprocess_getcurrentid(void) ZOL_NOEXCEPT;
 /* The id of a running process whose executable is the file at path (any name of it); 0 when
    none runs or the file cannot be read. */
@@ -38,6 +43,10 @@ ZOL_API int32_t sysprocess_isrunning(int32_t pid) ZOL_NOEXCEPT;
 /* As sysprocess_isrunning; when a child started here has ended, *code (may be null) receives
    its exit code. */
 ZOL_API int32_t sysprocess_isrunning_with_returnvalue(int32_t pid, int32_t *code) ZOL_NOEXCEPT;
+/* How a child started here stands: 1 while it runs; 0 once it has exited, its exit code in
+   *code (may be null); -1 when it has ended without an exit code to read (ended by a signal,
+   or not a child of this process). */
+ZOL_API int32_t sysprocess_exitstatus(int32_t pid, int32_t *code) ZOL_NOEXCEPT;
 /* Asks the process to end, forces it after 2 seconds, and waits until it has ended; 0, or -1
    when it cannot be signalled. */
 ZOL_API t_zol_err sysprocess_kill(int32_t pid) ZOL_NOEXCEPT;

@@ -99,6 +99,14 @@ int32_t os_localsocket_accept(int32_t listener, int32_t wait_ms, int32_t timeout
     return fd;
 }
 
+int32_t os_localsocket_peerprocess(int32_t socket) noexcept
+{
+    ucred peer{};
+    socklen_t length = sizeof peer;
+    if (socket < 0 || getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0) return -1;
+    return peer.pid > 0 ? static_cast<int32_t>(peer.pid) : -1;
+}
+
 int32_t os_socket_readall(int32_t socket, void *data, size_t size) noexcept
 {
     auto *bytes = static_cast<char *>(data);

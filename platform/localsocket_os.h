@@ -27,6 +27,8 @@ ZOL_INTERNAL int32_t os_localsocket_connect(const char *name, int32_t timeout_ms
    belonged to another user (it is hung up on). */
 ZOL_INTERNAL int32_t os_localsocket_accept(int32_t listener, int32_t wait_ms,
                                            int32_t timeout_ms) ZOL_NOEXCEPT;
+/* The process id of the peer at the other end of a connected local socket, or -1. */
+ZOL_INTERNAL int32_t os_localsocket_peerprocess(int32_t socket) ZOL_NOEXCEPT;
 /* Reads or writes exactly size bytes; 0, or -1 on an error, an end or the deadline. */
 ZOL_INTERNAL int32_t os_socket_readall(int32_t socket, void *data, size_t size) ZOL_NOEXCEPT;
 ZOL_INTERNAL int32_t os_socket_writeall(int32_t socket, const void *data,

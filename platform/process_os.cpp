@@ -34,6 +34,7 @@ namespace {
 struct Child {
     bool ended = false;
     int32_t code = 0;
+    bool signalled = false;  /* ended by a signal: code is 128 + the signal */
 };
 
 constexpr size_t ended_children_kept = 1024;
@@ -48,12 +49,12 @@ int32_t exit_code_of(const siginfo_t &info)
     return 128 + info.si_status;  // ended by a signal, as shells report it
 }
 
-void record_end(int32_t pid, int32_t code)
+void record_end(int32_t pid, int32_t code, bool signalled)
 {
     std::scoped_lock guard(children_lock);
     auto found = children.find(pid);
     if (found == children.end() || found->second.ended) return;
-    found->second = Child{true, code};
+    found->second = Child{true, code, signalled};
     ended_order.push_back(pid);
     while (ended_order.size() > ended_children_kept) {
         children.erase(ended_order.front());
@@ -68,13 +69,13 @@ void reap(int32_t pid)
     while ((result = waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT)) < 0 &&
            errno == EINTR) {
     }
-    if (result == 0) record_end(pid, exit_code_of(info));
+    if (result == 0) record_end(pid, exit_code_of(info), info.si_code != CLD_EXITED);
     while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
     }
 }
 
 // The child's end as the table knows it, else as a look without reaping shows it.
-bool child_end(int32_t pid, int32_t *code)
+bool child_end(int32_t pid, int32_t *code, bool *signalled)
 {
     for (int round = 0; round < 2; ++round) {
         {
@@ -83,6 +84,7 @@ bool child_end(int32_t pid, int32_t *code)
             if (found == children.end()) return false;
             if (found->second.ended) {
                 *code = found->second.code;
+                *signalled = found->second.signalled;
                 return true;
             }
         }
@@ -90,6 +92,7 @@ bool child_end(int32_t pid, int32_t *code)
         if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0) {
             if (info.si_pid == 0) return false;  // still running
             *code = exit_code_of(info);
+            *signalled = info.si_code != CLD_EXITED;
             return true;
         }
         // Reaped meanwhile: the reaper recorded the code before it reaped; look again.
@@ -171,12 +174,14 @@ int32_t os_process_spawn(const char *program, const std::vector<std::string> &ar
 
 t_process_state os_process_state(int32_t pid) noexcept
 {
-    t_process_state state {false, false, 0};
+    t_process_state state {false, false, 0, false};
     if (pid <= 0) return state;
     int32_t code = 0;
-    if (child_end(pid, &code)) {
+    bool signalled = false;
+    if (child_end(pid, &code, &signalled)) {
         state.exit_known = true;
         state.exit_code = code;
+        state.signalled = signalled;
         return state;
     }
     state.running = os_process_waitended(pid, 0) == 0;

@@ -19,11 +19,12 @@ ZOL_INTERNAL int32_t os_process_spawn(const char *program, const std::vector<std
 
 /* 1 while the process exists and has not ended, 0 otherwise. When it has ended and was a child
    started by os_process_spawn, *code (may be null) receives its exit code (128 + the signal
-   for a child ended by a signal) and the answer's exit_known is set. */
+   for a child ended by a signal, and signalled is set) and the answer's exit_known is set. */
 struct t_process_state {
     bool running;
     bool exit_known;
     int32_t exit_code;
+    bool signalled;
 };
 ZOL_INTERNAL t_process_state os_process_state(int32_t pid) noexcept;
 

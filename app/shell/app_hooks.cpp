@@ -54,4 +54,5 @@ t_app_hooks app_hooks = {
     .textfield_initclass = nothing,
     .nametab_lookup = no_entry,
     .sysclipboard_setsystemtext = no_clipboard,
+    .connections_initclasses = nothing,
 };

@@ -73,6 +73,9 @@ typedef struct app_hooks {
 
     /* Puts text (length bytes of UTF-8) on the system clipboard; 0, or -1 when it cannot. */
     int32_t (*sysclipboard_setsystemtext)(const char *text, t_ptr_size length);
+
+    /* Registers the connection classes that modules make by name ("namedpipewrapper"). */
+    void (*connections_initclasses)(void);
 } t_app_hooks;
 
 /* The one table; upper layers assign their entries from a static initialiser of theirs. */

@@ -178,9 +178,11 @@ void early_file_formats()
     charset_initclass();
 }
 
+// With it the connection classes, which modules make by name as well as the remote objects.
 void early_remote_path_sync()
 {
     remotezolpathsync_initclass();
+    app_hooks.connections_initclasses();
 }
 
 void early_translations()

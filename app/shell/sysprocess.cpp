@@ -55,6 +55,21 @@ int32_t sysprocess_launch_withflags(const char *program, const char *arguments,
     }
 }
 
+int32_t sysprocess_launch_argv(const char *program, const char *const *argv, int32_t) noexcept
+{
+    if (!program || !*program || !argv || !argv[0]) return 0;
+    try {
+        std::vector<std::string> arguments;
+        for (const char *const *argument = argv; *argument; ++argument)
+            arguments.emplace_back(*argument);
+        int32_t pid = 0;
+        if (os_process_spawn(program, arguments, &pid) != 0) return 0;
+        return pid;
+    } catch (...) {
+        return 0;
+    }
+}
+
 int32_t sysprocess_getcurrentid(void) noexcept
 {
     return static_cast<int32_t>(getpid());
@@ -101,6 +116,17 @@ int32_t sysprocess_isrunning_with_returnvalue(int32_t pid, int32_t *code) noexce
     t_process_state state = os_process_state(pid);
     if (state.running) return 1;
     if (state.exit_known && code) *code = state.exit_code;
+    return 0;
+}
+
+int32_t sysprocess_exitstatus(int32_t pid, int32_t *code) noexcept
+{
+    t_process_state state = os_process_state(pid);
+    if (state.running) return 1;
+    // A child that ended between the two looks inside os_process_state has its code by now.
+    if (!state.exit_known) state = os_process_state(pid);
+    if (!state.exit_known || state.signalled) return -1;
+    if (code) *code = state.exit_code;
     return 0;
 }
 

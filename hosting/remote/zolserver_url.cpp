@@ -9,6 +9,7 @@
 
 #include "hosting/remote/zolserver_internal.h"
 #include "kernel/object/liveobject.h"
+#include "kernel/object/thread_buffer.h"
 #include "zol_binbuf.h"
 #include "zol_remote.h"
 
@@ -27,7 +28,9 @@ bool server_argument(t_atom *argument)
         if (at == std::string::npos) return false;
         text = commandline.substr(at + 5);
     }
-    static thread_local char token[ZOL_READATOM_TOKEN_SIZE];
+    struct Token;
+    char *token = thread_buffer<Token, ZOL_READATOM_TOKEN_SIZE>();
+    if (!token) return false;
     char *source = text.data();
     t_atom_long position = 0;
     return readatom(token, &source, &position, static_cast<t_atom_long>(text.size()),

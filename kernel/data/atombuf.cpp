@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "kernel/data/textutil_internal.h"
+#include "kernel/object/thread_buffer.h"
 
 struct atombuf {
     int32_t a_count;  /* atoms in a_atoms */
@@ -125,7 +126,9 @@ t_zol_err atombuf_parsetext(t_atombuf **ab, char **text, t_atom_long length,
     if (!ab) return ZOL_ERR_INVALID_PTR;
     atombuf_free(*ab);
     *ab = nullptr;
-    static thread_local char token[ZOL_READATOM_TOKEN_SIZE];
+    struct Token;
+    char *token = thread_buffer<Token, ZOL_READATOM_TOKEN_SIZE>();
+    if (!token) return ZOL_ERR_OUT_OF_MEMORY;
     const char *source = text ? *text : nullptr;
     t_atom batch[BINBUF_BATCH];
     t_atom_long position = 0;
@@ -255,7 +258,10 @@ int32_t atombuf_misc(t_atombuf *ab) noexcept
 void atombuf_save(t_atombuf *ab, t_atom *out, int32_t n) noexcept
 {
     if (!ab || !out) return;
-    static thread_local char text[TEXTUTIL_ATOM_MAX + 2];
+    struct Text;
+    constexpr size_t text_size = TEXTUTIL_ATOM_MAX + 2;
+    char *text = thread_buffer<Text, text_size>();
+    // Short of memory, symbols stay as they are and placeholders stay atoms.
     int32_t count = n < ab->a_count ? n : ab->a_count;
     for (int32_t i = 0; i < count; i++) {
         const t_atom &a = ab->a_atoms[i];
@@ -266,7 +272,7 @@ void atombuf_save(t_atombuf *ab, t_atom *out, int32_t n) noexcept
             break;
         case atomtype_sym:
             out[i] = a;
-            if (atom_string_escape(text, sizeof text, a.a_w.w_sym->s_name, 0))
+            if (text && atom_string_escape(text, text_size, a.a_w.w_sym->s_name, 0))
                 atom_setsym(&out[i], gensym(text));
             break;
         case atomtype_semi:
@@ -276,13 +282,21 @@ void atombuf_save(t_atombuf *ab, t_atom *out, int32_t n) noexcept
             atom_setsym(&out[i], gensym(","));
             break;
         case atomtype_dollar:
-            std::snprintf(text, sizeof text, "$%lld", static_cast<long long>(a.a_w.w_long));
+            if (!text) {
+                out[i] = a;
+                break;
+            }
+            std::snprintf(text, text_size, "$%lld", static_cast<long long>(a.a_w.w_long));
             atom_setsym(&out[i], gensym(text));
             break;
         case atomtype_dollsym:
+            if (!text) {
+                out[i] = a;
+                break;
+            }
             text[0] = '$';
-            if (!atom_string_escape(text + 1, sizeof text - 1, a.a_w.w_sym->s_name, 0))
-                std::snprintf(text + 1, sizeof text - 1, "%s", a.a_w.w_sym->s_name);
+            if (!atom_string_escape(text + 1, text_size - 1, a.a_w.w_sym->s_name, 0))
+                std::snprintf(text + 1, text_size - 1, "%s", a.a_w.w_sym->s_name);
             atom_setsym(&out[i], gensym(text));
             break;
         default:

@@ -14,6 +14,7 @@
 #include "kernel/data/textutil_internal.h"
 #include "kernel/object/method_cast.h"
 #include "kernel/object/post_internal.h"
+#include "kernel/object/thread_buffer.h"
 #include "zol_charset.h"
 
 namespace {
@@ -351,7 +352,13 @@ int32_t binbuf_parsetext(t_binbuf *b, const char *text, t_atom_long length,
         length = curly_quotes_to_straight(converted, length);
         text = converted;
     }
-    static thread_local char token[ZOL_READATOM_TOKEN_SIZE];
+    struct Token;
+    char *token = thread_buffer<Token, ZOL_READATOM_TOKEN_SIZE>();
+    if (!token) {
+        sysmem_freeptr(converted);
+        load_error = 1;
+        return 1;
+    }
     t_atom batch[BINBUF_BATCH];
     t_atom_long position = 0;
     for (;;) {

@@ -13,6 +13,7 @@
 
 #include "kernel/data/textutil_internal.h"
 #include "kernel/object/creator_internal.h"
+#include "kernel/object/thread_buffer.h"
 #include "zol_post.h"
 #include "zol_string.h"
 
@@ -371,7 +372,11 @@ int32_t atom_substituteargument(t_atom *a, int32_t argc, t_atom *argv, char mark
     if (!a) return 0;
     if (!argv) argc = 0;
     const t_atom before = *a;
-    static thread_local char joined[TEXTUTIL_ATOM_MAX + 1];
+    // Joined names may be long; the buffer is made only when a name is joined, on the first
+    // such join of each thread. Short of memory, the atom stays as it is.
+    struct Joined;
+    constexpr size_t joined_size = TEXTUTIL_ATOM_MAX + 1;
+    char unresolved[24];
     t_object *held = held_string(*a);
     const char *name = held ? string_getptr(reinterpret_cast<t_string *>(held))
                             : (a->a_type == atomtype_sym && a->a_w.w_sym) ? a->a_w.w_sym->s_name
@@ -384,13 +389,13 @@ int32_t atom_substituteargument(t_atom *a, int32_t argc, t_atom *argv, char mark
                 if (arg) {
                     *a = *arg;
                 } else if (keep_unresolved) {
-                    std::snprintf(joined, sizeof joined, "#%ld", static_cast<long>(n));
-                    atom_setsym(a, gensym(joined));
+                    std::snprintf(unresolved, sizeof unresolved, "#%ld", static_cast<long>(n));
+                    atom_setsym(a, gensym(unresolved));
                 } else {
                     atom_setlong(a, 0);
                 }
-            } else {
-                join_argument(joined, sizeof joined, arg, n, keep_unresolved, name + 2);
+            } else if (char *joined = thread_buffer<Joined, joined_size>()) {
+                join_argument(joined, joined_size, arg, n, keep_unresolved, name + 2);
                 if (held) {
                     t_string *made = string_new(joined);
                     if (made) atom_setobj(a, made);
@@ -404,17 +409,18 @@ int32_t atom_substituteargument(t_atom *a, int32_t argc, t_atom *argv, char mark
         if (n >= 0 && n < argc) {
             *a = argv[n];
         } else if (keep_unresolved) {
-            std::snprintf(joined, sizeof joined, "#%ld", static_cast<long>(n));
-            atom_setsym(a, gensym(joined));
+            std::snprintf(unresolved, sizeof unresolved, "#%ld", static_cast<long>(n));
+            atom_setsym(a, gensym(unresolved));
         } else {
             atom_setlong(a, 0);
         }
     } else if (marker == '$' && a->a_type == atomtype_dollsym && a->a_w.w_sym) {
         const char *text = a->a_w.w_sym->s_name;
-        if (text[0] >= '0' && text[0] <= '9') {
+        char *joined = nullptr;
+        if (text[0] >= '0' && text[0] <= '9' && (joined = thread_buffer<Joined, joined_size>())) {
             t_atom_long n = text[0] - '0';
             const t_atom *arg = n < argc ? &argv[n] : nullptr;
-            join_argument(joined, sizeof joined, arg, n, keep_unresolved, text + 1);
+            join_argument(joined, joined_size, arg, n, keep_unresolved, text + 1);
             atom_setsym(a, gensym(joined));
         }
     }

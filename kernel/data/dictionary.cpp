@@ -95,10 +95,15 @@ void dictionary_free(t_dictionary *d) noexcept
         object_notify(listeners, dictionary_symbols().table_free, nullptr);
         object_free(listeners);
     }
-    t_dictionary_entry **entries = nullptr;
-    int32_t count = entries_takeall(d->entries, &entries, d->entries.slotcount);
-    free_entries(entries, count);
-    entries_free(d->entries);
+    // The store is emptied before any value goes, as clearing does, but its own order list
+    // serves as the list of entries to free: no copy of it is made.
+    DictionaryEntries taken = d->entries;
+    d->entries = DictionaryEntries{};
+    d->entries.slotcount = taken.slotcount;
+    for (int32_t i = 0; i < taken.used; ++i) {
+        if (taken.order[i]) object_free(taken.order[i]);  // each frees its owned value
+    }
+    entries_free(taken);
     if (extras && extras != &short_of_memory) {
         if (extras->lock != ZOL_GLOBAL_REGION) critical_free(extras->lock);
         smallblock_free(extras);

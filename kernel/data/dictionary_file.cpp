@@ -70,10 +70,8 @@ Yaml yaml()
     return made;
 }
 
-}  // namespace
-
-t_zol_err dictionary_savetext(const char *name, int16_t path, const char *text,
-                              size_t length) noexcept
+// The save itself; synced, the text is on the disk before it takes the name.
+t_zol_err save_text(const char *name, int16_t path, const char *text, size_t length, bool synced)
 {
     if (!name || !*name || !text) return ZOL_ERR_GENERIC;
     if (std::strlen(name) >= ZOL_PATH_MAX) return ZOL_ERR_GENERIC;
@@ -87,7 +85,7 @@ t_zol_err dictionary_savetext(const char *name, int16_t path, const char *text,
     t_ptr_size written = length;
     t_zol_err result = sysfile_write(file.get(), &written, text);
     if (result == ZOL_ERR_NONE && written != length) result = file_error();
-    if (result == ZOL_ERR_NONE) result = sysfile_sync(file.get());
+    if (result == ZOL_ERR_NONE && synced) result = sysfile_sync(file.get());
     t_zol_err closed = sysfile_close(file.release());
     if (result == ZOL_ERR_NONE) result = closed;
     if (result != ZOL_ERR_NONE) {
@@ -99,6 +97,30 @@ t_zol_err dictionary_savetext(const char *name, int16_t path, const char *text,
         return failed;
     }
     return ZOL_ERR_NONE;
+}
+
+t_zol_err write_json(t_dictionary *d, const char *name, int16_t path, bool synced)
+{
+    if (!d || !name) return ZOL_ERR_GENERIC;
+    std::unique_ptr<t_jsonwriter, ObjectFree> writer(jsonwriter_new());
+    if (!writer) return ZOL_ERR_GENERIC;
+    t_zol_err result = result_of(object_method(writer.get(), gensym("writedictionary"), d));
+    t_handle text = nullptr;
+    if (result == ZOL_ERR_NONE) {
+        result = result_of(object_method(writer.get(), gensym("getoutput"), &text));
+    }
+    if (result != ZOL_ERR_NONE || !text) return ZOL_ERR_GENERIC;
+    t_ptr_size size = sysmem_handlesize(text);
+    // The handle ends in a NUL that is not part of the file.
+    return save_text(name, path, *text, size ? std::strlen(*text) : 0, synced);
+}
+
+}  // namespace
+
+t_zol_err dictionary_savetext(const char *name, int16_t path, const char *text,
+                              size_t length) noexcept
+{
+    return save_text(name, path, text, length, true);
 }
 
 t_zol_err dictionary_read(const char *name, int16_t path, t_dictionary **d) noexcept
@@ -143,18 +165,12 @@ t_zol_err dictionary_read(const char *name, int16_t path, t_dictionary **d) noex
 
 t_zol_err dictionary_write(t_dictionary *d, const char *name, int16_t path) noexcept
 {
-    if (!d || !name) return ZOL_ERR_GENERIC;
-    std::unique_ptr<t_jsonwriter, ObjectFree> writer(jsonwriter_new());
-    if (!writer) return ZOL_ERR_GENERIC;
-    t_zol_err result = result_of(object_method(writer.get(), gensym("writedictionary"), d));
-    t_handle text = nullptr;
-    if (result == ZOL_ERR_NONE) {
-        result = result_of(object_method(writer.get(), gensym("getoutput"), &text));
-    }
-    if (result != ZOL_ERR_NONE || !text) return ZOL_ERR_GENERIC;
-    t_ptr_size size = sysmem_handlesize(text);
-    // The handle ends in a NUL that is not part of the file.
-    return dictionary_savetext(name, path, *text, size ? std::strlen(*text) : 0);
+    return write_json(d, name, path, true);
+}
+
+t_zol_err dictionary_write_unsynced(t_dictionary *d, const char *name, int16_t path) noexcept
+{
+    return write_json(d, name, path, false);
 }
 
 t_zol_err dictionary_read_yaml(const char *name, int16_t path, t_dictionary **d) noexcept

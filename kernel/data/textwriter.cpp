@@ -13,14 +13,16 @@
 #include <system_error>
 
 #include "kernel/data/textutil_internal.h"
+#include "kernel/object/thread_buffer.h"
 
 namespace {
 
-/* One per thread: symbols that need escapes or quotes are rare, but may be long. */
+/* One per thread: symbols that need escapes or quotes are rare, but may be long. Null when
+   memory is short. */
 char *scratch()
 {
-    static thread_local char buffer[TEXTUTIL_ATOM_MAX + 1];
-    return buffer;
+    struct Scratch;
+    return thread_buffer<Scratch, TEXTUTIL_ATOM_MAX + 1>();
 }
 
 void append_integer(std::string &out, t_atom_long value)
@@ -60,6 +62,10 @@ void append_symbol(std::string &out, const char *name, int32_t flags, bool quote
         return;
     }
     char *text = scratch();
+    if (!text) {  // out of memory: the name as it stands
+        out.append(name);
+        return;
+    }
     size_t at = 0;
     // The escape rule leaves "$0" alone, yet it reads back as the placeholder $0.
     if (quote && name[0] == '$' && name[1] == '0') text[at++] = '\\';

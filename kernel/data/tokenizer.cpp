@@ -16,6 +16,7 @@
 #include <system_error>
 
 #include "kernel/object/post_internal.h"
+#include "kernel/object/thread_buffer.h"
 #include "zol_string.h"
 
 namespace {
@@ -320,7 +321,9 @@ int32_t readatom_flags(char *token, char **text, t_atom_long *position, t_atom_l
 t_zol_err atoms_fromtext(const char *text, int32_t *ac, t_atom *atoms) noexcept
 {
     if (!text || !ac || !atoms || *ac <= 0) return ZOL_ERR_INVALID_PTR;
-    static thread_local char token[ZOL_READATOM_TOKEN_SIZE];
+    struct Token;
+    char *token = thread_buffer<Token, ZOL_READATOM_TOKEN_SIZE>();
+    if (!token) return ZOL_ERR_OUT_OF_MEMORY;
     const int32_t room = *ac;
     const t_atom_long length = static_cast<t_atom_long>(std::strlen(text));
     t_atom_long position = 0;

@@ -163,8 +163,11 @@ t_toolfile *toolfile_newfromhandle(t_handle h, t_ptr_size length) noexcept
 
 int32_t toolfile_getc(t_toolfile *t) noexcept
 {
+    // A writer keeps end at its buffer's start and a reader at its end has no byte left before
+    // end, so a byte in hand is the whole test of the common case.
+    if (t && t->cursor < t->end) return *t->cursor++;
     if (!t || t->writing || t->eof) return -1;
-    if (t->cursor >= t->end && !refill(t)) return -1;
+    if (!refill(t)) return -1;
     return *t->cursor++;
 }
 

@@ -11,6 +11,7 @@
 #include <new>
 #include <string>
 
+#include "kernel/object/thread_buffer.h"
 #include "zol_atom.h"
 #include "zol_binbuf.h"
 #include "zol_sysmem.h"
@@ -180,7 +181,9 @@ t_zol_err atom_setparse(int32_t *ac, t_atom **av, const char *text) noexcept
         *ac = 0;
         return ZOL_ERR_NONE;
     }
-    static thread_local char token[ZOL_READATOM_TOKEN_SIZE];
+    struct Token;
+    char *token = thread_buffer<Token, ZOL_READATOM_TOKEN_SIZE>();
+    if (!token) return ZOL_ERR_OUT_OF_MEMORY;
     char *source = const_cast<char *>(text);  // the tokenizer only reads it
     auto length = static_cast<t_atom_long>(std::strlen(text));
     t_atom a;

@@ -53,13 +53,18 @@ t_messlist *find_in_list(t_class *c, t_symbol *selector)
     return nullptr;
 }
 
-// Grows the list by one entry before the terminator; the list may move.
+/* Grows the list by one entry before the terminator; the list may move. Its block grows by
+   half again when full, so a class of hundreds of messages is not copied once per message. */
 t_messlist *append_entry(t_class *c)
 {
-    t_ptr_size bytes = sizeof(t_messlist) * static_cast<t_ptr_size>(c->c_messcount + 1);
-    auto *list = reinterpret_cast<t_messlist *>(sysmem_resizeptrclear(c->c_messlist, bytes));
-    if (!list) return nullptr;
-    c->c_messlist = list;
+    const auto count = static_cast<t_ptr_size>(c->c_messcount);
+    t_messlist *list = c->c_messlist;
+    if ((count + 1) * sizeof(t_messlist) > sysmem_ptrsize(list)) {
+        const t_ptr_size bytes = sizeof(t_messlist) * (count + 1 + count / 2);
+        list = reinterpret_cast<t_messlist *>(sysmem_resizeptrclear(list, bytes));
+        if (!list) return nullptr;
+        c->c_messlist = list;
+    }
     t_messlist *entry = list + c->c_messcount - 1;  // the old terminator's place
     c->c_messcount += 1;
     std::memset(entry + 1, 0, sizeof(t_messlist));

@@ -85,9 +85,10 @@ void scheduler_destroy(t_scheduler *s)
     if (chained(s) && s != global_scheduler) chained_total.fetch_sub(1, std::memory_order_relaxed);
 }
 
+// Asked on every object freed: the name is looked up once.
 t_scheduler *own_scheduler(t_object *x)
 {
-    static t_symbol *const key = gensym("#S");  // read for every object freed
+    static t_symbol *const key = gensym("#S");
     t_object *found = nullptr;
     if (object_obex_lookup(x, key, &found) == ZOL_ERR_NONE && found &&
         !object_isnogood(found)) {

@@ -1,15 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Parallel workers: tasks, their workers and the thread pools that run them. A pool has 64
-   slots, each with a thread (made on first use), a lock, a condition and the worker to run.
-   An execution first claims its pool under the pool lock (marking it executing) and only then
-   hands workers to the slots, so a second execution on the same pool is refused as a whole and
-   can never take slots the first one is about to fill. Each slot thread runs its worker, then
-   lowers the pool's busy count; the one that brings it to 0 signals the pool condition under
-   the pool lock. The caller runs the last worker itself and waits for the count to reach 0.
-   Both sides spin briefly before they sleep on their condition, since back-to-back executions
-   would otherwise pay two thread wake-ups each. Lock order: a slot lock and the pool lock are
-   never held together. A private pool is stopped by asking each thread to quit and
-   joining it; no pool thread is ever cancelled. */
+   slots, each with a thread (made on first use) and the worker to run. An execution first
+   claims its pool under the pool lock (marking it executing) and only then hands workers to
+   the slots, so a second execution on the same pool is refused as a whole and can never take
+   slots the first one is about to fill. The hand-off takes no lock: the caller publishes each
+   slot's worker with its state, then moves the pool's round on and wakes every sleeping slot
+   thread with one call, instead of one wake-up per slot. Each slot thread runs its worker,
+   then lowers the pool's busy count; the one that brings it to 0 wakes the caller, which ran
+   the last worker itself. Both sides spin a little before they sleep, since back-to-back
+   executions would otherwise pay two wake-ups each; only a little, since on a busy machine
+   spinning threads take the processors the others need. A private pool is stopped by asking
+   each thread to quit and joining it; no pool thread is ever cancelled. */
 #include <atomic>
 #include <cstddef>
 #include <cstdlib>
@@ -31,10 +32,8 @@ enum SlotState : int32_t { slot_idle = 0, slot_work = 1, slot_quit = 3 };
 
 struct PoolSlot {
     t_systhread thread;             /* 0 until made; written by the executing caller only */
-    t_critical lock;
-    t_systhread_cond cond;
-    t_sysparallel_worker *worker;   /* under lock */
-    int32_t state;                  /* SlotState; written under lock, spun on without it */
+    t_sysparallel_worker *worker;   /* published by the release store of state */
+    int32_t state;                  /* SlotState; atomic */
     struct sysparallel_pool *pool;
 };
 
@@ -42,11 +41,11 @@ struct PoolSlot {
 
 typedef struct sysparallel_pool {
     PoolSlot slots[ZOL_SYSPARALLEL_MAX_WORKERS];
-    int32_t busy;       /* slots still running a worker of this execution; atomic */
+    int32_t busy;       /* slots still running a worker of this execution; atomic, waited on */
+    int32_t round;      /* moved on whenever slot states change; atomic, waited on */
     int32_t executing;  /* 1 from claim to return of an execution; under lock */
     int32_t isprivate;  /* private pools may raise their threads' priority */
     t_critical lock;
-    t_systhread_cond cond;
 } t_sysparallel_pool;
 
 namespace {
@@ -57,7 +56,7 @@ t_sysparallel_pool *shared_pool = nullptr;  /* made with the classes, never free
 std::once_flag classes_once;
 std::mutex private_pool_mutex;  /* serialises making private pools */
 
-constexpr int spin_rounds = 4000;
+constexpr int spin_rounds = 100;  /* about 5-15 us of pause instructions */
 
 void cpu_relax()
 {
@@ -79,14 +78,28 @@ void set_slot_state(PoolSlot *slot, int32_t state)
     std::atomic_ref<int32_t>(slot->state).store(state, std::memory_order_release);
 }
 
+// Sequentially consistent with the state stores and loads: a slot thread that read the old
+// round before it saw its state idle sleeps only while the round is still that one.
+void next_round(t_sysparallel_pool *pool)
+{
+    std::atomic_ref<int32_t> round(pool->round);
+    round.fetch_add(1, std::memory_order_seq_cst);
+    round.notify_all();
+}
+
+void wait_for_state(PoolSlot *slot)
+{
+    for (int i = 0; i < spin_rounds && slot_state(slot) == slot_idle; ++i) cpu_relax();
+    std::atomic_ref<int32_t> round(slot->pool->round);
+    for (;;) {
+        const int32_t seen = round.load(std::memory_order_seq_cst);
+        if (slot_state(slot) != slot_idle) return;
+        round.wait(seen, std::memory_order_seq_cst);
+    }
+}
 
 void pool_free(t_sysparallel_pool *pool)
 {
-    for (PoolSlot &slot : pool->slots) {
-        systhread_cond_free(slot.cond);
-        critical_free(slot.lock);
-    }
-    systhread_cond_free(pool->cond);
     critical_free(pool->lock);
     sysmem_freeptr(pool);
 }
@@ -97,18 +110,12 @@ t_sysparallel_pool *pool_new(bool isprivate)
         reinterpret_cast<t_sysparallel_pool *>(sysmem_newptrclear(sizeof(t_sysparallel_pool)));
     if (!pool) return nullptr;
     pool->isprivate = isprivate ? 1 : 0;
-    bool complete = true;
     critical_new(&pool->lock);
-    complete = pool->lock && systhread_cond_new(&pool->cond, 0) == ZOL_ERR_NONE;
-    for (PoolSlot &slot : pool->slots) {
-        slot.pool = pool;
-        critical_new(&slot.lock);
-        complete = complete && slot.lock && systhread_cond_new(&slot.cond, 0) == ZOL_ERR_NONE;
-    }
-    if (!complete) {
-        pool_free(pool);
+    if (!pool->lock) {
+        sysmem_freeptr(pool);
         return nullptr;
     }
+    for (PoolSlot &slot : pool->slots) slot.pool = pool;
     return pool;
 }
 
@@ -116,12 +123,11 @@ t_sysparallel_pool *pool_new(bool isprivate)
 void pool_stop(t_sysparallel_pool *pool)
 {
     for (PoolSlot &slot : pool->slots) {
+        if (slot.thread) set_slot_state(&slot, slot_quit);
+    }
+    next_round(pool);
+    for (PoolSlot &slot : pool->slots) {
         if (!slot.thread) continue;
-        {
-            CriticalScope guard(slot.lock);
-            set_slot_state(&slot, slot_quit);
-            systhread_cond_signal(slot.cond);
-        }
         systhread_join(slot.thread, nullptr);
         slot.thread = 0;
     }
@@ -141,11 +147,8 @@ void raise_priority(const t_sysparallel_worker *worker)
 // Release: the worker's writes are seen by the caller that reads 0 with acquire.
 void finish_one(t_sysparallel_pool *pool)
 {
-    if (std::atomic_ref<int32_t>(pool->busy).fetch_sub(1, std::memory_order_acq_rel) == 1) {
-        // Under the lock: a caller between its test and its wait cannot miss the signal.
-        CriticalScope guard(pool->lock);
-        systhread_cond_signal(pool->cond);
-    }
+    std::atomic_ref<int32_t> busy(pool->busy);
+    if (busy.fetch_sub(1, std::memory_order_acq_rel) == 1) busy.notify_all();
 }
 
 void *slot_main(void *argument)
@@ -153,32 +156,24 @@ void *slot_main(void *argument)
     auto *slot = static_cast<PoolSlot *>(argument);
     bool first = true;
     for (;;) {
-        t_sysparallel_worker *worker = nullptr;
-        for (int i = 0; i < spin_rounds && slot_state(slot) == slot_idle; ++i) cpu_relax();
-        {
-            CriticalScope guard(slot->lock);
-            while (slot_state(slot) == slot_idle) systhread_cond_wait(slot->cond, slot->lock);
-            if (slot_state(slot) == slot_quit) return nullptr;
-            worker = slot->worker;
-        }
+        wait_for_state(slot);
+        if (slot_state(slot) == slot_quit) return nullptr;
+        t_sysparallel_worker *worker = slot->worker;
         if (first && slot->pool->isprivate) raise_priority(worker);
         first = false;
         sysparallel_worker_execute(worker);
-        {
-            CriticalScope guard(slot->lock);
-            set_slot_state(slot, slot_idle);
-            slot->worker = nullptr;
-        }
+        slot->worker = nullptr;
+        set_slot_state(slot, slot_idle);  // before the count: the next execution may reuse it
         finish_one(slot->pool);
     }
 }
 
-// Gives the slot its worker; false when its thread cannot be made (the caller runs it).
+/* Gives the slot its worker; false when its thread cannot be made (the caller runs it). A
+   sleeping thread wakes at the next round. */
 bool dispatch(PoolSlot *slot, t_sysparallel_worker *worker)
 {
-    CriticalScope guard(slot->lock);
     slot->worker = worker;
-    set_slot_state(slot, slot_work);  // publishes the worker to a spinning thread
+    set_slot_state(slot, slot_work);  // publishes the worker
     if (!slot->thread &&
         systhread_create(slot_main, slot, 0, 0, 0, &slot->thread) != ZOL_ERR_NONE) {
         slot->thread = 0;
@@ -186,7 +181,6 @@ bool dispatch(PoolSlot *slot, t_sysparallel_worker *worker)
         slot->worker = nullptr;
         return false;
     }
-    systhread_cond_signal(slot->cond);
     return true;
 }
 
@@ -211,7 +205,7 @@ bool claim(t_sysparallel_pool *pool, int32_t slots)
     std::atomic_ref<int32_t> busy(pool->busy);
     if (pool->executing || busy.load(std::memory_order_relaxed) != 0) return false;
     pool->executing = 1;
-    busy.store(slots, std::memory_order_relaxed);  // published by the slot locks of dispatch
+    busy.store(slots, std::memory_order_relaxed);  // published by the state stores of dispatch
     return true;
 }
 
@@ -221,8 +215,10 @@ void wait_and_release(t_sysparallel_pool *pool)
     for (int i = 0; i < spin_rounds && busy.load(std::memory_order_acquire) > 0; ++i) {
         cpu_relax();
     }
+    for (int32_t left; (left = busy.load(std::memory_order_acquire)) > 0;) {
+        busy.wait(left, std::memory_order_acquire);
+    }
     CriticalScope guard(pool->lock);
-    while (busy.load(std::memory_order_acquire) > 0) systhread_cond_wait(pool->cond, pool->lock);
     pool->executing = 0;
 }
 
@@ -368,6 +364,7 @@ t_zol_err sysparallel_task_execute(t_sysparallel_task *task) noexcept
     for (int32_t i = 0; i < n - 1; ++i) {
         if (!dispatch(&pool->slots[i], task->workers[i])) undispatched[undispatched_count++] = i;
     }
+    next_round(pool);
     sysparallel_worker_execute(task->workers[n - 1]);
     for (int32_t k = 0; k < undispatched_count; ++k) {  // no thread for them: run them here
         sysparallel_worker_execute(task->workers[undispatched[k]]);

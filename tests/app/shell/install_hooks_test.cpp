@@ -24,6 +24,7 @@
 #include "graphics/fontmap_internal.h"
 #include "graphics/receiver_fonts_internal.h"
 #include "graphics/swatches_internal.h"
+#include "hosting/connections/connections_internal.h"
 #include "hosting/remote/zolserver_internal.h"
 #include "kernel/object/kernel_hooks.h"
 #include "params/parametersettings_internal.h"
@@ -138,6 +139,8 @@ TEST(InstallHooks, EveryShellEntryIsTheUpperLayersCall)
         {"jdialog_show", address(a.jdialog_show), address(jdialog_show)},
         {"textfield_initclass", address(a.textfield_initclass), address(textfield_initclass)},
         {"nametab_lookup", address(a.nametab_lookup), address(nametab_lookup)},
+        {"connections_initclasses", address(a.connections_initclasses),
+         address(connections_initclasses)},
     };
     for (const Entry &e : entries) {
         SCOPED_TRACE(e.name);

@@ -6,6 +6,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -83,6 +84,75 @@ TEST(SysProcess, LaunchSplitsTheArgumentsText)
         EXPECT_EQ(want, lines_of(folder.at("argv")));
     }
     EXPECT_FALSE(std::filesystem::exists(folder.at("x")));
+}
+
+TEST(SysProcess, LaunchWithAnArgumentVectorKeepsEveryArgumentWhole)
+{
+    struct Case {
+        std::vector<std::string> arguments;  // after the program's own name
+    };
+    const Case cases[] = {
+        {{"/home/a \"quoted\" b", "--full"}},
+        {{"", "x y", "$(touch x)"}},
+        {{}},
+    };
+    TempFolder folder;
+    ScopedEnv env("ZOL_PROBE_OUT", folder.at("argv").c_str());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.arguments.size());
+        std::filesystem::remove(folder.at("argv"));
+        std::vector<const char *> argv {ZOL_PROCESS_PROBE};
+        for (const std::string &argument : c.arguments) argv.push_back(argument.c_str());
+        argv.push_back(nullptr);
+        Child child(sysprocess_launch_argv(ZOL_PROCESS_PROBE, argv.data(), 0));
+        ASSERT_GT(child.pid, 0);
+        wait_ended(child.pid);
+        std::vector<std::string> want {ZOL_PROCESS_PROBE};
+        want.insert(want.end(), c.arguments.begin(), c.arguments.end());
+        EXPECT_EQ(want, lines_of(folder.at("argv")));
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.at("x")));
+    const char *none[] = {nullptr};
+    EXPECT_EQ(0, sysprocess_launch_argv(ZOL_PROCESS_PROBE, none, 0));
+    EXPECT_EQ(0, sysprocess_launch_argv(ZOL_PROCESS_PROBE, nullptr, 0));
+    const char *missing[] = {"/no/such/zol-program", nullptr};
+    EXPECT_EQ(0, sysprocess_launch_argv(missing[0], missing, 0));
+}
+
+TEST(SysProcess, ExitStatusTellsAnExitFromAnEndWithoutCode)
+{
+    struct Case {
+        const char *label;
+        const char *exit;  // ZOL_PROBE_EXIT, or null to wait and be killed
+        int32_t status, code;
+    };
+    const Case cases[] = {
+        {"exit 0", "0", 0, 0},
+        {"exit 3", "3", 0, 3},
+        {"killed", nullptr, -1, -99},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        ScopedEnv env("ZOL_PROBE_EXIT", c.exit);
+        env.set("ZOL_PROBE_WAIT", c.exit ? nullptr : "yes");
+        Child child(sysprocess_launch(ZOL_PROCESS_PROBE, nullptr));
+        ASSERT_GT(child.pid, 0);
+        if (!c.exit) {
+            int32_t unused = -99;
+            EXPECT_EQ(1, sysprocess_exitstatus(child.pid, &unused));
+            EXPECT_EQ(-99, unused);
+            os_process_signal(child.pid, SIGKILL);
+        }
+        wait_ended(child.pid);
+        int32_t code = -99;
+        EXPECT_EQ(c.status, sysprocess_exitstatus(child.pid, &code));
+        EXPECT_EQ(c.code, code);
+    }
+    for (int32_t none : {0, -5}) {
+        int32_t code = -99;
+        EXPECT_EQ(-1, sysprocess_exitstatus(none, &code));
+        EXPECT_EQ(-99, code);
+    }
 }
 
 TEST(SysProcess, MissingProgramGivesZero)

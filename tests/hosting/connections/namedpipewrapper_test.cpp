@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The plain pipe endpoint: a server end and a client end talking both ways, time-outs that end
    a wait with nothing, NUL ending a line, a server end taking a new client after the old one
-   left, and the answers without a pipe or with bad arguments. */
+   left, and the answers without a pipe or with bad arguments; a server end kept to one
+   process, lines past the set length dropped whole, and a line's time-out keeping what came. */
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -136,6 +139,85 @@ TEST_F(NamedPipeWrapper, AnswersWithoutAPipeOrWithBadArguments)
         EXPECT_EQ(-1, call(server.get(), "createnewpipe", gensym(name)));
         EXPECT_EQ(-1, call(client.get(), "openexisting", gensym(name)));
     }
+}
+
+TEST_F(NamedPipeWrapper, AServerEndKeptToOneProcessHangsUpOnOthers)
+{
+    struct Case {
+        const char *label;
+        t_atom_long process;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"any process", 0, true},
+        {"this process", getpid(), true},
+        {"another process", getppid(), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        ObjectPtr end = make("namedpipewrapper");
+        ObjectPtr peer = make("namedpipewrapper");
+        ASSERT_EQ(0, call(end.get(), "createnewpipe", gensym("kept")));
+        EXPECT_EQ(0, call(end.get(), "setpeerprocess", c.process));
+        ASSERT_EQ(0, call(peer.get(), "openexisting", gensym("kept")));
+        send_text(peer.get(), "hello\n");
+        Line got = receive_line(end.get(), 50);
+        EXPECT_EQ(c.taken ? 0 : -1, got.result);
+        EXPECT_EQ(c.taken ? "hello" : "", got.text);
+    }
+    EXPECT_EQ(-1, call(server.get(), "setpeerprocess", t_atom_long{-5}));
+}
+
+TEST_F(NamedPipeWrapper, AClientOfAnotherProcessIsDroppedWhenTheServerEndIsKept)
+{
+    ASSERT_EQ(0, call(server.get(), "createnewpipe", gensym("later")));
+    ASSERT_EQ(0, call(client.get(), "openexisting", gensym("later")));
+    send_text(client.get(), "first\n");
+    EXPECT_EQ("first", receive_line(server.get()).text);
+    EXPECT_EQ(0, call(server.get(), "setpeerprocess", t_atom_long{getppid()}));
+    send_text(client.get(), "second\n");
+    EXPECT_EQ(-1, receive_line(server.get(), 50).result);
+}
+
+TEST_F(NamedPipeWrapper, LinesPastTheSetLengthAreDroppedWhole)
+{
+    ASSERT_EQ(0, call(server.get(), "createnewpipe", gensym("short")));
+    EXPECT_EQ(0, call(server.get(), "setmaxline", t_atom_long{8}));
+    EXPECT_EQ(-1, call(server.get(), "setmaxline", t_atom_long{-1}));
+    ASSERT_EQ(0, call(client.get(), "openexisting", gensym("short")));
+    struct Case {
+        const char *sent;
+        intptr_t result;
+        const char *text;
+    };
+    const Case cases[] = {
+        {"12345678\n", 0, "12345678"},           // exactly the length
+        {"0123456789abcdef\nshort\n", 0, "short"},
+        {"0123456789", -1, ""},                  // too long, its end not here yet
+        {"tail of it\nnext\n", 0, "next"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sent);
+        send_text(client.get(), c.sent);
+        Line got = receive_line(server.get(), 50);
+        EXPECT_EQ(c.result, got.result);
+        EXPECT_EQ(c.text, got.text);
+    }
+}
+
+TEST_F(NamedPipeWrapper, ALineTimeOutKeepsWhatCameForTheNextRead)
+{
+    ASSERT_EQ(0, call(server.get(), "createnewpipe", gensym("slow")));
+    Line none = receive_line(server.get(), 20);  // no client at all: the wait still ends
+    EXPECT_EQ(-1, none.result);
+    ASSERT_EQ(0, call(client.get(), "openexisting", gensym("slow")));
+    send_text(client.get(), "par");
+    Line early = receive_line(server.get(), 20);
+    EXPECT_EQ(-1, early.result);
+    EXPECT_EQ("", early.text);
+    send_text(client.get(), "tial\nwhole\n");
+    EXPECT_EQ("partial", receive_line(server.get(), 1000).text);
+    EXPECT_EQ("whole", receive_line(server.get(), 1000).text);
 }
 
 }  // namespace

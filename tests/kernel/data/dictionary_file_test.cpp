@@ -72,19 +72,28 @@ class DictionaryFile : public TempFolderTest {};
 
 TEST_F(DictionaryFile, JsonRoundTripReplacesTheFileWhole)
 {
-    folder.addFile("doc.json", std::string(10000, '#'));  // longer than the new text
-    DictionaryPtr d = sample();
-    ASSERT_EQ(ZOL_ERR_NONE, dictionary_write(d.get(), "doc.json", path));
-    EXPECT_EQ(std::vector<std::string>{"doc.json"}, folder_items(folder.path()));
-    std::string text = file_contents(folder.at("doc.json"));
-    EXPECT_EQ('{', text.front());
-    EXPECT_EQ(std::string::npos, text.find('#'));
+    using Write = t_zol_err (*)(t_dictionary *, const char *, int16_t);
+    struct Case {
+        const char *label;
+        Write write;
+    };
+    const Case cases[] = {{"synced", dictionary_write}, {"unsynced", dictionary_write_unsynced}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        folder.addFile("doc.json", std::string(10000, '#'));  // longer than the new text
+        DictionaryPtr d = sample();
+        ASSERT_EQ(ZOL_ERR_NONE, c.write(d.get(), "doc.json", path));
+        EXPECT_EQ(std::vector<std::string>{"doc.json"}, folder_items(folder.path()));
+        std::string text = file_contents(folder.at("doc.json"));
+        EXPECT_EQ('{', text.front());
+        EXPECT_EQ(std::string::npos, text.find('#'));
 
-    t_dictionary *read = nullptr;
-    ASSERT_EQ(ZOL_ERR_NONE, dictionary_read("doc.json", path, &read));
-    DictionaryPtr back(read);
-    EXPECT_EQ(words(describe_dictionary(d.get())), words(describe_dictionary(back.get())));
-    EXPECT_EQ(ordered_keys(d.get()), ordered_keys(back.get()));
+        t_dictionary *read = nullptr;
+        ASSERT_EQ(ZOL_ERR_NONE, dictionary_read("doc.json", path, &read));
+        DictionaryPtr back(read);
+        EXPECT_EQ(words(describe_dictionary(d.get())), words(describe_dictionary(back.get())));
+        EXPECT_EQ(ordered_keys(d.get()), ordered_keys(back.get()));
+    }
 }
 
 TEST_F(DictionaryFile, JsonWithAByteOrderMarkIsRead)
@@ -132,6 +141,7 @@ TEST_F(DictionaryFile, FailedSavesLeaveTheOldFileWhole)
     folder.addFolder("taken");
     folder.addFile("taken/keep.txt", "kept");
     EXPECT_NE(ZOL_ERR_NONE, dictionary_write(d.get(), "taken", path));
+    EXPECT_NE(ZOL_ERR_NONE, dictionary_write_unsynced(d.get(), "taken", path));
     EXPECT_EQ("kept", file_contents(folder.at("taken/keep.txt")));
     EXPECT_EQ(std::vector<std::string>{"taken"}, folder_items(folder.path()));
 }

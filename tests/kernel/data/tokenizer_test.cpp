@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The two tokenizers, read through binbuf_text and readatom: separators, quotes, escapes,
-   numbers (decimal, hex, floats) against symbols, placeholders, the token bound, and
-   atoms_fromtext's bound on the caller's array. */
+   numbers (decimal, hex, floats) against symbols, placeholders, the token bound,
+   atoms_fromtext's bound on the caller's array, and threads reading at once. */
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kernel/data/binbuf_support.h"
@@ -144,6 +146,37 @@ TEST(Tokenizer, AtomsFromTextStopsAtTheEndOfTheArray)
     EXPECT_EQ("s:a s:b", describe(std::vector<t_atom>(atoms, atoms + 2)));
     EXPECT_EQ("s:guard", describe(atoms[2]));
     EXPECT_EQ(1u, console.count("atoms_fromtext: more than 2 atoms"));
+}
+
+/* Each thread reads with a token buffer of its own, made when it first reads: threads that
+   start after the kernel, reading at once, each get back exactly the words of their own text. */
+TEST(Tokenizer, ThreadsReadingAtOnceKeepTheirOwnWords)
+{
+    constexpr int threads = 4;
+    std::vector<std::string> texts;
+    std::vector<std::string> wants;
+    for (int t = 0; t < threads; ++t) {
+        const std::string word(300 + 50 * t, static_cast<char>('a' + t));
+        texts.push_back(word + " " + std::to_string(t) + " x" + word);
+        wants.push_back("s:" + word + " i:" + std::to_string(t) + " s:x" + word);
+    }
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> readers;
+    for (int t = 0; t < threads; ++t) {
+        readers.emplace_back([&, t] {
+            for (int round = 0; round < 300; ++round) {
+                t_atom atoms[4];
+                int32_t ac = 4;
+                if (atoms_fromtext(texts[t].c_str(), &ac, atoms) != ZOL_ERR_NONE ||
+                    describe(std::vector<t_atom>(atoms, atoms + ac)) != wants[t]) {
+                    wrong.fetch_add(1);
+                }
+                if (describe(contents(parsed(texts[t]).get())) != wants[t]) wrong.fetch_add(1);
+            }
+        });
+    }
+    for (std::thread &reader : readers) reader.join();
+    EXPECT_EQ(0, wrong.load());
 }
 
 TEST(Tokenizer, AtomsFromTextRefusesBadArguments)

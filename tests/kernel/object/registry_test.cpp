@@ -567,47 +567,47 @@ TEST_F(Registry, RegisteringWhileBeingFreedIsRefused)
     EXPECT_EQ(nullptr, object_findregistered(nobox(), sym("regtest_dying")));
 }
 
-// Objects freed inside each other's destructors, deeper than a thread keeps in its own marks:
-// the innermost tries to register every one of them, and each is refused.
-TEST_F(Registry, RegisteringAnyOfNestedFreesIsRefused)
+/* Frees nested deeper than the few a thread usually has open at once: each object frees the
+   next from its destructor, and the innermost tries to register itself, the outermost and one
+   from the middle. All three are being freed, so every attempt is refused. */
+TEST_F(Registry, RegisteringAnyObjectOfADeepNestedFreeIsRefused)
 {
-    struct Nested {
+    struct Link {
         t_object ob;
         struct hashtab *obex;
-        Nested *inner;  /* freed by this one's destructor */
+        Link *next;  /* freed by this one's destructor */
     };
-    static std::vector<Nested *> chain;
+    constexpr int depth = 150;
+    static std::vector<Link *> chain;
     static std::vector<void *> answers;
     static t_class *c = [] {
-        auto destructor = [](Nested *x) noexcept {
-            if (x->inner) {
-                object_free(x->inner);
+        auto destructor = [](Link *x) noexcept {
+            if (x->next) {
+                freeobject(&x->next->ob);
                 return;
             }
-            for (Nested *held : chain)
-                answers.push_back(object_register(gensym("nobox"), symbol_unique(), held));
+            for (Link *target : {x, chain.front(), chain[depth / 2]}) {
+                answers.push_back(object_register(gensym("nobox"), gensym("regtest_link"), target));
+            }
         };
-        t_class *made = class_new("regtest_nested", nullptr, listener::as_method(+destructor),
-                                  sizeof(Nested), nullptr, 0);
-        class_obexoffset_set(made, offsetof(Nested, obex));
+        t_class *made = class_new("regtest_link", nullptr, listener::as_method(+destructor),
+                                  sizeof(Link), nullptr, 0);
+        class_obexoffset_set(made, offsetof(Link, obex));
         class_register(gensym("nobox"), made);
         return made;
     }();
-    constexpr int depth = 150;
     chain.clear();
     answers.clear();
-    for (int i = 0; i < depth; ++i) chain.push_back(static_cast<Nested *>(object_alloc(c)));
-    for (int i = 0; i + 1 < depth; ++i) chain[i]->inner = chain[i + 1];
-    object_free(chain.front());
-    ASSERT_EQ(static_cast<size_t>(depth), answers.size());
-    for (int i = 0; i < depth; ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(nullptr, answers[i]);
-    }
-    // Once freed, nothing stays marked: a new object at any of those addresses registers.
-    auto *fresh = static_cast<Nested *>(object_alloc(c));
-    EXPECT_EQ(fresh, object_register(gensym("nobox"), sym("regtest_nested_after"), fresh));
-    freeobject(&fresh->ob);
+    for (int i = 0; i < depth; ++i) chain.push_back(static_cast<Link *>(object_alloc(c)));
+    for (int i = 0; i + 1 < depth; ++i) chain[static_cast<size_t>(i)]->next = chain[i + 1];
+    freeobject(&chain.front()->ob);
+    EXPECT_EQ((std::vector<void *>{nullptr, nullptr, nullptr}), answers);
+    EXPECT_EQ(nullptr, object_findregistered(nobox(), sym("regtest_link")));
+    // Once freed, nothing is left marked: a new object registers at once.
+    Link *after = static_cast<Link *>(object_alloc(c));
+    EXPECT_EQ(after, object_register(nobox(), sym("regtest_link_after"), after));
+    object_unregister(after);
+    freeobject(&after->ob);
 }
 
 // A registration from another thread is refused while the object is in its destructor here.

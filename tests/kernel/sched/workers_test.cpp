@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Parallel workers: worker counts, where each worker runs, the busy shared pool against private
-   pools, benchmark times and their console report, the attributes, and two threads executing
-   on one pool at once. */
+   pools, benchmark times and their console report, the attributes, two threads executing on
+   one pool at once, long runs of executions and the stop of private pools. */
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -180,6 +181,45 @@ TEST(Workers, TwoThreadsExecutingOnOnePool)
     first.join();
     second.join();
     EXPECT_EQ(0, failures.load());
+}
+
+/* Executions one after another with changing worker counts, so pool threads sleep, spin and
+   are woken for rounds that are not theirs: a lost wake-up hangs, a doubled one counts twice. */
+TEST(Workers, BackToBackExecutionsRunEveryWorkerOnce)
+{
+    thread_gates::HangGuard guard("back-to-back executions");
+    Record record;
+    TaskPtr task(sysparallel_task_new(&record, record_run, 8));
+    const int32_t counts[] = {8, 2, 5, 8, 3, 1, 7};
+    std::array<int, 8> want{};
+    for (int round = 0; round < 1400; ++round) {
+        const int32_t count = counts[round % std::size(counts)];
+        ASSERT_EQ(ZOL_ERR_NONE, sysparallel_task_workercount(task.get(), count));
+        ASSERT_EQ(ZOL_ERR_NONE, sysparallel_task_execute(task.get()));
+        for (int32_t i = 0; i < count; ++i) ++want[static_cast<size_t>(i)];
+        if (round % 100 == 0) std::this_thread::yield();  // now and then let the pool sleep
+    }
+    for (size_t i = 0; i < want.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(want[i], record.runs[i].load());
+    }
+}
+
+// A private pool's threads, asleep or spinning, all end when its task is freed.
+TEST(Workers, FreeingATaskStopsItsPrivatePool)
+{
+    thread_gates::HangGuard guard("private pool stop");
+    for (int i = 0; i < 40; ++i) {
+        SCOPED_TRACE(i);
+        Record record;
+        TaskPtr task(sysparallel_task_new(&record, record_run, 6));
+        task->priority = 4;
+        ASSERT_EQ(ZOL_ERR_NONE, sysparallel_task_execute(task.get()));
+        if (i % 2) {
+            ASSERT_EQ(ZOL_ERR_NONE, sysparallel_task_execute(task.get()));
+        }
+        for (int32_t w = 0; w < 6; ++w) EXPECT_EQ(1 + i % 2, record.runs[w].load());
+    }
 }
 
 void spin_a_little(t_sysparallel_worker *worker)

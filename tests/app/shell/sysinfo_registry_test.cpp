@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The registry stand-in: values read from "registry.json" in the settings folder, and the
+   answer when the file, the key or the value is missing or is not text. */
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "kernel/files/folder_fixtures.h"
+#include "zol_sysinfo.h"
+
+namespace {
+
+class SysInfoRegistry : public TempHomeTest {};
+
+TEST_F(SysInfoRegistry, ValuesComeFromTheSettingsFolderFile)
+{
+    EXPECT_EQ(nullptr, sysinfo_registry_getstring("HKEY_LOCAL_MACHINE", "Software\\VST",
+                                                  "VstPluginsPath"));  // no file yet
+    std::ofstream(home.at("registry.json")) << R"({
+        "HKEY_LOCAL_MACHINE": {
+            "Software\\VST": {"VstPluginsPath": "/opt/vst", "Count": 3, "Empty": ""},
+            "Other": "not a key"
+        }
+    })";
+    struct Case {
+        const char *root, *key, *value;
+        const char *want;  // null: no answer
+    };
+    const Case cases[] = {
+        {"HKEY_LOCAL_MACHINE", "Software\\VST", "VstPluginsPath", "/opt/vst"},
+        {"HKEY_LOCAL_MACHINE", "Software\\VST", "Missing", nullptr},
+        {"HKEY_LOCAL_MACHINE", "Software\\VST", "Count", nullptr},
+        {"HKEY_LOCAL_MACHINE", "Software\\VST", "Empty", nullptr},
+        {"HKEY_LOCAL_MACHINE", "Other", "VstPluginsPath", nullptr},
+        {"HKEY_LOCAL_MACHINE", "Software/VST", "VstPluginsPath", nullptr},
+        {"HKEY_CURRENT_USER", "Software\\VST", "VstPluginsPath", nullptr},
+        {nullptr, "Software\\VST", "VstPluginsPath", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.value);
+        t_symbol *got = sysinfo_registry_getstring(c.root, c.key, c.value);
+        if (c.want) {
+            ASSERT_NE(nullptr, got);
+            EXPECT_STREQ(c.want, got->s_name);
+        } else {
+            EXPECT_EQ(nullptr, got);
+        }
+    }
+}
+
+TEST_F(SysInfoRegistry, AFileThatIsNotJsonGivesNothing)
+{
+    std::ofstream(home.at("registry.json")) << "{\"HKEY_LOCAL_MACHINE\": {";
+    EXPECT_EQ(nullptr, sysinfo_registry_getstring("HKEY_LOCAL_MACHINE", "Software\\VST",
+                                                  "VstPluginsPath"));
+}
+
+}  // namespace
