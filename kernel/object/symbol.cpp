@@ -83,7 +83,8 @@ void make_table()
             break;
         }
         size_t length = 0;
-        symbolindex_add(&symbol_static[i], symbolindex_hash(symbol_static[i].s_name, &length));
+        uint64_t hash = symbolindex_hash(symbol_static[i].s_name, &length);
+        symbolindex_add(&symbol_static[i], hash, length);
     }
     bucket_heads.store(heads, std::memory_order_release);
 }
@@ -236,7 +237,7 @@ t_symbol *symtab_insert(const char *text, int32_t bucket) noexcept
     std::atomic_ref<t_symbol *> head(heads[bucket]);
     s->s_next = head.load(std::memory_order_relaxed);  // heads change only under the lock
     head.store(s, std::memory_order_release);          // publishes the complete record
-    symbolindex_add(s, full_hash);
+    symbolindex_add(s, full_hash, length);
     return s;
 }
 

@@ -19,7 +19,7 @@ namespace {
 
 struct Slot {
     uint32_t tag;           // 0: empty
-    uint32_t unused;
+    uint32_t length;        // of the name; written before the symbol is published
     t_symbol *symbol;       // null until published
 };
 
@@ -60,13 +60,14 @@ IndexTable *make_table(size_t slots)
     return table;
 }
 
-void place(IndexTable *table, t_symbol *s, uint64_t hash)
+void place(IndexTable *table, t_symbol *s, uint64_t hash, size_t length)
 {
     uint32_t tag = tag_of(hash);
     size_t i = hash & table->mask;
     while (std::atomic_ref<uint32_t>(table->slots[i].tag).load(std::memory_order_relaxed))
         i = (i + 1) & table->mask;
     std::atomic_ref<uint32_t>(table->slots[i].tag).store(tag, std::memory_order_relaxed);
+    table->slots[i].length = static_cast<uint32_t>(length);
     std::atomic_ref<t_symbol *>(table->slots[i].symbol).store(s, std::memory_order_release);
     ++table->count;
 }
@@ -85,8 +86,9 @@ uint64_t symbolindex_hash(const char *text, size_t *length) noexcept
         h = mix(h ^ word);
     }
     if (i < n) {
+        // Byte by byte: a copy of a variable length into a word stalls the load that follows.
         uint64_t word = 0;
-        std::memcpy(&word, text + i, n - i);
+        for (size_t k = n; k-- > i;) word = word << 8 | static_cast<unsigned char>(text[k]);
         h = mix(h ^ word);
     }
     return mix(h);
@@ -104,7 +106,7 @@ t_symbol *symbolindex_find(const char *text, size_t length, uint64_t hash) noexc
         if (seen != tag) continue;
         t_symbol *s = std::atomic_ref<t_symbol *>(slot.symbol).load(std::memory_order_acquire);
         if (!s) return nullptr;  // being added: the caller confirms under the lock
-        if (std::strncmp(s->s_name, text, length) == 0 && s->s_name[length] == '\0') return s;
+        if (slot.length == length && std::memcmp(s->s_name, text, length) == 0) return s;
     }
 }
 
@@ -119,7 +121,8 @@ bool symbolindex_reserve(void) noexcept
             t_symbol *s = table->slots[i].symbol;
             if (!s) continue;
             size_t length = 0;
-            place(larger, s, symbolindex_hash(s->s_name, &length));
+            uint64_t hash = symbolindex_hash(s->s_name, &length);
+            place(larger, s, hash, length);
         }
         larger->replaced = table;
     }
@@ -127,7 +130,7 @@ bool symbolindex_reserve(void) noexcept
     return true;
 }
 
-void symbolindex_add(t_symbol *s, uint64_t hash) noexcept
+void symbolindex_add(t_symbol *s, uint64_t hash, size_t length) noexcept
 {
-    place(current.load(std::memory_order_relaxed), s, hash);
+    place(current.load(std::memory_order_relaxed), s, hash, length);
 }

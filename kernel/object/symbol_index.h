@@ -21,5 +21,6 @@ t_symbol *symbolindex_find(const char *text, size_t length, uint64_t hash) noexc
    Caller holds the symbol table's lock (or is making the table), as for symbolindex_add. */
 bool symbolindex_reserve(void) noexcept;
 
-/* Publishes s, whose complete name hashes to hash, after a successful symbolindex_reserve. */
-void symbolindex_add(t_symbol *s, uint64_t hash) noexcept;
+/* Publishes s, whose name of length characters hashes to hash, after a successful
+   symbolindex_reserve. */
+void symbolindex_add(t_symbol *s, uint64_t hash, size_t length) noexcept;
