@@ -7,6 +7,7 @@
 #include "ui/console/consolemodel_internal.h"
 #include "ui/console/reveal_internal.h"
 #include "ui/console/wiretap_internal.h"
+#include "ui/patcherview/patcherview_internal.h"
 #include "ui/patcherview/viewsingletons_internal.h"
 #include "ui/widgets/textfield_internal.h"
 #include "ui/windows/modaldialogs_internal.h"
@@ -24,6 +25,7 @@ namespace {
     a.sysdialog_modal = modaldialog_question;
     a.jdialog_show = jdialog_show;
     a.textfield_initclass = textfield_initclass;
+    a.patcherview_initclass = patcherview_initclass;
     return true;
 }();
 

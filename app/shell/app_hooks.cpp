@@ -52,6 +52,7 @@ t_app_hooks app_hooks = {
     .sysdialog_modal = no_question,
     .jdialog_show = no_text_entry,
     .textfield_initclass = nothing,
+    .patcherview_initclass = nothing,
     .nametab_lookup = no_entry,
     .sysclipboard_setsystemtext = no_clipboard,
     .connections_initclasses = nothing,

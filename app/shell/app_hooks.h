@@ -68,6 +68,8 @@ typedef struct app_hooks {
        classes are, and the object name table's help name of a class (0 when it has an entry,
        -1 when it has none). */
     void (*textfield_initclass)(void);
+    /* The patcher view class, registered once the patcher class exists. */
+    void (*patcherview_initclass)(void);
     int32_t (*nametab_lookup)(t_symbol *classname, t_symbol **file, t_symbol **help,
                               t_symbol **extra);
 

@@ -373,6 +373,7 @@ void main_patcher_classes()
 {
     jpatcher_initclass();
     app_hooks.textfield_initclass();  // boxes made from now on get their text field
+    app_hooks.patcherview_initclass();
     clipboard_initclass();
 }
 

@@ -20,7 +20,9 @@
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
 #include "patcher/boxes/jbox_internal.h"
+#include "patcher/document/jpatcher_class_internal.h"
 #include "patcher/document/jpatcher_dirty_internal.h"
+#include "patcher/document/jpatcher_window_internal.h"
 #include "patcher/document/jpatchline_internal.h"
 #include "patcher/document/undo_internal.h"
 #include "platform/file_os.h"
@@ -162,6 +164,7 @@ void restore(t_jpatcher *x, t_dictionary *d)
     if (dictionary_getsym(d, gensym("boxidprefix"), &prefix) == ZOL_ERR_NONE && prefix)
         x->boxidprefix = prefix;
     jpatcher_restore(x, d);
+    jpatcher_dirty_restored(&x->ob);
 }
 
 void remember_count()
@@ -341,6 +344,7 @@ void patcher_free(t_jpatcher *x) noexcept
     documents.erase(std::remove(documents.begin(), documents.end(), &x->ob), documents.end());
     if (!ancestor_freed(x)) jpatcher_freebang(&x->ob);
     loadbang_unqueue(&x->ob);
+    jpatcher_window_free(&x->ob);
     x->freed = 1;
     if (x->assoc && liveobject_check(x->assoc) && object_getmethod(x->assoc, gensym("pclose")))
         object_method(x->assoc, gensym("pclose"), x);
@@ -440,12 +444,6 @@ void *patcher_pop(t_jpatcher *x, t_atom_long show) noexcept
     auto *newest = reinterpret_cast<t_object **>(gensym("g_zol_newest")->s_thing);
     if (x->oldformat && newest) *newest = &x->ob;
     return x;
-}
-
-void *patcher_imbed(t_jpatcher *x, t_object *box) noexcept
-{
-    x->box = box;
-    return nullptr;
 }
 
 void *patcher_setassoc(t_jpatcher *x, t_object *assoc) noexcept
@@ -638,11 +636,10 @@ void add_messages(t_class *c)
     class_addcodemethod(c, as_method(patcher_getfreed), "getfreed");
     class_addcodemethod(c, as_method(patcher_getcompiledflag), "getcompiledflag");
     class_addcodemethod(c, as_method(patcher_setcompiledflag), "setcompiledflag");
-    class_addcodemethod(c, as_method(patcher_getlinecount), "getlinecount");
+    class_addmethod(c, as_method(patcher_getlinecount), "getlinecount", ZOL_ARG_NOTHING);
     class_addcodemethod(c, as_method(patcher_getassoc), "getassoc");
     class_addcodemethod(c, as_method(patcher_setassoc), "setassoc");
     class_addcodemethod(c, as_method(patcher_getboxnames), "getboxnames");
-    class_addcodemethod(c, as_method(patcher_imbed), "imbed");
     class_addcodemethod(c, as_method(jpatcher_traverseunique), "traverseunique");
     class_addmethod(c, as_method(patcher_pop), "pop", ZOL_ARG_DEFLONG, 0);
     class_addmethod(c, as_method(patcher_dumpboxes), "dumpboxes", ZOL_ARG_NOTHING);
@@ -661,6 +658,7 @@ void jpatcher_initclass(void) noexcept
     if (!c) return;
     class_obexoffset_set(c, offsetof(t_jpatcher, obex));
     add_attributes(c);
+    jpatcher_class_begin(c);
     add_messages(c);
     jpatcher_walk_addmethods(c);
     jpatcher_filetype_addmethods(c);
@@ -673,6 +671,9 @@ void jpatcher_initclass(void) noexcept
     jpatcher_loadbang_addmethods(c);
     jpatcher_names_addmethods(c);
     jpatcher_dependencies_addmethods(c);
+    jpatcher_window_addmethods(c);
+    jpatcher_document_addmethods(c);
+    jpatcher_class_complete(c);
     patcherid_table = hashtab_new(497);
     if (patcherid_table) {
         hashtab_flags(patcherid_table, ZOL_OBJ_FLAG_REF);
@@ -684,6 +685,7 @@ void jpatcher_initclass(void) noexcept
         object_register(gensym("nobox"), gensym("__pattr_marker_tab"), globalname_table);
     }
     class_register(gensym("nobox"), c);
+    jpatcher_class_registered(c);
     patcher_class.store(c, std::memory_order_release);
 }
 

@@ -401,8 +401,9 @@ void *patcher_getnamedbox(t_jpatcher *x, t_symbol *name) noexcept
     return box;
 }
 
-void *patcher_objectname(t_jpatcher *, t_symbol *name) noexcept
+void *patcher_objectname(t_jpatcher *, t_symbol *, int32_t ac, t_atom *av) noexcept
 {
+    t_symbol *name = ac > 0 && av && atom_gettype(av) == atomtype_sym ? atom_getsym(av) : nullptr;
     t_object *newest = gensym("g_zol_newest_box")->s_thing;
     if (newest && liveobject_check(newest) && name)
         object_attr_setsym(newest, gensym("varname"), name);
@@ -942,5 +943,5 @@ void jpatcher_create_addmethods(t_class *c) noexcept
     class_addcodemethod(c, as_method(patcher_baglines), "baglines");
     class_addcodemethod(c, as_method(patcher_restorelines), "restorelines");
     class_addcodemethod(c, as_method(patcher_getnamedbox), "getnamedbox");
-    class_addmethod(c, as_method(patcher_objectname), "objectname", ZOL_ARG_SYM, 0);
+    class_addmethod(c, as_method(patcher_objectname), "objectname", ZOL_ARG_GIMME, 0);
 }

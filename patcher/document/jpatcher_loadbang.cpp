@@ -185,6 +185,6 @@ t_object *jpatcher_newuntitled(void) noexcept
 
 void jpatcher_loadbang_addmethods(t_class *c) noexcept
 {
-    class_addcodemethod(c, as_method(patcher_loadbang), "loadbang");
+    class_addmethod(c, as_method(patcher_loadbang), "loadbang", ZOL_ARG_NOTHING);
     class_addmethod(c, as_method(patcher_closebang), "closebang", ZOL_ARG_NOTHING);
 }

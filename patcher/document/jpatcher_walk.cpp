@@ -285,10 +285,10 @@ void jpatcher_freebang(t_object *patcher) noexcept
 
 void jpatcher_walk_addmethods(t_class *c) noexcept
 {
-    class_addmethod(c, as_method(patcher_traverseclear), "traverseclear", ZOL_ARG_NOTHING);
-    class_addmethod(c, as_method(patcher_noedit), "noedit", ZOL_ARG_NOTHING);
+    class_addcodemethod(c, as_method(patcher_traverseclear), "traverseclear");
+    class_addcodemethod(c, as_method(patcher_noedit), "noedit");
     class_addmethod(c, as_method(patcher_noedit), "lockdown", ZOL_ARG_NOTHING);
-    class_addmethod(c, as_method(patcher_allowedit), "allowedit", ZOL_ARG_DEFSYM, 0);
+    class_addcodemethod(c, as_method(patcher_allowedit), "allowedit");
     class_addcodemethod(c, as_method(patcher_setdspchain), "setdspchain");
     class_addcodemethod(c, as_method(patcher_getdspchain), "getdspchain");
     class_addattr(c, attribute_new("noedit", gensym("char"), 0, as_method(noedit_get),

@@ -56,6 +56,8 @@ ZOL_INTERNAL t_object *undomanager_getstep(t_object *manager, int32_t redo,
 ZOL_INTERNAL const char *undomanager_topname(t_object *manager, int32_t redo) ZOL_NOEXCEPT;
 /* The top undo step's serial number, else the base serial number. */
 ZOL_INTERNAL t_atom_long undomanager_topserialnumber(t_object *manager) ZOL_NOEXCEPT;
+/* The serial number of the state below the undo stack: where the saved document stood. */
+ZOL_INTERNAL t_atom_long undomanager_baseserialnumber(t_object *manager) ZOL_NOEXCEPT;
 
 /* The edit controller of patcher (not owned); it owns its undo manager. */
 ZOL_INTERNAL t_object *jpatchercontroller_new(t_object *patcher) ZOL_NOEXCEPT;

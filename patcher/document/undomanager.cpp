@@ -131,6 +131,12 @@ const char *undomanager_topname(t_object *manager, int32_t redo) noexcept
     return top ? undoable_command_getname(top) : "";
 }
 
+t_atom_long undomanager_baseserialnumber(t_object *manager) noexcept
+{
+    t_undomanager *x = as_manager(manager);
+    return x ? x->baseserial : 0;
+}
+
 t_atom_long undomanager_topserialnumber(t_object *manager) noexcept
 {
     t_undomanager *x = as_manager(manager);

@@ -19,6 +19,7 @@
 #include "kernel/data/dictobj_internal.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
+#include "patcher/document/jpatcher_dirty_internal.h"
 #include "patcher/objects/dict_box_internal.h"
 #include "zol_atomarray.h"
 #include "zol_attr.h"
@@ -768,7 +769,7 @@ void dictobj_modify(t_object *x, t_dictionary *d) noexcept
         object_notify(o, syms().modified, nullptr);
         if (reinterpret_cast<t_dict *>(o)->embed) {
             if (t_object *patcher = patcher_of(o)) {
-                object_attr_setlong(patcher, syms().dirty, 1);
+                jpatcher_markedited(patcher);
             }
         }
     }

@@ -33,6 +33,7 @@
 #include "ui/console/consolemodel_internal.h"
 #include "ui/console/reveal_internal.h"
 #include "ui/console/wiretap_internal.h"
+#include "ui/patcherview/patcherview_internal.h"
 #include "ui/patcherview/viewsingletons_internal.h"
 #include "ui/widgets/textfield_internal.h"
 #include "ui/windows/modaldialogs_internal.h"
@@ -138,6 +139,8 @@ TEST(InstallHooks, EveryShellEntryIsTheUpperLayersCall)
         {"sysdialog_modal", address(a.sysdialog_modal), address(modaldialog_question)},
         {"jdialog_show", address(a.jdialog_show), address(jdialog_show)},
         {"textfield_initclass", address(a.textfield_initclass), address(textfield_initclass)},
+        {"patcherview_initclass", address(a.patcherview_initclass),
+         address(patcherview_initclass)},
         {"nametab_lookup", address(a.nametab_lookup), address(nametab_lookup)},
         {"connections_initclasses", address(a.connections_initclasses),
          address(connections_initclasses)},

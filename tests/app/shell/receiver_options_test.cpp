@@ -22,6 +22,7 @@
 #include "kernel/files/pathlist_internal.h"
 #include "kernel/files/specialfolders_internal.h"
 #include "kernel/files/temp_folder.h"
+#include "patcher/document/jpatcher_dirty_internal.h"
 #include "support/console_capture.h"
 #include "support/patcher_new.h"
 #include "zol_app.h"
@@ -326,7 +327,10 @@ TEST(ReceiverClean, EveryWindowsPatcherIsMarkedSaved)
     auto *empty = static_cast<Window *>(object_alloc(window_class));  // holds no patcher
     a->patcher = first;
     b->patcher = second;
-    for (t_object *p : {first, second, unseen}) object_attr_setlong(p, gensym("dirty"), 1);
+    // Writing "dirty" 1 changes nothing: an edit that is not saved marks each one modified.
+    for (t_object *p : {first, second, unseen}) jpatcher_markedited(p);
+    for (t_object *p : {first, second, unseen})
+        EXPECT_EQ(1, object_attr_getlong(p, gensym("dirty")));
     open_windows = {&a->ob, &empty->ob, &b->ob};
 
     send("clean");

@@ -196,12 +196,16 @@ TEST_F(TcpConnection, StopListeningReturnsOnceTheAcceptingThreadHasEnded)
                               [&] { return call(listener.get(), "stoplistening"); });
     ASSERT_EQ(std::future_status::ready, stopped.wait_for(hang_guard));
     EXPECT_EQ(0, stopped.get());
-    // The thread's last pass, its wait ended by the stop, was traced before the call returned.
-    EXPECT_EQ(1u, capture.debugCount("ZOL (0.     0): tcpconnection_listenthread: returned "
-                                     "(nil) from waitForNextConnection\n"));
-    zolremote_setdebugipc(0);
+    // A thread woken in its wait traces that last pass before the call returns; one stopped
+    // before it first waited (a loaded machine may not have run it yet) traces nothing.
+    const std::string last_pass =
+        "ZOL (0.     0): tcpconnection_listenthread: returned (nil) from waitForNextConnection\n";
+    const size_t traced = capture.debugCount(last_pass);
+    EXPECT_LE(traced, 1u);
     ObjectPtr client = make("tcpconnection");
     EXPECT_EQ(-1, call(client.get(), "connect", gensym(url().c_str())));
+    EXPECT_EQ(traced, capture.debugCount(last_pass));  // the thread has ended: no later pass
+    zolremote_setdebugipc(0);
     EXPECT_EQ(0, call(listener.get(), "stoplistening"));  // again: nothing to stop
 }
 

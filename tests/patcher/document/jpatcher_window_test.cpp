@@ -1,0 +1,483 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The patcher's window, view and document messages: showing it, window commands with and
+   without a view (kept until the first window), messages to one view or all, replies through
+   the forwarder, freeing later, putting a patcher into a box, opening an abstraction for
+   editing, announcing the modified state, and the patchers that hold one. */
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "forwarder_double.h"
+#include "kernel/sched/queue_internal.h"
+#include "patcher/document/jpatcher_record.h"
+#include "patcher_fixture.h"
+#include "support/console_capture.h"
+#include "support/recording_view.h"
+#include "zol_fontinfo.h"
+#include "zol_path.h"
+#include "zol_post.h"
+
+using namespace patcher_fixture;
+using forwarder_double::Forwarder;
+using forwarder_double::View;
+
+namespace {
+
+class PatcherWindow : public PatcherTest {
+protected:
+    static void run_deferred()
+    {
+        for (int pass = 0; pass < 10; ++pass) sched_dequeue();
+    }
+};
+
+t_atom_long views_of(t_object *p, const char *which)
+{
+    return object_attr_getlong(p, gensym(which));
+}
+
+TEST_F(PatcherWindow, VisMakesAWindowViewOnlyWhenNoneOwnsOne)
+{
+    t_object *p = patcher();
+    RecordingView inbox(p);  // a view inside a box owns no window
+    object_method(p, gensym("vis"));
+    EXPECT_EQ(views_of(p, "numviews"), 2);
+    EXPECT_EQ(views_of(p, "numwindowviews"), 1);
+    object_method(p, gensym("vis"));
+    EXPECT_EQ(views_of(p, "numviews"), 2);
+    EXPECT_EQ(inbox.kinds("patchernotify"), (std::vector<std::string>{"vis", "vis"}));
+}
+
+TEST_F(PatcherWindow, EditobjectOutsideABoxShowsThePatcher)
+{
+    t_object *p = patcher();
+    object_method(p, gensym("editobject"));
+    EXPECT_EQ(views_of(p, "numwindowviews"), 1);
+}
+
+TEST_F(PatcherWindow, ViewHeldValuesFollowTheViews)
+{
+    t_object *alone = patcher();
+    object_attr_setlong(alone, gensym("presentation"), 5);
+    object_attr_setfloat(alone, gensym("zoomfactor"), 2.0);
+    EXPECT_EQ(object_attr_getlong(alone, gensym("presentation")), -1);
+    EXPECT_EQ(object_attr_getfloat(alone, gensym("zoomfactor")), 2.0);
+    t_object *p = patcher();
+    auto *view = static_cast<t_object *>(object_method(p, gensym("makeview"), nullptr));
+    ASSERT_NE(view, nullptr);
+    object_attr_setfloat(p, gensym("zoomfactor"), 3.0);
+    object_attr_setlong(p, gensym("presentation"), 5);
+    EXPECT_EQ(object_attr_getfloat(view, gensym("zoomfactor")), 3.0);
+    EXPECT_EQ(object_attr_getlong(view, gensym("presentation")), 1);
+    EXPECT_EQ(object_attr_getfloat(p, gensym("zoomfactor")), 3.0);
+    EXPECT_EQ(object_attr_getlong(p, gensym("presentation")), 1);
+    EXPECT_EQ(object_method(p, gensym("getnthview"), 0), view);
+}
+
+TEST_F(PatcherWindow, PendingWindowCommandsRunOnceAtTheFirstWindow)
+{
+    t_object *p = patcher();
+    send_typed(p, "window", {sym("flags"), sym("float")});
+    send_typed(p, "window", {sym("exec")});
+    View window(p, true);
+    jpatcher_show(p, 0);
+    jpatcher_show(p, 0);
+    EXPECT_EQ(window.heard, (std::vector<std::string>{"window flags float", "window exec"}));
+}
+
+TEST_F(PatcherWindow, SetfontStoresTheOldFontRecord)
+{
+    struct Case {
+        const char *name;
+        bool patchers_font;
+    };
+    const Case cases[] = {{"Sans Serif", true}, {"NoSuchFontAnywhere", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        t_object *p = patcher();
+        object_attr_setsym(p, gensym("fontname"), gensym("Courier"));
+        send_typed(p, "window", {sym("setfont"), sym(c.name), num(12)});
+        t_jpatcher_oldfont *font = jpatcher_record(p)->oldfontrecord;
+        ASSERT_NE(font, nullptr);
+        t_symbol *want = c.patchers_font ? gensym("Courier") : gensym(c.name);
+        EXPECT_EQ(font->name, want);
+        int16_t number = fontinfo_getnumber(want);
+        EXPECT_EQ(font->number, number < 0 ? -100 : number);
+        EXPECT_EQ(font->size, 12.0);
+    }
+}
+
+TEST_F(PatcherWindow, GetsizeRepliesThroughTheForwarder)
+{
+    t_object *p = patcher();
+    std::vector<t_atom> rect = {flt(10.7), num(20), num(300), num(200)};
+    object_attr_setvalueof(p, gensym("defrect"), 4, rect.data());
+    Forwarder forwarder;
+    forwarder.send(p, "window", {sym("getsize")});
+    EXPECT_EQ(forwarder.replies, std::vector<std::string>{"window size 10 20 310 220"});
+    send_typed(p, "window", {sym("getsize")});  // no forwarder: no reply, nothing kept
+    EXPECT_EQ(forwarder.replies.size(), 1u);
+    EXPECT_EQ(jpatcher_record(p)->visinvocations, nullptr);
+}
+
+TEST_F(PatcherWindow, NogrowHidesBarsOnlyForOldText)
+{
+    for (char old : {0, 1}) {
+        SCOPED_TRACE(int(old));
+        t_object *p = patcher();
+        t_jpatcher *x = jpatcher_record(p);
+        x->oldformat = old;
+        send_typed(p, "window", {sym("flags"), sym("nogrow")});
+        EXPECT_EQ(x->statusbarvisible, old ? 0 : 2);
+        EXPECT_EQ(x->toolbarvisible, old ? 0 : 1);
+        ASSERT_NE(x->visinvocations, nullptr);
+        EXPECT_EQ(linklist_getsize(x->visinvocations), 1);
+    }
+}
+
+TEST_F(PatcherWindow, BadWindowCommandsAreIgnored)
+{
+    t_object *p = patcher();
+    send_typed(p, "window", {});
+    send_typed(p, "window", {num(3), sym("exec")});
+    send_typed(p, "window", {sym("linecount")});
+    EXPECT_EQ(jpatcher_record(p)->visinvocations, nullptr);
+    send_typed(p, "window", {sym("linecount"), num(7)});
+    EXPECT_EQ(jpatcher_record(p)->linecount, 7);
+    for (const char *message : {"topmost", "fullscreen"})
+        EXPECT_EQ(object_method(p, gensym(message), 1), nullptr);
+    EXPECT_EQ(object_method(p, gensym("savewindow"), nullptr, nullptr), nullptr);
+}
+
+TEST_F(PatcherWindow, ViewMessagesReachOneViewOrAll)
+{
+    struct Case {
+        std::vector<t_atom> atoms;
+        std::vector<std::string> first, second;
+    };
+    const Case cases[] = {
+        {{num(1), sym("zoom"), num(2)}, {}, {"zoom 2"}},
+        {{sym("zoom"), num(2)}, {"zoom 2"}, {"zoom 2"}},
+        {{num(0), sym("zoom")}, {"zoom"}, {}},
+        {{}, {}, {}},
+    };
+    for (const Case &c : cases) {
+        t_object *p = patcher();
+        View first(p, true);
+        View second(p, false);
+        send_typed(p, "view", c.atoms);
+        EXPECT_EQ(first.heard, c.first);
+        EXPECT_EQ(second.heard, c.second);
+    }
+}
+
+TEST_F(PatcherWindow, PathRepliesTheTopFolder)
+{
+    int16_t folder = 0;
+    char name[ZOL_PATH_MAX] = {};
+    ASSERT_EQ(path_frompathname("/tmp", &folder, name), 0);
+    t_object *top = patcher();
+    jpatcher_setfilename(top, "top.zolpat", folder);
+    t_object *box = make_box(top, "zpsub a");
+    ASSERT_NE(box, nullptr);
+    t_object *sub = jbox_get_object(box);
+    Forwarder forwarder;
+    forwarder.send(sub, "path", {});
+    ASSERT_EQ(forwarder.replies.size(), 1u);
+    EXPECT_EQ(forwarder.replies[0].back(), '/');
+    EXPECT_NE(forwarder.replies[0].find("tmp"), std::string::npos);
+    Forwarder unsaved;
+    unsaved.send(patcher(), "path", {});
+    EXPECT_TRUE(unsaved.replies.empty());
+}
+
+TEST_F(PatcherWindow, DisposeFreesTheBoxLater)
+{
+    t_object *top = patcher();
+    t_object *box = make_box(top, "zpsub a");
+    ASSERT_NE(box, nullptr);
+    t_object *sub = jbox_get_object(box);
+    ASSERT_EQ(object_attr_getobj(sub, gensym("box")), box);
+    send_typed(sub, "dispose", {});
+    EXPECT_EQ(boxes_of(top).size(), 1u);
+    run_deferred();
+    EXPECT_TRUE(boxes_of(top).empty());
+}
+
+TEST_F(PatcherWindow, FrontBringsTheWindowUpLater)
+{
+    t_object *p = patcher();
+    send_typed(p, "front", {});
+    EXPECT_EQ(views_of(p, "numwindowviews"), 0);
+    run_deferred();
+    EXPECT_EQ(views_of(p, "numwindowviews"), 1);
+}
+
+TEST_F(PatcherWindow, ImbedAttachesInheritsAndRefusesASecondBox)
+{
+    t_object *outer = patcher();
+    t_object *holder = make_box(outer, "zptest h");
+    ASSERT_NE(holder, nullptr);
+    t_jpatcher *o = jpatcher_record(outer);
+    o->noedit = 1;
+    o->abstraction = 1;
+    t_object *p = patcher();
+    t_jpatcher *x = jpatcher_record(p);
+    x->editedabstraction = 0;
+    RecordingView view(p);
+    object_method(p, gensym("imbed"), holder);
+    EXPECT_EQ(view.kinds("patchernotify"), std::vector<std::string>{"imbed"});
+    EXPECT_EQ(x->box, holder);
+    EXPECT_EQ(x->noedit, 1);
+    EXPECT_EQ(x->abstraction, 1);
+    EXPECT_EQ(x->editedabstraction, 0);
+    {
+        ConsoleCapture console;
+        object_method(p, gensym("imbed"), nullptr);
+        EXPECT_EQ(console.count("patcher: already in a box"), 1u);
+        EXPECT_EQ(x->box, holder);
+    }
+    x->editedabstraction = 1;
+    ConsoleCapture console;
+    object_method(p, gensym("imbed"), holder);
+    EXPECT_EQ(console.count("patcher: already in a box"), 0u);
+    x->box = nullptr;  // the holder box belongs to outer
+}
+
+TEST_F(PatcherWindow, AllowmodOpensTheNearestFiledAncestor)
+{
+    t_object *top = patcher();
+    t_object *box = make_box(top, "zpsub sub:x");
+    ASSERT_NE(box, nullptr);
+    t_object *middle = jbox_get_object(box);
+    t_object *inner = jbox_get_object(boxes_of(middle).at(0));
+    jpatcher_record(middle)->pathid = -5;  // as if loaded from a file of its own
+    object_method(inner, gensym("allowmod"));
+    EXPECT_EQ(jpatcher_record(middle)->editedabstraction, 1);
+    EXPECT_EQ(jpatcher_record(inner)->editedabstraction, 1);
+    EXPECT_EQ(jpatcher_record(top)->editedabstraction, 0);
+    jpatcher_record(middle)->pathid = 0;
+}
+
+std::vector<std::string> heard;
+
+void *listener_notify(t_object *, t_symbol *, t_symbol *msg, void *, void *) noexcept
+{
+    heard.push_back(msg->s_name);
+    return nullptr;
+}
+
+TEST_F(PatcherWindow, DirtyAndCleanTellTheClients)
+{
+    static t_class *c = [] {
+        t_class *made = class_new("zpdirtylistener", nullptr, nullptr, sizeof(t_object),
+                                  nullptr, 0);
+        class_addcodemethod(made, as_method(listener_notify), "notify");
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    heard.clear();
+    t_object *p = patcher();
+    auto *listener = static_cast<t_object *>(object_alloc(c));
+    object_attach_byptr_register(listener, p, gensym("nobox"));
+    send_typed(p, "dirty", {});
+    EXPECT_EQ(object_attr_getlong(p, gensym("dirty")), 0);
+    send_typed(p, "clean", {});
+    object_detach_byptr(listener, p);
+    object_free(listener);
+    EXPECT_EQ(heard, (std::vector<std::string>{"attr_modified", "attr_modified"}));
+}
+
+TEST_F(PatcherWindow, WriteAndWriteasDoNothing)
+{
+    t_object *p = patcher();
+    ConsoleCapture console;
+    for (const char *message : {"write", "writeas"}) {
+        send_typed(p, message, {});
+        send_typed(p, message, {sym("x.zolpat")});
+    }
+    // The kernel may warn of the extra argument; nothing reports an error.
+    for (const CapturedLine &line : console.lines()) EXPECT_NE(line.kind, POST_KIND_ERROR);
+}
+
+TEST_F(PatcherWindow, BrgbAndNameMessages)
+{
+    t_object *p = patcher();
+    send_typed(p, "brgb", {num(255), num(0), num(0)});
+    double c[4] = {};
+    object_attr_getdouble_array(p, gensym("locked_bgcolor"), 4, c);
+    EXPECT_EQ(std::vector<double>(c, c + 4), (std::vector<double>{1, 0, 0, 1}));
+    RecordingView view(p);
+    send_typed(p, "patcher", {sym("mine")});
+    EXPECT_EQ(object_attr_getsym(p, gensym("name")), gensym("mine"));
+    EXPECT_EQ(view.kinds("patchernotify"), std::vector<std::string>{"title"});
+}
+
+TEST_F(PatcherWindow, GrabfocusAnnouncesTheBox)
+{
+    t_object *p = patcher();
+    t_object *box = make_box(p, "zptest f");
+    RecordingView view(p);
+    send_typed(p, "grabfocus", {});
+    send_typed(p, "grabfocus", {sym("obj-1")});
+    EXPECT_TRUE(view.kinds("boxnotify").empty());
+    send_typed(p, "grabfocus", {obj(box)});
+    ASSERT_EQ(view.kinds("boxnotify"), std::vector<std::string>{"grabfocus"});
+    EXPECT_EQ(view.notes().back().item, box);
+}
+
+TEST_F(PatcherWindow, HubHolderAndOutermost)
+{
+    t_object *top = patcher();
+    t_object *box = make_box(top, "zpsub sub:x");
+    t_object *middle = jbox_get_object(box);
+    t_object *inner = jbox_get_object(boxes_of(middle).at(0));
+    EXPECT_EQ(jpatcher_get_hubholder(inner), top);
+    EXPECT_EQ(jpatcher_outermost(inner), top);
+    t_object *device = patcher();
+    object_obex_storeflags(middle, gensym("##plugdevice##"), device, ZOL_OBJ_FLAG_REF);
+    object_obex_storeflags(inner, gensym("##plugdevice##"), device, ZOL_OBJ_FLAG_REF);
+    EXPECT_EQ(jpatcher_get_hubholder(inner), middle);
+    object_obex_storeflags(top, gensym("##plugdevice##"), device, ZOL_OBJ_FLAG_REF);
+    EXPECT_EQ(jpatcher_get_hubholder(inner), top);
+}
+
+TEST_F(PatcherWindow, AStaleLoadParentIsNeverFollowed)
+{
+    t_object *gone = patcher_new_empty();
+    t_object *p = patcher();
+    jpatcher_record(p)->loadparent = gone;
+    EXPECT_EQ(jpatcher_outermost(p), gone);
+    object_free(gone);
+    EXPECT_EQ(jpatcher_outermost(p), p);
+    EXPECT_EQ(object_attr_getobj(p, gensym("parentpatcher")), nullptr);
+    jpatcher_record(p)->loadparent = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+struct Made {
+    t_object ob;
+};
+std::vector<std::pair<t_object *, t_object *>> owners_made;  // engine, top patcher
+std::vector<t_object *> owners;
+t_class *owner_class = nullptr;
+
+// Stands in for the audio engine's owner class: records what it was made with.
+void *owner_new(t_object *engine, t_object *top) noexcept
+{
+    owners_made.push_back({engine, top});
+    auto *made = static_cast<t_object *>(object_alloc(owner_class));
+    object_obex_storeflags(top, gensym("##mixerpatcherowner##"), made, ZOL_OBJ_FLAG_REF);
+    owners.push_back(made);
+    return made;
+}
+
+TEST_F(PatcherWindow, MixerOwnerIsMadeOncePerTopPatcher)
+{
+    if (!owner_class) {
+        owner_class = class_new("mixerpatcherowner", as_method(owner_new), nullptr, sizeof(Made),
+                                nullptr, ZOL_ARG_CANT, 0);
+        class_register(gensym("nobox"), owner_class);
+    }
+    owners_made.clear();
+    t_object *top = patcher();
+    t_object *box = make_box(top, "zpsub a");
+    t_object *sub = jbox_get_object(box);
+    object_method(sub, gensym("makemixerpatcherowner"));
+    run_deferred();
+    EXPECT_TRUE(owners_made.empty());  // no engine yet
+    t_object *engine = patcher();
+    gensym("##mixerengineinstance##")->s_thing = engine;
+    object_method(sub, gensym("makemixerpatcherowner"));
+    object_method(sub, gensym("makemixerpatcherowner"));
+    run_deferred();
+    object_method(top, gensym("makemixerpatcherowner"));
+    run_deferred();
+    gensym("##mixerengineinstance##")->s_thing = nullptr;
+    for (t_object *made : owners) object_free(made);
+    owners.clear();
+    ASSERT_EQ(owners_made.size(), 1u);
+    EXPECT_EQ(owners_made[0].first, engine);
+    EXPECT_EQ(owners_made[0].second, top);
+}
+
+TEST_F(PatcherWindow, InsideTheDeviceHostOnlyWithItsDevice)
+{
+    static t_class *host = [] {
+        t_class *made = class_new("zoltilde_plugdevice", nullptr, nullptr, sizeof(Made), nullptr,
+                                  0);
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    struct Case {
+        bool device, host;
+        void *inside;
+    };
+    const Case cases[] = {{false, false, nullptr}, {true, false, nullptr},
+                          {true, true, reinterpret_cast<void *>(1)}};
+    for (const Case &c : cases) {
+        t_object *p = patcher();
+        t_object *device = c.device ? (c.host ? static_cast<t_object *>(object_alloc(host))
+                                              : patcher())
+                                    : nullptr;
+        if (device)
+            object_obex_storeflags(p, gensym("##plugdevice##"), device, ZOL_OBJ_FLAG_REF);
+        EXPECT_EQ(object_method(p, gensym("isinzoltilde")), c.inside);
+        if (c.host) object_free(device);
+    }
+}
+
+struct WindowDouble {
+    t_object ob;
+    char active;
+    t_object *assoc;
+};
+
+TEST_F(PatcherWindow, SelectReachesTheActiveWindowsViewOfThisPatcher)
+{
+    static t_class *window_class = [] {
+        t_class *made = class_new("zptestwindow", nullptr, nullptr, sizeof(WindowDouble),
+                                  nullptr, 0);
+        class_addattr(made, attr_offset_new("active", gensym("char"), 0, nullptr, nullptr,
+                                            offsetof(WindowDouble, active)));
+        class_addattr(made, attr_offset_new("assoc", gensym("object"), 0, nullptr, nullptr,
+                                            offsetof(WindowDouble, assoc)));
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    t_object *app = gensym("zol")->s_thing;
+    ASSERT_NE(app, nullptr);
+    t_object *was = static_cast<t_object *>(object_attr_getobj(app, gensym("activewindow")));
+    struct Case {
+        bool active, ours;
+        std::vector<std::string> heard;
+    };
+    const Case cases[] = {{true, true, {"select"}}, {false, true, {}}, {true, false, {}}};
+    for (const Case &c : cases) {
+        t_object *p = patcher();
+        t_object *other = patcher();
+        View view(c.ours ? p : other, true);
+        auto *window = static_cast<WindowDouble *>(object_alloc(window_class));
+        window->active = c.active;
+        window->assoc = view.object();
+        object_attr_setobj(app, gensym("activewindow"), window);
+        send_typed(p, "select", {});
+        run_deferred();
+        object_attr_setobj(app, gensym("activewindow"), was);
+        object_free(window);
+        EXPECT_EQ(view.heard, c.heard);
+    }
+}
+
+TEST_F(PatcherWindow, ClassNamespaceMessage)
+{
+    t_object *p = patcher();
+    send_typed(p, "setclassnamespace", {sym("dsp")});
+    EXPECT_EQ(jpatcher_record(p)->classnamespace, gensym("dsp"));
+}
+
+}  // namespace
