@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "kernel/object/made_objects.h"
 #include "kernel/object/method_cast.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/jpatcher_internal.h"
@@ -125,6 +126,56 @@ void BM_BoxesFree(benchmark::State &state)
 }
 BENCHMARK(BM_BoxesFree)->Arg(10000)->Arg(20000)->Arg(40000)->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);
+
+// Kernel objects one box leaves made (its own, its tables and lists, their entries, its
+// registration), counted once over 1,000 boxes.
+double objects_per_box()
+{
+    static const double counted = [] {
+        register_classes();
+        std::vector<t_dictionary *> dictionaries = dictionaries_for(1000);
+        t_object *p = benchpatcher_new();
+        size_t made = 0;
+        {
+            MadeObjects scope;
+            for (t_dictionary *d : dictionaries) newobject_fromdictionary(p, d);
+            made = scope.count();
+        }
+        object_free(p);
+        for (t_dictionary *d : dictionaries) object_free(d);
+        return static_cast<double>(made) / 1000.0;
+    }();
+    return counted;
+}
+
+// The floor the box's own structure sets: as many bare kernel objects as 10,000 boxes leave
+// made, made (argument 0) or freed (argument 1) with nothing else done. What is left of a target
+// once its floor is taken is all the box's own work may cost; a floor near or above its target
+// puts that target beyond the box as it is built, on this machine.
+void BM_BoxObjectsFloor(benchmark::State &state)
+{
+    static t_class *bare = [] {
+        t_class *c = class_new("zbbare", nullptr, nullptr, 96, nullptr, 0);
+        class_register(gensym("nobox"), c);
+        return c;
+    }();
+    const double per_box = objects_per_box();
+    const auto count = static_cast<size_t>(per_box * 10000.0);
+    std::vector<void *> objects(count);
+    const bool freeing = state.range(0) != 0;
+    for (auto _ : state) {
+        if (freeing) state.PauseTiming();
+        for (void *&x : objects) x = object_alloc(bare);
+        if (freeing) state.ResumeTiming();
+        else state.PauseTiming();
+        for (void *x : objects) object_free(x);
+        if (!freeing) state.ResumeTiming();
+    }
+    state.counters["objects_per_box"] = per_box;
+    state.SetLabel(freeing ? "floor of freeing 10,000 boxes' objects; target of the free: 10 ms"
+                           : "floor of making 10,000 boxes' objects; target of the make: 30 ms");
+}
+BENCHMARK(BM_BoxObjectsFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_SortConnections200(benchmark::State &state)
 {

@@ -242,7 +242,8 @@ static t_object *make_box_object(t_class *c, int16_t ac, t_atom *av)
 t_object *loader_newobject_casefree(const char *name, int16_t ac, t_atom *av) noexcept
 {
     if (!name || !*name) return nullptr;
-    t_class *c = class_getifloaded_casefree(gensym("box"), gensym(name));
+    static t_symbol *const box = gensym("box");
+    t_class *c = class_getifloaded_casefree(box, gensym(name));
     return c ? make_box_object(c, ac, av) : nullptr;
 }
 
@@ -280,8 +281,8 @@ t_object *loader_loadexternalclass(const char *filename, int16_t path, t_symbol 
 t_object *loader_newobject(t_symbol *classname, int16_t ac, t_atom *av) noexcept
 {
     if (!classname) return nullptr;
-    t_symbol *box = gensym("box");
-    t_symbol *patcher_binding = gensym("#P");
+    static t_symbol *const box = gensym("box");  // every box made from its text comes here
+    static t_symbol *const patcher_binding = gensym("#P");
     t_object *loading_into = patcher_binding->s_thing;  // a module's entry may rebind it
     // Box text may spell a class in another case than it was registered in.
     if (class_getifloaded_casefree(box, classname)) {

@@ -30,7 +30,9 @@ void *zoldebug_construct() noexcept
 
 t_class *debug_class()
 {
-    return class_getifloaded(gensym("nobox"), gensym("zoldebug"));  // never loads from disk
+    static t_symbol *const name_space = gensym("nobox");  // asked for every value recorded
+    static t_symbol *const name = gensym("zoldebug");
+    return class_getifloaded(name_space, name);  // never loads from disk
 }
 
 t_class *register_class()
@@ -48,8 +50,11 @@ t_class *register_class()
 // The object, made through its class when missing; null while the class is unknown.
 ZolDebug *enabled_object()
 {
-    if (!debug_class()) return nullptr;
-    if (!debug_object) object_new(gensym("nobox"), gensym("zoldebug"));
+    // The object is only ever made through its class, so once made the class is known.
+    if (!debug_object) {
+        if (!debug_class()) return nullptr;
+        object_new(gensym("nobox"), gensym("zoldebug"));
+    }
     auto *x = reinterpret_cast<ZolDebug *>(debug_object);
     return x && x->enabledebug ? x : nullptr;
 }

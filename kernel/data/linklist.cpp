@@ -17,6 +17,8 @@
 #include "kernel/object/class_internal.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
+#include "kernel/object/object_internal.h"
+#include "kernel/sched/critical_internal.h"
 #include "zol_random.h"
 #include "zol_sysmem.h"
 
@@ -26,9 +28,20 @@ t_class *linklist_class = nullptr;  /* made at kernel start, read-only afterward
 
 /* Making lists */
 
+/* The region a list makes with itself sits right after the list in the same block, so taking
+   the lock reads memory next to the header instead of a block of its own. */
+void *own_region_room(t_linklist *x)
+{
+    t_class *c = object_class(x);  // a subclass instance has its room after its own fields
+    return reinterpret_cast<char *>(x) + (c ? c->c_size : linklist_class->c_size);
+}
+
 t_linklist *make_list(int32_t lockkind, int32_t readonly)
 {
-    auto *x = static_cast<t_linklist *>(object_alloc(linklist_class));
+    const bool own_region = lockkind != ZOL_LINKLIST_LOCK_RWLOCK && !readonly;
+    void *room = nullptr;
+    auto *x = static_cast<t_linklist *>(
+        object_alloc_extra(linklist_class, own_region ? critical_region_size() : 0, &room));
     if (!x) return nullptr;
     // The class does not clear new instances: every field is set here.
     x->count = 0;
@@ -42,7 +55,9 @@ t_linklist *make_list(int32_t lockkind, int32_t readonly)
     x->lockkind = lockkind == ZOL_LINKLIST_LOCK_RWLOCK ? ZOL_LINKLIST_LOCK_RWLOCK
                                                        : ZOL_LINKLIST_LOCK_CRITICAL;
     // A read-only critical list takes no lock; linklist_readonly makes it when that ends.
-    if (x->lockkind == ZOL_LINKLIST_LOCK_RWLOCK || !readonly) {
+    if (own_region) {
+        x->lock = critical_new_at(room);  // null when the mutex cannot be made: no locking
+    } else if (x->lockkind == ZOL_LINKLIST_LOCK_RWLOCK) {
         x->lock = linklist_newlock(x->lockkind);
     }
     return x;
@@ -53,7 +68,11 @@ void linklist_free(t_linklist *x) noexcept
     linklist_clear(x);
     void *lock = x->lock;
     x->lock = nullptr;
-    linklist_freelock(x->lockkind, lock);
+    if (lock && lock == own_region_room(x)) {
+        critical_free_at(static_cast<t_critical>(lock));
+    } else {
+        linklist_freelock(x->lockkind, lock);
+    }
 }
 
 t_atom_long remove_index(t_linklist *x, t_atom_long index, bool keep)

@@ -99,7 +99,8 @@ void creator_setnewest(t_object *x) noexcept
 {
     newest = x;
     // Bound again each time: the record is the one thing the symbol may lead to.
-    gensym("g_zol_newest")->s_thing = reinterpret_cast<t_object *>(&newest);
+    static t_symbol *const slot = gensym("g_zol_newest");  // every object made comes here
+    slot->s_thing = reinterpret_cast<t_object *>(&newest);
 }
 
 t_object *creator_newest(void) noexcept

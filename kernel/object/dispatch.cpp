@@ -738,11 +738,15 @@ void *object_new_typed(t_symbol *name_space, t_symbol *classname, int32_t ac,
 void *object_new_typed_imp(t_symbol *name_space, t_symbol *classname, int32_t ac, t_atom *av,
                            int32_t flag) noexcept
 {
+    // Every object made by name comes through here: the names are interned once.
+    static t_symbol *const new_selector = gensym("new");
+    static t_symbol *const patcher_binding = gensym("#P");
+    static t_symbol *const loading = gensym("#D");
     t_class *c = class_findbyname(name_space, classname);
     if (!c || !c->c_newmess || !c->c_newmess->m_fun) return nullptr;
     t_messlist *entry = c->c_newmess;
     if (entry->m_type[0] == ZOL_ARG_CANT) {
-        if (t_messlist *wrapper = class_typedwrapper_get(c, gensym("new"))) entry = wrapper;
+        if (t_messlist *wrapper = class_typedwrapper_get(c, new_selector)) entry = wrapper;
     }
     t_object *creator = creator_object();
     if (!(c->c_flags & ZOL_CLASS_FLAG_NEWDICTIONARY)) {
@@ -753,11 +757,10 @@ void *object_new_typed_imp(t_symbol *name_space, t_symbol *classname, int32_t ac
     // The constructor of such a class gets its arguments as one creation dictionary.
     int32_t owned = 0;
     struct dictionary *d =
-        object_dictionary_fromnewargs(gensym("#P")->s_thing, c, ac, av, flag, &owned);
+        object_dictionary_fromnewargs(patcher_binding->s_thing, c, ac, av, flag, &owned);
     if (!d) return nullptr;
     t_atom arg;
     atom_setobj(&arg, d);
-    t_symbol *loading = gensym("#D");
     t_object *was_loading = loading->s_thing;
     const bool ui = (c->c_flags & ZOL_CLASS_FLAG_UI) != 0;
     if (ui) loading->s_thing = reinterpret_cast<t_object *>(d);

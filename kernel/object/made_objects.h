@@ -6,6 +6,7 @@
    never taken for it. Objects made on other threads are not seen, which errs towards keeping. */
 #pragma once
 
+#include <cstddef>
 #include <unordered_set>
 
 #include "platform/internal_api.h"
@@ -19,6 +20,9 @@ public:
 
     /* True when x was made on this thread since the scope began and is not freed. */
     bool contains(const void *x) const noexcept;
+
+    /* How many objects made here are not freed. */
+    size_t count() const noexcept { return made_.size(); }
 
     /* Called by the object life cycle for every object made and freed on this thread. */
     static void note_made(const void *x) noexcept;

@@ -103,10 +103,12 @@ void *object_alloc_extra(t_class *c, size_t extra, void **room) noexcept
     }
     if (c->c_obexoffset > 0) obex_enforce(x);
     if ((c->c_flags & ZOL_CLASS_FLAG_BOX) && (c->c_tiny == 0)) {
-        t_symbol *fresh = gensym("##fresh_#B##");
-        if (t_object *patcher = gensym("#P")->s_thing) object_obex_store(x, gensym("#P"), patcher);
+        static t_symbol *const fresh = gensym("##fresh_#B##");
+        static t_symbol *const patcher_key = gensym("#P");
+        static t_symbol *const box_key = gensym("#B");
+        if (t_object *patcher = patcher_key->s_thing) object_obex_store(x, patcher_key, patcher);
         if (fresh->s_thing && !(c->c_flags & ZOL_CLASS_FLAG_UI)) {
-            if (t_object *box = gensym("#B")->s_thing) object_obex_store(x, gensym("#B"), box);
+            if (t_object *box = box_key->s_thing) object_obex_store(x, box_key, box);
         }
         fresh->s_thing = nullptr;  // only the first box-class object takes the fresh box
     }
@@ -125,17 +127,19 @@ void freeobject(t_object *x) noexcept
     bool box = full_header && (c->c_flags & ZOL_CLASS_FLAG_BOX);
     t_critical tick_lock = nullptr;
     t_scheduler *owned = nullptr;
+    // Retain counts, clients, names and an owned scheduler all live in the per-object table:
+    // an object without one (most are) skips those steps, which would each check it again.
     if (full_header) {
-        if (registry_release_absorbs(x)) return;  // still retained: lives on
+        if (obex_find(x) && registry_release_absorbs(x)) return;  // still retained: lives on
         static t_symbol *const willfree = gensym("willfree");
-        object_notify(x, willfree, nullptr);
+        if (obex_find(x)) object_notify(x, willfree, nullptr);
         // No tick of the box's scheduler runs its clocks while the box goes away.
         if (box) {
             tick_lock = scheduler_ticklockof(x);
             critical_enter(tick_lock);
         }
         freeing_count.fetch_add(1, std::memory_order_relaxed);
-        if (object_unregister(x) != ZOL_ERR_NONE) {  // the name's other holders keep it
+        if (obex_find(x) && object_unregister(x) != ZOL_ERR_NONE) {  // other holders keep it
             freeing_count.fetch_sub(1, std::memory_order_relaxed);
             if (box) critical_exit(tick_lock);
             return;
@@ -145,7 +149,8 @@ void freeobject(t_object *x) noexcept
     run_destructors(x, c);
     if (full_header && has_flag(x, OBEX_FLAG_SCHEDULED)) scheduler_purgeobject(x);
     if (full_header && has_flag(x, OBEX_FLAG_DEFERRED)) qelem_purgeowner(x);
-    if (full_header) owned = scheduler_ownedby(x);  // read before the per-object table goes
+    // Read before the per-object table goes; a destructor may have made the table.
+    if (full_header && obex_find(x)) owned = scheduler_ownedby(x);
     // A short-header class with an obex in the instance frees it here too.
     obex_free(x);
     if (full_header) {

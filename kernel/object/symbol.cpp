@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Interned names. Every text becomes one symbol record, made once and never freed, so names
-   compare by pointer everywhere else. The kernel's static symbols sit in a read-only
-   open-addressing table; run-time symbols are chained from 32768 bucket heads. Looking up an
-   existing name takes no lock: a bucket head is published with a release store only after its
-   record, its text and its next pointer are written, and readers load heads with acquire, so
-   every record reachable from a head is complete. Making a new name is serialised by one mutex
-   and the lookup is repeated under it. Every text is treated as cut to 32767 characters, so a
-   longer text always finds the one cut symbol made for it. */
+   compare by pointer everywhere else. Run-time symbols are chained from 32768 bucket heads by
+   the hash of their first characters; every symbol, static or run-time, is also in the lookup
+   index (symbol_index.cpp), keyed by its whole name, which is where lookups find it. Looking up
+   an existing name takes no lock: a bucket head is published with a release store only after
+   its record, its text and its next pointer are written, and readers load heads with acquire,
+   so every record reachable from a head is complete; the index publishes the same way. Making
+   a new name is serialised by one mutex and the lookup is repeated under it. Every text is
+   treated as cut to 32767 characters, so a longer text always finds the one cut symbol made for
+   it. */
 #include "kernel/object/symbol_internal.h"
 
 #include <atomic>
@@ -14,6 +16,7 @@
 #include <memory>
 #include <mutex>
 
+#include "kernel/object/symbol_index.h"
 #include "zol_post.h"
 #include "zol_sysmem.h"
 #include "zol_systhread.h"
@@ -23,10 +26,7 @@ namespace {
 constexpr size_t hashed_chars = 16;
 constexpr size_t context_digits = 3;
 
-/* The static lookup table: written inside symtab_init's once-call, read-only afterwards. */
-t_symbol *static_slots[SYMBOL_STATIC_SLOTS];
-
-/* Release-stored once the static table is filled; lookups load it with acquire. */
+/* Release-stored once the index holds the static symbols; lookups load it with acquire. */
 std::atomic<t_symbol **> bucket_heads{nullptr};
 std::once_flag table_made;
 
@@ -58,13 +58,6 @@ public:
     const bool held;
 };
 
-/* Equal when text, cut to the longest storable name, is the stored name. A stored name is never
-   longer than that, so equal leading 32767 characters mean the stored one ends there. */
-bool same_name(const char *stored, const char *text)
-{
-    return std::strncmp(stored, text, SYMBOL_NAME_MAX) == 0;
-}
-
 void make_table()
 {
     pool = sysmem_newptrclear(SYMBOL_POOL_BYTES);
@@ -85,9 +78,13 @@ void make_table()
     if (!heads) cpost("no space for symtab 3\n");
 
     for (int32_t i = 0; i < symbol_static_count; ++i) {
-        uint32_t slot = symbol_hash(symbol_static[i].s_name) % SYMBOL_STATIC_SLOTS;
-        while (static_slots[slot]) slot = (slot + 1) % SYMBOL_STATIC_SLOTS;
-        static_slots[slot] = &symbol_static[i];
+        if (!symbolindex_reserve()) {
+            cpost("no space for symtab 4\n");
+            break;
+        }
+        size_t length = 0;
+        uint64_t hash = symbolindex_hash(symbol_static[i].s_name, &length);
+        symbolindex_add(&symbol_static[i], hash, length);
     }
     bucket_heads.store(heads, std::memory_order_release);
 }
@@ -187,25 +184,11 @@ void symtab_unlock(void) noexcept
 t_symbol *symtab_lookup(const char *text, int32_t *bucket) noexcept
 {
     if (!text) return nullptr;
-    t_symbol **heads = table_heads();
-    uint32_t h = symbol_hash(text);
-
-    // Fewer static symbols than slots, so an empty slot always ends the probe.
-    for (uint32_t slot = h % SYMBOL_STATIC_SLOTS; static_slots[slot];
-         slot = (slot + 1) % SYMBOL_STATIC_SLOTS) {
-        if (same_name(static_slots[slot]->s_name, text)) return static_slots[slot];
-    }
-
-    uint32_t index = h % SYMBOL_BUCKET_MODULUS;
-    if (heads) {
-        // s_next needs no atomic load: it was written before the release that published the
-        // record, and never changes.
-        t_symbol *s = std::atomic_ref<t_symbol *>(heads[index]).load(std::memory_order_acquire);
-        for (; s; s = s->s_next) {
-            if (same_name(s->s_name, text)) return s;
-        }
-    }
-    if (bucket) *bucket = static_cast<int32_t>(index);
+    table_heads();  // makes the table and its index on first use
+    size_t length = 0;
+    uint64_t full_hash = symbolindex_hash(text, &length);
+    if (t_symbol *s = symbolindex_find(text, length, full_hash)) return s;
+    if (bucket) *bucket = static_cast<int32_t>(symbol_hash(text) % SYMBOL_BUCKET_MODULUS);
     return nullptr;
 }
 
@@ -214,6 +197,11 @@ t_symbol *symtab_insert(const char *text, int32_t bucket) noexcept
     if (!text || bucket < 0 || bucket >= SYMBOL_BUCKET_MODULUS) return nullptr;
     t_symbol **heads = bucket_heads.load(std::memory_order_acquire);
     if (!heads) return nullptr;
+    // Room in the index first: a symbol the index cannot hold would never be found again.
+    if (!symbolindex_reserve()) {
+        cpost("no space for new symbol\n");
+        return nullptr;
+    }
 
     if (records_used == SYMBOL_BLOCK_RECORDS) {
         auto block = reinterpret_cast<t_symbol *>(
@@ -227,7 +215,8 @@ t_symbol *symtab_insert(const char *text, int32_t bucket) noexcept
     }
 
     // A text that does not fit in the rest of the pool starts a new one; the rest stays unused.
-    size_t length = strnlen(text, SYMBOL_NAME_MAX);
+    size_t length = 0;
+    uint64_t full_hash = symbolindex_hash(text, &length);
     if (length + 1 > SYMBOL_POOL_BYTES - pool_used) {
         char *fresh = sysmem_newptrclear(SYMBOL_POOL_BYTES);
         if (!fresh) {
@@ -248,6 +237,7 @@ t_symbol *symtab_insert(const char *text, int32_t bucket) noexcept
     std::atomic_ref<t_symbol *> head(heads[bucket]);
     s->s_next = head.load(std::memory_order_relaxed);  // heads change only under the lock
     head.store(s, std::memory_order_release);          // publishes the complete record
+    symbolindex_add(s, full_hash, length);
     return s;
 }
 

@@ -10,7 +10,6 @@
 ZOL_EXTERN_C_BEGIN
 
 enum {
-    SYMBOL_STATIC_SLOTS = 1973,   /* open-addressing table of the static symbols */
     SYMBOL_BUCKET_HEADS = 32768,  /* bucket array of the run-time symbols */
     SYMBOL_BUCKET_MODULUS = 32749,/* buckets in use; the last 19 heads stay empty */
     SYMBOL_BLOCK_RECORDS = 160,   /* records carved from one allocator block */

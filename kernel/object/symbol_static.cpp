@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The kernel's predefined static symbols, in table order. The array is constant-initialised, so
    kernel code can name these records directly even before the symbol table is made; symtab_init
-   only enters them into the static lookup table. Each is a full symbol record (its s_next stays
+   only enters them into the lookup index. Each is a full symbol record (its s_next stays
    null) so any t_symbol pointer is safe to read whole. The names are never written. */
 #include "kernel/object/symbol_internal.h"
 
@@ -120,4 +120,3 @@ const int32_t symbol_static_count = static_cast<int32_t>(std::size(symbol_static
 
 // The count is part of what the kernel reports (symbol_countall); change it deliberately.
 static_assert(std::size(symbol_static) == 536);
-static_assert(std::size(symbol_static) < SYMBOL_STATIC_SLOTS);

@@ -127,6 +127,23 @@ void critical_free(t_critical region) noexcept
     if (region) free_region(region);
 }
 
+size_t critical_region_size(void) noexcept
+{
+    return sizeof(zol_critical_region);
+}
+
+t_critical critical_new_at(void *room) noexcept
+{
+    auto *region = static_cast<zol_critical_region *>(room);
+    if (!region || os_mutex_initrecursive(&region->mutex) != 0) return nullptr;
+    return region;
+}
+
+void critical_free_at(t_critical region) noexcept
+{
+    if (region && !is_global(region)) os_mutex_destroy(&region->mutex);
+}
+
 void critical_enter(t_critical region) noexcept
 {
     lock_spinning(native(region));

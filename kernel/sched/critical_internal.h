@@ -11,6 +11,14 @@
 /* The pthread mutex behind a region; the global region's for null or -1. */
 ZOL_INTERNAL pthread_mutex_t *critical_native(t_critical region) noexcept;
 
+/* A region made inside memory its owner already has (a container's own block), so taking it
+   touches memory next to what the owner reads anyway. room holds critical_region_size() bytes,
+   8-byte aligned; null when the mutex cannot be made. critical_free_at ends it without freeing
+   the memory. */
+ZOL_INTERNAL size_t critical_region_size(void) noexcept;
+ZOL_INTERNAL t_critical critical_new_at(void *room) noexcept;
+ZOL_INTERNAL void critical_free_at(t_critical region) noexcept;
+
 /* Holds a critical region for one scope; the global region when none is named. */
 class CriticalScope {
 public:

@@ -8,6 +8,7 @@
    back before jbox_new returns. Main thread, but redraw requests come from any thread. */
 #include "zol_jbox.h"
 
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstddef>
@@ -47,57 +48,107 @@ const char *const view_keys[] = {"viewvisibility", "offset",        "lockeddrags
 
 void report_count()
 {
-    zoldebug_setvalue_formatted(gensym("jbox_instances"), "l",
+    static t_symbol *const name = gensym("jbox_instances");
+    zoldebug_setvalue_formatted(name, "l",
                                 static_cast<t_atom_long>(live_boxes.load(std::memory_order_relaxed)));
+}
+
+// Every box made or freed looks these up: interned once, not per box.
+struct Names {
+    t_symbol *newest = gensym("g_zol_newest");
+    t_symbol *newest_box = gensym("g_zol_newest_box");
+    t_symbol *text = gensym("text");
+    t_symbol *textfield = gensym("textfield");
+    t_symbol *zolclass = gensym("zolclass");
+    t_symbol *newobj = gensym("newobj");
+    t_symbol *message = gensym("message");
+    t_symbol *comment = gensym("comment");
+    t_symbol *replaced_args = gensym("replaced_args");
+    t_symbol *patching_rect = gensym("patching_rect");
+    t_symbol *presentation_rect = gensym("presentation_rect");
+    t_symbol *rect = gensym("rect");
+    t_symbol *id = gensym("id");
+    t_symbol *prototypename = gensym("prototypename");
+    t_symbol *orderbefore = gensym("orderbefore");
+    t_symbol *orderfront = gensym("orderfront");
+    t_symbol *cached_view = gensym("cached_jboxview_attributes");
+    t_symbol *boxtextinfo = gensym("boxtextinfo");
+    t_symbol *nobox = gensym("nobox");
+    t_symbol *box = gensym("box");
+    t_symbol *settext = gensym("settext");
+    t_symbol *textjustification = gensym("textjustification");
+    t_symbol *textcolor = gensym("textcolor");
+    t_symbol *nextfocus = gensym("nextfocus");
+    t_symbol *self = gensym("#B");
+    t_symbol *patcher = gensym("#P");
+    t_symbol *empty = gensym("");
+    t_symbol *fixwidth = gensym("fixwidth");
+    t_symbol *linecount = gensym("linecount");
+    t_symbol *presentation_linecount = gensym("presentation_linecount");
+    t_symbol *ready = gensym("ready");
+    t_symbol *newobject = gensym("newobject");
+    t_symbol *free = gensym("free");
+    t_symbol *jboxview = gensym("jboxview");
+};
+
+const Names &names()
+{
+    static const Names made;
+    return made;
 }
 
 t_object **newest_slot()
 {
-    return reinterpret_cast<t_object **>(gensym("g_zol_newest")->s_thing);
+    return reinterpret_cast<t_object **>(names().newest->s_thing);
 }
 
 // Drops an obex entry, freeing the value the box owns there.
-void obex_drop(t_jbox *b, const char *key)
+void obex_drop(t_jbox *b, t_symbol *key)
 {
-    if (b->b_obex) hashtab_delete(b->b_obex, gensym(key));
+    if (b->b_obex) hashtab_delete(b->b_obex, key);
+}
+
+void tell(t_jbox *b, t_symbol *kind)
+{
+    if (b->b_patcher) jpatcher_boxnotify(b->b_patcher, kind, &b->b_ob);
 }
 
 void tell(t_jbox *b, const char *kind)
 {
-    if (b->b_patcher) jpatcher_boxnotify(b->b_patcher, gensym(kind), &b->b_ob);
+    tell(b, gensym(kind));
 }
 
-bool has_key(t_dictionary *d, const char *key)
+bool has_key(t_dictionary *d, t_symbol *key)
 {
-    return d && dictionary_hasentry(d, gensym(key));
+    return d && dictionary_hasentry(d, key);
 }
 
 // Applies a dictionary key to the box attribute of that name; a missing key changes nothing.
-void apply_key(t_jbox *b, t_dictionary *d, const char *key)
+void apply_key(t_jbox *b, t_dictionary *d, t_symbol *name)
 {
-    t_symbol *name = gensym(key);
     int32_t ac = 0;
     t_atom *av = nullptr;
     if (!d || dictionary_getatoms(d, name, &ac, &av) != ZOL_ERR_NONE || ac < 1 || !av) return;
     if (object_attr_get(b, name)) object_attr_setvalueof(b, name, ac, av);
 }
 
-t_atom_long read_long(t_dictionary *d, const char *key)
+t_atom_long read_long(t_dictionary *d, t_symbol *key)
 {
     t_atom_long value = 0;
-    if (d) dictionary_getlong(d, gensym(key), &value);
+    if (d) dictionary_getlong(d, key, &value);
     return value;
 }
 
 // The text of the box: "text", else the "text" of the "textfield" sub-dictionary.
 const char *find_text(t_dictionary *d)
 {
+    const Names &k = names();
     const char *text = nullptr;
-    if (dictionary_getstring(d, gensym("text"), &text) == ZOL_ERR_NONE && text) return text;
+    if (dictionary_getstring(d, k.text, &text) == ZOL_ERR_NONE && text) return text;
     t_dictionary *field = nullptr;
-    if (dictionary_getdictionary(d, gensym("textfield"), reinterpret_cast<t_object **>(&field)) ==
+    if (dictionary_getdictionary(d, k.textfield, reinterpret_cast<t_object **>(&field)) ==
             ZOL_ERR_NONE &&
-        field && dictionary_getstring(field, gensym("text"), &text) == ZOL_ERR_NONE)
+        field && dictionary_getstring(field, k.text, &text) == ZOL_ERR_NONE)
         return text;
     return nullptr;
 }
@@ -105,8 +156,8 @@ const char *find_text(t_dictionary *d)
 void parse_text(t_jbox *b, t_dictionary *d, const char *text)
 {
     t_symbol *zolclass = nullptr;
-    dictionary_getsym(d, gensym("zolclass"), &zolclass);
-    b->b_madeasnewobj = zolclass == gensym("newobj") ? 1 : 0;
+    dictionary_getsym(d, names().zolclass, &zolclass);
+    b->b_madeasnewobj = zolclass == names().newobj ? 1 : 0;
     char *cursor = const_cast<char *>(text);
     atombuf_parsetext(&b->b_binbuf, &cursor, static_cast<t_atom_long>(std::strlen(text)),
                       b->b_madeasnewobj ? ZOL_READATOM_NOCOMMA | ZOL_READATOM_NOSEMI : 0);
@@ -119,8 +170,8 @@ void freeze_arguments(t_jbox *b, t_dictionary *d, int32_t argc, t_atom *argv)
     t_symbol **keys = nullptr;
     int32_t count = 0;
     if (dictionary_getkeys_ordered(d, &count, &keys) != ZOL_ERR_NONE || !keys) return;
-    t_symbol *text = gensym("text");
-    t_symbol *replaced = gensym("replaced_args");
+    t_symbol *text = names().text;
+    t_symbol *replaced = names().replaced_args;
     t_dictionary *written = nullptr;
     for (int32_t i = 0; i < count; ++i) {
         t_symbol *key = keys[i];
@@ -174,22 +225,22 @@ void freeze_kept_names(t_jbox *b)
         t_symbol *name = atom_getsym(&av[i]);
         if (object_attr_enforcelocal(b, name) == ZOL_ERR_NONE) object_attr_freeze(b, name, 1);
     }
-    obex_drop(b, "frozen_pendingattrs");
+    obex_drop(b, gensym("frozen_pendingattrs"));
 }
 
 // Without "patching_rect" the dictionary's "rect", else the prototype's, becomes one.
 void default_rect(t_dictionary *d, t_dictionary *prototype)
 {
-    if (has_key(d, "patching_rect")) return;
+    if (has_key(d, names().patching_rect)) return;
     for (t_dictionary *source : {d, prototype}) {
         int32_t ac = 0;
         t_atom *av = nullptr;
-        if (!source || dictionary_getatoms(source, gensym("rect"), &ac, &av) != ZOL_ERR_NONE ||
+        if (!source || dictionary_getatoms(source, names().rect, &ac, &av) != ZOL_ERR_NONE ||
             ac < 4 || !av)
             continue;
         t_atom rect[4];
         for (int i = 0; i < 4; ++i) atom_setfloat(&rect[i], atom_getfloat(&av[i]));
-        dictionary_appendatoms(d, gensym("patching_rect"), 4, rect);
+        dictionary_appendatoms(d, names().patching_rect, 4, rect);
         return;
     }
 }
@@ -198,25 +249,27 @@ void apply_presentation_rect(t_jbox *b, t_dictionary *d)
 {
     int32_t ac = 0;
     t_atom *av = nullptr;
-    if (dictionary_getatoms(d, gensym("presentation_rect"), &ac, &av) != ZOL_ERR_NONE ||
-        ac < 4 || !av)
-        return;
+    t_symbol *name = names().presentation_rect;
+    if (dictionary_getatoms(d, name, &ac, &av) != ZOL_ERR_NONE || ac < 4 || !av) return;
     if (atom_getfloat(&av[2]) > 0.0 && atom_getfloat(&av[3]) > 0.0)
-        object_attr_setvalueof(b, gensym("presentation_rect"), ac, av);
+        object_attr_setvalueof(b, name, ac, av);
 }
 
 void cache_view_keys(t_jbox *b, t_dictionary *d)
 {
+    static const auto keys = [] {
+        std::array<t_symbol *, std::size(view_keys)> made{};
+        for (size_t i = 0; i < made.size(); ++i) made[i] = gensym(view_keys[i]);
+        return made;
+    }();
     t_dictionary *cached = nullptr;
-    for (const char *key : view_keys) {
+    for (t_symbol *key : keys) {
         if (!has_key(d, key)) continue;
         if (!cached) cached = dictionary_new();
-        t_symbol *copied[2] = {gensym(key), nullptr};
+        t_symbol *copied[2] = {key, nullptr};
         if (cached) dictionary_copyentries(d, cached, copied);
     }
-    if (cached)
-        object_obex_store(b, gensym("cached_jboxview_attributes"),
-                          reinterpret_cast<t_object *>(cached));
+    if (cached) object_obex_store(b, names().cached_view, reinterpret_cast<t_object *>(cached));
 }
 
 void store_textinfo(t_jbox *b, t_atom_long fixwidth, t_atom_long linecount,
@@ -227,34 +280,40 @@ void store_textinfo(t_jbox *b, t_atom_long fixwidth, t_atom_long linecount,
     atom_setlong(&info[1], linecount);
     atom_setlong(&info[2], presentation_linecount);
     if (t_atomarray *made = atomarray_new(3, info))
-        object_obex_store(b, gensym("boxtextinfo"), reinterpret_cast<t_object *>(made));
+        object_obex_store(b, names().boxtextinfo, reinterpret_cast<t_object *>(made));
 }
 
 // Steps 11 to 13: the dictionary's keys in their order, then the id.
 t_symbol *apply_keys(t_jbox *b, t_dictionary *d, t_object **orderbefore)
 {
-    for (const char *key : {"patching_rect", "patching_position", "presentation"})
-        apply_key(b, d, key);
+    static t_symbol *const placing[] = {gensym("patching_rect"), gensym("patching_position"),
+                                        gensym("presentation")};
+    static t_symbol *const looks[] = {gensym("presentation_position"), gensym("hint"),
+                                      gensym("hidden"), gensym("fontname"), gensym("fontface"),
+                                      gensym("fontsize"), gensym("color"), gensym("varname")};
+    static t_symbol *const behaviour[] = {gensym("background"), gensym("ignoreclick"),
+                                          gensym("boxalpha"), gensym("annotation"),
+                                          gensym("hinttrack")};
+    static t_symbol *const focus[] = {gensym("nextfocus"), gensym("prevfocus")};
+    const Names &k = names();
+    for (t_symbol *key : placing) apply_key(b, d, key);
     apply_presentation_rect(b, d);
-    for (const char *key : {"presentation_position", "hint", "hidden", "fontname", "fontface",
-                            "fontsize", "color", "varname"})
-        apply_key(b, d, key);
+    for (t_symbol *key : looks) apply_key(b, d, key);
     t_symbol *id = nullptr;
     t_atom *av = nullptr;
     int32_t ac = 0;
-    if (dictionary_getatoms(d, gensym("id"), &ac, &av) == ZOL_ERR_NONE && ac > 0 && av &&
+    if (dictionary_getatoms(d, k.id, &ac, &av) == ZOL_ERR_NONE && ac > 0 && av &&
         atom_gettype(av) == atomtype_sym)
         id = atom_getsym(av);
-    for (const char *key : {"background", "ignoreclick", "boxalpha", "annotation", "hinttrack"})
-        apply_key(b, d, key);
+    for (t_symbol *key : behaviour) apply_key(b, d, key);
     t_symbol *prototype = nullptr;
-    if (dictionary_getsym(d, gensym("prototypename"), &prototype) == ZOL_ERR_NONE && prototype &&
+    if (dictionary_getsym(d, k.prototypename, &prototype) == ZOL_ERR_NONE && prototype &&
         *prototype->s_name)
         b->b_prototypename = prototype;
     t_symbol *before = nullptr;
-    if (dictionary_getsym(d, gensym("orderbefore"), &before) == ZOL_ERR_NONE && before)
+    if (dictionary_getsym(d, k.orderbefore, &before) == ZOL_ERR_NONE && before)
         *orderbefore = jpatcher_getboxfromid(b->b_patcher, before);
-    for (const char *key : {"nextfocus", "prevfocus"}) apply_key(b, d, key);
+    for (t_symbol *key : focus) apply_key(b, d, key);
     return id && *id->s_name ? id : nullptr;
 }
 
@@ -265,7 +324,7 @@ void make_style(t_jbox *b, t_dictionary *d)
     t_class *c = object_class(b);
     if (!c || !class_attr_get(c, style)) return;
     object_style_new(&b->b_ob);
-    apply_key(b, d, "style");
+    apply_key(b, d, style);
 }
 
 void choose_id(t_jbox *b, t_symbol *wanted)
@@ -285,15 +344,14 @@ void make_textfield(t_jbox *b, t_dictionary *d, const char *text)
     t_atom self;
     atom_setobj(&self, b);
     // Built in, never a module: a box must not search the disk for it when it is absent.
-    if (class_getifloaded(gensym("nobox"), gensym("textfield")))
-        b->b_textfield = static_cast<t_object *>(
-            object_new_typed(gensym("nobox"), gensym("textfield"), 1, &self));
-    if (has_key(d, "textjustification")) apply_key(b, d, "textjustification");
+    const Names &k = names();
+    if (class_getifloaded(k.nobox, k.textfield))
+        b->b_textfield = static_cast<t_object *>(object_new_typed(k.nobox, k.textfield, 1, &self));
+    if (has_key(d, k.textjustification)) apply_key(b, d, k.textjustification);
     else jbox_applyjustification(b, b->b_textjustification);
     if (b->b_binbuf) jbox_updatetextfield(b);
-    else if (b->b_textfield && text && *text)
-        object_method(b->b_textfield, gensym("settext"), text);
-    apply_key(b, d, "textcolor");
+    else if (b->b_textfield && text && *text) object_method(b->b_textfield, k.settext, text);
+    apply_key(b, d, k.textcolor);
 }
 
 // Where the box's patcher and dictionary come from, by the two argument forms.
@@ -308,7 +366,8 @@ bool find_sources(t_jbox *b, int32_t argc, t_atom *argv, t_object **patcher, t_d
     if (c && (c->c_flags & ZOL_CLASS_FLAG_NEWDICTIONARY)) {
         if (argc > 0 && argv && atom_gettype(argv) == atomtype_obj)
             *d = static_cast<t_dictionary *>(atom_getobj(argv));
-        if (!*d || dictionary_getobject(*d, gensym("#P"), patcher) != ZOL_ERR_NONE || !*patcher) {
+        if (!*d || dictionary_getobject(*d, names().patcher, patcher) != ZOL_ERR_NONE ||
+            !*patcher) {
             object_error(&b->b_ob, "no patcher in box dictionary constructor");
             *patcher = nullptr;
             return false;
@@ -328,7 +387,7 @@ void set_switches(t_jbox *b, int32_t flags, t_class *c)
 {
     auto bit = [flags](uint32_t mask) -> char { return (static_cast<uint32_t>(flags) & mask) ? 1 : 0; };
     b->b_canhilite = bit(ZOL_JBOX_HILITE);
-    if (!b->b_canhilite && c && class_attr_get(c, gensym("nextfocus"))) b->b_canhilite = 1;
+    if (!b->b_canhilite && c && class_attr_get(c, names().nextfocus)) b->b_canhilite = 1;
     b->b_useimagebuffer = 1;
     b->b_drawfirstin = bit(ZOL_JBOX_DRAWFIRSTIN);
     b->b_border = bit(ZOL_JBOX_NODRAWBOX) ? 0 : 1;
@@ -348,7 +407,7 @@ void set_defaults(t_jbox *b, t_object *patcher, int32_t flags)
 {
     t_jpatcher_boxdefaults defaults;
     jpatcher_getboxdefaults(patcher, &defaults);
-    t_symbol *empty = gensym("");
+    t_symbol *empty = names().empty;
     b->b_patcher = patcher;
     b->b_hidden = defaults.createhidden;
     b->b_varname = b->b_id = b->b_prototypename = empty;
@@ -378,7 +437,8 @@ t_zol_err jbox_new(t_jbox *b, int32_t flags, int32_t argc, t_atom *argv) noexcep
         return ZOL_ERR_GENERIC;
     }
 
-    t_symbol *self_key = gensym("#B");
+    const Names &k = names();
+    t_symbol *self_key = k.self;
     object_obex_store(b, self_key, nullptr);
     object_obex_storeflags(b, self_key, &b->b_ob, ZOL_OBJ_FLAG_REF);
     set_defaults(b, patcher, flags);
@@ -404,9 +464,9 @@ t_zol_err jbox_new(t_jbox *b, int32_t flags, int32_t argc, t_atom *argv) noexcep
         default_rect(d, c ? dictionary_prototypefromclass(c) : nullptr);
         wanted_id = apply_keys(b, d, &orderbefore);
         keep_frozen_names(b, d);
-        fixwidth = read_long(d, "fixwidth");
-        linecount = read_long(d, "linecount");
-        presentation_linecount = read_long(d, "presentation_linecount");
+        fixwidth = read_long(d, k.fixwidth);
+        linecount = read_long(d, k.linecount);
+        presentation_linecount = read_long(d, k.presentation_linecount);
         if (b->b_state & ZOL_JBOX_STATE_DEFERLAYOUT)
             store_textinfo(b, fixwidth, linecount, presentation_linecount);
     }
@@ -414,19 +474,19 @@ t_zol_err jbox_new(t_jbox *b, int32_t flags, int32_t argc, t_atom *argv) noexcep
     if (d) cache_view_keys(b, d);
     if (d) jbox_style_fromdictionary(&b->b_ob, d);
     if (static_cast<uint32_t>(flags) & ZOL_JBOX_TEXTFIELD) make_textfield(b, d, text);
-    apply_key(b, d, "scriptobjpainterfile");
+    static t_symbol *const painter_file = gensym("scriptobjpainterfile");
+    apply_key(b, d, painter_file);
     if (!(b->b_state & ZOL_JBOX_STATE_DEFERLAYOUT))
         jbox_fittext(b, fixwidth, linecount, presentation_linecount);
 
     t_dictionary *order = nullptr;
-    if (orderbefore || read_long(d, "orderfront")) order = d;
+    if (orderbefore || read_long(d, k.orderfront)) order = d;
     jpatcher_addbox(patcher, &b->b_ob, order);
     if (slot) *slot = newest;
 
     t_symbol *classname = object_classname(b);
-    if (classname != gensym("newobj") && classname != gensym("message") &&
-        classname != gensym("comment")) {
-        object_register(gensym("box"), symbol_unique(), b);
+    if (classname != k.newobj && classname != k.message && classname != k.comment) {
+        object_register(k.box, symbol_unique(), b);
         t_class *c = object_class(b);
         if (c && (c->c_flags & ZOL_CLASS_FLAG_NEWDICTIONARY)) object_attach_byptr(b, b);
     }
@@ -440,29 +500,30 @@ void jbox_ready(t_jbox *b) noexcept
 {
     if (!b || !b->b_patcher) return;
     // The cached view keys serve a box view; without one they are dropped here.
-    obex_drop(b, "cached_jboxview_attributes");
+    const Names &k = names();
+    obex_drop(b, k.cached_view);
     jbox_refreshlets(b);
     freeze_kept_names(b);
-    if (b->b_textfield) object_attr_setlong(b->b_textfield, gensym("ready"), 1);
+    if (b->b_textfield) object_attr_setlong(b->b_textfield, k.ready, 1);
     // Relaxed: a lone bit that nothing orders other memory by.
     if (t_obex_record *record = obex_record(&b->b_ob))
         std::atomic_ref<uint32_t>(record->flags).fetch_or(OBEX_FLAG_BOXREADY,
                                                           std::memory_order_relaxed);
     jbox_validaterects(b);
-    tell(b, "newobject");
-    gensym("g_zol_newest_box")->s_thing = &b->b_ob;
+    tell(b, k.newobject);
+    k.newest_box->s_thing = &b->b_ob;
     b->b_state |= ZOL_JBOX_STATE_READY;
 }
 
 void jbox_free(t_jbox *b) noexcept
 {
     if (!b || !b->b_patcher) return;
-    tell(b, "free");
+    tell(b, names().free);
     if (jpatcher_is(b->b_patcher)) {
         jpatcher_removeboxlistener(b->b_patcher, &b->b_ob);
         jpatcher_forgetbox(b->b_patcher, &b->b_ob);
     }
-    obex_drop(b, "jboxview");
+    obex_drop(b, names().jboxview);
     included().erase(&b->b_ob);
     if (b->b_textfield) object_free(b->b_textfield);
     b->b_textfield = nullptr;
@@ -479,7 +540,8 @@ void jbox_free(t_jbox *b) noexcept
 t_zol_err jbox_notify(t_jbox *b, t_symbol *, t_symbol *msg, void *sender, void *data) noexcept
 {
     if (!b || sender != b || !msg) return ZOL_ERR_NONE;
-    if (msg == gensym("attr_modified")) {
+    static t_symbol *const attr_modified = gensym("attr_modified");
+    if (msg == attr_modified) {
         auto *attribute = static_cast<t_object *>(data);
         t_symbol *name = attribute && liveobject_check(attribute)
                              ? static_cast<t_symbol *>(object_method(attribute, gensym("getname")))
@@ -501,7 +563,7 @@ t_zol_err jbox_notify(t_jbox *b, t_symbol *, t_symbol *msg, void *sender, void *
         if (redraw) jbox_redraw(b);
     } else if (msg == gensym("free") || msg == gensym("freecontainedview") ||
                msg == gensym("rebuildcontainedview")) {
-        tell(b, msg->s_name);
+        tell(b, msg);
     }
     return ZOL_ERR_NONE;
 }

@@ -289,27 +289,34 @@ void jpatcher_boxnotify(t_object *patcher, t_symbol *kind, t_object *box) noexce
     t_atom atoms[2];
     atom_setsym(&atoms[0], kind);
     atom_setobj(&atoms[1], box);
+    static t_symbol *const boxnotify = gensym("boxnotify");
     if (systhread_ismainthread())
-        jpatcher_boxnotify_impl(patcher, gensym("boxnotify"), 2, atoms);
+        jpatcher_boxnotify_impl(patcher, boxnotify, 2, atoms);
     else
-        defer_low(patcher, as_method(deferred_boxnotify), gensym("boxnotify"), 2, atoms);
+        defer_low(patcher, as_method(deferred_boxnotify), boxnotify, 2, atoms);
 }
 
 void jpatcher_boxnotify_impl(t_object *patcher, t_symbol *, int32_t ac, t_atom *av) noexcept
 {
     t_jpatcher *x = jpatcher_record(patcher);
     if (!x || ac < 2 || !av) return;
-    t_symbol *kind = atom_gettype(&av[0]) == atomtype_sym ? atom_getsym(&av[0]) : gensym("");
+    // Every box made or freed comes through here: the names are interned once.
+    static t_symbol *const empty = gensym("");
+    static t_symbol *const free_kind = gensym("free");
+    static t_symbol *const varname_unset = gensym("varname_unset");
+    static t_symbol *const varname_set = gensym("varname_set");
+    static t_symbol *const patching_rect = gensym("patching_rect");
+    t_symbol *kind = atom_gettype(&av[0]) == atomtype_sym ? atom_getsym(&av[0]) : empty;
     auto *box = atom_gettype(&av[1]) == atomtype_obj ? static_cast<t_object *>(atom_getobj(&av[1]))
                                                       : nullptr;
-    const bool freeing = kind == gensym("free");
+    const bool freeing = kind == free_kind;
     if (freeing && box && x->newobjectlog) linklist_chuckobject(x->newobjectlog, box);
-    if ((freeing || kind == gensym("varname_unset")) && box && x->varnames) {
+    if ((freeing || kind == varname_unset) && box && x->varnames) {
         t_symbol *name = jbox_get_varname(box);
         t_object *stored = nullptr;
         if (name && *name->s_name &&
             hashtab_lookup(x->varnames, name, &stored) == ZOL_ERR_NONE) {
-            object_notify(x, gensym("varname_unset"), name);
+            object_notify(x, varname_unset, name);
             hashtab_chuckkey(x->varnames, name);
             if (x->pvars && linklist_getsize(x->pvars) > 0) {
                 t_atom a;
@@ -317,7 +324,7 @@ void jpatcher_boxnotify_impl(t_object *patcher, t_symbol *, int32_t ac, t_atom *
                 defer_low(x, as_method(followers_unset), nullptr, 1, &a);
             }
         }
-    } else if (kind == gensym("varname_set") && box && x->varnames) {
+    } else if (kind == varname_set && box && x->varnames) {
         t_symbol *name = jbox_get_varname(box);
         if (name && *name->s_name) {
             hashtab_storeflags(x->varnames, name, box, ZOL_OBJ_FLAG_REF);
@@ -333,7 +340,7 @@ void jpatcher_boxnotify_impl(t_object *patcher, t_symbol *, int32_t ac, t_atom *
     if (!x->cordlist || !box) return;
     if (freeing) {
         jpatcher_freelinesofbox(patcher, box);
-    } else if (kind == gensym("patching_rect")) {
+    } else if (kind == patching_rect) {
         if (x->movebatch && jbox_is(box)) reinterpret_cast<t_jbox *>(box)->b_temp |= x->markmask;
         else jpatcher_updatelinesofbox(patcher, box);
     }

@@ -71,7 +71,8 @@ public:
 
 bool is_dictionary(t_object *x)
 {
-    return x && liveobject_check(x) && object_classname_compare(x, gensym("dictionary"));
+    static t_symbol *const dictionary = gensym("dictionary");
+    return x && liveobject_check(x) && object_classname_compare(x, dictionary);
 }
 
 bool built_from_dictionary(t_class *c)
@@ -91,7 +92,7 @@ void after_creation(t_jpatcher *x, t_object *made)
 void apply_replaced_args(t_dictionary *box)
 {
     t_object *replaced = nullptr;
-    t_symbol *key = gensym("replaced_args");
+    static t_symbol *const key = gensym("replaced_args");
     if (dictionary_getdictionary(box, key, &replaced) != ZOL_ERR_NONE || !replaced) return;
     auto *args = reinterpret_cast<t_dictionary *>(replaced);
     int32_t count = 0;
@@ -116,18 +117,21 @@ void apply_replaced_args(t_dictionary *box)
 
 t_object *create_from_dictionary(t_jpatcher *x, t_dictionary *argument)
 {
+    // Every box of a document comes through here: the names are interned once.
+    static t_symbol *const box_key = gensym("box");
+    static t_symbol *const zolclass = gensym("zolclass");
+    static t_symbol *const patcher_key = gensym("#P");
     t_object *inner = nullptr;
     t_dictionary *box = argument;
-    if (dictionary_getdictionary(argument, gensym("box"), &inner) == ZOL_ERR_NONE && inner)
+    if (dictionary_getdictionary(argument, box_key, &inner) == ZOL_ERR_NONE && inner)
         box = reinterpret_cast<t_dictionary *>(inner);
     t_symbol *classname = nullptr;
-    if (dictionary_getsym(box, gensym("zolclass"), &classname) != ZOL_ERR_NONE || !classname ||
+    if (dictionary_getsym(box, zolclass, &classname) != ZOL_ERR_NONE || !classname ||
         !*classname->s_name)
         return nullptr;
     t_class *c = class_findbyname_casefree(x->classnamespace, classname);
     t_object *made = nullptr;
     if (built_from_dictionary(c)) {
-        t_symbol *patcher_key = gensym("#P");
         dictionary_appendobject_flags(box, patcher_key, &x->ob, ZOL_DICTIONARY_FLAG_REF);
         t_atom a;
         atom_setobj(&a, box);
@@ -677,18 +681,21 @@ void jpatcher_addbox(t_object *patcher, t_object *box, t_dictionary *d) noexcept
 {
     t_jpatcher *x = jpatcher_record(patcher);
     if (!x || !box || !x->boxlist) return;
+    static t_symbol *const orderfront = gensym("orderfront");  // every box added comes here
+    static t_symbol *const orderbefore = gensym("orderbefore");
+    static t_symbol *const id_key = gensym("id");
     t_atom_long front = 0;
     t_symbol *before = nullptr;
     t_object *anchor = nullptr;
     if (d) {
-        dictionary_getlong(d, gensym("orderfront"), &front);
-        if (dictionary_getsym(d, gensym("orderbefore"), &before) == ZOL_ERR_NONE && before)
+        dictionary_getlong(d, orderfront, &front);
+        if (dictionary_getsym(d, orderbefore, &before) == ZOL_ERR_NONE && before)
             anchor = jpatcher_getboxfromid(patcher, before);
     }
     if (anchor) linklist_insertbeforeobjptr(x->boxlist, box, anchor);
     else if (front) linklist_append(x->boxlist, box);
     else linklist_insertindex(x->boxlist, box, 0);
-    t_symbol *id = object_attr_getsym(box, gensym("id"));
+    t_symbol *id = object_attr_getsym(box, id_key);
     if (id && *id->s_name) jpatcher_index_storebox(x, id, box);
 }
 

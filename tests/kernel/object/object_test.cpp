@@ -368,6 +368,33 @@ TEST_F(ObjectTest, FreeingABoxHoldsItsSchedulersTickLock)
     }
 }
 
+// The free skips what only the per-object table holds when an object has none; a table its
+// destructor makes is still seen, and the scheduler the object owns there is freed with it.
+TEST_F(ObjectTest, ATableMadeByTheDestructorIsStillFreed)
+{
+    struct Late {
+        t_object ob;  // no table field: the table is made only when asked for
+    };
+    static t_class *c = [] {
+        auto destructor = [](Late *x) noexcept {
+            t_scheduler *s = scheduler_new();
+            if (!s) return;
+            object_obex_store(x, gensym("#S"), reinterpret_cast<t_object *>(s));
+            s->owner = &x->ob;
+        };
+        t_class *made = class_new("objecttest_late", nullptr,
+                                  reinterpret_cast<method>(+destructor), sizeof(Late), nullptr, 0);
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    auto *x = static_cast<Late *>(object_alloc(c));
+    ASSERT_NE(nullptr, x);
+    ASSERT_EQ(nullptr, object_obex(&x->ob));
+    int32_t before = scheduler_count();
+    object_free(x);
+    EXPECT_EQ(before, scheduler_count());  // made in the destructor and freed again
+}
+
 TEST_F(ObjectTest, FreeingTheOwnerFreesItsScheduler)
 {
     for (bool owner : {true, false}) {

@@ -610,6 +610,40 @@ TEST_F(Registry, RegisteringAnyObjectOfADeepNestedFreeIsRefused)
     freeobject(&after->ob);
 }
 
+// A registration from another thread is refused while the object is in its destructor here.
+TEST_F(Registry, RegisteringFromAnotherThreadWhileBeingFreedIsRefused)
+{
+    struct Waiting {
+        t_object ob;
+        struct hashtab *obex;
+    };
+    static std::atomic<bool> inside{false};
+    static std::atomic<bool> leave{false};
+    static t_class *c = [] {
+        auto destructor = [](Waiting *) noexcept {
+            inside.store(true);
+            inside.notify_all();
+            leave.wait(false);
+        };
+        t_class *made = class_new("regtest_waiting", nullptr, listener::as_method(+destructor),
+                                  sizeof(Waiting), nullptr, 0);
+        class_obexoffset_set(made, offsetof(Waiting, obex));
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    inside.store(false);
+    leave.store(false);
+    auto *x = static_cast<Waiting *>(object_alloc(c));
+    std::thread freeing([x] { object_free(x); });
+    inside.wait(false);
+    void *answer = object_register(gensym("nobox"), sym("regtest_waiting_name"), x);
+    leave.store(true);
+    leave.notify_all();
+    freeing.join();
+    EXPECT_EQ(nullptr, answer);
+    EXPECT_EQ(nullptr, object_findregistered(nobox(), sym("regtest_waiting_name")));
+}
+
 TEST_F(Registry, NamesOfANamespace)
 {
     t_symbol *name_space = sym("regtest_listing");

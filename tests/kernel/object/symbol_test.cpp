@@ -201,6 +201,47 @@ TEST(Symbol, ObjNamesWithTheSameTailShareABucketButNotASymbol)
     EXPECT_EQ(sa, symtab_lookup(a.c_str(), nullptr));
 }
 
+TEST(Symbol, NamesAlikeInTheirHashedCharactersStayApart)
+{
+    // Every text shares its first 16 characters, so all land in one bucket; they differ past
+    // that, by length alone, or in one byte at each side of 8-byte boundaries.
+    const std::string head = fresh("alike") + std::string(16, 'h');
+    std::vector<std::string> texts;
+    for (size_t length = 1; length <= 26; ++length) texts.push_back(head + std::string(length, 'x'));
+    for (size_t at = 0; at < 26; ++at) {
+        std::string text = head + std::string(26, 'x');
+        text[head.size() + at] = static_cast<char>('\xe9');  // a byte above 127
+        texts.push_back(text);
+    }
+    texts.push_back(head);
+
+    gensym(fresh("count alike").c_str());
+    ConsoleCapture capture;  // symbol_countall posts
+    const t_atom_long before = symbol_countall();
+    int32_t first_bucket = -1;
+    std::set<t_symbol *> distinct;
+    for (const std::string &text : texts) {
+        SCOPED_TRACE(text);
+        int32_t bucket = -1;
+        ASSERT_EQ(nullptr, symtab_lookup(text.c_str(), &bucket));
+        if (first_bucket < 0) first_bucket = bucket;
+        EXPECT_EQ(first_bucket, bucket);
+        t_symbol *s = gensym(text.c_str());
+        ASSERT_NE(nullptr, s);
+        EXPECT_EQ(text, s->s_name);
+        distinct.insert(s);
+    }
+    EXPECT_EQ(texts.size(), distinct.size());
+    for (const std::string &text : texts) {
+        SCOPED_TRACE(text);
+        t_symbol *s = gensym(text.c_str());
+        EXPECT_EQ(text, s->s_name);
+        EXPECT_EQ(s, symtab_lookup(text.c_str(), nullptr));
+    }
+    // The bucket chains still hold every new symbol: the count walks them.
+    EXPECT_EQ(before + static_cast<t_atom_long>(texts.size()), symbol_countall());
+}
+
 TEST(Symbol, KernelRoutinesCanInternUnderTheLock)
 {
     const std::string text = fresh("four-char code");

@@ -1,0 +1,136 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The symbol lookup index: open addressing over slots of a 32-bit tag (the high half of the
+   name's hash, never 0, so 0 marks an empty slot) and the symbol, side by side so that a probe
+   into a large table costs one cache line, and a symbol is touched only when its tag matches. The
+   index is kept at most half full; growing builds a larger table and publishes it with one
+   release store. Readers may still be probing the older table, so replaced tables are never
+   freed: they stay linked from the newer one, like the symbols, which live for the process.
+   Writers hold the symbol table's lock. A slot's tag is stored before its symbol, and the symbol
+   with release, so a reader that loads a symbol with acquire sees its whole record and name. */
+#include "kernel/object/symbol_index.h"
+
+#include <atomic>
+#include <cstring>
+
+#include "kernel/object/symbol_internal.h"
+#include "zol_sysmem.h"
+
+namespace {
+
+struct Slot {
+    uint32_t tag;           // 0: empty
+    uint32_t length;        // of the name; written before the symbol is published
+    t_symbol *symbol;       // null until published
+};
+
+struct IndexTable {
+    size_t mask;            // slots - 1; slots is a power of two
+    size_t count;           // symbols held; written under the table's lock only
+    IndexTable *replaced;   // the smaller table this one took over from, kept for late readers
+    Slot *slots;
+};
+
+constexpr size_t first_slots = 8192;
+
+std::atomic<IndexTable *> current{nullptr};
+
+uint32_t tag_of(uint64_t hash)
+{
+    auto tag = static_cast<uint32_t>(hash >> 32);
+    return tag ? tag : 1;
+}
+
+uint64_t mix(uint64_t h)
+{
+    h ^= h >> 29;
+    h *= 0xbf58476d1ce4e5b9ull;
+    h ^= h >> 32;
+    return h;
+}
+
+IndexTable *make_table(size_t slots)
+{
+    // One block: the record, then the slots.
+    size_t bytes = sizeof(IndexTable) + slots * sizeof(Slot);
+    char *block = sysmem_newptrclear(static_cast<t_ptr_size>(bytes));
+    if (!block) return nullptr;
+    auto *table = reinterpret_cast<IndexTable *>(block);
+    table->mask = slots - 1;
+    table->slots = reinterpret_cast<Slot *>(block + sizeof(IndexTable));
+    return table;
+}
+
+void place(IndexTable *table, t_symbol *s, uint64_t hash, size_t length)
+{
+    uint32_t tag = tag_of(hash);
+    size_t i = hash & table->mask;
+    while (std::atomic_ref<uint32_t>(table->slots[i].tag).load(std::memory_order_relaxed))
+        i = (i + 1) & table->mask;
+    std::atomic_ref<uint32_t>(table->slots[i].tag).store(tag, std::memory_order_relaxed);
+    table->slots[i].length = static_cast<uint32_t>(length);
+    std::atomic_ref<t_symbol *>(table->slots[i].symbol).store(s, std::memory_order_release);
+    ++table->count;
+}
+
+}  // namespace
+
+uint64_t symbolindex_hash(const char *text, size_t *length) noexcept
+{
+    size_t n = strnlen(text, SYMBOL_NAME_MAX);
+    *length = n;
+    uint64_t h = 0x9e3779b97f4a7c15ull ^ n;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, text + i, 8);
+        h = mix(h ^ word);
+    }
+    if (i < n) {
+        // Byte by byte: a copy of a variable length into a word stalls the load that follows.
+        uint64_t word = 0;
+        for (size_t k = n; k-- > i;) word = word << 8 | static_cast<unsigned char>(text[k]);
+        h = mix(h ^ word);
+    }
+    return mix(h);
+}
+
+t_symbol *symbolindex_find(const char *text, size_t length, uint64_t hash) noexcept
+{
+    IndexTable *table = current.load(std::memory_order_acquire);
+    if (!table) return nullptr;
+    uint32_t tag = tag_of(hash);
+    for (size_t i = hash & table->mask;; i = (i + 1) & table->mask) {
+        Slot &slot = table->slots[i];
+        uint32_t seen = std::atomic_ref<uint32_t>(slot.tag).load(std::memory_order_relaxed);
+        if (!seen) return nullptr;
+        if (seen != tag) continue;
+        t_symbol *s = std::atomic_ref<t_symbol *>(slot.symbol).load(std::memory_order_acquire);
+        if (!s) return nullptr;  // being added: the caller confirms under the lock
+        if (slot.length == length && std::memcmp(s->s_name, text, length) == 0) return s;
+    }
+}
+
+bool symbolindex_reserve(void) noexcept
+{
+    IndexTable *table = current.load(std::memory_order_relaxed);  // writers are serialised
+    if (table && (table->count + 1) * 2 <= table->mask + 1) return true;
+    IndexTable *larger = make_table(table ? (table->mask + 1) * 2 : first_slots);
+    if (!larger) return false;
+    if (table) {
+        for (size_t i = 0; i <= table->mask; ++i) {
+            t_symbol *s = table->slots[i].symbol;
+            if (!s) continue;
+            size_t length = 0;
+            uint64_t hash = symbolindex_hash(s->s_name, &length);
+            place(larger, s, hash, length);
+        }
+        larger->replaced = table;
+    }
+    current.store(larger, std::memory_order_release);  // publishes the filled table
+    return true;
+}
+
+void symbolindex_add(t_symbol *s, uint64_t hash, size_t length) noexcept
+{
+    place(current.load(std::memory_order_relaxed), s, hash, length);
+}
