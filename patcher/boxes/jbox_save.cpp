@@ -81,19 +81,30 @@ void append_linecounts(t_jbox *x, t_dictionary *d)
         append_linecount(x, d, "presentation_rect", "presentation_linecount");
 }
 
+}  // namespace
+
+std::vector<t_symbol *> jbox_sorted_attrnames(t_object *object) noexcept
+{
+    t_atom_long count = 0;
+    t_symbol **names = nullptr;
+    std::vector<t_symbol *> out;
+    if (object_attr_getnames(object, &count, &names) != ZOL_ERR_NONE || !names) return out;
+    out.assign(names, names + count);
+    sysmem_freeptr(names);
+    std::sort(out.begin(), out.end(),
+              [](t_symbol *a, t_symbol *b) { return std::strcmp(a->s_name, b->s_name) < 0; });
+    return out;
+}
+
+namespace {
+
 // Frozen attributes write the value they were frozen at; those frozen by hand (not by the
 // patcher's "#N" arguments, which are frozen again on load) are listed so a reload refreezes
 // them. Names go in ascending order so an entry is written the same way each time.
 void append_frozen(t_jbox *x, t_dictionary *d)
 {
-    t_atom_long count = 0;
-    t_symbol **names = nullptr;
-    if (object_attr_getnames(x, &count, &names) != ZOL_ERR_NONE || !names) return;
-    std::sort(names, names + count,
-              [](t_symbol *a, t_symbol *b) { return std::strcmp(a->s_name, b->s_name) < 0; });
     std::vector<t_atom> listed;
-    for (t_atom_long i = 0; i < count; ++i) {
-        t_symbol *name = names[i];
+    for (t_symbol *name : jbox_sorted_attrnames(&x->b_ob)) {
         if (!object_attr_attr_getlong(x, name, gensym("frozen"))) continue;
         if (dictionary_hasentry(d, name)) dictionary_deleteentry(d, name);
         dictionary_appendattribute_imp(d, name, name, &x->b_ob, 1);
@@ -102,7 +113,6 @@ void append_frozen(t_jbox *x, t_dictionary *d)
         atom_setsym(&a, name);
         listed.push_back(a);
     }
-    sysmem_freeptr(names);
     if (!listed.empty())
         dictionary_appendatoms(d, gensym("frozen_box_attributes"),
                                static_cast<int32_t>(listed.size()), listed.data());

@@ -16,3 +16,11 @@ ZOL_INTERNAL void jbox_save_addmethods(t_class *c) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_dictionary *jbox_placeholder_saved(t_object *box) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END
+
+#ifdef __cplusplus
+#include <vector>
+
+/* An object's attribute names in ascending order, so an entry is written the same way each
+   time. */
+ZOL_INTERNAL std::vector<t_symbol *> jbox_sorted_attrnames(t_object *object) noexcept;
+#endif

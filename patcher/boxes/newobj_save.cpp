@@ -12,6 +12,7 @@
 
 #include "kernel/object/class_internal.h"
 #include "patcher/boxes/jbox_internal.h"
+#include "patcher/boxes/jbox_save_internal.h"
 #include "patcher/boxes/newobj_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "zol_atom.h"
@@ -23,19 +24,6 @@
 namespace {
 
 enum class Kind { saved, frozen, attribute };
-
-std::vector<t_symbol *> sorted_names(t_object *object)
-{
-    t_atom_long count = 0;
-    t_symbol **names = nullptr;
-    std::vector<t_symbol *> out;
-    if (object_attr_getnames(object, &count, &names) != ZOL_ERR_NONE || !names) return out;
-    out.assign(names, names + count);
-    sysmem_freeptr(names);
-    std::sort(out.begin(), out.end(),
-              [](t_symbol *a, t_symbol *b) { return std::strcmp(a->s_name, b->s_name) < 0; });
-    return out;
-}
 
 bool at_default(t_object *object, t_symbol *name)
 {
@@ -56,7 +44,7 @@ bool at_default(t_object *object, t_symbol *name)
 t_dictionary *attributes_of(t_object *object, Kind kind)
 {
     t_dictionary *out = nullptr;
-    for (t_symbol *name : sorted_names(object)) {
+    for (t_symbol *name : jbox_sorted_attrnames(object)) {
         bool frozen = object_attr_attr_getlong(object, name, gensym("frozen")) != 0;
         if (kind == Kind::frozen && !frozen) continue;
         if (kind == Kind::saved && !object_attr_attr_getlong(object, name, gensym("save")))
@@ -72,7 +60,7 @@ t_dictionary *attributes_of(t_object *object, Kind kind)
 t_dictionary *attribute_attributes_of(t_object *object)
 {
     t_dictionary *out = nullptr;
-    for (t_symbol *name : sorted_names(object)) {
+    for (t_symbol *name : jbox_sorted_attrnames(object)) {
         if (!object_attr_attr_getlong(object, name, gensym("attr_attr_save"))) continue;
         t_object *attribute = object_attr_get(object, name);
         t_dictionary *inner = attribute ? attributes_of(attribute, Kind::saved) : nullptr;
