@@ -84,9 +84,9 @@ public:
         atom_setsym(&a, gensym(name));
         return make(classname, std::vector<t_atom>{a});
     }
-    std::vector<t_object *> objects;  // first: the source below is made into it
     Sink *source;
     t_outlet *out;
+    std::vector<t_object *> objects;
 };
 
 t_atom sym(const char *text)
@@ -184,8 +184,6 @@ void BM_SendOverDirectCord(benchmark::State &state)
     constexpr int turn = 1000;
     OneReceive r;
     std::vector<double> through, direct;
-    through.reserve(static_cast<size_t>(state.max_iterations));
-    direct.reserve(static_cast<size_t>(state.max_iterations));
     outlet_int(r.f.out, 1);
     long before = allocations.load(std::memory_order_relaxed);
     for (auto _ : state) {

@@ -25,8 +25,7 @@ typedef struct receive {
     t_outlet *out;
     t_through *hub;          /* one reference while named, else null */
     t_symbol *name;          /* the empty symbol while unnamed */
-    t_scheduler *scheduler;  /* the object's at creation, where its outlet is subscribed;
-                                null for the global one */
+    t_scheduler *scheduler;  /* the object's at creation; its outlet is subscribed there */
     char unnamed;            /* made without a name: it has its inlet, for "set" */
     char connected;          /* its outlet is subscribed to the hub */
     t_qelem *retry;          /* one deferred connection after a busy hub */

@@ -7,7 +7,6 @@
 
 #include "kernel/object/class_internal.h"
 #include "kernel/object/method_cast.h"
-#include "kernel/sched/scheduler_internal.h"
 #include "patcher/objects/builtin_classes_internal.h"
 #include "patcher/objects/named_internal.h"
 #include "zol_post.h"
@@ -96,10 +95,7 @@ void *receive_new(t_symbol *name) noexcept
     }
     x->out = outlet_new(x, nullptr);
     x->unnamed = named ? 0 : 1;
-    // The global scheduler is the hub's own: its receivers need no peer, so a send on it (or
-    // the main thread) walks no peer list.
     x->scheduler = scheduler_fromobject(&x->ob);
-    if (x->scheduler == scheduler_global()) x->scheduler = nullptr;
     x->retry = qelem_new(x, as_method(retry_connect));
     if (named && !connect(x) && x->retry) qelem_set(x->retry);
     return x;

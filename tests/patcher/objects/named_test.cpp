@@ -156,10 +156,8 @@ TEST_F(Named, ABusyHubIsTriedOnceMoreFromTheMainThread)
     for (const Case &k : cases) {
         SCOPED_TRACE(k.busy_at_retry ? "still busy" : "free again");
         Scheduler own(scheduler_new());
-        Scheduler first(scheduler_new());
         t_object *p = patcher();
         object_obex_storeflags(p, gensym("#S"), reinterpret_cast<t_object *>(own.get()), 2);
-        object_obex_storeflags(b, gensym("#S"), reinterpret_cast<t_object *>(first.get()), 2);
         t_object *send = object_from(a, "send zol_n_busy");
         object_from(b, "receive zol_n_busy");  // makes the hub's peer list and its lock
         auto *hub = reinterpret_cast<t_through *>(gensym("zol_n_busy")->s_thing);
