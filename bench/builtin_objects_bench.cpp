@@ -184,6 +184,8 @@ void BM_SendOverDirectCord(benchmark::State &state)
     constexpr int turn = 1000;
     OneReceive r;
     std::vector<double> through, direct;
+    through.reserve(static_cast<size_t>(state.max_iterations));
+    direct.reserve(static_cast<size_t>(state.max_iterations));
     outlet_int(r.f.out, 1);
     long before = allocations.load(std::memory_order_relaxed);
     for (auto _ : state) {
