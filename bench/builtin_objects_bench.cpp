@@ -84,9 +84,9 @@ public:
         atom_setsym(&a, gensym(name));
         return make(classname, std::vector<t_atom>{a});
     }
+    std::vector<t_object *> objects;  // first: the source below is made into it
     Sink *source;
     t_outlet *out;
-    std::vector<t_object *> objects;
 };
 
 t_atom sym(const char *text)
