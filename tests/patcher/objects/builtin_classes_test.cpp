@@ -119,6 +119,30 @@ TEST(BuiltinClasses, DoubleClickOfSendAndReceiveIsLabelledWithOneSymbol)
     }
 }
 
+TEST(BuiltinClasses, MenuMethodsReplacedThePlaceholders)
+{
+    struct Case {
+        const char *name_space;
+        const char *classname;
+        const char *selector;
+    };
+    const Case cases[] = {
+        {"box", "send", "objectspecific_enumerate"},
+        {"box", "send", "objectspecific_itemchosen"},
+        {"box", "receive", "objectspecific_enumerate"},
+        {"box", "receive", "objectspecific_itemchosen"},
+        {"nobox", "through", "dblclick"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.classname) + " " + c.selector);
+        t_class *found = class_getifloaded(gensym(c.name_space), gensym(c.classname));
+        ASSERT_NE(nullptr, found);
+        method m = class_method(found, gensym(c.selector));
+        EXPECT_NE(nullptr, m);
+        EXPECT_NE(reinterpret_cast<method>(method_false), m);
+    }
+}
+
 TEST(BuiltinClasses, PictureIsNothingWhileThereIsNoSuchClass)
 {
     ASSERT_EQ(nullptr, class_getifloaded(gensym("nobox"), gensym("picture")));
