@@ -104,6 +104,39 @@ TEST_F(Named, SendReachesEveryReceiveUntilOneIsRenamed)
     EXPECT_EQ("send", std::string(object_classname(send)->s_name));
 }
 
+struct Device {
+    t_object ob;
+    std::vector<std::string> *heard;
+};
+
+void *device_handlesend(Device *x, t_symbol *name, t_symbol *s, t_ptr_int ac, t_atom *av) noexcept
+{
+    x->heard->push_back(std::string(name->s_name) + ": " +
+                        message_text(s, static_cast<int32_t>(ac), av));
+    return nullptr;
+}
+
+// A patcher inside a host's device: its sends also tell the device what they send.
+TEST_F(Named, ASendInADevicesPatcherTellsTheDevice)
+{
+    static t_class *device_class = test_class_new("zol_test_plugdevice", sizeof(Device),
+                                                  [](t_class *made) {
+        class_addmethod(made, as_method(device_handlesend), "handlesend", ZOL_ARG_CANT, 0);
+    });
+    Lines heard;
+    auto *device = static_cast<Device *>(object_alloc(device_class));
+    device->heard = &heard;
+    object_obex_storeflags(a, gensym("##plugdevice##"), &device->ob, 2);
+    t_object *inside = object_from(a, "send zol_n_device");
+    t_object *outside = object_from(b, "send zol_n_device");
+    send_text(inside, "foo 1");
+    send_text(outside, "2");
+    EXPECT_EQ((Lines{"zol_n_device: foo 1"}), heard);
+    for (t_object *box : boxes_of(a)) object_free(box);
+    object_obex_storeflags(a, gensym("##plugdevice##"), nullptr, 2);
+    object_free(device);
+}
+
 TEST_F(Named, SetFromAWorkerThreadTakesEffectOnTheMainThread)
 {
     t_object *send = object_from(a, "s zol_n_worker");
