@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kernel/object/method_cast.h"
+#include "patcher/objects/message_atoms.h"
 #include "patcher/objects/message_classes_internal.h"
 #include "patcher/objects/preset_buffer_internal.h"
 #include "zol_binbuf.h"
@@ -32,8 +33,8 @@ constexpr int32_t on_stack = 64;  // slots sent without the heap
 void store(t_atom *slot, const t_atom *v)
 {
     switch (atom_gettype(slot)) {
-    case atomtype_long: atom_setlong(slot, atom_getlong(v)); break;    // a symbol reads as 0
-    case atomtype_float: atom_setfloat(slot, atom_getfloat(v)); break;
+    case atomtype_long: atom_setlong(slot, message_long(v)); break;    // a symbol reads as 0
+    case atomtype_float: atom_setfloat(slot, message_float(v)); break;
     default:
         atom_setsym(slot, atom_gettype(v) == atomtype_sym ? atom_getsym(v) : sym_empty);
         break;
@@ -135,8 +136,8 @@ void *pack_nth(t_pack *x, t_atom_long n) noexcept
 {
     if (n < 1 || n > x->count) return nullptr;
     t_atom slot = x->slots[n - 1];
-    if (atom_gettype(&slot) == atomtype_long) outlet_int(x->out, atom_getlong(&slot));
-    else if (atom_gettype(&slot) == atomtype_float) outlet_float(x->out, atom_getfloat(&slot));
+    if (atom_gettype(&slot) == atomtype_long) outlet_int(x->out, message_long(&slot));
+    else if (atom_gettype(&slot) == atomtype_float) outlet_float(x->out, message_float(&slot));
     else outlet_anything(x->out, atom_getsym(&slot), 0, nullptr);
     return nullptr;
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "kernel/object/method_cast.h"
+#include "patcher/objects/message_atoms.h"
 #include "patcher/objects/message_classes_internal.h"
 #include "zol_inout.h"
 #include "zol_sysmem.h"
@@ -56,11 +57,11 @@ bool entry_of(const t_atom *a, t_trigger_entry *e)
     switch (atom_gettype(a)) {
     case atomtype_long:
         e->kind = ENTRY_CONSTANT_INT;
-        e->constant.i = atom_getlong(a);
+        e->constant.i = message_long(a);
         return true;
     case atomtype_float:
         e->kind = ENTRY_CONSTANT_FLOAT;
-        e->constant.f = atom_getfloat(a);
+        e->constant.f = message_float(a);
         return true;
     case atomtype_sym:
         break;
@@ -172,7 +173,7 @@ void *trigger_float(t_trigger *x, double f) noexcept
     for (int32_t k = x->count - 1; k >= 0; --k) {
         const t_trigger_entry *e = &x->entries[k];
         if (send_constant(e)) continue;
-        if (e->kind == ENTRY_INT) outlet_int(e->out, static_cast<t_atom_long>(f));
+        if (e->kind == ENTRY_INT) outlet_int(e->out, message_truncate(f));
         else if (e->kind == ENTRY_SYMBOL) outlet_anything(e->out, sym_empty, 0, nullptr);
         else outlet_float(e->out, f);
     }
@@ -187,13 +188,13 @@ void *trigger_list(t_trigger *x, t_symbol *, int32_t ac, t_atom *av) noexcept
         const t_trigger_entry *e = &x->entries[k];
         if (send_constant(e)) continue;
         switch (e->kind) {
-        case ENTRY_INT: outlet_int(e->out, atom_getlong(av)); break;  // a symbol reads as 0
-        case ENTRY_FLOAT: outlet_float(e->out, atom_getfloat(av)); break;
+        case ENTRY_INT: outlet_int(e->out, message_long(av)); break;  // a symbol reads as 0
+        case ENTRY_FLOAT: outlet_float(e->out, message_float(av)); break;
         case ENTRY_SYMBOL: outlet_anything(e->out, sym_empty, n, av); break;
         case ENTRY_LIST: outlet_list(e->out, sym_list, n, av); break;
         default:
-            if (atom_gettype(av) == atomtype_long) outlet_int(e->out, atom_getlong(av));
-            else if (atom_gettype(av) == atomtype_float) outlet_float(e->out, atom_getfloat(av));
+            if (atom_gettype(av) == atomtype_long) outlet_int(e->out, message_long(av));
+            else if (atom_gettype(av) == atomtype_float) outlet_float(e->out, message_float(av));
             else outlet_anything(e->out, sym_empty, n, av);
             break;
         }

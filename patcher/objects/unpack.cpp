@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "kernel/object/method_cast.h"
+#include "patcher/objects/message_atoms.h"
 #include "patcher/objects/message_classes_internal.h"
 #include "zol_inout.h"
 #include "zol_sysmem.h"
@@ -92,8 +93,8 @@ void slot_send(t_unpack_slot *slot, t_atom v)
 {
     slot->stored = v;
     switch (slot->kind) {
-    case atomtype_long: outlet_int(slot->out, atom_getlong(&v)); break;
-    case atomtype_float: outlet_float(slot->out, atom_getfloat(&v)); break;
+    case atomtype_long: outlet_int(slot->out, message_long(&v)); break;
+    case atomtype_float: outlet_float(slot->out, message_float(&v)); break;
     default:
         if (atom_gettype(&v) == atomtype_sym)
             outlet_anything(slot->out, atom_getsym(&v), 0, nullptr);

@@ -3,6 +3,7 @@
    pack and of one slot, sending the slots to a named object, the preset line, help texts. */
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -184,6 +185,38 @@ TEST_F(PackTest, UnpackSendsEachSlotRightToLeft)
         heard.listen(x);
         for (const char *m : c.messages) send_text(x, m);
         EXPECT_EQ(c.out, heard.take());
+    }
+}
+
+// A symbol gives a number slot or entry 0 however it reads, silently; a float out of the
+// integer range is clamped.
+TEST_F(PackTest, NumbersFromSymbolsAndHugeFloats)
+{
+    struct Case {
+        const char *text;
+        std::vector<t_atom> list;
+        Lines out;
+    };
+    const double huge = 1e300;
+    const Case cases[] = {
+        {"t i f", {sym("12"), flt(3.5)}, {"1: float 0.0", "0: int 0"}},
+        {"pack 5 5.5", {sym("12"), sym("2.5")}, {"0: list 0 0.0"}},
+        {"unpack 5 5.5", {sym("12"), sym("7")}, {"1: float 0.0", "0: int 0"}},
+        {"t i", {flt(huge)}, {"0: int 9223372036854775807"}},
+        {"unpack 0", {flt(-huge)}, {"0: int -9223372036854775808"}},
+        {"pack 0", {flt(std::nan(""))}, {"0: list 0"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        t_object *x = object_from(p, c.text);
+        ASSERT_NE(nullptr, x);
+        Listener heard;
+        heard.listen(x);
+        ConsoleCapture console;
+        std::vector<t_atom> list = c.list;
+        typedmess(x, gensym("list"), static_cast<int32_t>(list.size()), list.data());
+        EXPECT_EQ(c.out, heard.take());
+        EXPECT_TRUE(console.lines().empty());
     }
 }
 
