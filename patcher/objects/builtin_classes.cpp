@@ -14,6 +14,7 @@
 #include "kernel/object/method_cast.h"
 #include "patcher/objects/message_classes_internal.h"
 #include "patcher/objects/named_internal.h"
+#include "patcher/objects/operator_family.h"
 #include "zol_attr.h"
 #include "zol_hashtab.h"
 
@@ -34,7 +35,7 @@ const t_builtin_step builtin_steps[] = {
     {"gate", nullptr},
     {"grab", nullptr},
     {"int", nullptr},
-    {"arithmetic and comparison operators", nullptr},
+    {"arithmetic and comparison operators", operators_setup},
     {"pack", pack_setup},
     {"print", nullptr},
     {"random", nullptr},
