@@ -13,6 +13,7 @@
 #include "patcher/objects/builtin_classes_internal.h"
 #include "patcher/objects/message_classes_internal.h"
 #include "patcher/objects/named_internal.h"
+#include "patcher/objects/operator_family.h"
 #include "support/console_capture.h"
 #include "zol_attr.h"
 #include "zol_sysmem.h"
@@ -56,6 +57,7 @@ TEST(BuiltinClasses, EachBuiltRoutineStandsInItsStep)
         {"send menus", send_addmenumethods},
         {"receive menus", receive_addmenumethods},
         {"through double-click", through_addmenumethods},
+        {"arithmetic and comparison operators", operators_setup},
     };
     int32_t early = 0, late = 0;
     const t_builtin_step *steps = builtin_classes_steps(&early);
