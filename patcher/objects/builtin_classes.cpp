@@ -15,6 +15,7 @@
 #include "patcher/objects/message_classes_internal.h"
 #include "patcher/objects/named_internal.h"
 #include "patcher/objects/operator_family.h"
+#include "patcher/objects/routing_classes_internal.h"
 #include "zol_attr.h"
 #include "zol_hashtab.h"
 
@@ -32,7 +33,7 @@ const t_builtin_step builtin_steps[] = {
     {"closebang", nullptr},
     {"error", nullptr},
     {"freebang", nullptr},
-    {"gate", nullptr},
+    {"gate", gate_setup},
     {"grab", nullptr},
     {"int", nullptr},
     {"arithmetic and comparison operators", operators_setup},
@@ -40,10 +41,10 @@ const t_builtin_step builtin_steps[] = {
     {"print", nullptr},
     {"random", nullptr},
     {"receive", receive_setup},
-    {"route and messfilt", nullptr},
+    {"route and messfilt", route_setup},
     {"send", send_setup},
     {"savebang", nullptr},
-    {"select", nullptr},
+    {"select", select_setup},
     {"stripnote", nullptr},
     {"switch", nullptr},
     {"through", through_initclass},

@@ -14,6 +14,7 @@
 #include "patcher/objects/message_classes_internal.h"
 #include "patcher/objects/named_internal.h"
 #include "patcher/objects/operator_family.h"
+#include "patcher/objects/routing_classes_internal.h"
 #include "support/console_capture.h"
 #include "zol_attr.h"
 #include "zol_sysmem.h"
@@ -58,6 +59,9 @@ TEST(BuiltinClasses, EachBuiltRoutineStandsInItsStep)
         {"receive menus", receive_addmenumethods},
         {"through double-click", through_addmenumethods},
         {"arithmetic and comparison operators", operators_setup},
+        {"route and messfilt", route_setup},
+        {"select", select_setup},
+        {"gate", gate_setup},
     };
     int32_t early = 0, late = 0;
     const t_builtin_step *steps = builtin_classes_steps(&early);
