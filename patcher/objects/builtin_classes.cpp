@@ -16,6 +16,7 @@
 #include "patcher/objects/named_internal.h"
 #include "patcher/objects/operator_family.h"
 #include "patcher/objects/routing_classes_internal.h"
+#include "patcher/objects/small_classes_internal.h"
 #include "zol_attr.h"
 #include "zol_hashtab.h"
 
@@ -24,12 +25,12 @@ namespace {
 std::vector<const char *> step_log;  // main thread
 
 const t_builtin_step builtin_steps[] = {
-    {"abs", nullptr},
-    {"accum", nullptr},
+    {"abs", abs_setup},
+    {"accum", accum_setup},
     {"active", nullptr},
-    {"bag", nullptr},
-    {"bangbang", nullptr},
-    {"change", nullptr},
+    {"bag", bag_setup},
+    {"bangbang", bangbang_setup},
+    {"change", change_setup},
     {"closebang", nullptr},
     {"error", nullptr},
     {"freebang", nullptr},
@@ -45,8 +46,8 @@ const t_builtin_step builtin_steps[] = {
     {"send", send_setup},
     {"savebang", nullptr},
     {"select", select_setup},
-    {"stripnote", nullptr},
-    {"switch", nullptr},
+    {"stripnote", stripnote_setup},
+    {"switch", switch_setup},
     {"through", through_initclass},
     {"trigger", trigger_setup},
     {"unpack", unpack_setup},

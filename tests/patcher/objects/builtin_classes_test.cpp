@@ -15,6 +15,7 @@
 #include "patcher/objects/named_internal.h"
 #include "patcher/objects/operator_family.h"
 #include "patcher/objects/routing_classes_internal.h"
+#include "patcher/objects/small_classes_internal.h"
 #include "support/console_capture.h"
 #include "zol_attr.h"
 #include "zol_sysmem.h"
@@ -62,6 +63,13 @@ TEST(BuiltinClasses, EachBuiltRoutineStandsInItsStep)
         {"route and messfilt", route_setup},
         {"select", select_setup},
         {"gate", gate_setup},
+        {"abs", abs_setup},
+        {"accum", accum_setup},
+        {"bag", bag_setup},
+        {"bangbang", bangbang_setup},
+        {"change", change_setup},
+        {"stripnote", stripnote_setup},
+        {"switch", switch_setup},
     };
     int32_t early = 0, late = 0;
     const t_builtin_step *steps = builtin_classes_steps(&early);
