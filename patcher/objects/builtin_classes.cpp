@@ -35,7 +35,7 @@ const t_builtin_step builtin_steps[] = {
     {"error", nullptr},
     {"freebang", nullptr},
     {"gate", gate_setup},
-    {"grab", nullptr},
+    {"grab", grab_setup},
     {"int", nullptr},
     {"arithmetic and comparison operators", operators_setup},
     {"pack", pack_setup},

@@ -63,6 +63,7 @@ TEST(BuiltinClasses, EachBuiltRoutineStandsInItsStep)
         {"route and messfilt", route_setup},
         {"select", select_setup},
         {"gate", gate_setup},
+        {"grab", grab_setup},
         {"abs", abs_setup},
         {"accum", accum_setup},
         {"bag", bag_setup},
