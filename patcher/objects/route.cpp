@@ -23,6 +23,7 @@ typedef struct route {
     int16_t count;
     void **proxies;          /* count, sysmem; proxy k - 1 is inlet k */
     t_route_match *matches;  /* count, sysmem; match 0 feeds the leftmost outlet */
+    int32_t inletnum;        /* the proxy's number during its deliveries, else 0 */
     char pass;
 } t_route;
 
@@ -60,7 +61,7 @@ void *route_new(t_symbol *s, int32_t ac, t_atom *av) noexcept
     }
     x->reject = outlet_new(x, nullptr);
     for (int32_t k = ac - 1; k >= 0; --k) x->matches[k].out = outlet_new(x, nullptr);
-    for (int32_t k = ac; k >= 1; --k) x->proxies[k - 1] = proxy_new(x, k, nullptr);
+    for (int32_t k = ac; k >= 1; --k) x->proxies[k - 1] = proxy_new(x, k, &x->inletnum);
     return x;
 }
 
@@ -80,7 +81,7 @@ void *route_free(t_route *x) noexcept
 // The match a right inlet changes, or null at the left inlet.
 t_route_match *inlet_match(t_route *x)
 {
-    int32_t k = proxy_getinlet(&x->ob);
+    int32_t k = x->inletnum;
     return k >= 1 && k <= x->count ? &x->matches[k - 1] : nullptr;
 }
 

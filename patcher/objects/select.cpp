@@ -22,6 +22,7 @@ typedef struct select_object {
     t_atom *slots;      /* count, sysmem; slot 0 feeds the leftmost outlet */
     void **proxies;     /* count; proxy k - 1 is inlet k */
     t_outlet **outs;    /* count */
+    int32_t inletnum;   /* the proxy's number during its deliveries, else 0 */
     char loose;
     char exact;
 } t_select;
@@ -62,7 +63,7 @@ void *select_new(t_symbol *, int32_t ac, t_atom *av) noexcept
     }
     x->reject = outlet_new(x, nullptr);
     for (int32_t k = x->count - 1; k >= 0; --k) x->outs[k] = outlet_new(x, "bang");
-    for (int32_t k = x->count; k >= 1; --k) x->proxies[k - 1] = proxy_new(x, k, nullptr);
+    for (int32_t k = x->count; k >= 1; --k) x->proxies[k - 1] = proxy_new(x, k, &x->inletnum);
     attr_args_process(x, static_cast<int16_t>(ac), av);
     return x;
 }
@@ -85,7 +86,7 @@ void *select_free(t_select *x) noexcept
 // The slot a right inlet sets, or null at the left inlet (and past the slots).
 t_atom *inlet_slot(t_select *x, bool *right)
 {
-    int32_t k = proxy_getinlet(&x->ob);
+    int32_t k = x->inletnum;
     *right = k != 0;
     return k >= 1 && k <= x->count ? &x->slots[k - 1] : nullptr;
 }
@@ -217,7 +218,7 @@ void *select_anything(t_select *x, t_symbol *s, int32_t ac, t_atom *av) noexcept
 
 void *select_list(t_select *x, t_symbol *, int32_t ac, t_atom *av) noexcept
 {
-    if (ac <= 0 || proxy_getinlet(&x->ob) != 0) return nullptr;
+    if (ac <= 0 || x->inletnum != 0) return nullptr;
     if (x->loose && ac >= 2) {
         long type = atom_gettype(&av[1]);
         if (type == atomtype_long || type == atomtype_float || type == atomtype_sym)
