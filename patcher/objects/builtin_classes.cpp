@@ -27,11 +27,11 @@ std::vector<const char *> step_log;  // main thread
 const t_builtin_step builtin_steps[] = {
     {"abs", abs_setup},
     {"accum", accum_setup},
-    {"active", nullptr},
+    {"active", active_setup},
     {"bag", bag_setup},
     {"bangbang", bangbang_setup},
     {"change", change_setup},
-    {"closebang", nullptr},
+    {"closebang", closebang_setup},
     {"error", nullptr},
     {"freebang", nullptr},
     {"gate", gate_setup},

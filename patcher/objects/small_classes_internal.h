@@ -11,9 +11,11 @@ ZOL_EXTERN_C_BEGIN
 
 ZOL_INTERNAL void abs_setup(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL void accum_setup(void) ZOL_NOEXCEPT;
+ZOL_INTERNAL void active_setup(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL void bag_setup(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL void bangbang_setup(void) ZOL_NOEXCEPT;  // also "b"
 ZOL_INTERNAL void change_setup(void) ZOL_NOEXCEPT;
+ZOL_INTERNAL void closebang_setup(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL void stripnote_setup(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL void switch_setup(void) ZOL_NOEXCEPT;
 

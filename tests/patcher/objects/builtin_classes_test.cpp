@@ -71,6 +71,8 @@ TEST(BuiltinClasses, EachBuiltRoutineStandsInItsStep)
         {"change", change_setup},
         {"stripnote", stripnote_setup},
         {"switch", switch_setup},
+        {"active", active_setup},
+        {"closebang", closebang_setup},
     };
     int32_t early = 0, late = 0;
     const t_builtin_step *steps = builtin_classes_steps(&early);

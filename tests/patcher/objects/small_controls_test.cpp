@@ -235,4 +235,22 @@ TEST_F(SmallControls, Switch)
     EXPECT_EQ("Switch Input 2 (Currently Closed)", assist(x, 1, 2));
 }
 
+TEST_F(SmallControls, ActiveAndClosebang)
+{
+    const Case cases[] = {
+        {"active", {"5", "0", "-1"}, {"0: int 1", "0: int 0", "0: int 1"}},
+        {"closebang", {"bang"}, {"0: bang"}},
+    };
+    run(cases);
+    t_object *q = patcher();
+    t_object *x = object_from(q, "closebang");
+    ASSERT_NE(nullptr, x);
+    Listener heard;
+    heard.listen(x);
+    object_method(x, gensym("dblclick"));
+    object_method(q, gensym("closebang"));  // the patcher tells each of its objects
+    EXPECT_EQ((Lines{"0: bang", "0: bang"}), heard.take());
+    EXPECT_EQ(" Sends bang When Patcher Window Is Closed", assist(x, 2, 0));
+}
+
 }  // namespace
