@@ -149,9 +149,19 @@ void update_cord(t_jpatcher *x, t_object *cord, bool destination_changed)
 {
     t_outlet *outlet = jpatchline_get_outlet(cord);
     if (outlet && jpatchline_get_box1(cord)) jpatchline_updateoutletnum(cord, 0);
-    if (destination_changed && outlet) outlet_sortconnections(outlet);
     jpatchline_straighten(cord);
-    jpatchline_orderreport(cord);
+    if (destination_changed && outlet) {
+        // Every cord of the outlet may have changed place, not only this one.
+        outlet_sortconnections(outlet);
+        std::vector<t_object *> siblings;
+        jpatcher_list_each(x->cordlist, [&](t_object *other) {
+            if (jpatchline_get_outlet(other) == outlet) siblings.push_back(other);
+            return false;
+        });
+        for (t_object *other : siblings) jpatchline_orderreport(other);
+    } else {
+        jpatchline_orderreport(cord);
+    }
     jpatcher_linenotify(&x->ob, cord, gensym("linechanged"));
 }
 

@@ -382,12 +382,11 @@ TEST_F(Cord, OrderReportOnlyWhenThePositionMoved)
     events().clear();
     jpatchline_orderreport(to_b);
     EXPECT_TRUE(events().empty());
-    // b moves to the right of c: the patcher re-sorts the outlet and reports b's cord; c's
-    // cord moved too and reports when asked.
+    // b moves to the right of c: the patcher re-sorts the outlet and asks each of its cords;
+    // both moved, so both report (the newer cord first, as the patcher lists them).
     const double far_right[4] = {400, 100, 50, 20};
     object_attr_setdouble_array(b, gensym("patching_rect"), 4, far_right);
-    jpatchline_orderreport(to_c);
-    EXPECT_EQ((std::vector<std::string>{"a 2 0 0", "b 2 0 0", "a 2 0 0", "c 2 0 0"}), events());
+    EXPECT_EQ((std::vector<std::string>{"a 2 0 0", "c 2 0 0", "a 2 0 0", "b 2 0 0"}), events());
     for (const std::string &kind : view.kinds("linenotify"))
         EXPECT_TRUE(kind != "lineconnected" && kind != "linedisconnected") << kind;
     events().clear();
