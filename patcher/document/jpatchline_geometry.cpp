@@ -26,10 +26,7 @@ std::atomic<int32_t> grow_fails{0};  // tests only; relaxed: read and set on the
 
 t_jpatchline_points *new_block(int32_t capacity)
 {
-    if (grow_fails.load(std::memory_order_relaxed)) {
-        sysmem_newptr(static_cast<size_t>(-1) / 2);  // reports the failure as the allocator does
-        return nullptr;
-    }
+    if (grow_fails.load(std::memory_order_relaxed)) return nullptr;
     size_t size = sizeof(t_jpatchline_points) + sizeof(double) * 2 * static_cast<size_t>(capacity);
     auto *p = reinterpret_cast<t_jpatchline_points *>(sysmem_newptrclear(size));
     if (p) p->capacity = capacity;

@@ -56,7 +56,7 @@ typedef struct jpatchline {
 } t_jpatchline;
 
 /* jpatchline.cpp */
-t_jpatchline *jpatchline_record(void *x) noexcept;
+ZOL_INTERNAL t_jpatchline *jpatchline_record(void *x) noexcept;
 /* Discards the cached path and tells the views "linechanged". */
 void jpatchline_changed(t_jpatchline *x) noexcept;
 void jpatchline_notify(t_jpatchline *x, const char *kind) noexcept;
