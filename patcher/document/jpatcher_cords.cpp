@@ -149,6 +149,7 @@ void update_cord(t_jpatcher *x, t_object *cord, bool destination_changed)
 {
     t_outlet *outlet = jpatchline_get_outlet(cord);
     if (outlet && jpatchline_get_box1(cord)) jpatchline_updateoutletnum(cord, 0);
+    if (destination_changed && outlet) jpatchline_updateinletnum(cord, 0);
     jpatchline_straighten(cord);
     if (destination_changed && outlet) {
         // Every cord of the outlet may have changed place, not only this one.

@@ -192,14 +192,11 @@ t_zol_err editactive_set(t_jpatchline *x, t_object *, int32_t ac, t_atom *av) no
     return ZOL_ERR_NONE;
 }
 
-// Own colour first; else the default of the signal kind the paint routine shows; else the
-// patcher's cord colour.
-t_zol_err paintcolor_get(t_jpatchline *x, t_object *, int32_t *ac, t_atom **av) noexcept
+// Own colour first; else the default of the signal kind the paint routine shows (none yet:
+// cords paint as message cords); else the patcher's cord colour.
+t_zol_err paintcolor_get(t_jpatchline *x, t_object *attribute, int32_t *ac, t_atom **av) noexcept
 {
-    double color[4];
-    if (x->owncolor) return give_doubles(ac, av, x->color, 4);
-    jpatchline_patchercolor(x, color);
-    return give_doubles(ac, av, color, 4);
+    return color_get(x, attribute, ac, av);
 }
 
 t_zol_err channels_get(t_jpatchline *, t_object *, int32_t *ac, t_atom **av) noexcept

@@ -156,6 +156,8 @@ ZOL_INTERNAL void jpatchercontroller_deletelog(t_object *controller) ZOL_NOEXCEP
 ZOL_INTERNAL void jpatchercontroller_restore(t_object *controller) ZOL_NOEXCEPT;
 /* The recovery folder's id, made private to the user when missing; 0 when it cannot be had. */
 ZOL_INTERNAL int16_t undolog_folder(void) ZOL_NOEXCEPT;
+/* How many logs were written so far (tests and benchmarks). */
+ZOL_INTERNAL int64_t undolog_writecount(void) ZOL_NOEXCEPT;
 /* The clock that names new logs (null: the system's). Tests. */
 ZOL_INTERNAL void undolog_setclock(int64_t (*clock)(void)) ZOL_NOEXCEPT;
 

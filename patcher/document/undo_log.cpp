@@ -27,6 +27,7 @@
 namespace {
 
 std::atomic<int64_t (*)(void)> name_clock{nullptr};  // tests only; relaxed
+std::atomic<int64_t> writes{0};                       // logs written; relaxed counter
 
 bool never()
 {
@@ -103,6 +104,7 @@ void write_text(t_object *controller, t_handle text)
     sysfile_seteof(f, 0);
     sysfile_writetextfile(f, text, 0);
     sysfile_close(f);
+    writes.fetch_add(1, std::memory_order_relaxed);
 }
 
 // The first message of the log that the controller does not record, or null.
@@ -162,6 +164,11 @@ int16_t undolog_folder(void) noexcept
     if (!data || !*data) return 0;
     std::string folder = std::string(data) + "/recovery";
     return path_folderid(folder.c_str(), 1);
+}
+
+int64_t undolog_writecount(void) noexcept
+{
+    return writes.load(std::memory_order_relaxed);
 }
 
 void undolog_setclock(int64_t (*clock)(void)) noexcept

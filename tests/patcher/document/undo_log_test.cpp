@@ -244,7 +244,9 @@ TEST_F(UndoLog, AFolderThatCannotBeMadeLosesTheLogNotTheEdit)
     std::string folder = recovery_folder();
     std::string moved = folder + ".away";
     bool had = exists(folder);
-    if (had) ASSERT_EQ(0, std::rename(folder.c_str(), moved.c_str()));
+    if (had) {
+        ASSERT_EQ(0, std::rename(folder.c_str(), moved.c_str()));
+    }
     std::ofstream(folder) << "not a folder";
     edit(p, "A");
     undomanager_flushlog(manager_of(p));
@@ -323,7 +325,9 @@ TEST_F(UndoLog, BadLogsRestoreNothing)
         jpatchercontroller_restore(controller_of(q));
         EXPECT_EQ(0, undomanager_count(manager_of(q), 0));
         EXPECT_EQ(0, undomanager_count(manager_of(q), 1));
-        if (c.posted) EXPECT_EQ(1u, console.count(c.posted));
+        if (c.posted) {
+            EXPECT_EQ(1u, console.count(c.posted));
+        }
         std::remove(file.c_str());
     }
 }
