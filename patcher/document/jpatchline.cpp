@@ -306,10 +306,6 @@ void *cord_new(t_symbol *, int32_t ac, t_atom *av) noexcept
         object_free(x);
         return nullptr;
     }
-    if (!x->connected) {
-        x->outlet = nullptr;
-        x->inlet = nullptr;
-    }
     if (d) jpatchline_readsettings(x, d);
     x->paintmethod = x->defpaintmethod;
     if (jpatcher_addcord(patcher, &x->ob) != ZOL_ERR_NONE) {

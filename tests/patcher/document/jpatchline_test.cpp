@@ -423,14 +423,19 @@ TEST_F(Cord, NumbersAreRefoundAfterTheLetsWereRebuilt)
     EXPECT_EQ(cord, jpatcher_findcord(p, a, 0, b, 2));
     EXPECT_TRUE(console.lines().empty());
 
-    // A pending cord has no let to find: posted, number kept.
-    t_object *pending = from_entry(R"({"destination":["obj-c",1]})");
-    ASSERT_NE(nullptr, pending);
-    EXPECT_EQ(ZOL_ERR_GENERIC, jpatchline_updateinletnum(pending, 0));
-    EXPECT_EQ(ZOL_ERR_GENERIC, jpatchline_updateoutletnum(pending, 0));
+    // The missing end of a pending cord has no let to find: posted, number kept.
+    t_object *to_c = from_entry(R"({"destination":["obj-c",1]})");
+    t_object *from_c = from_entry(R"({"source":["obj-c",1]})");
+    ASSERT_NE(nullptr, to_c);
+    ASSERT_NE(nullptr, from_c);
+    EXPECT_EQ(ZOL_ERR_GENERIC, jpatchline_updateoutletnum(to_c, 0));
+    EXPECT_EQ(ZOL_ERR_GENERIC, jpatchline_updateinletnum(from_c, 0));
     EXPECT_EQ(1u, console.count("jpatchline_updateinletnum: inlet not found"));
     EXPECT_EQ(1u, console.count("jpatchline_updateoutletnum: outlet not found"));
-    EXPECT_EQ(1, jpatchline_get_inletnum(pending));
+    EXPECT_EQ(-1, jpatchline_get_outletnum(to_c));
+    EXPECT_EQ(-1, jpatchline_get_inletnum(from_c));
+    EXPECT_EQ(ZOL_ERR_NONE, jpatchline_updateinletnum(to_c, 0));  // the end it has is found
+    EXPECT_EQ(1, jpatchline_get_inletnum(to_c));
 }
 
 TEST_F(Cord, ColourNeedsThreeValues)
