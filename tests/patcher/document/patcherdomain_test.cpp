@@ -77,12 +77,20 @@ void *domain_anything(DomainObject *, t_symbol *, int32_t, t_atom *) noexcept
     return nullptr;
 }
 
+// The number of the inlet a message came in by.
+void *domain_int(DomainObject *x, t_atom_long) noexcept
+{
+    events().push_back("inlet " + std::to_string(proxy_getinlet(&x->ob)));
+    return nullptr;
+}
+
 t_class *domain_class()
 {
     static t_class *c = [] {
         t_class *made = class_new("zpdomain", as_method(domain_new), as_method(domain_free),
                                   sizeof(DomainObject), nullptr, ZOL_ARG_GIMME, 0);
         class_addmethod(made, as_method(domain_anything), "anything", ZOL_ARG_GIMME, 0);
+        class_addmethod(made, as_method(domain_int), "int", ZOL_ARG_LONG, 0);
         class_addcodemethod(made, as_method(getdomain), "patcherdomain_getdomain");
         class_addcodemethod(made, as_method(getmultigraph), "patcherdomain_getmultigraph");
         class_addcodemethod(made, as_method(getmultinode), "patcherdomain_getmultinode");
@@ -141,6 +149,26 @@ TEST(DomainLets, MakeInletsLeavesInletZeroToTheObject)
         patcherdomain_freeinlets(owner, proxies);
         EXPECT_EQ(before, inlet_count(owner));
     }
+    object_free(owner);
+}
+
+TEST(DomainLets, ResizedInletsKeepTheirNumbers)
+{
+    t_object *owner = static_cast<t_object *>(object_alloc(domain_class()));
+    auto *x = reinterpret_cast<DomainObject *>(owner);
+    int32_t before = inlet_count(owner);  // its own inlet and one proxy
+    EXPECT_EQ(ZOL_ERR_NONE, patcherdomain_inlets_resize(owner, 4, &x->proxies, 2));
+    EXPECT_EQ(before + 2, inlet_count(owner));
+    ASSERT_NE(nullptr, x->proxies[2]);
+    EXPECT_EQ(nullptr, x->proxies[3]);
+    events().clear();
+    t_atom one;
+    atom_setlong(&one, 1);
+    // The new proxy answers as the rightmost inlet, inlet 3.
+    object_method_typed(x->proxies[2], gensym("int"), 1, &one, nullptr);
+    EXPECT_EQ((std::vector<std::string>{"inlet 3"}), events());
+    EXPECT_EQ(ZOL_ERR_NONE, patcherdomain_inlets_resize(owner, 2, &x->proxies, 4));
+    EXPECT_EQ(before, inlet_count(owner));
     object_free(owner);
 }
 
