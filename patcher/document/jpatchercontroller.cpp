@@ -211,7 +211,7 @@ void jpatchercontroller_canceltransaction(t_object *controller) noexcept
     t_object *step = x->openstep;
     x->openstep = nullptr;
     if (step) {
-        undoable_command_invoke(step, 1);
+        undomanager_revert(x->undomanager, step);
         object_free(step);
     }
 }

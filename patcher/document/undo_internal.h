@@ -95,6 +95,8 @@ ZOL_INTERNAL t_atom_long undomanager_baseserialnumber(t_object *manager) ZOL_NOE
 ZOL_INTERNAL void undomanager_push(t_object *manager, t_object *step) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_zol_err undomanager_undo(t_object *manager) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_zol_err undomanager_redo(t_object *manager) ZOL_NOEXCEPT;
+/* Runs the undo list of a step that was never pushed (a cancelled transaction), undoing. */
+ZOL_INTERNAL void undomanager_revert(t_object *manager, t_object *step) ZOL_NOEXCEPT;
 /* Takes the top undo step off the stack unfreed (a transaction reopening it), or null. */
 ZOL_INTERNAL t_object *undomanager_reopen(t_object *manager) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_symbol *undomanager_topcategory(t_object *manager, int32_t redo) ZOL_NOEXCEPT;

@@ -237,6 +237,15 @@ t_zol_err undomanager_redo(t_object *manager) noexcept
     return replay(x, true);
 }
 
+void undomanager_revert(t_object *manager, t_object *step) noexcept
+{
+    t_undomanager *x = as_manager(manager);
+    if (!x || !step) return;
+    ++x->undoing;
+    undoable_command_invoke(step, 1);
+    --x->undoing;
+}
+
 t_object *undomanager_reopen(t_object *manager) noexcept
 {
     t_undomanager *x = as_manager(manager);

@@ -25,6 +25,8 @@ std::vector<std::string> &received()
     return lines;
 }
 
+t_object *watched_manager = nullptr;
+
 void *target_set(t_object *, t_symbol *s, int32_t ac, t_atom *av) noexcept
 {
     std::string line = s->s_name;
@@ -33,6 +35,7 @@ void *target_set(t_object *, t_symbol *s, int32_t ac, t_atom *av) noexcept
         else if (atom_gettype(&av[i]) == atomtype_long) line += " " + std::to_string(atom_getlong(&av[i]));
         else line += " obj";
     }
+    if (watched_manager && undomanager_isundoingorredoing(watched_manager)) line += " (replaying)";
     received().push_back(line);
     return nullptr;
 }
@@ -285,8 +288,10 @@ TEST_F(Undo, CancelRunsTheUndoListAndFreesTheStep)
     undoable_command_add(step, 0, set_send(target, "x", 1), 0, nullptr, nullptr);
     undoable_command_add(step, 1, set_send(target, "x", 0), 0, nullptr, nullptr);
     received().clear();
+    watched_manager = manager;  // the controller records nothing while it replays
     jpatchercontroller_canceltransaction(controller);
-    EXPECT_EQ((std::vector<std::string>{"set x 0"}), received());
+    watched_manager = nullptr;
+    EXPECT_EQ((std::vector<std::string>{"set x 0 (replaying)"}), received());
     EXPECT_EQ(0, undomanager_count(manager, 0));
 }
 
