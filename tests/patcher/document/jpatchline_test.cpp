@@ -472,3 +472,42 @@ TEST_F(Cord, SettingsRoundTrip)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Cord, SettersTellTheViews)
+{
+    t_object *cord = connect(a, 0, b, 0);
+    RecordingView view(p);
+    struct Case {
+        const char *attribute;
+        t_atom_long value;
+        std::vector<std::string> heard;
+    };
+    const Case cases[] = {
+        {"hidden", 1, {"hidden"}},
+        {"editactive", 1, {"color"}},
+        {"editactive", 1, {}},  // no change, nothing heard
+        {"disabled", 1, {"linechanged"}},
+        {"disabled", 1, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.attribute);
+        view.clear();
+        object_attr_setlong(cord, gensym(c.attribute), c.value);
+        EXPECT_EQ(c.heard, view.kinds("linenotify"));
+        EXPECT_EQ(c.value, object_attr_getlong(cord, gensym(c.attribute)));
+    }
+}
+
+TEST_F(Cord, OutletsOfAWexoPatcherStaySilent)
+{
+    object_method(p, gensym("setclassnamespace"), gensym("wexo"));
+    t_object *cord = connect(a, 0, b, 0);
+    ASSERT_NE(nullptr, cord);
+    outlet_int(outlet_nth(jbox_get_object(a), 0), 4);
+    EXPECT_TRUE(ints().empty());
+    object_method(p, gensym("setclassnamespace"), gensym("box"));
+}
+
+}  // namespace
