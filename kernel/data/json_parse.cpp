@@ -492,20 +492,30 @@ bool Parser::open_array()
     return true;
 }
 
+/* The dictionary's stack entry holds the dictionary, then its keys and values in pairs: the
+   entries are stored at once when it closes, in one block of the right size. */
 bool Parser::close_dictionary()
 {
     t_stack_entry *e = pop();
-    if (e->count != 1) post("jsonreader_pop: MODE_DICTIONARY: argc not 1!");
+    if (e->count % 2 != 1) post("jsonreader_pop: MODE_DICTIONARY: argc not 1!");
     if (e->count < 1) return fail(A_RCURB);
     t_atom a = e->atoms[0];
-    // Anything past the dictionary itself has no place to go.
-    for (int32_t i = 1; i < e->count; ++i) {
-        if (e->atoms[i].a_type == atomtype_obj && e->atoms[i].a_w.w_obj) {
-            object_free(e->atoms[i].a_w.w_obj);
-        }
+    const int32_t pairs = (e->count - 1) / 2;
+    // A value without its key has no place to go.
+    if (e->count % 2 == 0) {
+        const t_atom &last = e->atoms[e->count - 1];
+        if (last.a_type == atomtype_obj && last.a_w.w_obj) object_free(last.a_w.w_obj);
     }
     e->count = 0;
-    if (a.a_type == atomtype_obj) dictionary_built(reinterpret_cast<t_dictionary *>(a.a_w.w_obj));
+    auto *d = a.a_type == atomtype_obj ? reinterpret_cast<t_dictionary *>(a.a_w.w_obj) : nullptr;
+    if (d) {
+        const bool filled = dictionary_fill(d, e->atoms + 1, pairs);
+        dictionary_built(d);
+        if (!filled) {
+            object_free(d);
+            return fail(F_MEMORY);
+        }
+    }
     --p.containers;
     if (!give(top(), a)) return fail(F_MEMORY);
     p.state = S_OK;
@@ -531,7 +541,7 @@ bool Parser::close_array()
     return true;
 }
 
-/* Pops the value entry and stores its value in the dictionary below it. */
+/* Pops the value entry and hands its key and value to the dictionary's entry below it. */
 bool Parser::store_value()
 {
     t_stack_entry *e = pop();
@@ -543,11 +553,17 @@ bool Parser::store_value()
     e->count = 0;
     const bool object = parent && parent->count >= 1 && parent->atoms[0].a_type == atomtype_obj;
     if (!object) post("jsonreader_pop: MODE_OBJECT: e1 is not an obj!");
-    auto *d = object ? reinterpret_cast<t_dictionary *>(parent->atoms[0].a_w.w_obj) : nullptr;
-    if (!d || dictionary_appendatom_flags(d, key, &value, 0) != ZOL_ERR_NONE) {
+    if (!object) {
         if (value.a_type == atomtype_obj && value.a_w.w_obj) object_free(value.a_w.w_obj);
-        return d ? fail(F_MEMORY) : fail(A_REJECT);
+        return fail(A_REJECT);
     }
+    t_atom name;
+    name = sym_atom(key);
+    if (!append_atom(parent, name)) {
+        if (value.a_type == atomtype_obj && value.a_w.w_obj) object_free(value.a_w.w_obj);
+        return fail(F_MEMORY);
+    }
+    if (!give(parent, value)) return fail(F_MEMORY);
     return true;
 }
 
