@@ -133,13 +133,50 @@ TEST(DictionaryEntries, ReservedRoomIsOneRunOfRecords)
     for (int i = 1; i < 40; ++i) EXPECT_EQ(made[i - 1] + 1, made[i]);
     EXPECT_EQ(40, store.capacity);  // the order list was sized once
     for (int i = 0; i < 40; ++i) EXPECT_EQ(made[i], entries_find(store, key_of(i)));
+    // Past the reserved room the order list moves out; the first records stay where they were.
+    for (int i = 40; i < 100; ++i) {
+        atom_setlong(&value, i);
+        ASSERT_NE(nullptr, entries_add(store, key_of(i), value, 0));
+    }
+    for (int i = 0; i < 40; ++i) EXPECT_EQ(made[i], entries_find(store, key_of(i)));
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(key_of(i), store.order[i]->key);
     TakenValue *values = nullptr;
-    EXPECT_EQ(40, entries_takeall(store, &values, 59));
-    for (int i = 0; i < 40; ++i) EXPECT_EQ(i, values[i].value.a_w.w_long);
+    EXPECT_EQ(100, entries_takeall(store, &values, 59));
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(i, values[i].value.a_w.w_long);
     std::free(values);
     EXPECT_EQ(0, store.size);
     EXPECT_EQ(nullptr, entries_find(store, key_of(3)));
     entries_free(store);
+}
+
+struct ClearingWalk {
+    t_dictionary *d;
+    std::vector<std::string> seen;
+};
+
+void *clear_then_add(t_dictionary_entry *entry, void *argument)
+{
+    auto *job = static_cast<ClearingWalk *>(argument);
+    job->seen.emplace_back(dictionary_entry_getkey(entry)->s_name);
+    if (job->seen.size() == 1) {
+        dictionary_clear(job->d);
+        dictionary_appendlong(job->d, gensym("z"), 9);
+    }
+    return nullptr;
+}
+
+/* A parsed dictionary keeps its records and order list in one block; clearing it from inside a
+   walk frees that block while the walk goes on over the holes and reaches what came after. */
+TEST(DictionaryEntries, ClearingAParsedDictionaryDuringAWalk)
+{
+    DictionaryPtr d(dictionary_fromjsontext("{\"a\": 1, \"b\": \"two\", \"c\": [3, 4]}"));
+    ASSERT_NE(nullptr, d);
+    ClearingWalk job{d.get(), {}};
+    dictionary_funall(d.get(), reinterpret_cast<method>(clear_then_add), &job);
+    EXPECT_EQ((std::vector<std::string>{"a", "z"}), job.seen);
+    EXPECT_EQ("{z: i:9}", describe_dictionary(d.get()));
+    dictionary_appendlong(d.get(), gensym("y"), 8);
+    EXPECT_EQ("{z: i:9, y: i:8}", describe_dictionary(d.get()));
 }
 
 TEST(DictionaryEntries, TheEntryClassStillMakesObjectsThatAnswerItsMessages)
