@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "kernel/data/dictionary_heldtext.h"
 #include "kernel/data/hashtab_internal.h"
 #include "kernel/object/class_internal.h"
 #include "kernel/object/liveobject.h"
@@ -267,7 +268,9 @@ DictionaryLock::~DictionaryLock()
 
 t_dictionary_entry *dictionary_findentry(t_dictionary *d, t_symbol *key) noexcept
 {
-    return entries_find(d->entries, key);
+    t_dictionary_entry *entry = entries_find(d->entries, key);
+    if (entry) heldtext_settle(&entry->value);  // the caller may hand the value out
+    return entry;
 }
 
 bool dictionary_ownsvalue(int32_t flags) noexcept
@@ -277,6 +280,10 @@ bool dictionary_ownsvalue(int32_t flags) noexcept
 
 void dictionary_releasevalue(const t_atom *value, int32_t flags) noexcept
 {
+    if (heldtext_is(*value)) {
+        heldtext_free(value->a_w.w_obj);
+        return;
+    }
     if (value->a_type != atomtype_obj || !value->a_w.w_obj || !dictionary_ownsvalue(flags)) return;
     t_object *object = value->a_w.w_obj;
     if (flags & ZOL_DICTIONARY_FLAG_MEMORY) {

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "kernel/data/dictionary_heldtext.h"
 #include "kernel/data/dictionary_internal.h"
 #include "kernel/object/object_heap.h"
 
@@ -276,7 +277,10 @@ void entries_walk(DictionaryEntries &store, void *(*visit)(t_dictionary_entry *,
     std::atomic_ref<int32_t> walks(store.walks);
     walks.fetch_add(1, std::memory_order_relaxed);
     for (int32_t i = 0; i < store.used; ++i) {
-        if (t_dictionary_entry *entry = store.order[i]) visit(entry, argument);
+        if (t_dictionary_entry *entry = store.order[i]) {
+            heldtext_settle(&entry->value);  // the visitor may hand the value out
+            visit(entry, argument);
+        }
     }
     // The last walk out closes the holes; a read-only store never has any.
     if (walks.fetch_sub(1, std::memory_order_relaxed) == 1 && store.used != store.size) {

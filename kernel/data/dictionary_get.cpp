@@ -5,6 +5,7 @@
    owns it), so that later readers compare by pointer. Numbers read from symbols do not depend
    on the process locale. */
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -14,6 +15,7 @@
 #include <new>
 #include <string>
 
+#include "kernel/data/dictionary_heldtext.h"
 #include "kernel/data/dictionary_internal.h"
 #include "kernel/object/liveobject.h"
 #include "zol_atomarray.h"
@@ -314,9 +316,14 @@ t_zol_err dictionary_getstring(t_dictionary *d, t_symbol *key, const char **valu
     if (!d || !value) return ZOL_ERR_GENERIC;
     try {
         DictionaryLock lock(d);
-        t_dictionary_entry *entry = dictionary_findentry(d, key);
+        // A held text is read where it lies: asking for its text makes no object.
+        t_dictionary_entry *entry = entries_find(d->entries, key);
         if (!entry) return ZOL_ERR_GENERIC;
-        *value = value_text(entry->value);
+        t_object *word = std::atomic_ref<t_object *>(entry->value.a_w.w_obj)
+                             .load(std::memory_order_acquire);
+        const bool held = entry->value.a_type == atomtype_obj &&
+                          (reinterpret_cast<uintptr_t>(word) & 1u);
+        *value = held ? heldtext_text(word) : value_text(entry->value);
         return ZOL_ERR_NONE;
     } catch (const std::bad_alloc &) {
         return ZOL_ERR_OUT_OF_MEMORY;

@@ -6,6 +6,7 @@
    client may use the dictionary again without holding anyone up. */
 #include <cstring>
 
+#include "kernel/data/dictionary_heldtext.h"
 #include "kernel/data/dictionary_internal.h"
 #include "kernel/object/liveobject.h"
 #include "zol_atomarray.h"
@@ -30,13 +31,16 @@ t_zol_err remove(t_dictionary *d, t_symbol *key, Removal how)
     t_hashtab *listeners = nullptr;
     {
         DictionaryLock lock(d);
-        t_dictionary_entry *entry = dictionary_findentry(d, key);
+        t_dictionary_entry *entry = entries_find(d->entries, key);  // the value is not handed out
         if (!entry) return ZOL_ERR_GENERIC;
         listeners = dictionary_listeners(d);
         entries_take(d->entries, entry, taken);
     }
     dictionary_notify(listeners, dictionary_symbols().entry_free, key);
-    if (how == Removal::free_value) dictionary_releasevalue(&taken.value, taken.flags);
+    // A held text was never handed out: nobody else can be keeping it.
+    if (how == Removal::free_value || heldtext_is(taken.value)) {
+        dictionary_releasevalue(&taken.value, taken.flags);
+    }
     return ZOL_ERR_NONE;
 }
 
@@ -74,7 +78,7 @@ t_zol_err dictionary_appendatom_flags(t_dictionary *d, t_symbol *key, const t_at
     {
         DictionaryLock lock(d);
         listeners = dictionary_listeners(d);
-        if (t_dictionary_entry *entry = dictionary_findentry(d, key)) {
+        if (t_dictionary_entry *entry = entries_find(d->entries, key)) {
             old = entry->value;
             oldflags = entry->flags;
             entry->value = stored;
@@ -102,7 +106,7 @@ bool dictionary_fill(t_dictionary *d, const t_atom *pairs, int32_t count) noexce
         const t_atom &key = pairs[2 * i];
         const t_atom &value = pairs[2 * i + 1];
         t_symbol *name = key.a_type == atomtype_sym ? key.a_w.w_sym : dictionary_symbols().empty;
-        if (t_dictionary_entry *entry = dictionary_findentry(d, name)) {
+        if (t_dictionary_entry *entry = entries_find(d->entries, name)) {
             const t_atom old = entry->value;
             const int32_t oldflags = entry->flags;
             entry->value = value;

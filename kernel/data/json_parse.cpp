@@ -19,13 +19,16 @@
 #include <limits>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kernel/data/atom_values.h"
+#include "kernel/data/dictionary_heldtext.h"
 #include "kernel/data/dictionary_internal.h"
 #include "kernel/data/json_automaton_internal.h"
 #include "kernel/data/json_internal.h"
 #include "kernel/data/json_parse_internal.h"
+#include "kernel/data/json_parse_state_internal.h"
 #include "kernel/data/json_scan_internal.h"
 #include "kernel/data/string_internal.h"
 #include "kernel/object/liveobject.h"
@@ -72,53 +75,169 @@ struct jsonreader_stack_entry {
 
 typedef struct jsonreader_stack_entry t_stack_entry;
 
+
+namespace {
+
+/* A hash of a key's text from its length and its first and last bytes: keys of one document
+   differ there, and the cache checks the whole text anyway. */
+uint32_t key_hash(const char *text, size_t length)
+{
+    uint64_t first = 0;
+    uint64_t last = 0;
+    if (length >= 8) {
+        std::memcpy(&first, text, 8);
+        std::memcpy(&last, text + length - 8, 8);
+    } else if (length >= 4) {
+        uint32_t a, b;
+        std::memcpy(&a, text, 4);
+        std::memcpy(&b, text + length - 4, 4);
+        first = a;
+        last = b;
+    } else if (length > 0) {
+        first = static_cast<unsigned char>(text[0]) |
+                static_cast<unsigned>(static_cast<unsigned char>(text[length / 2])) << 8 |
+                static_cast<unsigned>(static_cast<unsigned char>(text[length - 1])) << 16;
+    }
+    const uint64_t mixed = (first * 0x9E3779B97F4A7C15ull) ^ (last * 0xC2B2AE3D27D4EB4Full) ^
+                           length;
+    return static_cast<uint32_t>(mixed >> 40);
+}
+
+/* The texts' first length bytes are the same. Keys are short: word compares inline beat a
+   library call. */
+bool same_text(const char *a, const char *b, size_t length)
+{
+    size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y) return false;
+    }
+    for (; i < length; ++i) {
+        if (a[i] != b[i]) return false;
+    }
+    return true;
+}
+
+bool is_1to9(char c)
+{
+    return c >= '1' && c <= '9';
+}
+
+}  // namespace
+
 namespace json {
 
-/* What the look-ahead from a "{" finds: the ':' characters at its own level up to its matching
-   "}", and whether braces nest more than presize_depth levels inside it (quotes are not
-   considered). */
-struct PresizeRecord {
-    size_t position;
-    t_atom_long keys;
-    bool deep;
-};
+/* Frees what an atom the parse made holds: an object, or a held text. */
+void free_value(const t_atom &a)
+{
+    if (heldtext_is(a)) {
+        heldtext_free(a.a_w.w_obj);
+    } else if (a.a_type == atomtype_obj && a.a_w.w_obj) {
+        object_free(a.a_w.w_obj);
+    }
+}
 
-struct OpenBrace {
-    size_t position;
-    t_atom_long keys;
-    size_t deepest;  /* the most braces open at once since this one opened */
-};
+/* Documents repeat a few keys thousands of times: a small cache of recent ones saves hashing
+   and comparing against the whole symbol table. Symbols live for ever, so cached ones stay
+   good; names that depend on the symbol context are never cached. */
+t_symbol *key_symbol(Parse &p, const std::string &text)
+{
+    const size_t length = text.size();
+    if (length >= 3 && text[0] == '-' && text[1] == '-' && text[2] == '-') {
+        return gensym(text.c_str());
+    }
+    CachedKey &cached = p.keys[key_hash(text.data(), length) % p.keys.size()];
+    if (cached.symbol && cached.length == length &&
+        same_text(text.data(), cached.symbol->s_name, length)) {
+        return cached.symbol;
+    }
+    t_symbol *s = gensym(text.c_str());
+    // A key with a NUL inside names the symbol of the text before it: such a key is not cached.
+    if (s && std::strlen(s->s_name) == length) cached = {s, length};
+    return s;
+}
 
-struct CachedKey {
-    t_symbol *symbol;
-    size_t length;
-};
+bool string_atom(const char *text, size_t size, bool escaped, bool in_dictionary, t_atom &out)
+{
+    out = t_atom{};
+    const bool single = !escaped && size == 1;
+    if (single && text[0] == ';') {
+        out.a_type = atomtype_semi;
+    } else if (single && text[0] == ',') {
+        out.a_type = atomtype_comma;
+    } else if (!escaped && size == 2 && text[0] == '$' && is_1to9(text[1])) {
+        out.a_type = atomtype_dollar;
+        out.a_w.w_long = text[1] - '0';
+    } else if (!escaped && size >= 3 && text[0] == '$' && is_1to9(text[1]) && !is_1to9(text[2])) {
+        out.a_type = atomtype_dollsym;
+        out.a_w.w_sym = gensym(std::string(text + 1, size - 1).c_str());
+    } else if (in_dictionary) {
+        // Held as plain text until someone asks for the value (see dictionary_heldtext.h).
+        t_object *held = heldtext_new(text, size);
+        if (!held) return false;
+        out.a_type = atomtype_obj;
+        out.a_w.w_obj = held;
+    } else {
+        t_string *s = string_newlength(text, size);
+        if (!s) return false;
+        out = obj_atom(s);
+    }
+    return true;
+}
 
-/* The parse state: a C++ helper behind the reader object's pointer. */
-struct Parse {
-    const unsigned char *text = nullptr;
-    size_t length = 0;
-    size_t position = 0;
-    int32_t state = S_GO;
-    t_symbol *key = nullptr;                /* the key whose value is being read */
-    std::vector<t_stack_entry *> pool;      /* entries made so far, reused between parses */
-    size_t depth = 0;                       /* entries in use: pool[depth - 1] is the top */
-    t_zol_err result = ZOL_ERR_NONE;
-    t_atom_long line = 1;
-    t_atom_long column = 1;
-    int32_t final_kind = -1;
-    std::string token;
-    bool escaped = false;                   /* the string held a \u escape */
-    bool presize_done = false;
-    std::vector<struct PresizeRecord> presizes;  /* of a long text, made before the parse */
-    std::vector<OpenBrace> open_braces;     /* the look-ahead's stack, kept between parses */
-    size_t presize_cursor = 0;              /* the next dictionary's record */
-    uint32_t hex = 0;                       /* the \u escape being read */
-    uint32_t high = 0;                      /* a high surrogate waiting for its low half */
-    int32_t containers = 0;                 /* dictionaries and arrays open */
-    std::string snippet;                    /* the text before the error, made at the error */
-    std::array<CachedKey, 256> keys{};      /* recent keys by a hash of their text */
-};
+/* An integer that fits 64 bits stays one; a bigger one is kept as a float rather than cut. */
+bool number_atom(const char *begin, const char *end, bool integer, t_atom &out)
+{
+    if (integer) {
+        t_atom_long n = 0;
+        auto [next, error] = std::from_chars(begin, end, n);
+        integer = error == std::errc() && next == end;
+        if (integer) out = long_atom(n);
+    }
+    if (!integer) {
+        double f = 0.0;
+        auto [next, error] = std::from_chars(begin, end, f);
+        if (next != end) return false;
+        if (error == std::errc::result_out_of_range) {
+            // Past the range of doubles: infinity, or zero for a tiny magnitude.
+            const std::string_view text(begin, static_cast<size_t>(end - begin));
+            const bool tiny = text.find("e-") != std::string_view::npos ||
+                              text.find("E-") != std::string_view::npos;
+            f = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+            if (*begin == '-') f = -f;
+        }
+        out = float_atom(f);
+    }
+    return true;
+}
+
+/* Once a look-ahead met deep nesting no later dictionary is presized. */
+int32_t presize_at(Parse &p, size_t position)
+{
+    if (p.length < presize_from || p.presize_done) return 0;
+    while (p.presize_cursor < p.presizes.size() &&
+           p.presizes[p.presize_cursor].position < position) {
+        ++p.presize_cursor;
+    }
+    if (p.presize_cursor == p.presizes.size() ||
+        p.presizes[p.presize_cursor].position != position) {
+        return 0;
+    }
+    const PresizeRecord &r = p.presizes[p.presize_cursor];
+    if (r.deep) p.presize_done = true;
+    if (r.keys < presize_min_keys) return 0;
+    if (r.keys <= 9999) return 113;
+    if (r.keys <= 49999) return 557;
+    return 1997;
+}
+
+void parse_restart_presizes(Parse &p)
+{
+    p.presize_cursor = 0;
+    p.presize_done = false;
+}
 
 }  // namespace json
 
@@ -128,11 +247,14 @@ t_class *entry_class = nullptr;  /* made once, read-only afterwards */
 
 /* Stack entries */
 
+
 void free_held_objects(t_stack_entry *e)
 {
     for (int32_t i = 0; i < e->count; ++i) {
-        t_object *object = e->atoms[i].a_type == atomtype_obj ? e->atoms[i].a_w.w_obj : nullptr;
-        if (object && liveobject_check(object)) object_free(object);
+        const t_atom &a = e->atoms[i];
+        if (heldtext_is(a) || (a.a_type == atomtype_obj && liveobject_check(a.a_w.w_obj))) {
+            free_value(a);
+        }
     }
     e->count = 0;
 }
@@ -155,7 +277,7 @@ t_stack_entry *stack_entry_new(Parse *owner) noexcept
     return e;
 }
 
-bool append_atom(t_stack_entry *e, const t_atom &a)
+bool append_atom(t_stack_entry *e, t_atom a)
 {
     if (e->count == e->capacity) {
         int32_t capacity = e->capacity ? e->capacity * 2 : 8;
@@ -182,7 +304,7 @@ private:
     int32_t top_kind() { return p.depth ? top()->kind : -1; }
     t_stack_entry *push(int32_t kind);
     t_stack_entry *pop() { return p.depth ? p.pool[--p.depth] : nullptr; }
-    bool give(t_stack_entry *to, const t_atom &a);
+    bool give(t_stack_entry *to, t_atom a);
     bool fail(int8_t code);
 
     void begin_string();
@@ -223,10 +345,10 @@ t_stack_entry *Parser::push(int32_t kind)
 }
 
 // Hands an atom to an entry; an object that cannot be held is freed at once.
-bool Parser::give(t_stack_entry *to, const t_atom &a)
+bool Parser::give(t_stack_entry *to, t_atom a)
 {
     if (to && append_atom(to, a)) return true;
-    if (a.a_type == atomtype_obj && a.a_w.w_obj) object_free(a.a_w.w_obj);
+    free_value(a);
     return false;
 }
 
@@ -306,72 +428,6 @@ void Parser::end_hex()
     add_code_point(code);
 }
 
-/* A hash of a key's text from its length and its first and last bytes: keys of one document
-   differ there, and the cache checks the whole text anyway. */
-uint32_t key_hash(const char *text, size_t length)
-{
-    uint64_t first = 0;
-    uint64_t last = 0;
-    if (length >= 8) {
-        std::memcpy(&first, text, 8);
-        std::memcpy(&last, text + length - 8, 8);
-    } else if (length >= 4) {
-        uint32_t a, b;
-        std::memcpy(&a, text, 4);
-        std::memcpy(&b, text + length - 4, 4);
-        first = a;
-        last = b;
-    } else if (length > 0) {
-        first = static_cast<unsigned char>(text[0]) |
-                static_cast<unsigned>(static_cast<unsigned char>(text[length / 2])) << 8 |
-                static_cast<unsigned>(static_cast<unsigned char>(text[length - 1])) << 16;
-    }
-    const uint64_t mixed = (first * 0x9E3779B97F4A7C15ull) ^ (last * 0xC2B2AE3D27D4EB4Full) ^
-                           length;
-    return static_cast<uint32_t>(mixed >> 40);
-}
-
-/* The texts' first length bytes are the same. Keys are short: word compares inline beat a
-   library call. */
-bool same_text(const char *a, const char *b, size_t length)
-{
-    size_t i = 0;
-    for (; i + 8 <= length; i += 8) {
-        uint64_t x, y;
-        std::memcpy(&x, a + i, 8);
-        std::memcpy(&y, b + i, 8);
-        if (x != y) return false;
-    }
-    for (; i < length; ++i) {
-        if (a[i] != b[i]) return false;
-    }
-    return true;
-}
-
-/* Documents repeat a few keys thousands of times: a small cache of recent ones saves hashing
-   and comparing against the whole symbol table. Symbols live for ever, so cached ones stay
-   good; names that depend on the symbol context are never cached. */
-t_symbol *key_symbol(Parse &p, const std::string &text)
-{
-    const size_t length = text.size();
-    if (length >= 3 && text[0] == '-' && text[1] == '-' && text[2] == '-') {
-        return gensym(text.c_str());
-    }
-    CachedKey &cached = p.keys[key_hash(text.data(), length) % p.keys.size()];
-    if (cached.symbol && cached.length == length &&
-        same_text(text.data(), cached.symbol->s_name, length)) {
-        return cached.symbol;
-    }
-    t_symbol *s = gensym(text.c_str());
-    // A key with a NUL inside names the symbol of the text before it: such a key is not cached.
-    if (s && std::strlen(s->s_name) == length) cached = {s, length};
-    return s;
-}
-
-bool is_1to9(char c)
-{
-    return c >= '1' && c <= '9';
-}
 
 bool Parser::end_string()
 {
@@ -388,52 +444,20 @@ bool Parser::end_string()
         return true;
     }
     if (e->kind != K_DICTVALUE && e->kind != K_ARRAY) return fail(A_QUOTE);
-    const bool single = !p.escaped && t.size() == 1;
-    if (single && t[0] == ';') {
-        a.a_type = atomtype_semi;
-    } else if (single && t[0] == ',') {
-        a.a_type = atomtype_comma;
-    } else if (!p.escaped && t.size() == 2 && t[0] == '$' && is_1to9(t[1])) {
-        a.a_type = atomtype_dollar;
-        a.a_w.w_long = t[1] - '0';
-    } else if (!p.escaped && t.size() >= 3 && t[0] == '$' && is_1to9(t[1]) && !is_1to9(t[2])) {
-        a.a_type = atomtype_dollsym;
-        a.a_w.w_sym = gensym(t.c_str() + 1);
-    } else {
-        t_string *s = string_newlength(t.data(), t.size());
-        if (!s) return fail(F_MEMORY);
-        a = obj_atom(s);
+    if (!string_atom(t.data(), t.size(), p.escaped, e->kind == K_DICTVALUE, a)) {
+        return fail(F_MEMORY);
     }
     if (!give(e, a)) return fail(F_MEMORY);
     p.state = S_OK;
     return true;
 }
 
-/* An integer that fits 64 bits stays one; a bigger one is kept as a float rather than cut. */
 bool Parser::end_number()
 {
     const char *begin = p.token.data();
-    const char *end = begin + p.token.size();
     t_atom a{};
-    bool integer = p.state == S_ZE || p.state == S_IN;
-    if (integer) {
-        t_atom_long n = 0;
-        auto [next, error] = std::from_chars(begin, end, n);
-        integer = error == std::errc() && next == end;
-        if (integer) a = long_atom(n);
-    }
-    if (!integer) {
-        double f = 0.0;
-        auto [next, error] = std::from_chars(begin, end, f);
-        if (next != end) return fail(A_REJECT);
-        if (error == std::errc::result_out_of_range) {
-            // Past the range of doubles: infinity, or zero for a tiny magnitude.
-            const bool tiny = p.token.find("e-") != std::string::npos ||
-                              p.token.find("E-") != std::string::npos;
-            f = tiny ? 0.0 : std::numeric_limits<double>::infinity();
-            if (p.token[0] == '-') f = -f;
-        }
-        a = float_atom(f);
+    if (!number_atom(begin, begin + p.token.size(), p.state == S_ZE || p.state == S_IN, a)) {
+        return fail(A_REJECT);
     }
     if (!give(top(), a)) return fail(F_MEMORY);
     return true;
@@ -447,25 +471,10 @@ bool Parser::end_literal(int state)
     return give(top(), a) || fail(F_MEMORY);
 }
 
-/* The slot count for a big dictionary, from the look-ahead record of its "{". Once a look-ahead
-   met deep nesting no later dictionary is presized. */
+/* The slot count for a big dictionary, from the look-ahead record of its "{". */
 int32_t Parser::presize()
 {
-    if (p.length < presize_from || p.presize_done) return 0;
-    while (p.presize_cursor < p.presizes.size() &&
-           p.presizes[p.presize_cursor].position < p.position) {
-        ++p.presize_cursor;
-    }
-    if (p.presize_cursor == p.presizes.size() ||
-        p.presizes[p.presize_cursor].position != p.position) {
-        return 0;
-    }
-    const PresizeRecord &r = p.presizes[p.presize_cursor];
-    if (r.deep) p.presize_done = true;
-    if (r.keys < presize_min_keys) return 0;
-    if (r.keys <= 9999) return 113;
-    if (r.keys <= 49999) return 557;
-    return 1997;
+    return presize_at(p, p.position);
 }
 
 bool Parser::open_dictionary()
@@ -502,10 +511,7 @@ bool Parser::close_dictionary()
     t_atom a = e->atoms[0];
     const int32_t pairs = (e->count - 1) / 2;
     // A value without its key has no place to go.
-    if (e->count % 2 == 0) {
-        const t_atom &last = e->atoms[e->count - 1];
-        if (last.a_type == atomtype_obj && last.a_w.w_obj) object_free(last.a_w.w_obj);
-    }
+    if (e->count % 2 == 0) free_value(e->atoms[e->count - 1]);
     e->count = 0;
     auto *d = a.a_type == atomtype_obj ? reinterpret_cast<t_dictionary *>(a.a_w.w_obj) : nullptr;
     if (d) {
@@ -554,13 +560,13 @@ bool Parser::store_value()
     const bool object = parent && parent->count >= 1 && parent->atoms[0].a_type == atomtype_obj;
     if (!object) post("jsonreader_pop: MODE_OBJECT: e1 is not an obj!");
     if (!object) {
-        if (value.a_type == atomtype_obj && value.a_w.w_obj) object_free(value.a_w.w_obj);
+        free_value(value);
         return fail(A_REJECT);
     }
     t_atom name;
     name = sym_atom(key);
     if (!append_atom(parent, name)) {
-        if (value.a_type == atomtype_obj && value.a_w.w_obj) object_free(value.a_w.w_obj);
+        free_value(value);
         return fail(F_MEMORY);
     }
     if (!give(parent, value)) return fail(F_MEMORY);
@@ -910,6 +916,11 @@ t_zol_err parse_text(Parse &p, const char *text, size_t length, t_atom *result) 
     try {
         reset(p, text, length);
         prescan(p);
+        if (fast_parse(p, result)) {
+            p.presizes.clear();
+            p.text = nullptr;  // the caller's text is not kept past the call
+            return ZOL_ERR_NONE;
+        }
         Parser(p).run();
     } catch (const std::bad_alloc &) {
         p.state = F_MEMORY;

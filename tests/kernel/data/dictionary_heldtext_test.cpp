@@ -1,0 +1,165 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Held texts: the string values of a parsed dictionary stay plain text until asked for as
+   values. Text read before and after the value is asked for is the same memory; every way a
+   value leaves (non-converting gets, walks, copies, converting gets, replacing, deleting,
+   chucking, clearing, freeing) sees a real string object or frees the text (the sanitizer
+   build reports leaks and stray pointers); threads reading a read-only dictionary at once all
+   get the one string. */
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "kernel/data/dictionary_heldtext.h"
+#include "kernel/data/dictionary_internal.h"
+#include "kernel/data/dictionary_support.h"
+#include "zol_dictionary.h"
+#include "zol_string.h"
+
+namespace {
+
+DictionaryPtr parsed(const char *text)
+{
+    return DictionaryPtr(dictionary_fromjsontext(text));
+}
+
+bool held(t_dictionary *d, const char *key)
+{
+    t_dictionary_entry *entry = entries_find(d->entries, gensym(key));
+    return entry && heldtext_is(entry->value);
+}
+
+TEST(HeldText, ParsedStringValuesAreHeldUntilAskedFor)
+{
+    DictionaryPtr d = parsed(R"({"a": "alpha", "list": ["in", "array"], "n": 1})");
+    ASSERT_NE(nullptr, d);
+    EXPECT_TRUE(held(d.get(), "a"));
+    EXPECT_FALSE(held(d.get(), "list"));  // strings inside arrays are objects as before
+    const char *before = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, dictionary_getstring(d.get(), gensym("a"), &before));
+    EXPECT_STREQ("alpha", before);
+    EXPECT_TRUE(held(d.get(), "a"));  // reading the text makes no object
+    EXPECT_EQ(1, dictionary_entryisstring(d.get(), gensym("a")));
+    EXPECT_FALSE(held(d.get(), "a"));
+    int32_t count = 0;
+    t_atom *atoms = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, dictionary_getatoms_ext(d.get(), gensym("a"), 0, &count, &atoms));
+    ASSERT_EQ(1, count);
+    ASSERT_EQ(atomtype_obj, atoms[0].a_type);
+    EXPECT_EQ(gensym("string"), object_classname(atoms[0].a_w.w_obj));
+    EXPECT_EQ(before, string_getptr(reinterpret_cast<t_string *>(atoms[0].a_w.w_obj)));
+    const char *after = nullptr;
+    dictionary_getstring(d.get(), gensym("a"), &after);
+    EXPECT_EQ(before, after);  // the string took the text over where it lay
+}
+
+/* Every way a value can be asked for, starting from a fresh parse each time. */
+TEST(HeldText, EveryReadSeesAStringObject)
+{
+    struct Case {
+        const char *name;
+        t_object *(*read)(t_dictionary *d);
+    };
+    const Case cases[] = {
+        {"getatoms",
+         [](t_dictionary *d) {
+             int32_t count = 0;
+             t_atom *atoms = nullptr;
+             dictionary_getatoms_ext(d, gensym("s"), 0, &count, &atoms);
+             return count == 1 ? atoms[0].a_w.w_obj : nullptr;
+         }},
+        {"funall",
+         [](t_dictionary *d) {
+             t_object *seen = nullptr;
+             auto visit = [](t_dictionary_entry *e, void *argument) -> void * {
+                 t_atom a{};
+                 dictionary_entry_getvalue(e, &a);
+                 *static_cast<t_object **>(argument) = a.a_w.w_obj;
+                 return nullptr;
+             };
+             dictionary_funall(d, reinterpret_cast<method>(+visit), &seen);
+             return seen;
+         }},
+        {"clone",
+         [](t_dictionary *d) {
+             DictionaryPtr copy(dictionary_clone(d));
+             int32_t count = 0;
+             t_atom *theirs = nullptr;
+             t_atom *mine = nullptr;
+             dictionary_getatoms_ext(copy.get(), gensym("s"), 0, &count, &theirs);
+             dictionary_getatoms_ext(d, gensym("s"), 0, &count, &mine);
+             EXPECT_EQ(gensym("string"), object_classname(theirs[0].a_w.w_obj));
+             EXPECT_NE(theirs[0].a_w.w_obj, mine[0].a_w.w_obj);  // the copy has its own
+             return mine[0].a_w.w_obj;
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DictionaryPtr d = parsed(R"({"s": "text"})");
+        ASSERT_TRUE(held(d.get(), "s"));
+        t_object *got = c.read(d.get());
+        ASSERT_NE(nullptr, got);
+        EXPECT_EQ(0, reinterpret_cast<uintptr_t>(got) & 1u);
+        EXPECT_EQ(gensym("string"), object_classname(got));
+        EXPECT_STREQ("text", string_getptr(reinterpret_cast<t_string *>(got)));
+    }
+}
+
+/* What leaves the dictionary without being read: the sanitizer build reports a leaked text. */
+TEST(HeldText, TextsThatLeaveUnreadAreFreed)
+{
+    DictionaryPtr d = parsed(R"({"replace": "a", "delete": "b", "chuck": "c", "keep": "d"})");
+    ASSERT_NE(nullptr, d);
+    EXPECT_EQ(ZOL_ERR_NONE, dictionary_appendlong(d.get(), gensym("replace"), 5));
+    EXPECT_EQ(ZOL_ERR_NONE, dictionary_deleteentry(d.get(), gensym("delete")));
+    EXPECT_EQ(ZOL_ERR_NONE, dictionary_chuckentry(d.get(), gensym("chuck")));
+    EXPECT_EQ("{replace: i:5, keep: str:d}", describe_dictionary(d.get()));
+    DictionaryPtr cleared = parsed(R"({"x": "gone", "y": "too"})");
+    EXPECT_EQ(ZOL_ERR_NONE, dictionary_clear(cleared.get()));
+    EXPECT_EQ(0, dictionary_getentrycount(cleared.get()));
+    DictionaryPtr freed = parsed(R"({"x": "freed with the dictionary"})");
+    freed.reset();
+}
+
+TEST(HeldText, ConvertingGetsTurnTheTextIntoASymbol)
+{
+    DictionaryPtr d = parsed(R"({"s": "word"})");
+    t_symbol *got = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, dictionary_getsym(d.get(), gensym("s"), &got));
+    EXPECT_EQ(gensym("word"), got);
+    EXPECT_EQ(0, dictionary_entryisstring(d.get(), gensym("s")));
+}
+
+/* Readers of a read-only dictionary take no lock: all of them get the one string made. */
+TEST(HeldText, ThreadsAskingAtOnceGetOneString)
+{
+    for (int round = 0; round < 20; ++round) {
+        DictionaryPtr d = parsed(R"({"s": "shared"})");
+        object_method(d.get(), gensym("readonly"), reinterpret_cast<void *>(1));
+        constexpr int readers = 4;
+        std::atomic<int> waiting{readers};
+        std::vector<t_object *> got(readers, nullptr);
+        std::vector<std::thread> threads;
+        for (int i = 0; i < readers; ++i) {
+            threads.emplace_back([&, i] {
+                waiting.fetch_sub(1);
+                while (waiting.load() > 0) {
+                }
+                int32_t count = 0;
+                t_atom *atoms = nullptr;
+                dictionary_getatoms_ext(d.get(), gensym("s"), 0, &count, &atoms);
+                got[i] = count == 1 ? atoms[0].a_w.w_obj : nullptr;
+            });
+        }
+        for (std::thread &t : threads) t.join();
+        for (int i = 0; i < readers; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(got[0], got[i]);
+        }
+        EXPECT_EQ(gensym("string"), object_classname(got[0]));
+    }
+}
+
+}  // namespace
