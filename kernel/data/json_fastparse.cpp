@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The JSON reader's direct path. Documents as writers save them (no escapes in keys, no stray
-   control characters, nothing the automaton would refuse) are read here in one pass without
-   the automaton's table walk: a loop over the tokens with an explicit stack of open
-   containers, the values of each kept on one stack until it closes. At anything else (an
-   escape, a control character or 0xA0 where it matters, anything the automaton would refuse,
-   nesting too deep, memory short) it frees what it built and steps back, and the automaton
-   reads the text from the start, so every error, its text and its position come from the
-   automaton alone. What both build from one text is the same: the same atoms from the same
-   helpers (json_parse_state_internal.h), dictionaries filled as the automaton fills them. */
+/* The JSON reader's direct path. Documents as writers save them (nothing the automaton would
+   refuse, no stray control characters) are read here in one pass without the automaton's
+   table walk: a loop over the tokens with an explicit stack of open containers, the values of
+   each kept on one stack until it closes. Escapes in strings are taken, built in the token by
+   the automaton's own helpers. At anything else (a control character or 0xA0 where it
+   matters, anything the automaton would refuse, nesting too deep, memory short) it frees what
+   it built and steps back, and the automaton reads the text from the start, so every error,
+   its text and its position come from the automaton alone. What both build from one text is
+   the same: the same atoms from the same helpers (json_parse_state_internal.h), dictionaries
+   filled as the automaton fills them. */
+#include <atomic>
+#include <cctype>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -21,6 +24,8 @@
 namespace json {
 
 namespace {
+
+std::atomic<bool> direct_reading{true};  // a lone switch: relaxed is enough
 
 enum class Want { first_key_or_end, key, value, first_value_or_end, after_value };
 
@@ -41,6 +46,7 @@ private:
     size_t next_token(size_t i) const { return skip_blanks(text, i, length); }
     bool open(size_t i);
     bool close();
+    bool string(size_t &i, const char **chars, size_t *size);
     bool key(size_t &i);
     bool value(size_t &i);
     bool number(size_t &i);
@@ -100,16 +106,66 @@ bool FastReader::close()
     return true;
 }
 
+/* A string from its opening quote to past its closing one. Without escapes its text is read
+   where it lies; with them it is built in the parse's token as the automaton builds it. */
+bool FastReader::string(size_t &i, const char **chars, size_t *size)
+{
+    size_t run = string_run_end(text, i + 1, length);
+    if (run < length && text[run] == '"') {
+        *chars = reinterpret_cast<const char *>(text + i + 1);
+        *size = run - i - 1;
+        p.escaped = false;
+        i = run + 1;
+        return true;
+    }
+    static const char escapes[] = "\"\"\\\\//b\bf\fn\nr\rt\t";
+    token_begin(p);
+    size_t at = i + 1;
+    for (;;) {
+        if (run > at) {
+            token_flush_high(p);
+            p.token.append(reinterpret_cast<const char *>(text + at), run - at);
+        }
+        if (run + 1 >= length) return false;
+        if (text[run] == '"') break;
+        if (text[run] != '\\') return false;  // a control character: the automaton's to judge
+        const unsigned char e = text[run + 1];
+        if (e == 'u') {
+            if (length - run < 6) return false;
+            p.hex = 0;
+            for (size_t k = run + 2; k < run + 6; ++k) {
+                if (!std::isxdigit(text[k])) return false;
+                p.hex = (p.hex << 4) | hex_value(text[k]);
+            }
+            token_end_hex(p);
+            at = run + 6;
+        } else {
+            const char *found = e ? std::strchr(escapes, e) : nullptr;
+            if (!found || (found - escapes) % 2 != 0) return false;
+            token_add(p, static_cast<unsigned char>(found[1]));
+            at = run + 2;
+        }
+        run = string_run_end(text, at, length);
+        if (run >= length) return false;
+    }
+    token_flush_high(p);
+    *chars = p.token.data();
+    *size = p.token.size();
+    i = run + 1;
+    return true;
+}
+
 /* A key from its opening quote to its colon. */
 bool FastReader::key(size_t &i)
 {
-    const size_t run = string_run_end(text, i + 1, length);
-    if (run >= length || text[run] != '"') return false;
-    p.token.assign(reinterpret_cast<const char *>(text + i + 1), run - i - 1);
+    const char *chars = nullptr;
+    size_t size = 0;
+    if (!string(i, &chars, &size)) return false;
+    if (chars != p.token.data()) p.token.assign(chars, size);
     t_atom a{};
     a.a_type = atomtype_sym;
     a.a_w.w_sym = key_symbol(p, p.token);
-    i = next_token(run + 1);
+    i = next_token(i);
     if (i >= length || text[i] != ':') return false;
     values.push_back(a);
     ++i;
@@ -171,15 +227,12 @@ bool FastReader::value(size_t &i)
     const unsigned char c = text[i];
     if (c == '{' || c == '[') return open(i++);
     if (c == '"') {
-        const size_t run = string_run_end(text, i + 1, length);
-        if (run >= length || text[run] != '"') return false;
+        const char *chars = nullptr;
+        size_t size = 0;
         t_atom a{};
-        if (!string_atom(reinterpret_cast<const char *>(text + i + 1), run - i - 1, false,
-                         frames.back().dictionary, a)) {
-            return false;
-        }
+        if (!string(i, &chars, &size)) return false;
+        if (!string_atom(chars, size, p.escaped, frames.back().dictionary, a)) return false;
         values.push_back(a);
-        i = run + 1;
         want = Want::after_value;
         return true;
     }
@@ -247,6 +300,7 @@ void FastReader::release()
 
 bool fast_parse(Parse &p, t_atom *result)
 {
+    if (!direct_reading.load(std::memory_order_relaxed)) return false;
     FastReader reader(p);
     bool done = false;
     try {
@@ -262,3 +316,8 @@ bool fast_parse(Parse &p, t_atom *result)
 }
 
 }  // namespace json
+
+void json_setdirectreading(int32_t on) noexcept
+{
+    json::direct_reading.store(on != 0, std::memory_order_relaxed);
+}

@@ -159,6 +159,83 @@ t_symbol *key_symbol(Parse &p, const std::string &text)
     return s;
 }
 
+void token_begin(Parse &p)
+{
+    p.token.clear();
+    p.escaped = false;
+    p.high = 0;
+}
+
+void token_flush_high(Parse &p)
+{
+    if (!p.high) return;
+    p.high = 0;
+    p.token += "\xEF\xBF\xBD";  // a lone high surrogate becomes the replacement character
+}
+
+void token_add(Parse &p, unsigned char c)
+{
+    token_flush_high(p);
+    p.token += static_cast<char>(c);
+}
+
+void token_add_code_point(Parse &p, uint32_t code)
+{
+    char bytes[4];
+    size_t n;
+    if (code < 0x80) {
+        bytes[0] = static_cast<char>(code);
+        n = 1;
+    } else if (code < 0x800) {
+        bytes[0] = static_cast<char>(0xC0 | (code >> 6));
+        bytes[1] = static_cast<char>(0x80 | (code & 0x3F));
+        n = 2;
+    } else if (code < 0x10000) {
+        bytes[0] = static_cast<char>(0xE0 | (code >> 12));
+        bytes[1] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        bytes[2] = static_cast<char>(0x80 | (code & 0x3F));
+        n = 3;
+    } else {
+        bytes[0] = static_cast<char>(0xF0 | (code >> 18));
+        bytes[1] = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        bytes[2] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        bytes[3] = static_cast<char>(0x80 | (code & 0x3F));
+        n = 4;
+    }
+    p.token.append(bytes, n);
+}
+
+/* A \u escape is complete. Surrogate pairs make one character; a lone half of one, which is
+   no character, becomes the replacement character rather than bytes no reader can decode. */
+void token_end_hex(Parse &p)
+{
+    const uint32_t code = p.hex;
+    p.escaped = true;
+    if (code >= 0xD800 && code <= 0xDBFF) {
+        token_flush_high(p);
+        p.high = code;
+        return;
+    }
+    if (code >= 0xDC00 && code <= 0xDFFF) {
+        if (p.high) {
+            token_add_code_point(p, 0x10000 + ((p.high - 0xD800) << 10) + (code - 0xDC00));
+            p.high = 0;
+        } else {
+            token_add_code_point(p, 0xFFFD);
+        }
+        return;
+    }
+    token_flush_high(p);
+    token_add_code_point(p, code);
+}
+
+uint32_t hex_value(unsigned char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return c - 'A' + 10;
+}
+
 bool string_atom(const char *text, size_t size, bool escaped, bool in_dictionary, t_atom &out)
 {
     out = t_atom{};
@@ -307,11 +384,6 @@ private:
     bool give(t_stack_entry *to, t_atom a);
     bool fail(int8_t code);
 
-    void begin_string();
-    void add_char(unsigned char c);
-    void add_code_point(uint32_t code);
-    void flush_high();
-    void end_hex();
     bool end_string();
     bool end_number();
     bool end_literal(int state);
@@ -358,80 +430,11 @@ bool Parser::fail(int8_t code)
     return false;
 }
 
-void Parser::begin_string()
-{
-    p.token.clear();
-    p.escaped = false;
-    p.high = 0;
-}
-
-void Parser::flush_high()
-{
-    if (!p.high) return;
-    p.high = 0;
-    p.token += "\xEF\xBF\xBD";  // a lone high surrogate becomes the replacement character
-}
-
-void Parser::add_char(unsigned char c)
-{
-    flush_high();
-    p.token += static_cast<char>(c);
-}
-
-void Parser::add_code_point(uint32_t code)
-{
-    char bytes[4];
-    size_t n;
-    if (code < 0x80) {
-        bytes[0] = static_cast<char>(code);
-        n = 1;
-    } else if (code < 0x800) {
-        bytes[0] = static_cast<char>(0xC0 | (code >> 6));
-        bytes[1] = static_cast<char>(0x80 | (code & 0x3F));
-        n = 2;
-    } else if (code < 0x10000) {
-        bytes[0] = static_cast<char>(0xE0 | (code >> 12));
-        bytes[1] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        bytes[2] = static_cast<char>(0x80 | (code & 0x3F));
-        n = 3;
-    } else {
-        bytes[0] = static_cast<char>(0xF0 | (code >> 18));
-        bytes[1] = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        bytes[2] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        bytes[3] = static_cast<char>(0x80 | (code & 0x3F));
-        n = 4;
-    }
-    p.token.append(bytes, n);
-}
-
-/* A \u escape is complete. Surrogate pairs make one character; a lone half of one, which is
-   no character, becomes the replacement character rather than bytes no reader can decode. */
-void Parser::end_hex()
-{
-    const uint32_t code = p.hex;
-    p.escaped = true;
-    if (code >= 0xD800 && code <= 0xDBFF) {
-        flush_high();
-        p.high = code;
-        return;
-    }
-    if (code >= 0xDC00 && code <= 0xDFFF) {
-        if (p.high) {
-            add_code_point(0x10000 + ((p.high - 0xD800) << 10) + (code - 0xDC00));
-            p.high = 0;
-        } else {
-            add_code_point(0xFFFD);
-        }
-        return;
-    }
-    flush_high();
-    add_code_point(code);
-}
 
 
 bool Parser::end_string()
 {
-    flush_high();
+    token_flush_high(p);
     t_stack_entry *e = top();
     if (!e) return fail(A_QUOTE);
     const std::string &t = p.token;
@@ -629,13 +632,6 @@ bool Parser::act(int8_t action)
     }
 }
 
-uint32_t hex_value(unsigned char c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return c - 'A' + 10;
-}
-
 /* What entering state to from state from does with the character at i; i may move on past
    a run of ordinary string characters taken at once. */
 bool Parser::move(int from, int to, size_t &i)
@@ -645,17 +641,17 @@ bool Parser::move(int from, int to, size_t &i)
     case S_ST:
         if (from == S_ST) {
             const size_t run = string_run_end(p.text, i + 1, p.length);
-            flush_high();
+            token_flush_high(p);
             p.token.append(reinterpret_cast<const char *>(p.text + i), run - i);
             i = run - 1;
         } else if (from == S_ES) {
             static const char escapes[] = "\"\"\\\\//b\bf\fn\nr\rt\t";
-            add_char(static_cast<unsigned char>(std::strchr(escapes, c)[1]));
+            token_add(p, static_cast<unsigned char>(std::strchr(escapes, c)[1]));
         } else if (from == S_U4) {
             p.hex = (p.hex << 4) | hex_value(c);
-            end_hex();
+            token_end_hex(p);
         } else {
-            begin_string();
+            token_begin(p);
         }
         return true;
     case S_U1: p.hex = 0; return true;

@@ -73,6 +73,16 @@ struct Parse {
     std::vector<FastFrame> fast_frames;     /* its open containers */
 };
 
+/* A string's text as it is read into p.token: begun, bytes and escaped characters added, a \u
+   escape ended with its code in p.hex (surrogate pairs joined, lone halves replaced), and a
+   high surrogate still waiting flushed before anything else goes in and at the end. */
+void token_begin(Parse &p);
+void token_flush_high(Parse &p);
+void token_add(Parse &p, unsigned char c);
+void token_add_code_point(Parse &p, uint32_t code);
+void token_end_hex(Parse &p);
+uint32_t hex_value(unsigned char c);
+
 /* The symbol of a key's text, through the parse's cache of recent keys. */
 t_symbol *key_symbol(Parse &p, const std::string &text);
 
