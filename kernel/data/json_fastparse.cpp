@@ -90,12 +90,8 @@ bool FastReader::close()
         made.a_type = atomtype_obj;
         made.a_w.w_obj = reinterpret_cast<t_object *>(d);
     } else {
-        t_atomarray *array = atomarray_new(static_cast<t_atom_long>(count), atoms);
-        if (!array || atomarray_getsize(array) != static_cast<t_atom_long>(count)) {
-            if (array) object_free(array);  // it owns nothing yet: the atoms stay ours
-            return false;
-        }
-        atomarray_flags(array, ZOL_ATOMARRAY_OWNS_OBJECTS);
+        t_atomarray *array = array_of(atoms, count);
+        if (!array) return false;
         values.resize(f.start);
         made.a_type = atomtype_obj;
         made.a_w.w_obj = reinterpret_cast<t_object *>(array);
@@ -231,7 +227,7 @@ bool FastReader::value(size_t &i)
         size_t size = 0;
         t_atom a{};
         if (!string(i, &chars, &size)) return false;
-        if (!string_atom(chars, size, p.escaped, frames.back().dictionary, a)) return false;
+        if (!string_atom(chars, size, p.escaped, a)) return false;
         values.push_back(a);
         want = Want::after_value;
         return true;

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "kernel/data/atom_values.h"
+#include "kernel/data/atomarray_internal.h"
 #include "kernel/data/dictionary_heldtext.h"
 #include "kernel/data/dictionary_internal.h"
 #include "kernel/data/json_automaton_internal.h"
@@ -236,7 +237,7 @@ uint32_t hex_value(unsigned char c)
     return c - 'A' + 10;
 }
 
-bool string_atom(const char *text, size_t size, bool escaped, bool in_dictionary, t_atom &out)
+bool string_atom(const char *text, size_t size, bool escaped, t_atom &out)
 {
     out = t_atom{};
     const bool single = !escaped && size == 1;
@@ -250,18 +251,31 @@ bool string_atom(const char *text, size_t size, bool escaped, bool in_dictionary
     } else if (!escaped && size >= 3 && text[0] == '$' && is_1to9(text[1]) && !is_1to9(text[2])) {
         out.a_type = atomtype_dollsym;
         out.a_w.w_sym = gensym(std::string(text + 1, size - 1).c_str());
-    } else if (in_dictionary) {
+    } else {
         // Held as plain text until someone asks for the value (see dictionary_heldtext.h).
         t_object *held = heldtext_new(text, size);
         if (!held) return false;
         out.a_type = atomtype_obj;
         out.a_w.w_obj = held;
-    } else {
-        t_string *s = string_newlength(text, size);
-        if (!s) return false;
-        out = obj_atom(s);
     }
     return true;
+}
+
+t_atomarray *array_of(const t_atom *atoms, size_t count)
+{
+    t_atomarray *array = atomarray_new(static_cast<t_atom_long>(count), atoms);
+    if (!array || atomarray_getsize(array) != static_cast<t_atom_long>(count)) {
+        if (array) object_free(array);  // it owns nothing yet: the atoms stay the caller's
+        return nullptr;
+    }
+    atomarray_flags(array, ZOL_ATOMARRAY_OWNS_OBJECTS);
+    for (size_t i = 0; i < count; ++i) {
+        if (heldtext_is(atoms[i])) {
+            atomarray_holdtexts(array);
+            break;
+        }
+    }
+    return array;
 }
 
 /* An integer that fits 64 bits stays one; a bigger one is kept as a float rather than cut. */
@@ -447,7 +461,7 @@ bool Parser::end_string()
         return true;
     }
     if (e->kind != K_DICTVALUE && e->kind != K_ARRAY) return fail(A_QUOTE);
-    if (!string_atom(t.data(), t.size(), p.escaped, e->kind == K_DICTVALUE, a)) {
+    if (!string_atom(t.data(), t.size(), p.escaped, a)) {
         return fail(F_MEMORY);
     }
     if (!give(e, a)) return fail(F_MEMORY);
@@ -534,13 +548,11 @@ bool Parser::close_dictionary()
 bool Parser::close_array()
 {
     t_stack_entry *e = pop();
-    t_atomarray *array = atomarray_new(e->count, e->atoms);
-    if (!array || atomarray_getsize(array) != e->count) {
-        if (array) object_free(array);
+    t_atomarray *array = array_of(e->atoms, static_cast<size_t>(e->count));
+    if (!array) {
         ++p.depth;  // back on the stack, so its objects go with the error
         return fail(F_MEMORY);
     }
-    atomarray_flags(array, ZOL_ATOMARRAY_OWNS_OBJECTS);
     e->count = 0;
     --p.containers;
     t_atom a;

@@ -13,6 +13,7 @@
 
 #include "kernel/data/json_automaton_internal.h"
 #include "zol_atom.h"
+#include "zol_atomarray.h"
 
 struct jsonreader_stack_entry;
 
@@ -95,9 +96,13 @@ void parse_restart_presizes(Parse &p);
    states); false when the text is no number after all. */
 bool number_atom(const char *begin, const char *end, bool integer, t_atom &out);
 
-/* The atom of a string value's text: separators and dollar forms, else a held text in a
-   dictionary and a string object in an array. False when out of memory. */
-bool string_atom(const char *text, size_t size, bool escaped, bool in_dictionary, t_atom &out);
+/* The atom of a string value's text: separators and dollar forms, else a held text. False
+   when out of memory. */
+bool string_atom(const char *text, size_t size, bool escaped, t_atom &out);
+
+/* A new array of the atoms, owning its objects (and its held texts); null when out of memory,
+   the atoms then still the caller's. */
+t_atomarray *array_of(const t_atom *atoms, size_t count);
 
 /* Frees what an atom the parse made holds: an object, or a held text. */
 void free_value(const t_atom &a);

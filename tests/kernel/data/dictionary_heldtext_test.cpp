@@ -15,8 +15,11 @@
 #include "kernel/data/dictionary_heldtext.h"
 #include "kernel/data/dictionary_internal.h"
 #include "kernel/data/dictionary_support.h"
+#include "zol_atomarray.h"
 #include "zol_dictionary.h"
+#include "zol_json.h"
 #include "zol_string.h"
+#include "zol_sysmem.h"
 
 namespace {
 
@@ -36,7 +39,7 @@ TEST(HeldText, ParsedStringValuesAreHeldUntilAskedFor)
     DictionaryPtr d = parsed(R"({"a": "alpha", "list": ["in", "array"], "n": 1})");
     ASSERT_NE(nullptr, d);
     EXPECT_TRUE(held(d.get(), "a"));
-    EXPECT_FALSE(held(d.get(), "list"));  // strings inside arrays are objects as before
+    EXPECT_FALSE(held(d.get(), "list"));  // an array is an object; its strings are held inside
     const char *before = nullptr;
     ASSERT_EQ(ZOL_ERR_NONE, dictionary_getstring(d.get(), gensym("a"), &before));
     EXPECT_STREQ("alpha", before);
@@ -132,7 +135,83 @@ TEST(HeldText, ConvertingGetsTurnTheTextIntoASymbol)
     EXPECT_EQ(0, dictionary_entryisstring(d.get(), gensym("s")));
 }
 
-/* Readers of a read-only dictionary take no lock: all of them get the one string made. */
+t_atomarray *parsed_array(const char *text)
+{
+    t_atom result{};
+    t_object *reader = reinterpret_cast<t_object *>(jsonreader_new());
+    object_method(reader, gensym("parse"), text, &result);
+    object_free(reader);
+    return result.a_type == atomtype_obj ? reinterpret_cast<t_atomarray *>(result.a_w.w_obj)
+                                         : nullptr;
+}
+
+void expect_strings(t_atom *atoms, t_atom_long count, const char *first, const char *second)
+{
+    ASSERT_EQ(2, count);
+    const char *want[] = {first, second};
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(atomtype_obj, atoms[i].a_type);
+        EXPECT_EQ(0, reinterpret_cast<uintptr_t>(atoms[i].a_w.w_obj) & 1u);
+        EXPECT_EQ(gensym("string"), object_classname(atoms[i].a_w.w_obj));
+        EXPECT_STREQ(want[i], string_getptr(reinterpret_cast<t_string *>(atoms[i].a_w.w_obj)));
+    }
+}
+
+/* Strings in a parsed array: every read sees string objects; an array freed unread frees its
+   texts (the sanitizer build reports a leak otherwise). */
+TEST(HeldText, ArraysGiveStringObjectsToEveryReader)
+{
+    struct Case {
+        const char *name;
+        void (*read)(t_atomarray *x);
+    };
+    const Case cases[] = {
+        {"getatoms",
+         [](t_atomarray *x) {
+             t_atom_long count = 0;
+             t_atom *atoms = nullptr;
+             atomarray_getatoms(x, &count, &atoms);
+             expect_strings(atoms, count, "in", "array");
+         }},
+        {"getindex",
+         [](t_atomarray *x) {
+             t_atom atoms[2];
+             atomarray_getindex(x, 0, &atoms[0]);
+             atomarray_getindex(x, 1, &atoms[1]);
+             expect_strings(atoms, 2, "in", "array");
+         }},
+        {"copyatoms",
+         [](t_atomarray *x) {
+             t_atom_long count = 0;
+             t_atom *atoms = nullptr;
+             atomarray_copyatoms(x, &count, &atoms);
+             expect_strings(atoms, count, "in", "array");
+             sysmem_freeptr(atoms);
+         }},
+        {"clone",
+         [](t_atomarray *x) {
+             t_atomarray *copy = atomarray_clone(x);
+             t_atom_long count = 0;
+             t_atom *atoms = nullptr;
+             atomarray_getatoms(copy, &count, &atoms);
+             expect_strings(atoms, count, "in", "array");
+             EXPECT_EQ(ZOL_ATOMARRAY_OWNS_OBJECTS, atomarray_getflags(copy));
+             object_free(copy);
+         }},
+        {"freed unread", [](t_atomarray *) {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        t_atomarray *x = parsed_array(R"(["in", "array"])");
+        ASSERT_NE(nullptr, x);
+        EXPECT_EQ(ZOL_ATOMARRAY_OWNS_OBJECTS, atomarray_getflags(x));  // the private bit unseen
+        c.read(x);
+        object_free(x);
+    }
+}
+
+/* Readers of a read-only dictionary take no lock: all of them get the one string made, and
+   all readers of one array see the same string objects. */
 TEST(HeldText, ThreadsAskingAtOnceGetOneString)
 {
     for (int round = 0; round < 20; ++round) {
@@ -159,6 +238,28 @@ TEST(HeldText, ThreadsAskingAtOnceGetOneString)
             EXPECT_EQ(got[0], got[i]);
         }
         EXPECT_EQ(gensym("string"), object_classname(got[0]));
+        t_atomarray *x = parsed_array(R"(["a", "b", "c", "d", "e", "f", "g", "h"])");
+        std::vector<std::vector<t_object *>> seen(readers);
+        waiting.store(readers);
+        std::vector<std::thread> array_readers;
+        for (int i = 0; i < readers; ++i) {
+            array_readers.emplace_back([&, i] {
+                waiting.fetch_sub(1);
+                while (waiting.load() > 0) {
+                }
+                t_atom_long count = 0;
+                t_atom *atoms = nullptr;
+                atomarray_getatoms(x, &count, &atoms);
+                for (t_atom_long k = 0; k < count; ++k) seen[i].push_back(atoms[k].a_w.w_obj);
+            });
+        }
+        for (std::thread &t : array_readers) t.join();
+        for (int i = 0; i < readers; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(seen[0], seen[i]);
+        }
+        for (t_object *o : seen[0]) EXPECT_EQ(gensym("string"), object_classname(o));
+        object_free(x);
     }
 }
 
