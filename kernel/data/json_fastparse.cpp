@@ -157,10 +157,9 @@ bool FastReader::key(size_t &i)
     const char *chars = nullptr;
     size_t size = 0;
     if (!string(i, &chars, &size)) return false;
-    if (chars != p.token.data()) p.token.assign(chars, size);
     t_atom a{};
     a.a_type = atomtype_sym;
-    a.a_w.w_sym = key_symbol(p, p.token);
+    a.a_w.w_sym = key_symbol(p, chars, size);
     i = next_token(i);
     if (i >= length || text[i] != ':') return false;
     values.push_back(a);

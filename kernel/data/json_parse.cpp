@@ -143,20 +143,22 @@ void free_value(const t_atom &a)
 /* Documents repeat a few keys thousands of times: a small cache of recent ones saves hashing
    and comparing against the whole symbol table. Symbols live for ever, so cached ones stay
    good; names that depend on the symbol context are never cached. */
-t_symbol *key_symbol(Parse &p, const std::string &text)
+t_symbol *key_symbol(Parse &p, const char *text, size_t length)
 {
-    const size_t length = text.size();
-    if (length >= 3 && text[0] == '-' && text[1] == '-' && text[2] == '-') {
-        return gensym(text.c_str());
+    const bool named_by_context = length >= 3 && text[0] == '-' && text[1] == '-' && text[2] == '-';
+    CachedKey *cached = nullptr;
+    if (!named_by_context) {
+        cached = &p.keys[key_hash(text, length) % p.keys.size()];
+        if (cached->symbol && cached->length == length &&
+            same_text(text, cached->symbol->s_name, length)) {
+            return cached->symbol;
+        }
     }
-    CachedKey &cached = p.keys[key_hash(text.data(), length) % p.keys.size()];
-    if (cached.symbol && cached.length == length &&
-        same_text(text.data(), cached.symbol->s_name, length)) {
-        return cached.symbol;
-    }
-    t_symbol *s = gensym(text.c_str());
+    if (text != p.token.data()) p.token.assign(text, length);  // gensym needs the NUL
+    t_symbol *s = gensym(p.token.c_str());
+    if (!cached) return s;
     // A key with a NUL inside names the symbol of the text before it: such a key is not cached.
-    if (s && std::strlen(s->s_name) == length) cached = {s, length};
+    if (s && std::strlen(s->s_name) == length) *cached = {s, length};
     return s;
 }
 
@@ -455,7 +457,7 @@ bool Parser::end_string()
     t_atom a{};
     if (e->kind == K_KEY) {
         // Keys end as symbols at the colon; made a symbol here, no string object is needed.
-        a = sym_atom(key_symbol(p, t));
+        a = sym_atom(key_symbol(p, t.data(), t.size()));
         if (!give(e, a)) return fail(F_MEMORY);
         p.state = S_CO;
         return true;

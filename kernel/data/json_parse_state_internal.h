@@ -84,8 +84,9 @@ void token_add_code_point(Parse &p, uint32_t code);
 void token_end_hex(Parse &p);
 uint32_t hex_value(unsigned char c);
 
-/* The symbol of a key's text, through the parse's cache of recent keys. */
-t_symbol *key_symbol(Parse &p, const std::string &text);
+/* The symbol of a key's text (which may be the parse's token), through the parse's cache of
+   recent keys. */
+t_symbol *key_symbol(Parse &p, const char *text, size_t length);
 
 /* The slot count for the dictionary whose "{" is at position (0: the standard size). Asked in
    text order; parse_restart_presizes starts the order again. */
