@@ -4,7 +4,9 @@
    character the table refuses leaves the state as it was and ends the parse; an action that
    fails (a closing bracket of the wrong kind) leaves its negative code. Open containers live
    on a stack of "jsonreader_stack_entry" objects, kept between parses and reused, so a parse
-   allocates only what it builds: dictionaries, arrays, strings, and the token buffer once.
+   allocates only what it builds: dictionaries, arrays, held texts (dictionary_heldtext.h),
+   and the token buffer once. The direct path of json_fastparse.cpp is tried first; the
+   automaton reads whatever it steps back from, and gives every error.
 
    A hostile text ends in an error, never in a deep recursion: nesting is capped, and every
    count and position is checked. On an error the stack entries free what they hold, so
