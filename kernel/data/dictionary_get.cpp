@@ -28,14 +28,23 @@ constexpr size_t max_path = 2047;  /* characters of a key path that are read */
 
 enum class Convert { no, yes };
 
+/* The entry under key, ready to be read: converted when asked (a held text straight to its
+   symbol, with no string object made on the way), else with its value settled. */
+t_dictionary_entry *find_for_reading(t_dictionary *d, t_symbol *key, Convert convert)
+{
+    if (convert == Convert::no) return dictionary_findentry(d, key);
+    t_dictionary_entry *entry = entries_find(d->entries, key);
+    if (entry) dictionary_entry_convert(entry);
+    return entry;
+}
+
 /* Copies the entry's atom (converting first when asked); false when the key is absent. */
 bool read_atom(t_dictionary *d, t_symbol *key, Convert convert, t_atom *out)
 {
     if (!d) return false;
     DictionaryLock lock(d);
-    t_dictionary_entry *entry = dictionary_findentry(d, key);
+    t_dictionary_entry *entry = find_for_reading(d, key, convert);
     if (!entry) return false;
-    if (convert == Convert::yes) dictionary_entry_convert(entry);
     *out = entry->value;
     return true;
 }
@@ -61,9 +70,8 @@ t_zol_err read_atoms(t_dictionary *d, t_symbol *key, Convert convert, int32_t *c
                      t_atom **atoms)
 {
     DictionaryLock lock(d);
-    t_dictionary_entry *entry = dictionary_findentry(d, key);
+    t_dictionary_entry *entry = find_for_reading(d, key, convert);
     if (!entry) return ZOL_ERR_GENERIC;
-    if (convert == Convert::yes) dictionary_entry_convert(entry);
     return entry_atoms(entry, count, atoms);
 }
 
@@ -233,6 +241,17 @@ t_dictionary *walk(t_dictionary *current, const std::string &text, char *errorte
 void dictionary_entry_convert(t_dictionary_entry *entry) noexcept
 {
     const DictionarySymbols &names = dictionary_symbols();
+    if (heldtext_is(entry->value)) {
+        // Claimed first, so two readers of a read-only dictionary never free it twice.
+        t_object *held = entry->value.a_w.w_obj;
+        t_symbol *s = gensym(heldtext_text(held));  // interned before the text goes
+        if (std::atomic_ref<t_object *>(entry->value.a_w.w_obj)
+                .compare_exchange_strong(held, nullptr, std::memory_order_acq_rel)) {
+            atom_setsym(&entry->value, s);
+            heldtext_free(held);
+        }
+        return;
+    }
     t_atom *atoms = &entry->value;
     t_atom_long count = 1;
     bool owned = dictionary_ownsvalue(entry->flags) && !(entry->flags & ZOL_DICTIONARY_FLAG_MEMORY);

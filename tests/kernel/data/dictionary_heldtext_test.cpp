@@ -126,13 +126,27 @@ TEST(HeldText, TextsThatLeaveUnreadAreFreed)
     freed.reset();
 }
 
+/* A converting get turns a held text straight into its symbol, in a dictionary and in an
+   array inside one. */
 TEST(HeldText, ConvertingGetsTurnTheTextIntoASymbol)
 {
-    DictionaryPtr d = parsed(R"({"s": "word"})");
+    DictionaryPtr d = parsed(R"({"s": "word", "list": ["a", 1, "b"]})");
     t_symbol *got = nullptr;
     ASSERT_EQ(ZOL_ERR_NONE, dictionary_getsym(d.get(), gensym("s"), &got));
     EXPECT_EQ(gensym("word"), got);
+    EXPECT_FALSE(held(d.get(), "s"));
     EXPECT_EQ(0, dictionary_entryisstring(d.get(), gensym("s")));
+    t_atom value{};
+    ASSERT_EQ(ZOL_ERR_NONE, dictionary_getatom(d.get(), gensym("s"), &value));
+    EXPECT_EQ(atomtype_sym, value.a_type);
+    int32_t count = 0;
+    t_atom *atoms = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, dictionary_getatoms(d.get(), gensym("list"), &count, &atoms));
+    ASSERT_EQ(3, count);
+    EXPECT_EQ(atomtype_sym, atoms[0].a_type);
+    EXPECT_EQ(gensym("a"), atoms[0].a_w.w_sym);
+    EXPECT_EQ(atomtype_long, atoms[1].a_type);
+    EXPECT_EQ(gensym("b"), atoms[2].a_w.w_sym);
 }
 
 t_atomarray *parsed_array(const char *text)
