@@ -14,6 +14,7 @@
 
 #include <malloc.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdint>
@@ -27,11 +28,26 @@ constexpr size_t huge_page = 2 * 1024 * 1024;
 constexpr size_t huge_heap = 12 * 1024 * 1024;    /* start-up and a first document */
 
 std::atomic<bool> done{false};
+void *alignment_pad = nullptr;  // kept for the process's life: address space only, never touched
 
 // A block below the map threshold comes from the heap's top and, freed, goes back to it, so the
-// blocks allocated next are carved from the same addresses.
+// blocks allocated next are carved from the same addresses. Only whole 2 MB pages can be huge:
+// the heap's top is first moved to the next 2 MB boundary by a block that is never used.
 void reserve_huge_heap()
 {
+    void *top = sbrk(0);
+    size_t top_free = mallinfo2().keepcost;
+    if (top != reinterpret_cast<void *>(-1) && top_free > 0) {
+        uintptr_t start = reinterpret_cast<uintptr_t>(top) - top_free;
+        size_t pad = ((start + huge_page - 1) & ~(huge_page - 1)) - start;
+        if (pad > 64 * 1024) alignment_pad = std::malloc(pad - 64);
+        // Taken from elsewhere than the top, it would move nothing and only sit there.
+        auto at = reinterpret_cast<uintptr_t>(alignment_pad);
+        if (alignment_pad && (at < start || at >= start + 64)) {
+            std::free(alignment_pad);
+            alignment_pad = nullptr;
+        }
+    }
     auto *block = static_cast<char *>(std::malloc(huge_heap));
     if (!block) return;
     uintptr_t begin = (reinterpret_cast<uintptr_t>(block) + huge_page - 1) & ~(huge_page - 1);
