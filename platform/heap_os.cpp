@@ -35,6 +35,10 @@ void *alignment_pad = nullptr;  // kept for the process's life: address space on
 // the heap's top is first moved to the next 2 MB boundary by a block that is never used.
 void reserve_huge_heap()
 {
+    // A heap to measure, when nothing was allocated yet (the barrier keeps the pair).
+    void *probe = std::malloc(1);
+    asm volatile("" : : "r"(probe) : "memory");
+    std::free(probe);
     void *top = sbrk(0);
     size_t top_free = mallinfo2().keepcost;
     if (top != reinterpret_cast<void *>(-1) && top_free > 0) {
