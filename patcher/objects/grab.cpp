@@ -2,7 +2,7 @@
 /* "grab": sends a message to another object and catches its answer. During the call, the other
    object's outlets carry the cords of the grab's result outlets, so the answer leaves the grab
    and the other object's own cords stay silent. Without a name the other objects are those
-   connected to the rightmost outlet; with one, the object bound to it, or, for a send/receive
+   connected to the rightmost outlet (at their left inlet only); with one, the object bound to it, or, for a send/receive
    name, the objects connected after its receivers. An unbound name does nothing. */
 #include <cstdio>
 
@@ -41,7 +41,7 @@ void grab_send(t_grab *x, t_symbol *s, int32_t ac, t_atom *av)
 {
     auto n = static_cast<int16_t>(ac);
     if (x->connection) {
-        outlet_grab(x->connection, x->first, s, n, av);
+        outlet_grab_leftmost(x->connection, x->first, s, n, av);
         return;
     }
     t_object *target = x->name ? x->name->s_thing : nullptr;

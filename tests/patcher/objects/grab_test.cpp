@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "patcher/objects/message_fixture.h"
+#include "support/console_capture.h"
 
 namespace {
 
@@ -45,6 +46,24 @@ TEST_F(Grab, WithoutANameItAsksTheObjectsConnectedToItsRightOutlet)
     EXPECT_EQ(Lines{"9: int 6"}, own.take());
     EXPECT_EQ("Connect to Object That Will Receive Message", assist(x, 2, 1));
     EXPECT_EQ("Result of Remote Message", assist(x, 2, 0));
+}
+
+TEST_F(Grab, ACordIntoARightInletIsReportedAndSkipped)
+{
+    t_object *x = object_from(p, "grab");
+    t_object *second = object_from(p, "+ 100");
+    ASSERT_NE(nullptr, x);
+    ASSERT_NE(nullptr, second);
+    ASSERT_EQ(0, outlet_add(outlet_nth(x, 1), inlet_nth(answerer, 1)));
+    ASSERT_EQ(0, outlet_add(outlet_nth(x, 1), second));
+    Listener heard;
+    heard.listen(x, 0, 0);
+    ConsoleCapture console;
+    feed(x, {"2"});
+    EXPECT_EQ(1u, console.count("grab: can only connect to leftmost inlet"));
+    EXPECT_EQ(Lines{"0: int 102"}, heard.take());  // only the object asked at its left answers
+    send_text(answerer, "1");  // the right inlet was not set by the grab's message
+    EXPECT_EQ(Lines{"9: int 6"}, own.take());
 }
 
 TEST_F(Grab, ANameReachesTheObjectBoundToIt)
