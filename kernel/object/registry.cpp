@@ -39,25 +39,14 @@
 namespace {
 
 constexpr int32_t namespace_slots = 59;
-constexpr int32_t pointer_slots = 3499;
 constexpr size_t pool_reuse_size = 10001;  // pooled names are reused only past this many
 constexpr size_t path_part_size = 2048;
-
-/* Class "reg_object_pmap": one entry of the pointer map. */
-struct PointerMap {
-    t_object ob;
-    t_object *object;
-    t_symbol *name;
-    t_symbol *name_space;
-};
 
 /* Made by registry_init on the main thread before other threads run; read-only afterwards. */
 struct Registry {
     t_critical lock = nullptr;
     t_hashtab *namespaces = nullptr;  /* namespace to its name table */
-    t_hashtab *pointers = nullptr;    /* object to PointerMap */
     t_class *entry_class = nullptr;
-    t_class *pointer_class = nullptr;
 };
 
 Registry registry;
@@ -109,13 +98,6 @@ void entry_free(reg_object *x) noexcept
         x->clients = nullptr;
     }
     if (clients) hashtab_chuck(clients);  // the clients are not the entry's to free
-}
-
-t_class *make_class(const char *name, method destructor, t_ptr_size size)
-{
-    t_class *c = class_new(name, nullptr, destructor, size, nullptr, 0);
-    if (c) class_register(symbols().nobox, c);
-    return c;
 }
 
 /* Tables */
@@ -294,7 +276,6 @@ Pooled pool_add(t_symbol *name)
 struct Removal {
     RegistryNotifyPlan plan;
     reg_object *entry = nullptr;
-    t_object *map = nullptr;
 };
 
 // Takes the object's name away, under the registry lock; the caller delivers "free" and frees
@@ -314,8 +295,6 @@ void remove_locked(t_object *x, t_obex_record *record, reg_object *entry, Remova
     record->registration = nullptr;
     record->name_space = nullptr;
     record->name = nullptr;
-    hashtab_lookup(registry.pointers, registry_key(x), &removal->map);
-    if (removal->map) hashtab_chuckkey(registry.pointers, registry_key(x));
     if (names) hashtab_chuckkey(names, entry->name);
     removal->entry = entry;
 }
@@ -351,18 +330,13 @@ void *register_in(t_hashtab *names, t_symbol *name_space, t_symbol *name, t_obje
 
 void *claim(t_hashtab *names, t_symbol *name_space, t_symbol *name, t_object *x, bool holds_old)
 {
-    // Made before the lock is taken; freed again when the name turns out to be held.
+    // Made before the lock is taken; freed again when the name turns out to be held. An object
+    // finds its own name through its record, so no table is keyed by the object's address.
     auto *made = record_new<reg_object>(registry.entry_class);
-    auto *map = record_new<PointerMap>(registry.pointer_class);
     if (made) {
         made->name = name;
         made->object = x;
         made->count = 1;
-    }
-    if (map) {
-        map->object = x;
-        map->name = name;
-        map->name_space = name_space;
     }
     t_obex_record *record = obex_record(x);
     bool held = false;
@@ -393,14 +367,10 @@ void *claim(t_hashtab *names, t_symbol *name_space, t_symbol *name, t_object *x,
                 record->name = name;
                 registry_flags_set(record, OBEX_FLAG_REGISTERED);
             }
-            if (map) hashtab_storeflags(registry.pointers, registry_key(x), &map->ob, 0);
             result = x;
         }
     }
-    if (!stored) {
-        if (made) freeobject(&made->ob);
-        if (map) freeobject(&map->ob);
-    }
+    if (!stored && made) freeobject(&made->ob);
     if (held) {
         if (refused) freeobject(refused);
         return result;
@@ -414,7 +384,6 @@ void *claim(t_hashtab *names, t_symbol *name_space, t_symbol *name, t_object *x,
     }
     if (!stored) return nullptr;
     if (!record) error("reg_object_new: no mobex for %s", name->s_name);
-    if (!map) error("object_register: could not create pointer map object for %s", name->s_name);
     registry_attach_subscribers(name_space, name, x);
     return result;
 }
@@ -478,7 +447,6 @@ t_zol_err registry_init(void) noexcept
     critical_new(&registry.lock);
     registry.namespaces = hashtab_new(namespace_slots);
     if (!registry.lock || !registry.namespaces) return ZOL_ERR_GENERIC;
-    registry.pointers = hashtab_new(pointer_slots);
     return ZOL_ERR_NONE;
 }
 
@@ -495,7 +463,6 @@ void registry_initclasses(void) noexcept
                                       nullptr, nullptr, offsetof(reg_object, count)));
         class_register(symbols().nobox, registry.entry_class);
     }
-    registry.pointer_class = make_class("reg_object_pmap", nullptr, sizeof(PointerMap));
     registry_clients_initclasses();
 }
 
@@ -659,7 +626,6 @@ t_zol_err object_unregister(void *x) noexcept
     if (outcome == Outcome::held) return ZOL_ERR_GENERIC;
     if (outcome == Outcome::removed) {
         registry_deliver(removal.plan, symbols().free, nullptr);
-        if (removal.map) freeobject(removal.map);
         freeobject(&removal.entry->ob);
         return ZOL_ERR_NONE;
     }
