@@ -235,6 +235,61 @@ t_object *object_attr_get(void *x, t_symbol *name) noexcept
     return object ? find_attribute(object, name) : nullptr;
 }
 
+namespace {
+
+// The entries of one attribute table, gathered so that no table lock is held while they are
+// visited.
+struct Gathered {
+    static constexpr int32_t capacity = 128;
+    t_hashtab_entry *entries[capacity];
+    int32_t count = 0;
+    bool overflow = false;
+};
+
+void *gather(t_hashtab_entry *entry, void *argument) noexcept
+{
+    auto *g = static_cast<Gathered *>(argument);
+    if (g->count == Gathered::capacity) g->overflow = true;
+    else g->entries[g->count++] = entry;
+    return nullptr;
+}
+
+bool foreach_from_tables(t_object *object, t_class *c, t_attr_visit visit, void *context)
+{
+    t_hashtab *own = attr_object_table(object, 0);
+    Gathered mine, shared;
+    if (own) hashtab_funall(own, reinterpret_cast<method>(gather), &mine);
+    if (c->c_attributes) hashtab_funall(c->c_attributes, reinterpret_cast<method>(gather), &shared);
+    if (mine.overflow || shared.overflow) return false;
+    for (int32_t i = 0; i < mine.count; ++i)
+        if (t_object *attribute = mine.entries[i]->value)
+            visit(mine.entries[i]->key, attribute, context);
+    for (int32_t i = 0; i < shared.count; ++i) {
+        t_object *attribute = shared.entries[i]->value;
+        if (attribute && !table_lookup(own, shared.entries[i]->key))
+            visit(shared.entries[i]->key, attribute, context);
+    }
+    return true;
+}
+
+}  // namespace
+
+void attr_foreach(t_object *x, t_attr_visit visit, void *context) noexcept
+{
+    t_object *object = live(x);
+    t_class *c = object ? object_class(object) : nullptr;
+    if (!c || !visit || (c->c_flags & ZOL_CLASS_FLAG_NOATTRIBUTES)) return;
+    if (!cached_method(&c->c_attr_getnames, c, attr_symbols()->attr_getnames) &&
+        foreach_from_tables(object, c, visit, context))
+        return;
+    t_atom_long count = 0;
+    t_symbol **all = nullptr;
+    if (object_attr_getnames(object, &count, &all) != ZOL_ERR_NONE) return;
+    for (t_atom_long i = 0; i < count; ++i)
+        if (t_object *attribute = object_attr_get(object, all[i])) visit(all[i], attribute, context);
+    sysmem_freeptr(all);
+}
+
 t_zol_err object_attr_getnames(void *x, t_atom_long *count, t_symbol ***names) noexcept
 {
     t_object *object = live(x);

@@ -7,9 +7,6 @@
    dictionary is read key by key, so no dictionary lock is held while setters and clients run. */
 #include "kernel/object/attr_internal.h"
 
-#include <atomic>
-
-#include "kernel/object/class_internal.h"
 #include "kernel/object/liveobject.h"
 #include "zol_atomarray.h"
 #include "zol_dictionary.h"
@@ -82,67 +79,9 @@ void apply_entry(t_object *x, t_dictionary *d, t_symbol *key)
     object_attr_setvalueof(x, key, 1, &value);
 }
 
-// The entries of one attribute table, gathered so that no table lock is held while marks are
-// cleared (clearing may send a message).
-struct Gathered {
-    static constexpr int32_t capacity = 128;
-    t_hashtab_entry *entries[capacity];
-    int32_t count = 0;
-    bool overflow = false;
-};
-
-void *gather(t_hashtab_entry *entry, void *argument) noexcept
+void clear_mark(t_symbol *, t_object *attribute, void *) noexcept
 {
-    auto *g = static_cast<Gathered *>(argument);
-    if (g->count == Gathered::capacity) g->overflow = true;
-    else g->entries[g->count++] = entry;
-    return nullptr;
-}
-
-// Every box made clears its marks: its own attributes, then the class's it does not hide
-// with its own, read from the tables directly rather than name by name. Classes that list
-// their attributes themselves, and tables too large to gather, take the names route.
-bool clear_marks_from_tables(t_object *x)
-{
-    t_class *c = object_class(x);
-    if (!c) return false;
-    if (c->c_flags & ZOL_CLASS_FLAG_NOATTRIBUTES) return true;  // no names: nothing to clear
-    // -1: the class was asked for its own name lister and has none.
-    // Relaxed, as the cache is written: a lone word.
-    if (std::atomic_ref<method>(c->c_attr_getnames).load(std::memory_order_relaxed) !=
-        reinterpret_cast<method>(-1))
-        return false;
-    t_hashtab *own = attr_object_table(x, 0);
-    Gathered mine, shared;
-    if (own) hashtab_funall(own, reinterpret_cast<method>(gather), &mine);
-    if (c->c_attributes) hashtab_funall(c->c_attributes, reinterpret_cast<method>(gather), &shared);
-    if (mine.overflow || shared.overflow) return false;
-    for (int32_t i = 0; i < mine.count; ++i)
-        if (t_object *attribute = mine.entries[i]->value)
-            attr_flags_clear(attribute, ZOL_ATTR_SETMARK);
-    for (int32_t i = 0; i < shared.count; ++i) {
-        t_object *attribute = shared.entries[i]->value;
-        t_object *hidden_by = nullptr;
-        if (!attribute ||
-            (own && hashtab_lookup(own, shared.entries[i]->key, &hidden_by) == ZOL_ERR_NONE &&
-             hidden_by))
-            continue;
-        attr_flags_clear(attribute, ZOL_ATTR_SETMARK);
-    }
-    return true;
-}
-
-void clear_marks(t_object *x)
-{
-    if (clear_marks_from_tables(x)) return;
-    t_atom_long count = 0;
-    t_symbol **all = nullptr;
-    if (object_attr_getnames(x, &count, &all) != ZOL_ERR_NONE) return;
-    for (t_atom_long i = 0; i < count; ++i) {
-        if (t_object *attribute = object_attr_get(x, all[i]))
-            attr_flags_clear(attribute, ZOL_ATTR_SETMARK);
-    }
-    sysmem_freeptr(all);
+    attr_flags_clear(attribute, ZOL_ATTR_SETMARK);
 }
 
 }  // namespace
@@ -198,7 +137,8 @@ void attr_dictionary_process(void *x, t_dictionary *d) noexcept
     if (keys) dictionary_freekeys(d, count, keys);
     if (object_attr_get(object, k.parameter_enable) && dictionary_hasentry(d, k.parameter_enable))
         dictionary_getattribute(d, k.parameter_enable, k.parameter_enable, object);
-    clear_marks(object);
+    // Every box made comes here: the marks are cleared from the tables, not name by name.
+    attr_foreach(object, clear_mark, nullptr);
 }
 
 void attr_dictionary_check(void *x, t_dictionary *d) noexcept

@@ -11,6 +11,7 @@
 #include <new>
 #include <vector>
 
+#include "kernel/object/attr_internal.h"
 #include "kernel/object/method_cast.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/jpatcher_internal.h"
@@ -117,24 +118,35 @@ void append_linecounts(t_jbox *x, t_dictionary *d)
 
 }  // namespace
 
-std::vector<t_symbol *> jbox_sorted_attrnames(t_object *object,
-                                              bool (*keep)(t_object *, t_symbol *)) noexcept
+namespace {
+
+struct Listing {
+    t_object *object;
+    bool (*keep)(t_object *, t_symbol *, t_object *);
+    std::vector<t_symbol *> *out;
+    bool failed = false;
+};
+
+void list_one(t_symbol *name, t_object *attribute, void *context) noexcept
 {
-    t_atom_long count = 0;
-    t_symbol **names = nullptr;
-    std::vector<t_symbol *> out;
-    if (object_attr_getnames(object, &count, &names) != ZOL_ERR_NONE || !names) return out;
+    auto *l = static_cast<Listing *>(context);
+    if (l->failed || (l->keep && !l->keep(l->object, name, attribute))) return;
     try {
-        if (keep) {
-            for (t_atom_long i = 0; i < count; ++i)
-                if (keep(object, names[i])) out.push_back(names[i]);
-        } else {
-            out.assign(names, names + count);
-        }
+        l->out->push_back(name);
     } catch (const std::bad_alloc &) {
-        out.clear();
+        l->failed = true;
     }
-    sysmem_freeptr(names);
+}
+
+}  // namespace
+
+std::vector<t_symbol *> jbox_sorted_attrnames(
+    t_object *object, bool (*keep)(t_object *, t_symbol *, t_object *)) noexcept
+{
+    std::vector<t_symbol *> out;
+    Listing listing{object, keep, &out};
+    attr_foreach(object, list_one, &listing);
+    if (listing.failed) out.clear();
     std::sort(out.begin(), out.end(),
               [](t_symbol *a, t_symbol *b) { return std::strcmp(a->s_name, b->s_name) < 0; });
     return out;
@@ -147,12 +159,10 @@ namespace {
 // them. Names go in ascending order so an entry is written the same way each time.
 // Asked of every attribute of every box saved: the mark is looked for before it is read,
 // since reading an absent one costs a failed read.
-bool is_frozen(t_object *object, t_symbol *name)
+bool is_frozen(t_object *, t_symbol *, t_object *attribute)
 {
     t_symbol *frozen = names().frozen;
-    t_object *attribute = object_attr_get(object, name);
-    return attribute && object_attr_get(attribute, frozen) &&
-           object_attr_getlong(attribute, frozen) != 0;
+    return object_attr_get(attribute, frozen) && object_attr_getlong(attribute, frozen) != 0;
 }
 
 void append_frozen(t_jbox *x, t_dictionary *d)

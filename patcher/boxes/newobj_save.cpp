@@ -65,10 +65,9 @@ struct Marks {
     bool attr_attr_save = false;
 };
 
-Marks marks_of(t_object *object, t_symbol *name)
+Marks marks_of(t_object *attribute)
 {
     Marks m;
-    t_object *attribute = object_attr_get(object, name);
     if (!attribute) return m;
     // An absent mark is looked for before it is read: reading one costs a failed read.
     auto mark = [attribute](t_symbol *key) {
@@ -81,16 +80,15 @@ Marks marks_of(t_object *object, t_symbol *name)
     return m;
 }
 
-bool is_marked(t_object *object, t_symbol *name)
+bool is_marked(t_object *, t_symbol *, t_object *attribute)
 {
-    Marks m = marks_of(object, name);
+    Marks m = marks_of(attribute);
     return m.frozen || m.save || m.attr_attr_save;
 }
 
-bool is_saved(t_object *object, t_symbol *name)
+bool is_saved(t_object *, t_symbol *, t_object *attribute)
 {
-    Marks m = marks_of(object, name);
-    return m.save;
+    return marks_of(attribute).save;
 }
 
 // One value into a dictionary made on first use; false when out of memory.
@@ -107,7 +105,7 @@ t_dictionary *saved_attributes_of(t_object *attribute)
 {
     t_dictionary *out = nullptr;
     for (t_symbol *name : jbox_sorted_attrnames(attribute, is_saved)) {
-        bool frozen = marks_of(attribute, name).frozen;
+        bool frozen = marks_of(object_attr_get(attribute, name)).frozen;
         if (!frozen && at_default(attribute, name)) continue;
         if (!append_value(&out, name, attribute, frozen)) return nullptr;
     }
@@ -125,7 +123,7 @@ struct Written {
 void attributes_of(t_object *object, Written &w)
 {
     for (t_symbol *name : jbox_sorted_attrnames(object, is_marked)) {
-        Marks m = marks_of(object, name);
+        Marks m = marks_of(object_attr_get(object, name));
         if (m.save && (m.frozen || !at_default(object, name)))
             append_value(&w.saved, name, object, m.frozen);
         if (m.frozen) append_value(&w.frozen, name, object, true);
