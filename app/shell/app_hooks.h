@@ -78,6 +78,10 @@ typedef struct app_hooks {
 
     /* Registers the connection classes that modules make by name ("namedpipewrapper"). */
     void (*connections_initclasses)(void);
+
+    /* A popup menu of count texts at the mouse position, on the main thread: the chosen
+       item's number from 1, or 0 when none was chosen or no menu could be shown. */
+    int32_t (*popupmenu_choose)(const char *const *texts, int32_t count);
 } t_app_hooks;
 
 /* The one table; upper layers assign their entries from a static initialiser of theirs. */
