@@ -286,7 +286,8 @@ void attr_foreach(t_object *x, t_attr_visit visit, void *context) noexcept
     t_symbol **all = nullptr;
     if (object_attr_getnames(object, &count, &all) != ZOL_ERR_NONE) return;
     for (t_atom_long i = 0; i < count; ++i)
-        if (t_object *attribute = object_attr_get(object, all[i])) visit(all[i], attribute, context);
+        if (t_object *attribute = object_attr_get(object, all[i]))
+            visit(all[i], attribute, context);
     sysmem_freeptr(all);
 }
 

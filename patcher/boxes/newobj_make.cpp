@@ -293,8 +293,9 @@ void name_box(t_jbox *x, t_object *object)
     object_obex_store(object, box_key, nullptr);
     object_obex_storeflags(object, box_key, &x->b_ob, ZOL_OBJ_FLAG_REF);
     t_object *own_patcher = nullptr;
-    if (object_obex_lookup(object, patcher_key, &own_patcher) != ZOL_ERR_NONE || !own_patcher)
-        if (x->b_patcher) object_obex_storeflags(object, patcher_key, x->b_patcher, ZOL_OBJ_FLAG_REF);
+    if ((object_obex_lookup(object, patcher_key, &own_patcher) != ZOL_ERR_NONE || !own_patcher) &&
+        x->b_patcher)
+        object_obex_storeflags(object, patcher_key, x->b_patcher, ZOL_OBJ_FLAG_REF);
 }
 
 void apply_attributes(t_object *target, t_dictionary *attrs, bool freeze)
