@@ -12,6 +12,8 @@ ZOL_EXTERN_C_BEGIN
 /* Start-up: makes the box classes "newobj", "jbogus" and "juibogus" of "box". */
 ZOL_INTERNAL void jbox_initclasses(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jbogus_initclass(void) ZOL_NOEXCEPT;
+/* "int", "float", "bang", "list" and "anything" that do nothing, for the placeholders. */
+ZOL_INTERNAL void jbogus_addignoremethods(t_class *c) ZOL_NOEXCEPT;
 /* The patcher's inlet and outlet boxes ("inlet", "outlet" of "box"). */
 ZOL_INTERNAL void inoutlet_initclasses(void) ZOL_NOEXCEPT;
 /* The text an inlet or outlet box shows into text: its number, else "i" or "o"; 0 (empty

@@ -16,6 +16,7 @@
 #include "kernel/object/creator_internal.h"
 #include "kernel/object/method_cast.h"
 #include "patcher/boxes/jbox_internal.h"
+#include "patcher/boxes/jbox_paint_internal.h"
 #include "patcher/boxes/newobj_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "zol_atom.h"
@@ -360,6 +361,7 @@ void *newobj_construct(t_class *c, t_dictionary *d) noexcept
         object_free(x);
         return nullptr;
     }
+    newobj_paint_init(x);
     t_symbol *name_space = patcher ? object_attr_getsym(patcher, gensym("classnamespace")) : nullptr;
     if (!name_space || !*name_space->s_name) name_space = gensym("box");
     const t_atom_long noeval = read_long(d, "noeval");

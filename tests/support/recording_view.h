@@ -3,12 +3,15 @@
    "patchernotify" it is sent, in order, so tests see what a patcher tells its views. Attach it
    with jpatcher_addview; it detaches itself when freed. It also has the view state a patcher
    asks about (visible, in a window, locked, presentation, the selected boxes) and records
-   "tinge", "fadetinge" and "vis" as notes of their own. Main thread. */
+   "tinge", "fadetinge" and "vis" as notes of their own. Given a graphics context it answers
+   "getjgraphics" with it, as a view does while it paints, so boxes draw into it. Main
+   thread. */
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "zol_jgraphics.h"
 #include "zol_object.h"
 
 struct ViewNote {
@@ -33,6 +36,8 @@ public:
     void setLocked(bool locked);
     void setPresentation(bool presentation);
     void select(const std::vector<t_object *> &boxes);
+    /* The context boxes paint into (not owned); null: the view draws nothing. */
+    void setGraphics(t_jgraphics *g);
 
 private:
     t_object *patcher;
