@@ -464,6 +464,8 @@ t_zol_err jbox_new(t_jbox *b, int32_t flags, int32_t argc, t_atom *argv) noexcep
         default_rect(d, c ? dictionary_prototypefromclass(c) : nullptr);
         wanted_id = apply_keys(b, d, &orderbefore);
         keep_frozen_names(b, d);
+        jbox_read_instanceattrs(b, d);
+        jbox_keep_attributeattributes(b, d);
         fixwidth = read_long(d, k.fixwidth);
         linecount = read_long(d, k.linecount);
         presentation_linecount = read_long(d, k.presentation_linecount);
@@ -504,6 +506,7 @@ void jbox_ready(t_jbox *b) noexcept
     obex_drop(b, k.cached_view);
     jbox_refreshlets(b);
     freeze_kept_names(b);
+    jbox_apply_attributeattributes(b);
     if (b->b_textfield) object_attr_setlong(b->b_textfield, k.ready, 1);
     // Relaxed: a lone bit that nothing orders other memory by.
     if (t_obex_record *record = obex_record(&b->b_ob))

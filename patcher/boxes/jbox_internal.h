@@ -68,6 +68,14 @@ ZOL_INTERNAL void jbox_layoutdeferred(t_jbox *b) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jbox_set_rect_scalefont(t_jbox *b, t_symbol *which,
                                           const double *rect) ZOL_NOEXCEPT;
 
+/* What an entry restores besides attribute values (jbox_attrs_restore.cpp): jbox_new makes the
+   entry's "instance_attributes" and keeps a copy of its "saved_attribute_attributes" ("#N" items
+   of its "valueof" replaced by the patcher's arguments); jbox_ready applies the copy to the
+   box's attributes and drops it. */
+ZOL_INTERNAL void jbox_read_instanceattrs(t_jbox *b, t_dictionary *d) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jbox_keep_attributeattributes(t_jbox *b, t_dictionary *d) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jbox_apply_attributeattributes(t_jbox *b) ZOL_NOEXCEPT;
+
 /* The painter script attribute, "scriptobjpainterfile" (jbox_painter.cpp). */
 ZOL_INTERNAL void jbox_painter_addattribute(t_class *c) ZOL_NOEXCEPT;
 

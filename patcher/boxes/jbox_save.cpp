@@ -98,26 +98,6 @@ std::vector<t_symbol *> jbox_sorted_attrnames(t_object *object) noexcept
 
 namespace {
 
-// Frozen attributes write the value they were frozen at; those frozen by hand (not by the
-// patcher's "#N" arguments, which are frozen again on load) are listed so a reload refreezes
-// them. Names go in ascending order so an entry is written the same way each time.
-void append_frozen(t_jbox *x, t_dictionary *d)
-{
-    std::vector<t_atom> listed;
-    for (t_symbol *name : jbox_sorted_attrnames(&x->b_ob)) {
-        if (!object_attr_attr_getlong(x, name, gensym("frozen"))) continue;
-        if (dictionary_hasentry(d, name)) dictionary_deleteentry(d, name);
-        dictionary_appendattribute_imp(d, name, name, &x->b_ob, 1);
-        if (object_attr_attr_getlong(x, name, gensym("autofrozen"))) continue;
-        t_atom a;
-        atom_setsym(&a, name);
-        listed.push_back(a);
-    }
-    if (!listed.empty())
-        dictionary_appendatoms(d, gensym("frozen_box_attributes"),
-                               static_cast<int32_t>(listed.size()), listed.data());
-}
-
 void *box_appendtodictionary(t_jbox *x, t_dictionary *d) noexcept
 {
     if (!d) return reinterpret_cast<void *>(static_cast<t_ptr_int>(-1));
@@ -136,12 +116,9 @@ void *box_appendtodictionary(t_jbox *x, t_dictionary *d) noexcept
     append_linecounts(x, d);
     append_symbol(d, "varname", x->b_varname);
     append_symbol(d, "style", jbox_get_style(&x->b_ob));
-    append_flag(d, "hidden", x->b_hidden);
-    append_flag(d, "background", x->b_background);
-    append_flag(d, "ignoreclick", x->b_ignoreclick);
     append_text(d, "annotation", x->b_annotation);
     append_text(d, "hint", x->b_hint);
-    append_frozen(x, d);
+    jbox_save_attributes(x, d);
     // The box's own class writes what it holds last.
     if (jbox_answers(&x->b_ob, gensym("jsave"))) object_method(&x->b_ob, gensym("jsave"), d);
     return nullptr;

@@ -27,17 +27,7 @@ enum class Kind { saved, frozen, attribute };
 
 bool at_default(t_object *object, t_symbol *name)
 {
-    int32_t dn = 0, vn = 0;
-    t_atom *dv = nullptr, *vv = nullptr;
-    bool same = false;
-    if (object_attr_attr_getvalueof(object, name, gensym("default"), &dn, &dv) == ZOL_ERR_NONE &&
-        dn > 0 && object_attr_getvalueof(object, name, &vn, &vv) == ZOL_ERR_NONE && vn == dn) {
-        same = true;
-        for (int32_t i = 0; i < vn && same; ++i) same = atom_equal(&dv[i], &vv[i]) != 0;
-    }
-    if (dv) sysmem_freeptr(dv);
-    if (vv) sysmem_freeptr(vv);
-    return same;
+    return jbox_isdefaultattribute(object, name) != 0;
 }
 
 // The chosen attributes of object into a new dictionary; null when none is written.
@@ -57,7 +47,9 @@ t_dictionary *attributes_of(t_object *object, Kind kind)
     return out;
 }
 
-t_dictionary *attribute_attributes_of(t_object *object)
+}  // namespace
+
+t_dictionary *jbox_attribute_attributes(t_object *object) noexcept
 {
     t_dictionary *out = nullptr;
     for (t_symbol *name : jbox_sorted_attrnames(object)) {
@@ -74,6 +66,8 @@ t_dictionary *attribute_attributes_of(t_object *object)
     }
     return out;
 }
+
+namespace {
 
 void append_dictionary(t_dictionary *d, const char *key, t_dictionary *value)
 {
@@ -130,7 +124,7 @@ void *newobj_jsave(t_jbox *x, t_dictionary *d) noexcept
             object_method(object, gensym("appendtodictionary"), d);
         append_dictionary(d, "saved_object_attributes", attributes_of(object, Kind::saved));
         append_dictionary(d, "frozen_object_attributes", attributes_of(object, Kind::frozen));
-        append_dictionary(d, "saved_attribute_attributes", attribute_attributes_of(object));
+        append_dictionary(d, "saved_attribute_attributes", jbox_attribute_attributes(object));
     } catch (...) {
         // Out of memory: the entry holds what was written so far.
     }
