@@ -142,9 +142,7 @@ TEST_F(BoxPaint, NewBoxTakesTheDefaultBackground)
     ASSERT_EQ(4, object_attr_getdouble_array(box, gensym("bgcolor"), 4, rgba));
     EXPECT_EQ(1.0, rgba[3]);
     // At its default the colour is not written.
-    Dict d(dictionary_new());
-    object_method(box, gensym("appendtodictionary"), d.get());
-    EXPECT_FALSE(dictionary_hasentry(d.get(), gensym("bgcolor")));
+    EXPECT_FALSE(dictionary_hasentry(saved_entry(box).get(), gensym("bgcolor")));
 }
 
 TEST_F(BoxPaint, PresentationViewPaintsThePresentationRectangle)

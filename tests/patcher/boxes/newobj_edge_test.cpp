@@ -33,12 +33,7 @@ public:
     }
     t_jbox *record(t_object *box) { return reinterpret_cast<t_jbox *>(box); }
     t_object *held(t_object *box) { return record(box)->b_firstin; }
-    Dict saved(t_object *box)
-    {
-        Dict d(dictionary_new());
-        object_method(box, gensym("appendtodictionary"), d.get());
-        return d;
-    }
+    Dict saved(t_object *box) { return saved_entry(box); }
     t_object *p = nullptr;
 };
 
