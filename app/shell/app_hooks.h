@@ -78,6 +78,12 @@ typedef struct app_hooks {
 
     /* Registers the connection classes that modules make by name ("namedpipewrapper"). */
     void (*connections_initclasses)(void);
+
+    /* The object browser's collections: the one of a class namespace and kind (null when there
+       is no browser), and putting item at the front of its list name (non-zero when the list
+       changed). Main thread. */
+    t_object *(*objectcollection_get)(t_symbol *name_space, t_symbol *kind);
+    int32_t (*objectcollection_additem)(t_object *collection, t_symbol *list, t_symbol *item);
 } t_app_hooks;
 
 /* The one table; upper layers assign their entries from a static initialiser of theirs. */

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "browser/search/objectcollection_internal.h"
 #include "patcher/boxes/box_fixture.h"
 #include "patcher/boxes/newobj_internal.h"
 #include "support/console_capture.h"
@@ -317,6 +318,22 @@ TEST_F(ObjectBoxEdges, ReloadRestoresSave2AndTheAttributesOfAttributes)
     EXPECT_EQ(3, object_attr_attr_getlong(reloaded, gensym("shade"), gensym("min")));
     gensym("zol_restore_listener")->s_thing = nullptr;
     object_free(listener);
+}
+
+TEST_F(ObjectBoxEdges, EnteredTextsLeadTheRecentList)
+{
+    t_object *box = make_box(p, "");
+    t_object *now = box;
+    for (const char *text : {"zptest first", "zptest second", "zptest first"}) {
+        object_method(record(now)->b_textfield, gensym("settext"), text);
+        object_method(now, gensym("enter"));
+        now = boxes_of(p).front();
+    }
+    t_object *collection = objectcollection_get(gensym("box"), gensym("newobj"));
+    t_symbol *items[4] = {};
+    ASSERT_GE(objectcollection_getitems(collection, gensym("recent"), items, 4), 2);
+    EXPECT_EQ(gensym("zptest first"), items[0]);
+    EXPECT_EQ(gensym("zptest second"), items[1]);
 }
 
 }  // namespace
