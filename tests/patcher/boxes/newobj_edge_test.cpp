@@ -19,6 +19,7 @@
 #include "zol_fileformat.h"
 #include "zol_loader.h"
 #include "zol_path.h"
+#include "zol_post.h"
 
 namespace {
 
@@ -334,6 +335,52 @@ TEST_F(ObjectBoxEdges, EnteredTextsLeadTheRecentList)
     ASSERT_GE(objectcollection_getitems(collection, gensym("recent"), items, 4), 2);
     EXPECT_EQ(gensym("zptest first"), items[0]);
     EXPECT_EQ(gensym("zptest second"), items[1]);
+}
+
+void *failing_new(t_symbol *, int32_t, t_atom *) noexcept
+{
+    object_error(gensym("#B")->s_thing, "zol_fails: cannot be made");
+    return nullptr;
+}
+
+TEST_F(ObjectBoxEdges, WhatMakesNothingLeavesAPlaceholderAndItsReason)
+{
+    static t_class *failing = [] {
+        t_class *c = class_new("zol_fails", as_method(failing_new), nullptr, sizeof(t_object),
+                               nullptr, ZOL_ARG_GIMME, 0);
+        class_register(gensym("box"), c);
+        return c;
+    }();
+    ASSERT_NE(nullptr, failing);
+    struct Case {
+        const char *text;
+        const char *posted;  // the reason, posted once
+    };
+    const Case cases[] = {
+        {"zol_fails 1 2", "zol_fails: cannot be made"},
+        {"zol_not_anywhere 1", "zol_not_anywhere: No such object"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        ConsoleCapture console;
+        t_object *box = make_box(p, c.text);
+        ASSERT_NE(nullptr, box);
+        EXPECT_EQ(gensym("jbogus"), object_classname(held(box)));
+        EXPECT_EQ(1, record(box)->b_placeholder);
+        EXPECT_EQ(1u, console.count(c.posted));
+        const char *text = nullptr;
+        Dict d = saved(box);
+        dictionary_getstring(d.get(), gensym("text"), &text);
+        EXPECT_STREQ(c.text, text);
+    }
+}
+
+TEST_F(ObjectBoxEdges, MissingUserInterfaceBoxNeedsItsDictionary)
+{
+    t_atom number;
+    atom_setlong(&number, 3);
+    EXPECT_EQ(nullptr, object_new_typed(gensym("box"), gensym("juibogus"), 0, nullptr));
+    EXPECT_EQ(nullptr, object_new_typed(gensym("box"), gensym("juibogus"), 1, &number));
 }
 
 }  // namespace
