@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "kernel/object/method_cast.h"
+#include "zol_hashtab.h"
 #include "zol_sched.h"
 
 namespace {
@@ -53,11 +54,7 @@ t_class *the_class()
     return collection_class;
 }
 
-std::map<std::string, t_object *> &collections()
-{
-    static std::map<std::string, t_object *> made;  // kept for the process
-    return made;
-}
+t_hashtab *collections = nullptr;  // "namespace|kind" -> collection; kept for the process
 
 t_objectcollection *as_collection(t_object *x)
 {
@@ -71,14 +68,16 @@ t_object *objectcollection_get(t_symbol *name_space, t_symbol *kind) noexcept
 {
     if (!name_space || !kind) return nullptr;
     try {
-        std::string key = std::string(name_space->s_name) + "|" + kind->s_name;
-        auto found = collections().find(key);
-        if (found != collections().end()) return found->second;
+        if (!collections) collections = hashtab_new(0);
+        if (!collections) return nullptr;
+        t_symbol *key = gensym((std::string(name_space->s_name) + "|" + kind->s_name).c_str());
+        t_object *found = nullptr;
+        if (hashtab_lookup(collections, key, &found) == ZOL_ERR_NONE && found) return found;
         auto *x = static_cast<t_objectcollection *>(object_alloc(the_class()));
         if (!x) return nullptr;
         x->lists = std::make_unique<Lists>().release();
         x->update = qelem_new(x, as_method(collection_update));
-        collections()[key] = &x->ob;
+        hashtab_store(collections, key, &x->ob);
         return &x->ob;
     } catch (...) {
         return nullptr;

@@ -5,19 +5,15 @@
    when the theme gives that colour only one value the bars keep the box's "color", and
    without the theme colour at all the box paints as any other. Main thread. */
 #include <cstddef>
-#include <initializer_list>
 
 #include "kernel/object/method_cast.h"
 #include "patcher/boxes/jbox_paint_internal.h"
 #include "zol_attr.h"
-#include "zol_hashtab.h"
 #include "zol_sysmem.h"
 
 namespace {
 
 constexpr const char *bgcolor_default = "0.2 0.2 0.2 1.";
-constexpr const char *bgcolor_legacydefault = "1. 1. 1. 1.";
-constexpr const char *textcolor_legacydefault = "0. 0. 0. 1.";
 
 // A margin over 4 loses a unit, so the tall box's bars stay thin.
 double bar_height(double margin)
@@ -70,19 +66,6 @@ void newobj_paint_addmethods(t_class *c) noexcept
     class_attr_addattr_parse(c, "bgcolor", "save", gensym("long"), 0, "1");
     class_attr_addattr_parse(c, "bgcolor", "preview", sym, 0, "rect_fill");
     class_attr_addattr_parse(c, "bgcolor", "default", gensym("float64"), 0, bgcolor_default);
-    // Older files relied on a white box with black text.
-    class_attr_addattr_parse(c, "bgcolor", "legacydefault", gensym("float64"), 0,
-                             bgcolor_legacydefault);
-    class_attr_addattr_parse(c, "textcolor", "legacydefault", gensym("float64"), 0,
-                             textcolor_legacydefault);
-    auto *table = static_cast<t_hashtab *>(class_extra_lookup(c, gensym("legacydefaults")));
-    if (!table) {
-        table = hashtab_new(0);
-        if (table)
-            class_extra_store(c, gensym("legacydefaults"), reinterpret_cast<t_object *>(table));
-    }
-    for (const char *name : {"bgcolor", "textcolor"})
-        if (table) hashtab_storesym(table, gensym(name), gensym(name));
 }
 
 // A new box starts at the attribute's default, so the default is written in one place.

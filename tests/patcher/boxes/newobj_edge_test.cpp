@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/prefs/userhistory_internal.h"
 #include "browser/search/objectcollection_internal.h"
 #include "patcher/boxes/box_fixture.h"
 #include "patcher/boxes/newobj_internal.h"
@@ -32,6 +33,11 @@ public:
         PatcherTest::SetUp();
         box_classes();
         p = patcher();
+    }
+    void TearDown() override
+    {
+        PatcherTest::TearDown();
+        userhistory_forget();  // typed words go into the user's object history
     }
     t_jbox *record(t_object *box) { return reinterpret_cast<t_jbox *>(box); }
     t_object *held(t_object *box) { return record(box)->b_firstin; }
