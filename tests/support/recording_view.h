@@ -3,9 +3,9 @@
    "patchernotify" it is sent, in order, so tests see what a patcher tells its views. Attach it
    with jpatcher_addview; it detaches itself when freed. It also has the view state a patcher
    asks about (visible, in a window, locked, presentation, the selected boxes) and records
-   "tinge", "fadetinge" and "vis" as notes of their own. Given a graphics context it answers
-   "getjgraphics" with it, as a view does while it paints, so boxes draw into it. Main
-   thread. */
+   "tinge", "fadetinge", "vis" and "insertobj" (its atoms and point) as notes of their own.
+   Given a graphics context it answers "getjgraphics" with it, as a view does while it paints,
+   so boxes draw into it. Main thread. */
 #pragma once
 
 #include <string>
