@@ -10,6 +10,7 @@
 #include "browser/projects/openprojects_internal.h"
 #include "browser/projects/projectcontext_internal.h"
 #include "browser/projects/projectfolders_internal.h"
+#include "browser/search/objectcollection_internal.h"
 #include "kernel/object/kernel_hooks.h"
 
 namespace {
@@ -30,6 +31,8 @@ namespace {
     a.open_projects_free = open_projects_free;
     a.nametab_add = nametab_add;
     a.nametab_lookup = nametab_lookup;
+    a.objectcollection_get = objectcollection_get;
+    a.objectcollection_additem = objectcollection_additem;
     return true;
 }();
 

@@ -18,9 +18,11 @@ namespace {
 struct BuiltIn {
     const char *name;
     double rgba[4];
+    double second[4] = {0.0, 0.0, 0.0, 0.0};  /* alpha 0: a single colour */
 };
 
-// The colours code asks for by name, at their built-in values.
+// The colours code asks for by name, at their built-in values. A theme that lacks one leaves
+// it here, so these are also what a box paints with under such a theme.
 constexpr BuiltIn built_in[] = {
     {"inspector_background", {0.22, 0.22, 0.22, 1.0}},
     {"inspector_selectedrow", {0.35, 0.45, 0.6, 1.0}},
@@ -28,7 +30,18 @@ constexpr BuiltIn built_in[] = {
     {"inspector_headerline", {0.4, 0.4, 0.4, 1.0}},
     {"refbar_stripe2", {0.25, 0.25, 0.25, 1.0}},
     {"zolwindow_posttext", {0.9, 0.9, 0.9, 1.0}},
+    // A placeholder's fill, then its bars and hatching: a muted red that reads on light and
+    // dark patchers alike.
+    {"object_bogus_color", {0.84, 0.52, 0.52, 1.0}, {0.62, 0.18, 0.18, 1.0}},
+    {"patcher_cool_inlet", {0.27, 0.56, 0.76, 1.0}},
 };
+
+void set_builtin(t_jcolor &c, const BuiltIn &b)
+{
+    c.single = b.second[3] == 0.0 ? 1 : 0;
+    std::memcpy(c.oncolor, b.rgba, sizeof c.oncolor);
+    std::memcpy(c.offcolor, c.single ? b.rgba : b.second, sizeof c.offcolor);
+}
 
 std::vector<t_jcolor> &colours()
 {
@@ -36,8 +49,7 @@ std::vector<t_jcolor> &colours()
         std::vector<t_jcolor> made;
         for (const BuiltIn &b : built_in) {
             t_jcolor c{gensym(b.name), {}, {}, 1};
-            std::memcpy(c.oncolor, b.rgba, sizeof c.oncolor);
-            std::memcpy(c.offcolor, b.rgba, sizeof c.offcolor);
+            set_builtin(c, b);
             made.push_back(c);
         }
         return made;
@@ -217,9 +229,6 @@ void jcolor_reset(void) noexcept
 {
     for (const BuiltIn &b : built_in) {
         t_jcolor *c = jcolor_lookup(gensym(b.name));
-        if (!c) continue;
-        std::memcpy(c->oncolor, b.rgba, sizeof c->oncolor);
-        std::memcpy(c->offcolor, b.rgba, sizeof c->offcolor);
-        c->single = 1;
+        if (c) set_builtin(*c, b);
     }
 }

@@ -8,21 +8,13 @@
 
 #include "platform/internal_api.h"
 #include "zol_dictionary.h"
+#include "zol_jgraphics.h"
 #include "zol_object.h"
 
 ZOL_EXTERN_C_BEGIN
 
-typedef struct jcolor {
-    t_symbol *name;
-    double oncolor[4];  /* red, green, blue, alpha */
-    double offcolor[4];
-    int32_t single;     /* one colour: "offcolor" follows "oncolor" */
-} t_jcolor;
-
 /* The registry object (made on first use, kept for the process). */
 ZOL_INTERNAL t_object *jcolor_registry(void) ZOL_NOEXCEPT;
-/* The colour named name, or null. The record stays valid for the process. */
-ZOL_INTERNAL t_jcolor *jcolor_lookup(t_symbol *name) ZOL_NOEXCEPT;
 /* Sets the "oncolor" of the named colour (and its "offcolor" when single) and notifies
    "color_modified". 0, or -1 for an unknown name or a null colour. */
 ZOL_INTERNAL int32_t jcolor_setoncolor(t_symbol *name, const double *rgba) ZOL_NOEXCEPT;

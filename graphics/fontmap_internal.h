@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/internal_api.h"
+#include "zol_fontinfo.h"
 #include "zol_object.h"
 
 ZOL_EXTERN_C_BEGIN
@@ -35,8 +36,7 @@ ZOL_INTERNAL int32_t fontmap_savedcount(void) ZOL_NOEXCEPT;
    default sans-serif family). */
 ZOL_INTERNAL t_symbol *fontmap_substitute(t_symbol *name) ZOL_NOEXCEPT;
 /* The interface font for the style: "Lato Regular", "Lato Heavy" (bold), "Lato Italic",
-   "Lato Heavy Italic"; and the plain one. */
+   "Lato Heavy Italic"; the plain one is fontname_default (zol_fontinfo.h). */
 ZOL_INTERNAL t_symbol *fontname_forstyle(int32_t bold, int32_t italic) ZOL_NOEXCEPT;
-ZOL_INTERNAL t_symbol *fontname_default(void) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

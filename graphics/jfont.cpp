@@ -3,18 +3,12 @@
    substitute when the family is mapped or not installed, so text is always measured in a face
    that exists (a missing face would measure every text as 0 wide). Measuring asks the toolkit's
    typeface for advance widths; the height is the font's line height. Main thread. */
+#include "graphics/jfont_internal.h"
+
 #include <cmath>
 #include <memory>
 
-#include <juce_graphics/juce_graphics.h>
-
 #include "graphics/fontmap_internal.h"
-#include "zol_jgraphics.h"
-
-struct jfont {
-    int32_t references;
-    juce::Font font;
-};
 
 t_jfont *jfont_create(const char *family, int32_t slant, int32_t weight, double size) noexcept
 {

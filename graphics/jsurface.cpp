@@ -1,24 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Image surfaces loaded from files, shared through a cache keyed by the file's full name.
    The cache holds no reference of its own: a surface leaves it when its last holder releases
-   it, so an unused image is never kept. Main thread; the lock only keeps a stray call from
-   another thread from corrupting the cache. */
-#include "zol_jgraphics.h"
+   it, so an unused image is never kept. Blank surfaces for drawing into stay out of the cache.
+   Main thread; the lock only keeps a stray call from another thread from corrupting the
+   cache. */
+#include "graphics/jsurface_internal.h"
+
+#include <algorithm>
 
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 
-#include <juce_graphics/juce_graphics.h>
-
 #include "zol_path.h"
-
-struct jsurface {
-    std::string key;  // the full name it was loaded from
-    int32_t references;
-    juce::Image image;
-};
 
 namespace {
 
@@ -71,8 +66,46 @@ void jgraphics_surface_destroy(t_jsurface *s) noexcept
     if (!s) return;
     std::scoped_lock lock(cache_lock);
     if (--s->references > 0) return;
+    if (s->key.empty()) {
+        std::unique_ptr<t_jsurface> gone(s);
+        return;
+    }
     std::string key = s->key;  // the erase frees s
     cache().erase(key);
+}
+
+t_jsurface *jgraphics_image_surface_create(int32_t format, int32_t width,
+                                           int32_t height) noexcept
+{
+    if (width < 0 || height < 0) return nullptr;
+    juce::Image::PixelFormat pixels;
+    switch (format) {
+    case 0: pixels = juce::Image::ARGB; break;
+    case 1: pixels = juce::Image::RGB; break;
+    case 2: pixels = juce::Image::SingleChannel; break;
+    default: return nullptr;
+    }
+    try {
+        auto surface = std::make_unique<t_jsurface>();
+        surface->references = 1;
+        surface->image = juce::Image(pixels, std::max(width, 1), std::max(height, 1), true);
+        return surface.release();
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+t_zol_err jgraphics_image_surface_get_pixel(t_jsurface *s, int32_t x, int32_t y,
+                                            double *rgba) noexcept
+{
+    if (!s || !rgba || x < 0 || y < 0 || x >= s->image.getWidth() || y >= s->image.getHeight())
+        return ZOL_ERR_INVALID_PTR;
+    juce::Colour c = s->image.getPixelAt(x, y);
+    rgba[0] = c.getFloatRed();
+    rgba[1] = c.getFloatGreen();
+    rgba[2] = c.getFloatBlue();
+    rgba[3] = c.getFloatAlpha();
+    return ZOL_ERR_NONE;
 }
 
 int32_t jgraphics_image_surface_get_width(t_jsurface *s) noexcept

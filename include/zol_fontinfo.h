@@ -19,5 +19,7 @@ ZOL_API double fontinfo_getsize(int16_t size) ZOL_NOEXCEPT;
 /* The replacement of name with *found 1 when the font map has name, else name with *found 0.
    found may be null. */
 ZOL_API t_symbol *fontmap_getmapping(t_symbol *name, int32_t *found) ZOL_NOEXCEPT;
+/* The interface's default font name. */
+ZOL_API t_symbol *fontname_default(void) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

@@ -131,6 +131,11 @@ ZOL_API void jbox_processlegacydefaults(t_jbox *b, struct dictionary *d,
 /* Ends construction: takes the lets from the held object, validates the rectangles and tells
    the patcher "newobject". */
 ZOL_API void jbox_ready(t_jbox *b) ZOL_NOEXCEPT;
+/* 1 when the attribute name of x (a box, or an attribute object for the attributes of an
+   attribute) may be left out of a saved entry: taken from x's style and not set on x itself,
+   equal to its stored default ("defaultname"), or equal to its "default"; 0 otherwise, and for
+   an attribute x lacks. */
+ZOL_API int32_t jbox_isdefaultattribute(void *x, t_symbol *name) ZOL_NOEXCEPT;
 /* Undoes jbox_new; once, in the box class's destructor. */
 ZOL_API void jbox_free(t_jbox *b) ZOL_NOEXCEPT;
 /* The "notify" method of every box class: handles only what the box itself sent. 0. */

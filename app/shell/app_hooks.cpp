@@ -20,6 +20,8 @@ int32_t no_text_entry(const char *, const char *, char *, size_t) { return 0; }
 int32_t no_entry(t_symbol *, t_symbol **, t_symbol **, t_symbol **) { return -1; }
 int32_t no_clipboard(const char *, t_ptr_size) { return -1; }
 int32_t no_popup(const char *const *, int32_t) { return 0; }
+t_object *no_collection(t_symbol *, t_symbol *) { return nullptr; }
+int32_t no_item(t_object *, t_symbol *, t_symbol *) { return 0; }
 
 }  // namespace
 
@@ -58,4 +60,6 @@ t_app_hooks app_hooks = {
     .sysclipboard_setsystemtext = no_clipboard,
     .connections_initclasses = nothing,
     .popupmenu_choose = no_popup,
+    .objectcollection_get = no_collection,
+    .objectcollection_additem = no_item,
 };

@@ -82,6 +82,12 @@ typedef struct app_hooks {
     /* A popup menu of count texts at the mouse position, on the main thread: the chosen
        item's number from 1, or 0 when none was chosen or no menu could be shown. */
     int32_t (*popupmenu_choose)(const char *const *texts, int32_t count);
+
+    /* The object browser's collections: the one of a class namespace and kind (null when there
+       is no browser), and putting item at the front of its list name (non-zero when the list
+       changed). Main thread. */
+    t_object *(*objectcollection_get)(t_symbol *name_space, t_symbol *kind);
+    int32_t (*objectcollection_additem)(t_object *collection, t_symbol *list, t_symbol *item);
 } t_app_hooks;
 
 /* The one table; upper layers assign their entries from a static initialiser of theirs. */

@@ -15,7 +15,9 @@
 #include "kernel/object/inlet_internal.h"
 #include "kernel/object/method_cast.h"
 #include "kernel/object/outlet_internal.h"
+#include "kernel/object/kernel_hooks.h"
 #include "patcher/boxes/jbox_internal.h"
+#include "patcher/boxes/jbox_paint_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/document/jpatcher_record.h"
 #include "zol_atom.h"
@@ -152,6 +154,13 @@ void *inoutlet_imbed(t_inoutlet *x, t_object *enclosing) noexcept
         jpatcher_boxnotify(outer_patcher, gensym("inletoutlet"), enclosing);
     }
     jbox_redraw(outer);
+    return nullptr;
+}
+
+// Opens the parent: the box holding this box's patcher is shown in its own patcher.
+void *inoutlet_dblclick(t_inoutlet *x) noexcept
+{
+    if (t_object *enclosing = enclosing_box(x)) kernel_hooks.object_reveal(enclosing, 1);
     return nullptr;
 }
 
@@ -310,6 +319,9 @@ t_class *make_class(const char *name, method constructor, bool outlet)
     class_addcodemethod(c, as_method(inoutlet_jsave), "jsave");
     class_addcodemethod(c, as_method(inoutlet_assist), "assist");
     class_addcodemethod(c, as_method(inoutlet_stdargs), "stdargs");
+    class_addcodemethod(c, as_method(inoutlet_dblclick), "dblclick");
+    class_addcodemethod(c, as_method(inoutlet_dblclick), "mousedoubleclick");
+    inoutlet_paint_addmethods(c);
     class_addattr(c, attribute_new("comment", gensym("object"), 0, as_method(comment_get),
                                    as_method(comment_set)));
     class_addattr(c, attr_offset_array_new("tricolor", gensym("float64"), 4, 0, nullptr,
@@ -332,6 +344,20 @@ void inoutlet_initclasses(void) noexcept
     if (inlet_box_class) return;
     inlet_box_class = make_class("inlet", as_method(inlet_box_new), false);
     outlet_box_class = make_class("outlet", as_method(outlet_box_new), true);
+}
+
+void inoutlet_refreshindex(t_object *box) noexcept
+{
+    t_class *c = box ? object_class(box) : nullptr;
+    if (!c || (c != inlet_box_class && c != outlet_box_class)) return;
+    auto *x = reinterpret_cast<t_inoutlet *>(box);
+    int32_t index = compute_index(x);
+    if (index == x->index) return;
+    x->index = index;
+    t_jpatcher *p = jpatcher_record(x->patcher);
+    if (!x->patcher || (p && p->freeingboxes)) return;
+    for (t_inoutlet *b : siblings(x->patcher, c))
+        if (b != x) jbox_redraw(&b->box);
 }
 
 int32_t inoutlet_label(t_object *box, char *text, size_t size) noexcept

@@ -77,6 +77,15 @@ void *bogus_helpname(t_object *x, char *name) noexcept
 
 }  // namespace
 
+void jbogus_addignoremethods(t_class *c) noexcept
+{
+    class_addmethod(c, as_method(bogus_ignore_long), "int", ZOL_ARG_LONG, 0);
+    class_addmethod(c, as_method(bogus_ignore_float), "float", ZOL_ARG_FLOAT, 0);
+    class_addmethod(c, as_method(bogus_ignore), "bang", ZOL_ARG_NOTHING);
+    class_addmethod(c, as_method(bogus_ignore_message), "list", ZOL_ARG_GIMME, 0);
+    class_addmethod(c, as_method(bogus_ignore_message), "anything", ZOL_ARG_GIMME, 0);
+}
+
 void jbogus_initclass(void) noexcept
 {
     if (class_getifloaded(gensym("box"), gensym("jbogus"))) return;
@@ -84,11 +93,7 @@ void jbogus_initclass(void) noexcept
                            ZOL_ARG_NOTHING);
     if (!c) return;
     c->c_noinlet = 1;
-    class_addmethod(c, as_method(bogus_ignore_long), "int", ZOL_ARG_LONG, 0);
-    class_addmethod(c, as_method(bogus_ignore_float), "float", ZOL_ARG_FLOAT, 0);
-    class_addmethod(c, as_method(bogus_ignore), "bang", ZOL_ARG_NOTHING);
-    class_addmethod(c, as_method(bogus_ignore_message), "list", ZOL_ARG_GIMME, 0);
-    class_addmethod(c, as_method(bogus_ignore_message), "anything", ZOL_ARG_GIMME, 0);
+    jbogus_addignoremethods(c);
     class_addcodemethod(c, as_method(bogus_helpname), "helpname");
     class_register(gensym("box"), c);
 }

@@ -84,6 +84,8 @@ struct Names {
     t_symbol *patcher = gensym("#P");
     t_symbol *empty = gensym("");
     t_symbol *fixwidth = gensym("fixwidth");
+    t_symbol *instance_attributes = gensym("instance_attributes");
+    t_symbol *saved_attribute_attributes = gensym("saved_attribute_attributes");
     t_symbol *linecount = gensym("linecount");
     t_symbol *presentation_linecount = gensym("presentation_linecount");
     t_symbol *ready = gensym("ready");
@@ -487,6 +489,8 @@ t_zol_err jbox_new(t_jbox *b, int32_t flags, int32_t argc, t_atom *argv) noexcep
         default_rect(source, c ? dictionary_prototypefromclass(c) : nullptr);
         wanted_id = apply_keys(b, source, &orderbefore);
         keep_frozen_names(b, source);
+        if (source.has(k.instance_attributes)) jbox_read_instanceattrs(b, d);
+        if (source.has(k.saved_attribute_attributes)) jbox_keep_attributeattributes(b, d);
         fixwidth = read_long(from, k.fixwidth);
         linecount = read_long(from, k.linecount);
         presentation_linecount = read_long(from, k.presentation_linecount);
@@ -526,6 +530,7 @@ void jbox_ready(t_jbox *b) noexcept
     obex_drop(b, k.cached_view);
     jbox_refreshlets(b);
     freeze_kept_names(b);
+    jbox_apply_attributeattributes(b);
     if (b->b_textfield) object_attr_setlong(b->b_textfield, k.ready, 1);
     // Relaxed: a lone bit that nothing orders other memory by.
     if (t_obex_record *record = obex_record(&b->b_ob))

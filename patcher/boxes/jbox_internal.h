@@ -12,6 +12,8 @@ ZOL_EXTERN_C_BEGIN
 /* Start-up: makes the box classes "newobj", "jbogus" and "juibogus" of "box". */
 ZOL_INTERNAL void jbox_initclasses(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jbogus_initclass(void) ZOL_NOEXCEPT;
+/* "int", "float", "bang", "list" and "anything" that do nothing, for the placeholders. */
+ZOL_INTERNAL void jbogus_addignoremethods(t_class *c) ZOL_NOEXCEPT;
 /* The patcher's inlet and outlet boxes ("inlet", "outlet" of "box"). */
 ZOL_INTERNAL void inoutlet_initclasses(void) ZOL_NOEXCEPT;
 /* The text an inlet or outlet box shows into text: its number, else "i" or "o"; 0 (empty
@@ -65,6 +67,14 @@ ZOL_INTERNAL void jbox_layoutdeferred(t_jbox *b) ZOL_NOEXCEPT;
    the height and the box keeps its line count. */
 ZOL_INTERNAL void jbox_set_rect_scalefont(t_jbox *b, t_symbol *which,
                                           const double *rect) ZOL_NOEXCEPT;
+
+/* What an entry restores besides attribute values (jbox_attrs_restore.cpp): jbox_new makes the
+   entry's "instance_attributes" and keeps a copy of its "saved_attribute_attributes" ("#N" items
+   of its "valueof" replaced by the patcher's arguments); jbox_ready applies the copy to the
+   box's attributes and drops it. */
+ZOL_INTERNAL void jbox_read_instanceattrs(t_jbox *b, t_dictionary *d) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jbox_keep_attributeattributes(t_jbox *b, t_dictionary *d) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jbox_apply_attributeattributes(t_jbox *b) ZOL_NOEXCEPT;
 
 /* The painter script attribute, "scriptobjpainterfile" (jbox_painter.cpp). */
 ZOL_INTERNAL void jbox_painter_addattribute(t_class *c) ZOL_NOEXCEPT;

@@ -154,34 +154,6 @@ std::vector<t_symbol *> jbox_sorted_attrnames(
 
 namespace {
 
-// Frozen attributes write the value they were frozen at; those frozen by hand (not by the
-// patcher's "#N" arguments, which are frozen again on load) are listed so a reload refreezes
-// them. Names go in ascending order so an entry is written the same way each time.
-// Asked of every attribute of every box saved: the mark is looked for before it is read,
-// since reading an absent one costs a failed read.
-bool is_frozen(t_object *, t_symbol *, t_object *attribute)
-{
-    t_symbol *frozen = names().frozen;
-    return object_attr_get(attribute, frozen) && object_attr_getlong(attribute, frozen) != 0;
-}
-
-void append_frozen(t_jbox *x, t_dictionary *d)
-{
-    const Names &k = names();
-    std::vector<t_atom> listed;
-    for (t_symbol *name : jbox_sorted_attrnames(&x->b_ob, is_frozen)) {
-        if (dictionary_hasentry(d, name)) dictionary_deleteentry(d, name);
-        dictionary_appendattribute_imp(d, name, name, &x->b_ob, 1);
-        if (object_attr_attr_getlong(x, name, k.autofrozen)) continue;
-        t_atom a;
-        atom_setsym(&a, name);
-        listed.push_back(a);
-    }
-    if (!listed.empty())
-        dictionary_appendatoms(d, k.frozen_box_attributes, static_cast<int32_t>(listed.size()),
-                               listed.data());
-}
-
 void *box_appendtodictionary(t_jbox *x, t_dictionary *d) noexcept
 {
     if (!d) return reinterpret_cast<void *>(static_cast<t_ptr_int>(-1));
@@ -201,12 +173,9 @@ void *box_appendtodictionary(t_jbox *x, t_dictionary *d) noexcept
     append_linecounts(x, d);
     append_symbol(d, k.varname, x->b_varname);
     append_symbol(d, k.style, jbox_get_style(&x->b_ob));
-    append_flag(d, k.hidden, x->b_hidden);
-    append_flag(d, k.background, x->b_background);
-    append_flag(d, k.ignoreclick, x->b_ignoreclick);
     append_text(d, k.annotation, x->b_annotation);
     append_text(d, k.hint, x->b_hint);
-    append_frozen(x, d);
+    jbox_save_attributes(x, d);
     // The box's own class writes what it holds last.
     if (jbox_answers(&x->b_ob, k.jsave)) object_method(&x->b_ob, k.jsave, d);
     return nullptr;

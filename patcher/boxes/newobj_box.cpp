@@ -14,6 +14,7 @@
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
 #include "patcher/boxes/jbox_internal.h"
+#include "patcher/boxes/jbox_paint_internal.h"
 #include "patcher/boxes/jbox_save_internal.h"
 #include "patcher/boxes/newobj_internal.h"
 #include "patcher/document/jpatcher_internal.h"
@@ -172,7 +173,7 @@ void jbox_initclasses(void) noexcept
 {
     if (newobj_class) return;
     t_class *c = class_new("newobj", as_method(newobj_new), as_method(newobj_free),
-                           sizeof(t_jbox), nullptr, ZOL_ARG_OBJ, 0);
+                           sizeof(t_newobj), nullptr, ZOL_ARG_OBJ, 0);
     if (!c) return;
     c->c_flags |= ZOL_CLASS_FLAG_NEWDICTIONARY;
     jbox_initclass(c, newobj_class_flags);
@@ -183,6 +184,7 @@ void jbox_initclasses(void) noexcept
     class_addcodemethod(c, as_method(newobj_noop), "setimage");
     class_addcodemethod(c, as_method(newobj_noop), "getimage");
     class_addmethod(c, as_method(newobj_noop), "preset", ZOL_ARG_NOTHING);
+    newobj_paint_addmethods(c);
     class_register(gensym("box"), c);
     class_alias(c, gensym("newex"));
     newobj_class = c;
@@ -199,6 +201,7 @@ void jbox_initclasses(void) noexcept
                                    as_method(realclass_get), nullptr));
     class_addattr(c, attribute_new("placeholder", gensym("char"), readonly,
                                    as_method(placeholder_get), nullptr));
+    juibogus_addmethods(c);
     class_register(gensym("box"), c);
     bogus_class = c;
 }

@@ -4,7 +4,8 @@
    message; any other text makes a new box through the patcher's "replace", from a dictionary
    holding what the user set on the old one. While that box is made "__newobj_old_object__"
    names what the old object wrote of itself, so a new object of its kind can take it over.
-   The first word goes into the user's object history. Main thread. */
+   The first word goes into the user's object history, the whole text to the front of the
+   object browser's recent texts. Main thread. */
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "app/prefs/userhistory_internal.h"
+#include "app/shell/app_hooks.h"
 #include "kernel/object/class_internal.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/boxes/newobj_internal.h"
@@ -170,6 +172,17 @@ void replace_box(t_jbox *x, const char *text, const char *word)
     }
 }
 
+// The whole text leads the recent texts the object browser offers for the patcher's kind of
+// class.
+void add_recent(t_jbox *x, const char *text)
+{
+    t_symbol *name_space =
+        x->b_patcher ? object_attr_getsym(x->b_patcher, gensym("classnamespace")) : nullptr;
+    if (!name_space || !*name_space->s_name) name_space = gensym("box");
+    if (t_object *collection = app_hooks.objectcollection_get(name_space, gensym("newobj")))
+        app_hooks.objectcollection_additem(collection, gensym("recent"), gensym(text));
+}
+
 }  // namespace
 
 void *newobj_enter(t_jbox *x) noexcept
@@ -194,6 +207,7 @@ void *newobj_enter(t_jbox *x) noexcept
     first_word(text, word);
     if (*word)
         userhistory_add(gensym("newobj"), gensym(word), gensym("object"), gensym(""));
+    add_recent(x, text);
     try {
         std::string copy = text;  // the field may change while the box is replaced
         if (retypes_in_place(x, word)) retype_in_place(x, copy.c_str());

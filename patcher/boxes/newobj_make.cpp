@@ -17,6 +17,7 @@
 #include "kernel/object/method_cast.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/boxes/jbox_keys.h"
+#include "patcher/boxes/jbox_paint_internal.h"
 #include "patcher/boxes/newobj_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "zol_atom.h"
@@ -413,6 +414,7 @@ void *newobj_construct(t_class *c, t_dictionary *d) noexcept
         object_free(x);
         return nullptr;
     }
+    newobj_paint_init(x);
     // Read after jbox_new, which may add keys ("patching_rect") to the dictionary.
     const JboxKeys keys(d);
     t_symbol *name_space = patcher ? object_attr_getsym(patcher, k.classnamespace) : nullptr;

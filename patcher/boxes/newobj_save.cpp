@@ -25,7 +25,6 @@ namespace {
 
 // Every object box saved asks for these: interned once, not per box.
 struct Names {
-    t_symbol *default_value = gensym("default");
     t_symbol *frozen = gensym("frozen");
     t_symbol *save = gensym("save");
     t_symbol *save2 = gensym("save2");
@@ -44,18 +43,7 @@ const Names &names()
 
 bool at_default(t_object *object, t_symbol *name)
 {
-    int32_t dn = 0, vn = 0;
-    t_atom *dv = nullptr, *vv = nullptr;
-    bool same = false;
-    if (object_attr_attr_getvalueof(object, name, names().default_value, &dn, &dv) ==
-            ZOL_ERR_NONE &&
-        dn > 0 && object_attr_getvalueof(object, name, &vn, &vv) == ZOL_ERR_NONE && vn == dn) {
-        same = true;
-        for (int32_t i = 0; i < vn && same; ++i) same = atom_equal(&dv[i], &vv[i]) != 0;
-    }
-    if (dv) sysmem_freeptr(dv);
-    if (vv) sysmem_freeptr(vv);
-    return same;
+    return jbox_isdefaultattribute(object, name) != 0;
 }
 
 // The marks of one attribute that decide where it is saved.
@@ -112,6 +100,25 @@ t_dictionary *saved_attributes_of(t_object *attribute)
     return out;
 }
 
+// The saved attributes of the attribute name of object into *out, made on first use.
+void append_attribute_attributes(t_dictionary **out, t_object *object, t_symbol *name)
+{
+    t_object *attribute = object_attr_get(object, name);
+    t_dictionary *inner = attribute ? saved_attributes_of(attribute) : nullptr;
+    if (!inner) return;
+    if (!*out) *out = dictionary_new();
+    if (!*out) {
+        object_free(inner);
+        return;
+    }
+    dictionary_appenddictionary(*out, name, reinterpret_cast<t_object *>(inner));
+}
+
+bool saves_attribute_attributes(t_object *, t_symbol *, t_object *attribute)
+{
+    return marks_of(attribute).attr_attr_save;
+}
+
 // The object's attributes marked "save", those frozen, and the saved attributes of its
 // attributes, in one walk of its names; each dictionary is null when nothing goes in it.
 struct Written {
@@ -127,19 +134,21 @@ void attributes_of(t_object *object, Written &w)
         if (m.save && (m.frozen || !at_default(object, name)))
             append_value(&w.saved, name, object, m.frozen);
         if (m.frozen) append_value(&w.frozen, name, object, true);
-        if (!m.attr_attr_save) continue;
-        t_object *attribute = object_attr_get(object, name);
-        t_dictionary *inner = attribute ? saved_attributes_of(attribute) : nullptr;
-        if (!inner) continue;
-        if (!w.attribute_attributes) w.attribute_attributes = dictionary_new();
-        if (!w.attribute_attributes) {
-            object_free(inner);
-            continue;
-        }
-        dictionary_appenddictionary(w.attribute_attributes, name,
-                                    reinterpret_cast<t_object *>(inner));
+        if (m.attr_attr_save) append_attribute_attributes(&w.attribute_attributes, object, name);
     }
 }
+
+}  // namespace
+
+t_dictionary *jbox_attribute_attributes(t_object *object) noexcept
+{
+    t_dictionary *out = nullptr;
+    for (t_symbol *name : jbox_sorted_attrnames(object, saves_attribute_attributes))
+        append_attribute_attributes(&out, object, name);
+    return out;
+}
+
+namespace {
 
 void append_dictionary(t_dictionary *d, t_symbol *key, t_dictionary *value)
 {

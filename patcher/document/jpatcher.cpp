@@ -592,6 +592,8 @@ void add_attributes(t_class *c)
                                      offsetof(t_jpatcher, classnamespace)));
     class_addattr(c, attr_offset_new("tallnewobj", gensym("char"), 0, nullptr, nullptr,
                                      offsetof(t_jpatcher, tallnewobj)));
+    class_addattr(c, attr_offset_new("imprint", gensym("char"), 0, nullptr, nullptr,
+                                     offsetof(t_jpatcher, imprint)));
     class_addattr(c, attr_offset_new("default_fontname", sym, 0, nullptr, nullptr,
                                      offsetof(t_jpatcher, fontname)));
     class_addattr(c, attr_offset_new("default_fontsize", f64, 0, nullptr, nullptr,

@@ -170,6 +170,7 @@ typedef struct jpatcher {
     t_symbol *style;
     t_object *tingepairs;        /* (view, value) pairs between "startmoveboxes" and
                                     "endmoveboxes"; a linklist of atomarrays, owned */
+    char imprint;                /* boxes write attributes at their defaults too */
 } t_jpatcher;
 
 ZOL_EXTERN_C_BEGIN

@@ -24,7 +24,13 @@ struct ViewObject {
     char locked;
     char presentation;
     std::vector<t_object *> *selection; /* owned by the RecordingView */
+    t_jgraphics *graphics;              /* not owned */
 };
+
+void *answer_graphics(ViewObject *x) noexcept
+{
+    return x->graphics;
+}
 
 void *record_tinge(ViewObject *x, t_ptr_int ac, t_atom *, t_ptr_int recording) noexcept
 {
@@ -102,6 +108,7 @@ t_class *view_class()
         class_addcodemethod(made, as_method(record_vis), "vis");
         class_addcodemethod(made, as_method(record_insertobj), "insertobj");
         class_addcodemethod(made, as_method(answer_frame), "getframecomponent_nosearch");
+        class_addcodemethod(made, as_method(answer_graphics), "getjgraphics");
         t_symbol *chr = gensym("char");
         class_addattr(made, attr_offset_new("visible", chr, 0, nullptr, nullptr,
                                             offsetof(ViewObject, visible)));
@@ -142,6 +149,11 @@ void RecordingView::setLocked(bool locked)
 void RecordingView::setPresentation(bool presentation)
 {
     reinterpret_cast<ViewObject *>(view)->presentation = presentation ? 1 : 0;
+}
+
+void RecordingView::setGraphics(t_jgraphics *g)
+{
+    reinterpret_cast<ViewObject *>(view)->graphics = g;
 }
 
 void RecordingView::select(const std::vector<t_object *> &boxes)

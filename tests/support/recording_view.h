@@ -4,12 +4,14 @@
    with jpatcher_addview; it detaches itself when freed. It also has the view state a patcher
    asks about (visible, in a window, locked, presentation, the selected boxes) and records
    "tinge", "fadetinge", "vis" and "insertobj" (its atoms and point) as notes of their own.
-   Main thread. */
+   Given a graphics context it answers "getjgraphics" with it, as a view does while it paints,
+   so boxes draw into it. Main thread. */
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "zol_jgraphics.h"
 #include "zol_object.h"
 
 struct ViewNote {
@@ -34,6 +36,8 @@ public:
     void setLocked(bool locked);
     void setPresentation(bool presentation);
     void select(const std::vector<t_object *> &boxes);
+    /* The context boxes paint into (not owned); null: the view draws nothing. */
+    void setGraphics(t_jgraphics *g);
 
 private:
     t_object *patcher;

@@ -129,6 +129,14 @@ inline t_zol_err set_numbers(void *box, const char *name, std::vector<double> va
                                   atoms.data());
 }
 
+/* The entry box writes of itself when its patcher is saved. */
+inline Dict saved_entry(t_object *box)
+{
+    Dict d(dictionary_new());
+    object_method(box, gensym("appendtodictionary"), d.get());
+    return d;
+}
+
 /* A stand-in view: only the attributes boxes read of a view. */
 struct FakeView {
     t_object ob;

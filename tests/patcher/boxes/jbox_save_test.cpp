@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The box's entry: frozen attributes write the value they were frozen at, those frozen by hand
-   are listed and come back frozen on reload, those the patcher's arguments froze write their
-   "#N" form and are not listed. */
+/* The box's entry: attributes at their default are left out unless the patcher imprints them,
+   frozen attributes write the value they were frozen at, those frozen by hand are listed and
+   come back frozen on reload, those the patcher's arguments froze write their "#N" form and are
+   not listed; instance attributes and the saved attributes of attributes come back on load. */
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "patcher/boxes/box_fixture.h"
+#include "zol_style.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"
@@ -72,7 +74,8 @@ TEST_F(BoxEntry, FrozenAttributesWriteTheirFrozenValue)
         {"argument, later changed", "#1", nullptr, 30, "#1", "<none>"},
         {"hand-frozen", "20", "fontsize", 30, std::to_string(20.0), "fontsize"},
         {"hand-frozen other attribute", "#1", "hidden", 0, "#1", "hidden"},
-        {"nothing frozen", "20", nullptr, 30, "<none>", "<none>"},
+        // Not frozen: saved at its value like any attribute away from its default.
+        {"nothing frozen", "20", nullptr, 30, std::to_string(30.0), "<none>"},
     };
     t_atom arg;
     atom_setlong(&arg, 14);
@@ -131,7 +134,7 @@ TEST_F(BoxEntry, HandFrozenAttributeComesBackFrozenAtItsLoadedValue)
         EXPECT_NE(ZOL_ERR_NONE, object_obex_lookup(x, gensym("frozen_pendingattrs"), &pending));
         object_attr_setfloat(x, gensym("fontsize"), 40.0);
         t_dictionary *saved = entry(x);
-        EXPECT_EQ(c.frozen ? std::to_string(17.0) : "<none>", atoms_text(saved, "fontsize"));
+        EXPECT_EQ(std::to_string(c.frozen ? 17.0 : 40.0), atoms_text(saved, "fontsize"));
         EXPECT_EQ(c.frozen ? "fontsize" : "<none>", atoms_text(saved, "frozen_box_attributes"));
         object_free(saved);
         object_free(x);
@@ -244,6 +247,144 @@ TEST_F(BoxEntry, LegacyDefaultsOnlyForOldFilesHoldingALegacyKey)
         object_free(d);
         object_free(file);
     }
+    object_free(x);
+}
+
+// A class with a style: its "fontsize" is served by the style until set on the box.
+void styled_entry(t_class *c)
+{
+    class_addattr(c, attribute_new("style", gensym("symbol"), 0, nullptr, nullptr));
+    class_attr_setstyle(c, "fontsize");
+}
+
+TEST_F(BoxEntry, DefaultAttributesByRule)
+{
+    box_class("zbentrystyled", ZOL_JBOX_FONTATTR, 0, styled_entry);
+    struct Case {
+        const char *name;
+        const char *zolclass;
+        const char *attribute;
+        const char *set;  // number set on the box first; null: left alone
+        int32_t want;
+    };
+    const Case cases[] = {
+        {"no such attribute", "zbentry", "zol_nosuchattr", nullptr, 0},
+        {"at its default", "zbentry", "hidden", nullptr, 1},
+        {"away from its default", "zbentry", "hidden", "1", 0},
+        {"back at its default", "zbentry", "hidden", "0", 1},
+        {"no default at all", "zbentry", "fontsize", nullptr, 0},
+        {"served by the style", "zbentrystyled", "fontsize", nullptr, 1},
+        {"set on the box over the style", "zbentrystyled", "fontsize", "20", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestBox *x = make(box_dictionary(c.zolclass));
+        ASSERT_NE(nullptr, x);
+        if (c.set) object_attr_setfloat(x, gensym(c.attribute), std::stod(c.set));
+        EXPECT_EQ(c.want, jbox_isdefaultattribute(x, gensym(c.attribute)));
+        object_free(x);
+    }
+    EXPECT_EQ(0, jbox_isdefaultattribute(nullptr, gensym("hidden")));
+}
+
+TEST_F(BoxEntry, ImprintWritesAttributesAtTheirDefaults)
+{
+    struct Case {
+        t_atom_long imprint;
+        t_atom_long hidden;
+        std::string written;  // "hidden" in the entry
+    };
+    const Case cases[] = {
+        {0, 0, "<none>"}, {0, 1, std::to_string(1.0)},
+        {1, 0, std::to_string(0.0)}, {1, 1, std::to_string(1.0)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE("imprint " + std::to_string(c.imprint) + " hidden " +
+                     std::to_string(c.hidden));
+        object_attr_setlong(p, gensym("imprint"), c.imprint);
+        TestBox *x = make(box_dictionary("zbentry"));
+        ASSERT_NE(nullptr, x);
+        object_attr_setlong(x, gensym("hidden"), c.hidden);
+        t_dictionary *saved = entry(x);
+        EXPECT_EQ(c.written, atoms_text(saved, "hidden"));
+        object_free(saved);
+        object_free(x);
+    }
+    object_attr_setlong(p, gensym("imprint"), 0);
+}
+
+TEST_F(BoxEntry, InstanceAttributesComeBackAndAreSavedAgain)
+{
+    struct Case {
+        const char *name;
+        const char *json;        // the entry's "instance_attributes"
+        std::string mine;        // "mine" on the box afterwards
+        std::string saved;       // "mine" in the saved "instance_attributes"
+    };
+    const Case cases[] = {
+        {"a value", R"({"mine":[3,4]})", "3.000000 4.000000", "3.000000 4.000000"},
+        {"not a dictionary", R"(7)", "<none>", "<none>"},
+        {"a box attribute's name is left to the box", R"({"hidden":1})", "<none>", "<none>"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = std::string(R"({"zolclass":"zbentry","instance_attributes":)") +
+                           c.json + "}";
+        t_dictionary *d = dictionary_fromjsontext(text.c_str());
+        ASSERT_NE(nullptr, d);
+        TestBox *x = make(d);
+        ASSERT_NE(nullptr, x);
+        std::string mine = "<none>";
+        if (object_attr_get(x, gensym("mine"))) {
+            t_dictionary *probe = dictionary_new();
+            dictionary_appendattribute(probe, gensym("mine"), gensym("mine"), &x->box.b_ob);
+            mine = atoms_text(probe, "mine");
+            object_free(probe);
+            EXPECT_EQ(1, object_attr_attr_getlong(x, gensym("mine"), gensym("instanceattr")));
+        }
+        EXPECT_EQ(c.mine, mine);
+        t_dictionary *saved = entry(x);
+        t_object *instance = nullptr;
+        dictionary_getdictionary(saved, gensym("instance_attributes"), &instance);
+        EXPECT_EQ(c.saved, instance ? atoms_text(reinterpret_cast<t_dictionary *>(instance),
+                                                 "mine")
+                                    : "<none>");
+        EXPECT_FALSE(dictionary_hasentry(saved, gensym("mine")));  // not among the box's own
+        object_free(saved);
+        object_free(x);
+    }
+}
+
+// "hidden" gets an attribute of its own saved with the box, the way an inspector would.
+void saved_label(t_class *c)
+{
+    class_attr_addattr_parse(c, "hidden", "attr_attr_save", gensym("long"), 0, "1");
+    class_addattr(c, attribute_new("valueof", gensym("atom"), 0, nullptr, nullptr));
+}
+
+TEST_F(BoxEntry, AttributesOfAttributesComeBackWhenReady)
+{
+    box_class("zbentryaa", ZOL_JBOX_FONTATTR, 0, saved_label);
+    t_atom arg;
+    atom_setlong(&arg, 9);
+    ASSERT_EQ(ZOL_ERR_NONE, jpatcher_setarguments(p, 1, &arg));
+    t_dictionary *d = dictionary_fromjsontext(R"({"zolclass":"zbentryaa",
+        "saved_attribute_attributes":{"hidden":{"label":"Hide me"},"valueof":{"initial":"#1"},
+        "zol_nosuchattr":{"label":"x"},"fontsize":5}})");
+    ASSERT_NE(nullptr, d);
+    TestBox *x = make(d);
+    ASSERT_NE(nullptr, x);
+    EXPECT_EQ(gensym("Hide me"), object_attr_attr_getsym(x, gensym("hidden"), gensym("label")));
+    int32_t ac = 0;
+    t_atom *av = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, object_attr_attr_getvalueof(x, gensym("valueof"), gensym("initial"),
+                                                        &ac, &av));
+    ASSERT_EQ(1, ac);
+    EXPECT_EQ(9, atom_getlong(av));  // "#1" took the patcher's first argument
+    sysmem_freeptr(av);
+    t_object *kept = nullptr;
+    EXPECT_NE(ZOL_ERR_NONE,
+              object_obex_lookup(x, gensym("saved_attribute_attributes"), &kept));
     object_free(x);
 }
 

@@ -107,12 +107,7 @@ public:
     }
     t_jbox *record(t_object *box) { return reinterpret_cast<t_jbox *>(box); }
     t_object *held(t_object *box) { return record(box)->b_firstin; }
-    Dict saved(t_object *box)
-    {
-        Dict d(dictionary_new());
-        object_method(box, gensym("appendtodictionary"), d.get());
-        return d;
-    }
+    Dict saved(t_object *box) { return saved_entry(box); }
     std::string text_of(t_dictionary *d)
     {
         const char *text = nullptr;
@@ -539,12 +534,7 @@ public:
         attrs_class();
         p = patcher();
     }
-    Dict saved(t_object *box)
-    {
-        Dict d(dictionary_new());
-        object_method(box, gensym("appendtodictionary"), d.get());
-        return d;
-    }
+    Dict saved(t_object *box) { return saved_entry(box); }
     std::vector<std::string> keys(t_dictionary *d)
     {
         std::vector<std::string> out;

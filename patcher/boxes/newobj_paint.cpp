@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The object box's painting: its background and a bar in each text margin; the text field
+   draws the text over them. A placeholder box (its text made nothing) paints in the theme
+   colour "object_bogus_color", its background in the first colour and its bars in the second;
+   when the theme gives that colour only one value the bars keep the box's "color", and
+   without the theme colour at all the box paints as any other. Main thread. */
+#include <cstddef>
+
+#include "kernel/object/method_cast.h"
+#include "patcher/boxes/jbox_paint_internal.h"
+#include "zol_attr.h"
+#include "zol_sysmem.h"
+
+namespace {
+
+constexpr const char *bgcolor_default = "0.2 0.2 0.2 1.";
+
+// A margin over 4 loses a unit, so the tall box's bars stay thin.
+double bar_height(double margin)
+{
+    return margin > 4.0 ? margin - 1.0 : margin;
+}
+
+void fill(t_jgraphics *g, const double *rgba, double x, double y, double width, double height)
+{
+    jgraphics_set_source_rgba(g, rgba[0], rgba[1], rgba[2], rgba[3]);
+    jgraphics_rectangle_fill_fast(g, x, y, width, height);
+}
+
+void *newobj_paint(t_jbox *x, t_object *view) noexcept
+{
+    double rect[4];
+    t_jgraphics *g = jbox_paint_context(x, view, rect);
+    if (!g) return nullptr;
+    double margins[4] = {0.0, 0.0, 0.0, 0.0};
+    if (x->b_textfield)
+        object_attr_getdouble_array(x->b_textfield, gensym("textmargins"), 4, margins);
+    const double *background = reinterpret_cast<t_newobj *>(x)->bgcolor;
+    const double *bars = x->b_color;
+    if (x->b_placeholder) {
+        if (t_jcolor *bogus = jcolor_lookup(gensym("object_bogus_color"))) {
+            background = bogus->oncolor;
+            if (!bogus->single) bars = bogus->offcolor;
+        }
+    }
+    const double w = rect[2], h = rect[3];
+    fill(g, background, 0.0, 0.0, w, h);
+    const double top = bar_height(margins[1]), bottom = bar_height(margins[3]);
+    fill(g, bars, 0.0, 0.0, w, top);
+    fill(g, bars, 0.0, h - bottom, w, bottom);
+    return nullptr;
+}
+
+}  // namespace
+
+void newobj_paint_addmethods(t_class *c) noexcept
+{
+    class_addcodemethod(c, as_method(newobj_paint), "paint");
+    class_addattr(c, attr_offset_array_new("bgcolor", gensym("float64"), 4, 0, nullptr, nullptr,
+                                           0, offsetof(t_newobj, bgcolor)));
+    t_symbol *sym = gensym("symbol");
+    class_attr_addattr_parse(c, "bgcolor", "paint", gensym("long"), 0, "1");
+    class_attr_addattr_parse(c, "bgcolor", "style", sym, 0, "rgba");
+    class_attr_addattr_parse(c, "bgcolor", "label", sym, 0, "\"Background Color\"");
+    class_attr_addattr_parse(c, "bgcolor", "category", sym, 0, "Color");
+    class_attr_addattr_parse(c, "bgcolor", "save", gensym("long"), 0, "1");
+    class_attr_addattr_parse(c, "bgcolor", "preview", sym, 0, "rect_fill");
+    class_attr_addattr_parse(c, "bgcolor", "default", gensym("float64"), 0, bgcolor_default);
+}
+
+// A new box starts at the attribute's default, so the default is written in one place.
+void newobj_paint_init(t_jbox *x) noexcept
+{
+    if (!x) return;
+    int32_t ac = 0;
+    t_atom *av = nullptr;
+    if (object_attr_attr_getvalueof(x, gensym("bgcolor"), gensym("default"), &ac, &av) ==
+            ZOL_ERR_NONE &&
+        ac == 4)
+        for (int32_t i = 0; i < 4; ++i)
+            reinterpret_cast<t_newobj *>(x)->bgcolor[i] = atom_getfloat(&av[i]);
+    sysmem_freeptr(av);
+}
