@@ -533,6 +533,19 @@ t_zol_err boguscolor_set(t_jpatcher *x, t_object *, int32_t ac, t_atom *av) noex
     return ZOL_ERR_NONE;
 }
 
+// The mode of the sub-patcher tab; the tab itself comes with the tab record.
+t_zol_err showontab_get(t_jpatcher *x, t_object *, int32_t *ac, t_atom **av) noexcept
+{
+    return answer_long(ac, av, x->showontab);
+}
+
+t_zol_err showontab_set(t_jpatcher *x, t_object *, int32_t ac, t_atom *av) noexcept
+{
+    if (!has_value(ac, av)) return ZOL_ERR_GENERIC;
+    x->showontab = static_cast<int32_t>(std::clamp<t_atom_long>(atom_getlong(av), 0, 2));
+    return ZOL_ERR_NONE;
+}
+
 struct Accessor {
     std::string_view name;
     method get;
@@ -563,6 +576,7 @@ const Accessor accessors[] = {
     {"zoomfactor", as_method(zoomfactor_get), as_method(zoomfactor_set)},
     {"rect", as_method(rect_get), as_method(rect_set)},
     {"boguscolor", as_method(boguscolor_get), as_method(boguscolor_set)},
+    {"showontab", as_method(showontab_get), as_method(showontab_set)},
     {"title", nullptr, as_method(title_set)},
     {"openrect", nullptr, as_method(openrect_set)},
     {"devicewidth", nullptr, as_method(devicewidth_set)},

@@ -170,6 +170,19 @@ typedef struct jpatcher {
     t_symbol *style;
     t_object *tingepairs;        /* (view, value) pairs between "startmoveboxes" and
                                     "endmoveboxes"; a linklist of atomarrays, owned */
+    /* The style layer's colours of the patcher ("bgfillcolor" shares bgcolor, "darkcolor" and
+       "lightcolor" share textcolor) and its text justification (0 left, 1 centre, 2 right). */
+    t_jpatcher_color bgcolor;
+    t_jpatcher_color color;
+    t_jpatcher_color elementcolor;
+    t_jpatcher_color selectioncolor;
+    t_jpatcher_color accentcolor;
+    t_jpatcher_color stripecolor;
+    t_jpatcher_color textcolor;
+    t_jpatcher_color textcolor_inverse;
+    t_jpatcher_color clearcolor;
+    char textjustification;
+    int32_t showontab;           /* the sub-patcher tab's mode: 0 none, 1 parent, 2 top-level */
 } t_jpatcher;
 
 ZOL_EXTERN_C_BEGIN

@@ -35,7 +35,7 @@ struct AttributeRow {
     const char *enumvals;  // entries separated by '|'
 };
 
-constexpr uint32_t RO = 0x202, CO = 0x300, CORO = 0x302;
+constexpr uint32_t RO = 0x202, CO = 0x300, CORO = 0x302, UNS = 0x200;
 
 // clang-format off
 const AttributeRow attributes[] = {
@@ -115,6 +115,7 @@ const AttributeRow attributes[] = {
     {"inlettargetwidth", "float64", 0, "ip", "", "Inlet/Outlet Width", "", ""},
     {"inletscaleratio", "float64", 0, "ip", "", "Inlet/Outlet Scale Ratio", "", ""},
     {"inletinset", "float64", 0, "ip", "", "Inlet/Outlet Inset", "", ""},
+    {"showontab", "atom_long", 0, "S", "View", "Show on Patcher Tab", "enumindex", "none|parent|top-level"},
     {"showrootpatcherontab", "char", 0, "i", "", "Show Root Patcher on Tab", "onoff", ""},
     {"helpsidebarclosed", "char", 0, "S", "Editing", "Help File Sidebar Closed", "onoff", ""},
     {"description", "symbol", 0, "s", "Description", "Description", "text_onesymbol", ""},
@@ -127,8 +128,23 @@ const AttributeRow attributes[] = {
     {"newviewdisabled", "char", 0, "i", "", "", "", ""},
     {"workspacedisabled", "char", 0, "S", "Editing", "Disable Workspace", "onoff", ""},
     {"globalpatchername", "symbol", 0, "sS", "Description", "Global Patcher Name", "", ""},
+    {"bgcolor", "float64", 0, "p", "", "Object Background Color", "rgba", ""},
+    {"bgfillcolor", "float64", 0, "p", "", "Object Background Gradient", "rgba", ""},
+    {"color", "float64", 0, "p", "", "Object Color", "rgba", ""},
+    {"elementcolor", "float64", 0, "p", "", "Object Element Color", "rgba", ""},
+    {"selectioncolor", "float64", 0, "p", "", "Object Selection Color", "rgba", ""},
+    {"accentcolor", "float64", 0, "p", "", "Object Accent Color", "rgba", ""},
+    {"stripecolor", "float64", 0, "p", "", "Background Stripe Color", "rgba", ""},
+    {"textcolor", "float64", 0, "p", "", "Comment Text Color", "rgba", ""},
+    {"textcolor_inverse", "float64", 0, "p", "", "Object Text Color", "rgba", ""},
+    {"darkcolor", "float64", UNS, "ip", "", "", "rgba", ""},
+    {"lightcolor", "float64", UNS, "ip", "", "", "rgba", ""},
+    {"patchlinecolor", "float64", 0, "p", "", "Patchline Color", "rgba", ""},
+    {"clearcolor", "float64", 0, "p", "", "Comment Background Color", "rgba", ""},
     {"locked_bgcolor", "float64", 0, "Sp", "", "Locked Patcher Background Color", "rgba", ""},
+    {"enabletransparentbgwithtitlebar", "char", 0, "", "", "Enable Transparent Patcher With Title Bar", "", ""},
     {"editing_bgcolor", "float64", 0, "Sp", "", "Unlocked Patcher Background Color", "rgba", ""},
+    {"textjustification", "char", 0, "p", "", "Text Justification", "enumindex", "left|center|right"},
     {"isolateaudio", "char", 0, "S", "Editing", "Isolate Start and Stop of Patcher Audio", "onoff", ""},
     {"assistshowspatchername", "char", 0, "S", "Description", "Assistance Shows Patcher Name", "onoff", ""},
     {"boxidprefix", "symbol", 0, "i", "Description", "Box ID Prefix", "", ""},
@@ -165,6 +181,26 @@ std::string sorted(std::string s)
 {
     std::sort(s.begin(), s.end());
     return s;
+}
+
+// The rows above are in the published declaration order; attributes of the class that the
+// table does not list may come anywhere.
+TEST(PatcherClass, AttributesAreDeclaredInTheirTablesOrder)
+{
+    jpatcher_initclass();
+    t_class *c = patcher_class();
+    ASSERT_NE(c, nullptr);
+    std::vector<std::string> want;
+    for (const AttributeRow &row : attributes) want.push_back(row.name);
+    t_atom_long count = 0;
+    t_symbol **names = nullptr;
+    ASSERT_EQ(class_attr_getorder(c, &count, &names), ZOL_ERR_NONE);
+    std::vector<std::string> got;
+    for (t_atom_long i = 0; i < count; ++i)
+        if (std::find(want.begin(), want.end(), names[i]->s_name) != want.end())
+            got.push_back(names[i]->s_name);
+    sysmem_freeptr(names);
+    EXPECT_EQ(got, want);
 }
 
 TEST(PatcherClass, AttributesMatchTheirTable)
