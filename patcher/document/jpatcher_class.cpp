@@ -259,6 +259,16 @@ void declare(t_class *c, const Row &row)
     set_text(c, row.name, "defaultname", row.defaultname);
 }
 
+// Defaults that follow a colour of the theme, registered right after their attributes.
+const struct {
+    const char *attribute;
+    const char *colour;
+} named_colours[] = {
+    {"default_plcolor", "control_fg"},
+    {"locked_iocolor", "contrast_frame"},
+    {"unlocked_iocolor", "contrast_frame"},
+};
+
 void set_documented(t_class *c, const char *selector)
 {
     t_object *method_object = class_getmethod_object(c, gensym(selector));
@@ -280,7 +290,12 @@ void jpatcher_class_complete(t_class *c) noexcept
     class_sticky_clear(c, gensym("sticky_method"), gensym("undocumented"));
     set_documented(c, "noedit");
     set_documented(c, "allowedit");
-    for (const Row &row : rows) declare(c, row);
+    for (const Row &row : rows) {
+        declare(c, row);
+        for (const auto &named : named_colours)
+            if (std::strcmp(named.attribute, row.name) == 0)
+                jpatcher_parameter_register_default(c, named.attribute, named.colour);
+    }
     for (const char *name : interned) gensym(name);
 }
 

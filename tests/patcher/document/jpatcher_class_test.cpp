@@ -351,6 +351,35 @@ TEST(PatcherClass, MessagesCarryTheirCodesAndMarks)
     }
 }
 
+TEST(PatcherClass, TransformsAreLabelledAndUndocumented)
+{
+    jpatcher_initclass();
+    t_class *c = patcher_class();
+    ASSERT_NE(c, nullptr);
+    struct Case {
+        const char *name;
+        const char *label;
+        const char *enabler;  // "" when none
+    };
+    const Case cases[] = {
+        {"transform_tobpatcher", "Patcher to Bpatcher", ""},
+        {"transform_tosubpatcher", "Abstraction to Embedded Subpatcher",
+         "transfprm_subpatcher_enable"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        t_messlist *entry = class_findmess(c, gensym(k.name));
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(codes_of(entry), "C");
+        t_object *mo = class_getmethod_object(c, gensym(k.name));
+        ASSERT_NE(mo, nullptr);
+        EXPECT_STREQ(object_attr_getsym(mo, gensym("transformlabel"))->s_name, k.label);
+        t_symbol *enabler = object_attr_getsym(mo, gensym("transformenabler"));
+        EXPECT_STREQ(enabler ? enabler->s_name : "", k.enabler);
+        EXPECT_EQ(object_attr_getlong(mo, gensym("undocumented")), 1);
+    }
+}
+
 TEST(PatcherClass, FlagWordTablesAndNames)
 {
     jpatcher_initclass();
