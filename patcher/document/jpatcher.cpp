@@ -686,6 +686,7 @@ void jpatcher_initclass(void) noexcept
     jpatcher_window_addmethods(c);
     jpatcher_document_addmethods(c);
     jpatcher_transforms_addmethods(c);
+    jpatcher_smallmessages_addmethods(c);
     jpatcher_class_complete(c);
     patcherid_table = hashtab_new(497);
     if (patcherid_table) {

@@ -1,0 +1,349 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The patcher's small messages that other code calls: opening its parents and its project,
+   its parameter hub and what passes through it, the device-host queries, the view inside its
+   box, what the inspector asks of it, settings of the box that holds it, and the cord between
+   two objects. Each reads or passes on one thing; nothing here edits the document. Main
+   thread. */
+#include "patcher/document/jpatcher_record.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "kernel/object/liveobject.h"
+#include "kernel/object/method_cast.h"
+#include "patcher/document/jpatchline_internal.h"
+#include "patcher/document/jpatcher_window_internal.h"
+#include "zol_attr.h"
+#include "zol_jbox.h"
+#include "zol_translation.h"
+
+namespace {
+
+void *as_word(t_atom_long n)
+{
+    return reinterpret_cast<void *>(static_cast<t_ptr_int>(n));
+}
+
+void send_vis(t_object *patcher)
+{
+    if (patcher && liveobject_check(patcher)) object_method(patcher, gensym("vis"));
+}
+
+// --- parents and project
+
+void *patcher_getproject(t_jpatcher *x) noexcept
+{
+    t_jpatcher *top = jpatcher_record(jpatcher_outermost(&x->ob));
+    return top ? top->project : nullptr;
+}
+
+void *patcher_showproject(t_jpatcher *x) noexcept
+{
+    if (x->project && liveobject_check(x->project)) object_method(x->project, gensym("vis"));
+    return nullptr;
+}
+
+void *patcher_openparent(t_jpatcher *x) noexcept
+{
+    send_vis(jpatcher_get_parentpatcher(&x->ob));
+    return nullptr;
+}
+
+void *patcher_opentoppatcher(t_jpatcher *x) noexcept
+{
+    send_vis(jpatcher_outermost(&x->ob));
+    return nullptr;
+}
+
+// --- parameter hub
+
+void *patcher_gethub(t_jpatcher *x, t_atom_long create) noexcept
+{
+    return jpatcher_paramhub(&x->ob, create ? 1 : 0);
+}
+
+void *send_hub(t_object *hub, const char *selector, void *argument)
+{
+    if (!hub || !liveobject_check(hub) || !object_getmethod(hub, gensym(selector)))
+        return nullptr;
+    return object_method(hub, gensym(selector), argument);
+}
+
+// The outermost patcher's hub lets go of this patcher's parameters before it is freed.
+void *patcher_preparetofree(t_jpatcher *x) noexcept
+{
+    return send_hub(jpatcher_paramhub(jpatcher_outermost(&x->ob), 0), "bogusify", x);
+}
+
+void *patcher_backtodefault(t_jpatcher *x, t_symbol *) noexcept
+{
+    send_hub(jpatcher_paramhub(&x->ob, 0), "backtodefault", nullptr);
+    return nullptr;
+}
+
+t_atom_long tell_preview(void *data, t_object *target) noexcept
+{
+    t_symbol *notifypreview = gensym("notifypreview");
+    if (target && object_getmethod(target, notifypreview))
+        object_method(target, notifypreview, *static_cast<t_atom_long *>(data));
+    return 0;
+}
+
+// Only a top patcher passes it on, to every object at any depth.
+void *patcher_notifypreview(t_jpatcher *x, t_atom_long value) noexcept
+{
+    if (jpatcher_get_parentpatcher(&x->ob)) return nullptr;
+    jpatcher_boxwalk(&x->ob, tell_preview, &value, JPATCHER_WALK_DESCEND | JPATCHER_WALK_SKIPEMPTY);
+    return nullptr;
+}
+
+void *patcher_signal_getcpuusage(t_jpatcher *x, void *a, void *b, void *c) noexcept
+{
+    auto *chain = static_cast<t_object *>(object_method(x, gensym("getdspchain")));
+    if (!chain || !liveobject_check(chain)) return nullptr;
+    t_symbol *selector = gensym("getcpuusage_forpatcher");
+    if (!object_getmethod(chain, selector)) return nullptr;
+    return object_method(chain, selector, x, a, b, c);
+}
+
+// The "latency" a device defines: always 0, and a set changes nothing.
+t_zol_err latency_get(t_object *, t_object *, int32_t *ac, t_atom **av) noexcept
+{
+    char alloc = 0;
+    if (!ac || !av || atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
+    atom_setlong(*av, 0);
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err latency_set(t_object *, t_object *, int32_t, t_atom *) noexcept
+{
+    return ZOL_ERR_NONE;
+}
+
+void add_text_mark(t_object *attribute, const char *key, t_symbol *type, const char *text)
+{
+    t_atom a;
+    if (type == gensym("long")) atom_setlong(&a, std::atoi(text));
+    else atom_setsym(&a, gensym(text));
+    if (t_object *mark = attribute_new_atoms(key, type, 0, 1, &a))
+        if (object_addattr(attribute, mark) != ZOL_ERR_NONE) object_free(mark);
+}
+
+void *patcher_defineattributes(t_jpatcher *, t_object *target) noexcept
+{
+    if (!target || !liveobject_check(target)) return nullptr;
+    t_object *latency = attribute_new("latency", gensym("long"), 0, as_method(latency_get),
+                                      as_method(latency_set));
+    if (!latency) return nullptr;
+    if (object_addattr(target, latency) != ZOL_ERR_NONE) {
+        object_free(latency);
+        return nullptr;
+    }
+    add_text_mark(latency, "category", gensym("symbol"), "Zol for Stage");
+    add_text_mark(latency, "label", gensym("symbol"), "Defined Latency (ms)");
+    add_text_mark(latency, "invisible", gensym("long"), "1");
+    return nullptr;
+}
+
+void *patcher_saveattributes(t_jpatcher *, t_object *, t_dictionary *d) noexcept
+{
+    if (d) dictionary_appendlong(d, gensym("latency"), 0);
+    return nullptr;
+}
+
+// --- device host and the view inside the box
+
+t_object *plugdevice(t_jpatcher *x)
+{
+    t_object *holder = jpatcher_get_hubholder(&x->ob);
+    t_object *device = nullptr;
+    if (holder) object_obex_lookup(holder, gensym("##plugdevice##"), &device);
+    return device && liveobject_check(device) ? device : nullptr;
+}
+
+void *patcher_isinstage(t_jpatcher *x) noexcept
+{
+    t_object *device = plugdevice(x);
+    t_symbol *kind = device ? object_classname(device) : nullptr;
+    return as_word(kind == gensym("stageowner") || kind == gensym("qdr_device") ? 1 : 0);
+}
+
+void *patcher_getplugdevice(t_jpatcher *x, t_object **out) noexcept
+{
+    t_object *device = plugdevice(x);
+    if (out) *out = device;
+    return device;
+}
+
+void *patcher_candisplayview(t_jpatcher *x) noexcept
+{
+    return as_word(x->box && liveobject_check(x->box) &&
+                           object_classname(x->box) == gensym("bpatcher")
+                       ? 1
+                       : 0);
+}
+
+void *patcher_getboxview(t_jpatcher *x) noexcept
+{
+    return object_new(gensym("nobox"), gensym("patcherview"), x, gensym(""));
+}
+
+// --- what the inspector asks
+
+void *patcher_inspector_toolbarid(t_jpatcher *, t_symbol **out) noexcept
+{
+    if (out) *out = gensym("patcherinspector");
+    return nullptr;
+}
+
+void *patcher_inspector_title(t_jpatcher *x, t_symbol **out) noexcept
+{
+    if (!out) return nullptr;
+    char text[600];
+    std::snprintf(text, sizeof text, "%s inspector", x->name ? x->name->s_name : "");
+    *out = gensym_tr(text);
+    return nullptr;
+}
+
+void *patcher_inspector_rect(t_jpatcher *, double *x, double *y, double *w, double *h) noexcept
+{
+    if (x && y && w && h) {
+        *x = 100.0;
+        *y = 100.0;
+        *w = 560.0;
+        *h = 500.0;
+    }
+    return nullptr;
+}
+
+void *patcher_inspector_color(t_jpatcher *, double *r, double *g, double *b, double *a) noexcept
+{
+    if (r && g && b && a) {
+        *r = 243.0 / 255.0;
+        *g = 237.0 / 255.0;
+        *b = 235.0 / 255.0;
+        *a = 1.0;
+    }
+    return nullptr;
+}
+
+void *patcher_inspector_fontattr(t_jpatcher *, t_symbol **name, t_symbol **size,
+                                 t_symbol **face) noexcept
+{
+    if (name && size && face) {
+        *name = gensym("default_fontname");
+        *size = gensym("default_fontsize");
+        *face = gensym("default_fontface");
+    }
+    return nullptr;
+}
+
+void *patcher_inspector_customize(t_jpatcher *, t_object *inspector) noexcept
+{
+    if (inspector && liveobject_check(inspector))
+        object_attr_setfloat(inspector, gensym("name_width"), 260.0);
+    return nullptr;
+}
+
+// --- the box holding the patcher, and the objects inside it
+
+void set_box_longs(t_jpatcher *x, const char *name, int32_t ac, t_atom_long *values)
+{
+    if (!x->box || !liveobject_check(x->box) || !object_attr_get(x->box, gensym(name))) return;
+    t_atom a[2];
+    for (int32_t i = 0; i < ac; ++i) atom_setlong(&a[i], values[i]);
+    object_attr_setvalueof(x->box, gensym(name), ac, a);
+}
+
+void *patcher_border(t_jpatcher *x, t_atom_long value) noexcept
+{
+    set_box_longs(x, "border", 1, &value);
+    return nullptr;
+}
+
+void *patcher_offset(t_jpatcher *x, t_atom_long dx, t_atom_long dy) noexcept
+{
+    t_atom_long values[2] = {dx, dy};
+    set_box_longs(x, "offset", 2, values);
+    return nullptr;
+}
+
+t_atom_long tell_enable(void *data, t_object *target) noexcept
+{
+    t_symbol *enable = gensym("enable");
+    if (target && object_getmethod(target, enable))
+        object_method(target, enable, *static_cast<t_atom_long *>(data));
+    return 0;
+}
+
+void *patcher_setrock(t_jpatcher *x, t_atom_long value, t_atom_long recurse) noexcept
+{
+    int32_t flags = JPATCHER_WALK_SKIPEMPTY | (recurse ? JPATCHER_WALK_DESCEND : 0);
+    jpatcher_boxwalk(&x->ob, tell_enable, &value, flags);
+    return nullptr;
+}
+
+void *patcher_extension(t_jpatcher *, char *buffer, t_atom_long length) noexcept
+{
+    if (!buffer || length <= 0) return nullptr;
+    if (length >= 8) std::strcpy(buffer, ".zolpat");
+    else buffer[0] = 0;
+    return nullptr;
+}
+
+t_object *object_or_box(t_object *box)
+{
+    t_object *inside = jbox_get_object(box);
+    return inside ? inside : box;
+}
+
+// The first cord from source's outlet to destination's inlet; boxes stand for their objects.
+void *patcher_linefromobjects(t_jpatcher *x, t_object *source, t_object *destination,
+                              t_atom_long outlet, t_atom_long inlet) noexcept
+{
+    t_object *found = nullptr;
+    jpatcher_list_each(x->cordlist, [&](t_object *cord) {
+        t_object *from = jpatchline_get_box1(cord);
+        t_object *to = jpatchline_get_box2(cord);
+        if (!from || !to || object_or_box(from) != source || object_or_box(to) != destination)
+            return false;
+        if (jpatchline_get_outletnum(cord) != outlet || jpatchline_get_inletnum(cord) != inlet)
+            return false;
+        found = cord;
+        return true;
+    });
+    return found;
+}
+
+}  // namespace
+
+void jpatcher_smallmessages_addmethods(t_class *c) noexcept
+{
+    class_addcodemethod(c, as_method(patcher_getproject), "getproject");
+    class_addcodemethod(c, as_method(patcher_showproject), "showproject");
+    class_addcodemethod(c, as_method(patcher_openparent), "openparent");
+    class_addcodemethod(c, as_method(patcher_opentoppatcher), "opentoppatcher");
+    class_addcodemethod(c, as_method(patcher_gethub), "gethub");
+    class_addcodemethod(c, as_method(patcher_preparetofree), "preparetofree");
+    class_addmethod(c, as_method(patcher_backtodefault), "backtodefault", ZOL_ARG_DEFSYM, 0);
+    class_addcodemethod(c, as_method(patcher_notifypreview), "notifypreview");
+    class_addcodemethod(c, as_method(patcher_signal_getcpuusage), "signal_getcpuusage");
+    class_addcodemethod(c, as_method(patcher_defineattributes), "defineattributes");
+    class_addcodemethod(c, as_method(patcher_saveattributes), "saveattributes");
+    class_addcodemethod(c, as_method(patcher_isinstage), "isinstage");
+    class_addcodemethod(c, as_method(patcher_getplugdevice), "getplugdevice");
+    class_addcodemethod(c, as_method(patcher_candisplayview), "candisplayview");
+    class_addcodemethod(c, as_method(patcher_getboxview), "getboxview");
+    class_addcodemethod(c, as_method(patcher_inspector_rect), "inspector_rect");
+    class_addcodemethod(c, as_method(patcher_inspector_color), "inspector_color");
+    class_addcodemethod(c, as_method(patcher_inspector_title), "inspector_title");
+    class_addcodemethod(c, as_method(patcher_inspector_customize), "inspector_customize");
+    class_addcodemethod(c, as_method(patcher_inspector_fontattr), "inspector_fontattr");
+    class_addcodemethod(c, as_method(patcher_inspector_toolbarid), "inspector_toolbarid");
+    class_addcodemethod(c, as_method(patcher_extension), "extension");
+    class_addcodemethod(c, as_method(patcher_setrock), "setrock");
+    class_addmethod(c, as_method(patcher_offset), "offset", ZOL_ARG_LONG, ZOL_ARG_LONG, 0);
+    class_addmethod(c, as_method(patcher_border), "border", ZOL_ARG_LONG, 0);
+    class_addcodemethod(c, as_method(patcher_linefromobjects), "linefromobjects");
+}

@@ -1,0 +1,220 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The patcher's small code-only messages: the project of the outermost patcher, the cord
+   between two objects, the device-host queries, what the inspector asks, the box settings, the
+   latency a device defines, and the messages passed to every object inside. */
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "patcher/document/jpatcher_record.h"
+#include "patcher/document/jpatchline_internal.h"
+#include "patcher_fixture.h"
+#include "zol_sysmem.h"
+
+using namespace patcher_fixture;
+
+namespace {
+
+class PatcherSmallMessages : public PatcherTest {};
+
+struct Plain {
+    t_object ob;
+};
+
+t_class *plain_class(const char *name)
+{
+    t_class *c = class_findbyname(gensym("nobox"), gensym(name));
+    if (c) return c;
+    c = class_new(name, nullptr, nullptr, sizeof(Plain), nullptr, 0);
+    class_register(gensym("nobox"), c);
+    return c;
+}
+
+TEST_F(PatcherSmallMessages, ProjectComesFromTheOutermostPatcher)
+{
+    t_object *top = patcher();
+    t_object *box = make_box(top, "zpsub a");
+    ASSERT_NE(box, nullptr);
+    t_object *sub = jbox_get_object(box);
+    auto *project = static_cast<t_object *>(object_alloc(plain_class("zp_projectdouble")));
+    jpatcher_record(top)->project = project;
+    EXPECT_EQ(object_method(sub, gensym("getproject")), project);
+    EXPECT_EQ(object_method(top, gensym("getproject")), project);
+    jpatcher_record(top)->project = nullptr;
+    EXPECT_EQ(object_method(sub, gensym("getproject")), nullptr);
+    object_free(project);
+}
+
+TEST_F(PatcherSmallMessages, LineFromObjectsMatchesEveryEnd)
+{
+    t_object *p = patcher();
+    t_object *a = make_box(p, "zptest a");
+    t_object *b = make_box(p, "zptest b", 0, 50);
+    ASSERT_EQ(ZOL_ERR_NONE, send_typed(p, "connect", {num(0), num(1), num(1), num(1)}));
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    // Which box is the source depends on how connect counts boxes: ask the cord.
+    auto *cord = static_cast<t_object *>(object_attr_getobj(p, gensym("firstline")));
+    ASSERT_NE(cord, nullptr);
+    t_object *oa = jbox_get_object(jpatchline_get_box1(cord));
+    t_object *ob = jbox_get_object(jpatchline_get_box2(cord));
+    ASSERT_NE(oa, ob);
+    struct Case {
+        t_object *from, *to;
+        t_atom_long outlet, inlet;
+        bool found;
+    };
+    const Case cases[] = {
+        {oa, ob, 1, 1, true}, {oa, ob, 1, 0, false}, {oa, ob, 0, 1, false},
+        {ob, oa, 1, 1, false}, {oa, oa, 1, 1, false},
+    };
+    int row = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(row++);
+        void *found = object_method(p, gensym("linefromobjects"), c.from, c.to, c.outlet, c.inlet);
+        EXPECT_EQ(found, c.found ? cord : nullptr);
+    }
+}
+
+TEST_F(PatcherSmallMessages, DeviceHostQueriesReadTheHubHoldersDevice)
+{
+    struct Case {
+        const char *device_class;  // null: no device
+        void *instage;
+    };
+    const Case cases[] = {{nullptr, nullptr},
+                          {"zp_otherdevice", nullptr},
+                          {"stageowner", reinterpret_cast<void *>(1)},
+                          {"qdr_device", reinterpret_cast<void *>(1)}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.device_class ? c.device_class : "none");
+        t_object *top = patcher();
+        t_object *sub = jbox_get_object(make_box(top, "zpsub a"));
+        t_object *device = c.device_class
+                               ? static_cast<t_object *>(object_alloc(plain_class(c.device_class)))
+                               : nullptr;
+        if (device)
+            object_obex_storeflags(top, gensym("##plugdevice##"), device, ZOL_OBJ_FLAG_REF);
+        EXPECT_EQ(object_method(sub, gensym("isinstage")), c.instage);
+        t_object *out = reinterpret_cast<t_object *>(1);
+        EXPECT_EQ(object_method(sub, gensym("getplugdevice"), &out), device);
+        EXPECT_EQ(out, device);
+        object_free(top);  // before its device: the table holds a reference only
+        if (device) object_free(device);
+    }
+}
+
+TEST_F(PatcherSmallMessages, InspectorAnswersAndExtension)
+{
+    t_object *p = patcher();
+    object_method(p, gensym("setname"), gensym("song"));
+    t_symbol *title = nullptr;
+    object_method(p, gensym("inspector_title"), &title);
+    ASSERT_NE(title, nullptr);
+    EXPECT_STREQ(title->s_name, "song inspector");
+    double r[4] = {};
+    object_method(p, gensym("inspector_rect"), &r[0], &r[1], &r[2], &r[3]);
+    EXPECT_EQ(std::vector<double>(r, r + 4), (std::vector<double>{100, 100, 560, 500}));
+    t_symbol *names[3] = {};
+    object_method(p, gensym("inspector_fontattr"), &names[0], &names[1], &names[2]);
+    ASSERT_NE(names[2], nullptr);
+    EXPECT_STREQ(names[2]->s_name, "default_fontface");
+    t_symbol *toolbar = nullptr;
+    object_method(p, gensym("inspector_toolbarid"), &toolbar);
+    EXPECT_EQ(toolbar, gensym("patcherinspector"));
+    struct Case {
+        t_atom_long length;
+        const char *want;
+    };
+    for (const Case &c : {Case{8, ".zolpat"}, Case{7, ""}, Case{64, ".zolpat"}}) {
+        SCOPED_TRACE(c.length);
+        char buffer[64] = "junk";
+        object_method(p, gensym("extension"), buffer, c.length);
+        EXPECT_STREQ(buffer, c.want);
+    }
+}
+
+TEST_F(PatcherSmallMessages, DontShowSubpatcherIsProcessWide)
+{
+    t_object *a = patcher();
+    t_object *b = patcher();
+    object_method(a, gensym("setdontshowsubpatcher"), static_cast<t_atom_long>(3));
+    EXPECT_EQ(object_method(b, gensym("getdontshowsubpatcher")), reinterpret_cast<void *>(1));
+    object_method(a, gensym("setdontshowsubpatcher"), static_cast<t_atom_long>(0));
+    EXPECT_EQ(object_method(b, gensym("getdontshowsubpatcher")), nullptr);
+}
+
+TEST_F(PatcherSmallMessages, DefinedLatencyReadsZeroAndIsSavedAsZero)
+{
+    t_object *p = patcher();
+    t_object *target = patcher();
+    object_method(p, gensym("defineattributes"), target);
+    EXPECT_EQ(object_attr_getlong(target, gensym("latency")), 0);
+    EXPECT_EQ(object_attr_setlong(target, gensym("latency"), 25), ZOL_ERR_NONE);
+    EXPECT_EQ(object_attr_getlong(target, gensym("latency")), 0);
+    EXPECT_EQ(object_attr_attr_getlong(target, gensym("latency"), gensym("invisible")), 1);
+    Dict d(dictionary_new());
+    object_method(p, gensym("saveattributes"), target, d.get());
+    t_atom_long latency = -1;
+    EXPECT_EQ(dictionary_getlong(d.get(), gensym("latency"), &latency), ZOL_ERR_NONE);
+    EXPECT_EQ(latency, 0);
+}
+
+std::vector<std::string> heard;
+
+void *heard_notifypreview(Plain *, t_atom_long n) noexcept
+{
+    heard.push_back("notifypreview " + std::to_string(n));
+    return nullptr;
+}
+
+void *heard_enable(Plain *, t_atom_long n) noexcept
+{
+    heard.push_back("enable " + std::to_string(n));
+    return nullptr;
+}
+
+void *listener_new(t_symbol *, int32_t, t_atom *) noexcept;
+
+t_class *listener_class()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("zplisten", as_method(listener_new), nullptr, sizeof(Plain),
+                                  nullptr, ZOL_ARG_GIMME, 0);
+        class_addmethod(made, as_method(heard_notifypreview), "notifypreview", ZOL_ARG_CANT, 0);
+        class_addmethod(made, as_method(heard_enable), "enable", ZOL_ARG_CANT, 0);
+        class_register(gensym("box"), made);
+        return made;
+    }();
+    return c;
+}
+
+void *listener_new(t_symbol *, int32_t, t_atom *) noexcept
+{
+    return object_alloc(listener_class());
+}
+
+// A top patcher reaches every object at any depth; a sub-patcher passes nothing on.
+TEST_F(PatcherSmallMessages, NotifypreviewAndSetrockReachTheObjects)
+{
+    listener_class();
+    t_object *top = patcher();
+    make_box(top, "zplisten");
+    t_object *sub = jbox_get_object(make_box(top, "zpsub x"));
+    ASSERT_NE(sub, nullptr);
+    make_box(sub, "zplisten");
+    heard.clear();
+    object_method(sub, gensym("notifypreview"), static_cast<t_atom_long>(4));
+    EXPECT_TRUE(heard.empty());
+    object_method(top, gensym("notifypreview"), static_cast<t_atom_long>(4));
+    EXPECT_EQ(heard, (std::vector<std::string>{"notifypreview 4", "notifypreview 4"}));
+    heard.clear();
+    object_method(top, gensym("setrock"), static_cast<t_atom_long>(0), static_cast<t_atom_long>(0));
+    EXPECT_EQ(heard, (std::vector<std::string>{"enable 0"}));
+    heard.clear();
+    object_method(top, gensym("setrock"), static_cast<t_atom_long>(1), static_cast<t_atom_long>(1));
+    EXPECT_EQ(heard, (std::vector<std::string>{"enable 1", "enable 1"}));
+}
+
+}  // namespace
