@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* What the user interface gives the layers below it: revealing an object, the trace's watch
-   points, the modal dialogs, the quit steps of the console model and the patcher view, and
+   points, the modal dialogs, the clue window's texts, the quit steps of the console model and the patcher view, and
    the boxes' text field class. Installed when the library loads, before start-up runs. */
 #include "app/shell/app_hooks.h"
 #include "kernel/object/kernel_hooks.h"
@@ -10,6 +10,7 @@
 #include "ui/patcherview/patcherview_internal.h"
 #include "ui/patcherview/viewsingletons_internal.h"
 #include "ui/widgets/textfield_internal.h"
+#include "ui/windows/clue_internal.h"
 #include "ui/windows/modaldialogs_internal.h"
 
 namespace {
@@ -26,6 +27,7 @@ namespace {
     a.jdialog_show = jdialog_show;
     a.textfield_initclass = textfield_initclass;
     a.patcherview_initclass = patcherview_initclass;
+    a.jclue_classtext = jclue_classtext;
     return true;
 }();
 

@@ -78,6 +78,12 @@ typedef struct app_hooks {
 
     /* Registers the connection classes that modules make by name ("namedpipewrapper"). */
     void (*connections_initclasses)(void);
+
+    /* What the patcher document asks of the layers above: the workspace object, made when
+       missing (null without the hosting layer), and the clue window's text of a class under a
+       key (null when it has none). */
+    t_object *(*zolworkspace_get)(void);
+    const char *(*jclue_classtext)(t_symbol *classname, t_symbol *key);
 } t_app_hooks;
 
 /* The one table; upper layers assign their entries from a static initialiser of theirs. */

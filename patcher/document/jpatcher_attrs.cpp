@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "app/shell/app_hooks.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
 #include "zol_attr.h"
@@ -398,6 +399,7 @@ t_zol_err bglocked_set(t_jpatcher *x, t_object *, int32_t ac, t_atom *av) noexce
 
 t_zol_err workspacedisabled_set(t_jpatcher *x, t_object *, int32_t ac, t_atom *av) noexcept
 {
+    app_hooks.zolworkspace_get();
     return store_flag(x, &x->workspacedisabled, ac, av, nullptr);
 }
 
@@ -418,7 +420,8 @@ t_zol_err tallnewobj_set(t_jpatcher *x, t_object *, int32_t ac, t_atom *av) noex
     t_symbol *margins = gensym("updatetextmargins");
     t_symbol *patching_rect = gensym("patching_rect");
     jpatcher_list_each(x->boxlist, [&](t_object *box) {
-        if (object_attr_getsym(box, gensym("zolclass")) != newobj) return false;
+        // The box's own class: its "zolclass" names the object it holds.
+        if (object_classname(box) != newobj) return false;
         if (object_getmethod(box, margins)) object_method(box, margins, x);
         double r[4] = {};
         if (object_attr_getdouble_array(box, patching_rect, 4, r) == 4)

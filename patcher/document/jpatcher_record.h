@@ -183,6 +183,8 @@ typedef struct jpatcher {
     t_jpatcher_color clearcolor;
     char textjustification;
     int32_t showontab;           /* the sub-patcher tab's mode: 0 none, 1 parent, 2 top-level */
+    char windowexec;             /* 1 while a visible first view runs an "exec" window command */
+    char windowexecsaved;        /* second flag: kept across a window command, 1 during "exec" */
 } t_jpatcher;
 
 ZOL_EXTERN_C_BEGIN

@@ -292,3 +292,31 @@ TEST_F(PatcherAttrs, ARestoredDocumentIsCleanAtItsSavedStep)
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<double> margins_of(t_object *box)
+{
+    auto *b = reinterpret_cast<t_jbox *>(box);
+    double m[4] = {};
+    if (!b->b_textfield ||
+        object_attr_getdouble_array(b->b_textfield, gensym("textmargins"), 4, m) != 4)
+        return {};
+    return std::vector<double>(m, m + 4);
+}
+
+// The object box takes its margins again when it hears "updatetextmargins"; a comment does
+// not hear it.
+TEST_F(PatcherAttrs, TallObjectBoxesHearUpdateTextMargins)
+{
+    t_object *p = patcher();
+    t_object *box = make_box(p, "zptest a");
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(margins_of(box), (std::vector<double>{4, 4, 4, 4}));
+    EXPECT_EQ(object_attr_setlong(p, gensym("tallnewobj"), 1), ZOL_ERR_NONE);
+    EXPECT_EQ(margins_of(box), (std::vector<double>{4, 6, 4, 6}));
+    EXPECT_EQ(object_attr_setlong(p, gensym("tallnewobj"), 0), ZOL_ERR_NONE);
+    EXPECT_EQ(margins_of(box), (std::vector<double>{4, 4, 4, 4}));
+}
+
+}  // namespace
