@@ -158,15 +158,6 @@ ZOL_API t_zol_err class_addtypedwrapper(t_class *c, method m, const char *name,
                                         ...) ZOL_NOEXCEPT;
 ZOL_API t_messlist *class_typedwrapper_get(t_class *c, t_symbol *selector) ZOL_NOEXCEPT;
 ZOL_API t_object *class_getmethod_object(t_class *c, t_symbol *selector) ZOL_NOEXCEPT;
-/* Adds a transform of boxes: the method name (code only; fn, or with fn null a default that
-   answers the dictionary read from dictionarytext's attribute arguments), whose method object
-   carries "transformlabel" (label), "transformenabler" (when enablername is given) and
-   "transform" (when dictionarytext is given). The method is called with (object, name, out
-   dictionary reference) and answers non-zero when it stored a new box dictionary in *out.
-   -2 for a null class or name. Main thread, while the class is built. */
-ZOL_API t_zol_err class_addtransform(t_class *c, method fn, const char *name,
-                                     const char *enablername, const char *label,
-                                     const char *dictionarytext) ZOL_NOEXCEPT;
 ZOL_API t_messlist *class_findmess(t_class *c, t_symbol *selector) ZOL_NOEXCEPT;
 ZOL_API t_messlist *class_mess(t_class *c, t_symbol *selector) ZOL_NOEXCEPT;
 ZOL_API method class_method(t_class *c, t_symbol *selector) ZOL_NOEXCEPT;

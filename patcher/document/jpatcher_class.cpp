@@ -12,10 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "app/prefs/templates_internal.h"
 #include "kernel/object/attr_internal.h"
 #include "kernel/object/class_internal.h"
 #include "patcher/document/jpatcher_attrs_internal.h"
 #include "zol_attr.h"
+#include "zol_sysmem.h"
 
 namespace {
 
@@ -269,6 +271,33 @@ const struct {
     {"unlocked_iocolor", "contrast_frame"},
 };
 
+// The choices of "subpatcher_template" are the template names as they are when asked.
+t_zol_err template_choices_get(t_object *, t_object *, int32_t *ac, t_atom **av) noexcept
+{
+    if (!ac || !av) return ZOL_ERR_INVALID_PTR;
+    t_atom_long count = 0;
+    t_symbol **names = nullptr;
+    t_zol_err err = templates_getchoices(&count, &names);
+    if (err != ZOL_ERR_NONE) return err;
+    char alloc = 0;
+    err = atom_alloc_array(static_cast<int32_t>(count), ac, av, &alloc);
+    if (err == ZOL_ERR_NONE) {
+        *ac = static_cast<int32_t>(count);
+        for (t_atom_long i = 0; i < count; ++i) atom_setsym(*av + i, names[i]);
+    }
+    sysmem_freeptr(names);
+    return err;
+}
+
+void add_template_choices(t_class *c)
+{
+    t_object *enumvals = attribute_new("enumvals", gensym("atom"), 0,
+                                       reinterpret_cast<method>(template_choices_get), nullptr);
+    if (enumvals && class_attr_addattr(c, gensym("subpatcher_template"), enumvals) !=
+                        ZOL_ERR_NONE)
+        object_free(enumvals);
+}
+
 void set_documented(t_class *c, const char *selector)
 {
     t_object *method_object = class_getmethod_object(c, gensym(selector));
@@ -292,6 +321,7 @@ void jpatcher_class_complete(t_class *c) noexcept
     set_documented(c, "allowedit");
     for (const Row &row : rows) {
         declare(c, row);
+        if (std::strcmp(row.name, "subpatcher_template") == 0) add_template_choices(c);
         for (const auto &named : named_colours)
             if (std::strcmp(named.attribute, row.name) == 0)
                 jpatcher_parameter_register_default(c, named.attribute, named.colour);

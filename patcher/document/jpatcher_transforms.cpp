@@ -13,6 +13,7 @@
 #include "zol_attr.h"
 #include "zol_dictionary.h"
 #include "zol_jbox.h"
+#include "zol_style.h"
 #include "zol_sysmem.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include "zol_attr.h"
 #include "zol_dictionary.h"
 #include "zol_object.h"
+#include "zol_style.h"
 
 namespace {
 

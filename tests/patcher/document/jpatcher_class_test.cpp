@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/prefs/templates_internal.h"
 #include "kernel/object/attr_internal.h"
 #include "kernel/object/class_internal.h"
 #include "kernel/object/symbol_internal.h"
@@ -32,7 +33,7 @@ struct AttributeRow {
     const char *category;
     const char *label;
     const char *style;
-    const char *enumvals;  // entries separated by '|'
+    const char *enumvals;  // entries separated by '|'; "*" computed when asked
 };
 
 constexpr uint32_t RO = 0x202, CO = 0x300, CORO = 0x302, UNS = 0x200;
@@ -107,7 +108,7 @@ const AttributeRow attributes[] = {
     {"bottomtoolbarpinned", "char", 0, "S", "View", "Pin Bottom Toolbar on Open", "enumindex", "last saved|pin|unpin"},
     {"toolbars_unpinned_last_save", "char", 0, "i", "", "", "", ""},
     {"tallnewobj", "char", 0, "Sb", "Editing", "Tall Object Box", "onoff", ""},
-    {"subpatcher_template", "symbol", 0, "S", "Editing", "Subpatcher Template", "enum", ""},
+    {"subpatcher_template", "symbol", 0, "S", "Editing", "Subpatcher Template", "enum", "*"},
     {"toolbarid", "symbol", 0, "i", "View", "Toolbar ID", "", ""},
     {"importing", "char", 0, "i", "", "", "", ""},
     {"save_frozen_text", "char", 0, "i", "", "", "", ""},
@@ -220,7 +221,8 @@ TEST(PatcherClass, AttributesMatchTheirTable)
         EXPECT_EQ(attr_text(c, row.name, "category"), row.category);
         EXPECT_EQ(attr_text(c, row.name, "label"), row.label);
         EXPECT_EQ(attr_text(c, row.name, "style"), row.style);
-        EXPECT_EQ(attr_text(c, row.name, "enumvals"), row.enumvals);
+        if (std::string(row.enumvals) != "*")  // computed when asked: tested on its own
+            EXPECT_EQ(attr_text(c, row.name, "enumvals"), row.enumvals);
     }
 }
 
@@ -349,6 +351,23 @@ TEST(PatcherClass, MessagesCarryTheirCodesAndMarks)
         SCOPED_TRACE(name);
         EXPECT_EQ(std::find(missing.begin(), missing.end(), name), missing.end());
     }
+}
+
+// The choices are computed when asked: the template names of the moment.
+TEST(PatcherClass, SubpatcherTemplateOffersTheTemplateChoices)
+{
+    jpatcher_initclass();
+    t_class *c = patcher_class();
+    ASSERT_NE(c, nullptr);
+    t_atom_long count = 0;
+    t_symbol **names = nullptr;
+    ASSERT_EQ(templates_getchoices(&count, &names), ZOL_ERR_NONE);
+    ASSERT_GE(count, 1);
+    std::string want;
+    for (t_atom_long i = 0; i < count; ++i) want += (i ? "|" : "") + std::string(names[i]->s_name);
+    sysmem_freeptr(names);
+    EXPECT_EQ(want.rfind("<none>", 0), 0u);
+    EXPECT_EQ(attr_text(c, "subpatcher_template", "enumvals"), want);
 }
 
 TEST(PatcherClass, TransformsAreLabelledAndUndocumented)
