@@ -187,12 +187,36 @@ t_zol_err vol_get(t_jpatcher *x, t_object *, int32_t *ac, t_atom **av) noexcept
     return answer_long(ac, av, x->pathid);
 }
 
+// A device file, or a patcher running inside the device host.
+bool is_device(t_jpatcher *x)
+{
+    return jpatcher_filetype(&x->ob) == gensym("azod") ||
+           object_method(x, gensym("isinzoltilde")) != nullptr;
+}
+
+// The device file's folder ("###pluginvol###") with name inside it, formed whether or not the
+// file is there now; null when the entry is missing or names no folder.
+t_symbol *device_path(t_jpatcher *x, const char *name)
+{
+    t_atom_long volume = 0;
+    char full[ZOL_PATH_MAX];
+    if (object_obex_lookuplong(x, gensym("###pluginvol###"), &volume) != ZOL_ERR_NONE ||
+        path_topotentialname(static_cast<int16_t>(volume), name, full, 0) != 0)
+        return nullptr;
+    return gensym(full);
+}
+
 t_symbol *file_path(t_jpatcher *x)
 {
     if (x->pathid < 0 && !empty(x->filename)) {
         char full[ZOL_PATH_MAX];
         if (path_topathname(static_cast<int16_t>(x->pathid), x->filename->s_name, full) == 0)
             return gensym(full);
+    } else if (x->pathid > 0 && is_device(x)) {
+        t_symbol *file = nullptr;
+        if (object_obex_lookupsym(x, gensym("###pluginfilename###"), &file) == ZOL_ERR_NONE &&
+            file)
+            if (t_symbol *full = device_path(x, file->s_name)) return full;
     }
     return empty(x->filename) ? gensym("") : x->filename;
 }
@@ -215,11 +239,24 @@ t_zol_err savefilepath_get(t_jpatcher *x, t_object *, int32_t *ac, t_atom **av) 
     return answer_sym(ac, av, path);
 }
 
+// A device's folder is the one its file came from; a collective's patcher's, the folder the
+// collective keeps.
 t_zol_err pathname_get(t_jpatcher *x, t_object *, int32_t *ac, t_atom **av) noexcept
 {
     char full[ZOL_PATH_MAX];
     if (x->pathid < 0 && path_topathname(static_cast<int16_t>(x->pathid), "", full) == 0)
         return answer_sym(ac, av, gensym(full));
+    if (x->pathid > 0) {
+        if (is_device(x)) {
+            t_symbol *folder = device_path(x, "");
+            return answer_sym(ac, av, folder ? folder : gensym(""));
+        }
+        int16_t folder = 0;
+        if (x->collective &&
+            path_collpathnamefrompath(static_cast<int16_t>(x->pathid), &folder, nullptr) == 0 &&
+            path_topathname(folder, "", full) == 0)
+            return answer_sym(ac, av, gensym(full));
+    }
     return answer_sym(ac, av, gensym(""));
 }
 
