@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The patcher's small messages that other code calls: opening its parents and its project,
    its parameter hub and what passes through it, the device-host queries, the view inside its
-   box, what the inspector asks of it, settings of the box that holds it, and the cord between
-   two objects. Each reads or passes on one thing; nothing here edits the document. Main
-   thread. */
+   box, what the inspector asks of it, settings of the box that holds it, the cord between
+   two objects, walks over its sub-patchers and boxes, and pasting another patcher's contents.
+   Main thread. */
 #include "patcher/document/jpatcher_record.h"
 
 #include <cstdio>
@@ -15,7 +15,9 @@
 #include "patcher/document/jpatchline_internal.h"
 #include "patcher/document/jpatcher_window_internal.h"
 #include "zol_attr.h"
+#include "zol_dictionary.h"
 #include "zol_jbox.h"
+#include "zol_patcher.h"
 #include "zol_translation.h"
 
 namespace {
@@ -316,6 +318,57 @@ void *patcher_linefromobjects(t_jpatcher *x, t_object *source, t_object *destina
     return found;
 }
 
+// --- walks and copies
+
+struct Traversal {
+    t_patcher_eachdo_fn fn;
+    void *arg;
+    t_atom_long stopped;
+};
+
+t_atom_long traverse_step(t_object *sub, void *data) noexcept
+{
+    auto *t = static_cast<Traversal *>(data);
+    t->stopped = t->fn(sub, t->arg);
+    return t->stopped;
+}
+
+// The patcher first, then its sub-patchers at any depth; the value that stopped the visit.
+void *patcher_traverse(t_jpatcher *x, t_patcher_eachdo_fn fn, void *arg,
+                       t_atom_long *result) noexcept
+{
+    if (!fn) return nullptr;
+    Traversal t{fn, arg, fn(&x->ob, arg)};
+    if (!t.stopped) jpatcher_subpatcherwalk(&x->ob, traverse_step, &t, 0, nullptr);
+    if (result) *result = t.stopped;
+    return nullptr;
+}
+
+// With the ask-first flag the patcher itself is asked first and answered when fn takes it.
+void *patcher_iterate(t_jpatcher *x, t_jpatcher_boxwalk_fn fn, void *arg, t_atom_long flags,
+                      t_atom_long *result) noexcept
+{
+    if (result) *result = 0;
+    if (!fn) return nullptr;
+    if ((flags & JPATCHER_WALK_ASKFIRST) && fn(arg, &x->ob)) return x;
+    t_object *stopped = jpatcher_boxwalk(&x->ob, fn, arg, static_cast<int32_t>(flags));
+    if (result) *result = stopped ? 1 : 0;
+    return nullptr;
+}
+
+// The source's boxes and cords, as its writer gives them, restored into this patcher.
+void *patcher_pastefrompatcher(t_jpatcher *x, t_object *source) noexcept
+{
+    if (!jpatcher_record(source))
+        return reinterpret_cast<void *>(static_cast<t_ptr_int>(ZOL_ERR_INVALID_PTR));
+    t_dictionary *d = dictionary_new();
+    if (!d) return reinterpret_cast<void *>(static_cast<t_ptr_int>(ZOL_ERR_OUT_OF_MEMORY));
+    jpatcher_appendtodictionary(source, d);
+    t_zol_err err = jpatcher_restorecontent(&x->ob, d);
+    object_free(d);
+    return reinterpret_cast<void *>(static_cast<t_ptr_int>(err));
+}
+
 }  // namespace
 
 void jpatcher_smallmessages_addmethods(t_class *c) noexcept
@@ -346,4 +399,7 @@ void jpatcher_smallmessages_addmethods(t_class *c) noexcept
     class_addmethod(c, as_method(patcher_offset), "offset", ZOL_ARG_LONG, ZOL_ARG_LONG, 0);
     class_addmethod(c, as_method(patcher_border), "border", ZOL_ARG_LONG, 0);
     class_addcodemethod(c, as_method(patcher_linefromobjects), "linefromobjects");
+    class_addcodemethod(c, as_method(patcher_traverse), "traverse");
+    class_addcodemethod(c, as_method(patcher_iterate), "iterate");
+    class_addcodemethod(c, as_method(patcher_pastefrompatcher), "pastefrompatcher");
 }

@@ -218,3 +218,86 @@ TEST_F(PatcherSmallMessages, NotifypreviewAndSetrockReachTheObjects)
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<t_object *> visited;
+t_object *stop_at = nullptr;
+
+int32_t visit(t_object *patcher, void *) noexcept
+{
+    visited.push_back(patcher);
+    return patcher == stop_at ? 7 : 0;
+}
+
+TEST_F(PatcherSmallMessages, TraverseVisitsThePatcherThenItsSubpatchersUntilStopped)
+{
+    t_object *top = patcher();
+    t_object *middle = jbox_get_object(make_box(top, "zpsub sub:x"));
+    ASSERT_NE(middle, nullptr);
+    t_object *inner = jbox_get_object(boxes_of(middle).at(0));
+    struct Case {
+        t_object *stop;
+        t_atom_long result;
+        std::vector<t_object *> seen;
+    };
+    const Case cases[] = {{nullptr, 0, {top, middle, inner}},
+                          {middle, 7, {top, middle}},
+                          {top, 7, {top}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.seen.size());
+        visited.clear();
+        stop_at = c.stop;
+        t_atom_long result = -1;
+        object_method(top, gensym("traverse"), reinterpret_cast<void *>(visit), nullptr,
+                      &result);
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(visited, c.seen);
+    }
+    stop_at = nullptr;
+}
+
+t_atom_long take(void *wanted, t_object *target) noexcept
+{
+    return target == wanted ? 1 : 0;
+}
+
+TEST_F(PatcherSmallMessages, IterateAsksThePatcherFirstOnlyWithTheFlag)
+{
+    t_object *p = patcher();
+    t_object *a = make_box(p, "zptest a");
+    ASSERT_NE(a, nullptr);
+    t_atom_long result = -1;
+    EXPECT_EQ(object_method(p, gensym("iterate"), reinterpret_cast<void *>(take), p,
+                            static_cast<t_atom_long>(16), &result),
+              p);
+    EXPECT_EQ(object_method(p, gensym("iterate"), reinterpret_cast<void *>(take), p,
+                            static_cast<t_atom_long>(0), &result),
+              nullptr);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(object_method(p, gensym("iterate"), reinterpret_cast<void *>(take),
+                            jbox_get_object(a), static_cast<t_atom_long>(0), &result),
+              nullptr);
+    EXPECT_EQ(result, 1);
+}
+
+TEST_F(PatcherSmallMessages, PasteFromPatcherCopiesBoxesAndCords)
+{
+    t_object *source = patcher();
+    make_box(source, "zptest a");
+    make_box(source, "zptest b", 0, 50);
+    ASSERT_EQ(ZOL_ERR_NONE, send_typed(source, "connect", {num(0), num(0), num(1), num(0)}));
+    t_object *target = patcher();
+    make_box(target, "zptest c");
+    EXPECT_EQ(object_method(target, gensym("pastefrompatcher"), source), nullptr);
+    EXPECT_EQ(object_attr_getlong(target, gensym("count")), 3);
+    EXPECT_NE(object_attr_getobj(target, gensym("firstline")), nullptr);
+    EXPECT_EQ(object_attr_getlong(source, gensym("count")), 2);
+    // A source that is no patcher is refused and nothing is added.
+    t_object *not_a_patcher = jbox_get_object(boxes_of(target).at(0));
+    EXPECT_EQ(object_method(target, gensym("pastefrompatcher"), not_a_patcher),
+              reinterpret_cast<void *>(static_cast<t_ptr_int>(ZOL_ERR_INVALID_PTR)));
+    EXPECT_EQ(object_attr_getlong(target, gensym("count")), 3);
+}
+
+}  // namespace
