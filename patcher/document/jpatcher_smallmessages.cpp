@@ -318,6 +318,36 @@ void *patcher_linefromobjects(t_jpatcher *x, t_object *source, t_object *destina
     return found;
 }
 
+// --- toolbar items the patcher's window adds or leaves out
+
+// Taking an item back out of the other list cancels it there; else it joins this list.
+void toggle_item(t_linklist **into, t_linklist *other, t_symbol *item)
+{
+    if (!item) return;
+    if (!*into) {
+        *into = linklist_new();
+        if (!*into) return;
+        linklist_flags(*into, ZOL_OBJ_FLAG_REF);  // symbols, never freed
+    }
+    if (other && linklist_objptr2index(other, item) >= 0) {
+        linklist_chuckobject(other, item);
+        return;
+    }
+    linklist_append(*into, item);
+}
+
+void *patcher_includetoolbaritem(t_jpatcher *x, t_symbol *item) noexcept
+{
+    toggle_item(&x->toolbaradditions, x->toolbarexclusions, item);
+    return nullptr;
+}
+
+void *patcher_excludetoolbaritem(t_jpatcher *x, t_symbol *item) noexcept
+{
+    toggle_item(&x->toolbarexclusions, x->toolbaradditions, item);
+    return nullptr;
+}
+
 // --- walks and copies
 
 struct Traversal {
@@ -402,4 +432,6 @@ void jpatcher_smallmessages_addmethods(t_class *c) noexcept
     class_addcodemethod(c, as_method(patcher_traverse), "traverse");
     class_addcodemethod(c, as_method(patcher_iterate), "iterate");
     class_addcodemethod(c, as_method(patcher_pastefrompatcher), "pastefrompatcher");
+    class_addcodemethod(c, as_method(patcher_includetoolbaritem), "includetoolbaritem");
+    class_addcodemethod(c, as_method(patcher_excludetoolbaritem), "excludetoolbaritem");
 }

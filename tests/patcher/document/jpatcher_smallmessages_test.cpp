@@ -301,3 +301,40 @@ TEST_F(PatcherSmallMessages, PasteFromPatcherCopiesBoxesAndCords)
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string> items_of(t_linklist *list)
+{
+    std::vector<std::string> out;
+    for (t_atom_long i = 0; list && i < linklist_getsize(list); ++i)
+        out.push_back(static_cast<t_symbol *>(linklist_getindex(list, i))->s_name);
+    return out;
+}
+
+// An item taken into one list comes back out of the other instead of being added twice.
+TEST_F(PatcherSmallMessages, ToolbarItemsMoveBetweenAdditionsAndExclusions)
+{
+    t_object *p = patcher();
+    t_jpatcher *x = jpatcher_record(p);
+    struct Step {
+        const char *message, *item;
+        std::vector<std::string> additions, exclusions;
+    };
+    const Step steps[] = {
+        {"includetoolbaritem", "mixer", {"mixer"}, {}},
+        {"excludetoolbaritem", "grid", {"mixer"}, {"grid"}},
+        {"excludetoolbaritem", "mixer", {}, {"grid"}},
+        {"includetoolbaritem", "grid", {}, {}},
+        {"includetoolbaritem", "lock", {"lock"}, {}},
+        {"includetoolbaritem", "lock", {"lock", "lock"}, {}},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(std::string(s.message) + " " + s.item);
+        object_method(p, gensym(s.message), gensym(s.item));
+        EXPECT_EQ(items_of(x->toolbaradditions), s.additions);
+        EXPECT_EQ(items_of(x->toolbarexclusions), s.exclusions);
+    }
+}
+
+}  // namespace
