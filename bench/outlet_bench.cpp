@@ -13,33 +13,8 @@
 
 #include "support/side_by_side.h"
 #include "support/bench_target.h"
+#include "support/counting_malloc.h"
 #include "zol_inout.h"
-
-/* Every block the process allocates is counted: the program's malloc stands in front of the C
-   library's for the runtime library too. */
-std::atomic<long> allocations{0};  // a counter: relaxed
-
-extern "C" void *__libc_malloc(size_t size);
-extern "C" void *__libc_calloc(size_t count, size_t size);
-extern "C" void *__libc_realloc(void *block, size_t size);
-
-extern "C" void *malloc(size_t size)
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_malloc(size);
-}
-
-extern "C" void *calloc(size_t count, size_t size)
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_calloc(count, size);
-}
-
-extern "C" void *realloc(void *block, size_t size)
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_realloc(block, size);
-}
 
 namespace {
 

@@ -19,6 +19,7 @@ int32_t no_question(const char *, const char *, const char *const *, int32_t) { 
 int32_t no_text_entry(const char *, const char *, char *, size_t) { return 0; }
 int32_t no_entry(t_symbol *, t_symbol **, t_symbol **, t_symbol **) { return -1; }
 int32_t no_clipboard(const char *, t_ptr_size) { return -1; }
+int32_t no_popup(const char *const *, int32_t) { return 0; }
 t_object *no_workspace() { return nullptr; }
 const char *no_classtext(t_symbol *, t_symbol *) { return nullptr; }
 
@@ -58,6 +59,7 @@ t_app_hooks app_hooks = {
     .nametab_lookup = no_entry,
     .sysclipboard_setsystemtext = no_clipboard,
     .connections_initclasses = nothing,
+    .popupmenu_choose = no_popup,
     .zolworkspace_get = no_workspace,
     .jclue_classtext = no_classtext,
 };

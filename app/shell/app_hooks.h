@@ -79,6 +79,10 @@ typedef struct app_hooks {
     /* Registers the connection classes that modules make by name ("namedpipewrapper"). */
     void (*connections_initclasses)(void);
 
+    /* A popup menu of count texts at the mouse position, on the main thread: the chosen
+       item's number from 1, or 0 when none was chosen or no menu could be shown. */
+    int32_t (*popupmenu_choose)(const char *const *texts, int32_t count);
+
     /* What the patcher document asks of the layers above: the workspace object, made when
        missing (null without the hosting layer), and the clue window's text of a class under a
        key (null when it has none). */

@@ -10,6 +10,7 @@
 #include "app/shell/loader.h"
 #include "kernel/object/creator_internal.h"
 #include "kernel/object/method_cast.h"
+#include "patcher/objects/builtin_classes_internal.h"
 #include "zol_loader.h"
 
 namespace {
@@ -46,6 +47,12 @@ void *maker_comlet(t_object *, t_symbol *, int32_t ac, t_atom *av) noexcept
     return answer(nullptr);
 }
 
+// Made by the outside class when there is one; nothing, and no error, while there is none.
+void *maker_picture(t_object *, t_symbol *, int32_t, t_atom *) noexcept
+{
+    return answer(builtin_picture_new());
+}
+
 void add(t_class *c, method function, const char *name)
 {
     if (!class_findmess(c, gensym(name))) class_addmethod(c, function, name, ZOL_ARG_GIMME, 0);
@@ -58,6 +65,7 @@ void objectmaker_addentries(t_class *c) noexcept
     if (!c) return;
     add(c, as_method(maker_comlet), "comlet");
     add(c, as_method(maker_vtable), "vtable");
+    add(c, as_method(maker_picture), "picture");
     add(c, as_method(maker_anything), "anything");
 }
 

@@ -45,7 +45,6 @@
 #include "kernel/files/pathinit_internal.h"
 #include "kernel/files/remotepathsync_internal.h"
 #include "kernel/files/specialfolders_internal.h"
-#include "kernel/files/toolfile_internal.h"
 #include "kernel/object/creator_internal.h"
 #include "kernel/object/eventcontext_internal.h"
 #include "kernel/object/obex_init.h"
@@ -60,6 +59,7 @@
 #include "outside/yaml_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/document/clipboard_internal.h"
+#include "patcher/objects/builtin_classes_internal.h"
 #include "patcher/objects/dict_box_internal.h"
 #include "patcher/objects/eventreporter_internal.h"
 #include "patcher/objects/sysmidi_registry_internal.h"
@@ -643,10 +643,11 @@ void run_steps(const t_startup_step (&steps)[N])
 
 }  // namespace
 
-// The built-in object classes register here as they arrive.
+// The built-in object classes, then what must follow them (the file-reading class among it).
 void builtin_classes_register(void) noexcept
 {
-    toolfile_initclass();
+    builtin_classes_init();
+    builtin_classes_addlate();
 }
 
 int32_t zol_startup_early(void) noexcept

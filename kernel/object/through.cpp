@@ -6,6 +6,7 @@
    scheduler. Lock order: the peers lock (read or write), then a peer's queue lock; neither is
    held while a message goes out of an outlet, except that the peers read lock is held across
    the deliveries to peers, as a receiver that unsubscribes must wait for them. */
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
@@ -24,7 +25,8 @@ struct through {
     t_symbol *name;
     int32_t refcount;                /* users; atomic access */
     t_atom *value;                   /* stored value of the value objects, sysmem block or null */
-    int32_t valuecount;
+    int32_t valuecount;              /* under valuelock */
+    t_critical valuelock;            /* main hub only: a store frees what a reader may copy */
     t_scheduler *scheduler;          /* null for the main hub */
     t_critical queuelock;
     t_linklist *queue;               /* queued records, one reference each; under queuelock */
@@ -193,6 +195,8 @@ void *through_free(t_through *x)
     x->clock = nullptr;
     if (x->value) sysmem_freeptr(x->value);
     x->value = nullptr;
+    if (x->valuelock) critical_free(x->valuelock);
+    x->valuelock = nullptr;
     if (x->name && x->name->s_thing == &x->ob) x->name->s_thing = nullptr;
     if (x->peerslock) {
         systhread_rwlock_wrlock(x->peerslock);
@@ -270,6 +274,7 @@ t_through *through_new(t_symbol *name) noexcept
     }
     t_through *x = make_hub(name, nullptr);
     if (!x) return nullptr;
+    critical_new(&x->valuelock);
     x->refcount = 1;
     name->s_thing = &x->ob;
     return x;
@@ -432,4 +437,34 @@ int32_t through_peercount(t_through *x) noexcept
 int32_t through_refcount(t_through *x) noexcept
 {
     return x ? std::atomic_ref<int32_t>(x->refcount).load(std::memory_order_acquire) : 0;
+}
+
+int32_t through_value_store(t_through *x, int32_t ac, const t_atom *av) noexcept
+{
+    if (!x || !x->valuelock || ac < 0 || (ac > 0 && !av)) return -1;
+    if (ac > ZOL_THROUGH_VALUE_MAX) ac = ZOL_THROUGH_VALUE_MAX;
+    CriticalScope guard(x->valuelock);
+    if (ac != x->valuecount) {
+        // Resizing discards the old contents, as the atoms are all replaced anyway.
+        if (x->value) sysmem_freeptr(x->value);
+        x->value = nullptr;
+        x->valuecount = 0;
+        if (ac > 0) {
+            x->value = reinterpret_cast<t_atom *>(sysmem_newptr(sizeof(t_atom) * ac));
+            if (!x->value) return -1;
+        }
+        x->valuecount = ac;
+    }
+    if (ac > 0) std::memcpy(x->value, av, sizeof(t_atom) * ac);
+    return 0;
+}
+
+int32_t through_value_copy(t_through *x, t_atom *buffer, int32_t capacity) noexcept
+{
+    if (!x || !x->valuelock) return 0;
+    CriticalScope guard(x->valuelock);
+    int32_t n = x->valuecount;
+    if (buffer && capacity > 0 && n > 0)
+        std::memcpy(buffer, x->value, sizeof(t_atom) * std::min(n, capacity));
+    return n;
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* Hub internals the tests reach: the peer list's lock and size. */
+/* Hub internals: the peer list's lock and size, which the tests reach, and the shared value of
+   the value objects. */
 #pragma once
 
 #include "platform/internal_api.h"
@@ -12,5 +13,15 @@ ZOL_EXTERN_C_BEGIN
 ZOL_INTERNAL t_systhread_rwlock through_peerslock(t_through *x) ZOL_NOEXCEPT;
 ZOL_INTERNAL int32_t through_peercount(t_through *x) ZOL_NOEXCEPT;
 ZOL_INTERNAL int32_t through_refcount(t_through *x) ZOL_NOEXCEPT;
+
+/* The value shared by the value objects of a name, kept in its main hub under a lock of the
+   hub's own, so a store on one thread never frees atoms that a reader on another copies. Any
+   thread. Store: 0, or -1 for a peer hub or when memory is short (a value of another size is
+   then gone too); at most ZOL_THROUGH_VALUE_MAX atoms are kept. Copy: the stored count, with at most capacity atoms
+   copied into buffer. */
+#define ZOL_THROUGH_VALUE_MAX 32767
+ZOL_INTERNAL int32_t through_value_store(t_through *x, int32_t ac, const t_atom *av) ZOL_NOEXCEPT;
+ZOL_INTERNAL int32_t through_value_copy(t_through *x, t_atom *buffer,
+                                        int32_t capacity) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

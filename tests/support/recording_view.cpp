@@ -7,8 +7,10 @@
 #include "patcher/document/jpatcher_internal.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
+#include "zol_geometry.h"
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -33,6 +35,24 @@ void *record_tinge(ViewObject *x, t_ptr_int ac, t_atom *, t_ptr_int recording) n
 void *record_fadetinge(ViewObject *x, t_ptr_int value) noexcept
 {
     x->notes->push_back({"fadetinge", std::to_string(value), nullptr, 0});
+    return nullptr;
+}
+
+// Noted as its atoms' text and the point: "newobj @text receive foo at 125 65".
+void *record_insertobj(ViewObject *x, t_ptr_int ac, t_atom *av, t_pt *where) noexcept
+{
+    std::string text;
+    for (t_ptr_int i = 0; i < ac; ++i) {
+        if (i) text += " ";
+        if (atom_gettype(&av[i]) == atomtype_sym) text += atom_getsym(&av[i])->s_name;
+        else text += "?";
+    }
+    if (where) {
+        char point[64];
+        std::snprintf(point, sizeof point, " at %g %g", where->x, where->y);
+        text += point;
+    }
+    x->notes->push_back({"insertobj", text, nullptr, 0});
     return nullptr;
 }
 
@@ -80,6 +100,7 @@ t_class *view_class()
         class_addcodemethod(made, as_method(record_tinge), "tinge");
         class_addcodemethod(made, as_method(record_fadetinge), "fadetinge");
         class_addcodemethod(made, as_method(record_vis), "vis");
+        class_addcodemethod(made, as_method(record_insertobj), "insertobj");
         class_addcodemethod(made, as_method(answer_frame), "getframecomponent_nosearch");
         t_symbol *chr = gensym("char");
         class_addattr(made, attr_offset_new("visible", chr, 0, nullptr, nullptr,

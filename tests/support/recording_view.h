@@ -3,7 +3,8 @@
    "patchernotify" it is sent, in order, so tests see what a patcher tells its views. Attach it
    with jpatcher_addview; it detaches itself when freed. It also has the view state a patcher
    asks about (visible, in a window, locked, presentation, the selected boxes) and records
-   "tinge", "fadetinge" and "vis" as notes of their own. Main thread. */
+   "tinge", "fadetinge", "vis" and "insertobj" (its atoms and point) as notes of their own.
+   Main thread. */
 #pragma once
 
 #include <string>

@@ -11,6 +11,9 @@
 #include "kernel/object/method_cast.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "zol_attr.h"
+#include "zol_dictionary.h"
+#include "zol_geometry.h"
+#include "zol_patcher.h"
 
 namespace {
 
@@ -79,6 +82,29 @@ void *view_nothing(PatcherView *) noexcept
     return nullptr;
 }
 
+// A new box from atoms (its class, then "@name value ..." pairs) with its corner at where.
+void *view_insertobj(PatcherView *x, t_ptr_int ac, t_atom *av, const t_pt *where) noexcept
+{
+    if (!x->patcher || ac < 1 || ac > 4096 || !av || !where || atom_gettype(av) != atomtype_sym)
+        return nullptr;
+    t_dictionary *d = dictionary_new();
+    if (!d) return nullptr;
+    dictionary_appendsym(d, gensym("zolclass"), atom_getsym(av));
+    attr_args_dictionary(d, static_cast<int16_t>(ac - 1), av + 1);
+    // The box text is kept as one string, whatever its words.
+    t_symbol *text = nullptr;
+    if (dictionary_getsym(d, gensym("text"), &text) == ZOL_ERR_NONE && text)
+        dictionary_appendstring(d, gensym("text"), text->s_name);
+    t_object *box = newobject_fromdictionary(x->patcher, d);
+    object_free(d);
+    if (!box) return nullptr;
+    t_atom corner[2];
+    atom_setfloat(&corner[0], where->x);
+    atom_setfloat(&corner[1], where->y);
+    object_attr_setvalueof(box, gensym("position"), 2, corner);
+    return box;
+}
+
 }  // namespace
 
 void patcherview_initclass(void) noexcept
@@ -94,6 +120,7 @@ void patcherview_initclass(void) noexcept
     class_addcodemethod(c, as_method(view_vis), "vis");
     class_addcodemethod(c, as_method(view_nothing), "moveifoffdisplay");
     class_addcodemethod(c, as_method(view_nothing), "window");
+    class_addcodemethod(c, as_method(view_insertobj), "insertobj");
     t_symbol *chr = gensym("char");
     class_addattr(c, attr_offset_new("viewownswindow", chr, 0x202, nullptr, nullptr,
                                      offsetof(PatcherView, viewownswindow)));

@@ -99,3 +99,21 @@ int32_t jdialog_show(const char *title, const char *text, char *out, size_t size
         return 0;
     }
 }
+
+juce::PopupMenu modaldialog_makepopupmenu(const char *const *texts, int32_t count)
+{
+    juce::PopupMenu menu;
+    for (int32_t i = 0; i < count; ++i) menu.addItem(i + 1, text_of(texts[i]));
+    return menu;
+}
+
+int32_t modaldialog_popupmenu(const char *const *texts, int32_t count) noexcept
+{
+    if (!texts || count < 1 || !can_draw()) return 0;
+    try {
+        juce::PopupMenu menu = modaldialog_makepopupmenu(texts, count);
+        return menu.showMenu(juce::PopupMenu::Options().withMousePosition());
+    } catch (...) {
+        return 0;
+    }
+}

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The window layer's modal dialogs: a question with up to three buttons and a text entry, each
-   an alert window run in a modal loop. They are shown only inside the windowed application, on
+   an alert window run in a modal loop, and a popup menu of texts at the mouse position. They are shown only inside the windowed application, on
    the message thread; anywhere else (tests, a library host) they answer as cancelled at once.
    Main thread. */
 #pragma once
@@ -37,3 +37,8 @@ ZOL_INTERNAL int32_t modaldialog_question(const char *title, const char *message
                                           const char *const *buttons, int32_t count) noexcept;
 ZOL_INTERNAL int32_t jdialog_show(const char *title, const char *text, char *out,
                                   size_t size) noexcept;
+
+/* The popup menu of count texts, item k (from 1) answering k; not yet shown. */
+ZOL_INTERNAL juce::PopupMenu modaldialog_makepopupmenu(const char *const *texts, int32_t count);
+/* The hook app_hooks.popupmenu_choose: the chosen item's number, 0 for none. */
+ZOL_INTERNAL int32_t modaldialog_popupmenu(const char *const *texts, int32_t count) noexcept;

@@ -138,6 +138,7 @@ TEST(InstallHooks, EveryShellEntryIsTheUpperLayersCall)
          address(receiver_font_handler)},
         {"sysdialog_modal", address(a.sysdialog_modal), address(modaldialog_question)},
         {"jdialog_show", address(a.jdialog_show), address(jdialog_show)},
+        {"popupmenu_choose", address(a.popupmenu_choose), address(modaldialog_popupmenu)},
         {"textfield_initclass", address(a.textfield_initclass), address(textfield_initclass)},
         {"patcherview_initclass", address(a.patcherview_initclass),
          address(patcherview_initclass)},

@@ -9,6 +9,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ui/windows/modaldialogs_internal.h"
 
@@ -157,6 +159,22 @@ TEST(ModalDialogHooks, OutsideTheWindowedApplicationNothingIsShown)
     EXPECT_EQ(0, jdialog_show("Settings Filename", "untitled", out, sizeof out));
     EXPECT_STREQ("", out);
     EXPECT_EQ(0, jdialog_show("T", "x", nullptr, 4));
+    const char *const items[] = {"send a (one)", "receive a (two)"};
+    EXPECT_EQ(0, modaldialog_popupmenu(items, 2));
+    EXPECT_EQ(0, modaldialog_popupmenu(nullptr, 2));
+}
+
+TEST(ModalDialogHooks, ThePopupMenuNumbersItsItemsFromOne)
+{
+    juce::ScopedJuceInitialiser_GUI toolkit;
+    const char *const items[] = {"send a (one)", "receive a (two)", "value a (three)"};
+    juce::PopupMenu menu = modaldialog_makepopupmenu(items, 3);
+    std::vector<std::pair<int, std::string>> got;
+    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+        got.emplace_back(it.getItem().itemID, it.getItem().text.toStdString());
+    const std::vector<std::pair<int, std::string>> want = {
+        {1, "send a (one)"}, {2, "receive a (two)"}, {3, "value a (three)"}};
+    EXPECT_EQ(want, got);
 }
 
 }  // namespace

@@ -1,0 +1,225 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The built-in message objects on the main thread, each fed from an outlet as a cord feeds it:
+   "t b b b b" under 30 ns per input; "pack 0 0" into "unpack 0 0" under 40 ns per list; a
+   "send" to one "receive" under 10 ns more than the direct cord, measured side by side in one
+   run; a "send" to ten receives under 1 us. None may allocate per message: every block the
+   process allocates is counted, and the "blocks" counter of each run must stay 0. */
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstddef>
+#include <vector>
+
+#include "support/bench_target.h"
+#include "support/counting_malloc.h"
+#include "support/side_by_side.h"
+#include "zol_inout.h"
+
+namespace {
+
+/* Counts what reaches it. */
+struct Sink {
+    t_object ob;
+    t_atom_long count;
+};
+
+void *sink_bang(Sink *x)
+{
+    ++x->count;
+    return nullptr;
+}
+
+void *sink_int(Sink *x, t_atom_long)
+{
+    ++x->count;
+    return nullptr;
+}
+
+void *sink_anything(Sink *x, t_symbol *, int32_t ac, t_atom *)
+{
+    x->count += ac;
+    return nullptr;
+}
+
+t_class *sink_class()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("bench_builtin_sink", nullptr, nullptr, sizeof(Sink), nullptr,
+                                  0);
+        class_addmethod(made, reinterpret_cast<method>(sink_bang), "bang", 0);
+        class_addmethod(made, reinterpret_cast<method>(sink_int), "int", ZOL_ARG_LONG, 0);
+        class_addmethod(made, reinterpret_cast<method>(sink_anything), "list", ZOL_ARG_GIMME, 0);
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    return c;
+}
+
+/* Owns the objects of one run and the source outlet that feeds the first of them. */
+class Fixture {
+public:
+    Fixture() : source(make_sink()), out(outlet_new(source, nullptr)) {}
+    ~Fixture()
+    {
+        for (auto it = objects.rbegin(); it != objects.rend(); ++it) object_free(*it);
+    }
+    Fixture(const Fixture &) = delete;
+    Fixture &operator=(const Fixture &) = delete;
+    Sink *make_sink()
+    {
+        auto *s = static_cast<Sink *>(object_alloc(sink_class()));
+        objects.push_back(&s->ob);
+        return s;
+    }
+    t_object *make(const char *classname, std::vector<t_atom> args)
+    {
+        auto *x = static_cast<t_object *>(object_new_typed(
+            gensym("box"), gensym(classname), static_cast<int32_t>(args.size()), args.data()));
+        if (x) objects.push_back(x);
+        return x;
+    }
+    t_object *make(const char *classname, const char *name)
+    {
+        t_atom a;
+        atom_setsym(&a, gensym(name));
+        return make(classname, std::vector<t_atom>{a});
+    }
+    std::vector<t_object *> objects;  // first: the source below is made into it
+    Sink *source;
+    t_outlet *out;
+};
+
+t_atom sym(const char *text)
+{
+    t_atom a;
+    atom_setsym(&a, gensym(text));
+    return a;
+}
+
+t_atom num(t_atom_long n)
+{
+    t_atom a;
+    atom_setlong(&a, n);
+    return a;
+}
+
+/* Runs send once first (the thread's first send may set up its state), then the timed loop,
+   and reports the blocks allocated during it. */
+template <class Send>
+void timed(benchmark::State &state, Send send)
+{
+    send();
+    long before = allocations.load(std::memory_order_relaxed);
+    for (auto _ : state) send();
+    state.counters["blocks"] =
+        static_cast<double>(allocations.load(std::memory_order_relaxed) - before);
+}
+
+void BM_TriggerFourBangs(benchmark::State &state)
+{
+    Fixture f;
+    t_object *t = f.make("trigger", {sym("b"), sym("b"), sym("b"), sym("b")});
+    Sink *sink = f.make_sink();
+    for (int i = 0; i < 4; ++i) outlet_add(outlet_nth(t, i), sink);
+    outlet_add(f.out, t);
+    timed(state, [&] { outlet_int(f.out, 1); });
+    benchmark::DoNotOptimize(sink->count);
+}
+ZOL_BENCH_TARGET(BM_TriggerFourBangs, "< 30 ns per input, blocks = 0");
+BENCHMARK(BM_TriggerFourBangs);
+
+void BM_PackIntoUnpack(benchmark::State &state)
+{
+    Fixture f;
+    t_object *pack = f.make("pack", {num(0), num(0)});
+    t_object *unpack = f.make("unpack", {num(0), num(0)});
+    Sink *sink = f.make_sink();
+    outlet_add(outlet_nth(pack, 0), unpack);
+    for (int i = 0; i < 2; ++i) outlet_add(outlet_nth(unpack, i), sink);
+    outlet_add(f.out, pack);
+    timed(state, [&] { outlet_int(f.out, 1); });
+    benchmark::DoNotOptimize(sink->count);
+}
+ZOL_BENCH_TARGET(BM_PackIntoUnpack, "< 40 ns per list, blocks = 0");
+BENCHMARK(BM_PackIntoUnpack);
+
+/* A send and one receive of its name, and beside them the direct cord to a sink. */
+struct OneReceive {
+    Fixture f;
+    Fixture direct;
+    Sink *heard = nullptr;
+    Sink *heard_direct = nullptr;
+    OneReceive()
+    {
+        t_object *send = f.make("send", "bench_builtin_one");
+        t_object *receive = f.make("receive", "bench_builtin_one");
+        heard = f.make_sink();
+        outlet_add(outlet_nth(receive, 0), heard);
+        outlet_add(f.out, send);
+        heard_direct = direct.make_sink();
+        outlet_add(direct.out, heard_direct);
+    }
+};
+
+void BM_SendToOneReceive(benchmark::State &state)
+{
+    OneReceive r;
+    timed(state, [&] { outlet_int(r.f.out, 1); });
+    benchmark::DoNotOptimize(r.heard->count);
+}
+BENCHMARK(BM_SendToOneReceive);
+
+void BM_DirectCord(benchmark::State &state)
+{
+    OneReceive r;
+    timed(state, [&] { outlet_int(r.direct.out, 1); });
+    benchmark::DoNotOptimize(r.heard_direct->count);
+}
+BENCHMARK(BM_DirectCord);
+
+/* Both in turns of 1,000 sends timed by the thread's processor time, the difference of the
+   medians of their turns: a load that comes and goes hits both alike. */
+void BM_SendOverDirectCord(benchmark::State &state)
+{
+    constexpr int turn = 1000;
+    OneReceive r;
+    std::vector<double> through, direct;
+    through.reserve(static_cast<size_t>(state.max_iterations));
+    direct.reserve(static_cast<size_t>(state.max_iterations));
+    outlet_int(r.f.out, 1);
+    long before = allocations.load(std::memory_order_relaxed);
+    for (auto _ : state) {
+        const double a = bench_thread_ns();
+        for (int i = 0; i < turn; ++i) outlet_int(r.f.out, 1);
+        const double b = bench_thread_ns();
+        for (int i = 0; i < turn; ++i) outlet_int(r.direct.out, 1);
+        const double c = bench_thread_ns();
+        through.push_back(b - a);
+        direct.push_back(c - b);
+    }
+    state.counters["blocks"] =
+        static_cast<double>(allocations.load(std::memory_order_relaxed) - before);
+    const double send_ns = bench_median(through) / turn;
+    const double direct_ns = bench_median(direct) / turn;
+    state.counters["send_ns"] = send_ns;
+    state.counters["direct_ns"] = direct_ns;
+    state.counters["extra_ns"] = send_ns - direct_ns;
+}
+ZOL_BENCH_TARGET(BM_SendOverDirectCord, "extra_ns < 10, blocks = 0");
+BENCHMARK(BM_SendOverDirectCord);
+
+void BM_SendToTenReceives(benchmark::State &state)
+{
+    Fixture f;
+    t_object *send = f.make("send", "bench_builtin_ten");
+    Sink *sink = f.make_sink();
+    for (int i = 0; i < 10; ++i)
+        outlet_add(outlet_nth(f.make("receive", "bench_builtin_ten"), 0), sink);
+    outlet_add(f.out, send);
+    timed(state, [&] { outlet_int(f.out, 1); });
+    benchmark::DoNotOptimize(sink->count);
+}
+ZOL_BENCH_TARGET(BM_SendToTenReceives, "< 1 us, blocks = 0");
+BENCHMARK(BM_SendToTenReceives);
+
+}  // namespace

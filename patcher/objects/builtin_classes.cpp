@@ -1,0 +1,132 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The list of built-in message classes and the steps the application runs after it. Each step
+   calls the set-up routine of its classes in the one order the classes need: an alias is
+   entered after its class, and menu methods that replace a registered class's placeholders
+   come after every class. A step whose classes do not exist yet keeps its place with no
+   routine, so the order stays visible; every step run is logged by name. Main thread. */
+#include "patcher/objects/builtin_classes_internal.h"
+
+#include <iterator>
+#include <vector>
+
+#include "kernel/files/toolfile_internal.h"
+#include "kernel/object/class_internal.h"
+#include "kernel/object/method_cast.h"
+#include "patcher/objects/message_classes_internal.h"
+#include "patcher/objects/named_internal.h"
+#include "zol_attr.h"
+#include "zol_hashtab.h"
+
+namespace {
+
+std::vector<const char *> step_log;  // main thread
+
+const t_builtin_step builtin_steps[] = {
+    {"abs", nullptr},
+    {"accum", nullptr},
+    {"active", nullptr},
+    {"bag", nullptr},
+    {"bangbang", nullptr},
+    {"change", nullptr},
+    {"closebang", nullptr},
+    {"error", nullptr},
+    {"freebang", nullptr},
+    {"gate", nullptr},
+    {"grab", nullptr},
+    {"int", nullptr},
+    {"arithmetic and comparison operators", nullptr},
+    {"pack", pack_setup},
+    {"print", nullptr},
+    {"random", nullptr},
+    {"receive", receive_setup},
+    {"route and messfilt", nullptr},
+    {"send", send_setup},
+    {"savebang", nullptr},
+    {"select", nullptr},
+    {"stripnote", nullptr},
+    {"switch", nullptr},
+    {"through", through_initclass},
+    {"trigger", trigger_setup},
+    {"unpack", unpack_setup},
+    {"value", value_setup},
+    {"MIDI objects", nullptr},
+};
+
+const t_builtin_step late_steps[] = {
+    {"menubar", nullptr},
+    {"loadbang", nullptr},
+    {"expr", nullptr},
+    {"follow", nullptr},
+    {"if", nullptr},
+    {"key", nullptr},
+    {"keyup", nullptr},
+    {"MIDI port menus", nullptr},
+    {"pcontrol", nullptr},
+    {"pvar", nullptr},
+    {"thispatcher", nullptr},
+    {"toolfile", toolfile_initclass},
+    {"seq", nullptr},
+    {"send menus", send_addmenumethods},
+    {"receive menus", receive_addmenumethods},
+    {"through double-click", through_addmenumethods},
+};
+
+template <size_t N>
+void run_steps(const t_builtin_step (&steps)[N])
+{
+    for (const t_builtin_step &step : steps) {
+        try {
+            step_log.push_back(step.name);
+        } catch (...) {
+        }
+        if (step.run) step.run();
+    }
+}
+
+}  // namespace
+
+void builtin_classes_init(void) noexcept
+{
+    run_steps(builtin_steps);
+}
+
+void builtin_classes_addlate(void) noexcept
+{
+    run_steps(late_steps);
+}
+
+const t_builtin_step *builtin_classes_steps(int32_t *count) noexcept
+{
+    if (count) *count = static_cast<int32_t>(std::size(builtin_steps));
+    return builtin_steps;
+}
+
+const t_builtin_step *builtin_classes_latesteps(int32_t *count) noexcept
+{
+    if (count) *count = static_cast<int32_t>(std::size(late_steps));
+    return late_steps;
+}
+
+const char *const *builtin_classes_steplog(int32_t *count) noexcept
+{
+    if (count) *count = static_cast<int32_t>(step_log.size());
+    return step_log.data();
+}
+
+void builtin_label_method(t_class *c, const char *selector, const char *text) noexcept
+{
+    if (!c || !selector || !text) return;
+    auto *methods = static_cast<t_hashtab *>(class_extra_lookup(c, gensym("methods")));
+    t_object *entry = nullptr;
+    if (!methods || hashtab_lookup(methods, gensym(selector), &entry) != ZOL_ERR_NONE || !entry)
+        return;
+    t_object *label = attribute_new_parse("label", gensym("symbol"), 0, text);
+    if (label) object_addattr(entry, label);
+}
+
+t_object *builtin_picture_new(void) noexcept
+{
+    t_class *c = class_findbyname(gensym("nobox"), gensym("picture"));
+    if (!c || !c->c_newmess || !c->c_newmess->m_fun) return nullptr;
+    return static_cast<t_object *>(as_function<void *(*)(void)>(c->c_newmess->m_fun)());
+}

@@ -1,0 +1,179 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* What the message-object tests share: objects made the way a user makes them, by typing text
+   into an object box of a patcher, a listener that records every message coming out of an
+   object's outlets (tagged with the outlet's number from 0 at the left) in the order they
+   come, messages sent from text, and the "assist" text of an inlet or outlet. */
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "kernel/object/method_cast.h"
+#include "patcher/document/patcher_fixture.h"
+#include "support/test_class.h"
+#include "zol_binbuf.h"
+#include "zol_inout.h"
+#include "zol_jbox.h"
+
+namespace message_fixture {
+
+using namespace patcher_fixture;
+
+inline std::string atom_text(const t_atom *a)
+{
+    char text[64];
+    switch (atom_gettype(a)) {
+    case atomtype_long:
+        std::snprintf(text, sizeof text, "%lld", static_cast<long long>(atom_getlong(a)));
+        return text;
+    case atomtype_float: {
+        // Floats keep a point, so "2.0" never reads as the integer 2.
+        std::snprintf(text, sizeof text, "%g", atom_getfloat(a));
+        std::string s = text;
+        if (s.find_first_of(".e") == std::string::npos) s += ".0";
+        return s;
+    }
+    case atomtype_sym: {
+        const char *name = atom_getsym(a)->s_name;
+        return *name ? name : "''";
+    }
+    case atomtype_obj: return "<object>";
+    default: return "?";
+    }
+}
+
+/* The message as one line: selector, then the atoms; the empty symbol reads ''. */
+inline std::string message_text(t_symbol *s, int32_t ac, const t_atom *av)
+{
+    std::string line = *s->s_name ? s->s_name : "''";
+    for (int32_t i = 0; i < ac; ++i) line += " " + atom_text(&av[i]);
+    return line;
+}
+
+struct Sink {
+    t_object ob;
+    std::vector<std::string> *log;  /* the test's */
+    int32_t outlet;                 /* the outlet it listens to; -1 prints no number */
+};
+
+inline void note(Sink *x, const std::string &what)
+{
+    x->log->push_back(x->outlet < 0 ? what : std::to_string(x->outlet) + ": " + what);
+}
+
+inline void *sink_bang(Sink *x) noexcept { note(x, "bang"); return nullptr; }
+inline void *sink_int(Sink *x, t_atom_long n) noexcept
+{
+    t_atom a;
+    atom_setlong(&a, n);
+    note(x, message_text(gensym("int"), 1, &a));
+    return nullptr;
+}
+inline void *sink_float(Sink *x, double f) noexcept
+{
+    t_atom a;
+    atom_setfloat(&a, f);
+    note(x, message_text(gensym("float"), 1, &a));
+    return nullptr;
+}
+inline void *sink_anything(Sink *x, t_symbol *s, int32_t ac, t_atom *av) noexcept
+{
+    note(x, message_text(s, ac, av));
+    return nullptr;
+}
+
+inline t_class *sink_class()
+{
+    static t_class *c = test_class_new("zol_test_message_sink", sizeof(Sink), [](t_class *made) {
+        class_addmethod(made, as_method(sink_bang), "bang", 0);
+        class_addmethod(made, as_method(sink_int), "int", ZOL_ARG_LONG, 0);
+        class_addmethod(made, as_method(sink_float), "float", ZOL_ARG_FLOAT, 0);
+        class_addmethod(made, as_method(sink_anything), "list", ZOL_ARG_GIMME, 0);
+        class_addmethod(made, as_method(sink_anything), "anything", ZOL_ARG_GIMME, 0);
+    });
+    return c;
+}
+
+/* Records what comes out of the outlets of objects into one log; frees its sinks when it
+   goes, after the objects it listens to (keep it alive past them or free them first). */
+class Listener {
+public:
+    Listener() = default;
+    Listener(const Listener &) = delete;
+    Listener &operator=(const Listener &) = delete;
+    ~Listener()
+    {
+        for (Sink *s : sinks) object_free(s);
+    }
+    /* Listens to every outlet of x, each tagged with its number. */
+    void listen(t_object *x)
+    {
+        for (int32_t i = 0; i < outlet_count(x); ++i) listen(x, i, i);
+    }
+    void listen(t_object *x, int32_t outlet, int32_t tag)
+    {
+        outlet_add(outlet_nth(x, outlet), make(tag));
+    }
+    /* A sink to subscribe by hand (to a hub, say); tagless. */
+    Sink *make(int32_t tag = -1)
+    {
+        auto *s = static_cast<Sink *>(object_alloc(sink_class()));
+        s->log = &log;
+        s->outlet = tag;
+        sinks.push_back(s);
+        return s;
+    }
+    std::vector<std::string> take()
+    {
+        std::vector<std::string> got;
+        got.swap(log);
+        return got;
+    }
+    std::vector<std::string> log;
+
+private:
+    std::vector<Sink *> sinks;
+};
+
+/* Sends the message that text reads as: a number alone is "int" or "float", a list of atoms
+   led by a number is "list", a leading symbol is the selector. target is the object, or an
+   inlet object of it. */
+inline void send_text(void *target, const char *text)
+{
+    t_atom atoms[64];
+    int32_t ac = 64;
+    atoms_fromtext(text, &ac, atoms);
+    auto *x = static_cast<t_object *>(target);
+    if (ac == 0) return;
+    if (atom_gettype(atoms) == atomtype_sym) {
+        typedmess(x, atom_getsym(atoms), ac - 1, atoms + 1);
+        return;
+    }
+    t_symbol *s = ac > 1 ? gensym("list")
+                         : gensym(atom_gettype(atoms) == atomtype_long ? "int" : "float");
+    typedmess(x, s, ac, atoms);
+}
+
+/* The "assist" text of inlet (io 1) or outlet (io 2) number index. */
+inline std::string assist(t_object *x, int io, int index)
+{
+    char text[512] = "unset";
+    object_method(x, gensym("assist"), nullptr,
+                  reinterpret_cast<void *>(static_cast<t_ptr_int>(io)),
+                  reinterpret_cast<void *>(static_cast<t_ptr_int>(index)), text);
+    return text;
+}
+
+/* The object a box made from text holds, or null when the box holds a placeholder; the box
+   stays in the patcher. */
+inline t_object *object_from(t_object *patcher, const std::string &text)
+{
+    t_object *box = make_box(patcher, text);
+    t_object *held = box ? jbox_get_object(box) : nullptr;
+    return held && object_classname(held) != gensym("jbogus") ? held : nullptr;
+}
+
+}  // namespace message_fixture

@@ -1,0 +1,482 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* "send", "receive" and "value" made by typing into object boxes: messages through the hub of
+   a name across patchers and schedulers, renaming a receive (also from a worker thread), a busy
+   hub, the shared value and its lock, names taken by other objects, presets gathered through a
+   send, the context-menu items and the hub's list of objects. */
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "kernel/object/through_internal.h"
+#include "kernel/sched/queue_internal.h"
+#include "kernel/sched/scheduler_internal.h"
+#include "patcher/objects/message_fixture.h"
+#include "patcher/objects/named_internal.h"
+#include "patcher/objects/preset_buffer_internal.h"
+#include "support/console_capture.h"
+#include "support/recording_view.h"
+#include "zol_attr.h"
+#include "zol_binbuf.h"
+#include "zol_clock.h"
+#include "zol_sysmem.h"
+
+namespace {
+
+using namespace message_fixture;
+using Lines = std::vector<std::string>;
+
+struct ObjectFree {
+    void operator()(void *x) const { object_free(x); }
+};
+using Scheduler = std::unique_ptr<t_scheduler, ObjectFree>;
+
+void drain_queue()
+{
+    for (int i = 0; i < 4; ++i) sched_dequeue();
+}
+
+// Runs f on a thread of its own whose current scheduler is s (the global one when null).
+void on_thread(t_scheduler *s, const std::function<void()> &f)
+{
+    std::thread worker([&] {
+        if (s) scheduler_set(s);
+        f();
+        if (s) scheduler_set(nullptr);
+    });
+    worker.join();
+}
+
+class Named : public PatcherTest {
+protected:
+    void SetUp() override
+    {
+        PatcherTest::SetUp();
+        a = patcher();
+        b = patcher();
+        c = patcher();
+    }
+    // The box count of a patcher's boxes' inlets: what a user sees.
+    static t_atom_long inlets_of_box(t_object *box)
+    {
+        return object_attr_getlong(box, gensym("numinlets"));
+    }
+    t_object *a = nullptr, *b = nullptr, *c = nullptr;
+};
+
+TEST_F(Named, SendReachesEveryReceiveUntilOneIsRenamed)
+{
+    t_object *send = object_from(a, "send zol_n_one");
+    t_object *first = object_from(b, "receive zol_n_one");
+    t_object *second = object_from(c, "r zol_n_one");
+    ASSERT_NE(nullptr, send);
+    ASSERT_NE(nullptr, first);
+    ASSERT_NE(nullptr, second);
+    Listener one, two;
+    one.listen(first);
+    two.listen(second);
+    struct Step {
+        const char *rename;  // "set" message to the first receive first, or null
+        const char *message;
+        Lines first, second;
+    };
+    const Step steps[] = {
+        {nullptr, "3", {"0: int 3"}, {"0: int 3"}},
+        {nullptr, "foo 1 2.5", {"0: foo 1 2.5"}, {"0: foo 1 2.5"}},
+        {nullptr, "bang", {"0: bang"}, {"0: bang"}},
+        {nullptr, "1 2", {"0: list 1 2"}, {"0: list 1 2"}},
+        {"set zol_n_other", "4", {}, {"0: int 4"}},
+        {"set zol_n_one", "5", {"0: int 5"}, {"0: int 5"}},
+        {"set", "6", {}, {"0: int 6"}},  // the empty name: unnamed
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.message);
+        if (s.rename) send_text(first, s.rename);
+        send_text(send, s.message);
+        EXPECT_EQ(s.first, one.take());
+        EXPECT_EQ(s.second, two.take());
+    }
+    EXPECT_EQ("send", std::string(object_classname(send)->s_name));
+}
+
+struct Device {
+    t_object ob;
+    std::vector<std::string> *heard;
+};
+
+void *device_handlesend(Device *x, t_symbol *name, t_symbol *s, t_ptr_int ac, t_atom *av) noexcept
+{
+    x->heard->push_back(std::string(name->s_name) + ": " +
+                        message_text(s, static_cast<int32_t>(ac), av));
+    return nullptr;
+}
+
+// A patcher inside a host's device: its sends also tell the device what they send.
+TEST_F(Named, ASendInADevicesPatcherTellsTheDevice)
+{
+    static t_class *device_class = test_class_new("zol_test_plugdevice", sizeof(Device),
+                                                  [](t_class *made) {
+        class_addmethod(made, as_method(device_handlesend), "handlesend", ZOL_ARG_CANT, 0);
+    });
+    Lines heard;
+    auto *device = static_cast<Device *>(object_alloc(device_class));
+    device->heard = &heard;
+    object_obex_storeflags(a, gensym("##plugdevice##"), &device->ob, 2);
+    t_object *inside = object_from(a, "send zol_n_device");
+    t_object *outside = object_from(b, "send zol_n_device");
+    send_text(inside, "foo 1");
+    send_text(outside, "2");
+    EXPECT_EQ((Lines{"zol_n_device: foo 1"}), heard);
+    for (t_object *box : boxes_of(a)) object_free(box);
+    object_obex_storeflags(a, gensym("##plugdevice##"), nullptr, 2);
+    object_free(device);
+}
+
+TEST_F(Named, SetFromAWorkerThreadTakesEffectOnTheMainThread)
+{
+    t_object *send = object_from(a, "s zol_n_worker");
+    t_object *receive = object_from(b, "r zol_n_worker");
+    Listener heard;
+    heard.listen(receive);
+    on_thread(nullptr, [&] { send_text(receive, "set zol_n_elsewhere"); });
+    send_text(send, "1");
+    EXPECT_EQ((Lines{"0: int 1"}), heard.take());  // not yet: queued for the main thread
+    drain_queue();
+    send_text(send, "2");
+    EXPECT_EQ(Lines{}, heard.take());
+}
+
+TEST_F(Named, AReceiveOnAnotherSchedulerGetsTheMessageFromItsClock)
+{
+    Scheduler own(scheduler_new());
+    object_obex_storeflags(c, gensym("#S"), reinterpret_cast<t_object *>(own.get()), 2);
+    t_object *send = object_from(a, "send zol_n_cross");
+    t_object *near = object_from(b, "receive zol_n_cross");
+    t_object *far = object_from(c, "receive zol_n_cross");
+    Listener here, there;
+    here.listen(near);
+    there.listen(far);
+    // Sent on the global scheduler's thread: the receive of the same scheduler hears it at
+    // once, the other one only when its scheduler runs.
+    on_thread(scheduler_get(), [&] { send_text(send, "7"); });
+    EXPECT_EQ((Lines{"0: int 7"}), here.take());
+    EXPECT_EQ(Lines{}, there.take());
+    scheduler_run(own.get(), 1.0e15);
+    EXPECT_EQ((Lines{"0: int 7"}), there.take());
+    // The main thread delivers everywhere at once.
+    send_text(send, "8");
+    EXPECT_EQ((Lines{"0: int 8"}), here.take());
+    EXPECT_EQ((Lines{"0: int 8"}), there.take());
+    for (t_object *box : boxes_of(c)) object_free(box);  // before its scheduler goes
+}
+
+TEST_F(Named, ABusyHubIsTriedOnceMoreFromTheMainThread)
+{
+    struct Case {
+        bool busy_at_retry;
+        size_t errors;
+        Lines heard;
+    };
+    const Case cases[] = {
+        {false, 0, {"0: int 9"}},
+        {true, 1, {}},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.busy_at_retry ? "still busy" : "free again");
+        Scheduler own(scheduler_new());
+        t_object *p = patcher();
+        object_obex_storeflags(p, gensym("#S"), reinterpret_cast<t_object *>(own.get()), 2);
+        t_object *send = object_from(a, "send zol_n_busy");
+        object_from(b, "receive zol_n_busy");  // makes the hub's peer list and its lock
+        auto *hub = reinterpret_cast<t_through *>(gensym("zol_n_busy")->s_thing);
+        ASSERT_NE(nullptr, through_peerslock(hub));
+        ConsoleCapture console;
+        systhread_rwlock_rdlock(through_peerslock(hub));  // a sender walking the peers
+        t_object *late = object_from(p, "receive zol_n_busy");
+        ASSERT_NE(nullptr, late);
+        if (!k.busy_at_retry) systhread_rwlock_rdunlock(through_peerslock(hub));
+        drain_queue();
+        if (k.busy_at_retry) systhread_rwlock_rdunlock(through_peerslock(hub));
+        EXPECT_EQ(k.errors, console.count("can't connect receive (probably busy)"));
+        Listener heard;
+        heard.listen(late);
+        on_thread(scheduler_get(), [&] { send_text(send, "9"); });
+        scheduler_run(own.get(), 1.0e15);
+        EXPECT_EQ(k.heard, heard.take());
+        for (t_object *box : boxes_of(p)) object_free(box);
+        for (t_object *box : boxes_of(a)) object_free(box);
+        for (t_object *box : boxes_of(b)) object_free(box);
+    }
+}
+
+TEST_F(Named, AReceiveHasItsInletOnlyWhenMadeWithoutAName)
+{
+    struct Case {
+        const char *text;
+        const char *rename;
+        t_atom_long inlets;
+        const char *inlet_help;
+        const char *outlet_help;
+    };
+    const Case cases[] = {
+        {"receive", nullptr, 1, "set Changes Receive Source (currently not assigned)", ""},
+        {"receive zol_n_help", nullptr, 0, "set Changes Receive Source (currently zol_n_help)",
+         "Message Received from send zol_n_help"},
+        {"receive zol_n_help", "set", 0, "set Changes Receive Source (currently not assigned)",
+         ""},
+        {"r", "set zol_n_later", 1, "set Changes Receive Source (currently zol_n_later)",
+         "Message Received from send zol_n_later"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(std::string(k.text) + " / " + (k.rename ? k.rename : "-"));
+        t_object *box = make_box(a, k.text);
+        t_object *x = jbox_get_object(box);
+        ASSERT_EQ(gensym("receive"), object_classname(x));
+        if (k.rename) send_text(x, k.rename);
+        EXPECT_EQ(k.inlets, inlets_of_box(box));
+        EXPECT_EQ(k.inlet_help, assist(x, 1, 0));
+        EXPECT_EQ(k.outlet_help, assist(x, 2, 0));
+    }
+    t_object *send = object_from(a, "send zol_n_help");
+    EXPECT_EQ("Message to Send to receive zol_n_help", assist(send, 1, 0));
+}
+
+TEST_F(Named, ANameHeldByAnotherObjectMakesNothing)
+{
+    Listener owner;
+    Sink *other = owner.make();
+    gensym("zol_n_taken")->s_thing = &other->ob;
+    for (const char *text : {"send zol_n_taken", "receive zol_n_taken", "value zol_n_taken 1"}) {
+        SCOPED_TRACE(text);
+        ConsoleCapture console;
+        EXPECT_EQ(nullptr, object_from(a, text));
+        EXPECT_EQ(1u, console.count("zol_n_taken: already exists"));
+        EXPECT_EQ(&other->ob, gensym("zol_n_taken")->s_thing);
+    }
+    // Set to the taken name, a receive keeps the one it had.
+    t_object *send = object_from(a, "send zol_n_mine");
+    t_object *receive = object_from(a, "receive zol_n_mine");
+    Listener heard;
+    heard.listen(receive);
+    send_text(receive, "set zol_n_taken");
+    send_text(send, "1");
+    EXPECT_EQ((Lines{"0: int 1"}), heard.take());
+    gensym("zol_n_taken")->s_thing = nullptr;
+}
+
+TEST_F(Named, ValueSharesOneValuePerName)
+{
+    struct Case {
+        std::vector<const char *> made;  // boxes made in order; the last is banged
+        const char *stored;              // message to the last before the bang, or null
+        Lines out;
+    };
+    const Case cases[] = {
+        {{"value zol_v_a 9", "value zol_v_a 1 2 3", "value zol_v_a"}, nullptr, {"list 1 2 3"}},
+        {{"v zol_v_b"}, "symbol hello", {"symbol hello"}},
+        {{"v zol_v_c"}, "foo 1", {"foo 1"}},
+        {{"v zol_v_d"}, "5", {"int 5"}},
+        {{"v zol_v_e"}, "2.5", {"float 2.5"}},
+        {{"v zol_v_f"}, "list x 1", {"x 1"}},
+        {{"v zol_v_g"}, "list 1 2 3 4", {"list 1 2 3 4"}},
+        {{"v zol_v_h hello"}, nullptr, {"hello"}},
+        {{"v zol_v_i"}, nullptr, {}},  // nothing stored: nothing sent
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.made.back());
+        t_object *x = nullptr;
+        for (const char *text : k.made) x = object_from(a, text);
+        ASSERT_NE(nullptr, x);
+        Listener heard;
+        heard.listen(x, 0, -1);
+        if (k.stored) send_text(x, k.stored);
+        EXPECT_EQ(Lines{}, heard.take());  // storing sends nothing
+        send_text(x, "bang");
+        EXPECT_EQ(k.out, heard.take());
+    }
+    t_object *x = object_from(a, "value zol_v_help");
+    EXPECT_EQ("int or float Sets Value, bang Causes Output", assist(x, 1, 0));
+    EXPECT_EQ("Value Shared by All value zol_v_help Objects", assist(x, 2, 0));
+}
+
+TEST_F(Named, ValueWithoutANameIsRefusedAgainstItsBox)
+{
+    for (const char *text : {"value", "value 3 zol_v_x", "v 1.5"}) {
+        SCOPED_TRACE(text);
+        ConsoleCapture console;
+        t_object *box = make_box(a, text);
+        EXPECT_EQ(gensym("jbogus"), object_classname(jbox_get_object(box)));
+        size_t found = 0;
+        for (const CapturedLine &line : console.lines()) {
+            if (line.text != "value: new: missing or bad arguments") continue;
+            ++found;
+            EXPECT_EQ(box, line.source);
+        }
+        EXPECT_EQ(1u, found);
+    }
+}
+
+// A store of another size frees the storage a "bang" on another thread is copying, unless
+// both take the hub's lock: run under the address sanitizer, this fails without it.
+TEST_F(Named, ValueStoresAndBangsOnTwoThreadsStayWhole)
+{
+    t_object *writer = object_from(a, "value zol_v_threads");
+    t_object *reader = object_from(b, "value zol_v_threads");
+    Listener heard;
+    heard.listen(reader, 0, -1);
+    std::atomic<bool> stop{false};
+    std::thread storing([&] {
+        std::vector<t_atom> many(40);
+        for (t_atom &at : many) atom_setlong(&at, 7);
+        for (int i = 0; i < 4000; ++i) {
+            if (i % 2) typedmess(writer, gensym("list"), 40, many.data());
+            else send_text(writer, "1");
+        }
+        stop.store(true, std::memory_order_release);
+    });
+    int bangs = 0;
+    while (!stop.load(std::memory_order_acquire) || bangs < 10) {
+        send_text(reader, "bang");
+        ++bangs;
+    }
+    storing.join();
+    std::string forty = "list";
+    for (int i = 0; i < 40; ++i) forty += " 7";
+    for (const std::string &line : heard.take()) EXPECT_TRUE(line == "int 1" || line == forty);
+}
+
+TEST_F(Named, APresetGatheredThroughASendRecallsEveryReceiver)
+{
+    t_object *send = object_from(a, "send zol_n_preset");
+    t_object *r1 = object_from(b, "receive zol_n_preset");
+    t_object *r2 = object_from(c, "receive zol_n_preset");
+    t_object *p1 = object_from(b, "pack 1 2");
+    t_object *p2 = object_from(c, "pack 3 4");
+    outlet_add(outlet_nth(r1, 0), p1);
+    outlet_add(outlet_nth(r2, 0), p2);
+    t_binbuf *stored = binbuf_new();
+    t_binbuf *outer = preset_setbuffer(stored);
+    object_method(send, gensym("preset"));
+    preset_setbuffer(outer);
+
+    // Every line is filed under the send: the object, "send", then the pack's own line.
+    std::vector<std::vector<t_atom>> lines(1);
+    t_atom_long typepos = 0, valuepos = 0;
+    t_atom at;
+    while (binbuf_getatom(stored, &typepos, &valuepos, &at) == 0) {
+        if (atom_gettype(&at) == atomtype_semi) lines.emplace_back();
+        else lines.back().push_back(at);
+    }
+    object_free(stored);
+    lines.pop_back();
+    ASSERT_EQ(2u, lines.size());
+    Lines texts;
+    for (const auto &line : lines) {
+        ASSERT_GE(line.size(), 3u);
+        EXPECT_EQ(send, atom_getobj(&line[0]));
+        texts.push_back(message_text(atom_getsym(&line[1]), static_cast<int32_t>(line.size() - 2),
+                                     line.data() + 2));
+    }
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ((Lines{"send list 1 2", "send list 3 4"}), texts);
+
+    // Recalling sends each line's message to its object: both packs get both lists again.
+    Listener one, two;
+    one.listen(p1, 0, -1);
+    two.listen(p2, 0, -1);
+    for (auto &line : lines) {
+        typedmess(static_cast<t_object *>(atom_getobj(&line[0])), atom_getsym(&line[2]),
+                  static_cast<int32_t>(line.size() - 3), line.data() + 3);
+    }
+    Lines heard_one = one.take(), heard_two = two.take();
+    std::sort(heard_one.begin(), heard_one.end());
+    std::sort(heard_two.begin(), heard_two.end());
+    EXPECT_EQ((Lines{"list 1 2", "list 3 4"}), heard_one);
+    EXPECT_EQ(heard_one, heard_two);
+}
+
+TEST_F(Named, ContextMenuItemsMakeTheMirrorBoxBeside)
+{
+    struct Case {
+        const char *text;
+        bool presentation;
+        const char *item;       // null: no item
+        const char *inserted;   // the view's note, or null
+    };
+    const Case cases[] = {
+        {"send zol_n_menu", false, "Create receive zol_n_menu",
+         "newobj @text receive zol_n_menu at 125 65"},
+        {"receive zol_n_menu", false, "Create send zol_n_menu",
+         "newobj @text send zol_n_menu at 125 65"},
+        {"s zol_n_menu", true, "Create receive zol_n_menu",
+         "newobj @text receive zol_n_menu at 325 225"},
+        {"receive", false, nullptr, nullptr},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.text);
+        t_object *p = patcher();
+        RecordingView view(p);
+        view.setPresentation(k.presentation);
+        t_object *box = make_box(p, k.text, 100.0, 40.0);
+        object_attr_setlong(box, gensym("presentation"), 1);
+        double shown[4] = {300.0, 200.0, 50.0, 20.0};
+        t_atom rect[4];
+        for (int i = 0; i < 4; ++i) atom_setfloat(&rect[i], shown[i]);
+        object_attr_setvalueof(box, gensym("presentation_rect"), 4, rect);
+        t_object *x = jbox_get_object(box);
+        int32_t count = -1;
+        t_symbol **items = nullptr;
+        object_method(x, gensym("objectspecific_enumerate"), &count, &items);
+        if (!k.item) {
+            EXPECT_EQ(0, count);
+            EXPECT_EQ(nullptr, items);
+        } else {
+            ASSERT_EQ(1, count);
+            ASSERT_NE(nullptr, items);
+            EXPECT_EQ(k.item, std::string(items[0]->s_name));
+            sysmem_freeptr(items);
+        }
+        view.clear();
+        object_method(x, gensym("objectspecific_itemchosen"));
+        Lines inserted;
+        for (const ViewNote &n : view.notes())
+            if (n.selector == "insertobj") inserted.push_back(n.kind);
+        EXPECT_EQ(k.inserted ? Lines{k.inserted} : Lines{}, inserted);
+    }
+}
+
+TEST_F(Named, TheHubListsItsObjectsUpToItsLimit)
+{
+    for (int i = 0; i < 150; ++i) make_box(a, "send zol_n_list");
+    for (int i = 0; i < 150; ++i) make_box(b, "receive zol_n_list");
+    make_box(a, "value zol_n_list");
+    make_box(a, "send zol_n_another");
+    make_box(a, "zptest zol_n_list");
+    auto list = std::make_unique<t_hublist>();
+    auto texts = std::make_unique<char[][256]>(ZOL_HUBLIST_MAX);
+    list->hub = reinterpret_cast<t_through *>(gensym("zol_n_list")->s_thing);
+    list->texts = texts.get();
+    object_attr_setsym(a, gensym("title"), gensym("zol list"));
+    t_symbol *title = object_attr_getsym(a, gensym("fulltitle"));
+    ASSERT_NE(nullptr, title);
+    EXPECT_EQ(0, hublist_collect(a, list.get()));
+    EXPECT_EQ(151, list->count);
+    auto count = [&](const std::string &text, int from, int to) {
+        int n = 0;
+        for (int i = from; i < to; ++i) n += text == texts[i] ? 1 : 0;
+        return n;
+    };
+    std::string in_a = std::string(" zol_n_list (") + title->s_name + ")";
+    EXPECT_EQ(150, count("send" + in_a, 0, 151));
+    EXPECT_EQ(1, count("value" + in_a, 0, 151));
+    EXPECT_EQ(1, hublist_collect(b, list.get()));  // full: the walk stops
+    EXPECT_EQ(ZOL_HUBLIST_MAX, list->count);
+    EXPECT_EQ(std::string("receive zol_n_list ("), std::string(texts[255]).substr(0, 20));
+}
+
+}  // namespace

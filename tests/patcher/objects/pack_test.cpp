@@ -1,0 +1,235 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* "pack" and "unpack": slots that keep their kind, messages at every inlet, output of the whole
+   pack and of one slot, sending the slots to a named object, the preset line, help texts. */
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "kernel/object/outlet_internal.h"
+#include "patcher/objects/message_fixture.h"
+#include "patcher/objects/preset_buffer_internal.h"
+#include "support/console_capture.h"
+#include "zol_binbuf.h"
+
+namespace {
+
+using namespace message_fixture;
+using Lines = std::vector<std::string>;
+
+class PackTest : public PatcherTest {
+protected:
+    void SetUp() override
+    {
+        PatcherTest::SetUp();
+        p = patcher();
+    }
+    t_object *p = nullptr;
+};
+
+/* One message into inlet of the object. */
+struct Step {
+    int inlet;
+    const char *message;
+};
+
+void run(t_object *x, const std::vector<Step> &steps)
+{
+    for (const Step &s : steps) send_text(s.inlet == 0 ? x : inlet_nth(x, s.inlet), s.message);
+}
+
+TEST_F(PackTest, PackStoresConvertsAndSends)
+{
+    struct Case {
+        const char *text;
+        std::vector<Step> steps;
+        Lines out;
+    };
+    const Case cases[] = {
+        {"pack 0 0.5 s", {{0, "2.9"}}, {"list 2 0.5 s"}},
+        {"pack foo 1 2", {{0, "bang"}}, {"foo 1 2"}},
+        {"pack 0 0", {{0, "set 4 5"}}, {}},
+        {"pack 0 0", {{0, "set 4 5"}, {0, "bang"}}, {"list 4 5"}},
+        {"pack", {{1, "3"}, {0, "1"}}, {"list 1 3"}},  // as 0 0
+        {"list 1 2", {{0, "bang"}}, {"list 1 2"}},
+        {"pack i f", {{0, "bang"}}, {"list 0 0.0"}},
+        // At a right inlet: stores only; list and set fill from there on.
+        {"pack 0 0 0", {{1, "list 7 8 9"}, {0, "bang"}}, {"list 0 7 8"}},
+        {"pack 0 0 0", {{1, "set 7"}, {2, "bang"}}, {}},
+        {"pack 0 0 0", {{1, "foo 5 6"}, {0, "bang"}}, {"list 0 0 5"}},
+        {"pack 0 s s", {{1, "foo bar"}, {0, "bang"}}, {"list 0 foo bar"}},
+        {"pack 0 0", {{0, "foo 5"}}, {"list 0 5"}},  // a number slot takes a selector as 0
+        {"pack s 0", {{0, "foo 5"}}, {"foo 5"}},
+        {"pack s 0", {{0, "list bar 6"}}, {"bar 6"}},
+        // Conversions into a slot's kind.
+        {"pack 0 s", {{1, "3"}, {0, "symbol x"}}, {"list 0 ''"}},
+        {"pack 0.5 0", {{1, "2.9"}, {0, "3"}}, {"list 3.0 2"}},
+        {"pack 0 0", {{1, "symbol x"}, {0, "1"}}, {"list 1 0"}},
+        {"pack s 0", {{0, "7"}}, {"'' 0"}},
+        // One slot alone.
+        {"pack 1 2.5 x", {{0, "nth 1"}, {0, "nth 2"}, {0, "nth 3"}},
+         {"int 1", "float 2.5", "x"}},
+        {"pack 1 2", {{0, "nth 0"}, {0, "nth 3"}, {0, "nth -1"}}, {}},
+        {"pack 1 2", {{1, "bang"}}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        t_object *x = object_from(p, c.text);
+        ASSERT_NE(nullptr, x);
+        Listener heard;
+        heard.listen(x, 0, -1);
+        run(x, c.steps);
+        EXPECT_EQ(c.out, heard.take());
+    }
+}
+
+TEST_F(PackTest, PackInletsAndHelpTexts)
+{
+    t_object *x = object_from(p, "pack 0 0.5 s");
+    ASSERT_NE(nullptr, x);
+    EXPECT_EQ(3, inlet_count(x));
+    EXPECT_EQ("int to be Element 1 In List, Causes Output", assist(x, 1, 0));
+    EXPECT_EQ("float to be Element 2 In List", assist(x, 1, 1));
+    EXPECT_EQ("symbol to be Element 3 In List", assist(x, 1, 2));
+    EXPECT_EQ("Combined list from Inputs", assist(x, 2, 0));
+    for (int i = 0; i < 3; ++i) {
+        char cold = 0;
+        object_method(x, gensym("inletinfo"), nullptr,
+                      reinterpret_cast<void *>(static_cast<t_ptr_int>(i)), &cold);
+        EXPECT_EQ(i == 0 ? 0 : 1, cold) << "inlet " << i;
+    }
+}
+
+TEST_F(PackTest, SendGivesTheSlotsToTheBoundObject)
+{
+    Listener heard;
+    Sink *target = heard.make();
+    t_symbol *name = gensym("zol_test_pack_target");
+    name->s_thing = &target->ob;
+    struct Case {
+        const char *text;
+        int inlet;
+        const char *message;
+        Lines out;
+        size_t errors;
+    };
+    const Case cases[] = {
+        {"pack 1 2", 0, "send zol_test_pack_target", {"list 1 2"}, 0},
+        {"pack foo 2", 0, "send zol_test_pack_target", {"foo 2"}, 0},
+        {"pack 1 2", 1, "send zol_test_pack_target", {}, 0},  // left inlet only
+        {"pack 1 2", 0, "send zol_test_pack_nobody", {}, 0},
+        {"pack 1 2", 0, "send", {}, 1},
+        {"pack 1 2", 0, "send 3", {}, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " " + c.message);
+        t_object *x = object_from(p, c.text);
+        ASSERT_NE(nullptr, x);
+        ConsoleCapture console;
+        send_text(c.inlet == 0 ? x : inlet_nth(x, c.inlet), c.message);
+        EXPECT_EQ(c.out, heard.take());
+        EXPECT_EQ(c.errors, console.count("missing or incorrect arguments to send"));
+    }
+    name->s_thing = nullptr;
+}
+
+TEST_F(PackTest, PresetAppendsTheSlotsOnlyWhileAPresetIsStored)
+{
+    t_object *x = object_from(p, "pack 3 foo");
+    ASSERT_NE(nullptr, x);
+    object_method(x, gensym("preset"));  // nothing is being stored: nothing happens
+    t_binbuf *b = binbuf_new();
+    t_binbuf *outer = preset_setbuffer(b);
+    object_method(x, gensym("preset"));
+    preset_setbuffer(outer);
+    std::vector<t_atom> atoms;
+    t_atom_long typepos = 0, valuepos = 0;
+    t_atom a;
+    while (binbuf_getatom(b, &typepos, &valuepos, &a) == 0) atoms.push_back(a);
+    object_free(b);
+    ASSERT_EQ(6u, atoms.size());
+    EXPECT_EQ(x, atom_getobj(&atoms[0]));
+    EXPECT_EQ("pack list 3 foo", atom_text(&atoms[1]) + " " + atom_text(&atoms[2]) + " " +
+                                     atom_text(&atoms[3]) + " " + atom_text(&atoms[4]));
+    EXPECT_EQ(atomtype_semi, atom_gettype(&atoms[5]));
+}
+
+TEST_F(PackTest, UnpackSendsEachSlotRightToLeft)
+{
+    struct Case {
+        const char *text;
+        std::vector<const char *> messages;
+        Lines out;
+    };
+    const Case cases[] = {
+        {"unpack 0 0.5 s", {"1.7 2 x y"}, {"2: x", "1: float 2.0", "0: int 1"}},
+        {"unpack 0 s", {"1 2"}, {"0: int 1"}},  // a number into a symbol slot: nothing
+        {"unpack s 0 0", {"foo 1"}, {"1: int 1", "0: foo"}},
+        {"unpack 0 0", {"foo 1 2 3"}, {"1: int 1", "0: int 0"}},
+        {"unpack 0 0", {"4"}, {"0: int 4"}},
+        {"unpack 0 0", {"4.6"}, {"0: int 4"}},
+        {"unpack f s", {"3"}, {"0: float 3.0"}},
+        {"unpack i f", {"bang"}, {"1: float 0.0", "0: int 0"}},
+        {"unpack", {"5 6 7"}, {"1: int 6", "0: int 5"}},
+        {"unpack 0 0.5 s", {"bang"}, {"2: s", "1: float 0.5", "0: int 0"}},
+        // A slot keeps the atom it got, whatever its kind, and resends it by its own rules.
+        {"unpack 0 s", {"list 7 8", "bang"}, {"0: int 7", "0: int 7"}},
+        {"unpack s 0", {"list x 2.5", "bang"}, {"1: int 2", "0: x", "1: int 2", "0: x"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        t_object *x = object_from(p, c.text);
+        ASSERT_NE(nullptr, x);
+        Listener heard;
+        heard.listen(x);
+        for (const char *m : c.messages) send_text(x, m);
+        EXPECT_EQ(c.out, heard.take());
+    }
+}
+
+// A symbol gives a number slot or entry 0 however it reads, silently; a float out of the
+// integer range is clamped.
+TEST_F(PackTest, NumbersFromSymbolsAndHugeFloats)
+{
+    struct Case {
+        const char *text;
+        std::vector<t_atom> list;
+        Lines out;
+    };
+    const double huge = 1e300;
+    const Case cases[] = {
+        {"t i f", {sym("12"), flt(3.5)}, {"1: float 0.0", "0: int 0"}},
+        {"pack 5 5.5", {sym("12"), sym("2.5")}, {"0: list 0 0.0"}},
+        {"unpack 5 5.5", {sym("12"), sym("7")}, {"1: float 0.0", "0: int 0"}},
+        {"t i", {flt(huge)}, {"0: int 9223372036854775807"}},
+        {"unpack 0", {flt(-huge)}, {"0: int -9223372036854775808"}},
+        {"pack 0", {flt(std::nan(""))}, {"0: list 0"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        t_object *x = object_from(p, c.text);
+        ASSERT_NE(nullptr, x);
+        Listener heard;
+        heard.listen(x);
+        ConsoleCapture console;
+        std::vector<t_atom> list = c.list;
+        typedmess(x, gensym("list"), static_cast<int32_t>(list.size()), list.data());
+        EXPECT_EQ(c.out, heard.take());
+        EXPECT_TRUE(console.lines().empty());
+    }
+}
+
+TEST_F(PackTest, UnpackHelpTextsAndOutletTypes)
+{
+    t_object *x = object_from(p, "unpack 0 0.5 s");
+    ASSERT_NE(nullptr, x);
+    EXPECT_EQ("List to be Unpacked", assist(x, 1, 0));
+    EXPECT_EQ("Element 1 of List", assist(x, 2, 0));
+    EXPECT_EQ("Element 3 of List", assist(x, 2, 2));
+    EXPECT_EQ(gensym("int"), outlet_gettype(outlet_nth(x, 0)));
+    EXPECT_EQ(gensym("float"), outlet_gettype(outlet_nth(x, 1)));
+    EXPECT_EQ(nullptr, outlet_gettype(outlet_nth(x, 2)));
+}
+
+}  // namespace
