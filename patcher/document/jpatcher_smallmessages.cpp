@@ -6,6 +6,7 @@
    Main thread. */
 #include "patcher/document/jpatcher_record.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -348,6 +349,20 @@ void *patcher_excludetoolbaritem(t_jpatcher *x, t_symbol *item) noexcept
     return nullptr;
 }
 
+// Every box's font size follows the new factor (1 to 10) relative to the last one.
+void *patcher_scalefonts(t_jpatcher *x, double factor) noexcept
+{
+    factor = std::clamp(factor, 1.0, 10.0);
+    double ratio = x->fontscale > 0.0 ? factor / x->fontscale : factor;
+    t_symbol *fontsize = gensym("fontsize");
+    jpatcher_list_each(x->boxlist, [&](t_object *box) {
+        object_attr_setfloat(box, fontsize, object_attr_getfloat(box, fontsize) * ratio);
+        return false;
+    });
+    x->fontscale = factor;
+    return nullptr;
+}
+
 // --- walks and copies
 
 struct Traversal {
@@ -434,4 +449,5 @@ void jpatcher_smallmessages_addmethods(t_class *c) noexcept
     class_addcodemethod(c, as_method(patcher_pastefrompatcher), "pastefrompatcher");
     class_addcodemethod(c, as_method(patcher_includetoolbaritem), "includetoolbaritem");
     class_addcodemethod(c, as_method(patcher_excludetoolbaritem), "excludetoolbaritem");
+    class_addmethod(c, as_method(patcher_scalefonts), "scalefonts", ZOL_ARG_FLOAT, 0);
 }

@@ -338,3 +338,25 @@ TEST_F(PatcherSmallMessages, ToolbarItemsMoveBetweenAdditionsAndExclusions)
 }
 
 }  // namespace
+
+namespace {
+
+// The factor is clamped to 1..10 and each call scales by its ratio to the last one.
+TEST_F(PatcherSmallMessages, ScalefontsScalesByTheRatioToTheLastFactor)
+{
+    t_object *p = patcher();
+    t_object *box = make_box(p, "zptest a");
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(object_attr_setfloat(box, gensym("fontsize"), 10.0), ZOL_ERR_NONE);
+    struct Step {
+        double factor, size;
+    };
+    const Step steps[] = {{2.0, 20.0}, {4.0, 40.0}, {0.5, 10.0}, {30.0, 100.0}};
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.factor);
+        send_typed(p, "scalefonts", {flt(s.factor)});
+        EXPECT_DOUBLE_EQ(object_attr_getfloat(box, gensym("fontsize")), s.size);
+    }
+}
+
+}  // namespace
