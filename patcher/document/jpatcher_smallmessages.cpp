@@ -14,6 +14,7 @@
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
 #include "patcher/document/jpatchline_internal.h"
+#include "patcher/document/undo_internal.h"
 #include "patcher/document/jpatcher_window_internal.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"
@@ -349,6 +350,32 @@ void *patcher_excludetoolbaritem(t_jpatcher *x, t_symbol *item) noexcept
     return nullptr;
 }
 
+// Opens the box's text for editing, all of it selected; without a view, once the patcher is
+// shown. The waiting message names the box by id, so it survives the box's removal.
+void *patcher_selectbox(t_jpatcher *x, t_symbol *, int32_t ac, t_atom *av) noexcept
+{
+    t_object *box = ac > 0 && av ? jpatcher_resolveboxatom(&x->ob, av) : nullptr;
+    if (!box) return nullptr;
+    t_object *view = x->viewlist && linklist_getsize(x->viewlist) > 0
+                         ? static_cast<t_object *>(linklist_getindex(x->viewlist, 0))
+                         : nullptr;
+    if (!view) {
+        t_symbol *id = object_attr_getsym(box, gensym("id"));
+        if (!id || !*id->s_name) return nullptr;
+        if (!x->visinvocations) x->visinvocations = linklist_new();
+        t_atom a;
+        atom_setsym(&a, id);
+        t_object *later = x->visinvocations ? invocation_new(&x->ob, gensym("selectbox"), 1, &a)
+                                            : nullptr;
+        if (later) linklist_append(x->visinvocations, later);
+        return nullptr;
+    }
+    object_method(view, gensym("begineditbox"), box);
+    object_method(view, gensym("seteditboxhighlightedregion"), static_cast<t_atom_long>(0),
+                  static_cast<t_atom_long>(-1));
+    return nullptr;
+}
+
 // Every box's font size follows the new factor (1 to 10) relative to the last one.
 void *patcher_scalefonts(t_jpatcher *x, double factor) noexcept
 {
@@ -450,4 +477,5 @@ void jpatcher_smallmessages_addmethods(t_class *c) noexcept
     class_addcodemethod(c, as_method(patcher_includetoolbaritem), "includetoolbaritem");
     class_addcodemethod(c, as_method(patcher_excludetoolbaritem), "excludetoolbaritem");
     class_addmethod(c, as_method(patcher_scalefonts), "scalefonts", ZOL_ARG_FLOAT, 0);
+    class_addmethod(c, as_method(patcher_selectbox), "selectbox", ZOL_ARG_GIMME, 0);
 }

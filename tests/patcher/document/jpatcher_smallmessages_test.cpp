@@ -9,6 +9,7 @@
 
 #include "patcher/document/jpatcher_record.h"
 #include "patcher/document/jpatchline_internal.h"
+#include "patcher/document/jpatcher_window_internal.h"
 #include "patcher_fixture.h"
 #include "zol_sysmem.h"
 
@@ -357,6 +358,62 @@ TEST_F(PatcherSmallMessages, ScalefontsScalesByTheRatioToTheLastFactor)
         send_typed(p, "scalefonts", {flt(s.factor)});
         EXPECT_DOUBLE_EQ(object_attr_getfloat(box, gensym("fontsize")), s.size);
     }
+}
+
+}  // namespace
+
+namespace {
+
+struct EditView {
+    t_object ob;
+};
+
+std::vector<std::string> edits;
+
+void *editview_begin(EditView *, t_object *box) noexcept
+{
+    edits.push_back(std::string("begineditbox ") + object_attr_getsym(box, gensym("id"))->s_name);
+    return nullptr;
+}
+
+void *editview_region(EditView *, t_atom_long from, t_atom_long to) noexcept
+{
+    edits.push_back("region " + std::to_string(from) + " " + std::to_string(to));
+    return nullptr;
+}
+
+t_class *editview_class()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("zpeditview", nullptr, nullptr, sizeof(EditView), nullptr, 0);
+        class_addmethod(made, as_method(editview_begin), "begineditbox", ZOL_ARG_CANT, 0);
+        class_addmethod(made, as_method(editview_region), "seteditboxhighlightedregion",
+                        ZOL_ARG_CANT, 0);
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    return c;
+}
+
+// With a view the box's whole text is opened at once; without one, when the patcher is shown.
+TEST_F(PatcherSmallMessages, SelectboxOpensTheBoxTextNowOrOnceShown)
+{
+    t_object *p = patcher();
+    make_box(p, "zptest a", 0, 0, "obj-7");
+    edits.clear();
+    send_typed(p, "selectbox", {sym("obj-99")});
+    send_typed(p, "selectbox", {sym("obj-7")});
+    EXPECT_TRUE(edits.empty());
+    auto *view = static_cast<t_object *>(object_alloc(editview_class()));
+    jpatcher_addview(p, view);
+    send_typed(p, "selectbox", {sym("obj-7")});
+    const std::vector<std::string> once = {"begineditbox obj-7", "region 0 -1"};
+    EXPECT_EQ(edits, once);
+    edits.clear();
+    jpatcher_show(p, 0);  // runs the waiting one
+    EXPECT_EQ(edits, once);
+    jpatcher_removeview(p, view);
+    object_free(view);
 }
 
 }  // namespace
