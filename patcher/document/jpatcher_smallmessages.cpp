@@ -19,6 +19,7 @@
 #include "zol_attr.h"
 #include "zol_dictionary.h"
 #include "zol_jbox.h"
+#include "zol_loader.h"
 #include "zol_patcher.h"
 #include "zol_translation.h"
 
@@ -57,6 +58,18 @@ void *patcher_openparent(t_jpatcher *x) noexcept
 void *patcher_opentoppatcher(t_jpatcher *x) noexcept
 {
     send_vis(jpatcher_outermost(&x->ob));
+    return nullptr;
+}
+
+// The document the patcher came from, loaded again from its folder and shown; -1 when the
+// patcher has no file name.
+void *patcher_openoriginal(t_jpatcher *x) noexcept
+{
+    t_symbol *name = x->filename && *x->filename->s_name ? x->filename : x->importedfilename;
+    if (!name || !*name->s_name)
+        return reinterpret_cast<void *>(static_cast<t_ptr_int>(ZOL_ERR_GENERIC));
+    t_object *document = fileload(name->s_name, static_cast<int16_t>(x->pathid));
+    if (document && liveobject_check(document)) object_method(document, gensym("vis"));
     return nullptr;
 }
 
@@ -449,6 +462,7 @@ void jpatcher_smallmessages_addmethods(t_class *c) noexcept
     class_addcodemethod(c, as_method(patcher_showproject), "showproject");
     class_addcodemethod(c, as_method(patcher_openparent), "openparent");
     class_addcodemethod(c, as_method(patcher_opentoppatcher), "opentoppatcher");
+    class_addcodemethod(c, as_method(patcher_openoriginal), "openoriginal");
     class_addcodemethod(c, as_method(patcher_gethub), "gethub");
     class_addcodemethod(c, as_method(patcher_preparetofree), "preparetofree");
     class_addmethod(c, as_method(patcher_backtodefault), "backtodefault", ZOL_ARG_DEFSYM, 0);

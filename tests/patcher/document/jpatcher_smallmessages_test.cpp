@@ -11,6 +11,7 @@
 #include "patcher/document/jpatchline_internal.h"
 #include "patcher/document/jpatcher_window_internal.h"
 #include "patcher_fixture.h"
+#include "zol_path.h"
 #include "zol_sysmem.h"
 
 using namespace patcher_fixture;
@@ -414,6 +415,24 @@ TEST_F(PatcherSmallMessages, SelectboxOpensTheBoxTextNowOrOnceShown)
     EXPECT_EQ(edits, once);
     jpatcher_removeview(p, view);
     object_free(view);
+}
+
+}  // namespace
+
+namespace {
+
+// Without a file name there is nothing to open; a file that is gone opens nothing.
+TEST_F(PatcherSmallMessages, OpenOriginalNeedsAFileName)
+{
+    t_object *p = patcher();
+    EXPECT_EQ(object_method(p, gensym("openoriginal")),
+              reinterpret_cast<void *>(static_cast<t_ptr_int>(ZOL_ERR_GENERIC)));
+    int16_t folder = 0;
+    ASSERT_EQ(path_frompathname("/tmp", &folder, nullptr), 0);
+    jpatcher_record(p)->importedfilename = gensym("zp-no-such-original.zolpat");
+    jpatcher_record(p)->pathid = folder;
+    EXPECT_EQ(object_method(p, gensym("openoriginal")), nullptr);
+    jpatcher_record(p)->pathid = 0;
 }
 
 }  // namespace
