@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
@@ -18,9 +19,11 @@
 #include "patcher/document/jpatcher_window_internal.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"
+#include "zol_fileformat.h"
 #include "zol_jbox.h"
 #include "zol_loader.h"
 #include "zol_patcher.h"
+#include "zol_path.h"
 #include "zol_translation.h"
 
 namespace {
@@ -263,6 +266,62 @@ void *patcher_inspector_customize(t_jpatcher *, t_object *inspector) noexcept
     return nullptr;
 }
 
+// --- help name
+
+constexpr size_t helpname_size = 256;  // the caller's buffer, terminator included
+
+// The patcher's name without a document suffix, else its title, else "patcher"; inside a box
+// that name only when a help file of it can be found, else the box's class ("patcher" for an
+// object box).
+std::string help_name(t_jpatcher *x)
+{
+    std::string base = "patcher";
+    if (x->name && *x->name->s_name) {
+        char name[512];
+        std::snprintf(name, sizeof name, "%s", x->name->s_name);
+        static const char *const kinds[] = {"JSON", "zolb", "TEXT", "QubX",
+                                            "zPrj", "zZip", "zLsn", "zPak"};
+        t_fourcc types[8];
+        for (int i = 0; i < 8; ++i) types[i] = fileformat_symboltotype(gensym(kinds[i]));
+        fileformat_stripsuffix_fortypes(name, types, 8, 0);
+        base = name;
+    } else if (x->title && *x->title->s_name) {
+        base = x->title->s_name;
+    }
+    if (!x->box || !liveobject_check(x->box)) return base;
+    for (const char *suffix : {".zolhelp", ".help"}) {
+        char file[ZOL_PATH_MAX];
+        std::snprintf(file, sizeof file, "%s%s", base.c_str(), suffix);
+        int16_t path = 0;
+        t_fourcc type = 0;
+        if (locatefile_extended(file, &path, &type, nullptr, 0) == 0) return base;
+    }
+    t_symbol *boxclass = object_classname(x->box);
+    return !boxclass || boxclass == gensym("newobj") ? "patcher" : boxclass->s_name;
+}
+
+void *patcher_helpname(t_jpatcher *x, char *out) noexcept
+{
+    if (!out) return nullptr;
+    try {
+        std::snprintf(out, helpname_size, "%s", help_name(x).c_str());
+    } catch (...) {
+        out[0] = 0;
+    }
+    return nullptr;
+}
+
+void *patcher_getmenuclassname(t_jpatcher *x, t_symbol **out) noexcept
+{
+    if (!out) return nullptr;
+    try {
+        *out = gensym(help_name(x).c_str());
+    } catch (...) {
+        *out = gensym("patcher");
+    }
+    return nullptr;
+}
+
 // --- the box holding the patcher, and the objects inside it
 
 void set_box_longs(t_jpatcher *x, const char *name, int32_t ac, t_atom_long *values)
@@ -481,6 +540,8 @@ void jpatcher_smallmessages_addmethods(t_class *c) noexcept
     class_addcodemethod(c, as_method(patcher_inspector_fontattr), "inspector_fontattr");
     class_addcodemethod(c, as_method(patcher_inspector_toolbarid), "inspector_toolbarid");
     class_addcodemethod(c, as_method(patcher_extension), "extension");
+    class_addmethod(c, as_method(patcher_helpname), "helpname", ZOL_ARG_NOTHING);
+    class_addcodemethod(c, as_method(patcher_getmenuclassname), "getmenuclassname");
     class_addcodemethod(c, as_method(patcher_setrock), "setrock");
     class_addmethod(c, as_method(patcher_offset), "offset", ZOL_ARG_LONG, ZOL_ARG_LONG, 0);
     class_addmethod(c, as_method(patcher_border), "border", ZOL_ARG_LONG, 0);

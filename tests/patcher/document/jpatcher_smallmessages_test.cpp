@@ -436,3 +436,33 @@ TEST_F(PatcherSmallMessages, OpenOriginalNeedsAFileName)
 }
 
 }  // namespace
+
+namespace {
+
+std::string helpname_of(t_object *p)
+{
+    char buffer[256] = "unset";
+    object_method(p, gensym("helpname"), buffer);
+    t_symbol *menu = nullptr;
+    object_method(p, gensym("getmenuclassname"), &menu);
+    EXPECT_NE(menu, nullptr);
+    EXPECT_STREQ(menu ? menu->s_name : "", buffer);
+    return buffer;
+}
+
+TEST_F(PatcherSmallMessages, HelpNameIsTheNameTitleOrClass)
+{
+    t_object *top = patcher();
+    EXPECT_EQ(helpname_of(top), "patcher");
+    object_method(top, gensym("settitle"), gensym("A Title"));
+    EXPECT_EQ(helpname_of(top), "A Title");
+    object_method(top, gensym("setname"), gensym("song.zolpat"));
+    EXPECT_EQ(helpname_of(top), "song");
+    // Inside an object box without a help file of its own: the box's word for it.
+    t_object *sub = jbox_get_object(make_box(top, "zpsub a"));
+    ASSERT_NE(sub, nullptr);
+    object_method(sub, gensym("setname"), gensym("zp-no-help-anywhere"));
+    EXPECT_EQ(helpname_of(sub), "patcher");
+}
+
+}  // namespace
