@@ -102,19 +102,31 @@ void *patcher_backtodefault(t_jpatcher *x, t_symbol *) noexcept
     return nullptr;
 }
 
-t_atom_long tell_preview(void *data, t_object *target) noexcept
+// One message with one number for every object of the walk that answers it.
+struct Telling {
+    t_symbol *selector;
+    t_atom_long value;
+};
+
+t_atom_long tell_object(void *data, t_object *target) noexcept
 {
-    t_symbol *notifypreview = gensym("notifypreview");
-    if (target && object_getmethod(target, notifypreview))
-        object_method(target, notifypreview, *static_cast<t_atom_long *>(data));
+    auto *t = static_cast<Telling *>(data);
+    if (target && object_getmethod(target, t->selector))
+        object_method(target, t->selector, t->value);
     return 0;
+}
+
+void tell_objects(t_jpatcher *x, const char *selector, t_atom_long value, bool descend)
+{
+    Telling t{gensym(selector), value};
+    int32_t flags = JPATCHER_WALK_SKIPEMPTY | (descend ? JPATCHER_WALK_DESCEND : 0);
+    jpatcher_boxwalk(&x->ob, tell_object, &t, flags);
 }
 
 // Only a top patcher passes it on, to every object at any depth.
 void *patcher_notifypreview(t_jpatcher *x, t_atom_long value) noexcept
 {
-    if (jpatcher_get_parentpatcher(&x->ob)) return nullptr;
-    jpatcher_boxwalk(&x->ob, tell_preview, &value, JPATCHER_WALK_DESCEND | JPATCHER_WALK_SKIPEMPTY);
+    if (!jpatcher_get_parentpatcher(&x->ob)) tell_objects(x, "notifypreview", value, true);
     return nullptr;
 }
 
@@ -345,18 +357,9 @@ void *patcher_offset(t_jpatcher *x, t_atom_long dx, t_atom_long dy) noexcept
     return nullptr;
 }
 
-t_atom_long tell_enable(void *data, t_object *target) noexcept
-{
-    t_symbol *enable = gensym("enable");
-    if (target && object_getmethod(target, enable))
-        object_method(target, enable, *static_cast<t_atom_long *>(data));
-    return 0;
-}
-
 void *patcher_setrock(t_jpatcher *x, t_atom_long value, t_atom_long recurse) noexcept
 {
-    int32_t flags = JPATCHER_WALK_SKIPEMPTY | (recurse ? JPATCHER_WALK_DESCEND : 0);
-    jpatcher_boxwalk(&x->ob, tell_enable, &value, flags);
+    tell_objects(x, "enable", value, recurse != 0);
     return nullptr;
 }
 
