@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* What the hosting layer gives the layers below it: the remote-object server's command line
    and the receiver's messages that drive it, the headerless sample-file format, the system
-   clipboard's text, the connection classes that modules make by name and the workspace object. Installed when the
-   library loads, before start-up runs. */
+   clipboard's text, the connection classes that modules make by name and the workspace
+   object. Installed when the library loads, before start-up runs. */
 #include "app/shell/app_hooks.h"
 #include "hosting/audioformats/Q58RawAudioFormat.h"
 #include "hosting/clipboard/sysclipboard_internal.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The parameter layer's quit step, given to the application shell below it, and its hub and
-   snapshot list getters and its registry of colour defaults, given to the patcher document. Installed when the library loads,
-   before start-up runs. */
+   snapshot list getters and its registry of colour defaults, given to the patcher document.
+   Installed when the library loads, before start-up runs. */
 #include "app/shell/app_hooks.h"
 #include "params/param_hub_internal.h"
 #include "params/parameter_defaults_internal.h"

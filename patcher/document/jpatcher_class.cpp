@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The patcher class's table of attributes, in declaration order, with each one's type, access,
-   save marks and inspector hints; and the undocumented block of its messages. Accessors that
-   compute or check come from jpatcher_attrs.cpp, or stay with the file that declared the
-   attribute first (editing permission, collective, project, dirty state, file type). Main
-   thread, at start-up. */
+   save marks and inspector hints; and the undocumented block of its messages. Every row is
+   declared here last, so the class's declaration order is the table's. Accessors that compute
+   or check come from jpatcher_attrs.cpp, or stay with the file that declared the attribute
+   first (editing permission, collective, project, dirty state, file type). The template
+   choices of "subpatcher_template" are computed when asked, and three colour defaults follow
+   named theme colours. Main thread, at start-up. */
 #include "patcher/document/jpatcher_class_internal.h"
 #include "patcher/document/jpatcher_record.h"
 
