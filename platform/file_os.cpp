@@ -200,3 +200,9 @@ int32_t os_file_move(const char *source, const char *destination) noexcept
     if (int32_t result = os_file_copy(from, to)) return result;
     return unlink(from) == 0 ? 0 : errno;
 }
+
+int32_t os_file_makeprivate(const char *fullname) noexcept
+{
+    if (!fullname) return EINVAL;
+    return chmod(fullname, S_IRUSR | S_IWUSR) == 0 ? 0 : errno;
+}

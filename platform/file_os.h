@@ -55,4 +55,7 @@ ZOL_INTERNAL int32_t os_file_readinto(const char *fullname, void *buffer, size_t
 ZOL_INTERNAL int32_t os_file_replacewith(const char *fullname, const char *tempname,
                                          const void *data, size_t size) ZOL_NOEXCEPT;
 
+/* Makes the file readable and writable by its owner only (0600). 0, or the system error code. */
+ZOL_INTERNAL int32_t os_file_makeprivate(const char *fullname) ZOL_NOEXCEPT;
+
 ZOL_EXTERN_C_END

@@ -148,14 +148,21 @@ t_zol_err patcher_hidden(t_jpatcher *x, t_symbol *, int32_t ac, t_atom *av, t_at
 void update_cord(t_jpatcher *x, t_object *cord, bool destination_changed)
 {
     t_outlet *outlet = jpatchline_get_outlet(cord);
-    if (outlet && jpatchline_get_box1(cord)) {
-        int32_t index = outlet_index(outlet);
-        if (index < 0) object_error(nullptr, "jpatchline_updateoutletnum: outlet not found");
-        else jpatchline_set_outletnum(cord, index);
+    if (outlet && jpatchline_get_box1(cord)) jpatchline_updateoutletnum(cord, 0);
+    if (destination_changed && outlet) jpatchline_updateinletnum(cord, 0);
+    jpatchline_straighten(cord);
+    if (destination_changed && outlet) {
+        // Every cord of the outlet may have changed place, not only this one.
+        outlet_sortconnections(outlet);
+        std::vector<t_object *> siblings;
+        jpatcher_list_each(x->cordlist, [&](t_object *other) {
+            if (jpatchline_get_outlet(other) == outlet) siblings.push_back(other);
+            return false;
+        });
+        for (t_object *other : siblings) jpatchline_orderreport(other);
+    } else {
+        jpatchline_orderreport(cord);
     }
-    if (destination_changed && outlet) outlet_sortconnections(outlet);
-    if (liveobject_check(cord)) object_method(cord, gensym("straighten"));
-    else object_warn(nullptr, "method %s called on invalid object", "straighten");
     jpatcher_linenotify(&x->ob, cord, gensym("linechanged"));
 }
 
@@ -277,7 +284,7 @@ t_zol_err jpatcher_connect_colorindex(t_object *patcher, t_object *from, t_atom_
         static const double white[4] = {1, 1, 1, 1};
         const double *color = colorindex >= 2 && colorindex <= 17 ? cord_colors[colorindex - 2]
                                                                   : white;
-        object_attr_setdouble_array(cord, gensym("color"), 4, color);
+        object_attr_setdouble_array(cord, gensym("patchlinecolor"), 4, color);
     }
     if (hidden) object_attr_setlong(cord, gensym("hidden"), 1);
     return ZOL_ERR_NONE;

@@ -91,13 +91,33 @@ t_zol_err jpatcher_addcord(t_object *patcher, t_object *cord) noexcept
 {
     t_jpatcher *x = jpatcher_record(patcher);
     if (!x || !x->cordlist || !x->index || !cord) return ZOL_ERR_INVALID_PTR;
+    // A pending cord has no key yet: it is indexed when completed.
+    if (jpatchline_get_box1(cord) && jpatchline_get_box2(cord)) {
+        t_zol_err stored = jpatcher_cordkey_store(patcher, cord);
+        if (stored != ZOL_ERR_NONE) return stored;
+    }
+    linklist_insertindex(x->cordlist, cord, 0);
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err jpatcher_cordkey_store(t_object *patcher, t_object *cord) noexcept
+{
+    t_jpatcher *x = jpatcher_record(patcher);
+    if (!x || !x->index || !cord) return ZOL_ERR_INVALID_PTR;
     try {
         if (!x->index->cords.emplace(key_of(cord), cord).second) return ZOL_ERR_DUPLICATE;
     } catch (...) {
         return ZOL_ERR_OUT_OF_MEMORY;
     }
-    linklist_insertindex(x->cordlist, cord, 0);
     return ZOL_ERR_NONE;
+}
+
+void jpatcher_cordkey_drop(t_object *patcher, t_object *cord) noexcept
+{
+    t_jpatcher *x = jpatcher_record(patcher);
+    if (!x || !x->index) return;
+    auto found = x->index->cords.find(key_of(cord));
+    if (found != x->index->cords.end() && found->second == cord) x->index->cords.erase(found);
 }
 
 void jpatcher_forgetcord(t_object *patcher, t_object *cord) noexcept

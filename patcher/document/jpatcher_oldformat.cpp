@@ -68,7 +68,7 @@ void *patcher_lcolor(t_jpatcher *x, t_atom_long index) noexcept
         const double *entry = lcolor_table[index <= 16 ? index - 1 : 0];
         for (int32_t i = 0; i < 3; ++i) color[i] = entry[i];
     }
-    object_attr_setdouble_array(x->lastfastencord, gensym("color"), 4, color);
+    object_attr_setdouble_array(x->lastfastencord, gensym("patchlinecolor"), 4, color);
     return nullptr;
 }
 

@@ -1,21 +1,51 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The edit controller: one per patcher, made by the patcher's constructor and freed with it.
-   It owns the patcher's undo manager and answers the questions the menus ask of the stacks.
-   Transactions and the edit messages that record steps join it with the editing code. Main
-   thread. */
+   It owns the patcher's undo manager and its crash-log file (folder id and name), performs
+   each edit as a named transaction whose outermost level records one undo step, answers the
+   questions the menus ask of the stacks, and keeps the one list of messages it records: only
+   those may be replayed from a crash log. The edit messages that record steps join it with
+   the editing code. Main thread. */
 #include "patcher/document/undo_internal.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
 #include "kernel/object/method_cast.h"
+#include "patcher/document/jpatcher_record.h"
+#include "zol_systimer.h"
 
 namespace {
+
+constexpr double reopen_ms = 200.0;
 
 typedef struct jpatchercontroller {
     t_object ob;
     t_object *patcher;     /* the owning patcher; not owned */
     t_object *undomanager; /* owned */
+    t_object *openstep;    /* the step of the open transaction; owned until pushed */
+    int32_t depth;         /* nesting of open transactions */
+    double lastend;        /* ms: when the last outermost transaction closed; -1: never */
+    t_symbol *logname;     /* the crash log's file name, or null */
+    int16_t logpath;       /* its folder */
 } t_jpatchercontroller;
 
 t_class *controller_class = nullptr;
+std::atomic<double (*)(void)> clock_fn{nullptr};  // tests only; relaxed
+
+std::vector<t_symbol *> &recorded_messages()
+{
+    static std::vector<t_symbol *> messages;
+    return messages;
+}
+
+double now_ms()
+{
+    double (*clock)(void) = clock_fn.load(std::memory_order_relaxed);
+    return clock ? clock() : systimer_gettime();
+}
 
 t_jpatchercontroller *as_controller(t_object *x)
 {
@@ -26,20 +56,26 @@ t_jpatchercontroller *as_controller(t_object *x)
 
 void controller_free(t_jpatchercontroller *x) noexcept
 {
+    if (x->openstep) object_free(x->openstep);
+    x->openstep = nullptr;
+    jpatchercontroller_deletelog(&x->ob);
     if (x->undomanager) object_free(x->undomanager);
     x->undomanager = nullptr;
 }
 
+void *as_result(t_atom_long value)
+{
+    return reinterpret_cast<void *>(static_cast<t_ptr_int>(value));
+}
+
 void *controller_canundo(t_jpatchercontroller *x) noexcept
 {
-    return reinterpret_cast<void *>(
-        static_cast<t_ptr_int>(undomanager_count(x->undomanager, 0) > 0));
+    return as_result(undomanager_count(x->undomanager, 0) > 0);
 }
 
 void *controller_canredo(t_jpatchercontroller *x) noexcept
 {
-    return reinterpret_cast<void *>(
-        static_cast<t_ptr_int>(undomanager_count(x->undomanager, 1) > 0));
+    return as_result(undomanager_count(x->undomanager, 1) > 0);
 }
 
 void *controller_topundoname(t_jpatchercontroller *x) noexcept
@@ -52,10 +88,47 @@ void *controller_topredoname(t_jpatchercontroller *x) noexcept
     return const_cast<char *>(undomanager_topname(x->undomanager, 1));
 }
 
+void *controller_topundocategory(t_jpatchercontroller *x) noexcept
+{
+    return undomanager_topcategory(x->undomanager, 0);
+}
+
+void *controller_topredocategory(t_jpatchercontroller *x) noexcept
+{
+    return undomanager_topcategory(x->undomanager, 1);
+}
+
 void *controller_topserialnumber(t_jpatchercontroller *x) noexcept
 {
-    return reinterpret_cast<void *>(
-        static_cast<t_ptr_int>(undomanager_topserialnumber(x->undomanager)));
+    return as_result(undomanager_topserialnumber(x->undomanager));
+}
+
+void *controller_undo(t_jpatchercontroller *x) noexcept
+{
+    return as_result(undomanager_undo(x->undomanager));
+}
+
+void *controller_redo(t_jpatchercontroller *x) noexcept
+{
+    return as_result(undomanager_redo(x->undomanager));
+}
+
+void *controller_begintransaction(t_jpatchercontroller *x, t_symbol *name) noexcept
+{
+    jpatchercontroller_begintransaction(&x->ob, name ? name->s_name : "");
+    return nullptr;
+}
+
+void *controller_endtransaction(t_jpatchercontroller *x) noexcept
+{
+    jpatchercontroller_endtransaction(&x->ob);
+    return nullptr;
+}
+
+void *controller_canceltransaction(t_jpatchercontroller *x) noexcept
+{
+    jpatchercontroller_canceltransaction(&x->ob);
+    return nullptr;
 }
 
 }  // namespace
@@ -70,7 +143,14 @@ void jpatchercontroller_initclass(void) noexcept
     class_addcodemethod(c, as_method(controller_canredo), "canredo");
     class_addcodemethod(c, as_method(controller_topundoname), "topundoname");
     class_addcodemethod(c, as_method(controller_topredoname), "topredoname");
+    class_addcodemethod(c, as_method(controller_topundocategory), "topundocategory");
+    class_addcodemethod(c, as_method(controller_topredocategory), "topredocategory");
     class_addcodemethod(c, as_method(controller_topserialnumber), "topserialnumber");
+    class_addcodemethod(c, as_method(controller_undo), "undo");
+    class_addcodemethod(c, as_method(controller_redo), "redo");
+    class_addcodemethod(c, as_method(controller_begintransaction), "begintransaction");
+    class_addcodemethod(c, as_method(controller_endtransaction), "endtransaction");
+    class_addcodemethod(c, as_method(controller_canceltransaction), "canceltransaction");
     class_register(gensym("nobox"), c);
     controller_class = c;
 }
@@ -81,6 +161,7 @@ t_object *jpatchercontroller_new(t_object *patcher) noexcept
     auto *x = static_cast<t_jpatchercontroller *>(object_alloc(controller_class));
     if (!x) return nullptr;
     x->patcher = patcher;
+    x->lastend = -1.0;
     x->undomanager = undomanager_new(&x->ob);
     if (!x->undomanager) {
         object_free(x);
@@ -93,4 +174,106 @@ t_object *jpatchercontroller_getundomanager(t_object *controller) noexcept
 {
     t_jpatchercontroller *x = as_controller(controller);
     return x ? x->undomanager : nullptr;
+}
+
+void jpatchercontroller_begintransaction(t_object *controller, const char *name) noexcept
+{
+    t_jpatchercontroller *x = as_controller(controller);
+    if (!x) return;
+    if (x->depth++ > 0) return;
+    const char *text = name ? name : "";
+    t_object *top = undomanager_getstep(x->undomanager, 0, 0);
+    bool recent = x->lastend >= 0.0 && now_ms() - x->lastend < reopen_ms;
+    if (top && recent && std::string_view(undoable_command_getname(top)) == text) {
+        x->openstep = undomanager_reopen(x->undomanager);
+        return;
+    }
+    x->openstep = undoable_command_new(text);
+}
+
+void jpatchercontroller_endtransaction(t_object *controller) noexcept
+{
+    t_jpatchercontroller *x = as_controller(controller);
+    if (!x || x->depth == 0 || --x->depth > 0) return;
+    t_object *step = x->openstep;
+    x->openstep = nullptr;
+    x->lastend = now_ms();
+    if (!step) return;
+    undoable_command_droptables(step);
+    if (undoable_command_count(step, 0) > 0) undomanager_push(x->undomanager, step);
+    else object_free(step);
+}
+
+void jpatchercontroller_canceltransaction(t_object *controller) noexcept
+{
+    t_jpatchercontroller *x = as_controller(controller);
+    if (!x || x->depth == 0 || --x->depth > 0) return;
+    t_object *step = x->openstep;
+    x->openstep = nullptr;
+    if (step) {
+        undomanager_revert(x->undomanager, step);
+        object_free(step);
+    }
+}
+
+t_object *jpatchercontroller_getopenstep(t_object *controller) noexcept
+{
+    t_jpatchercontroller *x = as_controller(controller);
+    return x ? x->openstep : nullptr;
+}
+
+void jpatchercontroller_setclock(double (*clock)(void)) noexcept
+{
+    clock_fn.store(clock, std::memory_order_relaxed);
+}
+
+void jpatchercontroller_addrecordedmessage(t_symbol *message) noexcept
+{
+    if (!message || jpatchercontroller_recordsmessage(message)) return;
+    try {
+        recorded_messages().push_back(message);
+    } catch (...) {
+    }
+}
+
+int32_t jpatchercontroller_recordsmessage(t_symbol *message) noexcept
+{
+    const auto &list = recorded_messages();
+    return std::find(list.begin(), list.end(), message) != list.end() ? 1 : 0;
+}
+
+t_atom_long jpatchercontroller_getsavedserial(t_object *controller) noexcept
+{
+    t_jpatchercontroller *x = as_controller(controller);
+    t_jpatcher *p = x ? jpatcher_record(x->patcher) : nullptr;
+    return p ? p->savedserialnumber : 0;
+}
+
+const char *jpatchercontroller_getlogname(t_object *controller) noexcept
+{
+    t_jpatchercontroller *x = as_controller(controller);
+    return x && x->logname ? x->logname->s_name : "";
+}
+
+int16_t jpatchercontroller_getlogpath(t_object *controller) noexcept
+{
+    t_jpatchercontroller *x = as_controller(controller);
+    return x && x->logname ? x->logpath : 0;
+}
+
+void jpatchercontroller_setlogname(t_object *controller, const char *name) noexcept
+{
+    t_jpatchercontroller *x = as_controller(controller);
+    if (!x) return;
+    // The name may come from the workspace file: a bare file name only, kept in the folder.
+    bool plain = name && *name && !std::strchr(name, '/') && std::strcmp(name, ".") != 0 &&
+                 std::strcmp(name, "..") != 0;
+    x->logname = plain ? gensym(name) : nullptr;
+    x->logpath = x->logname ? undolog_folder() : 0;
+}
+
+t_object *jpatchercontroller_getpatcher(t_object *controller) noexcept
+{
+    t_jpatchercontroller *x = as_controller(controller);
+    return x ? x->patcher : nullptr;
 }

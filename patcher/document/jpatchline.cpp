@@ -1,249 +1,480 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* Patch cords ("jpatchline" of "nobox"), in the least form the patcher needs until the cord
-   object is complete. A cord joins an outlet of its first box's object to an inlet of its
-   second box's object through the kernel's outlet connection, and joins its patcher's cord
-   list and key index; freeing it undoes both. It is made from five atoms (patcher, first box,
-   outlet, second box, inlet) or from the patcher and a saved cord dictionary ("source" and
-   "destination" as box id and number), and writes itself back into one. Main thread. */
-#include "patcher/document/jpatchline_internal.h"
+/* Patch cords ("jpatchline" of "nobox"): life and connection. A cord joins outlet n of a source
+   box to inlet m of a destination box of one patcher; while it is complete, connected and
+   enabled it owns exactly one kernel connection. A cord with one end is pending until
+   completeconnection gives it the other. It is made from (patcher, source box, outlet,
+   destination box, inlet) or (patcher, saved entry); a failed connection frees the half-made
+   cord before anything sees it. Every change reaches the views as a cord notification, and
+   the objects at both ends hear connection, disconnection and reordering through their
+   optional "patchlineupdate" method, source first. Attributes, file entry, geometry and
+   routing live in the other jpatchline_ files. Main thread. */
+#include "patcher/document/jpatchline_record.h"
 
 #include <cstddef>
+#include <initializer_list>
 
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
-#include "patcher/document/jpatcher_internal.h"
-#include "zol_atom.h"
+#include "patcher/boxes/jbox_internal.h"
+#include "patcher/document/jpatcher_record.h"
 #include "zol_attr.h"
-#include "zol_dictionary.h"
+#include "zol_eventcontext.h"
 #include "zol_inout.h"
 #include "zol_jbox.h"
+#include "zol_post.h"
+#include "zol_prefs.h"
+#include "zol_sysmem.h"
+#include "zol_translation.h"
 
 namespace {
 
-constexpr int32_t max_midpoints = 64;  // numbers: 32 points
-
-struct Cord {
-    t_object ob;
-    t_object *patcher;   /* not owned */
-    t_object *box1;      /* source box; not owned */
-    t_atom_long outletnum;
-    t_object *box2;      /* destination box; not owned */
-    t_atom_long inletnum;
-    t_outlet *outlet;    /* the kernel outlet the connection leaves from, or null */
-    void *receiver;      /* what the outlet is connected to: an object or an inlet */
-    char connected;
-    char hidden;
-    int32_t include;     /* include mark of reference marking */
-    double color[4];
-    int32_t midpointcount;              /* numbers in midpoints: x, y pairs */
-    double midpoints[max_midpoints];
-};
-
 t_class *cord_class = nullptr;
 
-Cord *as_cord(void *x)
+constexpr int32_t update_disconnected = 0;
+constexpr int32_t update_connected = 1;
+constexpr int32_t update_order = 2;
+
+using t_patchlineupdate = t_atom_long (*)(t_object *, t_object *, t_atom_long, t_object *,
+                                          t_atom_long, t_object *, t_atom_long);
+
+t_jbox *box_of(t_object *box)
 {
-    return jpatchline_is(static_cast<t_object *>(x)) ? static_cast<Cord *>(x) : nullptr;
+    return box && jbox_is(box) ? jbox_record(box) : nullptr;
 }
 
-// Connects the kernel outlet and inlet the cord names; false when either is missing.
-bool attach(Cord *x)
+bool is_placeholder(t_object *box)
 {
-    t_object *source = jbox_get_object(x->box1);
-    t_object *destination = jbox_get_object(x->box2);
-    if (!source || !destination || x->outletnum < 0 || x->inletnum < 0) return false;
-    t_outlet *outlet = outlet_nth(source, static_cast<int32_t>(x->outletnum));
-    void *receiver = inlet_nth(destination, static_cast<int32_t>(x->inletnum));
-    if (!outlet || !receiver) return false;
-    if (outlet_add(outlet, receiver) != 0) return false;
-    x->outlet = outlet;
-    x->receiver = receiver;
+    t_jbox *b = box_of(box);
+    return b && b->b_placeholder;
+}
+
+t_object *held_or_box(t_object *box)
+{
+    t_object *held = box ? jbox_get_object(box) : nullptr;
+    return held ? held : box;
+}
+
+// The key index follows the ends: dropped before they change, stored again after.
+void unkey(t_jpatchline *x)
+{
+    if (x->keyed) jpatcher_cordkey_drop(x->patcher, &x->ob);
+    x->keyed = 0;
+}
+
+void rekey(t_jpatchline *x)
+{
+    if (x->listed && x->box1 && x->box2)
+        x->keyed = jpatcher_cordkey_store(x->patcher, &x->ob) == ZOL_ERR_NONE ? 1 : 0;
+}
+
+void tell_ends(t_jpatchline *x, int32_t type)
+{
+    static t_symbol *const update = gensym("patchlineupdate");
+    t_object *source = held_or_box(x->box1);
+    t_object *destination = held_or_box(x->box2);
+    for (t_object *end : {source, destination}) {
+        if (!end || !liveobject_check(end)) continue;
+        auto fn = reinterpret_cast<t_patchlineupdate>(zgetfn(end, update));
+        if (fn) fn(end, &x->ob, type, source, x->outletnum, destination, x->inletnum);
+    }
+    if (type == update_connected) jpatchline_notify(x, "lineconnected");
+    else if (type == update_disconnected) jpatchline_notify(x, "linedisconnected");
+}
+
+void set_silent(t_jpatchline *x)
+{
+    t_jpatcher *p = jpatcher_record(x->patcher);
+    if (p && x->outlet && p->classnamespace == gensym("wexo")) outlet_disable(x->outlet);
+}
+
+void *find_inlet(t_jpatchline *x)
+{
+    t_jbox *b = box_of(x->box2);
+    if (!b || x->inletnum < 0) return nullptr;
+    return jbox_getinlet(b, static_cast<int32_t>(x->inletnum));
+}
+
+t_outlet *find_outlet(t_jpatchline *x)
+{
+    t_jbox *b = box_of(x->box1);
+    if (!b || x->outletnum < 0) return nullptr;
+    return static_cast<t_outlet *>(jbox_getoutlet(b, static_cast<int32_t>(x->outletnum)));
+}
+
+const char *class_name_of(t_object *o)
+{
+    t_symbol *name = o ? object_classname(o) : nullptr;
+    return name ? name->s_name : "";
+}
+
+t_zol_err connect(t_jpatchline *x)
+{
+    if (!x->box1 || !x->box2) return ZOL_ERR_GENERIC;
+    x->outlet = nullptr;
+    x->inlet = nullptr;
+    t_outlet *outlet = find_outlet(x);
+    if (!outlet && is_placeholder(x->box1))
+        outlet = static_cast<t_outlet *>(
+            jbox_grow_outlet(box_of(x->box1), static_cast<int32_t>(x->outletnum)));
+    if (!outlet) return ZOL_ERR_GENERIC;
+    void *inlet = find_inlet(x);
+    if (!inlet && is_placeholder(x->box2))
+        inlet = jbox_grow_inlet(box_of(x->box2), static_cast<int32_t>(x->inletnum));
+    if (!inlet) return ZOL_ERR_GENERIC;
+    if (!x->disabled && outlet_add(outlet, inlet) != 0) {
+        char text[512];
+        strnformat_tr(text, sizeof text, "error connecting outlet %d to %s inlet %d",
+                      static_cast<int>(x->outletnum + 1), class_name_of(held_or_box(x->box2)),
+                      static_cast<int>(x->inletnum + 1));
+        object_error(held_or_box(x->box1), "%s", text);
+        return ZOL_ERR_GENERIC;
+    }
     x->connected = 1;
+    x->outlet = outlet;
+    x->inlet = inlet;
+    x->paintmethod = x->defpaintmethod;
+    set_silent(x);
+    outlet_sortconnections(outlet);
+    jpatchline_detectstraight(x);
+    jpatchline_changed(x);
+    tell_ends(x, update_connected);
+    x->lastorder = jpatchline_orderindex(&x->ob);
+    return ZOL_ERR_NONE;
+}
+
+double wiggle_time()
+{
+    t_eventcontext *context = eventcontext_get();
+    if (!context || context->kind != ZOL_EVENT_UI) return 0.0;
+    return static_cast<double>(preferences_getlong("wiggletime"));
+}
+
+// The dragged free end: the last midpoint (completing at the destination) or the first.
+bool take_free_end(t_jpatchline *x, bool last, double *px, double *py)
+{
+    t_jpatchline_points *p = x->points;
+    if (!p || p->count == 0) return false;
+    int32_t i = last ? p->count - 1 : 0;
+    *px = p->xy[2 * i];
+    *py = p->xy[2 * i + 1];
+    for (int32_t k = i; k + 1 < p->count; ++k) {
+        p->xy[2 * k] = p->xy[2 * k + 2];
+        p->xy[2 * k + 1] = p->xy[2 * k + 3];
+    }
+    --p->count;
     return true;
 }
 
-Cord *make(t_object *patcher, t_object *box1, t_atom_long outletnum, t_object *box2,
-           t_atom_long inletnum)
+t_zol_err complete(t_jpatchline *x, t_object *box, t_atom_long number)
 {
-    if (!jpatcher_is(patcher) || !box1 || !box2) return nullptr;
-    auto *x = static_cast<Cord *>(object_alloc(cord_class));
+    if (x->connected) {
+        object_error(&x->ob, "jpatchline_completeconnection: connection already completed.");
+        return ZOL_ERR_GENERIC;
+    }
+    double fromx = 0.0;
+    double fromy = 0.0;
+    bool remembered = false;
+    if (box) {
+        unkey(x);
+        if (x->box1) {
+            remembered = jpatchline_endpoint(x, &fromx, &fromy) == ZOL_ERR_NONE;
+            take_free_end(x, true, &fromx, &fromy);
+            x->box2 = box;
+            x->inletnum = number;
+        } else {
+            remembered = jpatchline_startpoint(x, &fromx, &fromy) == ZOL_ERR_NONE;
+            take_free_end(x, false, &fromx, &fromy);
+            x->box1 = box;
+            x->outletnum = number;
+        }
+        jpatchline_changed(x);
+        rekey(x);
+    }
+    if (!x->box1 || !x->box2) {
+        object_error(&x->ob, "jpatchline_completeeconnection: not enough information.");
+        return ZOL_ERR_GENERIC;
+    }
+    if (!find_inlet(x) && !is_placeholder(x->box2)) {
+        object_error(x->box2, "%s",
+                     str_tr("patchcord inlet out of range: deleting patchcord"));
+        return ZOL_ERR_GENERIC;
+    }
+    t_zol_err result = connect(x);
+    double wiggle = wiggle_time();
+    x->animationms = 0.0;
+    x->animationdelay = 0.0;
+    if (result == ZOL_ERR_NONE && wiggle > 0.0) {
+        double tox = 0.0;
+        double toy = 0.0;
+        jpatchline_endpoint(x, &tox, &toy);
+        double dx = tox - fromx;
+        double dy = toy - fromy;
+        x->animationms = wiggle;
+        x->animationdelay = remembered && dx * dx + dy * dy <= 100.0 ? 0.0 : 0.25;
+    }
+    return result;
+}
+
+t_zol_err disconnect(t_jpatchline *x)
+{
+    if (x->outlet && x->inlet) {
+        x->connected = 0;
+        if (x->box1 && x->box2) tell_ends(x, update_disconnected);
+        if (!x->disabled && liveobject_check(x->outlet)) outlet_rm(x->outlet, x->inlet);
+        x->outlet = nullptr;
+        x->inlet = nullptr;
+    }
+    jpatchline_changed(x);
+    return ZOL_ERR_NONE;
+}
+
+t_object *end_box(t_atom *a, t_object *patcher)
+{
+    return jpatchline_resolvebox(patcher, a);
+}
+
+// Construction steps 3 and 4: false when nothing is to be made.
+bool ends_valid(t_object *box1, t_atom_long outletnum, t_object *box2, t_atom_long inletnum)
+{
+    if (box1 && !is_placeholder(box1)) {
+        t_jbox *b = box_of(box1);
+        if (b && jbox_countoutlets(b) < outletnum + 1)
+            object_error(box1, "%s",
+                         str_tr("patchcord outlet out of range: deleting patchcord"));
+    }
+    if (box1) return outletnum >= 0 && (!box2 || inletnum >= 0);
+    return box2 && inletnum >= 0;
+}
+
+void *cord_new(t_symbol *, int32_t ac, t_atom *av) noexcept
+{
+    if (ac < 1 || !av) return nullptr;
+    auto *patcher = atom_gettype(&av[0]) == atomtype_obj
+                        ? static_cast<t_object *>(atom_getobj(&av[0]))
+                        : nullptr;
+    if (!jpatcher_is(patcher)) {
+        error("jpatchline_new: missing patcher");
+        return nullptr;
+    }
+    t_object *box1 = nullptr;
+    t_object *box2 = nullptr;
+    t_atom_long outletnum = -1;
+    t_atom_long inletnum = -1;
+    t_dictionary *d = nullptr;
+    if (ac == 2 && atom_gettype(&av[1]) == atomtype_obj) {
+        auto *o = static_cast<t_object *>(atom_getobj(&av[1]));
+        if (!o || !liveobject_check(o) || !object_classname_compare(o, gensym("dictionary")))
+            return nullptr;
+        d = reinterpret_cast<t_dictionary *>(o);
+        if (!jpatchline_readends(patcher, d, &box1, &outletnum, &box2, &inletnum))
+            return nullptr;
+    } else {
+        // An end given must name a box; one left out (fewer atoms) stays -1.
+        if (ac >= 3) {
+            box1 = end_box(&av[1], patcher);
+            if (!box1) return nullptr;
+            outletnum = atom_getlong(&av[2]);
+        }
+        if (ac >= 5) {
+            box2 = end_box(&av[3], patcher);
+            if (!box2) return nullptr;
+            inletnum = atom_getlong(&av[4]);
+        }
+    }
+    if (!ends_valid(box1, outletnum, box2, inletnum)) return nullptr;
+    // One cord per connection: a repeated one is refused quietly.
+    if (box1 && box2 && jpatcher_findcord(patcher, box1, outletnum, box2, inletnum))
+        return nullptr;
+    auto *x = static_cast<t_jpatchline *>(object_alloc(cord_class));
     if (!x) return nullptr;
     x->patcher = patcher;
+    x->lastorder = -1;
+    x->straightthresh = 6.0;
+    if (!jpatchline_reserve(x, 10)) {
+        object_free(x);
+        return nullptr;
+    }
     x->box1 = box1;
     x->outletnum = outletnum;
     x->box2 = box2;
     x->inletnum = inletnum;
-    if (!attach(x) || jpatcher_addcord(patcher, &x->ob) != ZOL_ERR_NONE) {
-        x->patcher = nullptr;
+    x->outlet = find_outlet(x);
+    x->inlet = find_inlet(x);
+    jpatchline_patchercolor(x, x->color);
+    set_silent(x);
+    if (box1 && box2 && complete(x, nullptr, 0) != ZOL_ERR_NONE) {
         object_free(x);
         return nullptr;
     }
+    if (d) jpatchline_readsettings(x, d);
+    x->paintmethod = x->defpaintmethod;
+    if (jpatcher_addcord(patcher, &x->ob) != ZOL_ERR_NONE) {
+        object_free(x);
+        return nullptr;
+    }
+    x->listed = 1;
+    x->keyed = box1 && box2 ? 1 : 0;
+    jpatchline_notify(x, "newobject");
     return x;
 }
 
-// A box named by id in a saved cord's "source" or "destination", with its number.
-bool read_end(t_object *patcher, t_dictionary *d, const char *key, t_object **box,
-              t_atom_long *number)
+void cord_free(t_jpatchline *x) noexcept
 {
-    int32_t count = 0;
-    t_atom *atoms = nullptr;
-    if (dictionary_getatoms(d, gensym(key), &count, &atoms) != ZOL_ERR_NONE || count < 2)
-        return false;
-    if (atom_gettype(&atoms[0]) != atomtype_sym) return false;
-    *box = jpatcher_getboxfromid(patcher, jpatcher_remapid(patcher, atom_getsym(&atoms[0])));
-    *number = atom_getlong(&atoms[1]);
-    return *box != nullptr;
-}
-
-void read_saved(Cord *x, t_dictionary *d)
-{
-    t_atom_long hidden = 0;
-    if (dictionary_getlong(d, gensym("hidden"), &hidden) == ZOL_ERR_NONE)
-        x->hidden = hidden ? 1 : 0;
-    int32_t count = 0;
-    t_atom *atoms = nullptr;
-    if (dictionary_getatoms(d, gensym("color"), &count, &atoms) == ZOL_ERR_NONE && count >= 4)
-        for (int32_t i = 0; i < 4; ++i) x->color[i] = atom_getfloat(&atoms[i]);
-    if (dictionary_getatoms(d, gensym("midpoints"), &count, &atoms) == ZOL_ERR_NONE) {
-        count &= ~1;
-        if (count > max_midpoints) count = max_midpoints;
-        for (int32_t i = 0; i < count; ++i) x->midpoints[i] = atom_getfloat(&atoms[i]);
-        x->midpointcount = count;
+    x->animationms = 0.0;
+    if (x->connected && x->box1 && x->box2) disconnect(x);
+    if (x->listed) jpatchline_notify(x, "free");
+    t_jpatcher *p = jpatcher_record(x->patcher);
+    if (x->listed && p && !p->freeingboxes) {
+        unkey(x);
+        jpatcher_forgetcord(x->patcher, &x->ob);
     }
+    x->listed = 0;
+    if (x->points) sysmem_freeptr(x->points);
+    x->points = nullptr;
+    if (x->wiretap && liveobject_check(x->wiretap)) object_free(x->wiretap);
+    x->wiretap = nullptr;
 }
 
-// (patcher, first box, outlet, second box, inlet), or (patcher, saved cord dictionary).
-void *cord_new(t_symbol *, int32_t ac, t_atom *av) noexcept
+t_atom_long cord_completeconnection(t_jpatchline *x, t_object *box, t_atom_long number) noexcept
 {
-    if (ac < 2 || !av || atom_gettype(&av[0]) != atomtype_obj) return nullptr;
-    auto *patcher = static_cast<t_object *>(atom_getobj(&av[0]));
-    if (ac >= 5) {
-        return make(patcher, static_cast<t_object *>(atom_getobj(&av[1])), atom_getlong(&av[2]),
-                    static_cast<t_object *>(atom_getobj(&av[3])), atom_getlong(&av[4]));
-    }
-    auto *d = static_cast<t_dictionary *>(atom_getobj(&av[1]));
-    if (!d || !object_classname_compare(d, gensym("dictionary")) || !jpatcher_is(patcher))
-        return nullptr;
-    t_object *box1 = nullptr;
-    t_object *box2 = nullptr;
-    t_atom_long outletnum = 0;
-    t_atom_long inletnum = 0;
-    if (!read_end(patcher, d, "source", &box1, &outletnum) ||
-        !read_end(patcher, d, "destination", &box2, &inletnum))
-        return nullptr;
-    if (jpatcher_findcord(patcher, box1, outletnum, box2, inletnum)) return nullptr;
-    Cord *x = make(patcher, box1, outletnum, box2, inletnum);
-    if (x) read_saved(x, d);
-    return x;
+    return complete(x, box, number);
 }
 
-void cord_free(Cord *x) noexcept
+t_atom_long cord_defaultattr(t_jpatchline *x) noexcept
 {
-    if (x->connected && x->outlet && liveobject_check(x->outlet)) outlet_rm(x->outlet, x->receiver);
-    x->connected = 0;
-    if (x->patcher && jpatcher_is(x->patcher)) jpatcher_forgetcord(x->patcher, &x->ob);
+    return x->owncolor ? 0 : 1;
 }
 
-void *cord_straighten(Cord *) noexcept
+void *cord_setdefaultattr(t_jpatchline *x, t_atom_long flag, t_atom_long redraw) noexcept
 {
+    x->owncolor = flag ? 0 : 1;
+    if (redraw) jpatchline_changed(x);
     return nullptr;
 }
 
-void *cord_offsetmidpoints(Cord *x, double dx, double dy) noexcept
+t_zol_err update_number(t_jpatchline *x, bool inlet, int32_t redraw)
 {
-    for (int32_t i = 0; i + 1 < x->midpointcount; i += 2) {
-        x->midpoints[i] += dx;
-        x->midpoints[i + 1] += dy;
+    const char *missing = inlet ? "jpatchline_updateinletnum: inlet not found"
+                                : "jpatchline_updateoutletnum: outlet not found";
+    t_jbox *b = box_of(inlet ? x->box2 : x->box1);
+    void *wanted = inlet ? x->inlet : static_cast<void *>(x->outlet);
+    if (!b || !wanted) {
+        object_error(&x->ob, "%s", missing);
+        return ZOL_ERR_GENERIC;
     }
-    return nullptr;
-}
-
-t_symbol *box_id(t_object *box)
-{
-    t_symbol *id = box ? object_attr_getsym(box, gensym("id")) : nullptr;
-    return id ? id : gensym("");
-}
-
-// Writes the saved form into d: the two ends by box id, then what differs from a new cord.
-void *cord_appendtodictionary(Cord *x, t_dictionary *d) noexcept
-{
-    if (!d) return nullptr;
-    t_atom end[2];
-    atom_setsym(&end[0], box_id(x->box1));
-    atom_setlong(&end[1], x->outletnum);
-    dictionary_appendatoms(d, gensym("source"), 2, end);
-    atom_setsym(&end[0], box_id(x->box2));
-    atom_setlong(&end[1], x->inletnum);
-    dictionary_appendatoms(d, gensym("destination"), 2, end);
-    if (x->hidden) dictionary_appendlong(d, gensym("hidden"), 1);
-    if (x->color[3] != 0.0) {
-        t_atom color[4];
-        for (int32_t i = 0; i < 4; ++i) atom_setfloat(&color[i], x->color[i]);
-        dictionary_appendatoms(d, gensym("color"), 4, color);
+    int32_t count = inlet ? jbox_countinlets(b) : jbox_countoutlets(b);
+    for (int32_t i = 0; i < count; ++i) {
+        void *let = inlet ? jbox_getinlet(b, i) : jbox_getoutlet(b, i);
+        if (let != wanted) continue;
+        unkey(x);
+        if (inlet) x->inletnum = i;
+        else x->outletnum = i;
+        rekey(x);
+        if (redraw) jpatchline_changed(x);
+        return ZOL_ERR_NONE;
     }
-    if (x->midpointcount > 0) {
-        t_atom points[max_midpoints];
-        for (int32_t i = 0; i < x->midpointcount; ++i) atom_setfloat(&points[i], x->midpoints[i]);
-        dictionary_appendatoms(d, gensym("midpoints"), x->midpointcount, points);
-    }
-    return nullptr;
-}
-
-t_zol_err give_object(int32_t *ac, t_atom **av, t_object *value)
-{
-    char alloc = 0;
-    if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
-    atom_setobj(*av, value);
-    return ZOL_ERR_NONE;
-}
-
-t_zol_err box1_get(Cord *x, t_object *, int32_t *ac, t_atom **av) noexcept
-{
-    return give_object(ac, av, x->box1);
-}
-
-t_zol_err box2_get(Cord *x, t_object *, int32_t *ac, t_atom **av) noexcept
-{
-    return give_object(ac, av, x->box2);
-}
-
-t_zol_err patcher_get(Cord *x, t_object *, int32_t *ac, t_atom **av) noexcept
-{
-    return give_object(ac, av, x->patcher);
+    object_error(&x->ob, "%s", missing);
+    return ZOL_ERR_GENERIC;
 }
 
 }  // namespace
 
+t_jpatchline *jpatchline_record(void *x) noexcept
+{
+    return jpatchline_is(static_cast<t_object *>(x)) ? static_cast<t_jpatchline *>(x) : nullptr;
+}
+
+void jpatchline_notify(t_jpatchline *x, const char *kind) noexcept
+{
+    if (x->patcher) jpatcher_linenotify(x->patcher, &x->ob, gensym(kind));
+}
+
+void jpatchline_changed(t_jpatchline *x) noexcept
+{
+    // The cached path comes with the painting code; until then there is nothing to discard.
+    jpatchline_notify(x, "linechanged");
+}
+
+void jpatchline_patchercolor(t_jpatchline *x, double *color) noexcept
+{
+    // Until the patcher has its styled "patchlinecolor", its default cord colour stands in.
+    static const double fallback[4] = {0.8, 0.8, 0.8, 0.9};
+    for (int i = 0; i < 4; ++i) color[i] = fallback[i];
+    t_jpatcher *p = jpatcher_record(x->patcher);
+    if (!p) return;
+    if (p->default_plcolor.alpha != 0.0) {
+        color[0] = p->default_plcolor.red;
+        color[1] = p->default_plcolor.green;
+        color[2] = p->default_plcolor.blue;
+        color[3] = p->default_plcolor.alpha;
+    }
+    if (!object_attr_get(x->patcher, gensym("patchlinecolor"))) return;
+    int32_t ac = 0;
+    t_atom *av = nullptr;
+    if (object_attr_getvalueof(x->patcher, gensym("patchlinecolor"), &ac, &av) != ZOL_ERR_NONE)
+        return;
+    for (int32_t i = 0; i < ac && i < 4; ++i) color[i] = atom_getfloat(&av[i]);
+    if (av) sysmem_freeptr(av);
+}
+
+t_zol_err jpatchline_setdisabled(t_jpatchline *x, int32_t on) noexcept
+{
+    char value = on ? 1 : 0;
+    if (value == x->disabled) return ZOL_ERR_NONE;
+    x->disabled = value;
+    if (value) {
+        if (x->outlet && x->inlet) outlet_rm(x->outlet, x->inlet);
+    } else if (x->outlet && x->inlet) {
+        outlet_add(x->outlet, x->inlet);
+        outlet_sortconnections(x->outlet);
+    } else {
+        connect(x);
+    }
+    if (t_outlet *outlet = find_outlet(x)) outlet_notify(outlet);
+    jpatchline_changed(x);
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err jpatchline_setcolor(t_jpatchline *x, int32_t ac, t_atom *av) noexcept
+{
+    if (ac < 3 || !av) return ZOL_ERR_GENERIC;
+    double patcher[4];
+    jpatchline_patchercolor(x, patcher);
+    x->owncolor = 0;
+    for (int32_t i = 0; i < 4; ++i) {
+        x->color[i] = i < ac ? atom_getfloat(&av[i]) : 1.0;
+        if (x->color[i] != patcher[i]) x->owncolor = 1;
+    }
+    jpatchline_notify(x, "color");
+    return ZOL_ERR_NONE;
+}
+
+void jpatchline_sethidden(t_jpatchline *x, int32_t on) noexcept
+{
+    x->hidden = on ? 1 : 0;
+    jpatchline_notify(x, "hidden");
+}
+
 void jpatchline_initclass(void) noexcept
 {
     if (cord_class) return;
-    t_class *c = class_new("jpatchline", as_method(cord_new), as_method(cord_free), sizeof(Cord),
-                           nullptr, ZOL_ARG_GIMME, 0);
+    t_class *c = class_new("jpatchline", as_method(cord_new), as_method(cord_free),
+                           sizeof(t_jpatchline), nullptr, ZOL_ARG_GIMME, 0);
     if (!c) return;
-    const int32_t readonly = ZOL_ATTR_NOT_WRITABLE | ZOL_ATTR_USER_NOT_WRITABLE;
-    class_addattr(c, attr_offset_new("outletnum", gensym("atom_long"), readonly, nullptr, nullptr,
-                                     offsetof(Cord, outletnum)));
-    class_addattr(c, attr_offset_new("inletnum", gensym("atom_long"), readonly, nullptr, nullptr,
-                                     offsetof(Cord, inletnum)));
-    class_addattr(c, attribute_new("box1", gensym("object"), readonly, as_method(box1_get),
-                                   nullptr));
-    class_addattr(c, attribute_new("box2", gensym("object"), readonly, as_method(box2_get),
-                                   nullptr));
-    class_addattr(c, attribute_new("patcher", gensym("object"), readonly, as_method(patcher_get),
-                                   nullptr));
-    class_addattr(c, attr_offset_new("hidden", gensym("char"), 0, nullptr, nullptr,
-                                     offsetof(Cord, hidden)));
-    class_addattr(c, attr_offset_array_new("color", gensym("float64"), 4, 0, nullptr, nullptr, 0,
-                                           offsetof(Cord, color)));
-    class_addattr(c, attr_offset_array_new("midpoints", gensym("float64"), max_midpoints, 0,
-                                           nullptr, nullptr, offsetof(Cord, midpointcount),
-                                           offsetof(Cord, midpoints)));
-    class_addmethod(c, as_method(cord_straighten), "straighten", ZOL_ARG_NOTHING);
-    class_addmethod(c, as_method(cord_offsetmidpoints), "offsetmidpoints", ZOL_ARG_FLOAT,
-                    ZOL_ARG_FLOAT, 0);
-    class_addmethod(c, as_method(cord_appendtodictionary), "appendtodictionary", ZOL_ARG_CANT,
-                    0);
+    jpatchline_addattributes(c);
+    jpatchline_addfilemethods(c);
+    jpatchline_addgeometrymethods(c);
+    jpatchline_addroutemethods(c);
+    class_addmethod(c, as_method(cord_completeconnection), "completeconnection", ZOL_ARG_OBJ,
+                    ZOL_ARG_LONG, 0);
+    class_addcodemethod(c, as_method(cord_defaultattr), "defaultattr");
+    class_addcodemethod(c, as_method(cord_setdefaultattr), "setdefaultattr");
     class_register(gensym("nobox"), c);
+    for (const char *name : {"watchpoint_id", "watchpoint_flags", "destination",
+                             "default_plcolor", "default_sigplcolor", "default_matrixplcolor",
+                             "default_multichannelplcolor", "patchlineupdate",
+                             "watchpoint_gotmessage"})
+        gensym(name);
     cord_class = c;
 }
 
@@ -254,58 +485,142 @@ int32_t jpatchline_is(t_object *x) noexcept
 
 t_object *jpatchline_get_box1(t_object *cord) noexcept
 {
-    Cord *x = as_cord(cord);
+    t_jpatchline *x = jpatchline_record(cord);
     return x ? x->box1 : nullptr;
 }
 
 t_object *jpatchline_get_box2(t_object *cord) noexcept
 {
-    Cord *x = as_cord(cord);
+    t_jpatchline *x = jpatchline_record(cord);
     return x ? x->box2 : nullptr;
 }
 
 t_atom_long jpatchline_get_outletnum(t_object *cord) noexcept
 {
-    Cord *x = as_cord(cord);
+    t_jpatchline *x = jpatchline_record(cord);
     return x ? x->outletnum : -1;
 }
 
 t_atom_long jpatchline_get_inletnum(t_object *cord) noexcept
 {
-    Cord *x = as_cord(cord);
+    t_jpatchline *x = jpatchline_record(cord);
     return x ? x->inletnum : -1;
 }
 
 t_outlet *jpatchline_get_outlet(t_object *cord) noexcept
 {
-    Cord *x = as_cord(cord);
+    t_jpatchline *x = jpatchline_record(cord);
     return x && x->connected ? x->outlet : nullptr;
 }
 
 void *jpatchline_get_receiver(t_object *cord) noexcept
 {
-    Cord *x = as_cord(cord);
-    return x && x->connected ? x->receiver : nullptr;
+    t_jpatchline *x = jpatchline_record(cord);
+    return x && x->connected ? x->inlet : nullptr;
 }
 
 void jpatchline_set_outletnum(t_object *cord, t_atom_long n) noexcept
 {
-    if (Cord *x = as_cord(cord)) x->outletnum = n;
+    t_jpatchline *x = jpatchline_record(cord);
+    if (!x) return;
+    unkey(x);
+    x->outletnum = n;
+    rekey(x);
 }
 
 int32_t jpatchline_get_include(t_object *cord) noexcept
 {
-    Cord *x = as_cord(cord);
+    t_jpatchline *x = jpatchline_record(cord);
     return x ? x->include : 0;
 }
 
 void jpatchline_set_include(t_object *cord, int32_t on) noexcept
 {
-    if (Cord *x = as_cord(cord)) x->include = on;
+    if (t_jpatchline *x = jpatchline_record(cord)) x->include = on;
 }
 
 int32_t jpatchline_midpointcount(t_object *cord) noexcept
 {
-    Cord *x = as_cord(cord);
-    return x ? x->midpointcount / 2 : 0;
+    t_jpatchline *x = jpatchline_record(cord);
+    return x && x->points ? x->points->count : 0;
+}
+
+t_zol_err jpatchline_completeconnection(t_object *cord, t_object *box,
+                                        t_atom_long number) noexcept
+{
+    t_jpatchline *x = jpatchline_record(cord);
+    if (!x) return ZOL_ERR_INVALID_PTR;
+    return complete(x, box, number);
+}
+
+void jpatchline_disconnect(t_object *cord) noexcept
+{
+    if (t_jpatchline *x = jpatchline_record(cord)) disconnect(x);
+}
+
+t_zol_err jpatchline_updateinletnum(t_object *cord, int32_t redraw) noexcept
+{
+    t_jpatchline *x = jpatchline_record(cord);
+    if (!x) return ZOL_ERR_INVALID_PTR;
+    return update_number(x, true, redraw);
+}
+
+t_zol_err jpatchline_updateoutletnum(t_object *cord, int32_t redraw) noexcept
+{
+    t_jpatchline *x = jpatchline_record(cord);
+    if (!x) return ZOL_ERR_INVALID_PTR;
+    return update_number(x, false, redraw);
+}
+
+int32_t jpatchline_orderindex(t_object *cord) noexcept
+{
+    t_jpatchline *x = jpatchline_record(cord);
+    if (!x || !x->outlet || !x->inlet || x->disabled) return -1;
+    return outlet_connectionindex(x->outlet, x->inlet);
+}
+
+void jpatchline_orderreport(t_object *cord) noexcept
+{
+    t_jpatchline *x = jpatchline_record(cord);
+    if (!x) return;
+    int32_t order = jpatchline_orderindex(cord);
+    if (order == x->lastorder) return;
+    x->lastorder = order;
+    tell_ends(x, update_order);
+}
+
+t_dictionary *jpatchline_getsettings(t_object *cord) noexcept
+{
+    t_jpatchline *x = jpatchline_record(cord);
+    t_dictionary *d = x ? dictionary_new() : nullptr;
+    if (!d) return nullptr;
+    if (x->owncolor) {
+        t_atom color[4];
+        for (int32_t i = 0; i < 4; ++i) atom_setfloat(&color[i], x->color[i]);
+        dictionary_appendatoms(d, gensym("patchlinecolor"), 4, color);
+    }
+    dictionary_appendlong(d, gensym("disabled"), x->disabled);
+    dictionary_appendlong(d, gensym("hidden"), x->hidden);
+    return d;
+}
+
+void jpatchline_setsettings(t_object *cord, t_dictionary *d) noexcept
+{
+    t_jpatchline *x = jpatchline_record(cord);
+    if (!x || !d) return;
+    int32_t ac = 0;
+    t_atom *av = nullptr;
+    if (dictionary_getatoms(d, gensym("patchlinecolor"), &ac, &av) == ZOL_ERR_NONE)
+        jpatchline_setcolor(x, ac, av);
+    t_atom_long value = 0;
+    if (dictionary_getlong(d, gensym("hidden"), &value) == ZOL_ERR_NONE)
+        jpatchline_sethidden(x, value != 0);
+    if (dictionary_getlong(d, gensym("disabled"), &value) == ZOL_ERR_NONE)
+        jpatchline_setdisabled(x, value != 0);
+}
+
+double jpatchline_animationtime(t_object *cord) noexcept
+{
+    t_jpatchline *x = jpatchline_record(cord);
+    return x ? x->animationms : 0.0;
 }

@@ -4,6 +4,7 @@
 
 #include "platform/internal_api.h"
 #include "zol_inout.h"
+#include "zol_dictionary.h"
 #include "zol_object.h"
 
 ZOL_EXTERN_C_BEGIN
@@ -26,5 +27,37 @@ ZOL_INTERNAL int32_t jpatchline_get_include(t_object *cord) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jpatchline_set_include(t_object *cord, int32_t on) ZOL_NOEXCEPT;
 /* Number of midpoints (x, y pairs). */
 ZOL_INTERNAL int32_t jpatchline_midpointcount(t_object *cord) ZOL_NOEXCEPT;
+
+/* Completes a pending cord with box (null: the ends it has) and number: 0, or -1 after the
+   error naming why (already connected, an end missing, no such inlet, refused). */
+ZOL_INTERNAL t_zol_err jpatchline_completeconnection(t_object *cord, t_object *box,
+                                                     t_atom_long number) ZOL_NOEXCEPT;
+/* Removes the kernel connection (when there is one) and tells both ends; the patcher's detach. */
+ZOL_INTERNAL void jpatchline_disconnect(t_object *cord) ZOL_NOEXCEPT;
+/* After the ends' lets were rebuilt: the kernel inlet (outlet) found again and its new number
+   stored; -1 and the error "... not found", number kept, when it is gone. */
+ZOL_INTERNAL t_zol_err jpatchline_updateinletnum(t_object *cord, int32_t redraw) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_zol_err jpatchline_updateoutletnum(t_object *cord, int32_t redraw) ZOL_NOEXCEPT;
+/* Position among the outlet's connections (-1 when absent); the report tells both ends
+   "patchlineupdate" type 2 only when it moved since the last report. */
+ZOL_INTERNAL int32_t jpatchline_orderindex(t_object *cord) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatchline_orderreport(t_object *cord) ZOL_NOEXCEPT;
+/* The cord's own settings ("patchlinecolor" when its own, "disabled", "hidden") as a new
+   dictionary (the caller frees it), and the reverse. */
+ZOL_INTERNAL t_dictionary *jpatchline_getsettings(t_object *cord) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatchline_setsettings(t_object *cord, t_dictionary *d) ZOL_NOEXCEPT;
+/* Length in ms of the connection animation the last connection started (0: none). */
+ZOL_INTERNAL double jpatchline_animationtime(t_object *cord) ZOL_NOEXCEPT;
+/* The crossing rule: whether segment (x1, y1)-(x2, y2) crosses the rectangle (x, y, w, h). */
+ZOL_INTERNAL int32_t jpatchline_segmentcrosses(double x1, double y1, double x2, double y2,
+                                               const double *rect) ZOL_NOEXCEPT;
+/* The index of the first midpoint segment crossing rect, or -1 (the last segment only with a
+   destination). */
+ZOL_INTERNAL t_atom_long jpatchline_crossingsegment(t_object *cord,
+                                                    const double *rect) ZOL_NOEXCEPT;
+/* Keeps the straight first and last segments straight after an end moved. */
+ZOL_INTERNAL void jpatchline_straighten(t_object *cord) ZOL_NOEXCEPT;
+/* Tests: nonzero makes every later growth of a midpoint block fail as out of memory. */
+ZOL_INTERNAL void jpatchline_setgrowfailure(int32_t fail) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

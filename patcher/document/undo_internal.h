@@ -41,6 +41,35 @@ ZOL_INTERNAL t_object *undoable_command_getinvocation(t_object *step, int32_t un
 ZOL_INTERNAL t_object *undoable_command_fromdictionary(t_object *receiver,
                                                        t_dictionary *d) ZOL_NOEXCEPT;
 
+/* Recording into a step. A key function names what an invocation changes (null: no key); a
+   compare function tells whether an existing invocation stands for the new one (nonzero). With
+   an existing one found, flag UNDO_ADD_REPLACE gives it the new content; UNDO_ADD_LAST does so
+   on the do list and keeps the old on the undo list; UNDO_ADD_KEEP keeps the old. The new
+   invocation is the step's either way (freed when not kept). Otherwise it is appended to the
+   do list or put first on the undo list, so undo runs newest first. */
+#define UNDO_ADD_LAST 1
+#define UNDO_ADD_REPLACE 2
+#define UNDO_ADD_KEEP 4
+typedef t_symbol *(*t_undo_key_fn)(t_object *invocation);
+typedef int32_t (*t_undo_compare_fn)(t_object *existing, t_object *fresh);
+ZOL_INTERNAL t_zol_err undoable_command_add(t_object *step, int32_t undo, t_object *invocation,
+                                            int32_t flags, t_undo_key_fn keyfn,
+                                            t_undo_compare_fn compare) ZOL_NOEXCEPT;
+/* Drops the key tables (when the transaction closes). */
+ZOL_INTERNAL void undoable_command_droptables(t_object *step) ZOL_NOEXCEPT;
+/* Clones of other's undo invocations go in front of step's undo list, in their order. */
+ZOL_INTERNAL void undoable_command_copyundo(t_object *step, t_object *other) ZOL_NOEXCEPT;
+/* Sends "invoke" to each invocation of the do list (undo 0) or undo list, in list order. */
+ZOL_INTERNAL void undoable_command_invoke(t_object *step, int32_t undo) ZOL_NOEXCEPT;
+ZOL_INTERNAL void undoable_command_setname(t_object *step, const char *name) ZOL_NOEXCEPT;
+ZOL_INTERNAL void undoable_command_setserialnumber(t_object *step,
+                                                   t_atom_long serial) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_symbol *undoable_command_getcategory(t_object *step) ZOL_NOEXCEPT;
+ZOL_INTERNAL void undoable_command_setcategory(t_object *step, t_symbol *category) ZOL_NOEXCEPT;
+/* The saved forms, as new dictionaries the caller frees; arguments are deep copies. */
+ZOL_INTERNAL t_dictionary *invocation_todictionary(t_object *invocation) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_dictionary *undoable_command_todictionary(t_object *step) ZOL_NOEXCEPT;
+
 /* The undo manager of owner (the edit controller; not owned). */
 ZOL_INTERNAL t_object *undomanager_new(t_object *owner) ZOL_NOEXCEPT;
 /* Replaces both stacks by those under d's "undo" ("undostack", "redostack", top first);
@@ -59,8 +88,79 @@ ZOL_INTERNAL t_atom_long undomanager_topserialnumber(t_object *manager) ZOL_NOEX
 /* The serial number of the state below the undo stack: where the saved document stood. */
 ZOL_INTERNAL t_atom_long undomanager_baseserialnumber(t_object *manager) ZOL_NOEXCEPT;
 
+/* Pushing closes a transaction: the step takes the next serial number, goes on top of the
+   undo stack and the redo stack is freed. Undo and redo move the top step to the other stack
+   after running its undo (do) list; -1 when the stack is empty. Every change sets the log
+   queue element. */
+ZOL_INTERNAL void undomanager_push(t_object *manager, t_object *step) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_zol_err undomanager_undo(t_object *manager) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_zol_err undomanager_redo(t_object *manager) ZOL_NOEXCEPT;
+/* Runs the undo list of a step that was never pushed (a cancelled transaction), undoing. */
+ZOL_INTERNAL void undomanager_revert(t_object *manager, t_object *step) ZOL_NOEXCEPT;
+/* Takes the top undo step off the stack unfreed (a transaction reopening it), or null. */
+ZOL_INTERNAL t_object *undomanager_reopen(t_object *manager) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_symbol *undomanager_topcategory(t_object *manager, int32_t redo) ZOL_NOEXCEPT;
+ZOL_INTERNAL int32_t undomanager_isundoingorredoing(t_object *manager) ZOL_NOEXCEPT;
+ZOL_INTERNAL int32_t undomanager_isrestoring(t_object *manager) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_object *undomanager_getcurrent(t_object *manager) ZOL_NOEXCEPT;
+/* The serial counter: the serial number the last push handed out. */
+ZOL_INTERNAL t_atom_long undomanager_nextserialnumber(t_object *manager) ZOL_NOEXCEPT;
+/* Runs the log queue element's work now (and unsets it). */
+ZOL_INTERNAL void undomanager_flushlog(t_object *manager) ZOL_NOEXCEPT;
+/* Adds the log's "undo" entry to d: the steps of either stack whose serial number n lies in
+   lo < n <= hi, lo and hi being the saved and the current serial in either order. -1 and
+   nothing added when no step qualifies. */
+ZOL_INTERNAL t_zol_err undomanager_todictionary(t_object *manager, t_dictionary *d,
+                                                t_atom_long savedserial) ZOL_NOEXCEPT;
+/* Restore's replay: undoes again what was undone past the save, redoes the later steps. */
+ZOL_INTERNAL void undomanager_restore_stacks(t_object *manager,
+                                             t_atom_long savedserial) ZOL_NOEXCEPT;
+/* The restoring flag; clearing it makes the saved serial the base when the base is 0. */
+ZOL_INTERNAL void undomanager_setrestoring(t_object *manager, int32_t on,
+                                           t_atom_long savedserial) ZOL_NOEXCEPT;
+
 /* The edit controller of patcher (not owned); it owns its undo manager. */
 ZOL_INTERNAL t_object *jpatchercontroller_new(t_object *patcher) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_object *jpatchercontroller_getundomanager(t_object *controller) ZOL_NOEXCEPT;
+/* Transactions: the outermost begin makes a step named name, or reopens the top undo step when
+   it has that name and the last transaction ended less than 200 ms before; the outermost end
+   pushes the step when its do list holds anything, else frees it; cancel runs the open step's
+   undo list and frees it. The step being recorded, or null. */
+ZOL_INTERNAL void jpatchercontroller_begintransaction(t_object *controller,
+                                                      const char *name) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatchercontroller_endtransaction(t_object *controller) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatchercontroller_canceltransaction(t_object *controller) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_object *jpatchercontroller_getopenstep(t_object *controller) ZOL_NOEXCEPT;
+/* The millisecond clock of the 200 ms rule (null: the system's). Tests. */
+ZOL_INTERNAL void jpatchercontroller_setclock(double (*clock)(void)) ZOL_NOEXCEPT;
+/* The messages the controller records and so may replay from a crash log. */
+ZOL_INTERNAL void jpatchercontroller_addrecordedmessage(t_symbol *message) ZOL_NOEXCEPT;
+ZOL_INTERNAL int32_t jpatchercontroller_recordsmessage(t_symbol *message) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_object *jpatchercontroller_getpatcher(t_object *controller) ZOL_NOEXCEPT;
+/* The patcher's saved serial number (0 without a patcher). */
+ZOL_INTERNAL t_atom_long jpatchercontroller_getsavedserial(t_object *controller) ZOL_NOEXCEPT;
+
+/* The crash log (undo_log.cpp), kept in "recovery" of the user data folder. Writing puts the
+   logged steps over the controller's log file, naming and creating one first; with nothing to
+   log the file is deleted. Nothing is written or read with "crashrecovery" "Never"; a folder
+   that cannot be written loses the log, never an edit. */
+ZOL_INTERNAL void jpatchercontroller_writelog(t_object *controller) ZOL_NOEXCEPT;
+/* The log file's name and folder ("" and 0 without one); setting a name (the workspace's
+   "logfilename") places it in the recovery folder. */
+ZOL_INTERNAL const char *jpatchercontroller_getlogname(t_object *controller) ZOL_NOEXCEPT;
+ZOL_INTERNAL int16_t jpatchercontroller_getlogpath(t_object *controller) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatchercontroller_setlogname(t_object *controller,
+                                                const char *name) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatchercontroller_deletelog(t_object *controller) ZOL_NOEXCEPT;
+/* Restore after a crash: reads the log into empty stacks, then replays to the crash state. A
+   log that is unreadable, not JSON, without "undo", or holding a message the controller does
+   not record restores nothing (the last one with an error). */
+ZOL_INTERNAL void jpatchercontroller_restore(t_object *controller) ZOL_NOEXCEPT;
+/* The recovery folder's id, made private to the user when missing; 0 when it cannot be had. */
+ZOL_INTERNAL int16_t undolog_folder(void) ZOL_NOEXCEPT;
+/* How many logs were written so far (tests and benchmarks). */
+ZOL_INTERNAL int64_t undolog_writecount(void) ZOL_NOEXCEPT;
+/* The clock that names new logs (null: the system's). Tests. */
+ZOL_INTERNAL void undolog_setclock(int64_t (*clock)(void)) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

@@ -8,10 +8,13 @@
 #include "patcher/document/undo_internal.h"
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
 #include "zol_atomarray.h"
+#include "zol_hashtab.h"
 #include "zol_linklist.h"
 #include "zol_sysmem.h"
 
@@ -22,7 +25,8 @@ typedef struct invocation {
     t_object *receiver; /* not owned */
     t_symbol *message;
     int32_t ac;
-    t_atom *av;         /* sysmem block; object atoms owned */
+    t_atom *av;         /* sysmem block; object atoms owned unless borrowed says otherwise */
+    char *borrowed;     /* sysmem block of ac flags, or null: 1 for an object held by reference */
 } t_invocation;
 
 typedef struct undoable_command {
@@ -31,6 +35,8 @@ typedef struct undoable_command {
     t_atom_long serialnumber;
     t_linklist *dolist;    /* of invocations; owned */
     t_linklist *undolist;  /* of invocations; owned */
+    t_hashtab *dokeys;     /* key -> invocation of the do list; references; while recording */
+    t_hashtab *undokeys;   /* likewise for the undo list */
     t_symbol *category;
 } t_undoable_command;
 
@@ -63,17 +69,52 @@ void *invocation_invoke(t_invocation *x) noexcept
 void invocation_free(t_invocation *x) noexcept
 {
     for (int32_t i = 0; i < x->ac; ++i)
-        if (atom_gettype(&x->av[i]) == atomtype_obj) {
+        if (atom_gettype(&x->av[i]) == atomtype_obj && !(x->borrowed && x->borrowed[i])) {
             auto *o = static_cast<t_object *>(atom_getobj(&x->av[i]));
             if (o && liveobject_check(o)) object_free(o);
         }
     if (x->av) sysmem_freeptr(x->av);
+    if (x->borrowed) sysmem_freeptr(x->borrowed);
     x->av = nullptr;
+    x->borrowed = nullptr;
     x->ac = 0;
+}
+
+// A deep copy: objects cloned through their own "object_clone"; one that cannot be cloned is
+// shared, and the copy then only borrows it, so that it is freed once.
+void *invocation_clone(t_invocation *x) noexcept
+{
+    int32_t ac = 0;
+    t_atom *av = nullptr;
+    if (x->ac > 0 && atom_clonearray(x->ac, x->av, &ac, &av) != ZOL_ERR_NONE) return nullptr;
+    char *borrowed = nullptr;
+    for (int32_t i = 0; i < ac; ++i) {
+        bool shared = atom_gettype(&av[i]) == atomtype_obj && atom_getobj(&av[i]) &&
+                      atom_getobj(&av[i]) == atom_getobj(&x->av[i]);
+        if (!shared && !(x->borrowed && x->borrowed[i])) continue;
+        if (!borrowed) borrowed = static_cast<char *>(sysmem_newptrclear(size_t(ac)));
+        if (borrowed) borrowed[i] = 1;
+    }
+    t_object *copy = invocation_new(x->receiver, x->message, ac, av);
+    if (av) sysmem_freeptr(av);
+    if (!copy) {
+        if (borrowed) sysmem_freeptr(borrowed);
+        return nullptr;
+    }
+    reinterpret_cast<t_invocation *>(copy)->borrowed = borrowed;
+    return copy;
+}
+
+void drop_keys(t_undoable_command *x)
+{
+    if (x->dokeys) hashtab_chuck(x->dokeys);
+    if (x->undokeys) hashtab_chuck(x->undokeys);
+    x->dokeys = x->undokeys = nullptr;
 }
 
 void command_free(t_undoable_command *x) noexcept
 {
+    drop_keys(x);
     if (x->dolist) object_free(x->dolist);
     if (x->undolist) object_free(x->undolist);
     if (x->name) sysmem_freeptr(x->name);
@@ -122,6 +163,7 @@ void undo_steps_initclasses(void) noexcept
                            sizeof(t_invocation), nullptr, ZOL_ARG_CANT, 0);
     if (c) {
         class_addcodemethod(c, as_method(invocation_invoke), "invoke");
+        class_addcodemethod(c, as_method(invocation_clone), "object_clone");
         class_register(gensym("nobox"), c);
     }
     invocation_class = c;
@@ -245,4 +287,173 @@ t_object *undoable_command_fromdictionary(t_object *receiver, t_dictionary *d) n
     read_sends(x, receiver, d, "do_invocations", 0);
     read_sends(x, receiver, d, "undo_invocations", 1);
     return step;
+}
+
+void undoable_command_setname(t_object *step, const char *name) noexcept
+{
+    t_undoable_command *x = as_command(step);
+    if (!x) return;
+    const char *text = name ? name : "";
+    size_t size = std::strlen(text) + 1;
+    char *copy = sysmem_newptr(size);
+    if (!copy) return;
+    std::memcpy(copy, text, size);
+    if (x->name) sysmem_freeptr(x->name);
+    x->name = copy;
+}
+
+void undoable_command_setserialnumber(t_object *step, t_atom_long serial) noexcept
+{
+    if (t_undoable_command *x = as_command(step)) x->serialnumber = serial;
+}
+
+t_symbol *undoable_command_getcategory(t_object *step) noexcept
+{
+    t_undoable_command *x = as_command(step);
+    return x && x->category ? x->category : gensym("");
+}
+
+void undoable_command_setcategory(t_object *step, t_symbol *category) noexcept
+{
+    if (t_undoable_command *x = as_command(step)) x->category = category ? category : gensym("");
+}
+
+namespace {
+
+// The existing invocation the new one stands for: by key first, then by comparison.
+t_object *find_same(t_undoable_command *x, int32_t undo, t_object *fresh, t_symbol *key,
+                    t_undo_compare_fn compare)
+{
+    t_hashtab *keys = undo ? x->undokeys : x->dokeys;
+    t_object *found = nullptr;
+    if (key && keys && hashtab_lookup(keys, key, &found) == ZOL_ERR_NONE && found &&
+        (!compare || compare(found, fresh)))
+        return found;
+    if (key && found) return nullptr;
+    if (!compare) return nullptr;
+    t_linklist *list = list_of(x, undo);
+    for (t_atom_long i = 0; i < linklist_getsize(list); ++i) {
+        auto *candidate = static_cast<t_object *>(linklist_getindex(list, i));
+        if (candidate && compare(candidate, fresh)) return candidate;
+    }
+    return nullptr;
+}
+
+void swap_content(t_invocation *a, t_invocation *b)
+{
+    std::swap(a->receiver, b->receiver);
+    std::swap(a->message, b->message);
+    std::swap(a->ac, b->ac);
+    std::swap(a->av, b->av);
+    std::swap(a->borrowed, b->borrowed);
+}
+
+}  // namespace
+
+t_zol_err undoable_command_add(t_object *step, int32_t undo, t_object *invocation,
+                               int32_t flags, t_undo_key_fn keyfn,
+                               t_undo_compare_fn compare) noexcept
+{
+    t_undoable_command *x = as_command(step);
+    t_invocation *fresh = as_invocation(invocation);
+    if (!x || !fresh) return ZOL_ERR_INVALID_PTR;
+    t_symbol *key = keyfn ? keyfn(invocation) : nullptr;
+    t_hashtab **keys = undo ? &x->undokeys : &x->dokeys;
+    if (key && !*keys) *keys = hashtab_new(0);
+    if (t_object *existing = find_same(x, undo, invocation, key, compare)) {
+        bool replace = flags == UNDO_ADD_REPLACE || (flags == UNDO_ADD_LAST && !undo);
+        if (replace) swap_content(as_invocation(existing), fresh);
+        object_free(invocation);  // after a swap it holds the old content
+        return ZOL_ERR_NONE;
+    }
+    t_linklist *list = list_of(x, undo);
+    if (undo) linklist_insertindex(list, invocation, 0);
+    else linklist_append(list, invocation);
+    if (key && *keys) hashtab_storeflags(*keys, key, invocation, ZOL_OBJ_FLAG_REF);
+    return ZOL_ERR_NONE;
+}
+
+void undoable_command_droptables(t_object *step) noexcept
+{
+    if (t_undoable_command *x = as_command(step)) drop_keys(x);
+}
+
+void undoable_command_copyundo(t_object *step, t_object *other) noexcept
+{
+    t_undoable_command *x = as_command(step);
+    t_undoable_command *from = as_command(other);
+    if (!x || !from) return;
+    t_atom_long count = linklist_getsize(from->undolist);
+    for (t_atom_long i = count - 1; i >= 0; --i) {
+        auto *send = static_cast<t_invocation *>(linklist_getindex(from->undolist, i));
+        auto *copy = send ? static_cast<t_object *>(invocation_clone(send)) : nullptr;
+        if (copy) linklist_insertindex(x->undolist, copy, 0);
+    }
+}
+
+void undoable_command_invoke(t_object *step, int32_t undo) noexcept
+{
+    t_undoable_command *x = as_command(step);
+    if (!x) return;
+    t_linklist *list = list_of(x, undo);
+    static t_symbol *const invoke = gensym("invoke");
+    for (t_atom_long i = 0; i < linklist_getsize(list); ++i)
+        if (auto *send = static_cast<t_object *>(linklist_getindex(list, i)))
+            object_method(send, invoke);
+}
+
+t_dictionary *invocation_todictionary(t_object *invocation) noexcept
+{
+    t_invocation *x = as_invocation(invocation);
+    t_dictionary *d = x ? dictionary_new() : nullptr;
+    if (!d) return nullptr;
+    dictionary_appendsym(d, gensym("message"), x->message ? x->message : gensym(""));
+    int32_t ac = 0;
+    t_atom *av = nullptr;
+    if (x->ac > 0 && atom_clonearray(x->ac, x->av, &ac, &av) == ZOL_ERR_NONE) {
+        // What cannot be copied cannot be written either: it is left out of the text.
+        for (int32_t i = 0; i < ac; ++i)
+            if (atom_gettype(&av[i]) == atomtype_obj && atom_getobj(&av[i]) == atom_getobj(&x->av[i]))
+                atom_setsym(&av[i], gensym(""));
+        dictionary_appendatoms(d, gensym("arguments"), ac, av);
+    } else {
+        dictionary_appendatoms(d, gensym("arguments"), 0, nullptr);
+    }
+    if (av) sysmem_freeptr(av);
+    return d;
+}
+
+namespace {
+
+void write_list(t_linklist *list, t_dictionary *d, const char *key)
+{
+    std::vector<t_atom> forms;
+    for (t_atom_long i = 0; i < linklist_getsize(list); ++i) {
+        t_dictionary *form =
+            invocation_todictionary(static_cast<t_object *>(linklist_getindex(list, i)));
+        if (!form) continue;
+        t_atom a;
+        atom_setobj(&a, form);
+        forms.push_back(a);
+    }
+    dictionary_appendatoms(d, gensym(key), static_cast<int32_t>(forms.size()), forms.data());
+}
+
+}  // namespace
+
+t_dictionary *undoable_command_todictionary(t_object *step) noexcept
+{
+    t_undoable_command *x = as_command(step);
+    t_dictionary *d = x ? dictionary_new() : nullptr;
+    if (!d) return nullptr;
+    dictionary_appendstring(d, gensym("name"), x->name ? x->name : "");
+    dictionary_appendlong(d, gensym("serialnumber"), x->serialnumber);
+    try {
+        write_list(x->dolist, d, "do_invocations");
+        write_list(x->undolist, d, "undo_invocations");
+    } catch (...) {
+        object_free(d);
+        return nullptr;
+    }
+    return d;
 }

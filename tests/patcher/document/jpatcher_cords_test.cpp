@@ -57,10 +57,10 @@ TEST_F(Cords, StyleAtomHidesOrColours)
         std::vector<double> color;
     };
     const Case cases[] = {
-        {"hidden", -1, 1, {0, 0, 0, 0}},
+        {"hidden", -1, 1, {0.8, 0.8, 0.8, 0.9}},  // no colour of its own: the patcher's
         {"table colour", 3, 0, {0.8, 0.611765, 0.380392, 1}},
         {"white", 1, 0, {1, 1, 1, 1}},
-        {"colour alone", 0, 0, {0, 0, 0, 0}},
+        {"colour alone", 0, 0, {0.8, 0.8, 0.8, 0.9}},
         {"low 16 bits", 0x10003, 0, {0.8, 0.611765, 0.380392, 1}},
     };
     for (const Case &c : cases) {
@@ -71,7 +71,7 @@ TEST_F(Cords, StyleAtomHidesOrColours)
         ASSERT_NE(nullptr, cord);
         EXPECT_EQ(c.hidden, object_attr_getlong(cord, gensym("hidden")));
         double color[4] = {};
-        object_attr_getdouble_array(cord, gensym("color"), 4, color);
+        object_attr_getdouble_array(cord, gensym("patchlinecolor"), 4, color);
         EXPECT_EQ(c.color, (std::vector<double>{color[0], color[1], color[2], color[3]}));
         EXPECT_EQ(ZOL_ERR_NONE, send_typed(p, "disconnect", {obj(a), num(1), obj(b), num(1)}));
     }

@@ -58,7 +58,7 @@ protected:
     std::vector<double> color(t_object *cord)
     {
         double c[4] = {-1, -1, -1, -1};
-        object_attr_getdouble_array(cord, gensym("color"), 4, c);
+        object_attr_getdouble_array(cord, gensym("patchlinecolor"), 4, c);
         return std::vector<double>(c, c + 4);
     }
     t_object *first_cord(t_object *p)
@@ -112,10 +112,10 @@ TEST_F(OldFormat, FastenMidpointsAndLcolor)
                 "#P newex 10 10 50 196617 zptest a;\n"
                 "#P newex 10 40 50 196617 zptest b;\n"
                 "#P lcolor 5;\n"  // before any fasten: nothing
-                "#P fasten 1 0 0 0 11 12 13 14 99;\n");
+                "#P fasten 1 0 0 0 11 12 33 44 99;\n");
     t_object *cord = first_cord(p);
     ASSERT_NE(nullptr, cord);
-    EXPECT_EQ((std::vector<double>{11, 12, 13, 14}), midpoints(cord));
+    EXPECT_EQ((std::vector<double>{11, 12, 33, 44}), midpoints(cord));
     struct Case {
         t_atom_long index;
         std::vector<double> want;

@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The patch cord record, shared by the cord's own files only (life and connection, attributes,
+   file entry, geometry, routing). Everyone else reads a cord through jpatchline_internal.h or
+   its attributes. Zeroed kernel memory: pointers, numbers, symbols and one sysmem block for
+   the midpoints. Main thread. */
+#pragma once
+
+#include "patcher/document/jpatchline_internal.h"
+#include "zol_atom.h"
+#include "zol_dictionary.h"
+
+/* The midpoint block: count and capacity in points, then x, y pairs (patching coordinates). */
+typedef struct jpatchline_points {
+    int32_t count;
+    int32_t capacity;
+    double xy[1];                /* 2 * capacity doubles */
+} t_jpatchline_points;
+
+struct jpatchline_obstacles;     /* built for one "route" only */
+
+typedef struct jpatchline {
+    t_object ob;
+    t_object *patcher;           /* the owning patcher; not owned */
+    t_object *box1;              /* source box, or null; not owned */
+    t_atom_long outletnum;       /* -1 without a source */
+    t_object *box2;              /* destination box, or null; not owned */
+    t_atom_long inletnum;        /* -1 without a destination */
+    t_outlet *outlet;            /* the kernel outlet; set by a connection */
+    void *inlet;                 /* the kernel inlet (or the held object); set by a connection */
+    int32_t watchflags;          /* kept so that a reconnection restores the watchpoint */
+    int32_t watchid;
+    t_object *wiretap;           /* owned, or null */
+    t_jpatchline_points *points; /* sysmem block; owned */
+    struct jpatchline_obstacles *obstacles; /* during "route" only */
+    t_symbol *paintmethod;       /* chosen paint routine, or null */
+    double color[4];             /* red, green, blue, alpha */
+    char disabled;
+    char connected;
+    char straightstart;
+    char straightend;
+    char hidden;
+    char pulsate;
+    char probephase;             /* 0 to 31 */
+    char owncolor;               /* color differs from the patcher's cord colour */
+    char probing;
+    char editactive;
+    char listed;                 /* in the patcher's cord list: the views know it */
+    char keyed;                  /* in the patcher's cord index under its current ends */
+    double straightthresh;       /* px; 0 or less: no snapping */
+    t_symbol *defpaintmethod;
+    int32_t lastorder;           /* last reported position among the outlet's connections */
+    int32_t serial;              /* the outlet's message serial at connection time */
+    int32_t include;             /* include mark of reference marking */
+    double animationms;          /* length of the running connection animation; 0: none */
+    double animationdelay;       /* its delay fraction */
+} t_jpatchline;
+
+/* jpatchline.cpp */
+ZOL_INTERNAL t_jpatchline *jpatchline_record(void *x) noexcept;
+/* Discards the cached path and tells the views "linechanged". */
+void jpatchline_changed(t_jpatchline *x) noexcept;
+void jpatchline_notify(t_jpatchline *x, const char *kind) noexcept;
+/* The patcher's cord colour (its "patchlinecolor"), into color. */
+void jpatchline_patchercolor(t_jpatchline *x, double *color) noexcept;
+/* Sets or clears the kernel connection for the disabled flag. */
+t_zol_err jpatchline_setdisabled(t_jpatchline *x, int32_t on) noexcept;
+/* 0, or -1 with fewer than 3 values (stores 3 or 4 floats; alpha 1 when absent). */
+t_zol_err jpatchline_setcolor(t_jpatchline *x, int32_t ac, t_atom *av) noexcept;
+void jpatchline_sethidden(t_jpatchline *x, int32_t on) noexcept;
+
+/* jpatchline_attrs.cpp */
+void jpatchline_addattributes(t_class *c) noexcept;
+
+/* jpatchline_file.cpp: the ends named by the saved entry (false when one names no box), and
+   the rest applied after the connection ("hidden", "color", "midpoints", "disabled"). */
+bool jpatchline_readends(t_object *patcher, t_dictionary *d, t_object **box1,
+                         t_atom_long *outletnum, t_object **box2, t_atom_long *inletnum) noexcept;
+void jpatchline_readsettings(t_jpatchline *x, t_dictionary *d) noexcept;
+t_object *jpatchline_resolvebox(t_object *patcher, t_atom *a) noexcept;
+void jpatchline_addfilemethods(t_class *c) noexcept;
+
+/* jpatchline_geometry.cpp */
+t_zol_err jpatchline_startpoint(t_jpatchline *x, double *px, double *py) noexcept;
+t_zol_err jpatchline_endpoint(t_jpatchline *x, double *px, double *py) noexcept;
+/* Capacity for at least n points (never below 10); false when the block cannot grow. */
+bool jpatchline_reserve(t_jpatchline *x, int32_t n) noexcept;
+/* Replaces the midpoints by n points (2n doubles), shifted by the patcher's paste offset,
+   each snapped as setmidpoint does; detects straight ends; tells the views. */
+void jpatchline_setpoints(t_jpatchline *x, int32_t n, const double *xy) noexcept;
+void jpatchline_detectstraight(t_jpatchline *x) noexcept;
+void jpatchline_applystraight(t_jpatchline *x) noexcept;
+void jpatchline_addgeometrymethods(t_class *c) noexcept;
+
+/* jpatchline_route.cpp */
+void jpatchline_addroutemethods(t_class *c) noexcept;
+void jpatchline_lineup_points(t_jpatchline *x) noexcept;

@@ -1,0 +1,301 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Cord geometry and routing: the midpoint block (growth, insertion, removal, a failed growth),
+   snapping and the outlet's vertical first segment, moving segments, the two layouts ("lineup"
+   and "route" around boxes, past a panel, within its time budget) and the crossing rule of the
+   hit test. */
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "kernel/data/gridpath_internal.h"
+#include "patcher/document/jpatchline_internal.h"
+#include "patcher/document/jpatchline_record.h"
+#include "patcher_fixture.h"
+
+using namespace patcher_fixture;
+
+namespace {
+
+double budget_clock_now = 0.0;
+double budget_clock()
+{
+    budget_clock_now += 400.0;  // every look at the clock costs 0.4 s
+    return budget_clock_now;
+}
+
+class Geometry : public PatcherTest {
+protected:
+    void SetUp() override
+    {
+        PatcherTest::SetUp();
+        p = patcher();
+        a = make_box(p, "zptest a", 100, 0);
+        b = make_box(p, "zptest b", 100, 200);
+        cord = connect(a, b);
+    }
+    t_object *connect(t_object *from, t_object *to)
+    {
+        t_atom atoms[5] = {obj(p), obj(from), num(0), obj(to), num(0)};
+        return static_cast<t_object *>(
+            object_new_typed(gensym("nobox"), gensym("jpatchline"), 5, atoms));
+    }
+    t_atom_long send(const char *message, std::vector<t_atom> args)
+    {
+        t_atom rv;
+        atom_setlong(&rv, 99);
+        object_method_typed(cord, gensym(message), static_cast<int32_t>(args.size()),
+                            args.data(), &rv);
+        return atom_getlong(&rv);
+    }
+    std::vector<double> points()
+    {
+        int32_t n = jpatchline_midpointcount(cord);
+        std::vector<double> xy(static_cast<size_t>(2 * n));
+        if (n) object_attr_getdouble_array(cord, gensym("midpoints"), 2 * n, xy.data());
+        return xy;
+    }
+    void set_points(const std::vector<double> &xy)
+    {
+        std::vector<t_atom> atoms;
+        for (double v : xy) atoms.push_back(flt(v));
+        object_attr_setvalueof(cord, gensym("midpoints"), static_cast<int32_t>(atoms.size()),
+                               atoms.data());
+    }
+    std::vector<double> point(const char *attribute)
+    {
+        double xy[2] = {};
+        object_attr_getdouble_array(cord, gensym(attribute), 2, xy);
+        return {xy[0], xy[1]};
+    }
+    int32_t capacity() { return jpatchline_record(cord)->points->capacity; }
+    t_object *p = nullptr, *a = nullptr, *b = nullptr, *cord = nullptr;
+};
+
+TEST_F(Geometry, EndPointsAreTheLetCentres)
+{
+    std::vector<double> start = point("startpoint");
+    std::vector<double> end = point("endpoint");
+    EXPECT_GT(start[0], 100.0);
+    EXPECT_LT(start[0], 110.0);
+    EXPECT_GT(start[1], 10.0);  // near the bottom of a
+    EXPECT_LE(start[1], 20.0);
+    EXPECT_LE(end[1], 200.0);   // one above the inlet's centre, at the box's top
+    EXPECT_GT(end[1], 195.0);
+    EXPECT_EQ(start[0], end[0]);
+}
+
+TEST_F(Geometry, InsertingGrowsByTwentyAndMinusOneAppends)
+{
+    EXPECT_EQ(10, capacity());
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(0, send("insertsegment", {num(-1), flt(i), flt(50)}));
+    EXPECT_EQ(10, capacity());
+    EXPECT_EQ(0, send("insertsegment", {num(-1), flt(10), flt(50)}));
+    EXPECT_EQ(30, capacity());
+    std::vector<double> xy = points();
+    ASSERT_EQ(22u, xy.size());
+    EXPECT_EQ(10.0, xy[20]);  // appended last
+    EXPECT_EQ(0, send("insertsegment", {num(0), flt(-5), flt(1)}));
+    EXPECT_EQ(-5.0, points()[0]);  // before point 0
+    EXPECT_EQ(0, send("insertsegment", {num(99), flt(77), flt(1)}));
+    EXPECT_EQ(77.0, points()[24]);  // past the end appends
+}
+
+TEST_F(Geometry, FailedGrowthLeavesTheCordAsItWas)
+{
+    for (int i = 0; i < 10; ++i) send("insertsegment", {num(-1), flt(i), flt(i)});
+    std::vector<double> before = points();
+    jpatchline_setgrowfailure(1);
+    EXPECT_EQ(ZOL_ERR_OUT_OF_MEMORY, send("insertsegment", {num(-1), flt(1), flt(1)}));
+    jpatchline_setgrowfailure(0);
+    EXPECT_EQ(before, points());
+    EXPECT_EQ(10, capacity());
+}
+
+TEST_F(Geometry, RemoveAndSetClampTheirIndex)
+{
+    EXPECT_EQ(0, send("removesegment", {num(0)}));  // nothing to remove
+    EXPECT_EQ(-1, send("setmidpoint", {num(0), flt(1), flt(1)}));
+    set_points({40, 60, 170, 70, 300, 140});
+    EXPECT_EQ(0, send("removesegment", {num(7)}));
+    EXPECT_EQ((std::vector<double>{40, 60, 170, 70}), points());
+    EXPECT_EQ(0, send("setmidpoint", {num(-1), flt(250), flt(75)}));
+    EXPECT_EQ(250.0, points()[2]);
+    EXPECT_EQ(-1, send("movesegment", {num(1), flt(1)}));
+}
+
+TEST_F(Geometry, TheSegmentLeavingTheOutletStaysVertical)
+{
+    std::vector<double> start = point("startpoint");
+    struct Case {
+        const char *name;
+        double x, y;
+        double wantx, wanty;
+    };
+    const Case cases[] = {
+        // Sideways and almost level: not made horizontal.
+        {"sideways", start[0] + 40, start[1] + 3, start[0] + 40, start[1] + 3},
+        {"within six pixels", start[0] + 5, start[1] + 50, start[0], start[1] + 50},
+        {"beyond six pixels", start[0] + 7, start[1] + 50, start[0] + 7, start[1] + 50},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        set_points({0, 0, 300, 300});
+        send("setmidpoint", {num(0), flt(c.x), flt(c.y)});
+        std::vector<double> now = points();
+        ASSERT_EQ(4u, now.size());
+        EXPECT_EQ((std::vector<double>{c.wantx, c.wanty}), std::vector<double>(now.begin(), now.begin() + 2));
+    }
+    // A later point snaps level with the one before it.
+    set_points({40, 60, 300, 300});
+    send("setmidpoint", {num(1), flt(170), flt(63)});
+    EXPECT_EQ(60.0, points()[3]);
+}
+
+TEST_F(Geometry, MoveSegmentKeepsItsDirectionUnlessFree)
+{
+    struct Case {
+        const char *name;
+        std::vector<double> before;
+        std::vector<t_atom> args;
+        std::vector<double> after;
+    };
+    const std::vector<double> vertical{40, 60, 40, 120, 170, 130};
+    const std::vector<double> horizontal{40, 60, 40, 120, 170, 120, 300, 200};
+    const Case cases[] = {
+        {"vertical moves sideways", vertical, {num(1), flt(5), flt(9)}, {45, 60, 45, 120, 170, 130}},
+        {"vertical free", vertical, {num(1), flt(5), flt(9), num(1)}, {45, 69, 45, 129, 170, 130}},
+        {"horizontal moves up and down", horizontal, {num(2), flt(5), flt(9)},
+         {40, 60, 40, 129, 170, 129, 300, 200}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        object_attr_setfloat(cord, gensym("straightthresh"), 0);  // the points as given
+        set_points(c.before);
+        EXPECT_EQ(c.before, points());
+        EXPECT_EQ(0, send("movesegment", c.args));
+        EXPECT_EQ(c.after, points());
+    }
+    EXPECT_EQ(-1, send("movesegment", {num(0), flt(1), flt(1)}));  // outside 1 .. N-1
+    EXPECT_EQ(-1, send("movesegment", {num(4), flt(1), flt(1)}));  // four points: 1 .. 3
+}
+
+TEST_F(Geometry, LineupGivesTwoOrFourPoints)
+{
+    std::vector<double> s = point("startpoint");
+    std::vector<double> e = point("endpoint");
+    EXPECT_EQ(0, send("lineup", {}));
+    double m = (s[1] + e[1]) / 2;
+    EXPECT_EQ((std::vector<double>{s[0], m, e[0], m}), points());
+
+    // An inlet above the outlet: down, across, up.
+    t_object *high = make_box(p, "zptest high", 300, -200);
+    cord = connect(a, high);
+    s = point("startpoint");
+    e = point("endpoint");
+    EXPECT_EQ(0, send("lineup", {}));
+    double c = (s[0] + e[0]) / 2;
+    EXPECT_EQ((std::vector<double>{s[0], s[1] + 10, c, s[1] + 10, c, e[1] - 10, e[0], e[1] - 10}),
+              points());
+}
+
+// No segment of the cord's drawn polyline crosses rect.
+bool clear_of(t_object *cord, const double *rect)
+{
+    return jpatchline_crossingsegment(cord, rect) < 0;
+}
+
+TEST_F(Geometry, RouteGoesAroundABoxInTheWay)
+{
+    const double wall[4] = {60, 90, 130, 30};
+    t_object *in_the_way = make_box(p, "zptest wall", wall[0], wall[1]);
+    object_attr_setdouble_array(in_the_way, gensym("patching_rect"), 4, wall);
+    EXPECT_FALSE(clear_of(cord, wall));  // straight down runs through it
+    EXPECT_EQ(0, send("route", {}));
+    EXPECT_GE(jpatchline_midpointcount(cord), 2);
+    EXPECT_TRUE(clear_of(cord, wall));
+}
+
+TEST_F(Geometry, RouteIgnoresAPanelBehindBothEnds)
+{
+    EXPECT_EQ(0, send("route", {}));
+    std::vector<double> alone = points();
+    t_object *panel = make_box(p, "zptest panel", 0, 0);
+    const double behind[4] = {-50, -50, 400, 400};
+    object_attr_setdouble_array(panel, gensym("patching_rect"), 4, behind);
+    EXPECT_EQ(0, send("route", {}));
+    EXPECT_EQ(alone, points());
+}
+
+TEST_F(Geometry, RoutePastItsBudgetLinesUp)
+{
+    const double wall[4] = {60, 90, 130, 30};
+    t_object *in_the_way = make_box(p, "zptest wall", wall[0], wall[1]);
+    object_attr_setdouble_array(in_the_way, gensym("patching_rect"), 4, wall);
+    send("lineup", {});
+    std::vector<double> lined = points();
+    set_points({});
+    astar_setclock(budget_clock);
+    EXPECT_NE(0, send("route", {}));
+    astar_setclock(nullptr);
+    EXPECT_EQ(lined, points());
+}
+
+TEST(CordCrossing, SegmentAgainstRectangle)
+{
+    const double rect[4] = {10, 10, 20, 20};
+    struct Case {
+        const char *name;
+        double x1, y1, x2, y2;
+        int32_t crosses;
+    };
+    const Case cases[] = {
+        {"all left and above", 0, 0, 5, 5, 0},
+        {"through, level", 0, 20, 40, 20, 1},
+        {"wholly inside", 15, 15, 20, 20, 0},
+        {"diagonal through", 0, 0, 40, 40, 1},
+        {"above", 0, 5, 40, 5, 0},
+        {"into the top edge", 15, 0, 15, 15, 1},
+        {"ends on the first corner", 0, 10, 10, 10, 1},
+        {"along the top edge beyond", 40, 10, 50, 10, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.crosses, jpatchline_segmentcrosses(c.x1, c.y1, c.x2, c.y2, rect));
+    }
+}
+
+TEST_F(Geometry, CrossingNamesTheFirstSegmentAndTheLastOnlyWithADestination)
+{
+    object_attr_setfloat(cord, gensym("straightthresh"), 0);
+    set_points({40, 60, 170, 90});
+    std::vector<double> e = point("endpoint");
+    const double middle[4] = {100, 70, 10, 10};  // on segment 1 only
+    EXPECT_EQ(1, jpatchline_crossingsegment(cord, middle));
+    const double last[4] = {e[0] - 3, e[1] - 5, 6, 3};  // near the inlet: segment 2
+    EXPECT_EQ(2, jpatchline_crossingsegment(cord, last));
+    const double nowhere[4] = {1000, 1000, 5, 5};
+    EXPECT_EQ(-1, jpatchline_crossingsegment(cord, nowhere));
+    // Without a built path the message gives no answer, and the bounds are zero.
+    EXPECT_EQ(-1, send("hittest", {flt(100), flt(70), flt(10), flt(10)}));
+    double bounds[4] = {1, 1, 1, 1};
+    object_method(cord, gensym("getbounds"), bounds);
+    EXPECT_EQ((std::vector<double>{0, 0, 0, 0}), std::vector<double>(bounds, bounds + 4));
+}
+
+TEST_F(Geometry, PendingCordTestsNoLastSegment)
+{
+    t_dictionary *d = dictionary_fromjsontext(
+        R"({"source":["obj-1",0],"midpoints":[40.0,60.0,170.0,90.0]})");
+    object_attr_setsym(a, gensym("id"), gensym("obj-1"));
+    t_atom atoms[2] = {obj(p), obj(d)};
+    t_object *pending = static_cast<t_object *>(
+        object_new_typed(gensym("nobox"), gensym("jpatchline"), 2, atoms));
+    object_free(d);
+    ASSERT_NE(nullptr, pending);
+    const double past_the_end[4] = {168, 88, 4, 4};  // around the free end only
+    EXPECT_EQ(1, jpatchline_crossingsegment(pending, past_the_end));
+    const double beyond[4] = {175, 95, 4, 4};
+    EXPECT_EQ(-1, jpatchline_crossingsegment(pending, beyond));
+}
+
+}  // namespace
