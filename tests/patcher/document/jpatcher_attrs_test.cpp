@@ -383,3 +383,23 @@ TEST_F(PatcherAttrs, DeviceFilePathAndFolderComeFromItsEntries)
 }
 
 }  // namespace
+
+namespace {
+
+// The style layer's "patchlinecolor" is the default cord colour under another name, and a cord
+// without a colour of its own shows it once it is set.
+TEST_F(PatcherAttrs, PatchlineColourSharesTheDefaultCordColour)
+{
+    t_object *p = patcher();
+    make_box(p, "zptest a");
+    make_box(p, "zptest b", 0, 50);
+    ASSERT_EQ(ZOL_ERR_NONE, send_typed(p, "connect", {num(0), num(0), num(1), num(0)}));
+    auto *cord = static_cast<t_object *>(object_attr_getobj(p, gensym("firstline")));
+    ASSERT_NE(cord, nullptr);
+    EXPECT_EQ(read_floats(cord, "patchlinecolor"), (std::vector<double>{0.8, 0.8, 0.8, 0.9}));
+    EXPECT_EQ(set_atoms(p, "patchlinecolor", {flt(1), flt(0), flt(0), flt(1)}), ZOL_ERR_NONE);
+    EXPECT_EQ(read_floats(p, "default_plcolor"), (std::vector<double>{1, 0, 0, 1}));
+    EXPECT_EQ(read_floats(cord, "patchlinecolor"), (std::vector<double>{1, 0, 0, 1}));
+}
+
+}  // namespace
