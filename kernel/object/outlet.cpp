@@ -925,6 +925,14 @@ int32_t outlet_grab(t_outlet *x, t_outlet *lent, t_symbol *s, int16_t ac, t_atom
     return grab(x, x, lent, s, ac, av);
 }
 
+int32_t outlet_grab_object(t_object *receiver, t_outlet *lent, t_outlet *stop, t_symbol *s,
+                           int16_t ac, t_atom *av) noexcept
+{
+    if (!s || !liveobject_check(receiver)) return 0;
+    grab_redirect(receiver, stop, lent, s, ac, av);
+    return 1;
+}
+
 int32_t outlet_grab_through(t_outlet *x, t_outlet *lent, t_symbol *s, int16_t ac,
                             t_atom *av) noexcept
 {

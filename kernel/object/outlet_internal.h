@@ -21,5 +21,9 @@ ZOL_INTERNAL int32_t outlet_is(void *x) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_object *outlet_owner(t_outlet *x) ZOL_NOEXCEPT;
 /* The outlet's declared type, or null when untyped or not an outlet. */
 ZOL_INTERNAL t_symbol *outlet_gettype(t_outlet *x) ZOL_NOEXCEPT;
+/* outlet_grab's redirection applied to one object directly: its outlets carry those from lent
+   up to, not including, stop (null: to the last) during one call of s. 0 for a dead object. */
+ZOL_INTERNAL int32_t outlet_grab_object(t_object *receiver, t_outlet *lent, t_outlet *stop,
+                                        t_symbol *s, int16_t ac, t_atom *av) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END
