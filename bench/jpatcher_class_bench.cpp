@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The patcher class's table at start-up: declaring every attribute with its type, access, save
    marks and inspector hints on a fresh class, plus the undocumented message block around the
-   document's window and view messages. Paid once per start; target under 5 ms. */
+   document's window, view, transform and small code-only messages. Paid once per start;
+   target under 5 ms. */
 #include <benchmark/benchmark.h>
 
 #include "patcher/document/jpatcher_class_internal.h"
@@ -22,6 +23,8 @@ void BM_PatcherClassTable(benchmark::State &state)
         jpatcher_class_begin(c);
         jpatcher_window_addmethods(c);
         jpatcher_document_addmethods(c);
+        jpatcher_transforms_addmethods(c);
+        jpatcher_smallmessages_addmethods(c);
         jpatcher_class_complete(c);
         class_free(c);
     }

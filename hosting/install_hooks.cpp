@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* What the hosting layer gives the layers below it: the remote-object server's command line
    and the receiver's messages that drive it, the headerless sample-file format, the system
-   clipboard's text and the connection classes that modules make by name. Installed when the
-   library loads, before start-up runs. */
+   clipboard's text, the connection classes that modules make by name and the workspace
+   object. Installed when the library loads, before start-up runs. */
 #include "app/shell/app_hooks.h"
 #include "hosting/audioformats/Q58RawAudioFormat.h"
 #include "hosting/clipboard/sysclipboard_internal.h"
 #include "hosting/connections/connections_internal.h"
 #include "hosting/remote/zolserver_internal.h"
+#include "hosting/workspace/zolworkspace_internal.h"
 #include "kernel/object/kernel_hooks.h"
 
 namespace {
@@ -19,6 +20,7 @@ namespace {
     kernel_hooks.rawaudioformat_newwriter = rawaudioformat_newwriter;
     app_hooks.sysclipboard_setsystemtext = sysclipboard_setsystemtext;
     app_hooks.connections_initclasses = connections_initclasses;
+    app_hooks.zolworkspace_get = zolworkspace_get;
     return true;
 }();
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Styles of objects, so far what boxes need: class attributes that may take their value from
-   an object's style, and an object's style record, which knows which of those attributes were
-   set on the object itself rather than taken from its style. Main thread. */
+   an object's style, an object's style record, which knows which of those attributes were
+   set on the object itself rather than taken from its style, and the transforms classes offer
+   on their boxes' menus. Main thread. */
 #pragma once
 
 #include "zol_object.h"
@@ -25,5 +26,15 @@ ZOL_API int32_t object_attr_islocal(t_object *x, t_symbol *name) ZOL_NOEXCEPT;
 /* Marks the attribute name as set on x itself (flag non-zero) or as taken from its style
    (flag 0). Nothing without a style record. */
 ZOL_API void object_attr_markinherited(t_object *x, t_symbol *name, int32_t flag) ZOL_NOEXCEPT;
+
+/* Adds a transform of boxes: the method name (code only; fn, or with fn null a default that
+   answers the dictionary read from dictionarytext's attribute arguments), whose method object
+   carries "transformlabel" (label), "transformenabler" (when enablername is given) and
+   "transform" (when dictionarytext is given). The method is called with (object, name, out
+   dictionary reference) and answers non-zero when it stored a new box dictionary in *out.
+   -2 for a null class or name. Main thread, while the class is built. */
+ZOL_API t_zol_err class_addtransform(t_class *c, method fn, const char *name,
+                                     const char *enablername, const char *label,
+                                     const char *dictionarytext) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

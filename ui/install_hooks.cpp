@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* What the user interface gives the layers below it: revealing an object, the trace's watch
-   points, the modal dialogs and the popup menu, the quit steps of the console model and the
-   patcher view, and the boxes' text field class. Installed when the library loads, before start-up runs. */
+   points, the modal dialogs and the popup menu, the clue window's texts, the quit steps of
+   the console model and the patcher view, and the boxes' text field class. Installed when the
+   library loads, before start-up runs. */
 #include "app/shell/app_hooks.h"
 #include "kernel/object/kernel_hooks.h"
 #include "ui/console/consolemodel_internal.h"
@@ -10,6 +11,7 @@
 #include "ui/patcherview/patcherview_internal.h"
 #include "ui/patcherview/viewsingletons_internal.h"
 #include "ui/widgets/textfield_internal.h"
+#include "ui/windows/clue_internal.h"
 #include "ui/windows/modaldialogs_internal.h"
 
 namespace {
@@ -27,6 +29,7 @@ namespace {
     a.popupmenu_choose = modaldialog_popupmenu;
     a.textfield_initclass = textfield_initclass;
     a.patcherview_initclass = patcherview_initclass;
+    a.jclue_classtext = jclue_classtext;
     return true;
 }();
 

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/prefs/packages_internal.h"
+#include "app/prefs/templates_internal.h"
 #include "app/prefs/translation_internal.h"
 #include "app/shell/launchbrowser_internal.h"
 #include "app/shell/receiver_internal.h"
@@ -317,44 +318,19 @@ t_zol_err glengine_set(void *, t_object *, int32_t ac, t_atom *av) noexcept
 
 /* Templates: the default template of new patchers; its choices are read again every time. */
 
-void add_template_names(int16_t folder, t_atom_long *count, t_symbol ***names)
-{
-    t_folderlist *listing = path_openfolder(folder);
-    if (!listing) return;
-    char name[ZOL_PATH_MAX];
-    t_fourcc type = 0;
-    while (path_foldernextfile(listing, &type, name, 0)) {
-        if (type == ZOL_FILETYPE_FOLDER || name[0] == '.') continue;
-        if (char *dot = std::strrchr(name, '.')) *dot = '\0';
-        auto *grown = reinterpret_cast<t_symbol **>(
-            sysmem_resizeptr(*names, static_cast<t_ptr_size>(*count + 1) * sizeof(t_symbol *)));
-        if (!grown) break;
-        *names = grown;
-        (*names)[(*count)++] = gensym(name);
-    }
-    path_closefolder(listing);
-}
-
 void refresh_template_choices()
 {
     t_object *app = zol_receiver();
     if (!app) return;
     t_atom_long count = 0;
     t_symbol **names = nullptr;
-    try {
-        for (int16_t folder : packages_createsubpathlist("templates"))
-            add_template_names(folder, &count, &names);
-    } catch (...) {
-        // Out of memory: the choices found so far.
-    }
-    if (count > 1) symbolarray_sort(count, names);
+    if (templates_getchoices(&count, &names) != ZOL_ERR_NONE) return;
     auto *choices = reinterpret_cast<t_atom *>(
-        sysmem_newptr(static_cast<t_ptr_size>(count + 1) * sizeof(t_atom)));
+        sysmem_newptr(static_cast<t_ptr_size>(count) * sizeof(t_atom)));
     if (choices) {
-        atom_setsym(&choices[0], symbol_tr(gensym("<none>")));
-        for (t_atom_long i = 0; i < count; ++i) atom_setsym(&choices[i + 1], names[i]);
+        for (t_atom_long i = 0; i < count; ++i) atom_setsym(&choices[i], names[i]);
         class_attr_addattr_atoms(object_class(app), "default_template", "enumvals",
-                                 gensym("atom"), 0, static_cast<int32_t>(count + 1), choices);
+                                 gensym("atom"), 0, static_cast<int32_t>(count), choices);
     }
     sysmem_freeptr(choices);
     sysmem_freeptr(names);

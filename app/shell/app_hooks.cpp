@@ -22,6 +22,8 @@ int32_t no_clipboard(const char *, t_ptr_size) { return -1; }
 int32_t no_popup(const char *const *, int32_t) { return 0; }
 t_object *no_collection(t_symbol *, t_symbol *) { return nullptr; }
 int32_t no_item(t_object *, t_symbol *, t_symbol *) { return 0; }
+t_object *no_workspace() { return nullptr; }
+const char *no_classtext(t_symbol *, t_symbol *) { return nullptr; }
 
 }  // namespace
 
@@ -62,4 +64,6 @@ t_app_hooks app_hooks = {
     .popupmenu_choose = no_popup,
     .objectcollection_get = no_collection,
     .objectcollection_additem = no_item,
+    .zolworkspace_get = no_workspace,
+    .jclue_classtext = no_classtext,
 };

@@ -88,6 +88,11 @@ typedef struct app_hooks {
        changed). Main thread. */
     t_object *(*objectcollection_get)(t_symbol *name_space, t_symbol *kind);
     int32_t (*objectcollection_additem)(t_object *collection, t_symbol *list, t_symbol *item);
+    /* What the patcher document asks of the layers above: the workspace object, made when
+       missing (null without the hosting layer), and the clue window's text of a class under a
+       key (null when it has none). */
+    t_object *(*zolworkspace_get)(void);
+    const char *(*jclue_classtext)(t_symbol *classname, t_symbol *key);
 } t_app_hooks;
 
 /* The one table; upper layers assign their entries from a static initialiser of theirs. */

@@ -4,11 +4,14 @@
    per-object storage, which hides the class attribute of the same name). An attribute is an
    object, so its own attributes ("label", "default" ...) live in its own per-object table;
    those of a class attribute are shared until an object makes the attribute local, which gives
-   it a private clone. A table owns the attributes stored in it. */
+   it a private clone. A table owns the attributes stored in it. A class also keeps the names of
+   its attributes in the order their present attribute objects were declared (a re-declaration
+   moves its name to the end), since the table's slot order says nothing of that order. */
 #include "kernel/object/attr_internal.h"
 
 #include "kernel/object/class_internal.h"
 #include "kernel/object/liveobject.h"
+#include "zol_atomarray.h"
 #include "zol_post.h"
 #include "zol_sysmem.h"
 
@@ -19,6 +22,39 @@ constexpr int32_t class_table_slots = 101;
 t_symbol *checked_name(t_object *attribute)
 {
     return attribute ? attr_name(attribute) : nullptr;
+}
+
+t_symbol *order_key()
+{
+    static t_symbol *const key = gensym("attribute_order");
+    return key;
+}
+
+// Main thread, while the class is built: the class's extra table owns the array.
+void note_declared(t_class *c, t_symbol *name)
+{
+    auto *order = static_cast<t_atomarray *>(class_extra_lookup(c, order_key()));
+    if (!order) {
+        order = atomarray_new(0, nullptr);
+        if (!order) return;
+        if (class_extra_store(c, order_key(), reinterpret_cast<t_object *>(order)) !=
+            ZOL_ERR_NONE) {
+            object_free(order);
+            return;
+        }
+    }
+    t_atom_long count = 0;
+    t_atom *names = nullptr;
+    atomarray_getatoms(order, &count, &names);
+    for (t_atom_long i = 0; i < count; ++i) {
+        if (atom_getsym(&names[i]) == name) {
+            atomarray_chuckindex(order, i);
+            break;
+        }
+    }
+    t_atom a;
+    atom_setsym(&a, name);
+    atomarray_appendatom(order, &a);
 }
 
 t_object *own_attribute(t_object *x, t_symbol *name)
@@ -43,6 +79,26 @@ t_zol_err class_addattr(t_class *c, t_object *attribute) noexcept
     auto *sticky = static_cast<t_hashtab *>(class_extra_lookup(c, gensym("sticky_attr")));
     if (sticky) object_attrhash_apply(attribute, sticky);
     hashtab_store(c->c_attributes, name, attribute);
+    note_declared(c, name);
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err class_attr_getorder(t_class *c, t_atom_long *count, t_symbol ***names) noexcept
+{
+    if (!c || !count || !names) return ZOL_ERR_INVALID_PTR;
+    *count = 0;
+    *names = nullptr;
+    auto *order = static_cast<t_atomarray *>(class_extra_lookup(c, order_key()));
+    t_atom_long n = 0;
+    t_atom *atoms = nullptr;
+    if (!order || atomarray_getatoms(order, &n, &atoms) != ZOL_ERR_NONE || n <= 0)
+        return ZOL_ERR_NONE;
+    auto *out = reinterpret_cast<t_symbol **>(
+        sysmem_newptr(static_cast<t_ptr_size>(n) * sizeof(t_symbol *)));
+    if (!out) return ZOL_ERR_OUT_OF_MEMORY;
+    for (t_atom_long i = 0; i < n; ++i) out[i] = atom_getsym(&atoms[i]);
+    *count = n;
+    *names = out;
     return ZOL_ERR_NONE;
 }
 

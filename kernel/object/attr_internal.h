@@ -95,6 +95,11 @@ ZOL_INTERNAL t_hashtab *attr_object_table(t_object *x, int32_t make) ZOL_NOEXCEP
 /* Clears the set mark of every attribute object_attr_getnames lists, each as object_attr_get
    finds it (the object's own before its class's). */
 ZOL_INTERNAL void attr_clear_setmarks(t_object *x) ZOL_NOEXCEPT;
+/* The names of the class's attributes in the order their present attribute objects were
+   declared; *names is a new block the caller frees with sysmem_freeptr (null when there are
+   none). -2 for a null argument, -4 without memory. */
+ZOL_INTERNAL t_zol_err class_attr_getorder(t_class *c, t_atom_long *count,
+                                           t_symbol ***names) ZOL_NOEXCEPT;
 /* Sets the set mark and notifies "attr_modified"; as after a set. */
 ZOL_INTERNAL void attr_mark_modified(t_object *x, t_object *attribute) ZOL_NOEXCEPT;
 

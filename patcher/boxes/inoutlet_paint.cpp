@@ -3,8 +3,8 @@
    down (in the upper half of an outlet box, the lower half of an inlet box) in "tricolor", or
    for a cold inlet in the theme colour "patcher_cool_inlet", and the box's number above or
    below it ("i" or "o" in a patcher no box holds). Boxes under 14 wide show the triangle only.
-   Colours the patcher lacks: its "editing_bgcolor" for "bgcolor", opaque black for
-   "textcolor_inverse". Main thread. */
+   The colours are the patcher's "bgcolor" and "textcolor_inverse"; a patcher without them
+   gives its "editing_bgcolor" and opaque black. Main thread. */
 #include <cstring>
 
 #include "kernel/object/method_cast.h"

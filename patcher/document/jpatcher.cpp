@@ -565,6 +565,16 @@ t_zol_err globalpatchername_set(t_jpatcher *x, t_object *, int32_t ac, t_atom *a
     return ZOL_ERR_NONE;
 }
 
+// At quit: patchers freed later find no table and register nothing.
+void free_globalnames(void *) noexcept
+{
+    t_hashtab *table = globalname_table;
+    globalname_table = nullptr;
+    if (!table) return;
+    object_unregister(table);
+    object_free(table);
+}
+
 void add_attributes(t_class *c)
 {
     const int32_t readonly = ZOL_ATTR_NOT_WRITABLE | ZOL_ATTR_USER_NOT_WRITABLE;
@@ -677,6 +687,8 @@ void jpatcher_initclass(void) noexcept
     jpatcher_dependencies_addmethods(c);
     jpatcher_window_addmethods(c);
     jpatcher_document_addmethods(c);
+    jpatcher_transforms_addmethods(c);
+    jpatcher_smallmessages_addmethods(c);
     jpatcher_class_complete(c);
     patcherid_table = hashtab_new(497);
     if (patcherid_table) {
@@ -687,6 +699,7 @@ void jpatcher_initclass(void) noexcept
     if (globalname_table) {
         hashtab_flags(globalname_table, ZOL_OBJ_FLAG_REF);
         object_register(gensym("nobox"), gensym("__pattr_marker_tab"), globalname_table);
+        quittask_install(reinterpret_cast<method>(free_globalnames), nullptr);
     }
     class_register(gensym("nobox"), c);
     jpatcher_class_registered(c);

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "app/shell/app_hooks.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
 #include "zol_attr.h"
@@ -186,12 +187,36 @@ t_zol_err vol_get(t_jpatcher *x, t_object *, int32_t *ac, t_atom **av) noexcept
     return answer_long(ac, av, x->pathid);
 }
 
+// A device file, or a patcher running inside the device host.
+bool is_device(t_jpatcher *x)
+{
+    return jpatcher_filetype(&x->ob) == gensym("azod") ||
+           object_method(x, gensym("isinzoltilde")) != nullptr;
+}
+
+// The device file's folder ("###pluginvol###") with name inside it, formed whether or not the
+// file is there now; null when the entry is missing or names no folder.
+t_symbol *device_path(t_jpatcher *x, const char *name)
+{
+    t_atom_long volume = 0;
+    char full[ZOL_PATH_MAX];
+    if (object_obex_lookuplong(x, gensym("###pluginvol###"), &volume) != ZOL_ERR_NONE ||
+        path_topotentialname(static_cast<int16_t>(volume), name, full, 0) != 0)
+        return nullptr;
+    return gensym(full);
+}
+
 t_symbol *file_path(t_jpatcher *x)
 {
     if (x->pathid < 0 && !empty(x->filename)) {
         char full[ZOL_PATH_MAX];
         if (path_topathname(static_cast<int16_t>(x->pathid), x->filename->s_name, full) == 0)
             return gensym(full);
+    } else if (x->pathid > 0 && is_device(x)) {
+        t_symbol *file = nullptr;
+        if (object_obex_lookupsym(x, gensym("###pluginfilename###"), &file) == ZOL_ERR_NONE &&
+            file)
+            if (t_symbol *full = device_path(x, file->s_name)) return full;
     }
     return empty(x->filename) ? gensym("") : x->filename;
 }
@@ -214,11 +239,24 @@ t_zol_err savefilepath_get(t_jpatcher *x, t_object *, int32_t *ac, t_atom **av) 
     return answer_sym(ac, av, path);
 }
 
+// A device's folder is the one its file came from; a collective's patcher's, the folder the
+// collective keeps.
 t_zol_err pathname_get(t_jpatcher *x, t_object *, int32_t *ac, t_atom **av) noexcept
 {
     char full[ZOL_PATH_MAX];
     if (x->pathid < 0 && path_topathname(static_cast<int16_t>(x->pathid), "", full) == 0)
         return answer_sym(ac, av, gensym(full));
+    if (x->pathid > 0) {
+        if (is_device(x)) {
+            t_symbol *folder = device_path(x, "");
+            return answer_sym(ac, av, folder ? folder : gensym(""));
+        }
+        int16_t folder = 0;
+        if (x->collective &&
+            path_collpathnamefrompath(static_cast<int16_t>(x->pathid), &folder, nullptr) == 0 &&
+            path_topathname(folder, "", full) == 0)
+            return answer_sym(ac, av, gensym(full));
+    }
     return answer_sym(ac, av, gensym(""));
 }
 
@@ -398,6 +436,7 @@ t_zol_err bglocked_set(t_jpatcher *x, t_object *, int32_t ac, t_atom *av) noexce
 
 t_zol_err workspacedisabled_set(t_jpatcher *x, t_object *, int32_t ac, t_atom *av) noexcept
 {
+    app_hooks.zolworkspace_get();
     return store_flag(x, &x->workspacedisabled, ac, av, nullptr);
 }
 
@@ -418,7 +457,8 @@ t_zol_err tallnewobj_set(t_jpatcher *x, t_object *, int32_t ac, t_atom *av) noex
     t_symbol *margins = gensym("updatetextmargins");
     t_symbol *patching_rect = gensym("patching_rect");
     jpatcher_list_each(x->boxlist, [&](t_object *box) {
-        if (object_attr_getsym(box, gensym("zolclass")) != newobj) return false;
+        // The box's own class: its "zolclass" names the object it holds.
+        if (object_classname(box) != newobj) return false;
         if (object_getmethod(box, margins)) object_method(box, margins, x);
         double r[4] = {};
         if (object_attr_getdouble_array(box, patching_rect, 4, r) == 4)
@@ -533,6 +573,19 @@ t_zol_err boguscolor_set(t_jpatcher *x, t_object *, int32_t ac, t_atom *av) noex
     return ZOL_ERR_NONE;
 }
 
+// The mode of the sub-patcher tab; the tab itself comes with the tab record.
+t_zol_err showontab_get(t_jpatcher *x, t_object *, int32_t *ac, t_atom **av) noexcept
+{
+    return answer_long(ac, av, x->showontab);
+}
+
+t_zol_err showontab_set(t_jpatcher *x, t_object *, int32_t ac, t_atom *av) noexcept
+{
+    if (!has_value(ac, av)) return ZOL_ERR_GENERIC;
+    x->showontab = static_cast<int32_t>(std::clamp<t_atom_long>(atom_getlong(av), 0, 2));
+    return ZOL_ERR_NONE;
+}
+
 struct Accessor {
     std::string_view name;
     method get;
@@ -563,6 +616,7 @@ const Accessor accessors[] = {
     {"zoomfactor", as_method(zoomfactor_get), as_method(zoomfactor_set)},
     {"rect", as_method(rect_get), as_method(rect_set)},
     {"boguscolor", as_method(boguscolor_get), as_method(boguscolor_set)},
+    {"showontab", as_method(showontab_get), as_method(showontab_set)},
     {"title", nullptr, as_method(title_set)},
     {"openrect", nullptr, as_method(openrect_set)},
     {"devicewidth", nullptr, as_method(devicewidth_set)},

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The patcher class's table of attributes, in declaration order, with each one's type, access,
-   save marks and inspector hints; and the undocumented block of its messages. Accessors that
-   compute or check come from jpatcher_attrs.cpp, or stay with the file that declared the
-   attribute first (editing permission, collective, project, dirty state, file type). Main
-   thread, at start-up. */
+   save marks and inspector hints; and the undocumented block of its messages. Every row is
+   declared here last, so the class's declaration order is the table's. Accessors that compute
+   or check come from jpatcher_attrs.cpp, or stay with the file that declared the attribute
+   first (editing permission, collective, project, dirty state, file type). The template
+   choices of "subpatcher_template" are computed when asked, and three colour defaults follow
+   named theme colours. Main thread, at start-up. */
 #include "patcher/document/jpatcher_class_internal.h"
 #include "patcher/document/jpatcher_record.h"
 
@@ -12,10 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "app/prefs/templates_internal.h"
 #include "kernel/object/attr_internal.h"
 #include "kernel/object/class_internal.h"
 #include "patcher/document/jpatcher_attrs_internal.h"
 #include "zol_attr.h"
+#include "zol_sysmem.h"
 
 namespace {
 
@@ -24,7 +28,7 @@ constexpr int32_t OPEN = 0;
 constexpr int32_t RO = 0x202;
 constexpr int32_t CODE = 0x300;
 constexpr int32_t CODE_RO = 0x302;
-constexpr int32_t ACCESS = 0x303;  // the access bits a row decides
+constexpr int32_t USER_RO = 0x200;
 constexpr ptrdiff_t COMPUTED = -1;
 
 #define AT(field) static_cast<ptrdiff_t>(offsetof(t_jpatcher, field))
@@ -125,6 +129,7 @@ const Row rows[] = {
     {"inlettargetwidth", "float64", 0, AT(inlettargetwidth), OPEN, INVISIBLE | PAINT, nullptr, "Inlet/Outlet Width", nullptr, nullptr, nullptr, nullptr},
     {"inletscaleratio", "float64", 0, AT(inletscaleratio), OPEN, INVISIBLE | PAINT, nullptr, "Inlet/Outlet Scale Ratio", nullptr, nullptr, nullptr, nullptr},
     {"inletinset", "float64", 0, AT(inletinset), OPEN, INVISIBLE | PAINT, nullptr, "Inlet/Outlet Inset", nullptr, nullptr, nullptr, nullptr},
+    {"showontab", "atom_long", 0, COMPUTED, OPEN, SELFSAVE, "View", "Show on Patcher Tab", "enumindex", "none|parent|top-level", nullptr, nullptr},
     {"showrootpatcherontab", "char", 0, AT(showrootpatcherontab), OPEN, INVISIBLE, nullptr, "Show Root Patcher on Tab", onoff, nullptr, nullptr, nullptr},
     {"helpsidebarclosed", "char", 0, AT(helpsidebarclosed), OPEN, SELFSAVE, "Editing", "Help File Sidebar Closed", onoff, nullptr, nullptr, nullptr},
     {"description", "symbol", 0, AT(description), OPEN, SAVE, "Description", "Description", "text_onesymbol", nullptr, nullptr, nullptr},
@@ -137,9 +142,25 @@ const Row rows[] = {
     {"newviewdisabled", "char", 0, AT(newviewdisabled), OPEN, INVISIBLE, nullptr, nullptr, nullptr, nullptr, "0", nullptr},
     {"workspacedisabled", "char", 0, AT(workspacedisabled), OPEN, SELFSAVE, "Editing", "Disable Workspace", onoff, nullptr, nullptr, nullptr},
     {"globalpatchername", "symbol", 0, AT(globalpatchername), OPEN, SAVE | SELFSAVE, "Description", "Global Patcher Name", nullptr, nullptr, nullptr, nullptr},
-    // The two patcher background colours of the style layer, saved by the patcher itself.
+    // The style layer's patcher attributes; the two background colours are saved by the
+    // patcher itself.
+    {"bgcolor", "float64", 4, AT(bgcolor), OPEN, PAINT, nullptr, "Object Background Color", "rgba", nullptr, nullptr, nullptr},
+    {"bgfillcolor", "float64", 4, AT(bgcolor), OPEN, PAINT, nullptr, "Object Background Gradient", "rgba", nullptr, nullptr, nullptr},
+    {"color", "float64", 4, AT(color), OPEN, PAINT, nullptr, "Object Color", "rgba", nullptr, nullptr, nullptr},
+    {"elementcolor", "float64", 4, AT(elementcolor), OPEN, PAINT, nullptr, "Object Element Color", "rgba", nullptr, nullptr, nullptr},
+    {"selectioncolor", "float64", 4, AT(selectioncolor), OPEN, PAINT, nullptr, "Object Selection Color", "rgba", nullptr, nullptr, nullptr},
+    {"accentcolor", "float64", 4, AT(accentcolor), OPEN, PAINT, nullptr, "Object Accent Color", "rgba", nullptr, nullptr, nullptr},
+    {"stripecolor", "float64", 4, AT(stripecolor), OPEN, PAINT, nullptr, "Background Stripe Color", "rgba", nullptr, nullptr, nullptr},
+    {"textcolor", "float64", 4, AT(textcolor), OPEN, PAINT, nullptr, "Comment Text Color", "rgba", nullptr, nullptr, nullptr},
+    {"textcolor_inverse", "float64", 4, AT(textcolor_inverse), OPEN, PAINT, nullptr, "Object Text Color", "rgba", nullptr, nullptr, nullptr},
+    {"darkcolor", "float64", 4, AT(textcolor), USER_RO, INVISIBLE | PAINT, nullptr, nullptr, "rgba", nullptr, nullptr, nullptr},
+    {"lightcolor", "float64", 4, AT(textcolor), USER_RO, INVISIBLE | PAINT, nullptr, nullptr, "rgba", nullptr, nullptr, nullptr},
+    {"patchlinecolor", "float64", 4, AT(default_plcolor), OPEN, PAINT, nullptr, "Patchline Color", "rgba", nullptr, nullptr, nullptr},
+    {"clearcolor", "float64", 4, AT(clearcolor), OPEN, PAINT, nullptr, "Comment Background Color", "rgba", nullptr, nullptr, nullptr},
     {"locked_bgcolor", "float64", 4, AT(locked_bgcolor), OPEN, SELFSAVE | PAINT, nullptr, "Locked Patcher Background Color", "rgba", nullptr, nullptr, nullptr},
+    {"enabletransparentbgwithtitlebar", "char", 0, AT(enabletransparentbgwithtitlebar), OPEN, 0, nullptr, "Enable Transparent Patcher With Title Bar", nullptr, nullptr, nullptr, nullptr},
     {"editing_bgcolor", "float64", 4, AT(editing_bgcolor), OPEN, SELFSAVE | PAINT, nullptr, "Unlocked Patcher Background Color", "rgba", nullptr, nullptr, nullptr},
+    {"textjustification", "char", 0, AT(textjustification), OPEN, PAINT, nullptr, "Text Justification", "enumindex", "left|center|right", nullptr, nullptr},
     {"isolateaudio", "char", 0, AT(isolateaudio), OPEN, SELFSAVE, "Editing", "Isolate Start and Stop of Patcher Audio", onoff, nullptr, nullptr, nullptr},
     {"assistshowspatchername", "char", 0, AT(assistshowspatchername), OPEN, SELFSAVE, "Description", "Assistance Shows Patcher Name", onoff, nullptr, nullptr, nullptr},
     {"boxidprefix", "symbol", 0, AT(boxidprefix), OPEN, INVISIBLE, "Description", "Box ID Prefix", nullptr, nullptr, nullptr, nullptr},
@@ -193,31 +214,42 @@ void set_list(t_class *c, const char *attribute, const char *key, const char *en
                              static_cast<int32_t>(atoms.size()), atoms.data());
 }
 
-// An accessor of this file's table replaces what an earlier declaration installed; without
-// one, an earlier declaration keeps its own.
+// An earlier declaration's own reader or writer (null when it used the kernel's default).
+method earlier_accessor(t_object *attribute, bool get)
+{
+    attr_record *record = attribute ? attr_record_of(attribute) : nullptr;
+    if (!record) return nullptr;
+    method own = get ? record->getter : record->setter;
+    method plain = reinterpret_cast<method>(
+        object_method(attribute, gensym(get ? "get_default" : "set_default")));
+    return own == plain ? nullptr : own;
+}
+
+// Every row is declared afresh, so the class's declaration order is the table's. An accessor
+// of this file's table replaces what an earlier declaration installed; without one, an
+// earlier declaration's own accessor stays.
 void declare(t_class *c, const Row &row)
 {
+    t_object *earlier = class_attr_get(c, gensym(row.name));
     method get = jpatcher_attr_getter(row.name);
     method set = jpatcher_attr_setter(row.name);
-    t_object *attribute = class_attr_get(c, gensym(row.name));
-    if (!attribute || get || set) {
-        t_symbol *type = gensym(row.type);
-        t_object *made = nullptr;
-        if (row.offset == COMPUTED)
-            made = attribute_new(row.name, type, row.flags, get, set);
-        else if (row.count > 0)
-            made = attr_offset_array_new(row.name, type, row.count, row.flags, get, set, 0,
-                                         static_cast<int32_t>(row.offset));
-        else
-            made = attr_offset_new(row.name, type, row.flags, get, set,
-                                   static_cast<int32_t>(row.offset));
-        if (!made || class_addattr(c, made) != ZOL_ERR_NONE) return;
-        attribute = made;
+    if (!get) get = earlier_accessor(earlier, true);
+    if (!set) set = earlier_accessor(earlier, false);
+    t_symbol *type = gensym(row.type);
+    t_object *attribute = nullptr;
+    if (row.offset == COMPUTED)
+        attribute = attribute_new(row.name, type, row.flags, get, set);
+    else if (row.count > 0)
+        attribute = attr_offset_array_new(row.name, type, row.count, row.flags, get, set, 0,
+                                          static_cast<int32_t>(row.offset));
+    else
+        attribute = attr_offset_new(row.name, type, row.flags, get, set,
+                                    static_cast<int32_t>(row.offset));
+    if (!attribute) return;
+    if (class_addattr(c, attribute) != ZOL_ERR_NONE) {
+        object_free(attribute);
+        return;
     }
-    // An earlier declaration's accessor stays; the table decides the declared type.
-    if (attr_record *record = attr_record_of(attribute)) record->type = gensym(row.type);
-    attr_flags_clear(attribute, ACCESS);
-    attr_flags_set(attribute, static_cast<uint32_t>(row.flags));
     if (row.marks & SAVE) set_mark(c, row.name, "save");
     if (row.marks & SELFSAVE) set_mark(c, row.name, "selfsave");
     if (row.marks & INVISIBLE) set_mark(c, row.name, "invisible");
@@ -229,6 +261,43 @@ void declare(t_class *c, const Row &row)
     set_list(c, row.name, "enumvals", row.enumvals);
     set_text(c, row.name, "default", row.defaultvalue);
     set_text(c, row.name, "defaultname", row.defaultname);
+}
+
+// Defaults that follow a colour of the theme, registered right after their attributes.
+const struct {
+    const char *attribute;
+    const char *colour;
+} named_colours[] = {
+    {"default_plcolor", "control_fg"},
+    {"locked_iocolor", "contrast_frame"},
+    {"unlocked_iocolor", "contrast_frame"},
+};
+
+// The choices of "subpatcher_template" are the template names as they are when asked.
+t_zol_err template_choices_get(t_object *, t_object *, int32_t *ac, t_atom **av) noexcept
+{
+    if (!ac || !av) return ZOL_ERR_INVALID_PTR;
+    t_atom_long count = 0;
+    t_symbol **names = nullptr;
+    t_zol_err err = templates_getchoices(&count, &names);
+    if (err != ZOL_ERR_NONE) return err;
+    char alloc = 0;
+    err = atom_alloc_array(static_cast<int32_t>(count), ac, av, &alloc);
+    if (err == ZOL_ERR_NONE) {
+        *ac = static_cast<int32_t>(count);
+        for (t_atom_long i = 0; i < count; ++i) atom_setsym(*av + i, names[i]);
+    }
+    sysmem_freeptr(names);
+    return err;
+}
+
+void add_template_choices(t_class *c)
+{
+    t_object *enumvals = attribute_new("enumvals", gensym("atom"), 0,
+                                       reinterpret_cast<method>(template_choices_get), nullptr);
+    if (enumvals && class_attr_addattr(c, gensym("subpatcher_template"), enumvals) !=
+                        ZOL_ERR_NONE)
+        object_free(enumvals);
 }
 
 void set_documented(t_class *c, const char *selector)
@@ -252,7 +321,13 @@ void jpatcher_class_complete(t_class *c) noexcept
     class_sticky_clear(c, gensym("sticky_method"), gensym("undocumented"));
     set_documented(c, "noedit");
     set_documented(c, "allowedit");
-    for (const Row &row : rows) declare(c, row);
+    for (const Row &row : rows) {
+        declare(c, row);
+        if (std::strcmp(row.name, "subpatcher_template") == 0) add_template_choices(c);
+        for (const auto &named : named_colours)
+            if (std::strcmp(named.attribute, row.name) == 0)
+                jpatcher_parameter_register_default(c, named.attribute, named.colour);
+    }
     for (const char *name : interned) gensym(name);
 }
 

@@ -11,8 +11,9 @@ ZOL_EXTERN_C_BEGIN
 /* Marks every message added from here on "undocumented". */
 ZOL_INTERNAL void jpatcher_class_begin(t_class *c) ZOL_NOEXCEPT;
 /* Ends the undocumented block (the editing permissions stay documented), declares every
-   attribute of the table with its type, access, save marks and inspector hints, and interns
-   the names the patcher code compares against. */
+   attribute of the table, in its order, with its type, access, save marks and inspector hints
+   (registering the colour defaults that follow theme colours), and interns the names the
+   patcher code compares against. */
 ZOL_INTERNAL void jpatcher_class_complete(t_class *c) ZOL_NOEXCEPT;
 /* After registration: the class flag word. */
 ZOL_INTERNAL void jpatcher_class_registered(t_class *c) ZOL_NOEXCEPT;

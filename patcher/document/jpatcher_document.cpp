@@ -8,6 +8,7 @@
 
 #include <cstring>
 
+#include "app/shell/app_hooks.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
 #include "zol_attr.h"
@@ -151,6 +152,11 @@ void *patcher_allowmod(t_jpatcher *x) noexcept
     if (!filed) return nullptr;
     filed->editedabstraction = 1;
     jpatcher_subpatcherwalk(at, mark_fileless, nullptr, 0, nullptr);
+    if (filed->oldformat) {
+        const char *warning =
+            app_hooks.jclue_classtext(gensym("jpatcher"), gensym("allowmodwarning"));
+        if (warning) jpatcher_post_obtrusive_error(at, nullptr, warning, nullptr);
+    }
     return nullptr;
 }
 

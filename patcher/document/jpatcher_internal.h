@@ -331,9 +331,15 @@ typedef t_object *(*t_jpatcher_paramobject_fn)(t_object *patcher, int32_t create
 typedef struct jpatcher_paramhooks {
     t_jpatcher_paramobject_fn hub;
     t_jpatcher_paramobject_fn snapshotlist;
+    /* Registers a class attribute's default under a named theme colour. */
+    t_zol_err (*register_default)(t_class *c, t_symbol *attribute, t_symbol *colorname,
+                                  int32_t flags);
 } t_jpatcher_paramhooks;
 ZOL_INTERNAL void jpatcher_setparamhooks(const t_jpatcher_paramhooks *hooks) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_object *jpatcher_paramhub(t_object *patcher, int32_t create) ZOL_NOEXCEPT;
+/* The class attribute's default follows the named theme colour; nothing without the layer. */
+ZOL_INTERNAL void jpatcher_parameter_register_default(t_class *c, const char *attribute,
+                                                      const char *colorname) ZOL_NOEXCEPT;
 /* The hub's saved keys: read back ("parameters") when patcher holds its own hub, written by
    the hub in the patcher's table ("_parameter_hub") when there is one. */
 ZOL_INTERNAL void jpatcher_parameters_fromdictionary(t_object *patcher,

@@ -136,6 +136,11 @@ void *patcher_setdontshowsubpatcher(t_jpatcher *, t_atom_long on) noexcept
     return nullptr;
 }
 
+void *patcher_getdontshowsubpatcher(t_jpatcher *) noexcept
+{
+    return reinterpret_cast<void *>(static_cast<t_ptr_int>(dontshow_subpatchers ? 1 : 0));
+}
+
 }  // namespace
 
 t_object *jpatcher_vpatcher(t_atom_long left, t_atom_long top, t_atom_long right,
@@ -207,4 +212,5 @@ void jpatcher_oldformat_addmethods(t_class *c) noexcept
     class_addmethod(c, as_method(patcher_error), "error", ZOL_ARG_GIMME, 0);
     class_addmethod(c, as_method(patcher_errorwithlink), "errorwithlink", ZOL_ARG_GIMME, 0);
     class_addcodemethod(c, as_method(patcher_setdontshowsubpatcher), "setdontshowsubpatcher");
+    class_addcodemethod(c, as_method(patcher_getdontshowsubpatcher), "getdontshowsubpatcher");
 }

@@ -15,7 +15,7 @@
 
 namespace {
 
-t_jpatcher_paramhooks hooks = {nullptr, nullptr};  // set once at start-up; main thread
+t_jpatcher_paramhooks hooks = {nullptr, nullptr, nullptr};  // set once at start-up; main thread
 
 t_object *plugdevice_of(t_object *patcher)
 {
@@ -70,7 +70,14 @@ t_object *jpatcher_get_hubholder(t_object *patcher) noexcept
 
 void jpatcher_setparamhooks(const t_jpatcher_paramhooks *given) noexcept
 {
-    hooks = given ? *given : t_jpatcher_paramhooks{nullptr, nullptr};
+    hooks = given ? *given : t_jpatcher_paramhooks{nullptr, nullptr, nullptr};
+}
+
+void jpatcher_parameter_register_default(t_class *c, const char *attribute,
+                                         const char *colorname) noexcept
+{
+    if (hooks.register_default && attribute && colorname)
+        hooks.register_default(c, gensym(attribute), gensym(colorname), 0);
 }
 
 t_object *jpatcher_paramhub(t_object *patcher, int32_t create) noexcept

@@ -171,6 +171,21 @@ typedef struct jpatcher {
     t_object *tingepairs;        /* (view, value) pairs between "startmoveboxes" and
                                     "endmoveboxes"; a linklist of atomarrays, owned */
     char imprint;                /* boxes write attributes at their defaults too */
+    /* The style layer's colours of the patcher ("bgfillcolor" shares bgcolor, "darkcolor" and
+       "lightcolor" share textcolor) and its text justification (0 left, 1 centre, 2 right). */
+    t_jpatcher_color bgcolor;
+    t_jpatcher_color color;
+    t_jpatcher_color elementcolor;
+    t_jpatcher_color selectioncolor;
+    t_jpatcher_color accentcolor;
+    t_jpatcher_color stripecolor;
+    t_jpatcher_color textcolor;
+    t_jpatcher_color textcolor_inverse;
+    t_jpatcher_color clearcolor;
+    char textjustification;
+    int32_t showontab;           /* the sub-patcher tab's mode: 0 none, 1 parent, 2 top-level */
+    char windowexec;             /* 1 while a visible first view runs an "exec" window command */
+    char windowexecsaved;        /* second flag: kept across a window command, 1 during "exec" */
 } t_jpatcher;
 
 ZOL_EXTERN_C_BEGIN
@@ -187,6 +202,8 @@ ZOL_INTERNAL void jpatcher_notify_addmethods(t_class *c) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jpatcher_loadbang_addmethods(t_class *c) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jpatcher_names_addmethods(t_class *c) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jpatcher_dependencies_addmethods(t_class *c) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatcher_transforms_addmethods(t_class *c) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatcher_smallmessages_addmethods(t_class *c) ZOL_NOEXCEPT;
 /* Attribute stage then content stage of a patcher dictionary, after the default-setting step. */
 ZOL_INTERNAL void jpatcher_restore(t_jpatcher *x, t_dictionary *d) ZOL_NOEXCEPT;
 /* The indexes behind the record's index pointer. A box's id joins and leaves it with the box. */

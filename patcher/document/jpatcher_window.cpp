@@ -9,6 +9,7 @@
 #include <cmath>
 #include <vector>
 
+#include "app/shell/app_hooks.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
 #include "patcher/document/undo_internal.h"
@@ -70,14 +71,25 @@ void run_pending(t_jpatcher *x)
     object_free(pending);
 }
 
+// "Sans Serif" is the patcher's own font; a name the font map knows is replaced and numbered
+// -200; any other keeps its number, -100 when it has none.
 void set_font(t_jpatcher *x, int32_t ac, t_atom *av)
 {
     if (ac < 2 || atom_gettype(&av[1]) != atomtype_sym || !x->oldfontrecord) return;
     t_symbol *name = atom_getsym(&av[1]);
-    if (name == gensym("Sans Serif")) name = x->fontname;
-    int16_t number = fontinfo_getnumber(name);
+    int32_t mapped = 0;
+    t_symbol *replacement = name == gensym("Sans Serif") ? nullptr
+                                                          : fontmap_getmapping(name, &mapped);
+    int16_t number = -200;
+    if (mapped && replacement) {
+        name = replacement;
+    } else {
+        if (name == gensym("Sans Serif")) name = x->fontname;
+        number = fontinfo_getnumber(name);
+        if (number < 0) number = -100;
+    }
     x->oldfontrecord->name = name;
-    x->oldfontrecord->number = number < 0 ? static_cast<int16_t>(-100) : number;
+    x->oldfontrecord->number = number;
     if (ac > 2 && (atom_gettype(&av[2]) == atomtype_float || atom_gettype(&av[2]) == atomtype_long))
         x->oldfontrecord->size = atom_getfloat(&av[2]);
 }
@@ -126,7 +138,17 @@ void *patcher_window(t_jpatcher *x, t_symbol *, int32_t ac, t_atom *av) noexcept
         return nullptr;
     }
     if (t_object *view = nth_view(x, 0)) {
+        // The view reads the flags while it runs an "exec" it was made visible for.
+        char saved = x->windowexecsaved;
+        if (command == gensym("exec") && object_attr_getlong(view, gensym("visible"))) {
+            x->windowexec = 1;
+            x->windowexecsaved = 1;
+        }
         object_method(view, gensym("window"), x, static_cast<t_atom_long>(ac), av);
+        if (jpatcher_record(&x->ob)) {  // the command may have freed the patcher
+            x->windowexecsaved = saved;
+            x->windowexec = 0;
+        }
         return nullptr;
     }
     if (command == gensym("getsize")) reply_size(x);
@@ -336,6 +358,7 @@ t_object *jpatcher_show(t_object *patcher, int32_t check) noexcept
         });
     }
     notify(x, "vis");
+    if (!x->workspacedisabled && jpatcher_outermost(&x->ob) == &x->ob) app_hooks.zolworkspace_get();
     return nth_view(x, 0);
 }
 

@@ -413,7 +413,9 @@ void jpatchline_patchercolor(t_jpatchline *x, double *color) noexcept
     t_atom *av = nullptr;
     if (object_attr_getvalueof(x->patcher, gensym("patchlinecolor"), &ac, &av) != ZOL_ERR_NONE)
         return;
-    for (int32_t i = 0; i < ac && i < 4; ++i) color[i] = atom_getfloat(&av[i]);
+    // A patcher colour never set (all zero, as before object defaults) keeps the fallback.
+    if (ac >= 4 && atom_getfloat(&av[3]) != 0.0)
+        for (int32_t i = 0; i < 4; ++i) color[i] = atom_getfloat(&av[i]);
     if (av) sysmem_freeptr(av);
 }
 

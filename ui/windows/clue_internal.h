@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* What the clue window shows now (tests and the window layer). */
+/* What the clue window shows now (tests and the window layer), and its texts by class and
+   key, which the window layer fills from its text file and other code reads. */
 #pragma once
 
 #include "platform/internal_api.h"
@@ -9,5 +10,11 @@ ZOL_EXTERN_C_BEGIN
 
 ZOL_INTERNAL const char *jclue_headline(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL const char *jclue_text(void) ZOL_NOEXCEPT;
+/* Stores text (copied) under key in the table of classname; a second store replaces it.
+   Nothing for a null argument. */
+ZOL_INTERNAL void jclue_setclasstext(t_symbol *classname, t_symbol *key,
+                                     const char *text) ZOL_NOEXCEPT;
+/* The text of classname under key, valid until it is replaced; null when there is none. */
+ZOL_INTERNAL const char *jclue_classtext(t_symbol *classname, t_symbol *key) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "attr_support.h"
+#include "kernel/object/attr_internal.h"
 #include "kernel/object/class_internal.h"
 #include "support/console_capture.h"
 #include "zol_jbox.h"
+#include "zol_sysmem.h"
 
 namespace {
 
@@ -158,6 +160,30 @@ TEST(AttrDeclare, StickyValuesJoinNewAttributes)
                                      offsetof(Decl, name)));
     EXPECT_EQ(sym("group1"), object_attr_getsym(class_attr_get(c, sym("level")), sym("category")));
     EXPECT_EQ(nullptr, class_attr_attr_get(c, sym("name"), sym("category")));
+    class_register(sym("nobox"), c);
+}
+
+// The slot order of the class's table is no order at all; the declaration order is kept apart,
+// and a re-declaration counts as the latest.
+TEST(AttrDeclare, DeclarationOrderIsKept)
+{
+    t_class *c = class_new("attrtest_order", nullptr, nullptr, sizeof(Decl), nullptr, 0);
+    t_atom_long count = -1;
+    t_symbol **names = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, class_attr_getorder(c, &count, &names));
+    EXPECT_EQ(0, count);
+    EXPECT_EQ(nullptr, names);
+    const char *const declared[] = {"zeta", "alpha", "mid", "beta", "alpha"};
+    for (const char *name : declared)
+        class_addattr(c, attr_offset_new(name, sym("long"), 0, nullptr, nullptr,
+                                         offsetof(Decl, level)));
+    ASSERT_EQ(ZOL_ERR_NONE, class_attr_getorder(c, &count, &names));
+    std::vector<std::string> got;
+    for (t_atom_long i = 0; i < count; ++i) got.push_back(names[i]->s_name);
+    sysmem_freeptr(names);
+    EXPECT_EQ((std::vector<std::string>{"zeta", "mid", "beta", "alpha"}), got);
+    EXPECT_EQ(ZOL_ERR_INVALID_PTR, class_attr_getorder(nullptr, &count, &names));
+    EXPECT_EQ(ZOL_ERR_INVALID_PTR, class_attr_getorder(c, nullptr, &names));
     class_register(sym("nobox"), c);
 }
 

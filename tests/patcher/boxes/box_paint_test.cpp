@@ -268,7 +268,8 @@ TEST_F(BoxPaint, InletAndOutletBoxesDrawTriangleAndNumber)
         {"inlet", 30, false, true}, {"outlet", 30, false, true},
         {"inlet", 30, true, true},  {"inlet", 12, false, false},
     };
-    set_numbers(p, "editing_bgcolor", {white[0], white[1], white[2], white[3]});
+    set_numbers(p, "bgcolor", {white[0], white[1], white[2], white[3]});
+    set_numbers(p, "textcolor_inverse", {0, 0, 0, 1});
     t_jcolor *cool = jcolor_lookup(gensym("patcher_cool_inlet"));
     ASSERT_NE(nullptr, cool);
     for (const Case &c : cases) {

@@ -13,6 +13,7 @@
 #include "patcher/document/undo_internal.h"
 #include "patcher_fixture.h"
 #include "support/recording_view.h"
+#include "zol_path.h"
 #include "zol_sysmem.h"
 
 using namespace patcher_fixture;
@@ -289,6 +290,116 @@ TEST_F(PatcherAttrs, ARestoredDocumentIsCleanAtItsSavedStep)
     give_steps(collective, 0, 2);
     EXPECT_EQ(jpatcher_isdirty(collective), 0);
     jpatcher_record(collective)->collective = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<double> margins_of(t_object *box)
+{
+    auto *b = reinterpret_cast<t_jbox *>(box);
+    double m[4] = {};
+    if (!b->b_textfield ||
+        object_attr_getdouble_array(b->b_textfield, gensym("textmargins"), 4, m) != 4)
+        return {};
+    return std::vector<double>(m, m + 4);
+}
+
+// The object box takes its margins again when it hears "updatetextmargins"; a comment does
+// not hear it.
+TEST_F(PatcherAttrs, TallObjectBoxesHearUpdateTextMargins)
+{
+    t_object *p = patcher();
+    t_object *box = make_box(p, "zptest a");
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(margins_of(box), (std::vector<double>{4, 4, 4, 4}));
+    EXPECT_EQ(object_attr_setlong(p, gensym("tallnewobj"), 1), ZOL_ERR_NONE);
+    EXPECT_EQ(margins_of(box), (std::vector<double>{4, 6, 4, 6}));
+    EXPECT_EQ(object_attr_setlong(p, gensym("tallnewobj"), 0), ZOL_ERR_NONE);
+    EXPECT_EQ(margins_of(box), (std::vector<double>{4, 4, 4, 4}));
+}
+
+}  // namespace
+
+namespace {
+
+struct DeviceDouble {
+    t_object ob;
+};
+
+t_class *device_host_class()
+{
+    t_class *c = class_findbyname(gensym("nobox"), gensym("zoltilde_plugdevice"));
+    if (c) return c;
+    c = class_new("zoltilde_plugdevice", nullptr, nullptr, sizeof(DeviceDouble), nullptr, 0);
+    class_register(gensym("nobox"), c);
+    return c;
+}
+
+std::string folder_text(int16_t folder, const char *name)
+{
+    char full[ZOL_PATH_MAX];
+    return path_topotentialname(folder, name, full, 0) == 0 ? full : "?";
+}
+
+// A device's file and folder come from its file's entries when it has a volume of its own;
+// anything else, or a device without them, falls back to the file name alone.
+TEST_F(PatcherAttrs, DeviceFilePathAndFolderComeFromItsEntries)
+{
+    int16_t folder = 0;
+    ASSERT_EQ(path_frompathname("/tmp", &folder, nullptr), 0);
+    struct Case {
+        bool device, entries;
+        t_atom_long pathid;
+        std::string filepath, pathname;
+    };
+    const Case cases[] = {
+        {true, true, 12, folder_text(folder, "dev.zold"), folder_text(folder, "")},
+        {true, false, 12, "saved.zold", ""},
+        {false, true, 12, "saved.zold", ""},
+        {true, true, 0, "saved.zold", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.device) + std::to_string(c.entries) +
+                     std::to_string(c.pathid));
+        t_object *p = patcher();
+        t_jpatcher *x = jpatcher_record(p);
+        x->filename = gensym("saved.zold");
+        x->pathid = static_cast<int32_t>(c.pathid);
+        auto *host = c.device ? static_cast<t_object *>(object_alloc(device_host_class()))
+                              : nullptr;
+        if (host) object_obex_storeflags(p, gensym("##plugdevice##"), host, ZOL_OBJ_FLAG_REF);
+        if (c.entries) {
+            object_obex_storelong(p, gensym("###pluginvol###"), folder);
+            object_obex_storesym(p, gensym("###pluginfilename###"), gensym("dev.zold"));
+        }
+        EXPECT_EQ(object_attr_getsym(p, gensym("filepath"))->s_name, c.filepath);
+        EXPECT_EQ(object_attr_getsym(p, gensym("pathname"))->s_name, c.pathname);
+        x->pathid = 0;
+        object_free(p);
+        if (host) object_free(host);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The style layer's "patchlinecolor" is the default cord colour under another name, and a cord
+// without a colour of its own shows it once it is set.
+TEST_F(PatcherAttrs, PatchlineColourSharesTheDefaultCordColour)
+{
+    t_object *p = patcher();
+    make_box(p, "zptest a");
+    make_box(p, "zptest b", 0, 50);
+    ASSERT_EQ(ZOL_ERR_NONE, send_typed(p, "connect", {num(0), num(0), num(1), num(0)}));
+    auto *cord = static_cast<t_object *>(object_attr_getobj(p, gensym("firstline")));
+    ASSERT_NE(cord, nullptr);
+    EXPECT_EQ(read_floats(cord, "patchlinecolor"), (std::vector<double>{0.8, 0.8, 0.8, 0.9}));
+    EXPECT_EQ(set_atoms(p, "patchlinecolor", {flt(1), flt(0), flt(0), flt(1)}), ZOL_ERR_NONE);
+    EXPECT_EQ(read_floats(p, "default_plcolor"), (std::vector<double>{1, 0, 0, 1}));
+    EXPECT_EQ(read_floats(cord, "patchlinecolor"), (std::vector<double>{1, 0, 0, 1}));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/prefs/templates_internal.h"
 #include "kernel/object/attr_internal.h"
 #include "kernel/object/class_internal.h"
 #include "kernel/object/symbol_internal.h"
@@ -32,10 +33,10 @@ struct AttributeRow {
     const char *category;
     const char *label;
     const char *style;
-    const char *enumvals;  // entries separated by '|'
+    const char *enumvals;  // entries separated by '|'; "*" computed when asked
 };
 
-constexpr uint32_t RO = 0x202, CO = 0x300, CORO = 0x302;
+constexpr uint32_t RO = 0x202, CO = 0x300, CORO = 0x302, UNS = 0x200;
 
 // clang-format off
 const AttributeRow attributes[] = {
@@ -107,7 +108,7 @@ const AttributeRow attributes[] = {
     {"bottomtoolbarpinned", "char", 0, "S", "View", "Pin Bottom Toolbar on Open", "enumindex", "last saved|pin|unpin"},
     {"toolbars_unpinned_last_save", "char", 0, "i", "", "", "", ""},
     {"tallnewobj", "char", 0, "Sb", "Editing", "Tall Object Box", "onoff", ""},
-    {"subpatcher_template", "symbol", 0, "S", "Editing", "Subpatcher Template", "enum", ""},
+    {"subpatcher_template", "symbol", 0, "S", "Editing", "Subpatcher Template", "enum", "*"},
     {"toolbarid", "symbol", 0, "i", "View", "Toolbar ID", "", ""},
     {"importing", "char", 0, "i", "", "", "", ""},
     {"save_frozen_text", "char", 0, "i", "", "", "", ""},
@@ -115,6 +116,7 @@ const AttributeRow attributes[] = {
     {"inlettargetwidth", "float64", 0, "ip", "", "Inlet/Outlet Width", "", ""},
     {"inletscaleratio", "float64", 0, "ip", "", "Inlet/Outlet Scale Ratio", "", ""},
     {"inletinset", "float64", 0, "ip", "", "Inlet/Outlet Inset", "", ""},
+    {"showontab", "atom_long", 0, "S", "View", "Show on Patcher Tab", "enumindex", "none|parent|top-level"},
     {"showrootpatcherontab", "char", 0, "i", "", "Show Root Patcher on Tab", "onoff", ""},
     {"helpsidebarclosed", "char", 0, "S", "Editing", "Help File Sidebar Closed", "onoff", ""},
     {"description", "symbol", 0, "s", "Description", "Description", "text_onesymbol", ""},
@@ -127,8 +129,23 @@ const AttributeRow attributes[] = {
     {"newviewdisabled", "char", 0, "i", "", "", "", ""},
     {"workspacedisabled", "char", 0, "S", "Editing", "Disable Workspace", "onoff", ""},
     {"globalpatchername", "symbol", 0, "sS", "Description", "Global Patcher Name", "", ""},
+    {"bgcolor", "float64", 0, "p", "", "Object Background Color", "rgba", ""},
+    {"bgfillcolor", "float64", 0, "p", "", "Object Background Gradient", "rgba", ""},
+    {"color", "float64", 0, "p", "", "Object Color", "rgba", ""},
+    {"elementcolor", "float64", 0, "p", "", "Object Element Color", "rgba", ""},
+    {"selectioncolor", "float64", 0, "p", "", "Object Selection Color", "rgba", ""},
+    {"accentcolor", "float64", 0, "p", "", "Object Accent Color", "rgba", ""},
+    {"stripecolor", "float64", 0, "p", "", "Background Stripe Color", "rgba", ""},
+    {"textcolor", "float64", 0, "p", "", "Comment Text Color", "rgba", ""},
+    {"textcolor_inverse", "float64", 0, "p", "", "Object Text Color", "rgba", ""},
+    {"darkcolor", "float64", UNS, "ip", "", "", "rgba", ""},
+    {"lightcolor", "float64", UNS, "ip", "", "", "rgba", ""},
+    {"patchlinecolor", "float64", 0, "p", "", "Patchline Color", "rgba", ""},
+    {"clearcolor", "float64", 0, "p", "", "Comment Background Color", "rgba", ""},
     {"locked_bgcolor", "float64", 0, "Sp", "", "Locked Patcher Background Color", "rgba", ""},
+    {"enabletransparentbgwithtitlebar", "char", 0, "", "", "Enable Transparent Patcher With Title Bar", "", ""},
     {"editing_bgcolor", "float64", 0, "Sp", "", "Unlocked Patcher Background Color", "rgba", ""},
+    {"textjustification", "char", 0, "p", "", "Text Justification", "enumindex", "left|center|right"},
     {"isolateaudio", "char", 0, "S", "Editing", "Isolate Start and Stop of Patcher Audio", "onoff", ""},
     {"assistshowspatchername", "char", 0, "S", "Description", "Assistance Shows Patcher Name", "onoff", ""},
     {"boxidprefix", "symbol", 0, "i", "Description", "Box ID Prefix", "", ""},
@@ -167,6 +184,26 @@ std::string sorted(std::string s)
     return s;
 }
 
+// The rows above are in the published declaration order; attributes of the class that the
+// table does not list may come anywhere.
+TEST(PatcherClass, AttributesAreDeclaredInTheirTablesOrder)
+{
+    jpatcher_initclass();
+    t_class *c = patcher_class();
+    ASSERT_NE(c, nullptr);
+    std::vector<std::string> want;
+    for (const AttributeRow &row : attributes) want.push_back(row.name);
+    t_atom_long count = 0;
+    t_symbol **names = nullptr;
+    ASSERT_EQ(class_attr_getorder(c, &count, &names), ZOL_ERR_NONE);
+    std::vector<std::string> got;
+    for (t_atom_long i = 0; i < count; ++i)
+        if (std::find(want.begin(), want.end(), names[i]->s_name) != want.end())
+            got.push_back(names[i]->s_name);
+    sysmem_freeptr(names);
+    EXPECT_EQ(got, want);
+}
+
 TEST(PatcherClass, AttributesMatchTheirTable)
 {
     jpatcher_initclass();
@@ -184,7 +221,8 @@ TEST(PatcherClass, AttributesMatchTheirTable)
         EXPECT_EQ(attr_text(c, row.name, "category"), row.category);
         EXPECT_EQ(attr_text(c, row.name, "label"), row.label);
         EXPECT_EQ(attr_text(c, row.name, "style"), row.style);
-        EXPECT_EQ(attr_text(c, row.name, "enumvals"), row.enumvals);
+        if (std::string(row.enumvals) != "*")  // computed when asked: tested on its own
+            EXPECT_EQ(attr_text(c, row.name, "enumvals"), row.enumvals);
     }
 }
 
@@ -312,6 +350,52 @@ TEST(PatcherClass, MessagesCarryTheirCodesAndMarks)
           "isinzoltilde", "makemixerpatcherowner", "setclassnamespace", "noedit", "allowedit"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(std::find(missing.begin(), missing.end(), name), missing.end());
+    }
+}
+
+// The choices are computed when asked: the template names of the moment.
+TEST(PatcherClass, SubpatcherTemplateOffersTheTemplateChoices)
+{
+    jpatcher_initclass();
+    t_class *c = patcher_class();
+    ASSERT_NE(c, nullptr);
+    t_atom_long count = 0;
+    t_symbol **names = nullptr;
+    ASSERT_EQ(templates_getchoices(&count, &names), ZOL_ERR_NONE);
+    ASSERT_GE(count, 1);
+    std::string want;
+    for (t_atom_long i = 0; i < count; ++i) want += (i ? "|" : "") + std::string(names[i]->s_name);
+    sysmem_freeptr(names);
+    EXPECT_EQ(want.rfind("<none>", 0), 0u);
+    EXPECT_EQ(attr_text(c, "subpatcher_template", "enumvals"), want);
+}
+
+TEST(PatcherClass, TransformsAreLabelledAndUndocumented)
+{
+    jpatcher_initclass();
+    t_class *c = patcher_class();
+    ASSERT_NE(c, nullptr);
+    struct Case {
+        const char *name;
+        const char *label;
+        const char *enabler;  // "" when none
+    };
+    const Case cases[] = {
+        {"transform_tobpatcher", "Patcher to Bpatcher", ""},
+        {"transform_tosubpatcher", "Abstraction to Embedded Subpatcher",
+         "transfprm_subpatcher_enable"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        t_messlist *entry = class_findmess(c, gensym(k.name));
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(codes_of(entry), "C");
+        t_object *mo = class_getmethod_object(c, gensym(k.name));
+        ASSERT_NE(mo, nullptr);
+        EXPECT_STREQ(object_attr_getsym(mo, gensym("transformlabel"))->s_name, k.label);
+        t_symbol *enabler = object_attr_getsym(mo, gensym("transformenabler"));
+        EXPECT_STREQ(enabler ? enabler->s_name : "", k.enabler);
+        EXPECT_EQ(object_attr_getlong(mo, gensym("undocumented")), 1);
     }
 }
 

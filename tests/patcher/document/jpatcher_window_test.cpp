@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "app/shell/app_hooks.h"
 #include "forwarder_double.h"
+#include "graphics/fontmap_internal.h"
 #include "kernel/sched/queue_internal.h"
 #include "patcher/document/jpatcher_record.h"
+#include "patcher/document/jpatcher_window_internal.h"
 #include "patcher_fixture.h"
 #include "support/console_capture.h"
 #include "support/recording_view.h"
@@ -478,6 +481,158 @@ TEST_F(PatcherWindow, ClassNamespaceMessage)
     t_object *p = patcher();
     send_typed(p, "setclassnamespace", {sym("dsp")});
     EXPECT_EQ(jpatcher_record(p)->classnamespace, gensym("dsp"));
+}
+
+}  // namespace
+
+namespace {
+
+using patcher_fixture::PatcherTest;
+
+class PatcherWindowMore : public PatcherTest {};
+
+TEST_F(PatcherWindowMore, SetfontTakesTheFontMapsReplacement)
+{
+    fontmap_set(gensym("ZpMappedFont"), gensym("Verdana"), 0);
+    t_object *p = patcher();
+    send_typed(p, "window", {sym("setfont"), sym("ZpMappedFont"), flt(9.5)});
+    t_jpatcher_oldfont *font = jpatcher_record(p)->oldfontrecord;
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->name, gensym("Verdana"));
+    EXPECT_EQ(font->number, -200);
+    EXPECT_EQ(font->size, 9.5);
+}
+
+// A view double that records the patcher's two window-command flags as it runs a command.
+struct FlagView {
+    t_object ob;
+    t_object *patcher;
+    char visible;
+};
+
+std::vector<std::string> flags_heard;
+
+void *flagview_window(FlagView *x, t_object *, t_atom_long, t_atom *) noexcept
+{
+    t_jpatcher *p = jpatcher_record(x->patcher);
+    flags_heard.push_back(std::to_string(p->windowexec) + std::to_string(p->windowexecsaved));
+    return nullptr;
+}
+
+t_class *flagview_class()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("zpflagview", nullptr, nullptr, sizeof(FlagView), nullptr, 0);
+        class_addcodemethod(made, as_method(flagview_window), "window");
+        class_addattr(made, attr_offset_new("visible", gensym("char"), 0, nullptr, nullptr,
+                                            offsetof(FlagView, visible)));
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    return c;
+}
+
+TEST_F(PatcherWindowMore, ExecRaisesBothFlagsOnlyInAVisibleFirstView)
+{
+    struct Case {
+        const char *command;
+        bool visible;
+        char second_before;
+        const char *during;
+    };
+    const Case cases[] = {
+        {"exec", true, 0, "11"},  {"exec", false, 0, "00"}, {"flags", true, 0, "00"},
+        {"exec", true, 1, "11"},  {"flags", true, 1, "01"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.command) + (c.visible ? " visible" : " hidden"));
+        t_object *p = patcher();
+        auto *view = static_cast<FlagView *>(object_alloc(flagview_class()));
+        view->patcher = p;
+        view->visible = c.visible ? 1 : 0;
+        jpatcher_addview(p, &view->ob);
+        jpatcher_record(p)->windowexecsaved = c.second_before;
+        flags_heard.clear();
+        send_typed(p, "window", {sym(c.command), sym("nogrow")});
+        EXPECT_EQ(flags_heard, (std::vector<std::string>{c.during}));
+        EXPECT_EQ(jpatcher_record(p)->windowexec, 0);
+        EXPECT_EQ(jpatcher_record(p)->windowexecsaved, c.second_before);
+        jpatcher_removeview(p, &view->ob);
+        object_free(view);
+    }
+}
+
+int32_t workspace_asked = 0;
+t_object *count_workspace()
+{
+    ++workspace_asked;
+    return nullptr;
+}
+
+// Stands in for the hosting layer's workspace while a test runs.
+class WorkspaceDouble {
+public:
+    WorkspaceDouble() : saved(app_hooks.zolworkspace_get)
+    {
+        workspace_asked = 0;
+        app_hooks.zolworkspace_get = count_workspace;
+    }
+    ~WorkspaceDouble() { app_hooks.zolworkspace_get = saved; }
+
+private:
+    t_object *(*saved)(void);
+};
+
+TEST_F(PatcherWindowMore, ShowingATopPatcherMakesSureTheWorkspaceExists)
+{
+    WorkspaceDouble workspace;
+    t_object *top = patcher();
+    t_object *sub = jbox_get_object(make_box(top, "zpsub a"));
+    ASSERT_NE(sub, nullptr);
+    jpatcher_show(sub, 0);
+    EXPECT_EQ(workspace_asked, 0);
+    jpatcher_show(top, 0);
+    EXPECT_EQ(workspace_asked, 1);
+    // Disabling asks for the workspace first, then keeps the shown patcher out of it.
+    EXPECT_EQ(object_attr_setlong(top, gensym("workspacedisabled"), 1), ZOL_ERR_NONE);
+    EXPECT_EQ(workspace_asked, 2);
+    jpatcher_show(top, 0);
+    EXPECT_EQ(workspace_asked, 2);
+    EXPECT_EQ(object_attr_setvalueof(top, gensym("workspacedisabled"), 0, nullptr),
+              ZOL_ERR_GENERIC);
+}
+
+const char *warning_text = nullptr;
+const char *clue_double(t_symbol *classname, t_symbol *key)
+{
+    return classname == gensym("jpatcher") && key == gensym("allowmodwarning") ? warning_text
+                                                                              : nullptr;
+}
+
+TEST_F(PatcherWindowMore, AllowmodWarnsOnlyForOldTextWithAClue)
+{
+    auto saved = app_hooks.jclue_classtext;
+    app_hooks.jclue_classtext = clue_double;
+    struct Case {
+        bool oldformat;
+        const char *clue;
+        t_atom_long errors;
+    };
+    const Case cases[] = {{true, "Changes to this old patcher are not kept", 1},
+                          {false, "Changes to this old patcher are not kept", 0},
+                          {true, nullptr, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.oldformat * 10 + (c.clue != nullptr));
+        warning_text = c.clue;
+        t_object *top = patcher();
+        jpatcher_record(top)->oldformat = c.oldformat ? 1 : 0;
+        t_object *sub = jbox_get_object(make_box(top, "zpsub a"));
+        ASSERT_NE(sub, nullptr);
+        object_method(sub, gensym("allowmod"));
+        EXPECT_EQ(jpatcher_obtrusive_error_count(top), c.errors);
+        jpatcher_free_obtrusive_errors(top);
+    }
+    app_hooks.jclue_classtext = saved;
 }
 
 }  // namespace

@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Attribute defaults that follow a named colour of the colour theme, registered by classes as
+   they are built: the key is the class name, an underscore and the attribute name. Main
+   thread. */
+#pragma once
+
+#include "platform/internal_api.h"
+#include "zol_object.h"
+
+ZOL_EXTERN_C_BEGIN
+
+/* Registers the default of the class's attribute under the named theme colour (a second call
+   replaces the colour). -2 for a null argument. */
+ZOL_INTERNAL t_zol_err class_parameter_register_default(t_class *c, t_symbol *attribute,
+                                                        t_symbol *colorname,
+                                                        int32_t flags) ZOL_NOEXCEPT;
+/* The named colour registered under key ("jpatcher_default_plcolor"), or null. */
+ZOL_INTERNAL t_symbol *parameter_default_colorname(t_symbol *key) ZOL_NOEXCEPT;
+ZOL_EXTERN_C_END
