@@ -768,13 +768,20 @@ Position destination_position(t_dll *node) noexcept
         at.x = inlet_getletx(owner);
         owner = inlet_owner(owner);
     }
+    static t_symbol *const box_key = gensym("#B");
+    static t_symbol *const rect_name = gensym("patching_rect");
     t_object *box = nullptr;
-    if (!owner || object_obex_lookup(owner, gensym("#B"), &box) != ZOL_ERR_NONE || !box)
-        return at;
-    double rect[4] = {0.0, 0.0, 0.0, 0.0};
-    if (object_attr_getdouble_array(box, gensym("patching_rect"), 4, rect) < 2) return at;
-    at.x += rect[0];
-    at.y += rect[1];
+    if (!owner || object_obex_lookup(owner, box_key, &box) != ZOL_ERR_NONE || !box) return at;
+    // Read into our own atoms: a sort reads every connection's box each time.
+    t_atom rect[4];
+    int32_t ac = 4;
+    t_atom *av = rect;
+    t_zol_err err = object_attr_getvalueof(box, rect_name, &ac, &av);
+    if (err == ZOL_ERR_NONE && av && ac >= 2) {
+        at.x += atom_getfloat(&av[0]);
+        at.y += atom_getfloat(&av[1]);
+    }
+    if (av != rect) sysmem_freeptr(av);
     return at;
 }
 
