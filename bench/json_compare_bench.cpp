@@ -4,7 +4,7 @@
    a text shaped like a feed of short posts (many small objects, strings with escapes and
    non-ASCII text, long integer ids). Each turn parses and frees the whole result. The ratio
    benchmarks time both parsers in alternating turns and report the ratio of their medians, a
-   figure a loaded machine hardly moves. Targets: the reader at least as fast as the DOM
+   figure a loaded machine hardly moves, and what share of the reader's turn freeing takes. Targets: the reader at least as fast as the DOM
    parser on the patcher texts (ratio >= 1), and the parsed document at most twice its text in
    memory. */
 #include <benchmark/benchmark.h>
@@ -90,14 +90,17 @@ const char *text_name(int which)
     return names[which];
 }
 
-bool parse_free_zol(void *reader, const std::string &t)
+/* Parses and frees; the time of the free alone goes to *free_seconds when asked for. */
+bool parse_free_zol(void *reader, const std::string &t, double *free_seconds = nullptr)
 {
     t_atom result;
     const t_zol_err err = static_cast<t_zol_err>(reinterpret_cast<t_ptr_int>(
         object_method(reader, gensym("parse_len"), t.data(),
                       reinterpret_cast<void *>(static_cast<t_ptr_int>(t.size())), &result)));
     if (err != ZOL_ERR_NONE) return false;
+    const double start = free_seconds ? bench_thread_ns() : 0.0;
     object_free(result.a_w.w_obj);
+    if (free_seconds) *free_seconds = (bench_thread_ns() - start) * 1e-9;
     return true;
 }
 
@@ -141,14 +144,17 @@ void BM_JsonRatio(benchmark::State &state)
     void *reader = jsonreader_new();
     std::vector<double> zol;
     std::vector<double> dom;
+    std::vector<double> frees;
     for (auto _ : state) {
+        double freeing = 0.0;
         const double a = bench_thread_ns();
-        parse_free_zol(reader, t);
+        parse_free_zol(reader, t, &freeing);
         const double b = bench_thread_ns();
         parse_free_rapidjson(t);
         const double c = bench_thread_ns();
         zol.push_back((b - a) * 1e-9);
         dom.push_back((c - b) * 1e-9);
+        frees.push_back(freeing);
     }
     object_free(reader);
     const double megabytes = static_cast<double>(t.size()) / 1e6;
@@ -157,6 +163,7 @@ void BM_JsonRatio(benchmark::State &state)
     state.counters["zol_MB_per_s"] = zol_rate;
     state.counters["rapidjson_MB_per_s"] = dom_rate;
     state.counters["ratio"] = zol_rate / dom_rate;
+    state.counters["zol_free_share"] = bench_median(frees) / bench_median(zol);
     state.SetLabel(text_name(which));
 }
 ZOL_BENCH_TARGET(BM_JsonRatio, "ratio >= 1 on the patcher texts");

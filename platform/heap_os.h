@@ -10,7 +10,8 @@
 ZOL_EXTERN_C_BEGIN
 
 /* Start-up, before anything is allocated in bulk: freed blocks stay in the heap for reuse
-   instead of going back to the system at once. Later calls do nothing more. */
+   instead of going back to the system at once, and the heap's first megabytes may come in as
+   huge pages. Later calls do nothing more. */
 ZOL_INTERNAL void os_heap_keepfreed(void) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

@@ -51,7 +51,9 @@ struct WatchState {
     std::unordered_map<int, std::vector<void *>> watches;
     std::atomic<int32_t> open_count{0};  /* lone value for tests: relaxed */
     std::atomic<bool> stopping{false};   /* the process is exiting */
-    std::atomic<bool> stopped{false};    /* the thread has left its loop */
+    std::mutex stop_lock;
+    std::condition_variable stop_signal;
+    bool stopped = false;                /* the thread has left its loop; under stop_lock */
     pthread_t thread{};
 };
 
@@ -153,7 +155,9 @@ void *thread_body(void *argument)
         if (waits[0].revents & POLLIN) read_events(s);
         if (waits[1].revents & POLLIN) run_calls(s);
     }
-    s->stopped.store(true, std::memory_order_release);
+    std::scoped_lock guard(s->stop_lock);
+    s->stopped = true;
+    s->stop_signal.notify_all();
     return nullptr;
 }
 
@@ -165,8 +169,8 @@ void stop_at_exit()
     uint64_t one = 1;
     while (write(s->wake, &one, sizeof one) < 0 && errno == EINTR) {}
     // A callback in progress finishes first; a thread stuck past this is left to the exit.
-    for (int waited = 0; waited < 2000 && !s->stopped.load(std::memory_order_acquire); ++waited)
-        usleep(1000);
+    std::unique_lock guard(s->stop_lock);
+    s->stop_signal.wait_for(guard, std::chrono::seconds(2), [s] { return s->stopped; });
 }
 
 int32_t make_state(t_watch_os_proc changed, t_watch_os_proc ended)

@@ -4,10 +4,13 @@
    go to and come from such a file under one key (the application's preferences, and any other
    object's settings); keys the object has no attribute for are kept as attributes of their
    own, so settings of code not loaded in this run survive a save. A file that cannot be read is
-   kept aside once before a save replaces it. The object defaults still live in a keyed store
-   with a changed mark. Main thread. */
+   kept aside once before a save replaces it. Attributes are written in name order, so the
+   same values give the same text, and a file that holds that text already is not written again
+   (a quit with nothing changed costs no write and no disk flush). The object defaults still
+   live in a keyed store with a changed mark. Main thread. */
 #include "app/prefs/prefsfile_internal.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -240,6 +243,9 @@ t_dictionary *build_dictionary(t_object *x, t_symbol *key, int32_t flags)
     t_atom_long count = 0;
     t_symbol **names = nullptr;
     if (object_attr_getnames(x, &count, &names) != ZOL_ERR_NONE) return top;
+    std::sort(names, names + count, [](const t_symbol *a, const t_symbol *b) {
+        return std::strcmp(a->s_name, b->s_name) < 0;
+    });
     t_symbol *save = gensym("save");
     for (t_atom_long i = 0; i < count; ++i) {
         t_symbol *name = names[i];
@@ -249,6 +255,18 @@ t_dictionary *build_dictionary(t_object *x, t_symbol *key, int32_t flags)
     }
     sysmem_freeptr(names);
     return top;
+}
+
+// The file holds exactly text already: writing it again would change nothing but its date.
+bool holds_text(const char *fullname, const char *text)
+{
+    const size_t length = std::strlen(text);
+    int64_t size = 0;
+    if (os_file_size(fullname, &size) != 0 || size != static_cast<int64_t>(length)) return false;
+    std::string current(length, '\0');
+    size_t got = 0;
+    return os_file_readinto(fullname, current.data(), length, &got) == 0 && got == length &&
+           std::memcmp(current.data(), text, length) == 0;
 }
 
 }  // namespace
@@ -323,7 +341,9 @@ t_zol_err prefs_writeattributes(t_object *x, t_symbol *key, const char *name, in
         try {
             std::string tempname = std::string(fullname) + ".saving";
             std::remove(tempname.c_str());  // a save cut short earlier left it
-            result = os_file_replacewith(fullname, tempname.c_str(), *text, std::strlen(*text));
+            if (!holds_text(fullname, *text))
+                result = os_file_replacewith(fullname, tempname.c_str(), *text,
+                                             std::strlen(*text));
         } catch (...) {
             result = ZOL_ERR_OUT_OF_MEMORY;
         }

@@ -27,13 +27,14 @@ ZOL_INTERNAL void prefsfile_keepunreadable(const char *name, int16_t path) ZOL_N
 ZOL_INTERNAL t_zol_err prefs_readattributes(t_object *x, const char *name, t_symbol *key,
                                             int16_t path, t_dictionary **file,
                                             t_dictionary **values) ZOL_NOEXCEPT;
-/* x's attributes as JSON text under key, in a new handle the caller frees. Flags: bit 0 takes
-   every attribute, not only the saved ones; bit 1 leaves out values equal to the class
-   prototype's. */
+/* x's attributes as JSON text under key, in name order, in a new handle the caller frees.
+   Flags: bit 0 takes every attribute, not only the saved ones; bit 1 leaves out values equal
+   to the class prototype's. */
 ZOL_INTERNAL t_zol_err prefs_buildattributes(t_object *x, t_symbol *key, t_handle *text,
                                              int32_t flags) ZOL_NOEXCEPT;
-/* Builds as above and saves the text as the file name of path (atomically); "error %d writing
-   %s" and ZOL_ERR_GENERIC when that fails, the old file whole. */
+/* Builds as above and saves the text as the file name of path (atomically), unless the file
+   holds that text already; "error %d writing %s" and ZOL_ERR_GENERIC when that fails, the old
+   file whole. */
 ZOL_INTERNAL t_zol_err prefs_writeattributes(t_object *x, t_symbol *key, const char *name,
                                              int16_t path, int32_t flags) ZOL_NOEXCEPT;
 

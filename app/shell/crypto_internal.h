@@ -8,8 +8,9 @@
 
 ZOL_EXTERN_C_BEGIN
 
-/* Seeds the C library's random generator with the time in seconds, then loads the crypto
-   library's error strings and adds all its ciphers and digests; 0. */
+/* Seeds the C library's random generator with the time in seconds, and has the crypto library
+   load its error strings and add all its ciphers and digests before its first use (at once when
+   it is linked or open already); 0. */
 ZOL_INTERNAL int32_t crypto_init(void) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

@@ -39,6 +39,7 @@
 
 namespace {
 
+constexpr int first_idle_check_ms = 1;  // start-up's queued work has usually run by then
 constexpr int idle_check_ms = 10;
 
 bool headless = false;
@@ -65,14 +66,16 @@ std::string join_arguments()
 }
 
 // Headless: once start-up's own work has run and no clock is waiting, nothing can happen any
-// more, so the run quits the way a user's quit would.
+// more, so the run quits the way a user's quit would. The first check comes at once, so an
+// empty run does not wait out a whole check period; later ones are spaced out.
 class HeadlessIdleQuit : private juce::Timer {
 public:
-    void start() { startTimer(idle_check_ms); }
+    void start() { startTimer(first_idle_check_ms); }
 
 private:
     void timerCallback() override
     {
+        if (getTimerInterval() != idle_check_ms) startTimer(idle_check_ms);
         MainThreadEventHandler *handler = MainThreadEventHandler::current();
         if (handler && !handler->isIdle()) return;
         if (scheduler_nexttime(scheduler_global()) >= 0.0) return;

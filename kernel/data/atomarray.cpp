@@ -8,14 +8,18 @@
 
    An array made with a few atoms keeps them in the same slot as itself (documents hold
    thousands of short lists: rectangles, colours, cord ends), and uses that room again whenever
-   its atoms fit. */
+   its atoms fit. An array the JSON reader made may hold its strings as held texts
+   (dictionary_heldtext.h) until its atoms are first read or changed. */
 #include "kernel/data/atomarray_internal.h"
+
+#include <atomic>
 
 #include <cstring>
 #include <limits>
 #include <utility>
 #include <vector>
 
+#include "kernel/data/dictionary_heldtext.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
 #include "kernel/object/object_heap.h"
@@ -39,6 +43,22 @@ t_class *atomarray_class = nullptr;  /* made at kernel start, read-only afterwar
 
 constexpr t_atom_long max_count = std::numeric_limits<int32_t>::max();
 constexpr t_atom_long max_room_atoms = 16;  /* a longer list gets a block of its own */
+constexpr int32_t holds_texts = 1 << 30;     /* a private flag bit: held texts among the atoms */
+
+std::atomic_ref<int32_t> flags_of(t_atomarray *x)
+{
+    return std::atomic_ref<int32_t>(x->flags);
+}
+
+/* Held texts become string objects before the atoms are read or changed. Readers on several
+   threads may do it at once: each atom is swapped once, and the bit goes after (release), so a
+   reader that sees it gone (acquire) sees every atom settled. */
+void settle_texts(t_atomarray *x)
+{
+    if (!(flags_of(x).load(std::memory_order_acquire) & holds_texts)) return;
+    for (int32_t i = 0; i < x->count; ++i) heldtext_settle(&x->atoms[i]);
+    flags_of(x).fetch_and(~holds_texts, std::memory_order_release);
+}
 
 t_atom *room_of(t_atomarray *x)
 {
@@ -107,6 +127,11 @@ void free_owned_objects(t_atomarray *x)
 
 void atomarray_free(t_atomarray *x) noexcept
 {
+    if (x->flags & holds_texts) {
+        for (int32_t i = 0; i < x->count; ++i) {
+            if (heldtext_is(x->atoms[i])) heldtext_free(x->atoms[i].a_w.w_obj);
+        }
+    }
     if (x->flags & ZOL_ATOMARRAY_OWNS_OBJECTS) free_owned_objects(x);
     drop_block(x);
 }
@@ -122,6 +147,7 @@ const char *clone_class_text(t_object *object)
 t_zol_err getvalueof(t_atomarray *x, int32_t *count, t_atom **atoms) noexcept
 {
     if (!x || !count) return ZOL_ERR_GENERIC;
+    settle_texts(x);
     return atom_copytooutarray(x->count, x->atoms, count, atoms);
 }
 
@@ -168,6 +194,8 @@ void settle(t_atomarray *x, t_atom *place, const std::vector<t_atom> &atoms)
    are copied. False, both unchanged, when memory ran out. */
 bool swap_atoms(t_atomarray *a, t_atomarray *b) noexcept
 {
+    settle_texts(a);
+    settle_texts(b);
     if (a->atoms != room_of(a) && b->atoms != room_of(b)) {
         std::swap(a->count, b->count);
         std::swap(a->atoms, b->atoms);
@@ -278,12 +306,17 @@ t_atomarray *atomarray_new(t_atom_long n, const t_atom *atoms) noexcept
 
 void atomarray_flags(t_atomarray *x, int32_t flags) noexcept
 {
-    if (x) x->flags = flags;
+    if (x) x->flags = (flags & ~holds_texts) | (x->flags & holds_texts);
 }
 
 int32_t atomarray_getflags(t_atomarray *x) noexcept
 {
-    return x ? x->flags : 0;
+    return x ? x->flags & ~holds_texts : 0;
+}
+
+void atomarray_holdtexts(t_atomarray *x) noexcept
+{
+    if (x) x->flags |= holds_texts;
 }
 
 t_atom_long atomarray_getsize(t_atomarray *x) noexcept
@@ -294,6 +327,7 @@ t_atom_long atomarray_getsize(t_atomarray *x) noexcept
 t_zol_err atomarray_getatoms(t_atomarray *x, t_atom_long *count, t_atom **atoms) noexcept
 {
     if (!x || !count || !atoms) return ZOL_ERR_GENERIC;
+    settle_texts(x);
     *count = x->count;
     *atoms = x->atoms;
     return ZOL_ERR_NONE;
@@ -302,6 +336,7 @@ t_zol_err atomarray_getatoms(t_atomarray *x, t_atom_long *count, t_atom **atoms)
 t_zol_err atomarray_copyatoms(t_atomarray *x, t_atom_long *count, t_atom **atoms) noexcept
 {
     if (!x || !count) return ZOL_ERR_GENERIC;
+    settle_texts(x);
     int32_t n = *count > max_count ? static_cast<int32_t>(max_count)
                                    : static_cast<int32_t>(*count < 0 ? 0 : *count);
     t_zol_err err = atom_copytooutarray(x->count, x->atoms, &n, atoms);
@@ -312,6 +347,7 @@ t_zol_err atomarray_copyatoms(t_atomarray *x, t_atom_long *count, t_atom **atoms
 t_zol_err atomarray_getindex(t_atomarray *x, t_atom_long index, t_atom *atom) noexcept
 {
     if (!x || !atom || index < 0 || index >= x->count) return ZOL_ERR_GENERIC;
+    settle_texts(x);
     *atom = x->atoms[index];
     return ZOL_ERR_NONE;
 }
@@ -321,6 +357,7 @@ t_zol_err atomarray_getindex(t_atomarray *x, t_atom_long index, t_atom *atom) no
 t_zol_err atomarray_setatoms(t_atomarray *x, t_atom_long n, const t_atom *atoms) noexcept
 {
     if (!x || (n > 0 && !atoms)) return ZOL_ERR_GENERIC;
+    settle_texts(x);
     if (n > 0 && n == x->count) {
         std::memmove(x->atoms, atoms, static_cast<size_t>(n) * sizeof(t_atom));
         return ZOL_ERR_NONE;
@@ -343,6 +380,7 @@ t_zol_err atomarray_setatoms(t_atomarray *x, t_atom_long n, const t_atom *atoms)
 t_zol_err atomarray_setindex(t_atomarray *x, t_atom_long index, const t_atom *atom) noexcept
 {
     if (!x || !atom || index < 0 || index >= x->count) return ZOL_ERR_GENERIC;
+    settle_texts(x);
     x->atoms[index] = *atom;
     return ZOL_ERR_NONE;
 }
@@ -355,6 +393,7 @@ t_zol_err atomarray_appendatom(t_atomarray *x, const t_atom *atom) noexcept
 t_zol_err atomarray_appendatoms(t_atomarray *x, t_atom_long n, const t_atom *atoms) noexcept
 {
     if (!x || n <= 0 || !atoms) return ZOL_ERR_GENERIC;
+    settle_texts(x);
     if (x->count == 0) return atomarray_setatoms(x, n, atoms);
     // The source may lie inside this array's block, which make_room may move.
     bool inside = atoms >= x->atoms && atoms < x->atoms + x->capacity;
@@ -369,6 +408,7 @@ t_zol_err atomarray_appendatoms(t_atomarray *x, t_atom_long n, const t_atom *ato
 void atomarray_chuckindex(t_atomarray *x, t_atom_long index) noexcept
 {
     if (!x || index < 0 || index >= x->count) return;
+    settle_texts(x);
     if (x->count == 1) {
         drop_block(x);
         return;
@@ -391,7 +431,9 @@ void atomarray_chuckindex(t_atomarray *x, t_atom_long index) noexcept
 
 void atomarray_clear(t_atomarray *x) noexcept
 {
-    if (x) drop_block(x);
+    if (!x) return;
+    settle_texts(x);
+    drop_block(x);
 }
 
 /* Copies */
@@ -399,15 +441,17 @@ void atomarray_clear(t_atomarray *x) noexcept
 t_atomarray *atomarray_duplicate(t_atomarray *x) noexcept
 {
     if (!x) return nullptr;
+    settle_texts(x);
     return atomarray_new(x->count, x->atoms);
 }
 
 t_atomarray *atomarray_clone(t_atomarray *x) noexcept
 {
     if (!x) return nullptr;
+    settle_texts(x);
     t_atomarray *copy = atomarray_new(x->count, x->atoms);
     if (!copy) return nullptr;
-    copy->flags = x->flags;
+    copy->flags = x->flags & ~holds_texts;
     t_symbol *clone_selector = gensym("object_clone");
     for (int32_t i = 0; i < copy->count; ++i) {
         t_atom *a = &copy->atoms[i];
@@ -426,5 +470,6 @@ t_atomarray *atomarray_clone(t_atomarray *x) noexcept
 void atomarray_funall(t_atomarray *x, method fun, void *argument) noexcept
 {
     if (!x || !fun) return;
+    settle_texts(x);
     for (int32_t i = 0; i < x->count; ++i) fun(&x->atoms[i], argument);
 }

@@ -10,4 +10,9 @@ ZOL_EXTERN_C_BEGIN
 /* Makes and registers the class "atomarray" in "nobox"; the class namespace table exists. */
 ZOL_INTERNAL void atomarray_initclass(void) ZOL_NOEXCEPT;
 
+/* The array (which owns its objects) holds held texts among its atoms (dictionary_heldtext.h):
+   they become string objects before anyone reads or changes its atoms, and are freed with it
+   when nobody did. For the JSON reader, on an array nobody else has yet. */
+ZOL_INTERNAL void atomarray_holdtexts(t_atomarray *x) ZOL_NOEXCEPT;
+
 ZOL_EXTERN_C_END

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "kernel/data/dictionary_heldtext.h"
 #include "kernel/data/hashtab_internal.h"
 #include "kernel/object/class_internal.h"
 #include "kernel/object/liveobject.h"
@@ -48,14 +49,14 @@ t_dictionary *make(int32_t slots, bool building)
     return d;
 }
 
-void free_entries(t_dictionary_entry **entries, int32_t count)
+void release_values(TakenValue *values, int32_t count)
 {
-    for (int32_t i = 0; i < count; ++i) object_free(entries[i]);  // each frees its owned value
-    std::free(entries);
+    for (int32_t i = 0; i < count; ++i) dictionary_releasevalue(&values[i].value, values[i].flags);
+    std::free(values);
 }
 
 // Documents hold dictionaries by the ten thousand: each word counts.
-static_assert(sizeof(t_dictionary) <= 88);
+static_assert(sizeof(t_dictionary) <= 104);
 
 DictionaryExtras *extras_of(t_dictionary *d)
 {
@@ -95,13 +96,15 @@ void dictionary_free(t_dictionary *d) noexcept
         object_notify(listeners, dictionary_symbols().table_free, nullptr);
         object_free(listeners);
     }
-    // The store is emptied before any value goes, as clearing does, but its own order list
-    // serves as the list of entries to free: no copy of it is made.
+    // The store is emptied before any value goes, as clearing does; its records serve as the
+    // list of values to release, and their memory goes last.
     DictionaryEntries taken = d->entries;
     d->entries = DictionaryEntries{};
     d->entries.slotcount = taken.slotcount;
     for (int32_t i = 0; i < taken.used; ++i) {
-        if (taken.order[i]) object_free(taken.order[i]);  // each frees its owned value
+        if (t_dictionary_entry *entry = taken.order[i]) {
+            dictionary_releasevalue(&entry->value, entry->flags);
+        }
     }
     entries_free(taken);
     if (extras && extras != &short_of_memory) {
@@ -111,22 +114,46 @@ void dictionary_free(t_dictionary *d) noexcept
     d->extras = nullptr;
 }
 
-/* Entries */
+/* Objects of the "dictionary_entry" class: an entry record behind the short header. The
+   entries of dictionaries are records in their stores, not objects. */
 
-t_dictionary_entry *entry_new(t_symbol *key, const t_atom *value) noexcept
+struct entry_object {
+    t_messlist *o_messlist;
+    t_ptr_int o_magic;
+    t_dictionary_entry record;
+};
+
+entry_object *entry_new(t_symbol *key, const t_atom *value) noexcept
 {
-    auto *entry = static_cast<t_dictionary_entry *>(object_alloc(entry_class));
+    auto *entry = static_cast<entry_object *>(object_alloc(entry_class));
     if (!entry) return nullptr;
-    entry->key = key;
-    if (value) entry->value = *value;
+    entry->record.key = key;
+    if (value) entry->record.value = *value;
     return entry;
 }
 
-void entry_free(t_dictionary_entry *entry) noexcept
+void entry_free(entry_object *entry) noexcept
 {
-    t_atom value = entry->value;
-    entry->value = t_atom{};
-    dictionary_releasevalue(&value, entry->flags);
+    t_atom value = entry->record.value;
+    entry->record.value = t_atom{};
+    dictionary_releasevalue(&value, entry->record.flags);
+}
+
+t_symbol *entry_getkey(entry_object *entry) noexcept
+{
+    return dictionary_entry_getkey(entry ? &entry->record : nullptr);
+}
+
+void *entry_getvalue(entry_object *entry, t_atom *value) noexcept
+{
+    dictionary_entry_getvalue(entry ? &entry->record : nullptr, value);
+    return nullptr;
+}
+
+void *entry_getvalues(entry_object *entry, int32_t *count, t_atom **atoms) noexcept
+{
+    dictionary_entry_getvalues(entry ? &entry->record : nullptr, count, atoms);
+    return nullptr;
 }
 
 void add_dictionary_messages(t_class *c)
@@ -163,13 +190,9 @@ void add_dictionary_messages(t_class *c)
 
 void add_entry_messages(t_class *c)
 {
-    using E = t_dictionary_entry *;
-    class_addcodemethod(c, as_method(dictionary_entry_getkey), "getkey");
-    class_addcodemethod(c, as_method(answer_null<dictionary_entry_getvalue, E, t_atom *>),
-                        "getvalue");
-    class_addcodemethod(
-        c, as_method(answer_null<dictionary_entry_getvalues, E, int32_t *, t_atom **>),
-        "getvalues");
+    class_addcodemethod(c, as_method(entry_getkey), "getkey");
+    class_addcodemethod(c, as_method(entry_getvalue), "getvalue");
+    class_addcodemethod(c, as_method(entry_getvalues), "getvalues");
 }
 
 void make_classes()
@@ -178,7 +201,7 @@ void make_classes()
         class_new("dictionary", as_method(dictionary_new), as_method(dictionary_free),
                   sizeof(t_dictionary), nullptr, ZOL_ARG_CANT, 0);
     t_class *entries = class_new("dictionary_entry", as_method(entry_new), as_method(entry_free),
-                                 sizeof(t_dictionary_entry), nullptr, ZOL_ARG_CANT, 0);
+                                 sizeof(entry_object), nullptr, ZOL_ARG_CANT, 0);
     if (!dictionaries || !entries) return;
     entries->c_tiny = 1;
     add_dictionary_messages(dictionaries);
@@ -245,7 +268,9 @@ DictionaryLock::~DictionaryLock()
 
 t_dictionary_entry *dictionary_findentry(t_dictionary *d, t_symbol *key) noexcept
 {
-    return entries_find(d->entries, key);
+    t_dictionary_entry *entry = entries_find(d->entries, key);
+    if (entry) heldtext_settle(&entry->value);  // the caller may hand the value out
+    return entry;
 }
 
 bool dictionary_ownsvalue(int32_t flags) noexcept
@@ -255,6 +280,10 @@ bool dictionary_ownsvalue(int32_t flags) noexcept
 
 void dictionary_releasevalue(const t_atom *value, int32_t flags) noexcept
 {
+    if (heldtext_is(*value)) {
+        heldtext_free(value->a_w.w_obj);
+        return;
+    }
     if (value->a_type != atomtype_obj || !value->a_w.w_obj || !dictionary_ownsvalue(flags)) return;
     t_object *object = value->a_w.w_obj;
     if (flags & ZOL_DICTIONARY_FLAG_MEMORY) {
@@ -282,15 +311,6 @@ t_hashtab *dictionary_listeners(t_dictionary *d) noexcept
     DictionaryExtras *extras = extras_of(d);
     return extras ? std::atomic_ref<t_hashtab *>(extras->listeners).load(std::memory_order_acquire)
                   : nullptr;
-}
-
-t_dictionary_entry *dictionary_entry_new(t_symbol *key, const t_atom *value,
-                                         int32_t flags) noexcept
-{
-    dictionary_initclass();
-    t_dictionary_entry *entry = entry_new(key, value);
-    if (entry) entry->flags = flags;
-    return entry;
 }
 
 /* Internal calls */
@@ -392,9 +412,9 @@ t_zol_err dictionary_clear(t_dictionary *d) noexcept
                 .store(nullptr, std::memory_order_release);
         }
         // Freed in place: a walk of this thread steps over what went.
-        t_dictionary_entry **entries = nullptr;
-        int32_t count = entries_takeall(d->entries, &entries, default_slots);
-        free_entries(entries, count);
+        TakenValue *values = nullptr;
+        int32_t count = entries_takeall(d->entries, &values, default_slots);
+        release_values(values, count);
     }
     if (old) {
         object_notify(old, dictionary_symbols().table_free, nullptr);

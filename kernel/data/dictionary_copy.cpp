@@ -135,15 +135,11 @@ t_dictionary *staged_from(std::vector<Copied> &copies, int32_t slots)
         release(copies);
         return nullptr;
     }
+    // Only room: a store that could not have it grows entry by entry below.
+    entries_reserve(staged->entries, static_cast<int32_t>(copies.size()));
     for (size_t i = 0; i < copies.size(); ++i) {
-        t_dictionary_entry *entry =
-            dictionary_entry_new(copies[i].key, &copies[i].value, copies[i].flags);
-        if (!entry || !entries_append(staged->entries, entry)) {
-            if (entry) {
-                object_free(entry);  // frees copies[i]'s value with it
-            } else {
-                dictionary_releasevalue(&copies[i].value, copies[i].flags);
-            }
+        if (!entries_add(staged->entries, copies[i].key, copies[i].value, copies[i].flags)) {
+            dictionary_releasevalue(&copies[i].value, copies[i].flags);
             release(copies, i + 1);
             object_free(staged);
             return nullptr;
@@ -213,13 +209,8 @@ void *clone_one(t_dictionary_entry *entry, void *argument)
         job->failed = true;
         return nullptr;
     }
-    t_dictionary_entry *made = dictionary_entry_new(copied.key, &copied.value, copied.flags);
-    if (!made || !entries_append(job->target->entries, made)) {
-        if (made) {
-            object_free(made);  // and the copy with it
-        } else {
-            dictionary_releasevalue(&copied.value, copied.flags);
-        }
+    if (!entries_add(job->target->entries, copied.key, copied.value, copied.flags)) {
+        dictionary_releasevalue(&copied.value, copied.flags);
         job->failed = true;
     }
     return nullptr;
@@ -288,6 +279,7 @@ t_dictionary *dictionary_clone(t_dictionary *d) noexcept
     Cloning job{made, false};
     {
         DictionaryLock lock(d);
+        entries_reserve(made->entries, d->entries.size);  // only room: it can grow anyway
         entries_walk(d->entries, clone_one, &job);
     }
     if (job.failed) {

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The entry store of a dictionary (see dictionary_entries.h). The index holds entry pointers and
-   is found by the key symbol's address; it is made when the store passes small_size entries and
-   kept at most half full, and removal shifts later members of a probe run back instead of
-   leaving tombstones. */
+/* The entry store of a dictionary (see dictionary_entries.h). Records come from chunks that
+   only grow in number, each a run of records after a small header; spare records are reused
+   before a chunk is touched. The index holds entry pointers and is found by the key symbol's
+   address; it is made when the store passes small_size entries and kept at most half full, and
+   removal shifts later members of a probe run back instead of leaving tombstones. */
 #include "kernel/data/dictionary_entries.h"
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "kernel/data/dictionary_heldtext.h"
 #include "kernel/data/dictionary_internal.h"
 #include "kernel/object/object_heap.h"
 
@@ -18,6 +20,68 @@ namespace {
 
 constexpr int32_t small_size = 16;  // up to this many entries a scan is as quick as hashing
 constexpr int32_t first_capacity = 4;
+constexpr int32_t largest_chunk = 256;  // records per chunk made by single appends
+
+}  // namespace
+
+struct EntryChunk {
+    EntryChunk *next;
+    int32_t capacity;  /* records the chunk holds */
+    int32_t fresh;     /* records handed out so far */
+};
+
+namespace {
+
+t_dictionary_entry *records_of(EntryChunk *chunk)
+{
+    return reinterpret_cast<t_dictionary_entry *>(chunk + 1);
+}
+
+bool add_chunk(DictionaryEntries &store, int32_t capacity)
+{
+    const size_t bytes =
+        sizeof(EntryChunk) + static_cast<size_t>(capacity) * sizeof(t_dictionary_entry);
+    auto *chunk = static_cast<EntryChunk *>(smallblock_alloc(bytes));
+    if (!chunk) return false;
+    *chunk = {store.chunks, capacity, 0};
+    store.chunks = chunk;
+    return true;
+}
+
+t_dictionary_entry *take_record(DictionaryEntries &store)
+{
+    if (t_dictionary_entry *record = store.spare) {
+        store.spare = reinterpret_cast<t_dictionary_entry *>(record->value.a_w.w_obj);
+        return record;
+    }
+    EntryChunk *chunk = store.chunks;
+    if (!chunk || chunk->fresh == chunk->capacity) {
+        int32_t capacity = std::clamp(store.size, first_capacity, largest_chunk);
+        if (!add_chunk(store, capacity)) return nullptr;
+        chunk = store.chunks;
+    }
+    return records_of(chunk) + chunk->fresh++;
+}
+
+void give_record(DictionaryEntries &store, t_dictionary_entry *record)
+{
+    record->key = nullptr;
+    record->value.a_type = atomtype_nothing;
+    record->value.a_w.w_obj = reinterpret_cast<t_object *>(store.spare);
+    record->flags = 0;
+    store.spare = record;
+}
+
+void free_chunks(DictionaryEntries &store)
+{
+    for (EntryChunk *chunk = store.chunks; chunk;) {
+        EntryChunk *next = chunk->next;
+        smallblock_free(chunk);
+        chunk = next;
+    }
+    store.chunks = nullptr;
+    store.spare = nullptr;
+}
 
 uint32_t slot_of(t_symbol *key, int32_t slotcount)
 {
@@ -118,25 +182,43 @@ t_dictionary_entry *entries_find(const DictionaryEntries &store, t_symbol *key) 
     return nullptr;
 }
 
-bool entries_append(DictionaryEntries &store, t_dictionary_entry *entry) noexcept
+bool entries_reserve(DictionaryEntries &store, int32_t count) noexcept
 {
-    if (store.used == store.capacity) {
-        if (store.capacity > INT32_MAX / 4) return false;
-        int32_t capacity = store.capacity ? store.capacity * 2 : first_capacity;
-        if (!move_order(store, capacity)) return false;
-        store.capacity = capacity;
+    if (count <= 0) return true;
+    if (store.used > INT32_MAX / 2 - count) return false;
+    if (store.used + count > store.capacity && !move_order(store, store.used + count)) {
+        return false;
     }
-    if (store.size + 1 > small_size && (store.size + 1) * 2 > store.index_capacity) {
-        int32_t capacity = store.index_capacity ? store.index_capacity * 2 : 4 * small_size;
-        if (!index_rebuild(store, capacity)) return false;
+    EntryChunk *chunk = store.chunks;
+    if (!store.spare && (!chunk || chunk->capacity - chunk->fresh < count)) {
+        return add_chunk(store, count);
     }
-    store.order[store.used++] = entry;
-    ++store.size;
-    if (store.index) index_put(store.index, store.index_capacity, entry);
     return true;
 }
 
-bool entries_take(DictionaryEntries &store, t_dictionary_entry *entry) noexcept
+t_dictionary_entry *entries_add(DictionaryEntries &store, t_symbol *key, const t_atom &value,
+                                int32_t flags) noexcept
+{
+    if (store.used == store.capacity) {
+        if (store.capacity > INT32_MAX / 4) return nullptr;
+        int32_t capacity = store.capacity ? store.capacity * 2 : first_capacity;
+        if (!move_order(store, capacity)) return nullptr;
+    }
+    if (store.size + 1 > small_size && (store.size + 1) * 2 > store.index_capacity) {
+        int32_t capacity = store.index_capacity ? store.index_capacity * 2 : 4 * small_size;
+        if (!index_rebuild(store, capacity)) return nullptr;
+    }
+    t_dictionary_entry *entry = take_record(store);
+    if (!entry) return nullptr;
+    *entry = {key, value, flags};
+    store.order[store.used++] = entry;
+    ++store.size;
+    if (store.index) index_put(store.index, store.index_capacity, entry);
+    return entry;
+}
+
+bool entries_take(DictionaryEntries &store, t_dictionary_entry *entry,
+                  TakenValue &taken) noexcept
 {
     int32_t at = store.used - 1;
     while (at >= 0 && store.order[at] != entry) --at;
@@ -149,24 +231,26 @@ bool entries_take(DictionaryEntries &store, t_dictionary_entry *entry) noexcept
         std::copy(store.order + at + 1, store.order + store.used, store.order + at);
         --store.used;
     }
+    taken = {entry->value, entry->flags};
+    give_record(store, entry);
     return true;
 }
 
-int32_t entries_takeall(DictionaryEntries &store, t_dictionary_entry ***out,
-                        int32_t slotcount) noexcept
+int32_t entries_takeall(DictionaryEntries &store, TakenValue **out, int32_t slotcount) noexcept
 {
     int32_t count = 0;
-    auto *taken = static_cast<t_dictionary_entry **>(
-        std::malloc(static_cast<size_t>(store.size > 0 ? store.size : 1) * sizeof(void *)));
+    auto *taken = static_cast<TakenValue *>(
+        std::malloc(static_cast<size_t>(store.size > 0 ? store.size : 1) * sizeof(TakenValue)));
     for (int32_t i = 0; i < store.used; ++i) {
         if (!store.order[i]) continue;
-        if (taken) taken[count++] = store.order[i];
+        if (taken) taken[count++] = {store.order[i]->value, store.order[i]->flags};
         store.order[i] = nullptr;
     }
     smallblock_free(store.index);
     store.index = nullptr;
     store.index_capacity = 0;
     store.size = 0;
+    free_chunks(store);
     if (!walking(store)) store.used = 0;
     store.slotcount = slotcount;
     *out = taken;
@@ -177,6 +261,7 @@ void entries_free(DictionaryEntries &store) noexcept
 {
     smallblock_free(store.order);
     smallblock_free(store.index);
+    free_chunks(store);
     store = DictionaryEntries{};
 }
 
@@ -192,7 +277,10 @@ void entries_walk(DictionaryEntries &store, void *(*visit)(t_dictionary_entry *,
     std::atomic_ref<int32_t> walks(store.walks);
     walks.fetch_add(1, std::memory_order_relaxed);
     for (int32_t i = 0; i < store.used; ++i) {
-        if (t_dictionary_entry *entry = store.order[i]) visit(entry, argument);
+        if (t_dictionary_entry *entry = store.order[i]) {
+            heldtext_settle(&entry->value);  // the visitor may hand the value out
+            visit(entry, argument);
+        }
     }
     // The last walk out closes the holes; a read-only store never has any.
     if (walks.fetch_sub(1, std::memory_order_relaxed) == 1 && store.used != store.size) {

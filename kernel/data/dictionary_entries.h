@@ -1,20 +1,34 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The entries of one dictionary: one array in insertion order and, once there are more than a
-   few, an open-addressing index by key beside it. Documents are made of thousands of small
-   dictionaries, so an entry costs one pointer in the array (and two index slots in a big one)
-   instead of a table record and two list links. Removing an entry while a walk runs leaves a
-   hole that the walk steps over; the array closes up when the last walk ends.
+/* The entries of one dictionary: records kept in the store's own chunks, one array of pointers
+   to them in insertion order and, once there are more than a few, an open-addressing index by
+   key beside it. Documents are made of thousands of small dictionaries, so an entry costs a
+   32-byte record and one pointer (and two index slots in a big one), with no object, table
+   record or list links of its own. A record never moves while it is in the store, so a walk's
+   visitor may add entries and still read its own. Removing an entry while a walk runs leaves a
+   hole that the walk steps over; the array closes up when the last walk ends. A removed record
+   is kept for the next entry added.
 
    Plain data: a zeroed record is an empty store. Not locked: the dictionary's lock guards it. */
 #pragma once
 
 #include <cstdint>
 
+#include "platform/internal_api.h"
 #include "zol_dictionary.h"
+
+struct dictionary_entry {
+    t_symbol *key;  /* null while the record is spare */
+    t_atom value;   /* several atoms are an object atom holding an atom array */
+    int32_t flags;  /* ZOL_DICTIONARY_FLAG_ bits of the value */
+};
+
+struct EntryChunk;
 
 struct DictionaryEntries {
     t_dictionary_entry **order;  /* insertion order; null holes left by removals during walks */
     t_dictionary_entry **index;  /* by key, linear probing; null while there are few entries */
+    EntryChunk *chunks;          /* the records' memory, newest chunk first */
+    t_dictionary_entry *spare;   /* records free for reuse, chained through their values */
     int32_t used;                /* positions of order in use, holes included */
     int32_t capacity;            /* positions order has room for */
     int32_t size;                /* entries */
@@ -23,31 +37,47 @@ struct DictionaryEntries {
     int32_t slotcount;           /* the table size asked for: the order of entries_keys_bytable */
 };
 
-t_dictionary_entry *entries_find(const DictionaryEntries &store, t_symbol *key) noexcept;
+/* An entry's value as it leaves the store, for its owner to release. */
+struct TakenValue {
+    t_atom value;
+    int32_t flags;
+};
 
-/* Appends an entry whose key is not in the store yet; false when out of memory. */
-bool entries_append(DictionaryEntries &store, t_dictionary_entry *entry) noexcept;
+ZOL_INTERNAL t_dictionary_entry *entries_find(const DictionaryEntries &store,
+                                           t_symbol *key) noexcept;
 
-/* Takes the entry out (a hole while a walk runs); false when it is not in the store. */
-bool entries_take(DictionaryEntries &store, t_dictionary_entry *entry) noexcept;
+/* Room for count more entries without further allocation; false when out of memory. */
+ZOL_INTERNAL bool entries_reserve(DictionaryEntries &store, int32_t count) noexcept;
 
-/* Hands every entry to the caller (which frees them) and empties the store; the slot count
-   becomes slotcount. Entries are put in out in order; returns their count. Called during a
+/* Appends a new entry for a key that is not in the store yet; null when out of memory (the
+   value then stays with the caller). */
+ZOL_INTERNAL t_dictionary_entry *entries_add(DictionaryEntries &store, t_symbol *key,
+                                          const t_atom &value, int32_t flags) noexcept;
+
+/* Takes the entry out (a hole while a walk runs) and hands its value to the caller; false when
+   it is not in the store. */
+ZOL_INTERNAL bool entries_take(DictionaryEntries &store, t_dictionary_entry *entry,
+                               TakenValue &taken) noexcept;
+
+/* Empties the store and hands every value to the caller (which releases them), in order, as a
+   malloc block in *out; returns their count. The slot count becomes slotcount. Called during a
    walk, the walk sees only holes from here on. */
-int32_t entries_takeall(DictionaryEntries &store, t_dictionary_entry ***out,
-                        int32_t slotcount) noexcept;
+ZOL_INTERNAL int32_t entries_takeall(DictionaryEntries &store, TakenValue **out,
+                                     int32_t slotcount) noexcept;
 
-/* Gives back the store's memory (not the entries). */
-void entries_free(DictionaryEntries &store) noexcept;
+/* Gives back the store's memory (not the values). */
+ZOL_INTERNAL void entries_free(DictionaryEntries &store) noexcept;
 
 /* Room for exactly the entries held: for a builder that is done. */
-void entries_shrink(DictionaryEntries &store) noexcept;
+ZOL_INTERNAL void entries_shrink(DictionaryEntries &store) noexcept;
 
 /* Calls visit(entry, argument) for every entry in order, entries appended meanwhile included;
    entries removed meanwhile are skipped. */
-void entries_walk(DictionaryEntries &store, void *(*visit)(t_dictionary_entry *, void *),
-                  void *argument) noexcept;
+ZOL_INTERNAL void entries_walk(DictionaryEntries &store,
+                               void *(*visit)(t_dictionary_entry *, void *),
+                               void *argument) noexcept;
 
 /* The keys as the hash table of slotcount slots would list them: slot by slot, each slot's keys
    in insertion order. keys must have room for size entries; false when out of memory. */
-bool entries_keys_bytable(const DictionaryEntries &store, t_symbol **keys) noexcept;
+ZOL_INTERNAL bool entries_keys_bytable(const DictionaryEntries &store,
+                                       t_symbol **keys) noexcept;

@@ -5,6 +5,7 @@
    owns it), so that later readers compare by pointer. Numbers read from symbols do not depend
    on the process locale. */
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -14,6 +15,7 @@
 #include <new>
 #include <string>
 
+#include "kernel/data/dictionary_heldtext.h"
 #include "kernel/data/dictionary_internal.h"
 #include "kernel/object/liveobject.h"
 #include "zol_atomarray.h"
@@ -26,14 +28,23 @@ constexpr size_t max_path = 2047;  /* characters of a key path that are read */
 
 enum class Convert { no, yes };
 
+/* The entry under key, ready to be read: converted when asked (a held text straight to its
+   symbol, with no string object made on the way), else with its value settled. */
+t_dictionary_entry *find_for_reading(t_dictionary *d, t_symbol *key, Convert convert)
+{
+    if (convert == Convert::no) return dictionary_findentry(d, key);
+    t_dictionary_entry *entry = entries_find(d->entries, key);
+    if (entry) dictionary_entry_convert(entry);
+    return entry;
+}
+
 /* Copies the entry's atom (converting first when asked); false when the key is absent. */
 bool read_atom(t_dictionary *d, t_symbol *key, Convert convert, t_atom *out)
 {
     if (!d) return false;
     DictionaryLock lock(d);
-    t_dictionary_entry *entry = dictionary_findentry(d, key);
+    t_dictionary_entry *entry = find_for_reading(d, key, convert);
     if (!entry) return false;
-    if (convert == Convert::yes) dictionary_entry_convert(entry);
     *out = entry->value;
     return true;
 }
@@ -59,9 +70,8 @@ t_zol_err read_atoms(t_dictionary *d, t_symbol *key, Convert convert, int32_t *c
                      t_atom **atoms)
 {
     DictionaryLock lock(d);
-    t_dictionary_entry *entry = dictionary_findentry(d, key);
+    t_dictionary_entry *entry = find_for_reading(d, key, convert);
     if (!entry) return ZOL_ERR_GENERIC;
-    if (convert == Convert::yes) dictionary_entry_convert(entry);
     return entry_atoms(entry, count, atoms);
 }
 
@@ -231,6 +241,17 @@ t_dictionary *walk(t_dictionary *current, const std::string &text, char *errorte
 void dictionary_entry_convert(t_dictionary_entry *entry) noexcept
 {
     const DictionarySymbols &names = dictionary_symbols();
+    if (heldtext_is(entry->value)) {
+        // Claimed first, so two readers of a read-only dictionary never free it twice.
+        t_object *held = entry->value.a_w.w_obj;
+        t_symbol *s = gensym(heldtext_text(held));  // interned before the text goes
+        if (std::atomic_ref<t_object *>(entry->value.a_w.w_obj)
+                .compare_exchange_strong(held, nullptr, std::memory_order_acq_rel)) {
+            atom_setsym(&entry->value, s);
+            heldtext_free(held);
+        }
+        return;
+    }
     t_atom *atoms = &entry->value;
     t_atom_long count = 1;
     bool owned = dictionary_ownsvalue(entry->flags) && !(entry->flags & ZOL_DICTIONARY_FLAG_MEMORY);
@@ -314,9 +335,14 @@ t_zol_err dictionary_getstring(t_dictionary *d, t_symbol *key, const char **valu
     if (!d || !value) return ZOL_ERR_GENERIC;
     try {
         DictionaryLock lock(d);
-        t_dictionary_entry *entry = dictionary_findentry(d, key);
+        // A held text is read where it lies: asking for its text makes no object.
+        t_dictionary_entry *entry = entries_find(d->entries, key);
         if (!entry) return ZOL_ERR_GENERIC;
-        *value = value_text(entry->value);
+        t_object *word = std::atomic_ref<t_object *>(entry->value.a_w.w_obj)
+                             .load(std::memory_order_acquire);
+        const bool held = entry->value.a_type == atomtype_obj &&
+                          (reinterpret_cast<uintptr_t>(word) & 1u);
+        *value = held ? heldtext_text(word) : value_text(entry->value);
         return ZOL_ERR_NONE;
     } catch (const std::bad_alloc &) {
         return ZOL_ERR_OUT_OF_MEMORY;

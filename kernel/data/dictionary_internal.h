@@ -28,15 +28,6 @@ struct dictionary {
     int32_t building;      /* filled by its maker alone, unseen by anyone who could listen */
 };
 
-/* Short header: entries are many and never have inlets or outlets. */
-struct dictionary_entry {
-    t_messlist *o_messlist;
-    t_ptr_int o_magic;
-    t_symbol *key;
-    t_atom value;   /* several atoms are an object atom holding an atom array */
-    int32_t flags;  /* ZOL_DICTIONARY_FLAG_ bits of the value */
-};
-
 ZOL_EXTERN_C_BEGIN
 
 /* YAML files through the "yaml" class, made by name on first use (and tried again while it
@@ -60,6 +51,10 @@ ZOL_INTERNAL void dictionary_readonly(t_dictionary *d, int32_t readonly) ZOL_NOE
 /* A new dictionary with its locking off: for a builder that fills it alone before handing it
    out (the JSON reader). */
 ZOL_INTERNAL t_dictionary *dictionary_new_building(int32_t slots) ZOL_NOEXCEPT;
+/* Stores count key and value pairs (a symbol atom, then the value) into a dictionary being
+   built, taking their values: a later pair of the same key replaces the earlier value in its
+   place, as storing one by one would. False when out of memory: values not stored are freed. */
+ZOL_INTERNAL bool dictionary_fill(t_dictionary *d, const t_atom *pairs, int32_t count) ZOL_NOEXCEPT;
 /* The builder is done: the dictionary's own lock guards it from now on. */
 ZOL_INTERNAL void dictionary_built(t_dictionary *d) ZOL_NOEXCEPT;
 
@@ -83,10 +78,6 @@ private:
 
 /* The entry under key, or null; the caller holds the lock. */
 t_dictionary_entry *dictionary_findentry(t_dictionary *d, t_symbol *key) noexcept;
-
-/* A new entry (not yet in any dictionary), or null. */
-t_dictionary_entry *dictionary_entry_new(t_symbol *key, const t_atom *value,
-                                         int32_t flags) noexcept;
 
 /* Frees an object value that the flags say is owned; other atoms are left alone. */
 void dictionary_releasevalue(const t_atom *value, int32_t flags) noexcept;

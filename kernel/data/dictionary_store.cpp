@@ -6,6 +6,7 @@
    client may use the dictionary again without holding anyone up. */
 #include <cstring>
 
+#include "kernel/data/dictionary_heldtext.h"
 #include "kernel/data/dictionary_internal.h"
 #include "kernel/object/liveobject.h"
 #include "zol_atomarray.h"
@@ -21,33 +22,25 @@ const char *class_text(t_object *x)
     return name && name->s_name ? name->s_name : "";
 }
 
-// An entry that never made it into the dictionary: its value stays with the caller.
-void drop_entry(t_dictionary_entry *entry)
-{
-    entry->value = t_atom{};
-    object_free(entry);
-}
-
 enum class Removal { free_value, keep_value };
 
 t_zol_err remove(t_dictionary *d, t_symbol *key, Removal how)
 {
     if (!d) return ZOL_ERR_GENERIC;
-    t_dictionary_entry *entry = nullptr;
+    TakenValue taken{};
     t_hashtab *listeners = nullptr;
     {
         DictionaryLock lock(d);
-        entry = dictionary_findentry(d, key);
+        t_dictionary_entry *entry = entries_find(d->entries, key);  // the value is not handed out
         if (!entry) return ZOL_ERR_GENERIC;
         listeners = dictionary_listeners(d);
-        entries_take(d->entries, entry);
+        entries_take(d->entries, entry, taken);
     }
     dictionary_notify(listeners, dictionary_symbols().entry_free, key);
-    if (how == Removal::keep_value) {
-        entry->value.a_type = atomtype_long;
-        entry->value.a_w.w_long = 0;
+    // A held text was never handed out: nobody else can be keeping it.
+    if (how == Removal::free_value || heldtext_is(taken.value)) {
+        dictionary_releasevalue(&taken.value, taken.flags);
     }
-    object_free(entry);
     return ZOL_ERR_NONE;
 }
 
@@ -85,15 +78,13 @@ t_zol_err dictionary_appendatom_flags(t_dictionary *d, t_symbol *key, const t_at
     {
         DictionaryLock lock(d);
         listeners = dictionary_listeners(d);
-        if (t_dictionary_entry *entry = dictionary_findentry(d, key)) {
+        if (t_dictionary_entry *entry = entries_find(d->entries, key)) {
             old = entry->value;
             oldflags = entry->flags;
             entry->value = stored;
             entry->flags = flags;
         } else {
-            t_dictionary_entry *made = dictionary_entry_new(key, &stored, flags);
-            if (!made || !entries_append(d->entries, made)) {
-                if (made) drop_entry(made);
+            if (!entries_add(d->entries, key, stored, flags)) {
                 if (clone) object_free(clone);
                 return ZOL_ERR_GENERIC;
             }
@@ -106,6 +97,30 @@ t_zol_err dictionary_appendatom_flags(t_dictionary *d, t_symbol *key, const t_at
     }
     dictionary_notify(listeners, dictionary_symbols().entry_new, key);
     return ZOL_ERR_NONE;
+}
+
+bool dictionary_fill(t_dictionary *d, const t_atom *pairs, int32_t count) noexcept
+{
+    entries_reserve(d->entries, count);  // only room: the store grows anyway when it is short
+    for (int32_t i = 0; i < count; ++i) {
+        const t_atom &key = pairs[2 * i];
+        const t_atom &value = pairs[2 * i + 1];
+        t_symbol *name = key.a_type == atomtype_sym ? key.a_w.w_sym : dictionary_symbols().empty;
+        if (t_dictionary_entry *entry = entries_find(d->entries, name)) {
+            const t_atom old = entry->value;
+            const int32_t oldflags = entry->flags;
+            entry->value = value;
+            entry->flags = 0;
+            if (!(old.a_type == atomtype_obj && value.a_type == atomtype_obj &&
+                  old.a_w.w_obj == value.a_w.w_obj)) {
+                dictionary_releasevalue(&old, oldflags);
+            }
+        } else if (!entries_add(d->entries, name, value, 0)) {
+            for (int32_t j = i; j < count; ++j) dictionary_releasevalue(&pairs[2 * j + 1], 0);
+            return false;
+        }
+    }
+    return true;
 }
 
 t_zol_err dictionary_appendatom(t_dictionary *d, t_symbol *key, const t_atom *value) noexcept

@@ -19,4 +19,8 @@ ZOL_INTERNAL void json_initclasses(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jsonreader_initclass(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jsonwriter_initclass(void) ZOL_NOEXCEPT;
 
+/* Whether the reader tries its direct path before the automaton (on unless a test turns it
+   off to compare the two). Any thread; read at the start of each parse. */
+ZOL_INTERNAL void json_setdirectreading(int32_t on) ZOL_NOEXCEPT;
+
 ZOL_EXTERN_C_END

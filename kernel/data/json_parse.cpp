@@ -4,7 +4,9 @@
    character the table refuses leaves the state as it was and ends the parse; an action that
    fails (a closing bracket of the wrong kind) leaves its negative code. Open containers live
    on a stack of "jsonreader_stack_entry" objects, kept between parses and reused, so a parse
-   allocates only what it builds: dictionaries, arrays, strings, and the token buffer once.
+   allocates only what it builds: dictionaries, arrays, held texts (dictionary_heldtext.h),
+   and the token buffer once. The direct path of json_fastparse.cpp is tried first; the
+   automaton reads whatever it steps back from, and gives every error.
 
    A hostile text ends in an error, never in a deep recursion: nesting is capped, and every
    count and position is checked. On an error the stack entries free what they hold, so
@@ -19,13 +21,17 @@
 #include <limits>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kernel/data/atom_values.h"
+#include "kernel/data/atomarray_internal.h"
+#include "kernel/data/dictionary_heldtext.h"
 #include "kernel/data/dictionary_internal.h"
 #include "kernel/data/json_automaton_internal.h"
 #include "kernel/data/json_internal.h"
 #include "kernel/data/json_parse_internal.h"
+#include "kernel/data/json_parse_state_internal.h"
 #include "kernel/data/json_scan_internal.h"
 #include "kernel/data/string_internal.h"
 #include "kernel/object/liveobject.h"
@@ -72,239 +78,8 @@ struct jsonreader_stack_entry {
 
 typedef struct jsonreader_stack_entry t_stack_entry;
 
-namespace json {
-
-/* What the look-ahead from a "{" finds: the ':' characters at its own level up to its matching
-   "}", and whether braces nest more than presize_depth levels inside it (quotes are not
-   considered). */
-struct PresizeRecord {
-    size_t position;
-    t_atom_long keys;
-    bool deep;
-};
-
-struct OpenBrace {
-    size_t position;
-    t_atom_long keys;
-    size_t deepest;  /* the most braces open at once since this one opened */
-};
-
-struct CachedKey {
-    t_symbol *symbol;
-    size_t length;
-};
-
-/* The parse state: a C++ helper behind the reader object's pointer. */
-struct Parse {
-    const unsigned char *text = nullptr;
-    size_t length = 0;
-    size_t position = 0;
-    int32_t state = S_GO;
-    t_symbol *key = nullptr;                /* the key whose value is being read */
-    std::vector<t_stack_entry *> pool;      /* entries made so far, reused between parses */
-    size_t depth = 0;                       /* entries in use: pool[depth - 1] is the top */
-    t_zol_err result = ZOL_ERR_NONE;
-    t_atom_long line = 1;
-    t_atom_long column = 1;
-    int32_t final_kind = -1;
-    std::string token;
-    bool escaped = false;                   /* the string held a \u escape */
-    bool presize_done = false;
-    std::vector<struct PresizeRecord> presizes;  /* of a long text, made before the parse */
-    std::vector<OpenBrace> open_braces;     /* the look-ahead's stack, kept between parses */
-    size_t presize_cursor = 0;              /* the next dictionary's record */
-    uint32_t hex = 0;                       /* the \u escape being read */
-    uint32_t high = 0;                      /* a high surrogate waiting for its low half */
-    int32_t containers = 0;                 /* dictionaries and arrays open */
-    std::string snippet;                    /* the text before the error, made at the error */
-    std::array<CachedKey, 256> keys{};      /* recent keys by a hash of their text */
-};
-
-}  // namespace json
 
 namespace {
-
-t_class *entry_class = nullptr;  /* made once, read-only afterwards */
-
-/* Stack entries */
-
-void free_held_objects(t_stack_entry *e)
-{
-    for (int32_t i = 0; i < e->count; ++i) {
-        t_object *object = e->atoms[i].a_type == atomtype_obj ? e->atoms[i].a_w.w_obj : nullptr;
-        if (object && liveobject_check(object)) object_free(object);
-    }
-    e->count = 0;
-}
-
-/* Frees the objects held when the parse failed, then the block. */
-void stack_entry_free(t_stack_entry *e) noexcept
-{
-    if (e->owner && e->owner->result != ZOL_ERR_NONE) {
-        free_held_objects(e);
-    }
-    sysmem_freeptr(e->atoms);
-    e->atoms = nullptr;
-}
-
-t_stack_entry *stack_entry_new(Parse *owner) noexcept
-{
-    auto *e = static_cast<t_stack_entry *>(object_alloc(entry_class));
-    if (!e) return nullptr;
-    e->owner = owner;
-    return e;
-}
-
-bool append_atom(t_stack_entry *e, const t_atom &a)
-{
-    if (e->count == e->capacity) {
-        int32_t capacity = e->capacity ? e->capacity * 2 : 8;
-        if (capacity > max_atoms) return false;
-        auto *block = reinterpret_cast<t_atom *>(
-            sysmem_resizeptr(e->atoms, static_cast<t_ptr_size>(capacity) * sizeof(t_atom)));
-        if (!block) return false;
-        e->atoms = block;
-        e->capacity = capacity;
-    }
-    e->atoms[e->count++] = a;
-    return true;
-}
-
-/* The parse */
-
-class Parser {
-public:
-    explicit Parser(Parse &p) : p(p) {}
-    void run();
-
-private:
-    t_stack_entry *top() { return p.depth ? p.pool[p.depth - 1] : nullptr; }
-    int32_t top_kind() { return p.depth ? top()->kind : -1; }
-    t_stack_entry *push(int32_t kind);
-    t_stack_entry *pop() { return p.depth ? p.pool[--p.depth] : nullptr; }
-    bool give(t_stack_entry *to, const t_atom &a);
-    bool fail(int8_t code);
-
-    void begin_string();
-    void add_char(unsigned char c);
-    void add_code_point(uint32_t code);
-    void flush_high();
-    void end_hex();
-    bool end_string();
-    bool end_number();
-    bool end_literal(int state);
-
-    bool move(int from, int to, size_t &i);
-    bool act(int8_t action);
-    bool open_dictionary();
-    bool open_array();
-    bool close_dictionary();
-    bool close_array();
-    bool store_value();
-    bool colon();
-    bool comma();
-    int32_t presize();
-
-    Parse &p;
-};
-
-t_stack_entry *Parser::push(int32_t kind)
-{
-    if (p.depth == p.pool.size()) {
-        p.pool.reserve(p.pool.size() + 1);  // may throw, before anything is made
-        t_stack_entry *made = stack_entry_new(&p);
-        if (!made) return nullptr;
-        p.pool.push_back(made);
-    }
-    t_stack_entry *e = p.pool[p.depth++];
-    e->kind = kind;
-    e->count = 0;
-    return e;
-}
-
-// Hands an atom to an entry; an object that cannot be held is freed at once.
-bool Parser::give(t_stack_entry *to, const t_atom &a)
-{
-    if (to && append_atom(to, a)) return true;
-    if (a.a_type == atomtype_obj && a.a_w.w_obj) object_free(a.a_w.w_obj);
-    return false;
-}
-
-bool Parser::fail(int8_t code)
-{
-    p.state = code;
-    return false;
-}
-
-void Parser::begin_string()
-{
-    p.token.clear();
-    p.escaped = false;
-    p.high = 0;
-}
-
-void Parser::flush_high()
-{
-    if (!p.high) return;
-    p.high = 0;
-    p.token += "\xEF\xBF\xBD";  // a lone high surrogate becomes the replacement character
-}
-
-void Parser::add_char(unsigned char c)
-{
-    flush_high();
-    p.token += static_cast<char>(c);
-}
-
-void Parser::add_code_point(uint32_t code)
-{
-    char bytes[4];
-    size_t n;
-    if (code < 0x80) {
-        bytes[0] = static_cast<char>(code);
-        n = 1;
-    } else if (code < 0x800) {
-        bytes[0] = static_cast<char>(0xC0 | (code >> 6));
-        bytes[1] = static_cast<char>(0x80 | (code & 0x3F));
-        n = 2;
-    } else if (code < 0x10000) {
-        bytes[0] = static_cast<char>(0xE0 | (code >> 12));
-        bytes[1] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        bytes[2] = static_cast<char>(0x80 | (code & 0x3F));
-        n = 3;
-    } else {
-        bytes[0] = static_cast<char>(0xF0 | (code >> 18));
-        bytes[1] = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        bytes[2] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        bytes[3] = static_cast<char>(0x80 | (code & 0x3F));
-        n = 4;
-    }
-    p.token.append(bytes, n);
-}
-
-/* A \u escape is complete. Surrogate pairs make one character; a lone half of one, which is
-   no character, becomes the replacement character rather than bytes no reader can decode. */
-void Parser::end_hex()
-{
-    const uint32_t code = p.hex;
-    p.escaped = true;
-    if (code >= 0xD800 && code <= 0xDBFF) {
-        flush_high();
-        p.high = code;
-        return;
-    }
-    if (code >= 0xDC00 && code <= 0xDFFF) {
-        if (p.high) {
-            add_code_point(0x10000 + ((p.high - 0xD800) << 10) + (code - 0xDC00));
-            p.high = 0;
-        } else {
-            add_code_point(0xFFFD);
-        }
-        return;
-    }
-    flush_high();
-    add_code_point(code);
-}
 
 /* A hash of a key's text from its length and its first and last bytes: keys of one document
    differ there, and the cache checks the whole text anyway. */
@@ -348,92 +123,362 @@ bool same_text(const char *a, const char *b, size_t length)
     return true;
 }
 
-/* Documents repeat a few keys thousands of times: a small cache of recent ones saves hashing
-   and comparing against the whole symbol table. Symbols live for ever, so cached ones stay
-   good; names that depend on the symbol context are never cached. */
-t_symbol *key_symbol(Parse &p, const std::string &text)
-{
-    const size_t length = text.size();
-    if (length >= 3 && text[0] == '-' && text[1] == '-' && text[2] == '-') {
-        return gensym(text.c_str());
-    }
-    CachedKey &cached = p.keys[key_hash(text.data(), length) % p.keys.size()];
-    if (cached.symbol && cached.length == length &&
-        same_text(text.data(), cached.symbol->s_name, length)) {
-        return cached.symbol;
-    }
-    t_symbol *s = gensym(text.c_str());
-    // A key with a NUL inside names the symbol of the text before it: such a key is not cached.
-    if (s && std::strlen(s->s_name) == length) cached = {s, length};
-    return s;
-}
-
 bool is_1to9(char c)
 {
     return c >= '1' && c <= '9';
 }
 
+}  // namespace
+
+namespace json {
+
+/* Frees what an atom the parse made holds: an object, or a held text. */
+void free_value(const t_atom &a)
+{
+    if (heldtext_is(a)) {
+        heldtext_free(a.a_w.w_obj);
+    } else if (a.a_type == atomtype_obj && a.a_w.w_obj) {
+        object_free(a.a_w.w_obj);
+    }
+}
+
+/* Documents repeat a few keys thousands of times: a small cache of recent ones saves hashing
+   and comparing against the whole symbol table. Symbols live for ever, so cached ones stay
+   good; names that depend on the symbol context are never cached. */
+t_symbol *key_symbol(Parse &p, const char *text, size_t length)
+{
+    const bool named_by_context = length >= 3 && text[0] == '-' && text[1] == '-' && text[2] == '-';
+    CachedKey *cached = nullptr;
+    if (!named_by_context) {
+        cached = &p.keys[key_hash(text, length) % p.keys.size()];
+        if (cached->symbol && cached->length == length &&
+            same_text(text, cached->symbol->s_name, length)) {
+            return cached->symbol;
+        }
+    }
+    if (text != p.token.data()) p.token.assign(text, length);  // gensym needs the NUL
+    t_symbol *s = gensym(p.token.c_str());
+    if (!cached) return s;
+    // A key with a NUL inside names the symbol of the text before it: such a key is not cached.
+    if (s && std::strlen(s->s_name) == length) *cached = {s, length};
+    return s;
+}
+
+void token_begin(Parse &p)
+{
+    p.token.clear();
+    p.escaped = false;
+    p.high = 0;
+}
+
+void token_flush_high(Parse &p)
+{
+    if (!p.high) return;
+    p.high = 0;
+    p.token += "\xEF\xBF\xBD";  // a lone high surrogate becomes the replacement character
+}
+
+void token_add(Parse &p, unsigned char c)
+{
+    token_flush_high(p);
+    p.token += static_cast<char>(c);
+}
+
+void token_add_code_point(Parse &p, uint32_t code)
+{
+    char bytes[4];
+    size_t n;
+    if (code < 0x80) {
+        bytes[0] = static_cast<char>(code);
+        n = 1;
+    } else if (code < 0x800) {
+        bytes[0] = static_cast<char>(0xC0 | (code >> 6));
+        bytes[1] = static_cast<char>(0x80 | (code & 0x3F));
+        n = 2;
+    } else if (code < 0x10000) {
+        bytes[0] = static_cast<char>(0xE0 | (code >> 12));
+        bytes[1] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        bytes[2] = static_cast<char>(0x80 | (code & 0x3F));
+        n = 3;
+    } else {
+        bytes[0] = static_cast<char>(0xF0 | (code >> 18));
+        bytes[1] = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        bytes[2] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        bytes[3] = static_cast<char>(0x80 | (code & 0x3F));
+        n = 4;
+    }
+    p.token.append(bytes, n);
+}
+
+/* A \u escape is complete. Surrogate pairs make one character; a lone half of one, which is
+   no character, becomes the replacement character rather than bytes no reader can decode. */
+void token_end_hex(Parse &p)
+{
+    const uint32_t code = p.hex;
+    p.escaped = true;
+    if (code >= 0xD800 && code <= 0xDBFF) {
+        token_flush_high(p);
+        p.high = code;
+        return;
+    }
+    if (code >= 0xDC00 && code <= 0xDFFF) {
+        if (p.high) {
+            token_add_code_point(p, 0x10000 + ((p.high - 0xD800) << 10) + (code - 0xDC00));
+            p.high = 0;
+        } else {
+            token_add_code_point(p, 0xFFFD);
+        }
+        return;
+    }
+    token_flush_high(p);
+    token_add_code_point(p, code);
+}
+
+uint32_t hex_value(unsigned char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return c - 'A' + 10;
+}
+
+bool string_atom(const char *text, size_t size, bool escaped, t_atom &out)
+{
+    out = t_atom{};
+    const bool single = !escaped && size == 1;
+    if (single && text[0] == ';') {
+        out.a_type = atomtype_semi;
+    } else if (single && text[0] == ',') {
+        out.a_type = atomtype_comma;
+    } else if (!escaped && size == 2 && text[0] == '$' && is_1to9(text[1])) {
+        out.a_type = atomtype_dollar;
+        out.a_w.w_long = text[1] - '0';
+    } else if (!escaped && size >= 3 && text[0] == '$' && is_1to9(text[1]) && !is_1to9(text[2])) {
+        out.a_type = atomtype_dollsym;
+        out.a_w.w_sym = gensym(std::string(text + 1, size - 1).c_str());
+    } else {
+        // Held as plain text until someone asks for the value (see dictionary_heldtext.h).
+        t_object *held = heldtext_new(text, size);
+        if (!held) return false;
+        out.a_type = atomtype_obj;
+        out.a_w.w_obj = held;
+    }
+    return true;
+}
+
+t_atomarray *array_of(const t_atom *atoms, size_t count)
+{
+    t_atomarray *array = atomarray_new(static_cast<t_atom_long>(count), atoms);
+    if (!array || atomarray_getsize(array) != static_cast<t_atom_long>(count)) {
+        if (array) object_free(array);  // it owns nothing yet: the atoms stay the caller's
+        return nullptr;
+    }
+    atomarray_flags(array, ZOL_ATOMARRAY_OWNS_OBJECTS);
+    for (size_t i = 0; i < count; ++i) {
+        if (heldtext_is(atoms[i])) {
+            atomarray_holdtexts(array);
+            break;
+        }
+    }
+    return array;
+}
+
+/* An integer that fits 64 bits stays one; a bigger one is kept as a float rather than cut. */
+bool number_atom(const char *begin, const char *end, bool integer, t_atom &out)
+{
+    if (integer) {
+        t_atom_long n = 0;
+        auto [next, error] = std::from_chars(begin, end, n);
+        integer = error == std::errc() && next == end;
+        if (integer) out = long_atom(n);
+    }
+    if (!integer) {
+        double f = 0.0;
+        auto [next, error] = std::from_chars(begin, end, f);
+        if (next != end) return false;
+        if (error == std::errc::result_out_of_range) {
+            // Past the range of doubles: infinity, or zero for a tiny magnitude.
+            const std::string_view text(begin, static_cast<size_t>(end - begin));
+            const bool tiny = text.find("e-") != std::string_view::npos ||
+                              text.find("E-") != std::string_view::npos;
+            f = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+            if (*begin == '-') f = -f;
+        }
+        out = float_atom(f);
+    }
+    return true;
+}
+
+/* Once a look-ahead met deep nesting no later dictionary is presized. */
+int32_t presize_at(Parse &p, size_t position)
+{
+    if (p.length < presize_from || p.presize_done) return 0;
+    while (p.presize_cursor < p.presizes.size() &&
+           p.presizes[p.presize_cursor].position < position) {
+        ++p.presize_cursor;
+    }
+    if (p.presize_cursor == p.presizes.size() ||
+        p.presizes[p.presize_cursor].position != position) {
+        return 0;
+    }
+    const PresizeRecord &r = p.presizes[p.presize_cursor];
+    if (r.deep) p.presize_done = true;
+    if (r.keys < presize_min_keys) return 0;
+    if (r.keys <= 9999) return 113;
+    if (r.keys <= 49999) return 557;
+    return 1997;
+}
+
+void parse_restart_presizes(Parse &p)
+{
+    p.presize_cursor = 0;
+    p.presize_done = false;
+}
+
+}  // namespace json
+
+namespace {
+
+t_class *entry_class = nullptr;  /* made once, read-only afterwards */
+
+/* Stack entries */
+
+
+void free_held_objects(t_stack_entry *e)
+{
+    for (int32_t i = 0; i < e->count; ++i) {
+        const t_atom &a = e->atoms[i];
+        if (heldtext_is(a) || (a.a_type == atomtype_obj && liveobject_check(a.a_w.w_obj))) {
+            free_value(a);
+        }
+    }
+    e->count = 0;
+}
+
+/* Frees the objects held when the parse failed, then the block. */
+void stack_entry_free(t_stack_entry *e) noexcept
+{
+    if (e->owner && e->owner->result != ZOL_ERR_NONE) {
+        free_held_objects(e);
+    }
+    sysmem_freeptr(e->atoms);
+    e->atoms = nullptr;
+}
+
+t_stack_entry *stack_entry_new(Parse *owner) noexcept
+{
+    auto *e = static_cast<t_stack_entry *>(object_alloc(entry_class));
+    if (!e) return nullptr;
+    e->owner = owner;
+    return e;
+}
+
+bool append_atom(t_stack_entry *e, t_atom a)
+{
+    if (e->count == e->capacity) {
+        int32_t capacity = e->capacity ? e->capacity * 2 : 8;
+        if (capacity > max_atoms) return false;
+        auto *block = reinterpret_cast<t_atom *>(
+            sysmem_resizeptr(e->atoms, static_cast<t_ptr_size>(capacity) * sizeof(t_atom)));
+        if (!block) return false;
+        e->atoms = block;
+        e->capacity = capacity;
+    }
+    e->atoms[e->count++] = a;
+    return true;
+}
+
+/* The parse */
+
+class Parser {
+public:
+    explicit Parser(Parse &p) : p(p) {}
+    void run();
+
+private:
+    t_stack_entry *top() { return p.depth ? p.pool[p.depth - 1] : nullptr; }
+    int32_t top_kind() { return p.depth ? top()->kind : -1; }
+    t_stack_entry *push(int32_t kind);
+    t_stack_entry *pop() { return p.depth ? p.pool[--p.depth] : nullptr; }
+    bool give(t_stack_entry *to, t_atom a);
+    bool fail(int8_t code);
+
+    bool end_string();
+    bool end_number();
+    bool end_literal(int state);
+
+    bool move(int from, int to, size_t &i);
+    bool act(int8_t action);
+    bool open_dictionary();
+    bool open_array();
+    bool close_dictionary();
+    bool close_array();
+    bool store_value();
+    bool colon();
+    bool comma();
+    int32_t presize();
+
+    Parse &p;
+};
+
+t_stack_entry *Parser::push(int32_t kind)
+{
+    if (p.depth == p.pool.size()) {
+        p.pool.reserve(p.pool.size() + 1);  // may throw, before anything is made
+        t_stack_entry *made = stack_entry_new(&p);
+        if (!made) return nullptr;
+        p.pool.push_back(made);
+    }
+    t_stack_entry *e = p.pool[p.depth++];
+    e->kind = kind;
+    e->count = 0;
+    return e;
+}
+
+// Hands an atom to an entry; an object that cannot be held is freed at once.
+bool Parser::give(t_stack_entry *to, t_atom a)
+{
+    if (to && append_atom(to, a)) return true;
+    free_value(a);
+    return false;
+}
+
+bool Parser::fail(int8_t code)
+{
+    p.state = code;
+    return false;
+}
+
+
+
 bool Parser::end_string()
 {
-    flush_high();
+    token_flush_high(p);
     t_stack_entry *e = top();
     if (!e) return fail(A_QUOTE);
     const std::string &t = p.token;
     t_atom a{};
     if (e->kind == K_KEY) {
         // Keys end as symbols at the colon; made a symbol here, no string object is needed.
-        a = sym_atom(key_symbol(p, t));
+        a = sym_atom(key_symbol(p, t.data(), t.size()));
         if (!give(e, a)) return fail(F_MEMORY);
         p.state = S_CO;
         return true;
     }
     if (e->kind != K_DICTVALUE && e->kind != K_ARRAY) return fail(A_QUOTE);
-    const bool single = !p.escaped && t.size() == 1;
-    if (single && t[0] == ';') {
-        a.a_type = atomtype_semi;
-    } else if (single && t[0] == ',') {
-        a.a_type = atomtype_comma;
-    } else if (!p.escaped && t.size() == 2 && t[0] == '$' && is_1to9(t[1])) {
-        a.a_type = atomtype_dollar;
-        a.a_w.w_long = t[1] - '0';
-    } else if (!p.escaped && t.size() >= 3 && t[0] == '$' && is_1to9(t[1]) && !is_1to9(t[2])) {
-        a.a_type = atomtype_dollsym;
-        a.a_w.w_sym = gensym(t.c_str() + 1);
-    } else {
-        t_string *s = string_newlength(t.data(), t.size());
-        if (!s) return fail(F_MEMORY);
-        a = obj_atom(s);
+    if (!string_atom(t.data(), t.size(), p.escaped, a)) {
+        return fail(F_MEMORY);
     }
     if (!give(e, a)) return fail(F_MEMORY);
     p.state = S_OK;
     return true;
 }
 
-/* An integer that fits 64 bits stays one; a bigger one is kept as a float rather than cut. */
 bool Parser::end_number()
 {
     const char *begin = p.token.data();
-    const char *end = begin + p.token.size();
     t_atom a{};
-    bool integer = p.state == S_ZE || p.state == S_IN;
-    if (integer) {
-        t_atom_long n = 0;
-        auto [next, error] = std::from_chars(begin, end, n);
-        integer = error == std::errc() && next == end;
-        if (integer) a = long_atom(n);
-    }
-    if (!integer) {
-        double f = 0.0;
-        auto [next, error] = std::from_chars(begin, end, f);
-        if (next != end) return fail(A_REJECT);
-        if (error == std::errc::result_out_of_range) {
-            // Past the range of doubles: infinity, or zero for a tiny magnitude.
-            const bool tiny = p.token.find("e-") != std::string::npos ||
-                              p.token.find("E-") != std::string::npos;
-            f = tiny ? 0.0 : std::numeric_limits<double>::infinity();
-            if (p.token[0] == '-') f = -f;
-        }
-        a = float_atom(f);
+    if (!number_atom(begin, begin + p.token.size(), p.state == S_ZE || p.state == S_IN, a)) {
+        return fail(A_REJECT);
     }
     if (!give(top(), a)) return fail(F_MEMORY);
     return true;
@@ -447,25 +492,10 @@ bool Parser::end_literal(int state)
     return give(top(), a) || fail(F_MEMORY);
 }
 
-/* The slot count for a big dictionary, from the look-ahead record of its "{". Once a look-ahead
-   met deep nesting no later dictionary is presized. */
+/* The slot count for a big dictionary, from the look-ahead record of its "{". */
 int32_t Parser::presize()
 {
-    if (p.length < presize_from || p.presize_done) return 0;
-    while (p.presize_cursor < p.presizes.size() &&
-           p.presizes[p.presize_cursor].position < p.position) {
-        ++p.presize_cursor;
-    }
-    if (p.presize_cursor == p.presizes.size() ||
-        p.presizes[p.presize_cursor].position != p.position) {
-        return 0;
-    }
-    const PresizeRecord &r = p.presizes[p.presize_cursor];
-    if (r.deep) p.presize_done = true;
-    if (r.keys < presize_min_keys) return 0;
-    if (r.keys <= 9999) return 113;
-    if (r.keys <= 49999) return 557;
-    return 1997;
+    return presize_at(p, p.position);
 }
 
 bool Parser::open_dictionary()
@@ -492,20 +522,27 @@ bool Parser::open_array()
     return true;
 }
 
+/* The dictionary's stack entry holds the dictionary, then its keys and values in pairs: the
+   entries are stored at once when it closes, in one block of the right size. */
 bool Parser::close_dictionary()
 {
     t_stack_entry *e = pop();
-    if (e->count != 1) post("jsonreader_pop: MODE_DICTIONARY: argc not 1!");
+    if (e->count % 2 != 1) post("jsonreader_pop: MODE_DICTIONARY: argc not 1!");
     if (e->count < 1) return fail(A_RCURB);
     t_atom a = e->atoms[0];
-    // Anything past the dictionary itself has no place to go.
-    for (int32_t i = 1; i < e->count; ++i) {
-        if (e->atoms[i].a_type == atomtype_obj && e->atoms[i].a_w.w_obj) {
-            object_free(e->atoms[i].a_w.w_obj);
+    const int32_t pairs = (e->count - 1) / 2;
+    // A value without its key has no place to go.
+    if (e->count % 2 == 0) free_value(e->atoms[e->count - 1]);
+    e->count = 0;
+    auto *d = a.a_type == atomtype_obj ? reinterpret_cast<t_dictionary *>(a.a_w.w_obj) : nullptr;
+    if (d) {
+        const bool filled = dictionary_fill(d, e->atoms + 1, pairs);
+        dictionary_built(d);
+        if (!filled) {
+            object_free(d);
+            return fail(F_MEMORY);
         }
     }
-    e->count = 0;
-    if (a.a_type == atomtype_obj) dictionary_built(reinterpret_cast<t_dictionary *>(a.a_w.w_obj));
     --p.containers;
     if (!give(top(), a)) return fail(F_MEMORY);
     p.state = S_OK;
@@ -515,13 +552,11 @@ bool Parser::close_dictionary()
 bool Parser::close_array()
 {
     t_stack_entry *e = pop();
-    t_atomarray *array = atomarray_new(e->count, e->atoms);
-    if (!array || atomarray_getsize(array) != e->count) {
-        if (array) object_free(array);
+    t_atomarray *array = array_of(e->atoms, static_cast<size_t>(e->count));
+    if (!array) {
         ++p.depth;  // back on the stack, so its objects go with the error
         return fail(F_MEMORY);
     }
-    atomarray_flags(array, ZOL_ATOMARRAY_OWNS_OBJECTS);
     e->count = 0;
     --p.containers;
     t_atom a;
@@ -531,7 +566,7 @@ bool Parser::close_array()
     return true;
 }
 
-/* Pops the value entry and stores its value in the dictionary below it. */
+/* Pops the value entry and hands its key and value to the dictionary's entry below it. */
 bool Parser::store_value()
 {
     t_stack_entry *e = pop();
@@ -543,11 +578,17 @@ bool Parser::store_value()
     e->count = 0;
     const bool object = parent && parent->count >= 1 && parent->atoms[0].a_type == atomtype_obj;
     if (!object) post("jsonreader_pop: MODE_OBJECT: e1 is not an obj!");
-    auto *d = object ? reinterpret_cast<t_dictionary *>(parent->atoms[0].a_w.w_obj) : nullptr;
-    if (!d || dictionary_appendatom_flags(d, key, &value, 0) != ZOL_ERR_NONE) {
-        if (value.a_type == atomtype_obj && value.a_w.w_obj) object_free(value.a_w.w_obj);
-        return d ? fail(F_MEMORY) : fail(A_REJECT);
+    if (!object) {
+        free_value(value);
+        return fail(A_REJECT);
     }
+    t_atom name;
+    name = sym_atom(key);
+    if (!append_atom(parent, name)) {
+        free_value(value);
+        return fail(F_MEMORY);
+    }
+    if (!give(parent, value)) return fail(F_MEMORY);
     return true;
 }
 
@@ -607,13 +648,6 @@ bool Parser::act(int8_t action)
     }
 }
 
-uint32_t hex_value(unsigned char c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return c - 'A' + 10;
-}
-
 /* What entering state to from state from does with the character at i; i may move on past
    a run of ordinary string characters taken at once. */
 bool Parser::move(int from, int to, size_t &i)
@@ -623,17 +657,17 @@ bool Parser::move(int from, int to, size_t &i)
     case S_ST:
         if (from == S_ST) {
             const size_t run = string_run_end(p.text, i + 1, p.length);
-            flush_high();
+            token_flush_high(p);
             p.token.append(reinterpret_cast<const char *>(p.text + i), run - i);
             i = run - 1;
         } else if (from == S_ES) {
             static const char escapes[] = "\"\"\\\\//b\bf\fn\nr\rt\t";
-            add_char(static_cast<unsigned char>(std::strchr(escapes, c)[1]));
+            token_add(p, static_cast<unsigned char>(std::strchr(escapes, c)[1]));
         } else if (from == S_U4) {
             p.hex = (p.hex << 4) | hex_value(c);
-            end_hex();
+            token_end_hex(p);
         } else {
-            begin_string();
+            token_begin(p);
         }
         return true;
     case S_U1: p.hex = 0; return true;
@@ -894,6 +928,11 @@ t_zol_err parse_text(Parse &p, const char *text, size_t length, t_atom *result) 
     try {
         reset(p, text, length);
         prescan(p);
+        if (fast_parse(p, result)) {
+            p.presizes.clear();
+            p.text = nullptr;  // the caller's text is not kept past the call
+            return ZOL_ERR_NONE;
+        }
         Parser(p).run();
     } catch (const std::bad_alloc &) {
         p.state = F_MEMORY;

@@ -307,6 +307,22 @@ t_string *string_newlength(const char *text, size_t length) noexcept
     return x;
 }
 
+t_string *string_adopt(char *block, size_t size) noexcept
+{
+    auto *x = static_cast<t_string *>(object_alloc(string_class));
+    if (!x) return nullptr;
+    x->text = block;
+    x->reserved = clamp_reserved(static_cast<t_atom_long>(size));
+    return x;
+}
+
+void string_disown(t_string *x) noexcept
+{
+    if (!x) return;
+    x->text = nullptr;
+    x->reserved = 0;
+}
+
 int32_t string_reservedsize(t_string *x) noexcept
 {
     return x ? x->reserved : 0;

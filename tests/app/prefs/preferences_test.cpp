@@ -5,8 +5,10 @@
    file routines on an object of another class. */
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -107,6 +109,45 @@ TEST_F(Preferences, WithoutAFileTheDefaultsApplyAndTheFirstChangeWritesEverySave
         SCOPED_TRACE(name);
         EXPECT_FALSE(dictionary_hasentry(values, gensym(name)));  // not saved
     }
+}
+
+// The same values give the same text, in name order, and that text is not written again: the
+// file is replaced (a new inode) only when a value changed.
+TEST_F(Preferences, AnUnchangedFileIsNotWrittenAgain)
+{
+    auto inode = [this] {
+        struct stat status {};
+        return stat(home.at("zolpreferences.zolpref").c_str(), &status) == 0 ? status.st_ino
+                                                                                : ino_t{0};
+    };
+    int32_t before = written;
+    preferences_write();
+    const std::string first = text("zolpreferences.zolpref");
+    const ino_t first_inode = inode();
+    ASSERT_NE(ino_t{0}, first_inode);
+    preferences_write();
+    EXPECT_EQ(first, text("zolpreferences.zolpref"));
+    EXPECT_EQ(first_inode, inode());
+    EXPECT_EQ(before + 2, written);  // the watchers hear of every write, done or not needed
+
+    t_dictionary *values = saved();
+    ASSERT_NE(nullptr, values);
+    int32_t count = 0;
+    t_symbol **keys = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, dictionary_getkeys_ordered(values, &count, &keys));
+    ASSERT_GT(count, 1);
+    for (int32_t i = 1; i < count; ++i)
+        EXPECT_LT(std::strcmp(keys[i - 1]->s_name, keys[i]->s_name), 0) << keys[i]->s_name;
+    dictionary_freekeys(values, count, keys);
+
+    preferences_setlong("wiggletime", 401);
+    preferences_write();
+    EXPECT_NE(first, text("zolpreferences.zolpref"));
+    EXPECT_NE(first_inode, inode());
+    t_atom_long n = 0;
+    ASSERT_NE(nullptr, saved());
+    EXPECT_EQ(0, dictionary_getlong(saved(), gensym("wiggletime"), &n));
+    EXPECT_EQ(401, n);
 }
 
 TEST_F(Preferences, UnknownKeysSurviveASaveAndFourKeysAreNeverApplied)

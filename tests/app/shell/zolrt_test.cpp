@@ -78,6 +78,8 @@ TEST(Zolrt, HeadlessRunOfTheExampleStartsAndQuitsInOrder)
     EXPECT_EQ("Zol is quitting", debug.back());
     EXPECT_EQ(1u, count_lines(run.out, "unable to load ZolAudio.dll!"));
     EXPECT_EQ(0u, count_lines(run.err, "Zol: unable to open " ZOL_EXAMPLES_DIR "/hello.zolpat"));
+    // The bundled example only uses classes that exist: loading it posts no error.
+    for (const std::string &line : lines_of(run.out)) EXPECT_NE(0u, line.rfind("error:", 0)) << line;
 }
 
 TEST(Zolrt, BadArgumentsAreReportedAndTheRunGoesOn)

@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Held texts of dictionaries (see dictionary_heldtext.h). */
+#include "kernel/data/dictionary_heldtext.h"
+
+#include <atomic>
+#include <cstring>
+
+#include "kernel/data/string_internal.h"
+#include "kernel/object/object_heap.h"
+
+t_object *heldtext_new(const char *text, size_t length) noexcept
+{
+    auto *block = static_cast<char *>(smallblock_alloc(length + 1));
+    if (!block) return nullptr;
+    if (length) std::memcpy(block, text, length);
+    block[length] = '\0';
+    return reinterpret_cast<t_object *>(reinterpret_cast<uintptr_t>(block) | 1u);
+}
+
+void heldtext_free(t_object *word) noexcept
+{
+    smallblock_free(const_cast<char *>(heldtext_text(word)));
+}
+
+void heldtext_settle(t_atom *value) noexcept
+{
+    std::atomic_ref<t_object *> word(value->a_w.w_obj);
+    t_object *held = word.load(std::memory_order_acquire);
+    if (value->a_type != atomtype_obj || !(reinterpret_cast<uintptr_t>(held) & 1u)) return;
+    char *block = const_cast<char *>(heldtext_text(held));
+    t_string *made = string_adopt(block, std::strlen(block) + 1);
+    if (!made) {
+        // No memory for an object: the entry keeps its text as a symbol, as converting gets do.
+        t_symbol *name = gensym(block);
+        if (word.compare_exchange_strong(held, nullptr, std::memory_order_acq_rel)) {
+            value->a_type = atomtype_sym;
+            value->a_w.w_sym = name;
+            smallblock_free(block);
+        }
+        return;
+    }
+    auto *object = reinterpret_cast<t_object *>(made);
+    if (!word.compare_exchange_strong(held, object, std::memory_order_acq_rel)) {
+        string_disown(made);  // another thread settled it first: the block is its string's
+        object_free(made);
+    }
+}

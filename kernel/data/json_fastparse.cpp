@@ -1,0 +1,318 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The JSON reader's direct path. Documents as writers save them (nothing the automaton would
+   refuse, no stray control characters) are read here in one pass without the automaton's
+   table walk: a loop over the tokens with an explicit stack of open containers, the values of
+   each kept on one stack until it closes. Escapes in strings are taken, built in the token by
+   the automaton's own helpers. At anything else (a control character or 0xA0 where it
+   matters, anything the automaton would refuse, nesting too deep, memory short) it frees what
+   it built and steps back, and the automaton reads the text from the start, so every error,
+   its text and its position come from the automaton alone. What both build from one text is
+   the same: the same atoms from the same helpers (json_parse_state_internal.h), dictionaries
+   filled as the automaton fills them. */
+#include <atomic>
+#include <cctype>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "kernel/data/dictionary_internal.h"
+#include "kernel/data/json_internal.h"
+#include "kernel/data/json_parse_state_internal.h"
+#include "kernel/data/json_scan_internal.h"
+#include "zol_atomarray.h"
+
+namespace json {
+
+namespace {
+
+std::atomic<bool> direct_reading{true};  // a lone switch: relaxed is enough
+
+enum class Want { first_key_or_end, key, value, first_value_or_end, after_value };
+
+class FastReader {
+public:
+    explicit FastReader(Parse &p)
+        : p(p), t(tables()), text(p.text), length(p.length), values(p.fast_values),
+          frames(p.fast_frames)
+    {
+        values.clear();
+        frames.clear();
+    }
+
+    bool read(t_atom *result);
+    void release();  // frees every value still held
+
+private:
+    size_t next_token(size_t i) const { return skip_blanks(text, i, length); }
+    bool open(size_t i);
+    bool close();
+    bool string(size_t &i, const char **chars, size_t *size);
+    bool key(size_t &i);
+    bool value(size_t &i);
+    bool number(size_t &i);
+    bool literal(size_t &i);
+
+    Parse &p;
+    const Tables &t;
+    const unsigned char *text;
+    size_t length;
+    std::vector<t_atom> &values;
+    std::vector<FastFrame> &frames;
+    Want want = Want::value;
+};
+
+bool FastReader::open(size_t i)
+{
+    if (frames.size() >= static_cast<size_t>(json_max_depth)) return false;
+    const bool dictionary = text[i] == '{';
+    frames.push_back({values.size(), dictionary ? presize_at(p, i) : 0, dictionary});
+    want = dictionary ? Want::first_key_or_end : Want::first_value_or_end;
+    return true;
+}
+
+/* The top container is complete: its atoms become one value in their place. */
+bool FastReader::close()
+{
+    const FastFrame f = frames.back();
+    const size_t count = values.size() - f.start;
+    t_atom *atoms = values.data() + f.start;
+    t_atom made{};
+    if (f.dictionary) {
+        t_dictionary *d = dictionary_new_building(f.slots);
+        if (!d) return false;
+        const bool filled = dictionary_fill(d, atoms, static_cast<int32_t>(count / 2));
+        values.resize(f.start);  // taken by the dictionary, or freed by the fill
+        dictionary_built(d);
+        if (!filled) {
+            object_free(d);
+            return false;
+        }
+        made.a_type = atomtype_obj;
+        made.a_w.w_obj = reinterpret_cast<t_object *>(d);
+    } else {
+        t_atomarray *array = array_of(atoms, count);
+        if (!array) return false;
+        values.resize(f.start);
+        made.a_type = atomtype_obj;
+        made.a_w.w_obj = reinterpret_cast<t_object *>(array);
+    }
+    frames.pop_back();
+    values.push_back(made);
+    want = Want::after_value;
+    return true;
+}
+
+/* A string from its opening quote to past its closing one. Without escapes its text is read
+   where it lies; with them it is built in the parse's token as the automaton builds it. */
+bool FastReader::string(size_t &i, const char **chars, size_t *size)
+{
+    size_t run = string_run_end(text, i + 1, length);
+    if (run < length && text[run] == '"') {
+        *chars = reinterpret_cast<const char *>(text + i + 1);
+        *size = run - i - 1;
+        p.escaped = false;
+        i = run + 1;
+        return true;
+    }
+    static const char escapes[] = "\"\"\\\\//b\bf\fn\nr\rt\t";
+    token_begin(p);
+    size_t at = i + 1;
+    for (;;) {
+        if (run > at) {
+            token_flush_high(p);
+            p.token.append(reinterpret_cast<const char *>(text + at), run - at);
+        }
+        if (run + 1 >= length) return false;
+        if (text[run] == '"') break;
+        if (text[run] != '\\') return false;  // a control character: the automaton's to judge
+        const unsigned char e = text[run + 1];
+        if (e == 'u') {
+            if (length - run < 6) return false;
+            p.hex = 0;
+            for (size_t k = run + 2; k < run + 6; ++k) {
+                if (!std::isxdigit(text[k])) return false;
+                p.hex = (p.hex << 4) | hex_value(text[k]);
+            }
+            token_end_hex(p);
+            at = run + 6;
+        } else {
+            const char *found = e ? std::strchr(escapes, e) : nullptr;
+            if (!found || (found - escapes) % 2 != 0) return false;
+            token_add(p, static_cast<unsigned char>(found[1]));
+            at = run + 2;
+        }
+        run = string_run_end(text, at, length);
+        if (run >= length) return false;
+    }
+    token_flush_high(p);
+    *chars = p.token.data();
+    *size = p.token.size();
+    i = run + 1;
+    return true;
+}
+
+/* A key from its opening quote to its colon. */
+bool FastReader::key(size_t &i)
+{
+    const char *chars = nullptr;
+    size_t size = 0;
+    if (!string(i, &chars, &size)) return false;
+    t_atom a{};
+    a.a_type = atomtype_sym;
+    a.a_w.w_sym = key_symbol(p, chars, size);
+    i = next_token(i);
+    if (i >= length || text[i] != ':') return false;
+    values.push_back(a);
+    ++i;
+    want = Want::value;
+    return true;
+}
+
+/* A number, followed through the automaton's own table so it takes exactly what that takes. */
+bool FastReader::number(size_t &i)
+{
+    int state = t.next[S_VA][t.classes[text[i]]];
+    size_t end = i + 1;
+    for (; end < length; ++end) {
+        const uint8_t k = t.classes[text[end]];
+        if (k >= CLASS_COUNT) return false;  // a dropped or doubtful character inside
+        const int to = t.next[state][k];
+        if (!is_number_state(to)) {
+            if (to == A_REJECT) return false;  // the character after it must end it as a value
+            break;
+        }
+        state = to;
+    }
+    if (end >= length) return false;
+    t_atom a{};
+    const char *begin = reinterpret_cast<const char *>(text + i);
+    if (!number_atom(begin, begin + (end - i), state == S_ZE || state == S_IN, a)) return false;
+    values.push_back(a);
+    i = end;
+    want = Want::after_value;
+    return true;
+}
+
+bool FastReader::literal(size_t &i)
+{
+    struct Word {
+        const char *text;
+        size_t size;
+        t_atom atom;
+    };
+    t_atom one{};
+    one.a_type = atomtype_long;
+    one.a_w.w_long = 1;
+    t_atom zero{};
+    zero.a_type = atomtype_long;
+    const Word words[] = {{"true", 4, one}, {"false", 5, zero}, {"null", 4, t_atom{}}};
+    for (const Word &w : words) {
+        if (text[i] != static_cast<unsigned char>(w.text[0])) continue;
+        if (length - i < w.size || std::memcmp(text + i, w.text, w.size) != 0) return false;
+        values.push_back(w.atom);
+        i += w.size;
+        want = Want::after_value;
+        return true;
+    }
+    return false;
+}
+
+bool FastReader::value(size_t &i)
+{
+    const unsigned char c = text[i];
+    if (c == '{' || c == '[') return open(i++);
+    if (c == '"') {
+        const char *chars = nullptr;
+        size_t size = 0;
+        t_atom a{};
+        if (!string(i, &chars, &size)) return false;
+        if (!string_atom(chars, size, p.escaped, a)) return false;
+        values.push_back(a);
+        want = Want::after_value;
+        return true;
+    }
+    if (c == '-' || (c >= '0' && c <= '9')) return number(i);
+    return literal(i);
+}
+
+bool FastReader::read(t_atom *result)
+{
+    size_t i = next_token(0);
+    if (i >= length || (text[i] != '{' && text[i] != '[')) return false;
+    open(i++);
+    while (!frames.empty()) {
+        i = next_token(i);
+        if (i >= length) return false;
+        const unsigned char c = text[i];
+        const bool dictionary = frames.back().dictionary;
+        bool ok = false;
+        switch (want) {
+        case Want::first_key_or_end:
+            if (c == '}') {
+                ++i;
+                ok = close();
+                break;
+            }
+            [[fallthrough]];
+        case Want::key: ok = c == '"' && key(i); break;
+        case Want::first_value_or_end:
+            if (c == ']') {
+                ++i;
+                ok = close();
+                break;
+            }
+            [[fallthrough]];
+        case Want::value: ok = value(i); break;
+        case Want::after_value:
+            if (c == ',') {
+                ++i;
+                want = dictionary ? Want::key : Want::value;
+                ok = true;
+            } else if (c == (dictionary ? '}' : ']')) {
+                ++i;
+                ok = close();
+            }
+            break;
+        }
+        if (!ok) return false;
+    }
+    // Only blanks may follow the one value; a NUL ends the text.
+    i = next_token(i);
+    if (i < length && text[i] != 0) return false;
+    *result = values.back();
+    values.clear();
+    return true;
+}
+
+void FastReader::release()
+{
+    for (const t_atom &a : values) free_value(a);
+    values.clear();
+    frames.clear();
+}
+
+}  // namespace
+
+bool fast_parse(Parse &p, t_atom *result)
+{
+    if (!direct_reading.load(std::memory_order_relaxed)) return false;
+    FastReader reader(p);
+    bool done = false;
+    try {
+        done = reader.read(result);
+    } catch (const std::bad_alloc &) {
+        done = false;
+    }
+    if (!done) {
+        reader.release();
+        parse_restart_presizes(p);
+    }
+    return done;
+}
+
+}  // namespace json
+
+void json_setdirectreading(int32_t on) noexcept
+{
+    json::direct_reading.store(on != 0, std::memory_order_relaxed);
+}

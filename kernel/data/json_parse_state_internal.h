@@ -1,0 +1,115 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The JSON parse's state and the pieces its two ways of parsing share: the automaton of
+   json_parse.cpp, which reads every text and gives every error, and the direct reader of
+   json_fastparse.cpp, which takes plain documents first and steps back to the automaton at
+   anything it does not take (see there). Both build the same values the same way. */
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "kernel/data/json_automaton_internal.h"
+#include "zol_atom.h"
+#include "zol_atomarray.h"
+
+struct jsonreader_stack_entry;
+
+namespace json {
+
+/* What the look-ahead from a "{" finds: the ':' characters at its own level up to its matching
+   "}", and whether braces nest more than presize_depth levels inside it (quotes are not
+   considered). */
+struct PresizeRecord {
+    size_t position;
+    t_atom_long keys;
+    bool deep;
+};
+
+struct OpenBrace {
+    size_t position;
+    t_atom_long keys;
+    size_t deepest;  /* the most braces open at once since this one opened */
+};
+
+struct CachedKey {
+    t_symbol *symbol;
+    size_t length;
+};
+
+/* An open container of the direct reader: where its atoms start on the value stack. */
+struct FastFrame {
+    size_t start;
+    int32_t slots;    /* a dictionary's presized slot count */
+    bool dictionary;
+};
+
+/* The parse state: a C++ helper behind the reader object's pointer. */
+struct Parse {
+    const unsigned char *text = nullptr;
+    size_t length = 0;
+    size_t position = 0;
+    int32_t state = S_GO;
+    t_symbol *key = nullptr;                /* the key whose value is being read */
+    std::vector<jsonreader_stack_entry *> pool;  /* entries made so far, reused between parses */
+    size_t depth = 0;                       /* entries in use: pool[depth - 1] is the top */
+    t_zol_err result = ZOL_ERR_NONE;
+    t_atom_long line = 1;
+    t_atom_long column = 1;
+    int32_t final_kind = -1;
+    std::string token;
+    bool escaped = false;                   /* the string held a \u escape */
+    bool presize_done = false;
+    std::vector<struct PresizeRecord> presizes;  /* of a long text, made before the parse */
+    std::vector<OpenBrace> open_braces;     /* the look-ahead's stack, kept between parses */
+    size_t presize_cursor = 0;              /* the next dictionary's record */
+    uint32_t hex = 0;                       /* the \u escape being read */
+    uint32_t high = 0;                      /* a high surrogate waiting for its low half */
+    int32_t containers = 0;                 /* dictionaries and arrays open */
+    std::string snippet;                    /* the text before the error, made at the error */
+    std::array<CachedKey, 256> keys{};      /* recent keys by a hash of their text */
+    std::vector<t_atom> fast_values;        /* the direct reader's values, kept between parses */
+    std::vector<FastFrame> fast_frames;     /* its open containers */
+};
+
+/* A string's text as it is read into p.token: begun, bytes and escaped characters added, a \u
+   escape ended with its code in p.hex (surrogate pairs joined, lone halves replaced), and a
+   high surrogate still waiting flushed before anything else goes in and at the end. */
+void token_begin(Parse &p);
+void token_flush_high(Parse &p);
+void token_add(Parse &p, unsigned char c);
+void token_add_code_point(Parse &p, uint32_t code);
+void token_end_hex(Parse &p);
+uint32_t hex_value(unsigned char c);
+
+/* The symbol of a key's text (which may be the parse's token), through the parse's cache of
+   recent keys. */
+t_symbol *key_symbol(Parse &p, const char *text, size_t length);
+
+/* The slot count for the dictionary whose "{" is at position (0: the standard size). Asked in
+   text order; parse_restart_presizes starts the order again. */
+int32_t presize_at(Parse &p, size_t position);
+void parse_restart_presizes(Parse &p);
+
+/* The atom of a number's text as the automaton accepted it (integer: it ended in the integer
+   states); false when the text is no number after all. */
+bool number_atom(const char *begin, const char *end, bool integer, t_atom &out);
+
+/* The atom of a string value's text: separators and dollar forms, else a held text. False
+   when out of memory. */
+bool string_atom(const char *text, size_t size, bool escaped, t_atom &out);
+
+/* A new array of the atoms, owning its objects (and its held texts); null when out of memory,
+   the atoms then still the caller's. */
+t_atomarray *array_of(const t_atom *atoms, size_t count);
+
+/* Frees what an atom the parse made holds: an object, or a held text. */
+void free_value(const t_atom &a);
+
+/* The direct reader: true with *result set when it read the whole text; false, with nothing
+   built left and the presize order restarted, when the automaton must read it. */
+bool fast_parse(Parse &p, t_atom *result);
+
+}  // namespace json

@@ -1,0 +1,215 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The dictionary's entry store: a long mixed run of adds, replacements and removals checked
+   against a plain model (order, look-ups through the index and without it, sizes), records that
+   stay put while a walk's visitor adds many more, removed records reused instead of new memory,
+   exact reservations, the "dictionary_entry" class's own objects, and copies of big stores. */
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "kernel/data/dictionary_internal.h"
+#include "kernel/data/dictionary_support.h"
+#include "zol_dictionary.h"
+
+namespace {
+
+t_symbol *key_of(int i)
+{
+    return gensym(("k" + std::to_string(i)).c_str());
+}
+
+/* Adds, replacements and removals in a fixed pseudo-random mix, growing past the size where the
+   index is made and shrinking below it again, against a list of (key, value) in order. */
+TEST(DictionaryEntries, MixedChangesMatchAModel)
+{
+    DictionaryPtr d(dictionary_new());
+    std::vector<std::pair<int, t_atom_long>> model;
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    for (int step = 0; step < 4000; ++step) {
+        // Mostly adds early on, mostly removals late: the size crosses the index threshold often.
+        const bool shrinking = (step / 500) % 2 == 1;
+        const int key = static_cast<int>(next(120));
+        auto at = model.begin();
+        while (at != model.end() && at->first != key) ++at;
+        if (next(10) < (shrinking ? 7u : 3u)) {
+            const t_zol_err err = dictionary_deleteentry(d.get(), key_of(key));
+            EXPECT_EQ(at == model.end() ? ZOL_ERR_GENERIC : ZOL_ERR_NONE, err);
+            if (at != model.end()) model.erase(at);
+        } else {
+            ASSERT_EQ(ZOL_ERR_NONE, dictionary_appendlong(d.get(), key_of(key), step));
+            if (at == model.end()) {
+                model.emplace_back(key, step);
+            } else {
+                at->second = step;  // a replacement keeps its place
+            }
+        }
+        if (step % 97 != 0) continue;
+        SCOPED_TRACE("step " + std::to_string(step));
+        ASSERT_EQ(static_cast<int32_t>(model.size()), dictionary_getentrycount(d.get()));
+        std::vector<std::string> want;
+        for (const auto &[k, value] : model) {
+            want.push_back(key_of(k)->s_name);
+            t_atom_long got = -1;
+            EXPECT_EQ(ZOL_ERR_NONE, dictionary_getlong(d.get(), key_of(k), &got));
+            EXPECT_EQ(value, got);
+        }
+        EXPECT_EQ(want, ordered_keys(d.get()));
+    }
+}
+
+struct Growing {
+    t_dictionary *d;
+    int visits;
+};
+
+/* The visitor adds enough entries to need new memory several times over, then reads its own
+   entry: records never move, so the read finds what was there (the sanitizer build reports a
+   read of moved-from memory). */
+void *add_many_then_read(t_dictionary_entry *entry, void *argument)
+{
+    auto *job = static_cast<Growing *>(argument);
+    t_symbol *key = dictionary_entry_getkey(entry);
+    if (job->visits++ == 0) {
+        for (int i = 0; i < 300; ++i) dictionary_appendlong(job->d, key_of(1000 + i), i);
+    }
+    EXPECT_EQ(key, dictionary_entry_getkey(entry));
+    t_atom value;
+    dictionary_entry_getvalue(entry, &value);
+    EXPECT_EQ(atomtype_long, value.a_type);
+    return nullptr;
+}
+
+TEST(DictionaryEntries, RecordsStayPutWhileAWalkAddsEntries)
+{
+    DictionaryPtr d(dictionary_new());
+    dictionary_appendlong(d.get(), key_of(0), 7);
+    Growing job{d.get(), 0};
+    dictionary_funall(d.get(), reinterpret_cast<method>(add_many_then_read), &job);
+    EXPECT_EQ(301, job.visits);  // entries added meanwhile are visited too
+    EXPECT_EQ(301, dictionary_getentrycount(d.get()));
+}
+
+TEST(DictionaryEntries, RemovedRecordsAreReused)
+{
+    DictionaryEntries store{};
+    t_atom one;
+    atom_setlong(&one, 1);
+    t_dictionary_entry *first = entries_add(store, key_of(1), one, 0);
+    t_dictionary_entry *second = entries_add(store, key_of(2), one, 0);
+    ASSERT_NE(nullptr, first);
+    ASSERT_NE(nullptr, second);
+    TakenValue taken{};
+    ASSERT_TRUE(entries_take(store, first, taken));
+    EXPECT_EQ(1, taken.value.a_w.w_long);
+    EXPECT_FALSE(entries_take(store, first, taken));  // already out
+    t_dictionary_entry *third = entries_add(store, key_of(3), one, 0);
+    EXPECT_EQ(first, third);  // the removed record, not new memory
+    EXPECT_EQ(third, entries_find(store, key_of(3)));
+    EXPECT_EQ(nullptr, entries_find(store, key_of(1)));
+    // The store keeps the order of adding, whatever record an entry lives in.
+    ASSERT_EQ(2, store.used);
+    EXPECT_EQ(second, store.order[0]);
+    EXPECT_EQ(third, store.order[1]);
+    entries_free(store);
+}
+
+TEST(DictionaryEntries, ReservedRoomIsOneRunOfRecords)
+{
+    DictionaryEntries store{};
+    ASSERT_TRUE(entries_reserve(store, 40));
+    t_atom value;
+    std::vector<t_dictionary_entry *> made;
+    for (int i = 0; i < 40; ++i) {
+        atom_setlong(&value, i);
+        made.push_back(entries_add(store, key_of(i), value, 0));
+        ASSERT_NE(nullptr, made.back());
+    }
+    for (int i = 1; i < 40; ++i) EXPECT_EQ(made[i - 1] + 1, made[i]);
+    EXPECT_EQ(40, store.capacity);  // the order list was sized once
+    for (int i = 0; i < 40; ++i) EXPECT_EQ(made[i], entries_find(store, key_of(i)));
+    // Past the reserved room the order list moves out; the first records stay where they were.
+    for (int i = 40; i < 100; ++i) {
+        atom_setlong(&value, i);
+        ASSERT_NE(nullptr, entries_add(store, key_of(i), value, 0));
+    }
+    for (int i = 0; i < 40; ++i) EXPECT_EQ(made[i], entries_find(store, key_of(i)));
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(key_of(i), store.order[i]->key);
+    TakenValue *values = nullptr;
+    EXPECT_EQ(100, entries_takeall(store, &values, 59));
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(i, values[i].value.a_w.w_long);
+    std::free(values);
+    EXPECT_EQ(0, store.size);
+    EXPECT_EQ(nullptr, entries_find(store, key_of(3)));
+    entries_free(store);
+}
+
+struct ClearingWalk {
+    t_dictionary *d;
+    std::vector<std::string> seen;
+};
+
+void *clear_then_add(t_dictionary_entry *entry, void *argument)
+{
+    auto *job = static_cast<ClearingWalk *>(argument);
+    job->seen.emplace_back(dictionary_entry_getkey(entry)->s_name);
+    if (job->seen.size() == 1) {
+        dictionary_clear(job->d);
+        dictionary_appendlong(job->d, gensym("z"), 9);
+    }
+    return nullptr;
+}
+
+/* A parsed dictionary keeps its records and order list in one block; clearing it from inside a
+   walk frees that block while the walk goes on over the holes and reaches what came after. */
+TEST(DictionaryEntries, ClearingAParsedDictionaryDuringAWalk)
+{
+    DictionaryPtr d(dictionary_fromjsontext("{\"a\": 1, \"b\": \"two\", \"c\": [3, 4]}"));
+    ASSERT_NE(nullptr, d);
+    ClearingWalk job{d.get(), {}};
+    dictionary_funall(d.get(), reinterpret_cast<method>(clear_then_add), &job);
+    EXPECT_EQ((std::vector<std::string>{"a", "z"}), job.seen);
+    EXPECT_EQ("{z: i:9}", describe_dictionary(d.get()));
+    dictionary_appendlong(d.get(), gensym("y"), 8);
+    EXPECT_EQ("{z: i:9, y: i:8}", describe_dictionary(d.get()));
+}
+
+TEST(DictionaryEntries, TheEntryClassStillMakesObjectsThatAnswerItsMessages)
+{
+    t_atom value;
+    atom_setlong(&value, 42);
+    t_object *entry = static_cast<t_object *>(
+        object_new(gensym("nobox"), gensym("dictionary_entry"), gensym("name"), &value));
+    ASSERT_NE(nullptr, entry);
+    EXPECT_EQ(gensym("name"), object_method(entry, gensym("getkey")));
+    t_atom got{};
+    object_method(entry, gensym("getvalue"), &got);
+    EXPECT_EQ(atomtype_long, got.a_type);
+    EXPECT_EQ(42, got.a_w.w_long);
+    object_free(entry);
+}
+
+TEST(DictionaryEntries, CopiesOfBigStoresKeepOrderAndOwnTheirValues)
+{
+    DictionaryPtr d(dictionary_new());
+    for (int i = 0; i < 200; ++i) {
+        dictionary_appendstring(d.get(), key_of(199 - i), std::to_string(i).c_str());
+    }
+    for (int i = 0; i < 200; i += 3) dictionary_deleteentry(d.get(), key_of(i));
+    DictionaryPtr clone(dictionary_clone(d.get()));
+    ASSERT_NE(nullptr, clone);
+    EXPECT_EQ(describe_dictionary(d.get()), describe_dictionary(clone.get()));
+    DictionaryPtr target(dictionary_new());
+    dictionary_appendlong(target.get(), gensym("old"), 1);
+    ASSERT_EQ(ZOL_ERR_NONE, dictionary_clone_to_existing(clone.get(), target.get()));
+    d.reset();  // the copies own their values: nothing below reads freed strings
+    EXPECT_EQ(describe_dictionary(clone.get()), describe_dictionary(target.get()));
+    EXPECT_EQ(0, dictionary_hasentry(target.get(), gensym("old")));
+}
+
+}  // namespace

@@ -1,0 +1,280 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Held texts: the string values of a parsed dictionary stay plain text until asked for as
+   values. Text read before and after the value is asked for is the same memory; every way a
+   value leaves (non-converting gets, walks, copies, converting gets, replacing, deleting,
+   chucking, clearing, freeing) sees a real string object or frees the text (the sanitizer
+   build reports leaks and stray pointers); threads reading a read-only dictionary at once all
+   get the one string. */
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "kernel/data/dictionary_heldtext.h"
+#include "kernel/data/dictionary_internal.h"
+#include "kernel/data/dictionary_support.h"
+#include "zol_atomarray.h"
+#include "zol_dictionary.h"
+#include "zol_json.h"
+#include "zol_string.h"
+#include "zol_sysmem.h"
+
+namespace {
+
+DictionaryPtr parsed(const char *text)
+{
+    return DictionaryPtr(dictionary_fromjsontext(text));
+}
+
+bool held(t_dictionary *d, const char *key)
+{
+    t_dictionary_entry *entry = entries_find(d->entries, gensym(key));
+    return entry && heldtext_is(entry->value);
+}
+
+TEST(HeldText, ParsedStringValuesAreHeldUntilAskedFor)
+{
+    DictionaryPtr d = parsed(R"({"a": "alpha", "list": ["in", "array"], "n": 1})");
+    ASSERT_NE(nullptr, d);
+    EXPECT_TRUE(held(d.get(), "a"));
+    EXPECT_FALSE(held(d.get(), "list"));  // an array is an object; its strings are held inside
+    const char *before = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, dictionary_getstring(d.get(), gensym("a"), &before));
+    EXPECT_STREQ("alpha", before);
+    EXPECT_TRUE(held(d.get(), "a"));  // reading the text makes no object
+    EXPECT_EQ(1, dictionary_entryisstring(d.get(), gensym("a")));
+    EXPECT_FALSE(held(d.get(), "a"));
+    int32_t count = 0;
+    t_atom *atoms = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, dictionary_getatoms_ext(d.get(), gensym("a"), 0, &count, &atoms));
+    ASSERT_EQ(1, count);
+    ASSERT_EQ(atomtype_obj, atoms[0].a_type);
+    EXPECT_EQ(gensym("string"), object_classname(atoms[0].a_w.w_obj));
+    EXPECT_EQ(before, string_getptr(reinterpret_cast<t_string *>(atoms[0].a_w.w_obj)));
+    const char *after = nullptr;
+    dictionary_getstring(d.get(), gensym("a"), &after);
+    EXPECT_EQ(before, after);  // the string took the text over where it lay
+}
+
+/* Every way a value can be asked for, starting from a fresh parse each time. */
+TEST(HeldText, EveryReadSeesAStringObject)
+{
+    struct Case {
+        const char *name;
+        t_object *(*read)(t_dictionary *d);
+    };
+    const Case cases[] = {
+        {"getatoms",
+         [](t_dictionary *d) {
+             int32_t count = 0;
+             t_atom *atoms = nullptr;
+             dictionary_getatoms_ext(d, gensym("s"), 0, &count, &atoms);
+             return count == 1 ? atoms[0].a_w.w_obj : nullptr;
+         }},
+        {"funall",
+         [](t_dictionary *d) {
+             t_object *seen = nullptr;
+             auto visit = [](t_dictionary_entry *e, void *argument) -> void * {
+                 t_atom a{};
+                 dictionary_entry_getvalue(e, &a);
+                 *static_cast<t_object **>(argument) = a.a_w.w_obj;
+                 return nullptr;
+             };
+             dictionary_funall(d, reinterpret_cast<method>(+visit), &seen);
+             return seen;
+         }},
+        {"clone",
+         [](t_dictionary *d) {
+             DictionaryPtr copy(dictionary_clone(d));
+             int32_t count = 0;
+             t_atom *theirs = nullptr;
+             t_atom *mine = nullptr;
+             dictionary_getatoms_ext(copy.get(), gensym("s"), 0, &count, &theirs);
+             dictionary_getatoms_ext(d, gensym("s"), 0, &count, &mine);
+             EXPECT_EQ(gensym("string"), object_classname(theirs[0].a_w.w_obj));
+             EXPECT_NE(theirs[0].a_w.w_obj, mine[0].a_w.w_obj);  // the copy has its own
+             return mine[0].a_w.w_obj;
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DictionaryPtr d = parsed(R"({"s": "text"})");
+        ASSERT_TRUE(held(d.get(), "s"));
+        t_object *got = c.read(d.get());
+        ASSERT_NE(nullptr, got);
+        EXPECT_EQ(0, reinterpret_cast<uintptr_t>(got) & 1u);
+        EXPECT_EQ(gensym("string"), object_classname(got));
+        EXPECT_STREQ("text", string_getptr(reinterpret_cast<t_string *>(got)));
+    }
+}
+
+/* What leaves the dictionary without being read: the sanitizer build reports a leaked text. */
+TEST(HeldText, TextsThatLeaveUnreadAreFreed)
+{
+    DictionaryPtr d = parsed(R"({"replace": "a", "delete": "b", "chuck": "c", "keep": "d"})");
+    ASSERT_NE(nullptr, d);
+    EXPECT_EQ(ZOL_ERR_NONE, dictionary_appendlong(d.get(), gensym("replace"), 5));
+    EXPECT_EQ(ZOL_ERR_NONE, dictionary_deleteentry(d.get(), gensym("delete")));
+    EXPECT_EQ(ZOL_ERR_NONE, dictionary_chuckentry(d.get(), gensym("chuck")));
+    EXPECT_EQ("{replace: i:5, keep: str:d}", describe_dictionary(d.get()));
+    DictionaryPtr cleared = parsed(R"({"x": "gone", "y": "too"})");
+    EXPECT_EQ(ZOL_ERR_NONE, dictionary_clear(cleared.get()));
+    EXPECT_EQ(0, dictionary_getentrycount(cleared.get()));
+    DictionaryPtr freed = parsed(R"({"x": "freed with the dictionary"})");
+    freed.reset();
+}
+
+/* A converting get turns a held text straight into its symbol, in a dictionary and in an
+   array inside one. */
+TEST(HeldText, ConvertingGetsTurnTheTextIntoASymbol)
+{
+    DictionaryPtr d = parsed(R"({"s": "word", "list": ["a", 1, "b"]})");
+    t_symbol *got = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, dictionary_getsym(d.get(), gensym("s"), &got));
+    EXPECT_EQ(gensym("word"), got);
+    EXPECT_FALSE(held(d.get(), "s"));
+    EXPECT_EQ(0, dictionary_entryisstring(d.get(), gensym("s")));
+    t_atom value{};
+    ASSERT_EQ(ZOL_ERR_NONE, dictionary_getatom(d.get(), gensym("s"), &value));
+    EXPECT_EQ(atomtype_sym, value.a_type);
+    int32_t count = 0;
+    t_atom *atoms = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, dictionary_getatoms(d.get(), gensym("list"), &count, &atoms));
+    ASSERT_EQ(3, count);
+    EXPECT_EQ(atomtype_sym, atoms[0].a_type);
+    EXPECT_EQ(gensym("a"), atoms[0].a_w.w_sym);
+    EXPECT_EQ(atomtype_long, atoms[1].a_type);
+    EXPECT_EQ(gensym("b"), atoms[2].a_w.w_sym);
+}
+
+t_atomarray *parsed_array(const char *text)
+{
+    t_atom result{};
+    t_object *reader = reinterpret_cast<t_object *>(jsonreader_new());
+    object_method(reader, gensym("parse"), text, &result);
+    object_free(reader);
+    return result.a_type == atomtype_obj ? reinterpret_cast<t_atomarray *>(result.a_w.w_obj)
+                                         : nullptr;
+}
+
+void expect_strings(t_atom *atoms, t_atom_long count, const char *first, const char *second)
+{
+    ASSERT_EQ(2, count);
+    const char *want[] = {first, second};
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(atomtype_obj, atoms[i].a_type);
+        EXPECT_EQ(0, reinterpret_cast<uintptr_t>(atoms[i].a_w.w_obj) & 1u);
+        EXPECT_EQ(gensym("string"), object_classname(atoms[i].a_w.w_obj));
+        EXPECT_STREQ(want[i], string_getptr(reinterpret_cast<t_string *>(atoms[i].a_w.w_obj)));
+    }
+}
+
+/* Strings in a parsed array: every read sees string objects; an array freed unread frees its
+   texts (the sanitizer build reports a leak otherwise). */
+TEST(HeldText, ArraysGiveStringObjectsToEveryReader)
+{
+    struct Case {
+        const char *name;
+        void (*read)(t_atomarray *x);
+    };
+    const Case cases[] = {
+        {"getatoms",
+         [](t_atomarray *x) {
+             t_atom_long count = 0;
+             t_atom *atoms = nullptr;
+             atomarray_getatoms(x, &count, &atoms);
+             expect_strings(atoms, count, "in", "array");
+         }},
+        {"getindex",
+         [](t_atomarray *x) {
+             t_atom atoms[2];
+             atomarray_getindex(x, 0, &atoms[0]);
+             atomarray_getindex(x, 1, &atoms[1]);
+             expect_strings(atoms, 2, "in", "array");
+         }},
+        {"copyatoms",
+         [](t_atomarray *x) {
+             t_atom_long count = 0;
+             t_atom *atoms = nullptr;
+             atomarray_copyatoms(x, &count, &atoms);
+             expect_strings(atoms, count, "in", "array");
+             sysmem_freeptr(atoms);
+         }},
+        {"clone",
+         [](t_atomarray *x) {
+             t_atomarray *copy = atomarray_clone(x);
+             t_atom_long count = 0;
+             t_atom *atoms = nullptr;
+             atomarray_getatoms(copy, &count, &atoms);
+             expect_strings(atoms, count, "in", "array");
+             EXPECT_EQ(ZOL_ATOMARRAY_OWNS_OBJECTS, atomarray_getflags(copy));
+             object_free(copy);
+         }},
+        {"freed unread", [](t_atomarray *) {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        t_atomarray *x = parsed_array(R"(["in", "array"])");
+        ASSERT_NE(nullptr, x);
+        EXPECT_EQ(ZOL_ATOMARRAY_OWNS_OBJECTS, atomarray_getflags(x));  // the private bit unseen
+        c.read(x);
+        object_free(x);
+    }
+}
+
+/* Readers of a read-only dictionary take no lock: all of them get the one string made, and
+   all readers of one array see the same string objects. */
+TEST(HeldText, ThreadsAskingAtOnceGetOneString)
+{
+    for (int round = 0; round < 20; ++round) {
+        DictionaryPtr d = parsed(R"({"s": "shared"})");
+        object_method(d.get(), gensym("readonly"), reinterpret_cast<void *>(1));
+        constexpr int readers = 4;
+        std::atomic<int> waiting{readers};
+        std::vector<t_object *> got(readers, nullptr);
+        std::vector<std::thread> threads;
+        for (int i = 0; i < readers; ++i) {
+            threads.emplace_back([&, i] {
+                waiting.fetch_sub(1);
+                while (waiting.load() > 0) {
+                }
+                int32_t count = 0;
+                t_atom *atoms = nullptr;
+                dictionary_getatoms_ext(d.get(), gensym("s"), 0, &count, &atoms);
+                got[i] = count == 1 ? atoms[0].a_w.w_obj : nullptr;
+            });
+        }
+        for (std::thread &t : threads) t.join();
+        for (int i = 0; i < readers; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(got[0], got[i]);
+        }
+        EXPECT_EQ(gensym("string"), object_classname(got[0]));
+        t_atomarray *x = parsed_array(R"(["a", "b", "c", "d", "e", "f", "g", "h"])");
+        std::vector<std::vector<t_object *>> seen(readers);
+        waiting.store(readers);
+        std::vector<std::thread> array_readers;
+        for (int i = 0; i < readers; ++i) {
+            array_readers.emplace_back([&, i] {
+                waiting.fetch_sub(1);
+                while (waiting.load() > 0) {
+                }
+                t_atom_long count = 0;
+                t_atom *atoms = nullptr;
+                atomarray_getatoms(x, &count, &atoms);
+                for (t_atom_long k = 0; k < count; ++k) seen[i].push_back(atoms[k].a_w.w_obj);
+            });
+        }
+        for (std::thread &t : array_readers) t.join();
+        for (int i = 0; i < readers; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(seen[0], seen[i]);
+        }
+        for (t_object *o : seen[0]) EXPECT_EQ(gensym("string"), object_classname(o));
+        object_free(x);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,141 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The reader's direct path against its automaton: every text, good or bad, read with the
+   direct path on and off gives the same result, the same document and the same error text.
+   The table holds what the direct path takes and the edges where it must step back (escapes,
+   stray control characters, 0xA0, numbers the automaton refuses, trailing text, nesting past
+   the limit); every prefix of a document and every single-byte change of it add the rest. */
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "kernel/data/dictionary_support.h"
+#include "kernel/data/json_internal.h"
+#include "zol_json.h"
+
+namespace {
+
+struct Outcome {
+    t_ptr_int result;
+    std::string value;
+    std::string error;
+};
+
+Outcome read_with(t_jsonreader *reader, const std::string &text, bool direct)
+{
+    json_setdirectreading(direct ? 1 : 0);
+    t_atom result{};
+    const auto err = reinterpret_cast<t_ptr_int>(
+        object_method(reader, gensym("parse_len"), text.data(),
+                      reinterpret_cast<void *>(static_cast<t_ptr_int>(text.size())), &result));
+    json_setdirectreading(1);
+    Outcome out{err, "", ""};
+    if (err == ZOL_ERR_NONE) {
+        out.value = describe_value(result);
+        object_free(result.a_w.w_obj);
+    }
+    char buffer[256];
+    object_method(reader, gensym("errorstring"), nullptr, buffer);
+    out.error = buffer;
+    return out;
+}
+
+void expect_same(t_jsonreader *reader, const std::string &text)
+{
+    const Outcome direct = read_with(reader, text, true);
+    const Outcome automaton = read_with(reader, text, false);
+    EXPECT_EQ(automaton.result, direct.result);
+    EXPECT_EQ(automaton.value, direct.value);
+    EXPECT_EQ(automaton.error, direct.error);
+}
+
+std::string visible(const std::string &text)
+{
+    std::string out;
+    for (unsigned char c : text) {
+        if (c < 0x20 || c >= 0x7F) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+const char *const texts[] = {
+    "{}", "[]", " { } ", "\t[\r\n]\n", "{\"a\":1}", "{ \"a\" : [ 1 , 2.5 , -3 ] }",
+    "[true, false, null]", "[truex]", "[tru]", "[nul]", "[fals]", "[True]",
+    "[0, -0, 1., 1.5, 1e5, 1E+5, 1.5e-3, -1.25E3, 12345678901234567890, -9223372036854775808]",
+    "[01]", "[0e5]", "[1e]", "[1e+]", "[-]", "[.5]", "[1.5.2]", "[+1]", "[1ee5]", "[1e999]",
+    "[1e-999]", "[-1e999]", "[1\x01" "2]", "[1 2]", "[1,]", "[,1]", "{\"a\":1,}", "{,}",
+    "{\"a\" 1}", "{\"a\":}", "{\"a\"}", "{1:2}", "[}", "{]", "[1}", "{\"a\":1]",
+    "{\"a\":1}x", "{\"a\":1} ", "{\"a\":1}\x01", "[]]", "[][]",
+    "\x01{\"a\":1}", "{\x01\"a\":1}", "{\"a\"\x01:1}", "[1\x01]", "[\"a\x01" "b\"]",
+    "[\"a\tb\"]", "[\"a\nb\"]", "[\"caf\xC3\xA9\"]", "[\"\xC2\xA0\"]", "[\xA0" "1]",
+    "{\"k\":\"\xA0\"}", "[\"\\\"\\\\\\/\\b\\f\\n\\r\\t\"]", "[\"\\u0041\\u00e9\\u20AC\"]",
+    "[\"\\ud83d\\ude00\"]", "[\"\\ud83dx\"]", "[\"\\ude00\"]", "[\"\\ud83d\\ud83d\\ude00\"]",
+    "[\"\\ud83d\"]", "[\"\\u00\"]", "[\"\\u00g0\"]", "[\"\\x\"]", "[\"\\\x01n\"]", "[\"\\",
+    "{\"caf\\u00e9\":1, \"a\\\"b\":2}", "[\";\", \",\", \"$1\", \"$1-x\", \"$10\", \"$0\", \"$\"]",
+    "{\"s\":\";\", \"t\":\"\\u003b\", \"d\":\"$2\"}", "{\"a\":1,\"a\":2,\"b\":3,\"a\":\"x\"}",
+    "{\"\":1}", "[\"\"]", "{\"a\":{\"b\":{\"c\":[{},[],{\"d\":null}]}}}", "\"top\"", "1",
+    "", " ", "{", "[", "{\"a\"", "{\"a\":", "{\"a\":1", "[1", "[\"x", "\xEF\xBB\xBF{}",
+};
+
+TEST(JsonDirectPath, SameOutcomeAsTheAutomaton)
+{
+    t_jsonreader *reader = jsonreader_new();
+    for (const char *text : texts) {
+        SCOPED_TRACE(visible(text));
+        expect_same(reader, text);
+    }
+    // A NUL ends the text: what follows it is not read.
+    const std::string with_nul("{\"a\":1}\0garbage", 15);
+    expect_same(reader, with_nul);
+    object_free(reader);
+}
+
+TEST(JsonDirectPath, NestingAtAndPastTheLimit)
+{
+    t_jsonreader *reader = jsonreader_new();
+    for (int depth : {json_max_depth - 1, json_max_depth, json_max_depth + 1}) {
+        SCOPED_TRACE(depth);
+        expect_same(reader, std::string(static_cast<size_t>(depth), '[') +
+                                std::string(static_cast<size_t>(depth), ']'));
+        std::string dictionaries;
+        for (int i = 0; i < depth; ++i) dictionaries += "{\"k\":";
+        dictionaries += "1";
+        dictionaries += std::string(static_cast<size_t>(depth), '}');
+        expect_same(reader, dictionaries);
+    }
+    object_free(reader);
+}
+
+/* Every prefix of a document like a saved patcher, and every byte of it replaced by characters
+   that matter to a reader. */
+TEST(JsonDirectPath, EveryPrefixAndEveryChangedByte)
+{
+    const std::string document =
+        "{\"patcher\": {\"rect\": [1.5, 2, -3e2, 4], \"boxes\": [{\"box\": {\"id\": \"obj-1\", "
+        "\"text\": \"metro 100\", \"t\": \"a\\\"b\\u00e9\", \"on\": true, \"no\": null}}, "
+        "{\"box\": {}}], \"lines\": [], \"n\": 0}}";
+    t_jsonreader *reader = jsonreader_new();
+    for (size_t n = 0; n <= document.size(); ++n) {
+        SCOPED_TRACE(n);
+        expect_same(reader, document.substr(0, n));
+    }
+    const char replacements[] = {'"', '\\', ',', ':', '}', ']', '{', '[', ' ', '\x01', '0', 'e',
+                                 '.', '-', 'u', '\0'};
+    for (size_t i = 0; i < document.size(); ++i) {
+        for (char c : replacements) {
+            std::string changed = document;
+            changed[i] = c;
+            SCOPED_TRACE(visible(changed));
+            expect_same(reader, changed);
+        }
+    }
+    object_free(reader);
+}
+
+}  // namespace
