@@ -11,6 +11,8 @@
 #include "kernel/object/creator_internal.h"
 #include "kernel/object/method_cast.h"
 #include "patcher/objects/builtin_classes_internal.h"
+#include "patcher/objects/routing_classes_internal.h"
+#include "patcher/objects/small_classes_internal.h"
 #include "zol_loader.h"
 
 namespace {
@@ -53,6 +55,27 @@ void *maker_picture(t_object *, t_symbol *, int32_t, t_atom *) noexcept
     return answer(builtin_picture_new());
 }
 
+// Older names made by their classes' own constructors.
+void *maker_select(t_object *, t_symbol *s, int32_t ac, t_atom *av) noexcept
+{
+    return answer(select_make(s, ac, av));
+}
+
+void *maker_swap(t_object *, t_symbol *s, int32_t ac, t_atom *av) noexcept
+{
+    return answer(swap_make(s, ac, av));
+}
+
+void *maker_fswap(t_object *, t_symbol *s, int32_t ac, t_atom *av) noexcept
+{
+    return answer(fswap_make(s, ac, av));
+}
+
+void *maker_stripnote(t_object *, t_symbol *, int32_t, t_atom *) noexcept
+{
+    return answer(stripnote_make());
+}
+
 void add(t_class *c, method function, const char *name)
 {
     if (!class_findmess(c, gensym(name))) class_addmethod(c, function, name, ZOL_ARG_GIMME, 0);
@@ -66,6 +89,11 @@ void objectmaker_addentries(t_class *c) noexcept
     add(c, as_method(maker_comlet), "comlet");
     add(c, as_method(maker_vtable), "vtable");
     add(c, as_method(maker_picture), "picture");
+    add(c, as_method(maker_select), "select");
+    add(c, as_method(maker_select), "sel");
+    add(c, as_method(maker_swap), "swap");
+    add(c, as_method(maker_fswap), "fswap");
+    add(c, as_method(maker_stripnote), "stripnote");
     add(c, as_method(maker_anything), "anything");
 }
 

@@ -298,10 +298,10 @@ struct KeyCopy {
     t_atom_long count;
 };
 
-void *copy_key(t_hashtab_entry *entry, KeyCopy *copy) noexcept
+void copy_key(t_hashtab_entry *entry, void *argument) noexcept
 {
+    auto *copy = static_cast<KeyCopy *>(argument);
     if (copy->count < copy->capacity) copy->keys[copy->count++] = entry->key;
-    return nullptr;
 }
 
 struct ListFill {
@@ -625,7 +625,7 @@ t_zol_err hashtab_getkeys(t_hashtab *x, t_atom_long *count, t_symbol ***keys) no
         copy.capacity = copy.keys ? size : 0;
         *keys = copy.keys;
     }
-    if (copy.keys) each_slot(x, as_method(copy_key), &copy);
+    if (copy.keys) hashtab_visit(x, copy_key, &copy);
     *count = copy.count;
     return ZOL_ERR_NONE;
 }
@@ -749,6 +749,14 @@ void hashtab_print(t_hashtab *x) noexcept
     post("average entries per non-empty slot is %f",
          used ? static_cast<double>(total) / used : 0.0);
     post("maximum entries in a slot is %d", static_cast<int>(most));
+}
+
+void hashtab_visit(t_hashtab *x, void (*visit)(t_hashtab_entry *, void *), void *argument) noexcept
+{
+    if (!x || !x->slots || !visit) return;
+    for (int32_t i = 0; i < x->slotcount; ++i) {
+        hashtab_slotvisit(slot_list(x, static_cast<uint32_t>(i)), visit, argument);
+    }
 }
 
 void *hashtab_getowner(t_hashtab *x) noexcept

@@ -20,6 +20,12 @@ ZOL_INTERNAL int32_t hashtab_slotcount(t_hashtab *x) ZOL_NOEXCEPT;
    empty. The list does not own the entries. */
 ZOL_INTERNAL t_linklist *hashtab_entries_tolinklist(t_hashtab *x) ZOL_NOEXCEPT;
 
+/* Calls visit(entry, argument) for every entry, slot 0 first, each slot under one hold of its
+   lock: visit must not use the table, send messages, post or take other locks. Cheaper than
+   hashtab_funall, which lets go of the lock around every call. */
+ZOL_INTERNAL void hashtab_visit(t_hashtab *x, void (*visit)(t_hashtab_entry *, void *),
+                                void *argument) ZOL_NOEXCEPT;
+
 /* The owner pointer: never used by the table itself; the per-object storage keeps an object's
    registration record there. Set before the table is shared. */
 ZOL_INTERNAL void *hashtab_getowner(t_hashtab *x) ZOL_NOEXCEPT;

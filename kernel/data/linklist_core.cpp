@@ -128,3 +128,13 @@ t_atom_long hashtab_slotlookup(t_linklist *x, t_hashtab_entry **out_entry, t_sym
     }
     return ZOL_ERR_GENERIC;
 }
+
+void hashtab_slotvisit(t_linklist *x, void (*visit)(t_hashtab_entry *, void *),
+                       void *argument) noexcept
+{
+    if (!x || !visit) return;
+    ListLock lock(x, LockSide::read);
+    for (t_llelem *e = x->head; e; e = e->next) {
+        if (e->object) visit(static_cast<t_hashtab_entry *>(e->object), argument);
+    }
+}

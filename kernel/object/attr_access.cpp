@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "kernel/data/hashtab_internal.h"
 #include "kernel/object/class_internal.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
@@ -278,6 +279,75 @@ t_zol_err object_attr_getnames(void *x, t_atom_long *count, t_symbol ***names) n
     *count = n;
     *names = all;
     return total > 0 && !all ? ZOL_ERR_OUT_OF_MEMORY : ZOL_ERR_NONE;
+}
+
+namespace {
+
+// Attributes gathered under a table's slot locks, to be marked after the locks are let go.
+struct GatheredAttributes {
+    static constexpr int capacity = 256;
+    t_symbol *keys[capacity];
+    t_object *values[capacity];
+    int count = 0;
+    int own_count = 0;          /* the first own_count came from the object's own table */
+    bool overflow = false;
+};
+
+bool gathered_own(const GatheredAttributes &g, t_symbol *key)
+{
+    for (int i = 0; i < g.own_count; ++i) {
+        if (g.keys[i] == key) return true;
+    }
+    return false;
+}
+
+void gather_attribute(t_hashtab_entry *entry, void *argument) noexcept
+{
+    auto *g = static_cast<GatheredAttributes *>(argument);
+    if (!entry->value || gathered_own(*g, entry->key)) return;
+    if (g->count == GatheredAttributes::capacity) {
+        g->overflow = true;
+        return;
+    }
+    g->keys[g->count] = entry->key;
+    g->values[g->count++] = entry->value;
+}
+
+void clear_setmarks_by_name(t_object *x)
+{
+    t_atom_long count = 0;
+    t_symbol **all = nullptr;
+    if (object_attr_getnames(x, &count, &all) != ZOL_ERR_NONE) return;
+    for (t_atom_long i = 0; i < count; ++i) {
+        if (t_object *attribute = find_attribute(x, all[i]))
+            attr_flags_clear(attribute, ZOL_ATTR_SETMARK);
+    }
+    sysmem_freeptr(all);
+}
+
+}  // namespace
+
+void attr_clear_setmarks(t_object *x) noexcept
+{
+    t_class *c = x ? object_class(x) : nullptr;
+    if (!c || (c->c_flags & ZOL_CLASS_FLAG_NOATTRIBUTES)) return;
+    // A class that lists or finds attributes by its own methods is asked name by name; the
+    // rest are walked table by table, without making the list of names.
+    const attr_symbol_table *k = attr_symbols();
+    if (cached_method(&c->c_attr_getnames, c, k->attr_getnames) ||
+        cached_method(&c->c_attr_get, c, k->attr_get)) {
+        clear_setmarks_by_name(x);
+        return;
+    }
+    GatheredAttributes gathered;
+    hashtab_visit(attr_object_table(x, 0), gather_attribute, &gathered);
+    gathered.own_count = gathered.count;
+    hashtab_visit(c->c_attributes, gather_attribute, &gathered);
+    if (gathered.overflow) {
+        clear_setmarks_by_name(x);
+        return;
+    }
+    for (int i = 0; i < gathered.count; ++i) attr_flags_clear(gathered.values[i], ZOL_ATTR_SETMARK);
 }
 
 method class_attr_method(t_class *c, t_symbol *selector, t_object **attribute,

@@ -79,18 +79,6 @@ void apply_entry(t_object *x, t_dictionary *d, t_symbol *key)
     object_attr_setvalueof(x, key, 1, &value);
 }
 
-void clear_marks(t_object *x)
-{
-    t_atom_long count = 0;
-    t_symbol **all = nullptr;
-    if (object_attr_getnames(x, &count, &all) != ZOL_ERR_NONE) return;
-    for (t_atom_long i = 0; i < count; ++i) {
-        if (t_object *attribute = object_attr_get(x, all[i]))
-            attr_flags_clear(attribute, ZOL_ATTR_SETMARK);
-    }
-    sysmem_freeptr(all);
-}
-
 }  // namespace
 
 int32_t attr_args_offset(int16_t ac, t_atom *av) noexcept
@@ -144,7 +132,7 @@ void attr_dictionary_process(void *x, t_dictionary *d) noexcept
     if (keys) dictionary_freekeys(d, count, keys);
     if (object_attr_get(object, k.parameter_enable) && dictionary_hasentry(d, k.parameter_enable))
         dictionary_getattribute(d, k.parameter_enable, k.parameter_enable, object);
-    clear_marks(object);
+    attr_clear_setmarks(object);
 }
 
 void attr_dictionary_check(void *x, t_dictionary *d) noexcept

@@ -87,6 +87,9 @@ ZOL_INTERNAL void attr_filter_release(t_object *filter) ZOL_NOEXCEPT;
 
 /* The object's per-object attribute table, or null; made (7 slots) when make is set. */
 ZOL_INTERNAL t_hashtab *attr_object_table(t_object *x, int32_t make) ZOL_NOEXCEPT;
+/* Clears the set mark of every attribute object_attr_getnames lists, each as object_attr_get
+   finds it (the object's own before its class's). */
+ZOL_INTERNAL void attr_clear_setmarks(t_object *x) ZOL_NOEXCEPT;
 /* Sets the set mark and notifies "attr_modified"; as after a set. */
 ZOL_INTERNAL void attr_mark_modified(t_object *x, t_object *attribute) ZOL_NOEXCEPT;
 

@@ -51,6 +51,8 @@ t_class *lookup_exact(t_symbol *name_space, t_symbol *name)
 // The name without a module suffix, or null when it has none.
 t_symbol *without_module_suffix(t_symbol *name)
 {
+    // A suffix starts at a period: most names have none, and need no copy or interning.
+    if (!std::strchr(name->s_name, '.')) return nullptr;
     t_symbol *stripped = fileformat_modulename(name->s_name);
     return stripped == name ? nullptr : stripped;
 }

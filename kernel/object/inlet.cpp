@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "kernel/data/truncate_to_long.h"
 #include "kernel/object/class_internal.h"
 #include "kernel/object/dll_internal.h"
 #include "kernel/object/liveobject.h"
@@ -246,7 +247,7 @@ void inlet_float(t_inlet *x, double f) noexcept
         if (x->type == names_.real) {
             reinterpret_cast<FloatMethod>(x->fun)(x->receiver, f);
         } else if (x->type == names_.integer) {
-            reinterpret_cast<IntMethod>(x->fun)(x->receiver, static_cast<t_atom_long>(f));
+            reinterpret_cast<IntMethod>(x->fun)(x->receiver, truncate_to_long(f));
         } else {
             object_error(owner_of(x), "inlet: float: wrong message or type %s", x->type->s_name);
         }

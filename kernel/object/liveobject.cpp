@@ -77,7 +77,7 @@ void liveobject_remove(const void *x) noexcept
 int32_t liveobject_check(const void *x) noexcept
 {
     if (!x) return 0;
-    if (objectheap_contains(x)) return objectheap_islive(x, ZOL_OBJECT_MAGIC) ? 1 : 0;
+    if (const int heap = objectheap_check(x, ZOL_OBJECT_MAGIC); heap >= 0) return heap;
     Shard &shard = shard_for(x);
     std::scoped_lock guard(shard.lock);
     if (!shard.objects.contains(x)) return 0;

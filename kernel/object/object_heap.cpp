@@ -158,11 +158,11 @@ struct SlotPlace {
     uint32_t index = 0;
 };
 
-// Where x sits, when it is the start of a slot of a formatted chunk.
-bool locate(const void *x, SlotPlace &place)
+// Where x sits in a region known to the heap, when it is the start of a slot of a formatted
+// chunk.
+bool locate_in_region(const void *x, SlotPlace &place)
 {
     auto address = reinterpret_cast<uintptr_t>(x);
-    if (!address || !region_known(address & ~(region_size - 1))) return false;
     char *chunk = reinterpret_cast<char *>(address & ~(chunk_size - 1));
     ChunkHeader *header = header_of(chunk);
     uint32_t slot_size =
@@ -171,10 +171,19 @@ bool locate(const void *x, SlotPlace &place)
     size_t offset = address - reinterpret_cast<uintptr_t>(chunk);
     if (offset < header->data_offset) return false;
     offset -= header->data_offset;
-    if (offset % slot_size != 0 || offset / slot_size >= header->slot_count) return false;
+    const size_t index = offset / slot_size;
+    if (index * slot_size != offset || index >= header->slot_count) return false;
     place.chunk = chunk;
-    place.index = static_cast<uint32_t>(offset / slot_size);
+    place.index = static_cast<uint32_t>(index);
     return true;
+}
+
+// Where x sits, when it is the start of a slot of a formatted chunk.
+bool locate(const void *x, SlotPlace &place)
+{
+    auto address = reinterpret_cast<uintptr_t>(x);
+    if (!address || !region_known(address & ~(region_size - 1))) return false;
+    return locate_in_region(x, place);
 }
 
 // A slot the heap itself handed out or took back: no region look-up needed.
@@ -283,12 +292,19 @@ bool objectheap_contains(const void *x) noexcept
 // never promise more than "live when looked at" anyway.
 bool objectheap_islive(const void *x, intptr_t magic) noexcept
 {
+    return objectheap_check(x, magic) == 1;
+}
+
+int objectheap_check(const void *x, intptr_t magic) noexcept
+{
+    auto address = reinterpret_cast<uintptr_t>(x);
+    if (!address || !region_known(address & ~(region_size - 1))) return -1;
     SlotPlace place;
-    if (!locate(x, place)) return false;
+    if (!locate_in_region(x, place)) return 0;
     if (state_of(place.chunk, place.index).load(std::memory_order_acquire) != slot_taken) {
-        return false;
+        return 0;
     }
-    return magic_word(x).load(std::memory_order_relaxed) == magic;
+    return magic_word(x).load(std::memory_order_relaxed) == magic ? 1 : 0;
 }
 
 ObjectHeapUse objectheap_use() noexcept

@@ -10,8 +10,9 @@
 
 #include "platform/internal_api.h"
 
-/* Largest object size served from slots; bigger objects go to the general allocator. */
-constexpr size_t objectheap_max_size = 512;
+/* Largest object size served from slots; bigger objects go to the general allocator. Large
+   enough for a patcher, so the objects checked most often are told live without a lock. */
+constexpr size_t objectheap_max_size = 2048;
 
 /* A slot of at least size bytes (16-byte aligned, or only 8 when size rounded up to 8 is an odd
    multiple of 8; contents undefined), or null when size is too big or memory ran out. */
@@ -34,6 +35,10 @@ ZOL_INTERNAL bool objectheap_contains(const void *x) noexcept;
 /* True when x is the start of an allocated slot whose magic word (the second pointer-sized word)
    equals magic. */
 ZOL_INTERNAL bool objectheap_islive(const void *x, intptr_t magic) noexcept;
+
+/* Both questions in one look-up: -1 when x is not heap memory, else 1 when it is a live slot
+   whose magic word equals magic, 0 when not. */
+ZOL_INTERNAL int objectheap_check(const void *x, intptr_t magic) noexcept;
 
 /* What the heap holds: bytes in slots handed out, and bytes taken from the system. */
 struct ObjectHeapUse {

@@ -415,8 +415,10 @@ void grab_redirect(t_object *receiver, t_outlet *stop, t_outlet *lent, t_symbol 
     }
 }
 
-// One grab through x; the lent outlets run from lent up to, not including, stop.
-int32_t grab(t_outlet *x, t_outlet *stop, t_outlet *lent, t_symbol *s, int16_t ac, t_atom *av)
+// One grab through x; the lent outlets run from lent up to, not including, stop. With
+// leftmost_only, a cord into any inlet object (a right inlet) is reported and skipped.
+int32_t grab(t_outlet *x, t_outlet *stop, t_outlet *lent, t_symbol *s, int16_t ac, t_atom *av,
+             bool leftmost_only = false)
 {
     if (!s) return 0;
     auto describe = [&](t_atom &) { return Message{s, ac, av}; };
@@ -424,7 +426,7 @@ int32_t grab(t_outlet *x, t_outlet *stop, t_outlet *lent, t_symbol *s, int16_t a
         t_object *receiver = node->receiver;
         if (inlet_is(receiver)) {
             receiver = inlet_owner(receiver);
-            if (!liveobject_check(receiver)) {
+            if (leftmost_only || !liveobject_check(receiver)) {
                 error("grab: can only connect to leftmost inlet");
                 return true;
             }
@@ -965,6 +967,20 @@ int32_t outlet_anything_strict(t_outlet *x, t_symbol *s) noexcept
 int32_t outlet_grab(t_outlet *x, t_outlet *lent, t_symbol *s, int16_t ac, t_atom *av) noexcept
 {
     return grab(x, x, lent, s, ac, av);
+}
+
+int32_t outlet_grab_leftmost(t_outlet *x, t_outlet *lent, t_symbol *s, int16_t ac,
+                             t_atom *av) noexcept
+{
+    return grab(x, x, lent, s, ac, av, true);
+}
+
+int32_t outlet_grab_object(t_object *receiver, t_outlet *lent, t_outlet *stop, t_symbol *s,
+                           int16_t ac, t_atom *av) noexcept
+{
+    if (!s || !liveobject_check(receiver)) return 0;
+    grab_redirect(receiver, stop, lent, s, ac, av);
+    return 1;
 }
 
 int32_t outlet_grab_through(t_outlet *x, t_outlet *lent, t_symbol *s, int16_t ac,

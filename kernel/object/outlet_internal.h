@@ -21,5 +21,13 @@ ZOL_INTERNAL int32_t outlet_is(void *x) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_object *outlet_owner(t_outlet *x) ZOL_NOEXCEPT;
 /* The outlet's declared type, or null when untyped or not an outlet. */
 ZOL_INTERNAL t_symbol *outlet_gettype(t_outlet *x) ZOL_NOEXCEPT;
+/* outlet_grab's redirection applied to one object directly: its outlets carry those from lent
+   up to, not including, stop (null: to the last) during one call of s. 0 for a dead object. */
+/* outlet_grab for the grab object: a cord into a right inlet is reported and skipped instead of
+   asking the inlet's owner. */
+ZOL_INTERNAL int32_t outlet_grab_leftmost(t_outlet *x, t_outlet *lent, t_symbol *s, int16_t ac,
+                                          t_atom *av) ZOL_NOEXCEPT;
+ZOL_INTERNAL int32_t outlet_grab_object(t_object *receiver, t_outlet *lent, t_outlet *stop,
+                                        t_symbol *s, int16_t ac, t_atom *av) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

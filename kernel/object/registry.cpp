@@ -24,6 +24,7 @@
 #include <deque>
 #include <mutex>
 #include <unordered_set>
+#include <vector>
 
 #include "kernel/data/hashtab_internal.h"
 #include "kernel/object/class_internal.h"
@@ -39,25 +40,14 @@
 namespace {
 
 constexpr int32_t namespace_slots = 59;
-constexpr int32_t pointer_slots = 3499;
 constexpr size_t pool_reuse_size = 10001;  // pooled names are reused only past this many
 constexpr size_t path_part_size = 2048;
-
-/* Class "reg_object_pmap": one entry of the pointer map. */
-struct PointerMap {
-    t_object ob;
-    t_object *object;
-    t_symbol *name;
-    t_symbol *name_space;
-};
 
 /* Made by registry_init on the main thread before other threads run; read-only afterwards. */
 struct Registry {
     t_critical lock = nullptr;
     t_hashtab *namespaces = nullptr;  /* namespace to its name table */
-    t_hashtab *pointers = nullptr;    /* object to PointerMap */
     t_class *entry_class = nullptr;
-    t_class *pointer_class = nullptr;
 };
 
 Registry registry;
@@ -111,13 +101,6 @@ void entry_free(reg_object *x) noexcept
     if (clients) hashtab_chuck(clients);  // the clients are not the entry's to free
 }
 
-t_class *make_class(const char *name, method destructor, t_ptr_size size)
-{
-    t_class *c = class_new(name, nullptr, destructor, size, nullptr, 0);
-    if (c) class_register(symbols().nobox, c);
-    return c;
-}
-
 /* Tables */
 
 int32_t name_table_slots(t_symbol *name_space)
@@ -128,9 +111,9 @@ int32_t name_table_slots(t_symbol *name_space)
     return 257;
 }
 
-// A namespace's name table; made when asked. Name tables are never freed, so the namespace
-// table is read without the registry lock.
-t_hashtab *name_table(t_symbol *name_space, bool make)
+// A namespace's name table as it stands, deferred names left out; made when asked. Name tables
+// are never freed, so the namespace table is read without the registry lock.
+t_hashtab *stored_name_table(t_symbol *name_space, bool make)
 {
     t_object *table = nullptr;
     hashtab_lookup(registry.namespaces, name_space, &table);
@@ -144,6 +127,117 @@ t_hashtab *name_table(t_symbol *name_space, bool make)
                            0);
     }
     return made;
+}
+
+/* Deferred names. Registering under the name symbol_unique just handed out on this thread, once
+   a look-up under the lock finds it free, makes no table entry: the registry entry is chained to
+   its namespace's deferred list instead, and is put into the name table when that table is next
+   used (every use passes through name_table), or taken off the chain when the object is
+   unregistered first. Waiting subscribers attach as at any registration. Boxes register this way, thousands at a
+   time, and are seldom looked up by name. Chains change under the registry lock; the count is
+   peeked at without it. */
+struct DeferredNames {
+    t_symbol *name_space;
+    reg_object *head;
+};
+
+struct Deferred {
+    std::vector<DeferredNames> chains;  /* one per namespace that ever deferred; registry lock */
+    std::atomic<int64_t> count{0};      /* entries on all chains; peeked at, relaxed */
+};
+
+Deferred &deferred()
+{
+    static Deferred all;
+    return all;
+}
+
+// The namespace's chain head, made when asked; registry lock.
+reg_object **deferred_head(t_symbol *name_space, bool make)
+{
+    std::vector<DeferredNames> &chains = deferred().chains;
+    for (DeferredNames &chain : chains) {
+        if (chain.name_space == name_space) return &chain.head;
+    }
+    if (!make) return nullptr;
+    try {
+        chains.push_back({name_space, nullptr});
+    } catch (...) {
+        return nullptr;
+    }
+    return &chains.back().head;
+}
+
+void deferred_unchain(reg_object **head, reg_object *entry)
+{
+    (entry->deferred_prev ? entry->deferred_prev->deferred_next : *head) = entry->deferred_next;
+    if (entry->deferred_next) entry->deferred_next->deferred_prev = entry->deferred_prev;
+    entry->deferred_next = entry->deferred_prev = nullptr;
+    deferred().count.fetch_sub(1, std::memory_order_relaxed);
+}
+
+// Puts the namespace's deferred entries into its table, oldest first.
+void store_deferred(t_symbol *name_space, t_hashtab *table)
+{
+    RegistryLock lock;
+    reg_object **head = deferred_head(name_space, false);
+    if (!head || !*head) return;
+    reg_object *oldest = *head;
+    while (oldest->deferred_next) oldest = oldest->deferred_next;
+    for (reg_object *entry = oldest, *newer; entry; entry = newer) {
+        newer = entry->deferred_prev;
+        deferred_unchain(head, entry);
+        hashtab_storeflags(table, entry->name, &entry->ob, 0);
+        if (t_obex_record *record = obex_record(entry->object))
+            registry_flags_clear(record, OBEX_FLAG_DEFERRED_NAME);
+    }
+}
+
+// A namespace's name table with every name registered in it; made when asked.
+t_hashtab *name_table(t_symbol *name_space, bool make)
+{
+    // A namespace with deferred names has its table: register_deferred made it first.
+    t_hashtab *table = stored_name_table(name_space, make);
+    if (table && deferred().count.load(std::memory_order_relaxed) > 0)
+        store_deferred(name_space, table);
+    return table;
+}
+
+thread_local constinit t_symbol *unique_handout = nullptr;  /* this thread's last
+                                                               symbol_unique answer */
+
+// Registers x under a name symbol_unique handed out, deferring its table entry; null when x
+// cannot be registered this way (no record, registered already, or the name is held).
+void *register_deferred(t_symbol *name_space, t_symbol *name, t_object *x)
+{
+    t_obex_record *record = obex_record(x);
+    if (!record || (registry_flags(record) & OBEX_FLAG_REGISTERED)) return nullptr;
+    t_hashtab *table = stored_name_table(name_space, true);  // there to take them later
+    if (!table) return nullptr;
+    auto *made = record_new<reg_object>(registry.entry_class);
+    if (!made) return nullptr;
+    made->name = name;
+    made->object = x;
+    made->count = 1;
+    {
+        RegistryLock lock;
+        reg_object **head = deferred_head(name_space, true);
+        if (!head || (registry_flags(record) & OBEX_FLAG_REGISTERED) ||
+            registry_entry_locked(table, name)) {
+            freeobject(&made->ob);  // holds no clients yet: no call out
+            return nullptr;
+        }
+        made->deferred_next = *head;
+        if (*head) (*head)->deferred_prev = made;
+        *head = made;
+        deferred().count.fetch_add(1, std::memory_order_relaxed);
+        record->registration = made;
+        record->name_space = name_space;
+        record->name = name;
+        registry_flags_set(record, OBEX_FLAG_REGISTERED | OBEX_FLAG_DEFERRED_NAME);
+    }
+    registry_attach_subscribers(name_space, name, x);
+    return x;
 }
 
 bool has_path_prefix(t_symbol *name)
@@ -294,7 +388,6 @@ Pooled pool_add(t_symbol *name)
 struct Removal {
     RegistryNotifyPlan plan;
     reg_object *entry = nullptr;
-    t_object *map = nullptr;
 };
 
 // Takes the object's name away, under the registry lock; the caller delivers "free" and frees
@@ -309,13 +402,17 @@ void remove_locked(t_object *x, t_obex_record *record, reg_object *entry, Remova
                 registry_attached_remove(client_record, x);
         }
     }
-    t_hashtab *names = name_table(record->name_space, false);
-    registry_flags_clear(record, OBEX_FLAG_REGISTERED | OBEX_FLAG_CLIENTS);
+    const bool was_deferred = registry_flags(record) & OBEX_FLAG_DEFERRED_NAME;
+    t_hashtab *names = was_deferred ? nullptr : stored_name_table(record->name_space, false);
+    if (was_deferred) {
+        if (reg_object **head = deferred_head(record->name_space, false))
+            deferred_unchain(head, entry);
+    }
+    registry_flags_clear(record, OBEX_FLAG_REGISTERED | OBEX_FLAG_CLIENTS |
+                                     OBEX_FLAG_DEFERRED_NAME);
     record->registration = nullptr;
     record->name_space = nullptr;
     record->name = nullptr;
-    hashtab_lookup(registry.pointers, registry_key(x), &removal->map);
-    if (removal->map) hashtab_chuckkey(registry.pointers, registry_key(x));
     if (names) hashtab_chuckkey(names, entry->name);
     removal->entry = entry;
 }
@@ -351,18 +448,13 @@ void *register_in(t_hashtab *names, t_symbol *name_space, t_symbol *name, t_obje
 
 void *claim(t_hashtab *names, t_symbol *name_space, t_symbol *name, t_object *x, bool holds_old)
 {
-    // Made before the lock is taken; freed again when the name turns out to be held.
+    // Made before the lock is taken; freed again when the name turns out to be held. An object
+    // finds its own name through its record, so no table is keyed by the object's address.
     auto *made = record_new<reg_object>(registry.entry_class);
-    auto *map = record_new<PointerMap>(registry.pointer_class);
     if (made) {
         made->name = name;
         made->object = x;
         made->count = 1;
-    }
-    if (map) {
-        map->object = x;
-        map->name = name;
-        map->name_space = name_space;
     }
     t_obex_record *record = obex_record(x);
     bool held = false;
@@ -393,14 +485,10 @@ void *claim(t_hashtab *names, t_symbol *name_space, t_symbol *name, t_object *x,
                 record->name = name;
                 registry_flags_set(record, OBEX_FLAG_REGISTERED);
             }
-            if (map) hashtab_storeflags(registry.pointers, registry_key(x), &map->ob, 0);
             result = x;
         }
     }
-    if (!stored) {
-        if (made) freeobject(&made->ob);
-        if (map) freeobject(&map->ob);
-    }
+    if (!stored && made) freeobject(&made->ob);
     if (held) {
         if (refused) freeobject(refused);
         return result;
@@ -414,7 +502,6 @@ void *claim(t_hashtab *names, t_symbol *name_space, t_symbol *name, t_object *x,
     }
     if (!stored) return nullptr;
     if (!record) error("reg_object_new: no mobex for %s", name->s_name);
-    if (!map) error("object_register: could not create pointer map object for %s", name->s_name);
     registry_attach_subscribers(name_space, name, x);
     return result;
 }
@@ -478,7 +565,6 @@ t_zol_err registry_init(void) noexcept
     critical_new(&registry.lock);
     registry.namespaces = hashtab_new(namespace_slots);
     if (!registry.lock || !registry.namespaces) return ZOL_ERR_GENERIC;
-    registry.pointers = hashtab_new(pointer_slots);
     return ZOL_ERR_NONE;
 }
 
@@ -495,7 +581,6 @@ void registry_initclasses(void) noexcept
                                       nullptr, nullptr, offsetof(reg_object, count)));
         class_register(symbols().nobox, registry.entry_class);
     }
-    registry.pointer_class = make_class("reg_object_pmap", nullptr, sizeof(PointerMap));
     registry_clients_initclasses();
 }
 
@@ -602,6 +687,11 @@ void *object_register(t_symbol *name_space, t_symbol *name, void *x) noexcept
         return object;
     }
     if (!registry_ready()) return nullptr;
+    if (name == unique_handout) {
+        unique_handout = nullptr;
+        if (being_freed(object)) return nullptr;
+        if (void *registered = register_deferred(name_space, name, object)) return registered;
+    }
     t_hashtab *names = name_table(name_space, true);
     if (!names || being_freed(object)) return nullptr;
     return register_in(names, name_space, name, object);
@@ -659,7 +749,6 @@ t_zol_err object_unregister(void *x) noexcept
     if (outcome == Outcome::held) return ZOL_ERR_GENERIC;
     if (outcome == Outcome::removed) {
         registry_deliver(removal.plan, symbols().free, nullptr);
-        if (removal.map) freeobject(removal.map);
         freeobject(&removal.entry->ob);
         return ZOL_ERR_NONE;
     }
@@ -778,13 +867,16 @@ t_symbol *symbol_unique(void) noexcept
     }
     if (reused) {
         if (registry_debugging()) post("symbol_unique: reusing %s", reused->s_name);
+        unique_handout = reused;
         return reused;
     }
     t_atom_long n = unique_count.fetch_add(1, std::memory_order_relaxed) + 1;
     char text[32];
     std::snprintf(text, sizeof text, "u%03u%06lld", static_cast<unsigned>(rerand()) % 1000u,
                   static_cast<long long>(n));
-    return gensym(text);
+    t_symbol *made = gensym(text);
+    unique_handout = made;
+    return made;
 }
 
 t_zol_err symbolarray_sort(t_atom_long ac, t_symbol **av) noexcept

@@ -19,6 +19,10 @@ struct reg_object {
     t_object *object;    /* the registered object */
     int32_t count;       /* holders of the name; registry lock */
     t_hashtab *clients;  /* client to client, made on the first attach; registry lock */
+    /* While the name is not yet in its name table (registry.cpp, "deferred"): the chain of
+       such entries of the namespace; registry lock. */
+    struct reg_object *deferred_next;
+    struct reg_object *deferred_prev;
 };
 
 /* The lock: entries, counts, clients, attached-to lists and subscriptions change under it.

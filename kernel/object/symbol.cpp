@@ -99,7 +99,25 @@ t_symbol **table_heads()
     return bucket_heads.load(std::memory_order_acquire);
 }
 
-t_symbol *intern(const char *text)
+/* The names this thread interned last, by the address of the text they came from. Most
+   texts interned again and again are literals at fixed addresses; a hit costs one comparison
+   with the symbol's name instead of hashing and probing the large index. The comparison makes
+   a stale entry (a buffer reused for another text) a miss, never a wrong symbol. */
+struct RecentName {
+    const char *text;
+    t_symbol *symbol;
+};
+
+constexpr size_t recent_names = 256;
+constinit thread_local RecentName recent[recent_names] = {};
+
+RecentName &recent_slot(const char *text)
+{
+    const auto bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(text));
+    return recent[(bits * 0x9E3779B97F4A7C15ull) >> 56];
+}
+
+t_symbol *intern_anew(const char *text)
 {
     int32_t bucket = 0;
     t_symbol *found = symtab_lookup(text, &bucket);
@@ -111,6 +129,16 @@ t_symbol *intern(const char *text)
     found = symtab_lookup(text, &bucket);
     if (found) return found;
     return symtab_insert(text, bucket);
+}
+
+t_symbol *intern(const char *text)
+{
+    RecentName &slot = recent_slot(text);
+    // A text longer than a name never equals its cut symbol's name, so it is never a hit.
+    if (slot.text == text && std::strcmp(slot.symbol->s_name, text) == 0) return slot.symbol;
+    t_symbol *found = intern_anew(text);
+    if (found) slot = {text, found};
+    return found;
 }
 
 /* name starts with exactly three hyphens: intern the context digits followed by the rest. Built

@@ -259,6 +259,13 @@ void *hub_anything(t_through *x, t_symbol *s, int32_t ac, t_atom *av)
 
 }  // namespace
 
+t_outlet *through_outlet(t_through *x, t_scheduler *s) noexcept
+{
+    if (!x) return nullptr;
+    t_through *peer = s ? find_peer(x, s) : nullptr;
+    return (peer ? peer : x)->ob.o_outlet;
+}
+
 t_through *through_new(t_symbol *name) noexcept
 {
     if (!name || !through_class) return nullptr;

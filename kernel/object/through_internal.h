@@ -24,4 +24,7 @@ ZOL_INTERNAL int32_t through_value_store(t_through *x, int32_t ac, const t_atom 
 ZOL_INTERNAL int32_t through_value_copy(t_through *x, t_atom *buffer,
                                         int32_t capacity) ZOL_NOEXCEPT;
 
+/* The outlet that serves the receivers of scheduler s: its peer hub's, else the hub's own. */
+ZOL_INTERNAL struct outlet *through_outlet(t_through *x, t_scheduler *s) ZOL_NOEXCEPT;
+
 ZOL_EXTERN_C_END

@@ -201,8 +201,13 @@ t_zol_err patcher_moveboxes(t_jpatcher *x, t_symbol *, int32_t ac, t_atom *av, t
                 return false;
             t_object *destination = jpatchline_get_box2(cord);
             for (t_object *other : boxes) {
-                if (other == destination)
-                    object_method(cord, gensym("offsetmidpoints"), dx, dy);
+                if (other == destination) {
+                    // As typed atoms: object_method passes machine words, never doubles.
+                    t_atom offset[2];
+                    atom_setfloat(&offset[0], dx);
+                    atom_setfloat(&offset[1], dy);
+                    object_method_typed(cord, gensym("offsetmidpoints"), 2, offset, nullptr);
+                }
             }
             return false;
         });

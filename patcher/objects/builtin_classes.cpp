@@ -14,6 +14,9 @@
 #include "kernel/object/method_cast.h"
 #include "patcher/objects/message_classes_internal.h"
 #include "patcher/objects/named_internal.h"
+#include "patcher/objects/operator_family.h"
+#include "patcher/objects/routing_classes_internal.h"
+#include "patcher/objects/small_classes_internal.h"
 #include "zol_attr.h"
 #include "zol_hashtab.h"
 
@@ -22,29 +25,29 @@ namespace {
 std::vector<const char *> step_log;  // main thread
 
 const t_builtin_step builtin_steps[] = {
-    {"abs", nullptr},
-    {"accum", nullptr},
-    {"active", nullptr},
-    {"bag", nullptr},
-    {"bangbang", nullptr},
-    {"change", nullptr},
-    {"closebang", nullptr},
+    {"abs", abs_setup},
+    {"accum", accum_setup},
+    {"active", active_setup},
+    {"bag", bag_setup},
+    {"bangbang", bangbang_setup},
+    {"change", change_setup},
+    {"closebang", closebang_setup},
     {"error", nullptr},
     {"freebang", nullptr},
-    {"gate", nullptr},
-    {"grab", nullptr},
+    {"gate", gate_setup},
+    {"grab", grab_setup},
     {"int", nullptr},
-    {"arithmetic and comparison operators", nullptr},
+    {"arithmetic and comparison operators", operators_setup},
     {"pack", pack_setup},
     {"print", nullptr},
     {"random", nullptr},
     {"receive", receive_setup},
-    {"route and messfilt", nullptr},
+    {"route and messfilt", route_setup},
     {"send", send_setup},
     {"savebang", nullptr},
-    {"select", nullptr},
-    {"stripnote", nullptr},
-    {"switch", nullptr},
+    {"select", select_setup},
+    {"stripnote", stripnote_setup},
+    {"switch", switch_setup},
     {"through", through_initclass},
     {"trigger", trigger_setup},
     {"unpack", unpack_setup},

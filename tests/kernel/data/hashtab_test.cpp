@@ -395,6 +395,46 @@ TEST_F(Hashtab, FunallMayDeleteEntries)
     EXPECT_EQ(d.seen.end(), std::find(d.seen.begin(), d.seen.end(), key(119)));
 }
 
+struct KeysDuringWalk {
+    t_hashtab *table;
+    std::vector<t_symbol *> listed;  /* keys listed at the first visit */
+    std::vector<t_symbol *> visited; /* keys hashtab_visit saw at the first visit */
+};
+
+void visit_key(t_hashtab_entry *entry, void *argument)
+{
+    static_cast<std::vector<t_symbol *> *>(argument)->push_back(entry->key);
+}
+
+void *delete_next_then_list(t_hashtab_entry *entry, KeysDuringWalk *w)
+{
+    if (!w->listed.empty() || entry->key != key(1)) return nullptr;
+    hashtab_delete(w->table, key(60));  // the walk holds it as its next: marked, not unlinked
+    t_atom_long count = 0;
+    t_symbol **keys = nullptr;
+    hashtab_getkeys(w->table, &count, &keys);
+    w->listed.assign(keys, keys + count);
+    sysmem_freeptr(keys);
+    hashtab_visit(w->table, visit_key, &w->visited);
+    return nullptr;
+}
+
+TEST_F(Hashtab, ListingDuringAWalkSkipsWhatTheWalkStillHolds)
+{
+    // Keys 1, 60 and 119 share slot 1; 2 has its own.
+    for (uint64_t k : {1, 60, 119, 2}) hashtab_storelong(x, key(k), 1);
+    KeysDuringWalk w{x, {}, {}};
+    hashtab_funall(x, as_method(delete_next_then_list), &w);
+    const std::vector<t_symbol *> want = {key(1), key(119), key(2)};
+    EXPECT_EQ(want, w.listed);
+    EXPECT_EQ(want, w.visited);
+    std::vector<t_symbol *> after;
+    hashtab_visit(x, visit_key, &after);
+    EXPECT_EQ(want, after);
+    hashtab_visit(nullptr, visit_key, &after);  // nothing, no fault
+    EXPECT_EQ(3u, after.size());
+}
+
 struct Visits {
     std::vector<void *> seen;
     void *argument;

@@ -207,6 +207,85 @@ TEST(AttrArgs, DictionarySetsWhatItNames)
     EXPECT_TRUE(marked(&x->ob, "level"));
 }
 
+void set_mark(t_object *attribute)
+{
+    auto flags = reinterpret_cast<t_atom_long>(object_method(attribute, sym("getflags")));
+    object_method(attribute, sym("setflags"), reinterpret_cast<void *>(flags | ZOL_ATTR_SETMARK));
+}
+
+bool has_mark(t_object *attribute)
+{
+    auto flags = reinterpret_cast<t_atom_long>(object_method(attribute, sym("getflags")));
+    return (flags & ZOL_ATTR_SETMARK) != 0;
+}
+
+t_object *own_offset(t_object *x, const char *name)
+{
+    t_object *attribute = attr_offset_new(name, sym("long"), 0, nullptr, nullptr,
+                                          static_cast<int32_t>(offsetof(Args, level)));
+    EXPECT_EQ(ZOL_ERR_NONE, object_addattr(x, attribute));
+    return attribute;
+}
+
+// Only "level" is listed, whatever the tables hold.
+t_zol_err listing_only_level(t_object *, t_atom_long *count, t_symbol ***names) noexcept
+{
+    *count = 1;
+    *names = reinterpret_cast<t_symbol **>(sysmem_newptr(sizeof(t_symbol *)));
+    (*names)[0] = sym("level");
+    return ZOL_ERR_NONE;
+}
+
+// Marks go from what a look-up by name finds, and from nothing else: an object's own attribute
+// hides its class's one of the same name, which keeps its mark; a class listing its names
+// itself has only those cleared; an object with more attributes than fit in one gathering
+// still has every one cleared.
+TEST(AttrArgs, ProcessClearsTheMarksOfWhatLookupsFind)
+{
+    Owned<Args> x = make_args();
+    t_object *shared_level = class_attr_get(args_class(), sym("level"));
+    t_object *own_level = own_offset(&x->ob, "level");
+    t_object *own_extra = own_offset(&x->ob, "extra");
+    for (t_object *attribute : {shared_level, own_level, own_extra,
+                                class_attr_get(args_class(), sym("size"))})
+        set_mark(attribute);
+    Owned<t_dictionary> d(dictionary_new());
+    attr_dictionary_process(x.get(), d.get());
+    EXPECT_TRUE(has_mark(shared_level));  // hidden by the object's own
+    EXPECT_FALSE(has_mark(own_level));
+    EXPECT_FALSE(has_mark(own_extra));
+    EXPECT_FALSE(has_mark(class_attr_get(args_class(), sym("size"))));
+    object_method(shared_level, sym("setflags"), nullptr);
+
+    static t_class *listing = [] {
+        t_class *c = class_new("attrtest_listing", nullptr, nullptr, sizeof(Args), nullptr, 0);
+        class_obexoffset_set(c, offsetof(Args, obex));
+        add_offset(c, "level", "long", offsetof(Args, level));
+        add_offset(c, "other", "long", offsetof(Args, level));
+        class_addmethod(c, reinterpret_cast<method>(listing_only_level), "attr_getnames",
+                        ZOL_ARG_CANT, 0);
+        class_register(gensym("nobox"), c);
+        return c;
+    }();
+    Owned<Args> y(static_cast<Args *>(object_alloc(listing)));
+    set_mark(class_attr_get(listing, sym("level")));
+    set_mark(class_attr_get(listing, sym("other")));
+    attr_dictionary_process(y.get(), d.get());
+    EXPECT_FALSE(has_mark(class_attr_get(listing, sym("level"))));
+    EXPECT_TRUE(has_mark(class_attr_get(listing, sym("other"))));  // never listed
+
+    Owned<Args> z = make_args();
+    std::vector<t_object *> many;
+    for (int i = 0; i < 300; ++i) {
+        many.push_back(own_offset(&z->ob, ("many" + std::to_string(i)).c_str()));
+        set_mark(many.back());
+    }
+    attr_dictionary_process(z.get(), d.get());
+    int still_marked = 0;
+    for (t_object *attribute : many) still_marked += has_mark(attribute) ? 1 : 0;
+    EXPECT_EQ(0, still_marked);
+}
+
 TEST(AttrArgs, StringsInArraysArriveAsSymbols)
 {
     Owned<Args> x = make_args();

@@ -77,6 +77,28 @@ TEST(ObjectHeap, SizesMapToSlotsThatHoldThem)
     EXPECT_EQ(nullptr, objectheap_alloc(objectheap_max_size + 1));
 }
 
+// Every size class, across a whole chunk: each slot start is found live, and the words just
+// inside it and just before the next one are not slot starts.
+TEST(ObjectHeap, EverySlotOfEverySizeIsFoundExactly)
+{
+    for (size_t size = 16; size <= objectheap_max_size; size += 8) {
+        SCOPED_TRACE(size);
+        std::vector<char *> slots;
+        for (size_t made = 0; made < 65536 / size + 2; ++made) {
+            slots.push_back(static_cast<char *>(make(size)));
+            ASSERT_NE(nullptr, slots.back());
+        }
+        int wrong = 0;
+        for (char *x : slots) {
+            wrong += objectheap_check(x, magic) == 1 ? 0 : 1;
+            wrong += objectheap_check(x + 8, magic) == 0 ? 0 : 1;
+            wrong += objectheap_check(x + size - 8, magic) == 0 ? 0 : 1;
+        }
+        EXPECT_EQ(0, wrong);
+        for (char *x : slots) objectheap_free(x);
+    }
+}
+
 TEST(ObjectHeap, FreedSlotsComeBackAndUseIsCounted)
 {
     const ObjectHeapUse before = objectheap_use();

@@ -210,6 +210,85 @@ TEST_F(Registry, UniqueNamesReusedOnlyPastTenThousand)
     freeobject(a);
 }
 
+bool name_listed(t_symbol *name_space, t_symbol *name)
+{
+    t_atom_long count = 0;
+    t_symbol **names = nullptr;
+    object_register_getnames(name_space, &count, &names);
+    bool listed = false;
+    for (t_atom_long i = 0; i < count; ++i) listed = listed || names[i] == name;
+    sysmem_freeptr(names);
+    return listed;
+}
+
+// A name symbol_unique handed out is registered without a table entry until the table is next
+// used: every use must see it as if it had been stored at once.
+TEST_F(Registry, HandedOutUniqueNamesActAsStoredOnes)
+{
+    // Unregistered before any look-up: gone, and pooled.
+    t_object *a = make(thing_class());
+    t_symbol *first = symbol_unique();
+    ASSERT_EQ(a, object_register(nobox(), first, a));
+    EXPECT_EQ(first, registered_name(a));
+    const t_atom_long pooled = registry_uniquepool_count();
+    EXPECT_EQ(ZOL_ERR_NONE, object_unregister(a));
+    EXPECT_EQ(pooled + 1, registry_uniquepool_count());
+    EXPECT_EQ(nullptr, object_findregistered(nobox(), first));
+    EXPECT_FALSE(name_listed(nobox(), first));
+    freeobject(a);
+
+    // Found, listed, shared with a newcomer of its class, refused to another class.
+    t_object *b = make(thing_class());
+    t_symbol *second = symbol_unique();
+    ASSERT_EQ(b, object_register(nobox(), second, b));
+    EXPECT_TRUE(name_listed(nobox(), second));
+    t_object *same = make(thing_class());
+    EXPECT_EQ(b, object_register(nobox(), second, same));
+    EXPECT_EQ(2, registry_entry_count(nobox(), second));
+    t_object *other = make(other_class());
+    EXPECT_EQ(nullptr, object_register(nobox(), second, other));
+    EXPECT_TRUE(was_freed(other));
+    freeobject(b);
+    EXPECT_EQ(b, object_findregistered(nobox(), second));
+    freeobject(b);
+    EXPECT_EQ(nullptr, object_findregistered(nobox(), second));
+
+    // Attached to before any look-up by name: its client hears what it hears under a name
+    // stored at once.
+    auto attached_hears = [](t_symbol *name) {
+        t_object *c = make(thing_class());
+        t_object *client = make(other_class());
+        EXPECT_EQ(c, object_register(nobox(), name, c));
+        EXPECT_EQ(ZOL_ERR_NONE, object_attach_byptr(client, c));
+        listener::clear();
+        object_notify(c, gensym("hello"), nullptr);
+        freeobject(c);
+        std::vector<std::string> messages;
+        for (const Heard &h : heard()) {
+            EXPECT_EQ(client, h.receiver);
+            EXPECT_EQ(name, h.name);
+            messages.push_back(h.message->s_name);
+        }
+        freeobject(client);
+        return messages;
+    };
+    const std::vector<std::string> stored = attached_hears(sym("regtest_stored_attached"));
+    EXPECT_FALSE(stored.empty());
+    EXPECT_EQ(stored, attached_hears(symbol_unique()));
+
+    // Taken by name on another thread between the hand-out and the registration: the holder
+    // keeps it, as under any held name.
+    t_symbol *fourth = symbol_unique();
+    t_object *holder = make(thing_class());
+    std::thread([&] { EXPECT_EQ(holder, object_register(nobox(), fourth, holder)); }).join();
+    t_object *late = make(other_class());
+    EXPECT_EQ(nullptr, object_register(nobox(), fourth, late));
+    EXPECT_TRUE(was_freed(late));
+    EXPECT_EQ(holder, object_findregistered(nobox(), fourth));
+    EXPECT_EQ(1, registry_entry_count(nobox(), fourth));
+    freeobject(holder);
+}
+
 TEST_F(Registry, RegisterUniqueAddsTheFirstFreeSuffix)
 {
     struct Case {

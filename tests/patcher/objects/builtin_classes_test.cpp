@@ -13,6 +13,9 @@
 #include "patcher/objects/builtin_classes_internal.h"
 #include "patcher/objects/message_classes_internal.h"
 #include "patcher/objects/named_internal.h"
+#include "patcher/objects/operator_family.h"
+#include "patcher/objects/routing_classes_internal.h"
+#include "patcher/objects/small_classes_internal.h"
 #include "support/console_capture.h"
 #include "zol_attr.h"
 #include "zol_sysmem.h"
@@ -56,6 +59,20 @@ TEST(BuiltinClasses, EachBuiltRoutineStandsInItsStep)
         {"send menus", send_addmenumethods},
         {"receive menus", receive_addmenumethods},
         {"through double-click", through_addmenumethods},
+        {"arithmetic and comparison operators", operators_setup},
+        {"route and messfilt", route_setup},
+        {"select", select_setup},
+        {"gate", gate_setup},
+        {"grab", grab_setup},
+        {"abs", abs_setup},
+        {"accum", accum_setup},
+        {"bag", bag_setup},
+        {"bangbang", bangbang_setup},
+        {"change", change_setup},
+        {"stripnote", stripnote_setup},
+        {"switch", switch_setup},
+        {"active", active_setup},
+        {"closebang", closebang_setup},
     };
     int32_t early = 0, late = 0;
     const t_builtin_step *steps = builtin_classes_steps(&early);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -31,7 +32,10 @@ inline std::string atom_text(const t_atom *a)
         return text;
     case atomtype_float: {
         // Floats keep a point, so "2.0" never reads as the integer 2.
-        std::snprintf(text, sizeof text, "%g", atom_getfloat(a));
+        double f = atom_getfloat(a);
+        if (std::isnan(f)) return "nan";
+        if (std::isinf(f)) return f > 0 ? "inf" : "-inf";
+        std::snprintf(text, sizeof text, "%g", f);
         std::string s = text;
         if (s.find_first_of(".e") == std::string::npos) s += ".0";
         return s;
@@ -155,6 +159,20 @@ inline void send_text(void *target, const char *text)
     t_symbol *s = ac > 1 ? gensym("list")
                          : gensym(atom_gettype(atoms) == atomtype_long ? "int" : "float");
     typedmess(x, s, ac, atoms);
+}
+
+/* Sends each text in turn; a text that starts "k> " goes to inlet k (0 is the object). */
+inline void feed(t_object *x, const std::vector<std::string> &texts)
+{
+    for (const std::string &text : texts) {
+        size_t mark = text.find("> ");
+        if (mark == std::string::npos) {
+            send_text(x, text.c_str());
+            continue;
+        }
+        int inlet = std::stoi(text.substr(0, mark));
+        send_text(inlet_nth(x, inlet), text.substr(mark + 2).c_str());
+    }
 }
 
 /* The "assist" text of inlet (io 1) or outlet (io 2) number index. */
