@@ -18,6 +18,7 @@ struct ZolDebug {
 };
 
 t_object *debug_object = nullptr;  // main thread
+bool class_made = false;            // main thread; only register_class makes the class
 
 void zoldebug_free(ZolDebug *) noexcept
 {
@@ -30,13 +31,17 @@ void *zoldebug_construct() noexcept
 
 t_class *debug_class()
 {
-    static t_symbol *const name_space = gensym("nobox");  // asked for every value recorded
+    // Asked for every value recorded (every box made and freed): no look-up before the
+    // class exists.
+    if (!class_made) return nullptr;
+    static t_symbol *const name_space = gensym("nobox");
     static t_symbol *const name = gensym("zoldebug");
     return class_getifloaded(name_space, name);  // never loads from disk
 }
 
 t_class *register_class()
 {
+    class_made = true;  // a class of that name registered elsewhere is found from now on
     if (t_class *known = debug_class()) return known;
     t_class *c = class_new("zoldebug", as_method(zoldebug_construct), as_method(zoldebug_free),
                            sizeof(ZolDebug), nullptr, ZOL_ARG_NOTHING);

@@ -313,41 +313,44 @@ void gather_attribute(t_hashtab_entry *entry, void *argument) noexcept
     g->values[g->count++] = entry->value;
 }
 
-void clear_setmarks_by_name(t_object *x)
+void clear_setmark(t_symbol *, t_object *attribute, void *) noexcept
 {
-    t_atom_long count = 0;
-    t_symbol **all = nullptr;
-    if (object_attr_getnames(x, &count, &all) != ZOL_ERR_NONE) return;
-    for (t_atom_long i = 0; i < count; ++i) {
-        if (t_object *attribute = find_attribute(x, all[i]))
-            attr_flags_clear(attribute, ZOL_ATTR_SETMARK);
-    }
-    sysmem_freeptr(all);
+    attr_flags_clear(attribute, ZOL_ATTR_SETMARK);
 }
 
 }  // namespace
 
-void attr_clear_setmarks(t_object *x) noexcept
+void attr_foreach(t_object *x, t_attr_visit visit, void *context) noexcept
 {
-    t_class *c = x ? object_class(x) : nullptr;
-    if (!c || (c->c_flags & ZOL_CLASS_FLAG_NOATTRIBUTES)) return;
+    t_object *object = live(x);
+    t_class *c = object ? object_class(object) : nullptr;
+    if (!c || !visit || (c->c_flags & ZOL_CLASS_FLAG_NOATTRIBUTES)) return;
     // A class that lists or finds attributes by its own methods is asked name by name; the
     // rest are walked table by table, without making the list of names.
     const attr_symbol_table *k = attr_symbols();
-    if (cached_method(&c->c_attr_getnames, c, k->attr_getnames) ||
-        cached_method(&c->c_attr_get, c, k->attr_get)) {
-        clear_setmarks_by_name(x);
-        return;
+    if (!cached_method(&c->c_attr_getnames, c, k->attr_getnames) &&
+        !cached_method(&c->c_attr_get, c, k->attr_get)) {
+        GatheredAttributes gathered;
+        hashtab_visit(attr_object_table(object, 0), gather_attribute, &gathered);
+        gathered.own_count = gathered.count;
+        hashtab_visit(c->c_attributes, gather_attribute, &gathered);
+        if (!gathered.overflow) {
+            for (int i = 0; i < gathered.count; ++i)
+                visit(gathered.keys[i], gathered.values[i], context);
+            return;
+        }
     }
-    GatheredAttributes gathered;
-    hashtab_visit(attr_object_table(x, 0), gather_attribute, &gathered);
-    gathered.own_count = gathered.count;
-    hashtab_visit(c->c_attributes, gather_attribute, &gathered);
-    if (gathered.overflow) {
-        clear_setmarks_by_name(x);
-        return;
-    }
-    for (int i = 0; i < gathered.count; ++i) attr_flags_clear(gathered.values[i], ZOL_ATTR_SETMARK);
+    t_atom_long count = 0;
+    t_symbol **all = nullptr;
+    if (object_attr_getnames(object, &count, &all) != ZOL_ERR_NONE) return;
+    for (t_atom_long i = 0; i < count; ++i)
+        if (t_object *attribute = find_attribute(object, all[i])) visit(all[i], attribute, context);
+    sysmem_freeptr(all);
+}
+
+void attr_clear_setmarks(t_object *x) noexcept
+{
+    attr_foreach(x, clear_setmark, nullptr);
 }
 
 method class_attr_method(t_class *c, t_symbol *selector, t_object **attribute,

@@ -85,6 +85,11 @@ ZOL_INTERNAL void *attr_filterset_method(t_object *attribute, t_object *filter) 
 /* Frees a filter the attribute owns, when it is still a live object. */
 ZOL_INTERNAL void attr_filter_release(t_object *filter) ZOL_NOEXCEPT;
 
+/* Calls visit once for every attribute object answers for, by name: its own, then the class's
+   its own do not hide; read from the tables directly, else (a class listing its own names)
+   through the names. No table lock is held while visit runs. */
+typedef void (*t_attr_visit)(t_symbol *name, t_object *attribute, void *context);
+ZOL_INTERNAL void attr_foreach(t_object *x, t_attr_visit visit, void *context) ZOL_NOEXCEPT;
 /* The object's per-object attribute table, or null; made (7 slots) when make is set. */
 ZOL_INTERNAL t_hashtab *attr_object_table(t_object *x, int32_t make) ZOL_NOEXCEPT;
 /* Clears the set mark of every attribute object_attr_getnames lists, each as object_attr_get

@@ -20,6 +20,7 @@
 #include "kernel/object/liveobject.h"
 #include "kernel/object/obex_internal.h"
 #include "patcher/boxes/jbox_internal.h"
+#include "patcher/boxes/jbox_keys.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "zol_atomarray.h"
 #include "zol_attr.h"
@@ -89,6 +90,10 @@ struct Names {
     t_symbol *newobject = gensym("newobject");
     t_symbol *free = gensym("free");
     t_symbol *jboxview = gensym("jboxview");
+    t_symbol *frozen_box_attributes = gensym("frozen_box_attributes");
+    t_symbol *frozen_pendingattrs = gensym("frozen_pendingattrs");
+    t_symbol *style = gensym("style");
+    t_symbol *scriptobjpainterfile = gensym("scriptobjpainterfile");
 };
 
 const Names &names()
@@ -118,45 +123,53 @@ void tell(t_jbox *b, const char *kind)
     tell(b, gensym(kind));
 }
 
-bool has_key(t_dictionary *d, t_symbol *key)
-{
-    return d && dictionary_hasentry(d, key);
-}
+// The box dictionary and the keys it holds: a key it lacks costs no lookup.
+struct Source {
+    t_dictionary *d;
+    JboxKeys keys;
+    explicit Source(t_dictionary *dictionary) noexcept : d(dictionary), keys(dictionary) {}
+    bool has(t_symbol *key) const noexcept { return d && keys.has(key); }
+};
 
 // Applies a dictionary key to the box attribute of that name; a missing key changes nothing.
-void apply_key(t_jbox *b, t_dictionary *d, t_symbol *name)
+void apply_key(t_jbox *b, const Source *source, t_symbol *name)
 {
     int32_t ac = 0;
     t_atom *av = nullptr;
-    if (!d || dictionary_getatoms(d, name, &ac, &av) != ZOL_ERR_NONE || ac < 1 || !av) return;
+    if (!source || !source->has(name) ||
+        dictionary_getatoms(source->d, name, &ac, &av) != ZOL_ERR_NONE || ac < 1 || !av)
+        return;
     if (object_attr_get(b, name)) object_attr_setvalueof(b, name, ac, av);
 }
 
-t_atom_long read_long(t_dictionary *d, t_symbol *key)
+t_atom_long read_long(const Source *source, t_symbol *key)
 {
     t_atom_long value = 0;
-    if (d) dictionary_getlong(d, key, &value);
+    if (source && source->has(key)) dictionary_getlong(source->d, key, &value);
     return value;
 }
 
 // The text of the box: "text", else the "text" of the "textfield" sub-dictionary.
-const char *find_text(t_dictionary *d)
+const char *find_text(const Source &source)
 {
     const Names &k = names();
+    t_dictionary *d = source.d;
     const char *text = nullptr;
-    if (dictionary_getstring(d, k.text, &text) == ZOL_ERR_NONE && text) return text;
+    if (source.has(k.text) && dictionary_getstring(d, k.text, &text) == ZOL_ERR_NONE && text)
+        return text;
     t_dictionary *field = nullptr;
-    if (dictionary_getdictionary(d, k.textfield, reinterpret_cast<t_object **>(&field)) ==
+    if (source.has(k.textfield) &&
+        dictionary_getdictionary(d, k.textfield, reinterpret_cast<t_object **>(&field)) ==
             ZOL_ERR_NONE &&
         field && dictionary_getstring(field, k.text, &text) == ZOL_ERR_NONE)
         return text;
     return nullptr;
 }
 
-void parse_text(t_jbox *b, t_dictionary *d, const char *text)
+void parse_text(t_jbox *b, const Source &source, const char *text)
 {
     t_symbol *zolclass = nullptr;
-    dictionary_getsym(d, names().zolclass, &zolclass);
+    if (source.has(names().zolclass)) dictionary_getsym(source.d, names().zolclass, &zolclass);
     b->b_madeasnewobj = zolclass == names().newobj ? 1 : 0;
     char *cursor = const_cast<char *>(text);
     atombuf_parsetext(&b->b_binbuf, &cursor, static_cast<t_atom_long>(std::strlen(text)),
@@ -199,25 +212,26 @@ void freeze_arguments(t_jbox *b, t_dictionary *d, int32_t argc, t_atom *argv)
 
 // The names of "frozen_box_attributes" wait on the box until it is ready; anything but a name
 // is skipped.
-void keep_frozen_names(t_jbox *b, t_dictionary *d)
+void keep_frozen_names(t_jbox *b, const Source &source)
 {
     int32_t ac = 0;
     t_atom *av = nullptr;
-    if (dictionary_getatoms(d, gensym("frozen_box_attributes"), &ac, &av) != ZOL_ERR_NONE || !av)
+    t_symbol *key = names().frozen_box_attributes;
+    if (!source.has(key) || dictionary_getatoms(source.d, key, &ac, &av) != ZOL_ERR_NONE || !av)
         return;
     t_atomarray *names = atomarray_new(0, nullptr);
     if (!names) return;
     for (int32_t i = 0; i < ac; ++i)
         if (atom_gettype(&av[i]) == atomtype_sym) atomarray_appendatom(names, &av[i]);
-    object_obex_store(b, gensym("frozen_pendingattrs"), reinterpret_cast<t_object *>(names));
+    object_obex_store(b, ::names().frozen_pendingattrs, reinterpret_cast<t_object *>(names));
 }
 
 // Each kept name is frozen at the value the box loaded.
 void freeze_kept_names(t_jbox *b)
 {
     t_object *kept = nullptr;
-    if (object_obex_lookup(b, gensym("frozen_pendingattrs"), &kept) != ZOL_ERR_NONE || !kept)
-        return;
+    t_symbol *key = names().frozen_pendingattrs;
+    if (object_obex_lookup(b, key, &kept) != ZOL_ERR_NONE || !kept) return;
     t_atom_long ac = 0;
     t_atom *av = nullptr;
     atomarray_getatoms(reinterpret_cast<t_atomarray *>(kept), &ac, &av);
@@ -225,37 +239,41 @@ void freeze_kept_names(t_jbox *b)
         t_symbol *name = atom_getsym(&av[i]);
         if (object_attr_enforcelocal(b, name) == ZOL_ERR_NONE) object_attr_freeze(b, name, 1);
     }
-    obex_drop(b, gensym("frozen_pendingattrs"));
+    obex_drop(b, key);
 }
 
 // Without "patching_rect" the dictionary's "rect", else the prototype's, becomes one.
-void default_rect(t_dictionary *d, t_dictionary *prototype)
+void default_rect(Source &source, t_dictionary *prototype)
 {
-    if (has_key(d, names().patching_rect)) return;
-    for (t_dictionary *source : {d, prototype}) {
+    const Names &k = names();
+    if (source.has(k.patching_rect)) return;
+    for (t_dictionary *from : {source.has(k.rect) ? source.d : nullptr, prototype}) {
         int32_t ac = 0;
         t_atom *av = nullptr;
-        if (!source || dictionary_getatoms(source, names().rect, &ac, &av) != ZOL_ERR_NONE ||
-            ac < 4 || !av)
+        if (!from || dictionary_getatoms(from, k.rect, &ac, &av) != ZOL_ERR_NONE || ac < 4 ||
+            !av)
             continue;
         t_atom rect[4];
         for (int i = 0; i < 4; ++i) atom_setfloat(&rect[i], atom_getfloat(&av[i]));
-        dictionary_appendatoms(d, names().patching_rect, 4, rect);
+        if (dictionary_appendatoms(source.d, k.patching_rect, 4, rect) == ZOL_ERR_NONE)
+            source.keys.add(k.patching_rect);
         return;
     }
 }
 
-void apply_presentation_rect(t_jbox *b, t_dictionary *d)
+void apply_presentation_rect(t_jbox *b, const Source &source)
 {
     int32_t ac = 0;
     t_atom *av = nullptr;
     t_symbol *name = names().presentation_rect;
-    if (dictionary_getatoms(d, name, &ac, &av) != ZOL_ERR_NONE || ac < 4 || !av) return;
+    if (!source.has(name) || dictionary_getatoms(source.d, name, &ac, &av) != ZOL_ERR_NONE ||
+        ac < 4 || !av)
+        return;
     if (atom_getfloat(&av[2]) > 0.0 && atom_getfloat(&av[3]) > 0.0)
         object_attr_setvalueof(b, name, ac, av);
 }
 
-void cache_view_keys(t_jbox *b, t_dictionary *d)
+void cache_view_keys(t_jbox *b, const Source &source)
 {
     static const auto keys = [] {
         std::array<t_symbol *, std::size(view_keys)> made{};
@@ -264,10 +282,10 @@ void cache_view_keys(t_jbox *b, t_dictionary *d)
     }();
     t_dictionary *cached = nullptr;
     for (t_symbol *key : keys) {
-        if (!has_key(d, key)) continue;
+        if (!source.has(key)) continue;
         if (!cached) cached = dictionary_new();
         t_symbol *copied[2] = {key, nullptr};
-        if (cached) dictionary_copyentries(d, cached, copied);
+        if (cached) dictionary_copyentries(source.d, cached, copied);
     }
     if (cached) object_obex_store(b, names().cached_view, reinterpret_cast<t_object *>(cached));
 }
@@ -284,7 +302,7 @@ void store_textinfo(t_jbox *b, t_atom_long fixwidth, t_atom_long linecount,
 }
 
 // Steps 11 to 13: the dictionary's keys in their order, then the id.
-t_symbol *apply_keys(t_jbox *b, t_dictionary *d, t_object **orderbefore)
+t_symbol *apply_keys(t_jbox *b, const Source &source, t_object **orderbefore)
 {
     static t_symbol *const placing[] = {gensym("patching_rect"), gensym("patching_position"),
                                         gensym("presentation")};
@@ -296,35 +314,38 @@ t_symbol *apply_keys(t_jbox *b, t_dictionary *d, t_object **orderbefore)
                                           gensym("hinttrack")};
     static t_symbol *const focus[] = {gensym("nextfocus"), gensym("prevfocus")};
     const Names &k = names();
-    for (t_symbol *key : placing) apply_key(b, d, key);
-    apply_presentation_rect(b, d);
-    for (t_symbol *key : looks) apply_key(b, d, key);
+    t_dictionary *d = source.d;
+    for (t_symbol *key : placing) apply_key(b, &source, key);
+    apply_presentation_rect(b, source);
+    for (t_symbol *key : looks) apply_key(b, &source, key);
     t_symbol *id = nullptr;
     t_atom *av = nullptr;
     int32_t ac = 0;
-    if (dictionary_getatoms(d, k.id, &ac, &av) == ZOL_ERR_NONE && ac > 0 && av &&
-        atom_gettype(av) == atomtype_sym)
+    if (source.has(k.id) && dictionary_getatoms(d, k.id, &ac, &av) == ZOL_ERR_NONE && ac > 0 &&
+        av && atom_gettype(av) == atomtype_sym)
         id = atom_getsym(av);
-    for (t_symbol *key : behaviour) apply_key(b, d, key);
+    for (t_symbol *key : behaviour) apply_key(b, &source, key);
     t_symbol *prototype = nullptr;
-    if (dictionary_getsym(d, k.prototypename, &prototype) == ZOL_ERR_NONE && prototype &&
+    if (source.has(k.prototypename) &&
+        dictionary_getsym(d, k.prototypename, &prototype) == ZOL_ERR_NONE && prototype &&
         *prototype->s_name)
         b->b_prototypename = prototype;
     t_symbol *before = nullptr;
-    if (dictionary_getsym(d, k.orderbefore, &before) == ZOL_ERR_NONE && before)
+    if (source.has(k.orderbefore) &&
+        dictionary_getsym(d, k.orderbefore, &before) == ZOL_ERR_NONE && before)
         *orderbefore = jpatcher_getboxfromid(b->b_patcher, before);
-    for (t_symbol *key : focus) apply_key(b, d, key);
+    for (t_symbol *key : focus) apply_key(b, &source, key);
     return id && *id->s_name ? id : nullptr;
 }
 
 // A class with a "style" attribute gives its boxes a style record, then their style.
-void make_style(t_jbox *b, t_dictionary *d)
+void make_style(t_jbox *b, const Source &source)
 {
-    static t_symbol *const style = gensym("style");
+    t_symbol *style = names().style;
     t_class *c = object_class(b);
     if (!c || !class_attr_get(c, style)) return;
     object_style_new(&b->b_ob);
-    apply_key(b, d, style);
+    apply_key(b, &source, style);
 }
 
 void choose_id(t_jbox *b, t_symbol *wanted)
@@ -339,7 +360,7 @@ void choose_id(t_jbox *b, t_symbol *wanted)
     if (renaming && b->b_id) dictionary_appendsym(renaming, wanted, b->b_id);
 }
 
-void make_textfield(t_jbox *b, t_dictionary *d, const char *text)
+void make_textfield(t_jbox *b, const Source *source, const char *text)
 {
     t_atom self;
     atom_setobj(&self, b);
@@ -347,11 +368,11 @@ void make_textfield(t_jbox *b, t_dictionary *d, const char *text)
     const Names &k = names();
     if (class_getifloaded(k.nobox, k.textfield))
         b->b_textfield = static_cast<t_object *>(object_new_typed(k.nobox, k.textfield, 1, &self));
-    if (has_key(d, k.textjustification)) apply_key(b, d, k.textjustification);
+    if (source && source->has(k.textjustification)) apply_key(b, source, k.textjustification);
     else jbox_applyjustification(b, b->b_textjustification);
     if (b->b_binbuf) jbox_updatetextfield(b);
     else if (b->b_textfield && text && *text) object_method(b->b_textfield, k.settext, text);
-    apply_key(b, d, k.textcolor);
+    apply_key(b, source, k.textcolor);
 }
 
 // Where the box's patcher and dictionary come from, by the two argument forms.
@@ -447,12 +468,14 @@ t_zol_err jbox_new(t_jbox *b, int32_t flags, int32_t argc, t_atom *argv) noexcep
     t_symbol *wanted_id = nullptr;
     t_object *orderbefore = nullptr;
     const char *text = nullptr;
+    Source source(d);
+    const Source *from = d ? &source : nullptr;
     if (d) {
         t_atom *args = nullptr;
         int32_t argcount = jpatcher_getarguments(patcher, &args);
-        text = find_text(d);
-        if (text && b->b_binbuf) parse_text(b, d, text);
-        make_style(b, d);
+        text = find_text(source);
+        if (text && b->b_binbuf) parse_text(b, source, text);
+        make_style(b, source);
         if (argcount > 0) {
             // "#1" is the first argument: slot 0 holds the patcher's own number.
             t_atom padded[10];
@@ -461,26 +484,25 @@ t_zol_err jbox_new(t_jbox *b, int32_t flags, int32_t argc, t_atom *argv) noexcep
             freeze_arguments(b, d, padcount, padded);
         }
         t_class *c = object_class(b);
-        default_rect(d, c ? dictionary_prototypefromclass(c) : nullptr);
-        wanted_id = apply_keys(b, d, &orderbefore);
-        keep_frozen_names(b, d);
-        fixwidth = read_long(d, k.fixwidth);
-        linecount = read_long(d, k.linecount);
-        presentation_linecount = read_long(d, k.presentation_linecount);
+        default_rect(source, c ? dictionary_prototypefromclass(c) : nullptr);
+        wanted_id = apply_keys(b, source, &orderbefore);
+        keep_frozen_names(b, source);
+        fixwidth = read_long(from, k.fixwidth);
+        linecount = read_long(from, k.linecount);
+        presentation_linecount = read_long(from, k.presentation_linecount);
         if (b->b_state & ZOL_JBOX_STATE_DEFERLAYOUT)
             store_textinfo(b, fixwidth, linecount, presentation_linecount);
     }
     choose_id(b, wanted_id);
-    if (d) cache_view_keys(b, d);
-    if (d) jbox_style_fromdictionary(&b->b_ob, d);
-    if (static_cast<uint32_t>(flags) & ZOL_JBOX_TEXTFIELD) make_textfield(b, d, text);
-    static t_symbol *const painter_file = gensym("scriptobjpainterfile");
-    apply_key(b, d, painter_file);
+    if (d) cache_view_keys(b, source);
+    if (d && source.has(k.style)) jbox_style_fromdictionary(&b->b_ob, d);
+    if (static_cast<uint32_t>(flags) & ZOL_JBOX_TEXTFIELD) make_textfield(b, from, text);
+    apply_key(b, from, k.scriptobjpainterfile);
     if (!(b->b_state & ZOL_JBOX_STATE_DEFERLAYOUT))
         jbox_fittext(b, fixwidth, linecount, presentation_linecount);
 
     t_dictionary *order = nullptr;
-    if (orderbefore || read_long(d, k.orderfront)) order = d;
+    if (orderbefore || read_long(from, k.orderfront)) order = d;
     jpatcher_addbox(patcher, &b->b_ob, order);
     if (slot) *slot = newest;
 

@@ -217,7 +217,8 @@ void refresh_from(t_jbox *b, t_atombuf *atoms)
     if (atombuf_totext_handle(atoms, text, &size, 0) == 0 &&
         sysmem_resizehandle(text, size + 1) == ZOL_ERR_NONE) {
         (*text)[size] = '\0';
-        object_method(b->b_textfield, gensym("settext"), *text);
+        static t_symbol *const settext = gensym("settext");  // every box made comes here
+        object_method(b->b_textfield, settext, *text);
     }
     sysmem_freehandle(text);
     if (b->b_useimagebuffer) jbox_redraw(b);
@@ -240,12 +241,15 @@ void jbox_applyjustification(t_jbox *b, t_atom_long code) noexcept
     if (!b) return;
     b->b_textjustification = static_cast<char>(code >= 0 && code <= 2 ? code : 0);
     if (!b->b_textfield) return;
-    t_symbol *justification = gensym("justification");
+    // Every box made with a text field comes here: the names are interned once.
+    static t_symbol *const justification = gensym("justification");
+    static t_symbol *const isediting = gensym("isediting");
+    static t_symbol *const textchanged = gensym("textchanged");
     auto current = static_cast<int8_t>(object_attr_getlong(b->b_textfield, justification));
     int8_t low = b->b_textjustification == 1 ? 4 : b->b_textjustification == 2 ? 2 : 1;
     object_attr_setlong(b->b_textfield, justification, (current & ~7) | low);
-    if (object_attr_getlong(b->b_textfield, gensym("isediting")))
-        object_method(b->b_textfield, gensym("textchanged"));
+    if (object_attr_getlong(b->b_textfield, isediting))
+        object_method(b->b_textfield, textchanged);
 }
 
 void jbox_updatetextfield(t_jbox *b) noexcept

@@ -132,7 +132,8 @@ void *box_dynlet_update(t_jbox *b) noexcept
     jbox_refreshlets(b);
     if (b->b_patcher) {
         jpatcher_updatelinesofbox(b->b_patcher, &b->b_ob);
-        jpatcher_boxnotify(b->b_patcher, gensym("inletoutlet"), &b->b_ob);
+        static t_symbol *const inletoutlet = gensym("inletoutlet");
+        jpatcher_boxnotify(b->b_patcher, inletoutlet, &b->b_ob);
     }
     jbox_redraw(b);
     return nullptr;
@@ -243,14 +244,16 @@ void jbox_adoptobject(t_jbox *b) noexcept
     if (!b) return;
     jbox_redraw(b);
     b->b_drawfirstin = 0;
-    auto **slot = reinterpret_cast<t_object **>(gensym("g_zol_newest")->s_thing);
+    static t_symbol *const newest = gensym("g_zol_newest");  // every box made comes here
+    static t_symbol *const imbed = gensym("imbed");
+    auto **slot = reinterpret_cast<t_object **>(newest->s_thing);
     b->b_firstin = slot ? *slot : nullptr;
     b->b_ob.o_inlet = nullptr;
     b->b_ob.o_outlet = nullptr;
     t_object *object = b->b_firstin;
     if (!object) return;
-    if (jbox_answers(object, gensym("imbed"))) {
-        object_method(object, gensym("imbed"), b);
+    if (jbox_answers(object, imbed)) {
+        object_method(object, imbed, b);
         return;
     }
     if (!class_without_inlet(object)) b->b_drawfirstin = 1;

@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <vector>
 
+#include "kernel/object/attr_internal.h"
 #include "kernel/object/method_cast.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/jpatcher_internal.h"
@@ -22,28 +24,60 @@
 
 namespace {
 
-void append_rect(t_jbox *x, t_dictionary *d, const char *key)
+// Every box saved writes these keys: interned once, not per box.
+struct Names {
+    t_symbol *id = gensym("id");
+    t_symbol *zolclass = gensym("zolclass");
+    t_symbol *patching_rect = gensym("patching_rect");
+    t_symbol *presentation = gensym("presentation");
+    t_symbol *presentation_rect = gensym("presentation_rect");
+    t_symbol *text = gensym("text");
+    t_symbol *measuretext = gensym("measuretext");
+    t_symbol *dontsave = gensym("dontsave");
+    t_symbol *linecount = gensym("linecount");
+    t_symbol *presentation_linecount = gensym("presentation_linecount");
+    t_symbol *varname = gensym("varname");
+    t_symbol *style = gensym("style");
+    t_symbol *hidden = gensym("hidden");
+    t_symbol *background = gensym("background");
+    t_symbol *ignoreclick = gensym("ignoreclick");
+    t_symbol *annotation = gensym("annotation");
+    t_symbol *hint = gensym("hint");
+    t_symbol *frozen = gensym("frozen");
+    t_symbol *autofrozen = gensym("autofrozen");
+    t_symbol *frozen_box_attributes = gensym("frozen_box_attributes");
+    t_symbol *jsave = gensym("jsave");
+    t_symbol *empty = gensym("");
+};
+
+const Names &names()
+{
+    static const Names made;
+    return made;
+}
+
+void append_rect(t_jbox *x, t_dictionary *d, t_symbol *key)
 {
     double rect[4] = {0.0, 0.0, 0.0, 0.0};
-    object_attr_getdouble_array(x, gensym(key), 4, rect);
+    object_attr_getdouble_array(x, key, 4, rect);
     t_atom atoms[4];
     for (int32_t i = 0; i < 4; ++i) atom_setfloat(&atoms[i], rect[i]);
-    dictionary_appendatoms(d, gensym(key), 4, atoms);
+    dictionary_appendatoms(d, key, 4, atoms);
 }
 
-void append_flag(t_dictionary *d, const char *key, char value)
+void append_flag(t_dictionary *d, t_symbol *key, char value)
 {
-    if (value) dictionary_appendlong(d, gensym(key), 1);
+    if (value) dictionary_appendlong(d, key, 1);
 }
 
-void append_symbol(t_dictionary *d, const char *key, t_symbol *value)
+void append_symbol(t_dictionary *d, t_symbol *key, t_symbol *value)
 {
-    if (value && *value->s_name) dictionary_appendsym(d, gensym(key), value);
+    if (value && *value->s_name) dictionary_appendsym(d, key, value);
 }
 
-void append_text(t_dictionary *d, const char *key, const char *text)
+void append_text(t_dictionary *d, t_symbol *key, const char *text)
 {
-    if (text && *text) dictionary_appendstring(d, gensym(key), text);
+    if (text && *text) dictionary_appendstring(d, key, text);
 }
 
 // The box text from its atoms, as the box would show it: an object box's in its own text
@@ -59,38 +93,60 @@ void append_boxtext(t_jbox *x, t_dictionary *d)
     if (atombuf_totext_handle(x->b_binbuf, text, &size, mode) == 0 &&
         sysmem_resizehandle(text, size + 1) == ZOL_ERR_NONE) {
         (*text)[size] = '\0';
-        append_text(d, "text", *text);
+        append_text(d, names().text, *text);
     }
     sysmem_freehandle(text);
 }
 
 // The lines the text takes at a size, written only when more than one: a one-line box needs
 // no count to be laid out again.
-void append_linecount(t_jbox *x, t_dictionary *d, const char *which, const char *key)
+void append_linecount(t_jbox *x, t_dictionary *d, t_symbol *which, t_symbol *key)
 {
     t_atom_long lines = 0;
-    object_method(&x->b_ob, gensym("measuretext"), gensym(which), &lines, nullptr);
-    if (lines > 1) dictionary_appendlong(d, gensym(key), lines);
+    object_method(&x->b_ob, names().measuretext, which, &lines, nullptr);
+    if (lines > 1) dictionary_appendlong(d, key, lines);
 }
 
 void append_linecounts(t_jbox *x, t_dictionary *d)
 {
-    if (!x->b_textfield || object_attr_getlong(x->b_textfield, gensym("dontsave"))) return;
-    append_linecount(x, d, "patching_rect", "linecount");
+    const Names &k = names();
+    if (!x->b_textfield || object_attr_getlong(x->b_textfield, k.dontsave)) return;
+    append_linecount(x, d, k.patching_rect, k.linecount);
     if (x->b_presentation_rect[2] > 0.0 && x->b_presentation_rect[3] > 0.0)
-        append_linecount(x, d, "presentation_rect", "presentation_linecount");
+        append_linecount(x, d, k.presentation_rect, k.presentation_linecount);
 }
 
 }  // namespace
 
-std::vector<t_symbol *> jbox_sorted_attrnames(t_object *object) noexcept
+namespace {
+
+struct Listing {
+    t_object *object;
+    bool (*keep)(t_object *, t_symbol *, t_object *);
+    std::vector<t_symbol *> *out;
+    bool failed = false;
+};
+
+void list_one(t_symbol *name, t_object *attribute, void *context) noexcept
 {
-    t_atom_long count = 0;
-    t_symbol **names = nullptr;
+    auto *l = static_cast<Listing *>(context);
+    if (l->failed || (l->keep && !l->keep(l->object, name, attribute))) return;
+    try {
+        l->out->push_back(name);
+    } catch (const std::bad_alloc &) {
+        l->failed = true;
+    }
+}
+
+}  // namespace
+
+std::vector<t_symbol *> jbox_sorted_attrnames(
+    t_object *object, bool (*keep)(t_object *, t_symbol *, t_object *)) noexcept
+{
     std::vector<t_symbol *> out;
-    if (object_attr_getnames(object, &count, &names) != ZOL_ERR_NONE || !names) return out;
-    out.assign(names, names + count);
-    sysmem_freeptr(names);
+    Listing listing{object, keep, &out};
+    attr_foreach(object, list_one, &listing);
+    if (listing.failed) out.clear();
     std::sort(out.begin(), out.end(),
               [](t_symbol *a, t_symbol *b) { return std::strcmp(a->s_name, b->s_name) < 0; });
     return out;
@@ -101,21 +157,29 @@ namespace {
 // Frozen attributes write the value they were frozen at; those frozen by hand (not by the
 // patcher's "#N" arguments, which are frozen again on load) are listed so a reload refreezes
 // them. Names go in ascending order so an entry is written the same way each time.
+// Asked of every attribute of every box saved: the mark is looked for before it is read,
+// since reading an absent one costs a failed read.
+bool is_frozen(t_object *, t_symbol *, t_object *attribute)
+{
+    t_symbol *frozen = names().frozen;
+    return object_attr_get(attribute, frozen) && object_attr_getlong(attribute, frozen) != 0;
+}
+
 void append_frozen(t_jbox *x, t_dictionary *d)
 {
+    const Names &k = names();
     std::vector<t_atom> listed;
-    for (t_symbol *name : jbox_sorted_attrnames(&x->b_ob)) {
-        if (!object_attr_attr_getlong(x, name, gensym("frozen"))) continue;
+    for (t_symbol *name : jbox_sorted_attrnames(&x->b_ob, is_frozen)) {
         if (dictionary_hasentry(d, name)) dictionary_deleteentry(d, name);
         dictionary_appendattribute_imp(d, name, name, &x->b_ob, 1);
-        if (object_attr_attr_getlong(x, name, gensym("autofrozen"))) continue;
+        if (object_attr_attr_getlong(x, name, k.autofrozen)) continue;
         t_atom a;
         atom_setsym(&a, name);
         listed.push_back(a);
     }
     if (!listed.empty())
-        dictionary_appendatoms(d, gensym("frozen_box_attributes"),
-                               static_cast<int32_t>(listed.size()), listed.data());
+        dictionary_appendatoms(d, k.frozen_box_attributes, static_cast<int32_t>(listed.size()),
+                               listed.data());
 }
 
 void *box_appendtodictionary(t_jbox *x, t_dictionary *d) noexcept
@@ -125,25 +189,26 @@ void *box_appendtodictionary(t_jbox *x, t_dictionary *d) noexcept
         dictionary_copyunique(d, saved);
         return nullptr;
     }
-    dictionary_appendsym(d, gensym("id"), x->b_id ? x->b_id : gensym(""));
-    dictionary_appendsym(d, gensym("zolclass"), object_classname(x));
-    append_rect(x, d, "patching_rect");
+    const Names &k = names();
+    dictionary_appendsym(d, k.id, x->b_id ? x->b_id : k.empty);
+    dictionary_appendsym(d, k.zolclass, object_classname(x));
+    append_rect(x, d, k.patching_rect);
     if (x->b_presentation) {
-        append_flag(d, "presentation", 1);
-        append_rect(x, d, "presentation_rect");
+        append_flag(d, k.presentation, 1);
+        append_rect(x, d, k.presentation_rect);
     }
     append_boxtext(x, d);
     append_linecounts(x, d);
-    append_symbol(d, "varname", x->b_varname);
-    append_symbol(d, "style", jbox_get_style(&x->b_ob));
-    append_flag(d, "hidden", x->b_hidden);
-    append_flag(d, "background", x->b_background);
-    append_flag(d, "ignoreclick", x->b_ignoreclick);
-    append_text(d, "annotation", x->b_annotation);
-    append_text(d, "hint", x->b_hint);
+    append_symbol(d, k.varname, x->b_varname);
+    append_symbol(d, k.style, jbox_get_style(&x->b_ob));
+    append_flag(d, k.hidden, x->b_hidden);
+    append_flag(d, k.background, x->b_background);
+    append_flag(d, k.ignoreclick, x->b_ignoreclick);
+    append_text(d, k.annotation, x->b_annotation);
+    append_text(d, k.hint, x->b_hint);
     append_frozen(x, d);
     // The box's own class writes what it holds last.
-    if (jbox_answers(&x->b_ob, gensym("jsave"))) object_method(&x->b_ob, gensym("jsave"), d);
+    if (jbox_answers(&x->b_ob, k.jsave)) object_method(&x->b_ob, k.jsave, d);
     return nullptr;
 }
 

@@ -21,6 +21,9 @@ ZOL_EXTERN_C_END
 #include <vector>
 
 /* An object's attribute names in ascending order, so an entry is written the same way each
-   time. */
-ZOL_INTERNAL std::vector<t_symbol *> jbox_sorted_attrnames(t_object *object) noexcept;
+   time; with keep, only the names it accepts (given the attribute found under the name),
+   chosen before the sort: most are left out. */
+ZOL_INTERNAL std::vector<t_symbol *> jbox_sorted_attrnames(
+    t_object *object,
+    bool (*keep)(t_object *object, t_symbol *name, t_object *attribute) = nullptr) noexcept;
 #endif

@@ -56,7 +56,9 @@ void newobj_free(t_jbox *x) noexcept;
 
 int32_t newobj_is_subpatcher_word(t_symbol *word) noexcept
 {
-    return word && (word == gensym("p") || word == gensym("patcher")) ? 1 : 0;
+    static t_symbol *const p = gensym("p");
+    static t_symbol *const patcher = gensym("patcher");
+    return word && (word == p || word == patcher) ? 1 : 0;
 }
 
 int32_t newobj_starts_subpatcher(t_jbox *x) noexcept
@@ -67,10 +69,12 @@ int32_t newobj_starts_subpatcher(t_jbox *x) noexcept
 void newobj_textmargins(t_jbox *x) noexcept
 {
     if (!x || !x->b_textfield) return;
-    double tall = x->b_patcher ? object_attr_getlong(x->b_patcher, gensym("tallnewobj")) : 0;
+    static t_symbol *const tallnewobj = gensym("tallnewobj");
+    static t_symbol *const textmargins = gensym("textmargins");
+    double tall = x->b_patcher ? object_attr_getlong(x->b_patcher, tallnewobj) : 0;
     double m = tall != 0 ? 6.0 : 4.0;
     double margins[4] = {4.0, m, 4.0, m};
-    object_attr_setdouble_array(x->b_textfield, gensym("textmargins"), 4, margins);
+    object_attr_setdouble_array(x->b_textfield, textmargins, 4, margins);
 }
 
 t_class *newobj_getclass(void) noexcept

@@ -16,6 +16,7 @@
 #include "kernel/object/creator_internal.h"
 #include "kernel/object/method_cast.h"
 #include "patcher/boxes/jbox_internal.h"
+#include "patcher/boxes/jbox_keys.h"
 #include "patcher/boxes/newobj_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "zol_atom.h"
@@ -30,21 +31,56 @@ namespace {
 constexpr int32_t newobj_box_flags = 0x1c802;  // text field and atoms, background, no border
 constexpr int32_t restore_context_variant = 0x2000;
 
+// Every object box made looks these up: interned once, not per box.
+struct Names {
+    t_symbol *newest = gensym("g_zol_newest");
+    t_symbol *maker = gensym("#N");
+    t_symbol *box_binding = gensym("#B");
+    t_symbol *patcher_binding = gensym("#P");
+    t_symbol *fresh = gensym("##fresh_#B##");
+    t_symbol *loading = gensym("#PD");
+    t_symbol *box = gensym("box");
+    t_symbol *classnamespace = gensym("classnamespace");
+    t_symbol *donewobj = gensym("donewobj");
+    t_symbol *noeval = gensym("noeval");
+    t_symbol *save = gensym("save");
+    t_symbol *save2 = gensym("save2");
+    t_symbol *saved_object_attributes = gensym("saved_object_attributes");
+    t_symbol *frozen_object_attributes = gensym("frozen_object_attributes");
+    t_symbol *saved_attribute_attributes = gensym("saved_attribute_attributes");
+    t_symbol *parameter_enable = gensym("parameter_enable");
+    t_symbol *jbogus = gensym("jbogus");
+    t_symbol *int_selector = gensym("int");
+    t_symbol *float_selector = gensym("float");
+    t_symbol *list_selector = gensym("list");
+    t_symbol *dictionary = gensym("dictionary");
+    t_symbol *editwhenunlocked = gensym("editwhenunlocked");
+    t_symbol *autofixwidth = gensym("autofixwidth");
+    t_symbol *editonclick = gensym("editonclick");
+    t_symbol *wantsreturn = gensym("wantsreturn");
+};
+
+const Names &names()
+{
+    static const Names made;
+    return made;
+}
+
 t_object *newest()
 {
-    auto **slot = reinterpret_cast<t_object **>(gensym("g_zol_newest")->s_thing);
+    auto **slot = reinterpret_cast<t_object **>(names().newest->s_thing);
     return slot ? *slot : nullptr;
 }
 
 void set_newest(t_object *x)
 {
-    if (auto **slot = reinterpret_cast<t_object **>(gensym("g_zol_newest")->s_thing)) *slot = x;
+    if (auto **slot = reinterpret_cast<t_object **>(names().newest->s_thing)) *slot = x;
 }
 
 // A symbol bound for a scope and put back after it: boxes are made inside boxes.
 class Binding {
 public:
-    Binding(const char *name, t_object *value) : symbol(gensym(name)), was(symbol->s_thing)
+    Binding(t_symbol *name, t_object *value) : symbol(name), was(symbol->s_thing)
     {
         symbol->s_thing = value;
     }
@@ -57,16 +93,16 @@ private:
     t_object *was;
 };
 
-t_atom_long read_long(t_dictionary *d, const char *key)
+t_atom_long read_long(t_dictionary *d, t_symbol *key)
 {
     t_atom_long value = 0;
-    dictionary_getlong(d, gensym(key), &value);
+    dictionary_getlong(d, key, &value);
     return value;
 }
 
 t_object *maker()
 {
-    return gensym("#N")->s_thing;
+    return names().maker->s_thing;
 }
 
 void send_maker(t_symbol *selector, int32_t ac, t_atom *av)
@@ -82,18 +118,19 @@ void evaluate_text(t_symbol *name_space, int32_t ac, t_atom *av)
     t_symbol *selector = nullptr;
     int32_t n = ac;
     t_atom *args = av;
+    const Names &k = names();
     if (atom_gettype(av) == atomtype_sym) {
         selector = atom_getsym(av);
         n = ac - 1;
         args = av + 1;
     } else if (ac == 1 && atom_gettype(av) == atomtype_long) {
-        selector = gensym("int");
+        selector = k.int_selector;
     } else if (ac == 1 && atom_gettype(av) == atomtype_float) {
-        selector = gensym("float");
+        selector = k.float_selector;
     } else {
-        selector = gensym("list");
+        selector = k.list_selector;
     }
-    if (name_space == gensym("box")) {
+    if (name_space == k.box) {
         send_maker(selector, n, args);
         return;
     }
@@ -249,14 +286,16 @@ t_object *promote(t_jbox *x, t_dictionary *d, t_object *patcher, t_class *c)
 void name_box(t_jbox *x, t_object *object)
 {
     if (!object || object == &x->b_ob) return;
-    t_symbol *box_key = gensym("#B");
+    t_symbol *box_key = names().box_binding;
+    t_symbol *patcher_key = names().patcher_binding;
     t_object *known = nullptr;
     if (object_obex_lookup(object, box_key, &known) == ZOL_ERR_NONE && known == &x->b_ob) return;
     object_obex_store(object, box_key, nullptr);
     object_obex_storeflags(object, box_key, &x->b_ob, ZOL_OBJ_FLAG_REF);
     t_object *own_patcher = nullptr;
-    if (object_obex_lookup(object, gensym("#P"), &own_patcher) != ZOL_ERR_NONE || !own_patcher)
-        if (x->b_patcher) object_obex_storeflags(object, gensym("#P"), x->b_patcher, ZOL_OBJ_FLAG_REF);
+    if ((object_obex_lookup(object, patcher_key, &own_patcher) != ZOL_ERR_NONE || !own_patcher) &&
+        x->b_patcher)
+        object_obex_storeflags(object, patcher_key, x->b_patcher, ZOL_OBJ_FLAG_REF);
 }
 
 void apply_attributes(t_object *target, t_dictionary *attrs, bool freeze)
@@ -264,7 +303,7 @@ void apply_attributes(t_object *target, t_dictionary *attrs, bool freeze)
     t_symbol **keys = nullptr;
     int32_t count = 0;
     if (dictionary_getkeys_ordered(attrs, &count, &keys) != ZOL_ERR_NONE || !keys) return;
-    t_symbol *parameter_enable = gensym("parameter_enable");
+    t_symbol *parameter_enable = names().parameter_enable;
     for (int32_t i = 0; i < count; ++i) {
         if (keys[i] == parameter_enable) continue;
         dictionary_getattribute(attrs, keys[i], keys[i], target);
@@ -273,63 +312,76 @@ void apply_attributes(t_object *target, t_dictionary *attrs, bool freeze)
     dictionary_freekeys(attrs, count, keys);
 }
 
-t_dictionary *inner(t_dictionary *d, const char *key)
+t_dictionary *inner(t_dictionary *d, t_symbol *key)
 {
     t_object *o = nullptr;
-    if (dictionary_getdictionary(d, gensym(key), &o) != ZOL_ERR_NONE) return nullptr;
+    if (dictionary_getdictionary(d, key, &o) != ZOL_ERR_NONE) return nullptr;
     return reinterpret_cast<t_dictionary *>(o);
 }
 
 // What the object saved besides its text: "save2" messages, its attributes, frozen ones
-// frozen again, and the attributes of its attributes.
-void restore_saved(t_jbox *x, t_dictionary *d)
+// frozen again, and the attributes of its attributes. A box that saved none of them (most
+// boxes) costs one walk of its keys.
+void restore_saved(t_jbox *x, t_dictionary *d, const JboxKeys &keys)
 {
+    const Names &k = names();
     t_object *target = x->b_firstin ? x->b_firstin : &x->b_ob;
     int32_t n = 0;
     t_atom *atoms = nullptr;
-    if (dictionary_getatoms(d, gensym("save2"), &n, &atoms) == ZOL_ERR_NONE && n > 0)
+    if (keys.has(k.save2) && dictionary_getatoms(d, k.save2, &n, &atoms) == ZOL_ERR_NONE &&
+        n > 0)
         evaluate_saved(x->b_patcher, n, atoms);
     t_atom_long enable = 0;
-    if (t_dictionary *saved = inner(d, "saved_object_attributes")) {
-        dictionary_getlong(saved, gensym("parameter_enable"), &enable);
+    t_dictionary *saved = keys.has(k.saved_object_attributes)
+                              ? inner(d, k.saved_object_attributes)
+                              : nullptr;
+    if (saved) {
+        dictionary_getlong(saved, k.parameter_enable, &enable);
         eventcontext_begin(8, restore_context_variant, 0, &x->b_ob);
         apply_attributes(target, saved, false);
         eventcontext_end();
     }
-    if (t_dictionary *frozen = inner(d, "frozen_object_attributes")) {
+    t_dictionary *frozen = keys.has(k.frozen_object_attributes)
+                               ? inner(d, k.frozen_object_attributes)
+                               : nullptr;
+    if (frozen) {
         t_atom_long frozen_enable = 0;
-        if (dictionary_getlong(frozen, gensym("parameter_enable"), &frozen_enable) == ZOL_ERR_NONE)
+        if (dictionary_getlong(frozen, k.parameter_enable, &frozen_enable) == ZOL_ERR_NONE)
             enable = frozen_enable;
         apply_attributes(target, frozen, true);
     }
-    if (t_dictionary *attrattrs = inner(d, "saved_attribute_attributes")) {
-        t_symbol **keys = nullptr;
+    t_dictionary *attrattrs = keys.has(k.saved_attribute_attributes)
+                                  ? inner(d, k.saved_attribute_attributes)
+                                  : nullptr;
+    if (attrattrs) {
+        t_symbol **names = nullptr;
         int32_t count = 0;
-        if (dictionary_getkeys_ordered(attrattrs, &count, &keys) == ZOL_ERR_NONE && keys) {
+        if (dictionary_getkeys_ordered(attrattrs, &count, &names) == ZOL_ERR_NONE && names) {
             for (int32_t i = 0; i < count; ++i) {
-                t_dictionary *values = inner(attrattrs, keys[i]->s_name);
-                t_object *attribute = values ? object_attr_get(target, keys[i]) : nullptr;
+                t_dictionary *values = inner(attrattrs, names[i]);
+                t_object *attribute = values ? object_attr_get(target, names[i]) : nullptr;
                 if (attribute) apply_attributes(attribute, values, false);
             }
-            dictionary_freekeys(attrattrs, count, keys);
+            dictionary_freekeys(attrattrs, count, names);
         }
-        if (enable) object_attr_setlong(target, gensym("parameter_enable"), 1);
+        if (enable) object_attr_setlong(target, k.parameter_enable, 1);
     }
 }
 
 void set_up_textfield(t_jbox *x)
 {
     if (!x->b_textfield) return;
-    object_attr_setlong(x->b_textfield, gensym("editwhenunlocked"), 1);
-    object_attr_setlong(x->b_textfield, gensym("autofixwidth"), 1);
-    object_attr_setlong(x->b_textfield, gensym("editonclick"), 0);
-    object_attr_setlong(x->b_textfield, gensym("wantsreturn"), 0);
+    const Names &k = names();
+    object_attr_setlong(x->b_textfield, k.editwhenunlocked, 1);
+    object_attr_setlong(x->b_textfield, k.autofixwidth, 1);
+    object_attr_setlong(x->b_textfield, k.editonclick, 0);
+    object_attr_setlong(x->b_textfield, k.wantsreturn, 0);
     newobj_textmargins(x);
 }
 
 bool is_dictionary_object(t_dictionary *d)
 {
-    return d && object_classname(d) == gensym("dictionary");
+    return d && object_classname(d) == names().dictionary;
 }
 
 }  // namespace
@@ -344,14 +396,15 @@ void newobj_namesubpatcher(t_object *patcher, int32_t ac, t_atom *av) noexcept
 void *newobj_construct(t_class *c, t_dictionary *d) noexcept
 {
     if (!is_dictionary_object(d)) return nullptr;
-    const t_atom_long donewobj = read_long(d, "donewobj");
+    const Names &k = names();
+    const t_atom_long donewobj = read_long(d, k.donewobj);
     t_object *patcher = nullptr;
-    dictionary_getobject(d, gensym("#P"), &patcher);
+    dictionary_getobject(d, k.patcher_binding, &patcher);
     auto *x = static_cast<t_jbox *>(object_alloc(c));
     if (!x) return nullptr;
-    Binding box_binding("#B", &x->b_ob);
-    Binding patcher_binding("#P", patcher ? patcher : gensym("#P")->s_thing);
-    t_symbol *fresh = gensym("##fresh_#B##");
+    Binding box_binding(k.box_binding, &x->b_ob);
+    Binding patcher_binding(k.patcher_binding, patcher ? patcher : k.patcher_binding->s_thing);
+    t_symbol *fresh = k.fresh;
     fresh->s_thing = reinterpret_cast<t_object *>(1);
     t_atom a;
     atom_setobj(&a, d);
@@ -360,13 +413,15 @@ void *newobj_construct(t_class *c, t_dictionary *d) noexcept
         object_free(x);
         return nullptr;
     }
-    t_symbol *name_space = patcher ? object_attr_getsym(patcher, gensym("classnamespace")) : nullptr;
-    if (!name_space || !*name_space->s_name) name_space = gensym("box");
-    const t_atom_long noeval = read_long(d, "noeval");
+    // Read after jbox_new, which may add keys ("patching_rect") to the dictionary.
+    const JboxKeys keys(d);
+    t_symbol *name_space = patcher ? object_attr_getsym(patcher, k.classnamespace) : nullptr;
+    if (!name_space || !*name_space->s_name) name_space = k.box;
+    const t_atom_long noeval = keys.has(k.noeval) ? read_long(d, k.noeval) : 0;
     if (!donewobj) set_newest(nullptr);
 
     // While a file loads, the text is tried before the box may become a box of another class.
-    bool check_promotion = gensym("#PD")->s_thing == nullptr;
+    bool check_promotion = k.loading->s_thing == nullptr;
     bool empty_placeholder = false;
     for (int pass = 0; pass < 2; ++pass) {
         if (check_promotion) {
@@ -380,10 +435,10 @@ void *newobj_construct(t_class *c, t_dictionary *d) noexcept
         int32_t saved_count = 0;
         t_atom *saved = nullptr;
         if (!donewobj && ac > 0 && atom_gettype(av) == atomtype_sym &&
-            newobj_is_subpatcher_word(atom_getsym(av)) && name_space == gensym("box")) {
+            newobj_is_subpatcher_word(atom_getsym(av)) && name_space == k.box) {
             make_subpatcher(x, d, patcher);
-        } else if (dictionary_getatoms(d, gensym("save"), &saved_count, &saved) ==
-                       ZOL_ERR_NONE &&
+        } else if (keys.has(k.save) &&
+                   dictionary_getatoms(d, k.save, &saved_count, &saved) == ZOL_ERR_NONE &&
                    saved_count > 0) {
             evaluate_saved(patcher, saved_count, saved);
         } else if (donewobj) {
@@ -393,11 +448,11 @@ void *newobj_construct(t_class *c, t_dictionary *d) noexcept
         } else if (!noeval && ac > 0) {
             evaluate_text(name_space, ac, av);
         } else {
-            send_maker(gensym("jbogus"), 0, nullptr);
+            send_maker(k.jbogus, 0, nullptr);
             empty_placeholder = true;
         }
         if (!newest() && !empty_placeholder) {
-            send_maker(gensym("jbogus"), 0, nullptr);
+            send_maker(k.jbogus, 0, nullptr);
             x->b_placeholder = 1;
         }
         t_object *made = newest();
@@ -408,7 +463,7 @@ void *newobj_construct(t_class *c, t_dictionary *d) noexcept
         set_newest(nullptr);
         check_promotion = true;
         if (pass == 1) {
-            send_maker(gensym("jbogus"), 0, nullptr);
+            send_maker(k.jbogus, 0, nullptr);
             x->b_placeholder = 1;
         }
     }
@@ -421,7 +476,7 @@ void *newobj_construct(t_class *c, t_dictionary *d) noexcept
         jbox_grow_outlet(x, 0);
     }
     set_newest(nullptr);
-    restore_saved(x, d);
+    restore_saved(x, d, keys);
     attr_dictionary_process(x, d);
     set_up_textfield(x);
     int32_t ac = x->b_binbuf ? atombuf_count(x->b_binbuf) : 0;

@@ -23,14 +23,32 @@
 
 namespace {
 
-enum class Kind { saved, frozen, attribute };
+// Every object box saved asks for these: interned once, not per box.
+struct Names {
+    t_symbol *default_value = gensym("default");
+    t_symbol *frozen = gensym("frozen");
+    t_symbol *save = gensym("save");
+    t_symbol *save2 = gensym("save2");
+    t_symbol *attr_attr_save = gensym("attr_attr_save");
+    t_symbol *appendtodictionary = gensym("appendtodictionary");
+    t_symbol *saved_object_attributes = gensym("saved_object_attributes");
+    t_symbol *frozen_object_attributes = gensym("frozen_object_attributes");
+    t_symbol *saved_attribute_attributes = gensym("saved_attribute_attributes");
+};
+
+const Names &names()
+{
+    static const Names made;
+    return made;
+}
 
 bool at_default(t_object *object, t_symbol *name)
 {
     int32_t dn = 0, vn = 0;
     t_atom *dv = nullptr, *vv = nullptr;
     bool same = false;
-    if (object_attr_attr_getvalueof(object, name, gensym("default"), &dn, &dv) == ZOL_ERR_NONE &&
+    if (object_attr_attr_getvalueof(object, name, names().default_value, &dn, &dv) ==
+            ZOL_ERR_NONE &&
         dn > 0 && object_attr_getvalueof(object, name, &vn, &vv) == ZOL_ERR_NONE && vn == dn) {
         same = true;
         for (int32_t i = 0; i < vn && same; ++i) same = atom_equal(&dv[i], &vv[i]) != 0;
@@ -40,63 +58,113 @@ bool at_default(t_object *object, t_symbol *name)
     return same;
 }
 
-// The chosen attributes of object into a new dictionary; null when none is written.
-t_dictionary *attributes_of(t_object *object, Kind kind)
+// The marks of one attribute that decide where it is saved.
+struct Marks {
+    bool frozen = false;
+    bool save = false;
+    bool attr_attr_save = false;
+};
+
+Marks marks_of(t_object *attribute)
+{
+    Marks m;
+    if (!attribute) return m;
+    // An absent mark is looked for before it is read: reading one costs a failed read.
+    auto mark = [attribute](t_symbol *key) {
+        return object_attr_get(attribute, key) && object_attr_getlong(attribute, key) != 0;
+    };
+    const Names &k = names();
+    m.frozen = mark(k.frozen);
+    m.save = mark(k.save);
+    m.attr_attr_save = mark(k.attr_attr_save);
+    return m;
+}
+
+bool is_marked(t_object *, t_symbol *, t_object *attribute)
+{
+    Marks m = marks_of(attribute);
+    return m.frozen || m.save || m.attr_attr_save;
+}
+
+bool is_saved(t_object *, t_symbol *, t_object *attribute)
+{
+    return marks_of(attribute).save;
+}
+
+// One value into a dictionary made on first use; false when out of memory.
+bool append_value(t_dictionary **out, t_symbol *name, t_object *object, bool frozen)
+{
+    if (!*out) *out = dictionary_new();
+    if (!*out) return false;
+    dictionary_appendattribute_imp(*out, name, name, object, frozen ? 1 : 0);
+    return true;
+}
+
+// The saved attributes of an attribute; null when none is written.
+t_dictionary *saved_attributes_of(t_object *attribute)
 {
     t_dictionary *out = nullptr;
-    for (t_symbol *name : jbox_sorted_attrnames(object)) {
-        bool frozen = object_attr_attr_getlong(object, name, gensym("frozen")) != 0;
-        if (kind == Kind::frozen && !frozen) continue;
-        if (kind == Kind::saved && !object_attr_attr_getlong(object, name, gensym("save")))
-            continue;
-        if (!frozen && at_default(object, name)) continue;
-        if (!out) out = dictionary_new();
-        if (!out) return nullptr;
-        dictionary_appendattribute_imp(out, name, name, object, frozen ? 1 : 0);
+    for (t_symbol *name : jbox_sorted_attrnames(attribute, is_saved)) {
+        bool frozen = marks_of(object_attr_get(attribute, name)).frozen;
+        if (!frozen && at_default(attribute, name)) continue;
+        if (!append_value(&out, name, attribute, frozen)) return nullptr;
     }
     return out;
 }
 
-t_dictionary *attribute_attributes_of(t_object *object)
+// The object's attributes marked "save", those frozen, and the saved attributes of its
+// attributes, in one walk of its names; each dictionary is null when nothing goes in it.
+struct Written {
+    t_dictionary *saved = nullptr;
+    t_dictionary *frozen = nullptr;
+    t_dictionary *attribute_attributes = nullptr;
+};
+
+void attributes_of(t_object *object, Written &w)
 {
-    t_dictionary *out = nullptr;
-    for (t_symbol *name : jbox_sorted_attrnames(object)) {
-        if (!object_attr_attr_getlong(object, name, gensym("attr_attr_save"))) continue;
+    for (t_symbol *name : jbox_sorted_attrnames(object, is_marked)) {
+        Marks m = marks_of(object_attr_get(object, name));
+        if (m.save && (m.frozen || !at_default(object, name)))
+            append_value(&w.saved, name, object, m.frozen);
+        if (m.frozen) append_value(&w.frozen, name, object, true);
+        if (!m.attr_attr_save) continue;
         t_object *attribute = object_attr_get(object, name);
-        t_dictionary *inner = attribute ? attributes_of(attribute, Kind::saved) : nullptr;
+        t_dictionary *inner = attribute ? saved_attributes_of(attribute) : nullptr;
         if (!inner) continue;
-        if (!out) out = dictionary_new();
-        if (!out) {
+        if (!w.attribute_attributes) w.attribute_attributes = dictionary_new();
+        if (!w.attribute_attributes) {
             object_free(inner);
-            return nullptr;
+            continue;
         }
-        dictionary_appenddictionary(out, name, reinterpret_cast<t_object *>(inner));
+        dictionary_appenddictionary(w.attribute_attributes, name,
+                                    reinterpret_cast<t_object *>(inner));
     }
-    return out;
 }
 
-void append_dictionary(t_dictionary *d, const char *key, t_dictionary *value)
+void append_dictionary(t_dictionary *d, t_symbol *key, t_dictionary *value)
 {
-    if (value) dictionary_appenddictionary(d, gensym(key), reinterpret_cast<t_object *>(value));
+    if (value) dictionary_appenddictionary(d, key, reinterpret_cast<t_object *>(value));
 }
 
 void append_save(t_object *object, t_dictionary *d)
 {
-    if (!jbox_answers(object, gensym("save"))) return;
+    t_symbol *save = names().save;
+    if (!jbox_answers(object, save)) return;
     t_binbuf *b = binbuf_new();
     if (!b) return;
-    object_method(object, gensym("save"), b);
-    dictionary_appendbinbuf(d, gensym("save"), b);
+    object_method(object, save, b);
+    dictionary_appendbinbuf(d, save, b);
     object_free(b);
 }
 
 // "save2" messages as atoms a file can hold: separators and dollars become symbols.
 void append_save2(t_object *object, t_dictionary *d)
 {
-    if (!jbox_answers(object, gensym("save2"))) return;
+    t_symbol *save2 = names().save2;
+    if (!jbox_answers(object, save2)) return;
     t_binbuf *b = binbuf_new();
     if (!b) return;
-    object_method(object, gensym("save2"), b);
+    object_method(object, save2, b);
     std::vector<t_atom> atoms;
     t_atom_long typepos = 0, valuepos = 0;
     t_atom a;
@@ -112,7 +180,7 @@ void append_save2(t_object *object, t_dictionary *d)
     std::vector<t_atom> written(atoms.size());
     atombuf_save(ab, written.data(), static_cast<int32_t>(written.size()));
     atombuf_free(ab);
-    dictionary_appendatoms(d, gensym("save2"), static_cast<t_atom_long>(written.size()),
+    dictionary_appendatoms(d, save2, static_cast<t_atom_long>(written.size()),
                            written.data());
 }
 
@@ -123,16 +191,19 @@ void *newobj_jsave(t_jbox *x, t_dictionary *d) noexcept
     t_object *object = x->b_firstin;
     if (!d || !object || object == &x->b_ob) return nullptr;
     if (jpatcher_is(object) && !newobj_starts_subpatcher(x)) return nullptr;
+    const Names &k = names();
+    Written w;
     try {
         append_save(object, d);
         append_save2(object, d);
-        if (jbox_answers(object, gensym("appendtodictionary")))
-            object_method(object, gensym("appendtodictionary"), d);
-        append_dictionary(d, "saved_object_attributes", attributes_of(object, Kind::saved));
-        append_dictionary(d, "frozen_object_attributes", attributes_of(object, Kind::frozen));
-        append_dictionary(d, "saved_attribute_attributes", attribute_attributes_of(object));
+        if (jbox_answers(object, k.appendtodictionary))
+            object_method(object, k.appendtodictionary, d);
+        attributes_of(object, w);
     } catch (...) {
         // Out of memory: the entry holds what was written so far.
     }
+    append_dictionary(d, k.saved_object_attributes, w.saved);
+    append_dictionary(d, k.frozen_object_attributes, w.frozen);
+    append_dictionary(d, k.saved_attribute_attributes, w.attribute_attributes);
     return nullptr;
 }

@@ -286,6 +286,29 @@ TEST(AttrArgs, ProcessClearsTheMarksOfWhatLookupsFind)
     EXPECT_EQ(0, still_marked);
 }
 
+// The marks are cleared on the object's own attributes (added to it, or local copies of the
+// class's) as on the class's, each time a dictionary is applied, not only the first time.
+TEST(AttrArgs, DictionaryClearsOwnAndSharedMarks)
+{
+    Owned<Args> x = make_args();
+    Owned<t_dictionary> d(dictionary_new());
+    t_object *extra = attribute_new("zaextra", sym("long"), 0, nullptr, nullptr);
+    ASSERT_EQ(ZOL_ERR_NONE, object_addattr(x.get(), extra));
+    ASSERT_EQ(ZOL_ERR_NONE, object_attr_enforcelocal(x.get(), sym("label")));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        object_attr_setlong(x.get(), sym("zaextra"), round + 1);
+        object_attr_setsym(x.get(), sym("label"), sym("local"));
+        object_attr_setlong(x.get(), sym("level"), round + 5);
+        for (const char *name : {"zaextra", "label", "level"}) EXPECT_TRUE(marked(&x->ob, name));
+        attr_dictionary_process(x.get(), d.get());
+        for (const char *name : {"zaextra", "label", "level"}) {
+            SCOPED_TRACE(name);
+            EXPECT_FALSE(marked(&x->ob, name));
+        }
+    }
+}
+
 TEST(AttrArgs, StringsInArraysArriveAsSymbols)
 {
     Owned<Args> x = make_args();

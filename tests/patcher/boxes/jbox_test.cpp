@@ -199,6 +199,30 @@ TEST_F(Box, DictionaryRectBecomesThePatchingRect)
     object_free(d);
 }
 
+// A box reads only the keys its dictionary holds; one holding more keys than that reading
+// keeps track of must still have every key applied, the last ones included.
+TEST_F(Box, KeysAfterManyOthersAreStillApplied)
+{
+    struct Case {
+        int filler;
+    } cases[] = {{0}, {47}, {48}, {200}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.filler);
+        t_dictionary *d = box_dictionary("zbplain");
+        for (int i = 0; i < c.filler; ++i)
+            dictionary_appendlong(d, gensym(("zbfiller" + std::to_string(i)).c_str()), i);
+        put_numbers(d, "patching_rect", {3, 4, 60, 25});
+        dictionary_appendlong(d, gensym("hidden"), 1);
+        const std::string name = "zbmany" + std::to_string(c.filler);
+        dictionary_appendsym(d, gensym("varname"), gensym(name.c_str()));
+        TestBox *b = make("zbplain", d);
+        ASSERT_NE(nullptr, b);
+        EXPECT_EQ((std::vector<double>{3, 4, 60, 25}), rect_of(b, "patching_rect"));
+        EXPECT_EQ(1, b->box.b_hidden);
+        EXPECT_STREQ(name.c_str(), b->box.b_varname->s_name);
+    }
+}
+
 TEST_F(Box, EmptyPresentationRectIsNotApplied)
 {
     t_dictionary *d = box_dictionary("zbplain");

@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The keys a box dictionary holds, read in one pass under one lock, so that a box made from
+   it asks the dictionary only for keys that are there: a box dictionary holds a handful of the
+   few dozen keys a box knows. A dictionary of more keys than fit is answered as holding every
+   key, which falls back to asking the dictionary. Keys added to the dictionary afterwards are
+   noted with add(). Main thread. */
+#pragma once
+
+#include <cstdint>
+
+#include "zol_dictionary.h"
+
+class JboxKeys {
+public:
+    explicit JboxKeys(t_dictionary *d) noexcept;
+    bool has(t_symbol *key) const noexcept;
+    void add(t_symbol *key) noexcept;
+    int32_t size() const noexcept { return count; }
+
+    static constexpr int32_t capacity = 48;
+
+private:
+    t_symbol *keys[capacity];
+    int32_t count = 0;
+    bool overflow = false;
+};
