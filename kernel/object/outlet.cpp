@@ -770,13 +770,20 @@ Position destination_position(t_dll *node) noexcept
         at.x = inlet_getletx(owner);
         owner = inlet_owner(owner);
     }
+    static t_symbol *const box_key = gensym("#B");
+    static t_symbol *const rect_name = gensym("patching_rect");
     t_object *box = nullptr;
-    if (!owner || object_obex_lookup(owner, gensym("#B"), &box) != ZOL_ERR_NONE || !box)
-        return at;
-    double rect[4] = {0.0, 0.0, 0.0, 0.0};
-    if (object_attr_getdouble_array(box, gensym("patching_rect"), 4, rect) < 2) return at;
-    at.x += rect[0];
-    at.y += rect[1];
+    if (!owner || object_obex_lookup(owner, box_key, &box) != ZOL_ERR_NONE || !box) return at;
+    // Read into our own atoms: a sort reads every connection's box each time.
+    t_atom rect[4];
+    int32_t ac = 4;
+    t_atom *av = rect;
+    t_zol_err err = object_attr_getvalueof(box, rect_name, &ac, &av);
+    if (err == ZOL_ERR_NONE && av && ac >= 2) {
+        at.x += atom_getfloat(&av[0]);
+        at.y += atom_getfloat(&av[1]);
+    }
+    if (av != rect) sysmem_freeptr(av);
     return at;
 }
 
@@ -784,6 +791,49 @@ int32_t compare_positions(const Position &a, const Position &b) noexcept
 {
     if (std::trunc(a.x) != std::trunc(b.x)) return static_cast<int32_t>(b.x - a.x);
     return static_cast<int32_t>(b.y - a.y);
+}
+
+using Placed = std::vector<std::pair<Position, t_dll *>>;
+
+// Each connection goes before the first one already placed whose destination lies to the left,
+// or level and higher up: rightmost first, equal positions in their old order.
+void insertion_sort(Placed &sorted)
+{
+    for (size_t i = 1; i < sorted.size(); ++i) {
+        size_t at = 0;
+        while (at < i && compare_positions(sorted[i].first, sorted[at].first) >= 0) ++at;
+        std::rotate(sorted.begin() + static_cast<std::ptrdiff_t>(at),
+                    sorted.begin() + static_cast<std::ptrdiff_t>(i),
+                    sorted.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+    }
+}
+
+bool whole(double v)
+{
+    return std::isfinite(v) && std::fabs(v) < 1e9 && std::trunc(v) == v;
+}
+
+/* With whole-numbered positions the insertion sort's order is a stable sort by x, then y, both
+   descending. The list is usually in order already but for the connection just added at its
+   head (or its tail), which then goes in place by a binary search. False, nothing done, for
+   other positions. */
+bool sort_whole_positions(Placed &sorted)
+{
+    for (const auto &[at, unused] : sorted)
+        if (!whole(at.x) || !whole(at.y)) return false;
+    if (sorted.size() < 2) return true;
+    auto before = [](const Placed::value_type &a, const Placed::value_type &b) {
+        return a.first.x > b.first.x || (a.first.x == b.first.x && a.first.y > b.first.y);
+    };
+    auto first = sorted.begin(), last = sorted.end() - 1;
+    if (std::is_sorted(first + 1, sorted.end(), before)) {
+        std::rotate(first, first + 1, std::lower_bound(first + 1, sorted.end(), *first, before));
+    } else if (std::is_sorted(first, last, before)) {
+        std::rotate(std::upper_bound(sorted.begin(), last, *last, before), last, sorted.end());
+    } else {
+        std::stable_sort(sorted.begin(), sorted.end(), before);
+    }
+    return true;
 }
 
 }  // namespace
@@ -802,19 +852,11 @@ void outlet_sortconnections(t_outlet *x) noexcept
 {
     if (!outlet_is(x)) return;
     try {
-        // Positions are read once per connection; the insertion sort only compares them.
-        std::vector<std::pair<Position, t_dll *>> sorted;
+        // Positions are read once per connection; the sort only compares them.
+        Placed sorted;
         for (t_dll *node = x->connections; node; node = node->next)
             sorted.emplace_back(destination_position(node), node);
-        for (size_t i = 1; i < sorted.size(); ++i) {
-            // Before the first sorted connection whose destination lies to the left, or level
-            // and higher up.
-            size_t at = 0;
-            while (at < i && compare_positions(sorted[i].first, sorted[at].first) >= 0) ++at;
-            std::rotate(sorted.begin() + static_cast<std::ptrdiff_t>(at),
-                        sorted.begin() + static_cast<std::ptrdiff_t>(i),
-                        sorted.begin() + static_cast<std::ptrdiff_t>(i) + 1);
-        }
+        if (!sort_whole_positions(sorted)) insertion_sort(sorted);
         CriticalScope region;
         t_dll *previous = nullptr;
         for (auto &[unused, node] : sorted) {

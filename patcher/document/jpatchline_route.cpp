@@ -9,7 +9,9 @@
    Main thread. */
 #include "patcher/document/jpatchline_record.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -25,9 +27,13 @@ struct IntRect {
     int32_t x, y, width, height;
 };
 
+/* The rectangles, and the same painted on the cells they touch (0 free, 1 margin, 2 box) over
+   the cells of their bounding box, so a step's cost is one look-up. */
 struct jpatchline_obstacles {
     std::vector<IntRect> obstacles;
     std::vector<IntRect> margins;
+    std::vector<uint8_t> painted;  // empty: the rectangles are tested one by one
+    int64_t left = 0, top = 0, columns = 0, rows = 0;
 };
 
 namespace {
@@ -35,6 +41,59 @@ namespace {
 constexpr int32_t cell = 3;
 constexpr int32_t budget_ms = 1500;
 constexpr int32_t margin = 10;
+constexpr int64_t most_painted_cells = int64_t(1) << 22;
+
+int64_t floor_div(int64_t a, int64_t b)
+{
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+// The cells a rectangle overlaps, as the step cost tests it: first and last column and row.
+void cells_of(const IntRect &r, int64_t *x0, int64_t *y0, int64_t *x1, int64_t *y1)
+{
+    *x0 = floor_div(r.x, cell);
+    *y0 = floor_div(r.y, cell);
+    *x1 = floor_div(int64_t(r.x) + r.width - 1, cell);
+    *y1 = floor_div(int64_t(r.y) + r.height - 1, cell);
+}
+
+// Throws on no memory, leaving the rectangles to be tested one by one.
+void paint(jpatchline_obstacles *o)
+{
+    if (o->margins.empty() && o->obstacles.empty()) return;
+    int64_t left = INT64_MAX, top = INT64_MAX, right = INT64_MIN, bottom = INT64_MIN;
+    for (const auto *rects : {&o->margins, &o->obstacles})
+        for (const IntRect &r : *rects) {
+            int64_t x0, y0, x1, y1;
+            cells_of(r, &x0, &y0, &x1, &y1);
+            left = std::min(left, x0);
+            top = std::min(top, y0);
+            right = std::max(right, x1);
+            bottom = std::max(bottom, y1);
+        }
+    int64_t columns = right - left + 1, rows = bottom - top + 1;
+    if (columns > most_painted_cells || rows > most_painted_cells ||
+        columns * rows > most_painted_cells)
+        return;
+    std::vector<uint8_t> painted(size_t(columns * rows), 0);
+    uint8_t value = 1;
+    for (const auto *rects : {&o->margins, &o->obstacles}) {
+        for (const IntRect &r : *rects) {
+            int64_t x0, y0, x1, y1;
+            cells_of(r, &x0, &y0, &x1, &y1);
+            for (int64_t y = y0; y <= y1; ++y) {
+                uint8_t *row = painted.data() + (y - top) * columns;
+                for (int64_t x = x0; x <= x1; ++x) row[x - left] = std::max(row[x - left], value);
+            }
+        }
+        value = 2;
+    }
+    o->painted = std::move(painted);
+    o->left = left;
+    o->top = top;
+    o->columns = columns;
+    o->rows = rows;
+}
 
 bool contains(const double *outer, const double *inner)
 {
@@ -91,6 +150,13 @@ int32_t cord_movementcost(t_astar *search, t_astarnode *from, int32_t cx, int32_
     if (cx < 0 || cy < 0) return cost * 10;
     t_jpatchline *x = jpatchline_record(astar_getowner(search));
     if (!x || !x->obstacles) return cost;
+    const jpatchline_obstacles *o = x->obstacles;
+    if (!o->painted.empty()) {
+        int64_t col = int64_t(cx) - o->left, row = int64_t(cy) - o->top;
+        if (col < 0 || row < 0 || col >= o->columns || row >= o->rows) return cost;
+        uint8_t at = o->painted[size_t(row * o->columns + col)];
+        return at == 2 ? cost * 50 : at == 1 ? cost * 2 : cost;
+    }
     IntRect here{cx * cell, cy * cell, cell, cell};
     for (const IntRect &r : x->obstacles->obstacles)
         if (overlaps(here, r)) return cost * 50;
@@ -135,6 +201,11 @@ t_zol_err route(t_jpatchline *x)
     } catch (...) {
         jpatchline_lineup_points(x);
         return ZOL_ERR_OUT_OF_MEMORY;
+    }
+    try {
+        paint(&obstacles);
+    } catch (...) {
+        obstacles.painted.clear();  // tested one by one then
     }
     t_astar *search = astar_new(&x->ob, budget_ms);
     if (!search) {

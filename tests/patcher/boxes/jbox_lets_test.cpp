@@ -234,6 +234,10 @@ TEST_F(Lets, OutletServesRightmostThenLowest)
         {"same x: lower first, made first", {{50, 200}, {50, 100}}, {"d0 int 5", "d1 int 5"}},
         {"same x, same y: order kept", {{50, 100}, {50, 100}, {60, 0}},
          {"d2 int 5", "d1 int 5", "d0 int 5"}},
+        {"level ties between others", {{50, 100}, {80, 100}, {50, 100}, {20, 0}},
+         {"d1 int 5", "d2 int 5", "d0 int 5", "d3 int 5"}},
+        {"within one whole x: the lower first", {{10.2, 100}, {10.7, 50}},
+         {"d0 int 5", "d1 int 5"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
