@@ -194,4 +194,34 @@ inline t_object *object_from(t_object *patcher, const std::string &text)
     return held && object_classname(held) != gensym("jbogus") ? held : nullptr;
 }
 
+// A patcher to make objects in, and a table runner: each case makes its object from its text,
+// feeds it the inputs in order and checks what leaves its outlets.
+class ObjectTableTest : public PatcherTest {
+protected:
+    void SetUp() override
+    {
+        PatcherTest::SetUp();
+        p = patcher();
+    }
+    struct Case {
+        const char *text;
+        std::vector<std::string> inputs;
+        std::vector<std::string> out;
+    };
+    template <size_t N>
+    void run(const Case (&cases)[N])
+    {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.text) + " <- " + ::testing::PrintToString(c.inputs));
+            t_object *x = object_from(p, c.text);
+            ASSERT_NE(nullptr, x);
+            Listener heard;
+            heard.listen(x);
+            feed(x, c.inputs);
+            EXPECT_EQ(c.out, heard.take());
+        }
+    }
+    t_object *p = nullptr;
+};
+
 }  // namespace message_fixture

@@ -20,15 +20,7 @@ namespace {
 using namespace message_fixture;
 using Lines = std::vector<std::string>;
 
-class Operators : public PatcherTest {
-protected:
-    void SetUp() override
-    {
-        PatcherTest::SetUp();
-        p = patcher();
-    }
-    t_object *p = nullptr;
-};
+class Operators : public ObjectTableTest {};
 
 TEST_F(Operators, ComputeTheirResultFromTheStoredOperands)
 {

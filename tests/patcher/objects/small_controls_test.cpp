@@ -17,33 +17,7 @@ namespace {
 using namespace message_fixture;
 using Lines = std::vector<std::string>;
 
-class SmallControls : public PatcherTest {
-protected:
-    void SetUp() override
-    {
-        PatcherTest::SetUp();
-        p = patcher();
-    }
-    struct Case {
-        const char *text;
-        Lines inputs;
-        Lines out;
-    };
-    template <size_t N>
-    void run(const Case (&cases)[N])
-    {
-        for (const Case &c : cases) {
-            SCOPED_TRACE(std::string(c.text) + " <- " + ::testing::PrintToString(c.inputs));
-            t_object *x = object_from(p, c.text);
-            ASSERT_NE(nullptr, x);
-            Listener heard;
-            heard.listen(x);
-            feed(x, c.inputs);
-            EXPECT_EQ(c.out, heard.take());
-        }
-    }
-    t_object *p = nullptr;
-};
+class SmallControls : public ObjectTableTest {};
 
 TEST_F(SmallControls, Abs)
 {

@@ -15,15 +15,7 @@ namespace {
 using namespace message_fixture;
 using Lines = std::vector<std::string>;
 
-class Trigger : public PatcherTest {
-protected:
-    void SetUp() override
-    {
-        PatcherTest::SetUp();
-        p = patcher();
-    }
-    t_object *p = nullptr;
-};
+class Trigger : public ObjectTableTest {};
 
 TEST_F(Trigger, EachEntryConvertsTheMessageRightToLeft)
 {
