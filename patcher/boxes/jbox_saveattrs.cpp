@@ -15,24 +15,67 @@
 
 namespace {
 
-bool marked(t_jbox *x, t_symbol *name, const char *mark)
+// Every box saved asks for these: interned once, not per box.
+struct Names {
+    t_symbol *frozen = gensym("frozen");
+    t_symbol *autofrozen = gensym("autofrozen");
+    t_symbol *save = gensym("save");
+    t_symbol *instanceattr = gensym("instanceattr");
+    t_symbol *imprint = gensym("imprint");
+    t_symbol *instance_attributes = gensym("instance_attributes");
+    t_symbol *frozen_box_attributes = gensym("frozen_box_attributes");
+    t_symbol *saved_attribute_attributes = gensym("saved_attribute_attributes");
+};
+
+const Names &names()
 {
-    return object_attr_attr_getlong(x, name, gensym(mark)) != 0;
+    static const Names made;
+    return made;
+}
+
+// The marks of one attribute that decide whether and where it is written.
+struct Marks {
+    bool frozen = false;
+    bool autofrozen = false;
+    bool save = false;
+    bool instance = false;
+};
+
+Marks marks_of(t_object *attribute)
+{
+    Marks m;
+    if (!attribute) return m;
+    // A mark is looked for before it is read: most attributes lack most marks, and reading an
+    // absent one costs a failed read.
+    auto mark = [attribute](t_symbol *key) {
+        return object_attr_get(attribute, key) && object_attr_getlong(attribute, key) != 0;
+    };
+    const Names &k = names();
+    m.frozen = mark(k.frozen);
+    m.autofrozen = mark(k.autofrozen);
+    m.save = mark(k.save);
+    m.instance = mark(k.instanceattr);
+    return m;
+}
+
+bool may_be_written(t_object *, t_symbol *, t_object *attribute)
+{
+    const Marks m = marks_of(attribute);
+    return m.frozen || m.autofrozen || m.save;
 }
 
 // Writes name into d by the saving rule; true when it was frozen by hand.
-bool write_attribute(t_jbox *x, t_dictionary *d, t_symbol *name, bool imprint)
+bool write_attribute(t_jbox *x, t_dictionary *d, t_symbol *name, const Marks &m, bool imprint)
 {
-    const bool frozen = marked(x, name, "frozen") || marked(x, name, "autofrozen");
-    if (!frozen) {
-        if (!marked(x, name, "save") || dictionary_hasentry(d, name)) return false;
+    if (!m.frozen && !m.autofrozen) {
+        if (!m.save || dictionary_hasentry(d, name)) return false;
         if (!imprint && jbox_isdefaultattribute(x, name)) return false;
         dictionary_appendattribute_imp(d, name, name, &x->b_ob, 0);
         return false;
     }
     if (dictionary_hasentry(d, name)) dictionary_deleteentry(d, name);
     dictionary_appendattribute_imp(d, name, name, &x->b_ob, 1);
-    return !marked(x, name, "autofrozen");
+    return !m.autofrozen;
 }
 
 }  // namespace
@@ -41,31 +84,32 @@ void jbox_save_attributes(t_jbox *x, t_dictionary *d) noexcept
 {
     if (!x || !d) return;
     try {
-        const bool imprint =
-            x->b_patcher && object_attr_getlong(x->b_patcher, gensym("imprint")) != 0;
+        const Names &k = names();
+        const bool imprint = x->b_patcher && object_attr_getlong(x->b_patcher, k.imprint) != 0;
         std::vector<t_atom> listed;
         t_dictionary *instance = nullptr;
-        for (t_symbol *name : jbox_sorted_attrnames(&x->b_ob)) {
+        for (t_symbol *name : jbox_sorted_attrnames(&x->b_ob, may_be_written)) {
+            const Marks m = marks_of(object_attr_get(&x->b_ob, name));
             t_dictionary *target = d;
-            if (marked(x, name, "instanceattr")) {
+            if (m.instance) {
                 if (!instance) instance = dictionary_new();
                 if (!instance) continue;
                 target = instance;
             }
-            if (write_attribute(x, target, name, imprint)) {
+            if (write_attribute(x, target, name, m, imprint)) {
                 t_atom a;
                 atom_setsym(&a, name);
                 listed.push_back(a);
             }
         }
         if (instance)
-            dictionary_appenddictionary(d, gensym("instance_attributes"),
+            dictionary_appenddictionary(d, k.instance_attributes,
                                         reinterpret_cast<t_object *>(instance));
         if (!listed.empty())
-            dictionary_appendatoms(d, gensym("frozen_box_attributes"),
+            dictionary_appendatoms(d, k.frozen_box_attributes,
                                    static_cast<t_atom_long>(listed.size()), listed.data());
         if (t_dictionary *attributes = jbox_attribute_attributes(&x->b_ob))
-            dictionary_appenddictionary(d, gensym("saved_attribute_attributes"),
+            dictionary_appenddictionary(d, k.saved_attribute_attributes,
                                         reinterpret_cast<t_object *>(attributes));
     } catch (...) {
         // Out of memory: the entry holds what was written so far.
