@@ -25,6 +25,10 @@ ZOL_INTERNAL t_dictionary *jbox_attribute_attributes(t_object *object) ZOL_NOEXC
    "instance_attributes", and "saved_attribute_attributes"; keys d already holds stay
    (jbox_saveattrs.cpp). */
 ZOL_INTERNAL void jbox_save_attributes(t_jbox *x, t_dictionary *d) ZOL_NOEXCEPT;
+/* Whether an attribute carries a non-zero mark ("save", "frozen" ...). The mark is looked for
+   before it is read: most attributes lack most marks, and reading an absent one costs a failed
+   read (jbox_save.cpp). */
+ZOL_INTERNAL bool jbox_attribute_marked(t_object *attribute, t_symbol *mark) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END
 

@@ -43,18 +43,12 @@ struct Marks {
 
 Marks marks_of(t_object *attribute)
 {
-    Marks m;
-    if (!attribute) return m;
-    // A mark is looked for before it is read: most attributes lack most marks, and reading an
-    // absent one costs a failed read.
-    auto mark = [attribute](t_symbol *key) {
-        return object_attr_get(attribute, key) && object_attr_getlong(attribute, key) != 0;
-    };
     const Names &k = names();
-    m.frozen = mark(k.frozen);
-    m.autofrozen = mark(k.autofrozen);
-    m.save = mark(k.save);
-    m.instance = mark(k.instanceattr);
+    Marks m;
+    m.frozen = jbox_attribute_marked(attribute, k.frozen);
+    m.autofrozen = jbox_attribute_marked(attribute, k.autofrozen);
+    m.save = jbox_attribute_marked(attribute, k.save);
+    m.instance = jbox_attribute_marked(attribute, k.instanceattr);
     return m;
 }
 

@@ -55,16 +55,11 @@ struct Marks {
 
 Marks marks_of(t_object *attribute)
 {
-    Marks m;
-    if (!attribute) return m;
-    // An absent mark is looked for before it is read: reading one costs a failed read.
-    auto mark = [attribute](t_symbol *key) {
-        return object_attr_get(attribute, key) && object_attr_getlong(attribute, key) != 0;
-    };
     const Names &k = names();
-    m.frozen = mark(k.frozen);
-    m.save = mark(k.save);
-    m.attr_attr_save = mark(k.attr_attr_save);
+    Marks m;
+    m.frozen = jbox_attribute_marked(attribute, k.frozen);
+    m.save = jbox_attribute_marked(attribute, k.save);
+    m.attr_attr_save = jbox_attribute_marked(attribute, k.attr_attr_save);
     return m;
 }
 
