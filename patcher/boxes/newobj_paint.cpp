@@ -72,9 +72,12 @@ void newobj_paint_addmethods(t_class *c) noexcept
 void newobj_paint_init(t_jbox *x) noexcept
 {
     if (!x) return;
+    // Every object box made comes here: the names are interned once.
+    static t_symbol *const bgcolor = gensym("bgcolor");
+    static t_symbol *const default_value = gensym("default");
     int32_t ac = 0;
     t_atom *av = nullptr;
-    if (object_attr_attr_getvalueof(x, gensym("bgcolor"), gensym("default"), &ac, &av) ==
+    if (object_attr_attr_getvalueof(x, bgcolor, default_value, &ac, &av) ==
             ZOL_ERR_NONE &&
         ac == 4)
         for (int32_t i = 0; i < 4; ++i)
