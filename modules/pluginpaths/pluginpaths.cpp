@@ -8,6 +8,7 @@
 
 #include "pluginpaths_internal.h"
 #include "zol_attr.h"
+#include "common/module_common.h"
 #include "zol_commonsyms.h"
 #include "zol_dictionary.h"
 #include "zol_object.h"
@@ -197,7 +198,7 @@ t_object *pluginpaths_vstglobal(void) noexcept
 void ext_main(void *) noexcept
 {
     if (global) return;  // loaded once per process; a second entry finds its state made
-    common_symbols_gettable();
+    module_common_init();
     make_symbols();
     bind("##pluginpaths##", entry_prepare);
     bind("##pluginpaths_fullscan##", entry_fullscan);
