@@ -173,21 +173,26 @@ void *own_int(Probe *x, t_atom_long n)
     return nullptr;
 }
 
-// A method an object takes for itself after messages went through wins over its class's.
+// A method an object takes for itself after messages went through wins over its class's,
+// whether the cord reaches the object itself or one of its untyped inlets.
 TEST_F(InletReceiver, AnObjectsOwnMethodWins)
 {
     t_class *c = probe_class("tst_inlet_own_methods", true, true);
     auto *x = keep(static_cast<Probe *>(object_alloc(c)));
     x->name = "x";
     t_inlet *in = inlet_new(x, nullptr);
-    t_outlet *out = outlet_new(probe("src"), nullptr);
-    ASSERT_EQ(0, outlet_add(out, in));
-    outlet_int(out, 1);
-    ASSERT_EQ(std::vector<std::string>{"x int 1 in 0 at 0"}, log);
+    t_outlet *to_inlet = outlet_new(probe("src"), nullptr);
+    t_outlet *to_object = outlet_new(probe("src2"), nullptr);
+    ASSERT_EQ(0, outlet_add(to_inlet, in));
+    ASSERT_EQ(0, outlet_add(to_object, x));
+    outlet_int(to_inlet, 1);
+    outlet_int(to_object, 1);
+    ASSERT_EQ((std::vector<std::string>{"x int 1 in 0 at 0", "x int 1 in 0 at 0"}), log);
     ASSERT_EQ(ZOL_ERR_NONE, object_addmethod(x, as_method(own_int), "int", ZOL_ARG_LONG, 0));
     log.clear();
-    outlet_int(out, 2);
-    EXPECT_EQ(std::vector<std::string>{"x own int 2"}, log);
+    outlet_int(to_inlet, 2);
+    outlet_int(to_object, 3);
+    EXPECT_EQ((std::vector<std::string>{"x own int 2", "x own int 3"}), log);
 }
 
 }  // namespace
