@@ -180,7 +180,7 @@ void ecils(t_listops *x)
 void union_(t_listops *x)
 {
     int32_t n = x->count_a;
-    auto limit = static_cast<int32_t>(x->limit);
+    auto limit = static_cast<int32_t>(std::min<t_atom_long>(x->limit, n + x->count_b));
     listops_buffer out(limit);
     if (!out.av) return;
     copy_atoms(out.av, x->a, n);
