@@ -4,6 +4,7 @@
 // numbers, messages that come back into it while it sends, and the start-up file that maps
 // "listops.<mode>" names to the module.
 #include <dlfcn.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <climits>
@@ -121,6 +122,38 @@ TEST_F(ListopsBox, ASavedBoxDictionarySetsTheFrozenLimit)
     heard.listen(x);
     feed(x, {"1 2 3 4 5 6 7"});
     EXPECT_EQ((std::vector<std::string>{"0: list 1 2 3"}), heard.take());
+}
+
+// While a box is made from a saved dictionary, "#D" names that dictionary.
+TEST_F(ListopsBox, TheBoxBeingLoadedGivesItsFrozenLimit)
+{
+    struct FrozenCase {
+        const char *json;
+        t_atom_long limit;
+    };
+    const FrozenCase cases[] = {
+        {"{\"frozen_object_attributes\":{\"listopsmaxsize\":5}}", 5},
+        {"{\"frozen_object_attributes\":{\"listopsmaxsize\":0}}", 1},
+        {"{\"frozen_object_attributes\":{\"listopsmaxsize\":\"x\"}}", 256},
+        {"{\"frozen_object_attributes\":{\"other\":5}}", 256},
+        {"{\"listopsmaxsize\":5}", 256},
+    };
+    t_symbol *loading = gensym("#D");
+    for (const FrozenCase &c : cases) {
+        SCOPED_TRACE(c.json);
+        Dict d(dictionary_fromjsontext(c.json));
+        ASSERT_TRUE(d);
+        t_object *was = loading->s_thing;
+        loading->s_thing = reinterpret_cast<t_object *>(d.get());
+        t_atom mode;
+        atom_setsym(&mode, gensym("reg"));
+        auto *x = static_cast<t_object *>(
+            object_new_typed(gensym("box"), gensym("listops"), 1, &mode));
+        loading->s_thing = was;
+        ASSERT_NE(nullptr, x);
+        EXPECT_EQ(c.limit, limit_of(x));
+        object_free(x);
+    }
 }
 
 TEST_F(ListopsBox, UnknownOrMissingModesArePostedAndTheBoxStaysQuiet)
@@ -384,6 +417,42 @@ TEST_F(ListopsBox, ANaNSortsAsNoComparisonSaysOtherwise)
     heard.listen(x);
     send_atoms(x, {num(2), flt(std::nan("")), num(1)});
     EXPECT_EQ((std::vector<std::string>{"1: list 2 1 0", "0: list 1 nan 2"}), heard.take());
+}
+
+// The quicksort recurses into the smaller part only: a sorted list at the limit sorts on a
+// small thread stack.
+TEST_F(ListopsBox, ASortedListAtTheLimitSortsOnASmallStack)
+{
+    t_object *x = object_from(p, "listops 6000 sort");
+    ASSERT_NE(nullptr, x);
+    auto *sink = static_cast<Sink *>(object_alloc(sink_class()));
+    std::vector<std::string> log;
+    sink->log = &log;
+    sink->outlet = 0;
+    outlet_add(outlet_nth(x, 0), sink);
+    struct Job {
+        t_object *x;
+        std::vector<t_atom> atoms;
+    } job{x, {}};
+    for (int i = 0; i < 6000; ++i) job.atoms.push_back(num(i % 2 ? i : i - 1));
+    const std::string sorted = "0: " + message_text(gensym("list"), 6000, job.atoms.data());
+    // One recursion level per atom would need far more than this.
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, 128 * 1024);
+    pthread_t thread;
+    auto run = [](void *arg) -> void * {
+        auto *j = static_cast<Job *>(arg);
+        typedmess(j->x, gensym("list"), static_cast<int32_t>(j->atoms.size()), j->atoms.data());
+        return nullptr;
+    };
+    ASSERT_EQ(0, pthread_create(&thread, &attributes, run, &job));
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+    outlet_rm(outlet_nth(x, 0), sink);
+    object_free(sink);
+    ASSERT_EQ(1u, log.size());
+    EXPECT_EQ(sorted, log[0]);
 }
 
 // --- random numbers

@@ -279,6 +279,8 @@ TEST_F(ListopsModes, SwapAndIndexmap)
         // 64-bit indices: 2^32 + 2 is out of range, where its low bits would say 2.
         {"listops swap", {"1> 4294967298 0", "a b c"}, {"0: a b c"}},
         {"listops indexmap", {"1> 2 0 -3 9", "a b c"}, {"0: c a a c"}},
+        // 64-bit indices: 2^32 is clamped to the last atom, where its low bits would say 0.
+        {"listops indexmap", {"1> 4294967296", "a b c"}, {"0: c"}},
         {"listops indexmap", {"1> 2 0", "a b c", "bang"}, {"0: c a", "0: c a"}},
         // Nothing to select from: nothing is sent.
         {"listops indexmap", {"1> 1 2", "bang"}, {}},
