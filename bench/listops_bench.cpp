@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/bench_target.h"
@@ -66,18 +67,28 @@ void to_right(t_object *x, std::vector<t_atom> &atoms)
               static_cast<int32_t>(atoms.size()), atoms.data());
 }
 
+// A listops box fed by the fixture's outlet, both outlets into one sink; null (and the run
+// marked) when the module did not load.
+t_object *fed_box(benchmark::State &state, Fixture &f, std::vector<t_atom> args, Sink **sink)
+{
+    t_object *x = f.make("listops", std::move(args));
+    if (!x) {
+        state.SkipWithError("the listops module did not load");
+        return nullptr;
+    }
+    *sink = f.make_sink();
+    outlet_add(outlet_nth(x, 0), *sink);
+    outlet_add(outlet_nth(x, 1), *sink);
+    outlet_add(f.out, x);
+    return x;
+}
+
 void BM_ListopsSortMixed(benchmark::State &state)
 {
     Fixture f;
-    t_object *x = f.make("listops", {num(32767), sym("sort")});
-    if (!x) {
-        state.SkipWithError("the listops module did not load");
-        return;
-    }
-    Sink *sink = f.make_sink();
-    outlet_add(outlet_nth(x, 0), sink);
-    outlet_add(outlet_nth(x, 1), sink);
-    outlet_add(f.out, x);
+    Sink *sink = nullptr;
+    t_object *x = fed_box(state, f, {num(32767), sym("sort")}, &sink);
+    if (!x) return;
     std::vector<t_atom> atoms = mixed_atoms(32767, 7);
     timed(state, [&] { send_list(f.out, atoms); });
     benchmark::DoNotOptimize(sink->count);
@@ -88,15 +99,9 @@ BENCHMARK(BM_ListopsSortMixed)->Unit(benchmark::kMillisecond);
 void two_lists(benchmark::State &state, const char *mode)
 {
     Fixture f;
-    t_object *x = f.make("listops", {num(2000), sym(mode)});
-    if (!x) {
-        state.SkipWithError("the listops module did not load");
-        return;
-    }
-    Sink *sink = f.make_sink();
-    outlet_add(outlet_nth(x, 0), sink);
-    outlet_add(outlet_nth(x, 1), sink);
-    outlet_add(f.out, x);
+    Sink *sink = nullptr;
+    t_object *x = fed_box(state, f, {num(2000), sym(mode)}, &sink);
+    if (!x) return;
     std::vector<t_atom> left = numbers(1000, 1, 3000);
     std::vector<t_atom> right = numbers(1000, 2, 3000);
     to_right(x, right);
@@ -150,15 +155,9 @@ void BM_ListopsModeBlocks(benchmark::State &state)
     Fixture f;
     std::vector<t_atom> args{num(limit), sym(run.mode)};
     if (run.argument != -1000) args.push_back(num(run.argument));
-    t_object *x = f.make("listops", args);
-    if (!x) {
-        state.SkipWithError("the listops module did not load");
-        return;
-    }
-    Sink *sink = f.make_sink();
-    outlet_add(outlet_nth(x, 0), sink);
-    outlet_add(outlet_nth(x, 1), sink);
-    outlet_add(f.out, x);
+    Sink *sink = nullptr;
+    t_object *x = fed_box(state, f, args, &sink);
+    if (!x) return;
     std::vector<t_atom> left = numbers(run.size, 3, 200);
     std::vector<t_atom> right = numbers(run.size, 4, 200);
     if (run.right_list) to_right(x, right);

@@ -63,6 +63,7 @@ void group_left(t_listops *x, const listops_input &in)
 {
     for (int32_t i = 0; i < in.n && x->mode == LISTOPS_GROUP;) {
         int32_t g = x->arg;
+        if (g < 1) return;
         if (x->count_a == 0 && in.n - i >= g) {
             listops_buffer out(g);
             if (!out.av) return;

@@ -88,12 +88,8 @@ bool listops_after(const t_atom *a, const t_atom *b)
     int rb = rank(b);
     if (ra != rb) return ra > rb;
     if (ra == 0) return number(a) > number(b);  // false whenever a NaN takes part
-    if (ra == 1) {
-        const auto *x = reinterpret_cast<const unsigned char *>(a->a_w.w_sym->s_name);
-        const auto *y = reinterpret_cast<const unsigned char *>(b->a_w.w_sym->s_name);
-        return std::strcmp(reinterpret_cast<const char *>(x),
-                           reinterpret_cast<const char *>(y)) > 0;
-    }
+    // strcmp compares bytes as unsigned characters, and a prefix comes first.
+    if (ra == 1) return std::strcmp(a->a_w.w_sym->s_name, b->a_w.w_sym->s_name) > 0;
     return false;
 }
 

@@ -176,6 +176,7 @@ TEST_F(ListopsModes, SortSendsIndicesThenTheSortedList)
          {"1: list 1 3 0 2", "0: b a 3 1.5", "1: list 2 0 3 1", "0: list 1.5 3 a b"}},
         // A prefix comes first; names compare as unsigned bytes.
         {"listops sort", {"abc ab b"}, {"1: list 1 0 2", "0: ab abc b"}},
+        {"listops sort", {"\xc3\xa9 z"}, {"1: list 1 0", "0: z \xc3\xa9"}},
         // Equal atoms: ascending selection keeps the first, descending moves on to the last.
         {"listops sort", {"1 1 1"}, {"1: list 0 1 2", "0: list 1 1 1"}},
         {"listops sort -1", {"1 1 1"}, {"1: list 2 0 1", "0: list 1 1 1"}},
