@@ -53,7 +53,8 @@ void append_send(t_append *x, t_symbol *s, bool as_list, int32_t ac, const t_ato
 {
     if (ac < 0) ac = 0;
     int32_t incoming = ac < most_atoms ? ac : most_atoms;
-    int32_t stored = x->storedcount < most_atoms - incoming ? x->storedcount : most_atoms - incoming;
+    int32_t room = most_atoms - incoming;
+    int32_t stored = x->storedcount < room ? x->storedcount : room;
     int32_t total = incoming + stored;
     bool own_block = x->sending;
     t_atom *out = nullptr;

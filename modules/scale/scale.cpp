@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "common/module_attr.h"
 #include "common/module_common.h"
 #include "common/module_method.h"
 #include "zol_atom.h"
@@ -74,7 +75,8 @@ double map_number(const t_scale *x, double v) noexcept
     double d = x->inhigh - x->inlow;
     double r = std::fabs(d) > smallest_step ? 1 / d : empty_range_reciprocal;
     double outspan = x->outhigh - x->outlow;
-    if (x->curve == 1 || (x->classic && x->curve < 1)) return (v - x->inlow) * r * outspan + x->outlow;
+    if (x->curve == 1 || (x->classic && x->curve < 1))
+        return (v - x->inlow) * r * outspan + x->outlow;
     if (!x->classic) {
         double t = (v - x->inlow) * r;
         // Mirrored below the low input, so the curve never takes a root of a negative number.
@@ -122,7 +124,8 @@ void send_list(t_scale *x, t_symbol *s, int32_t ac, const t_atom *floats) noexce
                       ? stack
                       : reinterpret_cast<t_atom *>(sysmem_newptr(sizeof(t_atom) * ac));
     if (!out) return;
-    for (int32_t i = 0; i < ac; ++i) set_result(x, &out[i], map_number(x, atom_getfloat(&floats[i])));
+    for (int32_t i = 0; i < ac; ++i)
+        set_result(x, &out[i], map_number(x, atom_getfloat(&floats[i])));
     outlet_list(x->ob.o_outlet, s, static_cast<int16_t>(ac), out);
     if (out != stack) sysmem_freeptr(out);
 }
@@ -321,13 +324,6 @@ void *scale_free(t_scale *x) noexcept
     return nullptr;
 }
 
-void add_symbol_attr(t_class *c, const char *attribute, const char *key, t_symbol *value)
-{
-    t_atom a;
-    atom_setsym(&a, value);
-    class_attr_addattr_atoms(c, attribute, key, gensym("symbol"), 0, 1, &a);
-}
-
 }  // namespace
 
 extern "C" ZOL_API void ext_main(void *) noexcept;
@@ -345,9 +341,10 @@ void ext_main(void *) noexcept
     class_addmethod(c, module_method(stdinletinfo), "inletinfo", ZOL_ARG_CANT, 0);
     class_addattr(c, attr_offset_new("classic", gensym("long"), 0, nullptr, nullptr,
                                      static_cast<int32_t>(offsetof(t_scale, classic))));
-    add_symbol_attr(c, "classic", "label", gensym_tr("Classic Exponential Compatibility Mode"));
-    add_symbol_attr(c, "classic", "style", gensym("onoff"));
-    add_symbol_attr(c, "classic", "category", gensym_tr("Value"));
+    module_attr_setsymbol(c, "classic", "label",
+                          gensym_tr("Classic Exponential Compatibility Mode"));
+    module_attr_setsymbol(c, "classic", "style", gensym("onoff"));
+    module_attr_setsymbol(c, "classic", "category", gensym_tr("Value"));
     class_attr_addattr_parse(c, "classic", "basic", gensym("long"), 0, "1");
     class_register(gensym("box"), c);
     scale_class = c;
