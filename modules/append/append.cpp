@@ -26,6 +26,7 @@ struct t_append {
 };
 
 t_class *append_class = nullptr;
+t_symbol *sym_list = nullptr, *sym_int = nullptr, *sym_float = nullptr;  // looked up once
 
 t_atom *new_atoms(int32_t count) noexcept
 {
@@ -90,14 +91,14 @@ void append_number(t_append *x, t_symbol *alone, const t_atom *number) noexcept
     if (x->storedcount == 0)
         append_send(x, alone, false, 1, number);
     else
-        append_send(x, gensym("list"), true, 1, number);
+        append_send(x, sym_list, true, 1, number);
 }
 
 void *append_int(t_append *x, t_atom_long n) noexcept
 {
     t_atom a;
     atom_setlong(&a, n);
-    append_number(x, gensym("int"), &a);
+    append_number(x, sym_int, &a);
     return nullptr;
 }
 
@@ -105,13 +106,13 @@ void *append_float(t_append *x, double f) noexcept
 {
     t_atom a;
     atom_setfloat(&a, f);
-    append_number(x, gensym("float"), &a);
+    append_number(x, sym_float, &a);
     return nullptr;
 }
 
 void *append_list(t_append *x, t_symbol *, int32_t ac, t_atom *av) noexcept
 {
-    append_send(x, gensym("list"), true, ac, av);
+    append_send(x, sym_list, true, ac, av);
     return nullptr;
 }
 
@@ -165,6 +166,9 @@ extern "C" ZOL_API void ext_main(void *) noexcept;
 void ext_main(void *) noexcept
 {
     module_common_init();
+    sym_list = gensym("list");
+    sym_int = gensym("int");
+    sym_float = gensym("float");
     t_class *c = class_new("append", module_method(append_new), module_method(append_free),
                            sizeof(t_append), nullptr, ZOL_ARG_GIMME, 0);
     class_addmethod(c, module_method(append_int), "int", ZOL_ARG_LONG, 0);

@@ -116,8 +116,15 @@ void send_number(t_scale *x, double v) noexcept
         outlet_int(x->ob.o_outlet, truncate_result(result));
 }
 
-// Maps the floats into a stack buffer (or a block of their own past 256) and sends them.
-void send_list(t_scale *x, t_symbol *s, int32_t ac, const t_atom *floats) noexcept
+// A list atom as input: numbers as themselves, anything else as 0.
+double input_of(const t_atom *a) noexcept
+{
+    short type = atom_gettype(a);
+    return type == atomtype_long || type == atomtype_float ? atom_getfloat(a) : 0;
+}
+
+// Maps the atoms into a stack buffer (or a block of their own past 256) and sends them.
+void send_list(t_scale *x, t_symbol *s, int32_t ac, const t_atom *atoms) noexcept
 {
     t_atom stack[stack_atoms];
     t_atom *out = ac <= stack_atoms
@@ -125,7 +132,7 @@ void send_list(t_scale *x, t_symbol *s, int32_t ac, const t_atom *floats) noexce
                       : reinterpret_cast<t_atom *>(sysmem_newptr(sizeof(t_atom) * ac));
     if (!out) return;
     for (int32_t i = 0; i < ac; ++i)
-        set_result(x, &out[i], map_number(x, atom_getfloat(&floats[i])));
+        set_result(x, &out[i], map_number(x, input_of(&atoms[i])));
     outlet_list(x->ob.o_outlet, s, static_cast<int16_t>(ac), out);
     if (out != stack) sysmem_freeptr(out);
 }
@@ -194,14 +201,10 @@ void *scale_list(t_scale *x, t_symbol *s, int32_t ac, t_atom *av) noexcept
     {
         Lock held(x->lock);
         if (!reserve_last(x, ac)) return nullptr;
-        for (int32_t i = 0; i < ac; ++i) {
-            short type = atom_gettype(&av[i]);
-            double v = type == atomtype_long || type == atomtype_float ? atom_getfloat(&av[i]) : 0;
-            atom_setfloat(&x->last[i], v);
-        }
+        for (int32_t i = 0; i < ac; ++i) atom_setfloat(&x->last[i], input_of(&av[i]));
         x->lastcount = ac;
     }
-    send_list(x, s, ac, x->last);
+    send_list(x, s, ac, av);  // the stored copy is another thread's to change once unlocked
     return nullptr;
 }
 
