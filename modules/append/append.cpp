@@ -161,8 +161,6 @@ void *append_free(t_append *x) noexcept
 
 }  // namespace
 
-extern "C" ZOL_API void ext_main(void *) noexcept;
-
 void ext_main(void *) noexcept
 {
     module_common_init();

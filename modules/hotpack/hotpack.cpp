@@ -187,8 +187,6 @@ void *hotpack_free(t_hotpack *x) noexcept
 
 }  // namespace
 
-extern "C" ZOL_API void ext_main(void *) noexcept;
-
 void ext_main(void *) noexcept
 {
     module_common_init();

@@ -160,8 +160,6 @@ void *prepend_free(t_prepend *x) noexcept
 
 }  // namespace
 
-extern "C" ZOL_API void ext_main(void *) noexcept;
-
 void ext_main(void *) noexcept
 {
     module_common_init();

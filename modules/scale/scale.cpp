@@ -329,8 +329,6 @@ void *scale_free(t_scale *x) noexcept
 
 }  // namespace
 
-extern "C" ZOL_API void ext_main(void *) noexcept;
-
 void ext_main(void *) noexcept
 {
     module_common_init();

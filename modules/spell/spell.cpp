@@ -118,8 +118,6 @@ void *spell_new(t_atom_long minimum, t_atom_long fill) noexcept
 
 }  // namespace
 
-extern "C" ZOL_API void ext_main(void *) noexcept;
-
 void ext_main(void *) noexcept
 {
     module_common_init();

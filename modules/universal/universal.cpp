@@ -101,8 +101,6 @@ void *universal_new(t_symbol *, int32_t ac, t_atom *av) noexcept
 
 }  // namespace
 
-extern "C" ZOL_API void ext_main(void *) noexcept;
-
 void ext_main(void *) noexcept
 {
     module_common_init();
