@@ -53,4 +53,17 @@ TEST_F(HotpackElements, AssistNamesEachElementsType)
     EXPECT_EQ(3, inlet_count(x));
 }
 
+TEST_F(HotpackElements, ElementOfAnotherKindIsNamedAnything)
+{
+    t_atom args[2];
+    atom_setobj(&args[0], p);  // no box text makes one: only code can
+    atom_setlong(&args[1], 1);
+    auto *x = static_cast<t_object *>(
+        object_new_typed(gensym("box"), gensym("hotpack"), 2, args));
+    ASSERT_NE(nullptr, x);
+    EXPECT_EQ("anything to be Element 1 in the list", assist(x, 1, 0));
+    EXPECT_EQ("int to be Element 2 in the list", assist(x, 1, 1));
+    object_free(x);
+}
+
 }  // namespace
