@@ -5,8 +5,10 @@
    are process-wide. */
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "patcher/objects/message_fixture.h"
@@ -220,6 +222,37 @@ TEST_F(LocalvarObject, LastMemberGoneFreesTheFamily)
     t_object *again = object_from(p, "localvar lv_gone");
     ASSERT_NE(nullptr, again);
     EXPECT_EQ(one("int 0"), value_of(again));
+}
+
+// Messages may come on another thread while the main thread makes, merges, joins and frees
+// families of the same name: every value read back is one that was set, never a torn one.
+TEST_F(LocalvarObject, MessagesFromAnotherThreadWhileFamiliesChange)
+{
+    t_object *sender = object_from(subpatcher(p), "localvar lv_thread");
+    ASSERT_NE(nullptr, sender);
+    std::atomic<bool> done{false};
+    std::atomic<int> bad{0};
+    std::thread worker([&] {
+        Listener heard;  // the worker's own
+        heard.listen(sender, 0, -1);
+        for (int i = 0; !done.load(std::memory_order_acquire) || i < 200; ++i) {
+            feed(sender, {std::to_string(i % 2 ? 1 : 2)});
+            typedmess(sender, gensym("bang"), 0, nullptr);
+            for (const std::string &line : heard.take())
+                if (line != "int 1" && line != "int 2" && line != "int 7") ++bad;
+        }
+    });
+    for (int round = 0; round < 20; ++round) {
+        t_object *sub = subpatcher(p);
+        t_object *box = make_box(sub, "localvar lv_thread 7");
+        object_from(subpatcher(p), "localvar lv_thread");
+        t_object *parent = object_from(p, "localvar lv_thread");
+        if (parent) object_method(parent, gensym("loadbang"));
+        if (box) jpatcher_deleteobj(sub, box);
+    }
+    done.store(true, std::memory_order_release);
+    worker.join();
+    EXPECT_EQ(0, bad.load());
 }
 
 TEST_F(LocalvarObject, BadArgumentsMakeNoObject)
