@@ -191,8 +191,9 @@ Family *find_family(t_symbol *name, t_object *patcher, std::vector<Family *> &fr
 {
     if (!name->s_thing) return localvar::family_new(name);
     Family *found = nullptr;
+    localvar::RelatedTo related{patcher};
     for (Object *o = localvar::all_objects(); o; o = o->next_object) {
-        if (o->name != name || !localvar::patchers_related(o->patcher, patcher)) continue;
+        if (o->name != name || !related(o->patcher)) continue;
         if (!found) {
             found = o->family;
         } else if (o->family != found) {

@@ -129,9 +129,10 @@ Family *family_merge(Family *into, Family *from)
 bool family_joinrelated(Object *x, std::vector<Family *> &freed)
 {
     bool met_unrelated = false;
+    RelatedTo related{x->patcher};
     for (Object *other = all_objects(); other; other = other->next_object) {
         if (other == x || other->name != x->name || other->family == x->family) continue;
-        if (patchers_related(other->patcher, x->patcher)) {
+        if (related(other->patcher)) {
             freed.push_back(family_merge(x->family, other->family));
         } else {
             other->resolve_pending = 1;

@@ -46,6 +46,23 @@ Object *&all_objects();
 
 /* Under the lock. */
 bool patchers_related(t_object *a, t_object *b);
+/* Whether patchers are related to one target, remembering the last answer: the objects of one
+   patcher usually stand together in the list of all objects, so a walk asks once per run. */
+struct RelatedTo {
+    t_object *target;
+    t_object *last = nullptr;
+    bool known = false;
+    bool answer = false;
+    bool operator()(t_object *patcher)
+    {
+        if (!known || patcher != last) {
+            answer = patchers_related(patcher, target);
+            last = patcher;
+            known = true;
+        }
+        return answer;
+    }
+};
 /* A new family of name holding the integer 0, at the front of the name's families; null when
    memory is short. */
 Family *family_new(t_symbol *name);
