@@ -273,10 +273,6 @@ void *localvar_free(Object *x) noexcept
 
 }  // namespace
 
-extern "C" {
-ZOL_API void ext_main(void *module) noexcept;
-}
-
 void ext_main(void *) noexcept
 {
     if (localvar_messlist) return;

@@ -162,10 +162,6 @@ void *onloadsend_new(t_symbol *, int32_t ac, t_atom *av) noexcept
 
 }  // namespace
 
-extern "C" {
-ZOL_API void ext_main(void *module) noexcept;
-}
-
 void ext_main(void *) noexcept
 {
     if (onloadsend_class) return;

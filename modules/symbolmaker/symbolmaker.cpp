@@ -154,10 +154,6 @@ void *symbolmaker_new(t_symbol *, int32_t ac, t_atom *av) noexcept
 
 }  // namespace
 
-extern "C" {
-ZOL_API void ext_main(void *module) noexcept;
-}
-
 void ext_main(void *) noexcept
 {
     if (symbolmaker_class) return;
