@@ -15,6 +15,7 @@
 #include "zol_post.h"
 #include "zol_sched.h"
 #include "zol_strutil.h"
+#include "zol_translation.h"
 
 namespace {
 
@@ -183,7 +184,9 @@ void ext_main(void *) noexcept
     class_addattr(c, defer);
     class_attr_addattr_parse(c, "defer", "style", gensym("symbol"), 0, "onoff");
     class_attr_addattr_parse(c, "defer", "default", gensym("symbol"), 0, "0");
-    class_attr_addattr_parse(c, "defer", "label", gensym("symbol"), 0, "Defer");
+    t_atom label;
+    atom_setsym(&label, gensym_tr("Defer"));
+    class_attr_addattr_atoms(c, "defer", "label", gensym("symbol"), 0, 1, &label);
     class_attr_addattr_parse(c, "defer", "basic", gensym("long"), 0, "1");
     class_register(gensym("box"), c);
     onloadsend_class = c;

@@ -14,6 +14,7 @@
 #include "zol_inout.h"
 #include "zol_object.h"
 #include "zol_strutil.h"
+#include "zol_translation.h"
 
 namespace {
 
@@ -169,9 +170,12 @@ void ext_main(void *) noexcept
     class_addattr(c, attr_offset_new("separator", gensym("symbol"), 0, nullptr,
                                      as_method(separator_set),
                                      static_cast<int32_t>(offsetof(t_symbolmaker, separator))));
-    class_attr_addattr_parse(c, "separator", "label", gensym("symbol"), 0, "Separator");
+    t_atom text;
+    atom_setsym(&text, gensym_tr("Separator"));
+    class_attr_addattr_atoms(c, "separator", "label", gensym("symbol"), 0, 1, &text);
     class_attr_addattr_parse(c, "separator", "basic", gensym("long"), 0, "1");
-    class_attr_addattr_parse(c, "separator", "category", gensym("symbol"), 0, "Value");
+    atom_setsym(&text, gensym_tr("Value"));
+    class_attr_addattr_atoms(c, "separator", "category", gensym("symbol"), 0, 1, &text);
     class_register(gensym("box"), c);
     symbolmaker_class = c;
 }

@@ -156,10 +156,12 @@ TEST_F(OnloadsendObject, DeferredSendComesFromTheQueue)
     EXPECT_EQ(std::vector<std::string>{"0: int 3"}, heard.take());
 }
 
-TEST_F(OnloadsendObject, AssistTexts)
+TEST_F(OnloadsendObject, AssistTextsAndAttributeLabel)
 {
     t_object *x = object_from(p, "onloadsend");
     ASSERT_NE(nullptr, x);
+    EXPECT_STREQ("Defer", object_attr_attr_getsym(x, gensym("defer"), gensym("label"))->s_name);
+    EXPECT_STREQ("onoff", object_attr_attr_getsym(x, gensym("defer"), gensym("style"))->s_name);
     EXPECT_EQ("Double-Click or bang to Re-Trigger Message", assist(x, 1, 0));
     EXPECT_EQ("Message Output When Patcher Is Loaded", assist(x, 2, 0));
 }

@@ -64,10 +64,13 @@ TEST_F(SymbolmakerObject, SkippedFirstAtomKeepsTheSeparator)
     EXPECT_EQ((std::vector<std::string>{"0: :7:z", "0: 1:y"}), heard.take());
 }
 
-TEST_F(SymbolmakerObject, AssistTexts)
+TEST_F(SymbolmakerObject, AssistTextsAndAttributeLabel)
 {
     t_object *x = object_from(p, "symbolmaker");
     ASSERT_NE(nullptr, x);
+    t_symbol *separator = gensym("separator");
+    EXPECT_STREQ("Separator", object_attr_attr_getsym(x, separator, gensym("label"))->s_name);
+    EXPECT_STREQ("Value", object_attr_attr_getsym(x, separator, gensym("category"))->s_name);
     EXPECT_EQ("Input to be Symbolized", assist(x, 1, 0));
     EXPECT_EQ("The Input, as a Symbol", assist(x, 2, 0));
 }
