@@ -28,7 +28,7 @@ typedef struct _onloadsend {
     double real;            /* the value when the selector is "float" */
     int32_t count;          /* 0 to MAX_ATOMS */
     t_atom atoms[MAX_ATOMS]; /* arguments of "list" or another selector */
-    t_atom_long defer;      /* 0 or 1, the attribute */
+    int32_t defer;          /* 0 or 1, the attribute ("long": 32 bits) */
     t_outlet *outlet;
 } t_onloadsend;
 
