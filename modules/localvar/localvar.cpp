@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/module_common.h"
+#include "common/module_method.h"
 #include "localvar_internal.h"
 #include "zol_app.h"
 #include "zol_attr.h"
@@ -23,12 +24,6 @@ namespace {
 
 t_messlist *localvar_messlist = nullptr;
 t_symbol *sym_list, *sym_symbol, *sym_patcher_binding;
-
-template <class Function>
-method as_method(Function function)
-{
-    return reinterpret_cast<method>(reinterpret_cast<void (*)(void)>(function));
-}
 
 void free_all(const std::vector<Family *> &freed)
 {
@@ -280,16 +275,16 @@ void ext_main(void *) noexcept
     sym_list = gensym("list");
     sym_symbol = gensym("symbol");
     sym_patcher_binding = gensym("#P");
-    setup(&localvar_messlist, as_method(localvar_new), as_method(localvar_free), sizeof(Object),
+    setup(&localvar_messlist, module_method(localvar_new), module_method(localvar_free), sizeof(Object),
           nullptr, ZOL_ARG_GIMME, 0);
-    addint(as_method(localvar_int));
-    addbang(as_method(localvar_bang));
-    addfloat(as_method(localvar_float));
-    addmess(as_method(localvar_list), "list", ZOL_ARG_GIMME, 0);
-    addmess(as_method(localvar_loadbang), "loadbang", ZOL_ARG_CANT, 0);
-    addmess(as_method(localvar_symbol), "symbol", ZOL_ARG_DEFSYM, 0);
-    addmess(as_method(localvar_anything), "anything", ZOL_ARG_GIMME, 0);
-    addmess(as_method(localvar_assist), "assist", ZOL_ARG_CANT, 0);
-    addmess(as_method(localvar_status), "status", 0);
+    addint(module_method(localvar_int));
+    addbang(module_method(localvar_bang));
+    addfloat(module_method(localvar_float));
+    addmess(module_method(localvar_list), "list", ZOL_ARG_GIMME, 0);
+    addmess(module_method(localvar_loadbang), "loadbang", ZOL_ARG_CANT, 0);
+    addmess(module_method(localvar_symbol), "symbol", ZOL_ARG_DEFSYM, 0);
+    addmess(module_method(localvar_anything), "anything", ZOL_ARG_GIMME, 0);
+    addmess(module_method(localvar_assist), "assist", ZOL_ARG_CANT, 0);
+    addmess(module_method(localvar_status), "status", 0);
     finder_addclass("Data", "localvar");
 }

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "common/module_method.h"
 #include "zol_patcher.h"
 #include "zol_sysmem.h"
 
@@ -16,12 +17,6 @@ namespace {
 // while families do, so a process that frees its patchers leaves nothing behind.
 t_class *family_class = nullptr;
 int32_t live_families = 0;
-
-template <class Function>
-method as_method(Function function)
-{
-    return reinterpret_cast<method>(reinterpret_cast<void (*)(void)>(function));
-}
 
 void *family_destroy(Family *x) noexcept
 {
@@ -67,7 +62,7 @@ Family *family_new(t_symbol *name)
 {
     if (!family_class)
         family_class =
-            class_new("", nullptr, as_method(family_destroy), sizeof(Family), nullptr, 0);
+            class_new("", nullptr, module_method(family_destroy), sizeof(Family), nullptr, 0);
     auto *x = family_class ? static_cast<Family *>(object_alloc(family_class)) : nullptr;
     if (!x) return nullptr;
     ++live_families;

@@ -6,7 +6,9 @@
 #include <cinttypes>
 #include <cstddef>
 
+#include "common/module_attr.h"
 #include "common/module_common.h"
+#include "common/module_method.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
 #include "zol_inout.h"
@@ -35,12 +37,6 @@ typedef struct _onloadsend {
 t_class *onloadsend_class = nullptr;
 t_symbol *sym_bang, *sym_int, *sym_float, *sym_list;
 
-template <class Function>
-method as_method(Function function)
-{
-    return reinterpret_cast<method>(reinterpret_cast<void (*)(void)>(function));
-}
-
 void *onloadsend_output(t_onloadsend *x, t_symbol *, int32_t, t_atom *) noexcept
 {
     if (x->selector == sym_bang) outlet_bang(x->outlet);
@@ -53,7 +49,7 @@ void *onloadsend_output(t_onloadsend *x, t_symbol *, int32_t, t_atom *) noexcept
 
 void send(t_onloadsend *x)
 {
-    if (x->defer) defer_low(x, as_method(onloadsend_output), nullptr, 0, nullptr);
+    if (x->defer) defer_low(x, module_method(onloadsend_output), nullptr, 0, nullptr);
     else onloadsend_output(x, nullptr, 0, nullptr);
 }
 
@@ -171,22 +167,20 @@ void ext_main(void *) noexcept
     sym_int = gensym("int");
     sym_float = gensym("float");
     sym_list = gensym("list");
-    t_class *c = class_new("onloadsend", as_method(onloadsend_new), nullptr,
+    t_class *c = class_new("onloadsend", module_method(onloadsend_new), nullptr,
                            sizeof(t_onloadsend), nullptr, ZOL_ARG_GIMME, 0);
-    class_addmethod(c, as_method(onloadsend_bang), "bang", 0);
-    class_addmethod(c, as_method(onloadsend_bang), "dblclick", ZOL_ARG_CANT, 0);
-    class_addmethod(c, as_method(onloadsend_loadbang), "loadbang", ZOL_ARG_CANT, 0);
-    class_addmethod(c, as_method(onloadsend_set), "set", ZOL_ARG_GIMME, 0);
-    class_addmethod(c, as_method(onloadsend_assist), "assist", ZOL_ARG_CANT, 0);
+    class_addmethod(c, module_method(onloadsend_bang), "bang", 0);
+    class_addmethod(c, module_method(onloadsend_bang), "dblclick", ZOL_ARG_CANT, 0);
+    class_addmethod(c, module_method(onloadsend_loadbang), "loadbang", ZOL_ARG_CANT, 0);
+    class_addmethod(c, module_method(onloadsend_set), "set", ZOL_ARG_GIMME, 0);
+    class_addmethod(c, module_method(onloadsend_assist), "assist", ZOL_ARG_CANT, 0);
     t_object *defer = attr_offset_new("defer", gensym("long"), 0, nullptr, nullptr,
                                       static_cast<int32_t>(offsetof(t_onloadsend, defer)));
     attr_addfilter_clip(defer, 0, 1, 1, 1);
     class_addattr(c, defer);
     class_attr_addattr_parse(c, "defer", "style", gensym("symbol"), 0, "onoff");
     class_attr_addattr_parse(c, "defer", "default", gensym("symbol"), 0, "0");
-    t_atom label;
-    atom_setsym(&label, gensym_tr("Defer"));
-    class_attr_addattr_atoms(c, "defer", "label", gensym("symbol"), 0, 1, &label);
+    module_attr_setsymbol(c, "defer", "label", gensym_tr("Defer"));
     class_attr_addattr_parse(c, "defer", "basic", gensym("long"), 0, "1");
     class_register(gensym("box"), c);
     onloadsend_class = c;

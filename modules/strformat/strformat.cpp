@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/module_common.h"
+#include "common/module_method.h"
 #include "strformat_internal.h"
 #include "zol_app.h"
 #include "zol_binbuf.h"
@@ -30,12 +31,6 @@ constexpr int32_t MAX_OUTPUT_ATOMS = 4096;
 
 t_class *strformat_class = nullptr;
 t_symbol *sym_bang, *sym_symout, *sym_empty;
-
-template <class Function>
-method as_method(Function function)
-{
-    return reinterpret_cast<method>(reinterpret_cast<void (*)(void)>(function));
-}
 
 int32_t inlet_of(Instance *x)
 {
@@ -318,18 +313,18 @@ void ext_main(void *) noexcept
     sym_bang = gensym("bang");
     sym_symout = gensym("symout");
     sym_empty = gensym("");
-    t_class *c = class_new("strformat", as_method(strformat_new), as_method(strformat_free),
+    t_class *c = class_new("strformat", module_method(strformat_new), module_method(strformat_free),
                            sizeof(Instance), nullptr, ZOL_ARG_GIMME, 0);
-    class_addmethod(c, as_method(strformat_int), "int", ZOL_ARG_LONG, 0);
-    class_addmethod(c, as_method(strformat_float), "float", ZOL_ARG_FLOAT, 0);
-    class_addmethod(c, as_method(strformat_symbol), "symbol", ZOL_ARG_SYM, 0);
-    class_addmethod(c, as_method(strformat_bang), "bang", 0);
-    class_addmethod(c, as_method(strformat_list), "list", ZOL_ARG_GIMME, 0);
-    class_addmethod(c, as_method(strformat_anything), "anything", ZOL_ARG_GIMME, 0);
-    class_addmethod(c, as_method(strformat_getargs), "getargs", ZOL_ARG_CANT, 0);
-    class_addmethod(c, as_method(strformat_eval), "eval", ZOL_ARG_CANT, 0);
-    class_addmethod(c, as_method(strformat_assist), "assist", ZOL_ARG_CANT, 0);
-    class_addmethod(c, as_method(stdinletinfo), "inletinfo", ZOL_ARG_CANT, 0);
+    class_addmethod(c, module_method(strformat_int), "int", ZOL_ARG_LONG, 0);
+    class_addmethod(c, module_method(strformat_float), "float", ZOL_ARG_FLOAT, 0);
+    class_addmethod(c, module_method(strformat_symbol), "symbol", ZOL_ARG_SYM, 0);
+    class_addmethod(c, module_method(strformat_bang), "bang", 0);
+    class_addmethod(c, module_method(strformat_list), "list", ZOL_ARG_GIMME, 0);
+    class_addmethod(c, module_method(strformat_anything), "anything", ZOL_ARG_GIMME, 0);
+    class_addmethod(c, module_method(strformat_getargs), "getargs", ZOL_ARG_CANT, 0);
+    class_addmethod(c, module_method(strformat_eval), "eval", ZOL_ARG_CANT, 0);
+    class_addmethod(c, module_method(strformat_assist), "assist", ZOL_ARG_CANT, 0);
+    class_addmethod(c, module_method(stdinletinfo), "inletinfo", ZOL_ARG_CANT, 0);
     class_register(gensym("box"), c);
     strformat_class = c;
     finder_addclass("Messages", "strformat");

@@ -8,7 +8,9 @@
 #include <cstring>
 #include <new>
 
+#include "common/module_attr.h"
 #include "common/module_common.h"
+#include "common/module_method.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
 #include "zol_inout.h"
@@ -28,12 +30,6 @@ typedef struct _symbolmaker {
 } t_symbolmaker;
 
 t_class *symbolmaker_class = nullptr;
-
-template <class Function>
-method as_method(Function function)
-{
-    return reinterpret_cast<method>(reinterpret_cast<void (*)(void)>(function));
-}
 
 // Integers are read as 32-bit signed values, floats with four decimals.
 void write_long(char *text, size_t size, t_atom_long n)
@@ -159,23 +155,20 @@ void ext_main(void *) noexcept
 {
     if (symbolmaker_class) return;
     module_common_init();
-    t_class *c = class_new("symbolmaker", as_method(symbolmaker_new), nullptr,
+    t_class *c = class_new("symbolmaker", module_method(symbolmaker_new), nullptr,
                            sizeof(t_symbolmaker), nullptr, ZOL_ARG_GIMME, 0);
-    class_addmethod(c, as_method(symbolmaker_bang), "bang", 0);
-    class_addmethod(c, as_method(symbolmaker_int), "int", ZOL_ARG_LONG, 0);
-    class_addmethod(c, as_method(symbolmaker_float), "float", ZOL_ARG_FLOAT, 0);
-    class_addmethod(c, as_method(symbolmaker_list), "list", ZOL_ARG_GIMME, 0);
-    class_addmethod(c, as_method(symbolmaker_anything), "anything", ZOL_ARG_GIMME, 0);
-    class_addmethod(c, as_method(symbolmaker_assist), "assist", ZOL_ARG_CANT, 0);
+    class_addmethod(c, module_method(symbolmaker_bang), "bang", 0);
+    class_addmethod(c, module_method(symbolmaker_int), "int", ZOL_ARG_LONG, 0);
+    class_addmethod(c, module_method(symbolmaker_float), "float", ZOL_ARG_FLOAT, 0);
+    class_addmethod(c, module_method(symbolmaker_list), "list", ZOL_ARG_GIMME, 0);
+    class_addmethod(c, module_method(symbolmaker_anything), "anything", ZOL_ARG_GIMME, 0);
+    class_addmethod(c, module_method(symbolmaker_assist), "assist", ZOL_ARG_CANT, 0);
     class_addattr(c, attr_offset_new("separator", gensym("symbol"), 0, nullptr,
-                                     as_method(separator_set),
+                                     module_method(separator_set),
                                      static_cast<int32_t>(offsetof(t_symbolmaker, separator))));
-    t_atom text;
-    atom_setsym(&text, gensym_tr("Separator"));
-    class_attr_addattr_atoms(c, "separator", "label", gensym("symbol"), 0, 1, &text);
+    module_attr_setsymbol(c, "separator", "label", gensym_tr("Separator"));
     class_attr_addattr_parse(c, "separator", "basic", gensym("long"), 0, "1");
-    atom_setsym(&text, gensym_tr("Value"));
-    class_attr_addattr_atoms(c, "separator", "category", gensym("symbol"), 0, 1, &text);
+    module_attr_setsymbol(c, "separator", "category", gensym_tr("Value"));
     class_register(gensym("box"), c);
     symbolmaker_class = c;
 }
