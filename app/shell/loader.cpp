@@ -240,7 +240,10 @@ t_zol_err loader_loadclass(t_symbol *classname) noexcept
     // Patcher files named like a class are made into objects by the box layer, not here.
     if (type != ZOL_FILETYPE_MODULE) return ZOL_ERR_GENERIC;
     t_symbol *defined = fileformat_modulename(name);
-    if (loader_loadexternal(name, path, defined) != 0) return ZOL_ERR_GENERIC;
+    // A name mapped to a module already loaded only needs its alias: entering the module again
+    // would register its classes a second time.
+    bool loaded = defined != classname && class_getifloaded(gensym("box"), defined);
+    if (!loaded && loader_loadexternal(name, path, defined) != 0) return ZOL_ERR_GENERIC;
     alias_table_name(classname, name);
     return ZOL_ERR_NONE;
 }

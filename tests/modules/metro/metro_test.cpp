@@ -1,0 +1,220 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The "metro" module under its three names: timing in logical time, starting and stopping by
+   every route, intervals refused below 0.1 ms, tempo-relative intervals on a quantization grid,
+   the autostart position, the elapsed time of "clocker" and the deferred output of "qmetro". */
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/shell/app_hooks.h"
+#include "modules/timed_box_fixture.h"
+#include "zol_attr.h"
+
+namespace {
+
+using namespace timed_box_fixture;
+
+class MetroTiming : public TimedBoxTest {
+protected:
+    void SetUp() override
+    {
+        TimedBoxTest::SetUp();
+        // The start-up file is not run here: the names it maps, added by hand.
+        for (const char *name : {"qmetro", "clocker"})
+            app_hooks.nametab_add(gensym(name), gensym("metro"), gensym(name), nullptr);
+    }
+};
+
+TEST_F(MetroTiming, BangsAtItsIntervalFromTheScheduler)
+{
+    struct Case {
+        const char *text;
+        std::vector<Event> events;
+        double until;
+        std::vector<std::string> out;
+    };
+    const Case cases[] = {
+        {"metro", {{0, "1"}}, 12, {"0 0: bang", "5 0: bang", "10 0: bang"}},
+        {"metro 250", {{0, "bang"}}, 600, {"0 0: bang", "250 0: bang", "500 0: bang"}},
+        {"metro 250 @active 1", {}, 300, {"0 0: bang", "250 0: bang"}},
+        {"metro 2.5", {{0, "1"}}, 6, {"0 0: bang", "3 0: bang", "5 0: bang"}},
+        {"metro 100", {{0, "1.5"}}, 100, {"0 0: bang", "100 0: bang"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        t_object *x = object_from(p, c.text);
+        ASSERT_NE(nullptr, x);
+        EXPECT_EQ(c.out, play(x, c.events, c.until));
+        feed(x, {"stop"});
+    }
+}
+
+TEST_F(MetroTiming, StartsStopsAndRestarts)
+{
+    struct Case {
+        const char *name;
+        std::vector<Event> events;
+        std::vector<std::string> out;
+    };
+    const Case cases[] = {
+        {"a bang restarts", {{0, "bang"}, {150, "bang"}},
+         {"0 0: bang", "100 0: bang", "150 0: bang", "250 0: bang", "350 0: bang"}},
+        {"stop", {{0, "1"}, {150, "stop"}}, {"0 0: bang", "100 0: bang"}},
+        {"stop at the right inlet", {{0, "1"}, {150, "1> stop"}}, {"0 0: bang", "100 0: bang"}},
+        {"0 stops", {{0, "1"}, {150, "0"}}, {"0 0: bang", "100 0: bang"}},
+        {"0. stops", {{0, "1"}, {150, "0."}}, {"0 0: bang", "100 0: bang"}},
+        // Only the low 32 bits count: 2^32 is 0, 2^32 + 1 is 1.
+        {"2^32 stops", {{0, "1"}, {150, "4294967296"}}, {"0 0: bang", "100 0: bang"}},
+        {"2^32 + 1 starts", {{0, "4294967297"}}, {"0 0: bang", "100 0: bang", "200 0: bang",
+                                                   "300 0: bang"}},
+        {"1 to a running metro restarts", {{0, "1"}, {150, "1"}},
+         {"0 0: bang", "100 0: bang", "150 0: bang", "250 0: bang", "350 0: bang"}},
+        {"a bang at the right inlet does nothing", {{0, "1> bang"}}, {}},
+        {"words at the left inlet are ignored", {{0, "foo"}, {0, "1 2"}}, {}},
+        // The interval refuses 0, negative values and anything below 0.1 ms.
+        {"refused intervals", {{0, "1> 0"}, {0, "1> -5"}, {0, "1> 0.05"}, {0, "1"}},
+         {"0 0: bang", "100 0: bang", "200 0: bang", "300 0: bang"}},
+        {"a new interval counts from the next tick", {{0, "1"}, {50, "1> 30"}, {200, "stop"}},
+         {"0 0: bang", "100 0: bang", "130 0: bang", "160 0: bang", "190 0: bang"}},
+        {"an interval with a unit", {{0, "1> 5 hz"}, {0, "1"}},
+         {"0 0: bang", "200 0: bang"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        t_object *x = object_from(p, "metro 100");
+        ASSERT_NE(nullptr, x);
+        EXPECT_EQ(c.out, play(x, c.events, 370));
+        feed(x, {"stop"});
+    }
+}
+
+TEST_F(MetroTiming, ClockerSendsTheTimeSinceItsStart)
+{
+    struct Case {
+        const char *name;
+        std::vector<Event> events;
+        std::vector<std::string> out;
+    };
+    const Case cases[] = {
+        {"started with 1", {{0, "1"}}, {"0 0: float 0.0", "100 0: float 100.0",
+                                         "200 0: float 200.0", "300 0: float 300.0"}},
+        {"1 again changes nothing", {{0, "1"}, {150, "1"}},
+         {"0 0: float 0.0", "100 0: float 100.0", "200 0: float 200.0", "300 0: float 300.0"}},
+        {"a bang restarts from 0", {{0, "1"}, {150, "bang"}},
+         {"0 0: float 0.0", "100 0: float 100.0", "150 0: float 0.0", "250 0: float 100.0"}},
+        {"reset counts from 0 on the same ticks", {{0, "1"}, {150, "reset"}},
+         {"0 0: float 0.0", "100 0: float 100.0", "200 0: float 50.0", "300 0: float 150.0"}},
+        {"0 stops, 1 starts again", {{0, "1"}, {150, "0"}, {250, "1"}},
+         {"0 0: float 0.0", "100 0: float 100.0", "250 0: float 0.0"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        t_object *x = object_from(p, "clocker 100");
+        ASSERT_NE(nullptr, x);
+        EXPECT_EQ(c.out, play(x, c.events, 340));
+        feed(x, {"stop"});
+    }
+}
+
+TEST_F(MetroTiming, QmetroBangsFromTheMainThreadQueue)
+{
+    t_object *x = object_from(p, "qmetro 100");
+    ASSERT_NE(nullptr, x);
+    EXPECT_EQ(1, object_attr_getlong(x, gensym("defer")));
+    t_object *plain = object_from(p, "metro 100");
+    ASSERT_NE(nullptr, plain);
+    EXPECT_EQ(0, object_attr_getlong(plain, gensym("defer")));
+    Listener &heard = listener(x);
+    feed(x, {"1"});
+    restart();
+    timeline(heard, 50);
+    EXPECT_TRUE(heard.log.empty());  // the tick ran, its output waits for the queue
+    drain();
+    EXPECT_EQ((std::vector<std::string>{"0: bang"}), heard.take());
+    // A tick deferred before "stop" still comes out.
+    timeline(heard, 110);
+    feed(x, {"stop"});
+    drain();
+    EXPECT_EQ((std::vector<std::string>{"0: bang"}), heard.take());
+    timeline(heard, 400);
+    drain();
+    EXPECT_TRUE(heard.take().empty());
+}
+
+TEST_F(MetroTiming, HelpnameIsTheNameItWasMadeUnder)
+{
+    for (const char *name : {"metro", "qmetro", "clocker"}) {
+        SCOPED_TRACE(name);
+        t_object *x = object_from(p, name);
+        ASSERT_NE(nullptr, x);
+        char text[256] = "unset";
+        object_method(x, gensym("helpname"), text);
+        EXPECT_STREQ(name, text);
+        EXPECT_EQ("Start/Stop Metronome", assist(x, 1, 0));
+        EXPECT_EQ("Set Metronome Time Interval", assist(x, 1, 1));
+        EXPECT_EQ("Output Ticks of Metronome", assist(x, 2, 0));
+        EXPECT_EQ("unset", assist(x, 1, 2));
+    }
+}
+
+// With its own transport at 125 bpm, a quarter note is 480 ticks and 480 ms.
+TEST_F(MetroTiming, QuantizedTicksLandOnQuarterNotes)
+{
+    struct Case {
+        const char *text;
+        const char *interval;  /* sent to the right inlet, or null */
+        double start;          /* transport position when started */
+        std::vector<std::string> out;
+    };
+    const Case cases[] = {
+        {"metro 100 @quantize 4n", "4n", 100, {"480 0: bang", "960 0: bang", "1440 0: bang"}},
+        {"metro 4n @quantize 4n", nullptr, 700, {"960 0: bang", "1440 0: bang"}},
+        {"metro 4n", nullptr, 100, {"100 0: bang", "580 0: bang", "1060 0: bang"}},
+    };
+    int serial = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        t_object *x = object_from(p, c.text);
+        ASSERT_NE(nullptr, x);
+        t_itm *keeper =
+            transport(x, ("zol_test_metro_transport_" + std::to_string(++serial)).c_str());
+        ASSERT_NE(nullptr, keeper);
+        if (c.interval) feed(x, {std::string("1> ") + c.interval});
+        itm_resume(keeper);
+        EXPECT_EQ(c.out, play(x, {{c.start, "1"}}, 1500));
+        feed(x, {"stop"});
+        itm_pause(keeper);
+    }
+}
+
+TEST_F(MetroTiming, AutostartWhenTheTransportReachesThePosition)
+{
+    struct Case {
+        const char *position;
+        std::vector<std::string> out;
+    };
+    const Case cases[] = {
+        {"1 1 0", {"0 0: bang", "480 0: bang", "960 0: bang"}},
+        {"2 1 0", {"1920 0: bang"}},
+    };
+    int serial = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.position);
+        t_object *x = object_from(p, "metro 4n");
+        ASSERT_NE(nullptr, x);
+        t_itm *keeper =
+            transport(x, ("zol_test_metro_autostart_" + std::to_string(++serial)).c_str());
+        ASSERT_NE(nullptr, keeper);
+        feed(x, {std::string("autostarttime ") + c.position, "autostart 1"});
+        EXPECT_TRUE(play(x, {}, 100).empty());  // the transport is not running
+        itm_resume(keeper);
+        std::vector<std::string> got = play(x, {}, 1950);
+        if (got.size() > c.out.size()) got.resize(c.out.size());
+        EXPECT_EQ(c.out, got);
+        feed(x, {"stop", "autostart 0"});
+        itm_pause(keeper);
+    }
+}
+
+}  // namespace
