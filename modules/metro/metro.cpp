@@ -262,6 +262,15 @@ void add_onoff(t_class *c, const char *name, method setter, std::ptrdiff_t offse
     class_attr_addattr_parse(c, name, "basic", gensym("long"), 0, "1");
 }
 
+// Documentation of a method: which inlet it belongs to, or whose help leaves it out.
+void document_method(t_class *c, const char *selector, const char *key, t_atom value)
+{
+    t_object *method_object = class_getmethod_object(c, gensym(selector));
+    if (!method_object) return;
+    t_symbol *type = atom_gettype(&value) == atomtype_sym ? gensym("symbol") : gensym("long");
+    object_addattr(method_object, attribute_new_atoms(key, type, 0, 1, &value));
+}
+
 }  // namespace
 
 void ext_main(void *) noexcept
@@ -286,6 +295,14 @@ void ext_main(void *) noexcept
     class_addmethod(c, module_method(metro_helpname), "helpname", ZOL_ARG_CANT, 0);
     class_addmethod(c, module_method(metro_canschedule), "canschedule", ZOL_ARG_CANT, 0);
     class_addmethod(c, module_method(metro_reschedule), "reschedule", ZOL_ARG_CANT, 0);
+    t_atom documented;
+    atom_setlong(&documented, 1);
+    document_method(c, "bang", "inlet", documented);
+    document_method(c, "stop", "inlet", documented);
+    atom_setlong(&documented, 2);
+    document_method(c, "anything", "inlet", documented);
+    atom_setsym(&documented, gensym("metro"));
+    document_method(c, "reset", "undocumentedfor", documented);
     add_onoff(c, "active", module_method(metro_setactive), offsetof(t_metro, active), "Active");
     add_onoff(c, "autostart", module_method(metro_setautostart), offsetof(t_metro, autostart),
               "Autostart");

@@ -158,6 +158,25 @@ TEST_F(MetroTiming, HelpnameIsTheNameItWasMadeUnder)
     }
 }
 
+TEST_F(MetroTiming, MethodsNameTheirInlets)
+{
+    t_object *x = object_from(p, "metro");
+    ASSERT_NE(nullptr, x);
+    struct Case {
+        const char *selector;
+        t_atom_long inlet;
+    };
+    for (const Case &c : {Case{"bang", 1}, Case{"stop", 1}, Case{"anything", 2}}) {
+        SCOPED_TRACE(c.selector);
+        t_object *m = class_getmethod_object(object_class(x), gensym(c.selector));
+        ASSERT_NE(nullptr, m);
+        EXPECT_EQ(c.inlet, object_attr_getlong(m, gensym("inlet")));
+    }
+    t_object *reset = class_getmethod_object(object_class(x), gensym("reset"));
+    ASSERT_NE(nullptr, reset);
+    EXPECT_EQ(gensym("metro"), object_attr_getsym(reset, gensym("undocumentedfor")));
+}
+
 // With its own transport at 125 bpm, a quarter note is 480 ticks and 480 ms.
 TEST_F(MetroTiming, QuantizedTicksLandOnQuarterNotes)
 {
