@@ -33,91 +33,7 @@ void start(t_object *x, const char *selector, std::vector<t_atom> args)
     typedmess(x, gensym(selector), static_cast<int32_t>(args.size()), args.data());
 }
 
-void BM_MetroTickBlocks(benchmark::State &state)
-{
-    Fixture f;
-    t_object *metro = f.make("metro", {num(1)});
-    if (!metro) {
-        state.SkipWithError("no metro module");
-        return;
-    }
-    Sink *sink = f.make_sink();
-    outlet_add(outlet_nth(metro, 0), sink);
-    double now = clock_getftime(nullptr);
-    sched_tick(1, &now);
-    start(metro, "int", {num(1)});
-    timed(state, [&] {
-        now += 1.0;
-        sched_tick(1, &now);
-    });
-    start(metro, "stop", {});
-    state.counters["ticks"] = static_cast<double>(sink->count);
-}
-ZOL_BENCH_TARGET(BM_MetroTickBlocks, "blocks = 0");
-BENCHMARK(BM_MetroTickBlocks);
-
-void BM_LineTickBlocks(benchmark::State &state)
-{
-    Fixture f;
-    t_object *line = f.make("line", {num(0), num(1)});  // a grain of 1 ms
-    if (!line) {
-        state.SkipWithError("no line module");
-        return;
-    }
-    Sink *sink = f.make_sink();
-    outlet_add(outlet_nth(line, 0), sink);
-    double now = clock_getftime(nullptr);
-    sched_tick(1, &now);
-    start(line, "list", {num(2000000000), num(2000000000)});  // one step a ms for weeks
-    timed(state, [&] {
-        now += 1.0;
-        sched_tick(1, &now);
-    });
-    start(line, "stop", {});
-    state.counters["ticks"] = static_cast<double>(sink->count);
-}
-ZOL_BENCH_TARGET(BM_LineTickBlocks, "blocks = 0");
-BENCHMARK(BM_LineTickBlocks);
-
-void BM_TenThousandMetrosAt1ms(benchmark::State &state)
-{
-    constexpr int count = 10000;
-    Fixture f;
-    Sink *sink = f.make_sink();
-    std::vector<t_object *> metros;
-    for (int i = 0; i < count; ++i) {
-        t_object *metro = f.make("metro", {num(1)});
-        if (!metro) {
-            state.SkipWithError("no metro module");
-            return;
-        }
-        outlet_add(outlet_nth(metro, 0), sink);
-        metros.push_back(metro);
-    }
-    sched_setpollthrottle(count * 2, nullptr);  // every metro of a millisecond in one tick
-    double now = clock_getftime(nullptr);
-    sched_tick(1, &now);
-    for (t_object *metro : metros) start(metro, "int", {num(1)});
-    now += 1.0;
-    sched_tick(1, &now);
-    t_atom_long before = sink->count;
-    double wall_start = os_monotonic_ms();
-    for (auto _ : state) {
-        now += 1.0;
-        sched_tick(1, &now);
-    }
-    double wall = os_monotonic_ms() - wall_start;
-    for (t_object *metro : metros) start(metro, "stop", {});
-    sched_setpollthrottle(40, nullptr);
-    double per_tick = static_cast<double>(sink->count - before) /
-                      static_cast<double>(state.iterations());
-    state.counters["bangs_per_tick"] = per_tick;
-    // One tick serves a whole millisecond: its time over 1 ms is the share of a core.
-    state.counters["core_percent"] = 100.0 * wall / static_cast<double>(state.iterations());
-}
-ZOL_BENCH_TARGET(BM_TenThousandMetrosAt1ms, "core_percent < 10, bangs_per_tick = 10000");
-BENCHMARK(BM_TenThousandMetrosAt1ms)->Unit(benchmark::kMicrosecond);
-
+// First, before the logical-time runs below move the scheduler's time far ahead.
 // Records the monotonic and the logical time of every bang, on the timer thread.
 struct Stamps {
     t_object ob;
@@ -207,5 +123,90 @@ BENCHMARK(BM_MetroRealTimeError)
     ->Arg(10)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+void BM_MetroTickBlocks(benchmark::State &state)
+{
+    Fixture f;
+    t_object *metro = f.make("metro", {num(1)});
+    if (!metro) {
+        state.SkipWithError("no metro module");
+        return;
+    }
+    Sink *sink = f.make_sink();
+    outlet_add(outlet_nth(metro, 0), sink);
+    double now = clock_getftime(nullptr);
+    sched_tick(1, &now);
+    start(metro, "int", {num(1)});
+    timed(state, [&] {
+        now += 1.0;
+        sched_tick(1, &now);
+    });
+    start(metro, "stop", {});
+    state.counters["ticks"] = static_cast<double>(sink->count);
+}
+ZOL_BENCH_TARGET(BM_MetroTickBlocks, "blocks = 0");
+BENCHMARK(BM_MetroTickBlocks);
+
+void BM_LineTickBlocks(benchmark::State &state)
+{
+    Fixture f;
+    t_object *line = f.make("line", {num(0), num(1)});  // a grain of 1 ms
+    if (!line) {
+        state.SkipWithError("no line module");
+        return;
+    }
+    Sink *sink = f.make_sink();
+    outlet_add(outlet_nth(line, 0), sink);
+    double now = clock_getftime(nullptr);
+    sched_tick(1, &now);
+    start(line, "list", {num(2000000000), num(2000000000)});  // one step a ms for weeks
+    timed(state, [&] {
+        now += 1.0;
+        sched_tick(1, &now);
+    });
+    start(line, "stop", {});
+    state.counters["ticks"] = static_cast<double>(sink->count);
+}
+ZOL_BENCH_TARGET(BM_LineTickBlocks, "blocks = 0");
+BENCHMARK(BM_LineTickBlocks);
+
+void BM_TenThousandMetrosAt1ms(benchmark::State &state)
+{
+    constexpr int count = 10000;
+    Fixture f;
+    Sink *sink = f.make_sink();
+    std::vector<t_object *> metros;
+    for (int i = 0; i < count; ++i) {
+        t_object *metro = f.make("metro", {num(1)});
+        if (!metro) {
+            state.SkipWithError("no metro module");
+            return;
+        }
+        outlet_add(outlet_nth(metro, 0), sink);
+        metros.push_back(metro);
+    }
+    sched_setpollthrottle(count * 2, nullptr);  // every metro of a millisecond in one tick
+    double now = clock_getftime(nullptr);
+    sched_tick(1, &now);
+    for (t_object *metro : metros) start(metro, "int", {num(1)});
+    now += 1.0;
+    sched_tick(1, &now);
+    t_atom_long before = sink->count;
+    double wall_start = os_monotonic_ms();
+    for (auto _ : state) {
+        now += 1.0;
+        sched_tick(1, &now);
+    }
+    double wall = os_monotonic_ms() - wall_start;
+    for (t_object *metro : metros) start(metro, "stop", {});
+    sched_setpollthrottle(40, nullptr);
+    double per_tick = static_cast<double>(sink->count - before) /
+                      static_cast<double>(state.iterations());
+    state.counters["bangs_per_tick"] = per_tick;
+    // One tick serves a whole millisecond: its time over 1 ms is the share of a core.
+    state.counters["core_percent"] = 100.0 * wall / static_cast<double>(state.iterations());
+}
+ZOL_BENCH_TARGET(BM_TenThousandMetrosAt1ms, "core_percent < 10, bangs_per_tick = 10000");
+BENCHMARK(BM_TenThousandMetrosAt1ms)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
