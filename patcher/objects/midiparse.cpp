@@ -64,7 +64,7 @@ void *parse_int(t_midiparse *x, t_atom_long v) noexcept
     }
     v &= 127;
     int32_t status = x->status;
-    if (status < 0 || status >= 0xF0) return nullptr;
+    if (status < 0x80 || status >= 0xF0) return nullptr;  // none, system, or (from 256 up) no status
     int32_t kind = status & 0xF0;
     t_atom_long channel = (status & 15) + 1;
     if (kind == 0xC0 || kind == 0xD0) {
