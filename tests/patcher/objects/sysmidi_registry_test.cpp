@@ -9,6 +9,8 @@
 
 #include "patcher/objects/midi_fixture.h"
 #include "patcher/objects/midiport_internal.h"
+#include "kernel/sched/queue_internal.h"
+#include "kernel/sched/sysmidi_internal.h"
 #include "support/console_capture.h"
 #include "zol_prefs.h"
 
@@ -341,6 +343,23 @@ TEST_F(SysmidiRegistry, OpenportsGoesToDriversOnce)
     registry_says("driver anything 1");
     std::vector<std::string> log = take_log();
     EXPECT_EQ(1, std::count(log.begin(), log.end(), "openports"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SysmidiRegistry, DroppedPacketsAreCountedOnTheMainThread)
+{
+    sysmidi_takedropped();
+    ConsoleCapture console;
+    std::vector<unsigned char> huge(1 << 24, 0xF0);
+    for (int i = 0; i < 2; ++i)
+        sysmidi_enqbigpacket(in("loop 1"), huge.data(), 0.0, 1 << 24, 0);
+    EXPECT_EQ(0u, console.lines().size());  // not from the thread that queues
+    sched_dequeue();
+    EXPECT_EQ(1u, console.count("sysmidi: 2 incoming MIDI packets dropped: input queue full"));
+    EXPECT_EQ(0, sysmidi_takedropped());
 }
 
 }  // namespace
