@@ -100,6 +100,9 @@ void alsa_free(t_mididrv_alsa *x) noexcept
     if (alsa->seq) snd_seq_close(alsa->seq);
     if (alsa->wake >= 0) close(alsa->wake);
     delete alsa;
+    // The library keeps the configuration it read in a global tree, also after a failed open;
+    // handles still open elsewhere hold their own reference to it.
+    snd_config_update_free_global();
 }
 
 void *alsa_info(t_mididrv_alsa *x) noexcept

@@ -201,3 +201,25 @@ TEST_F(MidiObjects, InputObjectsHearWhatComesBack)
 }
 
 }  // namespace
+
+namespace {
+
+using namespace midi_fixture;
+
+class MidiInputMessage : public MidiTest {};
+
+// "input" may come from a patcher too: without a port atom it counts as from no port.
+TEST_F(MidiInputMessage, ShortInputIsIgnored)
+{
+    const Case cases[] = {
+        {"notein", {"input 60 100"}, {}},
+        {"notein", {"input", "input 1"}, {}},
+        {"notein", {"input 0 60 100 3"}, {"2: int 3", "1: int 100", "0: int 60"}},
+        {"bendin", {"input 0 64 2"}, {"1: int 2", "0: int 64"}},
+        {"notein none", {"input 0 60 100 3"}, {}},
+        {"midiin", {"input 0 1 2"}, {}},  // raw: no bytes, and no port
+    };
+    run(cases);
+}
+
+}  // namespace
