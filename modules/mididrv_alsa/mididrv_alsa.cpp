@@ -39,6 +39,7 @@ struct Alsa {
     std::mutex sending;            // the sequencer's output and the encoders
     snd_midi_event_t *decoder = nullptr;  // input thread only
     bool opened = false;           // main thread
+    bool asked = false;            // the library was asked to open the sequencer
 };
 
 typedef struct mididrv_alsa {
@@ -99,10 +100,11 @@ void alsa_free(t_mididrv_alsa *x) noexcept
     if (alsa->decoder) snd_midi_event_free(alsa->decoder);
     if (alsa->seq) snd_seq_close(alsa->seq);
     if (alsa->wake >= 0) close(alsa->wake);
+    bool asked = alsa->asked;
     delete alsa;
-    // The library keeps the configuration it read in a global tree, also after a failed open;
-    // handles still open elsewhere hold their own reference to it.
-    snd_config_update_free_global();
+    // The library keeps the configuration it read in a global tree; handles still open
+    // elsewhere hold their own reference to it.
+    if (asked) snd_config_update_free_global();
 }
 
 void *alsa_info(t_mididrv_alsa *x) noexcept
@@ -110,8 +112,11 @@ void *alsa_info(t_mididrv_alsa *x) noexcept
     x->header.name = gensym("ALSA");
     x->header.usable = 0;
     Alsa *alsa = x->alsa;
-    if (!alsa || snd_seq_open(&alsa->seq, "default", SND_SEQ_OPEN_DUPLEX, 0) < 0) {
-        if (alsa) alsa->seq = nullptr;
+    // Without the sequencer's device the library is not even asked: it would only complain.
+    if (!alsa || access("/dev/snd/seq", R_OK | W_OK) != 0) return nullptr;
+    alsa->asked = true;
+    if (snd_seq_open(&alsa->seq, "default", SND_SEQ_OPEN_DUPLEX, 0) < 0) {
+        alsa->seq = nullptr;
         return nullptr;
     }
     snd_seq_nonblock(alsa->seq, 1);  // the input thread waits in poll, never in a read

@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "zol_attr.h"
+
 void midi_classes_init(void) noexcept
 {
     static const char *const order[] = {
@@ -19,4 +21,19 @@ void midi_classes_init(void) noexcept
         else midiin_setup(name);
     }
     midiin_installhooks();
+}
+
+void midi_addhiresattr(t_class *c, const char *type, int32_t offset) noexcept
+{
+    class_addattr(c, attr_offset_new("hires", gensym(type), 0, nullptr, nullptr, offset));
+    class_attr_addattr_parse(c, "hires", "style", gensym("symbol"), 0, "enumindex");
+    class_attr_addattr_parse(c, "hires", "enumvals", gensym("atom"), 0,
+                             "\"Off (0-127)\" \"Float (-1 to 1)\" "
+                             "\"14-bit Fixed (-8192 to 8191)\"");
+    class_attr_addattr_parse(c, "hires", "label", gensym("symbol"), 0,
+                             "\"High-resolution Pitch Bend\"");
+    class_attr_addattr_parse(c, "hires", "basic", gensym("long"), 0, "1");
+    class_attr_addattr_parse(c, "hires", "category", gensym("symbol"), 0, "Behavior");
+    class_attr_addattr_parse(c, "hires", "introduced", gensym("symbol"), 0, "7.2.0");
+    class_attr_addattr_parse(c, "hires", "default", gensym("long"), 0, "0");
 }

@@ -15,6 +15,8 @@ ZOL_INTERNAL void midiin_setup(const char *name) ZOL_NOEXCEPT;
 ZOL_INTERNAL void midiout_setup(const char *name) ZOL_NOEXCEPT;
 ZOL_INTERNAL void midiparse_setup(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL void midiformat_setup(void) ZOL_NOEXCEPT;
+/* The "hires" attribute of midiparse and midiformat: how pitch bend is read or written. */
+ZOL_INTERNAL void midi_addhiresattr(t_class *c, const char *type, int32_t offset) ZOL_NOEXCEPT;
 /* The scheduler's hooks that hand delivered packets to the input objects' hubs. */
 ZOL_INTERNAL void midiin_installhooks(void) ZOL_NOEXCEPT;
 

@@ -161,18 +161,7 @@ void midiformat_setup(void) noexcept
     class_addmethod(c, as_method(format_float), "float", ZOL_ARG_FLOAT, 0);
     class_addmethod(c, as_method(format_list), "list", ZOL_ARG_GIMME, 0);
     class_addmethod(c, as_method(format_assist), "assist", ZOL_ARG_CANT, 0);
-    class_addattr(c, attr_offset_new("hires", gensym("char"), 0, nullptr, nullptr,
-                                     offsetof(t_midiformat, hires)));
-    class_attr_addattr_parse(c, "hires", "style", gensym("symbol"), 0, "enumindex");
-    class_attr_addattr_parse(c, "hires", "enumvals", gensym("atom"), 0,
-                             "\"Off (0-127)\" \"Float (-1 to 1)\" "
-                             "\"14-bit Fixed (-8192 to 8191)\"");
-    class_attr_addattr_parse(c, "hires", "label", gensym("symbol"), 0,
-                             "\"High-resolution Pitch Bend\"");
-    class_attr_addattr_parse(c, "hires", "basic", gensym("long"), 0, "1");
-    class_attr_addattr_parse(c, "hires", "category", gensym("symbol"), 0, "Behavior");
-    class_attr_addattr_parse(c, "hires", "introduced", gensym("symbol"), 0, "7.2.0");
-    class_attr_addattr_parse(c, "hires", "default", gensym("long"), 0, "0");
+    midi_addhiresattr(c, "char", offsetof(t_midiformat, hires));
     class_register(gensym("box"), c);
     format_class = c;
 }

@@ -265,7 +265,7 @@ void sysmidi_openports(t_object *plug) noexcept
     opening.store(false, std::memory_order_release);
 }
 
-void *sysmidi_createport_message(t_sysmidi_registry *x, t_symbol *s, int32_t ac,
+void *sysmidi_createport_message(t_sysmidi_registry *, t_symbol *s, int32_t ac,
                                  t_atom *av) noexcept
 {
     t_symbol *name = requested_name(s, ac, av);
@@ -287,7 +287,6 @@ void *sysmidi_createport_message(t_sysmidi_registry *x, t_symbol *s, int32_t ac,
               header_of(driver)->name->s_name);
         return nullptr;
     }
-    (void)x;
     typedmess(driver, s, ac, av);
     return nullptr;
 }

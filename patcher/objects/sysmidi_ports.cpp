@@ -39,19 +39,14 @@ t_sysmidi_port *first_port(int32_t isinput, Test test)
 {
     t_linklist *list = list_of(isinput);
     if (!list) return nullptr;
-    auto *found = static_cast<t_sysmidi_port *>(nullptr);
-    struct Walk {
-        Test *test;
-        t_sysmidi_port **found;
-    } walk{&test, &found};
+    void *found = nullptr;
     linklist_findfirst(
-        list, reinterpret_cast<void **>(&found),
+        list, &found,
         [](void *port, void *argument) -> int32_t {
-            auto *w = static_cast<Walk *>(argument);
-            return (*w->test)(static_cast<t_sysmidi_port *>(port)) ? 1 : 0;
+            return (*static_cast<Test *>(argument))(static_cast<t_sysmidi_port *>(port)) ? 1 : 0;
         },
-        &walk);
-    return found;
+        &test);
+    return static_cast<t_sysmidi_port *>(found);
 }
 
 // The visible port number index, or the count of visible ports when index is negative.
