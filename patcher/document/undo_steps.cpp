@@ -198,6 +198,13 @@ t_symbol *invocation_getmessage(t_object *invocation) noexcept
     return x ? x->message : nullptr;
 }
 
+int32_t invocation_getargs(t_object *invocation, t_atom **av) noexcept
+{
+    t_invocation *x = as_invocation(invocation);
+    if (av) *av = x ? x->av : nullptr;
+    return x ? x->ac : 0;
+}
+
 t_object *invocation_fromdictionary(t_object *receiver, t_dictionary *d) noexcept
 {
     t_symbol *message = nullptr;

@@ -289,7 +289,7 @@ TEST_F(Undo, CancelRunsTheUndoListAndFreesTheStep)
     undoable_command_add(step, 1, set_send(target, "x", 0), 0, nullptr, nullptr);
     received().clear();
     watched_manager = manager;  // the controller records nothing while it replays
-    jpatchercontroller_canceltransaction(controller);
+    jpatchercontroller_canceltransaction(controller, 1);
     watched_manager = nullptr;
     EXPECT_EQ((std::vector<std::string>{"set x 0 (replaying)"}), received());
     EXPECT_EQ(0, undomanager_count(manager, 0));
