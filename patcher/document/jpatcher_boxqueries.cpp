@@ -116,9 +116,11 @@ bool ranges_overlap(double lo, double hi, double clo, double chi)
     return (clo >= lo && clo <= hi) || (chi >= lo && chi <= hi) || (clo <= lo && chi >= hi);
 }
 
-void *patcher_scale(t_jpatcher *x, double factor) noexcept
+// Code only: code messages carry machine words, so the factor comes by pointer.
+void *patcher_scale(t_jpatcher *x, const double *given) noexcept
 {
-    factor = std::clamp(factor, 1.0, 10.0);
+    if (!given) return nullptr;
+    const double factor = std::clamp(*given, 1.0, 10.0);
     const double ratio = factor / (x->scale > 0.0 ? x->scale : 1.0);
     jpatcher_list_each(x->boxlist, [&](t_object *box) {
         for (const char *name : {"patching_rect", "presentation_rect"}) {
@@ -243,7 +245,7 @@ t_zol_err jpatcher_removeboxes(t_object *patcher, t_atom_long *count, t_atom *av
                                t_atom_long count2, t_atom *av2) noexcept
 {
     if (!count || *count == 0 || count2 == 0 || !av || !av2) return ZOL_ERR_NONE;
-    if (!jpatcher_box_pushtemp(patcher)) return ZOL_ERR_GENERIC;
+    jpatcher_box_pushtemp(patcher);
     jpatcher_box_cleartemp(patcher);
     jpatcher_box_marktemp(patcher, count2, av2);
     t_atom_long kept = 0;
@@ -260,7 +262,7 @@ t_zol_err jpatcher_orderboxes_bydrawing(t_object *patcher, t_atom_long count, t_
 {
     t_linklist *list = jpatcher_boxlist(patcher);
     if (!list || count <= 0 || !av) return ZOL_ERR_GENERIC;
-    if (!jpatcher_box_pushtemp(patcher)) return ZOL_ERR_GENERIC;
+    jpatcher_box_pushtemp(patcher);
     jpatcher_box_cleartemp(patcher);
     jpatcher_box_marktemp(patcher, count, av);
     t_atom_long written = 0;
@@ -435,5 +437,5 @@ t_zol_err jpatcher_allboxes(t_object *patcher, t_atom_long *count, t_atom **av) 
 
 void jpatcher_boxqueries_addmethods(t_class *c) noexcept
 {
-    class_addmethod(c, as_method(patcher_scale), "scale", ZOL_ARG_FLOAT, 0);
+    class_addcodemethod(c, as_method(patcher_scale), "scale");
 }

@@ -181,7 +181,8 @@ double align_coordinate(int32_t mode, const double *r, bool *isx)
 void jpatcher_beginmovebatch(t_object *patcher) noexcept
 {
     t_jpatcher *x = jpatcher_record(patcher);
-    if (!x || !jpatcher_box_pushtemp(patcher)) return;
+    if (!x) return;
+    jpatcher_box_pushtemp(patcher);
     jpatcher_box_cleartemp(patcher);
     x->movebatch = 1;
 }
@@ -201,7 +202,7 @@ t_zol_err jpatcher_cordsamong(t_object *patcher, t_atom_long count, t_atom *av,
     if (!outcount || !out) return ZOL_ERR_GENERIC;
     *outcount = 0;
     *out = nullptr;
-    if (!jpatcher_box_pushtemp(patcher)) return ZOL_ERR_GENERIC;
+    jpatcher_box_pushtemp(patcher);
     jpatcher_box_cleartemp(patcher);
     jpatcher_box_marktemp(patcher, count, av);
     t_zol_err err = jpatcher_cords_within(patcher, outcount, out);
