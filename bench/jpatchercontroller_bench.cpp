@@ -74,7 +74,7 @@ void BM_DragOfThousandMoves(benchmark::State &state)
     object_free(patcher);
 }
 BENCHMARK(BM_DragOfThousandMoves)->Unit(benchmark::kMillisecond);
-ZOL_BENCH_TARGET(BM_DragOfThousandMoves, "target: under 2 ms");
+ZOL_BENCH_TARGET(BM_DragOfThousandMoves, "under 2 ms");
 
 void BM_HitTestFiveThousand(benchmark::State &state)
 {
@@ -91,7 +91,7 @@ void BM_HitTestFiveThousand(benchmark::State &state)
     object_free(patcher);
 }
 BENCHMARK(BM_HitTestFiveThousand)->Unit(benchmark::kMicrosecond);
-ZOL_BENCH_TARGET(BM_HitTestFiveThousand, "target: under 1 ms");
+ZOL_BENCH_TARGET(BM_HitTestFiveThousand, "under 1 ms");
 
 void BM_NearestBoxFiveThousand(benchmark::State &state)
 {
@@ -108,7 +108,7 @@ void BM_NearestBoxFiveThousand(benchmark::State &state)
     object_free(patcher);
 }
 BENCHMARK(BM_NearestBoxFiveThousand)->Unit(benchmark::kMicrosecond);
-ZOL_BENCH_TARGET(BM_NearestBoxFiveThousand, "target: under 1 ms");
+ZOL_BENCH_TARGET(BM_NearestBoxFiveThousand, "under 1 ms");
 
 void BM_EmptyTransaction(benchmark::State &state)
 {
@@ -121,6 +121,6 @@ void BM_EmptyTransaction(benchmark::State &state)
     object_free(patcher);
 }
 BENCHMARK(BM_EmptyTransaction)->Unit(benchmark::kNanosecond);
-ZOL_BENCH_TARGET(BM_EmptyTransaction, "target: under 1 us");
+ZOL_BENCH_TARGET(BM_EmptyTransaction, "under 1 us");
 
 }  // namespace

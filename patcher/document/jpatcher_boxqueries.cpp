@@ -2,12 +2,14 @@
 /* Questions asked of sets of boxes: which match an attribute test, lie under a point or in a
    rectangle, could take or give a cord, lie ahead of a dragged cord; which is nearest a point
    or in an arrow's direction, which let is nearest; the set in drawing order or sorted by
-   position; and the patcher's "scale" message. Drawing order and set removal use the nested
-   box marks, so they work inside any mark scope of a caller. Main thread. */
+   position; and the patcher's "scale" message. Drawing order and set removal keep their own
+   sets rather than the nested box marks, so they cost nothing per box of the patcher that is
+   not asked about and leave any mark scope of a caller alone. Main thread. */
 #include "patcher/document/jpatcher_boxqueries.h"
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 #include "kernel/object/method_cast.h"
@@ -241,39 +243,39 @@ t_zol_err jpatcher_filterboxes_horizontal(t_atom_long *count, t_atom *av, double
     });
 }
 
-t_zol_err jpatcher_removeboxes(t_object *patcher, t_atom_long *count, t_atom *av,
-                               t_atom_long count2, t_atom *av2) noexcept
+t_zol_err jpatcher_removeboxes(t_object *, t_atom_long *count, t_atom *av, t_atom_long count2,
+                               t_atom *av2) noexcept
 {
     if (!count || *count == 0 || count2 == 0 || !av || !av2) return ZOL_ERR_NONE;
-    jpatcher_box_pushtemp(patcher);
-    jpatcher_box_cleartemp(patcher);
-    jpatcher_box_marktemp(patcher, count2, av2);
-    t_atom_long kept = 0;
-    for (t_atom_long i = 0; i < *count; ++i) {
-        t_object *box = box_at(&av[i]);
-        if (box && !jpatcher_box_istemp(patcher, box)) av[kept++] = av[i];
+    try {
+        std::unordered_set<t_object *> gone;
+        for (t_atom_long i = 0; i < count2; ++i)
+            if (t_object *box = box_at(&av2[i])) gone.insert(box);
+        return keep_boxes(count, av, [&](t_object *box) { return gone.count(box) == 0; });
+    } catch (...) {
+        return ZOL_ERR_OUT_OF_MEMORY;
     }
-    *count = kept;
-    jpatcher_box_poptemp(patcher);
-    return ZOL_ERR_NONE;
 }
 
 t_zol_err jpatcher_orderboxes_bydrawing(t_object *patcher, t_atom_long count, t_atom *av) noexcept
 {
     t_linklist *list = jpatcher_boxlist(patcher);
     if (!list || count <= 0 || !av) return ZOL_ERR_GENERIC;
-    jpatcher_box_pushtemp(patcher);
-    jpatcher_box_cleartemp(patcher);
-    jpatcher_box_marktemp(patcher, count, av);
-    t_atom_long written = 0;
-    for (t_atom_long i = linklist_getsize(list) - 1; i >= 0 && written < count; --i) {
-        auto *box = static_cast<t_object *>(linklist_getindex(list, i));
-        if (box && jpatcher_box_istemp(patcher, box)) {
-            atom_setobj(&av[written++], box);
-            jpatcher_box_unmarktemp(patcher, box);  // a box given twice is written once
-        }
+    std::vector<t_object *> ordered;
+    try {
+        std::unordered_set<t_object *> wanted;
+        for (t_atom_long i = 0; i < count; ++i)
+            if (t_object *box = box_at(&av[i])) wanted.insert(box);
+        jpatcher_list_each(list, [&](t_object *box) {
+            if (wanted.erase(box)) ordered.push_back(box);  // a box given twice is written once
+            return false;
+        });
+    } catch (...) {
+        return ZOL_ERR_OUT_OF_MEMORY;
     }
-    jpatcher_box_poptemp(patcher);
+    t_atom_long written = 0;
+    for (auto it = ordered.rbegin(); it != ordered.rend() && written < count; ++it)
+        atom_setobj(&av[written++], *it);
     return ZOL_ERR_NONE;
 }
 
@@ -430,8 +432,10 @@ t_zol_err jpatcher_allboxes(t_object *patcher, t_atom_long *count, t_atom **av) 
     if (n == 0) return ZOL_ERR_NONE;
     *av = reinterpret_cast<t_atom *>(sysmem_newptr(sizeof(t_atom) * static_cast<size_t>(n)));
     if (!*av) return ZOL_ERR_OUT_OF_MEMORY;
-    for (t_atom_long i = 0; i < n; ++i)
-        atom_setobj(&(*av)[(*count)++], linklist_getindex(list, i));
+    jpatcher_list_each(list, [&](t_object *box) {
+        if (*count < n) atom_setobj(&(*av)[(*count)++], box);
+        return false;
+    });
     return ZOL_ERR_NONE;
 }
 

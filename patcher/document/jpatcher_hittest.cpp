@@ -5,6 +5,7 @@
    to the grid or to other boxes' edges and centres. Main thread. */
 #include "patcher/document/jpatcher_boxqueries.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -51,10 +52,31 @@ void *patcher_hittest(t_jpatcher *x, t_object *view, t_pt *point, int32_t *part,
     if (box) *box = nullptr;
     if (extra) *extra = 0;
     if (!view || !point) return reinterpret_cast<void *>(static_cast<t_ptr_int>(-1));
-    Block all;
-    if (jpatcher_allboxes(&x->ob, &all.count, &all.av) != ZOL_ERR_NONE || all.count == 0)
-        return nullptr;
-    jpatcher_orderboxes_bydrawing(&x->ob, all.count, all.av);
+    // One walk keeps the boxes near the point, front-most first; few are left for the
+    // attribute tests.
+    const bool presentation = shows_presentation(view);
+    std::vector<t_atom> near;
+    try {
+        jpatcher_list_each(x->boxlist, [&](t_object *object) {
+            t_jbox *b = jbox_record(object);
+            const double *r = b ? (presentation ? b->b_presentation_rect : b->b_patching_rect)
+                                : nullptr;
+            if (r && point->x >= r[0] - part_margin && point->x < r[0] + r[2] + part_margin &&
+                point->y >= r[1] - part_margin && point->y < r[1] + r[3] + part_margin) {
+                t_atom a;
+                atom_setobj(&a, object);
+                near.push_back(a);
+            }
+            return false;
+        });
+    } catch (...) {
+        return reinterpret_cast<void *>(static_cast<t_ptr_int>(-1));
+    }
+    std::reverse(near.begin(), near.end());
+    struct {
+        t_atom_long count;
+        t_atom *av;
+    } all{static_cast<t_atom_long>(near.size()), near.data()};
     t_atom zero;
     atom_setlong(&zero, 0);
     t_jpatcher_attrquery visible = flag_is("hidden", &zero, 0);
@@ -64,13 +86,7 @@ void *patcher_hittest(t_jpatcher *x, t_object *view, t_pt *point, int32_t *part,
     jpatcher_filterboxes_byquery(&all.count, all.av, &visible);
     jpatcher_filterboxes_byquery(&all.count, all.av, &clickable);
     if (x->bglocked) jpatcher_filterboxes_byquery(&all.count, all.av, &foreground);
-    const bool presentation = shows_presentation(view);
     if (presentation) jpatcher_filterboxes_byquery(&all.count, all.av, &presented);
-    const double near[4] = {point->x - part_margin, point->y - part_margin, 2 * part_margin,
-                            2 * part_margin};
-    jpatcher_filterboxes_inrect(&all.count, all.av, near,
-                                presentation ? gensym("presentation_rect")
-                                             : gensym("patching_rect"));
     while (all.count > 0) {
         t_object *candidate =
             jpatcher_findboxnearpoint(&x->ob, view, point->x, point->y, all.count, all.av);

@@ -30,6 +30,31 @@ t_symbol *boxrect_key(t_object *invocation) noexcept
     return gensym(key.c_str());
 }
 
+// The same key for a box not yet turned into a reference: its id stands for the reference.
+t_symbol *boxrect_key_of(t_symbol *which, t_object *box)
+{
+    t_symbol *id = object_attr_getsym(box, gensym("id"));
+    std::string key = std::string(which->s_name) + '\x1e' + (id ? id->s_name : "") + '\x1f';
+    return gensym(key.c_str());
+}
+
+// A drag sends many rectangles for one box: the one already kept is found by its key before
+// any reference is made, and on the do list only its numbers change.
+bool kept_already(t_object *controller, int32_t undo, t_symbol *which, t_object *box,
+                  const double *rect)
+{
+    t_object *step = jpatchercontroller_getopenstep(controller);
+    t_object *existing = step ? undoable_command_findkey(step, undo, boxrect_key_of(which, box))
+                              : nullptr;
+    if (!existing) return false;
+    if (!undo) {
+        t_atom *av = nullptr;
+        if (invocation_getargs(existing, &av) < 7) return false;
+        for (int i = 0; i < 4; ++i) atom_setfloat(&av[3 + i], rect[i]);
+    }
+    return true;
+}
+
 t_object *boxrect_send(t_object *controller, t_symbol *which, int32_t flags, t_object *box,
                        const double *rect)
 {
@@ -64,7 +89,7 @@ t_zol_err controller_setboxrect(t_object *x, t_symbol *, int32_t ac, t_atom *av,
         double rect[4];
         for (int i = 0; i < 4; ++i) rect[i] = atom_getfloat(&av[3 + i]);
         object_deleteattr(box, gensym("boxtextinfo"));
-        if (!replaying)
+        if (!replaying && !kept_already(x, 0, which, box, rect))
             if (t_object *send = boxrect_send(x, which, flags, box, rect))
                 jpatchercontroller_record(x, 0, send, boxrect_key, nullptr);
         if ((flags & 2) && jbox_record(box)) {
@@ -281,6 +306,7 @@ void jpatchercontroller_recordboxrects(t_object *controller, int32_t undo, t_sym
         if (!box) continue;
         double rect[4];
         read_rect(box, which, rect);
+        if (kept_already(controller, undo, which, box, rect)) continue;
         if (t_object *send = boxrect_send(controller, which, 1, box, rect))
             jpatchercontroller_record(controller, undo, send, boxrect_key, nullptr);
     }

@@ -55,6 +55,9 @@ typedef int32_t (*t_undo_compare_fn)(t_object *existing, t_object *fresh);
 ZOL_INTERNAL t_zol_err undoable_command_add(t_object *step, int32_t undo, t_object *invocation,
                                             int32_t flags, t_undo_key_fn keyfn,
                                             t_undo_compare_fn compare) ZOL_NOEXCEPT;
+/* The invocation recorded under key on the do list (undo 0) or undo list, or null. */
+ZOL_INTERNAL t_object *undoable_command_findkey(t_object *step, int32_t undo,
+                                                t_symbol *key) ZOL_NOEXCEPT;
 /* Drops the key tables (when the transaction closes). */
 ZOL_INTERNAL void undoable_command_droptables(t_object *step) ZOL_NOEXCEPT;
 /* Clones of other's undo invocations go in front of step's undo list, in their order. */

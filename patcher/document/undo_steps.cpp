@@ -380,6 +380,15 @@ t_zol_err undoable_command_add(t_object *step, int32_t undo, t_object *invocatio
     return ZOL_ERR_NONE;
 }
 
+t_object *undoable_command_findkey(t_object *step, int32_t undo, t_symbol *key) noexcept
+{
+    t_undoable_command *x = as_command(step);
+    t_hashtab *keys = x ? (undo ? x->undokeys : x->dokeys) : nullptr;
+    t_object *found = nullptr;
+    if (!keys || !key || hashtab_lookup(keys, key, &found) != ZOL_ERR_NONE) return nullptr;
+    return found;
+}
+
 void undoable_command_droptables(t_object *step) noexcept
 {
     if (t_undoable_command *x = as_command(step)) drop_keys(x);
