@@ -7,6 +7,7 @@
 
 #include "controller_fixture.h"
 #include "patcher/document/jpatcher_record.h"
+#include "support/console_capture.h"
 
 using namespace controller_fixture;
 
@@ -178,6 +179,56 @@ TEST_F(Transactions, ClosedStepsTellDirtyUpToThePatcherWithAFile)
         };
         EXPECT_EQ((std::vector<std::string>{"dirty"}), dirty(sub_view));
         EXPECT_EQ(k.top_hears, dirty(top_view));
+    }
+}
+
+TEST_F(Transactions, StepsAreNamedByKeyTextOrCommandLabel)
+{
+    struct Case {
+        const char *message;
+        std::vector<t_atom> atoms;
+        const char *name;
+    };
+    const std::vector<Case> cases = {
+        // No interface text table yet: a key names the step by its own text.
+        {"setboxrect", {sym("patching_rect"), num(1), sym("obj-a"), flt(1), flt(2), flt(50),
+                        flt(20)}, "setboxrect"},
+        {"setpatcherattr", {sym("gridsize"), num(2), flt(10), flt(10)}, "patcherattrchange"},
+        {"setattr", {sym("hidden"), num(-1), num(1), num(1), sym("obj-a")}, "setattr"},
+        // Commands that do not exist give "".
+        {"bringtofront", {sym("obj-b")}, ""},
+        {"alignboxes", {sym("patching_rect"), sym("obj-a"), sym("obj-b")}, ""},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.message);
+        advance(1000);
+        const t_atom_long before = undos();
+        call(k.message, k.atoms);
+        EXPECT_EQ(before + 1, undos());
+        EXPECT_EQ(k.name, ask_text("topundoname"));
+    }
+}
+
+TEST_F(Transactions, SavedStepsRestoreOnlyWhenEverySendIsAnEdit)
+{
+    struct Case {
+        const char *message;
+        t_atom_long canundo;
+        size_t errors;
+    };
+    const Case cases[] = {{"setattr", 1, 0}, {"quit", 0, 1}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.message);
+        ConsoleCapture console;
+        std::string text = R"({"undo":{"undostack":[{"name":"X","serialnumber":1,)"
+                           R"("do_invocations":[{"message":"setboxrect"},{"message":")" +
+                           std::string(k.message) + R"("}]}]}})";
+        t_object *restored = from_text(text);
+        ASSERT_NE(nullptr, restored);
+        EXPECT_EQ(k.canundo, reinterpret_cast<t_ptr_int>(
+                                 object_method(controller_of(restored), gensym("canundo"))));
+        EXPECT_EQ(k.errors, console.count(std::string("undo not restored: \"") + k.message +
+                                          "\" is no edit"));
     }
 }
 
