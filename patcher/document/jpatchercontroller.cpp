@@ -10,7 +10,6 @@
 #include "patcher/document/undo_internal.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -39,7 +38,6 @@ typedef struct jpatchercontroller {
 } t_jpatchercontroller;
 
 t_class *controller_class = nullptr;
-std::atomic<double (*)(void)> clock_fn{nullptr};  // tests only; relaxed
 
 std::vector<t_symbol *> &recorded_messages()
 {
@@ -49,8 +47,7 @@ std::vector<t_symbol *> &recorded_messages()
 
 double now_ms()
 {
-    double (*clock)(void) = clock_fn.load(std::memory_order_relaxed);
-    return clock ? clock() : systimer_gettime();
+    return systimer_gettime();
 }
 
 t_jpatchercontroller *as_controller(t_object *x)
@@ -341,11 +338,6 @@ t_object *jpatchercontroller_getopenstep(t_object *controller) noexcept
 {
     t_jpatchercontroller *x = as_controller(controller);
     return x ? x->openstep : nullptr;
-}
-
-void jpatchercontroller_setclock(double (*clock)(void)) noexcept
-{
-    clock_fn.store(clock, std::memory_order_relaxed);
 }
 
 void jpatchercontroller_addrecordedmessage(t_symbol *message) noexcept

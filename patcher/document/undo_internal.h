@@ -176,8 +176,6 @@ ZOL_INTERNAL int32_t invocation_getargs(t_object *invocation, t_atom **av) ZOL_N
 /* The first message of a saved "undo" dictionary's steps that the controller does not record,
    or null: such steps must not be replayed. */
 ZOL_INTERNAL t_symbol *undolog_foreignmessage(t_dictionary *d) ZOL_NOEXCEPT;
-/* The millisecond clock of the 200 ms rule (null: the system's). Tests. */
-ZOL_INTERNAL void jpatchercontroller_setclock(double (*clock)(void)) ZOL_NOEXCEPT;
 /* The messages the controller records and so may replay from a crash log. */
 ZOL_INTERNAL void jpatchercontroller_addrecordedmessage(t_symbol *message) ZOL_NOEXCEPT;
 ZOL_INTERNAL int32_t jpatchercontroller_recordsmessage(t_symbol *message) ZOL_NOEXCEPT;
