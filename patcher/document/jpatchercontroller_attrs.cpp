@@ -293,12 +293,7 @@ t_zol_err jpatchercontroller_setdefaults(t_object *controller, int32_t ac, t_ato
 
 void jpatchercontroller_attrs_addmethods(t_class *c) noexcept
 {
-    struct Entry {
-        const char *name;
-        method fn;
-        bool recorded;
-    };
-    const Entry entries[] = {
+    const EditMessage messages[] = {
         {"setattr", as_method(controller_setattr), true},
         {"setpatcherattr", as_method(controller_setpatcherattr), true},
         {"setglobalattr", as_method(controller_setglobalattr), false},
@@ -309,8 +304,5 @@ void jpatchercontroller_attrs_addmethods(t_class *c) noexcept
         {"addtopresentation", as_method(controller_addtopresentation), false},
         {"removefrompresentation", as_method(controller_removefrompresentation), false},
     };
-    for (const Entry &e : entries) {
-        class_addmethod(c, e.fn, e.name, ZOL_ARG_GIMMEBACK, 0);
-        if (e.recorded) jpatchercontroller_addrecordedmessage(gensym(e.name));
-    }
+    add_edit_messages(c, messages);
 }

@@ -111,6 +111,23 @@ inline bool open_unless_replaying(t_object *controller, void (*begin)(t_object *
     return true;
 }
 
+// The class's edit messages of one family; those undo stores as sends join the controller's
+// replayable list.
+struct EditMessage {
+    const char *name;
+    method fn;
+    bool recorded;
+};
+
+template <size_t N>
+void add_edit_messages(t_class *c, const EditMessage (&messages)[N])
+{
+    for (const EditMessage &m : messages) {
+        class_addmethod(c, m.fn, m.name, ZOL_ARG_GIMMEBACK, 0);
+        if (m.recorded) jpatchercontroller_addrecordedmessage(gensym(m.name));
+    }
+}
+
 }  // namespace controller_edits
 
 /* Records the rectangles of boxes (resolved from atoms) as "setboxrect" sends with flags 1 on

@@ -336,12 +336,7 @@ t_zol_err jpatchercontroller_setboxrect_values(t_object *controller, t_object *b
 
 void jpatchercontroller_geometry_addmethods(t_class *c) noexcept
 {
-    struct Entry {
-        const char *name;
-        method fn;
-        bool recorded;
-    };
-    const Entry entries[] = {
+    const EditMessage messages[] = {
         {"setboxrect", as_method(controller_setboxrect), true},
         {"moveboxes", as_method(controller_moveboxes), false},
         {"sizeboxes", as_method(controller_sizeboxes), false},
@@ -350,8 +345,5 @@ void jpatchercontroller_geometry_addmethods(t_class *c) noexcept
         {"alignboxes_specific", as_method(controller_alignboxes_specific), false},
         {"distribute", as_method(controller_distribute), false},
     };
-    for (const Entry &e : entries) {
-        class_addmethod(c, e.fn, e.name, ZOL_ARG_GIMMEBACK, 0);
-        if (e.recorded) jpatchercontroller_addrecordedmessage(gensym(e.name));
-    }
+    add_edit_messages(c, messages);
 }

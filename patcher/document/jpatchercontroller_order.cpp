@@ -112,21 +112,14 @@ ORDER_MESSAGE(controller_excludebg, "excludebg", "excludebg")
 
 void jpatchercontroller_order_addmethods(t_class *c) noexcept
 {
-    struct Entry {
-        const char *name;
-        method fn;
+    const EditMessage messages[] = {
+        {"setzorder", as_method(controller_setzorder), true},
+        {"bringtofront", as_method(controller_bringtofront), true},
+        {"sendtoback", as_method(controller_sendtoback), true},
+        {"bringforward", as_method(controller_bringforward), true},
+        {"sendbackward", as_method(controller_sendbackward), true},
+        {"includebg", as_method(controller_includebg), true},
+        {"excludebg", as_method(controller_excludebg), true},
     };
-    const Entry entries[] = {
-        {"setzorder", as_method(controller_setzorder)},
-        {"bringtofront", as_method(controller_bringtofront)},
-        {"sendtoback", as_method(controller_sendtoback)},
-        {"bringforward", as_method(controller_bringforward)},
-        {"sendbackward", as_method(controller_sendbackward)},
-        {"includebg", as_method(controller_includebg)},
-        {"excludebg", as_method(controller_excludebg)},
-    };
-    for (const Entry &e : entries) {
-        class_addmethod(c, e.fn, e.name, ZOL_ARG_GIMMEBACK, 0);
-        jpatchercontroller_addrecordedmessage(gensym(e.name));
-    }
+    add_edit_messages(c, messages);
 }
