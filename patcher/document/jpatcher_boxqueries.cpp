@@ -85,7 +85,8 @@ bool let_ahead(const t_jpatcher_corddirection *ctx, t_object *candidate)
         if (!allowed || jbox_getletrect(cand, j, r, nullptr, ctx->toinlets ? 0 : 1) != ZOL_ERR_NONE)
             continue;
         double mx = origin[0] + r[0] + r[2] / 2, my = origin[1] + r[1] + r[3] / 2;
-        if (side_of(mx, my, ctx->line1) * refside1 > 0 && side_of(mx, my, ctx->line2) * refside2 > 0)
+        if (side_of(mx, my, ctx->line1) * refside1 > 0 &&
+            side_of(mx, my, ctx->line2) * refside2 > 0)
             return true;
     }
     return false;
@@ -412,7 +413,8 @@ t_zol_err jpatcher_resizeatoms(t_atom_long *count, t_atom **av, t_atom_long n) n
     if (!count || !av || n < 0) return ZOL_ERR_GENERIC;
     if (n == *count && *av) return ZOL_ERR_NONE;
     size_t bytes = sizeof(t_atom) * static_cast<size_t>(n > 0 ? n : 1);
-    auto *block = reinterpret_cast<t_atom *>(*av ? sysmem_resizeptr(*av, bytes) : sysmem_newptr(bytes));
+    void *moved = *av ? sysmem_resizeptr(*av, bytes) : sysmem_newptr(bytes);
+    auto *block = reinterpret_cast<t_atom *>(moved);
     if (!block) {
         *count = 0;
         return ZOL_ERR_GENERIC;

@@ -142,7 +142,8 @@ std::vector<Placed> placed_boxes(t_object *controller, t_symbol *which, int32_t 
 
 void apply_all(t_object *controller, t_symbol *which, const std::vector<Placed> &boxes)
 {
-    for (const Placed &p : boxes) jpatchercontroller_setboxrect_values(controller, p.box, which, p.rect, 1);
+    for (const Placed &p : boxes)
+        jpatchercontroller_setboxrect_values(controller, p.box, which, p.rect, 1);
 }
 
 t_zol_err controller_fixwidth(t_object *x, t_symbol *, int32_t ac, t_atom *av, t_atom *rv) noexcept
@@ -283,8 +284,9 @@ t_zol_err controller_distribute(t_object *x, t_symbol *, int32_t ac, t_atom *av,
     if (boxes.size() < 2) return answer(rv, ZOL_ERR_NONE);
     jpatchercontroller_begintransaction_menucommand(x, "distributemenu", mode);
     const int axis = horizontal ? 0 : 1;
-    std::stable_sort(boxes.begin(), boxes.end(),
-                     [axis](const Placed &a, const Placed &b) { return a.rect[axis] < b.rect[axis]; });
+    std::stable_sort(boxes.begin(), boxes.end(), [axis](const Placed &a, const Placed &b) {
+        return a.rect[axis] < b.rect[axis];
+    });
     const Extent e = extent_of(boxes);
     double span = horizontal ? e.right - e.left - e.widths : e.bottom - e.top - e.heights;
     double gap = std::max(0.0, span / static_cast<double>(boxes.size() - 1));

@@ -52,8 +52,8 @@ t_object *zorder_send(t_object *x, int32_t ac, t_atom *av)
             if (!box) continue;
             t_atom pair[2];
             atom_setsym(&pair[0], id_of(box));
-            atom_setsym(&pair[1],
-                        id_of(static_cast<t_object *>(object_attr_getobj(box, gensym("nextobject")))));
+            auto *next = static_cast<t_object *>(object_attr_getobj(box, gensym("nextobject")));
+            atom_setsym(&pair[1], id_of(next));
             pairs.insert(pairs.end(), pair, pair + 2);
         }
     } catch (...) {
@@ -71,7 +71,8 @@ t_zol_err reorder(t_object *x, const char *message, const char *command, int32_t
     const bool record = open_unless_replaying(x, jpatchercontroller_begintransaction_command,
                                               command);
     if (record) {
-        if (t_object *undo = zorder_send(x, ac, av)) jpatchercontroller_record(x, 1, undo, nullptr, nullptr);
+        if (t_object *undo = zorder_send(x, ac, av))
+            jpatchercontroller_record(x, 1, undo, nullptr, nullptr);
         if (background) jpatchercontroller_recordattrstate(x, 1, ac, av, gensym("background"));
         std::vector<t_atom> refs;
         try {
