@@ -56,7 +56,10 @@ TEST_F(Edits, ReplayedSetattrSelectsEachBoxInTheView)
     EXPECT_EQ(1, object_attr_getlong(b, gensym("hidden")));
     EXPECT_EQ("setattr", ask_text("topundoname"));
     view->clear();
+    heard.clear();
     ask("undo");
+    // Only undo's own notices: the replayed edit opened no transaction of its own.
+    EXPECT_EQ((std::vector<std::string>{"begintransaction", "endtransaction"}), heard);
     EXPECT_EQ(0, object_attr_getlong(a, gensym("hidden")));
     EXPECT_EQ(0, object_attr_getlong(b, gensym("hidden")));
     std::vector<t_object *> selected;
