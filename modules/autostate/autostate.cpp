@@ -70,7 +70,11 @@ bool take_name(t_autostate *x, t_symbol *wanted)
     }
     t_symbol *name = *wanted->s_name ? wanted : symbol_unique();
     object_attr_setsym(x->box, autostate_syms().varname, name);
-    if (autostate_boxname(x->box) != name) return false;
+    if (autostate_boxname(x->box) != name) {
+        // The box took another name in its stead: it keeps the one it had.
+        object_attr_setsym(x->box, autostate_syms().varname, current);
+        return false;
+    }
     x->name = name;
     if (x->dirty) autostate_set_dirty(x->patcher);
     return true;
@@ -180,7 +184,8 @@ t_zol_err autoname_set(t_autostate *x, t_object *, int32_t ac, t_atom *av)
     const AutostateSymbols &k = autostate_syms();
     autostate_each_box(x->patcher, [&](t_object *box) {
         t_object *object = autostate_box_object(box);
-        if (!object || object == &x->ob || !object_getmethod(object, k.getvalueof)) return false;
+        if (!object || object == &x->ob || !class_findmess(object_class(object), k.getvalueof))
+            return false;
         t_symbol *cls = object_classname(object);
         if (cls == k.pattr || cls == k.pattrstorage) return false;
         if (*autostate_boxname(box)->s_name) return false;
@@ -392,7 +397,7 @@ const AutostateSymbols &autostate_syms()
         gensym("getnamedbox"), gensym("getboxnames"), gensym("firstobject"),
         gensym("nextobject"), gensym("firstline"), gensym("nextline"), gensym("box1"),
         gensym("box2"), gensym("outletnum"), gensym("inletnum"), gensym("object"),
-        gensym("dirty"), gensym("name")};
+        gensym("dirty"), gensym("name"), gensym("getassoc")};
     return k;
 }
 

@@ -106,8 +106,9 @@ t_symbol *autostate_patcher_name(t_object *patcher, t_object **parent)
         autostate_set_dirty(outer);
         return autostate_boxname(box);
     }
-    if (auto *assoc = static_cast<t_object *>(object_method(patcher, gensym("getassoc"))))
-        return container_name(patcher, assoc, parent);
+    t_object *assoc = nullptr;
+    object_method(patcher, k.getassoc, &assoc);
+    if (assoc) return container_name(patcher, assoc, parent);
     return k.top;
 }
 

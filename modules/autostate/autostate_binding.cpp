@@ -128,7 +128,8 @@ int32_t autostate_bindable(t_object *object)
     const AutostateSymbols &k = autostate_syms();
     int32_t flags = 0;
     t_symbol *cls = object_classname(object);
-    if (object_getmethod(object, k.getvalueof) && cls != k.pattr && cls != k.pattrstorage)
+    if (class_findmess(object_class(object), k.getvalueof) && cls != k.pattr &&
+        cls != k.pattrstorage)
         flags |= BINDABLE_VALUE;
     if (!(class_getflags(object_class(object)) & ZOL_CLASS_FLAG_NOATTRIBUTES))
         flags |= BINDABLE_ATTRIBUTES;

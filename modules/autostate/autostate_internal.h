@@ -66,7 +66,7 @@ struct AutostateSymbols {
         *top, *box, *nobox, *varname, *getvalueof, *dumpout, *entry_new, *entry_free, *free,
         *dictionary, *zolclass, *disconnect, *getnamedbox, *getboxnames, *firstobject,
         *nextobject, *firstline, *nextline, *box1, *box2, *outletnum, *inletnum, *object,
-        *dirty, *name;
+        *dirty, *name, *getassoc;
 };
 const AutostateSymbols &autostate_syms();
 

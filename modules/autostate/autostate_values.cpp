@@ -59,21 +59,32 @@ void publish_dictionary(t_autostate *x, t_symbol *name, t_dictionary *d, t_atom 
     atom_setsym(&out[1], registered);
 }
 
+t_symbol *attribute_name(t_object *attribute)
+{
+    static t_symbol *const getname = gensym("getname");
+    return static_cast<t_symbol *>(object_method(attribute, getname));
+}
+
 t_zol_err value_get(t_autostate *x, t_object *attribute, int32_t *ac, t_atom **av)
 {
-    t_symbol *name = object_attr_getsym(attribute, autostate_syms().name);
+    t_symbol *name = attribute_name(attribute);
     int32_t count = 0;
     t_atom *atoms = nullptr;
     if (autostate_getvalue(x, name, &count, &atoms) != ZOL_ERR_NONE) return ZOL_ERR_GENERIC;
-    if (*av) sysmem_freeptr(*av);
+    // The caller's array is used when it has room; else the new one becomes the caller's.
+    if (*av && *ac >= count) {
+        for (int32_t i = 0; i < count; ++i) (*av)[i] = atoms[i];
+        sysmem_freeptr(atoms);
+    } else {
+        *av = atoms;
+    }
     *ac = count;
-    *av = atoms;
     return ZOL_ERR_NONE;
 }
 
 t_zol_err value_set(t_autostate *x, t_object *attribute, int32_t ac, t_atom *av)
 {
-    return autostate_setvalue(x, object_attr_getsym(attribute, autostate_syms().name), ac, av);
+    return autostate_setvalue(x, attribute_name(attribute), ac, av);
 }
 
 void dump_value(t_autostate *x, t_symbol *name)
@@ -302,7 +313,9 @@ void autostate_prestore(t_autostate *x, int32_t ac, t_atom *av)
     RestoreEntry *entry = restore_entry(x, atom_getsym(&av[0]));
     if (!entry->allocated) {
         try {
-            entry->atoms.resize(static_cast<size_t>(total));
+            t_atom zero;
+            atom_setlong(&zero, 0);
+            entry->atoms.assign(static_cast<size_t>(total), zero);
         } catch (...) {
             return;
         }
