@@ -4,6 +4,7 @@
    getting one bound name by message. */
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <string>
 
 #include "kernel/sched/queue_internal.h"
@@ -80,8 +81,9 @@ t_object *patcher_with_values(int n, t_object **autostate)
     if (!p) return nullptr;
     for (int i = 0; i < n; ++i) {
         t_object *box = add_box(p, "zol_bench_value");
-        std::string name = "v" + std::to_string(i);
-        if (box) object_attr_setsym(box, gensym("varname"), gensym(name.c_str()));
+        char name[32];
+        std::snprintf(name, sizeof name, "v%d", i);
+        if (box) object_attr_setsym(box, gensym("varname"), gensym(name));
     }
     t_object *box = add_box(p, "autostate");
     *autostate = box ? jbox_get_object(box) : nullptr;
