@@ -36,12 +36,20 @@ struct Value {
     int32_t size;
     int32_t secret;
     int32_t bigness;
+    t_dictionary *dictionary;  // when set, the value is this dictionary (the test's own)
 };
 
 inline void *value_new(t_symbol *, int32_t, t_atom *);
 
 inline t_zol_err value_get(Value *x, int32_t *ac, t_atom **av) noexcept
 {
+    if (x->dictionary) {
+        if (!*av || *ac < 1) *av = reinterpret_cast<t_atom *>(sysmem_newptr(sizeof(t_atom)));
+        if (!*av) return ZOL_ERR_OUT_OF_MEMORY;
+        *ac = 1;
+        atom_setobj(*av, x->dictionary);
+        return ZOL_ERR_NONE;
+    }
     int32_t n = x->count ? x->count : 1;
     if (!*av || *ac < n) *av = reinterpret_cast<t_atom *>(sysmem_newptr(n * sizeof(t_atom)));
     if (!*av) return ZOL_ERR_OUT_OF_MEMORY;

@@ -2,6 +2,7 @@
 /* Values by name through an autostate: messages, dumps, the code-only calls, saved values and
    their restoring, "prestore" and its bounds. */
 #include "autostate_fixture.h"
+#include "zol_dictobj.h"
 
 using namespace autostate_fixture;
 
@@ -198,6 +199,38 @@ TEST_F(AutostateValues, ABoxMadeWhileLoadingWaitsForTheLoadbang)
     EXPECT_EQ(std::vector<std::string>{"attributes"}, attributes(y));
     object_method(q, gensym("loadbang"));
     EXPECT_EQ(std::vector<std::string>{"attributes s1"}, attributes(y));
+}
+
+TEST_F(AutostateValues, DictionaryValuesLeaveAsARegisteredCopy)
+{
+    Dict value(dictionary_new());
+    dictionary_appendlong(value.get(), gensym("k"), 7);
+    value_of(p, "s1")->dictionary = value.get();
+    std::vector<std::string> first = run_messages({"gets1"});
+    ASSERT_EQ(1u, first.size());
+    const std::string prefix = "3: s1 dictionary ";
+    ASSERT_EQ(prefix, first[0].substr(0, prefix.size()));
+    const std::string name = first[0].substr(prefix.size());
+    EXPECT_EQ("_s1", name.substr(name.size() - 3));
+    t_dictionary *registered = dictobj_findregistered_retain(gensym(name.c_str()));
+    ASSERT_NE(nullptr, registered);
+    EXPECT_NE(value.get(), registered);
+    t_atom_long k = 0;
+    dictionary_getlong(registered, gensym("k"), &k);
+    EXPECT_EQ(7, k);
+    dictobj_release(registered);
+    // A second read fills the same registered copy.
+    dictionary_appendlong(value.get(), gensym("k"), 8);
+    EXPECT_EQ(first[0].substr(0, first[0].size() - 3) + "_s1", run_messages({"gets1"})[0]);
+    registered = dictobj_findregistered_retain(gensym(name.c_str()));
+    ASSERT_NE(nullptr, registered);
+    dictionary_getlong(registered, gensym("k"), &k);
+    EXPECT_EQ(8, k);
+    dictobj_release(registered);
+    // The copy goes with the object.
+    value_of(p, "s1")->dictionary = nullptr;
+    jpatcher_deleteobj(p, box_with_id(p, "a"));
+    EXPECT_EQ(nullptr, dictobj_findregistered_retain(gensym(name.c_str())));
 }
 
 TEST_F(AutostateValues, GetattributesOfNothingBound)
