@@ -405,6 +405,8 @@ void *newobj_construct(t_class *c, t_dictionary *d) noexcept
     if (!x) return nullptr;
     Binding box_binding(k.box_binding, &x->b_ob);
     Binding patcher_binding(k.patcher_binding, patcher ? patcher : k.patcher_binding->s_thing);
+    // The held object may read what was saved with its box.
+    Binding saved_binding(gensym("#D"), reinterpret_cast<t_object *>(d));
     t_symbol *fresh = k.fresh;
     fresh->s_thing = reinterpret_cast<t_object *>(1);
     t_atom a;

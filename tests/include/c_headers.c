@@ -21,6 +21,7 @@
 #include "zol_compression.h"
 #include "zol_linklist.h"
 #include "zol_eventcontext.h"
+#include "zol_classflags.h"
 #include "zol_random.h"
 #include "zol_string.h"
 #include "zol_strutil.h"
