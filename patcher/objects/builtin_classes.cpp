@@ -12,6 +12,7 @@
 #include "kernel/files/toolfile_internal.h"
 #include "kernel/object/class_internal.h"
 #include "kernel/object/method_cast.h"
+#include "patcher/objects/expr_internal.h"
 #include "patcher/objects/message_classes_internal.h"
 #include "patcher/objects/named_internal.h"
 #include "patcher/objects/operator_family.h"
@@ -58,7 +59,7 @@ const t_builtin_step builtin_steps[] = {
 const t_builtin_step late_steps[] = {
     {"menubar", nullptr},
     {"loadbang", nullptr},
-    {"expr", nullptr},
+    {"expr", expr_setup},
     {"follow", nullptr},
     {"if", nullptr},
     {"key", nullptr},
