@@ -15,6 +15,7 @@
 #include "patcher/objects/expr_internal.h"
 #include "patcher/objects/message_classes_internal.h"
 #include "patcher/objects/named_internal.h"
+#include "patcher/objects/number_classes_internal.h"
 #include "patcher/objects/operator_family.h"
 #include "patcher/objects/routing_classes_internal.h"
 #include "patcher/objects/small_classes_internal.h"
@@ -37,11 +38,11 @@ const t_builtin_step builtin_steps[] = {
     {"freebang", nullptr},
     {"gate", gate_setup},
     {"grab", grab_setup},
-    {"int", nullptr},
+    {"int", int_setup},
     {"arithmetic and comparison operators", operators_setup},
     {"pack", pack_setup},
     {"print", nullptr},
-    {"random", nullptr},
+    {"random", random_setup},
     {"receive", receive_setup},
     {"route and messfilt", route_setup},
     {"send", send_setup},
@@ -61,7 +62,7 @@ const t_builtin_step late_steps[] = {
     {"loadbang", nullptr},
     {"expr", expr_setup},
     {"follow", nullptr},
-    {"if", nullptr},
+    {"if", if_setup},
     {"key", nullptr},
     {"keyup", nullptr},
     {"MIDI port menus", nullptr},
