@@ -16,6 +16,7 @@
 #include "patcher/objects/message_classes_internal.h"
 #include "patcher/objects/named_internal.h"
 #include "patcher/objects/number_classes_internal.h"
+#include "patcher/objects/patcher_classes_internal.h"
 #include "patcher/objects/operator_family.h"
 #include "patcher/objects/routing_classes_internal.h"
 #include "patcher/objects/small_classes_internal.h"
@@ -35,7 +36,7 @@ const t_builtin_step builtin_steps[] = {
     {"change", change_setup},
     {"closebang", closebang_setup},
     {"error", nullptr},
-    {"freebang", nullptr},
+    {"freebang", freebang_setup},
     {"gate", gate_setup},
     {"grab", grab_setup},
     {"int", int_setup},
@@ -46,7 +47,7 @@ const t_builtin_step builtin_steps[] = {
     {"receive", receive_setup},
     {"route and messfilt", route_setup},
     {"send", send_setup},
-    {"savebang", nullptr},
+    {"savebang", savebang_setup},
     {"select", select_setup},
     {"stripnote", stripnote_setup},
     {"switch", switch_setup},
@@ -59,12 +60,12 @@ const t_builtin_step builtin_steps[] = {
 
 const t_builtin_step late_steps[] = {
     {"menubar", nullptr},
-    {"loadbang", nullptr},
+    {"loadbang", loadbang_setup},
     {"expr", expr_setup},
     {"follow", nullptr},
     {"if", if_setup},
-    {"key", nullptr},
-    {"keyup", nullptr},
+    {"key", key_setup},
+    {"keyup", keyup_setup},
     {"MIDI port menus", nullptr},
     {"pcontrol", nullptr},
     {"pvar", nullptr},

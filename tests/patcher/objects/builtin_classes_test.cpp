@@ -15,6 +15,7 @@
 #include "patcher/objects/message_classes_internal.h"
 #include "patcher/objects/named_internal.h"
 #include "patcher/objects/number_classes_internal.h"
+#include "patcher/objects/patcher_classes_internal.h"
 #include "patcher/objects/operator_family.h"
 #include "patcher/objects/routing_classes_internal.h"
 #include "patcher/objects/small_classes_internal.h"
@@ -79,6 +80,11 @@ TEST(BuiltinClasses, EachBuiltRoutineStandsInItsStep)
         {"random", random_setup},
         {"expr", expr_setup},
         {"if", if_setup},
+        {"freebang", freebang_setup},
+        {"savebang", savebang_setup},
+        {"loadbang", loadbang_setup},
+        {"key", key_setup},
+        {"keyup", keyup_setup},
     };
     int32_t early = 0, late = 0;
     const t_builtin_step *steps = builtin_classes_steps(&early);
