@@ -68,7 +68,7 @@ const t_builtin_step late_steps[] = {
     {"keyup", keyup_setup},
     {"MIDI port menus", nullptr},
     {"pcontrol", nullptr},
-    {"pvar", nullptr},
+    {"pvar", pvar_setup},
     {"thispatcher", nullptr},
     {"toolfile", toolfile_initclass},
     {"seq", nullptr},

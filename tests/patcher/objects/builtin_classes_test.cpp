@@ -85,6 +85,7 @@ TEST(BuiltinClasses, EachBuiltRoutineStandsInItsStep)
         {"loadbang", loadbang_setup},
         {"key", key_setup},
         {"keyup", keyup_setup},
+        {"pvar", pvar_setup},
     };
     int32_t early = 0, late = 0;
     const t_builtin_step *steps = builtin_classes_steps(&early);
