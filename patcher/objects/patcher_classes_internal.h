@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/internal_api.h"
+#include "zol_inout.h"
 #include "zol_object.h"
 
 ZOL_EXTERN_C_BEGIN
@@ -22,5 +23,10 @@ ZOL_INTERNAL void pvar_setup(void) ZOL_NOEXCEPT;
    (platform-specific; not when -1) and ascii (not when 0). */
 ZOL_INTERNAL void keyobjects_dispatch(int32_t released, t_atom_long ascii, t_atom_long code,
                                       t_atom_long modifiers, t_atom_long keycode) ZOL_NOEXCEPT;
+
+/* The left (information) or right (path) outlet of the thispatcher forwarding a message to its
+   patcher on this thread; null outside such a message. The patcher answers through them. */
+ZOL_INTERNAL t_outlet *thispatcher_getinfooutlet(void) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_outlet *thispatcher_getpathoutlet(void) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

@@ -86,6 +86,8 @@ TEST(BuiltinClasses, EachBuiltRoutineStandsInItsStep)
         {"key", key_setup},
         {"keyup", keyup_setup},
         {"pvar", pvar_setup},
+        {"pcontrol", pcontrol_setup},
+        {"thispatcher", thispatcher_setup},
     };
     int32_t early = 0, late = 0;
     const t_builtin_step *steps = builtin_classes_steps(&early);
