@@ -11,6 +11,7 @@
 #include "kernel/object/method_cast.h"
 #include "outside/tabledata_internal.h"
 #include "patcher/objects/expr_internal.h"
+#include "patcher/objects/slot_methods.h"
 #include "zol_expr.h"
 #include "zol_inout.h"
 #include "zol_post.h"
@@ -203,7 +204,8 @@ void make_inlets(t_expr *x)
         else if (kind == EX_FVAR) type = "float", prefix = "ft";
         else if (kind == EX_SVAR) type = "symbol", prefix = "sm";
         else if (kind == EX_SIGVAR)
-            object_error(&x->ob, "bad type (%lx) inlet = %d\n", static_cast<unsigned long>(kind), n);
+            object_error(&x->ob, "bad type (%lx) inlet = %d\n", static_cast<unsigned long>(kind),
+                         n);
         if (!type) continue;
         std::snprintf(selector, sizeof selector, "%s%d", prefix, n);
         inlet_new_imp(x, x, gensym(type), gensym(selector));
@@ -227,22 +229,6 @@ void *expr_new_box(t_symbol *, int32_t ac, t_atom *av) noexcept
     return x;
 }
 
-template <int... N>
-void add_slot_methods(t_class *c, std::integer_sequence<int, N...>)
-{
-    char name[8];
-    auto add = [&](int n, method in, method ft, method sm) {
-        std::snprintf(name, sizeof name, "in%d", n);
-        class_addmethod(c, in, name, ZOL_ARG_LONG, 0);
-        std::snprintf(name, sizeof name, "ft%d", n);
-        class_addmethod(c, ft, name, ZOL_ARG_FLOAT, 0);
-        std::snprintf(name, sizeof name, "sm%d", n);
-        class_addmethod(c, sm, name, ZOL_ARG_GIMME, 0);
-    };
-    (add(N + 1, as_method(expr_in<N + 1>), as_method(expr_ft<N + 1>), as_method(expr_sm<N + 1>)),
-     ...);
-}
-
 }  // namespace
 
 t_class *expr_class_get(void) noexcept
@@ -263,7 +249,14 @@ void expr_setup(void) noexcept
     class_addmethod(c, as_method(expr_float), "float", ZOL_ARG_FLOAT, 0);
     class_addmethod(c, as_method(expr_symbol), "symbol", ZOL_ARG_GIMME, 0);
     class_addmethod(c, as_method(expr_set), "set", ZOL_ARG_GIMME, 0);
-    add_slot_methods(c, std::make_integer_sequence<int, EXPR_SLOTS>{});
+    slot_methods_add(
+        c,
+        [](auto k) {
+            constexpr int n = decltype(k)::value;
+            return t_slot_methods{as_method(expr_in<n>), as_method(expr_ft<n>),
+                                  as_method(expr_sm<n>)};
+        },
+        std::make_integer_sequence<int, EXPR_SLOTS>{});
     class_addmethod(c, as_method(expr_assist), "assist", ZOL_ARG_CANT, 0);
     class_addmethod(c, as_method(stdinletinfo), "inletinfo", ZOL_ARG_CANT, 0);
     class_register(gensym("box"), c);

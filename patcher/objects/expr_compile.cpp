@@ -519,12 +519,13 @@ void expr_atomstotext(int32_t ac, const t_atom *av, char *text) noexcept
     bool truncated = false;
     for (int32_t i = 0; i < ac && !truncated; ++i) {
         char piece[512];
-        switch (atom_gettype(&av[i])) {
+        const t_atom *a = &av[i];
+        switch (atom_gettype(a)) {
         case atomtype_long:
-            std::snprintf(piece, sizeof piece, "%lld ", static_cast<long long>(atom_getlong(&av[i])));
+            std::snprintf(piece, sizeof piece, "%lld ", static_cast<long long>(atom_getlong(a)));
             break;
-        case atomtype_float: std::snprintf(piece, sizeof piece, "%f ", atom_getfloat(&av[i])); break;
-        case atomtype_sym: std::snprintf(piece, sizeof piece, "%s ", atom_getsym(&av[i])->s_name); break;
+        case atomtype_float: std::snprintf(piece, sizeof piece, "%f ", atom_getfloat(a)); break;
+        case atomtype_sym: std::snprintf(piece, sizeof piece, "%s ", atom_getsym(a)->s_name); break;
         case atomtype_semi: std::snprintf(piece, sizeof piece, "; "); break;
         case atomtype_comma: std::snprintf(piece, sizeof piece, ", "); break;
         case atomtype_dollar: std::snprintf(piece, sizeof piece, "$ "); break;

@@ -12,6 +12,7 @@
 #include "kernel/data/truncate_to_long.h"
 #include "kernel/object/method_cast.h"
 #include "patcher/objects/expr_internal.h"
+#include "patcher/objects/slot_methods.h"
 #include "patcher/objects/number_classes_internal.h"
 #include "zol_binbuf.h"
 #include "zol_expr.h"
@@ -254,21 +255,6 @@ void *if_new(t_symbol *, int32_t ac, t_atom *av) noexcept
     return x;
 }
 
-template <int... N>
-void add_slot_methods(t_class *c, std::integer_sequence<int, N...>)
-{
-    char name[8];
-    auto add = [&](int n, method in, method ft, method sm) {
-        std::snprintf(name, sizeof name, "in%d", n);
-        class_addmethod(c, in, name, ZOL_ARG_LONG, 0);
-        std::snprintf(name, sizeof name, "ft%d", n);
-        class_addmethod(c, ft, name, ZOL_ARG_FLOAT, 0);
-        std::snprintf(name, sizeof name, "sm%d", n);
-        class_addmethod(c, sm, name, ZOL_ARG_GIMME, 0);
-    };
-    (add(N + 1, as_method(if_in<N + 1>), as_method(if_ft<N + 1>), as_method(if_sm<N + 1>)), ...);
-}
-
 }  // namespace
 
 void if_setup(void) noexcept
@@ -283,7 +269,14 @@ void if_setup(void) noexcept
     class_addmethod(c, as_method(if_float), "float", ZOL_ARG_FLOAT, 0);
     class_addmethod(c, as_method(if_symbol), "symbol", ZOL_ARG_GIMME, 0);
     class_addmethod(c, as_method(if_set), "set", ZOL_ARG_GIMME, 0);
-    add_slot_methods(c, std::make_integer_sequence<int, EXPR_SLOTS>{});
+    slot_methods_add(
+        c,
+        [](auto k) {
+            constexpr int n = decltype(k)::value;
+            return t_slot_methods{as_method(if_in<n>), as_method(if_ft<n>),
+                                  as_method(if_sm<n>)};
+        },
+        std::make_integer_sequence<int, EXPR_SLOTS>{});
     class_addmethod(c, as_method(if_assist), "assist", ZOL_ARG_CANT, 0);
     class_addmethod(c, as_method(stdinletinfo), "inletinfo", ZOL_ARG_CANT, 0);
     class_register(gensym("box"), c);
