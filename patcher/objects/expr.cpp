@@ -195,7 +195,7 @@ t_expr *compile_new(const char *text)
 void make_inlets(t_expr *x)
 {
     bool higher = false;
-    char selector[8];
+    char selector[16];
     for (int n = EXPR_SLOTS - 1; n >= 1; --n) {
         int32_t kind = x->program.slotkinds[n];
         const char *type = nullptr;

@@ -17,31 +17,6 @@ using Node = const t_expr_value *;
 
 bool is_float(const t_expr_value &v) { return v.kind == EX_FLOAT; }
 
-double as_double(const t_expr_value &v)
-{
-    if (v.kind == EX_FLOAT) return v.f;
-    if (v.kind == EX_SYM) return static_cast<double>(reinterpret_cast<intptr_t>(v.s));
-    return static_cast<double>(v.i);
-}
-
-int64_t as_long(const t_expr_value &v)
-{
-    if (v.kind == EX_FLOAT) return truncate_to_long(v.f);
-    if (v.kind == EX_SYM) return static_cast<int64_t>(reinterpret_cast<intptr_t>(v.s));
-    return v.i;
-}
-
-void set_int(t_expr_value *r, int64_t n)
-{
-    r->kind = EX_INT;
-    r->i = n;
-}
-
-void set_float(t_expr_value *r, double f)
-{
-    r->kind = EX_FLOAT;
-    r->f = f;
-}
 
 int64_t wrap_add(int64_t a, int64_t b)
 {
@@ -93,7 +68,7 @@ bool numeric(const t_expr_value &v)
 
 bool compare(int64_t op, const t_expr_value &a, const t_expr_value &b, t_expr_value *r)
 {
-    double x = as_double(a), y = as_double(b);
+    double x = expr_as_double(a), y = expr_as_double(b);
     bool truth;
     switch (op) {
     case EXOP_NE: truth = x != y; break;
@@ -104,8 +79,8 @@ bool compare(int64_t op, const t_expr_value &a, const t_expr_value &b, t_expr_va
     case EXOP_LT: truth = x < y; break;
     default: return false;
     }
-    if (is_float(a) || is_float(b)) set_float(r, truth ? 1.0 : 0.0);
-    else set_int(r, truth ? 1 : 0);
+    if (is_float(a) || is_float(b)) expr_set_float(r, truth ? 1.0 : 0.0);
+    else expr_set_int(r, truth ? 1 : 0);
     return true;
 }
 
@@ -125,50 +100,50 @@ bool binary(int64_t op, const t_expr_value &a, const t_expr_value &b, t_expr_val
     bool real = is_float(a) || is_float(b);
     switch (op) {
     case EXOP_ADD:
-        if (real) set_float(r, as_double(a) + as_double(b));
-        else set_int(r, wrap_add(as_long(a), as_long(b)));
+        if (real) expr_set_float(r, expr_as_double(a) + expr_as_double(b));
+        else expr_set_int(r, wrap_add(expr_as_long(a), expr_as_long(b)));
         return true;
     case EXOP_SUB:
-        if (real) set_float(r, as_double(a) - as_double(b));
-        else set_int(r, wrap_sub(as_long(a), as_long(b)));
+        if (real) expr_set_float(r, expr_as_double(a) - expr_as_double(b));
+        else expr_set_int(r, wrap_sub(expr_as_long(a), expr_as_long(b)));
         return true;
     case EXOP_MUL:
-        if (real) set_float(r, as_double(a) * as_double(b));
-        else set_int(r, wrap_mul(as_long(a), as_long(b)));
+        if (real) expr_set_float(r, expr_as_double(a) * expr_as_double(b));
+        else expr_set_int(r, wrap_mul(expr_as_long(a), expr_as_long(b)));
         return true;
     case EXOP_DIV: {
-        double divisor = as_double(b);
+        double divisor = expr_as_double(b);
         if (!is_float(a)) {
             if (divisor == 0.0) {
                 object_error(owner, "divide by zero detected");
-                if (real) set_float(r, as_double(a));
-                else set_int(r, as_long(a));
+                if (real) expr_set_float(r, expr_as_double(a));
+                else expr_set_int(r, expr_as_long(a));
                 return true;
             }
-            if (real) set_float(r, as_double(a) / divisor);
-            else set_int(r, safe_div(as_long(a), as_long(b)));
+            if (real) expr_set_float(r, expr_as_double(a) / divisor);
+            else expr_set_int(r, safe_div(expr_as_long(a), expr_as_long(b)));
             return true;
         }
-        set_float(r, a.f / (divisor == 0.0 ? 1.0 : divisor));
+        expr_set_float(r, a.f / (divisor == 0.0 ? 1.0 : divisor));
         return true;
     }
     case EXOP_MOD: {
-        int64_t divisor = as_long(b);
+        int64_t divisor = expr_as_long(b);
         if (divisor == 0) {
             object_error(owner, "divide by zero detected");
             divisor = 1;
         }
-        set_int(r, safe_mod(as_long(a), divisor));
+        expr_set_int(r, safe_mod(expr_as_long(a), divisor));
         return true;
     }
-    case EXOP_LAND: set_int(r, as_long(a) != 0 && as_long(b) != 0); return true;
-    case EXOP_LOR: set_int(r, as_long(a) != 0 || as_long(b) != 0); return true;
-    case EXOP_BOR: set_int(r, as_long(a) | as_long(b)); return true;
-    case EXOP_BXOR: set_int(r, as_long(a) ^ as_long(b)); return true;
-    case EXOP_BAND: set_int(r, as_long(a) & as_long(b)); return true;
-    case EXOP_SR: set_int(r, as_long(a) >> (as_long(b) & 63)); return true;
+    case EXOP_LAND: expr_set_int(r, expr_as_long(a) != 0 && expr_as_long(b) != 0); return true;
+    case EXOP_LOR: expr_set_int(r, expr_as_long(a) != 0 || expr_as_long(b) != 0); return true;
+    case EXOP_BOR: expr_set_int(r, expr_as_long(a) | expr_as_long(b)); return true;
+    case EXOP_BXOR: expr_set_int(r, expr_as_long(a) ^ expr_as_long(b)); return true;
+    case EXOP_BAND: expr_set_int(r, expr_as_long(a) & expr_as_long(b)); return true;
+    case EXOP_SR: expr_set_int(r, expr_as_long(a) >> (expr_as_long(b) & 63)); return true;
     case EXOP_SL:
-        set_int(r, static_cast<int64_t>(static_cast<uint64_t>(as_long(a)) << (as_long(b) & 63)));
+        expr_set_int(r, static_cast<int64_t>(static_cast<uint64_t>(expr_as_long(a)) << (expr_as_long(b) & 63)));
         return true;
     default: return compare(op, a, b, r);
     }
@@ -182,11 +157,11 @@ bool unary(int64_t op, const t_expr_value &a, t_expr_value *r, t_object *owner)
     }
     switch (op) {
     case EXOP_NEG:
-        if (is_float(a)) set_float(r, -a.f);
-        else set_int(r, wrap_sub(0, as_long(a)));
+        if (is_float(a)) expr_set_float(r, -a.f);
+        else expr_set_int(r, wrap_sub(0, expr_as_long(a)));
         return true;
-    case EXOP_COMPL: set_int(r, ~as_long(a)); return true;
-    case EXOP_NOT: set_int(r, is_float(a) ? a.f == 0.0 : as_long(a) == 0); return true;
+    case EXOP_COMPL: expr_set_int(r, ~expr_as_long(a)); return true;
+    case EXOP_NOT: expr_set_int(r, is_float(a) ? a.f == 0.0 : expr_as_long(a) == 0); return true;
     default: return false;
     }
 }
@@ -216,11 +191,11 @@ Node eval_table(Node node, const t_expr_value *slots, t_expr_value *r, t_object 
     int32_t size = 0;
     if (table_get(name, &handle, &size) != 0) {
         object_error(owner, "no such table \"%s\"", name->s_name);
-        set_int(r, 0);
+        expr_set_int(r, 0);
         return nullptr;
     }
     if (size <= 0 || !handle || !*handle) {
-        set_int(r, 0);
+        expr_set_int(r, 0);
         return next;
     }
     const int32_t *entries = *handle;
@@ -232,7 +207,7 @@ Node eval_table(Node node, const t_expr_value *slots, t_expr_value *r, t_object 
         }
         // A negative index reads entry 0, as store writes it.
         int64_t i = index.i < 0 ? 0 : index.i % size;
-        set_int(r, entries[i]);
+        expr_set_int(r, entries[i]);
         return next;
     }
     if (index.kind == EX_FLOAT) {
@@ -243,7 +218,7 @@ Node eval_table(Node node, const t_expr_value *slots, t_expr_value *r, t_object 
             auto step = static_cast<float>(static_cast<int64_t>(entries[i + 1]) - entries[i]);
             value += truncate_to_long(step * (index.f - std::trunc(index.f)));
         }
-        set_int(r, value);
+        expr_set_int(r, value);
         return next;
     }
     object_error(owner, "bad argument for table \"%s\"", name->s_name);
@@ -274,8 +249,8 @@ Node eval(Node node, const t_expr_value *slots, t_expr_value *r, t_object *owner
     case EX_INT:
     case EX_FLOAT:
     case EX_SYM: *r = *node; return node + 1;
-    case EX_IVAR: set_int(r, slots[node->slot].i); return node + 1;
-    case EX_FVAR: set_float(r, slots[node->slot].f); return node + 1;
+    case EX_IVAR: expr_set_int(r, slots[node->slot].i); return node + 1;
+    case EX_FVAR: expr_set_float(r, slots[node->slot].f); return node + 1;
     case EX_SLOTSYM:
         r->kind = EX_SYM;
         r->s = slots[node->slot].s ? slots[node->slot].s : gensym("");

@@ -19,56 +19,31 @@ namespace {
 
 using Value = t_expr_value;
 
-double as_double(const Value &v)
-{
-    if (v.kind == EX_FLOAT) return v.f;
-    if (v.kind == EX_SYM) return static_cast<double>(reinterpret_cast<intptr_t>(v.s));
-    return static_cast<double>(v.i);
-}
-
-int64_t as_long(const Value &v)
-{
-    if (v.kind == EX_FLOAT) return truncate_to_long(v.f);
-    if (v.kind == EX_SYM) return static_cast<int64_t>(reinterpret_cast<intptr_t>(v.s));
-    return v.i;
-}
-
-void set_int(Value *r, int64_t n)
-{
-    r->kind = EX_INT;
-    r->i = n;
-}
-
-void set_float(Value *r, double f)
-{
-    r->kind = EX_FLOAT;
-    r->f = f;
-}
 
 void fn_min(int32_t, const Value *av, Value *r, t_object *)
 {
-    *r = as_double(av[0]) < as_double(av[1]) ? av[0] : av[1];
+    *r = expr_as_double(av[0]) < expr_as_double(av[1]) ? av[0] : av[1];
 }
 
 void fn_max(int32_t, const Value *av, Value *r, t_object *)
 {
-    *r = as_double(av[0]) > as_double(av[1]) ? av[0] : av[1];
+    *r = expr_as_double(av[0]) > expr_as_double(av[1]) ? av[0] : av[1];
 }
 
-void fn_int(int32_t, const Value *av, Value *r, t_object *) { set_int(r, as_long(av[0])); }
-void fn_float(int32_t, const Value *av, Value *r, t_object *) { set_float(r, as_double(av[0])); }
+void fn_int(int32_t, const Value *av, Value *r, t_object *) { expr_set_int(r, expr_as_long(av[0])); }
+void fn_float(int32_t, const Value *av, Value *r, t_object *) { expr_set_float(r, expr_as_double(av[0])); }
 
 void fn_pow(int32_t, const Value *av, Value *r, t_object *)
 {
-    double p = std::pow(as_double(av[0]), as_double(av[1]));
-    if (av[0].kind == EX_FLOAT || av[1].kind == EX_FLOAT) set_float(r, p);
-    else set_int(r, truncate_to_long(p));
+    double p = std::pow(expr_as_double(av[0]), expr_as_double(av[1]));
+    if (av[0].kind == EX_FLOAT || av[1].kind == EX_FLOAT) expr_set_float(r, p);
+    else expr_set_int(r, truncate_to_long(p));
 }
 
 template <double (*F)(double)>
 void fn_real(int32_t, const Value *av, Value *r, t_object *)
 {
-    set_float(r, F(as_double(av[0])));
+    expr_set_float(r, F(expr_as_double(av[0])));
 }
 
 double c_sqrt(double x) { return std::sqrt(x); }
@@ -90,47 +65,47 @@ double c_floor(double x) { return std::floor(x); }
 
 void fn_atan2(int32_t, const Value *av, Value *r, t_object *)
 {
-    set_float(r, std::atan2(as_double(av[0]), as_double(av[1])));
+    expr_set_float(r, std::atan2(expr_as_double(av[0]), expr_as_double(av[1])));
 }
 
 void fn_fmod(int32_t, const Value *av, Value *r, t_object *)
 {
-    double divisor = as_double(av[1]);
-    set_float(r, std::fmod(as_double(av[0]), divisor == 0.0 ? 1.0 : divisor));
+    double divisor = expr_as_double(av[1]);
+    expr_set_float(r, std::fmod(expr_as_double(av[0]), divisor == 0.0 ? 1.0 : divisor));
 }
 
 void fn_fact(int32_t, const Value *av, Value *r, t_object *)
 {
-    int64_t n = as_long(av[0]);
+    int64_t n = expr_as_long(av[0]);
     if (n < 0) {
-        set_int(r, 0);
+        expr_set_int(r, 0);
         return;
     }
     uint64_t product = 1;
     for (int64_t i = 2; i <= n && product != 0; ++i) product *= static_cast<uint64_t>(i);
-    set_int(r, static_cast<int64_t>(product));
+    expr_set_int(r, static_cast<int64_t>(product));
 }
 
 void fn_random(int32_t, const Value *av, Value *r, t_object *)
 {
-    auto lo = static_cast<int32_t>(as_long(av[0]));
-    auto hi = static_cast<int32_t>(as_long(av[1]));
+    auto lo = static_cast<int32_t>(expr_as_long(av[0]));
+    auto hi = static_cast<int32_t>(expr_as_long(av[1]));
     int64_t drawn = rerand() & 0x7fffffff;
-    set_int(r, lo + ((static_cast<int64_t>(hi) - lo) * drawn >> 31));
+    expr_set_int(r, lo + ((static_cast<int64_t>(hi) - lo) * drawn >> 31));
 }
 
 void fn_abs(int32_t, const Value *av, Value *r, t_object *)
 {
-    if (av[0].kind == EX_FLOAT) set_float(r, std::fabs(av[0].f));
+    if (av[0].kind == EX_FLOAT) expr_set_float(r, std::fabs(av[0].f));
     else {
-        int64_t n = as_long(av[0]);
-        set_int(r, n < 0 ? static_cast<int64_t>(0 - static_cast<uint64_t>(n)) : n);
+        int64_t n = expr_as_long(av[0]);
+        expr_set_int(r, n < 0 ? static_cast<int64_t>(0 - static_cast<uint64_t>(n)) : n);
     }
 }
 
 void fn_bitfill(int32_t, const Value *av, Value *r, t_object *)
 {
-    set_int(r, (as_long(av[0]) & 1) ? 127 : 0);
+    expr_set_int(r, (expr_as_long(av[0]) & 1) ? 127 : 0);
 }
 
 /* The entries of the table named by the first argument, or null (with the result 0 and, for a
@@ -138,7 +113,7 @@ void fn_bitfill(int32_t, const Value *av, Value *r, t_object *)
 const int32_t *table_of(const char *function, const Value *av, Value *r, t_object *owner,
                         int32_t *size, int32_t **writable = nullptr)
 {
-    set_int(r, 0);
+    expr_set_int(r, 0);
     if (av[0].kind != EX_SYM) {
         object_error(owner, "%s: need a table name", function);
         return nullptr;
@@ -163,21 +138,21 @@ int32_t range_sum(const int32_t *entries, int32_t size, int64_t lo, int64_t hi)
 void fn_size(int32_t, const Value *av, Value *r, t_object *owner)
 {
     int32_t size = 0;
-    if (table_of("size", av, r, owner, &size)) set_int(r, size);
+    if (table_of("size", av, r, owner, &size)) expr_set_int(r, size);
 }
 
 void fn_sum(int32_t, const Value *av, Value *r, t_object *owner)
 {
     int32_t size = 0;
     if (const int32_t *entries = table_of("sum", av, r, owner, &size))
-        set_int(r, range_sum(entries, size, 0, size));
+        expr_set_int(r, range_sum(entries, size, 0, size));
 }
 
 void fn_avg(int32_t, const Value *av, Value *r, t_object *owner)
 {
     int32_t size = 0;
     const int32_t *entries = table_of("avg", av, r, owner, &size);
-    if (entries && size > 0) set_int(r, range_sum(entries, size, 0, size) / size);
+    if (entries && size > 0) expr_set_int(r, range_sum(entries, size, 0, size) / size);
 }
 
 int64_t wrap_span(int64_t lo, int64_t hi)
@@ -189,7 +164,7 @@ bool int_bounds(const char *function, const Value *av, Value *r, t_object *owner
 {
     if (av[1].kind == EX_INT && av[2].kind == EX_INT) return true;
     object_error(owner, "%s: boundries have to be int values", function);
-    set_int(r, 0);
+    expr_set_int(r, 0);
     return false;
 }
 
@@ -198,7 +173,7 @@ void fn_Sum(int32_t, const Value *av, Value *r, t_object *owner)
     int32_t size = 0;
     const int32_t *entries = table_of("Sum", av, r, owner, &size);
     if (entries && int_bounds("Sum", av, r, owner))
-        set_int(r, range_sum(entries, size, av[1].i, av[2].i));
+        expr_set_int(r, range_sum(entries, size, av[1].i, av[2].i));
 }
 
 void fn_Avg(int32_t, const Value *av, Value *r, t_object *owner)
@@ -208,7 +183,7 @@ void fn_Avg(int32_t, const Value *av, Value *r, t_object *owner)
     if (!entries || !int_bounds("Avg", av, r, owner)) return;
     // The divisor is the span asked for, before the bounds are clamped.
     int64_t span = wrap_span(av[1].i, av[2].i);
-    set_int(r, span < 1 ? 0 : range_sum(entries, size, av[1].i, av[2].i) / span);
+    expr_set_int(r, span < 1 ? 0 : range_sum(entries, size, av[1].i, av[2].i) / span);
 }
 
 void fn_store(int32_t, const Value *av, Value *r, t_object *owner)
@@ -225,7 +200,7 @@ void fn_store(int32_t, const Value *av, Value *r, t_object *owner)
         entries[index] = static_cast<int32_t>(av[2].i);
         table_dirty(av[0].s);
     }
-    set_int(r, av[2].i);
+    expr_set_int(r, av[2].i);
 }
 
 typedef void (*t_checksum_method)(t_object *x, t_atom_long a, t_atom_long b, t_atom_long c,
@@ -233,7 +208,7 @@ typedef void (*t_checksum_method)(t_object *x, t_atom_long a, t_atom_long b, t_a
 
 void fn_checksum(int32_t, const Value *av, Value *r, t_object *owner)
 {
-    set_int(r, 0);
+    expr_set_int(r, 0);
     auto *target = static_cast<t_object *>(gensym("__sxformat__")->s_thing);
     if (!target) {
         object_error(owner, "checksum: no current object");
@@ -242,10 +217,10 @@ void fn_checksum(int32_t, const Value *av, Value *r, t_object *owner)
     method fn = getfn(target, gensym("checksum"));
     if (!fn) return;
     unsigned char byte = 0;
-    as_function<t_checksum_method>(fn)(target, static_cast<int32_t>(as_long(av[0])),
-                                       static_cast<int32_t>(as_long(av[1])),
-                                       static_cast<int32_t>(as_long(av[2])), &byte);
-    set_int(r, byte);
+    as_function<t_checksum_method>(fn)(target, static_cast<int32_t>(expr_as_long(av[0])),
+                                       static_cast<int32_t>(expr_as_long(av[1])),
+                                       static_cast<int32_t>(expr_as_long(av[2])), &byte);
+    expr_set_int(r, byte);
 }
 
 const t_expr_function functions[] = {

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "kernel/data/truncate_to_long.h"
+
 #include "platform/internal_api.h"
 #include "zol_atom.h"
 #include "zol_object.h"
@@ -67,6 +69,34 @@ struct t_expr_function {
     t_expr_routine routine;
     int32_t argcount;
 };
+
+/* A value as arithmetic reads it: a symbol counts as its identity, a float as an integer is
+   truncated toward zero. */
+inline double expr_as_double(const t_expr_value &v)
+{
+    if (v.kind == EX_FLOAT) return v.f;
+    if (v.kind == EX_SYM) return static_cast<double>(reinterpret_cast<intptr_t>(v.s));
+    return static_cast<double>(v.i);
+}
+
+inline int64_t expr_as_long(const t_expr_value &v)
+{
+    if (v.kind == EX_FLOAT) return truncate_to_long(v.f);
+    if (v.kind == EX_SYM) return static_cast<int64_t>(reinterpret_cast<intptr_t>(v.s));
+    return v.i;
+}
+
+inline void expr_set_int(t_expr_value *r, int64_t n)
+{
+    r->kind = EX_INT;
+    r->i = n;
+}
+
+inline void expr_set_float(t_expr_value *r, double f)
+{
+    r->kind = EX_FLOAT;
+    r->f = f;
+}
 
 /* A compiled expression: nodes (owned, sysmem, ending with an EX_NONE node) and the slot
    kinds the variables gave (EX_NONE, EX_IVAR, EX_FVAR, EX_SVAR or EX_SIGVAR). */

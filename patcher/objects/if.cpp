@@ -199,7 +199,7 @@ t_binbuf *compile_message(t_if *x, int32_t ac, t_atom *av, Destination *where)
 
 void make_inlets(t_if *x)
 {
-    char selector[8];
+    char selector[16];
     for (int32_t k = x->inlet_count - 1; k >= 1; --k) {
         const char *type = "int", *prefix = "in";
         if (x->types[k] == SLOT_FLOAT) type = "float", prefix = "ft";
