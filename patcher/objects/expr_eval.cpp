@@ -143,7 +143,8 @@ bool binary(int64_t op, const t_expr_value &a, const t_expr_value &b, t_expr_val
     case EXOP_BAND: expr_set_int(r, expr_as_long(a) & expr_as_long(b)); return true;
     case EXOP_SR: expr_set_int(r, expr_as_long(a) >> (expr_as_long(b) & 63)); return true;
     case EXOP_SL:
-        expr_set_int(r, static_cast<int64_t>(static_cast<uint64_t>(expr_as_long(a)) << (expr_as_long(b) & 63)));
+        expr_set_int(r, static_cast<int64_t>(static_cast<uint64_t>(expr_as_long(a))
+                                             << (expr_as_long(b) & 63)));
         return true;
     default: return compare(op, a, b, r);
     }

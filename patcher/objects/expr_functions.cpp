@@ -30,8 +30,15 @@ void fn_max(int32_t, const Value *av, Value *r, t_object *)
     *r = expr_as_double(av[0]) > expr_as_double(av[1]) ? av[0] : av[1];
 }
 
-void fn_int(int32_t, const Value *av, Value *r, t_object *) { expr_set_int(r, expr_as_long(av[0])); }
-void fn_float(int32_t, const Value *av, Value *r, t_object *) { expr_set_float(r, expr_as_double(av[0])); }
+void fn_int(int32_t, const Value *av, Value *r, t_object *)
+{
+    expr_set_int(r, expr_as_long(av[0]));
+}
+
+void fn_float(int32_t, const Value *av, Value *r, t_object *)
+{
+    expr_set_float(r, expr_as_double(av[0]));
+}
 
 void fn_pow(int32_t, const Value *av, Value *r, t_object *)
 {
