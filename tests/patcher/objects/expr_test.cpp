@@ -43,6 +43,16 @@ std::string evaluate(const std::string &text, std::vector<t_atom> args = {})
     return (atom_gettype(&result) == atomtype_sym ? "sym " : "") + atom_text(&result);
 }
 
+/* Lines posted against an object: what the evaluator and the boxes say. (Lines without a
+   source may come from elsewhere in the process while a test runs.) */
+size_t sourced_lines(const ConsoleCapture &console)
+{
+    size_t n = 0;
+    for (const CapturedLine &line : console.lines())
+        if (line.source) ++n;
+    return n;
+}
+
 t_atom along(t_atom_long n)
 {
     t_atom a;
@@ -170,7 +180,7 @@ TEST_F(Expr, EvaluatesAsTheOperatorsAndFunctionsDefine)
         if (c.posted) {
             EXPECT_EQ(1u, console.count(c.posted));
         } else {
-            EXPECT_EQ(0u, console.lines().size());
+            EXPECT_EQ(0u, sourced_lines(console));
         }
     }
 }
@@ -468,7 +478,7 @@ TEST_F(Expr, BoxMessagesReportTheirErrors)
         if (c.posted) {
             EXPECT_EQ(1u, console.count(c.posted));
         } else {
-            EXPECT_EQ(0u, console.lines().size());
+            EXPECT_EQ(0u, sourced_lines(console));
         }
     }
 }

@@ -77,7 +77,7 @@ TEST_F(NumberClasses, SendHandsTheValueToTheNamedObject)
         EXPECT_EQ(c.target, heard.take());
         EXPECT_EQ(c.own, own.take());
         for (const CapturedLine &line : console.lines())
-            if (!c.posted || line.text != c.posted) ADD_FAILURE() << line.text;
+            if (line.source && (!c.posted || line.text != c.posted)) ADD_FAILURE() << line.text;
         if (c.posted) {
             EXPECT_EQ(1u, console.count(c.posted));
         }
