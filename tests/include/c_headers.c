@@ -23,6 +23,7 @@
 #include "zol_eventcontext.h"
 #include "zol_classflags.h"
 #include "zol_random.h"
+#include "zol_expr.h"
 #include "zol_string.h"
 #include "zol_strutil.h"
 #include "zol_sched.h"
