@@ -366,13 +366,8 @@ ZOL_API struct dictionary *object_dictionary_fromnewargs(t_object *patcher, t_cl
 /* A new, writable copy of the class's prototype of attribute defaults (empty when it has none);
    the caller frees it. */
 ZOL_API struct dictionary *class_cloneprototype(t_class *c) ZOL_NOEXCEPT;
-/* Fills the class's prototype from the declared defaults of its attributes ("default", else
-   "defaultname"); class_register runs it. 0, or -2 for a null class. Main thread. */
-ZOL_API t_zol_err class_buildprototype(t_class *c) ZOL_NOEXCEPT;
 /* Adds the prototype's entries whose keys d lacks: the prototype that the patcher bound to "#P"
-   answers for "getoverriddenprototype", else the class's. Object values are cloned (one that
-   cannot be is reported on the debug output and added as a null object). While a document
-   saved without "modernui" is restored ("#PD"), an attribute's "legacydefault" wins. */
+   answers for "getoverriddenprototype", else the class's. */
 ZOL_API t_zol_err object_dictionary_addprototypedefaults(struct dictionary *d,
                                                          t_class *c) ZOL_NOEXCEPT;
 /* Replaces the placeholders (placeholder character and a digit) in the atoms by the "arguments"

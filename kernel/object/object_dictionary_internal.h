@@ -15,6 +15,10 @@ ZOL_EXTERN_C_BEGIN
    while the class is built. */
 ZOL_INTERNAL void class_prototype_attrdefault(t_object *attribute, t_class *c) ZOL_NOEXCEPT;
 
+/* Fills the class's prototype from the declared defaults of its attributes; class_register
+   runs it. 0, or -2 for a null class. Main thread. */
+ZOL_INTERNAL t_zol_err class_buildprototype(t_class *c) ZOL_NOEXCEPT;
+
 /* What one walk over a prototype copies into a creation dictionary. */
 typedef struct prototype_copy {
     t_dictionary *destination;

@@ -116,4 +116,35 @@ TEST_F(ClassFactory, ObjectBoxesOfANamespaceAreMadeByItsFactory)
     EXPECT_EQ(gensym("jbogus"), object_classname(jbox_get_object(unknown)));
 }
 
+struct Listener {
+    t_object ob;
+    int heard;
+};
+
+void *listener_notify(Listener *x, t_symbol *, t_symbol *, void *, void *) noexcept
+{
+    ++x->heard;
+    return nullptr;
+}
+
+// The message stores the namespace as it is; only the attribute tells the patcher's clients.
+TEST_F(ClassFactory, SetClassNamespaceStoresQuietly)
+{
+    static t_class *c = [] {
+        t_class *made = class_new("p07listener", nullptr, nullptr, sizeof(Listener), nullptr, 0);
+        class_addmethod(made, as_method(listener_notify), "notify", ZOL_ARG_CANT, 0);
+        return made;
+    }();
+    t_object *p = patcher();
+    auto *listener = static_cast<Listener *>(object_alloc(c));
+    object_attach_byptr(listener, p);
+    send_typed(p, "setclassnamespace", {sym("vyx.qub")});
+    EXPECT_EQ(gensym("vyx.qub"), object_attr_getsym(p, gensym("classnamespace")));
+    EXPECT_EQ(0, listener->heard);
+    object_attr_setsym(p, gensym("classnamespace"), gensym("dsp.qub"));
+    EXPECT_LT(0, listener->heard);
+    object_detach_byptr(listener, p);
+    object_free(listener);
+}
+
 }  // namespace
