@@ -2,8 +2,8 @@
 /* Boxes from box text: what a user types into a new box, or a script or module supplies, as
    a box dictionary handed to the patcher's ordinary creation. A text that starts with
    "newobj" already is attribute arguments ("newobj @text foo"); any other text becomes the
-   "text" of an object box, quoted whole with its own double quotes escaped, so the box sees
-   exactly what was typed. The work buffer has a fixed size: a longer text is cut, and the
+   "text" of an object box, quoted whole with its own double quotes and backslashes escaped, so
+   the box sees exactly what was typed. The work buffer has a fixed size: a longer text is cut, and the
    closing quote and the terminator always fit. Main thread. */
 #include "patcher/document/jpatcher_boxtext_internal.h"
 
@@ -30,15 +30,17 @@ void attribute_text(char *buffer, const char *text)
     buffer[at] = '\0';
 }
 
-// The object box's text as one quoted symbol. An escaped quote goes in whole or not at all: a
-// lone backslash before the closing quote would escape it.
+// The object box's text as one quoted symbol. The reader takes a backslash inside quotes as an
+// escape, so the text's own backslashes are escaped as well as its quotes: unescaped, one would
+// vanish, and one at the end would eat the closing quote. An escaped pair goes in whole or not
+// at all, for the same reason.
 void quoted_text(char *buffer, const char *text)
 {
     static const char prefix[] = "@zolclass newobj @text \"";
     std::memcpy(buffer, prefix, sizeof prefix);
     size_t at = sizeof prefix - 1;
     for (; *text && at < quoted_end; ++text) {
-        if (*text == '"') {
+        if (*text == '"' || *text == '\\') {
             if (at + 2 > quoted_end) break;
             buffer[at++] = '\\';
         }

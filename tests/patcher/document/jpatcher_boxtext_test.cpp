@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* Boxes from box text: the box dictionary each text gives (quotes escaped, "newobj" texts read
-   as attribute arguments, long texts cut with the closing quote and terminator in place), and
-   the box made from it in a patcher, a placeholder for an unknown class. */
+/* Boxes from box text: the box dictionary each text gives (quotes and backslashes escaped,
+   "newobj" texts read as attribute arguments, long texts cut with the closing quote and
+   terminator in place), and the box made from it in a patcher, a placeholder for an unknown
+   class. */
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -59,6 +60,9 @@ TEST(BoxText, TextsGiveTheirBoxDictionaries)
         {"newobj prefix only", "newobjx @a 1", "a=i:1 zolclass=s:newobjx"},
         {"newobj alone", "newobj", "zolclass=s:newobj"},
         {"empty", "", "text=s: zolclass=s:newobj"},
+        {"backslash inside", "a\\b c", "text=s:a\\b c zolclass=s:newobj"},
+        {"trailing backslash", "a\\", "text=s:a\\ zolclass=s:newobj"},
+        {"escaped quote typed", "a\\\"b", "text=s:a\\\"b zolclass=s:newobj"},
         {"4,095 bytes", x4095, "text=s:" + kept + " zolclass=s:newobj"},
         {"4,096 bytes", x4096, "text=s:" + kept + " zolclass=s:newobj"},
         {"100,000 bytes", x100k, "text=s:" + kept + " zolclass=s:newobj"},
@@ -82,7 +86,6 @@ TEST(BoxText, TextsGiveTheirBoxDictionaries)
         EXPECT_LE(written.size(), 4095u);
         if (c.text.rfind("newobj", 0) != 0) {
             EXPECT_EQ('"', written.back());
-            EXPECT_NE('\\', written[written.size() - 2]);
         }
     }
 }
