@@ -585,6 +585,8 @@ const std::map<std::string, std::string> &table_entries()
         {"zol_bytable_second", "zol_oldstyle"},
         {"zol_bytable_suffixed", "zol_oldstyle.zxt64"},
         {"zol_bytable_missing", "zol_nosuchmodule"},
+        {"zol_twice_first", "zol_mappedtwice"},
+        {"zol_twice_second", "zol_mappedtwice"},
         {"zol_bytable_text", "zol_oldfile"},
     };
     return entries;
@@ -661,6 +663,21 @@ TEST_F(LoaderNameTable, BoxTextMappedToAFileMakesItsObject)
     ASSERT_NE(nullptr, again);
     EXPECT_EQ(own, object_class(again));
     object_free(again);
+}
+
+// A second name mapped to a module already loaded becomes an alias without entering the module
+// again, which would register its classes a second time.
+TEST_F(LoaderNameTable, ASecondMappedNameDoesNotEnterTheModuleAgain)
+{
+    ASSERT_EQ(nullptr, class_getifloaded(box(), gensym("zol_mappedtwice")));
+    ASSERT_NE(nullptr, class_findbyname(box(), gensym("zol_twice_first")));
+    EXPECT_EQ(1, module_entry_calls("zol_mappedtwice", "props_entry_calls"));
+    t_class *second = class_findbyname(box(), gensym("zol_twice_second"));
+    ASSERT_NE(nullptr, second);
+    EXPECT_EQ(1, module_entry_calls("zol_mappedtwice", "props_entry_calls"));
+    t_class *own = class_getifloaded(box(), gensym("zol_mappedtwice"));
+    ASSERT_NE(nullptr, own);
+    EXPECT_EQ(own->c_messlist, second->c_messlist);
 }
 
 }  // namespace
