@@ -10,6 +10,7 @@
 #include "kernel/object/method_cast.h"
 #include "support/console_capture.h"
 #include "zol_setclock.h"
+#include "zol_time.h"
 
 namespace {
 
@@ -355,6 +356,78 @@ TEST_F(SetclockTest, ListingShowsTimeAndWaitingClocks)
     ASSERT_EQ(2u, lines.size());
     EXPECT_EQ("setclock list1 at 2.5000:", lines[0].text);
     EXPECT_EQ(0u, lines[1].text.rfind(" 0 time 3.5000 fun ", 0));
+}
+
+// An owner of a fixed-unit time value, counting its task's calls.
+struct TimeOwner {
+    t_object ob;
+    t_timeobject *value;
+    int32_t calls;
+};
+
+void time_owner_task(TimeOwner *x)
+{
+    x->calls += 1;
+}
+
+void *time_owner_free(TimeOwner *x)
+{
+    if (x->value) object_free(x->value);
+    return nullptr;
+}
+
+t_class *time_owner_class()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("tst_setclock_time_owner", nullptr, as_method(time_owner_free),
+                                  sizeof(TimeOwner), nullptr, 0);
+        class_time_addattr(made, "interval", "Interval", 0);
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    return c;
+}
+
+struct TimeOwnerFree {
+    void operator()(TimeOwner *x) const { object_free(x); }
+};
+
+TEST_F(SetclockTest, TimeValuesScheduleOnTheBoundSource)
+{
+    t_object *source = object_from(p, "setclock tv1 pass");
+    ASSERT_NE(nullptr, source);
+    std::unique_ptr<TimeOwner, TimeOwnerFree> o(
+        static_cast<TimeOwner *>(object_alloc(time_owner_class())));
+    o->value = time_new(&o->ob, gensym("interval"), as_method(time_owner_task),
+                        ZOL_TIME_USECLOCK);
+    t_atom ms[2];
+    atom_setfloat(&ms[0], 100.0);
+    atom_setsym(&ms[1], gensym("ms"));
+    time_setvalue(o->value, nullptr, 2, ms);
+
+    struct Step { const char *what; double arg; int32_t calls; };
+    // "run" moves the scheduler, "feed" the source, "switch" names another setclock
+    // ("tv1" or "none1", bound to nothing).
+    const Step steps[] = {
+        {"switch tv1", 0, 0},  {"schedule", 0, 0}, {"run", 150, 0}, {"feed", 99, 0},
+        {"feed", 100, 1},      {"now", 0, 1},      {"feed", 100, 2},
+        // pending on the scheduler with 60 ms left: moved onto the source at its time + 60
+        {"switch none1", 0, 2}, {"schedule", 0, 2}, {"run", 40, 2}, {"switch tv1", 0, 2},
+        {"run", 100, 2},       {"feed", 159, 2},   {"feed", 160, 3},
+        // pending on the source with 30 ms left: back onto the scheduler
+        {"schedule", 0, 3},    {"feed", 230, 3},   {"switch none1", 0, 3}, {"feed", 1000, 3},
+        {"run", 29, 3},        {"run", 1, 4},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(std::string(step.what) + " " + std::to_string(step.arg));
+        std::string what = step.what;
+        if (what == "schedule") time_schedule(o->value, nullptr);
+        else if (what == "now") time_now(o->value, nullptr);
+        else if (what == "run") run_for(step.arg);
+        else if (what == "feed") feed(source, {std::to_string(step.arg)});
+        else time_setclock(o->value, gensym(what.substr(7).c_str()));
+        EXPECT_EQ(step.calls, o->calls);
+    }
 }
 
 }  // namespace
