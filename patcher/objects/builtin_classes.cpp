@@ -12,6 +12,7 @@
 #include "kernel/files/toolfile_internal.h"
 #include "kernel/object/class_internal.h"
 #include "kernel/object/method_cast.h"
+#include "patcher/objects/console_classes_internal.h"
 #include "patcher/objects/message_classes_internal.h"
 #include "patcher/objects/named_internal.h"
 #include "patcher/objects/operator_family.h"
@@ -32,7 +33,7 @@ const t_builtin_step builtin_steps[] = {
     {"bangbang", bangbang_setup},
     {"change", change_setup},
     {"closebang", closebang_setup},
-    {"error", nullptr},
+    {"error", error_setup},
     {"freebang", nullptr},
     {"gate", gate_setup},
     {"grab", grab_setup},

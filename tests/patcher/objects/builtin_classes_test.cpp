@@ -11,6 +11,7 @@
 #include "kernel/files/toolfile_internal.h"
 #include "kernel/object/creator_internal.h"
 #include "patcher/objects/builtin_classes_internal.h"
+#include "patcher/objects/console_classes_internal.h"
 #include "patcher/objects/message_classes_internal.h"
 #include "patcher/objects/named_internal.h"
 #include "patcher/objects/operator_family.h"
@@ -73,6 +74,7 @@ TEST(BuiltinClasses, EachBuiltRoutineStandsInItsStep)
         {"switch", switch_setup},
         {"active", active_setup},
         {"closebang", closebang_setup},
+        {"error", error_setup},
     };
     int32_t early = 0, late = 0;
     const t_builtin_step *steps = builtin_classes_steps(&early);
