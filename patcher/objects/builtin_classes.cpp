@@ -40,7 +40,7 @@ const t_builtin_step builtin_steps[] = {
     {"int", nullptr},
     {"arithmetic and comparison operators", operators_setup},
     {"pack", pack_setup},
-    {"print", nullptr},
+    {"print", print_setup},
     {"random", nullptr},
     {"receive", receive_setup},
     {"route and messfilt", route_setup},

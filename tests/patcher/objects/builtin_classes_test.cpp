@@ -75,6 +75,7 @@ TEST(BuiltinClasses, EachBuiltRoutineStandsInItsStep)
         {"active", active_setup},
         {"closebang", closebang_setup},
         {"error", error_setup},
+        {"print", print_setup},
     };
     int32_t early = 0, late = 0;
     const t_builtin_step *steps = builtin_classes_steps(&early);

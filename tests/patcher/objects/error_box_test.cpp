@@ -58,6 +58,20 @@ TEST_F(ErrorBoxTest, ErrorsWithASourceLeadWithItsName)
     EXPECT_EQ((std::vector<std::string>{"0: error trigger: bad input"}), heard.take());
 }
 
+TEST_F(ErrorBoxTest, ErrorsOfANamedPrintLeadWithItsName)
+{
+    t_object *x = object_from(p, "error 1");
+    t_object *foo = object_from(p, "print foo");
+    t_object *plain = object_from(p, "print");
+    ASSERT_TRUE(x && foo && plain);
+    Listener heard;
+    heard.listen(x);
+    object_error(foo, "no %s here", "way");
+    object_error(plain, "unnamed");
+    EXPECT_EQ((std::vector<std::string>{"0: error foo: no way here", "0: error print: unnamed"}),
+              heard.take());
+}
+
 TEST_F(ErrorBoxTest, NeverSubscribedIsNotInTheList)
 {
     t_object *x = object_from(p, "error");
