@@ -32,6 +32,12 @@ struct inlet {
     char flags;           /* INLET_FLAG_ bits */
     t_hashtab *obex;      /* the owner's table while this is its first inlet */
     double letx;          /* x of its let within the owner's box; set by the box code */
+    /* An untyped inlet's receiver's "int" and "float" entries, valid while the receiver's
+       message list is the one they were found in: entries are only ever appended behind the
+       others or replaced in place, so an entry's address holds while the list stays put. */
+    const t_messlist *cached_list;
+    const t_messlist *cached_int;
+    const t_messlist *cached_float;
 };
 
 // obex.cpp reads the owner's table through its first inlet as if it were an obex container.
@@ -222,6 +228,31 @@ t_inlet *make(void *owner, void *receiver, t_symbol *type, t_symbol *selector)
     return x;
 }
 
+// The receiver's method for selector through the inlet's cache, else through getfn (which
+// checks the receiver and complains when it has none) and then kept for the next message.
+// Classes whose objects carry methods of their own are never cached.
+method untyped_method(t_inlet *x, t_symbol *selector, const t_messlist *t_inlet::*slot)
+{
+    const t_messlist *list = x->receiver->o_messlist;
+    if (list && list == x->cached_list && x->*slot) {
+        const t_class *c = reinterpret_cast<const t_class *>(list[-1].m_sym);
+        if (!(c->c_flags & ZOL_CLASS_FLAG_OBJECT_METHODS)) return (x->*slot)->m_fun;
+    }
+    method fun = getfn(x->receiver, selector);
+    if (!liveobject_check(x->receiver) || !list) return fun;
+    t_class *c = object_class(x->receiver);
+    if (!c || (c->c_flags & ZOL_CLASS_FLAG_OBJECT_METHODS)) return fun;
+    const t_messlist *entry = class_findmess(c, selector);
+    if (!entry || entry->m_fun != fun) return fun;
+    if (list != x->cached_list) {
+        x->cached_list = list;
+        x->cached_int = nullptr;
+        x->cached_float = nullptr;
+    }
+    x->*slot = entry;
+    return fun;
+}
+
 }  // namespace
 
 void inlet_int(t_inlet *x, t_atom_long n) noexcept
@@ -237,7 +268,10 @@ void inlet_int(t_inlet *x, t_atom_long n) noexcept
         }
         return;
     }
-    if (x->receiver) reinterpret_cast<IntMethod>(getfn(x->receiver, names_.integer))(x->receiver, n);
+    if (x->receiver) {
+        method fun = untyped_method(x, names_.integer, &t_inlet::cached_int);
+        reinterpret_cast<IntMethod>(fun)(x->receiver, n);
+    }
 }
 
 void inlet_float(t_inlet *x, double f) noexcept
@@ -253,7 +287,10 @@ void inlet_float(t_inlet *x, double f) noexcept
         }
         return;
     }
-    if (x->receiver) reinterpret_cast<FloatMethod>(getfn(x->receiver, names_.real))(x->receiver, f);
+    if (x->receiver) {
+        method fun = untyped_method(x, names_.real, &t_inlet::cached_float);
+        reinterpret_cast<FloatMethod>(fun)(x->receiver, f);
+    }
 }
 
 int32_t inlet_is(void *x) noexcept

@@ -341,13 +341,30 @@ void badreceiver(t_object *receiver, t_symbol *selector)
     }
 }
 
-// The untyped path of bang, int and float: the receiver's own entry for the selector.
-method lookup_exact(t_object *receiver, t_symbol *selector)
+using CachedEntry = const t_messlist *t_dll::*;
+
+// The untyped path of bang, int and float: the receiver's own entry for the selector, kept in
+// the connection. The receiver is still checked for life on every message, but its class's
+// list is searched only when the list changed. Classes whose objects carry methods of their
+// own are never cached.
+method lookup_cached(t_dll *node, t_symbol *selector, CachedEntry slot)
 {
+    t_object *receiver = node->receiver;
     if (!liveobject_check(receiver)) return nullptr;
+    const t_messlist *list = receiver->o_messlist;
+    const t_class *c = list ? reinterpret_cast<const t_class *>(list[-1].m_sym) : nullptr;
+    bool cacheable = c && !(c->c_flags & ZOL_CLASS_FLAG_OBJECT_METHODS);
+    if (cacheable && list == node->cached_list && node->*slot) return (node->*slot)->m_fun;
     t_messlist *entry = object_mess(receiver, selector);
-    if (entry && entry->m_sym == selector && entry->m_fun) return entry->m_fun;
-    return nullptr;
+    if (!entry || entry->m_sym != selector || !entry->m_fun) return nullptr;
+    if (cacheable) {
+        if (list != node->cached_list) {
+            node->cached_list = list;
+            node->cached_bang = node->cached_int = node->cached_float = nullptr;
+        }
+        node->*slot = entry;
+    }
+    return entry->m_fun;
 }
 
 // One load per delivery; relaxed: a lone bit, and dll_monitor re-reads it with acquire
@@ -880,7 +897,7 @@ int32_t outlet_bang(t_outlet *x) noexcept
     auto describe = [&](t_atom &) { return Message{bang, 0, nullptr}; };
     return send_frame(x, describe, [&](t_dll *node) {
         t_object *receiver = node->receiver;
-        method fun = typed ? node->fun : lookup_exact(receiver, bang);
+        method fun = typed ? node->fun : lookup_cached(node, bang, &t_dll::cached_bang);
         if (fun) {
             tell_monitor(node, bang, 0, nullptr);
             reinterpret_cast<BangMethod>(fun)(receiver);
@@ -901,7 +918,7 @@ int32_t outlet_int(t_outlet *x, t_atom_long n) noexcept
     };
     return send_frame(x, describe, [&](t_dll *node) {
         t_object *receiver = node->receiver;
-        method fun = typed ? node->fun : lookup_exact(receiver, integer);
+        method fun = typed ? node->fun : lookup_cached(node, integer, &t_dll::cached_int);
         if (fun) {
             if (monitored(node)) {
                 t_atom value;
@@ -926,7 +943,7 @@ int32_t outlet_float(t_outlet *x, double f) noexcept
     };
     return send_frame(x, describe, [&](t_dll *node) {
         t_object *receiver = node->receiver;
-        method fun = typed ? node->fun : lookup_exact(receiver, real);
+        method fun = typed ? node->fun : lookup_cached(node, real, &t_dll::cached_float);
         if (fun) {
             if (monitored(node)) {
                 t_atom value;

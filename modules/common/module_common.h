@@ -5,6 +5,9 @@
 
 #include "zol_commonsyms.h"
 
+/* Every module's entry point, which the loader finds by name. */
+extern "C" ZOL_API void ext_main(void *module) noexcept;
+
 /* The table, fetched from the runtime on the first call; every module calls this from its
    ext_main before registering classes. */
 t_common_symbols_table *module_common_init(void) noexcept;

@@ -113,3 +113,86 @@ TEST_F(Inlet, OutOfRangeAndInfo)
 }
 
 }  // namespace
+
+namespace {
+
+class InletReceiver : public InOutTest {};
+
+// An untyped inlet keeps its receiver's number methods between messages; a new receiver, of
+// another class or the same, must still get its own, and one without the method complains
+// every time rather than being remembered as silent.
+TEST_F(InletReceiver, NumbersFollowTheCurrentReceiver)
+{
+    Probe *owner = probe("owner");
+    t_inlet *in = inlet_new(owner, nullptr);
+    Probe *same_class = probe("same");
+    Probe *floats_only = probe("floats", false, true);
+    Probe *ints_only = probe("ints", true, false);
+    t_outlet *out = outlet_new(probe("src"), nullptr);
+    ASSERT_EQ(0, outlet_add(out, in));
+    struct Case {
+        Probe *receiver;
+        bool is_float;
+        const char *want;  // what the receiver records; empty: it complains instead
+    };
+    const Case cases[] = {
+        {owner, false, "owner int 1 in 0 at 0"},
+        {owner, false, "owner int 1 in 0 at 0"},
+        {owner, true, "owner float 1"},
+        {same_class, false, "same int 1 in 0 at 0"},
+        {floats_only, false, ""},
+        {floats_only, false, ""},
+        {floats_only, true, "floats float 1"},
+        {ints_only, true, ""},
+        {ints_only, false, "ints int 1 in 0 at 0"},
+        {owner, true, "owner float 1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.receiver->name) + (c.is_float ? " float" : " int"));
+        inlet_to(in, c.receiver);
+        log.clear();
+        ConsoleCapture console;
+        if (c.is_float) {
+            outlet_float(out, 1.0);
+        } else {
+            outlet_int(out, 1);
+        }
+        if (*c.want) {
+            EXPECT_EQ(std::vector<std::string>{c.want}, log);
+        } else {
+            EXPECT_TRUE(log.empty());
+            EXPECT_EQ(1u, console.count(c.is_float ? "doesn't understand \"float\""
+                                                 : "doesn't understand \"int\""));
+        }
+    }
+}
+
+void *own_int(Probe *x, t_atom_long n)
+{
+    record(x, "own int " + std::to_string(n));
+    return nullptr;
+}
+
+// A method an object takes for itself after messages went through wins over its class's,
+// whether the cord reaches the object itself or one of its untyped inlets.
+TEST_F(InletReceiver, AnObjectsOwnMethodWins)
+{
+    t_class *c = probe_class("tst_inlet_own_methods", true, true);
+    auto *x = keep(static_cast<Probe *>(object_alloc(c)));
+    x->name = "x";
+    t_inlet *in = inlet_new(x, nullptr);
+    t_outlet *to_inlet = outlet_new(probe("src"), nullptr);
+    t_outlet *to_object = outlet_new(probe("src2"), nullptr);
+    ASSERT_EQ(0, outlet_add(to_inlet, in));
+    ASSERT_EQ(0, outlet_add(to_object, x));
+    outlet_int(to_inlet, 1);
+    outlet_int(to_object, 1);
+    ASSERT_EQ((std::vector<std::string>{"x int 1 in 0 at 0", "x int 1 in 0 at 0"}), log);
+    ASSERT_EQ(ZOL_ERR_NONE, object_addmethod(x, as_method(own_int), "int", ZOL_ARG_LONG, 0));
+    log.clear();
+    outlet_int(to_inlet, 2);
+    outlet_int(to_object, 3);
+    EXPECT_EQ((std::vector<std::string>{"x own int 2", "x own int 3"}), log);
+}
+
+}  // namespace
