@@ -12,6 +12,7 @@
 #include "kernel/object/method_cast.h"
 #include "patcher/objects/builtin_classes_internal.h"
 #include "patcher/objects/routing_classes_internal.h"
+#include "patcher/objects/opened_internal.h"
 #include "patcher/objects/setclock_internal.h"
 #include "patcher/objects/small_classes_internal.h"
 #include "zol_loader.h"
@@ -77,6 +78,11 @@ void *maker_setclock(t_object *, t_symbol *s, int32_t ac, t_atom *av) noexcept
     return answer(setclock_make(s, ac, av));
 }
 
+void *maker_opened(t_object *, t_symbol *s, int32_t ac, t_atom *av) noexcept
+{
+    return answer(opened_make(s, ac, av));
+}
+
 void *maker_stripnote(t_object *, t_symbol *, int32_t, t_atom *) noexcept
 {
     return answer(stripnote_make());
@@ -101,6 +107,7 @@ void objectmaker_addentries(t_class *c) noexcept
     add(c, as_method(maker_fswap), "fswap");
     add(c, as_method(maker_stripnote), "stripnote");
     add(c, as_method(maker_setclock), "setclock");
+    add(c, as_method(maker_opened), "opened");
     add(c, as_method(maker_anything), "anything");
 }
 
