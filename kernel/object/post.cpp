@@ -5,9 +5,10 @@
    run goes on) and passes it to the test hook. Only the main thread writes: lines posted on
    other threads (the scheduler's) wait in a queue, in posting order, which the main thread
    empties before it writes a line of its own, at its next pass, and at quit, so a slow pipe
-   never holds up the scheduler and a run that prints and quits loses nothing. cpost is the debugger-output channel: standard
-   error, silenced for the whole run when ZOL_LOGGING is "disabled" at its first use. Console
-   lines mirrored to the debugger output go there whatever ZOL_LOGGING says. */
+   never holds up the scheduler and a run that prints and quits loses nothing. cpost is the
+   debugger-output channel: standard error, silenced for the whole run when ZOL_LOGGING is
+   "disabled" at its first use. Console lines mirrored to the debugger output go there
+   whatever ZOL_LOGGING says. */
 #include "kernel/object/post_internal.h"
 
 #include <atomic>

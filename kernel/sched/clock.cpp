@@ -124,20 +124,11 @@ bool unset_from_source(t_clock *c)
     }
 }
 
-}  // namespace
-
-void clock_insert(t_clock *c, double time, double offset) noexcept
+// Puts c on list after the last clock whose key is not above its own, so among equal keys the
+// newest runs last. Most clocks are set later than all others, so the tail is tried first;
+// otherwise the walk starts from the end whose key is nearer. The caller holds the list's lock.
+void link_sorted(t_clocklist *list, t_clock *c, double time, double key)
 {
-    if (!c || !c->scheduler) return;
-    unset_from_source(c);
-    t_scheduler *root = scheduler_root(c->scheduler);
-    double key = time + offset;
-    CriticalScope guard(root->list_lock);
-    if (c->list) clock_remove(c);
-    t_clocklist *list = &root->clocks;
-    // The clock goes after the last one whose key is not above its own, so among equal keys the
-    // newest runs last. Most clocks are set later than all others, so the tail is tried first;
-    // otherwise the walk starts from the end whose key is nearer.
     t_clock *after = list->last;
     if (after && after->key > key) {
         if (key < list->first->key) {
@@ -158,6 +149,20 @@ void clock_insert(t_clock *c, double time, double offset) noexcept
     c->list = list;
     c->time = time;
     c->key = key;
+}
+
+}  // namespace
+
+void clock_insert(t_clock *c, double time, double offset) noexcept
+{
+    if (!c || !c->scheduler) return;
+    unset_from_source(c);
+    t_scheduler *root = scheduler_root(c->scheduler);
+    double key = time + offset;
+    CriticalScope guard(root->list_lock);
+    if (c->list) clock_remove(c);
+    t_clocklist *list = &root->clocks;
+    link_sorted(list, c, time, key);
 }
 
 void clock_fdelay2(t_clock *c, double milliseconds, double offset) noexcept
@@ -258,18 +263,7 @@ void clocklist_insert(t_clocklist *list, t_clock *c, double time) noexcept
     if (!list || !is_clock(c)) return;
     if (c->list != list) clock_unset(c);  // another list: its own lock
     else clocklist_unlink(c);
-    // Clocks are mostly set later than all others: the walk starts from the tail.
-    t_clock *after = list->last;
-    while (after && after->time > time) after = after->previous;
-    c->previous = after;
-    c->link = after ? after->link : list->first;
-    if (c->link) c->link->previous = c;
-    else list->last = c;
-    if (after) after->link = c;
-    else list->first = c;
-    c->list = list;
-    c->time = time;
-    c->key = time;
+    link_sorted(list, c, time, time);
 }
 
 t_clock *clocklist_popdue(t_clocklist *list, double until, double *time, method *function,

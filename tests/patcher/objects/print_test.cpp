@@ -32,7 +32,11 @@ protected:
 
 TEST_F(PrintTest, EachMessageIsOneLineUnderItsName)
 {
-    struct Case { const char *text; std::vector<std::string> inputs; std::vector<std::string> out; };
+    struct Case {
+        const char *text;
+        std::vector<std::string> inputs;
+        std::vector<std::string> out;
+    };
     const Case cases[] = {
         {"print", {"bang"}, {"print: bang"}},
         {"print", {"5", "-7"}, {"print: 5", "print: -7"}},
