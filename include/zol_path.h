@@ -389,5 +389,13 @@ ZOL_API void path_prependtoenvpath(const char *folder) ZOL_NOEXCEPT;
    while dialogs are suppressed. Main thread. */
 ZOL_API int16_t saveasdialog_extended(char *name, int16_t *path, t_fourcc *type,
                                       t_fourcc *typelist, int16_t count) ZOL_NOEXCEPT;
+/* The open-file dialog, offering files of the count types in typelist (0: every file); on a
+   choice, name (ZOL_PATH_MAX bytes), *path and *type hold it (type 0 when none is known). 0 for
+   a choice, 1 for cancel, failure and while dialogs are suppressed. Main thread. */
+ZOL_API int16_t open_dialog(char *name, int16_t *path, t_fourcc *type, t_fourcc *typelist,
+                            int16_t count) ZOL_NOEXCEPT;
+/* The folder dialog: 0 with the chosen folder in *path; -1 with *path 0 when cancelled; 1
+   while dialogs are suppressed. Main thread. */
+ZOL_API int16_t getfolder(int16_t *path) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

@@ -23,6 +23,8 @@ namespace {
     t_kernel_hooks &k = kernel_hooks;
     k.object_reveal = object_reveal;
     k.wiretap_freeall = wiretap_freeall;
+    k.opendialog_choose = filedialog_open;
+    k.folderdialog_choose = filedialog_folder;
     t_app_hooks &a = app_hooks;
     a.wiretap_refresh = wiretap_refresh;
     a.console_model_free = console_model_free;

@@ -10,6 +10,7 @@
    factory module's version is compared with the runtime's once its classes exist. Main
    thread. */
 #include "app/shell/loader.h"
+#include "app/shell/app_hooks.h"
 #include "app/shell/loaddoc_internal.h"
 #include "app/shell/moduleprops_internal.h"
 
@@ -207,9 +208,13 @@ t_zol_err loader_loadclass(t_symbol *classname) noexcept
 {
     loadclass_calls.fetch_add(1, std::memory_order_relaxed);
     if (!classname) return ZOL_ERR_GENERIC;
-    // A class's file is named like the class; the search tries it with each type's suffix.
+    // A class's file is named like the class unless the name table says which file defines it
+    // ("objectfile" lines of the start-up files); the search tries it with each type's suffix.
+    t_symbol *file = nullptr;
+    bool mapped = app_hooks.nametab_lookup(classname, &file, nullptr, nullptr) == 0 && file &&
+                  *file->s_name;
     char name[ZOL_PATH_MAX];
-    std::snprintf(name, class_file_name_max + 1, "%s", classname->s_name);
+    std::snprintf(name, class_file_name_max + 1, "%s", (mapped ? file : classname)->s_name);
     path_normalizename(name);
     int16_t path = 0;
     t_fourcc type = 0;
@@ -218,7 +223,15 @@ t_zol_err loader_loadclass(t_symbol *classname) noexcept
     // Patcher files named like a class are made into objects by the box layer, not here.
     if (type != ZOL_FILETYPE_MODULE) return ZOL_ERR_GENERIC;
     t_symbol *defined = fileformat_modulename(name);
-    return loader_loadexternal(name, path, defined) == 0 ? ZOL_ERR_NONE : ZOL_ERR_GENERIC;
+    if (loader_loadexternal(name, path, defined) != 0) return ZOL_ERR_GENERIC;
+    // A name the table gives to the module's file becomes an alias of the class the file
+    // defines, unless the module registered that name itself.
+    t_symbol *box = gensym("box");
+    if (mapped && !class_getifloaded(box, classname)) {
+        t_class *c = class_getifloaded(box, defined);
+        if (!c || class_alias(c, classname) != ZOL_ERR_NONE) return ZOL_ERR_GENERIC;
+    }
+    return ZOL_ERR_NONE;
 }
 
 void loader_clearfailed(void) noexcept

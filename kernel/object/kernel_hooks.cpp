@@ -55,6 +55,8 @@ int32_t no_textpreferences(const char *, int16_t, int32_t) { return -1; }
 void no_singleton(const char *) {}
 int32_t no_singleton_record(const char *) { return 0; }
 int16_t no_dialog(char *, int16_t *, t_fourcc *, const t_fourcc *, int16_t) { return 1; }
+int32_t no_open_dialog(const t_fourcc *, int16_t, const char *, char *, size_t) { return 1; }
+int32_t no_folder_dialog(char *, size_t) { return 1; }
 
 juce::AudioFormat *no_rawformat() { return nullptr; }
 juce::AudioFormatWriter *no_rawwriter(juce::OutputStream *, double, uint32_t, int32_t, int32_t)
@@ -97,6 +99,8 @@ t_kernel_hooks kernel_hooks = {
     .userdb_singleton_exists = no_singleton_record,
     .userdb_singleton_remove = no_singleton,
     .saveasdialog = no_dialog,
+    .opendialog_choose = no_open_dialog,
+    .folderdialog_choose = no_folder_dialog,
     .rawaudioformat_new = no_rawformat,
     .rawaudioformat_newwriter = no_rawwriter,
 };

@@ -80,6 +80,13 @@ typedef struct kernel_hooks {
        choice, 1 for cancel. */
     int16_t (*saveasdialog)(char *name, int16_t *path, t_fourcc *type, const t_fourcc *types,
                             int16_t count);
+    /* The open-file and folder dialogs of the user interface: the chosen item's full name in
+       fullname (size bytes). The open dialog offers files of the count types (0: every file),
+       whose registered suffixes patterns lists ("*.txt;*.json"; empty for every file). 0 for a
+       choice, nonzero for cancel. */
+    int32_t (*opendialog_choose)(const t_fourcc *types, int16_t count, const char *patterns,
+                                 char *fullname, size_t size);
+    int32_t (*folderdialog_choose)(char *fullname, size_t size);
 
     /* The headerless sample-file format of the hosting layer: a new format the caller owns
        (null: there is none), and its writer, marked float or not, which owns stream (null

@@ -9,15 +9,15 @@
 
 #include "zol_translation.h"
 
-namespace {
-
-bool can_draw()
+bool modaldialog_candraw()
 {
     auto *messages = juce::MessageManager::getInstanceWithoutCreating();
     return juce::JUCEApplicationBase::isStandaloneApp() && messages &&
            messages->isThisTheMessageThread() &&
            juce::Desktop::getInstance().getDisplays().displays.size() > 0;
 }
+
+namespace {
 
 juce::String text_of(const char *utf8)
 {
@@ -77,7 +77,7 @@ int32_t modaldialog_textanswer(juce::AlertWindow &window, int32_t result, char *
 int32_t modaldialog_question(const char *title, const char *message, const char *const *buttons,
                              int32_t count) noexcept
 {
-    if (!buttons || count < 1 || count > 3 || !can_draw()) return 0;
+    if (!buttons || count < 1 || count > 3 || !modaldialog_candraw()) return 0;
     try {
         auto window = modaldialog_makequestion(title, message, buttons, count);
         return modaldialog_run(*window);
@@ -90,7 +90,7 @@ int32_t jdialog_show(const char *title, const char *text, char *out, size_t size
 {
     if (!out || size == 0) return 0;
     out[0] = '\0';
-    if (!can_draw()) return 0;
+    if (!modaldialog_candraw()) return 0;
     try {
         auto window = modaldialog_maketextentry(title, text);
         return modaldialog_textanswer(*window, modaldialog_run(*window), out, size);
@@ -109,7 +109,7 @@ juce::PopupMenu modaldialog_makepopupmenu(const char *const *texts, int32_t coun
 
 int32_t modaldialog_popupmenu(const char *const *texts, int32_t count) noexcept
 {
-    if (!texts || count < 1 || !can_draw()) return 0;
+    if (!texts || count < 1 || !modaldialog_candraw()) return 0;
     try {
         juce::PopupMenu menu = modaldialog_makepopupmenu(texts, count);
         return menu.showMenu(juce::PopupMenu::Options().withMousePosition());

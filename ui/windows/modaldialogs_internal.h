@@ -12,6 +12,11 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "platform/internal_api.h"
+#include "zol_fileformat.h"
+
+/* Whether a dialog can be drawn here: inside the windowed application, on its message thread,
+   with a display. */
+ZOL_INTERNAL bool modaldialog_candraw();
 
 /* The name of the text entry's editor in its window. */
 inline constexpr const char *modaldialog_editorname = "text";
@@ -37,6 +42,11 @@ ZOL_INTERNAL int32_t modaldialog_question(const char *title, const char *message
                                           const char *const *buttons, int32_t count) noexcept;
 ZOL_INTERNAL int32_t jdialog_show(const char *title, const char *text, char *out,
                                   size_t size) noexcept;
+/* The kernel's file dialogs (kernel_hooks.opendialog_choose and folderdialog_choose): the
+   toolkit's own choosers, run modally; cancel where none can be drawn. */
+ZOL_INTERNAL int32_t filedialog_open(const t_fourcc *types, int16_t count, const char *patterns,
+                                     char *fullname, size_t size) noexcept;
+ZOL_INTERNAL int32_t filedialog_folder(char *fullname, size_t size) noexcept;
 
 /* The popup menu of count texts, item k (from 1) answering k; not yet shown. */
 ZOL_INTERNAL juce::PopupMenu modaldialog_makepopupmenu(const char *const *texts, int32_t count);
