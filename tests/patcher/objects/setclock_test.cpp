@@ -310,6 +310,20 @@ TEST_F(SetclockTest, FollowerDrivesItsTickFromItsMaster)
     EXPECT_GT(setclock_fgettime(x), held + 5.0 * 5);
 }
 
+// A follower whose master goes keeps its time running, on the scheduler again.
+TEST_F(SetclockTest, FollowerOfAFreedMasterReturnsToTheScheduler)
+{
+    t_object *box = message_fixture::make_box(p, "setclock master2 pass");
+    t_object *x = object_from(p, "setclock follower2 mul");
+    ASSERT_TRUE(box && x);
+    run_for(1);
+    feed(x, {"clock master2"});
+    double held = setclock_fgettime(x);
+    object_free(box);
+    run_for(10);
+    EXPECT_NEAR(held + 5.0 * 3, setclock_fgettime(x), 1e-9);  // ticks at 0, 5 and 10 ms on
+}
+
 TEST_F(SetclockTest, RefusalsSayWhyAndChangeNothing)
 {
     t_object *taken = object_from(p, "setclock bound1 pass");
