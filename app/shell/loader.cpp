@@ -165,6 +165,31 @@ void call_entry(t_entry_point entry, void *module, t_symbol *fullname, const cha
     if (!loading.empty()) class_loading_begin(loading.back().filename, loading.back().path);
 }
 
+// The file to search for a class: the one the name table says defines it ("objectfile" lines
+// of the start-up files: "qmetro" lives in "metro"), else the class's own name. name holds
+// ZOL_PATH_MAX bytes.
+void class_file_name(t_symbol *classname, char *name)
+{
+    t_symbol *file = nullptr;
+    bool mapped = app_hooks.nametab_lookup(classname, &file, nullptr, nullptr) == 0 && file &&
+                  *file->s_name;
+    std::snprintf(name, class_file_name_max + 1, "%s", (mapped ? file : classname)->s_name);
+    path_normalizename(name);
+}
+
+// Once filename's module is loaded: a name the table gives to that file, and that the module
+// did not register itself, becomes an alias of the class the file defines.
+void alias_table_name(t_symbol *classname, const char *filename)
+{
+    t_symbol *box = gensym("box");
+    if (class_getifloaded(box, classname)) return;
+    t_symbol *file = nullptr;
+    if (app_hooks.nametab_lookup(classname, &file, nullptr, nullptr) != 0 || !file) return;
+    t_symbol *defined = fileformat_modulename(filename);
+    if (fileformat_modulename(file->s_name) != defined) return;
+    if (t_class *c = class_getifloaded(box, defined)) class_alias(c, classname);
+}
+
 }  // namespace
 
 int16_t loader_loadexternal(const char *filename, int16_t path, t_symbol *classname) noexcept
@@ -208,14 +233,8 @@ t_zol_err loader_loadclass(t_symbol *classname) noexcept
 {
     loadclass_calls.fetch_add(1, std::memory_order_relaxed);
     if (!classname) return ZOL_ERR_GENERIC;
-    // A class's file is named like the class unless the name table says which file defines it
-    // ("objectfile" lines of the start-up files); the search tries it with each type's suffix.
-    t_symbol *file = nullptr;
-    bool mapped = app_hooks.nametab_lookup(classname, &file, nullptr, nullptr) == 0 && file &&
-                  *file->s_name;
     char name[ZOL_PATH_MAX];
-    std::snprintf(name, class_file_name_max + 1, "%s", (mapped ? file : classname)->s_name);
-    path_normalizename(name);
+    class_file_name(classname, name);
     int16_t path = 0;
     t_fourcc type = 0;
     if (locatefile_search(name, &path, &type, class_file_types, class_file_type_count, 0) != 0)
@@ -224,13 +243,7 @@ t_zol_err loader_loadclass(t_symbol *classname) noexcept
     if (type != ZOL_FILETYPE_MODULE) return ZOL_ERR_GENERIC;
     t_symbol *defined = fileformat_modulename(name);
     if (loader_loadexternal(name, path, defined) != 0) return ZOL_ERR_GENERIC;
-    // A name the table gives to the module's file becomes an alias of the class the file
-    // defines, unless the module registered that name itself.
-    t_symbol *box = gensym("box");
-    if (mapped && !class_getifloaded(box, classname)) {
-        t_class *c = class_getifloaded(box, defined);
-        if (!c || class_alias(c, classname) != ZOL_ERR_NONE) return ZOL_ERR_GENERIC;
-    }
+    alias_table_name(classname, name);
     return ZOL_ERR_NONE;
 }
 
@@ -273,6 +286,7 @@ static t_object *load_external_class(const char *filename, int16_t path, t_symbo
     if (loader_loadexternal(name, path, classname) != 0) return nullptr;
     *loaded = true;
     if (classbuilder_allocfailed()) return nullptr;
+    alias_table_name(classname, name);
     t_symbol *box = gensym("box");
     t_class *asked = class_getifloaded_casefree(box, classname);
     if (asked) {
@@ -307,8 +321,7 @@ t_object *loader_newobject(t_symbol *classname, int16_t ac, t_atom *av) noexcept
     }
 
     char name[ZOL_PATH_MAX];
-    std::snprintf(name, class_file_name_max + 1, "%s", classname->s_name);
-    path_normalizename(name);
+    class_file_name(classname, name);
     int16_t path = 0;
     t_fourcc type = 0;
     bool found = false;

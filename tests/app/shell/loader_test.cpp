@@ -585,6 +585,7 @@ const std::map<std::string, std::string> &table_entries()
         {"zol_bytable_second", "zol_oldstyle"},
         {"zol_bytable_suffixed", "zol_oldstyle.zxt64"},
         {"zol_bytable_missing", "zol_nosuchmodule"},
+        {"zol_bytable_text", "zol_oldfile"},
     };
     return entries;
 }
@@ -641,6 +642,25 @@ TEST_F(LoaderNameTable, NamesMappedToAFileLoadItsModule)
         EXPECT_EQ(gensym(c.name), found->c_sym);
         EXPECT_EQ(own->c_messlist, found->c_messlist);  // an alias shares the class's messages
     }
+}
+
+// Box text goes the same way: the object is made by the class the table's file defines, and the
+// name typed becomes its alias.
+TEST_F(LoaderNameTable, BoxTextMappedToAFileMakesItsObject)
+{
+    t_atom argument;
+    atom_setsym(&argument, gensym("zol_bytable_text"));
+    t_object *x = loader_newobject(gensym("zol_bytable_text"), 1, &argument);
+    ASSERT_NE(nullptr, x);
+    t_class *own = class_getifloaded(box(), gensym("zol_oldnamed"));
+    ASSERT_NE(nullptr, own);
+    EXPECT_EQ(own, object_class(x));
+    object_free(x);
+    auto *again = static_cast<t_object *>(
+        object_new_typed(box(), gensym("zol_bytable_text"), 1, &argument));
+    ASSERT_NE(nullptr, again);
+    EXPECT_EQ(own, object_class(again));
+    object_free(again);
 }
 
 }  // namespace
