@@ -327,6 +327,7 @@ void main_midi()
 {
     sysmidi_initclass();
     sysmidi_init();
+    sysmidi_loaddrivers();
 }
 
 void main_pending_installs()

@@ -14,6 +14,7 @@
 #include "kernel/object/method_cast.h"
 #include "patcher/objects/console_classes_internal.h"
 #include "patcher/objects/message_classes_internal.h"
+#include "patcher/objects/midi_classes_internal.h"
 #include "patcher/objects/named_internal.h"
 #include "patcher/objects/operator_family.h"
 #include "patcher/objects/routing_classes_internal.h"
@@ -53,7 +54,7 @@ const t_builtin_step builtin_steps[] = {
     {"trigger", trigger_setup},
     {"unpack", unpack_setup},
     {"value", value_setup},
-    {"MIDI objects", nullptr},
+    {"MIDI objects", midi_classes_init},
 };
 
 const t_builtin_step late_steps[] = {

@@ -13,6 +13,7 @@
 #include "patcher/objects/builtin_classes_internal.h"
 #include "patcher/objects/console_classes_internal.h"
 #include "patcher/objects/message_classes_internal.h"
+#include "patcher/objects/midi_classes_internal.h"
 #include "patcher/objects/named_internal.h"
 #include "patcher/objects/operator_family.h"
 #include "patcher/objects/routing_classes_internal.h"
@@ -76,6 +77,7 @@ TEST(BuiltinClasses, EachBuiltRoutineStandsInItsStep)
         {"closebang", closebang_setup},
         {"error", error_setup},
         {"print", print_setup},
+        {"MIDI objects", midi_classes_init},
     };
     int32_t early = 0, late = 0;
     const t_builtin_step *steps = builtin_classes_steps(&early);
