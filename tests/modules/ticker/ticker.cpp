@@ -26,6 +26,7 @@ method as_method(Function function)
 
 void ticker_tick(t_ticker *x) noexcept
 {
+    if (x->sent < x->count) clock_fdelay(x->clock, 1.0);  // first: the run sees work left
     if (x->sent == 0) {
         outlet_anything(x->out, gensym("hello"), 0, nullptr);
     } else {
@@ -33,7 +34,7 @@ void ticker_tick(t_ticker *x) noexcept
         atom_setlong(&n, x->sent);
         outlet_anything(x->out, gensym("line"), 1, &n);
     }
-    if (x->sent++ < x->count) clock_fdelay(x->clock, 1.0);
+    ++x->sent;
 }
 
 void ticker_loadbang(t_ticker *x) noexcept
