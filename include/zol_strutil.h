@@ -5,6 +5,7 @@
    except quotestring, whose result lives in one process-wide buffer. */
 #pragma once
 
+#include <stdarg.h>
 #include <stddef.h>
 
 #include "zol_object.h"
@@ -30,6 +31,16 @@ ZOL_API int32_t versioncanparse(const char *text) ZOL_NOEXCEPT;
 /* 1 when second is the higher version, -1 when first is higher or when both have prereleases of
    different channels (beta.2 against alpha.5), 0 when equal or when either does not parse. */
 ZOL_API int32_t versioncmp(const char *first, const char *second) ZOL_NOEXCEPT;
+/* The one formatter for printf-style texts whose format the runtime does not write itself
+   (text from documents, boxes, translations or users). It reads the format, takes each
+   argument with the type its conversion names, and formats one conversion at a time into out
+   (size bytes, always NUL-terminated when size > 0; longer text is cut). Conversions: d i u o x
+   X c s f F e E g G a A p and %%, with the flags - + space # 0, a width and a precision (digits
+   or *), and the length modifiers hh h l ll j z t L. A null text for %s prints "(null)". 0, or
+   -1 when a conversion was refused (%n and anything unknown; the text then ends before it). */
+ZOL_API int32_t safe_vformat(char *out, size_t size, const char *format,
+                             va_list args) ZOL_NOEXCEPT;
+ZOL_API int32_t safe_format(char *out, size_t size, const char *format, ...) ZOL_NOEXCEPT;
 /* Takes a format and its values and does nothing. */
 ZOL_API void debug_printf(const char *format, ...) ZOL_NOEXCEPT ZOL_FORMAT(1, 2);
 

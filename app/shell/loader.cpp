@@ -10,6 +10,7 @@
    factory module's version is compared with the runtime's once its classes exist. Main
    thread. */
 #include "app/shell/loader.h"
+#include "app/shell/app_hooks.h"
 #include "app/shell/loaddoc_internal.h"
 #include "app/shell/moduleprops_internal.h"
 
@@ -162,6 +163,31 @@ void call_entry(t_entry_point entry, void *module, t_symbol *fullname, const cha
     if (!loading.empty()) class_loading_begin(loading.back().filename, loading.back().path);
 }
 
+// The file to search for a class: the one the name table says defines it ("objectfile" lines
+// of the start-up files: "qmetro" lives in "metro"), else the class's own name. name holds
+// ZOL_PATH_MAX bytes.
+void class_file_name(t_symbol *classname, char *name)
+{
+    t_symbol *file = nullptr;
+    bool mapped = app_hooks.nametab_lookup(classname, &file, nullptr, nullptr) == 0 && file &&
+                  *file->s_name;
+    std::snprintf(name, class_file_name_max + 1, "%s", (mapped ? file : classname)->s_name);
+    path_normalizename(name);
+}
+
+// Once filename's module is loaded: a name the table gives to that file, and that the module
+// did not register itself, becomes an alias of the class the file defines.
+void alias_table_name(t_symbol *classname, const char *filename)
+{
+    t_symbol *box = gensym("box");
+    if (class_getifloaded(box, classname)) return;
+    t_symbol *file = nullptr;
+    if (app_hooks.nametab_lookup(classname, &file, nullptr, nullptr) != 0 || !file) return;
+    t_symbol *defined = fileformat_modulename(filename);
+    if (fileformat_modulename(file->s_name) != defined) return;
+    if (t_class *c = class_getifloaded(box, defined)) class_alias(c, classname);
+}
+
 }  // namespace
 
 int16_t loader_loadexternal(const char *filename, int16_t path, t_symbol *classname) noexcept
@@ -205,10 +231,8 @@ t_zol_err loader_loadclass(t_symbol *classname) noexcept
 {
     loadclass_calls.fetch_add(1, std::memory_order_relaxed);
     if (!classname) return ZOL_ERR_GENERIC;
-    // A class's file is named like the class; the search tries it with each type's suffix.
     char name[ZOL_PATH_MAX];
-    std::snprintf(name, class_file_name_max + 1, "%s", classname->s_name);
-    path_normalizename(name);
+    class_file_name(classname, name);
     int16_t path = 0;
     t_fourcc type = 0;
     if (locatefile_search(name, &path, &type, class_file_types, class_file_type_count, 0) != 0)
@@ -216,7 +240,9 @@ t_zol_err loader_loadclass(t_symbol *classname) noexcept
     // Patcher files named like a class are made into objects by the box layer, not here.
     if (type != ZOL_FILETYPE_MODULE) return ZOL_ERR_GENERIC;
     t_symbol *defined = fileformat_modulename(name);
-    return loader_loadexternal(name, path, defined) == 0 ? ZOL_ERR_NONE : ZOL_ERR_GENERIC;
+    if (loader_loadexternal(name, path, defined) != 0) return ZOL_ERR_GENERIC;
+    alias_table_name(classname, name);
+    return ZOL_ERR_NONE;
 }
 
 void loader_clearfailed(void) noexcept
@@ -258,6 +284,7 @@ static t_object *load_external_class(const char *filename, int16_t path, t_symbo
     if (loader_loadexternal(name, path, classname) != 0) return nullptr;
     *loaded = true;
     if (classbuilder_allocfailed()) return nullptr;
+    alias_table_name(classname, name);
     t_symbol *box = gensym("box");
     t_class *asked = class_getifloaded_casefree(box, classname);
     if (asked) {
@@ -292,8 +319,7 @@ t_object *loader_newobject(t_symbol *classname, int16_t ac, t_atom *av) noexcept
     }
 
     char name[ZOL_PATH_MAX];
-    std::snprintf(name, class_file_name_max + 1, "%s", classname->s_name);
-    path_normalizename(name);
+    class_file_name(classname, name);
     int16_t path = 0;
     t_fourcc type = 0;
     bool found = false;

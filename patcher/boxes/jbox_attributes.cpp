@@ -391,6 +391,16 @@ void *box_sendbackward(t_jbox *b) noexcept
     return nullptr;
 }
 
+// The box goes right behind next in drawing order (next null: to the front).
+void *box_orderbefore(t_jbox *b, t_object *next) noexcept
+{
+    t_linklist *list = b->b_patcher ? jpatcher_boxlist(b->b_patcher) : nullptr;
+    if (!list || &b->b_ob == next) return nullptr;
+    if (next) linklist_movebeforeobjptr(list, b, next);
+    else if (linklist_chuckobject(list, b) == ZOL_ERR_NONE) linklist_append(list, b);
+    return nullptr;
+}
+
 struct Look {
     const char *label = nullptr;
     const char *category = nullptr;
@@ -580,6 +590,7 @@ void jbox_initclass(t_class *c, int32_t flags) noexcept
     class_addmethod(c, as_method(box_sendtoback), "sendtoback", ZOL_ARG_CANT, 0);
     class_addmethod(c, as_method(box_bringforward), "bringforward", ZOL_ARG_CANT, 0);
     class_addmethod(c, as_method(box_sendbackward), "sendbackward", ZOL_ARG_CANT, 0);
+    class_addmethod(c, as_method(box_orderbefore), "orderbefore", ZOL_ARG_CANT, 0);
     jbox_lets_addmethods(c);
     jbox_text_addmethods(c, flags);
     jbox_save_addmethods(c);

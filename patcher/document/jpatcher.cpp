@@ -9,6 +9,7 @@
    dictionary's boxes of a class known in the patcher's namespace and its cords are made; other
    boxes wait for their classes. Main thread, except the outlets-disabled mark. */
 #include "patcher/document/jpatcher_internal.h"
+#include "patcher/document/jpatcher_boxqueries.h"
 #include "patcher/document/jpatcher_record.h"
 
 #include <algorithm>
@@ -678,6 +679,8 @@ void jpatcher_initclass(void) noexcept
     jpatcher_filetype_addmethods(c);
     jpatcher_create_addmethods(c);
     jpatcher_order_addmethods(c);
+    jpatcher_boxqueries_addmethods(c);
+    jpatcher_hittest_addmethods(c);
     jpatcher_cords_addmethods(c);
     jpatcher_write_addmethods(c);
     jpatcher_oldformat_addmethods(c);

@@ -20,6 +20,7 @@
 #include "kernel/object/method_cast.h"
 #include "zol_atomarray.h"
 #include "zol_attr.h"
+#include "zol_post.h"
 #include "zol_eventcontext.h"
 #include "zol_jbox.h"
 
@@ -215,8 +216,13 @@ void attribute_stage(t_jpatcher *x, t_dictionary *p)
         x->rect[2] = x->openrect[2];
         x->rect[3] = x->openrect[3];
     }
-    if (dictionary_entryisdictionary(p, gensym("undo")))
-        undomanager_fromdictionary(jpatchercontroller_getundomanager(x->controller), p);
+    if (dictionary_entryisdictionary(p, gensym("undo"))) {
+        // Saved steps replay through the controller: only the edits it records may run.
+        if (t_symbol *foreign = undolog_foreignmessage(p))
+            object_error(&x->ob, "undo not restored: \"%s\" is no edit", foreign->s_name);
+        else
+            undomanager_fromdictionary(jpatchercontroller_getundomanager(x->controller), p);
+    }
     if (x->viewlist && linklist_getsize(x->viewlist) > 0) {
         auto *view = static_cast<t_object *>(linklist_getindex(x->viewlist, 0));
         object_attr_setdouble_array(view, gensym("rect"), 4, x->rect);

@@ -3,19 +3,23 @@
    It owns the patcher's undo manager and its crash-log file (folder id and name), performs
    each edit as a named transaction whose outermost level records one undo step, answers the
    questions the menus ask of the stacks, and keeps the one list of messages it records: only
-   those may be replayed from a crash log. The edit messages that record steps join it with
-   the editing code. Main thread. */
+   those may be replayed from a crash log. Every transaction tells the view (or every view of
+   the patcher) "begintransaction" and "endtransaction"; a pushed step marks the patcher
+   changed. The edit messages live in the jpatchercontroller_*.cpp files beside this one.
+   Main thread. */
 #include "patcher/document/undo_internal.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <string_view>
 #include <vector>
 
 #include "kernel/object/method_cast.h"
+#include "patcher/document/jpatcher_internal.h"
 #include "patcher/document/jpatcher_record.h"
+#include "zol_attr.h"
 #include "zol_systimer.h"
+#include "zol_windows.h"
 
 namespace {
 
@@ -30,10 +34,10 @@ typedef struct jpatchercontroller {
     double lastend;        /* ms: when the last outermost transaction closed; -1: never */
     t_symbol *logname;     /* the crash log's file name, or null */
     int16_t logpath;       /* its folder */
+    t_object *view;        /* the view issuing the edits, or null; not owned */
 } t_jpatchercontroller;
 
 t_class *controller_class = nullptr;
-std::atomic<double (*)(void)> clock_fn{nullptr};  // tests only; relaxed
 
 std::vector<t_symbol *> &recorded_messages()
 {
@@ -43,8 +47,7 @@ std::vector<t_symbol *> &recorded_messages()
 
 double now_ms()
 {
-    double (*clock)(void) = clock_fn.load(std::memory_order_relaxed);
-    return clock ? clock() : systimer_gettime();
+    return systimer_gettime();
 }
 
 t_jpatchercontroller *as_controller(t_object *x)
@@ -103,31 +106,56 @@ void *controller_topserialnumber(t_jpatchercontroller *x) noexcept
     return as_result(undomanager_topserialnumber(x->undomanager));
 }
 
+void tell_views(t_jpatchercontroller *x, bool begin)
+{
+    if (begin) jpatcher_notify_begintransaction(x->patcher, x->view);
+    else jpatcher_notify_endtransaction(x->patcher, x->view);
+}
+
+// Undo and redo tell the views even with nothing to replay, and leave no selection behind.
+t_zol_err replay_top(t_jpatchercontroller *x, bool redo)
+{
+    tell_views(x, true);
+    if (x->view) {
+        object_attr_setvalueof(x->view, gensym("selectedboxes"), 0, nullptr);
+        object_attr_setvalueof(x->view, gensym("selectedlines"), 0, nullptr);
+    }
+    t_zol_err err = redo ? undomanager_redo(x->undomanager) : undomanager_undo(x->undomanager);
+    tell_views(x, false);
+    jpatcher_notifydirty_up(x->patcher);
+    return err;
+}
+
+// -1 with nothing to replay, for callers that want to know.
 void *controller_undo(t_jpatchercontroller *x) noexcept
 {
-    return as_result(undomanager_undo(x->undomanager));
+    return as_result(replay_top(x, false));
 }
 
 void *controller_redo(t_jpatchercontroller *x) noexcept
 {
-    return as_result(undomanager_redo(x->undomanager));
+    return as_result(replay_top(x, true));
 }
 
-void *controller_begintransaction(t_jpatchercontroller *x, t_symbol *name) noexcept
+void *controller_begintransaction(t_jpatchercontroller *x, const char *name) noexcept
 {
-    jpatchercontroller_begintransaction(&x->ob, name ? name->s_name : "");
+    jpatchercontroller_begintransaction(&x->ob, name ? name : "");
     return nullptr;
 }
 
 void *controller_endtransaction(t_jpatchercontroller *x) noexcept
 {
-    jpatchercontroller_endtransaction(&x->ob);
-    return nullptr;
+    return as_result(jpatchercontroller_endtransaction(&x->ob));
 }
 
-void *controller_canceltransaction(t_jpatchercontroller *x) noexcept
+void *controller_canceltransaction(t_jpatchercontroller *x, t_ptr_int undo) noexcept
 {
-    jpatchercontroller_canceltransaction(&x->ob);
+    return as_result(jpatchercontroller_canceltransaction(&x->ob, undo != 0));
+}
+
+void *controller_setpatcherview(t_jpatchercontroller *x, t_object *view) noexcept
+{
+    x->view = view;
     return nullptr;
 }
 
@@ -151,6 +179,10 @@ void jpatchercontroller_initclass(void) noexcept
     class_addcodemethod(c, as_method(controller_begintransaction), "begintransaction");
     class_addcodemethod(c, as_method(controller_endtransaction), "endtransaction");
     class_addcodemethod(c, as_method(controller_canceltransaction), "canceltransaction");
+    class_addcodemethod(c, as_method(controller_setpatcherview), "setpatcherview");
+    jpatchercontroller_geometry_addmethods(c);
+    jpatchercontroller_attrs_addmethods(c);
+    jpatchercontroller_order_addmethods(c);
     class_register(gensym("nobox"), c);
     controller_class = c;
 }
@@ -180,51 +212,132 @@ void jpatchercontroller_begintransaction(t_object *controller, const char *name)
 {
     t_jpatchercontroller *x = as_controller(controller);
     if (!x) return;
-    if (x->depth++ > 0) return;
-    const char *text = name ? name : "";
-    t_object *top = undomanager_getstep(x->undomanager, 0, 0);
-    bool recent = x->lastend >= 0.0 && now_ms() - x->lastend < reopen_ms;
-    if (top && recent && std::string_view(undoable_command_getname(top)) == text) {
-        x->openstep = undomanager_reopen(x->undomanager);
+    if (x->openstep) {
+        ++x->depth;
         return;
     }
-    x->openstep = undoable_command_new(text);
+    t_object *top = undomanager_getstep(x->undomanager, 0, 0);
+    bool recent = x->lastend >= 0.0 && now_ms() < x->lastend + reopen_ms;
+    if (top && name && *undoable_command_getname(top) && recent &&
+        std::string_view(undoable_command_getname(top)) == name)
+        x->openstep = undomanager_reopen(x->undomanager);
+    if (!x->openstep) x->openstep = undoable_command_new(name ? name : "");
+    if (!x->openstep) return;
+    x->depth = 1;
+    tell_views(x, true);
 }
 
-void jpatchercontroller_endtransaction(t_object *controller) noexcept
+t_zol_err jpatchercontroller_endtransaction(t_object *controller) noexcept
 {
     t_jpatchercontroller *x = as_controller(controller);
-    if (!x || x->depth == 0 || --x->depth > 0) return;
+    if (!x || x->depth <= 0) return ZOL_ERR_GENERIC;
+    if (--x->depth > 0) return ZOL_ERR_NONE;
     t_object *step = x->openstep;
     x->openstep = nullptr;
-    x->lastend = now_ms();
-    if (!step) return;
-    undoable_command_droptables(step);
-    if (undoable_command_count(step, 0) > 0) undomanager_push(x->undomanager, step);
-    else object_free(step);
-}
-
-void jpatchercontroller_canceltransaction(t_object *controller) noexcept
-{
-    t_jpatchercontroller *x = as_controller(controller);
-    if (!x || x->depth == 0 || --x->depth > 0) return;
-    t_object *step = x->openstep;
-    x->openstep = nullptr;
-    if (step) {
-        undomanager_revert(x->undomanager, step);
+    bool pushed = step && undoable_command_count(step, 0) > 0;
+    if (pushed) {
+        undoable_command_droptables(step);
+        undomanager_push(x->undomanager, step);
+        x->lastend = now_ms();
+        jpatcher_notifydirty_up(x->patcher);
+    } else if (step) {
         object_free(step);
     }
+    tell_views(x, false);
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err jpatchercontroller_canceltransaction(t_object *controller, int32_t undo) noexcept
+{
+    t_jpatchercontroller *x = as_controller(controller);
+    if (!x || !x->openstep || x->depth <= 0) return ZOL_ERR_GENERIC;
+    if (--x->depth > 0) return ZOL_ERR_NONE;
+    t_object *step = x->openstep;
+    x->openstep = nullptr;
+    if (undo) undomanager_revert(x->undomanager, step);
+    object_free(step);
+    return ZOL_ERR_NONE;
+}
+
+void jpatchercontroller_endorcanceltransaction(t_object *controller, int32_t cancel) noexcept
+{
+    if (jpatchercontroller_isreplaying(controller)) return;
+    if (cancel) jpatchercontroller_canceltransaction(controller, 0);
+    else jpatchercontroller_endtransaction(controller);
+}
+
+int32_t jpatchercontroller_isreplaying(t_object *controller) noexcept
+{
+    t_jpatchercontroller *x = as_controller(controller);
+    return x ? undomanager_isundoingorredoing(x->undomanager) : 0;
+}
+
+int32_t jpatchercontroller_isrestoring(t_object *controller) noexcept
+{
+    t_jpatchercontroller *x = as_controller(controller);
+    return x ? undomanager_isrestoring(x->undomanager) : 0;
+}
+
+// No interface text table is loaded yet: a key names its step by its own text.
+void jpatchercontroller_begintransaction_key(t_object *controller, const char *key) noexcept
+{
+    jpatchercontroller_begintransaction(controller, key ? key : "");
+}
+
+// Commands carry no labels yet: a known command names the step by its name, else "".
+const char *jpatchercontroller_commandlabel(const char *command) noexcept
+{
+    return command && jcommand_lookup(gensym(command)) ? command : "";
+}
+
+void jpatchercontroller_begintransaction_command(t_object *controller,
+                                                 const char *command) noexcept
+{
+    jpatchercontroller_begintransaction(controller, jpatchercontroller_commandlabel(command));
+}
+
+// The menu's title, a blank and the command's label; a part not found is left out. No menu
+// table is loaded yet, so the title part is always missing.
+void jpatchercontroller_begintransaction_menucommand(t_object *controller, const char *,
+                                                     const char *command) noexcept
+{
+    jpatchercontroller_begintransaction(controller, jpatchercontroller_commandlabel(command));
+}
+
+t_zol_err jpatchercontroller_record(t_object *controller, int32_t undo, t_object *send,
+                                    t_undo_key_fn keyfn, t_undo_compare_fn compare) noexcept
+{
+    t_jpatchercontroller *x = as_controller(controller);
+    if (!send) return ZOL_ERR_INVALID_PTR;
+    if (!x || !x->openstep) {
+        object_free(send);
+        return ZOL_ERR_GENERIC;
+    }
+    return undoable_command_add(x->openstep, undo, send, keyfn ? UNDO_ADD_LAST : 0, keyfn,
+                                compare);
+}
+
+void jpatchercontroller_setcategory(t_object *controller, t_symbol *category) noexcept
+{
+    t_jpatchercontroller *x = as_controller(controller);
+    if (x && x->openstep) undoable_command_setcategory(x->openstep, category);
+}
+
+void jpatchercontroller_setpatcherview(t_object *controller, t_object *view) noexcept
+{
+    if (t_jpatchercontroller *x = as_controller(controller)) x->view = view;
+}
+
+t_object *jpatchercontroller_getpatcherview(t_object *controller) noexcept
+{
+    t_jpatchercontroller *x = as_controller(controller);
+    return x ? x->view : nullptr;
 }
 
 t_object *jpatchercontroller_getopenstep(t_object *controller) noexcept
 {
     t_jpatchercontroller *x = as_controller(controller);
     return x ? x->openstep : nullptr;
-}
-
-void jpatchercontroller_setclock(double (*clock)(void)) noexcept
-{
-    clock_fn.store(clock, std::memory_order_relaxed);
 }
 
 void jpatchercontroller_addrecordedmessage(t_symbol *message) noexcept

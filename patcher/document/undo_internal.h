@@ -55,6 +55,9 @@ typedef int32_t (*t_undo_compare_fn)(t_object *existing, t_object *fresh);
 ZOL_INTERNAL t_zol_err undoable_command_add(t_object *step, int32_t undo, t_object *invocation,
                                             int32_t flags, t_undo_key_fn keyfn,
                                             t_undo_compare_fn compare) ZOL_NOEXCEPT;
+/* The invocation recorded under key on the do list (undo 0) or undo list, or null. */
+ZOL_INTERNAL t_object *undoable_command_findkey(t_object *step, int32_t undo,
+                                                t_symbol *key) ZOL_NOEXCEPT;
 /* Drops the key tables (when the transaction closes). */
 ZOL_INTERNAL void undoable_command_droptables(t_object *step) ZOL_NOEXCEPT;
 /* Clones of other's undo invocations go in front of step's undo list, in their order. */
@@ -123,16 +126,56 @@ ZOL_INTERNAL void undomanager_setrestoring(t_object *manager, int32_t on,
 ZOL_INTERNAL t_object *jpatchercontroller_new(t_object *patcher) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_object *jpatchercontroller_getundomanager(t_object *controller) ZOL_NOEXCEPT;
 /* Transactions: the outermost begin makes a step named name, or reopens the top undo step when
-   it has that name and the last transaction ended less than 200 ms before; the outermost end
-   pushes the step when its do list holds anything, else frees it; cancel runs the open step's
-   undo list and frees it. The step being recorded, or null. */
+   it has that (non-empty) name and the last push was less than 200 ms before; the outermost end
+   pushes the step when its do list holds anything (marking the patcher changed), else frees
+   it; both tell the views. Cancel drops a level and, at the outermost, frees the open step,
+   running its undo list first when undo is set. End and cancel answer -1 with nothing open.
+   The step being recorded, or null. */
 ZOL_INTERNAL void jpatchercontroller_begintransaction(t_object *controller,
                                                       const char *name) ZOL_NOEXCEPT;
-ZOL_INTERNAL void jpatchercontroller_endtransaction(t_object *controller) ZOL_NOEXCEPT;
-ZOL_INTERNAL void jpatchercontroller_canceltransaction(t_object *controller) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_zol_err jpatchercontroller_endtransaction(t_object *controller) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_zol_err jpatchercontroller_canceltransaction(t_object *controller,
+                                                            int32_t undo) ZOL_NOEXCEPT;
+/* Nothing while replaying; else ends, or with cancel drops without replaying. */
+ZOL_INTERNAL void jpatchercontroller_endorcanceltransaction(t_object *controller,
+                                                            int32_t cancel) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_object *jpatchercontroller_getopenstep(t_object *controller) ZOL_NOEXCEPT;
-/* The millisecond clock of the 200 ms rule (null: the system's). Tests. */
-ZOL_INTERNAL void jpatchercontroller_setclock(double (*clock)(void)) ZOL_NOEXCEPT;
+/* While undo or redo runs a step's sends (edits then record nothing), and while a crash log is
+   replayed. */
+ZOL_INTERNAL int32_t jpatchercontroller_isreplaying(t_object *controller) ZOL_NOEXCEPT;
+ZOL_INTERNAL int32_t jpatchercontroller_isrestoring(t_object *controller) ZOL_NOEXCEPT;
+/* Transaction names: by key of the interface texts (the key's own text while there is no
+   table), by the label of a menu command ("" for a command that does not exist), by a menu's
+   title and a command's label (parts not found left out). */
+ZOL_INTERNAL void jpatchercontroller_begintransaction_key(t_object *controller,
+                                                          const char *key) ZOL_NOEXCEPT;
+ZOL_INTERNAL const char *jpatchercontroller_commandlabel(const char *command) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatchercontroller_begintransaction_command(t_object *controller,
+                                                              const char *command) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatchercontroller_begintransaction_menucommand(
+    t_object *controller, const char *menu, const char *command) ZOL_NOEXCEPT;
+/* Adds send to the open step's do list (undo 0, appended) or undo list (put first). With a
+   key function the do list keeps the latest of equal sends and the undo list the first. The
+   send is the step's, or freed: -1 when no transaction is open. */
+ZOL_INTERNAL t_zol_err jpatchercontroller_record(t_object *controller, int32_t undo,
+                                                 t_object *send, t_undo_key_fn keyfn,
+                                                 t_undo_compare_fn compare) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatchercontroller_setcategory(t_object *controller,
+                                                 t_symbol *category) ZOL_NOEXCEPT;
+/* The view issuing the edits (not owned): it hears the transactions alone and selects what
+   undo and redo change. */
+ZOL_INTERNAL void jpatchercontroller_setpatcherview(t_object *controller,
+                                                    t_object *view) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_object *jpatchercontroller_getpatcherview(t_object *controller) ZOL_NOEXCEPT;
+/* The edit messages of the class, by family (jpatchercontroller_*.cpp). */
+ZOL_INTERNAL void jpatchercontroller_geometry_addmethods(t_class *c) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatchercontroller_attrs_addmethods(t_class *c) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatchercontroller_order_addmethods(t_class *c) ZOL_NOEXCEPT;
+/* The atoms of a stored send; not owned. */
+ZOL_INTERNAL int32_t invocation_getargs(t_object *invocation, t_atom **av) ZOL_NOEXCEPT;
+/* The first message of a saved "undo" dictionary's steps that the controller does not record,
+   or null: such steps must not be replayed. */
+ZOL_INTERNAL t_symbol *undolog_foreignmessage(t_dictionary *d) ZOL_NOEXCEPT;
 /* The messages the controller records and so may replay from a crash log. */
 ZOL_INTERNAL void jpatchercontroller_addrecordedmessage(t_symbol *message) ZOL_NOEXCEPT;
 ZOL_INTERNAL int32_t jpatchercontroller_recordsmessage(t_symbol *message) ZOL_NOEXCEPT;

@@ -107,8 +107,9 @@ void write_text(t_object *controller, t_handle text)
     writes.fetch_add(1, std::memory_order_relaxed);
 }
 
-// The first message of the log that the controller does not record, or null.
-t_symbol *foreign_message(t_dictionary *log)
+}  // namespace
+
+t_symbol *undolog_foreignmessage(t_dictionary *log) noexcept
 {
     t_object *inner = nullptr;
     if (dictionary_getdictionary(log, gensym("undo"), &inner) != ZOL_ERR_NONE || !inner)
@@ -139,6 +140,8 @@ t_symbol *foreign_message(t_dictionary *log)
     }
     return nullptr;
 }
+
+namespace {
 
 t_dictionary *read_log(t_object *controller)
 {
@@ -215,7 +218,7 @@ void jpatchercontroller_restore(t_object *controller) noexcept
     bool empty = undomanager_count(manager, 0) == 0 && undomanager_count(manager, 1) == 0;
     if (*jpatchercontroller_getlogname(controller) && empty) {
         if (t_dictionary *log = read_log(controller)) {
-            if (t_symbol *message = foreign_message(log))
+            if (t_symbol *message = undolog_foreignmessage(log))
                 object_error(jpatchercontroller_getpatcher(controller),
                              "%s: not restored: \"%s\" is no edit", 
                              jpatchercontroller_getlogname(controller), message->s_name);

@@ -198,6 +198,13 @@ t_symbol *invocation_getmessage(t_object *invocation) noexcept
     return x ? x->message : nullptr;
 }
 
+int32_t invocation_getargs(t_object *invocation, t_atom **av) noexcept
+{
+    t_invocation *x = as_invocation(invocation);
+    if (av) *av = x ? x->av : nullptr;
+    return x ? x->ac : 0;
+}
+
 t_object *invocation_fromdictionary(t_object *receiver, t_dictionary *d) noexcept
 {
     t_symbol *message = nullptr;
@@ -371,6 +378,15 @@ t_zol_err undoable_command_add(t_object *step, int32_t undo, t_object *invocatio
     else linklist_append(list, invocation);
     if (key && *keys) hashtab_storeflags(*keys, key, invocation, ZOL_OBJ_FLAG_REF);
     return ZOL_ERR_NONE;
+}
+
+t_object *undoable_command_findkey(t_object *step, int32_t undo, t_symbol *key) noexcept
+{
+    t_undoable_command *x = as_command(step);
+    t_hashtab *keys = x ? (undo ? x->undokeys : x->dokeys) : nullptr;
+    t_object *found = nullptr;
+    if (!keys || !key || hashtab_lookup(keys, key, &found) != ZOL_ERR_NONE) return nullptr;
+    return found;
 }
 
 void undoable_command_droptables(t_object *step) noexcept

@@ -86,6 +86,32 @@ t_zol_err selectedboxes_get(ViewObject *x, t_object *, int32_t *ac, t_atom **av)
     return ZOL_ERR_NONE;
 }
 
+// Setting either selection attribute to no values clears the selection.
+t_zol_err selection_set(ViewObject *x, t_object *, int32_t ac, t_atom *) noexcept
+{
+    if (ac == 0) x->selection->clear();
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err selectedlines_get(ViewObject *, t_object *, int32_t *ac, t_atom **) noexcept
+{
+    *ac = 0;
+    return ZOL_ERR_NONE;
+}
+
+// What the edit controller selects while undo or redo runs.
+void *record_select(ViewObject *x, t_object *thing) noexcept
+{
+    x->notes->push_back({"selectbox", "", thing, 0});
+    return nullptr;
+}
+
+void *record_selectline(ViewObject *x, t_object *thing) noexcept
+{
+    x->notes->push_back({"selectline", "", thing, 0});
+    return nullptr;
+}
+
 void record(ViewObject *x, t_symbol *s, int32_t ac, t_atom *av) noexcept
 {
     t_linklist *cords = jpatcher_cordlist(x->patcher);
@@ -117,7 +143,11 @@ t_class *view_class()
         class_addattr(made, attr_offset_new("presentation", chr, 0, nullptr, nullptr,
                                             offsetof(ViewObject, presentation)));
         class_addattr(made, attribute_new("selectedboxes", gensym("object"), 0,
-                                          as_method(selectedboxes_get), nullptr));
+                                          as_method(selectedboxes_get), as_method(selection_set)));
+        class_addattr(made, attribute_new("selectedlines", gensym("object"), 0,
+                                          as_method(selectedlines_get), as_method(selection_set)));
+        class_addcodemethod(made, as_method(record_select), "selectbox");
+        class_addcodemethod(made, as_method(record_selectline), "selectline");
         class_register(gensym("nobox"), made);
         return made;
     }();

@@ -3,7 +3,9 @@
    "patchernotify" it is sent, in order, so tests see what a patcher tells its views. Attach it
    with jpatcher_addview; it detaches itself when freed. It also has the view state a patcher
    asks about (visible, in a window, locked, presentation, the selected boxes) and records
-   "tinge", "fadetinge", "vis" and "insertobj" (its atoms and point) as notes of their own.
+   "tinge", "fadetinge", "vis" and "insertobj" (its atoms and point) as notes of their own, and
+   "selectbox"/"selectline" (the item) as the edit controller selects while it replays;
+   setting "selectedboxes" or "selectedlines" to nothing clears the selection.
    Given a graphics context it answers "getjgraphics" with it, as a view does while it paints,
    so boxes draw into it. Main thread. */
 #pragma once
@@ -36,6 +38,7 @@ public:
     void setLocked(bool locked);
     void setPresentation(bool presentation);
     void select(const std::vector<t_object *> &boxes);
+    const std::vector<t_object *> &selected() const { return selection; }
     /* The context boxes paint into (not owned); null: the view draws nothing. */
     void setGraphics(t_jgraphics *g);
 

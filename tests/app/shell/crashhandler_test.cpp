@@ -13,12 +13,14 @@
 #include <time.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
 #include <signal.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/shell/crashhandler_internal.h"
@@ -193,6 +195,18 @@ TEST(CrashHandler, TwoProcessesInOneSecondLeaveOneFile)
             ASSERT_EQ(0, posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, environ));
             children.push_back(child);
         }
+        // Both must be waiting before the file appears: a child still starting would crash
+        // on its own, late.
+        auto ready = [&] {
+            int n = 0;
+            for (const auto &entry : std::filesystem::directory_iterator(config.path()))
+                n += entry.path().filename().string().rfind("go.ready.", 0) == 0 ? 1 : 0;
+            return n;
+        };
+        const auto guard = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (ready() < 2 && std::chrono::steady_clock::now() < guard)
+            std::this_thread::yield();
+        ASSERT_EQ(2, ready()) << "a child never started waiting";
         config.addFile("go");
         for (pid_t child : children) {
             int status = wait_for(child);

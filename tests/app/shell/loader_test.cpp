@@ -7,10 +7,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "app/shell/app_hooks.h"
 #include "app/shell/loader.h"
 #include "kernel/files/specialfolders_internal.h"
 #include "kernel/object/class_internal.h"
@@ -569,6 +571,96 @@ TEST_F(Loader, OpenFileLoadsAModule)
     int32_t before = loadtest_entry_calls();
     EXPECT_EQ(1, loader_openfile("zol_loadtest.zxt64", module_path));
     EXPECT_LT(before, loadtest_entry_calls());
+}
+
+}  // namespace
+
+namespace {
+
+// The name table as start-up files fill it: class name to the file that defines it.
+const std::map<std::string, std::string> &table_entries()
+{
+    static const std::map<std::string, std::string> entries = {
+        {"zol_bytable_first", "zol_oldstyle"},
+        {"zol_bytable_second", "zol_oldstyle"},
+        {"zol_bytable_suffixed", "zol_oldstyle.zxt64"},
+        {"zol_bytable_missing", "zol_nosuchmodule"},
+        {"zol_bytable_text", "zol_oldfile"},
+    };
+    return entries;
+}
+
+int32_t table_lookup(t_symbol *classname, t_symbol **file, t_symbol **, t_symbol **)
+{
+    auto found = table_entries().find(classname->s_name);
+    if (found == table_entries().end()) return -1;
+    if (file) *file = gensym(found->second.c_str());
+    return 0;
+}
+
+class LoaderNameTable : public Loader {
+protected:
+    void SetUp() override
+    {
+        Loader::SetUp();
+        saved = app_hooks.nametab_lookup;
+        app_hooks.nametab_lookup = table_lookup;
+    }
+    void TearDown() override
+    {
+        app_hooks.nametab_lookup = saved;
+        Loader::TearDown();
+    }
+    decltype(app_hooks.nametab_lookup) saved = nullptr;
+};
+
+// A name the table maps to a module's file loads that module, once, and becomes an alias of
+// the class the file defines.
+TEST_F(LoaderNameTable, NamesMappedToAFileLoadItsModule)
+{
+    struct Case {
+        const char *name;
+        bool found;
+    };
+    const Case cases[] = {
+        {"zol_bytable_first", true},
+        {"zol_bytable_second", true},  // the module is loaded by now
+        {"zol_bytable_suffixed", true},
+        {"zol_bytable_missing", false},
+        {"zol_bytable_unlisted", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        t_class *found = class_findbyname(box(), gensym(c.name));
+        if (!c.found) {
+            EXPECT_EQ(nullptr, found);
+            continue;
+        }
+        ASSERT_NE(nullptr, found);
+        t_class *own = class_getifloaded(box(), gensym("zol_oldstyle"));
+        ASSERT_NE(nullptr, own);
+        EXPECT_EQ(gensym(c.name), found->c_sym);
+        EXPECT_EQ(own->c_messlist, found->c_messlist);  // an alias shares the class's messages
+    }
+}
+
+// Box text goes the same way: the object is made by the class the table's file defines, and the
+// name typed becomes its alias.
+TEST_F(LoaderNameTable, BoxTextMappedToAFileMakesItsObject)
+{
+    t_atom argument;
+    atom_setsym(&argument, gensym("zol_bytable_text"));
+    t_object *x = loader_newobject(gensym("zol_bytable_text"), 1, &argument);
+    ASSERT_NE(nullptr, x);
+    t_class *own = class_getifloaded(box(), gensym("zol_oldnamed"));
+    ASSERT_NE(nullptr, own);
+    EXPECT_EQ(own, object_class(x));
+    object_free(x);
+    auto *again = static_cast<t_object *>(
+        object_new_typed(box(), gensym("zol_bytable_text"), 1, &argument));
+    ASSERT_NE(nullptr, again);
+    EXPECT_EQ(own, object_class(again));
+    object_free(again);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* A child for the crash handler tests: installs the handler as zolrt does, then crashes as
    its argument says: "segv" (one thread), "threads" (two threads at once), "abort", or
-   "wait <file>" (waits for the file to exist, then faults, so two processes crash together).
+   "wait <file>" (writes "<file>.ready.<pid>", waits for the file to exist, then faults, so two
+   processes crash together).
    "inside-segv" and "inside-abort" crash that way and then fault again inside the handler,
    while it writes the backtrace: the probe's own backtrace_symbols_fd takes the place of the C
    library's for the handler and faults instead. */
@@ -11,7 +12,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <cstdio>
 #include <filesystem>
+#include <string>
 #include <thread>
 
 #include "app/shell/crashhandler_internal.h"
@@ -62,6 +65,10 @@ int main(int argc, char **argv)
     }
     if (std::strcmp(mode, "abort") == 0) std::abort();
     if (std::strcmp(mode, "wait") == 0 && argc > 2) {
+        // Says it is waiting, so the test starts both crashes only once both are ready.
+        std::string ready = std::string(argv[2]) + ".ready." + std::to_string(getpid());
+        std::FILE *mark = std::fopen(ready.c_str(), "w");
+        if (mark) std::fclose(mark);
         while (!std::filesystem::exists(argv[2])) std::this_thread::yield();
     }
     fault();

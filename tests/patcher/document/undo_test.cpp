@@ -10,6 +10,7 @@
 
 #include "kernel/object/method_cast.h"
 #include "patcher/document/jpatcher_record.h"
+#include "kernel/sched/scheduler_internal.h"
 #include "patcher/document/undo_internal.h"
 #include "patcher_fixture.h"
 #include "support/console_capture.h"
@@ -97,14 +98,14 @@ protected:
         target = static_cast<t_object *>(object_alloc(target_class()));
         received().clear();
         fake_now = 1000.0;
-        jpatchercontroller_setclock(fake_clock);
+        systimer_settimesource(fake_clock);
         p = patcher();
         controller = static_cast<t_object *>(object_attr_getobj(p, gensym("controller")));
         manager = jpatchercontroller_getundomanager(controller);
     }
     void TearDown() override
     {
-        jpatchercontroller_setclock(nullptr);
+        systimer_settimesource(nullptr);
         PatcherTest::TearDown();
         object_free(target);
     }
@@ -289,7 +290,7 @@ TEST_F(Undo, CancelRunsTheUndoListAndFreesTheStep)
     undoable_command_add(step, 1, set_send(target, "x", 0), 0, nullptr, nullptr);
     received().clear();
     watched_manager = manager;  // the controller records nothing while it replays
-    jpatchercontroller_canceltransaction(controller);
+    jpatchercontroller_canceltransaction(controller, 1);
     watched_manager = nullptr;
     EXPECT_EQ((std::vector<std::string>{"set x 0 (replaying)"}), received());
     EXPECT_EQ(0, undomanager_count(manager, 0));

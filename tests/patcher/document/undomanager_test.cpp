@@ -50,9 +50,9 @@ const char *const saved_stacks =
     "{\"undo\":{\"savedserialnumber\":4,"
     "\"undostack\":["
     "{\"name\":\"Move\",\"serialnumber\":6,"
-    "\"do_invocations\":[{\"message\":\"moveboxes\",\"arguments\":[\"obj-1\",10,{\"k\":1}]}],"
-    "\"undo_invocations\":[{\"message\":\"moveboxes\",\"arguments\":[\"obj-1\",-10]},"
-    "{\"message\":\"redraw\"}]},"
+    "\"do_invocations\":[{\"message\":\"setboxrect\",\"arguments\":[\"obj-1\",10,{\"k\":1}]}],"
+    "\"undo_invocations\":[{\"message\":\"setboxrect\",\"arguments\":[\"obj-1\",-10]},"
+    "{\"message\":\"setzorder\"}]},"
     "{\"name\":\"New Object\",\"serialnumber\":5}],"
     "\"redostack\":[{\"name\":\"Delete\",\"serialnumber\":7}]}}";
 
@@ -75,9 +75,9 @@ TEST_F(UndoRestore, SavedStacksAnswerTheMenus)
     t_object *move = undomanager_getstep(manager_of(p), 0, 0);
     ASSERT_EQ(1, undoable_command_count(move, 0));
     ASSERT_EQ(2, undoable_command_count(move, 1));
-    EXPECT_EQ(gensym("moveboxes"),
+    EXPECT_EQ(gensym("setboxrect"),
               invocation_getmessage(undoable_command_getinvocation(move, 0, 0)));
-    EXPECT_EQ(gensym("redraw"), invocation_getmessage(undoable_command_getinvocation(move, 1, 1)));
+    EXPECT_EQ(gensym("setzorder"), invocation_getmessage(undoable_command_getinvocation(move, 1, 1)));
 }
 
 TEST_F(UndoRestore, EmptyPatcherHasEmptyStacks)
@@ -121,12 +121,12 @@ TEST_F(UndoRestore, SendsWithoutAMessageAreDropped)
 {
     Dict d(dictionary_fromjsontext(
         "{\"undo\":{\"undostack\":[{\"name\":\"S\",\"do_invocations\":"
-        "[{\"arguments\":[1]},{\"message\":\"\"},5,{\"message\":\"ok\"}]}]}}"));
+        "[{\"arguments\":[1]},{\"message\":\"\"},5,{\"message\":\"setattr\"}]}]}}"));
     t_object *p = keep(patcher_new_from(reinterpret_cast<t_object *>(d.get())));
     ASSERT_NE(nullptr, p);
     t_object *step = undomanager_getstep(manager_of(p), 0, 0);
     ASSERT_EQ(1, undoable_command_count(step, 0));
-    EXPECT_EQ(gensym("ok"), invocation_getmessage(undoable_command_getinvocation(step, 0, 0)));
+    EXPECT_EQ(gensym("setattr"), invocation_getmessage(undoable_command_getinvocation(step, 0, 0)));
 }
 
 TEST_F(UndoRestore, DictionaryWithoutUndoLeavesTheStacks)
@@ -150,7 +150,7 @@ std::vector<std::string> &heard()
     return lines;
 }
 
-void *listener_moveboxes(t_object *, t_symbol *s, int32_t ac, t_atom *av) noexcept
+void *listener_setboxrect(t_object *, t_symbol *s, int32_t ac, t_atom *av) noexcept
 {
     std::string line = s->s_name;
     for (int32_t i = 0; i < ac; ++i) {
@@ -173,7 +173,7 @@ t_class *listener_class()
     static t_class *c = [] {
         t_class *made =
             class_new("zpundolistener", nullptr, nullptr, sizeof(t_object), nullptr, 0);
-        class_addmethod(made, as_method(listener_moveboxes), "moveboxes", ZOL_ARG_GIMME, 0);
+        class_addmethod(made, as_method(listener_setboxrect), "setboxrect", ZOL_ARG_GIMME, 0);
         class_register(gensym("nobox"), made);
         return made;
     }();
@@ -185,15 +185,15 @@ TEST(UndoSends, InvokeSendsItsOwnCopyToTheReceiver)
     t_object *receiver = static_cast<t_object *>(object_alloc(listener_class()));
     ASSERT_NE(nullptr, receiver);
     Dict form(dictionary_fromjsontext(
-        "{\"message\":\"moveboxes\",\"arguments\":[\"obj-2\",-3,{\"k\":8}]}"));
+        "{\"message\":\"setboxrect\",\"arguments\":[\"obj-2\",-3,{\"k\":8}]}"));
     t_object *send = invocation_fromdictionary(receiver, form.get());
     ASSERT_NE(nullptr, send);
     form.reset();  // the send holds copies, not the saved form's objects
     heard().clear();
     object_method(send, gensym("invoke"));
     object_method(send, gensym("invoke"));
-    EXPECT_EQ((std::vector<std::string>{"moveboxes obj-2 -3 dict:k=8",
-                                        "moveboxes obj-2 -3 dict:k=8"}),
+    EXPECT_EQ((std::vector<std::string>{"setboxrect obj-2 -3 dict:k=8",
+                                        "setboxrect obj-2 -3 dict:k=8"}),
               heard());
     object_free(send);
     object_free(receiver);

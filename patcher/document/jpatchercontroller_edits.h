@@ -1,0 +1,158 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* What the edit message files of the controller share: box atoms resolved and turned into
+   reference dictionaries, rectangle reading, typed sends to the controller, and the keys that
+   keep one stored send per box and attribute while a transaction is open. Main thread. */
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "patcher/document/jpatcher_internal.h"
+#include "patcher/document/undo_internal.h"
+#include "zol_attr.h"
+
+namespace controller_edits {
+
+inline t_object *patcher_of(t_object *controller)
+{
+    return jpatchercontroller_getpatcher(controller);
+}
+
+inline t_object *resolve(t_object *controller, t_atom *a)
+{
+    return jpatcher_resolveboxatom(patcher_of(controller), a);
+}
+
+// An object atom holding a new reference dictionary for thing (the send owns it), or a symbol
+// atom of "" when none can be made.
+inline t_atom reference_atom(t_object *controller, t_object *thing)
+{
+    t_atom a;
+    t_dictionary *d = jpatcher_reference_todictionary(patcher_of(controller), thing);
+    if (d) atom_setobj(&a, d);
+    else atom_setsym(&a, gensym(""));
+    return a;
+}
+
+// The text a box atom names the box by: its id, or a reference's "id" (cords by their ends).
+inline std::string box_key(t_atom *a)
+{
+    if (atom_gettype(a) == atomtype_sym) return atom_getsym(a)->s_name;
+    auto *o = atom_gettype(a) == atomtype_obj ? static_cast<t_object *>(atom_getobj(a)) : nullptr;
+    if (!o || !object_classname_compare(o, gensym("dictionary"))) return "";
+    auto *d = reinterpret_cast<t_dictionary *>(o);
+    std::string key;
+    for (const char *name : {"id", "box1", "outletnum", "box2", "inletnum"}) {
+        t_atom value;
+        if (dictionary_getatom(d, gensym(name), &value) != ZOL_ERR_NONE) continue;
+        if (atom_gettype(&value) == atomtype_sym) key += atom_getsym(&value)->s_name;
+        else key += std::to_string(atom_getlong(&value));
+        key += '\x1f';
+    }
+    return key;
+}
+
+inline t_symbol *rect_attribute(t_atom *a)
+{
+    if (atom_gettype(a) == atomtype_sym) return atom_getsym(a);
+    if (atom_gettype(a) == atomtype_obj && atom_getobj(a)) {
+        auto *o = static_cast<t_object *>(atom_getobj(a));
+        if (object_classname_compare(o, gensym("string"))) {
+            t_symbol *text = object_attr_getsym(o, gensym("text"));
+            if (text) return text;
+        }
+    }
+    return gensym("");
+}
+
+// The rectangle attribute a view shows: presentation or patching.
+inline t_symbol *view_rect_attribute(t_object *view)
+{
+    return view && object_attr_getlong(view, gensym("presentation")) ? gensym("presentation_rect")
+                                                                      : gensym("patching_rect");
+}
+
+inline void read_rect(t_object *box, t_symbol *which, double rect[4])
+{
+    rect[0] = rect[1] = rect[2] = rect[3] = 0.0;
+    object_attr_getdouble_array(box, which, 4, rect);
+}
+
+// Sends the controller one of its typed messages; answers the message's result.
+inline t_atom_long send(t_object *controller, const char *message, std::vector<t_atom> &atoms)
+{
+    t_atom result;
+    atom_setlong(&result, 0);
+    object_method_typed(controller, gensym(message), static_cast<int32_t>(atoms.size()),
+                        atoms.data(), &result);
+    return atom_getlong(&result);
+}
+
+inline t_zol_err answer(t_atom *rv, t_zol_err err)
+{
+    if (rv) atom_setlong(rv, err);
+    return err;
+}
+
+// While replaying, what undo or redo changes is selected in the controller's view.
+inline void select_in_view(t_object *controller, t_object *thing, bool cord)
+{
+    t_object *view = jpatchercontroller_getpatcherview(controller);
+    if (view && thing && !jpatchercontroller_isrestoring(controller))
+        object_method(view, gensym(cord ? "selectline" : "selectbox"), thing);
+}
+
+// Opens a transaction unless replaying; answers whether it did (and so whether to record).
+inline bool open_unless_replaying(t_object *controller, void (*begin)(t_object *, const char *),
+                                  const char *name)
+{
+    if (jpatchercontroller_isreplaying(controller)) return false;
+    begin(controller, name);
+    return true;
+}
+
+// The class's edit messages of one family; those undo stores as sends join the controller's
+// replayable list.
+struct EditMessage {
+    const char *name;
+    method fn;
+    bool recorded;
+};
+
+template <size_t N>
+void add_edit_messages(t_class *c, const EditMessage (&messages)[N])
+{
+    for (const EditMessage &m : messages) {
+        class_addmethod(c, m.fn, m.name, ZOL_ARG_GIMMEBACK, 0);
+        if (m.recorded) jpatchercontroller_addrecordedmessage(gensym(m.name));
+    }
+}
+
+}  // namespace controller_edits
+
+/* Records the rectangles of boxes (resolved from atoms) as "setboxrect" sends with flags 1 on
+   the do list (latest kept) or the undo list (first kept). */
+ZOL_INTERNAL void jpatchercontroller_recordboxrects(t_object *controller, int32_t undo,
+                                                   t_symbol *which, int32_t ac,
+                                                   t_atom *av) ZOL_NOEXCEPT;
+/* Records the present value of attribute of boxes as one "setattr" send. -1 when no step is
+   open or nothing is given. */
+ZOL_INTERNAL t_zol_err jpatchercontroller_recordattrstate(t_object *controller, int32_t undo,
+                                                          int32_t ac, t_atom *boxes,
+                                                          t_symbol *attribute) ZOL_NOEXCEPT;
+/* Performs "setattr" on boxes; answers what it answers. */
+ZOL_INTERNAL t_zol_err jpatchercontroller_setattr(t_object *controller, int32_t boxcount,
+                                                  t_atom *boxes, t_symbol *attribute,
+                                                  t_atom_long inherit, int32_t ac,
+                                                  t_atom *av) ZOL_NOEXCEPT;
+/* Opens a transaction named by key "saveboxrects" and records the boxes' rectangles on the
+   undo list. */
+ZOL_INTERNAL void jpatchercontroller_saveboxrects(t_object *controller, t_symbol *which,
+                                                  int32_t ac, t_atom *av) ZOL_NOEXCEPT;
+/* Returns boxes to their default appearance, as one step. */
+ZOL_INTERNAL t_zol_err jpatchercontroller_setdefaults(t_object *controller, int32_t ac,
+                                                      t_atom *av) ZOL_NOEXCEPT;
+/* Performs "setboxrect" with the values. */
+ZOL_INTERNAL t_zol_err jpatchercontroller_setboxrect_values(t_object *controller, t_object *box,
+                                                            t_symbol *which, const double *rect,
+                                                            int32_t flags) ZOL_NOEXCEPT;
