@@ -3,6 +3,7 @@
    class name, collectives, packages, module properties, text preference files, translations and
    the debugger's settings. Installed when the library loads, before start-up runs. */
 #include "app/prefs/collectives_internal.h"
+#include "app/prefs/defaults_internal.h"
 #include "app/prefs/packages_internal.h"
 #include "app/prefs/textprefs_internal.h"
 #include "app/prefs/translation_internal.h"
@@ -38,6 +39,8 @@ void after_debugger()
     k.packages_getpackagepath = packages_getpackagepath;
     k.module_readproperties = module_readproperties;
     k.textpreferences_read = textpreferences_read;
+    k.defaults_store = defaults_store;
+    k.defaults_addclassattr = defaults_addclassattr;
     return true;
 }();
 

@@ -56,6 +56,9 @@ ZOL_API void *proxy_insert(void *owner, int32_t number, int32_t *location,
 ZOL_API void *proxy_new_forinlet(void *owner, int32_t number, int32_t *location,
                                  t_inlet *inlet) ZOL_NOEXCEPT;
 ZOL_API void proxy_setinletptr(void *proxy, t_inlet *inlet) ZOL_NOEXCEPT;
+/* The inlet the proxy receives through (made by proxy_new or set by proxy_setinletptr), or
+   null when it has none or proxy is not a proxy. */
+ZOL_API t_inlet *proxy_getinletptr(void *proxy) ZOL_NOEXCEPT;
 ZOL_API void *proxy_alloc(void *owner, int32_t number, int32_t *location) ZOL_NOEXCEPT;
 ZOL_API void proxy_delete(void *proxy) ZOL_NOEXCEPT;
 /* This thread's current inlet number when its current proxy serves x, else 0. */

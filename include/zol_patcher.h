@@ -37,6 +37,12 @@ ZOL_API t_object *newobject_fromdictionary(t_object *patcher, t_dictionary *d) Z
    text. */
 ZOL_API t_object *newobject_strformat(t_object *patcher, const char *format,
                                       ...) ZOL_NOEXCEPT ZOL_FORMAT(2, 3);
+/* Makes a box in patcher from its box text alone, as typed into a new box: a class name and
+   its arguments become an object box's "text" (a text starting with "newobj" is read as
+   attribute arguments), cut at 4,095 bytes. The box, or null; posts nothing itself. */
+ZOL_API t_object *newobject_fromboxtext(t_object *patcher, const char *text) ZOL_NOEXCEPT;
+/* Binds x as the obex prototype the next new patcher takes; answers the previous binding. */
+ZOL_API t_object *jpatcher_setnextobexprototype(t_object *x) ZOL_NOEXCEPT;
 /* name when no box of the patcher has it as scripting name, else the first of name[1],
    name[2], ... that none has; null when the name with its suffix exceeds 511 characters. */
 ZOL_API t_symbol *jpatcher_uniqueboxname(t_object *patcher, t_symbol *name) ZOL_NOEXCEPT;

@@ -330,6 +330,12 @@ t_object *loader_newobject(t_symbol *classname, int16_t ac, t_atom *av) noexcept
         override_path = 0;
         char fullname[ZOL_PATH_MAX];
         found = path_topathname(path, name, fullname) == 0;
+        // A module is asked for by its class name: its file carries the module suffix.
+        if (!found && type == ZOL_FILETYPE_MODULE &&
+            std::strlen(name) + sizeof ".zxt64" <= sizeof name) {
+            std::strcat(name, ".zxt64");
+            found = path_topathname(path, name, fullname) == 0;
+        }
     } else {
         found = locatefile_search(name, &path, &type, class_file_types, class_file_type_count,
                                   0) == 0;

@@ -24,8 +24,11 @@ namespace {
 constexpr size_t properties_max = 65536;  // bytes of a module's properties text
 constexpr int32_t table_slots = 7;
 
-// Module file name → its property table (kept until quit).
-std::unordered_map<t_symbol *, t_hashtab *> cache;
+// Module file name → its property table (kept until quit). Never destroyed: a process that
+// ends without the quit tasks (a child that exits) must not see its tables orphaned by the
+// map's own destructor.
+using Cache = std::unordered_map<t_symbol *, t_hashtab *>;
+Cache &cache = *new Cache;
 bool quit_task_installed = false;
 
 void *free_cache_task(void *)

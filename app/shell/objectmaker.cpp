@@ -11,6 +11,7 @@
 #include "kernel/object/creator_internal.h"
 #include "kernel/object/method_cast.h"
 #include "patcher/objects/builtin_classes_internal.h"
+#include "patcher/objects/number_classes_internal.h"
 #include "patcher/objects/routing_classes_internal.h"
 #include "patcher/objects/small_classes_internal.h"
 #include "zol_loader.h"
@@ -76,6 +77,11 @@ void *maker_stripnote(t_object *, t_symbol *, int32_t, t_atom *) noexcept
     return answer(stripnote_make());
 }
 
+void *maker_float(t_object *, t_symbol *s, int32_t ac, t_atom *av) noexcept
+{
+    return answer(float_make(s, ac, av));
+}
+
 void add(t_class *c, method function, const char *name)
 {
     if (!class_findmess(c, gensym(name))) class_addmethod(c, function, name, ZOL_ARG_GIMME, 0);
@@ -94,6 +100,8 @@ void objectmaker_addentries(t_class *c) noexcept
     add(c, as_method(maker_swap), "swap");
     add(c, as_method(maker_fswap), "fswap");
     add(c, as_method(maker_stripnote), "stripnote");
+    add(c, as_method(maker_float), "float");
+    add(c, as_method(maker_float), "f");
     add(c, as_method(maker_anything), "anything");
 }
 

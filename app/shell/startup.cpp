@@ -56,6 +56,7 @@
 #include "kernel/sched/scheduler_internal.h"
 #include "kernel/sched/systhread_internal.h"
 #include "kernel/sched/systimer_internal.h"
+#include "outside/pattr_internal.h"
 #include "outside/yaml_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/document/clipboard_internal.h"
@@ -157,6 +158,8 @@ void early_kernel_classes()
 {
     dict_initclass();
     yaml_initclass();
+    pattr_initclass();
+    pattrstorage_initclass();
     app_hooks.classinfo_provider_init();
     xmltree_init();
     msg_stack_classinit();
@@ -327,6 +330,7 @@ void main_midi()
 {
     sysmidi_initclass();
     sysmidi_init();
+    sysmidi_loaddrivers();
 }
 
 void main_pending_installs()

@@ -14,6 +14,7 @@
 #include "kernel/object/attr_internal.h"
 #include "kernel/object/post_internal.h"
 #include "zol_atom.h"
+#include "zol_classflags.h"
 #include "zol_hashtab.h"
 #include "zol_sysmem.h"
 
@@ -292,6 +293,11 @@ void class_obexoffset_set(t_class *c, int32_t offset) noexcept
 int32_t class_obexoffset_get(t_class *c) noexcept
 {
     return c ? c->c_obexoffset : 0;
+}
+
+uint32_t class_getflags(t_class *c) noexcept
+{
+    return c ? static_cast<uint32_t>(c->c_flags) : 0;
 }
 
 t_zol_err class_dumpout_wrap(t_class *c) noexcept

@@ -198,7 +198,7 @@ t_zol_err class_register(t_symbol *name_space, t_class *c) noexcept
         // Added before the tables freeze so the method table holds it too.
         class_addmethod(c, reinterpret_cast<method>(object_sendbox), "sendbox", ZOL_ARG_GIMME, 0);
     }
-    class_prototype_recorddefaults(c);  // into the extra table, before it freezes
+    class_buildprototype(c);  // into the extra table, before it freezes
     freeze_tables(c);
     if (name_space != gensym("box")) return class_namespace_store(name_space, c);
 

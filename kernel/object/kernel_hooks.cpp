@@ -64,6 +64,13 @@ juce::AudioFormatWriter *no_rawwriter(juce::OutputStream *, double, uint32_t, in
     return nullptr;
 }
 
+t_object *no_defaults_store()
+{
+    return nullptr;
+}
+
+void no_defaults_attr(t_symbol *, t_object *) {}
+
 }  // namespace
 
 t_kernel_hooks kernel_hooks = {
@@ -98,6 +105,8 @@ t_kernel_hooks kernel_hooks = {
     .userdb_singleton_add = no_singleton,
     .userdb_singleton_exists = no_singleton_record,
     .userdb_singleton_remove = no_singleton,
+    .defaults_store = no_defaults_store,
+    .defaults_addclassattr = no_defaults_attr,
     .saveasdialog = no_dialog,
     .opendialog_choose = no_open_dialog,
     .folderdialog_choose = no_folder_dialog,

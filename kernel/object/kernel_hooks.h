@@ -75,6 +75,11 @@ typedef struct kernel_hooks {
     int32_t (*userdb_singleton_exists)(const char *name);
     void (*userdb_singleton_remove)(const char *name);
 
+    /* Object defaults: the global store (null: none), and a class attribute whose
+       "defaultname" the user's defaults may override. */
+    t_object *(*defaults_store)(void);
+    void (*defaults_addclassattr)(t_symbol *classname, t_object *attribute);
+
     /* The save dialog of the user interface: proposes *name in *path (0: the dialog's own
        choice) for the first of the types; on a choice fills name, path and type. 0 for a
        choice, 1 for cancel. */

@@ -3,18 +3,25 @@
    gets one made from its creation arguments: the dictionary passed as the first argument, a
    patcher's override of the class's prototype, or a copy of the prototype itself, then filled
    from the remaining arguments. The prototype holds every attribute default of the class; it is
-   filled once, when the class is registered, and only read afterwards. */
+   filled once, when the class is registered, and only read afterwards. Prototype values join a
+   creation dictionary only under keys it lacks, so values given at creation win; while a
+   document saved before the modern look is restored, attributes that keep an older default
+   ("legacydefault") take that one instead. Main thread. */
 #include "kernel/object/object_dictionary_internal.h"
 
 #include <cstdint>
 
+#include "kernel/data/dictionary_internal.h"
 #include "kernel/object/class_internal.h"
+#include "kernel/object/kernel_hooks.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
 #include "zol_atom.h"
+#include "zol_atomarray.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"
 #include "zol_hashtab.h"
+#include "zol_post.h"
 #include "zol_sysmem.h"
 
 namespace {
@@ -26,6 +33,14 @@ struct Names {
     t_symbol *patcher = gensym("#P");
     t_symbol *dictionary = gensym("dictionary");
     t_symbol *getoverriddenprototype = gensym("getoverriddenprototype");
+    t_symbol *defaultname = gensym("defaultname");
+    t_symbol *legacydefault = gensym("legacydefault");
+    t_symbol *getname = gensym("getname");
+    t_symbol *attr_offset_array = gensym("attr_offset_array");
+    t_symbol *restoring = gensym("#PD");
+    t_symbol *appversion = gensym("appversion");
+    t_symbol *modernui = gensym("modernui");
+    t_symbol *defaults = gensym("defaults");
 };
 
 const Names &names()
@@ -45,18 +60,50 @@ t_dictionary *overridden_prototype(t_object *patcher, t_class *c)
     return static_cast<t_dictionary *>(answer);
 }
 
-// One attribute's "default", when it has one, under the attribute's name.
-void record_default(t_dictionary *&prototype, t_class *c, t_symbol *name, t_object *attribute)
+// The value of one attribute-attribute as a prototype entry: a lone atom as it is, several (or
+// any value of an array attribute-attribute) as a list; object values are cloned, since the
+// prototype outlives whatever the attribute held.
+void store_default(t_dictionary *prototype, t_symbol *name, t_object *source, int32_t ac,
+                   t_atom *av)
 {
-    if (!object_attr_get(attribute, names().default_)) return;
-    int32_t ac = 0;
-    t_atom *av = nullptr;
-    if (object_attr_getvalueof(attribute, names().default_, &ac, &av) == ZOL_ERR_NONE && ac > 0) {
-        if (!prototype) prototype = dictionary_prototypefromclass(c);
-        if (prototype && ac == 1) dictionary_appendatom(prototype, name, av);
-        if (prototype && ac > 1) dictionary_appendatoms(prototype, name, ac, av);
+    const bool array = object_classname(source) == names().attr_offset_array;
+    if (ac == 1 && !array) {
+        int32_t flags = atom_gettype(av) == atomtype_obj ? ZOL_DICTIONARY_FLAG_CLONE : 0;
+        dictionary_appendatom_flags(prototype, name, av, flags);
+        return;
     }
-    sysmem_freeptr(av);
+    t_atomarray *list = atomarray_new(ac, av);
+    bool objects = false;
+    for (int32_t i = 0; i < ac; ++i) objects = objects || atom_gettype(av + i) == atomtype_obj;
+    if (list && objects) {
+        t_atomarray *cloned = atomarray_clone(list);
+        object_free(list);
+        list = cloned;
+        if (list) atomarray_flags(list, ZOL_ATOMARRAY_OWNS_OBJECTS);
+    }
+    if (list) dictionary_appendatomarray(prototype, name, reinterpret_cast<t_object *>(list));
+}
+
+// Whether a document being restored asks for the classes' older defaults: one saved before
+// the modern look carries no "modernui" (or a 0) in its "appversion".
+bool legacy_requested()
+{
+    t_object *restoring = names().restoring->s_thing;
+    if (!restoring || !liveobject_check(restoring) ||
+        !object_classname_compare(restoring, names().dictionary))
+        return false;
+    auto *d = reinterpret_cast<t_dictionary *>(restoring);
+    t_object *version = nullptr;
+    if (dictionary_getdictionary(d, names().appversion, &version) != ZOL_ERR_NONE || !version)
+        return true;
+    t_atom_long modern = 0;
+    dictionary_getlong(reinterpret_cast<t_dictionary *>(version), names().modernui, &modern);
+    return modern == 0;
+}
+
+const char *class_text(t_object *x)
+{
+    return x && liveobject_check(x) ? object_classname(x)->s_name : "<NULL>";
 }
 
 using Stdargs = void *(*)(t_dictionary *, t_symbol *, t_atom_long, t_atom *);
@@ -77,35 +124,109 @@ void add_arguments(t_dictionary *d, t_class *c, int32_t ac, t_atom *av, int32_t 
 
 }  // namespace
 
-void class_prototype_recorddefaults(t_class *c) noexcept
+void class_prototype_attrdefault(t_object *attribute, t_class *c) noexcept
 {
-    if (!c || !c->c_attributes) return;
+    if (!attribute || !c) return;
+    const Names &k = names();
+    t_symbol *key = object_attr_get(attribute, k.default_)       ? k.default_
+                    : object_attr_get(attribute, k.defaultname) ? k.defaultname
+                                                                 : nullptr;
+    if (!key) return;
+    t_dictionary *prototype = dictionary_prototypefromclass(c);
+    auto *name = static_cast<t_symbol *>(object_method(attribute, k.getname));
+    if (!prototype || !name) return;
+    int32_t ac = 0;
+    t_atom *av = nullptr;
+    if (object_attr_getvalueof(attribute, key, &ac, &av) == ZOL_ERR_NONE && ac > 0)
+        store_default(prototype, name, object_attr_get(attribute, key), ac, av);
+    sysmem_freeptr(av);
+    // The user's object defaults may override it: they learn of it here.
+    if (key == k.defaultname && kernel_hooks.defaults_addclassattr)
+        kernel_hooks.defaults_addclassattr(c->c_sym, attribute);
+}
+
+t_zol_err class_buildprototype(t_class *c) noexcept
+{
+    if (!c) return ZOL_ERR_INVALID_PTR;
+    if (!c->c_attributes) return ZOL_ERR_NONE;
     t_atom_long count = 0;
     t_symbol **keys = nullptr;
-    if (hashtab_getkeys(c->c_attributes, &count, &keys) != ZOL_ERR_NONE) return;
-    t_dictionary *prototype = nullptr;
+    if (hashtab_getkeys(c->c_attributes, &count, &keys) != ZOL_ERR_NONE) return ZOL_ERR_NONE;
     for (t_atom_long i = 0; i < count; ++i) {
         t_object *attribute = nullptr;
         hashtab_lookup(c->c_attributes, keys[i], &attribute);
-        if (attribute) record_default(prototype, c, keys[i], attribute);
+        class_prototype_attrdefault(attribute, c);
     }
     sysmem_freeptr(keys);
+    return ZOL_ERR_NONE;
 }
 
 t_dictionary *class_cloneprototype(t_class *c) noexcept
 {
     if (!c) return nullptr;
     auto *prototype = static_cast<t_dictionary *>(class_extra_lookup(c, names().prototype));
-    return prototype ? dictionary_clone(prototype) : dictionary_new();
+    t_dictionary *copy = prototype ? dictionary_clone(prototype) : dictionary_new();
+    if (copy) dictionary_readonly(copy, 1);  // the caller's alone until it hands it on
+    return copy;
+}
+
+void *dictionary_copyunique_defaults_cb(t_dictionary_entry *entry, void *context) noexcept
+{
+    auto *job = static_cast<t_prototype_copy *>(context);
+    t_symbol *key = entry ? dictionary_entry_getkey(entry) : nullptr;
+    if (!job || !key || dictionary_hasentry(job->destination, key)) return nullptr;
+    t_atom value;
+    dictionary_entry_getvalue(entry, &value);
+    int32_t flags = entry->flags;
+    t_atomarray *legacy = nullptr;
+    t_object *attribute = job->legacy ? class_attr_get(job->c, key) : nullptr;
+    int32_t ac = 0;
+    t_atom *av = nullptr;
+    if (attribute && object_attr_get(attribute, names().legacydefault) &&
+        object_attr_getvalueof(attribute, names().legacydefault, &ac, &av) == ZOL_ERR_NONE &&
+        ac > 0) {
+        flags = 0;
+        if (ac == 1) {
+            value = av[0];
+        } else {
+            legacy = atomarray_new(ac, av);
+            atom_setobj(&value, legacy);
+        }
+    }
+    sysmem_freeptr(av);
+    // A reference (the "#P" of an overridden prototype) stays one: cloning it would copy the
+    // patcher itself.
+    if (atom_gettype(&value) == atomtype_obj &&
+        !(flags & (ZOL_DICTIONARY_FLAG_REF | ZOL_DICTIONARY_FLAG_DATA))) {
+        auto *source = static_cast<t_object *>(atom_getobj(&value));
+        void *clone = source && liveobject_check(source) ? object_clone(source) : nullptr;
+        if (!clone)
+            cpost("dictionary_copyunique_defaults_cb: non-clonable entity for key %s; class is "
+                  "%s\n",
+                  key->s_name, class_text(source));
+        atom_setobj(&value, clone);
+        flags = 0;
+    }
+    dictionary_appendatom_flags(job->destination, key, &value,
+                                flags & (ZOL_DICTIONARY_FLAG_REF | ZOL_DICTIONARY_FLAG_DATA));
+    if (legacy) object_free(legacy);
+    return nullptr;
 }
 
 t_zol_err object_dictionary_addprototypedefaults(t_dictionary *d, t_class *c) noexcept
 {
     if (!d || !c) return ZOL_ERR_INVALID_PTR;
-    t_dictionary *prototype = overridden_prototype(names().patcher->s_thing, c);
+    t_prototype_copy job{d, c, nullptr, nullptr, legacy_requested() ? 1 : 0};
+    t_object *patcher = names().patcher->s_thing;
+    t_dictionary *prototype = nullptr;
+    if (patcher && liveobject_check(patcher)) {
+        prototype = overridden_prototype(patcher, c);
+        object_obex_lookup(patcher, names().defaults, &job.defaults);
+    }
+    if (kernel_hooks.defaults_store) job.global = kernel_hooks.defaults_store();
     if (!prototype)
         prototype = static_cast<t_dictionary *>(class_extra_lookup(c, names().prototype));
-    if (prototype) dictionary_copyunique(d, prototype);
+    if (prototype) dictionary_funall(prototype, as_method(dictionary_copyunique_defaults_cb), &job);
     return ZOL_ERR_NONE;
 }
 

@@ -4,12 +4,33 @@
 #pragma once
 
 #include "platform/internal_api.h"
+#include "zol_dictionary.h"
 #include "zol_object.h"
 
 ZOL_EXTERN_C_BEGIN
 
-/* Enters the "default" of every attribute of the class into its prototype dictionary, made when
-   the first default is found. Main thread, while the class is registered. */
-ZOL_INTERNAL void class_prototype_recorddefaults(t_class *c) ZOL_NOEXCEPT;
+/* Enters the attribute's "default" (else its "defaultname") into the class's prototype under
+   the attribute's name, making the prototype on first use; an attribute with a "defaultname"
+   is also made known to the object defaults. Null attribute or class: nothing. Main thread,
+   while the class is built. */
+ZOL_INTERNAL void class_prototype_attrdefault(t_object *attribute, t_class *c) ZOL_NOEXCEPT;
+
+/* Fills the class's prototype from the declared defaults of its attributes; class_register
+   runs it. 0, or -2 for a null class. Main thread. */
+ZOL_INTERNAL t_zol_err class_buildprototype(t_class *c) ZOL_NOEXCEPT;
+
+/* What one walk over a prototype copies into a creation dictionary. */
+typedef struct prototype_copy {
+    t_dictionary *destination;
+    t_class *c;          /* whose attributes name the older defaults */
+    t_object *defaults;  /* the patcher's own object defaults, or null */
+    t_object *global;    /* the global object defaults, or null */
+    int32_t legacy;      /* 1: attributes with a "legacydefault" take it */
+} t_prototype_copy;
+
+/* One prototype entry into context's destination (a t_prototype_copy), unless the key is there
+   already; object values are cloned, references kept. Always null (dictionary_funall). */
+ZOL_INTERNAL void *dictionary_copyunique_defaults_cb(t_dictionary_entry *entry,
+                                                     void *context) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

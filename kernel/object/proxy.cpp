@@ -232,6 +232,12 @@ void proxy_setinletptr(void *proxy, t_inlet *inlet) noexcept
     if (inlet) inlet_to(inlet, x);
 }
 
+t_inlet *proxy_getinletptr(void *proxy) noexcept
+{
+    Proxy *x = as_proxy(proxy);
+    return x ? x->inlet : nullptr;
+}
+
 void proxy_delete(void *proxy) noexcept
 {
     Proxy *x = as_proxy(proxy);

@@ -4,8 +4,11 @@
    critical region (the global scheduler's tick lock), growing the ring rather than dropping a
    packet; the scheduler tick, which holds that region already, takes one packet at a time. One
    byte of the ring always stays free, so read equal to write means empty. The indices are also
-   read without the region by the system timer, to learn whether input waits. So far this is all
-   of the registry: ports, drivers and their settings join it with the MIDI objects. */
+   read without the region by the system timer, to learn whether input waits. The ring grows on
+   the driver's thread, so it stops at 16 MB: a packet that does not fit then, or when memory
+   is short, is dropped and counted, and the registry posts the count from the main thread. The
+   registry object itself (ports, drivers, settings) lives above the kernel and sets the
+   instance this file answers. */
 #include <atomic>
 #include <cstring>
 
@@ -17,7 +20,7 @@
 namespace {
 
 constexpr int32_t first_size = 8192;
-constexpr int32_t largest_size = 1 << 30;
+constexpr int32_t largest_size = 1 << 24;
 constexpr int32_t header_size = sizeof(t_sysmidi_packetheader);
 static_assert(header_size == 24, "drivers write 24-byte packet headers");
 constexpr int32_t inplace_size = sizeof(t_sysmidi_packet::inplace);
@@ -30,6 +33,25 @@ struct Ring {
 };
 
 Ring ring;
+std::atomic<t_object *> instance{nullptr};   // release by the registry, acquire by drivers
+std::atomic<t_qelem *> drop_notice{nullptr};  // set before the registry is published
+std::atomic<int32_t> dropped{0};              // a counter: relaxed is enough
+
+void drop()
+{
+    dropped.fetch_add(1, std::memory_order_relaxed);
+    if (t_qelem *notice = drop_notice.load(std::memory_order_acquire)) qelem_set(notice);
+}
+
+// A fresh ring of the first size (or none); the region is held.
+void reset_ring(bool make)
+{
+    if (ring.data) sysmem_freeptr(ring.data);
+    ring.data = make ? reinterpret_cast<unsigned char *>(sysmem_newptrclear(first_size)) : nullptr;
+    ring.read.store(0, std::memory_order_relaxed);
+    ring.write.store(0, std::memory_order_relaxed);
+    ring.size.store(ring.data ? first_size : 0, std::memory_order_release);
+}
 
 int32_t used_bytes(int32_t read, int32_t write, int32_t size)
 {
@@ -100,9 +122,31 @@ bool has_driver(t_sysmidi_port *port)
 
 }  // namespace
 
-void *sysmidi_getinstance(void) noexcept
+t_object *sysmidi_getinstance(void) noexcept
 {
-    return ring.size.load(std::memory_order_acquire) ? &ring : nullptr;
+    return instance.load(std::memory_order_acquire);
+}
+
+void sysmidi_setinstance(t_object *registry) noexcept
+{
+    CriticalScope region;
+    reset_ring(registry != nullptr);
+    instance.store(registry, std::memory_order_release);
+}
+
+void sysmidi_setdropnotice(t_qelem *notice) noexcept
+{
+    drop_notice.store(notice, std::memory_order_release);
+}
+
+int32_t sysmidi_takedropped(void) noexcept
+{
+    return dropped.exchange(0, std::memory_order_relaxed);
+}
+
+int32_t sysmidi_ringsize(void) noexcept
+{
+    return ring.size.load(std::memory_order_acquire);
 }
 
 int32_t sysmidi_hasinput(void) noexcept
@@ -118,14 +162,21 @@ void sysmidi_enqbigpacket(t_sysmidi_port *port, const unsigned char *bytes, doub
                           int32_t length, uint32_t flags) noexcept
 {
     if (!port || !port->enabled || length < 0 || (length > 0 && !bytes)) return;
-    if (length > largest_size - header_size) return;
+    if (!instance.load(std::memory_order_acquire)) return;
+    if (length > largest_size - header_size) {
+        drop();
+        return;
+    }
     t_sysmidi_packetheader header = {};
     header.port = port;
     header.flags = flags ? 0x80 : 0;
     header.length = length;
     header.time = time;
     CriticalScope region;
-    if (!make_room(header_size + length)) return;  // no memory left for it: the one loss
+    if (!make_room(header_size + length)) {  // at the limit, or no memory: the one loss
+        drop();
+        return;
+    }
     put(&header, header_size);
     if (length > 0) put(bytes, length);
 }
@@ -135,7 +186,9 @@ int32_t sysmidi_readpacket(t_sysmidi_packetheader *header, t_sysmidi_packet *pac
 {
     if (!header || !packet) return -1;
     CriticalScope region;
-    if (!registry || registry != &ring || !ring.data) return -1;
+    if (!registry || registry != instance.load(std::memory_order_relaxed) || !ring.data) {
+        return -1;
+    }
     if (ring.read.load(std::memory_order_relaxed) == ring.write.load(std::memory_order_relaxed)) {
         return -1;
     }

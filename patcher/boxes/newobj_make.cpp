@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The object box's construction: from its box dictionary to the object its text names. The
-   text is one message to the object maker bound to "#N" (or to the patcher's own namespace),
-   whose answer lands in the newest-object slot; the box then holds that object and borrows
+   text is one message to the object maker bound to "#N" (or to the class factory of the
+   patcher's own namespace), whose answer lands in the newest-object slot; the box then holds that object and borrows
    its inlets and outlets. A text that makes nothing leaves the placeholder "jbogus", so the
    box and its cords survive and the text is saved unchanged. A typed name of a box class
    turns the box into a box of that class; while a file loads that check waits until the text
@@ -19,6 +19,7 @@
 #include "patcher/boxes/jbox_keys.h"
 #include "patcher/boxes/jbox_paint_internal.h"
 #include "patcher/boxes/newobj_internal.h"
+#include "patcher/document/jpatcher_classfactory_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
@@ -114,7 +115,7 @@ void send_maker(t_symbol *selector, int32_t ac, t_atom *av)
 
 // The text as one message: a class name and its arguments; a leading number is "int" or
 // "float" alone, else a "list".
-void evaluate_text(t_symbol *name_space, int32_t ac, t_atom *av)
+void evaluate_text(t_object *patcher, t_symbol *name_space, int32_t ac, t_atom *av)
 {
     t_symbol *selector = nullptr;
     int32_t n = ac;
@@ -131,11 +132,16 @@ void evaluate_text(t_symbol *name_space, int32_t ac, t_atom *av)
     } else {
         selector = k.list_selector;
     }
-    if (name_space == k.box) {
+    t_object *factory = name_space == k.box ? nullptr : jpatcher_get_classfactory(patcher);
+    if (!factory || factory == maker()) {
         send_maker(selector, n, args);
         return;
     }
-    set_newest(static_cast<t_object *>(object_new_typed(name_space, selector, n, args)));
+    // The factory's answer does not come back through the message: it leaves it behind.
+    classfactory_lastobject = nullptr;
+    t_atom result;
+    object_method_typed(factory, selector, n, args, &result);
+    set_newest(classfactory_lastobject);
 }
 
 // Object-box text keeps "," and ";" as words: one standing alone counts as a separator.
@@ -405,6 +411,8 @@ void *newobj_construct(t_class *c, t_dictionary *d) noexcept
     if (!x) return nullptr;
     Binding box_binding(k.box_binding, &x->b_ob);
     Binding patcher_binding(k.patcher_binding, patcher ? patcher : k.patcher_binding->s_thing);
+    // The held object may read what was saved with its box.
+    Binding saved_binding(gensym("#D"), reinterpret_cast<t_object *>(d));
     t_symbol *fresh = k.fresh;
     fresh->s_thing = reinterpret_cast<t_object *>(1);
     t_atom a;
@@ -448,7 +456,7 @@ void *newobj_construct(t_class *c, t_dictionary *d) noexcept
         } else if (has_separator(ac, av)) {
             object_error(&x->b_ob, "object box has comma or semicolon");
         } else if (!noeval && ac > 0) {
-            evaluate_text(name_space, ac, av);
+            evaluate_text(patcher, name_space, ac, av);
         } else {
             send_maker(k.jbogus, 0, nullptr);
             empty_placeholder = true;

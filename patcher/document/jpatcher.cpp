@@ -22,6 +22,7 @@
 #include "kernel/object/method_cast.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/jpatcher_class_internal.h"
+#include "patcher/document/jpatcher_classfactory_internal.h"
 #include "patcher/document/jpatcher_dirty_internal.h"
 #include "patcher/document/jpatcher_window_internal.h"
 #include "patcher/document/jpatchline_internal.h"
@@ -668,6 +669,7 @@ void jpatcher_initclass(void) noexcept
     jbox_initclasses();
     jpatchline_initclass();
     undo_initclasses();
+    jpatcher_classfactory_initclass();
     t_class *c = class_new("jpatcher", as_method(patcher_new), as_method(patcher_free),
                            sizeof(t_jpatcher), nullptr, ZOL_ARG_GIMME, 0);
     if (!c) return;
@@ -692,6 +694,7 @@ void jpatcher_initclass(void) noexcept
     jpatcher_document_addmethods(c);
     jpatcher_transforms_addmethods(c);
     jpatcher_smallmessages_addmethods(c);
+    jpatcher_prototypes_addmethods(c);
     jpatcher_class_complete(c);
     patcherid_table = hashtab_new(497);
     if (patcherid_table) {

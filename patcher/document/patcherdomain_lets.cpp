@@ -7,6 +7,7 @@
 #include "zol_patcherdomain.h"
 
 #include "kernel/object/class_internal.h"
+#include "patcher/document/jpatcher_classfactory_internal.h"
 #include "zol_sysmem.h"
 
 namespace {
@@ -38,11 +39,9 @@ t_class *patcherdomain_namespace_init(t_symbol *name_space, int32_t factory) noe
     if (!name_space) return nullptr;
     static t_symbol *const factory_name = gensym("jpatcher_classfactory");
     if (factory && !object_findregistered(name_space, factory_name)) {
-        if (class_findbyname(gensym("nobox"), factory_name)) {
-            void *made = object_new(gensym("nobox"), factory_name, name_space,
-                                    reinterpret_cast<void *>(static_cast<t_ptr_int>(factory)));
-            if (made) object_register(name_space, factory_name, made);
-        }
+        // The flag only asks for a factory: it is no creator function, so none is given.
+        if (void *made = jpatcher_classfactory_new(name_space, nullptr))
+            object_register(name_space, factory_name, made);
     }
     static t_symbol *const newobj = gensym("newobj");
     static t_symbol *const comment = gensym("comment");

@@ -12,8 +12,12 @@
 #include "kernel/files/toolfile_internal.h"
 #include "kernel/object/class_internal.h"
 #include "kernel/object/method_cast.h"
+#include "patcher/objects/expr_internal.h"
 #include "patcher/objects/message_classes_internal.h"
+#include "patcher/objects/midi_classes_internal.h"
 #include "patcher/objects/named_internal.h"
+#include "patcher/objects/number_classes_internal.h"
+#include "patcher/objects/patcher_classes_internal.h"
 #include "patcher/objects/operator_family.h"
 #include "patcher/objects/routing_classes_internal.h"
 #include "patcher/objects/small_classes_internal.h"
@@ -33,18 +37,18 @@ const t_builtin_step builtin_steps[] = {
     {"change", change_setup},
     {"closebang", closebang_setup},
     {"error", nullptr},
-    {"freebang", nullptr},
+    {"freebang", freebang_setup},
     {"gate", gate_setup},
     {"grab", grab_setup},
-    {"int", nullptr},
+    {"int", int_setup},
     {"arithmetic and comparison operators", operators_setup},
     {"pack", pack_setup},
     {"print", nullptr},
-    {"random", nullptr},
+    {"random", random_setup},
     {"receive", receive_setup},
     {"route and messfilt", route_setup},
     {"send", send_setup},
-    {"savebang", nullptr},
+    {"savebang", savebang_setup},
     {"select", select_setup},
     {"stripnote", stripnote_setup},
     {"switch", switch_setup},
@@ -52,21 +56,21 @@ const t_builtin_step builtin_steps[] = {
     {"trigger", trigger_setup},
     {"unpack", unpack_setup},
     {"value", value_setup},
-    {"MIDI objects", nullptr},
+    {"MIDI objects", midi_classes_init},
 };
 
 const t_builtin_step late_steps[] = {
     {"menubar", nullptr},
-    {"loadbang", nullptr},
-    {"expr", nullptr},
+    {"loadbang", loadbang_setup},
+    {"expr", expr_setup},
     {"follow", nullptr},
-    {"if", nullptr},
-    {"key", nullptr},
-    {"keyup", nullptr},
+    {"if", if_setup},
+    {"key", key_setup},
+    {"keyup", keyup_setup},
     {"MIDI port menus", nullptr},
-    {"pcontrol", nullptr},
-    {"pvar", nullptr},
-    {"thispatcher", nullptr},
+    {"pcontrol", pcontrol_setup},
+    {"pvar", pvar_setup},
+    {"thispatcher", thispatcher_setup},
     {"toolfile", toolfile_initclass},
     {"seq", nullptr},
     {"send menus", send_addmenumethods},

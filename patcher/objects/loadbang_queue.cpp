@@ -36,6 +36,14 @@ bool usable(t_object *x)
     return x && liveobject_check(x);
 }
 
+// A sub-patcher hears "loadbang" through its parent; if it is queued as well it leaves the
+// queue, so it never hears it twice.
+t_atom_long unqueue_subpatcher(t_object *subpatcher, void *)
+{
+    loadbang_unqueue(subpatcher);
+    return 0;
+}
+
 }  // namespace
 
 void loadbang_queueobject(t_object *x) noexcept
@@ -87,6 +95,9 @@ void loadbang_dequeue(void) noexcept
     while (usable(head)) {
         t_object *patcher = head;
         loadbang_unqueue(patcher);
+        if (jpatcher_is(patcher))
+            jpatcher_subpatcherwalk(patcher, unqueue_subpatcher, nullptr,
+                                    JPATCHER_SUBWALK_POSTORDER, nullptr);
         eventcontext_begin(ZOL_EVENT_LOADING, ZOL_EVENT_VARIANT_LOADBANG, 0, patcher);
         patcher_loadbang(patcher);
         eventcontext_end();

@@ -21,7 +21,9 @@
 #include "zol_compression.h"
 #include "zol_linklist.h"
 #include "zol_eventcontext.h"
+#include "zol_classflags.h"
 #include "zol_random.h"
+#include "zol_expr.h"
 #include "zol_string.h"
 #include "zol_strutil.h"
 #include "zol_sched.h"
@@ -73,6 +75,7 @@
 #include "zol_sysshmem.h"
 #include "zol_sysdateformat.h"
 #include "zol_style.h"
+#include "zol_sysmidi.h"
 
 #include <stddef.h>
 
@@ -353,3 +356,25 @@ PIN_FIELD(t_sndinfo, instrument, 176);
 PIN_FIELD(t_sndinfo, markers, 184);
 PIN_FIELD(t_sndinfo, framesize, 192);
 PIN_FIELD(t_sndinfo, dataoffset, 200);
+
+/* MIDI driver modules read and write these records. */
+PIN_SIZE(t_sysmidi_current, 24);
+PIN_FIELD(t_sysmidi_current, data, 16);
+PIN_SIZE(t_sysmidi_port, 80);
+PIN_FIELD(t_sysmidi_port, driver, 8);
+PIN_FIELD(t_sysmidi_port, drivervalue, 16);
+PIN_FIELD(t_sysmidi_port, id, 20);
+PIN_FIELD(t_sysmidi_port, abbrev, 24);
+PIN_FIELD(t_sysmidi_port, offset, 26);
+PIN_FIELD(t_sysmidi_port, enabled, 28);
+PIN_FIELD(t_sysmidi_port, marked, 31);
+PIN_FIELD(t_sysmidi_port, data1, 32);
+PIN_FIELD(t_sysmidi_port, data2, 40);
+PIN_FIELD(t_sysmidi_port, current, 48);
+PIN_FIELD(t_sysmidi_port, mapping, 72);
+PIN_SIZE(t_sysmidi_packetheader, 24);
+PIN_FIELD(t_sysmidi_packetheader, flags, 8);
+PIN_FIELD(t_sysmidi_packetheader, length, 12);
+PIN_FIELD(t_sysmidi_packetheader, time, 16);
+PIN_SIZE(t_sysmidi_packet, 24);
+PIN_FIELD(t_sysmidi_packet, block, 16);

@@ -78,8 +78,15 @@ TEST(Zolrt, HeadlessRunOfTheExampleStartsAndQuitsInOrder)
     EXPECT_EQ("Zol is quitting", debug.back());
     EXPECT_EQ(1u, count_lines(run.out, "unable to load ZolAudio.dll!"));
     EXPECT_EQ(0u, count_lines(run.err, "Zol: unable to open " ZOL_EXAMPLES_DIR "/hello.zolpat"));
+    // Without a sequencer device the MIDI driver is unusable, and start-up says so once.
+    const std::string no_midi = "error: No midi driver folder or default driver";
+    bool sequencer = std::filesystem::exists("/dev/snd/seq");
+    EXPECT_EQ(sequencer ? 0u : 1u, count_lines(run.out, no_midi));
     // The bundled example only uses classes that exist: loading it posts no error.
-    for (const std::string &line : lines_of(run.out)) EXPECT_NE(0u, line.rfind("error:", 0)) << line;
+    for (const std::string &line : lines_of(run.out)) {
+        if (line == no_midi) continue;
+        EXPECT_NE(0u, line.rfind("error:", 0)) << line;
+    }
 }
 
 TEST(Zolrt, BadArgumentsAreReportedAndTheRunGoesOn)

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* Creation dictionaries and class prototypes: defaults entered at registration, copies of the
-   prototype, a patcher's override, the dictionary passed as first argument, "stdargs" and
-   attribute arguments, and construction of a class built from a dictionary. */
+/* Creation dictionaries and class prototypes: defaults entered at registration ("default",
+   "defaultname", lists, arrays, objects), copies of the prototype, a patcher's override, older
+   defaults while an old document is restored, the dictionary passed as first argument,
+   "stdargs" and attribute arguments, and construction of a class built from a dictionary. */
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +11,12 @@
 #include <vector>
 
 #include "kernel/data/binbuf_support.h"
+#include "kernel/data/dictionary_internal.h"
 #include "kernel/object/class_internal.h"
+#include "kernel/object/kernel_hooks.h"
+#include "kernel/object/object_dictionary_internal.h"
+#include "kernel/object/post_internal.h"
+#include "support/console_capture.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"
@@ -424,6 +430,247 @@ TEST_F(ObjectDictionary, TypedConstructionTakesThePatcherBeingBuilt)
     EXPECT_NE(std::string::npos, last_made.entries.find("#P=")) << last_made.entries;
     object_free(x);
     gensym("#P")->s_thing = saved_patcher;
+    object_free(patcher);
+}
+
+// A class whose attributes declare their defaults every way a class can.
+struct Named {
+    t_object ob;
+    void *obex;
+};
+
+// An array attribute-attribute: always one long, 7.
+t_zol_err array_default_get(t_object *, t_object *, int32_t *ac, t_atom **av) noexcept
+{
+    if (!*ac || !*av) {
+        *av = reinterpret_cast<t_atom *>(sysmem_newptr(sizeof(t_atom)));
+        if (!*av) return ZOL_ERR_OUT_OF_MEMORY;
+    }
+    *ac = 1;
+    atom_setlong(*av, 7);
+    return ZOL_ERR_NONE;
+}
+
+t_dictionary *object_default_value()
+{
+    static t_dictionary *d = [] {
+        t_dictionary *made = dictionary_new();
+        dictionary_appendsym(made, gensym("inner"), gensym("kept"));
+        return made;
+    }();
+    return d;
+}
+
+void add_plain_attribute(t_class *c, const char *name, const char *type)
+{
+    class_addattr(c, attribute_new(name, gensym(type), 0, nullptr, nullptr));
+}
+
+t_class *named_class()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("objdict_named", as_method(shaped_new), nullptr, sizeof(Named),
+                                  nullptr, ZOL_ARG_GIMME, 0);
+        class_obexoffset_set(made, offsetof(Named, obex));
+        add_plain_attribute(made, "single", "long");
+        class_attr_addattr_parse(made, "single", "default", gensym("long"), 0, "5");
+        add_plain_attribute(made, "several", "atom");
+        class_attr_addattr_parse(made, "several", "default", gensym("atom"), 0, "1 2 3");
+        add_plain_attribute(made, "named", "atom");
+        class_attr_addattr_parse(made, "named", "defaultname", gensym("atom"), 0, "0.25 0.5");
+        add_plain_attribute(made, "both", "long");
+        class_attr_addattr_parse(made, "both", "default", gensym("long"), 0, "1");
+        class_attr_addattr_parse(made, "both", "defaultname", gensym("long"), 0, "2");
+        add_plain_attribute(made, "arrayed", "long");
+        class_attr_addattr(made, gensym("arrayed"),
+                           attr_offset_array_new("default", gensym("long"), 4, 0,
+                                                 as_method(array_default_get), nullptr, 0, 0));
+        add_plain_attribute(made, "holder", "object");
+        t_atom held;
+        atom_setobj(&held, object_default_value());
+        class_attr_addattr_atoms(made, "holder", "default", gensym("object"), 0, 1, &held);
+        add_plain_attribute(made, "none", "long");
+        add_plain_attribute(made, "older", "long");
+        class_attr_addattr_parse(made, "older", "defaultname", gensym("long"), 0, "1");
+        class_attr_addattr_parse(made, "older", "legacydefault", gensym("long"), 0, "0");
+        add_plain_attribute(made, "olderpair", "atom");
+        class_attr_addattr_parse(made, "olderpair", "default", gensym("atom"), 0, "0 0");
+        class_attr_addattr_parse(made, "olderpair", "legacydefault", gensym("atom"), 0, "9 8");
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    return c;
+}
+
+t_dictionary *prototype_of(t_class *c)
+{
+    return static_cast<t_dictionary *>(class_extra_lookup(c, gensym("prototype")));
+}
+
+TEST_F(ObjectDictionary, PrototypeTakesEachDeclaredDefault)
+{
+    t_dictionary *prototype = prototype_of(named_class());
+    ASSERT_NE(nullptr, prototype);
+    struct Case { const char *key; const char *want; bool list; };
+    const Case cases[] = {
+        {"single", "i:5", false},           {"several", "i:1 i:2 i:3", true},
+        {"named", "f:0.25 f:0.5", true},    {"both", "i:1", false},  // "default" wins
+        {"arrayed", "i:7", true},           {"older", "i:1", false},
+        {"olderpair", "i:0 i:0", true},     {"none", "", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(c.want, describe(atoms_of(prototype, c.key)));
+        EXPECT_EQ(c.list ? 1 : 0, dictionary_entryisatomarray(prototype, gensym(c.key)));
+    }
+    // An object value is the prototype's own clone.
+    t_object *held = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, dictionary_getobject(prototype, gensym("holder"), &held));
+    ASSERT_NE(nullptr, held);
+    EXPECT_NE(reinterpret_cast<t_object *>(object_default_value()), held);
+    t_symbol *inner = nullptr;
+    dictionary_getsym(reinterpret_cast<t_dictionary *>(held), gensym("inner"), &inner);
+    EXPECT_EQ(gensym("kept"), inner);
+}
+
+struct AddedAttribute { t_symbol *classname; t_symbol *attribute; };
+std::vector<AddedAttribute> added_attributes;
+
+void record_added(t_symbol *classname, t_object *attribute) noexcept
+{
+    auto *name = static_cast<t_symbol *>(object_method(attribute, gensym("getname")));
+    added_attributes.push_back({classname, name});
+}
+
+TEST_F(ObjectDictionary, BuildingRegistersDefaultNamesWithTheObjectDefaults)
+{
+    t_class *c = named_class();
+    auto saved = kernel_hooks.defaults_addclassattr;
+    kernel_hooks.defaults_addclassattr = record_added;
+    added_attributes.clear();
+    EXPECT_EQ(ZOL_ERR_NONE, class_buildprototype(c));
+    kernel_hooks.defaults_addclassattr = saved;
+    std::vector<std::string> names;
+    for (const AddedAttribute &a : added_attributes) {
+        EXPECT_EQ(gensym("objdict_named"), a.classname);
+        names.push_back(a.attribute ? a.attribute->s_name : "(null)");
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ((std::vector<std::string>{"named", "older"}), names);
+    EXPECT_EQ("i:5", describe(atoms_of(prototype_of(c), "single")));  // built again, same
+
+    EXPECT_EQ(ZOL_ERR_INVALID_PTR, class_buildprototype(nullptr));
+    EXPECT_EQ(ZOL_ERR_NONE, class_buildprototype(plain_class()));  // no attributes
+    EXPECT_EQ(nullptr, prototype_of(plain_class()));
+    class_prototype_attrdefault(nullptr, c);  // nothing, no crash
+    class_prototype_attrdefault(class_attr_get(c, gensym("single")), nullptr);
+}
+
+TEST_F(ObjectDictionary, ClonedPrototypeIsUnlocked)
+{
+    for (t_class *c : {named_class(), plain_class()}) {
+        t_dictionary *copy = class_cloneprototype(c);
+        ASSERT_NE(nullptr, copy);
+        EXPECT_EQ(0, copy->locking);
+        object_free(copy);
+    }
+}
+
+// While a document is restored ("#PD"), its "appversion" decides which defaults are added.
+TEST_F(ObjectDictionary, RestoredOldDocumentsGetLegacyDefaults)
+{
+    struct Case { const char *name; bool bind; bool version; int modernui; const char *older;
+                  const char *pair; bool pair_list; };
+    const Case cases[] = {
+        {"nothing restored", false, false, -1, "i:1", "i:0 i:0", true},
+        {"no appversion", true, false, -1, "i:0", "i:9 i:8", true},
+        {"appversion without modernui", true, true, -1, "i:0", "i:9 i:8", true},
+        {"modernui 0", true, true, 0, "i:0", "i:9 i:8", true},
+        {"modernui 1", true, true, 1, "i:1", "i:0 i:0", true},
+    };
+    t_symbol *restoring = gensym("#PD");
+    t_object *was = restoring->s_thing;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        t_dictionary *document = dictionary_new();
+        if (c.version) {
+            t_dictionary *version = dictionary_new();
+            if (c.modernui >= 0) dictionary_appendlong(version, gensym("modernui"), c.modernui);
+            dictionary_appenddictionary(document, gensym("appversion"),
+                                        reinterpret_cast<t_object *>(version));
+        }
+        restoring->s_thing = c.bind ? reinterpret_cast<t_object *>(document) : nullptr;
+        t_dictionary *d = dictionary_new();
+        dictionary_appendlong(d, gensym("single"), 40);
+        EXPECT_EQ(ZOL_ERR_NONE, object_dictionary_addprototypedefaults(d, named_class()));
+        restoring->s_thing = was;
+        EXPECT_EQ(c.older, describe(atoms_of(d, "older")));
+        EXPECT_EQ(c.pair, describe(atoms_of(d, "olderpair")));
+        EXPECT_EQ(c.pair_list ? 1 : 0, dictionary_entryisatomarray(d, gensym("olderpair")));
+        EXPECT_EQ("i:40", describe(atoms_of(d, "single")));  // given at creation: kept
+        EXPECT_EQ("f:0.25 f:0.5", describe(atoms_of(d, "named")));
+        object_free(d);
+        object_free(document);
+    }
+}
+
+// An object that refuses to be cloned.
+struct Stubborn {
+    t_object ob;
+};
+
+void *refuse_clone(Stubborn *) noexcept
+{
+    return nullptr;
+}
+
+t_class *stubborn_class()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("objdict_stubborn", nullptr, nullptr, sizeof(Stubborn),
+                                  nullptr, 0);
+        class_addmethod(made, as_method(refuse_clone), "object_clone", ZOL_ARG_CANT, 0);
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    return c;
+}
+
+TEST_F(ObjectDictionary, CopiedObjectsAreClonesAndTheUnclonableBecomeNull)
+{
+    t_dictionary *override_ = dictionary_new();
+    dictionary_appendobject(override_, gensym("stubborn"),
+                            static_cast<t_object *>(object_alloc(stubborn_class())));
+    t_dictionary *held = dictionary_new();
+    dictionary_appendlong(held, gensym("inside"), 3);
+    dictionary_appenddictionary(override_, gensym("held"), reinterpret_cast<t_object *>(held));
+    dictionary_appendlong(override_, gensym("after"), 2);
+    FakePatcher *patcher = new_patcher(override_);
+    dictionary_appendobject_flags(override_, gensym("#P"), &patcher->ob,
+                                  ZOL_DICTIONARY_FLAG_REF);
+    gensym("#P")->s_thing = &patcher->ob;
+    t_dictionary *d = dictionary_new();
+    {
+        ConsoleCapture capture;
+        EXPECT_EQ(ZOL_ERR_NONE, object_dictionary_addprototypedefaults(d, shaped_class()));
+        EXPECT_EQ(1u, capture.debugCount("dictionary_copyunique_defaults_cb: non-clonable entity "
+                                         "for key stubborn; class is objdict_stubborn\n"));
+    }
+    gensym("#P")->s_thing = saved_patcher;
+    t_atom a;
+    ASSERT_EQ(ZOL_ERR_NONE, dictionary_getatom(d, gensym("stubborn"), &a));
+    EXPECT_EQ(atomtype_obj, atom_gettype(&a));
+    EXPECT_EQ(nullptr, atom_getobj(&a));
+    t_object *copy = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, dictionary_getdictionary(d, gensym("held"), &copy));
+    EXPECT_NE(reinterpret_cast<t_object *>(held), copy);
+    EXPECT_EQ("i:3", describe(atoms_of(reinterpret_cast<t_dictionary *>(copy), "inside")));
+    EXPECT_EQ("i:2", describe(atoms_of(d, "after")));  // creation went on
+    t_object *named = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, dictionary_getobject(d, gensym("#P"), &named));
+    EXPECT_EQ(&patcher->ob, named);  // the patcher itself, not a copy
+    object_free(d);
+    EXPECT_EQ(0, object_isnogood(patcher));
     object_free(patcher);
 }
 

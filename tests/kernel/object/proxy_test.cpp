@@ -79,3 +79,27 @@ TEST_F(Proxy, SenderInletNumberIsHiddenFromNestedReceivers)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Proxy, InletPointerReadsBackWhatTheProxyReceivesThrough)
+{
+    Probe *x = probe("x");
+    void *made = proxy_new(x, 1, nullptr);
+    ASSERT_NE(nullptr, made);
+    proxies.push_back(made);
+    EXPECT_EQ(inlet_nth(x, 1), static_cast<void *>(proxy_getinletptr(made)));
+
+    void *bare = proxy_alloc(x, 2, nullptr);  // made without an inlet
+    ASSERT_NE(nullptr, bare);
+    proxies.push_back(bare);
+    EXPECT_EQ(nullptr, proxy_getinletptr(bare));
+    auto *other = static_cast<t_inlet *>(inlet_nth(x, 1));
+    proxy_setinletptr(bare, other);
+    EXPECT_EQ(other, proxy_getinletptr(bare));
+    proxy_setinletptr(made, nullptr);  // the inlet now belongs to bare alone
+    EXPECT_EQ(nullptr, proxy_getinletptr(made));
+    EXPECT_EQ(nullptr, proxy_getinletptr(x));  // not a proxy
+}
+
+}  // namespace

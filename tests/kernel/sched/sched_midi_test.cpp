@@ -4,6 +4,7 @@
    system exclusive carried across packets, the throttle, packets of ports without a live driver,
    long packets and a growing ring, delivery from an outside engine, packets with no port or no
    bytes, and the system timer waking the pump for waiting input. */
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "kernel/object/class_internal.h"
 #include "kernel/sched/queue_internal.h"
 #include "kernel/sched/sched_midi_internal.h"
+#include "kernel/sched/sysmidi_internal.h"
 #include "support/clock_fixture.h"
 #include "support/test_class.h"
 #include "zol_sysmem.h"
@@ -366,6 +368,87 @@ TEST_F(MidiTest, WaitingInputWakesThePump)
     systimer_callback(systimer_generation());
     EXPECT_EQ(1, scheduler_wakes.load(std::memory_order_relaxed));
     sched_setwakehook(SCHED_WAKE_SCHEDULER, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A fresh ring of the first size, as a new registry gets.
+void fresh_ring()
+{
+    sysmidi_setinstance(sysmidi_getinstance());
+}
+
+TEST_F(MidiTest, ShortPacketsStayInPlaceLongOnesGetABlock)
+{
+    struct Case { int32_t length; bool block; int32_t ring; };
+    const Case cases[] = {
+        {1, false, 8192}, {16, false, 8192}, {17, true, 8192}, {8000, true, 8192},
+        {10000, true, 16384},  // more than the first ring holds: it doubles once
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.length);
+        fresh_ring();
+        std::vector<unsigned char> bytes(static_cast<size_t>(c.length));
+        for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<unsigned char>(i * 7);
+        send(bytes, base);
+        t_sysmidi_packetheader header;
+        t_sysmidi_packet packet;
+        ASSERT_EQ(0, sysmidi_readpacket(&header, &packet, sysmidi_getinstance()));
+        EXPECT_EQ(&port, header.port);
+        ASSERT_EQ(c.length, header.length);
+        EXPECT_EQ(c.block, packet.block != nullptr);
+        const unsigned char *got = packet.block ? packet.block : packet.inplace;
+        EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), got));
+        if (packet.block) sysmem_freeptr(packet.block);
+        EXPECT_EQ(c.ring, sysmidi_ringsize());
+        EXPECT_EQ(-1, sysmidi_readpacket(&header, &packet, sysmidi_getinstance()));
+    }
+}
+
+TEST_F(MidiTest, TheRingStopsGrowingAndCountsWhatItDrops)
+{
+    sysmidi_takedropped();
+    struct Case { int32_t length; int32_t dropped; };
+    const Case cases[] = {
+        {10 << 20, 0},  // grows the ring to 16 MB
+        {10 << 20, 1},  // would need 32 MB: dropped, the first stays whole
+        {1 << 24, 1},   // larger than the largest ring
+        {3, 0},
+    };
+    fresh_ring();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.length);
+        std::vector<unsigned char> bytes(static_cast<size_t>(c.length), 0x11);
+        send(bytes, base);
+        EXPECT_EQ(c.dropped, sysmidi_takedropped());
+    }
+    EXPECT_EQ(1 << 24, sysmidi_ringsize());
+    std::vector<int32_t> lengths;
+    t_sysmidi_packetheader header;
+    t_sysmidi_packet packet;
+    while (sysmidi_readpacket(&header, &packet, sysmidi_getinstance()) == 0) {
+        lengths.push_back(header.length);
+        if (packet.block) sysmem_freeptr(packet.block);
+    }
+    EXPECT_EQ((std::vector<int32_t>{10 << 20, 3}), lengths);
+    fresh_ring();
+}
+
+TEST_F(MidiTest, NothingIsQueuedForADisabledPortOrWithoutARegistry)
+{
+    port.enabled = 0;
+    send({0x90, 1, 2}, base);
+    EXPECT_EQ(0, sysmidi_hasinput());
+    port.enabled = 1;
+    t_object *registry = sysmidi_getinstance();
+    sysmidi_setinstance(nullptr);
+    send({0x90, 1, 2}, base);
+    EXPECT_EQ(0, sysmidi_hasinput());
+    sysmidi_setinstance(registry);
+    send({0x90, 1, 2}, base);
+    EXPECT_EQ(1, sysmidi_hasinput());
 }
 
 }  // namespace

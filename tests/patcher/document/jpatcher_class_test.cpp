@@ -221,8 +221,9 @@ TEST(PatcherClass, AttributesMatchTheirTable)
         EXPECT_EQ(attr_text(c, row.name, "category"), row.category);
         EXPECT_EQ(attr_text(c, row.name, "label"), row.label);
         EXPECT_EQ(attr_text(c, row.name, "style"), row.style);
-        if (std::string(row.enumvals) != "*")  // computed when asked: tested on its own
+        if (std::string(row.enumvals) != "*") {  // computed when asked: tested on its own
             EXPECT_EQ(attr_text(c, row.name, "enumvals"), row.enumvals);
+        }
     }
 }
 

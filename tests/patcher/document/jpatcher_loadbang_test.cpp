@@ -11,6 +11,7 @@
 #include "patcher_fixture.h"
 #include "support/queue_fixture.h"
 #include "zol_eventcontext.h"
+#include "zol_inout.h"
 #include "zol_loader.h"
 #include "zol_sched.h"
 
@@ -55,6 +56,30 @@ t_class *banger_class(const char *name)
     return c;
 }
 
+// Hears the bang of a real "loadbang" box and records it under the box's name.
+struct LoadbangHeard {
+    t_object ob;
+    t_symbol *name;
+};
+
+void *heard_bang(LoadbangHeard *x) noexcept
+{
+    events().push_back(std::string("loadbang ") + x->name->s_name);
+    return nullptr;
+}
+
+t_class *heard_class()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("zploadbangheard", nullptr, nullptr, sizeof(LoadbangHeard),
+                                  nullptr, 0);
+        class_addmethod(made, as_method(heard_bang), "bang", 0);
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    return c;
+}
+
 // Counts notifications a patcher sends its clients.
 struct Listener {
     t_object ob;
@@ -81,10 +106,27 @@ protected:
     void SetUp() override
     {
         PatcherTest::SetUp();
-        for (const char *name : {"preset", "loadbang", "onloadsend", "patcherargs", "zpplain"})
+        for (const char *name : {"preset", "onloadsend", "patcherargs", "zpplain"})
             banger_class(name);
         heard.clear();
     }
+    void TearDown() override
+    {
+        PatcherTest::TearDown();  // the loadbang boxes go before what hears them
+        for (t_object *x : hearers) object_free(x);
+        hearers.clear();
+    }
+    // A real "loadbang" box whose bang is recorded as "loadbang <name>".
+    t_object *loadbang_box(t_object *patcher, const char *name)
+    {
+        t_object *box = make_box(patcher, "loadbang");
+        auto *x = static_cast<LoadbangHeard *>(object_alloc(heard_class()));
+        x->name = gensym(name);
+        hearers.push_back(&x->ob);
+        if (box) outlet_add(outlet_nth(jbox_get_object(box), 0), x);
+        return box;
+    }
+    std::vector<t_object *> hearers;
     // The next main-thread service pass.
     void next_pass() { queue_fixture::drain(); }
 };
@@ -92,7 +134,7 @@ protected:
 TEST_F(LoadTime, GroupsInOrderWhateverTheBoxOrder)
 {
     t_object *p = patcher();
-    make_box(p, "loadbang L");
+    loadbang_box(p, "L");
     make_box(p, "zpplain M1");
     make_box(p, "preset P");
     make_box(p, "patcherargs A");
@@ -109,7 +151,7 @@ TEST_F(LoadTime, GroupsInOrderWhateverTheBoxOrder)
 TEST_F(LoadTime, OncePerServicePass)
 {
     t_object *p = patcher();
-    make_box(p, "loadbang L");
+    loadbang_box(p, "L");
     next_pass();
     events().clear();
     object_method(p, gensym("loadbang"));
@@ -138,10 +180,10 @@ TEST_F(LoadTime, NotificationsFramePhases)
 TEST_F(LoadTime, SubPatcherLoadbangsFireFirst)
 {
     t_object *p = patcher();
-    make_box(p, "loadbang outer");
+    loadbang_box(p, "outer");
     t_object *subbox = make_box(p, "zpsub");
     ASSERT_NE(nullptr, subbox);
-    make_box(jbox_get_object(subbox), "loadbang inner");
+    loadbang_box(jbox_get_object(subbox), "inner");
     next_pass();
     events().clear();
     patcher_loadbang(p);

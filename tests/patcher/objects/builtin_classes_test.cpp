@@ -11,8 +11,12 @@
 #include "kernel/files/toolfile_internal.h"
 #include "kernel/object/creator_internal.h"
 #include "patcher/objects/builtin_classes_internal.h"
+#include "patcher/objects/expr_internal.h"
 #include "patcher/objects/message_classes_internal.h"
+#include "patcher/objects/midi_classes_internal.h"
 #include "patcher/objects/named_internal.h"
+#include "patcher/objects/number_classes_internal.h"
+#include "patcher/objects/patcher_classes_internal.h"
 #include "patcher/objects/operator_family.h"
 #include "patcher/objects/routing_classes_internal.h"
 #include "patcher/objects/small_classes_internal.h"
@@ -73,6 +77,19 @@ TEST(BuiltinClasses, EachBuiltRoutineStandsInItsStep)
         {"switch", switch_setup},
         {"active", active_setup},
         {"closebang", closebang_setup},
+        {"MIDI objects", midi_classes_init},
+        {"int", int_setup},
+        {"random", random_setup},
+        {"expr", expr_setup},
+        {"if", if_setup},
+        {"freebang", freebang_setup},
+        {"savebang", savebang_setup},
+        {"loadbang", loadbang_setup},
+        {"key", key_setup},
+        {"keyup", keyup_setup},
+        {"pvar", pvar_setup},
+        {"pcontrol", pcontrol_setup},
+        {"thispatcher", thispatcher_setup},
     };
     int32_t early = 0, late = 0;
     const t_builtin_step *steps = builtin_classes_steps(&early);
