@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* What the user interface gives the layers below it: revealing an object, the trace's watch
-   points, the modal dialogs and the popup menu, the clue window's texts, the quit steps of
-   the console model and the patcher view, and the boxes' text field class. Installed when the
-   library loads, before start-up runs. */
+   points, the modal dialogs and the popup menu, the clue window's texts, print's popup
+   presenter and the console's opening, the quit steps of the console model and the patcher
+   view, and the boxes' text field class. Installed when the library loads, before start-up
+   runs. */
 #include "app/shell/app_hooks.h"
 #include "kernel/object/kernel_hooks.h"
 #include "ui/console/consolemodel_internal.h"
+#include "ui/console/consoleopen_internal.h"
 #include "ui/console/reveal_internal.h"
 #include "ui/console/wiretap_internal.h"
 #include "ui/patcherview/patcherview_internal.h"
 #include "ui/patcherview/viewsingletons_internal.h"
+#include "ui/widgets/popper_internal.h"
 #include "ui/widgets/textfield_internal.h"
 #include "ui/windows/clue_internal.h"
 #include "ui/windows/modaldialogs_internal.h"
@@ -32,6 +35,10 @@ namespace {
     a.textfield_initclass = textfield_initclass;
     a.patcherview_initclass = patcherview_initclass;
     a.jclue_classtext = jclue_classtext;
+    a.popup_new = popup_new;
+    a.popup_post = popup_post;
+    a.popup_free = popup_free;
+    a.console_open = console_open;
     return true;
 }();
 

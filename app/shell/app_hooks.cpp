@@ -24,6 +24,10 @@ t_object *no_collection(t_symbol *, t_symbol *) { return nullptr; }
 int32_t no_item(t_object *, t_symbol *, t_symbol *) { return 0; }
 t_object *no_workspace() { return nullptr; }
 const char *no_classtext(t_symbol *, t_symbol *) { return nullptr; }
+void *no_popup(t_object *) { return nullptr; }
+void no_popup_post(void *, t_object *, const char *) {}
+void no_popup_free(void *) {}
+void no_console_open(t_object *, t_object *) {}
 
 }  // namespace
 
@@ -66,4 +70,8 @@ t_app_hooks app_hooks = {
     .objectcollection_additem = no_item,
     .zolworkspace_get = no_workspace,
     .jclue_classtext = no_classtext,
+    .popup_new = no_popup,
+    .popup_post = no_popup_post,
+    .popup_free = no_popup_free,
+    .console_open = no_console_open,
 };

@@ -93,6 +93,16 @@ typedef struct app_hooks {
        key (null when it has none). */
     t_object *(*zolworkspace_get)(void);
     const char *(*jclue_classtext)(t_symbol *classname, t_symbol *key);
+
+    /* What "print" asks of the layers above. A popup presenter for the box of owner (null when
+       none can be made); posting stores owner and text under the presenter's lock and shows
+       them later on the main thread (any thread); freeing removes the popup (main thread). */
+    void *(*popup_new)(t_object *owner);
+    void (*popup_post)(void *presenter, t_object *owner, const char *text);
+    void (*popup_free)(void *presenter);
+    /* Opens the console: its window for a null patcher, else the sidebar of the patcher's
+       first view; a non-null only asks it to show that object's lines alone. Main thread. */
+    void (*console_open)(t_object *patcher, t_object *only);
 } t_app_hooks;
 
 /* The one table; upper layers assign their entries from a static initialiser of theirs. */

@@ -14,6 +14,7 @@
 #include "app/shell/loaddoc_internal.h"
 #include "app/shell/moduleprops_internal.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -24,6 +25,7 @@
 #include "kernel/object/class_internal.h"
 #include "kernel/object/classbuilder_internal.h"
 #include "patcher/document/jpatcher_internal.h"
+#include "patcher/objects/opened_internal.h"
 #include "platform/module_os.h"
 #include "zol_loader.h"
 #include "zol_path.h"
@@ -380,6 +382,13 @@ int32_t loader_openfile_result(const char *filename, int16_t path, int32_t *open
     t_extfileinfo info;
     if (path_extendedfileinfo(filename, path, &info, open_types, open_type_count, 0) != 0)
         return 0;
+    if (std::find(open_types, open_types + open_type_count, info.type) ==
+        open_types + open_type_count) {
+        // A type the application does not open goes to the "opened" objects; the answer
+        // still says the application opened nothing.
+        if (path_fileinfo(filename, path, &info) == 0) opened_notify(filename, path, info.type);
+        return 0;
+    }
     switch (info.type) {
     case ZOL_FILETYPE_MODULE:
         if (loader_loadexternal(filename, path, nullptr) == 0 && opened) *opened = 1;
@@ -393,6 +402,7 @@ int32_t loader_openfile_result(const char *filename, int16_t path, int32_t *open
         if (document && object_getmethod(document, gensym("vis")))
             object_method(document, gensym("vis"));
         if (document && opened) *opened = 1;
+        if (!document) opened_notify(filename, path, info.type);  // someone else may use it
         return 1;
     }
     case ZOL_FOURCC('z', 'o', 'l', 'c'):

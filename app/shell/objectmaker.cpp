@@ -13,6 +13,8 @@
 #include "patcher/objects/builtin_classes_internal.h"
 #include "patcher/objects/number_classes_internal.h"
 #include "patcher/objects/routing_classes_internal.h"
+#include "patcher/objects/opened_internal.h"
+#include "patcher/objects/setclock_internal.h"
 #include "patcher/objects/small_classes_internal.h"
 #include "zol_loader.h"
 
@@ -72,6 +74,16 @@ void *maker_fswap(t_object *, t_symbol *s, int32_t ac, t_atom *av) noexcept
     return answer(fswap_make(s, ac, av));
 }
 
+void *maker_setclock(t_object *, t_symbol *s, int32_t ac, t_atom *av) noexcept
+{
+    return answer(setclock_make(s, ac, av));
+}
+
+void *maker_opened(t_object *, t_symbol *s, int32_t ac, t_atom *av) noexcept
+{
+    return answer(opened_make(s, ac, av));
+}
+
 void *maker_stripnote(t_object *, t_symbol *, int32_t, t_atom *) noexcept
 {
     return answer(stripnote_make());
@@ -102,6 +114,8 @@ void objectmaker_addentries(t_class *c) noexcept
     add(c, as_method(maker_stripnote), "stripnote");
     add(c, as_method(maker_float), "float");
     add(c, as_method(maker_float), "f");
+    add(c, as_method(maker_setclock), "setclock");
+    add(c, as_method(maker_opened), "opened");
     add(c, as_method(maker_anything), "anything");
 }
 

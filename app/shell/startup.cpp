@@ -676,6 +676,7 @@ void zol_shutdown(void) noexcept
     if (stage_done[STARTUP_STAGE_QUIT]) return;
     stage_done[STARTUP_STAGE_QUIT] = true;
     run_steps(quit_steps);
+    console_flushqueued();  // the last lines other threads posted, before the process ends
 }
 
 const t_startup_step *startup_steps(int32_t stage, int32_t *count) noexcept

@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Console posting: formats each line into 2048 bytes and hands it to the console sink with its
    kind, display flags and source, shown under the source's "postname" answer or class name.
-   The sink writes the line to standard output (one line, flushed, so a headless run loses
-   nothing) and passes it to the test hook. cpost is the debugger-output channel: standard
-   error, silenced for the whole run when ZOL_LOGGING is "disabled" at its first use. Console
-   lines mirrored to the debugger output go there whatever ZOL_LOGGING says. */
+   The sink writes the line to standard output (one line, flushed, so a pipe sees it while the
+   run goes on) and passes it to the test hook. Only the main thread writes: lines posted on
+   other threads (the scheduler's) wait in a queue, in posting order, which the main thread
+   empties before it writes a line of its own, at its next pass, and at quit, so a slow pipe
+   never holds up the scheduler and a run that prints and quits loses nothing. cpost is the
+   debugger-output channel: standard error, silenced for the whole run when ZOL_LOGGING is
+   "disabled" at its first use. Console lines mirrored to the debugger output go there
+   whatever ZOL_LOGGING says. */
 #include "kernel/object/post_internal.h"
 
 #include <atomic>
@@ -17,10 +21,13 @@
 #include <new>
 #include <shared_mutex>
 #include <string>
+#include <vector>
 
 #include "kernel/object/kernel_hooks.h"
 #include "kernel/object/liveobject.h"
 #include "zol_atom.h"
+#include "zol_sched.h"
+#include "zol_systhread.h"
 
 namespace {
 
@@ -38,6 +45,53 @@ Hooks &hooks()
 {
     static Hooks all;
     return all;
+}
+
+// Lines waiting for the main thread. drain_asked: a pass of the main thread will empty it.
+struct Waiting {
+    std::mutex lock;
+    std::vector<std::string> lines;
+    bool drain_asked = false;
+};
+
+Waiting &waiting()
+{
+    static Waiting all;
+    return all;
+}
+
+void write_stdout(const std::string &line)
+{
+    std::fwrite(line.data(), 1, line.size(), stdout);  // one write: lines never interleave
+    std::fflush(stdout);
+}
+
+void drain_waiting()
+{
+    std::vector<std::string> taken;
+    {
+        std::scoped_lock guard(waiting().lock);
+        taken.swap(waiting().lines);
+        waiting().drain_asked = false;
+    }
+    for (const std::string &line : taken) write_stdout(line);
+}
+
+void drain_deferred(void *, t_symbol *, int16_t, t_atom *) noexcept
+{
+    drain_waiting();
+}
+
+void queue_line(std::string &&line)
+{
+    bool ask = false;
+    {
+        std::scoped_lock guard(waiting().lock);
+        waiting().lines.push_back(std::move(line));
+        ask = !waiting().drain_asked;
+        waiting().drain_asked = true;
+    }
+    if (ask) defer_low(nullptr, reinterpret_cast<method>(drain_deferred), nullptr, 0, nullptr);
 }
 
 std::atomic<bool> mirror_to_debugout{false};  // lone flags: relaxed is enough
@@ -120,7 +174,7 @@ void console_postline(t_object *source, int32_t kind, int32_t flags, const char 
     const char *name = object_postname(source)->s_name;
 
     if (echo_stdout.load(std::memory_order_relaxed)) {
-        // One write per line so lines from several threads never interleave.
+        bool main = systhread_ismainthread() != 0;
         std::string line;
         try {
             line.reserve(std::strlen(text) + std::strlen(name) + 16);
@@ -131,11 +185,17 @@ void console_postline(t_object *source, int32_t kind, int32_t flags, const char 
             }
             line += text;
             line += '\n';
-            std::fwrite(line.data(), 1, line.size(), stdout);
-            std::fflush(stdout);
+            if (main) {
+                drain_waiting();
+                write_stdout(line);
+            } else {
+                queue_line(std::move(line));
+            }
         } catch (...) {
-            std::fputs(text, stdout);  // out of memory: the text alone
-            std::fputc('\n', stdout);
+            if (main) {
+                std::fputs(text, stdout);  // out of memory: the text alone
+                std::fputc('\n', stdout);
+            }
         }
     }
     if (mirror_to_debugout.load(std::memory_order_relaxed)) {
@@ -178,6 +238,14 @@ int32_t console_getmirror(void) noexcept
 void debugout_resetswitch(void) noexcept
 {
     debugout_state.store(DebugOut::unknown, std::memory_order_release);
+}
+
+void console_flushqueued(void) noexcept
+{
+    try {
+        drain_waiting();
+    } catch (...) {
+    }
 }
 
 void console_setechostdout(int32_t on) noexcept

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The runtime's own posting calls and the console sink behind every posted line. Until the
-   console window exists, lines go to standard output (headless form "source: text") and to an
-   optional hook that tests use to see exact texts; cpost goes to standard error and its own
-   hook. */
+   console window exists, lines go to standard output (headless form "source: text", written
+   by the main thread only) and to an optional hook that tests use to see exact texts; cpost
+   goes to standard error and its own hook. */
 #pragma once
 
 #include "platform/internal_api.h"
@@ -42,6 +42,8 @@ ZOL_INTERNAL void console_setmirror(int32_t on) ZOL_NOEXCEPT;
 ZOL_INTERNAL int32_t console_getmirror(void) ZOL_NOEXCEPT;
 /* Forgets cpost's decision on ZOL_LOGGING, so the next cpost reads the variable again (tests). */
 ZOL_INTERNAL void debugout_resetswitch(void) ZOL_NOEXCEPT;
+/* Main thread: writes the lines other threads posted that still wait for standard output. */
+ZOL_INTERNAL void console_flushqueued(void) ZOL_NOEXCEPT;
 /* Lets quiet programs (tests) keep console lines off standard output. */
 ZOL_INTERNAL void console_setechostdout(int32_t on) ZOL_NOEXCEPT;
 

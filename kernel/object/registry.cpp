@@ -23,7 +23,6 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
-#include <unordered_set>
 #include <vector>
 
 #include "kernel/data/hashtab_internal.h"
@@ -342,7 +341,7 @@ bool being_freed(t_object *x)
 struct UniquePool {
     std::mutex lock;
     std::deque<t_symbol *> order;
-    std::unordered_set<t_symbol *> members;
+    PointerSet members;  // flat: every unique name given back joins it
 };
 
 UniquePool &pool()
@@ -368,7 +367,7 @@ Pooled pool_add(t_symbol *name)
     if (!is_unique_name(name)) return Pooled::no;
     UniquePool &p = pool();
     std::scoped_lock guard(p.lock);
-    if (p.members.count(name)) return Pooled::already;
+    if (p.members.contains(name)) return Pooled::already;
     try {
         p.order.push_back(name);
         try {

@@ -3,7 +3,9 @@
    (the global list when the scheduler is chained). Every change of a list happens under that
    list's lock, which is never held while a clock's function runs; a clock is taken off its list
    before it fires, so its function may set it again. A clock with a queue element hands its call
-   to the main thread instead of running it. */
+   to the main thread instead of running it. A clock may instead wait on a list that a clock
+   source keeps (a list with its own lock): unsetting it then takes that list's lock, and
+   setting it on the scheduler takes it off that list first. */
 #include <atomic>
 #include <mutex>
 
@@ -105,17 +107,28 @@ void clock_remove(t_clock *c) noexcept
     if (c->element) qelem_unset(c->element);
 }
 
-void clock_insert(t_clock *c, double time, double offset) noexcept
+namespace {
+
+// A clock on a source's list leaves it under that list's lock. The list is read without a lock
+// and checked again under it, as the clock may move meanwhile. False when the clock is on no
+// such list.
+bool unset_from_source(t_clock *c)
 {
-    if (!c || !c->scheduler) return;
-    t_scheduler *root = scheduler_root(c->scheduler);
-    double key = time + offset;
-    CriticalScope guard(root->list_lock);
-    if (c->list) clock_remove(c);
-    t_clocklist *list = &root->clocks;
-    // The clock goes after the last one whose key is not above its own, so among equal keys the
-    // newest runs last. Most clocks are set later than all others, so the tail is tried first;
-    // otherwise the walk starts from the end whose key is nearer.
+    for (;;) {
+        t_clocklist *list = std::atomic_ref<t_clocklist *>(c->list).load(std::memory_order_acquire);
+        if (!list || !list->lock) return false;
+        CriticalScope guard(list->lock);
+        if (c->list != list) continue;
+        clock_remove(c);
+        return true;
+    }
+}
+
+// Puts c on list after the last clock whose key is not above its own, so among equal keys the
+// newest runs last. Most clocks are set later than all others, so the tail is tried first;
+// otherwise the walk starts from the end whose key is nearer. The caller holds the list's lock.
+void link_sorted(t_clocklist *list, t_clock *c, double time, double key)
+{
     t_clock *after = list->last;
     if (after && after->key > key) {
         if (key < list->first->key) {
@@ -136,6 +149,20 @@ void clock_insert(t_clock *c, double time, double offset) noexcept
     c->list = list;
     c->time = time;
     c->key = key;
+}
+
+}  // namespace
+
+void clock_insert(t_clock *c, double time, double offset) noexcept
+{
+    if (!c || !c->scheduler) return;
+    unset_from_source(c);
+    t_scheduler *root = scheduler_root(c->scheduler);
+    double key = time + offset;
+    CriticalScope guard(root->list_lock);
+    if (c->list) clock_remove(c);
+    t_clocklist *list = &root->clocks;
+    link_sorted(list, c, time, key);
 }
 
 void clock_fdelay2(t_clock *c, double milliseconds, double offset) noexcept
@@ -173,6 +200,7 @@ void clock_fset2(t_clock *c, double time, double offset) noexcept
 void clock_unset(t_clock *c) noexcept
 {
     if (!is_clock(c) || !c->scheduler) return;
+    if (unset_from_source(c)) return;
     // The list lock is the root's of the moment; chaining changes move clocks under it too.
     CriticalScope guard(scheduler_root(c->scheduler)->list_lock);
     if (c->list) clock_remove(c);
@@ -228,4 +256,31 @@ void clock_fire(method function, void *argument, t_qelem *element) noexcept
                                                  reinterpret_cast<t_ptr_int>(argument), nullptr);
     if (function) as_function<void (*)(void *)>(function)(argument);
     if (context) eventcontext_end();
+}
+
+void clocklist_insert(t_clocklist *list, t_clock *c, double time) noexcept
+{
+    if (!list || !is_clock(c)) return;
+    if (c->list != list) clock_unset(c);  // another list: its own lock
+    else clocklist_unlink(c);
+    link_sorted(list, c, time, time);
+}
+
+t_clock *clocklist_popdue(t_clocklist *list, double until, double *time, method *function,
+                          void **argument, t_qelem **element) noexcept
+{
+    t_clock *c = list ? list->first : nullptr;
+    if (!c || c->time > until) return nullptr;
+    clocklist_unlink(c);
+    if (time) *time = c->time;
+    if (function) *function = c->function;
+    if (argument) *argument = c->argument;
+    if (element) *element = c->element;
+    return c;
+}
+
+void clocklist_dropall(t_clocklist *list) noexcept
+{
+    if (!list) return;
+    while (list->first) clocklist_unlink(list->first);
 }

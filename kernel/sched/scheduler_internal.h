@@ -13,10 +13,13 @@
 #include "zol_systhread.h"
 
 /* A clock list: sorted by key, ties in the order set, linked both ways so that a clock leaves
-   it at once and an insert may walk from whichever end its key is nearer. */
+   it at once and an insert may walk from whichever end its key is nearer. A scheduler's own
+   list has no lock of its own (its scheduler's list lock guards it); a list kept by a clock
+   source outside the scheduler names the region that guards it. */
 typedef struct clocklist {
     struct clock *first;
     struct clock *last;
+    t_critical lock;          /* null on a scheduler's list */
 } t_clocklist;
 
 struct clock {
@@ -109,6 +112,18 @@ inline void clocklist_unlink(t_clock *c)
 }
 
 ZOL_INTERNAL void clock_insert(t_clock *c, double time, double offset) ZOL_NOEXCEPT;
+
+/* Clock lists kept by clock sources outside the scheduler (a list whose lock is set). The
+   caller holds list->lock. Insert puts c after every clock due at or before time, taking it
+   off any list first (clock_unset); c then fires only when its source pops it. */
+ZOL_INTERNAL void clocklist_insert(t_clocklist *list, t_clock *c, double time) ZOL_NOEXCEPT;
+/* The head clock when it is due at or before until: unlinked, its function, argument and
+   element copied out and its time in *time. Null when nothing is due. */
+ZOL_INTERNAL t_clock *clocklist_popdue(t_clocklist *list, double until, double *time,
+                                       method *function, void **argument,
+                                       t_qelem **element) ZOL_NOEXCEPT;
+/* Unlinks every clock, so none fires from this list. */
+ZOL_INTERNAL void clocklist_dropall(t_clocklist *list) ZOL_NOEXCEPT;
 /* The caller holds the list lock. */
 ZOL_INTERNAL void clock_remove(t_clock *c) ZOL_NOEXCEPT;
 ZOL_INTERNAL void clock_setqueued(t_clock *c, int32_t flag) ZOL_NOEXCEPT;

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Time values: the value an owner keeps for a time attribute, its holder in the owner's
    per-object storage (name -> value, and the keeper the owner uses), setting and reading the
-   value, and scheduling the owner's task after it: on a kernel clock when the unit is fixed, on
-   a tempo clock of the keeper when it follows the tempo. The rate limiter calls the task at most
+   value, and scheduling the owner's task after it: on a kernel clock when the unit is fixed (on
+   the clock source bound to the value's setclock name, when there is one), on a tempo clock of
+   the keeper when it follows the tempo. The rate limiter calls the task at most
    once per value. Values attach to the global keeper for resume and tempo notifications. */
 #include <cmath>
 #include <initializer_list>
@@ -14,6 +15,7 @@
 #include "zol_atomarray.h"
 #include "zol_attr.h"
 #include "zol_hashtab.h"
+#include "zol_setclock.h"
 #include "zol_sysmem.h"
 
 struct time_value {
@@ -290,10 +292,18 @@ bool set_value(t_timeobject *x, t_symbol *s, int32_t ac, t_atom *av)
     return true;
 }
 
+// The clock source bound to the value's setclock name, when that is a "setclock" object.
+t_object *bound_source(t_symbol *name)
+{
+    t_object *bound = name ? name->s_thing : nullptr;
+    if (!bound || object_isnogood(bound)) return nullptr;
+    return object_classname(bound) == gensym("setclock") ? bound : nullptr;
+}
+
+// On the bound source, else (null source) on the plain scheduler.
 void schedule_fixed(t_timeobject *x, double delay)
 {
-    // No "setclock" object is bound yet: the plain scheduler runs it.
-    clock_fdelay(x->clock, delay);
+    setclock_fdelay(bound_source(x->setclock), x->clock, delay);
 }
 
 }  // namespace
@@ -549,8 +559,18 @@ void time_stop(t_timeobject *x) noexcept
 void time_setclock(t_timeobject *x, t_symbol *setclock) noexcept
 {
     if (!x || !setclock || !x->clock) return;
+    t_object *old = bound_source(x->setclock);
     x->setclock = setclock;
-    // Without "setclock" objects the clock stays on the plain scheduler: its time is kept.
+    // A pending event keeps the time it still has to wait, measured on the clock it leaves.
+    double remaining = -1.0;
+    if (x->clock->list) {
+        double now = 0.0;
+        if (old) now = setclock_gettime(old);
+        else scheduler_gettime(x->clock->scheduler, &now);
+        remaining = x->clock->time - now;
+    }
+    if (old) clock_unset(x->clock);
+    if (remaining >= 0.0) setclock_fdelay(bound_source(setclock), x->clock, remaining);
 }
 
 void time_initclass(void) noexcept

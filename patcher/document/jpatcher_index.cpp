@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The patcher's two indexes: every box by its id, and every cord by its connection key (first
    box, outlet, second box, inlet). Both hold every item, so a miss or a repeated key is
-   answered without scanning the lists. They live in C++ maps behind the record's index
-   pointer, made by the constructor and deleted by the free routine. Main thread. */
+   answered without scanning the lists. They are open-addressed tables behind the record's
+   index pointer, made by the constructor and deleted by the free routine: one array each
+   instead of one allocation per item, since a patcher of tens of thousands of boxes makes and
+   frees them all at once. Main thread. */
 #include "patcher/document/jpatcher_record.h"
 
-#include <functional>
-#include <unordered_map>
+#include <cstdint>
+#include <new>
+#include <vector>
 
 #include "patcher/document/jpatchline_internal.h"
 
@@ -23,15 +26,24 @@ struct CordKey {
     }
 };
 
-struct CordKeyHash {
-    size_t operator()(const CordKey &k) const
-    {
-        size_t h = std::hash<const void *>()(k.box1);
-        h = h * 31 + std::hash<t_atom_long>()(k.outlet);
-        h = h * 31 + std::hash<const void *>()(k.box2);
-        return h * 31 + std::hash<t_atom_long>()(k.inlet);
-    }
-};
+// Pointers are spread by a multiplicative hash: their low bits are alignment.
+uint64_t mix(uint64_t h)
+{
+    return h * 0x9E3779B97F4A7C15ull;
+}
+
+uint64_t hash_of(t_symbol *id)
+{
+    return mix(reinterpret_cast<uintptr_t>(id));
+}
+
+uint64_t hash_of(const CordKey &k)
+{
+    uint64_t h = mix(reinterpret_cast<uintptr_t>(k.box1));
+    h = mix(h ^ static_cast<uint64_t>(k.outlet));
+    h = mix(h ^ reinterpret_cast<uintptr_t>(k.box2));
+    return mix(h ^ static_cast<uint64_t>(k.inlet));
+}
 
 CordKey key_of(t_object *cord)
 {
@@ -39,20 +51,105 @@ CordKey key_of(t_object *cord)
             jpatchline_get_inletnum(cord)};
 }
 
+/* Linear probing, at most half full; a slot with no object is empty (every stored object is
+   non-null), and removal shifts the following run back, so no tombstones pile up. */
+template <class Key>
+class ObjectTable {
+public:
+    t_object *find(const Key &key) const
+    {
+        if (slots.empty()) return nullptr;
+        for (size_t i = home(key);; i = next(i)) {
+            const Slot &s = slots[i];
+            if (!s.object) return nullptr;
+            if (s.key == key) return s.object;
+        }
+    }
+
+    // False when the key is held already (then nothing changes), or memory ran out.
+    bool insert(const Key &key, t_object *object, bool replace)
+    {
+        if (!object) return false;
+        if ((used + 1) * 2 > slots.size() && !grow()) return false;
+        size_t i = home(key);
+        for (; slots[i].object; i = next(i)) {
+            if (slots[i].key == key) {
+                if (!replace) return false;
+                slots[i].object = object;
+                return true;
+            }
+        }
+        slots[i] = Slot{key, object};
+        ++used;
+        return true;
+    }
+
+    // Removes the entry for key when it holds object.
+    void erase(const Key &key, t_object *object)
+    {
+        if (slots.empty()) return;
+        size_t i = home(key);
+        for (; slots[i].object; i = next(i)) {
+            if (slots[i].key == key) break;
+        }
+        if (!slots[i].object || slots[i].object != object) return;
+        // Backward shift: pull later entries of the run into the hole when their home allows.
+        for (size_t j = next(i);; j = next(j)) {
+            if (!slots[j].object) break;
+            const size_t h = home(slots[j].key);
+            const bool movable = (j > i) ? (h <= i || h > j) : (h <= i && h > j);
+            if (movable) {
+                slots[i] = slots[j];
+                i = j;
+            }
+        }
+        slots[i] = Slot{};
+        --used;
+    }
+
+private:
+    struct Slot {
+        Key key{};
+        t_object *object = nullptr;
+    };
+
+    size_t home(const Key &key) const { return hash_of(key) >> shift; }
+    size_t next(size_t i) const { return (i + 1) & (slots.size() - 1); }
+
+    bool grow()
+    {
+        const size_t size = slots.empty() ? 64 : slots.size() * 2;
+        std::vector<Slot> old;
+        try {
+            old.swap(slots);
+            slots.resize(size);
+        } catch (...) {
+            slots.swap(old);
+            return false;
+        }
+        shift = 64 - static_cast<unsigned>(__builtin_ctzll(size));
+        used = 0;
+        for (const Slot &s : old) {
+            if (s.object) insert(s.key, s.object, true);
+        }
+        return true;
+    }
+
+    std::vector<Slot> slots;
+    size_t used = 0;
+    unsigned shift = 64;
+};
+
 }  // namespace
 
 struct PatcherIndex {
-    std::unordered_map<t_symbol *, t_object *> boxes;
-    std::unordered_map<CordKey, t_object *, CordKeyHash> cords;
+    ObjectTable<t_symbol *> boxes;
+    ObjectTable<CordKey> cords;
 };
 
 void jpatcher_index_new(t_jpatcher *x) noexcept
 {
-    try {
-        x->index = new PatcherIndex;
-    } catch (...) {
-        x->index = nullptr;
-    }
+    x->index = new (std::nothrow) PatcherIndex;
 }
 
 void jpatcher_index_free(t_jpatcher *x) noexcept
@@ -64,27 +161,25 @@ void jpatcher_index_free(t_jpatcher *x) noexcept
 t_zol_err jpatcher_index_storebox(t_jpatcher *x, t_symbol *id, t_object *box) noexcept
 {
     if (!x->index || !id) return ZOL_ERR_INVALID_PTR;
-    try {
-        x->index->boxes[id] = box;
-    } catch (...) {
-        return ZOL_ERR_OUT_OF_MEMORY;
+    // No box under an id reads as no entry.
+    if (!box) {
+        if (t_object *held = x->index->boxes.find(id)) x->index->boxes.erase(id, held);
+        return ZOL_ERR_NONE;
     }
-    return ZOL_ERR_NONE;
+    return x->index->boxes.insert(id, box, true) ? ZOL_ERR_NONE : ZOL_ERR_OUT_OF_MEMORY;
 }
 
 void jpatcher_index_forgetbox(t_jpatcher *x, t_symbol *id, t_object *box) noexcept
 {
     if (!x->index || !id) return;
-    auto found = x->index->boxes.find(id);
-    if (found != x->index->boxes.end() && found->second == box) x->index->boxes.erase(found);
+    x->index->boxes.erase(id, box);
 }
 
 t_object *jpatcher_getboxfromid(t_object *patcher, t_symbol *id) noexcept
 {
     t_jpatcher *x = jpatcher_record(patcher);
     if (!x || !x->index || !id) return nullptr;
-    auto found = x->index->boxes.find(id);
-    return found == x->index->boxes.end() ? nullptr : found->second;
+    return x->index->boxes.find(id);
 }
 
 t_zol_err jpatcher_addcord(t_object *patcher, t_object *cord) noexcept
@@ -104,20 +199,16 @@ t_zol_err jpatcher_cordkey_store(t_object *patcher, t_object *cord) noexcept
 {
     t_jpatcher *x = jpatcher_record(patcher);
     if (!x || !x->index || !cord) return ZOL_ERR_INVALID_PTR;
-    try {
-        if (!x->index->cords.emplace(key_of(cord), cord).second) return ZOL_ERR_DUPLICATE;
-    } catch (...) {
-        return ZOL_ERR_OUT_OF_MEMORY;
-    }
-    return ZOL_ERR_NONE;
+    const CordKey key = key_of(cord);
+    if (x->index->cords.find(key)) return ZOL_ERR_DUPLICATE;
+    return x->index->cords.insert(key, cord, false) ? ZOL_ERR_NONE : ZOL_ERR_OUT_OF_MEMORY;
 }
 
 void jpatcher_cordkey_drop(t_object *patcher, t_object *cord) noexcept
 {
     t_jpatcher *x = jpatcher_record(patcher);
     if (!x || !x->index) return;
-    auto found = x->index->cords.find(key_of(cord));
-    if (found != x->index->cords.end() && found->second == cord) x->index->cords.erase(found);
+    x->index->cords.erase(key_of(cord), cord);
 }
 
 void jpatcher_forgetcord(t_object *patcher, t_object *cord) noexcept
@@ -125,8 +216,7 @@ void jpatcher_forgetcord(t_object *patcher, t_object *cord) noexcept
     t_jpatcher *x = jpatcher_record(patcher);
     if (!x || x->freeingboxes) return;
     if (x->index) {
-        auto found = x->index->cords.find(key_of(cord));
-        if (found != x->index->cords.end() && found->second == cord) x->index->cords.erase(found);
+        x->index->cords.erase(key_of(cord), cord);
     }
     if (x->cordlist) linklist_chuckobject(x->cordlist, cord);
     if (x->lastnewcord == cord) x->lastnewcord = nullptr;
@@ -138,6 +228,5 @@ t_object *jpatcher_findcord(t_object *patcher, t_object *box1, t_atom_long outle
 {
     t_jpatcher *x = jpatcher_record(patcher);
     if (!x || !x->index || !box1 || !box2) return nullptr;
-    auto found = x->index->cords.find(CordKey{box1, outlet, box2, inlet});
-    return found == x->index->cords.end() ? nullptr : found->second;
+    return x->index->cords.find(CordKey{box1, outlet, box2, inlet});
 }

@@ -139,7 +139,7 @@ void set_everywhere(t_jpatcher *x, t_jpatcher_subwalk_fn fn, bool on)
 // A named method of a target: only a readable object with the object magic is asked.
 t_atom_long call_freebang(void *, t_object *target) noexcept
 {
-    t_symbol *freebang = gensym("freebang");
+    static t_symbol *const freebang = gensym("freebang");  // asked of every box freed
     if (!target || !liveobject_check(target) || target->o_magic != ZOL_OBJECT_MAGIC) {
         error("zgetfn (%s): corrupt object", freebang->s_name);
         return 0;

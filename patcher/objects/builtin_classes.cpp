@@ -12,6 +12,7 @@
 #include "kernel/files/toolfile_internal.h"
 #include "kernel/object/class_internal.h"
 #include "kernel/object/method_cast.h"
+#include "patcher/objects/console_classes_internal.h"
 #include "patcher/objects/expr_internal.h"
 #include "patcher/objects/message_classes_internal.h"
 #include "patcher/objects/midi_classes_internal.h"
@@ -36,14 +37,14 @@ const t_builtin_step builtin_steps[] = {
     {"bangbang", bangbang_setup},
     {"change", change_setup},
     {"closebang", closebang_setup},
-    {"error", nullptr},
+    {"error", error_setup},
     {"freebang", freebang_setup},
     {"gate", gate_setup},
     {"grab", grab_setup},
     {"int", int_setup},
     {"arithmetic and comparison operators", operators_setup},
     {"pack", pack_setup},
-    {"print", nullptr},
+    {"print", print_setup},
     {"random", random_setup},
     {"receive", receive_setup},
     {"route and messfilt", route_setup},

@@ -7,9 +7,10 @@
 
 ZOL_EXTERN_C_BEGIN
 
-/* Sends every subscriber "error" with the text's atoms, preceded by "<source class>:" when
-   there is a live source. An error posted by a subscriber while it hears one is not delivered
-   again on that thread, so a subscriber that reports errors cannot loop for ever. Any thread. */
+/* Sends every live subscriber "error" with the text's atoms (at most 255 after the name, 256
+   without), preceded by "<source's console name>:" when there is a live source. An error posted
+   by a subscriber while it hears one is delivered from inside that delivery, up to 8 deep on
+   one thread; deeper ones reach the console only. Any thread. */
 ZOL_INTERNAL void error_dispatch(t_object *source, const char *text) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

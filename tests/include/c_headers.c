@@ -52,6 +52,7 @@
 #include "zol_binfile.h"
 #include "zol_itm.h"
 #include "zol_time.h"
+#include "zol_setclock.h"
 #include "zol_through.h"
 #include "zol_app.h"
 #include "zol_keys.h"

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Errors reach their subscribers as "error" messages with the line's words and the source's
-   class; a subscriber twice hears twice; a subscriber that posts errors itself does not loop.
-   Dictionaries are posted as one line of indented text. */
+   console name; a subscriber twice hears twice; one that posts errors while it hears one hears
+   those too, but only to a fixed depth; a long error keeps its first words; a subscriber freed
+   without unsubscribing is dropped. Dictionaries are posted as one line of indented text. */
 #include <gtest/gtest.h>
 
 #include <string>
@@ -72,7 +73,7 @@ TEST(PostSubscribe, ErrorsReachEverySubscriptionWithTheirSource)
     object_free(listener);
 }
 
-TEST(PostSubscribe, ASubscriberPostingErrorsDoesNotLoop)
+TEST(PostSubscribe, ASubscriberPostingErrorsHearsThemToAFixedDepth)
 {
     heard.clear();
     auto *listener = static_cast<t_object *>(object_alloc(listener_class()));
@@ -81,10 +82,59 @@ TEST(PostSubscribe, ASubscriberPostingErrorsDoesNotLoop)
     ConsoleCapture capture;
     error("first");
     complain = false;
+    ASSERT_EQ(9u, heard.size());  // the error, then eight nested ones
+    EXPECT_EQ("first", heard.front());
+    EXPECT_EQ("zol_error_listener: listener is unhappy", heard.back());
+    EXPECT_EQ(9u, capture.count("listener is unhappy"));  // the last is posted only
+    heard.clear();
+    error("second");  // the depth is counted afresh
     EXPECT_EQ(1u, heard.size());
-    EXPECT_EQ(1u, capture.count("listener is unhappy"));  // still posted, not dispatched
     error_unsubscribe(listener);
     object_free(listener);
+}
+
+TEST(PostSubscribe, LongErrorsKeepTheirFirstWords)
+{
+    auto *listener = static_cast<t_object *>(object_alloc(listener_class()));
+    ASSERT_EQ(ZOL_ERR_NONE, error_subscribe(listener));
+    std::string text;
+    for (int i = 0; i < 300; ++i) text += std::to_string(i) + " ";
+    struct Case { t_object *source; size_t words; const char *first; const char *last; };
+    const Case cases[] = {
+        {nullptr, 256, "0", "255"},
+        {listener, 256, "zol_error_listener:", "254"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.source ? "with a source" : "without");
+        heard.clear();
+        object_error(c.source, "%s", text.c_str());
+        ASSERT_EQ(1u, heard.size());
+        std::vector<std::string> words;
+        for (size_t at = 0, next; at < heard[0].size(); at = next + 1) {
+            next = heard[0].find(' ', at);
+            if (next == std::string::npos) next = heard[0].size();
+            words.push_back(heard[0].substr(at, next - at));
+        }
+        EXPECT_EQ(c.words, words.size());
+        EXPECT_EQ(c.first, words.front());
+        EXPECT_EQ(c.last, words.back());
+    }
+    error_unsubscribe(listener);
+    object_free(listener);
+}
+
+TEST(PostSubscribe, ASubscriberFreedWithoutUnsubscribingIsDropped)
+{
+    heard.clear();
+    auto *gone = static_cast<t_object *>(object_alloc(listener_class()));
+    auto *stays = static_cast<t_object *>(object_alloc(listener_class()));
+    ASSERT_EQ(ZOL_ERR_NONE, error_subscribe(gone));
+    ASSERT_EQ(ZOL_ERR_NONE, error_subscribe(stays));
+    object_free(gone);
+    error("after");
+    EXPECT_EQ((std::vector<std::string>{"after"}), heard);
+    EXPECT_EQ(0, error_unsubscribe(stays));  // the freed entry before it has gone
+    object_free(stays);
 }
 
 TEST(PostSubscribe, DictionaryIsPostedAsOneIndentedLine)

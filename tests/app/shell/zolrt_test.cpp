@@ -248,3 +248,38 @@ TEST_F(ZolrtInstall, AChosenLanguageWaitsForNoAnswerWithoutWindows)
 }
 
 }  // namespace
+
+// A print's lines reach standard output as "name: text", every one of them and in order, also
+// when they come from the scheduler's own thread and the run quits right after the last.
+TEST_F(ZolrtInstall, PrintedLinesAllReachStandardOutputInOrder)
+{
+    std::filesystem::copy_file(std::string(ZOL_TEST_MODULE_DIR) + "/zol_ticker.zxt64",
+                               folder.at("app/extensions/zol_ticker.zxt64"));
+    folder.addFile("ticker.zolpat", R"({"patcher": {"fileversion": 1,
+        "rect": [100.0, 100.0, 400.0, 300.0],
+        "boxes": [
+            {"box": {"id": "obj-1", "zolclass": "newobj", "text": "zol_ticker 300",
+                     "patching_rect": [20.0, 20.0, 80.0, 22.0]}},
+            {"box": {"id": "obj-2", "zolclass": "newobj", "text": "print",
+                     "patching_rect": [20.0, 80.0, 80.0, 22.0]}}],
+        "lines": [{"patchline": {"source": ["obj-1", 0], "destination": ["obj-2", 0]}}]}})");
+    // With the scheduler on its own thread the run's idle check can see no clock while the
+    // ticker's is firing and quit early: then the lines up to the quit must all be there.
+    struct Case { const char *init; bool whole; };
+    for (const Case &c : {Case{"", true}, Case{"zol overdrive 1;", false}}) {
+        const char *init = c.init;
+        SCOPED_TRACE(init);
+        folder.addFile("app/init/scheduler.txt", init);
+        ZolrtRun run = run_zolrt("'" + folder.at("ticker.zolpat") + "'", folder.at("app/zolrt"),
+                                 environment);
+        EXPECT_EQ(0, run.status);
+        std::vector<std::string> printed;
+        for (const std::string &line : lines_of(run.out))
+            if (line.rfind("print: ", 0) == 0) printed.push_back(line);
+        if (c.whole) ASSERT_EQ(301u, printed.size()) << run.out;
+        ASSERT_FALSE(printed.empty()) << run.out;
+        EXPECT_EQ("print: hello", printed.front());
+        for (size_t i = 1; i < printed.size(); ++i)
+            EXPECT_EQ("print: line " + std::to_string(i), printed[i]);
+    }
+}

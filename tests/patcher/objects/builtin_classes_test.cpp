@@ -11,6 +11,7 @@
 #include "kernel/files/toolfile_internal.h"
 #include "kernel/object/creator_internal.h"
 #include "patcher/objects/builtin_classes_internal.h"
+#include "patcher/objects/console_classes_internal.h"
 #include "patcher/objects/expr_internal.h"
 #include "patcher/objects/message_classes_internal.h"
 #include "patcher/objects/midi_classes_internal.h"
@@ -77,6 +78,8 @@ TEST(BuiltinClasses, EachBuiltRoutineStandsInItsStep)
         {"switch", switch_setup},
         {"active", active_setup},
         {"closebang", closebang_setup},
+        {"error", error_setup},
+        {"print", print_setup},
         {"MIDI objects", midi_classes_init},
         {"int", int_setup},
         {"random", random_setup},

@@ -1,0 +1,88 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Console lines on standard output: the main thread writes its own at once; lines of other
+   threads wait, in posting order, until the main thread writes a line or empties the queue, so
+   the posting thread never writes (nor waits on a slow pipe) and nothing is lost at quit. */
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+#include "kernel/object/post_internal.h"
+
+namespace {
+
+// Standard output goes to a file while the test runs; echo to it is on.
+class PostStdoutTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::fflush(stdout);
+        saved = dup(STDOUT_FILENO);
+        std::snprintf(path, sizeof path, "/tmp/zol_post_stdout_XXXXXX");
+        int fd = mkstemp(path);
+        ASSERT_GE(fd, 0);
+        dup2(fd, STDOUT_FILENO);
+        close(fd);
+        console_flushqueued();
+        console_setechostdout(1);
+    }
+    void TearDown() override
+    {
+        console_setechostdout(0);
+        console_flushqueued();
+        std::fflush(stdout);
+        dup2(saved, STDOUT_FILENO);
+        close(saved);
+        std::remove(path);
+    }
+    std::string written()
+    {
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    static void from_thread(const char *text)
+    {
+        std::thread poster([text] { post("%s", text); });
+        poster.join();
+    }
+    int saved = -1;
+    char path[64] = {};
+};
+
+TEST_F(PostStdoutTest, OtherThreadsLinesWaitForTheMainThreadInOrder)
+{
+    struct Step { const char *who; const char *text; const char *written; };
+    const Step steps[] = {
+        {"main", "m1", "m1\n"},
+        {"thread", "t1", "m1\n"},
+        {"thread", "t2", "m1\n"},
+        {"main", "m2", "m1\nt1\nt2\nm2\n"},
+        {"thread", "t3", "m1\nt1\nt2\nm2\n"},
+        {"flush", "", "m1\nt1\nt2\nm2\nt3\n"},
+        {"flush", "", "m1\nt1\nt2\nm2\nt3\n"},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(std::string(step.who) + " " + step.text);
+        std::string who = step.who;
+        if (who == "main") post("%s", step.text);
+        else if (who == "thread") from_thread(step.text);
+        else console_flushqueued();
+        EXPECT_EQ(step.written, written());
+    }
+}
+
+TEST_F(PostStdoutTest, ErrorLinesCarryTheirKind)
+{
+    error("bad %d", 1);
+    from_thread("later");
+    console_flushqueued();
+    EXPECT_EQ("error: bad 1\nlater\n", written());
+}
+
+}  // namespace

@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The popup presenter: posts from any thread are shown once, the last one, on the main
+   thread; freeing drops a pending update. */
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+
+#include "ui/widgets/popper.h"
+#include "ui/widgets/popper_internal.h"
+
+namespace {
+
+TEST(Popper, ShowsTheLastPostOnTheMainThread)
+{
+    struct Case { std::vector<std::string> posts; bool from_thread; std::string shown; };
+    const Case cases[] = {
+        {{}, false, ""},
+        {{"a"}, false, "a"},
+        {{"a", "b", "c"}, false, "c"},  // coalesced: the last one
+        {{"x", "y"}, true, "y"},
+        {{""}, false, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.posts));
+        auto *presenter = static_cast<Popper *>(popup_new(nullptr));
+        ASSERT_NE(nullptr, presenter);
+        auto post_all = [&] {
+            for (const std::string &text : c.posts) popup_post(presenter, nullptr, text.c_str());
+        };
+        if (c.from_thread) std::thread(post_all).join();
+        else post_all();
+        EXPECT_EQ(c.shown, presenter->shownText());
+        popup_free(presenter);
+    }
+}
+
+TEST(Popper, FreeingWithAPendingPostAndNullAreSafe)
+{
+    void *presenter = popup_new(nullptr);
+    popup_post(presenter, nullptr, "never shown");
+    popup_free(presenter);
+    popup_post(nullptr, nullptr, "nowhere");
+    popup_free(nullptr);
+}
+
+}  // namespace
