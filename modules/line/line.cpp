@@ -20,6 +20,7 @@
 #include "zol_clock.h"
 #include "zol_post.h"
 #include "zol_sched.h"
+#include "zol_setclock.h"
 #include "zol_sysmem.h"
 #include "zol_translation.h"
 
@@ -78,19 +79,29 @@ struct SchedulerScope {
 
 // --- the clock source: a named one when chosen, else the object's scheduler
 
-double source_now(t_line *) noexcept
+// The clock source object bound to name, or null when the name is empty or holds none.
+t_object *bound_source(t_symbol *name) noexcept
 {
-    return clock_getftime(nullptr);
+    if (!name || name == sym_empty) return nullptr;
+    t_object *bound = name->s_thing;
+    return bound && object_getmethod(bound, sym_unset) ? bound : nullptr;
+}
+
+double source_now(t_line *x) noexcept
+{
+    double now = 0;
+    setclock_getftime(bound_source(x->clocksource), &now);
+    return now;
 }
 
 void source_delay(t_line *x, double delay) noexcept
 {
-    clock_fdelay(x->clock, delay);
+    setclock_fdelay(bound_source(x->clocksource), x->clock, delay);
 }
 
 void source_unset(t_line *x) noexcept
 {
-    clock_unset(x->clock);
+    setclock_unset(bound_source(x->clocksource), x->clock);
 }
 
 // --- output
@@ -334,8 +345,7 @@ void *line_resume(t_line *x) noexcept
 void *line_clock(t_line *x, t_symbol *s) noexcept
 {
     if (!s) s = sym_empty;
-    if (s != sym_empty && (!s->s_thing || !object_getmethod(s->s_thing, sym_unset)))
-        return nullptr;
+    if (s != sym_empty && !bound_source(s)) return nullptr;
     x->nexttick = 0;
     source_unset(x);
     x->clocksource = s;

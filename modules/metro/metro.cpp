@@ -18,6 +18,7 @@
 #include "zol_clock.h"
 #include "zol_inout.h"
 #include "zol_sched.h"
+#include "zol_setclock.h"
 #include "zol_time.h"
 #include "zol_translation.h"
 
@@ -53,10 +54,14 @@ struct SchedulerScope {
     t_scheduler *previous;
 };
 
-// The time of the chosen clock source, else the scheduler's logical time.
-double source_time(t_metro *) noexcept
+// The time of the chosen clock source, else the current scheduler's logical time.
+double source_time(t_metro *x) noexcept
 {
-    return clock_getftime(nullptr);
+    t_object *bound = x->clocksource != sym_empty ? x->clocksource->s_thing : nullptr;
+    if (bound && !object_getmethod(bound, gensym("unset"))) bound = nullptr;
+    double now = 0;
+    setclock_getftime(bound, &now);
+    return now;
 }
 
 void metro_output(t_metro *x) noexcept

@@ -205,4 +205,30 @@ TEST_F(LineRamp, PairsBeyondTheCapacityAreDropped)
     EXPECT_EQ("320 0: int 16", got[got.size() - 2]);
 }
 
+// "clock" moves a running ramp to a clock source at once; the source's time drives it from then
+// on. A name bound to no clock source changes nothing.
+TEST_F(LineRamp, AClockSourceCarriesTheRamp)
+{
+    t_object *source = object_from(p, "setclock zol_test_line_clock add");
+    ASSERT_NE(nullptr, source);
+    t_object *x = object_from(p, "line");
+    ASSERT_NE(nullptr, x);
+    Listener &heard = listener(x);
+    restart();
+    feed(x, {"100 100"});
+    EXPECT_EQ((std::vector<std::string>{"20 0: int 20"}), timeline(heard, 30));
+    feed(x, {"clock zol_test_line_nosource"});  // ignored: still on the scheduler
+    EXPECT_EQ((std::vector<std::string>{"40 0: int 40"}), timeline(heard, 50));
+    feed(x, {"clock zol_test_line_clock"});
+    EXPECT_TRUE(timeline(heard, 200).empty());  // the scheduler no longer drives it
+    feed(source, {"1"});  // the step set at once (due at the source's time 0)
+    EXPECT_EQ((std::vector<std::string>{"0: int 60"}), heard.take());
+    feed(source, {"18"});
+    EXPECT_TRUE(heard.take().empty());
+    feed(source, {"1"});  // a grain after the step, on the source's time
+    EXPECT_EQ((std::vector<std::string>{"0: int 80"}), heard.take());
+    feed(x, {"clock"});  // back to the scheduler, with a step at once
+    EXPECT_EQ((std::vector<std::string>{"200 0: int 100", "200 1: bang"}), timeline(heard, 260));
+}
+
 }  // namespace

@@ -236,4 +236,45 @@ TEST_F(MetroTiming, AutostartWhenTheTransportReachesThePosition)
     }
 }
 
+// "clock" moves the pending tick to a clock source with the delay it had left; later ticks
+// follow the source's time, and clocker sends the source's time minus its start time.
+TEST_F(MetroTiming, AClockSourceTakesOverTheTicks)
+{
+    struct Case {
+        const char *text;
+        const char *source;
+        std::vector<std::string> first;  /* at the start, from the scheduler */
+        std::vector<std::string> moved;  /* once the source reaches the remaining delay */
+    };
+    const Case cases[] = {
+        {"metro 100", "zol_test_metro_clock", {"0 0: bang"}, {"0: bang"}},
+        {"clocker 100", "zol_test_clocker_clock", {"0 0: float 0.0"}, {"0: float 70.0"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        t_object *source = object_from(p, std::string("setclock ") + c.source + " pass");
+        ASSERT_NE(nullptr, source);
+        t_object *x = object_from(p, c.text);
+        ASSERT_NE(nullptr, x);
+        Listener &heard = listener(x);
+        restart();
+        double start = now;
+        // The source's time starts where the scheduler's is, so clocker's figure reads plainly.
+        feed(source, {std::to_string(start)});
+        feed(x, {"1"});
+        EXPECT_EQ(c.first, timeline(heard, 30));
+        feed(x, {std::string("clock ") + c.source});
+        EXPECT_TRUE(timeline(heard, 300).empty());
+        feed(source, {std::to_string(start + 69)});
+        EXPECT_TRUE(heard.take().empty());
+        feed(source, {std::to_string(start + 70)});  // 70 ms were left at the move
+        EXPECT_EQ(c.moved, heard.take());
+        feed(source, {std::to_string(start + 169)});
+        EXPECT_TRUE(heard.take().empty());
+        feed(source, {std::to_string(start + 170)});  // the next tick, on the source too
+        EXPECT_EQ(1u, heard.take().size());
+        feed(x, {"stop"});
+    }
+}
+
 }  // namespace
