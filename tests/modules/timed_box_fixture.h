@@ -100,6 +100,13 @@ protected:
         if (keeper) object_attr_setfloat(keeper, gensym("tempo"), 125.0);
         return keeper;
     }
+    // The name the object answers "helpname" with.
+    static std::string helpname(t_object *x)
+    {
+        char text[256] = "unset";
+        object_method(x, gensym("helpname"), text);
+        return text;
+    }
     LogicalTime time;
     double now = 0;   /* logical time reached */
     double zero = 0;  /* what times count from */

@@ -148,9 +148,7 @@ TEST_F(MetroTiming, HelpnameIsTheNameItWasMadeUnder)
         SCOPED_TRACE(name);
         t_object *x = object_from(p, name);
         ASSERT_NE(nullptr, x);
-        char text[256] = "unset";
-        object_method(x, gensym("helpname"), text);
-        EXPECT_STREQ(name, text);
+        EXPECT_EQ(name, helpname(x));
         EXPECT_EQ("Start/Stop Metronome", assist(x, 1, 0));
         EXPECT_EQ("Set Metronome Time Interval", assist(x, 1, 1));
         EXPECT_EQ("Output Ticks of Metronome", assist(x, 2, 0));

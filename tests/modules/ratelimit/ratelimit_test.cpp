@@ -103,9 +103,7 @@ TEST_F(RatelimitHold, QlimSendsThroughTheMainThreadQueue)
     for (const char *name : {"ratelimit", "qlim"}) {
         t_object *made = object_from(p, name);
         ASSERT_NE(nullptr, made);
-        char text[256] = "unset";
-        object_method(made, gensym("helpname"), text);
-        EXPECT_STREQ(name, text);
+        EXPECT_EQ(name, helpname(made));
     }
     EXPECT_EQ("Incoming Continuous Value", assist(x, 1, 0));
     EXPECT_EQ("Sets Output Interval to Send Input", assist(x, 1, 1));
