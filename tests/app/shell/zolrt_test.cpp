@@ -276,7 +276,9 @@ TEST_F(ZolrtInstall, PrintedLinesAllReachStandardOutputInOrder)
         std::vector<std::string> printed;
         for (const std::string &line : lines_of(run.out))
             if (line.rfind("print: ", 0) == 0) printed.push_back(line);
-        if (c.whole) ASSERT_EQ(301u, printed.size()) << run.out;
+        if (c.whole) {
+            ASSERT_EQ(301u, printed.size()) << run.out;
+        }
         ASSERT_FALSE(printed.empty()) << run.out;
         EXPECT_EQ("print: hello", printed.front());
         for (size_t i = 1; i < printed.size(); ++i)

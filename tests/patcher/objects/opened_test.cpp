@@ -160,7 +160,9 @@ TEST_F(OpenedTest, TheLoaderHandsOverWhatItDoesNotOpen)
         run_queue();
         std::vector<std::string> got = heard.take();
         EXPECT_EQ(c.reported ? 3u : 0u, got.size());
-        if (c.reported && got.size() == 3) EXPECT_EQ(std::string("1: symbol ") + c.name, got[1]);
+        if (c.reported && got.size() == 3) {
+            EXPECT_EQ(std::string("1: symbol ") + c.name, got[1]);
+        }
     }
 }
 

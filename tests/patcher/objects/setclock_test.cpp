@@ -352,7 +352,9 @@ TEST_F(SetclockTest, RefusalsSayWhyAndChangeNothing)
         EXPECT_EQ(c.made, x != nullptr);
         if (x) feed(x, c.inputs);
         EXPECT_EQ(1u, console.count(c.error));
-        if (x) EXPECT_EQ(c.bang, bang(x));
+        if (x) {
+            EXPECT_EQ(c.bang, bang(x));
+        }
     }
     EXPECT_EQ(other, gensym("notaclock1")->s_thing);
     gensym("notaclock1")->s_thing = nullptr;
