@@ -14,6 +14,7 @@
 #include "common/module_attr.h"
 #include "common/module_common.h"
 #include "common/module_method.h"
+#include "common/scheduler_scope.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
 #include "zol_inout.h"
@@ -68,14 +69,6 @@ struct t_line {
 
 t_class *line_class = nullptr;
 t_symbol *sym_empty, *sym_unset;
-
-struct SchedulerScope {
-    explicit SchedulerScope(t_scheduler *s) : previous(scheduler_set(s)) {}
-    ~SchedulerScope() { scheduler_set(previous); }
-    SchedulerScope(const SchedulerScope &) = delete;
-    SchedulerScope &operator=(const SchedulerScope &) = delete;
-    t_scheduler *previous;
-};
 
 // --- the clock source: a named one when chosen, else the object's scheduler
 

@@ -13,6 +13,7 @@
 #include "common/module_attr.h"
 #include "common/module_common.h"
 #include "common/module_method.h"
+#include "common/scheduler_scope.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
 #include "zol_clock.h"
@@ -44,15 +45,6 @@ struct t_metro {
 
 t_class *metro_class = nullptr;
 t_symbol *sym_active, *sym_defer, *sym_autostarttime, *sym_empty;
-
-// Makes the object's scheduler current for the life of the guard.
-struct SchedulerScope {
-    explicit SchedulerScope(t_scheduler *s) : previous(scheduler_set(s)) {}
-    ~SchedulerScope() { scheduler_set(previous); }
-    SchedulerScope(const SchedulerScope &) = delete;
-    SchedulerScope &operator=(const SchedulerScope &) = delete;
-    t_scheduler *previous;
-};
 
 // The time of the chosen clock source, else the current scheduler's logical time.
 double source_time(t_metro *x) noexcept

@@ -23,6 +23,12 @@ void midi_classes_init(void) noexcept
     midiin_installhooks();
 }
 
+const char *midi_bendassist(int32_t hires) noexcept
+{
+    if (hires == 2) return "Pitch Bend (-8192 to 8191)";
+    return hires == 1 ? "Pitch Bend (-1 to 1)" : "Pitch Bend (0-127)";
+}
+
 void midi_addhiresattr(t_class *c, const char *type, int32_t offset) noexcept
 {
     class_addattr(c, attr_offset_new("hires", gensym(type), 0, nullptr, nullptr, offset));

@@ -17,6 +17,8 @@ ZOL_INTERNAL void midiparse_setup(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL void midiformat_setup(void) ZOL_NOEXCEPT;
 /* The "hires" attribute of midiparse and midiformat: how pitch bend is read or written. */
 ZOL_INTERNAL void midi_addhiresattr(t_class *c, const char *type, int32_t offset) ZOL_NOEXCEPT;
+/* The help text of the pitch bend inlet or outlet for a "hires" value. */
+ZOL_INTERNAL const char *midi_bendassist(int32_t hires) ZOL_NOEXCEPT;
 /* The scheduler's hooks that hand delivered packets to the input objects' hubs. */
 ZOL_INTERNAL void midiin_installhooks(void) ZOL_NOEXCEPT;
 

@@ -140,10 +140,7 @@ void *format_assist(t_midiformat *x, void *, t_atom_long io, t_atom_long index,
     const char *said = index == 0 ? " MIDI Message Output" : "midievent Message Output";
     if (io == 1 && index >= 0 && index <= 6) {
         said = inlets[index];
-        if (index == 5)
-            said = x->hires == 2   ? "Pitch Bend (-8192 to 8191)"
-                   : x->hires == 1 ? "Pitch Bend (-1 to 1)"
-                                   : "Pitch Bend (0-127)";
+        if (index == 5) said = midi_bendassist(x->hires);
     }
     std::snprintf(text, 512, "%s", said);
     return nullptr;

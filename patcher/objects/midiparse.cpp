@@ -120,10 +120,7 @@ void *parse_assist(t_midiparse *x, void *, t_atom_long io, t_atom_long index,
     const char *said = " MIDI Message Input";
     if (io == 2 && index >= 0 && index < OUTLETS) {
         said = outlets[index];
-        if (index == BEND)
-            said = x->hires == 2   ? "Pitch Bend (-8192 to 8191)"
-                   : x->hires == 1 ? "Pitch Bend (-1 to 1)"
-                                   : "Pitch Bend (0-127)";
+        if (index == BEND) said = midi_bendassist(x->hires);
     }
     std::snprintf(text, 512, "%s", said);
     return nullptr;
