@@ -190,6 +190,17 @@ void alias_table_name(t_symbol *classname, const char *filename)
     if (t_class *c = class_getifloaded(box, defined)) class_alias(c, classname);
 }
 
+// A name the table maps to filename's module, when that module is loaded already: it needs
+// only its alias, since entering the module again would register its classes a second time.
+bool mapped_module_loaded(t_symbol *classname, const char *filename)
+{
+    t_symbol *file = nullptr;
+    if (app_hooks.nametab_lookup(classname, &file, nullptr, nullptr) != 0 || !file) return false;
+    t_symbol *defined = fileformat_modulename(filename);
+    return defined != classname && fileformat_modulename(file->s_name) == defined &&
+           class_getifloaded(gensym("box"), defined);
+}
+
 }  // namespace
 
 int16_t loader_loadexternal(const char *filename, int16_t path, t_symbol *classname) noexcept
@@ -241,11 +252,9 @@ t_zol_err loader_loadclass(t_symbol *classname) noexcept
         return ZOL_ERR_GENERIC;
     // Patcher files named like a class are made into objects by the box layer, not here.
     if (type != ZOL_FILETYPE_MODULE) return ZOL_ERR_GENERIC;
-    t_symbol *defined = fileformat_modulename(name);
-    // A name mapped to a module already loaded only needs its alias: entering the module again
-    // would register its classes a second time.
-    bool loaded = defined != classname && class_getifloaded(gensym("box"), defined);
-    if (!loaded && loader_loadexternal(name, path, defined) != 0) return ZOL_ERR_GENERIC;
+    if (!mapped_module_loaded(classname, name) &&
+        loader_loadexternal(name, path, fileformat_modulename(name)) != 0)
+        return ZOL_ERR_GENERIC;
     alias_table_name(classname, name);
     return ZOL_ERR_NONE;
 }
@@ -286,7 +295,8 @@ static t_object *load_external_class(const char *filename, int16_t path, t_symbo
     if (!filename || !classname) return nullptr;
     char name[class_file_name_max + 1];
     std::snprintf(name, sizeof name, "%s", filename);
-    if (loader_loadexternal(name, path, classname) != 0) return nullptr;
+    if (!mapped_module_loaded(classname, name) && loader_loadexternal(name, path, classname) != 0)
+        return nullptr;
     *loaded = true;
     if (classbuilder_allocfailed()) return nullptr;
     alias_table_name(classname, name);

@@ -587,6 +587,7 @@ const std::map<std::string, std::string> &table_entries()
         {"zol_bytable_missing", "zol_nosuchmodule"},
         {"zol_twice_first", "zol_mappedtwice"},
         {"zol_twice_second", "zol_mappedtwice"},
+        {"zol_twice_text", "zol_mappedtwice"},
         {"zol_bytable_text", "zol_oldfile"},
     };
     return entries;
@@ -678,6 +679,12 @@ TEST_F(LoaderNameTable, ASecondMappedNameDoesNotEnterTheModuleAgain)
     t_class *own = class_getifloaded(box(), gensym("zol_mappedtwice"));
     ASSERT_NE(nullptr, own);
     EXPECT_EQ(own->c_messlist, second->c_messlist);
+    // Nor does box text naming a third.
+    t_object *x = loader_newobject(gensym("zol_twice_text"), 0, nullptr);
+    ASSERT_NE(nullptr, x);
+    EXPECT_EQ(own, object_class(x));
+    EXPECT_EQ(1, module_entry_calls("zol_mappedtwice", "props_entry_calls"));
+    object_free(x);
 }
 
 }  // namespace
