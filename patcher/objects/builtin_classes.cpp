@@ -65,7 +65,7 @@ const t_builtin_step late_steps[] = {
     {"menubar", nullptr},
     {"loadbang", loadbang_setup},
     {"expr", expr_setup},
-    {"follow", nullptr},
+    {"follow", follow_setup},
     {"if", if_setup},
     {"key", key_setup},
     {"keyup", keyup_setup},
