@@ -14,6 +14,7 @@
 #include "clocked_fixture.h"
 #include "midifile_bytes.h"
 #include "support/console_capture.h"
+#include "support/filedialog_standin.h"
 
 namespace {
 
@@ -354,6 +355,42 @@ TEST_F(Seq, ReadsTheFileNamedAtCreation)
     t_object *x = object_from(p, "seq " + name);
     ASSERT_NE(nullptr, x);
     EXPECT_EQ((std::vector<std::string>{"midiseq:", "(5) 144 61 64"}), printed(x));
+}
+
+TEST_F(Seq, ReadAndWriteWithoutANameAskTheDialogs)
+{
+    t_object *x = two_notes();
+    const std::vector<std::string> notes = {"midiseq:", "(0) 144 60 64", "(1000) 128 60 0"};
+    FileDialogStandIn dialogs;
+    send_text(x, "write");  // cancelled
+    send_text(x, "read");
+    ASSERT_EQ(2u, dialogs.asked.size());
+    EXPECT_EQ("Untitled.mid", dialogs.asked[0].proposed);
+    EXPECT_EQ((std::vector<std::string>{"Midi", "TEXT"}), dialogs.asked[0].types);
+    EXPECT_EQ((std::vector<std::string>{"Midi", "TEXT"}), dialogs.asked[1].types);
+    EXPECT_EQ(notes, printed(x));
+
+    struct Case {
+        const char *name;
+        t_fourcc type;
+        bool midi;
+    } cases[] = {{"chosen.mid", 0, true}, {"chosen.txt", ZOL_FILETYPE_TEXT, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.chosen = dir() + "/" + c.name;
+        dialogs.chosen_type = c.type;
+        send_text(x, "write");
+        midifile_bytes::Bytes bytes = midifile_bytes::load(dialogs.chosen);
+        ASSERT_LE(4u, bytes.size());
+        EXPECT_EQ(c.midi, std::string(bytes.begin(), bytes.begin() + 4) == "MThd");
+        t_object *y = object_from(p, "seq");
+        send_text(y, "read");
+        EXPECT_EQ(notes, printed(y));
+    }
+    t_object *named = object_from(p, "seq " + dir() + "/chosen.mid");
+    dialogs.chosen.clear();
+    send_text(named, "write");
+    EXPECT_EQ(dir() + "/chosen.mid", dialogs.asked.back().proposed);
 }
 
 TEST_F(Seq, Assist)
