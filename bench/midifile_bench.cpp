@@ -84,10 +84,11 @@ std::string megabyte_file()
     }
     track(tempo);
     for (int t = 0; t < 4; ++t) {
+        // Each note lasts 60 ticks and the next starts with its end, under running status.
         std::vector<uint8_t> notes = {0x00, static_cast<uint8_t>(0x90 | t), 60, 64};
-        while (notes.size() < 260000) {
-            notes.insert(notes.end(), {0x3C, static_cast<uint8_t>(60 + notes.size() % 24), 0});
-            notes.insert(notes.end(), {0x00, static_cast<uint8_t>(60 + notes.size() % 24), 64});
+        for (int k = 0; notes.size() < 260000; ++k) {
+            notes.insert(notes.end(), {0x3C, static_cast<uint8_t>(60 + k % 24), 0});
+            notes.insert(notes.end(), {0x00, static_cast<uint8_t>(60 + (k + 1) % 24), 64});
         }
         track(notes);
     }

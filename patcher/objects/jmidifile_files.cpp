@@ -32,6 +32,102 @@ bool system_name(const char *name, int16_t path, bool must_exist, char *out)
     return path_topotentialname(path, item, out, must_exist ? 1 : 0) == 0;
 }
 
+using Holder = juce::MidiMessageSequence::MidiEventHolder;
+
+// Links each note-on to the next note-off of its key, as the toolkit's own pairing does (a
+// second note-on of the key first gets a note-off at its time), in one pass: the toolkit's
+// pairing searches ahead from every note and inserts into the middle of the list, which
+// takes quadratic time on a long track of note-ons.
+juce::MidiMessageSequence linked(const juce::MidiMessageSequence &in)
+{
+    juce::MidiMessageSequence out;
+    std::vector<Holder *> open(16 * 128, nullptr);
+    for (const Holder *e : in) {
+        const juce::MidiMessage &m = e->message;
+        if (m.isNoteOnOrOff()) {
+            Holder *&pending = open[static_cast<size_t>((m.getChannel() - 1) * 128 +
+                                                         m.getNoteNumber())];
+            if (m.isNoteOff()) {
+                Holder *off = out.addEvent(m);
+                if (pending) pending->noteOffObject = off;
+                pending = nullptr;
+                continue;
+            }
+            if (pending) {
+                pending->noteOffObject = out.addEvent(
+                    juce::MidiMessage::noteOff(m.getChannel(), m.getNoteNumber())
+                        .withTimeStamp(m.getTimeStamp()));
+            }
+            pending = out.addEvent(m);
+            continue;
+        }
+        out.addEvent(m);
+    }
+    return out;
+}
+
+// Ticks to seconds under the file's tempo events, with each event's time found by a binary
+// search of the tempo changes: the toolkit's conversion walks every tempo event for every
+// event. false for a time format that gives no length to a tick.
+bool ticks_to_seconds(juce::MidiFile &file)
+{
+    const short format = file.getTimeFormat();
+    if (format < 0) {
+        const double per_second = -(format >> 8) * (format & 0xFF);
+        if (per_second <= 0) return false;
+        for (int i = 0; i < file.getNumTracks(); ++i)
+            for (Holder *e : *file.getTrack(i))
+                e->message.setTimeStamp(e->message.getTimeStamp() / per_second);
+        return true;
+    }
+    if ((format & 0x7FFF) == 0) return false;
+    struct Change {
+        double tick, seconds, per_tick;
+    };
+    const double tick_length = 1.0 / (format & 0x7FFF);
+    juce::MidiMessageSequence tempos;
+    file.findAllTempoEvents(tempos);
+    std::vector<Change> changes;
+    double seconds = 0.0, last = 0.0, per_tick = 0.5 * tick_length;
+    for (const Holder *e : tempos) {
+        const double tick = e->message.getTimeStamp();
+        seconds += (tick - last) * per_tick;
+        last = tick;
+        per_tick = tick_length * e->message.getTempoSecondsPerQuarterNote();
+        changes.push_back({tick, seconds, per_tick});
+    }
+    for (int i = 0; i < file.getNumTracks(); ++i) {
+        for (Holder *e : *file.getTrack(i)) {
+            const double t = e->message.getTimeStamp();
+            auto after = std::lower_bound(changes.begin(), changes.end(), t,
+                                          [](const Change &c, double v) { return c.tick < v; });
+            double result = t * 0.5 * tick_length;
+            if (after != changes.begin()) {
+                const Change &c = *(after - 1);  // the last change strictly before t
+                result = c.seconds + (t - c.tick) * c.per_tick;
+            }
+            e->message.setTimeStamp(result);
+        }
+    }
+    return true;
+}
+
+// Every track merged in time order (ties keep track order), meta events left out.
+juce::MidiMessageSequence merged(const juce::MidiFile &file)
+{
+    std::vector<const juce::MidiMessage *> all;
+    for (int i = 0; i < file.getNumTracks(); ++i)
+        for (const Holder *e : *file.getTrack(i))
+            if (!e->message.isMetaEvent()) all.push_back(&e->message);
+    std::stable_sort(all.begin(), all.end(),
+                     [](const juce::MidiMessage *a, const juce::MidiMessage *b) {
+                         return a->getTimeStamp() < b->getTimeStamp();
+                     });
+    juce::MidiMessageSequence out;
+    for (const juce::MidiMessage *m : all) out.addEvent(*m);
+    return out;
+}
+
 struct Tempo {
     double time;    // seconds
     double micros;  // per quarter note
@@ -123,7 +219,6 @@ void add_recorded(juce::OwnedArray<juce::MidiMessageSequence> &tracks, int sourc
             tracks.add(new juce::MidiMessageSequence(meta));  // only when there is no source
         } else {
             tracks[0]->addSequence(meta, 0.0);
-            tracks[0]->updateMatchedPairs();
         }
     }
     for (int channel = 1; channel <= 16; ++channel) {
@@ -134,14 +229,12 @@ void add_recorded(juce::OwnedArray<juce::MidiMessageSequence> &tracks, int sourc
                 messages.addEvent(e->message);
         }
         if (messages.getNumEvents() == 0) continue;
-        messages.updateMatchedPairs();
         drop_end_of_track(messages);
         juce::MidiMessageSequence *into = nullptr;
         for (int i = 0; i < sources && !into; ++i)
             if (holds_channel(*tracks[i], channel)) into = tracks[i];
         if (into) {
             into->addSequence(messages, 0.0);
-            into->updateMatchedPairs();
         } else {
             tracks.add(new juce::MidiMessageSequence(messages));
         }
@@ -158,14 +251,8 @@ t_atom_long jmidifile_readfile(t_jmidifile *x, const char *name, int16_t path) n
         juce::FileInputStream in{juce::File(juce::String::fromUTF8(full))};
         if (!in.openedOk()) return -1;
         auto file = std::make_unique<juce::MidiFile>();
-        if (!file->readFrom(in)) return -1;
-        file->convertTimestampTicksToSeconds();
-        auto events = std::make_unique<juce::MidiMessageSequence>();
-        for (int i = 0; i < file->getNumTracks(); ++i)
-            events->addSequence(*file->getTrack(i), 0.0);
-        for (int i = events->getNumEvents(); --i >= 0;)
-            if (events->getEventPointer(i)->message.isMetaEvent()) events->deleteEvent(i, false);
-        events->updateMatchedPairs();
+        if (!file->readFrom(in, false) || !ticks_to_seconds(*file)) return -1;
+        auto events = std::make_unique<juce::MidiMessageSequence>(linked(merged(*file)));
 
         delete x->events;
         x->events = events.release();
@@ -207,10 +294,7 @@ t_atom_long jmidifile_writefile(t_jmidifile *x, const char *name, int16_t path,
 
         juce::MidiFile out;
         out.setTicksPerQuarterNote(ticks_per_quarter);
-        for (juce::MidiMessageSequence *track : tracks) {
-            track->updateMatchedPairs();
-            out.addTrack(*track);
-        }
+        for (const juce::MidiMessageSequence *track : tracks) out.addTrack(linked(*track));
         juce::MemoryOutputStream bytes;
         if (!out.writeTo(bytes, 1)) return -1;
         juce::File target(juce::String::fromUTF8(full));

@@ -178,6 +178,19 @@ TEST_F(Jmidifile, ReadsTempoChangesAsRealMilliseconds)
     }
 }
 
+TEST_F(Jmidifile, ReadLinksNotesAndEndsARepeatedNoteBeforeItStartsAgain)
+{
+    // Two tracks on one channel: 60 twice with no note-off between, then its note-off; a
+    // timecode division of 25 frames of 40 ticks (1000 ticks a second).
+    save("repeat.mid", smf(1, 0xE728,
+                           {{0x00, 0x90, 0x3C, 0x40, 0x64, 0x90, 0x3C, 0x50},
+                            {0x81, 0x48, 0x80, 0x3C, 0x00, 0x00, 0x91, 0x3C, 0x40}}));
+    ASSERT_EQ(0, jmidifile_read(x, (folder() / "repeat.mid").c_str(), 0));
+    EXPECT_EQ((std::vector<std::string>{"0: 90 3C 40", "100: 80 3C 00", "100: 90 3C 50",
+                                        "200: 80 3C 00", "200: 91 3C 40"}),
+              events());
+}
+
 TEST_F(Jmidifile, WritesOneSecondAs1920TicksWithoutTempoEvents)
 {
     add(0, {0x90, 0x3C, 0x40});
@@ -276,6 +289,11 @@ TEST_F(Jmidifile, BadFilesFailAndChangeNothing)
     Bytes riff = {'R', 'I', 'F', 'F', 0, 0, 0, 4, 'R', 'M', 'I', 'D'};
     Bytes trailing = good;
     trailing.push_back(0);
+    Bytes no_division = good;  // a tick of no length
+    no_division[12] = no_division[13] = 0;
+    Bytes no_frame = good;  // timecode with no ticks per frame
+    no_frame[12] = 0xE7;
+    no_frame[13] = 0;
     struct Case {
         const char *name;
         Bytes bytes;
@@ -284,6 +302,7 @@ TEST_F(Jmidifile, BadFilesFailAndChangeNothing)
         {"truncated", short_file}, {"chunk past the end", long_chunk},
         {"missing track", header_only}, {"riff without header", riff},
         {"bytes after the tracks", trailing},
+        {"division 0", no_division},    {"0 ticks per frame", no_frame},
     };
     add(7, {0x90, 0x3C, 0x40});
     for (const Case &c : cases) {
