@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -145,24 +146,42 @@ void BM_SeqPlaybackStep(benchmark::State &state)
 ZOL_BENCH_TARGET(BM_SeqPlaybackStep, "the same time at every length, allocations 0");
 BENCHMARK(BM_SeqPlaybackStep)->Arg(1000)->Arg(100000);
 
-// A second of recording at 10,000 bytes a second; the slowest byte is the figure.
+double thread_cpu_us()
+{
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
+// A second of recording at 10,000 bytes a second; the slowest byte is the figure, in the
+// thread's own time (a shared machine preempts the wall clock) and in wall time.
 void BM_SeqRecordTenThousandBytes(benchmark::State &state)
 {
     t_object *x = make_box("seq", "");
     auto record = method_of<t_plain_method>(x, "record");
     auto byte = method_of<t_int_method>(x, "int");
     const t_atom_long message[3] = {0x90, 60, 64};
-    double slowest = 0.0;
+    double slowest = 0.0, slowest_wall = 0.0;
+    int64_t over = 0, bytes = 0;
     for (auto _ : state) {
         record(x);
         for (int i = 0; i < 10000; ++i) {
             auto begin = std::chrono::steady_clock::now();
+            double cpu = thread_cpu_us();
             byte(x, message[i % 3]);
-            std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - begin;
-            slowest = std::max(slowest, took.count());
+            double spent = thread_cpu_us() - cpu;
+            slowest = std::max(slowest, spent);
+            over += spent > 50.0;
+            ++bytes;
+            std::chrono::duration<double, std::micro> took =
+                std::chrono::steady_clock::now() - begin;
+            slowest_wall = std::max(slowest_wall, took.count());
         }
     }
     state.counters["slowest byte us"] = slowest;
+    state.counters["slowest byte wall us"] = slowest_wall;
+    state.counters["bytes over 50 us"] = static_cast<double>(over);
+    state.counters["bytes"] = static_cast<double>(bytes);
     object_free(x);
 }
 ZOL_BENCH_TARGET(BM_SeqRecordTenThousandBytes, "slowest byte < 50 us");

@@ -34,18 +34,22 @@ bool system_name(const char *name, int16_t path, bool must_exist, char *out)
 
 using Holder = juce::MidiMessageSequence::MidiEventHolder;
 
+const juce::MidiMessage &message_of(const Holder *e) { return e->message; }
+const juce::MidiMessage &message_of(const juce::MidiMessage *m) { return *m; }
+
 // Links each note-on to the next note-off of its key, as the toolkit's own pairing does (a
 // second note-on of the key first gets a note-off at its time), in one pass: the toolkit's
 // pairing searches ahead from every note and inserts into the middle of the list, which
 // takes quadratic time on a long track of note-ons.
-juce::MidiMessageSequence linked(const juce::MidiMessageSequence &in)
+template <class Messages>
+juce::MidiMessageSequence linked(const Messages &in)
 {
     juce::MidiMessageSequence out;
-    std::vector<Holder *> open(16 * 128, nullptr);
-    for (const Holder *e : in) {
-        const juce::MidiMessage &m = e->message;
+    std::vector<Holder *> open(16 * 256, nullptr);  // a broken file may hold notes past 127
+    for (const auto &item : in) {
+        const juce::MidiMessage &m = message_of(item);
         if (m.isNoteOnOrOff()) {
-            Holder *&pending = open[static_cast<size_t>((m.getChannel() - 1) * 128 +
+            Holder *&pending = open[static_cast<size_t>((m.getChannel() - 1) * 256 +
                                                          m.getNoteNumber())];
             if (m.isNoteOff()) {
                 Holder *off = out.addEvent(m);
@@ -112,8 +116,9 @@ bool ticks_to_seconds(juce::MidiFile &file)
     return true;
 }
 
-// Every track merged in time order (ties keep track order), meta events left out.
-juce::MidiMessageSequence merged(const juce::MidiFile &file)
+// Every track's messages in time order (ties keep track order), meta events left out; the
+// pointers are the file's.
+std::vector<const juce::MidiMessage *> merged(const juce::MidiFile &file)
 {
     std::vector<const juce::MidiMessage *> all;
     for (int i = 0; i < file.getNumTracks(); ++i)
@@ -123,9 +128,7 @@ juce::MidiMessageSequence merged(const juce::MidiFile &file)
                      [](const juce::MidiMessage *a, const juce::MidiMessage *b) {
                          return a->getTimeStamp() < b->getTimeStamp();
                      });
-    juce::MidiMessageSequence out;
-    for (const juce::MidiMessage *m : all) out.addEvent(*m);
-    return out;
+    return all;
 }
 
 struct Tempo {
