@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Fuzzes the MIDI file reader of jmidifile: the input is a file on disk, read into an event
    list that already holds one event. A failed read must leave that event alone; a read that
-   succeeds must give events in time order, and what is then written must read back. */
+   succeeds must give events in time order, and what is then written (a write may refuse
+   times too far out to count in ticks) must read back. */
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -37,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     const std::string written = scratch.folder + "/written.mid";
     for (int32_t multitrack = 0; multitrack <= 1; ++multitrack) {
-        if (jmidifile_write(x, written.c_str(), 0, multitrack) != 0) std::abort();
+        if (jmidifile_write(x, written.c_str(), 0, multitrack) != 0) continue;
         t_object *y = jmidifile_new();
         if (!y || jmidifile_read(y, written.c_str(), 0) != 0) std::abort();
         object_free(y);

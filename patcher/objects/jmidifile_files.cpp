@@ -5,6 +5,7 @@
    full leaves the object as it was; a write goes through a temporary file beside the target, so
    a failed write leaves an existing file whole. Main thread. */
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -15,6 +16,7 @@
 namespace {
 
 constexpr int ticks_per_quarter = 960;
+constexpr double most_ticks = 1 << 30;  // the writer counts ticks in an int
 
 // The system name of a file given as a name in a folder; path 0 lets the name be a full name.
 bool system_name(const char *name, int16_t path, bool must_exist, char *out)
@@ -189,6 +191,16 @@ juce::MidiMessageSequence to_ticks(const juce::MidiMessageSequence &track,
     return out;
 }
 
+// Whether every time of the track can be written: the writer rounds them to int ticks.
+bool fits(const juce::MidiMessageSequence &track)
+{
+    for (const Holder *e : track) {
+        const double t = e->message.getTimeStamp();
+        if (!std::isfinite(t) || std::fabs(t) > most_ticks) return false;
+    }
+    return true;
+}
+
 // The writer ends every track itself.
 void drop_end_of_track(juce::MidiMessageSequence &track)
 {
@@ -297,7 +309,10 @@ t_atom_long jmidifile_writefile(t_jmidifile *x, const char *name, int16_t path,
 
         juce::MidiFile out;
         out.setTicksPerQuarterNote(ticks_per_quarter);
-        for (const juce::MidiMessageSequence *track : tracks) out.addTrack(linked(*track));
+        for (const juce::MidiMessageSequence *track : tracks) {
+            if (!fits(*track)) return -1;
+            out.addTrack(linked(*track));
+        }
         juce::MemoryOutputStream bytes;
         if (!out.writeTo(bytes, 1)) return -1;
         juce::File target(juce::String::fromUTF8(full));

@@ -278,6 +278,27 @@ TEST_F(Jmidifile, BrokenStreamsStillWriteAReadableFile)
               w.tracks[0]);
 }
 
+TEST_F(Jmidifile, WriteRefusesTimesTooFarOutToCountInTicks)
+{
+    const std::string name = (folder() / "far.mid").string();
+    struct Case {
+        const char *name;
+        double scale;
+        int32_t result;
+    } cases[] = {{"ten days", 864000.0, -1}, {"not a number", std::nan(""), -1},
+                 {"ten hours", 36000.0, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        jmidifile_clear(x);
+        add(0, {0x90, 0x3C, 0x40});
+        add(1000, {0x80, 0x3C, 0x00});
+        jmidifile_scaleevents(x, c.scale);
+        std::filesystem::remove(name);
+        EXPECT_EQ(c.result, jmidifile_write(x, name.c_str(), 0, 0));
+        EXPECT_EQ(c.result == 0, std::filesystem::exists(name));
+    }
+}
+
 TEST_F(Jmidifile, BadFilesFailAndChangeNothing)
 {
     Bytes good = smf(1, 480, {{0x00, 0x90, 0x3C, 0x40}, {0x00, 0x91, 0x3C, 0x40}});
