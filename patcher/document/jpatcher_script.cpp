@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "kernel/object/class_internal.h"
 #include "kernel/object/creator_internal.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
@@ -346,12 +347,14 @@ void reorder(const Command &c, const char *message)
 void script_bringtofront(const Command &c) { reorder(c, "bringtofront"); }
 void script_sendtoback(const Command &c) { reorder(c, "sendtoback"); }
 
-// A box dictionary prepared from an older box message becomes the replacement directly.
+// An object box line ("newex", "newobj") prepared as a box dictionary becomes the replacement
+// directly; false for other lines.
 bool replace_from_dictionary(const Command &c, t_object *old)
 {
     t_symbol *name = atom_getsym(&c.av[0]);
-    t_dictionary *box = jpatcher_boxmessagedictionary(&c.x->ob, atom_getsym(&c.av[1]),
-                                                      c.ac - 2, c.av + 2);
+    t_symbol *selector = atom_getsym(&c.av[1]);
+    if (selector != gensym("newex") && selector != gensym("newobj")) return false;
+    t_dictionary *box = jpatcher_boxmessagedictionary(&c.x->ob, selector, c.ac - 2, c.av + 2);
     if (!box) return false;
     dictionary_deleteentry(box, gensym("zolclass"));
     dictionary_appendsym(box, gensym("zolclass"), gensym("newobj"));
@@ -367,10 +370,11 @@ bool replace_from_dictionary(const Command &c, t_object *old)
             if (o) object_free(o);
         return true;
     }
+    atomarray_flags(boxes, ZOL_ATOMARRAY_OWNS_OBJECTS);
     dictionary_appenddictionary(wrapper, gensym("box"), reinterpret_cast<t_object *>(box));
     t_atom entry;
     atom_setobj(&entry, wrapper);
-    atomarray_appendatom(boxes, &entry);
+    if (atomarray_appendatom(boxes, &entry) != ZOL_ERR_NONE) object_free(wrapper);
     dictionary_appendatomarray(patcherdict, gensym("boxes"), reinterpret_cast<t_object *>(boxes));
     jpatcher_clearvarname(old);
     t_atom target;
@@ -434,7 +438,8 @@ void script_duplicate(const Command &c)
 {
     t_object *controller = c.x->controller;
     static t_symbol *const duplicate = gensym("duplicate");
-    if (!controller || !object_getmethod(controller, duplicate)) return;
+    // Only a message of the class's own: the kernel's fallbacks would swallow the call.
+    if (!controller || !class_findmess(object_class(controller), duplicate)) return;
     t_atom stack[64];
     int32_t count = 0;
     for (int32_t i = 0; i < c.ac && count < 64; ++i) {

@@ -2,7 +2,7 @@
 /* Test doubles of the box-path and scripting tests: a "poly~" object (text "poly~ n name ...")
    holding n instance patchers, each with one "zptest" box per name, named by it, that answers
    its instances to "subpatcher" and its own patcher to "parentpatcher"; a "toggle" box that
-   holds itself, with one outlet; and "zpgain", an object with the attribute "gain". */
+   holds itself, taking ints, with one outlet; and "zpgain", an object with the attribute "gain". */
 #pragma once
 
 #include <vector>
@@ -90,7 +90,7 @@ inline void *toggle_new(t_dictionary *d) noexcept
     if (!x) return nullptr;
     t_atom a;
     atom_setobj(&a, d);
-    if (jbox_new(&x->box, 0, 1, &a) != ZOL_ERR_NONE) {
+    if (jbox_new(&x->box, ZOL_JBOX_DRAWFIRSTIN, 1, &a) != ZOL_ERR_NONE) {
         object_free(x);
         return nullptr;
     }
@@ -106,6 +106,11 @@ inline void toggle_free(Toggle *x) noexcept
     jbox_free(&x->box);
 }
 
+inline void *toggle_int(Toggle *, t_atom_long) noexcept
+{
+    return nullptr;
+}
+
 inline t_class *toggle_class()
 {
     static t_class *c = [] {
@@ -113,6 +118,7 @@ inline t_class *toggle_class()
                                   sizeof(Toggle), nullptr, ZOL_ARG_OBJ, 0);
         made->c_flags |= ZOL_CLASS_FLAG_NEWDICTIONARY;
         jbox_initclass(made, 0);
+        class_addmethod(made, as_method(toggle_int), "int", ZOL_ARG_LONG, 0);
         class_register(gensym("box"), made);
         return made;
     }();
