@@ -158,7 +158,9 @@ void classname_openquery(const char *text) noexcept
         if (charset_urlencode(text, encoded.data()) != ZOL_ERR_NONE) return;
         std::vector<char> query(encoded.size() + 16);
         std::snprintf(query.data(), query.size(), "#search/%s", encoded.data());
-        object_new(nobox, unibrowser, gensym(query.data()));
+        t_atom search;
+        atom_setsym(&search, gensym(query.data()));
+        object_new_typed(nobox, unibrowser, 1, &search);  // the browser's window owns it
     } catch (...) {
         // out of memory: no search opens
     }
