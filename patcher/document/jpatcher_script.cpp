@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "kernel/object/class_internal.h"
 #include "kernel/object/creator_internal.h"
@@ -46,7 +47,7 @@ t_object *object_or_box(t_object *box)
     return object ? object : box;
 }
 
-// An owning sysmem text of atoms, or "" when none could be made.
+// The atoms as box text, or "" when none could be made.
 std::string text_of(int32_t ac, t_atom *av)
 {
     char *text = nullptr;
@@ -73,19 +74,16 @@ t_dictionary *boxes_dictionary(t_object *patcher, int32_t ac, t_atom *boxes)
     return d;
 }
 
-void call_replace(t_object *patcher, t_dictionary *d, int32_t ac, t_atom *targets)
+// The patcher's "replace" with d, then the target boxes (null ones are skipped there).
+void call_replace(t_object *patcher, t_dictionary *d, const std::vector<t_object *> &targets)
 {
-    t_atom stack[16];
-    t_atom *atoms = ac + 1 <= 16 ? stack
-                                 : reinterpret_cast<t_atom *>(sysmem_newptr(
-                                       sizeof(t_atom) * static_cast<size_t>(ac + 1)));
-    if (!atoms) return;
+    std::vector<t_atom> atoms(targets.size() + 1);
     atom_setobj(&atoms[0], d);
-    for (int32_t i = 0; i < ac; ++i) atoms[i + 1] = targets[i];
+    for (size_t i = 0; i < targets.size(); ++i) atom_setobj(&atoms[i + 1], targets[i]);
     t_atom result;
     atom_setlong(&result, 0);
-    object_method_typed(patcher, gensym("replace"), ac + 1, atoms, &result);
-    if (atoms != stack) sysmem_freeptr(atoms);
+    object_method_typed(patcher, gensym("replace"), static_cast<int32_t>(atoms.size()),
+                        atoms.data(), &result);
 }
 
 void script_new(const Command &c)
@@ -364,9 +362,8 @@ bool replace_from_dictionary(const Command &c, t_object *old)
     t_dictionary *patcherdict = dictionary_new();
     t_atomarray *boxes = atomarray_new(0, nullptr);
     if (!wrapper || !patcherdict || !boxes) {
-        for (t_object *o : {reinterpret_cast<t_object *>(box), reinterpret_cast<t_object *>(wrapper),
-                            reinterpret_cast<t_object *>(patcherdict),
-                            reinterpret_cast<t_object *>(boxes)})
+        for (void *o : {static_cast<void *>(box), static_cast<void *>(wrapper),
+                        static_cast<void *>(patcherdict), static_cast<void *>(boxes)})
             if (o) object_free(o);
         return true;
     }
@@ -377,9 +374,7 @@ bool replace_from_dictionary(const Command &c, t_object *old)
     if (atomarray_appendatom(boxes, &entry) != ZOL_ERR_NONE) object_free(wrapper);
     dictionary_appendatomarray(patcherdict, gensym("boxes"), reinterpret_cast<t_object *>(boxes));
     jpatcher_clearvarname(old);
-    t_atom target;
-    atom_setobj(&target, old);
-    call_replace(&c.x->ob, patcherdict, 1, &target);
+    call_replace(&c.x->ob, patcherdict, {old});
     object_free(patcherdict);
     return true;
 }
@@ -398,9 +393,7 @@ void replace_from_message(const Command &c, t_object *old)
         t_dictionary *d = boxes_dictionary(patcher, static_cast<int32_t>(count), logged);
         object_free(first);
         if (d) {
-            t_atom target;
-            atom_setobj(&target, old);
-            call_replace(patcher, d, 1, &target);
+            call_replace(patcher, d, {old});
             object_free(d);
         }
     }
@@ -423,13 +416,10 @@ void script_pastereplace(const Command &c)
     atom_setobj(&atom, source);
     t_dictionary *d = boxes_dictionary(&c.x->ob, 1, &atom);
     if (!d) return;
-    int32_t count = 0;
-    t_atom stack[64];
-    for (int32_t i = 1; i < c.ac && count < 64; ++i) {
-        if (atom_gettype(&c.av[i]) != atomtype_sym) continue;
-        atom_setobj(&stack[count++], named(c, i));  // null: replace skips it
-    }
-    call_replace(&c.x->ob, d, count, stack);
+    std::vector<t_object *> targets;
+    for (int32_t i = 1; i < c.ac; ++i)
+        if (atom_gettype(&c.av[i]) == atomtype_sym) targets.push_back(named(c, i));
+    call_replace(&c.x->ob, d, targets);
     object_free(d);
 }
 
@@ -440,17 +430,19 @@ void script_duplicate(const Command &c)
     static t_symbol *const duplicate = gensym("duplicate");
     // Only a message of the class's own: the kernel's fallbacks would swallow the call.
     if (!controller || !class_findmess(object_class(controller), duplicate)) return;
-    t_atom stack[64];
-    int32_t count = 0;
-    for (int32_t i = 0; i < c.ac && count < 64; ++i) {
-        if (atom_gettype(&c.av[i]) != atomtype_sym) continue;
-        if (t_object *box = named(c, i)) atom_setsym(&stack[count++], object_attr_getsym(box, gensym("id")));
+    std::vector<t_atom> ids;
+    for (int32_t i = 0; i < c.ac; ++i) {
+        t_object *box = atom_gettype(&c.av[i]) == atomtype_sym ? named(c, i) : nullptr;
+        if (!box) continue;
+        ids.emplace_back();
+        atom_setsym(&ids.back(), object_attr_getsym(box, gensym("id")));
     }
-    if (count == 0) return;
+    if (ids.empty()) return;
     jpatchercontroller_begintransaction(controller, "dummy");
     t_atom result;
     atom_setlong(&result, 0);
-    object_method_typed(controller, duplicate, count, stack, &result);
+    object_method_typed(controller, duplicate, static_cast<int32_t>(ids.size()), ids.data(),
+                        &result);
     jpatchercontroller_canceltransaction(controller, 0);
 }
 

@@ -227,9 +227,7 @@ TEST_F(Script, NewdefaultBuildsAttributeText)
     EXPECT_EQ(rect_of(named("nd2"))[0], 7.5);
     EXPECT_EQ(object_attr_getlong(named("nd2"), gensym("hidden")), 1);
 
-    jpatcher_setcreationoffset(top, 3, 4);
     script({sym("newdefault"), sym("nd3"), sym("zptest"), sym("z")});
-    jpatcher_setcreationoffset(top, 0, 0);
     ASSERT_NE(named("nd3"), nullptr);
     EXPECT_EQ(text_of(named("nd3")), "zptest z");
 

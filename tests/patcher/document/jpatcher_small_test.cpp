@@ -64,7 +64,8 @@ TEST_F(Small, CordColourIndices)
         ASSERT_NE(cord, nullptr);
         double got[4] = {-1, -1, -1, -1};
         object_attr_getdouble_array(cord, gensym("patchlinecolor"), 4, got);
-        std::vector<double> want = c.want.empty() ? std::vector<double>(before, before + 4) : c.want;
+        std::vector<double> want =
+            c.want.empty() ? std::vector<double>(before, before + 4) : c.want;
         for (int i = 0; i < 4; ++i) EXPECT_NEAR(got[i], want[i], 1e-6);
         EXPECT_EQ(object_attr_getlong(cord, gensym("hidden")), c.hidden);
         object_free(cord);
@@ -312,8 +313,10 @@ TEST_F(Small, ToolbarListsAreAppended)
     ASSERT_NE(x->toolbaradditions, nullptr);
     ASSERT_NE(x->toolbarexclusions, nullptr);
     std::vector<std::string> additions;
-    for (t_atom_long i = 0; i < linklist_getsize(x->toolbaradditions); ++i)
-        additions.push_back(static_cast<t_symbol *>(linklist_getindex(x->toolbaradditions, i))->s_name);
+    for (t_atom_long i = 0; i < linklist_getsize(x->toolbaradditions); ++i) {
+        auto *name = static_cast<t_symbol *>(linklist_getindex(x->toolbaradditions, i));
+        additions.push_back(name->s_name);
+    }
     EXPECT_EQ(additions, (std::vector<std::string>{"a", "b", "a", "b"}));
     EXPECT_EQ(linklist_getsize(x->toolbarexclusions), 2);
 }
@@ -332,7 +335,8 @@ TEST_F(Small, BoxesOfPatchersAndObjects)
     t_object *t = toggle_box(top, "t");
     ASSERT_EQ(jpatcher_getboxarray(top, &count, &atoms), ZOL_ERR_NONE);
     std::vector<t_object *> got;
-    for (t_atom_long i = 0; i < count; ++i) got.push_back(static_cast<t_object *>(atom_getobj(&atoms[i])));
+    for (t_atom_long i = 0; i < count; ++i)
+        got.push_back(static_cast<t_object *>(atom_getobj(&atoms[i])));
     sysmem_freeptr(atoms);
     EXPECT_EQ(got, boxes_of(top));
     EXPECT_EQ(got.size(), 2u);

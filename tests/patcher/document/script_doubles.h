@@ -41,8 +41,9 @@ inline void *poly_new(t_symbol *, int32_t ac, t_atom *av) noexcept
         object_method(instance, gensym("setassoc"), x);
         for (int32_t k = 1; k < ac; ++k) {
             if (atom_gettype(&av[k]) != atomtype_sym) continue;
-            t_object *box = make_box(instance, std::string("zptest ") + atom_getsym(&av[k])->s_name);
-            if (box) object_attr_setsym(box, gensym("varname"), atom_getsym(&av[k]));
+            t_symbol *name = atom_getsym(&av[k]);
+            t_object *box = make_box(instance, std::string("zptest ") + name->s_name);
+            if (box) object_attr_setsym(box, gensym("varname"), name);
         }
         x->instances[x->count++] = instance;
     }
