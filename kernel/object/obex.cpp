@@ -20,6 +20,7 @@
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
 #include "kernel/object/object_internal.h"
+#include "kernel/object/outlet_internal.h"
 #include "kernel/object/post_internal.h"
 #include "kernel/object/registry_internal.h"
 #include "zol_atom.h"
@@ -140,6 +141,7 @@ void obex_destroy(t_hashtab *obex)
     hashtab_chuckkey(obex, k.patcher);
     hashtab_chuckkey(obex, k.box);
     t_obex_record *record = record_of(obex);
+    if (record && record->box) outlet_positions_changed();
     hashtab_setowner(obex, nullptr);
     freeobject(reinterpret_cast<t_object *>(obex));
     sysmem_freeptr(record);
@@ -356,6 +358,7 @@ t_zol_err object_obex_set(void *x, t_hashtab *obex) noexcept
     t_object *object = live(x);
     t_class *c = object ? object_class(object) : nullptr;
     if (!c) return ZOL_ERR_GENERIC;
+    outlet_positions_changed();  // the "#B" slot comes with the table
     if (t_hashtab **slot = instance_slot(object, c)) {
         std::atomic_ref<t_hashtab *>(*slot).store(obex, std::memory_order_release);
         return ZOL_ERR_NONE;
@@ -380,7 +383,10 @@ t_zol_err object_obex_storeflags(void *x, t_symbol *key, t_object *value, int32_
     t_zol_err result = ZOL_ERR_NONE;
     if (!fixed_slot_only(key)) result = hashtab_storeflags(obex, key, value, flags);
     if (t_obex_record *record = record_of(obex)) {
-        if (t_object **slot = fixed_slot(record, key)) slot_store(slot, value);
+        if (t_object **slot = fixed_slot(record, key)) {
+            if (key == keys().box && slot_load(slot) != value) outlet_positions_changed();
+            slot_store(slot, value);
+        }
     }
     return result;
 }
