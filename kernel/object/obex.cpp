@@ -117,15 +117,13 @@ t_obex_container *first_inlet(t_object *x)
     return reinterpret_cast<t_obex_container *>(x->o_inlet);
 }
 
+// The record lives in the table's own block, so an object's storage is one allocation.
 t_hashtab *obex_make()
 {
-    t_hashtab *table = hashtab_new(obex_slots);
+    void *room = nullptr;
+    t_hashtab *table = hashtab_new_withroom(obex_slots, sizeof(t_obex_record), &room);
     if (!table) return nullptr;
-    auto *record = reinterpret_cast<t_obex_record *>(sysmem_newptrclear(sizeof(t_obex_record)));
-    if (!record) {
-        freeobject(reinterpret_cast<t_object *>(table));
-        return nullptr;
-    }
+    auto *record = static_cast<t_obex_record *>(room);
     record->notify = OBEX_NOTIFY_UNKNOWN;
     record->retain = 1;
     hashtab_setowner(table, record);
@@ -143,8 +141,9 @@ void obex_destroy(t_hashtab *obex)
     t_obex_record *record = record_of(obex);
     if (record && record->box) outlet_positions_changed();
     hashtab_setowner(obex, nullptr);
+    const bool own_room = record && record == hashtab_room(obex);  // freed with the table
     freeobject(reinterpret_cast<t_object *>(obex));
-    sysmem_freeptr(record);
+    if (!own_room) sysmem_freeptr(record);
 }
 
 void container_free(t_obex_container *x) noexcept
