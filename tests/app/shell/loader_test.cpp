@@ -404,13 +404,15 @@ TEST_F(Loader, OlderModuleIsMadeWhenItsEntryReturns)
 
 TEST_F(Loader, ModuleNamedOtherThanItsClassIsFoundByEitherName)
 {
+    // The name-table tests may have loaded this module already; then nothing loads here.
+    const t_atom_long loads = class_getifloaded(box(), gensym("zol_oldnamed")) ? 0 : 1;
     t_atom_long asked = loader_loadclass_count();
     t_class *by_file = class_findbyname(box(), gensym("zol_oldfile"));
     ASSERT_NE(nullptr, by_file);
-    EXPECT_EQ(asked + 1, loader_loadclass_count());
+    EXPECT_EQ(asked + loads, loader_loadclass_count());
     t_class *c = class_findbyname(box(), gensym("zol_oldnamed"));
     ASSERT_NE(nullptr, c);
-    EXPECT_EQ(asked + 1, loader_loadclass_count());  // found without another load
+    EXPECT_EQ(asked + loads, loader_loadclass_count());  // found without another load
     EXPECT_EQ(gensym("zol_oldnamed"), c->c_sym);
     EXPECT_EQ(1, c->c_noinlet);
     EXPECT_EQ(module_path, class_getpath(c));
@@ -431,7 +433,7 @@ TEST_F(Loader, ModuleNamedOtherThanItsClassIsFoundByEitherName)
         EXPECT_EQ(c, object_class(x));
         object_free(x);
     }
-    EXPECT_EQ(asked + 1, loader_loadclass_count());
+    EXPECT_EQ(asked + loads, loader_loadclass_count());
 }
 
 TEST_F(Loader, FileNamedOtherThanItsRegisteredClassBecomesAnAlias)
