@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The package registry and its scan. The roots are "packages" in the support folder (the
-   user package folder) and in the application folder. Every folder in a root is a package,
+/* The package registry and its scan. The roots are the application's "packages" folders and
+   the user package folder (packages_roots). Every folder in a root is a package,
    named by its "package-info.json" when that gives a name, else by the folder; a later folder
    whose name matches a registered one ignoring case lands on the same key. Translated packages
    stand in for the package of their name, whose own folder stays behind as "basevol". The

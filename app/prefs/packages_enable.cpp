@@ -142,6 +142,14 @@ int32_t packages_isenabled(t_symbol *name) noexcept
     }
 }
 
+void packages_forgetstore(void) noexcept
+{
+    Store &s = store();
+    if (s.entries) object_free(s.entries);
+    s.entries = nullptr;
+    s.folder = 0;
+}
+
 int32_t packages_storeddomain(t_symbol *name) noexcept
 {
     t_atom_long domain = 0;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The package registry: every folder inside the package roots ("packages" in the support
-   folder, the user's, and in the application folder) is a package, described by its
+/* The package registry: every folder inside the package roots (the application's "packages"
+   folders and the user package folder in the user's data folder) is a package, described by its
    "package-info.json" when it has one, recorded under its name with its folder, domain and
    enable state. Other code asks for the subfolders of one name across the enabled packages; at
    start-up their standard subfolders join the search path. None while safe mode is on. A
@@ -46,6 +46,8 @@ ZOL_INTERNAL int32_t packages_checkplatform(t_symbol *name, t_dictionary *info) 
 /* The enable store ("zolpackages.json" in the preferences folder): 1 unless the package is
    stored disabled. */
 ZOL_INTERNAL int32_t packages_isenabled(t_symbol *name) noexcept;
+/* Drops the store read so far; the next use reads the file again. */
+ZOL_INTERNAL void packages_forgetstore(void) noexcept;
 /* The domain the store keeps for the package (the installer's 4), else 0. */
 ZOL_INTERNAL int32_t packages_storeddomain(t_symbol *name) noexcept;
 /* Stores the installer's domain for the package and writes the store. */

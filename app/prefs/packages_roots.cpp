@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* Where packages are looked for: "packages" in the support folder, which is the user's own
-   package folder that the installer fills, and "packages" in the application folder. A folder
-   that is both (tests that make the support folder the application folder) counts once, as
-   the user's. Main thread. */
+/* Where packages are looked for: "packages" in the support folder and in the application
+   folder (the application's own packages; one folder when both are the same), then "packages"
+   in the user's data folder, the user package folder that the installer fills. The user's
+   root comes last, so that a user's copy of an application package replaces it unless it is
+   older. Main thread. */
 #include "app/prefs/packages_roots_internal.h"
 
-#include <algorithm>
 
 #include "kernel/files/path_internal.h"
 #include "kernel/files/specialfolders_internal.h"
@@ -21,21 +21,26 @@ std::string packages_foldername(int16_t path)
 
 std::string packages_userfolder(void)
 {
-    std::string support = packages_foldername(path_getsupportpath());
-    return support.empty() ? support : support + "/packages";
+    std::string data = path_userdataname();
+    return data.empty() ? data : data + "/packages";
 }
 
 std::vector<PackageRoot> packages_roots(void)
 {
     std::vector<PackageRoot> roots;
-    std::string user = packages_userfolder();
-    if (!user.empty() && os_file_kind(user.c_str()) == OS_FILE_FOLDER)
-        roots.push_back(PackageRoot{user, false, true});
-    std::string application = packages_foldername(path_getapppath());
-    if (!application.empty()) {
-        application += "/packages";
-        if (application != user && os_file_kind(application.c_str()) == OS_FILE_FOLDER)
-            roots.push_back(PackageRoot{application, true, false});
+    for (int16_t base : {path_getsupportpath(), path_getapppath()}) {
+        std::string folder = packages_foldername(base);
+        if (folder.empty()) continue;
+        folder += "/packages";
+        if (os_file_kind(folder.c_str()) != OS_FILE_FOLDER) continue;
+        bool known = false;
+        for (const PackageRoot &root : roots) known = known || root.folder == folder;
+        if (!known) roots.push_back(PackageRoot{folder, true, false});
     }
+    std::string user = packages_userfolder();
+    bool known = false;
+    for (const PackageRoot &root : roots) known = known || root.folder == user;
+    if (!user.empty() && !known && os_file_kind(user.c_str()) == OS_FILE_FOLDER)
+        roots.push_back(PackageRoot{user, false, true});
     return roots;
 }

@@ -13,12 +13,13 @@
 struct PackageRoot {
     std::string folder;        /* full name, no trailing separator */
     bool application = false;  /* "packages" in the application folder */
-    bool user = false;         /* "packages" in the support folder: the user package folder */
+    bool user = false;         /* the user package folder, in the user's data folder */
 };
 
-/* The roots that exist: the user package folder first, then the application's. */
+/* The roots that exist: the application's (support folder, application folder), then the user
+   package folder. */
 ZOL_INTERNAL std::vector<PackageRoot> packages_roots(void);
-/* The user package folder's full name, whether it exists or not; empty without a support
+/* The user package folder's full name, whether it exists or not; empty without a user data
    folder. */
 ZOL_INTERNAL std::string packages_userfolder(void);
 /* The full name of folder path, no trailing separator; empty when it names no folder. */
