@@ -24,6 +24,7 @@
 #include "zol_fileformat.h"
 #include "zol_path.h"
 #include "zol_post.h"
+#include "zol_sched.h"
 
 namespace {
 
@@ -95,9 +96,16 @@ void *xpcoll_construct(void) noexcept
     return x;
 }
 
-void free_by_clock(t_xpcoll *x) noexcept
+void free_unreferenced(t_xpcoll *x, t_symbol *, int16_t, t_atom *) noexcept
 {
     if (x->state && x->state->references <= 0) object_free(x);
+}
+
+// The clock may run on the scheduler's thread; the collective is freed on the main thread, and
+// the queued call is dropped should something free it first.
+void free_by_clock(t_xpcoll *x) noexcept
+{
+    defer_low(x, as_method(free_unreferenced), nullptr, 0, nullptr);
 }
 
 void xpcoll_fopen(t_xpcoll *x) noexcept
