@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/prefs/collectives_internal.h"
 #include "app/prefs/collectives_object_internal.h"
 #include "kernel/files/folder_fixtures.h"
+#include "kernel/sched/queue_internal.h"
+#include "support/clock_fixture.h"
 #include "support/console_capture.h"
 #include "zol_fileformat.h"
 #include "zol_path.h"
@@ -292,6 +295,99 @@ TEST_F(Collective, OnlyCollectivesOpenAndUnknownFilesSaySo)
     EXPECT_EQ(1u, console.count("three.zxc: error opening file"));
     EXPECT_EQ(1u, console.count("none.zxc: error opening file"));
     EXPECT_EQ(0, xpcoll_count());
+}
+
+}  // namespace
+
+namespace {
+
+// Preparing writes libraries into the temporary folder and flagged entries into the
+// collective's extraction folder, whose files then answer lookups before the entries.
+TEST_F(Collective, PreparingExtractsFlaggedEntriesAndLibraries)
+{
+    t_xpcoll *writer = xpcoll_create("prep.zxc", path);
+    ASSERT_NE(nullptr, writer);
+    struct Entry { const char *name; t_fourcc type; uint32_t flags; };
+    const Entry written[] = {
+        {"Sound.wav", ZOL_FOURCC('W', 'A', 'V', 'E'), XPCOLL_FLAG_EXTRACT},
+        {"libhelper.so", ZOL_FOURCC('a', 'P', 'c', 's'), 0},
+        {"kept.txt", text_type, 0},
+        {"deep/inner.txt", text_type, XPCOLL_FLAG_EXTRACT},
+    };
+    for (const Entry &e : written) {
+        t_handle bytes = handle_of(std::string("bytes of ") + e.name);
+        EXPECT_EQ(ZOL_ERR_NONE, xpcoll_addhandle(writer, bytes, e.name, e.type, 0, 0, e.flags, 0));
+        sysmem_freehandle(bytes);
+    }
+    ASSERT_EQ(ZOL_ERR_NONE, xpcoll_finish(writer));
+
+    ConsoleCapture console;
+    t_xpcoll *x = xpcoll_open("prep.zxc", path, collective_type, 0, 0, nullptr);
+    ASSERT_NE(nullptr, x);
+    int16_t extraction = xpcoll_extractionfolder(x);
+    ASSERT_NE(0, extraction);
+    char folder_name[ZOL_PATH_MAX];
+    ASSERT_EQ(0, path_topathname(extraction, "", folder_name));
+    std::string extracted = folder_name;
+    EXPECT_EQ("bytes of Sound.wav", file_contents(extracted + "/Sound.wav"));
+    EXPECT_FALSE(std::filesystem::exists(extracted + "/kept.txt"));
+    EXPECT_FALSE(std::filesystem::exists(extracted + "/deep"));
+    char temp_name[ZOL_PATH_MAX];
+    ASSERT_EQ(0, path_topathname(xpcoll_gettempfolder(), "libhelper.so", temp_name));
+    EXPECT_EQ("bytes of libhelper.so", file_contents(temp_name));
+
+    char name[ZOL_PATH_MAX] = "sound.WAV";
+    int16_t found = 0;
+    t_fourcc type = 0;
+    ASSERT_EQ(0, xpcoll_locatefile(name, 0, &found, &type, nullptr, 0, nullptr));
+    EXPECT_EQ(extraction, found);  // the extracted file, not the entry
+    EXPECT_EQ(reinterpret_cast<t_object *>(x), xpcoll_findbyname(gensym("Sound.wav")));
+    EXPECT_EQ(0, xpcoll_findfile(reinterpret_cast<t_object *>(x), "Sound.wav", &found, &type));
+    std::string folder_before = extracted;
+    object_free(x);
+    EXPECT_FALSE(std::filesystem::exists(folder_before));
+}
+
+class CollectiveClock : public clock_fixture::ClockTest {
+protected:
+    void SetUp() override
+    {
+        ClockTest::SetUp();
+        xpcoll_init();
+    }
+    void TearDown() override
+    {
+        xpcoll_closeall();
+        ClockTest::TearDown();
+    }
+};
+
+// A collective made from named data waits 60 s after its last close, then goes.
+TEST_F(CollectiveClock, NamedDataIsFreedAMinuteAfterItsLastClose)
+{
+    t_handle data = handle_of("{\"patcher\": {}}");
+    EXPECT_EQ(nullptr, xpcoll_fromnameddata(data, 0, gensym("made.zolpat")));
+    t_xpcoll *x = xpcoll_fromnameddata(data, 1, gensym("made.zolpat"));
+    sysmem_freehandle(data);
+    ASSERT_NE(nullptr, x);
+    EXPECT_EQ(10, xpcoll_getvol(x));
+    EXPECT_EQ(x, xpcoll_fromnameddata(nullptr, 0, gensym("MADE.zolpat")));
+    t_sysfile *file = nullptr;
+    ASSERT_EQ(0, xpcoll_openfile("made.zolpat", 10, &file, 1));
+    EXPECT_EQ("{\"patcher\": {}}", read_all(file));
+    EXPECT_EQ(json_type, xpcoll_getentry(x, "made.zolpat")->type);
+    sysfile_close(file);
+    tick(base + 59000.0);
+    sched_dequeue();
+    EXPECT_EQ(x, collective_findbypath(10));  // still there: the minute has not passed
+    object_method(x, gensym("fopen"));
+    object_method(x, gensym("fclose"));  // the minute starts again
+    tick(base + 61000.0);
+    sched_dequeue();
+    EXPECT_EQ(x, collective_findbypath(10));
+    tick(base + 119500.0);
+    sched_dequeue();
+    EXPECT_EQ(nullptr, collective_findbypath(10));
 }
 
 }  // namespace
