@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <unordered_map>
 
 #include "app/prefs/packages_roots_internal.h"
 #include "app/shell/startup.h"
@@ -26,25 +27,27 @@ t_atom_long record_long(t_dictionary *record, const char *key)
     return value;
 }
 
-t_symbol *record_name(t_dictionary *record)
+// Path ids by full name: registering a folder costs far more than asking whether it exists,
+// and an id, once given, names that folder for the rest of the run.
+int16_t folder_id(const std::string &full)
 {
-    t_symbol *name = nullptr;
-    const char *text = nullptr;
-    if (dictionary_getstring(record, gensym("name"), &text) == ZOL_ERR_NONE && text)
-        return gensym(text);
-    if (dictionary_getsym(record, gensym("name"), &name) == ZOL_ERR_NONE) return name;
-    return nullptr;
+    static std::unordered_map<std::string, int16_t> known;
+    auto found = known.find(full);
+    if (found != known.end()) return found->second;
+    int16_t id = path_folderid(full.c_str(), 0);
+    if (id) known.emplace(full, id);
+    return id;
 }
 
 // The existing subfolder name of the folder with path id, else 0.
 int16_t subfolder_of(int16_t folder, const char *name)
 {
+    if (name[0] == '.' && !name[1]) return folder;
     std::string base = packages_foldername(folder);
     if (base.empty()) return 0;
-    if (name[0] == '.' && !name[1]) return folder;
     std::string full = base + "/" + name;
     if (os_file_kind(full.c_str()) != OS_FILE_FOLDER) return 0;
-    return path_folderid(full.c_str(), 0);
+    return folder_id(full);
 }
 
 void add_once(std::vector<int16_t> &paths, int16_t id)
@@ -98,9 +101,12 @@ std::vector<int16_t> packages_createsubpathlist(const char *name, int16_t first)
         add_once(paths, own);
     }
     for (t_dictionary *record : packages_records()) {
+        // The record's "enable" follows the store: read at the scan, changed with it.
+        static t_symbol *const enable_key = gensym("enable");
         int16_t vol = static_cast<int16_t>(record_long(record, "vol"));
-        t_symbol *package = record_name(record);
-        if (!vol || (package && !packages_isenabled(package))) continue;
+        t_atom_long enabled = 1;
+        dictionary_getlong(record, enable_key, &enabled);
+        if (!vol || !enabled) continue;
         int16_t found = subfolder_of(vol, name);
         int16_t base = static_cast<int16_t>(record_long(record, "basevol"));
         if (!found && base && base != vol) found = subfolder_of(base, name);
