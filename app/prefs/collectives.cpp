@@ -12,6 +12,7 @@
 #include <string>
 #include <system_error>
 
+#include "app/prefs/collectives_object_internal.h"
 #include "app/prefs/collectives_state_internal.h"
 #include "kernel/files/path_internal.h"
 #include "kernel/files/specialfolders_internal.h"
@@ -153,6 +154,19 @@ t_xpcoll *serving(const char *name, int16_t volume)
 }
 
 }  // namespace
+
+void xpcoll_openapplication(void) noexcept
+{
+    char executable[ZOL_PATH_MAX];
+    if (os_module_executablepath(executable, sizeof executable) != 0) return;
+    try {
+        std::string name = executable_base(executable) + ".zxc";
+        xpcoll_open(name.c_str(), path_getapppath(), ZOL_FOURCC('z', 'x', '@', 'c'), 1, 0,
+                    nullptr);
+    } catch (...) {
+        // out of memory: the application opens nothing
+    }
+}
 
 int16_t xpcoll_takevolume(void) noexcept
 {

@@ -23,6 +23,9 @@ ZOL_INTERNAL int16_t xpcoll_nextvolume(void) ZOL_NOEXCEPT;
 /* 1 when a collective named after the executable ("<name>.zxc") lies in the application
    folder; the answer is kept after the first call. */
 ZOL_INTERNAL int32_t zol_isstandalone(void) ZOL_NOEXCEPT;
+/* A packaged application's own collective, "<executable>.zxc" in the application folder,
+   opened and loaded: the documents it marks open. Main thread, after start-up. */
+ZOL_INTERNAL void xpcoll_openapplication(void) ZOL_NOEXCEPT;
 /* The answer for a given executable's full name, without keeping it (tests). */
 ZOL_INTERNAL int32_t xpcoll_isstandalone_for(const char *executable) ZOL_NOEXCEPT;
 

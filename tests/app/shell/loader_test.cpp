@@ -517,8 +517,8 @@ void patcher_vis(t_object *x) noexcept
 }
 
 // What a user opens is answered by its type, read from the file itself: a missing file is not
-// opened; a patcher is opened once and shown each time; a collective, which cannot be opened
-// from a file yet, says so.
+// opened; a patcher is opened once and shown each time; a file named as a collective that
+// is none is refused with the collective's own error.
 TEST_F(Loader, OpenFileAnswersByTheTypeOfTheFileOnDisk)
 {
     t_class *patcher_class = class_findbyname(gensym("nobox"), gensym("jpatcher"));
@@ -543,7 +543,7 @@ TEST_F(Loader, OpenFileAnswersByTheTypeOfTheFileOnDisk)
         {"zol_opened.zolpat", 1, 1, 2, {}, false},  // the open copy, shown again
         {"zol_gone.zolpat", 0, 1, 2, {}, false},
         {"zol_notes.unknownsuffix", 0, 1, 2, {}, false},
-        {"zol_bundle.zxc", 1, 1, 2, {"zol_bundle.zxc: error opening file"}, true},
+        {"zol_bundle.zxc", 1, 1, 2, {"zol_bundle.zxc: error -1 making directory"}, true},
         {"", 0, 1, 2, {}, false},
     };
     patchers_shown.clear();
