@@ -59,6 +59,7 @@
 #include "kernel/sched/systimer_internal.h"
 #include "outside/pattr_internal.h"
 #include "outside/yaml_internal.h"
+#include "outside/zolzlib_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/document/clipboard_internal.h"
 #include "patcher/objects/builtin_classes_internal.h"
@@ -160,6 +161,7 @@ void early_kernel_classes()
 {
     dict_initclass();
     yaml_initclass();
+    zolzlib_initclass();
     pattr_initclass();
     pattrstorage_initclass();
     app_hooks.classinfo_provider_init();
