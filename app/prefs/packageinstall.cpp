@@ -91,6 +91,18 @@ bool read_layout(t_atomarray *names, ArchiveLayout &layout)
     return false;
 }
 
+// The entry list and the string objects it holds.
+void free_names(t_atomarray *names)
+{
+    t_atom_long count = 0;
+    t_atom *atoms = nullptr;
+    atomarray_getatoms(names, &count, &atoms);
+    for (t_atom_long i = 0; i < count; ++i) {
+        if (atom_gettype(&atoms[i]) == atomtype_obj) object_free(atom_getobj(&atoms[i]));
+    }
+    object_free(names);
+}
+
 t_dictionary *read_info(const Zlib &zlib, const std::string &archive, const std::string &entry)
 {
     char *bytes = nullptr;
@@ -246,7 +258,7 @@ int32_t packages_install_archive(const char *file, int16_t folder) noexcept
         if (!names) return -1;
         ArchiveLayout layout;
         bool found = read_layout(names, layout);
-        object_free(names);
+        free_names(names);
         if (!found) return -1;
         t_dictionary *info = read_info(zlib, archive, layout.info);
         if (!info) return -1;

@@ -112,11 +112,9 @@ int32_t packages_schedule(const char *list, const char *value, int16_t archive_f
     object_free(pending);
     if (result == 0 && archive_folder && archive_folder != folder) {
         char source[ZOL_PATH_MAX];
-        char target[ZOL_PATH_MAX];
         std::error_code error;
-        if (path_topathname(archive_folder, value, source) != 0 ||
-            path_topathname(folder, value, target) != 0)
-            return -1;
+        std::string target = packages_foldername(folder) + "/" + value;  // not there yet
+        if (path_topathname(archive_folder, value, source) != 0) return -1;
         std::filesystem::copy_file(source, target,
                                    std::filesystem::copy_options::overwrite_existing, error);
         if (error) return -1;

@@ -177,7 +177,8 @@ t_symbol *canonical(t_symbol *name)
 void register_record(t_dictionary *records, t_symbol *name, t_dictionary *record,
                      int32_t domain, const std::vector<PackageRoot> &roots)
 {
-    dictionary_appendlong(record, gensym("q58install"), (domain & 0x21) ? 1 : 0);
+    // The installer's own mark in the info file stays; application packages always have it.
+    if (domain & 0x21) dictionary_appendlong(record, gensym("q58install"), 1);
     dictionary_appendlong(record, gensym("domain"), domain);
     dictionary_appendlong(record, gensym("removable"), domain == PACKAGE_DOMAIN_USER ? 1 : 0);
     dictionary_appendlong(record, gensym("enable"), packages_isenabled(name));
