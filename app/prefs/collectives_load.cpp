@@ -16,6 +16,7 @@
 #include "app/prefs/collectives_internal.h"
 #include "app/prefs/collectives_state_internal.h"
 #include "app/shell/loaddoc_internal.h"
+#include "app/shell/loader.h"
 #include "kernel/files/path_internal.h"
 #include "kernel/files/specialfolders_internal.h"
 #include "zol_fileformat.h"
@@ -38,10 +39,15 @@ bool write_entry(t_xpcoll *x, const t_xpcentry &entry, const std::string &folder
 {
     if (!plain_name(entry.name)) return false;
     t_sysfile *stream = nullptr;
-    if (xpcentry_open(x, &entry, &stream) != 0) return false;
+    // Held while the stream is open: its close must not free an unreferenced collective.
+    ++x->state->references;
+    bool read = xpcentry_open(x, &entry, &stream) == 0;
     t_handle bytes = nullptr;
-    bool read = entry.size == 0 || sysfile_readtohandle(stream, &bytes) == ZOL_ERR_NONE;
-    sysfile_close(stream);
+    if (read) {
+        read = entry.size == 0 || sysfile_readtohandle(stream, &bytes) == ZOL_ERR_NONE;
+        sysfile_close(stream);
+    }
+    --x->state->references;
     if (!read) return false;
     std::string target = folder + "/" + entry.name;
     std::error_code ignored;
@@ -172,6 +178,26 @@ int32_t xpcoll_load(t_xpcoll *x, int16_t loadpath, void *loadarg) noexcept
     state.loading = false;
     --state.references;  // given back without freeing: the opener still holds the collective
     return 0;
+}
+
+int32_t xpcoll_loadexternal(const char *filename, t_symbol *classname, int16_t volume) noexcept
+{
+    if (!filename || volume <= 0) return -1;
+    t_xpcoll *x = collective_findbypath(volume);
+    const t_xpcentry *entry = x ? xpcoll_getentry(x, filename) : nullptr;
+    if (!entry || entry->type != ZOL_FILETYPE_MODULE) return -1;
+    const t_pathrecord *temp = path_indexlookup(xpcoll_gettempfolder());
+    if (!temp) {
+        error("xpcoll: no temp folder available.");
+        return -1;
+    }
+    try {
+        if (!write_entry(x, *entry, temp->name)) return -1;
+    } catch (...) {
+        return -1;
+    }
+    return loader_loadexternal(entry->name.c_str(), xpcoll_gettempfolder(), classname) == 0 ? 0
+                                                                                          : -1;
 }
 
 void xpcoll_setclientcallback(t_xpcoll *x, t_object *client, t_xpcoll_client callback) noexcept

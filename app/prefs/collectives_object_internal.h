@@ -106,6 +106,10 @@ ZOL_INTERNAL int32_t xpcoll_cacheknows(t_xpcoll *x, const char *name, int16_t *p
 ZOL_INTERNAL void xpcoll_index(t_xpcoll *x) noexcept;
 /* Prepares, then opens the "init*" TEXT entries and the documents flagged to open. 0. */
 ZOL_INTERNAL int32_t xpcoll_load(t_xpcoll *x, int16_t loadpath, void *loadarg) noexcept;
+/* Loads the module entry filename ('zx64') of the collective of volume: written into the
+   temporary folder, then loaded from there. 0, or -1. */
+ZOL_INTERNAL int32_t xpcoll_loadexternal(const char *filename, t_symbol *classname,
+                                         int16_t volume) noexcept;
 /* Hands every document a later load opens to callback instead of sending it "frontcoll". */
 typedef void (*t_xpcoll_client)(t_object *client, t_xpcoll *collective, t_object *document);
 ZOL_INTERNAL void xpcoll_setclientcallback(t_xpcoll *x, t_object *client,

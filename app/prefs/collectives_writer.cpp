@@ -117,9 +117,14 @@ t_zol_err xpcoll_addhandle(t_xpcoll *x, t_handle data, const char *name, t_fourc
 
 t_zol_err xpcoll_copyentry(t_xpcoll *source, const t_xpcentry *entry, t_xpcoll *target) noexcept
 {
-    if (!source || !entry || !writable(target)) return ZOL_ERR_INVALID_PTR;
+    if (!source || !source->state || !entry || !writable(target)) return ZOL_ERR_INVALID_PTR;
     t_sysfile *stream = nullptr;
-    if (xpcentry_open(source, entry, &stream) != 0) return ZOL_ERR_GENERIC;
+    // Held while the stream is open: its close must not free an unreferenced collective.
+    ++source->state->references;
+    if (xpcentry_open(source, entry, &stream) != 0) {
+        --source->state->references;
+        return ZOL_ERR_GENERIC;
+    }
     t_zol_err result = ZOL_ERR_GENERIC;
     if (entry->resource_type) {
         t_handle bytes = nullptr;
@@ -134,6 +139,7 @@ t_zol_err xpcoll_copyentry(t_xpcoll *source, const t_xpcentry *entry, t_xpcoll *
                                 entry->flags);
     }
     sysfile_close(stream);
+    --source->state->references;
     return result;
 }
 

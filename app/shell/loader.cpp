@@ -208,7 +208,8 @@ bool mapped_module_loaded(t_symbol *classname, const char *filename)
 int16_t loader_loadexternal(const char *filename, int16_t path, t_symbol *classname) noexcept
 {
     if (!filename || !*filename) return -1;
-    if (path > 0) return -1;  // a collective's volume holds no library this loader can open
+    // A collective's module is written out as a real file first.
+    if (path > 0) return xpcoll_loadexternal(filename, classname, path) == 0 ? 0 : -1;
     char fullname[ZOL_PATH_MAX];
     if (path_topathname(path, filename, fullname) != 0) return -1;
     t_symbol *key = gensym(fullname);
