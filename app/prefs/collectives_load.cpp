@@ -73,6 +73,37 @@ void write_libraries(t_xpcoll *x)
     }
 }
 
+// "<folder>/zipfolder" entries hold a zipped folder: written as "<folder>.zip" into the
+// kernel's temporary folder, unzipped into the extraction folder, then deleted.
+void unzip_folders(t_xpcoll *x)
+{
+    CollectiveState &state = *x->state;
+    const std::string suffix = "/zipfolder";
+    const t_pathrecord *temp = path_indexlookup(path_tempfolder());
+    for (const t_xpcentry &entry : state.entries) {
+        const std::string &name = entry.name;
+        if (name.size() <= suffix.size() ||
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
+        std::string folder = name.substr(0, name.size() - suffix.size());
+        if (!temp || state.extraction_name.empty() || !plain_name(folder)) continue;
+        t_xpcentry zipped = entry;
+        zipped.name = folder + ".zip";
+        if (!write_entry(x, zipped, temp->name)) {
+            cpost("error creating file '%s' in temporary folder '%s'\n", zipped.name.c_str(),
+                  temp->name);
+            continue;
+        }
+        std::string archive = std::string(temp->name) + "/" + zipped.name;
+        if (auto *zlib = static_cast<t_object *>(object_new(gensym("nobox"), gensym("zolzlib")))) {
+            object_method(zlib, gensym("unzip"), archive.c_str(), state.extraction_name.c_str());
+            object_free(zlib);
+        }
+        std::error_code ignored;
+        std::filesystem::remove(archive, ignored);
+    }
+}
+
 void extract_flagged(t_xpcoll *x)
 {
     CollectiveState &state = *x->state;
@@ -145,6 +176,7 @@ void xpcoll_index(t_xpcoll *x) noexcept
     xpcoll_reference(x);
     try {
         write_libraries(x);
+        unzip_folders(x);
         extract_flagged(x);
         rebuild_cache(*x->state);
     } catch (...) {

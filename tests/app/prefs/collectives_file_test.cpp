@@ -4,6 +4,8 @@
    kind end with a clear error and never a read outside the file. */
 #include <gtest/gtest.h>
 
+#include <zip.h>
+
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -12,6 +14,8 @@
 #include "app/prefs/collectives_internal.h"
 #include "app/prefs/collectives_object_internal.h"
 #include "kernel/files/folder_fixtures.h"
+#include "kernel/files/specialfolders_internal.h"
+#include "outside/zolzlib_internal.h"
 #include "kernel/sched/queue_internal.h"
 #include "support/clock_fixture.h"
 #include "support/console_capture.h"
@@ -36,6 +40,22 @@ std::string read_all(t_sysfile *file)
         bytes.append(buffer, count);
     }
     return bytes;
+}
+
+// The bytes of a zip archive holding folder/file.
+std::string zipped_folder(const std::string &folder, const std::string &file,
+                          const std::string &contents)
+{
+    TempFolder scratch;
+    std::string name = scratch.at("made.zip");
+    int error = 0;
+    zip_t *zip = zip_open(name.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!zip) return {};
+    zip_dir_add(zip, folder.c_str(), 0);
+    zip_source_t *source = zip_source_buffer(zip, contents.data(), contents.size(), 0);
+    zip_file_add(zip, (folder + "/" + file).c_str(), source, 0);
+    zip_close(zip);
+    return file_contents(name);
 }
 
 t_handle handle_of(const std::string &bytes)
@@ -313,9 +333,15 @@ TEST_F(Collective, PreparingExtractsFlaggedEntriesAndLibraries)
         {"libhelper.so", ZOL_FOURCC('a', 'P', 'c', 's'), 0},
         {"kept.txt", text_type, 0},
         {"deep/inner.txt", text_type, XPCOLL_FLAG_EXTRACT},
+        {"media/zipfolder", ZOL_FOURCC('z', 'i', 'p', ' '), 0},
     };
+    zolzlib_initclass();
     for (const Entry &e : written) {
-        t_handle bytes = handle_of(std::string("bytes of ") + e.name);
+        std::string zipfolder = std::string(e.name).find("zipfolder") != std::string::npos
+                                    ? zipped_folder("media", "a.txt", "zipped bytes")
+                                    : std::string();
+        t_handle bytes = handle_of(zipfolder.empty() ? std::string("bytes of ") + e.name
+                                                     : zipfolder);
         EXPECT_EQ(ZOL_ERR_NONE, xpcoll_addhandle(writer, bytes, e.name, e.type, 0, 0, e.flags, 0));
         sysmem_freehandle(bytes);
     }
@@ -332,6 +358,7 @@ TEST_F(Collective, PreparingExtractsFlaggedEntriesAndLibraries)
     EXPECT_EQ("bytes of Sound.wav", file_contents(extracted + "/Sound.wav"));
     EXPECT_FALSE(std::filesystem::exists(extracted + "/kept.txt"));
     EXPECT_FALSE(std::filesystem::exists(extracted + "/deep"));
+    EXPECT_EQ("zipped bytes", file_contents(extracted + "/media/a.txt"));
     char temp_name[ZOL_PATH_MAX];
     ASSERT_EQ(0, path_topathname(xpcoll_gettempfolder(), "libhelper.so", temp_name));
     EXPECT_EQ("bytes of libhelper.so", file_contents(temp_name));
@@ -341,6 +368,9 @@ TEST_F(Collective, PreparingExtractsFlaggedEntriesAndLibraries)
     t_fourcc type = 0;
     ASSERT_EQ(0, xpcoll_locatefile(name, 0, &found, &type, nullptr, 0, nullptr));
     EXPECT_EQ(extraction, found);  // the extracted file, not the entry
+    char unzipped[ZOL_PATH_MAX] = "A.TXT";
+    ASSERT_EQ(0, xpcoll_locatefile(unzipped, 10, &found, &type, nullptr, 0, nullptr));
+    EXPECT_EQ(path_folderid((extracted + "/media").c_str(), 0), found);
     EXPECT_EQ(reinterpret_cast<t_object *>(x), xpcoll_findbyname(gensym("Sound.wav")));
     EXPECT_EQ(0, xpcoll_findfile(reinterpret_cast<t_object *>(x), "Sound.wav", &found, &type));
     std::string folder_before = extracted;
