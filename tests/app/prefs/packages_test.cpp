@@ -13,6 +13,7 @@
 #include "app/shell/startup.h"
 #include "app/shell/version_internal.h"
 #include "kernel/files/pathlist_internal.h"
+#include "kernel/object/method_cast.h"
 #include "kernel/files/specialfolders_internal.h"
 #include "prefs_fixture.h"
 #include "support/application_folder.h"
@@ -326,6 +327,54 @@ TEST_F(Packages, TheFirstFileOfABaseNameWinsAndLaterOnesAreWarnedAbout)
     EXPECT_EQ(1u, console.count(
                       "multiple templates files named 'Grid', only the first one will be used"));
     object_free(files);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<t_atom_long> heard;
+
+void probe_hello(t_object *, t_atom_long value)
+{
+    heard.push_back(value);
+}
+
+// Enabling a package runs its "init" folder, then its "extensions" folder; during the start-up
+// install pass only "init".
+TEST_F(Packages, EnablingRunsInitThenExtensions)
+{
+    static t_class *probe_class = [] {
+        t_class *c = class_new("zol_packages_probe", nullptr, nullptr, sizeof(t_object), nullptr,
+                               ZOL_ARG_NOTHING);
+        class_addmethod(c, as_method(probe_hello), "hello", ZOL_ARG_LONG, ZOL_ARG_NOTHING);
+        class_register(gensym("nobox"), c);
+        return c;
+    }();
+    t_object *probe = static_cast<t_object *>(object_alloc(probe_class));
+    gensym("zol_packages_probe")->s_thing = probe;
+    package("alpha/init");
+    package("alpha/extensions");
+    // Message files as the init folders hold them.
+    const std::string first = "zol setmirrortoconsole 0;\n";
+    app.addFile("packages/alpha/init/a.txt", first + "zol_packages_probe hello 1;\n");
+    app.addFile("packages/alpha/extensions/b.txt", first + "zol_packages_probe hello 2;\n");
+    struct Case {
+        int32_t installing;
+        std::vector<t_atom_long> want;
+    };
+    for (const Case &c : {Case{0, {1, 2}}, Case{1, {1}}}) {
+        SCOPED_TRACE(c.installing);
+        heard.clear();
+        packages_setenabled(gensym("alpha"), 0);
+        EXPECT_TRUE(heard.empty());
+        packages_setinstalling(c.installing);
+        packages_setenabled(gensym("alpha"), 1);
+        packages_setinstalling(0);
+        EXPECT_EQ(c.want, heard);
+    }
+    gensym("zol_packages_probe")->s_thing = nullptr;
+    object_free(probe);
 }
 
 }  // namespace
