@@ -146,13 +146,18 @@ void read_toolbarlist(t_dictionary *p, const char *key, t_linklist **list)
     }
 }
 
-// The box arguments a document was given: an invisible attribute of the patcher's own.
+// The box arguments a document was given: an invisible attribute of the patcher's own. A
+// patcher made from a box holds its instance number first and the box's arguments after it;
+// those arguments are what its boxes put in place of "#1" to "#9" while they are made. A
+// top-level document holds only the placeholders, which would change nothing.
 void read_arguments(t_jpatcher *x, t_dictionary *p)
 {
     int32_t count = 0;
     t_atom *atoms = nullptr;
     if (dictionary_getatoms(p, gensym("arguments"), &count, &atoms) != ZOL_ERR_NONE || !atoms)
         return;
+    if (count > 1 && atom_gettype(&atoms[0]) == atomtype_long)
+        jpatcher_setarguments(&x->ob, count - 1, atoms + 1);
     if (object_addattr_atoms(x, "arguments", gensym("atom"), 0, count, atoms) == ZOL_ERR_NONE)
         object_attr_addattr_parse(x, "arguments", "invisible", gensym("long"), 0, "1");
 }
