@@ -11,6 +11,7 @@
    restore goes on with the next. Main thread. */
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/document/jpatcher_record.h"
+#include "patcher/document/jpatcher_small_internal.h"
 #include "patcher/document/jpatcher_savedkeys.h"
 #include "patcher/document/undo_internal.h"
 
@@ -239,8 +240,7 @@ void attribute_stage(t_jpatcher *x, t_dictionary *p)
         x->snippetinfo = reinterpret_cast<t_object *>(
             dictionary_clone(reinterpret_cast<t_dictionary *>(snippet)));
     }
-    read_toolbarlist(p, "toolbaradditions", &x->toolbaradditions);
-    read_toolbarlist(p, "toolbarexclusions", &x->toolbarexclusions);
+    jpatcher_readtoolbarlists(&x->ob, p);
     jpatcher_snapshots_fromdictionary(&x->ob, p);
     jpatcher_restorecontent(&x->ob, p);
     if (stored_box) object_obex_storeflags(x, box_key, nullptr, ZOL_OBJ_FLAG_REF);
@@ -353,6 +353,14 @@ t_zol_err jpatcher_restorecontent(t_object *patcher, t_dictionary *d) noexcept
     }
     if (pushed) eventcontext_end();
     return ZOL_ERR_NONE;
+}
+
+void jpatcher_readtoolbarlists(t_object *patcher, t_dictionary *p) noexcept
+{
+    t_jpatcher *x = jpatcher_record(patcher);
+    if (!x || !p) return;
+    read_toolbarlist(p, "toolbaradditions", &x->toolbaradditions);
+    read_toolbarlist(p, "toolbarexclusions", &x->toolbarexclusions);
 }
 
 t_symbol *jpatcher_remapid(t_object *patcher, t_symbol *id) noexcept
