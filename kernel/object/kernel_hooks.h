@@ -57,6 +57,9 @@ typedef struct kernel_hooks {
                                t_fourcc *type);
     int16_t (*xpcoll_volumepath)(int16_t volume, int16_t *path, char *name);
     int32_t (*xpcoll_isstandalone_for)(const char *executable);
+    /* Opens a file of the collective of a volume (a positive path id) for reading: 0 or -1. */
+    int16_t (*xpcoll_openfile)(const char *name, int16_t volume, struct sysfile **out,
+                               int16_t permission);
 
     /* Projects: the one of this thread, its own search path, and the user's project folders
        (0 for none). */
