@@ -36,6 +36,7 @@ struct CollectiveState {
     std::string extraction_name;
     std::unordered_map<t_symbol *, CachedFile> cache; /* lower-case name -> extracted file */
     uint64_t write_position = 0;   /* the writer's end of data */
+    std::string temporary;         /* the writer's file beside its target, renamed over it at the end */
 };
 
 struct xpcoll {

@@ -2,14 +2,16 @@
 /* Writing a collective: a header whose directory offset is filled in at the end, the entries'
    bytes back to back from offset 16, then the directory. A collective being written has
    volume 0, so no lookup ever serves from it. Offsets and sizes are 32-bit in the directory:
-   an entry that would not fit is refused rather than written with a wrapped number. Main
-   thread. */
+   an entry that would not fit is refused rather than written with a wrapped number. The bytes
+   go to a temporary file beside the target, which replaces it only once whole: a failed or
+   abandoned write leaves the old collective as it was. Main thread. */
 #include "app/prefs/collectives_object_internal.h"
 
 #include <cstring>
 #include <limits>
 
 #include "app/prefs/collectives_state_internal.h"
+#include "kernel/files/path_sysfile_internal.h"
 #include "zol_path.h"
 #include "zol_post.h"
 #include "zol_sysmem.h"
@@ -56,24 +58,29 @@ t_xpcoll *xpcoll_create(const char *name, int16_t path) noexcept
 {
     if (!name) return nullptr;
     t_sysfile *file = nullptr;
-    int16_t result = path_createsysfile(name, path, ZOL_FOURCC('z', 'x', '@', 'c'), &file);
+    char temporary[ZOL_PATH_MAX];
+    int16_t result = path_createtempsysfile(name, path, temporary, &file);
     if (result != 0) {
         error("%s: can't create file error %d", name, result);
         return nullptr;
     }
-    sysfile_seteof(file, 0);
     t_xpcoll *x = xpcoll_new(gensym(name), path, file, 0);
     if (!x) {
         sysfile_close(file);
+        path_deletefile(temporary, path);
         return nullptr;
     }
-    std::string header = xpcoll_encodeheader(0);
-    if (!write_all(file, header.data(), header.size())) {
-        object_free(x);
-        return nullptr;
+    try {
+        x->state->temporary = temporary;
+        std::string header = xpcoll_encodeheader(0);
+        if (write_all(file, header.data(), header.size())) {
+            x->state->write_position = header.size();
+            return x;
+        }
+    } catch (...) {
     }
-    x->state->write_position = header.size();
-    return x;
+    xpcoll_closewriter(x);
+    return nullptr;
 }
 
 t_zol_err xpcoll_addfile(t_xpcoll *x, const char *name, t_sysfile *file, t_fourcc type,
@@ -162,11 +169,21 @@ t_zol_err xpcoll_finish(t_xpcoll *x) noexcept
     } catch (...) {
         result = ZOL_ERR_OUT_OF_MEMORY;
     }
+    std::string temporary = std::move(state.temporary);
+    const char *name = state.name->s_name;
+    int16_t folder = state.folder;
     object_free(x);  // closes the file
+    if (result == ZOL_ERR_NONE && path_replacefile(name, folder, temporary.c_str(), 0) != 0)
+        result = ZOL_ERR_GENERIC;
+    if (result != ZOL_ERR_NONE) path_deletefile(temporary.c_str(), folder);
     return result;
 }
 
 void xpcoll_closewriter(t_xpcoll *x) noexcept
 {
-    if (writable(x)) object_free(x);
+    if (!writable(x)) return;
+    std::string temporary = std::move(x->state->temporary);
+    int16_t folder = x->state->folder;
+    object_free(x);
+    if (!temporary.empty()) path_deletefile(temporary.c_str(), folder);
 }

@@ -145,6 +145,50 @@ TEST_F(Collective, WhatIsWrittenIsReadBack)
     EXPECT_EQ(0, xpcoll_count());
 }
 
+// A collective is written beside its target and replaces it only once whole: an abandoned
+// write leaves the old one readable, and no temporary file stays behind either way.
+TEST_F(Collective, AnOldCollectiveStaysWholeUntilItsReplacementIsFinished)
+{
+    writeThree("kept.zxc");
+    auto entries_of = [this](const char *name) {
+        std::vector<std::string> names;
+        t_xpcoll *x = xpcoll_open(name, path, collective_type, 0, 0, nullptr);
+        if (!x) return names;
+        xpcoll_reference(x);
+        for (const t_xpcentry &entry : xpcoll_entries(x)) names.push_back(entry.name);
+        xpcoll_dereference(x);
+        return names;
+    };
+    auto files_in_folder = [this] {
+        size_t count = 0;
+        for (const auto &item : std::filesystem::directory_iterator(folder.path())) {
+            (void)item;
+            ++count;
+        }
+        return count;
+    };
+    const std::vector<std::string> three = {"Main.zolpat", "Notes.txt", "icon"};
+    ASSERT_EQ(three, entries_of("kept.zxc"));
+    const size_t files = files_in_folder();
+
+    t_xpcoll *abandoned = xpcoll_create("kept.zxc", path);
+    ASSERT_NE(nullptr, abandoned);
+    t_handle bytes = handle_of("new");
+    EXPECT_EQ(ZOL_ERR_NONE, xpcoll_addhandle(abandoned, bytes, "Other.txt", text_type, 0, 0, 0, 0));
+    EXPECT_EQ(three, entries_of("kept.zxc"));  // still the old one while being written
+    xpcoll_closewriter(abandoned);
+    EXPECT_EQ(three, entries_of("kept.zxc"));
+    EXPECT_EQ(files, files_in_folder());
+
+    t_xpcoll *replacement = xpcoll_create("kept.zxc", path);
+    ASSERT_NE(nullptr, replacement);
+    EXPECT_EQ(ZOL_ERR_NONE, xpcoll_addhandle(replacement, bytes, "Other.txt", text_type, 0, 0, 0, 0));
+    EXPECT_EQ(ZOL_ERR_NONE, xpcoll_finish(replacement));
+    EXPECT_EQ(std::vector<std::string>{"Other.txt"}, entries_of("kept.zxc"));
+    EXPECT_EQ(files, files_in_folder());
+    sysmem_freehandle(bytes);
+}
+
 TEST_F(Collective, LookupsIgnoreCaseSkipHiddenEntriesAndFindTheMainOne)
 {
     writeThree("three.zxc");
