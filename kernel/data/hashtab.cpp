@@ -644,7 +644,7 @@ t_zol_err hashtab_getkeys(t_hashtab *x, t_atom_long *count, t_symbol ***keys) no
     }
     if (copy.keys) hashtab_visit(x, copy_key, &copy);
     *count = copy.count;
-    return ZOL_ERR_NONE;
+    return copy.keys ? ZOL_ERR_NONE : ZOL_ERR_OUT_OF_MEMORY;
 }
 
 /* Iterating */

@@ -65,10 +65,29 @@ bool block_valid(const void *ptr)
     return header->tag == block_tag || header->tag == alternate_tag;
 }
 
+// Allocations this thread lets through, then refuses, so tests reach the paths that handle a
+// failure.
+struct RefusedAllocations {
+    int32_t passed;
+    int32_t refused;
+};
+thread_local RefusedAllocations refusing __attribute__((tls_model("initial-exec"))) = {0, 0};
+
+bool refuse_this_allocation()
+{
+    if (refusing.passed > 0) {
+        --refusing.passed;
+        return false;
+    }
+    --refusing.refused;
+    return true;
+}
+
 t_ptr allocate(t_ptr_size size, bool clear)
 {
     if (size == 0) return nullptr;
-    void *raw = size <= SIZE_MAX - header_size
+    const bool refused = refusing.refused > 0 && refuse_this_allocation();
+    void *raw = !refused && size <= SIZE_MAX - header_size
                     ? (clear ? std::calloc(1, size + header_size) : std::malloc(size + header_size))
                     : nullptr;
     if (!raw) {
@@ -101,6 +120,12 @@ HandleRecord *record_of(t_handle h)
 }
 
 }  // namespace
+
+void sysmem_refuseallocations(int32_t passed, int32_t refused) noexcept
+{
+    refusing.passed = passed > 0 ? passed : 0;
+    refusing.refused = refused > 0 ? refused : 0;
+}
 
 t_ptr sysmem_newptr(t_ptr_size size) noexcept
 {

@@ -18,4 +18,8 @@ ZOL_INTERNAL int32_t sysmem_getpagealign(void) ZOL_NOEXCEPT;
 /* The table of page-aligned blocks, or null before the switch was first turned on. */
 ZOL_INTERNAL struct hashtab *sysmem_pagealigntable(void) ZOL_NOEXCEPT;
 
+/* After the next passed allocations of the calling thread, refused more fail as if memory ran
+   out (refused 0 ends it early), for tests of what callers do then. */
+ZOL_INTERNAL void sysmem_refuseallocations(int32_t passed, int32_t refused) ZOL_NOEXCEPT;
+
 ZOL_EXTERN_C_END

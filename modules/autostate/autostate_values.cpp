@@ -218,12 +218,12 @@ void autostate_getattributes(t_autostate *x)
 {
     t_atom_long count = 0;
     t_symbol **names = nullptr;
-    hashtab_getkeys(x->bound, &count, &names);
+    const bool listed = hashtab_getkeys(x->bound, &count, &names) == ZOL_ERR_NONE;
     // Both lists come from the allocator: a failure is told, never thrown.
     auto *atoms = count > 0 && count <= std::numeric_limits<int32_t>::max() / 16
                       ? reinterpret_cast<t_atom *>(sysmem_newptr(count * sizeof(t_atom)))
                       : nullptr;
-    if (count > 0 && (!names || !atoms)) {
+    if (!listed || (count > 0 && (!names || !atoms))) {
         object_error(&x->ob, "could not allocate memory for attribute list");
         if (names) sysmem_freeptr(names);
         if (atoms) sysmem_freeptr(atoms);

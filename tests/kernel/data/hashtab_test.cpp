@@ -14,6 +14,7 @@
 
 #include "kernel/data/counted_object.h"
 #include "kernel/data/hashtab_internal.h"
+#include "kernel/sched/sysmem_internal.h"
 #include "kernel/sched/thread_gates.h"
 #include "support/console_capture.h"
 #include "zol_hashtab.h"
@@ -390,6 +391,16 @@ TEST_F(Hashtab, GetkeysFillsTheCallersArrayInSlotOrder)
     t_symbol *mine[3];
     t_symbol **keys = mine;
     hashtab_getkeys(x, &count, &keys);
+    EXPECT_EQ(0, count);
+    EXPECT_EQ(nullptr, keys);
+
+    // No memory for a new block is a failure, not an empty table.
+    hashtab_storelong(x, key(1), 1);
+    count = 0;
+    keys = nullptr;
+    sysmem_refuseallocations(0, 1);
+    EXPECT_EQ(ZOL_ERR_OUT_OF_MEMORY, hashtab_getkeys(x, &count, &keys));
+    sysmem_refuseallocations(0, 0);
     EXPECT_EQ(0, count);
     EXPECT_EQ(nullptr, keys);
 }

@@ -2,6 +2,7 @@
 /* Values by name through an autostate: messages, dumps, the code-only calls, saved values and
    their restoring, "prestore" and its bounds. */
 #include "autostate_fixture.h"
+#include "kernel/sched/sysmem_internal.h"
 #include "zol_dictobj.h"
 
 using namespace autostate_fixture;
@@ -173,7 +174,7 @@ TEST_F(AutostateValues, ReloadRestoresWhenAutorestoreIsOn)
         // The restore list is gone: nothing happens on the next load.
         heard.listen(object_with_id(q, "a"), 3, 3);
         object_method(q, gensym("loadbang"));
-        EXPECT_TRUE(heard.take().empty());
+        EXPECT_EQ(std::vector<std::string>{}, heard.take());
     }
 }
 
@@ -237,6 +238,24 @@ TEST_F(AutostateValues, GetattributesOfNothingBound)
 {
     t_object *q = build({box_json("a", "autostate")});
     EXPECT_EQ(std::vector<std::string>{"attributes"}, attributes(object_with_id(q, "a")));
+}
+
+// Without memory for either list "getattributes" says so and dumps nothing.
+TEST_F(AutostateValues, GetattributesWithoutMemorySaysSo)
+{
+    ASSERT_EQ((std::vector<std::string>{"attributes s1 s2"}), attributes(x));
+    for (int32_t passed : {0, 1}) {  // the list of names, then the list of atoms
+        SCOPED_TRACE(passed);
+        ConsoleCapture console;
+        Listener heard;
+        heard.listen(x, 3, -1);
+        sysmem_refuseallocations(passed, 1);
+        object_method(x, gensym("getattributes"));
+        sysmem_refuseallocations(0, 0);
+        EXPECT_EQ(std::vector<std::string>{}, heard.take());
+        EXPECT_EQ(1u, console.count("could not allocate memory for attribute list"));
+    }
+    EXPECT_EQ((std::vector<std::string>{"attributes s1 s2"}), attributes(x));  // and after it
 }
 
 }  // namespace
