@@ -20,9 +20,12 @@ constexpr int32_t local_mark = -1;     // inuse of a record its caller keeps
 
 t_eventcontext pool[pool_size];
 std::atomic<int32_t> serial_counter{0};  // a counter: relaxed is enough
-thread_local t_eventcontext *current = nullptr;
-thread_local int32_t serial_next = 0;  // a thread's block: unique, rising on that thread
-thread_local int32_t serial_end = 0;
+// Initial-exec: read on every clock fired, without a call to find the thread's block.
+__attribute__((tls_model("initial-exec"))) thread_local constinit t_eventcontext *current =
+    nullptr;
+// A thread's block of serials: unique, rising on that thread.
+__attribute__((tls_model("initial-exec"))) thread_local constinit int32_t serial_next = 0;
+__attribute__((tls_model("initial-exec"))) thread_local constinit int32_t serial_end = 0;
 
 // A serial per record without a shared atomic each time: a busy thread (the scheduler's, one
 // context per clock) takes its serials in blocks.
