@@ -63,6 +63,7 @@
 #include "patcher/objects/builtin_classes_internal.h"
 #include "patcher/objects/dict_box_internal.h"
 #include "patcher/objects/eventreporter_internal.h"
+#include "patcher/objects/jmidifile_internal.h"
 #include "patcher/objects/sysmidi_registry_internal.h"
 #include "platform/heap_os.h"
 #include "platform/module_os.h"
@@ -379,6 +380,7 @@ void main_patcher_classes()
     app_hooks.textfield_initclass();  // boxes made from now on get their text field
     app_hooks.patcherview_initclass();
     clipboard_initclass();
+    jmidifile_initclass();  // the event list that seq and follow own
 }
 
 // Seeds the C library's random generator as well.

@@ -71,6 +71,8 @@ t_object *no_defaults_store()
 
 void no_defaults_attr(t_symbol *, t_object *) {}
 
+int32_t no_box_origin(t_object *, double *, double *) { return 0; }
+
 }  // namespace
 
 t_kernel_hooks kernel_hooks = {
@@ -112,4 +114,5 @@ t_kernel_hooks kernel_hooks = {
     .folderdialog_choose = no_folder_dialog,
     .rawaudioformat_new = no_rawformat,
     .rawaudioformat_newwriter = no_rawwriter,
+    .box_patching_origin = no_box_origin,
 };

@@ -100,6 +100,11 @@ typedef struct kernel_hooks {
     juce::AudioFormatWriter *(*rawaudioformat_newwriter)(juce::OutputStream *stream,
                                                          double samplerate, uint32_t channels,
                                                          int32_t bits, int32_t isfloat);
+
+    /* A box's patching origin read straight from the box, for sorting an outlet's cords by
+       where they go: 1 with *x, *y set, 0 when box is not a box of the patcher layer (the
+       caller then reads the "patching_rect" attribute). */
+    int32_t (*box_patching_origin)(t_object *box, double *x, double *y);
 } t_kernel_hooks;
 
 /* The one table; upper layers assign their entries from a static initialiser of theirs. */
