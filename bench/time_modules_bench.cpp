@@ -170,6 +170,11 @@ void BM_LineTickBlocks(benchmark::State &state)
 ZOL_BENCH_TARGET(BM_LineTickBlocks, "blocks = 0");
 BENCHMARK(BM_LineTickBlocks);
 
+void start_all(std::vector<t_object *> *metros)
+{
+    for (t_object *metro : *metros) start(metro, "int", {num(1)});
+}
+
 void BM_TenThousandMetrosAt1ms(benchmark::State &state)
 {
     constexpr int count = 10000;
@@ -188,9 +193,15 @@ void BM_TenThousandMetrosAt1ms(benchmark::State &state)
     sched_setpollthrottle(count * 2, nullptr);  // every metro of a millisecond in one tick
     double now = clock_getftime(nullptr);
     sched_tick(1, &now);
-    for (t_object *metro : metros) start(metro, "int", {num(1)});
+    // Started from one scheduler event, so all share one logical start time. Started from here,
+    // between ticks, each would take the time estimated from the real clock, which moves on in
+    // 2 ms steps while the loop runs: later metros would start ms after the first and miss the
+    // first ticks, which the count per tick would average in.
+    t_clock *starter = clock_new(&metros, reinterpret_cast<method>(start_all));
+    clock_fset(starter, now);
     now += 1.0;
     sched_tick(1, &now);
+    object_free(starter);
     t_atom_long before = sink->count;
     double wall_start = os_monotonic_ms();
     for (auto _ : state) {

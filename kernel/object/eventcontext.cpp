@@ -15,10 +15,28 @@
 namespace {
 
 constexpr int pool_size = 256;
+constexpr int32_t serial_block = 256;  // serials a thread takes at once
+constexpr int32_t local_mark = -1;     // inuse of a record its caller keeps
 
 t_eventcontext pool[pool_size];
 std::atomic<int32_t> serial_counter{0};  // a counter: relaxed is enough
-thread_local t_eventcontext *current = nullptr;
+// Initial-exec: read on every clock fired, without a call to find the thread's block.
+__attribute__((tls_model("initial-exec"))) thread_local constinit t_eventcontext *current =
+    nullptr;
+// A thread's block of serials: unique, rising on that thread.
+__attribute__((tls_model("initial-exec"))) thread_local constinit int32_t serial_next = 0;
+__attribute__((tls_model("initial-exec"))) thread_local constinit int32_t serial_end = 0;
+
+// A serial per record without a shared atomic each time: a busy thread (the scheduler's, one
+// context per clock) takes its serials in blocks.
+int32_t next_serial()
+{
+    if (serial_next == serial_end) {
+        serial_next = serial_counter.fetch_add(serial_block, std::memory_order_relaxed) + 1;
+        serial_end = serial_next + serial_block;
+    }
+    return serial_next++;
+}
 
 bool in_pool(const t_eventcontext *context)
 {
@@ -42,6 +60,7 @@ t_eventcontext *claim()
 
 void release(t_eventcontext *context)
 {
+    if (context->inuse == local_mark) return;  // its caller's to keep
     if (!in_pool(context)) {
         sysmem_freeptr(context);
         return;
@@ -95,8 +114,26 @@ t_eventcontext *eventcontext_new(int32_t kind, int32_t variant, t_ptr_int value,
     context->value = value;
     context->data = data;
     context->parent = nullptr;
-    context->serial = serial_counter.fetch_add(1, std::memory_order_relaxed) + 1;
+    context->serial = next_serial();
     return context;
+}
+
+void eventcontext_beginlocal(t_eventcontext *room, int32_t kind, int32_t variant,
+                             t_ptr_int value, t_object *data) noexcept
+{
+    room->kind = kind;
+    room->variant = variant;
+    room->value = value;
+    room->data = data;
+    room->serial = next_serial();
+    room->inuse = local_mark;
+    room->parent = current;
+    current = room;
+}
+
+void eventcontext_endlocal(t_eventcontext *room) noexcept
+{
+    current = room->parent;
 }
 
 t_eventcontext *eventcontext_begin(int32_t kind, int32_t variant, t_ptr_int value,

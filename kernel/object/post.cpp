@@ -3,9 +3,9 @@
    kind, display flags and source, shown under the source's "postname" answer or class name.
    The sink writes the line to standard output (one line, flushed, so a pipe sees it while the
    run goes on) and passes it to the test hook. Only the main thread writes: lines posted on
-   other threads (the scheduler's) wait in a queue, in posting order, which the main thread
-   empties before it writes a line of its own, at its next pass, and at quit, so a slow pipe
-   never holds up the scheduler and a run that prints and quits loses nothing. cpost is the
+   other threads (the scheduler's) wait, without a lock, in posting order, until the main
+   thread writes a line of its own, its next pass, or quit, so a slow pipe never holds up the
+   scheduler and a run that prints and quits loses nothing. cpost is the
    debugger-output channel: standard error, silenced for the whole run when ZOL_LOGGING is
    "disabled" at its first use. Console lines mirrored to the debugger output go there
    whatever ZOL_LOGGING says. */
@@ -47,18 +47,17 @@ Hooks &hooks()
     return all;
 }
 
-// Lines waiting for the main thread. drain_asked: a pass of the main thread will empty it.
-struct Waiting {
-    std::mutex lock;
-    std::vector<std::string> lines;
-    bool drain_asked = false;
+// Lines waiting for the main thread, newest first: a posting thread pushes its line with one
+// compare-and-swap and the main thread takes them all at once, so a poster never waits for the
+// main thread, which may be writing into a slow pipe. drain_asked: a queue pass is coming that
+// will empty the stack; only that pass clears it, so one deferred call is pending at most.
+struct WaitingLine {
+    WaitingLine *next;
+    std::string text;
 };
 
-Waiting &waiting()
-{
-    static Waiting all;
-    return all;
-}
+std::atomic<WaitingLine *> waiting_top{nullptr};
+std::atomic<bool> drain_asked{false};
 
 void write_stdout(const std::string &line)
 {
@@ -68,30 +67,36 @@ void write_stdout(const std::string &line)
 
 void drain_waiting()
 {
-    std::vector<std::string> taken;
-    {
-        std::scoped_lock guard(waiting().lock);
-        taken.swap(waiting().lines);
-        waiting().drain_asked = false;
+    WaitingLine *taken = waiting_top.exchange(nullptr);
+    WaitingLine *oldest = nullptr;  // reversed into posting order
+    while (taken) {
+        WaitingLine *next = taken->next;
+        taken->next = oldest;
+        oldest = taken;
+        taken = next;
     }
-    for (const std::string &line : taken) write_stdout(line);
+    while (oldest) {
+        WaitingLine *next = oldest->next;
+        write_stdout(oldest->text);
+        delete oldest;
+        oldest = next;
+    }
 }
 
 void drain_deferred(void *, t_symbol *, int16_t, t_atom *) noexcept
 {
+    drain_asked.store(false);  // before the take: a line pushed after it asks again
     drain_waiting();
 }
 
 void queue_line(std::string &&line)
 {
-    bool ask = false;
-    {
-        std::scoped_lock guard(waiting().lock);
-        waiting().lines.push_back(std::move(line));
-        ask = !waiting().drain_asked;
-        waiting().drain_asked = true;
+    auto *node = new WaitingLine{waiting_top.load(std::memory_order_relaxed), std::move(line)};
+    while (!waiting_top.compare_exchange_weak(node->next, node)) {
     }
-    if (ask) defer_low(nullptr, reinterpret_cast<method>(drain_deferred), nullptr, 0, nullptr);
+    if (drain_asked.exchange(true)) return;
+    if (!defer_low(nullptr, reinterpret_cast<method>(drain_deferred), nullptr, 0, nullptr))
+        drain_asked.store(false);  // no pass is coming: the next line asks again
 }
 
 std::atomic<bool> mirror_to_debugout{false};  // lone flags: relaxed is enough

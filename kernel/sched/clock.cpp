@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "kernel/object/class_internal.h"
+#include "kernel/object/eventcontext_internal.h"
 #include "kernel/object/method_cast.h"
 #include "kernel/object/obex_internal.h"
 #include "kernel/sched/critical_internal.h"
@@ -125,13 +126,17 @@ bool unset_from_source(t_clock *c)
 }
 
 // Puts c on list after the last clock whose key is not above its own, so among equal keys the
-// newest runs last. Most clocks are set later than all others, so the tail is tried first;
-// otherwise the walk starts from the end whose key is nearer. The caller holds the list's lock.
+// newest runs last. Most clocks are set later than all others, so the tail is tried first, then
+// the clock set last (many clocks set for one time follow each other there); otherwise the walk
+// starts from the end whose key is nearer. The caller holds the list's lock.
 void link_sorted(t_clocklist *list, t_clock *c, double time, double key)
 {
     t_clock *after = list->last;
     if (after && after->key > key) {
-        if (key < list->first->key) {
+        t_clock *hint = list->hint;
+        if (hint && hint->key <= key && hint->link->key > key) {
+            after = hint;  // hint is not the tail here, so it has a link
+        } else if (key < list->first->key) {
             after = nullptr;
         } else if (key - list->first->key < after->key - key) {
             after = list->first;
@@ -149,6 +154,7 @@ void link_sorted(t_clocklist *list, t_clock *c, double time, double key)
     c->list = list;
     c->time = time;
     c->key = key;
+    list->hint = c;
 }
 
 }  // namespace
@@ -252,10 +258,11 @@ void clock_fire(method function, void *argument, t_qelem *element) noexcept
         qelem_set(element);
         return;
     }
-    t_eventcontext *context = eventcontext_begin(ZOL_EVENT_SCHEDULER, ZOL_EVENT_VARIANT_NONE,
-                                                 reinterpret_cast<t_ptr_int>(argument), nullptr);
+    t_eventcontext context;  // one per clock fired: no pool record to claim and give back
+    eventcontext_beginlocal(&context, ZOL_EVENT_SCHEDULER, ZOL_EVENT_VARIANT_NONE,
+                            reinterpret_cast<t_ptr_int>(argument), nullptr);
     if (function) as_function<void (*)(void *)>(function)(argument);
-    if (context) eventcontext_end();
+    eventcontext_endlocal(&context);
 }
 
 void clocklist_insert(t_clocklist *list, t_clock *c, double time) noexcept

@@ -20,6 +20,7 @@ typedef struct clocklist {
     struct clock *first;
     struct clock *last;
     t_critical lock;          /* null on a scheduler's list */
+    struct clock *hint;       /* the clock inserted last while it stays on, else null */
 } t_clocklist;
 
 struct clock {
@@ -103,6 +104,7 @@ ZOL_INTERNAL t_clock *scheduler_popdue(t_scheduler *s, double until, method *fun
 inline void clocklist_unlink(t_clock *c)
 {
     t_clocklist *list = c->list;
+    if (list->hint == c) list->hint = c->previous;
     if (c->previous) c->previous->link = c->link;
     else list->first = c->link;
     if (c->link) c->link->previous = c->previous;

@@ -54,8 +54,14 @@ typedef struct itm_interface {
 
 t_class *time_class = nullptr;
 t_class *holder_class = nullptr;
+// Looked up once at start-up: the scheduling paths compare units on every call.
 t_symbol *sym_time = nullptr;
 t_symbol *sym_empty = nullptr;
+t_symbol *sym_samples = nullptr;
+t_symbol *sym_bbu = nullptr;
+t_symbol *sym_barsbeatsunits = nullptr;
+t_symbol *sym_canschedule = nullptr;
+t_symbol *sym_setclock = nullptr;
 
 using Task = void (*)(t_object *, t_atom_long, t_timeobject *);
 
@@ -92,7 +98,12 @@ double owner_now(t_timeobject *x)
 
 void refresh_samples_ms(t_timeobject *x)
 {
-    if (x->unit == gensym("samples")) x->ms = itm_sampstoms(keeper_of(x), x->samples);
+    if (x->unit == sym_samples) x->ms = itm_sampstoms(keeper_of(x), x->samples);
+}
+
+bool is_bbu(t_symbol *unit)
+{
+    return unit == sym_bbu || unit == sym_barsbeatsunits;
 }
 
 void call_task(t_timeobject *x)
@@ -109,7 +120,7 @@ void reschedule_permanent(t_timeobject *x)
 {
     if (!(x->flags & ZOL_TIME_PERMANENT)) return;
     if ((x->flags & ZOL_TIME_CHECKSCHEDULE) &&
-        !object_method(x->owner, gensym("canschedule"), x->name))
+        !object_method(x->owner, sym_canschedule, x->name))
         return;
     time_schedule(x, nullptr);
 }
@@ -280,7 +291,7 @@ bool set_value(t_timeobject *x, t_symbol *s, int32_t ac, t_atom *av)
     x->unit = unit;
     if (itm_isunitfixed(unit)) {
         x->flags |= ZOL_TIME_FIXED;
-        if (unit == gensym("samples")) x->samples = itm_mstosamps(k, ms);
+        if (unit == sym_samples) x->samples = itm_mstosamps(k, ms);
     } else {
         x->flags &= ~ZOL_TIME_FIXED;
     }
@@ -297,7 +308,7 @@ t_object *bound_source(t_symbol *name)
 {
     t_object *bound = name ? name->s_thing : nullptr;
     if (!bound || object_isnogood(bound)) return nullptr;
-    return object_classname(bound) == gensym("setclock") ? bound : nullptr;
+    return object_classname(bound) == sym_setclock ? bound : nullptr;
 }
 
 // On the bound source, else (null source) on the plain scheduler.
@@ -385,7 +396,7 @@ double time_getticks(t_timeobject *x) noexcept
 {
     if (!x) return 0.0;
     if (x->ticks != 0.0) return x->ticks;
-    if (x->unit == gensym("bbu") || x->unit == gensym("bars.beats.units")) {
+    if (is_bbu(x->unit)) {
         double ticks = 0.0;
         itm_barbeatunitstoticks(keeper_of(x), x->bars, x->beats, x->units, &ticks,
                                 x->flags & ZOL_TIME_LOCATION);
@@ -500,9 +511,7 @@ void time_now(t_timeobject *x, t_timeobject *quantize) noexcept
 double time_calcquantize(t_timeobject *x, t_itm *keeper, t_timeobject *quantize) noexcept
 {
     if (!x) return 0.0;
-    double b = x->unit == gensym("bbu") || x->unit == gensym("bars.beats.units")
-                   ? time_getticks(x)
-                   : x->ticks;
+    double b = is_bbu(x->unit) ? time_getticks(x) : x->ticks;
     double a = quantize ? time_getticks(quantize) : 0.0;
     if (a == 0.0) return b;
     double c = itm_getticks(keeper ? keeper : keeper_of(x)) + b;
@@ -578,6 +587,11 @@ void time_initclass(void) noexcept
     if (time_class) return;
     sym_time = gensym("time");
     sym_empty = gensym("");
+    sym_samples = gensym("samples");
+    sym_bbu = gensym("bbu");
+    sym_barsbeatsunits = gensym("bars.beats.units");
+    sym_canschedule = gensym("canschedule");
+    sym_setclock = gensym("setclock");
     t_class *c = class_new("time", nullptr, as_method(time_free), sizeof(t_timeobject), nullptr,
                            0);
     class_addmethod(c, as_method(time_getowner), "getowner", ZOL_ARG_CANT, 0);

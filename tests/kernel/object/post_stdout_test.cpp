@@ -10,8 +10,10 @@
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "kernel/object/post_internal.h"
+#include "support/queue_fixture.h"
 
 namespace {
 
@@ -83,6 +85,63 @@ TEST_F(PostStdoutTest, ErrorLinesCarryTheirKind)
     from_thread("later");
     console_flushqueued();
     EXPECT_EQ("error: bad 1\nlater\n", written());
+}
+
+TEST_F(PostStdoutTest, LinesOfThreadsPostingAtOnceAllArriveEachInItsThreadsOrder)
+{
+    constexpr int threads = 4;
+    constexpr int lines = 2000;
+    std::vector<std::thread> posters;
+    for (int t = 0; t < threads; ++t) {
+        posters.emplace_back([t] {
+            for (int i = 0; i < lines; ++i) post("%d %d", t, i);
+        });
+    }
+    // The main thread writes meanwhile, as its passes would.
+    for (int pass = 0; pass < 50; ++pass) console_flushqueued();
+    for (std::thread &poster : posters) poster.join();
+    console_flushqueued();
+    std::istringstream text(written());
+    std::vector<int> next(threads, 0);
+    int t = 0, i = 0, count = 0;
+    while (text >> t >> i) {
+        ASSERT_TRUE(t >= 0 && t < threads) << t;
+        ASSERT_EQ(next[static_cast<size_t>(t)], i) << "thread " << t;
+        ++next[static_cast<size_t>(t)];
+        ++count;
+    }
+    EXPECT_EQ(threads * lines, count);
+}
+
+// A thread's line asks for a queue pass unless one is already coming; a pass that ran lets
+// the next line ask again, whatever explicit flushes happened in between.
+TEST_F(PostStdoutTest, AQueuePassWritesTheLinesOfOtherThreads)
+{
+    struct Step { const char *who; const char *text; const char *written; };
+    const Step steps[] = {
+        {"thread", "t1", ""},
+        {"pass", "", "t1\n"},
+        {"thread", "t2", "t1\n"},
+        {"thread", "t3", "t1\n"},
+        {"pass", "", "t1\nt2\nt3\n"},
+        {"thread", "t4", "t1\nt2\nt3\n"},
+        {"flush", "", "t1\nt2\nt3\nt4\n"},
+        {"thread", "t5", "t1\nt2\nt3\nt4\n"},
+        {"pass", "", "t1\nt2\nt3\nt4\nt5\n"},
+        {"thread", "t6", "t1\nt2\nt3\nt4\nt5\n"},
+        {"pass", "", "t1\nt2\nt3\nt4\nt5\nt6\n"},
+    };
+    int32_t was_disabled = sched_queue_disable(0);
+    queue_fixture::drain();  // a pass an earlier line asked for
+    for (const Step &step : steps) {
+        SCOPED_TRACE(std::string(step.who) + " " + step.text);
+        std::string who = step.who;
+        if (who == "thread") from_thread(step.text);
+        else if (who == "pass") queue_fixture::drain();
+        else console_flushqueued();
+        EXPECT_EQ(step.written, written());
+    }
+    sched_queue_disable(was_disabled);
 }
 
 }  // namespace
