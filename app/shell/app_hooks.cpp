@@ -28,6 +28,7 @@ void *no_popup(t_object *) { return nullptr; }
 void no_popup_post(void *, t_object *, const char *) {}
 void no_popup_free(void *) {}
 void no_console_open(t_object *, t_object *) {}
+t_object *no_editor(t_object *, int32_t) { return nullptr; }
 
 }  // namespace
 
@@ -74,4 +75,5 @@ t_app_hooks app_hooks = {
     .popup_post = no_popup_post,
     .popup_free = no_popup_free,
     .console_open = no_console_open,
+    .jed_new = no_editor,
 };

@@ -103,6 +103,10 @@ typedef struct app_hooks {
     /* Opens the console: its window for a null patcher, else the sidebar of the patcher's
        first view; a non-null only asks it to show that object's lines alone. Main thread. */
     void (*console_open)(t_object *patcher, t_object *only);
+    /* What "dump" of seq asks of the layers above: a new text editor ("jed" of "nobox", null
+       when none can be made) that takes text with "inserttext" (text, symbol). Its window
+       owns it and frees it when closed; one without a window stays for the run. Main thread. */
+    t_object *(*jed_new)(t_object *owner, int32_t flags);
 } t_app_hooks;
 
 /* The one table; upper layers assign their entries from a static initialiser of theirs. */

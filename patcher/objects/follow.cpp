@@ -330,6 +330,7 @@ void follow_setup(void) noexcept
     class_addmethod(c, as_method(seq_read), "read", ZOL_ARG_GIMME, 0);
     class_addmethod(c, as_method(seq_write), "write", ZOL_ARG_GIMME, 0);
     class_addmethod(c, as_method(seq_print), "print", 0);
+    class_addmethod(c, as_method(seq_dump), "dump", 0);
     class_addmethod(c, as_method(follow_assist), "assist", ZOL_ARG_CANT, 0);
     class_register(gensym("box"), c);
     follow_class = c;

@@ -264,6 +264,7 @@ void seq_setup(void) noexcept
     class_addmethod(c, as_method(seq_read), "read", ZOL_ARG_GIMME, 0);
     class_addmethod(c, as_method(seq_write), "write", ZOL_ARG_GIMME, 0);
     class_addmethod(c, as_method(seq_print), "print", 0);
+    class_addmethod(c, as_method(seq_dump), "dump", 0);
     class_addmethod(c, as_method(seq_assist), "assist", ZOL_ARG_CANT, 0);
     class_register(gensym("box"), c);
     seq_class = c;

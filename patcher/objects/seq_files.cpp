@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The file messages of seq and follow: "read" a Standard MIDI File or a text file of numbers,
-   "write" either, and "print" the first events. The text form is one message per event: the
+   "write" either, "print" the first events, and "dump" a chosen file's bytes into a text
+   editor. The text form is one message per event: the
    time in whole ms, then each byte, then a semicolon. File messages run on the main thread
    (deferred there from others); reading a MIDI file replaces the jmidifile only on success,
    reading a text file refills the existing one. */
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/shell/app_hooks.h"
 #include "kernel/object/method_cast.h"
 #include "patcher/objects/jmidifile_internal.h"
 #include "patcher/objects/seq_internal.h"
@@ -18,11 +20,13 @@
 #include "zol_post.h"
 #include "zol_systhread.h"
 #include "zol_sched.h"
+#include "zol_toolfile.h"
 
 namespace {
 
 constexpr t_fourcc midi_type = ZOL_FOURCC('M', 'i', 'd', 'i');
 constexpr int print_most = 16;  // events, and bytes of a sysex
+constexpr int dump_line = 8;    // bytes on a line of dump's text
 
 bool read_midi(t_seq *x, const char *name, int16_t path)
 {
@@ -173,6 +177,44 @@ void write_main(t_seq *x, t_symbol *, int16_t ac, t_atom *av) noexcept
     x->filerequest = 0;
 }
 
+// Every byte of the file as "%d ", eight to a line; false when it cannot be read whole.
+bool dump_text(t_toolfile *file, std::string &text)
+{
+    try {
+        char number[12];
+        int32_t count = 0;
+        for (int32_t byte; (byte = toolfile_getc(file)) >= 0;) {
+            std::snprintf(number, sizeof number, "%d ", byte);
+            text += number;
+            if (++count % dump_line == 0) text += '\n';
+        }
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
+void dump_main(t_seq *x, t_symbol *, int16_t, t_atom *) noexcept
+{
+    char name[ZOL_PATH_MAX];
+    std::snprintf(name, sizeof name, "%s", x->filename ? x->filename->s_name : "");
+    int16_t path = 0;
+    t_fourcc type = 0;
+    t_fourcc types[1] = {midi_type};
+    if (open_dialog(name, &path, &type, types, 1) != 0) return;
+    t_toolfile *file = toolfile_new(name, path, 0);
+    if (!file) {
+        object_error(&x->ob, "%s: can't open", name);
+        return;
+    }
+    std::string text;
+    const bool whole = dump_text(file, text);
+    object_free(file);
+    if (!whole) return;
+    t_object *editor = app_hooks.jed_new(nullptr, 0);
+    if (editor) object_method(editor, gensym("inserttext"), text.c_str(), gensym(""));
+}
+
 void *deferred(t_seq *x, void (*function)(t_seq *, t_symbol *, int16_t, t_atom *), t_symbol *s,
                int32_t ac, t_atom *av)
 {
@@ -228,6 +270,11 @@ void *seq_read(t_seq *x, t_symbol *s, int32_t ac, t_atom *av) noexcept
 void *seq_write(t_seq *x, t_symbol *s, int32_t ac, t_atom *av) noexcept
 {
     return deferred(x, write_main, s, ac, av);
+}
+
+void *seq_dump(t_seq *x) noexcept
+{
+    return deferred(x, dump_main, nullptr, 0, nullptr);
 }
 
 void *seq_print(t_seq *x) noexcept

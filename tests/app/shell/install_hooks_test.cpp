@@ -36,6 +36,7 @@
 #include "ui/console/wiretap_internal.h"
 #include "ui/patcherview/patcherview_internal.h"
 #include "ui/patcherview/viewsingletons_internal.h"
+#include "ui/widgets/jed_internal.h"
 #include "ui/widgets/textfield_internal.h"
 #include "ui/windows/modaldialogs_internal.h"
 #include "zol_patcher.h"
@@ -147,6 +148,7 @@ TEST(InstallHooks, EveryShellEntryIsTheUpperLayersCall)
         {"nametab_lookup", address(a.nametab_lookup), address(nametab_lookup)},
         {"connections_initclasses", address(a.connections_initclasses),
          address(connections_initclasses)},
+        {"jed_new", address(a.jed_new), address(jed_new)},
     };
     for (const Entry &e : entries) {
         SCOPED_TRACE(e.name);

@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "clocked_fixture.h"
+#include "app/shell/app_hooks.h"
 #include "midifile_bytes.h"
 #include "support/console_capture.h"
 #include "support/filedialog_standin.h"
+#include "ui/widgets/jed_internal.h"
 
 namespace {
 
@@ -391,6 +393,121 @@ TEST_F(Seq, ReadAndWriteWithoutANameAskTheDialogs)
     dialogs.chosen.clear();
     send_text(named, "write");
     EXPECT_EQ(dir() + "/chosen.mid", dialogs.asked.back().proposed);
+}
+
+// Records every text editor "dump" makes (real ones, windowless here) and frees them after.
+class EditorsMade {
+public:
+    EditorsMade() : installed(app_hooks.jed_new)
+    {
+        current() = this;
+        app_hooks.jed_new = &EditorsMade::make;
+    }
+    ~EditorsMade()
+    {
+        app_hooks.jed_new = installed;
+        current() = nullptr;
+        for (t_object *editor : made) object_free(editor);
+    }
+    EditorsMade(const EditorsMade &) = delete;
+    EditorsMade &operator=(const EditorsMade &) = delete;
+    std::vector<t_object *> made;
+
+private:
+    static EditorsMade *&current()
+    {
+        static EditorsMade *one = nullptr;
+        return one;
+    }
+    static t_object *make(t_object *owner, int32_t flags)
+    {
+        t_object *editor = current()->installed(owner, flags);
+        if (editor) current()->made.push_back(editor);
+        return editor;
+    }
+    decltype(app_hooks.jed_new) installed;
+};
+
+TEST_F(Seq, DumpShowsTheChosenFilesBytesEightToALine)
+{
+    struct Case {
+        const char *name;
+        std::vector<uint8_t> bytes;
+        const char *text;
+    } cases[] = {
+        {"empty", {}, ""},
+        {"one", {0}, "0 "},
+        {"eight", {1, 2, 3, 4, 5, 6, 7, 255}, "1 2 3 4 5 6 7 255 \n"},
+        {"ten", {77, 84, 104, 100, 0, 0, 0, 6, 0, 1}, "77 84 104 100 0 0 0 6 \n0 1 "},
+        {"seventeen", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16},
+         "0 1 2 3 4 5 6 7 \n8 9 10 11 12 13 14 15 \n16 "},
+    };
+    for (const char *text : {"seq", "follow"}) {
+        t_object *x = object_from(p, text);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(text) + " " + c.name);
+            std::string name = dir() + "/dump_" + c.name + ".mid";
+            std::ofstream(name, std::ios::binary)
+                .write(reinterpret_cast<const char *>(c.bytes.data()),
+                       static_cast<std::streamsize>(c.bytes.size()));
+            FileDialogStandIn dialogs;
+            dialogs.chosen = name;
+            EditorsMade editors;
+            send_text(x, "dump");
+            ASSERT_EQ(1u, dialogs.asked.size());
+            EXPECT_EQ((std::vector<std::string>{"Midi"}), dialogs.asked[0].types);
+            ASSERT_EQ(1u, editors.made.size());
+            EXPECT_EQ(c.text, std::string(jed_gettext(editors.made[0])));
+        }
+    }
+}
+
+// A written sequence dumps as its file: the header's bytes first, one number per byte.
+TEST_F(Seq, DumpOfAWrittenSequenceShowsEveryByte)
+{
+    t_object *x = two_notes();
+    std::string name = dir() + "/dumped.mid";
+    send_text(x, ("write " + name).c_str());
+    midifile_bytes::Bytes bytes = midifile_bytes::load(name);
+    ASSERT_LT(8u, bytes.size());
+    FileDialogStandIn dialogs;
+    dialogs.chosen = name;
+    EditorsMade editors;
+    send_text(x, "dump");
+    ASSERT_EQ(1u, editors.made.size());
+    std::istringstream text(jed_gettext(editors.made[0]));
+    std::string line;
+    size_t numbers = 0, lines = 0;
+    while (std::getline(text, line)) {
+        std::istringstream words(line);
+        int value = 0;
+        size_t on_line = 0;
+        while (words >> value) {
+            ASSERT_LT(numbers, bytes.size());
+            EXPECT_EQ(bytes[numbers], value) << "byte " << numbers;
+            ++numbers;
+            ++on_line;
+        }
+        EXPECT_GE(8u, on_line);
+        ++lines;
+    }
+    EXPECT_EQ(bytes.size(), numbers);
+    EXPECT_EQ((bytes.size() + 7) / 8, lines);
+}
+
+// Cancelling makes nothing; nor does a chosen file that is gone by the time it is read.
+TEST_F(Seq, DumpWithoutAFileMakesNoEditor)
+{
+    t_object *x = two_notes();
+    for (const std::string &chosen : {std::string(), dir() + "/no_such_dump.mid"}) {
+        SCOPED_TRACE(chosen);
+        FileDialogStandIn dialogs;
+        dialogs.chosen = chosen;
+        EditorsMade editors;
+        send_text(x, "dump");
+        EXPECT_EQ(1u, dialogs.asked.size());
+        EXPECT_TRUE(editors.made.empty());
+    }
 }
 
 TEST_F(Seq, Assist)

@@ -1,0 +1,143 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The text editor object and its window. The class is registered when the first editor is
+   made. Editors without a window are kept in a list, so nothing made is lost; a windowed one
+   is freed by its window's close button. */
+#include "ui/widgets/jed_internal.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "app/shell/application.h"
+#include "kernel/object/method_cast.h"
+#include "ui/windows/modaldialogs_internal.h"
+
+namespace {
+
+class EditorWindow;
+
+typedef struct jed {
+    t_object ob;
+    std::string *text;      // what was inserted; the window's text once it has one
+    EditorWindow *window;   // null without one
+} t_jed;
+
+t_class *jed_class = nullptr;
+
+std::vector<t_jed *> &windowless()
+{
+    static std::vector<t_jed *> all;
+    return all;
+}
+
+class EditorWindow : public juce::DocumentWindow {
+public:
+    explicit EditorWindow(t_jed *owner)
+        : juce::DocumentWindow("Untitled", juce::Colours::white, juce::DocumentWindow::allButtons),
+          owner(owner)
+    {
+        editor.setMultiLine(true, false);
+        editor.setReturnKeyStartsNewLine(true);
+        editor.setScrollbarsShown(true);
+        editor.setFont(juce::Font(juce::Font::getDefaultMonospacedFontName(), 13.0f,
+                                  juce::Font::plain));
+        editor.setSize(480, 360);
+        setContentNonOwned(&editor, true);
+        setUsingNativeTitleBar(true);
+        setResizable(true, false);
+        centreWithSize(getWidth(), getHeight());
+        setVisible(true);
+    }
+    ~EditorWindow() override { clearContentComponent(); }
+
+    void insert(const char *text) { editor.insertTextAtCaret(juce::String::fromUTF8(text)); }
+    std::string text() const { return editor.getText().toStdString(); }
+
+    // Freeing the owner deletes this window, so it happens after the click is handled.
+    void closeButtonPressed() override
+    {
+        juce::Component::SafePointer<EditorWindow> self(this);
+        juce::MessageManager::callAsync([self] {
+            if (self) object_free(&self->owner->ob);
+        });
+    }
+
+private:
+    t_jed *owner;
+    juce::TextEditor editor;
+};
+
+void jed_free(t_jed *x) noexcept
+{
+    auto &list = windowless();
+    list.erase(std::remove(list.begin(), list.end(), x), list.end());
+    delete x->window;
+    x->window = nullptr;
+    delete x->text;
+    x->text = nullptr;
+}
+
+void jed_inserttext(t_jed *x, const char *text, t_symbol *) noexcept
+{
+    if (!text) return;
+    try {
+        if (x->window) x->window->insert(text);
+        else x->text->append(text);
+    } catch (...) {
+        // Out of memory: the text is not inserted.
+    }
+}
+
+bool can_show_window()
+{
+    return application_isheadless() == 0 && modaldialog_candraw();
+}
+
+t_class *editor_class()
+{
+    if (jed_class) return jed_class;
+    t_class *c = class_new("jed", nullptr, as_method(jed_free), sizeof(t_jed), nullptr, 0, 0);
+    if (!c) return nullptr;
+    class_addmethod(c, as_method(jed_inserttext), "inserttext", ZOL_ARG_CANT, 0);
+    class_register(gensym("nobox"), c);
+    jed_class = c;
+    return c;
+}
+
+}  // namespace
+
+t_object *jed_new(t_object *, int32_t) noexcept
+{
+    t_class *c = editor_class();
+    if (!c) return nullptr;
+    auto *x = static_cast<t_jed *>(object_alloc(c));
+    if (!x) return nullptr;
+    try {
+        x->text = new std::string;
+        if (can_show_window()) x->window = new EditorWindow(x);
+        else windowless().push_back(x);
+    } catch (...) {
+        object_free(&x->ob);
+        return nullptr;
+    }
+    return &x->ob;
+}
+
+const char *jed_gettext(t_object *editor) noexcept
+{
+    auto *x = reinterpret_cast<t_jed *>(editor);
+    if (!x || !x->text) return "";
+    try {
+        if (x->window) *x->text = x->window->text();
+    } catch (...) {
+    }
+    return x->text->c_str();
+}
+
+int32_t jed_haswindow(t_object *editor) noexcept
+{
+    auto *x = reinterpret_cast<t_jed *>(editor);
+    return x && x->window ? 1 : 0;
+}
