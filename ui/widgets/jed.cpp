@@ -32,7 +32,8 @@ std::vector<t_jed *> &windowless()
     return all;
 }
 
-class EditorWindow : public juce::DocumentWindow {
+// Windows still open when the toolkit shuts down are deleted by it; their editors then stay.
+class EditorWindow : public juce::DocumentWindow, private juce::DeletedAtShutdown {
 public:
     explicit EditorWindow(t_jed *owner)
         : juce::DocumentWindow("Untitled", juce::Colours::white, juce::DocumentWindow::allButtons),
@@ -50,7 +51,11 @@ public:
         centreWithSize(getWidth(), getHeight());
         setVisible(true);
     }
-    ~EditorWindow() override { clearContentComponent(); }
+    ~EditorWindow() override
+    {
+        if (owner->window == this) owner->window = nullptr;
+        clearContentComponent();
+    }
 
     void insert(const char *text) { editor.insertTextAtCaret(juce::String::fromUTF8(text)); }
     std::string text() const { return editor.getText().toStdString(); }
@@ -73,8 +78,9 @@ void jed_free(t_jed *x) noexcept
 {
     auto &list = windowless();
     list.erase(std::remove(list.begin(), list.end(), x), list.end());
-    delete x->window;
+    EditorWindow *window = x->window;
     x->window = nullptr;
+    delete window;
     delete x->text;
     x->text = nullptr;
 }
