@@ -30,8 +30,8 @@ constexpr t_ptr_int type_patcherjson = 4;
 constexpr t_ptr_int type_bitmap = 8;
 constexpr t_ptr_int type_attributes = 16;
 constexpr const char *begin_marker = "----------begin_zol5_patcher----------";
-constexpr const char *non_box_lines[] = {" window setfont", " connect", " pop", " fasten",
-                                         " objectname", " window linecount"};
+constexpr const char *non_box_lines[] = {" window setfont", " connect",    " pop",
+                                         " fasten",         " objectname", " window linecount"};
 
 t_class *clipboard_class = nullptr;
 
@@ -97,9 +97,9 @@ t_ptr_int count_old_boxes(std::string_view text)
     size_t at = text.find(marker);
     if (at != std::string_view::npos) {
         size_t from = at + 27;
-        long n = from < text.size() ? std::strtol(std::string(text.substr(from, 24)).c_str(),
-                                                  nullptr, 10)
-                                    : 0;
+        long n = from < text.size()
+                     ? std::strtol(std::string(text.substr(from, 24)).c_str(), nullptr, 10)
+                     : 0;
         return n < 3 ? static_cast<t_ptr_int>(n < 0 ? 0 : n) : 2;
     }
     t_ptr_int count = 0;
@@ -153,8 +153,10 @@ void *clipboard_objectcount(t_object *) noexcept
     try {
         if (clipboard_gettext(text) == 0) {
             t_ptr_int types = classify(text);
-            if (types & type_patcherjson) value = count_json_boxes(text);
-            else if (types & type_oldpatcher) value = count_old_boxes(text);
+            if (types & type_patcherjson)
+                value = count_json_boxes(text);
+            else if (types & type_oldpatcher)
+                value = count_old_boxes(text);
         }
     } catch (...) {
         value = 0;
@@ -237,8 +239,8 @@ void *clipboard_todictionary(t_object *x, t_dictionary **out) noexcept
     }
     t_atom result;
     atom_setobj(&result, nullptr);
-    auto err = reinterpret_cast<t_ptr_int>(
-        object_method(reader, gensym("parse"), text.c_str(), &result));
+    auto err =
+        reinterpret_cast<t_ptr_int>(object_method(reader, gensym("parse"), text.c_str(), &result));
     if (err != 0) {
         char reason[256] = "";
         object_method(reader, gensym("errorstring"), "", reason);
@@ -270,8 +272,8 @@ t_ptr_int put_dictionary(t_dictionary *d, bool compress)
     } else if (text && *text) {
         if (compress) {
             t_handle packed = sysmem_newhandle(0);
-            if (packed && compression_compressjson(*text, std::strlen(*text), packed) ==
-                              ZOL_ERR_NONE)
+            if (packed &&
+                compression_compressjson(*text, std::strlen(*text), packed) == ZOL_ERR_NONE)
                 result = clipboard_settext(*packed, std::strlen(*packed));
             if (packed) sysmem_freehandle(packed);
         } else {
@@ -344,8 +346,8 @@ void *clipboard_newfrom(t_object *) noexcept
 {
     t_ptr_int types = datatypes_now();
     if (!(types & (type_oldpatcher | type_patcherjson))) return nullptr;
-    auto *patcher = static_cast<t_object *>(
-        object_new_typed(gensym("nobox"), gensym("jpatcher"), 0, nullptr));
+    auto *patcher =
+        static_cast<t_object *>(object_new_typed(gensym("nobox"), gensym("jpatcher"), 0, nullptr));
     if (!patcher) return nullptr;
     auto *controller = static_cast<t_object *>(object_attr_getobj(patcher, gensym("controller")));
     if (controller) {
@@ -372,8 +374,8 @@ void *clipboard_newfrom(t_object *) noexcept
 void clipboard_initclass(void) noexcept
 {
     if (clipboard_class) return;
-    t_class *c = class_new("clipboard", as_method(clipboard_new), nullptr, sizeof(t_object),
-                           nullptr, 0);
+    t_class *c =
+        class_new("clipboard", as_method(clipboard_new), nullptr, sizeof(t_object), nullptr, 0);
     if (!c) return;
     class_addmethod(c, as_method(clipboard_newfrom), "newfrom", ZOL_ARG_NOTHING);
     class_addcodemethod(c, as_method(clipboard_tobinbuf), "tobinbuf");

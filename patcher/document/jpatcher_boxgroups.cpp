@@ -191,8 +191,9 @@ std::vector<t_object *> boxes_in(int32_t ac, t_atom *av)
 {
     std::vector<t_object *> boxes;
     for (int32_t i = 0; i < ac && av; ++i) {
-        auto *box = atom_gettype(&av[i]) == atomtype_obj ? static_cast<t_object *>(atom_getobj(&av[i]))
-                                                          : nullptr;
+        auto *box = atom_gettype(&av[i]) == atomtype_obj
+                        ? static_cast<t_object *>(atom_getobj(&av[i]))
+                        : nullptr;
         if (jbox_is(box)) boxes.push_back(box);
     }
     return boxes;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "app/shell/app_hooks.h"
@@ -58,22 +59,26 @@ t_symbol *id_of(t_object *box)
 std::vector<t_object *> resolve_boxes(t_object *x, int32_t ac, t_atom *av)
 {
     std::vector<t_object *> boxes;
+    std::unordered_set<t_object *> seen;
     for (int32_t i = 0; i < ac; ++i) {
         t_object *box = resolve(x, &av[i]);
-        if (box && std::find(boxes.begin(), boxes.end(), box) == boxes.end())
-            boxes.push_back(box);
+        if (box && seen.insert(box).second) boxes.push_back(box);
     }
     return boxes;
 }
 
 // Front-most first: the box list runs from the back to the front.
-std::vector<t_object *> front_first(t_object *patcher, std::vector<t_object *> boxes)
+std::vector<t_object *> front_first(t_object *patcher, const std::vector<t_object *> &boxes)
 {
-    t_linklist *list = jpatcher_boxlist(patcher);
-    auto place = [&](t_object *box) { return list ? linklist_objptr2index(list, box) : 0; };
-    std::stable_sort(boxes.begin(), boxes.end(),
-                     [&](t_object *a, t_object *b) { return place(a) > place(b); });
-    return boxes;
+    std::unordered_set<t_object *> wanted(boxes.begin(), boxes.end());
+    std::vector<t_object *> ordered;
+    ordered.reserve(boxes.size());
+    jpatcher_list_each(jpatcher_boxlist(patcher), [&](t_object *box) {
+        if (wanted.erase(box)) ordered.push_back(box);
+        return false;
+    });
+    std::reverse(ordered.begin(), ordered.end());
+    return ordered;
 }
 
 // {"box": the box's own dictionary, with the box in front of it named}.
@@ -90,8 +95,10 @@ t_dictionary *box_entry(t_object *box)
     auto *next = static_cast<t_object *>(object_attr_getobj(box, gensym("nextobject")));
     dictionary_deleteentry(d, gensym("orderbefore"));
     dictionary_deleteentry(d, gensym("orderfront"));
-    if (next) dictionary_appendsym(d, gensym("orderbefore"), id_of(next));
-    else dictionary_appendlong(d, gensym("orderfront"), 1);
+    if (next)
+        dictionary_appendsym(d, gensym("orderbefore"), id_of(next));
+    else
+        dictionary_appendlong(d, gensym("orderfront"), 1);
     dictionary_appenddictionary(wrapper, gensym("box"), reinterpret_cast<t_object *>(d));
     return wrapper;
 }
@@ -106,8 +113,8 @@ void free_objects(std::vector<t_atom> &atoms)
 // A send of message with the atoms, which it owns from then on (freed when none is made).
 t_object *make_send(t_object *x, const char *message, std::vector<t_atom> &atoms)
 {
-    t_object *send = invocation_new(x, gensym(message), static_cast<int32_t>(atoms.size()),
-                                    atoms.data());
+    t_object *send =
+        invocation_new(x, gensym(message), static_cast<int32_t>(atoms.size()), atoms.data());
     if (!send) free_objects(atoms);
     return send;
 }
@@ -115,8 +122,8 @@ t_object *make_send(t_object *x, const char *message, std::vector<t_atom> &atoms
 bool is_text_box(t_object *box)
 {
     t_symbol *name = box ? object_classname(box) : nullptr;
-    return name && (name == gensym("newobj") || name == gensym("message") ||
-                    name == gensym("comment"));
+    return name &&
+           (name == gensym("newobj") || name == gensym("message") || name == gensym("comment"));
 }
 
 void bounds_of(const std::vector<t_object *> &boxes, t_symbol *which, double out[4])
@@ -155,11 +162,10 @@ void autoplace(t_object *x, const std::vector<t_object *> &boxes, t_object *view
     rect[0] -= 3, rect[1] -= 3, rect[2] += 6, rect[3] += 6;
     const double start = rect[0];
     std::vector<t_object *> others;
-    t_linklist *list = jpatcher_boxlist(patcher_of(x));
-    for (t_atom_long i = 0; list && i < linklist_getsize(list); ++i) {
-        auto *box = static_cast<t_object *>(linklist_getindex(list, i));
+    jpatcher_list_each(jpatcher_boxlist(patcher_of(x)), [&](t_object *box) {
         if (std::find(boxes.begin(), boxes.end(), box) == boxes.end()) others.push_back(box);
-    }
+        return false;
+    });
     for (;;) {
         std::vector<t_object *> hit;
         for (t_object *box : others)
@@ -228,8 +234,10 @@ void autoconnect(t_object *x, State *st, t_object *newbox, t_object *view)
             t_object *sel = st->selectedboxes[0];
             double sr[4];
             read_rect(sel, which, sr);
-            if (sr[1] <= nr[1]) connect(x, sel, 0, newbox, 0);
-            else connect(x, newbox, 0, sel, 0);
+            if (sr[1] <= nr[1])
+                connect(x, sel, 0, newbox, 0);
+            else
+                connect(x, newbox, 0, sel, 0);
             return;
         }
         t_object *cord = st->selectedlines[0];
@@ -257,8 +265,7 @@ void autoconnect(t_object *x, State *st, t_object *newbox, t_object *view)
             int32_t n = 4;
             t_atom *av = colour;
             if (made && attributes &&
-                dictionary_getatoms(attributes, gensym("color"), &n, &av) == ZOL_ERR_NONE &&
-                n == 4)
+                dictionary_getatoms(attributes, gensym("color"), &n, &av) == ZOL_ERR_NONE && n == 4)
                 object_attr_setvalueof(made, gensym("patchlinecolor"), n, av);
         }
         if (attributes) object_free(attributes);
@@ -320,8 +327,8 @@ void take_selection(t_object *x, State *st)
 }
 
 // Keep in view: boxes wholly outside the visible part land at its top-left plus the offset.
-void keep_in_view(t_object *view, State *st, const std::vector<t_object *> &boxes,
-                  t_symbol *which, double bounds[4])
+void keep_in_view(t_object *view, State *st, const std::vector<t_object *> &boxes, t_symbol *which,
+                  double bounds[4])
 {
     t_rect visible{0, 0, 0, 0};
     object_method(view, gensym("getvisiblecanvasrect"), &visible);
@@ -345,8 +352,9 @@ void add_recent(t_object *p, const std::vector<t_object *> &boxes)
     if (!collection) return;
     for (t_object *box : boxes) {
         t_object *object = jbox_get_object(box);
-        if (object) app_hooks.objectcollection_additem(collection, gensym("recent"),
-                                                      object_classname(object));
+        if (object)
+            app_hooks.objectcollection_additem(collection, gensym("recent"),
+                                               object_classname(object));
     }
 }
 
@@ -497,8 +505,7 @@ t_object *entertext_send(t_object *x, t_object *box)
     return make_send(x, "entertext", atoms);
 }
 
-t_zol_err controller_entertext(t_object *x, t_symbol *, int32_t ac, t_atom *av,
-                               t_atom *rv) noexcept
+t_zol_err controller_entertext(t_object *x, t_symbol *, int32_t ac, t_atom *av, t_atom *rv) noexcept
 {
     t_object *box = ac >= 2 && av ? resolve(x, &av[0]) : nullptr;
     if (!box) return answer(rv, ZOL_ERR_GENERIC);
@@ -566,8 +573,7 @@ t_zol_err controller_entertext(t_object *x, t_symbol *, int32_t ac, t_atom *av,
     return answer(rv, ZOL_ERR_NONE);
 }
 
-t_zol_err controller_replace(t_object *x, t_symbol *, int32_t ac, t_atom *av,
-                             t_atom *rv) noexcept
+t_zol_err controller_replace(t_object *x, t_symbol *, int32_t ac, t_atom *av, t_atom *rv) noexcept
 {
     t_atom_long flags = 0;
     if (ac > 0 && av && atom_gettype(av) == atomtype_long) {
@@ -651,8 +657,8 @@ t_zol_err jpatchercontroller_recordnewobjects(t_object *x, int32_t undo, t_atom_
         std::vector<t_atom> atoms = box_atoms(boxes);
         t_atom_long n = 0;
         t_atom *found = nullptr;
-        jpatcher_cords_touching(patcher_of(x), static_cast<t_atom_long>(atoms.size()),
-                                atoms.data(), &n, &found);
+        jpatcher_cords_touching(patcher_of(x), static_cast<t_atom_long>(atoms.size()), atoms.data(),
+                                &n, &found);
         if (n > 0) cords = jpatchercontroller_newlinessend(x, n, found);
         if (found) sysmem_freeptr(found);
     } catch (...) {
@@ -701,7 +707,8 @@ t_zol_err jpatchercontroller_finishnewobjects(t_object *x, t_object *view,
         object_method_typed(p, gensym("bringtofront"), n, atoms.data(), &result);
     }
     if (flags & 0x8)
-        for (t_object *box : boxes) object_method_typed(box, gensym("bfixwidth"), 0, nullptr, nullptr);
+        for (t_object *box : boxes)
+            object_method_typed(box, gensym("bfixwidth"), 0, nullptr, nullptr);
     if ((flags & 0x80) && st->newboxstamp) st->newboxstamp = 0;
     if (flags & 0x800) add_recent(p, boxes);
     const bool scroll = ((flags & 0x2) || replaying) && !restoring;
@@ -738,7 +745,8 @@ t_zol_err jpatchercontroller_finishnewobjects(t_object *x, t_object *view,
             jpatchercontroller_record(x, 1, remove, nullptr, nullptr);
         jpatchercontroller_recordnewobjects(x, 0, flags & ~static_cast<t_atom_long>(0x4), boxes);
     }
-    if (editnew && view) object_method_typed(view, gensym("begineditbox"), n, atoms.data(), nullptr);
+    if (editnew && view)
+        object_method_typed(view, gensym("begineditbox"), n, atoms.data(), nullptr);
     st->editnewbox = false;
     return ZOL_ERR_GENERIC;
 }

@@ -28,8 +28,8 @@ void free_objects(std::vector<t_atom> &atoms)
 t_object *make_send(t_object *x, const char *message, std::vector<t_atom> &atoms)
 {
     if (atoms.empty()) return nullptr;
-    t_object *send = invocation_new(x, gensym(message), static_cast<int32_t>(atoms.size()),
-                                    atoms.data());
+    t_object *send =
+        invocation_new(x, gensym(message), static_cast<int32_t>(atoms.size()), atoms.data());
     if (!send) free_objects(atoms);
     return send;
 }
@@ -37,8 +37,8 @@ t_object *make_send(t_object *x, const char *message, std::vector<t_atom> &atoms
 t_object *cord_of(t_object *x, t_atom *a)
 {
     if (atom_gettype(a) != atomtype_obj) return nullptr;
-    t_object *found = jpatcher_reference_fromdictionary(patcher_of(x),
-                                                        static_cast<t_object *>(atom_getobj(a)));
+    t_object *found =
+        jpatcher_reference_fromdictionary(patcher_of(x), static_cast<t_object *>(atom_getobj(a)));
     return jpatchline_is(found) ? found : nullptr;
 }
 
@@ -81,8 +81,7 @@ void record_made(t_object *x, const std::vector<t_object *> &cords)
     jpatchercontroller_recordnewlines(x, 0, static_cast<t_atom_long>(atoms.size()), atoms.data());
 }
 
-t_zol_err controller_newlines(t_object *x, t_symbol *, int32_t ac, t_atom *av,
-                              t_atom *rv) noexcept
+t_zol_err controller_newlines(t_object *x, t_symbol *, int32_t ac, t_atom *av, t_atom *rv) noexcept
 {
     if (ac < 1 || !av) return answer(rv, ZOL_ERR_GENERIC);
     const bool record = open_unless_replaying(x, jpatchercontroller_begintransaction_key,
@@ -92,8 +91,8 @@ t_zol_err controller_newlines(t_object *x, t_symbol *, int32_t ac, t_atom *av,
     for (int32_t i = 0; i < ac; ++i) {
         t_atom result;
         atom_setobj(&result, nullptr);
-        last = static_cast<t_zol_err>(object_method_typed(patcher_of(x), gensym("newpatchline"), 1,
-                                                          &av[i], &result));
+        last = static_cast<t_zol_err>(
+            object_method_typed(patcher_of(x), gensym("newpatchline"), 1, &av[i], &result));
         auto *cord = static_cast<t_object *>(atom_getobj(&result));
         if (!jpatchline_is(cord)) continue;
         tell_outlet(jpatchline_get_box1(cord), object_attr_getlong(cord, gensym("outletnum")));
@@ -139,12 +138,12 @@ t_zol_err controller_completeconnection(t_object *x, t_symbol *, int32_t ac, t_a
     t_object *cord = cord_of(x, &av[0]);
     if (!cord) cord = static_cast<t_object *>(atom_getobj(&av[0]));
     if (!jpatchline_is(cord)) return answer(rv, ZOL_ERR_GENERIC);
-    const bool record = open_unless_replaying(x, jpatchercontroller_begintransaction_key,
-                                              "connect");
+    const bool record =
+        open_unless_replaying(x, jpatchercontroller_begintransaction_key, "connect");
     auto *target = static_cast<t_object *>(atom_getobj(&av[1]));
-    auto result = reinterpret_cast<t_ptr_int>(object_method(
-        cord, gensym("completeconnection"), target,
-        reinterpret_cast<void *>(static_cast<t_ptr_int>(atom_getlong(&av[2])))));
+    auto result = reinterpret_cast<t_ptr_int>(
+        object_method(cord, gensym("completeconnection"), target,
+                      reinterpret_cast<void *>(static_cast<t_ptr_int>(atom_getlong(&av[2])))));
     if (result == 0) {
         if (record) record_made(x, {cord});
         tell_outlet(jpatchline_get_box1(cord), object_attr_getlong(cord, gensym("outletnum")));
@@ -159,8 +158,8 @@ t_zol_err reshape(t_object *x, const char *message, const char *command, int32_t
 {
     std::vector<t_object *> cords = cords_of(x, ac, av);
     std::vector<t_atom> atoms = cord_atoms(cords);
-    const bool record = open_unless_replaying(x, jpatchercontroller_begintransaction_command,
-                                              command);
+    const bool record =
+        open_unless_replaying(x, jpatchercontroller_begintransaction_command, command);
     if (record)
         jpatchercontroller_recordattrstate(x, 1, static_cast<int32_t>(atoms.size()), atoms.data(),
                                            gensym("midpoints"));
@@ -187,8 +186,8 @@ t_zol_err controller_alignlines(t_object *x, t_symbol *, int32_t ac, t_atom *av,
 void *controller_connectobjects(t_object *x, t_object *from, t_ptr_int outlet, t_object *to,
                                 t_ptr_int inlet, const char *key) noexcept
 {
-    return reinterpret_cast<void *>(static_cast<t_ptr_int>(
-        jpatchercontroller_connectobjects(x, from, outlet, to, inlet, key)));
+    return reinterpret_cast<void *>(
+        static_cast<t_ptr_int>(jpatchercontroller_connectobjects(x, from, outlet, to, inlet, key)));
 }
 
 }  // namespace
@@ -261,8 +260,8 @@ void jpatchercontroller_lineupconnections(t_object *x, int32_t ac, t_atom *boxes
     if (atoms.empty()) return;
     jpatcher_box_pushtemp(p);
     jpatcher_box_cleartemp(p);
-    t_zol_err err = jpatcher_cords_touching(p, static_cast<t_atom_long>(atoms.size()),
-                                            atoms.data(), &n, &cords);
+    t_zol_err err = jpatcher_cords_touching(p, static_cast<t_atom_long>(atoms.size()), atoms.data(),
+                                            &n, &cords);
     bool opened = false;
     auto among = [&](t_object *box) {
         for (t_atom &a : atoms)
@@ -281,8 +280,8 @@ void jpatchercontroller_lineupconnections(t_object *x, int32_t ac, t_atom *boxes
         double sr[4], dr[4], out[4] = {0, 0, 0, 0}, in[4] = {0, 0, 0, 0};
         read_rect(src, gensym("patching_rect"), sr);
         read_rect(dst, gensym("patching_rect"), dr);
-        jbox_getletrect(reinterpret_cast<t_jbox *>(src), static_cast<int32_t>(outlet), out,
-                        nullptr, 1);
+        jbox_getletrect(reinterpret_cast<t_jbox *>(src), static_cast<int32_t>(outlet), out, nullptr,
+                        1);
         jbox_getletrect(reinterpret_cast<t_jbox *>(dst), static_cast<int32_t>(inlet), in, nullptr,
                         0);
         double offset = (sr[0] + out[0] + out[2] / 2) - (dr[0] + in[0] + in[2] / 2);

@@ -11,6 +11,7 @@
 #include "app/shell/app_hooks.h"
 #include "kernel/object/method_cast.h"
 #include "patcher/document/clipboard_internal.h"
+#include "patcher/document/jpatcher_record.h"
 #include "patcher/document/jpatchercontroller_edits.h"
 #include "patcher/document/jpatchercontroller_state.h"
 #include "patcher/document/jpatchline_internal.h"
@@ -42,8 +43,8 @@ std::vector<t_atom> box_atoms(t_object *x, int32_t ac, t_atom *av)
 
 t_object *new_clipboard()
 {
-    return static_cast<t_object *>(object_new_typed(gensym("nobox"), gensym("clipboard"), 0,
-                                                    nullptr));
+    return static_cast<t_object *>(
+        object_new_typed(gensym("nobox"), gensym("clipboard"), 0, nullptr));
 }
 
 t_ptr_int ask(t_object *clip, const char *message, void *a = nullptr, void *b = nullptr)
@@ -65,7 +66,8 @@ void write_groups(t_object *p, t_dictionary *d, const std::vector<t_atom> &boxes
         std::vector<t_atom> ids;
         for (t_atom_long i = 0; i < n; ++i) {
             bool found = false;
-            for (const t_atom &b : boxes) found = found || atom_getobj(&b) == atom_getobj(&members[i]);
+            for (const t_atom &b : boxes)
+                found = found || atom_getobj(&b) == atom_getobj(&members[i]);
             all = all && found;
             t_atom id;
             atom_setsym(&id, object_attr_getsym(static_cast<t_object *>(atom_getobj(&members[i])),
@@ -76,7 +78,8 @@ void write_groups(t_object *p, t_dictionary *d, const std::vector<t_atom> &boxes
         if (!all) continue;
         t_dictionary *entry = dictionary_new();
         if (!entry) continue;
-        dictionary_appendatoms(entry, gensym("boxes"), static_cast<int32_t>(ids.size()), ids.data());
+        dictionary_appendatoms(entry, gensym("boxes"), static_cast<int32_t>(ids.size()),
+                               ids.data());
         t_atom a;
         atom_setobj(&a, entry);
         if (atomarray_appendatom(array, &a) != ZOL_ERR_NONE) object_free(entry);
@@ -94,7 +97,8 @@ void add_document_keys(t_object *p, t_dictionary *d)
     jpatcher_styles_todictionary(p, d);
     if (!dictionary_hasentry(d, gensym("styles"))) {
         t_atomarray *none = atomarray_new(0, nullptr);
-        if (none) dictionary_appendatomarray(d, gensym("styles"), reinterpret_cast<t_object *>(none));
+        if (none)
+            dictionary_appendatomarray(d, gensym("styles"), reinterpret_cast<t_object *>(none));
     }
     t_symbol *ns = object_attr_getsym(p, gensym("classnamespace"));
     dictionary_deleteentry(d, gensym("classnamespace"));
@@ -108,14 +112,16 @@ t_zol_err copy_boxes(t_object *x, int32_t ac, t_atom *av, bool compressed)
     st->pasteoffset[0] = st->pasteoffset[1] = 15.0;
     std::vector<t_atom> boxes = box_atoms(x, ac, av);
     if (boxes.empty()) return ZOL_ERR_GENERIC;
-    t_dictionary *d = jpatchercontroller_copytodictionary(
-        x, static_cast<int32_t>(boxes.size()), boxes.data());
+    t_dictionary *d =
+        jpatchercontroller_copytodictionary(x, static_cast<int32_t>(boxes.size()), boxes.data());
     if (!d) return ZOL_ERR_GENERIC;
     add_document_keys(patcher_of(x), d);
     t_object *clip = new_clipboard();
     if (clip) {
-        if (compressed) ask(clip, "fromdictionary_compress", d, reinterpret_cast<void *>(1));
-        else ask(clip, "fromdictionary", d);
+        if (compressed)
+            ask(clip, "fromdictionary_compress", d, reinterpret_cast<void *>(1));
+        else
+            ask(clip, "fromdictionary", d);
         object_free(clip);
     }
     object_free(d);
@@ -201,8 +207,7 @@ t_zol_err controller_pastereplace(t_object *x, t_symbol *, int32_t ac, t_atom *a
     return answer(rv, static_cast<t_zol_err>(result));
 }
 
-t_zol_err controller_duplicate(t_object *x, t_symbol *, int32_t ac, t_atom *av,
-                               t_atom *rv) noexcept
+t_zol_err controller_duplicate(t_object *x, t_symbol *, int32_t ac, t_atom *av, t_atom *rv) noexcept
 {
     State *st = jpatchercontroller_editstate(x);
     jpatchercontroller_begintransaction_command(x, "dup");
@@ -212,8 +217,8 @@ t_zol_err controller_duplicate(t_object *x, t_symbol *, int32_t ac, t_atom *av,
         return answer(rv, ZOL_ERR_GENERIC);
     }
     t_object *p = patcher_of(x);
-    t_dictionary *d = jpatchercontroller_copytodictionary(
-        x, static_cast<int32_t>(boxes.size()), boxes.data());
+    t_dictionary *d =
+        jpatchercontroller_copytodictionary(x, static_cast<int32_t>(boxes.size()), boxes.data());
     const bool was = st->pasteatpoint;
     st->pasteatpoint = true;
     if (!was) jpatcher_setcreationoffset(p, 15.0, 15.0);
@@ -260,8 +265,8 @@ t_zol_err at_point(t_object *x, double px, double py, Paste paste)
 void *controller_pastedictobjat(t_object *x, t_dictionary *d, double *px, double *py) noexcept
 {
     if (!d || !px || !py) return reinterpret_cast<void *>(static_cast<t_ptr_int>(-1));
-    t_zol_err err = at_point(x, *px, *py,
-                             [&] { return jpatchercontroller_pastefromdictionary(x, d, 23); });
+    t_zol_err err =
+        at_point(x, *px, *py, [&] { return jpatchercontroller_pastefromdictionary(x, d, 23); });
     return reinterpret_cast<void *>(static_cast<t_ptr_int>(err));
 }
 
@@ -298,8 +303,10 @@ t_binbuf *patcher_lines(t_binbuf *b, int32_t *skipped)
         line.clear();
     };
     while (binbuf_getatom(b, &typepos, &valuepos, &a) == 0) {
-        if (atom_gettype(&a) == atomtype_semi) flush(true);
-        else line.push_back(a);
+        if (atom_gettype(&a) == atomtype_semi)
+            flush(true);
+        else
+            line.push_back(a);
     }
     flush(false);
     return kept;
@@ -376,14 +383,16 @@ t_dictionary *jpatchercontroller_copytodictionary(t_object *x, int32_t ac, t_ato
         jpatcher_box_marktemp(p, ac, boxes);
         jpatcher_writeboxes_marked(p, d);
         t_linklist *cords = jpatcher_cordlist(p);
-        for (t_atom_long i = 0; cords && i < linklist_getsize(cords); ++i) {
-            auto *cord = static_cast<t_object *>(linklist_getindex(cords, i));
+        jpatcher_list_each(cords, [&](t_object *cord) {
             jpatchline_set_include(cord, jpatcher_box_istemp(p, jpatchline_get_box1(cord)) &&
                                              jpatcher_box_istemp(p, jpatchline_get_box2(cord)));
-        }
+            return false;
+        });
         jpatcher_writelines_included(p, d);
-        for (t_atom_long i = 0; cords && i < linklist_getsize(cords); ++i)
-            jpatchline_set_include(static_cast<t_object *>(linklist_getindex(cords, i)), 0);
+        jpatcher_list_each(cords, [&](t_object *cord) {
+            jpatchline_set_include(cord, 0);
+            return false;
+        });
         jpatcher_box_poptemp(p);
         write_groups(p, d, atoms);
     } catch (...) {
@@ -398,8 +407,8 @@ t_zol_err jpatchercontroller_pastefromdictionary(t_object *x, t_dictionary *d,
 {
     if (!d) return ZOL_ERR_GENERIC;
     t_object *inner = nullptr;
-    const bool grouped = dictionary_getdictionary(d, gensym("group"), &inner) == ZOL_ERR_NONE &&
-                         inner;
+    const bool grouped =
+        dictionary_getdictionary(d, gensym("group"), &inner) == ZOL_ERR_NONE && inner;
     t_dictionary *source = grouped ? reinterpret_cast<t_dictionary *>(inner) : d;
     return paste_restored(x, "pastefromdictionary", flags, restore_dictionary, source, true,
                           grouped);

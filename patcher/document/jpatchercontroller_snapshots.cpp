@@ -25,10 +25,12 @@ void free_objects(std::vector<t_atom> &atoms)
 // Records a send of message with the atoms (which it owns from then on) on a list.
 void record(t_object *x, int32_t undo, const char *message, std::vector<t_atom> atoms)
 {
-    t_object *send = invocation_new(x, gensym(message), static_cast<int32_t>(atoms.size()),
-                                    atoms.data());
-    if (send) jpatchercontroller_record(x, undo, send, nullptr, nullptr);
-    else free_objects(atoms);
+    t_object *send =
+        invocation_new(x, gensym(message), static_cast<int32_t>(atoms.size()), atoms.data());
+    if (send)
+        jpatchercontroller_record(x, undo, send, nullptr, nullptr);
+    else
+        free_objects(atoms);
 }
 
 t_atom sym_atom(t_symbol *s)
@@ -55,8 +57,9 @@ t_atom dictionary_copy_atom(t_dictionary *d)
 t_dictionary *dictionary_arg(t_atom *a)
 {
     auto *o = atom_gettype(a) == atomtype_obj ? static_cast<t_object *>(atom_getobj(a)) : nullptr;
-    return o && object_classname_compare(o, gensym("dictionary")) ? reinterpret_cast<t_dictionary *>(o)
-                                                                   : nullptr;
+    return o && object_classname_compare(o, gensym("dictionary"))
+               ? reinterpret_cast<t_dictionary *>(o)
+               : nullptr;
 }
 
 void *call(t_object *o, const char *message, void *a = nullptr, void *b = nullptr,
@@ -142,11 +145,11 @@ t_zol_err controller_deletesnapshot(t_object *x, t_symbol *, int32_t ac, t_atom 
     auto *present = static_cast<t_dictionary *>(call(list, "getcontainerbyid", id));
     if (!present) return answer(rv, ZOL_ERR_NONE);
     if (!jpatchercontroller_isreplaying(x))
-        record_snapshot_step(x, "deletesnapshot", "deletesnapshot",
-                             {reference_atom(x, box), sym_atom(id), long_atom(position)},
-                             {reference_atom(x, box), dictionary_copy_atom(present),
-                              long_atom(position)},
-                             "addsnapshot");
+        record_snapshot_step(
+            x, "deletesnapshot", "deletesnapshot",
+            {reference_atom(x, box), sym_atom(id), long_atom(position)},
+            {reference_atom(x, box), dictionary_copy_atom(present), long_atom(position)},
+            "addsnapshot");
     call(list, "deletecontainerandfile", id);
     return answer(rv, ZOL_ERR_NONE);
 }
@@ -179,12 +182,11 @@ t_zol_err controller_namesnapshot(t_object *x, t_symbol *, int32_t ac, t_atom *a
     t_symbol *oldname = atom_getsym(&av[2]);
     t_symbol *newname = atom_getsym(&av[3]);
     if (!jpatchercontroller_isreplaying(x))
-        record_snapshot_step(x, "deletesnapshot", "namesnapshot",
-                             {reference_atom(x, box), sym_atom(id), sym_atom(oldname),
-                              sym_atom(newname)},
-                             {reference_atom(x, box), sym_atom(id), sym_atom(newname),
-                              sym_atom(oldname)},
-                             "namesnapshot");
+        record_snapshot_step(
+            x, "deletesnapshot", "namesnapshot",
+            {reference_atom(x, box), sym_atom(id), sym_atom(oldname), sym_atom(newname)},
+            {reference_atom(x, box), sym_atom(id), sym_atom(newname), sym_atom(oldname)},
+            "namesnapshot");
     call(list, "namecontainer", id, newname);
     return answer(rv, ZOL_ERR_NONE);
 }
@@ -196,8 +198,8 @@ t_zol_err controller_autosavesnapshot(t_object *x, t_symbol *, int32_t ac, t_ato
     if (!box) return answer(rv, ZOL_ERR_NONE);
     t_atom target;
     atom_setobj(&target, box);
-    const bool recording = open_unless_replaying(x, jpatchercontroller_begintransaction_key,
-                                                 "autosavesnapshot");
+    const bool recording =
+        open_unless_replaying(x, jpatchercontroller_begintransaction_key, "autosavesnapshot");
     if (recording) {
         jpatchercontroller_setcategory(x, gensym("snapshotlist"));
         jpatchercontroller_recordattrstate(x, 1, 1, &target, gensym("autosavesnapshot"));
@@ -228,8 +230,8 @@ t_zol_err bank_edit(t_object *x, int32_t ac, t_atom *av, t_atom *rv, const char 
     const bool replaying = jpatchercontroller_isreplaying(x) != 0;
     const t_atom_long index = atom_getlong(&av[1]);
     const std::string name = message;
-    const char *key = name == "parameterbanks_editbank" ? "parameterbanks_editbank"
-                                                       : "parameterbanks_newbank";
+    const char *key =
+        name == "parameterbanks_editbank" ? "parameterbanks_editbank" : "parameterbanks_newbank";
     if (!replaying) {
         jpatchercontroller_begintransaction_key(x, key);
         std::vector<t_atom> undo{reference_atom(x, jpatcher_resolveboxatom(patcher_of(x), &av[0]))};
@@ -246,9 +248,10 @@ t_zol_err bank_edit(t_object *x, int32_t ac, t_atom *av, t_atom *rv, const char 
             undo.push_back(long_atom(index));
             undo.insert(undo.end(), nine, nine + 9);
         }
-        record(x, 1, name == "parameterbanks_newbank" ? "parameterbanks_deletebank"
-                     : name == "parameterbanks_deletebank" ? "parameterbanks_newbank"
-                                                           : "parameterbanks_editbank",
+        record(x, 1,
+               name == "parameterbanks_newbank"      ? "parameterbanks_deletebank"
+               : name == "parameterbanks_deletebank" ? "parameterbanks_newbank"
+                                                     : "parameterbanks_editbank",
                std::move(undo));
     }
     void *err = nullptr;
@@ -260,7 +263,8 @@ t_zol_err bank_edit(t_object *x, int32_t ac, t_atom *av, t_atom *rv, const char 
                    as_ptr(static_cast<t_atom_long>(bank.size())), bank.data());
     }
     if (!replaying) {
-        std::vector<t_atom> again{reference_atom(x, jpatcher_resolveboxatom(patcher_of(x), &av[0]))};
+        std::vector<t_atom> again{
+            reference_atom(x, jpatcher_resolveboxatom(patcher_of(x), &av[0]))};
         for (int32_t i = 1; i < ac; ++i)
             if (atom_gettype(&av[i]) != atomtype_obj) again.push_back(av[i]);
         record(x, 0, message, std::move(again));
@@ -269,10 +273,10 @@ t_zol_err bank_edit(t_object *x, int32_t ac, t_atom *av, t_atom *rv, const char 
     return answer(rv, err ? ZOL_ERR_GENERIC : ZOL_ERR_NONE);
 }
 
-#define BANK_MESSAGE(fn, message)                                                          \
-    t_zol_err fn(t_object *x, t_symbol *, int32_t ac, t_atom *av, t_atom *rv) noexcept     \
-    {                                                                                     \
-        return bank_edit(x, ac, av, rv, message);                                          \
+#define BANK_MESSAGE(fn, message)                                                      \
+    t_zol_err fn(t_object *x, t_symbol *, int32_t ac, t_atom *av, t_atom *rv) noexcept \
+    {                                                                                  \
+        return bank_edit(x, ac, av, rv, message);                                      \
     }
 BANK_MESSAGE(controller_newbank, "parameterbanks_newbank")
 BANK_MESSAGE(controller_deletebank, "parameterbanks_deletebank")
@@ -294,7 +298,8 @@ std::vector<t_atom> box_atoms(t_object *x, int32_t ac, t_atom *av)
 std::vector<t_atom> references(t_object *x, const std::vector<t_atom> &boxes)
 {
     std::vector<t_atom> refs;
-    for (const t_atom &a : boxes) refs.push_back(reference_atom(x, static_cast<t_object *>(atom_getobj(&a))));
+    for (const t_atom &a : boxes)
+        refs.push_back(reference_atom(x, static_cast<t_object *>(atom_getobj(&a))));
     return refs;
 }
 
@@ -336,7 +341,8 @@ t_zol_err controller_boxgroup_delete(t_object *x, t_symbol *, int32_t ac, t_atom
         if (jpatcher_boxgroups_members(p, g, &n, &members) != ZOL_ERR_NONE) continue;
         bool holds = false;
         for (t_atom_long i = 0; i < n; ++i)
-            for (const t_atom &b : boxes) holds = holds || atom_getobj(&b) == atom_getobj(&members[i]);
+            for (const t_atom &b : boxes)
+                holds = holds || atom_getobj(&b) == atom_getobj(&members[i]);
         if (holds) removed.emplace_back(members, members + n);
         sysmem_freeptr(members);
     }
@@ -439,7 +445,7 @@ bool same_mapping(t_object *a, t_object *b)
                atom_gettype(&va) == atom_gettype(&vb) &&
                (atom_gettype(&va) == atomtype_obj ||
                 (atom_gettype(&va) == atomtype_sym ? atom_getsym(&va) == atom_getsym(&vb)
-                                                    : atom_getfloat(&va) == atom_getfloat(&vb)));
+                                                   : atom_getfloat(&va) == atom_getfloat(&vb)));
     }
     dictionary_freekeys(da, count, keys);
     return same;
@@ -498,8 +504,10 @@ t_zol_err mapping_edit(t_object *x, t_object *m, bool create, bool perform)
         record(x, 1, create ? "mapping_delete" : "mapping_create", {clone_atom(m)});
     }
     if (perform) {
-        if (create) mapping_add(patcher_of(x), m);
-        else mapping_remove(patcher_of(x), m);
+        if (create)
+            mapping_add(patcher_of(x), m);
+        else
+            mapping_remove(patcher_of(x), m);
     }
     if (!replaying) {
         record(x, 0, message, {clone_atom(m)});

@@ -57,20 +57,25 @@ TEST_F(Clipboard, DataTypesAndBoxCountsOfEachKindOfText)
 {
     const std::string box_json =
         "{\n\t\"boxes\" : [ {\n\t\t\"box\" : {\n\t\t\t\"id\" : \"obj-1\"\n\t\t}\n\t}\n ]\n}";
-    const std::string two_json = "{ \"boxes\" : [ { \"box\" : { \"id\" : \"a\" } }, { \"box\" : "
-                                 "{ \"id\" : \"b\" } } ] }";
+    const std::string two_json =
+        "{ \"boxes\" : [ { \"box\" : { \"id\" : \"a\" } }, { \"box\" : "
+        "{ \"id\" : \"b\" } } ] }";
     struct Case {
         std::string name, text;
         t_ptr_int types, count;
     };
     const Case cases[] = {
         {"plain", "hello there", 1, 0},
-        {"older without header", "#N vpatcher 10 10 200 200;\r#P newex 10 10 50 196617 zptest a;", 3, 1},
-        {"older with header", "zol v2;\r#P newex 1 1 5 0 zptest a;\r#P newex 1 1 5 0 zptest b;", 3, 2},
+        {"older without header", "#N vpatcher 10 10 200 200;\r#P newex 10 10 50 196617 zptest a;",
+         3, 1},
+        {"older with header", "zol v2;\r#P newex 1 1 5 0 zptest a;\r#P newex 1 1 5 0 zptest b;", 3,
+         2},
         {"copycount 5", "#P window clipboard copycount 5;", 3, 2},
         {"copycount 1", "#P window clipboard copycount 1;", 3, 1},
-        {"two boxes, a connect", "#P newex 1 1 5 0 x;\r#P newex 1 1 5 0 y;\r#P connect 0 0 1 0;", 3, 2},
-        {"one box, two connects", "#P newex 1 1 5 0 x;\r#P connect 0 0 1 0;\r#P connect 0 1 1 1;", 3, 1},
+        {"two boxes, a connect", "#P newex 1 1 5 0 x;\r#P newex 1 1 5 0 y;\r#P connect 0 0 1 0;", 3,
+         2},
+        {"one box, two connects", "#P newex 1 1 5 0 x;\r#P connect 0 0 1 0;\r#P connect 0 1 1 1;",
+         3, 1},
         {"json with one box", box_json, 5, 1},
         {"json with two boxes", two_json, 5, 2},
         {"json with attributes", "{ \"attributes\" : { \"a\" : 1 } }", 17, 0},
@@ -137,6 +142,21 @@ TEST_F(Clipboard, TodictionaryInflatesCompressedTextAndReportsBrokenJson)
     EXPECT_EQ(-1, ask("todictionary", nullptr));
 }
 
+TEST_F(Clipboard, CompressedTextInflatesOnlyUpToTheBound)
+{
+    std::string big = "{ \"boxes\" : [ ], \"filler\" : \"" + std::string(4096, 'x') + "\" }";
+    put(compressed(big));
+    compression_setmaxinflated(1024);
+    ConsoleCapture console;
+    t_dictionary *d = nullptr;
+    EXPECT_NE(0, ask("todictionary", &d));
+    compression_setmaxinflated(COMPRESSION_MAX_INFLATED);
+    EXPECT_EQ(nullptr, d);
+    EXPECT_EQ(1u, console.count("clipboard JSON conversion"));
+    EXPECT_EQ(0, ask("todictionary", &d));  // within the bound it reads
+    if (d) object_free(d);
+}
+
 TEST_F(Clipboard, AnswersAreKeptUntilTheClipboardChanges)
 {
     put("{ \"boxes\" : [ ] }");
@@ -155,8 +175,8 @@ TEST_F(Clipboard, SetdataRefusesBitmapsAndDataRoundTrips)
     put("before");
     EXPECT_EQ(-1, ask("setdata", ptr(3), ptr(8)));
     const char text[] = "after";
-    EXPECT_EQ(0, reinterpret_cast<t_ptr_int>(
-                     object_method(clip, gensym("setdata"), ptr(5), ptr(1), const_cast<char *>(text))));
+    EXPECT_EQ(0, reinterpret_cast<t_ptr_int>(object_method(clip, gensym("setdata"), ptr(5), ptr(1),
+                                                           const_cast<char *>(text))));
     t_handle h = sysmem_newhandle(0);
     EXPECT_EQ(0, ask("getdata", h, ptr(1)));
     EXPECT_STREQ("after", *h);

@@ -91,10 +91,10 @@ inline t_class *view_class()
         t_symbol *chr = gensym("char");
         class_addattr(made, attr_offset_new("presentation", chr, 0, nullptr, nullptr,
                                             offsetof(View, presentation)));
-        class_addattr(made, attr_offset_new("locked", chr, 0, nullptr, nullptr,
-                                            offsetof(View, locked)));
-        class_addattr(made, attr_offset_new("gridsnap", chr, 0, nullptr, nullptr,
-                                            offsetof(View, gridsnap)));
+        class_addattr(made,
+                      attr_offset_new("locked", chr, 0, nullptr, nullptr, offsetof(View, locked)));
+        class_addattr(
+            made, attr_offset_new("gridsnap", chr, 0, nullptr, nullptr, offsetof(View, gridsnap)));
         class_addattr(made, attribute_new("selectedboxes", gensym("object"), 0,
                                           as_method(boxes_get), as_method(boxes_set)));
         class_addattr(made, attribute_new("selectedlines", gensym("object"), 0,

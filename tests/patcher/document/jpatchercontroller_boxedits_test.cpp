@@ -84,10 +84,7 @@ protected:
     {
         return jpatcher_findcord(p, from, outlet, to, inlet) != nullptr;
     }
-    void use_view()
-    {
-        jpatchercontroller_setpatcherview(controller, ev.object());
-    }
+    void use_view() { jpatchercontroller_setpatcherview(controller, ev.object()); }
     edit_view::EditView ev;
     int32_t (*saved_mouse)(double *, double *) = nullptr;
     t_atom_long saved_pref = 0;
@@ -137,7 +134,8 @@ TEST_F(BoxEdits, UndoOfRemovalBringsBackIdsCordsAndStackingPlace)
     std::vector<t_object *> after = boxes_of(p);
     ASSERT_EQ(before.size(), after.size());
     for (size_t i = 0; i < after.size(); ++i)
-        EXPECT_EQ(before[i] == b ? std::string("obj-b") : object_attr_getsym(before[i], gensym("id"))->s_name,
+        EXPECT_EQ(before[i] == b ? std::string("obj-b")
+                                 : object_attr_getsym(before[i], gensym("id"))->s_name,
                   object_attr_getsym(after[i], gensym("id"))->s_name)
             << i;
     EXPECT_EQ((std::vector<double>{10, 50, 50, 20}), rect_of(back));
@@ -182,8 +180,8 @@ void *keeper_retype(Keeper *, t_symbol *, int32_t, t_atom *) noexcept
 t_class *keeper_class()
 {
     static t_class *c = [] {
-        t_class *made = class_new("zpkeep", as_method(keeper_new), nullptr, sizeof(Keeper),
-                                  nullptr, ZOL_ARG_GIMME, 0);
+        t_class *made = class_new("zpkeep", as_method(keeper_new), nullptr, sizeof(Keeper), nullptr,
+                                  ZOL_ARG_GIMME, 0);
         class_addmethod(made, as_method(keeper_retype), "zpkeep", ZOL_ARG_GIMME, 0);
         made->c_flags |= 0x80000;
         class_register(gensym("box"), made);
@@ -233,8 +231,8 @@ TEST_F(BoxEdits, CreateobjectAnswersTheBoxAndLeavesNoLog)
     t_dictionary *entry = box_entry("zptest made", 200, 200, "obj-made");
     t_object *inner = nullptr;
     dictionary_getdictionary(entry, gensym("box"), &inner);
-    t_object *made = jpatchercontroller_createobject(
-        controller, reinterpret_cast<t_dictionary *>(inner), 0);
+    t_object *made =
+        jpatchercontroller_createobject(controller, reinterpret_cast<t_dictionary *>(inner), 0);
     object_free(entry);
     ASSERT_NE(nullptr, made);
     EXPECT_EQ(made, box("obj-made"));
@@ -261,8 +259,10 @@ TEST_F(BoxEdits, AutoconnectWithoutMouseJoinsTheUpperBoxToTheOther)
         t_object *n = box("obj-n");
         ASSERT_NE(nullptr, n);
         EXPECT_EQ(1u, cord_count());
-        if (k.selected_is_upper) EXPECT_TRUE(joined(b, 0, n, 0));
-        else EXPECT_TRUE(joined(n, 0, b, 0));
+        if (k.selected_is_upper)
+            EXPECT_TRUE(joined(b, 0, n, 0));
+        else
+            EXPECT_TRUE(joined(n, 0, b, 0));
         ask("undo");
         EXPECT_EQ(0u, cord_count());
         EXPECT_EQ(nullptr, box("obj-n"));
@@ -365,8 +365,8 @@ void *remover_int(Remover *x, t_atom_long) noexcept
     object_obex_lookup(x, gensym("#B"), &box);
     t_atom a, result;
     atom_setobj(&a, box);
-    remover_answer = object_method_typed(remover_controller, gensym("removeobjects"), 1, &a,
-                                         &result);
+    remover_answer =
+        object_method_typed(remover_controller, gensym("removeobjects"), 1, &a, &result);
     return nullptr;
 }
 

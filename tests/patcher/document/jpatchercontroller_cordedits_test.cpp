@@ -41,7 +41,8 @@ protected:
             dictionary_appendatoms(line, gensym("color"), static_cast<int32_t>(rgba.size()),
                                    rgba.data());
         t_dictionary *wrapper = dictionary_new();
-        dictionary_appenddictionary(wrapper, gensym("patchline"), reinterpret_cast<t_object *>(line));
+        dictionary_appenddictionary(wrapper, gensym("patchline"),
+                                    reinterpret_cast<t_object *>(line));
         return wrapper;
     }
     static std::vector<double> doubles_of(t_object *cord, const char *attribute)

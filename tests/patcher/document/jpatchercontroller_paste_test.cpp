@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <set>
 #include <string>
 
@@ -206,6 +208,36 @@ TEST_F(Paste, PastingAtAPointPutsTheTopLeftThere)
     EXPECT_EQ(4u, added().size());
 }
 
+TEST_F(Paste, APatcherFilePastedAtAPointPutsItsTopLeftThere)
+{
+    jpatchercontroller_setpatcherview(controller, ev.object());
+    const std::string file = testing::TempDir() + "zp_paste_file.zolpat";
+    {
+        std::ofstream out(file);
+        out << "{ \"patcher\" : { \"boxes\" : [ "
+               "{ \"box\" : { \"id\" : \"obj-1\", \"zolclass\" : \"newobj\", \"text\" : "
+               "\"zptest f\", \"patching_rect\" : [ 300, 400, 50, 20 ] } }, "
+               "{ \"box\" : { \"id\" : \"obj-2\", \"zolclass\" : \"newobj\", \"text\" : "
+               "\"zptest g\", \"patching_rect\" : [ 350, 450, 50, 20 ] } } ], "
+               "\"lines\" : [ { \"patchline\" : { \"source\" : [ \"obj-1\", 0 ], "
+               "\"destination\" : [ \"obj-2\", 0 ] } } ] } }";
+    }
+    EXPECT_EQ(nullptr, jpatchercontroller_pastefileat(controller, file.c_str(), 100, 200));
+    std::vector<t_object *> made = added();
+    ASSERT_EQ(2u, made.size());
+    double left = std::min(rect_of(made[0])[0], rect_of(made[1])[0]);
+    double top = std::min(rect_of(made[0])[1], rect_of(made[1])[1]);
+    EXPECT_EQ(100, left);
+    EXPECT_EQ(200, top);
+    EXPECT_EQ(1u, cord_count());
+    EXPECT_EQ(1, undos());
+    // A file that is not there pastes nothing.
+    jpatchercontroller_pastefileat(controller, (testing::TempDir() + "zp_none.zolpat").c_str(), 0,
+                                   0);
+    EXPECT_EQ(2u, added().size());
+    std::remove(file.c_str());
+}
+
 TEST_F(Paste, DuplicateConnectsTheCopyOnlyWithTheModifierAndMechanics)
 {
     struct Case {
@@ -259,6 +291,25 @@ TEST_F(Paste, OlderTextPastesOnlyItsPatcherLines)
     EXPECT_TRUE(warned);
     ask("undo");
     EXPECT_EQ(0u, added().size());
+}
+
+TEST_F(Paste, PastereplaceSwapsTheBoxForTheClipboardsAndUndoBringsItBack)
+{
+    ASSERT_NE(nullptr, jpatcher_connectboxes(p, b, 0, c, 0));
+    EXPECT_EQ(0, call("copy", {sym("obj-a")}));
+    advance(1000);
+    EXPECT_EQ(0, call("pastereplace", {sym("obj-b")}));
+    t_object *now = jpatcher_getboxfromid(p, gensym("obj-b"));
+    ASSERT_NE(nullptr, now);
+    EXPECT_STREQ("a", object_of(now)->name->s_name);
+    EXPECT_NE(nullptr, jpatcher_findcord(p, now, 0, c, 0));
+    EXPECT_EQ(1, undos());
+    ask("undo");
+    t_object *back = jpatcher_getboxfromid(p, gensym("obj-b"));
+    ASSERT_NE(nullptr, back);
+    EXPECT_STREQ("b", object_of(back)->name->s_name);
+    EXPECT_NE(nullptr, jpatcher_findcord(p, back, 0, c, 0));
+    EXPECT_EQ(3u, boxes_of(p).size());
 }
 
 TEST_F(Paste, InvalidJsonPastesNothing)

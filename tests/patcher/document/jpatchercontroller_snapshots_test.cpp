@@ -37,7 +37,8 @@ protected:
         auto n = reinterpret_cast<t_ptr_int>(object_method(list, gensym("getcontainercount")));
         for (t_ptr_int i = 0; i < n; ++i) {
             t_symbol *id = id_at(i);
-            auto *d = static_cast<t_dictionary *>(object_method(list, gensym("getcontainerbyid"), id));
+            auto *d =
+                static_cast<t_dictionary *>(object_method(list, gensym("getcontainerbyid"), id));
             t_symbol *name = nullptr;
             dictionary_getsym(d, gensym("name"), &name);
             out.push_back(name ? name->s_name : "?");
@@ -75,8 +76,10 @@ TEST_F(SnapshotEdits, UndoOfDeleteBringsTheSnapshotBackInPlaceAndRedoDeletesIt)
     EXPECT_EQ(0, call("deletesnapshot", {sym("obj-s"), sym(id->s_name), num(1)}));
     EXPECT_EQ((std::vector<std::string>{"one", "three"}), names());
     EXPECT_EQ("deletesnapshot", ask_text("topundoname"));
-    EXPECT_EQ("snapshotlist", std::string(static_cast<t_symbol *>(object_method(
-                                  controller, gensym("topundocategory")))->s_name));
+    EXPECT_EQ(
+        "snapshotlist",
+        std::string(
+            static_cast<t_symbol *>(object_method(controller, gensym("topundocategory")))->s_name));
     ask("undo");
     EXPECT_EQ((std::vector<std::string>{"one", "two", "three"}), names());
     ask("redo");
@@ -86,8 +89,8 @@ TEST_F(SnapshotEdits, UndoOfDeleteBringsTheSnapshotBackInPlaceAndRedoDeletesIt)
 TEST_F(SnapshotEdits, RenameUndoneRestoresTheOldNameUnderTheDeleteKey)
 {
     add("first", 0);
-    EXPECT_EQ(0, call("namesnapshot", {sym("obj-s"), sym(id_at(0)->s_name), sym("first"),
-                                       sym("renamed")}));
+    EXPECT_EQ(0, call("namesnapshot",
+                      {sym("obj-s"), sym(id_at(0)->s_name), sym("first"), sym("renamed")}));
     EXPECT_EQ((std::vector<std::string>{"renamed"}), names());
     EXPECT_EQ("deletesnapshot", ask_text("topundoname"));
     ask("undo");
@@ -126,8 +129,7 @@ TEST_F(SnapshotEdits, UndoOfBankDeletionRestoresNameAndEightParametersAtTheIndex
     t_atom nine[9];
     ASSERT_EQ(nullptr, object_method(hub, gensym("getbank"), reinterpret_cast<void *>(0), nine));
     EXPECT_STREQ("bank one", atom_getsym(&nine[0])->s_name);
-    for (int i = 1; i <= 8; ++i)
-        EXPECT_EQ("p" + std::to_string(i), atom_getsym(&nine[i])->s_name);
+    for (int i = 1; i <= 8; ++i) EXPECT_EQ("p" + std::to_string(i), atom_getsym(&nine[i])->s_name);
     EXPECT_EQ(-1, call("parameterbanks_deletebank", {}));
 }
 
@@ -160,9 +162,12 @@ TEST_F(SnapshotEdits, MappingStepsCarryTheirCategoryAndUpdateNeedsTwo)
     t_dictionary *m = dictionary_new();
     dictionary_appendsym(m, gensym("target"), gensym("gain"));
     EXPECT_EQ(0, call("mapping_create", {obj(m)}));
-    EXPECT_EQ("parameter_map", std::string(static_cast<t_symbol *>(object_method(
-                                   controller, gensym("topundocategory")))->s_name));
+    EXPECT_EQ(
+        "parameter_map",
+        std::string(
+            static_cast<t_symbol *>(object_method(controller, gensym("topundocategory")))->s_name));
     EXPECT_EQ(-1, call("mapping_update", {obj(m)}));
+    EXPECT_EQ(-1, call("mapping_update", {}));
     EXPECT_EQ(-1, call("mapping_state", {}));
     EXPECT_EQ(1, undos());
     object_free(m);
