@@ -5,7 +5,11 @@
    a reference-counted record, queued on that hub and output by the hub's clock on its own
    scheduler. Lock order: the peers lock (read or write), then a peer's queue lock; neither is
    held while a message goes out of an outlet, except that the peers read lock is held across
-   the deliveries to peers, as a receiver that unsubscribes must wait for them. */
+   a sender's deliveries to peers on threads other than the main one, as a receiver that
+   unsubscribes there must wait for them.
+   The main thread sends without a lock: every change of the peer list publishes an immutable
+   snapshot of it, and a snapshot (with the peer it dropped) that the main thread may still be
+   walking is retired, not freed, until the main thread is out of the hub's deliveries. */
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -33,6 +37,19 @@ struct through {
     t_clock *clock;                  /* on the hub's scheduler, runs through_flush */
     t_systhread_rwlock peerslock;    /* made with the first peer */
     t_linklist *peers;               /* peer hubs, not owned; read-only, under peerslock */
+    struct PeerSnapshot *snapshot;   /* the peers as the main thread reads them; atomic */
+    struct PeerSnapshot *retired;    /* snapshots waiting for the main thread; under peerslock */
+    int32_t has_retired;             /* retired is not empty; atomic */
+    int32_t main_depth;              /* main-thread deliveries under way; main thread only */
+};
+
+/* An immutable copy of a hub's peer list (sysmem block). Once replaced it is retired with the
+   peer it no longer lists, if any, which is freed with it. */
+struct PeerSnapshot {
+    PeerSnapshot *next_retired;
+    t_through *dropped;  /* the peer removed by the change that replaced this one, or null */
+    int32_t count;
+    t_through *peers[1];
 };
 
 namespace {
@@ -189,6 +206,18 @@ void *through_construct(t_symbol *name)
     return through_new(name);
 }
 
+PeerSnapshot *snapshot_of(t_through *x)
+{
+    // Acquire: pairs with the release that published it, so its entries are complete.
+    return std::atomic_ref<PeerSnapshot *>(x->snapshot).load(std::memory_order_acquire);
+}
+
+void snapshot_free(PeerSnapshot *snap)
+{
+    if (snap->dropped) object_free(snap->dropped);
+    sysmem_freeptr(snap);
+}
+
 void *through_free(t_through *x)
 {
     if (x->clock) object_free(x->clock);
@@ -202,6 +231,14 @@ void *through_free(t_through *x)
         systhread_rwlock_wrlock(x->peerslock);
         if (x->peers) object_free(x->peers);  // the list holds its peers by reference
         x->peers = nullptr;
+        for (PeerSnapshot *snap : {x->snapshot, x->retired}) {
+            while (snap) {
+                PeerSnapshot *next = snap->next_retired;
+                snapshot_free(snap);
+                snap = next;
+            }
+        }
+        x->snapshot = x->retired = nullptr;
         systhread_rwlock_wrunlock(x->peerslock);
         systhread_rwlock_free(x->peerslock);
         x->peerslock = nullptr;
@@ -225,6 +262,51 @@ t_through *find_peer(t_through *x, t_scheduler *s)
     }
     systhread_rwlock_rdunlock(x->peerslock);
     return found;
+}
+
+// Frees what was retired. Main thread, outside the hub's deliveries, peers lock not held.
+void drain_retired(t_through *x)
+{
+    PeerSnapshot *chain = nullptr;
+    systhread_rwlock_wrlock(x->peerslock);
+    chain = x->retired;
+    x->retired = nullptr;
+    std::atomic_ref<int32_t>(x->has_retired).store(0, std::memory_order_relaxed);
+    systhread_rwlock_wrunlock(x->peerslock);
+    while (chain) {
+        PeerSnapshot *next = chain->next_retired;
+        snapshot_free(chain);
+        chain = next;
+    }
+}
+
+// Publishes the peer list as it now stands; dropped is a peer just taken out of it. Under the
+// peers write lock. False when memory is short: the old snapshot then stays, so the caller
+// undoes its change.
+bool publish_snapshot(t_through *x, t_through *dropped)
+{
+    t_atom_long n = x->peers ? linklist_getsize(x->peers) : 0;
+    auto *made = reinterpret_cast<PeerSnapshot *>(
+        sysmem_newptrclear(sizeof(PeerSnapshot) + sizeof(t_through *) * (n > 0 ? n : 1)));
+    if (!made) return false;
+    made->count = static_cast<int32_t>(n);
+    for (t_atom_long i = 0; i < n; ++i)
+        made->peers[i] = static_cast<t_through *>(linklist_getindex(x->peers, i));
+    PeerSnapshot *old = snapshot_of(x);
+    std::atomic_ref<PeerSnapshot *>(x->snapshot).store(made, std::memory_order_release);
+    if (!old) {
+        if (dropped) object_free(dropped);
+        return true;
+    }
+    old->dropped = dropped;
+    if (systhread_ismainthread() && x->main_depth == 0) {
+        snapshot_free(old);  // no main-thread walk can hold it, other threads wait on the lock
+        return true;
+    }
+    old->next_retired = x->retired;
+    x->retired = old;
+    std::atomic_ref<int32_t>(x->has_retired).store(1, std::memory_order_release);
+    return true;
 }
 
 // The caller's scheduler for a message sent to the hub object itself; null on the main thread.
@@ -320,7 +402,13 @@ int32_t through_add(t_through *x, t_scheduler *s, void *receiver) noexcept
                 return -1;
             }
             linklist_append(x->peers, peer);
+            bool published = publish_snapshot(x, nullptr);
+            if (!published) linklist_chuckobject(x->peers, peer);
             systhread_rwlock_wrunlock(x->peerslock);
+            if (!published) {
+                object_free(peer);
+                return -1;
+            }
         }
     }
     if (!peer) {
@@ -345,24 +433,33 @@ void through_remove(t_through *x, t_scheduler *s, void *receiver) noexcept
     if (refcount_add(peer, -1) > 0) return;
     systhread_rwlock_wrlock(x->peerslock);
     linklist_chuckobject(x->peers, peer);
+    // The snapshot frees the peer once no walk can reach it; without memory for a new one the
+    // peer stays listed, idle, until the hub goes.
+    if (!publish_snapshot(x, peer)) linklist_append(x->peers, peer);
     systhread_rwlock_wrunlock(x->peerslock);
-    object_free(peer);
 }
 
 void through_send(t_through *x, t_scheduler *s, t_object *target, int32_t flags,
                   t_symbol *selector, int32_t ac, t_atom *av, method done, void *argument) noexcept
 {
     if (!x || !selector) return;
-    Delivery r{systhread_ismainthread() ? nullptr : s, flags, selector, ac, av, done, argument,
-               nullptr};
+    bool main = systhread_ismainthread();
+    Delivery r{main ? nullptr : s, flags, selector, ac, av, done, argument, nullptr};
     deliver(x, &r);
-    if (std::atomic_ref<t_linklist *>(x->peers).load(std::memory_order_acquire)) {
-        systhread_rwlock_rdlock(x->peerslock);
-        t_atom_long n = linklist_getsize(x->peers);
-        for (t_atom_long i = 0; i < n; ++i) {
-            auto *peer = static_cast<t_through *>(linklist_getindex(x->peers, i));
-            if (peer) deliver(peer, &r);
+    if (main) {
+        // No lock: what this walk reads is retired, not freed, until main_depth is back at 0.
+        if (PeerSnapshot *snap = snapshot_of(x)) {
+            ++x->main_depth;
+            for (int32_t i = 0; i < snap->count; ++i) deliver(snap->peers[i], &r);
+            --x->main_depth;
+            if (x->main_depth == 0 &&
+                std::atomic_ref<int32_t>(x->has_retired).load(std::memory_order_acquire))
+                drain_retired(x);
         }
+    } else if (std::atomic_ref<t_linklist *>(x->peers).load(std::memory_order_acquire)) {
+        systhread_rwlock_rdlock(x->peerslock);
+        PeerSnapshot *snap = snapshot_of(x);
+        for (int32_t i = 0; snap && i < snap->count; ++i) deliver(snap->peers[i], &r);
         systhread_rwlock_rdunlock(x->peerslock);
     }
     if (target) {

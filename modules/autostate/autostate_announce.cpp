@@ -33,7 +33,10 @@ t_symbol *without_extension(t_symbol *title)
 // The name of a container's box in the parent patcher, for a patcher inside the container.
 t_symbol *container_name(t_object *patcher, t_object *assoc, t_object **parent)
 {
-    auto *outer = static_cast<t_object *>(object_method(assoc, gensym("parentpatcher")));
+    // Containers answer the parent or leave it in the word they are given: take either.
+    t_object *outer = nullptr;
+    auto *answer = static_cast<t_object *>(object_method(assoc, gensym("parentpatcher"), &outer));
+    if (answer) outer = answer;
     *parent = outer;
     if (!outer) return autostate_syms().top;
     t_object *box = nullptr;

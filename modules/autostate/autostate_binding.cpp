@@ -352,8 +352,9 @@ void autostate_exclude_evaluate(t_autostate *x)
             object_notify(x, autostate_syms().notify_free, name);
             ++excluded;
         } else if (object && object_classname(object) == k.outlet) {
+            // Removed where it lands: a removal at inlet 0 would leave this cord in place.
             object_error(&x->ob, "autostate: does not support the outlet object");
-            remove_cord(x, 1, cord.box, 0);
+            remove_cord(x, 1, cord.box, cord.inlet);
         } else {
             object_error(&x->ob, "can only connect to a left inlet");
             remove_cord(x, 1, cord.box, cord.inlet);

@@ -216,11 +216,24 @@ void autostate_anything(t_autostate *x, t_symbol *s, int32_t ac, t_atom *av)
 
 void autostate_getattributes(t_autostate *x)
 {
-    std::vector<t_symbol *> names = sorted_bound(x);
-    std::vector<t_atom> atoms(names.size());
-    for (size_t i = 0; i < names.size(); ++i) atom_setsym(&atoms[i], names[i]);
-    object_obex_dumpout(x, gensym("attributes"), static_cast<int32_t>(atoms.size()),
-                        atoms.data());
+    t_atom_long count = 0;
+    t_symbol **names = nullptr;
+    hashtab_getkeys(x->bound, &count, &names);
+    // Both lists come from the allocator: a failure is told, never thrown.
+    auto *atoms = count > 0 && count <= std::numeric_limits<int32_t>::max() / 16
+                      ? reinterpret_cast<t_atom *>(sysmem_newptr(count * sizeof(t_atom)))
+                      : nullptr;
+    if (count > 0 && (!names || !atoms)) {
+        object_error(&x->ob, "could not allocate memory for attribute list");
+        if (names) sysmem_freeptr(names);
+        if (atoms) sysmem_freeptr(atoms);
+        return;
+    }
+    if (names) symbolarray_sort(count, names);
+    for (t_atom_long i = 0; i < count; ++i) atom_setsym(&atoms[i], names[i]);
+    if (names) sysmem_freeptr(names);
+    object_obex_dumpout(x, gensym("attributes"), static_cast<int32_t>(count), atoms);
+    if (atoms) sysmem_freeptr(atoms);
 }
 
 void autostate_getstate(t_autostate *x)

@@ -310,4 +310,105 @@ TEST_F(ThroughTest, MessagesToTheHubObjectGoThroughIt)
     through_release(hub);
 }
 
+// Main-thread sends read a snapshot of the peer list: it must follow every add and remove.
+TEST_F(ThroughTest, MainThreadSendsFollowEveryPeerChange)
+{
+    t_through *hub = through_new(gensym("tst_through_snapshot"));
+    Scheduler first(scheduler_new());
+    Scheduler second(scheduler_new());
+    std::vector<std::string> first_log, second_log;
+    Receiver *r1 = receiver(&first_log);
+    Receiver *r2 = receiver(&second_log);
+    struct Step {
+        const char *label;
+        bool add;           // else remove
+        int which;          // 1 or 2
+        bool off_main;      // the change is made on a thread of its own
+        bool first_hears, second_hears;
+        int32_t peers;
+    };
+    const Step steps[] = {
+        {"first added", true, 1, false, true, false, 1},
+        {"second added on another thread", true, 2, true, true, true, 2},
+        {"first removed", false, 1, false, false, true, 1},
+        {"first added again on another thread", true, 1, true, true, true, 2},
+        {"second removed on another thread", false, 2, true, true, false, 1},
+        {"first removed on another thread", false, 1, true, false, false, 0},
+        {"second added again", true, 2, false, false, true, 1},
+        {"second removed", false, 2, false, false, false, 0},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.label);
+        t_scheduler *s = step.which == 1 ? first.get() : second.get();
+        Receiver *r = step.which == 1 ? r1 : r2;
+        auto change = [&] {
+            if (step.add) ASSERT_EQ(0, through_add(hub, s, r));
+            else through_remove(hub, s, r);
+        };
+        if (step.off_main) {
+            std::thread worker(change);
+            worker.join();
+        } else {
+            change();
+        }
+        EXPECT_EQ(step.peers, through_peercount(hub));
+        first_log.clear();
+        second_log.clear();
+        through_sendint(hub, nullptr, nullptr, 7);
+        EXPECT_EQ(step.first_hears, !first_log.empty());
+        EXPECT_EQ(step.second_hears, !second_log.empty());
+    }
+    through_release(hub);
+}
+
+// Leaves its hub while hearing a message: (hub, scheduler) it subscribed with.
+struct Leaver {
+    t_object ob;
+    t_through *hub;
+    t_scheduler *scheduler;
+    int32_t heard;
+};
+
+void *leaver_int(Leaver *x, t_atom_long)
+{
+    ++x->heard;
+    through_remove(x->hub, x->scheduler, x);
+    return nullptr;
+}
+
+t_class *leaver_class()
+{
+    static t_class *c = test_class_new("tst_through_leaver", sizeof(Leaver), [](t_class *made) {
+        class_addmethod(made, as_method(leaver_int), "int", ZOL_ARG_LONG, 0);
+    });
+    return c;
+}
+
+// The leaver's peer goes with it, in the middle of the walk over the peers: the walk goes on
+// to the next peer, and the gone peer is freed once the send is over (the sanitizer build
+// sees a use after free or a leak).
+TEST_F(ThroughTest, AReceiverLeavingDuringAMainThreadSendEndsWell)
+{
+    t_through *hub = through_new(gensym("tst_through_leaving"));
+    Scheduler first(scheduler_new());
+    Scheduler second(scheduler_new());
+    auto *leaver = static_cast<Leaver *>(object_alloc(leaver_class()));
+    owned.emplace_back(&leaver->ob);
+    leaver->hub = hub;
+    leaver->scheduler = first.get();
+    std::vector<std::string> log;
+    Receiver *stays = receiver(&log);
+    ASSERT_EQ(0, through_add(hub, first.get(), leaver));
+    ASSERT_EQ(0, through_add(hub, second.get(), stays));
+    through_sendint(hub, nullptr, nullptr, 1);
+    EXPECT_EQ(1, leaver->heard);
+    EXPECT_EQ(std::vector<std::string>{"int 1"}, log);
+    EXPECT_EQ(1, through_peercount(hub));
+    through_sendint(hub, nullptr, nullptr, 2);
+    EXPECT_EQ(1, leaver->heard);
+    EXPECT_EQ((std::vector<std::string>{"int 1", "int 2"}), log);
+    through_remove(hub, second.get(), stays);
+    through_release(hub);
+}
+
 }  // namespace

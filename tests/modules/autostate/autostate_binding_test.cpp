@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Which boxes an autostate binds: all named value boxes, automatic names, a second autostate
    sharing the patcher, include and exclude cords and the cords it refuses. */
-#include "autostate_fixture.h"
+#include "autostate_doubles.h"
 
 using namespace autostate_fixture;
 
@@ -126,14 +126,21 @@ TEST_F(AutostateBinding, RefusedCordsAreRemovedWithAnError)
         const char *target;
         int inlet;
         const char *error;
+        bool of_doubles;  // the target is a box of the doubles' namespace
     };
     const Case cases[] = {
-        {"include to a second inlet", 0, "zptest", 1, "can only connect to a left inlet"},
-        {"exclude to a second inlet", 1, "zptest", 1, "can only connect to a left inlet"},
+        {"include to a second inlet", 0, "zptest", 1, "can only connect to a left inlet",
+         false},
+        {"include to an outlet object", 0, "outlet", 1, "does not support the outlet object",
+         true},
+        {"exclude to an outlet object", 1, "outlet", 1,
+         "autostate: does not support the outlet object", true},
+        {"exclude to a second inlet", 1, "zptest", 1, "can only connect to a left inlet",
+         false},
         {"include to an unbindable object", 0, "zol_autostate_bare", 0,
-         "does not support this object"},
+         "does not support this object", false},
         {"exclude to an unbindable object", 1, "zol_autostate_bare", 0,
-         "does not support this object"},
+         "does not support this object", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
@@ -141,8 +148,10 @@ TEST_F(AutostateBinding, RefusedCordsAreRemovedWithAnError)
                              box_json("b", "zol_autostate_value", "s1")});
         t_object *x = object_with_id(p, "a");
         ASSERT_NE(nullptr, x);
-        t_object *target = make_box(p, std::string(c.target) + " t");
+        std::string text = std::string(c.target) + " t";
+        t_object *target = c.of_doubles ? make_double_box(p, text) : make_box(p, text);
         ASSERT_NE(nullptr, target);
+        ASSERT_EQ(gensym(c.target), object_classname(jbox_get_object(target)));
         ConsoleCapture console;
         connect(p, box_with_id(p, "a"), c.outlet, target, c.inlet);
         ASSERT_EQ(1, cords(p));

@@ -60,6 +60,103 @@ TEST_F(AutostateNames, NameTheBoxCannotTakeIsRefused)
     EXPECT_TRUE(found);
 }
 
+size_t lines_containing(const ConsoleCapture &console, const std::string &text)
+{
+    size_t n = 0;
+    for (const CapturedLine &line : console.lines())
+        n += line.text.find(text) != std::string::npos ? 1 : 0;
+    return n;
+}
+
+// Initialisation cannot give the box the requested name when another box holds it.
+TEST_F(AutostateNames, RequestedNameHeldElsewhereFailsInstantiation)
+{
+    struct Case {
+        const char *label;
+        std::vector<std::string> boxes;
+        const char *holder_id;  // a box that must keep the name "one", or null
+    };
+    const Case cases[] = {
+        {"held by a value box",
+         {box_json("v", "zol_autostate_value", "one"), box_json("a", "autostate one")},
+         "v"},
+        {"two autostates asking for one name",
+         {box_json("a", "autostate one"), box_json("b", "autostate one")},
+         nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        ConsoleCapture console;
+        t_object *p = build(c.boxes);
+        ASSERT_NE(nullptr, p);
+        EXPECT_EQ(1u, lines_containing(console, "error instantiating object"));
+        t_object *holder = box(p, "one");
+        ASSERT_NE(nullptr, holder);
+        if (c.holder_id) {
+            EXPECT_EQ(box_with_id(p, c.holder_id), holder);
+        }
+        // The refused box keeps no copy of the name.
+        size_t named_one = 0;
+        for (auto *b = static_cast<t_object *>(object_attr_getobj(p, gensym("firstobject"))); b;
+             b = static_cast<t_object *>(object_attr_getobj(b, gensym("nextobject"))))
+            named_one += jbox_get_varname(b) == gensym("one") ? 1 : 0;
+        EXPECT_EQ(1u, named_one);
+    }
+}
+
+// A value class whose name leaves no room for a "[n]" suffix in a scripting name.
+t_class *long_named_class();
+void *long_named_new(t_symbol *, int32_t, t_atom *)
+{
+    return object_alloc(long_named_class());
+}
+
+t_class *long_named_class()
+{
+    static t_class *c = [] {
+        static const std::string name(509, 'w');
+        t_class *made = class_new(name.c_str(), as_method(long_named_new), nullptr, sizeof(Value),
+                                  nullptr, ZOL_ARG_GIMME, 0);
+        class_addmethod(made, as_method(value_get), "getvalueof", ZOL_ARG_CANT, 0);
+        class_addmethod(made, as_method(value_set), "setvalueof", ZOL_ARG_CANT, 0);
+        class_register(gensym("box"), made);
+        return made;
+    }();
+    return c;
+}
+
+TEST_F(AutostateNames, ABoxThatCannotBeNamedStaysUnnamedAndUnbound)
+{
+    std::string long_name = long_named_class()->c_sym->s_name;
+    struct Case {
+        const char *label;
+        bool by_cord;  // named by an include cord, else by "autoname" 1
+    };
+    const Case cases[] = {{"autoname", false}, {"include cord", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        // The first box holds the class name, so the second would need a suffix.
+        t_object *p = build({box_json("a", "autostate"),
+                             box_json("n", long_name.c_str(), long_name.c_str()),
+                             box_json("u", long_name.c_str())});
+        t_object *x = object_with_id(p, "a");
+        ASSERT_NE(nullptr, x);
+        ASSERT_EQ(gensym(long_name.c_str()), jbox_get_varname(box_with_id(p, "n")));
+        ConsoleCapture console;
+        if (c.by_cord) {
+            connect(p, box_with_id(p, "a"), 0, box_with_id(p, "u"), 0);
+            run_queue();
+            EXPECT_EQ(0, cords(p));
+        } else {
+            send_typed(x, "autoname", {num(1)});
+        }
+        EXPECT_EQ(1u, console.count("autostate: could not name box"));
+        t_symbol *left = jbox_get_varname(box_with_id(p, "u"));
+        EXPECT_TRUE(!left || !*left->s_name);
+        EXPECT_EQ(std::vector<std::string>{"attributes " + long_name}, attributes(x));
+    }
+}
+
 TEST_F(AutostateNames, MadeOutsideABoxThereIsNoObject)
 {
     t_atom a;

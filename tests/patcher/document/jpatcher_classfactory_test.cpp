@@ -6,6 +6,8 @@
 
 #include "patcher/document/jpatcher_classfactory_internal.h"
 #include "patcher_fixture.h"
+#include "support/console_capture.h"
+#include "zol_hashtab.h"
 #include "zol_patcherdomain.h"
 
 namespace {
@@ -114,6 +116,56 @@ TEST_F(ClassFactory, ObjectBoxesOfANamespaceAreMadeByItsFactory)
     t_object *unknown = make_box(p, "zptest 1");  // only a "box" class: a placeholder here
     ASSERT_NE(nullptr, unknown);
     EXPECT_EQ(gensym("jbogus"), object_classname(jbox_get_object(unknown)));
+}
+
+// Takes the factory class out of its namespace for one scope and puts it back after, as if it
+// had never been registered.
+class FactoryClassHidden {
+public:
+    FactoryClassHidden()
+        : table(class_namespace_fromsym(gensym("nobox"))),
+          hidden(class_findbyname(gensym("nobox"), gensym("jpatcher_classfactory")))
+    {
+        if (table && hidden) hashtab_chuckkey(table, gensym("jpatcher_classfactory"));
+    }
+    ~FactoryClassHidden()
+    {
+        if (table && hidden)
+            hashtab_storeflags(table, gensym("jpatcher_classfactory"),
+                               reinterpret_cast<t_object *>(hidden), ZOL_OBJ_FLAG_DATA);
+    }
+    FactoryClassHidden(const FactoryClassHidden &) = delete;
+    FactoryClassHidden &operator=(const FactoryClassHidden &) = delete;
+    t_hashtab *table;
+    t_class *hidden;
+};
+
+TEST_F(ClassFactory, WithoutTheFactoryClassThereIsNoFactory)
+{
+    // A namespace no other test asks for, so no factory of it is registered yet.
+    t_symbol *space = gensym("p07hidden.qub");
+    t_symbol *registry = gensym("jpatcher_classfactory");
+    patcherdomain_namespace_init(space, 0);  // its object boxes, no factory
+    t_object *p = patcher_of("p07hidden.qub");
+    {
+        FactoryClassHidden gone;
+        ASSERT_NE(nullptr, gone.hidden);
+        ASSERT_EQ(nullptr, class_findbyname(gensym("nobox"), registry));
+        ConsoleCapture console;
+        EXPECT_EQ(nullptr, jpatcher_get_classfactory(p));
+        EXPECT_EQ(nullptr, jpatcher_classfactory_new(space, nullptr));
+        EXPECT_EQ(nullptr, object_findregistered(registry, space));
+        EXPECT_TRUE(console.lines().empty());
+        // A box of such a patcher still gets the object box's placeholder.
+        t_object *box = make_box(p, "p07thing 1");
+        ASSERT_NE(nullptr, box);
+        EXPECT_STREQ("jbogus", object_classname(jbox_get_object(box))->s_name);
+    }
+    // Nothing was kept from the miss: with the class back, the namespace gets its factory.
+    t_object *factory = jpatcher_get_classfactory(p);
+    ASSERT_NE(nullptr, factory);
+    EXPECT_EQ(registry, object_classname(factory));
+    EXPECT_EQ(factory, object_findregistered(registry, space));
 }
 
 struct Listener {
