@@ -18,6 +18,7 @@
 #include "patcher/document/jpatchercontroller_state.h"
 #include "patcher/document/jpatchline_internal.h"
 #include "zol_geometry.h"
+#include "zol_inout.h"
 #include "zol_jbox.h"
 #include "zol_post.h"
 #include "zol_prefs.h"
@@ -426,6 +427,28 @@ int32_t same_creation(t_object *existing, t_object *fresh)
     return 1;
 }
 
+// The cords of many boxes go in one pass before the boxes, which then find none of their own to
+// look for.
+void free_cords_of(t_object *p, std::vector<t_atom> &boxes)
+{
+    if (boxes.size() < 2) return;
+    t_atom_long n = 0;
+    t_atom *cords = nullptr;
+    if (jpatcher_cords_touching(p, static_cast<t_atom_long>(boxes.size()), boxes.data(), &n,
+                                &cords) != ZOL_ERR_NONE)
+        return;
+    for (t_atom_long i = 0; i < n; ++i) {
+        auto *cord = static_cast<t_object *>(atom_getobj(&cords[i]));
+        if (!jpatchline_is(cord)) continue;
+        t_atom_long outlet = object_attr_getlong(cord, gensym("outletnum"));
+        t_object *source = jpatchline_get_box1(cord);
+        object_free(cord);
+        if (void *o = jbox_getoutlet(reinterpret_cast<t_jbox *>(source), static_cast<int32_t>(outlet)))
+            outlet_notify(static_cast<t_outlet *>(o));
+    }
+    if (cords) sysmem_freeptr(cords);
+}
+
 t_zol_err controller_removeobjects(t_object *x, t_symbol *, int32_t ac, t_atom *av,
                                    t_atom *rv) noexcept
 {
@@ -469,6 +492,7 @@ t_zol_err controller_removeobjects(t_object *x, t_symbol *, int32_t ac, t_atom *
         if (opened) jpatchercontroller_endtransaction(x);
         return answer(rv, ZOL_ERR_GENERIC);
     }
+    free_cords_of(p, atoms);
     t_atom result;
     atom_setlong(&result, 0);
     object_method_typed(p, gensym("remove"), static_cast<int32_t>(atoms.size()), atoms.data(),
