@@ -104,6 +104,36 @@ t_dictionary *box_entry(t_object *box)
     return wrapper;
 }
 
+// {"box": the entry the box was just pasted from, with the box's id, place and stacking}.
+t_dictionary *pasted_entry(t_dictionary *source, t_object *box)
+{
+    t_dictionary *d = dictionary_clone(source);
+    t_dictionary *wrapper = d ? dictionary_new() : nullptr;
+    if (!wrapper) {
+        if (d) object_free(d);
+        return nullptr;
+    }
+    for (const char *key : {"id", "patching_rect", "patching_position", "presentation_rect",
+                            "presentation_position", "orderbefore", "orderfront"})
+        dictionary_deleteentry(d, gensym(key));
+    dictionary_appendsym(d, gensym("id"), id_of(box));
+    for (const char *key : {"patching_rect", "presentation_rect"}) {
+        if (key[1] == 'r' && !object_attr_getlong(box, gensym("presentation"))) continue;
+        double r[4];
+        read_rect(box, gensym(key), r);
+        t_atom atoms[4];
+        for (int i = 0; i < 4; ++i) atom_setfloat(&atoms[i], r[i]);
+        dictionary_appendatoms(d, gensym(key), 4, atoms);
+    }
+    auto *next = static_cast<t_object *>(object_attr_getobj(box, gensym("nextobject")));
+    if (next)
+        dictionary_appendsym(d, gensym("orderbefore"), id_of(next));
+    else
+        dictionary_appendlong(d, gensym("orderfront"), 1);
+    dictionary_appenddictionary(wrapper, gensym("box"), reinterpret_cast<t_object *>(d));
+    return wrapper;
+}
+
 void free_objects(std::vector<t_atom> &atoms)
 {
     for (t_atom &a : atoms)
@@ -443,7 +473,8 @@ void free_cords_of(t_object *p, std::vector<t_atom> &boxes)
         t_atom_long outlet = object_attr_getlong(cord, gensym("outletnum"));
         t_object *source = jpatchline_get_box1(cord);
         object_free(cord);
-        if (void *o = jbox_getoutlet(reinterpret_cast<t_jbox *>(source), static_cast<int32_t>(outlet)))
+        if (void *o =
+                jbox_getoutlet(reinterpret_cast<t_jbox *>(source), static_cast<int32_t>(outlet)))
             outlet_notify(static_cast<t_outlet *>(o));
     }
     if (cords) sysmem_freeptr(cords);
@@ -656,8 +687,14 @@ t_object *jpatchercontroller_newobjectssend(t_object *x, t_atom_long flags,
     try {
         std::vector<t_atom> atoms(1);
         atom_setlong(&atoms[0], flags);
+        State *st = jpatchercontroller_editstate(x);
         for (t_object *box : front_first(patcher_of(x), boxes)) {
-            t_dictionary *entry = box_entry(box);
+            t_dictionary *entry = nullptr;
+            if (st && !st->pastedentries.empty()) {
+                auto found = st->pastedentries.find(id_of(box));
+                if (found != st->pastedentries.end()) entry = pasted_entry(found->second, box);
+            }
+            if (!entry) entry = box_entry(box);
             if (!entry) continue;
             t_atom a;
             atom_setobj(&a, entry);

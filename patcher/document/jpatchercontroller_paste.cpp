@@ -314,6 +314,36 @@ t_binbuf *patcher_lines(t_binbuf *b, int32_t *skipped)
 
 t_zol_err restore_dictionary(t_object *p, void *what);
 
+// Each pasted box entry under the id its box took.
+void note_pasted_entries(t_object *p, State *st, t_dictionary *d)
+{
+    t_object *inner = nullptr;
+    if (dictionary_getdictionary(d, gensym("patcher"), &inner) == ZOL_ERR_NONE && inner)
+        d = reinterpret_cast<t_dictionary *>(inner);
+    t_object *list = nullptr;
+    t_atom_long n = 0;
+    t_atom *entries = nullptr;
+    if (dictionary_getatomarray(d, gensym("boxes"), &list) != ZOL_ERR_NONE || !list ||
+        atomarray_getatoms(reinterpret_cast<t_atomarray *>(list), &n, &entries) != ZOL_ERR_NONE)
+        return;
+    try {
+        for (t_atom_long i = 0; i < n; ++i) {
+            if (atom_gettype(&entries[i]) != atomtype_obj) continue;
+            t_object *box = nullptr;
+            t_symbol *id = nullptr;
+            auto *wrapper = static_cast<t_dictionary *>(atom_getobj(&entries[i]));
+            if (dictionary_getdictionary(wrapper, gensym("box"), &box) != ZOL_ERR_NONE || !box ||
+                dictionary_getsym(reinterpret_cast<t_dictionary *>(box), gensym("id"), &id) !=
+                    ZOL_ERR_NONE ||
+                !id)
+                continue;
+            st->pastedentries[jpatcher_remapid(p, id)] = reinterpret_cast<t_dictionary *>(box);
+        }
+    } catch (...) {
+        st->pastedentries.clear();
+    }
+}
+
 t_zol_err paste_restored(t_object *x, const char *name, t_atom_long flags,
                          t_zol_err (*restore)(t_object *, void *), void *what, bool groups,
                          bool onegroup = false)
@@ -326,8 +356,17 @@ t_zol_err paste_restored(t_object *x, const char *name, t_atom_long flags,
     if (groups && (flags & 0x400)) jpatchercontroller_snapshotselection(x);
     const t_atom_long groups_before = jpatcher_boxgroups_count(p);
     jpatcher_beginlognewobjects(p);
+    // The restore's renaming of taken ids is kept to find each new box's entry.
+    t_dictionary *renaming = groups && !jpatcher_getidrenaming(p) ? dictionary_new() : nullptr;
+    if (renaming) jpatcher_setidrenaming(p, renaming);
     t_zol_err err = restore(p, what);
+    if (renaming) {
+        note_pasted_entries(p, st, static_cast<t_dictionary *>(what));
+        jpatcher_setidrenaming(p, nullptr);
+        object_free(renaming);
+    }
     jpatchercontroller_finishnewobjects(x, jpatchercontroller_getpatcherview(x), flags);
+    st->pastedentries.clear();
     const t_atom_long groups_after = jpatcher_boxgroups_count(p);
     if (groups && groups_after > groups_before && !jpatchercontroller_isreplaying(x)) {
         jpatchercontroller_begintransaction_key(x, "boxgroup_create_wrapper");

@@ -5,8 +5,10 @@
    Main thread. */
 #pragma once
 
+#include <unordered_map>
 #include <vector>
 
+#include "zol_dictionary.h"
 #include "zol_object.h"
 
 namespace controller_edits {
@@ -20,6 +22,9 @@ struct State {
     double newboxposition[2] = {0.0, 0.0};  // flag 0x100
     std::vector<t_object *> selectedboxes;  // the snapshot; not owned
     std::vector<t_object *> selectedlines;
+    // While a paste records its boxes: the pasted entries by the ids their boxes took. A box
+    // just made from an entry is recorded from it, not written out again. Not owned.
+    std::unordered_map<t_symbol *, t_dictionary *> pastedentries;
     t_object *savebox = nullptr;   // owned scratch steps
     t_object *savetext = nullptr;
 };

@@ -152,6 +152,40 @@ TEST_F(Paste, UndoOfAPasteRemovesExactlyWhatItMade)
     EXPECT_EQ(2u, cord_count());
 }
 
+TEST_F(Paste, TheRecordedCreationNamesThePastedBoxesWhereTheyLanded)
+{
+    EXPECT_EQ(0, call("copy", {sym("obj-a"), sym("obj-b")}));
+    EXPECT_EQ(0, call("paste", {}));  // the ids are taken: the copies get new ones
+    std::vector<t_object *> made = added();
+    ASSERT_EQ(2u, made.size());
+    t_object *step = top_step();
+    t_object *creation = nullptr;
+    for (t_atom_long i = 0; i < undoable_command_count(step, 0); ++i) {
+        t_object *send = undoable_command_getinvocation(step, 0, i);
+        if (invocation_getmessage(send) == gensym("newobjects")) creation = send;
+    }
+    ASSERT_NE(nullptr, creation);
+    t_atom *av = nullptr;
+    const int32_t ac = invocation_getargs(creation, &av);
+    ASSERT_EQ(3, ac);
+    std::set<t_object *> named;
+    for (int32_t i = 1; i < ac; ++i) {
+        t_dictionary *box = inner(static_cast<t_dictionary *>(atom_getobj(&av[i])), "box");
+        ASSERT_NE(nullptr, box);
+        t_symbol *id = nullptr;
+        dictionary_getsym(box, gensym("id"), &id);
+        t_object *found = jpatcher_getboxfromid(p, id);
+        ASSERT_TRUE(std::find(made.begin(), made.end(), found) != made.end()) << id->s_name;
+        named.insert(found);
+        int32_t n = 0;
+        t_atom *rect = nullptr;
+        ASSERT_EQ(ZOL_ERR_NONE, dictionary_getatoms(box, gensym("patching_rect"), &n, &rect));
+        EXPECT_EQ(rect_of(found)[0], atom_getfloat(&rect[0]));
+        EXPECT_EQ(rect_of(found)[1], atom_getfloat(&rect[1]));
+    }
+    EXPECT_EQ(2u, named.size());
+}
+
 TEST_F(Paste, GroupsComeBackAndLeaveWithUndo)
 {
     t_atom two[2];
