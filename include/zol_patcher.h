@@ -110,4 +110,40 @@ ZOL_API const char *systemfontname(void) ZOL_NOEXCEPT;
 /* Posts the dictionary as JSON text, one plain post. */
 ZOL_API void postdictionary(t_object *d) ZOL_NOEXCEPT;
 
+/* Box paths: scripting names joined by colons ("synth::osc"), "parent", a leading colon for a
+   global patcher name ("::main::osc"), ".n" for instance n of a "poly~" box ("voices.3::env")
+   and, last, an attribute of the box before it ("synth::gain": *attribute is set). Null when
+   nothing is named, *attribute then untouched; *holder is the patcher holding the box, or the
+   patcher a "parent" or global path ends in. resolveobj answers the box's object (the box
+   when it holds none). The boxpath forms walk box ids instead and know no "parent", global
+   name or attribute. Nothing is posted. */
+ZOL_API t_object *jpatcher_resolvebox(t_object *patcher, t_symbol *path,
+                                      t_symbol **attribute) ZOL_NOEXCEPT;
+ZOL_API t_object *jpatcher_resolvebox_ex(t_object *patcher, t_symbol *path, t_symbol **attribute,
+                                         t_object **holder) ZOL_NOEXCEPT;
+ZOL_API t_object *jpatcher_resolveobj(t_object *patcher, t_symbol *path,
+                                      t_symbol **attribute) ZOL_NOEXCEPT;
+ZOL_API t_object *jpatcher_resolvepatcher(t_object *patcher, t_symbol *path) ZOL_NOEXCEPT;
+ZOL_API t_object *jpatcher_resolvebox_boxpath(t_object *patcher, t_symbol *path) ZOL_NOEXCEPT;
+ZOL_API t_object *jpatcher_resolveobj_boxpath(t_object *patcher, t_symbol *path) ZOL_NOEXCEPT;
+
+/* Legacy colours: the index (0 to 15) of the box palette entry that color matches once each
+   channel is rounded to 16 bits, or -1; the palette by index into *color (white outside the
+   table), answering the bit pattern of the double 1.0. */
+ZOL_API int32_t get_boxcolor_index_from_jrgba(t_jrgba *color) ZOL_NOEXCEPT;
+ZOL_API t_atom_long set_jrgba_from_palette_index(int32_t index, t_jrgba *color) ZOL_NOEXCEPT;
+/* The box font of a patcher: without an old-format font record, *name is the name of font
+   number and number is answered; else *size (when given) and *name are the record's and 0 is
+   answered. */
+ZOL_API int16_t jpatcher_getboxfont(t_object *patcher, int16_t number, int32_t *size,
+                                    t_symbol **name) ZOL_NOEXCEPT;
+/* The major version of the document being restored, else of the running program. */
+ZOL_API t_atom_long jpatcher_dictionary_version(void) ZOL_NOEXCEPT;
+/* The process-wide send context, after adding 1. Any thread. */
+ZOL_API int32_t jpatcher_inc_zolsendcontext(void) ZOL_NOEXCEPT;
+/* Opens the object browser on a search for text; nothing without the browser. */
+ZOL_API void classname_openquery(const char *text) ZOL_NOEXCEPT;
+/* The first two numbers under key as a point: 0, the lookup's error, or -1 for fewer. */
+ZOL_API t_zol_err dictionary_gettpt(t_dictionary *d, t_symbol *key, t_pt *pt) ZOL_NOEXCEPT;
+
 ZOL_EXTERN_C_END

@@ -30,6 +30,7 @@
 #include "zol_hashtab.h"
 #include "zol_linklist.h"
 #include "zol_post.h"
+#include "zol_string.h"
 #include "zol_style.h"
 #include "zol_sysmem.h"
 
@@ -176,6 +177,33 @@ void parse_text(t_jbox *b, const Source &source, const char *text)
     char *cursor = const_cast<char *>(text);
     atombuf_parsetext(&b->b_binbuf, &cursor, static_cast<t_atom_long>(std::strlen(text)),
                       b->b_madeasnewobj ? ZOL_READATOM_NOCOMMA | ZOL_READATOM_NOSEMI : 0);
+}
+
+// "#N" items of the text take the patcher's arguments, so an abstraction's boxes see what it
+// was given; the text as written stays on the box ("frozen_text") for saving and retyping.
+void replace_text_arguments(t_jbox *b, const char *text, int32_t argc, t_atom *argv)
+{
+    if (!atombuf_replaceargs(b->b_binbuf, argc, argv, '#', 0)) return;
+    auto *written = reinterpret_cast<t_object *>(string_new(text));
+    if (!written) return;
+    t_atom a;
+    atom_setobj(&a, written);
+    if (object_addattr_atoms(b, "frozen_text", gensym("object"), 0, 1, &a) != ZOL_ERR_NONE) {
+        object_free(written);
+        return;
+    }
+    object_attr_addattr_parse(b, "frozen_text", "invisible", gensym("long"), 0, "1");
+}
+
+// The text as written, kept while "#N" items stood replaced, goes with the box.
+void free_frozen_text(t_jbox *b)
+{
+    static t_symbol *const frozen_text = gensym("frozen_text");
+    if (!object_attr_get(b, frozen_text)) return;
+    auto *written = static_cast<t_object *>(object_attr_getobj(b, frozen_text));
+    if (!written) return;
+    object_attr_setobj(b, frozen_text, nullptr);
+    object_free(written);
 }
 
 // Keys holding "#N" items take the patcher's arguments; the values as written are kept under
@@ -476,15 +504,16 @@ t_zol_err jbox_new(t_jbox *b, int32_t flags, int32_t argc, t_atom *argv) noexcep
         t_atom *args = nullptr;
         int32_t argcount = jpatcher_getarguments(patcher, &args);
         text = find_text(source);
-        if (text && b->b_binbuf) parse_text(b, source, text);
-        make_style(b, source);
-        if (argcount > 0) {
-            // "#1" is the first argument: slot 0 holds the patcher's own number.
-            t_atom padded[10];
-            int32_t padcount = 0;
-            argpad(argcount, args, &padcount, padded);
-            freeze_arguments(b, d, padcount, padded);
+        // "#1" is the first argument: slot 0 holds the patcher's own number.
+        t_atom padded[10];
+        int32_t padcount = 0;
+        if (argcount > 0) argpad(argcount, args, &padcount, padded);
+        if (text && b->b_binbuf) {
+            parse_text(b, source, text);
+            if (argcount > 0) replace_text_arguments(b, text, padcount, padded);
         }
+        make_style(b, source);
+        if (argcount > 0) freeze_arguments(b, d, padcount, padded);
         t_class *c = object_class(b);
         default_rect(source, c ? dictionary_prototypefromclass(c) : nullptr);
         wanted_id = apply_keys(b, source, &orderbefore);
@@ -551,6 +580,7 @@ void jbox_free(t_jbox *b) noexcept
         jpatcher_forgetbox(b->b_patcher, &b->b_ob);
     }
     obex_drop(b, names().jboxview);
+    free_frozen_text(b);
     included().erase(&b->b_ob);
     if (b->b_textfield) object_free(b->b_textfield);
     b->b_textfield = nullptr;

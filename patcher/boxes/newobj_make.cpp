@@ -27,6 +27,7 @@
 #include "zol_dictionary.h"
 #include "zol_post.h"
 #include "zol_eventcontext.h"
+#include "zol_sysmem.h"
 
 namespace {
 
@@ -180,11 +181,17 @@ void make_subpatcher(t_jbox *x, t_dictionary *d, t_object *patcher)
     bool fresh = false;
     if (dictionary_getdictionary(d, gensym("patcher"), &found) == ZOL_ERR_NONE && found) {
         sub = reinterpret_cast<t_dictionary *>(found);
+        // The enclosing patcher's arguments as it holds them, its instance number first.
+        t_symbol *const arguments = gensym("arguments");
+        int32_t argcount = 0;
         t_atom *args = nullptr;
-        int32_t argcount = patcher ? jpatcher_getarguments(patcher, &args) : 0;
-        if (argcount > 0) {
-            dictionary_deleteentry(sub, gensym("arguments"));
-            dictionary_appendatoms(sub, gensym("arguments"), argcount, args);
+        if (patcher && object_attr_get(patcher, arguments) &&
+            object_attr_getvalueof(patcher, arguments, &argcount, &args) == ZOL_ERR_NONE && args) {
+            if (argcount > 0) {
+                dictionary_deleteentry(sub, arguments);
+                dictionary_appendatoms(sub, arguments, argcount, args);
+            }
+            sysmem_freeptr(args);
         }
         dictionary_deleteentry(sub, gensym("vol"));
         dictionary_appendlong(sub, gensym("vol"), 0);  // embedded: no file of its own

@@ -695,6 +695,7 @@ void jpatcher_initclass(void) noexcept
     jpatcher_transforms_addmethods(c);
     jpatcher_smallmessages_addmethods(c);
     jpatcher_prototypes_addmethods(c);
+    jpatcher_script_addmethods(c);
     jpatcher_class_complete(c);
     patcherid_table = hashtab_new(497);
     if (patcherid_table) {

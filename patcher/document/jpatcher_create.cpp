@@ -18,6 +18,7 @@
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
 #include "patcher/boxes/jbox_internal.h"
+#include "patcher/document/jpatcher_boxpath_internal.h"
 #include "patcher/document/jpatchline_internal.h"
 #include "zol_atomarray.h"
 #include "zol_attr.h"
@@ -433,9 +434,12 @@ void replace_one(t_jpatcher *x, t_object *old, t_dictionary *patcherdict, t_dict
     *had_cords = count > 0;
     dictionary_deleteentry(newbox, gensym("id"));
     dictionary_appendsym(newbox, gensym("id"), id_of(old));
+    // A nameless old box leaves the new box the name its dictionary brings.
     t_symbol *varname = jbox_get_varname(old);
-    dictionary_deleteentry(newbox, gensym("varname"));
-    if (varname && *varname->s_name) dictionary_appendsym(newbox, gensym("varname"), varname);
+    if (varname && *varname->s_name) {
+        dictionary_deleteentry(newbox, gensym("varname"));
+        dictionary_appendsym(newbox, gensym("varname"), varname);
+    }
     if (keep) {
         for (const char *key : {"annotation", "hint"}) {
             t_symbol *value = object_attr_getsym(old, gensym(key));
@@ -557,6 +561,22 @@ t_zol_err patcher_replace(t_jpatcher *x, t_symbol *, int32_t ac, t_atom *av, t_a
 }
 
 }  // namespace
+
+t_dictionary *jpatcher_boxmessagedictionary(t_object *patcher, t_symbol *selector, int32_t ac,
+                                           t_atom *av) noexcept
+{
+    t_jpatcher *x = jpatcher_record(patcher);
+    if (!x || !selector || (ac > 0 && !av)) return nullptr;
+    Prepared p;
+    bool prepared = prepare(x, selector, ac, av, p);
+    if (p.atoms) sysmem_freeptr(p.atoms);
+    if (!prepared || !p.made_dictionary) {
+        if (p.made_dictionary) object_free(p.made_dictionary);
+        return nullptr;
+    }
+    dictionary_deleteentry(p.made_dictionary, gensym("#P"));
+    return p.made_dictionary;
+}
 
 void jpatcher_readboxesandlines(t_object *patcher, t_dictionary *d) noexcept
 {

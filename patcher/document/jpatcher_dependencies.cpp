@@ -208,6 +208,43 @@ void jpatcher_dependencycache_modules(t_object *patcher, t_atomarray *cache) noe
     }
 }
 
+t_atom_long jpatcher_dependencycount(t_object *patcher) noexcept
+{
+    t_jpatcher *x = jpatcher_record(patcher);
+    return x && x->dependencies ? linklist_getsize(records_of(x)) : 0;
+}
+
+t_zol_err jpatcher_getdependency(t_object *patcher, t_atom_long index, t_symbol **name,
+                                 uint32_t *type) noexcept
+{
+    t_jpatcher *x = jpatcher_record(patcher);
+    if (!x || !x->dependencies || index < 0 || index >= linklist_getsize(records_of(x)))
+        return ZOL_ERR_GENERIC;
+    auto *record = static_cast<DependencyRecord *>(linklist_getindex(records_of(x), index));
+    if (!record) return ZOL_ERR_GENERIC;
+    if (name) *name = record->name;
+    if (type) *type = record->type;
+    return ZOL_ERR_NONE;
+}
+
+t_atom_long jpatcher_finddependency(t_object *patcher, t_symbol *name, uint32_t type) noexcept
+{
+    t_jpatcher *x = jpatcher_record(patcher);
+    if (!x || !name) return -1;
+    t_atom_long index = -1;
+    t_atom_long at = 0;
+    jpatcher_list_each(records_of(x), [&](t_object *o) {
+        auto *record = reinterpret_cast<DependencyRecord *>(o);
+        if (record->name == name && (type == 0 || record->type == type)) {
+            index = at;
+            return true;
+        }
+        ++at;
+        return false;
+    });
+    return index;
+}
+
 void jpatcher_dependencies_addmethods(t_class *c) noexcept
 {
     class_addmethod(c, as_method(patcher_updatedependencies), "updatedependencies",

@@ -316,6 +316,13 @@ ZOL_INTERNAL void jpatcher_requestredraw(t_object *patcher) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_zol_err jpatcher_adddependency(t_object *patcher, t_symbol *name,
                                               uint32_t type) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jpatcher_freedependencies(t_object *patcher) ZOL_NOEXCEPT;
+/* The records: how many (0 without a list); the name and type at index (0, or -1 without a
+   list or out of range); the index of the first with name and, unless type is 0, type (-1). */
+ZOL_INTERNAL t_atom_long jpatcher_dependencycount(t_object *patcher) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_zol_err jpatcher_getdependency(t_object *patcher, t_atom_long index,
+                                              t_symbol **name, uint32_t *type) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_atom_long jpatcher_finddependency(t_object *patcher, t_symbol *name,
+                                                 uint32_t type) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jpatcher_dependencies_fromdictionary(t_object *patcher,
                                                        t_dictionary *p) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jpatcher_dependencies_todictionary(t_object *patcher,
@@ -392,6 +399,13 @@ ZOL_INTERNAL t_dictionary *jpatcher_styles_fromdictionary(t_object *patcher,
                                                           t_dictionary *p) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jpatcher_styles_remapbox(t_object *box, t_dictionary *renames) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jpatcher_styles_todictionary(t_object *patcher, t_dictionary *p) ZOL_NOEXCEPT;
+/* One style dictionary (with its "name") registered for the patcher: 0 when registered or
+   already there alike, 1 when a different style holds the name (nothing changes then). The
+   renamed form registers it under the first "name[n]" that is free or holds the same style and
+   answers that name, or null. */
+ZOL_INTERNAL int32_t jpatcher_styles_register(t_object *patcher, t_dictionary *style) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_symbol *jpatcher_styles_registerrenamed(t_object *patcher, t_symbol *name,
+                                                       t_dictionary *style) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END
 

@@ -205,6 +205,7 @@ ZOL_INTERNAL void jpatcher_dependencies_addmethods(t_class *c) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jpatcher_transforms_addmethods(t_class *c) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jpatcher_smallmessages_addmethods(t_class *c) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jpatcher_prototypes_addmethods(t_class *c) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatcher_script_addmethods(t_class *c) ZOL_NOEXCEPT;
 /* Attribute stage then content stage of a patcher dictionary, after the default-setting step. */
 ZOL_INTERNAL void jpatcher_restore(t_jpatcher *x, t_dictionary *d) ZOL_NOEXCEPT;
 /* The indexes behind the record's index pointer. A box's id joins and leaves it with the box. */

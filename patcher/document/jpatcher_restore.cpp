@@ -11,6 +11,7 @@
    restore goes on with the next. Main thread. */
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/document/jpatcher_record.h"
+#include "patcher/document/jpatcher_small_internal.h"
 #include "patcher/document/jpatcher_savedkeys.h"
 #include "patcher/document/undo_internal.h"
 
@@ -146,13 +147,18 @@ void read_toolbarlist(t_dictionary *p, const char *key, t_linklist **list)
     }
 }
 
-// The box arguments a document was given: an invisible attribute of the patcher's own.
+// The box arguments a document was given: an invisible attribute of the patcher's own. A
+// patcher made from a box holds its instance number first and the box's arguments after it;
+// those arguments are what its boxes put in place of "#1" to "#9" while they are made. A
+// top-level document holds only the placeholders, which would change nothing.
 void read_arguments(t_jpatcher *x, t_dictionary *p)
 {
     int32_t count = 0;
     t_atom *atoms = nullptr;
     if (dictionary_getatoms(p, gensym("arguments"), &count, &atoms) != ZOL_ERR_NONE || !atoms)
         return;
+    if (count > 1 && atom_gettype(&atoms[0]) == atomtype_long)
+        jpatcher_setarguments(&x->ob, count - 1, atoms + 1);
     if (object_addattr_atoms(x, "arguments", gensym("atom"), 0, count, atoms) == ZOL_ERR_NONE)
         object_attr_addattr_parse(x, "arguments", "invisible", gensym("long"), 0, "1");
 }
@@ -234,8 +240,7 @@ void attribute_stage(t_jpatcher *x, t_dictionary *p)
         x->snippetinfo = reinterpret_cast<t_object *>(
             dictionary_clone(reinterpret_cast<t_dictionary *>(snippet)));
     }
-    read_toolbarlist(p, "toolbaradditions", &x->toolbaradditions);
-    read_toolbarlist(p, "toolbarexclusions", &x->toolbarexclusions);
+    jpatcher_readtoolbarlists(&x->ob, p);
     jpatcher_snapshots_fromdictionary(&x->ob, p);
     jpatcher_restorecontent(&x->ob, p);
     if (stored_box) object_obex_storeflags(x, box_key, nullptr, ZOL_OBJ_FLAG_REF);
@@ -348,6 +353,14 @@ t_zol_err jpatcher_restorecontent(t_object *patcher, t_dictionary *d) noexcept
     }
     if (pushed) eventcontext_end();
     return ZOL_ERR_NONE;
+}
+
+void jpatcher_readtoolbarlists(t_object *patcher, t_dictionary *p) noexcept
+{
+    t_jpatcher *x = jpatcher_record(patcher);
+    if (!x || !p) return;
+    read_toolbarlist(p, "toolbaradditions", &x->toolbaradditions);
+    read_toolbarlist(p, "toolbarexclusions", &x->toolbarexclusions);
 }
 
 t_symbol *jpatcher_remapid(t_object *patcher, t_symbol *id) noexcept

@@ -125,6 +125,52 @@ void jpatcher_styles_remapbox(t_object *box, t_dictionary *renames) noexcept
         jbox_set_style(box, renamed);
 }
 
+int32_t jpatcher_styles_register(t_object *patcher, t_dictionary *style) noexcept
+{
+    t_symbol *name = nullptr;
+    if (!jpatcher_is(patcher) || !style ||
+        dictionary_getsym(style, gensym("name"), &name) != ZOL_ERR_NONE || !name)
+        return 0;
+    t_dictionary *table = styles_of(patcher, true);
+    if (!table) return 0;
+    t_object *known = nullptr;
+    if (dictionary_getdictionary(table, name, &known) != ZOL_ERR_NONE || !known) {
+        store_style(table, name, style);
+        return 0;
+    }
+    try {
+        return content_of(reinterpret_cast<t_dictionary *>(known)) == content_of(style) ? 0 : 1;
+    } catch (...) {
+        return 0;
+    }
+}
+
+t_symbol *jpatcher_styles_registerrenamed(t_object *patcher, t_symbol *name,
+                                          t_dictionary *style) noexcept
+{
+    t_dictionary *table = jpatcher_is(patcher) && name && style ? styles_of(patcher, true)
+                                                                 : nullptr;
+    if (!table) return nullptr;
+    try {
+        // A copy registered for an earlier box is used again.
+        std::string wanted = content_of(style);
+        for (int32_t n = 1; n < 100000; ++n) {
+            char text[512];
+            std::snprintf(text, sizeof text, "%s[%d]", name->s_name, n);
+            t_symbol *candidate = gensym(text);
+            t_object *known = nullptr;
+            if (dictionary_getdictionary(table, candidate, &known) != ZOL_ERR_NONE || !known) {
+                store_style(table, candidate, style);
+                return candidate;
+            }
+            if (content_of(reinterpret_cast<t_dictionary *>(known)) == wanted) return candidate;
+        }
+    } catch (...) {
+        // out of memory: the box keeps its style
+    }
+    return nullptr;
+}
+
 void jpatcher_styles_todictionary(t_object *patcher, t_dictionary *p) noexcept
 {
     t_jpatcher *x = jpatcher_record(patcher);

@@ -23,6 +23,10 @@
 #include "support/patcher_text.h"
 #include "zol_attr.h"
 #include "zol_binbuf.h"
+#include "zol_jbox.h"
+#include "zol_linklist.h"
+#include "zol_string.h"
+#include "zol_sysmem.h"
 #include "zol_loader.h"
 #include "zol_patcher.h"
 #include "zol_path.h"
@@ -663,3 +667,64 @@ TEST_F(DocumentLoader, CrosshatchFillsThePlaceholders)
 }
 
 }  // namespace
+
+namespace {
+
+// The text atoms of the first box of a patcher whose text begins with word, as text.
+std::string box_text(t_object *patcher, const char *word, t_object **box_out = nullptr)
+{
+    t_linklist *boxes = jpatcher_boxlist(patcher);
+    for (t_atom_long i = 0; boxes && i < linklist_getsize(boxes); ++i) {
+        auto *box = static_cast<t_jbox *>(linklist_getindex(boxes, i));
+        if (!box || !box->b_binbuf || atombuf_count(box->b_binbuf) < 1) continue;
+        t_atom *atoms = atombuf_atoms(box->b_binbuf);
+        if (atom_getsym(&atoms[0]) != gensym(word)) continue;
+        if (box_out) *box_out = &box->b_ob;
+        t_atom_long size = 0;
+        char *text = nullptr;
+        atom_gettext(atombuf_count(box->b_binbuf), atoms, &size, &text, 0);
+        std::string out = text ? text : "";
+        sysmem_freeptr(text);
+        return out;
+    }
+    return "<no box>";
+}
+
+}  // namespace
+
+// A patcher used as an object puts the box's arguments in place of "#1" to "#9" in the text of
+// its boxes, also inside a sub-patcher it embeds, and keeps the text as written; opened on its
+// own it keeps the "#N" items.
+TEST_F(DocumentLoader, ArgumentsOfAPatcherUsedAsAnObjectFillItsBoxTexts)
+{
+    write("zol_argtext.zolpat",
+          "{ \"patcher\" : { \"boxes\" : ["
+          "{ \"box\" : { \"zolclass\" : \"newobj\", \"text\" : \"pack #1 #2 #3\" } },"
+          "{ \"box\" : { \"zolclass\" : \"newobj\", \"text\" : \"p inner\", \"patcher\" : {"
+          "  \"boxes\" : [ { \"box\" : { \"zolclass\" : \"newobj\", \"text\" : \"pack #2\" } } ]"
+          "} } } ] } }");
+    write("zol_argouter.zolpat", patcher_with_boxes({"zol_argtext 5 x"}));
+    ConsoleCapture console;
+    t_object *outer = fileload("zol_argouter.zolpat", path);
+    ASSERT_NE(nullptr, outer);
+    t_object *instance = jpatcher_boxobject(outer, 0);
+    ASSERT_TRUE(jpatcher_is(instance));
+    t_object *pack = nullptr;
+    EXPECT_EQ("pack 5 x 0", box_text(instance, "pack", &pack));
+    ASSERT_NE(nullptr, pack);
+    auto *written = static_cast<t_object *>(object_attr_getobj(pack, gensym("frozen_text")));
+    ASSERT_NE(nullptr, written);
+    EXPECT_STREQ("pack #1 #2 #3", string_getptr(reinterpret_cast<t_string *>(written)));
+    t_object *inner_box = nullptr;
+    box_text(instance, "p", &inner_box);
+    ASSERT_NE(nullptr, inner_box);
+    t_object *inner = reinterpret_cast<t_jbox *>(inner_box)->b_firstin;
+    ASSERT_TRUE(jpatcher_is(inner));
+    EXPECT_EQ("pack x", box_text(inner, "pack"));
+
+    t_object *alone = fileload("zol_argtext.zolpat", path);
+    ASSERT_NE(nullptr, alone);
+    t_object *plain = nullptr;
+    EXPECT_EQ("pack #1 #2 #3", box_text(alone, "pack", &plain));
+    EXPECT_EQ(nullptr, object_attr_getobj(plain, gensym("frozen_text")));
+}

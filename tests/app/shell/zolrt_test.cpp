@@ -4,6 +4,7 @@
    reported without stopping the run, and no question that waits for an answer. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -285,3 +286,115 @@ TEST_F(ZolrtInstall, PrintedLinesAllReachStandardOutputInOrder)
             EXPECT_EQ("print: line " + std::to_string(i), printed[i]);
     }
 }
+
+// Golden runs: a document run headless in a home folder of its own prints exactly the lines
+// of the ".expected" file beside it. The examples must also end with success; the hostile
+// documents of the corpus may fail to open, but never crash or hang. Only the MIDI driver's
+// line depends on the machine (whether it has a sequencer device), so it is left out.
+namespace {
+
+struct GoldenCase {
+    std::string name;
+    std::string document;
+    std::string expected;
+    bool example;
+};
+
+void PrintTo(const GoldenCase &c, std::ostream *out)
+{
+    *out << c.document;
+}
+
+std::vector<GoldenCase> golden_cases(const std::string &folder, bool example)
+{
+    std::vector<GoldenCase> cases;
+    std::error_code error;
+    for (const auto &entry : std::filesystem::directory_iterator(folder, error)) {
+        if (entry.path().extension() != ".expected") continue;
+        std::filesystem::path document = entry.path();
+        document.replace_extension(".zolpat");
+        cases.push_back({entry.path().stem().string(), document.string(), entry.path().string(),
+                         example});
+    }
+    std::sort(cases.begin(), cases.end(),
+              [](const GoldenCase &a, const GoldenCase &b) { return a.name < b.name; });
+    return cases;
+}
+
+std::string read_file(const std::string &name)
+{
+    std::ifstream in(name, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The first line where the two differ, or "" when they are the same.
+std::string first_difference(const std::vector<std::string> &expected,
+                             const std::vector<std::string> &actual)
+{
+    for (size_t i = 0; i < std::max(expected.size(), actual.size()); ++i) {
+        const std::string want = i < expected.size() ? "\"" + expected[i] + "\"" : "no line";
+        const std::string got = i < actual.size() ? "\"" + actual[i] + "\"" : "no line";
+        if (want != got)
+            return "line " + std::to_string(i + 1) + ": expected " + want + ", got " + got;
+    }
+    return "";
+}
+
+class ZolrtGolden : public testing::TestWithParam<GoldenCase> {};
+
+TEST_P(ZolrtGolden, PrintsExactlyTheExpectedLines)
+{
+    const GoldenCase &c = GetParam();
+    ASSERT_TRUE(std::filesystem::exists(c.document)) << c.document;
+    TempFolder home;
+    const std::string h = home.path();
+    const std::string environment = "HOME='" + h + "' ZOL_HOME='" + h + "' XDG_CONFIG_HOME='" +
+                                    h + "/config' XDG_DATA_HOME='" + h +
+                                    "/data' XDG_CACHE_HOME='" + h + "/cache'";
+    // The timeout only guards against a hang.
+    ZolrtRun run = run_zolrt("'" + c.document + "'", "timeout", environment,
+                             std::string("-k 10 300 '") + ZOLRT_PATH + "' --headless");
+    if (c.example) {
+        EXPECT_EQ(0, run.status);
+    }
+    EXPECT_TRUE(run.status == 0 || run.status == 1) << "exit status " << run.status;
+    std::vector<std::string> debug = lines_of(run.err);
+    ASSERT_FALSE(debug.empty());
+    EXPECT_EQ("Zol is quitting", debug.back());
+    std::vector<std::string> printed;
+    for (const std::string &line : lines_of(run.out))
+        if (line != "error: No midi driver folder or default driver") printed.push_back(line);
+    const std::string difference = first_difference(lines_of(read_file(c.expected)), printed);
+    EXPECT_EQ("", difference) << "whole output:\n" << run.out;
+}
+
+std::string golden_name(const testing::TestParamInfo<GoldenCase> &info)
+{
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, ZolrtGolden,
+                         testing::ValuesIn(golden_cases(ZOL_EXAMPLES_DIR, true)), golden_name);
+INSTANTIATE_TEST_SUITE_P(Corpus, ZolrtGolden,
+                         testing::ValuesIn(golden_cases(ZOL_CORPUS_DIR, false)), golden_name);
+
+// The comparison itself: the first line that differs is named, also when one side is longer.
+TEST(ZolrtGoldenCompare, NamesTheFirstDifferentLine)
+{
+    struct Case { std::vector<std::string> expected, actual; std::string difference; };
+    const Case cases[] = {
+        {{"a", "b"}, {"a", "b"}, ""},
+        {{"a", "b"}, {"a", "c"}, "line 2: expected \"b\", got \"c\""},
+        {{"a"}, {"a", "b"}, "line 2: expected no line, got \"b\""},
+        {{"a", "b"}, {"a"}, "line 2: expected \"b\", got no line"},
+        {{""}, {}, "line 1: expected \"\", got no line"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.difference);
+        EXPECT_EQ(c.difference, first_difference(c.expected, c.actual));
+    }
+}
+
+}  // namespace

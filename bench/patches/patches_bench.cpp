@@ -1,0 +1,144 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The patches of generate.sh, loaded and run in a headless kernel as zolrt runs them.
+   Message delivery: the entry object of a small patch is banged in batches of 10,000 (each
+   bang one short send chain, well inside the stack guard), 10 million deliveries in all; the
+   figure is the time per delivery along a patch cord. Loading: the time from opening a file
+   to its loadbang done, per file and per box, so growth with size shows. */
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <string>
+
+#include "kernel/files/specialfolders_internal.h"
+#include "patcher/document/jpatcher_internal.h"
+#include "bench/support/bench_target.h"
+#include "zol_binbuf.h"
+#include "zol_jbox.h"
+#include "zol_linklist.h"
+#include "zol_loader.h"
+#include "zol_object.h"
+#include "zol_path.h"
+#include "zol_sysmem.h"
+
+namespace {
+
+constexpr int batch = 10000;
+constexpr double deliveries_in_all = 1e7;
+
+int16_t patches_folder()
+{
+    static int16_t path = 0;
+    if (!path) {
+        path = path_folderid(ZOL_BENCH_PATCHES, 0);
+        if (path) path_addpath(path, 0, 0);
+    }
+    return path;
+}
+
+// The object of the first box of the patcher whose text is text.
+t_object *object_of_box(t_object *patcher, const char *text)
+{
+    t_linklist *boxes = jpatcher_boxlist(patcher);
+    for (t_atom_long i = 0; boxes && i < linklist_getsize(boxes); ++i) {
+        auto *box = static_cast<t_jbox *>(linklist_getindex(boxes, i));
+        if (!box || !box->b_binbuf) continue;
+        t_atom_long size = 0;
+        char *written = nullptr;
+        atom_gettext(atombuf_count(box->b_binbuf), atombuf_atoms(box->b_binbuf), &size,
+                     &written, 0);
+        bool same = written && std::strcmp(written, text) == 0;
+        sysmem_freeptr(written);
+        if (same) return box->b_firstin;
+    }
+    return nullptr;
+}
+
+// Bangs the entry object of a delivery patch; each bang makes `per_bang` deliveries.
+void deliver(benchmark::State &state, const char *file, const char *entry_text, int per_bang)
+{
+    t_object *patcher = fileload(file, patches_folder());
+    t_object *entry = patcher ? object_of_box(patcher, entry_text) : nullptr;
+    method bang = entry ? object_getmethod(entry, gensym("bang")) : nullptr;
+    if (!bang) {
+        state.SkipWithError("the patch did not load");
+        if (patcher) object_free(patcher);
+        return;
+    }
+    for (auto _ : state) {
+        for (int i = 0; i < batch; ++i) bang(entry);
+    }
+    object_free(patcher);
+    state.counters["per_delivery"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * batch * per_bang,
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+int64_t iterations_for(int per_bang)
+{
+    return static_cast<int64_t>(deliveries_in_all / (batch * per_bang)) + 1;
+}
+
+void BM_DeliverCounter(benchmark::State &state)
+{
+    deliver(state, "deliver_counter.zolpat", "t b", 3);
+}
+ZOL_BENCH_TARGET(BM_DeliverCounter, "per_delivery < 4 ns");
+BENCHMARK(BM_DeliverCounter)->Iterations(iterations_for(3))->Unit(benchmark::kMillisecond);
+
+void BM_DeliverFanOut(benchmark::State &state)
+{
+    deliver(state, "deliver_fanout.zolpat", "t b", 5);
+}
+ZOL_BENCH_TARGET(BM_DeliverFanOut, "per_delivery < 4 ns");
+BENCHMARK(BM_DeliverFanOut)->Iterations(iterations_for(5))->Unit(benchmark::kMillisecond);
+
+void BM_DeliverChain(benchmark::State &state)
+{
+    deliver(state, "deliver_chain.zolpat", "int", 10);
+}
+ZOL_BENCH_TARGET(BM_DeliverChain, "per_delivery < 4 ns");
+BENCHMARK(BM_DeliverChain)->Iterations(iterations_for(10))->Unit(benchmark::kMillisecond);
+
+// Opens the file (its loadbang is sent before the load returns) and frees it untimed; one
+// load ahead, untimed, lets the heap grow to its size as it has in a running program.
+void load(benchmark::State &state, const std::string &file, int boxes)
+{
+    if (t_object *first = fileload(file.c_str(), patches_folder())) {
+        object_free(first);
+    } else {
+        state.SkipWithError("the patch did not load");
+        return;
+    }
+    for (auto _ : state) {
+        t_object *patcher = fileload(file.c_str(), patches_folder());
+        state.PauseTiming();
+        if (!patcher) {
+            state.SkipWithError("the patch did not load");
+            state.ResumeTiming();
+            break;
+        }
+        object_free(patcher);
+        state.ResumeTiming();
+    }
+    state.counters["per_box"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * boxes,
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_LoadFlat(benchmark::State &state)
+{
+    const int boxes = static_cast<int>(state.range(0));
+    load(state, "load_flat_" + std::to_string(boxes) + ".zolpat", boxes);
+}
+ZOL_BENCH_TARGET(BM_LoadFlat, "5,000 < 25 ms, 40,000 < 250 ms; per_box flat");
+BENCHMARK(BM_LoadFlat)->Arg(1000)->Arg(5000)->Arg(10000)->Arg(40000)
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_LoadNested5000In50(benchmark::State &state)
+{
+    load(state, "load_nested_5000.zolpat", 5000);
+}
+ZOL_BENCH_TARGET(BM_LoadNested5000In50, "near BM_LoadFlat/5000");
+BENCHMARK(BM_LoadNested5000In50)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
