@@ -4,6 +4,7 @@
    the debugger's settings. Installed when the library loads, before start-up runs. */
 #include "app/prefs/collectives_internal.h"
 #include "app/prefs/defaults_internal.h"
+#include "app/prefs/collectives_object_internal.h"
 #include "app/prefs/packages_internal.h"
 #include "app/prefs/textprefs_internal.h"
 #include "app/prefs/translation_internal.h"
@@ -36,6 +37,7 @@ void after_debugger()
     k.xpcoll_findfile = xpcoll_findfile;
     k.xpcoll_volumepath = xpcoll_volumepath;
     k.xpcoll_isstandalone_for = xpcoll_isstandalone_for;
+    k.xpcoll_openfile = xpcoll_openfile;
     k.packages_getpackagepath = packages_getpackagepath;
     k.module_readproperties = module_readproperties;
     k.textpreferences_read = textpreferences_read;

@@ -3,6 +3,7 @@
    cord, and the error subscribers that hear console errors. Installed when the library loads,
    before start-up runs. */
 #include "kernel/object/kernel_hooks.h"
+#include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/objects/errorsubscribe_internal.h"
 #include "zol_patcher.h"
@@ -17,6 +18,7 @@ namespace {
     k.jpatcher_getoutletsdisabled = jpatcher_getoutletsdisabled;
     k.jpatcher_setoutletsdisabled = jpatcher_setoutletsdisabled;
     k.jpatcher_post_obtrusive_error = jpatcher_post_obtrusive_error;
+    k.box_patching_origin = jbox_patching_origin;
     return true;
 }();
 

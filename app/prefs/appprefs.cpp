@@ -342,9 +342,11 @@ t_zol_err template_get(void *, t_object *, int32_t *ac, t_atom **av) noexcept
     return answer_symbol(ac, av, default_template);
 }
 
+// The preference is the default template of the "box" namespace; "<none>" leaves it empty.
 t_zol_err template_set(void *, t_object *, int32_t ac, t_atom *av) noexcept
 {
-    default_template = has_value(ac, av) ? atom_getsym(av) : empty();
+    templates_setdefault(has_value(ac, av) ? atom_getsym(av) : empty(), gensym("box"));
+    default_template = templates_getdefault(gensym("box"));
     return ZOL_ERR_NONE;
 }
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* Collectives in the least form start-up, quit and file lookup need: the list of open
-   collectives (none is opened yet), their temporary folder where entries are written out as
-   real files, and whether this program is a packaged application, one whose own collective
-   lies beside the executable. Main thread. */
+/* Collectives as the rest of the runtime sees them: start-up and quit, the temporary folder
+   where entries are written out as real files, file lookup in the open collectives, and
+   whether this program is a packaged application, one whose own collective lies beside the
+   executable. Main thread. */
 #pragma once
 
 #include "platform/internal_api.h"
@@ -23,6 +23,9 @@ ZOL_INTERNAL int16_t xpcoll_nextvolume(void) ZOL_NOEXCEPT;
 /* 1 when a collective named after the executable ("<name>.zxc") lies in the application
    folder; the answer is kept after the first call. */
 ZOL_INTERNAL int32_t zol_isstandalone(void) ZOL_NOEXCEPT;
+/* A packaged application's own collective, "<executable>.zxc" in the application folder,
+   opened and loaded: the documents it marks open. Main thread, after start-up. */
+ZOL_INTERNAL void xpcoll_openapplication(void) ZOL_NOEXCEPT;
 /* The answer for a given executable's full name, without keeping it (tests). */
 ZOL_INTERNAL int32_t xpcoll_isstandalone_for(const char *executable) ZOL_NOEXCEPT;
 
@@ -43,12 +46,12 @@ ZOL_INTERNAL int16_t xpcoll_locatefile(char *name, int16_t volume, int16_t *path
 ZOL_INTERNAL int16_t xpcoll_locatefile_invol(const char *name, int16_t volume,
                                              const t_fourcc *types, int16_t count,
                                              t_extfileinfo *info) ZOL_NOEXCEPT;
-/* The open collective found for a name, or null. */
+/* The first open collective that holds a file of that name, or null. */
 ZOL_INTERNAL t_object *xpcoll_findbyname(t_symbol *name) ZOL_NOEXCEPT;
 /* What the path cache of collective holds for name: 0 with *path and *type set, else 1. */
 ZOL_INTERNAL int16_t xpcoll_findfile(t_object *collective, const char *name, int16_t *path,
                                      t_fourcc *type) ZOL_NOEXCEPT;
-/* The folder an open collective of volume keeps and its name (ZOL_PATH_MAX bytes, may be
+/* The folder of the file of the open collective of volume and its name (ZOL_PATH_MAX bytes, may be
    null): 0, or -1 when no collective has that volume. */
 ZOL_INTERNAL int16_t xpcoll_volumepath(int16_t volume, int16_t *path, char *name) ZOL_NOEXCEPT;
 

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* Packages in their least form: every folder inside the package roots ("packages" in the
-   support folder and in the application folder) is a package, and other code asks for the
-   subfolders of one name across them; at start-up they join the search path. None while safe
-   mode is on. A chosen translation may bring translated packages. Main thread. */
+/* The package registry: every folder inside the package roots (the application's "packages"
+   folders and the user package folder in the user's data folder) is a package, described by its
+   "package-info.json" when it has one, recorded under its name with its folder, domain and
+   enable state. Other code asks for the subfolders of one name across the enabled packages; at
+   start-up their standard subfolders join the search path. None while safe mode is on. A
+   chosen translation may bring translated packages. Main thread. */
 #pragma once
 
 #include <cstdint>
@@ -11,19 +13,71 @@
 #include "platform/internal_api.h"
 #include "zol_dictionary.h"
 
-/* Start-up: every package folder joins the search list with its subfolders, packages in name
-   order, the first root's first, then the packages only the translation has. A translated
-   package joins instead of its own folder, and the subfolders of its own folder that the
-   translation lacks join beside it. Nothing in safe mode. */
+/* Domains of a package record, from the root its folder was found in. */
+enum e_package_domain {
+    PACKAGE_DOMAIN_OTHER = 0,       /* known only from the translation */
+    PACKAGE_DOMAIN_FACTORY = 1,     /* a factory name in an application root */
+    PACKAGE_DOMAIN_USER = 4,        /* the user package folder, or placed by the installer */
+    PACKAGE_DOMAIN_APPLICATION = 32 /* any other name in an application root */
+};
+
+/* Start-up and rescans: rebuilds the registry and puts the standard subfolders of every enabled
+   package on the search path, recursively. Nothing in safe mode. */
 ZOL_INTERNAL void packages_scan(void) noexcept;
-/* The path id of the package folder name, found ignoring letter case; 0 when there is none or
-   in safe mode. */
+/* The registry record of the name (exact key), borrowed; null when there is none. The registry
+   is rebuilt first when a root changed since it was built. */
+ZOL_INTERNAL t_dictionary *packages_getentry(t_symbol *name) noexcept;
+/* The registry key equal to name ignoring ASCII case, else name. */
+ZOL_INTERNAL t_symbol *packages_canonicalname(t_symbol *name) noexcept;
+/* The records in registry order (by name, ignoring case), borrowed until the next rebuild. */
+ZOL_INTERNAL std::vector<t_dictionary *> packages_records(void);
+/* The "vol" of the record of name, found ignoring letter case; 0 when there is none or in safe
+   mode. */
 ZOL_INTERNAL int16_t packages_getpackagepath(const char *name) noexcept;
-/* The path ids of the subfolder name of every package, packages in name order (byte order),
-   the first root's first, then the packages only the translation has; a translated package
-   gives its own folder's subfolder when the translation lacks it. Each folder once. Empty in
-   safe mode. */
-ZOL_INTERNAL std::vector<int16_t> packages_createsubpathlist(const char *name);
+/* Drops the registry so that the next lookup builds it again (tests, installs). */
+ZOL_INTERNAL void packages_forgetregistry(void) noexcept;
+/* Forgets a package until the program ends: later scans leave it out. */
+ZOL_INTERNAL void packages_addremoved(t_symbol *name) noexcept;
+ZOL_INTERNAL void packages_clearremoved(t_symbol *name) noexcept;
+
+/* The platform check of a package's info: 1 when it may load, else 0 with the warning. */
+ZOL_INTERNAL int32_t packages_checkplatform(t_symbol *name, t_dictionary *info) noexcept;
+
+/* The enable store ("zolpackages.json" in the preferences folder): 1 unless the package is
+   stored disabled. */
+ZOL_INTERNAL int32_t packages_isenabled(t_symbol *name) noexcept;
+/* Drops the store read so far; the next use reads the file again. */
+ZOL_INTERNAL void packages_forgetstore(void) noexcept;
+/* The domain the store keeps for the package (the installer's 4), else 0. */
+ZOL_INTERNAL int32_t packages_storeddomain(t_symbol *name) noexcept;
+/* Stores the installer's domain for the package and writes the store. */
+ZOL_INTERNAL void packages_storedomain(t_symbol *name, int32_t domain) noexcept;
+/* State 1 enables (rescans, runs the package's "init" then "extensions" folders), 0 disables
+   (its folders leave the search path), -1 forgets the package's stored state. The store is
+   written each time. */
+ZOL_INTERNAL void packages_setenabled(t_symbol *name, int32_t state) noexcept;
+/* 1 while the start-up install pass runs: enabling stops after "init", disabling after the
+   search path. */
+ZOL_INTERNAL void packages_setinstalling(int32_t installing) noexcept;
+ZOL_INTERNAL int32_t packages_installing(void) noexcept;
+
+/* The path ids of the subfolder name of every enabled package in registry order ("." the
+   package folders themselves); a translated package gives its own folder's subfolder when the
+   translation lacks it. With first nonzero the list starts with first when it is a folder id,
+   else the application's own folder of that name (the support folder for "."). Each folder
+   once. Empty in safe mode. */
+ZOL_INTERNAL std::vector<int16_t> packages_createsubpathlist(const char *name, int16_t first = 0);
+/* The subfolder list as above and a new dictionary (the caller frees it) of the files in those
+   folders with the suffix (".zolpat", the dot included): base name -> [file name, base name,
+   folder id]. The first file of a base name wins; each later one is warned about. */
+ZOL_INTERNAL t_dictionary *packages_getsubpathcontents(const char *name, const char *suffix,
+                                                       int16_t first,
+                                                       std::vector<int16_t> *folders) noexcept;
+/* The standard package subfolders (20 names, "snippets" not among them). */
+ZOL_INTERNAL const std::vector<const char *> &packages_standardsubfolders(void);
+/* True when a standard subfolder holds a module or the package has a "support" folder. */
+ZOL_INTERNAL int32_t packages_hasbinaries(int16_t folder) noexcept;
+
 /* Reads the translated packages, the folders of the "packages" folder of the translation's
    folder: each stands in for the package of its folder name. Once: a second call does nothing
    until packages_forgettranslationpackages. */
@@ -32,6 +86,8 @@ ZOL_INTERNAL void packages_readtranslationpackages(int16_t translation) noexcept
 ZOL_INTERNAL void packages_forgettranslationpackages(void) noexcept;
 
 /* A new dictionary, package name -> version, of the packages that did not come with the
-   application; the caller frees it. Both package roots are the application's own, so it is
-   empty until the user has a root of their own. Null when memory is short. */
+   application; the caller frees it. Null when memory is short. */
 ZOL_INTERNAL t_dictionary *packages_getuserlist(void) noexcept;
+
+/* Registers the "packages" class of the "nobox" namespace, once. */
+ZOL_INTERNAL void packages_initclass(void) noexcept;

@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The template choices: the documents of the "templates" folders that the package layer
-   finds, named without their suffix, sorted, after the translated "<none>". The folders are
+/* The template choices: the documents of the template folders (the application's, the
+   packages' and the user's), named without their suffix, sorted, after the translated "<none>". The folders are
    listed again on every call, so a template saved meanwhile is offered. Main thread. */
 #include "app/prefs/templates_internal.h"
 
 #include <cstring>
 
-#include "app/prefs/packages_internal.h"
 #include "zol_path.h"
 #include "zol_translation.h"
 #include "zol_sysmem.h"
@@ -41,7 +40,7 @@ t_zol_err templates_getchoices(t_atom_long *count, t_symbol ***names) noexcept
     t_atom_long found = 0;
     t_symbol **listed = nullptr;
     try {
-        for (int16_t folder : packages_createsubpathlist("templates"))
+        for (int16_t folder : templates_folders())
             add_template_names(folder, &found, &listed);
     } catch (...) {
         // Out of memory: the choices found so far.

@@ -10,6 +10,8 @@
    factory module's version is compared with the runtime's once its classes exist. Main
    thread. */
 #include "app/shell/loader.h"
+
+#include "app/prefs/collectives_object_internal.h"
 #include "app/shell/app_hooks.h"
 #include "app/shell/loaddoc_internal.h"
 #include "app/shell/moduleprops_internal.h"
@@ -206,7 +208,8 @@ bool mapped_module_loaded(t_symbol *classname, const char *filename)
 int16_t loader_loadexternal(const char *filename, int16_t path, t_symbol *classname) noexcept
 {
     if (!filename || !*filename) return -1;
-    if (path > 0) return -1;  // a collective's volume holds no library this loader can open
+    // A collective's module is written out as a real file first.
+    if (path > 0) return xpcoll_loadexternal(filename, classname, path) == 0 ? 0 : -1;
     char fullname[ZOL_PATH_MAX];
     if (path_topathname(path, filename, fullname) != 0) return -1;
     t_symbol *key = gensym(fullname);
@@ -416,11 +419,14 @@ int32_t loader_openfile_result(const char *filename, int16_t path, int32_t *open
         return 1;
     }
     case ZOL_FOURCC('z', 'o', 'l', 'c'):
-    case ZOL_FOURCC('z', 'x', '@', 'c'):
-        // No collective can be opened from a file yet: say so rather than stay silent.
+    case ZOL_FOURCC('z', 'x', '@', 'c'): {
         path_setdefault(path, 0);
-        error("%s: error opening file", filename);
+        // Loaded: its documents open; failures are posted by the collective itself.
+        t_xpcoll *collective = xpcoll_open(filename, path, ZOL_FOURCC('z', 'x', '@', 'c'), 1, 0,
+                                           nullptr);
+        if (collective && opened) *opened = 1;
         return 1;
+    }
     default:
         return 0;  // projects and lessons are opened by their own subsystems
     }

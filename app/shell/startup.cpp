@@ -47,6 +47,7 @@
 #include "kernel/files/specialfolders_internal.h"
 #include "kernel/object/creator_internal.h"
 #include "kernel/object/eventcontext_internal.h"
+#include "kernel/object/method_cast.h"
 #include "kernel/object/obex_init.h"
 #include "kernel/object/post_internal.h"
 #include "kernel/object/proxy_internal.h"
@@ -58,11 +59,13 @@
 #include "kernel/sched/systimer_internal.h"
 #include "outside/pattr_internal.h"
 #include "outside/yaml_internal.h"
+#include "outside/zolzlib_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/document/clipboard_internal.h"
 #include "patcher/objects/builtin_classes_internal.h"
 #include "patcher/objects/dict_box_internal.h"
 #include "patcher/objects/eventreporter_internal.h"
+#include "patcher/objects/jmidifile_internal.h"
 #include "patcher/objects/sysmidi_registry_internal.h"
 #include "platform/heap_os.h"
 #include "platform/module_os.h"
@@ -71,6 +74,7 @@
 #include "zol_itm.h"
 #include "zol_path.h"
 #include "zol_prefs.h"
+#include "zol_sched.h"
 #include "zol_trace.h"
 #include "zol_xmltree.h"
 
@@ -158,6 +162,7 @@ void early_kernel_classes()
 {
     dict_initclass();
     yaml_initclass();
+    zolzlib_initclass();
     pattr_initclass();
     pattrstorage_initclass();
     app_hooks.classinfo_provider_init();
@@ -379,6 +384,7 @@ void main_patcher_classes()
     app_hooks.textfield_initclass();  // boxes made from now on get their text field
     app_hooks.patcherview_initclass();
     clipboard_initclass();
+    jmidifile_initclass();  // the event list that seq and follow own
 }
 
 // Seeds the C library's random generator as well.
@@ -467,13 +473,19 @@ void main_default_path()
     path_setdefault(path_getapppath(), 0);
 }
 
-// A packaged application keeps its own default path and skips the steps after this one.
-// Opening its own collective waits for the collective loader.
+void open_own_collective(void *, t_symbol *, int16_t, t_atom *) noexcept
+{
+    xpcoll_openapplication();
+}
+
+// A packaged application keeps its own default path and skips the steps after this one; its
+// own collective is opened by the main thread's first queue pass, once start-up is over.
 void main_packaged_application()
 {
     if (!packaged) return;
     main_end_startup_context();
     stage_stopped = true;
+    defer_low(nullptr, as_method(open_own_collective), nullptr, 0, nullptr);
 }
 
 const t_startup_step main_steps[] = {

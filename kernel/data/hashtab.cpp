@@ -15,19 +15,23 @@
 
 #include <atomic>
 #include <cstdarg>
+#include <cstdint>
+#include <cstring>
 
 #include "kernel/data/linklist_internal.h"
 #include "kernel/object/class_internal.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
+#include "kernel/object/object_internal.h"
 #include "zol_post.h"
 #include "zol_sysmem.h"
 
 struct hashtab {
     t_object ob;
     int32_t slotcount;    /* odd, fixed for the table's life */
-    t_linklist **slots;   /* kernel memory block of slotcount lists, each null until used;
-                             atomic, as stores make lists side by side */
+    int32_t roombytes;    /* room for the maker after the slots, in the same block */
+    t_linklist **slots;   /* slotcount lists right after the table in its own block, each null
+                             until used; atomic, as stores make lists side by side */
     int32_t readonly;     /* copied into every slot list made later; atomic */
     int32_t flags;        /* table-wide ZOL_OBJ_FLAG_ bits; atomic */
     void *owner;          /* never used by the table: the per-object storage keeps its
@@ -342,8 +346,7 @@ void hashtab_free(t_hashtab *x) noexcept
 {
     if (!x->slots) return;  // half made: nothing stored, nobody told
     free_slots(x);
-    sysmem_freeptr(x->slots);
-    x->slots = nullptr;
+    x->slots = nullptr;  // part of the table's own block
     notify(x, 0, sym_free, nullptr);
 }
 
@@ -460,26 +463,40 @@ t_linklist *hashtab_entries_tolinklist(t_hashtab *x) noexcept
 
 t_hashtab *hashtab_new(int32_t slotcount) noexcept
 {
+    return hashtab_new_withroom(slotcount, 0, nullptr);
+}
+
+// The slots (and the maker's room) come in the table's own block: one allocation and one free
+// per table, which matters where every object gets a table of its own.
+t_hashtab *hashtab_new_withroom(int32_t slotcount, size_t room, void **out_room) noexcept
+{
+    if (out_room) *out_room = nullptr;
     if (slotcount <= 0) {
         slotcount = default_slotcount;
     } else if (slotcount % 2 == 0) {
         ++slotcount;  // INT32_MAX is odd, so this cannot overflow
     }
-    auto *x = static_cast<t_hashtab *>(object_alloc(hashtab_class));
+    if (room > INT32_MAX) return nullptr;
+    const size_t slot_bytes = static_cast<size_t>(slotcount) * sizeof(t_linklist *);
+    void *block = nullptr;
+    auto *x = static_cast<t_hashtab *>(object_alloc_extra(hashtab_class, slot_bytes + room, &block));
     if (!x) return nullptr;
+    std::memset(block, 0, slot_bytes + room);
     // The class does not clear new instances: every field is set here.
     x->slotcount = slotcount;
-    x->slots = nullptr;
+    x->roombytes = static_cast<int32_t>(room);
+    x->slots = static_cast<t_linklist **>(block);
     x->readonly = 0;
     x->flags = 0;
     x->owner = nullptr;
-    x->slots = reinterpret_cast<t_linklist **>(
-        sysmem_newptrclear(static_cast<t_ptr_size>(slotcount) * sizeof(t_linklist *)));
-    if (!x->slots) {
-        freeobject(&x->ob);
-        return nullptr;
-    }
+    if (out_room && room > 0) *out_room = static_cast<char *>(block) + slot_bytes;
     return x;
+}
+
+void *hashtab_room(t_hashtab *x) noexcept
+{
+    if (!x || !x->slots || x->roombytes <= 0) return nullptr;
+    return reinterpret_cast<char *>(x->slots) + static_cast<size_t>(x->slotcount) * sizeof(t_linklist *);
 }
 
 t_zol_err hashtab_chuck(t_hashtab *x) noexcept

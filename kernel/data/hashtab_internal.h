@@ -26,6 +26,13 @@ ZOL_INTERNAL t_linklist *hashtab_entries_tolinklist(t_hashtab *x) ZOL_NOEXCEPT;
 ZOL_INTERNAL void hashtab_visit(t_hashtab *x, void (*visit)(t_hashtab_entry *, void *),
                                 void *argument) ZOL_NOEXCEPT;
 
+/* hashtab_new with room bytes (8-byte aligned, cleared) for the maker after the slots, in the
+   table's own block, freed with it; *out_room receives them (null for room 0). */
+ZOL_INTERNAL t_hashtab *hashtab_new_withroom(int32_t slotcount, size_t room,
+                                            void **out_room) ZOL_NOEXCEPT;
+/* The room a table was made with, or null. */
+ZOL_INTERNAL void *hashtab_room(t_hashtab *x) ZOL_NOEXCEPT;
+
 /* The owner pointer: never used by the table itself; the per-object storage keeps an object's
    registration record there. Set before the table is shared. */
 ZOL_INTERNAL void *hashtab_getowner(t_hashtab *x) ZOL_NOEXCEPT;

@@ -92,13 +92,14 @@ t_atom_long remove_index(t_linklist *x, t_atom_long index, bool keep)
     return now ? index : t_atom_long(ZOL_ERR_GENERIC);
 }
 
-t_zol_err remove_object(t_linklist *x, void *object, bool keep)
+t_zol_err remove_object(t_linklist *x, void *object, bool keep, bool unique = false)
 {
     if (!x) return ZOL_ERR_GENERIC;
     ObjectRelease r{nullptr, FreeBy::none};
     {
         ListLock lock(x, LockSide::write);
-        t_llelem *e = linklist_first_element_of(x, object);
+        t_llelem *e = unique ? linklist_unique_element_of(x, object)
+                             : linklist_first_element_of(x, object);
         if (!e) return ZOL_ERR_GENERIC;
         if (keep) e->flags |= ZOL_OBJ_FLAG_REF;
         r = linklist_release_for(x->flags, e, keep);
@@ -548,6 +549,11 @@ t_zol_err linklist_deleteobject(t_linklist *x, void *object) noexcept
 t_zol_err linklist_chuckobject(t_linklist *x, void *object) noexcept
 {
     return remove_object(x, object, true);
+}
+
+t_zol_err linklist_chuckunique(t_linklist *x, void *object) noexcept
+{
+    return remove_object(x, object, true, true);
 }
 
 t_atom_long linklist_chuckptr(t_linklist *x, t_llelem *element) noexcept

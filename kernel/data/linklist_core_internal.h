@@ -315,6 +315,21 @@ inline t_llelem *linklist_first_element_of(t_linklist *x, void *object)
     return nullptr;
 }
 
+// The element holding object, searched from both ends; for lists holding it at most once.
+inline t_llelem *linklist_unique_element_of(t_linklist *x, void *object)
+{
+    if (!object) return nullptr;
+    t_llelem *front = x->head, *back = x->tail;
+    while (front && back) {
+        if (front->object == object) return front;
+        if (back->object == object) return back;
+        if (front == back || front->next == back) return nullptr;
+        front = front->next;
+        back = back->prev;
+    }
+    return nullptr;
+}
+
 /* Iteration */
 
 enum class VisitVerdict { next, stop, remove };

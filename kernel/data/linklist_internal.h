@@ -20,6 +20,10 @@ ZOL_INTERNAL void linklist_registerclass(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL void *linklist_lock(t_linklist *x, int32_t write) ZOL_NOEXCEPT;
 ZOL_INTERNAL void linklist_unlock(t_linklist *x, void *taken, int32_t write) ZOL_NOEXCEPT;
 
+/* linklist_chuckobject for a list that holds object at most once: searches from both ends at
+   once, so taking out items near either end (oldest or newest) stays quick in a long list. */
+ZOL_INTERNAL t_zol_err linklist_chuckunique(t_linklist *x, void *object) ZOL_NOEXCEPT;
+
 /* The first entry of a slot list with the key, skipping removed ones; the caller holds the
    list's lock. */
 ZOL_INTERNAL t_hashtab_entry *hashtab_slotfind(t_linklist *x, t_symbol *key) ZOL_NOEXCEPT;

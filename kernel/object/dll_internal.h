@@ -20,6 +20,11 @@ struct dll {
     const t_messlist *cached_bang;
     const t_messlist *cached_int;
     const t_messlist *cached_float;
+    /* The destination position the cord sort read last, valid while sort_stamp is the
+       outlet family's current position stamp (0: never read). */
+    double sort_x;
+    double sort_y;
+    uint64_t sort_stamp;
 };
 
 #define DLL_FLAG_MONITOR ((uint32_t)ZOL_DLL_FLAG_MONITOR)

@@ -305,7 +305,10 @@ t_object *inlet_owner(void *x) noexcept
 
 void inlet_setletx(void *x, double letx) noexcept
 {
-    if (inlet_is(x)) static_cast<t_inlet *>(x)->letx = letx;
+    if (!inlet_is(x)) return;
+    auto *inlet = static_cast<t_inlet *>(x);
+    if (inlet->letx != letx) outlet_positions_changed();
+    inlet->letx = letx;
 }
 
 double inlet_getletx(void *x) noexcept

@@ -35,6 +35,7 @@ int16_t no_collective_entry(const char *, int16_t, const t_fourcc *, int16_t, t_
 t_object *no_collective(t_symbol *) { return nullptr; }
 int16_t no_collective_cache(t_object *, const char *, int16_t *, t_fourcc *) { return 1; }
 int16_t no_collective_volume(int16_t, int16_t *, char *) { return -1; }
+int16_t no_collective_open(const char *, int16_t, struct sysfile **, int16_t) { return -1; }
 int32_t not_standalone(const char *) { return 0; }
 
 t_object *no_project() { return nullptr; }
@@ -71,6 +72,8 @@ t_object *no_defaults_store()
 
 void no_defaults_attr(t_symbol *, t_object *) {}
 
+int32_t no_box_origin(t_object *, double *, double *) { return 0; }
+
 }  // namespace
 
 t_kernel_hooks kernel_hooks = {
@@ -96,6 +99,7 @@ t_kernel_hooks kernel_hooks = {
     .xpcoll_findfile = no_collective_cache,
     .xpcoll_volumepath = no_collective_volume,
     .xpcoll_isstandalone_for = not_standalone,
+    .xpcoll_openfile = no_collective_open,
     .project_fromcontext = no_project,
     .project_locatefile = no_project_file,
     .projects_userfolders = no_project_folders,
@@ -112,4 +116,5 @@ t_kernel_hooks kernel_hooks = {
     .folderdialog_choose = no_folder_dialog,
     .rawaudioformat_new = no_rawformat,
     .rawaudioformat_newwriter = no_rawwriter,
+    .box_patching_origin = no_box_origin,
 };

@@ -57,6 +57,9 @@ typedef struct kernel_hooks {
                                t_fourcc *type);
     int16_t (*xpcoll_volumepath)(int16_t volume, int16_t *path, char *name);
     int32_t (*xpcoll_isstandalone_for)(const char *executable);
+    /* Opens a file of the collective of a volume (a positive path id) for reading: 0 or -1. */
+    int16_t (*xpcoll_openfile)(const char *name, int16_t volume, struct sysfile **out,
+                               int16_t permission);
 
     /* Projects: the one of this thread, its own search path, and the user's project folders
        (0 for none). */
@@ -100,6 +103,11 @@ typedef struct kernel_hooks {
     juce::AudioFormatWriter *(*rawaudioformat_newwriter)(juce::OutputStream *stream,
                                                          double samplerate, uint32_t channels,
                                                          int32_t bits, int32_t isfloat);
+
+    /* A box's patching origin read straight from the box, for sorting an outlet's cords by
+       where they go: 1 with *x, *y set, 0 when box is not a box of the patcher layer (the
+       caller then reads the "patching_rect" attribute). */
+    int32_t (*box_patching_origin)(t_object *box, double *x, double *y);
 } t_kernel_hooks;
 
 /* The one table; upper layers assign their entries from a static initialiser of theirs. */

@@ -20,6 +20,7 @@
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
 #include "kernel/object/object_internal.h"
+#include "kernel/object/outlet_internal.h"
 #include "kernel/object/post_internal.h"
 #include "kernel/object/registry_internal.h"
 #include "zol_atom.h"
@@ -116,15 +117,13 @@ t_obex_container *first_inlet(t_object *x)
     return reinterpret_cast<t_obex_container *>(x->o_inlet);
 }
 
+// The record lives in the table's own block, so an object's storage is one allocation.
 t_hashtab *obex_make()
 {
-    t_hashtab *table = hashtab_new(obex_slots);
+    void *room = nullptr;
+    t_hashtab *table = hashtab_new_withroom(obex_slots, sizeof(t_obex_record), &room);
     if (!table) return nullptr;
-    auto *record = reinterpret_cast<t_obex_record *>(sysmem_newptrclear(sizeof(t_obex_record)));
-    if (!record) {
-        freeobject(reinterpret_cast<t_object *>(table));
-        return nullptr;
-    }
+    auto *record = static_cast<t_obex_record *>(room);
     record->notify = OBEX_NOTIFY_UNKNOWN;
     record->retain = 1;
     hashtab_setowner(table, record);
@@ -140,9 +139,11 @@ void obex_destroy(t_hashtab *obex)
     hashtab_chuckkey(obex, k.patcher);
     hashtab_chuckkey(obex, k.box);
     t_obex_record *record = record_of(obex);
+    if (record && record->box) outlet_positions_changed();
     hashtab_setowner(obex, nullptr);
+    const bool own_room = record && record == hashtab_room(obex);  // freed with the table
     freeobject(reinterpret_cast<t_object *>(obex));
-    sysmem_freeptr(record);
+    if (!own_room) sysmem_freeptr(record);
 }
 
 void container_free(t_obex_container *x) noexcept
@@ -356,6 +357,7 @@ t_zol_err object_obex_set(void *x, t_hashtab *obex) noexcept
     t_object *object = live(x);
     t_class *c = object ? object_class(object) : nullptr;
     if (!c) return ZOL_ERR_GENERIC;
+    outlet_positions_changed();  // the "#B" slot comes with the table
     if (t_hashtab **slot = instance_slot(object, c)) {
         std::atomic_ref<t_hashtab *>(*slot).store(obex, std::memory_order_release);
         return ZOL_ERR_NONE;
@@ -380,7 +382,10 @@ t_zol_err object_obex_storeflags(void *x, t_symbol *key, t_object *value, int32_
     t_zol_err result = ZOL_ERR_NONE;
     if (!fixed_slot_only(key)) result = hashtab_storeflags(obex, key, value, flags);
     if (t_obex_record *record = record_of(obex)) {
-        if (t_object **slot = fixed_slot(record, key)) slot_store(slot, value);
+        if (t_object **slot = fixed_slot(record, key)) {
+            if (key == keys().box && slot_load(slot) != value) outlet_positions_changed();
+            slot_store(slot, value);
+        }
     }
     return result;
 }

@@ -777,11 +777,18 @@ struct Position {
     double x, y;
 };
 
+/* Sorting an outlet after each added cord reads every destination again; positions read from a
+   box are kept in the connection node until anything that moves a destination bumps the
+   stamp. Main thread, like every cord edit. */
+std::atomic<uint64_t> position_stamp{1};
+
 // Where a connection's destination sits: its box's origin, plus the let's x for an inlet.
 Position destination_position(t_dll *node) noexcept
 {
     Position at{0.0, 0.0};
     if (!node || !node->receiver) return at;
+    const uint64_t stamp = position_stamp.load(std::memory_order_relaxed);
+    if (node->sort_stamp == stamp) return {node->sort_x, node->sort_y};
     t_object *owner = node->receiver;
     if (inlet_is(owner)) {
         at.x = inlet_getletx(owner);
@@ -791,6 +798,15 @@ Position destination_position(t_dll *node) noexcept
     static t_symbol *const rect_name = gensym("patching_rect");
     t_object *box = nullptr;
     if (!owner || object_obex_lookup(owner, box_key, &box) != ZOL_ERR_NONE || !box) return at;
+    double x = 0.0, y = 0.0;
+    if (kernel_hooks.box_patching_origin(box, &x, &y)) {
+        at.x += x;
+        at.y += y;
+        node->sort_x = at.x;
+        node->sort_y = at.y;
+        node->sort_stamp = stamp;
+        return at;
+    }
     // Read into our own atoms: a sort reads every connection's box each time.
     t_atom rect[4];
     int32_t ac = 4;
@@ -860,6 +876,11 @@ t_symbol *outlet_gettype(t_outlet *x) noexcept
     return outlet_is(x) ? x->type : nullptr;
 }
 
+void outlet_positions_changed(void) noexcept
+{
+    position_stamp.fetch_add(1, std::memory_order_relaxed);
+}
+
 int32_t outlet_compareconnections(t_dll *a, t_dll *b) noexcept
 {
     return compare_positions(destination_position(a), destination_position(b));
@@ -867,7 +888,7 @@ int32_t outlet_compareconnections(t_dll *a, t_dll *b) noexcept
 
 void outlet_sortconnections(t_outlet *x) noexcept
 {
-    if (!outlet_is(x)) return;
+    if (!outlet_is(x) || !x->connections || !x->connections->next) return;  // nothing to order
     try {
         // Positions are read once per connection; the sort only compares them.
         Placed sorted;

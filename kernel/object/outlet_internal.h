@@ -18,6 +18,9 @@ ZOL_INTERNAL t_object *outlet_toppatcher(t_object *owner) ZOL_NOEXCEPT;
 /* Makes x a relay standing for the outlets that feed partner (null: an ordinary outlet). */
 ZOL_INTERNAL void outlet_setrelay(t_outlet *x, t_inlet *partner) ZOL_NOEXCEPT;
 ZOL_INTERNAL int32_t outlet_is(void *x) ZOL_NOEXCEPT;
+/* Drops every connection position the cord sort keeps: called when a box's patching origin, an
+   inlet's let x or an object's box changes, or a box goes. Main thread. */
+ZOL_INTERNAL void outlet_positions_changed(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_object *outlet_owner(t_outlet *x) ZOL_NOEXCEPT;
 /* The outlet's declared type, or null when untyped or not an outlet. */
 ZOL_INTERNAL t_symbol *outlet_gettype(t_outlet *x) ZOL_NOEXCEPT;

@@ -19,6 +19,7 @@
 #include "kernel/object/class_internal.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/obex_internal.h"
+#include "kernel/object/outlet_internal.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/boxes/jbox_keys.h"
 #include "patcher/document/jpatcher_internal.h"
@@ -574,6 +575,7 @@ void jbox_ready(t_jbox *b) noexcept
 void jbox_free(t_jbox *b) noexcept
 {
     if (!b || !b->b_patcher) return;
+    outlet_positions_changed();  // cord sorts may hold this box's origin
     tell(b, names().free);
     if (jpatcher_is(b->b_patcher)) {
         jpatcher_removeboxlistener(b->b_patcher, &b->b_ob);

@@ -8,6 +8,7 @@
 
 #include "kernel/object/class_internal.h"
 #include "kernel/object/method_cast.h"
+#include "kernel/object/outlet_internal.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "zol_attr.h"
@@ -248,6 +249,7 @@ void jbox_applyrect(t_jbox *b, t_symbol *which, double x, double y, double width
     if (!(b->b_state & ZOL_JBOX_STATE_DEFERLAYOUT)) jbox_constrainrect(b, which, rect);
     if (std::memcmp(rect, stored, sizeof rect) == 0) return;
     std::memcpy(stored, rect, sizeof rect);
+    if (which == patching()) outlet_positions_changed();
     if (which == patching()) jbox_refreshlets(b);
     // An inlet or outlet box that moved puts its let in its new place.
     if (which == patching() && b->b_patcher && (b->b_state & ZOL_JBOX_STATE_READY) &&
@@ -271,6 +273,15 @@ void jbox_validaterects(t_jbox *b) noexcept
         jbox_applyrect(b, presentation(), q[0], q[1], q[2], q[3]);
     }
     b->b_state &= ~ZOL_JBOX_STATE_VALIDATING;
+}
+
+int32_t jbox_patching_origin(t_object *box, double *x, double *y) noexcept
+{
+    t_jbox *b = jbox_record(box);
+    if (!b) return 0;
+    *x = b->b_patching_rect[0];
+    *y = b->b_patching_rect[1];
+    return 1;
 }
 
 void jbox_rect_addattributes(t_class *c) noexcept

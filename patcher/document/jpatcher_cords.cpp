@@ -168,7 +168,7 @@ void update_cord(t_jpatcher *x, t_object *cord, bool destination_changed)
 
 void tell_views(t_jpatcher *x, const char *selector, int32_t ac, t_atom *av)
 {
-    if (!x->viewlist) return;
+    if (!x->viewlist || linklist_getsize(x->viewlist) == 0) return;
     t_symbol *s = gensym(selector);
     for (t_atom_long i = 0; i < linklist_getsize(x->viewlist); ++i) {
         auto *view = static_cast<t_object *>(linklist_getindex(x->viewlist, i));

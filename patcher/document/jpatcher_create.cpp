@@ -14,6 +14,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "kernel/data/linklist_internal.h"
 #include "kernel/object/class_internal.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
@@ -727,7 +728,7 @@ void jpatcher_forgetbox(t_object *patcher, t_object *box) noexcept
             gensym("g_zol_newest_box")->s_thing = nullptr;
         return;
     }
-    if (x->boxlist) linklist_chuckobject(x->boxlist, box);
+    if (x->boxlist) linklist_chuckunique(x->boxlist, box);  // each box is listed once
     jpatcher_index_forgetbox(x, object_attr_getsym(box, gensym("id")), box);
     // A box freed without being announced leaves no cord or name behind that points to it.
     jpatcher_freelinesofbox(patcher, box);

@@ -11,6 +11,7 @@
 #include <new>
 #include <vector>
 
+#include "kernel/data/linklist_internal.h"
 #include "patcher/document/jpatchline_internal.h"
 
 namespace {
@@ -218,7 +219,7 @@ void jpatcher_forgetcord(t_object *patcher, t_object *cord) noexcept
     if (x->index) {
         x->index->cords.erase(key_of(cord), cord);
     }
-    if (x->cordlist) linklist_chuckobject(x->cordlist, cord);
+    if (x->cordlist) linklist_chuckunique(x->cordlist, cord);  // each cord is listed once
     if (x->lastnewcord == cord) x->lastnewcord = nullptr;
     if (x->lastfastencord == cord) x->lastfastencord = nullptr;
 }

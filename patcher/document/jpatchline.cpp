@@ -77,14 +77,19 @@ void tell_ends(t_jpatchline *x, int32_t type)
         auto fn = reinterpret_cast<t_patchlineupdate>(zgetfn(end, update));
         if (fn) fn(end, &x->ob, type, source, x->outletnum, destination, x->inletnum);
     }
-    if (type == update_connected) jpatchline_notify(x, "lineconnected");
-    else if (type == update_disconnected) jpatchline_notify(x, "linedisconnected");
+    static t_symbol *const lineconnected = gensym("lineconnected");
+    static t_symbol *const linedisconnected = gensym("linedisconnected");
+    if (!x->patcher) return;
+    if (type == update_connected) jpatcher_linenotify(x->patcher, &x->ob, lineconnected);
+    else if (type == update_disconnected)
+        jpatcher_linenotify(x->patcher, &x->ob, linedisconnected);
 }
 
 void set_silent(t_jpatchline *x)
 {
     t_jpatcher *p = jpatcher_record(x->patcher);
-    if (p && x->outlet && p->classnamespace == gensym("wexo")) outlet_disable(x->outlet);
+    static t_symbol *const silent_namespace = gensym("wexo");
+    if (p && x->outlet && p->classnamespace == silent_namespace) outlet_disable(x->outlet);
 }
 
 void *find_inlet(t_jpatchline *x)
@@ -263,7 +268,8 @@ void *cord_new(t_symbol *, int32_t ac, t_atom *av) noexcept
     t_dictionary *d = nullptr;
     if (ac == 2 && atom_gettype(&av[1]) == atomtype_obj) {
         auto *o = static_cast<t_object *>(atom_getobj(&av[1]));
-        if (!o || !liveobject_check(o) || !object_classname_compare(o, gensym("dictionary")))
+        static t_symbol *const dictionary_class = gensym("dictionary");
+        if (!o || !liveobject_check(o) || !object_classname_compare(o, dictionary_class))
             return nullptr;
         d = reinterpret_cast<t_dictionary *>(o);
         if (!jpatchline_readends(patcher, d, &box1, &outletnum, &box2, &inletnum))
@@ -392,7 +398,8 @@ void jpatchline_notify(t_jpatchline *x, const char *kind) noexcept
 void jpatchline_changed(t_jpatchline *x) noexcept
 {
     // The cached path comes with the painting code; until then there is nothing to discard.
-    jpatchline_notify(x, "linechanged");
+    static t_symbol *const linechanged = gensym("linechanged");  // several times per cord made
+    if (x->patcher) jpatcher_linenotify(x->patcher, &x->ob, linechanged);
 }
 
 void jpatchline_patchercolor(t_jpatchline *x, double *color) noexcept
@@ -408,10 +415,11 @@ void jpatchline_patchercolor(t_jpatchline *x, double *color) noexcept
         color[2] = p->default_plcolor.blue;
         color[3] = p->default_plcolor.alpha;
     }
-    if (!object_attr_get(x->patcher, gensym("patchlinecolor"))) return;
+    static t_symbol *const patchlinecolor = gensym("patchlinecolor");  // asked by every cord made
+    if (!object_attr_get(x->patcher, patchlinecolor)) return;
     int32_t ac = 0;
     t_atom *av = nullptr;
-    if (object_attr_getvalueof(x->patcher, gensym("patchlinecolor"), &ac, &av) != ZOL_ERR_NONE)
+    if (object_attr_getvalueof(x->patcher, patchlinecolor, &ac, &av) != ZOL_ERR_NONE)
         return;
     // A patcher colour never set (all zero, as before object defaults) keeps the fallback.
     if (ac >= 4 && atom_getfloat(&av[3]) != 0.0)

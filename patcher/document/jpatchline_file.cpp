@@ -26,12 +26,12 @@ t_symbol *box_id(t_object *box)
 }
 
 // An end left out is no fault; one naming no box of the patcher is.
-bool read_end(t_object *patcher, t_dictionary *d, const char *key, t_object **box,
+bool read_end(t_object *patcher, t_dictionary *d, t_symbol *key, t_object **box,
               t_atom_long *number)
 {
     int32_t count = 0;
     t_atom *atoms = nullptr;
-    if (dictionary_getatoms(d, gensym(key), &count, &atoms) != ZOL_ERR_NONE || count < 2 ||
+    if (dictionary_getatoms(d, key, &count, &atoms) != ZOL_ERR_NONE || count < 2 ||
         !atoms)
         return true;
     *box = jpatchline_resolvebox(patcher, &atoms[0]);
@@ -109,26 +109,33 @@ t_object *jpatchline_resolvebox(t_object *patcher, t_atom *a) noexcept
 bool jpatchline_readends(t_object *patcher, t_dictionary *d, t_object **box1,
                          t_atom_long *outletnum, t_object **box2, t_atom_long *inletnum) noexcept
 {
-    bool source = read_end(patcher, d, "source", box1, outletnum);
-    bool destination = read_end(patcher, d, "destination", box2, inletnum);
+    // Every saved cord is read here: the keys are interned once.
+    static t_symbol *const source_key = gensym("source");
+    static t_symbol *const destination_key = gensym("destination");
+    bool source = read_end(patcher, d, source_key, box1, outletnum);
+    bool destination = read_end(patcher, d, destination_key, box2, inletnum);
     return source && destination;
 }
 
 void jpatchline_readsettings(t_jpatchline *x, t_dictionary *d) noexcept
 {
+    static t_symbol *const hidden = gensym("hidden");
+    static t_symbol *const color = gensym("color");
+    static t_symbol *const midpoints = gensym("midpoints");
+    static t_symbol *const disabled = gensym("disabled");
     t_atom_long value = 0;
-    if (dictionary_getlong(d, gensym("hidden"), &value) == ZOL_ERR_NONE)
+    if (dictionary_getlong(d, hidden, &value) == ZOL_ERR_NONE)
         jpatchline_sethidden(x, value != 0);
     int32_t count = 0;
     t_atom *atoms = nullptr;
-    if (dictionary_getatoms(d, gensym("color"), &count, &atoms) == ZOL_ERR_NONE)
+    if (dictionary_getatoms(d, color, &count, &atoms) == ZOL_ERR_NONE)
         jpatchline_setcolor(x, count, atoms);
-    if (dictionary_getatoms(d, gensym("midpoints"), &count, &atoms) == ZOL_ERR_NONE && atoms) {
+    if (dictionary_getatoms(d, midpoints, &count, &atoms) == ZOL_ERR_NONE && atoms) {
         std::vector<double> xy(static_cast<size_t>(count / 2 * 2));
         for (size_t i = 0; i < xy.size(); ++i) xy[i] = atom_getfloat(&atoms[i]);
         jpatchline_setpoints(x, count / 2, xy.data());
     }
-    if (dictionary_getlong(d, gensym("disabled"), &value) == ZOL_ERR_NONE)
+    if (dictionary_getlong(d, disabled, &value) == ZOL_ERR_NONE)
         jpatchline_setdisabled(x, value != 0);
 }
 

@@ -21,6 +21,7 @@
 #include "patcher/objects/patcher_classes_internal.h"
 #include "patcher/objects/operator_family.h"
 #include "patcher/objects/routing_classes_internal.h"
+#include "patcher/objects/seq_internal.h"
 #include "patcher/objects/small_classes_internal.h"
 #include "zol_attr.h"
 #include "zol_hashtab.h"
@@ -64,7 +65,7 @@ const t_builtin_step late_steps[] = {
     {"menubar", nullptr},
     {"loadbang", loadbang_setup},
     {"expr", expr_setup},
-    {"follow", nullptr},
+    {"follow", follow_setup},
     {"if", if_setup},
     {"key", key_setup},
     {"keyup", keyup_setup},
@@ -73,7 +74,7 @@ const t_builtin_step late_steps[] = {
     {"pvar", pvar_setup},
     {"thispatcher", thispatcher_setup},
     {"toolfile", toolfile_initclass},
-    {"seq", nullptr},
+    {"seq", seq_setup},
     {"send menus", send_addmenumethods},
     {"receive menus", receive_addmenumethods},
     {"through double-click", through_addmenumethods},

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* Answers the kernel's open-file and folder dialogs in place of a person while it lives: every
+/* Answers the kernel's open-file, save and folder dialogs in place of a person while it lives: every
    dialog asked is recorded (the open dialog's file patterns, or "folder"), and answered with the
    full name the test chose, or as cancelled. The hooks the library installed are put back
    after. Main thread. */
@@ -10,20 +10,24 @@
 #include <vector>
 
 #include "kernel/object/kernel_hooks.h"
+#include "zol_path.h"
 
 class FileDialogStandIn {
 public:
     FileDialogStandIn()
-        : open_hook(kernel_hooks.opendialog_choose), folder_hook(kernel_hooks.folderdialog_choose)
+        : open_hook(kernel_hooks.opendialog_choose), folder_hook(kernel_hooks.folderdialog_choose),
+          save_hook(kernel_hooks.saveasdialog)
     {
         current() = this;
         kernel_hooks.opendialog_choose = &FileDialogStandIn::open;
         kernel_hooks.folderdialog_choose = &FileDialogStandIn::folder;
+        kernel_hooks.saveasdialog = &FileDialogStandIn::save;
     }
     ~FileDialogStandIn()
     {
         kernel_hooks.opendialog_choose = open_hook;
         kernel_hooks.folderdialog_choose = folder_hook;
+        kernel_hooks.saveasdialog = save_hook;
         current() = nullptr;
     }
     FileDialogStandIn(const FileDialogStandIn &) = delete;
@@ -33,9 +37,11 @@ public:
         bool folder;
         std::vector<std::string> types;  // each code's four characters, blanks kept
         std::string patterns;
+        std::string proposed;  // the save dialog's proposed name
     };
     std::string chosen;       // the full name handed back; empty: cancel
     std::vector<Asked> asked; // in order
+    t_fourcc chosen_type = 0; // the save dialog's chosen type; 0: the first offered
 
 private:
     static FileDialogStandIn *&current()
@@ -50,24 +56,41 @@ private:
         std::snprintf(fullname, size, "%s", chosen.c_str());
         return 0;
     }
-    static int32_t open(const t_fourcc *types, int16_t count, const char *patterns,
-                        char *fullname, size_t size)
+    static std::vector<std::string> codes(const t_fourcc *types, int16_t count)
     {
-        Asked a{false, {}, patterns};
+        std::vector<std::string> all;
         for (int16_t i = 0; i < count; ++i) {
             const char code[] = {static_cast<char>(types[i] >> 24),
                                  static_cast<char>(types[i] >> 16),
                                  static_cast<char>(types[i] >> 8), static_cast<char>(types[i])};
-            a.types.emplace_back(code, 4);
+            all.emplace_back(code, 4);
         }
-        current()->asked.push_back(a);
+        return all;
+    }
+    static int32_t open(const t_fourcc *types, int16_t count, const char *patterns,
+                        char *fullname, size_t size)
+    {
+        current()->asked.push_back(Asked{false, codes(types, count), patterns, ""});
         return answer(fullname, size);
+    }
+    // The chosen full name comes back as a folder and a name in it.
+    static int16_t save(char *name, int16_t *path, t_fourcc *type, const t_fourcc *types,
+                        int16_t count)
+    {
+        FileDialogStandIn *self = current();
+        self->asked.push_back(Asked{false, codes(types, count), "", name});
+        char full[ZOL_PATH_MAX];
+        if (answer(full, sizeof full) != 0) return 1;
+        if (path_frompotentialpathname(full, path, name) != 0) return 1;
+        *type = self->chosen_type ? self->chosen_type : (count > 0 ? types[0] : 0);
+        return 0;
     }
     static int32_t folder(char *fullname, size_t size)
     {
-        current()->asked.push_back(Asked{true, {}, ""});
+        current()->asked.push_back(Asked{true, {}, "", ""});
         return answer(fullname, size);
     }
     decltype(kernel_hooks.opendialog_choose) open_hook;
     decltype(kernel_hooks.folderdialog_choose) folder_hook;
+    decltype(kernel_hooks.saveasdialog) save_hook;
 };

@@ -222,7 +222,8 @@ TEST_F(InitFolder, PackageFoldersRunWithoutSubfoldersAndNotInSafeMode)
     EXPECT_TRUE(heard.empty());
 }
 
-// At start-up every package joins the search path with its subfolders; in safe mode none does.
+// At start-up the standard folders of every package join the search path with their
+// subfolders; in safe mode none does.
 TEST_F(InitFolder, PackagesJoinTheSearchPathWithTheirSubfolders)
 {
     folder.addFolder("packages/gamma/patchers/deep");
@@ -241,7 +242,7 @@ TEST_F(InitFolder, PackagesJoinTheSearchPathWithTheirSubfolders)
     EXPECT_FALSE(found());
     packages_scan();
     EXPECT_TRUE(found());
-    path_removepath(folder_id("packages/gamma"));
+    path_removepath(folder_id("packages/gamma/patchers"));
     EXPECT_FALSE(found());
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/prefs/collectives_internal.h"
+#include "app/prefs/collectives_object_internal.h"
 #include "app/prefs/packages_internal.h"
 #include "app/prefs/textprefs_internal.h"
 #include "app/prefs/translation_internal.h"
@@ -87,6 +88,7 @@ TEST(InstallHooks, EveryKernelEntryIsTheUpperLayersCall)
         {"xpcoll_volumepath", address(k.xpcoll_volumepath), address(xpcoll_volumepath)},
         {"xpcoll_isstandalone_for", address(k.xpcoll_isstandalone_for),
          address(xpcoll_isstandalone_for)},
+        {"xpcoll_openfile", address(k.xpcoll_openfile), address(xpcoll_openfile)},
         {"project_fromcontext", address(k.project_fromcontext), address(project_fromcontext)},
         {"project_locatefile", address(k.project_locatefile), address(project_locatefile)},
         {"projects_userfolders", address(k.projects_userfolders), address(projects_userfolders)},

@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "app/prefs/collectives_internal.h"
+#include "app/prefs/collectives_object_internal.h"
 #include "app/shell/app_hooks.h"
 #include "app/shell/loader.h"
 #include "kernel/files/specialfolders_internal.h"
@@ -28,6 +31,7 @@
 #include "zol_atom.h"
 #include "zol_path.h"
 #include "zol_post.h"
+#include "zol_sysmem.h"
 
 namespace {
 
@@ -404,13 +408,15 @@ TEST_F(Loader, OlderModuleIsMadeWhenItsEntryReturns)
 
 TEST_F(Loader, ModuleNamedOtherThanItsClassIsFoundByEitherName)
 {
+    // The name-table tests may have loaded this module already; then nothing loads here.
+    const t_atom_long loads = class_getifloaded(box(), gensym("zol_oldnamed")) ? 0 : 1;
     t_atom_long asked = loader_loadclass_count();
     t_class *by_file = class_findbyname(box(), gensym("zol_oldfile"));
     ASSERT_NE(nullptr, by_file);
-    EXPECT_EQ(asked + 1, loader_loadclass_count());
+    EXPECT_EQ(asked + loads, loader_loadclass_count());
     t_class *c = class_findbyname(box(), gensym("zol_oldnamed"));
     ASSERT_NE(nullptr, c);
-    EXPECT_EQ(asked + 1, loader_loadclass_count());  // found without another load
+    EXPECT_EQ(asked + loads, loader_loadclass_count());  // found without another load
     EXPECT_EQ(gensym("zol_oldnamed"), c->c_sym);
     EXPECT_EQ(1, c->c_noinlet);
     EXPECT_EQ(module_path, class_getpath(c));
@@ -431,7 +437,7 @@ TEST_F(Loader, ModuleNamedOtherThanItsClassIsFoundByEitherName)
         EXPECT_EQ(c, object_class(x));
         object_free(x);
     }
-    EXPECT_EQ(asked + 1, loader_loadclass_count());
+    EXPECT_EQ(asked + loads, loader_loadclass_count());
 }
 
 TEST_F(Loader, FileNamedOtherThanItsRegisteredClassBecomesAnAlias)
@@ -517,8 +523,8 @@ void patcher_vis(t_object *x) noexcept
 }
 
 // What a user opens is answered by its type, read from the file itself: a missing file is not
-// opened; a patcher is opened once and shown each time; a collective, which cannot be opened
-// from a file yet, says so.
+// opened; a patcher is opened once and shown each time; a file named as a collective that
+// is none is refused with the collective's own error.
 TEST_F(Loader, OpenFileAnswersByTheTypeOfTheFileOnDisk)
 {
     t_class *patcher_class = class_findbyname(gensym("nobox"), gensym("jpatcher"));
@@ -543,7 +549,7 @@ TEST_F(Loader, OpenFileAnswersByTheTypeOfTheFileOnDisk)
         {"zol_opened.zolpat", 1, 1, 2, {}, false},  // the open copy, shown again
         {"zol_gone.zolpat", 0, 1, 2, {}, false},
         {"zol_notes.unknownsuffix", 0, 1, 2, {}, false},
-        {"zol_bundle.zxc", 1, 1, 2, {"zol_bundle.zxc: error opening file"}, true},
+        {"zol_bundle.zxc", 1, 1, 2, {"zol_bundle.zxc: error -1 making directory"}, true},
         {"", 0, 1, 2, {}, false},
     };
     patchers_shown.clear();
@@ -563,6 +569,41 @@ TEST_F(Loader, OpenFileAnswersByTheTypeOfTheFileOnDisk)
     }
     EXPECT_EQ(0, loader_openfile(nullptr, path));
     jpatcher_closedocuments();
+}
+
+// A module kept in a collective is written into the collectives' temporary folder and loaded
+// from there; only module entries load, and only from a volume.
+TEST_F(Loader, AModuleInACollectiveLoadsThroughTheTemporaryFolder)
+{
+    ASSERT_NE(0, xpcoll_init());
+    TempFolder folder;
+    int16_t path = folder_id(folder.path());
+    t_xpcoll *writer = xpcoll_create("mods.zxc", path);
+    ASSERT_NE(nullptr, writer);
+    // A module no other test loads: its class comes from the collective's copy alone.
+    std::ifstream in(module_folder + "/zol_collmodule.zxt64", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty());
+    for (const char *name : {"zol_collmodule.zxt64", "notes.txt"}) {
+        t_handle h = sysmem_newhandle(bytes.size());
+        std::memcpy(*h, bytes.data(), bytes.size());
+        t_fourcc type = std::string(name) == "notes.txt" ? ZOL_FILETYPE_TEXT : ZOL_FILETYPE_MODULE;
+        EXPECT_EQ(ZOL_ERR_NONE, xpcoll_addhandle(writer, h, name, type, 0, 0, 0, 0));
+        sysmem_freehandle(h);
+    }
+    ASSERT_EQ(ZOL_ERR_NONE, xpcoll_finish(writer));
+    t_xpcoll *x = xpcoll_open("mods.zxc", path, ZOL_FOURCC('z', 'x', '@', 'c'), 0, 0, nullptr);
+    ASSERT_NE(nullptr, x);
+    int16_t volume = xpcoll_getvol(x);
+    EXPECT_EQ(-1, loader_loadexternal("notes.txt", volume, nullptr));
+    EXPECT_EQ(-1, loader_loadexternal("missing.zxt64", volume, nullptr));
+    EXPECT_EQ(nullptr, class_getifloaded(box(), gensym("zol_collmodule")));
+    EXPECT_EQ(0, loader_loadexternal("zol_collmodule.zxt64", volume, nullptr));
+    EXPECT_NE(nullptr, class_getifloaded(box(), gensym("zol_collmodule")));
+    char written[ZOL_PATH_MAX];
+    ASSERT_EQ(0, path_topathname(xpcoll_gettempfolder(), "zol_collmodule.zxt64", written));
+    EXPECT_EQ(bytes.size(), std::filesystem::file_size(written));
+    xpcoll_closeall();
 }
 
 // A module opened by the user is loaded: its entry point runs.

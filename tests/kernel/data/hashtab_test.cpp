@@ -70,6 +70,39 @@ TEST(HashtabNew, SlotCountIsOdd)
     }
 }
 
+// The maker's room shares the table's block with the slots: filling every slot must leave the
+// room as written, and the room comes cleared.
+TEST(HashtabNew, RoomAfterTheSlotsStaysApart)
+{
+    struct Case { int32_t slots; size_t room; };
+    const Case cases[] = {{1, 8}, {7, 96}, {8, 24}, {59, 200}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.slots << " slots, room " << c.room);
+        void *room = nullptr;
+        t_hashtab *x = hashtab_new_withroom(c.slots, c.room, &room);
+        ASSERT_NE(nullptr, x);
+        ASSERT_NE(nullptr, room);
+        EXPECT_EQ(room, hashtab_room(x));
+        EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(room) % 8);
+        auto *bytes = static_cast<unsigned char *>(room);
+        EXPECT_TRUE(std::all_of(bytes, bytes + c.room, [](unsigned char b) { return b == 0; }));
+        std::fill(bytes, bytes + c.room, 0xA5);
+        for (int i = 0; i < 200; ++i)
+            hashtab_storelong(x, gensym(("k" + std::to_string(i)).c_str()), i);
+        EXPECT_EQ(200, hashtab_getsize(x));
+        EXPECT_TRUE(std::all_of(bytes, bytes + c.room, [](unsigned char b) { return b == 0xA5; }));
+        object_free(x);
+    }
+    void *none = &none;
+    t_hashtab *plain = hashtab_new_withroom(7, 0, &none);
+    EXPECT_EQ(nullptr, none);
+    EXPECT_EQ(nullptr, hashtab_room(plain));
+    object_free(plain);
+    t_hashtab *made = hashtab_new(7);
+    EXPECT_EQ(nullptr, hashtab_room(made));
+    object_free(made);
+}
+
 TEST(HashtabNew, MadeByNameInNobox)
 {
     for (const char *name : {"hashtab", "hashtab_entry"}) {

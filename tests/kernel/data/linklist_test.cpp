@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kernel/data/counted_object.h"
+#include "kernel/data/linklist_internal.h"
 #include "kernel/sched/thread_gates.h"
 #include "zol_linklist.h"
 #include "zol_sysmem.h"
@@ -93,6 +94,28 @@ TEST(Linklist, RotateMovesTailOrHead)
         void *last = nullptr;
         linklist_last(list.x, &last);
         EXPECT_EQ(want.empty() ? nullptr : want.back(), last);  // tail link kept right
+    }
+}
+
+// Taking out an object held once searches from both ends: every position of even and odd
+// lengths must be reached, and a missing object changes nothing.
+TEST(Linklist, ChuckUniqueTakesOutFromAnyPosition)
+{
+    for (int size : {0, 1, 2, 5, 6}) {
+        for (int at = 0; at <= size; ++at) {  // at == size: an object not in the list
+            SCOPED_TRACE(testing::Message() << "size " << size << " at " << at);
+            std::vector<void *> want = fakes(size);
+            ListGuard list{list_of(want)};
+            linklist_flags(list.x, ZOL_OBJ_FLAG_DATA);
+            void *gone = at < size ? want[static_cast<size_t>(at)] : fake(99);
+            EXPECT_EQ(at < size ? ZOL_ERR_NONE : ZOL_ERR_GENERIC,
+                      linklist_chuckunique(list.x, gone));
+            if (at < size) want.erase(want.begin() + at);
+            EXPECT_EQ(want, contents(list.x));
+            void *last = nullptr;
+            linklist_last(list.x, &last);
+            EXPECT_EQ(want.empty() ? nullptr : want.back(), last);
+        }
     }
 }
 

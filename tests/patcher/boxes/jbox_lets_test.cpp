@@ -271,6 +271,45 @@ TEST_F(Lets, CompareUsesTheInletsLetX)
     EXPECT_EQ((std::vector<std::string>{"d in1 5", "d int 5"}), events());
 }
 
+// The sort keeps the positions it read; moving or freeing a destination must drop them, or a
+// later sort serves the cords in the order of the old positions.
+TEST_F(Lets, SortSeesDestinationsMovedSinceTheLastSort)
+{
+    t_object *source = make_box(p, "zptest src", 0, 0);
+    struct Case {
+        const char *name;
+        const char *attribute;
+        std::vector<double> value;  // new place of d0, first at x 10 (d1 at x 300)
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {"patching_rect", "patching_rect", {500, 100, 40, 20}, {"d0 int 5", "d1 int 5"}},
+        {"patching_position", "patching_position", {500, 100}, {"d0 int 5", "d1 int 5"}},
+        {"moved level, lower", "patching_position", {300, 150}, {"d0 int 5", "d1 int 5"}},
+        {"moved, still left", "patching_position", {200, 100}, {"d1 int 5", "d0 int 5"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        t_object *d0 = make_box(p, "zptest d0", 10, 100);
+        t_object *d1 = make_box(p, "zptest d1", 300, 100);
+        ASSERT_EQ(ZOL_ERR_NONE, send_typed(p, "connect", {obj(source), num(0), obj(d0), num(0)}));
+        ASSERT_EQ(ZOL_ERR_NONE, send_typed(p, "connect", {obj(source), num(0), obj(d1), num(0)}));
+        t_outlet *out = object_of(source)->out[0];
+        outlet_sortconnections(out);
+        std::vector<t_atom> atoms;
+        for (double v : c.value) atoms.push_back(flt(v));
+        ASSERT_EQ(ZOL_ERR_NONE, object_attr_setvalueof(d0, gensym(c.attribute),
+                                                       static_cast<int32_t>(atoms.size()),
+                                                       atoms.data()));
+        outlet_sortconnections(out);
+        events().clear();
+        outlet_int(out, 5);
+        EXPECT_EQ(c.want, events());
+        jpatcher_deleteobj(p, d0);
+        jpatcher_deleteobj(p, d1);
+    }
+}
+
 int32_t accept_answer = 1;
 t_atom_long refuse_connection(t_object *, t_object *, t_atom_long, t_atom_long, void *,
                               void *) noexcept

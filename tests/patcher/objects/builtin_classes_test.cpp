@@ -18,6 +18,7 @@
 #include "patcher/objects/named_internal.h"
 #include "patcher/objects/number_classes_internal.h"
 #include "patcher/objects/patcher_classes_internal.h"
+#include "patcher/objects/seq_internal.h"
 #include "patcher/objects/operator_family.h"
 #include "patcher/objects/routing_classes_internal.h"
 #include "patcher/objects/small_classes_internal.h"
@@ -93,6 +94,8 @@ TEST(BuiltinClasses, EachBuiltRoutineStandsInItsStep)
         {"pvar", pvar_setup},
         {"pcontrol", pcontrol_setup},
         {"thispatcher", thispatcher_setup},
+        {"seq", seq_setup},
+        {"follow", follow_setup},
     };
     int32_t early = 0, late = 0;
     const t_builtin_step *steps = builtin_classes_steps(&early);

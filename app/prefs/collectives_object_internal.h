@@ -1,0 +1,137 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Open collectives and their entries. A collective is one container file of documents,
+   modules and media; once open it is a volume, a positive number that stands in for a folder
+   path id. All open collectives are kept in opening order. The file layout (big-endian
+   chunks: a 16-byte header holding the directory offset, entry data, then a 'dlst' chunk of
+   one 'dire' chunk per entry) is read and written by collectives_format.cpp, which checks every
+   size, offset and name, since a collective is outside data. Main thread. */
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/internal_api.h"
+#include "zol_fileformat.h"
+#include "zol_object.h"
+#include "zol_sysfile.h"
+
+/* Item flags of an entry. */
+#define XPCOLL_FLAG_OPEN 0x1         /* opened when the collective loads */
+#define XPCOLL_FLAG_HIDDEN 0x2       /* never found by name */
+#define XPCOLL_FLAG_EXTRACT 0x8      /* written out when the collective is prepared */
+#define XPCOLL_FLAG_MAIN 0x10        /* what a lookup without a name gives */
+#define XPCOLL_FLAG_LOWPRIORITY 0x20 /* a file of that name elsewhere is preferred */
+
+/* The volume a collective held in memory names as its folder: no folder. */
+#define XPCOLL_MEMORY_PATH 32767
+
+struct xpcentry {
+    std::string name;         /* as stored, at most 511 bytes, NFC */
+    t_symbol *lower = nullptr; /* the name in ASCII lower case, for lookups */
+    uint32_t offset = 0;      /* of the entry's bytes in the file */
+    uint32_t size = 0;
+    t_fourcc type = 0;
+    t_fourcc resource_type = 0;
+    int32_t resource_id = 0;
+    std::string resource_name;
+    uint32_t flags = 0;       /* XPCOLL_FLAG_ */
+    uint32_t version = 0;
+    std::string author;
+    t_fourcc creator = 0;
+    uint32_t creator_version = 0;
+    uint32_t compression = 0;
+    uint32_t checksum = 0;    /* read only */
+    std::string decryptor;    /* a decryptor class name, read only */
+    uint32_t date = 0;        /* modification date, seconds since 1904 */
+};
+typedef struct xpcentry t_xpcentry;
+
+typedef struct xpcoll t_xpcoll;
+
+/* The directory of an open file: 0 and the entries, or -1 with a reason for the debug output
+   when the file is truncated, a chunk is shorter than its header, the directory or an entry
+   lies past the end, or an entry name is absolute, holds ".." or a backslash. Nothing is read
+   outside the file. */
+ZOL_INTERNAL int32_t xpcoll_parsedirectory(t_sysfile *file, std::vector<t_xpcentry> *entries,
+                                           std::string *reason);
+/* The 'dlst' chunk of the entries, as written after the entry data. */
+ZOL_INTERNAL std::string xpcoll_encodedirectory(const std::vector<t_xpcentry> &entries);
+/* The 16-byte header chunk naming the directory offset. */
+ZOL_INTERNAL std::string xpcoll_encodeheader(uint64_t directory);
+/* The name in ASCII lower case, as a symbol. */
+ZOL_INTERNAL t_symbol *xpcoll_lowername(const char *name) noexcept;
+
+/* Opens the collective file name in folder path (type 'zx@c' only), with the next volume, and
+   prepares it, or loads it when load is set. Null with "%s: error opening file" or "%s: error
+   %d making directory". The caller holds no reference: the first "fclose" frees it. */
+ZOL_INTERNAL t_xpcoll *xpcoll_open(const char *name, int16_t path, t_fourcc type, int32_t load,
+                                   int16_t loadpath, void *loadarg) noexcept;
+/* A collective over a caller's open memory file (path 32767), which it closes when freed. */
+ZOL_INTERNAL t_xpcoll *xpcoll_opensysfile(const char *name, t_fourcc type, t_sysfile *file,
+                                          int32_t load, int16_t loadpath,
+                                          void *loadarg) noexcept;
+/* The first open collective that holds an entry of name (ignoring case); else, with data and
+   make set, a new collective in memory holding a copy of the data as its one entry, freed 60 s
+   after its last "fclose". Null otherwise. */
+ZOL_INTERNAL t_xpcoll *xpcoll_fromnameddata(t_handle data, int32_t make, t_symbol *name) noexcept;
+ZOL_INTERNAL void xpcoll_reference(t_xpcoll *x) noexcept;
+ZOL_INTERNAL void xpcoll_dereference(t_xpcoll *x) noexcept;
+ZOL_INTERNAL int16_t xpcoll_getvol(t_xpcoll *x) noexcept;
+ZOL_INTERNAL t_symbol *xpcoll_name(t_xpcoll *x) noexcept;
+/* The entry of name ignoring case, hidden ones excepted; null name: the main entry. Borrowed. */
+ZOL_INTERNAL const t_xpcentry *xpcoll_getentry(t_xpcoll *x, const char *name) noexcept;
+/* Every entry in directory order, borrowed until the collective changes. */
+ZOL_INTERNAL const std::vector<t_xpcentry> &xpcoll_entries(t_xpcoll *x);
+/* The open collective with the volume, or null. */
+ZOL_INTERNAL t_xpcoll *collective_findbypath(int16_t volume) noexcept;
+/* The open collectives in opening order. */
+ZOL_INTERNAL std::vector<t_xpcoll *> xpcoll_openlist(void);
+/* A read stream over the entry's bytes; the collective gains a reference that closing the
+   stream gives back. 0, or -1 ("Unable to open entry %s" for an entry that names a decryptor
+   class that is not registered). */
+ZOL_INTERNAL int16_t xpcentry_open(t_xpcoll *x, const t_xpcentry *entry, t_sysfile **out) noexcept;
+/* Opens a file of the collective of volume: from its extraction folder when that knows the
+   name, else its entry (the main entry without a name). No such collective: the name is looked
+   for along the search path. 0, or -1. */
+ZOL_INTERNAL int16_t xpcoll_openfile(const char *name, int16_t volume, t_sysfile **out,
+                                     int16_t permission) noexcept;
+/* The collective's extraction folder, 0 when there is none. */
+ZOL_INTERNAL int16_t xpcoll_extractionfolder(t_xpcoll *x) noexcept;
+/* 1 when the collective's extraction folder holds a file of that name, with *path and *type. */
+ZOL_INTERNAL int32_t xpcoll_cacheknows(t_xpcoll *x, const char *name, int16_t *path,
+                                       t_fourcc *type) noexcept;
+/* Prepares: libraries into the temporary folder, flagged entries into the extraction folder,
+   whose cache is then rebuilt. */
+ZOL_INTERNAL void xpcoll_index(t_xpcoll *x) noexcept;
+/* Prepares, then opens the "init*" TEXT entries and the documents flagged to open. 0. */
+ZOL_INTERNAL int32_t xpcoll_load(t_xpcoll *x, int16_t loadpath, void *loadarg) noexcept;
+/* Loads the module entry filename ('zx64') of the collective of volume: written into the
+   temporary folder, then loaded from there. 0, or -1. */
+ZOL_INTERNAL int32_t xpcoll_loadexternal(const char *filename, t_symbol *classname,
+                                         int16_t volume) noexcept;
+/* Hands every document a later load opens to callback instead of sending it "frontcoll". */
+typedef void (*t_xpcoll_client)(t_object *client, t_xpcoll *collective, t_object *document);
+ZOL_INTERNAL void xpcoll_setclientcallback(t_xpcoll *x, t_object *client,
+                                           t_xpcoll_client callback) noexcept;
+/* Quit: frees every collective still open. */
+ZOL_INTERNAL void xpcoll_closeall(void) noexcept;
+/* The number of open collectives. */
+ZOL_INTERNAL int32_t xpcoll_count(void) noexcept;
+
+/* The writer. xpcoll_create makes the file (type 'zx@c') and starts a collective of volume 0
+   on it; entries are appended with xpcoll_addfile and xpcoll_addhandle; xpcoll_finish writes
+   the directory and closes the file, xpcoll_closewriter closes it without one. Both free the
+   writer. */
+ZOL_INTERNAL t_xpcoll *xpcoll_create(const char *name, int16_t path) noexcept;
+ZOL_INTERNAL t_zol_err xpcoll_addfile(t_xpcoll *x, const char *name, t_sysfile *file,
+                                      t_fourcc type, uint32_t date, uint32_t flags) noexcept;
+ZOL_INTERNAL t_zol_err xpcoll_addhandle(t_xpcoll *x, t_handle data, const char *name,
+                                        t_fourcc type, t_fourcc resource_type,
+                                        int32_t resource_id, uint32_t flags,
+                                        uint32_t date) noexcept;
+/* Adds an entry of another collective to the writer, keeping name, type, date and flags. */
+ZOL_INTERNAL t_zol_err xpcoll_copyentry(t_xpcoll *source, const t_xpcentry *entry,
+                                        t_xpcoll *target) noexcept;
+ZOL_INTERNAL t_zol_err xpcoll_finish(t_xpcoll *x) noexcept;
+ZOL_INTERNAL void xpcoll_closewriter(t_xpcoll *x) noexcept;

@@ -1,0 +1,467 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Collective files: what the writer writes the reader reads back (names, flags, dates, hidden
+   resources, bytes); volumes count from 10; lookups by name ignore case; bad files of every
+   kind end with a clear error and never a read outside the file. */
+#include <gtest/gtest.h>
+
+#include <zip.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/prefs/collectives_internal.h"
+#include "app/prefs/collectives_object_internal.h"
+#include "kernel/files/folder_fixtures.h"
+#include "kernel/files/specialfolders_internal.h"
+#include "outside/zolzlib_internal.h"
+#include "kernel/sched/queue_internal.h"
+#include "support/clock_fixture.h"
+#include "support/console_capture.h"
+#include "zol_fileformat.h"
+#include "zol_path.h"
+#include "zol_sysfile.h"
+#include "zol_sysmem.h"
+
+namespace {
+
+constexpr t_fourcc json_type = ZOL_FILETYPE_JSON;
+constexpr t_fourcc text_type = ZOL_FILETYPE_TEXT;
+constexpr t_fourcc collective_type = ZOL_FOURCC('z', 'x', '@', 'c');
+
+std::string read_all(t_sysfile *file)
+{
+    std::string bytes;
+    char buffer[256];
+    for (;;) {
+        t_ptr_size count = sizeof buffer;
+        if (sysfile_read(file, &count, buffer) != ZOL_ERR_NONE || count == 0) break;
+        bytes.append(buffer, count);
+    }
+    return bytes;
+}
+
+// The bytes of a zip archive holding folder/file.
+std::string zipped_folder(const std::string &folder, const std::string &file,
+                          const std::string &contents)
+{
+    TempFolder scratch;
+    std::string name = scratch.at("made.zip");
+    int error = 0;
+    zip_t *zip = zip_open(name.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!zip) return {};
+    zip_dir_add(zip, folder.c_str(), 0);
+    zip_source_t *source = zip_source_buffer(zip, contents.data(), contents.size(), 0);
+    zip_file_add(zip, (folder + "/" + file).c_str(), source, 0);
+    zip_close(zip);
+    return file_contents(name);
+}
+
+t_handle handle_of(const std::string &bytes)
+{
+    t_handle h = sysmem_newhandle(bytes.size());
+    if (h && !bytes.empty()) std::memcpy(*h, bytes.data(), bytes.size());
+    return h;
+}
+
+class Collective : public TempFolderTest {
+protected:
+    void SetUp() override
+    {
+        TempFolderTest::SetUp();
+        xpcoll_init();  // volumes from 10 again
+    }
+    void TearDown() override
+    {
+        xpcoll_closeall();
+        TempFolderTest::TearDown();
+    }
+    // Writes the three-entry collective name: a main document, a text file added from an open
+    // file, and a hidden resource.
+    void writeThree(const char *name) const
+    {
+        t_xpcoll *writer = xpcoll_create(name, path);
+        ASSERT_NE(nullptr, writer);
+        t_handle main = handle_of("{\"patcher\": {}}");
+        EXPECT_EQ(ZOL_ERR_NONE, xpcoll_addhandle(writer, main, "Main.zolpat", json_type, 0, 0,
+                                                 XPCOLL_FLAG_MAIN | XPCOLL_FLAG_OPEN, 1000));
+        folder.addFile("notes.txt", "some notes");
+        t_sysfile *notes = nullptr;
+        ASSERT_EQ(0, path_opensysfile("notes.txt", path, &notes, 1));
+        EXPECT_EQ(ZOL_ERR_NONE, xpcoll_addfile(writer, "Notes.txt", notes, text_type, 2000,
+                                               XPCOLL_FLAG_LOWPRIORITY));
+        sysfile_close(notes);
+        t_handle icon = handle_of(std::string("\x89PNG\0\1", 6));
+        EXPECT_EQ(ZOL_ERR_NONE, xpcoll_addhandle(writer, icon, "icon", ZOL_FOURCC('r', 's', 'r', 'c'),
+                                                 ZOL_FOURCC('P', 'N', 'G', ' '), 7, 0, 3000));
+        sysmem_freehandle(main);
+        sysmem_freehandle(icon);
+        EXPECT_EQ(ZOL_ERR_NONE, xpcoll_finish(writer));
+    }
+};
+
+TEST_F(Collective, WhatIsWrittenIsReadBack)
+{
+    writeThree("three.zxc");
+    t_xpcoll *x = xpcoll_open("three.zxc", path, collective_type, 0, 0, nullptr);
+    ASSERT_NE(nullptr, x);
+    xpcoll_reference(x);  // as a loader holds it
+    EXPECT_EQ(10, xpcoll_getvol(x));
+    const std::vector<t_xpcentry> &entries = xpcoll_entries(x);
+    ASSERT_EQ(3u, entries.size());
+    struct Case {
+        const char *name;
+        t_fourcc type;
+        uint32_t flags;
+        uint32_t date;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"Main.zolpat", json_type, XPCOLL_FLAG_MAIN | XPCOLL_FLAG_OPEN, 1000,
+         "{\"patcher\": {}}"},
+        {"Notes.txt", text_type, XPCOLL_FLAG_LOWPRIORITY, 2000, "some notes"},
+        {"icon", ZOL_FOURCC('r', 's', 'r', 'c'), XPCOLL_FLAG_HIDDEN, 3000,
+         std::string("\x89PNG\0\1", 6)},
+    };
+    for (size_t i = 0; i < 3; ++i) {
+        const Case &c = cases[i];
+        SCOPED_TRACE(c.name);
+        const t_xpcentry &entry = entries[i];
+        EXPECT_EQ(c.name, entry.name);
+        EXPECT_EQ(c.type, entry.type);
+        EXPECT_EQ(c.flags, entry.flags);
+        EXPECT_EQ(c.date, entry.date);
+        EXPECT_EQ(c.bytes.size(), entry.size);
+        t_sysfile *stream = nullptr;
+        ASSERT_EQ(0, xpcentry_open(x, &entry, &stream));
+        EXPECT_EQ(c.bytes, read_all(stream));
+        sysfile_close(stream);  // gives its reference back: the loader's keeps it
+    }
+    EXPECT_EQ(ZOL_FOURCC('P', 'N', 'G', ' '), entries[2].resource_type);
+    EXPECT_EQ(7, entries[2].resource_id);
+    EXPECT_EQ(1, xpcoll_count());
+    xpcoll_dereference(x);
+    EXPECT_EQ(0, xpcoll_count());
+}
+
+// A collective is written beside its target and replaces it only once whole: an abandoned
+// write leaves the old one readable, and no temporary file stays behind either way.
+TEST_F(Collective, AnOldCollectiveStaysWholeUntilItsReplacementIsFinished)
+{
+    writeThree("kept.zxc");
+    auto entries_of = [this](const char *name) {
+        std::vector<std::string> names;
+        t_xpcoll *x = xpcoll_open(name, path, collective_type, 0, 0, nullptr);
+        if (!x) return names;
+        xpcoll_reference(x);
+        for (const t_xpcentry &entry : xpcoll_entries(x)) names.push_back(entry.name);
+        xpcoll_dereference(x);
+        return names;
+    };
+    auto files_in_folder = [this] {
+        size_t count = 0;
+        for (const auto &item : std::filesystem::directory_iterator(folder.path())) {
+            (void)item;
+            ++count;
+        }
+        return count;
+    };
+    const std::vector<std::string> three = {"Main.zolpat", "Notes.txt", "icon"};
+    ASSERT_EQ(three, entries_of("kept.zxc"));
+    const size_t files = files_in_folder();
+
+    t_xpcoll *abandoned = xpcoll_create("kept.zxc", path);
+    ASSERT_NE(nullptr, abandoned);
+    t_handle bytes = handle_of("new");
+    EXPECT_EQ(ZOL_ERR_NONE, xpcoll_addhandle(abandoned, bytes, "Other.txt", text_type, 0, 0, 0, 0));
+    EXPECT_EQ(three, entries_of("kept.zxc"));  // still the old one while being written
+    xpcoll_closewriter(abandoned);
+    EXPECT_EQ(three, entries_of("kept.zxc"));
+    EXPECT_EQ(files, files_in_folder());
+
+    t_xpcoll *replacement = xpcoll_create("kept.zxc", path);
+    ASSERT_NE(nullptr, replacement);
+    EXPECT_EQ(ZOL_ERR_NONE, xpcoll_addhandle(replacement, bytes, "Other.txt", text_type, 0, 0, 0, 0));
+    EXPECT_EQ(ZOL_ERR_NONE, xpcoll_finish(replacement));
+    EXPECT_EQ(std::vector<std::string>{"Other.txt"}, entries_of("kept.zxc"));
+    EXPECT_EQ(files, files_in_folder());
+    sysmem_freehandle(bytes);
+}
+
+TEST_F(Collective, LookupsIgnoreCaseSkipHiddenEntriesAndFindTheMainOne)
+{
+    writeThree("three.zxc");
+    t_xpcoll *first = xpcoll_open("three.zxc", path, collective_type, 0, 0, nullptr);
+    t_xpcoll *second = xpcoll_open("three.zxc", path, collective_type, 0, 0, nullptr);
+    ASSERT_TRUE(first && second);
+    xpcoll_reference(second);
+    EXPECT_EQ(10, xpcoll_getvol(first));
+    EXPECT_EQ(11, xpcoll_getvol(second));
+    EXPECT_EQ(second, collective_findbypath(11));
+    EXPECT_EQ(nullptr, collective_findbypath(12));
+    struct Case { const char *name; const char *want; };
+    const Case cases[] = {{"main.zolpat", "Main.zolpat"}, {"MAIN.ZOLPAT", "Main.zolpat"},
+                          {"notes.TXT", "Notes.txt"}, {nullptr, "Main.zolpat"},
+                          {"icon", nullptr}, {"missing", nullptr}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name ? c.name : "(no name)");
+        const t_xpcentry *entry = xpcoll_getentry(first, c.name);
+        if (!c.want) {
+            EXPECT_EQ(nullptr, entry);
+            continue;
+        }
+        ASSERT_NE(nullptr, entry);
+        EXPECT_EQ(c.want, entry->name);
+    }
+    // Through the volume, as the file layer asks.
+    char name[ZOL_PATH_MAX] = "NOTES.txt";
+    int16_t found = 0;
+    t_fourcc type = 0;
+    int32_t yields = -1;
+    EXPECT_EQ(0, xpcoll_locatefile(name, 0, &found, &type, nullptr, 0, &yields));
+    EXPECT_EQ(10, found);
+    EXPECT_EQ(text_type, type);
+    EXPECT_EQ(1, yields);  // low priority
+    const t_fourcc only_json[] = {json_type};
+    EXPECT_NE(0, xpcoll_locatefile(name, 11, &found, &type, only_json, 1, nullptr));
+    t_extfileinfo info{};
+    EXPECT_EQ(0, xpcoll_locatefile_invol("main.zolpat", 11, only_json, 1, &info));
+    EXPECT_EQ(json_type, info.type);
+    EXPECT_EQ(-1, xpcoll_locatefile_invol("main.zolpat", 12, nullptr, 0, &info));
+
+    t_sysfile *file = nullptr;
+    ASSERT_EQ(0, xpcoll_openfile(nullptr, 11, &file, 1));
+    EXPECT_EQ("{\"patcher\": {}}", read_all(file));
+    sysfile_close(file);
+    EXPECT_EQ(-1, xpcoll_openfile("missing", 11, &file, 1));
+    EXPECT_EQ(nullptr, file);
+    char folder_name[ZOL_PATH_MAX];
+    int16_t folder = 0;
+    EXPECT_EQ(0, xpcoll_volumepath(11, &folder, folder_name));
+    EXPECT_EQ(path, folder);
+    EXPECT_STREQ("three.zxc", folder_name);
+}
+
+TEST_F(Collective, TheLastCloseFreesACollective)
+{
+    writeThree("three.zxc");
+    t_xpcoll *x = xpcoll_open("three.zxc", path, collective_type, 0, 0, nullptr);
+    ASSERT_NE(nullptr, x);
+    object_method(x, gensym("fopen"));
+    t_sysfile *stream = nullptr;
+    ASSERT_EQ(0, xpcoll_openfile("notes.txt", 10, &stream, 1));
+    object_method(x, gensym("fclose"));
+    EXPECT_EQ(x, collective_findbypath(10));  // the open entry holds it
+    sysfile_close(stream);
+    EXPECT_EQ(nullptr, collective_findbypath(10));
+    EXPECT_EQ(0, xpcoll_count());
+}
+
+TEST_F(Collective, EntryFlagsAndNamesChangeByMessage)
+{
+    writeThree("three.zxc");
+    t_xpcoll *x = xpcoll_open("three.zxc", path, collective_type, 0, 0, nullptr);
+    ASSERT_NE(nullptr, x);
+    auto flags = [x](const char *name) {
+        return reinterpret_cast<t_atom_long>(object_method(x, gensym("getentryflags"), name));
+    };
+    EXPECT_EQ(XPCOLL_FLAG_LOWPRIORITY, flags("NOTES.TXT"));
+    EXPECT_EQ(1, reinterpret_cast<t_atom_long>(object_method(x, gensym("haslowpriority"))));
+    object_method(x, gensym("setentryflags"), "notes.txt", static_cast<t_atom_long>(0));
+    EXPECT_EQ(0, reinterpret_cast<t_atom_long>(object_method(x, gensym("haslowpriority"))));
+    object_method(x, gensym("renameentry"), "notes.txt", "Readme.TXT");
+    EXPECT_EQ(nullptr, xpcoll_getentry(x, "notes.txt"));
+    ASSERT_NE(nullptr, xpcoll_getentry(x, "readme.txt"));
+    EXPECT_EQ(0, flags("missing"));
+}
+
+// Directories built by hand: each bad one is refused with a reason, a good empty one opens.
+TEST_F(Collective, BadFilesEndWithAClearError)
+{
+    auto be32 = [](uint32_t v) {
+        return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16),
+                           static_cast<char>(v >> 8), static_cast<char>(v)};
+    };
+    auto chunk = [&](const std::string &type, const std::string &payload) {
+        return type + be32(static_cast<uint32_t>(payload.size() + 8)) + payload;
+    };
+    auto text = [&](const std::string &type, const std::string &value) {
+        std::string payload = value + '\0';
+        while (payload.size() % 4) payload += '\0';
+        return chunk(type, payload);
+    };
+    auto entry = [&](const std::string &name, uint32_t offset, uint32_t size) {
+        return chunk("dire", text("fnam", name) + chunk("of32", be32(offset)) +
+                                 chunk("sz32", be32(size)));
+    };
+    // data: 4 bytes at 16, then the directory at 20
+    auto file = [&](const std::string &directory) {
+        return xpcoll_encodeheader(20) + "DATA" + directory;
+    };
+    struct Case {
+        const char *what;
+        std::string bytes;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"empty", "", false},
+        {"short header", std::string("zx@c\0\0\0\x10\0\0", 10), false},
+        {"directory past the end", xpcoll_encodeheader(4000) + "DATA", false},
+        {"directory inside the header", xpcoll_encodeheader(8) + "DATA", false},
+        {"not dlst", file(chunk("xxxx", "")), false},
+        {"dlst under 8 bytes", file("dlst" + be32(4)), false},
+        {"dlst past the end", file("dlst" + be32(400)), false},
+        {"dire under 8 bytes", file(chunk("dlst", "dire" + be32(0))), false},
+        {"dire past dlst", file(chunk("dlst", "dire" + be32(64) + "abcd")), false},
+        {"property of size 0", file(chunk("dlst", chunk("dire", "fnam" + be32(0)))), false},
+        {"entry past the end", file(chunk("dlst", entry("a", 16, 100))), false},
+        {"offset wraps", file(chunk("dlst", entry("a", 0xfffffff0u, 0x20))), false},
+        {"absolute name", file(chunk("dlst", entry("/etc/passwd", 16, 4))), false},
+        {"parent name", file(chunk("dlst", entry("../x", 16, 4))), false},
+        {"inner parent", file(chunk("dlst", entry("a/../../x", 16, 4))), false},
+        {"backslash", file(chunk("dlst", entry("a\\b", 16, 4))), false},
+        {"no name", file(chunk("dlst", chunk("dire", chunk("sz32", be32(0))))), false},
+        {"no entries", file(chunk("dlst", "")), true},
+        {"other chunks skipped", file(chunk("dlst", chunk("junk", "1234"))), true},
+        {"one entry", file(chunk("dlst", entry("a", 16, 4))), true},
+        {"zipped folder", file(chunk("dlst", entry("media/zipfolder", 16, 4))), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        folder.addFile("bad.zxc", c.bytes);
+        ConsoleCapture console;
+        t_xpcoll *x = xpcoll_open("bad.zxc", path, collective_type, 0, 0, nullptr);
+        EXPECT_EQ(c.opens, x != nullptr);
+        if (!c.opens) {
+            EXPECT_EQ(1u, console.count("bad.zxc: error -1 making directory"));
+            continue;
+        }
+        // In memory too, without the file.
+        std::vector<t_xpcentry> entries;
+        std::string copy = c.bytes;
+        t_sysfile *memory = nullptr;
+        ASSERT_EQ(ZOL_ERR_NONE, sysfile_openptrsize(copy.data(), copy.size(), 0, &memory));
+        std::string reason;
+        EXPECT_EQ(0, xpcoll_parsedirectory(memory, &entries, &reason)) << reason;
+        EXPECT_EQ(xpcoll_entries(x).size(), entries.size());
+        sysfile_close(memory);
+        object_free(x);
+    }
+}
+
+TEST_F(Collective, OnlyCollectivesOpenAndUnknownFilesSaySo)
+{
+    writeThree("three.zxc");
+    ConsoleCapture console;
+    EXPECT_EQ(nullptr, xpcoll_open("three.zxc", path, text_type, 0, 0, nullptr));
+    EXPECT_EQ(nullptr, xpcoll_open("none.zxc", path, collective_type, 0, 0, nullptr));
+    EXPECT_EQ(1u, console.count("three.zxc: error opening file"));
+    EXPECT_EQ(1u, console.count("none.zxc: error opening file"));
+    EXPECT_EQ(0, xpcoll_count());
+}
+
+}  // namespace
+
+namespace {
+
+// Preparing writes libraries into the temporary folder and flagged entries into the
+// collective's extraction folder, whose files then answer lookups before the entries.
+TEST_F(Collective, PreparingExtractsFlaggedEntriesAndLibraries)
+{
+    t_xpcoll *writer = xpcoll_create("prep.zxc", path);
+    ASSERT_NE(nullptr, writer);
+    struct Entry { const char *name; t_fourcc type; uint32_t flags; };
+    const Entry written[] = {
+        {"Sound.wav", ZOL_FOURCC('W', 'A', 'V', 'E'), XPCOLL_FLAG_EXTRACT},
+        {"libhelper.so", ZOL_FOURCC('a', 'P', 'c', 's'), 0},
+        {"kept.txt", text_type, 0},
+        {"deep/inner.txt", text_type, XPCOLL_FLAG_EXTRACT},
+        {"media/zipfolder", ZOL_FOURCC('z', 'i', 'p', ' '), 0},
+    };
+    zolzlib_initclass();
+    for (const Entry &e : written) {
+        std::string zipfolder = std::string(e.name).find("zipfolder") != std::string::npos
+                                    ? zipped_folder("media", "a.txt", "zipped bytes")
+                                    : std::string();
+        t_handle bytes = handle_of(zipfolder.empty() ? std::string("bytes of ") + e.name
+                                                     : zipfolder);
+        EXPECT_EQ(ZOL_ERR_NONE, xpcoll_addhandle(writer, bytes, e.name, e.type, 0, 0, e.flags, 0));
+        sysmem_freehandle(bytes);
+    }
+    ASSERT_EQ(ZOL_ERR_NONE, xpcoll_finish(writer));
+
+    ConsoleCapture console;
+    t_xpcoll *x = xpcoll_open("prep.zxc", path, collective_type, 0, 0, nullptr);
+    ASSERT_NE(nullptr, x);
+    int16_t extraction = xpcoll_extractionfolder(x);
+    ASSERT_NE(0, extraction);
+    char folder_name[ZOL_PATH_MAX];
+    ASSERT_EQ(0, path_topathname(extraction, "", folder_name));
+    std::string extracted = folder_name;
+    EXPECT_EQ("bytes of Sound.wav", file_contents(extracted + "/Sound.wav"));
+    EXPECT_FALSE(std::filesystem::exists(extracted + "/kept.txt"));
+    EXPECT_FALSE(std::filesystem::exists(extracted + "/deep"));
+    EXPECT_EQ("zipped bytes", file_contents(extracted + "/media/a.txt"));
+    char temp_name[ZOL_PATH_MAX];
+    ASSERT_EQ(0, path_topathname(xpcoll_gettempfolder(), "libhelper.so", temp_name));
+    EXPECT_EQ("bytes of libhelper.so", file_contents(temp_name));
+
+    char name[ZOL_PATH_MAX] = "sound.WAV";
+    int16_t found = 0;
+    t_fourcc type = 0;
+    ASSERT_EQ(0, xpcoll_locatefile(name, 0, &found, &type, nullptr, 0, nullptr));
+    EXPECT_EQ(extraction, found);  // the extracted file, not the entry
+    char unzipped[ZOL_PATH_MAX] = "A.TXT";
+    ASSERT_EQ(0, xpcoll_locatefile(unzipped, 10, &found, &type, nullptr, 0, nullptr));
+    EXPECT_EQ(path_folderid((extracted + "/media").c_str(), 0), found);
+    EXPECT_EQ(reinterpret_cast<t_object *>(x), xpcoll_findbyname(gensym("Sound.wav")));
+    EXPECT_EQ(0, xpcoll_findfile(reinterpret_cast<t_object *>(x), "Sound.wav", &found, &type));
+    std::string folder_before = extracted;
+    object_free(x);
+    EXPECT_FALSE(std::filesystem::exists(folder_before));
+}
+
+class CollectiveClock : public clock_fixture::ClockTest {
+protected:
+    void SetUp() override
+    {
+        ClockTest::SetUp();
+        xpcoll_init();
+    }
+    void TearDown() override
+    {
+        xpcoll_closeall();
+        ClockTest::TearDown();
+    }
+};
+
+// A collective made from named data waits 60 s after its last close, then goes.
+TEST_F(CollectiveClock, NamedDataIsFreedAMinuteAfterItsLastClose)
+{
+    t_handle data = handle_of("{\"patcher\": {}}");
+    EXPECT_EQ(nullptr, xpcoll_fromnameddata(data, 0, gensym("made.zolpat")));
+    t_xpcoll *x = xpcoll_fromnameddata(data, 1, gensym("made.zolpat"));
+    sysmem_freehandle(data);
+    ASSERT_NE(nullptr, x);
+    EXPECT_EQ(10, xpcoll_getvol(x));
+    EXPECT_EQ(x, xpcoll_fromnameddata(nullptr, 0, gensym("MADE.zolpat")));
+    t_sysfile *file = nullptr;
+    ASSERT_EQ(0, xpcoll_openfile("made.zolpat", 10, &file, 1));
+    EXPECT_EQ("{\"patcher\": {}}", read_all(file));
+    EXPECT_EQ(json_type, xpcoll_getentry(x, "made.zolpat")->type);
+    sysfile_close(file);
+    tick(base + 59000.0);
+    sched_dequeue();
+    EXPECT_EQ(x, collective_findbypath(10));  // still there: the minute has not passed
+    object_method(x, gensym("fopen"));
+    object_method(x, gensym("fclose"));  // the minute starts again
+    tick(base + 61000.0);
+    sched_dequeue();
+    EXPECT_EQ(x, collective_findbypath(10));
+    tick(base + 119500.0);
+    sched_dequeue();
+    EXPECT_EQ(nullptr, collective_findbypath(10));
+}
+
+}  // namespace

@@ -1,0 +1,380 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The package registry: names from info files and folders, domains of the roots, the platform
+   check, the enable store, the folder lists and the "packages" class, safe mode. */
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/prefs/packages_internal.h"
+#include "app/shell/startup.h"
+#include "app/shell/version_internal.h"
+#include "kernel/files/pathlist_internal.h"
+#include "kernel/object/method_cast.h"
+#include "kernel/files/specialfolders_internal.h"
+#include "prefs_fixture.h"
+#include "support/application_folder.h"
+#include "support/console_capture.h"
+#include "zol_atomarray.h"
+#include "zol_path.h"
+#include "zol_post.h"
+#include "zol_sysinfo.h"
+
+namespace {
+
+class Packages : public PrefsFolder {
+protected:
+    void SetUp() override
+    {
+        PrefsFolder::SetUp();
+        packages_forgetregistry();
+        application = std::make_unique<AsApplicationFolder>(folder_id(app.path()));
+    }
+    void TearDown() override
+    {
+        application.reset();
+        packages_forgetregistry();
+        startup_setsafemode(0);
+        PrefsFolder::TearDown();
+    }
+    static int16_t folder_id(const std::string &name) { return path_folderid(name.c_str(), 0); }
+    // A package folder under the application's root, with an info file when info is given.
+    void package(const std::string &folder, const char *info = nullptr,
+                 const std::string &root = "") const
+    {
+        std::string base = (root.empty() ? app.at("packages") : root) + "/" + folder;
+        std::filesystem::create_directories(base);
+        if (info) std::ofstream(base + "/package-info.json") << info;
+    }
+    std::string user_root() const { return std::string(path_userdataname()) + "/packages"; }
+    static t_atom_long entry_long(const char *name, const char *key)
+    {
+        t_atom_long value = -1;
+        dictionary_getlong(packages_getentry(gensym(name)), gensym(key), &value);
+        return value;
+    }
+    static std::string entry_text(const char *name, const char *key)
+    {
+        const char *text = nullptr;
+        dictionary_getstring(packages_getentry(gensym(name)), gensym(key), &text);
+        return text ? text : "";
+    }
+    TempFolder app;
+    std::unique_ptr<AsApplicationFolder> application;
+};
+
+TEST_F(Packages, InfoNamesAndFolderNamesLandOnOneKeyIgnoringCase)
+{
+    package("aaa", R"({"name": "Bar", "version": "1.0"})");
+    package("bar");
+    package("plain");
+    std::string root = app.at("packages");
+    ASSERT_NE(nullptr, packages_getentry(gensym("Bar")));
+    EXPECT_EQ(nullptr, packages_getentry(gensym("bar")));
+    EXPECT_EQ(root + "/bar", entry_text("Bar", "path"));
+    EXPECT_EQ(folder_id(root + "/bar"), packages_getpackagepath("bar"));
+    EXPECT_EQ(folder_id(root + "/plain"), packages_getpackagepath("PLAIN"));
+    EXPECT_EQ(gensym("Bar"), packages_canonicalname(gensym("BAR")));
+    EXPECT_EQ(gensym("nothing"), packages_canonicalname(gensym("nothing")));
+    struct Case { const char *key; t_atom_long want; };
+    const Case cases[] = {{"domain", 32}, {"domains", 32}, {"q58install", 1}, {"removable", 0},
+                          {"enable", 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(c.want, entry_long("Bar", c.key));
+    }
+    // The factory names are registered without a folder.
+    EXPECT_EQ(1, entry_long("Zol", "domain"));
+    EXPECT_EQ(0, packages_getpackagepath("Zol"));
+}
+
+TEST_F(Packages, TheUserCopyReplacesTheApplicationsUnlessOlder)
+{
+    struct Case { const char *user_version; const char *want_root; };
+    const Case cases[] = {{"2.0", "user"}, {"0.5", "application"}, {nullptr, "application"}};
+    package("shared", R"({"version": "1.0"})");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.user_version ? c.user_version : "no version");
+        std::string info = c.user_version
+                               ? std::string(R"({"version": ")") + c.user_version + "\"}"
+                               : std::string("{}");
+        std::filesystem::remove_all(user_root());
+        package("shared", info.c_str(), user_root());
+        packages_forgetregistry();
+        std::string want = std::string(c.want_root) == "user" ? user_root() + "/shared"
+                                                             : app.at("packages/shared");
+        EXPECT_EQ(want, entry_text("shared", "path"));
+        EXPECT_EQ(32 | 4, entry_long("shared", "domains"));
+    }
+    std::filesystem::remove_all(user_root());
+}
+
+TEST_F(Packages, ThePlatformCheckWarnsAndLeavesThePackageOut)
+{
+    int32_t major = 0;
+    int32_t minor = 0;
+    int32_t bugfix = 0;
+    sysinfo_getosversion(&major, &minor, &bugfix);
+    std::string running = std::to_string(major) + "." + std::to_string(minor);
+    std::string newer = std::to_string(major + 1) + ".0";
+    std::string architecture = zol_architecture();
+    struct Case {
+        std::string info;
+        std::string warning;  // empty: passes
+    };
+    const std::string platform = "Could not load package 'p', unsupported platform 'linux'.";
+    const std::string version = "Could not load package 'p', OS version unsupported.";
+    const std::string arch = "Could not load package 'p', " + architecture +
+                             " architecture unsupported.";
+    const Case cases[] = {
+        {R"({})", ""},
+        {R"({"os": {"windows": {}}})", platform},
+        {R"({"os": 3})", platform},
+        {R"({"os": {"linux": {}}})", ""},
+        {R"({"os": {"linux": {"min_version": "none"}}})", ""},
+        {R"({"os": {"linux": {"min_version": "2.6"}}})", ""},
+        {R"({"os": {"linux": {"min_version": ")" + running + R"("}}})", ""},
+        {R"({"os": {"linux": {"min_version": ")" + newer + R"("}}})", version},
+        {R"({"os": {"linux": {"min_version": "7SP1"}}})", version},
+        {R"({"os": {"linux": {"platform": [")" + architecture + R"(", "other"]}}})", ""},
+        {R"({"os": {"linux": {"platform": ")" + architecture + R"("}}})", ""},
+        {R"({"os": {"linux": {"platform": ["sparc"]}}})", arch},
+        {R"({"os": {"linux": {"platform": []}}})", arch},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.info);
+        t_dictionary *info = dictionary_fromjsontext(c.info.c_str());
+        ASSERT_NE(nullptr, info);
+        ConsoleCapture console;
+        EXPECT_EQ(c.warning.empty() ? 1 : 0, packages_checkplatform(gensym("p"), info));
+        std::vector<CapturedLine> lines = console.lines();
+        if (c.warning.empty()) {
+            EXPECT_TRUE(lines.empty());
+        } else {
+            ASSERT_EQ(1u, lines.size());
+            EXPECT_EQ(c.warning, lines[0].text);
+            EXPECT_EQ(POST_KIND_WARNING, lines[0].kind);
+        }
+        object_free(info);
+    }
+    package("p", R"({"os": {"mac": {}}})");
+    package("q", R"({"os": {"linux": {}}})");
+    ConsoleCapture console;
+    EXPECT_EQ(nullptr, packages_getentry(gensym("p")));
+    EXPECT_NE(nullptr, packages_getentry(gensym("q")));
+    EXPECT_EQ(1u, console.count(platform));
+}
+
+TEST_F(Packages, MalformedInfoFilesStillMakePackagesOfTheFolderName)
+{
+    const char *infos[] = {"{", "[1, 2]", "", "{\"name\": 5}", "\"text\"", "{\"name\": \"\"}"};
+    int i = 0;
+    for (const char *info : infos) package("broken" + std::to_string(i++), info);
+    for (int j = 0; j < i; ++j) {
+        std::string name = "broken" + std::to_string(j);
+        SCOPED_TRACE(name);
+        EXPECT_EQ(folder_id(app.at("packages/" + name)), packages_getpackagepath(name.c_str()));
+    }
+}
+
+TEST_F(Packages, ADisabledPackageStaysRegisteredButGivesNoFolders)
+{
+    package("alpha/help");
+    package("beta/help");
+    std::string root = app.at("packages");
+    auto help = [] { return packages_createsubpathlist("help"); };
+    EXPECT_EQ((std::vector<int16_t>{folder_id(root + "/alpha/help"),
+                                    folder_id(root + "/beta/help")}),
+              help());
+    packages_scan();
+    ASSERT_NE(nullptr, pathlist_find(pathlist_searchlist(), folder_id(root + "/alpha/help")));
+
+    packages_setenabled(gensym("alpha"), 0);
+    EXPECT_EQ(nullptr, pathlist_find(pathlist_searchlist(), folder_id(root + "/alpha/help")));
+    EXPECT_EQ((std::vector<int16_t>{folder_id(root + "/beta/help")}), help());
+    EXPECT_EQ(0, entry_long("alpha", "enable"));
+    EXPECT_NE(std::string::npos, text("zolpackages.json").find("\"enable\" : 0"))
+        << text("zolpackages.json");
+    packages_forgetregistry();  // read again: the store keeps it disabled
+    EXPECT_EQ(0, entry_long("alpha", "enable"));
+    EXPECT_EQ(0, packages_isenabled(gensym("alpha")));
+
+    packages_setenabled(gensym("alpha"), 1);
+    EXPECT_EQ(1, entry_long("alpha", "enable"));
+    EXPECT_EQ(2u, help().size());
+    EXPECT_NE(nullptr, pathlist_find(pathlist_searchlist(), folder_id(root + "/alpha/help")));
+    packages_setenabled(gensym("alpha"), -1);
+    EXPECT_EQ(std::string::npos, text("zolpackages.json").find("alpha"));
+    EXPECT_EQ(1, packages_isenabled(gensym("alpha")));
+    for (const char *name : {"alpha/help", "beta/help"})
+        pathlist_removepath(folder_id(root + "/" + name), 1);
+}
+
+TEST_F(Packages, StoredEnableValuesOfEveryKind)
+{
+    struct Case { const char *value; int32_t want; };
+    const Case cases[] = {{"0", 0}, {"1", 1}, {"0.9", 0}, {"2.5", 1}, {"\"0\"", 0},
+                          {"\"1\"", 1}, {"\"x\"", 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value);
+        home.addFile("zolpackages.json",
+                     std::string(R"({"p": {"enable": )") + c.value + "}}");
+        packages_forgetstore();
+        EXPECT_EQ(c.want, packages_isenabled(gensym("p")));
+    }
+    packages_forgetstore();
+}
+
+TEST_F(Packages, FolderListsStartWhereFirstSays)
+{
+    package("alpha/help");
+    package("beta");
+    app.addFolder("help");
+    std::string root = app.at("packages");
+    int16_t support = path_getsupportpath();
+    struct Case {
+        const char *name;
+        int16_t first;
+        std::vector<int16_t> want;
+    };
+    const Case cases[] = {
+        {".", 0, {folder_id(root + "/alpha"), folder_id(root + "/beta")}},
+        {".", 1, {support, folder_id(root + "/alpha"), folder_id(root + "/beta")}},
+        {"help", 0, {folder_id(root + "/alpha/help")}},
+        {"help", 1, {folder_id(app.at("help")), folder_id(root + "/alpha/help")}},
+        {"help", -77, {-77, folder_id(root + "/alpha/help")}},
+        {"nothing", 0, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.first));
+        EXPECT_EQ(c.want, packages_createsubpathlist(c.name, c.first));
+    }
+}
+
+TEST_F(Packages, SafeModeGivesNothing)
+{
+    package("alpha/help");
+    t_object *packages = static_cast<t_object *>(object_new(gensym("nobox"), gensym("packages")));
+    if (!packages) {
+        packages_createsubpathlist("help");  // registers the class
+        packages = static_cast<t_object *>(object_new(gensym("nobox"), gensym("packages")));
+    }
+    ASSERT_NE(nullptr, packages);
+    auto subpaths = [packages](t_atom_long first, t_zol_err want_err) {
+        t_atom args[2];
+        atom_setsym(&args[0], gensym("help"));
+        atom_setlong(&args[1], first);
+        t_atom result;
+        atom_setlong(&result, 0);
+        EXPECT_EQ(want_err, object_method_typed(packages, gensym("getsubpaths"), 2, args,
+                                                &result));
+        std::vector<std::string> names;
+        if (atom_gettype(&result) != atomtype_obj) return names;
+        auto *array = static_cast<t_atomarray *>(atom_getobj(&result));
+        t_atom_long count = 0;
+        t_atom *atoms = nullptr;
+        atomarray_getatoms(array, &count, &atoms);
+        for (t_atom_long i = 0; i < count; ++i) names.push_back(atom_getsym(&atoms[i])->s_name);
+        object_free(array);
+        return names;
+    };
+    EXPECT_EQ(std::vector<std::string>{app.at("packages/alpha/help")},
+              subpaths(0, ZOL_ERR_NONE));
+    t_atom wrong;
+    atom_setlong(&wrong, 3);
+    EXPECT_EQ(ZOL_ERR_GENERIC,
+              object_method_typed(packages, gensym("getsubpaths"), 1, &wrong, nullptr));
+
+    startup_setsafemode(1);
+    EXPECT_TRUE(subpaths(0, ZOL_ERR_NONE).empty());
+    EXPECT_TRUE(packages_createsubpathlist("help").empty());
+    EXPECT_TRUE(packages_createsubpathlist(".", 1).empty());
+    EXPECT_EQ(0, packages_getpackagepath("alpha"));
+    EXPECT_EQ(nullptr, packages_getentry(gensym("alpha")));
+    startup_setsafemode(0);
+    object_free(packages);
+}
+
+TEST_F(Packages, TheFirstFileOfABaseNameWinsAndLaterOnesAreWarnedAbout)
+{
+    package("alpha/templates");
+    package("beta/templates");
+    app.addFile("packages/alpha/templates/Grid.zolpat", "{}");
+    app.addFile("packages/alpha/templates/notes.txt", "");
+    app.addFile("packages/beta/templates/Grid.zolpat", "{}");
+    app.addFile("packages/beta/templates/Wide.zolpat", "{}");
+    ConsoleCapture console;
+    std::vector<int16_t> folders;
+    t_dictionary *files = packages_getsubpathcontents("templates", ".zolpat", 0, &folders);
+    ASSERT_NE(nullptr, files);
+    EXPECT_EQ(2u, folders.size());
+    EXPECT_EQ(2, dictionary_getentrycount(files));
+    struct Case { const char *base; std::string folder; };
+    const Case cases[] = {{"Grid", "alpha"}, {"Wide", "beta"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.base);
+        int32_t count = 0;
+        t_atom *atoms = nullptr;
+        ASSERT_EQ(ZOL_ERR_NONE, dictionary_getatoms(files, gensym(c.base), &count, &atoms));
+        ASSERT_EQ(3, count);
+        EXPECT_EQ(std::string(c.base) + ".zolpat", atom_getsym(&atoms[0])->s_name);
+        EXPECT_EQ(folder_id(app.at("packages/" + c.folder + "/templates")),
+                  atom_getlong(&atoms[2]));
+    }
+    EXPECT_EQ(1u, console.count(
+                      "multiple templates files named 'Grid', only the first one will be used"));
+    object_free(files);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<t_atom_long> heard;
+
+void probe_hello(t_object *, t_atom_long value)
+{
+    heard.push_back(value);
+}
+
+// Enabling a package runs its "init" folder, then its "extensions" folder; during the start-up
+// install pass only "init".
+TEST_F(Packages, EnablingRunsInitThenExtensions)
+{
+    static t_class *probe_class = [] {
+        t_class *c = class_new("zol_packages_probe", nullptr, nullptr, sizeof(t_object), nullptr,
+                               ZOL_ARG_NOTHING);
+        class_addmethod(c, as_method(probe_hello), "hello", ZOL_ARG_LONG, ZOL_ARG_NOTHING);
+        class_register(gensym("nobox"), c);
+        return c;
+    }();
+    t_object *probe = static_cast<t_object *>(object_alloc(probe_class));
+    gensym("zol_packages_probe")->s_thing = probe;
+    package("alpha/init");
+    package("alpha/extensions");
+    // Message files as the init folders hold them.
+    const std::string first = "zol setmirrortoconsole 0;\n";
+    app.addFile("packages/alpha/init/a.txt", first + "zol_packages_probe hello 1;\n");
+    app.addFile("packages/alpha/extensions/b.txt", first + "zol_packages_probe hello 2;\n");
+    struct Case {
+        int32_t installing;
+        std::vector<t_atom_long> want;
+    };
+    for (const Case &c : {Case{0, {1, 2}}, Case{1, {1}}}) {
+        SCOPED_TRACE(c.installing);
+        heard.clear();
+        packages_setenabled(gensym("alpha"), 0);
+        EXPECT_TRUE(heard.empty());
+        packages_setinstalling(c.installing);
+        packages_setenabled(gensym("alpha"), 1);
+        packages_setinstalling(0);
+        EXPECT_EQ(c.want, heard);
+    }
+    gensym("zol_packages_probe")->s_thing = nullptr;
+    object_free(probe);
+}
+
+}  // namespace
