@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <memory>
 #include <thread>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -166,51 +167,103 @@ private:
     std::thread reader;
 };
 
-void BM_PrintFromAnotherThread(benchmark::State &state)
+// What one post cost the posting thread: wall time, and whether it waited (gave up its CPU by
+// itself: a lock, a full queue) or was preempted (the system ran something else).
+struct PostCost {
+    double wall_us;
+    bool waited;
+    bool preempted;
+};
+
+struct ThreadSwitches {
+    long voluntary;
+    long involuntary;
+};
+
+ThreadSwitches thread_switches()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return {usage.ru_nvcsw, usage.ru_nivcsw};
+}
+
+// Posts 20,000 lines through "print" from another thread into a slow pipe while the main thread
+// writes, as its passes would; each post's cost goes to account, on the posting thread.
+template <typename Account>
+void print_from_another_thread(benchmark::State &state, bool count_switches, Account account)
 {
     constexpr int lines = 20000;
-    t_class *print = class_findbyname(gensym("box"), gensym("print"));
     t_atom name;
     atom_setsym(&name, gensym("bench"));
     auto *x = static_cast<t_object *>(object_new_typed(gensym("box"), gensym("print"), 1, &name));
-    if (!print || !x) {
+    if (!x) {
         state.SkipWithError("no print class");
         return;
     }
-    double slowest = 0.0;
     {
         SlowPipe pipe;
         for (auto _ : state) {
             std::atomic<bool> done{false};
-            double worst = 0.0;
             Clock::time_point start = Clock::now();
             std::thread poster([&] {
                 t_atom n;
                 for (int i = 0; i < lines; ++i) {
                     atom_setlong(&n, i);
+                    ThreadSwitches before_switches = count_switches ? thread_switches()
+                                                                    : ThreadSwitches{};
                     Clock::time_point before = Clock::now();
                     typedmess(x, gensym("int"), 1, &n);
-                    worst = std::max(worst, std::chrono::duration<double, std::micro>(
-                                                Clock::now() - before).count());
+                    double wall = std::chrono::duration<double, std::micro>(
+                                      Clock::now() - before).count();
+                    ThreadSwitches after_switches = count_switches ? thread_switches()
+                                                                   : ThreadSwitches{};
+                    account(PostCost{wall, after_switches.voluntary > before_switches.voluntary,
+                                     after_switches.involuntary > before_switches.involuntary});
                 }
                 done.store(true, std::memory_order_release);
             });
-            // The main thread writes meanwhile, as its passes would.
             while (!done.load(std::memory_order_acquire)) console_flushqueued();
             poster.join();
             state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
             console_flushqueued();
-            slowest = std::max(slowest, worst);
         }
     }
     state.counters["lines_per_s"] = benchmark::Counter(
         static_cast<double>(state.iterations()) * lines, benchmark::Counter::kIsRate);
-    state.counters["slowest_post_us"] = slowest;
     object_free(x);
 }
+
+void BM_PrintFromAnotherThread(benchmark::State &state)
+{
+    double slowest = 0.0;
+    print_from_another_thread(state, false, [&](const PostCost &cost) {
+        slowest = std::max(slowest, cost.wall_us);  // written by the one poster at a time
+    });
+    state.counters["slowest_post_us"] = slowest;
+}
 ZOL_BENCH_TARGET(BM_PrintFromAnotherThread,
-                 "lines_per_s >= 100000, slowest_post_us < 1000 (into a slow pipe)");
+                 "lines_per_s >= 100000, slowest_post_us < 1000 (into a slow pipe; wall time, "
+                 "so a post the system preempted counts its time slice)");
 BENCHMARK(BM_PrintFromAnotherThread)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same posts, each checked by the posting thread's own switch counts: print must never make
+// the poster wait, and a post the system left running must be quick.
+void BM_PrintNeverMakesThePosterWait(benchmark::State &state)
+{
+    double waits = 0, preempted = 0, slowest_running = 0.0;
+    print_from_another_thread(state, true, [&](const PostCost &cost) {
+        if (cost.waited) ++waits;
+        if (cost.preempted) ++preempted;
+        if (!cost.waited && !cost.preempted)
+            slowest_running = std::max(slowest_running, cost.wall_us);
+    });
+    state.counters["waits"] = waits;
+    state.counters["preempted_posts"] = preempted;
+    state.counters["slowest_unpreempted_post_us"] = slowest_running;
+}
+ZOL_BENCH_TARGET(BM_PrintNeverMakesThePosterWait,
+                 "waits = 0, slowest_unpreempted_post_us < 1000 (into a slow pipe)");
+BENCHMARK(BM_PrintNeverMakesThePosterWait)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_ErrorToTenSubscribers(benchmark::State &state)
 {

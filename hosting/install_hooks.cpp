@@ -19,6 +19,7 @@ namespace {
     kernel_hooks.rawaudioformat_new = rawaudioformat_new;
     kernel_hooks.rawaudioformat_newwriter = rawaudioformat_newwriter;
     app_hooks.sysclipboard_setsystemtext = sysclipboard_setsystemtext;
+    app_hooks.sysclipboard_getsystemtext = sysclipboard_getsystemtext;
     app_hooks.connections_initclasses = connections_initclasses;
     app_hooks.zolworkspace_get = zolworkspace_get;
     return true;

@@ -8,7 +8,9 @@
 
 #include "kernel/object/method_cast.h"
 #include "patcher/document/jpatcher_internal.h"
+#include "zol_atomarray.h"
 #include "zol_dictionary.h"
+#include "zol_linklist.h"
 
 namespace {
 
@@ -17,6 +19,7 @@ typedef struct param_hub {
     t_object *holder;      /* the patcher whose table holds the hub; not owned */
     t_dictionary *saved;   /* the restored parameter state; owned, null when none */
     char gathered;         /* 1 once set up */
+    t_linklist *banks;     /* parameter banks: atom arrays of a name and 8 parameter names */
 } t_param_hub;
 
 t_class *hub_class = nullptr;
@@ -25,6 +28,68 @@ void hub_free(t_param_hub *x) noexcept
 {
     if (x->saved) object_free(x->saved);
     x->saved = nullptr;
+    if (x->banks) object_free(x->banks);
+    x->banks = nullptr;
+}
+
+/* Parameter banks, in the least form the edit controller needs: each a name and 8 parameter
+   names, kept in order. A bank's atoms come and go as 9 atoms. */
+
+void *bank_answer(t_zol_err err)
+{
+    return reinterpret_cast<void *>(static_cast<t_ptr_int>(err));
+}
+
+void *hub_bankcount(t_param_hub *x) noexcept
+{
+    return reinterpret_cast<void *>(
+        static_cast<t_ptr_int>(x->banks ? linklist_getsize(x->banks) : 0));
+}
+
+void *hub_getbank(t_param_hub *x, t_ptr_int index, t_atom *out) noexcept
+{
+    auto *bank = x->banks && out ? static_cast<t_atomarray *>(linklist_getindex(x->banks, index))
+                                 : nullptr;
+    if (!bank) return bank_answer(ZOL_ERR_GENERIC);
+    t_atom_long n = 0;
+    t_atom *av = nullptr;
+    atomarray_getatoms(bank, &n, &av);
+    for (t_atom_long i = 0; i < 9; ++i) {
+        if (i < n) out[i] = av[i];
+        else atom_setsym(&out[i], gensym(""));
+    }
+    return bank_answer(ZOL_ERR_NONE);
+}
+
+// index -1 appends; a bank's missing parameter names are empty.
+void *hub_newbank(t_param_hub *x, t_ptr_int index, t_ptr_int ac, t_atom *av) noexcept
+{
+    if (!x->banks) x->banks = linklist_new();
+    if (!x->banks || ac < 1 || !av) return bank_answer(ZOL_ERR_GENERIC);
+    t_atom nine[9];
+    for (int i = 0; i < 9; ++i) {
+        if (i < ac && atom_gettype(&av[i]) == atomtype_sym) nine[i] = av[i];
+        else atom_setsym(&nine[i], gensym(""));
+    }
+    t_atomarray *bank = atomarray_new(9, nine);
+    if (!bank) return bank_answer(ZOL_ERR_OUT_OF_MEMORY);
+    if (index < 0 || index >= linklist_getsize(x->banks)) linklist_append(x->banks, bank);
+    else linklist_insertindex(x->banks, bank, index);
+    return bank_answer(ZOL_ERR_NONE);
+}
+
+void *hub_deletebank(t_param_hub *x, t_ptr_int index) noexcept
+{
+    if (!x->banks || index < 0 || index >= linklist_getsize(x->banks))
+        return bank_answer(ZOL_ERR_GENERIC);
+    linklist_deleteindex(x->banks, index);
+    return bank_answer(ZOL_ERR_NONE);
+}
+
+void *hub_editbank(t_param_hub *x, t_ptr_int index, t_ptr_int ac, t_atom *av) noexcept
+{
+    if (hub_deletebank(x, index)) return bank_answer(ZOL_ERR_GENERIC);
+    return hub_newbank(x, index, ac, av);
 }
 
 void *hub_restorefromdictionary(t_param_hub *x, t_dictionary *d) noexcept
@@ -68,6 +133,11 @@ t_class *hub_class_get()
     class_addcodemethod(c, as_method(hub_appendtodictionary), "appendtodictionary");
     class_addcodemethod(c, as_method(hub_has_gathered), "has_gathered");
     class_addcodemethod(c, as_method(hub_quicksetup), "quicksetup");
+    class_addcodemethod(c, as_method(hub_bankcount), "bankcount");
+    class_addcodemethod(c, as_method(hub_getbank), "getbank");
+    class_addcodemethod(c, as_method(hub_newbank), "newbank");
+    class_addcodemethod(c, as_method(hub_deletebank), "deletebank");
+    class_addcodemethod(c, as_method(hub_editbank), "editbank");
     class_register(gensym("nobox"), c);
     hub_class = c;
     return c;

@@ -5,9 +5,12 @@
    recalling snapshots comes with the parameter objects. Main thread. */
 #include "params/snapshotlist_internal.h"
 
+#include <cstdio>
+
 #include "kernel/object/method_cast.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "zol_dictionary.h"
+#include "zol_linklist.h"
 
 namespace {
 
@@ -16,6 +19,8 @@ typedef struct snapshotlist {
     t_object *owner;         /* the patcher; not owned */
     t_atom_long autosave;
     t_dictionary *snapshot;  /* the saved snapshots; owned, null when there are none */
+    t_linklist *containers;  /* snapshot dictionaries in list order, each with its "id"; owned */
+    t_atom_long nextid;      /* numbers the ids the list hands out */
 } t_snapshotlist;
 
 t_class *list_class = nullptr;
@@ -29,6 +34,8 @@ void list_clear(t_snapshotlist *x)
 void list_free(t_snapshotlist *x) noexcept
 {
     list_clear(x);
+    if (x->containers) object_free(x->containers);
+    x->containers = nullptr;
 }
 
 void *answer(t_zol_err err)
@@ -67,6 +74,115 @@ void *list_deleteallsnapshots(t_snapshotlist *x) noexcept
     return nullptr;
 }
 
+/* The snapshots themselves, in the least form the edit controller needs: dictionaries kept in
+   order, each named by an id the list gives it. */
+
+t_linklist *containers_of(t_snapshotlist *x)
+{
+    if (!x->containers) x->containers = linklist_new();
+    return x->containers;
+}
+
+t_symbol *id_in(t_dictionary *d)
+{
+    t_symbol *id = nullptr;
+    return d && dictionary_getsym(d, gensym("id"), &id) == ZOL_ERR_NONE ? id : nullptr;
+}
+
+t_atom_long index_of(t_snapshotlist *x, t_symbol *id)
+{
+    t_linklist *list = x->containers;
+    for (t_atom_long i = 0; id && list && i < linklist_getsize(list); ++i)
+        if (id_in(static_cast<t_dictionary *>(linklist_getindex(list, i))) == id) return i;
+    return -1;
+}
+
+// The id a dictionary has, or the one it is given now.
+void *list_getcontainerid(t_snapshotlist *x, t_dictionary *d) noexcept
+{
+    if (!d) return nullptr;
+    if (t_symbol *id = id_in(d)) return id;
+    char name[32];
+    std::snprintf(name, sizeof name, "snapshot-%lld", static_cast<long long>(++x->nextid));
+    dictionary_appendsym(d, gensym("id"), gensym(name));
+    return gensym(name);
+}
+
+void *list_getcontainerbyid(t_snapshotlist *x, t_symbol *id) noexcept
+{
+    t_atom_long i = index_of(x, id);
+    return i < 0 ? nullptr : linklist_getindex(x->containers, i);
+}
+
+void *list_getcontainerposition(t_snapshotlist *x, t_symbol *id) noexcept
+{
+    return reinterpret_cast<void *>(static_cast<t_ptr_int>(index_of(x, id)));
+}
+
+void *list_getcontainercount(t_snapshotlist *x) noexcept
+{
+    return reinterpret_cast<void *>(
+        static_cast<t_ptr_int>(x->containers ? linklist_getsize(x->containers) : 0));
+}
+
+void *list_insertcontainer(t_snapshotlist *x, t_dictionary *d, t_ptr_int position,
+                           t_ptr_int) noexcept
+{
+    t_linklist *list = containers_of(x);
+    t_dictionary *copy = d ? dictionary_clone(d) : nullptr;
+    if (!list || !copy) {
+        if (copy) object_free(copy);
+        return answer(ZOL_ERR_GENERIC);
+    }
+    if (!id_in(copy)) list_getcontainerid(x, copy);
+    if (position < 0 || position >= linklist_getsize(list)) linklist_append(list, copy);
+    else linklist_insertindex(list, copy, position);
+    return answer(ZOL_ERR_NONE);
+}
+
+void *list_replacecontainer(t_snapshotlist *x, t_symbol *id, t_dictionary *d) noexcept
+{
+    t_atom_long i = index_of(x, id);
+    t_dictionary *copy = i >= 0 && d ? dictionary_clone(d) : nullptr;
+    if (!copy) return answer(ZOL_ERR_GENERIC);
+    dictionary_deleteentry(copy, gensym("id"));
+    dictionary_appendsym(copy, gensym("id"), id);
+    linklist_deleteindex(x->containers, i);
+    linklist_insertindex(x->containers, copy, i);
+    return answer(ZOL_ERR_NONE);
+}
+
+// No snapshot files are written yet: deleting one forgets it.
+void *list_deletecontainerandfile(t_snapshotlist *x, t_symbol *id) noexcept
+{
+    t_atom_long i = index_of(x, id);
+    if (i < 0) return answer(ZOL_ERR_GENERIC);
+    linklist_deleteindex(x->containers, i);
+    return answer(ZOL_ERR_NONE);
+}
+
+void *list_movecontainer(t_snapshotlist *x, t_symbol *id, t_ptr_int position) noexcept
+{
+    t_atom_long i = index_of(x, id);
+    if (i < 0) return answer(ZOL_ERR_GENERIC);
+    void *d = linklist_getindex(x->containers, i);
+    linklist_chuckindex(x->containers, i);
+    if (position < 0 || position >= linklist_getsize(x->containers))
+        linklist_append(x->containers, d);
+    else
+        linklist_insertindex(x->containers, d, position);
+    return answer(ZOL_ERR_NONE);
+}
+
+void *list_namecontainer(t_snapshotlist *x, t_symbol *id, t_symbol *name) noexcept
+{
+    auto *d = static_cast<t_dictionary *>(list_getcontainerbyid(x, id));
+    if (!d || !name) return answer(ZOL_ERR_GENERIC);
+    dictionary_deleteentry(d, gensym("name"));
+    dictionary_appendsym(d, gensym("name"), name);
+    return answer(ZOL_ERR_NONE);
+}
+
 t_class *list_class_get()
 {
     if (list_class) return list_class;
@@ -76,6 +192,15 @@ t_class *list_class_get()
     class_addcodemethod(c, as_method(list_restorefromdictionary), "restorefromdictionary");
     class_addcodemethod(c, as_method(list_appendtodictionary), "appendtodictionary");
     class_addcodemethod(c, as_method(list_deleteallsnapshots), "deleteallsnapshots");
+    class_addcodemethod(c, as_method(list_getcontainerid), "getcontainerid");
+    class_addcodemethod(c, as_method(list_getcontainerbyid), "getcontainerbyid");
+    class_addcodemethod(c, as_method(list_getcontainerposition), "getcontainerposition");
+    class_addcodemethod(c, as_method(list_getcontainercount), "getcontainercount");
+    class_addcodemethod(c, as_method(list_insertcontainer), "insertcontainer");
+    class_addcodemethod(c, as_method(list_replacecontainer), "replacecontainer");
+    class_addcodemethod(c, as_method(list_deletecontainerandfile), "deletecontainerandfile");
+    class_addcodemethod(c, as_method(list_movecontainer), "movecontainer");
+    class_addcodemethod(c, as_method(list_namecontainer), "namecontainer");
     class_register(gensym("nobox"), c);
     list_class = c;
     return c;

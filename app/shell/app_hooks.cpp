@@ -28,6 +28,13 @@ void *no_popup(t_object *) { return nullptr; }
 void no_popup_post(void *, t_object *, const char *) {}
 void no_popup_free(void *) {}
 void no_console_open(t_object *, t_object *) {}
+int32_t no_clipboard_text(char **, t_ptr_size *) { return -1; }
+int32_t no_mouse(double *x, double *y)
+{
+    *x = *y = 0.0;
+    return -1;
+}
+int32_t no_modifiers() { return 0; }
 t_object *no_editor(t_object *, int32_t) { return nullptr; }
 
 }  // namespace
@@ -75,5 +82,8 @@ t_app_hooks app_hooks = {
     .popup_post = no_popup_post,
     .popup_free = no_popup_free,
     .console_open = no_console_open,
+    .sysclipboard_getsystemtext = no_clipboard_text,
+    .jmouse_getposition_global = no_mouse,
+    .jkeyboard_getcurrentmodifiers = no_modifiers,
     .jed_new = no_editor,
 };

@@ -103,6 +103,14 @@ typedef struct app_hooks {
     /* Opens the console: its window for a null patcher, else the sidebar of the patcher's
        first view; a non-null only asks it to show that object's lines alone. Main thread. */
     void (*console_open)(t_object *patcher, t_object *only);
+
+    /* The system clipboard's text into a new block (sysmem_freeptr) and its length: 0, or -1
+       when there is no display or no text. Main thread. */
+    int32_t (*sysclipboard_getsystemtext)(char **text, t_ptr_size *length);
+    /* The mouse position on the screen (0 when known) and the modifier keys held now, for
+       edits that place or connect boxes. */
+    int32_t (*jmouse_getposition_global)(double *x, double *y);
+    int32_t (*jkeyboard_getcurrentmodifiers)(void);
     /* What "dump" of seq asks of the layers above: a new text editor ("jed" of "nobox", null
        when none can be made) that takes text with "inserttext" (text, symbol). Its window
        owns it and frees it when closed; one without a window stays for the run. Main thread. */

@@ -11,4 +11,8 @@ ZOL_EXTERN_C_BEGIN
    there is no display to hold a clipboard (headless runs). */
 ZOL_INTERNAL int32_t sysclipboard_setsystemtext(const char *text, t_ptr_size length) ZOL_NOEXCEPT;
 
+/* The system clipboard's text into a new block (sysmem_freeptr): 0, or -1 without a display or
+   text. */
+ZOL_INTERNAL int32_t sysclipboard_getsystemtext(char **text, t_ptr_size *length) ZOL_NOEXCEPT;
+
 ZOL_EXTERN_C_END

@@ -151,3 +151,192 @@ t_zol_err jbox_getboxgroup(t_object *box, t_atom_long *count, t_object ***boxes)
     }
     return err;
 }
+
+/* Group edits for the edit controller. Every group keeps at least two boxes. */
+
+namespace {
+
+t_atomarray *group_at(t_object *patcher, t_atom_long index)
+{
+    t_linklist *groups = groups_of(patcher, false);
+    return groups ? static_cast<t_atomarray *>(linklist_getindex(groups, index)) : nullptr;
+}
+
+bool group_holds(t_object *patcher, t_atomarray *group, t_object *box)
+{
+    for (t_object *member : members(patcher, group))
+        if (member == box) return true;
+    return false;
+}
+
+t_atomarray *group_of_box(t_object *patcher, t_object *box)
+{
+    t_linklist *groups = groups_of(patcher, false);
+    for (t_atom_long i = 0; groups && i < linklist_getsize(groups); ++i) {
+        auto *group = static_cast<t_atomarray *>(linklist_getindex(groups, i));
+        if (group && group_holds(patcher, group, box)) return group;
+    }
+    return nullptr;
+}
+
+void set_members(t_atomarray *group, const std::vector<t_object *> &boxes)
+{
+    std::vector<t_atom> ids(boxes.size());
+    for (size_t i = 0; i < boxes.size(); ++i)
+        atom_setsym(&ids[i], object_attr_getsym(boxes[i], gensym("id")));
+    atomarray_setatoms(group, static_cast<t_atom_long>(ids.size()), ids.data());
+}
+
+std::vector<t_object *> boxes_in(int32_t ac, t_atom *av)
+{
+    std::vector<t_object *> boxes;
+    for (int32_t i = 0; i < ac && av; ++i) {
+        auto *box = atom_gettype(&av[i]) == atomtype_obj
+                        ? static_cast<t_object *>(atom_getobj(&av[i]))
+                        : nullptr;
+        if (jbox_is(box)) boxes.push_back(box);
+    }
+    return boxes;
+}
+
+// Each box leaves its group; a group left with fewer than two boxes goes.
+std::vector<t_object *> take_out(t_object *patcher, const std::vector<t_object *> &boxes)
+{
+    std::vector<t_object *> moved;
+    t_linklist *groups = groups_of(patcher, false);
+    for (t_atom_long i = groups ? linklist_getsize(groups) - 1 : -1; i >= 0; --i) {
+        auto *group = static_cast<t_atomarray *>(linklist_getindex(groups, i));
+        std::vector<t_object *> kept;
+        for (t_object *member : members(patcher, group)) {
+            bool leaving = false;
+            for (t_object *box : boxes) leaving = leaving || box == member;
+            if (leaving) moved.push_back(member);
+            else kept.push_back(member);
+        }
+        if (kept.size() < 2) linklist_deleteindex(groups, i);
+        else set_members(group, kept);
+    }
+    return moved;
+}
+
+}  // namespace
+
+t_atom_long jpatcher_boxgroups_count(t_object *patcher) noexcept
+{
+    t_linklist *groups = jpatcher_is(patcher) ? groups_of(patcher, false) : nullptr;
+    return groups ? linklist_getsize(groups) : 0;
+}
+
+t_zol_err jpatcher_boxgroups_members(t_object *patcher, t_atom_long index, t_atom_long *ac,
+                                     t_atom **av) noexcept
+{
+    if (!ac || !av) return ZOL_ERR_GENERIC;
+    *ac = 0;
+    *av = nullptr;
+    t_atomarray *group = jpatcher_is(patcher) ? group_at(patcher, index) : nullptr;
+    if (!group) return ZOL_ERR_GENERIC;
+    try {
+        std::vector<t_object *> boxes = members(patcher, group);
+        if (boxes.empty()) return ZOL_ERR_GENERIC;
+        *av = reinterpret_cast<t_atom *>(sysmem_newptr(sizeof(t_atom) * boxes.size()));
+        if (!*av) return ZOL_ERR_OUT_OF_MEMORY;
+        for (size_t i = 0; i < boxes.size(); ++i) atom_setobj(*av + i, boxes[i]);
+        *ac = static_cast<t_atom_long>(boxes.size());
+        return ZOL_ERR_NONE;
+    } catch (...) {
+        return ZOL_ERR_OUT_OF_MEMORY;
+    }
+}
+
+t_zol_err jpatcher_boxgroups_create(t_object *patcher, int32_t ac, t_atom *av) noexcept
+{
+    if (!jpatcher_is(patcher)) return ZOL_ERR_GENERIC;
+    try {
+        std::vector<t_object *> boxes = boxes_in(ac, av);
+        if (boxes.size() < 2) return ZOL_ERR_GENERIC;
+        // A box belongs to one group at most.
+        for (t_object *box : boxes)
+            if (group_of_box(patcher, box)) return ZOL_ERR_GENERIC;
+        t_linklist *groups = groups_of(patcher, true);
+        t_atomarray *group = atomarray_new(0, nullptr);
+        if (!groups || !group) {
+            if (group) object_free(group);
+            return ZOL_ERR_OUT_OF_MEMORY;
+        }
+        set_members(group, boxes);
+        if (linklist_append(groups, group) < 0) {
+            object_free(group);
+            return ZOL_ERR_GENERIC;
+        }
+        return ZOL_ERR_NONE;
+    } catch (...) {
+        return ZOL_ERR_OUT_OF_MEMORY;
+    }
+}
+
+t_zol_err jpatcher_boxgroups_delete(t_object *patcher, int32_t ac, t_atom *av) noexcept
+{
+    t_linklist *groups = jpatcher_is(patcher) ? groups_of(patcher, false) : nullptr;
+    if (!groups) return ZOL_ERR_GENERIC;
+    try {
+        std::vector<t_object *> boxes = boxes_in(ac, av);
+        bool removed = false;
+        for (t_atom_long i = linklist_getsize(groups) - 1; i >= 0; --i) {
+            auto *group = static_cast<t_atomarray *>(linklist_getindex(groups, i));
+            bool holds = false;
+            for (t_object *box : boxes) holds = holds || group_holds(patcher, group, box);
+            if (!holds) continue;
+            linklist_deleteindex(groups, i);
+            removed = true;
+        }
+        return removed ? ZOL_ERR_NONE : ZOL_ERR_GENERIC;
+    } catch (...) {
+        return ZOL_ERR_OUT_OF_MEMORY;
+    }
+}
+
+void jpatcher_boxgroups_removeboxes(t_object *patcher, int32_t ac, t_atom *av) noexcept
+{
+    if (!jpatcher_is(patcher)) return;
+    try {
+        take_out(patcher, boxes_in(ac, av));
+    } catch (...) {
+    }
+}
+
+t_zol_err jpatcher_boxgroups_append(t_object *patcher, int32_t ac, t_atom *av,
+                                    std::vector<t_object *> *moved) noexcept
+{
+    if (!jpatcher_is(patcher) || !moved) return ZOL_ERR_GENERIC;
+    try {
+        std::vector<t_object *> boxes = boxes_in(ac, av);
+        if (boxes.size() < 2) return ZOL_ERR_GENERIC;
+        t_atomarray *target = nullptr;
+        for (t_object *box : boxes)
+            if (!target) target = group_of_box(patcher, box);
+        if (!target) return ZOL_ERR_GENERIC;
+        std::vector<t_object *> all = members(patcher, target);
+        for (t_object *box : boxes) {
+            if (group_of_box(patcher, box)) continue;
+            all.push_back(box);
+            moved->push_back(box);
+        }
+        if (moved->empty()) return ZOL_ERR_GENERIC;
+        set_members(target, all);
+        return ZOL_ERR_NONE;
+    } catch (...) {
+        return ZOL_ERR_OUT_OF_MEMORY;
+    }
+}
+
+t_zol_err jpatcher_boxgroups_remove(t_object *patcher, int32_t ac, t_atom *av,
+                                    std::vector<t_object *> *moved) noexcept
+{
+    if (!jpatcher_is(patcher) || !moved) return ZOL_ERR_GENERIC;
+    try {
+        *moved = take_out(patcher, boxes_in(ac, av));
+        return moved->empty() ? ZOL_ERR_GENERIC : ZOL_ERR_NONE;
+    } catch (...) {
+        return ZOL_ERR_OUT_OF_MEMORY;
+    }
+}

@@ -200,6 +200,8 @@ ZOL_INTERNAL int32_t jpatcher_samereference(t_dictionary *a, t_dictionary *b) ZO
    or a box or cord could not be written (the document is then incomplete: do not save it). */
 ZOL_INTERNAL t_zol_err jpatcher_appendtodictionary(t_object *patcher,
                                                    t_dictionary *d) ZOL_NOEXCEPT;
+/* The running version under "appversion" of d (replacing what was there). */
+ZOL_INTERNAL void jpatcher_writeappversion(t_dictionary *d) ZOL_NOEXCEPT;
 /* Only the "boxes" of the boxes carrying the current temporary mark, or only the "lines" of
    the cords whose include mark is set, into d. */
 ZOL_INTERNAL t_zol_err jpatcher_writeboxes_marked(t_object *patcher, t_dictionary *d) ZOL_NOEXCEPT;
@@ -253,6 +255,8 @@ ZOL_INTERNAL void jpatcher_loadbang_all(t_object *patcher) ZOL_NOEXCEPT;
 ZOL_INTERNAL int32_t jpatcher_isbeingloaded(t_object *patcher) ZOL_NOEXCEPT;
 ZOL_INTERNAL int32_t jpatcher_anyloading(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_object *jpatcher_newuntitled(void) ZOL_NOEXCEPT;
+/* "Untitled<n>", the counter shared by every untitled document raised. */
+ZOL_INTERNAL t_symbol *jpatcher_nextuntitledname(void) ZOL_NOEXCEPT;
 
 /* Names and registries: name, or the first "name[n]" no other patcher holds (null when none
    fits); the collective kept (use count raised, its delayed-free clock stopped) and given up;
@@ -344,6 +348,7 @@ typedef struct jpatcher_paramhooks {
 } t_jpatcher_paramhooks;
 ZOL_INTERNAL void jpatcher_setparamhooks(const t_jpatcher_paramhooks *hooks) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_object *jpatcher_paramhub(t_object *patcher, int32_t create) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_object *jpatcher_snapshotlist(t_object *patcher, int32_t create) ZOL_NOEXCEPT;
 /* The class attribute's default follows the named theme colour; nothing without the layer. */
 ZOL_INTERNAL void jpatcher_parameter_register_default(t_class *c, const char *attribute,
                                                       const char *colorname) ZOL_NOEXCEPT;
@@ -368,6 +373,19 @@ ZOL_INTERNAL void jpatcher_boxgroups_fromdictionary(t_object *patcher,
                                                     t_dictionary *p) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jpatcher_boxgroups_todictionary(t_object *patcher,
                                                   t_dictionary *p) ZOL_NOEXCEPT;
+/* Group edits by boxes (object atoms): the number of groups and the members of one (a new
+   block of object atoms, sysmem_freeptr); a new group (-1 for fewer than two boxes or a box
+   already grouped); every group holding one of the boxes removed (-1 when none); the boxes
+   taken out of their groups (a group left with one box goes). */
+ZOL_INTERNAL t_atom_long jpatcher_boxgroups_count(t_object *patcher) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_zol_err jpatcher_boxgroups_members(t_object *patcher, t_atom_long index,
+                                                  t_atom_long *ac, t_atom **av) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_zol_err jpatcher_boxgroups_create(t_object *patcher, int32_t ac,
+                                                 t_atom *av) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_zol_err jpatcher_boxgroups_delete(t_object *patcher, int32_t ac,
+                                                 t_atom *av) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatcher_boxgroups_removeboxes(t_object *patcher, int32_t ac,
+                                                 t_atom *av) ZOL_NOEXCEPT;
 /* The members of the group holding box: a new block in *boxes (sysmem_freeptr) and their count;
    -1 when box is in no group. */
 ZOL_INTERNAL t_zol_err jbox_getboxgroup(t_object *box, t_atom_long *count,
@@ -390,3 +408,13 @@ ZOL_INTERNAL t_symbol *jpatcher_styles_registerrenamed(t_object *patcher, t_symb
                                                        t_dictionary *style) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END
+
+#ifdef __cplusplus
+#include <vector>
+/* Boxes (object atoms) join the group of the first grouped one, or leave their groups; moved
+   receives the boxes that did. -1 when none moved (or too few boxes were given). */
+ZOL_INTERNAL t_zol_err jpatcher_boxgroups_append(t_object *patcher, int32_t ac, t_atom *av,
+                                    std::vector<t_object *> *moved) noexcept;
+ZOL_INTERNAL t_zol_err jpatcher_boxgroups_remove(t_object *patcher, int32_t ac, t_atom *av,
+                                    std::vector<t_object *> *moved) noexcept;
+#endif

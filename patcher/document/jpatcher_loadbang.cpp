@@ -169,14 +169,19 @@ int32_t jpatcher_anyloading(void) noexcept
     return 0;
 }
 
+t_symbol *jpatcher_nextuntitledname(void) noexcept
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "%s%d", "Untitled", untitled_counter++);
+    return gensym(name);
+}
+
 t_object *jpatcher_newuntitled(void) noexcept
 {
     auto *patcher =
         static_cast<t_object *>(object_new_typed(gensym("nobox"), gensym("jpatcher"), 0, nullptr));
     if (!patcher) return nullptr;
-    char name[32];
-    std::snprintf(name, sizeof name, "%s%d", "Untitled", untitled_counter++);
-    object_attr_setsym(patcher, gensym("name"), gensym(name));
+    object_attr_setsym(patcher, gensym("name"), jpatcher_nextuntitledname());
     object_attr_setlong(patcher, gensym("locked"), 0);
     if (object_getmethod(patcher, gensym("vis"))) object_method(patcher, gensym("vis"));
     object_method(patcher, gensym("loadbang"));

@@ -85,6 +85,12 @@ t_object *jpatcher_paramhub(t_object *patcher, int32_t create) noexcept
     return hooks.hub && jpatcher_is(patcher) ? hooks.hub(patcher, create) : nullptr;
 }
 
+t_object *jpatcher_snapshotlist(t_object *patcher, int32_t create) noexcept
+{
+    return hooks.snapshotlist && jpatcher_is(patcher) ? hooks.snapshotlist(patcher, create)
+                                                     : nullptr;
+}
+
 void jpatcher_parameters_fromdictionary(t_object *patcher, t_dictionary *p) noexcept
 {
     t_object *saved = nullptr;

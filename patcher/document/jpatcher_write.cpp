@@ -309,6 +309,13 @@ t_zol_err jpatcher_writelines_included(t_object *patcher, t_dictionary *d) noexc
     }
 }
 
+void jpatcher_writeappversion(t_dictionary *d) noexcept
+{
+    if (!d) return;
+    dictionary_deleteentry(d, gensym("appversion"));
+    write_appversion(d);
+}
+
 void jpatcher_write_addmethods(t_class *c) noexcept
 {
     class_addcodemethod(c, as_method(patcher_appendtodictionary), "appendtodictionary");

@@ -16,6 +16,7 @@
 
 #include "kernel/object/method_cast.h"
 #include "patcher/document/jpatcher_internal.h"
+#include "patcher/document/jpatchercontroller_state.h"
 #include "patcher/document/jpatcher_record.h"
 #include "zol_attr.h"
 #include "zol_systimer.h"
@@ -35,6 +36,7 @@ typedef struct jpatchercontroller {
     t_symbol *logname;     /* the crash log's file name, or null */
     int16_t logpath;       /* its folder */
     t_object *view;        /* the view issuing the edits, or null; not owned */
+    controller_edits::State *edits; /* box, cord and paste edit fields; made on first use */
 } t_jpatchercontroller;
 
 t_class *controller_class = nullptr;
@@ -62,6 +64,8 @@ void controller_free(t_jpatchercontroller *x) noexcept
     if (x->openstep) object_free(x->openstep);
     x->openstep = nullptr;
     jpatchercontroller_deletelog(&x->ob);
+    controller_edits::free_state(x->edits);
+    x->edits = nullptr;
     if (x->undomanager) object_free(x->undomanager);
     x->undomanager = nullptr;
 }
@@ -183,6 +187,10 @@ void jpatchercontroller_initclass(void) noexcept
     jpatchercontroller_geometry_addmethods(c);
     jpatchercontroller_attrs_addmethods(c);
     jpatchercontroller_order_addmethods(c);
+    jpatchercontroller_boxedits_addmethods(c);
+    jpatchercontroller_cordedits_addmethods(c);
+    jpatchercontroller_paste_addmethods(c);
+    jpatchercontroller_snapshots_addmethods(c);
     class_register(gensym("nobox"), c);
     controller_class = c;
 }
@@ -389,4 +397,12 @@ t_object *jpatchercontroller_getpatcher(t_object *controller) noexcept
 {
     t_jpatchercontroller *x = as_controller(controller);
     return x ? x->patcher : nullptr;
+}
+
+controller_edits::State *jpatchercontroller_editstate(t_object *controller) noexcept
+{
+    t_jpatchercontroller *x = as_controller(controller);
+    if (!x) return nullptr;
+    if (!x->edits) x->edits = controller_edits::new_state();
+    return x->edits;
 }

@@ -10,6 +10,7 @@
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/document/undo_internal.h"
 #include "zol_attr.h"
+#include "zol_binbuf.h"
 
 namespace controller_edits {
 
@@ -156,3 +157,59 @@ ZOL_INTERNAL t_zol_err jpatchercontroller_setdefaults(t_object *controller, int3
 ZOL_INTERNAL t_zol_err jpatchercontroller_setboxrect_values(t_object *controller, t_object *box,
                                                             t_symbol *which, const double *rect,
                                                             int32_t flags) ZOL_NOEXCEPT;
+
+/* Box and cord creation shared by the box, cord and paste edits. */
+/* A "newobjects" send recreating boxes as they are now, front-most first; null for none. */
+ZOL_INTERNAL t_object *jpatchercontroller_newobjectssend(
+    t_object *controller, t_atom_long flags, const std::vector<t_object *> &boxes) noexcept;
+/* Records "newobjects" and "newlines" (the boxes' cords) on the do list (appended) or the undo
+   list (in front, boxes replayed first). */
+ZOL_INTERNAL t_zol_err
+jpatchercontroller_recordnewobjects(t_object *controller, int32_t undo, t_atom_long flags,
+                                    const std::vector<t_object *> &boxes) noexcept;
+/* Applies the creation flags to the boxes of the patcher's new-object log and records the
+   step (unless flag 0x200). Answers -1. */
+ZOL_INTERNAL t_zol_err jpatchercontroller_finishnewobjects(t_object *controller, t_object *view,
+                                                           t_atom_long flags) noexcept;
+/* Makes one box from its dictionary as "newobjects" does; the box, or null. No log is left. */
+ZOL_INTERNAL t_object *jpatchercontroller_createobject(t_object *controller, t_dictionary *d,
+                                                       t_atom_long flags) noexcept;
+/* Keeps how box stands now, to undo the text edit that follows. */
+ZOL_INTERNAL void jpatchercontroller_capturetextstate(t_object *controller, t_object *box) noexcept;
+/* A "newlines" send recreating the cords (object atoms), or null. */
+ZOL_INTERNAL t_object *jpatchercontroller_newlinessend(t_object *controller, t_atom_long n,
+                                                       t_atom *cords) noexcept;
+/* Records "newlines" of the cords on the do list or (in front) the undo list. -1 when they
+   cannot be described. */
+ZOL_INTERNAL t_zol_err jpatchercontroller_recordnewlines(t_object *controller, int32_t undo,
+                                                         t_atom_long n, t_atom *cords) noexcept;
+/* Moves boxes so the cords from outlet 0 or into inlet 0 between them run straight down. */
+ZOL_INTERNAL void jpatchercontroller_lineupconnections(t_object *controller, int32_t ac,
+                                                       t_atom *boxes) noexcept;
+/* Connects as one step named by key (null: "insertobject"); nothing for an existing cord. 0. */
+ZOL_INTERNAL t_zol_err jpatchercontroller_connectobjects(t_object *controller, t_object *from,
+                                                         t_atom_long outlet, t_object *to,
+                                                         t_atom_long inlet,
+                                                         const char *key) noexcept;
+
+/* The view's selection kept for an automatic connection, and let go. */
+ZOL_INTERNAL void jpatchercontroller_snapshotselection(t_object *controller) noexcept;
+ZOL_INTERNAL void jpatchercontroller_clearselectionsnapshot(t_object *controller) noexcept;
+/* Records "boxgroup_create" of the boxes (object atoms) to redo and "boxgroup_delete" to undo. */
+ZOL_INTERNAL void jpatchercontroller_recordboxgroup(t_object *controller, int32_t ac,
+                                                    t_atom *boxes) noexcept;
+/* The copied dictionary of boxes (object atoms): boxes, the cords among them and their groups;
+   new, or null. */
+ZOL_INTERNAL t_dictionary *jpatchercontroller_copytodictionary(t_object *controller, int32_t ac,
+                                                               t_atom *boxes) noexcept;
+/* Pastes a dictionary or older patcher text with creation flags as one step. */
+ZOL_INTERNAL t_zol_err jpatchercontroller_pastefromdictionary(t_object *controller, t_dictionary *d,
+                                                              t_atom_long flags) noexcept;
+ZOL_INTERNAL t_zol_err jpatchercontroller_pastefrombinbuf(t_object *controller, t_binbuf *b,
+                                                          int16_t kind, t_atom_long flags) noexcept;
+/* The clipboard pasted with its top-left at a point. */
+ZOL_INTERNAL t_zol_err jpatchercontroller_pasteat(t_object *controller, double x,
+                                                  double y) noexcept;
+/* A patcher file (found by name) pasted with its top-left at a point; answers null. */
+ZOL_INTERNAL void *jpatchercontroller_pastefileat(t_object *controller, const char *filename,
+                                                  double x, double y) noexcept;

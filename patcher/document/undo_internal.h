@@ -104,6 +104,8 @@ ZOL_INTERNAL void undomanager_revert(t_object *manager, t_object *step) ZOL_NOEX
 ZOL_INTERNAL t_object *undomanager_reopen(t_object *manager) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_symbol *undomanager_topcategory(t_object *manager, int32_t redo) ZOL_NOEXCEPT;
 ZOL_INTERNAL int32_t undomanager_isundoingorredoing(t_object *manager) ZOL_NOEXCEPT;
+/* 1 while redo (not undo) runs a step's sends. */
+ZOL_INTERNAL int32_t undomanager_isredoing(t_object *manager) ZOL_NOEXCEPT;
 ZOL_INTERNAL int32_t undomanager_isrestoring(t_object *manager) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_object *undomanager_getcurrent(t_object *manager) ZOL_NOEXCEPT;
 /* The serial counter: the serial number the last push handed out. */
@@ -171,6 +173,10 @@ ZOL_INTERNAL t_object *jpatchercontroller_getpatcherview(t_object *controller) Z
 ZOL_INTERNAL void jpatchercontroller_geometry_addmethods(t_class *c) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jpatchercontroller_attrs_addmethods(t_class *c) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jpatchercontroller_order_addmethods(t_class *c) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatchercontroller_boxedits_addmethods(t_class *c) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatchercontroller_cordedits_addmethods(t_class *c) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatchercontroller_paste_addmethods(t_class *c) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatchercontroller_snapshots_addmethods(t_class *c) ZOL_NOEXCEPT;
 /* The atoms of a stored send; not owned. */
 ZOL_INTERNAL int32_t invocation_getargs(t_object *invocation, t_atom **av) ZOL_NOEXCEPT;
 /* The first message of a saved "undo" dictionary's steps that the controller does not record,

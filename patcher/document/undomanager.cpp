@@ -270,6 +270,12 @@ int32_t undomanager_isrestoring(t_object *manager) noexcept
     return x && x->restoring ? 1 : 0;
 }
 
+int32_t undomanager_isredoing(t_object *manager) noexcept
+{
+    t_undomanager *x = as_manager(manager);
+    return x && x->redoing ? 1 : 0;
+}
+
 t_object *undomanager_getcurrent(t_object *manager) noexcept
 {
     t_undomanager *x = as_manager(manager);
