@@ -26,10 +26,11 @@ typedef struct jed {
 
 t_class *jed_class = nullptr;
 
+// Never destroyed, so the editors it holds stay reachable up to the process's very end.
 std::vector<t_jed *> &windowless()
 {
-    static std::vector<t_jed *> all;
-    return all;
+    static auto *all = new std::vector<t_jed *>;
+    return *all;
 }
 
 // Windows still open when the toolkit shuts down are deleted by it; their editors then stay.
