@@ -103,7 +103,7 @@ t_zol_err controller_newlines(t_object *x, t_symbol *, int32_t ac, t_atom *av, t
         record_made(x, made);
         jpatchercontroller_endtransaction(x);
     }
-    return answer(rv, made.empty() ? ZOL_ERR_GENERIC : last);
+    return answer(rv, made.empty() ? static_cast<t_zol_err>(ZOL_ERR_GENERIC) : last);
 }
 
 t_zol_err controller_removelines(t_object *x, t_symbol *, int32_t ac, t_atom *av,
