@@ -134,22 +134,6 @@ t_dictionary *pasted_entry(t_dictionary *source, t_object *box)
     return wrapper;
 }
 
-void free_objects(std::vector<t_atom> &atoms)
-{
-    for (t_atom &a : atoms)
-        if (atom_gettype(&a) == atomtype_obj && atom_getobj(&a)) object_free(atom_getobj(&a));
-    atoms.clear();
-}
-
-// A send of message with the atoms, which it owns from then on (freed when none is made).
-t_object *make_send(t_object *x, const char *message, std::vector<t_atom> &atoms)
-{
-    t_object *send =
-        invocation_new(x, gensym(message), static_cast<int32_t>(atoms.size()), atoms.data());
-    if (!send) free_objects(atoms);
-    return send;
-}
-
 bool is_text_box(t_object *box)
 {
     t_symbol *name = box ? object_classname(box) : nullptr;
