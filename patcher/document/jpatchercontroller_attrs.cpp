@@ -74,12 +74,6 @@ t_object *send_with(t_object *controller, const char *message, std::vector<t_ato
                           head.data());
 }
 
-void free_objects(const std::vector<t_atom> &atoms)
-{
-    for (const t_atom &a : atoms)
-        if (atom_gettype(&a) == atomtype_obj && atom_getobj(&a)) object_free(atom_getobj(&a));
-}
-
 t_zol_err controller_setattr(t_object *x, t_symbol *, int32_t ac, t_atom *av, t_atom *rv) noexcept
 {
     if (ac <= 3 || !av) return answer(rv, ZOL_ERR_GENERIC);

@@ -82,6 +82,19 @@ std::vector<t_object *> front_first(t_object *patcher, const std::vector<t_objec
     return ordered;
 }
 
+// Names in d the box in front of box ("orderbefore"), or says it is in front of all, and puts d
+// into wrapper under "box".
+t_dictionary *wrapped_with_stacking(t_dictionary *wrapper, t_dictionary *d, t_object *box)
+{
+    auto *next = static_cast<t_object *>(object_attr_getobj(box, gensym("nextobject")));
+    if (next)
+        dictionary_appendsym(d, gensym("orderbefore"), id_of(next));
+    else
+        dictionary_appendlong(d, gensym("orderfront"), 1);
+    dictionary_appenddictionary(wrapper, gensym("box"), reinterpret_cast<t_object *>(d));
+    return wrapper;
+}
+
 // {"box": the box's own dictionary, with the box in front of it named}.
 t_dictionary *box_entry(t_object *box)
 {
@@ -93,15 +106,9 @@ t_dictionary *box_entry(t_object *box)
         return nullptr;
     }
     object_method(box, gensym("appendtodictionary"), d);
-    auto *next = static_cast<t_object *>(object_attr_getobj(box, gensym("nextobject")));
     dictionary_deleteentry(d, gensym("orderbefore"));
     dictionary_deleteentry(d, gensym("orderfront"));
-    if (next)
-        dictionary_appendsym(d, gensym("orderbefore"), id_of(next));
-    else
-        dictionary_appendlong(d, gensym("orderfront"), 1);
-    dictionary_appenddictionary(wrapper, gensym("box"), reinterpret_cast<t_object *>(d));
-    return wrapper;
+    return wrapped_with_stacking(wrapper, d, box);
 }
 
 // {"box": the entry the box was just pasted from, with the box's id, place and stacking}.
@@ -125,29 +132,7 @@ t_dictionary *pasted_entry(t_dictionary *source, t_object *box)
         for (int i = 0; i < 4; ++i) atom_setfloat(&atoms[i], r[i]);
         dictionary_appendatoms(d, gensym(key), 4, atoms);
     }
-    auto *next = static_cast<t_object *>(object_attr_getobj(box, gensym("nextobject")));
-    if (next)
-        dictionary_appendsym(d, gensym("orderbefore"), id_of(next));
-    else
-        dictionary_appendlong(d, gensym("orderfront"), 1);
-    dictionary_appenddictionary(wrapper, gensym("box"), reinterpret_cast<t_object *>(d));
-    return wrapper;
-}
-
-void free_objects(std::vector<t_atom> &atoms)
-{
-    for (t_atom &a : atoms)
-        if (atom_gettype(&a) == atomtype_obj && atom_getobj(&a)) object_free(atom_getobj(&a));
-    atoms.clear();
-}
-
-// A send of message with the atoms, which it owns from then on (freed when none is made).
-t_object *make_send(t_object *x, const char *message, std::vector<t_atom> &atoms)
-{
-    t_object *send =
-        invocation_new(x, gensym(message), static_cast<int32_t>(atoms.size()), atoms.data());
-    if (!send) free_objects(atoms);
-    return send;
+    return wrapped_with_stacking(wrapper, d, box);
 }
 
 bool is_text_box(t_object *box)

@@ -18,22 +18,6 @@ using namespace controller_edits;
 
 namespace {
 
-void free_objects(std::vector<t_atom> &atoms)
-{
-    for (t_atom &a : atoms)
-        if (atom_gettype(&a) == atomtype_obj && atom_getobj(&a)) object_free(atom_getobj(&a));
-    atoms.clear();
-}
-
-t_object *make_send(t_object *x, const char *message, std::vector<t_atom> &atoms)
-{
-    if (atoms.empty()) return nullptr;
-    t_object *send =
-        invocation_new(x, gensym(message), static_cast<int32_t>(atoms.size()), atoms.data());
-    if (!send) free_objects(atoms);
-    return send;
-}
-
 t_object *cord_of(t_object *x, t_atom *a)
 {
     if (atom_gettype(a) != atomtype_obj) return nullptr;
@@ -54,7 +38,7 @@ t_object *removelines_send(t_object *x, const std::vector<t_object *> &cords)
 {
     std::vector<t_atom> refs;
     for (t_object *cord : cords) refs.push_back(reference_atom(x, cord));
-    return make_send(x, "removelines", refs);
+    return refs.empty() ? nullptr : make_send(x, "removelines", refs);
 }
 
 std::vector<t_atom> cord_atoms(const std::vector<t_object *> &cords)
@@ -103,7 +87,7 @@ t_zol_err controller_newlines(t_object *x, t_symbol *, int32_t ac, t_atom *av, t
         record_made(x, made);
         jpatchercontroller_endtransaction(x);
     }
-    return answer(rv, made.empty() ? ZOL_ERR_GENERIC : last);
+    return answer(rv, made.empty() ? static_cast<t_zol_err>(ZOL_ERR_GENERIC) : last);
 }
 
 t_zol_err controller_removelines(t_object *x, t_symbol *, int32_t ac, t_atom *av,
@@ -210,7 +194,7 @@ t_object *jpatchercontroller_newlinessend(t_object *x, t_atom_long n, t_atom *co
         for (t_atom_long i = 0; i < count; ++i)
             if (atom_getobj(&wrappers[i])) entries.push_back(wrappers[i]);
         sysmem_freeptr(wrappers);
-        return make_send(x, "newlines", entries);
+        return entries.empty() ? nullptr : make_send(x, "newlines", entries);
     } catch (...) {
         return nullptr;
     }

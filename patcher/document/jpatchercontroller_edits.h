@@ -89,6 +89,23 @@ inline t_atom_long send(t_object *controller, const char *message, std::vector<t
     return atom_getlong(&result);
 }
 
+// Frees the objects among atoms (copies a failed send would have owned) and empties the list.
+inline void free_objects(std::vector<t_atom> &atoms)
+{
+    for (t_atom &a : atoms)
+        if (atom_gettype(&a) == atomtype_obj && atom_getobj(&a)) object_free(atom_getobj(&a));
+    atoms.clear();
+}
+
+// A send of message with the atoms, which it owns from then on (freed when none is made).
+inline t_object *make_send(t_object *controller, const char *message, std::vector<t_atom> &atoms)
+{
+    t_object *made = invocation_new(controller, gensym(message),
+                                    static_cast<int32_t>(atoms.size()), atoms.data());
+    if (!made) free_objects(atoms);
+    return made;
+}
+
 inline t_zol_err answer(t_atom *rv, t_zol_err err)
 {
     if (rv) atom_setlong(rv, err);

@@ -15,13 +15,6 @@ using namespace controller_edits;
 
 namespace {
 
-void free_objects(std::vector<t_atom> &atoms)
-{
-    for (t_atom &a : atoms)
-        if (atom_gettype(&a) == atomtype_obj && atom_getobj(&a)) object_free(atom_getobj(&a));
-    atoms.clear();
-}
-
 // Records a send of message with the atoms (which it owns from then on) on a list.
 void record(t_object *x, int32_t undo, const char *message, std::vector<t_atom> atoms)
 {
