@@ -27,7 +27,6 @@
 #include "kernel/object/classbuilder_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/objects/loadbang_queue_internal.h"
-#include "platform/sysfile_os.h"
 #include "zol_attr.h"
 #include "zol_binbuf.h"
 #include "zol_eventcontext.h"
@@ -233,20 +232,20 @@ t_object *wind_findbyfilename(const char *name, int16_t path) noexcept
     return jpatcher_finddocument(name, path);
 }
 
+// Read through the path layer, not the folder's file, so a document kept in a collective is
+// recognised as JSON too.
 int32_t loader_quickjsontest(const char *name, int16_t path) noexcept
 {
-    char fullname[ZOL_PATH_MAX];
-    if (!name || path_topathname(path, name, fullname) != 0) return 0;
-    int32_t descriptor = -1;
-    if (os_sysfile_open(fullname, OS_OPEN_READ, &descriptor) != 0) return 0;
+    t_sysfile *file = nullptr;
+    if (!name || path_opensysfile(name, path, &file, 1) != 0 || !file) return 0;
     char head[quick_test_bytes + 1];
-    size_t got = 0;
-    int32_t code = os_sysfile_read(descriptor, head, quick_test_bytes, &got);
-    os_sysfile_close(descriptor);
-    if (code != 0) return 0;
+    t_ptr_size got = quick_test_bytes;
+    t_zol_err code = sysfile_read(file, &got, head);
+    sysfile_close(file);
+    if (code != ZOL_ERR_NONE) return 0;
     const char needle[] = "\"patcher\"";
     const size_t length = sizeof needle - 1;
-    for (size_t i = 0; i + length <= got; ++i) {
+    for (size_t i = 0; i + length <= static_cast<size_t>(got); ++i) {
         if (std::memcmp(head + i, needle, length) == 0) return 1;
     }
     return 0;

@@ -16,6 +16,7 @@
 #include "kernel/files/folder_fixtures.h"
 #include "kernel/files/specialfolders_internal.h"
 #include "outside/zolzlib_internal.h"
+#include "patcher/document/jpatcher_record.h"
 #include "kernel/sched/queue_internal.h"
 #include "support/clock_fixture.h"
 #include "support/console_capture.h"
@@ -420,6 +421,46 @@ TEST_F(Collective, PreparingExtractsFlaggedEntriesAndLibraries)
     std::string folder_before = extracted;
     object_free(x);
     EXPECT_FALSE(std::filesystem::exists(folder_before));
+}
+
+// Loading opens the text entries named "init*..." first, in entry order, then the documents
+// flagged to open; the asterisk is part of the name, so "initx" stays shut.
+TEST_F(Collective, LoadingOpensInitTextThenTheDocumentsFlaggedToOpen)
+{
+    t_xpcoll *writer = xpcoll_create("load.zxc", path);
+    ASSERT_NE(nullptr, writer);
+    struct Entry { const char *name; t_fourcc type; uint32_t flags; const char *text; };
+    const Entry written[] = {
+        {"Main.zolpat", json_type, XPCOLL_FLAG_MAIN | XPCOLL_FLAG_OPEN,
+         "{\"patcher\": {\"rect\": [4, 0, 100, 100]}}"},
+        {"init*second", text_type, 0, "#N vpatcher 2 0 100 100;\n#P pop;\n"},
+        {"initx", text_type, 0, "#N vpatcher 9 0 100 100;\n#P pop;\n"},
+        {"Shut.zolpat", json_type, 0, "{\"patcher\": {\"rect\": [8, 0, 100, 100]}}"},
+        {"INIT*first", text_type, 0, "#N vpatcher 3 0 100 100;\n#P pop;\n"},
+    };
+    for (const Entry &e : written) {
+        t_handle bytes = handle_of(e.text);
+        EXPECT_EQ(ZOL_ERR_NONE, xpcoll_addhandle(writer, bytes, e.name, e.type, 0, 0, e.flags, 0));
+        sysmem_freehandle(bytes);
+    }
+    ASSERT_EQ(ZOL_ERR_NONE, xpcoll_finish(writer));
+
+    t_xpcoll *x = xpcoll_open("load.zxc", path, collective_type, 0, 0, nullptr);
+    ASSERT_NE(nullptr, x);
+    static std::vector<t_object *> opened;
+    opened.clear();
+    xpcoll_setclientcallback(x, reinterpret_cast<t_object *>(x),
+                             [](t_object *, t_xpcoll *, t_object *document) {
+                                 opened.push_back(document);
+                             });
+    EXPECT_EQ(0, xpcoll_load(x, path, nullptr));
+    std::vector<double> lefts;
+    for (t_object *document : opened) {
+        lefts.push_back(jpatcher_record(document)->rect[0]);
+        object_free(document);
+    }
+    EXPECT_EQ((std::vector<double>{2, 3, 4}), lefts);
+    object_free(x);
 }
 
 class CollectiveClock : public clock_fixture::ClockTest {
