@@ -113,6 +113,11 @@ int32_t zol_isstandalone(void) noexcept
     return standalone;
 }
 
+void zol_setstandalone(int32_t answer) noexcept
+{
+    standalone = answer;
+}
+
 namespace {
 
 bool type_allowed(t_fourcc type, const t_fourcc *types, int16_t count)

@@ -28,8 +28,10 @@ ZOL_INTERNAL int32_t zol_isstandalone(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL void xpcoll_openapplication(void) ZOL_NOEXCEPT;
 /* The answer for a given executable's full name, without keeping it (tests). */
 ZOL_INTERNAL int32_t xpcoll_isstandalone_for(const char *executable) ZOL_NOEXCEPT;
+/* Replaces the kept answer; -1 makes the next call ask again (tests). */
+ZOL_INTERNAL void zol_setstandalone(int32_t standalone) ZOL_NOEXCEPT;
 
-/* File lookup in the open collectives. None is ever open yet, so each answers "not found". */
+/* File lookup in the open collectives. */
 /* The collective of the patcher being loaded on this thread: 0 with name, *path and *type
    set, else 1. */
 ZOL_INTERNAL int16_t xpcoll_locatefile_incontext(char *name, int16_t *path, t_fourcc *type,

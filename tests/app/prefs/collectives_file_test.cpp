@@ -463,6 +463,45 @@ TEST_F(Collective, LoadingOpensInitTextThenTheDocumentsFlaggedToOpen)
     object_free(x);
 }
 
+// A packaged application keeps its modules inside: it neither extracts a module marked for
+// extraction nor serves one to a lookup across collectives, though a lookup in the module's
+// own volume still finds it. Any other program does both.
+TEST_F(Collective, APackagedApplicationKeepsItsModulesInside)
+{
+    t_xpcoll *writer = xpcoll_create("mods.zxc", path);
+    ASSERT_NE(nullptr, writer);
+    for (const auto &[name, type] : {std::pair{"helper.zxt64", ZOL_FILETYPE_MODULE},
+                                     std::pair{"Sound.wav", ZOL_FOURCC('W', 'A', 'V', 'E')}}) {
+        t_handle bytes = handle_of(std::string("bytes of ") + name);
+        EXPECT_EQ(ZOL_ERR_NONE,
+                  xpcoll_addhandle(writer, bytes, name, type, 0, 0, XPCOLL_FLAG_EXTRACT, 0));
+        sysmem_freehandle(bytes);
+    }
+    ASSERT_EQ(ZOL_ERR_NONE, xpcoll_finish(writer));
+
+    for (int32_t packaged : {1, 0}) {
+        SCOPED_TRACE(packaged ? "packaged" : "not packaged");
+        zol_setstandalone(packaged);
+        t_xpcoll *x = xpcoll_open("mods.zxc", path, collective_type, 0, 0, nullptr);
+        ASSERT_NE(nullptr, x);
+        char folder_name[ZOL_PATH_MAX];
+        ASSERT_EQ(0, path_topathname(xpcoll_extractionfolder(x), "", folder_name));
+        std::string extracted = folder_name;
+        EXPECT_TRUE(std::filesystem::exists(extracted + "/Sound.wav"));
+        EXPECT_EQ(!packaged, std::filesystem::exists(extracted + "/helper.zxt64"));
+
+        // Not extracted, the module is looked up among the entries.
+        char name[ZOL_PATH_MAX] = "helper.zxt64";
+        int16_t found = 0;
+        t_fourcc type = 0;
+        EXPECT_EQ(packaged ? 1 : 0, xpcoll_locatefile(name, 0, &found, &type, nullptr, 0, nullptr));
+        t_extfileinfo info = {};
+        EXPECT_EQ(0, xpcoll_locatefile_invol("helper.zxt64", xpcoll_getvol(x), nullptr, 0, &info));
+        object_free(x);
+    }
+    zol_setstandalone(-1);
+}
+
 class CollectiveClock : public clock_fixture::ClockTest {
 protected:
     void SetUp() override
