@@ -66,6 +66,32 @@ t_handle handle_of(const std::string &bytes)
     return h;
 }
 
+// Pieces of a collective built by hand: big-endian sizes, chunks, text properties, entries.
+std::string be32(uint32_t v)
+{
+    return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16),
+                       static_cast<char>(v >> 8), static_cast<char>(v)};
+}
+
+std::string chunk(const std::string &type, const std::string &payload)
+{
+    return type + be32(static_cast<uint32_t>(payload.size() + 8)) + payload;
+}
+
+std::string text(const std::string &type, const std::string &value)
+{
+    std::string payload = value + '\0';
+    while (payload.size() % 4) payload += '\0';
+    return chunk(type, payload);
+}
+
+std::string entry(const std::string &name, uint32_t offset, uint32_t size,
+                  const std::string &more = "")
+{
+    return chunk("dire", text("fnam", name) + chunk("of32", be32(offset)) +
+                             chunk("sz32", be32(size)) + more);
+}
+
 class Collective : public TempFolderTest {
 protected:
     void SetUp() override
@@ -280,22 +306,6 @@ TEST_F(Collective, EntryFlagsAndNamesChangeByMessage)
 // Directories built by hand: each bad one is refused with a reason, a good empty one opens.
 TEST_F(Collective, BadFilesEndWithAClearError)
 {
-    auto be32 = [](uint32_t v) {
-        return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16),
-                           static_cast<char>(v >> 8), static_cast<char>(v)};
-    };
-    auto chunk = [&](const std::string &type, const std::string &payload) {
-        return type + be32(static_cast<uint32_t>(payload.size() + 8)) + payload;
-    };
-    auto text = [&](const std::string &type, const std::string &value) {
-        std::string payload = value + '\0';
-        while (payload.size() % 4) payload += '\0';
-        return chunk(type, payload);
-    };
-    auto entry = [&](const std::string &name, uint32_t offset, uint32_t size) {
-        return chunk("dire", text("fnam", name) + chunk("of32", be32(offset)) +
-                                 chunk("sz32", be32(size)));
-    };
     // data: 4 bytes at 16, then the directory at 20
     auto file = [&](const std::string &directory) {
         return xpcoll_encodeheader(20) + "DATA" + directory;
@@ -360,6 +370,25 @@ TEST_F(Collective, OnlyCollectivesOpenAndUnknownFilesSaySo)
     EXPECT_EQ(1u, console.count("three.zxc: error opening file"));
     EXPECT_EQ(1u, console.count("none.zxc: error opening file"));
     EXPECT_EQ(0, xpcoll_count());
+}
+
+// An entry that names a decryptor is never opened: no decryptor class is loaded by name.
+TEST_F(Collective, AnEntryNamingADecryptorIsNotOpened)
+{
+    std::string bytes = xpcoll_encodeheader(24) + "DATAdata" +
+                        chunk("dlst", entry("plain", 16, 4) +
+                                          entry("sealed", 20, 4, text("dcpt", "someclass")));
+    folder.addFile("sealed.zxc", bytes);
+    t_xpcoll *x = xpcoll_open("sealed.zxc", path, collective_type, 0, 0, nullptr);
+    ASSERT_NE(nullptr, x);
+    ConsoleCapture console;
+    t_sysfile *stream = nullptr;
+    EXPECT_EQ(-1, xpcentry_open(x, xpcoll_getentry(x, "sealed"), &stream));
+    EXPECT_EQ(nullptr, stream);
+    EXPECT_EQ(1u, console.count("Unable to open entry sealed"));
+    ASSERT_EQ(0, xpcentry_open(x, xpcoll_getentry(x, "plain"), &stream));
+    EXPECT_EQ("DATA", read_all(stream));
+    sysfile_close(stream);  // the last close frees the collective
 }
 
 }  // namespace
