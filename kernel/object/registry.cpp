@@ -96,6 +96,7 @@ void entry_free(reg_object *x) noexcept
         RegistryLock lock;
         clients = x->clients;
         x->clients = nullptr;
+        x->client_count = 0;
     }
     if (clients) hashtab_chuck(clients);  // the clients are not the entry's to free
 }
@@ -660,7 +661,7 @@ t_atom_long registry_client_count(t_symbol *name_space, t_symbol *name) noexcept
     RegistryLock lock;
     reg_object *entry = registry_entry_locked(names, name);
     if (!entry) return -1;
-    return entry->clients ? hashtab_getsize(entry->clients) : 0;
+    return entry->clients ? entry->client_count : 0;
 }
 
 /* Registering and finding */

@@ -225,7 +225,7 @@ void registry_plan_locked(t_object *x, t_obex_record *record, RegistryNotifyPlan
     reg_object *entry = record->registration;
     if (!(flags & OBEX_FLAG_CLIENTS) || !entry || !entry->clients) return;
     plan->name = entry->name;
-    t_atom_long size = hashtab_getsize(entry->clients);
+    t_atom_long size = entry->client_count;
     if (size <= 0) return;
     if (size > RegistryNotifyPlan::inline_clients) {
         auto *block = reinterpret_cast<t_symbol **>(
@@ -324,6 +324,43 @@ void registry_detach_all(t_object *client) noexcept
 
 /* Attaching */
 
+namespace {
+
+// An object with many clients (every time value attaches to the one time keeper) gets a
+// larger table, so attaching and detaching never walk long chains. Without memory the old
+// table stays: slower, never wrong.
+void grow_clients_locked(reg_object *entry)
+{
+    constexpr int32_t load = 4;
+    if (entry->client_count <= static_cast<t_atom_long>(load) * entry->client_slots)
+        return;
+    int32_t slots = entry->client_slots * load + 1;
+    t_hashtab *grown = hashtab_new(slots);
+    if (!grown) return;
+    t_atom_long count = 0;
+    t_symbol **keys = nullptr;
+    if (hashtab_getkeys(entry->clients, &count, &keys) != ZOL_ERR_NONE) {
+        hashtab_chuck(grown);
+        return;
+    }
+    bool whole = true;
+    for (t_atom_long i = 0; i < count && whole; ++i) {
+        t_object *client = nullptr;
+        whole = hashtab_lookup(entry->clients, keys[i], &client) == ZOL_ERR_NONE &&
+                hashtab_storeflags(grown, keys[i], client, 0) == ZOL_ERR_NONE;
+    }
+    sysmem_freeptr(keys);
+    if (!whole) {
+        hashtab_chuck(grown);
+        return;
+    }
+    hashtab_chuck(entry->clients);  // the clients are not the table's to free
+    entry->clients = grown;
+    entry->client_slots = slots;
+}
+
+}  // namespace
+
 void *object_attach(t_symbol *name_space, t_symbol *name, void *client) noexcept
 {
     if (!client) return nullptr;
@@ -345,14 +382,21 @@ void *object_attach(t_symbol *name_space, t_symbol *name, void *client) noexcept
             return registered;
         }
         if (registered_record) registry_flags_set(registered_record, OBEX_FLAG_CLIENTS);
-        if (!entry->clients) entry->clients = hashtab_new(client_slots);
+        if (!entry->clients) {
+            entry->clients = hashtab_new(client_slots);
+            entry->client_slots = client_slots;
+            entry->client_count = 0;
+        }
         if (!entry->clients) return nullptr;
         t_object *present = nullptr;
         if (hashtab_lookup(entry->clients, registry_key(client), &present) == ZOL_ERR_NONE) {
             already = true;
         } else {
-            hashtab_storeflags(entry->clients, registry_key(client), attaching, 0);
+            if (hashtab_storeflags(entry->clients, registry_key(client), attaching, 0) ==
+                ZOL_ERR_NONE)
+                ++entry->client_count;
             if (client_record) attached_add(client_record, registered);
+            grow_clients_locked(entry);
         }
     }
     if (already && registry_debugging()) {
@@ -386,7 +430,8 @@ t_zol_err object_detach(t_symbol *name_space, t_symbol *name, void *client) noex
             return ZOL_ERR_GENERIC;
         }
         bool present = hashtab_chuckkey(entry->clients, registry_key(client)) == ZOL_ERR_NONE;
-        if (hashtab_getsize(entry->clients) == 0 && registered_record)
+        if (present) --entry->client_count;
+        if (entry->client_count == 0 && registered_record)
             registry_flags_clear(registered_record, OBEX_FLAG_CLIENTS);
         if (!present) {
             missing = true;

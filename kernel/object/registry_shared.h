@@ -19,6 +19,8 @@ struct reg_object {
     t_object *object;    /* the registered object */
     int32_t count;       /* holders of the name; registry lock */
     t_hashtab *clients;  /* client to client, made on the first attach; registry lock */
+    int32_t client_slots; /* the slot count clients was made with */
+    t_atom_long client_count; /* entries of clients: the table's own count walks every slot */
     /* While the name is not yet in its name table (registry.cpp, "deferred"): the chain of
        such entries of the namespace; registry lock. */
     struct reg_object *deferred_next;

@@ -5,6 +5,8 @@
    unregister them. Listeners record what they hear and when they are freed. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <atomic>
 #include <cstdio>
 #include <regex>
@@ -545,6 +547,36 @@ TEST_F(Registry, ClientsAttachOnceAndHearUntilDetached)
     EXPECT_EQ(ZOL_ERR_GENERIC, object_detach(nobox(), sym("regtest_nobody"), client));
     EXPECT_EQ(nullptr, object_attach(nobox(), sym("regtest_nobody"), client));
     freeobject(client);
+    freeobject(a);
+}
+
+// Thousands of clients on one object (time values all attach to one keeper): each is held
+// once, counted, told once, and detached, however the table holding them grows.
+TEST_F(Registry, ManyClientsAreEachHeldAndToldOnce)
+{
+    t_object *a = make(thing_class());
+    t_symbol *x = sym("regtest_many");
+    ASSERT_EQ(a, object_register(nobox(), x, a));
+    std::vector<t_object *> clients;
+    for (int i = 0; i < 3000; ++i) {
+        clients.push_back(make(other_class()));
+        ASSERT_EQ(a, object_attach(nobox(), x, clients.back()));
+    }
+    EXPECT_EQ(a, object_attach(nobox(), x, clients[1234]));  // already there: not again
+    EXPECT_EQ(3000, registry_client_count(nobox(), x));
+    for (size_t i = 0; i < clients.size(); i += 2)
+        EXPECT_EQ(ZOL_ERR_NONE, object_detach(nobox(), x, clients[i]));
+    EXPECT_EQ(1500, registry_client_count(nobox(), x));
+    object_notify(a, gensym("hello"), nullptr);
+    std::vector<t_object *> told;
+    for (const Heard &h : heard()) told.push_back(h.receiver);
+    std::sort(told.begin(), told.end());
+    std::vector<t_object *> kept;
+    for (size_t i = 1; i < clients.size(); i += 2) kept.push_back(clients[i]);
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, told);
+    for (t_object *client : clients) freeobject(client);
+    EXPECT_EQ(0, registry_client_count(nobox(), x));
     freeobject(a);
 }
 
