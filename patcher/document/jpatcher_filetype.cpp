@@ -10,6 +10,7 @@
 #include <initializer_list>
 
 #include "kernel/object/method_cast.h"
+#include "patcher/document/jpatcher_filewatch_internal.h"
 #include "zol_attr.h"
 #include "zol_fileformat.h"
 #include "zol_path.h"
@@ -99,6 +100,7 @@ void jpatcher_setfilename(t_object *patcher, const char *name, int16_t path) noe
         atom_setsym(&a, gensym(kind));
         jpatcher_patchernotify(patcher, 1, &a);
     }
+    jpatcher_followfile(patcher, name, path);
 }
 
 void jpatcher_filetype_addmethods(t_class *c) noexcept
