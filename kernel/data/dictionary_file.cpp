@@ -68,8 +68,12 @@ t_zol_err save_text(const char *name, int16_t path, const char *text, size_t len
 {
     if (!name || !*name || !text) return ZOL_ERR_GENERIC;
     if (std::strlen(name) >= ZOL_PATH_MAX) return ZOL_ERR_GENERIC;
-    if (int16_t failed = path_savefile(name, path, text, length, synced ? 1 : 0)) {
-        object_error(nullptr, "error %d writing %s", static_cast<int>(failed), name);
+    int32_t step = 0;
+    if (int16_t failed = path_savefile(name, path, text, length, synced ? 1 : 0, &step)) {
+        if (step == PATH_SAVE_CREATE)
+            object_error(nullptr, "error %d writing %s", static_cast<int>(failed), name);
+        else if (step == PATH_SAVE_RENAME)
+            error("%s: error %d renaming file", name, static_cast<int>(failed));
         return failed;
     }
     return ZOL_ERR_NONE;

@@ -122,6 +122,6 @@ void dictionary_addtextmessages(t_class *c) noexcept;
 
 /* Saves length bytes of text as the file name: into a temporary file beside it, flushed, then
    renamed over it, so a failure leaves the old file whole. "error %d writing %s" is posted
-   when the save fails. 0 or the error code. */
+   when the file cannot be made. 0 or the error code. */
 t_zol_err dictionary_savetext(const char *name, int16_t path, const char *text,
                               size_t length) noexcept;

@@ -188,12 +188,16 @@ int16_t readtohandle(const char *name, int16_t path, t_handle *out, int32_t *siz
 }
 
 int16_t path_savefile(const char *name, int16_t path, const char *bytes, size_t length,
-                      int32_t synced) noexcept
+                      int32_t synced, int32_t *step) noexcept
 {
+    int32_t ignored = 0;
+    if (!step) step = &ignored;
+    *step = PATH_SAVE_CREATE;
     if (!name || !*name || (!bytes && length) || std::strlen(name) >= ZOL_PATH_MAX) return -1;
     char tempname[ZOL_PATH_MAX];
     t_sysfile *created = nullptr;
     if (int16_t failed = path_createtempsysfile(name, path, tempname, &created)) return failed;
+    *step = PATH_SAVE_WRITE;
     FileHold file(created);
     t_ptr_size written = length;
     int32_t result = length ? sysfile_write(file.get(), &written, bytes) : 0;
@@ -201,8 +205,12 @@ int16_t path_savefile(const char *name, int16_t path, const char *bytes, size_t 
     if (!result && synced) result = sysfile_sync(file.get());
     int32_t closed = sysfile_close(file.release());
     if (!result) result = closed;
-    ReplaceStep step = ReplaceStep::Rename;
-    if (!result) result = replace_quietly(name, path, tempname, &step);
+    ReplaceStep replacing = ReplaceStep::Rename;
+    if (!result) {
+        *step = PATH_SAVE_RENAME;
+        result = replace_quietly(name, path, tempname, &replacing);
+    }
     if (result) path_deletefile(tempname, path);  // nothing of a failed save is left behind
+    else *step = 0;
     return static_cast<int16_t>(result);
 }

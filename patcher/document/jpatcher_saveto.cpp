@@ -77,7 +77,7 @@ t_zol_err write_document(t_jpatcher *x, const char *name, int16_t path)
         object_method(writer, gensym("writedictionary"), d);
         object_method(writer, gensym("getoutput"), &text);
         err = ZOL_ERR_GENERIC;
-        if (text && *text) err = path_savefile(name, path, *text, std::strlen(*text), 1);
+        if (text && *text) err = path_savefile(name, path, *text, std::strlen(*text), 1, nullptr);
         object_free(writer);
     }
     object_free(d);
@@ -191,7 +191,8 @@ t_zol_err jpatcher_saveto(t_object *patcher, void *, const char *name, int16_t p
     x->freezepath = 0;
     t_object *client = own ? x->filewatcher : nullptr;
     if (client) filewatcherclient_stopwatch(client);
-    t_zol_err err = built ? path_savefile(name, path, *built, sysmem_handlesize(built.get()), 1)
+    t_zol_err err = built ? path_savefile(name, path, *built, sysmem_handlesize(built.get()), 1,
+                                        nullptr)
                           : write_document(x, name, path);
     if (err != ZOL_ERR_NONE)
         object_error(patcher, "jpatcher_saveto: error %d writing %s", static_cast<int>(err), name);
