@@ -2,7 +2,7 @@
 /* A patcher's file type and file name. The type is "azod" for a patcher holding a device,
    "mSnp" for a snippet, "JSON" in the "box" namespace, else what the owning object says, else a
    code made from the namespace name; the file name keeps its suffix while the patcher's name
-   loses the one of its type. Main thread. */
+   loses the one of its type. Naming the file also makes the patcher follow it. Main thread. */
 #include "patcher/document/jpatcher_record.h"
 
 #include <cstddef>

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,10 @@
 
 #include "filewatch_doubles.h"
 #include "kernel/files/pathcache_internal.h"
+#include "kernel/files/specialfolders_internal.h"
 #include "patcher/document/jpatcher_dirty_internal.h"
 #include "patcher/document/jpatcher_filewatch_internal.h"
+#include "patcher/document/undo_internal.h"
 #include "patcher_fixture.h"
 #include "support/console_capture.h"
 #include "zol_attr.h"
@@ -391,6 +394,27 @@ TEST_F(SaveTo, FailedWriteOverItsOwnFileChangesNothing)
         EXPECT_EQ(1, filewatchermanager_iswatching(manager));
         std::filesystem::remove(folder.at(c.file));
     }
+}
+
+// Once saved, no step is unsaved: the patcher's crash log goes.
+TEST_F(SaveTo, SavingDeletesTheCrashLog)
+{
+    t_object *p = patcher();
+    t_object *controller = jpatcher_record(p)->controller;
+    ASSERT_NE(nullptr, controller);
+    const std::string log = std::string(path_userdataname()) + "/recovery/stack-saveto.log";
+    jpatchercontroller_setlogname(controller, "stack-saveto.log");
+    ASSERT_NE(0, jpatchercontroller_getlogpath(controller));
+    {
+        std::ofstream(log) << "{}";
+    }
+    jpatcher_markedited(p);
+
+    ASSERT_EQ(ZOL_ERR_NONE, jpatcher_saveto(p, nullptr, "logged.zolpat", root));
+
+    EXPECT_FALSE(std::filesystem::exists(log));
+    EXPECT_STREQ("", jpatchercontroller_getlogname(controller));
+    std::filesystem::remove(log);
 }
 
 struct Saver {
