@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The saved dictionary and the patcher's notices: restoring a patcher of N boxes and N cords
    from its dictionary (the JSON parse excluded) should take under 50 ms for 5,000 and under
-   0.5 s for 40,000; writing the 5,000-box patcher into a dictionary under 25 ms; and one
+   0.5 s for 40,000; writing the 5,000-box patcher into a dictionary under 25 ms; saving it to
+   its file (JSON text, written, synced and renamed into place) under 50 ms; and one
    "patchernotify" to 10 views under 20 us. Each benchmark's label states its target. */
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "kernel/object/method_cast.h"
+#include "patcher/document/jpatcher_filewatch_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "support/bench_patcher.h"
 #include "zol_atom.h"
@@ -15,6 +20,7 @@
 #include "zol_dictionary.h"
 #include "zol_inout.h"
 #include "zol_patcher.h"
+#include "zol_path.h"
 
 namespace {
 
@@ -69,6 +75,30 @@ void BM_WriteBoxesAndCords(benchmark::State &state)
     state.SetLabel("5,000 boxes and cords; target: under 25 ms");
 }
 BENCHMARK(BM_WriteBoxesAndCords)->Unit(benchmark::kMillisecond);
+
+void BM_SaveToFile(benchmark::State &state)
+{
+    std::string folder = (std::filesystem::temp_directory_path() / "zol-save-XXXXXX").string();
+    int16_t path = 0;
+    if (!mkdtemp(folder.data()) || path_frompathname(folder.c_str(), &path, nullptr) != 0) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    t_object *patcher = ring_patcher(5000);
+    for (auto _ : state) {
+        if (jpatcher_saveto(patcher, nullptr, "bench_save.zolpat", path) != ZOL_ERR_NONE) {
+            state.SkipWithError("save failed");
+            break;
+        }
+    }
+    object_free(patcher);
+    std::string saved = folder + "/bench_save.zolpat";
+    pathcache_removefile(saved.c_str());
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    state.SetLabel("5,000 boxes and cords to a file; target: under 50 ms");
+}
+BENCHMARK(BM_SaveToFile)->Unit(benchmark::kMillisecond);
 
 struct BenchView {
     t_object ob;

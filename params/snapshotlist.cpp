@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* A patcher's snapshot list, in the least form the patcher document needs: it keeps the
    snapshot state a document was saved with ("autosave" and the "snapshot" dictionary) and
-   writes it back unchanged, and forgets the snapshots when told to delete them all. Taking and
+   writes it back unchanged, forgets the snapshots when told to delete them all, and renames the
+   origin of its embedded snapshots when the patcher is saved under a new name. Taking and
    recalling snapshots comes with the parameter objects. Main thread. */
 #include "params/snapshotlist_internal.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "kernel/object/method_cast.h"
 #include "patcher/document/jpatcher_internal.h"
@@ -183,6 +185,33 @@ void *list_namecontainer(t_snapshotlist *x, t_symbol *id, t_symbol *name) noexce
     return answer(ZOL_ERR_NONE);
 }
 
+bool embedded(t_dictionary *d)
+{
+    t_atom_long embed = 0;
+    return dictionary_getlong(d, gensym("embed"), &embed) == ZOL_ERR_NONE && embed != 0;
+}
+
+// After the owner was saved under a new name, its embedded snapshots come from that name. A
+// snapshot of a named document no longer points at the old document's snapshot file; one of
+// an untitled document keeps it. The entry is a new snapshot, so it gets a new id in place.
+void *list_rewriteorigin(t_snapshotlist *x, t_symbol *name) noexcept
+{
+    if (!name || !x->containers) return answer(ZOL_ERR_GENERIC);
+    for (t_atom_long i = 0; i < linklist_getsize(x->containers); ++i) {
+        auto *d = static_cast<t_dictionary *>(linklist_getindex(x->containers, i));
+        t_symbol *origin = nullptr;
+        if (!d || dictionary_getsym(d, gensym("origin"), &origin) != ZOL_ERR_NONE) origin = nullptr;
+        if (origin == name || !embedded(d)) continue;  // snapshot files are not read yet
+        bool untitled = origin && std::strncmp(origin->s_name, "Untitled", 8) == 0;
+        dictionary_deleteentry(d, gensym("origin"));
+        dictionary_appendsym(d, gensym("origin"), name);
+        if (!untitled) dictionary_deleteentry(d, gensym("fileref"));
+        dictionary_deleteentry(d, gensym("id"));
+        list_getcontainerid(x, d);
+    }
+    return answer(ZOL_ERR_NONE);
+}
+
 t_class *list_class_get()
 {
     if (list_class) return list_class;
@@ -201,6 +230,7 @@ t_class *list_class_get()
     class_addcodemethod(c, as_method(list_deletecontainerandfile), "deletecontainerandfile");
     class_addcodemethod(c, as_method(list_movecontainer), "movecontainer");
     class_addcodemethod(c, as_method(list_namecontainer), "namecontainer");
+    class_addcodemethod(c, as_method(list_rewriteorigin), "rewriteorigin");
     class_register(gensym("nobox"), c);
     list_class = c;
     return c;

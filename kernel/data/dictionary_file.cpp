@@ -10,7 +10,6 @@
 #include "kernel/data/dictionary_internal.h"
 #include "kernel/files/file_holds.h"
 #include "kernel/files/path_sysfile_internal.h"
-#include "kernel/files/sysfile_internal.h"
 #include "zol_json.h"
 #include "zol_path.h"
 #include "zol_post.h"
@@ -28,12 +27,6 @@ struct ObjectFree {
 t_zol_err result_of(void *answer)
 {
     return static_cast<t_zol_err>(reinterpret_cast<t_ptr_int>(answer));
-}
-
-t_zol_err file_error()
-{
-    int32_t code = sysfile_lasterror();
-    return code ? code : ZOL_ERR_GENERIC;
 }
 
 using yamlread_method = t_zol_err (*)(t_object *, const char *, int16_t, t_dictionary **);
@@ -75,25 +68,12 @@ t_zol_err save_text(const char *name, int16_t path, const char *text, size_t len
 {
     if (!name || !*name || !text) return ZOL_ERR_GENERIC;
     if (std::strlen(name) >= ZOL_PATH_MAX) return ZOL_ERR_GENERIC;
-    char tempname[ZOL_PATH_MAX];
-    t_sysfile *created = nullptr;
-    if (int16_t failed = path_createtempsysfile(name, path, tempname, &created)) {
-        object_error(nullptr, "error %d writing %s", static_cast<int>(failed), name);
-        return failed;
-    }
-    FileHold file(created);
-    t_ptr_size written = length;
-    t_zol_err result = sysfile_write(file.get(), &written, text);
-    if (result == ZOL_ERR_NONE && written != length) result = file_error();
-    if (result == ZOL_ERR_NONE && synced) result = sysfile_sync(file.get());
-    t_zol_err closed = sysfile_close(file.release());
-    if (result == ZOL_ERR_NONE) result = closed;
-    if (result != ZOL_ERR_NONE) {
-        path_deletefile(tempname, path);
-        return result;
-    }
-    if (int16_t failed = path_replacefile(name, path, tempname, ZOL_FILETYPE_JSON)) {
-        path_deletefile(tempname, path);
+    int32_t step = 0;
+    if (int16_t failed = path_savefile(name, path, text, length, synced ? 1 : 0, &step)) {
+        if (step == PATH_SAVE_CREATE)
+            object_error(nullptr, "error %d writing %s", static_cast<int>(failed), name);
+        else if (step == PATH_SAVE_RENAME)
+            error("%s: error %d renaming file", name, static_cast<int>(failed));
         return failed;
     }
     return ZOL_ERR_NONE;

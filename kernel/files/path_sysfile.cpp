@@ -2,7 +2,8 @@
 /* Opening, creating, replacing and deleting files by name and path. A name is an item of the
    folder path (found ignoring ASCII case when not there exactly), a name further down that
    folder ("sub/doc"), or a full name starting with "/". Saving goes through a temporary file
-   beside the target that is renamed over it, so the target is either its old self or whole. */
+   beside the target that is renamed over it, so the target is either its old self or whole;
+   path_savefile is that whole sequence for a writer that holds all its bytes at once. */
 #include "kernel/files/path_sysfile_internal.h"
 
 #include <atomic>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "kernel/files/file_holds.h"
 #include "kernel/files/sysfile_internal.h"
 #include "kernel/object/kernel_hooks.h"
 #include "kernel/object/post_internal.h"
@@ -53,6 +55,32 @@ int16_t open_named(const char *name, int16_t path, int32_t how, bool exists, t_s
     return *out ? 0 : ENOMEM;
 }
 
+enum class ReplaceStep { Temporary, Target, Rename };
+
+// The rename of a finished temporary file over name; *step tells which part failed.
+int32_t replace_quietly(const char *name, int16_t path, const char *tempname, ReplaceStep *step)
+{
+    char target[ZOL_PATH_MAX];
+    char temporary[ZOL_PATH_MAX];
+    int32_t result = full_name(tempname, path, temporary, true);
+    *step = ReplaceStep::Temporary;
+    if (!result) {
+        *step = ReplaceStep::Target;
+        result = full_name(name, path, target, false);
+    }
+    if (!result) {
+        *step = ReplaceStep::Rename;
+        result = os_sysfile_rename(temporary, target);
+    }
+    if (result) sysfile_setlasterror(result);
+    return result;
+}
+
+int32_t error_or_generic(int32_t code)
+{
+    return code ? code : ZOL_ERR_GENERIC;
+}
+
 }  // namespace
 
 int16_t path_opensysfile(const char *name, int16_t path, t_sysfile **out,
@@ -84,17 +112,14 @@ int16_t path_replacefile(const char *name, int16_t path, const char *tempname,
                          t_fourcc) noexcept
 {
     if (!name || !tempname) return -1;
-    char target[ZOL_PATH_MAX];
-    char temporary[ZOL_PATH_MAX];
-    int32_t result = full_name(tempname, path, temporary, true);
-    if (result) {
+    ReplaceStep step = ReplaceStep::Rename;
+    int32_t result = replace_quietly(name, path, tempname, &step);
+    if (result && step == ReplaceStep::Temporary)
         error("%s: error %d renaming file", tempname, result);
-    } else if ((result = full_name(name, path, target, false)) != 0) {
+    else if (result && step == ReplaceStep::Target)
         error("%s: error %d creating file", name, result);
-    } else if ((result = os_sysfile_rename(temporary, target)) != 0) {
+    else if (result)
         error("%s: error %d renaming file", name, result);
-    }
-    if (result) sysfile_setlasterror(result);
     return static_cast<int16_t>(result);
 }
 
@@ -160,4 +185,32 @@ int16_t readtohandle(const char *name, int16_t path, t_handle *out, int32_t *siz
     *out = h;
     *size = static_cast<int32_t>(length);
     return 0;
+}
+
+int16_t path_savefile(const char *name, int16_t path, const char *bytes, size_t length,
+                      int32_t synced, int32_t *step) noexcept
+{
+    int32_t ignored = 0;
+    if (!step) step = &ignored;
+    *step = PATH_SAVE_CREATE;
+    if (!name || !*name || (!bytes && length) || std::strlen(name) >= ZOL_PATH_MAX) return -1;
+    char tempname[ZOL_PATH_MAX];
+    t_sysfile *created = nullptr;
+    if (int16_t failed = path_createtempsysfile(name, path, tempname, &created)) return failed;
+    *step = PATH_SAVE_WRITE;
+    FileHold file(created);
+    t_ptr_size written = length;
+    int32_t result = length ? sysfile_write(file.get(), &written, bytes) : 0;
+    if (!result && written != length) result = error_or_generic(sysfile_lasterror());
+    if (!result && synced) result = sysfile_sync(file.get());
+    int32_t closed = sysfile_close(file.release());
+    if (!result) result = closed;
+    ReplaceStep replacing = ReplaceStep::Rename;
+    if (!result) {
+        *step = PATH_SAVE_RENAME;
+        result = replace_quietly(name, path, tempname, &replacing);
+    }
+    if (result) path_deletefile(tempname, path);  // nothing of a failed save is left behind
+    else *step = 0;
+    return static_cast<int16_t>(result);
 }

@@ -24,6 +24,7 @@
 #include "patcher/document/jpatcher_class_internal.h"
 #include "patcher/document/jpatcher_classfactory_internal.h"
 #include "patcher/document/jpatcher_dirty_internal.h"
+#include "patcher/document/jpatcher_filewatch_internal.h"
 #include "patcher/document/jpatcher_window_internal.h"
 #include "patcher/document/jpatchline_internal.h"
 #include "patcher/document/undo_internal.h"
@@ -347,6 +348,7 @@ void patcher_free(t_jpatcher *x) noexcept
     if (!ancestor_freed(x)) jpatcher_freebang(&x->ob);
     loadbang_unqueue(&x->ob);
     jpatcher_window_free(&x->ob);
+    jpatcher_releasefile(&x->ob);
     x->freed = 1;
     if (x->assoc && liveobject_check(x->assoc) && object_getmethod(x->assoc, gensym("pclose")))
         object_method(x->assoc, gensym("pclose"), x);
@@ -696,6 +698,8 @@ void jpatcher_initclass(void) noexcept
     jpatcher_smallmessages_addmethods(c);
     jpatcher_prototypes_addmethods(c);
     jpatcher_script_addmethods(c);
+    jpatcher_filewatch_addmethods(c);
+    jpatcher_saveto_addmethods(c);
     jpatcher_class_complete(c);
     patcherid_table = hashtab_new(497);
     if (patcherid_table) {

@@ -2,7 +2,7 @@
 /* A patcher's file type and file name. The type is "azod" for a patcher holding a device,
    "mSnp" for a snippet, "JSON" in the "box" namespace, else what the owning object says, else a
    code made from the namespace name; the file name keeps its suffix while the patcher's name
-   loses the one of its type. Main thread. */
+   loses the one of its type. Naming the file also makes the patcher follow it. Main thread. */
 #include "patcher/document/jpatcher_record.h"
 
 #include <cstddef>
@@ -10,6 +10,7 @@
 #include <initializer_list>
 
 #include "kernel/object/method_cast.h"
+#include "patcher/document/jpatcher_filewatch_internal.h"
 #include "zol_attr.h"
 #include "zol_fileformat.h"
 #include "zol_path.h"
@@ -99,6 +100,7 @@ void jpatcher_setfilename(t_object *patcher, const char *name, int16_t path) noe
         atom_setsym(&a, gensym(kind));
         jpatcher_patchernotify(patcher, 1, &a);
     }
+    jpatcher_followfile(patcher, name, path);
 }
 
 void jpatcher_filetype_addmethods(t_class *c) noexcept

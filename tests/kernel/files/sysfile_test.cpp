@@ -221,6 +221,55 @@ TEST_F(Sysfile, TemporaryFilesNeverOverwriteAndReplaceInOneStep)
     EXPECT_EQ(ENOENT, path_deletefile(second, path));
 }
 
+TEST_F(Sysfile, SaveFileReplacesTheFileWholeOrLeavesItAsItWas)
+{
+    folder.addFile("doc", "old");
+    folder.addFolder("taken");
+    folder.addFile("taken/inside", "kept");
+    const std::string bytes("new\0bytes\xff", 10);
+    struct Case {
+        const char *name;
+        std::string file;
+        bool saved;
+        int32_t step;  // where a failure happened
+    };
+    const Case cases[] = {
+        {"new file", "fresh", true, 0},
+        {"over an old file", "doc", true, 0},
+        {"over a folder", "taken", false, PATH_SAVE_RENAME},
+        {"missing folder", "no/such/doc", false, PATH_SAVE_CREATE},
+        {"no room for the temporary's number", std::string(255, 'n'), false, PATH_SAVE_CREATE},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool file = std::filesystem::is_regular_file(folder.at(c.file));
+        const std::string before = file ? file_contents(folder.at(c.file)) : "";
+        ConsoleCapture console;
+        int32_t step = -1;
+        int16_t result =
+            path_savefile(c.file.c_str(), path, bytes.data(), bytes.size(), 1, &step);
+        EXPECT_TRUE(console.lines().empty());  // the caller reports
+        EXPECT_EQ(c.step, step);
+        if (c.saved) {
+            EXPECT_EQ(0, result);
+            EXPECT_EQ(bytes, file_contents(folder.at(c.file)));
+        } else {
+            EXPECT_NE(0, result);
+            if (file) {
+                EXPECT_EQ(before, file_contents(folder.at(c.file)));
+            }
+        }
+    }
+    EXPECT_EQ("kept", file_contents(folder.at("taken/inside")));
+    size_t items = 0;
+    for (auto it = std::filesystem::directory_iterator(folder.path());
+         it != std::filesystem::directory_iterator(); ++it)
+        ++items;
+    EXPECT_EQ(3u, items);  // doc, fresh and taken: no temporary file is left behind
+    EXPECT_EQ(-1, path_savefile(nullptr, path, "x", 1, 0, nullptr));
+    EXPECT_EQ(-1, path_savefile("", path, "x", 1, 0, nullptr));
+}
+
 TEST_F(Sysfile, TemporaryNamesSkipFilesThatExist)
 {
     // The counter is process-wide: learn the next number, then put files in its way.

@@ -411,6 +411,9 @@ TEST_F(PatcherWindow, MixerOwnerIsMadeOncePerTopPatcher)
 TEST_F(PatcherWindow, InsideTheDeviceHostOnlyWithItsDevice)
 {
     static t_class *host = [] {
+        // Other tests of this program may have made the host's class already.
+        t_class *known = class_findbyname(gensym("nobox"), gensym("zoltilde_plugdevice"));
+        if (known) return known;
         t_class *made = class_new("zoltilde_plugdevice", nullptr, nullptr, sizeof(Made), nullptr,
                                   0);
         class_register(gensym("nobox"), made);

@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* A patcher following its own file through the shared file watch, and saving to a file. Main
+   thread. */
+#pragma once
+
+#include "platform/internal_api.h"
+#include "zol_object.h"
+
+ZOL_EXTERN_C_BEGIN
+
+/* The patcher follows file name of folder path: a file of a registered folder (a negative id)
+   gets a client of its shared watch, which is started; a client of another file is let go
+   first. A file of any other folder is not followed. */
+ZOL_INTERNAL void jpatcher_followfile(t_object *patcher, const char *name,
+                                      int16_t path) ZOL_NOEXCEPT;
+/* The patcher stops following its file. */
+ZOL_INTERNAL void jpatcher_releasefile(t_object *patcher) ZOL_NOEXCEPT;
+/* Message tables: "pupdate", "filechanged", "classupdate", "updatepathids",
+   "releaseresources"; and "savetohandle". */
+ZOL_INTERNAL void jpatcher_filewatch_addmethods(t_class *c) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatcher_saveto_addmethods(t_class *c) ZOL_NOEXCEPT;
+
+/* Saves the patcher as file name of folder path: a device as the bytes its project builds,
+   any other patcher as its document in JSON, replacing the old file in one step. The patcher
+   then takes the file's name (unless it is an embedded sub-patcher saved elsewhere) and counts
+   as saved; the other patchers using the file reload it. The ignored argument is kept for
+   callers of the older form. 0, -1 when refused, else the error of the freeze or the write,
+   after "jpatcher_saveto: error %d writing %s"; a failed save changes nothing. */
+ZOL_INTERNAL t_zol_err jpatcher_saveto(t_object *patcher, void *ignored, const char *name,
+                                       int16_t path) ZOL_NOEXCEPT;
+
+ZOL_EXTERN_C_END
