@@ -204,11 +204,14 @@ void register_record(t_dictionary *records, t_symbol *name, t_dictionary *record
     dictionary_appenddictionary(records, name, reinterpret_cast<t_object *>(record));
 }
 
+// A translated package's record: its own info file, where it has one, with its folder.
 t_dictionary *folder_record(const char *name, const std::string &folder)
 {
-    t_dictionary *record = dictionary_new();
+    t_dictionary *record = read_info(folder);
+    if (!record) record = dictionary_new();
     if (!record) return nullptr;
-    dictionary_appendsym(record, gensym("name"), gensym(name));
+    if (!dictionary_hasentry(record, gensym("name")))
+        dictionary_appendsym(record, gensym("name"), gensym(name));
     dictionary_appendstring(record, gensym("path"), folder.c_str());
     dictionary_appendlong(record, gensym("vol"), path_folderid(folder.c_str(), 0));
     return record;

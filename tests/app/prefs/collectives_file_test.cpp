@@ -6,9 +6,11 @@
 
 #include <zip.h>
 
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/prefs/collectives_internal.h"
@@ -20,8 +22,12 @@
 #include "kernel/sched/queue_internal.h"
 #include "support/clock_fixture.h"
 #include "support/console_capture.h"
+#include "support/test_class.h"
+#include "zol_attr.h"
+#include "zol_eventcontext.h"
 #include "zol_fileformat.h"
 #include "zol_path.h"
+#include "zol_post.h"
 #include "zol_sysfile.h"
 #include "zol_sysmem.h"
 
@@ -571,6 +577,162 @@ TEST_F(CollectiveClock, NamedDataIsFreedAMinuteAfterItsLastClose)
     tick(base + 119500.0);
     sched_dequeue();
     EXPECT_EQ(nullptr, collective_findbypath(10));
+}
+
+}  // namespace
+
+namespace {
+
+// Stands in for a patcher being restored from a collective: what the lookup reads of it.
+struct Restoring {
+    t_object ob;
+    t_atom_long vol;
+    t_symbol *filename;
+};
+
+t_object *restoring_new(t_atom_long vol)
+{
+    static t_class *c = test_class_new("zol_coll_restoring", sizeof(Restoring), [](t_class *cls) {
+        class_addattr(cls, attr_offset_new("vol", gensym("long"), 0, nullptr, nullptr,
+                                           offsetof(Restoring, vol)));
+        class_addattr(cls, attr_offset_new("filename", gensym("symbol"), 0, nullptr, nullptr,
+                                           offsetof(Restoring, filename)));
+    });
+    auto *x = static_cast<Restoring *>(object_alloc(c));
+    if (x) {
+        x->vol = vol;
+        x->filename = gensym("restoring.zolpat");
+    }
+    return reinterpret_cast<t_object *>(x);
+}
+
+// The patcher restore begins an event context of this kind with the patcher as its data.
+constexpr int32_t restoring_context = 10;
+
+// Inside a restore, the patcher's own collective is asked first, completing a bare name with
+// the types' suffixes; a low-priority hit answers "not found" but leaves the completed name, so
+// a file of that name elsewhere may win.
+TEST_F(Collective, TheRestoringPatchersCollectiveAnswersAndALowPriorityHitGivesWay)
+{
+    t_xpcoll *writer = xpcoll_create("ctx.zxc", path);
+    ASSERT_NE(nullptr, writer);
+    struct Entry { const char *name; t_fourcc type; uint32_t flags; };
+    const Entry written[] = {{"strong.zxt64", ZOL_FILETYPE_MODULE, 0},
+                             {"weak.zxt64", ZOL_FILETYPE_MODULE, XPCOLL_FLAG_LOWPRIORITY},
+                             {"Doc.zolpat", json_type, 0}};
+    for (const Entry &e : written) {
+        t_handle bytes = handle_of(e.name);
+        EXPECT_EQ(ZOL_ERR_NONE, xpcoll_addhandle(writer, bytes, e.name, e.type, 0, 0, e.flags, 0));
+        sysmem_freehandle(bytes);
+    }
+    ASSERT_EQ(ZOL_ERR_NONE, xpcoll_finish(writer));
+    t_xpcoll *x = xpcoll_open("ctx.zxc", path, collective_type, 0, 0, nullptr);
+    ASSERT_NE(nullptr, x);
+    const int16_t volume = xpcoll_getvol(x);
+    const t_fourcc modules[] = {ZOL_FILETYPE_MODULE};
+    auto lookup = [&](const char *given, int16_t *found, t_fourcc *type) {
+        char name[ZOL_PATH_MAX];
+        std::strcpy(name, given);
+        int16_t result = xpcoll_locatefile_incontext(name, found, type, modules, 1);
+        return std::pair<int16_t, std::string>{result, name};
+    };
+    int16_t found = 0;
+    t_fourcc type = 0;
+    EXPECT_EQ(1, lookup("strong", &found, &type).first);  // no patcher is being restored
+
+    t_object *outer = restoring_new(volume);
+    t_object *inner = restoring_new(0);  // not from a collective: the walk goes on outwards
+    ASSERT_TRUE(outer && inner);
+    ASSERT_NE(nullptr, eventcontext_begin(restoring_context, 0, 0, outer));
+    ASSERT_NE(nullptr, eventcontext_begin(restoring_context, 0, 0, inner));
+    struct Case {
+        const char *name;
+        int16_t result;
+        const char *after;
+    };
+    const Case cases[] = {
+        {"strong", 0, "strong.zxt64"},
+        {"STRONG.zxt64", 0, "STRONG.zxt64"},
+        {"weak", 1, "weak.zxt64"},
+        {"weak.zxt64", 1, "weak.zxt64"},
+        {"missing", 1, "missing"},
+        {"missing.zxt64", 1, "missing.zxt64"},
+        {"Doc", 1, "Doc"},  // not of the types asked for
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        found = 0;
+        type = 0;
+        auto [result, after] = lookup(c.name, &found, &type);
+        EXPECT_EQ(c.result, result);
+        EXPECT_EQ(c.after, after);
+        if (c.result == 0) {
+            EXPECT_EQ(volume, found);
+            EXPECT_EQ(ZOL_FILETYPE_MODULE, type);
+        }
+    }
+    eventcontext_end();
+    eventcontext_end();
+    object_free(inner);
+    object_free(outer);
+    object_free(x);
+}
+
+// Looked up through the file layer, a low-priority entry loses against a file of the same name
+// on disk and is the answer only when there is none; other entries win over the disk.
+TEST_F(Collective, ALowPriorityEntryGivesWayToAFileOfTheSameNameOnDisk)
+{
+    writeThree("three.zxc");
+    std::filesystem::remove(folder.at("notes.txt"));
+    TempFolder copies;
+    copies.addFile("notes.txt", "disk notes");
+    copies.addFile("Main.zolpat", "{}");
+    int16_t copies_path = path_folderid(copies.path().c_str(), 0);
+    ASSERT_NE(0, copies_path);
+    t_xpcoll *x = xpcoll_open("three.zxc", path, collective_type, 0, 0, nullptr);
+    ASSERT_NE(nullptr, x);
+    const int16_t volume = xpcoll_getvol(x);
+    struct Case {
+        int16_t default_path;
+        const char *name;
+        int16_t want;
+    };
+    const Case cases[] = {
+        {path, "notes.txt", volume},  // nothing else has it
+        {copies_path, "notes.txt", copies_path},
+        {copies_path, "Main.zolpat", volume},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.default_path == path ? " alone" : " with a copy"));
+        path_setdefault_plain(c.default_path);
+        char name[ZOL_PATH_MAX];
+        std::strcpy(name, c.name);
+        int16_t found = 0;
+        t_fourcc type = 0;
+        ASSERT_EQ(0, locatefile_extended(name, &found, &type, nullptr, 0));
+        EXPECT_EQ(c.want, found);
+    }
+    object_free(x);
+}
+
+// A collective cut short anywhere is refused with one error and nothing read past its end.
+TEST_F(Collective, ACollectiveCutShortAnywhereIsRefused)
+{
+    writeThree("three.zxc");
+    const std::string whole = file_contents(folder.at("three.zxc"));
+    ASSERT_LT(40u, whole.size());
+    for (size_t length = 0; length < whole.size(); ++length) {
+        SCOPED_TRACE(length);
+        folder.addFile("cut.zxc", whole.substr(0, length));
+        ConsoleCapture console;
+        t_xpcoll *x = xpcoll_open("cut.zxc", path, collective_type, 0, 0, nullptr);
+        EXPECT_EQ(nullptr, x);
+        if (x) object_free(x);
+        size_t errors = 0;
+        for (const CapturedLine &line : console.lines()) errors += line.kind == POST_KIND_ERROR;
+        EXPECT_EQ(1u, errors);
+    }
+    EXPECT_EQ(0, xpcoll_count());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -160,12 +161,21 @@ TEST_F(Packages, ThePlatformCheckWarnsAndLeavesThePackageOut)
         }
         object_free(info);
     }
-    package("p", R"({"os": {"mac": {}}})");
-    package("q", R"({"os": {"linux": {}}})");
+    // Scanned, each package that fails is left out with its warning.
+    for (size_t i = 0; i < std::size(cases); ++i)
+        package("p" + std::to_string(i), cases[i].info.c_str());
     ConsoleCapture console;
-    EXPECT_EQ(nullptr, packages_getentry(gensym("p")));
-    EXPECT_NE(nullptr, packages_getentry(gensym("q")));
-    EXPECT_EQ(1u, console.count(platform));
+    packages_getentry(gensym("p0"));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case &c = cases[i];
+        std::string name = "p" + std::to_string(i);
+        SCOPED_TRACE(c.info);
+        EXPECT_EQ(c.warning.empty(), packages_getentry(gensym(name.c_str())) != nullptr);
+        if (c.warning.empty()) continue;
+        std::string warning = c.warning;
+        warning.replace(warning.find("'p'"), 3, "'" + name + "'");
+        EXPECT_EQ(1u, console.count(warning));
+    }
 }
 
 TEST_F(Packages, MalformedInfoFilesStillMakePackagesOfTheFolderName)
@@ -272,11 +282,12 @@ TEST_F(Packages, SafeModeGivesNothing)
         EXPECT_EQ(want_err, object_method_typed(packages, gensym("getsubpaths"), 2, args,
                                                 &result));
         std::vector<std::string> names;
-        if (atom_gettype(&result) != atomtype_obj) return names;
+        if (atom_gettype(&result) != atomtype_obj) return names;  // no value
         auto *array = static_cast<t_atomarray *>(atom_getobj(&result));
         t_atom_long count = 0;
         t_atom *atoms = nullptr;
         atomarray_getatoms(array, &count, &atoms);
+        EXPECT_LT(0, count);  // nothing found gives no value, not an empty array
         for (t_atom_long i = 0; i < count; ++i) names.push_back(atom_getsym(&atoms[i])->s_name);
         object_free(array);
         return names;
@@ -327,6 +338,50 @@ TEST_F(Packages, TheFirstFileOfABaseNameWinsAndLaterOnesAreWarnedAbout)
     EXPECT_EQ(1u, console.count(
                       "multiple templates files named 'Grid', only the first one will be used"));
     object_free(files);
+}
+
+// A translation's package stands in for the package of its name; a folder the translation
+// lacks comes from the package's own folder.
+TEST_F(Packages, ATranslatedPackageFallsBackToItsOwnFolder)
+{
+    TempFolder translation;
+    translation.addFolder("packages/alpha/docs");
+    translation.addFile("packages/alpha/package-info.json", R"({"version": "2.0-fr"})");
+    translation.addFolder("packages/gamma/help");
+    package("alpha/help");
+    package("alpha/docs");
+    package("beta/help");
+    std::string root = app.at("packages");
+    std::string translated = translation.at("packages");
+    packages_forgettranslationpackages();
+    packages_readtranslationpackages(folder_id(translation.path()));
+    struct Case {
+        const char *name;
+        std::vector<int16_t> want;
+    };
+    const Case cases[] = {
+        {"help", {folder_id(root + "/alpha/help"), folder_id(root + "/beta/help"),
+                  folder_id(translated + "/gamma/help")}},
+        {"docs", {folder_id(translated + "/alpha/docs")}},
+        {".", {folder_id(translated + "/alpha"), folder_id(root + "/beta"),
+               folder_id(translated + "/gamma")}},
+        {"misc", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.want, packages_createsubpathlist(c.name));
+    }
+    EXPECT_EQ(translated + "/alpha", entry_text("alpha", "path"));
+    EXPECT_EQ(root + "/alpha", entry_text("alpha", "basepath"));
+    EXPECT_EQ(folder_id(root + "/alpha"), entry_long("alpha", "basevol"));
+    EXPECT_EQ("2.0-fr", entry_text("alpha", "version"));
+    EXPECT_EQ(32, entry_long("alpha", "domain"));
+    EXPECT_EQ(0, entry_long("gamma", "domain"));  // known only from the translation
+    EXPECT_EQ(-1, entry_long("beta", "basevol"));
+
+    packages_forgettranslationpackages();
+    EXPECT_EQ(root + "/alpha", entry_text("alpha", "path"));
+    EXPECT_EQ(nullptr, packages_getentry(gensym("gamma")));
 }
 
 }  // namespace

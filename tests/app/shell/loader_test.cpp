@@ -11,6 +11,7 @@
 #include <map>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/prefs/collectives_internal.h"
@@ -603,6 +604,38 @@ TEST_F(Loader, AModuleInACollectiveLoadsThroughTheTemporaryFolder)
     char written[ZOL_PATH_MAX];
     ASSERT_EQ(0, path_topathname(xpcoll_gettempfolder(), "zol_collmodule.zxt64", written));
     EXPECT_EQ(bytes.size(), std::filesystem::file_size(written));
+    xpcoll_closeall();
+}
+
+// A collective opened by the user is loaded: the documents it marks to open open, and its
+// folder becomes the default path.
+TEST_F(Loader, OpenFileLoadsACollective)
+{
+    ASSERT_NE(0, xpcoll_init());
+    TempFolder folder;
+    int16_t path = folder_id(folder.path());
+    t_xpcoll *writer = xpcoll_create("zol_app.zxc", path);
+    ASSERT_NE(nullptr, writer);
+    const std::string patcher = patcher_with_boxes({});
+    for (const auto &[name, flags] : {std::pair{"Main.zolpat", XPCOLL_FLAG_MAIN | XPCOLL_FLAG_OPEN},
+                                      std::pair{"Closed.zolpat", 0}}) {
+        t_handle h = sysmem_newhandle(patcher.size());
+        std::memcpy(*h, patcher.data(), patcher.size());
+        EXPECT_EQ(ZOL_ERR_NONE, xpcoll_addhandle(writer, h, name, ZOL_FILETYPE_JSON, 0, 0,
+                                                 static_cast<uint32_t>(flags), 0));
+        sysmem_freehandle(h);
+    }
+    ASSERT_EQ(ZOL_ERR_NONE, xpcoll_finish(writer));
+    int32_t documents = jpatcher_documentcount();
+    int32_t opened = 0;
+    ConsoleCapture console;
+    EXPECT_EQ(1, loader_openfile_result("zol_app.zxc", path, &opened));
+    EXPECT_EQ(1, opened);
+    EXPECT_EQ(documents + 1, jpatcher_documentcount());
+    EXPECT_EQ(path, path_getdefault());
+    EXPECT_EQ(1, xpcoll_count());
+    EXPECT_TRUE(console.lines().empty());
+    jpatcher_closedocuments();
     xpcoll_closeall();
 }
 
