@@ -25,6 +25,7 @@
 #include "patcher/document/jpatcher_classfactory_internal.h"
 #include "patcher/document/jpatcher_dirty_internal.h"
 #include "patcher/document/jpatcher_window_internal.h"
+#include "patcher/document/jpatcher_workspace_internal.h"
 #include "patcher/document/jpatchline_internal.h"
 #include "patcher/document/undo_internal.h"
 #include "platform/file_os.h"
@@ -696,6 +697,7 @@ void jpatcher_initclass(void) noexcept
     jpatcher_smallmessages_addmethods(c);
     jpatcher_prototypes_addmethods(c);
     jpatcher_script_addmethods(c);
+    jpatcher_workspace_addmethods(c);
     jpatcher_class_complete(c);
     patcherid_table = hashtab_new(497);
     if (patcherid_table) {
