@@ -260,20 +260,22 @@ void jpatchercontroller_restore(t_object *controller) noexcept
 {
     t_object *manager = jpatchercontroller_getundomanager(controller);
     if (!manager || never()) return;
+    bool empty = undomanager_count(manager, 0) == 0 && undomanager_count(manager, 1) == 0;
+    // Stacks that hold steps already are this session's: replaying over them would apply
+    // their edits twice.
+    if (!*jpatchercontroller_getlogname(controller) || !empty) return;
     undomanager_setrestoring(manager, 1, 0);
     t_atom_long saved = jpatchercontroller_getsavedserial(controller);
-    bool empty = undomanager_count(manager, 0) == 0 && undomanager_count(manager, 1) == 0;
-    if (*jpatchercontroller_getlogname(controller) && empty) {
-        if (t_dictionary *log = read_log(controller)) {
-            if (t_symbol *message = undolog_foreignmessage(log))
-                object_error(jpatchercontroller_getpatcher(controller),
-                             "%s: not restored: \"%s\" is no edit", 
-                             jpatchercontroller_getlogname(controller), message->s_name);
-            else
-                undomanager_fromdictionary(manager, log);
-            object_free(log);
-        }
+    bool read = false;
+    if (t_dictionary *log = read_log(controller)) {
+        if (t_symbol *message = undolog_foreignmessage(log))
+            object_error(jpatchercontroller_getpatcher(controller),
+                         "%s: not restored: \"%s\" is no edit",
+                         jpatchercontroller_getlogname(controller), message->s_name);
+        else
+            read = undomanager_fromdictionary(manager, log) == ZOL_ERR_NONE;
+        object_free(log);
     }
-    undomanager_restore_stacks(manager, saved);
+    if (read) undomanager_restore_stacks(manager, saved);
     undomanager_setrestoring(manager, 0, saved);
 }

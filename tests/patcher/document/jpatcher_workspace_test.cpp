@@ -540,7 +540,7 @@ TEST_F(Workspace, DiscardDeletesEveryLogTheRecordNames)
     Dict record(dictionary_fromjsontext(
         R"({"logfilename":"stack-top.log","subpatchers":{"obj-1":{"logfilename":"stack-sub.log"},)"
         R"("obj-2":{"logfilename":"../stack-outside.log"},"obj-3":{}}})"));
-    EXPECT_EQ(nullptr, jpatcher_restorefromworkspace(record.get(), 0));
+    object_method(p, gensym("restorefromzolworkspace"), record.get(), 0);
     EXPECT_FALSE(exists(dir + "/stack-top.log"));
     EXPECT_FALSE(exists(dir + "/stack-sub.log"));
     EXPECT_TRUE(exists(dir + "/stack-keep.log"));
@@ -571,6 +571,27 @@ TEST_F(Workspace, LogFileNamesFromRecords)
             jpatchercontroller_setlogname(controller_of(q), nullptr);  // keep the file
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Workspace, OnlyOpenDocumentsAnswerTheWorkspace)
+{
+    std::string file = document("answer.zolpat");
+    t_object *doc = open_file(file);
+    ASSERT_NE(nullptr, doc);
+    t_object *sub_owner = make_box(doc, "zpsub inner", 10, 130, "obj-s");
+    t_object *sub = jpatcher_boxsubpatcher(sub_owner);
+    ASSERT_NE(nullptr, sub);
+    t_object *workspace = zolworkspace_get();
+    auto *refused = reinterpret_cast<void *>(static_cast<t_ptr_int>(ZOL_ERR_GENERIC));
+    EXPECT_EQ(workspace, object_method(doc, gensym("notifyzolworkspacechange")));
+    EXPECT_EQ(workspace, object_method(sub, gensym("notifyzolworkspacechange")));
+    EXPECT_EQ(refused, object_method(p, gensym("notifyzolworkspacechange")));
+    object_attr_setlong(doc, gensym("workspacedisabled"), 1);
+    EXPECT_EQ(refused, object_method(doc, gensym("notifyzolworkspacechange")));
 }
 
 }  // namespace
