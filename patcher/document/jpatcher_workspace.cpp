@@ -268,6 +268,11 @@ void apply_view(t_object *view, t_dictionary *d)
     }
 }
 
+t_object *new_view(t_jpatcher *x)
+{
+    return static_cast<t_object *>(object_new(gensym("nobox"), gensym("patcherview"), x, nullptr));
+}
+
 void apply_views(t_jpatcher *x, t_dictionary *state)
 {
     int32_t count = 0;
@@ -280,9 +285,7 @@ void apply_views(t_jpatcher *x, t_dictionary *state)
     for (int32_t i = 0; i < count; ++i) {
         if (!atomisdictionary(&entries[i])) continue;
         auto *d = static_cast<t_dictionary *>(atom_getobj(&entries[i]));
-        t_object *view = i == 0 && first ? first
-                                         : static_cast<t_object *>(object_new(
-                                               gensym("nobox"), gensym("patcherview"), x, nullptr));
+        t_object *view = i == 0 && first ? first : new_view(x);
         if (!view) continue;
         apply_view(view, d);
         t_atom_long visible = 1;
