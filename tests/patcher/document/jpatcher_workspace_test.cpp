@@ -414,6 +414,15 @@ TEST_F(Workspace, RecordContentsByCase)
     }
 }
 
+TEST_F(Workspace, AnUntitledPatcherNamesItsTemplate)
+{
+    add_view(p);
+    object_obex_storesym(p, gensym("##template_file_pathname##"), gensym("/t/grid.zolpat"));
+    Dict record = record_of(p);
+    EXPECT_EQ(gensym("/t/grid.zolpat"), entry(record.get(), "template_file_pathname"));
+    EXPECT_FALSE(dictionary_hasentry(record.get(), gensym("filepath")));
+}
+
 TEST_F(Workspace, NoViewNoRecord)
 {
     Dict record = record_of(p);
