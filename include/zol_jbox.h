@@ -112,6 +112,10 @@ ZOL_API t_object *jbox_get_object(t_object *box) ZOL_NOEXCEPT;
 ZOL_API t_symbol *jbox_get_varname(t_object *box) ZOL_NOEXCEPT;
 /* The patcher the box is in, or null. */
 ZOL_API t_object *jbox_get_patcher(t_object *box) ZOL_NOEXCEPT;
+/* The box's path: the ids of the enclosing boxes, outermost first, then its own, joined by
+   "::"; a level indexed by its owner ("getindex" above 0) reads "id.n". The empty symbol for
+   a null box or one without an id. */
+ZOL_API t_symbol *jbox_get_boxpath(t_object *box) ZOL_NOEXCEPT;
 /* 1 when x is a live box made by the box code (its record starts with t_jbox), else 0. */
 ZOL_API int32_t jbox_is(t_object *x) ZOL_NOEXCEPT;
 

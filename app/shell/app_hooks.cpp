@@ -36,6 +36,8 @@ int32_t no_mouse(double *x, double *y)
 }
 int32_t no_modifiers() { return 0; }
 t_object *no_editor(t_object *, int32_t) { return nullptr; }
+t_object *no_project(const char *, int16_t) { return nullptr; }
+t_object *no_project_patcher(t_object *, const char *) { return nullptr; }
 
 }  // namespace
 
@@ -86,4 +88,6 @@ t_app_hooks app_hooks = {
     .jmouse_getposition_global = no_mouse,
     .jkeyboard_getcurrentmodifiers = no_modifiers,
     .jed_new = no_editor,
+    .project_open = no_project,
+    .project_openpatcherbyname = no_project_patcher,
 };

@@ -115,6 +115,11 @@ typedef struct app_hooks {
        when none can be made) that takes text with "inserttext" (text, symbol). Its window
        owns it and frees it when closed; one without a window stays for the run. Main thread. */
     t_object *(*jed_new)(t_object *owner, int32_t flags);
+    /* What crash recovery asks of projects: the project file name of folder path opened (null
+       when it cannot be), and that project's patcher item of file name, loaded when not yet
+       (null when it has none). Main thread. */
+    t_object *(*project_open)(const char *name, int16_t path);
+    t_object *(*project_openpatcherbyname)(t_object *project, const char *name);
 } t_app_hooks;
 
 /* The one table; upper layers assign their entries from a static initialiser of theirs. */

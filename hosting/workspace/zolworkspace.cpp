@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The workspace object ("zolworkspace", namespace "nobox"): the one place that will keep a
    record of every open document so that a crash can be recovered from. So far it is made on
-   first use and holds its records' dictionary; writing and reading its file come with crash
-   recovery. A quit task frees it. Main thread. */
+   first use, holds its records' dictionary, keeps the records handed to it for documents that
+   are not open yet ("zolworkspacedata-<name>") and counts the restores in progress; writing
+   and reading its file come later. Patchers reach it through messages: "isrestoring" (1 while
+   a restore with notices runs) and "remember" (name, record). A quit task frees it. Main
+   thread. */
 #include "hosting/workspace/zolworkspace_internal.h"
+
+#include <string>
 
 #include "kernel/object/method_cast.h"
 
@@ -13,7 +18,7 @@ typedef struct zolworkspace {
     t_object ob;
     t_dictionary *data;    /* owned: record name -> document record */
     int32_t restorecount;  /* above 0 while a restore from workspace data runs */
-    char restoreflag;
+    char restoreflag;      /* 1: the running restore tells the user what came back */
 } t_zolworkspace;
 
 t_class *workspace_class = nullptr;
@@ -40,12 +45,35 @@ void workspace_quit(void *) noexcept
     if (x) object_free(x);
 }
 
+void *workspace_isrestoring(t_zolworkspace *x) noexcept
+{
+    return reinterpret_cast<void *>(
+        static_cast<t_ptr_int>(x->restorecount > 0 && x->restoreflag ? 1 : 0));
+}
+
+void *workspace_remember(t_zolworkspace *, t_symbol *name, t_dictionary *record) noexcept
+{
+    zolworkspace_remember(name, record);
+    return nullptr;
+}
+
+t_symbol *key_of(t_symbol *name)
+{
+    try {
+        return gensym((std::string("zolworkspacedata-") + name->s_name).c_str());
+    } catch (...) {
+        return nullptr;
+    }
+}
+
 void initclass()
 {
     if (workspace_class) return;
     t_class *c = class_new("zolworkspace", as_method(workspace_new), as_method(workspace_free),
                            sizeof(t_zolworkspace), nullptr, ZOL_ARG_GIMME, 0);
     if (!c) return;
+    class_addcodemethod(c, as_method(workspace_isrestoring), "isrestoring");
+    class_addcodemethod(c, as_method(workspace_remember), "remember");
     class_register(gensym("nobox"), c);
     workspace_class = c;
 }
@@ -71,4 +99,40 @@ int32_t zolworkspace_exists(void) noexcept
 t_dictionary *zolworkspace_data(void) noexcept
 {
     return workspace ? workspace->data : nullptr;
+}
+
+void zolworkspace_beginrestore(int32_t notices) noexcept
+{
+    if (!zolworkspace_get()) return;
+    ++workspace->restorecount;
+    workspace->restoreflag = notices ? 1 : 0;
+}
+
+void zolworkspace_endrestore(void) noexcept
+{
+    if (workspace && workspace->restorecount > 0) --workspace->restorecount;
+}
+
+t_zol_err zolworkspace_remember(t_symbol *name, t_dictionary *record) noexcept
+{
+    if (!record) return ZOL_ERR_INVALID_PTR;
+    t_symbol *key = name ? key_of(name) : nullptr;
+    t_zol_err err = ZOL_ERR_INVALID_PTR;
+    if (key && zolworkspace_get() && workspace->data) {
+        if (dictionary_hasentry(workspace->data, key)) dictionary_deleteentry(workspace->data, key);
+        err = dictionary_appenddictionary(workspace->data, key,
+                                          reinterpret_cast<t_object *>(record));
+    }
+    if (err != ZOL_ERR_NONE) object_free(record);  // given away either way
+    return err;
+}
+
+t_dictionary *zolworkspace_lookup(t_symbol *name) noexcept
+{
+    t_symbol *key = name ? key_of(name) : nullptr;
+    t_object *record = nullptr;
+    if (!key || !workspace || !workspace->data ||
+        dictionary_getdictionary(workspace->data, key, &record) != ZOL_ERR_NONE)
+        return nullptr;
+    return reinterpret_cast<t_dictionary *>(record);
 }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The workspace object, in the least form its callers need so far: one per process, made on
    first use and freed at quit, holding the dictionary in which open documents keep their
-   records. Main thread. */
+   records, the records of documents not open yet, and the count of restores in progress.
+   Main thread. */
 #pragma once
 
 #include "platform/internal_api.h"
@@ -16,5 +17,13 @@ ZOL_INTERNAL t_object *zolworkspace_get(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL int32_t zolworkspace_exists(void) ZOL_NOEXCEPT;
 /* The workspace's dictionary of records; null without a workspace. */
 ZOL_INTERNAL t_dictionary *zolworkspace_data(void) ZOL_NOEXCEPT;
+/* Brackets one restore from workspace data; with notices the patchers restored meanwhile
+   tell the user that their unsaved changes came back. */
+ZOL_INTERNAL void zolworkspace_beginrestore(int32_t notices) ZOL_NOEXCEPT;
+ZOL_INTERNAL void zolworkspace_endrestore(void) ZOL_NOEXCEPT;
+/* Keeps record (now the workspace's) under "zolworkspacedata-<name>", replacing one kept
+   before; the lookup answers it (not owned) or null. */
+ZOL_INTERNAL t_zol_err zolworkspace_remember(t_symbol *name, t_dictionary *record) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_dictionary *zolworkspace_lookup(t_symbol *name) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

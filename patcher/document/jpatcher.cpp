@@ -26,6 +26,7 @@
 #include "patcher/document/jpatcher_dirty_internal.h"
 #include "patcher/document/jpatcher_filewatch_internal.h"
 #include "patcher/document/jpatcher_window_internal.h"
+#include "patcher/document/jpatcher_workspace_internal.h"
 #include "patcher/document/jpatchline_internal.h"
 #include "patcher/document/undo_internal.h"
 #include "platform/file_os.h"
@@ -700,6 +701,7 @@ void jpatcher_initclass(void) noexcept
     jpatcher_script_addmethods(c);
     jpatcher_filewatch_addmethods(c);
     jpatcher_saveto_addmethods(c);
+    jpatcher_workspace_addmethods(c);
     jpatcher_class_complete(c);
     patcherid_table = hashtab_new(497);
     if (patcherid_table) {

@@ -21,6 +21,7 @@
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/jpatcher_boxpath_internal.h"
 #include "patcher/document/jpatchline_internal.h"
+#include "patcher/document/jpatcher_workspace_internal.h"
 #include "zol_atomarray.h"
 #include "zol_attr.h"
 #include "zol_binbuf.h"
@@ -174,19 +175,23 @@ t_zol_err patcher_newobject(t_jpatcher *x, t_symbol *, int32_t ac, t_atom *av,
     t_object *made = nullptr;
     {
         CreationBracket creation(x);
-        LoadBracket load;
-        if (ac > 0 && av && atom_gettype(av) == atomtype_obj &&
-            is_dictionary(static_cast<t_object *>(atom_getobj(av)))) {
-            made = create_from_dictionary(x, static_cast<t_dictionary *>(atom_getobj(av)));
-        } else if (ac > 0 && av && atom_gettype(av) == atomtype_sym) {
-            t_symbol *selector = atom_getsym(av);
-            if (t_messlist *entry = typedmess_lookup(&x->ob, selector, 0)) {
-                typedef void *(*t_whole)(t_jpatcher *, t_symbol *, int32_t, t_atom *);
-                made = static_cast<t_object *>(
-                    as_function<t_whole>(entry->m_fun)(x, selector, ac, av));
+        {
+            LoadBracket load;
+            if (ac > 0 && av && atom_gettype(av) == atomtype_obj &&
+                is_dictionary(static_cast<t_object *>(atom_getobj(av)))) {
+                made = create_from_dictionary(x, static_cast<t_dictionary *>(atom_getobj(av)));
+            } else if (ac > 0 && av && atom_gettype(av) == atomtype_sym) {
+                t_symbol *selector = atom_getsym(av);
+                if (t_messlist *entry = typedmess_lookup(&x->ob, selector, 0)) {
+                    typedef void *(*t_whole)(t_jpatcher *, t_symbol *, int32_t, t_atom *);
+                    made = static_cast<t_object *>(
+                        as_function<t_whole>(entry->m_fun)(x, selector, ac, av));
+                }
             }
+            if (made) after_creation(x, made);
         }
-        if (made) after_creation(x, made);
+        // After the load bracket: the sub-patchers are whole when they take their state.
+        if (made) jpatcher_workspace_boxmade(made);
     }
     if (rv) atom_setobj(rv, made);
     return made ? ZOL_ERR_NONE : ZOL_ERR_GENERIC;

@@ -257,6 +257,9 @@ ZOL_INTERNAL int32_t jpatcher_anyloading(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_object *jpatcher_newuntitled(void) ZOL_NOEXCEPT;
 /* "Untitled<n>", the counter shared by every untitled document raised. */
 ZOL_INTERNAL t_symbol *jpatcher_nextuntitledname(void) ZOL_NOEXCEPT;
+/* The number the next untitled document takes; a restore raises it past restored names. */
+ZOL_INTERNAL int32_t jpatcher_getuntitledcounter(void) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatcher_setuntitledcounter(int32_t next) ZOL_NOEXCEPT;
 
 /* Names and registries: name, or the first "name[n]" no other patcher holds (null when none
    fits); the collective kept (use count raised, its delayed-free clock stopped) and given up;

@@ -176,6 +176,16 @@ t_symbol *jpatcher_nextuntitledname(void) noexcept
     return gensym(name);
 }
 
+int32_t jpatcher_getuntitledcounter(void) noexcept
+{
+    return untitled_counter;
+}
+
+void jpatcher_setuntitledcounter(int32_t next) noexcept
+{
+    if (next > 0) untitled_counter = next;
+}
+
 t_object *jpatcher_newuntitled(void) noexcept
 {
     auto *patcher =

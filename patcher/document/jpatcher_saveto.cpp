@@ -115,22 +115,12 @@ void register_device(t_jpatcher *x, const char *name, int16_t path)
     object_method_typed(application, gensym("makeazod"), count, atoms, nullptr);
 }
 
-t_atom_long empty_log(t_object *patcher, void *) noexcept
-{
-    t_jpatcher *x = jpatcher_record(patcher);
-    if (x && x->controller && *jpatchercontroller_getlogname(x->controller))
-        jpatchercontroller_writelog(x->controller);  // nothing unsaved: the log goes
-    return 0;
-}
-
 // The written file is the saved state: the patcher and those inside it are clean, and their
 // crash logs, holding only steps now saved, are deleted.
 void take_file(t_jpatcher *x, const char *name, int16_t path)
 {
     jpatcher_setfilename(&x->ob, name, path);
-    object_attr_setlong(&x->ob, gensym("dirty"), 0);
-    empty_log(&x->ob, nullptr);
-    jpatcher_subpatcherwalk(&x->ob, empty_log, nullptr, 0, nullptr);
+    jpatchercontroller_marksaved(&x->ob);
 }
 
 void rewrite_snapshot_origins(t_jpatcher *x)

@@ -63,7 +63,7 @@ void controller_free(t_jpatchercontroller *x) noexcept
 {
     if (x->openstep) object_free(x->openstep);
     x->openstep = nullptr;
-    jpatchercontroller_deletelog(&x->ob);
+    jpatchercontroller_deletelog(&x->ob, 0);  // the patcher is going: nobody to tell
     controller_edits::free_state(x->edits);
     x->edits = nullptr;
     if (x->undomanager) object_free(x->undomanager);

@@ -194,13 +194,32 @@ ZOL_INTERNAL t_atom_long jpatchercontroller_getsavedserial(t_object *controller)
    log the file is deleted. Nothing is written or read with "crashrecovery" "Never"; a folder
    that cannot be written loses the log, never an edit. */
 ZOL_INTERNAL void jpatchercontroller_writelog(t_object *controller) ZOL_NOEXCEPT;
-/* The log file's name and folder ("" and 0 without one); setting a name (the workspace's
-   "logfilename") places it in the recovery folder. */
+/* The log file's name and folder ("" and 0 without one); setting a name places it in the
+   recovery folder (null or a name with a separator clears it). */
 ZOL_INTERNAL const char *jpatchercontroller_getlogname(t_object *controller) ZOL_NOEXCEPT;
 ZOL_INTERNAL int16_t jpatchercontroller_getlogpath(t_object *controller) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jpatchercontroller_setlogname(t_object *controller,
                                                 const char *name) ZOL_NOEXCEPT;
-ZOL_INTERNAL void jpatchercontroller_deletelog(t_object *controller) ZOL_NOEXCEPT;
+/* The log named in a workspace record: taken only when it is a bare "stack-" name (no
+   separator, no "..") of a file that exists in the recovery folder; else nothing changes. */
+ZOL_INTERNAL void jpatchercontroller_setlogfile(t_object *controller,
+                                                const char *name) ZOL_NOEXCEPT;
+/* Deletes the log file name of the recovery folder when it is a bare "stack-" name (a record
+   being discarded). */
+ZOL_INTERNAL void undolog_discard(const char *name) ZOL_NOEXCEPT;
+/* Deletes the log file and forgets it; with notify the patcher hears
+   "notifyzolworkspacechange". Nothing without a log. */
+ZOL_INTERNAL void jpatchercontroller_deletelog(t_object *controller,
+                                               int32_t notify) ZOL_NOEXCEPT;
+/* The document was saved where its undo stacks stand now: patcher and every patcher inside it
+   count as saved, and each one's log is rewritten at once, which deletes it. The save calls
+   this after a successful write. */
+ZOL_INTERNAL void jpatchercontroller_marksaved(t_object *patcher) ZOL_NOEXCEPT;
+/* After a crash restore: shows "Unsaved changes were restored! ..." in patcher's window when
+   it holds unsaved steps and the workspace reports a restore with notices on. 0. The _all form
+   does so for the controller's patcher and every patcher inside it. */
+ZOL_INTERNAL t_atom_long jpatchercontroller_noticerestoredchanges(t_object *patcher) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatchercontroller_noticerestoredchanges_all(t_object *controller) ZOL_NOEXCEPT;
 /* Restore after a crash: reads the log into empty stacks, then replays to the crash state. A
    log that is unreadable, not JSON, without "undo", or holding a message the controller does
    not record restores nothing (the last one with an error). */

@@ -11,11 +11,15 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <string>
 
 #include "kernel/files/specialfolders_internal.h"
+#include "patcher/document/jpatcher_dirty_internal.h"
+#include "patcher/document/jpatcher_internal.h"
 #include "platform/file_os.h"
+#include "zol_attr.h"
 #include "zol_fileformat.h"
 #include "zol_json.h"
 #include "zol_path.h"
@@ -25,6 +29,8 @@
 #include "zol_sysmem.h"
 
 namespace {
+
+constexpr size_t max_logname = 512;  // bytes, with the terminating zero
 
 std::atomic<int64_t (*)(void)> name_clock{nullptr};  // tests only; relaxed
 std::atomic<int64_t> writes{0};                       // logs written; relaxed counter
@@ -143,6 +149,23 @@ t_symbol *undolog_foreignmessage(t_dictionary *log) noexcept
 
 namespace {
 
+// Names in workspace records come from a file: they may only name a log in the recovery
+// folder, never reach out of it.
+bool bare_log_name(const char *name)
+{
+    return std::strncmp(name, "stack-", 6) == 0 && !std::strchr(name, '/') &&
+           !std::strstr(name, "..");
+}
+
+// A save moved the saved position: the log catches up now, not at the next edit.
+t_atom_long rewrite_log(t_object *patcher, void *) noexcept
+{
+    auto *controller = static_cast<t_object *>(object_attr_getobj(patcher, gensym("controller")));
+    if (t_object *manager = jpatchercontroller_getundomanager(controller))
+        undomanager_flushlog(manager);
+    return 0;
+}
+
 t_dictionary *read_log(t_object *controller)
 {
     t_sysfile *f = nullptr;
@@ -179,13 +202,37 @@ void undolog_setclock(int64_t (*clock)(void)) noexcept
     name_clock.store(clock, std::memory_order_relaxed);
 }
 
-void jpatchercontroller_deletelog(t_object *controller) noexcept
+void jpatchercontroller_deletelog(t_object *controller, int32_t notify) noexcept
 {
     const char *name = jpatchercontroller_getlogname(controller);
     if (!*name) return;
     path_deletefile(name, jpatchercontroller_getlogpath(controller));
     jpatchercontroller_setlogname(controller, nullptr);
-    tell_workspace(controller);
+    if (notify) tell_workspace(controller);
+}
+
+void jpatchercontroller_setlogfile(t_object *controller, const char *name) noexcept
+{
+    if (!controller || !name) return;
+    char copy[max_logname];
+    std::snprintf(copy, sizeof copy, "%s", name);
+    int16_t folder = undolog_folder();
+    if (!bare_log_name(copy) || !folder || !path_exists(folder, copy)) return;
+    jpatchercontroller_setlogname(controller, copy);
+}
+
+void undolog_discard(const char *name) noexcept
+{
+    int16_t folder = undolog_folder();
+    if (name && bare_log_name(name) && folder && path_exists(folder, name))
+        path_deletefile(name, folder);
+}
+
+void jpatchercontroller_marksaved(t_object *patcher) noexcept
+{
+    jpatcher_markclean(patcher);
+    rewrite_log(patcher, nullptr);
+    jpatcher_subpatcherwalk(patcher, rewrite_log, nullptr, 0, nullptr);
 }
 
 void jpatchercontroller_writelog(t_object *controller) noexcept
@@ -197,7 +244,7 @@ void jpatchercontroller_writelog(t_object *controller) noexcept
     if (undomanager_todictionary(manager, d, jpatchercontroller_getsavedserial(controller)) !=
         ZOL_ERR_NONE) {
         object_free(d);
-        jpatchercontroller_deletelog(controller);
+        jpatchercontroller_deletelog(controller, 1);
         return;
     }
     if (*jpatchercontroller_getlogname(controller) || create_log(controller)) {
@@ -213,20 +260,22 @@ void jpatchercontroller_restore(t_object *controller) noexcept
 {
     t_object *manager = jpatchercontroller_getundomanager(controller);
     if (!manager || never()) return;
+    bool empty = undomanager_count(manager, 0) == 0 && undomanager_count(manager, 1) == 0;
+    // Stacks that hold steps already are this session's: replaying over them would apply
+    // their edits twice.
+    if (!*jpatchercontroller_getlogname(controller) || !empty) return;
     undomanager_setrestoring(manager, 1, 0);
     t_atom_long saved = jpatchercontroller_getsavedserial(controller);
-    bool empty = undomanager_count(manager, 0) == 0 && undomanager_count(manager, 1) == 0;
-    if (*jpatchercontroller_getlogname(controller) && empty) {
-        if (t_dictionary *log = read_log(controller)) {
-            if (t_symbol *message = undolog_foreignmessage(log))
-                object_error(jpatchercontroller_getpatcher(controller),
-                             "%s: not restored: \"%s\" is no edit", 
-                             jpatchercontroller_getlogname(controller), message->s_name);
-            else
-                undomanager_fromdictionary(manager, log);
-            object_free(log);
-        }
+    bool read = false;
+    if (t_dictionary *log = read_log(controller)) {
+        if (t_symbol *message = undolog_foreignmessage(log))
+            object_error(jpatchercontroller_getpatcher(controller),
+                         "%s: not restored: \"%s\" is no edit",
+                         jpatchercontroller_getlogname(controller), message->s_name);
+        else
+            read = undomanager_fromdictionary(manager, log) == ZOL_ERR_NONE;
+        object_free(log);
     }
-    undomanager_restore_stacks(manager, saved);
+    if (read) undomanager_restore_stacks(manager, saved);
     undomanager_setrestoring(manager, 0, saved);
 }

@@ -232,7 +232,7 @@ TEST_F(UndoLog, NeverWritesAndReadsNothing)
     write_file(recovery_folder() + "/" + name,
                R"({"undo":{"savedserialnumber":0,"undostack":[{"name":"X","serialnumber":1}]}})");
     t_object *q = open_patcher();
-    jpatchercontroller_setlogname(controller_of(q), name.c_str());
+    jpatchercontroller_setlogfile(controller_of(q), name.c_str());
     jpatchercontroller_restore(controller_of(q));
     EXPECT_EQ(0, undomanager_count(manager_of(q), 0));
     std::remove((recovery_folder() + "/" + name).c_str());
@@ -286,7 +286,7 @@ TEST_F(UndoLog, RestoreReplaysToTheCrashState)
         write_file(recovery_folder() + "/" + name, text);
         t_object *q = open_patcher();
         set_saved(q, c.saved);
-        jpatchercontroller_setlogname(controller_of(q), name.c_str());
+        jpatchercontroller_setlogfile(controller_of(q), name.c_str());
         jpatchercontroller_restore(controller_of(q));
         EXPECT_EQ(c.undo, undomanager_count(manager_of(q), 0));
         EXPECT_EQ(c.redo, undomanager_count(manager_of(q), 1));
@@ -321,7 +321,7 @@ TEST_F(UndoLog, BadLogsRestoreNothing)
         if (c.text) write_file(file, c.text);
         t_object *q = open_patcher();
         ConsoleCapture console;
-        jpatchercontroller_setlogname(controller_of(q), "stack-bad.log");
+        jpatchercontroller_setlogfile(controller_of(q), "stack-bad.log");
         jpatchercontroller_restore(controller_of(q));
         EXPECT_EQ(0, undomanager_count(manager_of(q), 0));
         EXPECT_EQ(0, undomanager_count(manager_of(q), 1));
