@@ -236,12 +236,14 @@ void dependencylist_prune(t_dependencylist *x) noexcept
             if (!(other->flags & (DEPENDENCY_FLAG_ADDEDFOLDER | DEPENDENCY_FLAG_INFOLDER)))
                 continue;
             int16_t inside = folder_of(other);
-            if (inside != 0 && path_inpath(inside, folder)) other->flags |= DEPENDENCY_FLAG_REDUNDANT;
+            if (inside != 0 && path_inpath(inside, folder))
+                other->flags |= DEPENDENCY_FLAG_REDUNDANT;
         }
     }
     for (t_atom_long i = size - 1; i >= 0; --i) {
         t_dependency *entry = entry_at(x->entries, i);
-        if (entry && (entry->flags & DEPENDENCY_FLAG_REDUNDANT)) linklist_deleteindex(x->entries, i);
+        if (entry && (entry->flags & DEPENDENCY_FLAG_REDUNDANT))
+            linklist_deleteindex(x->entries, i);
     }
 }
 

@@ -49,13 +49,18 @@ void *usage_fileusage(t_object *, t_binbuf *report) noexcept
     return nullptr;
 }
 
+t_class *usage_class();
+
+void *usage_new(t_symbol *, int32_t, t_atom *) noexcept
+{
+    return object_alloc(usage_class());
+}
+
 t_class *usage_class()
 {
     static t_class *c = [] {
-        t_class *made = class_new("zdepusage", as_method(+[](t_symbol *, int32_t, t_atom *) noexcept {
-                                      return object_alloc(usage_class());
-                                  }),
-                                  nullptr, sizeof(t_object), nullptr, ZOL_ARG_GIMME, 0);
+        t_class *made = class_new("zdepusage", as_method(usage_new), nullptr, sizeof(t_object),
+                                  nullptr, ZOL_ARG_GIMME, 0);
         class_addmethod(made, as_method(usage_fileusage), "fileusage", ZOL_ARG_CANT, 0);
         class_register(gensym("box"), made);
         return made;
@@ -149,7 +154,8 @@ protected:
             t_atom_long count = 0;
             t_atom *atoms = nullptr;
             atomarray_getatoms(d->sources, &count, &atoms);
-            for (t_atom_long j = 0; j < count; ++j) e.sources.push_back(atom_getsym(&atoms[j])->s_name);
+            for (t_atom_long j = 0; j < count; ++j)
+                e.sources.push_back(atom_getsym(&atoms[j])->s_name);
             out.push_back(e);
         }
         return out;
@@ -247,9 +253,12 @@ TEST_F(DependencyList, AFileFoundInAScannedFolderAndDirectlyLosesTheFolderFlag)
         ASSERT_NE(nullptr, entry);
         EXPECT_EQ(c.flags, entry->flags);
     }
-    EXPECT_EQ((std::vector<std::string>{"lib", "zdepusage"}),
-              entries()[1].name == "zdep_direct.txt" ? entries()[1].sources
-                                                     : entries()[2].sources);
+    // The folder scan asked first, then the object's file-usage report.
+    for (const Entry &e : entries()) {
+        if (e.name == "zdep_direct.txt") {
+            EXPECT_EQ((std::vector<std::string>{"lib", "zdepusage"}), e.sources);
+        }
+    }
 }
 
 TEST_F(DependencyList, AnAddedFolderPrunesTheFilesAskedForInsideIt)
@@ -267,8 +276,9 @@ TEST_F(DependencyList, AnAddedFolderPrunesTheFilesAskedForInsideIt)
         {sym("addfolder"), num(12345), num(0)},  // no such folder: nothing
     };
     make();
-    EXPECT_EQ((std::vector<std::string>{"zdep_kept.txt", "zdep_outside.txt", "lib", "zdep_package"}),
-              names_of(entries()));
+    const std::vector<std::string> kept{"zdep_kept.txt", "zdep_outside.txt", "lib",
+                                        "zdep_package"};
+    EXPECT_EQ(kept, names_of(entries()));
     t_dependency *added = named("lib");
     ASSERT_NE(nullptr, added);
     EXPECT_EQ(DEPENDENCY_FLAG_ADDEDFOLDER | DEPENDENCY_FLAG_FOLDERFLAG, added->flags);

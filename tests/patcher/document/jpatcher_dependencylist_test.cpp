@@ -133,7 +133,8 @@ TEST_F(PatcherDependencyList, DumpAndDumpAllPrintTheirFormats)
     write("zdep_leaf.zolpat", patcher_with_boxes({}));
     t_object *p = empty_patcher();
     ASSERT_NE(nullptr, p);
-    ASSERT_EQ(ZOL_ERR_NONE, jpatcher_adddependency(p, gensym("zdep_leaf.zolpat"), ZOL_FILETYPE_JSON));
+    ASSERT_EQ(ZOL_ERR_NONE,
+              jpatcher_adddependency(p, gensym("zdep_leaf.zolpat"), ZOL_FILETYPE_JSON));
     ASSERT_EQ(ZOL_ERR_NONE, jpatcher_adddependency(p, gensym("zdep_gone.txt"), 0));
     search();
     ConsoleCapture console;
@@ -194,11 +195,14 @@ TEST_F(PatcherDependencyList, ListFilesGivesOneLinePerAbstractionAndModule)
 {
     write("zdep_leaf.zolpat", patcher_with_boxes({"zol_props_thirdparty"}));
     write("zdep_top.zolpat",
-          patcher_with_boxes({"zdep_leaf", "zdep_leaf 2", "zol_props_thirdparty", "zol_props_same"}));
+          patcher_with_boxes(
+              {"zdep_leaf", "zdep_leaf 2", "zol_props_thirdparty", "zol_props_same"}));
     t_object *p = load("zdep_top.zolpat");
     ASSERT_NE(nullptr, p);
     EditorsMade editors;
+    ConsoleCapture console;
     object_method(p, gensym("listfiles"));
+    EXPECT_TRUE(console.lines().empty());
     ASSERT_EQ(1u, editors.made.size());
     std::string width(std::string("zol_props_thirdparty.zxt64").size() + 19, ' ');
     auto line = [&](const std::string &head, const std::string &tail) {
