@@ -82,6 +82,11 @@ t_atom num(t_atom_long n)
     return a;
 }
 
+void visit_entry(t_dependency *entry, std::vector<std::string> *visited) noexcept
+{
+    visited->push_back(entry->name->s_name);
+}
+
 struct Entry {
     std::string name;
     int32_t flags;
@@ -294,21 +299,26 @@ TEST_F(DependencyList, TheFilteredSizeLeavesOutTheMakersModulesWhenAsked)
     ASSERT_NE(nullptr, newobject_fromboxtext(patcher, "zol_props_same"));
     ASSERT_NE(nullptr, newobject_fromboxtext(patcher, "zol_props_thirdparty"));
     ASSERT_NE(nullptr, newobject_fromboxtext(patcher, "zol_props_thirdparty"));
+    ASSERT_NE(nullptr, newobject_fromboxtext(patcher, "zol_props_excluded"));
     make();
     std::vector<std::string> names = names_of(entries());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ((std::vector<std::string>{"zol_props_same.zxt64", "zol_props_thirdparty.zxt64"}),
+    EXPECT_EQ((std::vector<std::string>{"zol_props_excluded.zxt64", "zol_props_same.zxt64",
+                                        "zol_props_thirdparty.zxt64"}),
               names);
     struct Case {
         t_ptr_int flags;
         t_atom_long size;
-    } cases[] = {{0, 2}, {1, 1}, {2, 2}};
+    } cases[] = {{0, 2}, {1, 1}, {2, 2}};  // the excluded module never counts
     for (const Case &c : cases) {
         SCOPED_TRACE(c.flags);
         EXPECT_EQ(c.size, reinterpret_cast<t_atom_long>(
                               object_method(list, gensym("getfilteredsize"), c.flags)));
     }
-    EXPECT_EQ(2, reinterpret_cast<t_atom_long>(object_method(list, gensym("getsize"))));
+    EXPECT_EQ(3, reinterpret_cast<t_atom_long>(object_method(list, gensym("getsize"))));
+    std::vector<std::string> visited;
+    object_method(list, gensym("funall"), as_method(visit_entry), &visited);
+    EXPECT_EQ(names_of(entries()), visited);
 }
 
 TEST_F(DependencyList, ACodeGenerationPatcherYieldsNothing)
