@@ -401,6 +401,7 @@ void patcher_free(t_jpatcher *x) noexcept
     if (x->restoredictionary) object_free(x->restoredictionary);
     x->restoredictionary = nullptr;
     jpatcher_freedependencies(&x->ob);
+    jpatcher_cleardependencylist(&x->ob);
     if (x->controller) object_free(x->controller);
     x->controller = nullptr;
     if (x->ownscheduler) {
@@ -693,6 +694,7 @@ void jpatcher_initclass(void) noexcept
     jpatcher_loadbang_addmethods(c);
     jpatcher_names_addmethods(c);
     jpatcher_dependencies_addmethods(c);
+    jpatcher_dependencylist_addmethods(c);
     jpatcher_window_addmethods(c);
     jpatcher_document_addmethods(c);
     jpatcher_transforms_addmethods(c);

@@ -335,6 +335,15 @@ ZOL_INTERNAL void jpatcher_dependencies_todictionary(t_object *patcher,
    kept out of collectives. Only for a patcher of namespace "box". */
 ZOL_INTERNAL void jpatcher_dependencycache_modules(t_object *patcher,
                                                    t_atomarray *cache) ZOL_NOEXCEPT;
+/* The cached dependency list of patcher goes (a file changed, or on request); the next
+   "getdependencylist" makes a fresh one. */
+ZOL_INTERNAL void jpatcher_cleardependencylist(t_object *patcher) ZOL_NOEXCEPT;
+/* Asks for a collective file with the save dialog and writes the patcher's dependencies into
+   it; nothing when cancelled. */
+ZOL_INTERNAL void jpatcher_builddependencies(t_object *patcher) ZOL_NOEXCEPT;
+/* "listfiles": every abstraction and module object of the patcher and its sub-patchers, one
+   line each with the file it came from, in a new text window. */
+ZOL_INTERNAL void jpatcher_listfiles(t_object *patcher) ZOL_NOEXCEPT;
 
 /* The patcher that holds the parameter hub for patcher: the outermost one above it, or, inside
    a device (a "##plugdevice##" entry), the outermost patcher sharing that device. */
