@@ -67,9 +67,7 @@ void *patcher_filechanged(t_jpatcher *x) noexcept
     patcher_pupdate(x, holder);
     if (!live_patcher(top)) return nullptr;
     // The outermost patcher's file list may name what the reload changed.
-    t_jpatcher *t = jpatcher_record(top);
-    if (t->dependencylist) object_free(t->dependencylist);
-    t->dependencylist = nullptr;
+    jpatcher_cleardependencylist(top);
     object_notify(top, gensym("pupdate"), nullptr);
     return nullptr;
 }
