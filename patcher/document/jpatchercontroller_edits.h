@@ -227,6 +227,39 @@ ZOL_INTERNAL t_zol_err jpatchercontroller_pastefrombinbuf(t_object *controller, 
 /* The clipboard pasted with its top-left at a point. */
 ZOL_INTERNAL t_zol_err jpatchercontroller_pasteat(t_object *controller, double x,
                                                   double y) noexcept;
+/* Copies boxes (atoms naming them) to the clipboard, as compressed text when compressed is set. */
+ZOL_INTERNAL t_zol_err jpatchercontroller_copy_compressed(t_object *controller, int32_t ac,
+                                                          t_atom *boxes,
+                                                          int32_t compressed) noexcept;
+/* The dictionary registered under name pasted with its top-left at a point; without one the
+   error "no dict for %s" and -1. */
+ZOL_INTERNAL t_zol_err jpatchercontroller_pastenameddictionary(t_object *controller,
+                                                               t_symbol *name, double x,
+                                                               double y) noexcept;
+/* A patcher file pasted at (0, 0) into every sub-patcher of object; answers null. */
+ZOL_INTERNAL void *jpatchercontroller_pastefileintoobject(void *ignored, t_object *object,
+                                                          const char *filename) noexcept;
 /* A patcher file (found by name) pasted with its top-left at a point; answers null. */
 ZOL_INTERNAL void *jpatchercontroller_pastefileat(t_object *controller, const char *filename,
                                                   double x, double y) noexcept;
+
+/* Reshaping a cord (the cord, or a reference dictionary naming it). Removing a segment is one
+   step named by key "removesegment"; -1 when the cord does not resolve. A move of a drag
+   records the midpoints before it when first is set and after it always, each in a transaction
+   of its own named by key "movelines" (recordmidpoints), so the view holds one open around the
+   drag. */
+ZOL_INTERNAL t_zol_err jpatchercontroller_recordmidpoints(t_object *controller, int32_t undo,
+                                                          t_object *cord) noexcept;
+ZOL_INTERNAL t_zol_err jpatchercontroller_removesegment(t_object *controller, t_object *cord,
+                                                        t_atom_long index) noexcept;
+ZOL_INTERNAL t_zol_err jpatchercontroller_movesegment(t_object *controller, t_object *cord,
+                                                      bool first, t_atom_long index, double dx,
+                                                      double dy) noexcept;
+ZOL_INTERNAL t_zol_err jpatchercontroller_offsetmidpoints(t_object *controller, bool first,
+                                                          t_object *cord, double dx,
+                                                          double dy) noexcept;
+
+/* Replaces box by the box of its class's prototype name, as one step named
+   "applyprototype (name)"; -1 when no prototype can be read. */
+ZOL_INTERNAL t_zol_err jpatchercontroller_applyprototype(t_object *controller, t_object *box,
+                                                         t_symbol *name) noexcept;
