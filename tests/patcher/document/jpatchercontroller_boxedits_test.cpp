@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 
 #include "app/prefs/userhistory_internal.h"
@@ -168,6 +169,47 @@ TEST_F(BoxEdits, RetypingUndoneRecreatesTheOldBoxInPlace)
     EXPECT_STREQ("retyped", object_of(box("obj-b"))->name->s_name);
 }
 
+TEST_F(BoxEdits, ARetypedOrReplacedBoxStaysInItsGroup)
+{
+    // The ids of the boxes grouped with the box of id, itself included; none when ungrouped.
+    auto group_of = [&](const char *id) {
+        std::set<std::string> ids;
+        t_atom_long n = 0;
+        t_object **members = nullptr;
+        if (jbox_getboxgroup(box(id), &n, &members) != ZOL_ERR_NONE) return ids;
+        for (t_atom_long i = 0; i < n; ++i)
+            ids.insert(object_attr_getsym(members[i], gensym("id"))->s_name);
+        sysmem_freeptr(members);
+        return ids;
+    };
+    const std::set<std::string> both{"obj-a", "obj-b"};
+    EXPECT_EQ(0, call("boxgroup_create", {sym("obj-a"), sym("obj-b")}));
+    ASSERT_EQ(both, group_of("obj-b"));
+    advance(1000);
+    EXPECT_EQ(0, call("entertext", {sym("obj-b"), num(0), sym("zptest retyped")}));
+    EXPECT_STREQ("retyped", object_of(box("obj-b"))->name->s_name);
+    EXPECT_EQ(both, group_of("obj-b"));
+    EXPECT_EQ(both, group_of("obj-a"));
+    ask("undo");
+    EXPECT_STREQ("b", object_of(box("obj-b"))->name->s_name);
+    EXPECT_EQ(both, group_of("obj-b"));
+    ask("redo");
+    EXPECT_EQ(both, group_of("obj-b"));
+    advance(1000);
+    t_dictionary *d = dictionary_new();
+    t_atom entry = obj(box_entry("zptest swapped", 0, 0));
+    dictionary_appendatoms(d, gensym("boxes"), 1, &entry);
+    jpatchercontroller_begintransaction(controller, "swap");
+    EXPECT_EQ(0, call("replace", {num(0), obj(d), sym("obj-a")}));
+    jpatchercontroller_endtransaction(controller);
+    object_free(d);
+    EXPECT_STREQ("swapped", object_of(box("obj-a"))->name->s_name);
+    EXPECT_EQ(both, group_of("obj-a"));
+    ask("undo");
+    EXPECT_STREQ("a", object_of(box("obj-a"))->name->s_name);
+    EXPECT_EQ(both, group_of("obj-a"));
+}
+
 // A class that takes a retype of its own name itself: its box keeps itself.
 struct Keeper {
     t_object ob;
@@ -287,6 +329,26 @@ TEST_F(BoxEdits, AutoconnectIntoASelectedCordPutsTheBoxHalfwayWiredIn)
     EXPECT_EQ(nullptr, box("obj-n"));
     EXPECT_TRUE(joined(a, 1, c, 1));
     EXPECT_EQ(1u, cord_count());
+}
+
+TEST_F(BoxEdits, ABoxPutIntoACordSpreadsTheThreeBoxesEvenly)
+{
+    preferences_setlong("autoconnectusesmouseposition", 0);
+    t_object *cord = jpatcher_connectboxes(p, a, 1, c, 1);
+    ASSERT_NE(nullptr, cord);
+    use_view();
+    ev.lines = {cord};
+    // Halfway (y 50) a box 40 high would leave gaps of 20 and 0; spread they are 10 and 10.
+    EXPECT_EQ(0, create(0x400, {box_entry("zptest n", 200, 300, "obj-n", 50, 40)}));
+    t_object *n = box("obj-n");
+    ASSERT_NE(nullptr, n);
+    EXPECT_EQ(10, rect_of(a)[1]);
+    EXPECT_EQ(40, rect_of(n)[1]);
+    EXPECT_EQ(90, rect_of(c)[1]);
+    EXPECT_EQ(1, undos());
+    ask("undo");
+    EXPECT_EQ(nullptr, box("obj-n"));
+    EXPECT_EQ(90, rect_of(c)[1]);
 }
 
 TEST_F(BoxEdits, AutoconnectByMouseAboveTheMiddlePlacesAboveAndFeedsTheNearestInlet)
