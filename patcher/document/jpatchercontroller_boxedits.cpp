@@ -17,6 +17,7 @@
 #include "patcher/document/jpatchercontroller_edits.h"
 #include "patcher/document/jpatchercontroller_state.h"
 #include "patcher/document/jpatchline_internal.h"
+#include "zol_eventcontext.h"
 #include "zol_geometry.h"
 #include "zol_inout.h"
 #include "zol_jbox.h"
@@ -718,6 +719,12 @@ void *controller_createobject(t_object *x, t_dictionary *d, t_ptr_int flags) noe
     return jpatchercontroller_createobject(x, d, flags);
 }
 
+void *controller_entertext_box(t_object *x, t_object *box, t_ptr_int fixwidth) noexcept
+{
+    return reinterpret_cast<void *>(static_cast<t_ptr_int>(
+        jpatchercontroller_entertext_box(x, box, fixwidth != 0)));
+}
+
 }  // namespace
 
 t_object *jpatchercontroller_newobjectssend(t_object *x, t_atom_long flags,
@@ -873,6 +880,21 @@ t_object *jpatchercontroller_createobject(t_object *x, t_dictionary *d, t_atom_l
     return made.empty() ? nullptr : made[0];
 }
 
+t_zol_err jpatchercontroller_entertext_box(t_object *x, t_object *box, int32_t fixwidth) noexcept
+{
+    if (!x || !jbox_is(box)) return ZOL_ERR_GENERIC;
+    t_atom args[2];
+    atom_setobj(&args[0], box);
+    atom_setlong(&args[1], fixwidth ? 1 : 0);
+    // What the box does on "enter" may ask what kind of event it runs in.
+    const bool began = eventcontext_begin(ZOL_EVENT_UI, ZOL_EVENT_VARIANT_ENTERTEXT, 0, box);
+    t_atom result;
+    atom_setlong(&result, 0);
+    object_method_typed(x, gensym("entertext"), 2, args, &result);
+    if (began) eventcontext_end();
+    return static_cast<t_zol_err>(atom_getlong(&result));
+}
+
 void jpatchercontroller_capturetextstate(t_object *x, t_object *box) noexcept
 {
     State *st = jpatchercontroller_editstate(x);
@@ -924,4 +946,5 @@ void jpatchercontroller_boxedits_addmethods(t_class *c) noexcept
     };
     add_edit_messages(c, messages);
     class_addcodemethod(c, as_method(controller_createobject), "createobject");
+    class_addcodemethod(c, as_method(controller_entertext_box), "entertext_box");
 }

@@ -191,6 +191,10 @@ ZOL_INTERNAL t_zol_err jpatchercontroller_finishnewobjects(t_object *controller,
 /* Makes one box from its dictionary as "newobjects" does; the box, or null. No log is left. */
 ZOL_INTERNAL t_object *jpatchercontroller_createobject(t_object *controller, t_dictionary *d,
                                                        t_atom_long flags) noexcept;
+/* Commits the text the user typed into box ("entertext" without new text) inside a user
+   interface event context; answers what "entertext" answers. */
+ZOL_INTERNAL t_zol_err jpatchercontroller_entertext_box(t_object *controller, t_object *box,
+                                                        int32_t fixwidth) noexcept;
 /* Keeps how box stands now, to undo the text edit that follows. */
 ZOL_INTERNAL void jpatchercontroller_capturetextstate(t_object *controller, t_object *box) noexcept;
 /* A "newlines" send recreating the cords (object atoms), or null. */

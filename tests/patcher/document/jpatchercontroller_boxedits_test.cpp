@@ -18,6 +18,7 @@
 #include "patcher/document/jpatchercontroller_edits.h"
 #include "patcher/document/jpatchercontroller_state.h"
 #include "support/console_capture.h"
+#include "zol_eventcontext.h"
 #include "zol_prefs.h"
 #include "zol_trace.h"
 
@@ -215,8 +216,12 @@ struct Keeper {
     t_object ob;
 };
 void *keeper_new(t_symbol *, int32_t, t_atom *) noexcept;
+int32_t kind_seen = -1, variant_seen = -1;  // the event a retype ran in
 void *keeper_retype(Keeper *, t_symbol *, int32_t, t_atom *) noexcept
 {
+    t_eventcontext *now = eventcontext_get();
+    kind_seen = now ? now->kind : -1;
+    variant_seen = now ? now->variant : -1;
     return nullptr;
 }
 t_class *keeper_class()
@@ -266,6 +271,26 @@ TEST_F(BoxEdits, PlainTextEditUndoneRestoresTextAndBothRectangles)
     EXPECT_EQ(presentation, rect_of(keep, "presentation_rect"));
     ask("redo");
     EXPECT_EQ("zpkeep two and three", text_of(keep));
+}
+
+TEST_F(BoxEdits, TypedTextIsCommittedInAUserInterfaceEvent)
+{
+    keeper_class();
+    t_object *keep = make_box(p, "zpkeep one", 100, 100, "obj-keep");
+    ASSERT_NE(nullptr, keep);
+    jpatchercontroller_capturetextstate(controller, keep);  // as the view does on the first key
+    object_method(keep, gensym("settext"), "zpkeep typed");
+    kind_seen = variant_seen = -1;
+    EXPECT_EQ(0, object_method(controller, gensym("entertext_box"), keep, nullptr));
+    EXPECT_EQ(ZOL_EVENT_UI, kind_seen);
+    EXPECT_EQ(ZOL_EVENT_VARIANT_ENTERTEXT, variant_seen);
+    EXPECT_EQ("zpkeep typed", text_of(keep));
+    EXPECT_EQ("typing", ask_text("topundoname"));
+    EXPECT_NE(ZOL_EVENT_UI, eventcontext_get() ? eventcontext_get()->kind : -1);
+    ask("undo");
+    EXPECT_EQ("zpkeep one", text_of(keep));
+    EXPECT_EQ(ZOL_ERR_GENERIC, jpatchercontroller_entertext_box(controller, nullptr, 0));
+    EXPECT_EQ(ZOL_ERR_GENERIC, jpatchercontroller_entertext_box(controller, controller, 0));
 }
 
 TEST_F(BoxEdits, CreateobjectAnswersTheBoxAndLeavesNoLog)
