@@ -228,6 +228,9 @@ ZOL_INTERNAL t_zol_err jpatchercontroller_pastefromdictionary(t_object *controll
                                                               t_atom_long flags) noexcept;
 ZOL_INTERNAL t_zol_err jpatchercontroller_pastefrombinbuf(t_object *controller, t_binbuf *b,
                                                           int16_t kind, t_atom_long flags) noexcept;
+/* The clipboard pasted as the menu's Paste does: brought to front, scrolled to, selected and
+   kept in view (flags 83). */
+ZOL_INTERNAL t_zol_err jpatchercontroller_pasteflags83(t_object *controller) noexcept;
 /* The clipboard pasted with its top-left at a point. */
 ZOL_INTERNAL t_zol_err jpatchercontroller_pasteat(t_object *controller, double x,
                                                   double y) noexcept;

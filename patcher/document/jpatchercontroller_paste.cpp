@@ -174,13 +174,17 @@ t_zol_err paste_clipboard(t_object *x, t_atom_long flags)
     return static_cast<t_zol_err>(result);
 }
 
-t_zol_err controller_paste(t_object *x, t_symbol *, int32_t ac, t_atom *av, t_atom *rv) noexcept
+t_zol_err paste_step(t_object *x, t_atom_long flags)
 {
-    t_atom_long flags = ac > 0 && av ? atom_getlong(av) : 0;
     jpatchercontroller_begintransaction_command(x, "paste");
     t_zol_err err = paste_clipboard(x, flags);
     jpatchercontroller_endtransaction(x);
-    return answer(rv, err);
+    return err;
+}
+
+t_zol_err controller_paste(t_object *x, t_symbol *, int32_t ac, t_atom *av, t_atom *rv) noexcept
+{
+    return answer(rv, paste_step(x, ac > 0 && av ? atom_getlong(av) : 0));
 }
 
 t_zol_err controller_pastereplace(t_object *x, t_symbol *, int32_t ac, t_atom *av,
@@ -472,12 +476,13 @@ t_zol_err jpatchercontroller_pastefrombinbuf(t_object *x, t_binbuf *b, int16_t,
 
 t_zol_err jpatchercontroller_pasteat(t_object *x, double px, double py) noexcept
 {
-    return at_point(x, px, py, [&] {
-        jpatchercontroller_begintransaction_command(x, "paste");
-        t_zol_err err = paste_clipboard(x, 23);
-        jpatchercontroller_endtransaction(x);
-        return err;
-    });
+    return at_point(x, px, py, [&] { return paste_step(x, 23); });
+}
+
+t_zol_err jpatchercontroller_pasteflags83(t_object *x) noexcept
+{
+    if (!x) return ZOL_ERR_GENERIC;
+    return paste_step(x, 83);
 }
 
 void *jpatchercontroller_pastefileat(t_object *x, const char *filename, double px,
@@ -486,6 +491,7 @@ void *jpatchercontroller_pastefileat(t_object *x, const char *filename, double p
     if (!x || !filename) return nullptr;
     char name[ZOL_PATH_MAX];
     std::snprintf(name, sizeof name, "%s", filename);
+    path_normalizename(name);
     const t_fourcc types[] = {ZOL_FOURCC('J', 'S', 'O', 'N'), ZOL_FOURCC('z', 'o', 'l', 'b'),
                               ZOL_FOURCC('T', 'E', 'X', 'T'), ZOL_FOURCC('Q', 'u', 'b', 'X'),
                               ZOL_FOURCC('z', 'P', 'r', 'j'), ZOL_FOURCC('z', 'Z', 'i', 'p'),

@@ -448,4 +448,17 @@ TEST_F(Paste, AFileIsPastedIntoEverySubpatcherOfAnObject)
     std::remove(file.c_str());
 }
 
+TEST_F(Paste, TheMenusPasteSelectsAndScrollsToWhatItMade)
+{
+    jpatchercontroller_setpatcherview(controller, ev.object());
+    EXPECT_EQ(0, call("copy", {sym("obj-b")}));
+    EXPECT_EQ(ZOL_ERR_NONE, jpatchercontroller_pasteflags83(controller));
+    std::vector<t_object *> made = added();
+    ASSERT_EQ(1u, made.size());
+    EXPECT_EQ(1u, ev.scrolled.size());
+    EXPECT_EQ(std::vector<t_object *>{made[0]}, ev.boxes);
+    EXPECT_EQ(25, rect_of(made[0])[0]);
+    EXPECT_EQ(1, undos());
+}
+
 }  // namespace
