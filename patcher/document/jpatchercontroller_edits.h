@@ -11,6 +11,7 @@
 #include "patcher/document/undo_internal.h"
 #include "zol_attr.h"
 #include "zol_binbuf.h"
+#include "zol_patcher.h"
 
 namespace controller_edits {
 
@@ -188,9 +189,6 @@ jpatchercontroller_recordnewobjects(t_object *controller, int32_t undo, t_atom_l
    step (unless flag 0x200). Answers -1. */
 ZOL_INTERNAL t_zol_err jpatchercontroller_finishnewobjects(t_object *controller, t_object *view,
                                                            t_atom_long flags) noexcept;
-/* Makes one box from its dictionary as "newobjects" does; the box, or null. No log is left. */
-ZOL_INTERNAL t_object *jpatchercontroller_createobject(t_object *controller, t_dictionary *d,
-                                                       t_atom_long flags) noexcept;
 /* Commits the text the user typed into box ("entertext" without new text) inside a user
    interface event context; answers what "entertext" answers. */
 ZOL_INTERNAL t_zol_err jpatchercontroller_entertext_box(t_object *controller, t_object *box,
@@ -207,11 +205,6 @@ ZOL_INTERNAL t_zol_err jpatchercontroller_recordnewlines(t_object *controller, i
 /* Moves boxes so the cords from outlet 0 or into inlet 0 between them run straight down. */
 ZOL_INTERNAL void jpatchercontroller_lineupconnections(t_object *controller, int32_t ac,
                                                        t_atom *boxes) noexcept;
-/* Connects as one step named by key (null: "insertobject"); nothing for an existing cord. 0. */
-ZOL_INTERNAL t_zol_err jpatchercontroller_connectobjects(t_object *controller, t_object *from,
-                                                         t_atom_long outlet, t_object *to,
-                                                         t_atom_long inlet,
-                                                         const char *key) noexcept;
 
 /* The view's selection kept for an automatic connection, and let go. */
 ZOL_INTERNAL void jpatchercontroller_snapshotselection(t_object *controller) noexcept;
@@ -243,12 +236,6 @@ ZOL_INTERNAL t_zol_err jpatchercontroller_copy_compressed(t_object *controller, 
 ZOL_INTERNAL t_zol_err jpatchercontroller_pastenameddictionary(t_object *controller,
                                                                t_symbol *name, double x,
                                                                double y) noexcept;
-/* A patcher file pasted at (0, 0) into every sub-patcher of object; answers null. */
-ZOL_INTERNAL void *jpatchercontroller_pastefileintoobject(void *ignored, t_object *object,
-                                                          const char *filename) noexcept;
-/* A patcher file (found by name) pasted with its top-left at a point; answers null. */
-ZOL_INTERNAL void *jpatchercontroller_pastefileat(t_object *controller, const char *filename,
-                                                  double x, double y) noexcept;
 
 /* Reshaping a cord (the cord, or a reference dictionary naming it). Removing a segment is one
    step named by key "removesegment"; -1 when the cord does not resolve. A move of a drag
