@@ -265,7 +265,8 @@ TEST_F(Clipboard, NewfromStartsFromTheDefaultTemplate)
     TempFolder app;
     ASSERT_FALSE(app.path().empty());
     app.addFolder("packages/alpha/templates");
-    app.addFile("packages/alpha/templates/Wide.zolpat", "{\"patcher\": {\"default_fontsize\": 18}}");
+    app.addFile("packages/alpha/templates/Wide.zolpat",
+                "{\"patcher\": {\"default_fontsize\": 18}}");
     packages_forgetregistry();
     int16_t id = 0;
     ASSERT_EQ(0, path_frompathname(app.path().c_str(), &id, nullptr));

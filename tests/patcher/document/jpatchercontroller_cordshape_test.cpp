@@ -126,10 +126,13 @@ TEST_F(CordShape, CordsThatDoNotResolveAreRefused)
     dictionary_appendlong(gone, gensym("outletnum"), 3);
     dictionary_appendsym(gone, gensym("box2"), gensym("obj-b"));
     dictionary_appendlong(gone, gensym("inletnum"), 0);
-    for (t_object *thing : {static_cast<t_object *>(nullptr), reinterpret_cast<t_object *>(gone), a}) {
+    t_object *const things[] = {nullptr, reinterpret_cast<t_object *>(gone), a};
+    for (t_object *thing : things) {
         EXPECT_EQ(ZOL_ERR_GENERIC, jpatchercontroller_removesegment(controller, thing, 0));
-        EXPECT_EQ(ZOL_ERR_GENERIC, jpatchercontroller_movesegment(controller, thing, true, 1, 1, 1));
-        EXPECT_EQ(ZOL_ERR_GENERIC, jpatchercontroller_offsetmidpoints(controller, true, thing, 1, 1));
+        EXPECT_EQ(ZOL_ERR_GENERIC,
+                  jpatchercontroller_movesegment(controller, thing, true, 1, 1, 1));
+        EXPECT_EQ(ZOL_ERR_GENERIC,
+                  jpatchercontroller_offsetmidpoints(controller, true, thing, 1, 1));
     }
     object_free(gone);
     EXPECT_EQ(0, undos());

@@ -76,7 +76,8 @@ TEST_F(ApplyPrototype, TheBoxBecomesThePrototypesAndUndoTakesItBack)
         EXPECT_EQ(before + 1, undos());
         ask("undo");
         EXPECT_EQ("b", name_of("obj-b"));
-        EXPECT_NE(nullptr, jpatcher_findcord(p, jpatcher_getboxfromid(p, gensym("obj-b")), 0, c, 0));
+        EXPECT_NE(nullptr, jpatcher_findcord(p, jpatcher_getboxfromid(p, gensym("obj-b")), 0, c,
+                                             0));
         EXPECT_EQ(3u, boxes_of(p).size());
     }
 }
@@ -85,7 +86,8 @@ TEST_F(ApplyPrototype, AnUnknownPrototypeChangesNothing)
 {
     t_object *box = jpatcher_getboxfromid(p, gensym("obj-a"));
     EXPECT_EQ(ZOL_ERR_GENERIC, jpatchercontroller_applyprototype(controller, box, gensym("none")));
-    EXPECT_EQ(ZOL_ERR_GENERIC, jpatchercontroller_applyprototype(controller, nullptr, gensym("big")));
+    EXPECT_EQ(ZOL_ERR_GENERIC,
+              jpatchercontroller_applyprototype(controller, nullptr, gensym("big")));
     EXPECT_EQ("a", name_of("obj-a"));
     EXPECT_EQ(0, undos());
 }
