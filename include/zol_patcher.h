@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Patcher documents: a patcher of class "jpatcher" ("nobox"), made with object_new_typed from
    one dictionary atom, up to six numbers or nothing; its parent and top patchers; box creation
-   inside it, box ids and scripting names, the log of new boxes and the box listeners. Main
-   thread. */
+   inside it, box ids and scripting names, the log of new boxes and the box listeners, and the
+   edit controller's exported edits. Main thread. */
 #pragma once
 
 #include "zol_dictionary.h"
@@ -145,5 +145,24 @@ ZOL_API int32_t jpatcher_inc_zolsendcontext(void) ZOL_NOEXCEPT;
 ZOL_API void classname_openquery(const char *text) ZOL_NOEXCEPT;
 /* The first two numbers under key as a point: 0, the lookup's error, or -1 for fewer. */
 ZOL_API t_zol_err dictionary_gettpt(t_dictionary *d, t_symbol *key, t_pt *pt) ZOL_NOEXCEPT;
+
+/* The edit controller of a patcher (its "controller" attribute): edits that undo takes back as
+   one step each. Main thread. */
+/* Makes one box from its dictionary with creation flags, as "newobjects" does; the box, or
+   null. */
+ZOL_API t_object *jpatchercontroller_createobject(t_object *controller, t_dictionary *d,
+                                                  t_atom_long flags) ZOL_NOEXCEPT;
+/* Connects outlet of from to inlet of to as a step named by key (null: "insertobject");
+   nothing for a cord that is there already. 0. */
+ZOL_API t_zol_err jpatchercontroller_connectobjects(t_object *controller, t_object *from,
+                                                    t_atom_long outlet, t_object *to,
+                                                    t_atom_long inlet,
+                                                    const char *key) ZOL_NOEXCEPT;
+/* Pastes the patcher file found by name with its boxes' top-left at (x, y); answers null. */
+ZOL_API void *jpatchercontroller_pastefileat(t_object *controller, const char *filename,
+                                             double x, double y) ZOL_NOEXCEPT;
+/* Pastes the patcher file at (0, 0) into every sub-patcher of object; answers null. */
+ZOL_API void *jpatchercontroller_pastefileintoobject(void *ignored, t_object *object,
+                                                     const char *filename) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

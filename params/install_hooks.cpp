@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The parameter layer's quit step, given to the application shell below it, and its hub and
-   snapshot list getters and its registry of colour defaults, given to the patcher document.
+   snapshot list getters, its registry of colour defaults and its object prototypes, given to
+   the patcher document.
    Installed when the library loads, before start-up runs. */
 #include "app/shell/app_hooks.h"
 #include "params/param_hub_internal.h"
 #include "params/parameter_defaults_internal.h"
 #include "params/parametersettings_internal.h"
+#include "params/proto_internal.h"
 #include "params/snapshotlist_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 
@@ -13,8 +15,9 @@ namespace {
 
 [[maybe_unused]] const bool installed = [] {
     app_hooks.parameter_settings_free = parameter_settings_free;
-    static const t_jpatcher_paramhooks patcher_hooks = {param_hub_get, snapshotlist_get,
-                                                        class_parameter_register_default};
+    static const t_jpatcher_paramhooks patcher_hooks = {
+        param_hub_get, snapshotlist_get, class_parameter_register_default, proto_read,
+        proto_file};
     jpatcher_setparamhooks(&patcher_hooks);
     return true;
 }();

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* What the user interface gives the layers below it: revealing an object, the trace's watch
    points, the modal dialogs and the popup menu, the clue window's texts, print's popup
-   presenter and the console's opening, seq's text editor, the quit steps of the console model
-   and the patcher view, and the boxes' text field class. Installed when the library loads,
-   before start-up runs. */
+   presenter and the console's opening, seq's text editor, the mouse position and the held
+   modifier keys, the quit steps of the console model and the patcher view, and the boxes' text
+   field class. Installed when the library loads, before start-up runs. */
 #include "app/shell/app_hooks.h"
 #include "kernel/object/kernel_hooks.h"
 #include "ui/console/consolemodel_internal.h"
@@ -17,6 +17,7 @@
 #include "ui/widgets/textfield_internal.h"
 #include "ui/windows/clue_internal.h"
 #include "ui/windows/modaldialogs_internal.h"
+#include "ui/windows/mousekeys_internal.h"
 
 namespace {
 
@@ -41,6 +42,8 @@ namespace {
     a.popup_free = popup_free;
     a.console_open = console_open;
     a.jed_new = jed_new;
+    a.jmouse_getposition_global = jmouse_getposition_global;
+    a.jkeyboard_getcurrentmodifiers = jkeyboard_getcurrentmodifiers;
     return true;
 }();
 

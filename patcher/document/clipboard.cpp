@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/prefs/templates_internal.h"
+#include "app/shell/app_hooks.h"
 #include "kernel/object/class_internal.h"
 #include "kernel/object/method_cast.h"
 #include "patcher/document/jpatcher_internal.h"
@@ -19,6 +21,7 @@
 #include "zol_binbuf.h"
 #include "zol_compression.h"
 #include "zol_json.h"
+#include "zol_loader.h"
 #include "zol_post.h"
 #include "zol_sysmem.h"
 
@@ -341,13 +344,13 @@ void *clipboard_getimage(t_object *, t_handle) noexcept
     return as_result(-1);
 }
 
-// A new untitled, unlocked document holding the clipboard's boxes.
-void *clipboard_newfrom(t_object *) noexcept
+// A new patcher (from the default template when there is one) holding the clipboard's boxes.
+t_object *patcher_from_clipboard()
 {
-    t_ptr_int types = datatypes_now();
-    if (!(types & (type_oldpatcher | type_patcherjson))) return nullptr;
-    auto *patcher =
-        static_cast<t_object *>(object_new_typed(gensym("nobox"), gensym("jpatcher"), 0, nullptr));
+    t_object *patcher = templates_locate(gensym("box"));
+    if (!patcher)
+        patcher = static_cast<t_object *>(
+            object_new_typed(gensym("nobox"), gensym("jpatcher"), 0, nullptr));
     if (!patcher) return nullptr;
     auto *controller = static_cast<t_object *>(object_attr_getobj(patcher, gensym("controller")));
     if (controller) {
@@ -362,11 +365,29 @@ void *clipboard_newfrom(t_object *) noexcept
         // "locked" is read-only for users: the document unlocks itself.
         jpatcher_record(patcher)->locked = 0;
         if (object_getmethod(patcher, gensym("vis"))) object_method(patcher, gensym("vis"));
-        object_method(patcher, gensym("loadbang"));
+        jpatcher_loadbang_all(patcher);
+        loadbang_clearqueue();
         object_attr_setlong(patcher, gensym("dirty"), 1);
     }
     // Like any new untitled document, it belongs to the window that shows it.
     return patcher;
+}
+
+// Plain text goes to a new untitled text editor.
+void editor_from_clipboard()
+{
+    t_object *editor = app_hooks.jed_new(nullptr, 0);
+    if (editor) object_attr_setsym(editor, gensym("title"), jpatcher_nextuntitledname());
+    object_method(editor, gensym("paste"));  // warns when there is no editor
+}
+
+void *clipboard_newfrom(t_object *) noexcept
+{
+    loadbang_clearqueue();  // left alone while the queue runs
+    t_ptr_int types = datatypes_now();
+    if (types & (type_oldpatcher | type_patcherjson)) return patcher_from_clipboard();
+    if (types & type_text) editor_from_clipboard();
+    return nullptr;
 }
 
 }  // namespace

@@ -32,5 +32,5 @@ ZOL_INTERNAL void clipboard_endread(void) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END
 
-/* The clipboard's text into out: 0, or -1 when there is none. */
+/* The clipboard's text into out: 0, or -1 when there is none (empty text is none). */
 ZOL_INTERNAL int32_t clipboard_gettext(std::string &out) noexcept;

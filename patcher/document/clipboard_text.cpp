@@ -64,7 +64,8 @@ int32_t clipboard_gettext(std::string &out) noexcept
             return 0;
         }
     }
-    if (!s.has) return -1;
+    // Empty text is no text, as on the system clipboard.
+    if (!s.has || s.text.empty()) return -1;
     try {
         out = s.text;
     } catch (...) {

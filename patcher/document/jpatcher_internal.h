@@ -349,7 +349,8 @@ ZOL_INTERNAL void jpatcher_listfiles(t_object *patcher) ZOL_NOEXCEPT;
    a device (a "##plugdevice##" entry), the outermost patcher sharing that device. */
 ZOL_INTERNAL t_object *jpatcher_get_hubholder(t_object *patcher) ZOL_NOEXCEPT;
 /* What the parameter layer hands down at start-up: the hub of patcher's holder and the
-   patcher's own snapshot list, each made when absent and create is set; null otherwise. */
+   patcher's own snapshot list, each made when absent and create is set; null otherwise; and
+   the object prototypes. */
 typedef t_object *(*t_jpatcher_paramobject_fn)(t_object *patcher, int32_t create);
 typedef struct jpatcher_paramhooks {
     t_jpatcher_paramobject_fn hub;
@@ -357,10 +358,20 @@ typedef struct jpatcher_paramhooks {
     /* Registers a class attribute's default under a named theme colour. */
     t_zol_err (*register_default)(t_class *c, t_symbol *attribute, t_symbol *colorname,
                                   int32_t flags);
+    /* A class's prototype by name read as a dictionary (0 and a new *out, else -1), and the
+       file and folder that hold it (1 when there is one, else 0). */
+    t_zol_err (*proto_read)(t_symbol *classname, t_symbol *name, t_dictionary **out);
+    int32_t (*proto_file)(t_symbol *classname, t_symbol *name, t_symbol **file,
+                          int16_t *folder);
 } t_jpatcher_paramhooks;
 ZOL_INTERNAL void jpatcher_setparamhooks(const t_jpatcher_paramhooks *hooks) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_object *jpatcher_paramhub(t_object *patcher, int32_t create) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_object *jpatcher_snapshotlist(t_object *patcher, int32_t create) ZOL_NOEXCEPT;
+/* The object prototypes through the parameter layer: -1 and 0 without it. */
+ZOL_INTERNAL t_zol_err jpatcher_proto_read(t_symbol *classname, t_symbol *name,
+                                           t_dictionary **out) ZOL_NOEXCEPT;
+ZOL_INTERNAL int32_t jpatcher_proto_file(t_symbol *classname, t_symbol *name, t_symbol **file,
+                                         int16_t *folder) ZOL_NOEXCEPT;
 /* The class attribute's default follows the named theme colour; nothing without the layer. */
 ZOL_INTERNAL void jpatcher_parameter_register_default(t_class *c, const char *attribute,
                                                       const char *colorname) ZOL_NOEXCEPT;

@@ -15,7 +15,7 @@
 
 namespace {
 
-t_jpatcher_paramhooks hooks = {nullptr, nullptr, nullptr};  // set once at start-up; main thread
+t_jpatcher_paramhooks hooks = {};  // set once at start-up; main thread
 
 t_object *plugdevice_of(t_object *patcher)
 {
@@ -70,7 +70,7 @@ t_object *jpatcher_get_hubholder(t_object *patcher) noexcept
 
 void jpatcher_setparamhooks(const t_jpatcher_paramhooks *given) noexcept
 {
-    hooks = given ? *given : t_jpatcher_paramhooks{nullptr, nullptr, nullptr};
+    hooks = given ? *given : t_jpatcher_paramhooks{};
 }
 
 void jpatcher_parameter_register_default(t_class *c, const char *attribute,
@@ -78,6 +78,19 @@ void jpatcher_parameter_register_default(t_class *c, const char *attribute,
 {
     if (hooks.register_default && attribute && colorname)
         hooks.register_default(c, gensym(attribute), gensym(colorname), 0);
+}
+
+t_zol_err jpatcher_proto_read(t_symbol *classname, t_symbol *name, t_dictionary **out) noexcept
+{
+    if (out) *out = nullptr;
+    if (!hooks.proto_read) return ZOL_ERR_GENERIC;
+    return hooks.proto_read(classname, name, out);
+}
+
+int32_t jpatcher_proto_file(t_symbol *classname, t_symbol *name, t_symbol **file,
+                            int16_t *folder) noexcept
+{
+    return hooks.proto_file ? hooks.proto_file(classname, name, file, folder) : 0;
 }
 
 t_object *jpatcher_paramhub(t_object *patcher, int32_t create) noexcept

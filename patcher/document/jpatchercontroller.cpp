@@ -189,6 +189,7 @@ void jpatchercontroller_initclass(void) noexcept
     jpatchercontroller_order_addmethods(c);
     jpatchercontroller_boxedits_addmethods(c);
     jpatchercontroller_cordedits_addmethods(c);
+    jpatchercontroller_cordshape_addmethods(c);
     jpatchercontroller_paste_addmethods(c);
     jpatchercontroller_snapshots_addmethods(c);
     class_register(gensym("nobox"), c);

@@ -17,6 +17,7 @@
 #include "patcher/document/jpatchercontroller_edits.h"
 #include "patcher/document/jpatchercontroller_state.h"
 #include "patcher/document/jpatchline_internal.h"
+#include "zol_eventcontext.h"
 #include "zol_geometry.h"
 #include "zol_inout.h"
 #include "zol_jbox.h"
@@ -289,6 +290,14 @@ void autoconnect(t_object *x, State *st, t_object *newbox, t_object *view)
         atom_setobj(&two[0], src);
         atom_setobj(&two[1], newbox);
         jpatchercontroller_lineupconnections(x, 2, two);
+        t_atom spread[5];
+        atom_setsym(&spread[0], gensym("patching_rect"));
+        atom_setsym(&spread[1], gensym("distribute_vertically"));
+        atom_setobj(&spread[2], src);
+        atom_setobj(&spread[3], newbox);
+        atom_setobj(&spread[4], dst);
+        std::vector<t_atom> evenly(spread, spread + 5);
+        send(x, "distribute", evenly);
         return;
     }
     t_object *sel = st->selectedboxes[0];
@@ -517,6 +526,36 @@ t_zol_err controller_removeobjects(t_object *x, t_symbol *, int32_t ac, t_atom *
     return answer(rv, static_cast<t_zol_err>(atom_getlong(&result)));
 }
 
+// A box being remade leaves its group for the while: the members' ids, and the group dissolved
+// (none for a box in no group). Ids find the members again after the box was replaced.
+std::vector<t_symbol *> dissolve_group(t_object *x, t_object *box)
+{
+    std::vector<t_symbol *> ids;
+    t_atom_long n = 0;
+    t_object **members = nullptr;
+    if (jbox_getboxgroup(box, &n, &members) != ZOL_ERR_NONE || !members) return ids;
+    try {
+        for (t_atom_long i = 0; i < n; ++i) ids.push_back(id_of(members[i]));
+    } catch (...) {
+        ids.clear();
+    }
+    sysmem_freeptr(members);
+    if (ids.empty()) return ids;
+    t_atom a;
+    atom_setobj(&a, box);
+    std::vector<t_atom> one{a};
+    send(x, "boxgroup_delete", one);
+    return ids;
+}
+
+void recreate_group(t_object *x, const std::vector<t_symbol *> &ids)
+{
+    if (ids.size() < 2) return;
+    std::vector<t_atom> atoms(ids.size());
+    for (size_t i = 0; i < ids.size(); ++i) atom_setsym(&atoms[i], ids[i]);
+    send(x, "boxgroup_create", atoms);
+}
+
 // Text of a box: its text field's, else what it says it holds.
 std::string box_text(t_object *box)
 {
@@ -573,6 +612,12 @@ t_zol_err controller_entertext(t_object *x, t_symbol *, int32_t ac, t_atom *av, 
         jpatchercontroller_begintransaction_key(x, "typing");
         opened = true;
     }
+    std::vector<t_symbol *> group;
+    try {
+        group = dissolve_group(x, box);
+    } catch (...) {
+        group.clear();
+    }
     object_method(box, gensym("enter"));
     box = jpatcher_getboxfromid(p, id);
     // Stored rectangles follow the text (undo puts both back).
@@ -603,12 +648,15 @@ t_zol_err controller_entertext(t_object *x, t_symbol *, int32_t ac, t_atom *av, 
             if (st->savetext)
                 undoable_command_copyundo(jpatchercontroller_getopenstep(x), st->savetext);
         }
+        recreate_group(x, group);
         if (opened) jpatchercontroller_endtransaction(x);
         jpatcher_endlognewobjects(p);
         for (t_object **scratch : {&st->savebox, &st->savetext}) {
             if (*scratch) object_free(*scratch);
             *scratch = nullptr;
         }
+    } else {
+        recreate_group(x, group);
     }
     return answer(rv, ZOL_ERR_NONE);
 }
@@ -626,7 +674,13 @@ t_zol_err controller_replace(t_object *x, t_symbol *, int32_t ac, t_atom *av, t_
     // Outside a transaction there is no step to record into.
     if (!replaying && !jpatchercontroller_getopenstep(x)) return answer(rv, ZOL_ERR_GENERIC);
     std::vector<t_object *> boxes = resolve_boxes(x, ac - 1, av + 1);
+    std::vector<std::vector<t_symbol *>> groups;
     if (!replaying) {
+        try {
+            for (t_object *box : boxes) groups.push_back(dissolve_group(x, box));
+        } catch (...) {
+            // Out of memory: groups not remembered are not made again.
+        }
         std::vector<t_atom> again(1);
         atom_setlong(&again[0], flags);
         t_atom copy;
@@ -654,6 +708,7 @@ t_zol_err controller_replace(t_object *x, t_symbol *, int32_t ac, t_atom *av, t_
     atom_setlong(&result, -1);
     object_method_typed(p, gensym("replace"), static_cast<int32_t>(args.size()), args.data(),
                         &result);
+    for (const auto &group : groups) recreate_group(x, group);
     jpatchercontroller_finishnewobjects(x, jpatchercontroller_getpatcherview(x), flags | 0x200);
     jpatcher_endlognewobjects(p);
     return answer(rv, static_cast<t_zol_err>(atom_getlong(&result)));
@@ -662,6 +717,12 @@ t_zol_err controller_replace(t_object *x, t_symbol *, int32_t ac, t_atom *av, t_
 void *controller_createobject(t_object *x, t_dictionary *d, t_ptr_int flags) noexcept
 {
     return jpatchercontroller_createobject(x, d, flags);
+}
+
+void *controller_entertext_box(t_object *x, t_object *box, t_ptr_int fixwidth) noexcept
+{
+    return reinterpret_cast<void *>(static_cast<t_ptr_int>(
+        jpatchercontroller_entertext_box(x, box, fixwidth != 0)));
 }
 
 }  // namespace
@@ -819,6 +880,21 @@ t_object *jpatchercontroller_createobject(t_object *x, t_dictionary *d, t_atom_l
     return made.empty() ? nullptr : made[0];
 }
 
+t_zol_err jpatchercontroller_entertext_box(t_object *x, t_object *box, int32_t fixwidth) noexcept
+{
+    if (!x || !jbox_is(box)) return ZOL_ERR_GENERIC;
+    t_atom args[2];
+    atom_setobj(&args[0], box);
+    atom_setlong(&args[1], fixwidth ? 1 : 0);
+    // What the box does on "enter" may ask what kind of event it runs in.
+    const bool began = eventcontext_begin(ZOL_EVENT_UI, ZOL_EVENT_VARIANT_ENTERTEXT, 0, box);
+    t_atom result;
+    atom_setlong(&result, 0);
+    object_method_typed(x, gensym("entertext"), 2, args, &result);
+    if (began) eventcontext_end();
+    return static_cast<t_zol_err>(atom_getlong(&result));
+}
+
 void jpatchercontroller_capturetextstate(t_object *x, t_object *box) noexcept
 {
     State *st = jpatchercontroller_editstate(x);
@@ -870,4 +946,5 @@ void jpatchercontroller_boxedits_addmethods(t_class *c) noexcept
     };
     add_edit_messages(c, messages);
     class_addcodemethod(c, as_method(controller_createobject), "createobject");
+    class_addcodemethod(c, as_method(controller_entertext_box), "entertext_box");
 }

@@ -11,6 +11,7 @@
 #include "patcher/document/undo_internal.h"
 #include "zol_attr.h"
 #include "zol_binbuf.h"
+#include "zol_patcher.h"
 
 namespace controller_edits {
 
@@ -188,9 +189,10 @@ jpatchercontroller_recordnewobjects(t_object *controller, int32_t undo, t_atom_l
    step (unless flag 0x200). Answers -1. */
 ZOL_INTERNAL t_zol_err jpatchercontroller_finishnewobjects(t_object *controller, t_object *view,
                                                            t_atom_long flags) noexcept;
-/* Makes one box from its dictionary as "newobjects" does; the box, or null. No log is left. */
-ZOL_INTERNAL t_object *jpatchercontroller_createobject(t_object *controller, t_dictionary *d,
-                                                       t_atom_long flags) noexcept;
+/* Commits the text the user typed into box ("entertext" without new text) inside a user
+   interface event context; answers what "entertext" answers. */
+ZOL_INTERNAL t_zol_err jpatchercontroller_entertext_box(t_object *controller, t_object *box,
+                                                        int32_t fixwidth) noexcept;
 /* Keeps how box stands now, to undo the text edit that follows. */
 ZOL_INTERNAL void jpatchercontroller_capturetextstate(t_object *controller, t_object *box) noexcept;
 /* A "newlines" send recreating the cords (object atoms), or null. */
@@ -203,11 +205,6 @@ ZOL_INTERNAL t_zol_err jpatchercontroller_recordnewlines(t_object *controller, i
 /* Moves boxes so the cords from outlet 0 or into inlet 0 between them run straight down. */
 ZOL_INTERNAL void jpatchercontroller_lineupconnections(t_object *controller, int32_t ac,
                                                        t_atom *boxes) noexcept;
-/* Connects as one step named by key (null: "insertobject"); nothing for an existing cord. 0. */
-ZOL_INTERNAL t_zol_err jpatchercontroller_connectobjects(t_object *controller, t_object *from,
-                                                         t_atom_long outlet, t_object *to,
-                                                         t_atom_long inlet,
-                                                         const char *key) noexcept;
 
 /* The view's selection kept for an automatic connection, and let go. */
 ZOL_INTERNAL void jpatchercontroller_snapshotselection(t_object *controller) noexcept;
@@ -224,9 +221,39 @@ ZOL_INTERNAL t_zol_err jpatchercontroller_pastefromdictionary(t_object *controll
                                                               t_atom_long flags) noexcept;
 ZOL_INTERNAL t_zol_err jpatchercontroller_pastefrombinbuf(t_object *controller, t_binbuf *b,
                                                           int16_t kind, t_atom_long flags) noexcept;
+/* The clipboard pasted as the menu's Paste does: brought to front, scrolled to, selected and
+   kept in view (flags 83). */
+ZOL_INTERNAL t_zol_err jpatchercontroller_pasteflags83(t_object *controller) noexcept;
 /* The clipboard pasted with its top-left at a point. */
 ZOL_INTERNAL t_zol_err jpatchercontroller_pasteat(t_object *controller, double x,
                                                   double y) noexcept;
-/* A patcher file (found by name) pasted with its top-left at a point; answers null. */
-ZOL_INTERNAL void *jpatchercontroller_pastefileat(t_object *controller, const char *filename,
-                                                  double x, double y) noexcept;
+/* Copies boxes (atoms naming them) to the clipboard, as compressed text when compressed is set. */
+ZOL_INTERNAL t_zol_err jpatchercontroller_copy_compressed(t_object *controller, int32_t ac,
+                                                          t_atom *boxes,
+                                                          int32_t compressed) noexcept;
+/* The dictionary registered under name pasted with its top-left at a point; without one the
+   error "no dict for %s" and -1. */
+ZOL_INTERNAL t_zol_err jpatchercontroller_pastenameddictionary(t_object *controller,
+                                                               t_symbol *name, double x,
+                                                               double y) noexcept;
+
+/* Reshaping a cord (the cord, or a reference dictionary naming it). Removing a segment is one
+   step named by key "removesegment"; -1 when the cord does not resolve. A move of a drag
+   records the midpoints before it when first is set and after it always, each in a transaction
+   of its own named by key "movelines" (recordmidpoints), so the view holds one open around the
+   drag. */
+ZOL_INTERNAL t_zol_err jpatchercontroller_recordmidpoints(t_object *controller, int32_t undo,
+                                                          t_object *cord) noexcept;
+ZOL_INTERNAL t_zol_err jpatchercontroller_removesegment(t_object *controller, t_object *cord,
+                                                        t_atom_long index) noexcept;
+ZOL_INTERNAL t_zol_err jpatchercontroller_movesegment(t_object *controller, t_object *cord,
+                                                      bool first, t_atom_long index, double dx,
+                                                      double dy) noexcept;
+ZOL_INTERNAL t_zol_err jpatchercontroller_offsetmidpoints(t_object *controller, bool first,
+                                                          t_object *cord, double dx,
+                                                          double dy) noexcept;
+
+/* Replaces box by the box of its class's prototype name, as one step named
+   "applyprototype (name)"; -1 when no prototype can be read. */
+ZOL_INTERNAL t_zol_err jpatchercontroller_applyprototype(t_object *controller, t_object *box,
+                                                         t_symbol *name) noexcept;

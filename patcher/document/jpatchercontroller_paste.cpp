@@ -17,7 +17,9 @@
 #include "patcher/document/jpatchline_internal.h"
 #include "zol_atomarray.h"
 #include "zol_binbuf.h"
+#include "zol_dictobj.h"
 #include "zol_jbox.h"
+#include "zol_patcher.h"
 #include "zol_fileformat.h"
 #include "zol_path.h"
 #include "zol_post.h"
@@ -128,9 +130,9 @@ t_zol_err copy_boxes(t_object *x, int32_t ac, t_atom *av, bool compressed)
     return clip ? ZOL_ERR_NONE : ZOL_ERR_GENERIC;
 }
 
-t_zol_err controller_copy(t_object *x, t_symbol *s, int32_t ac, t_atom *av, t_atom *rv) noexcept
+t_zol_err controller_copy(t_object *x, t_symbol *, int32_t ac, t_atom *av, t_atom *rv) noexcept
 {
-    return answer(rv, copy_boxes(x, ac, av, s == gensym("copycompressed")));
+    return answer(rv, copy_boxes(x, ac, av, false));
 }
 
 t_zol_err controller_cut(t_object *x, t_symbol *, int32_t ac, t_atom *av, t_atom *rv) noexcept
@@ -172,13 +174,17 @@ t_zol_err paste_clipboard(t_object *x, t_atom_long flags)
     return static_cast<t_zol_err>(result);
 }
 
-t_zol_err controller_paste(t_object *x, t_symbol *, int32_t ac, t_atom *av, t_atom *rv) noexcept
+t_zol_err paste_step(t_object *x, t_atom_long flags)
 {
-    t_atom_long flags = ac > 0 && av ? atom_getlong(av) : 0;
     jpatchercontroller_begintransaction_command(x, "paste");
     t_zol_err err = paste_clipboard(x, flags);
     jpatchercontroller_endtransaction(x);
-    return answer(rv, err);
+    return err;
+}
+
+t_zol_err controller_paste(t_object *x, t_symbol *, int32_t ac, t_atom *av, t_atom *rv) noexcept
+{
+    return answer(rv, paste_step(x, ac > 0 && av ? atom_getlong(av) : 0));
 }
 
 t_zol_err controller_pastereplace(t_object *x, t_symbol *, int32_t ac, t_atom *av,
@@ -470,12 +476,13 @@ t_zol_err jpatchercontroller_pastefrombinbuf(t_object *x, t_binbuf *b, int16_t,
 
 t_zol_err jpatchercontroller_pasteat(t_object *x, double px, double py) noexcept
 {
-    return at_point(x, px, py, [&] {
-        jpatchercontroller_begintransaction_command(x, "paste");
-        t_zol_err err = paste_clipboard(x, 23);
-        jpatchercontroller_endtransaction(x);
-        return err;
-    });
+    return at_point(x, px, py, [&] { return paste_step(x, 23); });
+}
+
+t_zol_err jpatchercontroller_pasteflags83(t_object *x) noexcept
+{
+    if (!x) return ZOL_ERR_GENERIC;
+    return paste_step(x, 83);
 }
 
 void *jpatchercontroller_pastefileat(t_object *x, const char *filename, double px,
@@ -484,6 +491,7 @@ void *jpatchercontroller_pastefileat(t_object *x, const char *filename, double p
     if (!x || !filename) return nullptr;
     char name[ZOL_PATH_MAX];
     std::snprintf(name, sizeof name, "%s", filename);
+    path_normalizename(name);
     const t_fourcc types[] = {ZOL_FOURCC('J', 'S', 'O', 'N'), ZOL_FOURCC('z', 'o', 'l', 'b'),
                               ZOL_FOURCC('T', 'E', 'X', 'T'), ZOL_FOURCC('Q', 'u', 'b', 'X'),
                               ZOL_FOURCC('z', 'P', 'r', 'j'), ZOL_FOURCC('z', 'Z', 'i', 'p'),
@@ -509,6 +517,40 @@ void *jpatchercontroller_pastefileat(t_object *x, const char *filename, double p
     if (binbuf_read(b, name, path, type == types[1] ? 1 : 0) == 0)
         at_point(x, px, py, [&] { return jpatchercontroller_pastefrombinbuf(x, b, 1, 23); });
     object_free(b);
+    return nullptr;
+}
+
+t_zol_err jpatchercontroller_copy_compressed(t_object *x, int32_t ac, t_atom *boxes,
+                                            int32_t compressed) noexcept
+{
+    if (!x || (ac > 0 && !boxes)) return ZOL_ERR_GENERIC;
+    return copy_boxes(x, ac, boxes, compressed != 0);
+}
+
+t_zol_err jpatchercontroller_pastenameddictionary(t_object *x, t_symbol *name, double px,
+                                                  double py) noexcept
+{
+    if (!x || !name) return ZOL_ERR_GENERIC;
+    t_dictionary *d = dictobj_findregistered_retain(name);
+    if (!d) {
+        object_error(patcher_of(x), "no dict for %s", name->s_name);
+        return ZOL_ERR_GENERIC;
+    }
+    t_zol_err err =
+        at_point(x, px, py, [&] { return jpatchercontroller_pastefromdictionary(x, d, 23); });
+    dictobj_release(d);
+    return err;
+}
+
+void *jpatchercontroller_pastefileintoobject(void *, t_object *o, const char *filename) noexcept
+{
+    if (!o || !filename) return nullptr;
+    int32_t index = 0;
+    // Each sub-patcher in turn; the paste may not change which ones the object holds.
+    while (t_object *sub = object_subpatcher(o, &index, nullptr)) {
+        auto *controller = static_cast<t_object *>(object_attr_getobj(sub, gensym("controller")));
+        if (controller) jpatchercontroller_pastefileat(controller, filename, 0.0, 0.0);
+    }
     return nullptr;
 }
 

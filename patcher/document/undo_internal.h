@@ -175,6 +175,7 @@ ZOL_INTERNAL void jpatchercontroller_attrs_addmethods(t_class *c) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jpatchercontroller_order_addmethods(t_class *c) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jpatchercontroller_boxedits_addmethods(t_class *c) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jpatchercontroller_cordedits_addmethods(t_class *c) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatchercontroller_cordshape_addmethods(t_class *c) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jpatchercontroller_paste_addmethods(t_class *c) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jpatchercontroller_snapshots_addmethods(t_class *c) ZOL_NOEXCEPT;
 /* The atoms of a stored send; not owned. */

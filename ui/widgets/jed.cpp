@@ -5,6 +5,7 @@
 #include "ui/widgets/jed_internal.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "app/shell/application.h"
 #include "kernel/object/method_cast.h"
 #include "ui/windows/modaldialogs_internal.h"
+#include "zol_attr.h"
+#include "zol_sysmem.h"
 
 namespace {
 
@@ -22,6 +25,7 @@ typedef struct jed {
     t_object ob;
     std::string *text;      // what was inserted; the window's text once it has one
     EditorWindow *window;   // null without one
+    t_symbol *title;        // the window's title; null until set
 } t_jed;
 
 t_class *jed_class = nullptr;
@@ -86,6 +90,18 @@ void jed_free(t_jed *x) noexcept
     x->text = nullptr;
 }
 
+t_zol_err jed_settitle(t_jed *x, void *, int32_t ac, t_atom *av) noexcept
+{
+    if (ac < 1 || !av || atom_gettype(av) != atomtype_sym) return ZOL_ERR_GENERIC;
+    x->title = atom_getsym(av);
+    try {
+        if (x->window) x->window->setName(juce::String::fromUTF8(x->title->s_name));
+    } catch (...) {
+        // Out of memory: the window keeps its title.
+    }
+    return ZOL_ERR_NONE;
+}
+
 void jed_inserttext(t_jed *x, const char *text, t_symbol *) noexcept
 {
     if (!text) return;
@@ -102,12 +118,28 @@ bool can_show_window()
     return application_isheadless() == 0 && modaldialog_candraw();
 }
 
+// The clipboard's text, read through the clipboard class, goes in at the caret.
+void jed_paste(t_jed *x) noexcept
+{
+    auto *clip = static_cast<t_object *>(
+        object_new_typed(gensym("nobox"), gensym("clipboard"), 0, nullptr));
+    if (!clip) return;
+    t_handle h = sysmem_newhandle(0);
+    if (h && !object_method(clip, gensym("getdata"), h, reinterpret_cast<void *>(1)) && *h)
+        jed_inserttext(x, *h, nullptr);
+    if (h) sysmem_freehandle(h);
+    object_free(clip);
+}
+
 t_class *editor_class()
 {
     if (jed_class) return jed_class;
     t_class *c = class_new("jed", nullptr, as_method(jed_free), sizeof(t_jed), nullptr, 0, 0);
     if (!c) return nullptr;
     class_addmethod(c, as_method(jed_inserttext), "inserttext", ZOL_ARG_CANT, 0);
+    class_addmethod(c, as_method(jed_paste), "paste", ZOL_ARG_NOTHING);
+    class_addattr(c, attr_offset_new("title", gensym("symbol"), 0, nullptr,
+                                     as_method(jed_settitle), offsetof(t_jed, title)));
     class_register(gensym("nobox"), c);
     jed_class = c;
     return c;

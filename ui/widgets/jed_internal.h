@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The text editor, class "jed" of "nobox": an object holding a text that "inserttext" (text,
-   symbol) adds to. Inside the windowed application it shows the text in a window of its own,
-   which owns the object and frees it when closed; elsewhere (headless, tests) it is the object
-   alone, kept for the run. Main thread. */
+   symbol) and "paste" (the clipboard's text) add to, with the attribute "title". Inside the
+   windowed application it shows the text in a window of its own, which owns the object and
+   frees it when closed; elsewhere (headless, tests) it is the object alone, kept for the run.
+   Main thread. */
 #pragma once
 
 #include "platform/internal_api.h"

@@ -1,16 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The "clipboard" class on the in-process clipboard: what each kind of text is taken for, box
    counts, older text framed into a message buffer, compressed and broken JSON, answers kept
-   until the clipboard changes, and a new document made from the clipboard. */
+   until the clipboard changes, and a new document made from the clipboard: a patcher (from the
+   default template when there is one) or, for plain text, a text editor. */
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "app/prefs/packages_internal.h"
+#include "app/prefs/templates_internal.h"
+#include "app/shell/app_hooks.h"
 #include "kernel/data/compression_internal.h"
+#include "kernel/files/temp_folder.h"
 #include "patcher/document/clipboard_internal.h"
 #include "patcher_fixture.h"
+#include "support/application_folder.h"
 #include "support/console_capture.h"
+#include "support/editors_made.h"
+#include "ui/widgets/jed_internal.h"
 #include "zol_binbuf.h"
 #include "zol_compression.h"
 #include "zol_sysmem.h"
@@ -217,6 +226,66 @@ TEST_F(Clipboard, NewfromMakesAnUnlockedUntitledPatcherWithTheBoxes)
 
     put("only text");
     EXPECT_EQ(nullptr, object_method(clip, gensym("newfrom")));
+}
+
+TEST_F(Clipboard, NewfromPutsPlainTextInAnUntitledEditor)
+{
+    put("only text");
+    EditorsMade editors;
+    EXPECT_EQ(nullptr, object_method(clip, gensym("newfrom")));
+    ASSERT_EQ(1u, editors.made.size());
+    EXPECT_STREQ("only text", jed_gettext(editors.made[0]));
+    t_symbol *title = object_attr_getsym(editors.made[0], gensym("title"));
+    ASSERT_NE(nullptr, title);
+    ASSERT_EQ(0, std::strncmp("Untitled", title->s_name, 8));
+    // One counter numbers untitled editors and patchers alike.
+    const int shown = std::atoi(title->s_name + 8);
+    EXPECT_EQ(shown + 1, std::atoi(jpatcher_nextuntitledname()->s_name + 8));
+}
+
+TEST_F(Clipboard, NewfromWithoutAnEditorWarnsAndAnEmptyClipboardDoesNothing)
+{
+    put("only text");
+    const auto installed = app_hooks.jed_new;
+    app_hooks.jed_new = [](t_object *, int32_t) -> t_object * { return nullptr; };
+    {
+        ConsoleCapture console;
+        EXPECT_EQ(nullptr, object_method(clip, gensym("newfrom")));
+        EXPECT_EQ(1u, console.count("method paste called on invalid object"));
+    }
+    app_hooks.jed_new = installed;
+    put("");
+    EditorsMade editors;
+    EXPECT_EQ(nullptr, object_method(clip, gensym("newfrom")));
+    EXPECT_TRUE(editors.made.empty());
+}
+
+TEST_F(Clipboard, NewfromStartsFromTheDefaultTemplate)
+{
+    TempFolder app;
+    ASSERT_FALSE(app.path().empty());
+    app.addFolder("packages/alpha/templates");
+    app.addFile("packages/alpha/templates/Wide.zolpat",
+                "{\"patcher\": {\"default_fontsize\": 18}}");
+    packages_forgetregistry();
+    int16_t id = 0;
+    ASSERT_EQ(0, path_frompathname(app.path().c_str(), &id, nullptr));
+    {
+        AsApplicationFolder application(id);
+        templates_setdefault(gensym("Wide"), gensym("box"));
+        put("{ \"boxes\" : [ { \"box\" : { \"id\" : \"obj-1\", \"zolclass\" : \"newobj\", "
+            "\"text\" : \"zptest q\", \"patching_rect\" : [ 10, 10, 50, 20 ] } } ] }");
+        test_class();
+        auto *made = static_cast<t_object *>(object_method(clip, gensym("newfrom")));
+        templates_setdefault(gensym(""), gensym("box"));
+        ASSERT_NE(nullptr, made);
+        keep(made);
+        EXPECT_EQ(18, object_attr_getfloat(made, gensym("fontsize")));
+        EXPECT_EQ(0, object_attr_getlong(made, gensym("locked")));
+        ASSERT_EQ(1u, boxes_of(made).size());
+        EXPECT_STREQ("q", object_of(boxes_of(made)[0])->name->s_name);
+    }
+    packages_forgetregistry();
 }
 
 }  // namespace

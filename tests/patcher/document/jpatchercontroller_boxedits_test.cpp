@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 
 #include "app/prefs/userhistory_internal.h"
@@ -17,6 +18,7 @@
 #include "patcher/document/jpatchercontroller_edits.h"
 #include "patcher/document/jpatchercontroller_state.h"
 #include "support/console_capture.h"
+#include "zol_eventcontext.h"
 #include "zol_prefs.h"
 #include "zol_trace.h"
 
@@ -168,13 +170,58 @@ TEST_F(BoxEdits, RetypingUndoneRecreatesTheOldBoxInPlace)
     EXPECT_STREQ("retyped", object_of(box("obj-b"))->name->s_name);
 }
 
+TEST_F(BoxEdits, ARetypedOrReplacedBoxStaysInItsGroup)
+{
+    // The ids of the boxes grouped with the box of id, itself included; none when ungrouped.
+    auto group_of = [&](const char *id) {
+        std::set<std::string> ids;
+        t_atom_long n = 0;
+        t_object **members = nullptr;
+        if (jbox_getboxgroup(box(id), &n, &members) != ZOL_ERR_NONE) return ids;
+        for (t_atom_long i = 0; i < n; ++i)
+            ids.insert(object_attr_getsym(members[i], gensym("id"))->s_name);
+        sysmem_freeptr(members);
+        return ids;
+    };
+    const std::set<std::string> both{"obj-a", "obj-b"};
+    EXPECT_EQ(0, call("boxgroup_create", {sym("obj-a"), sym("obj-b")}));
+    ASSERT_EQ(both, group_of("obj-b"));
+    advance(1000);
+    EXPECT_EQ(0, call("entertext", {sym("obj-b"), num(0), sym("zptest retyped")}));
+    EXPECT_STREQ("retyped", object_of(box("obj-b"))->name->s_name);
+    EXPECT_EQ(both, group_of("obj-b"));
+    EXPECT_EQ(both, group_of("obj-a"));
+    ask("undo");
+    EXPECT_STREQ("b", object_of(box("obj-b"))->name->s_name);
+    EXPECT_EQ(both, group_of("obj-b"));
+    ask("redo");
+    EXPECT_EQ(both, group_of("obj-b"));
+    advance(1000);
+    t_dictionary *d = dictionary_new();
+    t_atom entry = obj(box_entry("zptest swapped", 0, 0));
+    dictionary_appendatoms(d, gensym("boxes"), 1, &entry);
+    jpatchercontroller_begintransaction(controller, "swap");
+    EXPECT_EQ(0, call("replace", {num(0), obj(d), sym("obj-a")}));
+    jpatchercontroller_endtransaction(controller);
+    object_free(d);
+    EXPECT_STREQ("swapped", object_of(box("obj-a"))->name->s_name);
+    EXPECT_EQ(both, group_of("obj-a"));
+    ask("undo");
+    EXPECT_STREQ("a", object_of(box("obj-a"))->name->s_name);
+    EXPECT_EQ(both, group_of("obj-a"));
+}
+
 // A class that takes a retype of its own name itself: its box keeps itself.
 struct Keeper {
     t_object ob;
 };
 void *keeper_new(t_symbol *, int32_t, t_atom *) noexcept;
+int32_t kind_seen = -1, variant_seen = -1;  // the event a retype ran in
 void *keeper_retype(Keeper *, t_symbol *, int32_t, t_atom *) noexcept
 {
+    t_eventcontext *now = eventcontext_get();
+    kind_seen = now ? now->kind : -1;
+    variant_seen = now ? now->variant : -1;
     return nullptr;
 }
 t_class *keeper_class()
@@ -224,6 +271,26 @@ TEST_F(BoxEdits, PlainTextEditUndoneRestoresTextAndBothRectangles)
     EXPECT_EQ(presentation, rect_of(keep, "presentation_rect"));
     ask("redo");
     EXPECT_EQ("zpkeep two and three", text_of(keep));
+}
+
+TEST_F(BoxEdits, TypedTextIsCommittedInAUserInterfaceEvent)
+{
+    keeper_class();
+    t_object *keep = make_box(p, "zpkeep one", 100, 100, "obj-keep");
+    ASSERT_NE(nullptr, keep);
+    jpatchercontroller_capturetextstate(controller, keep);  // as the view does on the first key
+    object_method(keep, gensym("settext"), "zpkeep typed");
+    kind_seen = variant_seen = -1;
+    EXPECT_EQ(0, object_method(controller, gensym("entertext_box"), keep, nullptr));
+    EXPECT_EQ(ZOL_EVENT_UI, kind_seen);
+    EXPECT_EQ(ZOL_EVENT_VARIANT_ENTERTEXT, variant_seen);
+    EXPECT_EQ("zpkeep typed", text_of(keep));
+    EXPECT_EQ("typing", ask_text("topundoname"));
+    EXPECT_NE(ZOL_EVENT_UI, eventcontext_get() ? eventcontext_get()->kind : -1);
+    ask("undo");
+    EXPECT_EQ("zpkeep one", text_of(keep));
+    EXPECT_EQ(ZOL_ERR_GENERIC, jpatchercontroller_entertext_box(controller, nullptr, 0));
+    EXPECT_EQ(ZOL_ERR_GENERIC, jpatchercontroller_entertext_box(controller, controller, 0));
 }
 
 TEST_F(BoxEdits, CreateobjectAnswersTheBoxAndLeavesNoLog)
@@ -287,6 +354,26 @@ TEST_F(BoxEdits, AutoconnectIntoASelectedCordPutsTheBoxHalfwayWiredIn)
     EXPECT_EQ(nullptr, box("obj-n"));
     EXPECT_TRUE(joined(a, 1, c, 1));
     EXPECT_EQ(1u, cord_count());
+}
+
+TEST_F(BoxEdits, ABoxPutIntoACordSpreadsTheThreeBoxesEvenly)
+{
+    preferences_setlong("autoconnectusesmouseposition", 0);
+    t_object *cord = jpatcher_connectboxes(p, a, 1, c, 1);
+    ASSERT_NE(nullptr, cord);
+    use_view();
+    ev.lines = {cord};
+    // Halfway (y 50) a box 40 high would leave gaps of 20 and 0; spread they are 10 and 10.
+    EXPECT_EQ(0, create(0x400, {box_entry("zptest n", 200, 300, "obj-n", 50, 40)}));
+    t_object *n = box("obj-n");
+    ASSERT_NE(nullptr, n);
+    EXPECT_EQ(10, rect_of(a)[1]);
+    EXPECT_EQ(40, rect_of(n)[1]);
+    EXPECT_EQ(90, rect_of(c)[1]);
+    EXPECT_EQ(1, undos());
+    ask("undo");
+    EXPECT_EQ(nullptr, box("obj-n"));
+    EXPECT_EQ(90, rect_of(c)[1]);
 }
 
 TEST_F(BoxEdits, AutoconnectByMouseAboveTheMiddlePlacesAboveAndFeedsTheNearestInlet)

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Copy, cut, paste and duplicate through the edit controller and the in-process clipboard:
    the paste offset, what a copy carries, undo of a paste, groups coming back, pasting at a
-   point, duplicating with automatic connection, and older patcher text pasted line by line
-   with only its patcher lines evaluated. */
+   point, duplicating with automatic connection, older patcher text pasted line by line with
+   only its patcher lines evaluated, compressed copies, named dictionaries and files pasted
+   into an object's sub-patchers. */
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +18,8 @@
 #include "patcher/document/clipboard_internal.h"
 #include "patcher/document/jpatchercontroller_edits.h"
 #include "support/console_capture.h"
+#include "zol_dictobj.h"
+#include "zol_jbox.h"
 #include "zol_prefs.h"
 
 using namespace controller_fixture;
@@ -365,6 +368,97 @@ TEST_F(Paste, DisableoffsetAnswersTheOldValue)
     EXPECT_EQ(0, toggle(1));
     EXPECT_EQ(1, toggle(0));
     EXPECT_EQ(0, toggle(0));
+}
+
+TEST_F(Paste, ACompressedCopyPastesBack)
+{
+    t_atom box;
+    atom_setsym(&box, gensym("obj-a"));
+    EXPECT_EQ(ZOL_ERR_NONE, jpatchercontroller_copy_compressed(controller, 1, &box, 1));
+    std::string text;
+    ASSERT_EQ(0, clipboard_gettext(text));
+    EXPECT_NE(std::string::npos, text.find("----------begin_zol5_patcher----------"));
+    EXPECT_EQ(std::string::npos, text.find("\"boxes\""));  // not the plain JSON
+    EXPECT_EQ(0, call("paste", {}));
+    std::vector<t_object *> made = added();
+    ASSERT_EQ(1u, made.size());
+    EXPECT_STREQ("a", object_of(made[0])->name->s_name);
+    EXPECT_EQ(25, rect_of(made[0])[0]);
+    EXPECT_EQ(ZOL_ERR_NONE, jpatchercontroller_copy_compressed(controller, 1, &box, 0));
+    ASSERT_EQ(0, clipboard_gettext(text));
+    EXPECT_NE(std::string::npos, text.find("\"boxes\""));
+    EXPECT_EQ(ZOL_ERR_GENERIC, jpatchercontroller_copy_compressed(controller, 0, nullptr, 1));
+}
+
+TEST_F(Paste, ANamedDictionaryPastesAtAPointAndAMissingNameIsAnError)
+{
+    jpatchercontroller_setpatcherview(controller, ev.object());
+    EXPECT_EQ(0, call("copy", {sym("obj-b"), sym("obj-c")}));
+    t_dictionary *d = clipboard_dictionary();
+    ASSERT_NE(nullptr, d);
+    t_symbol *name = gensym("zp_named_paste");
+    ASSERT_NE(nullptr, dictobj_register(d, &name));
+    EXPECT_EQ(ZOL_ERR_NONE, jpatchercontroller_pastenameddictionary(controller, name, 100, 200));
+    std::vector<t_object *> made = added();
+    ASSERT_EQ(2u, made.size());
+    EXPECT_EQ(100, std::min(rect_of(made[0])[0], rect_of(made[1])[0]));
+    EXPECT_EQ(200, std::min(rect_of(made[0])[1], rect_of(made[1])[1]));
+    EXPECT_EQ(1, undos());
+    dictobj_release(d);  // the registry lets go of it with its last holder
+
+    ConsoleCapture console;
+    EXPECT_EQ(ZOL_ERR_GENERIC,
+              jpatchercontroller_pastenameddictionary(controller, gensym("zp_no_such"), 0, 0));
+    EXPECT_EQ(1u, console.count("no dict for zp_no_such"));
+    EXPECT_EQ(2u, added().size());
+    EXPECT_EQ(1, undos());
+}
+
+TEST_F(Paste, AFileIsPastedIntoEverySubpatcherOfAnObject)
+{
+    const std::string file = testing::TempDir() + "zp_paste_into.zolpat";
+    {
+        std::ofstream out(file);
+        out << "{ \"patcher\" : { \"boxes\" : [ "
+               "{ \"box\" : { \"id\" : \"obj-1\", \"zolclass\" : \"newobj\", \"text\" : "
+               "\"zptest f\", \"patching_rect\" : [ 300, 400, 50, 20 ] } }, "
+               "{ \"box\" : { \"id\" : \"obj-2\", \"zolclass\" : \"newobj\", \"text\" : "
+               "\"zptest g\", \"patching_rect\" : [ 350, 450, 50, 20 ] } } ] } }";
+    }
+    sub_class();
+    t_object *holder = make_box(p, "zpsub x", 200, 10);
+    ASSERT_NE(nullptr, holder);
+    t_object *inner = jbox_get_object(holder);
+    ASSERT_EQ(1u, boxes_of(inner).size());
+    EXPECT_EQ(nullptr, jpatchercontroller_pastefileintoobject(nullptr, inner, file.c_str()));
+    std::vector<t_object *> now = boxes_of(inner);
+    ASSERT_EQ(3u, now.size());
+    double left = 1e9, top = 1e9;
+    for (size_t i = 1; i < now.size(); ++i) {
+        left = std::min(left, rect_of(now[i])[0]);
+        top = std::min(top, rect_of(now[i])[1]);
+    }
+    EXPECT_EQ(300, left);  // at (0, 0) from where it was saved: no view moves the boxes
+    EXPECT_EQ(400, top);
+    EXPECT_EQ(4u, boxes_of(p).size());  // the outer patcher is left alone
+    // An object with no sub-patcher takes nothing.
+    EXPECT_EQ(nullptr,
+              jpatchercontroller_pastefileintoobject(nullptr, jbox_get_object(a), file.c_str()));
+    EXPECT_EQ(4u, boxes_of(p).size());
+    std::remove(file.c_str());
+}
+
+TEST_F(Paste, TheMenusPasteSelectsAndScrollsToWhatItMade)
+{
+    jpatchercontroller_setpatcherview(controller, ev.object());
+    EXPECT_EQ(0, call("copy", {sym("obj-b")}));
+    EXPECT_EQ(ZOL_ERR_NONE, jpatchercontroller_pasteflags83(controller));
+    std::vector<t_object *> made = added();
+    ASSERT_EQ(1u, made.size());
+    EXPECT_EQ(1u, ev.scrolled.size());
+    EXPECT_EQ(std::vector<t_object *>{made[0]}, ev.boxes);
+    EXPECT_EQ(25, rect_of(made[0])[0]);
+    EXPECT_EQ(1, undos());
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "app/shell/app_hooks.h"
 #include "midifile_bytes.h"
 #include "support/console_capture.h"
+#include "support/editors_made.h"
 #include "support/filedialog_standin.h"
 #include "ui/widgets/jed_internal.h"
 
@@ -394,39 +395,6 @@ TEST_F(Seq, ReadAndWriteWithoutANameAskTheDialogs)
     send_text(named, "write");
     EXPECT_EQ(dir() + "/chosen.mid", dialogs.asked.back().proposed);
 }
-
-// Records every text editor "dump" makes (real ones, windowless here) and frees them after.
-class EditorsMade {
-public:
-    EditorsMade() : installed(app_hooks.jed_new)
-    {
-        current() = this;
-        app_hooks.jed_new = &EditorsMade::make;
-    }
-    ~EditorsMade()
-    {
-        app_hooks.jed_new = installed;
-        current() = nullptr;
-        for (t_object *editor : made) object_free(editor);
-    }
-    EditorsMade(const EditorsMade &) = delete;
-    EditorsMade &operator=(const EditorsMade &) = delete;
-    std::vector<t_object *> made;
-
-private:
-    static EditorsMade *&current()
-    {
-        static EditorsMade *one = nullptr;
-        return one;
-    }
-    static t_object *make(t_object *owner, int32_t flags)
-    {
-        t_object *editor = current()->installed(owner, flags);
-        if (editor) current()->made.push_back(editor);
-        return editor;
-    }
-    decltype(app_hooks.jed_new) installed;
-};
 
 TEST_F(Seq, DumpShowsTheChosenFilesBytesEightToALine)
 {

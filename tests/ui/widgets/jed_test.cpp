@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The text editor object: each "inserttext" adds its text after what is there; outside the
-   windowed application it has no window; freeing it is safe at any time. */
+/* The text editor object: each "inserttext" adds its text after what is there, "paste" the
+   clipboard's; it keeps a title; outside the windowed application it has no window; freeing it
+   is safe at any time. */
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "ui/widgets/jed_internal.h"
+#include "zol_attr.h"
 #include "zol_object.h"
 
 namespace {
@@ -52,6 +54,25 @@ TEST(Jed, EditorsAreIndependent)
     object_free(first);
     EXPECT_EQ("two", std::string(jed_gettext(second)));
     object_free(second);
+}
+
+TEST(Jed, PasteInsertsTheClipboardsTextAndATitleIsKept)
+{
+    auto *clip = static_cast<t_object *>(
+        object_new_typed(gensym("nobox"), gensym("clipboard"), 0, nullptr));
+    ASSERT_NE(nullptr, clip);
+    static const char words[] = "pasted words";
+    object_method(clip, gensym("setdata"), reinterpret_cast<void *>(sizeof words - 1),
+                  reinterpret_cast<void *>(1), const_cast<char *>(words));
+    object_free(clip);
+    t_object *editor = jed_new(nullptr, 0);
+    ASSERT_NE(nullptr, editor);
+    insert(editor, "before ");
+    object_method(editor, gensym("paste"));
+    EXPECT_EQ("before pasted words", std::string(jed_gettext(editor)));
+    EXPECT_EQ(ZOL_ERR_NONE, object_attr_setsym(editor, gensym("title"), gensym("Untitled7")));
+    EXPECT_EQ(gensym("Untitled7"), object_attr_getsym(editor, gensym("title")));
+    object_free(editor);
 }
 
 }  // namespace

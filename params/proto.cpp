@@ -1,0 +1,233 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The object prototype table. The first file found under a prototype name wins: earlier
+   packages before later ones, and within a folder the listing's sorted order. A class folder
+   named again by a later package is added to the class's folders, and all of them are scanned
+   again; files already known are skipped by their names. Older prototypes kept as message
+   text are listed but not read here: their users evaluate them. Messages those older files
+   send to "#XXX" land in a sink that ignores them. */
+#include "params/proto_internal.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/prefs/packages_internal.h"
+#include "kernel/object/method_cast.h"
+#include "zol_fileformat.h"
+#include "zol_path.h"
+
+namespace {
+
+struct ClassEntry {
+    t_symbol *classname;
+    std::vector<t_proto_record> prototypes;
+    std::vector<int16_t> folders;
+};
+
+struct Table {
+    bool scanned = false;
+    std::vector<std::unique_ptr<ClassEntry>> classes;  // in the order first found
+};
+
+Table &table()
+{
+    static Table t;
+    return t;
+}
+
+const t_fourcc accepted[] = {ZOL_FOURCC('J', 'S', 'O', 'N'), ZOL_FOURCC('z', 'o', 'l', 'b'),
+                             ZOL_FOURCC('T', 'E', 'X', 'T'), ZOL_FOURCC('Q', 'u', 'b', 'X'),
+                             ZOL_FOURCC('z', 'P', 'r', 'j'), ZOL_FOURCC('z', 'Z', 'i', 'p'),
+                             ZOL_FOURCC('z', 'L', 's', 'n'), ZOL_FOURCC('z', 'P', 'a', 'k')};
+constexpr int16_t accepted_count = sizeof accepted / sizeof accepted[0];
+constexpr const char *json_suffix = ".zolproto";
+
+const t_fourcc folder_type = ZOL_FOURCC('f', 'o', 'l', 'd');
+
+bool is_accepted(t_fourcc type)
+{
+    return std::find(std::begin(accepted), std::end(accepted), type) != std::end(accepted);
+}
+
+bool has_json_suffix(const std::string &name)
+{
+    const size_t n = std::strlen(json_suffix);
+    if (name.size() <= n) return false;
+    for (size_t i = 0; i < n; ++i) {
+        char c = name[name.size() - n + i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != json_suffix[i]) return false;
+    }
+    return true;
+}
+
+int16_t subfolder(int16_t path, const char *name)
+{
+    char full[ZOL_PATH_MAX];
+    int16_t id = 0;
+    if (path_topathname(path, name, full) != 0) return 0;
+    if (path_frompathname(full, &id, nullptr) != 0) return 0;
+    return id;
+}
+
+// Calls fn with the type and name of each item of folder, in sorted order.
+template <typename Fn>
+void each_item(int16_t folder, Fn fn)
+{
+    t_folderlist *listing = path_openfolder(folder);
+    if (!listing) return;
+    std::vector<std::pair<t_fourcc, std::string>> items;
+    char name[ZOL_PATH_MAX];
+    t_fourcc type = 0;
+    while (path_foldernextfile(listing, &type, name, ZOL_FOLDERNEXT_BUNDLE_AS_FOLDER))
+        items.emplace_back(type, name);
+    path_closefolder(listing);
+    for (auto &[t, n] : items) fn(t, n);
+}
+
+ClassEntry &entry_of(t_symbol *classname)
+{
+    for (auto &entry : table().classes)
+        if (entry->classname == classname) return *entry;
+    table().classes.push_back(std::make_unique<ClassEntry>());
+    ClassEntry &made = *table().classes.back();
+    made.classname = classname;
+    return made;
+}
+
+void scan_folder(ClassEntry &entry, int16_t folder, int depth)
+{
+    if (depth > 32) return;  // a folder linked into itself
+    each_item(folder, [&](t_fourcc type, const std::string &name) {
+        // This file format table may not know the suffix of prototypes kept as JSON.
+        if (has_json_suffix(name)) type = ZOL_FILETYPE_JSON;
+        if (is_accepted(type)) {
+            char shown[ZOL_PATH_MAX];
+            std::snprintf(shown, sizeof shown, "%s", name.c_str());
+            if (has_json_suffix(name)) shown[name.size() - std::strlen(json_suffix)] = '\0';
+            else fileformat_stripsuffix_fortypes(shown, accepted, accepted_count, 0);
+            t_symbol *protoname = gensym(shown);
+            for (const t_proto_record &r : entry.prototypes)
+                if (r.name == protoname) return;
+            entry.prototypes.push_back({gensym(name.c_str()), protoname, folder});
+        } else if (type == folder_type) {
+            if (int16_t sub = subfolder(folder, name.c_str())) scan_folder(entry, sub, depth + 1);
+        }
+    });
+}
+
+void add_folder(t_symbol *classname, int16_t folder)
+{
+    ClassEntry &entry = entry_of(classname);
+    if (folder && std::find(entry.folders.begin(), entry.folders.end(), folder) ==
+                      entry.folders.end())
+        entry.folders.push_back(folder);
+    for (int16_t f : entry.folders) scan_folder(entry, f, 0);
+}
+
+void scan_package(int16_t folder)
+{
+    each_item(folder, [&](t_fourcc type, const std::string &name) {
+        if (type != folder_type) return;
+        int16_t sub = subfolder(folder, name.c_str());
+        if (!sub) return;
+        if (name == "zol" || name == "z4l") {
+            each_item(sub, [&](t_fourcc inner, const std::string &classname) {
+                if (inner != folder_type) return;
+                if (int16_t c = subfolder(sub, classname.c_str()))
+                    add_folder(gensym(classname.c_str()), c);
+            });
+        } else {
+            add_folder(gensym(name.c_str()), sub);
+        }
+    });
+}
+
+void *sink_anything(t_object *, t_symbol *, int32_t, t_atom *) noexcept
+{
+    return nullptr;
+}
+
+void make_sink()
+{
+    static t_class *sink_class = nullptr;
+    if (!sink_class) {
+        sink_class = class_new("protoxxx", nullptr, nullptr, sizeof(t_object), nullptr,
+                               ZOL_ARG_CANT, 0);
+        if (!sink_class) return;
+        class_addmethod(sink_class, as_method(sink_anything), "anything", ZOL_ARG_GIMME, 0);
+    }
+    static t_object *sink = nullptr;
+    if (!sink) sink = static_cast<t_object *>(object_alloc(sink_class));
+    if (sink) gensym("#XXX")->s_thing = sink;
+}
+
+const t_proto_record *find_in(const ClassEntry &entry, t_symbol *name)
+{
+    for (const t_proto_record &r : entry.prototypes)
+        if (r.name == name) return &r;
+    return nullptr;
+}
+
+}  // namespace
+
+void proto_init(void) noexcept
+{
+    Table &t = table();
+    if (t.scanned) return;
+    try {
+        std::vector<int16_t> folders = packages_createsubpathlist("object-prototypes", 1);
+        if (folders.empty()) return;
+        make_sink();
+        t.scanned = true;
+        for (int16_t folder : folders) scan_package(folder);
+    } catch (...) {
+        t.classes.clear();  // short of memory: no prototypes rather than half of them
+    }
+}
+
+void proto_reset(void) noexcept
+{
+    table().classes.clear();
+    table().scanned = false;
+}
+
+const t_proto_record *proto_find(t_symbol *classname, t_symbol *name) noexcept
+{
+    if (!classname || !name) return nullptr;
+    proto_init();
+    for (auto &entry : table().classes)
+        if (entry->classname == classname) return find_in(*entry, name);
+    return nullptr;
+}
+
+t_zol_err proto_read(t_symbol *classname, t_symbol *name, t_dictionary **out) noexcept
+{
+    if (!out) return ZOL_ERR_GENERIC;
+    *out = nullptr;
+    if (!name) return ZOL_ERR_GENERIC;
+    proto_init();
+    const t_proto_record *record = nullptr;
+    if (classname) {
+        record = proto_find(classname, name);
+    } else {
+        for (auto &entry : table().classes)
+            if ((record = find_in(*entry, name))) break;
+    }
+    if (!record || !std::strstr(record->file->s_name, json_suffix)) return ZOL_ERR_GENERIC;
+    char full[ZOL_PATH_MAX];
+    if (path_topathname(record->folder, record->file->s_name, full) != 0) return ZOL_ERR_GENERIC;
+    return dictionary_read(record->file->s_name, record->folder, out);
+}
+
+int32_t proto_file(t_symbol *classname, t_symbol *name, t_symbol **file, int16_t *folder) noexcept
+{
+    const t_proto_record *record = proto_find(classname, name);
+    if (!record) return 0;
+    if (file) *file = record->file;
+    if (folder) *folder = record->folder;
+    return 1;
+}

@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The mouse position and modifier bits the edit controller reads: the toolkit's flags become
+   the runtime's bits, the position follows the pointer on a display, and without a toolkit
+   the answers are the plain ones. */
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "app/shell/app_hooks.h"
+#include "ui/windows/mousekeys_internal.h"
+
+namespace {
+
+TEST(MouseKeys, ToolkitFlagsBecomeModifierBits)
+{
+    struct Case {
+        const char *name;
+        int flags;
+        int32_t repeat;
+        int32_t want;
+    };
+    using K = juce::ModifierKeys;
+    const Case cases[] = {
+        {"nothing", 0, 0, 0},
+        {"control alone", K::ctrlModifier, 0, 5},
+        {"shift and the left button", K::shiftModifier | K::leftButtonModifier, 0, 18},
+        {"a right click", K::rightButtonModifier, 0, 160},
+        {"alt", K::altModifier, 0, 8},
+        {"the middle button", K::middleButtonModifier, 0, 64},
+        {"control on a repeated key", K::ctrlModifier, 1, 517},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.want, jkeyboard_convert_modifiers(juce::ModifierKeys(c.flags), c.repeat));
+    }
+}
+
+TEST(MouseKeys, WithoutAToolkitNothingIsHeldAndTheMouseIsNowhere)
+{
+    ASSERT_EQ(nullptr, juce::MessageManager::getInstanceWithoutCreating());
+    double x = 7, y = 7;
+    EXPECT_EQ(-1, jmouse_getposition_global(&x, &y));
+    EXPECT_EQ(0.0, x);
+    EXPECT_EQ(0.0, y);
+    EXPECT_EQ(-1, jmouse_getposition_global(nullptr, nullptr));
+    EXPECT_EQ(0, jkeyboard_getcurrentmodifiers());
+}
+
+TEST(MouseKeys, TheControllerReadsThemThroughItsHooks)
+{
+    EXPECT_EQ(&jmouse_getposition_global, app_hooks.jmouse_getposition_global);
+    EXPECT_EQ(&jkeyboard_getcurrentmodifiers, app_hooks.jkeyboard_getcurrentmodifiers);
+}
+
+TEST(MouseKeys, OnADisplayThePositionFollowsThePointer)
+{
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    juce::ScopedJuceInitialiser_GUI toolkit;
+    if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+        GTEST_SKIP() << "no display";
+    for (juce::Point<int> to : {juce::Point<int>(123, 45), juce::Point<int>(300, 200)}) {
+        juce::Desktop::setMousePosition(to);
+        double x = 0, y = 0;
+        EXPECT_EQ(0, jmouse_getposition_global(&x, &y));
+        EXPECT_EQ(to.x, x);
+        EXPECT_EQ(to.y, y);
+    }
+    EXPECT_EQ(0, jkeyboard_getcurrentmodifiers() & (2 | 4 | 8 | 16));  // nobody holds a key
+}
+
+}  // namespace
