@@ -15,6 +15,7 @@
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/document/jpatcher_record.h"
 #include "support/console_capture.h"
+#include "support/editors_made.h"
 #include "support/filedialog_standin.h"
 #include "support/patcher_new.h"
 #include "support/patcher_text.h"
@@ -32,38 +33,6 @@ t_atom sym(const char *s)
     return a;
 }
 
-// Keeps every text window made while it lives, and frees them after.
-class EditorsMade {
-public:
-    EditorsMade() : installed(app_hooks.jed_new)
-    {
-        current() = this;
-        app_hooks.jed_new = &EditorsMade::make;
-    }
-    ~EditorsMade()
-    {
-        app_hooks.jed_new = installed;
-        current() = nullptr;
-        for (t_object *editor : made) object_free(editor);
-    }
-    EditorsMade(const EditorsMade &) = delete;
-    EditorsMade &operator=(const EditorsMade &) = delete;
-    std::vector<t_object *> made;
-
-private:
-    static EditorsMade *&current()
-    {
-        static EditorsMade *one = nullptr;
-        return one;
-    }
-    static t_object *make(t_object *owner, int32_t flags)
-    {
-        t_object *editor = current()->installed(owner, flags);
-        if (editor) current()->made.push_back(editor);
-        return editor;
-    }
-    decltype(app_hooks.jed_new) installed;
-};
 
 class PatcherDependencyList : public testing::Test {
 protected:

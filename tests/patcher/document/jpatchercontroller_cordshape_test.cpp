@@ -9,6 +9,7 @@
 #include "controller_fixture.h"
 #include "patcher/document/jpatchercontroller_edits.h"
 #include "patcher/document/jpatchline_internal.h"
+#include "support/cord_points.h"
 
 using namespace controller_fixture;
 
@@ -24,20 +25,8 @@ protected:
         object_attr_setfloat(cord, gensym("straightthresh"), 0);  // the points as given
         set_points(start);
     }
-    std::vector<double> points()
-    {
-        int32_t n = jpatchline_midpointcount(cord);
-        std::vector<double> xy(static_cast<size_t>(2 * n));
-        if (n) object_attr_getdouble_array(cord, gensym("midpoints"), 2 * n, xy.data());
-        return xy;
-    }
-    void set_points(const std::vector<double> &xy)
-    {
-        std::vector<t_atom> atoms;
-        for (double v : xy) atoms.push_back(flt(v));
-        object_attr_setvalueof(cord, gensym("midpoints"), static_cast<int32_t>(atoms.size()),
-                               atoms.data());
-    }
+    std::vector<double> points() { return cord_points(cord); }
+    void set_points(const std::vector<double> &xy) { set_cord_points(cord, xy); }
     const std::vector<double> start{40, 60, 40, 120, 170, 130};
     t_object *cord = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "patcher/document/jpatchline_internal.h"
 #include "patcher/document/jpatchline_record.h"
 #include "patcher_fixture.h"
+#include "support/cord_points.h"
 
 using namespace patcher_fixture;
 
@@ -47,20 +48,8 @@ protected:
                             args.data(), &rv);
         return atom_getlong(&rv);
     }
-    std::vector<double> points()
-    {
-        int32_t n = jpatchline_midpointcount(cord);
-        std::vector<double> xy(static_cast<size_t>(2 * n));
-        if (n) object_attr_getdouble_array(cord, gensym("midpoints"), 2 * n, xy.data());
-        return xy;
-    }
-    void set_points(const std::vector<double> &xy)
-    {
-        std::vector<t_atom> atoms;
-        for (double v : xy) atoms.push_back(flt(v));
-        object_attr_setvalueof(cord, gensym("midpoints"), static_cast<int32_t>(atoms.size()),
-                               atoms.data());
-    }
+    std::vector<double> points() { return cord_points(cord); }
+    void set_points(const std::vector<double> &xy) { set_cord_points(cord, xy); }
     std::vector<double> point(const char *attribute)
     {
         double xy[2] = {};
