@@ -471,7 +471,7 @@ t_atomarray *atomarray_clone(t_atomarray *x) noexcept
     t_atomarray *copy = atomarray_new(x->count, x->atoms);
     if (!copy) return nullptr;
     copy->flags = x->flags & ~holds_texts;
-    t_symbol *clone_selector = gensym("object_clone");
+    static t_symbol *const clone_selector = gensym("object_clone");  // every array of a document
     bool copied_held = false;
     for (int32_t i = 0; i < copy->count; ++i) {
         t_atom *a = &copy->atoms[i];
