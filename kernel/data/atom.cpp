@@ -74,11 +74,11 @@ const char *object_classtext(t_object *x)
     return name && name->s_name ? name->s_name : "";
 }
 
-bool atom_isobjectofclass(const t_atom *a, const char *classname)
+bool atom_isobjectofclass(const t_atom *a, t_symbol *classname)
 {
     if (!a || a->a_type != atomtype_obj || !a->a_w.w_obj) return false;
     if (!liveobject_check(a->a_w.w_obj)) return false;
-    return object_classname(a->a_w.w_obj) == gensym(classname);
+    return object_classname(a->a_w.w_obj) == classname;
 }
 
 /* The "object_clone" method found in the object's own message list, or null. The object has
@@ -277,19 +277,23 @@ t_zol_err atom_arg_getsym(t_symbol **out, int32_t index, int32_t argc,
     return ZOL_ERR_NONE;
 }
 
+// Asked of every value of every document read: the class names are interned once.
 int32_t atomisstring(const t_atom *a) noexcept
 {
-    return atom_isobjectofclass(a, "string") ? 1 : 0;
+    static t_symbol *const name = gensym("string");
+    return atom_isobjectofclass(a, name) ? 1 : 0;
 }
 
 int32_t atomisdictionary(const t_atom *a) noexcept
 {
-    return atom_isobjectofclass(a, "dictionary") ? 1 : 0;
+    static t_symbol *const name = gensym("dictionary");
+    return atom_isobjectofclass(a, name) ? 1 : 0;
 }
 
 int32_t atomisatomarray(const t_atom *a) noexcept
 {
-    return atom_isobjectofclass(a, "atomarray") ? 1 : 0;
+    static t_symbol *const name = gensym("atomarray");
+    return atom_isobjectofclass(a, name) ? 1 : 0;
 }
 
 int32_t atom_equal(const t_atom *a, const t_atom *b) noexcept

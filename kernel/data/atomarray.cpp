@@ -445,18 +445,48 @@ t_atomarray *atomarray_duplicate(t_atomarray *x) noexcept
     return atomarray_new(x->count, x->atoms);
 }
 
+namespace {
+
+/* A held text's copy, held as well; with no memory for one, the symbol of the text, as
+   settling does. */
+void copy_heldtext(t_object *word, t_atom *out)
+{
+    const char *text = heldtext_text(word);
+    if (t_object *copy = heldtext_new(text, std::strlen(text))) {
+        out->a_w.w_obj = copy;
+    } else {
+        atom_setsym(out, gensym(text));
+    }
+}
+
+}  // namespace
+
+/* Held texts are copied as held texts: a clone of a document read from a file then costs no
+   string object on either side for texts nobody asks for. */
 t_atomarray *atomarray_clone(t_atomarray *x) noexcept
 {
     if (!x) return nullptr;
-    settle_texts(x);
+    // Read before the atoms: with the bit gone, every atom copied below is settled.
+    const bool held = flags_of(x).load(std::memory_order_acquire) & holds_texts;
     t_atomarray *copy = atomarray_new(x->count, x->atoms);
     if (!copy) return nullptr;
     copy->flags = x->flags & ~holds_texts;
-    t_symbol *clone_selector = gensym("object_clone");
+    static t_symbol *const clone_selector = gensym("object_clone");  // every array of a document
+    bool copied_held = false;
     for (int32_t i = 0; i < copy->count; ++i) {
         t_atom *a = &copy->atoms[i];
         if (a->a_type != atomtype_obj) continue;
         t_object *source = a->a_w.w_obj;
+        if (held) {
+            // Read again: another reader may have settled it since the atoms were copied.
+            source = std::atomic_ref<t_object *>(x->atoms[i].a_w.w_obj)
+                         .load(std::memory_order_acquire);
+            if (reinterpret_cast<uintptr_t>(source) & 1u) {
+                copy_heldtext(source, a);
+                copied_held = copied_held || heldtext_is(*a);
+                continue;
+            }
+        }
         void *clone = source ? object_method(source, clone_selector) : nullptr;
         if (!clone) {
             cpost("atomarray_clone: non-clonable entity; class is %s\n",
@@ -464,6 +494,7 @@ t_atomarray *atomarray_clone(t_atomarray *x) noexcept
         }
         a->a_w.w_obj = static_cast<t_object *>(clone);
     }
+    if (copied_held) atomarray_holdtexts(copy);
     return copy;
 }
 

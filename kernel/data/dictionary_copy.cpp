@@ -9,10 +9,12 @@
    into B and B into A therefore cannot wait on each other. Nested values are cloned while the
    source's lock is held; they take only their own locks, which lie below it. */
 #include <atomic>
+#include <cstring>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "kernel/data/dictionary_heldtext.h"
 #include "kernel/data/dictionary_internal.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
@@ -54,6 +56,14 @@ bool copy_value(const t_dictionary_entry *entry, const char *label, Copied &out)
     out.flags = 0;
     const t_atom &value = entry->value;
     if (value.a_type != atomtype_obj) return true;
+    t_object *word = std::atomic_ref<t_object *>(const_cast<t_object *&>(value.a_w.w_obj))
+                         .load(std::memory_order_acquire);
+    if (reinterpret_cast<uintptr_t>(word) & 1u) {
+        // A held text is copied as one: no string object on either side until someone asks.
+        const char *text = heldtext_text(word);
+        out.value.a_w.w_obj = heldtext_new(text, std::strlen(text));
+        return out.value.a_w.w_obj != nullptr;
+    }
     if (!dictionary_ownsvalue(entry->flags)) {
         out.flags = entry->flags;
         return true;
@@ -280,7 +290,10 @@ t_dictionary *dictionary_clone(t_dictionary *d) noexcept
     {
         DictionaryLock lock(d);
         entries_reserve(made->entries, d->entries.size);  // only room: it can grow anyway
-        entries_walk(d->entries, clone_one, &job);
+        // Under the lock no reader turns a held text into a symbol (and frees it) meanwhile;
+        // a read-only dictionary is read without one, so there they are settled first.
+        if (lock.holds()) entries_walk_held(d->entries, clone_one, &job);
+        else entries_walk(d->entries, clone_one, &job);
     }
     if (job.failed) {
         object_free(made);

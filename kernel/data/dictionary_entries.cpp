@@ -271,14 +271,16 @@ void entries_shrink(DictionaryEntries &store) noexcept
     move_order(store, store.used);
 }
 
-void entries_walk(DictionaryEntries &store, void *(*visit)(t_dictionary_entry *, void *),
-                  void *argument) noexcept
+namespace {
+
+void walk(DictionaryEntries &store, void *(*visit)(t_dictionary_entry *, void *),
+          void *argument, bool settle)
 {
     std::atomic_ref<int32_t> walks(store.walks);
     walks.fetch_add(1, std::memory_order_relaxed);
     for (int32_t i = 0; i < store.used; ++i) {
         if (t_dictionary_entry *entry = store.order[i]) {
-            heldtext_settle(&entry->value);  // the visitor may hand the value out
+            if (settle) heldtext_settle(&entry->value);  // the visitor may hand the value out
             visit(entry, argument);
         }
     }
@@ -286,6 +288,20 @@ void entries_walk(DictionaryEntries &store, void *(*visit)(t_dictionary_entry *,
     if (walks.fetch_sub(1, std::memory_order_relaxed) == 1 && store.used != store.size) {
         close_holes(store);
     }
+}
+
+}  // namespace
+
+void entries_walk(DictionaryEntries &store, void *(*visit)(t_dictionary_entry *, void *),
+                  void *argument) noexcept
+{
+    walk(store, visit, argument, true);
+}
+
+void entries_walk_held(DictionaryEntries &store, void *(*visit)(t_dictionary_entry *, void *),
+                       void *argument) noexcept
+{
+    walk(store, visit, argument, false);
 }
 
 bool entries_keys_bytable(const DictionaryEntries &store, t_symbol **keys) noexcept

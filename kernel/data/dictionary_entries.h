@@ -77,6 +77,12 @@ ZOL_INTERNAL void entries_walk(DictionaryEntries &store,
                                void *(*visit)(t_dictionary_entry *, void *),
                                void *argument) noexcept;
 
+/* The same walk with held texts left as they are (dictionary_heldtext.h), for a visitor that
+   copies values and never hands one out. */
+ZOL_INTERNAL void entries_walk_held(DictionaryEntries &store,
+                                    void *(*visit)(t_dictionary_entry *, void *),
+                                    void *argument) noexcept;
+
 /* The keys as the hash table of slotcount slots would list them: slot by slot, each slot's keys
    in insertion order. keys must have room for size entries; false when out of memory. */
 ZOL_INTERNAL bool entries_keys_bytable(const DictionaryEntries &store,

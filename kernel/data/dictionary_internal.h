@@ -70,6 +70,8 @@ public:
     ~DictionaryLock();
     DictionaryLock(const DictionaryLock &) = delete;
     DictionaryLock &operator=(const DictionaryLock &) = delete;
+    /* False for a read-only dictionary, which is read without its lock. */
+    bool holds() const noexcept { return held; }
 
 private:
     t_critical region;

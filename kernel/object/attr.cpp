@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "kernel/object/class_internal.h"
+#include "kernel/object/object_internal.h"
 #include "kernel/object/method_cast.h"
 #include "kernel/sched/critical_internal.h"
 #include "zol_sysmem.h"
@@ -736,7 +737,7 @@ void add(t_class *c, method m, const char *name)
 attr_record *attr_record_of(t_object *attribute) noexcept
 {
     if (!attribute) return nullptr;
-    t_class *c = object_class(attribute);
+    t_class *c = object_class_of(attribute);
     if (c && (c == offset_class || c == attribute_class || c == offset_array_class ||
               c == threadspecific_class))
         return record(attribute);

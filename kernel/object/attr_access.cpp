@@ -218,7 +218,7 @@ namespace {
 // object_attr_get for an object known to be live.
 t_object *find_attribute(t_object *object, t_symbol *name)
 {
-    t_class *c = object_class(object);
+    t_class *c = object_class_of(object);
     if (!c || !name) return nullptr;
     if (t_object *own = table_lookup(attr_object_table(object, 0), name)) return own;
     if (t_object *shared = class_attr_get(c, name)) return shared;

@@ -74,12 +74,23 @@ void liveobject_remove(const void *x) noexcept
     shard.objects.erase(x);
 }
 
-int32_t liveobject_check(const void *x) noexcept
+namespace {
+
+// Kept out of line: the check of a heap object, by far the most common, then saves and
+// restores no registers for the lock taken here.
+[[gnu::noinline]] int32_t listed_check(const void *x)
 {
-    if (!x) return 0;
-    if (const int heap = objectheap_check(x, ZOL_OBJECT_MAGIC); heap >= 0) return heap;
     Shard &shard = shard_for(x);
     std::scoped_lock guard(shard.lock);
     if (!shard.objects.contains(x)) return 0;
     return static_cast<const t_object *>(x)->o_magic == ZOL_OBJECT_MAGIC ? 1 : 0;
+}
+
+}  // namespace
+
+int32_t liveobject_check(const void *x) noexcept
+{
+    if (!x) return 0;
+    if (const int heap = objectheap_check(x, ZOL_OBJECT_MAGIC); heap >= 0) return heap;
+    return listed_check(x);
 }

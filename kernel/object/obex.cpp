@@ -234,7 +234,7 @@ void *call_words(method fun, void *x, void *p1, void *p2, void *p3, void *p4)
 method class_table_function(void *x, t_symbol *table_key, t_symbol *name)
 {
     t_object *object = live(x);
-    t_class *c = object ? object_class(object) : nullptr;
+    t_class *c = object ? object_class_of(object) : nullptr;
     auto *table = c ? static_cast<t_hashtab *>(class_extra_lookup(c, table_key)) : nullptr;
     t_object *found = nullptr;
     if (!table || !name || hashtab_lookup(table, name, &found) != ZOL_ERR_NONE) return nullptr;
@@ -258,7 +258,7 @@ t_hashtab *class_command_table(t_class *c, t_symbol *key)
 
 t_hashtab *obex_find(t_object *x) noexcept
 {
-    t_class *c = object_class(x);
+    t_class *c = object_class_of(x);
     if (t_hashtab **slot = instance_slot(x, c))
         return std::atomic_ref<t_hashtab *>(*slot).load(std::memory_order_acquire);
     if (keeps_obex_behind_inlet(c) && x->o_inlet) return first_inlet(x)->obex;
@@ -273,7 +273,7 @@ t_hashtab *object_obex(t_object *x) noexcept
 t_hashtab *obex_enforce(t_object *x) noexcept
 {
     if (t_hashtab *found = obex_find(x)) return found;
-    t_class *c = object_class(x);
+    t_class *c = object_class_of(x);
     t_hashtab **slot = instance_slot(x, c);
     if (!slot && !keeps_obex_behind_inlet(c)) return nullptr;
     t_hashtab *made = obex_make();
@@ -314,7 +314,7 @@ void obex_free(t_object *x) noexcept
     }
     registry_detach_all(x);
     // Cleared first, so destructors of the values freed below find no half-freed obex.
-    t_class *c = object_class(x);
+    t_class *c = object_class_of(x);
     if (t_hashtab **slot = instance_slot(x, c)) {
         std::atomic_ref<t_hashtab *>(*slot).store(nullptr, std::memory_order_release);
     } else {
@@ -325,7 +325,7 @@ void obex_free(t_object *x) noexcept
 
 t_object *obex_method_object(t_object *x, t_symbol *selector) noexcept
 {
-    t_class *c = object_class(x);
+    t_class *c = object_class_of(x);
     if (!c || !(c->c_flags & ZOL_CLASS_FLAG_OBJECT_METHODS) || !selector) return nullptr;
     t_hashtab *table = obex_table(x, keys().methods, false);
     t_object *found = nullptr;
@@ -340,7 +340,7 @@ method obex_findmethod(t_object *x, t_symbol *selector) noexcept
         method m = method_object_getmethod(own);
         if (m && m != none) return m;
     }
-    method m = class_method(object_class(x), selector);
+    method m = class_method(object_class_of(x), selector);
     return m && m != none ? m : nullptr;
 }
 
@@ -355,7 +355,7 @@ t_hashtab *object_obex_get(void *x) noexcept
 t_zol_err object_obex_set(void *x, t_hashtab *obex) noexcept
 {
     t_object *object = live(x);
-    t_class *c = object ? object_class(object) : nullptr;
+    t_class *c = object ? object_class_of(object) : nullptr;
     if (!c) return ZOL_ERR_GENERIC;
     outlet_positions_changed();  // the "#B" slot comes with the table
     if (t_hashtab **slot = instance_slot(object, c)) {
@@ -499,7 +499,7 @@ t_zol_err object_addmethod(void *x, method m, const char *selector, ...) noexcep
     t_object *object = live(x);
     if (!object) return ZOL_ERR_INVALID_PTR;
     if (!selector) return ZOL_ERR_INVALID_PTR;
-    t_class *c = object_class(object);
+    t_class *c = object_class_of(object);
     std::atomic_ref<uint32_t>(c->c_flags)
         .fetch_or(ZOL_CLASS_FLAG_OBJECT_METHODS, std::memory_order_relaxed);
     t_messlist entry = {};
@@ -564,13 +564,13 @@ int32_t class_clonable(t_class *c) noexcept
 int32_t object_clonable(void *x) noexcept
 {
     t_object *object = live(x);
-    return object ? class_clonable(object_class(object)) : 0;
+    return object ? class_clonable(object_class_of(object)) : 0;
 }
 
 void *object_clone_generic(void *x) noexcept
 {
     t_object *source = live(x);
-    t_class *c = source ? object_class(source) : nullptr;
+    t_class *c = source ? object_class_of(source) : nullptr;
     if (!c) return nullptr;
     auto *copy = static_cast<t_object *>(object_alloc(c));
     if (!copy) return nullptr;

@@ -183,10 +183,7 @@ int32_t object_isnogood(void *x) noexcept
 
 t_class *object_class(void *x) noexcept
 {
-    if (!x) return nullptr;
-    const t_messlist *entry = static_cast<t_object *>(x)->o_messlist;
-    if (!entry) return nullptr;
-    return reinterpret_cast<t_class *>(entry[-1].m_sym);
+    return object_class_of(static_cast<t_object *>(x));
 }
 
 t_symbol *object_classname(void *x) noexcept

@@ -26,3 +26,11 @@ ZOL_INTERNAL void *object_alloc_extra(t_class *c, size_t extra, void **room) ZOL
 ZOL_INTERNAL int32_t registry_release_absorbs(t_object *x) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END
+
+/* object_class without the call, for the kernel's hottest paths (the per-object table, the
+   attribute look-ups), which ask it of nearly every object they touch. */
+inline t_class *object_class_of(const t_object *x) noexcept
+{
+    const t_messlist *entry = x ? x->o_messlist : nullptr;
+    return entry ? reinterpret_cast<t_class *>(entry[-1].m_sym) : nullptr;
+}

@@ -184,10 +184,15 @@ void *proxy_alloc(void *owner, int32_t number, int32_t *location) noexcept
     x->number = number;
     x->location = location;
     if (location) *location = 0;
-    x->int_fun = zgetfn(o, gensym("int"));
-    x->bang_fun = zgetfn(o, gensym("bang"));
-    x->float_fun = zgetfn(o, gensym("float"));
-    x->list_fun = zgetfn(o, gensym("list"));
+    // Every extra inlet of every box made asks these: interned once.
+    static t_symbol *const int_name = gensym("int");
+    static t_symbol *const bang_name = gensym("bang");
+    static t_symbol *const float_name = gensym("float");
+    static t_symbol *const list_name = gensym("list");
+    x->int_fun = zgetfn(o, int_name);
+    x->bang_fun = zgetfn(o, bang_name);
+    x->float_fun = zgetfn(o, float_name);
+    x->list_fun = zgetfn(o, list_name);
     if (t_class *owner_class = object_class(o)) owner_class->c_flags |= ZOL_CLASS_FLAG_PROXY;
     return x;
 }

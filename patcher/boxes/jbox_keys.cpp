@@ -7,6 +7,11 @@
 
 namespace {
 
+uint64_t bit_of(const t_symbol *key)
+{
+    return uint64_t{1} << ((reinterpret_cast<uintptr_t>(key) * 0x9E3779B97F4A7C15ull) >> 58);
+}
+
 void *collect(t_dictionary_entry *entry, void *argument) noexcept
 {
     static_cast<JboxKeys *>(argument)->add(dictionary_entry_getkey(entry));
@@ -23,6 +28,7 @@ JboxKeys::JboxKeys(t_dictionary *d) noexcept
 bool JboxKeys::has(t_symbol *key) const noexcept
 {
     if (overflow) return true;
+    if (!(present & bit_of(key))) return false;
     for (int32_t i = 0; i < count; ++i)
         if (keys[i] == key) return true;
     return false;
@@ -36,4 +42,5 @@ void JboxKeys::add(t_symbol *key) noexcept
         return;
     }
     keys[count++] = key;
+    present |= bit_of(key);
 }

@@ -8,9 +8,10 @@
 
 #include <cstdint>
 
+#include "platform/internal_api.h"
 #include "zol_dictionary.h"
 
-class JboxKeys {
+class ZOL_INTERNAL JboxKeys {
 public:
     explicit JboxKeys(t_dictionary *d) noexcept;
     bool has(t_symbol *key) const noexcept;
@@ -23,4 +24,7 @@ private:
     t_symbol *keys[capacity];
     int32_t count = 0;
     bool overflow = false;
+    /* One bit per key held, chosen from its address: most keys asked for are absent, and a
+       clear bit says so without the walk of the array. */
+    uint64_t present = 0;
 };

@@ -20,6 +20,7 @@
 
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
+#include "kernel/object/object_internal.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/jpatcher_class_internal.h"
 #include "patcher/document/jpatcher_classfactory_internal.h"
@@ -724,7 +725,7 @@ void jpatcher_initclass(void) noexcept
 int32_t jpatcher_is(t_object *x) noexcept
 {
     t_class *c = patcher_class.load(std::memory_order_acquire);
-    return c && x && liveobject_check(x) && object_class(x) == c ? 1 : 0;
+    return c && x && liveobject_check(x) && object_class_of(x) == c ? 1 : 0;
 }
 
 t_symbol *jpatcher_uniqueglobalname(t_object *patcher, t_symbol *name) noexcept

@@ -638,7 +638,8 @@ t_object *newobject_fromdictionary(t_object *patcher, t_dictionary *d) noexcept
     atom_setobj(&a, d);
     t_atom result;
     atom_setobj(&result, nullptr);
-    object_method_typed(patcher, gensym("newobject"), 1, &a, &result);
+    static t_symbol *const newobject = gensym("newobject");  // every box of every document
+    object_method_typed(patcher, newobject, 1, &a, &result);
     return atom_gettype(&result) == atomtype_obj ? static_cast<t_object *>(atom_getobj(&result))
                                                  : nullptr;
 }

@@ -25,13 +25,27 @@ int32_t untitled_counter = 1;  // the number of the next untitled patcher; main 
 
 enum class LoadGroup { Early, Middle, Late };
 
+// Every box of every loaded patcher is sorted by these: the names are interned once.
+struct GroupNames {
+    t_symbol *preset = gensym("preset");
+    t_symbol *loadbang = gensym("loadbang");
+    t_symbol *onloadsend = gensym("onloadsend");
+    t_symbol *patcherargs = gensym("patcherargs");
+};
+
+const GroupNames &group_names()
+{
+    static const GroupNames names;
+    return names;
+}
+
 LoadGroup group_of(t_object *box)
 {
+    const GroupNames &k = group_names();
     t_object *object = jbox_get_object(box);
     t_symbol *name = object_classname(object ? object : box);
-    if (name == gensym("preset")) return LoadGroup::Early;
-    if (name == gensym("loadbang") || name == gensym("onloadsend") ||
-        name == gensym("patcherargs"))
+    if (name == k.preset) return LoadGroup::Early;
+    if (name == k.loadbang || name == k.onloadsend || name == k.patcherargs)
         return LoadGroup::Late;
     return LoadGroup::Middle;
 }
@@ -57,7 +71,7 @@ void call_box_or_object(t_object *box, t_symbol *s)
 
 void call_load_method(t_object *box)
 {
-    call_box_or_object(box, gensym("loadbang"));
+    call_box_or_object(box, group_names().loadbang);
 }
 
 void call_group(t_jpatcher *x, LoadGroup group)

@@ -41,7 +41,8 @@ T &field(t_jpatcher *x, size_t offset)
 
 bool is_dictionary(t_object *o)
 {
-    return o && liveobject_check(o) && object_classname_compare(o, gensym("dictionary"));
+    static t_symbol *const dictionary = gensym("dictionary");  // asked of every box and cord
+    return o && liveobject_check(o) && object_classname_compare(o, dictionary);
 }
 
 void read_key(t_jpatcher *x, t_dictionary *p, const SavedKey &k)
@@ -279,6 +280,9 @@ void make_cords(t_jpatcher *x, t_dictionary *p)
 {
     t_atomarray *lines = array_of(p, "lines");
     if (!lines) return;
+    t_symbol *const patchline = gensym("patchline");
+    t_symbol *const nobox = gensym("nobox");
+    t_symbol *const jpatchline = gensym("jpatchline");
     t_atom_long count = atomarray_getsize(lines);
     for (t_atom_long i = 0; i < count; ++i) {
         t_atom element;
@@ -289,13 +293,13 @@ void make_cords(t_jpatcher *x, t_dictionary *p)
         if (!is_dictionary(wrapper)) continue;
         t_object *entry = nullptr;
         if (dictionary_getdictionary(reinterpret_cast<t_dictionary *>(wrapper),
-                                     gensym("patchline"), &entry) != ZOL_ERR_NONE ||
+                                     patchline, &entry) != ZOL_ERR_NONE ||
             !entry)
             continue;
         t_atom atoms[2];
         atom_setobj(&atoms[0], x);
         atom_setobj(&atoms[1], entry);
-        object_new_typed(gensym("nobox"), gensym("jpatchline"), 2, atoms);
+        object_new_typed(nobox, jpatchline, 2, atoms);
     }
 }
 

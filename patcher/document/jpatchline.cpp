@@ -620,12 +620,16 @@ void jpatchline_setsettings(t_object *cord, t_dictionary *d) noexcept
     if (!x || !d) return;
     int32_t ac = 0;
     t_atom *av = nullptr;
-    if (dictionary_getatoms(d, gensym("patchlinecolor"), &ac, &av) == ZOL_ERR_NONE)
+    // Read for every cord of every document: the keys are interned once.
+    static t_symbol *const patchlinecolor = gensym("patchlinecolor");
+    static t_symbol *const hidden = gensym("hidden");
+    static t_symbol *const disabled = gensym("disabled");
+    if (dictionary_getatoms(d, patchlinecolor, &ac, &av) == ZOL_ERR_NONE)
         jpatchline_setcolor(x, ac, av);
     t_atom_long value = 0;
-    if (dictionary_getlong(d, gensym("hidden"), &value) == ZOL_ERR_NONE)
+    if (dictionary_getlong(d, hidden, &value) == ZOL_ERR_NONE)
         jpatchline_sethidden(x, value != 0);
-    if (dictionary_getlong(d, gensym("disabled"), &value) == ZOL_ERR_NONE)
+    if (dictionary_getlong(d, disabled, &value) == ZOL_ERR_NONE)
         jpatchline_setdisabled(x, value != 0);
 }
 

@@ -224,6 +224,66 @@ TEST(HeldText, ArraysGiveStringObjectsToEveryReader)
     }
 }
 
+/* A clone copies held texts as held texts, in the dictionary and in its arrays, so neither
+   side makes string objects; each side owns its own texts. A read-only dictionary is read
+   without a lock, so its texts are settled as any reader would before they are copied. */
+TEST(HeldText, ClonesCopyTextsWithoutMakingStrings)
+{
+    DictionaryPtr d = parsed(R"({"s": "text", "list": ["in", 2, "array"]})");
+    ASSERT_NE(nullptr, d);
+    DictionaryPtr copy(dictionary_clone(d.get()));
+    ASSERT_NE(nullptr, copy);
+    EXPECT_TRUE(held(d.get(), "s"));
+    EXPECT_TRUE(held(copy.get(), "s"));
+    const char *mine = nullptr;
+    const char *theirs = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, dictionary_getstring(d.get(), gensym("s"), &mine));
+    ASSERT_EQ(ZOL_ERR_NONE, dictionary_getstring(copy.get(), gensym("s"), &theirs));
+    EXPECT_NE(mine, theirs);
+    d.reset();  // the copy's texts are its own
+    EXPECT_STREQ("text", theirs);
+    int32_t count = 0;
+    t_atom *atoms = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, dictionary_getatoms(copy.get(), gensym("list"), &count, &atoms));
+    ASSERT_EQ(3, count);
+    EXPECT_EQ(gensym("in"), atom_getsym(&atoms[0]));
+    EXPECT_EQ(2, atom_getlong(&atoms[1]));
+    EXPECT_EQ(gensym("array"), atom_getsym(&atoms[2]));
+    t_atom value{};
+    ASSERT_EQ(ZOL_ERR_NONE, dictionary_getatom(copy.get(), gensym("s"), &value));
+    EXPECT_EQ(gensym("text"), atom_getsym(&value));
+
+    DictionaryPtr shared = parsed(R"({"s": "read by many"})");
+    dictionary_readonly(shared.get(), 1);
+    DictionaryPtr from_shared(dictionary_clone(shared.get()));
+    EXPECT_FALSE(held(shared.get(), "s"));
+    ASSERT_EQ(ZOL_ERR_NONE, dictionary_getstring(from_shared.get(), gensym("s"), &theirs));
+    EXPECT_STREQ("read by many", theirs);
+}
+
+/* An array's clone keeps its texts held until read, and frees them unread. */
+TEST(HeldText, ArrayClonesHoldTheirTexts)
+{
+    t_atomarray *x = parsed_array(R"(["in", 3, "array"])");
+    ASSERT_NE(nullptr, x);
+    t_atomarray *unread = atomarray_clone(x);
+    ASSERT_NE(nullptr, unread);
+    object_free(unread);  // the sanitizer build reports a leaked text otherwise
+    t_atomarray *copy = atomarray_clone(x);
+    ASSERT_NE(nullptr, copy);
+    object_free(x);  // the copy's texts are its own
+    EXPECT_EQ(ZOL_ATOMARRAY_OWNS_OBJECTS, atomarray_getflags(copy));
+    t_atom_long count = 0;
+    t_atom *atoms = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, atomarray_getatoms(copy, &count, &atoms));
+    ASSERT_EQ(3, count);
+    EXPECT_EQ(gensym("string"), object_classname(atoms[0].a_w.w_obj));
+    EXPECT_STREQ("in", string_getptr(reinterpret_cast<t_string *>(atoms[0].a_w.w_obj)));
+    EXPECT_EQ(3, atom_getlong(&atoms[1]));
+    EXPECT_STREQ("array", string_getptr(reinterpret_cast<t_string *>(atoms[2].a_w.w_obj)));
+    object_free(copy);
+}
+
 /* Readers of a read-only dictionary take no lock: all of them get the one string made, and
    all readers of one array see the same string objects. */
 TEST(HeldText, ThreadsAskingAtOnceGetOneString)
