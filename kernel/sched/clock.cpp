@@ -118,7 +118,7 @@ bool unset_from_source(t_clock *c)
     for (;;) {
         t_clocklist *list = std::atomic_ref<t_clocklist *>(c->list).load(std::memory_order_acquire);
         if (!list || !list->lock) return false;
-        CriticalScope guard(list->lock);
+        std::scoped_lock guard(*list->lock);
         if (c->list != list) continue;
         clock_remove(c);
         return true;
@@ -165,7 +165,7 @@ void clock_insert(t_clock *c, double time, double offset) noexcept
     unset_from_source(c);
     t_scheduler *root = scheduler_root(c->scheduler);
     double key = time + offset;
-    CriticalScope guard(root->list_lock);
+    std::scoped_lock guard(root->list_lock);
     if (c->list) clock_remove(c);
     t_clocklist *list = &root->clocks;
     link_sorted(list, c, time, key);
@@ -208,7 +208,7 @@ void clock_unset(t_clock *c) noexcept
     if (!is_clock(c) || !c->scheduler) return;
     if (unset_from_source(c)) return;
     // The list lock is the root's of the moment; chaining changes move clocks under it too.
-    CriticalScope guard(scheduler_root(c->scheduler)->list_lock);
+    std::scoped_lock guard(scheduler_root(c->scheduler)->list_lock);
     if (c->list) clock_remove(c);
 }
 
@@ -265,12 +265,15 @@ void clock_fire(method function, void *argument, t_qelem *element) noexcept
     eventcontext_endlocal(&context);
 }
 
-void clocklist_insert(t_clocklist *list, t_clock *c, double time) noexcept
+bool clocklist_insert(t_clocklist *list, t_clock *c, double time) noexcept
 {
-    if (!list || !is_clock(c)) return;
-    if (c->list != list) clock_unset(c);  // another list: its own lock
-    else clocklist_unlink(c);
+    if (!list || !is_clock(c)) return true;
+    // Set elsewhere meanwhile: that list's lock is not taken while this one is held.
+    t_clocklist *current = std::atomic_ref<t_clocklist *>(c->list).load(std::memory_order_acquire);
+    if (current && current != list) return false;
+    if (current) clocklist_unlink(c);
     link_sorted(list, c, time, time);
+    return true;
 }
 
 t_clock *clocklist_popdue(t_clocklist *list, double until, double *time, method *function,

@@ -6,6 +6,7 @@
    chaining holds the old list's lock while the new list's lock is taken, so two threads must not
    change chaining at once. Outside a tick the logical time is estimated from the system timer. */
 #include <atomic>
+#include <mutex>
 #include <new>
 #include <utility>
 #include <vector>
@@ -55,12 +56,8 @@ t_scheduler *make_scheduler()
     if (!scheduler_class) return nullptr;
     auto *s = static_cast<t_scheduler *>(object_alloc(scheduler_class));
     if (!s) return nullptr;
-    critical_new(&s->list_lock);
     critical_new(&s->tick_lock);
-    if (!s->list_lock || !s->tick_lock) {  // null would mean the global region: refuse
-        critical_free(s->list_lock);
-        critical_free(s->tick_lock);
-        s->list_lock = s->tick_lock = nullptr;
+    if (!s->tick_lock) {  // null would mean the global region: refuse
         object_free(s);
         return nullptr;
     }
@@ -70,16 +67,15 @@ t_scheduler *make_scheduler()
 
 void scheduler_destroy(t_scheduler *s)
 {
-    if (!s->list_lock) return;  // never finished its making
+    if (!s->tick_lock && s != global_scheduler) return;  // never finished its making
     if (current_key && systhread_getspecific(current_key) == s) {
         systhread_setspecific(current_key, nullptr);
     }
     {
         t_scheduler *root = scheduler_root(s);
-        CriticalScope guard(root->list_lock);
+        std::scoped_lock guard(root->list_lock);
         unlink_all(root, s, nullptr);
     }
-    critical_free(s->list_lock);
     if (s != global_scheduler) critical_free(s->tick_lock);
     scheduler_total.fetch_sub(1, std::memory_order_relaxed);
     if (chained(s) && s != global_scheduler) chained_total.fetch_sub(1, std::memory_order_relaxed);
@@ -252,7 +248,7 @@ void scheduler_setaudioschedulertime(t_scheduler *s, double time) noexcept
 void scheduler_shift(t_scheduler *s, double milliseconds) noexcept
 {
     if (!s) return;
-    CriticalScope guard(scheduler_root(s)->list_lock);
+    std::scoped_lock guard(scheduler_root(s)->list_lock);
     sched_time_store(s->time, sched_time_load(s->time) + milliseconds);
     for (t_clock *c = s->clocks.first; c; c = c->link) {  // equal shifts keep the order
         c->key += milliseconds;
@@ -264,14 +260,14 @@ double scheduler_nexttime(t_scheduler *s) noexcept
 {
     t_scheduler *root = scheduler_root(s);
     if (!root) return -1.0;
-    CriticalScope guard(root->list_lock);
+    std::scoped_lock guard(root->list_lock);
     return root->clocks.first ? root->clocks.first->key : -1.0;
 }
 
 void scheduler_emptylist(t_scheduler *root) noexcept
 {
     if (!root) return;
-    CriticalScope guard(root->list_lock);
+    std::scoped_lock guard(root->list_lock);
     unlink_all(root, nullptr, nullptr);
 }
 
@@ -282,7 +278,7 @@ void scheduler_dump(void) noexcept
     // Copied out under the lock and posted after, as posting may take locks of its own.
     std::vector<std::pair<double, double>> pending;
     try {
-        CriticalScope guard(global_scheduler->list_lock);
+        std::scoped_lock guard(global_scheduler->list_lock);
         for (t_clock *c = global_scheduler->clocks.first; c; c = c->link) {
             pending.emplace_back(c->key, c->time);
         }
@@ -299,7 +295,7 @@ void scheduler_purgeowner(t_scheduler *s, t_object *x) noexcept
     if (!root || !x) return;
     t_clock *taken = nullptr;
     {
-        CriticalScope guard(root->list_lock);
+        std::scoped_lock guard(root->list_lock);
         unlink_all(root, s, x, &taken);
     }
     // A scheduled call's record goes with its clock; freeing it frees the clock, which takes
@@ -346,7 +342,7 @@ void scheduler_setchaintoglobal(t_scheduler *s, t_atom_long value) noexcept
     int32_t flag = value ? 1 : 0;
     if (flag == chained(s)) return;
     t_scheduler *old_root = scheduler_root(s);
-    CriticalScope guard(old_root->list_lock);
+    std::scoped_lock guard(old_root->list_lock);
     if (flag) chained_total.fetch_add(1, std::memory_order_relaxed);
     else chained_total.fetch_sub(1, std::memory_order_relaxed);
     std::atomic_ref<int32_t>(s->chaintoglobal).store(flag, std::memory_order_release);
@@ -361,7 +357,7 @@ t_clock *scheduler_popdue(t_scheduler *s, double until, method *function, void *
                           t_qelem **element) noexcept
 {
     t_scheduler *root = scheduler_root(s);
-    CriticalScope guard(root->list_lock);
+    std::scoped_lock guard(root->list_lock);
     t_clock *c = root->clocks.first;
     if (!c || c->key > until) return nullptr;
     // A clock a little late sees its own time; a later one sees the time it runs at.

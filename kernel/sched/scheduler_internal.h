@@ -7,6 +7,7 @@
 
 #include <atomic>
 
+#include "kernel/sched/listlock_internal.h"
 #include "platform/internal_api.h"
 #include "zol_clock.h"
 #include "zol_sched.h"
@@ -19,7 +20,7 @@
 typedef struct clocklist {
     struct clock *first;
     struct clock *last;
-    t_critical lock;          /* null on a scheduler's list */
+    ListLock *lock;           /* null on a scheduler's list */
     struct clock *hint;       /* the clock inserted last while it stays on, else null */
 } t_clocklist;
 
@@ -46,7 +47,7 @@ struct scheduler {
     double audio_time;        /* ms, seen by audio-marked threads; 0: unset */
     double tick_start;        /* ms, high-resolution time the last tick or run began */
     double estimate;          /* ms, last estimate returned outside a tick */
-    t_critical list_lock;
+    ListLock list_lock;
     t_critical tick_lock;     /* the global region for the global scheduler */
     int32_t chaintoglobal;    /* 1: shares the global list, lock and times; atomic access */
 };
@@ -116,9 +117,11 @@ inline void clocklist_unlink(t_clock *c)
 ZOL_INTERNAL void clock_insert(t_clock *c, double time, double offset) ZOL_NOEXCEPT;
 
 /* Clock lists kept by clock sources outside the scheduler (a list whose lock is set). The
-   caller holds list->lock. Insert puts c after every clock due at or before time, taking it
-   off any list first (clock_unset); c then fires only when its source pops it. */
-ZOL_INTERNAL void clocklist_insert(t_clocklist *list, t_clock *c, double time) ZOL_NOEXCEPT;
+   caller holds list->lock. Insert puts c after every clock due at or before time (taking it off
+   this list first); c then fires only when its source pops it. False, changing nothing, when c
+   is on another list: the caller unsets it with no lock held and tries again, so two lists'
+   locks are never held together. */
+ZOL_INTERNAL bool clocklist_insert(t_clocklist *list, t_clock *c, double time) ZOL_NOEXCEPT;
 /* The head clock when it is due at or before until: unlinked, its function, argument and
    element copied out and its time in *time. Null when nothing is due. */
 ZOL_INTERNAL t_clock *clocklist_popdue(t_clocklist *list, double until, double *time,

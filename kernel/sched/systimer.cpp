@@ -79,8 +79,8 @@ double try_nexttime()
 {
     t_scheduler *global = scheduler_root(scheduler_global());
     if (!global) return -1.0;
-    CriticalTryScope list_lock(global->list_lock);
-    if (!list_lock.held()) return -1.0;
+    std::unique_lock list_lock(global->list_lock, std::try_to_lock);
+    if (!list_lock.owns_lock()) return -1.0;
     return global->clocks.first ? global->clocks.first->key : -1.0;
 }
 

@@ -6,13 +6,15 @@
    0. The first object of a name is active and binds the name; later ones of that name pass
    their input to it, and freeing the active one hands the name to one of them. Clocks set on a
    source wait on its pending list, sorted by time, which every thread touches under the list
-   lock of the object's scheduler; a clock is taken off the list before it fires, with no lock
-   held. The class and the process-wide list of objects belong to the main thread. */
+   lock of the object's scheduler, so a clock moving between sources and the scheduler is
+   claimed under one lock; a clock is taken off the list before it fires, with no lock held.
+   The class and the process-wide list of objects belong to the main thread. */
 #include "patcher/objects/setclock_internal.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <mutex>
 
 #include "kernel/object/classbuilder_internal.h"
 #include "kernel/object/liveobject.h"
@@ -99,7 +101,7 @@ void fire_due(t_setclock *x, double now)
         t_qelem *element = nullptr;
         t_clock *due = nullptr;
         {
-            CriticalScope guard(x->pending.lock);
+            std::scoped_lock guard(*x->pending.lock);
             due = clocklist_popdue(&x->pending, now, &time, &function, &argument, &element);
         }
         if (!due) break;
@@ -116,7 +118,7 @@ void follow_outside(t_setclock *x)
     const double outside = 0.0;
     double difference = outside - x->time;
     if (std::fabs(difference) > outside_jump) {
-        CriticalScope guard(x->pending.lock);
+        std::scoped_lock guard(*x->pending.lock);
         for (t_clock *c = x->pending.first; c; c = c->link) c->time = c->key = difference;
     }
     x->time = outside;
@@ -314,7 +316,7 @@ void *setclock_dblclick(t_setclock *x) noexcept
     Line lines[64];
     int count = 0;
     {
-        CriticalScope guard(x->pending.lock);
+        std::scoped_lock guard(*x->pending.lock);
         for (t_clock *c = x->pending.first; c && count < 64; c = c->link, ++count) {
             lines[count] = {c->time, c->function,
                             c->owner ? object_classname(c->owner) : gensym("")};
@@ -378,7 +380,7 @@ void unlist(t_setclock *x)
 void *setclock_free(t_setclock *x) noexcept
 {
     {
-        CriticalScope guard(x->pending.lock);
+        std::scoped_lock guard(*x->pending.lock);
         clocklist_dropall(&x->pending);
     }
     if (x->own) {
@@ -447,7 +449,7 @@ void *setclock_make(t_symbol *, int32_t ac, t_atom *av) noexcept
     inlet_new_imp(x, x, gensym("float"), gensym("ft1"));
     x->out = outlet_new(x, nullptr);
     x->interval = 5.0;
-    x->pending.lock = scheduler_root(scheduler_fromobject(&x->ob))->list_lock;
+    x->pending.lock = &scheduler_root(scheduler_fromobject(&x->ob))->list_lock;
     t_object *bound = x->name->s_thing;
     if (bound && is_setclock(bound)) {
         x->owner = reinterpret_cast<t_setclock *>(bound);
@@ -471,9 +473,11 @@ void setclock_fdelay(t_object *source, t_clock *c, double milliseconds) noexcept
     }
     if (!is_setclock(source)) return;
     auto *x = reinterpret_cast<t_setclock *>(source);
-    clock_unset(c);
-    CriticalScope guard(x->pending.lock);
-    clocklist_insert(&x->pending, c, x->time + milliseconds);
+    for (;;) {
+        clock_unset(c);
+        std::scoped_lock guard(*x->pending.lock);
+        if (clocklist_insert(&x->pending, c, x->time + milliseconds)) return;
+    }
 }
 
 void setclock_delay(t_object *source, t_clock *c, int32_t milliseconds) noexcept

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "clocked_fixture.h"
@@ -251,6 +252,25 @@ TEST_F(SetclockTest, AClockMovesBetweenSourcesAndTheScheduler)
     setclock_fdelay(x, w->clock, 10);  // due at 30 of the source
     setclock_unset(x, w->clock);
     feed(x, {"40"});
+    EXPECT_EQ(1u, fired.size());
+}
+
+// Two threads keep moving one clock between two sources: neither waits on the other's list
+// while holding its own, so both finish, and the clock ends on exactly one list.
+TEST_F(SetclockTest, ThreadsMovingAClockBetweenSourcesFinishAndLeaveItOnOne)
+{
+    t_object *a = object_from(p, "setclock race1 pass");
+    t_object *b = object_from(p, "setclock race2 pass");
+    ASSERT_TRUE(a && b);
+    Waiter *w = wait(a, "w", 10);
+    auto mover = [&](t_object *source) {
+        for (int i = 0; i < 20000; ++i) setclock_fdelay(source, w->clock, 10);
+    };
+    std::thread to_a(mover, a), to_b(mover, b);
+    to_a.join();
+    to_b.join();
+    feed(a, {"20"});
+    feed(b, {"20"});
     EXPECT_EQ(1u, fired.size());
 }
 

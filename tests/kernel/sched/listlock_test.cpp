@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The clock-list lock: a zeroed lock is free, the try call fails while it is held from another
+   thread, and many threads that fight for it long enough to sleep all get through, one at a
+   time, with every unlock waking the next sleeper. */
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "kernel/sched/listlock_internal.h"
+
+namespace {
+
+// As the scheduler's memory holds it: zeroed bytes, no constructor run.
+struct ZeroedLock {
+    ZeroedLock() { std::memset(static_cast<void *>(&lock), 0, sizeof lock); }
+    ListLock lock;
+};
+
+TEST(ListLock, ZeroedIsFreeAndTryFailsWhileHeldElsewhere)
+{
+    ZeroedLock zeroed;
+    ASSERT_TRUE(zeroed.lock.try_lock());
+    bool taken_elsewhere = true;
+    std::thread([&] { taken_elsewhere = zeroed.lock.try_lock(); }).join();
+    EXPECT_FALSE(taken_elsewhere);
+    zeroed.lock.unlock();
+    std::thread([&] { taken_elsewhere = zeroed.lock.try_lock(); }).join();
+    EXPECT_TRUE(taken_elsewhere);
+    zeroed.lock.unlock();
+}
+
+TEST(ListLock, ContendingThreadsAllFinishWithoutOverlapping)
+{
+    constexpr int threads = 6;
+    constexpr int rounds = 20000;
+    ZeroedLock zeroed;
+    long total = 0;   // plain: only the lock keeps the increments whole
+    int inside = 0;
+    int overlaps = 0;
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t) {
+        workers.emplace_back([&] {
+            for (int i = 0; i < rounds; ++i) {
+                std::scoped_lock guard(zeroed.lock);
+                if (++inside != 1) ++overlaps;
+                ++total;
+                if (i % 64 == 0) std::this_thread::yield();  // held long enough for waiters to sleep
+                --inside;
+            }
+        });
+    }
+    for (auto &worker : workers) worker.join();
+    EXPECT_EQ(0, overlaps);
+    EXPECT_EQ(static_cast<long>(threads) * rounds, total);
+    EXPECT_TRUE(zeroed.lock.try_lock());
+    zeroed.lock.unlock();
+}
+
+}  // namespace
