@@ -24,7 +24,8 @@
 namespace {
 
 // gettid is a system call; the id is asked for on every thread check, so each thread keeps it.
-thread_local uint32_t cached_tid = 0;
+// Initial-exec: read straight off the thread pointer, with no lookup call.
+__attribute__((tls_model("initial-exec"))) thread_local constinit uint32_t cached_tid = 0;
 
 void forget_tid_after_fork()
 {

@@ -49,8 +49,10 @@ struct StartRecord {
 
 // Set once by systhread_init on the main thread before any other thread exists.
 t_systhread main_thread = 0;
-t_systhread_key timer_mark_key = nullptr;  /* value: the thread's stack limit */
-t_systhread_key audio_mark_key = nullptr;  /* value: the nesting count */
+// The marks are asked for several times per clock fired: thread-local words, read straight off
+// the thread pointer. Marking does nothing before systhread_init.
+__attribute__((tls_model("initial-exec"))) thread_local constinit bool timer_marked = false;
+__attribute__((tls_model("initial-exec"))) thread_local constinit int32_t audio_depth = 0;
 
 thread_local t_ptr_uint thread_stacklimit = 0;  /* 0 until first asked for */
 
@@ -146,8 +148,6 @@ void systhread_init(void) noexcept
 {
     if (main_thread != 0) return;
     main_thread = os_thread_id();
-    systhread_key_create(&timer_mark_key, nullptr);
-    systhread_key_create(&audio_mark_key, nullptr);
     systhread_stackbase();
 }
 
@@ -248,7 +248,7 @@ int32_t systhread_ismainthread(void) noexcept
 
 int32_t systhread_istimerthread(void) noexcept
 {
-    return systhread_getspecific(timer_mark_key) ? 1 : 0;
+    return timer_marked ? 1 : 0;
 }
 
 int32_t isr(void) noexcept
@@ -258,30 +258,27 @@ int32_t isr(void) noexcept
 
 void systhread_markastimerthread(void) noexcept
 {
-    if (!timer_mark_key || systhread_ismainthread()) return;
-    systhread_setspecific(timer_mark_key, reinterpret_cast<void *>(systhread_stackbase()));
+    if (!main_thread || systhread_ismainthread()) return;
+    systhread_stackbase();  // known before the first clock asks
+    timer_marked = true;
 }
 
 int32_t systhread_isaudiothread(void) noexcept
 {
-    return systhread_getspecific(audio_mark_key) ? 1 : 0;
+    return audio_depth != 0 ? 1 : 0;
 }
 
 int32_t systhread_markasaudiothread_begin(void) noexcept
 {
-    if (!audio_mark_key) return 0;
-    auto count = reinterpret_cast<intptr_t>(systhread_getspecific(audio_mark_key)) + 1;
-    systhread_setspecific(audio_mark_key, reinterpret_cast<void *>(count));
-    return static_cast<int32_t>(count);
+    if (!main_thread) return 0;
+    return ++audio_depth;
 }
 
 int32_t systhread_markasaudiothread_end(void) noexcept
 {
-    if (!audio_mark_key) return 0;
-    auto count = reinterpret_cast<intptr_t>(systhread_getspecific(audio_mark_key));
-    if (count > 0) --count;  // an unpaired end must not leave the thread marked
-    systhread_setspecific(audio_mark_key, reinterpret_cast<void *>(count));
-    return static_cast<int32_t>(count);
+    if (!main_thread) return 0;
+    if (audio_depth > 0) --audio_depth;  // an unpaired end must not leave the thread marked
+    return audio_depth;
 }
 
 t_ptr_uint systhread_stackbase(void) noexcept
