@@ -27,7 +27,8 @@ ZOL_INTERNAL t_dictionary *jbox_attribute_attributes(t_object *object) ZOL_NOEXC
 ZOL_INTERNAL void jbox_save_attributes(t_jbox *x, t_dictionary *d) ZOL_NOEXCEPT;
 /* Whether an attribute carries a non-zero mark ("save", "frozen" ...). The mark is looked for
    before it is read: most attributes lack most marks, and reading an absent one costs a failed
-   read (jbox_save.cpp). */
+   read. While a JboxMarksRemembered lives, each answer is read once per attribute and mark
+   (jbox_save.cpp). */
 ZOL_INTERNAL bool jbox_attribute_marked(t_object *attribute, t_symbol *mark) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END
@@ -41,4 +42,14 @@ ZOL_EXTERN_C_END
 ZOL_INTERNAL std::vector<t_symbol *> jbox_sorted_attrnames(
     t_object *object,
     bool (*keep)(t_object *object, t_symbol *name, t_object *attribute) = nullptr) noexcept;
+
+/* Over a patcher's write, the marks of attributes are remembered: every box of a class reads
+   the same class attributes, and writing changes no mark. Nests; main thread. */
+class JboxMarksRemembered {
+public:
+    JboxMarksRemembered() noexcept;
+    ~JboxMarksRemembered();
+    JboxMarksRemembered(const JboxMarksRemembered &) = delete;
+    JboxMarksRemembered &operator=(const JboxMarksRemembered &) = delete;
+};
 #endif
