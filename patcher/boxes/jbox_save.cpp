@@ -7,11 +7,8 @@
 #include "patcher/boxes/jbox_save_internal.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
-#include <functional>
 #include <new>
-#include <unordered_map>
 #include <vector>
 
 #include "kernel/object/attr_internal.h"
@@ -142,70 +139,6 @@ void list_one(t_symbol *name, t_object *attribute, void *context) noexcept
 }
 
 }  // namespace
-
-namespace {
-
-bool read_mark(t_object *attribute, t_symbol *mark)
-{
-    return object_attr_get(attribute, mark) && object_attr_getlong(attribute, mark) != 0;
-}
-
-struct MarkKey {
-    t_object *attribute;
-    t_symbol *mark;
-    bool operator==(const MarkKey &) const = default;
-};
-
-struct MarkKeyHash {
-    size_t operator()(const MarkKey &k) const noexcept
-    {
-        const auto a = reinterpret_cast<uintptr_t>(k.attribute);
-        const auto m = reinterpret_cast<uintptr_t>(k.mark);
-        return std::hash<uintptr_t>()(a ^ (m * 0x9E3779B97F4A7C15ull));
-    }
-};
-
-// The remembered marks and how many writes are open; main thread only.
-struct RememberedMarks {
-    int depth = 0;
-    std::unordered_map<MarkKey, bool, MarkKeyHash> marks;
-};
-
-RememberedMarks &remembered()
-{
-    static RememberedMarks held;
-    return held;
-}
-
-}  // namespace
-
-JboxMarksRemembered::JboxMarksRemembered() noexcept
-{
-    ++remembered().depth;
-}
-
-JboxMarksRemembered::~JboxMarksRemembered()
-{
-    RememberedMarks &r = remembered();
-    // Attributes may go once the write is over, and their addresses be taken again.
-    if (--r.depth == 0) r.marks.clear();
-}
-
-bool jbox_attribute_marked(t_object *attribute, t_symbol *mark) noexcept
-{
-    if (!attribute) return false;
-    RememberedMarks &r = remembered();
-    if (r.depth == 0) return read_mark(attribute, mark);
-    const MarkKey key{attribute, mark};
-    if (auto found = r.marks.find(key); found != r.marks.end()) return found->second;
-    const bool marked = read_mark(attribute, mark);
-    try {
-        r.marks.emplace(key, marked);
-    } catch (const std::bad_alloc &) {
-        // Unremembered: read again next time.
-    }
-    return marked;
-}
 
 std::vector<t_symbol *> jbox_sorted_attrnames(
     t_object *object, bool (*keep)(t_object *, t_symbol *, t_object *)) noexcept

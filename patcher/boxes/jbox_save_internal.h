@@ -25,11 +25,6 @@ ZOL_INTERNAL t_dictionary *jbox_attribute_attributes(t_object *object) ZOL_NOEXC
    "instance_attributes", and "saved_attribute_attributes"; keys d already holds stay
    (jbox_saveattrs.cpp). */
 ZOL_INTERNAL void jbox_save_attributes(t_jbox *x, t_dictionary *d) ZOL_NOEXCEPT;
-/* Whether an attribute carries a non-zero mark ("save", "frozen" ...). The mark is looked for
-   before it is read: most attributes lack most marks, and reading an absent one costs a failed
-   read. While a JboxMarksRemembered lives, each answer is read once per attribute and mark
-   (jbox_save.cpp). */
-ZOL_INTERNAL bool jbox_attribute_marked(t_object *attribute, t_symbol *mark) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END
 
@@ -42,6 +37,18 @@ ZOL_EXTERN_C_END
 ZOL_INTERNAL std::vector<t_symbol *> jbox_sorted_attrnames(
     t_object *object,
     bool (*keep)(t_object *object, t_symbol *name, t_object *attribute) = nullptr) noexcept;
+
+/* The non-zero marks of an attribute that decide whether and where an entry writes it; all
+   false for null. While a JboxMarksRemembered lives they are read once per attribute
+   (jbox_savemarks.cpp). */
+struct jbox_save_marks {
+    bool frozen = false;
+    bool autofrozen = false;
+    bool save = false;
+    bool instance = false;        /* "instanceattr" */
+    bool attr_attr_save = false;
+};
+ZOL_INTERNAL jbox_save_marks jbox_attribute_marks(t_object *attribute) noexcept;
 
 /* Over a patcher's write, the marks of attributes are remembered: every box of a class reads
    the same class attributes, and writing changes no mark. Nests; main thread. */

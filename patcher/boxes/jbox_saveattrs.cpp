@@ -17,10 +17,6 @@ namespace {
 
 // Every box saved asks for these: interned once, not per box.
 struct Names {
-    t_symbol *frozen = gensym("frozen");
-    t_symbol *autofrozen = gensym("autofrozen");
-    t_symbol *save = gensym("save");
-    t_symbol *instanceattr = gensym("instanceattr");
     t_symbol *imprint = gensym("imprint");
     t_symbol *instance_attributes = gensym("instance_attributes");
     t_symbol *frozen_box_attributes = gensym("frozen_box_attributes");
@@ -33,33 +29,15 @@ const Names &names()
     return made;
 }
 
-// The marks of one attribute that decide whether and where it is written.
-struct Marks {
-    bool frozen = false;
-    bool autofrozen = false;
-    bool save = false;
-    bool instance = false;
-};
-
-Marks marks_of(t_object *attribute)
-{
-    const Names &k = names();
-    Marks m;
-    m.frozen = jbox_attribute_marked(attribute, k.frozen);
-    m.autofrozen = jbox_attribute_marked(attribute, k.autofrozen);
-    m.save = jbox_attribute_marked(attribute, k.save);
-    m.instance = jbox_attribute_marked(attribute, k.instanceattr);
-    return m;
-}
-
 bool may_be_written(t_object *, t_symbol *, t_object *attribute)
 {
-    const Marks m = marks_of(attribute);
+    const jbox_save_marks m = jbox_attribute_marks(attribute);
     return m.frozen || m.autofrozen || m.save;
 }
 
 // Writes name into d by the saving rule; true when it was frozen by hand.
-bool write_attribute(t_jbox *x, t_dictionary *d, t_symbol *name, const Marks &m, bool imprint)
+bool write_attribute(t_jbox *x, t_dictionary *d, t_symbol *name, const jbox_save_marks &m,
+                     bool imprint)
 {
     if (!m.frozen && !m.autofrozen) {
         if (!m.save || dictionary_hasentry(d, name)) return false;
@@ -83,7 +61,7 @@ void jbox_save_attributes(t_jbox *x, t_dictionary *d) noexcept
         std::vector<t_atom> listed;
         t_dictionary *instance = nullptr;
         for (t_symbol *name : jbox_sorted_attrnames(&x->b_ob, may_be_written)) {
-            const Marks m = marks_of(object_attr_get(&x->b_ob, name));
+            const jbox_save_marks m = jbox_attribute_marks(object_attr_get(&x->b_ob, name));
             t_dictionary *target = d;
             if (m.instance) {
                 if (!instance) instance = dictionary_new();
