@@ -12,24 +12,41 @@
 
 namespace {
 
+// Every saved box asks for these for each of its saved attributes: interned once.
+struct Names {
+    t_symbol *style = gensym("style");
+    t_symbol *parentstyle = gensym("parentstyle");
+    t_symbol *stylealias = gensym("stylealias");
+    t_symbol *defaultname = gensym("defaultname");
+    t_symbol *default_ = gensym("default");
+};
+
+const Names &names()
+{
+    static const Names made;
+    return made;
+}
+
 bool served_by_style(t_object *x, t_symbol *name)
 {
-    if (name == gensym("style") || name == gensym("parentstyle")) return false;
+    const Names &k = names();
+    if (name == k.style || name == k.parentstyle) return false;
     return object_attr_isstylebound(x, name) && !object_attr_islocal(x, name);
 }
 
-bool alias_not_local(t_object *x, t_symbol *name)
+// The attributes of the attribute are read from the attribute found once.
+bool alias_not_local(t_object *x, t_object *attribute)
 {
-    t_symbol *alias = object_attr_attr_getsym(x, name, gensym("stylealias"));
+    t_symbol *alias = object_attr_getsym(attribute, names().stylealias);
     return alias && *alias->s_name && !object_attr_islocal(x, alias);
 }
 
-bool equals_default(t_object *x, t_symbol *name)
+bool equals_default(t_object *x, t_symbol *name, t_object *attribute)
 {
     int32_t dn = 0, vn = 0;
     t_atom *dv = nullptr, *vv = nullptr;
     bool same = false;
-    if (object_attr_attr_getvalueof(x, name, gensym("default"), &dn, &dv) == ZOL_ERR_NONE &&
+    if (object_attr_getvalueof(attribute, names().default_, &dn, &dv) == ZOL_ERR_NONE &&
         dn > 0 && object_attr_getvalueof(x, name, &vn, &vv) == ZOL_ERR_NONE && vn == dn) {
         same = true;
         for (int32_t i = 0; i < vn && same; ++i) same = atom_equal(&dv[i], &vv[i]) != 0;
@@ -44,9 +61,9 @@ bool equals_default(t_object *x, t_symbol *name)
 int32_t jbox_isdefaultattribute(void *box, t_symbol *name) noexcept
 {
     auto *x = static_cast<t_object *>(box);
-    if (!x || !name || !object_attr_get(x, name)) return 0;
-    if (served_by_style(x, name) || alias_not_local(x, name)) return 1;
-    if (object_attr_attr_get(x, name, gensym("defaultname")))
-        return defaults_attr_isdefault(x, name);
-    return equals_default(x, name) ? 1 : 0;
+    t_object *attribute = x && name ? object_attr_get(x, name) : nullptr;
+    if (!attribute) return 0;
+    if (served_by_style(x, name) || alias_not_local(x, attribute)) return 1;
+    if (object_attr_get(attribute, names().defaultname)) return defaults_attr_isdefault(x, name);
+    return equals_default(x, name, attribute) ? 1 : 0;
 }
