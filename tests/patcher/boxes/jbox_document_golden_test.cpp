@@ -20,10 +20,14 @@ namespace {
 
 using namespace box_fixture;
 
-// A user-interface box with the attributes a saved entry treats differently.
+// A user-interface box with the attributes a saved entry treats differently: "hidden" saves
+// its own "min".
 void golden_attributes(t_class *c)
 {
     class_attr_addattr_parse(c, "hidden", "attr_attr_save", gensym("long"), 0, "1");
+    class_attr_addattr_parse(c, "hidden", "min", gensym("long"), 0, "0");
+    object_attr_addattr_parse(class_attr_get(c, gensym("hidden")), "min", "save",
+                              gensym("long"), 0, "1");
     class_addattr(c, attribute_new("valueof", gensym("atom"), 0, nullptr, nullptr));
 }
 
@@ -44,7 +48,7 @@ const char *const document = R"({"patcher":{"rect":[10,20,600,400],"boxes":[
    "fontsize":18,"fontname":"Golden Sans","color":[0.1,0.2,0.3,1.0],"background":1,
    "ignoreclick":1,"frozen_box_attributes":["fontsize"],
    "instance_attributes":{"mine":[3,4]},
-   "saved_attribute_attributes":{"hidden":{"label":"Hide me"},"valueof":{"initial":7}}}},
+   "saved_attribute_attributes":{"hidden":{"label":"Hide me","min":2},"valueof":{"initial":7}}}},
  {"box":{"id":"obj-7","zolclass":"zbgolden","patching_rect":[260,60,50,20],
    "varname":"plain"}},
  {"box":{"id":"obj-8","zolclass":"inlet","patching_rect":[300,10,30,30]}},
