@@ -15,10 +15,11 @@ ZOL_INTERNAL void jbox_save_addmethods(t_class *c) ZOL_NOEXCEPT;
 /* The dictionary a placeholder was made from (written back unchanged), or null for any other
    box. */
 ZOL_INTERNAL t_dictionary *jbox_placeholder_saved(t_object *box) ZOL_NOEXCEPT;
-/* For each attribute of object marked "attr_attr_save", its attributes marked "save" and not at
-   their default (frozen ones at their frozen value), under the attribute's name, in ascending
-   order; null when there are none. The caller frees it (newobj_save.cpp). */
-ZOL_INTERNAL t_dictionary *jbox_attribute_attributes(t_object *object) ZOL_NOEXCEPT;
+/* The attributes of object's attribute name marked "save" and not at their default (frozen ones
+   at their frozen value), in ascending order, as a dictionary under name in *out, which is
+   made on first use; nothing when none is written (newobj_save.cpp). */
+ZOL_INTERNAL void jbox_append_attribute_attributes(t_dictionary **out, t_object *object,
+                                                  t_symbol *name) ZOL_NOEXCEPT;
 /* The box's saved attributes into its entry d: each attribute marked "save" unless it is at
    its default (and the patcher's "imprint" is off), frozen ones at their frozen value, the
    names frozen by hand under "frozen_box_attributes", the object's own attributes under

@@ -29,10 +29,16 @@ const Names &names()
     return made;
 }
 
-bool may_be_written(t_object *, t_symbol *, t_object *attribute)
+bool may_be_written(const jbox_save_marks &m)
+{
+    return m.frozen || m.autofrozen || m.save;
+}
+
+// Written itself, or the saved attributes of it.
+bool leaves_a_mark(t_object *, t_symbol *, t_object *attribute)
 {
     const jbox_save_marks m = jbox_attribute_marks(attribute);
-    return m.frozen || m.autofrozen || m.save;
+    return may_be_written(m) || m.attr_attr_save;
 }
 
 // Writes name into d by the saving rule; true when it was frozen by hand.
@@ -55,13 +61,16 @@ bool write_attribute(t_jbox *x, t_dictionary *d, t_symbol *name, const jbox_save
 void jbox_save_attributes(t_jbox *x, t_dictionary *d) noexcept
 {
     if (!x || !d) return;
+    t_dictionary *instance = nullptr;
+    t_dictionary *attributes = nullptr;
     try {
         const Names &k = names();
         const bool imprint = x->b_patcher && object_attr_getlong(x->b_patcher, k.imprint) != 0;
         std::vector<t_atom> listed;
-        t_dictionary *instance = nullptr;
-        for (t_symbol *name : jbox_sorted_attrnames(&x->b_ob, may_be_written)) {
+        for (t_symbol *name : jbox_sorted_attrnames(&x->b_ob, leaves_a_mark)) {
             const jbox_save_marks m = jbox_attribute_marks(object_attr_get(&x->b_ob, name));
+            if (m.attr_attr_save) jbox_append_attribute_attributes(&attributes, &x->b_ob, name);
+            if (!may_be_written(m)) continue;
             t_dictionary *target = d;
             if (m.instance) {
                 if (!instance) instance = dictionary_new();
@@ -80,10 +89,12 @@ void jbox_save_attributes(t_jbox *x, t_dictionary *d) noexcept
         if (!listed.empty())
             dictionary_appendatoms(d, k.frozen_box_attributes,
                                    static_cast<t_atom_long>(listed.size()), listed.data());
-        if (t_dictionary *attributes = jbox_attribute_attributes(&x->b_ob))
+        if (attributes)
             dictionary_appenddictionary(d, k.saved_attribute_attributes,
                                         reinterpret_cast<t_object *>(attributes));
     } catch (...) {
-        // Out of memory: the entry holds what was written so far.
+        // Out of memory: the entry holds what was written so far, without the groups.
+        if (instance) object_free(instance);
+        if (attributes) object_free(attributes);
     }
 }

@@ -76,25 +76,6 @@ t_dictionary *saved_attributes_of(t_object *attribute)
     return out;
 }
 
-// The saved attributes of the attribute name of object into *out, made on first use.
-void append_attribute_attributes(t_dictionary **out, t_object *object, t_symbol *name)
-{
-    t_object *attribute = object_attr_get(object, name);
-    t_dictionary *inner = attribute ? saved_attributes_of(attribute) : nullptr;
-    if (!inner) return;
-    if (!*out) *out = dictionary_new();
-    if (!*out) {
-        object_free(inner);
-        return;
-    }
-    dictionary_appenddictionary(*out, name, reinterpret_cast<t_object *>(inner));
-}
-
-bool saves_attribute_attributes(t_object *, t_symbol *, t_object *attribute)
-{
-    return jbox_attribute_marks(attribute).attr_attr_save;
-}
-
 // The object's attributes marked "save", those frozen, and the saved attributes of its
 // attributes, in one walk of its names; each dictionary is null when nothing goes in it.
 struct Written {
@@ -110,20 +91,25 @@ void attributes_of(t_object *object, Written &w)
         if (m.save && (m.frozen || !at_default(object, name)))
             append_value(&w.saved, name, object, m.frozen);
         if (m.frozen) append_value(&w.frozen, name, object, true);
-        if (m.attr_attr_save) append_attribute_attributes(&w.attribute_attributes, object, name);
+        if (m.attr_attr_save) jbox_append_attribute_attributes(&w.attribute_attributes, object, name);
     }
 }
 
 }  // namespace
 
-t_dictionary *jbox_attribute_attributes(t_object *object) noexcept
+void jbox_append_attribute_attributes(t_dictionary **out, t_object *object,
+                                      t_symbol *name) noexcept
 {
-    t_dictionary *out = nullptr;
-    for (t_symbol *name : jbox_sorted_attrnames(object, saves_attribute_attributes))
-        append_attribute_attributes(&out, object, name);
-    return out;
+    t_object *attribute = object_attr_get(object, name);
+    t_dictionary *inner = attribute ? saved_attributes_of(attribute) : nullptr;
+    if (!inner) return;
+    if (!*out) *out = dictionary_new();
+    if (!*out) {
+        object_free(inner);
+        return;
+    }
+    dictionary_appenddictionary(*out, name, reinterpret_cast<t_object *>(inner));
 }
-
 namespace {
 
 void append_dictionary(t_dictionary *d, t_symbol *key, t_dictionary *value)
