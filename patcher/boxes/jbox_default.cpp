@@ -5,6 +5,7 @@
    that store; otherwise the value must equal the attribute's "default" atom by atom. An
    attribute without any default is never at it, so it is always written. Main thread. */
 #include "app/prefs/defaults_internal.h"
+#include "patcher/boxes/jbox_save_internal.h"
 #include "zol_attr.h"
 #include "zol_jbox.h"
 #include "zol_style.h"
@@ -12,13 +13,9 @@
 
 namespace {
 
-// Every saved box asks for these for each of its saved attributes: interned once.
 struct Names {
     t_symbol *style = gensym("style");
     t_symbol *parentstyle = gensym("parentstyle");
-    t_symbol *stylealias = gensym("stylealias");
-    t_symbol *defaultname = gensym("defaultname");
-    t_symbol *default_ = gensym("default");
 };
 
 const Names &names()
@@ -34,24 +31,19 @@ bool served_by_style(t_object *x, t_symbol *name)
     return object_attr_isstylebound(x, name) && !object_attr_islocal(x, name);
 }
 
-// The attributes of the attribute are read from the attribute found once.
-bool alias_not_local(t_object *x, t_object *attribute)
+bool alias_not_local(t_object *x, const jbox_default_facts &f)
 {
-    t_symbol *alias = object_attr_getsym(attribute, names().stylealias);
-    return alias && *alias->s_name && !object_attr_islocal(x, alias);
+    return f.stylealias && *f.stylealias->s_name && !object_attr_islocal(x, f.stylealias);
 }
 
-bool equals_default(t_object *x, t_symbol *name, t_object *attribute)
+bool equals_default(t_object *x, t_symbol *name, const jbox_default_facts &f)
 {
-    int32_t dn = 0, vn = 0;
-    t_atom *dv = nullptr, *vv = nullptr;
-    bool same = false;
-    if (object_attr_getvalueof(attribute, names().default_, &dn, &dv) == ZOL_ERR_NONE &&
-        dn > 0 && object_attr_getvalueof(x, name, &vn, &vv) == ZOL_ERR_NONE && vn == dn) {
-        same = true;
-        for (int32_t i = 0; i < vn && same; ++i) same = atom_equal(&dv[i], &vv[i]) != 0;
-    }
-    sysmem_freeptr(dv);
+    if (f.value.empty()) return false;
+    int32_t vn = 0;
+    t_atom *vv = nullptr;
+    bool same = object_attr_getvalueof(x, name, &vn, &vv) == ZOL_ERR_NONE &&
+                static_cast<size_t>(vn) == f.value.size();
+    for (int32_t i = 0; i < vn && same; ++i) same = atom_equal(&f.value[i], &vv[i]) != 0;
     sysmem_freeptr(vv);
     return same;
 }
@@ -63,7 +55,11 @@ int32_t jbox_isdefaultattribute(void *box, t_symbol *name) noexcept
     auto *x = static_cast<t_object *>(box);
     t_object *attribute = x && name ? object_attr_get(x, name) : nullptr;
     if (!attribute) return 0;
-    if (served_by_style(x, name) || alias_not_local(x, attribute)) return 1;
-    if (object_attr_get(attribute, names().defaultname)) return defaults_attr_isdefault(x, name);
-    return equals_default(x, name, attribute) ? 1 : 0;
+    if (served_by_style(x, name)) return 1;
+    // The attribute's own attributes, read once over a patcher's write.
+    jbox_default_facts scratch;
+    const jbox_default_facts &f = jbox_attribute_defaults(attribute, scratch);
+    if (alias_not_local(x, f)) return 1;
+    if (f.defaultname) return defaults_attr_isdefault(x, name);
+    return equals_default(x, name, f) ? 1 : 0;
 }

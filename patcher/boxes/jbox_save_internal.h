@@ -32,6 +32,8 @@ ZOL_EXTERN_C_END
 #ifdef __cplusplus
 #include <vector>
 
+#include "zol_atom.h"
+
 /* An object's attribute names in ascending order, so an entry is written the same way each
    time; with keep, only the names it accepts (given the attribute found under the name),
    chosen before the sort: most are left out. */
@@ -51,8 +53,21 @@ struct jbox_save_marks {
 };
 ZOL_INTERNAL jbox_save_marks jbox_attribute_marks(t_object *attribute) noexcept;
 
-/* Over a patcher's write, the marks of attributes are remembered: every box of a class reads
-   the same class attributes, and writing changes no mark. Nests; main thread. */
+/* The attributes of an attribute that decide whether a value is at its default: "stylealias",
+   whether it has a "defaultname", and the "default" value (empty when it has none). While a
+   JboxMarksRemembered lives they are read once per attribute and the remembered ones are
+   answered; otherwise they are read into scratch, which is answered (jbox_savemarks.cpp). */
+struct jbox_default_facts {
+    t_symbol *stylealias = nullptr;
+    bool defaultname = false;
+    std::vector<t_atom> value;
+};
+ZOL_INTERNAL const jbox_default_facts &jbox_attribute_defaults(
+    t_object *attribute, jbox_default_facts &scratch) noexcept;
+
+/* Over a patcher's write, the marks and default facts of attributes are remembered: every box
+   of a class reads the same class attributes, and writing changes none of them. Nests; main
+   thread. */
 class JboxMarksRemembered {
 public:
     JboxMarksRemembered() noexcept;
