@@ -50,16 +50,21 @@ bool equals_default(t_object *x, t_symbol *name, const jbox_default_facts &f)
 
 }  // namespace
 
+bool jbox_attribute_atdefault(t_object *x, t_symbol *name, t_object *attribute) noexcept
+{
+    if (!x || !name || !attribute) return false;
+    if (served_by_style(x, name)) return true;
+    // The attribute's own attributes, read once over a patcher's write.
+    jbox_default_facts scratch;
+    const jbox_default_facts &f = jbox_attribute_defaults(attribute, scratch);
+    if (alias_not_local(x, f)) return true;
+    if (f.defaultname) return defaults_attr_isdefault(x, name) != 0;
+    return equals_default(x, name, f);
+}
+
 int32_t jbox_isdefaultattribute(void *box, t_symbol *name) noexcept
 {
     auto *x = static_cast<t_object *>(box);
     t_object *attribute = x && name ? object_attr_get(x, name) : nullptr;
-    if (!attribute) return 0;
-    if (served_by_style(x, name)) return 1;
-    // The attribute's own attributes, read once over a patcher's write.
-    jbox_default_facts scratch;
-    const jbox_default_facts &f = jbox_attribute_defaults(attribute, scratch);
-    if (alias_not_local(x, f)) return 1;
-    if (f.defaultname) return defaults_attr_isdefault(x, name);
-    return equals_default(x, name, f) ? 1 : 0;
+    return jbox_attribute_atdefault(x, name, attribute) ? 1 : 0;
 }

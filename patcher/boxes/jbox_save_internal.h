@@ -64,6 +64,10 @@ struct jbox_default_facts {
 };
 ZOL_INTERNAL const jbox_default_facts &jbox_attribute_defaults(
     t_object *attribute, jbox_default_facts &scratch) noexcept;
+/* jbox_isdefaultattribute given the attribute object_attr_get finds under name on x, so a
+   saved entry looks it up once (jbox_default.cpp). */
+ZOL_INTERNAL bool jbox_attribute_atdefault(t_object *x, t_symbol *name,
+                                           t_object *attribute) noexcept;
 
 /* Over a patcher's write, the marks and default facts of attributes are remembered: every box
    of a class reads the same class attributes, and writing changes none of them. Nests; main

@@ -42,12 +42,12 @@ bool leaves_a_mark(t_object *, t_symbol *, t_object *attribute)
 }
 
 // Writes name into d by the saving rule; true when it was frozen by hand.
-bool write_attribute(t_jbox *x, t_dictionary *d, t_symbol *name, const jbox_save_marks &m,
-                     bool imprint)
+bool write_attribute(t_jbox *x, t_dictionary *d, t_symbol *name, t_object *attribute,
+                     const jbox_save_marks &m, bool imprint)
 {
     if (!m.frozen && !m.autofrozen) {
         if (!m.save || dictionary_hasentry(d, name)) return false;
-        if (!imprint && jbox_isdefaultattribute(x, name)) return false;
+        if (!imprint && jbox_attribute_atdefault(&x->b_ob, name, attribute)) return false;
         dictionary_appendattribute_imp(d, name, name, &x->b_ob, 0);
         return false;
     }
@@ -68,7 +68,8 @@ void jbox_save_attributes(t_jbox *x, t_dictionary *d) noexcept
         const bool imprint = x->b_patcher && object_attr_getlong(x->b_patcher, k.imprint) != 0;
         std::vector<t_atom> listed;
         for (t_symbol *name : jbox_sorted_attrnames(&x->b_ob, leaves_a_mark)) {
-            const jbox_save_marks m = jbox_attribute_marks(object_attr_get(&x->b_ob, name));
+            t_object *attribute = object_attr_get(&x->b_ob, name);
+            const jbox_save_marks m = jbox_attribute_marks(attribute);
             if (m.attr_attr_save) jbox_append_attribute_attributes(&attributes, &x->b_ob, name);
             if (!may_be_written(m)) continue;
             t_dictionary *target = d;
@@ -77,7 +78,7 @@ void jbox_save_attributes(t_jbox *x, t_dictionary *d) noexcept
                 if (!instance) continue;
                 target = instance;
             }
-            if (write_attribute(x, target, name, m, imprint)) {
+            if (write_attribute(x, target, name, attribute, m, imprint)) {
                 t_atom a;
                 atom_setsym(&a, name);
                 listed.push_back(a);

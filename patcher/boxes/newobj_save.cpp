@@ -39,11 +39,6 @@ const Names &names()
     return made;
 }
 
-bool at_default(t_object *object, t_symbol *name)
-{
-    return jbox_isdefaultattribute(object, name) != 0;
-}
-
 bool is_marked(t_object *, t_symbol *, t_object *attribute)
 {
     const jbox_save_marks m = jbox_attribute_marks(attribute);
@@ -69,8 +64,9 @@ t_dictionary *saved_attributes_of(t_object *attribute)
 {
     t_dictionary *out = nullptr;
     for (t_symbol *name : jbox_sorted_attrnames(attribute, is_saved)) {
-        bool frozen = jbox_attribute_marks(object_attr_get(attribute, name)).frozen;
-        if (!frozen && at_default(attribute, name)) continue;
+        t_object *inner = object_attr_get(attribute, name);
+        bool frozen = jbox_attribute_marks(inner).frozen;
+        if (!frozen && jbox_attribute_atdefault(attribute, name, inner)) continue;
         if (!append_value(&out, name, attribute, frozen)) return nullptr;
     }
     return out;
@@ -87,11 +83,13 @@ struct Written {
 void attributes_of(t_object *object, Written &w)
 {
     for (t_symbol *name : jbox_sorted_attrnames(object, is_marked)) {
-        const jbox_save_marks m = jbox_attribute_marks(object_attr_get(object, name));
-        if (m.save && (m.frozen || !at_default(object, name)))
+        t_object *attribute = object_attr_get(object, name);
+        const jbox_save_marks m = jbox_attribute_marks(attribute);
+        if (m.save && (m.frozen || !jbox_attribute_atdefault(object, name, attribute)))
             append_value(&w.saved, name, object, m.frozen);
         if (m.frozen) append_value(&w.frozen, name, object, true);
-        if (m.attr_attr_save) jbox_append_attribute_attributes(&w.attribute_attributes, object, name);
+        if (m.attr_attr_save)
+            jbox_append_attribute_attributes(&w.attribute_attributes, object, name);
     }
 }
 
