@@ -5,6 +5,7 @@
    that store; otherwise the value must equal the attribute's "default" atom by atom. An
    attribute without any default is never at it, so it is always written. Main thread. */
 #include "app/prefs/defaults_internal.h"
+#include "patcher/boxes/jbox_save_internal.h"
 #include "zol_attr.h"
 #include "zol_jbox.h"
 #include "zol_style.h"
@@ -12,41 +13,58 @@
 
 namespace {
 
+struct Names {
+    t_symbol *style = gensym("style");
+    t_symbol *parentstyle = gensym("parentstyle");
+};
+
+const Names &names()
+{
+    static const Names made;
+    return made;
+}
+
 bool served_by_style(t_object *x, t_symbol *name)
 {
-    if (name == gensym("style") || name == gensym("parentstyle")) return false;
+    const Names &k = names();
+    if (name == k.style || name == k.parentstyle) return false;
     return object_attr_isstylebound(x, name) && !object_attr_islocal(x, name);
 }
 
-bool alias_not_local(t_object *x, t_symbol *name)
+bool alias_not_local(t_object *x, const jbox_default_facts &f)
 {
-    t_symbol *alias = object_attr_attr_getsym(x, name, gensym("stylealias"));
-    return alias && *alias->s_name && !object_attr_islocal(x, alias);
+    return f.stylealias && *f.stylealias->s_name && !object_attr_islocal(x, f.stylealias);
 }
 
-bool equals_default(t_object *x, t_symbol *name)
+bool equals_default(t_object *x, t_symbol *name, const jbox_default_facts &f)
 {
-    int32_t dn = 0, vn = 0;
-    t_atom *dv = nullptr, *vv = nullptr;
-    bool same = false;
-    if (object_attr_attr_getvalueof(x, name, gensym("default"), &dn, &dv) == ZOL_ERR_NONE &&
-        dn > 0 && object_attr_getvalueof(x, name, &vn, &vv) == ZOL_ERR_NONE && vn == dn) {
-        same = true;
-        for (int32_t i = 0; i < vn && same; ++i) same = atom_equal(&dv[i], &vv[i]) != 0;
-    }
-    sysmem_freeptr(dv);
+    if (f.value.empty()) return false;
+    int32_t vn = 0;
+    t_atom *vv = nullptr;
+    bool same = object_attr_getvalueof(x, name, &vn, &vv) == ZOL_ERR_NONE &&
+                static_cast<size_t>(vn) == f.value.size();
+    for (int32_t i = 0; i < vn && same; ++i) same = atom_equal(&f.value[i], &vv[i]) != 0;
     sysmem_freeptr(vv);
     return same;
 }
 
 }  // namespace
 
+bool jbox_attribute_atdefault(t_object *x, t_symbol *name, t_object *attribute) noexcept
+{
+    if (!x || !name || !attribute) return false;
+    if (served_by_style(x, name)) return true;
+    // The attribute's own attributes, read once over a patcher's write.
+    jbox_default_facts scratch;
+    const jbox_default_facts &f = jbox_attribute_defaults(attribute, scratch);
+    if (alias_not_local(x, f)) return true;
+    if (f.defaultname) return defaults_attr_isdefault(x, name) != 0;
+    return equals_default(x, name, f);
+}
+
 int32_t jbox_isdefaultattribute(void *box, t_symbol *name) noexcept
 {
     auto *x = static_cast<t_object *>(box);
-    if (!x || !name || !object_attr_get(x, name)) return 0;
-    if (served_by_style(x, name) || alias_not_local(x, name)) return 1;
-    if (object_attr_attr_get(x, name, gensym("defaultname")))
-        return defaults_attr_isdefault(x, name);
-    return equals_default(x, name) ? 1 : 0;
+    t_object *attribute = x && name ? object_attr_get(x, name) : nullptr;
+    return jbox_attribute_atdefault(x, name, attribute) ? 1 : 0;
 }

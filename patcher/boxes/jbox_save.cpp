@@ -140,11 +140,6 @@ void list_one(t_symbol *name, t_object *attribute, void *context) noexcept
 
 }  // namespace
 
-bool jbox_attribute_marked(t_object *attribute, t_symbol *mark) noexcept
-{
-    return attribute && object_attr_get(attribute, mark) && object_attr_getlong(attribute, mark) != 0;
-}
-
 std::vector<t_symbol *> jbox_sorted_attrnames(
     t_object *object, bool (*keep)(t_object *, t_symbol *, t_object *)) noexcept
 {

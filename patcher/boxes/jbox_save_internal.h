@@ -15,25 +15,24 @@ ZOL_INTERNAL void jbox_save_addmethods(t_class *c) ZOL_NOEXCEPT;
 /* The dictionary a placeholder was made from (written back unchanged), or null for any other
    box. */
 ZOL_INTERNAL t_dictionary *jbox_placeholder_saved(t_object *box) ZOL_NOEXCEPT;
-/* For each attribute of object marked "attr_attr_save", its attributes marked "save" and not at
-   their default (frozen ones at their frozen value), under the attribute's name, in ascending
-   order; null when there are none. The caller frees it (newobj_save.cpp). */
-ZOL_INTERNAL t_dictionary *jbox_attribute_attributes(t_object *object) ZOL_NOEXCEPT;
+/* The attributes of object's attribute name marked "save" and not at their default (frozen ones
+   at their frozen value), in ascending order, as a dictionary under name in *out, which is
+   made on first use; nothing when none is written (newobj_save.cpp). */
+ZOL_INTERNAL void jbox_append_attribute_attributes(t_dictionary **out, t_object *object,
+                                                  t_symbol *name) ZOL_NOEXCEPT;
 /* The box's saved attributes into its entry d: each attribute marked "save" unless it is at
    its default (and the patcher's "imprint" is off), frozen ones at their frozen value, the
    names frozen by hand under "frozen_box_attributes", the object's own attributes under
    "instance_attributes", and "saved_attribute_attributes"; keys d already holds stay
    (jbox_saveattrs.cpp). */
 ZOL_INTERNAL void jbox_save_attributes(t_jbox *x, t_dictionary *d) ZOL_NOEXCEPT;
-/* Whether an attribute carries a non-zero mark ("save", "frozen" ...). The mark is looked for
-   before it is read: most attributes lack most marks, and reading an absent one costs a failed
-   read (jbox_save.cpp). */
-ZOL_INTERNAL bool jbox_attribute_marked(t_object *attribute, t_symbol *mark) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END
 
 #ifdef __cplusplus
 #include <vector>
+
+#include "zol_atom.h"
 
 /* An object's attribute names in ascending order, so an entry is written the same way each
    time; with keep, only the names it accepts (given the attribute found under the name),
@@ -41,4 +40,43 @@ ZOL_EXTERN_C_END
 ZOL_INTERNAL std::vector<t_symbol *> jbox_sorted_attrnames(
     t_object *object,
     bool (*keep)(t_object *object, t_symbol *name, t_object *attribute) = nullptr) noexcept;
+
+/* The non-zero marks of an attribute that decide whether and where an entry writes it; all
+   false for null. While a JboxMarksRemembered lives they are read once per attribute
+   (jbox_savemarks.cpp). */
+struct jbox_save_marks {
+    bool frozen = false;
+    bool autofrozen = false;
+    bool save = false;
+    bool instance = false;        /* "instanceattr" */
+    bool attr_attr_save = false;
+};
+ZOL_INTERNAL jbox_save_marks jbox_attribute_marks(t_object *attribute) noexcept;
+
+/* The attributes of an attribute that decide whether a value is at its default: "stylealias",
+   whether it has a "defaultname", and the "default" value (empty when it has none). While a
+   JboxMarksRemembered lives they are read once per attribute and the remembered ones are
+   answered; otherwise they are read into scratch, which is answered (jbox_savemarks.cpp). */
+struct jbox_default_facts {
+    t_symbol *stylealias = nullptr;
+    bool defaultname = false;
+    std::vector<t_atom> value;
+};
+ZOL_INTERNAL const jbox_default_facts &jbox_attribute_defaults(
+    t_object *attribute, jbox_default_facts &scratch) noexcept;
+/* jbox_isdefaultattribute given the attribute object_attr_get finds under name on x, so a
+   saved entry looks it up once (jbox_default.cpp). */
+ZOL_INTERNAL bool jbox_attribute_atdefault(t_object *x, t_symbol *name,
+                                           t_object *attribute) noexcept;
+
+/* Over a patcher's write, the marks and default facts of attributes are remembered: every box
+   of a class reads the same class attributes, and writing changes none of them. Nests; main
+   thread. */
+class JboxMarksRemembered {
+public:
+    JboxMarksRemembered() noexcept;
+    ~JboxMarksRemembered();
+    JboxMarksRemembered(const JboxMarksRemembered &) = delete;
+    JboxMarksRemembered &operator=(const JboxMarksRemembered &) = delete;
+};
 #endif

@@ -17,10 +17,6 @@ namespace {
 
 // Every box saved asks for these: interned once, not per box.
 struct Names {
-    t_symbol *frozen = gensym("frozen");
-    t_symbol *autofrozen = gensym("autofrozen");
-    t_symbol *save = gensym("save");
-    t_symbol *instanceattr = gensym("instanceattr");
     t_symbol *imprint = gensym("imprint");
     t_symbol *instance_attributes = gensym("instance_attributes");
     t_symbol *frozen_box_attributes = gensym("frozen_box_attributes");
@@ -33,37 +29,25 @@ const Names &names()
     return made;
 }
 
-// The marks of one attribute that decide whether and where it is written.
-struct Marks {
-    bool frozen = false;
-    bool autofrozen = false;
-    bool save = false;
-    bool instance = false;
-};
-
-Marks marks_of(t_object *attribute)
+bool may_be_written(const jbox_save_marks &m)
 {
-    const Names &k = names();
-    Marks m;
-    m.frozen = jbox_attribute_marked(attribute, k.frozen);
-    m.autofrozen = jbox_attribute_marked(attribute, k.autofrozen);
-    m.save = jbox_attribute_marked(attribute, k.save);
-    m.instance = jbox_attribute_marked(attribute, k.instanceattr);
-    return m;
-}
-
-bool may_be_written(t_object *, t_symbol *, t_object *attribute)
-{
-    const Marks m = marks_of(attribute);
     return m.frozen || m.autofrozen || m.save;
 }
 
+// Written itself, or the saved attributes of it.
+bool leaves_a_mark(t_object *, t_symbol *, t_object *attribute)
+{
+    const jbox_save_marks m = jbox_attribute_marks(attribute);
+    return may_be_written(m) || m.attr_attr_save;
+}
+
 // Writes name into d by the saving rule; true when it was frozen by hand.
-bool write_attribute(t_jbox *x, t_dictionary *d, t_symbol *name, const Marks &m, bool imprint)
+bool write_attribute(t_jbox *x, t_dictionary *d, t_symbol *name, t_object *attribute,
+                     const jbox_save_marks &m, bool imprint)
 {
     if (!m.frozen && !m.autofrozen) {
         if (!m.save || dictionary_hasentry(d, name)) return false;
-        if (!imprint && jbox_isdefaultattribute(x, name)) return false;
+        if (!imprint && jbox_attribute_atdefault(&x->b_ob, name, attribute)) return false;
         dictionary_appendattribute_imp(d, name, name, &x->b_ob, 0);
         return false;
     }
@@ -77,20 +61,24 @@ bool write_attribute(t_jbox *x, t_dictionary *d, t_symbol *name, const Marks &m,
 void jbox_save_attributes(t_jbox *x, t_dictionary *d) noexcept
 {
     if (!x || !d) return;
+    t_dictionary *instance = nullptr;
+    t_dictionary *attributes = nullptr;
     try {
         const Names &k = names();
         const bool imprint = x->b_patcher && object_attr_getlong(x->b_patcher, k.imprint) != 0;
         std::vector<t_atom> listed;
-        t_dictionary *instance = nullptr;
-        for (t_symbol *name : jbox_sorted_attrnames(&x->b_ob, may_be_written)) {
-            const Marks m = marks_of(object_attr_get(&x->b_ob, name));
+        for (t_symbol *name : jbox_sorted_attrnames(&x->b_ob, leaves_a_mark)) {
+            t_object *attribute = object_attr_get(&x->b_ob, name);
+            const jbox_save_marks m = jbox_attribute_marks(attribute);
+            if (m.attr_attr_save) jbox_append_attribute_attributes(&attributes, &x->b_ob, name);
+            if (!may_be_written(m)) continue;
             t_dictionary *target = d;
             if (m.instance) {
                 if (!instance) instance = dictionary_new();
                 if (!instance) continue;
                 target = instance;
             }
-            if (write_attribute(x, target, name, m, imprint)) {
+            if (write_attribute(x, target, name, attribute, m, imprint)) {
                 t_atom a;
                 atom_setsym(&a, name);
                 listed.push_back(a);
@@ -102,10 +90,12 @@ void jbox_save_attributes(t_jbox *x, t_dictionary *d) noexcept
         if (!listed.empty())
             dictionary_appendatoms(d, k.frozen_box_attributes,
                                    static_cast<t_atom_long>(listed.size()), listed.data());
-        if (t_dictionary *attributes = jbox_attribute_attributes(&x->b_ob))
+        if (attributes)
             dictionary_appenddictionary(d, k.saved_attribute_attributes,
                                         reinterpret_cast<t_object *>(attributes));
     } catch (...) {
-        // Out of memory: the entry holds what was written so far.
+        // Out of memory: the entry holds what was written so far, without the groups.
+        if (instance) object_free(instance);
+        if (attributes) object_free(attributes);
     }
 }

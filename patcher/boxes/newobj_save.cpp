@@ -25,10 +25,8 @@ namespace {
 
 // Every object box saved asks for these: interned once, not per box.
 struct Names {
-    t_symbol *frozen = gensym("frozen");
     t_symbol *save = gensym("save");
     t_symbol *save2 = gensym("save2");
-    t_symbol *attr_attr_save = gensym("attr_attr_save");
     t_symbol *appendtodictionary = gensym("appendtodictionary");
     t_symbol *saved_object_attributes = gensym("saved_object_attributes");
     t_symbol *frozen_object_attributes = gensym("frozen_object_attributes");
@@ -41,37 +39,15 @@ const Names &names()
     return made;
 }
 
-bool at_default(t_object *object, t_symbol *name)
-{
-    return jbox_isdefaultattribute(object, name) != 0;
-}
-
-// The marks of one attribute that decide where it is saved.
-struct Marks {
-    bool frozen = false;
-    bool save = false;
-    bool attr_attr_save = false;
-};
-
-Marks marks_of(t_object *attribute)
-{
-    const Names &k = names();
-    Marks m;
-    m.frozen = jbox_attribute_marked(attribute, k.frozen);
-    m.save = jbox_attribute_marked(attribute, k.save);
-    m.attr_attr_save = jbox_attribute_marked(attribute, k.attr_attr_save);
-    return m;
-}
-
 bool is_marked(t_object *, t_symbol *, t_object *attribute)
 {
-    Marks m = marks_of(attribute);
+    const jbox_save_marks m = jbox_attribute_marks(attribute);
     return m.frozen || m.save || m.attr_attr_save;
 }
 
 bool is_saved(t_object *, t_symbol *, t_object *attribute)
 {
-    return marks_of(attribute).save;
+    return jbox_attribute_marks(attribute).save;
 }
 
 // One value into a dictionary made on first use; false when out of memory.
@@ -88,30 +64,12 @@ t_dictionary *saved_attributes_of(t_object *attribute)
 {
     t_dictionary *out = nullptr;
     for (t_symbol *name : jbox_sorted_attrnames(attribute, is_saved)) {
-        bool frozen = marks_of(object_attr_get(attribute, name)).frozen;
-        if (!frozen && at_default(attribute, name)) continue;
+        t_object *inner = object_attr_get(attribute, name);
+        bool frozen = jbox_attribute_marks(inner).frozen;
+        if (!frozen && jbox_attribute_atdefault(attribute, name, inner)) continue;
         if (!append_value(&out, name, attribute, frozen)) return nullptr;
     }
     return out;
-}
-
-// The saved attributes of the attribute name of object into *out, made on first use.
-void append_attribute_attributes(t_dictionary **out, t_object *object, t_symbol *name)
-{
-    t_object *attribute = object_attr_get(object, name);
-    t_dictionary *inner = attribute ? saved_attributes_of(attribute) : nullptr;
-    if (!inner) return;
-    if (!*out) *out = dictionary_new();
-    if (!*out) {
-        object_free(inner);
-        return;
-    }
-    dictionary_appenddictionary(*out, name, reinterpret_cast<t_object *>(inner));
-}
-
-bool saves_attribute_attributes(t_object *, t_symbol *, t_object *attribute)
-{
-    return marks_of(attribute).attr_attr_save;
 }
 
 // The object's attributes marked "save", those frozen, and the saved attributes of its
@@ -125,24 +83,31 @@ struct Written {
 void attributes_of(t_object *object, Written &w)
 {
     for (t_symbol *name : jbox_sorted_attrnames(object, is_marked)) {
-        Marks m = marks_of(object_attr_get(object, name));
-        if (m.save && (m.frozen || !at_default(object, name)))
+        t_object *attribute = object_attr_get(object, name);
+        const jbox_save_marks m = jbox_attribute_marks(attribute);
+        if (m.save && (m.frozen || !jbox_attribute_atdefault(object, name, attribute)))
             append_value(&w.saved, name, object, m.frozen);
         if (m.frozen) append_value(&w.frozen, name, object, true);
-        if (m.attr_attr_save) append_attribute_attributes(&w.attribute_attributes, object, name);
+        if (m.attr_attr_save)
+            jbox_append_attribute_attributes(&w.attribute_attributes, object, name);
     }
 }
 
 }  // namespace
 
-t_dictionary *jbox_attribute_attributes(t_object *object) noexcept
+void jbox_append_attribute_attributes(t_dictionary **out, t_object *object,
+                                      t_symbol *name) noexcept
 {
-    t_dictionary *out = nullptr;
-    for (t_symbol *name : jbox_sorted_attrnames(object, saves_attribute_attributes))
-        append_attribute_attributes(&out, object, name);
-    return out;
+    t_object *attribute = object_attr_get(object, name);
+    t_dictionary *inner = attribute ? saved_attributes_of(attribute) : nullptr;
+    if (!inner) return;
+    if (!*out) *out = dictionary_new();
+    if (!*out) {
+        object_free(inner);
+        return;
+    }
+    dictionary_appenddictionary(*out, name, reinterpret_cast<t_object *>(inner));
 }
-
 namespace {
 
 void append_dictionary(t_dictionary *d, t_symbol *key, t_dictionary *value)
