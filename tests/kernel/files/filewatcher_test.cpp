@@ -23,6 +23,7 @@
 #include "kernel/sched/systimer_internal.h"
 #include "platform/thread_os.h"
 #include "support/console_capture.h"
+#include "support/watch_clock.h"
 #include "zol_attr.h"
 #include "zol_filewatcher.h"
 #include "zol_path.h"
@@ -62,12 +63,6 @@ struct ObjectFree {
 };
 using Held = std::unique_ptr<t_object, ObjectFree>;
 
-std::atomic<double> fake_now{0.0};  // read on the watcher thread as well
-double fake_time()
-{
-    return fake_now;
-}
-
 int16_t folder_id(const std::string &name)
 {
     int16_t path = 0;
@@ -85,12 +80,7 @@ class FileWatcherTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        systimer_stop();  // its ticks would race the test's own
-        fake_now = std::max(fake_now.load(), os_monotonic_ms()) + 1.0e6;
-        systimer_settimesource(fake_time);
-        sched_continue();
-        scheduler_emptylist(scheduler_global());
-        settle();
+        watch_clock::start();
         reports.clear();
         root = folder_id(folder.path());
         // Other subsystems (the path cache) may watch folders of their own.
@@ -103,7 +93,7 @@ protected:
         watchers.clear();
         owners.clear();
         folderwatcher_flush();
-        settle();
+        watch_clock::settle();
         scheduler_emptylist(scheduler_global());
         systimer_settimesource(nullptr);
         reports.clear();
@@ -118,20 +108,6 @@ protected:
     {
         watchers.emplace_back(filewatcher_new(who, path, name));
         return watchers.back().get();
-    }
-    // Runs the scheduler up to the test's time and then the main queue, as the main thread does.
-    static void settle()
-    {
-        double time = fake_now;
-        sched_tick(1, &time);
-        for (int pass = 0; pass < 4; ++pass) sched_dequeue();
-    }
-    // Lets the thread see what was done on disk, then moves time on and settles.
-    static void after(double milliseconds)
-    {
-        ASSERT_EQ(0, folderwatcher_flush());
-        fake_now = fake_now + milliseconds;
-        settle();
     }
     // The test's own folder watches, made and open.
     int32_t folder_watches() const { return folderwatcher_count() - others_table; }
@@ -160,16 +136,16 @@ TEST_F(FileWatcherTest, TwoQuickSavesGiveOneReportASecondAfterTheLast)
     ASSERT_EQ(0, folderwatcher_flush());
 
     write_file(folder.at("a.txt"), "two");
-    after(400);
+    watch_clock::after(400);
     write_file(folder.at("a.txt"), "three!");
-    after(900);  // 900 ms after the second save: still settling
+    watch_clock::after(900);  // 900 ms after the second save: still settling
     EXPECT_TRUE(reports.empty());
-    after(200);
+    watch_clock::after(200);
     ASSERT_EQ(1u, reports.size());
     EXPECT_EQ(who, reports[0].owner);
     EXPECT_EQ("a.txt", reports[0].name);
     EXPECT_EQ(root, reports[0].path);
-    after(5000);
+    watch_clock::after(5000);
     EXPECT_EQ(1u, reports.size());
 }
 
@@ -187,14 +163,14 @@ TEST_F(FileWatcherTest, NeighbourChangeReportsToFolderWatcherOnly)
     EXPECT_EQ(1, open_watches());  // one system watch for both
 
     folder.addFile("b.txt", "neighbour");
-    after(1100);
+    watch_clock::after(1100);
     ASSERT_EQ(1u, reports.size());
     EXPECT_EQ(folder_owner, reports[0].owner);
     EXPECT_EQ("", reports[0].name);
     EXPECT_EQ(root, reports[0].path);
 
     write_file(folder.at("a.txt"), "changed");
-    after(1100);
+    watch_clock::after(1100);
     EXPECT_EQ(1u, reports_of(file_owner));
     EXPECT_EQ(2u, reports_of(folder_owner));
 }
@@ -210,12 +186,12 @@ TEST_F(FileWatcherTest, DeleteThenRecreateReportsTwice)
     EXPECT_GT(seen, 0);
 
     std::filesystem::remove(folder.at("a.txt"));
-    after(1100);
+    watch_clock::after(1100);
     EXPECT_EQ(1u, reports.size());
     EXPECT_EQ(0, object_attr_getlong(w, gensym("moddate")));
 
     folder.addFile("a.txt", "second");
-    after(1100);
+    watch_clock::after(1100);
     EXPECT_EQ(2u, reports.size());
     EXPECT_GT(object_attr_getlong(w, gensym("moddate")), 0);
 }
@@ -235,7 +211,7 @@ TEST_F(FileWatcherTest, WatchersShareOneSystemWatchUntilTheLastStops)
     filewatcher_stop(first);
     EXPECT_EQ(0, object_attr_getlong(first, gensym("started")));
     folder.addFile("c.txt");
-    after(1100);
+    watch_clock::after(1100);
     EXPECT_EQ(0u, reports_of(first_owner));
     EXPECT_EQ(1u, reports_of(second_owner));
     EXPECT_EQ(1, open_watches());
@@ -245,14 +221,14 @@ TEST_F(FileWatcherTest, WatchersShareOneSystemWatchUntilTheLastStops)
     EXPECT_EQ(0, folder_watches());
     EXPECT_EQ(0, open_watches());
     folder.addFile("d.txt");
-    after(1100);
+    watch_clock::after(1100);
     EXPECT_EQ(1u, reports.size());
 
     ASSERT_EQ(0, filewatcher_start(first));  // a new watch of the same folder
     ASSERT_EQ(0, folderwatcher_flush());
     EXPECT_EQ(1, open_watches());
     folder.addFile("e.txt");
-    after(1100);
+    watch_clock::after(1100);
     EXPECT_EQ(1u, reports_of(first_owner));
 }
 
@@ -269,7 +245,7 @@ TEST_F(FileWatcherTest, DeletedFolderEndsItsWatchAndCanBeWatchedAgain)
     EXPECT_EQ(1, open_watches());
 
     std::filesystem::remove_all(folder.at("sub"));
-    after(1100);
+    watch_clock::after(1100);
     EXPECT_EQ(0, open_watches());
     EXPECT_EQ(1, folder_watches());  // still attached, silent from now on
     EXPECT_EQ(1, object_attr_getlong(w, gensym("started")));
@@ -280,7 +256,7 @@ TEST_F(FileWatcherTest, DeletedFolderEndsItsWatchAndCanBeWatchedAgain)
 
     folder.addFolder("sub");
     folder.addFile("sub/x.txt");
-    after(1100);
+    watch_clock::after(1100);
     EXPECT_EQ(seen, reports.size());  // not renewed by itself
 
     filewatcher_stop(w);
@@ -288,7 +264,7 @@ TEST_F(FileWatcherTest, DeletedFolderEndsItsWatchAndCanBeWatchedAgain)
     ASSERT_EQ(0, folderwatcher_flush());
     EXPECT_EQ(1, open_watches());
     folder.addFile("sub/y.txt");
-    after(1100);
+    watch_clock::after(1100);
     EXPECT_EQ(seen + 1, reports.size());
 }
 
@@ -307,7 +283,7 @@ TEST_F(FileWatcherTest, OverflowCountsAsAChangeOfEveryWatchedFolder)
     EXPECT_EQ(2, open_watches());
 
     ASSERT_EQ(0, folderwatcher_injectoverflow());
-    after(1100);
+    watch_clock::after(1100);
     EXPECT_EQ(1u, reports_of(x_owner));
     EXPECT_EQ(1u, reports_of(y_owner));
     EXPECT_EQ(0u, reports_of(file_owner));  // its file is as it was
@@ -321,10 +297,10 @@ TEST_F(FileWatcherTest, SubfolderContentsAreNotWatched)
     ASSERT_EQ(0, folderwatcher_flush());
 
     folder.addFile("sub/deep.txt", "below");
-    after(1100);
+    watch_clock::after(1100);
     EXPECT_TRUE(reports.empty());
     folder.addFile("top.txt");
-    after(1100);
+    watch_clock::after(1100);
     EXPECT_EQ(1u, reports.size());
 }
 
@@ -383,13 +359,13 @@ TEST_F(FileWatcherTest, StoppedOrFreedWithAReportPendingNeverCallsTheOwner)
         folder.addFile(std::string(c.what) + ".txt");
         ASSERT_EQ(0, folderwatcher_flush());
         if (c.pending == Pending::queue) {
-            fake_now = fake_now + 1100;
-            double time = fake_now;
+            watch_clock::now() = watch_clock::now() + 1100;
+            double time = watch_clock::now();
             sched_tick(1, &time);  // the clock fires; its queue element waits for the main queue
         }
         if (c.end == End::free) object_free(w);
         else filewatcher_stop(w);
-        after(1100);
+        watch_clock::after(1100);
         EXPECT_TRUE(reports.empty());
         if (c.end == End::stop) object_free(w);
     }
@@ -404,7 +380,7 @@ TEST_F(FileWatcherTest, RestartAdoptsTheFileAsItIsNow)
     write_file(folder.at("a.txt"), "two, longer");
     ASSERT_EQ(0, folderwatcher_flush());
     ASSERT_EQ(0, filewatcher_start(w));  // re-reads the file: the change is no longer news
-    after(1100);
+    watch_clock::after(1100);
     EXPECT_TRUE(reports.empty());
     EXPECT_EQ(1, folder_watches());
 }
@@ -437,7 +413,7 @@ TEST_F(FileWatcherTest, FolderThatCannotBeWatchedSaysSoAndStaysSilent)
     t_object *w = watch(owner(), gone, nullptr);
     ASSERT_EQ(0, filewatcher_start(w));
     ASSERT_EQ(0, folderwatcher_flush());
-    settle();
+    watch_clock::settle();
     EXPECT_EQ(1u, console.count("folderwatcher_beginproc: error 2 calling inotify_add_watch"));
     EXPECT_EQ(0, open_watches());
     EXPECT_EQ(1, folder_watches());

@@ -24,6 +24,7 @@
 #include "patcher_fixture.h"
 #include "platform/thread_os.h"
 #include "support/console_capture.h"
+#include "support/watch_clock.h"
 #include "zol_attr.h"
 
 using namespace patcher_fixture;
@@ -31,23 +32,12 @@ using namespace filewatch_doubles;
 
 namespace {
 
-std::atomic<double> fake_now{0.0};  // read on the folder-watch thread as well
-double fake_time()
-{
-    return fake_now;
-}
-
 class FileWatch : public PatcherTest {
 protected:
     void SetUp() override
     {
         PatcherTest::SetUp();
-        systimer_stop();  // its ticks would race the test's own
-        fake_now = std::max(fake_now.load(), os_monotonic_ms()) + 1.0e6;
-        systimer_settimesource(fake_time);
-        sched_continue();
-        scheduler_emptylist(scheduler_global());
-        settle();
+        watch_clock::start();
         root = folder_id(folder.path());
         ASSERT_LT(root, 0);
         reloads().clear();
@@ -58,24 +48,10 @@ protected:
         for (t_object *x : objects) object_free(x);
         objects.clear();
         folderwatcher_flush();
-        settle();
+        watch_clock::settle();
         scheduler_emptylist(scheduler_global());
         systimer_settimesource(nullptr);
         reloads().clear();
-    }
-    // Runs the scheduler up to the test's time and then the main queue.
-    static void settle()
-    {
-        double time = fake_now;
-        sched_tick(1, &time);
-        for (int pass = 0; pass < 4; ++pass) sched_dequeue();
-    }
-    // Lets the folder-watch thread see the disk, then moves time past the settling delay.
-    static void after(double milliseconds)
-    {
-        ASSERT_EQ(0, folderwatcher_flush());
-        fake_now = fake_now + milliseconds;
-        settle();
     }
     Holder *holder()
     {
@@ -196,7 +172,7 @@ TEST_F(FileWatch, ChangeOnDiskReloadsEveryFollower)
     ASSERT_EQ(0, folderwatcher_flush());
 
     folder.addFile("disk.zolpat", "{\"patcher\":{}}");
-    after(1100);
+    watch_clock::after(1100);
 
     EXPECT_EQ(1u, reloads_of(a));
     EXPECT_EQ(1u, reloads_of(b));
@@ -326,7 +302,7 @@ TEST_F(FileWatch, UpdatePathIdsFindsAMovedFileAndReloadsIt)
     path_addpath(after_folder, 0, 0);
 
     object_method(p, gensym("updatepathids"));
-    settle();  // the reload waits for the main queue
+    watch_clock::settle();  // the reload waits for the main queue
 
     path_removepath(after_folder);
     EXPECT_EQ(after_folder, jpatcher_record(p)->pathid);
