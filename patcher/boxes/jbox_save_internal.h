@@ -15,6 +15,9 @@ ZOL_INTERNAL void jbox_save_addmethods(t_class *c) ZOL_NOEXCEPT;
 /* The dictionary a placeholder was made from (written back unchanged), or null for any other
    box. */
 ZOL_INTERNAL t_dictionary *jbox_placeholder_saved(t_object *box) ZOL_NOEXCEPT;
+/* A placeholder box writes back a copy of d, the entry as its document held it: making the
+   box adds the class's defaults to the dictionary it is given. */
+ZOL_INTERNAL void jbox_placeholder_keep(t_object *box, t_dictionary *d) ZOL_NOEXCEPT;
 /* The attributes of object's attribute name marked "save" and not at their default (frozen ones
    at their frozen value), in ascending order, as a dictionary under name in *out, which is
    made on first use; nothing when none is written (newobj_save.cpp). */

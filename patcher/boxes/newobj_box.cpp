@@ -125,6 +125,15 @@ void *newobj_noop(t_jbox *) noexcept
     return nullptr;
 }
 
+// Only what the file held goes back: not the patcher link, nor what the patcher added.
+void keep_saved(t_jbogus *x, t_dictionary *d)
+{
+    if (x->saved) object_free(x->saved);
+    x->saved = d ? dictionary_clone(d) : nullptr;
+    for (const char *key : {"#P", "arguments", "realclass"})
+        if (x->saved) dictionary_deleteentry(x->saved, gensym(key));
+}
+
 void *bogus_new(t_dictionary *d) noexcept
 {
     auto *x = static_cast<t_jbogus *>(object_alloc(bogus_class));
@@ -136,10 +145,7 @@ void *bogus_new(t_dictionary *d) noexcept
         return nullptr;
     }
     x->realclass = read_symbol(d, "realclass");
-    x->saved = dictionary_clone(d);
-    // Only what the file held goes back: not the patcher link, nor what the patcher added.
-    for (const char *key : {"#P", "arguments", "realclass"})
-        if (x->saved) dictionary_deleteentry(x->saved, gensym(key));
+    keep_saved(x, d);
     jbox_ready(&x->box);
     return x;
 }
@@ -210,6 +216,12 @@ t_dictionary *jbox_placeholder_saved(t_object *box) noexcept
 {
     if (!box || !bogus_class || object_class(box) != bogus_class) return nullptr;
     return reinterpret_cast<t_jbogus *>(box)->saved;
+}
+
+void jbox_placeholder_keep(t_object *box, t_dictionary *d) noexcept
+{
+    if (!box || !bogus_class || object_class(box) != bogus_class) return;
+    keep_saved(reinterpret_cast<t_jbogus *>(box), d);
 }
 
 void jbox_setplaceholder(t_object *box) noexcept

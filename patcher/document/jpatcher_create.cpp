@@ -19,6 +19,7 @@
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
 #include "patcher/boxes/jbox_internal.h"
+#include "patcher/boxes/jbox_save_internal.h"
 #include "patcher/document/jpatcher_boxpath_internal.h"
 #include "patcher/document/jpatchline_internal.h"
 #include "patcher/document/jpatcher_workspace_internal.h"
@@ -922,6 +923,7 @@ t_object *jpatcher_newplaceholder(t_object *patcher, t_symbol *classname, t_dict
     auto *box = static_cast<t_object *>(object_new_typed(gensym("box"), gensym("juibogus"), 1, &a));
     object_free(copy);
     if (!box) return nullptr;
+    if (d) jbox_placeholder_keep(box, d);
     jbox_setplaceholder(box);
     object_error(box, "%s: no such object", classname ? classname->s_name : "");
     return box;

@@ -446,6 +446,16 @@ TEST_F(PatcherSave, PlaceholderSavesUnchanged)
     EXPECT_EQ("zpmissingclass", sym_of(boxes[0], "zolclass"));
     EXPECT_EQ("kept", sym_of(boxes[0], "custom"));
     EXPECT_EQ((std::vector<double>{1, 2, 3}), numbers(boxes[0], "numbers"));
+    // Exactly the keys the document held, in its order: none of the defaults that making the
+    // placeholder box added to the dictionary it was given.
+    int32_t count = 0;
+    t_symbol **keys = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, dictionary_getkeys_ordered(boxes[0], &count, &keys));
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < count; ++i) names.push_back(keys[i]->s_name);
+    dictionary_freekeys(boxes[0], count, keys);
+    EXPECT_EQ((std::vector<std::string>{"id", "zolclass", "patching_rect", "custom", "numbers"}),
+              names);
     EXPECT_EQ(1u, console.count("zpmissingclass: no such object"));
 }
 
