@@ -78,6 +78,13 @@ t_object *snapshot_list(t_object *box)
     return jpatcher_is(object) ? jpatcher_snapshotlist(object, 1) : nullptr;
 }
 
+// The snapshot list of the box the first atom names, when the message has at least least atoms.
+t_object *target_list(t_object *x, int32_t ac, t_atom *av, int32_t least, t_object **box)
+{
+    *box = ac >= least ? resolve(x, &av[0]) : nullptr;
+    return *box ? snapshot_list(*box) : nullptr;
+}
+
 // Opens the step of a snapshot edit: its do and undo sends recorded, the category set.
 void record_snapshot_step(t_object *x, const char *key, const char *message,
                           std::vector<t_atom> doatoms, std::vector<t_atom> undoatoms,
@@ -93,8 +100,8 @@ void record_snapshot_step(t_object *x, const char *key, const char *message,
 t_zol_err controller_addsnapshot(t_object *x, t_symbol *, int32_t ac, t_atom *av,
                                  t_atom *rv) noexcept
 {
-    t_object *box = ac >= 3 ? resolve(x, &av[0]) : nullptr;
-    t_object *list = box ? snapshot_list(box) : nullptr;
+    t_object *box = nullptr;
+    t_object *list = target_list(x, ac, av, 3, &box);
     t_dictionary *d = ac >= 3 ? dictionary_arg(&av[1]) : nullptr;
     if (!list || !d) return answer(rv, ZOL_ERR_NONE);
     const t_atom_long position = atom_getlong(&av[2]);
@@ -111,8 +118,8 @@ t_zol_err controller_addsnapshot(t_object *x, t_symbol *, int32_t ac, t_atom *av
 t_zol_err controller_replacesnapshot(t_object *x, t_symbol *, int32_t ac, t_atom *av,
                                      t_atom *rv) noexcept
 {
-    t_object *box = ac >= 3 ? resolve(x, &av[0]) : nullptr;
-    t_object *list = box ? snapshot_list(box) : nullptr;
+    t_object *box = nullptr;
+    t_object *list = target_list(x, ac, av, 3, &box);
     t_dictionary *d = ac >= 3 ? dictionary_arg(&av[2]) : nullptr;
     if (!list || !d || atom_gettype(&av[1]) != atomtype_sym) return answer(rv, ZOL_ERR_NONE);
     t_symbol *id = atom_getsym(&av[1]);
@@ -130,8 +137,8 @@ t_zol_err controller_replacesnapshot(t_object *x, t_symbol *, int32_t ac, t_atom
 t_zol_err controller_deletesnapshot(t_object *x, t_symbol *, int32_t ac, t_atom *av,
                                     t_atom *rv) noexcept
 {
-    t_object *box = ac >= 3 ? resolve(x, &av[0]) : nullptr;
-    t_object *list = box ? snapshot_list(box) : nullptr;
+    t_object *box = nullptr;
+    t_object *list = target_list(x, ac, av, 3, &box);
     if (!list || atom_gettype(&av[1]) != atomtype_sym) return answer(rv, ZOL_ERR_NONE);
     t_symbol *id = atom_getsym(&av[1]);
     const t_atom_long position = atom_getlong(&av[2]);
@@ -150,8 +157,8 @@ t_zol_err controller_deletesnapshot(t_object *x, t_symbol *, int32_t ac, t_atom 
 t_zol_err controller_movesnapshot(t_object *x, t_symbol *, int32_t ac, t_atom *av,
                                   t_atom *rv) noexcept
 {
-    t_object *box = ac >= 3 ? resolve(x, &av[0]) : nullptr;
-    t_object *list = box ? snapshot_list(box) : nullptr;
+    t_object *box = nullptr;
+    t_object *list = target_list(x, ac, av, 3, &box);
     if (!list || atom_gettype(&av[1]) != atomtype_sym) return answer(rv, ZOL_ERR_NONE);
     t_symbol *id = atom_getsym(&av[1]);
     const t_atom_long position = atom_getlong(&av[2]);
@@ -168,8 +175,8 @@ t_zol_err controller_movesnapshot(t_object *x, t_symbol *, int32_t ac, t_atom *a
 t_zol_err controller_namesnapshot(t_object *x, t_symbol *, int32_t ac, t_atom *av,
                                   t_atom *rv) noexcept
 {
-    t_object *box = ac >= 4 ? resolve(x, &av[0]) : nullptr;
-    t_object *list = box ? snapshot_list(box) : nullptr;
+    t_object *box = nullptr;
+    t_object *list = target_list(x, ac, av, 4, &box);
     if (!list) return answer(rv, ZOL_ERR_NONE);
     t_symbol *id = atom_getsym(&av[1]);
     t_symbol *oldname = atom_getsym(&av[2]);
