@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Libraries opened on first use. The runtime calls the image and audio codecs, the XML, YAML
-   and regular-expression readers, the font libraries, the crypto library, the sound library and
-   the X client library through small stand-ins of their functions, listed in
-   platform/lazylib_symbols.txt, instead of linking them: a run that never calls one of them
-   never loads it, which keeps their loading, relocation and initialisation out of start-up. The
-   first call of a stand-in opens its library (once), finds the function, runs the library's
-   start-up hook if one is set, and goes on into the function; later calls jump straight there.
-   A library that cannot be opened ends the process with a message, as a missing linked library
-   would have ended it at start. Thread-safe. */
+   and regular-expression readers, the zip archive library, the font libraries, the crypto
+   library, the sound library and the X client library through small stand-ins of their
+   functions, listed in platform/lazylib_symbols.txt, instead of linking them: a run that never
+   calls one of them never loads it, which keeps their loading, relocation and initialisation out
+   of start-up. The first call of a stand-in opens its library (once), finds the function, runs
+   the library's start-up hook if one is set, and goes on into the function; later calls jump
+   straight there. A library that cannot be opened ends the process with a message, as a missing
+   linked library would have ended it at start. Thread-safe. */
 #pragma once
 
 #include <stdint.h>
