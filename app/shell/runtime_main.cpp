@@ -39,7 +39,6 @@
 
 namespace {
 
-constexpr int first_idle_check_ms = 1;  // start-up's queued work has usually run by then
 constexpr int idle_check_ms = 10;
 
 bool headless = false;
@@ -66,21 +65,32 @@ std::string join_arguments()
 }
 
 // Headless: once start-up's own work has run and no clock is waiting, nothing can happen any
-// more, so the run quits the way a user's quit would. The first check comes at once, so an
-// empty run does not wait out a whole check period; later ones are spaced out.
-class HeadlessIdleQuit : private juce::Timer {
+// more, so the run quits the way a user's quit would. The first check is a message posted behind
+// start-up's own, so an empty run neither waits out a check period nor starts the toolkit's timer
+// thread; later checks are spaced out.
+class HeadlessIdleQuit : private juce::AsyncUpdater, private juce::Timer {
 public:
-    void start() { startTimer(first_idle_check_ms); }
+    void start() { triggerAsyncUpdate(); }
 
 private:
+    void handleAsyncUpdate() override
+    {
+        if (!quitIfIdle()) startTimer(idle_check_ms);
+    }
+
     void timerCallback() override
     {
-        if (getTimerInterval() != idle_check_ms) startTimer(idle_check_ms);
+        if (quitIfIdle()) stopTimer();
+    }
+
+    // Main thread.
+    static bool quitIfIdle()
+    {
         MainThreadEventHandler *handler = MainThreadEventHandler::current();
-        if (handler && !handler->isIdle()) return;
-        if (scheduler_nexttime(scheduler_global()) >= 0.0) return;
-        stopTimer();
+        if (handler && !handler->isIdle()) return false;
+        if (scheduler_nexttime(scheduler_global()) >= 0.0) return false;
         zol_tryquit();
+        return true;
     }
 };
 
