@@ -14,6 +14,7 @@
 #include <unistd.h>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -118,6 +119,21 @@ int32_t os_file_readinto(const char *fullname, void *buffer, size_t size, size_t
         *got += static_cast<size_t>(n);
     }
     return 0;
+}
+
+int32_t os_file_holds(const char *fullname, const void *data, size_t size) noexcept
+{
+    if (!fullname || (size && !data)) return 0;
+    int64_t current = 0;
+    if (os_file_size(fullname, &current) != 0 || current != static_cast<int64_t>(size)) return 0;
+    try {
+        std::vector<char> bytes(size + 1);  // one more, to see a file that grew meanwhile
+        size_t got = 0;
+        return os_file_readinto(fullname, bytes.data(), bytes.size(), &got) == 0 &&
+               got == size && (size == 0 || std::memcmp(bytes.data(), data, size) == 0);
+    } catch (...) {
+        return 0;
+    }
 }
 
 int32_t os_file_replacewith(const char *fullname, const char *tempname, const void *data,

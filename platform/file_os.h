@@ -48,6 +48,10 @@ ZOL_INTERNAL int32_t os_file_size(const char *fullname, int64_t *size) ZOL_NOEXC
    (less than size when the file is shorter). 0, or the system error code. */
 ZOL_INTERNAL int32_t os_file_readinto(const char *fullname, void *buffer, size_t size,
                                       size_t *got) ZOL_NOEXCEPT;
+/* 1 when fullname is a file of exactly these size bytes, else 0 (also when it can't be read):
+   a save that would change nothing can skip the write and its flush to disk. */
+ZOL_INTERNAL int32_t os_file_holds(const char *fullname, const void *data,
+                                   size_t size) ZOL_NOEXCEPT;
 /* Saves size bytes as fullname: writes them into the new file tempname (which must not exist:
    EEXIST is returned untouched), flushes it to disk and renames it over fullname, so fullname is
    either its old self or whole. On any failure the temporary file is removed and fullname is

@@ -257,18 +257,6 @@ t_dictionary *build_dictionary(t_object *x, t_symbol *key, int32_t flags)
     return top;
 }
 
-// The file holds exactly text already: writing it again would change nothing but its date.
-bool holds_text(const char *fullname, const char *text)
-{
-    const size_t length = std::strlen(text);
-    int64_t size = 0;
-    if (os_file_size(fullname, &size) != 0 || size != static_cast<int64_t>(length)) return false;
-    std::string current(length, '\0');
-    size_t got = 0;
-    return os_file_readinto(fullname, current.data(), length, &got) == 0 && got == length &&
-           std::memcmp(current.data(), text, length) == 0;
-}
-
 }  // namespace
 
 t_zol_err prefs_readattributes(t_object *x, const char *name, t_symbol *key, int16_t path,
@@ -341,9 +329,10 @@ t_zol_err prefs_writeattributes(t_object *x, t_symbol *key, const char *name, in
         try {
             std::string tempname = std::string(fullname) + ".saving";
             std::remove(tempname.c_str());  // a save cut short earlier left it
-            if (!holds_text(fullname, *text))
-                result = os_file_replacewith(fullname, tempname.c_str(), *text,
-                                             std::strlen(*text));
+            // Writing the same text again would change nothing but the file's date.
+            const size_t length = std::strlen(*text);
+            if (!os_file_holds(fullname, *text, length))
+                result = os_file_replacewith(fullname, tempname.c_str(), *text, length);
         } catch (...) {
             result = ZOL_ERR_OUT_OF_MEMORY;
         }

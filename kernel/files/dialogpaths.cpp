@@ -2,17 +2,21 @@
 /* Remembered dialog folders, in list order, which is the order of "zoldialogpaths.txt". A key
    is written as its four characters up to the first blank, so a key with an inner blank comes
    back shortened. A folder deleted meanwhile is still written and is dropped when the file is
-   read at the next start, since its line then names no folder. Records are never removed.
-   Main thread. */
+   read at the next start, since its line then names no folder. Records are never removed. A save
+   that would write the file's own bytes again leaves the file alone. Main thread. */
 #include "kernel/files/dialogpaths_internal.h"
 
+#include <string>
 #include <vector>
 
 #include "kernel/files/specialfolders_internal.h"
 #include "kernel/object/kernel_hooks.h"
+#include "platform/file_os.h"
 #include "zol_binbuf.h"
 #include "zol_path.h"
 #include "zol_prefs.h"
+#include "zol_sysfile.h"
+#include "zol_sysmem.h"
 
 namespace {
 
@@ -48,6 +52,35 @@ void key_text(t_fourcc key, char out[5])
     out[n] = '\0';
 }
 
+// The file holds what writing lines would put there: their text, every line break written as
+// the native CR LF. Then saving would change nothing but the file's date, and costs a flush to
+// disk at every quit.
+bool file_holds(t_binbuf *lines, int16_t folder)
+{
+    char fullname[ZOL_PATH_MAX];
+    if (path_topathname(folder, file_name, fullname) != 0) return false;
+    t_handle text = sysmem_newhandle(0);
+    if (!text) return false;
+    t_ptr_size size = 0;
+    bool same = false;
+    if (binbuf_totext(lines, text, &size) == 0) {
+        try {
+            std::string bytes;
+            for (t_ptr_size i = 0; i < size; ++i) {
+                char c = (*text)[i];
+                if (c == '\r' && i + 1 < size && (*text)[i + 1] == '\n') continue;
+                if (c == '\r' || c == '\n') bytes += "\r\n";
+                else bytes += c;
+            }
+            same = os_file_holds(fullname, bytes.data(), bytes.size()) != 0;
+        } catch (...) {
+            same = false;  // out of memory: the file is written as usual
+        }
+    }
+    sysmem_freehandle(text);
+    return same;
+}
+
 }  // namespace
 
 void dialog_initpaths(void) noexcept
@@ -75,7 +108,9 @@ int32_t dialog_savepaths(void) noexcept
         message[4].a_w.w_long = 0;
         binbuf_append(lines, nullptr, 5, message);
     }
-    int32_t result = binbuf_write(lines, file_name, folder, 0) == 0 ? 0 : -1;
+    int32_t result = 0;
+    if (!file_holds(lines, folder))
+        result = binbuf_write(lines, file_name, folder, 0) == 0 ? 0 : -1;
     object_free(lines);
     return result;
 }

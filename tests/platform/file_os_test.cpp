@@ -82,3 +82,32 @@ TEST_F(FileOs, CopyReplacesAndMoveRenames)
     EXPECT_EQ(2, std::distance(std::filesystem::directory_iterator(root),
                                std::filesystem::directory_iterator()));  // no copies left
 }
+
+TEST_F(FileOs, HoldsOnlyTheSameBytes)
+{
+    write("text", "one\r\ntwo");
+    write("empty", "");
+    std::filesystem::create_directory(at("folder"));
+    struct Case {
+        const char *name;
+        std::string bytes;
+        int32_t want;
+    };
+    const Case cases[] = {
+        {"text", "one\r\ntwo", 1},
+        {"text", "one\ntwo", 0},      // another line break
+        {"text", "one\r\ntwO", 0},    // same size, one byte differs
+        {"text", "one\r\ntw", 0},     // the file is longer
+        {"text", "one\r\ntwo!", 0},   // the file is shorter
+        {"empty", "", 1},
+        {"empty", "x", 0},
+        {"missing", "", 0},
+        {"folder", "", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " <- " + c.bytes);
+        EXPECT_EQ(c.want, os_file_holds(at(c.name).c_str(), c.bytes.data(), c.bytes.size()));
+    }
+    EXPECT_EQ(0, os_file_holds(nullptr, "x", 1));
+    EXPECT_EQ(0, os_file_holds(at("text").c_str(), nullptr, 3));
+}

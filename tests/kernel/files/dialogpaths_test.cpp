@@ -8,6 +8,8 @@
 #include <sstream>
 #include <string>
 
+#include <sys/stat.h>
+
 #include "app/shell/receiver_internal.h"
 #include "kernel/files/dialogpaths_internal.h"
 #include "kernel/files/specialfolders_internal.h"
@@ -25,14 +27,19 @@ void setdialogpath(const char *key, const std::string &folder)
     object_method_typed(zol_receiver(), gensym("setdialogpath"), 2, args, nullptr);
 }
 
-std::string prefs_file_text()
+std::string prefs_file_name()
 {
     int16_t folder = 0;
     char name[ZOL_PATH_MAX];
     if (preferences_path("", 0, &folder) != 0 ||
         path_topathname(folder, "zoldialogpaths.txt", name) != 0)
         return "";
-    std::ifstream in(name);
+    return name;
+}
+
+std::string prefs_file_text()
+{
+    std::ifstream in(prefs_file_name());
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
@@ -87,6 +94,40 @@ TEST_F(DialogPaths, SurviveARestartThroughTheFile)
         }
         EXPECT_EQ(path_folderid(c.folder.c_str(), 0), path);
     }
+}
+
+// A save replaces the file by a new one (a new inode); one that would write the same bytes again
+// leaves the file as it is.
+TEST_F(DialogPaths, UnchangedPathsLeaveTheFileAlone)
+{
+    TempFolder a;
+    TempFolder b;
+    setdialogpath("TEXT", a.path());
+    ASSERT_EQ(0, dialog_savepaths());
+    auto inode = [] {
+        struct stat status = {};
+        return stat(prefs_file_name().c_str(), &status) == 0 ? status.st_ino : ino_t{0};
+    };
+    const ino_t first = inode();
+    ASSERT_NE(ino_t{0}, first);
+    const std::string text = prefs_file_text();
+    EXPECT_NE(std::string::npos, text.find(";\r\n")) << text;  // lines end in CR LF
+
+    ASSERT_EQ(0, dialog_savepaths());
+    EXPECT_EQ(first, inode());
+    EXPECT_EQ(text, prefs_file_text());
+
+    setdialogpath("JSON", b.path());
+    ASSERT_EQ(0, dialog_savepaths());
+    const ino_t second = inode();
+    EXPECT_NE(first, second);
+    const std::string both = prefs_file_text();
+    EXPECT_NE(std::string::npos, both.find("setdialogpath JSON")) << both;
+
+    std::ofstream(prefs_file_name(), std::ios::app) << "x";  // the file changed outside
+    ASSERT_EQ(0, dialog_savepaths());
+    EXPECT_NE(second, inode());
+    EXPECT_EQ(both, prefs_file_text());
 }
 
 TEST_F(DialogPaths, BadMessagesRememberNothing)
