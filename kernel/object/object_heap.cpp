@@ -78,6 +78,7 @@ std::mutex carving;                                 // taken after a class lock,
 char *current_region = nullptr;
 size_t chunks_taken = chunks_per_region;
 size_t region_count = 0;
+std::atomic<uintptr_t> last_carved{0};              // the chunk carved last
 SizeClass classes[class_count];
 
 size_t region_home(uintptr_t base)
@@ -116,24 +117,37 @@ std::atomic_ref<uint8_t> state_of(char *chunk, uint32_t index)
     return std::atomic_ref<uint8_t>(reinterpret_cast<uint8_t *>(chunk + sizeof(ChunkHeader))[index]);
 }
 
+// A chunk's header is written when the chunk is carved, not before: touching all of a new
+// region's headers at once would bring in every page of it. Readers tell a chunk not carved yet
+// by last_carved instead, and never read its header.
 char *take_chunk()
 {
     std::scoped_lock guard(carving);
+    bool fresh_region = false;
     if (chunks_taken == chunks_per_region) {
         if (region_count == max_regions) return nullptr;
         // From the general allocator, so leak checkers see what objects in it point to.
         auto *region = static_cast<char *>(std::aligned_alloc(region_size, region_size));
         if (!region) return nullptr;
-        for (size_t i = 0; i < chunks_per_region; ++i) {
-            std::atomic_ref<uint32_t>(header_of(region + i * chunk_size)->slot_size)
-                .store(0, std::memory_order_relaxed);
-        }
-        region_publish(reinterpret_cast<uintptr_t>(region));
         current_region = region;
         chunks_taken = 0;
         ++region_count;
+        fresh_region = true;
     }
-    return current_region + chunks_taken++ * chunk_size;
+    char *chunk = current_region + chunks_taken++ * chunk_size;
+    std::atomic_ref<uint32_t>(header_of(chunk)->slot_size).store(0, std::memory_order_relaxed);
+    last_carved.store(reinterpret_cast<uintptr_t>(chunk), std::memory_order_release);
+    // Published after last_carved: whoever finds the region also sees which of its chunks exist.
+    if (fresh_region) region_publish(reinterpret_cast<uintptr_t>(current_region));
+    return chunk;
+}
+
+// Regions are carved in order, so only the newest can hold chunks not carved yet: those after
+// the last one carved.
+bool chunk_carved(uintptr_t chunk)
+{
+    uintptr_t last = last_carved.load(std::memory_order_acquire);
+    return (chunk & ~(region_size - 1)) != (last & ~(region_size - 1)) || chunk <= last;
 }
 
 void format_chunk(char *chunk, uint32_t size_class)
@@ -163,6 +177,7 @@ struct SlotPlace {
 bool locate_in_region(const void *x, SlotPlace &place)
 {
     auto address = reinterpret_cast<uintptr_t>(x);
+    if (!chunk_carved(address & ~(chunk_size - 1))) return false;
     char *chunk = reinterpret_cast<char *>(address & ~(chunk_size - 1));
     ChunkHeader *header = header_of(chunk);
     uint32_t slot_size =
