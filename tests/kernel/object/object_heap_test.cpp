@@ -118,6 +118,34 @@ TEST(ObjectHeap, FreedSlotsComeBackAndUseIsCounted)
     for (void *x : slots) objectheap_free(x);
 }
 
+// A new region's chunks are written only as they are carved, so the rest of it may hold anything
+// until then: what looks like a formatted chunk with a live slot there must not count.
+TEST(ObjectHeap, ChunksNotCarvedYetAreNeverRead)
+{
+    constexpr uintptr_t region_bytes = 4 * 1024 * 1024;
+    constexpr uintptr_t chunk_bytes = 64 * 1024;
+    const size_t reserved = objectheap_use().reserved;
+    std::vector<void *> slots;
+    while (objectheap_use().reserved == reserved && slots.size() < 10000) {
+        slots.push_back(make(objectheap_max_size));  // the slot that opens a new region ends it
+    }
+    ASSERT_NE(reserved, objectheap_use().reserved);
+    const uintptr_t region = reinterpret_cast<uintptr_t>(slots.back()) & ~(region_bytes - 1);
+    auto *last = reinterpret_cast<char *>(region + region_bytes - chunk_bytes);
+    const uint32_t header[4] = {16, 8, 64, 1};  // slot size, count, first slot, size class
+    std::memcpy(last, header, sizeof header);
+    last[sizeof header] = 1;                     // slot 0 taken
+    char *forged = last + 64;
+    std::memcpy(forged + sizeof(intptr_t), &magic, sizeof magic);
+
+    EXPECT_TRUE(objectheap_contains(forged));
+    EXPECT_EQ(0, objectheap_check(forged, magic));
+    EXPECT_FALSE(objectheap_free(forged));
+
+    std::memset(last, 0, 64 + 2 * sizeof(intptr_t));
+    for (void *x : slots) objectheap_free(x);
+}
+
 // Threads make and free slots of the sizes they share: a slot handed out twice would lose its
 // holder's mark to the other holder, so every slot must still carry its own mark when freed.
 TEST(ObjectHeap, ThreadsShareSizeClasses)
