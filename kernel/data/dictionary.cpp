@@ -19,6 +19,7 @@
 #include "kernel/object/class_internal.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/object_heap.h"
+#include "kernel/object/object_internal.h"
 #include "kernel/object/method_cast.h"
 #include "zol_atomarray.h"
 #include "zol_string.h"
@@ -37,10 +38,10 @@ int32_t locking_of(t_dictionary *d)
     return std::atomic_ref<int32_t>(d->locking).load(std::memory_order_relaxed);
 }
 
-t_dictionary *make(int32_t slots, bool building)
+t_dictionary *make(int32_t slots, bool building, size_t extra = 0, void **room = nullptr)
 {
     dictionary_initclass();
-    auto *d = static_cast<t_dictionary *>(object_alloc(dictionary_class));
+    auto *d = static_cast<t_dictionary *>(object_alloc_extra(dictionary_class, extra, room));
     if (!d) return nullptr;
     d->building = building ? 1 : 0;
     d->locking = building ? 0 : 1;
@@ -346,6 +347,15 @@ void dictionary_readonly(t_dictionary *d, int32_t readonly) noexcept
 t_dictionary *dictionary_new_building(int32_t slots) noexcept
 {
     return make(slots <= 0 ? default_slots : slots, true);
+}
+
+t_dictionary *dictionary_new_building_room(int32_t slots, int32_t entries) noexcept
+{
+    const size_t lent = entries > 0 ? entries_lentsize(entries) : 0;
+    void *room = nullptr;
+    t_dictionary *d = make(slots <= 0 ? default_slots : slots, true, lent, &room);
+    if (d && lent) entries_lend(d->entries, room, entries);
+    return d;
 }
 
 void dictionary_built(t_dictionary *d) noexcept

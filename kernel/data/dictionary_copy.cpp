@@ -257,6 +257,10 @@ t_zol_err dictionary_swapentries(t_dictionary *d, t_dictionary *staged) noexcept
         if (std::atomic_ref<int32_t>(d->entries.walks).load(std::memory_order_relaxed) != 0) {
             return ZOL_ERR_GENERIC;
         }
+        // Entries kept in one dictionary's own block cannot go with its store to the other.
+        if (!entries_unlend(d->entries) || !entries_unlend(staged->entries)) {
+            return ZOL_ERR_GENERIC;
+        }
         std::swap(d->entries, staged->entries);
         listeners = dictionary_listeners(d);
         if (listeners) {

@@ -3,7 +3,11 @@
    only grow in number, each a run of records after a small header; spare records are reused
    before a chunk is touched. The index holds entry pointers and is found by the key symbol's
    address; it is made when the store passes small_size entries and kept at most half full, and
-   removal shifts later members of a probe run back instead of leaving tombstones. */
+   removal shifts later members of a probe run back instead of leaving tombstones.
+
+   A builder may lend the store a chunk and an order list from its own block (entries_lend):
+   the lent chunk, marked by a negative capacity, stays last in the chain until the store is
+   freed, and neither it nor the lent order list is ever given back here. */
 #include "kernel/data/dictionary_entries.h"
 
 #include <algorithm>
@@ -26,7 +30,7 @@ constexpr int32_t largest_chunk = 256;  // records per chunk made by single appe
 
 struct EntryChunk {
     EntryChunk *next;
-    int32_t capacity;  /* records the chunk holds */
+    int32_t capacity;  /* records the chunk holds; negated for a lent chunk */
     int32_t fresh;     /* records handed out so far */
 };
 
@@ -35,6 +39,32 @@ namespace {
 t_dictionary_entry *records_of(EntryChunk *chunk)
 {
     return reinterpret_cast<t_dictionary_entry *>(chunk + 1);
+}
+
+int32_t capacity_of(const EntryChunk *chunk)
+{
+    return chunk->capacity < 0 ? -chunk->capacity : chunk->capacity;
+}
+
+EntryChunk *lent_chunk(const DictionaryEntries &store)
+{
+    EntryChunk *chunk = store.chunks;
+    while (chunk && chunk->next) chunk = chunk->next;
+    return chunk && chunk->capacity < 0 ? chunk : nullptr;
+}
+
+// The lent order list lies right after the lent chunk's records.
+bool order_is_lent(const DictionaryEntries &store)
+{
+    EntryChunk *lent = store.order ? lent_chunk(store) : nullptr;
+    return lent && reinterpret_cast<void *>(store.order) ==
+                       reinterpret_cast<void *>(records_of(lent) + capacity_of(lent));
+}
+
+void free_order(DictionaryEntries &store)
+{
+    if (!order_is_lent(store)) smallblock_free(store.order);
+    store.order = nullptr;
 }
 
 bool add_chunk(DictionaryEntries &store, int32_t capacity)
@@ -55,7 +85,7 @@ t_dictionary_entry *take_record(DictionaryEntries &store)
         return record;
     }
     EntryChunk *chunk = store.chunks;
-    if (!chunk || chunk->fresh == chunk->capacity) {
+    if (!chunk || chunk->fresh == capacity_of(chunk)) {
         int32_t capacity = std::clamp(store.size, first_capacity, largest_chunk);
         if (!add_chunk(store, capacity)) return nullptr;
         chunk = store.chunks;
@@ -72,14 +102,20 @@ void give_record(DictionaryEntries &store, t_dictionary_entry *record)
     store.spare = record;
 }
 
+/* The lent chunk stays, emptied, for as long as the order list may be lent too. */
 void free_chunks(DictionaryEntries &store)
 {
+    EntryChunk *kept = nullptr;
     for (EntryChunk *chunk = store.chunks; chunk;) {
         EntryChunk *next = chunk->next;
-        smallblock_free(chunk);
+        if (chunk->capacity < 0) {
+            kept = chunk;
+        } else {
+            smallblock_free(chunk);
+        }
         chunk = next;
     }
-    store.chunks = nullptr;
+    store.chunks = kept;
     store.spare = nullptr;
 }
 
@@ -144,7 +180,7 @@ bool move_order(DictionaryEntries &store, int32_t capacity)
         smallblock_alloc(static_cast<size_t>(capacity) * sizeof(t_dictionary_entry *)));
     if (!moved) return false;
     if (store.used) std::memcpy(moved, store.order, static_cast<size_t>(store.used) * sizeof(void *));
-    smallblock_free(store.order);
+    free_order(store);
     store.order = moved;
     store.capacity = capacity;
     return true;
@@ -190,7 +226,7 @@ bool entries_reserve(DictionaryEntries &store, int32_t count) noexcept
         return false;
     }
     EntryChunk *chunk = store.chunks;
-    if (!store.spare && (!chunk || chunk->capacity - chunk->fresh < count)) {
+    if (!store.spare && (!chunk || capacity_of(chunk) - chunk->fresh < count)) {
         return add_chunk(store, count);
     }
     return true;
@@ -259,15 +295,69 @@ int32_t entries_takeall(DictionaryEntries &store, TakenValue **out, int32_t slot
 
 void entries_free(DictionaryEntries &store) noexcept
 {
-    smallblock_free(store.order);
+    free_order(store);
     smallblock_free(store.index);
     free_chunks(store);
     store = DictionaryEntries{};
 }
 
+size_t entries_lentsize(int32_t count) noexcept
+{
+    return sizeof(EntryChunk) +
+           static_cast<size_t>(count) * (sizeof(t_dictionary_entry) + sizeof(t_dictionary_entry *));
+}
+
+void entries_lend(DictionaryEntries &store, void *room, int32_t count) noexcept
+{
+    if (store.chunks || store.order || count <= 0) return;
+    auto *chunk = static_cast<EntryChunk *>(room);
+    *chunk = {nullptr, -count, 0};
+    store.chunks = chunk;
+    store.order = reinterpret_cast<t_dictionary_entry **>(records_of(chunk) + count);
+    store.capacity = count;
+}
+
+bool entries_unlend(DictionaryEntries &store) noexcept
+{
+    EntryChunk *lent = lent_chunk(store);
+    if (!lent) return true;
+    if (walking(store)) return false;
+    auto *records = static_cast<EntryChunk *>(smallblock_alloc(
+        sizeof(EntryChunk) + static_cast<size_t>(store.size) * sizeof(t_dictionary_entry)));
+    auto *order = static_cast<t_dictionary_entry **>(
+        smallblock_alloc(static_cast<size_t>(store.size > 0 ? store.size : 1) * sizeof(void *)));
+    if (!records || !order) {
+        smallblock_free(records);
+        smallblock_free(order);
+        return false;
+    }
+    *records = {nullptr, store.size, 0};
+    for (int32_t i = 0; i < store.used; ++i) {
+        if (const t_dictionary_entry *e = store.order[i]) {
+            t_dictionary_entry *moved = records_of(records) + records->fresh;
+            *moved = *e;
+            order[records->fresh++] = moved;
+        }
+    }
+    free_order(store);
+    store.order = order;
+    store.used = records->fresh;
+    store.capacity = store.size > 0 ? store.size : 1;
+    free_chunks(store);  // every record was copied; the lent chunk is simply let go
+    store.chunks = records;
+    if (store.index) {
+        std::memset(store.index, 0, static_cast<size_t>(store.index_capacity) * sizeof(void *));
+        for (int32_t i = 0; i < store.used; ++i) {
+            index_put(store.index, store.index_capacity, store.order[i]);
+        }
+    }
+    return true;
+}
+
 void entries_shrink(DictionaryEntries &store) noexcept
 {
     if (walking(store) || store.used == store.capacity || store.used == 0) return;
+    if (order_is_lent(store)) return;  // its room is spent whether it is used or not
     move_order(store, store.used);
 }
 

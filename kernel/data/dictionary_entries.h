@@ -68,6 +68,17 @@ ZOL_INTERNAL int32_t entries_takeall(DictionaryEntries &store, TakenValue **out,
 /* Gives back the store's memory (not the values). */
 ZOL_INTERNAL void entries_free(DictionaryEntries &store) noexcept;
 
+/* A builder may lend a store that never held anything entries_lentsize(count) bytes at room
+   (8-byte aligned, living as long as the store's dictionary): the records and order list of
+   its first count entries come from there, and are never given back, until it outgrows them. */
+ZOL_INTERNAL size_t entries_lentsize(int32_t count) ZOL_NOEXCEPT;
+ZOL_INTERNAL void entries_lend(DictionaryEntries &store, void *room, int32_t count) ZOL_NOEXCEPT;
+
+/* Moves whatever the store holds in lent memory (its records and order list) to memory of
+   its own, so the store may pass to another dictionary; false, unchanged, when out of
+   memory or walked. */
+ZOL_INTERNAL bool entries_unlend(DictionaryEntries &store) ZOL_NOEXCEPT;
+
 /* Room for exactly the entries held: for a builder that is done. */
 ZOL_INTERNAL void entries_shrink(DictionaryEntries &store) noexcept;
 

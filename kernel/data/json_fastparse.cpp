@@ -78,7 +78,7 @@ bool FastReader::close()
     t_atom *atoms = values.data() + f.start;
     t_atom made{};
     if (f.dictionary) {
-        t_dictionary *d = dictionary_new_building(f.slots);
+        t_dictionary *d = dictionary_new_building_room(f.slots, static_cast<int32_t>(count / 2));
         if (!d) return false;
         const bool filled = dictionary_fill(d, atoms, static_cast<int32_t>(count / 2));
         values.resize(f.start);  // taken by the dictionary, or freed by the fill

@@ -282,6 +282,59 @@ t_atomarray *array_of(const t_atom *atoms, size_t count)
     return array;
 }
 
+namespace {
+
+/* The double of a number text whose digits make an integer of at most 2^53 scaled by a power of
+   ten of at most 22 (nearly every number a document holds): both are exact doubles, so one
+   correctly rounded multiplication or division gives the correctly rounded value, the same one
+   the full conversion finds. False for any other text. */
+bool exact_double(const char *begin, const char *end, double &out)
+{
+    static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr int max_power = 22;
+    constexpr int max_digits = 19;  // fits 64 bits
+    const char *at = begin;
+    const bool negative = at < end && *at == '-';
+    if (negative) ++at;
+    uint64_t digits = 0;
+    int count = 0;
+    int exponent = 0;
+    for (; at < end && *at >= '0' && *at <= '9'; ++at) {
+        if (++count > max_digits) return false;
+        digits = digits * 10 + static_cast<uint64_t>(*at - '0');
+    }
+    if (at < end && *at == '.') {
+        for (++at; at < end && *at >= '0' && *at <= '9'; ++at) {
+            if (++count > max_digits) return false;
+            digits = digits * 10 + static_cast<uint64_t>(*at - '0');
+            --exponent;
+        }
+    }
+    if (at < end && (*at == 'e' || *at == 'E')) {
+        ++at;
+        const bool down = at < end && *at == '-';
+        if (at < end && (*at == '-' || *at == '+')) ++at;
+        int written = 0;
+        int places = 0;
+        for (; at < end && *at >= '0' && *at <= '9'; ++at) {
+            if (++places > 4) return false;
+            written = written * 10 + (*at - '0');
+        }
+        if (!places) return false;
+        exponent += down ? -written : written;
+    }
+    if (at != end || count == 0 || digits > (uint64_t{1} << 53)) return false;
+    if (exponent < -max_power || exponent > max_power) return false;
+    const double value = static_cast<double>(digits);
+    const double scaled = exponent < 0 ? value / powers[-exponent] : value * powers[exponent];
+    out = negative ? -scaled : scaled;
+    return true;
+}
+
+}  // namespace
+
 /* An integer that fits 64 bits stays one; a bigger one is kept as a float rather than cut. */
 bool number_atom(const char *begin, const char *end, bool integer, t_atom &out)
 {
@@ -293,6 +346,10 @@ bool number_atom(const char *begin, const char *end, bool integer, t_atom &out)
     }
     if (!integer) {
         double f = 0.0;
+        if (exact_double(begin, end, f)) {
+            out = float_atom(f);
+            return true;
+        }
         auto [next, error] = std::from_chars(begin, end, f);
         if (next != end) return false;
         if (error == std::errc::result_out_of_range) {

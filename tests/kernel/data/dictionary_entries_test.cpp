@@ -2,7 +2,10 @@
 /* The dictionary's entry store: a long mixed run of adds, replacements and removals checked
    against a plain model (order, look-ups through the index and without it, sizes), records that
    stay put while a walk's visitor adds many more, removed records reused instead of new memory,
-   exact reservations, the "dictionary_entry" class's own objects, and copies of big stores. */
+   exact reservations, the "dictionary_entry" class's own objects, copies of big stores, and
+   parsed dictionaries, whose entries start in the dictionary's own block: they grow out of it,
+   shrink, clear and pass to another dictionary whole (the sanitizer build reports any of that
+   memory freed as a block of its own, or read after its dictionary went). */
 #include <gtest/gtest.h>
 
 #include <string>
@@ -177,6 +180,98 @@ TEST(DictionaryEntries, ClearingAParsedDictionaryDuringAWalk)
     EXPECT_EQ("{z: i:9}", describe_dictionary(d.get()));
     dictionary_appendlong(d.get(), gensym("y"), 8);
     EXPECT_EQ("{z: i:9, y: i:8}", describe_dictionary(d.get()));
+}
+
+std::string parsed_text(int n)
+{
+    std::string text = "{";
+    for (int i = 0; i < n; ++i) {
+        text += (i ? ", \"k" : "\"k") + std::to_string(i) + "\": " + std::to_string(i);
+    }
+    return text + "}";
+}
+
+std::string described(const std::vector<std::pair<int, t_atom_long>> &model)
+{
+    std::string out = "{";
+    for (const auto &[key, value] : model) {
+        if (out.size() > 1) out += ", ";
+        out += std::string(key_of(key)->s_name) + ": i:" + std::to_string(value);
+    }
+    return out + "}";
+}
+
+/* Sizes below, at and past the one where the index is made. After each change the contents are
+   checked against a model, and every look-up goes through the index or the scan. */
+TEST(DictionaryEntries, ParsedStoresLeaveTheirBlockIntact)
+{
+    struct Change {
+        const char *name;
+        void (*run)(t_dictionary *d, std::vector<std::pair<int, t_atom_long>> &model, int n);
+    };
+    const Change changes[] = {
+        {"grow past the block",
+         [](t_dictionary *d, std::vector<std::pair<int, t_atom_long>> &model, int n) {
+             for (int i = n; i < 3 * n + 20; ++i) {
+                 dictionary_appendlong(d, key_of(i), -i);
+                 model.emplace_back(i, -i);
+             }
+         }},
+        {"remove every third, then add",
+         [](t_dictionary *d, std::vector<std::pair<int, t_atom_long>> &model, int n) {
+             for (int i = 0; i < n; i += 3) {
+                 dictionary_deleteentry(d, key_of(i));
+                 std::erase_if(model, [i](const auto &e) { return e.first == i; });
+             }
+             dictionary_appendlong(d, key_of(n), 7);
+             model.emplace_back(n, 7);
+         }},
+        {"clear, then add",
+         [](t_dictionary *d, std::vector<std::pair<int, t_atom_long>> &model, int n) {
+             dictionary_clear(d);
+             model.clear();
+             for (int i = 0; i < n + 2; ++i) {
+                 dictionary_appendlong(d, key_of(i), i * 2);
+                 model.emplace_back(i, i * 2);
+             }
+         }},
+        {"pass to another dictionary",
+         [](t_dictionary *d, std::vector<std::pair<int, t_atom_long>> &, int n) {
+             // The parsed dictionary's entries go to d, and the parsed one is freed.
+             const std::string text = parsed_text(n);
+             dictionary_appendlong(d, gensym("gone"), 1);
+             object_method(d, gensym("deserializeblob"), nullptr, text.c_str());
+         }},
+        {"take another's entries",
+         [](t_dictionary *d, std::vector<std::pair<int, t_atom_long>> &model, int) {
+             // d's parsed entries go to the staged copy, freed at once; d keeps the copies.
+             DictionaryPtr source(dictionary_new());
+             model.clear();
+             for (int i = 0; i < 20; ++i) {
+                 dictionary_appendlong(source.get(), key_of(i), 100 + i);
+                 model.emplace_back(i, 100 + i);
+             }
+             dictionary_clone_to_existing(source.get(), d);
+         }},
+    };
+    for (const int n : {1, 3, 16, 17, 40}) {
+        for (const Change &change : changes) {
+            SCOPED_TRACE(std::to_string(n) + " entries, " + change.name);
+            const std::string text = parsed_text(n);
+            DictionaryPtr d(dictionary_fromjsontext(text.c_str()));
+            ASSERT_NE(nullptr, d);
+            std::vector<std::pair<int, t_atom_long>> model;
+            for (int i = 0; i < n; ++i) model.emplace_back(i, i);
+            change.run(d.get(), model, n);
+            EXPECT_EQ(described(model), describe_dictionary(d.get()));
+            for (const auto &[key, value] : model) {
+                t_atom_long got = -1;
+                EXPECT_EQ(ZOL_ERR_NONE, dictionary_getlong(d.get(), key_of(key), &got));
+                EXPECT_EQ(value, got);
+            }
+            EXPECT_EQ(0, dictionary_hasentry(d.get(), key_of(100000)));
+        }
+    }
 }
 
 TEST(DictionaryEntries, TheEntryClassStillMakesObjectsThatAnswerItsMessages)

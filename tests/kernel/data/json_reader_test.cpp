@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -189,6 +191,40 @@ TEST(JsonReader, Numbers)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.json);
         EXPECT_EQ(c.value, ok(c.json));
+    }
+}
+
+/* Every float the reader makes is the correctly rounded value of its text: the same double the
+   standard conversion gives, sign of zero included, over short and long significands, big and
+   small exponents and the edges of the exact range. */
+TEST(JsonReader, FloatsAreCorrectlyRounded)
+{
+    std::vector<std::string> texts = {
+        "0.0", "-0.0", "0.1", "-0.1", "1.5", "84.0", "30.0", "3.14159", "1e22", "1e23", "1e-22",
+        "1e-23", "9007199254740992.0", "9007199254740993.0", "9007199254740991e1",
+        "123456789012345678.9", "0.30000000000000004", "2.2250738585072014e-308",
+        "4.9e-324", "1.7976931348623157e308", "1.0e+0022", "17.25E-3", "-5e-0",
+    };
+    uint64_t seed = 99;
+    auto next = [&seed](uint64_t n) {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return (seed >> 33) % n;
+    };
+    for (int i = 0; i < 3000; ++i) {
+        std::string t = next(4) == 0 ? "-" : "";
+        const uint64_t whole = next(3) == 0 ? next(1000000000000ull) : next(1000);
+        t += std::to_string(whole) + ".";
+        for (uint64_t k = 0, n = 1 + next(12); k < n; ++k) t += static_cast<char>('0' + next(10));
+        if (next(2)) t += "e" + std::to_string(static_cast<int>(next(60)) - 30);
+        texts.push_back(t);
+    }
+    for (const std::string &t : texts) {
+        SCOPED_TRACE(t);
+        double want = 0.0;
+        std::from_chars(t.data(), t.data() + t.size(), want);
+        char text[64];
+        std::snprintf(text, sizeof text, "[f:%.17g]", want);
+        EXPECT_EQ(text, ok("[" + t + "]"));
     }
 }
 
