@@ -103,6 +103,14 @@ ZOL_INTERNAL t_zol_err class_attr_getorder(t_class *c, t_atom_long *count,
 /* Sets the set mark and notifies "attr_modified"; as after a set. */
 ZOL_INTERNAL void attr_mark_modified(t_object *x, t_object *attribute) ZOL_NOEXCEPT;
 
+/* A number that changes whenever what an attribute's own attributes answer may have changed:
+   an attribute is made or freed, one is added to or removed from an object, a kernel
+   attribute's value held by itself or by another attribute is set, or an accessor or filter
+   is replaced. What is read of attributes' attributes may be kept while it stays the same. Any
+   thread. */
+ZOL_INTERNAL uint64_t attr_edition(void) ZOL_NOEXCEPT;
+ZOL_INTERNAL void attr_edition_bump(void) ZOL_NOEXCEPT;
+
 /* Kernel start: the attribute and filter classes, in "nobox". Main thread, once. */
 ZOL_INTERNAL void attr_initclasses(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL void attr_filter_initclasses(void) ZOL_NOEXCEPT;

@@ -45,7 +45,7 @@ ZOL_INTERNAL std::vector<t_symbol *> jbox_sorted_attrnames(
     bool (*keep)(t_object *object, t_symbol *name, t_object *attribute) = nullptr) noexcept;
 
 /* The non-zero marks of an attribute that decide whether and where an entry writes it; all
-   false for null. While a JboxMarksRemembered lives they are read once per attribute
+   false for null. Read once per attribute while the kernel's attributes stay as they are
    (jbox_savemarks.cpp). */
 struct jbox_save_marks {
     bool frozen = false;
@@ -57,9 +57,10 @@ struct jbox_save_marks {
 ZOL_INTERNAL jbox_save_marks jbox_attribute_marks(t_object *attribute) noexcept;
 
 /* The attributes of an attribute that decide whether a value is at its default: "stylealias",
-   whether it has a "defaultname", and the "default" value (empty when it has none). While a
-   JboxMarksRemembered lives they are read once per attribute and the remembered ones are
-   answered; otherwise they are read into scratch, which is answered (jbox_savemarks.cpp). */
+   whether it has a "defaultname", and the "default" value (empty when it has none). Read once
+   per attribute while the kernel's attributes stay as they are, and the remembered ones are
+   answered until the next call; otherwise they are read into scratch, which is answered
+   (jbox_savemarks.cpp). */
 struct jbox_default_facts {
     t_symbol *stylealias = nullptr;
     bool defaultname = false;
@@ -72,14 +73,4 @@ ZOL_INTERNAL const jbox_default_facts &jbox_attribute_defaults(
 ZOL_INTERNAL bool jbox_attribute_atdefault(t_object *x, t_symbol *name,
                                            t_object *attribute) noexcept;
 
-/* Over a patcher's write, the marks and default facts of attributes are remembered: every box
-   of a class reads the same class attributes, and writing changes none of them. Nests; main
-   thread. */
-class JboxMarksRemembered {
-public:
-    JboxMarksRemembered() noexcept;
-    ~JboxMarksRemembered();
-    JboxMarksRemembered(const JboxMarksRemembered &) = delete;
-    JboxMarksRemembered &operator=(const JboxMarksRemembered &) = delete;
-};
 #endif

@@ -16,7 +16,6 @@
 
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
-#include "patcher/boxes/jbox_save_internal.h"
 #include "patcher/document/jpatchline_internal.h"
 #include "zol_atomarray.h"
 #include "zol_attr.h"
@@ -277,7 +276,6 @@ t_zol_err jpatcher_appendtodictionary(t_object *patcher, t_dictionary *d) noexce
     bool outermost = outermost_write == nullptr;
     if (outermost) outermost_write = patcher;
     t_zol_err err = ZOL_ERR_GENERIC;
-    JboxMarksRemembered marks;
     try {
         err = write_patcher(x, d);
     } catch (...) {
@@ -291,7 +289,6 @@ t_zol_err jpatcher_writeboxes_marked(t_object *patcher, t_dictionary *d) noexcep
 {
     t_jpatcher *x = jpatcher_record(patcher);
     if (!x || !d) return ZOL_ERR_GENERIC;
-    JboxMarksRemembered marks;
     try {
         return write_wrappers(d, "boxes", "box", boxes_frontfirst(x, true)) ? ZOL_ERR_NONE
                                                                               : ZOL_ERR_GENERIC;
