@@ -90,6 +90,10 @@ ZOL_INTERNAL void attr_filter_release(t_object *filter) ZOL_NOEXCEPT;
    through the names. No table lock is held while visit runs. */
 typedef void (*t_attr_visit)(t_symbol *name, t_object *attribute, void *context);
 ZOL_INTERNAL void attr_foreach(t_object *x, t_attr_visit visit, void *context) ZOL_NOEXCEPT;
+/* The two tables attr_foreach walks for x: its own attributes (null when none) and its class's
+   (null when none), the own hiding the class's of the same name; false when x is not live or
+   its class lists or finds attributes by its own methods, which only attr_foreach asks. */
+ZOL_INTERNAL bool attr_tables(t_object *x, t_hashtab **own, t_hashtab **shared) ZOL_NOEXCEPT;
 /* The object's per-object attribute table, or null; made (7 slots) when make is set. */
 ZOL_INTERNAL t_hashtab *attr_object_table(t_object *x, int32_t make) ZOL_NOEXCEPT;
 /* Clears the set mark of every attribute object_attr_getnames lists, each as object_attr_get

@@ -120,40 +120,6 @@ void append_linecounts(t_jbox *x, t_dictionary *d)
 
 namespace {
 
-struct Listing {
-    t_object *object;
-    bool (*keep)(t_object *, t_symbol *, t_object *);
-    std::vector<t_symbol *> *out;
-    bool failed = false;
-};
-
-void list_one(t_symbol *name, t_object *attribute, void *context) noexcept
-{
-    auto *l = static_cast<Listing *>(context);
-    if (l->failed || (l->keep && !l->keep(l->object, name, attribute))) return;
-    try {
-        l->out->push_back(name);
-    } catch (const std::bad_alloc &) {
-        l->failed = true;
-    }
-}
-
-}  // namespace
-
-std::vector<t_symbol *> jbox_sorted_attrnames(
-    t_object *object, bool (*keep)(t_object *, t_symbol *, t_object *)) noexcept
-{
-    std::vector<t_symbol *> out;
-    Listing listing{object, keep, &out};
-    attr_foreach(object, list_one, &listing);
-    if (listing.failed) out.clear();
-    std::sort(out.begin(), out.end(),
-              [](t_symbol *a, t_symbol *b) { return std::strcmp(a->s_name, b->s_name) < 0; });
-    return out;
-}
-
-namespace {
-
 void *box_appendtodictionary(t_jbox *x, t_dictionary *d) noexcept
 {
     if (!d) return reinterpret_cast<void *>(static_cast<t_ptr_int>(-1));

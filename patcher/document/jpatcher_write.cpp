@@ -14,6 +14,7 @@
 #include <cstring>
 #include <vector>
 
+#include "kernel/data/dictionary_internal.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
 #include "patcher/document/jpatchline_internal.h"
@@ -133,8 +134,9 @@ bool write_wrappers(t_dictionary *p, const char *key, const char *inner,
     t_symbol *append = gensym("appendtodictionary");
     for (t_object *item : items) {
         if (!array) break;
-        t_dictionary *wrapper = dictionary_new();
-        t_dictionary *entry = dictionary_new();
+        // Filled here alone before anyone else sees them: no lock per append.
+        t_dictionary *wrapper = dictionary_new_building(0);
+        t_dictionary *entry = dictionary_new_building(0);
         t_atom a;
         atom_setobj(&a, wrapper);
         if (!wrapper || !entry ||
@@ -147,6 +149,8 @@ bool write_wrappers(t_dictionary *p, const char *key, const char *inner,
             continue;
         }
         if (object_getmethod(item, append)) object_method(item, append, entry);
+        dictionary_built(entry);
+        dictionary_built(wrapper);
         if (atomarray_appendatom(array, &a) != ZOL_ERR_NONE) {
             object_free(wrapper);
             post("jpatcher_appendobjtoatomarray: overflow");
