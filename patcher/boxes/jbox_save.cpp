@@ -6,12 +6,6 @@
    classes are missing loses nothing when saved. Main thread. */
 #include "patcher/boxes/jbox_save_internal.h"
 
-#include <algorithm>
-#include <cstring>
-#include <new>
-#include <vector>
-
-#include "kernel/object/attr_internal.h"
 #include "kernel/object/method_cast.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/jpatcher_internal.h"
@@ -115,10 +109,6 @@ void append_linecounts(t_jbox *x, t_dictionary *d)
     if (x->b_presentation_rect[2] > 0.0 && x->b_presentation_rect[3] > 0.0)
         append_linecount(x, d, k.presentation_rect, k.presentation_linecount);
 }
-
-}  // namespace
-
-namespace {
 
 void *box_appendtodictionary(t_jbox *x, t_dictionary *d) noexcept
 {
