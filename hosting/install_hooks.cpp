@@ -22,6 +22,9 @@ namespace {
     app_hooks.sysclipboard_getsystemtext = sysclipboard_getsystemtext;
     app_hooks.connections_initclasses = connections_initclasses;
     app_hooks.zolworkspace_get = zolworkspace_get;
+    app_hooks.zolworkspace_lookup = zolworkspace_lookup;
+    app_hooks.zolworkspace_nestrestore = zolworkspace_nestrestore;
+    app_hooks.zolworkspace_forget = zolworkspace_forget;
     return true;
 }();
 

@@ -24,6 +24,9 @@ t_object *no_collection(t_symbol *, t_symbol *) { return nullptr; }
 int32_t no_item(t_object *, t_symbol *, t_symbol *) { return 0; }
 t_object *no_workspace() { return nullptr; }
 const char *no_classtext(t_symbol *, t_symbol *) { return nullptr; }
+t_dictionary *no_record(t_symbol *) { return nullptr; }
+void no_restore(int32_t) {}
+void no_forget(t_symbol *) {}
 void *no_popup(t_object *) { return nullptr; }
 void no_popup_post(void *, t_object *, const char *) {}
 void no_popup_free(void *) {}
@@ -80,6 +83,9 @@ t_app_hooks app_hooks = {
     .objectcollection_additem = no_item,
     .zolworkspace_get = no_workspace,
     .jclue_classtext = no_classtext,
+    .zolworkspace_lookup = no_record,
+    .zolworkspace_nestrestore = no_restore,
+    .zolworkspace_forget = no_forget,
     .popup_new = no_popup,
     .popup_post = no_popup_post,
     .popup_free = no_popup_free,

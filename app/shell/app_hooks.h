@@ -93,6 +93,13 @@ typedef struct app_hooks {
        key (null when it has none). */
     t_object *(*zolworkspace_get)(void);
     const char *(*jclue_classtext)(t_symbol *classname, t_symbol *key);
+    /* A closed device's record that the workspace keeps until the device opens: the record
+       kept under name (not owned; null when none), one restore more (entering non-zero) or
+       one less in progress with the notice flag left as it is, and forgetting the record once
+       it has been used. */
+    t_dictionary *(*zolworkspace_lookup)(t_symbol *name);
+    void (*zolworkspace_nestrestore)(int32_t entering);
+    void (*zolworkspace_forget)(t_symbol *name);
 
     /* What "print" asks of the layers above. A popup presenter for the box of owner (null when
        none can be made); posting stores owner and text under the presenter's lock and shows

@@ -2,9 +2,10 @@
 /* The workspace object ("zolworkspace", namespace "nobox"): the one place that will keep a
    record of every open document so that a crash can be recovered from. So far it is made on
    first use, holds its records' dictionary, keeps the records handed to it for documents that
-   are not open yet ("zolworkspacedata-<name>") and counts the restores in progress; writing
-   and reading its file come later. Patchers reach it through messages: "isrestoring" (1 while
-   a restore with notices runs) and "remember" (name, record). A quit task frees it. Main
+   are not open yet ("zolworkspacedata-<name>") until they are used, and counts the restores in
+   progress; writing and reading its file come later. Patchers reach it through messages:
+   "isrestoring" (1 while a restore with notices runs) and "remember" (name, record), and
+   through the hooks that find, use and forget a kept record. A quit task frees it. Main
    thread. */
 #include "hosting/workspace/zolworkspace_internal.h"
 
@@ -113,6 +114,20 @@ void zolworkspace_endrestore(void) noexcept
     if (workspace && workspace->restorecount > 0) --workspace->restorecount;
 }
 
+void zolworkspace_nestrestore(int32_t entering) noexcept
+{
+    if (entering) {
+        if (zolworkspace_get()) ++workspace->restorecount;
+    } else {
+        zolworkspace_endrestore();
+    }
+}
+
+int32_t zolworkspace_restoredepth(void) noexcept
+{
+    return workspace ? workspace->restorecount : 0;
+}
+
 t_zol_err zolworkspace_remember(t_symbol *name, t_dictionary *record) noexcept
 {
     if (!record) return ZOL_ERR_INVALID_PTR;
@@ -135,4 +150,11 @@ t_dictionary *zolworkspace_lookup(t_symbol *name) noexcept
         dictionary_getdictionary(workspace->data, key, &record) != ZOL_ERR_NONE)
         return nullptr;
     return reinterpret_cast<t_dictionary *>(record);
+}
+
+void zolworkspace_forget(t_symbol *name) noexcept
+{
+    t_symbol *key = name ? key_of(name) : nullptr;
+    if (key && workspace && workspace->data && dictionary_hasentry(workspace->data, key))
+        dictionary_deleteentry(workspace->data, key);
 }

@@ -21,9 +21,16 @@ ZOL_INTERNAL t_dictionary *zolworkspace_data(void) ZOL_NOEXCEPT;
    tell the user that their unsaved changes came back. */
 ZOL_INTERNAL void zolworkspace_beginrestore(int32_t notices) ZOL_NOEXCEPT;
 ZOL_INTERNAL void zolworkspace_endrestore(void) ZOL_NOEXCEPT;
+/* One restore more (entering non-zero) or one less in progress, the notice flag left as the
+   running restore set it: a patcher taking a kept record while it is made. */
+ZOL_INTERNAL void zolworkspace_nestrestore(int32_t entering) ZOL_NOEXCEPT;
+/* The restores in progress; 0 without a workspace. */
+ZOL_INTERNAL int32_t zolworkspace_restoredepth(void) ZOL_NOEXCEPT;
 /* Keeps record (now the workspace's) under "zolworkspacedata-<name>", replacing one kept
    before; the lookup answers it (not owned) or null. */
 ZOL_INTERNAL t_zol_err zolworkspace_remember(t_symbol *name, t_dictionary *record) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_dictionary *zolworkspace_lookup(t_symbol *name) ZOL_NOEXCEPT;
+/* Deletes the record kept under name, once it has been used. */
+ZOL_INTERNAL void zolworkspace_forget(t_symbol *name) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

@@ -43,23 +43,23 @@ t_zol_err dictionary_appendattribute_imp(t_dictionary *d, t_symbol *key, t_symbo
     } else {
         result = object_attr_getvalueof(x, attribute, &count, &atoms);
     }
-    if (count <= 0 || !atoms) {
-        sysmem_freeptr(atoms);
-        return result;
-    }
-    if (result == ZOL_ERR_NONE) {
-        t_atom attr_atom;
-        atom_setobj(&attr_atom, attr);
-        const bool array =
-            dictionary_atomisclass(&attr_atom, dictionary_symbols().attr_offset_array);
-        if (count > 1 || array) {
-            dictionary_appendatoms_flags(d, key, count, atoms, ZOL_DICTIONARY_FLAG_CLONE);
-        } else {
-            dictionary_appendatom_flags(d, key, atoms, ZOL_DICTIONARY_FLAG_CLONE);
-        }
-    }
+    if (result == ZOL_ERR_NONE) dictionary_appendattributevalue(d, key, attr, count, atoms);
     sysmem_freeptr(atoms);
     return result;
+}
+
+void dictionary_appendattributevalue(t_dictionary *d, t_symbol *key, t_object *attribute,
+                                     int32_t count, const t_atom *atoms) noexcept
+{
+    if (!d || count <= 0 || !atoms) return;
+    t_atom attr_atom;
+    atom_setobj(&attr_atom, attribute);
+    const bool array = dictionary_atomisclass(&attr_atom, dictionary_symbols().attr_offset_array);
+    if (count > 1 || array) {
+        dictionary_appendatoms_flags(d, key, count, atoms, ZOL_DICTIONARY_FLAG_CLONE);
+    } else {
+        dictionary_appendatom_flags(d, key, atoms, ZOL_DICTIONARY_FLAG_CLONE);
+    }
 }
 
 t_zol_err dictionary_getattribute(t_dictionary *d, t_symbol *key, t_symbol *attribute,

@@ -62,6 +62,13 @@ ZOL_INTERNAL bool dictionary_fill(t_dictionary *d, const t_atom *pairs, int32_t 
 /* The builder is done: the dictionary's own lock guards it from now on. */
 ZOL_INTERNAL void dictionary_built(t_dictionary *d) ZOL_NOEXCEPT;
 
+/* Appends count atoms read from attribute as dictionary_appendattribute stores them (clones;
+   an atom array for several atoms or an array attribute); nothing for no atoms
+   (dictionary_attr.cpp). */
+ZOL_INTERNAL void dictionary_appendattributevalue(t_dictionary *d, t_symbol *key,
+                                                  t_object *attribute, int32_t count,
+                                                  const t_atom *atoms) ZOL_NOEXCEPT;
+
 ZOL_EXTERN_C_END
 
 /* The dictionary's lock, made when first asked for. */

@@ -28,6 +28,7 @@ struct jsonwriter {
     int32_t indent;      /* tabs before a line at the current level */
     t_handle output;     /* the text and its NUL; made in jsonwriter_new */
     t_atom_long length;  /* bytes of text, without the NUL */
+    t_atom_long room;    /* bytes the output holds, NUL included */
     int32_t hasentry;    /* the dictionary being written has had an entry */
     int32_t detached;    /* the caller owns the output: the free routine leaves it */
     int32_t depth;       /* containers being written */
@@ -59,11 +60,12 @@ bool reserve(t_jsonwriter *x, t_atom_long added)
 {
     if (x->failed) return false;
     const t_atom_long needed = x->length + added + 1;
-    if (needed <= static_cast<t_atom_long>(sysmem_handlesize(x->output))) return true;
+    if (needed <= x->room) return true;
     if (sysmem_resizehandle(x->output, static_cast<t_ptr_size>(needed) * 2) != ZOL_ERR_NONE) {
         x->failed = 1;
         return false;
     }
+    x->room = needed * 2;
     return true;
 }
 
@@ -140,6 +142,18 @@ void write_float(t_jsonwriter *x, double f)
         object_warn(nullptr, "detected out-of-range float value (inf or nan) when writing JSON "
                              "file, replacing with 0");
         append(x, "0.", 2);
+        return;
+    }
+    // Whole numbers, most of a document's, print as the fixed form would trim them.
+    if (f == std::trunc(f) && std::fabs(f) < 1e15) {
+        char whole[24];
+        char *at = whole;
+        if (std::signbit(f)) *at++ = '-';
+        auto [end, error] = std::to_chars(at, whole + sizeof whole - 2,
+                                          static_cast<long long>(std::fabs(f)));
+        *end++ = '.';
+        *end++ = '0';
+        append(x, whole, static_cast<size_t>(end - whole));
         return;
     }
     char text[400];  // 309 digits before the point at most, 15 after
@@ -320,7 +334,8 @@ t_zol_err jsonwriter_writeatom(t_jsonwriter *x, const t_atom *a) noexcept
 t_zol_err jsonwriter_getoutput(t_jsonwriter *x, t_handle *out) noexcept
 {
     if (!x || !out) return ZOL_ERR_GENERIC;
-    sysmem_resizehandle(x->output, static_cast<t_ptr_size>(x->length) + 1);
+    if (sysmem_resizehandle(x->output, static_cast<t_ptr_size>(x->length) + 1) == ZOL_ERR_NONE)
+        x->room = x->length + 1;
     *out = x->output;
     return ZOL_ERR_NONE;
 }
@@ -370,5 +385,6 @@ t_jsonwriter *jsonwriter_new(void) noexcept
         object_free(x);
         return nullptr;
     }
+    x->room = 1;
     return x;
 }

@@ -49,6 +49,13 @@ t_class *attribute_class = nullptr;
 t_class *threadspecific_class = nullptr;
 t_class *offset_class = nullptr;
 t_class *offset_array_class = nullptr;
+std::atomic<uint64_t> edition{0};  // attr_edition
+
+// An attribute's own attributes are attributes too: a value set on one may change them.
+void bump_for(void *target)
+{
+    if (attr_record_of(static_cast<t_object *>(target))) attr_edition_bump();
+}
 
 attr_record *record(t_object *x)
 {
@@ -85,6 +92,7 @@ t_zol_err offset_set(void *target, t_object *attribute, int32_t ac, t_atom *av) 
     auto *x = as<attr_offset_object>(attribute);
     char *element = static_cast<char *>(target) + x->offset;
     attr_element_write(attr_kind_of(x->a.type), element, av, 1);
+    bump_for(target);
     return ZOL_ERR_NONE;
 }
 
@@ -117,6 +125,7 @@ t_zol_err offset_array_set(void *target, t_object *attribute, int32_t ac, t_atom
 {
     if (!attribute || !target) return ZOL_ERR_INVALID_PTR;
     auto *x = as<attr_offset_array_object>(attribute);
+    bump_for(target);
     attr_kind kind = attr_kind_of(x->a.type);
     int32_t width = attr_kind_width(kind);
     int32_t size = std::max(x->size, 0);
@@ -162,6 +171,7 @@ t_zol_err attribute_set(void *, t_object *attribute, int32_t ac, t_atom *av) noe
 {
     if (!attribute) return ZOL_ERR_INVALID_PTR;
     auto *x = as<attribute_object>(attribute);
+    attr_edition_bump();
     CriticalScope lock(x->lock);
     if (ac <= 0 || !av) {
         sysmem_freeptr(x->value);
@@ -218,6 +228,7 @@ t_zol_err threadspecific_set(void *, t_object *attribute, int32_t ac, t_atom *av
     auto *x = as<attribute_ts_object>(attribute);
     t_atom_long value = ac > 0 && av ? atom_getlong(av) : 0;
     if (x->key) systhread_setspecific(x->key, as_word(value));
+    attr_edition_bump();
     return ZOL_ERR_NONE;
 }
 
@@ -265,6 +276,7 @@ void fill_record(t_object *x, const char *name, t_symbol *type, int32_t flags, m
     r->filterget = nullptr;
     r->filterset = nullptr;
     r->reserved = nullptr;
+    attr_edition_bump();
 }
 
 /* Messages of every attribute class */
@@ -351,6 +363,7 @@ void *attr_setmethod_method(t_object *x, t_symbol *selector, method fun) noexcep
     } else {
         record(x)->setter = fun;
     }
+    attr_edition_bump();
     return nullptr;
 }
 
@@ -628,6 +641,7 @@ void *threadspecific_clone(t_object *x) noexcept
 
 void common_free(t_object *x)
 {
+    attr_edition_bump();  // its address may be taken again by another attribute
     attr_record *r = record(x);
     attr_filter_release(r->filterget);
     attr_filter_release(r->filterset);
@@ -733,6 +747,16 @@ void add(t_class *c, method m, const char *name)
 }  // namespace
 
 /* The record's answers */
+
+uint64_t attr_edition(void) noexcept
+{
+    return edition.load(std::memory_order_acquire);
+}
+
+void attr_edition_bump(void) noexcept
+{
+    edition.fetch_add(1, std::memory_order_release);  // pairs with attr_edition's acquire
+}
 
 attr_record *attr_record_of(t_object *attribute) noexcept
 {

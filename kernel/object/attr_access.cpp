@@ -348,6 +348,20 @@ void attr_foreach(t_object *x, t_attr_visit visit, void *context) noexcept
     sysmem_freeptr(all);
 }
 
+bool attr_tables(t_object *x, t_hashtab **own, t_hashtab **shared) noexcept
+{
+    t_object *object = live(x);
+    t_class *c = object ? object_class(object) : nullptr;
+    if (!c || !own || !shared || (c->c_flags & ZOL_CLASS_FLAG_NOATTRIBUTES)) return false;
+    const attr_symbol_table *k = attr_symbols();
+    if (cached_method(&c->c_attr_getnames, c, k->attr_getnames) ||
+        cached_method(&c->c_attr_get, c, k->attr_get))
+        return false;
+    *own = attr_object_table(object, 0);
+    *shared = c->c_attributes;
+    return true;
+}
+
 void attr_clear_setmarks(t_object *x) noexcept
 {
     attr_foreach(x, clear_setmark, nullptr);

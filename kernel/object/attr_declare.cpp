@@ -79,6 +79,7 @@ t_zol_err class_addattr(t_class *c, t_object *attribute) noexcept
     auto *sticky = static_cast<t_hashtab *>(class_extra_lookup(c, gensym("sticky_attr")));
     if (sticky) object_attrhash_apply(attribute, sticky);
     hashtab_store(c->c_attributes, name, attribute);
+    attr_edition_bump();
     note_declared(c, name);
     return ZOL_ERR_NONE;
 }
@@ -111,6 +112,7 @@ t_zol_err object_addattr(void *x, t_object *attribute) noexcept
     t_hashtab *table = attr_object_table(object, 1);
     if (!table) return ZOL_ERR_GENERIC;
     hashtab_store(table, name, attribute);
+    attr_edition_bump();
     object_notify(object, attr_symbols()->attr_added, attribute);
     return ZOL_ERR_NONE;
 }

@@ -218,11 +218,13 @@ t_zol_err add_clip(t_object *attribute, const ClipSettings &settings, bool get)
 
 void *attr_filterget_method(t_object *attribute, t_object *filter) noexcept
 {
+    attr_edition_bump();
     return install(attribute, filter, true);
 }
 
 void *attr_filterset_method(t_object *attribute, t_object *filter) noexcept
 {
+    attr_edition_bump();
     return install(attribute, filter, false);
 }
 

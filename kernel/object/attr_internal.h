@@ -90,6 +90,10 @@ ZOL_INTERNAL void attr_filter_release(t_object *filter) ZOL_NOEXCEPT;
    through the names. No table lock is held while visit runs. */
 typedef void (*t_attr_visit)(t_symbol *name, t_object *attribute, void *context);
 ZOL_INTERNAL void attr_foreach(t_object *x, t_attr_visit visit, void *context) ZOL_NOEXCEPT;
+/* The two tables attr_foreach walks for x: its own attributes (null when none) and its class's
+   (null when none), the own hiding the class's of the same name; false when x is not live or
+   its class lists or finds attributes by its own methods, which only attr_foreach asks. */
+ZOL_INTERNAL bool attr_tables(t_object *x, t_hashtab **own, t_hashtab **shared) ZOL_NOEXCEPT;
 /* The object's per-object attribute table, or null; made (7 slots) when make is set. */
 ZOL_INTERNAL t_hashtab *attr_object_table(t_object *x, int32_t make) ZOL_NOEXCEPT;
 /* Clears the set mark of every attribute object_attr_getnames lists, each as object_attr_get
@@ -102,6 +106,14 @@ ZOL_INTERNAL t_zol_err class_attr_getorder(t_class *c, t_atom_long *count,
                                            t_symbol ***names) ZOL_NOEXCEPT;
 /* Sets the set mark and notifies "attr_modified"; as after a set. */
 ZOL_INTERNAL void attr_mark_modified(t_object *x, t_object *attribute) ZOL_NOEXCEPT;
+
+/* A number that changes whenever what an attribute's own attributes answer may have changed:
+   an attribute is made or freed, one is added to or removed from an object, a kernel
+   attribute's value held by itself or by another attribute is set, or an accessor or filter
+   is replaced. What is read of attributes' attributes may be kept while it stays the same. Any
+   thread. */
+ZOL_INTERNAL uint64_t attr_edition(void) ZOL_NOEXCEPT;
+ZOL_INTERNAL void attr_edition_bump(void) ZOL_NOEXCEPT;
 
 /* Kernel start: the attribute and filter classes, in "nobox". Main thread, once. */
 ZOL_INTERNAL void attr_initclasses(void) ZOL_NOEXCEPT;

@@ -16,6 +16,7 @@
 #include <mutex>
 
 #include "kernel/data/hashtab_internal.h"
+#include "kernel/object/attr_internal.h"
 #include "kernel/object/class_internal.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
@@ -532,6 +533,7 @@ t_zol_err object_deletemethod(void *x, t_symbol *selector) noexcept
 
 t_zol_err object_chuckattr(void *x, t_symbol *name) noexcept
 {
+    attr_edition_bump();
     return obex_table_remove(x, keys().attributes, name, false);
 }
 
@@ -544,6 +546,7 @@ t_zol_err object_deleteattr(void *x, t_symbol *name) noexcept
     t_object *attribute = nullptr;
     if (table) hashtab_lookup(table, name, &attribute);
     if (attribute) object_notify(object, keys().attr_deleted, attribute);
+    attr_edition_bump();
     return obex_table_remove(x, keys().attributes, name, true);
 }
 

@@ -36,21 +36,32 @@ bool alias_not_local(t_object *x, const jbox_default_facts &f)
     return f.stylealias && *f.stylealias->s_name && !object_attr_islocal(x, f.stylealias);
 }
 
-bool equals_default(t_object *x, t_symbol *name, const jbox_default_facts &f)
+bool equals_default(t_object *x, t_symbol *name, const jbox_default_facts &f,
+                    jbox_attribute_value &v)
 {
     if (f.value.empty()) return false;
-    int32_t vn = 0;
-    t_atom *vv = nullptr;
-    bool same = object_attr_getvalueof(x, name, &vn, &vv) == ZOL_ERR_NONE &&
-                static_cast<size_t>(vn) == f.value.size();
-    for (int32_t i = 0; i < vn && same; ++i) same = atom_equal(&f.value[i], &vv[i]) != 0;
-    sysmem_freeptr(vv);
+    jbox_attribute_read(x, name, v);
+    bool same = v.err == ZOL_ERR_NONE && static_cast<size_t>(v.count) == f.value.size();
+    for (int32_t i = 0; i < v.count && same; ++i) same = atom_equal(&f.value[i], &v.atoms[i]) != 0;
     return same;
 }
 
 }  // namespace
 
-bool jbox_attribute_atdefault(t_object *x, t_symbol *name, t_object *attribute) noexcept
+jbox_attribute_value::~jbox_attribute_value()
+{
+    sysmem_freeptr(atoms);
+}
+
+void jbox_attribute_read(t_object *x, t_symbol *name, jbox_attribute_value &value) noexcept
+{
+    if (value.read) return;
+    value.read = true;
+    value.err = object_attr_getvalueof(x, name, &value.count, &value.atoms);
+}
+
+bool jbox_attribute_atdefault(t_object *x, t_symbol *name, t_object *attribute,
+                              jbox_attribute_value *value) noexcept
 {
     if (!x || !name || !attribute) return false;
     if (served_by_style(x, name)) return true;
@@ -59,7 +70,8 @@ bool jbox_attribute_atdefault(t_object *x, t_symbol *name, t_object *attribute) 
     const jbox_default_facts &f = jbox_attribute_defaults(attribute, scratch);
     if (alias_not_local(x, f)) return true;
     if (f.defaultname) return defaults_attr_isdefault(x, name) != 0;
-    return equals_default(x, name, f);
+    jbox_attribute_value local;
+    return equals_default(x, name, f, value ? *value : local);
 }
 
 int32_t jbox_isdefaultattribute(void *box, t_symbol *name) noexcept

@@ -6,12 +6,6 @@
    classes are missing loses nothing when saved. Main thread. */
 #include "patcher/boxes/jbox_save_internal.h"
 
-#include <algorithm>
-#include <cstring>
-#include <new>
-#include <vector>
-
-#include "kernel/object/attr_internal.h"
 #include "kernel/object/method_cast.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/jpatcher_internal.h"
@@ -115,44 +109,6 @@ void append_linecounts(t_jbox *x, t_dictionary *d)
     if (x->b_presentation_rect[2] > 0.0 && x->b_presentation_rect[3] > 0.0)
         append_linecount(x, d, k.presentation_rect, k.presentation_linecount);
 }
-
-}  // namespace
-
-namespace {
-
-struct Listing {
-    t_object *object;
-    bool (*keep)(t_object *, t_symbol *, t_object *);
-    std::vector<t_symbol *> *out;
-    bool failed = false;
-};
-
-void list_one(t_symbol *name, t_object *attribute, void *context) noexcept
-{
-    auto *l = static_cast<Listing *>(context);
-    if (l->failed || (l->keep && !l->keep(l->object, name, attribute))) return;
-    try {
-        l->out->push_back(name);
-    } catch (const std::bad_alloc &) {
-        l->failed = true;
-    }
-}
-
-}  // namespace
-
-std::vector<t_symbol *> jbox_sorted_attrnames(
-    t_object *object, bool (*keep)(t_object *, t_symbol *, t_object *)) noexcept
-{
-    std::vector<t_symbol *> out;
-    Listing listing{object, keep, &out};
-    attr_foreach(object, list_one, &listing);
-    if (listing.failed) out.clear();
-    std::sort(out.begin(), out.end(),
-              [](t_symbol *a, t_symbol *b) { return std::strcmp(a->s_name, b->s_name) < 0; });
-    return out;
-}
-
-namespace {
 
 void *box_appendtodictionary(t_jbox *x, t_dictionary *d) noexcept
 {

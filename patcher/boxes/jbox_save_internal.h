@@ -37,15 +37,21 @@ ZOL_EXTERN_C_END
 
 #include "zol_atom.h"
 
-/* An object's attribute names in ascending order, so an entry is written the same way each
-   time; with keep, only the names it accepts (given the attribute found under the name),
-   chosen before the sort: most are left out. */
-ZOL_INTERNAL std::vector<t_symbol *> jbox_sorted_attrnames(
+/* An object's attributes by name in ascending order, so an entry is written the same way
+   each time, each with the attribute object_attr_get finds under the name; with keep, only
+   those it accepts, chosen before the sort: most are left out. keep decides by the attribute
+   alone, so the choice among a class's attributes is made once for every object of the class
+   (jbox_attrnames.cpp). */
+struct jbox_named_attribute {
+    t_symbol *name;
+    t_object *attribute;
+};
+ZOL_INTERNAL std::vector<jbox_named_attribute> jbox_sorted_attributes(
     t_object *object,
     bool (*keep)(t_object *object, t_symbol *name, t_object *attribute) = nullptr) noexcept;
 
 /* The non-zero marks of an attribute that decide whether and where an entry writes it; all
-   false for null. While a JboxMarksRemembered lives they are read once per attribute
+   false for null. Read once per attribute while the kernel's attributes stay as they are
    (jbox_savemarks.cpp). */
 struct jbox_save_marks {
     bool frozen = false;
@@ -57,9 +63,10 @@ struct jbox_save_marks {
 ZOL_INTERNAL jbox_save_marks jbox_attribute_marks(t_object *attribute) noexcept;
 
 /* The attributes of an attribute that decide whether a value is at its default: "stylealias",
-   whether it has a "defaultname", and the "default" value (empty when it has none). While a
-   JboxMarksRemembered lives they are read once per attribute and the remembered ones are
-   answered; otherwise they are read into scratch, which is answered (jbox_savemarks.cpp). */
+   whether it has a "defaultname", and the "default" value (empty when it has none). Read once
+   per attribute while the kernel's attributes stay as they are, and the remembered ones are
+   answered until the next call; otherwise they are read into scratch, which is answered
+   (jbox_savemarks.cpp). */
 struct jbox_default_facts {
     t_symbol *stylealias = nullptr;
     bool defaultname = false;
@@ -67,19 +74,25 @@ struct jbox_default_facts {
 };
 ZOL_INTERNAL const jbox_default_facts &jbox_attribute_defaults(
     t_object *attribute, jbox_default_facts &scratch) noexcept;
-/* jbox_isdefaultattribute given the attribute object_attr_get finds under name on x, so a
-   saved entry looks it up once (jbox_default.cpp). */
-ZOL_INTERNAL bool jbox_attribute_atdefault(t_object *x, t_symbol *name,
-                                           t_object *attribute) noexcept;
-
-/* Over a patcher's write, the marks and default facts of attributes are remembered: every box
-   of a class reads the same class attributes, and writing changes none of them. Nests; main
-   thread. */
-class JboxMarksRemembered {
-public:
-    JboxMarksRemembered() noexcept;
-    ~JboxMarksRemembered();
-    JboxMarksRemembered(const JboxMarksRemembered &) = delete;
-    JboxMarksRemembered &operator=(const JboxMarksRemembered &) = delete;
+/* An attribute's value read at most once, for the entry that both tests and writes it; freed
+   with the holder. */
+struct jbox_attribute_value {
+    bool read = false;
+    t_zol_err err = ZOL_ERR_GENERIC;
+    int32_t count = 0;
+    t_atom *atoms = nullptr;
+    jbox_attribute_value() = default;
+    jbox_attribute_value(const jbox_attribute_value &) = delete;
+    jbox_attribute_value &operator=(const jbox_attribute_value &) = delete;
+    ~jbox_attribute_value();
 };
+/* x's value of name into value unless it was read already (jbox_default.cpp). */
+ZOL_INTERNAL void jbox_attribute_read(t_object *x, t_symbol *name,
+                                      jbox_attribute_value &value) noexcept;
+/* jbox_isdefaultattribute given the attribute object_attr_get finds under name on x, so a
+   saved entry looks it up once; with value, the value read for the test is kept there for
+   the write (jbox_default.cpp). */
+ZOL_INTERNAL bool jbox_attribute_atdefault(t_object *x, t_symbol *name, t_object *attribute,
+                                           jbox_attribute_value *value = nullptr) noexcept;
+
 #endif

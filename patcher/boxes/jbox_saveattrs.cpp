@@ -9,6 +9,7 @@
    so an entry is written the same way each time. Main thread. */
 #include <vector>
 
+#include "kernel/data/dictionary_internal.h"
 #include "patcher/boxes/jbox_save_internal.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
@@ -47,8 +48,11 @@ bool write_attribute(t_jbox *x, t_dictionary *d, t_symbol *name, t_object *attri
 {
     if (!m.frozen && !m.autofrozen) {
         if (!m.save || dictionary_hasentry(d, name)) return false;
-        if (!imprint && jbox_attribute_atdefault(&x->b_ob, name, attribute)) return false;
-        dictionary_appendattribute_imp(d, name, name, &x->b_ob, 0);
+        jbox_attribute_value value;
+        if (!imprint && jbox_attribute_atdefault(&x->b_ob, name, attribute, &value)) return false;
+        jbox_attribute_read(&x->b_ob, name, value);  // read once for the test and the write
+        if (value.err == ZOL_ERR_NONE)
+            dictionary_appendattributevalue(d, name, attribute, value.count, value.atoms);
         return false;
     }
     if (dictionary_hasentry(d, name)) dictionary_deleteentry(d, name);
@@ -67,8 +71,7 @@ void jbox_save_attributes(t_jbox *x, t_dictionary *d) noexcept
         const Names &k = names();
         const bool imprint = x->b_patcher && object_attr_getlong(x->b_patcher, k.imprint) != 0;
         std::vector<t_atom> listed;
-        for (t_symbol *name : jbox_sorted_attrnames(&x->b_ob, leaves_a_mark)) {
-            t_object *attribute = object_attr_get(&x->b_ob, name);
+        for (const auto &[name, attribute] : jbox_sorted_attributes(&x->b_ob, leaves_a_mark)) {
             const jbox_save_marks m = jbox_attribute_marks(attribute);
             if (m.attr_attr_save) jbox_append_attribute_attributes(&attributes, &x->b_ob, name);
             if (!may_be_written(m)) continue;

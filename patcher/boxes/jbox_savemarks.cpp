@@ -2,12 +2,14 @@
 /* What a box's entry reads of an attribute's own attributes: the marks that decide whether and
    where it is written, and what decides whether its value is at its default. A mark is looked
    for before it is read: most attributes lack most marks, and reading an absent one costs a
-   failed read. Over a patcher's write every box of a class reads the same class attributes,
-   so these are read once per attribute and remembered until the write ends; writing changes
-   none of them. Main thread. */
+   failed read. Every box of a class reads the same class attributes, so the reads of a kernel
+   attribute are remembered until the kernel's attribute edition changes (an attribute's own
+   attributes added, removed or set, or an attribute made or freed); other attributes are read
+   each time. Main thread. */
 #include <new>
 #include <unordered_map>
 
+#include "kernel/object/attr_internal.h"
 #include "patcher/boxes/jbox_save_internal.h"
 #include "zol_attr.h"
 #include "zol_sysmem.h"
@@ -61,45 +63,39 @@ void read_defaults(t_object *attribute, jbox_default_facts &f)
     sysmem_freeptr(av);
 }
 
-// The remembered reads and how many writes are open.
+// The remembered reads, valid for one attribute edition.
 struct Remembered {
-    int depth = 0;
+    uint64_t edition = 0;
     std::unordered_map<t_object *, jbox_save_marks> marks;
     std::unordered_map<t_object *, jbox_default_facts> defaults;
 };
 
-Remembered &remembered()
+// The remembered reads, emptied first when attributes changed since they were taken; null
+// for an attribute that is not the kernel's, whose answers may change without an edition.
+Remembered *remembered_for(t_object *attribute)
 {
     static Remembered held;
-    return held;
+    if (!attr_record_of(attribute)) return nullptr;
+    const uint64_t now = attr_edition();
+    if (held.edition != now) {
+        held.marks.clear();
+        held.defaults.clear();
+        held.edition = now;
+    }
+    return &held;
 }
 
 }  // namespace
 
-JboxMarksRemembered::JboxMarksRemembered() noexcept
-{
-    ++remembered().depth;
-}
-
-JboxMarksRemembered::~JboxMarksRemembered()
-{
-    Remembered &r = remembered();
-    // Attributes may go once the write is over, and their addresses be taken again.
-    if (--r.depth == 0) {
-        r.marks.clear();
-        r.defaults.clear();
-    }
-}
-
 jbox_save_marks jbox_attribute_marks(t_object *attribute) noexcept
 {
     if (!attribute) return {};
-    Remembered &r = remembered();
-    if (r.depth == 0) return read_marks(attribute);
-    if (auto found = r.marks.find(attribute); found != r.marks.end()) return found->second;
+    Remembered *r = remembered_for(attribute);
+    if (!r) return read_marks(attribute);
+    if (auto found = r->marks.find(attribute); found != r->marks.end()) return found->second;
     const jbox_save_marks m = read_marks(attribute);
     try {
-        r.marks.emplace(attribute, m);
+        r->marks.emplace(attribute, m);
     } catch (const std::bad_alloc &) {
         // Unremembered: read again next time.
     }
@@ -109,17 +105,17 @@ jbox_save_marks jbox_attribute_marks(t_object *attribute) noexcept
 const jbox_default_facts &jbox_attribute_defaults(t_object *attribute,
                                                   jbox_default_facts &scratch) noexcept
 {
-    Remembered &r = remembered();
+    Remembered *r = remembered_for(attribute);
     try {
-        if (r.depth > 0) {
-            auto [at, made] = r.defaults.try_emplace(attribute);
+        if (r) {
+            auto [at, made] = r->defaults.try_emplace(attribute);
             if (made) read_defaults(attribute, at->second);
             return at->second;
         }
         read_defaults(attribute, scratch);
     } catch (const std::bad_alloc &) {
         // Unremembered and without its default value: never taken as at its default.
-        r.defaults.erase(attribute);
+        if (r) r->defaults.erase(attribute);
         scratch.stylealias = object_attr_getsym(attribute, names().stylealias);
         scratch.defaultname = object_attr_get(attribute, names().defaultname) != nullptr;
         scratch.value.clear();

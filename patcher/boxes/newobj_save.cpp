@@ -63,8 +63,7 @@ bool append_value(t_dictionary **out, t_symbol *name, t_object *object, bool fro
 t_dictionary *saved_attributes_of(t_object *attribute)
 {
     t_dictionary *out = nullptr;
-    for (t_symbol *name : jbox_sorted_attrnames(attribute, is_saved)) {
-        t_object *inner = object_attr_get(attribute, name);
+    for (const auto &[name, inner] : jbox_sorted_attributes(attribute, is_saved)) {
         bool frozen = jbox_attribute_marks(inner).frozen;
         if (!frozen && jbox_attribute_atdefault(attribute, name, inner)) continue;
         if (!append_value(&out, name, attribute, frozen)) return nullptr;
@@ -82,8 +81,7 @@ struct Written {
 
 void attributes_of(t_object *object, Written &w)
 {
-    for (t_symbol *name : jbox_sorted_attrnames(object, is_marked)) {
-        t_object *attribute = object_attr_get(object, name);
+    for (const auto &[name, attribute] : jbox_sorted_attributes(object, is_marked)) {
         const jbox_save_marks m = jbox_attribute_marks(attribute);
         if (m.save && (m.frozen || !jbox_attribute_atdefault(object, name, attribute)))
             append_value(&w.saved, name, object, m.frozen);

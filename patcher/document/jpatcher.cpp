@@ -274,6 +274,7 @@ void *patcher_new(t_symbol *, int32_t ac, t_atom *av) noexcept
     // Keyed values: the bound table for the next patcher, else the one being built's.
     t_symbol *next_binding = gensym("##nextobexprototype##");
     auto *bound = reinterpret_cast<t_hashtab *>(next_binding->s_thing);
+    t_hashtab *keyed = bound;
     if (bound) {
         next_binding->s_thing = nullptr;
         take_keyed_values(x, bound, false);
@@ -281,8 +282,10 @@ void *patcher_new(t_symbol *, int32_t ac, t_atom *av) noexcept
         t_object *inherited = nullptr;
         if (object_obex_lookup(x->loadparent, gensym("##obexprototype##"), &inherited) ==
                 ZOL_ERR_NONE &&
-            inherited)
-            take_keyed_values(x, reinterpret_cast<t_hashtab *>(inherited), true);
+            inherited) {
+            keyed = reinterpret_cast<t_hashtab *>(inherited);
+            take_keyed_values(x, keyed, true);
+        }
     }
 
     t_atom_long locked = 1;
@@ -304,6 +307,7 @@ void *patcher_new(t_symbol *, int32_t ac, t_atom *av) noexcept
     ++live_patchers;
     remember_count();
     x->constructing = 0;
+    jpatcher_workspace_restorekey(&x->ob, keyed);
     if (bound) next_binding->s_thing = reinterpret_cast<t_object *>(bound);
     return x;
 }

@@ -3,7 +3,8 @@
    its windows, and the same state of every patcher inside it under the path of the box that
    holds it), the restore of a document from such a record after a crash, and the discard of a
    record's logs. While a record is restored, sub-patchers made during the load take their
-   state from it. Records come from the workspace file: their log names are taken only as bare
+   state from it, and a device opened after a restore handed its record over takes it when
+   made. Records come from the workspace file: their log names are taken only as bare
    names in the recovery folder, and their texts are never used as formats. Main thread. */
 #include "patcher/document/jpatcher_workspace_internal.h"
 #include "patcher/document/jpatcher_record.h"
@@ -473,6 +474,21 @@ void jpatcher_workspace_initsubpatcher(t_object *patcher) noexcept
     if (is_empty(key)) return;  // the document's own state is applied after the load
     t_dictionary *subs = entry_dictionary(restoring, gensym("subpatchers"));
     if (t_dictionary *state = entry_dictionary(subs, key)) apply_state(x, state);
+}
+
+void jpatcher_workspace_restorekey(t_object *patcher, t_hashtab *source) noexcept
+{
+    static t_symbol *const restore_key = gensym("zolworkspace_restore_key");
+    t_symbol *key = nullptr;
+    if (!jpatcher_record(patcher) || !source ||
+        hashtab_lookupsym(source, restore_key, &key) != ZOL_ERR_NONE || is_empty(key))
+        return;
+    t_dictionary *record = app_hooks.zolworkspace_lookup(key);
+    if (!record) return;
+    app_hooks.zolworkspace_nestrestore(1);
+    jpatcher_applyworkspacestate(patcher, record);
+    app_hooks.zolworkspace_nestrestore(0);
+    app_hooks.zolworkspace_forget(key);  // frees record
 }
 
 void jpatcher_workspace_boxmade(t_object *box) noexcept

@@ -5,6 +5,7 @@
 
 #include "platform/internal_api.h"
 #include "zol_dictionary.h"
+#include "zol_hashtab.h"
 #include "zol_object.h"
 
 ZOL_EXTERN_C_BEGIN
@@ -26,6 +27,12 @@ ZOL_INTERNAL int32_t jpatcher_wasrestored(t_object *patcher) ZOL_NOEXCEPT;
 /* While a record is restored: patcher takes the state stored under its key in the record's
    "subpatchers", when there is one. */
 ZOL_INTERNAL void jpatcher_workspace_initsubpatcher(t_object *patcher) ZOL_NOEXCEPT;
+/* The last step of making a patcher: when source, the table of keyed values it was made with,
+   names a "zolworkspace_restore_key" the workspace keeps a record under, the patcher takes that
+   record as its state, with one more restore in progress meanwhile, and the workspace forgets
+   it. Nothing otherwise. */
+ZOL_INTERNAL void jpatcher_workspace_restorekey(t_object *patcher,
+                                                t_hashtab *source) ZOL_NOEXCEPT;
 /* While a record is restored: every sub-patcher of the new box's object does the above. */
 ZOL_INTERNAL void jpatcher_workspace_boxmade(t_object *box) ZOL_NOEXCEPT;
 

@@ -14,9 +14,9 @@
 #include <cstring>
 #include <vector>
 
+#include "kernel/data/dictionary_internal.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
-#include "patcher/boxes/jbox_save_internal.h"
 #include "patcher/document/jpatchline_internal.h"
 #include "zol_atomarray.h"
 #include "zol_attr.h"
@@ -134,8 +134,9 @@ bool write_wrappers(t_dictionary *p, const char *key, const char *inner,
     t_symbol *append = gensym("appendtodictionary");
     for (t_object *item : items) {
         if (!array) break;
-        t_dictionary *wrapper = dictionary_new();
-        t_dictionary *entry = dictionary_new();
+        // Filled here alone before anyone else sees them: no lock per append.
+        t_dictionary *wrapper = dictionary_new_building(0);
+        t_dictionary *entry = dictionary_new_building(0);
         t_atom a;
         atom_setobj(&a, wrapper);
         if (!wrapper || !entry ||
@@ -148,6 +149,8 @@ bool write_wrappers(t_dictionary *p, const char *key, const char *inner,
             continue;
         }
         if (object_getmethod(item, append)) object_method(item, append, entry);
+        dictionary_built(entry);
+        dictionary_built(wrapper);
         if (atomarray_appendatom(array, &a) != ZOL_ERR_NONE) {
             object_free(wrapper);
             post("jpatcher_appendobjtoatomarray: overflow");
@@ -277,7 +280,6 @@ t_zol_err jpatcher_appendtodictionary(t_object *patcher, t_dictionary *d) noexce
     bool outermost = outermost_write == nullptr;
     if (outermost) outermost_write = patcher;
     t_zol_err err = ZOL_ERR_GENERIC;
-    JboxMarksRemembered marks;
     try {
         err = write_patcher(x, d);
     } catch (...) {
@@ -291,7 +293,6 @@ t_zol_err jpatcher_writeboxes_marked(t_object *patcher, t_dictionary *d) noexcep
 {
     t_jpatcher *x = jpatcher_record(patcher);
     if (!x || !d) return ZOL_ERR_GENERIC;
-    JboxMarksRemembered marks;
     try {
         return write_wrappers(d, "boxes", "box", boxes_frontfirst(x, true)) ? ZOL_ERR_NONE
                                                                               : ZOL_ERR_GENERIC;

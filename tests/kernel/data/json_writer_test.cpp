@@ -192,6 +192,13 @@ TEST(JsonWriter, Floats)
         {1e20, "100000000000000000000.0"},
         {123456.789, "123456.789000000004307"},  // 15 decimals, not 15 digits
         {1e-20, "0.0"},  // below the 15 decimals of the document form
+        // Whole numbers, as the fixed form trims them, the sign of zero kept.
+        {-0.0, "-0.0"},
+        {-7.0, "-7.0"},
+        {-1e-20, "-0.0"},
+        {999999999999999.0, "999999999999999.0"},
+        {1e15, "1000000000000000.0"},
+        {-4503599627370497.0, "-4503599627370497.0"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);

@@ -2,7 +2,8 @@
 /* The box's entry: attributes at their default are left out unless the patcher imprints them,
    frozen attributes write the value they were frozen at, those frozen by hand are listed and
    come back frozen on reload, those the patcher's arguments froze write their "#N" form and are
-   not listed; instance attributes and the saved attributes of attributes come back on load. */
+   not listed; instance attributes and the saved attributes of attributes come back on load;
+   each entry sees the marks of attributes as they are when it is written. */
 #include <gtest/gtest.h>
 
 #include <string>
@@ -285,6 +286,62 @@ TEST_F(BoxEntry, DefaultAttributesByRule)
         object_free(x);
     }
     EXPECT_EQ(0, jbox_isdefaultattribute(nullptr, gensym("hidden")));
+}
+
+// A class attribute "zbmarked" of value 5 with none of the marks that get it saved.
+void unmarked_entry(t_class *c)
+{
+    class_addattr(c, attribute_new_parse("zbmarked", gensym("long"), 0, "5"));
+}
+
+TEST_F(BoxEntry, EachEntrySeesTheMarksAsTheyAreNow)
+{
+    t_class *c = box_class("zbentrymarks", ZOL_JBOX_FONTATTR, 0, unmarked_entry);
+    t_object *marked = class_attr_get(c, gensym("zbmarked"));
+    ASSERT_NE(nullptr, marked);
+    TestBox *x = make(box_dictionary("zbentrymarks"));
+    ASSERT_NE(nullptr, x);
+    struct Step {
+        const char *name;
+        void (*change)(t_class *c, t_object *marked);
+        std::string written;  // "zbmarked" in the entry written after the change
+    };
+    const Step steps[] = {
+        {"unmarked", [](t_class *, t_object *) {}, "<none>"},
+        {"marked save, no default",
+         [](t_class *k, t_object *) {
+             class_attr_addattr_parse(k, "zbmarked", "save", gensym("long"), 0, "1");
+         },
+         std::to_string(5.0)},
+        {"at a default added",
+         [](t_class *k, t_object *) {
+             class_attr_addattr_parse(k, "zbmarked", "default", gensym("long"), 0, "5");
+         },
+         "<none>"},
+        {"the default changed",
+         [](t_class *, t_object *m) { object_attr_setlong(m, gensym("default"), 6); },
+         std::to_string(5.0)},
+        {"save mark cleared",
+         [](t_class *, t_object *m) { object_attr_setlong(m, gensym("save"), 0); },
+         "<none>"},
+        {"save mark set again",
+         [](t_class *, t_object *m) { object_attr_setlong(m, gensym("save"), 1); },
+         std::to_string(5.0)},
+        {"save mark deleted",
+         [](t_class *, t_object *m) { object_deleteattr(m, gensym("save")); }, "<none>"},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change(c, marked);
+        // Twice: the second entry reads what the first one remembered.
+        for (int round = 0; round < 2; ++round) {
+            t_dictionary *saved = entry(x);
+            EXPECT_EQ(step.written, atoms_text(saved, "zbmarked"));
+            object_free(saved);
+        }
+    }
+    object_free(x);
+    object_deleteattr(marked, gensym("default"));
 }
 
 TEST_F(BoxEntry, ImprintWritesAttributesAtTheirDefaults)

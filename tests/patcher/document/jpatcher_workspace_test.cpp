@@ -2,8 +2,9 @@
 /* The workspace record of a document and the restore after a crash: a document reopened from
    its record with its unsaved edits replayed from its log and one notice, the untitled counter
    raised past restored names, records naming files that are gone or projects that fail, views,
-   sub-patcher keys and states, the discard of a record's logs, and what is left out while
-   quitting or for an untitled, unchanged patcher. */
+   sub-patcher keys and states, the discard of a record's logs, a closed device's record taken
+   when the device is made, and what is left out while quitting or for an untitled, unchanged
+   patcher. */
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -23,6 +24,7 @@
 #include "patcher/document/jpatcher_record.h"
 #include "patcher/document/jpatcher_workspace_internal.h"
 #include "support/console_capture.h"
+#include "zol_hashtab.h"
 #include "zol_path.h"
 #include "zol_prefs.h"
 
@@ -489,6 +491,75 @@ TEST_F(Workspace, AClosedDeviceWaitsInTheWorkspace)
     ASSERT_NE(nullptr, kept);
     EXPECT_NE(record.get(), kept);
     EXPECT_EQ(gensym(file.c_str()), entry(kept, "filepath"));
+}
+
+// A patcher made from its dictionary with key, when given, as its "zolworkspace_restore_key".
+t_object *made_with_key(t_symbol *key)
+{
+    t_hashtab *keyed = hashtab_new(0);
+    if (key) hashtab_storesym(keyed, gensym("zolworkspace_restore_key"), key);
+    t_object *previous = jpatcher_setnextobexprototype(reinterpret_cast<t_object *>(keyed));
+    Dict d(dictionary_fromjsontext(R"({"rect":[0.0,0.0,400.0,300.0],"boxes":[],"lines":[]})"));
+    t_object *made = patcher_new_from(reinterpret_cast<t_object *>(d.get()));
+    jpatcher_setnextobexprototype(previous);
+    object_free(keyed);
+    return made;
+}
+
+TEST_F(Workspace, AnOpenedDeviceTakesItsKeptRecord)
+{
+    t_symbol *device = gensym("/devices/kept.zolpat");
+    t_dictionary *kept = dictionary_fromjsontext(
+        R"({"name":"Recovered","savedserialnumber":4,"views":[{"visible":0,)"
+        R"("rect":[7.0,8.0,300.0,200.0]}]})");
+    ASSERT_EQ(ZOL_ERR_NONE, zolworkspace_remember(device, kept));
+    // A restore with notices is running: the device's restore nests in it and leaves its flag.
+    zolworkspace_beginrestore(1);
+    t_object *made = keep(made_with_key(device));
+    EXPECT_EQ(1, zolworkspace_restoredepth());
+    EXPECT_NE(nullptr, object_method(zolworkspace_get(), gensym("isrestoring")));
+    zolworkspace_endrestore();
+    ASSERT_NE(nullptr, made);
+    EXPECT_EQ(1, jpatcher_wasrestored(made));
+    EXPECT_EQ(gensym("Recovered"), object_attr_getsym(made, gensym("name")));
+    EXPECT_EQ(4, jpatcher_record(made)->savedserialnumber);
+    ASSERT_EQ(1, view_count(made));
+    double rect[4] = {0, 0, 0, 0};
+    object_attr_getdouble_array(first_view(made), gensym("rect"), 4, rect);
+    EXPECT_EQ(7.0, rect[0]);
+    // Used once: a second copy of the device opens as saved.
+    EXPECT_EQ(nullptr, zolworkspace_lookup(device));
+    t_object *again = keep(made_with_key(device));
+    ASSERT_NE(nullptr, again);
+    EXPECT_EQ(0, jpatcher_wasrestored(again));
+}
+
+TEST_F(Workspace, NoKeptRecordLeavesANewPatcherAsMade)
+{
+    t_symbol *device = gensym("/devices/other.zolpat");
+    ASSERT_EQ(ZOL_ERR_NONE,
+              zolworkspace_remember(device, dictionary_fromjsontext(R"({"name":"Other"})")));
+    struct Case {
+        const char *name;
+        t_symbol *key;
+    };
+    const Case cases[] = {
+        {"no key", nullptr},
+        {"empty key", gensym("")},
+        {"unknown key", gensym("/devices/unknown.zolpat")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        int32_t depth = zolworkspace_restoredepth();
+        t_object *made = keep(made_with_key(c.key));
+        ASSERT_NE(nullptr, made);
+        EXPECT_EQ(0, jpatcher_wasrestored(made));
+        EXPECT_NE(gensym("Other"), object_attr_getsym(made, gensym("name")));
+        EXPECT_EQ(depth, zolworkspace_restoredepth());
+        EXPECT_NE(nullptr, zolworkspace_lookup(device));
+    }
+    zolworkspace_forget(device);
+    EXPECT_EQ(nullptr, zolworkspace_lookup(device));
 }
 
 TEST_F(Workspace, SubpatchersTakeTheirStateWhileTheDocumentLoads)
