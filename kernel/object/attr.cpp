@@ -761,7 +761,11 @@ uint32_t attr_flags(t_object *attribute) noexcept
 void attr_flags_set(t_object *attribute, uint32_t bits) noexcept
 {
     if (attr_record *r = attr_record_of(attribute)) {
-        flags_of(r).fetch_or(bits, std::memory_order_relaxed);
+        // Class attributes are shared by every instance: a locked write to a line all cores
+        // read is skipped when it would change nothing (as if it ran at the load).
+        std::atomic_ref<uint32_t> flags = flags_of(r);
+        if ((flags.load(std::memory_order_relaxed) & bits) != bits)
+            flags.fetch_or(bits, std::memory_order_relaxed);
         return;
     }
     uint32_t flags = attr_flags(attribute) | bits;
@@ -771,7 +775,9 @@ void attr_flags_set(t_object *attribute, uint32_t bits) noexcept
 void attr_flags_clear(t_object *attribute, uint32_t bits) noexcept
 {
     if (attr_record *r = attr_record_of(attribute)) {
-        flags_of(r).fetch_and(~bits, std::memory_order_relaxed);
+        std::atomic_ref<uint32_t> flags = flags_of(r);
+        if (flags.load(std::memory_order_relaxed) & bits)
+            flags.fetch_and(~bits, std::memory_order_relaxed);
         return;
     }
     uint32_t flags = attr_flags(attribute) & ~bits;
