@@ -79,6 +79,7 @@ t_zol_err class_addattr(t_class *c, t_object *attribute) noexcept
     auto *sticky = static_cast<t_hashtab *>(class_extra_lookup(c, gensym("sticky_attr")));
     if (sticky) object_attrhash_apply(attribute, sticky);
     hashtab_store(c->c_attributes, name, attribute);
+    attr_classtables_changed();
     note_declared(c, name);
     return ZOL_ERR_NONE;
 }

@@ -90,6 +90,14 @@ ZOL_INTERNAL void attr_filter_release(t_object *filter) ZOL_NOEXCEPT;
    through the names. No table lock is held while visit runs. */
 typedef void (*t_attr_visit)(t_symbol *name, t_object *attribute, void *context);
 ZOL_INTERNAL void attr_foreach(t_object *x, t_attr_visit visit, void *context) ZOL_NOEXCEPT;
+/* After a class's attribute table changed (an attribute declared, the class freed). */
+ZOL_INTERNAL void attr_classtables_changed(void) ZOL_NOEXCEPT;
+/* Appends the attributes of c's own table, in its order, to keys and values from *count on,
+   leaving out names among the first own_count keys. 1 when done (also when c has none), 0 when
+   more than capacity would be needed, -1 without memory (nothing appended then). */
+ZOL_INTERNAL int32_t attr_class_gather(t_class *c, t_symbol **keys, t_object **values,
+                                       int32_t capacity, int32_t own_count,
+                                       int32_t *count) ZOL_NOEXCEPT;
 /* The object's per-object attribute table, or null; made (7 slots) when make is set. */
 ZOL_INTERNAL t_hashtab *attr_object_table(t_object *x, int32_t make) ZOL_NOEXCEPT;
 /* Clears the set mark of every attribute object_attr_getnames lists, each as object_attr_get
