@@ -243,7 +243,7 @@ t_zol_err object_dictionary_addprototypedefaults(t_dictionary *d, t_class *c) no
         prototype = static_cast<t_dictionary *>(class_extra_lookup(c, names().prototype));
     if (!prototype) return ZOL_ERR_NONE;
     // One read of the destination's keys instead of one look-up per prototype entry.
-    if (dictionary_getkeys(d, &job.present_count, &job.present) != ZOL_ERR_NONE ||
+    if (dictionary_getkeys_ordered(d, &job.present_count, &job.present) != ZOL_ERR_NONE ||
         (job.present_count > 0 && !job.present)) {
         job.present = nullptr;
         job.present_count = -1;
