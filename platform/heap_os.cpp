@@ -62,6 +62,14 @@ void reserve_huge_heap()
 
 }  // namespace
 
+void os_heap_preferhuge(void *start, size_t size) noexcept
+{
+    auto at = reinterpret_cast<uintptr_t>(start);
+    uintptr_t begin = (at + huge_page - 1) & ~(huge_page - 1);
+    uintptr_t end = (at + size) & ~(huge_page - 1);
+    if (start && end > begin) madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+}
+
 void os_heap_keepfreed(void) noexcept
 {
     if (done.exchange(true, std::memory_order_relaxed)) return;

@@ -14,4 +14,9 @@ ZOL_EXTERN_C_BEGIN
    huge pages. Later calls do nothing more. */
 ZOL_INTERNAL void os_heap_keepfreed(void) ZOL_NOEXCEPT;
 
+/* Offers [start, start + size) to the system's transparent huge pages, so memory the caller
+   fills front to back comes in 2 MB at a time rather than one fault per 4 KB page. Only whole
+   2 MB pages inside the range count; where the system gives none, nothing changes. */
+ZOL_INTERNAL void os_heap_preferhuge(void *start, size_t size) ZOL_NOEXCEPT;
+
 ZOL_EXTERN_C_END

@@ -49,7 +49,7 @@ t_class *attribute_class = nullptr;
 t_class *threadspecific_class = nullptr;
 t_class *offset_class = nullptr;
 t_class *offset_array_class = nullptr;
-std::atomic<uint64_t> edition{0};  // attr_edition
+std::atomic<uint64_t> edition{1};  // attr_edition; 0 is never an edition
 
 // An attribute's own attributes are attributes too: a value set on one may change them.
 void bump_for(void *target)
@@ -785,7 +785,11 @@ uint32_t attr_flags(t_object *attribute) noexcept
 void attr_flags_set(t_object *attribute, uint32_t bits) noexcept
 {
     if (attr_record *r = attr_record_of(attribute)) {
-        flags_of(r).fetch_or(bits, std::memory_order_relaxed);
+        // Class attributes are shared by every instance: a locked write to a line all cores
+        // read is skipped when it would change nothing (as if it ran at the load).
+        std::atomic_ref<uint32_t> flags = flags_of(r);
+        if ((flags.load(std::memory_order_relaxed) & bits) != bits)
+            flags.fetch_or(bits, std::memory_order_relaxed);
         return;
     }
     uint32_t flags = attr_flags(attribute) | bits;
@@ -795,7 +799,9 @@ void attr_flags_set(t_object *attribute, uint32_t bits) noexcept
 void attr_flags_clear(t_object *attribute, uint32_t bits) noexcept
 {
     if (attr_record *r = attr_record_of(attribute)) {
-        flags_of(r).fetch_and(~bits, std::memory_order_relaxed);
+        std::atomic_ref<uint32_t> flags = flags_of(r);
+        if (flags.load(std::memory_order_relaxed) & bits)
+            flags.fetch_and(~bits, std::memory_order_relaxed);
         return;
     }
     uint32_t flags = attr_flags(attribute) & ~bits;

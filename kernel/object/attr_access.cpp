@@ -333,7 +333,13 @@ void attr_foreach(t_object *x, t_attr_visit visit, void *context) noexcept
         GatheredAttributes gathered;
         hashtab_visit(attr_object_table(object, 0), gather_attribute, &gathered);
         gathered.own_count = gathered.count;
-        hashtab_visit(c->c_attributes, gather_attribute, &gathered);
+        if (!gathered.overflow) {
+            const int32_t listed =
+                attr_class_gather(c, gathered.keys, gathered.values, GatheredAttributes::capacity,
+                                  gathered.own_count, &gathered.count);
+            if (listed < 0) hashtab_visit(c->c_attributes, gather_attribute, &gathered);
+            if (listed == 0) gathered.overflow = true;
+        }
         if (!gathered.overflow) {
             for (int i = 0; i < gathered.count; ++i)
                 visit(gathered.keys[i], gathered.values[i], context);

@@ -94,6 +94,12 @@ ZOL_INTERNAL void attr_foreach(t_object *x, t_attr_visit visit, void *context) Z
    (null when none), the own hiding the class's of the same name; false when x is not live or
    its class lists or finds attributes by its own methods, which only attr_foreach asks. */
 ZOL_INTERNAL bool attr_tables(t_object *x, t_hashtab **own, t_hashtab **shared) ZOL_NOEXCEPT;
+/* Appends the attributes of c's own table, in its order, to keys and values from *count on,
+   leaving out names among the first own_count keys. 1 when done (also when c has none), 0 when
+   more than capacity would be needed, -1 without memory (nothing appended then). */
+ZOL_INTERNAL int32_t attr_class_gather(t_class *c, t_symbol **keys, t_object **values,
+                                       int32_t capacity, int32_t own_count,
+                                       int32_t *count) ZOL_NOEXCEPT;
 /* The object's per-object attribute table, or null; made (7 slots) when make is set. */
 ZOL_INTERNAL t_hashtab *attr_object_table(t_object *x, int32_t make) ZOL_NOEXCEPT;
 /* Clears the set mark of every attribute object_attr_getnames lists, each as object_attr_get
@@ -107,8 +113,9 @@ ZOL_INTERNAL t_zol_err class_attr_getorder(t_class *c, t_atom_long *count,
 /* Sets the set mark and notifies "attr_modified"; as after a set. */
 ZOL_INTERNAL void attr_mark_modified(t_object *x, t_object *attribute) ZOL_NOEXCEPT;
 
-/* A number that changes whenever what an attribute's own attributes answer may have changed:
-   an attribute is made or freed, one is added to or removed from an object, a kernel
+/* A number that changes whenever what an attribute's own attributes answer, or which attributes
+   a class has, may have changed: an attribute is made or freed, one is added to or removed from
+   an object or a class, a class is freed, a kernel
    attribute's value held by itself or by another attribute is set, or an accessor or filter
    is replaced. What is read of attributes' attributes may be kept while it stays the same. Any
    thread. */

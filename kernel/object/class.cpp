@@ -263,7 +263,10 @@ t_zol_err class_free(t_class *c) noexcept
     if (!(c->c_flags & ZOL_CLASS_FLAG_ALIAS)) {  // aliases share these with their original
         sysmem_freeptr(c->c_messlist);
         sysmem_freeptr(c->c_newmess);
-        if (c->c_attributes) object_free(c->c_attributes);
+        if (c->c_attributes) {
+            attr_edition_bump();  // before the table goes: no list is read from it again
+            object_free(c->c_attributes);
+        }
         if (c->c_extra) object_free(c->c_extra);
     }
     sysmem_freeptr(c);

@@ -170,11 +170,26 @@ t_dictionary *class_cloneprototype(t_class *c) noexcept
     return copy;
 }
 
+namespace {
+
+// The keys read before the walk stand for the destination: the walk adds only the prototype's
+// keys, each once, so none it adds is asked about again.
+bool has_key(const t_prototype_copy *job, t_symbol *key)
+{
+    if (job->present_count < 0) return dictionary_hasentry(job->destination, key) != 0;
+    for (int32_t i = 0; i < job->present_count; ++i) {
+        if (job->present[i] == key) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void *dictionary_copyunique_defaults_cb(t_dictionary_entry *entry, void *context) noexcept
 {
     auto *job = static_cast<t_prototype_copy *>(context);
     t_symbol *key = entry ? dictionary_entry_getkey(entry) : nullptr;
-    if (!job || !key || dictionary_hasentry(job->destination, key)) return nullptr;
+    if (!job || !key || has_key(job, key)) return nullptr;
     t_atom value;
     dictionary_entry_getvalue(entry, &value);
     int32_t flags = entry->flags;
@@ -216,7 +231,7 @@ void *dictionary_copyunique_defaults_cb(t_dictionary_entry *entry, void *context
 t_zol_err object_dictionary_addprototypedefaults(t_dictionary *d, t_class *c) noexcept
 {
     if (!d || !c) return ZOL_ERR_INVALID_PTR;
-    t_prototype_copy job{d, c, nullptr, nullptr, legacy_requested() ? 1 : 0};
+    t_prototype_copy job{d, c, nullptr, nullptr, legacy_requested() ? 1 : 0, nullptr, -1};
     t_object *patcher = names().patcher->s_thing;
     t_dictionary *prototype = nullptr;
     if (patcher && liveobject_check(patcher)) {
@@ -226,7 +241,15 @@ t_zol_err object_dictionary_addprototypedefaults(t_dictionary *d, t_class *c) no
     if (kernel_hooks.defaults_store) job.global = kernel_hooks.defaults_store();
     if (!prototype)
         prototype = static_cast<t_dictionary *>(class_extra_lookup(c, names().prototype));
-    if (prototype) dictionary_funall(prototype, as_method(dictionary_copyunique_defaults_cb), &job);
+    if (!prototype) return ZOL_ERR_NONE;
+    // One read of the destination's keys instead of one look-up per prototype entry.
+    if (dictionary_getkeys_ordered(d, &job.present_count, &job.present) != ZOL_ERR_NONE ||
+        (job.present_count > 0 && !job.present)) {
+        job.present = nullptr;
+        job.present_count = -1;
+    }
+    dictionary_funall(prototype, as_method(dictionary_copyunique_defaults_cb), &job);
+    if (job.present) dictionary_freekeys(d, job.present_count, job.present);
     return ZOL_ERR_NONE;
 }
 

@@ -26,6 +26,8 @@ typedef struct prototype_copy {
     t_object *defaults;  /* the patcher's own object defaults, or null */
     t_object *global;    /* the global object defaults, or null */
     int32_t legacy;      /* 1: attributes with a "legacydefault" take it */
+    t_symbol **present;     /* the destination's keys before the walk */
+    int32_t present_count;  /* how many; below 0 when not read: the destination is asked */
 } t_prototype_copy;
 
 /* One prototype entry into context's destination (a t_prototype_copy), unless the key is there

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/heap_os.h"
 #include "zol_sysmem.h"
 
 namespace {
@@ -41,6 +42,7 @@ struct ChunkHeader {
     uint32_t slot_count;
     uint32_t data_offset;  // first slot, 16-byte aligned, after the state bytes
     uint32_t size_class;
+    uint32_t reciprocal;   // ceil(2^32 / slot_size): a slot's index by multiplying, not dividing
 };
 
 struct FreeSlot {
@@ -129,6 +131,8 @@ char *take_chunk()
         // From the general allocator, so leak checkers see what objects in it point to.
         auto *region = static_cast<char *>(std::aligned_alloc(region_size, region_size));
         if (!region) return nullptr;
+        // Chunks are carved front to back: a large load faults the region in 2 MB at a time.
+        os_heap_preferhuge(region, region_size);
         current_region = region;
         chunks_taken = 0;
         ++region_count;
@@ -163,8 +167,18 @@ void format_chunk(char *chunk, uint32_t size_class)
     header->slot_count = count;
     header->data_offset = offset_for(count);
     header->size_class = size_class;
+    header->reciprocal = static_cast<uint32_t>(((uint64_t{1} << 32) + slot_size - 1) / slot_size);
     std::memset(chunk + sizeof(ChunkHeader), slot_free, count);
     std::atomic_ref<uint32_t>(header->slot_size).store(slot_size, std::memory_order_release);
+}
+
+/* offset / slot_size, exact for every multiple of the slot size below the chunk size: with
+   offset = k * size and reciprocal = (2^32 + e) / size, e < size, the error k * e stays below
+   2^16. An offset that is no multiple is refused by the caller's product check either way. */
+size_t slot_index(const ChunkHeader *header, size_t offset)
+{
+    static_assert(chunk_size <= (size_t{1} << 16) && objectheap_max_size <= (size_t{1} << 16));
+    return static_cast<size_t>((uint64_t{offset} * header->reciprocal) >> 32);
 }
 
 struct SlotPlace {
@@ -186,7 +200,7 @@ bool locate_in_region(const void *x, SlotPlace &place)
     size_t offset = address - reinterpret_cast<uintptr_t>(chunk);
     if (offset < header->data_offset) return false;
     offset -= header->data_offset;
-    const size_t index = offset / slot_size;
+    const size_t index = slot_index(header, offset);
     if (index * slot_size != offset || index >= header->slot_count) return false;
     place.chunk = chunk;
     place.index = static_cast<uint32_t>(index);
@@ -208,7 +222,7 @@ SlotPlace own_place(const void *slot)
     char *chunk = reinterpret_cast<char *>(address & ~(chunk_size - 1));
     const ChunkHeader *header = header_of(chunk);
     size_t offset = address - reinterpret_cast<uintptr_t>(chunk) - header->data_offset;
-    return {chunk, static_cast<uint32_t>(offset / header->slot_size)};
+    return {chunk, static_cast<uint32_t>(slot_index(header, offset))};
 }
 
 std::atomic_ref<intptr_t> magic_word(const void *x)

@@ -286,6 +286,33 @@ TEST(AttrArgs, ProcessClearsTheMarksOfWhatLookupsFind)
     EXPECT_EQ(0, still_marked);
 }
 
+// A class that gains an attribute, or declares one again under a name it had, after its objects
+// were walked: the next walk finds the class's attributes as they are now.
+TEST(AttrArgs, MarksFollowAttributesDeclaredLater)
+{
+    static t_class *growing = [] {
+        t_class *c = class_new("attrtest_growing", nullptr, nullptr, sizeof(Args), nullptr, 0);
+        class_obexoffset_set(c, offsetof(Args, obex));
+        add_offset(c, "level", "long", offsetof(Args, level));
+        class_register(gensym("nobox"), c);
+        return c;
+    }();
+    Owned<Args> x(static_cast<Args *>(object_alloc(growing)));
+    Owned<t_dictionary> d(dictionary_new());
+    attr_dictionary_process(x.get(), d.get());  // a first walk of the class as it was
+    // A new name, a name the class had, and the new name once more.
+    for (const char *name : {"later", "level", "later"}) {
+        SCOPED_TRACE(name);
+        add_offset(growing, name, "long", offsetof(Args, level));
+        t_object *declared = class_attr_get(growing, sym(name));
+        ASSERT_NE(nullptr, declared);
+        set_mark(declared);
+        attr_dictionary_process(x.get(), d.get());
+        EXPECT_FALSE(has_mark(declared));
+        EXPECT_EQ(declared, object_attr_get(x.get(), sym(name)));
+    }
+}
+
 // The marks are cleared on the object's own attributes (added to it, or local copies of the
 // class's) as on the class's, each time a dictionary is applied, not only the first time.
 TEST(AttrArgs, DictionaryClearsOwnAndSharedMarks)

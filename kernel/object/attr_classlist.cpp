@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* A class's attributes as one array, in its table's order. Walking every attribute of an object
+   (clearing the set marks of each box made, listing a box's attributes to save it) walked the
+   class table slot by slot under each slot's lock; the array is read under one lock instead.
+   Class tables only change when a class declares an attribute or is freed; both bump the
+   attribute edition, and an array made under an older edition is made again from the table
+   before it is used. The lock is held while the table is walked (its slot locks are taken after it, never
+   before) and never while a caller's code runs. Any thread. */
+#include "kernel/object/attr_internal.h"
+
+#include <mutex>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "kernel/data/hashtab_internal.h"
+#include "kernel/object/class_internal.h"
+
+namespace {
+
+struct ClassList {
+    uint64_t made_at = 0;  // the edition the list was read at; 0 while unusable
+    bool short_of_memory = false;
+    std::vector<std::pair<t_symbol *, t_object *>> attributes;
+};
+
+struct Lists {
+    std::mutex lock;
+    std::unordered_map<const t_class *, ClassList> of;
+};
+
+Lists &lists()
+{
+    static Lists all;  // made on first use
+    return all;
+}
+
+void collect(t_hashtab_entry *entry, void *argument) noexcept
+{
+    auto *list = static_cast<ClassList *>(argument);
+    if (!entry->value || list->short_of_memory) return;
+    try {
+        list->attributes.emplace_back(entry->key, entry->value);
+    } catch (...) {
+        list->short_of_memory = true;  // nothing may leave the table's walk
+    }
+}
+
+bool among(t_symbol *const *keys, int count, t_symbol *key)
+{
+    for (int i = 0; i < count; ++i) {
+        if (keys[i] == key) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int32_t attr_class_gather(t_class *c, t_symbol **keys, t_object **values, int32_t capacity,
+                          int32_t own_count, int32_t *count) noexcept
+{
+    if (!c || !c->c_attributes) return 1;
+    Lists &all = lists();
+    try {
+        std::scoped_lock guard(all.lock);
+        ClassList &list = all.of[c];
+        const uint64_t now = attr_edition();
+        if (list.made_at != now) {
+            list.attributes.clear();
+            list.made_at = 0;
+            list.short_of_memory = false;
+            hashtab_visit(c->c_attributes, collect, &list);
+            if (list.short_of_memory) return -1;
+            list.made_at = now;
+        }
+        for (const auto &[key, attribute] : list.attributes) {
+            if (among(keys, own_count, key)) continue;
+            if (*count == capacity) return 0;
+            keys[*count] = key;
+            values[(*count)++] = attribute;
+        }
+        return 1;
+    } catch (...) {
+        return -1;  // no memory for the list: the caller walks the table itself
+    }
+}
