@@ -18,6 +18,7 @@
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/jpatcher_record.h"
 #include "zol_attr.h"
+#include "zol_dictionary.h"
 #include "zol_eventcontext.h"
 #include "zol_inout.h"
 #include "zol_jbox.h"
@@ -39,7 +40,7 @@ using t_patchlineupdate = t_atom_long (*)(t_object *, t_object *, t_atom_long, t
 
 t_jbox *box_of(t_object *box)
 {
-    return box && jbox_is(box) ? jbox_record(box) : nullptr;
+    return jbox_record(box);  // checks the box once: null for anything else
 }
 
 bool is_placeholder(t_object *box)
@@ -312,7 +313,8 @@ void *cord_new(t_symbol *, int32_t ac, t_atom *av) noexcept
         object_free(x);
         return nullptr;
     }
-    if (d) jpatchline_readsettings(x, d);
+    // Both ends were found in the entry: one holding nothing else has no settings to look up.
+    if (d && dictionary_getentrycount(d) > 2) jpatchline_readsettings(x, d);
     x->paintmethod = x->defpaintmethod;
     if (jpatcher_addcord(patcher, &x->ob) != ZOL_ERR_NONE) {
         object_free(x);
