@@ -48,8 +48,9 @@ uint64_t hash_of(const CordKey &k)
 
 CordKey key_of(t_object *cord)
 {
-    return {jpatchline_get_box1(cord), jpatchline_get_outletnum(cord), jpatchline_get_box2(cord),
-            jpatchline_get_inletnum(cord)};
+    CordKey key;
+    jpatchline_getends(cord, &key.box1, &key.outlet, &key.box2, &key.inlet);
+    return key;
 }
 
 /* Linear probing, at most half full; a slot with no object is empty (every stored object is
@@ -148,6 +149,16 @@ struct PatcherIndex {
     ObjectTable<CordKey> cords;
 };
 
+namespace {
+
+t_zol_err store_cordkey(PatcherIndex *index, const CordKey &key, t_object *cord)
+{
+    if (index->cords.find(key)) return ZOL_ERR_DUPLICATE;
+    return index->cords.insert(key, cord, false) ? ZOL_ERR_NONE : ZOL_ERR_OUT_OF_MEMORY;
+}
+
+}  // namespace
+
 void jpatcher_index_new(t_jpatcher *x) noexcept
 {
     x->index = new (std::nothrow) PatcherIndex;
@@ -188,8 +199,8 @@ t_zol_err jpatcher_addcord(t_object *patcher, t_object *cord) noexcept
     t_jpatcher *x = jpatcher_record(patcher);
     if (!x || !x->cordlist || !x->index || !cord) return ZOL_ERR_INVALID_PTR;
     // A pending cord has no key yet: it is indexed when completed.
-    if (jpatchline_get_box1(cord) && jpatchline_get_box2(cord)) {
-        t_zol_err stored = jpatcher_cordkey_store(patcher, cord);
+    if (const CordKey key = key_of(cord); key.box1 && key.box2) {
+        t_zol_err stored = store_cordkey(x->index, key, cord);
         if (stored != ZOL_ERR_NONE) return stored;
     }
     linklist_insertindex(x->cordlist, cord, 0);
@@ -200,9 +211,7 @@ t_zol_err jpatcher_cordkey_store(t_object *patcher, t_object *cord) noexcept
 {
     t_jpatcher *x = jpatcher_record(patcher);
     if (!x || !x->index || !cord) return ZOL_ERR_INVALID_PTR;
-    const CordKey key = key_of(cord);
-    if (x->index->cords.find(key)) return ZOL_ERR_DUPLICATE;
-    return x->index->cords.insert(key, cord, false) ? ZOL_ERR_NONE : ZOL_ERR_OUT_OF_MEMORY;
+    return store_cordkey(x->index, key_of(cord), cord);
 }
 
 void jpatcher_cordkey_drop(t_object *patcher, t_object *cord) noexcept

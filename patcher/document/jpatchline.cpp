@@ -322,7 +322,8 @@ void *cord_new(t_symbol *, int32_t ac, t_atom *av) noexcept
     }
     x->listed = 1;
     x->keyed = box1 && box2 ? 1 : 0;
-    jpatchline_notify(x, "newobject");
+    static t_symbol *const newobject = gensym("newobject");  // told of every cord made
+    jpatcher_linenotify(patcher, &x->ob, newobject);
     return x;
 }
 
@@ -505,6 +506,17 @@ t_object *jpatchline_get_box2(t_object *cord) noexcept
 {
     t_jpatchline *x = jpatchline_record(cord);
     return x ? x->box2 : nullptr;
+}
+
+int32_t jpatchline_getends(t_object *cord, t_object **box1, t_atom_long *outletnum,
+                           t_object **box2, t_atom_long *inletnum) noexcept
+{
+    t_jpatchline *x = jpatchline_record(cord);
+    *box1 = x ? x->box1 : nullptr;
+    *outletnum = x ? x->outletnum : -1;
+    *box2 = x ? x->box2 : nullptr;
+    *inletnum = x ? x->inletnum : -1;
+    return x ? 1 : 0;
 }
 
 t_atom_long jpatchline_get_outletnum(t_object *cord) noexcept
