@@ -187,11 +187,15 @@ void jpatcher_index_forgetbox(t_jpatcher *x, t_symbol *id, t_object *box) noexce
     x->index->boxes.erase(id, box);
 }
 
+t_object *jpatcher_index_findbox(t_jpatcher *x, t_symbol *id) noexcept
+{
+    return x->index && id ? x->index->boxes.find(id) : nullptr;
+}
+
 t_object *jpatcher_getboxfromid(t_object *patcher, t_symbol *id) noexcept
 {
     t_jpatcher *x = jpatcher_record(patcher);
-    if (!x || !x->index || !id) return nullptr;
-    return x->index->boxes.find(id);
+    return x ? jpatcher_index_findbox(x, id) : nullptr;
 }
 
 t_zol_err jpatcher_addcord(t_object *patcher, t_object *cord) noexcept
