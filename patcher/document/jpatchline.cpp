@@ -420,14 +420,22 @@ void jpatchline_patchercolor(t_jpatchline *x, double *color) noexcept
     }
     static t_symbol *const patchlinecolor = gensym("patchlinecolor");  // asked by every cord made
     if (!object_attr_get(x->patcher, patchlinecolor)) return;
-    int32_t ac = 0;
-    t_atom *av = nullptr;
-    if (object_attr_getvalueof(x->patcher, patchlinecolor, &ac, &av) != ZOL_ERR_NONE)
-        return;
+    // Read into four atoms here, as every cord made asks; a getter that wants more room
+    // is asked again for a block of its own.
+    t_atom held[4];
+    int32_t ac = 4;
+    t_atom *av = held;
+    if (object_attr_getvalueof(x->patcher, patchlinecolor, &ac, &av) != ZOL_ERR_NONE) {
+        if (av && av != held) sysmem_freeptr(av);
+        ac = 0;
+        av = nullptr;
+        if (object_attr_getvalueof(x->patcher, patchlinecolor, &ac, &av) != ZOL_ERR_NONE)
+            return;
+    }
     // A patcher colour never set (all zero, as before object defaults) keeps the fallback.
     if (ac >= 4 && atom_getfloat(&av[3]) != 0.0)
         for (int32_t i = 0; i < 4; ++i) color[i] = atom_getfloat(&av[i]);
-    if (av) sysmem_freeptr(av);
+    if (av && av != held) sysmem_freeptr(av);
 }
 
 t_zol_err jpatchline_setdisabled(t_jpatchline *x, int32_t on) noexcept
