@@ -242,9 +242,8 @@ t_object *end_box(t_atom *a, t_object *patcher)
 // Construction steps 3 and 4: false when nothing is to be made.
 bool ends_valid(t_object *box1, t_atom_long outletnum, t_object *box2, t_atom_long inletnum)
 {
-    if (box1 && !is_placeholder(box1)) {
-        t_jbox *b = box_of(box1);
-        if (b && jbox_countoutlets(b) < outletnum + 1)
+    if (t_jbox *b = box_of(box1); b && !b->b_placeholder) {
+        if (jbox_countoutlets(b) < outletnum + 1)
             object_error(box1, "%s",
                          str_tr("patchcord outlet out of range: deleting patchcord"));
     }
@@ -305,13 +304,17 @@ void *cord_new(t_symbol *, int32_t ac, t_atom *av) noexcept
     x->outletnum = outletnum;
     x->box2 = box2;
     x->inletnum = inletnum;
-    x->outlet = find_outlet(x);
-    x->inlet = find_inlet(x);
     jpatchline_patchercolor(x, x->color);
-    set_silent(x);
-    if (box1 && box2 && complete(x, nullptr, 0) != ZOL_ERR_NONE) {
-        object_free(x);
-        return nullptr;
+    if (box1 && box2) {
+        // Connecting finds the outlet and inlet, and silences the outlet once it is joined.
+        if (complete(x, nullptr, 0) != ZOL_ERR_NONE) {
+            object_free(x);
+            return nullptr;
+        }
+    } else {
+        x->outlet = find_outlet(x);
+        x->inlet = find_inlet(x);
+        set_silent(x);
     }
     // Both ends were found in the entry: one holding nothing else has no settings to look up.
     if (d && dictionary_getentrycount(d) > 2) jpatchline_readsettings(x, d);
