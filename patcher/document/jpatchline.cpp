@@ -316,8 +316,9 @@ void *cord_new(t_symbol *, int32_t ac, t_atom *av) noexcept
         x->inlet = find_inlet(x);
         set_silent(x);
     }
-    // Both ends were found in the entry: one holding nothing else has no settings to look up.
-    if (d && dictionary_getentrycount(d) > 2) jpatchline_readsettings(x, d);
+    // Each end found is a key of the entry: one holding nothing else has no settings to read.
+    if (d && dictionary_getentrycount(d) > (box1 ? 1 : 0) + (box2 ? 1 : 0))
+        jpatchline_readsettings(x, d);
     x->paintmethod = x->defpaintmethod;
     if (jpatcher_addcord(patcher, &x->ob) != ZOL_ERR_NONE) {
         object_free(x);
