@@ -105,8 +105,8 @@ int16_t newex_knows(t_object *box, t_symbol *message) noexcept
 
 t_object *object_subpatcher(t_object *x, int32_t *index, void *argument) noexcept
 {
+    static t_symbol *const subpatcher = gensym("subpatcher");  // asked of every box walked
     if (!x || !index || object_isnogood(x)) return nullptr;
-    t_symbol *subpatcher = gensym("subpatcher");
     t_messlist *entry = class_findmess(object_class(x), subpatcher);
     if (!entry) return nullptr;
     t_object *result = nullptr;

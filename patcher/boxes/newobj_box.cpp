@@ -249,8 +249,9 @@ t_object *jbox_get_object(t_object *box) noexcept
 
 t_symbol *jbox_get_varname(t_object *box) noexcept
 {
+    static t_symbol *const varname = gensym("varname");  // asked of every box freed
     if (!box || !liveobject_check(box)) return nullptr;
-    return object_attr_getsym(box, gensym("varname"));
+    return object_attr_getsym(box, varname);
 }
 
 t_object *jbox_get_patcher(t_object *box) noexcept

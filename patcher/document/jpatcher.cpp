@@ -312,28 +312,20 @@ void *patcher_new(t_symbol *, int32_t ac, t_atom *av) noexcept
     return x;
 }
 
-void free_cords(t_jpatcher *x)
+// Frees the items of a list front first, each taken out before it goes, so what an item's
+// free routine reads of the list is the items still to come. The size is asked only when the
+// front reads as null, which ends the list or is an empty item.
+void free_listed(t_linklist **list)
 {
-    if (!x->cordlist) return;
-    while (linklist_getsize(x->cordlist) > 0) {
-        auto *cord = static_cast<t_object *>(linklist_getindex(x->cordlist, 0));
-        linklist_chuckindex(x->cordlist, 0);
-        if (cord) object_free(cord);
+    if (!*list) return;
+    for (;;) {
+        auto *item = static_cast<t_object *>(linklist_getindex(*list, 0));
+        if (!item && linklist_getsize(*list) == 0) break;
+        linklist_chuckindex(*list, 0);
+        if (item) object_free(item);
     }
-    linklist_chuck(x->cordlist);
-    x->cordlist = nullptr;
-}
-
-void free_boxes(t_jpatcher *x)
-{
-    if (!x->boxlist) return;
-    while (linklist_getsize(x->boxlist) > 0) {
-        auto *box = static_cast<t_object *>(linklist_getindex(x->boxlist, 0));
-        linklist_chuckindex(x->boxlist, 0);
-        if (box) object_free(box);
-    }
-    linklist_chuck(x->boxlist);
-    x->boxlist = nullptr;
+    linklist_chuck(*list);
+    *list = nullptr;
 }
 
 bool ancestor_freed(t_jpatcher *x)
@@ -372,8 +364,8 @@ void patcher_free(t_jpatcher *x) noexcept
     if (x->viewlist) linklist_chuck(x->viewlist);
     x->viewlist = nullptr;
     x->freeingboxes = 1;
-    free_cords(x);
-    free_boxes(x);
+    free_listed(&x->cordlist);
+    free_listed(&x->boxlist);
     if (x->varnames) hashtab_chuck(x->varnames);
     if (x->pvars) linklist_chuck(x->pvars);
     x->varnames = nullptr;

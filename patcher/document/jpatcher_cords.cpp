@@ -290,23 +290,12 @@ t_zol_err jpatcher_connect_colorindex(t_object *patcher, t_object *from, t_atom_
     return ZOL_ERR_NONE;
 }
 
-void jpatcher_boxnotify(t_object *patcher, t_symbol *kind, t_object *box) noexcept
-{
-    if (!jpatcher_is(patcher) || !kind) return;
-    t_atom atoms[2];
-    atom_setsym(&atoms[0], kind);
-    atom_setobj(&atoms[1], box);
-    static t_symbol *const boxnotify = gensym("boxnotify");
-    if (systhread_ismainthread())
-        jpatcher_boxnotify_impl(patcher, boxnotify, 2, atoms);
-    else
-        defer_low(patcher, as_method(deferred_boxnotify), boxnotify, 2, atoms);
-}
+namespace {
 
-void jpatcher_boxnotify_impl(t_object *patcher, t_symbol *, int32_t ac, t_atom *av) noexcept
+void notify_box(t_jpatcher *x, int32_t ac, t_atom *av)
 {
-    t_jpatcher *x = jpatcher_record(patcher);
-    if (!x || ac < 2 || !av) return;
+    if (ac < 2 || !av) return;
+    t_object *patcher = &x->ob;
     // Every box made or freed comes through here: the names are interned once.
     static t_symbol *const empty = gensym("");
     static t_symbol *const free_kind = gensym("free");
@@ -351,6 +340,27 @@ void jpatcher_boxnotify_impl(t_object *patcher, t_symbol *, int32_t ac, t_atom *
         if (x->movebatch && jbox_is(box)) reinterpret_cast<t_jbox *>(box)->b_temp |= x->markmask;
         else jpatcher_updatelinesofbox(patcher, box);
     }
+}
+
+}  // namespace
+
+void jpatcher_boxnotify(t_object *patcher, t_symbol *kind, t_object *box) noexcept
+{
+    t_jpatcher *x = jpatcher_record(patcher);
+    if (!x || !kind) return;
+    t_atom atoms[2];
+    atom_setsym(&atoms[0], kind);
+    atom_setobj(&atoms[1], box);
+    static t_symbol *const boxnotify = gensym("boxnotify");
+    if (systhread_ismainthread())
+        notify_box(x, 2, atoms);
+    else
+        defer_low(patcher, as_method(deferred_boxnotify), boxnotify, 2, atoms);
+}
+
+void jpatcher_boxnotify_impl(t_object *patcher, t_symbol *, int32_t ac, t_atom *av) noexcept
+{
+    if (t_jpatcher *x = jpatcher_record(patcher)) notify_box(x, ac, av);
 }
 
 void jpatcher_updatelinesofbox(t_object *patcher, t_object *box) noexcept

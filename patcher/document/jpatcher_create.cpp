@@ -729,10 +729,10 @@ void jpatcher_addbox(t_object *patcher, t_object *box, t_dictionary *d) noexcept
 
 void jpatcher_forgetbox(t_object *patcher, t_object *box) noexcept
 {
+    static t_symbol *const newest_box = gensym("g_zol_newest_box");  // met by every box freed
     t_jpatcher *x = jpatcher_record(patcher);
     if (!x || x->freeingboxes) {
-        if (gensym("g_zol_newest_box")->s_thing == box)
-            gensym("g_zol_newest_box")->s_thing = nullptr;
+        if (newest_box->s_thing == box) newest_box->s_thing = nullptr;
         return;
     }
     if (x->boxlist) linklist_chuckunique(x->boxlist, box);  // each box is listed once
@@ -746,7 +746,7 @@ void jpatcher_forgetbox(t_object *patcher, t_object *box) noexcept
         hashtab_chuckkey(x->varnames, name);
     if (x->newobjectlog) linklist_chuckobject(x->newobjectlog, box);
     if (x->lastoldformatobject == box) x->lastoldformatobject = nullptr;
-    if (gensym("g_zol_newest_box")->s_thing == box) gensym("g_zol_newest_box")->s_thing = nullptr;
+    if (newest_box->s_thing == box) newest_box->s_thing = nullptr;
 }
 
 t_zol_err jpatcher_deleteobj(t_object *patcher, t_object *box) noexcept

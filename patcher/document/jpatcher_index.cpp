@@ -48,8 +48,9 @@ uint64_t hash_of(const CordKey &k)
 
 CordKey key_of(t_object *cord)
 {
-    return {jpatchline_get_box1(cord), jpatchline_get_outletnum(cord), jpatchline_get_box2(cord),
-            jpatchline_get_inletnum(cord)};
+    CordKey key;
+    jpatchline_getends(cord, &key.box1, &key.outlet, &key.box2, &key.inlet);
+    return key;
 }
 
 /* Linear probing, at most half full; a slot with no object is empty (every stored object is
@@ -148,6 +149,16 @@ struct PatcherIndex {
     ObjectTable<CordKey> cords;
 };
 
+namespace {
+
+t_zol_err store_cordkey(PatcherIndex *index, const CordKey &key, t_object *cord)
+{
+    if (index->cords.find(key)) return ZOL_ERR_DUPLICATE;
+    return index->cords.insert(key, cord, false) ? ZOL_ERR_NONE : ZOL_ERR_OUT_OF_MEMORY;
+}
+
+}  // namespace
+
 void jpatcher_index_new(t_jpatcher *x) noexcept
 {
     x->index = new (std::nothrow) PatcherIndex;
@@ -176,11 +187,15 @@ void jpatcher_index_forgetbox(t_jpatcher *x, t_symbol *id, t_object *box) noexce
     x->index->boxes.erase(id, box);
 }
 
+t_object *jpatcher_index_findbox(t_jpatcher *x, t_symbol *id) noexcept
+{
+    return x->index && id ? x->index->boxes.find(id) : nullptr;
+}
+
 t_object *jpatcher_getboxfromid(t_object *patcher, t_symbol *id) noexcept
 {
     t_jpatcher *x = jpatcher_record(patcher);
-    if (!x || !x->index || !id) return nullptr;
-    return x->index->boxes.find(id);
+    return x ? jpatcher_index_findbox(x, id) : nullptr;
 }
 
 t_zol_err jpatcher_addcord(t_object *patcher, t_object *cord) noexcept
@@ -188,8 +203,8 @@ t_zol_err jpatcher_addcord(t_object *patcher, t_object *cord) noexcept
     t_jpatcher *x = jpatcher_record(patcher);
     if (!x || !x->cordlist || !x->index || !cord) return ZOL_ERR_INVALID_PTR;
     // A pending cord has no key yet: it is indexed when completed.
-    if (jpatchline_get_box1(cord) && jpatchline_get_box2(cord)) {
-        t_zol_err stored = jpatcher_cordkey_store(patcher, cord);
+    if (const CordKey key = key_of(cord); key.box1 && key.box2) {
+        t_zol_err stored = store_cordkey(x->index, key, cord);
         if (stored != ZOL_ERR_NONE) return stored;
     }
     linklist_insertindex(x->cordlist, cord, 0);
@@ -200,9 +215,7 @@ t_zol_err jpatcher_cordkey_store(t_object *patcher, t_object *cord) noexcept
 {
     t_jpatcher *x = jpatcher_record(patcher);
     if (!x || !x->index || !cord) return ZOL_ERR_INVALID_PTR;
-    const CordKey key = key_of(cord);
-    if (x->index->cords.find(key)) return ZOL_ERR_DUPLICATE;
-    return x->index->cords.insert(key, cord, false) ? ZOL_ERR_NONE : ZOL_ERR_OUT_OF_MEMORY;
+    return store_cordkey(x->index, key_of(cord), cord);
 }
 
 void jpatcher_cordkey_drop(t_object *patcher, t_object *cord) noexcept

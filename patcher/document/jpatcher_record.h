@@ -216,6 +216,8 @@ ZOL_INTERNAL t_zol_err jpatcher_index_storebox(t_jpatcher *x, t_symbol *id,
                                                t_object *box) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jpatcher_index_forgetbox(t_jpatcher *x, t_symbol *id,
                                            t_object *box) ZOL_NOEXCEPT;
+/* The box under an id, else null. */
+ZOL_INTERNAL t_object *jpatcher_index_findbox(t_jpatcher *x, t_symbol *id) ZOL_NOEXCEPT;
 /* Makes the boxes of a patcher dictionary whose class is known in the patcher's namespace, in
    the dictionary's order, then its cords ("lines"). */
 ZOL_INTERNAL void jpatcher_readboxesandlines(t_object *patcher, t_dictionary *d) ZOL_NOEXCEPT;

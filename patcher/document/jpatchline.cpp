@@ -18,6 +18,7 @@
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/jpatcher_record.h"
 #include "zol_attr.h"
+#include "zol_dictionary.h"
 #include "zol_eventcontext.h"
 #include "zol_inout.h"
 #include "zol_jbox.h"
@@ -39,7 +40,7 @@ using t_patchlineupdate = t_atom_long (*)(t_object *, t_object *, t_atom_long, t
 
 t_jbox *box_of(t_object *box)
 {
-    return box && jbox_is(box) ? jbox_record(box) : nullptr;
+    return jbox_record(box);  // checks the box once: null for anything else
 }
 
 bool is_placeholder(t_object *box)
@@ -241,9 +242,8 @@ t_object *end_box(t_atom *a, t_object *patcher)
 // Construction steps 3 and 4: false when nothing is to be made.
 bool ends_valid(t_object *box1, t_atom_long outletnum, t_object *box2, t_atom_long inletnum)
 {
-    if (box1 && !is_placeholder(box1)) {
-        t_jbox *b = box_of(box1);
-        if (b && jbox_countoutlets(b) < outletnum + 1)
+    if (t_jbox *b = box_of(box1); b && !b->b_placeholder) {
+        if (jbox_countoutlets(b) < outletnum + 1)
             object_error(box1, "%s",
                          str_tr("patchcord outlet out of range: deleting patchcord"));
     }
@@ -304,15 +304,21 @@ void *cord_new(t_symbol *, int32_t ac, t_atom *av) noexcept
     x->outletnum = outletnum;
     x->box2 = box2;
     x->inletnum = inletnum;
-    x->outlet = find_outlet(x);
-    x->inlet = find_inlet(x);
     jpatchline_patchercolor(x, x->color);
-    set_silent(x);
-    if (box1 && box2 && complete(x, nullptr, 0) != ZOL_ERR_NONE) {
-        object_free(x);
-        return nullptr;
+    if (box1 && box2) {
+        // Connecting finds the outlet and inlet, and silences the outlet once it is joined.
+        if (complete(x, nullptr, 0) != ZOL_ERR_NONE) {
+            object_free(x);
+            return nullptr;
+        }
+    } else {
+        x->outlet = find_outlet(x);
+        x->inlet = find_inlet(x);
+        set_silent(x);
     }
-    if (d) jpatchline_readsettings(x, d);
+    // Each end found is a key of the entry: one holding nothing else has no settings to read.
+    if (d && dictionary_getentrycount(d) > (box1 ? 1 : 0) + (box2 ? 1 : 0))
+        jpatchline_readsettings(x, d);
     x->paintmethod = x->defpaintmethod;
     if (jpatcher_addcord(patcher, &x->ob) != ZOL_ERR_NONE) {
         object_free(x);
@@ -320,7 +326,8 @@ void *cord_new(t_symbol *, int32_t ac, t_atom *av) noexcept
     }
     x->listed = 1;
     x->keyed = box1 && box2 ? 1 : 0;
-    jpatchline_notify(x, "newobject");
+    static t_symbol *const newobject = gensym("newobject");  // told of every cord made
+    jpatcher_linenotify(patcher, &x->ob, newobject);
     return x;
 }
 
@@ -417,14 +424,22 @@ void jpatchline_patchercolor(t_jpatchline *x, double *color) noexcept
     }
     static t_symbol *const patchlinecolor = gensym("patchlinecolor");  // asked by every cord made
     if (!object_attr_get(x->patcher, patchlinecolor)) return;
-    int32_t ac = 0;
-    t_atom *av = nullptr;
-    if (object_attr_getvalueof(x->patcher, patchlinecolor, &ac, &av) != ZOL_ERR_NONE)
-        return;
+    // Read into four atoms here, as every cord made asks; a getter that wants more room
+    // is asked again for a block of its own.
+    t_atom held[4];
+    int32_t ac = 4;
+    t_atom *av = held;
+    if (object_attr_getvalueof(x->patcher, patchlinecolor, &ac, &av) != ZOL_ERR_NONE) {
+        if (av && av != held) sysmem_freeptr(av);
+        ac = 0;
+        av = nullptr;
+        if (object_attr_getvalueof(x->patcher, patchlinecolor, &ac, &av) != ZOL_ERR_NONE)
+            return;
+    }
     // A patcher colour never set (all zero, as before object defaults) keeps the fallback.
     if (ac >= 4 && atom_getfloat(&av[3]) != 0.0)
         for (int32_t i = 0; i < 4; ++i) color[i] = atom_getfloat(&av[i]);
-    if (av) sysmem_freeptr(av);
+    if (av && av != held) sysmem_freeptr(av);
 }
 
 t_zol_err jpatchline_setdisabled(t_jpatchline *x, int32_t on) noexcept
@@ -503,6 +518,17 @@ t_object *jpatchline_get_box2(t_object *cord) noexcept
 {
     t_jpatchline *x = jpatchline_record(cord);
     return x ? x->box2 : nullptr;
+}
+
+int32_t jpatchline_getends(t_object *cord, t_object **box1, t_atom_long *outletnum,
+                           t_object **box2, t_atom_long *inletnum) noexcept
+{
+    t_jpatchline *x = jpatchline_record(cord);
+    *box1 = x ? x->box1 : nullptr;
+    *outletnum = x ? x->outletnum : -1;
+    *box2 = x ? x->box2 : nullptr;
+    *inletnum = x ? x->inletnum : -1;
+    return x ? 1 : 0;
 }
 
 t_atom_long jpatchline_get_outletnum(t_object *cord) noexcept

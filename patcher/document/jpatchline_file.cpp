@@ -98,11 +98,14 @@ t_object *jpatchline_resolvebox(t_object *patcher, t_atom *a) noexcept
         return box && jbox_is(box) ? box : nullptr;
     }
     if (atom_gettype(a) != atomtype_sym) return nullptr;
-    t_symbol *id = atom_getsym(a);
-    if (t_object *box = jpatcher_getboxfromid(patcher, jpatcher_remapid(patcher, id))) return box;
     t_jpatcher *p = jpatcher_record(patcher);
+    if (!p) return nullptr;
+    t_symbol *id = atom_getsym(a);
+    // Only a patcher renaming ids (while pasting or restoring) holds a remap table.
+    t_symbol *key = p->idremap ? jpatcher_remapid(patcher, id) : id;
+    if (t_object *box = jpatcher_index_findbox(p, key)) return box;
     t_object *named = nullptr;
-    if (p && p->varnames && hashtab_lookup(p->varnames, id, &named) == ZOL_ERR_NONE) return named;
+    if (p->varnames && hashtab_lookup(p->varnames, id, &named) == ZOL_ERR_NONE) return named;
     return nullptr;
 }
 

@@ -18,6 +18,9 @@ ZOL_INTERNAL t_object *jpatchline_get_box1(t_object *cord) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_object *jpatchline_get_box2(t_object *cord) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_atom_long jpatchline_get_outletnum(t_object *cord) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_atom_long jpatchline_get_inletnum(t_object *cord) ZOL_NOEXCEPT;
+/* All four ends with one check, for the cord index; 0 (ends null and -1) for a non-cord. */
+ZOL_INTERNAL int32_t jpatchline_getends(t_object *cord, t_object **box1, t_atom_long *outletnum,
+                                        t_object **box2, t_atom_long *inletnum) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jpatchline_set_outletnum(t_object *cord, t_atom_long n) ZOL_NOEXCEPT;
 /* The kernel outlet and receiver of a connected cord, else null. */
 ZOL_INTERNAL t_outlet *jpatchline_get_outlet(t_object *cord) ZOL_NOEXCEPT;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "patcher/boxes/jbox_internal.h"
+#include "patcher/document/jpatcher_internal.h"
 #include "patcher/document/jpatchline_internal.h"
 #include "patcher/document/patcher_fixture.h"
 #include "support/console_capture.h"
@@ -452,6 +453,66 @@ TEST_F(Cord, ColourNeedsThreeValues)
     object_attr_getdouble_array(cord, gensym("patchlinecolor"), 4, color);
     EXPECT_EQ((std::vector<double>{0, 1, 0, 1}), std::vector<double>(color, color + 4));
     EXPECT_EQ((std::vector<std::string>{"color"}), view.kinds("linenotify"));
+}
+
+// An end names a box by its id, through the patcher's id renaming while there is one, else by
+// its scripting name.
+TEST_F(Cord, EntryEndsAreFoundThroughTheRenamingThenByName)
+{
+    object_attr_setsym(c, gensym("varname"), gensym("cee"));
+    Dict renaming(dictionary_new());
+    dictionary_appendsym(renaming.get(), gensym("obj-x"), gensym("obj-b"));
+    struct Case {
+        const char *destination;
+        bool renamed;
+        t_object *want;  // null: no cord is made
+    };
+    const Case cases[] = {
+        {"obj-x", true, b}, {"obj-x", false, nullptr}, {"obj-b", false, b},
+        {"cee", false, c},  {"cee", true, c},          {"obj-c", true, c},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(std::string(k.destination) + (k.renamed ? " renamed" : ""));
+        jpatcher_setidrenaming(p, k.renamed ? renaming.get() : nullptr);
+        t_object *cord = from_entry(std::string(R"({"source":["obj-a",0],"destination":[")") +
+                                    k.destination + R"(",1]})");
+        jpatcher_setidrenaming(p, nullptr);
+        if (!k.want) {
+            EXPECT_EQ(nullptr, cord);
+            continue;
+        }
+        ASSERT_NE(nullptr, cord);
+        EXPECT_EQ(a, jpatchline_get_box1(cord));
+        EXPECT_EQ(k.want, jpatchline_get_box2(cord));
+        EXPECT_EQ(1, jpatchline_get_inletnum(cord));
+        object_free(cord);
+    }
+}
+
+// A cord made from an entry takes the patcher's cord colour unless the entry names its own.
+TEST_F(Cord, EntryCordTakesThePatchersColourUnlessItHasOne)
+{
+    const double green[4] = {0.1, 0.7, 0.2, 1.0};
+    object_attr_setdouble_array(p, gensym("patchlinecolor"), 4, green);
+    struct Case {
+        const char *entry;
+        double want[4];
+    };
+    const Case cases[] = {
+        {R"({"source":["obj-a",0],"destination":["obj-b",0]})", {0.1, 0.7, 0.2, 1.0}},
+        {R"({"source":["obj-a",0],"destination":["obj-b",0],"color":[1.0,0.0,0.0,0.5]})",
+         {1.0, 0.0, 0.0, 0.5}},
+        {R"({"source":["obj-a",0],"destination":["obj-b",0],"hidden":1})", {0.1, 0.7, 0.2, 1.0}},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.entry);
+        t_object *cord = from_entry(k.entry);
+        ASSERT_NE(nullptr, cord);
+        double color[4] = {};
+        object_attr_getdouble_array(cord, gensym("patchlinecolor"), 4, color);
+        for (int i = 0; i < 4; ++i) EXPECT_DOUBLE_EQ(k.want[i], color[i]);
+        object_free(cord);
+    }
 }
 
 TEST_F(Cord, SettingsRoundTrip)
