@@ -332,7 +332,7 @@ void store_textinfo(t_jbox *b, t_atom_long fixwidth, t_atom_long linecount,
         object_obex_store(b, names().boxtextinfo, reinterpret_cast<t_object *>(made));
 }
 
-// Steps 11 to 13: the dictionary's keys in their order, then the id.
+// The dictionary's keys applied in their order, then the id.
 t_symbol *apply_keys(t_jbox *b, const Source &source, t_object **orderbefore)
 {
     static t_symbol *const placing[] = {gensym("patching_rect"), gensym("patching_position"),

@@ -239,7 +239,7 @@ t_object *end_box(t_atom *a, t_object *patcher)
     return jpatchline_resolvebox(patcher, a);
 }
 
-// Construction steps 3 and 4: false when nothing is to be made.
+// The ends checked before a cord is made: false when nothing is to be made.
 bool ends_valid(t_object *box1, t_atom_long outletnum, t_object *box2, t_atom_long inletnum)
 {
     if (t_jbox *b = box_of(box1); b && !b->b_placeholder) {
