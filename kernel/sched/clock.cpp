@@ -22,8 +22,14 @@ namespace {
 t_class *clock_class = nullptr;  // made on the first clock, on the main thread at start
 std::once_flag class_made;
 
+// The clock whose function this thread runs from a list, while it runs; cleared when the clock
+// is freed meanwhile. A repeating clock sets itself again from its function: known live then,
+// it skips the heap lookup of the liveness check.
+__attribute__((tls_model("initial-exec"))) thread_local constinit t_clock *firing_clock = nullptr;
+
 void clock_destroy(t_clock *c)
 {
+    if (firing_clock == c) firing_clock = nullptr;
     clock_unset(c);
     clock_setqueued(c, 0);
 }
@@ -41,6 +47,7 @@ void make_class()
 
 bool is_clock(t_clock *c)
 {
+    if (c && c == firing_clock) return true;
     return c && clock_class && !object_isnogood(c) && object_class(c) == clock_class;
 }
 
@@ -252,7 +259,7 @@ void clock_firequeued(t_clock *c) noexcept
     if (c->function) as_function<void (*)(void *)>(c->function)(c->argument);
 }
 
-void clock_fire(method function, void *argument, t_qelem *element) noexcept
+void clock_fire(t_clock *c, method function, void *argument, t_qelem *element) noexcept
 {
     if (element) {
         qelem_set(element);
@@ -261,7 +268,11 @@ void clock_fire(method function, void *argument, t_qelem *element) noexcept
     t_eventcontext context;  // one per clock fired: no pool record to claim and give back
     eventcontext_beginlocal(&context, ZOL_EVENT_SCHEDULER, ZOL_EVENT_VARIANT_NONE,
                             reinterpret_cast<t_ptr_int>(argument), nullptr);
+    // Only the outermost firing is marked: a clock freed by a nested one must not be restored.
+    bool outermost = firing_clock == nullptr;
+    if (outermost) firing_clock = c;
     if (function) as_function<void (*)(void *)>(function)(argument);
+    if (outermost) firing_clock = nullptr;
     eventcontext_endlocal(&context);
 }
 

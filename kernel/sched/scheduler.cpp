@@ -392,8 +392,9 @@ int32_t scheduler_run(t_scheduler *s, double until) noexcept
             method function = nullptr;
             void *argument = nullptr;
             t_qelem *element = nullptr;
-            if (!scheduler_popdue(s, until, &function, &argument, &element)) break;
-            clock_fire(function, argument, element);
+            t_clock *due = scheduler_popdue(s, until, &function, &argument, &element);
+            if (!due) break;
+            clock_fire(due, function, argument, element);
         }
         sched_time_store(s->time, until);
         if (systhread_isaudiothread()) sched_time_store(root->audio_time, saved_audio);

@@ -138,8 +138,9 @@ ZOL_INTERNAL void clock_setowner(t_clock *c, t_object *owner) ZOL_NOEXCEPT;
 /* Records the owner (null for none) and marks a live one as owning clocks, so that freeing it
    takes the clock off its list. */
 ZOL_INTERNAL void clock_setownermarked(t_clock *c, t_object *owner) ZOL_NOEXCEPT;
-/* Fires a clock taken off its list: sets its element, or calls it in a clock event context. */
-ZOL_INTERNAL void clock_fire(method function, void *argument, t_qelem *element) ZOL_NOEXCEPT;
+/* Fires clock c, taken off its list: sets its element, or calls it in a clock event context. */
+ZOL_INTERNAL void clock_fire(t_clock *c, method function, void *argument,
+                             t_qelem *element) ZOL_NOEXCEPT;
 
 /* Nonzero for a live scheduled-call record; the owner purge frees those whose clock it takes. */
 ZOL_INTERNAL int32_t schedule_isrecord(void *record) ZOL_NOEXCEPT;
