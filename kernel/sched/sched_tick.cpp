@@ -173,6 +173,7 @@ void sched_tick(int32_t from_main, double *time) noexcept
         if (due) clock_fire(due, function, argument, element);
         if (!due && !delivered) break;
     }
+    scheduler_endrun(global);
     set_time(global, now);
     in_tick.store(0, std::memory_order_relaxed);
 }
