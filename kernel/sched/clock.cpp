@@ -210,14 +210,19 @@ void clock_settle(t_clock *c) noexcept
     scheduler_settle(root);
 }
 
-void clock_claimrequeue(t_scheduler *root, t_clock *c) noexcept
+t_clock *clock_popfirst(t_scheduler *root, double until) noexcept
 {
+    scheduler_settle(root);  // a clock set again from its own function goes back on first
+    t_clock *c = root->clocks.first;
+    if (!c || c->key > until) return nullptr;
+    clocklist_unlink(c);
     if (requeue_root != root) {
-        if (root->requeue_held || firing_clock) return;
+        if (root->requeue_held || firing_clock) return c;
         root->requeue_held = 1;
         requeue_root = root;
     }
     requeue_candidate = c;
+    return c;
 }
 
 void scheduler_endrun(t_scheduler *root) noexcept

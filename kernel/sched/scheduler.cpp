@@ -364,15 +364,12 @@ t_clock *scheduler_popdue(t_scheduler *s, double until, method *function, void *
 {
     t_scheduler *root = scheduler_root(s);
     std::scoped_lock guard(root->list_lock);
-    scheduler_settle(root);  // a clock set again from its own function goes back on first
-    t_clock *c = root->clocks.first;
-    if (!c || c->key > until) return nullptr;
+    t_clock *c = clock_popfirst(root, until);
+    if (!c) return nullptr;
     // A clock a little late sees its own time; a later one sees the time it runs at.
     double logical = sched_getslop() > sched_time_load(s->time) - c->key ? c->time : until;
     sched_time_store(s->time, logical);
     if (systhread_isaudiothread()) sched_time_store(root->audio_time, logical);
-    clocklist_unlink(c);
-    clock_claimrequeue(root, c);
     *function = c->function;
     *argument = c->argument;
     *element = c->element;

@@ -129,10 +129,11 @@ ZOL_INTERNAL void clock_insert(t_clock *c, double time, double offset) ZOL_NOEXC
 ZOL_INTERNAL void scheduler_settle(t_scheduler *root) ZOL_NOEXCEPT;
 /* Links c when it waits in its root's requeue slot, so that its list and time can be read. */
 ZOL_INTERNAL void clock_settle(t_clock *c) ZOL_NOEXCEPT;
-/* Under root's list lock, for the clock c just popped: this thread takes root's requeue slot
-   when it is free and no clock's function runs here, so that c may set itself again without
-   the lock while it fires. */
-ZOL_INTERNAL void clock_claimrequeue(t_scheduler *root, t_clock *c) ZOL_NOEXCEPT;
+/* Under root's list lock: links what waits in the requeue slot, then takes the head clock off
+   when its key is at or before until; null when none is. This thread takes the slot for the
+   clock popped when it is free and no clock's function runs here, so that the clock may set
+   itself again without the lock while it fires. */
+ZOL_INTERNAL t_clock *clock_popfirst(t_scheduler *root, double until) ZOL_NOEXCEPT;
 /* At the end of a run of root's list: links what waits in the slot and gives the slot back. */
 ZOL_INTERNAL void scheduler_endrun(t_scheduler *root) ZOL_NOEXCEPT;
 
