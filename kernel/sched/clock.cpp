@@ -188,7 +188,7 @@ bool requeue(t_scheduler *root, t_clock *c, double time, double key)
 
 }  // namespace
 
-void scheduler_settle(t_scheduler *root) noexcept
+void scheduler_linkrequeued(t_scheduler *root) noexcept
 {
     std::atomic_ref<t_clock *> slot(root->requeued);
     t_clock *c = slot.load(std::memory_order_acquire);
@@ -201,20 +201,37 @@ void scheduler_settle(t_scheduler *root) noexcept
     link_sorted(&root->clocks, c, time, key);
 }
 
-void clock_settle(t_clock *c) noexcept
+namespace {
+
+void settle_root(t_scheduler *root, t_clock *c)
 {
-    if (!c || !c->scheduler) return;
-    t_scheduler *root = scheduler_root(c->scheduler);
     if (std::atomic_ref<t_clock *>(root->requeued).load(std::memory_order_acquire) != c) return;
     std::scoped_lock guard(root->list_lock);
     scheduler_settle(root);
+}
+
+}  // namespace
+
+void clock_settle(t_clock *c) noexcept
+{
+    if (!c || !c->scheduler) return;
+    settle_root(scheduler_root(c->scheduler), c);
 }
 
 t_clock *clock_popfirst(t_scheduler *root, double until) noexcept
 {
     scheduler_settle(root);  // a clock set again from its own function goes back on first
     t_clock *c = root->clocks.first;
-    if (!c || c->key > until) return nullptr;
+    if (!c || c->key > until) {
+        // Nothing more is due: the slot is given back here, under this lock, so that the end
+        // of the run need not take the lock again.
+        if (requeue_root == root) {
+            root->requeue_held = 0;
+            requeue_root = nullptr;
+            requeue_candidate = nullptr;
+        }
+        return nullptr;
+    }
     clocklist_unlink(c);
     if (requeue_root != root) {
         if (root->requeue_held || firing_clock) return c;
@@ -287,10 +304,11 @@ void clock_fset2(t_clock *c, double time, double offset) noexcept
 void clock_unset(t_clock *c) noexcept
 {
     if (!is_clock(c) || !c->scheduler) return;
-    clock_settle(c);  // a clock waiting in the requeue slot is set: linked, so taken off below
-    if (unset_from_source(c)) return;
     // The list lock is the root's of the moment; chaining changes move clocks under it too.
-    std::scoped_lock guard(scheduler_root(c->scheduler)->list_lock);
+    t_scheduler *root = scheduler_root(c->scheduler);
+    settle_root(root, c);  // a clock waiting in the requeue slot is set: linked, so taken off below
+    if (unset_from_source(c)) return;
+    std::scoped_lock guard(root->list_lock);
     if (c->list) clock_remove(c);
 }
 

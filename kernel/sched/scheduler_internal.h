@@ -126,7 +126,13 @@ inline void clocklist_unlink(t_clock *c)
 ZOL_INTERNAL void clock_insert(t_clock *c, double time, double offset) ZOL_NOEXCEPT;
 /* Links the clock waiting in root's requeue slot, if any, unless it was set elsewhere meanwhile.
    The caller holds root's list lock; every reader and changer of the list calls it first. */
-ZOL_INTERNAL void scheduler_settle(t_scheduler *root) ZOL_NOEXCEPT;
+ZOL_INTERNAL void scheduler_linkrequeued(t_scheduler *root) ZOL_NOEXCEPT;
+inline void scheduler_settle(t_scheduler *root)
+{
+    if (std::atomic_ref<t_clock *>(root->requeued).load(std::memory_order_relaxed)) {
+        scheduler_linkrequeued(root);
+    }
+}
 /* Links c when it waits in its root's requeue slot, so that its list and time can be read. */
 ZOL_INTERNAL void clock_settle(t_clock *c) ZOL_NOEXCEPT;
 /* Under root's list lock: links what waits in the requeue slot, then takes the head clock off
