@@ -5,8 +5,8 @@
    before it fires, so its function may set it again. When it does so on the thread running the
    list, it waits in the root's requeue slot and the next pop links it under the lock that pop
    takes anyway: a repeating clock costs one lock a period. A clock with a queue element hands
-   its call to the main thread instead of running it. A clock may instead wait on a list that a clock
-   source keeps (a list with its own lock): unsetting it then takes that list's lock, and
+   its call to the main thread instead of running it. A clock may instead wait on a list that a
+   clock source keeps (a list with its own lock): unsetting it then takes that list's lock, and
    setting it on the scheduler takes it off that list first. */
 #include <atomic>
 #include <mutex>
@@ -304,11 +304,10 @@ void clock_fset2(t_clock *c, double time, double offset) noexcept
 void clock_unset(t_clock *c) noexcept
 {
     if (!is_clock(c) || !c->scheduler) return;
-    // The list lock is the root's of the moment; chaining changes move clocks under it too.
-    t_scheduler *root = scheduler_root(c->scheduler);
-    settle_root(root, c);  // a clock waiting in the requeue slot is set: linked, so taken off below
+    clock_settle(c);  // a clock waiting in the requeue slot is set: linked, so taken off below
     if (unset_from_source(c)) return;
-    std::scoped_lock guard(root->list_lock);
+    // The list lock is the root's of the moment; chaining changes move clocks under it too.
+    std::scoped_lock guard(scheduler_root(c->scheduler)->list_lock);
     if (c->list) clock_remove(c);
 }
 
