@@ -2,9 +2,11 @@
 /* Clocks: short-header kernel objects that sit, sorted by key, on one scheduler's clock list
    (the global list when the scheduler is chained). Every change of a list happens under that
    list's lock, which is never held while a clock's function runs; a clock is taken off its list
-   before it fires, so its function may set it again. A clock with a queue element hands its call
-   to the main thread instead of running it. A clock may instead wait on a list that a clock
-   source keeps (a list with its own lock): unsetting it then takes that list's lock, and
+   before it fires, so its function may set it again. When it does so on the thread running the
+   list, it waits in the root's requeue slot and the next pop links it under the lock that pop
+   takes anyway: a repeating clock costs one lock a period. A clock with a queue element hands
+   its call to the main thread instead of running it. A clock may instead wait on a list that a
+   clock source keeps (a list with its own lock): unsetting it then takes that list's lock, and
    setting it on the scheduler takes it off that list first. */
 #include <atomic>
 #include <mutex>
@@ -22,8 +24,20 @@ namespace {
 t_class *clock_class = nullptr;  // made on the first clock, on the main thread at start
 std::once_flag class_made;
 
+// The clock whose function this thread runs from a list, while it runs; cleared when the clock
+// is freed meanwhile. A repeating clock sets itself again from its function: known live then,
+// it skips the heap lookup of the liveness check.
+__attribute__((tls_model("initial-exec"))) thread_local constinit t_clock *firing_clock = nullptr;
+// The root whose requeue slot this thread holds, and the clock it popped last from that root.
+__attribute__((tls_model("initial-exec"))) thread_local constinit t_scheduler *requeue_root =
+    nullptr;
+__attribute__((tls_model("initial-exec"))) thread_local constinit t_clock *requeue_candidate =
+    nullptr;
+
 void clock_destroy(t_clock *c)
 {
+    if (firing_clock == c) firing_clock = nullptr;
+    if (requeue_candidate == c) requeue_candidate = nullptr;
     clock_unset(c);
     clock_setqueued(c, 0);
 }
@@ -41,6 +55,7 @@ void make_class()
 
 bool is_clock(t_clock *c)
 {
+    if (c && c == firing_clock) return true;
     return c && clock_class && !object_isnogood(c) && object_class(c) == clock_class;
 }
 
@@ -157,15 +172,98 @@ void link_sorted(t_clocklist *list, t_clock *c, double time, double key)
     list->hint = c;
 }
 
+// A repeating clock sets itself again from its function, which runs with no lock held: rather
+// than take the lock once more, it waits in the slot until the next pop links it under the lock
+// that pop takes anyway. False when the slot or the clock is not free for it.
+bool requeue(t_scheduler *root, t_clock *c, double time, double key)
+{
+    std::atomic_ref<t_clock *> slot(root->requeued);
+    if (slot.load(std::memory_order_acquire)) return false;
+    if (std::atomic_ref<t_clocklist *>(c->list).load(std::memory_order_acquire)) return false;
+    root->requeue_time = time;
+    root->requeue_key = key;
+    slot.store(c, std::memory_order_release);
+    return true;
+}
+
 }  // namespace
+
+void scheduler_linkrequeued(t_scheduler *root) noexcept
+{
+    std::atomic_ref<t_clock *> slot(root->requeued);
+    t_clock *c = slot.load(std::memory_order_acquire);
+    if (!c) return;
+    double time = root->requeue_time;
+    double key = root->requeue_key;
+    slot.store(nullptr, std::memory_order_release);
+    // Set elsewhere at the same moment (only then can it be on a list): that setting stands.
+    if (std::atomic_ref<t_clocklist *>(c->list).load(std::memory_order_acquire)) return;
+    link_sorted(&root->clocks, c, time, key);
+}
+
+namespace {
+
+void settle_root(t_scheduler *root, t_clock *c)
+{
+    if (std::atomic_ref<t_clock *>(root->requeued).load(std::memory_order_acquire) != c) return;
+    std::scoped_lock guard(root->list_lock);
+    scheduler_settle(root);
+}
+
+}  // namespace
+
+void clock_settle(t_clock *c) noexcept
+{
+    if (!c || !c->scheduler) return;
+    settle_root(scheduler_root(c->scheduler), c);
+}
+
+t_clock *clock_popfirst(t_scheduler *root, double until) noexcept
+{
+    scheduler_settle(root);  // a clock set again from its own function goes back on first
+    t_clock *c = root->clocks.first;
+    if (!c || c->key > until) {
+        // Nothing more is due: the slot is given back here, under this lock, so that the end
+        // of the run need not take the lock again.
+        if (requeue_root == root) {
+            root->requeue_held = 0;
+            requeue_root = nullptr;
+            requeue_candidate = nullptr;
+        }
+        return nullptr;
+    }
+    clocklist_unlink(c);
+    if (requeue_root != root) {
+        if (root->requeue_held || firing_clock) return c;
+        root->requeue_held = 1;
+        requeue_root = root;
+    }
+    requeue_candidate = c;
+    return c;
+}
+
+void scheduler_endrun(t_scheduler *root) noexcept
+{
+    if (!root || requeue_root != root) return;
+    std::scoped_lock guard(root->list_lock);
+    scheduler_settle(root);
+    root->requeue_held = 0;
+    requeue_root = nullptr;
+    requeue_candidate = nullptr;
+}
 
 void clock_insert(t_clock *c, double time, double offset) noexcept
 {
     if (!c || !c->scheduler) return;
-    unset_from_source(c);
     t_scheduler *root = scheduler_root(c->scheduler);
     double key = time + offset;
+    if (c == firing_clock && c == requeue_candidate && root == requeue_root &&
+        requeue(root, c, time, key)) {
+        return;
+    }
+    unset_from_source(c);
     std::scoped_lock guard(root->list_lock);
+    scheduler_settle(root);
     if (c->list) clock_remove(c);
     t_clocklist *list = &root->clocks;
     link_sorted(list, c, time, key);
@@ -206,6 +304,7 @@ void clock_fset2(t_clock *c, double time, double offset) noexcept
 void clock_unset(t_clock *c) noexcept
 {
     if (!is_clock(c) || !c->scheduler) return;
+    clock_settle(c);  // a clock waiting in the requeue slot is set: linked, so taken off below
     if (unset_from_source(c)) return;
     // The list lock is the root's of the moment; chaining changes move clocks under it too.
     std::scoped_lock guard(scheduler_root(c->scheduler)->list_lock);
@@ -252,7 +351,7 @@ void clock_firequeued(t_clock *c) noexcept
     if (c->function) as_function<void (*)(void *)>(c->function)(c->argument);
 }
 
-void clock_fire(method function, void *argument, t_qelem *element) noexcept
+void clock_fire(t_clock *c, method function, void *argument, t_qelem *element) noexcept
 {
     if (element) {
         qelem_set(element);
@@ -261,7 +360,11 @@ void clock_fire(method function, void *argument, t_qelem *element) noexcept
     t_eventcontext context;  // one per clock fired: no pool record to claim and give back
     eventcontext_beginlocal(&context, ZOL_EVENT_SCHEDULER, ZOL_EVENT_VARIANT_NONE,
                             reinterpret_cast<t_ptr_int>(argument), nullptr);
+    // Only the outermost firing is marked: a clock freed by a nested one must not be restored.
+    bool outermost = firing_clock == nullptr;
+    if (outermost) firing_clock = c;
     if (function) as_function<void (*)(void *)>(function)(argument);
+    if (outermost) firing_clock = nullptr;
     eventcontext_endlocal(&context);
 }
 

@@ -169,10 +169,11 @@ void sched_tick(int32_t from_main, double *time) noexcept
         method function = nullptr;
         void *argument = nullptr;
         t_qelem *element = nullptr;
-        bool due = scheduler_popdue(global, now, &function, &argument, &element) != nullptr;
-        if (due) clock_fire(function, argument, element);
+        t_clock *due = scheduler_popdue(global, now, &function, &argument, &element);
+        if (due) clock_fire(due, function, argument, element);
         if (!due && !delivered) break;
     }
+    scheduler_endrun(global);
     set_time(global, now);
     in_tick.store(0, std::memory_order_relaxed);
 }

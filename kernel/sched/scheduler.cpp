@@ -39,6 +39,7 @@ int32_t chained(t_scheduler *s)
 // given, the clocks off the list are chained there through their links.
 void unlink_all(t_scheduler *root, t_scheduler *only, t_object *owner, t_clock **taken = nullptr)
 {
+    scheduler_settle(root);
     for (t_clock *c = root->clocks.first, *following; c; c = following) {
         following = c->link;
         if ((only && c->scheduler != only) || (owner && c->owner != owner)) continue;
@@ -248,7 +249,9 @@ void scheduler_setaudioschedulertime(t_scheduler *s, double time) noexcept
 void scheduler_shift(t_scheduler *s, double milliseconds) noexcept
 {
     if (!s) return;
-    std::scoped_lock guard(scheduler_root(s)->list_lock);
+    t_scheduler *root = scheduler_root(s);
+    std::scoped_lock guard(root->list_lock);
+    scheduler_settle(root);
     sched_time_store(s->time, sched_time_load(s->time) + milliseconds);
     for (t_clock *c = s->clocks.first; c; c = c->link) {  // equal shifts keep the order
         c->key += milliseconds;
@@ -261,6 +264,7 @@ double scheduler_nexttime(t_scheduler *s) noexcept
     t_scheduler *root = scheduler_root(s);
     if (!root) return -1.0;
     std::scoped_lock guard(root->list_lock);
+    scheduler_settle(root);
     return root->clocks.first ? root->clocks.first->key : -1.0;
 }
 
@@ -279,6 +283,7 @@ void scheduler_dump(void) noexcept
     std::vector<std::pair<double, double>> pending;
     try {
         std::scoped_lock guard(global_scheduler->list_lock);
+        scheduler_settle(global_scheduler);
         for (t_clock *c = global_scheduler->clocks.first; c; c = c->link) {
             pending.emplace_back(c->key, c->time);
         }
@@ -343,6 +348,7 @@ void scheduler_setchaintoglobal(t_scheduler *s, t_atom_long value) noexcept
     if (flag == chained(s)) return;
     t_scheduler *old_root = scheduler_root(s);
     std::scoped_lock guard(old_root->list_lock);
+    scheduler_settle(old_root);
     if (flag) chained_total.fetch_add(1, std::memory_order_relaxed);
     else chained_total.fetch_sub(1, std::memory_order_relaxed);
     std::atomic_ref<int32_t>(s->chaintoglobal).store(flag, std::memory_order_release);
@@ -358,13 +364,12 @@ t_clock *scheduler_popdue(t_scheduler *s, double until, method *function, void *
 {
     t_scheduler *root = scheduler_root(s);
     std::scoped_lock guard(root->list_lock);
-    t_clock *c = root->clocks.first;
-    if (!c || c->key > until) return nullptr;
+    t_clock *c = clock_popfirst(root, until);
+    if (!c) return nullptr;
     // A clock a little late sees its own time; a later one sees the time it runs at.
     double logical = sched_getslop() > sched_time_load(s->time) - c->key ? c->time : until;
     sched_time_store(s->time, logical);
     if (systhread_isaudiothread()) sched_time_store(root->audio_time, logical);
-    clocklist_unlink(c);
     *function = c->function;
     *argument = c->argument;
     *element = c->element;
@@ -392,9 +397,11 @@ int32_t scheduler_run(t_scheduler *s, double until) noexcept
             method function = nullptr;
             void *argument = nullptr;
             t_qelem *element = nullptr;
-            if (!scheduler_popdue(s, until, &function, &argument, &element)) break;
-            clock_fire(function, argument, element);
+            t_clock *due = scheduler_popdue(s, until, &function, &argument, &element);
+            if (!due) break;
+            clock_fire(due, function, argument, element);
         }
+        scheduler_endrun(root);
         sched_time_store(s->time, until);
         if (systhread_isaudiothread()) sched_time_store(root->audio_time, saved_audio);
     }

@@ -50,6 +50,13 @@ struct scheduler {
     ListLock list_lock;
     t_critical tick_lock;     /* the global region for the global scheduler */
     int32_t chaintoglobal;    /* 1: shares the global list, lock and times; atomic access */
+    /* A clock set again from its own function, with no lock, by the thread holding the requeue
+       slot; linked under the list lock before anything else reads or changes the list. Atomic
+       access; the time and key are written by that thread only while no clock waits here. */
+    t_clock *requeued;
+    double requeue_time;
+    double requeue_key;
+    int32_t requeue_held;     /* 1 while a thread running the list holds the slot; under the lock */
 };
 
 /* A scheduler's four times are written by the thread that runs it and read by any thread that
@@ -96,7 +103,9 @@ ZOL_INTERNAL int32_t scheduler_count(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL int32_t scheduler_chainedcount(void) ZOL_NOEXCEPT;
 /* The head clock of s's list (the global list when chained) when its key is at or before until:
    unlinked, its list pointer cleared, its function, argument and element copied out, and s's
-   logical time set by the slop rule. Takes the list lock. Null when nothing is due. */
+   logical time set by the slop rule. Takes the list lock, under which it first links a clock
+   waiting in the requeue slot. Null when nothing is due. A run that pops calls scheduler_endrun
+   when it stops. */
 ZOL_INTERNAL t_clock *scheduler_popdue(t_scheduler *s, double until, method *function,
                                        void **argument, t_qelem **element) ZOL_NOEXCEPT;
 
@@ -115,6 +124,24 @@ inline void clocklist_unlink(t_clock *c)
 }
 
 ZOL_INTERNAL void clock_insert(t_clock *c, double time, double offset) ZOL_NOEXCEPT;
+/* Links the clock waiting in root's requeue slot, if any, unless it was set elsewhere meanwhile.
+   The caller holds root's list lock; every reader and changer of the list calls it first. */
+ZOL_INTERNAL void scheduler_linkrequeued(t_scheduler *root) ZOL_NOEXCEPT;
+inline void scheduler_settle(t_scheduler *root)
+{
+    if (std::atomic_ref<t_clock *>(root->requeued).load(std::memory_order_relaxed)) {
+        scheduler_linkrequeued(root);
+    }
+}
+/* Links c when it waits in its root's requeue slot, so that its list and time can be read. */
+ZOL_INTERNAL void clock_settle(t_clock *c) ZOL_NOEXCEPT;
+/* Under root's list lock: links what waits in the requeue slot, then takes the head clock off
+   when its key is at or before until; null when none is. This thread takes the slot for the
+   clock popped when it is free and no clock's function runs here, so that the clock may set
+   itself again without the lock while it fires. */
+ZOL_INTERNAL t_clock *clock_popfirst(t_scheduler *root, double until) ZOL_NOEXCEPT;
+/* At the end of a run of root's list: links what waits in the slot and gives the slot back. */
+ZOL_INTERNAL void scheduler_endrun(t_scheduler *root) ZOL_NOEXCEPT;
 
 /* Clock lists kept by clock sources outside the scheduler (a list whose lock is set). The
    caller holds list->lock. Insert puts c after every clock due at or before time (taking it off
@@ -138,8 +165,9 @@ ZOL_INTERNAL void clock_setowner(t_clock *c, t_object *owner) ZOL_NOEXCEPT;
 /* Records the owner (null for none) and marks a live one as owning clocks, so that freeing it
    takes the clock off its list. */
 ZOL_INTERNAL void clock_setownermarked(t_clock *c, t_object *owner) ZOL_NOEXCEPT;
-/* Fires a clock taken off its list: sets its element, or calls it in a clock event context. */
-ZOL_INTERNAL void clock_fire(method function, void *argument, t_qelem *element) ZOL_NOEXCEPT;
+/* Fires clock c, taken off its list: sets its element, or calls it in a clock event context. */
+ZOL_INTERNAL void clock_fire(t_clock *c, method function, void *argument,
+                             t_qelem *element) ZOL_NOEXCEPT;
 
 /* Nonzero for a live scheduled-call record; the owner purge frees those whose clock it takes. */
 ZOL_INTERNAL int32_t schedule_isrecord(void *record) ZOL_NOEXCEPT;

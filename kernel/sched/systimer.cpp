@@ -81,6 +81,7 @@ double try_nexttime()
     if (!global) return -1.0;
     std::unique_lock list_lock(global->list_lock, std::try_to_lock);
     if (!list_lock.owns_lock()) return -1.0;
+    scheduler_settle(global);
     return global->clocks.first ? global->clocks.first->key : -1.0;
 }
 

@@ -572,6 +572,7 @@ void time_setclock(t_timeobject *x, t_symbol *setclock) noexcept
     x->setclock = setclock;
     // A pending event keeps the time it still has to wait, measured on the clock it leaves.
     double remaining = -1.0;
+    clock_settle(x->clock);
     if (x->clock->list) {
         double now = 0.0;
         if (old) now = setclock_gettime(old);

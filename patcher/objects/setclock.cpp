@@ -106,7 +106,7 @@ void fire_due(t_setclock *x, double now)
         }
         if (!due) break;
         x->time = time;
-        clock_fire(function, argument, element);
+        clock_fire(due, function, argument, element);
     }
     x->time = now;
 }

@@ -1,0 +1,243 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Clocks that set themselves again from their own function, as every repeating timer does:
+   what else happens to such a clock before its next time, in the same call, later in the same
+   tick or on another thread, decides whether and when it runs again, and the order among
+   clocks due at one time stays the order they were set in. */
+#include <functional>
+#include <thread>
+
+#include "support/clock_fixture.h"
+#include "support/test_class.h"
+
+namespace {
+
+using clock_fixture::calls;
+using clock_fixture::Clock;
+using clock_fixture::ClockTest;
+
+// A clock whose function records the call, then runs the test's body.
+struct Repeater {
+    t_clock *clock = nullptr;
+    std::function<void(Repeater &)> body;
+};
+
+void run_repeater(void *argument)
+{
+    auto *r = static_cast<Repeater *>(argument);
+    clock_fixture::record(r);
+    if (r->body) r->body(*r);
+}
+
+Clock make_repeater(Repeater *r, t_scheduler *s = nullptr)
+{
+    r->clock = clock_new_withscheduler(r, reinterpret_cast<method>(run_repeater),
+                                       s ? s : scheduler_global());
+    return Clock(r->clock);
+}
+
+int runs_of(const Repeater &r)
+{
+    int n = 0;
+    for (const auto &call : calls) n += call.argument == &r;
+    return n;
+}
+
+TEST_F(ClockTest, WhatFollowsTheRepeatInTheSameCallDecides)
+{
+    struct Case {
+        const char *name;
+        std::function<void(t_clock *)> then;
+        double runs_at;  // after base + 1; 0: never
+    };
+    const Case cases[] = {
+        {"nothing", [](t_clock *) {}, 2.0},
+        {"unset", [](t_clock *c) { clock_unset(c); }, 0.0},
+        {"set again later", [](t_clock *c) { clock_fdelay(c, 5.0); }, 6.0},
+        {"set again sooner", [](t_clock *c) { clock_fdelay(c, 0.5); }, 1.5},
+        {"unset and set", [](t_clock *c) { clock_unset(c); clock_fdelay(c, 3.0); }, 4.0},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        calls.clear();
+        Repeater r;
+        Clock held = make_repeater(&r);
+        bool first = true;
+        r.body = [&](Repeater &self) {
+            if (!first) return;
+            first = false;
+            clock_fdelay(self.clock, 1.0);
+            k.then(self.clock);
+        };
+        const double start = base + 100.0 * static_cast<double>(&k - cases + 1);
+        clock_fset(r.clock, start + 1.0);
+        for (double t = start + 1.0; t <= start + 8.0; t += 0.5) {
+            clock_fixture::fake_now = t;
+            tick(t);
+        }
+        if (k.runs_at == 0.0) {
+            EXPECT_EQ(1, runs_of(r));
+            continue;
+        }
+        ASSERT_EQ(2, runs_of(r));
+        EXPECT_EQ(start + k.runs_at, calls[1].time);
+    }
+}
+
+TEST_F(ClockTest, ALaterClockOfTheTickUnsetsARepeatedClock)
+{
+    Repeater a, b;
+    Clock held_a = make_repeater(&a), held_b = make_repeater(&b);
+    a.body = [](Repeater &self) { clock_fdelay(self.clock, 1.0); };
+    b.body = [&a](Repeater &) { clock_unset(a.clock); };
+    clock_fset(a.clock, base + 1.0);
+    clock_fset(b.clock, base + 1.0);
+    tick(base + 1.0);
+    tick(base + 2.0);
+    EXPECT_EQ(1, runs_of(a));
+    EXPECT_EQ(1, runs_of(b));
+    EXPECT_EQ(-1.0, scheduler_nexttime(scheduler_global()));
+}
+
+TEST_F(ClockTest, ARepeatedClockKeepsItsPlaceAmongEqualTimes)
+{
+    Repeater a, b, c, d, e;
+    Clock ha = make_repeater(&a), hb = make_repeater(&b), hc = make_repeater(&c),
+          hd = make_repeater(&d), he = make_repeater(&e);
+    const double t = base + 1.0;
+    bool first = true;
+    a.body = [&](Repeater &self) {
+        if (!first) return;
+        first = false;
+        clock_fset(self.clock, t + 1.0);
+        clock_fset(d.clock, t + 1.0);  // set after a: runs after it
+    };
+    b.body = [&](Repeater &) { clock_fset(c.clock, t + 1.0); };
+    clock_fset(e.clock, t + 1.0);  // set before the tick: first of all
+    clock_fset(a.clock, t);
+    clock_fset(b.clock, t);
+    tick(t);
+    calls.clear();
+    tick(t + 1.0);
+    const void *want[] = {&e, &a, &d, &c};
+    ASSERT_EQ(4u, calls.size());
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(want[i], calls[i].argument);
+    }
+}
+
+TEST_F(ClockTest, AnotherThreadActingWhileTheClockRunsHasTheLastWord)
+{
+    struct Case {
+        const char *name;
+        std::function<void(t_clock *)> other;
+        double runs_at;  // after the first time; 0: never
+    };
+    const Case cases[] = {
+        {"unset", [](t_clock *c) { clock_unset(c); }, 0.0},
+        {"set", [](t_clock *c) { clock_fdelay(c, 4.0); }, 4.0},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        calls.clear();
+        Repeater r;
+        Clock held = make_repeater(&r);
+        r.body = [&k](Repeater &self) {
+            if (runs_of(self) > 1) return;
+            clock_fdelay(self.clock, 1.0);
+            std::thread other([&k, c = self.clock] { k.other(c); });
+            other.join();  // done before this call returns
+        };
+        const double start = base + 100.0 * static_cast<double>(&k - cases + 1);
+        clock_fset(r.clock, start);
+        for (double t = start; t <= start + 6.0; t += 1.0) {
+            clock_fixture::fake_now = t;
+            tick(t);
+        }
+        if (k.runs_at == 0.0) {
+            EXPECT_EQ(1, runs_of(r));
+            continue;
+        }
+        ASSERT_EQ(2, runs_of(r));
+        EXPECT_EQ(start + k.runs_at, calls[1].time);
+    }
+}
+
+TEST_F(ClockTest, AClockFreedAfterRepeatingItselfIsGone)
+{
+    Repeater r, later;
+    Clock held_later = make_repeater(&later);
+    make_repeater(&r).release();  // freed by its own call
+    r.body = [](Repeater &self) {
+        clock_fdelay(self.clock, 1.0);
+        object_free(self.clock);
+    };
+    clock_fset(r.clock, base + 1.0);
+    clock_fset(later.clock, base + 2.0);
+    tick(base + 1.0);
+    tick(base + 2.0);
+    tick(base + 3.0);
+    EXPECT_EQ(1, runs_of(r));
+    EXPECT_EQ(1, runs_of(later));
+    EXPECT_EQ(-1.0, scheduler_nexttime(scheduler_global()));
+}
+
+TEST_F(ClockTest, ARepeatedClockIsSeenSetInsideItsCall)
+{
+    Repeater r;
+    Clock held = make_repeater(&r);
+    double next = 0.0;
+    t_clocklist *list = nullptr;
+    r.body = [&](Repeater &self) {
+        if (runs_of(self) > 1) return;
+        clock_fdelay(self.clock, 7.0);
+        next = scheduler_nexttime(scheduler_global());
+        list = self.clock->list;  // read after the next time was asked: linked by then
+    };
+    clock_fset(r.clock, base + 1.0);
+    tick(base + 1.0);
+    EXPECT_EQ(base + 8.0, next);
+    EXPECT_EQ(&scheduler_global()->clocks, list);
+}
+
+TEST_F(ClockTest, FreeingTheOwnerInsideTheCallTakesTheRepeatOff)
+{
+    static t_class *owner_class = test_class_new("clockrepeat_owner", sizeof(t_object));
+    t_object *owner = static_cast<t_object *>(object_alloc(owner_class));
+    ASSERT_NE(nullptr, owner);
+    Repeater r;
+    Clock held = make_repeater(&r);
+    clock_setownermarked(r.clock, owner);
+    r.body = [&owner](Repeater &self) {
+        clock_fdelay(self.clock, 1.0);
+        object_free(owner);
+        owner = nullptr;
+    };
+    clock_fset(r.clock, base + 1.0);
+    tick(base + 1.0);
+    tick(base + 2.0);
+    EXPECT_EQ(1, runs_of(r));
+    EXPECT_EQ(nullptr, r.clock->list);
+}
+
+TEST_F(ClockTest, ARepeatingClockOfAnOwnSchedulerKeepsExactTime)
+{
+    t_scheduler *own = scheduler_new();
+    ASSERT_NE(nullptr, own);
+    clock_fixture::Scheduler held_scheduler(own);
+    scheduler_settime(own, base);
+    Repeater r;
+    Clock held = make_repeater(&r, own);
+    r.body = [](Repeater &self) { clock_fdelay(self.clock, 2.5); };
+    clock_fset(r.clock, base + 2.5);
+    for (double until = base + 3.0; until <= base + 30.0; until += 3.0) scheduler_run(own, until);
+    // Runs at base + 2.5 k for every k up to the last run's time.
+    ASSERT_EQ(12u, calls.size());
+    for (size_t i = 0; i < calls.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(base + 2.5 * static_cast<double>(i + 1), calls[i].time);
+    }
+    EXPECT_EQ(base + 32.5, scheduler_nexttime(own));
+}
+
+}  // namespace
