@@ -69,12 +69,15 @@ struct Names {
     t_symbol *bang, *integer, *real, *list, *anything, *checkin, *patcher_key, *jpatcher,
         *monitor;
 };
+// Filled once, before the first outlet is made; the send path reads it without a guard.
+constinit Names names_made = {};
+
+void outlet_classinit();
+
 const Names &names()
 {
-    static const Names made = {gensym("bang"),     gensym("int"),     gensym("float"),
-                               gensym("list"),     gensym("anything"), gensym("checkin"),
-                               gensym("#P"),       gensym("jpatcher"), gensym("monitor")};
-    return made;
+    outlet_classinit();
+    return names_made;
 }
 
 void outlet_free(t_outlet *x) noexcept;
@@ -82,6 +85,9 @@ void outlet_free(t_outlet *x) noexcept;
 void outlet_classinit()
 {
     std::call_once(outlets_once, [] {
+        names_made = {gensym("bang"),     gensym("int"),      gensym("float"),
+                      gensym("list"),     gensym("anything"), gensym("checkin"),
+                      gensym("#P"),       gensym("jpatcher"), gensym("monitor")};
         t_class *c = class_new("outlet", nullptr, reinterpret_cast<method>(outlet_free),
                                sizeof(t_outlet), nullptr, 0);
         if (!c) return;
@@ -250,19 +256,27 @@ template <typename Describe>
     return true;
 }
 
+// The inlet number a send of owner's must hand back to its proxy delivery when it ends: only
+// objects with proxies have one, and only while one of their proxies delivers.
+[[gnu::noinline]] int32_t preserved_inlet(t_object *owner)
+{
+    if (!owner) return 0;
+    // The class sits one entry before the header's message-list entry.
+    auto *c = reinterpret_cast<const t_class *>(owner->o_messlist[-1].m_sym);
+    return c && (c->c_flags & ZOL_CLASS_FLAG_PROXY) ? proxy_getinlet_andclear(owner) : 0;
+}
+
 // Serves one message: the frame around the per-connection deliveries. deliver(node) serves
 // one node; it returns false when serving must stop. describe(scratch) gives the message for
 // the hooks, using scratch for a lone number. Hooked is fixed per instance, so the plain frame
-// carries no trace of the hooks.
+// carries no trace of the hooks. The thread's state is only read on the way in, and written
+// only by the outermost send: a read-modify-write per send would chain every hop of a deep
+// send through one memory cell.
 template <bool Hooked, typename Describe, typename Deliver>
 int32_t frame(t_outlet *x, uint8_t hooks, Describe describe, Deliver deliver)
 {
     t_object *owner = x->owner;
-    // The class sits one entry before the header's message-list entry (inline: every send).
-    t_class *owner_class =
-        owner ? reinterpret_cast<t_class *>(owner->o_messlist[-1].m_sym) : nullptr;
-    bool preserves = owner_class && (owner_class->c_flags & ZOL_CLASS_FLAG_PROXY);
-    sendstate *state = sendstate_get();
+    sendstate *state = &sendstate_thread;
     if (sendstate_overflowcount.load(std::memory_order_relaxed) &&
         sendstate_blocked(state, owner)) {
         return 0;
@@ -271,8 +285,9 @@ int32_t frame(t_outlet *x, uint8_t hooks, Describe describe, Deliver deliver)
     if constexpr (Hooked) {
         if (!hooks_begin(x, hooks, describe, &stack)) return 0;
     }
-    int32_t inlet_number = preserves ? proxy_getinlet_andclear(owner) : 0;
-    ++state->depth;
+    int32_t inlet_number = state->inlet_number ? preserved_inlet(owner) : 0;
+    const bool outermost = !state->busy;
+    if (outermost) state->busy = 1;
     int32_t result = 1;
     if (sendstate_stack_exhausted(state, __builtin_frame_address(0))) {
         if constexpr (Hooked) {
@@ -301,11 +316,17 @@ int32_t frame(t_outlet *x, uint8_t hooks, Describe describe, Deliver deliver)
         }
     }
     if (inlet_number) proxy_setinlet_ifowner(owner, inlet_number);
-    --state->depth;
-    if constexpr (Hooked) {
-        if (stack) trace_sendend(stack, state->depth);
+    if (!outermost) {
+        if constexpr (Hooked) {
+            if (stack) trace_sendend(stack, false);
+        }
+        return result;
     }
-    if (state->depth == 0 && state->overflowed) {
+    state->busy = 0;
+    if constexpr (Hooked) {
+        if (stack) trace_sendend(stack, true);
+    }
+    if (state->overflowed) {
         outlet_reportoverflow(state->overflowed_owner);
         state->overflowed = 0;
         state->overflowed_owner = nullptr;
@@ -911,7 +932,28 @@ void outlet_sortconnections(t_outlet *x) noexcept
 
 /* Sending */
 
-int32_t outlet_bang(t_outlet *x) noexcept
+namespace {
+
+/* The common hop: a send nested in another one, down an outlet's lone cord to the method its
+   type cached, with nothing to trace, record, report or hand back to a proxy. Such a send has
+   nothing left to do after its delivery, so it needs no frame; the stack guard still sees it.
+   The outermost send of a thread always takes the frame, which marks the thread busy. Null
+   when the send must take the frame. */
+[[gnu::always_inline]] inline method lone_cord(t_outlet *x, t_symbol *type, const void *here,
+                                               t_object **receiver)
+{
+    if (!x || x->type != type || (x->flags & OUTLET_FLAG_DISABLED)) return nullptr;
+    if (send_hooks_get() | sendstate_overflowcount.load(std::memory_order_relaxed)) return nullptr;
+    const sendstate &state = sendstate_thread;
+    if (!state.busy || state.inlet_number) return nullptr;
+    if (reinterpret_cast<t_ptr_uint>(here) <= state.stacklimit) return nullptr;
+    t_dll *node = x->connections;
+    if (!node || node->next || monitored(node)) return nullptr;
+    *receiver = node->receiver;
+    return node->fun;
+}
+
+[[gnu::noinline]] int32_t framed_bang(t_outlet *x)
 {
     t_symbol *bang = names().bang;
     bool typed = x && x->type == bang;
@@ -929,7 +971,7 @@ int32_t outlet_bang(t_outlet *x) noexcept
     });
 }
 
-int32_t outlet_int(t_outlet *x, t_atom_long n) noexcept
+[[gnu::noinline]] int32_t framed_int(t_outlet *x, t_atom_long n)
 {
     t_symbol *integer = names().integer;
     bool typed = x && x->type == integer;
@@ -954,7 +996,7 @@ int32_t outlet_int(t_outlet *x, t_atom_long n) noexcept
     });
 }
 
-int32_t outlet_float(t_outlet *x, double f) noexcept
+[[gnu::noinline]] int32_t framed_float(t_outlet *x, double f)
 {
     t_symbol *real = names().real;
     bool typed = x && x->type == real;
@@ -977,6 +1019,38 @@ int32_t outlet_float(t_outlet *x, double f) noexcept
         }
         return true;
     });
+}
+
+}  // namespace
+
+int32_t outlet_bang(t_outlet *x) noexcept
+{
+    t_object *receiver = nullptr;
+    if (method fun = lone_cord(x, names_made.bang, __builtin_frame_address(0), &receiver)) {
+        reinterpret_cast<BangMethod>(fun)(receiver);
+        return 1;
+    }
+    return framed_bang(x);
+}
+
+int32_t outlet_int(t_outlet *x, t_atom_long n) noexcept
+{
+    t_object *receiver = nullptr;
+    if (method fun = lone_cord(x, names_made.integer, __builtin_frame_address(0), &receiver)) {
+        reinterpret_cast<IntMethod>(fun)(receiver, n);
+        return 1;
+    }
+    return framed_int(x, n);
+}
+
+int32_t outlet_float(t_outlet *x, double f) noexcept
+{
+    t_object *receiver = nullptr;
+    if (method fun = lone_cord(x, names_made.real, __builtin_frame_address(0), &receiver)) {
+        reinterpret_cast<FloatMethod>(fun)(receiver, f);
+        return 1;
+    }
+    return framed_float(x, f);
 }
 
 int32_t outlet_list(t_outlet *x, t_symbol *, int16_t ac, t_atom *av) noexcept
