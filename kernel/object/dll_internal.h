@@ -20,6 +20,7 @@ struct dll {
     const t_messlist *cached_bang;
     const t_messlist *cached_int;
     const t_messlist *cached_float;
+    uint64_t live_epoch; /* liveobject_epoch() when the receiver was last found live; atomic_ref */
     /* The destination position the cord sort read last, valid while sort_stamp is the
        outlet family's current position stamp (0: never read). */
     double sort_x;

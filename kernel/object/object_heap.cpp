@@ -41,7 +41,13 @@ struct ChunkHeader {
     uint32_t slot_count;
     uint32_t data_offset;  // first slot, 16-byte aligned, after the state bytes
     uint32_t size_class;
+    uint32_t slot_inverse; // 2^32 / slot_size rounded up: an offset's slot by a multiply
 };
+
+/* With offsets and slot sizes below 2^16, (offset * slot_inverse) >> 32 is offset / slot_size
+   exactly: the rounding adds less than offset / 2^32 < 2^-16 < 1 / slot_size. Every live-object
+   check pays for this one, so it is a multiply, not a division. */
+static_assert(chunk_size <= 65536 && objectheap_max_size < 65536);
 
 struct FreeSlot {
     FreeSlot *next;
@@ -149,6 +155,8 @@ void format_chunk(char *chunk, uint32_t size_class)
     header->slot_count = count;
     header->data_offset = offset_for(count);
     header->size_class = size_class;
+    header->slot_inverse =
+        static_cast<uint32_t>(((uint64_t{1} << 32) + slot_size - 1) / slot_size);
     std::memset(chunk + sizeof(ChunkHeader), slot_free, count);
     std::atomic_ref<uint32_t>(header->slot_size).store(slot_size, std::memory_order_release);
 }
@@ -171,7 +179,7 @@ bool locate_in_region(const void *x, SlotPlace &place)
     size_t offset = address - reinterpret_cast<uintptr_t>(chunk);
     if (offset < header->data_offset) return false;
     offset -= header->data_offset;
-    const size_t index = offset / slot_size;
+    const size_t index = (uint64_t{offset} * header->slot_inverse) >> 32;
     if (index * slot_size != offset || index >= header->slot_count) return false;
     place.chunk = chunk;
     place.index = static_cast<uint32_t>(index);

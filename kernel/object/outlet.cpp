@@ -71,12 +71,13 @@ struct Names {
 };
 // Filled once, before the first outlet is made; the send path reads it without a guard.
 constinit Names names_made = {};
+std::atomic<bool> names_ready{false};  // release once names_made is filled
 
 void outlet_classinit();
 
 const Names &names()
 {
-    outlet_classinit();
+    if (!names_ready.load(std::memory_order_acquire)) outlet_classinit();
     return names_made;
 }
 
@@ -88,6 +89,7 @@ void outlet_classinit()
         names_made = {gensym("bang"),     gensym("int"),      gensym("float"),
                       gensym("list"),     gensym("anything"), gensym("checkin"),
                       gensym("#P"),       gensym("jpatcher"), gensym("monitor")};
+        names_ready.store(true, std::memory_order_release);
         t_class *c = class_new("outlet", nullptr, reinterpret_cast<method>(outlet_free),
                                sizeof(t_outlet), nullptr, 0);
         if (!c) return;
@@ -365,13 +367,20 @@ void badreceiver(t_object *receiver, t_symbol *selector)
 using CachedEntry = const t_messlist *t_dll::*;
 
 // The untyped path of bang, int and float: the receiver's own entry for the selector, kept in
-// the connection. The receiver is still checked for life on every message, but its class's
-// list is searched only when the list changed. Classes whose objects carry methods of their
-// own are never cached.
+// the connection. The receiver is checked for life again whenever any object has been freed
+// since it was last found live, and its class's list is searched only when the list changed.
+// Classes whose objects carry methods of their own are never cached.
 method lookup_cached(t_dll *node, t_symbol *selector, CachedEntry slot)
 {
     t_object *receiver = node->receiver;
-    if (!liveobject_check(receiver)) return nullptr;
+    // Read before the check: a free during or after it changes the epoch. Relaxed on the node:
+    // a lone value that any sender may refresh.
+    const uint64_t epoch = liveobject_epoch();
+    std::atomic_ref<uint64_t> checked(node->live_epoch);
+    if (checked.load(std::memory_order_relaxed) != epoch) {
+        if (!liveobject_check(receiver)) return nullptr;
+        checked.store(epoch, std::memory_order_relaxed);
+    }
     const t_messlist *list = receiver->o_messlist;
     const t_class *c = list ? reinterpret_cast<const t_class *>(list[-1].m_sym) : nullptr;
     bool cacheable = c && !(c->c_flags & ZOL_CLASS_FLAG_OBJECT_METHODS);
@@ -934,23 +943,22 @@ void outlet_sortconnections(t_outlet *x) noexcept
 
 namespace {
 
-/* The common hop: a send nested in another one, down an outlet's lone cord to the method its
-   type cached, with nothing to trace, record, report or hand back to a proxy. Such a send has
-   nothing left to do after its delivery, so it needs no frame; the stack guard still sees it.
-   The outermost send of a thread always takes the frame, which marks the thread busy. Null
-   when the send must take the frame. */
-[[gnu::always_inline]] inline method lone_cord(t_outlet *x, t_symbol *type, const void *here,
-                                               t_object **receiver)
+/* The common hop: a send nested in another one, down an outlet's lone cord, with nothing to
+   trace, record, report or hand back to a proxy. Such a send has nothing left to do after its
+   delivery, so it needs no frame; the stack guard still sees it. The outermost send of a
+   thread always takes the frame, which marks the thread busy. False when the send must take
+   the frame; else *node is the cord, or null when there is none. */
+[[gnu::always_inline]] inline bool lone_cord(t_outlet *x, const void *here, t_dll **node)
 {
-    if (!x || x->type != type || (x->flags & OUTLET_FLAG_DISABLED)) return nullptr;
-    if (send_hooks_get() | sendstate_overflowcount.load(std::memory_order_relaxed)) return nullptr;
     const sendstate &state = sendstate_thread;
-    if (!state.busy || state.inlet_number) return nullptr;
-    if (reinterpret_cast<t_ptr_uint>(here) <= state.stacklimit) return nullptr;
-    t_dll *node = x->connections;
-    if (!node || node->next || monitored(node)) return nullptr;
-    *receiver = node->receiver;
-    return node->fun;
+    if (!state.busy || !x || (x->flags & OUTLET_FLAG_DISABLED)) return false;
+    if (send_hooks_get() | sendstate_overflowcount.load(std::memory_order_relaxed) |
+        state.inlet_number) {
+        return false;
+    }
+    if (reinterpret_cast<t_ptr_uint>(here) <= state.stacklimit) return false;
+    *node = x->connections;
+    return !*node || (!(*node)->next && !monitored(*node));
 }
 
 [[gnu::noinline]] int32_t framed_bang(t_outlet *x)
@@ -1023,11 +1031,44 @@ namespace {
 
 }  // namespace
 
+namespace {
+
+/* The lone cord of an outlet that caches no method for the message: the receiver's own entry,
+   looked up as the frame does, which checks that the receiver lives. Without one the frame
+   serves the send and reports the receiver. */
+[[gnu::noinline]] int32_t lone_lookup_bang(t_outlet *x, t_dll *node)
+{
+    method fun = lookup_cached(node, names_made.bang, &t_dll::cached_bang);
+    if (!fun) return framed_bang(x);
+    reinterpret_cast<BangMethod>(fun)(node->receiver);
+    return 1;
+}
+
+[[gnu::noinline]] int32_t lone_lookup_int(t_outlet *x, t_dll *node, t_atom_long n)
+{
+    method fun = lookup_cached(node, names_made.integer, &t_dll::cached_int);
+    if (!fun) return framed_int(x, n);
+    reinterpret_cast<IntMethod>(fun)(node->receiver, n);
+    return 1;
+}
+
+[[gnu::noinline]] int32_t lone_lookup_float(t_outlet *x, t_dll *node, double f)
+{
+    method fun = lookup_cached(node, names_made.real, &t_dll::cached_float);
+    if (!fun) return framed_float(x, f);
+    reinterpret_cast<FloatMethod>(fun)(node->receiver, f);
+    return 1;
+}
+
+}  // namespace
+
 int32_t outlet_bang(t_outlet *x) noexcept
 {
-    t_object *receiver = nullptr;
-    if (method fun = lone_cord(x, names_made.bang, __builtin_frame_address(0), &receiver)) {
-        reinterpret_cast<BangMethod>(fun)(receiver);
+    t_dll *node = nullptr;
+    if (lone_cord(x, __builtin_frame_address(0), &node)) {
+        if (!node) return 1;
+        if (x->type != names_made.bang || !node->fun) return lone_lookup_bang(x, node);
+        reinterpret_cast<BangMethod>(node->fun)(node->receiver);
         return 1;
     }
     return framed_bang(x);
@@ -1035,9 +1076,11 @@ int32_t outlet_bang(t_outlet *x) noexcept
 
 int32_t outlet_int(t_outlet *x, t_atom_long n) noexcept
 {
-    t_object *receiver = nullptr;
-    if (method fun = lone_cord(x, names_made.integer, __builtin_frame_address(0), &receiver)) {
-        reinterpret_cast<IntMethod>(fun)(receiver, n);
+    t_dll *node = nullptr;
+    if (lone_cord(x, __builtin_frame_address(0), &node)) {
+        if (!node) return 1;
+        if (x->type != names_made.integer || !node->fun) return lone_lookup_int(x, node, n);
+        reinterpret_cast<IntMethod>(node->fun)(node->receiver, n);
         return 1;
     }
     return framed_int(x, n);
@@ -1045,9 +1088,11 @@ int32_t outlet_int(t_outlet *x, t_atom_long n) noexcept
 
 int32_t outlet_float(t_outlet *x, double f) noexcept
 {
-    t_object *receiver = nullptr;
-    if (method fun = lone_cord(x, names_made.real, __builtin_frame_address(0), &receiver)) {
-        reinterpret_cast<FloatMethod>(fun)(receiver, f);
+    t_dll *node = nullptr;
+    if (lone_cord(x, __builtin_frame_address(0), &node)) {
+        if (!node) return 1;
+        if (x->type != names_made.real || !node->fun) return lone_lookup_float(x, node, f);
+        reinterpret_cast<FloatMethod>(node->fun)(node->receiver, f);
         return 1;
     }
     return framed_float(x, f);

@@ -343,6 +343,39 @@ TEST_F(Outlet, ReceiverThatIsNoObjectIsSkipped)
     outlet_rm(out, &not_an_object);
 }
 
+// An untyped cord remembers that its receiver was live until some object is freed: a receiver
+// freed with its cord still in place is then found dead, never called.
+TEST_F(Outlet, ReceiverFreedUnderAnUntypedCordIsNotCalled)
+{
+    for (bool nested : {false, true}) {
+        SCOPED_TRACE(nested ? "nested" : "outermost");
+        Probe *a = probe("A");
+        t_outlet *start = outlet_new(probe("src"), nullptr);
+        a->feed = outlet_new(a, nullptr);
+        ASSERT_EQ(0, outlet_add(start, a));
+        t_outlet *out = nested ? a->feed : start;
+        auto *r = static_cast<Probe *>(object_alloc(probe_class("tst_probe", true, true)));
+        r->name = "R";
+        ASSERT_EQ(0, outlet_add(out, r));
+        if (!nested) {
+            ASSERT_EQ(0, outlet_add(a->feed, probe("after")));
+        }
+        for (int round = 0; round < 2; ++round) {
+            log.clear();
+            ConsoleCapture console;
+            EXPECT_EQ(1, outlet_int(start, 3));
+            if (round == 0) {
+                EXPECT_EQ(0u, console.count("bad receiver"));
+                object_free(r);  // the cord stays
+            } else {
+                EXPECT_EQ(1u, console.count("bad receiver"));
+                for (const std::string &line : log) EXPECT_EQ(std::string::npos, line.find("R "));
+            }
+        }
+        outlet_rm(out, r);
+    }
+}
+
 TEST_F(Outlet, UntypedSendsNeedTheExactMethod)
 {
     // "anything" is no stand-in for bang, int and float on an untyped outlet.
