@@ -258,6 +258,15 @@ template <typename Describe>
     return true;
 }
 
+// The outermost send has ended after an overflow on this thread.
+[[gnu::cold, gnu::noinline]] void overflow_done(sendstate *state)
+{
+    outlet_reportoverflow(state->overflowed_owner);
+    state->overflowed = 0;
+    state->overflowed_owner = nullptr;
+    sendstate_overflowcount.fetch_sub(1, std::memory_order_relaxed);
+}
+
 // The inlet number a send of owner's must hand back to its proxy delivery when it ends: only
 // objects with proxies have one, and only while one of their proxies delivers.
 [[gnu::noinline]] int32_t preserved_inlet(t_object *owner)
@@ -328,12 +337,7 @@ int32_t frame(t_outlet *x, uint8_t hooks, Describe describe, Deliver deliver)
     if constexpr (Hooked) {
         if (stack) trace_sendend(stack, true);
     }
-    if (state->overflowed) {
-        outlet_reportoverflow(state->overflowed_owner);
-        state->overflowed = 0;
-        state->overflowed_owner = nullptr;
-        sendstate_overflowcount.fetch_sub(1, std::memory_order_relaxed);
-    }
+    if (state->overflowed) overflow_done(state);
     return result;
 }
 
@@ -391,6 +395,7 @@ method lookup_cached(t_dll *node, t_symbol *selector, CachedEntry slot)
         if (list != node->cached_list) {
             node->cached_list = list;
             node->cached_bang = node->cached_int = node->cached_float = nullptr;
+            node->cached_lists = nullptr;
         }
         node->*slot = entry;
     }
@@ -943,15 +948,15 @@ void outlet_sortconnections(t_outlet *x) noexcept
 
 namespace {
 
-/* The common hop: a send nested in another one, down an outlet's lone cord, with nothing to
-   trace, record, report or hand back to a proxy. Such a send has nothing left to do after its
-   delivery, so it needs no frame; the stack guard still sees it. The outermost send of a
-   thread always takes the frame, which marks the thread busy. False when the send must take
-   the frame; else *node is the cord, or null when there is none. */
+/* The common hop: a send down an outlet's lone cord, with nothing to trace, record, report or
+   hand back to a proxy. A nested one has nothing left to do after its delivery, so it needs no
+   frame; the stack guard still sees it. An outermost one only marks the thread busy around
+   its nested form (as_outermost). False when the send must take the frame; else *node is the
+   cord, or null when there is none. */
 [[gnu::always_inline]] inline bool lone_cord(t_outlet *x, const void *here, t_dll **node)
 {
     const sendstate &state = sendstate_thread;
-    if (!state.busy || !x || (x->flags & OUTLET_FLAG_DISABLED)) return false;
+    if (!x || (x->flags & OUTLET_FLAG_DISABLED)) return false;
     if (send_hooks_get() | sendstate_overflowcount.load(std::memory_order_relaxed) |
         state.inlet_number) {
         return false;
@@ -959,6 +964,19 @@ namespace {
     if (reinterpret_cast<t_ptr_uint>(here) <= state.stacklimit) return false;
     *node = x->connections;
     return !*node || (!(*node)->next && !monitored(*node));
+}
+
+// The outermost send down a lone cord: send() is the same send, which now finds the thread
+// busy and takes the short way; what the frame does when the outermost send ends follows.
+template <typename Send>
+[[gnu::noinline]] int32_t as_outermost(Send send)
+{
+    sendstate *state = &sendstate_thread;
+    state->busy = 1;
+    int32_t result = send();
+    state->busy = 0;
+    if (state->overflowed) overflow_done(state);
+    return result;
 }
 
 [[gnu::noinline]] int32_t framed_bang(t_outlet *x)
@@ -1029,6 +1047,18 @@ namespace {
     });
 }
 
+[[gnu::noinline]] int32_t framed_list(t_outlet *x, int16_t ac, t_atom *av)
+{
+    t_symbol *list = names().list;
+    auto describe = [&](t_atom &) { return Message{list, ac, av}; };
+    return send_frame(x, describe, [&](t_dll *node) {
+        t_object *receiver = node->receiver;
+        tell_monitor(node, list, ac, av);
+        stdlist(receiver, list, ac, av);
+        return true;
+    });
+}
+
 }  // namespace
 
 namespace {
@@ -1067,6 +1097,7 @@ int32_t outlet_bang(t_outlet *x) noexcept
     t_dll *node = nullptr;
     if (lone_cord(x, __builtin_frame_address(0), &node)) {
         if (!node) return 1;
+        if (!sendstate_thread.busy) return as_outermost([x] { return outlet_bang(x); });
         if (x->type != names_made.bang || !node->fun) return lone_lookup_bang(x, node);
         reinterpret_cast<BangMethod>(node->fun)(node->receiver);
         return 1;
@@ -1079,6 +1110,7 @@ int32_t outlet_int(t_outlet *x, t_atom_long n) noexcept
     t_dll *node = nullptr;
     if (lone_cord(x, __builtin_frame_address(0), &node)) {
         if (!node) return 1;
+        if (!sendstate_thread.busy) return as_outermost([x, n] { return outlet_int(x, n); });
         if (x->type != names_made.integer || !node->fun) return lone_lookup_int(x, node, n);
         reinterpret_cast<IntMethod>(node->fun)(node->receiver, n);
         return 1;
@@ -1091,6 +1123,7 @@ int32_t outlet_float(t_outlet *x, double f) noexcept
     t_dll *node = nullptr;
     if (lone_cord(x, __builtin_frame_address(0), &node)) {
         if (!node) return 1;
+        if (!sendstate_thread.busy) return as_outermost([x, f] { return outlet_float(x, f); });
         if (x->type != names_made.real || !node->fun) return lone_lookup_float(x, node, f);
         reinterpret_cast<FloatMethod>(node->fun)(node->receiver, f);
         return 1;
@@ -1098,17 +1131,36 @@ int32_t outlet_float(t_outlet *x, double f) noexcept
     return framed_float(x, f);
 }
 
+namespace {
+
+/* A list down a lone cord to a receiver with a "list" method of its class: what stdlist would
+   call, found as lookup_cached finds it. Others (no such method, methods of the object's own)
+   take the frame and stdlist. */
+[[gnu::noinline]] int32_t lone_lookup_list(t_outlet *x, t_dll *node, int16_t ac, t_atom *av)
+{
+    t_symbol *list = names_made.list;
+    method fun = lookup_cached(node, list, &t_dll::cached_lists);
+    t_object *receiver = node->receiver;
+    if (!fun || (object_class(receiver)->c_flags & ZOL_CLASS_FLAG_OBJECT_METHODS))
+        return framed_list(x, ac, av);
+    reinterpret_cast<ListMethod>(fun)(receiver, list, ac, av);
+    return 1;
+}
+
+}  // namespace
+
 int32_t outlet_list(t_outlet *x, t_symbol *, int16_t ac, t_atom *av) noexcept
 {
-    t_symbol *list = names().list;
-    auto describe = [&](t_atom &) { return Message{list, ac, av}; };
-    return send_frame(x, describe, [&](t_dll *node) {
-        t_object *receiver = node->receiver;
-        tell_monitor(node, list, ac, av);
-        stdlist(receiver, list, ac, av);
-        return true;
-    });
+    t_dll *node = nullptr;
+    if (ac > 0 && lone_cord(x, __builtin_frame_address(0), &node)) {
+        if (!node) return 1;
+        if (!sendstate_thread.busy)
+            return as_outermost([x, ac, av] { return outlet_list(x, nullptr, ac, av); });
+        return lone_lookup_list(x, node, ac, av);
+    }
+    return framed_list(x, ac, av);
 }
+
 
 int32_t outlet_anything(t_outlet *x, t_symbol *s, int16_t ac, t_atom *av) noexcept
 {

@@ -33,7 +33,7 @@ using IntMethod = void *(*)(void *, t_atom_long);
 using FloatMethod = void *(*)(void *, double);
 using ListMethod = void *(*)(void *, t_symbol *, int32_t, t_atom *);
 
-thread_local Proxy *current_proxy = nullptr;
+__attribute__((tls_model("initial-exec"))) thread_local constinit Proxy *current_proxy = nullptr;
 
 std::atomic<t_class *> proxies{nullptr};  // published once at start-up
 

@@ -101,6 +101,62 @@ TEST_F(Outlet, ListSpreadsOverInletsLeftmostLast)
     EXPECT_TRUE(log.empty());
 }
 
+// The same list sent by an object in the middle of a chain, down a lone cord: a receiver with a
+// "list" method gets it whole, one without spreads it over its inlets, an empty one is sent.
+void *list_relay_int(Probe *x, t_atom_long n)
+{
+    t_atom list[3];
+    atom_setlong(list, n);
+    atom_setfloat(list + 1, 2.5);
+    atom_setlong(list + 2, 3);
+    EXPECT_EQ(1, outlet_list(x->feed, gensym("list"), 3, list));
+    EXPECT_EQ(1, outlet_list(x->feed, gensym("list"), 0, nullptr));
+    return nullptr;
+}
+
+TEST_F(Outlet, NestedListReachesTheListMethodOrTheInlets)
+{
+    static t_class *relays = [] {
+        t_class *c = class_new("tst_list_relay", nullptr, nullptr, sizeof(Probe), nullptr, 0);
+        class_addmethod(c, as_method(list_relay_int), "int", ZOL_ARG_LONG, 0);
+        class_register(gensym("nobox"), c);
+        return c;
+    }();
+    static t_class *listeners = [] {
+        t_class *c = class_new("tst_list_method", nullptr, nullptr, sizeof(Probe), nullptr, 0);
+        class_addmethod(c, as_method(probe_set), "list", ZOL_ARG_GIMME, 0);
+        class_register(gensym("nobox"), c);
+        return c;
+    }();
+    for (bool with_list : {true, false}) {
+        SCOPED_TRACE(with_list ? "list method" : "inlets");
+        auto *relay = keep(static_cast<Probe *>(object_alloc(relays)));
+        relay->feed = outlet_new(relay, nullptr);
+        Probe *r = nullptr;
+        if (with_list) {
+            r = keep(static_cast<Probe *>(object_alloc(listeners)));
+            r->name = "L";
+        } else {
+            r = probe("R");
+            intin(r, 2);
+            floatin(r, 1);
+        }
+        ASSERT_EQ(0, outlet_add(relay->feed, r));
+        t_outlet *start = outlet_new(probe("src"), nullptr);
+        ASSERT_EQ(0, outlet_add(start, relay));
+        for (int round = 0; round < 2; ++round) {  // the second finds the entry cached
+            log.clear();
+            EXPECT_EQ(1, outlet_int(start, 1));
+            if (with_list) {
+                EXPECT_EQ(std::vector<std::string>{"L list 1 2.50 3"}, log);
+            } else {
+                EXPECT_EQ((std::vector<std::string>{"R ft1 2.5", "R in2 3", "R int 1 in 0 at 0"}),
+                          log);
+            }
+        }
+    }
+}
+
 TEST_F(Outlet, OutletAtomsChoosesBySize)
 {
     Probe *source = probe("src");
