@@ -374,6 +374,21 @@ using CachedEntry = const t_messlist *t_dll::*;
 // the connection. The receiver is checked for life again whenever any object has been freed
 // since it was last found live, and its class's list is searched only when the list changed.
 // Classes whose objects carry methods of their own are never cached.
+// The cached entry alone, while it holds: no object freed since the receiver was last found
+// live, and the receiver's list still the one the entry came from. Null otherwise.
+inline method cached_method(t_dll *node, CachedEntry slot)
+{
+    if (std::atomic_ref<uint64_t>(node->live_epoch).load(std::memory_order_relaxed) !=
+        liveobject_epoch()) {
+        return nullptr;
+    }
+    const t_messlist *entry = node->*slot;
+    const t_messlist *list = node->receiver->o_messlist;
+    if (!entry || list != node->cached_list) return nullptr;
+    const auto *c = reinterpret_cast<const t_class *>(list[-1].m_sym);
+    return c && !(c->c_flags & ZOL_CLASS_FLAG_OBJECT_METHODS) ? entry->m_fun : nullptr;
+}
+
 method lookup_cached(t_dll *node, t_symbol *selector, CachedEntry slot)
 {
     t_object *receiver = node->receiver;
@@ -1098,7 +1113,12 @@ int32_t outlet_bang(t_outlet *x) noexcept
     if (lone_cord(x, __builtin_frame_address(0), &node)) {
         if (!node) return 1;
         if (!sendstate_thread.busy) return as_outermost([x] { return outlet_bang(x); });
-        if (x->type != names_made.bang || !node->fun) return lone_lookup_bang(x, node);
+        if (x->type != names_made.bang || !node->fun) {
+            method fun = cached_method(node, &t_dll::cached_bang);
+            if (!fun) return lone_lookup_bang(x, node);
+            reinterpret_cast<BangMethod>(fun)(node->receiver);
+            return 1;
+        }
         reinterpret_cast<BangMethod>(node->fun)(node->receiver);
         return 1;
     }
@@ -1111,7 +1131,12 @@ int32_t outlet_int(t_outlet *x, t_atom_long n) noexcept
     if (lone_cord(x, __builtin_frame_address(0), &node)) {
         if (!node) return 1;
         if (!sendstate_thread.busy) return as_outermost([x, n] { return outlet_int(x, n); });
-        if (x->type != names_made.integer || !node->fun) return lone_lookup_int(x, node, n);
+        if (x->type != names_made.integer || !node->fun) {
+            method fun = cached_method(node, &t_dll::cached_int);
+            if (!fun) return lone_lookup_int(x, node, n);
+            reinterpret_cast<IntMethod>(fun)(node->receiver, n);
+            return 1;
+        }
         reinterpret_cast<IntMethod>(node->fun)(node->receiver, n);
         return 1;
     }
@@ -1124,7 +1149,12 @@ int32_t outlet_float(t_outlet *x, double f) noexcept
     if (lone_cord(x, __builtin_frame_address(0), &node)) {
         if (!node) return 1;
         if (!sendstate_thread.busy) return as_outermost([x, f] { return outlet_float(x, f); });
-        if (x->type != names_made.real || !node->fun) return lone_lookup_float(x, node, f);
+        if (x->type != names_made.real || !node->fun) {
+            method fun = cached_method(node, &t_dll::cached_float);
+            if (!fun) return lone_lookup_float(x, node, f);
+            reinterpret_cast<FloatMethod>(fun)(node->receiver, f);
+            return 1;
+        }
         reinterpret_cast<FloatMethod>(node->fun)(node->receiver, f);
         return 1;
     }
