@@ -4,8 +4,9 @@
    depth first. A typed outlet caches each receiver's method when the cord is made; an untyped
    one looks it up per send. Connections change under the tick lock of the owner's scheduler
    (the global critical region for the main scheduler); sending takes no lock and allocates
-   nothing. The stack guard and the overflow shutdown live in sendstate.cpp; every send here
-   goes through one frame that consults them. A monitored connection hears each message before
+   nothing. The stack guard and the overflow shutdown live in sendstate.cpp; a send goes through
+   one frame that consults them, except a send down a lone cord with nothing to trace, record,
+   report or hand back to a proxy, which checks the same state inline and skips the frame. A monitored connection hears each message before
    its receiver. A grab lends the sender's outlets to the receiver for one call by swapping
    their cords into the receiver's own outlets. The tracer and the last-message record hook
    into the frame behind one flag test (trace_internal.h); while either is on, a send may take
