@@ -1,16 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Outlets and the send path. An outlet is a short-header object chained from its owner; it
-   keeps its connections as dll nodes, newest at the head, and serves them from the head,
-   depth first. A typed outlet caches each receiver's method when the cord is made; an untyped
-   one looks it up per send. Connections change under the tick lock of the owner's scheduler
-   (the global critical region for the main scheduler); sending takes no lock and allocates
-   nothing. The stack guard and the overflow shutdown live in sendstate.cpp; a send goes through
-   one frame that consults them, except a send down a lone cord with nothing to trace, record,
-   report or hand back to a proxy, which checks the same state inline and skips the frame. A monitored connection hears each message before
-   its receiver. A grab lends the sender's outlets to the receiver for one call by swapping
-   their cords into the receiver's own outlets. The tracer and the last-message record hook
-   into the frame behind one flag test (trace_internal.h); while either is on, a send may take
-   their locks and allocate; strict sends and grabs leave the last-message record alone. */
+   keeps its connections as dll nodes, newest at the head, and serves them from the head, depth
+   first. A typed outlet caches each receiver's method when the cord is made; an untyped one
+   looks it up per send. Connections change under the tick lock of the owner's scheduler (the
+   global critical region for the main scheduler); sending takes no lock and allocates nothing.
+   The stack guard and the overflow shutdown live in sendstate.cpp; a send goes through one
+   frame that consults them, except a send down a lone cord with nothing to trace, record,
+   report or hand back to a proxy, which checks the same state inline and skips the frame. A
+   monitored connection hears each message before its receiver. A grab lends the sender's
+   outlets to the receiver for one call by swapping their cords into the receiver's own outlets.
+   The tracer and the last-message record hook into the frame behind one flag test
+   (trace_internal.h); while either is on, a send may take their locks and allocate; strict
+   sends and grabs leave the last-message record alone. */
 #include "kernel/object/outlet_internal.h"
 
 #include <algorithm>
