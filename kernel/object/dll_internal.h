@@ -14,12 +14,14 @@ struct dll {
     method fun;         /* cached method for a typed outlet; in an inlet's sources: the outlet */
     uint32_t flags;     /* DLL_FLAG_ bits; atomic_ref: sends on any thread test the monitor bit */
     struct hashtab *obex; /* keyed values, the monitor among them; made on first store */
-    /* An untyped outlet's receiver's bang, int and float entries, valid while the receiver's
-       message list is cached_list (entries are only appended or replaced in place). */
+    /* The receiver's bang, int, float and list entries, valid while the receiver's message
+       list is cached_list (entries are only appended or replaced in place). */
     const t_messlist *cached_list;
     const t_messlist *cached_bang;
     const t_messlist *cached_int;
     const t_messlist *cached_float;
+    const t_messlist *cached_lists;
+    uint64_t live_epoch; /* liveobject_epoch() when the receiver was last found live; atomic_ref */
     /* The destination position the cord sort read last, valid while sort_stamp is the
        outlet family's current position stamp (0: never read). */
     double sort_x;

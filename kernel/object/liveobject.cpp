@@ -47,9 +47,15 @@ void *liveobject_allocate(size_t size) noexcept
     return block;
 }
 
+std::atomic<uint64_t> liveobject_frees{1};
+
 void liveobject_release(void *x) noexcept
 {
-    if (!x || objectheap_free(x)) return;
+    if (!x) return;
+    if (objectheap_free(x)) {
+        liveobject_frees.fetch_add(1, std::memory_order_release);
+        return;
+    }
     liveobject_remove(x);
     sysmem_freeptr(x);
 }
@@ -70,8 +76,11 @@ void liveobject_remove(const void *x) noexcept
 {
     if (!x) return;
     Shard &shard = shard_for(x);
-    std::scoped_lock guard(shard.lock);
-    shard.objects.erase(x);
+    {
+        std::scoped_lock guard(shard.lock);
+        shard.objects.erase(x);
+    }
+    liveobject_frees.fetch_add(1, std::memory_order_release);
 }
 
 namespace {

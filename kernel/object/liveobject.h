@@ -4,6 +4,9 @@
    foreign memory. Any thread. */
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+
 #include "platform/internal_api.h"
 #include "zol_object.h"
 
@@ -22,3 +25,14 @@ ZOL_INTERNAL void liveobject_remove(const void *x) ZOL_NOEXCEPT;
 ZOL_INTERNAL int32_t liveobject_check(const void *x) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END
+
+/* Counts objects leaving the registry, from 1. A check that found x live still holds while the
+   count is what it was before that check: only a free can make a live object dead. The count
+   goes up after the object's magic is cleared (release), so a reader that loads it (acquire)
+   and sees no change has nothing newer to see. */
+ZOL_INTERNAL extern std::atomic<uint64_t> liveobject_frees;
+
+inline uint64_t liveobject_epoch()
+{
+    return liveobject_frees.load(std::memory_order_acquire);
+}

@@ -1,15 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Outlets and the send path. An outlet is a short-header object chained from its owner; it
-   keeps its connections as dll nodes, newest at the head, and serves them from the head,
-   depth first. A typed outlet caches each receiver's method when the cord is made; an untyped
-   one looks it up per send. Connections change under the tick lock of the owner's scheduler
-   (the global critical region for the main scheduler); sending takes no lock and allocates
-   nothing. The stack guard and the overflow shutdown live in sendstate.cpp; every send here
-   goes through one frame that consults them. A monitored connection hears each message before
-   its receiver. A grab lends the sender's outlets to the receiver for one call by swapping
-   their cords into the receiver's own outlets. The tracer and the last-message record hook
-   into the frame behind one flag test (trace_internal.h); while either is on, a send may take
-   their locks and allocate; strict sends and grabs leave the last-message record alone. */
+   keeps its connections as dll nodes, newest at the head, and serves them from the head, depth
+   first. A typed outlet caches each receiver's method when the cord is made; an untyped one
+   looks it up per send. Connections change under the tick lock of the owner's scheduler (the
+   global critical region for the main scheduler); sending takes no lock and allocates nothing.
+   The stack guard and the overflow shutdown live in sendstate.cpp; a send goes through one
+   frame that consults them, except a send down a lone cord with nothing to trace, record,
+   report or hand back to a proxy, which checks the same state inline and skips the frame. A
+   monitored connection hears each message before its receiver. A grab lends the sender's
+   outlets to the receiver for one call by swapping their cords into the receiver's own outlets.
+   The tracer and the last-message record hook into the frame behind one flag test
+   (trace_internal.h); while either is on, a send may take their locks and allocate; strict
+   sends and grabs leave the last-message record alone. */
 #include "kernel/object/outlet_internal.h"
 
 #include <algorithm>
@@ -69,12 +71,16 @@ struct Names {
     t_symbol *bang, *integer, *real, *list, *anything, *checkin, *patcher_key, *jpatcher,
         *monitor;
 };
+// Filled once, before the first outlet is made; the send path reads it without a guard.
+constinit Names names_made = {};
+std::atomic<bool> names_ready{false};  // release once names_made is filled
+
+void outlet_classinit();
+
 const Names &names()
 {
-    static const Names made = {gensym("bang"),     gensym("int"),     gensym("float"),
-                               gensym("list"),     gensym("anything"), gensym("checkin"),
-                               gensym("#P"),       gensym("jpatcher"), gensym("monitor")};
-    return made;
+    if (!names_ready.load(std::memory_order_acquire)) outlet_classinit();
+    return names_made;
 }
 
 void outlet_free(t_outlet *x) noexcept;
@@ -82,6 +88,10 @@ void outlet_free(t_outlet *x) noexcept;
 void outlet_classinit()
 {
     std::call_once(outlets_once, [] {
+        names_made = {gensym("bang"),     gensym("int"),      gensym("float"),
+                      gensym("list"),     gensym("anything"), gensym("checkin"),
+                      gensym("#P"),       gensym("jpatcher"), gensym("monitor")};
+        names_ready.store(true, std::memory_order_release);
         t_class *c = class_new("outlet", nullptr, reinterpret_cast<method>(outlet_free),
                                sizeof(t_outlet), nullptr, 0);
         if (!c) return;
@@ -250,19 +260,36 @@ template <typename Describe>
     return true;
 }
 
+// The outermost send has ended after an overflow on this thread.
+[[gnu::cold, gnu::noinline]] void overflow_done(sendstate *state)
+{
+    outlet_reportoverflow(state->overflowed_owner);
+    state->overflowed = 0;
+    state->overflowed_owner = nullptr;
+    sendstate_overflowcount.fetch_sub(1, std::memory_order_relaxed);
+}
+
+// The inlet number a send of owner's must hand back to its proxy delivery when it ends: only
+// objects with proxies have one, and only while one of their proxies delivers.
+[[gnu::noinline]] int32_t preserved_inlet(t_object *owner)
+{
+    if (!owner) return 0;
+    // The class sits one entry before the header's message-list entry.
+    auto *c = reinterpret_cast<const t_class *>(owner->o_messlist[-1].m_sym);
+    return c && (c->c_flags & ZOL_CLASS_FLAG_PROXY) ? proxy_getinlet_andclear(owner) : 0;
+}
+
 // Serves one message: the frame around the per-connection deliveries. deliver(node) serves
 // one node; it returns false when serving must stop. describe(scratch) gives the message for
 // the hooks, using scratch for a lone number. Hooked is fixed per instance, so the plain frame
-// carries no trace of the hooks.
+// carries no trace of the hooks. The thread's state is only read on the way in, and written
+// only by the outermost send: a read-modify-write per send would chain every hop of a deep
+// send through one memory cell.
 template <bool Hooked, typename Describe, typename Deliver>
 int32_t frame(t_outlet *x, uint8_t hooks, Describe describe, Deliver deliver)
 {
     t_object *owner = x->owner;
-    // The class sits one entry before the header's message-list entry (inline: every send).
-    t_class *owner_class =
-        owner ? reinterpret_cast<t_class *>(owner->o_messlist[-1].m_sym) : nullptr;
-    bool preserves = owner_class && (owner_class->c_flags & ZOL_CLASS_FLAG_PROXY);
-    sendstate *state = sendstate_get();
+    sendstate *state = &sendstate_thread;
     if (sendstate_overflowcount.load(std::memory_order_relaxed) &&
         sendstate_blocked(state, owner)) {
         return 0;
@@ -271,8 +298,9 @@ int32_t frame(t_outlet *x, uint8_t hooks, Describe describe, Deliver deliver)
     if constexpr (Hooked) {
         if (!hooks_begin(x, hooks, describe, &stack)) return 0;
     }
-    int32_t inlet_number = preserves ? proxy_getinlet_andclear(owner) : 0;
-    ++state->depth;
+    int32_t inlet_number = state->inlet_number ? preserved_inlet(owner) : 0;
+    const bool outermost = !state->busy;
+    if (outermost) state->busy = 1;
     int32_t result = 1;
     if (sendstate_stack_exhausted(state, __builtin_frame_address(0))) {
         if constexpr (Hooked) {
@@ -301,16 +329,17 @@ int32_t frame(t_outlet *x, uint8_t hooks, Describe describe, Deliver deliver)
         }
     }
     if (inlet_number) proxy_setinlet_ifowner(owner, inlet_number);
-    --state->depth;
+    if (!outermost) {
+        if constexpr (Hooked) {
+            if (stack) trace_sendend(stack, false);
+        }
+        return result;
+    }
+    state->busy = 0;
     if constexpr (Hooked) {
-        if (stack) trace_sendend(stack, state->depth);
+        if (stack) trace_sendend(stack, true);
     }
-    if (state->depth == 0 && state->overflowed) {
-        outlet_reportoverflow(state->overflowed_owner);
-        state->overflowed = 0;
-        state->overflowed_owner = nullptr;
-        sendstate_overflowcount.fetch_sub(1, std::memory_order_relaxed);
-    }
+    if (state->overflowed) overflow_done(state);
     return result;
 }
 
@@ -344,13 +373,35 @@ void badreceiver(t_object *receiver, t_symbol *selector)
 using CachedEntry = const t_messlist *t_dll::*;
 
 // The untyped path of bang, int and float: the receiver's own entry for the selector, kept in
-// the connection. The receiver is still checked for life on every message, but its class's
-// list is searched only when the list changed. Classes whose objects carry methods of their
-// own are never cached.
+// the connection. The receiver is checked for life again whenever any object has been freed
+// since it was last found live, and its class's list is searched only when the list changed.
+// Classes whose objects carry methods of their own are never cached.
+// The cached entry alone, while it holds: no object freed since the receiver was last found
+// live, and the receiver's list still the one the entry came from. Null otherwise.
+inline method cached_method(t_dll *node, CachedEntry slot)
+{
+    if (std::atomic_ref<uint64_t>(node->live_epoch).load(std::memory_order_relaxed) !=
+        liveobject_epoch()) {
+        return nullptr;
+    }
+    const t_messlist *entry = node->*slot;
+    const t_messlist *list = node->receiver->o_messlist;
+    if (!entry || list != node->cached_list) return nullptr;
+    const auto *c = reinterpret_cast<const t_class *>(list[-1].m_sym);
+    return c && !(c->c_flags & ZOL_CLASS_FLAG_OBJECT_METHODS) ? entry->m_fun : nullptr;
+}
+
 method lookup_cached(t_dll *node, t_symbol *selector, CachedEntry slot)
 {
     t_object *receiver = node->receiver;
-    if (!liveobject_check(receiver)) return nullptr;
+    // Read before the check: a free during or after it changes the epoch. Relaxed on the node:
+    // a lone value that any sender may refresh.
+    const uint64_t epoch = liveobject_epoch();
+    std::atomic_ref<uint64_t> checked(node->live_epoch);
+    if (checked.load(std::memory_order_relaxed) != epoch) {
+        if (!liveobject_check(receiver)) return nullptr;
+        checked.store(epoch, std::memory_order_relaxed);
+    }
     const t_messlist *list = receiver->o_messlist;
     const t_class *c = list ? reinterpret_cast<const t_class *>(list[-1].m_sym) : nullptr;
     bool cacheable = c && !(c->c_flags & ZOL_CLASS_FLAG_OBJECT_METHODS);
@@ -361,6 +412,7 @@ method lookup_cached(t_dll *node, t_symbol *selector, CachedEntry slot)
         if (list != node->cached_list) {
             node->cached_list = list;
             node->cached_bang = node->cached_int = node->cached_float = nullptr;
+            node->cached_lists = nullptr;
         }
         node->*slot = entry;
     }
@@ -911,7 +963,40 @@ void outlet_sortconnections(t_outlet *x) noexcept
 
 /* Sending */
 
-int32_t outlet_bang(t_outlet *x) noexcept
+namespace {
+
+/* The common hop: a send down an outlet's lone cord, with nothing to trace, record, report or
+   hand back to a proxy. A nested one has nothing left to do after its delivery, so it needs no
+   frame; the stack guard still sees it. An outermost one only marks the thread busy around
+   its nested form (as_outermost). False when the send must take the frame; else *node is the
+   cord, or null when there is none. */
+[[gnu::always_inline]] inline bool lone_cord(t_outlet *x, const void *here, t_dll **node)
+{
+    const sendstate &state = sendstate_thread;
+    if (!x || (x->flags & OUTLET_FLAG_DISABLED)) return false;
+    if (send_hooks_get() | sendstate_overflowcount.load(std::memory_order_relaxed) |
+        state.inlet_number) {
+        return false;
+    }
+    if (reinterpret_cast<t_ptr_uint>(here) <= state.stacklimit) return false;
+    *node = x->connections;
+    return !*node || (!(*node)->next && !monitored(*node));
+}
+
+// The outermost send down a lone cord: send() is the same send, which now finds the thread
+// busy and takes the short way; what the frame does when the outermost send ends follows.
+template <typename Send>
+[[gnu::noinline]] int32_t as_outermost(Send send)
+{
+    sendstate *state = &sendstate_thread;
+    state->busy = 1;
+    int32_t result = send();
+    state->busy = 0;
+    if (state->overflowed) overflow_done(state);
+    return result;
+}
+
+[[gnu::noinline]] int32_t framed_bang(t_outlet *x)
 {
     t_symbol *bang = names().bang;
     bool typed = x && x->type == bang;
@@ -929,7 +1014,7 @@ int32_t outlet_bang(t_outlet *x) noexcept
     });
 }
 
-int32_t outlet_int(t_outlet *x, t_atom_long n) noexcept
+[[gnu::noinline]] int32_t framed_int(t_outlet *x, t_atom_long n)
 {
     t_symbol *integer = names().integer;
     bool typed = x && x->type == integer;
@@ -954,7 +1039,7 @@ int32_t outlet_int(t_outlet *x, t_atom_long n) noexcept
     });
 }
 
-int32_t outlet_float(t_outlet *x, double f) noexcept
+[[gnu::noinline]] int32_t framed_float(t_outlet *x, double f)
 {
     t_symbol *real = names().real;
     bool typed = x && x->type == real;
@@ -979,7 +1064,7 @@ int32_t outlet_float(t_outlet *x, double f) noexcept
     });
 }
 
-int32_t outlet_list(t_outlet *x, t_symbol *, int16_t ac, t_atom *av) noexcept
+[[gnu::noinline]] int32_t framed_list(t_outlet *x, int16_t ac, t_atom *av)
 {
     t_symbol *list = names().list;
     auto describe = [&](t_atom &) { return Message{list, ac, av}; };
@@ -990,6 +1075,124 @@ int32_t outlet_list(t_outlet *x, t_symbol *, int16_t ac, t_atom *av) noexcept
         return true;
     });
 }
+
+}  // namespace
+
+namespace {
+
+/* The lone cord of an outlet that caches no method for the message: the receiver's own entry,
+   looked up as the frame does, which checks that the receiver lives. Without one the frame
+   serves the send and reports the receiver. */
+[[gnu::noinline]] int32_t lone_lookup_bang(t_outlet *x, t_dll *node)
+{
+    method fun = lookup_cached(node, names_made.bang, &t_dll::cached_bang);
+    if (!fun) return framed_bang(x);
+    reinterpret_cast<BangMethod>(fun)(node->receiver);
+    return 1;
+}
+
+[[gnu::noinline]] int32_t lone_lookup_int(t_outlet *x, t_dll *node, t_atom_long n)
+{
+    method fun = lookup_cached(node, names_made.integer, &t_dll::cached_int);
+    if (!fun) return framed_int(x, n);
+    reinterpret_cast<IntMethod>(fun)(node->receiver, n);
+    return 1;
+}
+
+[[gnu::noinline]] int32_t lone_lookup_float(t_outlet *x, t_dll *node, double f)
+{
+    method fun = lookup_cached(node, names_made.real, &t_dll::cached_float);
+    if (!fun) return framed_float(x, f);
+    reinterpret_cast<FloatMethod>(fun)(node->receiver, f);
+    return 1;
+}
+
+}  // namespace
+
+int32_t outlet_bang(t_outlet *x) noexcept
+{
+    t_dll *node = nullptr;
+    if (lone_cord(x, __builtin_frame_address(0), &node)) {
+        if (!node) return 1;
+        if (!sendstate_thread.busy) return as_outermost([x] { return outlet_bang(x); });
+        if (x->type != names_made.bang || !node->fun) {
+            method fun = cached_method(node, &t_dll::cached_bang);
+            if (!fun) return lone_lookup_bang(x, node);
+            reinterpret_cast<BangMethod>(fun)(node->receiver);
+            return 1;
+        }
+        reinterpret_cast<BangMethod>(node->fun)(node->receiver);
+        return 1;
+    }
+    return framed_bang(x);
+}
+
+int32_t outlet_int(t_outlet *x, t_atom_long n) noexcept
+{
+    t_dll *node = nullptr;
+    if (lone_cord(x, __builtin_frame_address(0), &node)) {
+        if (!node) return 1;
+        if (!sendstate_thread.busy) return as_outermost([x, n] { return outlet_int(x, n); });
+        if (x->type != names_made.integer || !node->fun) {
+            method fun = cached_method(node, &t_dll::cached_int);
+            if (!fun) return lone_lookup_int(x, node, n);
+            reinterpret_cast<IntMethod>(fun)(node->receiver, n);
+            return 1;
+        }
+        reinterpret_cast<IntMethod>(node->fun)(node->receiver, n);
+        return 1;
+    }
+    return framed_int(x, n);
+}
+
+int32_t outlet_float(t_outlet *x, double f) noexcept
+{
+    t_dll *node = nullptr;
+    if (lone_cord(x, __builtin_frame_address(0), &node)) {
+        if (!node) return 1;
+        if (!sendstate_thread.busy) return as_outermost([x, f] { return outlet_float(x, f); });
+        if (x->type != names_made.real || !node->fun) {
+            method fun = cached_method(node, &t_dll::cached_float);
+            if (!fun) return lone_lookup_float(x, node, f);
+            reinterpret_cast<FloatMethod>(fun)(node->receiver, f);
+            return 1;
+        }
+        reinterpret_cast<FloatMethod>(node->fun)(node->receiver, f);
+        return 1;
+    }
+    return framed_float(x, f);
+}
+
+namespace {
+
+/* A list down a lone cord to a receiver with a "list" method of its class: what stdlist would
+   call, found as lookup_cached finds it. Others (no such method, methods of the object's own)
+   take the frame and stdlist. */
+[[gnu::noinline]] int32_t lone_lookup_list(t_outlet *x, t_dll *node, int16_t ac, t_atom *av)
+{
+    t_symbol *list = names_made.list;
+    method fun = lookup_cached(node, list, &t_dll::cached_lists);
+    t_object *receiver = node->receiver;
+    if (!fun || (object_class(receiver)->c_flags & ZOL_CLASS_FLAG_OBJECT_METHODS))
+        return framed_list(x, ac, av);
+    reinterpret_cast<ListMethod>(fun)(receiver, list, ac, av);
+    return 1;
+}
+
+}  // namespace
+
+int32_t outlet_list(t_outlet *x, t_symbol *, int16_t ac, t_atom *av) noexcept
+{
+    t_dll *node = nullptr;
+    if (ac > 0 && lone_cord(x, __builtin_frame_address(0), &node)) {
+        if (!node) return 1;
+        if (!sendstate_thread.busy)
+            return as_outermost([x, ac, av] { return outlet_list(x, nullptr, ac, av); });
+        return lone_lookup_list(x, node, ac, av);
+    }
+    return framed_list(x, ac, av);
+}
+
 
 int32_t outlet_anything(t_outlet *x, t_symbol *s, int16_t ac, t_atom *av) noexcept
 {

@@ -10,6 +10,7 @@
 #include "kernel/object/class_internal.h"
 #include "kernel/object/inlet_internal.h"
 #include "kernel/object/liveobject.h"
+#include "kernel/object/sendstate_internal.h"
 #include "zol_post.h"
 
 namespace {
@@ -32,8 +33,7 @@ using IntMethod = void *(*)(void *, t_atom_long);
 using FloatMethod = void *(*)(void *, double);
 using ListMethod = void *(*)(void *, t_symbol *, int32_t, t_atom *);
 
-thread_local Proxy *current_proxy = nullptr;
-thread_local int32_t current_number = 0;
+__attribute__((tls_model("initial-exec"))) thread_local constinit Proxy *current_proxy = nullptr;
 
 std::atomic<t_class *> proxies{nullptr};  // published once at start-up
 
@@ -41,19 +41,19 @@ std::atomic<t_class *> proxies{nullptr};  // published once at start-up
 class Delivery {
 public:
     explicit Delivery(Proxy *x)
-        : proxy(x), saved_proxy(current_proxy), saved_number(current_number)
+        : proxy(x), saved_proxy(current_proxy), saved_number(sendstate_thread.inlet_number)
     {
         if (proxy->location) {
             saved_location = *proxy->location;
             *proxy->location = proxy->number;
         }
         current_proxy = proxy;
-        current_number = proxy->number;
+        sendstate_thread.inlet_number = proxy->number;
     }
     ~Delivery()
     {
         current_proxy = saved_proxy;
-        current_number = saved_number;
+        sendstate_thread.inlet_number = saved_number;
         if (proxy->location) *proxy->location = saved_location;
     }
     Delivery(const Delivery &) = delete;
@@ -258,7 +258,7 @@ int32_t proxy_getinlet(t_object *x) noexcept
     Proxy *current = current_proxy;
     if (!current || !x) return 0;
     for (t_inlet *in = inlet_first(x); in; in = inlet_next(in)) {
-        if (inlet_receiver(in) == &current->ob) return current_number;
+        if (inlet_receiver(in) == &current->ob) return sendstate_thread.inlet_number;
     }
     return 0;
 }
@@ -266,11 +266,12 @@ int32_t proxy_getinlet(t_object *x) noexcept
 int32_t proxy_getinlet_andclear(t_object *x) noexcept
 {
     int32_t number = proxy_getinlet(x);
-    if (number) current_number = 0;
+    if (number) sendstate_thread.inlet_number = 0;
     return number;
 }
 
 void proxy_setinlet_ifowner(t_object *x, int32_t number) noexcept
 {
-    if (number && current_proxy && current_proxy->owner == x) current_number = number;
+    if (number && current_proxy && current_proxy->owner == x)
+        sendstate_thread.inlet_number = number;
 }

@@ -16,7 +16,8 @@
 #include "zol_sched.h"
 
 std::atomic<int32_t> sendstate_overflowcount{0};
-__attribute__((tls_model("initial-exec"))) thread_local constinit sendstate sendstate_thread = {};
+__attribute__((tls_model("initial-exec"))) thread_local constinit sendstate sendstate_thread = {
+    0, 0, sendstate_limit_unknown, nullptr, 0};
 
 namespace {
 
@@ -57,10 +58,10 @@ void listener_dismissed(Listener *x) noexcept
 
 }  // namespace
 
-sendstate *sendstate_init(void) noexcept
+bool sendstate_checkstack(sendstate *state, const void *frame) noexcept
 {
-    sendstate_thread.stacklimit = systhread_stackbase();
-    return &sendstate_thread;
+    if (state->stacklimit == sendstate_limit_unknown) state->stacklimit = systhread_stackbase();
+    return reinterpret_cast<t_ptr_uint>(frame) <= state->stacklimit;
 }
 
 int32_t sendstate_blocked(sendstate *state, t_object *owner) noexcept

@@ -10,11 +10,19 @@
 #include "zol_object.h"
 
 struct sendstate {
-    int32_t depth;        /* sends in progress on this thread */
-    t_ptr_uint stacklimit;/* a send whose frame is not above this is refused; 0 until known */
+    int32_t busy;         /* 1 while a send is in progress on this thread */
+    int32_t inlet_number; /* of the proxy delivery running on this thread, 0 outside one */
+    t_ptr_uint stacklimit;/* a send whose frame is not above this is refused; unknown at first */
     t_object *overflowed_owner; /* the owner whose send found the stack exhausted */
     int32_t overflowed;   /* 1 while this thread unwinds from an overflow */
 };
+
+/* The inlet number lives here so the send path finds it beside the rest: only while it is
+   non-zero can a send have an inlet number to hand back to a proxy delivery. */
+
+/* The stack limit of a thread that has not sent yet: every frame is at or below it, so its
+   first send takes the slow test, which learns the real limit. */
+constexpr t_ptr_uint sendstate_limit_unknown = ~t_ptr_uint{0};
 
 /* Threads unwinding from an overflow plus patchers shut down; 0 in the normal case. Changed
    with atomic increments only; read relaxed, since a stale 0 only lets one more message by. */
@@ -22,8 +30,9 @@ ZOL_INTERNAL extern std::atomic<int32_t> sendstate_overflowcount;
 
 ZOL_EXTERN_C_BEGIN
 
-/* The first use on a thread fills in its stack limit. */
-ZOL_INTERNAL struct sendstate *sendstate_init(void) ZOL_NOEXCEPT;
+/* The slow side of the stack test: fills in the thread's limit on its first send, then tests
+   the frame against it. */
+ZOL_INTERNAL bool sendstate_checkstack(struct sendstate *state, const void *frame) ZOL_NOEXCEPT;
 /* Nonzero when the owner's outlets must stay silent: this thread unwinds from an overflow or
    its top patcher is shut down. Only worth asking while the overflow count is non-zero. */
 ZOL_INTERNAL int32_t sendstate_blocked(struct sendstate *state, t_object *owner) ZOL_NOEXCEPT;
@@ -42,13 +51,11 @@ ZOL_EXTERN_C_END
 extern __attribute__((tls_model("initial-exec"))) thread_local constinit struct sendstate
     sendstate_thread;
 
-inline struct sendstate *sendstate_get()
+/* The send frame's stack test: the frame of the caller against the thread's limit. One compare
+   while the frame is above a known limit. */
+inline bool sendstate_stack_exhausted(struct sendstate *state, const void *frame)
 {
-    return sendstate_thread.stacklimit ? &sendstate_thread : sendstate_init();
-}
-
-/* The send frame's stack test: the frame of the caller against the thread's limit. */
-inline bool sendstate_stack_exhausted(const struct sendstate *state, const void *frame)
-{
-    return reinterpret_cast<t_ptr_uint>(frame) <= state->stacklimit;
+    if (__builtin_expect(reinterpret_cast<t_ptr_uint>(frame) > state->stacklimit, 1))
+        return false;
+    return sendstate_checkstack(state, frame);
 }

@@ -655,8 +655,8 @@ int32_t trace_deliver(t_msg_stack *stack, t_dll *connection) noexcept
     return paused_here ? TRACE_RESUMED : TRACE_DELIVER;
 }
 
-void trace_sendend(t_msg_stack *stack, int32_t depth) noexcept
+void trace_sendend(t_msg_stack *stack, bool outermost) noexcept
 {
     msg_stack_pop(stack);
-    if (depth == 0) set(aborting, false);
+    if (outermost) set(aborting, false);
 }

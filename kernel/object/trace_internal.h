@@ -32,8 +32,8 @@ ZOL_INTERNAL t_msg_stack *trace_sendbegin(t_outlet *x, t_symbol *selector, int32
    the caller checks), else TRACE_DELIVER. */
 enum : int32_t { TRACE_DROP = 0, TRACE_DELIVER = 1, TRACE_RESUMED = 2 };
 ZOL_INTERNAL int32_t trace_deliver(t_msg_stack *stack, t_dll *connection) noexcept;
-/* After the last delivery of a traced send; depth is the thread's send depth after the send. */
-ZOL_INTERNAL void trace_sendend(t_msg_stack *stack, int32_t depth) noexcept;
+/* After the last delivery of a traced send; outermost when no other send encloses it. */
+ZOL_INTERNAL void trace_sendend(t_msg_stack *stack, bool outermost) noexcept;
 
 /* outlet_eventprobe_record for an outlet the send path already trusts. */
 ZOL_INTERNAL void outlet_eventprobe_recordsend(t_outlet *x, t_symbol *selector, int32_t ac,

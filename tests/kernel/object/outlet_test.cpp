@@ -101,6 +101,62 @@ TEST_F(Outlet, ListSpreadsOverInletsLeftmostLast)
     EXPECT_TRUE(log.empty());
 }
 
+// The same list sent by an object in the middle of a chain, down a lone cord: a receiver with a
+// "list" method gets it whole, one without spreads it over its inlets, an empty one is sent.
+void *list_relay_int(Probe *x, t_atom_long n)
+{
+    t_atom list[3];
+    atom_setlong(list, n);
+    atom_setfloat(list + 1, 2.5);
+    atom_setlong(list + 2, 3);
+    EXPECT_EQ(1, outlet_list(x->feed, gensym("list"), 3, list));
+    EXPECT_EQ(1, outlet_list(x->feed, gensym("list"), 0, nullptr));
+    return nullptr;
+}
+
+TEST_F(Outlet, NestedListReachesTheListMethodOrTheInlets)
+{
+    static t_class *relays = [] {
+        t_class *c = class_new("tst_list_relay", nullptr, nullptr, sizeof(Probe), nullptr, 0);
+        class_addmethod(c, as_method(list_relay_int), "int", ZOL_ARG_LONG, 0);
+        class_register(gensym("nobox"), c);
+        return c;
+    }();
+    static t_class *listeners = [] {
+        t_class *c = class_new("tst_list_method", nullptr, nullptr, sizeof(Probe), nullptr, 0);
+        class_addmethod(c, as_method(probe_set), "list", ZOL_ARG_GIMME, 0);
+        class_register(gensym("nobox"), c);
+        return c;
+    }();
+    for (bool with_list : {true, false}) {
+        SCOPED_TRACE(with_list ? "list method" : "inlets");
+        auto *relay = keep(static_cast<Probe *>(object_alloc(relays)));
+        relay->feed = outlet_new(relay, nullptr);
+        Probe *r = nullptr;
+        if (with_list) {
+            r = keep(static_cast<Probe *>(object_alloc(listeners)));
+            r->name = "L";
+        } else {
+            r = probe("R");
+            intin(r, 2);
+            floatin(r, 1);
+        }
+        ASSERT_EQ(0, outlet_add(relay->feed, r));
+        t_outlet *start = outlet_new(probe("src"), nullptr);
+        ASSERT_EQ(0, outlet_add(start, relay));
+        for (int round = 0; round < 2; ++round) {  // the second finds the entry cached
+            log.clear();
+            EXPECT_EQ(1, outlet_int(start, 1));
+            if (with_list) {
+                EXPECT_EQ(std::vector<std::string>{"L list 1 2.50 3"}, log);
+            } else {
+                EXPECT_EQ((std::vector<std::string>{"R ft1 2.5", "R in2 3", "R int 1 in 0 at 0"}),
+                          log);
+            }
+        }
+    }
+}
+
 TEST_F(Outlet, OutletAtomsChoosesBySize)
 {
     Probe *source = probe("src");
@@ -341,6 +397,39 @@ TEST_F(Outlet, ReceiverThatIsNoObjectIsSkipped)
         EXPECT_EQ(std::vector<std::string>{c.want}, log);  // the next cord is still served
     }
     outlet_rm(out, &not_an_object);
+}
+
+// An untyped cord remembers that its receiver was live until some object is freed: a receiver
+// freed with its cord still in place is then found dead, never called.
+TEST_F(Outlet, ReceiverFreedUnderAnUntypedCordIsNotCalled)
+{
+    for (bool nested : {false, true}) {
+        SCOPED_TRACE(nested ? "nested" : "outermost");
+        Probe *a = probe("A");
+        t_outlet *start = outlet_new(probe("src"), nullptr);
+        a->feed = outlet_new(a, nullptr);
+        ASSERT_EQ(0, outlet_add(start, a));
+        t_outlet *out = nested ? a->feed : start;
+        auto *r = static_cast<Probe *>(object_alloc(probe_class("tst_probe", true, true)));
+        r->name = "R";
+        ASSERT_EQ(0, outlet_add(out, r));
+        if (!nested) {
+            ASSERT_EQ(0, outlet_add(a->feed, probe("after")));
+        }
+        for (int round = 0; round < 2; ++round) {
+            log.clear();
+            ConsoleCapture console;
+            EXPECT_EQ(1, outlet_int(start, 3));
+            if (round == 0) {
+                EXPECT_EQ(0u, console.count("bad receiver"));
+                object_free(r);  // the cord stays
+            } else {
+                EXPECT_EQ(1u, console.count("bad receiver"));
+                for (const std::string &line : log) EXPECT_EQ(std::string::npos, line.find("R "));
+            }
+        }
+        outlet_rm(out, r);
+    }
 }
 
 TEST_F(Outlet, UntypedSendsNeedTheExactMethod)
@@ -702,6 +791,81 @@ TEST_F(Outlet, RelayInletConnectsToItsOutletsReceivers)
     EXPECT_EQ(nullptr, inlet_sources(relay));
 }
 
+/* Nested sends down lone typed cords */
+
+// Records what a cord's monitor hears.
+void *ear_monitor(Probe *x, t_symbol *s, t_atom_long ac, t_atom *av)
+{
+    std::string value = ac > 0 ? " " + std::to_string(atom_getlong(av)) : "";
+    record(x, std::string("heard ") + s->s_name + value);
+    return nullptr;
+}
+
+t_class *ear_class()
+{
+    static t_class *made = [] {
+        t_class *c = class_new("tst_outlet_ear", nullptr, nullptr, sizeof(Probe), nullptr, 0);
+        class_addmethod(c, as_method(ear_monitor), "monitor", ZOL_ARG_CANT, 0);
+        class_register(gensym("nobox"), c);
+        return c;
+    }();
+    return made;
+}
+
+// A sends to B and B to C through typed outlets: every send but the first is nested, down a
+// lone cord, and must still honour whatever the cord or the outlet asks for.
+TEST_F(Outlet, NestedSendsOnTypedCordsKeepEveryRule)
+{
+    enum class Twist { none, disabled, monitored, second_cord, proxy_inlet };
+    struct Case {
+        const char *name;
+        Twist twist;
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {"plain", Twist::none, {"A int 0 in 0 at 0", "B int 1 in 0 at 0", "C int 2 in 0 at 0"}},
+        {"disabled", Twist::disabled, {"A int 0 in 0 at 0", "B int 1 in 0 at 0"}},
+        {"monitored", Twist::monitored,
+         {"A int 0 in 0 at 0", "B int 1 in 0 at 0", "ear heard int 2", "C int 2 in 0 at 0"}},
+        {"second cord", Twist::second_cord,
+         {"A int 0 in 0 at 0", "B int 1 in 0 at 0", "D int 2 in 0 at 0", "C int 2 in 0 at 0"}},
+        {"proxy inlet", Twist::proxy_inlet,
+         {"A int 0 in 0 at 0", "B int 1 in 0 at 0", "C int 2 in 3 at 3"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Probe *a = probe("A"), *b = probe("B");
+        Probe *target = probe("C");
+        void *proxy = nullptr;
+        t_object *into = &target->ob;
+        if (c.twist == Twist::proxy_inlet) {
+            proxy = proxy_new(target, 3, &target->location);
+            ASSERT_NE(nullptr, proxy);
+            into = static_cast<t_object *>(inlet_nth(target, 1));
+        }
+        t_outlet *start = outlet_new(probe("src"), nullptr);
+        a->feed = intout(a);
+        b->feed = intout(b);
+        ASSERT_EQ(0, outlet_add(start, a));
+        ASSERT_EQ(0, outlet_add(a->feed, b));
+        ASSERT_EQ(0, outlet_add(b->feed, into));
+        if (c.twist == Twist::disabled) outlet_disable(b->feed);
+        if (c.twist == Twist::second_cord) {
+            ASSERT_EQ(0, outlet_add(b->feed, probe("D")));
+        }
+        if (c.twist == Twist::monitored) {
+            auto *ear = keep(static_cast<Probe *>(object_alloc(ear_class())));
+            ear->name = "ear";
+            ASSERT_EQ(ZOL_ERR_NONE, outlet_addmonitor(b->feed, &ear->ob, into, gensym("monitor"),
+                                                      ZOL_DLL_FLAG_MONITOR));
+        }
+        log.clear();
+        EXPECT_EQ(1, outlet_int(start, 0));
+        EXPECT_EQ(c.want, log);
+        if (proxy) proxy_delete(proxy);
+    }
+}
+
 /* The stack guard */
 
 // The message is shown from the queue: each test runs the passes itself.
@@ -735,32 +899,36 @@ protected:
 
 TEST_F(StackGuard, SelfFeedingChainStopsAndRecovers)
 {
-    Probe *x = member("loop");
-    ASSERT_EQ(0, outlet_add(x->feed, x));
-    ConsoleCapture console;
-    for (int round = 0; round < 2; ++round) {
-        SCOPED_TRACE(round);
-        log.clear();
-        outlet_int(x->feed, 0);
-        EXPECT_GT(log.size(), 100u);  // it went deep before the guard stopped it
-        queue_fixture::drain();
-        EXPECT_EQ(static_cast<size_t>(round + 1), overflows(console));
-        EXPECT_EQ(1, jpatcher_getoutletsdisabled(patcher));
+    for (const char *type : {"untyped", "int"}) {
+        SCOPED_TRACE(type);
+        Probe *x = member("loop");
+        if (std::string(type) == "int") x->feed = intout(x);  // nested sends take the short way
+        ASSERT_EQ(0, outlet_add(x->feed, x));
+        ConsoleCapture console;
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            log.clear();
+            outlet_int(x->feed, 0);
+            EXPECT_GT(log.size(), 100u);  // it went deep before the guard stopped it
+            queue_fixture::drain();
+            EXPECT_EQ(static_cast<size_t>(round + 1), overflows(console));
+            EXPECT_EQ(1, jpatcher_getoutletsdisabled(patcher));
 
+            log.clear();
+            EXPECT_EQ(0, outlet_int(x->feed, 0));  // shut down until cleared
+            EXPECT_TRUE(log.empty());
+            jpatcher_dismiss_obtrusive_error(patcher);
+            EXPECT_EQ(0, jpatcher_getoutletsdisabled(patcher));
+        }
+        x->feed = nullptr;  // a plain send now: the chain is one step long
+        Probe *y = probe("after");
+        t_outlet *out = outlet_new(y, nullptr);
+        ASSERT_EQ(0, outlet_add(out, x));
         log.clear();
-        EXPECT_EQ(0, outlet_int(x->feed, 0));  // shut down until cleared
-        EXPECT_TRUE(log.empty());
-        jpatcher_dismiss_obtrusive_error(patcher);
-        EXPECT_EQ(0, jpatcher_getoutletsdisabled(patcher));
+        EXPECT_EQ(1, outlet_int(out, 1));
+        EXPECT_EQ(1u, log.size());
+        EXPECT_EQ(0, sendstate_overflowcount.load());
     }
-    x->feed = nullptr;  // a plain send now: the chain is one step long
-    Probe *y = probe("after");
-    t_outlet *out = outlet_new(y, nullptr);
-    ASSERT_EQ(0, outlet_add(out, x));
-    log.clear();
-    EXPECT_EQ(1, outlet_int(out, 1));
-    EXPECT_EQ(1u, log.size());
-    EXPECT_EQ(0, sendstate_overflowcount.load());
 }
 
 // Each level sends to itself first and to a tail second: once the stack is exhausted, the one
@@ -793,6 +961,43 @@ TEST_F(StackGuard, EnclosingSendsStopAfterTheirCurrentDelivery)
     queue_fixture::drain();
     jpatcher_dismiss_obtrusive_error(patcher);
     EXPECT_EQ(0, sendstate_overflowcount.load());
+}
+
+// The same through a lone typed cord to itself, with the tail on an outlet of its own, and no
+// patcher to shut down: the thread alone must keep every tail silent while it unwinds.
+t_outlet *lone_tail = nullptr;
+
+void *lone_looper_int(Probe *x, t_atom_long n)
+{
+    if (!outlet_int(x->feed, n + 1)) ++refused_sends;
+    outlet_int(lone_tail, n);
+    return nullptr;
+}
+
+TEST_F(StackGuard, UnwindingSilencesOtherOutletsOutsideAPatcher)
+{
+    static t_class *loopers = [] {
+        t_class *made =
+            class_new("tst_lone_looper", nullptr, nullptr, sizeof(Probe), nullptr, 0);
+        class_addmethod(made, as_method(lone_looper_int), "int", ZOL_ARG_LONG, 0);
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    auto *x = keep(static_cast<Probe *>(object_alloc(loopers)));
+    x->feed = intout(x);
+    lone_tail = intout(x);
+    ASSERT_EQ(0, outlet_add(x->feed, x));
+    ASSERT_EQ(0, outlet_add(lone_tail, probe("tail")));
+    refused_sends = 0;
+    ConsoleCapture console;
+    EXPECT_EQ(1, outlet_int(x->feed, 0));
+    EXPECT_EQ(1, refused_sends);
+    EXPECT_TRUE(log.empty());  // no level reached its tail
+    EXPECT_EQ(0, sendstate_overflowcount.load());
+    log.clear();
+    EXPECT_EQ(1, outlet_int(lone_tail, 7));  // and the thread sends again afterwards
+    EXPECT_EQ(std::vector<std::string>{"tail int 7 in 0 at 0"}, log);
+    lone_tail = nullptr;
 }
 
 // A thread of its own, with a small stack: the guard measures that stack, not the main one.
