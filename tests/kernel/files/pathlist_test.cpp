@@ -162,7 +162,8 @@ TEST(PathList, VirtualFileSystemsAreNotWalked)
     ConsoleCapture console;
     path_build(&list.head, id_of(tree.path()), 1);
     EXPECT_EQ((std::vector<std::string>{".", "real"}), relative(list.head, tree.path()));
-    EXPECT_TRUE(console.lines().empty());
+    const auto posted = console.lines();
+    EXPECT_TRUE(posted.empty()) << posted.front().text;
 }
 
 // A walk stops at its limit of folders or of files, with one warning naming the folder it
