@@ -42,6 +42,26 @@ int runs_of(const Repeater &r)
     return n;
 }
 
+// Ticks at every step from first to last, the fake clock following.
+void tick_through(double first, double last, double step)
+{
+    for (double t = first; t <= last; t += step) {
+        clock_fixture::fake_now = t;
+        sched_tick(1, &t);
+    }
+}
+
+// A clock that ran once more at start + runs_at, or (runs_at 0) never again.
+void expect_second_run(const Repeater &r, double start, double runs_at)
+{
+    if (runs_at == 0.0) {
+        EXPECT_EQ(1, runs_of(r));
+        return;
+    }
+    ASSERT_EQ(2, runs_of(r));
+    EXPECT_EQ(start + runs_at, calls[1].time);
+}
+
 TEST_F(ClockTest, WhatFollowsTheRepeatInTheSameCallDecides)
 {
     struct Case {
@@ -70,16 +90,8 @@ TEST_F(ClockTest, WhatFollowsTheRepeatInTheSameCallDecides)
         };
         const double start = base + 100.0 * static_cast<double>(&k - cases + 1);
         clock_fset(r.clock, start + 1.0);
-        for (double t = start + 1.0; t <= start + 8.0; t += 0.5) {
-            clock_fixture::fake_now = t;
-            tick(t);
-        }
-        if (k.runs_at == 0.0) {
-            EXPECT_EQ(1, runs_of(r));
-            continue;
-        }
-        ASSERT_EQ(2, runs_of(r));
-        EXPECT_EQ(start + k.runs_at, calls[1].time);
+        tick_through(start + 1.0, start + 8.0, 0.5);
+        expect_second_run(r, start, k.runs_at);
     }
 }
 
@@ -150,16 +162,8 @@ TEST_F(ClockTest, AnotherThreadActingWhileTheClockRunsHasTheLastWord)
         };
         const double start = base + 100.0 * static_cast<double>(&k - cases + 1);
         clock_fset(r.clock, start);
-        for (double t = start; t <= start + 6.0; t += 1.0) {
-            clock_fixture::fake_now = t;
-            tick(t);
-        }
-        if (k.runs_at == 0.0) {
-            EXPECT_EQ(1, runs_of(r));
-            continue;
-        }
-        ASSERT_EQ(2, runs_of(r));
-        EXPECT_EQ(start + k.runs_at, calls[1].time);
+        tick_through(start, start + 6.0, 1.0);
+        expect_second_run(r, start, k.runs_at);
     }
 }
 
