@@ -8,6 +8,7 @@
 #pragma once
 
 #include "kernel/data/dictionary_entries.h"
+#include "kernel/sched/recursivelock_internal.h"
 #include "platform/internal_api.h"
 #include "zol_dictionary.h"
 #include "zol_hashtab.h"
@@ -17,7 +18,7 @@
 /* What few dictionaries ever need: made on first use, freed with the dictionary. */
 struct DictionaryExtras {
     t_hashtab *listeners;  /* what clients attach to; null until asked for; silent, empty */
-    t_critical lock;       /* recursive; null until first used (dictionary_region) */
+    RecursiveLock lock;    /* zeroed: free */
 };
 
 struct dictionary {
@@ -71,8 +72,8 @@ ZOL_INTERNAL void dictionary_appendattributevalue(t_dictionary *d, t_symbol *key
 
 ZOL_EXTERN_C_END
 
-/* The dictionary's lock, made when first asked for. */
-t_critical dictionary_region(t_dictionary *d) noexcept;
+/* The dictionary's lock; its extras are made when first asked for. */
+RecursiveLock &dictionary_lockof(t_dictionary *d) noexcept;
 
 /* Holds the dictionary's lock for one scope when locking is on (or always, when forced). */
 class DictionaryLock {
@@ -82,11 +83,10 @@ public:
     DictionaryLock(const DictionaryLock &) = delete;
     DictionaryLock &operator=(const DictionaryLock &) = delete;
     /* False for a read-only dictionary, which is read without its lock. */
-    bool holds() const noexcept { return held; }
+    bool holds() const noexcept { return lock != nullptr; }
 
 private:
-    t_critical region;
-    bool held;
+    RecursiveLock *lock;  /* null when not held */
 };
 
 /* The entry under key, or null; the caller holds the lock. */
