@@ -49,30 +49,35 @@ bool read_atom(t_dictionary *d, t_symbol *key, Convert convert, t_atom *out)
     return true;
 }
 
-/* The stored atoms without a copy: an atom array's, or the entry's own atom. */
-t_zol_err entry_atoms(t_dictionary_entry *entry, int32_t *count, t_atom **atoms)
+/* The stored atoms of a settled entry without a copy: an atom array's, or the entry's own. */
+void entry_atoms(t_dictionary_entry *entry, int32_t *count, t_atom **atoms)
 {
-    if (dictionary_atomisclass(&entry->value, dictionary_symbols().atomarray)) {
-        t_atom_long n = 0;
-        t_atom *stored = nullptr;
-        auto *array = reinterpret_cast<t_atomarray *>(entry->value.a_w.w_obj);
-        if (atomarray_getatoms(array, &n, &stored) != ZOL_ERR_NONE) return ZOL_ERR_GENERIC;
-        *count = static_cast<int32_t>(n);
-        *atoms = stored;
-        return ZOL_ERR_NONE;
-    }
     *count = 1;
     *atoms = &entry->value;
-    return ZOL_ERR_NONE;
+    if (!dictionary_atomisclass(&entry->value, dictionary_symbols().atomarray)) return;
+    t_atom_long n = 0;
+    t_atom *stored = nullptr;
+    auto *array = reinterpret_cast<t_atomarray *>(entry->value.a_w.w_obj);
+    if (atomarray_getatoms(array, &n, &stored) != ZOL_ERR_NONE) return;
+    *count = static_cast<int32_t>(n);
+    *atoms = stored;
 }
 
+// One look-up and one pass over the value under one hold of the lock.
 t_zol_err read_atoms(t_dictionary *d, t_symbol *key, Convert convert, int32_t *count,
                      t_atom **atoms)
 {
     DictionaryLock lock(d);
-    t_dictionary_entry *entry = find_for_reading(d, key, convert);
+    if (convert == Convert::yes) {
+        t_dictionary_entry *entry = entries_find(d->entries, key);
+        if (!entry) return ZOL_ERR_GENERIC;
+        dictionary_entry_readatoms(entry, count, atoms);
+        return ZOL_ERR_NONE;
+    }
+    t_dictionary_entry *entry = dictionary_findentry(d, key);
     if (!entry) return ZOL_ERR_GENERIC;
-    return entry_atoms(entry, count, atoms);
+    entry_atoms(entry, count, atoms);
+    return ZOL_ERR_NONE;
 }
 
 const char *skip_blanks(const char *text)
@@ -238,37 +243,73 @@ t_dictionary *walk(t_dictionary *current, const std::string &text, char *errorte
 
 /* Conversion */
 
-void dictionary_entry_convert(t_dictionary_entry *entry) noexcept
+namespace {
+
+/* Turns a string object (owned when owned) into the symbol of its text, in place. */
+void string_to_symbol(t_atom *a, bool owned)
 {
-    const DictionarySymbols &names = dictionary_symbols();
+    t_object *string = a->a_w.w_obj;
+    const char *text = string_getptr(reinterpret_cast<t_string *>(string));
+    t_symbol *s = gensym(text ? text : "");  // interned before the text can go
+    atom_setsym(a, s);
+    if (owned) object_free(string);
+}
+
+/* Claims a held text and puts its symbol in its place. Claimed first, so two readers of a
+   read-only dictionary never free it twice. */
+void heldtext_to_symbol(t_atom *value)
+{
+    t_object *held = value->a_w.w_obj;
+    t_symbol *s = gensym(heldtext_text(held));  // interned before the text goes
+    if (std::atomic_ref<t_object *>(value->a_w.w_obj)
+            .compare_exchange_strong(held, nullptr, std::memory_order_acq_rel)) {
+        atom_setsym(value, s);
+        heldtext_free(held);
+    }
+}
+
+}  // namespace
+
+void dictionary_entry_readatoms(t_dictionary_entry *entry, int32_t *count, t_atom **atoms) noexcept
+{
+    *count = 1;
+    *atoms = &entry->value;
+    // Numbers and symbols, most of what documents hold, read as they lie.
+    if (entry->value.a_type != atomtype_obj) return;
     if (heldtext_is(entry->value)) {
-        // Claimed first, so two readers of a read-only dictionary never free it twice.
-        t_object *held = entry->value.a_w.w_obj;
-        t_symbol *s = gensym(heldtext_text(held));  // interned before the text goes
-        if (std::atomic_ref<t_object *>(entry->value.a_w.w_obj)
-                .compare_exchange_strong(held, nullptr, std::memory_order_acq_rel)) {
-            atom_setsym(&entry->value, s);
-            heldtext_free(held);
-        }
+        heldtext_to_symbol(&entry->value);
         return;
     }
-    t_atom *atoms = &entry->value;
-    t_atom_long count = 1;
-    bool owned = dictionary_ownsvalue(entry->flags) && !(entry->flags & ZOL_DICTIONARY_FLAG_MEMORY);
-    if (dictionary_atomisclass(&entry->value, names.atomarray)) {
-        auto *array = reinterpret_cast<t_atomarray *>(entry->value.a_w.w_obj);
-        if (atomarray_getatoms(array, &count, &atoms) != ZOL_ERR_NONE) return;
-        owned = (atomarray_getflags(array) & ZOL_ATOMARRAY_OWNS_OBJECTS) != 0;
+    t_object *object = entry->value.a_w.w_obj;
+    if (!object || !liveobject_check(object)) return;
+    const DictionarySymbols &names = dictionary_symbols();
+    t_symbol *classname = object_classname(object);
+    if (classname == names.string) {
+        string_to_symbol(&entry->value, dictionary_ownsvalue(entry->flags) &&
+                                            !(entry->flags & ZOL_DICTIONARY_FLAG_MEMORY));
+        return;
     }
-    for (t_atom_long i = 0; i < count; ++i) {
-        t_atom *a = &atoms[i];
-        if (!dictionary_atomisclass(a, names.string)) continue;
-        t_object *string = a->a_w.w_obj;
-        const char *text = string_getptr(reinterpret_cast<t_string *>(string));
-        t_symbol *s = gensym(text ? text : "");  // interned before the text can go
-        atom_setsym(a, s);
-        if (owned) object_free(string);
+    if (classname != names.atomarray) return;
+    auto *array = reinterpret_cast<t_atomarray *>(object);
+    t_atom_long n = 0;
+    t_atom *stored = nullptr;
+    if (atomarray_getatoms(array, &n, &stored) != ZOL_ERR_NONE) return;
+    const bool owned = (atomarray_getflags(array) & ZOL_ATOMARRAY_OWNS_OBJECTS) != 0;
+    for (t_atom_long i = 0; i < n; ++i) {
+        t_atom *a = &stored[i];
+        if (a->a_type == atomtype_obj && dictionary_atomisclass(a, names.string)) {
+            string_to_symbol(a, owned);
+        }
     }
+    *count = static_cast<int32_t>(n);
+    *atoms = stored;
+}
+
+void dictionary_entry_convert(t_dictionary_entry *entry) noexcept
+{
+    int32_t count = 0;
+    t_atom *atoms = nullptr;
+    dictionary_entry_readatoms(entry, &count, &atoms);
 }
 
 /* Getting */
