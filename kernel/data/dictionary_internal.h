@@ -100,9 +100,10 @@ bool dictionary_ownsvalue(int32_t flags) noexcept;
 
 /* Turns string values of the entry (inside an atom array too) into symbols for good. */
 void dictionary_entry_convert(t_dictionary_entry *entry) noexcept;
-/* The same, pointing atoms at the stored atoms: an atom array's, or the entry's own atom. */
-void dictionary_entry_readatoms(t_dictionary_entry *entry, int32_t *count,
-                                t_atom **atoms) noexcept;
+/* The same, pointing atoms at the stored atoms (an atom array's, or the entry's own atom) and
+   returning the class name of the live object the entry then holds, or null. */
+t_symbol *dictionary_entry_readatoms(t_dictionary_entry *entry, int32_t *count,
+                                     t_atom **atoms) noexcept;
 
 /* True when the atom holds a live object of the named class. */
 bool dictionary_atomisclass(const t_atom *a, t_symbol *classname) noexcept;
