@@ -33,11 +33,6 @@ t_class *dictionary_class = nullptr;  /* made once, read-only afterwards */
 t_class *entry_class = nullptr;
 std::once_flag classes_made;
 
-int32_t locking_of(t_dictionary *d)
-{
-    return std::atomic_ref<int32_t>(d->locking).load(std::memory_order_relaxed);
-}
-
 t_dictionary *make(int32_t slots, bool building, size_t extra = 0, void **room = nullptr)
 {
     dictionary_initclass();
@@ -240,17 +235,6 @@ const DictionarySymbols &dictionary_symbols() noexcept
 RecursiveLock &dictionary_lockof(t_dictionary *d) noexcept
 {
     return extras_made(d)->lock;
-}
-
-DictionaryLock::DictionaryLock(t_dictionary *d, bool force) noexcept
-    : lock(d && (force || locking_of(d)) ? &dictionary_lockof(d) : nullptr)
-{
-    if (lock) lock->lock();
-}
-
-DictionaryLock::~DictionaryLock()
-{
-    if (lock) lock->unlock();
 }
 
 t_dictionary_entry *dictionary_findentry(t_dictionary *d, t_symbol *key) noexcept

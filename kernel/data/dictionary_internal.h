@@ -7,6 +7,8 @@
    itself, through that table, once its own lock is left. */
 #pragma once
 
+#include <atomic>
+
 #include "kernel/data/dictionary_entries.h"
 #include "kernel/sched/recursivelock_internal.h"
 #include "platform/internal_api.h"
@@ -75,11 +77,21 @@ ZOL_EXTERN_C_END
 /* The dictionary's lock; its extras are made when first asked for. */
 RecursiveLock &dictionary_lockof(t_dictionary *d) noexcept;
 
-/* Holds the dictionary's lock for one scope when locking is on (or always, when forced). */
+/* Holds the dictionary's lock for one scope when locking is on (or always, when forced).
+   Inline, as every get and store takes one. */
 class DictionaryLock {
 public:
-    explicit DictionaryLock(t_dictionary *d, bool force = false) noexcept;
-    ~DictionaryLock();
+    explicit DictionaryLock(t_dictionary *d, bool force = false) noexcept
+        : lock(d && (force || std::atomic_ref<int32_t>(d->locking).load(std::memory_order_relaxed))
+                   ? &dictionary_lockof(d)
+                   : nullptr)
+    {
+        if (lock) lock->lock();
+    }
+    ~DictionaryLock()
+    {
+        if (lock) lock->unlock();
+    }
     DictionaryLock(const DictionaryLock &) = delete;
     DictionaryLock &operator=(const DictionaryLock &) = delete;
     /* False for a read-only dictionary, which is read without its lock. */
