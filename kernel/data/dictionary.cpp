@@ -3,7 +3,7 @@
    prototypes and clearing. Storing and removing live in dictionary_store.cpp, reading in
    dictionary_get.cpp, keys and walks in dictionary_keys.cpp.
 
-   Each dictionary has one recursive critical region, made when first needed. While locking is
+   Each dictionary has one recursive lock, in extras made when first needed. While locking is
    on every operation holds it, so a callback or a transaction holder may call the dictionary
    again on its own thread. Notifications and the freeing of replaced or removed values happen
    after it is left, except when clearing, which frees in place so that a walk in progress on
@@ -33,11 +33,6 @@ t_class *dictionary_class = nullptr;  /* made once, read-only afterwards */
 t_class *entry_class = nullptr;
 std::once_flag classes_made;
 
-int32_t locking_of(t_dictionary *d)
-{
-    return std::atomic_ref<int32_t>(d->locking).load(std::memory_order_relaxed);
-}
-
 t_dictionary *make(int32_t slots, bool building, size_t extra = 0, void **room = nullptr)
 {
     dictionary_initclass();
@@ -64,9 +59,10 @@ DictionaryExtras *extras_of(t_dictionary *d)
     return std::atomic_ref<DictionaryExtras *>(d->extras).load(std::memory_order_acquire);
 }
 
-/* Stands in for good for the extras of a dictionary that could not have its own: the global
-   region as its lock (so an enter and its exit always meet the same lock), and no listeners. */
-DictionaryExtras short_of_memory = {nullptr, ZOL_GLOBAL_REGION};
+/* Stands in for good for the extras of a dictionary that could not have its own: a lock shared
+   by every such dictionary (so an enter and its exit always meet the same lock), and no
+   listeners. */
+constinit DictionaryExtras short_of_memory = {};
 
 /* The extras, made on first need by whichever thread comes first; short_of_memory when memory
    is short. */
@@ -108,10 +104,7 @@ void dictionary_free(t_dictionary *d) noexcept
         }
     }
     entries_free(taken);
-    if (extras && extras != &short_of_memory) {
-        if (extras->lock != ZOL_GLOBAL_REGION) critical_free(extras->lock);
-        smallblock_free(extras);
-    }
+    if (extras && extras != &short_of_memory) smallblock_free(extras);
     d->extras = nullptr;
 }
 
@@ -237,34 +230,11 @@ const DictionarySymbols &dictionary_symbols() noexcept
     return symbols;
 }
 
-/* The lock is made on first use: a parsed document holds thousands of dictionaries that are
-   read once or never. When it cannot be made, the global region stands in for good, so an
-   enter and its exit always meet the same lock. */
-t_critical dictionary_region(t_dictionary *d) noexcept
+/* The lock lives in the extras, made on first use: a parsed document holds thousands of
+   dictionaries that are read once or never. */
+RecursiveLock &dictionary_lockof(t_dictionary *d) noexcept
 {
-    std::atomic_ref<t_critical> lock(extras_made(d)->lock);
-    t_critical region = lock.load(std::memory_order_acquire);
-    if (region) return region;
-    t_critical made = nullptr;
-    critical_new(&made);
-    if (!made) made = ZOL_GLOBAL_REGION;
-    if (!lock.compare_exchange_strong(region, made, std::memory_order_acq_rel)) {
-        if (made != ZOL_GLOBAL_REGION) critical_free(made);
-        return region;
-    }
-    return made;
-}
-
-DictionaryLock::DictionaryLock(t_dictionary *d, bool force) noexcept
-    : held(d && (force || locking_of(d)))
-{
-    region = held ? dictionary_region(d) : nullptr;
-    if (held) critical_enter(region);
-}
-
-DictionaryLock::~DictionaryLock()
-{
-    if (held) critical_exit(region);
+    return extras_made(d)->lock;
 }
 
 t_dictionary_entry *dictionary_findentry(t_dictionary *d, t_symbol *key) noexcept
@@ -396,14 +366,16 @@ t_dictionary *dictionary_prototypefromclass(t_class *c) noexcept
 t_zol_err dictionary_transaction_lock(t_dictionary *d) noexcept
 {
     if (!d) return ZOL_ERR_GENERIC;
-    critical_enter(dictionary_region(d));
+    dictionary_lockof(d).lock();
     return ZOL_ERR_NONE;
 }
 
 t_zol_err dictionary_transaction_unlock(t_dictionary *d) noexcept
 {
     if (!d) return ZOL_ERR_GENERIC;
-    critical_exit(dictionary_region(d));
+    // A thread that holds nothing has nothing to give back (a mutex would refuse it too).
+    RecursiveLock &lock = dictionary_lockof(d);
+    if (lock.held_here()) lock.unlock();
     return ZOL_ERR_NONE;
 }
 

@@ -212,6 +212,13 @@ t_dictionary_entry *entries_find(const DictionaryEntries &store, t_symbol *key) 
         }
         return nullptr;
     }
+    // Only a walk leaves holes, and then used counts more positions than there are entries.
+    if (store.used == store.size) {
+        for (int32_t i = 0; i < store.used; ++i) {
+            if (store.order[i]->key == key) return store.order[i];
+        }
+        return nullptr;
+    }
     for (int32_t i = 0; i < store.used; ++i) {
         if (store.order[i] && store.order[i]->key == key) return store.order[i];
     }

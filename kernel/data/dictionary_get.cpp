@@ -28,51 +28,56 @@ constexpr size_t max_path = 2047;  /* characters of a key path that are read */
 
 enum class Convert { no, yes };
 
-/* The entry under key, ready to be read: converted when asked (a held text straight to its
-   symbol, with no string object made on the way), else with its value settled. */
-t_dictionary_entry *find_for_reading(t_dictionary *d, t_symbol *key, Convert convert)
-{
-    if (convert == Convert::no) return dictionary_findentry(d, key);
-    t_dictionary_entry *entry = entries_find(d->entries, key);
-    if (entry) dictionary_entry_convert(entry);
-    return entry;
-}
+/* An entry's atom as a get reads it, converted, and the class of the live object it holds
+   (null for none), found while converting. */
+struct ReadValue {
+    t_atom atom;
+    t_symbol *classname;
+};
 
-/* Copies the entry's atom (converting first when asked); false when the key is absent. */
-bool read_atom(t_dictionary *d, t_symbol *key, Convert convert, t_atom *out)
+/* Converts the entry under key and copies its atom; false when the key is absent. */
+bool read_atom(t_dictionary *d, t_symbol *key, ReadValue *out)
 {
     if (!d) return false;
     DictionaryLock lock(d);
-    t_dictionary_entry *entry = find_for_reading(d, key, convert);
+    t_dictionary_entry *entry = entries_find(d->entries, key);
     if (!entry) return false;
-    *out = entry->value;
+    int32_t count = 0;
+    t_atom *atoms = nullptr;
+    out->classname = dictionary_entry_readatoms(entry, &count, &atoms);
+    out->atom = entry->value;
     return true;
 }
 
-/* The stored atoms without a copy: an atom array's, or the entry's own atom. */
-t_zol_err entry_atoms(t_dictionary_entry *entry, int32_t *count, t_atom **atoms)
+/* The stored atoms of a settled entry without a copy: an atom array's, or the entry's own. */
+void entry_atoms(t_dictionary_entry *entry, int32_t *count, t_atom **atoms)
 {
-    if (dictionary_atomisclass(&entry->value, dictionary_symbols().atomarray)) {
-        t_atom_long n = 0;
-        t_atom *stored = nullptr;
-        auto *array = reinterpret_cast<t_atomarray *>(entry->value.a_w.w_obj);
-        if (atomarray_getatoms(array, &n, &stored) != ZOL_ERR_NONE) return ZOL_ERR_GENERIC;
-        *count = static_cast<int32_t>(n);
-        *atoms = stored;
-        return ZOL_ERR_NONE;
-    }
     *count = 1;
     *atoms = &entry->value;
-    return ZOL_ERR_NONE;
+    if (!dictionary_atomisclass(&entry->value, dictionary_symbols().atomarray)) return;
+    t_atom_long n = 0;
+    t_atom *stored = nullptr;
+    auto *array = reinterpret_cast<t_atomarray *>(entry->value.a_w.w_obj);
+    if (atomarray_getatoms(array, &n, &stored) != ZOL_ERR_NONE) return;
+    *count = static_cast<int32_t>(n);
+    *atoms = stored;
 }
 
+// One look-up and one pass over the value under one hold of the lock.
 t_zol_err read_atoms(t_dictionary *d, t_symbol *key, Convert convert, int32_t *count,
                      t_atom **atoms)
 {
     DictionaryLock lock(d);
-    t_dictionary_entry *entry = find_for_reading(d, key, convert);
+    if (convert == Convert::yes) {
+        t_dictionary_entry *entry = entries_find(d->entries, key);
+        if (!entry) return ZOL_ERR_GENERIC;
+        dictionary_entry_readatoms(entry, count, atoms);
+        return ZOL_ERR_NONE;
+    }
+    t_dictionary_entry *entry = dictionary_findentry(d, key);
     if (!entry) return ZOL_ERR_GENERIC;
-    return entry_atoms(entry, count, atoms);
+    entry_atoms(entry, count, atoms);
+    return ZOL_ERR_NONE;
 }
 
 const char *skip_blanks(const char *text)
@@ -238,51 +243,92 @@ t_dictionary *walk(t_dictionary *current, const std::string &text, char *errorte
 
 /* Conversion */
 
+namespace {
+
+/* Turns a string object (owned when owned) into the symbol of its text, in place. */
+void string_to_symbol(t_atom *a, bool owned)
+{
+    t_object *string = a->a_w.w_obj;
+    const char *text = string_getptr(reinterpret_cast<t_string *>(string));
+    t_symbol *s = gensym(text ? text : "");  // interned before the text can go
+    atom_setsym(a, s);
+    if (owned) object_free(string);
+}
+
+/* Claims a held text and puts its symbol in its place. Claimed first, so two readers of a
+   read-only dictionary never free it twice. */
+void heldtext_to_symbol(t_atom *value)
+{
+    t_object *held = value->a_w.w_obj;
+    t_symbol *s = gensym(heldtext_text(held));  // interned before the text goes
+    if (std::atomic_ref<t_object *>(value->a_w.w_obj)
+            .compare_exchange_strong(held, nullptr, std::memory_order_acq_rel)) {
+        atom_setsym(value, s);
+        heldtext_free(held);
+    }
+}
+
+}  // namespace
+
+t_symbol *dictionary_entry_readatoms(t_dictionary_entry *entry, int32_t *count,
+                                     t_atom **atoms) noexcept
+{
+    *count = 1;
+    *atoms = &entry->value;
+    // Numbers and symbols, most of what documents hold, read as they lie.
+    if (entry->value.a_type != atomtype_obj) return nullptr;
+    if (heldtext_is(entry->value)) {
+        heldtext_to_symbol(&entry->value);
+        return nullptr;
+    }
+    t_object *object = entry->value.a_w.w_obj;
+    if (!object || !liveobject_check(object)) return nullptr;
+    const DictionarySymbols &names = dictionary_symbols();
+    t_symbol *classname = object_classname(object);
+    if (classname == names.string) {
+        string_to_symbol(&entry->value, dictionary_ownsvalue(entry->flags) &&
+                                            !(entry->flags & ZOL_DICTIONARY_FLAG_MEMORY));
+        return nullptr;
+    }
+    if (classname != names.atomarray) return classname;
+    auto *array = reinterpret_cast<t_atomarray *>(object);
+    t_atom_long n = 0;
+    t_atom *stored = nullptr;
+    if (atomarray_getatoms(array, &n, &stored) != ZOL_ERR_NONE) return classname;
+    const bool owned = (atomarray_getflags(array) & ZOL_ATOMARRAY_OWNS_OBJECTS) != 0;
+    for (t_atom_long i = 0; i < n; ++i) {
+        t_atom *a = &stored[i];
+        if (a->a_type == atomtype_obj && dictionary_atomisclass(a, names.string)) {
+            string_to_symbol(a, owned);
+        }
+    }
+    *count = static_cast<int32_t>(n);
+    *atoms = stored;
+    return classname;
+}
+
 void dictionary_entry_convert(t_dictionary_entry *entry) noexcept
 {
-    const DictionarySymbols &names = dictionary_symbols();
-    if (heldtext_is(entry->value)) {
-        // Claimed first, so two readers of a read-only dictionary never free it twice.
-        t_object *held = entry->value.a_w.w_obj;
-        t_symbol *s = gensym(heldtext_text(held));  // interned before the text goes
-        if (std::atomic_ref<t_object *>(entry->value.a_w.w_obj)
-                .compare_exchange_strong(held, nullptr, std::memory_order_acq_rel)) {
-            atom_setsym(&entry->value, s);
-            heldtext_free(held);
-        }
-        return;
-    }
-    t_atom *atoms = &entry->value;
-    t_atom_long count = 1;
-    bool owned = dictionary_ownsvalue(entry->flags) && !(entry->flags & ZOL_DICTIONARY_FLAG_MEMORY);
-    if (dictionary_atomisclass(&entry->value, names.atomarray)) {
-        auto *array = reinterpret_cast<t_atomarray *>(entry->value.a_w.w_obj);
-        if (atomarray_getatoms(array, &count, &atoms) != ZOL_ERR_NONE) return;
-        owned = (atomarray_getflags(array) & ZOL_ATOMARRAY_OWNS_OBJECTS) != 0;
-    }
-    for (t_atom_long i = 0; i < count; ++i) {
-        t_atom *a = &atoms[i];
-        if (!dictionary_atomisclass(a, names.string)) continue;
-        t_object *string = a->a_w.w_obj;
-        const char *text = string_getptr(reinterpret_cast<t_string *>(string));
-        t_symbol *s = gensym(text ? text : "");  // interned before the text can go
-        atom_setsym(a, s);
-        if (owned) object_free(string);
-    }
+    int32_t count = 0;
+    t_atom *atoms = nullptr;
+    dictionary_entry_readatoms(entry, &count, &atoms);
 }
 
 /* Getting */
 
 t_zol_err dictionary_getatom(t_dictionary *d, t_symbol *key, t_atom *value) noexcept
 {
-    if (!value) return ZOL_ERR_GENERIC;
-    return read_atom(d, key, Convert::yes, value) ? ZOL_ERR_NONE : ZOL_ERR_GENERIC;
+    ReadValue read;
+    if (!value || !read_atom(d, key, &read)) return ZOL_ERR_GENERIC;
+    *value = read.atom;
+    return ZOL_ERR_NONE;
 }
 
 t_zol_err dictionary_getlong(t_dictionary *d, t_symbol *key, t_atom_long *value) noexcept
 {
-    t_atom a;
-    if (!value || !read_atom(d, key, Convert::yes, &a)) return ZOL_ERR_GENERIC;
+    ReadValue read;
+    if (!value || !read_atom(d, key, &read)) return ZOL_ERR_GENERIC;
+    const t_atom &a = read.atom;
     switch (a.a_type) {
     case atomtype_long: *value = a.a_w.w_long; break;
     case atomtype_float: *value = atom_getlong(&a); break;  // 64 bits, as for any atom
@@ -299,8 +345,9 @@ t_zol_err dictionary_getlong(t_dictionary *d, t_symbol *key, t_atom_long *value)
 
 t_zol_err dictionary_getfloat(t_dictionary *d, t_symbol *key, double *value) noexcept
 {
-    t_atom a;
-    if (!value || !read_atom(d, key, Convert::yes, &a)) return ZOL_ERR_GENERIC;
+    ReadValue read;
+    if (!value || !read_atom(d, key, &read)) return ZOL_ERR_GENERIC;
+    const t_atom &a = read.atom;
     switch (a.a_type) {
     case atomtype_float: *value = a.a_w.w_float; break;
     case atomtype_long: *value = static_cast<double>(a.a_w.w_long); break;
@@ -320,8 +367,9 @@ t_zol_err dictionary_getfloat(t_dictionary *d, t_symbol *key, double *value) noe
 
 t_zol_err dictionary_getsym(t_dictionary *d, t_symbol *key, t_symbol **value) noexcept
 {
-    t_atom a;
-    if (!value || !read_atom(d, key, Convert::yes, &a)) return ZOL_ERR_GENERIC;
+    ReadValue read;
+    if (!value || !read_atom(d, key, &read)) return ZOL_ERR_GENERIC;
+    const t_atom &a = read.atom;
     if (a.a_type == atomtype_sym && a.a_w.w_sym) {
         *value = a.a_w.w_sym;
         return ZOL_ERR_NONE;
@@ -353,9 +401,9 @@ t_zol_err dictionary_getobject(t_dictionary *d, t_symbol *key, t_object **value)
 {
     if (!value) return ZOL_ERR_GENERIC;
     *value = nullptr;
-    t_atom a;
-    if (!read_atom(d, key, Convert::yes, &a) || a.a_type != atomtype_obj) return ZOL_ERR_GENERIC;
-    *value = a.a_w.w_obj;
+    ReadValue read;
+    if (!read_atom(d, key, &read) || read.atom.a_type != atomtype_obj) return ZOL_ERR_GENERIC;
+    *value = read.atom.a_w.w_obj;
     return ZOL_ERR_NONE;
 }
 
@@ -363,21 +411,19 @@ t_zol_err dictionary_getatomarray(t_dictionary *d, t_symbol *key, t_object **val
 {
     if (!value) return ZOL_ERR_GENERIC;
     *value = nullptr;
-    t_atom a;
-    if (!read_atom(d, key, Convert::yes, &a) || a.a_type != atomtype_obj) return ZOL_ERR_GENERIC;
-    *value = a.a_w.w_obj;
-    return dictionary_atomisclass(&a, dictionary_symbols().atomarray) ? ZOL_ERR_NONE
-                                                                      : ZOL_ERR_GENERIC;
+    ReadValue read;
+    if (!read_atom(d, key, &read) || read.atom.a_type != atomtype_obj) return ZOL_ERR_GENERIC;
+    *value = read.atom.a_w.w_obj;
+    return read.classname == dictionary_symbols().atomarray ? ZOL_ERR_NONE : ZOL_ERR_GENERIC;
 }
 
 t_zol_err dictionary_getdictionary(t_dictionary *d, t_symbol *key, t_object **value) noexcept
 {
     if (!value) return ZOL_ERR_GENERIC;
-    t_atom a;
-    if (!read_atom(d, key, Convert::yes, &a) || a.a_type != atomtype_obj) return ZOL_ERR_GENERIC;
-    *value = a.a_w.w_obj;
-    return dictionary_atomisclass(&a, dictionary_symbols().dictionary) ? ZOL_ERR_NONE
-                                                                       : ZOL_ERR_GENERIC;
+    ReadValue read;
+    if (!read_atom(d, key, &read) || read.atom.a_type != atomtype_obj) return ZOL_ERR_GENERIC;
+    *value = read.atom.a_w.w_obj;
+    return read.classname == dictionary_symbols().dictionary ? ZOL_ERR_NONE : ZOL_ERR_GENERIC;
 }
 
 t_zol_err dictionary_getatoms(t_dictionary *d, t_symbol *key, int32_t *count,
@@ -442,7 +488,7 @@ int32_t dictionary_hasentry(t_dictionary *d, t_symbol *key) noexcept
 {
     if (!d) return 0;
     DictionaryLock lock(d);
-    return dictionary_findentry(d, key) ? 1 : 0;
+    return entries_find(d->entries, key) ? 1 : 0;  // the value is not handed out: left as held
 }
 
 int32_t dictionary_getentrycount(t_dictionary *d) noexcept
@@ -454,28 +500,31 @@ int32_t dictionary_getentrycount(t_dictionary *d) noexcept
 
 namespace {
 
-int32_t entry_is(t_dictionary *d, t_symbol *key, t_symbol *classname, Convert convert)
+int32_t entry_is(t_dictionary *d, t_symbol *key, t_symbol *classname)
 {
-    t_atom a;
-    return read_atom(d, key, convert, &a) && dictionary_atomisclass(&a, classname) ? 1 : 0;
+    ReadValue read;
+    return read_atom(d, key, &read) && read.classname == classname ? 1 : 0;
 }
 
 }  // namespace
 
 int32_t dictionary_entryisdictionary(t_dictionary *d, t_symbol *key) noexcept
 {
-    return entry_is(d, key, dictionary_symbols().dictionary, Convert::yes);
+    return entry_is(d, key, dictionary_symbols().dictionary);
 }
 
 int32_t dictionary_entryisatomarray(t_dictionary *d, t_symbol *key) noexcept
 {
-    return entry_is(d, key, dictionary_symbols().atomarray, Convert::yes);
+    return entry_is(d, key, dictionary_symbols().atomarray);
 }
 
 // The one type test that leaves a string as it is: it asks about the string itself.
 int32_t dictionary_entryisstring(t_dictionary *d, t_symbol *key) noexcept
 {
-    return entry_is(d, key, dictionary_symbols().string, Convert::no);
+    if (!d) return 0;
+    DictionaryLock lock(d);
+    t_dictionary_entry *entry = dictionary_findentry(d, key);
+    return entry && dictionary_atomisclass(&entry->value, dictionary_symbols().string) ? 1 : 0;
 }
 
 /* Defaults */

@@ -7,7 +7,10 @@
    itself, through that table, once its own lock is left. */
 #pragma once
 
+#include <atomic>
+
 #include "kernel/data/dictionary_entries.h"
+#include "kernel/sched/recursivelock_internal.h"
 #include "platform/internal_api.h"
 #include "zol_dictionary.h"
 #include "zol_hashtab.h"
@@ -17,7 +20,7 @@
 /* What few dictionaries ever need: made on first use, freed with the dictionary. */
 struct DictionaryExtras {
     t_hashtab *listeners;  /* what clients attach to; null until asked for; silent, empty */
-    t_critical lock;       /* recursive; null until first used (dictionary_region) */
+    RecursiveLock lock;    /* zeroed: free */
 };
 
 struct dictionary {
@@ -71,22 +74,31 @@ ZOL_INTERNAL void dictionary_appendattributevalue(t_dictionary *d, t_symbol *key
 
 ZOL_EXTERN_C_END
 
-/* The dictionary's lock, made when first asked for. */
-t_critical dictionary_region(t_dictionary *d) noexcept;
+/* The dictionary's lock; its extras are made when first asked for. */
+RecursiveLock &dictionary_lockof(t_dictionary *d) noexcept;
 
-/* Holds the dictionary's lock for one scope when locking is on (or always, when forced). */
+/* Holds the dictionary's lock for one scope when locking is on (or always, when forced).
+   Inline, as every get and store takes one. */
 class DictionaryLock {
 public:
-    explicit DictionaryLock(t_dictionary *d, bool force = false) noexcept;
-    ~DictionaryLock();
+    explicit DictionaryLock(t_dictionary *d, bool force = false) noexcept
+        : lock(d && (force || std::atomic_ref<int32_t>(d->locking).load(std::memory_order_relaxed))
+                   ? &dictionary_lockof(d)
+                   : nullptr)
+    {
+        if (lock) lock->lock();
+    }
+    ~DictionaryLock()
+    {
+        if (lock) lock->unlock();
+    }
     DictionaryLock(const DictionaryLock &) = delete;
     DictionaryLock &operator=(const DictionaryLock &) = delete;
     /* False for a read-only dictionary, which is read without its lock. */
-    bool holds() const noexcept { return held; }
+    bool holds() const noexcept { return lock != nullptr; }
 
 private:
-    t_critical region;
-    bool held;
+    RecursiveLock *lock;  /* null when not held */
 };
 
 /* The entry under key, or null; the caller holds the lock. */
@@ -100,6 +112,10 @@ bool dictionary_ownsvalue(int32_t flags) noexcept;
 
 /* Turns string values of the entry (inside an atom array too) into symbols for good. */
 void dictionary_entry_convert(t_dictionary_entry *entry) noexcept;
+/* The same, pointing atoms at the stored atoms (an atom array's, or the entry's own atom) and
+   returning the class name of the live object the entry then holds, or null. */
+t_symbol *dictionary_entry_readatoms(t_dictionary_entry *entry, int32_t *count,
+                                     t_atom **atoms) noexcept;
 
 /* True when the atom holds a live object of the named class. */
 bool dictionary_atomisclass(const t_atom *a, t_symbol *classname) noexcept;

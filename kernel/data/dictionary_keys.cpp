@@ -5,7 +5,6 @@
    under it). Key arrays are kernel blocks the caller frees with dictionary_freekeys. */
 #include "kernel/data/dictionary_internal.h"
 #include "kernel/object/method_cast.h"
-#include "zol_atomarray.h"
 #include "zol_sysmem.h"
 
 namespace {
@@ -86,17 +85,5 @@ void dictionary_entry_getvalues(t_dictionary_entry *entry, int32_t *count,
                                 t_atom **atoms) noexcept
 {
     if (!entry || !count || !atoms) return;
-    dictionary_entry_convert(entry);
-    if (dictionary_atomisclass(&entry->value, dictionary_symbols().atomarray)) {
-        t_atom_long n = 0;
-        t_atom *stored = nullptr;
-        auto *array = reinterpret_cast<t_atomarray *>(entry->value.a_w.w_obj);
-        if (atomarray_getatoms(array, &n, &stored) == ZOL_ERR_NONE) {
-            *count = static_cast<int32_t>(n);
-            *atoms = stored;
-        }
-        return;
-    }
-    *count = 1;
-    *atoms = &entry->value;
+    dictionary_entry_readatoms(entry, count, atoms);
 }

@@ -44,6 +44,8 @@ TEST(HeldText, ParsedStringValuesAreHeldUntilAskedFor)
     ASSERT_EQ(ZOL_ERR_NONE, dictionary_getstring(d.get(), gensym("a"), &before));
     EXPECT_STREQ("alpha", before);
     EXPECT_TRUE(held(d.get(), "a"));  // reading the text makes no object
+    EXPECT_EQ(1, dictionary_hasentry(d.get(), gensym("a")));
+    EXPECT_TRUE(held(d.get(), "a"));  // nor does asking whether it is there
     EXPECT_EQ(1, dictionary_entryisstring(d.get(), gensym("a")));
     EXPECT_FALSE(held(d.get(), "a"));
     int32_t count = 0;

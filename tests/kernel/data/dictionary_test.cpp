@@ -475,6 +475,50 @@ TEST_F(Dictionary, ObjectGetsCheckTheClass)
     EXPECT_EQ(reinterpret_cast<t_object *>(0x10), o);
 }
 
+/* The class tests look at the value as a converting get leaves it: a string object has become a
+   symbol by then, and a pointer to an object freed elsewhere is never taken for a class. */
+TEST_F(Dictionary, ClassTestsSeeTheValueAsReadAfterConverting)
+{
+    int frees = 0;
+    Counted *freed = counted::make(&frees);
+    dictionary_appendobject_flags(dict(), sym("gone"), reinterpret_cast<t_object *>(freed),
+                                  ZOL_DICTIONARY_FLAG_REF);
+    dictionary_appenddictionary(dict(), sym("dict"),
+                                reinterpret_cast<t_object *>(dictionary_new()));
+    const t_atom list[] = {long_atom(1), long_atom(2)};
+    dictionary_appendatoms(dict(), sym("array"), 2, list);
+    dictionary_appendstring(dict(), sym("string"), "text");
+    dictionary_appendobject(dict(), sym("other"),
+                            reinterpret_cast<t_object *>(counted::make(&frees)));
+    dictionary_appendlong(dict(), sym("int"), 3);
+    object_free(freed);  // last, so no object made here takes its memory
+
+    struct Case {
+        const char *key;
+        t_zol_err getdictionary, getatomarray, getobject;
+        int32_t isdictionary, isatomarray;
+    };
+    const t_zol_err ok = ZOL_ERR_NONE, no = ZOL_ERR_GENERIC;
+    const Case cases[] = {
+        {"dict", ok, no, ok, 1, 0},  {"array", no, ok, ok, 0, 1}, {"string", no, no, no, 0, 0},
+        {"other", no, no, ok, 0, 0}, {"gone", no, no, ok, 0, 0},  {"int", no, no, no, 0, 0},
+        {"absent", no, no, no, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key);
+        t_object *o = nullptr;
+        EXPECT_EQ(c.getdictionary, dictionary_getdictionary(dict(), sym(c.key), &o));
+        EXPECT_EQ(c.getatomarray, dictionary_getatomarray(dict(), sym(c.key), &o));
+        EXPECT_EQ(c.getobject, dictionary_getobject(dict(), sym(c.key), &o));
+        EXPECT_EQ(c.isdictionary, dictionary_entryisdictionary(dict(), sym(c.key)));
+        EXPECT_EQ(c.isatomarray, dictionary_entryisatomarray(dict(), sym(c.key)));
+    }
+    t_symbol *s = nullptr;
+    EXPECT_EQ(ok, dictionary_getsym(dict(), sym("string"), &s));
+    EXPECT_EQ(sym("text"), s);
+    EXPECT_EQ(1, frees);  // the freed one; the stored one goes with the dictionary
+}
+
 TEST_F(Dictionary, DefaultsWhenAbsent)
 {
     dictionary_appendlong(dict(), sym("n"), 4);
