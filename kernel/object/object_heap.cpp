@@ -363,23 +363,28 @@ char *class_take(SizeClass &c, uint32_t size_class)
     return slot;
 }
 
-/* Returns one slot and fills the thread's empty cache of the class with up to half its limit:
-   the top of the class's list in its order, then fresh slots of the current chunk. Only the slot
-   returned may open a new chunk, so memory is not carved ahead of need. */
+/* Returns one slot for a thread whose cache of the class is empty: the top of the class's list
+   when it has one (walking that list ahead would wait on one cold slot after another), else a
+   fresh slot, and the thread's cache is filled with up to half its limit of fresh slots of the
+   same chunk. Only the slot returned may open a new chunk, so memory is not carved ahead of need. */
 [[gnu::noinline]] char *cache_refill(uint32_t size_class)
 {
     SizeClass &c = classes[size_class];
     ThreadSlots *cache = cache_enlist();
     std::scoped_lock guard(c.lock);
-    char *slot = class_take(c, size_class);
-    if (!slot || !cache) return slot;
+    if (c.free_slots || !cache) {
+        char *slot = class_take(c, size_class);
+        // The next one out is needed soon and is likely cold: start bringing it in now.
+        if (c.free_slots) __builtin_prefetch(c.free_slots, 1);
+        return slot;
+    }
+    char *slot = carve_slot(c, size_class);
+    if (!slot) return nullptr;
     const uint32_t batch = cache_limit(size_class) / 2;
-    FreeSlot *head = c.free_slots;
+    const ChunkHeader *header = header_of(c.chunk);
+    FreeSlot *head = nullptr;
     FreeSlot **tail = &head;
     uint32_t got = 0;
-    for (; got < batch && *tail; ++got) tail = &(*tail)->next;
-    c.free_slots = *tail;
-    const ChunkHeader *header = header_of(c.chunk);  // set: a slot was taken
     for (; got < batch && c.fresh < header->slot_count; ++got) {
         auto *fresh = reinterpret_cast<FreeSlot *>(c.chunk + header->data_offset +
                                                    size_t{c.fresh++} * header->slot_size);
@@ -387,7 +392,7 @@ char *class_take(SizeClass &c, uint32_t size_class)
         tail = &fresh->next;
     }
     *tail = nullptr;
-    c.taken += got;
+    c.taken += got + 1;
     cache->heads[size_class] = head;
     cache->counts[size_class].store(got, std::memory_order_relaxed);
     return slot;
