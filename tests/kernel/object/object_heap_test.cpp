@@ -132,9 +132,10 @@ TEST(ObjectHeap, ChunksNotCarvedYetAreNeverRead)
     ASSERT_NE(reserved, objectheap_use().reserved);
     const uintptr_t region = reinterpret_cast<uintptr_t>(slots.back()) & ~(region_bytes - 1);
     auto *last = reinterpret_cast<char *>(region + region_bytes - chunk_bytes);
-    const uint32_t header[4] = {16, 8, 64, 1};  // slot size, count, first slot, size class
+    // Slot size, count, first slot, size class, reciprocal of the slot size; then slot 0 taken.
+    const uint32_t header[5] = {16, 8, 64, 1, 1u << 28};
     std::memcpy(last, header, sizeof header);
-    last[sizeof header] = 1;                     // slot 0 taken
+    last[sizeof header] = 1;
     char *forged = last + 64;
     std::memcpy(forged + sizeof(intptr_t), &magic, sizeof magic);
 
