@@ -50,14 +50,6 @@ void run_destructors(t_object *x, t_class *c)
     }
 }
 
-// Read without the registry lock: queues and clocks set the flags atomically from any thread.
-bool has_flag(t_object *x, uint32_t flag)
-{
-    t_obex_record *record = obex_record(x);
-    return record &&
-           (std::atomic_ref<uint32_t>(record->flags).load(std::memory_order_acquire) & flag);
-}
-
 }  // namespace
 
 t_atom_long object_freeing_count(void) noexcept
@@ -128,18 +120,20 @@ void freeobject(t_object *x) noexcept
     t_critical tick_lock = nullptr;
     t_scheduler *owned = nullptr;
     // Retain counts, clients, names and an owned scheduler all live in the per-object table:
-    // an object without one (most are) skips those steps, which would each check it again.
+    // an object without one (most are) skips those steps. Only obex_free takes the table away,
+    // so one look-up answers for all steps up to the destructors.
     if (full_header) {
-        if (obex_find(x) && registry_release_absorbs(x)) return;  // still retained: lives on
+        const bool attached = obex_find(x) != nullptr;
+        if (attached && registry_release_absorbs(x)) return;  // still retained: lives on
         static t_symbol *const willfree = gensym("willfree");
-        if (obex_find(x)) object_notify(x, willfree, nullptr);
+        if (attached) object_notify(x, willfree, nullptr);
         // No tick of the box's scheduler runs its clocks while the box goes away.
         if (box) {
             tick_lock = scheduler_ticklockof(x);
             critical_enter(tick_lock);
         }
         freeing_count.fetch_add(1, std::memory_order_relaxed);
-        if (obex_find(x) && object_unregister(x) != ZOL_ERR_NONE) {  // other holders keep it
+        if (attached && object_unregister(x) != ZOL_ERR_NONE) {  // other holders keep it
             freeing_count.fetch_sub(1, std::memory_order_relaxed);
             if (box) critical_exit(tick_lock);
             return;
@@ -147,18 +141,23 @@ void freeobject(t_object *x) noexcept
     }
     registry_freeing_begin(x);
     run_destructors(x, c);
-    if (full_header && has_flag(x, OBEX_FLAG_SCHEDULED)) scheduler_purgeobject(x);
-    if (full_header && has_flag(x, OBEX_FLAG_DEFERRED)) qelem_purgeowner(x);
-    // Read before the per-object table goes; a destructor may have made the table.
-    if (full_header && obex_find(x)) owned = scheduler_ownedby(x);
+    // Read again: a destructor may have made the table.
+    if (t_obex_record *record = full_header ? obex_record(x) : nullptr) {
+        // Queues and clocks set the flags atomically from any thread, without the registry lock.
+        std::atomic_ref<uint32_t> flags(record->flags);
+        if (flags.load(std::memory_order_acquire) & OBEX_FLAG_SCHEDULED) scheduler_purgeobject(x);
+        if (flags.load(std::memory_order_acquire) & OBEX_FLAG_DEFERRED) qelem_purgeowner(x);
+        owned = scheduler_ownedby(x);  // before the table goes
+    }
     // A short-header class with an obex in the instance frees it here too.
     obex_free(x);
     if (full_header) {
         freeing_count.fetch_sub(1, std::memory_order_relaxed);
         if (box) critical_exit(tick_lock);
         if (owned) object_free(owned);
-        outlet_freeall(x);  // outlets, then inlets: the destructors could still use them
-        inlet_freeall(x);
+        // Outlets, then inlets: the destructors could still use them.
+        if (x->o_outlet) outlet_freeall(x);
+        if (x->o_inlet) inlet_freeall(x);
         eventcontext_forget(x);
     }
     static t_symbol *const bound = gensym("#X");

@@ -5,7 +5,9 @@
    to their size, and the regions are listed in a small lock-free table that only grows. A pointer
    is checked by finding its region in that table, then its chunk by masking, then its slot by
    arithmetic; nothing is read from memory the heap does not own, and heap memory is never given
-   back, so a stale pointer still reads a slot (free or reused), never an unmapped page. */
+   back, so a stale pointer still reads a slot (free or reused), never an unmapped page.
+   Locks: the carving lock is taken under a class lock, never before; the list of thread caches
+   is never held with either. */
 #include "kernel/object/object_heap.h"
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <thread>
 
 #include "platform/heap_os.h"
@@ -69,10 +72,10 @@ private:
 
 struct SizeClass {
     SpinLock lock;
-    FreeSlot *free_slots = nullptr;  // given back, reused first (most recently used memory)
+    FreeSlot *free_slots = nullptr;  // given back by threads, reused first
     char *chunk = nullptr;           // chunk whose untouched slots are handed out next
     uint32_t fresh = 0;              // index of its first untouched slot
-    size_t taken = 0;                // slots handed out and not given back
+    size_t taken = 0;                // slots out of the class, in use or in a thread's cache
 };
 
 std::atomic<uintptr_t> regions[region_table_size];  // region bases; zero marks an empty slot
@@ -234,33 +237,187 @@ std::atomic_ref<intptr_t> magic_word(const void *x)
 
 namespace {
 
+/* Each thread keeps a few free slots of every size class it uses, so making and freeing an
+   object takes no lock: the class lock is taken once per batch moved between a thread and its
+   class. A thread's slots go back to their classes when it ends. */
+constexpr size_t cache_bytes = 16 * 1024;  // per class and thread
+constexpr uint32_t cache_min = 8;
+
+uint32_t cache_limit(uint32_t size_class)
+{
+    const auto fits = static_cast<uint32_t>(cache_bytes / ((size_class + 1) * slot_step));
+    return std::max(cache_min, fits);
+}
+
+struct ThreadSlots {
+    FreeSlot *heads[class_count];
+    // Written by its thread only; read by objectheap_use on others, so atomic (relaxed).
+    std::atomic<uint32_t> counts[class_count];
+    ThreadSlots *next;  // in the list of caches; under cache_list_lock
+    bool listed;        // a thread's own cache, in that list
+};
+
+/* A thread starts on the shared empty cache, which is only ever read: its first take or give
+   makes the thread's own. When the thread ends, its slots go back and it returns to the shared
+   one for good, so what it frees later goes straight to the classes. */
+constinit ThreadSlots no_slots{};
+__attribute__((tls_model("initial-exec"))) thread_local constinit ThreadSlots *thread_slots =
+    &no_slots;
+__attribute__((tls_model("initial-exec"))) thread_local constinit bool slots_returned = false;
+std::mutex cache_list_lock;  // never held with a class lock
+ThreadSlots *cache_list = nullptr;
+
+/* Keeps the first keep slots of the cache of one class and moves the rest, the least recently
+   freed, on top of the class's list. Together with cache_refill this keeps one order of reuse
+   across a thread's cache and its class: the last slot freed is the first made again. */
+void cache_drain(ThreadSlots &cache, uint32_t size_class, uint32_t keep)
+{
+    FreeSlot **cut = &cache.heads[size_class];
+    for (uint32_t kept = 0; kept < keep && *cut; ++kept) cut = &(*cut)->next;
+    FreeSlot *first = *cut;
+    if (!first) return;
+    *cut = nullptr;
+    FreeSlot *last = first;
+    uint32_t moved = 1;
+    for (; last->next; ++moved) last = last->next;
+    const uint32_t left = cache.counts[size_class].load(std::memory_order_relaxed) - moved;
+    cache.counts[size_class].store(left, std::memory_order_relaxed);
+    SizeClass &c = classes[size_class];
+    std::scoped_lock guard(c.lock);
+    last->next = c.free_slots;
+    c.free_slots = first;
+    c.taken -= moved;
+}
+
+struct CacheReturn {
+    ~CacheReturn()
+    {
+        ThreadSlots *cache = thread_slots;
+        thread_slots = &no_slots;
+        slots_returned = true;
+        if (!cache->listed) return;
+        for (uint32_t i = 0; i < class_count; ++i) cache_drain(*cache, i, 0);
+        {
+            std::scoped_lock guard(cache_list_lock);
+            for (ThreadSlots **at = &cache_list; *at; at = &(*at)->next) {
+                if (*at == cache) {
+                    *at = cache->next;
+                    break;
+                }
+            }
+        }
+        std::free(cache);  // nothing to destroy: pointers and counters
+    }
+};
+
+// The thread's own cache, made on first use; null once its slots went back or when it cannot
+// be made: the classes are then used directly.
+[[gnu::noinline]] ThreadSlots *cache_enlist()
+{
+    if (thread_slots->listed) return thread_slots;
+    if (slots_returned) return nullptr;
+    try {
+        static thread_local CacheReturn on_exit;  // gives the slots back when the thread ends
+        (void)on_exit;
+        void *memory = std::malloc(sizeof(ThreadSlots));
+        if (!memory) return nullptr;
+        auto *cache = new (memory) ThreadSlots{};
+        cache->listed = true;
+        {
+            std::scoped_lock guard(cache_list_lock);
+            cache->next = cache_list;
+            cache_list = cache;
+        }
+        thread_slots = cache;
+        return cache;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+// A fresh slot of the class's current chunk, under the class lock; null when memory ran out.
+char *carve_slot(SizeClass &c, uint32_t size_class)
+{
+    if (!c.chunk || c.fresh == header_of(c.chunk)->slot_count) {
+        char *chunk = take_chunk();
+        if (!chunk) return nullptr;
+        format_chunk(chunk, size_class);
+        c.chunk = chunk;
+        c.fresh = 0;
+    }
+    ChunkHeader *header = header_of(c.chunk);
+    return c.chunk + header->data_offset + size_t{c.fresh++} * header->slot_size;
+}
+
+// Under the class lock: one slot, the given-back ones first (most recently used memory).
+char *class_take(SizeClass &c, uint32_t size_class)
+{
+    char *slot = reinterpret_cast<char *>(c.free_slots);
+    if (slot) {
+        c.free_slots = c.free_slots->next;
+    } else {
+        slot = carve_slot(c, size_class);
+        if (!slot) return nullptr;
+    }
+    ++c.taken;
+    return slot;
+}
+
+/* Returns one slot for a thread whose cache of the class is empty: the top of the class's list
+   when it has one (walking that list ahead would wait on one cold slot after another), else a
+   fresh slot, and the thread's cache is filled with up to half its limit of fresh slots of the
+   same chunk. Only the slot returned may open a new chunk, so memory is not carved ahead of need. */
+[[gnu::noinline]] char *cache_refill(uint32_t size_class)
+{
+    SizeClass &c = classes[size_class];
+    ThreadSlots *cache = cache_enlist();
+    std::scoped_lock guard(c.lock);
+    if (c.free_slots || !cache) {
+        char *slot = class_take(c, size_class);
+        // The next one out is needed soon and is likely cold: start bringing it in now.
+        if (c.free_slots) __builtin_prefetch(c.free_slots, 1);
+        return slot;
+    }
+    char *slot = carve_slot(c, size_class);
+    if (!slot) return nullptr;
+    const uint32_t batch = cache_limit(size_class) / 2;
+    const ChunkHeader *header = header_of(c.chunk);
+    FreeSlot *head = nullptr;
+    FreeSlot **tail = &head;
+    uint32_t got = 0;
+    for (; got < batch && c.fresh < header->slot_count; ++got) {
+        auto *fresh = reinterpret_cast<FreeSlot *>(c.chunk + header->data_offset +
+                                                   size_t{c.fresh++} * header->slot_size);
+        *tail = fresh;
+        tail = &fresh->next;
+    }
+    *tail = nullptr;
+    c.taken += got + 1;
+    cache->heads[size_class] = head;
+    cache->counts[size_class].store(got, std::memory_order_relaxed);
+    return slot;
+}
+
 void *take_slot(size_t size, uint8_t kind)
 {
     if (size > objectheap_max_size) return nullptr;
     const auto size_class = static_cast<uint32_t>((std::max(size, min_slot) - 1) / slot_step);
-    SizeClass &c = classes[size_class];
-    std::scoped_lock guard(c.lock);
-    char *slot = nullptr;
-    if (c.free_slots) {
-        slot = reinterpret_cast<char *>(c.free_slots);
-        c.free_slots = c.free_slots->next;
+    ThreadSlots &cache = *thread_slots;
+    char *slot = reinterpret_cast<char *>(cache.heads[size_class]);
+    if (slot) {
+        FreeSlot *next = cache.heads[size_class]->next;
+        cache.heads[size_class] = next;
+        const uint32_t left = cache.counts[size_class].load(std::memory_order_relaxed) - 1;
+        cache.counts[size_class].store(left, std::memory_order_relaxed);
         // The next one out is needed soon and is likely cold: start bringing it in now.
-        if (c.free_slots) __builtin_prefetch(c.free_slots, 1);
+        if (next) __builtin_prefetch(next, 1);
     } else {
-        if (!c.chunk || c.fresh == header_of(c.chunk)->slot_count) {
-            char *chunk = take_chunk();
-            if (!chunk) return nullptr;
-            format_chunk(chunk, size_class);
-            c.chunk = chunk;
-            c.fresh = 0;
-        }
-        ChunkHeader *header = header_of(c.chunk);
-        slot = c.chunk + header->data_offset + size_t{c.fresh++} * header->slot_size;
+        slot = cache_refill(size_class);
+        if (!slot) return nullptr;
     }
     SlotPlace place = own_place(slot);
     magic_word(slot).store(0, std::memory_order_relaxed);  // not live until its maker says so
     state_of(place.chunk, place.index).store(kind, std::memory_order_release);
-    ++c.taken;
     return slot;
 }
 
@@ -268,16 +425,29 @@ bool give_slot(void *x, uint8_t kind)
 {
     SlotPlace place;
     if (!locate(x, place)) return false;
-    SizeClass &c = classes[header_of(place.chunk)->size_class];
-    std::scoped_lock guard(c.lock);
-    std::atomic_ref<uint8_t> state = state_of(place.chunk, place.index);
-    if (state.load(std::memory_order_relaxed) != kind) return false;
+    // Whoever turns the state wins: a slot given back twice at once is listed once.
+    uint8_t expected = kind;
+    if (!state_of(place.chunk, place.index)
+             .compare_exchange_strong(expected, slot_free, std::memory_order_acq_rel)) {
+        return false;
+    }
     magic_word(x).store(0, std::memory_order_relaxed);
-    state.store(slot_free, std::memory_order_release);
-    --c.taken;
+    const uint32_t size_class = header_of(place.chunk)->size_class;
     auto *freed = static_cast<FreeSlot *>(x);
-    freed->next = c.free_slots;
-    c.free_slots = freed;
+    ThreadSlots *cache = thread_slots;
+    if (!cache->listed && !(cache = cache_enlist())) {
+        SizeClass &c = classes[size_class];
+        std::scoped_lock guard(c.lock);
+        freed->next = c.free_slots;
+        c.free_slots = freed;
+        --c.taken;
+        return true;
+    }
+    freed->next = cache->heads[size_class];
+    cache->heads[size_class] = freed;
+    const uint32_t count = cache->counts[size_class].load(std::memory_order_relaxed) + 1;
+    cache->counts[size_class].store(count, std::memory_order_relaxed);
+    if (count > cache_limit(size_class)) cache_drain(*cache, size_class, count / 2);
     return true;
 }
 
@@ -339,10 +509,22 @@ int objectheap_check(const void *x, intptr_t magic) noexcept
 ObjectHeapUse objectheap_use() noexcept
 {
     ObjectHeapUse use;
+    // Signed: a cache filled while this counts may be seen without its class's share.
+    int64_t in_slots = 0;
     for (size_t i = 0; i < class_count; ++i) {
         std::scoped_lock guard(classes[i].lock);
-        use.in_slots += classes[i].taken * (i + 1) * slot_step;
+        in_slots += static_cast<int64_t>(classes[i].taken * (i + 1) * slot_step);
     }
+    {
+        std::scoped_lock guard(cache_list_lock);
+        for (ThreadSlots *cache = cache_list; cache; cache = cache->next) {
+            for (size_t i = 0; i < class_count; ++i) {
+                const uint32_t cached = cache->counts[i].load(std::memory_order_relaxed);
+                in_slots -= static_cast<int64_t>(cached * (i + 1) * slot_step);
+            }
+        }
+    }
+    use.in_slots = static_cast<size_t>(std::max<int64_t>(in_slots, 0));
     std::scoped_lock guard(carving);
     use.reserved = region_count * region_size;
     return use;

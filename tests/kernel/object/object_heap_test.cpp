@@ -132,9 +132,10 @@ TEST(ObjectHeap, ChunksNotCarvedYetAreNeverRead)
     ASSERT_NE(reserved, objectheap_use().reserved);
     const uintptr_t region = reinterpret_cast<uintptr_t>(slots.back()) & ~(region_bytes - 1);
     auto *last = reinterpret_cast<char *>(region + region_bytes - chunk_bytes);
-    const uint32_t header[4] = {16, 8, 64, 1};  // slot size, count, first slot, size class
+    // Slot size, count, first slot, size class, reciprocal of the slot size; then slot 0 taken.
+    const uint32_t header[5] = {16, 8, 64, 1, 1u << 28};
     std::memcpy(last, header, sizeof header);
-    last[sizeof header] = 1;                     // slot 0 taken
+    last[sizeof header] = 1;
     char *forged = last + 64;
     std::memcpy(forged + sizeof(intptr_t), &magic, sizeof magic);
 
@@ -177,6 +178,94 @@ TEST(ObjectHeap, ThreadsShareSizeClasses)
     }
     for (std::thread &w : workers) w.join();
     EXPECT_EQ(0, missed.load());
+}
+
+// Slots made on one thread and freed on another end in the freeing thread's reach: whatever
+// moves between threads, no slot is held by two makers at once.
+TEST(ObjectHeap, SlotsFreedOnAnotherThreadAreHandedOutOnce)
+{
+    constexpr size_t per_round = 300;  // more than one thread keeps of a class
+    constexpr int rounds = 40;
+    std::vector<intptr_t *> passed[2];
+    std::set<intptr_t *> held;
+    int twice = 0;
+    for (int r = 0; r < rounds; ++r) {
+        for (int side = 0; side < 2; ++side) {
+            std::thread([&, side] {
+                for (intptr_t *x : passed[1 - side]) {
+                    held.erase(x);
+                    ASSERT_TRUE(objectheap_free(x));
+                }
+                passed[1 - side].clear();
+                for (size_t i = 0; i < per_round; ++i) {
+                    auto *x = static_cast<intptr_t *>(make(64));
+                    ASSERT_NE(nullptr, x);
+                    twice += held.insert(x).second ? 0 : 1;
+                    passed[side].push_back(x);
+                }
+            }).join();
+        }
+    }
+    EXPECT_EQ(0, twice);
+    for (auto &list : passed) {
+        for (intptr_t *x : list) objectheap_free(x);
+    }
+}
+
+// A thread that ends gives back the slots it kept: they are not counted as in use, and the next
+// thread to need that size gets them before any fresh memory.
+TEST(ObjectHeap, SlotsKeptByAnEndedThreadGoBack)
+{
+    constexpr size_t size = 1000;  // a class the other tests leave alone on their own threads
+    const ObjectHeapUse before = objectheap_use();
+    std::set<void *> freed;
+    std::thread([&freed] {
+        std::vector<void *> slots;
+        for (int i = 0; i < 10; ++i) slots.push_back(make(size));
+        for (void *x : slots) {
+            freed.insert(x);
+            objectheap_free(x);
+        }
+    }).join();
+    EXPECT_EQ(before.in_slots, objectheap_use().in_slots);
+    int reused = 0;
+    std::thread([&freed, &reused] {
+        std::vector<void *> slots;
+        for (size_t i = 0; i < freed.size(); ++i) slots.push_back(make(size));
+        for (void *x : slots) {
+            reused += freed.count(x) ? 1 : 0;
+            objectheap_free(x);
+        }
+    }).join();
+    EXPECT_EQ(10, reused);
+    EXPECT_EQ(before.in_slots, objectheap_use().in_slots);
+}
+
+// Two threads freeing the same slot at once: one of them does, the other is refused.
+TEST(ObjectHeap, ASlotFreedTwiceAtOnceIsFreedOnce)
+{
+    for (int round = 0; round < 200; ++round) {
+        void *x = make(48);
+        ASSERT_NE(nullptr, x);
+        std::atomic<int> freed{0};
+        std::atomic<bool> go{false};
+        std::vector<std::thread> both;
+        for (int t = 0; t < 2; ++t) {
+            both.emplace_back([&] {
+                while (!go.load(std::memory_order_acquire)) {
+                }
+                freed += objectheap_free(x) ? 1 : 0;
+            });
+        }
+        go.store(true, std::memory_order_release);
+        for (std::thread &t : both) t.join();
+        ASSERT_EQ(1, freed.load());
+        void *a = make(48);
+        void *b = make(48);
+        EXPECT_NE(a, b);  // listed once, so handed out once
+        objectheap_free(a);
+        objectheap_free(b);
+    }
 }
 
 // The registry's own answer for heap objects and for other memory.
