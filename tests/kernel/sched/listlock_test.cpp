@@ -7,9 +7,9 @@
 #include <cstring>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 #include "kernel/sched/listlock_internal.h"
+#include "support/lock_contention.h"
 
 namespace {
 
@@ -37,22 +37,14 @@ TEST(ListLock, ContendingThreadsAllFinishWithoutOverlapping)
     constexpr int threads = 6;
     constexpr int rounds = 20000;
     ZeroedLock zeroed;
-    long total = 0;   // plain: only the lock keeps the increments whole
-    int inside = 0;
-    int overlaps = 0;
-    std::vector<std::thread> workers;
-    for (int t = 0; t < threads; ++t) {
-        workers.emplace_back([&] {
-            for (int i = 0; i < rounds; ++i) {
-                std::scoped_lock guard(zeroed.lock);
-                if (++inside != 1) ++overlaps;
-                ++total;
-                if (i % 64 == 0) std::this_thread::yield();  // held long enough for waiters to sleep
-                --inside;
-            }
-        });
-    }
-    for (auto &worker : workers) worker.join();
+    long total = 0;  // plain: only the lock keeps the increments whole
+    const int overlaps = overlaps_among(threads, rounds, [&](int i, auto enter, auto leave) {
+        std::scoped_lock guard(zeroed.lock);
+        enter();
+        ++total;
+        if (i % 64 == 0) std::this_thread::yield();  // held long enough for waiters to sleep
+        leave();
+    });
     EXPECT_EQ(0, overlaps);
     EXPECT_EQ(static_cast<long>(threads) * rounds, total);
     EXPECT_TRUE(zeroed.lock.try_lock());

@@ -10,9 +10,9 @@
 #include <future>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 #include "kernel/sched/recursivelock_internal.h"
+#include "support/lock_contention.h"
 
 namespace {
 
@@ -52,25 +52,17 @@ TEST(RecursiveLock, ContendingThreadsNeverOverlapAndNestedHoldsCount)
     constexpr int rounds = 20000;
     ZeroedLock zeroed;
     long total = 0;  // plain: only the lock keeps the increments whole
-    int inside = 0;
-    int overlaps = 0;
-    std::vector<std::thread> workers;
-    for (int t = 0; t < threads; ++t) {
-        workers.emplace_back([&] {
-            for (int i = 0; i < rounds; ++i) {
-                std::scoped_lock outer(zeroed.lock);
-                if (++inside != 1) ++overlaps;
-                {
-                    std::scoped_lock nested(zeroed.lock);
-                    ++total;
-                    if (i % 64 == 0) std::this_thread::yield();  // long enough for waiters to sleep
-                }
-                ++total;  // still held after the nested hold went
-                --inside;
-            }
-        });
-    }
-    for (auto &worker : workers) worker.join();
+    const int overlaps = overlaps_among(threads, rounds, [&](int i, auto enter, auto leave) {
+        std::scoped_lock outer(zeroed.lock);
+        enter();
+        {
+            std::scoped_lock nested(zeroed.lock);
+            ++total;
+            if (i % 64 == 0) std::this_thread::yield();  // long enough for waiters to sleep
+        }
+        ++total;  // still held after the nested hold went
+        leave();
+    });
     EXPECT_EQ(0, overlaps);
     EXPECT_EQ(2L * threads * rounds, total);
 }
