@@ -410,7 +410,14 @@ t_zol_err object_obex_lookup(void *x, t_symbol *key, t_object **out_value) noexc
 {
     if (out_value) *out_value = nullptr;
     if (!out_value || !key) return ZOL_ERR_INVALID_PTR;
-    t_hashtab *obex = object_obex_get(x);
+    t_object *object = live(x);
+    return object ? obex_lookup(object, key, out_value) : t_zol_err{ZOL_ERR_GENERIC};
+}
+
+t_zol_err obex_lookup(t_object *x, t_symbol *key, t_object **out_value) noexcept
+{
+    *out_value = nullptr;
+    t_hashtab *obex = obex_find(x);
     if (!obex) return ZOL_ERR_GENERIC;
     if (t_obex_record *record = record_of(obex)) {
         if (t_object **slot = fixed_slot(record, key)) {

@@ -13,6 +13,7 @@
 
 #include "kernel/object/class_internal.h"
 #include "kernel/object/method_cast.h"
+#include "kernel/object/obex_internal.h"
 #include "kernel/sched/critical_internal.h"
 #include "kernel/sched/scheduler_internal.h"
 #include "kernel/sched/systhread_internal.h"
@@ -83,11 +84,13 @@ void scheduler_destroy(t_scheduler *s)
 }
 
 // Asked on every object freed: the name is looked up once.
+// Both take an object known to be live: the public entries check it once, as freeing a box
+// asks for its scheduler several times.
 t_scheduler *own_scheduler(t_object *x)
 {
     static t_symbol *const key = gensym("#S");
     t_object *found = nullptr;
-    if (object_obex_lookup(x, key, &found) == ZOL_ERR_NONE && found &&
+    if (obex_lookup(x, key, &found) == ZOL_ERR_NONE && found &&
         !object_isnogood(found)) {
         return reinterpret_cast<t_scheduler *>(found);
     }
@@ -98,7 +101,7 @@ t_scheduler *patcher_scheduler(t_object *x)
 {
     static t_symbol *const key = gensym("#P");
     t_object *patcher = nullptr;
-    if (object_obex_lookup(x, key, &patcher) != ZOL_ERR_NONE || !patcher ||
+    if (obex_lookup(x, key, &patcher) != ZOL_ERR_NONE || !patcher ||
         object_isnogood(patcher)) {
         return nullptr;
     }
@@ -315,6 +318,7 @@ void scheduler_purgeowner(t_scheduler *s, t_object *x) noexcept
 
 t_critical scheduler_ticklockof(t_object *x) noexcept
 {
+    if (!x || object_isnogood(x)) return nullptr;
     t_scheduler *s = own_scheduler(x);
     if (!s) s = patcher_scheduler(x);
     if (!s || chained(s)) return nullptr;  // the global region
@@ -323,14 +327,15 @@ t_critical scheduler_ticklockof(t_object *x) noexcept
 
 t_scheduler *scheduler_ownedby(t_object *x) noexcept
 {
-    t_scheduler *s = x ? own_scheduler(x) : nullptr;
+    t_scheduler *s = x && !object_isnogood(x) ? own_scheduler(x) : nullptr;
     return s && s != global_scheduler && s->owner == x ? s : nullptr;
 }
 
 void scheduler_purgeobject(t_object *x) noexcept
 {
-    t_scheduler *s = own_scheduler(x);
-    if (!s) s = patcher_scheduler(x);
+    const bool known = x && !object_isnogood(x);
+    t_scheduler *s = known ? own_scheduler(x) : nullptr;
+    if (!s && known) s = patcher_scheduler(x);
     if (!s) s = global_scheduler;
     scheduler_purgeowner(s, x);
     if (s != global_scheduler) scheduler_purgeowner(global_scheduler, x);
