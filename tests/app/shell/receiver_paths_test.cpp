@@ -17,15 +17,9 @@
 #include "kernel/object/method_cast.h"
 #include "support/console_capture.h"
 #include "zol_path.h"
+#include "support/path_ids.h"
 
 namespace {
-
-int16_t id_of(const std::string &fullname)
-{
-    t_pathrecord record;
-    if (pathrecord_fromsystemname(&record, fullname.c_str()) != 0) return 0;
-    return pathtable_getid(&record);
-}
 
 bool listed(t_pathlist_node **list, const std::string &fullname)
 {

@@ -18,6 +18,7 @@
 #include "kernel/files/temp_folder.h"
 #include "kernel/object/method_cast.h"
 #include "zol_path.h"
+#include "support/path_ids.h"
 
 namespace {
 
@@ -42,13 +43,6 @@ std::vector<std::string> relative(t_pathlist_node *list, const std::string &base
 void empty_list(t_pathlist_node **list)
 {
     while (*list) path_removefromlist(list, (*list)->root);
-}
-
-int16_t id_of(const std::string &fullname)
-{
-    t_pathrecord record;
-    if (pathrecord_fromsystemname(&record, fullname.c_str()) != 0) return 0;
-    return pathtable_getid(&record);
 }
 
 // Runs start-up's path layer for a fixture install, and puts the real one back after.

@@ -20,15 +20,9 @@
 #include "support/console_capture.h"
 #include "zol_path.h"
 #include "zol_post.h"
+#include "support/path_ids.h"
 
 namespace {
-
-int16_t id_of(const std::string &fullname)
-{
-    t_pathrecord record;
-    if (pathrecord_fromsystemname(&record, fullname.c_str()) != 0) return 0;
-    return pathtable_getid(&record);
-}
 
 std::string name_of(int16_t id)
 {

@@ -15,27 +15,9 @@
 #include "kernel/files/temp_folder.h"
 #include "zol_path.h"
 #include "zol_string.h"
+#include "support/path_ids.h"
 
 namespace {
-
-int16_t id_of(const std::string &fullname)
-{
-    t_pathrecord record;
-    if (pathrecord_fromsystemname(&record, fullname.c_str()) != 0) return 0;
-    return pathtable_getid(&record);
-}
-
-// The folder the fast cache finds name in, 0 when it does not.
-int16_t cached_in(const char *name)
-{
-    char buffer[ZOL_PATH_MAX];
-    std::snprintf(buffer, sizeof buffer, "%s", name);
-    int16_t path = 0;
-    t_fourcc type = 0;
-    if (pathcache_lookup(pathcache_global(), buffer, &path, &type, nullptr, 0, nullptr) != 0)
-        return 0;
-    return path;
-}
 
 class SingleFiles : public testing::Test {
 protected:

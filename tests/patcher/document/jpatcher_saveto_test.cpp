@@ -26,6 +26,7 @@
 #include "support/console_capture.h"
 #include "zol_attr.h"
 #include "zol_sysmem.h"
+#include "support/path_ids.h"
 
 using namespace patcher_fixture;
 using namespace filewatch_doubles;
@@ -135,16 +136,6 @@ protected:
         jpatcher_setfilename(p, name, root);
         own_by(p, holder());
         return p;
-    }
-    int16_t cached_in(const char *name)
-    {
-        char buffer[ZOL_PATH_MAX];
-        std::snprintf(buffer, sizeof buffer, "%s", name);
-        int16_t path = 0;
-        t_fourcc type = 0;
-        if (pathcache_lookup(pathcache_global(), buffer, &path, &type, nullptr, 0, nullptr) != 0)
-            return 0;
-        return path;
     }
 
     TempFolder folder;
