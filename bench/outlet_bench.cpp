@@ -120,11 +120,33 @@ __attribute__((noinline)) void *plain_int(PlainLink *x, t_atom_long n)
     return nullptr;
 }
 
+/* The floor of any hop through an outlet: the same chain, but each struct reaches the next
+   through a record of its own (receiver and method), as an object reaches its receiver through
+   its outlet. Two dependent loads a hop where the baseline has one. */
+struct ShapedLink;
+struct ShapedOut {
+    void *(*fun)(ShapedLink *, t_atom_long);
+    ShapedLink *receiver;
+};
+struct ShapedLink {
+    ShapedOut *out;
+    t_atom_long sum;
+};
+
+__attribute__((noinline)) void *shaped_int(ShapedLink *x, t_atom_long n)
+{
+    x->sum += n;
+    if (ShapedOut *out = x->out) out->fun(out->receiver, n);
+    return nullptr;
+}
+
 constexpr int hop_chain = 10;
 
 struct HopChains {
     Link *links[hop_chain];
     PlainLink plain[hop_chain];
+    ShapedLink shaped[hop_chain];
+    ShapedOut shaped_outs[hop_chain];
     HopChains()
     {
         for (Link *&link : links) link = make_link();
@@ -135,7 +157,13 @@ struct HopChains {
         for (int i = 0; i < hop_chain; ++i) {
             plain[i] = {plain_int, i + 1 < hop_chain ? &plain[i + 1] : nullptr, 0};
         }
+        for (int i = 0; i < hop_chain; ++i) {
+            shaped_outs[i] = {shaped_int, i + 1 < hop_chain ? &shaped[i + 1] : nullptr};
+            shaped[i] = {i + 1 < hop_chain ? &shaped_outs[i] : nullptr, 0};
+        }
         benchmark::DoNotOptimize(plain);
+        benchmark::DoNotOptimize(shaped);
+        benchmark::DoNotOptimize(shaped_outs);
     }
     ~HopChains()
     {
@@ -148,6 +176,12 @@ struct HopChains {
         PlainLink *first = plain;
         benchmark::DoNotOptimize(first);
         first->next->fun(first->next, 1);
+    }
+    void send_shaped()
+    {
+        ShapedLink *first = shaped;
+        benchmark::DoNotOptimize(first);
+        first->out->fun(first->out->receiver, 1);
     }
 };
 
@@ -166,31 +200,39 @@ void BM_HopBaseline10(benchmark::State &state)
 }
 BENCHMARK(BM_HopBaseline10);
 
-/* Both chains in turns of 1,000 sends timed by the thread's processor time, the ratio of the
-   medians of their turns: a load that comes and goes hits both alike. */
+/* The chains in turns of 1,000 sends timed by the thread's processor time, the ratio of the
+   medians of their turns: a load that comes and goes hits all alike. floor_ratio is what the
+   shaped chain (two dependent loads a hop, as through any outlet) reaches against the plain
+   one: the lowest ratio a hop through an outlet can have on this machine. */
 void BM_HopRatio(benchmark::State &state)
 {
     constexpr int turn = 1000;
     HopChains chains;
     std::vector<double> zol;
     std::vector<double> plain;
+    std::vector<double> shaped;
     for (auto _ : state) {
         const double a = bench_thread_ns();
         for (int i = 0; i < turn; ++i) chains.send();
         const double b = bench_thread_ns();
         for (int i = 0; i < turn; ++i) chains.send_plain();
         const double c = bench_thread_ns();
+        for (int i = 0; i < turn; ++i) chains.send_shaped();
+        const double d = bench_thread_ns();
         zol.push_back(b - a);
         plain.push_back(c - b);
+        shaped.push_back(d - c);
     }
     const double hops = static_cast<double>(turn) * (hop_chain - 1);
     const double zol_hop = bench_median(zol) / hops;
     const double plain_hop = bench_median(plain) / hops;
+    const double shaped_hop = bench_median(shaped) / hops;
     state.counters["zol_ns_per_hop"] = zol_hop;
     state.counters["plain_ns_per_hop"] = plain_hop;
     state.counters["ratio"] = zol_hop / plain_hop;
+    state.counters["floor_ratio"] = shaped_hop / plain_hop;
 }
-ZOL_BENCH_TARGET(BM_HopRatio, "ratio <= 1.3");
+ZOL_BENCH_TARGET(BM_HopRatio, "ratio <= 1.3 (floor: floor_ratio)");
 BENCHMARK(BM_HopRatio);
 
 }  // namespace

@@ -7,6 +7,9 @@
 
 #include <atomic>
 #include <cstddef>
+#include <mutex>
+
+#include "kernel/object/trace_internal.h"
 
 #include "zol_linklist.h"
 #include "zol_object.h"
@@ -15,6 +18,28 @@ namespace {
 
 std::atomic<t_class *> dll_class{nullptr};  // published once at start-up
 
+/* Nodes with the monitor bit, process-wide. While there is one, the send path's watch word
+   says so and every send takes the path that looks at each node; without any, a send down a
+   lone cord need not read its node at all. */
+std::mutex monitored_lock;
+size_t monitored_nodes = 0;
+
+void count_monitor(bool was, bool now)
+{
+    if (was == now) return;
+    std::scoped_lock guard(monitored_lock);
+    if (now) {
+        if (monitored_nodes++ == 0) send_hooks_set(SEND_HOOK_MONITORS, true);
+    } else if (monitored_nodes > 0 && --monitored_nodes == 0) {
+        send_hooks_set(SEND_HOOK_MONITORS, false);
+    }
+}
+
+bool has_monitor(uint32_t flags)
+{
+    return (flags & DLL_FLAG_MONITOR) != 0;
+}
+
 void *dll_construct(t_dll *next) noexcept
 {
     return dll_new(next);
@@ -22,6 +47,7 @@ void *dll_construct(t_dll *next) noexcept
 
 void dll_free(t_dll *x) noexcept
 {
+    count_monitor(has_monitor(std::atomic_ref<uint32_t>(x->flags).load()), false);
     if (x->prev) x->prev->next = x->next;
     if (x->next) x->next->prev = x->prev;
     x->next = x->prev = nullptr;
@@ -92,6 +118,8 @@ t_zol_err dll_setmonitor(t_dll *node, uint32_t flags, t_symbol *key, t_object *v
     object_obex_chuck(node, key);  // the old value is the caller's: dropped, not freed
     t_zol_err err = object_obex_storeflags(node, key, value, ZOL_OBJ_FLAG_REF);
     if (err != ZOL_ERR_NONE) return err;
+    // The watch word first, so a send that sees the bit also takes the looking path.
+    count_monitor(has_monitor(std::atomic_ref<uint32_t>(node->flags).load()), has_monitor(flags));
     std::atomic_ref<uint32_t>(node->flags).store(flags, std::memory_order_release);
     return ZOL_ERR_NONE;
 }
@@ -100,7 +128,9 @@ t_zol_err dll_clearmonitor(t_dll *node, uint32_t mask, t_symbol *key) noexcept
 {
     if (!is_node(node) || !key) return ZOL_ERR_INVALID_PTR;
     // The bits go first, so a send on another thread stops looking before the value goes.
-    std::atomic_ref<uint32_t>(node->flags).fetch_and(~mask, std::memory_order_release);
+    const uint32_t was = std::atomic_ref<uint32_t>(node->flags).fetch_and(
+        ~mask, std::memory_order_release);
+    count_monitor(has_monitor(was), has_monitor(was & ~mask));
     object_obex_chuck(node, key);
     return ZOL_ERR_NONE;
 }

@@ -38,12 +38,17 @@ struct outlet {
     t_messlist *messlist; /* short header */
     t_ptr_int magic;
     t_dll *connections;   /* served from the head */
+    /* While the outlet is typed bang, int or float and serves one cord: that cord's receiver
+       and cached method, so a hop reads its next receiver straight from the
+       outlet. lone_fun is null otherwise; both change only through refresh_lone(). */
+    method lone_fun;
+    t_object *lone_receiver;
+    uint8_t flags;        /* OUTLET_FLAG_ bits */
+    uint8_t lent_depth;   /* grabs lending other cords to this outlet right now */
     t_object *owner;      /* may be null */
     t_symbol *type;       /* null: untyped; fixed at creation */
     t_inlet *partner;     /* a relay's inlet, whose feeding outlets stand in for it */
     struct outlet *next;  /* next outlet to the right */
-    uint8_t flags;        /* OUTLET_FLAG_ bits */
-    uint8_t lent_depth;   /* grabs lending other cords to this outlet right now */
     t_dll *own_connections; /* while lent_depth > 0: the outlet's own cords */
     t_symbol *own_type;
     void *probe_record;   /* the last message sent, while probing; made on first record */
@@ -53,6 +58,11 @@ namespace {
 
 constexpr uint8_t OUTLET_FLAG_RELAY = 0x1;
 constexpr uint8_t OUTLET_FLAG_DISABLED = 0x10;
+// The outlet's type among those with a short send of their own (outlet_bang/int/float).
+constexpr uint8_t OUTLET_KIND_BANG = 0x2;
+constexpr uint8_t OUTLET_KIND_INT = 0x4;
+constexpr uint8_t OUTLET_KIND_FLOAT = 0x6;
+constexpr uint8_t OUTLET_KIND_MASK = 0x6;
 constexpr int relay_depth_max = 32;      // relays of relays, beyond any real patch
 constexpr int toppatcher_walk_max = 64;  // cords followed to find a patcher
 constexpr int grab_pairs_max = 60;       // outlets one grab lends at most; the rest are not
@@ -76,6 +86,7 @@ constinit Names names_made = {};
 std::atomic<bool> names_ready{false};  // release once names_made is filled
 
 void outlet_classinit();
+void refresh_lone(t_outlet *x);
 
 const Names &names()
 {
@@ -117,6 +128,7 @@ t_outlet *make(void *owner, t_symbol *type)
     if (!x) return nullptr;
     x->owner = static_cast<t_object *>(owner);
     x->type = type;
+    refresh_lone(x);
     return x;
 }
 
@@ -188,6 +200,7 @@ int32_t add_step(t_outlet *x, t_object *receiver, bool)
     node->receiver = receiver;
     node->fun = x->type ? egetfn(receiver, x->type) : nullptr;
     x->connections = node;
+    refresh_lone(x);
     if (inlet_is(receiver)) inlet_notify(reinterpret_cast<t_inlet *>(receiver), x, node);
     return 0;
 }
@@ -201,6 +214,7 @@ int32_t remove_step(t_outlet *x, t_object *receiver, bool)
     }
     if (inlet_is(receiver)) inlet_notify(reinterpret_cast<t_inlet *>(receiver), x, nullptr);
     dll_remove(&x->connections, node);
+    refresh_lone(x);
     return 0;
 }
 
@@ -266,7 +280,7 @@ template <typename Describe>
     outlet_reportoverflow(state->overflowed_owner);
     state->overflowed = 0;
     state->overflowed_owner = nullptr;
-    sendstate_overflowcount.fetch_sub(1, std::memory_order_relaxed);
+    sendstate_overflows_add(-1);
 }
 
 // The inlet number a send of owner's must hand back to its proxy delivery when it ends: only
@@ -290,7 +304,7 @@ int32_t frame(t_outlet *x, uint8_t hooks, Describe describe, Deliver deliver)
 {
     t_object *owner = x->owner;
     sendstate *state = &sendstate_thread;
-    if (sendstate_overflowcount.load(std::memory_order_relaxed) &&
+    if (sendstate_overflows() &&
         sendstate_blocked(state, owner)) {
         return 0;
     }
@@ -321,7 +335,7 @@ int32_t frame(t_outlet *x, uint8_t hooks, Describe describe, Deliver deliver)
                 }
             }
             if (!deliver(node)) break;
-            if (sendstate_overflowcount.load(std::memory_order_relaxed) &&
+            if (sendstate_overflows() &&
                 sendstate_blocked(state, owner)) {
                 break;
             }
@@ -351,7 +365,8 @@ template <typename Describe, typename Deliver>
 int32_t send_frame(t_outlet *x, Describe describe, Deliver deliver, Probed probed = Probed::yes)
 {
     if (!x || (x->flags & OUTLET_FLAG_DISABLED)) return 0;
-    uint8_t hooks = send_hooks_get();
+    // The frame looks at monitors node by node; only the tracer and the probe hook into it.
+    uint8_t hooks = send_hooks_get() & (SEND_HOOK_TRACE | SEND_HOOK_PROBE);
     if (__builtin_expect(hooks != 0, 0) && probed == Probed::no)
         hooks = static_cast<uint8_t>(hooks & ~SEND_HOOK_PROBE);
     if (__builtin_expect(hooks != 0, 0))
@@ -427,6 +442,42 @@ inline bool monitored(t_dll *node)
            DLL_FLAG_MONITOR;
 }
 
+/* Sets the lone cord fields from the outlet's cords, type and disabled flag; called wherever
+   one of them changes (monitors show in the send path's watch word instead). Cords change
+   under the tick lock, but a send from another thread may read meanwhile: the method goes null
+   first and is published last, and the reader takes the pair only when it reads the same
+   method before and after the receiver. */
+void refresh_lone(t_outlet *x)
+{
+    const Names &n = names_made;
+    const uint8_t kind = x->type == nullptr        ? 0
+                         : x->type == n.bang       ? OUTLET_KIND_BANG
+                         : x->type == n.integer    ? OUTLET_KIND_INT
+                         : x->type == n.real       ? OUTLET_KIND_FLOAT
+                                                   : 0;
+    std::atomic_ref<method> fun(x->lone_fun);
+    fun.store(nullptr, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+    x->flags = static_cast<uint8_t>((x->flags & ~OUTLET_KIND_MASK) | kind);
+    t_dll *node = x->connections;
+    if (!kind || !node || node->next || !node->fun || (x->flags & OUTLET_FLAG_DISABLED)) {
+        return;
+    }
+    std::atomic_ref<t_object *>(x->lone_receiver).store(node->receiver, std::memory_order_relaxed);
+    fun.store(node->fun, std::memory_order_release);
+}
+
+// The lone cord's method and receiver when x has the given kind, else null.
+[[gnu::always_inline]] inline method lone_method(t_outlet *x, uint8_t kind, t_object **receiver)
+{
+    if (!x || (x->flags & OUTLET_KIND_MASK) != kind) return nullptr;
+    std::atomic_ref<method> fun(x->lone_fun);
+    method first = fun.load(std::memory_order_acquire);
+    *receiver = std::atomic_ref<t_object *>(x->lone_receiver).load(std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_acquire);
+    return first == fun.load(std::memory_order_relaxed) ? first : nullptr;
+}
+
 // A monitored connection hears the message first. The caller has read what it needs of the
 // node: the monitor may cut this very connection.
 void tell_monitor(t_dll *node, t_symbol *s, int32_t ac, t_atom *av)
@@ -472,6 +523,7 @@ void grab_redirect(t_object *receiver, t_outlet *stop, t_outlet *lent, t_symbol 
         }
         own->connections = lent->connections;
         own->type = lent->type;
+        refresh_lone(own);
     }
     if (t_messlist *entry = typedmess_lookup(receiver, s, 0))
         typedmess_call(receiver, entry, s, ac, av);
@@ -481,6 +533,7 @@ void grab_redirect(t_object *receiver, t_outlet *stop, t_outlet *lent, t_symbol 
         pair.outlet->connections = pair.connections;
         pair.outlet->type = pair.type;
         --pair.outlet->lent_depth;
+        refresh_lone(pair.outlet);
     }
 }
 
@@ -518,6 +571,7 @@ void outlet_free(t_outlet *x) noexcept
         outlet_rm(x, head->receiver);
         if (x->connections == head) dll_remove(&x->connections, head);  // never stuck
     }
+    refresh_lone(x);
     if (t_object *owner = x->owner) {
         bool found = false;
         for (t_outlet **link = &owner->o_outlet; *link; link = &(*link)->next) {
@@ -685,7 +739,9 @@ t_class *outlet_class(void) noexcept
 
 void outlet_disable(t_outlet *x) noexcept
 {
-    if (x) x->flags |= OUTLET_FLAG_DISABLED;
+    if (!x) return;
+    x->flags |= OUTLET_FLAG_DISABLED;
+    refresh_lone(x);
 }
 
 t_outlet *bangout(void *owner) noexcept { return outlet_new_imp(owner, gensym("bang")); }
@@ -717,6 +773,7 @@ int32_t outlet_add(t_outlet *x, void *receiver) noexcept
         if (t_dll *node = dll_new(x->connections)) {
             node->receiver = r;
             x->connections = node;
+            refresh_lone(x);
         }
     }
     if (inlet_isrelay(r)) inlet_addsource(reinterpret_cast<t_inlet *>(r), x);
@@ -733,7 +790,10 @@ void outlet_rm(t_outlet *x, void *receiver) noexcept
     auto *r = static_cast<t_object *>(receiver);
     CriticalScope region(connections_lock(x));
     if (chainapply(x, r, remove_step, false)) return;
-    if (x->flags & OUTLET_FLAG_RELAY) dll_remove(&x->connections, find_node(x, r));
+    if (x->flags & OUTLET_FLAG_RELAY) {
+        dll_remove(&x->connections, find_node(x, r));
+        refresh_lone(x);
+    }
     if (inlet_isrelay(r)) inlet_removesource(reinterpret_cast<t_inlet *>(r), x);
 }
 
@@ -956,6 +1016,7 @@ void outlet_sortconnections(t_outlet *x) noexcept
             previous = node;
         }
         x->connections = sorted.empty() ? nullptr : sorted.front().second;
+        refresh_lone(x);
     } catch (const std::bad_alloc &) {
         // the order stays as it was
     }
@@ -974,7 +1035,7 @@ namespace {
 {
     const sendstate &state = sendstate_thread;
     if (!x || (x->flags & OUTLET_FLAG_DISABLED)) return false;
-    if (send_hooks_get() | sendstate_overflowcount.load(std::memory_order_relaxed) |
+    if (send_hooks_get() | sendstate_overflows() |
         state.inlet_number) {
         return false;
     }
@@ -986,7 +1047,7 @@ namespace {
 // The outermost send down a lone cord: send() is the same send, which now finds the thread
 // busy and takes the short way; what the frame does when the outermost send ends follows.
 template <typename Send>
-[[gnu::noinline]] int32_t as_outermost(Send send)
+[[gnu::noinline]] int32_t as_outermost(const Send &send)
 {
     sendstate *state = &sendstate_thread;
     state->busy = 1;
@@ -994,6 +1055,16 @@ template <typename Send>
     state->busy = 0;
     if (state->overflowed) overflow_done(state);
     return result;
+}
+
+// The outermost send down a lone cord whose method and receiver the outlet holds.
+template <typename Method, typename... Args>
+[[gnu::noinline]] int32_t lone_outermost(method fun, t_object *receiver, Args... args)
+{
+    return as_outermost([=] {
+        reinterpret_cast<Method>(fun)(receiver, args...);
+        return 1;
+    });
 }
 
 [[gnu::noinline]] int32_t framed_bang(t_outlet *x)
@@ -1109,7 +1180,9 @@ namespace {
 
 }  // namespace
 
-int32_t outlet_bang(t_outlet *x) noexcept
+namespace {
+
+[[gnu::noinline]] int32_t checked_bang(t_outlet *x)
 {
     t_dll *node = nullptr;
     if (lone_cord(x, __builtin_frame_address(0), &node)) {
@@ -1127,7 +1200,27 @@ int32_t outlet_bang(t_outlet *x) noexcept
     return framed_bang(x);
 }
 
-int32_t outlet_int(t_outlet *x, t_atom_long n) noexcept
+}  // namespace
+
+int32_t outlet_bang(t_outlet *x) noexcept
+{
+    t_object *receiver;
+    if (method fun = lone_method(x, OUTLET_KIND_BANG, &receiver)) {
+        const sendstate_short way = sendstate_shortway(sendstate_here());
+        if (way == sendstate_short::nested) {
+            reinterpret_cast<BangMethod>(fun)(receiver);
+            return 1;
+        }
+        if (way == sendstate_short::outermost) {
+            return lone_outermost<BangMethod>(fun, receiver);
+        }
+    }
+    return checked_bang(x);
+}
+
+namespace {
+
+[[gnu::noinline]] int32_t checked_int(t_outlet *x, t_atom_long n)
 {
     t_dll *node = nullptr;
     if (lone_cord(x, __builtin_frame_address(0), &node)) {
@@ -1145,7 +1238,27 @@ int32_t outlet_int(t_outlet *x, t_atom_long n) noexcept
     return framed_int(x, n);
 }
 
-int32_t outlet_float(t_outlet *x, double f) noexcept
+}  // namespace
+
+int32_t outlet_int(t_outlet *x, t_atom_long n) noexcept
+{
+    t_object *receiver;
+    if (method fun = lone_method(x, OUTLET_KIND_INT, &receiver)) {
+        const sendstate_short way = sendstate_shortway(sendstate_here());
+        if (way == sendstate_short::nested) {
+            reinterpret_cast<IntMethod>(fun)(receiver, n);
+            return 1;
+        }
+        if (way == sendstate_short::outermost) {
+            return lone_outermost<IntMethod>(fun, receiver, n);
+        }
+    }
+    return checked_int(x, n);
+}
+
+namespace {
+
+[[gnu::noinline]] int32_t checked_float(t_outlet *x, double f)
 {
     t_dll *node = nullptr;
     if (lone_cord(x, __builtin_frame_address(0), &node)) {
@@ -1161,6 +1274,24 @@ int32_t outlet_float(t_outlet *x, double f) noexcept
         return 1;
     }
     return framed_float(x, f);
+}
+
+}  // namespace
+
+int32_t outlet_float(t_outlet *x, double f) noexcept
+{
+    t_object *receiver;
+    if (method fun = lone_method(x, OUTLET_KIND_FLOAT, &receiver)) {
+        const sendstate_short way = sendstate_shortway(sendstate_here());
+        if (way == sendstate_short::nested) {
+            reinterpret_cast<FloatMethod>(fun)(receiver, f);
+            return 1;
+        }
+        if (way == sendstate_short::outermost) {
+            return lone_outermost<FloatMethod>(fun, receiver, f);
+        }
+    }
+    return checked_float(x, f);
 }
 
 namespace {

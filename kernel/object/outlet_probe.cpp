@@ -111,11 +111,7 @@ void outlet_eventprobe_init(void) noexcept
 
 void outlet_eventprobe_enable(int32_t on) noexcept
 {
-    if (on) {
-        send_hooks.fetch_or(SEND_HOOK_PROBE, std::memory_order_relaxed);
-    } else {
-        send_hooks.fetch_and(static_cast<uint8_t>(~SEND_HOOK_PROBE), std::memory_order_relaxed);
-    }
+    send_hooks_set(SEND_HOOK_PROBE, on);
 }
 
 int32_t outlet_eventprobe_enabled(void) noexcept

@@ -15,7 +15,6 @@
 #include "zol_post.h"
 #include "zol_sched.h"
 
-std::atomic<int32_t> sendstate_overflowcount{0};
 __attribute__((tls_model("initial-exec"))) thread_local constinit sendstate sendstate_thread = {
     0, 0, sendstate_limit_unknown, nullptr, 0};
 
@@ -36,7 +35,7 @@ std::atomic<t_class *> listener_class{nullptr};  // published once at start-up
 void listener_free(Listener *x) noexcept
 {
     kernel_hooks.jpatcher_setoutletsdisabled(x->patcher, 0);
-    sendstate_overflowcount.fetch_sub(1, std::memory_order_relaxed);
+    sendstate_overflows_add(-1);
     if (x->show) qelem_free(x->show);
 }
 
@@ -76,7 +75,7 @@ void sendstate_overflow(sendstate *state, t_object *owner) noexcept
     state->overflowed_owner = owner;
     if (!state->overflowed) {
         state->overflowed = 1;
-        sendstate_overflowcount.fetch_add(1, std::memory_order_relaxed);
+        sendstate_overflows_add(1);
     }
 }
 
@@ -88,7 +87,7 @@ void outlet_reportoverflow(t_object *owner) noexcept
     auto *listener = c ? static_cast<Listener *>(object_alloc(c)) : nullptr;
     if (!listener) return;
     kernel_hooks.jpatcher_setoutletsdisabled(top, 1);
-    sendstate_overflowcount.fetch_add(1, std::memory_order_relaxed);
+    sendstate_overflows_add(1);
     listener->patcher = top;
     listener->owner = owner;
     listener->show = qelem_new(listener, reinterpret_cast<method>(listener_show));

@@ -6,6 +6,7 @@
 
 #include <atomic>
 
+#include "kernel/object/trace_internal.h"
 #include "platform/internal_api.h"
 #include "zol_object.h"
 
@@ -24,9 +25,23 @@ struct sendstate {
    first send takes the slow test, which learns the real limit. */
 constexpr t_ptr_uint sendstate_limit_unknown = ~t_ptr_uint{0};
 
-/* Threads unwinding from an overflow plus patchers shut down; 0 in the normal case. Changed
-   with atomic increments only; read relaxed, since a stale 0 only lets one more message by. */
-ZOL_INTERNAL extern std::atomic<int32_t> sendstate_overflowcount;
+/* Threads unwinding from an overflow plus patchers shut down; 0 in the normal case. Counted
+   in send_watch above its hook bits, so a plain send tests both with one load; read relaxed,
+   since a stale 0 only lets one more message by. */
+constexpr uint32_t sendstate_overflow_unit = SEND_HOOKS + 1;
+
+inline int32_t sendstate_overflows()
+{
+    return static_cast<int32_t>(send_watch.load(std::memory_order_relaxed) /
+                                sendstate_overflow_unit);
+}
+
+inline void sendstate_overflows_add(int32_t n)
+{
+    send_watch.fetch_add(static_cast<uint32_t>(n) * sendstate_overflow_unit,
+                         std::memory_order_relaxed);
+}
+
 
 ZOL_EXTERN_C_BEGIN
 
@@ -50,6 +65,41 @@ ZOL_EXTERN_C_END
    a lookup. The library is loaded with the program, so static TLS is available. */
 extern __attribute__((tls_model("initial-exec"))) thread_local constinit struct sendstate
     sendstate_thread;
+
+/* Where the stack stands now, for the stack test of the short send path: read from the stack
+   pointer, so that path needs no frame pointer of its own. */
+inline const void *sendstate_here()
+{
+#if defined(__x86_64__)
+    const void *sp;
+    asm volatile("mov %%rsp, %0" : "=r"(sp));
+    return sp;
+#elif defined(__aarch64__)
+    const void *sp;
+    asm volatile("mov %0, sp" : "=r"(sp));
+    return sp;
+#else
+    return __builtin_frame_address(0);
+#endif
+}
+
+/* How a send from this frame may go straight to its lone cord: nothing watches sends, the
+   thread is outside a proxy delivery and the stack has room; nested inside another send, or as
+   the outermost one. */
+enum class sendstate_short { none, nested, outermost };
+
+inline sendstate_short sendstate_shortway(const void *frame)
+{
+    const sendstate &state = sendstate_thread;
+    if (send_watch.load(std::memory_order_relaxed) != 0 ||
+        reinterpret_cast<t_ptr_uint>(frame) <= state.stacklimit) {
+        return sendstate_short::none;
+    }
+    // Two loads, not one wide one: each field is written on its own, and a wide load right
+    // after a narrow store would wait for the store to drain.
+    if (state.inlet_number != 0) return sendstate_short::none;
+    return state.busy ? sendstate_short::nested : sendstate_short::outermost;
+}
 
 /* The send frame's stack test: the frame of the caller against the thread's limit. One compare
    while the frame is above a known limit. */

@@ -29,7 +29,7 @@
 #include "zol_sysmem.h"
 #include "zol_systhread.h"
 
-std::atomic<uint8_t> send_hooks{0};
+std::atomic<uint32_t> send_watch{0};
 
 struct msg_stack {
     t_object ob;
@@ -94,11 +94,7 @@ bool tracing()
 
 void set_tracing(bool on)
 {
-    if (on) {
-        send_hooks.fetch_or(SEND_HOOK_TRACE, std::memory_order_relaxed);
-    } else {
-        send_hooks.fetch_and(static_cast<uint8_t>(~SEND_HOOK_TRACE), std::memory_order_relaxed);
-    }
+    send_hooks_set(SEND_HOOK_TRACE, on);
 }
 
 bool flag(const std::atomic<uint8_t> &f)

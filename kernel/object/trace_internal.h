@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* What the send path needs of the tracer and the last-message record. One byte says whether
-   either is on, so a send with both off pays one load and one predictable branch; the rest is
-   reached only when the byte is set. */
+/* What the send path needs of the tracer and the last-message record. One word says whether
+   either is on and whether any thread unwinds from an overflow, so a plain send pays one load
+   and one predictable branch; the rest is reached only when the word is set. */
 #pragma once
 
 #include <atomic>
@@ -10,16 +10,27 @@
 #include "platform/internal_api.h"
 #include "zol_trace.h"
 
-/* Bits of send_hooks. */
-enum : uint8_t { SEND_HOOK_TRACE = 0x1, SEND_HOOK_PROBE = 0x2 };
+/* The low byte of send_watch holds these bits; the rest counts overflows (sendstate_internal.h). */
+enum : uint32_t {
+    SEND_HOOK_TRACE = 0x1,
+    SEND_HOOK_PROBE = 0x2,
+    SEND_HOOK_MONITORS = 0x4,  // some connection somewhere has a monitor (dll.cpp)
+    SEND_HOOKS = 0xff
+};
 
-/* Relaxed: lone flags, set on the main thread; a send that misses a change by one message is
-   harmless. */
-ZOL_INTERNAL extern std::atomic<uint8_t> send_hooks;
+/* Relaxed: lone flags and a count changed with atomic read-modify-writes; a send that misses a
+   change by one message is harmless. Zero while nothing watches the send path. */
+ZOL_INTERNAL extern std::atomic<uint32_t> send_watch;
 
 inline uint8_t send_hooks_get()
 {
-    return send_hooks.load(std::memory_order_relaxed);
+    return static_cast<uint8_t>(send_watch.load(std::memory_order_relaxed) & SEND_HOOKS);
+}
+
+inline void send_hooks_set(uint32_t hook, bool on)
+{
+    if (on) send_watch.fetch_or(hook, std::memory_order_relaxed);
+    else send_watch.fetch_and(~hook, std::memory_order_relaxed);
 }
 
 /* The stack a send is traced on, or null when this send is not traced (tracing off, or a

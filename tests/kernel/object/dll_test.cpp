@@ -4,6 +4,7 @@
 #include "kernel/object/dll_internal.h"
 #include "kernel/object/inlet_internal.h"
 #include "kernel/object/liveobject.h"
+#include "kernel/object/trace_internal.h"
 
 using namespace inout;
 
@@ -81,6 +82,46 @@ TEST_F(Dll, ReplacingAMonitorDropsTheOldOne)
     EXPECT_EQ(0, old_ear->heard);
     EXPECT_EQ(1, new_ear->heard);
     EXPECT_EQ(1, liveobject_check(old_ear));
+}
+
+// While any node has a monitor every send looks at its nodes; the last monitor gone, sends
+// may skip them again, however it went.
+TEST_F(Dll, SendsLookForMonitorsOnlyWhileOneExists)
+{
+    enum class End { cleared, replaced_then_cleared, node_freed, other_bit_cleared };
+    for (End end : {End::cleared, End::replaced_then_cleared, End::node_freed,
+                    End::other_bit_cleared}) {
+        SCOPED_TRACE(static_cast<int>(end));
+        auto watching = [] { return (send_hooks_get() & SEND_HOOK_MONITORS) != 0; };
+        ASSERT_FALSE(watching());
+        t_outlet *out = nullptr;
+        t_dll *node = cord(&out);
+        ASSERT_NE(nullptr, node);
+        const uint32_t both = ZOL_DLL_FLAG_MONITOR | ZOL_DLL_FLAG_BREAKPOINT;
+        ASSERT_EQ(ZOL_ERR_NONE, dll_setmonitor(node, both, key, &ear()->ob));
+        EXPECT_TRUE(watching());
+        switch (end) {
+        case End::cleared:
+            dll_clearmonitor(node, ZOL_DLL_FLAG_MONITOR, key);
+            EXPECT_FALSE(watching());
+            break;
+        case End::replaced_then_cleared:
+            dll_setmonitor(node, ZOL_DLL_FLAG_MONITOR, key, &ear()->ob);
+            dll_clearmonitor(node, both, key);
+            EXPECT_FALSE(watching());
+            break;
+        case End::node_freed:
+            object_free(out);
+            EXPECT_FALSE(watching());
+            break;
+        case End::other_bit_cleared:
+            dll_clearmonitor(node, ZOL_DLL_FLAG_BREAKPOINT, key);
+            EXPECT_TRUE(watching());
+            dll_clearmonitor(node, ZOL_DLL_FLAG_MONITOR, key);
+            EXPECT_FALSE(watching());
+            break;
+        }
+    }
 }
 
 TEST_F(Dll, RefusesWhatIsNotANode)

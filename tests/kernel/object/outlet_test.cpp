@@ -866,6 +866,59 @@ TEST_F(Outlet, NestedSendsOnTypedCordsKeepEveryRule)
     }
 }
 
+// The lone cord a typed outlet serves straight must follow every change of its cords, sent
+// as the outermost send and from inside another one.
+TEST_F(Outlet, TypedOutletFollowsEachChangeOfItsCords)
+{
+    enum class Step { add_c, add_d, remove_c, remove_d, disable };
+    struct Case {
+        Step step;
+        std::vector<std::string> heard;  // after the step, by one int 7
+    };
+    const Case steps[] = {
+        {Step::add_c, {"C int 7 in 0 at 0"}},
+        {Step::remove_c, {}},
+        {Step::add_c, {"C int 7 in 0 at 0"}},
+        {Step::add_d, {"D int 7 in 0 at 0", "C int 7 in 0 at 0"}},
+        {Step::remove_c, {"D int 7 in 0 at 0"}},
+        {Step::remove_d, {}},
+        {Step::add_c, {"C int 7 in 0 at 0"}},
+        {Step::disable, {}},
+    };
+    for (bool nested : {false, true}) {
+        SCOPED_TRACE(nested ? "nested" : "outermost");
+        Probe *b = probe("B");
+        Probe *c = probe("C"), *d = probe("D");
+        t_outlet *out = intout(b);
+        Probe *a = probe("A");
+        a->feed = outlet_new(a, nullptr);  // A passes n + 1 on: feed it 6
+        ASSERT_EQ(0, outlet_add(a->feed, b));
+        b->feed = nullptr;
+        for (size_t i = 0; i < std::size(steps); ++i) {
+            SCOPED_TRACE(i);
+            switch (steps[i].step) {
+            case Step::add_c: ASSERT_EQ(0, outlet_add(out, c)); break;
+            case Step::add_d: ASSERT_EQ(0, outlet_add(out, d)); break;
+            case Step::remove_c: outlet_rm(out, c); break;
+            case Step::remove_d: outlet_rm(out, d); break;
+            case Step::disable: outlet_disable(out); break;
+            }
+            log.clear();
+            if (nested) {
+                b->feed = out;  // B's int sends n + 1 = 7 out of the typed outlet
+                outlet_int(a->feed, 6);
+                b->feed = nullptr;
+                ASSERT_FALSE(log.empty());
+                EXPECT_EQ("B int 6 in 0 at 0", log.front());
+                log.erase(log.begin());
+            } else {
+                outlet_int(out, 7);
+            }
+            EXPECT_EQ(steps[i].heard, log);
+        }
+    }
+}
+
 /* The stack guard */
 
 // The message is shown from the queue: each test runs the passes itself.
@@ -927,7 +980,7 @@ TEST_F(StackGuard, SelfFeedingChainStopsAndRecovers)
         log.clear();
         EXPECT_EQ(1, outlet_int(out, 1));
         EXPECT_EQ(1u, log.size());
-        EXPECT_EQ(0, sendstate_overflowcount.load());
+        EXPECT_EQ(0, sendstate_overflows());
     }
 }
 
@@ -960,7 +1013,7 @@ TEST_F(StackGuard, EnclosingSendsStopAfterTheirCurrentDelivery)
     EXPECT_TRUE(log.empty());  // no level reached its tail
     queue_fixture::drain();
     jpatcher_dismiss_obtrusive_error(patcher);
-    EXPECT_EQ(0, sendstate_overflowcount.load());
+    EXPECT_EQ(0, sendstate_overflows());
 }
 
 // The same through a lone typed cord to itself, with the tail on an outlet of its own, and no
@@ -993,7 +1046,7 @@ TEST_F(StackGuard, UnwindingSilencesOtherOutletsOutsideAPatcher)
     EXPECT_EQ(1, outlet_int(x->feed, 0));
     EXPECT_EQ(1, refused_sends);
     EXPECT_TRUE(log.empty());  // no level reached its tail
-    EXPECT_EQ(0, sendstate_overflowcount.load());
+    EXPECT_EQ(0, sendstate_overflows());
     log.clear();
     EXPECT_EQ(1, outlet_int(lone_tail, 7));  // and the thread sends again afterwards
     EXPECT_EQ(std::vector<std::string>{"tail int 7 in 0 at 0"}, log);
@@ -1021,7 +1074,7 @@ TEST_F(StackGuard, ThreadWithASmallStackStopsInTime)
     queue_fixture::drain();
     EXPECT_EQ(1u, overflows(console));
     jpatcher_dismiss_obtrusive_error(patcher);
-    EXPECT_EQ(0, sendstate_overflowcount.load());
+    EXPECT_EQ(0, sendstate_overflows());
 }
 
 TEST_F(StackGuard, FanOutFeedbackStops)
@@ -1037,7 +1090,7 @@ TEST_F(StackGuard, FanOutFeedbackStops)
     EXPECT_EQ(1u, overflows(console));
     EXPECT_EQ(1, jpatcher_getoutletsdisabled(patcher));
     jpatcher_dismiss_obtrusive_error(patcher);
-    EXPECT_EQ(0, sendstate_overflowcount.load());
+    EXPECT_EQ(0, sendstate_overflows());
 }
 
 TEST_F(StackGuard, SecondReportWhileDisabledIsSilent)
@@ -1050,7 +1103,7 @@ TEST_F(StackGuard, SecondReportWhileDisabledIsSilent)
     queue_fixture::drain();
     EXPECT_EQ(1u, overflows(console));
     jpatcher_dismiss_obtrusive_error(patcher);
-    EXPECT_EQ(0, sendstate_overflowcount.load());
+    EXPECT_EQ(0, sendstate_overflows());
 }
 
 TEST_F(StackGuard, SecondOverflowWhileDisabledIsSilent)
@@ -1090,7 +1143,7 @@ TEST_F(StackGuard, MessageWaitsForTheQueueButOutletsStopAtOnce)
     }
     jpatcher_dismiss_obtrusive_error(patcher);
     EXPECT_EQ(0, jpatcher_getoutletsdisabled(patcher));
-    EXPECT_EQ(0, sendstate_overflowcount.load());
+    EXPECT_EQ(0, sendstate_overflows());
 }
 
 // Whoever is gone by the queue pass: the owner (the patcher shows it instead) or the patcher
@@ -1124,7 +1177,7 @@ TEST_F(StackGuard, ObjectsFreedBeforeTheMessageIsShown)
         }
         if (!c.free_patcher) object_free(top);  // the window goes: the listener with it
         if (!c.free_owner) object_free(owner);
-        EXPECT_EQ(0, sendstate_overflowcount.load());
+        EXPECT_EQ(0, sendstate_overflows());
     }
 }
 
