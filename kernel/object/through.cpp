@@ -477,10 +477,10 @@ namespace {
 // Every send but the common one: the flat list where it serves, else the outlets and queues.
 [[gnu::noinline]] void send_general(t_through *x, t_scheduler *s, t_object *target,
                                     int32_t flags, t_symbol *selector, int32_t ac, t_atom *av,
-                                    method done, void *argument)
+                                    method done, void *argument) noexcept
 {
     t_through_sendit_data *queued = nullptr;
-    if (systhread_ismainthread()) {
+    if (through_receivers_on_main()) {
         if (through_receivers_open()) through_receivers_send(&x->receivers, selector, ac, av);
         else send_on_main(x, selector, ac, av);
     } else {
@@ -509,7 +509,7 @@ void through_send(t_through *x, t_scheduler *s, t_object *target, int32_t flags,
 {
     if (!x || !selector) return;
     // The common case, kept short: a main-thread send inside a send, straight to the receivers.
-    if (!target && !done && through_receivers_open() && through_receivers_on_main())
+    if (!target && !done && through_receivers_open() && through_receivers_known_main())
         return through_receivers_send(&x->receivers, selector, ac, av);
     send_general(x, s, target, flags, selector, ac, av, done, argument);
 }

@@ -122,14 +122,14 @@ void drain_retired(ThroughReceivers *set)
     free_chain(chain);
 }
 
-// Whether every receiver is still live; a receiver freed without leaving its hub is left to
-// the outlet, which reports it.
+// Whether every receiver is still a live outlet: one freed without leaving its hub, its memory
+// perhaps another object's by now, is left to the hub's outlet, which reports it.
 bool all_live(ReceiverList *list)
 {
     const uint64_t epoch = liveobject_epoch();
     if (list->live_epoch == epoch) return true;
     for (int32_t i = 0; i < list->count; ++i)
-        if (!liveobject_check(list->entries[i].receiver)) return false;
+        if (!outlet_is(list->entries[i].receiver)) return false;
     list->live_epoch = epoch;
     return true;
 }

@@ -76,6 +76,13 @@ inline bool through_receivers_on_main() noexcept
     return through_on_main_thread != 0;
 }
 
+/* The same answer without asking: true once through_receivers_on_main has found this thread
+   to be the main one. For a caller that must make no call on its way. */
+inline bool through_receivers_known_main() noexcept
+{
+    return through_on_main_thread != 0;
+}
+
 /* Main thread, the short way open: the message into every receiver's outlet, or, where the
    list cannot serve (a receiver that is not an outlet, or is freed; a list that could not be
    kept), through the fallback. A receiver taken out by an earlier one's delivery is skipped;

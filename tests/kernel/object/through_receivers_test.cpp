@@ -17,6 +17,7 @@
 #include "support/console_capture.h"
 #include "support/test_class.h"
 #include "zol_inout.h"
+#include "zol_post.h"
 #include "zol_through.h"
 
 namespace {
@@ -242,9 +243,13 @@ TEST_F(ThroughReceiversTest, ReceiversTheListCannotServeAreServedByTheOutlets)
     outlet_delete(gone);
     a->out = nullptr;
     {
+        // Its memory may hold another object by now (object slots are reused): either way the
+        // outlet reports it, once.
         ConsoleCapture console;
         EXPECT_EQ((Log{"b 3"}), heard(From::inside, hub, 3));
-        EXPECT_EQ(1u, console.count("bad receiver"));
+        std::vector<CapturedLine> lines = console.lines();
+        ASSERT_EQ(1u, lines.size());
+        EXPECT_EQ(POST_KIND_ERROR, lines[0].kind) << lines[0].text;
     }
     through_remove(hub, nullptr, gone);
     EXPECT_EQ((Log{"b 4"}), heard(From::inside, hub, 4));
