@@ -25,7 +25,8 @@ struct ReceiverList {
     ReceiverEntry entries[1];
 };
 
-__attribute__((tls_model("initial-exec"))) thread_local constinit int32_t through_on_main_thread = 0;
+__attribute__((tls_model("initial-exec"))) thread_local constinit int32_t through_on_main_thread =
+    0;
 
 namespace {
 
@@ -234,6 +235,32 @@ void through_receivers_dropped(ThroughReceivers *set, const void *hub) noexcept
         publish(set, made);
 }
 
+namespace {
+
+// Hands the message to each receiver still listed by the time its turn comes, with
+// deliver(outlet).
+template <typename Deliver>
+void walk(ThroughReceivers *set, ReceiverList *list, sendstate *state, Deliver deliver)
+{
+    ++set->walks;
+    for (int32_t i = 0; i < list->count; ++i) {
+        const ReceiverEntry &e = list->entries[i];
+        // A delivery may have changed the list: only receivers still listed go on.
+        if (i > 0 && current_of(set) != list && find(current_of(set), e.hub, e.receiver) < 0)
+            continue;
+        deliver(static_cast<t_outlet *>(e.receiver));
+        // A stack overflow met on the way silences the rest, as in the hub's outlet.
+        if (sendstate_overflowcount.load(std::memory_order_relaxed) &&
+            sendstate_blocked(state, static_cast<t_object *>(set->hub)))
+            break;
+    }
+    if (--set->walks == 0 &&
+        std::atomic_ref<int32_t>(set->has_retired).load(std::memory_order_acquire))
+        drain_retired(set);
+}
+
+}  // namespace
+
 void through_receivers_send(ThroughReceivers *set, t_symbol *s, int32_t ac, t_atom *av) noexcept
 {
     ReceiverList *list = current_of(set);
@@ -250,19 +277,11 @@ void through_receivers_send(ThroughReceivers *set, t_symbol *s, int32_t ac, t_at
         set->fallback(set->hub, s, ac, av);
         return;
     }
-    ++set->walks;
-    for (int32_t i = 0; i < list->count; ++i) {
-        const ReceiverEntry &e = list->entries[i];
-        // A delivery may have changed the list: only receivers still listed go on.
-        if (i > 0 && current_of(set) != list && find(current_of(set), e.hub, e.receiver) < 0)
-            continue;
-        output(static_cast<t_outlet *>(e.receiver), s, ac, av);
-        // A stack overflow met on the way silences the rest, as in the hub's outlet.
-        if (sendstate_overflowcount.load(std::memory_order_relaxed) &&
-            sendstate_blocked(state, static_cast<t_object *>(set->hub)))
-            break;
+    // The commonest message has a loop of its own, read once.
+    if (s == sym_int && ac > 0 && av->a_type == atomtype_long) {
+        const t_atom_long n = av->a_w.w_long;
+        walk(set, list, state, [n](t_outlet *o) { outlet_int(o, n); });
+    } else {
+        walk(set, list, state, [&](t_outlet *o) { output(o, s, ac, av); });
     }
-    if (--set->walks == 0 &&
-        std::atomic_ref<int32_t>(set->has_retired).load(std::memory_order_acquire))
-        drain_retired(set);
 }

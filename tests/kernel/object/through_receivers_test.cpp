@@ -44,9 +44,23 @@ void *listener_int(Listener *x, t_atom_long n)
     return nullptr;
 }
 
-void *listener_anything(Listener *x, t_symbol *s, int32_t ac, t_atom *)
+void *listener_anything(Listener *x, t_symbol *s, int32_t ac, t_atom *av)
 {
-    x->log->push_back(std::string(x->tag) + " " + s->s_name + " " + std::to_string(ac));
+    std::string text = std::string(x->tag) + " " + s->s_name;
+    for (int32_t i = 0; i < ac; ++i) text += std::string(" ") + atom_string(av + i);
+    x->log->push_back(text);
+    return nullptr;
+}
+
+void *listener_bang(Listener *x)
+{
+    x->log->push_back(std::string(x->tag) + " bang");
+    return nullptr;
+}
+
+void *listener_float(Listener *x, double f)
+{
+    x->log->push_back(std::string(x->tag) + " float " + std::to_string(f));
     return nullptr;
 }
 
@@ -55,6 +69,9 @@ t_class *listener_class()
     static t_class *c = test_class_new("tst_flat_listener", sizeof(Listener), [](t_class *made) {
         class_addmethod(made, as_method(listener_int), "int", ZOL_ARG_LONG, 0);
         class_addmethod(made, as_method(listener_anything), "anything", ZOL_ARG_GIMME, 0);
+        class_addmethod(made, as_method(listener_anything), "list", ZOL_ARG_GIMME, 0);
+        class_addmethod(made, as_method(listener_bang), "bang", 0);
+        class_addmethod(made, as_method(listener_float), "float", ZOL_ARG_FLOAT, 0);
     });
     return c;
 }
@@ -150,21 +167,50 @@ TEST_F(ThroughReceiversTest, ReceiversHearInTheOrderTheOutletsServe)
         SCOPED_TRACE(from == From::inside ? "inside a send" : "on its own");
         EXPECT_EQ((Log{"f 2", "b 2", "g 2", "c 2", "e 2"}), heard(from, hub, 2));
     }
-    // Every kind of message arrives as it was sent.
-    t_atom two[2];
-    atom_setlong(two, 3);
-    atom_setlong(two + 1, 4);
-    log.clear();
-    send(From::inside, [&] {
-        through_send(hub, nullptr, nullptr, 0, gensym("foo"), 2, two, nullptr, nullptr);
-    });
-    EXPECT_EQ((Log{"f foo 2", "b foo 2", "g foo 2", "c foo 2", "e foo 2"}), log);
     through_remove(hub, nullptr, b->out);
     through_remove(hub, nullptr, f->out);
     through_remove(hub, first.get(), c->out);
     through_remove(hub, first.get(), g->out);
     through_remove(hub, second.get(), e->out);
     EXPECT_TRUE(heard(From::inside, hub, 3).empty());
+    through_release(hub);
+}
+
+// Every kind of message reaches the receivers as the outlets would hand it on.
+TEST_F(ThroughReceiversTest, EveryMessageArrivesAsTheOutletsWouldHandItOn)
+{
+    t_through *hub = through_new(gensym("tst_flat_kinds"));
+    Scheduler peer(scheduler_new());
+    Listener *a = listener("a"), *b = listener("b");
+    ASSERT_EQ(0, through_add(hub, nullptr, a->out));
+    ASSERT_EQ(0, through_add(hub, peer.get(), b->out));
+    t_atom atoms[2];
+    atom_setlong(atoms, 3);
+    atom_setsym(atoms + 1, gensym("x"));
+    t_atom real;
+    atom_setfloat(&real, 2.75);
+    struct Case { const char *selector; int32_t ac; t_atom *av; const char *want; };
+    const Case cases[] = {
+        {"int", 1, atoms, "3"},           {"int", 1, &real, "2"},
+        {"int", 0, nullptr, "0"},         {"bang", 0, nullptr, "bang"},
+        {"float", 1, &real, "float 2.750000"}, {"list", 2, atoms, "list 3 x"},
+        {"foo", 2, atoms, "foo 3 x"},     {"list", 0, nullptr, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.selector << " " << c.ac);
+        Log want;
+        if (c.want) want = {std::string("a ") + c.want, std::string("b ") + c.want};
+        for (From from : both) {
+            log.clear();
+            send(from, [&] {
+                through_send(hub, nullptr, nullptr, 0, gensym(c.selector), c.ac, c.av, nullptr,
+                             nullptr);
+            });
+            EXPECT_EQ(want, log) << (from == From::inside ? "inside a send" : "on its own");
+        }
+    }
+    through_remove(hub, nullptr, a->out);
+    through_remove(hub, peer.get(), b->out);
     through_release(hub);
 }
 
