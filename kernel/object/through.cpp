@@ -9,7 +9,10 @@
    unsubscribes there must wait for them.
    The main thread sends without a lock: every change of the peer list publishes an immutable
    snapshot of it, and a snapshot (with the peer it dropped) that the main thread may still be
-   walking is retired, not freed, until the main thread is out of the hub's deliveries. */
+   walking is retired, not freed, until the main thread is out of the hub's deliveries.
+   A main-thread send made inside another send, the common case, skips the hubs' outlets: the
+   main hub keeps its and its peers' receivers in one flat list (through_receivers_internal.h)
+   and sends straight into each. */
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -17,6 +20,7 @@
 #include "kernel/object/method_cast.h"
 #include "kernel/object/post_internal.h"
 #include "kernel/object/through_internal.h"
+#include "kernel/object/through_receivers_internal.h"
 #include "kernel/sched/critical_internal.h"
 #include "kernel/sched/scheduler_internal.h"
 #include "zol_inout.h"
@@ -41,6 +45,9 @@ struct through {
     struct PeerSnapshot *retired;    /* snapshots waiting for the main thread; under peerslock */
     int32_t has_retired;             /* retired is not empty; atomic */
     int32_t main_depth;              /* main-thread deliveries under way; main thread only */
+    int32_t rank;                    /* 0 for the main hub; a peer's is above earlier peers' */
+    int32_t last_rank;               /* main hub: the newest peer's rank; under peerslock */
+    ThroughReceivers receivers;      /* main hub: its and its peers' receivers, flat */
 };
 
 /* An immutable copy of a hub's peer list (sysmem block). Once replaced it is retired with the
@@ -81,7 +88,6 @@ t_symbol *sym_scheduler_key = nullptr;
 t_symbol *sym_bang = nullptr;
 t_symbol *sym_int = nullptr;
 t_symbol *sym_float = nullptr;
-t_symbol *sym_list = nullptr;
 
 int32_t refcount_add(t_through *x, int32_t delta)
 {
@@ -101,11 +107,7 @@ void through_output(t_through *x, t_symbol *s, int32_t ac, t_atom *av)
 {
     t_outlet *o = x->ob.o_outlet;
     if (!o || !outlet_firstreceiver(o)) return;
-    if (s == sym_bang) outlet_bang(o);
-    else if (s == sym_int) outlet_int(o, ac > 0 ? atom_getlong(av) : 0);
-    else if (s == sym_float) outlet_float(o, ac > 0 ? atom_getfloat(av) : 0.0);
-    else if (s == sym_list) outlet_list(o, s, static_cast<int16_t>(ac), av);
-    else outlet_anything(o, s, static_cast<int16_t>(ac), av);
+    through_outlet_message(o, s, ac, av);
 }
 
 void *through_flush(t_through *x)
@@ -184,6 +186,8 @@ void deliver(t_through *h, Delivery *r)
     clock_fdelay2(h->clock, scheduler_now(r->scheduler) - scheduler_now(h->scheduler), 0.0);
 }
 
+void send_on_main(void *hub, t_symbol *s, int32_t ac, t_atom *av);
+
 t_through *make_hub(t_symbol *name, t_scheduler *s)
 {
     auto *x = static_cast<t_through *>(object_alloc(through_class));
@@ -191,6 +195,8 @@ t_through *make_hub(t_symbol *name, t_scheduler *s)
     x->name = name;
     x->scheduler = s;
     critical_new(&x->queuelock);
+    // The main hub lists its own and its peers' receivers; a peer keeps no list of its own.
+    through_receivers_init(&x->receivers, send_on_main, x, s == nullptr);
     if (!outlet_new_imp(x, nullptr)) {
         object_free(x);
         return nullptr;
@@ -245,6 +251,7 @@ void *through_free(t_through *x)
     }
     if (x->queue) object_free(x->queue);
     x->queue = nullptr;
+    through_receivers_free(&x->receivers);
     if (x->queuelock) critical_free(x->queuelock);
     x->queuelock = nullptr;
     return nullptr;
@@ -307,6 +314,23 @@ bool publish_snapshot(t_through *x, t_through *dropped)
     x->retired = old;
     std::atomic_ref<int32_t>(x->has_retired).store(1, std::memory_order_release);
     return true;
+}
+
+// A send on the main thread that the flat list does not serve: nothing is queued, the hub's
+// outlet and then each peer's serve their receivers at once.
+void send_on_main(void *hub, t_symbol *s, int32_t ac, t_atom *av)
+{
+    auto *x = static_cast<t_through *>(hub);
+    through_output(x, s, ac, av);
+    // No lock: what this walk reads is retired, not freed, until main_depth is back at 0.
+    PeerSnapshot *snap = snapshot_of(x);
+    if (!snap) return;
+    ++x->main_depth;
+    for (int32_t i = 0; i < snap->count; ++i) through_output(snap->peers[i], s, ac, av);
+    --x->main_depth;
+    if (x->main_depth == 0 &&
+        std::atomic_ref<int32_t>(x->has_retired).load(std::memory_order_acquire))
+        drain_retired(x);
 }
 
 // The caller's scheduler for a message sent to the hub object itself; null on the main thread.
@@ -378,7 +402,8 @@ void through_release(t_through *x) noexcept
 int32_t through_add(t_through *x, t_scheduler *s, void *receiver) noexcept
 {
     if (x && !s) {
-        outlet_add(x->ob.o_outlet, receiver);
+        if (outlet_add(x->ob.o_outlet, receiver) == 0)
+            through_receivers_added(&x->receivers, x, 0, receiver);
         return 0;
     }
     t_through *peer = x ? find_peer(x, s) : nullptr;
@@ -402,6 +427,7 @@ int32_t through_add(t_through *x, t_scheduler *s, void *receiver) noexcept
                 return -1;
             }
             linklist_append(x->peers, peer);
+            peer->rank = ++x->last_rank;
             bool published = publish_snapshot(x, nullptr);
             if (!published) linklist_chuckobject(x->peers, peer);
             systhread_rwlock_wrunlock(x->peerslock);
@@ -416,7 +442,8 @@ int32_t through_add(t_through *x, t_scheduler *s, void *receiver) noexcept
         return 0;
     }
     refcount_add(peer, 1);
-    outlet_add(peer->ob.o_outlet, receiver);
+    if (outlet_add(peer->ob.o_outlet, receiver) == 0)
+        through_receivers_added(&x->receivers, peer, peer->rank, receiver);
     return 0;
 }
 
@@ -425,49 +452,66 @@ void through_remove(t_through *x, t_scheduler *s, void *receiver) noexcept
     if (!x) return;
     if (!s) {
         outlet_rm(x->ob.o_outlet, receiver);
+        through_receivers_removed(&x->receivers, x, receiver);
         return;
     }
     t_through *peer = find_peer(x, s);
     if (!peer) return;
     outlet_rm(peer->ob.o_outlet, receiver);
+    through_receivers_removed(&x->receivers, peer, receiver);
     if (refcount_add(peer, -1) > 0) return;
     systhread_rwlock_wrlock(x->peerslock);
     linklist_chuckobject(x->peers, peer);
+    through_receivers_dropped(&x->receivers, peer);
     // The snapshot frees the peer once no walk can reach it; without memory for a new one the
     // peer stays listed, idle, until the hub goes.
-    if (!publish_snapshot(x, peer)) linklist_append(x->peers, peer);
+    if (!publish_snapshot(x, peer)) {
+        linklist_append(x->peers, peer);
+        peer->rank = ++x->last_rank;  // now last among the peers
+    }
     systhread_rwlock_wrunlock(x->peerslock);
 }
 
-void through_send(t_through *x, t_scheduler *s, t_object *target, int32_t flags,
-                  t_symbol *selector, int32_t ac, t_atom *av, method done, void *argument) noexcept
+namespace {
+
+// Every send but the common one: the flat list where it serves, else the outlets and queues.
+[[gnu::noinline]] void send_general(t_through *x, t_scheduler *s, t_object *target,
+                                    int32_t flags, t_symbol *selector, int32_t ac, t_atom *av,
+                                    method done, void *argument) noexcept
 {
-    if (!x || !selector) return;
-    bool main = systhread_ismainthread();
-    Delivery r{main ? nullptr : s, flags, selector, ac, av, done, argument, nullptr};
-    deliver(x, &r);
-    if (main) {
-        // No lock: what this walk reads is retired, not freed, until main_depth is back at 0.
-        if (PeerSnapshot *snap = snapshot_of(x)) {
-            ++x->main_depth;
-            for (int32_t i = 0; i < snap->count; ++i) deliver(snap->peers[i], &r);
-            --x->main_depth;
-            if (x->main_depth == 0 &&
-                std::atomic_ref<int32_t>(x->has_retired).load(std::memory_order_acquire))
-                drain_retired(x);
+    t_through_sendit_data *queued = nullptr;
+    if (through_receivers_on_main()) {
+        if (through_receivers_open()) through_receivers_send(&x->receivers, selector, ac, av);
+        else send_on_main(x, selector, ac, av);
+    } else {
+        Delivery r{s, flags, selector, ac, av, done, argument, nullptr};
+        deliver(x, &r);
+        if (std::atomic_ref<t_linklist *>(x->peers).load(std::memory_order_acquire)) {
+            systhread_rwlock_rdlock(x->peerslock);
+            PeerSnapshot *snap = snapshot_of(x);
+            for (int32_t i = 0; snap && i < snap->count; ++i) deliver(snap->peers[i], &r);
+            systhread_rwlock_rdunlock(x->peerslock);
         }
-    } else if (std::atomic_ref<t_linklist *>(x->peers).load(std::memory_order_acquire)) {
-        systhread_rwlock_rdlock(x->peerslock);
-        PeerSnapshot *snap = snapshot_of(x);
-        for (int32_t i = 0; snap && i < snap->count; ++i) deliver(snap->peers[i], &r);
-        systhread_rwlock_rdunlock(x->peerslock);
+        queued = r.queued;
     }
     if (target) {
         object_method(target, sym_handlesend, x->name, selector,
                       reinterpret_cast<void *>(static_cast<t_ptr_int>(ac)), av);
     }
-    if (r.queued) object_free(r.queued);  // the sender's reference
+    if (queued) object_free(queued);  // the sender's reference
     else if (done) as_function<void (*)(void *)>(done)(argument);
+}
+
+}  // namespace
+
+void through_send(t_through *x, t_scheduler *s, t_object *target, int32_t flags,
+                  t_symbol *selector, int32_t ac, t_atom *av, method done, void *argument) noexcept
+{
+    if (!x || !selector) return;
+    // The common case, kept short: a main-thread send inside a send, straight to the receivers.
+    if (!target && !done && through_receivers_open() && through_receivers_known_main())
+        return through_receivers_send(&x->receivers, selector, ac, av);
+    send_general(x, s, target, flags, selector, ac, av, done, argument);
 }
 
 void through_sendbang(t_through *x, t_scheduler *s, t_object *target) noexcept
@@ -509,7 +553,6 @@ void through_initclass(void) noexcept
     sym_bang = gensym("bang");
     sym_int = gensym("int");
     sym_float = gensym("float");
-    sym_list = gensym("list");
     t_class *c = class_new("through", as_method(through_construct),
                            as_method(through_free), sizeof(t_through), nullptr,
                            ZOL_ARG_SYM, 0);

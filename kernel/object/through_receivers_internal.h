@@ -1,0 +1,95 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Every receiver a main-thread send reaches, as one flat list in the order the hubs' outlets
+   serve them: the main hub's receivers newest first, then each peer's in the order the peers
+   were made. A main-thread send then goes straight into each receiver's outlet instead of
+   through the hubs' outlets and a cord per receiver. The outlets stay the record of the
+   connections: the list only mirrors what through_add and through_remove did to them (so
+   receivers subscribe only through those; a monitor set on one of a hub's own connections is
+   not told on the short way). The short way is taken only where it gives what the outlets
+   would: every receiver an outlet, the sender inside a send, nothing traced or recorded, no
+   stack overflow near or being unwound. The list lives in the main hub and only the main
+   thread walks it; every change publishes a new immutable list, and the old one is freed at
+   once when no walk can hold it, else retired until the walks have ended. */
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "kernel/object/sendstate_internal.h"
+#include "kernel/object/trace_internal.h"
+#include "platform/internal_api.h"
+#include "zol_atom.h"
+#include "zol_inout.h"
+#include "zol_systhread.h"
+
+struct ReceiverList;
+
+/* Sends a message the list cannot serve through the hub's outlets instead. */
+using ThroughFallback = void (*)(void *hub, t_symbol *s, int32_t ac, t_atom *av);
+
+struct ThroughReceivers {
+    ReceiverList *current;  /* null while nobody listens; atomic */
+    ReceiverList *retired;  /* lists a walk may still hold; under lock */
+    int32_t has_retired;    /* retired is not empty; atomic */
+    int32_t walks;          /* main-thread walks under way; main thread only */
+    int32_t broken;         /* a change could not be mirrored, or no lock: the short way stays
+                               shut; atomic */
+    t_critical lock;
+    ThroughFallback fallback;
+    void *hub;              /* the main hub, for the fallback */
+};
+
+/* An empty list for hub, whose messages go through the fallback while the list cannot serve;
+   one not kept (kept 0) never serves. Freeing it frees what it holds. */
+ZOL_INTERNAL void through_receivers_init(ThroughReceivers *set, ThroughFallback fallback,
+                                         void *hub, bool kept) noexcept;
+ZOL_INTERNAL void through_receivers_free(ThroughReceivers *set) noexcept;
+
+/* The receiver was just connected to, or taken from, the outlet of hub (the main hub or one of
+   its peers). rank orders the hubs: 0 for the main hub, then each peer's above those made
+   before it. Any thread. */
+ZOL_INTERNAL void through_receivers_added(ThroughReceivers *set, const void *hub, int32_t rank,
+                                          void *receiver) noexcept;
+ZOL_INTERNAL void through_receivers_removed(ThroughReceivers *set, const void *hub,
+                                            void *receiver) noexcept;
+/* The hub is going: whatever is left of its receivers leaves the list. */
+ZOL_INTERNAL void through_receivers_dropped(ThroughReceivers *set, const void *hub) noexcept;
+
+/* Whether this main-thread send may take the short way at all: it runs inside a send (the
+   outermost one has the frame's closing work), with nothing traced or recorded and no stack
+   overflow being unwound. */
+inline bool through_receivers_open() noexcept
+{
+    return sendstate_thread.busy &&
+           (send_hooks_get() | sendstate_overflowcount.load(std::memory_order_relaxed)) == 0;
+}
+
+/* Whether this thread is the main one, asked of systhread once it is: the main thread never
+   changes, and the send path must not pay for the call on every message. */
+extern __attribute__((tls_model("initial-exec"))) thread_local constinit int32_t
+    through_on_main_thread;
+
+inline bool through_receivers_on_main() noexcept
+{
+    if (__builtin_expect(through_on_main_thread == 0, 0))
+        through_on_main_thread = systhread_ismainthread();
+    return through_on_main_thread != 0;
+}
+
+/* The same answer without asking: true once through_receivers_on_main has found this thread
+   to be the main one. For a caller that must make no call on its way. */
+inline bool through_receivers_known_main() noexcept
+{
+    return through_on_main_thread != 0;
+}
+
+/* Main thread, the short way open: the message into every receiver's outlet, or, where the
+   list cannot serve (a receiver that is not an outlet, or is freed; a list that could not be
+   kept), through the fallback. A receiver taken out by an earlier one's delivery is skipped;
+   one added meanwhile hears the next message, as with the outlets. */
+ZOL_INTERNAL void through_receivers_send(ThroughReceivers *set, t_symbol *s, int32_t ac,
+                                         t_atom *av) noexcept;
+
+/* The message out of an outlet under the send call for its selector. */
+ZOL_INTERNAL void through_outlet_message(t_outlet *o, t_symbol *s, int32_t ac,
+                                         t_atom *av) noexcept;
