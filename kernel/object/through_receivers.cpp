@@ -250,7 +250,7 @@ void walk(ThroughReceivers *set, ReceiverList *list, sendstate *state, Deliver d
             continue;
         deliver(static_cast<t_outlet *>(e.receiver));
         // A stack overflow met on the way silences the rest, as in the hub's outlet.
-        if (sendstate_overflowcount.load(std::memory_order_relaxed) &&
+        if (sendstate_overflows() &&
             sendstate_blocked(state, static_cast<t_object *>(set->hub)))
             break;
     }

@@ -4,10 +4,9 @@
    were made. A main-thread send then goes straight into each receiver's outlet instead of
    through the hubs' outlets and a cord per receiver. The outlets stay the record of the
    connections: the list only mirrors what through_add and through_remove did to them (so
-   receivers subscribe only through those; a monitor set on one of a hub's own connections is
-   not told on the short way). The short way is taken only where it gives what the outlets
-   would: every receiver an outlet, the sender inside a send, nothing traced or recorded, no
-   stack overflow near or being unwound. The list lives in the main hub and only the main
+   receivers subscribe only through those). The short way is taken only where it gives what
+   the outlets would: every receiver an outlet, the sender inside a send, nothing traced,
+   recorded or monitored, no stack overflow near or being unwound. The list lives in the main hub and only the main
    thread walks it; every change publishes a new immutable list, and the old one is freed at
    once when no walk can hold it, else retired until the walks have ended. */
 #pragma once
@@ -60,8 +59,8 @@ ZOL_INTERNAL void through_receivers_dropped(ThroughReceivers *set, const void *h
    overflow being unwound. */
 inline bool through_receivers_open() noexcept
 {
-    return sendstate_thread.busy &&
-           (send_hooks_get() | sendstate_overflowcount.load(std::memory_order_relaxed)) == 0;
+    // The watch word: no tracer, probe or monitor anywhere, no overflow being unwound.
+    return sendstate_thread.busy && send_watch.load(std::memory_order_relaxed) == 0;
 }
 
 /* Whether this thread is the main one, asked of systhread once it is: the main thread never
