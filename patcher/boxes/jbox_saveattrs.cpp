@@ -56,14 +56,47 @@ void append_value(t_dictionary *d, const jbox_save_step &s, const jbox_attribute
     }
 }
 
+// The keys an entry held before its attributes were written. Each step writes its own name
+// alone and no two steps share one, so a step's key is taken only when it was held before.
+class KeysBefore {
+public:
+    explicit KeysBefore(t_dictionary *d) noexcept : d(d)
+    {
+        known = dictionary_getkeys_ordered(d, &count, &keys) == ZOL_ERR_NONE;
+        if (known) return;
+        keys = nullptr;  // asked of the entry each time instead
+        count = 0;
+    }
+    ~KeysBefore() { dictionary_freekeys(d, count, keys); }
+    KeysBefore(const KeysBefore &) = delete;
+    KeysBefore &operator=(const KeysBefore &) = delete;
+
+    bool held(t_symbol *key) const noexcept
+    {
+        if (!known) return dictionary_hasentry(d, key) != 0;
+        for (int32_t i = 0; i < count; ++i)
+            if (keys[i] == key) return true;
+        return false;
+    }
+
+private:
+    t_dictionary *d;
+    t_symbol **keys = nullptr;
+    int32_t count = 0;
+    bool known = false;
+};
+
 // Writes the step's attribute into d by the saving rule; true when it was frozen by hand.
-bool write_attribute(t_jbox *x, t_dictionary *d, const jbox_save_step &s, bool imprint)
+// before holds d's keys from before the walk; null: ask d.
+bool write_attribute(t_jbox *x, t_dictionary *d, const KeysBefore *before,
+                     const jbox_save_step &s, bool imprint)
 {
     const jbox_save_marks &m = s.marks;
     if (!m.frozen && !m.autofrozen) {
-        if (!m.save || dictionary_hasentry(d, s.name)) return false;
+        if (!m.save) return false;
         jbox_attribute_value value;
         if (!imprint && jbox_step_atdefault(&x->b_ob, s, value)) return false;
+        if (before ? before->held(s.name) : dictionary_hasentry(d, s.name) != 0) return false;
         jbox_attribute_read(&x->b_ob, s.name, s.attribute, value);  // once for test and write
         if (value.err == ZOL_ERR_NONE) append_value(d, s, value);
         return false;
@@ -85,18 +118,21 @@ void jbox_save_attributes(t_jbox *x, t_dictionary *d) noexcept
         const bool imprint = x->b_patcher && object_attr_getlong(x->b_patcher, k.imprint) != 0;
         const std::shared_ptr<const jbox_save_plan> plan = jbox_save_plan_of(&x->b_ob);
         if (!plan) return;
+        const KeysBefore before(d);
         std::vector<t_atom> listed;
         for (const jbox_save_step &s : plan->steps) {
             if (s.marks.attr_attr_save)
                 jbox_append_attribute_attributes(&attributes, &x->b_ob, s.name);
             if (!may_be_written(s.marks)) continue;
             t_dictionary *target = d;
+            const KeysBefore *held = &before;
             if (s.marks.instance) {
                 if (!instance) instance = dictionary_new();
                 if (!instance) continue;
                 target = instance;
+                held = nullptr;
             }
-            if (write_attribute(x, target, s, imprint)) {
+            if (write_attribute(x, target, held, s, imprint)) {
                 t_atom a;
                 atom_setsym(&a, s.name);
                 listed.push_back(a);
