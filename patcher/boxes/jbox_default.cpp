@@ -38,24 +38,13 @@ bool alias_not_local(t_object *x, const jbox_default_facts &f)
     return f.stylealias && *f.stylealias->s_name && !object_attr_islocal(x, f.stylealias);
 }
 
-bool equals_default(t_object *x, t_symbol *name, t_object *attribute,
-                    const jbox_default_facts &f, jbox_attribute_value &v)
-{
-    if (f.value.empty()) return false;
-    jbox_attribute_read(x, name, attribute, v);
-    bool same = v.err == ZOL_ERR_NONE && static_cast<size_t>(v.count) == f.value.size();
-    for (int32_t i = 0; i < v.count && same; ++i) same = atom_equal(&f.value[i], &v.atoms[i]) != 0;
-    return same;
-}
-
-// At its default by its alias, the object-defaults store or its "default" value.
-bool facts_say_default(t_object *x, t_symbol *name, t_object *attribute,
-                       const jbox_default_facts &f, jbox_attribute_value &value)
-{
-    if (alias_not_local(x, f)) return true;
-    if (f.defaultname) return defaults_attr_isdefault(x, name) != 0;
-    return equals_default(x, name, attribute, f, value);
-}
+// Where a value is read from: x's attribute found under name, and its getter.
+struct Source {
+    t_object *x;
+    t_symbol *name;
+    t_object *attribute;
+    method getter;
+};
 
 t_zol_err read_by(t_attr_getter get, t_object *target, t_object *attribute,
                   jbox_attribute_value &value)
@@ -74,22 +63,50 @@ t_zol_err read_by(t_attr_getter get, t_object *target, t_object *attribute,
     return err;
 }
 
-}  // namespace
-
-jbox_attribute_value::~jbox_attribute_value()
+// As object_attr_getvalueof reads it once it has found the attribute.
+void read_into(const Source &from, jbox_attribute_value &value)
 {
-    if (atoms != room) sysmem_freeptr(atoms);
+    if (value.read) return;
+    value.read = true;
+    if (!from.getter) return;
+    value.err = read_by(as_function<t_attr_getter>(from.getter),
+                        object_attr_gettarget(from.x, from.name), from.attribute, value);
 }
+
+bool equals_default(const Source &from, const jbox_default_facts &f, jbox_attribute_value &v)
+{
+    if (f.value.empty()) return false;
+    read_into(from, v);
+    bool same = v.err == ZOL_ERR_NONE && static_cast<size_t>(v.count) == f.value.size();
+    for (int32_t i = 0; i < v.count && same; ++i) same = atom_equal(&f.value[i], &v.atoms[i]) != 0;
+    return same;
+}
+
+// At its default by its alias, the object-defaults store or its "default" value.
+bool facts_say_default(const Source &from, const jbox_default_facts &f,
+                       jbox_attribute_value &value)
+{
+    if (alias_not_local(from.x, f)) return true;
+    if (f.defaultname) return defaults_attr_isdefault(from.x, from.name) != 0;
+    return equals_default(from, f, value);
+}
+
+Source source_of(t_object *x, t_symbol *name, t_object *attribute)
+{
+    return {x, name, attribute, x && name && attribute ? attr_accessor(attribute, 1) : nullptr};
+}
+
+}  // namespace
 
 void jbox_attribute_read(t_object *x, t_symbol *name, t_object *attribute,
                          jbox_attribute_value &value) noexcept
 {
-    if (value.read) return;
-    value.read = true;
-    method getter = x && name && attribute ? attr_accessor(attribute, 1) : nullptr;
-    if (!getter) return;
-    value.err = read_by(as_function<t_attr_getter>(getter), object_attr_gettarget(x, name),
-                        attribute, value);
+    read_into(source_of(x, name, attribute), value);
+}
+
+void jbox_step_read(t_object *x, const jbox_save_step &step, jbox_attribute_value &value) noexcept
+{
+    read_into({x, step.name, step.attribute, step.getter}, value);
 }
 
 bool jbox_attribute_atdefault(t_object *x, t_symbol *name, t_object *attribute,
@@ -101,16 +118,17 @@ bool jbox_attribute_atdefault(t_object *x, t_symbol *name, t_object *attribute,
     jbox_default_facts scratch;
     const jbox_default_facts &f = jbox_attribute_defaults(attribute, scratch);
     jbox_attribute_value local;
-    return facts_say_default(x, name, attribute, f, value ? *value : local);
+    return facts_say_default(source_of(x, name, attribute), f, value ? *value : local);
 }
 
 bool jbox_step_atdefault(t_object *x, const jbox_save_step &step,
                          jbox_attribute_value &value) noexcept
 {
+    if (!step.may_be_default) return false;
     if (step.styleable && object_attr_isstylebound(x, step.name) &&
         !object_attr_islocal(x, step.name))
         return true;
-    return facts_say_default(x, step.name, step.attribute, step.defaults, value);
+    return facts_say_default({x, step.name, step.attribute, step.getter}, step.defaults, value);
 }
 
 int32_t jbox_isdefaultattribute(void *box, t_symbol *name) noexcept

@@ -37,6 +37,7 @@ ZOL_EXTERN_C_END
 #include <vector>
 
 #include "zol_atom.h"
+#include "zol_sysmem.h"
 
 /* An object's attributes by name in ascending order, so an entry is written the same way
    each time, each with the attribute object_attr_get finds under the name; with keep, only
@@ -88,7 +89,10 @@ struct jbox_attribute_value {
     jbox_attribute_value() = default;
     jbox_attribute_value(const jbox_attribute_value &) = delete;
     jbox_attribute_value &operator=(const jbox_attribute_value &) = delete;
-    ~jbox_attribute_value();
+    ~jbox_attribute_value()
+    {
+        if (atoms != room) sysmem_freeptr(atoms);
+    }
 };
 /* x's value of its attribute attribute, found under name, into value unless it was read
    already: the attribute's getter is called straight, as object_attr_getvalueof would after
@@ -108,6 +112,8 @@ struct jbox_save_step {
     jbox_save_marks marks;
     bool styleable = false;  /* marked "styleable", and neither "style" nor "parentstyle" */
     bool array = false;      /* an "attr_offset_array": written as an array even of one */
+    bool may_be_default = false;  /* it has something a value may be at the default by */
+    method getter = nullptr;      /* as attr_accessor gives it */
     jbox_default_facts defaults;
 };
 /* The attributes a box's entry considers (written, or the saved attributes of them), by name
@@ -118,8 +124,11 @@ struct jbox_save_plan {
     std::vector<jbox_save_step> steps;
 };
 ZOL_INTERNAL std::shared_ptr<const jbox_save_plan> jbox_save_plan_of(t_object *box) noexcept;
-/* jbox_attribute_atdefault for a step of a plan of x (jbox_default.cpp). */
+/* jbox_attribute_atdefault and jbox_attribute_read for a step of a plan of x
+   (jbox_default.cpp). */
 ZOL_INTERNAL bool jbox_step_atdefault(t_object *x, const jbox_save_step &step,
                                       jbox_attribute_value &value) noexcept;
+ZOL_INTERNAL void jbox_step_read(t_object *x, const jbox_save_step &step,
+                                 jbox_attribute_value &value) noexcept;
 
 #endif

@@ -97,7 +97,7 @@ bool write_attribute(t_jbox *x, t_dictionary *d, const KeysBefore *before,
         jbox_attribute_value value;
         if (!imprint && jbox_step_atdefault(&x->b_ob, s, value)) return false;
         if (before ? before->held(s.name) : dictionary_hasentry(d, s.name) != 0) return false;
-        jbox_attribute_read(&x->b_ob, s.name, s.attribute, value);  // once for test and write
+        jbox_step_read(&x->b_ob, s, value);  // once for the test and the write
         if (value.err == ZOL_ERR_NONE) append_value(d, s, value);
         return false;
     }

@@ -49,6 +49,10 @@ jbox_save_step step_for(t_symbol *name, t_object *attribute)
         jbox_default_facts scratch;
         s.defaults = jbox_attribute_defaults(attribute, scratch);
     }
+    const jbox_default_facts &f = s.defaults;
+    s.may_be_default = s.styleable || (f.stylealias && *f.stylealias->s_name) ||
+                       f.defaultname || !f.value.empty();
+    s.getter = attr_accessor(attribute, 1);
     return s;
 }
 
