@@ -3,7 +3,9 @@
    served by the style counts as default until it is set on the box itself, since the style
    gives it back on load; an attribute whose default lives in the object-defaults store asks
    that store; otherwise the value must equal the attribute's "default" atom by atom. An
-   attribute without any default is never at it, so it is always written. Main thread. */
+   attribute without any default is never at it, so it is always written. A value is read once,
+   for both the test and the write, through the attribute's getter into room of the reader's
+   own (a value too long for it is read again into a block of the getter's). Main thread. */
 #include "app/prefs/defaults_internal.h"
 #include "kernel/object/attr_internal.h"
 #include "kernel/object/method_cast.h"
