@@ -62,6 +62,10 @@ ZOL_INTERNAL t_dictionary *dictionary_new_building_room(int32_t slots,
    built, taking their values: a later pair of the same key replaces the earlier value in its
    place, as storing one by one would. False when out of memory: values not stored are freed. */
 ZOL_INTERNAL bool dictionary_fill(t_dictionary *d, const t_atom *pairs, int32_t count) ZOL_NOEXCEPT;
+/* Room for count more entries, for a writer that knows about how many it will store: the
+   store's memory is made once instead of growing entry by entry. Only room: the store grows
+   anyway when it is short. */
+ZOL_INTERNAL void dictionary_reserve(t_dictionary *d, int32_t count) ZOL_NOEXCEPT;
 /* The builder is done: the dictionary's own lock guards it from now on. */
 ZOL_INTERNAL void dictionary_built(t_dictionary *d) ZOL_NOEXCEPT;
 

@@ -99,6 +99,13 @@ t_zol_err dictionary_appendatom_flags(t_dictionary *d, t_symbol *key, const t_at
     return ZOL_ERR_NONE;
 }
 
+void dictionary_reserve(t_dictionary *d, int32_t count) noexcept
+{
+    if (!d) return;
+    DictionaryLock lock(d);
+    entries_reserve(d->entries, count);
+}
+
 bool dictionary_fill(t_dictionary *d, const t_atom *pairs, int32_t count) noexcept
 {
     entries_reserve(d->entries, count);  // only room: the store grows anyway when it is short

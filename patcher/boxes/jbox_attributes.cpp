@@ -42,6 +42,7 @@ t_zol_err give_object(int32_t *ac, t_atom **av, void *value)
 {
     char alloc = 0;
     if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
+    *ac = 1;  // a caller's array keeps its own count otherwise
     atom_setobj(*av, value);
     return ZOL_ERR_NONE;
 }
@@ -50,6 +51,7 @@ t_zol_err give_symbol(int32_t *ac, t_atom **av, t_symbol *value)
 {
     char alloc = 0;
     if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
+    *ac = 1;  // a caller's array keeps its own count otherwise
     atom_setsym(*av, value ? value : gensym(""));
     return ZOL_ERR_NONE;
 }
@@ -58,6 +60,7 @@ t_zol_err give_long(int32_t *ac, t_atom **av, t_atom_long value)
 {
     char alloc = 0;
     if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
+    *ac = 1;  // a caller's array keeps its own count otherwise
     atom_setlong(*av, value);
     return ZOL_ERR_NONE;
 }

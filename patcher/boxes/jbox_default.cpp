@@ -3,8 +3,12 @@
    served by the style counts as default until it is set on the box itself, since the style
    gives it back on load; an attribute whose default lives in the object-defaults store asks
    that store; otherwise the value must equal the attribute's "default" atom by atom. An
-   attribute without any default is never at it, so it is always written. Main thread. */
+   attribute without any default is never at it, so it is always written. A value is read once,
+   for both the test and the write, through the attribute's getter into room of the reader's
+   own (a value too long for it is read again into a block of the getter's). Main thread. */
 #include "app/prefs/defaults_internal.h"
+#include "kernel/object/attr_internal.h"
+#include "kernel/object/method_cast.h"
 #include "patcher/boxes/jbox_save_internal.h"
 #include "zol_attr.h"
 #include "zol_jbox.h"
@@ -36,28 +40,75 @@ bool alias_not_local(t_object *x, const jbox_default_facts &f)
     return f.stylealias && *f.stylealias->s_name && !object_attr_islocal(x, f.stylealias);
 }
 
-bool equals_default(t_object *x, t_symbol *name, const jbox_default_facts &f,
-                    jbox_attribute_value &v)
+// Where a value is read from: x's attribute found under name, and its getter.
+struct Source {
+    t_object *x;
+    t_symbol *name;
+    t_object *attribute;
+    method getter;
+};
+
+t_zol_err read_by(t_attr_getter get, t_object *target, t_object *attribute,
+                  jbox_attribute_value &value)
+{
+    int32_t ac = jbox_attribute_value::room_size;
+    t_atom *av = value.room;
+    t_zol_err err = get(target, attribute, &ac, &av);
+    if (av == value.room && (err != ZOL_ERR_NONE || ac < 0 || ac >= value.room_size)) {
+        // A getter that fills the caller's room may have cut the value short: read it whole.
+        ac = 0;
+        av = nullptr;
+        err = get(target, attribute, &ac, &av);
+    }
+    value.count = ac;
+    value.atoms = av;
+    return err;
+}
+
+// As object_attr_getvalueof reads it once it has found the attribute.
+void read_into(const Source &from, jbox_attribute_value &value)
+{
+    if (value.read) return;
+    value.read = true;
+    if (!from.getter) return;
+    value.err = read_by(as_function<t_attr_getter>(from.getter),
+                        object_attr_gettarget(from.x, from.name), from.attribute, value);
+}
+
+bool equals_default(const Source &from, const jbox_default_facts &f, jbox_attribute_value &v)
 {
     if (f.value.empty()) return false;
-    jbox_attribute_read(x, name, v);
+    read_into(from, v);
     bool same = v.err == ZOL_ERR_NONE && static_cast<size_t>(v.count) == f.value.size();
     for (int32_t i = 0; i < v.count && same; ++i) same = atom_equal(&f.value[i], &v.atoms[i]) != 0;
     return same;
 }
 
-}  // namespace
-
-jbox_attribute_value::~jbox_attribute_value()
+// At its default by its alias, the object-defaults store or its "default" value.
+bool facts_say_default(const Source &from, const jbox_default_facts &f,
+                       jbox_attribute_value &value)
 {
-    sysmem_freeptr(atoms);
+    if (alias_not_local(from.x, f)) return true;
+    if (f.defaultname) return defaults_attr_isdefault(from.x, from.name) != 0;
+    return equals_default(from, f, value);
 }
 
-void jbox_attribute_read(t_object *x, t_symbol *name, jbox_attribute_value &value) noexcept
+Source source_of(t_object *x, t_symbol *name, t_object *attribute)
 {
-    if (value.read) return;
-    value.read = true;
-    value.err = object_attr_getvalueof(x, name, &value.count, &value.atoms);
+    return {x, name, attribute, x && name && attribute ? attr_accessor(attribute, 1) : nullptr};
+}
+
+}  // namespace
+
+void jbox_attribute_read(t_object *x, t_symbol *name, t_object *attribute,
+                         jbox_attribute_value &value) noexcept
+{
+    read_into(source_of(x, name, attribute), value);
+}
+
+void jbox_step_read(t_object *x, const jbox_save_step &step, jbox_attribute_value &value) noexcept
+{
+    read_into({x, step.name, step.attribute, step.getter}, value);
 }
 
 bool jbox_attribute_atdefault(t_object *x, t_symbol *name, t_object *attribute,
@@ -68,10 +119,18 @@ bool jbox_attribute_atdefault(t_object *x, t_symbol *name, t_object *attribute,
     // The attribute's own attributes, read once over a patcher's write.
     jbox_default_facts scratch;
     const jbox_default_facts &f = jbox_attribute_defaults(attribute, scratch);
-    if (alias_not_local(x, f)) return true;
-    if (f.defaultname) return defaults_attr_isdefault(x, name) != 0;
     jbox_attribute_value local;
-    return equals_default(x, name, f, value ? *value : local);
+    return facts_say_default(source_of(x, name, attribute), f, value ? *value : local);
+}
+
+bool jbox_step_atdefault(t_object *x, const jbox_save_step &step,
+                         jbox_attribute_value &value) noexcept
+{
+    if (!step.may_be_default) return false;
+    if (step.styleable && object_attr_isstylebound(x, step.name) &&
+        !object_attr_islocal(x, step.name))
+        return true;
+    return facts_say_default({x, step.name, step.attribute, step.getter}, step.defaults, value);
 }
 
 int32_t jbox_isdefaultattribute(void *box, t_symbol *name) noexcept

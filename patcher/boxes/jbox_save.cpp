@@ -6,6 +6,7 @@
    classes are missing loses nothing when saved. Main thread. */
 #include "patcher/boxes/jbox_save_internal.h"
 
+#include "kernel/data/dictionary_internal.h"
 #include "kernel/object/method_cast.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/jpatcher_internal.h"
@@ -50,12 +51,18 @@ const Names &names()
     return made;
 }
 
+// The keys most boxes write: their entry's memory is made once.
+constexpr int32_t entry_room = 16;
+
+// Always four numbers, zeros for what the attribute does not give.
 void append_rect(t_jbox *x, t_dictionary *d, t_symbol *key)
 {
-    double rect[4] = {0.0, 0.0, 0.0, 0.0};
-    object_attr_getdouble_array(x, key, 4, rect);
+    jbox_attribute_value value;
+    jbox_attribute_read(&x->b_ob, key, object_attr_get(&x->b_ob, key), value);
+    const int32_t given = value.err == ZOL_ERR_NONE && value.atoms ? value.count : 0;
     t_atom atoms[4];
-    for (int32_t i = 0; i < 4; ++i) atom_setfloat(&atoms[i], rect[i]);
+    for (int32_t i = 0; i < 4; ++i)
+        atom_setfloat(&atoms[i], i < given ? atom_getfloat(value.atoms + i) : 0.0);
     dictionary_appendatoms(d, key, 4, atoms);
 }
 
@@ -118,6 +125,7 @@ void *box_appendtodictionary(t_jbox *x, t_dictionary *d) noexcept
         return nullptr;
     }
     const Names &k = names();
+    dictionary_reserve(d, entry_room);
     dictionary_appendsym(d, k.id, x->b_id ? x->b_id : k.empty);
     dictionary_appendsym(d, k.zolclass, object_classname(x));
     append_rect(x, d, k.patching_rect);

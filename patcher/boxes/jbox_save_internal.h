@@ -33,9 +33,11 @@ ZOL_INTERNAL void jbox_save_attributes(t_jbox *x, t_dictionary *d) ZOL_NOEXCEPT;
 ZOL_EXTERN_C_END
 
 #ifdef __cplusplus
+#include <memory>
 #include <vector>
 
 #include "zol_atom.h"
+#include "zol_sysmem.h"
 
 /* An object's attributes by name in ascending order, so an entry is written the same way
    each time, each with the attribute object_attr_get finds under the name; with keep, only
@@ -59,6 +61,7 @@ struct jbox_save_marks {
     bool save = false;
     bool instance = false;        /* "instanceattr" */
     bool attr_attr_save = false;
+    bool styleable = false;       /* a style may serve its value */
 };
 ZOL_INTERNAL jbox_save_marks jbox_attribute_marks(t_object *attribute) noexcept;
 
@@ -74,25 +77,58 @@ struct jbox_default_facts {
 };
 ZOL_INTERNAL const jbox_default_facts &jbox_attribute_defaults(
     t_object *attribute, jbox_default_facts &scratch) noexcept;
-/* An attribute's value read at most once, for the entry that both tests and writes it; freed
-   with the holder. */
+/* An attribute's value read at most once, for the entry that both tests and writes it: into
+   its own room when the value fits, else a block of the getter's, freed with the holder. */
 struct jbox_attribute_value {
+    static constexpr int32_t room_size = 16;
     bool read = false;
     t_zol_err err = ZOL_ERR_GENERIC;
     int32_t count = 0;
-    t_atom *atoms = nullptr;
+    t_atom *atoms = nullptr;  /* room, or the getter's block */
+    t_atom room[room_size];
     jbox_attribute_value() = default;
     jbox_attribute_value(const jbox_attribute_value &) = delete;
     jbox_attribute_value &operator=(const jbox_attribute_value &) = delete;
-    ~jbox_attribute_value();
+    ~jbox_attribute_value()
+    {
+        if (atoms != room) sysmem_freeptr(atoms);
+    }
 };
-/* x's value of name into value unless it was read already (jbox_default.cpp). */
-ZOL_INTERNAL void jbox_attribute_read(t_object *x, t_symbol *name,
+/* x's value of its attribute attribute, found under name, into value unless it was read
+   already: the attribute's getter is called straight, as object_attr_getvalueof would after
+   finding it (jbox_default.cpp). */
+ZOL_INTERNAL void jbox_attribute_read(t_object *x, t_symbol *name, t_object *attribute,
                                       jbox_attribute_value &value) noexcept;
 /* jbox_isdefaultattribute given the attribute object_attr_get finds under name on x, so a
    saved entry looks it up once; with value, the value read for the test is kept there for
    the write (jbox_default.cpp). */
 ZOL_INTERNAL bool jbox_attribute_atdefault(t_object *x, t_symbol *name, t_object *attribute,
                                            jbox_attribute_value *value = nullptr) noexcept;
+
+/* What a box's entry knows of one attribute it considers, taken before the walk. */
+struct jbox_save_step {
+    t_symbol *name = nullptr;
+    t_object *attribute = nullptr;  /* as object_attr_get finds it under name */
+    jbox_save_marks marks;
+    bool styleable = false;  /* marked "styleable", and neither "style" nor "parentstyle" */
+    bool array = false;      /* an "attr_offset_array": written as an array even of one */
+    bool may_be_default = false;  /* it has something a value may be at the default by */
+    method getter = nullptr;      /* as attr_accessor gives it */
+    jbox_default_facts defaults;
+};
+/* The attributes a box's entry considers (written, or the saved attributes of them), by name
+   in ascending order, with what decides their writing. Every box of a class without
+   attributes of its own shares one plan while the kernel's attributes stay as they are; any
+   other box gets one made for it. Null when out of memory (jbox_saveplan.cpp). */
+struct jbox_save_plan {
+    std::vector<jbox_save_step> steps;
+};
+ZOL_INTERNAL std::shared_ptr<const jbox_save_plan> jbox_save_plan_of(t_object *box) noexcept;
+/* jbox_attribute_atdefault and jbox_attribute_read for a step of a plan of x
+   (jbox_default.cpp). */
+ZOL_INTERNAL bool jbox_step_atdefault(t_object *x, const jbox_save_step &step,
+                                      jbox_attribute_value &value) noexcept;
+ZOL_INTERNAL void jbox_step_read(t_object *x, const jbox_save_step &step,
+                                 jbox_attribute_value &value) noexcept;
 
 #endif

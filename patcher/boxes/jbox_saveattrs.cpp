@@ -9,7 +9,6 @@
    so an entry is written the same way each time. Main thread. */
 #include <vector>
 
-#include "kernel/data/dictionary_internal.h"
 #include "patcher/boxes/jbox_save_internal.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
@@ -35,28 +34,75 @@ bool may_be_written(const jbox_save_marks &m)
     return m.frozen || m.autofrozen || m.save;
 }
 
-// Written itself, or the saved attributes of it.
-bool leaves_a_mark(t_object *, t_symbol *, t_object *attribute)
+bool plain_atoms(int32_t count, const t_atom *atoms)
 {
-    const jbox_save_marks m = jbox_attribute_marks(attribute);
-    return may_be_written(m) || m.attr_attr_save;
+    for (int32_t i = 0; i < count; ++i) {
+        const auto type = atom_gettype(atoms + i);
+        if (type != atomtype_long && type != atomtype_float && type != atomtype_sym) return false;
+    }
+    return true;
 }
 
-// Writes name into d by the saving rule; true when it was frozen by hand.
-bool write_attribute(t_jbox *x, t_dictionary *d, t_symbol *name, t_object *attribute,
-                     const jbox_save_marks &m, bool imprint)
+// As dictionary_appendattributevalue stores it: clones, an atom array for several atoms or
+// an array attribute. Clones of numbers and symbols are the atoms themselves.
+void append_value(t_dictionary *d, const jbox_save_step &s, const jbox_attribute_value &v)
 {
-    if (!m.frozen && !m.autofrozen) {
-        if (!m.save || dictionary_hasentry(d, name)) return false;
-        jbox_attribute_value value;
-        if (!imprint && jbox_attribute_atdefault(&x->b_ob, name, attribute, &value)) return false;
-        jbox_attribute_read(&x->b_ob, name, value);  // read once for the test and the write
-        if (value.err == ZOL_ERR_NONE)
-            dictionary_appendattributevalue(d, name, attribute, value.count, value.atoms);
+    if (v.count <= 0 || !v.atoms) return;
+    if (v.count > 1 || s.array) {
+        const int32_t flags = plain_atoms(v.count, v.atoms) ? 0 : ZOL_DICTIONARY_FLAG_CLONE;
+        dictionary_appendatoms_flags(d, s.name, v.count, v.atoms, flags);
+    } else {
+        dictionary_appendatom_flags(d, s.name, v.atoms, ZOL_DICTIONARY_FLAG_CLONE);
+    }
+}
+
+// The keys an entry held before its attributes were written. Each step writes its own name
+// alone and no two steps share one, so a step's key is taken only when it was held before.
+class KeysBefore {
+public:
+    explicit KeysBefore(t_dictionary *d) noexcept : d(d)
+    {
+        known = dictionary_getkeys_ordered(d, &count, &keys) == ZOL_ERR_NONE;
+        if (known) return;
+        keys = nullptr;  // asked of the entry each time instead
+        count = 0;
+    }
+    ~KeysBefore() { dictionary_freekeys(d, count, keys); }
+    KeysBefore(const KeysBefore &) = delete;
+    KeysBefore &operator=(const KeysBefore &) = delete;
+
+    bool held(t_symbol *key) const noexcept
+    {
+        if (!known) return dictionary_hasentry(d, key) != 0;
+        for (int32_t i = 0; i < count; ++i)
+            if (keys[i] == key) return true;
         return false;
     }
-    if (dictionary_hasentry(d, name)) dictionary_deleteentry(d, name);
-    dictionary_appendattribute_imp(d, name, name, &x->b_ob, 1);
+
+private:
+    t_dictionary *d;
+    t_symbol **keys = nullptr;
+    int32_t count = 0;
+    bool known = false;
+};
+
+// Writes the step's attribute into d by the saving rule; true when it was frozen by hand.
+// before holds d's keys from before the walk; null: ask d.
+bool write_attribute(t_jbox *x, t_dictionary *d, const KeysBefore *before,
+                     const jbox_save_step &s, bool imprint)
+{
+    const jbox_save_marks &m = s.marks;
+    if (!m.frozen && !m.autofrozen) {
+        if (!m.save) return false;
+        jbox_attribute_value value;
+        if (!imprint && jbox_step_atdefault(&x->b_ob, s, value)) return false;
+        if (before ? before->held(s.name) : dictionary_hasentry(d, s.name) != 0) return false;
+        jbox_step_read(&x->b_ob, s, value);  // once for the test and the write
+        if (value.err == ZOL_ERR_NONE) append_value(d, s, value);
+        return false;
+    }
+    if (dictionary_hasentry(d, s.name)) dictionary_deleteentry(d, s.name);
+    dictionary_appendattribute_imp(d, s.name, s.name, &x->b_ob, 1);
     return !m.autofrozen;
 }
 
@@ -70,20 +116,25 @@ void jbox_save_attributes(t_jbox *x, t_dictionary *d) noexcept
     try {
         const Names &k = names();
         const bool imprint = x->b_patcher && object_attr_getlong(x->b_patcher, k.imprint) != 0;
+        const std::shared_ptr<const jbox_save_plan> plan = jbox_save_plan_of(&x->b_ob);
+        if (!plan) return;
+        const KeysBefore before(d);
         std::vector<t_atom> listed;
-        for (const auto &[name, attribute] : jbox_sorted_attributes(&x->b_ob, leaves_a_mark)) {
-            const jbox_save_marks m = jbox_attribute_marks(attribute);
-            if (m.attr_attr_save) jbox_append_attribute_attributes(&attributes, &x->b_ob, name);
-            if (!may_be_written(m)) continue;
+        for (const jbox_save_step &s : plan->steps) {
+            if (s.marks.attr_attr_save)
+                jbox_append_attribute_attributes(&attributes, &x->b_ob, s.name);
+            if (!may_be_written(s.marks)) continue;
             t_dictionary *target = d;
-            if (m.instance) {
+            const KeysBefore *held = &before;
+            if (s.marks.instance) {
                 if (!instance) instance = dictionary_new();
                 if (!instance) continue;
                 target = instance;
+                held = nullptr;
             }
-            if (write_attribute(x, target, name, attribute, m, imprint)) {
+            if (write_attribute(x, target, held, s, imprint)) {
                 t_atom a;
-                atom_setsym(&a, name);
+                atom_setsym(&a, s.name);
                 listed.push_back(a);
             }
         }

@@ -22,6 +22,7 @@ struct Names {
     t_symbol *save = gensym("save");
     t_symbol *instanceattr = gensym("instanceattr");
     t_symbol *attr_attr_save = gensym("attr_attr_save");
+    t_symbol *styleable = gensym("styleable");
     t_symbol *stylealias = gensym("stylealias");
     t_symbol *defaultname = gensym("defaultname");
     t_symbol *default_ = gensym("default");
@@ -47,6 +48,7 @@ jbox_save_marks read_marks(t_object *attribute)
     m.save = marked(attribute, k.save);
     m.instance = marked(attribute, k.instanceattr);
     m.attr_attr_save = marked(attribute, k.attr_attr_save);
+    m.styleable = marked(attribute, k.styleable);
     return m;
 }
 

@@ -123,9 +123,14 @@ void write_symbols(t_dictionary *p, const char *key, t_linklist *list)
     if (array) dictionary_appendatomarray(p, gensym(key), reinterpret_cast<t_object *>(array));
 }
 
+// Keys most entries hold: a box's entry and a cord's are made with room for them, in one
+// block with the dictionary.
+constexpr int32_t box_entry_room = 16;
+constexpr int32_t cord_entry_room = 4;
+
 // One wrapper {inner: entry} per item, the item writing its entry; false when one was lost.
 bool write_wrappers(t_dictionary *p, const char *key, const char *inner,
-                    const std::vector<t_object *> &items)
+                    const std::vector<t_object *> &items, int32_t entry_room)
 {
     t_atomarray *array = atomarray_new(0, nullptr);
     bool whole = array != nullptr;
@@ -135,8 +140,8 @@ bool write_wrappers(t_dictionary *p, const char *key, const char *inner,
     for (t_object *item : items) {
         if (!array) break;
         // Filled here alone before anyone else sees them: no lock per append.
-        t_dictionary *wrapper = dictionary_new_building(0);
-        t_dictionary *entry = dictionary_new_building(0);
+        t_dictionary *wrapper = dictionary_new_building_room(0, 1);
+        t_dictionary *entry = dictionary_new_building_room(0, entry_room);
         t_atom a;
         atom_setobj(&a, wrapper);
         if (!wrapper || !entry ||
@@ -232,8 +237,9 @@ t_zol_err write_patcher(t_jpatcher *x, t_dictionary *d)
     } else if (visible && x->box && outermost_write != &x->ob) {
         dictionary_appendlong(p, gensym("visible"), 1);
     }
-    bool whole = write_wrappers(p, "boxes", "box", boxes_frontfirst(x, false));
-    whole = write_wrappers(p, "lines", "patchline", cords_inorder(x, false)) && whole;
+    bool whole = write_wrappers(p, "boxes", "box", boxes_frontfirst(x, false), box_entry_room);
+    whole = write_wrappers(p, "lines", "patchline", cords_inorder(x, false), cord_entry_room) &&
+            whole;
     jpatcher_parameters_todictionary(&x->ob, p);
     write_dependency_cache(x, p);
     t_object *definer = nullptr;
@@ -294,8 +300,9 @@ t_zol_err jpatcher_writeboxes_marked(t_object *patcher, t_dictionary *d) noexcep
     t_jpatcher *x = jpatcher_record(patcher);
     if (!x || !d) return ZOL_ERR_GENERIC;
     try {
-        return write_wrappers(d, "boxes", "box", boxes_frontfirst(x, true)) ? ZOL_ERR_NONE
-                                                                              : ZOL_ERR_GENERIC;
+        return write_wrappers(d, "boxes", "box", boxes_frontfirst(x, true), box_entry_room)
+                   ? ZOL_ERR_NONE
+                   : ZOL_ERR_GENERIC;
     } catch (...) {
         return ZOL_ERR_OUT_OF_MEMORY;
     }
@@ -306,8 +313,9 @@ t_zol_err jpatcher_writelines_included(t_object *patcher, t_dictionary *d) noexc
     t_jpatcher *x = jpatcher_record(patcher);
     if (!x || !d) return ZOL_ERR_GENERIC;
     try {
-        return write_wrappers(d, "lines", "patchline", cords_inorder(x, true)) ? ZOL_ERR_NONE
-                                                                              : ZOL_ERR_GENERIC;
+        return write_wrappers(d, "lines", "patchline", cords_inorder(x, true), cord_entry_room)
+                   ? ZOL_ERR_NONE
+                   : ZOL_ERR_GENERIC;
     } catch (...) {
         return ZOL_ERR_OUT_OF_MEMORY;
     }

@@ -445,4 +445,82 @@ TEST_F(BoxEntry, AttributesOfAttributesComeBackWhenReady)
     object_free(x);
 }
 
+// "zbmany": a saved class attribute without a default that holds its own value.
+void many_values(t_class *c)
+{
+    class_addattr(c, attribute_new("zbmany", gensym("long"), 0, nullptr, nullptr));
+    class_attr_addattr_parse(c, "zbmany", "save", gensym("long"), 0, "1");
+}
+
+TEST_F(BoxEntry, LongValuesAreWrittenWhole)
+{
+    box_class("zbentrymany", ZOL_JBOX_FONTATTR, 0, many_values);
+    TestBox *x = make(box_dictionary("zbentrymany"));
+    ASSERT_NE(nullptr, x);
+    for (int32_t count : {1, 2, 15, 16, 17, 40, 300}) {
+        SCOPED_TRACE(std::to_string(count) + " values");
+        std::vector<t_atom> values(static_cast<size_t>(count));
+        for (int32_t i = 0; i < count; ++i) atom_setlong(&values[i], 1000 + i);
+        ASSERT_EQ(ZOL_ERR_NONE,
+                  object_attr_setvalueof(x, gensym("zbmany"), count, values.data()));
+        t_dictionary *saved = entry(x);
+        int32_t ac = 0;
+        t_atom *av = nullptr;
+        ASSERT_EQ(ZOL_ERR_NONE, dictionary_getatoms(saved, gensym("zbmany"), &ac, &av));
+        ASSERT_EQ(count, ac);
+        for (int32_t i = 0; i < count; ++i) EXPECT_EQ(1000 + i, atom_getlong(av + i));
+        object_free(saved);
+    }
+    object_free(x);
+}
+
+TEST_F(BoxEntry, KeysTheEntryHoldsAlreadyStay)
+{
+    TestBox *x = make(box_dictionary("zbentry"));
+    ASSERT_NE(nullptr, x);
+    object_attr_setlong(x, gensym("hidden"), 1);
+    object_attr_setfloat(x, gensym("fontsize"), 17.0);
+    t_dictionary *d = dictionary_new();
+    dictionary_appendsym(d, gensym("hidden"), gensym("mine"));
+    object_method(x, gensym("appendtodictionary"), d);
+    EXPECT_EQ("mine", atoms_text(d, "hidden"));
+    EXPECT_EQ(std::to_string(17.0), atoms_text(d, "fontsize"));  // not held: written
+    object_free(d);
+    object_free(x);
+}
+
+TEST_F(BoxEntry, BoxesOfOneClassEachWriteTheirOwn)
+{
+    t_dictionary *d = dictionary_fromjsontext(
+        R"({"zolclass":"zbentry","instance_attributes":{"mine":[3,4]}})");
+    ASSERT_NE(nullptr, d);
+    TestBox *own = make(d);
+    TestBox *plain = make(box_dictionary("zbentry"));
+    ASSERT_NE(nullptr, own);
+    ASSERT_NE(nullptr, plain);
+    object_attr_setlong(plain, gensym("hidden"), 1);
+    struct Turn {
+        TestBox *box;
+        std::string mine;    // "mine" in the saved "instance_attributes"
+        std::string hidden;  // "hidden" in the entry
+    };
+    const Turn turns[] = {{plain, "<none>", std::to_string(1.0)},
+                          {own, "3.000000 4.000000", "<none>"},
+                          {plain, "<none>", std::to_string(1.0)},
+                          {own, "3.000000 4.000000", "<none>"}};
+    for (const Turn &t : turns) {
+        SCOPED_TRACE(t.box == own ? "with an attribute of its own" : "plain");
+        t_dictionary *saved = entry(t.box);
+        t_object *instance = nullptr;
+        dictionary_getdictionary(saved, gensym("instance_attributes"), &instance);
+        EXPECT_EQ(t.mine, instance ? atoms_text(reinterpret_cast<t_dictionary *>(instance),
+                                                "mine")
+                                   : "<none>");
+        EXPECT_EQ(t.hidden, atoms_text(saved, "hidden"));
+        object_free(saved);
+    }
+    object_free(own);
+    object_free(plain);
+}
+
 }  // namespace

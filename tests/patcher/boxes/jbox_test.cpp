@@ -910,4 +910,20 @@ TEST_F(Box, BoxAtomsShowDollarItemsAsWritten)
     EXPECT_EQ(nullptr, object_attr_get(plain, gensym("boxatoms")));
 }
 
+TEST_F(Box, OneValueAttributesCountOneInTheCallersArray)
+{
+    TestBox *x = make("zbplain");
+    ASSERT_NE(nullptr, x);
+    for (const char *name : {"numinlets", "numoutlets", "annotation", "zolclass", "object"}) {
+        SCOPED_TRACE(name);
+        t_atom room[6];
+        int32_t ac = 6;
+        t_atom *av = room;
+        ASSERT_EQ(ZOL_ERR_NONE, object_attr_getvalueof(x, gensym(name), &ac, &av));
+        EXPECT_EQ(room, av);
+        EXPECT_EQ(1, ac);
+    }
+    object_free(x);
+}
+
 }  // namespace
