@@ -15,6 +15,7 @@
 #include "kernel/object/eventcontext_internal.h"
 #include "kernel/object/method_cast.h"
 #include "kernel/object/obex_internal.h"
+#include "kernel/object/sendstate_internal.h"
 #include "kernel/sched/critical_internal.h"
 #include "kernel/sched/scheduler_internal.h"
 #include "zol_eventcontext.h"
@@ -72,7 +73,7 @@ void mark_owner(t_object *owner)
 // The current time of a scheduler as a clock set from this thread sees it.
 double now_of(t_scheduler *s)
 {
-    if (systhread_isaudiothread()) return sched_time_load(scheduler_root(s)->audio_time);
+    if (systhread_onaudio()) return sched_time_load(scheduler_root(s)->audio_time);
     double now = 0.0;
     scheduler_estimatetime(s, &now);
     return now;
@@ -271,6 +272,18 @@ void clock_insert(t_clock *c, double time, double offset) noexcept
 
 void clock_fdelay2(t_clock *c, double milliseconds, double offset) noexcept
 {
+    // A repeating clock set again from its own function while this thread runs its list (the
+    // test clock_insert makes): in the poll its time is the run's, read here without the
+    // general estimate.
+    if (c && c == firing_clock && c == requeue_candidate) {
+        t_scheduler *s = c->scheduler;
+        t_scheduler *root = scheduler_root(s);
+        if (root == requeue_root && !systhread_onaudio() && sched_inpoll() &&
+            sched_time_load(s->time) != 0.0) {
+            double time = sched_time_load(root->time) + milliseconds;
+            if (requeue(root, c, time, time + offset)) return;
+        }
+    }
     if (!is_clock(c) || !c->scheduler) return;
     clock_insert(c, now_of(c->scheduler) + milliseconds, offset);
 }
@@ -363,7 +376,11 @@ void clock_fire(t_clock *c, method function, void *argument, t_qelem *element) n
     // Only the outermost firing is marked: a clock freed by a nested one must not be restored.
     bool outermost = firing_clock == nullptr;
     if (outermost) firing_clock = c;
-    if (function) as_function<void (*)(void *)>(function)(argument);
+    if (function) {
+        bool framed = sendstate_holdframe();
+        as_function<void (*)(void *)>(function)(argument);
+        if (framed) sendstate_releaseframe();
+    }
     if (outermost) firing_clock = nullptr;
     eventcontext_endlocal(&context);
 }

@@ -8,6 +8,7 @@
 #include <atomic>
 
 #include "kernel/sched/listlock_internal.h"
+#include "kernel/sched/systhread_internal.h"
 #include "platform/internal_api.h"
 #include "zol_clock.h"
 #include "zol_sched.h"
@@ -71,14 +72,49 @@ inline void sched_time_store(double &field, double value) noexcept
     std::atomic_ref<double>(field).store(value, std::memory_order_relaxed);
 }
 
+/* What sched_isinpoll reads, kept where an inline test reaches it: every time read from a
+   clock's function asks. Counters and flags: relaxed. */
+ZOL_INTERNAL extern std::atomic<int32_t> scheduler_total;         /* the global one counted */
+ZOL_INTERNAL extern std::atomic<int32_t> scheduler_chainedtotal;  /* the global one not counted */
+ZOL_INTERNAL extern std::atomic<int32_t> sched_intick;            /* 1 during a global tick */
+ZOL_INTERNAL extern char sched_overdriveflag;  /* the takeover record points at it: atomic_ref */
+
+inline bool sched_overdrive()
+{
+    return std::atomic_ref<char>(sched_overdriveflag).load(std::memory_order_relaxed) != 0;
+}
+/* Ticks run on a thread of their own: overdrive is on, or some scheduler is not chained. */
+inline bool sched_separatethread()
+{
+    return sched_overdrive() || scheduler_total.load(std::memory_order_relaxed) - 1 >
+                                    scheduler_chainedtotal.load(std::memory_order_relaxed);
+}
+inline bool sched_inpoll()
+{
+    if (sched_separatethread()) return systhread_ontimer();
+    return sched_intick.load(std::memory_order_relaxed) && systhread_onmain();
+}
+
+/* Made at start, never freed. */
+ZOL_INTERNAL extern t_scheduler *scheduler_globalone;
+
+inline t_scheduler *scheduler_global()
+{
+    return scheduler_globalone;
+}
+/* The scheduler whose list, list lock and times s uses: the global one when s is chained. */
+inline t_scheduler *scheduler_root(t_scheduler *s)
+{
+    if (!s || std::atomic_ref<int32_t>(s->chaintoglobal).load(std::memory_order_acquire))
+        return scheduler_globalone;
+    return s;
+}
+
 ZOL_EXTERN_C_BEGIN
 
 /* Kernel start (obex_init), main thread: the class, the current-scheduler key and the global
    scheduler. A second call does nothing. */
 ZOL_INTERNAL void scheduler_initclass(void) ZOL_NOEXCEPT;
-ZOL_INTERNAL t_scheduler *scheduler_global(void) ZOL_NOEXCEPT;
-/* The scheduler whose list, list lock and times s uses: the global one when s is chained. */
-ZOL_INTERNAL t_scheduler *scheduler_root(t_scheduler *s) ZOL_NOEXCEPT;
 ZOL_INTERNAL void scheduler_estimatetime(t_scheduler *s, double *time) ZOL_NOEXCEPT;
 /* The first clock's key, or -1 when the list is empty. */
 ZOL_INTERNAL double scheduler_nexttime(t_scheduler *s) ZOL_NOEXCEPT;
