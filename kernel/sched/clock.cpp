@@ -219,7 +219,13 @@ void clock_settle(t_clock *c) noexcept
     settle_root(scheduler_root(c->scheduler), c);
 }
 
-t_clock *clock_popfirst(t_scheduler *root, double until) noexcept
+namespace {
+
+// Under root's list lock: links what waits in the requeue slot, then takes the head clock off
+// when its key is at or before until; null when none is. This thread takes the slot for the
+// clock popped when it is free and no clock's function runs here, so that the clock may set
+// itself again without the lock while it fires.
+t_clock *pop_first(t_scheduler *root, double until)
 {
     scheduler_settle(root);  // a clock set again from its own function goes back on first
     t_clock *c = root->clocks.first;
@@ -241,6 +247,36 @@ t_clock *clock_popfirst(t_scheduler *root, double until) noexcept
     }
     requeue_candidate = c;
     return c;
+}
+
+}  // namespace
+
+int32_t scheduler_firedue(t_scheduler *s, double until, int32_t passes, bool from_until) noexcept
+{
+    t_scheduler *root = scheduler_root(s);
+    int32_t fired = 0;
+    for (; fired < passes; ++fired) {
+        method function;
+        void *argument;
+        t_qelem *element;
+        t_clock *c;
+        {
+            std::scoped_lock guard(root->list_lock);
+            c = pop_first(root, until);
+            if (!c) break;
+            // A clock a little late sees its own time; a later one sees the time it runs at.
+            double slop = sched_slopms.load(std::memory_order_relaxed);
+            double reference = from_until ? until : sched_time_load(s->time);
+            double logical = slop > reference - c->key ? c->time : until;
+            sched_time_store(s->time, logical);
+            if (systhread_onaudio()) sched_time_store(root->audio_time, logical);
+            function = c->function;
+            argument = c->argument;
+            element = c->element;
+        }
+        clock_fire(c, function, argument, element);
+    }
+    return fired;
 }
 
 void scheduler_endrun(t_scheduler *root) noexcept

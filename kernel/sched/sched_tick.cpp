@@ -44,7 +44,6 @@ struct takeover_record {
 };
 
 std::atomic<int32_t> poll_throttle{default_throttle};  // lone values: relaxed
-std::atomic<double> slop{default_slop_ms};
 std::atomic<int32_t> suspension{0};
 std::atomic<int32_t> quitting{0};
 std::atomic<char> takeover{0};
@@ -93,6 +92,7 @@ void notify_global_keeper(const char *message)
 }  // namespace
 
 char sched_overdriveflag = 0;
+std::atomic<double> sched_slopms{default_slop_ms};
 std::atomic<int32_t> sched_intick{0};
 
 int32_t sched_setpollthrottle(int32_t new_value, int32_t *old_value) noexcept
@@ -111,12 +111,12 @@ int32_t sched_getpollthrottle(void) noexcept
 
 double sched_getslop(void) noexcept
 {
-    return slop.load(std::memory_order_relaxed);
+    return sched_slopms.load(std::memory_order_relaxed);
 }
 
 void sched_setslop(double value) noexcept
 {
-    slop.store(value, std::memory_order_relaxed);
+    sched_slopms.store(value, std::memory_order_relaxed);
 }
 
 int32_t sched_isinpoll(void) noexcept
@@ -156,15 +156,14 @@ void sched_tick(int32_t from_main, double *time) noexcept
     sched_intick.store(1, std::memory_order_relaxed);
     bool midi = sysmidi_hasinput() != 0;  // a tick that began with none takes none
     int32_t passes = poll_throttle.load(std::memory_order_relaxed);
-    for (int32_t i = 0; i < passes; ++i) {
-        set_time(global, now);
-        bool delivered = midi && deliver_midi(global, now);
-        method function = nullptr;
-        void *argument = nullptr;
-        t_qelem *element = nullptr;
-        t_clock *due = scheduler_popdue(global, now, &function, &argument, &element);
-        if (due) clock_fire(due, function, argument, element);
-        if (!due && !delivered) break;
+    if (midi) {
+        for (int32_t i = 0; i < passes; ++i) {
+            set_time(global, now);
+            bool delivered = deliver_midi(global, now);
+            if (!scheduler_firedue(global, now, 1, true) && !delivered) break;
+        }
+    } else {
+        scheduler_firedue(global, now, passes, true);  // each clock fired sets the time
     }
     scheduler_endrun(global);
     set_time(global, now);

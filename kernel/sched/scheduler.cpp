@@ -357,23 +357,6 @@ void scheduler_setchaintoglobal(t_scheduler *s, t_atom_long value) noexcept
     }
 }
 
-t_clock *scheduler_popdue(t_scheduler *s, double until, method *function, void **argument,
-                          t_qelem **element) noexcept
-{
-    t_scheduler *root = scheduler_root(s);
-    std::scoped_lock guard(root->list_lock);
-    t_clock *c = clock_popfirst(root, until);
-    if (!c) return nullptr;
-    // A clock a little late sees its own time; a later one sees the time it runs at.
-    double logical = sched_getslop() > sched_time_load(s->time) - c->key ? c->time : until;
-    sched_time_store(s->time, logical);
-    if (systhread_onaudio()) sched_time_store(root->audio_time, logical);
-    *function = c->function;
-    *argument = c->argument;
-    *element = c->element;
-    return c;
-}
-
 int32_t scheduler_run(t_scheduler *s, double until) noexcept
 {
     if (!s || object_isnogood(s)) return 0;
@@ -390,15 +373,7 @@ int32_t scheduler_run(t_scheduler *s, double until) noexcept
         CriticalTryScope tick_lock(s->tick_lock);
         if (!tick_lock.held()) return 0;
         if (current_key) systhread_setspecific(current_key, s);
-        int32_t throttle = sched_getpollthrottle();
-        for (int32_t i = 0; i < throttle; ++i) {
-            method function = nullptr;
-            void *argument = nullptr;
-            t_qelem *element = nullptr;
-            t_clock *due = scheduler_popdue(s, until, &function, &argument, &element);
-            if (!due) break;
-            clock_fire(due, function, argument, element);
-        }
+        scheduler_firedue(s, until, sched_getpollthrottle(), false);
         scheduler_endrun(root);
         sched_time_store(s->time, until);
         if (systhread_isaudiothread()) sched_time_store(root->audio_time, saved_audio);
