@@ -5,13 +5,15 @@
    under 10 %). Real time, headless: a metro at 1, 5 and 10 ms on the running system timer with
    overdrive; the 99th percentile of |period - interval| in monotonic time (target under
    1.5 ms) and the count of periods whose logical length was not exactly the interval (target
-   0). */
+   0). The floor of that load: the same 10,000 timers with nothing but a sorted list, popped,
+   called and put back one period on, each in its own block as the clocks are. */
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -219,5 +221,75 @@ void BM_TenThousandMetrosAt1ms(benchmark::State &state)
 }
 ZOL_BENCH_TARGET(BM_TenThousandMetrosAt1ms, "core_percent < 10, bangs_per_tick = 10000");
 BENCHMARK(BM_TenThousandMetrosAt1ms)->Unit(benchmark::kMicrosecond);
+
+// The least a timer list can do per metro tick: a doubly linked list sorted by time, the head
+// popped while due, its function called through a pointer, then put back at the tail one period
+// on. No scheduler, object or outlet: what is left is the list and the memory the timers sit in.
+struct FloorTimer {
+    FloorTimer *next;
+    FloorTimer *previous;
+    double key;
+    void (*function)(FloorTimer *, long *);
+    char payload[96];  // a clock, its time value and its metro do not share a cache line
+};
+
+[[gnu::noinline]] void floor_call(FloorTimer *, long *count)
+{
+    ++*count;
+}
+
+struct FloorList {
+    FloorTimer *first = nullptr;
+    FloorTimer *last = nullptr;
+
+    void append(FloorTimer *t)
+    {
+        t->next = nullptr;
+        t->previous = last;
+        if (last) last->next = t;
+        else first = t;
+        last = t;
+    }
+    FloorTimer *pop_due(double until)
+    {
+        FloorTimer *t = first;
+        if (!t || t->key > until) return nullptr;
+        first = t->next;
+        if (first) first->previous = nullptr;
+        else last = nullptr;
+        return t;
+    }
+};
+
+void BM_TenThousandTimersFloor(benchmark::State &state)
+{
+    constexpr int count = 10000;
+    std::vector<std::unique_ptr<FloorTimer>> timers;
+    FloorList list;
+    for (int i = 0; i < count; ++i) {
+        timers.push_back(std::make_unique<FloorTimer>());
+        timers.back()->key = 1.0;
+        timers.back()->function = floor_call;
+        list.append(timers.back().get());
+    }
+    long calls = 0;
+    double now = 0.0;
+    double wall_start = os_monotonic_ms();
+    for (auto _ : state) {
+        now += 1.0;
+        while (FloorTimer *t = list.pop_due(now)) {
+            t->function(t, &calls);
+            t->key = now + 1.0;
+            list.append(t);
+        }
+        benchmark::DoNotOptimize(calls);
+    }
+    double wall = os_monotonic_ms() - wall_start;
+    state.counters["calls_per_tick"] =
+        static_cast<double>(calls) / static_cast<double>(state.iterations());
+    state.counters["core_percent"] = 100.0 * wall / static_cast<double>(state.iterations());
+}
+ZOL_BENCH_TARGET(BM_TenThousandTimersFloor, "reference for BM_TenThousandMetrosAt1ms");
+BENCHMARK(BM_TenThousandTimersFloor)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

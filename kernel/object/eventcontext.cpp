@@ -16,26 +16,13 @@ namespace {
 
 constexpr int pool_size = 256;
 constexpr int32_t serial_block = 256;  // serials a thread takes at once
-constexpr int32_t local_mark = -1;     // inuse of a record its caller keeps
 
 t_eventcontext pool[pool_size];
 std::atomic<int32_t> serial_counter{0};  // a counter: relaxed is enough
-// Initial-exec: read on every clock fired, without a call to find the thread's block.
-__attribute__((tls_model("initial-exec"))) thread_local constinit t_eventcontext *current =
-    nullptr;
-// A thread's block of serials: unique, rising on that thread.
-__attribute__((tls_model("initial-exec"))) thread_local constinit int32_t serial_next = 0;
-__attribute__((tls_model("initial-exec"))) thread_local constinit int32_t serial_end = 0;
-
-// A serial per record without a shared atomic each time: a busy thread (the scheduler's, one
-// context per clock) takes its serials in blocks.
-int32_t next_serial()
+// This thread's current context.
+t_eventcontext *&current()
 {
-    if (serial_next == serial_end) {
-        serial_next = serial_counter.fetch_add(serial_block, std::memory_order_relaxed) + 1;
-        serial_end = serial_next + serial_block;
-    }
-    return serial_next++;
+    return eventcontext_thisthread.current;
 }
 
 bool in_pool(const t_eventcontext *context)
@@ -60,7 +47,7 @@ t_eventcontext *claim()
 
 void release(t_eventcontext *context)
 {
-    if (context->inuse == local_mark) return;  // its caller's to keep
+    if (context->inuse == eventcontext_localmark) return;  // its caller's to keep
     if (!in_pool(context)) {
         sysmem_freeptr(context);
         return;
@@ -74,7 +61,7 @@ void release(t_eventcontext *context)
 // Contexts of another kind may have been begun inside the load: the chain is walked outward.
 t_dictionary *innermost_deviceload()
 {
-    for (t_eventcontext *context = current; context; context = context->parent) {
+    for (t_eventcontext *context = current(); context; context = context->parent) {
         if (context->kind != ZOL_EVENT_LOADING || context->variant != ZOL_EVENT_VARIANT_AZOD)
             continue;
         t_object *data = context->data;
@@ -85,6 +72,18 @@ t_dictionary *innermost_deviceload()
 }
 
 }  // namespace
+
+__attribute__((tls_model("initial-exec"))) thread_local constinit eventcontext_thread
+    eventcontext_thisthread = {nullptr, 0, 0};
+
+int32_t eventcontext_newserials(void) noexcept
+{
+    eventcontext_thread &t = eventcontext_thisthread;
+    t.serial_next = serial_counter.fetch_add(serial_block, std::memory_order_relaxed) + 1;
+    t.serial_end = t.serial_next + serial_block;
+    return t.serial_next++;
+}
+
 
 int32_t eventcontext_clearpool(void) noexcept
 {
@@ -114,26 +113,8 @@ t_eventcontext *eventcontext_new(int32_t kind, int32_t variant, t_ptr_int value,
     context->value = value;
     context->data = data;
     context->parent = nullptr;
-    context->serial = next_serial();
+    context->serial = eventcontext_nextserial();
     return context;
-}
-
-void eventcontext_beginlocal(t_eventcontext *room, int32_t kind, int32_t variant,
-                             t_ptr_int value, t_object *data) noexcept
-{
-    room->kind = kind;
-    room->variant = variant;
-    room->value = value;
-    room->data = data;
-    room->serial = next_serial();
-    room->inuse = local_mark;
-    room->parent = current;
-    current = room;
-}
-
-void eventcontext_endlocal(t_eventcontext *room) noexcept
-{
-    current = room->parent;
 }
 
 t_eventcontext *eventcontext_begin(int32_t kind, int32_t variant, t_ptr_int value,
@@ -141,35 +122,35 @@ t_eventcontext *eventcontext_begin(int32_t kind, int32_t variant, t_ptr_int valu
 {
     t_eventcontext *context = eventcontext_new(kind, variant, value, data);
     if (!context) return nullptr;
-    context->parent = current;
-    current = context;
+    context->parent = current();
+    current() = context;
     return context;
 }
 
 void eventcontext_end(void) noexcept
 {
-    t_eventcontext *context = current;
+    t_eventcontext *context = current();
     if (!context) return;
-    current = context->parent;
+    current() = context->parent;
     release(context);
 }
 
 t_eventcontext *eventcontext_get(void) noexcept
 {
-    return current;
+    return current();
 }
 
 t_eventcontext *eventcontext_set(t_eventcontext *context) noexcept
 {
-    t_eventcontext *previous = current;
-    current = context;
+    t_eventcontext *previous = current();
+    current() = context;
     return previous;
 }
 
 void eventcontext_forget(t_object *x) noexcept
 {
     if (!x) return;
-    for (t_eventcontext *context = current; context; context = context->parent) {
+    for (t_eventcontext *context = current(); context; context = context->parent) {
         if (context->data == x) context->data = nullptr;
     }
 }

@@ -11,10 +11,47 @@ ZOL_EXTERN_C_BEGIN
    use are left alone. Returns how many were cleared. Any thread. */
 ZOL_INTERNAL int32_t eventcontext_clearpool(void) ZOL_NOEXCEPT;
 
-/* A context in a record the caller keeps (on its stack) for a call that begins and ends in one
-   function: no pool record is claimed. endlocal makes the record's parent current again. */
-ZOL_INTERNAL void eventcontext_beginlocal(t_eventcontext *room, int32_t kind, int32_t variant,
-                                          t_ptr_int value, t_object *data) ZOL_NOEXCEPT;
-ZOL_INTERNAL void eventcontext_endlocal(t_eventcontext *room) ZOL_NOEXCEPT;
+/* Takes this thread's next block of serials and returns the first of it. */
+ZOL_INTERNAL int32_t eventcontext_newserials(void) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END
+
+/* This thread's current context, and its block of serials: unique, rising on the thread, taken
+   in blocks so that a busy thread (the scheduler's, one context per clock) shares no atomic per
+   record. Initial-exec and inline: read on every clock fired. */
+struct eventcontext_thread {
+    t_eventcontext *current;
+    int32_t serial_next;
+    int32_t serial_end;
+};
+extern __attribute__((tls_model("initial-exec"))) thread_local constinit eventcontext_thread
+    eventcontext_thisthread;
+
+/* inuse of a record its caller keeps. */
+constexpr int32_t eventcontext_localmark = -1;
+
+inline int32_t eventcontext_nextserial()
+{
+    eventcontext_thread &t = eventcontext_thisthread;
+    if (t.serial_next == t.serial_end) return eventcontext_newserials();
+    return t.serial_next++;
+}
+
+/* A context in a record the caller keeps (on its stack) for a call that begins and ends in one
+   function: no pool record is claimed. endlocal makes the record's parent current again. */
+inline void eventcontext_beginlocal(t_eventcontext *room, int32_t kind, int32_t variant,
+                                    t_ptr_int value, t_object *data)
+{
+    room->kind = kind;
+    room->variant = variant;
+    room->value = value;
+    room->data = data;
+    room->serial = eventcontext_nextserial();
+    room->inuse = eventcontext_localmark;
+    room->parent = eventcontext_thisthread.current;
+    eventcontext_thisthread.current = room;
+}
+inline void eventcontext_endlocal(t_eventcontext *room)
+{
+    eventcontext_thisthread.current = room->parent;
+}

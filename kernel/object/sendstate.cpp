@@ -98,6 +98,14 @@ void outlet_reportoverflow(t_object *owner) noexcept
     qelem_set(listener->show);
 }
 
+void sendstate_overflowdone(sendstate *state) noexcept
+{
+    outlet_reportoverflow(state->overflowed_owner);
+    state->overflowed = 0;
+    state->overflowed_owner = nullptr;
+    sendstate_overflowcount.fetch_sub(1, std::memory_order_relaxed);
+}
+
 void outlet_error_listener_initclass(void) noexcept
 {
     if (listener_class.load(std::memory_order_acquire)) return;

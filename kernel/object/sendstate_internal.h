@@ -56,6 +56,9 @@ ZOL_INTERNAL void sendstate_overflow(struct sendstate *state, t_object *owner) Z
 /* The outermost send has ended after an overflow: shut down the owner's top patcher now and
    queue the message for the main thread, once per top patcher until cleared. Any thread. */
 ZOL_INTERNAL void outlet_reportoverflow(t_object *owner) ZOL_NOEXCEPT;
+/* The end of the outermost send of a thread that overflowed: reports it (outlet_reportoverflow)
+   and clears the thread's marks. */
+ZOL_INTERNAL void sendstate_overflowdone(struct sendstate *state) ZOL_NOEXCEPT;
 /* Kernel initialisation: makes class "outlet_error_listener". */
 ZOL_INTERNAL void outlet_error_listener_initclass(void) ZOL_NOEXCEPT;
 
@@ -108,4 +111,22 @@ inline bool sendstate_stack_exhausted(struct sendstate *state, const void *frame
     if (__builtin_expect(reinterpret_cast<t_ptr_uint>(frame) > state->stacklimit, 1))
         return false;
     return sendstate_checkstack(state, frame);
+}
+
+/* The outermost frame held around a call that is not itself a send (a clock's function): the
+   sends it makes are nested, so a send down a lone cord takes the short way, and what the end of
+   the outermost send does happens once the call returns. False, holding nothing, inside a send
+   or while the tracer or the probe listens (they mark the outermost send of a chain). */
+inline bool sendstate_holdframe()
+{
+    sendstate &state = sendstate_thread;
+    if (state.busy || send_hooks_get()) return false;
+    state.busy = 1;
+    return true;
+}
+inline void sendstate_releaseframe()
+{
+    sendstate &state = sendstate_thread;
+    state.busy = 0;
+    if (__builtin_expect(state.overflowed, 0)) sendstate_overflowdone(&state);
 }

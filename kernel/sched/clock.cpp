@@ -15,6 +15,7 @@
 #include "kernel/object/eventcontext_internal.h"
 #include "kernel/object/method_cast.h"
 #include "kernel/object/obex_internal.h"
+#include "kernel/object/sendstate_internal.h"
 #include "kernel/sched/critical_internal.h"
 #include "kernel/sched/scheduler_internal.h"
 #include "zol_eventcontext.h"
@@ -72,7 +73,7 @@ void mark_owner(t_object *owner)
 // The current time of a scheduler as a clock set from this thread sees it.
 double now_of(t_scheduler *s)
 {
-    if (systhread_isaudiothread()) return sched_time_load(scheduler_root(s)->audio_time);
+    if (systhread_onaudio()) return sched_time_load(scheduler_root(s)->audio_time);
     double now = 0.0;
     scheduler_estimatetime(s, &now);
     return now;
@@ -218,7 +219,13 @@ void clock_settle(t_clock *c) noexcept
     settle_root(scheduler_root(c->scheduler), c);
 }
 
-t_clock *clock_popfirst(t_scheduler *root, double until) noexcept
+namespace {
+
+// Under root's list lock: links what waits in the requeue slot, then takes the head clock off
+// when its key is at or before until; null when none is. This thread takes the slot for the
+// clock popped when it is free and no clock's function runs here, so that the clock may set
+// itself again without the lock while it fires.
+t_clock *pop_first(t_scheduler *root, double until)
 {
     scheduler_settle(root);  // a clock set again from its own function goes back on first
     t_clock *c = root->clocks.first;
@@ -240,6 +247,36 @@ t_clock *clock_popfirst(t_scheduler *root, double until) noexcept
     }
     requeue_candidate = c;
     return c;
+}
+
+}  // namespace
+
+int32_t scheduler_firedue(t_scheduler *s, double until, int32_t passes, bool from_until) noexcept
+{
+    t_scheduler *root = scheduler_root(s);
+    int32_t fired = 0;
+    for (; fired < passes; ++fired) {
+        method function;
+        void *argument;
+        t_qelem *element;
+        t_clock *c;
+        {
+            std::scoped_lock guard(root->list_lock);
+            c = pop_first(root, until);
+            if (!c) break;
+            // A clock a little late sees its own time; a later one sees the time it runs at.
+            double slop = sched_slopms.load(std::memory_order_relaxed);
+            double reference = from_until ? until : sched_time_load(s->time);
+            double logical = slop > reference - c->key ? c->time : until;
+            sched_time_store(s->time, logical);
+            if (systhread_onaudio()) sched_time_store(root->audio_time, logical);
+            function = c->function;
+            argument = c->argument;
+            element = c->element;
+        }
+        clock_fire(c, function, argument, element);
+    }
+    return fired;
 }
 
 void scheduler_endrun(t_scheduler *root) noexcept
@@ -271,6 +308,18 @@ void clock_insert(t_clock *c, double time, double offset) noexcept
 
 void clock_fdelay2(t_clock *c, double milliseconds, double offset) noexcept
 {
+    // A repeating clock set again from its own function while this thread runs its list (the
+    // test clock_insert makes): in the poll its time is the run's, read here without the
+    // general estimate.
+    if (c && c == firing_clock && c == requeue_candidate) {
+        t_scheduler *s = c->scheduler;
+        t_scheduler *root = scheduler_root(s);
+        if (root == requeue_root && !systhread_onaudio() && sched_inpoll() &&
+            sched_time_load(s->time) != 0.0) {
+            double time = sched_time_load(root->time) + milliseconds;
+            if (requeue(root, c, time, time + offset)) return;
+        }
+    }
     if (!is_clock(c) || !c->scheduler) return;
     clock_insert(c, now_of(c->scheduler) + milliseconds, offset);
 }
@@ -363,7 +412,11 @@ void clock_fire(t_clock *c, method function, void *argument, t_qelem *element) n
     // Only the outermost firing is marked: a clock freed by a nested one must not be restored.
     bool outermost = firing_clock == nullptr;
     if (outermost) firing_clock = c;
-    if (function) as_function<void (*)(void *)>(function)(argument);
+    if (function) {
+        bool framed = sendstate_holdframe();
+        as_function<void (*)(void *)>(function)(argument);
+        if (framed) sendstate_releaseframe();
+    }
     if (outermost) firing_clock = nullptr;
     eventcontext_endlocal(&context);
 }

@@ -44,34 +44,26 @@ struct takeover_record {
 };
 
 std::atomic<int32_t> poll_throttle{default_throttle};  // lone values: relaxed
-std::atomic<double> slop{default_slop_ms};
 std::atomic<int32_t> suspension{0};
-std::atomic<int32_t> in_tick{0};
 std::atomic<int32_t> quitting{0};
 std::atomic<char> takeover{0};
-char overdrive = 0;              // the record points at it; read through atomic_ref
 int32_t engine_word = 0;
 
 takeover_record record = {
     sched_takeovertick, sched_set_takeover, 0.0, samples_per_ms, 1.0 / samples_per_ms,
-    samples_per_ms, 1.0 / samples_per_ms, &engine_word, nullptr, &overdrive,
+    samples_per_ms, 1.0 / samples_per_ms, &engine_word, nullptr, &sched_overdriveflag,
 };
 
 bool overdrive_on()
 {
-    return std::atomic_ref<char>(overdrive).load(std::memory_order_relaxed) != 0;
-}
-
-bool every_other_chained()
-{
-    return scheduler_count() - 1 <= scheduler_chainedcount();
+    return sched_overdrive();
 }
 
 // Sets the global logical time, and the audio time on an audio-marked thread.
 void set_time(t_scheduler *global, double time)
 {
     sched_time_store(global->time, time);
-    if (systhread_isaudiothread()) sched_time_store(global->audio_time, time);
+    if (systhread_onaudio()) sched_time_store(global->audio_time, time);
 }
 
 // Takes one packet off the MIDI ring and delivers it at its own time (or the tick's, when it
@@ -99,6 +91,10 @@ void notify_global_keeper(const char *message)
 
 }  // namespace
 
+char sched_overdriveflag = 0;
+std::atomic<double> sched_slopms{default_slop_ms};
+std::atomic<int32_t> sched_intick{0};
+
 int32_t sched_setpollthrottle(int32_t new_value, int32_t *old_value) noexcept
 {
     int32_t previous = new_value == -1 ? poll_throttle.load(std::memory_order_relaxed)
@@ -115,30 +111,27 @@ int32_t sched_getpollthrottle(void) noexcept
 
 double sched_getslop(void) noexcept
 {
-    return slop.load(std::memory_order_relaxed);
+    return sched_slopms.load(std::memory_order_relaxed);
 }
 
 void sched_setslop(double value) noexcept
 {
-    slop.store(value, std::memory_order_relaxed);
+    sched_slopms.store(value, std::memory_order_relaxed);
 }
 
 int32_t sched_isinpoll(void) noexcept
 {
-    if (!overdrive_on() && every_other_chained()) {
-        return in_tick.load(std::memory_order_relaxed) && systhread_ismainthread() ? 1 : 0;
-    }
-    return isr();
+    return sched_inpoll() ? 1 : 0;
 }
 
 int32_t sched_isseparatethread(void) noexcept
 {
-    return overdrive_on() || !every_other_chained() ? 1 : 0;
+    return sched_separatethread() ? 1 : 0;
 }
 
 void sched_setoverdrive(int32_t on) noexcept
 {
-    std::atomic_ref<char>(overdrive).store(on ? 1 : 0, std::memory_order_relaxed);
+    std::atomic_ref<char>(sched_overdriveflag).store(on ? 1 : 0, std::memory_order_relaxed);
 }
 
 int32_t sched_getoverdrive(void) noexcept
@@ -160,22 +153,21 @@ void sched_tick(int32_t from_main, double *time) noexcept
     double now = *time;
     set_time(global, now);
     sched_time_store(global->tick_start, systimer_gettime());
-    in_tick.store(1, std::memory_order_relaxed);
+    sched_intick.store(1, std::memory_order_relaxed);
     bool midi = sysmidi_hasinput() != 0;  // a tick that began with none takes none
     int32_t passes = poll_throttle.load(std::memory_order_relaxed);
-    for (int32_t i = 0; i < passes; ++i) {
-        set_time(global, now);
-        bool delivered = midi && deliver_midi(global, now);
-        method function = nullptr;
-        void *argument = nullptr;
-        t_qelem *element = nullptr;
-        t_clock *due = scheduler_popdue(global, now, &function, &argument, &element);
-        if (due) clock_fire(due, function, argument, element);
-        if (!due && !delivered) break;
+    if (midi) {
+        for (int32_t i = 0; i < passes; ++i) {
+            set_time(global, now);
+            bool delivered = deliver_midi(global, now);
+            if (!scheduler_firedue(global, now, 1, true) && !delivered) break;
+        }
+    } else {
+        scheduler_firedue(global, now, passes, true);  // each clock fired sets the time
     }
     scheduler_endrun(global);
     set_time(global, now);
-    in_tick.store(0, std::memory_order_relaxed);
+    sched_intick.store(0, std::memory_order_relaxed);
 }
 
 int32_t sched_suspended(void) noexcept

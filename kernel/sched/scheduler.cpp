@@ -26,10 +26,7 @@ namespace {
 constexpr double estimate_step_ms = 2.0;  // outside a tick time moves in steps above this
 
 t_class *scheduler_class = nullptr;
-t_scheduler *global_scheduler = nullptr;  // made at start, never freed
 t_systhread_key current_key = nullptr;
-std::atomic<int32_t> scheduler_total{0};  // counters: relaxed
-std::atomic<int32_t> chained_total{0};
 
 int32_t chained(t_scheduler *s)
 {
@@ -69,7 +66,7 @@ t_scheduler *make_scheduler()
 
 void scheduler_destroy(t_scheduler *s)
 {
-    if (!s->tick_lock && s != global_scheduler) return;  // never finished its making
+    if (!s->tick_lock && s != scheduler_globalone) return;  // never finished its making
     if (current_key && systhread_getspecific(current_key) == s) {
         systhread_setspecific(current_key, nullptr);
     }
@@ -78,9 +75,10 @@ void scheduler_destroy(t_scheduler *s)
         std::scoped_lock guard(root->list_lock);
         unlink_all(root, s, nullptr);
     }
-    if (s != global_scheduler) critical_free(s->tick_lock);
+    if (s != scheduler_globalone) critical_free(s->tick_lock);
     scheduler_total.fetch_sub(1, std::memory_order_relaxed);
-    if (chained(s) && s != global_scheduler) chained_total.fetch_sub(1, std::memory_order_relaxed);
+    if (chained(s) && s != scheduler_globalone)
+        scheduler_chainedtotal.fetch_sub(1, std::memory_order_relaxed);
 }
 
 // Asked on every object freed: the name is looked up once.
@@ -125,6 +123,10 @@ t_zol_err chaintoglobal_set(t_scheduler *s, t_object *, int32_t ac, t_atom *av)
 
 }  // namespace
 
+t_scheduler *scheduler_globalone = nullptr;
+std::atomic<int32_t> scheduler_total{0};
+std::atomic<int32_t> scheduler_chainedtotal{0};
+
 void scheduler_initclass(void) noexcept
 {
     if (scheduler_class) return;
@@ -143,18 +145,9 @@ void scheduler_initclass(void) noexcept
     critical_free(s->tick_lock);
     s->tick_lock = nullptr;  // the global critical region
     s->chaintoglobal = 1;    // its own global; not counted as chained
-    global_scheduler = s;
+    scheduler_globalone = s;
 }
 
-t_scheduler *scheduler_global(void) noexcept
-{
-    return global_scheduler;
-}
-
-t_scheduler *scheduler_root(t_scheduler *s) noexcept
-{
-    return !s || chained(s) ? global_scheduler : s;
-}
 
 int32_t scheduler_count(void) noexcept
 {
@@ -163,7 +156,7 @@ int32_t scheduler_count(void) noexcept
 
 int32_t scheduler_chainedcount(void) noexcept
 {
-    return chained_total.load(std::memory_order_relaxed);
+    return scheduler_chainedtotal.load(std::memory_order_relaxed);
 }
 
 t_scheduler *scheduler_new(void) noexcept
@@ -174,7 +167,7 @@ t_scheduler *scheduler_new(void) noexcept
 t_scheduler *scheduler_get(void) noexcept
 {
     void *current = current_key ? systhread_getspecific(current_key) : nullptr;
-    return current ? static_cast<t_scheduler *>(current) : global_scheduler;
+    return current ? static_cast<t_scheduler *>(current) : scheduler_globalone;
 }
 
 t_scheduler *scheduler_set(t_scheduler *s) noexcept
@@ -186,26 +179,26 @@ t_scheduler *scheduler_set(t_scheduler *s) noexcept
 
 t_scheduler *scheduler_fromobject(t_object *x) noexcept
 {
-    if (!x || object_isnogood(x)) return global_scheduler;
+    if (!x || object_isnogood(x)) return scheduler_globalone;
     if (t_scheduler *own = own_scheduler(x)) return own;
     if (t_scheduler *inherited = patcher_scheduler(x)) {
         object_obex_storeflags(x, gensym("#S"), reinterpret_cast<t_object *>(inherited), 0);
         return inherited;
     }
-    return global_scheduler;
+    return scheduler_globalone;
 }
 
 void scheduler_estimatetime(t_scheduler *s, double *time) noexcept
 {
-    if (!time || !global_scheduler) return;
+    if (!time || !scheduler_globalone) return;
     if (!s) {
-        *time = sched_time_load(global_scheduler->time);
+        *time = sched_time_load(scheduler_globalone->time);
         return;
     }
     t_scheduler *root = scheduler_root(s);
-    if (sched_isinpoll()) {
+    if (sched_inpoll()) {
         if (sched_time_load(s->time) == 0.0)
-            sched_time_store(s->time, sched_time_load(global_scheduler->time));
+            sched_time_store(s->time, sched_time_load(scheduler_globalone->time));
         *time = sched_time_load(root->time);
         return;
     }
@@ -219,7 +212,7 @@ void scheduler_estimatetime(t_scheduler *s, double *time) noexcept
 void scheduler_gettime(t_scheduler *s, double *time) noexcept
 {
     if (!time) return;
-    if (systhread_isaudiothread()) {
+    if (systhread_onaudio()) {
         *time = sched_time_load(scheduler_root(s)->audio_time);
         return;
     }
@@ -232,7 +225,7 @@ void scheduler_settime(t_scheduler *s, double time) noexcept
         sched_time_store(s->time, time);
         return;
     }
-    if (global_scheduler) sched_time_store(global_scheduler->time, time);
+    if (scheduler_globalone) sched_time_store(scheduler_globalone->time, time);
     sched_settakeovertime(time);
 }
 
@@ -280,14 +273,14 @@ void scheduler_emptylist(t_scheduler *root) noexcept
 
 void scheduler_dump(void) noexcept
 {
-    if (!global_scheduler) return;
-    post("time %.4f", sched_time_load(global_scheduler->time));
+    if (!scheduler_globalone) return;
+    post("time %.4f", sched_time_load(scheduler_globalone->time));
     // Copied out under the lock and posted after, as posting may take locks of its own.
     std::vector<std::pair<double, double>> pending;
     try {
-        std::scoped_lock guard(global_scheduler->list_lock);
-        scheduler_settle(global_scheduler);
-        for (t_clock *c = global_scheduler->clocks.first; c; c = c->link) {
+        std::scoped_lock guard(scheduler_globalone->list_lock);
+        scheduler_settle(scheduler_globalone);
+        for (t_clock *c = scheduler_globalone->clocks.first; c; c = c->link) {
             pending.emplace_back(c->key, c->time);
         }
     } catch (const std::bad_alloc &) {
@@ -328,7 +321,7 @@ t_critical scheduler_ticklockof(t_object *x) noexcept
 t_scheduler *scheduler_ownedby(t_object *x) noexcept
 {
     t_scheduler *s = x && !object_isnogood(x) ? own_scheduler(x) : nullptr;
-    return s && s != global_scheduler && s->owner == x ? s : nullptr;
+    return s && s != scheduler_globalone && s->owner == x ? s : nullptr;
 }
 
 void scheduler_purgeobject(t_object *x) noexcept
@@ -336,9 +329,9 @@ void scheduler_purgeobject(t_object *x) noexcept
     const bool known = x && !object_isnogood(x);
     t_scheduler *s = known ? own_scheduler(x) : nullptr;
     if (!s && known) s = patcher_scheduler(x);
-    if (!s) s = global_scheduler;
+    if (!s) s = scheduler_globalone;
     scheduler_purgeowner(s, x);
-    if (s != global_scheduler) scheduler_purgeowner(global_scheduler, x);
+    if (s != scheduler_globalone) scheduler_purgeowner(scheduler_globalone, x);
 }
 
 int32_t scheduler_getchaintoglobal(t_scheduler *s) noexcept
@@ -348,37 +341,20 @@ int32_t scheduler_getchaintoglobal(t_scheduler *s) noexcept
 
 void scheduler_setchaintoglobal(t_scheduler *s, t_atom_long value) noexcept
 {
-    if (!s || s == global_scheduler) return;
+    if (!s || s == scheduler_globalone) return;
     int32_t flag = value ? 1 : 0;
     if (flag == chained(s)) return;
     t_scheduler *old_root = scheduler_root(s);
     std::scoped_lock guard(old_root->list_lock);
     scheduler_settle(old_root);
-    if (flag) chained_total.fetch_add(1, std::memory_order_relaxed);
-    else chained_total.fetch_sub(1, std::memory_order_relaxed);
+    if (flag) scheduler_chainedtotal.fetch_add(1, std::memory_order_relaxed);
+    else scheduler_chainedtotal.fetch_sub(1, std::memory_order_relaxed);
     std::atomic_ref<int32_t>(s->chaintoglobal).store(flag, std::memory_order_release);
     for (t_clock *c = old_root->clocks.first; c;) {
         t_clock *following = c->link;  // the insert moves c to the other list
         if (c->scheduler == s) clock_insert(c, c->time, 0.0);
         c = following;
     }
-}
-
-t_clock *scheduler_popdue(t_scheduler *s, double until, method *function, void **argument,
-                          t_qelem **element) noexcept
-{
-    t_scheduler *root = scheduler_root(s);
-    std::scoped_lock guard(root->list_lock);
-    t_clock *c = clock_popfirst(root, until);
-    if (!c) return nullptr;
-    // A clock a little late sees its own time; a later one sees the time it runs at.
-    double logical = sched_getslop() > sched_time_load(s->time) - c->key ? c->time : until;
-    sched_time_store(s->time, logical);
-    if (systhread_isaudiothread()) sched_time_store(root->audio_time, logical);
-    *function = c->function;
-    *argument = c->argument;
-    *element = c->element;
-    return c;
 }
 
 int32_t scheduler_run(t_scheduler *s, double until) noexcept
@@ -397,15 +373,7 @@ int32_t scheduler_run(t_scheduler *s, double until) noexcept
         CriticalTryScope tick_lock(s->tick_lock);
         if (!tick_lock.held()) return 0;
         if (current_key) systhread_setspecific(current_key, s);
-        int32_t throttle = sched_getpollthrottle();
-        for (int32_t i = 0; i < throttle; ++i) {
-            method function = nullptr;
-            void *argument = nullptr;
-            t_qelem *element = nullptr;
-            t_clock *due = scheduler_popdue(s, until, &function, &argument, &element);
-            if (!due) break;
-            clock_fire(due, function, argument, element);
-        }
+        scheduler_firedue(s, until, sched_getpollthrottle(), false);
         scheduler_endrun(root);
         sched_time_store(s->time, until);
         if (systhread_isaudiothread()) sched_time_store(root->audio_time, saved_audio);

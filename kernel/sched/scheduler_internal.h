@@ -8,6 +8,7 @@
 #include <atomic>
 
 #include "kernel/sched/listlock_internal.h"
+#include "kernel/sched/systhread_internal.h"
 #include "platform/internal_api.h"
 #include "zol_clock.h"
 #include "zol_sched.h"
@@ -71,14 +72,50 @@ inline void sched_time_store(double &field, double value) noexcept
     std::atomic_ref<double>(field).store(value, std::memory_order_relaxed);
 }
 
+/* What sched_isinpoll reads, kept where an inline test reaches it: every time read from a
+   clock's function asks. Counters and flags: relaxed. */
+ZOL_INTERNAL extern std::atomic<int32_t> scheduler_total;         /* the global one counted */
+ZOL_INTERNAL extern std::atomic<int32_t> scheduler_chainedtotal;  /* the global one not counted */
+ZOL_INTERNAL extern std::atomic<int32_t> sched_intick;            /* 1 during a global tick */
+ZOL_INTERNAL extern char sched_overdriveflag;  /* the takeover record points at it: atomic_ref */
+ZOL_INTERNAL extern std::atomic<double> sched_slopms;  /* sched_getslop */
+
+inline bool sched_overdrive()
+{
+    return std::atomic_ref<char>(sched_overdriveflag).load(std::memory_order_relaxed) != 0;
+}
+/* Ticks run on a thread of their own: overdrive is on, or some scheduler is not chained. */
+inline bool sched_separatethread()
+{
+    return sched_overdrive() || scheduler_total.load(std::memory_order_relaxed) - 1 >
+                                    scheduler_chainedtotal.load(std::memory_order_relaxed);
+}
+inline bool sched_inpoll()
+{
+    if (sched_separatethread()) return systhread_ontimer();
+    return sched_intick.load(std::memory_order_relaxed) && systhread_onmain();
+}
+
+/* Made at start, never freed. */
+ZOL_INTERNAL extern t_scheduler *scheduler_globalone;
+
+inline t_scheduler *scheduler_global()
+{
+    return scheduler_globalone;
+}
+/* The scheduler whose list, list lock and times s uses: the global one when s is chained. */
+inline t_scheduler *scheduler_root(t_scheduler *s)
+{
+    if (!s || std::atomic_ref<int32_t>(s->chaintoglobal).load(std::memory_order_acquire))
+        return scheduler_globalone;
+    return s;
+}
+
 ZOL_EXTERN_C_BEGIN
 
 /* Kernel start (obex_init), main thread: the class, the current-scheduler key and the global
    scheduler. A second call does nothing. */
 ZOL_INTERNAL void scheduler_initclass(void) ZOL_NOEXCEPT;
-ZOL_INTERNAL t_scheduler *scheduler_global(void) ZOL_NOEXCEPT;
-/* The scheduler whose list, list lock and times s uses: the global one when s is chained. */
-ZOL_INTERNAL t_scheduler *scheduler_root(t_scheduler *s) ZOL_NOEXCEPT;
 ZOL_INTERNAL void scheduler_estimatetime(t_scheduler *s, double *time) ZOL_NOEXCEPT;
 /* The first clock's key, or -1 when the list is empty. */
 ZOL_INTERNAL double scheduler_nexttime(t_scheduler *s) ZOL_NOEXCEPT;
@@ -101,13 +138,15 @@ ZOL_INTERNAL void scheduler_dump(void) ZOL_NOEXCEPT;
 /* Schedulers that exist, and those chained (the global one not counted). */
 ZOL_INTERNAL int32_t scheduler_count(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL int32_t scheduler_chainedcount(void) ZOL_NOEXCEPT;
-/* The head clock of s's list (the global list when chained) when its key is at or before until:
-   unlinked, its list pointer cleared, its function, argument and element copied out, and s's
-   logical time set by the slop rule. Takes the list lock, under which it first links a clock
-   waiting in the requeue slot. Null when nothing is due. A run that pops calls scheduler_endrun
-   when it stops. */
-ZOL_INTERNAL t_clock *scheduler_popdue(t_scheduler *s, double until, method *function,
-                                       void **argument, t_qelem **element) ZOL_NOEXCEPT;
+/* Fires the due clocks of s's list (the global list when chained), at most passes of them, in
+   key order: each time the head clock's key is at or before until it is taken off under the
+   list lock (after a clock waiting in the requeue slot is linked), s's logical time is set by
+   the slop rule and the clock fires with no lock held. The slop rule measures how late a clock
+   is from until when from_until is set (a tick: its time before each pass), else from s's time
+   as it stands. The number fired; fewer than passes when nothing more is due. A run that fires
+   calls scheduler_endrun when it stops. */
+ZOL_INTERNAL int32_t scheduler_firedue(t_scheduler *s, double until, int32_t passes,
+                                       bool from_until) ZOL_NOEXCEPT;
 
 /* Takes a clock off the list it is on, clearing its links and list; the caller holds the list
    lock. Touches nothing else. */
@@ -135,11 +174,6 @@ inline void scheduler_settle(t_scheduler *root)
 }
 /* Links c when it waits in its root's requeue slot, so that its list and time can be read. */
 ZOL_INTERNAL void clock_settle(t_clock *c) ZOL_NOEXCEPT;
-/* Under root's list lock: links what waits in the requeue slot, then takes the head clock off
-   when its key is at or before until; null when none is. This thread takes the slot for the
-   clock popped when it is free and no clock's function runs here, so that the clock may set
-   itself again without the lock while it fires. */
-ZOL_INTERNAL t_clock *clock_popfirst(t_scheduler *root, double until) ZOL_NOEXCEPT;
 /* At the end of a run of root's list: links what waits in the slot and gives the slot back. */
 ZOL_INTERNAL void scheduler_endrun(t_scheduler *root) ZOL_NOEXCEPT;
 

@@ -49,10 +49,6 @@ struct StartRecord {
 
 // Set once by systhread_init on the main thread before any other thread exists.
 t_systhread main_thread = 0;
-// The marks are asked for several times per clock fired: thread-local words, read straight off
-// the thread pointer. Marking does nothing before systhread_init.
-__attribute__((tls_model("initial-exec"))) thread_local constinit bool timer_marked = false;
-__attribute__((tls_model("initial-exec"))) thread_local constinit int32_t audio_depth = 0;
 
 thread_local t_ptr_uint thread_stacklimit = 0;  /* 0 until first asked for */
 
@@ -144,10 +140,14 @@ void *thread_main(void *argument)
 
 }  // namespace
 
+__attribute__((tls_model("initial-exec"))) thread_local constinit systhread_marks
+    systhread_thismarks = {false, false, 0};
+
 void systhread_init(void) noexcept
 {
     if (main_thread != 0) return;
     main_thread = os_thread_id();
+    systhread_thismarks.main = true;
     systhread_stackbase();
 }
 
@@ -243,12 +243,12 @@ int32_t systhread_equal(t_systhread a, t_systhread b) noexcept
 
 int32_t systhread_ismainthread(void) noexcept
 {
-    return main_thread != 0 && systhread_self() == main_thread ? 1 : 0;
+    return systhread_onmain() ? 1 : 0;
 }
 
 int32_t systhread_istimerthread(void) noexcept
 {
-    return timer_marked ? 1 : 0;
+    return systhread_ontimer() ? 1 : 0;
 }
 
 int32_t isr(void) noexcept
@@ -260,25 +260,26 @@ void systhread_markastimerthread(void) noexcept
 {
     if (!main_thread || systhread_ismainthread()) return;
     systhread_stackbase();  // known before the first clock asks
-    timer_marked = true;
+    systhread_thismarks.timer = true;
 }
 
 int32_t systhread_isaudiothread(void) noexcept
 {
-    return audio_depth != 0 ? 1 : 0;
+    return systhread_onaudio() ? 1 : 0;
 }
 
 int32_t systhread_markasaudiothread_begin(void) noexcept
 {
     if (!main_thread) return 0;
-    return ++audio_depth;
+    return ++systhread_thismarks.audio_depth;
 }
 
 int32_t systhread_markasaudiothread_end(void) noexcept
 {
     if (!main_thread) return 0;
-    if (audio_depth > 0) --audio_depth;  // an unpaired end must not leave the thread marked
-    return audio_depth;
+    int32_t &depth = systhread_thismarks.audio_depth;
+    if (depth > 0) --depth;  // an unpaired end must not leave the thread marked
+    return depth;
 }
 
 t_ptr_uint systhread_stackbase(void) noexcept

@@ -22,3 +22,27 @@ ZOL_INTERNAL t_ptr_uint systhread_stackbase(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_zol_err systhread_forget(t_systhread thread) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END
+
+/* The calling thread's marks. They are asked for several times per clock fired, so they are
+   thread-local words read straight off the thread pointer by inline tests. Marking does nothing
+   before systhread_init, which marks the main thread. */
+struct systhread_marks {
+    bool main;
+    bool timer;
+    int32_t audio_depth;
+};
+extern __attribute__((tls_model("initial-exec"))) thread_local constinit systhread_marks
+    systhread_thismarks;
+
+inline bool systhread_onmain()
+{
+    return systhread_thismarks.main;
+}
+inline bool systhread_ontimer()
+{
+    return systhread_thismarks.timer;
+}
+inline bool systhread_onaudio()
+{
+    return systhread_thismarks.audio_depth != 0;
+}

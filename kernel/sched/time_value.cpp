@@ -311,10 +311,11 @@ t_object *bound_source(t_symbol *name)
     return object_classname(bound) == sym_setclock ? bound : nullptr;
 }
 
-// On the bound source, else (null source) on the plain scheduler.
+// On the bound source, else on the plain scheduler.
 void schedule_fixed(t_timeobject *x, double delay)
 {
-    setclock_fdelay(bound_source(x->setclock), x->clock, delay);
+    if (t_object *source = bound_source(x->setclock)) setclock_fdelay(source, x->clock, delay);
+    else if (x->clock) clock_fdelay2(x->clock, delay, 0.0);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "kernel/object/obex_internal.h"
 #include "kernel/object/outlet_internal.h"
 #include "kernel/object/sendstate_internal.h"
+#include "kernel/sched/scheduler_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "support/console_capture.h"
 #include "support/patcher_new.h"
@@ -1051,6 +1052,50 @@ TEST_F(StackGuard, UnwindingSilencesOtherOutletsOutsideAPatcher)
     EXPECT_EQ(1, outlet_int(lone_tail, 7));  // and the thread sends again afterwards
     EXPECT_EQ(std::vector<std::string>{"tail int 7 in 0 at 0"}, log);
     lone_tail = nullptr;
+}
+
+// Two clocks due in one tick: the first feeds a loop in the patcher until the stack runs out,
+// the second sends outside it. The overflow is over once the first clock's call returns.
+t_outlet *clock_tail = nullptr;
+
+void clock_feeds_loop(Probe *x)
+{
+    outlet_int(x->feed, 0);
+}
+
+void clock_sends_tail(Probe *)
+{
+    outlet_int(clock_tail, 7);
+}
+
+TEST_F(StackGuard, OverflowInAClockIsOverBeforeTheNextClockFires)
+{
+    Probe *x = member("loop");
+    x->feed = intout(x);
+    ASSERT_EQ(0, outlet_add(x->feed, x));
+    Probe *outside = probe("outside");
+    clock_tail = intout(outside);
+    ASSERT_EQ(0, outlet_add(clock_tail, probe("tail")));
+    t_clock *first = clock_new_withscheduler(x, as_method(clock_feeds_loop), scheduler_global());
+    t_clock *second =
+        clock_new_withscheduler(outside, as_method(clock_sends_tail), scheduler_global());
+    ConsoleCapture console;
+    double now = clock_getftime(nullptr) + 1.0;
+    clock_fset(first, now);
+    clock_fset(second, now);
+    sched_tick(1, &now);
+    EXPECT_GT(log.size(), 100u);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ("tail int 7 in 0 at 0", log.back());
+    EXPECT_EQ(1, jpatcher_getoutletsdisabled(patcher));  // shut down when the call returned
+    queue_fixture::drain();
+    EXPECT_EQ(1u, overflows(console));
+    log.clear();
+    EXPECT_EQ(1, outlet_int(clock_tail, 8));  // the thread sends on after the tick
+    EXPECT_EQ(std::vector<std::string>{"tail int 8 in 0 at 0"}, log);
+    object_free(first);
+    object_free(second);
+    clock_tail = nullptr;
 }
 
 // A thread of its own, with a small stack: the guard measures that stack, not the main one.
