@@ -275,14 +275,6 @@ template <typename Describe>
 }
 
 // The outermost send has ended after an overflow on this thread.
-[[gnu::cold, gnu::noinline]] void overflow_done(sendstate *state)
-{
-    outlet_reportoverflow(state->overflowed_owner);
-    state->overflowed = 0;
-    state->overflowed_owner = nullptr;
-    sendstate_overflows_add(-1);
-}
-
 // The inlet number a send of owner's must hand back to its proxy delivery when it ends: only
 // objects with proxies have one, and only while one of their proxies delivers.
 [[gnu::noinline]] int32_t preserved_inlet(t_object *owner)
@@ -353,7 +345,7 @@ int32_t frame(t_outlet *x, uint8_t hooks, Describe describe, Deliver deliver)
     if constexpr (Hooked) {
         if (stack) trace_sendend(stack, true);
     }
-    if (state->overflowed) overflow_done(state);
+    if (state->overflowed) sendstate_overflowdone(state);
     return result;
 }
 
@@ -1053,7 +1045,7 @@ template <typename Send>
     state->busy = 1;
     int32_t result = send();
     state->busy = 0;
-    if (state->overflowed) overflow_done(state);
+    if (state->overflowed) sendstate_overflowdone(state);
     return result;
 }
 

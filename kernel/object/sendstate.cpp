@@ -103,7 +103,7 @@ void sendstate_overflowdone(sendstate *state) noexcept
     outlet_reportoverflow(state->overflowed_owner);
     state->overflowed = 0;
     state->overflowed_owner = nullptr;
-    sendstate_overflowcount.fetch_sub(1, std::memory_order_relaxed);
+    sendstate_overflows_add(-1);
 }
 
 void outlet_error_listener_initclass(void) noexcept
