@@ -9,7 +9,8 @@
    An array made with a few atoms keeps them in the same slot as itself (documents hold
    thousands of short lists: rectangles, colours, cord ends), and uses that room again whenever
    its atoms fit. An array the JSON reader made may hold its strings as held texts
-   (dictionary_heldtext.h) until its atoms are first read or changed. */
+   (dictionary_heldtext.h) until its atoms are first read or changed, their texts lent room
+   after its atoms in the same slot. */
 #include "kernel/data/atomarray_internal.h"
 
 #include <atomic>
@@ -301,6 +302,23 @@ t_atomarray *atomarray_new(t_atom_long n, const t_atom *atoms) noexcept
         return x;
     }
     if (n > 0 && atoms) atomarray_setatoms(x, n, atoms);  // a failure leaves it empty
+    return x;
+}
+
+t_atomarray *atomarray_new_lending(t_atom_long n, size_t texts, void **text_room) noexcept
+{
+    *text_room = nullptr;
+    if (n <= 0 || n > max_room_atoms) return nullptr;
+    const size_t atoms = static_cast<size_t>(n) * sizeof(t_atom);
+    void *room = nullptr;
+    auto *x = static_cast<t_atomarray *>(object_alloc_extra(atomarray_class, atoms + texts, &room));
+    if (!x) return nullptr;
+    if (room != room_of(x)) {
+        object_free(x);
+        return nullptr;
+    }
+    x->room_capacity = static_cast<int32_t>(n);
+    *text_room = static_cast<char *>(room) + atoms;
     return x;
 }
 

@@ -386,6 +386,9 @@ t_zol_err dictionary_getstring(t_dictionary *d, t_symbol *key, const char **valu
         // A held text is read where it lies: asking for its text makes no object.
         t_dictionary_entry *entry = entries_find(d->entries, key);
         if (!entry) return ZOL_ERR_GENERIC;
+        // A text lent by the dictionary's block gets its own first: a string made from it
+        // later takes that over, so the text handed out here stays where it is.
+        if (!heldtext_own(&entry->value)) return ZOL_ERR_OUT_OF_MEMORY;
         t_object *word = std::atomic_ref<t_object *>(entry->value.a_w.w_obj)
                              .load(std::memory_order_acquire);
         const bool held = entry->value.a_type == atomtype_obj &&

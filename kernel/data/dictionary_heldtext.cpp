@@ -17,8 +17,30 @@ t_object *heldtext_new(const char *text, size_t length) noexcept
     return reinterpret_cast<t_object *>(reinterpret_cast<uintptr_t>(block) | 1u);
 }
 
+t_object *heldtext_lend(void *place, const char *text, size_t length) noexcept
+{
+    auto *block = static_cast<char *>(place);
+    if (length) std::memcpy(block, text, length);
+    for (size_t k = length; k < heldtext_lentsize(length); ++k) block[k] = '\0';
+    return reinterpret_cast<t_object *>(reinterpret_cast<uintptr_t>(block) | 3u);
+}
+
+bool heldtext_own(t_atom *value) noexcept
+{
+    std::atomic_ref<t_object *> word(value->a_w.w_obj);
+    t_object *held = word.load(std::memory_order_acquire);
+    if (value->a_type != atomtype_obj || !heldtext_islent(held)) return true;
+    const char *text = heldtext_text(held);
+    t_object *own = heldtext_new(text, std::strlen(text));
+    if (!own) return false;
+    // Another reader may have swapped it first: either way the word holds its own block now.
+    if (!word.compare_exchange_strong(held, own, std::memory_order_acq_rel)) heldtext_free(own);
+    return true;
+}
+
 void heldtext_free(t_object *word) noexcept
 {
+    if (heldtext_islent(word)) return;
     smallblock_free(const_cast<char *>(heldtext_text(word)));
 }
 
@@ -28,20 +50,23 @@ void heldtext_settle(t_atom *value) noexcept
     t_object *held = word.load(std::memory_order_acquire);
     if (value->a_type != atomtype_obj || !(reinterpret_cast<uintptr_t>(held) & 1u)) return;
     char *block = const_cast<char *>(heldtext_text(held));
-    t_string *made = string_adopt(block, std::strlen(block) + 1);
+    const bool lent = heldtext_islent(held);
+    // Nobody has seen a lent text's address (handing it out owns it first): a copy will do.
+    t_string *made = lent ? string_newlength(block, std::strlen(block))
+                          : string_adopt(block, std::strlen(block) + 1);
     if (!made) {
         // No memory for an object: the entry keeps its text as a symbol, as converting gets do.
         t_symbol *name = gensym(block);
         if (word.compare_exchange_strong(held, nullptr, std::memory_order_acq_rel)) {
             value->a_type = atomtype_sym;
             value->a_w.w_sym = name;
-            smallblock_free(block);
+            heldtext_free(held);
         }
         return;
     }
     auto *object = reinterpret_cast<t_object *>(made);
     if (!word.compare_exchange_strong(held, object, std::memory_order_acq_rel)) {
-        string_disown(made);  // another thread settled it first: the block is its string's
+        if (!lent) string_disown(made);  // another thread settled it first: the block is its string's
         object_free(made);
     }
 }

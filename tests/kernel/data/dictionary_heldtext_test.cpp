@@ -226,6 +226,102 @@ TEST(HeldText, ArraysGiveStringObjectsToEveryReader)
     }
 }
 
+/* The object value under key as a non-converting walk hands it out. */
+t_object *value_of(t_dictionary *d, const char *key)
+{
+    struct Look {
+        t_symbol *key;
+        t_object *found;
+    } look{gensym(key), nullptr};
+    auto visit = [](t_dictionary_entry *e, void *argument) -> void * {
+        auto *l = static_cast<Look *>(argument);
+        t_atom a{};
+        dictionary_entry_getvalue(e, &a);
+        if (dictionary_entry_getkey(e) == l->key) l->found = a.a_w.w_obj;
+        return nullptr;
+    };
+    dictionary_funall(d, reinterpret_cast<method>(+visit), &look);
+    return look.found;
+}
+
+/* A parsed document's texts lie in the block of the dictionary or array that holds them. Each
+   way a text or its value can leave that block must leave it whole when the block is freed
+   (the sanitizer build reports a stray read otherwise). */
+TEST(HeldText, TextsOutliveTheBlockThatHeldThem)
+{
+    struct Case {
+        const char *name;
+        std::string (*leave)(DictionaryPtr &d);
+    };
+    const Case cases[] = {
+        {"text handed out, then its string chucked",
+         [](DictionaryPtr &d) {
+             const char *text = nullptr;
+             dictionary_getstring(d.get(), gensym("s"), &text);
+             t_object *string = value_of(d.get(), "s");
+             dictionary_chuckentry(d.get(), gensym("s"));
+             d.reset();
+             EXPECT_EQ(text, string_getptr(reinterpret_cast<t_string *>(string)));
+             std::string out = text;
+             object_free(string);
+             return out;
+         }},
+        {"string chucked unread",
+         [](DictionaryPtr &d) {
+             t_object *string = value_of(d.get(), "s");
+             dictionary_chuckentry(d.get(), gensym("s"));
+             d.reset();
+             std::string out = string_getptr(reinterpret_cast<t_string *>(string));
+             object_free(string);
+             return out;
+         }},
+        {"entries taken by another dictionary",
+         [](DictionaryPtr &d) {
+             DictionaryPtr other(dictionary_new());
+             t_handle blob = nullptr;
+             object_method(d.get(), gensym("serializeblob"), &blob);
+             object_method(other.get(), gensym("deserializeblob"), nullptr, *blob);
+             sysmem_freehandle(blob);
+             d.reset();
+             const char *text = nullptr;
+             dictionary_getstring(other.get(), gensym("s"), &text);
+             return std::string(text ? text : "");
+         }},
+        {"clone outliving its source",
+         [](DictionaryPtr &d) {
+             DictionaryPtr copy(dictionary_clone(d.get()));
+             d.reset();
+             const char *text = nullptr;
+             dictionary_getstring(copy.get(), gensym("s"), &text);
+             return std::string(text ? text : "");
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DictionaryPtr d = parsed(R"({"n": 1, "s": "caf\u00e9 text", "t": "other"})");
+        ASSERT_TRUE(held(d.get(), "s"));
+        EXPECT_EQ("caf\xC3\xA9 text", c.leave(d));
+    }
+}
+
+/* An array chucked from its dictionary keeps its texts: they lie in the array's own block. */
+TEST(HeldText, ArraysKeepTheirTextsAwayFromTheirDictionary)
+{
+    DictionaryPtr d = parsed(R"({"list": ["first", 2, "third"], "s": "x"})");
+    ASSERT_NE(nullptr, d);
+    auto *list = reinterpret_cast<t_atomarray *>(value_of(d.get(), "list"));
+    ASSERT_NE(nullptr, list);
+    ASSERT_EQ(ZOL_ERR_NONE, dictionary_chuckentry(d.get(), gensym("list")));
+    d.reset();
+    t_atom_long count = 0;
+    t_atom *atoms = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, atomarray_getatoms(list, &count, &atoms));
+    ASSERT_EQ(3, count);
+    EXPECT_STREQ("first", string_getptr(reinterpret_cast<t_string *>(atoms[0].a_w.w_obj)));
+    EXPECT_STREQ("third", string_getptr(reinterpret_cast<t_string *>(atoms[2].a_w.w_obj)));
+    object_free(list);
+}
+
 /* A clone copies held texts as held texts, in the dictionary and in its arrays, so neither
    side makes string objects; each side owns its own texts. A read-only dictionary is read
    without a lock, so its texts are settled as any reader would before they are copied. */
