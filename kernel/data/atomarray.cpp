@@ -27,6 +27,7 @@
 #include "kernel/object/object_internal.h"
 #include "zol_json.h"
 #include "zol_post.h"
+#include "zol_string.h"
 #include "zol_sysmem.h"
 
 struct atomarray {
@@ -490,6 +491,7 @@ t_atomarray *atomarray_clone(t_atomarray *x) noexcept
     if (!copy) return nullptr;
     copy->flags = x->flags & ~holds_texts;
     static t_symbol *const clone_selector = gensym("object_clone");  // every array of a document
+    static t_symbol *const string_name = gensym("string");
     bool copied_held = false;
     for (int32_t i = 0; i < copy->count; ++i) {
         t_atom *a = &copy->atoms[i];
@@ -502,6 +504,19 @@ t_atomarray *atomarray_clone(t_atomarray *x) noexcept
             if (reinterpret_cast<uintptr_t>(source) & 1u) {
                 copy_heldtext(source, a);
                 copied_held = copied_held || heldtext_is(*a);
+                continue;
+            }
+        }
+        // An owned string is copied as a held text: read as the string's own clone reads it
+        // (up to its NUL), with no string object until someone asks for one.
+        const char *text = (copy->flags & ZOL_ATOMARRAY_OWNS_OBJECTS) && source &&
+                                   liveobject_check(source) && object_classname(source) == string_name
+                               ? string_getptr(reinterpret_cast<t_string *>(source))
+                               : nullptr;
+        if (text) {
+            if (t_object *held_copy = heldtext_new(text, std::strlen(text))) {
+                a->a_w.w_obj = held_copy;
+                copied_held = true;
                 continue;
             }
         }

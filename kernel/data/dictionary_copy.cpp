@@ -19,6 +19,7 @@
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
 #include "zol_post.h"
+#include "zol_string.h"
 #include "zol_sysmem.h"
 
 namespace {
@@ -40,9 +41,9 @@ const char *class_text(t_object *x)
 
 /* A live object's clone. Nested dictionaries, the bulk of any document, are cloned directly
    rather than through a message lookup. */
-void *clone_object(t_object *source)
+void *clone_object(t_object *source, t_symbol *classname)
 {
-    if (object_classname(source) == dictionary_symbols().dictionary) {
+    if (classname == dictionary_symbols().dictionary) {
         return dictionary_clone(reinterpret_cast<t_dictionary *>(source));
     }
     return object_clone(source);
@@ -54,8 +55,22 @@ struct TextRoom {
     size_t left;  /* bytes */
 };
 
-/* The copy rule for one entry; false only when out of memory. A held text is lent room in
-   texts when given and it fits there. */
+/* Lends the text room when it fits there: true with out's value set. */
+bool lend_text(const char *text, TextRoom *texts, Copied &out)
+{
+    const size_t length = std::strlen(text);
+    if (!texts || heldtext_lentsize(length) > texts->left) return false;
+    out.value.a_type = atomtype_obj;
+    out.value.a_w.w_obj = heldtext_lend(texts->place, text, length);
+    out.flags = 0;
+    texts->place += heldtext_lentsize(length);
+    texts->left -= heldtext_lentsize(length);
+    return true;
+}
+
+/* The copy rule for one entry; false only when out of memory. Given texts (a clone), an
+   owned string is copied as a held text too: no string object on the copy's side until
+   someone asks for one. Held texts are lent room in texts while it lasts. */
 bool copy_value(const t_dictionary_entry *entry, const char *label, Copied &out,
                 TextRoom *texts = nullptr)
 {
@@ -69,14 +84,8 @@ bool copy_value(const t_dictionary_entry *entry, const char *label, Copied &out,
     if (reinterpret_cast<uintptr_t>(word) & 1u) {
         // A held text is copied as one: no string object on either side until someone asks.
         const char *text = heldtext_text(word);
-        const size_t length = std::strlen(text);
-        if (texts && heldtext_lentsize(length) <= texts->left) {
-            out.value.a_w.w_obj = heldtext_lend(texts->place, text, length);
-            texts->place += heldtext_lentsize(length);
-            texts->left -= heldtext_lentsize(length);
-            return true;
-        }
-        out.value.a_w.w_obj = heldtext_new(text, length);
+        if (lend_text(text, texts, out)) return true;
+        out.value.a_w.w_obj = heldtext_new(text, std::strlen(text));
         return out.value.a_w.w_obj != nullptr;
     }
     if (!dictionary_ownsvalue(entry->flags)) {
@@ -94,7 +103,20 @@ bool copy_value(const t_dictionary_entry *entry, const char *label, Copied &out,
         out.flags = ZOL_DICTIONARY_FLAG_MEMORY;
         return true;
     }
-    void *clone = source && liveobject_check(source) ? clone_object(source) : nullptr;
+    void *clone = nullptr;
+    if (source && liveobject_check(source)) {
+        t_symbol *classname = object_classname(source);
+        const char *text = texts && classname == dictionary_symbols().string
+                               ? string_getptr(reinterpret_cast<t_string *>(source))
+                               : nullptr;
+        if (text) {
+            // Read as the string's own clone reads it: up to its NUL.
+            if (lend_text(text, texts, out)) return true;
+            out.value.a_w.w_obj = heldtext_new(text, std::strlen(text));
+            return out.value.a_w.w_obj != nullptr;
+        }
+        clone = clone_object(source, classname);
+    }
     if (!clone) {
         cpost("%s: non-clonable entity for key %s; class is %s\n", label,
               entry->key ? entry->key->s_name : "", class_text(source));
@@ -242,7 +264,8 @@ void *clone_one(t_dictionary_entry *entry, void *argument)
     return nullptr;
 }
 
-/* The room the held texts of the store take when lent (see dictionary_heldtext.h). */
+/* The room the held texts of the store take when lent (see dictionary_heldtext.h). String
+   objects are not counted: telling them would cost a liveness check of every object. */
 size_t held_text_bytes(const DictionaryEntries &store)
 {
     size_t bytes = 0;

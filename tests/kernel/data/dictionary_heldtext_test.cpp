@@ -382,6 +382,41 @@ TEST(HeldText, ArrayClonesHoldTheirTexts)
     object_free(copy);
 }
 
+/* Owned strings are copied as held texts by a clone, in a dictionary and in an array that owns
+   its objects: the copy makes no string object until one is asked for, and the one it then
+   makes is its own, outliving the source. */
+TEST(HeldText, ClonesCopyStringObjectsAsTexts)
+{
+    DictionaryPtr d(dictionary_new());
+    dictionary_appendstring(d.get(), gensym("s"), "from a string");
+    t_atom strings[2];
+    atom_setobj(&strings[0], string_new("first"));
+    atom_setobj(&strings[1], string_new("second"));
+    dictionary_appendatoms(d.get(), gensym("list"), 2, strings);
+    ASSERT_FALSE(held(d.get(), "s"));
+    DictionaryPtr copy(dictionary_clone(d.get()));
+    ASSERT_NE(nullptr, copy);
+    EXPECT_TRUE(held(copy.get(), "s"));
+    t_object *original = value_of(d.get(), "s");
+    d.reset();
+    t_object *copied = value_of(copy.get(), "s");
+    ASSERT_NE(nullptr, copied);
+    EXPECT_NE(original, copied);
+    EXPECT_EQ(gensym("string"), object_classname(copied));
+    EXPECT_STREQ("from a string", string_getptr(reinterpret_cast<t_string *>(copied)));
+    auto *list = reinterpret_cast<t_atomarray *>(value_of(copy.get(), "list"));
+    ASSERT_NE(nullptr, list);
+    t_atom_long count = 0;
+    t_atom *atoms = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, atomarray_getatoms(list, &count, &atoms));
+    ASSERT_EQ(2, count);
+    EXPECT_STREQ("first", string_getptr(reinterpret_cast<t_string *>(atoms[0].a_w.w_obj)));
+    EXPECT_STREQ("second", string_getptr(reinterpret_cast<t_string *>(atoms[1].a_w.w_obj)));
+    // Unread, the copy's texts go with it (the sanitizer build reports a leak otherwise).
+    DictionaryPtr unread(dictionary_clone(copy.get()));
+    EXPECT_TRUE(held(unread.get(), "s"));
+}
+
 /* Readers of a read-only dictionary take no lock: all of them get the one string made, and
    all readers of one array see the same string objects. */
 TEST(HeldText, ThreadsAskingAtOnceGetOneString)
