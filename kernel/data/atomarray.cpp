@@ -25,6 +25,7 @@
 #include "kernel/object/method_cast.h"
 #include "kernel/object/object_heap.h"
 #include "kernel/object/object_internal.h"
+#include "zol_dictionary.h"
 #include "zol_json.h"
 #include "zol_post.h"
 #include "zol_string.h"
@@ -492,6 +493,7 @@ t_atomarray *atomarray_clone(t_atomarray *x) noexcept
     copy->flags = x->flags & ~holds_texts;
     static t_symbol *const clone_selector = gensym("object_clone");  // every array of a document
     static t_symbol *const string_name = gensym("string");
+    static t_symbol *const dictionary_name = gensym("dictionary");
     bool copied_held = false;
     for (int32_t i = 0; i < copy->count; ++i) {
         t_atom *a = &copy->atoms[i];
@@ -507,10 +509,13 @@ t_atomarray *atomarray_clone(t_atomarray *x) noexcept
                 continue;
             }
         }
-        // An owned string is copied as a held text: read as the string's own clone reads it
-        // (up to its NUL), with no string object until someone asks for one.
-        const char *text = (copy->flags & ZOL_ATOMARRAY_OWNS_OBJECTS) && source &&
-                                   liveobject_check(source) && object_classname(source) == string_name
+        // Documents' arrays hold dictionaries and strings: a dictionary is cloned directly,
+        // not through a message look-up, and an owned string is copied as a held text, read
+        // as the string's own clone reads it (up to its NUL), with no string object until
+        // someone asks for one.
+        t_symbol *classname = source && liveobject_check(source) ? object_classname(source)
+                                                                 : nullptr;
+        const char *text = classname == string_name && (copy->flags & ZOL_ATOMARRAY_OWNS_OBJECTS)
                                ? string_getptr(reinterpret_cast<t_string *>(source))
                                : nullptr;
         if (text) {
@@ -520,7 +525,12 @@ t_atomarray *atomarray_clone(t_atomarray *x) noexcept
                 continue;
             }
         }
-        void *clone = source ? object_method(source, clone_selector) : nullptr;
+        void *clone = nullptr;
+        if (classname == dictionary_name) {
+            clone = dictionary_clone(reinterpret_cast<t_dictionary *>(source));
+        } else if (source) {
+            clone = object_method(source, clone_selector);
+        }
         if (!clone) {
             cpost("atomarray_clone: non-clonable entity; class is %s\n",
                   clone_class_text(source));

@@ -17,14 +17,6 @@ t_object *heldtext_new(const char *text, size_t length) noexcept
     return reinterpret_cast<t_object *>(reinterpret_cast<uintptr_t>(block) | 1u);
 }
 
-t_object *heldtext_lend(void *place, const char *text, size_t length) noexcept
-{
-    auto *block = static_cast<char *>(place);
-    if (length) std::memcpy(block, text, length);
-    for (size_t k = length; k < heldtext_lentsize(length); ++k) block[k] = '\0';
-    return reinterpret_cast<t_object *>(reinterpret_cast<uintptr_t>(block) | 3u);
-}
-
 bool heldtext_own(t_atom *value) noexcept
 {
     std::atomic_ref<t_object *> word(value->a_w.w_obj);

@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "zol_atom.h"
 
@@ -50,8 +51,14 @@ inline size_t heldtext_lentsize(size_t length)
 }
 
 /* Writes the text at place (4-byte aligned, heldtext_lentsize bytes, living as long as the
-   holder) and answers the word of a lent held text there. */
-t_object *heldtext_lend(void *place, const char *text, size_t length) noexcept;
+   holder) and answers the word of a lent held text there. Inline: a document lends thousands. */
+inline t_object *heldtext_lend(void *place, const char *text, size_t length) noexcept
+{
+    auto *block = static_cast<char *>(place);
+    if (length) std::memcpy(block, text, length);
+    for (size_t k = length; k < heldtext_lentsize(length); ++k) block[k] = '\0';
+    return reinterpret_cast<t_object *>(reinterpret_cast<uintptr_t>(block) | 3u);
+}
 
 /* When the atom holds a lent held text, swaps in a held text with a block of its own, so its
    text may be handed out; false when out of memory (the atom unchanged). */

@@ -306,7 +306,8 @@ bool FastReader::value(size_t &i)
         size_t size = 0;
         t_atom a{};
         if (!string(i, &chars, &size)) return false;
-        if (!string_special(chars, size, p.escaped, a)) {
+        const bool special_start = size && (chars[0] == ';' || chars[0] == ',' || chars[0] == '$');
+        if (!special_start || !string_special(chars, size, p.escaped, a)) {
             PendingText text{chars, 0, size, values.size()};
             if (chars == p.token.data()) {  // the token is the next string's too
                 text = {nullptr, p.fast_escaped.size(), size, values.size()};
