@@ -55,8 +55,10 @@ inline size_t heldtext_lentsize(size_t length)
 inline t_object *heldtext_lend(void *place, const char *text, size_t length) noexcept
 {
     auto *block = static_cast<char *>(place);
+    // The last word zeroed first: the text then ends in the NUL and padding it leaves.
+    const uint32_t zero = 0;
+    std::memcpy(block + heldtext_lentsize(length) - sizeof zero, &zero, sizeof zero);
     if (length) std::memcpy(block, text, length);
-    for (size_t k = length; k < heldtext_lentsize(length); ++k) block[k] = '\0';
     return reinterpret_cast<t_object *>(reinterpret_cast<uintptr_t>(block) | 3u);
 }
 
