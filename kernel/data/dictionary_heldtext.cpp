@@ -40,25 +40,30 @@ void heldtext_settle(t_atom *value) noexcept
 {
     std::atomic_ref<t_object *> word(value->a_w.w_obj);
     t_object *held = word.load(std::memory_order_acquire);
-    if (value->a_type != atomtype_obj || !(reinterpret_cast<uintptr_t>(held) & 1u)) return;
-    char *block = const_cast<char *>(heldtext_text(held));
-    const bool lent = heldtext_islent(held);
-    // Nobody has seen a lent text's address (handing it out owns it first): a copy will do.
-    t_string *made = lent ? string_newlength(block, std::strlen(block))
-                          : string_adopt(block, std::strlen(block) + 1);
-    if (!made) {
-        // No memory for an object: the entry keeps its text as a symbol, as converting gets do.
-        t_symbol *name = gensym(block);
-        if (word.compare_exchange_strong(held, nullptr, std::memory_order_acq_rel)) {
-            value->a_type = atomtype_sym;
-            value->a_w.w_sym = name;
-            heldtext_free(held);
+    // Tried again while the word holds a held text: a lent one may have been given a block of
+    // its own meanwhile (heldtext_own), which is then still to settle.
+    while (value->a_type == atomtype_obj && (reinterpret_cast<uintptr_t>(held) & 1u)) {
+        char *block = const_cast<char *>(heldtext_text(held));
+        const bool lent = heldtext_islent(held);
+        // Nobody has seen a lent text's address (handing it out owns it first): a copy will do.
+        t_string *made = lent ? string_newlength(block, std::strlen(block))
+                              : string_adopt(block, std::strlen(block) + 1);
+        if (!made) {
+            // No memory for an object: the entry keeps its text as a symbol, as converting
+            // gets do.
+            t_symbol *name = gensym(block);
+            if (word.compare_exchange_strong(held, nullptr, std::memory_order_acq_rel)) {
+                value->a_type = atomtype_sym;
+                value->a_w.w_sym = name;
+                heldtext_free(held);
+                return;
+            }
+            continue;
         }
-        return;
-    }
-    auto *object = reinterpret_cast<t_object *>(made);
-    if (!word.compare_exchange_strong(held, object, std::memory_order_acq_rel)) {
-        if (!lent) string_disown(made);  // another thread settled it first: the block is its string's
+        auto *object = reinterpret_cast<t_object *>(made);
+        if (word.compare_exchange_strong(held, object, std::memory_order_acq_rel)) return;
+        // Another thread changed it first: an adopted block is still its held text's.
+        if (!lent) string_disown(made);
         object_free(made);
     }
 }

@@ -470,4 +470,49 @@ TEST(HeldText, ThreadsAskingAtOnceGetOneString)
     }
 }
 
+/* Readers of a read-only dictionary asking for a parsed text and for its value at once: the
+   text readers give the text a block of its own while the value readers make its string, and
+   every value reader still gets the one string object, never the held text itself. */
+TEST(HeldText, ThreadsAskingForTextAndValueAtOnce)
+{
+    for (int round = 0; round < 50; ++round) {
+        DictionaryPtr d = parsed(R"({"s": "shared text"})");
+        object_method(d.get(), gensym("readonly"), reinterpret_cast<void *>(1));
+        constexpr int readers = 6;
+        std::atomic<int> waiting{readers};
+        std::vector<t_object *> got(readers, nullptr);
+        std::vector<std::string> texts(readers);
+        std::vector<std::thread> threads;
+        for (int i = 0; i < readers; ++i) {
+            threads.emplace_back([&, i] {
+                waiting.fetch_sub(1);
+                while (waiting.load() > 0) {
+                }
+                if (i % 2 == 0) {
+                    const char *text = nullptr;
+                    dictionary_getstring(d.get(), gensym("s"), &text);
+                    texts[i] = text ? text : "";
+                    return;
+                }
+                int32_t count = 0;
+                t_atom *atoms = nullptr;
+                dictionary_getatoms_ext(d.get(), gensym("s"), 0, &count, &atoms);
+                got[i] = count == 1 ? atoms[0].a_w.w_obj : nullptr;
+            });
+        }
+        for (std::thread &t : threads) t.join();
+        for (int i = 0; i < readers; ++i) {
+            SCOPED_TRACE(i);
+            if (i % 2 == 0) {
+                EXPECT_EQ("shared text", texts[i]);
+                continue;
+            }
+            ASSERT_NE(nullptr, got[i]);
+            EXPECT_EQ(got[1], got[i]);
+            EXPECT_EQ(0, reinterpret_cast<uintptr_t>(got[i]) & 1u);
+            EXPECT_STREQ("shared text", string_getptr(reinterpret_cast<t_string *>(got[i])));
+        }
+    }
+}
+
 }  // namespace
