@@ -9,7 +9,8 @@
    An array made with a few atoms keeps them in the same slot as itself (documents hold
    thousands of short lists: rectangles, colours, cord ends), and uses that room again whenever
    its atoms fit. An array the JSON reader made may hold its strings as held texts
-   (dictionary_heldtext.h) until its atoms are first read or changed. */
+   (dictionary_heldtext.h) until its atoms are first read or changed, their texts lent room
+   after its atoms in the same slot. */
 #include "kernel/data/atomarray_internal.h"
 
 #include <atomic>
@@ -24,8 +25,10 @@
 #include "kernel/object/method_cast.h"
 #include "kernel/object/object_heap.h"
 #include "kernel/object/object_internal.h"
+#include "zol_dictionary.h"
 #include "zol_json.h"
 #include "zol_post.h"
+#include "zol_string.h"
 #include "zol_sysmem.h"
 
 struct atomarray {
@@ -304,6 +307,23 @@ t_atomarray *atomarray_new(t_atom_long n, const t_atom *atoms) noexcept
     return x;
 }
 
+t_atomarray *atomarray_new_lending(t_atom_long n, size_t texts, void **text_room) noexcept
+{
+    *text_room = nullptr;
+    if (n <= 0 || n > max_room_atoms) return nullptr;
+    const size_t atoms = static_cast<size_t>(n) * sizeof(t_atom);
+    void *room = nullptr;
+    auto *x = static_cast<t_atomarray *>(object_alloc_extra(atomarray_class, atoms + texts, &room));
+    if (!x) return nullptr;
+    if (room != room_of(x)) {
+        object_free(x);
+        return nullptr;
+    }
+    x->room_capacity = static_cast<int32_t>(n);
+    *text_room = static_cast<char *>(room) + atoms;
+    return x;
+}
+
 void atomarray_flags(t_atomarray *x, int32_t flags) noexcept
 {
     if (x) x->flags = (flags & ~holds_texts) | (x->flags & holds_texts);
@@ -472,6 +492,8 @@ t_atomarray *atomarray_clone(t_atomarray *x) noexcept
     if (!copy) return nullptr;
     copy->flags = x->flags & ~holds_texts;
     static t_symbol *const clone_selector = gensym("object_clone");  // every array of a document
+    static t_symbol *const string_name = gensym("string");
+    static t_symbol *const dictionary_name = gensym("dictionary");
     bool copied_held = false;
     for (int32_t i = 0; i < copy->count; ++i) {
         t_atom *a = &copy->atoms[i];
@@ -487,7 +509,28 @@ t_atomarray *atomarray_clone(t_atomarray *x) noexcept
                 continue;
             }
         }
-        void *clone = source ? object_method(source, clone_selector) : nullptr;
+        // Documents' arrays hold dictionaries and strings: a dictionary is cloned directly,
+        // not through a message look-up, and an owned string is copied as a held text, read
+        // as the string's own clone reads it (up to its NUL), with no string object until
+        // someone asks for one.
+        t_symbol *classname = source && liveobject_check(source) ? object_classname(source)
+                                                                 : nullptr;
+        const char *text = classname == string_name && (copy->flags & ZOL_ATOMARRAY_OWNS_OBJECTS)
+                               ? string_getptr(reinterpret_cast<t_string *>(source))
+                               : nullptr;
+        if (text) {
+            if (t_object *held_copy = heldtext_new(text, std::strlen(text))) {
+                a->a_w.w_obj = held_copy;
+                copied_held = true;
+                continue;
+            }
+        }
+        void *clone = nullptr;
+        if (classname == dictionary_name) {
+            clone = dictionary_clone(reinterpret_cast<t_dictionary *>(source));
+        } else if (source) {
+            clone = object_method(source, clone_selector);
+        }
         if (!clone) {
             cpost("atomarray_clone: non-clonable entity; class is %s\n",
                   clone_class_text(source));

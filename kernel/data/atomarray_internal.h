@@ -15,4 +15,11 @@ ZOL_INTERNAL void atomarray_initclass(void) ZOL_NOEXCEPT;
    when nobody did. For the JSON reader, on an array nobody else has yet. */
 ZOL_INTERNAL void atomarray_holdtexts(t_atomarray *x) ZOL_NOEXCEPT;
 
+/* For the JSON reader: an empty array whose own block has room for n atoms (which
+   atomarray_setatoms of n atoms then uses) and texts bytes more at *text_room (8-byte
+   aligned), where it lends its held texts room. Null, *text_room null, when n does not fit
+   the block's room or memory is short. */
+ZOL_INTERNAL t_atomarray *atomarray_new_lending(t_atom_long n, size_t texts,
+                                                void **text_room) ZOL_NOEXCEPT;
+
 ZOL_EXTERN_C_END

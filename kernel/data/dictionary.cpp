@@ -319,12 +319,16 @@ t_dictionary *dictionary_new_building(int32_t slots) noexcept
     return make(slots <= 0 ? default_slots : slots, true);
 }
 
-t_dictionary *dictionary_new_building_room(int32_t slots, int32_t entries) noexcept
+t_dictionary *dictionary_new_building_room(int32_t slots, int32_t entries, size_t texts,
+                                           void **text_room) noexcept
 {
     const size_t lent = entries > 0 ? entries_lentsize(entries) : 0;
     void *room = nullptr;
-    t_dictionary *d = make(slots <= 0 ? default_slots : slots, true, lent, &room);
-    if (d && lent) entries_lend(d->entries, room, entries);
+    if (text_room) *text_room = nullptr;
+    t_dictionary *d = make(slots <= 0 ? default_slots : slots, true, lent + texts, &room);
+    if (!d) return nullptr;
+    if (lent) entries_lend(d->entries, room, entries);
+    if (text_room && texts) *text_room = static_cast<char *>(room) + lent;
     return d;
 }
 

@@ -19,6 +19,7 @@
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
 #include "zol_post.h"
+#include "zol_string.h"
 #include "zol_sysmem.h"
 
 namespace {
@@ -40,16 +41,38 @@ const char *class_text(t_object *x)
 
 /* A live object's clone. Nested dictionaries, the bulk of any document, are cloned directly
    rather than through a message lookup. */
-void *clone_object(t_object *source)
+void *clone_object(t_object *source, t_symbol *classname)
 {
-    if (object_classname(source) == dictionary_symbols().dictionary) {
+    if (classname == dictionary_symbols().dictionary) {
         return dictionary_clone(reinterpret_cast<t_dictionary *>(source));
     }
     return object_clone(source);
 }
 
-/* The copy rule for one entry; false only when out of memory. */
-bool copy_value(const t_dictionary_entry *entry, const char *label, Copied &out)
+/* Room in a clone's own block for the held texts it copies (dictionary_heldtext.h). */
+struct TextRoom {
+    char *place;
+    size_t left;  /* bytes */
+};
+
+/* Lends the text room when it fits there: true with out's value set. */
+bool lend_text(const char *text, TextRoom *texts, Copied &out)
+{
+    const size_t length = std::strlen(text);
+    if (!texts || heldtext_lentsize(length) > texts->left) return false;
+    out.value.a_type = atomtype_obj;
+    out.value.a_w.w_obj = heldtext_lend(texts->place, text, length);
+    out.flags = 0;
+    texts->place += heldtext_lentsize(length);
+    texts->left -= heldtext_lentsize(length);
+    return true;
+}
+
+/* The copy rule for one entry; false only when out of memory. Given texts (a clone), an
+   owned string is copied as a held text too: no string object on the copy's side until
+   someone asks for one. Held texts are lent room in texts while it lasts. */
+bool copy_value(const t_dictionary_entry *entry, const char *label, Copied &out,
+                TextRoom *texts = nullptr)
 {
     out.key = entry->key;
     out.value = entry->value;
@@ -61,6 +84,7 @@ bool copy_value(const t_dictionary_entry *entry, const char *label, Copied &out)
     if (reinterpret_cast<uintptr_t>(word) & 1u) {
         // A held text is copied as one: no string object on either side until someone asks.
         const char *text = heldtext_text(word);
+        if (lend_text(text, texts, out)) return true;
         out.value.a_w.w_obj = heldtext_new(text, std::strlen(text));
         return out.value.a_w.w_obj != nullptr;
     }
@@ -79,7 +103,20 @@ bool copy_value(const t_dictionary_entry *entry, const char *label, Copied &out)
         out.flags = ZOL_DICTIONARY_FLAG_MEMORY;
         return true;
     }
-    void *clone = source && liveobject_check(source) ? clone_object(source) : nullptr;
+    void *clone = nullptr;
+    if (source && liveobject_check(source)) {
+        t_symbol *classname = object_classname(source);
+        const char *text = texts && classname == dictionary_symbols().string
+                               ? string_getptr(reinterpret_cast<t_string *>(source))
+                               : nullptr;
+        if (text) {
+            // Read as the string's own clone reads it: up to its NUL.
+            if (lend_text(text, texts, out)) return true;
+            out.value.a_w.w_obj = heldtext_new(text, std::strlen(text));
+            return out.value.a_w.w_obj != nullptr;
+        }
+        clone = clone_object(source, classname);
+    }
     if (!clone) {
         cpost("%s: non-clonable entity for key %s; class is %s\n", label,
               entry->key ? entry->key->s_name : "", class_text(source));
@@ -206,6 +243,7 @@ t_zol_err copy_into(t_dictionary *source, t_dictionary *target, const char *labe
 
 struct Cloning {
     t_dictionary *target;  /* private while it is filled */
+    TextRoom texts;        /* in the target's block */
     bool failed;
 };
 
@@ -215,7 +253,7 @@ void *clone_one(t_dictionary_entry *entry, void *argument)
     auto *job = static_cast<Cloning *>(argument);
     if (job->failed) return nullptr;
     Copied copied{};
-    if (!copy_value(entry, "dictionary_clone_cb", copied)) {
+    if (!copy_value(entry, "dictionary_clone_cb", copied, &job->texts)) {
         job->failed = true;
         return nullptr;
     }
@@ -224,6 +262,20 @@ void *clone_one(t_dictionary_entry *entry, void *argument)
         job->failed = true;
     }
     return nullptr;
+}
+
+/* The room the held texts of the store take when lent (see dictionary_heldtext.h). String
+   objects are not counted: telling them would cost a liveness check of every object. */
+size_t held_text_bytes(const DictionaryEntries &store)
+{
+    size_t bytes = 0;
+    for (int32_t i = 0; i < store.used; ++i) {
+        const t_dictionary_entry *e = store.order[i];
+        if (e && heldtext_is(e->value)) {
+            bytes += heldtext_lentsize(std::strlen(heldtext_text(e->value.a_w.w_obj)));
+        }
+    }
+    return bytes;
 }
 
 // A sizing hint for a copy, read under the lock since another thread may swap the entries.
@@ -288,12 +340,18 @@ void dictionary_addcopymessages(t_class *c) noexcept
 t_dictionary *dictionary_clone(t_dictionary *d) noexcept
 {
     if (!d) return nullptr;
-    t_dictionary *made = dictionary_new_building(slotcount_of(d));
-    if (!made) return nullptr;
-    Cloning job{made, false};
+    t_dictionary *made = nullptr;
+    Cloning job{nullptr, {}, false};
     {
         DictionaryLock lock(d);
-        entries_reserve(made->entries, d->entries.size);  // only room: it can grow anyway
+        // The clone is one block: its entries and the held texts it copies (a read-only
+        // source, walked unlocked, has its texts settled first and lends none).
+        void *room = nullptr;
+        const size_t texts = lock.holds() ? held_text_bytes(d->entries) : 0;
+        made = dictionary_new_building_room(d->entries.slotcount, d->entries.size, texts, &room);
+        if (!made) return nullptr;
+        job.target = made;
+        job.texts = {static_cast<char *>(room), room ? texts : 0};
         // Under the lock no reader turns a held text into a symbol (and frees it) meanwhile;
         // a read-only dictionary is read without one, so there they are settled first.
         if (lock.holds()) entries_walk_held(d->entries, clone_one, &job);

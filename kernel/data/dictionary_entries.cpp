@@ -7,7 +7,8 @@
 
    A builder may lend the store a chunk and an order list from its own block (entries_lend):
    the lent chunk, marked by a negative capacity, stays last in the chain until the store is
-   freed, and neither it nor the lent order list is ever given back here. */
+   freed, and neither it nor the lent order list is ever given back here. The same block may
+   lend the values their texts (dictionary_heldtext.h); a store leaving it copies them out. */
 #include "kernel/data/dictionary_entries.h"
 
 #include <algorithm>
@@ -329,6 +330,11 @@ bool entries_unlend(DictionaryEntries &store) noexcept
     EntryChunk *lent = lent_chunk(store);
     if (!lent) return true;
     if (walking(store)) return false;
+    // Texts lent by the same block stay behind with it: the values take copies of their own
+    // (one that fails leaves the rest as they were, each still a held text of the same text).
+    for (int32_t i = 0; i < store.used; ++i) {
+        if (t_dictionary_entry *e = store.order[i]; e && !heldtext_own(&e->value)) return false;
+    }
     auto *records = static_cast<EntryChunk *>(smallblock_alloc(
         sizeof(EntryChunk) + static_cast<size_t>(store.size) * sizeof(t_dictionary_entry)));
     auto *order = static_cast<t_dictionary_entry **>(

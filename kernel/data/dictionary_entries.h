@@ -74,9 +74,9 @@ ZOL_INTERNAL void entries_free(DictionaryEntries &store) noexcept;
 ZOL_INTERNAL size_t entries_lentsize(int32_t count) ZOL_NOEXCEPT;
 ZOL_INTERNAL void entries_lend(DictionaryEntries &store, void *room, int32_t count) ZOL_NOEXCEPT;
 
-/* Moves whatever the store holds in lent memory (its records and order list) to memory of
-   its own, so the store may pass to another dictionary; false, unchanged, when out of
-   memory or walked. */
+/* Moves whatever the store holds in lent memory (its records, order list and held texts) to
+   memory of its own, so the store may pass to another dictionary; false, the same entries
+   and values, when out of memory or walked. */
 ZOL_INTERNAL bool entries_unlend(DictionaryEntries &store) ZOL_NOEXCEPT;
 
 /* Room for exactly the entries held: for a builder that is done. */

@@ -256,15 +256,19 @@ void string_to_symbol(t_atom *a, bool owned)
 }
 
 /* Claims a held text and puts its symbol in its place. Claimed first, so two readers of a
-   read-only dictionary never free it twice. */
+   read-only dictionary never free it twice; tried again while another reader only gave a lent
+   text a block of its own (heldtext_own). */
 void heldtext_to_symbol(t_atom *value)
 {
-    t_object *held = value->a_w.w_obj;
-    t_symbol *s = gensym(heldtext_text(held));  // interned before the text goes
-    if (std::atomic_ref<t_object *>(value->a_w.w_obj)
-            .compare_exchange_strong(held, nullptr, std::memory_order_acq_rel)) {
-        atom_setsym(value, s);
-        heldtext_free(held);
+    std::atomic_ref<t_object *> word(value->a_w.w_obj);
+    t_object *held = word.load(std::memory_order_acquire);
+    while (reinterpret_cast<uintptr_t>(held) & 1u) {
+        t_symbol *s = gensym(heldtext_text(held));  // interned before the text goes
+        if (word.compare_exchange_strong(held, nullptr, std::memory_order_acq_rel)) {
+            atom_setsym(value, s);
+            heldtext_free(held);
+            return;
+        }
     }
 }
 
@@ -386,6 +390,9 @@ t_zol_err dictionary_getstring(t_dictionary *d, t_symbol *key, const char **valu
         // A held text is read where it lies: asking for its text makes no object.
         t_dictionary_entry *entry = entries_find(d->entries, key);
         if (!entry) return ZOL_ERR_GENERIC;
+        // A text lent by the dictionary's block gets its own first: a string made from it
+        // later takes that over, so the text handed out here stays where it is.
+        if (!heldtext_own(&entry->value)) return ZOL_ERR_OUT_OF_MEMORY;
         t_object *word = std::atomic_ref<t_object *>(entry->value.a_w.w_obj)
                              .load(std::memory_order_acquire);
         const bool held = entry->value.a_type == atomtype_obj &&

@@ -6,6 +6,11 @@
    over, so a text pointer handed out earlier (dictionary_getstring) stays good. Documents hold
    tens of thousands of short strings that are read as text or never: this saves an object each.
 
+   A builder may also lend a held text room inside the block of the dictionary or array that
+   holds it (bit 1 of the word set too): it is never freed on its own, and goes with that block.
+   Whatever hands its text out first gives it a block of its own (heldtext_own), so texts
+   handed out keep the life the lone block gives them.
+
    Any thread: turning a held text into its string swaps the atom's word atomically, so readers
    of a read-only dictionary (which take no lock) may race to do it; one wins, the others let
    their string go. */
@@ -13,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "zol_atom.h"
 
@@ -28,10 +34,39 @@ inline bool heldtext_is(const t_atom &a)
 /* The text of a held text's word. */
 inline const char *heldtext_text(t_object *word)
 {
-    return reinterpret_cast<const char *>(reinterpret_cast<uintptr_t>(word) & ~uintptr_t{1});
+    return reinterpret_cast<const char *>(reinterpret_cast<uintptr_t>(word) & ~uintptr_t{3});
 }
 
-/* Frees a held text's block. */
+/* True for a held text whose room is lent by its holder's block. */
+inline bool heldtext_islent(t_object *word)
+{
+    return (reinterpret_cast<uintptr_t>(word) & 3u) == 3u;
+}
+
+/* Bytes a lent text of length bytes takes (its NUL included, rounded up to keep the next one
+   4-byte aligned). */
+inline size_t heldtext_lentsize(size_t length)
+{
+    return (length + 4) & ~size_t{3};
+}
+
+/* Writes the text at place (4-byte aligned, heldtext_lentsize bytes, living as long as the
+   holder) and answers the word of a lent held text there. Inline: a document lends thousands. */
+inline t_object *heldtext_lend(void *place, const char *text, size_t length) noexcept
+{
+    auto *block = static_cast<char *>(place);
+    // The last word zeroed first: the text then ends in the NUL and padding it leaves.
+    const uint32_t zero = 0;
+    std::memcpy(block + heldtext_lentsize(length) - sizeof zero, &zero, sizeof zero);
+    if (length) std::memcpy(block, text, length);
+    return reinterpret_cast<t_object *>(reinterpret_cast<uintptr_t>(block) | 3u);
+}
+
+/* When the atom holds a lent held text, swaps in a held text with a block of its own, so its
+   text may be handed out; false when out of memory (the atom unchanged). */
+bool heldtext_own(t_atom *value) noexcept;
+
+/* Frees a held text's block; a lent one is left to its holder. */
 void heldtext_free(t_object *word) noexcept;
 
 /* When the atom holds a held text, puts a string object holding that text in its place (or,

@@ -55,9 +55,12 @@ ZOL_INTERNAL void dictionary_readonly(t_dictionary *d, int32_t readonly) ZOL_NOE
    out (the JSON reader). */
 ZOL_INTERNAL t_dictionary *dictionary_new_building(int32_t slots) ZOL_NOEXCEPT;
 /* The same, in one block with room for entries entries, which the store uses until they are
-   outgrown: one allocation for a dictionary whose size its builder knows. */
-ZOL_INTERNAL t_dictionary *dictionary_new_building_room(int32_t slots,
-                                                        int32_t entries) ZOL_NOEXCEPT;
+   outgrown, and texts bytes more at *text_room (8-byte aligned; null for none) where the
+   builder lends its held texts room (dictionary_heldtext.h): one allocation for a dictionary
+   whose contents its builder knows. */
+ZOL_INTERNAL t_dictionary *dictionary_new_building_room(int32_t slots, int32_t entries,
+                                                        size_t texts,
+                                                        void **text_room) ZOL_NOEXCEPT;
 /* Stores count key and value pairs (a symbol atom, then the value) into a dictionary being
    built, taking their values: a later pair of the same key replaces the earlier value in its
    place, as storing one by one would. False when out of memory: values not stored are freed. */

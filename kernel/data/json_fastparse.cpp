@@ -8,13 +8,17 @@
    it built and steps back, and the automaton reads the text from the start, so every error,
    its text and its position come from the automaton alone. What both build from one text is
    the same: the same atoms from the same helpers (json_parse_state_internal.h), dictionaries
-   filled as the automaton fills them. */
+   filled as the automaton fills them. Only where the held texts live differs: a string value
+   waits as a pending text until its container closes, and then lives in the container's own
+   block (dictionary_heldtext.h), so a document's strings cost no allocation of their own. */
 #include <atomic>
 #include <cctype>
 #include <cstring>
 #include <new>
 #include <vector>
 
+#include "kernel/data/atomarray_internal.h"
+#include "kernel/data/dictionary_heldtext.h"
 #include "kernel/data/dictionary_internal.h"
 #include "kernel/data/json_internal.h"
 #include "kernel/data/json_parse_state_internal.h"
@@ -29,6 +33,10 @@ std::atomic<bool> direct_reading{true};  // a lone switch: relaxed is enough
 
 enum class Want { first_key_or_end, key, value, first_value_or_end, after_value };
 
+/* The atom type of a pending text on the value stack (no atom type has it); fast_texts says
+   which. Nothing frees it, so release() may pass over it. */
+constexpr int16_t pending_text = -1;
+
 class FastReader {
 public:
     explicit FastReader(Parse &p)
@@ -37,6 +45,9 @@ public:
     {
         values.clear();
         frames.clear();
+        p.fast_texts.clear();
+        p.fast_escaped.clear();
+        p.fast_text_bytes = 0;
     }
 
     bool read(t_atom *result);
@@ -51,6 +62,10 @@ private:
     bool value(size_t &i);
     bool number(size_t &i);
     bool literal(size_t &i);
+    const char *pending_chars(const PendingText &text) const;
+    void lend(const FastFrame &f, void *room) const;
+    bool own_texts(const FastFrame &f) const;
+    bool close_array(const FastFrame &f, t_atom &made);
 
     Parse &p;
     const Tables &t;
@@ -65,8 +80,69 @@ bool FastReader::open(size_t i)
 {
     if (frames.size() >= static_cast<size_t>(json_max_depth)) return false;
     const bool dictionary = text[i] == '{';
-    frames.push_back({values.size(), dictionary ? presize_at(p, i) : 0, dictionary});
+    frames.push_back({values.size(), p.fast_texts.size(), p.fast_escaped.size(),
+                      p.fast_text_bytes, dictionary ? presize_at(p, i) : 0, dictionary});
     want = dictionary ? Want::first_key_or_end : Want::first_value_or_end;
+    return true;
+}
+
+const char *FastReader::pending_chars(const PendingText &text) const
+{
+    return text.text ? text.text : p.fast_escaped.data() + text.offset;
+}
+
+/* The top container's pending texts become held texts in the room, one after another. */
+void FastReader::lend(const FastFrame &f, void *room) const
+{
+    auto *place = static_cast<char *>(room);
+    for (size_t k = f.texts; k < p.fast_texts.size(); ++k) {
+        const PendingText &text = p.fast_texts[k];
+        t_atom &a = values[text.position];
+        a.a_type = atomtype_obj;
+        a.a_w.w_obj = heldtext_lend(place, pending_chars(text), text.length);
+        place += heldtext_lentsize(text.length);
+    }
+}
+
+/* The top container's pending texts become held texts of their own; false when out of
+   memory (those made are held texts then, freed with the rest). */
+bool FastReader::own_texts(const FastFrame &f) const
+{
+    for (size_t k = f.texts; k < p.fast_texts.size(); ++k) {
+        const PendingText &text = p.fast_texts[k];
+        t_object *held = heldtext_new(pending_chars(text), text.length);
+        if (!held) return false;
+        t_atom &a = values[text.position];
+        a.a_type = atomtype_obj;
+        a.a_w.w_obj = held;
+    }
+    return true;
+}
+
+/* A short array keeps its atoms and texts in its own block; a long one is made as the
+   automaton makes it. */
+bool FastReader::close_array(const FastFrame &f, t_atom &made)
+{
+    const size_t count = values.size() - f.start;
+    t_atom *atoms = values.data() + f.start;
+    const size_t texts = p.fast_text_bytes - f.text_bytes;
+    t_atomarray *array = nullptr;
+    if (texts) {
+        void *room = nullptr;
+        array = atomarray_new_lending(static_cast<t_atom_long>(count), texts, &room);
+        if (array) {
+            lend(f, room);
+            atomarray_setatoms(array, static_cast<t_atom_long>(count), atoms);
+            atomarray_flags(array, ZOL_ATOMARRAY_OWNS_OBJECTS);
+            atomarray_holdtexts(array);
+        } else if (!own_texts(f)) {
+            return false;
+        }
+    }
+    if (!array) array = array_of(atoms, count);
+    if (!array) return false;
+    made.a_type = atomtype_obj;
+    made.a_w.w_obj = reinterpret_cast<t_object *>(array);
     return true;
 }
 
@@ -75,12 +151,15 @@ bool FastReader::close()
 {
     const FastFrame f = frames.back();
     const size_t count = values.size() - f.start;
-    t_atom *atoms = values.data() + f.start;
     t_atom made{};
     if (f.dictionary) {
-        t_dictionary *d = dictionary_new_building_room(f.slots, static_cast<int32_t>(count / 2));
+        void *room = nullptr;
+        t_dictionary *d = dictionary_new_building_room(
+            f.slots, static_cast<int32_t>(count / 2), p.fast_text_bytes - f.text_bytes, &room);
         if (!d) return false;
-        const bool filled = dictionary_fill(d, atoms, static_cast<int32_t>(count / 2));
+        if (room) lend(f, room);
+        const bool filled =
+            dictionary_fill(d, values.data() + f.start, static_cast<int32_t>(count / 2));
         values.resize(f.start);  // taken by the dictionary, or freed by the fill
         dictionary_built(d);
         if (!filled) {
@@ -90,12 +169,13 @@ bool FastReader::close()
         made.a_type = atomtype_obj;
         made.a_w.w_obj = reinterpret_cast<t_object *>(d);
     } else {
-        t_atomarray *array = array_of(atoms, count);
-        if (!array) return false;
+        if (!close_array(f, made)) return false;
         values.resize(f.start);
-        made.a_type = atomtype_obj;
-        made.a_w.w_obj = reinterpret_cast<t_object *>(array);
     }
+    // The container's texts were the last ones read.
+    p.fast_texts.resize(f.texts);
+    p.fast_escaped.resize(f.escaped);
+    p.fast_text_bytes = f.text_bytes;
     frames.pop_back();
     values.push_back(made);
     want = Want::after_value;
@@ -226,7 +306,17 @@ bool FastReader::value(size_t &i)
         size_t size = 0;
         t_atom a{};
         if (!string(i, &chars, &size)) return false;
-        if (!string_atom(chars, size, p.escaped, a)) return false;
+        const bool special_start = size && (chars[0] == ';' || chars[0] == ',' || chars[0] == '$');
+        if (!special_start || !string_special(chars, size, p.escaped, a)) {
+            PendingText text{chars, 0, size, values.size()};
+            if (chars == p.token.data()) {  // the token is the next string's too
+                text = {nullptr, p.fast_escaped.size(), size, values.size()};
+                p.fast_escaped.append(chars, size);
+            }
+            a.a_type = pending_text;
+            p.fast_texts.push_back(text);
+            p.fast_text_bytes += heldtext_lentsize(size);
+        }
         values.push_back(a);
         want = Want::after_value;
         return true;
@@ -286,9 +376,12 @@ bool FastReader::read(t_atom *result)
 
 void FastReader::release()
 {
-    for (const t_atom &a : values) free_value(a);
+    for (const t_atom &a : values) free_value(a);  // pending texts own nothing
     values.clear();
     frames.clear();
+    p.fast_texts.clear();
+    p.fast_escaped.clear();
+    p.fast_text_bytes = 0;
 }
 
 }  // namespace

@@ -241,27 +241,37 @@ uint32_t hex_value(unsigned char c)
     return c - 'A' + 10;
 }
 
-bool string_atom(const char *text, size_t size, bool escaped, t_atom &out)
+bool string_special(const char *text, size_t size, bool escaped, t_atom &out)
 {
     out = t_atom{};
-    const bool single = !escaped && size == 1;
+    if (escaped || size == 0 || (text[0] != ';' && text[0] != ',' && text[0] != '$')) {
+        return false;
+    }
+    const bool single = size == 1;
     if (single && text[0] == ';') {
         out.a_type = atomtype_semi;
     } else if (single && text[0] == ',') {
         out.a_type = atomtype_comma;
-    } else if (!escaped && size == 2 && text[0] == '$' && is_1to9(text[1])) {
+    } else if (size == 2 && text[0] == '$' && is_1to9(text[1])) {
         out.a_type = atomtype_dollar;
         out.a_w.w_long = text[1] - '0';
-    } else if (!escaped && size >= 3 && text[0] == '$' && is_1to9(text[1]) && !is_1to9(text[2])) {
+    } else if (size >= 3 && text[0] == '$' && is_1to9(text[1]) && !is_1to9(text[2])) {
         out.a_type = atomtype_dollsym;
         out.a_w.w_sym = gensym(std::string(text + 1, size - 1).c_str());
     } else {
-        // Held as plain text until someone asks for the value (see dictionary_heldtext.h).
-        t_object *held = heldtext_new(text, size);
-        if (!held) return false;
-        out.a_type = atomtype_obj;
-        out.a_w.w_obj = held;
+        return false;
     }
+    return true;
+}
+
+bool string_atom(const char *text, size_t size, bool escaped, t_atom &out)
+{
+    if (string_special(text, size, escaped, out)) return true;
+    // Held as plain text until someone asks for the value (see dictionary_heldtext.h).
+    t_object *held = heldtext_new(text, size);
+    if (!held) return false;
+    out.a_type = atomtype_obj;
+    out.a_w.w_obj = held;
     return true;
 }
 

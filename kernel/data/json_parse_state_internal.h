@@ -39,11 +39,24 @@ struct CachedKey {
     size_t length;
 };
 
-/* An open container of the direct reader: where its atoms start on the value stack. */
+/* An open container of the direct reader: where its atoms start on the value stack, and its
+   texts on the texts' stacks. */
 struct FastFrame {
     size_t start;
+    size_t texts;       /* of fast_texts */
+    size_t escaped;     /* of fast_escaped */
+    size_t text_bytes;  /* fast_text_bytes when it opened */
     int32_t slots;    /* a dictionary's presized slot count */
     bool dictionary;
+};
+
+/* A string value the direct reader has read but not stored yet: its text lies in the parsed
+   text, or (escaped) in fast_escaped at offset. Its container lends it room when it closes. */
+struct PendingText {
+    const char *text;  /* null: in fast_escaped */
+    size_t offset;
+    size_t length;
+    size_t position;   /* of its atom on the value stack */
 };
 
 /* The parse state: a C++ helper behind the reader object's pointer. */
@@ -72,6 +85,9 @@ struct Parse {
     std::array<CachedKey, 256> keys{};      /* recent keys by a hash of their text */
     std::vector<t_atom> fast_values;        /* the direct reader's values, kept between parses */
     std::vector<FastFrame> fast_frames;     /* its open containers */
+    std::vector<PendingText> fast_texts;    /* string values of the open containers */
+    std::string fast_escaped;               /* their texts that held escapes */
+    size_t fast_text_bytes = 0;             /* the room they take lent (heldtext_lentsize) */
 };
 
 /* A string's text as it is read into p.token: begun, bytes and escaped characters added, a \u
@@ -100,6 +116,9 @@ bool number_atom(const char *begin, const char *end, bool integer, t_atom &out);
 /* The atom of a string value's text: separators and dollar forms, else a held text. False
    when out of memory. */
 bool string_atom(const char *text, size_t size, bool escaped, t_atom &out);
+/* The same for the separators and dollar forms alone: false (out cleared) for a text that
+   would be held. */
+bool string_special(const char *text, size_t size, bool escaped, t_atom &out);
 
 /* A new array of the atoms, owning its objects (and its held texts); null when out of memory,
    the atoms then still the caller's. */

@@ -226,6 +226,102 @@ TEST(HeldText, ArraysGiveStringObjectsToEveryReader)
     }
 }
 
+/* The object value under key as a non-converting walk hands it out. */
+t_object *value_of(t_dictionary *d, const char *key)
+{
+    struct Look {
+        t_symbol *key;
+        t_object *found;
+    } look{gensym(key), nullptr};
+    auto visit = [](t_dictionary_entry *e, void *argument) -> void * {
+        auto *l = static_cast<Look *>(argument);
+        t_atom a{};
+        dictionary_entry_getvalue(e, &a);
+        if (dictionary_entry_getkey(e) == l->key) l->found = a.a_w.w_obj;
+        return nullptr;
+    };
+    dictionary_funall(d, reinterpret_cast<method>(+visit), &look);
+    return look.found;
+}
+
+/* A parsed document's texts lie in the block of the dictionary or array that holds them. Each
+   way a text or its value can leave that block must leave it whole when the block is freed
+   (the sanitizer build reports a stray read otherwise). */
+TEST(HeldText, TextsOutliveTheBlockThatHeldThem)
+{
+    struct Case {
+        const char *name;
+        std::string (*leave)(DictionaryPtr &d);
+    };
+    const Case cases[] = {
+        {"text handed out, then its string chucked",
+         [](DictionaryPtr &d) {
+             const char *text = nullptr;
+             dictionary_getstring(d.get(), gensym("s"), &text);
+             t_object *string = value_of(d.get(), "s");
+             dictionary_chuckentry(d.get(), gensym("s"));
+             d.reset();
+             EXPECT_EQ(text, string_getptr(reinterpret_cast<t_string *>(string)));
+             std::string out = text;
+             object_free(string);
+             return out;
+         }},
+        {"string chucked unread",
+         [](DictionaryPtr &d) {
+             t_object *string = value_of(d.get(), "s");
+             dictionary_chuckentry(d.get(), gensym("s"));
+             d.reset();
+             std::string out = string_getptr(reinterpret_cast<t_string *>(string));
+             object_free(string);
+             return out;
+         }},
+        {"entries taken by another dictionary",
+         [](DictionaryPtr &d) {
+             DictionaryPtr other(dictionary_new());
+             t_handle blob = nullptr;
+             object_method(d.get(), gensym("serializeblob"), &blob);
+             object_method(other.get(), gensym("deserializeblob"), nullptr, *blob);
+             sysmem_freehandle(blob);
+             d.reset();
+             const char *text = nullptr;
+             dictionary_getstring(other.get(), gensym("s"), &text);
+             return std::string(text ? text : "");
+         }},
+        {"clone outliving its source",
+         [](DictionaryPtr &d) {
+             DictionaryPtr copy(dictionary_clone(d.get()));
+             d.reset();
+             const char *text = nullptr;
+             dictionary_getstring(copy.get(), gensym("s"), &text);
+             return std::string(text ? text : "");
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DictionaryPtr d = parsed(R"({"n": 1, "s": "caf\u00e9 text", "t": "other"})");
+        ASSERT_TRUE(held(d.get(), "s"));
+        EXPECT_EQ("caf\xC3\xA9 text", c.leave(d));
+    }
+}
+
+/* An array chucked from its dictionary keeps its texts: they lie in the array's own block. */
+TEST(HeldText, ArraysKeepTheirTextsAwayFromTheirDictionary)
+{
+    DictionaryPtr d = parsed(R"({"list": ["first", 2, "third"], "s": "x"})");
+    ASSERT_NE(nullptr, d);
+    auto *list = reinterpret_cast<t_atomarray *>(value_of(d.get(), "list"));
+    ASSERT_NE(nullptr, list);
+    ASSERT_EQ(ZOL_ERR_NONE, dictionary_chuckentry(d.get(), gensym("list")));
+    d.reset();
+    t_atom_long count = 0;
+    t_atom *atoms = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, atomarray_getatoms(list, &count, &atoms));
+    ASSERT_EQ(3, count);
+    EXPECT_STREQ("first", string_getptr(reinterpret_cast<t_string *>(atoms[0].a_w.w_obj)));
+    EXPECT_STREQ("third", string_getptr(reinterpret_cast<t_string *>(atoms[2].a_w.w_obj)));
+    object_free(list);
+}
+
 /* A clone copies held texts as held texts, in the dictionary and in its arrays, so neither
    side makes string objects; each side owns its own texts. A read-only dictionary is read
    without a lock, so its texts are settled as any reader would before they are copied. */
@@ -286,6 +382,41 @@ TEST(HeldText, ArrayClonesHoldTheirTexts)
     object_free(copy);
 }
 
+/* Owned strings are copied as held texts by a clone, in a dictionary and in an array that owns
+   its objects: the copy makes no string object until one is asked for, and the one it then
+   makes is its own, outliving the source. */
+TEST(HeldText, ClonesCopyStringObjectsAsTexts)
+{
+    DictionaryPtr d(dictionary_new());
+    dictionary_appendstring(d.get(), gensym("s"), "from a string");
+    t_atom strings[2];
+    atom_setobj(&strings[0], string_new("first"));
+    atom_setobj(&strings[1], string_new("second"));
+    dictionary_appendatoms(d.get(), gensym("list"), 2, strings);
+    ASSERT_FALSE(held(d.get(), "s"));
+    DictionaryPtr copy(dictionary_clone(d.get()));
+    ASSERT_NE(nullptr, copy);
+    EXPECT_TRUE(held(copy.get(), "s"));
+    t_object *original = value_of(d.get(), "s");
+    d.reset();
+    t_object *copied = value_of(copy.get(), "s");
+    ASSERT_NE(nullptr, copied);
+    EXPECT_NE(original, copied);
+    EXPECT_EQ(gensym("string"), object_classname(copied));
+    EXPECT_STREQ("from a string", string_getptr(reinterpret_cast<t_string *>(copied)));
+    auto *list = reinterpret_cast<t_atomarray *>(value_of(copy.get(), "list"));
+    ASSERT_NE(nullptr, list);
+    t_atom_long count = 0;
+    t_atom *atoms = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, atomarray_getatoms(list, &count, &atoms));
+    ASSERT_EQ(2, count);
+    EXPECT_STREQ("first", string_getptr(reinterpret_cast<t_string *>(atoms[0].a_w.w_obj)));
+    EXPECT_STREQ("second", string_getptr(reinterpret_cast<t_string *>(atoms[1].a_w.w_obj)));
+    // Unread, the copy's texts go with it (the sanitizer build reports a leak otherwise).
+    DictionaryPtr unread(dictionary_clone(copy.get()));
+    EXPECT_TRUE(held(unread.get(), "s"));
+}
+
 /* Readers of a read-only dictionary take no lock: all of them get the one string made, and
    all readers of one array see the same string objects. */
 TEST(HeldText, ThreadsAskingAtOnceGetOneString)
@@ -336,6 +467,51 @@ TEST(HeldText, ThreadsAskingAtOnceGetOneString)
         }
         for (t_object *o : seen[0]) EXPECT_EQ(gensym("string"), object_classname(o));
         object_free(x);
+    }
+}
+
+/* Readers of a read-only dictionary asking for a parsed text and for its value at once: the
+   text readers give the text a block of its own while the value readers make its string, and
+   every value reader still gets the one string object, never the held text itself. */
+TEST(HeldText, ThreadsAskingForTextAndValueAtOnce)
+{
+    for (int round = 0; round < 50; ++round) {
+        DictionaryPtr d = parsed(R"({"s": "shared text"})");
+        object_method(d.get(), gensym("readonly"), reinterpret_cast<void *>(1));
+        constexpr int readers = 6;
+        std::atomic<int> waiting{readers};
+        std::vector<t_object *> got(readers, nullptr);
+        std::vector<std::string> texts(readers);
+        std::vector<std::thread> threads;
+        for (int i = 0; i < readers; ++i) {
+            threads.emplace_back([&, i] {
+                waiting.fetch_sub(1);
+                while (waiting.load() > 0) {
+                }
+                if (i % 2 == 0) {
+                    const char *text = nullptr;
+                    dictionary_getstring(d.get(), gensym("s"), &text);
+                    texts[i] = text ? text : "";
+                    return;
+                }
+                int32_t count = 0;
+                t_atom *atoms = nullptr;
+                dictionary_getatoms_ext(d.get(), gensym("s"), 0, &count, &atoms);
+                got[i] = count == 1 ? atoms[0].a_w.w_obj : nullptr;
+            });
+        }
+        for (std::thread &t : threads) t.join();
+        for (int i = 0; i < readers; ++i) {
+            SCOPED_TRACE(i);
+            if (i % 2 == 0) {
+                EXPECT_EQ("shared text", texts[i]);
+                continue;
+            }
+            ASSERT_NE(nullptr, got[i]);
+            EXPECT_EQ(got[1], got[i]);
+            EXPECT_EQ(0, reinterpret_cast<uintptr_t>(got[i]) & 1u);
+            EXPECT_STREQ("shared text", string_getptr(reinterpret_cast<t_string *>(got[i])));
+        }
     }
 }
 
