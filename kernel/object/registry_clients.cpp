@@ -550,6 +550,11 @@ t_zol_err object_notify(void *x, t_symbol *message, void *data) noexcept
 {
     t_object *object = registry_live(x);
     if (!object) return ZOL_ERR_GENERIC;
+    return registry_notify_live(object, message, data);
+}
+
+t_zol_err registry_notify_live(t_object *object, t_symbol *message, void *data) noexcept
+{
     t_obex_record *record = obex_record(object);
     if (!record) return ZOL_ERR_NONE;
     RegistryNotifyPlan plan;
