@@ -23,6 +23,7 @@
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
 #include "kernel/object/object_internal.h"
+#include "kernel/object/registry_internal.h"
 #include "zol_post.h"
 #include "zol_sysmem.h"
 
@@ -347,7 +348,8 @@ void hashtab_free(t_hashtab *x) noexcept
     if (!x->slots) return;  // half made: nothing stored, nobody told
     free_slots(x);
     x->slots = nullptr;  // part of the table's own block
-    notify(x, 0, sym_free, nullptr);
+    // The table is live until its destructor returns: no liveness check needed.
+    if (!(table_flags(x) & ZOL_OBJ_FLAG_SILENT)) registry_notify_live(&x->ob, sym_free, nullptr);
 }
 
 void *hashtab_funall_sorted(t_hashtab *x, method fun, void *argument, t_cmpfn compare) noexcept

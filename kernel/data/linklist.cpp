@@ -92,6 +92,17 @@ t_atom_long remove_index(t_linklist *x, t_atom_long index, bool keep)
     return now ? index : t_atom_long(ZOL_ERR_GENERIC);
 }
 
+bool take_first(t_linklist *x, void **object)
+{
+    ListLock lock(x, LockSide::write);
+    t_llelem *e = linklist_element_at(x, 0);
+    if (!e) return false;
+    *object = e->object;
+    e->flags |= ZOL_OBJ_FLAG_REF;  // kept: the caller has it now
+    linklist_remove_element(x, e);
+    return true;
+}
+
 t_zol_err remove_object(t_linklist *x, void *object, bool keep, bool unique = false)
 {
     if (!x) return ZOL_ERR_GENERIC;
@@ -534,6 +545,12 @@ int32_t linklist_issorted(t_linklist *x, t_cmpfn compare) noexcept
 t_atom_long linklist_deleteindex(t_linklist *x, t_atom_long index) noexcept
 {
     return remove_index(x, index, false);
+}
+
+bool linklist_takefirst(t_linklist *x, void **object) noexcept
+{
+    *object = nullptr;
+    return x && take_first(x, object);
 }
 
 t_atom_long linklist_chuckindex(t_linklist *x, t_atom_long index) noexcept

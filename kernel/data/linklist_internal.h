@@ -24,6 +24,11 @@ ZOL_INTERNAL void linklist_unlock(t_linklist *x, void *taken, int32_t write) ZOL
    once, so taking out items near either end (oldest or newest) stays quick in a long list. */
 ZOL_INTERNAL t_zol_err linklist_chuckunique(t_linklist *x, void *object) ZOL_NOEXCEPT;
 
+/* Takes the first item out of the list without freeing it, under one hold of the write side:
+   false when the list is empty. A list being emptied item by item keeps, at every step, just
+   the items still to come. */
+ZOL_INTERNAL bool linklist_takefirst(t_linklist *x, void **object) ZOL_NOEXCEPT;
+
 /* The first entry of a slot list with the key, skipping removed ones; the caller holds the
    list's lock. */
 ZOL_INTERNAL t_hashtab_entry *hashtab_slotfind(t_linklist *x, t_symbol *key) ZOL_NOEXCEPT;

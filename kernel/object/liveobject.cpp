@@ -60,6 +60,15 @@ void liveobject_release(void *x) noexcept
     sysmem_freeptr(x);
 }
 
+void liveobject_release_checked(void *x, int32_t where) noexcept
+{
+    if (where != 1) {
+        liveobject_release(x);
+        return;
+    }
+    if (objectheap_free_checked(x)) liveobject_frees.fetch_add(1, std::memory_order_release);
+}
+
 void liveobject_add(const void *x) noexcept
 {
     if (!x) return;
@@ -102,4 +111,11 @@ int32_t liveobject_check(const void *x) noexcept
     if (!x) return 0;
     if (const int heap = objectheap_check(x, ZOL_OBJECT_MAGIC); heap >= 0) return heap;
     return listed_check(x);
+}
+
+int32_t liveobject_check_where(const void *x) noexcept
+{
+    if (!x) return 0;
+    if (const int heap = objectheap_check(x, ZOL_OBJECT_MAGIC); heap >= 0) return heap;
+    return listed_check(x) ? 2 : 0;
 }

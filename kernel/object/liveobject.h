@@ -23,6 +23,11 @@ ZOL_INTERNAL void liveobject_add(const void *x) ZOL_NOEXCEPT;
 ZOL_INTERNAL void liveobject_remove(const void *x) ZOL_NOEXCEPT;
 /* Nonzero when x was made by object_alloc, is not freed and still carries the object magic. */
 ZOL_INTERNAL int32_t liveobject_check(const void *x) ZOL_NOEXCEPT;
+/* The same check, telling where a live object sits: 0 not live, 1 a heap slot, 2 a listed
+   block. The answer lets liveobject_release_checked skip finding the memory again. */
+ZOL_INTERNAL int32_t liveobject_check_where(const void *x) ZOL_NOEXCEPT;
+/* liveobject_release for an object liveobject_check_where answered where for (1 or 2). */
+ZOL_INTERNAL void liveobject_release_checked(void *x, int32_t where) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END
 

@@ -298,6 +298,11 @@ t_obex_record *obex_record(t_object *x) noexcept
     return obex ? record_of(obex) : nullptr;
 }
 
+t_obex_record *obex_table_record(t_hashtab *obex) noexcept
+{
+    return record_of(obex);
+}
+
 t_obex_record *obex_record_enforce(t_object *x) noexcept
 {
     t_hashtab *obex = obex_enforce(x);
@@ -306,8 +311,11 @@ t_obex_record *obex_record_enforce(t_object *x) noexcept
 
 void obex_free(t_object *x) noexcept
 {
-    t_hashtab *obex = obex_find(x);
-    if (!obex) return;
+    if (t_hashtab *obex = obex_find(x)) obex_free_table(x, obex);
+}
+
+void obex_free_table(t_object *x, t_hashtab *obex) noexcept
+{
     if (!liveobject_check(obex)) {
         cpost("object_obex_free: %lx: bad obex object",
               static_cast<unsigned long>(reinterpret_cast<uintptr_t>(obex)));

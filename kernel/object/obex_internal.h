@@ -67,12 +67,16 @@ ZOL_INTERNAL t_zol_err obex_lookup(t_object *x, t_symbol *key, t_object **out_va
 ZOL_INTERNAL t_hashtab *obex_enforce(t_object *x) ZOL_NOEXCEPT;
 /* The registration record of a live object's obex, or null. */
 ZOL_INTERNAL t_obex_record *obex_record(t_object *x) ZOL_NOEXCEPT;
+/* The record of a table obex_find answered. */
+ZOL_INTERNAL t_obex_record *obex_table_record(t_hashtab *obex) ZOL_NOEXCEPT;
 /* The record, making the obex when missing; null when the object cannot carry one. */
 ZOL_INTERNAL t_obex_record *obex_record_enforce(t_object *x) ZOL_NOEXCEPT;
 /* freeobject's last step for the obex: detaches the object from what it is still attached to,
    frees the record and the table (values by their flags, the dump outlet kept) and clears
    the pointer. */
 ZOL_INTERNAL void obex_free(t_object *x) ZOL_NOEXCEPT;
+/* obex_free for the table obex_find answered for x. */
+ZOL_INTERNAL void obex_free_table(t_object *x, t_hashtab *obex) ZOL_NOEXCEPT;
 /* The per-object method object for a selector, or null: only for classes marked as having
    per-object methods. */
 ZOL_INTERNAL t_object *obex_method_object(t_object *x, t_symbol *selector) ZOL_NOEXCEPT;

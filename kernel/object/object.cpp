@@ -109,7 +109,8 @@ void *object_alloc_extra(t_class *c, size_t extra, void **room) noexcept
 
 void freeobject(t_object *x) noexcept
 {
-    if (!liveobject_check(x)) {
+    const int32_t where = liveobject_check_where(x);
+    if (!where) {
         post_bug_formatted("freeobject: %lx: bad object", static_cast<unsigned long>(
                                                               reinterpret_cast<uintptr_t>(x)));
         return;
@@ -126,31 +127,32 @@ void freeobject(t_object *x) noexcept
         const bool attached = obex_find(x) != nullptr;
         if (attached && registry_release_absorbs(x)) return;  // still retained: lives on
         static t_symbol *const willfree = gensym("willfree");
-        if (attached) object_notify(x, willfree, nullptr);
+        if (attached) registry_notify_live(x, willfree, nullptr);
         // No tick of the box's scheduler runs its clocks while the box goes away.
         if (box) {
-            tick_lock = scheduler_ticklockof(x);
+            tick_lock = scheduler_ticklockof_live(x);
             critical_enter(tick_lock);
         }
         freeing_count.fetch_add(1, std::memory_order_relaxed);
-        if (attached && object_unregister(x) != ZOL_ERR_NONE) {  // other holders keep it
+        if (attached && registry_unregister_live(x) != ZOL_ERR_NONE) {  // others keep it
             freeing_count.fetch_sub(1, std::memory_order_relaxed);
             if (box) critical_exit(tick_lock);
             return;
         }
     }
-    registry_freeing_begin(x);
+    const int32_t freeing_mark = registry_freeing_begin(x, c);
     run_destructors(x, c);
     // Read again: a destructor may have made the table.
-    if (t_obex_record *record = full_header ? obex_record(x) : nullptr) {
+    t_hashtab *obex = obex_find(x);
+    if (t_obex_record *record = full_header && obex ? obex_table_record(obex) : nullptr) {
         // Queues and clocks set the flags atomically from any thread, without the registry lock.
         std::atomic_ref<uint32_t> flags(record->flags);
         if (flags.load(std::memory_order_acquire) & OBEX_FLAG_SCHEDULED) scheduler_purgeobject(x);
         if (flags.load(std::memory_order_acquire) & OBEX_FLAG_DEFERRED) qelem_purgeowner(x);
-        owned = scheduler_ownedby(x);  // before the table goes
+        owned = scheduler_ownedby_live(x);  // before the table goes
     }
     // A short-header class with an obex in the instance frees it here too.
-    obex_free(x);
+    if (obex) obex_free_table(x, obex);
     if (full_header) {
         freeing_count.fetch_sub(1, std::memory_order_relaxed);
         if (box) critical_exit(tick_lock);
@@ -162,10 +164,10 @@ void freeobject(t_object *x) noexcept
     }
     static t_symbol *const bound = gensym("#X");
     if (bound->s_thing == x) bound->s_thing = nullptr;
-    registry_freeing_end(x);
+    registry_freeing_end(x, c, freeing_mark);
     std::atomic_ref<t_ptr_int>(x->o_magic).store(0, std::memory_order_relaxed);
     MadeObjects::note_freed(x);
-    liveobject_release(x);
+    liveobject_release_checked(x, where);
 }
 
 t_zol_err object_free(void *x) noexcept

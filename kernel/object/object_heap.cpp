@@ -91,13 +91,21 @@ size_t region_home(uintptr_t base)
     return static_cast<size_t>(((base / region_size) * 0x9E3779B97F4A7C15ull) >> 52);
 }
 
+// The region this thread found last. Regions are never given back, so a base once found stays
+// known, and most checks in a row fall in the same region.
+__attribute__((tls_model("initial-exec"))) thread_local constinit uintptr_t last_region = 0;
+
 bool region_known(uintptr_t base)
 {
     if (base == 0) return false;  // zero marks empty table slots; no region starts there
+    if (base == last_region) return true;
     for (size_t i = region_home(base), n = 0; n < region_table_size;
          ++n, i = (i + 1) % region_table_size) {
         uintptr_t v = regions[i].load(std::memory_order_acquire);
-        if (v == base) return true;
+        if (v == base) {
+            last_region = base;
+            return true;
+        }
         if (v == 0) return false;
     }
     return false;
@@ -421,10 +429,8 @@ void *take_slot(size_t size, uint8_t kind)
     return slot;
 }
 
-bool give_slot(void *x, uint8_t kind)
+bool give_slot_at(void *x, SlotPlace place, uint8_t kind)
 {
-    SlotPlace place;
-    if (!locate(x, place)) return false;
     // Whoever turns the state wins: a slot given back twice at once is listed once.
     uint8_t expected = kind;
     if (!state_of(place.chunk, place.index)
@@ -451,6 +457,13 @@ bool give_slot(void *x, uint8_t kind)
     return true;
 }
 
+bool give_slot(void *x, uint8_t kind)
+{
+    SlotPlace place;
+    if (!locate(x, place)) return false;
+    return give_slot_at(x, place, kind);
+}
+
 }  // namespace
 
 void *objectheap_alloc(size_t size) noexcept
@@ -461,6 +474,11 @@ void *objectheap_alloc(size_t size) noexcept
 bool objectheap_free(void *x) noexcept
 {
     return give_slot(x, slot_taken);
+}
+
+bool objectheap_free_checked(void *x) noexcept
+{
+    return give_slot_at(x, own_place(x), slot_taken);
 }
 
 void *smallblock_alloc(size_t size) noexcept

@@ -287,16 +287,18 @@ size_t freeing_home(const void *x)
     return static_cast<size_t>((bits * 0x9E3779B97F4A7C15ull) >> 58) % FreeingSet::fast_size;
 }
 
-// Acquire and release on the slots pair a mark with a later look on another thread.
-void freeing_add(FreeingSet &set, const void *x)
+// Acquire and release on the slots pair a mark with a later look on another thread. Answers
+// the fast slot taken, which the removal goes to straight, or -1.
+int32_t freeing_add(FreeingSet &set, const void *x)
 {
     const size_t home = freeing_home(x);
     for (size_t n = 0; n < FreeingSet::fast_size; ++n) {
-        std::atomic<const void *> &slot = set.fast[(home + n) % FreeingSet::fast_size];
+        const size_t at = (home + n) % FreeingSet::fast_size;
+        std::atomic<const void *> &slot = set.fast[at];
         const void *empty = nullptr;
         if (slot.load(std::memory_order_relaxed) == nullptr &&
             slot.compare_exchange_strong(empty, x, std::memory_order_acq_rel)) {
-            return;
+            return static_cast<int32_t>(at);
         }
     }
     try {
@@ -306,10 +308,16 @@ void freeing_add(FreeingSet &set, const void *x)
     } catch (...) {
         // Out of memory: the object is freed unmarked; lookups may still find it meanwhile.
     }
+    return -1;
 }
 
-void freeing_remove(FreeingSet &set, const void *x)
+void freeing_remove(FreeingSet &set, const void *x, int32_t mark)
 {
+    if (mark >= 0) {
+        // Only this free empties its own slot: it still holds x.
+        set.fast[static_cast<size_t>(mark)].store(nullptr, std::memory_order_release);
+        return;
+    }
     const size_t home = freeing_home(x);
     for (size_t n = 0; n < FreeingSet::fast_size; ++n) {
         std::atomic<const void *> &slot = set.fast[(home + n) % FreeingSet::fast_size];
@@ -598,7 +606,9 @@ int32_t registry_release_absorbs(t_object *x) noexcept
 {
     t_obex_record *record = obex_record(x);
     if (!record) return 0;
-    if (!registry_ready()) return retain_add(record, -1) >= 1 ? 1 : 0;
+    // Without a name there is no entry count to lower with it: the atomic count answers alone.
+    if (!registry_ready() || !(registry_flags(record) & OBEX_FLAG_REGISTERED))
+        return retain_add(record, -1) >= 1 ? 1 : 0;
     bool absorbed = false;
     reg_object *lowered = nullptr;
     t_symbol *name = nullptr;
@@ -625,17 +635,17 @@ int32_t registry_release_absorbs(t_object *x) noexcept
     return absorbed ? 1 : 0;
 }
 
-void registry_freeing_begin(t_object *x) noexcept
+int32_t registry_freeing_begin(t_object *x, t_class *c) noexcept
 {
     // Entries are left out: recording one makes one.
-    if (!registry.namespaces || object_classname(x) == symbols().hashtab_entry) return;
-    freeing_add(freeing_set(), x);
+    if (!registry.namespaces || (c && c->c_sym == symbols().hashtab_entry)) return -1;
+    return freeing_add(freeing_set(), x);
 }
 
-void registry_freeing_end(t_object *x) noexcept
+void registry_freeing_end(t_object *x, t_class *c, int32_t mark) noexcept
 {
-    if (!registry.namespaces || object_classname(x) == symbols().hashtab_entry) return;
-    freeing_remove(freeing_set(), x);
+    if (!registry.namespaces || (c && c->c_sym == symbols().hashtab_entry)) return;
+    freeing_remove(freeing_set(), x, mark);
 }
 
 t_atom_long registry_uniquepool_count(void) noexcept
@@ -700,9 +710,21 @@ void *object_register(t_symbol *name_space, t_symbol *name, void *x) noexcept
 t_zol_err object_unregister(void *x) noexcept
 {
     t_object *object = registry_live(x);
-    t_obex_record *record = object ? obex_record(object) : nullptr;
+    if (!object) return ZOL_ERR_NONE;
+    return registry_unregister_live(object);
+}
+
+t_zol_err registry_unregister_live(t_object *object) noexcept
+{
+    t_obex_record *record = obex_record(object);
     if (!record || !registry_ready()) return ZOL_ERR_NONE;
     bool unreferenced = retain_of(record) <= 0;
+    // Most objects never had a name: the flag is set under the lock, before the name is usable.
+    if (!(registry_flags(record) & OBEX_FLAG_REGISTERED)) {
+        if (unreferenced && (registry_flags(record) & OBEX_FLAG_SELF))
+            registry_notify_live(object, symbols().free, nullptr);
+        return ZOL_ERR_NONE;
+    }
     enum class Outcome { absent, held, removed } outcome = Outcome::absent;
     Removal removal;
     bool decremented = false;
@@ -753,7 +775,7 @@ t_zol_err object_unregister(void *x) noexcept
         return ZOL_ERR_NONE;
     }
     if (unreferenced && (registry_flags(record) & OBEX_FLAG_SELF))
-        object_notify(object, symbols().free, nullptr);
+        registry_notify_live(object, symbols().free, nullptr);
     return ZOL_ERR_NONE;
 }
 

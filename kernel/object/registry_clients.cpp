@@ -106,11 +106,18 @@ t_class *make_class(const char *name, method destructor, t_ptr_size size)
 
 /* Attached-to lists, under the registry lock */
 
+// Written under the lock, read without it by an object being freed: atomic, release to pair
+// with that read.
+void set_attached_count(t_obex_record *record, int32_t count)
+{
+    std::atomic_ref<int32_t>(record->attached_count).store(count, std::memory_order_release);
+}
+
 void attached_add(t_obex_record *record, t_object *registered)
 {
     if (record->attached_count == 0) {
         record->attached = registered;
-        record->attached_count = 1;
+        set_attached_count(record, 1);
         return;
     }
     t_linklist *list = nullptr;
@@ -124,7 +131,7 @@ void attached_add(t_obex_record *record, t_object *registered)
         list = static_cast<t_linklist *>(record->attached);
     }
     linklist_append(list, registered);
-    record->attached_count += 1;
+    set_attached_count(record, record->attached_count + 1);
 }
 
 t_object *first_attached(t_obex_record *record)
@@ -195,12 +202,12 @@ bool registry_attached_remove(t_obex_record *record, t_object *registered) noexc
     if (record->attached_count == 1) {
         if (record->attached != registered) return false;
         record->attached = nullptr;
-        record->attached_count = 0;
+        set_attached_count(record, 0);
         return true;
     }
     auto *list = static_cast<t_linklist *>(record->attached);
     if (linklist_chuckobject(list, registered) != ZOL_ERR_NONE) return false;
-    record->attached_count -= 1;
+    set_attached_count(record, record->attached_count - 1);
     if (record->attached_count == 1) {
         record->attached = linklist_getindex(list, 0);
         linklist_chuck(list);
@@ -305,11 +312,9 @@ void registry_detach_all(t_object *client) noexcept
 {
     t_obex_record *record = obex_record(client);
     if (!record || !registry_ready()) return;
-    int32_t count = 0;
-    {
-        RegistryLock lock;
-        count = record->attached_count;
-    }
+    // Most objects were never a client: no lock to learn that.
+    const int32_t count =
+        std::atomic_ref<int32_t>(record->attached_count).load(std::memory_order_acquire);
     if (count == 0) return;
     if (registry_debugging()) {
         post("warning: object %p was freed but was still attached to %d registered object(s)",
@@ -550,6 +555,11 @@ t_zol_err object_notify(void *x, t_symbol *message, void *data) noexcept
 {
     t_object *object = registry_live(x);
     if (!object) return ZOL_ERR_GENERIC;
+    return registry_notify_live(object, message, data);
+}
+
+t_zol_err registry_notify_live(t_object *object, t_symbol *message, void *data) noexcept
+{
     t_obex_record *record = obex_record(object);
     if (!record) return ZOL_ERR_NONE;
     RegistryNotifyPlan plan;

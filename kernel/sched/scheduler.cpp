@@ -312,6 +312,11 @@ void scheduler_purgeowner(t_scheduler *s, t_object *x) noexcept
 t_critical scheduler_ticklockof(t_object *x) noexcept
 {
     if (!x || object_isnogood(x)) return nullptr;
+    return scheduler_ticklockof_live(x);
+}
+
+t_critical scheduler_ticklockof_live(t_object *x) noexcept
+{
     t_scheduler *s = own_scheduler(x);
     if (!s) s = patcher_scheduler(x);
     if (!s || chained(s)) return nullptr;  // the global region
@@ -320,7 +325,12 @@ t_critical scheduler_ticklockof(t_object *x) noexcept
 
 t_scheduler *scheduler_ownedby(t_object *x) noexcept
 {
-    t_scheduler *s = x && !object_isnogood(x) ? own_scheduler(x) : nullptr;
+    return x && !object_isnogood(x) ? scheduler_ownedby_live(x) : nullptr;
+}
+
+t_scheduler *scheduler_ownedby_live(t_object *x) noexcept
+{
+    t_scheduler *s = own_scheduler(x);
     return s && s != scheduler_globalone && s->owner == x ? s : nullptr;
 }
 

@@ -128,6 +128,9 @@ ZOL_INTERNAL void scheduler_purgeobject(t_object *x) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_critical scheduler_ticklockof(t_object *x) ZOL_NOEXCEPT;
 /* The scheduler x owns: its own "#S" whose "owner" is x; null otherwise. */
 ZOL_INTERNAL t_scheduler *scheduler_ownedby(t_object *x) ZOL_NOEXCEPT;
+/* The same two for an object the caller knows is live (freeobject checked it). */
+ZOL_INTERNAL t_critical scheduler_ticklockof_live(t_object *x) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_scheduler *scheduler_ownedby_live(t_object *x) ZOL_NOEXCEPT;
 ZOL_INTERNAL int32_t scheduler_getchaintoglobal(t_scheduler *s) ZOL_NOEXCEPT;
 ZOL_INTERNAL void scheduler_setchaintoglobal(t_scheduler *s, t_atom_long value) ZOL_NOEXCEPT;
 /* Unsets every clock of the root's list (their list pointers cleared). Takes the list lock. */

@@ -16,6 +16,7 @@
 #include <new>
 #include <unordered_set>
 
+#include "kernel/object/attr_internal.h"
 #include "kernel/object/class_internal.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/obex_internal.h"
@@ -200,7 +201,9 @@ void replace_text_arguments(t_jbox *b, const char *text, int32_t argc, t_atom *a
 void free_frozen_text(t_jbox *b)
 {
     static t_symbol *const frozen_text = gensym("frozen_text");
-    if (!object_attr_get(b, frozen_text)) return;
+    // The attribute is only ever added to the box itself: without a table of its own the box
+    // has none, and most boxes never get one.
+    if (!attr_object_table(&b->b_ob, 0) || !object_attr_get(b, frozen_text)) return;
     auto *written = static_cast<t_object *>(object_attr_getobj(b, frozen_text));
     if (!written) return;
     object_attr_setobj(b, frozen_text, nullptr);
@@ -577,10 +580,10 @@ void jbox_free(t_jbox *b) noexcept
     if (!b || !b->b_patcher) return;
     outlet_positions_changed();  // cord sorts may hold this box's origin
     tell(b, names().free);
-    if (jpatcher_is(b->b_patcher)) {
-        jpatcher_removeboxlistener(b->b_patcher, &b->b_ob);
-        jpatcher_forgetbox(b->b_patcher, &b->b_ob);
-    }
+    // Each checks the patcher itself; a box outliving its patcher still leaves no newest-box
+    // pointer behind.
+    jpatcher_removeboxlistener(b->b_patcher, &b->b_ob);
+    jpatcher_forgetbox(b->b_patcher, &b->b_ob);
     obex_drop(b, names().jboxview);
     free_frozen_text(b);
     included().erase(&b->b_ob);

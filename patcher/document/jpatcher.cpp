@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "kernel/data/linklist_internal.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
 #include "kernel/object/object_internal.h"
@@ -313,15 +314,12 @@ void *patcher_new(t_symbol *, int32_t ac, t_atom *av) noexcept
 }
 
 // Frees the items of a list front first, each taken out before it goes, so what an item's
-// free routine reads of the list is the items still to come. The size is asked only when the
-// front reads as null, which ends the list or is an empty item.
+// free routine reads of the list is the items still to come.
 void free_listed(t_linklist **list)
 {
     if (!*list) return;
-    for (;;) {
-        auto *item = static_cast<t_object *>(linklist_getindex(*list, 0));
-        if (!item && linklist_getsize(*list) == 0) break;
-        linklist_chuckindex(*list, 0);
+    void *item = nullptr;
+    while (linklist_takefirst(*list, &item)) {
         if (item) object_free(item);
     }
     linklist_chuck(*list);

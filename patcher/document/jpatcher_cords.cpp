@@ -307,7 +307,7 @@ void notify_box(t_jpatcher *x, int32_t ac, t_atom *av)
                                                       : nullptr;
     const bool freeing = kind == free_kind;
     if (freeing && box && x->newobjectlog) linklist_chuckobject(x->newobjectlog, box);
-    if ((freeing || kind == varname_unset) && box && x->varnames) {
+    if ((freeing || kind == varname_unset) && box && x->varnames && x->varnames_stored) {
         t_symbol *name = jbox_get_varname(box);
         t_object *stored = nullptr;
         if (name && *name->s_name &&
@@ -323,6 +323,7 @@ void notify_box(t_jpatcher *x, int32_t ac, t_atom *av)
     } else if (kind == varname_set && box && x->varnames) {
         t_symbol *name = jbox_get_varname(box);
         if (name && *name->s_name) {
+            x->varnames_stored = 1;
             hashtab_storeflags(x->varnames, name, box, ZOL_OBJ_FLAG_REF);
             if (!x->constructing && x->loadbangmark) {
                 t_atom a[2];

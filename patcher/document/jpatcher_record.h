@@ -186,6 +186,8 @@ typedef struct jpatcher {
     int32_t showontab;           /* the sub-patcher tab's mode: 0 none, 1 parent, 2 top-level */
     char windowexec;             /* 1 while a visible first view runs an "exec" window command */
     char windowexecsaved;        /* second flag: kept across a window command, 1 during "exec" */
+    char varnames_stored;        /* 1 once a name entered varnames: until then a box that goes
+                                    has no name to take out */
 } t_jpatcher;
 
 ZOL_EXTERN_C_BEGIN

@@ -140,8 +140,8 @@ bool write_wrappers(t_dictionary *p, const char *key, const char *inner,
     for (t_object *item : items) {
         if (!array) break;
         // Filled here alone before anyone else sees them: no lock per append.
-        t_dictionary *wrapper = dictionary_new_building_room(0, 1);
-        t_dictionary *entry = dictionary_new_building_room(0, entry_room);
+        t_dictionary *wrapper = dictionary_new_building_room(0, 1, 0, nullptr);
+        t_dictionary *entry = dictionary_new_building_room(0, entry_room, 0, nullptr);
         t_atom a;
         atom_setobj(&a, wrapper);
         if (!wrapper || !entry ||

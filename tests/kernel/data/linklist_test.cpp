@@ -356,6 +356,34 @@ TEST(Linklist, PruneRemovesWhatPassesAndFreesByMode)
     }
 }
 
+// Taking items off the front hands each one over unfreed, even from an owning list, keeps the
+// rest in order and passes null items through; an empty or missing list answers false.
+TEST(Linklist, TakeFirstHandsItemsOverFrontFirst)
+{
+    int frees = 0;
+    Counted *owned = counted::make(&frees);
+    t_linklist *x = linklist_new();
+    ListGuard guard{x};
+    linklist_append(x, owned);
+    linklist_append(x, nullptr);
+    linklist_append(x, fake(2));
+    void *taken = fake(9);
+    ASSERT_TRUE(linklist_takefirst(x, &taken));
+    EXPECT_EQ(static_cast<void *>(owned), taken);
+    EXPECT_EQ((std::vector<void *>{nullptr, fake(2)}), contents(x));
+    ASSERT_TRUE(linklist_takefirst(x, &taken));
+    EXPECT_EQ(nullptr, taken);
+    ASSERT_TRUE(linklist_takefirst(x, &taken));
+    EXPECT_EQ(fake(2), taken);
+    EXPECT_FALSE(linklist_takefirst(x, &taken));
+    EXPECT_EQ(nullptr, taken);
+    EXPECT_EQ(0, linklist_getsize(x));
+    EXPECT_FALSE(linklist_takefirst(nullptr, &taken));
+    EXPECT_EQ(0, frees);
+    object_free(owned);
+    EXPECT_EQ(1, frees);
+}
+
 TEST(Linklist, OwnershipFlagsDecideWhatIsFreed)
 {
     enum Removal { clear, deleteindex, chuckindex, chuckptr, listfree };

@@ -481,6 +481,27 @@ TEST_F(ScriptingNames, NameSetBeforeTheFirstLoadbangIsStoredQuietly)
     EXPECT_EQ((std::vector<std::string>{"varname_unset early", "varname_set late"}), heard);
 }
 
+// Only a box with a name tells the clients a name went; freed directly or by "remove".
+TEST_F(ScriptingNames, FreedBoxesTellOnlyTheNamesTheyHeld)
+{
+    t_object *plain = make_box(p, "zptest a");
+    object_free(plain);
+    EXPECT_TRUE(heard.empty());
+    t_object *first = make_box(p, "zptest a");
+    t_object *second = make_box(p, "zptest b");
+    t_object *unnamed = make_box(p, "zptest c");
+    object_attr_setsym(first, gensym("varname"), gensym("one"));
+    object_attr_setsym(second, gensym("varname"), gensym("two"));
+    queue_fixture::drain();
+    heard.clear();
+    object_free(unnamed);
+    object_free(first);
+    EXPECT_EQ(ZOL_ERR_NONE, send_typed(p, "remove", {obj(second)}));
+    EXPECT_EQ((std::vector<std::string>{"varname_unset one", "varname_unset two"}), heard);
+    EXPECT_EQ(nullptr, object_method(p, gensym("getnamedbox"), gensym("one")));
+    EXPECT_EQ(nullptr, object_method(p, gensym("getnamedbox"), gensym("two")));
+}
+
 TEST_F(ScriptingNames, FreeForgetsNameLogEntryAndId)
 {
     jpatcher_beginlognewobjects(p);
