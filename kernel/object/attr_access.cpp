@@ -17,6 +17,7 @@
 #include "kernel/object/method_cast.h"
 #include "kernel/object/obex_internal.h"
 #include "kernel/object/object_internal.h"
+#include "kernel/object/registry_internal.h"
 #include "kernel/object/symbol_internal.h"
 #include "zol_jbox.h"
 #include "zol_sysmem.h"
@@ -435,12 +436,11 @@ t_zol_err object_attr_getvalueof(void *x, t_symbol *name, int32_t *ac, t_atom **
     return as_function<t_attr_getter>(getter)(target, found.attribute, ac, av);
 }
 
-t_zol_err object_attr_setvalueof(void *x, t_symbol *name, int32_t ac, t_atom *av) noexcept
+namespace {
+
+// The set itself, for a live object and what was found on it.
+t_zol_err set_found(t_object *object, t_symbol *name, const Found &found, int32_t ac, t_atom *av)
 {
-    t_object *object = live(x);
-    if (!object || !name) return ZOL_ERR_GENERIC;
-    Found found = find_for_value(object, name);
-    if (!found.attribute) return ZOL_ERR_GENERIC;
     t_object *target = object_attr_gettarget(found.holder, name);
     method setter = attr_accessor(found.attribute, 0);
     if (!setter) return ZOL_ERR_GENERIC;
@@ -449,9 +449,40 @@ t_zol_err object_attr_setvalueof(void *x, t_symbol *name, int32_t ac, t_atom *av
     // A refused value changed nothing, so clients are not told to redraw or save it.
     if (result != ZOL_ERR_NONE) return result;
     t_symbol *modified = attr_symbols()->attr_modified;
-    object_notify(found.box ? found.box : object, modified, found.attribute);
+    // The object (or its box) was checked by the caller; a target elsewhere was not.
+    object_notify_live(found.box ? found.box : object, modified, found.attribute);
     if (!found.box && target != object) object_notify(target, modified, found.attribute);
     return result;
+}
+
+}  // namespace
+
+t_object *attr_find(t_object *object, t_symbol *name) noexcept
+{
+    return object ? find_attribute(object, name) : nullptr;
+}
+
+t_zol_err attr_setvalue_found(t_object *object, t_symbol *name, t_object *attribute, int32_t ac,
+                              t_atom *av) noexcept
+{
+    if (!object || !name || !attribute) return ZOL_ERR_GENERIC;
+    Found found;
+    found.attribute = attribute;
+    found.holder = object;
+    return set_found(object, name, found, ac, av);
+}
+
+t_zol_err attr_setvalue_live(t_object *object, t_symbol *name, int32_t ac, t_atom *av) noexcept
+{
+    if (!object || !name) return ZOL_ERR_GENERIC;
+    Found found = find_for_value(object, name);
+    if (!found.attribute) return ZOL_ERR_GENERIC;
+    return set_found(object, name, found, ac, av);
+}
+
+t_zol_err object_attr_setvalueof(void *x, t_symbol *name, int32_t ac, t_atom *av) noexcept
+{
+    return attr_setvalue_live(live(x), name, ac, av);
 }
 
 void object_attr_getdump(void *x, t_symbol *selector, int32_t, t_atom *) noexcept

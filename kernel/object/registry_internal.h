@@ -28,6 +28,10 @@ ZOL_INTERNAL void registry_freeing_end(t_object *x) ZOL_NOEXCEPT;
    freed); posts the debug warning first. */
 ZOL_INTERNAL void registry_detach_all(t_object *client) ZOL_NOEXCEPT;
 
+/* object_notify for an object the caller has just checked or made. */
+ZOL_INTERNAL t_zol_err object_notify_live(t_object *x, t_symbol *message,
+                                          void *data) ZOL_NOEXCEPT;
+
 /* Tests: the number of names in the unique-name pool, and a registered name's holder count and
    number of attached clients (-1 when nothing is registered there). */
 ZOL_INTERNAL t_atom_long registry_uniquepool_count(void) ZOL_NOEXCEPT;

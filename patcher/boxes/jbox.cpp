@@ -16,6 +16,7 @@
 #include <new>
 #include <unordered_set>
 
+#include "kernel/object/attr_internal.h"
 #include "kernel/object/class_internal.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/obex_internal.h"
@@ -136,6 +137,7 @@ struct Source {
 };
 
 // Applies a dictionary key to the box attribute of that name; a missing key changes nothing.
+// The box is live: jbox_new checked it.
 void apply_key(t_jbox *b, const Source *source, t_symbol *name)
 {
     int32_t ac = 0;
@@ -143,7 +145,8 @@ void apply_key(t_jbox *b, const Source *source, t_symbol *name)
     if (!source || !source->has(name) ||
         dictionary_getatoms(source->d, name, &ac, &av) != ZOL_ERR_NONE || ac < 1 || !av)
         return;
-    if (object_attr_get(b, name)) object_attr_setvalueof(b, name, ac, av);
+    if (t_object *attribute = attr_find(&b->b_ob, name))
+        attr_setvalue_found(&b->b_ob, name, attribute, ac, av);
 }
 
 t_atom_long read_long(const Source *source, t_symbol *key)
@@ -301,7 +304,7 @@ void apply_presentation_rect(t_jbox *b, const Source &source)
         ac < 4 || !av)
         return;
     if (atom_getfloat(&av[2]) > 0.0 && atom_getfloat(&av[3]) > 0.0)
-        object_attr_setvalueof(b, name, ac, av);
+        attr_setvalue_live(&b->b_ob, name, ac, av);
 }
 
 void cache_view_keys(t_jbox *b, const Source &source)
@@ -477,7 +480,8 @@ void set_defaults(t_jbox *b, t_object *patcher, int32_t flags)
 
 t_zol_err jbox_new(t_jbox *b, int32_t flags, int32_t argc, t_atom *argv) noexcept
 {
-    if (!b) return ZOL_ERR_INVALID_PTR;
+    // Checked once here: the steps below set the box's attributes without checking it again.
+    if (!b || !liveobject_check(b)) return ZOL_ERR_INVALID_PTR;
     t_object **slot = newest_slot();
     t_object *newest = slot ? *slot : nullptr;
     std::memset(reinterpret_cast<char *>(b) + offsetof(t_jbox, b_patcher), 0,
