@@ -400,8 +400,8 @@ void make_textfield(t_jbox *b, const Source *source, const char *text)
     atom_setobj(&self, b);
     // Built in, never a module: a box must not search the disk for it when it is absent.
     const Names &k = names();
-    if (class_getifloaded(k.nobox, k.textfield))
-        b->b_textfield = static_cast<t_object *>(object_new_typed(k.nobox, k.textfield, 1, &self));
+    if (t_class *c = class_getifloaded(k.nobox, k.textfield))
+        b->b_textfield = static_cast<t_object *>(object_new_ofclass(c, k.textfield, 1, &self, 0));
     if (source && source->has(k.textjustification)) apply_key(b, source, k.textjustification);
     else jbox_applyjustification(b, b->b_textjustification);
     if (b->b_binbuf) jbox_updatetextfield(b);
