@@ -179,14 +179,7 @@ bool find(t_hashtab *x, t_symbol *key, t_object **value, int32_t *flags,
 {
     if (!x || !x->slots) return false;
     t_linklist *list = slot_list(x, slot_index(x, key));
-    if (!list) return false;
-    SlotLock lock(list, false);
-    t_hashtab_entry *found = hashtab_slotfind(list, key);
-    if (!found) return false;
-    if (value) *value = found->value;
-    if (flags) *flags = found->flags;
-    if (entry) *entry = found;
-    return true;
+    return list && hashtab_slotread(list, key, value, flags, entry);
 }
 
 // Takes the key's first entry out of its slot; the caller then owns it.
