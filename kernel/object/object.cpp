@@ -98,9 +98,10 @@ void *object_alloc_extra(t_class *c, size_t extra, void **room) noexcept
         static t_symbol *const fresh = gensym("##fresh_#B##");
         static t_symbol *const patcher_key = gensym("#P");
         static t_symbol *const box_key = gensym("#B");
-        if (t_object *patcher = patcher_key->s_thing) object_obex_store(x, patcher_key, patcher);
+        // x was just made: the stores need not check it.
+        if (t_object *patcher = patcher_key->s_thing) obex_store(x, patcher_key, patcher, 0);
         if (fresh->s_thing && !(c->c_flags & ZOL_CLASS_FLAG_UI)) {
-            if (t_object *box = box_key->s_thing) object_obex_store(x, box_key, box);
+            if (t_object *box = box_key->s_thing) obex_store(x, box_key, box, 0);
         }
         fresh->s_thing = nullptr;  // only the first box-class object takes the fresh box
     }

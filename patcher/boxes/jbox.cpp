@@ -321,7 +321,8 @@ void cache_view_keys(t_jbox *b, const Source &source)
         t_symbol *copied[2] = {key, nullptr};
         if (cached) dictionary_copyentries(source.d, cached, copied);
     }
-    if (cached) object_obex_store(b, names().cached_view, reinterpret_cast<t_object *>(cached));
+    if (cached)
+        obex_store(&b->b_ob, names().cached_view, reinterpret_cast<t_object *>(cached), 0);
 }
 
 void store_textinfo(t_jbox *b, t_atom_long fixwidth, t_atom_long linecount,
@@ -332,7 +333,7 @@ void store_textinfo(t_jbox *b, t_atom_long fixwidth, t_atom_long linecount,
     atom_setlong(&info[1], linecount);
     atom_setlong(&info[2], presentation_linecount);
     if (t_atomarray *made = atomarray_new(3, info))
-        object_obex_store(b, names().boxtextinfo, reinterpret_cast<t_object *>(made));
+        obex_store(&b->b_ob, names().boxtextinfo, reinterpret_cast<t_object *>(made), 0);
 }
 
 // The dictionary's keys applied in their order, then the id.
@@ -495,8 +496,8 @@ t_zol_err jbox_new(t_jbox *b, int32_t flags, int32_t argc, t_atom *argv) noexcep
 
     const Names &k = names();
     t_symbol *self_key = k.self;
-    object_obex_store(b, self_key, nullptr);
-    object_obex_storeflags(b, self_key, &b->b_ob, ZOL_OBJ_FLAG_REF);
+    obex_store(&b->b_ob, self_key, nullptr, 0);
+    obex_store(&b->b_ob, self_key, &b->b_ob, ZOL_OBJ_FLAG_REF);
     set_defaults(b, patcher, flags);
 
     t_atom_long fixwidth = 0, linecount = 0, presentation_linecount = 0;
