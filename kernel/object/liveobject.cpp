@@ -95,10 +95,11 @@ namespace {
     return static_cast<const t_object *>(x)->o_magic == ZOL_OBJECT_MAGIC ? 1 : 0;
 }
 
-// Objects this thread last found live, with the free count read before each check. While the
-// count is unchanged no object has been freed since, so such an object is still registered and
-// only its magic needs reading: making a box checks its box, patcher and text field over and
-// over. Only live answers are kept.
+// Heap objects this thread last found live, with the free count read before each check. While
+// the count is unchanged no object has been freed since, so such an object is still in its slot
+// and only its magic needs reading: making a box checks its box, patcher and text field over and
+// over. Only live answers are kept, and only for the object heap, whose memory is never given
+// back: a listed object's block may be freed by another thread before its count goes up.
 struct KnownLive {
     const void *object;
     uint64_t epoch;
@@ -109,17 +110,17 @@ __attribute__((tls_model("initial-exec"))) thread_local constinit KnownLive
 
 KnownLive &known_slot(const void *x)
 {
-    const auto bits = reinterpret_cast<uintptr_t>(x) >> 4;  // blocks are 16-byte aligned
+    const auto bits = reinterpret_cast<uintptr_t>(x) >> 3;  // heap slots are 8-byte aligned
     return known_live[(bits ^ (bits >> 4) ^ (bits >> 8)) % known_count];
 }
 
 // Out of line, so the remembered answer costs no saved registers.
 [[gnu::noinline]] int32_t check_and_remember(const void *x, uint64_t epoch)
 {
-    int32_t live = objectheap_check(x, ZOL_OBJECT_MAGIC);
-    if (live < 0) live = listed_check(x);
-    if (live) known_slot(x) = {x, epoch};
-    return live;
+    const int32_t heap = objectheap_check(x, ZOL_OBJECT_MAGIC);
+    if (heap < 0) return listed_check(x);
+    if (heap) known_slot(x) = {x, epoch};
+    return heap;
 }
 
 }  // namespace

@@ -13,8 +13,10 @@
 #include "kernel/object/kernel_hooks.h"
 #include "patcher/boxes/box_fixture.h"
 #include "patcher/boxes/jbox_paint_internal.h"
+#include "patcher/boxes/newobj_internal.h"
 #include "zol_fontinfo.h"
 #include "zol_jgraphics.h"
+#include "zol_sysmem.h"
 
 namespace {
 
@@ -143,6 +145,29 @@ TEST_F(BoxPaint, NewBoxTakesTheDefaultBackground)
     EXPECT_EQ(1.0, rgba[3]);
     // At its default the colour is not written.
     EXPECT_FALSE(dictionary_hasentry(saved_entry(box).get(), gensym("bgcolor")));
+}
+
+// The default is read once for many boxes: a changed default reaches the next box made.
+TEST_F(BoxPaint, NewBoxTakesAChangedDefaultBackground)
+{
+    t_object *attribute = class_attr_get(newobj_getclass(), gensym("bgcolor"));
+    ASSERT_NE(nullptr, attribute);
+    t_symbol *const default_value = gensym("default");
+    int32_t kept_count = 0;
+    t_atom *kept = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, object_attr_getvalueof(attribute, default_value, &kept_count, &kept));
+    ASSERT_EQ(4, kept_count);
+    make_box(p, "zptest before");  // the present default is known now
+    const double changed[4] = {0.5, 0.25, 0.125, 1.0};
+    t_atom atoms[4];
+    for (int i = 0; i < 4; ++i) atom_setfloat(&atoms[i], changed[i]);
+    ASSERT_EQ(ZOL_ERR_NONE, object_attr_setvalueof(attribute, default_value, 4, atoms));
+    t_object *box = make_box(p, "zptest after");
+    ASSERT_EQ(ZOL_ERR_NONE, object_attr_setvalueof(attribute, default_value, kept_count, kept));
+    sysmem_freeptr(kept);
+    double rgba[4] = {-1, -1, -1, -1};
+    ASSERT_EQ(4, object_attr_getdouble_array(box, gensym("bgcolor"), 4, rgba));
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(changed[i], rgba[i]);
 }
 
 TEST_F(BoxPaint, PresentationViewPaintsThePresentationRectangle)
