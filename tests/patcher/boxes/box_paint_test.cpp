@@ -147,8 +147,8 @@ TEST_F(BoxPaint, NewBoxTakesTheDefaultBackground)
     EXPECT_FALSE(dictionary_hasentry(saved_entry(box).get(), gensym("bgcolor")));
 }
 
-// The default is read once for many boxes: a changed default reaches the next box made.
-TEST_F(BoxPaint, NewBoxTakesAChangedDefaultBackground)
+// The default is read once for many boxes: a changed default reaches the next box set to it.
+TEST_F(BoxPaint, BoxSetUpAfterTheDefaultChangedTakesTheNewOne)
 {
     t_object *attribute = class_attr_get(newobj_getclass(), gensym("bgcolor"));
     ASSERT_NE(nullptr, attribute);
@@ -157,17 +157,20 @@ TEST_F(BoxPaint, NewBoxTakesAChangedDefaultBackground)
     t_atom *kept = nullptr;
     ASSERT_EQ(ZOL_ERR_NONE, object_attr_getvalueof(attribute, default_value, &kept_count, &kept));
     ASSERT_EQ(4, kept_count);
-    make_box(p, "zptest before");  // the present default is known now
+    t_object *box = make_box(p, "zptest default");  // the present default is known now
     const double changed[4] = {0.5, 0.25, 0.125, 1.0};
     t_atom atoms[4];
     for (int i = 0; i < 4; ++i) atom_setfloat(&atoms[i], changed[i]);
     ASSERT_EQ(ZOL_ERR_NONE, object_attr_setvalueof(attribute, default_value, 4, atoms));
-    t_object *box = make_box(p, "zptest after");
-    ASSERT_EQ(ZOL_ERR_NONE, object_attr_setvalueof(attribute, default_value, kept_count, kept));
-    sysmem_freeptr(kept);
+    newobj_paint_init(reinterpret_cast<t_jbox *>(box));
     double rgba[4] = {-1, -1, -1, -1};
     ASSERT_EQ(4, object_attr_getdouble_array(box, gensym("bgcolor"), 4, rgba));
+    ASSERT_EQ(ZOL_ERR_NONE, object_attr_setvalueof(attribute, default_value, kept_count, kept));
     for (int i = 0; i < 4; ++i) EXPECT_EQ(changed[i], rgba[i]);
+    newobj_paint_init(reinterpret_cast<t_jbox *>(box));
+    ASSERT_EQ(4, object_attr_getdouble_array(box, gensym("bgcolor"), 4, rgba));
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(atom_getfloat(&kept[i]), rgba[i]);
+    sysmem_freeptr(kept);
 }
 
 TEST_F(BoxPaint, PresentationViewPaintsThePresentationRectangle)
