@@ -321,6 +321,28 @@ void clear_setmark(t_symbol *, t_object *attribute, void *) noexcept
 
 }  // namespace
 
+namespace {
+
+// The attributes attr_foreach visits, read from the tables; false when they are asked for by
+// name instead (the class lists or finds its own) or are too many to gather.
+bool gather_all(t_object *object, t_class *c, GatheredAttributes &gathered)
+{
+    const attr_symbol_table *k = attr_symbols();
+    if (cached_method(&c->c_attr_getnames, c, k->attr_getnames) ||
+        cached_method(&c->c_attr_get, c, k->attr_get))
+        return false;
+    hashtab_visit(attr_object_table(object, 0), gather_attribute, &gathered);
+    gathered.own_count = gathered.count;
+    if (gathered.overflow) return false;
+    const int32_t listed =
+        attr_class_gather(c, gathered.keys, gathered.values, GatheredAttributes::capacity,
+                          gathered.own_count, &gathered.count);
+    if (listed < 0) hashtab_visit(c->c_attributes, gather_attribute, &gathered);
+    return listed != 0 && !gathered.overflow;
+}
+
+}  // namespace
+
 void attr_foreach(t_object *x, t_attr_visit visit, void *context) noexcept
 {
     t_object *object = live(x);
@@ -328,24 +350,11 @@ void attr_foreach(t_object *x, t_attr_visit visit, void *context) noexcept
     if (!c || !visit || (c->c_flags & ZOL_CLASS_FLAG_NOATTRIBUTES)) return;
     // A class that lists or finds attributes by its own methods is asked name by name; the
     // rest are walked table by table, without making the list of names.
-    const attr_symbol_table *k = attr_symbols();
-    if (!cached_method(&c->c_attr_getnames, c, k->attr_getnames) &&
-        !cached_method(&c->c_attr_get, c, k->attr_get)) {
-        GatheredAttributes gathered;
-        hashtab_visit(attr_object_table(object, 0), gather_attribute, &gathered);
-        gathered.own_count = gathered.count;
-        if (!gathered.overflow) {
-            const int32_t listed =
-                attr_class_gather(c, gathered.keys, gathered.values, GatheredAttributes::capacity,
-                                  gathered.own_count, &gathered.count);
-            if (listed < 0) hashtab_visit(c->c_attributes, gather_attribute, &gathered);
-            if (listed == 0) gathered.overflow = true;
-        }
-        if (!gathered.overflow) {
-            for (int i = 0; i < gathered.count; ++i)
-                visit(gathered.keys[i], gathered.values[i], context);
-            return;
-        }
+    GatheredAttributes gathered;
+    if (gather_all(object, c, gathered)) {
+        for (int i = 0; i < gathered.count; ++i)
+            visit(gathered.keys[i], gathered.values[i], context);
+        return;
     }
     t_atom_long count = 0;
     t_symbol **all = nullptr;
@@ -371,7 +380,16 @@ bool attr_tables(t_object *x, t_hashtab **own, t_hashtab **shared) noexcept
 
 void attr_clear_setmarks(t_object *x) noexcept
 {
-    attr_foreach(x, clear_setmark, nullptr);
+    // Every box made clears some fifty marks: gathered ones are cleared in one pass.
+    t_object *object = live(x);
+    t_class *c = object ? object_class(object) : nullptr;
+    if (!c || (c->c_flags & ZOL_CLASS_FLAG_NOATTRIBUTES)) return;
+    GatheredAttributes gathered;
+    if (gather_all(object, c, gathered)) {
+        attr_flags_clear_each(gathered.values, gathered.count, ZOL_ATTR_SETMARK);
+        return;
+    }
+    attr_foreach(object, clear_setmark, nullptr);
 }
 
 method class_attr_method(t_class *c, t_symbol *selector, t_object **attribute,

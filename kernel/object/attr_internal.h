@@ -70,6 +70,9 @@ ZOL_INTERNAL t_symbol *attr_name(t_object *attribute) ZOL_NOEXCEPT;
 ZOL_INTERNAL uint32_t attr_flags(t_object *attribute) ZOL_NOEXCEPT;
 ZOL_INTERNAL void attr_flags_set(t_object *attribute, uint32_t bits) ZOL_NOEXCEPT;
 ZOL_INTERNAL void attr_flags_clear(t_object *attribute, uint32_t bits) ZOL_NOEXCEPT;
+/* attr_flags_clear for each of count attributes. */
+ZOL_INTERNAL void attr_flags_clear_each(t_object *const *attributes, int32_t count,
+                                        uint32_t bits) ZOL_NOEXCEPT;
 /* The function "getmethod" gives for get (isget 1) or set. */
 ZOL_INTERNAL method attr_accessor(t_object *attribute, int32_t isget) ZOL_NOEXCEPT;
 
