@@ -277,9 +277,10 @@ void loader_freeexternals(void) noexcept
 }
 
 // A box object of class c, with the arguments.
+// c was found in "box": it is registered there under its own name.
 static t_object *make_box_object(t_class *c, int16_t ac, t_atom *av)
 {
-    return static_cast<t_object *>(object_new_typed(gensym("box"), c->c_sym, ac, av));
+    return static_cast<t_object *>(object_new_ofclass(c, c->c_sym, ac, av, 0));
 }
 
 t_object *loader_newobject_casefree(const char *name, int16_t ac, t_atom *av) noexcept
@@ -330,8 +331,8 @@ t_object *loader_newobject(t_symbol *classname, int16_t ac, t_atom *av) noexcept
     static t_symbol *const patcher_binding = gensym("#P");
     t_object *loading_into = patcher_binding->s_thing;  // a module's entry may rebind it
     // Box text may spell a class in another case than it was registered in.
-    if (class_getifloaded_casefree(box, classname)) {
-        t_object *x = loader_newobject_casefree(classname->s_name, ac, av);
+    if (t_class *c = class_getifloaded_casefree(box, classname)) {
+        t_object *x = make_box_object(c, ac, av);
         patcher_binding->s_thing = loading_into;
         return x;
     }

@@ -180,14 +180,7 @@ bool find(t_hashtab *x, t_symbol *key, t_object **value, int32_t *flags,
 {
     if (!x || !x->slots) return false;
     t_linklist *list = slot_list(x, slot_index(x, key));
-    if (!list) return false;
-    SlotLock lock(list, false);
-    t_hashtab_entry *found = hashtab_slotfind(list, key);
-    if (!found) return false;
-    if (value) *value = found->value;
-    if (flags) *flags = found->flags;
-    if (entry) *entry = found;
-    return true;
+    return list && hashtab_slotread(list, key, value, flags, entry);
 }
 
 // Takes the key's first entry out of its slot; the caller then owns it.
@@ -349,7 +342,7 @@ void hashtab_free(t_hashtab *x) noexcept
     free_slots(x);
     x->slots = nullptr;  // part of the table's own block
     // The table is live until its destructor returns: no liveness check needed.
-    if (!(table_flags(x) & ZOL_OBJ_FLAG_SILENT)) registry_notify_live(&x->ob, sym_free, nullptr);
+    if (!(table_flags(x) & ZOL_OBJ_FLAG_SILENT)) object_notify_live(&x->ob, sym_free, nullptr);
 }
 
 void *hashtab_funall_sorted(t_hashtab *x, method fun, void *argument, t_cmpfn compare) noexcept

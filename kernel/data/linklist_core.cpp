@@ -113,6 +113,19 @@ t_hashtab_entry *hashtab_slotfind(t_linklist *x, t_symbol *key) noexcept
     return nullptr;
 }
 
+bool hashtab_slotread(t_linklist *x, t_symbol *key, t_object **value, int32_t *flags,
+                      t_hashtab_entry **entry) noexcept
+{
+    if (!x) return false;
+    ListLock lock(x, LockSide::read);
+    t_hashtab_entry *found = hashtab_slotfind(x, key);
+    if (!found) return false;
+    if (value) *value = found->value;
+    if (flags) *flags = found->flags;
+    if (entry) *entry = found;
+    return true;
+}
+
 t_atom_long hashtab_slotlookup(t_linklist *x, t_hashtab_entry **out_entry, t_symbol *key) noexcept
 {
     if (out_entry) *out_entry = nullptr;

@@ -36,6 +36,11 @@ ZOL_INTERNAL t_hashtab_entry *hashtab_slotfind(t_linklist *x, t_symbol *key) ZOL
 ZOL_INTERNAL t_atom_long hashtab_slotlookup(t_linklist *x, t_hashtab_entry **out_entry,
                                             t_symbol *key) ZOL_NOEXCEPT;
 
+/* The same, copying out what the entry holds (each out pointer may be null) before the read
+   side is let go: false when the key is absent. One call for the most common table read. */
+ZOL_INTERNAL bool hashtab_slotread(t_linklist *x, t_symbol *key, t_object **value,
+                                   int32_t *flags, t_hashtab_entry **entry) ZOL_NOEXCEPT;
+
 /* Calls visit(entry, argument) for each entry of a slot list in chain order, all under one hold
    of the list's read side: visit must not use the table, send messages or take other locks. */
 ZOL_INTERNAL void hashtab_slotvisit(t_linklist *x, void (*visit)(t_hashtab_entry *, void *),

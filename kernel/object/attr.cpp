@@ -808,6 +808,11 @@ void attr_flags_clear(t_object *attribute, uint32_t bits) noexcept
     object_method(attribute, gensym("setflags"), as_word(flags));
 }
 
+void attr_flags_clear_each(t_object *const *attributes, int32_t count, uint32_t bits) noexcept
+{
+    for (int32_t i = 0; i < count; ++i) attr_flags_clear(attributes[i], bits);
+}
+
 method attr_accessor(t_object *attribute, int32_t isget) noexcept
 {
     if (!attribute) return nullptr;

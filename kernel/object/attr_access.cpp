@@ -17,6 +17,7 @@
 #include "kernel/object/method_cast.h"
 #include "kernel/object/obex_internal.h"
 #include "kernel/object/object_internal.h"
+#include "kernel/object/registry_internal.h"
 #include "kernel/object/symbol_internal.h"
 #include "zol_jbox.h"
 #include "zol_sysmem.h"
@@ -320,6 +321,28 @@ void clear_setmark(t_symbol *, t_object *attribute, void *) noexcept
 
 }  // namespace
 
+namespace {
+
+// The attributes attr_foreach visits, read from the tables; false when they are asked for by
+// name instead (the class lists or finds its own) or are too many to gather.
+bool gather_all(t_object *object, t_class *c, GatheredAttributes &gathered)
+{
+    const attr_symbol_table *k = attr_symbols();
+    if (cached_method(&c->c_attr_getnames, c, k->attr_getnames) ||
+        cached_method(&c->c_attr_get, c, k->attr_get))
+        return false;
+    hashtab_visit(attr_object_table(object, 0), gather_attribute, &gathered);
+    gathered.own_count = gathered.count;
+    if (gathered.overflow) return false;
+    const int32_t listed =
+        attr_class_gather(c, gathered.keys, gathered.values, GatheredAttributes::capacity,
+                          gathered.own_count, &gathered.count);
+    if (listed < 0) hashtab_visit(c->c_attributes, gather_attribute, &gathered);
+    return listed != 0 && !gathered.overflow;
+}
+
+}  // namespace
+
 void attr_foreach(t_object *x, t_attr_visit visit, void *context) noexcept
 {
     t_object *object = live(x);
@@ -327,24 +350,11 @@ void attr_foreach(t_object *x, t_attr_visit visit, void *context) noexcept
     if (!c || !visit || (c->c_flags & ZOL_CLASS_FLAG_NOATTRIBUTES)) return;
     // A class that lists or finds attributes by its own methods is asked name by name; the
     // rest are walked table by table, without making the list of names.
-    const attr_symbol_table *k = attr_symbols();
-    if (!cached_method(&c->c_attr_getnames, c, k->attr_getnames) &&
-        !cached_method(&c->c_attr_get, c, k->attr_get)) {
-        GatheredAttributes gathered;
-        hashtab_visit(attr_object_table(object, 0), gather_attribute, &gathered);
-        gathered.own_count = gathered.count;
-        if (!gathered.overflow) {
-            const int32_t listed =
-                attr_class_gather(c, gathered.keys, gathered.values, GatheredAttributes::capacity,
-                                  gathered.own_count, &gathered.count);
-            if (listed < 0) hashtab_visit(c->c_attributes, gather_attribute, &gathered);
-            if (listed == 0) gathered.overflow = true;
-        }
-        if (!gathered.overflow) {
-            for (int i = 0; i < gathered.count; ++i)
-                visit(gathered.keys[i], gathered.values[i], context);
-            return;
-        }
+    GatheredAttributes gathered;
+    if (gather_all(object, c, gathered)) {
+        for (int i = 0; i < gathered.count; ++i)
+            visit(gathered.keys[i], gathered.values[i], context);
+        return;
     }
     t_atom_long count = 0;
     t_symbol **all = nullptr;
@@ -370,7 +380,16 @@ bool attr_tables(t_object *x, t_hashtab **own, t_hashtab **shared) noexcept
 
 void attr_clear_setmarks(t_object *x) noexcept
 {
-    attr_foreach(x, clear_setmark, nullptr);
+    // Every box made clears some fifty marks: gathered ones are cleared in one pass.
+    t_object *object = live(x);
+    t_class *c = object ? object_class(object) : nullptr;
+    if (!c || (c->c_flags & ZOL_CLASS_FLAG_NOATTRIBUTES)) return;
+    GatheredAttributes gathered;
+    if (gather_all(object, c, gathered)) {
+        attr_flags_clear_each(gathered.values, gathered.count, ZOL_ATTR_SETMARK);
+        return;
+    }
+    attr_foreach(object, clear_setmark, nullptr);
 }
 
 method class_attr_method(t_class *c, t_symbol *selector, t_object **attribute,
@@ -435,12 +454,11 @@ t_zol_err object_attr_getvalueof(void *x, t_symbol *name, int32_t *ac, t_atom **
     return as_function<t_attr_getter>(getter)(target, found.attribute, ac, av);
 }
 
-t_zol_err object_attr_setvalueof(void *x, t_symbol *name, int32_t ac, t_atom *av) noexcept
+namespace {
+
+// The set itself, for a live object and what was found on it.
+t_zol_err set_found(t_object *object, t_symbol *name, const Found &found, int32_t ac, t_atom *av)
 {
-    t_object *object = live(x);
-    if (!object || !name) return ZOL_ERR_GENERIC;
-    Found found = find_for_value(object, name);
-    if (!found.attribute) return ZOL_ERR_GENERIC;
     t_object *target = object_attr_gettarget(found.holder, name);
     method setter = attr_accessor(found.attribute, 0);
     if (!setter) return ZOL_ERR_GENERIC;
@@ -449,9 +467,40 @@ t_zol_err object_attr_setvalueof(void *x, t_symbol *name, int32_t ac, t_atom *av
     // A refused value changed nothing, so clients are not told to redraw or save it.
     if (result != ZOL_ERR_NONE) return result;
     t_symbol *modified = attr_symbols()->attr_modified;
-    object_notify(found.box ? found.box : object, modified, found.attribute);
+    // The object (or its box) was checked by the caller; a target elsewhere was not.
+    object_notify_live(found.box ? found.box : object, modified, found.attribute);
     if (!found.box && target != object) object_notify(target, modified, found.attribute);
     return result;
+}
+
+}  // namespace
+
+t_object *attr_find(t_object *object, t_symbol *name) noexcept
+{
+    return object ? find_attribute(object, name) : nullptr;
+}
+
+t_zol_err attr_setvalue_found(t_object *object, t_symbol *name, t_object *attribute, int32_t ac,
+                              t_atom *av) noexcept
+{
+    if (!object || !name || !attribute) return ZOL_ERR_GENERIC;
+    Found found;
+    found.attribute = attribute;
+    found.holder = object;
+    return set_found(object, name, found, ac, av);
+}
+
+t_zol_err attr_setvalue_live(t_object *object, t_symbol *name, int32_t ac, t_atom *av) noexcept
+{
+    if (!object || !name) return ZOL_ERR_GENERIC;
+    Found found = find_for_value(object, name);
+    if (!found.attribute) return ZOL_ERR_GENERIC;
+    return set_found(object, name, found, ac, av);
+}
+
+t_zol_err object_attr_setvalueof(void *x, t_symbol *name, int32_t ac, t_atom *av) noexcept
+{
+    return attr_setvalue_live(live(x), name, ac, av);
 }
 
 void object_attr_getdump(void *x, t_symbol *selector, int32_t, t_atom *) noexcept

@@ -48,13 +48,14 @@ void for_each_argument(int16_t ac, t_atom *av, Visit visit)
     }
 }
 
-// Attributes a dictionary may set: not the common box attributes.
+// Attributes a dictionary may set on a live object: not the common box attributes.
 t_object *settable_attribute(t_object *x, t_symbol *name)
 {
-    t_object *attribute = object_attr_get(x, name);
+    t_object *attribute = attr_find(x, name);
     return attribute && !(attr_flags(attribute) & ZOL_ATTR_BOX) ? attribute : nullptr;
 }
 
+// x was checked by the caller and stays live: nothing here frees it.
 void apply_entry(t_object *x, t_dictionary *d, t_symbol *key)
 {
     t_object *attribute = settable_attribute(x, key);
@@ -68,7 +69,7 @@ void apply_entry(t_object *x, t_dictionary *d, t_symbol *key)
         t_atom *atoms = nullptr;
         atomarray_getatoms(array, &count, &atoms);
         for (t_atom_long i = 0; i < count; ++i) atom_stringtosym(atoms + i);
-        object_attr_setvalueof(x, key, static_cast<int32_t>(count), atoms);
+        attr_setvalue_found(x, key, attribute, static_cast<int32_t>(count), atoms);
         return;
     }
     if (atomisstring(&value)) {
@@ -76,7 +77,7 @@ void apply_entry(t_object *x, t_dictionary *d, t_symbol *key)
     } else if (value.a_type == atomtype_sym && !value.a_w.w_sym) {
         atom_setsym(&value, attr_symbols()->empty);
     }
-    object_attr_setvalueof(x, key, 1, &value);
+    attr_setvalue_found(x, key, attribute, 1, &value);
 }
 
 }  // namespace
@@ -130,7 +131,7 @@ void attr_dictionary_process(void *x, t_dictionary *d) noexcept
         apply_entry(object, d, keys[i]);
     }
     if (keys) dictionary_freekeys(d, count, keys);
-    if (object_attr_get(object, k.parameter_enable) && dictionary_hasentry(d, k.parameter_enable))
+    if (attr_find(object, k.parameter_enable) && dictionary_hasentry(d, k.parameter_enable))
         dictionary_getattribute(d, k.parameter_enable, k.parameter_enable, object);
     attr_clear_setmarks(object);
 }

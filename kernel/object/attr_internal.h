@@ -70,6 +70,9 @@ ZOL_INTERNAL t_symbol *attr_name(t_object *attribute) ZOL_NOEXCEPT;
 ZOL_INTERNAL uint32_t attr_flags(t_object *attribute) ZOL_NOEXCEPT;
 ZOL_INTERNAL void attr_flags_set(t_object *attribute, uint32_t bits) ZOL_NOEXCEPT;
 ZOL_INTERNAL void attr_flags_clear(t_object *attribute, uint32_t bits) ZOL_NOEXCEPT;
+/* attr_flags_clear for each of count attributes. */
+ZOL_INTERNAL void attr_flags_clear_each(t_object *const *attributes, int32_t count,
+                                        uint32_t bits) ZOL_NOEXCEPT;
 /* The function "getmethod" gives for get (isget 1) or set. */
 ZOL_INTERNAL method attr_accessor(t_object *attribute, int32_t isget) ZOL_NOEXCEPT;
 
@@ -110,6 +113,15 @@ ZOL_INTERNAL void attr_clear_setmarks(t_object *x) ZOL_NOEXCEPT;
    none). -2 for a null argument, -4 without memory. */
 ZOL_INTERNAL t_zol_err class_attr_getorder(t_class *c, t_atom_long *count,
                                            t_symbol ***names) ZOL_NOEXCEPT;
+/* For an object the caller has just checked or made, so no liveness check is repeated:
+   object_attr_get; object_attr_setvalueof; and the set through an attribute attr_find gave
+   for the same object and name (it does not reach into the object a box holds). */
+ZOL_INTERNAL t_object *attr_find(t_object *object, t_symbol *name) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_zol_err attr_setvalue_live(t_object *object, t_symbol *name, int32_t ac,
+                                          t_atom *av) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_zol_err attr_setvalue_found(t_object *object, t_symbol *name,
+                                           t_object *attribute, int32_t ac,
+                                           t_atom *av) ZOL_NOEXCEPT;
 /* Sets the set mark and notifies "attr_modified"; as after a set. */
 ZOL_INTERNAL void attr_mark_modified(t_object *x, t_object *attribute) ZOL_NOEXCEPT;
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/internal_api.h"
+#include "zol_atom.h"
 #include "zol_object.h"
 
 struct hashtab;
@@ -49,6 +50,10 @@ ZOL_INTERNAL t_zol_err class_namespaces_init(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL void method_object_initclass(void) ZOL_NOEXCEPT;
 /* The kernel's static message entries: "nonmethod" and "free". */
 ZOL_INTERNAL t_messlist *class_nonmethod_entry(void) ZOL_NOEXCEPT;
+/* object_new_typed_imp for a class the caller has just found by classname (or under its own
+   name), so it is not looked up again. */
+ZOL_INTERNAL void *object_new_ofclass(t_class *c, t_symbol *classname, int32_t ac, t_atom *av,
+                                      int32_t flag) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_messlist *class_free_entry(void) ZOL_NOEXCEPT;
 
 /* A message list longer than this is searched through the class's method table. */

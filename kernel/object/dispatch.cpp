@@ -738,11 +738,16 @@ void *object_new_typed(t_symbol *name_space, t_symbol *classname, int32_t ac,
 void *object_new_typed_imp(t_symbol *name_space, t_symbol *classname, int32_t ac, t_atom *av,
                            int32_t flag) noexcept
 {
+    return object_new_ofclass(class_findbyname(name_space, classname), classname, ac, av, flag);
+}
+
+void *object_new_ofclass(t_class *c, t_symbol *classname, int32_t ac, t_atom *av,
+                         int32_t flag) noexcept
+{
     // Every object made by name comes through here: the names are interned once.
     static t_symbol *const new_selector = gensym("new");
     static t_symbol *const patcher_binding = gensym("#P");
     static t_symbol *const loading = gensym("#D");
-    t_class *c = class_findbyname(name_space, classname);
     if (!c || !c->c_newmess || !c->c_newmess->m_fun) return nullptr;
     t_messlist *entry = c->c_newmess;
     if (entry->m_type[0] == ZOL_ARG_CANT) {

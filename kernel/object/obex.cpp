@@ -386,6 +386,11 @@ t_zol_err object_obex_storeflags(void *x, t_symbol *key, t_object *value, int32_
     if (!x || !key) return ZOL_ERR_INVALID_PTR;
     t_object *object = live(x);
     if (!object) return ZOL_ERR_INVALID_PTR;
+    return obex_store(object, key, value, flags);
+}
+
+t_zol_err obex_store(t_object *object, t_symbol *key, t_object *value, int32_t flags) noexcept
+{
     t_hashtab *obex = obex_enforce(object);
     if (!obex) return ZOL_ERR_GENERIC;
     t_zol_err result = ZOL_ERR_NONE;

@@ -63,6 +63,9 @@ ZOL_EXTERN_C_BEGIN
 ZOL_INTERNAL t_hashtab *obex_find(t_object *x) ZOL_NOEXCEPT;
 /* object_obex_lookup for an object known to be live; key and out_value are not null. */
 ZOL_INTERNAL t_zol_err obex_lookup(t_object *x, t_symbol *key, t_object **out_value) ZOL_NOEXCEPT;
+/* object_obex_storeflags for an object known to be live; key is not null. */
+ZOL_INTERNAL t_zol_err obex_store(t_object *x, t_symbol *key, t_object *value,
+                                  int32_t flags) ZOL_NOEXCEPT;
 /* object_obex_enforce for an object known to be live. */
 ZOL_INTERNAL t_hashtab *obex_enforce(t_object *x) ZOL_NOEXCEPT;
 /* The registration record of a live object's obex, or null. */

@@ -98,9 +98,10 @@ void *object_alloc_extra(t_class *c, size_t extra, void **room) noexcept
         static t_symbol *const fresh = gensym("##fresh_#B##");
         static t_symbol *const patcher_key = gensym("#P");
         static t_symbol *const box_key = gensym("#B");
-        if (t_object *patcher = patcher_key->s_thing) object_obex_store(x, patcher_key, patcher);
+        // x was just made: the stores need not check it.
+        if (t_object *patcher = patcher_key->s_thing) obex_store(x, patcher_key, patcher, 0);
         if (fresh->s_thing && !(c->c_flags & ZOL_CLASS_FLAG_UI)) {
-            if (t_object *box = box_key->s_thing) object_obex_store(x, box_key, box);
+            if (t_object *box = box_key->s_thing) obex_store(x, box_key, box, 0);
         }
         fresh->s_thing = nullptr;  // only the first box-class object takes the fresh box
     }
@@ -127,7 +128,7 @@ void freeobject(t_object *x) noexcept
         const bool attached = obex_find(x) != nullptr;
         if (attached && registry_release_absorbs(x)) return;  // still retained: lives on
         static t_symbol *const willfree = gensym("willfree");
-        if (attached) registry_notify_live(x, willfree, nullptr);
+        if (attached) object_notify_live(x, willfree, nullptr);
         // No tick of the box's scheduler runs its clocks while the box goes away.
         if (box) {
             tick_lock = scheduler_ticklockof_live(x);

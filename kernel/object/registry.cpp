@@ -722,7 +722,7 @@ t_zol_err registry_unregister_live(t_object *object) noexcept
     // Most objects never had a name: the flag is set under the lock, before the name is usable.
     if (!(registry_flags(record) & OBEX_FLAG_REGISTERED)) {
         if (unreferenced && (registry_flags(record) & OBEX_FLAG_SELF))
-            registry_notify_live(object, symbols().free, nullptr);
+            object_notify_live(object, symbols().free, nullptr);
         return ZOL_ERR_NONE;
     }
     enum class Outcome { absent, held, removed } outcome = Outcome::absent;
@@ -775,7 +775,7 @@ t_zol_err registry_unregister_live(t_object *object) noexcept
         return ZOL_ERR_NONE;
     }
     if (unreferenced && (registry_flags(record) & OBEX_FLAG_SELF))
-        registry_notify_live(object, symbols().free, nullptr);
+        object_notify_live(object, symbols().free, nullptr);
     return ZOL_ERR_NONE;
 }
 

@@ -551,25 +551,27 @@ t_zol_err object_unsubscribe(t_symbol *name_space, t_symbol *name, t_symbol *,
 
 /* Notifying */
 
+t_zol_err object_notify_live(t_object *object, t_symbol *message, void *data) noexcept
+{
+    t_obex_record *record = obex_record(object);
+    if (!record) return ZOL_ERR_NONE;
+    // Neither registered nor attached to: only the box holding it can hear, so no plan is made.
+    if (!(registry_flags(record) & (OBEX_FLAG_SELF | OBEX_FLAG_CLIENTS)) || !registry_ready()) {
+        if (t_object *box = box_of(object, record)) object_notify(box, message, data);
+        return ZOL_ERR_NONE;
+    }
+    RegistryNotifyPlan plan;
+    {
+        RegistryLock lock;
+        registry_plan_locked(object, record, &plan);
+    }
+    registry_deliver(plan, message, data);
+    return ZOL_ERR_NONE;
+}
+
 t_zol_err object_notify(void *x, t_symbol *message, void *data) noexcept
 {
     t_object *object = registry_live(x);
     if (!object) return ZOL_ERR_GENERIC;
-    return registry_notify_live(object, message, data);
-}
-
-t_zol_err registry_notify_live(t_object *object, t_symbol *message, void *data) noexcept
-{
-    t_obex_record *record = obex_record(object);
-    if (!record) return ZOL_ERR_NONE;
-    RegistryNotifyPlan plan;
-    if ((registry_flags(record) & (OBEX_FLAG_SELF | OBEX_FLAG_CLIENTS)) && registry_ready()) {
-        RegistryLock lock;
-        registry_plan_locked(object, record, &plan);
-    } else {
-        plan.sender = object;
-        plan.box = box_of(object, record);
-    }
-    registry_deliver(plan, message, data);
-    return ZOL_ERR_NONE;
+    return object_notify_live(object, message, data);
 }

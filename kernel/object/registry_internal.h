@@ -21,10 +21,8 @@ ZOL_INTERNAL int32_t registry_getdebug(void) ZOL_NOEXCEPT;
 /* freeobject's release: lowers the retain count; 1 when the object is still held and must not
    be freed (the count of its name entry is lowered with it). */
 ZOL_INTERNAL int32_t registry_release_absorbs(t_object *x) ZOL_NOEXCEPT;
-/* object_unregister and object_notify for an object the caller knows is live. */
+/* object_unregister for an object the caller knows is live (object_notify_live below). */
 ZOL_INTERNAL t_zol_err registry_unregister_live(t_object *x) ZOL_NOEXCEPT;
-ZOL_INTERNAL t_zol_err registry_notify_live(t_object *x, t_symbol *message,
-                                            void *data) ZOL_NOEXCEPT;
 /* The table of objects being freed: register refuses them. c is x's class; begin answers a mark
    that end takes back. */
 ZOL_INTERNAL int32_t registry_freeing_begin(t_object *x, t_class *c) ZOL_NOEXCEPT;
@@ -32,6 +30,10 @@ ZOL_INTERNAL void registry_freeing_end(t_object *x, t_class *c, int32_t mark) ZO
 /* Detaches a client from every registered object it is still attached to (the obex is being
    freed); posts the debug warning first. */
 ZOL_INTERNAL void registry_detach_all(t_object *client) ZOL_NOEXCEPT;
+
+/* object_notify for an object the caller has just checked or made. */
+ZOL_INTERNAL t_zol_err object_notify_live(t_object *x, t_symbol *message,
+                                          void *data) ZOL_NOEXCEPT;
 
 /* Tests: the number of names in the unique-name pool, and a registered name's holder count and
    number of attached clients (-1 when nothing is registered there). */

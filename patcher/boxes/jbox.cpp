@@ -137,6 +137,7 @@ struct Source {
 };
 
 // Applies a dictionary key to the box attribute of that name; a missing key changes nothing.
+// The box is live: jbox_new checked it.
 void apply_key(t_jbox *b, const Source *source, t_symbol *name)
 {
     int32_t ac = 0;
@@ -144,7 +145,8 @@ void apply_key(t_jbox *b, const Source *source, t_symbol *name)
     if (!source || !source->has(name) ||
         dictionary_getatoms(source->d, name, &ac, &av) != ZOL_ERR_NONE || ac < 1 || !av)
         return;
-    if (object_attr_get(b, name)) object_attr_setvalueof(b, name, ac, av);
+    if (t_object *attribute = attr_find(&b->b_ob, name))
+        attr_setvalue_found(&b->b_ob, name, attribute, ac, av);
 }
 
 t_atom_long read_long(const Source *source, t_symbol *key)
@@ -304,7 +306,7 @@ void apply_presentation_rect(t_jbox *b, const Source &source)
         ac < 4 || !av)
         return;
     if (atom_getfloat(&av[2]) > 0.0 && atom_getfloat(&av[3]) > 0.0)
-        object_attr_setvalueof(b, name, ac, av);
+        attr_setvalue_live(&b->b_ob, name, ac, av);
 }
 
 void cache_view_keys(t_jbox *b, const Source &source)
@@ -321,7 +323,8 @@ void cache_view_keys(t_jbox *b, const Source &source)
         t_symbol *copied[2] = {key, nullptr};
         if (cached) dictionary_copyentries(source.d, cached, copied);
     }
-    if (cached) object_obex_store(b, names().cached_view, reinterpret_cast<t_object *>(cached));
+    if (cached)
+        obex_store(&b->b_ob, names().cached_view, reinterpret_cast<t_object *>(cached), 0);
 }
 
 void store_textinfo(t_jbox *b, t_atom_long fixwidth, t_atom_long linecount,
@@ -332,7 +335,7 @@ void store_textinfo(t_jbox *b, t_atom_long fixwidth, t_atom_long linecount,
     atom_setlong(&info[1], linecount);
     atom_setlong(&info[2], presentation_linecount);
     if (t_atomarray *made = atomarray_new(3, info))
-        object_obex_store(b, names().boxtextinfo, reinterpret_cast<t_object *>(made));
+        obex_store(&b->b_ob, names().boxtextinfo, reinterpret_cast<t_object *>(made), 0);
 }
 
 // The dictionary's keys applied in their order, then the id.
@@ -400,8 +403,8 @@ void make_textfield(t_jbox *b, const Source *source, const char *text)
     atom_setobj(&self, b);
     // Built in, never a module: a box must not search the disk for it when it is absent.
     const Names &k = names();
-    if (class_getifloaded(k.nobox, k.textfield))
-        b->b_textfield = static_cast<t_object *>(object_new_typed(k.nobox, k.textfield, 1, &self));
+    if (t_class *c = class_getifloaded(k.nobox, k.textfield))
+        b->b_textfield = static_cast<t_object *>(object_new_ofclass(c, k.textfield, 1, &self, 0));
     if (source && source->has(k.textjustification)) apply_key(b, source, k.textjustification);
     else jbox_applyjustification(b, b->b_textjustification);
     if (b->b_binbuf) jbox_updatetextfield(b);
@@ -480,7 +483,8 @@ void set_defaults(t_jbox *b, t_object *patcher, int32_t flags)
 
 t_zol_err jbox_new(t_jbox *b, int32_t flags, int32_t argc, t_atom *argv) noexcept
 {
-    if (!b) return ZOL_ERR_INVALID_PTR;
+    // Checked once here: the steps below set the box's attributes without checking it again.
+    if (!b || !liveobject_check(b)) return ZOL_ERR_INVALID_PTR;
     t_object **slot = newest_slot();
     t_object *newest = slot ? *slot : nullptr;
     std::memset(reinterpret_cast<char *>(b) + offsetof(t_jbox, b_patcher), 0,
@@ -494,8 +498,8 @@ t_zol_err jbox_new(t_jbox *b, int32_t flags, int32_t argc, t_atom *argv) noexcep
 
     const Names &k = names();
     t_symbol *self_key = k.self;
-    object_obex_store(b, self_key, nullptr);
-    object_obex_storeflags(b, self_key, &b->b_ob, ZOL_OBJ_FLAG_REF);
+    obex_store(&b->b_ob, self_key, nullptr, 0);
+    obex_store(&b->b_ob, self_key, &b->b_ob, ZOL_OBJ_FLAG_REF);
     set_defaults(b, patcher, flags);
 
     t_atom_long fixwidth = 0, linecount = 0, presentation_linecount = 0;

@@ -14,13 +14,26 @@
 class ZOL_INTERNAL JboxKeys {
 public:
     explicit JboxKeys(t_dictionary *d) noexcept;
-    bool has(t_symbol *key) const noexcept;
+    // Inline: a box asks some forty times while it is made.
+    bool has(t_symbol *key) const noexcept
+    {
+        if (overflow) return true;
+        if (!(present & bit_of(key))) return false;
+        for (int32_t i = 0; i < count; ++i)
+            if (keys[i] == key) return true;
+        return false;
+    }
     void add(t_symbol *key) noexcept;
     int32_t size() const noexcept { return count; }
 
     static constexpr int32_t capacity = 48;
 
 private:
+    static uint64_t bit_of(const t_symbol *key) noexcept
+    {
+        return uint64_t{1} << ((reinterpret_cast<uintptr_t>(key) * 0x9E3779B97F4A7C15ull) >> 58);
+    }
+
     t_symbol *keys[capacity];
     int32_t count = 0;
     bool overflow = false;

@@ -21,6 +21,7 @@
 #include "patcher/boxes/newobj_internal.h"
 #include "patcher/document/jpatcher_classfactory_internal.h"
 #include "patcher/document/jpatcher_internal.h"
+#include "patcher/document/jpatcher_record.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
 #include "zol_binbuf.h"
@@ -432,7 +433,11 @@ void *newobj_construct(t_class *c, t_dictionary *d) noexcept
     newobj_paint_init(x);
     // Read after jbox_new, which may add keys ("patching_rect") to the dictionary.
     const JboxKeys keys(d);
-    t_symbol *name_space = patcher ? object_attr_getsym(patcher, k.classnamespace) : nullptr;
+    // A patcher's namespace is a plain field behind its attribute: read it directly.
+    const t_jpatcher *record = jpatcher_record(patcher);
+    t_symbol *name_space = record    ? record->classnamespace
+                           : patcher ? object_attr_getsym(patcher, k.classnamespace)
+                                     : nullptr;
     if (!name_space || !*name_space->s_name) name_space = k.box;
     const t_atom_long noeval = keys.has(k.noeval) ? read_long(d, k.noeval) : 0;
     if (!donewobj) set_newest(nullptr);

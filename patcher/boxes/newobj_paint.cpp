@@ -6,6 +6,7 @@
    without the theme colour at all the box paints as any other. Main thread. */
 #include <cstddef>
 
+#include "kernel/object/attr_internal.h"
 #include "kernel/object/method_cast.h"
 #include "patcher/boxes/jbox_paint_internal.h"
 #include "zol_attr.h"
@@ -68,19 +69,38 @@ void newobj_paint_addmethods(t_class *c) noexcept
     class_attr_addattr_parse(c, "bgcolor", "default", gensym("float64"), 0, bgcolor_default);
 }
 
-// A new box starts at the attribute's default, so the default is written in one place.
+// A new box starts at the attribute's default, so the default is written in one place. The
+// default is read once while no attribute's own attributes change (the attribute edition
+// stays), not once per box: every box of a document would read the same one.
 void newobj_paint_init(t_jbox *x) noexcept
 {
     if (!x) return;
     // Every object box made comes here: the names are interned once.
     static t_symbol *const bgcolor = gensym("bgcolor");
     static t_symbol *const default_value = gensym("default");
-    int32_t ac = 0;
-    t_atom *av = nullptr;
-    if (object_attr_attr_getvalueof(x, bgcolor, default_value, &ac, &av) ==
-            ZOL_ERR_NONE &&
-        ac == 4)
-        for (int32_t i = 0; i < 4; ++i)
-            reinterpret_cast<t_newobj *>(x)->bgcolor[i] = atom_getfloat(&av[i]);
-    sysmem_freeptr(av);
+    struct Known {
+        uint64_t edition = 0;        /* 0: nothing read yet */
+        t_object *attribute = nullptr;
+        bool found = false;
+        double rgba[4] = {};
+    };
+    static Known known;  // main thread
+    t_object *attribute = attr_find(&x->b_ob, bgcolor);
+    const uint64_t edition = attr_edition();
+    if (!attribute || known.edition != edition || known.attribute != attribute) {
+        int32_t ac = 0;
+        t_atom *av = nullptr;
+        known = {};
+        known.found = object_attr_attr_getvalueof(x, bgcolor, default_value, &ac, &av) ==
+                          ZOL_ERR_NONE &&
+                      ac == 4;
+        for (int32_t i = 0; known.found && i < 4; ++i) known.rgba[i] = atom_getfloat(&av[i]);
+        sysmem_freeptr(av);
+        if (attribute) {
+            known.edition = edition;
+            known.attribute = attribute;
+        }
+    }
+    if (!known.found) return;
+    for (int32_t i = 0; i < 4; ++i) reinterpret_cast<t_newobj *>(x)->bgcolor[i] = known.rgba[i];
 }

@@ -361,6 +361,7 @@ void patcher_free(t_jpatcher *x) noexcept
     jpatcher_releasecollective(&x->ob);
     if (x->viewlist) linklist_chuck(x->viewlist);
     x->viewlist = nullptr;
+    x->viewcount = 0;
     x->freeingboxes = 1;
     free_listed(&x->cordlist);
     free_listed(&x->boxlist);
@@ -788,14 +789,15 @@ t_zol_err jpatcher_addview(t_object *patcher, t_object *view) noexcept
 {
     t_jpatcher *x = as_patcher(patcher);
     if (!x || !view || !x->viewlist) return ZOL_ERR_INVALID_PTR;
-    linklist_append(x->viewlist, view);
+    if (linklist_append(x->viewlist, view) >= 0) ++x->viewcount;
     return ZOL_ERR_NONE;
 }
 
 void jpatcher_removeview(t_object *patcher, t_object *view) noexcept
 {
     t_jpatcher *x = as_patcher(patcher);
-    if (x && x->viewlist) linklist_chuckobject(x->viewlist, view);
+    if (x && x->viewlist && linklist_chuckobject(x->viewlist, view) == ZOL_ERR_NONE)
+        --x->viewcount;
 }
 
 t_object *jpatcher_opendocument(const char *filename, int16_t path) noexcept

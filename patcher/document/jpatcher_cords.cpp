@@ -168,7 +168,8 @@ void update_cord(t_jpatcher *x, t_object *cord, bool destination_changed)
 
 void tell_views(t_jpatcher *x, const char *selector, int32_t ac, t_atom *av)
 {
-    if (!x->viewlist || linklist_getsize(x->viewlist) == 0) return;
+    // Most patchers are shown by no view: the count answers without the list's lock.
+    if (!x->viewlist || x->viewcount == 0) return;
     t_symbol *s = gensym(selector);
     for (t_atom_long i = 0; i < linklist_getsize(x->viewlist); ++i) {
         auto *view = static_cast<t_object *>(linklist_getindex(x->viewlist, i));

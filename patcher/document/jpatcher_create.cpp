@@ -139,14 +139,14 @@ t_object *create_from_dictionary(t_jpatcher *x, t_dictionary *argument)
         dictionary_appendobject_flags(box, patcher_key, &x->ob, ZOL_DICTIONARY_FLAG_REF);
         t_atom a;
         atom_setobj(&a, box);
-        made = static_cast<t_object *>(object_new_typed(x->classnamespace, c->c_sym, 1, &a));
+        made = static_cast<t_object *>(object_new_ofclass(c, c->c_sym, 1, &a, 0));
         dictionary_deleteentry(box, patcher_key);
         apply_replaced_args(box);
     } else if (c) {
         t_atom a[2];
         atom_setobj(&a[0], x);
         atom_setobj(&a[1], box);
-        made = static_cast<t_object *>(object_new_typed(x->classnamespace, c->c_sym, 2, a));
+        made = static_cast<t_object *>(object_new_ofclass(c, c->c_sym, 2, a, 0));
     }
     if (made) {
         jpatcher_applycreationoffset(&x->ob, made);

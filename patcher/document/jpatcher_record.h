@@ -34,6 +34,7 @@ typedef struct jpatcher {
     t_linklist *boxlist;         /* drawing order: first hindmost, last front-most */
     t_linklist *cordlist;        /* the cords; owned */
     t_linklist *viewlist;        /* views showing the patcher; not owned */
+    int32_t viewcount;           /* entries of viewlist, asked without its lock; main thread */
     t_object *box;               /* the box holding this patcher, or null */
     int32_t loadgeneration;
     t_object *nextloadbang;      /* next patcher of the load-time queue; not owned */

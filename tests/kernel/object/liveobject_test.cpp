@@ -26,6 +26,22 @@ TEST(LiveObject, OnlyRegisteredObjectsWithMagicAreLive)
     EXPECT_EQ(0, liveobject_check(&a));
 }
 
+// Checks repeated on one object are answered from memory until some object is freed: a
+// release must end that, even for memory that still carries the magic.
+TEST(LiveObject, ObjectCheckedOftenIsDeadOnceReleased)
+{
+    auto *x = static_cast<t_object *>(liveobject_allocate(64));
+    ASSERT_NE(nullptr, x);
+    x->o_magic = ZOL_OBJECT_MAGIC;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(1, liveobject_check(x));
+    x->o_magic = 0;
+    EXPECT_EQ(0, liveobject_check(x));
+    x->o_magic = ZOL_OBJECT_MAGIC;
+    EXPECT_EQ(1, liveobject_check(x));
+    liveobject_release(x);  // the magic is left in place
+    EXPECT_EQ(0, liveobject_check(x));
+}
+
 TEST(LiveObject, ThreadsRegisterIndependently)
 {
     constexpr int per_thread = 2000;

@@ -13,8 +13,10 @@
 #include "kernel/object/kernel_hooks.h"
 #include "patcher/boxes/box_fixture.h"
 #include "patcher/boxes/jbox_paint_internal.h"
+#include "patcher/boxes/newobj_internal.h"
 #include "zol_fontinfo.h"
 #include "zol_jgraphics.h"
+#include "zol_sysmem.h"
 
 namespace {
 
@@ -143,6 +145,32 @@ TEST_F(BoxPaint, NewBoxTakesTheDefaultBackground)
     EXPECT_EQ(1.0, rgba[3]);
     // At its default the colour is not written.
     EXPECT_FALSE(dictionary_hasentry(saved_entry(box).get(), gensym("bgcolor")));
+}
+
+// The default is read once for many boxes: a changed default reaches the next box set to it.
+TEST_F(BoxPaint, BoxSetUpAfterTheDefaultChangedTakesTheNewOne)
+{
+    t_object *attribute = class_attr_get(newobj_getclass(), gensym("bgcolor"));
+    ASSERT_NE(nullptr, attribute);
+    t_symbol *const default_value = gensym("default");
+    int32_t kept_count = 0;
+    t_atom *kept = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, object_attr_getvalueof(attribute, default_value, &kept_count, &kept));
+    ASSERT_EQ(4, kept_count);
+    t_object *box = make_box(p, "zptest default");  // the present default is known now
+    const double changed[4] = {0.5, 0.25, 0.125, 1.0};
+    t_atom atoms[4];
+    for (int i = 0; i < 4; ++i) atom_setfloat(&atoms[i], changed[i]);
+    ASSERT_EQ(ZOL_ERR_NONE, object_attr_setvalueof(attribute, default_value, 4, atoms));
+    newobj_paint_init(reinterpret_cast<t_jbox *>(box));
+    double rgba[4] = {-1, -1, -1, -1};
+    ASSERT_EQ(4, object_attr_getdouble_array(box, gensym("bgcolor"), 4, rgba));
+    ASSERT_EQ(ZOL_ERR_NONE, object_attr_setvalueof(attribute, default_value, kept_count, kept));
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(changed[i], rgba[i]);
+    newobj_paint_init(reinterpret_cast<t_jbox *>(box));
+    ASSERT_EQ(4, object_attr_getdouble_array(box, gensym("bgcolor"), 4, rgba));
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(atom_getfloat(&kept[i]), rgba[i]);
+    sysmem_freeptr(kept);
 }
 
 TEST_F(BoxPaint, PresentationViewPaintsThePresentationRectangle)
