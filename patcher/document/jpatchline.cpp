@@ -55,17 +55,35 @@ t_object *held_or_box(t_object *box)
     return held ? held : box;
 }
 
+// The constructor takes the patcher only when it is a live one, and a patcher frees its cords
+// before itself: the cord's own code reads the record without asking again.
+t_jpatcher *owner(t_jpatchline *x)
+{
+    return reinterpret_cast<t_jpatcher *>(x->patcher);
+}
+
 // The key index follows the ends: dropped before they change, stored again after.
 void unkey(t_jpatchline *x)
 {
-    if (x->keyed) jpatcher_cordkey_drop(x->patcher, &x->ob);
+    if (x->keyed)
+        jpatcher_index_dropcord(owner(x), &x->ob, x->box1, x->outletnum, x->box2, x->inletnum);
     x->keyed = 0;
 }
 
 void rekey(t_jpatchline *x)
 {
     if (x->listed && x->box1 && x->box2)
-        x->keyed = jpatcher_cordkey_store(x->patcher, &x->ob) == ZOL_ERR_NONE ? 1 : 0;
+        x->keyed = jpatcher_index_storecord(owner(x), &x->ob, x->box1, x->outletnum, x->box2,
+                                            x->inletnum) == ZOL_ERR_NONE
+                       ? 1
+                       : 0;
+}
+
+// The cord's place among its outlet's connections, -1 when it has no live connection.
+int32_t order_index(t_jpatchline *x)
+{
+    if (!x->outlet || !x->inlet || x->disabled) return -1;
+    return outlet_connectionindex(x->outlet, x->inlet);
 }
 
 void tell_ends(t_jpatchline *x, int32_t type)
@@ -80,17 +98,15 @@ void tell_ends(t_jpatchline *x, int32_t type)
     }
     static t_symbol *const lineconnected = gensym("lineconnected");
     static t_symbol *const linedisconnected = gensym("linedisconnected");
-    if (!x->patcher) return;
-    if (type == update_connected) jpatcher_linenotify(x->patcher, &x->ob, lineconnected);
+    if (type == update_connected) jpatcher_tellline(owner(x), &x->ob, lineconnected);
     else if (type == update_disconnected)
-        jpatcher_linenotify(x->patcher, &x->ob, linedisconnected);
+        jpatcher_tellline(owner(x), &x->ob, linedisconnected);
 }
 
 void set_silent(t_jpatchline *x)
 {
-    t_jpatcher *p = jpatcher_record(x->patcher);
     static t_symbol *const silent_namespace = gensym("wexo");
-    if (p && x->outlet && p->classnamespace == silent_namespace) outlet_disable(x->outlet);
+    if (x->outlet && owner(x)->classnamespace == silent_namespace) outlet_disable(x->outlet);
 }
 
 void *find_inlet(t_jpatchline *x)
@@ -144,7 +160,7 @@ t_zol_err connect(t_jpatchline *x)
     jpatchline_detectstraight(x);
     jpatchline_changed(x);
     tell_ends(x, update_connected);
-    x->lastorder = jpatchline_orderindex(&x->ob);
+    x->lastorder = order_index(x);
     return ZOL_ERR_NONE;
 }
 
@@ -234,10 +250,6 @@ t_zol_err disconnect(t_jpatchline *x)
     return ZOL_ERR_NONE;
 }
 
-t_object *end_box(t_atom *a, t_object *patcher)
-{
-    return jpatchline_resolvebox(patcher, a);
-}
 
 // The ends checked before a cord is made: false when nothing is to be made.
 bool ends_valid(t_object *box1, t_atom_long outletnum, t_object *box2, t_atom_long inletnum)
@@ -257,7 +269,8 @@ void *cord_new(t_symbol *, int32_t ac, t_atom *av) noexcept
     auto *patcher = atom_gettype(&av[0]) == atomtype_obj
                         ? static_cast<t_object *>(atom_getobj(&av[0]))
                         : nullptr;
-    if (!jpatcher_is(patcher)) {
+    t_jpatcher *p = jpatcher_record(patcher);
+    if (!p) {
         error("jpatchline_new: missing patcher");
         return nullptr;
     }
@@ -272,34 +285,30 @@ void *cord_new(t_symbol *, int32_t ac, t_atom *av) noexcept
         if (!o || !liveobject_check(o) || !object_classname_compare(o, dictionary_class))
             return nullptr;
         d = reinterpret_cast<t_dictionary *>(o);
-        if (!jpatchline_readends(patcher, d, &box1, &outletnum, &box2, &inletnum))
+        if (!jpatchline_readends(p, d, &box1, &outletnum, &box2, &inletnum))
             return nullptr;
     } else {
         // An end given must name a box; one left out (fewer atoms) stays -1.
         if (ac >= 3) {
-            box1 = end_box(&av[1], patcher);
+            box1 = jpatchline_resolvebox(p, &av[1]);
             if (!box1) return nullptr;
             outletnum = atom_getlong(&av[2]);
         }
         if (ac >= 5) {
-            box2 = end_box(&av[3], patcher);
+            box2 = jpatchline_resolvebox(p, &av[3]);
             if (!box2) return nullptr;
             inletnum = atom_getlong(&av[4]);
         }
     }
     if (!ends_valid(box1, outletnum, box2, inletnum)) return nullptr;
     // One cord per connection: a repeated one is refused quietly.
-    if (box1 && box2 && jpatcher_findcord(patcher, box1, outletnum, box2, inletnum))
+    if (box1 && box2 && jpatcher_index_findcord(p, box1, outletnum, box2, inletnum))
         return nullptr;
     auto *x = static_cast<t_jpatchline *>(object_alloc(cord_class));
     if (!x) return nullptr;
     x->patcher = patcher;
     x->lastorder = -1;
     x->straightthresh = 6.0;
-    if (!jpatchline_reserve(x, 10)) {
-        object_free(x);
-        return nullptr;
-    }
     x->box1 = box1;
     x->outletnum = outletnum;
     x->box2 = box2;
@@ -320,14 +329,15 @@ void *cord_new(t_symbol *, int32_t ac, t_atom *av) noexcept
     if (d && dictionary_getentrycount(d) > (box1 ? 1 : 0) + (box2 ? 1 : 0))
         jpatchline_readsettings(x, d);
     x->paintmethod = x->defpaintmethod;
-    if (jpatcher_addcord(patcher, &x->ob) != ZOL_ERR_NONE) {
+    if (jpatcher_index_addcord(p, &x->ob, x->box1, x->outletnum, x->box2, x->inletnum) !=
+        ZOL_ERR_NONE) {
         object_free(x);
         return nullptr;
     }
     x->listed = 1;
     x->keyed = box1 && box2 ? 1 : 0;
     static t_symbol *const newobject = gensym("newobject");  // told of every cord made
-    jpatcher_linenotify(patcher, &x->ob, newobject);
+    jpatcher_tellline(p, &x->ob, newobject);
     return x;
 }
 
@@ -335,9 +345,9 @@ void cord_free(t_jpatchline *x) noexcept
 {
     x->animationms = 0.0;
     if (x->connected && x->box1 && x->box2) disconnect(x);
-    if (x->listed) jpatchline_notify(x, "free");
-    t_jpatcher *p = jpatcher_record(x->patcher);
-    if (x->listed && p && !p->freeingboxes) {
+    static t_symbol *const free_kind = gensym("free");  // told of every cord freed
+    if (x->listed) jpatcher_tellline(owner(x), &x->ob, free_kind);
+    if (x->listed && !owner(x)->freeingboxes) {
         unkey(x);
         jpatcher_forgetcord(x->patcher, &x->ob);
     }
@@ -399,14 +409,14 @@ t_jpatchline *jpatchline_record(void *x) noexcept
 
 void jpatchline_notify(t_jpatchline *x, const char *kind) noexcept
 {
-    if (x->patcher) jpatcher_linenotify(x->patcher, &x->ob, gensym(kind));
+    jpatcher_tellline(owner(x), &x->ob, gensym(kind));
 }
 
 void jpatchline_changed(t_jpatchline *x) noexcept
 {
     // The cached path comes with the painting code; until then there is nothing to discard.
     static t_symbol *const linechanged = gensym("linechanged");  // several times per cord made
-    if (x->patcher) jpatcher_linenotify(x->patcher, &x->ob, linechanged);
+    jpatcher_tellline(owner(x), &x->ob, linechanged);
 }
 
 void jpatchline_patchercolor(t_jpatchline *x, double *color) noexcept
@@ -414,8 +424,7 @@ void jpatchline_patchercolor(t_jpatchline *x, double *color) noexcept
     // Until the patcher has its styled "patchlinecolor", its default cord colour stands in.
     static const double fallback[4] = {0.8, 0.8, 0.8, 0.9};
     for (int i = 0; i < 4; ++i) color[i] = fallback[i];
-    t_jpatcher *p = jpatcher_record(x->patcher);
-    if (!p) return;
+    t_jpatcher *p = owner(x);
     if (p->default_plcolor.alpha != 0.0) {
         color[0] = p->default_plcolor.red;
         color[1] = p->default_plcolor.green;
@@ -611,8 +620,7 @@ t_zol_err jpatchline_updateoutletnum(t_object *cord, int32_t redraw) noexcept
 int32_t jpatchline_orderindex(t_object *cord) noexcept
 {
     t_jpatchline *x = jpatchline_record(cord);
-    if (!x || !x->outlet || !x->inlet || x->disabled) return -1;
-    return outlet_connectionindex(x->outlet, x->inlet);
+    return x ? order_index(x) : -1;
 }
 
 void jpatchline_orderreport(t_object *cord) noexcept
