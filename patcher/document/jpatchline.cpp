@@ -93,7 +93,7 @@ void tell_ends(t_jpatchline *x, int32_t type)
     t_object *destination = held_or_box(x->box2);
     for (t_object *end : {source, destination}) {
         if (!end || !liveobject_check(end)) continue;
-        auto fn = reinterpret_cast<t_patchlineupdate>(zgetfn(end, update));
+        auto fn = reinterpret_cast<t_patchlineupdate>(object_lookupfn(end, update));
         if (fn) fn(end, &x->ob, type, source, x->outletnum, destination, x->inletnum);
     }
     static t_symbol *const lineconnected = gensym("lineconnected");
@@ -432,7 +432,11 @@ void jpatchline_patchercolor(t_jpatchline *x, double *color) noexcept
         color[3] = p->default_plcolor.alpha;
     }
     static t_symbol *const patchlinecolor = gensym("patchlinecolor");  // asked by every cord made
-    if (!object_attr_get(x->patcher, patchlinecolor)) return;
+    t_object *attribute = object_attr_get(x->patcher, patchlinecolor);
+    if (!attribute) return;
+    // The class's own attribute reads default_plcolor, taken above: only a patcher with an
+    // attribute of its own is asked for the value.
+    if (attribute == class_attr_get(object_class(x->patcher), patchlinecolor)) return;
     // Read into four atoms here, as every cord made asks; a getter that wants more room
     // is asked again for a block of its own.
     t_atom held[4];

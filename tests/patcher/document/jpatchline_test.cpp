@@ -515,6 +515,19 @@ TEST_F(Cord, EntryCordTakesThePatchersColourUnlessItHasOne)
     }
 }
 
+// The colour comes from the patcher's own attribute when it has one in place of its class's.
+TEST_F(Cord, CordTakesAColourAttributeOfThePatchersOwn)
+{
+    ASSERT_EQ(ZOL_ERR_NONE, object_addattr_parse(p, "patchlinecolor", gensym("float64"), 0,
+                                                 "0.3 0.4 0.5 1."));
+    t_object *cord = connect(a, 0, b, 0);
+    ASSERT_NE(nullptr, cord);
+    double color[4] = {};
+    object_attr_getdouble_array(cord, gensym("patchlinecolor"), 4, color);
+    const double want[4] = {0.3, 0.4, 0.5, 1.0};
+    for (int i = 0; i < 4; ++i) EXPECT_DOUBLE_EQ(want[i], color[i]);
+}
+
 TEST_F(Cord, SettingsRoundTrip)
 {
     t_object *cord = connect(a, 0, b, 0);
