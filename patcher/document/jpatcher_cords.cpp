@@ -401,6 +401,7 @@ void jpatcher_linenotify(t_object *patcher, t_object *cord, t_symbol *kind) noex
 
 void jpatcher_tellline(t_jpatcher *x, t_object *cord, t_symbol *kind) noexcept
 {
+    if (!x) return;
     // Several notices go with every cord made and freed, mostly to a patcher without views.
     const bool main = systhread_ismainthread() != 0;
     if (main && (!x->viewlist || linklist_getsize(x->viewlist) == 0)) return;

@@ -233,7 +233,7 @@ ZOL_INTERNAL t_zol_err jpatcher_index_storecord(t_jpatcher *x, t_object *cord, t
 ZOL_INTERNAL void jpatcher_index_dropcord(t_jpatcher *x, t_object *cord, t_object *box1,
                                           t_atom_long outlet, t_object *box2,
                                           t_atom_long inlet) ZOL_NOEXCEPT;
-/* jpatcher_linenotify for a record known to be live. */
+/* jpatcher_linenotify for a record known to be live (null: nothing). */
 ZOL_INTERNAL void jpatcher_tellline(t_jpatcher *x, t_object *cord, t_symbol *kind) ZOL_NOEXCEPT;
 /* Makes the boxes of a patcher dictionary whose class is known in the patcher's namespace, in
    the dictionary's order, then its cords ("lines"). */

@@ -55,25 +55,30 @@ t_object *held_or_box(t_object *box)
     return held ? held : box;
 }
 
-// The constructor takes the patcher only when it is a live one, and a patcher frees its cords
-// before itself: the cord's own code reads the record without asking again.
+// The patcher's record, or null once it is gone. Found live, it stays live until an object is
+// freed, so it is asked again only when some object was freed since the last time.
 t_jpatcher *owner(t_jpatchline *x)
 {
-    return reinterpret_cast<t_jpatcher *>(x->patcher);
+    const uint64_t epoch = liveobject_epoch();
+    if (x->ownerepoch == epoch) return reinterpret_cast<t_jpatcher *>(x->patcher);
+    t_jpatcher *p = jpatcher_record(x->patcher);
+    if (p) x->ownerepoch = epoch;
+    return p;
 }
 
 // The key index follows the ends: dropped before they change, stored again after.
 void unkey(t_jpatchline *x)
 {
-    if (x->keyed)
-        jpatcher_index_dropcord(owner(x), &x->ob, x->box1, x->outletnum, x->box2, x->inletnum);
+    t_jpatcher *p = x->keyed ? owner(x) : nullptr;
+    if (p) jpatcher_index_dropcord(p, &x->ob, x->box1, x->outletnum, x->box2, x->inletnum);
     x->keyed = 0;
 }
 
 void rekey(t_jpatchline *x)
 {
-    if (x->listed && x->box1 && x->box2)
-        x->keyed = jpatcher_index_storecord(owner(x), &x->ob, x->box1, x->outletnum, x->box2,
+    t_jpatcher *p = x->listed && x->box1 && x->box2 ? owner(x) : nullptr;
+    if (p)
+        x->keyed = jpatcher_index_storecord(p, &x->ob, x->box1, x->outletnum, x->box2,
                                             x->inletnum) == ZOL_ERR_NONE
                        ? 1
                        : 0;
@@ -106,7 +111,8 @@ void tell_ends(t_jpatchline *x, int32_t type)
 void set_silent(t_jpatchline *x)
 {
     static t_symbol *const silent_namespace = gensym("wexo");
-    if (x->outlet && owner(x)->classnamespace == silent_namespace) outlet_disable(x->outlet);
+    t_jpatcher *p = x->outlet ? owner(x) : nullptr;
+    if (p && p->classnamespace == silent_namespace) outlet_disable(x->outlet);
 }
 
 void *find_inlet(t_jpatchline *x)
@@ -269,6 +275,7 @@ void *cord_new(t_symbol *, int32_t ac, t_atom *av) noexcept
     auto *patcher = atom_gettype(&av[0]) == atomtype_obj
                         ? static_cast<t_object *>(atom_getobj(&av[0]))
                         : nullptr;
+    const uint64_t epoch = liveobject_epoch();  // read before the check it dates
     t_jpatcher *p = jpatcher_record(patcher);
     if (!p) {
         error("jpatchline_new: missing patcher");
@@ -307,6 +314,7 @@ void *cord_new(t_symbol *, int32_t ac, t_atom *av) noexcept
     auto *x = static_cast<t_jpatchline *>(object_alloc(cord_class));
     if (!x) return nullptr;
     x->patcher = patcher;
+    x->ownerepoch = epoch;
     x->lastorder = -1;
     x->straightthresh = 6.0;
     x->box1 = box1;
@@ -346,8 +354,9 @@ void cord_free(t_jpatchline *x) noexcept
     x->animationms = 0.0;
     if (x->connected && x->box1 && x->box2) disconnect(x);
     static t_symbol *const free_kind = gensym("free");  // told of every cord freed
-    if (x->listed) jpatcher_tellline(owner(x), &x->ob, free_kind);
-    if (x->listed && !owner(x)->freeingboxes) {
+    t_jpatcher *p = owner(x);
+    if (x->listed) jpatcher_tellline(p, &x->ob, free_kind);
+    if (x->listed && p && !p->freeingboxes) {
         unkey(x);
         jpatcher_forgetcord(x->patcher, &x->ob);
     }
@@ -425,6 +434,7 @@ void jpatchline_patchercolor(t_jpatchline *x, double *color) noexcept
     static const double fallback[4] = {0.8, 0.8, 0.8, 0.9};
     for (int i = 0; i < 4; ++i) color[i] = fallback[i];
     t_jpatcher *p = owner(x);
+    if (!p) return;
     if (p->default_plcolor.alpha != 0.0) {
         color[0] = p->default_plcolor.red;
         color[1] = p->default_plcolor.green;

@@ -22,6 +22,7 @@ typedef struct jpatcher t_jpatcher; /* jpatcher_record.h */
 typedef struct jpatchline {
     t_object ob;
     t_object *patcher;           /* the owning patcher; not owned */
+    uint64_t ownerepoch;         /* liveobject_epoch() when the patcher was last found live */
     t_object *box1;              /* source box, or null; not owned */
     t_atom_long outletnum;       /* -1 without a source */
     t_object *box2;              /* destination box, or null; not owned */
