@@ -10,7 +10,7 @@
 #include <mutex>
 
 #include "kernel/object/trace_internal.h"
-
+#include "zol_hashtab.h"
 #include "zol_linklist.h"
 #include "zol_object.h"
 
@@ -51,6 +51,21 @@ void dll_free(t_dll *x) noexcept
     if (x->prev) x->prev->next = x->next;
     if (x->next) x->next->prev = x->prev;
     x->next = x->prev = nullptr;
+    if (x->obex) hashtab_chuck(x->obex);  // the values were never the node's
+    x->obex = nullptr;
+}
+
+// The node's keyed values, made with the first store: almost no connection has a monitor, and
+// a table made with every node was most of what a connection cost to make and to free.
+t_hashtab *values_of(t_dll *x, bool make)
+{
+    t_hashtab *table = std::atomic_ref<t_hashtab *>(x->obex).load(std::memory_order_acquire);
+    if (table || !make) return table;
+    table = hashtab_new(0);
+    if (!table) return nullptr;
+    hashtab_flags(table, ZOL_OBJ_FLAG_REF);
+    std::atomic_ref<t_hashtab *>(x->obex).store(table, std::memory_order_release);
+    return table;
 }
 
 t_symbol *monitor_key()
@@ -74,7 +89,6 @@ void dll_initclass(void) noexcept
                            reinterpret_cast<method>(dll_free), sizeof(t_dll), nullptr,
                            ZOL_ARG_OBJ, 0);
     if (!c) return;
-    class_obexoffset_set(c, static_cast<int32_t>(offsetof(t_dll, obex)));
     class_register(gensym("nobox"), c);
     dll_class.store(c, std::memory_order_release);
 }
@@ -107,16 +121,19 @@ t_object *dll_monitor(t_dll *node) noexcept
           DLL_FLAG_MONITOR)) {
         return nullptr;
     }
+    t_hashtab *table = values_of(node, false);
     t_object *monitor = nullptr;
-    if (object_obex_lookup(node, monitor_key(), &monitor) != ZOL_ERR_NONE) return nullptr;
+    if (!table || hashtab_lookup(table, monitor_key(), &monitor) != ZOL_ERR_NONE) return nullptr;
     return monitor;
 }
 
 t_zol_err dll_setmonitor(t_dll *node, uint32_t flags, t_symbol *key, t_object *value) noexcept
 {
     if (!is_node(node) || !key || !value) return ZOL_ERR_INVALID_PTR;
-    object_obex_chuck(node, key);  // the old value is the caller's: dropped, not freed
-    t_zol_err err = object_obex_storeflags(node, key, value, ZOL_OBJ_FLAG_REF);
+    t_hashtab *table = values_of(node, true);
+    if (!table) return ZOL_ERR_OUT_OF_MEMORY;
+    hashtab_chuckkey(table, key);  // the old value is the caller's: dropped, not freed
+    t_zol_err err = hashtab_storeflags(table, key, value, ZOL_OBJ_FLAG_REF);
     if (err != ZOL_ERR_NONE) return err;
     // The watch word first, so a send that sees the bit also takes the looking path.
     count_monitor(has_monitor(std::atomic_ref<uint32_t>(node->flags).load()), has_monitor(flags));
@@ -131,6 +148,6 @@ t_zol_err dll_clearmonitor(t_dll *node, uint32_t mask, t_symbol *key) noexcept
     const uint32_t was = std::atomic_ref<uint32_t>(node->flags).fetch_and(
         ~mask, std::memory_order_release);
     count_monitor(has_monitor(was), has_monitor(was & ~mask));
-    object_obex_chuck(node, key);
+    if (t_hashtab *table = values_of(node, false)) hashtab_chuckkey(table, key);
     return ZOL_ERR_NONE;
 }

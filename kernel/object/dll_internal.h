@@ -7,13 +7,13 @@
 #include "zol_inout.h"
 
 struct dll {
-    t_object ob;        /* full header: a node can carry keyed values (monitors) */
+    t_object ob;        /* full header */
     struct dll *next;
     struct dll *prev;
     t_object *receiver; /* the receiver; in an inlet's sources: the outlet's own node */
     method fun;         /* cached method for a typed outlet; in an inlet's sources: the outlet */
     uint32_t flags;     /* DLL_FLAG_ bits; atomic_ref: sends on any thread test the monitor bit */
-    struct hashtab *obex; /* keyed values, the monitor among them; made on first store */
+    struct hashtab *obex; /* keyed values, the monitor among them; made on first store; owned */
     /* The receiver's bang, int, float and list entries, valid while the receiver's message
        list is cached_list (entries are only appended or replaced in place). */
     const t_messlist *cached_list;

@@ -262,15 +262,16 @@ t_object *jpatcher_connectboxes(t_object *patcher, t_object *from, t_atom_long o
 {
     t_jpatcher *x = jpatcher_record(patcher);
     if (!x || !from || !to) return nullptr;
-    if (jpatcher_findcord(patcher, from, outlet, to, inlet)) return nullptr;
+    if (jpatcher_index_findcord(x, from, outlet, to, inlet)) return nullptr;
     t_atom args[5];
     atom_setobj(&args[0], patcher);
     atom_setobj(&args[1], from);
     atom_setlong(&args[2], outlet);
     atom_setobj(&args[3], to);
     atom_setlong(&args[4], inlet);
-    auto *cord = static_cast<t_object *>(
-        object_new_typed(gensym("nobox"), gensym("jpatchline"), 5, args));
+    static t_symbol *const nobox = gensym("nobox");  // every cord made by message comes here
+    static t_symbol *const jpatchline = gensym("jpatchline");
+    auto *cord = static_cast<t_object *>(object_new_typed(nobox, jpatchline, 5, args));
     x->lastnewcord = cord;
     return cord;
 }
@@ -397,12 +398,19 @@ void jpatcher_freelinesofbox(t_object *patcher, t_object *box) noexcept
 
 void jpatcher_linenotify(t_object *patcher, t_object *cord, t_symbol *kind) noexcept
 {
-    t_jpatcher *x = jpatcher_record(patcher);
+    if (t_jpatcher *x = jpatcher_record(patcher)) jpatcher_tellline(x, cord, kind);
+}
+
+void jpatcher_tellline(t_jpatcher *x, t_object *cord, t_symbol *kind) noexcept
+{
     if (!x) return;
+    // Several notices go with every cord made and freed, mostly to a patcher without views.
+    const bool main = systhread_ismainthread() != 0;
+    if (main && (!x->viewlist || linklist_getsize(x->viewlist) == 0)) return;
     t_atom atoms[2];
     atom_setsym(&atoms[0], kind);
     atom_setobj(&atoms[1], cord);
-    if (systhread_ismainthread()) tell_views(x, "linenotify", 2, atoms);
+    if (main) tell_views(x, "linenotify", 2, atoms);
     else defer_low(x, as_method(tell_views_deferred), gensym("linenotify"), 2, atoms);
 }
 

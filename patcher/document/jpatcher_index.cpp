@@ -192,6 +192,25 @@ t_object *jpatcher_index_findbox(t_jpatcher *x, t_symbol *id) noexcept
     return x->index && id ? x->index->boxes.find(id) : nullptr;
 }
 
+t_object *jpatcher_index_findcord(t_jpatcher *x, t_object *box1, t_atom_long outlet,
+                                  t_object *box2, t_atom_long inlet) noexcept
+{
+    return x->index ? x->index->cords.find(CordKey{box1, outlet, box2, inlet}) : nullptr;
+}
+
+t_zol_err jpatcher_index_storecord(t_jpatcher *x, t_object *cord, t_object *box1,
+                                   t_atom_long outlet, t_object *box2, t_atom_long inlet) noexcept
+{
+    if (!x->index || !cord) return ZOL_ERR_INVALID_PTR;
+    return store_cordkey(x->index, CordKey{box1, outlet, box2, inlet}, cord);
+}
+
+void jpatcher_index_dropcord(t_jpatcher *x, t_object *cord, t_object *box1, t_atom_long outlet,
+                             t_object *box2, t_atom_long inlet) noexcept
+{
+    if (x->index) x->index->cords.erase(CordKey{box1, outlet, box2, inlet}, cord);
+}
+
 t_object *jpatcher_getboxfromid(t_object *patcher, t_symbol *id) noexcept
 {
     t_jpatcher *x = jpatcher_record(patcher);
@@ -201,10 +220,18 @@ t_object *jpatcher_getboxfromid(t_object *patcher, t_symbol *id) noexcept
 t_zol_err jpatcher_addcord(t_object *patcher, t_object *cord) noexcept
 {
     t_jpatcher *x = jpatcher_record(patcher);
-    if (!x || !x->cordlist || !x->index || !cord) return ZOL_ERR_INVALID_PTR;
+    if (!x || !cord) return ZOL_ERR_INVALID_PTR;
+    const CordKey key = key_of(cord);
+    return jpatcher_index_addcord(x, cord, key.box1, key.outlet, key.box2, key.inlet);
+}
+
+t_zol_err jpatcher_index_addcord(t_jpatcher *x, t_object *cord, t_object *box1,
+                                 t_atom_long outlet, t_object *box2, t_atom_long inlet) noexcept
+{
+    if (!x->cordlist || !x->index || !cord) return ZOL_ERR_INVALID_PTR;
     // A pending cord has no key yet: it is indexed when completed.
-    if (const CordKey key = key_of(cord); key.box1 && key.box2) {
-        t_zol_err stored = store_cordkey(x->index, key, cord);
+    if (box1 && box2) {
+        t_zol_err stored = store_cordkey(x->index, CordKey{box1, outlet, box2, inlet}, cord);
         if (stored != ZOL_ERR_NONE) return stored;
     }
     linklist_insertindex(x->cordlist, cord, 0);

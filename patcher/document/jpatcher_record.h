@@ -221,6 +221,23 @@ ZOL_INTERNAL void jpatcher_index_forgetbox(t_jpatcher *x, t_symbol *id,
                                            t_object *box) ZOL_NOEXCEPT;
 /* The box under an id, else null. */
 ZOL_INTERNAL t_object *jpatcher_index_findbox(t_jpatcher *x, t_symbol *id) ZOL_NOEXCEPT;
+/* The cord index for the cord's own code, which holds its patcher's record and its ends, so
+   neither is checked again: the cord under the ends, else null; jpatcher_addcord; the cord
+   stored under its ends (-3 when another cord holds them) and dropped again (only when it is
+   the one held). */
+ZOL_INTERNAL t_object *jpatcher_index_findcord(t_jpatcher *x, t_object *box1, t_atom_long outlet,
+                                               t_object *box2, t_atom_long inlet) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_zol_err jpatcher_index_addcord(t_jpatcher *x, t_object *cord, t_object *box1,
+                                              t_atom_long outlet, t_object *box2,
+                                              t_atom_long inlet) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_zol_err jpatcher_index_storecord(t_jpatcher *x, t_object *cord, t_object *box1,
+                                                t_atom_long outlet, t_object *box2,
+                                                t_atom_long inlet) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatcher_index_dropcord(t_jpatcher *x, t_object *cord, t_object *box1,
+                                          t_atom_long outlet, t_object *box2,
+                                          t_atom_long inlet) ZOL_NOEXCEPT;
+/* jpatcher_linenotify for a record known to be live (null: nothing). */
+ZOL_INTERNAL void jpatcher_tellline(t_jpatcher *x, t_object *cord, t_symbol *kind) ZOL_NOEXCEPT;
 /* Makes the boxes of a patcher dictionary whose class is known in the patcher's namespace, in
    the dictionary's order, then its cords ("lines"). */
 ZOL_INTERNAL void jpatcher_readboxesandlines(t_object *patcher, t_dictionary *d) ZOL_NOEXCEPT;

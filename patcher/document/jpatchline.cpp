@@ -55,17 +55,40 @@ t_object *held_or_box(t_object *box)
     return held ? held : box;
 }
 
+// The patcher's record, or null once it is gone. Found live, it stays live until an object is
+// freed, so it is asked again only when some object was freed since the last time.
+t_jpatcher *owner(t_jpatchline *x)
+{
+    const uint64_t epoch = liveobject_epoch();
+    if (x->ownerepoch == epoch) return reinterpret_cast<t_jpatcher *>(x->patcher);
+    t_jpatcher *p = jpatcher_record(x->patcher);
+    if (p) x->ownerepoch = epoch;
+    return p;
+}
+
 // The key index follows the ends: dropped before they change, stored again after.
 void unkey(t_jpatchline *x)
 {
-    if (x->keyed) jpatcher_cordkey_drop(x->patcher, &x->ob);
+    t_jpatcher *p = x->keyed ? owner(x) : nullptr;
+    if (p) jpatcher_index_dropcord(p, &x->ob, x->box1, x->outletnum, x->box2, x->inletnum);
     x->keyed = 0;
 }
 
 void rekey(t_jpatchline *x)
 {
-    if (x->listed && x->box1 && x->box2)
-        x->keyed = jpatcher_cordkey_store(x->patcher, &x->ob) == ZOL_ERR_NONE ? 1 : 0;
+    t_jpatcher *p = x->listed && x->box1 && x->box2 ? owner(x) : nullptr;
+    if (p)
+        x->keyed = jpatcher_index_storecord(p, &x->ob, x->box1, x->outletnum, x->box2,
+                                            x->inletnum) == ZOL_ERR_NONE
+                       ? 1
+                       : 0;
+}
+
+// The cord's place among its outlet's connections, -1 when it has no live connection.
+int32_t order_index(t_jpatchline *x)
+{
+    if (!x->outlet || !x->inlet || x->disabled) return -1;
+    return outlet_connectionindex(x->outlet, x->inlet);
 }
 
 void tell_ends(t_jpatchline *x, int32_t type)
@@ -75,22 +98,21 @@ void tell_ends(t_jpatchline *x, int32_t type)
     t_object *destination = held_or_box(x->box2);
     for (t_object *end : {source, destination}) {
         if (!end || !liveobject_check(end)) continue;
-        auto fn = reinterpret_cast<t_patchlineupdate>(zgetfn(end, update));
+        auto fn = reinterpret_cast<t_patchlineupdate>(object_lookupfn(end, update));
         if (fn) fn(end, &x->ob, type, source, x->outletnum, destination, x->inletnum);
     }
     static t_symbol *const lineconnected = gensym("lineconnected");
     static t_symbol *const linedisconnected = gensym("linedisconnected");
-    if (!x->patcher) return;
-    if (type == update_connected) jpatcher_linenotify(x->patcher, &x->ob, lineconnected);
+    if (type == update_connected) jpatcher_tellline(owner(x), &x->ob, lineconnected);
     else if (type == update_disconnected)
-        jpatcher_linenotify(x->patcher, &x->ob, linedisconnected);
+        jpatcher_tellline(owner(x), &x->ob, linedisconnected);
 }
 
 void set_silent(t_jpatchline *x)
 {
-    t_jpatcher *p = jpatcher_record(x->patcher);
     static t_symbol *const silent_namespace = gensym("wexo");
-    if (p && x->outlet && p->classnamespace == silent_namespace) outlet_disable(x->outlet);
+    t_jpatcher *p = x->outlet ? owner(x) : nullptr;
+    if (p && p->classnamespace == silent_namespace) outlet_disable(x->outlet);
 }
 
 void *find_inlet(t_jpatchline *x)
@@ -144,7 +166,7 @@ t_zol_err connect(t_jpatchline *x)
     jpatchline_detectstraight(x);
     jpatchline_changed(x);
     tell_ends(x, update_connected);
-    x->lastorder = jpatchline_orderindex(&x->ob);
+    x->lastorder = order_index(x);
     return ZOL_ERR_NONE;
 }
 
@@ -234,10 +256,6 @@ t_zol_err disconnect(t_jpatchline *x)
     return ZOL_ERR_NONE;
 }
 
-t_object *end_box(t_atom *a, t_object *patcher)
-{
-    return jpatchline_resolvebox(patcher, a);
-}
 
 // The ends checked before a cord is made: false when nothing is to be made.
 bool ends_valid(t_object *box1, t_atom_long outletnum, t_object *box2, t_atom_long inletnum)
@@ -257,7 +275,9 @@ void *cord_new(t_symbol *, int32_t ac, t_atom *av) noexcept
     auto *patcher = atom_gettype(&av[0]) == atomtype_obj
                         ? static_cast<t_object *>(atom_getobj(&av[0]))
                         : nullptr;
-    if (!jpatcher_is(patcher)) {
+    const uint64_t epoch = liveobject_epoch();  // read before the check it dates
+    t_jpatcher *p = jpatcher_record(patcher);
+    if (!p) {
         error("jpatchline_new: missing patcher");
         return nullptr;
     }
@@ -272,34 +292,31 @@ void *cord_new(t_symbol *, int32_t ac, t_atom *av) noexcept
         if (!o || !liveobject_check(o) || !object_classname_compare(o, dictionary_class))
             return nullptr;
         d = reinterpret_cast<t_dictionary *>(o);
-        if (!jpatchline_readends(patcher, d, &box1, &outletnum, &box2, &inletnum))
+        if (!jpatchline_readends(p, d, &box1, &outletnum, &box2, &inletnum))
             return nullptr;
     } else {
         // An end given must name a box; one left out (fewer atoms) stays -1.
         if (ac >= 3) {
-            box1 = end_box(&av[1], patcher);
+            box1 = jpatchline_resolvebox(p, &av[1]);
             if (!box1) return nullptr;
             outletnum = atom_getlong(&av[2]);
         }
         if (ac >= 5) {
-            box2 = end_box(&av[3], patcher);
+            box2 = jpatchline_resolvebox(p, &av[3]);
             if (!box2) return nullptr;
             inletnum = atom_getlong(&av[4]);
         }
     }
     if (!ends_valid(box1, outletnum, box2, inletnum)) return nullptr;
     // One cord per connection: a repeated one is refused quietly.
-    if (box1 && box2 && jpatcher_findcord(patcher, box1, outletnum, box2, inletnum))
+    if (box1 && box2 && jpatcher_index_findcord(p, box1, outletnum, box2, inletnum))
         return nullptr;
     auto *x = static_cast<t_jpatchline *>(object_alloc(cord_class));
     if (!x) return nullptr;
     x->patcher = patcher;
+    x->ownerepoch = epoch;
     x->lastorder = -1;
     x->straightthresh = 6.0;
-    if (!jpatchline_reserve(x, 10)) {
-        object_free(x);
-        return nullptr;
-    }
     x->box1 = box1;
     x->outletnum = outletnum;
     x->box2 = box2;
@@ -320,14 +337,15 @@ void *cord_new(t_symbol *, int32_t ac, t_atom *av) noexcept
     if (d && dictionary_getentrycount(d) > (box1 ? 1 : 0) + (box2 ? 1 : 0))
         jpatchline_readsettings(x, d);
     x->paintmethod = x->defpaintmethod;
-    if (jpatcher_addcord(patcher, &x->ob) != ZOL_ERR_NONE) {
+    if (jpatcher_index_addcord(p, &x->ob, x->box1, x->outletnum, x->box2, x->inletnum) !=
+        ZOL_ERR_NONE) {
         object_free(x);
         return nullptr;
     }
     x->listed = 1;
     x->keyed = box1 && box2 ? 1 : 0;
     static t_symbol *const newobject = gensym("newobject");  // told of every cord made
-    jpatcher_linenotify(patcher, &x->ob, newobject);
+    jpatcher_tellline(p, &x->ob, newobject);
     return x;
 }
 
@@ -335,8 +353,9 @@ void cord_free(t_jpatchline *x) noexcept
 {
     x->animationms = 0.0;
     if (x->connected && x->box1 && x->box2) disconnect(x);
-    if (x->listed) jpatchline_notify(x, "free");
-    t_jpatcher *p = jpatcher_record(x->patcher);
+    static t_symbol *const free_kind = gensym("free");  // told of every cord freed
+    t_jpatcher *p = owner(x);
+    if (x->listed) jpatcher_tellline(p, &x->ob, free_kind);
     if (x->listed && p && !p->freeingboxes) {
         unkey(x);
         jpatcher_forgetcord(x->patcher, &x->ob);
@@ -399,14 +418,14 @@ t_jpatchline *jpatchline_record(void *x) noexcept
 
 void jpatchline_notify(t_jpatchline *x, const char *kind) noexcept
 {
-    if (x->patcher) jpatcher_linenotify(x->patcher, &x->ob, gensym(kind));
+    jpatcher_tellline(owner(x), &x->ob, gensym(kind));
 }
 
 void jpatchline_changed(t_jpatchline *x) noexcept
 {
     // The cached path comes with the painting code; until then there is nothing to discard.
     static t_symbol *const linechanged = gensym("linechanged");  // several times per cord made
-    if (x->patcher) jpatcher_linenotify(x->patcher, &x->ob, linechanged);
+    jpatcher_tellline(owner(x), &x->ob, linechanged);
 }
 
 void jpatchline_patchercolor(t_jpatchline *x, double *color) noexcept
@@ -414,7 +433,7 @@ void jpatchline_patchercolor(t_jpatchline *x, double *color) noexcept
     // Until the patcher has its styled "patchlinecolor", its default cord colour stands in.
     static const double fallback[4] = {0.8, 0.8, 0.8, 0.9};
     for (int i = 0; i < 4; ++i) color[i] = fallback[i];
-    t_jpatcher *p = jpatcher_record(x->patcher);
+    t_jpatcher *p = owner(x);
     if (!p) return;
     if (p->default_plcolor.alpha != 0.0) {
         color[0] = p->default_plcolor.red;
@@ -423,7 +442,11 @@ void jpatchline_patchercolor(t_jpatchline *x, double *color) noexcept
         color[3] = p->default_plcolor.alpha;
     }
     static t_symbol *const patchlinecolor = gensym("patchlinecolor");  // asked by every cord made
-    if (!object_attr_get(x->patcher, patchlinecolor)) return;
+    t_object *attribute = object_attr_get(x->patcher, patchlinecolor);
+    if (!attribute) return;
+    // The class's own attribute reads default_plcolor, taken above: only a patcher with an
+    // attribute of its own is asked for the value.
+    if (attribute == class_attr_get(object_class(x->patcher), patchlinecolor)) return;
     // Read into four atoms here, as every cord made asks; a getter that wants more room
     // is asked again for a block of its own.
     t_atom held[4];
@@ -611,8 +634,7 @@ t_zol_err jpatchline_updateoutletnum(t_object *cord, int32_t redraw) noexcept
 int32_t jpatchline_orderindex(t_object *cord) noexcept
 {
     t_jpatchline *x = jpatchline_record(cord);
-    if (!x || !x->outlet || !x->inlet || x->disabled) return -1;
-    return outlet_connectionindex(x->outlet, x->inlet);
+    return x ? order_index(x) : -1;
 }
 
 void jpatchline_orderreport(t_object *cord) noexcept

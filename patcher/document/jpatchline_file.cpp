@@ -26,7 +26,7 @@ t_symbol *box_id(t_object *box)
 }
 
 // An end left out is no fault; one naming no box of the patcher is.
-bool read_end(t_object *patcher, t_dictionary *d, t_symbol *key, t_object **box,
+bool read_end(t_jpatcher *patcher, t_dictionary *d, t_symbol *key, t_object **box,
               t_atom_long *number)
 {
     int32_t count = 0;
@@ -90,7 +90,7 @@ void *cord_appendtodictionary(t_jpatchline *x, t_dictionary *d) noexcept
 
 }  // namespace
 
-t_object *jpatchline_resolvebox(t_object *patcher, t_atom *a) noexcept
+t_object *jpatchline_resolvebox(t_jpatcher *p, t_atom *a) noexcept
 {
     if (!a) return nullptr;
     if (atom_gettype(a) == atomtype_obj) {
@@ -98,18 +98,16 @@ t_object *jpatchline_resolvebox(t_object *patcher, t_atom *a) noexcept
         return box && jbox_is(box) ? box : nullptr;
     }
     if (atom_gettype(a) != atomtype_sym) return nullptr;
-    t_jpatcher *p = jpatcher_record(patcher);
-    if (!p) return nullptr;
     t_symbol *id = atom_getsym(a);
     // Only a patcher renaming ids (while pasting or restoring) holds a remap table.
-    t_symbol *key = p->idremap ? jpatcher_remapid(patcher, id) : id;
+    t_symbol *key = p->idremap ? jpatcher_remapid(&p->ob, id) : id;
     if (t_object *box = jpatcher_index_findbox(p, key)) return box;
     t_object *named = nullptr;
     if (p->varnames && hashtab_lookup(p->varnames, id, &named) == ZOL_ERR_NONE) return named;
     return nullptr;
 }
 
-bool jpatchline_readends(t_object *patcher, t_dictionary *d, t_object **box1,
+bool jpatchline_readends(t_jpatcher *patcher, t_dictionary *d, t_object **box1,
                          t_atom_long *outletnum, t_object **box2, t_atom_long *inletnum) noexcept
 {
     // Every saved cord is read here: the keys are interned once.

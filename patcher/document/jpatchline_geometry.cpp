@@ -20,6 +20,7 @@
 namespace {
 
 constexpr double straight_tolerance = 6.0;
+constexpr int32_t first_block = 10;
 constexpr int32_t grow_step = 20;
 
 std::atomic<int32_t> grow_fails{0};  // tests only; relaxed: read and set on the main thread
@@ -120,7 +121,8 @@ t_zol_err insert_point(t_jpatchline *x, t_atom_long index, double nx, double ny)
 {
     int32_t n = count_of(x);
     if (!x->points || n >= x->points->capacity) {
-        if (!grow_to(x, (x->points ? x->points->capacity : 0) + grow_step))
+        // Most cords never have a midpoint: the first block is made with the first one.
+        if (!grow_to(x, x->points ? x->points->capacity + grow_step : first_block))
             return ZOL_ERR_OUT_OF_MEMORY;
     }
     int32_t at = index < 0 || index >= n ? n : static_cast<int32_t>(index);
@@ -280,7 +282,7 @@ t_zol_err jpatchline_endpoint(t_jpatchline *x, double *ex, double *ey) noexcept
 
 bool jpatchline_reserve(t_jpatchline *x, int32_t n) noexcept
 {
-    return grow_to(x, n < 10 ? 10 : n);
+    return grow_to(x, n < first_block ? first_block : n);
 }
 
 void jpatchline_setpoints(t_jpatchline *x, int32_t n, const double *xy) noexcept

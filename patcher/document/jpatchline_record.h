@@ -17,10 +17,12 @@ typedef struct jpatchline_points {
 } t_jpatchline_points;
 
 struct jpatchline_obstacles;     /* built for one "route" only */
+typedef struct jpatcher t_jpatcher; /* jpatcher_record.h */
 
 typedef struct jpatchline {
     t_object ob;
     t_object *patcher;           /* the owning patcher; not owned */
+    uint64_t ownerepoch;         /* liveobject_epoch() when the patcher was last found live */
     t_object *box1;              /* source box, or null; not owned */
     t_atom_long outletnum;       /* -1 without a source */
     t_object *box2;              /* destination box, or null; not owned */
@@ -73,16 +75,17 @@ void jpatchline_addattributes(t_class *c) noexcept;
 
 /* jpatchline_file.cpp: the ends named by the saved entry (false when one names no box), and
    the rest applied after the connection ("hidden", "color", "midpoints", "disabled"). */
-bool jpatchline_readends(t_object *patcher, t_dictionary *d, t_object **box1,
+bool jpatchline_readends(t_jpatcher *patcher, t_dictionary *d, t_object **box1,
                          t_atom_long *outletnum, t_object **box2, t_atom_long *inletnum) noexcept;
 void jpatchline_readsettings(t_jpatchline *x, t_dictionary *d) noexcept;
-t_object *jpatchline_resolvebox(t_object *patcher, t_atom *a) noexcept;
+t_object *jpatchline_resolvebox(t_jpatcher *patcher, t_atom *a) noexcept;
 void jpatchline_addfilemethods(t_class *c) noexcept;
 
 /* jpatchline_geometry.cpp */
 t_zol_err jpatchline_startpoint(t_jpatchline *x, double *px, double *py) noexcept;
 t_zol_err jpatchline_endpoint(t_jpatchline *x, double *px, double *py) noexcept;
-/* Capacity for at least n points (never below 10); false when the block cannot grow. */
+/* Capacity for at least n points (never below 10); false when the block cannot grow. A cord
+   has no block until its first midpoint. */
 bool jpatchline_reserve(t_jpatchline *x, int32_t n) noexcept;
 /* Replaces the midpoints by n points (2n doubles), shifted by the patcher's paste offset,
    each snapped as setmidpoint does; detects straight ends; tells the views. */

@@ -56,7 +56,11 @@ protected:
         object_attr_getdouble_array(cord, gensym(attribute), 2, xy);
         return {xy[0], xy[1]};
     }
-    int32_t capacity() { return jpatchline_record(cord)->points->capacity; }
+    int32_t capacity()
+    {
+        t_jpatchline_points *block = jpatchline_record(cord)->points;
+        return block ? block->capacity : 0;
+    }
     t_object *p = nullptr, *a = nullptr, *b = nullptr, *cord = nullptr;
 };
 
@@ -75,7 +79,7 @@ TEST_F(Geometry, EndPointsAreTheLetCentres)
 
 TEST_F(Geometry, InsertingGrowsByTwentyAndMinusOneAppends)
 {
-    EXPECT_EQ(10, capacity());
+    EXPECT_EQ(0, capacity());  // no block until the first midpoint
     for (int i = 0; i < 10; ++i) EXPECT_EQ(0, send("insertsegment", {num(-1), flt(i), flt(50)}));
     EXPECT_EQ(10, capacity());
     EXPECT_EQ(0, send("insertsegment", {num(-1), flt(10), flt(50)}));
@@ -97,6 +101,20 @@ TEST_F(Geometry, FailedGrowthLeavesTheCordAsItWas)
     EXPECT_EQ(ZOL_ERR_OUT_OF_MEMORY, send("insertsegment", {num(-1), flt(1), flt(1)}));
     jpatchline_setgrowfailure(0);
     EXPECT_EQ(before, points());
+    EXPECT_EQ(10, capacity());
+}
+
+TEST_F(Geometry, FailedFirstBlockLeavesTheCordWithoutMidpoints)
+{
+    jpatchline_setgrowfailure(1);
+    t_object *other = connect(b, a);  // a cord needs no block to be made
+    t_atom_long refused = send("insertsegment", {num(-1), flt(1), flt(1)});
+    jpatchline_setgrowfailure(0);
+    EXPECT_NE(nullptr, other);
+    EXPECT_EQ(ZOL_ERR_OUT_OF_MEMORY, refused);
+    EXPECT_TRUE(points().empty());
+    EXPECT_EQ(0, capacity());
+    EXPECT_EQ(0, send("insertsegment", {num(-1), flt(1), flt(1)}));
     EXPECT_EQ(10, capacity());
 }
 

@@ -515,6 +515,41 @@ TEST_F(Cord, EntryCordTakesThePatchersColourUnlessItHasOne)
     }
 }
 
+// The colour comes from the patcher's own attribute when it has one in place of its class's.
+TEST_F(Cord, CordTakesAColourAttributeOfThePatchersOwn)
+{
+    ASSERT_EQ(ZOL_ERR_NONE, object_addattr_parse(p, "patchlinecolor", gensym("float64"), 0,
+                                                 "0.3 0.4 0.5 1."));
+    t_object *cord = connect(a, 0, b, 0);
+    ASSERT_NE(nullptr, cord);
+    double color[4] = {};
+    object_attr_getdouble_array(cord, gensym("patchlinecolor"), 4, color);
+    const double want[4] = {0.3, 0.4, 0.5, 1.0};
+    for (int i = 0; i < 4; ++i) EXPECT_DOUBLE_EQ(want[i], color[i]);
+}
+
+// A cord whose patcher went first (its list swapped for one without it) is still told and
+// freed without reaching for the patcher.
+TEST_F(Cord, CordOutlivingItsPatcherIsToldAndFreedSafely)
+{
+    t_object *q = patcher();
+    t_object *from = make_box(q, "zpcord a", 0, 0);
+    t_object *to = make_box(q, "zpcord b", 100, 100);
+    t_atom atoms[5] = {obj(q), obj(from), num(0), obj(to), num(0)};
+    auto *cord = static_cast<t_object *>(
+        object_new_typed(gensym("nobox"), gensym("jpatchline"), 5, atoms));
+    ASSERT_NE(nullptr, cord);
+    ASSERT_EQ(ZOL_ERR_NONE, jpatcher_swaplinelist(q, linklist_new()));
+    object_free(q);
+    ASSERT_EQ(1, jpatchline_is(cord));
+    object_attr_setlong(cord, gensym("hidden"), 1);
+    const double grey[4] = {0.5, 0.5, 0.5, 1.0};
+    object_attr_setdouble_array(cord, gensym("patchlinecolor"), 4, grey);
+    EXPECT_EQ(1, object_attr_getlong(cord, gensym("hidden")));
+    object_free(cord);
+    EXPECT_EQ(0, jpatchline_is(cord));
+}
+
 TEST_F(Cord, SettingsRoundTrip)
 {
     t_object *cord = connect(a, 0, b, 0);
