@@ -1174,12 +1174,12 @@ namespace {
 
 namespace {
 
-[[gnu::noinline]] int32_t checked_bang(t_outlet *x)
+int32_t checked_bang(t_outlet *x)
 {
     t_dll *node = nullptr;
     if (lone_cord(x, __builtin_frame_address(0), &node)) {
         if (!node) return 1;
-        if (!sendstate_thread.busy) return as_outermost([x] { return outlet_bang(x); });
+        if (!sendstate_thread.busy) return as_outermost([x] { return checked_bang(x); });
         if (x->type != names_made.bang || !node->fun) {
             method fun = cached_method(node, &t_dll::cached_bang);
             if (!fun) return lone_lookup_bang(x, node);
@@ -1212,12 +1212,12 @@ int32_t outlet_bang(t_outlet *x) noexcept
 
 namespace {
 
-[[gnu::noinline]] int32_t checked_int(t_outlet *x, t_atom_long n)
+int32_t checked_int(t_outlet *x, t_atom_long n)
 {
     t_dll *node = nullptr;
     if (lone_cord(x, __builtin_frame_address(0), &node)) {
         if (!node) return 1;
-        if (!sendstate_thread.busy) return as_outermost([x, n] { return outlet_int(x, n); });
+        if (!sendstate_thread.busy) return as_outermost([x, n] { return checked_int(x, n); });
         if (x->type != names_made.integer || !node->fun) {
             method fun = cached_method(node, &t_dll::cached_int);
             if (!fun) return lone_lookup_int(x, node, n);
@@ -1250,12 +1250,12 @@ int32_t outlet_int(t_outlet *x, t_atom_long n) noexcept
 
 namespace {
 
-[[gnu::noinline]] int32_t checked_float(t_outlet *x, double f)
+int32_t checked_float(t_outlet *x, double f)
 {
     t_dll *node = nullptr;
     if (lone_cord(x, __builtin_frame_address(0), &node)) {
         if (!node) return 1;
-        if (!sendstate_thread.busy) return as_outermost([x, f] { return outlet_float(x, f); });
+        if (!sendstate_thread.busy) return as_outermost([x, f] { return checked_float(x, f); });
         if (x->type != names_made.real || !node->fun) {
             method fun = cached_method(node, &t_dll::cached_float);
             if (!fun) return lone_lookup_float(x, node, f);
