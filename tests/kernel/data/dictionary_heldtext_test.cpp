@@ -34,6 +34,23 @@ bool held(t_dictionary *d, const char *key)
     return entry && heldtext_is(entry->value);
 }
 
+// Runs read(i) on count threads let go at once, and waits for them.
+template <typename Read>
+void read_together(int count, Read read)
+{
+    std::atomic<int> waiting{count};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < count; ++i) {
+        threads.emplace_back([&, i] {
+            waiting.fetch_sub(1);
+            while (waiting.load() > 0) {
+            }
+            read(i);
+        });
+    }
+    for (std::thread &t : threads) t.join();
+}
+
 TEST(HeldText, ParsedStringValuesAreHeldUntilAskedFor)
 {
     DictionaryPtr d = parsed(R"({"a": "alpha", "list": ["in", "array"], "n": 1})");
@@ -425,21 +442,13 @@ TEST(HeldText, ThreadsAskingAtOnceGetOneString)
         DictionaryPtr d = parsed(R"({"s": "shared"})");
         object_method(d.get(), gensym("readonly"), reinterpret_cast<void *>(1));
         constexpr int readers = 4;
-        std::atomic<int> waiting{readers};
         std::vector<t_object *> got(readers, nullptr);
-        std::vector<std::thread> threads;
-        for (int i = 0; i < readers; ++i) {
-            threads.emplace_back([&, i] {
-                waiting.fetch_sub(1);
-                while (waiting.load() > 0) {
-                }
-                int32_t count = 0;
-                t_atom *atoms = nullptr;
-                dictionary_getatoms_ext(d.get(), gensym("s"), 0, &count, &atoms);
-                got[i] = count == 1 ? atoms[0].a_w.w_obj : nullptr;
-            });
-        }
-        for (std::thread &t : threads) t.join();
+        read_together(readers, [&](int i) {
+            int32_t count = 0;
+            t_atom *atoms = nullptr;
+            dictionary_getatoms_ext(d.get(), gensym("s"), 0, &count, &atoms);
+            got[i] = count == 1 ? atoms[0].a_w.w_obj : nullptr;
+        });
         for (int i = 0; i < readers; ++i) {
             SCOPED_TRACE(i);
             EXPECT_EQ(got[0], got[i]);
@@ -447,20 +456,12 @@ TEST(HeldText, ThreadsAskingAtOnceGetOneString)
         EXPECT_EQ(gensym("string"), object_classname(got[0]));
         t_atomarray *x = parsed_array(R"(["a", "b", "c", "d", "e", "f", "g", "h"])");
         std::vector<std::vector<t_object *>> seen(readers);
-        waiting.store(readers);
-        std::vector<std::thread> array_readers;
-        for (int i = 0; i < readers; ++i) {
-            array_readers.emplace_back([&, i] {
-                waiting.fetch_sub(1);
-                while (waiting.load() > 0) {
-                }
-                t_atom_long count = 0;
-                t_atom *atoms = nullptr;
-                atomarray_getatoms(x, &count, &atoms);
-                for (t_atom_long k = 0; k < count; ++k) seen[i].push_back(atoms[k].a_w.w_obj);
-            });
-        }
-        for (std::thread &t : array_readers) t.join();
+        read_together(readers, [&](int i) {
+            t_atom_long count = 0;
+            t_atom *atoms = nullptr;
+            atomarray_getatoms(x, &count, &atoms);
+            for (t_atom_long k = 0; k < count; ++k) seen[i].push_back(atoms[k].a_w.w_obj);
+        });
         for (int i = 0; i < readers; ++i) {
             SCOPED_TRACE(i);
             EXPECT_EQ(seen[0], seen[i]);
@@ -479,28 +480,20 @@ TEST(HeldText, ThreadsAskingForTextAndValueAtOnce)
         DictionaryPtr d = parsed(R"({"s": "shared text"})");
         object_method(d.get(), gensym("readonly"), reinterpret_cast<void *>(1));
         constexpr int readers = 6;
-        std::atomic<int> waiting{readers};
         std::vector<t_object *> got(readers, nullptr);
         std::vector<std::string> texts(readers);
-        std::vector<std::thread> threads;
-        for (int i = 0; i < readers; ++i) {
-            threads.emplace_back([&, i] {
-                waiting.fetch_sub(1);
-                while (waiting.load() > 0) {
-                }
-                if (i % 2 == 0) {
-                    const char *text = nullptr;
-                    dictionary_getstring(d.get(), gensym("s"), &text);
-                    texts[i] = text ? text : "";
-                    return;
-                }
-                int32_t count = 0;
-                t_atom *atoms = nullptr;
-                dictionary_getatoms_ext(d.get(), gensym("s"), 0, &count, &atoms);
-                got[i] = count == 1 ? atoms[0].a_w.w_obj : nullptr;
-            });
-        }
-        for (std::thread &t : threads) t.join();
+        read_together(readers, [&](int i) {
+            if (i % 2 == 0) {
+                const char *text = nullptr;
+                dictionary_getstring(d.get(), gensym("s"), &text);
+                texts[i] = text ? text : "";
+                return;
+            }
+            int32_t count = 0;
+            t_atom *atoms = nullptr;
+            dictionary_getatoms_ext(d.get(), gensym("s"), 0, &count, &atoms);
+            got[i] = count == 1 ? atoms[0].a_w.w_obj : nullptr;
+        });
         for (int i = 0; i < readers; ++i) {
             SCOPED_TRACE(i);
             if (i % 2 == 0) {
