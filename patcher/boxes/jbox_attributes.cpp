@@ -346,6 +346,7 @@ t_zol_err numoutlets_get(void *x, t_object *, int32_t *ac, t_atom **av) noexcept
 
 t_zol_err outlettype_get(void *x, t_object *, int32_t *ac, t_atom **av) noexcept
 {
+    static t_symbol *const untyped = gensym("");  // read by every box saved
     t_jbox *b = box(x);
     int32_t count = jbox_countoutlets(b);
     if (count == 0) {
@@ -356,7 +357,7 @@ t_zol_err outlettype_get(void *x, t_object *, int32_t *ac, t_atom **av) noexcept
     if (atom_alloc_array(count, ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
     for (int32_t i = 0; i < count; ++i) {
         t_symbol *type = outlet_gettype(static_cast<t_outlet *>(jbox_getoutlet(b, i)));
-        atom_setsym(*av + i, type ? type : gensym(""));
+        atom_setsym(*av + i, type ? type : untyped);
     }
     return ZOL_ERR_NONE;
 }

@@ -133,12 +133,13 @@ t_zol_err fontsize_set(void *x, t_object *, int32_t ac, t_atom *av) noexcept
 
 t_zol_err textcolor_get(void *x, t_object *, int32_t *ac, t_atom **av) noexcept
 {
+    static t_symbol *const textcolor = gensym("textcolor");  // read by every box saved
     t_jbox *b = box(x);
     if (!b->b_textfield) {
         *ac = 0;
         return ZOL_ERR_NONE;
     }
-    return object_attr_getvalueof(b->b_textfield, gensym("textcolor"), ac, av);
+    return object_attr_getvalueof(b->b_textfield, textcolor, ac, av);
 }
 
 t_zol_err textcolor_set(void *x, t_object *, int32_t ac, t_atom *av) noexcept

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "patcher/boxes/jbox_save_internal.h"
+#include "patcher/document/jpatcher_record.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
 
@@ -27,6 +28,15 @@ const Names &names()
 {
     static const Names made;
     return made;
+}
+
+// Read from the patcher's record when it is one: the generic getter costs more than the
+// rest of a small box's entry.
+bool imprints(t_object *patcher)
+{
+    if (!patcher) return false;
+    if (const t_jpatcher *record = jpatcher_record(patcher)) return record->imprint != 0;
+    return object_attr_getlong(patcher, names().imprint) != 0;
 }
 
 bool may_be_written(const jbox_save_marks &m)
@@ -115,7 +125,7 @@ void jbox_save_attributes(t_jbox *x, t_dictionary *d) noexcept
     t_dictionary *attributes = nullptr;
     try {
         const Names &k = names();
-        const bool imprint = x->b_patcher && object_attr_getlong(x->b_patcher, k.imprint) != 0;
+        const bool imprint = imprints(x->b_patcher);
         const std::shared_ptr<const jbox_save_plan> plan = jbox_save_plan_of(&x->b_ob);
         if (!plan) return;
         const KeysBefore before(d);

@@ -35,13 +35,14 @@ void jbox_style_fromdictionary(t_object *box, t_dictionary *d) noexcept
 
 t_symbol *jbox_get_style(t_object *box) noexcept
 {
-    if (!box) return gensym("");
+    static t_symbol *const none = gensym("");  // every box saved asks
+    if (!box) return none;
     if (object_attr_get(box, style_attribute())) {
         t_symbol *name = object_attr_getsym(box, style_attribute());
-        return name ? name : gensym("");
+        return name ? name : none;
     }
     t_object *name = nullptr;
-    if (object_obex_lookup(box, style_key(), &name) != ZOL_ERR_NONE || !name) return gensym("");
+    if (object_obex_lookup(box, style_key(), &name) != ZOL_ERR_NONE || !name) return none;
     return reinterpret_cast<t_symbol *>(name);
 }
 

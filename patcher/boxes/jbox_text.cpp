@@ -36,16 +36,20 @@ struct Layout {
 
 Layout measure(t_jbox *b, double width, double height)
 {
+    static t_symbol *const getlayoutinfo = gensym("getlayoutinfo");
     Layout l;
-    object_method(b->b_textfield, gensym("getlayoutinfo"), &width, &height, &l.lines, &l.width,
+    object_method(b->b_textfield, getlayoutinfo, &width, &height, &l.lines, &l.width,
                   &l.height, &l.minwidth);
     return l;
 }
 
 double *rect_of(t_jbox *b, t_symbol *which)
 {
-    if (which == gensym("patching_rect")) return b->b_patching_rect;
-    if (which == gensym("presentation_rect")) return b->b_presentation_rect;
+    // Asked on every save of every box: interned once.
+    static t_symbol *const patching = gensym("patching_rect");
+    static t_symbol *const presentation = gensym("presentation_rect");
+    if (which == patching) return b->b_patching_rect;
+    if (which == presentation) return b->b_presentation_rect;
     return nullptr;
 }
 
