@@ -73,7 +73,7 @@ void *field_settext(t_textfield *x, const char *text) noexcept
     std::memcpy(grown, text, size + 1);
     x->text = grown;
     x->size = size;
-    t_symbol *changed = gensym("textchanged");
+    static t_symbol *const changed = gensym("textchanged");  // every box made comes here
     if (x->box && object_getmethod(x->box, changed)) object_method(x->box, changed);
     return nullptr;
 }
