@@ -20,7 +20,14 @@ namespace {
 struct SmallObject {
     t_object ob;
     t_outlet *out;
+    t_atom_long right;
 };
+
+// The right inlet intin makes sends "in1": a sound class answers it.
+void small_in1(SmallObject *x, t_atom_long n) noexcept
+{
+    x->right = n;
+}
 
 void *small_new(t_symbol *, int32_t, t_atom *) noexcept
 {
@@ -37,6 +44,7 @@ void register_class()
     static bool done = [] {
         t_class *c = class_new("znbsmall", as_method(small_new), nullptr, sizeof(SmallObject),
                                nullptr, ZOL_ARG_GIMME, 0);
+        class_addmethod(c, as_method(small_in1), "in1", ZOL_ARG_LONG, 0);
         class_register(gensym("box"), c);
         return true;
     }();

@@ -405,8 +405,9 @@ void make_textfield(t_jbox *b, const Source *source, const char *text)
     const Names &k = names();
     if (t_class *c = class_getifloaded(k.nobox, k.textfield))
         b->b_textfield = static_cast<t_object *>(object_new_ofclass(c, k.textfield, 1, &self, 0));
+    // A new field is already left-justified: only another justification needs setting.
     if (source && source->has(k.textjustification)) apply_key(b, source, k.textjustification);
-    else jbox_applyjustification(b, b->b_textjustification);
+    else if (b->b_textjustification != 0) jbox_applyjustification(b, b->b_textjustification);
     if (b->b_binbuf) jbox_updatetextfield(b);
     else if (b->b_textfield && text && *text) object_method(b->b_textfield, k.settext, text);
     apply_key(b, source, k.textcolor);

@@ -18,6 +18,7 @@
 #include "patcher/boxes/jbox_save_internal.h"
 #include "patcher/boxes/newobj_internal.h"
 #include "patcher/document/jpatcher_internal.h"
+#include "patcher/document/jpatcher_record.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
 #include "zol_binbuf.h"
@@ -72,7 +73,12 @@ void newobj_textmargins(t_jbox *x) noexcept
     if (!x || !x->b_textfield) return;
     static t_symbol *const tallnewobj = gensym("tallnewobj");
     static t_symbol *const textmargins = gensym("textmargins");
-    double tall = x->b_patcher ? object_attr_getlong(x->b_patcher, tallnewobj) : 0;
+    // Every object box made comes here: a patcher's own record is read directly.
+    double tall = 0;
+    if (const t_jpatcher *record = x->b_patcher ? jpatcher_record(x->b_patcher) : nullptr)
+        tall = record->tallnewobj;
+    else if (x->b_patcher)
+        tall = static_cast<double>(object_attr_getlong(x->b_patcher, tallnewobj));
     double m = tall != 0 ? 6.0 : 4.0;
     double margins[4] = {4.0, m, 4.0, m};
     object_attr_setdouble_array(x->b_textfield, textmargins, 4, margins);

@@ -60,8 +60,6 @@ struct Names {
     t_symbol *dictionary = gensym("dictionary");
     t_symbol *editwhenunlocked = gensym("editwhenunlocked");
     t_symbol *autofixwidth = gensym("autofixwidth");
-    t_symbol *editonclick = gensym("editonclick");
-    t_symbol *wantsreturn = gensym("wantsreturn");
 };
 
 const Names &names()
@@ -387,10 +385,9 @@ void set_up_textfield(t_jbox *x)
 {
     if (!x->b_textfield) return;
     const Names &k = names();
+    // The field is new: "editonclick" and "wantsreturn" are already off.
     object_attr_setlong(x->b_textfield, k.editwhenunlocked, 1);
     object_attr_setlong(x->b_textfield, k.autofixwidth, 1);
-    object_attr_setlong(x->b_textfield, k.editonclick, 0);
-    object_attr_setlong(x->b_textfield, k.wantsreturn, 0);
     newobj_textmargins(x);
 }
 

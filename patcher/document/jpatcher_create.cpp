@@ -9,6 +9,7 @@
    Main thread. */
 #include "patcher/document/jpatcher_record.h"
 
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -692,14 +693,14 @@ t_symbol *jpatcher_newboxid(t_object *patcher) noexcept
 {
     t_jpatcher *x = jpatcher_record(patcher);
     if (!x) return nullptr;
-    char text[name_max];
+    char text[name_max] = "obj-";
     for (;;) {
         int32_t number = x->nextboxnumber++;
         if (x->boxidprefix && *x->boxidprefix->s_name)
             std::snprintf(text, sizeof text, "obj-%s-%ld", x->boxidprefix->s_name,
                           static_cast<long>(number));
-        else
-            std::snprintf(text, sizeof text, "obj-%ld", static_cast<long>(number));
+        else  // every box restored without an id comes here: no formatting pass
+            *std::to_chars(text + 4, text + sizeof text - 1, number).ptr = '\0';
         t_symbol *id = gensym(text);
         if (!jpatcher_getboxfromid(patcher, id)) return id;
     }

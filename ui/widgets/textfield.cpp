@@ -62,7 +62,8 @@ void field_free(t_textfield *x) noexcept
     x->text = nullptr;
 }
 
-// Equal text changes nothing; otherwise the box hears "textchanged" when it listens for it.
+// Equal text changes nothing; otherwise the box is sent "textchanged" (a box that does not answer
+// it, nor its object, ignores it quietly).
 void *field_settext(t_textfield *x, const char *text) noexcept
 {
     if (!text) text = "";
@@ -73,8 +74,8 @@ void *field_settext(t_textfield *x, const char *text) noexcept
     std::memcpy(grown, text, size + 1);
     x->text = grown;
     x->size = size;
-    t_symbol *changed = gensym("textchanged");
-    if (x->box && object_getmethod(x->box, changed)) object_method(x->box, changed);
+    static t_symbol *const changed = gensym("textchanged");  // every box made comes here
+    if (x->box) object_method(x->box, changed);
     return nullptr;
 }
 

@@ -253,6 +253,30 @@ TEST_F(Text, JustificationKeepsTheFieldsHighBits)
     }
 }
 
+TEST_F(Text, AFieldMadeWithItsBoxShowsTheSavedJustification)
+{
+    box_class("zbjustmade", ZOL_JBOX_TEXTFIELD | ZOL_JBOX_TEXTJUSTIFICATIONATTR,
+              ZOL_JBOX_TEXTFIELD);
+    struct Case {
+        t_atom_long saved;  // -1: no "textjustification" key
+        char stored;
+        t_atom_long field;
+    };
+    const Case cases[] = {{-1, 0, 1}, {0, 0, 1}, {1, 1, 4}, {2, 2, 2}, {7, 0, 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.saved);
+        t_dictionary *d = box_dictionary("zbjustmade");
+        put_numbers(d, "patching_rect", {0, 0, 50, 20});
+        if (c.saved >= 0) dictionary_appendlong(d, gensym("textjustification"), c.saved);
+        TestBox *made = make_ui(p, d);
+        ASSERT_NE(nullptr, made);
+        t_jbox *b = &made->box;
+        ASSERT_NE(nullptr, b->b_textfield);
+        EXPECT_EQ(c.stored, b->b_textjustification);
+        EXPECT_EQ(c.field, object_attr_getlong(b->b_textfield, gensym("justification")));
+    }
+}
+
 TEST_F(Text, BoxTextReachesTheTextField)
 {
     t_object *box = make_box(p, "zptest $1 2");
