@@ -34,6 +34,15 @@ bool held(t_dictionary *d, const char *key)
     return entry && heldtext_is(entry->value);
 }
 
+// The object a key's value reads as when it is one atom, else null.
+t_object *lone_object(t_dictionary *d, const char *key)
+{
+    int32_t count = 0;
+    t_atom *atoms = nullptr;
+    dictionary_getatoms_ext(d, gensym(key), 0, &count, &atoms);
+    return count == 1 ? atoms[0].a_w.w_obj : nullptr;
+}
+
 // Runs read(i) on count threads let go at once, and waits for them.
 template <typename Read>
 void read_together(int count, Read read)
@@ -444,10 +453,7 @@ TEST(HeldText, ThreadsAskingAtOnceGetOneString)
         constexpr int readers = 4;
         std::vector<t_object *> got(readers, nullptr);
         read_together(readers, [&](int i) {
-            int32_t count = 0;
-            t_atom *atoms = nullptr;
-            dictionary_getatoms_ext(d.get(), gensym("s"), 0, &count, &atoms);
-            got[i] = count == 1 ? atoms[0].a_w.w_obj : nullptr;
+            got[i] = lone_object(d.get(), "s");
         });
         for (int i = 0; i < readers; ++i) {
             SCOPED_TRACE(i);
@@ -489,10 +495,7 @@ TEST(HeldText, ThreadsAskingForTextAndValueAtOnce)
                 texts[i] = text ? text : "";
                 return;
             }
-            int32_t count = 0;
-            t_atom *atoms = nullptr;
-            dictionary_getatoms_ext(d.get(), gensym("s"), 0, &count, &atoms);
-            got[i] = count == 1 ? atoms[0].a_w.w_obj : nullptr;
+            got[i] = lone_object(d.get(), "s");
         });
         for (int i = 0; i < readers; ++i) {
             SCOPED_TRACE(i);
