@@ -1198,7 +1198,7 @@ int32_t outlet_bang(t_outlet *x) noexcept
 {
     t_object *receiver;
     if (method fun = lone_method(x, OUTLET_KIND_BANG, &receiver)) {
-        const sendstate_short way = sendstate_shortway(sendstate_here());
+        const sendstate_short way = sendstate_shortway(__builtin_frame_address(0));
         if (way == sendstate_short::nested) {
             reinterpret_cast<BangMethod>(fun)(receiver);
             return 1;
@@ -1236,7 +1236,7 @@ int32_t outlet_int(t_outlet *x, t_atom_long n) noexcept
 {
     t_object *receiver;
     if (method fun = lone_method(x, OUTLET_KIND_INT, &receiver)) {
-        const sendstate_short way = sendstate_shortway(sendstate_here());
+        const sendstate_short way = sendstate_shortway(__builtin_frame_address(0));
         if (way == sendstate_short::nested) {
             reinterpret_cast<IntMethod>(fun)(receiver, n);
             return 1;
@@ -1274,7 +1274,7 @@ int32_t outlet_float(t_outlet *x, double f) noexcept
 {
     t_object *receiver;
     if (method fun = lone_method(x, OUTLET_KIND_FLOAT, &receiver)) {
-        const sendstate_short way = sendstate_shortway(sendstate_here());
+        const sendstate_short way = sendstate_shortway(__builtin_frame_address(0));
         if (way == sendstate_short::nested) {
             reinterpret_cast<FloatMethod>(fun)(receiver, f);
             return 1;

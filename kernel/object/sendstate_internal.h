@@ -69,23 +69,6 @@ ZOL_EXTERN_C_END
 extern __attribute__((tls_model("initial-exec"))) thread_local constinit struct sendstate
     sendstate_thread;
 
-/* Where the stack stands now, for the stack test of the short send path: read from the stack
-   pointer, so that path needs no frame pointer of its own. */
-inline const void *sendstate_here()
-{
-#if defined(__x86_64__)
-    const void *sp;
-    asm volatile("mov %%rsp, %0" : "=r"(sp));
-    return sp;
-#elif defined(__aarch64__)
-    const void *sp;
-    asm volatile("mov %0, sp" : "=r"(sp));
-    return sp;
-#else
-    return __builtin_frame_address(0);
-#endif
-}
-
 /* How a send from this frame may go straight to its lone cord: nothing watches sends, the
    thread is outside a proxy delivery and the stack has room; nested inside another send, or as
    the outermost one. */
