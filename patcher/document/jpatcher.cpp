@@ -160,12 +160,10 @@ void take_keyed_values(t_jpatcher *x, t_hashtab *source, bool inherited)
                                ZOL_OBJ_FLAG_REF);
 }
 
-// The default-setting step, then the saved dictionary's two stages. The patcher keeps a copy
-// of the dictionary it was made from.
+// The default-setting step, then the saved dictionary's two stages.
 void restore(t_jpatcher *x, t_dictionary *d)
 {
     set_defaults(x);
-    x->restoredictionary = reinterpret_cast<t_object *>(dictionary_clone(d));
     t_symbol *prefix = nullptr;
     if (dictionary_getsym(d, gensym("boxidprefix"), &prefix) == ZOL_ERR_NONE && prefix)
         x->boxidprefix = prefix;
@@ -394,8 +392,6 @@ void patcher_free(t_jpatcher *x) noexcept
     x->newobjectlog = nullptr;
     if (x->snippetinfo) object_free(x->snippetinfo);
     x->snippetinfo = nullptr;
-    if (x->restoredictionary) object_free(x->restoredictionary);
-    x->restoredictionary = nullptr;
     jpatcher_freedependencies(&x->ob);
     jpatcher_cleardependencylist(&x->ob);
     if (x->controller) object_free(x->controller);
@@ -850,12 +846,6 @@ t_object *jpatcher_finddocument(const char *filename, int16_t path) noexcept
         if (x && x->filename == name && x->pathid == path) return document;
     }
     return nullptr;
-}
-
-t_dictionary *jpatcher_getdictionary(t_object *patcher) noexcept
-{
-    t_jpatcher *x = as_patcher(patcher);
-    return x ? reinterpret_cast<t_dictionary *>(x->restoredictionary) : nullptr;
 }
 
 int32_t jpatcher_boxcount(t_object *patcher) noexcept

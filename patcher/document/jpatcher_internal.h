@@ -39,9 +39,7 @@ ZOL_INTERNAL t_object *jpatcher_opendocument(const char *filename, int16_t path)
 ZOL_INTERNAL t_zol_err jpatcher_keepdocument(t_object *patcher) ZOL_NOEXCEPT;
 /* The open document loaded from filename of folder path, or null. */
 ZOL_INTERNAL t_object *jpatcher_finddocument(const char *filename, int16_t path) ZOL_NOEXCEPT;
-/* The patcher's copy of the dictionary it was made from (null when made without one), and the
-   objects of its boxes that hold one, in box order. */
-ZOL_INTERNAL t_dictionary *jpatcher_getdictionary(t_object *patcher) ZOL_NOEXCEPT;
+/* The objects of a patcher's boxes that hold one, in box order. */
 ZOL_INTERNAL int32_t jpatcher_boxcount(t_object *patcher) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_object *jpatcher_boxobject(t_object *patcher, int32_t index) ZOL_NOEXCEPT;
 /* The open documents, oldest first: how many, and the file name of one (null past the end). */

@@ -157,7 +157,6 @@ typedef struct jpatcher {
     PatcherIndex *index;         /* boxes by id, cords by key; made by the constructor */
     int32_t outlets_disabled;    /* read by sends on any thread: through atomic_ref */
     t_object *errorlistener;     /* told "errordismissed"; not owned */
-    t_object *restoredictionary; /* copy of the dictionary it was made from; owned */
     char popped;                 /* 1 once "pop" ran */
     int32_t markoverflow;        /* nested mark scopes refused for want of a bit */
     t_object *ownscheduler;      /* a top patcher's own scheduler ("#S"); owned */

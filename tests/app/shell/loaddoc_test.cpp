@@ -69,12 +69,13 @@ protected:
 std::vector<t_atom> arguments_of(t_object *patcher)
 {
     std::vector<t_atom> out;
-    t_dictionary *d = jpatcher_getdictionary(patcher);
-    if (!d) return out;
+    if (!patcher || !object_attr_get(patcher, gensym("arguments"))) return out;
     int32_t count = 0;
     t_atom *atoms = nullptr;
-    if (dictionary_getatoms(d, gensym("arguments"), &count, &atoms) != ZOL_ERR_NONE) return out;
+    if (object_attr_getvalueof(patcher, gensym("arguments"), &count, &atoms) != ZOL_ERR_NONE)
+        return out;
     out.assign(atoms, atoms + count);
+    sysmem_freeptr(atoms);
     return out;
 }
 
@@ -302,10 +303,9 @@ TEST_F(DocumentLoader, TextIsReadAsUtf8WhateverTheFileHolds)
         t_object *patcher = jpatcher_load(c.file, path, 0, nullptr);
         ASSERT_NE(nullptr, patcher);
         EXPECT_TRUE(console.lines().empty());
-        const char *title = nullptr;
-        EXPECT_EQ(ZOL_ERR_NONE,
-                  dictionary_getstring(jpatcher_getdictionary(patcher), gensym("title"), &title));
-        EXPECT_STREQ(c.title, title);
+        t_symbol *title = object_attr_getsym(patcher, gensym("title"));
+        ASSERT_NE(nullptr, title);
+        EXPECT_STREQ(c.title, title->s_name);
         object_free(patcher);
     }
 }
