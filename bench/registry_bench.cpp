@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The registry's hot paths: finding a registered object by name in a namespace holding a
-   thousand names should take under 200 ns, alone and with threads finding side by side;
-   notifying an object with 10 attached clients under 2 us. */
+   thousand names should take under 200 ns, alone and with threads finding side by side, both
+   for a name found again and again and for every name in turn; notifying an object with 10
+   attached clients under 2 us. */
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
@@ -69,6 +70,23 @@ void BM_FindRegistered(benchmark::State &state)
 }
 ZOL_BENCH_TARGET(BM_FindRegistered, "< 200 ns");
 BENCHMARK(BM_FindRegistered)->ThreadRange(1, 4);
+
+// Every find a different name, so no thread's memo of recent finds answers: the full look-up.
+void BM_FindRegisteredEachNameInTurn(benchmark::State &state)
+{
+    population();
+    t_symbol *name_space = gensym("nobox");
+    std::vector<t_symbol *> names;
+    for (int i = 0; i < 1000; ++i)
+        names.push_back(gensym(("bench_name_" + std::to_string(i)).c_str()));
+    size_t next = static_cast<size_t>(state.thread_index()) * 250;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(object_findregistered(name_space, names[next]));
+        next = next + 1 == names.size() ? 0 : next + 1;
+    }
+}
+ZOL_BENCH_TARGET(BM_FindRegisteredEachNameInTurn, "< 200 ns");
+BENCHMARK(BM_FindRegisteredEachNameInTurn)->ThreadRange(1, 4);
 
 void BM_NotifyTenClients(benchmark::State &state)
 {

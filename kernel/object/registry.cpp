@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -113,10 +114,20 @@ int32_t name_table_slots(t_symbol *name_space)
 
 // A namespace's name table as it stands, deferred names left out; made when asked. Name tables
 // are never freed, so the namespace table is read without the registry lock.
+// This thread's last namespace and its table: tables are never freed nor replaced, so it
+// stays true, and finds in one namespace skip the shared slot lock of the namespace table.
+thread_local constinit t_symbol *last_space = nullptr;
+thread_local constinit t_hashtab *last_table = nullptr;
+
 t_hashtab *stored_name_table(t_symbol *name_space, bool make)
 {
+    if (name_space == last_space && last_table) return last_table;
     t_object *table = nullptr;
     hashtab_lookup(registry.namespaces, name_space, &table);
+    if (table) {
+        last_space = name_space;
+        last_table = reinterpret_cast<t_hashtab *>(table);
+    }
     if (table || !make) return reinterpret_cast<t_hashtab *>(table);
     RegistryLock lock;
     hashtab_lookup(registry.namespaces, name_space, &table);
@@ -201,6 +212,31 @@ t_hashtab *name_table(t_symbol *name_space, bool make)
     if (table && deferred().count.load(std::memory_order_relaxed) > 0)
         store_deferred(name_space, table);
     return table;
+}
+
+/* Finds memo. Finding the same few names again and again, from several threads at once, is
+   the common use, and the locked look-up makes every finder queue on the registry lock and the
+   slot locks. So each thread remembers its last finds by namespace and name, stamped with the
+   count of removals it saw before it looked; any removal bumps the count (under the lock,
+   before the entry can be freed), so a remembered find answers only while no name has gone
+   since. Only found objects are remembered: a name registered later is always seen. */
+std::atomic<uint64_t> removals{0};  /* names taken away; bumped under the registry lock */
+
+struct RememberedFind {
+    t_symbol *name_space;
+    t_symbol *name;
+    t_object *object;
+    uint64_t removals;  /* the count when the find was made */
+};
+
+constexpr size_t remembered_finds = 8;
+thread_local constinit RememberedFind finds[remembered_finds] = {};
+
+RememberedFind &remembered(t_symbol *name_space, t_symbol *name)
+{
+    const auto bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(name) ^
+                                            (reinterpret_cast<uintptr_t>(name_space) >> 4));
+    return finds[(bits * 0x9E3779B97F4A7C15ull) >> 61];
 }
 
 thread_local constinit t_symbol *unique_handout = nullptr;  /* this thread's last
@@ -418,6 +454,8 @@ void remove_locked(t_object *x, t_obex_record *record, reg_object *entry, Remova
     }
     registry_flags_clear(record, OBEX_FLAG_REGISTERED | OBEX_FLAG_CLIENTS |
                                      OBEX_FLAG_DEFERRED_NAME);
+    // Before the entry leaves the table: no remembered find of it answers after this.
+    removals.fetch_add(1, std::memory_order_acq_rel);
     record->registration = nullptr;
     record->name_space = nullptr;
     record->name = nullptr;
@@ -781,11 +819,23 @@ t_zol_err registry_unregister_live(t_object *object) noexcept
 
 void *object_findregistered(t_symbol *name_space, t_symbol *name) noexcept
 {
+    // Read before the look-up: a removal after this point makes the memo stale.
+    const uint64_t seen = removals.load(std::memory_order_acquire);
+    RememberedFind &memo = remembered(name_space, name);
+    if (memo.object && memo.name_space == name_space && memo.name == name &&
+        memo.removals == seen)
+        return memo.object;
+    t_symbol *asked = name;
     t_hashtab *names = nullptr;
     if (!registry_resolve(name_space, &name, &names)) return nullptr;
-    RegistryLock lock;
-    reg_object *entry = registry_entry_locked(names, name);
-    return entry ? entry->object : nullptr;
+    t_object *found = nullptr;
+    {
+        RegistryLock lock;
+        reg_object *entry = registry_entry_locked(names, name);
+        found = entry ? entry->object : nullptr;
+    }
+    if (found) memo = {name_space, asked, found, seen};
+    return found;
 }
 
 t_object *reg_object_find(t_symbol *name_space, t_symbol *name) noexcept

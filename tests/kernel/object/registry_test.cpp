@@ -126,6 +126,35 @@ TEST_F(Registry, SameObjectTwiceCountsTwoHolders)
     EXPECT_TRUE(was_freed(a));
 }
 
+// A thread that found a name must not keep answering with that object once another thread
+// has taken the name away or given it to another object, however the name was asked for.
+TEST_F(Registry, AFindAgainSeesNamesChangedByOtherThreads)
+{
+    t_symbol *x = sym("regtest_findagain");
+    const char *const ways[] = {"regtest_findagain", "obj:nobox:regtest_findagain"};
+    for (const char *way : ways) {
+        SCOPED_TRACE(way);
+        t_symbol *asked = sym(way);
+        t_object *first = make(thing_class());
+        t_object *second = make(thing_class());
+        ASSERT_EQ(first, object_register(nobox(), x, first));
+        EXPECT_EQ(first, object_findregistered(nobox(), asked));
+        EXPECT_EQ(first, object_findregistered(nobox(), asked));
+        std::thread([&] { object_unregister(first); }).join();
+        EXPECT_EQ(nullptr, object_findregistered(nobox(), asked));
+        ASSERT_EQ(first, object_register(nobox(), x, first));
+        EXPECT_EQ(first, object_findregistered(nobox(), asked));
+        std::thread([&] {
+            object_unregister(first);
+            object_register(nobox(), x, second);
+        }).join();
+        EXPECT_EQ(second, object_findregistered(nobox(), asked));
+        std::thread([&] { freeobject(second); }).join();
+        EXPECT_EQ(nullptr, object_findregistered(nobox(), asked));
+        freeobject(first);
+    }
+}
+
 TEST_F(Registry, NewcomerUnderAHeldName)
 {
     struct Case {
