@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Document load inside the process: a patcher made from a parsed document of N object boxes of
-   a kernel class ("coll"), as the loader does once the text is parsed (the patcher keeps its
-   copy of the document and makes each box's object from its text), then freed; one untimed
+   a kernel class ("coll"), as the loader does once the text is parsed (each box's object made
+   from its text), then freed, the free timed too; no file, no parse, no loadbang. One untimed
    load first lets the heap grow to its size, as it has in a running program. Target: 5,000
    boxes in under 15 ms, and the time per box the same from 5,000 to 40,000 boxes. */
 #include <benchmark/benchmark.h>
@@ -31,11 +31,11 @@ void BM_LoadPatcherBoxes(benchmark::State &state)
     }
     loadbang_resume();
     object_free(document);
-    state.counters["us_per_box"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * boxes * 1e-6,
+    state.counters["per_box"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * boxes,
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-ZOL_BENCH_TARGET(BM_LoadPatcherBoxes, "< 15 ms for 5,000 boxes; us_per_box flat to 40,000");
+ZOL_BENCH_TARGET(BM_LoadPatcherBoxes, "< 15 ms for 5,000 boxes; per_box flat to 40,000");
 BENCHMARK(BM_LoadPatcherBoxes)->Arg(5000)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
