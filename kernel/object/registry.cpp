@@ -112,13 +112,13 @@ int32_t name_table_slots(t_symbol *name_space)
     return 257;
 }
 
-// A namespace's name table as it stands, deferred names left out; made when asked. Name tables
-// are never freed, so the namespace table is read without the registry lock.
 // This thread's last namespace and its table: tables are never freed nor replaced, so it
 // stays true, and finds in one namespace skip the shared slot lock of the namespace table.
 thread_local constinit t_symbol *last_space = nullptr;
 thread_local constinit t_hashtab *last_table = nullptr;
 
+// A namespace's name table as it stands, deferred names left out; made when asked. Name tables
+// are never freed, so the namespace table is read without the registry lock.
 t_hashtab *stored_name_table(t_symbol *name_space, bool make)
 {
     if (name_space == last_space && last_table) return last_table;
