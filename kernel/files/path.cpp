@@ -285,5 +285,11 @@ void path_setdefault(int16_t path, int32_t recursive) noexcept
 void path_setdefault_plain(int16_t path) noexcept
 {
     if (path >= 0) return;
+    // Every box made sets and puts back its patcher's folder: a list that already holds just
+    // that folder, without its subfolders, would be rebuilt the same.
+    const t_pathlist_node *first = *pathlist_defaultlist();
+    if (first && !first->next && first->id == path && first->root == path && !first->parent &&
+        !first->recursive && !first->mark && path_indexlookup(path))
+        return;
     pathlist_default_build(path, 0);
 }

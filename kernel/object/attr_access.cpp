@@ -380,14 +380,26 @@ bool attr_tables(t_object *x, t_hashtab **own, t_hashtab **shared) noexcept
 
 void attr_clear_setmarks(t_object *x) noexcept
 {
-    // Every box made clears some fifty marks: gathered ones are cleared in one pass.
+    // Every box made clears some fifty marks: the class's are cleared in place on its list,
+    // the object's own after one walk of its table.
     t_object *object = live(x);
     t_class *c = object ? object_class(object) : nullptr;
     if (!c || (c->c_flags & ZOL_CLASS_FLAG_NOATTRIBUTES)) return;
-    GatheredAttributes gathered;
-    if (gather_all(object, c, gathered)) {
-        attr_flags_clear_each(gathered.values, gathered.count, ZOL_ATTR_SETMARK);
-        return;
+    const attr_symbol_table *k = attr_symbols();
+    if (!cached_method(&c->c_attr_getnames, c, k->attr_getnames) &&
+        !cached_method(&c->c_attr_get, c, k->attr_get)) {
+        GatheredAttributes own;
+        hashtab_visit(attr_object_table(object, 0), gather_attribute, &own);
+        if (!own.overflow) {
+            attr_flags_clear_each(own.values, own.count, ZOL_ATTR_SETMARK);
+            t_object *others[GatheredAttributes::capacity];
+            int32_t other_count = 0;
+            if (attr_class_clearflags(c, own.keys, own.count, ZOL_ATTR_SETMARK, others,
+                                      GatheredAttributes::capacity, &other_count) > 0) {
+                attr_flags_clear_each(others, other_count, ZOL_ATTR_SETMARK);
+                return;
+            }
+        }
     }
     attr_foreach(object, clear_setmark, nullptr);
 }

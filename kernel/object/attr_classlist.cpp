@@ -8,6 +8,7 @@
    before) and never while a caller's code runs. Any thread. */
 #include "kernel/object/attr_internal.h"
 
+#include <atomic>
 #include <mutex>
 #include <unordered_map>
 #include <utility>
@@ -18,10 +19,16 @@
 
 namespace {
 
+struct Listed {
+    t_symbol *key;
+    t_object *attribute;
+    attr_record *record;  // null for an attribute answering by message
+};
+
 struct ClassList {
     uint64_t made_at = 0;  // the edition the list was read at; 0 while unusable
     bool short_of_memory = false;
-    std::vector<std::pair<t_symbol *, t_object *>> attributes;
+    std::vector<Listed> attributes;
 };
 
 struct Lists {
@@ -40,7 +47,7 @@ void collect(t_hashtab_entry *entry, void *argument) noexcept
     auto *list = static_cast<ClassList *>(argument);
     if (!entry->value || list->short_of_memory) return;
     try {
-        list->attributes.emplace_back(entry->key, entry->value);
+        list->attributes.push_back({entry->key, entry->value, attr_record_of(entry->value)});
     } catch (...) {
         list->short_of_memory = true;  // nothing may leave the table's walk
     }
@@ -54,6 +61,23 @@ bool among(t_symbol *const *keys, int count, t_symbol *key)
     return false;
 }
 
+// c's list under the lock, read again from its table when the table changed since; null
+// when there is no memory for it. Throws what the map or vector throws.
+ClassList *fresh_list(Lists &all, t_class *c)
+{
+    ClassList &list = all.of[c];
+    const uint64_t now = attr_edition();
+    if (list.made_at != now) {
+        list.attributes.clear();
+        list.made_at = 0;
+        list.short_of_memory = false;
+        hashtab_visit(c->c_attributes, collect, &list);
+        if (list.short_of_memory) return nullptr;
+        list.made_at = now;
+    }
+    return &list;
+}
+
 }  // namespace
 
 int32_t attr_class_gather(t_class *c, t_symbol **keys, t_object **values, int32_t capacity,
@@ -63,24 +87,46 @@ int32_t attr_class_gather(t_class *c, t_symbol **keys, t_object **values, int32_
     Lists &all = lists();
     try {
         std::scoped_lock guard(all.lock);
-        ClassList &list = all.of[c];
-        const uint64_t now = attr_edition();
-        if (list.made_at != now) {
-            list.attributes.clear();
-            list.made_at = 0;
-            list.short_of_memory = false;
-            hashtab_visit(c->c_attributes, collect, &list);
-            if (list.short_of_memory) return -1;
-            list.made_at = now;
-        }
-        for (const auto &[key, attribute] : list.attributes) {
-            if (among(keys, own_count, key)) continue;
+        ClassList *list = fresh_list(all, c);
+        if (!list) return -1;
+        for (const Listed &entry : list->attributes) {
+            if (among(keys, own_count, entry.key)) continue;
             if (*count == capacity) return 0;
-            keys[*count] = key;
-            values[(*count)++] = attribute;
+            keys[*count] = entry.key;
+            values[(*count)++] = entry.attribute;
         }
         return 1;
     } catch (...) {
         return -1;  // no memory for the list: the caller walks the table itself
+    }
+}
+
+int32_t attr_class_clearflags(t_class *c, t_symbol *const *own_keys, int32_t own_count,
+                              uint32_t bits, t_object **others, int32_t capacity,
+                              int32_t *other_count) noexcept
+{
+    if (!c || !c->c_attributes) return 1;
+    Lists &all = lists();
+    try {
+        std::scoped_lock guard(all.lock);
+        ClassList *list = fresh_list(all, c);
+        if (!list) return -1;
+        for (const Listed &entry : list->attributes) {
+            if (entry.record) {
+                // Relaxed, as attr_flags_clear: the marks order no other memory. Most are
+                // clear already, so the own names are searched only for a set one.
+                std::atomic_ref<uint32_t> flags(entry.record->flags);
+                if ((flags.load(std::memory_order_relaxed) & bits) &&
+                    !among(own_keys, own_count, entry.key))
+                    flags.fetch_and(~bits, std::memory_order_relaxed);
+                continue;
+            }
+            if (among(own_keys, own_count, entry.key)) continue;
+            if (*other_count == capacity) return 0;
+            others[(*other_count)++] = entry.attribute;
+        }
+        return 1;
+    } catch (...) {
+        return -1;
     }
 }

@@ -103,6 +103,13 @@ ZOL_INTERNAL bool attr_tables(t_object *x, t_hashtab **own, t_hashtab **shared) 
 ZOL_INTERNAL int32_t attr_class_gather(t_class *c, t_symbol **keys, t_object **values,
                                        int32_t capacity, int32_t own_count,
                                        int32_t *count) ZOL_NOEXCEPT;
+/* Clears bits on the attributes of c's own table, leaving out names among the own_count
+   own_keys, without copying the list out; those that answer by message are appended to
+   others from *other_count on, for the caller to clear once no lock is held. 1 when done, 0
+   when more than capacity others were found, -1 without memory (nothing cleared then). */
+ZOL_INTERNAL int32_t attr_class_clearflags(t_class *c, t_symbol *const *own_keys,
+                                           int32_t own_count, uint32_t bits, t_object **others,
+                                           int32_t capacity, int32_t *other_count) ZOL_NOEXCEPT;
 /* The object's per-object attribute table, or null; made (7 slots) when make is set. */
 ZOL_INTERNAL t_hashtab *attr_object_table(t_object *x, int32_t make) ZOL_NOEXCEPT;
 /* Clears the set mark of every attribute object_attr_getnames lists, each as object_attr_get

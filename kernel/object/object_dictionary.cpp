@@ -37,6 +37,7 @@ struct Names {
     t_symbol *legacydefault = gensym("legacydefault");
     t_symbol *getname = gensym("getname");
     t_symbol *attr_offset_array = gensym("attr_offset_array");
+    t_symbol *atomarray = gensym("atomarray");
     t_symbol *restoring = gensym("#PD");
     t_symbol *appversion = gensym("appversion");
     t_symbol *modernui = gensym("modernui");
@@ -214,7 +215,13 @@ void *dictionary_copyunique_defaults_cb(t_dictionary_entry *entry, void *context
     if (atom_gettype(&value) == atomtype_obj &&
         !(flags & (ZOL_DICTIONARY_FLAG_REF | ZOL_DICTIONARY_FLAG_DATA))) {
         auto *source = static_cast<t_object *>(atom_getobj(&value));
-        void *clone = source && liveobject_check(source) ? object_clone(source) : nullptr;
+        void *clone = nullptr;
+        if (source && liveobject_check(source)) {
+            // Most defaults that are objects are lists: copied without the message.
+            clone = object_classname(source) == names().atomarray
+                        ? atomarray_clone(reinterpret_cast<t_atomarray *>(source))
+                        : object_clone(source);
+        }
         if (!clone)
             cpost("dictionary_copyunique_defaults_cb: non-clonable entity for key %s; class is "
                   "%s\n",

@@ -214,8 +214,9 @@ void free_frozen_text(t_jbox *b)
 
 // Keys holding "#N" items take the patcher's arguments; the values as written are kept under
 // "replaced_args" and on the attribute, so saving can write them back.
-void freeze_arguments(t_jbox *b, t_dictionary *d, int32_t argc, t_atom *argv)
+void freeze_arguments(t_jbox *b, Source &source, int32_t argc, t_atom *argv)
 {
+    t_dictionary *d = source.d;
     t_symbol **keys = nullptr;
     int32_t count = 0;
     if (dictionary_getkeys_ordered(d, &count, &keys) != ZOL_ERR_NONE || !keys) return;
@@ -230,8 +231,10 @@ void freeze_arguments(t_jbox *b, t_dictionary *d, int32_t argc, t_atom *argv)
         if (!dictionary_getatoms_poundargs(d, key, argc, argv, &ac, &av)) continue;
         if (!written) {
             written = dictionary_new();
-            if (written)
-                dictionary_appenddictionary(d, replaced, reinterpret_cast<t_object *>(written));
+            if (written &&
+                dictionary_appenddictionary(d, replaced, reinterpret_cast<t_object *>(written)) ==
+                    ZOL_ERR_NONE)
+                source.keys.add(replaced);
         }
         if (written) dictionary_appendatoms(written, key, ac, av);
         if (object_attr_get(b, key)) {
@@ -484,6 +487,12 @@ void set_defaults(t_jbox *b, t_object *patcher, int32_t flags)
 
 t_zol_err jbox_new(t_jbox *b, int32_t flags, int32_t argc, t_atom *argv) noexcept
 {
+    return jbox_new_keys(b, flags, argc, argv, nullptr);
+}
+
+t_zol_err jbox_new_keys(t_jbox *b, int32_t flags, int32_t argc, t_atom *argv,
+                        JboxKeys *keys) noexcept
+{
     // Checked once here: the steps below set the box's attributes without checking it again.
     if (!b || !liveobject_check(b)) return ZOL_ERR_INVALID_PTR;
     t_object **slot = newest_slot();
@@ -522,7 +531,7 @@ t_zol_err jbox_new(t_jbox *b, int32_t flags, int32_t argc, t_atom *argv) noexcep
             if (argcount > 0) replace_text_arguments(b, text, padcount, padded);
         }
         make_style(b, source);
-        if (argcount > 0) freeze_arguments(b, d, padcount, padded);
+        if (argcount > 0) freeze_arguments(b, source, padcount, padded);
         t_class *c = object_class(b);
         default_rect(source, c ? dictionary_prototypefromclass(c) : nullptr);
         wanted_id = apply_keys(b, source, &orderbefore);
@@ -555,6 +564,7 @@ t_zol_err jbox_new(t_jbox *b, int32_t flags, int32_t argc, t_atom *argv) noexcep
         if (c && (c->c_flags & ZOL_CLASS_FLAG_NEWDICTIONARY)) object_attach_byptr(b, b);
     }
     if (copy) object_free(copy);
+    if (keys && d) *keys = source.keys;
     live_boxes.fetch_add(1, std::memory_order_relaxed);
     report_count();
     return ZOL_ERR_NONE;

@@ -10,6 +10,7 @@
 
 #include "platform/internal_api.h"
 #include "zol_dictionary.h"
+#include "zol_jbox.h"
 
 class ZOL_INTERNAL JboxKeys {
 public:
@@ -41,3 +42,8 @@ private:
        clear bit says so without the walk of the array. */
     uint64_t present = 0;
 };
+
+/* jbox_new that also hands back the keys its dictionary holds when it returns, keys it added
+   included, so the box class need not read them again; keys may be null. Main thread. */
+ZOL_INTERNAL t_zol_err jbox_new_keys(t_jbox *b, int32_t flags, int32_t argc, t_atom *argv,
+                                     JboxKeys *keys) noexcept;

@@ -41,6 +41,7 @@ struct Names {
     t_symbol *maker = gensym("#N");
     t_symbol *box_binding = gensym("#B");
     t_symbol *patcher_binding = gensym("#P");
+    t_symbol *saved = gensym("#D");
     t_symbol *fresh = gensym("##fresh_#B##");
     t_symbol *loading = gensym("#PD");
     t_symbol *box = gensym("box");
@@ -417,19 +418,19 @@ void *newobj_construct(t_class *c, t_dictionary *d) noexcept
     Binding box_binding(k.box_binding, &x->b_ob);
     Binding patcher_binding(k.patcher_binding, patcher ? patcher : k.patcher_binding->s_thing);
     // The held object may read what was saved with its box.
-    Binding saved_binding(gensym("#D"), reinterpret_cast<t_object *>(d));
+    Binding saved_binding(k.saved, reinterpret_cast<t_object *>(d));
     t_symbol *fresh = k.fresh;
     fresh->s_thing = reinterpret_cast<t_object *>(1);
     t_atom a;
     atom_setobj(&a, d);
-    if (jbox_new(x, newobj_box_flags, 1, &a) != ZOL_ERR_NONE) {
+    // The keys as jbox_new leaves them: it may add some ("patching_rect").
+    JboxKeys keys(nullptr);
+    if (jbox_new_keys(x, newobj_box_flags, 1, &a, &keys) != ZOL_ERR_NONE) {
         fresh->s_thing = nullptr;
         object_free(x);
         return nullptr;
     }
     newobj_paint_init(x);
-    // Read after jbox_new, which may add keys ("patching_rect") to the dictionary.
-    const JboxKeys keys(d);
     // A patcher's namespace is a plain field behind its attribute: read it directly.
     const t_jpatcher *record = jpatcher_record(patcher);
     t_symbol *name_space = record    ? record->classnamespace

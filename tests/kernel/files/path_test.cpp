@@ -355,6 +355,32 @@ TEST_F(Path, DefaultPathIsTheFirstFolderOfTheDefaultList)
     EXPECT_EQ(root, path_getdefault());
 }
 
+// A plain default is the folder alone: over the same folder taken with its subfolders it drops
+// them, and set again it stays the one folder.
+TEST_F(Path, PlainDefaultOverTheSameFolderDropsItsSubfolders)
+{
+    folder.addFolder("sub/deeper");
+    int16_t root = folder_id(folder.path());
+    int16_t saved = path_getdefault();
+    path_setdefault(root, 1);
+    ASSERT_EQ(4, default_count());
+    path_setdefault_plain(root);
+    EXPECT_EQ(root, path_getdefault());
+    EXPECT_EQ(1, default_count());
+    path_setdefault_plain(root);
+    EXPECT_EQ(root, path_getdefault());
+    EXPECT_EQ(1, default_count());
+    // A folder without subfolders taken with them is one entry too, but not a plain one.
+    int16_t deeper = folder_id(folder.at("sub/deeper"));
+    path_setdefault(deeper, 1);
+    ASSERT_EQ(1, default_count());
+    EXPECT_EQ(1, (*pathlist_defaultlist())->recursive);
+    path_setdefault_plain(deeper);
+    ASSERT_EQ(1, default_count());
+    EXPECT_EQ(0, (*pathlist_defaultlist())->recursive);
+    path_setdefault_plain(saved);
+}
+
 TEST_F(Path, PotentialAndWideNames)
 {
     int16_t root = folder_id(folder.path());

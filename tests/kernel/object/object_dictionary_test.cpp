@@ -18,6 +18,7 @@
 #include "kernel/object/post_internal.h"
 #include "support/console_capture.h"
 #include "zol_atom.h"
+#include "zol_atomarray.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"
 #include "zol_sysmem.h"
@@ -645,6 +646,11 @@ TEST_F(ObjectDictionary, CopiedObjectsAreClonesAndTheUnclonableBecomeNull)
     dictionary_appendlong(held, gensym("inside"), 3);
     dictionary_appenddictionary(override_, gensym("held"), reinterpret_cast<t_object *>(held));
     dictionary_appendlong(override_, gensym("after"), 2);
+    t_atom corner[2];
+    atom_setfloat(&corner[0], 1.5);
+    atom_setlong(&corner[1], 4);
+    t_atomarray *list = atomarray_new(2, corner);
+    dictionary_appendatomarray(override_, gensym("corner"), reinterpret_cast<t_object *>(list));
     FakePatcher *patcher = new_patcher(override_);
     dictionary_appendobject_flags(override_, gensym("#P"), &patcher->ob,
                                   ZOL_DICTIONARY_FLAG_REF);
@@ -666,6 +672,11 @@ TEST_F(ObjectDictionary, CopiedObjectsAreClonesAndTheUnclonableBecomeNull)
     EXPECT_NE(reinterpret_cast<t_object *>(held), copy);
     EXPECT_EQ("i:3", describe(atoms_of(reinterpret_cast<t_dictionary *>(copy), "inside")));
     EXPECT_EQ("i:2", describe(atoms_of(d, "after")));  // creation went on
+    t_atom held_list;
+    ASSERT_EQ(ZOL_ERR_NONE, dictionary_getatom(d, gensym("corner"), &held_list));
+    ASSERT_TRUE(atomisatomarray(&held_list));
+    EXPECT_NE(reinterpret_cast<t_object *>(list), atom_getobj(&held_list));  // a list of its own
+    EXPECT_EQ("f:1.5 i:4", describe(atoms_of(d, "corner")));
     t_object *named = nullptr;
     ASSERT_EQ(ZOL_ERR_NONE, dictionary_getobject(d, gensym("#P"), &named));
     EXPECT_EQ(&patcher->ob, named);  // the patcher itself, not a copy
