@@ -71,6 +71,9 @@ void BM_ObjectBoxesRestore(benchmark::State &state)
 {
     register_class();
     std::vector<t_dictionary *> dictionaries = dictionaries_for(state.range(0));
+    // One restore ahead, untimed, lets the heap grow to its size as it has in a running
+    // program; otherwise a size timed once shows the kernel handing out fresh pages.
+    object_free(filled(dictionaries));
     for (auto _ : state) {
         t_object *p = filled(dictionaries);
         state.PauseTiming();
