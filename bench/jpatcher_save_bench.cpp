@@ -3,9 +3,11 @@
    from its dictionary (the JSON parse excluded) should take under 50 ms for 5,000 and under
    0.5 s for 40,000; writing the 5,000-box patcher into a dictionary under 25 ms; saving it to
    its file (JSON text, written, synced and renamed into place) under 50 ms; and one
-   "patchernotify" to 10 views under 20 us. Each benchmark's label states its target. */
+   "patchernotify" to 10 views under 20 us. Each benchmark's label states its target; the
+   restore also reports the memory each box and cord keep, which sets how far it is from linear. */
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -15,6 +17,7 @@
 #include "patcher/document/jpatcher_filewatch_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "support/bench_patcher.h"
+#include "support/heap_bytes.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"
@@ -47,16 +50,22 @@ void BM_RestoreBoxesAndCords(benchmark::State &state)
 {
     const auto n = static_cast<int>(state.range(0));
     t_dictionary *d = saved_ring(n);
+    size_t before = heap_bytes();
+    double grown = 0.0;
     for (auto _ : state) {
         t_atom a;
         atom_setobj(&a, d);
         auto *patcher = static_cast<t_object *>(
             object_new_typed(gensym("nobox"), gensym("jpatcher"), 1, &a));
         state.PauseTiming();
+        grown = static_cast<double>(static_cast<ptrdiff_t>(heap_bytes() - before));
         object_free(patcher);
+        before = heap_bytes();
         state.ResumeTiming();
     }
     object_free(d);
+    // What one box and its cord keep while the patcher lives, the saved dictionary left out.
+    state.counters["bytes_per_box_and_cord"] = grown / n;
     state.SetLabel(n <= 5000 ? "target: under 50 ms" : "target: under 500 ms");
 }
 BENCHMARK(BM_RestoreBoxesAndCords)->Arg(5000)->Arg(40000)->Unit(benchmark::kMillisecond);

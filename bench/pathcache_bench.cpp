@@ -6,8 +6,6 @@
    file, a look-up under 30 us. */
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,8 +14,8 @@
 #include <vector>
 
 #include "kernel/files/pathcache_internal.h"
-#include "kernel/object/object_heap.h"
 #include "support/bench_target.h"
+#include "support/heap_bytes.h"
 #include "zol_filewatcher.h"
 #include "zol_path.h"
 
@@ -66,19 +64,6 @@ Tree &tree()
 {
     static Tree made;
     return made;
-}
-
-// Bytes in use: the allocator's arenas and large blocks, and of the object heap the slots
-// handed out rather than its regions. A region is one aligned large block of 4 MB, which the
-// allocator maps as twice that plus a page; those blocks are left out.
-size_t heap_bytes()
-{
-    constexpr size_t region_size = 4u << 20;
-    constexpr size_t region_block = 2 * region_size + 4096;
-    struct mallinfo2 use = mallinfo2();
-    ObjectHeapUse objects = objectheap_use();
-    return use.uordblks + use.hblkhd - objects.reserved / region_size * region_block +
-           objects.in_slots;
 }
 
 t_object *fill(const Tree &t)

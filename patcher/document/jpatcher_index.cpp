@@ -4,7 +4,7 @@
    answered without scanning the lists. They are open-addressed tables behind the record's
    index pointer, made by the constructor and deleted by the free routine: one array each
    instead of one allocation per item, since a patcher of tens of thousands of boxes makes and
-   frees them all at once. Main thread. */
+   frees them all at once; a restore sizes them once for all it is about to make. Main thread. */
 #include "patcher/document/jpatcher_record.h"
 
 #include <cstdint>
@@ -53,6 +53,8 @@ CordKey key_of(t_object *cord)
     return key;
 }
 
+enum class Stored { yes, held, no_memory };
+
 /* Linear probing, at most half full; a slot with no object is empty (every stored object is
    non-null), and removal shifts the following run back, so no tombstones pile up. */
 template <class Key>
@@ -68,22 +70,22 @@ public:
         }
     }
 
-    // False when the key is held already (then nothing changes), or memory ran out.
-    bool insert(const Key &key, t_object *object, bool replace)
+    // Held: the key is held already and replace is false (then nothing changes).
+    Stored insert(const Key &key, t_object *object, bool replace)
     {
-        if (!object) return false;
-        if ((used + 1) * 2 > slots.size() && !grow()) return false;
+        if (!object) return Stored::no_memory;
+        if ((used + 1) * 2 > slots.size() && !grow()) return Stored::no_memory;
         size_t i = home(key);
         for (; slots[i].object; i = next(i)) {
             if (slots[i].key == key) {
-                if (!replace) return false;
+                if (!replace) return Stored::held;
                 slots[i].object = object;
-                return true;
+                return Stored::yes;
             }
         }
         slots[i] = Slot{key, object};
         ++used;
-        return true;
+        return Stored::yes;
     }
 
     // Removes the entry for key when it holds object.
@@ -109,6 +111,17 @@ public:
         --used;
     }
 
+    size_t size() const { return used; }
+
+    // Room for n entries in all without growing again; false when memory ran out.
+    bool reserve(size_t n)
+    {
+        if (n > (size_t{1} << 40)) return false;  // no count read from a document is that large
+        size_t size = slots.empty() ? 64 : slots.size();
+        while (n * 2 > size) size *= 2;
+        return size == slots.size() || rehash(size);
+    }
+
 private:
     struct Slot {
         Key key{};
@@ -118,9 +131,10 @@ private:
     size_t home(const Key &key) const { return hash_of(key) >> shift; }
     size_t next(size_t i) const { return (i + 1) & (slots.size() - 1); }
 
-    bool grow()
+    bool grow() { return rehash(slots.empty() ? 64 : slots.size() * 2); }
+
+    bool rehash(size_t size)
     {
-        const size_t size = slots.empty() ? 64 : slots.size() * 2;
         std::vector<Slot> old;
         try {
             old.swap(slots);
@@ -132,7 +146,7 @@ private:
         shift = 64 - static_cast<unsigned>(__builtin_ctzll(size));
         used = 0;
         for (const Slot &s : old) {
-            if (s.object) insert(s.key, s.object, true);
+            if (s.object) insert(s.key, s.object, true);  // room made above: cannot fail
         }
         return true;
     }
@@ -153,8 +167,12 @@ namespace {
 
 t_zol_err store_cordkey(PatcherIndex *index, const CordKey &key, t_object *cord)
 {
-    if (index->cords.find(key)) return ZOL_ERR_DUPLICATE;
-    return index->cords.insert(key, cord, false) ? ZOL_ERR_NONE : ZOL_ERR_OUT_OF_MEMORY;
+    switch (index->cords.insert(key, cord, false)) {
+    case Stored::yes: return ZOL_ERR_NONE;
+    case Stored::held: return ZOL_ERR_DUPLICATE;
+    case Stored::no_memory: break;
+    }
+    return ZOL_ERR_OUT_OF_MEMORY;
 }
 
 }  // namespace
@@ -178,7 +196,16 @@ t_zol_err jpatcher_index_storebox(t_jpatcher *x, t_symbol *id, t_object *box) no
         if (t_object *held = x->index->boxes.find(id)) x->index->boxes.erase(id, held);
         return ZOL_ERR_NONE;
     }
-    return x->index->boxes.insert(id, box, true) ? ZOL_ERR_NONE : ZOL_ERR_OUT_OF_MEMORY;
+    return x->index->boxes.insert(id, box, true) == Stored::yes ? ZOL_ERR_NONE
+                                                                : ZOL_ERR_OUT_OF_MEMORY;
+}
+
+void jpatcher_index_reserve(t_jpatcher *x, t_atom_long boxes, t_atom_long cords) noexcept
+{
+    if (!x->index) return;
+    // Only a hint: a table that cannot be had now grows item by item as before.
+    if (boxes > 0) x->index->boxes.reserve(x->index->boxes.size() + static_cast<size_t>(boxes));
+    if (cords > 0) x->index->cords.reserve(x->index->cords.size() + static_cast<size_t>(cords));
 }
 
 void jpatcher_index_forgetbox(t_jpatcher *x, t_symbol *id, t_object *box) noexcept

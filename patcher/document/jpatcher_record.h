@@ -218,6 +218,10 @@ ZOL_INTERNAL t_zol_err jpatcher_index_storebox(t_jpatcher *x, t_symbol *id,
                                                t_object *box) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jpatcher_index_forgetbox(t_jpatcher *x, t_symbol *id,
                                            t_object *box) ZOL_NOEXCEPT;
+/* Makes room for that many more boxes and cords at once, so a large restore does not grow the
+   tables step by step; a table that cannot be had now still grows as items come. */
+ZOL_INTERNAL void jpatcher_index_reserve(t_jpatcher *x, t_atom_long boxes,
+                                         t_atom_long cords) ZOL_NOEXCEPT;
 /* The box under an id, else null. */
 ZOL_INTERNAL t_object *jpatcher_index_findbox(t_jpatcher *x, t_symbol *id) ZOL_NOEXCEPT;
 /* The cord index for the cord's own code, which holds its patcher's record and its ends, so

@@ -346,6 +346,10 @@ t_zol_err jpatcher_restorecontent(t_object *patcher, t_dictionary *d) noexcept
     add_appversion(p);
     t_dictionary *renames = jpatcher_styles_fromdictionary(&x->ob, p);
     jpatcher_parameters_fromdictionary(&x->ob, p);
+    t_atomarray *boxes = array_of(p, "boxes");
+    t_atomarray *lines = array_of(p, "lines");
+    jpatcher_index_reserve(x, boxes ? atomarray_getsize(boxes) : 0,
+                           lines ? atomarray_getsize(lines) : 0);
     make_boxes(x, p, renames);
     if (renames) object_free(renames);
     make_cords(x, p);

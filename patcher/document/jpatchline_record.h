@@ -31,6 +31,8 @@ typedef struct jpatchline {
     void *inlet;                 /* the kernel inlet (or the held object); set by a connection */
     int32_t watchflags;          /* kept so that a reconnection restores the watchpoint */
     int32_t watchid;
+    int32_t serial;              /* the outlet's message serial at connection time */
+    int32_t include;             /* include mark of reference marking */
     t_object *wiretap;           /* owned, or null */
     t_jpatchline_points *points; /* sysmem block; owned */
     struct jpatchline_obstacles *obstacles; /* during "route" only */
@@ -48,11 +50,9 @@ typedef struct jpatchline {
     char editactive;
     char listed;                 /* in the patcher's cord list: the views know it */
     char keyed;                  /* in the patcher's cord index under its current ends */
+    int32_t lastorder;           /* last reported position among the outlet's connections */
     double straightthresh;       /* px; 0 or less: no snapping */
     t_symbol *defpaintmethod;
-    int32_t lastorder;           /* last reported position among the outlet's connections */
-    int32_t serial;              /* the outlet's message serial at connection time */
-    int32_t include;             /* include mark of reference marking */
     double animationms;          /* length of the running connection animation; 0: none */
     double animationdelay;       /* its delay fraction */
 } t_jpatchline;

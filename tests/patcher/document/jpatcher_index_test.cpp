@@ -80,4 +80,52 @@ TEST_F(PatcherIndexChurn, ScatteredRemovalsKeepTheRestFound)
     }
 }
 
+// A restore sizes the tables for what it brings at once: entries already held must survive that,
+// and a connection the restore made is still refused when asked for again.
+TEST_F(PatcherIndexChurn, RestoreIntoAFilledPatcherKeepsOldEntriesAndFindsNew)
+{
+    p = patcher();
+    t_object *source = patcher();
+    std::vector<t_object *> held;
+    std::vector<t_object *> saved;
+    for (int i = 0; i < count; ++i) {
+        const std::string a = "a" + std::to_string(i);
+        const std::string b = "b" + std::to_string(i);
+        held.push_back(make_box(p, "zptest " + a, i * 10.0, 0.0, a.c_str()));
+        saved.push_back(make_box(source, "zptest " + b, i * 10.0, 40.0, b.c_str()));
+        ASSERT_NE(nullptr, held.back());
+        ASSERT_NE(nullptr, saved.back());
+    }
+    for (int i = 0; i + 1 < count; ++i) {
+        ASSERT_EQ(ZOL_ERR_NONE,
+                  send_typed(p, "connect", {obj(held[i]), num(0), obj(held[i + 1]), num(0)}));
+        ASSERT_EQ(ZOL_ERR_NONE, send_typed(source, "connect",
+                                           {obj(saved[i]), num(0), obj(saved[i + 1]), num(0)}));
+    }
+    Dict d(dictionary_new());
+    ASSERT_EQ(ZOL_ERR_NONE, jpatcher_appendtodictionary(source, d.get()));
+    ASSERT_EQ(ZOL_ERR_NONE, jpatcher_restorecontent(p, d.get()));
+
+    std::vector<t_object *> restored;
+    for (int i = 0; i < count; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(held[i], jpatcher_getboxfromid(p, gensym(("a" + std::to_string(i)).c_str())));
+        t_object *box = jpatcher_getboxfromid(p, gensym(("b" + std::to_string(i)).c_str()));
+        ASSERT_NE(nullptr, box);
+        EXPECT_EQ(p, jbox_get_patcher(box));
+        restored.push_back(box);
+    }
+    for (int i = 0; i + 1 < count; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NE(nullptr, jpatcher_findcord(p, held[i], 0, held[i + 1], 0));
+        EXPECT_NE(nullptr, jpatcher_findcord(p, restored[i], 0, restored[i + 1], 0));
+    }
+    const t_atom_long cords = linklist_getsize(jpatcher_cordlist(p));
+    EXPECT_EQ(2 * (count - 1), cords);
+    t_object *first = jpatcher_findcord(p, restored[0], 0, restored[1], 0);
+    send_typed(p, "connect", {obj(restored[0]), num(0), obj(restored[1]), num(0)});
+    EXPECT_EQ(cords, linklist_getsize(jpatcher_cordlist(p)));
+    EXPECT_EQ(first, jpatcher_findcord(p, restored[0], 0, restored[1], 0));
+}
+
 }  // namespace
