@@ -102,19 +102,25 @@ t_symbol **table_heads()
 /* The names this thread interned last, by the address of the text they came from. Most
    texts interned again and again are literals at fixed addresses; a hit costs one comparison
    with the symbol's name instead of hashing and probing the large index. The comparison makes
-   a stale entry (a buffer reused for another text) a miss, never a wrong symbol. */
+   a stale entry (a buffer reused for another text) a miss, never a wrong symbol. Two ways a
+   set: two literals used in turn that land in one set would otherwise push each other out
+   on every use. */
 struct RecentName {
     const char *text;
     t_symbol *symbol;
 };
 
-constexpr size_t recent_names = 256;
-constinit thread_local RecentName recent[recent_names] = {};
+struct RecentSet {
+    RecentName way[2];
+};
 
-RecentName &recent_slot(const char *text)
+constexpr size_t recent_sets = 128;
+constinit thread_local RecentSet recent[recent_sets] = {};
+
+RecentSet &recent_set(const char *text)
 {
     const auto bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(text));
-    return recent[(bits * 0x9E3779B97F4A7C15ull) >> 56];
+    return recent[(bits * 0x9E3779B97F4A7C15ull) >> 57];
 }
 
 t_symbol *intern_anew(const char *text)
@@ -133,11 +139,16 @@ t_symbol *intern_anew(const char *text)
 
 t_symbol *intern(const char *text)
 {
-    RecentName &slot = recent_slot(text);
+    RecentSet &set = recent_set(text);
     // A text longer than a name never equals its cut symbol's name, so it is never a hit.
-    if (slot.text == text && std::strcmp(slot.symbol->s_name, text) == 0) return slot.symbol;
+    for (const RecentName &slot : set.way) {
+        if (slot.text == text && std::strcmp(slot.symbol->s_name, text) == 0) return slot.symbol;
+    }
     t_symbol *found = intern_anew(text);
-    if (found) slot = {text, found};
+    if (found) {
+        set.way[1] = set.way[0];
+        set.way[0] = {text, found};
+    }
     return found;
 }
 
