@@ -272,6 +272,8 @@ int32_t scheduler_firedue(t_scheduler *s, double until, int32_t passes, bool fro
 {
     t_scheduler *root = scheduler_root(s);
     int32_t fired = 0;
+    // The list lock is taken once or twice for every clock fired, nearly always by this thread.
+    const bool biased = root->list_lock.bias_begin();
     for (; fired < passes; ++fired) {
         method function;
         void *argument;
@@ -293,6 +295,7 @@ int32_t scheduler_firedue(t_scheduler *s, double until, int32_t passes, bool fro
         }
         clock_fire(c, function, argument, element);
     }
+    if (biased) root->list_lock.bias_end();
     return fired;
 }
 
