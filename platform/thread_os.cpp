@@ -11,10 +11,12 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <linux/membarrier.h>
 #include <mutex>
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -93,6 +95,21 @@ int32_t os_thread_cancel(pthread_t handle) noexcept
 pthread_t os_thread_handle(void) noexcept
 {
     return pthread_self();
+}
+
+int32_t os_process_barrier_available(void) noexcept
+{
+    // Registered once; a system without the call (or a sandbox refusing it) answers 0.
+    static const int32_t available =
+        syscall(SYS_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0 ? 1 : 0;
+    return available;
+}
+
+void os_process_barrier(void) noexcept
+{
+    if (os_process_barrier_available()) {
+        syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0);
+    }
 }
 
 uint32_t os_thread_id(void) noexcept

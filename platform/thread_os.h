@@ -28,6 +28,12 @@ ZOL_INTERNAL int32_t os_thread_cancel(pthread_t handle) ZOL_NOEXCEPT;
 ZOL_INTERNAL pthread_t os_thread_handle(void) ZOL_NOEXCEPT;
 /* The calling thread's kernel thread id; never 0. */
 ZOL_INTERNAL uint32_t os_thread_id(void) ZOL_NOEXCEPT;
+/* A full memory barrier run on every thread of this process that is running, so that a lock's
+   often-taken side may do with compiler barriers while its rare side calls this. The first
+   call answers whether the system has one (nonzero); without it os_process_barrier does
+   nothing and the caller must not rely on it. Any thread. */
+ZOL_INTERNAL int32_t os_process_barrier_available(void) ZOL_NOEXCEPT;
+ZOL_INTERNAL void os_process_barrier(void) ZOL_NOEXCEPT;
 /* Nonzero when tid names a live thread of this process. */
 ZOL_INTERNAL int32_t os_thread_live(t_ptr_uint tid) ZOL_NOEXCEPT;
 /* Per-thread nice value, -20 (most favoured) to 19. Raising a thread above the default usually

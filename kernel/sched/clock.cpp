@@ -221,6 +221,22 @@ void clock_settle(t_clock *c) noexcept
 
 namespace {
 
+// Clocks fire in list order, each a few cache misses away from the last (the clock, what its
+// function reads): while one fires, the next one's argument and the clock after it are fetched,
+// so those misses overlap work. next was itself fetched a pass earlier. A prefetch never faults.
+void prefetch_following(t_clock *next)
+{
+    if (!next) return;
+    if (const char *argument = static_cast<const char *>(next->argument)) {
+        __builtin_prefetch(argument);
+        __builtin_prefetch(argument + 64);
+    }
+    if (const char *after = reinterpret_cast<const char *>(next->link)) {
+        __builtin_prefetch(after);
+        __builtin_prefetch(after + sizeof(t_clock) - 1);
+    }
+}
+
 // Under root's list lock: links what waits in the requeue slot, then takes the head clock off
 // when its key is at or before until; null when none is. This thread takes the slot for the
 // clock popped when it is free and no clock's function runs here, so that the clock may set
@@ -240,6 +256,7 @@ t_clock *pop_first(t_scheduler *root, double until)
         return nullptr;
     }
     clocklist_unlink(c);
+    prefetch_following(root->clocks.first);
     if (requeue_root != root) {
         if (root->requeue_held || firing_clock) return c;
         root->requeue_held = 1;
@@ -255,6 +272,8 @@ int32_t scheduler_firedue(t_scheduler *s, double until, int32_t passes, bool fro
 {
     t_scheduler *root = scheduler_root(s);
     int32_t fired = 0;
+    // The list lock is taken once or twice for every clock fired, nearly always by this thread.
+    const bool biased = root->list_lock.bias_begin();
     for (; fired < passes; ++fired) {
         method function;
         void *argument;
@@ -276,6 +295,7 @@ int32_t scheduler_firedue(t_scheduler *s, double until, int32_t passes, bool fro
         }
         clock_fire(c, function, argument, element);
     }
+    if (biased) root->list_lock.bias_end();
     return fired;
 }
 

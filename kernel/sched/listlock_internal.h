@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The lock of a scheduler's clock list. It is held for a few list steps, never while a clock
-   runs, and its holder never takes it again, so it need not be recursive: a free lock costs one
-   atomic exchange each way instead of a recursive mutex's owner checks. A waiter spins a little,
-   as the holder lets go at once, then sleeps on the lock word. Lives zeroed (unlocked) inside
-   the scheduler's own memory. */
+/* The short lock inside the recursive lock. Its holder never takes it again, so it need not be
+   recursive: a free lock costs one atomic exchange each way instead of a recursive mutex's
+   owner checks. A waiter spins a little, as the holder usually lets go at once, then sleeps on
+   the lock word, and the unlock that frees it wakes a sleeper. Lives zeroed (unlocked) inside
+   its owner's memory. (A clock list has its own lock, whose unlock is a plain store.) */
 #pragma once
 
 #include <atomic>

@@ -7,7 +7,7 @@
 
 #include <atomic>
 
-#include "kernel/sched/listlock_internal.h"
+#include "kernel/sched/clocklistlock_internal.h"
 #include "kernel/sched/systhread_internal.h"
 #include "platform/internal_api.h"
 #include "zol_clock.h"
@@ -21,7 +21,7 @@
 typedef struct clocklist {
     struct clock *first;
     struct clock *last;
-    ListLock *lock;           /* null on a scheduler's list */
+    ClockListLock *lock;      /* null on a scheduler's list */
     struct clock *hint;       /* the clock inserted last while it stays on, else null */
 } t_clocklist;
 
@@ -48,7 +48,7 @@ struct scheduler {
     double audio_time;        /* ms, seen by audio-marked threads; 0: unset */
     double tick_start;        /* ms, high-resolution time the last tick or run began */
     double estimate;          /* ms, last estimate returned outside a tick */
-    ListLock list_lock;
+    ClockListLock list_lock;
     t_critical tick_lock;     /* the global region for the global scheduler */
     int32_t chaintoglobal;    /* 1: shares the global list, lock and times; atomic access */
     /* A clock set again from its own function, with no lock, by the thread holding the requeue

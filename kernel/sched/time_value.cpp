@@ -20,27 +20,28 @@
 
 struct time_value {
     t_object ob;
-    double ticks;               /* 0: none stored, see time_getticks */
+    /* What a repeating tick reads, together after the header so that it costs few cache lines. */
+    int32_t flags;
+    char defer;
+    char pending;               /* a limited call waits */
+    method task;
+    t_object *taskowner;
+    t_clock *clock;             /* fixed units */
     double ms;
+    t_symbol *unit;
+    t_symbol *setclock;
+    double ticks;               /* 0: none stored, see time_getticks */
     double samples;
     double lookahead;
-    t_symbol *unit;
     t_symbol *name;             /* key in the holder */
-    int32_t flags;
     t_object *owner;
-    t_clock *clock;             /* fixed units */
     t_itmclock *tempoclock;     /* tempo-relative units */
-    method task;
     t_symbol *eventlist;
     t_symbol *listen;           /* owner attribute kept at the value in ms, or null */
     double next;                /* earliest time of the next limited call, ms or ticks */
     t_timeobject *lastquantize;
-    char defer;
     char listening;             /* attached to the keeper for tempo changes */
-    char pending;               /* a limited call waits */
     int32_t bars, beats, units;
-    t_symbol *setclock;
-    t_object *taskowner;
     t_atomarray *positiveminimum;
 };
 

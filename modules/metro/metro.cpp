@@ -27,20 +27,21 @@ namespace {
 
 struct t_metro {
     t_object ob;
+    /* What each tick reads, on the header's cache line. */
     t_outlet *outlet;
-    void *proxy;
-    double start;  /* logical time of the last start or reset, ms */
-    t_timeobject *autostarttime;
-    t_timeobject *quantize;
     t_timeobject *interval;
+    t_timeobject *quantize;
     char active;
     char autostart;
     char clocker;
     char restart;  /* a bang in clocker mode restarts even a running clocker */
+    double start;  /* logical time of the last start or reset, ms */
+    t_scheduler *scheduler;
+    t_qelem *output;
+    void *proxy;
+    t_timeobject *autostarttime;
     t_symbol *name;
     t_symbol *clocksource;
-    t_qelem *output;
-    t_scheduler *scheduler;
 };
 
 t_class *metro_class = nullptr;
