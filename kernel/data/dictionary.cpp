@@ -51,7 +51,7 @@ void release_values(TakenValue *values, int32_t count)
 }
 
 // Documents hold dictionaries by the ten thousand: each word counts.
-static_assert(sizeof(t_dictionary) <= 96);
+static_assert(sizeof(t_dictionary) <= 88);
 
 DictionaryExtras *extras_of(t_dictionary *d)
 {
@@ -258,7 +258,9 @@ void dictionary_releasevalue(const t_atom *value, int32_t flags) noexcept
     t_object *object = value->a_w.w_obj;
     if (flags & ZOL_DICTIONARY_FLAG_MEMORY) {
         sysmem_freeptr(object);
-    } else if (liveobject_check(object)) {
+    } else if (liveobject_check_where(object)) {
+        // Not liveobject_check: each free changes the count its remembered answers hang on, so
+        // while a document is freed it would only miss.
         object_free(object);
     }
 }

@@ -5,9 +5,9 @@
    address; it is made when the store passes small_size entries and kept at most half full, and
    removal shifts later members of a probe run back instead of leaving tombstones.
 
-   A builder may lend the store a chunk from its own block (entries_lend): the lent chunk,
-   marked by a negative capacity, stays last in the chain until the store is freed, and is
-   never given back here. While the store only appends within it, its records in a row are
+   A builder may lend the store a chunk from its own block (entries_lend): the lent chunk, with
+   a header of two words and reached through a pointer with its lowest bit set, stays last in
+   the chain until the store is freed, and is never given back here. While the store only appends within it, its records in a row are
    the order and no order list is made: a parsed document saves a pointer an entry. The same
    block may lend the values their texts (dictionary_heldtext.h); a store leaving it copies
    them out. */
@@ -33,53 +33,88 @@ constexpr int32_t largest_chunk = 256;  // records per chunk made by single appe
 
 namespace {
 
+bool is_lent(const EntryChunk *chunk)
+{
+    return reinterpret_cast<uintptr_t>(chunk) & 1u;
+}
+
+LentChunk *lent_of(const EntryChunk *chunk)
+{
+    return reinterpret_cast<LentChunk *>(reinterpret_cast<uintptr_t>(chunk) & ~uintptr_t{1});
+}
+
 t_dictionary_entry *records_of(EntryChunk *chunk)
 {
+    if (is_lent(chunk)) return reinterpret_cast<t_dictionary_entry *>(lent_of(chunk) + 1);
     return reinterpret_cast<t_dictionary_entry *>(chunk + 1);
 }
 
 int32_t capacity_of(const EntryChunk *chunk)
 {
-    return chunk->capacity < 0 ? -chunk->capacity : chunk->capacity;
+    return is_lent(chunk) ? lent_of(chunk)->capacity : chunk->capacity;
+}
+
+int32_t &fresh_of(EntryChunk *chunk)
+{
+    return is_lent(chunk) ? lent_of(chunk)->fresh : chunk->fresh;
 }
 
 EntryChunk *lent_chunk(const DictionaryEntries &store)
 {
     EntryChunk *chunk = store.chunks;
-    while (chunk && chunk->next) chunk = chunk->next;
-    return chunk && chunk->capacity < 0 ? chunk : nullptr;
+    while (chunk && !is_lent(chunk)) chunk = chunk->next;
+    return chunk;
 }
 
 /* An order list keeps its positions' count in the word before its first position, as the
-   index does (below); records in a row have the lent chunk's. */
+   index does (below), and the chain of spare records in the word before that: only a store
+   with an order list loses entries. Records in a row have the lent chunk's count. */
 int32_t order_capacity(const DictionaryEntries &store)
 {
     if (store.order) return static_cast<int32_t>(reinterpret_cast<uintptr_t>(store.order[-1]));
-    return store.chunks && store.chunks->capacity < 0 ? -store.chunks->capacity : 0;
+    return store.chunks && is_lent(store.chunks) ? capacity_of(store.chunks) : 0;
 }
+
+constexpr int32_t order_header = 2;
 
 t_dictionary_entry **new_order(int32_t capacity)
 {
-    auto *block = static_cast<t_dictionary_entry **>(
-        smallblock_alloc(static_cast<size_t>(capacity + 1) * sizeof(t_dictionary_entry *)));
+    auto *block = static_cast<t_dictionary_entry **>(smallblock_alloc(
+        static_cast<size_t>(capacity + order_header) * sizeof(t_dictionary_entry *)));
     if (!block) return nullptr;
-    block[0] = reinterpret_cast<t_dictionary_entry *>(static_cast<uintptr_t>(capacity));
-    return block + 1;
+    block[0] = nullptr;
+    block[1] = reinterpret_cast<t_dictionary_entry *>(static_cast<uintptr_t>(capacity));
+    return block + order_header;
+}
+
+void free_order_block(t_dictionary_entry **order)
+{
+    if (order) smallblock_free(order - order_header);
 }
 
 void free_order(DictionaryEntries &store)
 {
-    if (store.order) smallblock_free(store.order - 1);
+    free_order_block(store.order);
     store.order = nullptr;
+}
+
+/* The first spare record, chained through their values. */
+t_dictionary_entry *spare_of(const DictionaryEntries &store)
+{
+    return store.order ? store.order[-order_header] : nullptr;
+}
+
+void set_spare(DictionaryEntries &store, t_dictionary_entry *record)
+{
+    if (store.order) store.order[-order_header] = record;
 }
 
 /* True when the next entry may go to the lent chunk's next record without an order list:
    the records handed out are the entries, in order, with room for one more. */
 bool flat_room(const DictionaryEntries &store)
 {
-    const EntryChunk *chunk = store.chunks;
-    return !store.order && chunk && !chunk->next && chunk->capacity < 0 && !store.spare &&
-           chunk->fresh == store.used && store.used < -chunk->capacity;
+    EntryChunk *chunk = store.chunks;
+    return !store.order && chunk && is_lent(chunk) && fresh_of(chunk) == store.used && store.used < capacity_of(chunk);
 }
 
 bool add_chunk(DictionaryEntries &store, int32_t capacity)
@@ -95,43 +130,39 @@ bool add_chunk(DictionaryEntries &store, int32_t capacity)
 
 t_dictionary_entry *take_record(DictionaryEntries &store)
 {
-    if (t_dictionary_entry *record = store.spare) {
-        store.spare = reinterpret_cast<t_dictionary_entry *>(record->value.a_w.w_obj);
+    if (t_dictionary_entry *record = spare_of(store)) {
+        set_spare(store, reinterpret_cast<t_dictionary_entry *>(record->value.a_w.w_obj));
         return record;
     }
     EntryChunk *chunk = store.chunks;
-    if (!chunk || chunk->fresh == capacity_of(chunk)) {
+    if (!chunk || fresh_of(chunk) == capacity_of(chunk)) {
         int32_t capacity = std::clamp(store.size, first_capacity, largest_chunk);
         if (!add_chunk(store, capacity)) return nullptr;
         chunk = store.chunks;
     }
-    return records_of(chunk) + chunk->fresh++;
+    return records_of(chunk) + fresh_of(chunk)++;
 }
 
 void give_record(DictionaryEntries &store, t_dictionary_entry *record)
 {
     record->key = nullptr;
     record->value.a_type = atomtype_nothing;
-    record->value.a_w.w_obj = reinterpret_cast<t_object *>(store.spare);
+    record->value.a_w.w_obj = reinterpret_cast<t_object *>(spare_of(store));
     record->flags = 0;
-    store.spare = record;
+    set_spare(store, record);
 }
 
-/* The lent chunk stays, emptied, for as long as the order list may be lent too. */
+/* The lent chunk, always the last, stays: its records are spent. */
 void free_chunks(DictionaryEntries &store)
 {
-    EntryChunk *kept = nullptr;
-    for (EntryChunk *chunk = store.chunks; chunk;) {
+    EntryChunk *chunk = store.chunks;
+    while (chunk && !is_lent(chunk)) {
         EntryChunk *next = chunk->next;
-        if (chunk->capacity < 0) {
-            kept = chunk;
-        } else {
-            smallblock_free(chunk);
-        }
+        smallblock_free(chunk);
         chunk = next;
     }
-    store.chunks = kept;
-    store.spare = nullptr;
+    store.chunks = chunk;
+    set_spare(store, nullptr);
 }
 
 uint32_t slot_of(t_symbol *key, int32_t slotcount)
@@ -209,6 +240,7 @@ bool move_order(DictionaryEntries &store, int32_t capacity)
     t_dictionary_entry **moved = new_order(capacity);
     if (!moved) return false;
     for (int32_t i = 0; i < store.used; ++i) moved[i] = entries_at(store, i);
+    moved[-order_header] = spare_of(store);
     free_order(store);
     store.order = moved;
     return true;
@@ -269,7 +301,7 @@ bool entries_reserve(DictionaryEntries &store, int32_t count) noexcept
         return false;
     }
     EntryChunk *chunk = store.chunks;
-    if (!store.spare && (!chunk || capacity_of(chunk) - chunk->fresh < count)) {
+    if (!spare_of(store) && (!chunk || capacity_of(chunk) - fresh_of(chunk) < count)) {
         return add_chunk(store, count);
     }
     return true;
@@ -359,27 +391,27 @@ void entries_free(DictionaryEntries &store) noexcept
 
 size_t entries_lentsize(int32_t count) noexcept
 {
-    return sizeof(EntryChunk) + static_cast<size_t>(count) * sizeof(t_dictionary_entry);
+    return sizeof(LentChunk) + static_cast<size_t>(count) * sizeof(t_dictionary_entry);
 }
 
 void entries_lend(DictionaryEntries &store, void *room, int32_t count) noexcept
 {
     if (store.chunks || store.order || count <= 0) return;
-    auto *chunk = static_cast<EntryChunk *>(room);
-    *chunk = {nullptr, -count, 0};
-    store.chunks = chunk;
+    auto *chunk = static_cast<LentChunk *>(room);
+    *chunk = {count, 0};
+    store.chunks = reinterpret_cast<EntryChunk *>(reinterpret_cast<uintptr_t>(chunk) | 1u);
 }
 
 t_dictionary_entry *entries_lent_records(DictionaryEntries &store, int32_t count) noexcept
 {
     if (count <= 0 || count > small_size || store.used || !flat_room(store)) return nullptr;
-    if (count > -store.chunks->capacity) return nullptr;
+    if (count > capacity_of(store.chunks)) return nullptr;
     return records_of(store.chunks);
 }
 
 void entries_appended(DictionaryEntries &store, int32_t count) noexcept
 {
-    store.chunks->fresh = count;
+    fresh_of(store.chunks) = count;
     store.used = count;
     store.size = count;
 }
@@ -399,7 +431,7 @@ bool entries_unlend(DictionaryEntries &store) noexcept
     t_dictionary_entry **order = new_order(store.size > 0 ? store.size : 1);
     if (!records || !order) {
         smallblock_free(records);
-        if (order) smallblock_free(order - 1);
+        free_order_block(order);
         return false;
     }
     *records = {nullptr, store.size, 0};

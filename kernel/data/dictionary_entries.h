@@ -25,18 +25,25 @@ struct dictionary_entry {
 
 /* A run of records after a small header. */
 struct EntryChunk {
-    EntryChunk *next;
-    int32_t capacity;  /* records the chunk holds; negated for a lent chunk */
+    EntryChunk *next;  /* older chunks; the lent chunk, if any, last */
+    int32_t capacity;  /* records the chunk holds */
     int32_t fresh;     /* records handed out so far */
+};
+
+/* The shorter header of the chunk a builder lends (entries_lend), which is never followed by
+   another: the chain reaches it through a pointer with its lowest bit set. */
+struct LentChunk {
+    int32_t capacity;
+    int32_t fresh;
 };
 
 struct DictionaryEntries {
     t_dictionary_entry **order;  /* insertion order; null holes left by removals during walks;
-                                    null while the records of a lent chunk are the order */
+                                    null while the records of a lent chunk are the order; the
+                                    records free for reuse hang from its header */
     t_dictionary_entry **index;  /* by key, linear probing, its slot count (a power of two) in
                                     the word before; null while there are few entries */
     EntryChunk *chunks;          /* the records' memory, newest chunk first */
-    t_dictionary_entry *spare;   /* records free for reuse, chained through their values */
     int32_t used;                /* positions of order in use, holes included */
     int32_t size;                /* entries */
     int32_t walks;               /* walks in progress; atomic (read-only stores walk unlocked) */
@@ -47,7 +54,8 @@ struct DictionaryEntries {
 inline t_dictionary_entry *entries_at(const DictionaryEntries &store, int32_t i)
 {
     if (store.order) return store.order[i];
-    return reinterpret_cast<t_dictionary_entry *>(store.chunks + 1) + i;
+    const uintptr_t lent = reinterpret_cast<uintptr_t>(store.chunks) & ~uintptr_t{1};
+    return reinterpret_cast<t_dictionary_entry *>(reinterpret_cast<LentChunk *>(lent) + 1) + i;
 }
 
 /* An entry's value as it leaves the store, for its owner to release. */
