@@ -124,7 +124,8 @@ void free_owned_objects(t_atomarray *x)
 {
     for (int32_t i = 0; i < x->count; ++i) {
         t_object *object = x->atoms[i].a_type == atomtype_obj ? x->atoms[i].a_w.w_obj : nullptr;
-        if (object && liveobject_check(object)) freeobject(object);
+        // As a dictionary frees its values (dictionary_releasevalue).
+        if (object && liveobject_check_where(object)) freeobject(object);
     }
 }
 

@@ -38,7 +38,6 @@ t_dictionary *make(int32_t slots, bool building, size_t extra = 0, void **room =
     dictionary_initclass();
     auto *d = static_cast<t_dictionary *>(object_alloc_extra(dictionary_class, extra, room));
     if (!d) return nullptr;
-    d->building = building ? 1 : 0;
     d->locking = building ? 0 : 1;
     // The table sizes of the hash tables: odd, so keys spread over every slot.
     d->entries.slotcount = slots <= 0 ? default_slots : slots % 2 == 0 ? slots + 1 : slots;
@@ -52,7 +51,7 @@ void release_values(TakenValue *values, int32_t count)
 }
 
 // Documents hold dictionaries by the ten thousand: each word counts.
-static_assert(sizeof(t_dictionary) <= 104);
+static_assert(sizeof(t_dictionary) <= 88);
 
 DictionaryExtras *extras_of(t_dictionary *d)
 {
@@ -99,7 +98,7 @@ void dictionary_free(t_dictionary *d) noexcept
     d->entries = DictionaryEntries{};
     d->entries.slotcount = taken.slotcount;
     for (int32_t i = 0; i < taken.used; ++i) {
-        if (t_dictionary_entry *entry = taken.order[i]) {
+        if (t_dictionary_entry *entry = entries_at(taken, i)) {
             dictionary_releasevalue(&entry->value, entry->flags);
         }
     }
@@ -259,7 +258,9 @@ void dictionary_releasevalue(const t_atom *value, int32_t flags) noexcept
     t_object *object = value->a_w.w_obj;
     if (flags & ZOL_DICTIONARY_FLAG_MEMORY) {
         sysmem_freeptr(object);
-    } else if (liveobject_check(object)) {
+    } else if (liveobject_check_where(object)) {
+        // Not liveobject_check: each free changes the count its remembered answers hang on, so
+        // while a document is freed it would only miss.
         object_free(object);
     }
 }
@@ -336,7 +337,6 @@ void dictionary_built(t_dictionary *d) noexcept
 {
     if (!d) return;
     entries_shrink(d->entries);
-    d->building = 0;
     std::atomic_ref<int32_t>(d->locking).store(1, std::memory_order_relaxed);
 }
 

@@ -228,7 +228,7 @@ t_zol_err copy_into(t_dictionary *source, t_dictionary *target, const char *labe
         if (only_absent) {
             DictionaryLock lock(target);
             for (int32_t i = 0; i < target->entries.used; ++i) {
-                if (t_dictionary_entry *e = target->entries.order[i]) present.insert(e->key);
+                if (t_dictionary_entry *e = entries_at(target->entries, i)) present.insert(e->key);
             }
         }
         std::vector<Copied> copies;
@@ -270,7 +270,7 @@ size_t held_text_bytes(const DictionaryEntries &store)
 {
     size_t bytes = 0;
     for (int32_t i = 0; i < store.used; ++i) {
-        const t_dictionary_entry *e = store.order[i];
+        const t_dictionary_entry *e = entries_at(store, i);
         if (e && heldtext_is(e->value)) {
             bytes += heldtext_lentsize(std::strlen(heldtext_text(e->value.a_w.w_obj)));
         }
@@ -319,7 +319,7 @@ t_zol_err dictionary_swapentries(t_dictionary *d, t_dictionary *staged) noexcept
             try {
                 keys.reserve(static_cast<size_t>(d->entries.size));
                 for (int32_t i = 0; i < d->entries.used; ++i) {
-                    if (t_dictionary_entry *e = d->entries.order[i]) keys.push_back(e->key);
+                    if (t_dictionary_entry *e = entries_at(d->entries, i)) keys.push_back(e->key);
                 }
             } catch (...) {
                 keys.clear();

@@ -5,10 +5,12 @@
    address; it is made when the store passes small_size entries and kept at most half full, and
    removal shifts later members of a probe run back instead of leaving tombstones.
 
-   A builder may lend the store a chunk and an order list from its own block (entries_lend):
-   the lent chunk, marked by a negative capacity, stays last in the chain until the store is
-   freed, and neither it nor the lent order list is ever given back here. The same block may
-   lend the values their texts (dictionary_heldtext.h); a store leaving it copies them out. */
+   A builder may lend the store a chunk from its own block (entries_lend): the lent chunk, with
+   a header of two words and reached through a pointer with its lowest bit set, stays last in
+   the chain until the store is freed, and is never given back here. While the store only appends within it, its records in a row are
+   the order and no order list is made: a parsed document saves a pointer an entry. The same
+   block may lend the values their texts (dictionary_heldtext.h); a store leaving it copies
+   them out. */
 #include "kernel/data/dictionary_entries.h"
 
 #include <algorithm>
@@ -29,43 +31,90 @@ constexpr int32_t largest_chunk = 256;  // records per chunk made by single appe
 
 }  // namespace
 
-struct EntryChunk {
-    EntryChunk *next;
-    int32_t capacity;  /* records the chunk holds; negated for a lent chunk */
-    int32_t fresh;     /* records handed out so far */
-};
-
 namespace {
+
+bool is_lent(const EntryChunk *chunk)
+{
+    return reinterpret_cast<uintptr_t>(chunk) & 1u;
+}
+
+LentChunk *lent_of(const EntryChunk *chunk)
+{
+    return reinterpret_cast<LentChunk *>(reinterpret_cast<uintptr_t>(chunk) & ~uintptr_t{1});
+}
 
 t_dictionary_entry *records_of(EntryChunk *chunk)
 {
+    if (is_lent(chunk)) return reinterpret_cast<t_dictionary_entry *>(lent_of(chunk) + 1);
     return reinterpret_cast<t_dictionary_entry *>(chunk + 1);
 }
 
 int32_t capacity_of(const EntryChunk *chunk)
 {
-    return chunk->capacity < 0 ? -chunk->capacity : chunk->capacity;
+    return is_lent(chunk) ? lent_of(chunk)->capacity : chunk->capacity;
+}
+
+int32_t &fresh_of(EntryChunk *chunk)
+{
+    return is_lent(chunk) ? lent_of(chunk)->fresh : chunk->fresh;
 }
 
 EntryChunk *lent_chunk(const DictionaryEntries &store)
 {
     EntryChunk *chunk = store.chunks;
-    while (chunk && chunk->next) chunk = chunk->next;
-    return chunk && chunk->capacity < 0 ? chunk : nullptr;
+    while (chunk && !is_lent(chunk)) chunk = chunk->next;
+    return chunk;
 }
 
-// The lent order list lies right after the lent chunk's records.
-bool order_is_lent(const DictionaryEntries &store)
+/* An order list keeps its positions' count in the word before its first position, as the
+   index does (below), and the chain of spare records in the word before that: only a store
+   with an order list loses entries. Records in a row have the lent chunk's count. */
+int32_t order_capacity(const DictionaryEntries &store)
 {
-    EntryChunk *lent = store.order ? lent_chunk(store) : nullptr;
-    return lent && reinterpret_cast<void *>(store.order) ==
-                       reinterpret_cast<void *>(records_of(lent) + capacity_of(lent));
+    if (store.order) return static_cast<int32_t>(reinterpret_cast<uintptr_t>(store.order[-1]));
+    return store.chunks && is_lent(store.chunks) ? capacity_of(store.chunks) : 0;
+}
+
+constexpr int32_t order_header = 2;
+
+t_dictionary_entry **new_order(int32_t capacity)
+{
+    auto *block = static_cast<t_dictionary_entry **>(smallblock_alloc(
+        static_cast<size_t>(capacity + order_header) * sizeof(t_dictionary_entry *)));
+    if (!block) return nullptr;
+    block[0] = nullptr;
+    block[1] = reinterpret_cast<t_dictionary_entry *>(static_cast<uintptr_t>(capacity));
+    return block + order_header;
+}
+
+void free_order_block(t_dictionary_entry **order)
+{
+    if (order) smallblock_free(order - order_header);
 }
 
 void free_order(DictionaryEntries &store)
 {
-    if (!order_is_lent(store)) smallblock_free(store.order);
+    free_order_block(store.order);
     store.order = nullptr;
+}
+
+/* The first spare record, chained through their values. */
+t_dictionary_entry *spare_of(const DictionaryEntries &store)
+{
+    return store.order ? store.order[-order_header] : nullptr;
+}
+
+void set_spare(DictionaryEntries &store, t_dictionary_entry *record)
+{
+    if (store.order) store.order[-order_header] = record;
+}
+
+/* True when the next entry may go to the lent chunk's next record without an order list:
+   the records handed out are the entries, in order, with room for one more. */
+bool flat_room(const DictionaryEntries &store)
+{
+    EntryChunk *chunk = store.chunks;
+    return !store.order && chunk && is_lent(chunk) && fresh_of(chunk) == store.used && store.used < capacity_of(chunk);
 }
 
 bool add_chunk(DictionaryEntries &store, int32_t capacity)
@@ -81,43 +130,39 @@ bool add_chunk(DictionaryEntries &store, int32_t capacity)
 
 t_dictionary_entry *take_record(DictionaryEntries &store)
 {
-    if (t_dictionary_entry *record = store.spare) {
-        store.spare = reinterpret_cast<t_dictionary_entry *>(record->value.a_w.w_obj);
+    if (t_dictionary_entry *record = spare_of(store)) {
+        set_spare(store, reinterpret_cast<t_dictionary_entry *>(record->value.a_w.w_obj));
         return record;
     }
     EntryChunk *chunk = store.chunks;
-    if (!chunk || chunk->fresh == capacity_of(chunk)) {
+    if (!chunk || fresh_of(chunk) == capacity_of(chunk)) {
         int32_t capacity = std::clamp(store.size, first_capacity, largest_chunk);
         if (!add_chunk(store, capacity)) return nullptr;
         chunk = store.chunks;
     }
-    return records_of(chunk) + chunk->fresh++;
+    return records_of(chunk) + fresh_of(chunk)++;
 }
 
 void give_record(DictionaryEntries &store, t_dictionary_entry *record)
 {
     record->key = nullptr;
     record->value.a_type = atomtype_nothing;
-    record->value.a_w.w_obj = reinterpret_cast<t_object *>(store.spare);
+    record->value.a_w.w_obj = reinterpret_cast<t_object *>(spare_of(store));
     record->flags = 0;
-    store.spare = record;
+    set_spare(store, record);
 }
 
-/* The lent chunk stays, emptied, for as long as the order list may be lent too. */
+/* The lent chunk, always the last, stays: its records are spent. */
 void free_chunks(DictionaryEntries &store)
 {
-    EntryChunk *kept = nullptr;
-    for (EntryChunk *chunk = store.chunks; chunk;) {
+    EntryChunk *chunk = store.chunks;
+    while (chunk && !is_lent(chunk)) {
         EntryChunk *next = chunk->next;
-        if (chunk->capacity < 0) {
-            kept = chunk;
-        } else {
-            smallblock_free(chunk);
-        }
+        smallblock_free(chunk);
         chunk = next;
     }
-    store.chunks = kept;
-    store.spare = nullptr;
+    store.chunks = chunk;
+    set_spare(store, nullptr);
 }
 
 uint32_t slot_of(t_symbol *key, int32_t slotcount)
@@ -141,30 +186,45 @@ void index_put(t_dictionary_entry **index, int32_t capacity, t_dictionary_entry 
     index[i] = entry;
 }
 
+/* The index's slot count sits in the word before its first slot: most dictionaries have no
+   index, and the dictionary record is a word smaller for it. */
+int32_t index_capacity(const DictionaryEntries &store)
+{
+    return store.index ? static_cast<int32_t>(reinterpret_cast<uintptr_t>(store.index[-1])) : 0;
+}
+
+void free_index(DictionaryEntries &store)
+{
+    if (store.index) smallblock_free(store.index - 1);
+    store.index = nullptr;
+}
+
 bool index_rebuild(DictionaryEntries &store, int32_t capacity)
 {
-    const size_t bytes = static_cast<size_t>(capacity) * sizeof(t_dictionary_entry *);
-    auto *made = static_cast<t_dictionary_entry **>(smallblock_alloc(bytes));
-    if (!made) return false;
-    std::memset(made, 0, bytes);
+    const size_t bytes = static_cast<size_t>(capacity + 1) * sizeof(t_dictionary_entry *);
+    auto *block = static_cast<t_dictionary_entry **>(smallblock_alloc(bytes));
+    if (!block) return false;
+    std::memset(block, 0, bytes);
+    block[0] = reinterpret_cast<t_dictionary_entry *>(static_cast<uintptr_t>(capacity));
+    t_dictionary_entry **made = block + 1;
     for (int32_t i = 0; i < store.used; ++i) {
-        if (store.order[i]) index_put(made, capacity, store.order[i]);
+        if (t_dictionary_entry *e = entries_at(store, i)) index_put(made, capacity, e);
     }
-    smallblock_free(store.index);
+    free_index(store);
     store.index = made;
-    store.index_capacity = capacity;
     return true;
 }
 
 void index_remove(DictionaryEntries &store, t_dictionary_entry *entry)
 {
     t_dictionary_entry **index = store.index;
-    size_t mask = static_cast<size_t>(store.index_capacity - 1);
-    size_t hole = home(entry->key, store.index_capacity);
+    const int32_t capacity = index_capacity(store);
+    size_t mask = static_cast<size_t>(capacity - 1);
+    size_t hole = home(entry->key, capacity);
     while (index[hole] && index[hole] != entry) hole = (hole + 1) & mask;
     if (!index[hole]) return;
     for (size_t next = (hole + 1) & mask; index[next]; next = (next + 1) & mask) {
-        size_t from = home(index[next]->key, store.index_capacity);
+        size_t from = home(index[next]->key, capacity);
         bool movable = hole <= next ? (from <= hole || from > next) : (from <= hole && from > next);
         if (movable) {
             index[hole] = index[next];
@@ -177,13 +237,12 @@ void index_remove(DictionaryEntries &store, t_dictionary_entry *entry)
 // The order list in a block of capacity positions (at least used); false, unchanged, when none.
 bool move_order(DictionaryEntries &store, int32_t capacity)
 {
-    auto *moved = static_cast<t_dictionary_entry **>(
-        smallblock_alloc(static_cast<size_t>(capacity) * sizeof(t_dictionary_entry *)));
+    t_dictionary_entry **moved = new_order(capacity);
     if (!moved) return false;
-    if (store.used) std::memcpy(moved, store.order, static_cast<size_t>(store.used) * sizeof(void *));
+    for (int32_t i = 0; i < store.used; ++i) moved[i] = entries_at(store, i);
+    moved[-order_header] = spare_of(store);
     free_order(store);
     store.order = moved;
-    store.capacity = capacity;
     return true;
 }
 
@@ -195,6 +254,7 @@ bool walking(const DictionaryEntries &store)
 
 void close_holes(DictionaryEntries &store)
 {
+    if (!store.order) return;  // a store without an order list has no holes
     int32_t kept = 0;
     for (int32_t i = 0; i < store.used; ++i) {
         if (store.order[i]) store.order[kept++] = store.order[i];
@@ -207,9 +267,16 @@ void close_holes(DictionaryEntries &store)
 t_dictionary_entry *entries_find(const DictionaryEntries &store, t_symbol *key) noexcept
 {
     if (store.index) {
-        size_t mask = static_cast<size_t>(store.index_capacity - 1);
-        for (size_t i = home(key, store.index_capacity); store.index[i]; i = (i + 1) & mask) {
+        const int32_t capacity = index_capacity(store);
+        size_t mask = static_cast<size_t>(capacity - 1);
+        for (size_t i = home(key, capacity); store.index[i]; i = (i + 1) & mask) {
             if (store.index[i]->key == key) return store.index[i];
+        }
+        return nullptr;
+    }
+    if (!store.order) {
+        for (int32_t i = 0; i < store.used; ++i) {
+            if (t_dictionary_entry *e = entries_at(store, i); e->key == key) return e;
         }
         return nullptr;
     }
@@ -230,11 +297,11 @@ bool entries_reserve(DictionaryEntries &store, int32_t count) noexcept
 {
     if (count <= 0) return true;
     if (store.used > INT32_MAX / 2 - count) return false;
-    if (store.used + count > store.capacity && !move_order(store, store.used + count)) {
+    if (store.used + count > order_capacity(store) && !move_order(store, store.used + count)) {
         return false;
     }
     EntryChunk *chunk = store.chunks;
-    if (!store.spare && (!chunk || capacity_of(chunk) - chunk->fresh < count)) {
+    if (!spare_of(store) && (!chunk || capacity_of(chunk) - fresh_of(chunk) < count)) {
         return add_chunk(store, count);
     }
     return true;
@@ -243,27 +310,37 @@ bool entries_reserve(DictionaryEntries &store, int32_t count) noexcept
 t_dictionary_entry *entries_add(DictionaryEntries &store, t_symbol *key, const t_atom &value,
                                 int32_t flags) noexcept
 {
-    if (store.used == store.capacity) {
-        if (store.capacity > INT32_MAX / 4) return nullptr;
-        int32_t capacity = store.capacity ? store.capacity * 2 : first_capacity;
-        if (!move_order(store, capacity)) return nullptr;
+    const bool flat = flat_room(store);
+    if (!flat && !store.order &&
+        !move_order(store, std::max(order_capacity(store), first_capacity))) {
+        return nullptr;
     }
-    if (store.size + 1 > small_size && (store.size + 1) * 2 > store.index_capacity) {
-        int32_t capacity = store.index_capacity ? store.index_capacity * 2 : 4 * small_size;
+    if (!flat && store.used == order_capacity(store)) {
+        const int32_t have = order_capacity(store);
+        if (have > INT32_MAX / 4) return nullptr;
+        if (!move_order(store, have ? have * 2 : first_capacity)) return nullptr;
+    }
+    if (store.size + 1 > small_size && (store.size + 1) * 2 > index_capacity(store)) {
+        int32_t capacity = store.index ? index_capacity(store) * 2 : 4 * small_size;
         if (!index_rebuild(store, capacity)) return nullptr;
     }
     t_dictionary_entry *entry = take_record(store);
     if (!entry) return nullptr;
     *entry = {key, value, flags};
-    store.order[store.used++] = entry;
+    if (store.order) store.order[store.used] = entry;
+    ++store.used;
     ++store.size;
-    if (store.index) index_put(store.index, store.index_capacity, entry);
+    if (store.index) index_put(store.index, index_capacity(store), entry);
     return entry;
 }
 
 bool entries_take(DictionaryEntries &store, t_dictionary_entry *entry,
                   TakenValue &taken) noexcept
 {
+    // A removal leaves a hole or closes up: records in a row cannot.
+    if (!store.order && (store.used == 0 || !move_order(store, order_capacity(store)))) {
+        return false;
+    }
     int32_t at = store.used - 1;
     while (at >= 0 && store.order[at] != entry) --at;
     if (at < 0) return false;
@@ -282,17 +359,20 @@ bool entries_take(DictionaryEntries &store, t_dictionary_entry *entry,
 
 int32_t entries_takeall(DictionaryEntries &store, TakenValue **out, int32_t slotcount) noexcept
 {
+    // A walk goes on over holes to what is added after: records in a row cannot leave holes.
+    if (!store.order && store.used && walking(store)) move_order(store, order_capacity(store));
     int32_t count = 0;
     auto *taken = static_cast<TakenValue *>(
         std::malloc(static_cast<size_t>(store.size > 0 ? store.size : 1) * sizeof(TakenValue)));
     for (int32_t i = 0; i < store.used; ++i) {
-        if (!store.order[i]) continue;
-        if (taken) taken[count++] = {store.order[i]->value, store.order[i]->flags};
-        store.order[i] = nullptr;
+        t_dictionary_entry *e = entries_at(store, i);
+        if (!e) continue;
+        if (taken) taken[count++] = {e->value, e->flags};
+        if (store.order) store.order[i] = nullptr;
     }
-    smallblock_free(store.index);
-    store.index = nullptr;
-    store.index_capacity = 0;
+    // Records in a row left without an order list (memory short): a walk of them ends here.
+    if (!store.order) store.used = 0;
+    free_index(store);
     store.size = 0;
     free_chunks(store);
     if (!walking(store)) store.used = 0;
@@ -304,25 +384,36 @@ int32_t entries_takeall(DictionaryEntries &store, TakenValue **out, int32_t slot
 void entries_free(DictionaryEntries &store) noexcept
 {
     free_order(store);
-    smallblock_free(store.index);
+    free_index(store);
     free_chunks(store);
     store = DictionaryEntries{};
 }
 
 size_t entries_lentsize(int32_t count) noexcept
 {
-    return sizeof(EntryChunk) +
-           static_cast<size_t>(count) * (sizeof(t_dictionary_entry) + sizeof(t_dictionary_entry *));
+    return sizeof(LentChunk) + static_cast<size_t>(count) * sizeof(t_dictionary_entry);
 }
 
 void entries_lend(DictionaryEntries &store, void *room, int32_t count) noexcept
 {
     if (store.chunks || store.order || count <= 0) return;
-    auto *chunk = static_cast<EntryChunk *>(room);
-    *chunk = {nullptr, -count, 0};
-    store.chunks = chunk;
-    store.order = reinterpret_cast<t_dictionary_entry **>(records_of(chunk) + count);
-    store.capacity = count;
+    auto *chunk = static_cast<LentChunk *>(room);
+    *chunk = {count, 0};
+    store.chunks = reinterpret_cast<EntryChunk *>(reinterpret_cast<uintptr_t>(chunk) | 1u);
+}
+
+t_dictionary_entry *entries_lent_records(DictionaryEntries &store, int32_t count) noexcept
+{
+    if (count <= 0 || count > small_size || store.used || !flat_room(store)) return nullptr;
+    if (count > capacity_of(store.chunks)) return nullptr;
+    return records_of(store.chunks);
+}
+
+void entries_appended(DictionaryEntries &store, int32_t count) noexcept
+{
+    fresh_of(store.chunks) = count;
+    store.used = count;
+    store.size = count;
 }
 
 bool entries_unlend(DictionaryEntries &store) noexcept
@@ -333,20 +424,19 @@ bool entries_unlend(DictionaryEntries &store) noexcept
     // Texts lent by the same block stay behind with it: the values take copies of their own
     // (one that fails leaves the rest as they were, each still a held text of the same text).
     for (int32_t i = 0; i < store.used; ++i) {
-        if (t_dictionary_entry *e = store.order[i]; e && !heldtext_own(&e->value)) return false;
+        if (t_dictionary_entry *e = entries_at(store, i); e && !heldtext_own(&e->value)) return false;
     }
     auto *records = static_cast<EntryChunk *>(smallblock_alloc(
         sizeof(EntryChunk) + static_cast<size_t>(store.size) * sizeof(t_dictionary_entry)));
-    auto *order = static_cast<t_dictionary_entry **>(
-        smallblock_alloc(static_cast<size_t>(store.size > 0 ? store.size : 1) * sizeof(void *)));
+    t_dictionary_entry **order = new_order(store.size > 0 ? store.size : 1);
     if (!records || !order) {
         smallblock_free(records);
-        smallblock_free(order);
+        free_order_block(order);
         return false;
     }
     *records = {nullptr, store.size, 0};
     for (int32_t i = 0; i < store.used; ++i) {
-        if (const t_dictionary_entry *e = store.order[i]) {
+        if (const t_dictionary_entry *e = entries_at(store, i)) {
             t_dictionary_entry *moved = records_of(records) + records->fresh;
             *moved = *e;
             order[records->fresh++] = moved;
@@ -355,22 +445,20 @@ bool entries_unlend(DictionaryEntries &store) noexcept
     free_order(store);
     store.order = order;
     store.used = records->fresh;
-    store.capacity = store.size > 0 ? store.size : 1;
     free_chunks(store);  // every record was copied; the lent chunk is simply let go
     store.chunks = records;
     if (store.index) {
-        std::memset(store.index, 0, static_cast<size_t>(store.index_capacity) * sizeof(void *));
-        for (int32_t i = 0; i < store.used; ++i) {
-            index_put(store.index, store.index_capacity, store.order[i]);
-        }
+        const int32_t capacity = index_capacity(store);
+        std::memset(store.index, 0, static_cast<size_t>(capacity) * sizeof(void *));
+        for (int32_t i = 0; i < store.used; ++i) index_put(store.index, capacity, store.order[i]);
     }
     return true;
 }
 
 void entries_shrink(DictionaryEntries &store) noexcept
 {
-    if (walking(store) || store.used == store.capacity || store.used == 0) return;
-    if (order_is_lent(store)) return;  // its room is spent whether it is used or not
+    if (walking(store) || store.used == order_capacity(store) || store.used == 0) return;
+    if (!store.order) return;  // the lent records are spent whether they are used or not
     move_order(store, store.used);
 }
 
@@ -382,7 +470,7 @@ void walk(DictionaryEntries &store, void *(*visit)(t_dictionary_entry *, void *)
     std::atomic_ref<int32_t> walks(store.walks);
     walks.fetch_add(1, std::memory_order_relaxed);
     for (int32_t i = 0; i < store.used; ++i) {
-        if (t_dictionary_entry *entry = store.order[i]) {
+        if (t_dictionary_entry *entry = entries_at(store, i)) {
             if (settle) heldtext_settle(&entry->value);  // the visitor may hand the value out
             visit(entry, argument);
         }
@@ -420,8 +508,8 @@ bool entries_keys_bytable(const DictionaryEntries &store, t_symbol **keys) noexc
         return false;
     }
     for (int32_t i = 0; i < store.used; ++i) {
-        if (store.order[i]) {
-            placed.push_back({slot_of(store.order[i]->key, store.slotcount), store.order[i]->key});
+        if (const t_dictionary_entry *e = entries_at(store, i)) {
+            placed.push_back({slot_of(e->key, store.slotcount), e->key});
         }
     }
     std::stable_sort(placed.begin(), placed.end(),

@@ -3,7 +3,8 @@
    to them in insertion order and, once there are more than a few, an open-addressing index by
    key beside it. Documents are made of thousands of small dictionaries, so an entry costs a
    32-byte record and one pointer (and two index slots in a big one), with no object, table
-   record or list links of its own. A record never moves while it is in the store, so a walk's
+   record or list links of its own; a parsed one, whose records lie in a row, not even the
+   pointer. A record never moves while it is in the store, so a walk's
    visitor may add entries and still read its own. Removing an entry while a walk runs leaves a
    hole that the walk steps over; the array closes up when the last walk ends. A removed record
    is kept for the next entry added.
@@ -22,20 +23,40 @@ struct dictionary_entry {
     int32_t flags;  /* ZOL_DICTIONARY_FLAG_ bits of the value */
 };
 
-struct EntryChunk;
+/* A run of records after a small header. */
+struct EntryChunk {
+    EntryChunk *next;  /* older chunks; the lent chunk, if any, last */
+    int32_t capacity;  /* records the chunk holds */
+    int32_t fresh;     /* records handed out so far */
+};
+
+/* The shorter header of the chunk a builder lends (entries_lend), which is never followed by
+   another: the chain reaches it through a pointer with its lowest bit set. */
+struct LentChunk {
+    int32_t capacity;
+    int32_t fresh;
+};
 
 struct DictionaryEntries {
-    t_dictionary_entry **order;  /* insertion order; null holes left by removals during walks */
-    t_dictionary_entry **index;  /* by key, linear probing; null while there are few entries */
+    t_dictionary_entry **order;  /* insertion order; null holes left by removals during walks;
+                                    null while the records of a lent chunk are the order; the
+                                    records free for reuse hang from its header */
+    t_dictionary_entry **index;  /* by key, linear probing, its slot count (a power of two) in
+                                    the word before; null while there are few entries */
     EntryChunk *chunks;          /* the records' memory, newest chunk first */
-    t_dictionary_entry *spare;   /* records free for reuse, chained through their values */
     int32_t used;                /* positions of order in use, holes included */
-    int32_t capacity;            /* positions order has room for */
     int32_t size;                /* entries */
-    int32_t index_capacity;      /* a power of two, or 0 */
     int32_t walks;               /* walks in progress; atomic (read-only stores walk unlocked) */
     int32_t slotcount;           /* the table size asked for: the order of entries_keys_bytable */
 };
+
+/* The entry at position i (below used) of the order: null for a hole. */
+inline t_dictionary_entry *entries_at(const DictionaryEntries &store, int32_t i)
+{
+    if (store.order) return store.order[i];
+    const uintptr_t lent = reinterpret_cast<uintptr_t>(store.chunks) & ~uintptr_t{1};
+    return reinterpret_cast<t_dictionary_entry *>(reinterpret_cast<LentChunk *>(lent) + 1) + i;
+}
 
 /* An entry's value as it leaves the store, for its owner to release. */
 struct TakenValue {
@@ -55,7 +76,7 @@ ZOL_INTERNAL t_dictionary_entry *entries_add(DictionaryEntries &store, t_symbol 
                                           const t_atom &value, int32_t flags) noexcept;
 
 /* Takes the entry out (a hole while a walk runs) and hands its value to the caller; false when
-   it is not in the store. */
+   it is not in the store, or when records in a row need an order list and memory is short. */
 ZOL_INTERNAL bool entries_take(DictionaryEntries &store, t_dictionary_entry *entry,
                                TakenValue &taken) noexcept;
 
@@ -69,10 +90,18 @@ ZOL_INTERNAL int32_t entries_takeall(DictionaryEntries &store, TakenValue **out,
 ZOL_INTERNAL void entries_free(DictionaryEntries &store) noexcept;
 
 /* A builder may lend a store that never held anything entries_lentsize(count) bytes at room
-   (8-byte aligned, living as long as the store's dictionary): the records and order list of
-   its first count entries come from there, and are never given back, until it outgrows them. */
+   (8-byte aligned, living as long as the store's dictionary): the records of its first count
+   entries come from there, and are never given back. Until the store outgrows them or loses an
+   entry, those records in a row are its order, and it keeps no order list. */
 ZOL_INTERNAL size_t entries_lentsize(int32_t count) ZOL_NOEXCEPT;
 ZOL_INTERNAL void entries_lend(DictionaryEntries &store, void *room, int32_t count) ZOL_NOEXCEPT;
+
+/* For a builder with count entries of distinct keys: when the store is an empty lent one with
+   room for them all and needs no index for so few, the records to write them to in order, each
+   whole, before entries_appended(store, count) takes them in; null otherwise. */
+ZOL_INTERNAL t_dictionary_entry *entries_lent_records(DictionaryEntries &store,
+                                                      int32_t count) ZOL_NOEXCEPT;
+ZOL_INTERNAL void entries_appended(DictionaryEntries &store, int32_t count) ZOL_NOEXCEPT;
 
 /* Moves whatever the store holds in lent memory (its records, order list and held texts) to
    memory of its own, so the store may pass to another dictionary; false, the same entries

@@ -27,8 +27,8 @@ struct dictionary {
     t_object ob;
     DictionaryEntries entries;  /* owns the entries */
     DictionaryExtras *extras;   /* null until a lock or listeners are asked for */
-    int32_t locking;       /* 1: every operation enters the lock; atomic, switched by "readonly" */
-    int32_t building;      /* filled by its maker alone, unseen by anyone who could listen */
+    int32_t locking;       /* 1: every operation enters the lock; atomic, switched by "readonly"
+                              (0 too while its maker fills it alone) */
 };
 
 ZOL_EXTERN_C_BEGIN

@@ -37,7 +37,7 @@ t_zol_err get_keys(t_dictionary *d, int32_t *count, t_symbol ***keys, KeyOrder o
     } else {
         int32_t n = 0;
         for (int32_t i = 0; i < entries.used; ++i) {
-            if (entries.order[i]) made[n++] = entries.order[i]->key;
+            if (const t_dictionary_entry *e = entries_at(entries, i)) made[n++] = e->key;
         }
     }
     *count = entries.size;

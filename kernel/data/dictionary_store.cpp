@@ -33,8 +33,9 @@ t_zol_err remove(t_dictionary *d, t_symbol *key, Removal how)
         DictionaryLock lock(d);
         t_dictionary_entry *entry = entries_find(d->entries, key);  // the value is not handed out
         if (!entry) return ZOL_ERR_GENERIC;
+        // Fails only when memory is short: the entry then stays.
+        if (!entries_take(d->entries, entry, taken)) return ZOL_ERR_GENERIC;
         listeners = dictionary_listeners(d);
-        entries_take(d->entries, entry, taken);
     }
     dictionary_notify(listeners, dictionary_symbols().entry_free, key);
     // A held text was never handed out: nobody else can be keeping it.
@@ -106,13 +107,47 @@ void dictionary_reserve(t_dictionary *d, int32_t count) noexcept
     entries_reserve(d->entries, count);
 }
 
+namespace {
+
+t_symbol *key_name(const t_atom &key)
+{
+    return key.a_type == atomtype_sym ? key.a_w.w_sym : dictionary_symbols().empty;
+}
+
+/* A few keys, all different (a filter of their addresses' bits tells most at once), go
+   straight to the records lent for them. */
+bool fill_distinct(t_dictionary *d, const t_atom *pairs, int32_t count)
+{
+    t_dictionary_entry *records = entries_lent_records(d->entries, count);
+    if (!records) return false;
+    uint64_t seen = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const auto bits = reinterpret_cast<uintptr_t>(key_name(pairs[2 * i]));
+        const uint64_t bit = uint64_t{1} << ((bits * 0x9E3779B97F4A7C15ull) >> 58);
+        if (seen & bit) {
+            for (int32_t j = 0; j < i; ++j) {
+                if (key_name(pairs[2 * j]) == key_name(pairs[2 * i])) return false;
+            }
+        }
+        seen |= bit;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        records[i] = {key_name(pairs[2 * i]), pairs[2 * i + 1], 0};
+    }
+    entries_appended(d->entries, count);
+    return true;
+}
+
+}  // namespace
+
 bool dictionary_fill(t_dictionary *d, const t_atom *pairs, int32_t count) noexcept
 {
+    if (fill_distinct(d, pairs, count)) return true;
     entries_reserve(d->entries, count);  // only room: the store grows anyway when it is short
     for (int32_t i = 0; i < count; ++i) {
         const t_atom &key = pairs[2 * i];
         const t_atom &value = pairs[2 * i + 1];
-        t_symbol *name = key.a_type == atomtype_sym ? key.a_w.w_sym : dictionary_symbols().empty;
+        t_symbol *name = key_name(key);
         if (t_dictionary_entry *entry = entries_find(d->entries, name)) {
             const t_atom old = entry->value;
             const int32_t oldflags = entry->flags;

@@ -10,7 +10,13 @@
    the same: the same atoms from the same helpers (json_parse_state_internal.h), dictionaries
    filled as the automaton fills them. Only where the held texts live differs: a string value
    waits as a pending text until its container closes, and then lives in the container's own
-   block (dictionary_heldtext.h), so a document's strings cost no allocation of their own. */
+   block (dictionary_heldtext.h), so a document's strings cost no allocation of their own.
+
+   The look-ahead that sizes the tables of big dictionaries in long texts runs only when it can
+   change something: until a dictionary closes with enough keys, dictionaries nest deep enough,
+   or a string holds a character the look-ahead counts (':', '{', '}'), every dictionary gets
+   the standard size, which is what the look-ahead would give it too. Then the look-ahead runs
+   over the whole text and the dictionaries still open are sized as if it had run first. */
 #include <atomic>
 #include <cctype>
 #include <cstring>
@@ -48,6 +54,7 @@ public:
         p.fast_texts.clear();
         p.fast_escaped.clear();
         p.fast_text_bytes = 0;
+        if (!presize_matters(p)) prescan(p);  // nothing to look for: no wait needed
     }
 
     bool read(t_atom *result);
@@ -66,6 +73,19 @@ private:
     void lend(const FastFrame &f, void *room) const;
     bool own_texts(const FastFrame &f) const;
     bool close_array(const FastFrame &f, t_atom &made);
+    void run_lookahead();
+    /* The end of a run of ordinary string characters; while the look-ahead waits, a character
+       it counts sets it going. */
+    size_t run_end(size_t i)
+    {
+        bool marked = false;
+        const size_t end = string_run_end_marked(text, i, length, marked);
+        if (marked && lazy()) run_lookahead();
+        return end;
+    }
+
+    /* Without the look-ahead yet (a long text: see the top). */
+    bool lazy() const { return !p.prescanned; }
 
     Parse &p;
     const Tables &t;
@@ -74,15 +94,29 @@ private:
     std::vector<t_atom> &values;
     std::vector<FastFrame> &frames;
     Want want = Want::value;
+    size_t dictionaries = 0;  /* open among frames */
 };
+
+/* Sizes the open dictionaries in text order, as the look-ahead would have at their "{". */
+void FastReader::run_lookahead()
+{
+    prescan(p);
+    for (FastFrame &f : frames) {
+        if (f.dictionary) f.slots = presize_at(p, f.position);
+    }
+}
+
+
 
 bool FastReader::open(size_t i)
 {
     if (frames.size() >= static_cast<size_t>(json_max_depth)) return false;
     const bool dictionary = text[i] == '{';
-    frames.push_back({values.size(), p.fast_texts.size(), p.fast_escaped.size(),
-                      p.fast_text_bytes, dictionary ? presize_at(p, i) : 0, dictionary});
+    const int32_t slots = dictionary && !lazy() ? presize_at(p, i) : 0;
+    frames.push_back({i, values.size(), p.fast_texts.size(), p.fast_escaped.size(),
+                      p.fast_text_bytes, slots, dictionary});
     want = dictionary ? Want::first_key_or_end : Want::first_value_or_end;
+    if (dictionary && ++dictionaries >= presize_deep_levels && lazy()) run_lookahead();
     return true;
 }
 
@@ -149,10 +183,15 @@ bool FastReader::close_array(const FastFrame &f, t_atom &made)
 /* The top container is complete: its atoms become one value in their place. */
 bool FastReader::close()
 {
+    if (frames.back().dictionary && lazy() &&
+        (values.size() - frames.back().start) / 2 >= static_cast<size_t>(presize_min_keys)) {
+        run_lookahead();
+    }
     const FastFrame f = frames.back();
     const size_t count = values.size() - f.start;
     t_atom made{};
     if (f.dictionary) {
+        --dictionaries;
         void *room = nullptr;
         t_dictionary *d = dictionary_new_building_room(
             f.slots, static_cast<int32_t>(count / 2), p.fast_text_bytes - f.text_bytes, &room);
@@ -186,7 +225,7 @@ bool FastReader::close()
    where it lies; with them it is built in the parse's token as the automaton builds it. */
 bool FastReader::string(size_t &i, const char **chars, size_t *size)
 {
-    size_t run = string_run_end(text, i + 1, length);
+    size_t run = run_end(i + 1);
     if (run < length && text[run] == '"') {
         *chars = reinterpret_cast<const char *>(text + i + 1);
         *size = run - i - 1;
@@ -221,7 +260,7 @@ bool FastReader::string(size_t &i, const char **chars, size_t *size)
             token_add(p, static_cast<unsigned char>(found[1]));
             at = run + 2;
         }
-        run = string_run_end(text, at, length);
+        run = run_end(at);
         if (run >= length) return false;
     }
     token_flush_high(p);

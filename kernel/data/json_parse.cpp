@@ -61,7 +61,7 @@ const char *kind_name(int32_t kind)
 constexpr size_t token_start = 8192;
 constexpr size_t presize_from = 250000;  /* text length from which big tables are sized */
 constexpr int32_t presize_depth = 10;
-constexpr t_atom_long presize_min_keys = 500;  /* fewer keys keep the standard table size */
+static_assert(json::presize_deep_levels == presize_depth + 1);
 constexpr int32_t max_atoms = std::numeric_limits<int32_t>::max() / 2;
 
 }  // namespace
@@ -393,6 +393,11 @@ int32_t presize_at(Parse &p, size_t position)
     if (r.keys <= 9999) return 113;
     if (r.keys <= 49999) return 557;
     return 1997;
+}
+
+bool presize_matters(const Parse &p)
+{
+    return p.length >= presize_from;
 }
 
 void parse_restart_presizes(Parse &p)
@@ -802,10 +807,12 @@ void Parser::run()
    the same, as it too stops at the first point where its own braces balance. Only the records
    that change anything are kept (enough keys to size the table, or deep nesting), in text
    order. */
-void prescan(Parse &p)
+void prescan_text(Parse &p)
 {
     p.presizes.clear();
     p.presize_cursor = 0;
+    p.presize_done = false;  // a deep text before on the same reader stops nothing here
+    p.prescanned = true;
     if (p.length < presize_from) return;
     using Open = OpenBrace;
     std::vector<Open> &open = p.open_braces;
@@ -983,6 +990,11 @@ Parse *parse_new() noexcept
     return new (std::nothrow) Parse;
 }
 
+void prescan(Parse &p)
+{
+    prescan_text(p);
+}
+
 void parse_free(Parse *p) noexcept
 {
     if (!p) return;
@@ -994,12 +1006,14 @@ t_zol_err parse_text(Parse &p, const char *text, size_t length, t_atom *result) 
 {
     try {
         reset(p, text, length);
-        prescan(p);
+        // The direct reader runs the look-ahead itself when it needs it.
+        p.prescanned = false;
         if (fast_parse(p, result)) {
             p.presizes.clear();
             p.text = nullptr;  // the caller's text is not kept past the call
             return ZOL_ERR_NONE;
         }
+        if (!p.prescanned) prescan(p);
         Parser(p).run();
     } catch (const std::bad_alloc &) {
         p.state = F_MEMORY;

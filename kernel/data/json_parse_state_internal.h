@@ -42,11 +42,12 @@ struct CachedKey {
 /* An open container of the direct reader: where its atoms start on the value stack, and its
    texts on the texts' stacks. */
 struct FastFrame {
+    size_t position;    /* of its opening character */
     size_t start;
     size_t texts;       /* of fast_texts */
     size_t escaped;     /* of fast_escaped */
     size_t text_bytes;  /* fast_text_bytes when it opened */
-    int32_t slots;    /* a dictionary's presized slot count */
+    int32_t slots;    /* a dictionary's presized slot count, once the look-ahead ran */
     bool dictionary;
 };
 
@@ -75,6 +76,7 @@ struct Parse {
     std::string token;
     bool escaped = false;                   /* the string held a \u escape */
     bool presize_done = false;
+    bool prescanned = false;                /* the look-ahead ran for this text */
     std::vector<struct PresizeRecord> presizes;  /* of a long text, made before the parse */
     std::vector<OpenBrace> open_braces;     /* the look-ahead's stack, kept between parses */
     size_t presize_cursor = 0;              /* the next dictionary's record */
@@ -104,8 +106,17 @@ uint32_t hex_value(unsigned char c);
    recent keys. */
 t_symbol *key_symbol(Parse &p, const char *text, size_t length);
 
-/* The slot count for the dictionary whose "{" is at position (0: the standard size). Asked in
-   text order; parse_restart_presizes starts the order again. */
+/* The look-ahead of every "{" of a long text, in one pass (nothing for a short one). */
+void prescan(Parse &p);
+/* True when the text is long enough for the look-ahead to size any dictionary. */
+bool presize_matters(const Parse &p);
+/* Fewer keys than this keep the standard size, whatever the look-ahead met. */
+constexpr t_atom_long presize_min_keys = 500;
+/* Nesting of dictionaries from which the look-ahead of the outermost stops all later sizing. */
+constexpr size_t presize_deep_levels = 11;
+
+/* The slot count for the dictionary whose "{" is at position (0: the standard size), once the
+   look-ahead ran. Asked in text order; parse_restart_presizes starts the order again. */
 int32_t presize_at(Parse &p, size_t position);
 void parse_restart_presizes(Parse &p);
 

@@ -126,6 +126,7 @@ TEST(DictionaryEntries, ReservedRoomIsOneRunOfRecords)
 {
     DictionaryEntries store{};
     ASSERT_TRUE(entries_reserve(store, 40));
+    t_dictionary_entry **const reserved_order = store.order;
     t_atom value;
     std::vector<t_dictionary_entry *> made;
     for (int i = 0; i < 40; ++i) {
@@ -134,7 +135,7 @@ TEST(DictionaryEntries, ReservedRoomIsOneRunOfRecords)
         ASSERT_NE(nullptr, made.back());
     }
     for (int i = 1; i < 40; ++i) EXPECT_EQ(made[i - 1] + 1, made[i]);
-    EXPECT_EQ(40, store.capacity);  // the order list was sized once
+    EXPECT_EQ(reserved_order, store.order);  // the order list was sized once
     for (int i = 0; i < 40; ++i) EXPECT_EQ(made[i], entries_find(store, key_of(i)));
     // Past the reserved room the order list moves out; the first records stay where they were.
     for (int i = 40; i < 100; ++i) {
@@ -168,7 +169,7 @@ void *clear_then_add(t_dictionary_entry *entry, void *argument)
     return nullptr;
 }
 
-/* A parsed dictionary keeps its records and order list in one block; clearing it from inside a
+/* A parsed dictionary keeps its records in its own block, in order; clearing it from inside a
    walk frees that block while the walk goes on over the holes and reaches what came after. */
 TEST(DictionaryEntries, ClearingAParsedDictionaryDuringAWalk)
 {
@@ -180,6 +181,53 @@ TEST(DictionaryEntries, ClearingAParsedDictionaryDuringAWalk)
     EXPECT_EQ("{z: i:9}", describe_dictionary(d.get()));
     dictionary_appendlong(d.get(), gensym("y"), 8);
     EXPECT_EQ("{z: i:9, y: i:8}", describe_dictionary(d.get()));
+}
+
+struct RemovingWalk {
+    t_dictionary *d;
+    std::vector<std::string> seen;
+};
+
+// At the first entry, removes the second and adds one: the walk skips the one and sees the other.
+void *remove_then_add(t_dictionary_entry *entry, void *argument)
+{
+    auto *job = static_cast<RemovingWalk *>(argument);
+    job->seen.emplace_back(dictionary_entry_getkey(entry)->s_name);
+    if (job->seen.size() == 1) {
+        EXPECT_EQ(ZOL_ERR_NONE, dictionary_deleteentry(job->d, gensym("b")));
+        dictionary_appendlong(job->d, gensym("z"), 9);
+    }
+    return nullptr;
+}
+
+TEST(DictionaryEntries, RemovingFromAParsedDictionaryDuringAWalk)
+{
+    DictionaryPtr d(dictionary_fromjsontext("{\"a\": 1, \"b\": \"two\", \"c\": [3, 4]}"));
+    ASSERT_NE(nullptr, d);
+    RemovingWalk job{d.get(), {}};
+    dictionary_funall(d.get(), reinterpret_cast<method>(remove_then_add), &job);
+    EXPECT_EQ((std::vector<std::string>{"a", "c", "z"}), job.seen);
+    EXPECT_EQ((std::vector<std::string>{"a", "c", "z"}), ordered_keys(d.get()));
+    EXPECT_EQ(0, dictionary_hasentry(d.get(), gensym("b")));
+}
+
+/* A repeated key leaves its block a record to spare: the next entry takes it, the one after
+   grows out of the block, and order and look-ups hold throughout. */
+TEST(DictionaryEntries, ParsedStoresAppendIntoTheRoomARepeatedKeyLeft)
+{
+    DictionaryPtr d(dictionary_fromjsontext("{\"a\": 1, \"b\": 2, \"a\": 3}"));
+    ASSERT_NE(nullptr, d);
+    EXPECT_EQ("{a: i:3, b: i:2}", describe_dictionary(d.get()));
+    dictionary_appendlong(d.get(), gensym("c"), 4);
+    EXPECT_EQ("{a: i:3, b: i:2, c: i:4}", describe_dictionary(d.get()));
+    dictionary_appendlong(d.get(), gensym("d"), 5);
+    dictionary_appendlong(d.get(), gensym("b"), 6);
+    EXPECT_EQ("{a: i:3, b: i:6, c: i:4, d: i:5}", describe_dictionary(d.get()));
+    t_atom_long got = -1;
+    EXPECT_EQ(ZOL_ERR_NONE, dictionary_getlong(d.get(), gensym("c"), &got));
+    EXPECT_EQ(4, got);
+    EXPECT_EQ(ZOL_ERR_NONE, dictionary_deleteentry(d.get(), gensym("a")));
+    EXPECT_EQ("{b: i:6, c: i:4, d: i:5}", describe_dictionary(d.get()));
 }
 
 std::string parsed_text(int n)

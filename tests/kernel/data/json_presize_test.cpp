@@ -150,4 +150,28 @@ TEST(JsonPresize, EveryDictionaryGetsTheSizeItsLookAheadGives)
     }
 }
 
+/* One reader, texts in turn: deep nesting in one text stops sizing in that text alone, and a
+   colon in a string that comes after a big dictionary closed leaves that one sized. */
+TEST(JsonPresize, AReaderUsedAgainSizesEachTextByItself)
+{
+    const std::string pad(300000, ' ');
+    const std::string texts[] = {
+        "{\"deep\":" + nested(12) + ",\"big\":{" + keys(600, "z", "4") + "}}" + pad,
+        "{\"big\":{" + keys(600, "y", "5") + "},\"late\":\"a:b\"," + keys(700, "x", "6") + "}" +
+            pad,
+        "{\"a\":" + nested(11) + ",\"b\":{" + keys(500, "w", "7") + "}}" + pad,
+    };
+    void *reader = jsonreader_new();
+    for (const std::string &text : texts) {
+        SCOPED_TRACE(text.substr(0, 40));
+        t_atom result;
+        ASSERT_EQ(nullptr, object_method(reader, gensym("parse"), text.c_str(), &result));
+        std::vector<int32_t> slots;
+        collect(result.a_w.w_obj, slots);
+        object_free(result.a_w.w_obj);
+        EXPECT_EQ(model(text), slots);
+    }
+    object_free(reader);
+}
+
 }  // namespace
