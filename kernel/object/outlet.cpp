@@ -38,11 +38,11 @@ struct outlet {
     t_messlist *messlist; /* short header */
     t_ptr_int magic;
     t_dll *connections;   /* served from the head */
-    /* While the outlet is typed bang, int or float and serves one cord: that cord's receiver
-       and cached method, so a hop reads its next receiver straight from the
-       outlet. lone_fun is null otherwise; both change only through refresh_lone(). */
-    method lone_fun;
-    t_object *lone_receiver;
+    /* While the outlet is typed bang, int or float and serves one cord with a cached method:
+       that cord's node, with the outlet's kind in its low bits, so a hop finds its receiver
+       and method with one load and one test. 0 otherwise; changes only through refresh_lone()
+       and drop_lone(), the latter before the node goes. */
+    uintptr_t lone;
     uint8_t flags;        /* OUTLET_FLAG_ bits */
     uint8_t lent_depth;   /* grabs lending other cords to this outlet right now */
     t_object *owner;      /* may be null */
@@ -58,11 +58,14 @@ namespace {
 
 constexpr uint8_t OUTLET_FLAG_RELAY = 0x1;
 constexpr uint8_t OUTLET_FLAG_DISABLED = 0x10;
-// The outlet's type among those with a short send of their own (outlet_bang/int/float).
-constexpr uint8_t OUTLET_KIND_BANG = 0x2;
-constexpr uint8_t OUTLET_KIND_INT = 0x4;
-constexpr uint8_t OUTLET_KIND_FLOAT = 0x6;
-constexpr uint8_t OUTLET_KIND_MASK = 0x6;
+// The outlet's type among those with a short send of their own (outlet_bang/int/float), kept
+// in the low bits of the lone cord's node: nodes are allocated, so at least 8-byte aligned.
+constexpr uintptr_t OUTLET_KIND_BANG = 0x2;
+constexpr uintptr_t OUTLET_KIND_INT = 0x4;
+constexpr uintptr_t OUTLET_KIND_FLOAT = 0x6;
+constexpr uintptr_t OUTLET_KIND_MASK = 0x7;
+// In place of a lone cord: the outlet has no cords at all and is not disabled.
+constexpr uintptr_t OUTLET_LONE_NONE = 0x1;
 constexpr int relay_depth_max = 32;      // relays of relays, beyond any real patch
 constexpr int toppatcher_walk_max = 64;  // cords followed to find a patcher
 constexpr int grab_pairs_max = 60;       // outlets one grab lends at most; the rest are not
@@ -87,6 +90,7 @@ std::atomic<bool> names_ready{false};  // release once names_made is filled
 
 void outlet_classinit();
 void refresh_lone(t_outlet *x);
+void unlink_node(t_outlet *x, t_dll *node);
 
 const Names &names()
 {
@@ -213,8 +217,7 @@ int32_t remove_step(t_outlet *x, t_object *receiver, bool)
         return 0;
     }
     if (inlet_is(receiver)) inlet_notify(reinterpret_cast<t_inlet *>(receiver), x, nullptr);
-    dll_remove(&x->connections, node);
-    refresh_lone(x);
+    unlink_node(x, node);
     return 0;
 }
 
@@ -306,7 +309,7 @@ int32_t frame(t_outlet *x, uint8_t hooks, Describe describe, Deliver deliver)
     }
     int32_t inlet_number = state->inlet_number ? preserved_inlet(owner) : 0;
     const bool outermost = !state->busy;
-    if (outermost) state->busy = 1;
+    if (outermost) sendstate_setbusy(state, 1);
     int32_t result = 1;
     if (sendstate_stack_exhausted(state, __builtin_frame_address(0))) {
         if constexpr (Hooked) {
@@ -341,7 +344,7 @@ int32_t frame(t_outlet *x, uint8_t hooks, Describe describe, Deliver deliver)
         }
         return result;
     }
-    state->busy = 0;
+    sendstate_setbusy(state, 0);
     if constexpr (Hooked) {
         if (stack) trace_sendend(stack, true);
     }
@@ -434,40 +437,55 @@ inline bool monitored(t_dll *node)
            DLL_FLAG_MONITOR;
 }
 
-/* Sets the lone cord fields from the outlet's cords, type and disabled flag; called wherever
-   one of them changes (monitors show in the send path's watch word instead). Cords change
-   under the tick lock, but a send from another thread may read meanwhile: the method goes null
-   first and is published last, and the reader takes the pair only when it reads the same
-   method before and after the receiver. */
+/* Sets the lone cord from the outlet's cords, type and disabled flag; called wherever one of
+   them changes (monitors show in the send path's watch word instead). Cords change under the
+   tick lock, but a send from another thread may read meanwhile: the node's fields are complete
+   before the release that publishes it. */
 void refresh_lone(t_outlet *x)
 {
     const Names &n = names_made;
-    const uint8_t kind = x->type == nullptr        ? 0
-                         : x->type == n.bang       ? OUTLET_KIND_BANG
-                         : x->type == n.integer    ? OUTLET_KIND_INT
-                         : x->type == n.real       ? OUTLET_KIND_FLOAT
-                                                   : 0;
-    std::atomic_ref<method> fun(x->lone_fun);
-    fun.store(nullptr, std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_release);
-    x->flags = static_cast<uint8_t>((x->flags & ~OUTLET_KIND_MASK) | kind);
+    const uintptr_t kind = x->type == nullptr        ? 0
+                           : x->type == n.bang       ? OUTLET_KIND_BANG
+                           : x->type == n.integer    ? OUTLET_KIND_INT
+                           : x->type == n.real       ? OUTLET_KIND_FLOAT
+                                                     : 0;
     t_dll *node = x->connections;
-    if (!kind || !node || node->next || !node->fun || (x->flags & OUTLET_FLAG_DISABLED)) {
-        return;
+    const auto at = reinterpret_cast<uintptr_t>(node);
+    uintptr_t lone = node || (x->flags & OUTLET_FLAG_DISABLED) ? 0 : OUTLET_LONE_NONE;
+    if (kind && node && !node->next && node->fun && !(x->flags & OUTLET_FLAG_DISABLED) &&
+        !(at & OUTLET_KIND_MASK)) {
+        lone = at | kind;
     }
-    std::atomic_ref<t_object *>(x->lone_receiver).store(node->receiver, std::memory_order_relaxed);
-    fun.store(node->fun, std::memory_order_release);
+    std::atomic_ref<uintptr_t>(x->lone).store(lone, std::memory_order_release);
 }
 
-// The lone cord's method and receiver when x has the given kind, else null.
-[[gnu::always_inline]] inline method lone_method(t_outlet *x, uint8_t kind, t_object **receiver)
+// Before a node of x's goes: no send may find it as the lone cord from now on.
+void drop_lone(t_outlet *x)
 {
-    if (!x || (x->flags & OUTLET_KIND_MASK) != kind) return nullptr;
-    std::atomic_ref<method> fun(x->lone_fun);
-    method first = fun.load(std::memory_order_acquire);
-    *receiver = std::atomic_ref<t_object *>(x->lone_receiver).load(std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_acquire);
-    return first == fun.load(std::memory_order_relaxed) ? first : nullptr;
+    std::atomic_ref<uintptr_t>(x->lone).store(0, std::memory_order_release);
+}
+
+// Unlinks and frees one of x's nodes.
+void unlink_node(t_outlet *x, t_dll *node)
+{
+    drop_lone(x);
+    dll_remove(&x->connections, node);
+    refresh_lone(x);
+}
+
+// The lone cord word of x: a node tagged with the outlet's kind, OUTLET_LONE_NONE or 0.
+[[gnu::always_inline]] inline uintptr_t lone_of(t_outlet *x)
+{
+    return x ? std::atomic_ref<uintptr_t>(x->lone).load(std::memory_order_acquire) : 0;
+}
+
+// Whether the word holds a node tagged with kind, *node. What is stored is a node, 1 or 0, so a
+// match is never null.
+inline bool lone_node(uintptr_t lone, uintptr_t kind, const t_dll **node)
+{
+    const uintptr_t at = lone - kind;
+    *node = reinterpret_cast<const t_dll *>(at);
+    return (at & OUTLET_KIND_MASK) == 0;
 }
 
 // A monitored connection hears the message first. The caller has read what it needs of the
@@ -561,7 +579,7 @@ void outlet_free(t_outlet *x) noexcept
     }
     while (t_dll *head = x->connections) {
         outlet_rm(x, head->receiver);
-        if (x->connections == head) dll_remove(&x->connections, head);  // never stuck
+        if (x->connections == head) unlink_node(x, head);  // never stuck
     }
     refresh_lone(x);
     if (t_object *owner = x->owner) {
@@ -783,8 +801,7 @@ void outlet_rm(t_outlet *x, void *receiver) noexcept
     CriticalScope region(connections_lock(x));
     if (chainapply(x, r, remove_step, false)) return;
     if (x->flags & OUTLET_FLAG_RELAY) {
-        dll_remove(&x->connections, find_node(x, r));
-        refresh_lone(x);
+        unlink_node(x, find_node(x, r));
     }
     if (inlet_isrelay(r)) inlet_removesource(reinterpret_cast<t_inlet *>(r), x);
 }
@@ -1027,10 +1044,9 @@ namespace {
 {
     const sendstate &state = sendstate_thread;
     if (!x || (x->flags & OUTLET_FLAG_DISABLED)) return false;
-    if (send_hooks_get() | sendstate_overflows() |
-        state.inlet_number) {
+    // The watch word is 0 exactly when no hook is on and nothing overflowed.
+    if (send_watch_now() != 0 || state.inlet_number)
         return false;
-    }
     if (reinterpret_cast<t_ptr_uint>(here) <= state.stacklimit) return false;
     *node = x->connections;
     return !*node || (!(*node)->next && !monitored(*node));
@@ -1039,19 +1055,22 @@ namespace {
 // The outermost send down a lone cord: send() is the same send, which now finds the thread
 // busy and takes the short way; what the frame does when the outermost send ends follows.
 template <typename Send>
-[[gnu::noinline]] int32_t as_outermost(const Send &send)
+[[gnu::always_inline]] inline int32_t as_outermost(const Send &send)
 {
     sendstate *state = &sendstate_thread;
+    // Its callers have found the thread outside any send and proxy delivery.
     state->busy = 1;
+    state->shortfloor = state->stacklimit;
+    state->outerfloor = sendstate_limit_unknown;
     int32_t result = send();
-    state->busy = 0;
+    sendstate_setbusy(state, 0);
     if (state->overflowed) sendstate_overflowdone(state);
     return result;
 }
 
 // The outermost send down a lone cord whose method and receiver the outlet holds.
 template <typename Method, typename... Args>
-[[gnu::noinline]] int32_t lone_outermost(method fun, t_object *receiver, Args... args)
+inline int32_t lone_outermost(method fun, t_object *receiver, Args... args)
 {
     return as_outermost([=] {
         reinterpret_cast<Method>(fun)(receiver, args...);
@@ -1174,7 +1193,7 @@ namespace {
 
 namespace {
 
-int32_t checked_bang(t_outlet *x)
+[[gnu::noinline]] int32_t checked_bang(t_outlet *x)
 {
     t_dll *node = nullptr;
     if (lone_cord(x, __builtin_frame_address(0), &node)) {
@@ -1192,27 +1211,36 @@ int32_t checked_bang(t_outlet *x)
     return framed_bang(x);
 }
 
+// A send down a typed lone cord that is not a nested hop: an outermost one only marks the
+// thread busy around it; the rest take the checked way.
+[[gnu::noinline]] int32_t lone_unnested_bang(t_outlet *x, const t_dll *node)
+{
+    if (sendstate_outermost_short(__builtin_frame_address(0)))
+        return lone_outermost<BangMethod>(node->fun, node->receiver);
+    return checked_bang(x);
+}
+
 }  // namespace
 
 int32_t outlet_bang(t_outlet *x) noexcept
 {
-    t_object *receiver;
-    if (method fun = lone_method(x, OUTLET_KIND_BANG, &receiver)) {
-        const sendstate_short way = sendstate_shortway(__builtin_frame_address(0));
-        if (way == sendstate_short::nested) {
-            reinterpret_cast<BangMethod>(fun)(receiver);
+    const uintptr_t lone = lone_of(x);
+    const t_dll *node;
+    if (lone_node(lone, OUTLET_KIND_BANG, &node)) [[likely]] {
+        if (sendstate_nested_short(__builtin_frame_address(0))) [[likely]] {
+            reinterpret_cast<BangMethod>(node->fun)(node->receiver);
             return 1;
         }
-        if (way == sendstate_short::outermost) {
-            return lone_outermost<BangMethod>(fun, receiver);
-        }
+        return lone_unnested_bang(x, node);
     }
+    // A nested send out of an outlet without cords has nothing to do.
+    if (lone == OUTLET_LONE_NONE && sendstate_nested_short(__builtin_frame_address(0))) return 1;
     return checked_bang(x);
 }
 
 namespace {
 
-int32_t checked_int(t_outlet *x, t_atom_long n)
+[[gnu::noinline]] int32_t checked_int(t_outlet *x, t_atom_long n)
 {
     t_dll *node = nullptr;
     if (lone_cord(x, __builtin_frame_address(0), &node)) {
@@ -1230,27 +1258,36 @@ int32_t checked_int(t_outlet *x, t_atom_long n)
     return framed_int(x, n);
 }
 
+// A send down a typed lone cord that is not a nested hop: an outermost one only marks the
+// thread busy around it; the rest take the checked way.
+[[gnu::noinline]] int32_t lone_unnested_int(t_outlet *x, const t_dll *node, t_atom_long n)
+{
+    if (sendstate_outermost_short(__builtin_frame_address(0)))
+        return lone_outermost<IntMethod>(node->fun, node->receiver, n);
+    return checked_int(x, n);
+}
+
 }  // namespace
 
 int32_t outlet_int(t_outlet *x, t_atom_long n) noexcept
 {
-    t_object *receiver;
-    if (method fun = lone_method(x, OUTLET_KIND_INT, &receiver)) {
-        const sendstate_short way = sendstate_shortway(__builtin_frame_address(0));
-        if (way == sendstate_short::nested) {
-            reinterpret_cast<IntMethod>(fun)(receiver, n);
+    const uintptr_t lone = lone_of(x);
+    const t_dll *node;
+    if (lone_node(lone, OUTLET_KIND_INT, &node)) [[likely]] {
+        if (sendstate_nested_short(__builtin_frame_address(0))) [[likely]] {
+            reinterpret_cast<IntMethod>(node->fun)(node->receiver, n);
             return 1;
         }
-        if (way == sendstate_short::outermost) {
-            return lone_outermost<IntMethod>(fun, receiver, n);
-        }
+        return lone_unnested_int(x, node, n);
     }
+    // A nested send out of an outlet without cords has nothing to do.
+    if (lone == OUTLET_LONE_NONE && sendstate_nested_short(__builtin_frame_address(0))) return 1;
     return checked_int(x, n);
 }
 
 namespace {
 
-int32_t checked_float(t_outlet *x, double f)
+[[gnu::noinline]] int32_t checked_float(t_outlet *x, double f)
 {
     t_dll *node = nullptr;
     if (lone_cord(x, __builtin_frame_address(0), &node)) {
@@ -1268,21 +1305,30 @@ int32_t checked_float(t_outlet *x, double f)
     return framed_float(x, f);
 }
 
+// A send down a typed lone cord that is not a nested hop: an outermost one only marks the
+// thread busy around it; the rest take the checked way.
+[[gnu::noinline]] int32_t lone_unnested_float(t_outlet *x, const t_dll *node, double f)
+{
+    if (sendstate_outermost_short(__builtin_frame_address(0)))
+        return lone_outermost<FloatMethod>(node->fun, node->receiver, f);
+    return checked_float(x, f);
+}
+
 }  // namespace
 
 int32_t outlet_float(t_outlet *x, double f) noexcept
 {
-    t_object *receiver;
-    if (method fun = lone_method(x, OUTLET_KIND_FLOAT, &receiver)) {
-        const sendstate_short way = sendstate_shortway(__builtin_frame_address(0));
-        if (way == sendstate_short::nested) {
-            reinterpret_cast<FloatMethod>(fun)(receiver, f);
+    const uintptr_t lone = lone_of(x);
+    const t_dll *node;
+    if (lone_node(lone, OUTLET_KIND_FLOAT, &node)) [[likely]] {
+        if (sendstate_nested_short(__builtin_frame_address(0))) [[likely]] {
+            reinterpret_cast<FloatMethod>(node->fun)(node->receiver, f);
             return 1;
         }
-        if (way == sendstate_short::outermost) {
-            return lone_outermost<FloatMethod>(fun, receiver, f);
-        }
+        return lone_unnested_float(x, node, f);
     }
+    // A nested send out of an outlet without cords has nothing to do.
+    if (lone == OUTLET_LONE_NONE && sendstate_nested_short(__builtin_frame_address(0))) return 1;
     return checked_float(x, f);
 }
 
