@@ -43,6 +43,10 @@ struct outlet {
        and method with one load and one test. 0 otherwise; changes only through refresh_lone()
        and drop_lone(), the latter before the node goes. */
     uintptr_t lone;
+    /* While lone holds a node: its method and receiver, read beside the word so a hop's call
+       waits on one load. Written while lone is 0; a reader checks lone again after them. */
+    method lone_fun;
+    t_object *lone_receiver;
     uint8_t flags;        /* OUTLET_FLAG_ bits */
     uint8_t lent_depth;   /* grabs lending other cords to this outlet right now */
     t_object *owner;      /* may be null */
@@ -456,7 +460,15 @@ void refresh_lone(t_outlet *x)
         !(at & OUTLET_KIND_MASK)) {
         lone = at | kind;
     }
-    std::atomic_ref<uintptr_t>(x->lone).store(lone, std::memory_order_release);
+    std::atomic_ref<uintptr_t> word(x->lone);
+    word.store(0, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+    if (lone & OUTLET_KIND_MASK & ~OUTLET_LONE_NONE) {
+        std::atomic_ref<method>(x->lone_fun).store(node->fun, std::memory_order_relaxed);
+        std::atomic_ref<t_object *>(x->lone_receiver)
+            .store(node->receiver, std::memory_order_relaxed);
+    }
+    word.store(lone, std::memory_order_release);
 }
 
 // Before a node of x's goes: no send may find it as the lone cord from now on.
@@ -479,13 +491,16 @@ void unlink_node(t_outlet *x, t_dll *node)
     return x ? std::atomic_ref<uintptr_t>(x->lone).load(std::memory_order_acquire) : 0;
 }
 
-// Whether the word holds a node tagged with kind, *node. What is stored is a node, 1 or 0, so a
-// match is never null.
-inline bool lone_node(uintptr_t lone, uintptr_t kind, const t_dll **node)
+// Whether the word holds a cord of the given kind, with its method and receiver: read after
+// the word, which must still be the same afterwards.
+[[gnu::always_inline]] inline bool lone_pair(t_outlet *x, uintptr_t lone, uintptr_t kind,
+                                             method *fun, t_object **receiver)
 {
-    const uintptr_t at = lone - kind;
-    *node = reinterpret_cast<const t_dll *>(at);
-    return (at & OUTLET_KIND_MASK) == 0;
+    if (((lone - kind) & OUTLET_KIND_MASK) != 0) return false;
+    *fun = std::atomic_ref<method>(x->lone_fun).load(std::memory_order_relaxed);
+    *receiver = std::atomic_ref<t_object *>(x->lone_receiver).load(std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_acquire);
+    return std::atomic_ref<uintptr_t>(x->lone).load(std::memory_order_relaxed) == lone;
 }
 
 // A monitored connection hears the message first. The caller has read what it needs of the
@@ -1213,10 +1228,10 @@ namespace {
 
 // A send down a typed lone cord that is not a nested hop: an outermost one only marks the
 // thread busy around it; the rest take the checked way.
-[[gnu::noinline]] int32_t lone_unnested_bang(t_outlet *x, const t_dll *node)
+[[gnu::noinline]] int32_t lone_unnested_bang(t_outlet *x, method fun, t_object *receiver)
 {
     if (sendstate_outermost_short(__builtin_frame_address(0)))
-        return lone_outermost<BangMethod>(node->fun, node->receiver);
+        return lone_outermost<BangMethod>(fun, receiver);
     return checked_bang(x);
 }
 
@@ -1225,13 +1240,14 @@ namespace {
 int32_t outlet_bang(t_outlet *x) noexcept
 {
     const uintptr_t lone = lone_of(x);
-    const t_dll *node;
-    if (lone_node(lone, OUTLET_KIND_BANG, &node)) [[likely]] {
+    method fun;
+    t_object *receiver;
+    if (lone_pair(x, lone, OUTLET_KIND_BANG, &fun, &receiver)) [[likely]] {
         if (sendstate_nested_short(__builtin_frame_address(0))) [[likely]] {
-            reinterpret_cast<BangMethod>(node->fun)(node->receiver);
+            reinterpret_cast<BangMethod>(fun)(receiver);
             return 1;
         }
-        return lone_unnested_bang(x, node);
+        return lone_unnested_bang(x, fun, receiver);
     }
     // A nested send out of an outlet without cords has nothing to do.
     if (lone == OUTLET_LONE_NONE && sendstate_nested_short(__builtin_frame_address(0))) return 1;
@@ -1260,10 +1276,10 @@ namespace {
 
 // A send down a typed lone cord that is not a nested hop: an outermost one only marks the
 // thread busy around it; the rest take the checked way.
-[[gnu::noinline]] int32_t lone_unnested_int(t_outlet *x, const t_dll *node, t_atom_long n)
+[[gnu::noinline]] int32_t lone_unnested_int(t_outlet *x, method fun, t_object *receiver, t_atom_long n)
 {
     if (sendstate_outermost_short(__builtin_frame_address(0)))
-        return lone_outermost<IntMethod>(node->fun, node->receiver, n);
+        return lone_outermost<IntMethod>(fun, receiver, n);
     return checked_int(x, n);
 }
 
@@ -1272,13 +1288,14 @@ namespace {
 int32_t outlet_int(t_outlet *x, t_atom_long n) noexcept
 {
     const uintptr_t lone = lone_of(x);
-    const t_dll *node;
-    if (lone_node(lone, OUTLET_KIND_INT, &node)) [[likely]] {
+    method fun;
+    t_object *receiver;
+    if (lone_pair(x, lone, OUTLET_KIND_INT, &fun, &receiver)) [[likely]] {
         if (sendstate_nested_short(__builtin_frame_address(0))) [[likely]] {
-            reinterpret_cast<IntMethod>(node->fun)(node->receiver, n);
+            reinterpret_cast<IntMethod>(fun)(receiver, n);
             return 1;
         }
-        return lone_unnested_int(x, node, n);
+        return lone_unnested_int(x, fun, receiver, n);
     }
     // A nested send out of an outlet without cords has nothing to do.
     if (lone == OUTLET_LONE_NONE && sendstate_nested_short(__builtin_frame_address(0))) return 1;
@@ -1307,10 +1324,10 @@ namespace {
 
 // A send down a typed lone cord that is not a nested hop: an outermost one only marks the
 // thread busy around it; the rest take the checked way.
-[[gnu::noinline]] int32_t lone_unnested_float(t_outlet *x, const t_dll *node, double f)
+[[gnu::noinline]] int32_t lone_unnested_float(t_outlet *x, method fun, t_object *receiver, double f)
 {
     if (sendstate_outermost_short(__builtin_frame_address(0)))
-        return lone_outermost<FloatMethod>(node->fun, node->receiver, f);
+        return lone_outermost<FloatMethod>(fun, receiver, f);
     return checked_float(x, f);
 }
 
@@ -1319,13 +1336,14 @@ namespace {
 int32_t outlet_float(t_outlet *x, double f) noexcept
 {
     const uintptr_t lone = lone_of(x);
-    const t_dll *node;
-    if (lone_node(lone, OUTLET_KIND_FLOAT, &node)) [[likely]] {
+    method fun;
+    t_object *receiver;
+    if (lone_pair(x, lone, OUTLET_KIND_FLOAT, &fun, &receiver)) [[likely]] {
         if (sendstate_nested_short(__builtin_frame_address(0))) [[likely]] {
-            reinterpret_cast<FloatMethod>(node->fun)(node->receiver, f);
+            reinterpret_cast<FloatMethod>(fun)(receiver, f);
             return 1;
         }
-        return lone_unnested_float(x, node, f);
+        return lone_unnested_float(x, fun, receiver, f);
     }
     // A nested send out of an outlet without cords has nothing to do.
     if (lone == OUTLET_LONE_NONE && sendstate_nested_short(__builtin_frame_address(0))) return 1;
