@@ -443,8 +443,9 @@ inline bool monitored(t_dll *node)
 
 /* Sets the lone cord from the outlet's cords, type and disabled flag; called wherever one of
    them changes (monitors show in the send path's watch word instead). Cords change under the
-   tick lock, but a send from another thread may read meanwhile: the node's fields are complete
-   before the release that publishes it. */
+   tick lock, but a send from another thread may read meanwhile: the word goes 0 before the
+   method and receiver change and is published after them, and a reader trusts them only when
+   it finds the same word before and after reading them. */
 void refresh_lone(t_outlet *x)
 {
     const Names &n = names_made;
@@ -1208,22 +1209,27 @@ namespace {
 
 namespace {
 
-[[gnu::noinline]] int32_t checked_bang(t_outlet *x)
+// The delivery down a lone cord that lone_cord() has found.
+inline int32_t lone_deliver_bang(t_outlet *x, t_dll *node)
 {
-    t_dll *node = nullptr;
-    if (lone_cord(x, __builtin_frame_address(0), &node)) {
-        if (!node) return 1;
-        if (!sendstate_thread.busy) return as_outermost([x] { return checked_bang(x); });
-        if (x->type != names_made.bang || !node->fun) {
-            method fun = cached_method(node, &t_dll::cached_bang);
-            if (!fun) return lone_lookup_bang(x, node);
-            reinterpret_cast<BangMethod>(fun)(node->receiver);
-            return 1;
-        }
-        reinterpret_cast<BangMethod>(node->fun)(node->receiver);
+    if (x->type != names_made.bang || !node->fun) {
+        method fun = cached_method(node, &t_dll::cached_bang);
+        if (!fun) return lone_lookup_bang(x, node);
+        reinterpret_cast<BangMethod>(fun)(node->receiver);
         return 1;
     }
-    return framed_bang(x);
+    reinterpret_cast<BangMethod>(node->fun)(node->receiver);
+    return 1;
+}
+
+[[gnu::always_inline]] inline int32_t checked_bang(t_outlet *x)
+{
+    t_dll *node = nullptr;
+    if (!lone_cord(x, __builtin_frame_address(0), &node)) return framed_bang(x);
+    if (!node) return 1;
+    if (!sendstate_thread.busy)
+        return as_outermost([x, node] { return lone_deliver_bang(x, node); });
+    return lone_deliver_bang(x, node);
 }
 
 // A send down a typed lone cord that is not a nested hop: an outermost one only marks the
@@ -1256,22 +1262,27 @@ int32_t outlet_bang(t_outlet *x) noexcept
 
 namespace {
 
-[[gnu::noinline]] int32_t checked_int(t_outlet *x, t_atom_long n)
+// The delivery down a lone cord that lone_cord() has found.
+inline int32_t lone_deliver_int(t_outlet *x, t_dll *node, t_atom_long n)
 {
-    t_dll *node = nullptr;
-    if (lone_cord(x, __builtin_frame_address(0), &node)) {
-        if (!node) return 1;
-        if (!sendstate_thread.busy) return as_outermost([x, n] { return checked_int(x, n); });
-        if (x->type != names_made.integer || !node->fun) {
-            method fun = cached_method(node, &t_dll::cached_int);
-            if (!fun) return lone_lookup_int(x, node, n);
-            reinterpret_cast<IntMethod>(fun)(node->receiver, n);
-            return 1;
-        }
-        reinterpret_cast<IntMethod>(node->fun)(node->receiver, n);
+    if (x->type != names_made.integer || !node->fun) {
+        method fun = cached_method(node, &t_dll::cached_int);
+        if (!fun) return lone_lookup_int(x, node, n);
+        reinterpret_cast<IntMethod>(fun)(node->receiver, n);
         return 1;
     }
-    return framed_int(x, n);
+    reinterpret_cast<IntMethod>(node->fun)(node->receiver, n);
+    return 1;
+}
+
+[[gnu::always_inline]] inline int32_t checked_int(t_outlet *x, t_atom_long n)
+{
+    t_dll *node = nullptr;
+    if (!lone_cord(x, __builtin_frame_address(0), &node)) return framed_int(x, n);
+    if (!node) return 1;
+    if (!sendstate_thread.busy)
+        return as_outermost([x, node, n] { return lone_deliver_int(x, node, n); });
+    return lone_deliver_int(x, node, n);
 }
 
 // A send down a typed lone cord that is not a nested hop: an outermost one only marks the
@@ -1304,22 +1315,27 @@ int32_t outlet_int(t_outlet *x, t_atom_long n) noexcept
 
 namespace {
 
-[[gnu::noinline]] int32_t checked_float(t_outlet *x, double f)
+// The delivery down a lone cord that lone_cord() has found.
+inline int32_t lone_deliver_float(t_outlet *x, t_dll *node, double f)
 {
-    t_dll *node = nullptr;
-    if (lone_cord(x, __builtin_frame_address(0), &node)) {
-        if (!node) return 1;
-        if (!sendstate_thread.busy) return as_outermost([x, f] { return checked_float(x, f); });
-        if (x->type != names_made.real || !node->fun) {
-            method fun = cached_method(node, &t_dll::cached_float);
-            if (!fun) return lone_lookup_float(x, node, f);
-            reinterpret_cast<FloatMethod>(fun)(node->receiver, f);
-            return 1;
-        }
-        reinterpret_cast<FloatMethod>(node->fun)(node->receiver, f);
+    if (x->type != names_made.real || !node->fun) {
+        method fun = cached_method(node, &t_dll::cached_float);
+        if (!fun) return lone_lookup_float(x, node, f);
+        reinterpret_cast<FloatMethod>(fun)(node->receiver, f);
         return 1;
     }
-    return framed_float(x, f);
+    reinterpret_cast<FloatMethod>(node->fun)(node->receiver, f);
+    return 1;
+}
+
+[[gnu::always_inline]] inline int32_t checked_float(t_outlet *x, double f)
+{
+    t_dll *node = nullptr;
+    if (!lone_cord(x, __builtin_frame_address(0), &node)) return framed_float(x, f);
+    if (!node) return 1;
+    if (!sendstate_thread.busy)
+        return as_outermost([x, node, f] { return lone_deliver_float(x, node, f); });
+    return lone_deliver_float(x, node, f);
 }
 
 // A send down a typed lone cord that is not a nested hop: an outermost one only marks the
