@@ -140,6 +140,34 @@ __attribute__((noinline)) void *shaped_int(ShapedLink *x, t_atom_long n)
     return nullptr;
 }
 
+/* The floor of any hop through a send call that answers after its delivery, as outlet_int
+   answers 1: the shaped chain, but each link reaches its next through a function of its own
+   that calls it and then returns. Each hop is then two frames deep where the baseline's is one;
+   once a chain is deeper than the return predictor holds, its returns are guessed wrong. */
+struct FramedLink;
+struct FramedOut {
+    void *(*fun)(FramedLink *, t_atom_long);
+    FramedLink *receiver;
+};
+struct FramedLink {
+    FramedOut *out;
+    t_atom_long sum;
+};
+
+__attribute__((noinline)) int32_t framed_send(FramedOut *out, t_atom_long n)
+{
+    out->fun(out->receiver, n);
+    return 1;
+}
+
+__attribute__((noinline)) void *framed_int(FramedLink *x, t_atom_long n)
+{
+    x->sum += n;
+    // Counting what the call answers keeps it a call that answers, as outlet_int is.
+    if (FramedOut *out = x->out) x->sum += framed_send(out, n) - 1;
+    return nullptr;
+}
+
 constexpr int hop_chain = 10;
 
 struct HopChains {
@@ -147,6 +175,8 @@ struct HopChains {
     PlainLink plain[hop_chain];
     ShapedLink shaped[hop_chain];
     ShapedOut shaped_outs[hop_chain];
+    FramedLink framed[hop_chain];
+    FramedOut framed_outs[hop_chain];
     HopChains()
     {
         for (Link *&link : links) link = make_link();
@@ -161,9 +191,15 @@ struct HopChains {
             shaped_outs[i] = {shaped_int, i + 1 < hop_chain ? &shaped[i + 1] : nullptr};
             shaped[i] = {i + 1 < hop_chain ? &shaped_outs[i] : nullptr, 0};
         }
+        for (int i = 0; i < hop_chain; ++i) {
+            framed_outs[i] = {framed_int, i + 1 < hop_chain ? &framed[i + 1] : nullptr};
+            framed[i] = {i + 1 < hop_chain ? &framed_outs[i] : nullptr, 0};
+        }
         benchmark::DoNotOptimize(plain);
         benchmark::DoNotOptimize(shaped);
         benchmark::DoNotOptimize(shaped_outs);
+        benchmark::DoNotOptimize(framed);
+        benchmark::DoNotOptimize(framed_outs);
     }
     ~HopChains()
     {
@@ -182,6 +218,12 @@ struct HopChains {
         ShapedLink *first = shaped;
         benchmark::DoNotOptimize(first);
         first->out->fun(first->out->receiver, 1);
+    }
+    void send_framed()
+    {
+        FramedLink *first = framed;
+        benchmark::DoNotOptimize(first);
+        first->sum += framed_send(first->out, 1) - 1;
     }
 };
 
@@ -203,7 +245,8 @@ BENCHMARK(BM_HopBaseline10);
 /* The chains in turns of 1,000 sends timed by the thread's processor time, the ratio of the
    medians of their turns: a load that comes and goes hits all alike. floor_ratio is what the
    shaped chain (two dependent loads a hop, as through any outlet) reaches against the plain
-   one: the lowest ratio a hop through an outlet can have on this machine. */
+   one: the lowest ratio a hop through an outlet can have on this machine. frame_floor_ratio is
+   what the framed chain reaches: the lowest for a send call that answers after delivering. */
 void BM_HopRatio(benchmark::State &state)
 {
     constexpr int turn = 1000;
@@ -211,6 +254,7 @@ void BM_HopRatio(benchmark::State &state)
     std::vector<double> zol;
     std::vector<double> plain;
     std::vector<double> shaped;
+    std::vector<double> framed;
     for (auto _ : state) {
         const double a = bench_thread_ns();
         for (int i = 0; i < turn; ++i) chains.send();
@@ -219,9 +263,12 @@ void BM_HopRatio(benchmark::State &state)
         const double c = bench_thread_ns();
         for (int i = 0; i < turn; ++i) chains.send_shaped();
         const double d = bench_thread_ns();
+        for (int i = 0; i < turn; ++i) chains.send_framed();
+        const double e = bench_thread_ns();
         zol.push_back(b - a);
         plain.push_back(c - b);
         shaped.push_back(d - c);
+        framed.push_back(e - d);
     }
     const double hops = static_cast<double>(turn) * (hop_chain - 1);
     const double zol_hop = bench_median(zol) / hops;
@@ -231,6 +278,7 @@ void BM_HopRatio(benchmark::State &state)
     state.counters["plain_ns_per_hop"] = plain_hop;
     state.counters["ratio"] = zol_hop / plain_hop;
     state.counters["floor_ratio"] = shaped_hop / plain_hop;
+    state.counters["frame_floor_ratio"] = bench_median(framed) / hops / plain_hop;
 }
 ZOL_BENCH_TARGET(BM_HopRatio, "ratio <= 1.3 (floor: floor_ratio)");
 BENCHMARK(BM_HopRatio);

@@ -62,10 +62,20 @@ std::once_flag inlets_once;
 struct Names {
     t_symbol *bang, *integer, *real, *fixfix, *list, *obex_container;
 };
+// "int" and "float" for the typed paths of inlet_int and inlet_float, which cannot afford the
+// guard of names(); null until names() has run, which only sends a message the long way.
+std::atomic<t_symbol *> name_int{nullptr};
+std::atomic<t_symbol *> name_float{nullptr};
+
 const Names &names()
 {
-    static const Names made = {gensym("bang"), gensym("int"), gensym("float"),
-                               gensym("fixfix"), gensym("list"), gensym("obex_container")};
+    static const Names made = [] {
+        const Names n = {gensym("bang"), gensym("int"),  gensym("float"),
+                         gensym("fixfix"), gensym("list"), gensym("obex_container")};
+        name_int.store(n.integer, std::memory_order_relaxed);
+        name_float.store(n.real, std::memory_order_relaxed);
+        return n;
+    }();
     return made;
 }
 
@@ -255,7 +265,10 @@ method untyped_method(t_inlet *x, t_symbol *selector, const t_messlist *t_inlet:
 
 }  // namespace
 
-void inlet_int(t_inlet *x, t_atom_long n) noexcept
+namespace {
+
+// What an int or a float does at an inlet of another type, or at an untyped one.
+[[gnu::noinline]] void int_other(t_inlet *x, t_atom_long n)
 {
     const Names &names_ = names();
     if (x->type) {
@@ -274,7 +287,7 @@ void inlet_int(t_inlet *x, t_atom_long n) noexcept
     }
 }
 
-void inlet_float(t_inlet *x, double f) noexcept
+[[gnu::noinline]] void float_other(t_inlet *x, double f)
 {
     const Names &names_ = names();
     if (x->type) {
@@ -291,6 +304,31 @@ void inlet_float(t_inlet *x, double f) noexcept
         method fun = untyped_method(x, names_.real, &t_inlet::cached_float);
         reinterpret_cast<FloatMethod>(fun)(x->receiver, f);
     }
+}
+
+}  // namespace
+
+// The common case first, so it ends in a jump to the receiver's method: called as a method
+// that does not throw, as nothing may leave these calls anyway.
+using IntMethodJump = void *(*)(void *, t_atom_long) noexcept;
+using FloatMethodJump = void *(*)(void *, double) noexcept;
+
+void inlet_int(t_inlet *x, t_atom_long n) noexcept
+{
+    if (x->type == name_int.load(std::memory_order_relaxed)) [[likely]] {
+        reinterpret_cast<IntMethodJump>(x->fun)(x->receiver, n);
+        return;
+    }
+    int_other(x, n);
+}
+
+void inlet_float(t_inlet *x, double f) noexcept
+{
+    if (x->type == name_float.load(std::memory_order_relaxed)) [[likely]] {
+        reinterpret_cast<FloatMethodJump>(x->fun)(x->receiver, f);
+        return;
+    }
+    float_other(x, f);
 }
 
 int32_t inlet_is(void *x) noexcept

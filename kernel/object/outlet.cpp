@@ -38,9 +38,13 @@ struct outlet {
     t_messlist *messlist; /* short header */
     t_ptr_int magic;
     t_dll *connections;   /* served from the head */
-    /* While the outlet is typed bang, int or float and serves one cord: that cord's receiver
-       and cached method, so a hop reads its next receiver straight from the
-       outlet. lone_fun is null otherwise; both change only through refresh_lone(). */
+    /* While the outlet is typed bang, int or float and serves one cord with a cached method:
+       that cord's node, with the outlet's kind in its low bits, so a hop finds its receiver
+       and method with one load and one test. 0 otherwise; changes only through refresh_lone()
+       and drop_lone(), the latter before the node goes. */
+    uintptr_t lone;
+    /* While lone holds a node: its method and receiver, read beside the word so a hop's call
+       waits on one load. Written while lone is 0; a reader checks lone again after them. */
     method lone_fun;
     t_object *lone_receiver;
     uint8_t flags;        /* OUTLET_FLAG_ bits */
@@ -58,11 +62,14 @@ namespace {
 
 constexpr uint8_t OUTLET_FLAG_RELAY = 0x1;
 constexpr uint8_t OUTLET_FLAG_DISABLED = 0x10;
-// The outlet's type among those with a short send of their own (outlet_bang/int/float).
-constexpr uint8_t OUTLET_KIND_BANG = 0x2;
-constexpr uint8_t OUTLET_KIND_INT = 0x4;
-constexpr uint8_t OUTLET_KIND_FLOAT = 0x6;
-constexpr uint8_t OUTLET_KIND_MASK = 0x6;
+// The outlet's type among those with a short send of their own (outlet_bang/int/float), kept
+// in the low bits of the lone cord's node: nodes are allocated, so at least 8-byte aligned.
+constexpr uintptr_t OUTLET_KIND_BANG = 0x2;
+constexpr uintptr_t OUTLET_KIND_INT = 0x4;
+constexpr uintptr_t OUTLET_KIND_FLOAT = 0x6;
+constexpr uintptr_t OUTLET_KIND_MASK = 0x7;
+// In place of a lone cord: the outlet has no cords at all and is not disabled.
+constexpr uintptr_t OUTLET_LONE_NONE = 0x1;
 constexpr int relay_depth_max = 32;      // relays of relays, beyond any real patch
 constexpr int toppatcher_walk_max = 64;  // cords followed to find a patcher
 constexpr int grab_pairs_max = 60;       // outlets one grab lends at most; the rest are not
@@ -87,6 +94,7 @@ std::atomic<bool> names_ready{false};  // release once names_made is filled
 
 void outlet_classinit();
 void refresh_lone(t_outlet *x);
+void unlink_node(t_outlet *x, t_dll *node);
 
 const Names &names()
 {
@@ -213,8 +221,7 @@ int32_t remove_step(t_outlet *x, t_object *receiver, bool)
         return 0;
     }
     if (inlet_is(receiver)) inlet_notify(reinterpret_cast<t_inlet *>(receiver), x, nullptr);
-    dll_remove(&x->connections, node);
-    refresh_lone(x);
+    unlink_node(x, node);
     return 0;
 }
 
@@ -306,7 +313,7 @@ int32_t frame(t_outlet *x, uint8_t hooks, Describe describe, Deliver deliver)
     }
     int32_t inlet_number = state->inlet_number ? preserved_inlet(owner) : 0;
     const bool outermost = !state->busy;
-    if (outermost) state->busy = 1;
+    if (outermost) sendstate_setbusy(state, 1);
     int32_t result = 1;
     if (sendstate_stack_exhausted(state, __builtin_frame_address(0))) {
         if constexpr (Hooked) {
@@ -341,7 +348,7 @@ int32_t frame(t_outlet *x, uint8_t hooks, Describe describe, Deliver deliver)
         }
         return result;
     }
-    state->busy = 0;
+    sendstate_setbusy(state, 0);
     if constexpr (Hooked) {
         if (stack) trace_sendend(stack, true);
     }
@@ -434,40 +441,67 @@ inline bool monitored(t_dll *node)
            DLL_FLAG_MONITOR;
 }
 
-/* Sets the lone cord fields from the outlet's cords, type and disabled flag; called wherever
-   one of them changes (monitors show in the send path's watch word instead). Cords change
-   under the tick lock, but a send from another thread may read meanwhile: the method goes null
-   first and is published last, and the reader takes the pair only when it reads the same
-   method before and after the receiver. */
+/* Sets the lone cord from the outlet's cords, type and disabled flag; called wherever one of
+   them changes (monitors show in the send path's watch word instead). Cords change under the
+   tick lock, but a send from another thread may read meanwhile: the word goes 0 before the
+   method and receiver change and is published after them, and a reader trusts them only when
+   it finds the same word before and after reading them. */
 void refresh_lone(t_outlet *x)
 {
     const Names &n = names_made;
-    const uint8_t kind = x->type == nullptr        ? 0
-                         : x->type == n.bang       ? OUTLET_KIND_BANG
-                         : x->type == n.integer    ? OUTLET_KIND_INT
-                         : x->type == n.real       ? OUTLET_KIND_FLOAT
-                                                   : 0;
-    std::atomic_ref<method> fun(x->lone_fun);
-    fun.store(nullptr, std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_release);
-    x->flags = static_cast<uint8_t>((x->flags & ~OUTLET_KIND_MASK) | kind);
+    const uintptr_t kind = x->type == nullptr        ? 0
+                           : x->type == n.bang       ? OUTLET_KIND_BANG
+                           : x->type == n.integer    ? OUTLET_KIND_INT
+                           : x->type == n.real       ? OUTLET_KIND_FLOAT
+                                                     : 0;
     t_dll *node = x->connections;
-    if (!kind || !node || node->next || !node->fun || (x->flags & OUTLET_FLAG_DISABLED)) {
-        return;
+    const auto at = reinterpret_cast<uintptr_t>(node);
+    uintptr_t lone = node || (x->flags & OUTLET_FLAG_DISABLED) ? 0 : OUTLET_LONE_NONE;
+    if (kind && node && !node->next && node->fun && !(x->flags & OUTLET_FLAG_DISABLED) &&
+        !(at & OUTLET_KIND_MASK)) {
+        lone = at | kind;
     }
-    std::atomic_ref<t_object *>(x->lone_receiver).store(node->receiver, std::memory_order_relaxed);
-    fun.store(node->fun, std::memory_order_release);
+    std::atomic_ref<uintptr_t> word(x->lone);
+    word.store(0, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+    if (lone & OUTLET_KIND_MASK & ~OUTLET_LONE_NONE) {
+        std::atomic_ref<method>(x->lone_fun).store(node->fun, std::memory_order_relaxed);
+        std::atomic_ref<t_object *>(x->lone_receiver)
+            .store(node->receiver, std::memory_order_relaxed);
+    }
+    word.store(lone, std::memory_order_release);
 }
 
-// The lone cord's method and receiver when x has the given kind, else null.
-[[gnu::always_inline]] inline method lone_method(t_outlet *x, uint8_t kind, t_object **receiver)
+// Before a node of x's goes: no send may find it as the lone cord from now on.
+void drop_lone(t_outlet *x)
 {
-    if (!x || (x->flags & OUTLET_KIND_MASK) != kind) return nullptr;
-    std::atomic_ref<method> fun(x->lone_fun);
-    method first = fun.load(std::memory_order_acquire);
+    std::atomic_ref<uintptr_t>(x->lone).store(0, std::memory_order_release);
+}
+
+// Unlinks and frees one of x's nodes.
+void unlink_node(t_outlet *x, t_dll *node)
+{
+    drop_lone(x);
+    dll_remove(&x->connections, node);
+    refresh_lone(x);
+}
+
+// The lone cord word of x: a node tagged with the outlet's kind, OUTLET_LONE_NONE or 0.
+[[gnu::always_inline]] inline uintptr_t lone_of(t_outlet *x)
+{
+    return x ? std::atomic_ref<uintptr_t>(x->lone).load(std::memory_order_acquire) : 0;
+}
+
+// Whether the word holds a cord of the given kind, with its method and receiver: read after
+// the word, which must still be the same afterwards.
+[[gnu::always_inline]] inline bool lone_pair(t_outlet *x, uintptr_t lone, uintptr_t kind,
+                                             method *fun, t_object **receiver)
+{
+    if (((lone - kind) & OUTLET_KIND_MASK) != 0) return false;
+    *fun = std::atomic_ref<method>(x->lone_fun).load(std::memory_order_relaxed);
     *receiver = std::atomic_ref<t_object *>(x->lone_receiver).load(std::memory_order_relaxed);
     std::atomic_thread_fence(std::memory_order_acquire);
-    return first == fun.load(std::memory_order_relaxed) ? first : nullptr;
+    return std::atomic_ref<uintptr_t>(x->lone).load(std::memory_order_relaxed) == lone;
 }
 
 // A monitored connection hears the message first. The caller has read what it needs of the
@@ -561,7 +595,7 @@ void outlet_free(t_outlet *x) noexcept
     }
     while (t_dll *head = x->connections) {
         outlet_rm(x, head->receiver);
-        if (x->connections == head) dll_remove(&x->connections, head);  // never stuck
+        if (x->connections == head) unlink_node(x, head);  // never stuck
     }
     refresh_lone(x);
     if (t_object *owner = x->owner) {
@@ -783,8 +817,7 @@ void outlet_rm(t_outlet *x, void *receiver) noexcept
     CriticalScope region(connections_lock(x));
     if (chainapply(x, r, remove_step, false)) return;
     if (x->flags & OUTLET_FLAG_RELAY) {
-        dll_remove(&x->connections, find_node(x, r));
-        refresh_lone(x);
+        unlink_node(x, find_node(x, r));
     }
     if (inlet_isrelay(r)) inlet_removesource(reinterpret_cast<t_inlet *>(r), x);
 }
@@ -1027,10 +1060,9 @@ namespace {
 {
     const sendstate &state = sendstate_thread;
     if (!x || (x->flags & OUTLET_FLAG_DISABLED)) return false;
-    if (send_hooks_get() | sendstate_overflows() |
-        state.inlet_number) {
+    // The watch word is 0 exactly when no hook is on and nothing overflowed.
+    if (send_watch_now() != 0 || state.inlet_number)
         return false;
-    }
     if (reinterpret_cast<t_ptr_uint>(here) <= state.stacklimit) return false;
     *node = x->connections;
     return !*node || (!(*node)->next && !monitored(*node));
@@ -1039,19 +1071,22 @@ namespace {
 // The outermost send down a lone cord: send() is the same send, which now finds the thread
 // busy and takes the short way; what the frame does when the outermost send ends follows.
 template <typename Send>
-[[gnu::noinline]] int32_t as_outermost(const Send &send)
+[[gnu::always_inline]] inline int32_t as_outermost(const Send &send)
 {
     sendstate *state = &sendstate_thread;
+    // Its callers have found the thread outside any send and proxy delivery.
     state->busy = 1;
+    state->shortfloor = state->stacklimit;
+    state->outerfloor = sendstate_limit_unknown;
     int32_t result = send();
-    state->busy = 0;
+    sendstate_setbusy(state, 0);
     if (state->overflowed) sendstate_overflowdone(state);
     return result;
 }
 
 // The outermost send down a lone cord whose method and receiver the outlet holds.
 template <typename Method, typename... Args>
-[[gnu::noinline]] int32_t lone_outermost(method fun, t_object *receiver, Args... args)
+inline int32_t lone_outermost(method fun, t_object *receiver, Args... args)
 {
     return as_outermost([=] {
         reinterpret_cast<Method>(fun)(receiver, args...);
@@ -1174,115 +1209,160 @@ namespace {
 
 namespace {
 
-int32_t checked_bang(t_outlet *x)
+// The delivery down a lone cord that lone_cord() has found.
+inline int32_t lone_deliver_bang(t_outlet *x, t_dll *node)
 {
-    t_dll *node = nullptr;
-    if (lone_cord(x, __builtin_frame_address(0), &node)) {
-        if (!node) return 1;
-        if (!sendstate_thread.busy) return as_outermost([x] { return checked_bang(x); });
-        if (x->type != names_made.bang || !node->fun) {
-            method fun = cached_method(node, &t_dll::cached_bang);
-            if (!fun) return lone_lookup_bang(x, node);
-            reinterpret_cast<BangMethod>(fun)(node->receiver);
-            return 1;
-        }
-        reinterpret_cast<BangMethod>(node->fun)(node->receiver);
+    if (x->type != names_made.bang || !node->fun) {
+        method fun = cached_method(node, &t_dll::cached_bang);
+        if (!fun) return lone_lookup_bang(x, node);
+        reinterpret_cast<BangMethod>(fun)(node->receiver);
         return 1;
     }
-    return framed_bang(x);
+    reinterpret_cast<BangMethod>(node->fun)(node->receiver);
+    return 1;
+}
+
+[[gnu::always_inline]] inline int32_t checked_bang(t_outlet *x)
+{
+    t_dll *node = nullptr;
+    if (!lone_cord(x, __builtin_frame_address(0), &node)) return framed_bang(x);
+    if (!node) return 1;
+    if (!sendstate_thread.busy)
+        return as_outermost([x, node] { return lone_deliver_bang(x, node); });
+    return lone_deliver_bang(x, node);
+}
+
+// A send down a typed lone cord that is not a nested hop: an outermost one only marks the
+// thread busy around it; the rest take the checked way.
+[[gnu::noinline]] int32_t lone_unnested_bang(t_outlet *x, method fun, t_object *receiver)
+{
+    if (sendstate_outermost_short(__builtin_frame_address(0)))
+        return lone_outermost<BangMethod>(fun, receiver);
+    return checked_bang(x);
 }
 
 }  // namespace
 
 int32_t outlet_bang(t_outlet *x) noexcept
 {
+    const uintptr_t lone = lone_of(x);
+    method fun;
     t_object *receiver;
-    if (method fun = lone_method(x, OUTLET_KIND_BANG, &receiver)) {
-        const sendstate_short way = sendstate_shortway(__builtin_frame_address(0));
-        if (way == sendstate_short::nested) {
+    if (lone_pair(x, lone, OUTLET_KIND_BANG, &fun, &receiver)) [[likely]] {
+        if (sendstate_nested_short(__builtin_frame_address(0))) [[likely]] {
             reinterpret_cast<BangMethod>(fun)(receiver);
             return 1;
         }
-        if (way == sendstate_short::outermost) {
-            return lone_outermost<BangMethod>(fun, receiver);
-        }
+        return lone_unnested_bang(x, fun, receiver);
     }
+    // A nested send out of an outlet without cords has nothing to do.
+    if (lone == OUTLET_LONE_NONE && sendstate_nested_short(__builtin_frame_address(0))) return 1;
     return checked_bang(x);
 }
 
 namespace {
 
-int32_t checked_int(t_outlet *x, t_atom_long n)
+// The delivery down a lone cord that lone_cord() has found.
+inline int32_t lone_deliver_int(t_outlet *x, t_dll *node, t_atom_long n)
 {
-    t_dll *node = nullptr;
-    if (lone_cord(x, __builtin_frame_address(0), &node)) {
-        if (!node) return 1;
-        if (!sendstate_thread.busy) return as_outermost([x, n] { return checked_int(x, n); });
-        if (x->type != names_made.integer || !node->fun) {
-            method fun = cached_method(node, &t_dll::cached_int);
-            if (!fun) return lone_lookup_int(x, node, n);
-            reinterpret_cast<IntMethod>(fun)(node->receiver, n);
-            return 1;
-        }
-        reinterpret_cast<IntMethod>(node->fun)(node->receiver, n);
+    if (x->type != names_made.integer || !node->fun) {
+        method fun = cached_method(node, &t_dll::cached_int);
+        if (!fun) return lone_lookup_int(x, node, n);
+        reinterpret_cast<IntMethod>(fun)(node->receiver, n);
         return 1;
     }
-    return framed_int(x, n);
+    reinterpret_cast<IntMethod>(node->fun)(node->receiver, n);
+    return 1;
+}
+
+[[gnu::always_inline]] inline int32_t checked_int(t_outlet *x, t_atom_long n)
+{
+    t_dll *node = nullptr;
+    if (!lone_cord(x, __builtin_frame_address(0), &node)) return framed_int(x, n);
+    if (!node) return 1;
+    if (!sendstate_thread.busy)
+        return as_outermost([x, node, n] { return lone_deliver_int(x, node, n); });
+    return lone_deliver_int(x, node, n);
+}
+
+// A send down a typed lone cord that is not a nested hop: an outermost one only marks the
+// thread busy around it; the rest take the checked way.
+[[gnu::noinline]] int32_t lone_unnested_int(t_outlet *x, method fun, t_object *receiver, t_atom_long n)
+{
+    if (sendstate_outermost_short(__builtin_frame_address(0)))
+        return lone_outermost<IntMethod>(fun, receiver, n);
+    return checked_int(x, n);
 }
 
 }  // namespace
 
 int32_t outlet_int(t_outlet *x, t_atom_long n) noexcept
 {
+    const uintptr_t lone = lone_of(x);
+    method fun;
     t_object *receiver;
-    if (method fun = lone_method(x, OUTLET_KIND_INT, &receiver)) {
-        const sendstate_short way = sendstate_shortway(__builtin_frame_address(0));
-        if (way == sendstate_short::nested) {
+    if (lone_pair(x, lone, OUTLET_KIND_INT, &fun, &receiver)) [[likely]] {
+        if (sendstate_nested_short(__builtin_frame_address(0))) [[likely]] {
             reinterpret_cast<IntMethod>(fun)(receiver, n);
             return 1;
         }
-        if (way == sendstate_short::outermost) {
-            return lone_outermost<IntMethod>(fun, receiver, n);
-        }
+        return lone_unnested_int(x, fun, receiver, n);
     }
+    // A nested send out of an outlet without cords has nothing to do.
+    if (lone == OUTLET_LONE_NONE && sendstate_nested_short(__builtin_frame_address(0))) return 1;
     return checked_int(x, n);
 }
 
 namespace {
 
-int32_t checked_float(t_outlet *x, double f)
+// The delivery down a lone cord that lone_cord() has found.
+inline int32_t lone_deliver_float(t_outlet *x, t_dll *node, double f)
 {
-    t_dll *node = nullptr;
-    if (lone_cord(x, __builtin_frame_address(0), &node)) {
-        if (!node) return 1;
-        if (!sendstate_thread.busy) return as_outermost([x, f] { return checked_float(x, f); });
-        if (x->type != names_made.real || !node->fun) {
-            method fun = cached_method(node, &t_dll::cached_float);
-            if (!fun) return lone_lookup_float(x, node, f);
-            reinterpret_cast<FloatMethod>(fun)(node->receiver, f);
-            return 1;
-        }
-        reinterpret_cast<FloatMethod>(node->fun)(node->receiver, f);
+    if (x->type != names_made.real || !node->fun) {
+        method fun = cached_method(node, &t_dll::cached_float);
+        if (!fun) return lone_lookup_float(x, node, f);
+        reinterpret_cast<FloatMethod>(fun)(node->receiver, f);
         return 1;
     }
-    return framed_float(x, f);
+    reinterpret_cast<FloatMethod>(node->fun)(node->receiver, f);
+    return 1;
+}
+
+[[gnu::always_inline]] inline int32_t checked_float(t_outlet *x, double f)
+{
+    t_dll *node = nullptr;
+    if (!lone_cord(x, __builtin_frame_address(0), &node)) return framed_float(x, f);
+    if (!node) return 1;
+    if (!sendstate_thread.busy)
+        return as_outermost([x, node, f] { return lone_deliver_float(x, node, f); });
+    return lone_deliver_float(x, node, f);
+}
+
+// A send down a typed lone cord that is not a nested hop: an outermost one only marks the
+// thread busy around it; the rest take the checked way.
+[[gnu::noinline]] int32_t lone_unnested_float(t_outlet *x, method fun, t_object *receiver, double f)
+{
+    if (sendstate_outermost_short(__builtin_frame_address(0)))
+        return lone_outermost<FloatMethod>(fun, receiver, f);
+    return checked_float(x, f);
 }
 
 }  // namespace
 
 int32_t outlet_float(t_outlet *x, double f) noexcept
 {
+    const uintptr_t lone = lone_of(x);
+    method fun;
     t_object *receiver;
-    if (method fun = lone_method(x, OUTLET_KIND_FLOAT, &receiver)) {
-        const sendstate_short way = sendstate_shortway(__builtin_frame_address(0));
-        if (way == sendstate_short::nested) {
+    if (lone_pair(x, lone, OUTLET_KIND_FLOAT, &fun, &receiver)) [[likely]] {
+        if (sendstate_nested_short(__builtin_frame_address(0))) [[likely]] {
             reinterpret_cast<FloatMethod>(fun)(receiver, f);
             return 1;
         }
-        if (way == sendstate_short::outermost) {
-            return lone_outermost<FloatMethod>(fun, receiver, f);
-        }
+        return lone_unnested_float(x, fun, receiver, f);
     }
+    // A nested send out of an outlet without cords has nothing to do.
+    if (lone == OUTLET_LONE_NONE && sendstate_nested_short(__builtin_frame_address(0))) return 1;
     return checked_float(x, f);
 }
 

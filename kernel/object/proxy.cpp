@@ -48,12 +48,12 @@ public:
             *proxy->location = proxy->number;
         }
         current_proxy = proxy;
-        sendstate_thread.inlet_number = proxy->number;
+        sendstate_setinlet(&sendstate_thread, proxy->number);
     }
     ~Delivery()
     {
         current_proxy = saved_proxy;
-        sendstate_thread.inlet_number = saved_number;
+        sendstate_setinlet(&sendstate_thread, saved_number);
         if (proxy->location) *proxy->location = saved_location;
     }
     Delivery(const Delivery &) = delete;
@@ -266,12 +266,12 @@ int32_t proxy_getinlet(t_object *x) noexcept
 int32_t proxy_getinlet_andclear(t_object *x) noexcept
 {
     int32_t number = proxy_getinlet(x);
-    if (number) sendstate_thread.inlet_number = 0;
+    if (number) sendstate_setinlet(&sendstate_thread, 0);
     return number;
 }
 
 void proxy_setinlet_ifowner(t_object *x, int32_t number) noexcept
 {
     if (number && current_proxy && current_proxy->owner == x)
-        sendstate_thread.inlet_number = number;
+        sendstate_setinlet(&sendstate_thread, number);
 }

@@ -16,7 +16,7 @@
 #include "zol_sched.h"
 
 __attribute__((tls_model("initial-exec"))) thread_local constinit sendstate sendstate_thread = {
-    0, 0, sendstate_limit_unknown, nullptr, 0};
+    sendstate_limit_unknown, sendstate_limit_unknown, 0, 0, sendstate_limit_unknown, nullptr, 0};
 
 namespace {
 
@@ -59,7 +59,10 @@ void listener_dismissed(Listener *x) noexcept
 
 bool sendstate_checkstack(sendstate *state, const void *frame) noexcept
 {
-    if (state->stacklimit == sendstate_limit_unknown) state->stacklimit = systhread_stackbase();
+    if (state->stacklimit == sendstate_limit_unknown) {
+        state->stacklimit = systhread_stackbase();
+        sendstate_refloor(state);
+    }
     return reinterpret_cast<t_ptr_uint>(frame) <= state->stacklimit;
 }
 

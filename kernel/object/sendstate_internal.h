@@ -11,6 +11,13 @@
 #include "zol_object.h"
 
 struct sendstate {
+    /* A nested send from a frame above this may go straight down a lone cord: the stack limit
+       while busy and outside a proxy delivery, else all ones. Kept by sendstate_refloor()
+       wherever one of the three changes, so the short way tests the thread with one compare. */
+    t_ptr_uint shortfloor;
+    /* The same for the outermost send: the stack limit while neither busy nor in a proxy
+       delivery. A word of its own, as busy is written narrow just before it is read. */
+    t_ptr_uint outerfloor;
     int32_t busy;         /* 1 while a send is in progress on this thread */
     int32_t inlet_number; /* of the proxy delivery running on this thread, 0 outside one */
     t_ptr_uint stacklimit;/* a send whose frame is not above this is refused; unknown at first */
@@ -32,15 +39,17 @@ constexpr uint32_t sendstate_overflow_unit = SEND_HOOKS + 1;
 
 inline int32_t sendstate_overflows()
 {
-    return static_cast<int32_t>(send_watch.load(std::memory_order_relaxed) /
+    return static_cast<int32_t>(send_watch_now() /
                                 sendstate_overflow_unit);
 }
 
+#ifdef ZOL_BUILDING_API
 inline void sendstate_overflows_add(int32_t n)
 {
     send_watch.fetch_add(static_cast<uint32_t>(n) * sendstate_overflow_unit,
                          std::memory_order_relaxed);
 }
+#endif
 
 
 ZOL_EXTERN_C_BEGIN
@@ -69,22 +78,37 @@ ZOL_EXTERN_C_END
 extern __attribute__((tls_model("initial-exec"))) thread_local constinit struct sendstate
     sendstate_thread;
 
-/* How a send from this frame may go straight to its lone cord: nothing watches sends, the
-   thread is outside a proxy delivery and the stack has room; nested inside another send, or as
-   the outermost one. */
-enum class sendstate_short { none, nested, outermost };
-
-inline sendstate_short sendstate_shortway(const void *frame)
+inline void sendstate_refloor(struct sendstate *state)
 {
-    const sendstate &state = sendstate_thread;
-    if (send_watch.load(std::memory_order_relaxed) != 0 ||
-        reinterpret_cast<t_ptr_uint>(frame) <= state.stacklimit) {
-        return sendstate_short::none;
-    }
-    // Two loads, not one wide one: each field is written on its own, and a wide load right
-    // after a narrow store would wait for the store to drain.
-    if (state.inlet_number != 0) return sendstate_short::none;
-    return state.busy ? sendstate_short::nested : sendstate_short::outermost;
+    const t_ptr_uint limit = state->inlet_number ? sendstate_limit_unknown : state->stacklimit;
+    state->shortfloor = state->busy ? limit : sendstate_limit_unknown;
+    state->outerfloor = state->busy ? sendstate_limit_unknown : limit;
+}
+inline void sendstate_setbusy(struct sendstate *state, int32_t busy)
+{
+    state->busy = busy;
+    sendstate_refloor(state);
+}
+inline void sendstate_setinlet(struct sendstate *state, int32_t number)
+{
+    state->inlet_number = number;
+    sendstate_refloor(state);
+}
+
+/* Whether a send from this frame may go straight down its lone cord as a nested send: nothing
+   watches sends, the thread is inside a send but outside a proxy delivery, and the stack has
+   room. */
+inline bool sendstate_nested_short(const void *frame)
+{
+    return send_watch_now() == 0 &&
+           reinterpret_cast<t_ptr_uint>(frame) > sendstate_thread.shortfloor;
+}
+
+/* The same as the outermost send of the thread: outside any send and proxy delivery. */
+inline bool sendstate_outermost_short(const void *frame)
+{
+    return send_watch_now() == 0 &&
+           reinterpret_cast<t_ptr_uint>(frame) > sendstate_thread.outerfloor;
 }
 
 /* The send frame's stack test: the frame of the caller against the thread's limit. One compare
@@ -104,12 +128,12 @@ inline bool sendstate_holdframe()
 {
     sendstate &state = sendstate_thread;
     if (state.busy || send_hooks_get()) return false;
-    state.busy = 1;
+    sendstate_setbusy(&state, 1);
     return true;
 }
 inline void sendstate_releaseframe()
 {
     sendstate &state = sendstate_thread;
-    state.busy = 0;
+    sendstate_setbusy(&state, 0);
     if (__builtin_expect(state.overflowed, 0)) sendstate_overflowdone(&state);
 }

@@ -60,7 +60,7 @@ ZOL_INTERNAL void through_receivers_dropped(ThroughReceivers *set, const void *h
 inline bool through_receivers_open() noexcept
 {
     // The watch word: no tracer, probe or monitor anywhere, no overflow being unwound.
-    return sendstate_thread.busy && send_watch.load(std::memory_order_relaxed) == 0;
+    return sendstate_thread.busy && send_watch_now() == 0;
 }
 
 /* Whether this thread is the main one, asked of systhread once it is: the main thread never

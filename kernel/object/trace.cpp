@@ -31,6 +31,11 @@
 
 std::atomic<uint32_t> send_watch{0};
 
+uint32_t send_watch_read() noexcept
+{
+    return send_watch.load(std::memory_order_relaxed);
+}
+
 struct msg_stack {
     t_object ob;
     t_atom_long thread;        /* OS id of its thread */

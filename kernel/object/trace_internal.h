@@ -19,18 +19,36 @@ enum : uint32_t {
 };
 
 /* Relaxed: lone flags and a count changed with atomic read-modify-writes; a send that misses a
-   change by one message is harmless. Zero while nothing watches the send path. */
-ZOL_INTERNAL extern std::atomic<uint32_t> send_watch;
+   change by one message is harmless. Zero while nothing watches the send path. Private to the
+   library, so its sends read it directly rather than through the symbol table; programs
+   outside it read it through send_watch_read(). */
+#ifdef ZOL_BUILDING_API
+extern __attribute__((visibility("hidden"))) std::atomic<uint32_t> send_watch;
 
-inline uint8_t send_hooks_get()
+inline uint32_t send_watch_now()
 {
-    return static_cast<uint8_t>(send_watch.load(std::memory_order_relaxed) & SEND_HOOKS);
+    return send_watch.load(std::memory_order_relaxed);
 }
 
 inline void send_hooks_set(uint32_t hook, bool on)
 {
     if (on) send_watch.fetch_or(hook, std::memory_order_relaxed);
     else send_watch.fetch_and(~hook, std::memory_order_relaxed);
+}
+#endif
+
+ZOL_INTERNAL uint32_t send_watch_read() noexcept;
+
+#ifndef ZOL_BUILDING_API
+inline uint32_t send_watch_now()
+{
+    return send_watch_read();
+}
+#endif
+
+inline uint8_t send_hooks_get()
+{
+    return static_cast<uint8_t>(send_watch_now() & SEND_HOOKS);
 }
 
 /* The stack a send is traced on, or null when this send is not traced (tracing off, or a

@@ -1,0 +1,169 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Sends down an outlet's lone cord and out of outlets without cords, which the send path serves
+   without its frame: they must see every change of the cords, even one made by the receiver in
+   the middle of the send, and answer as a framed send would. */
+#include "inout_fixture.h"
+
+#include "zol_inout.h"
+#include "zol_object.h"
+
+using namespace inout;
+
+namespace {
+
+enum class Kind { bang, integer, real };
+
+int32_t send(t_outlet *x, Kind kind)
+{
+    switch (kind) {
+    case Kind::bang: return outlet_bang(x);
+    case Kind::integer: return outlet_int(x, 5);
+    case Kind::real: return outlet_float(x, 2.5);
+    }
+    return -1;
+}
+
+const char *type_of(Kind kind)
+{
+    return kind == Kind::bang ? "bang" : kind == Kind::integer ? "int" : "float";
+}
+
+/* Counts what it receives. On its first message it cuts the cord named by `through` and sends
+   the same kind out of that outlet again; every message goes on out of `onward`. */
+struct Hopper {
+    t_object ob;
+    t_outlet *through;
+    t_outlet *onward;
+    int received;
+    int32_t resent;  /* what the send after the cut returned; -2 before */
+    int32_t passed;  /* what the last send out of onward returned; -2 before */
+};
+
+void hop(Hopper *x, Kind kind)
+{
+    ++x->received;
+    if (t_outlet *cut = x->through) {
+        x->through = nullptr;
+        outlet_rm(cut, x);
+        x->resent = send(cut, kind);
+    }
+    if (x->onward) x->passed = send(x->onward, kind);
+}
+
+void *hopper_bang(Hopper *x)
+{
+    hop(x, Kind::bang);
+    return nullptr;
+}
+void *hopper_int(Hopper *x, t_atom_long)
+{
+    hop(x, Kind::integer);
+    return nullptr;
+}
+void *hopper_float(Hopper *x, double)
+{
+    hop(x, Kind::real);
+    return nullptr;
+}
+
+t_class *hopper_class()
+{
+    if (t_class *found = class_findbyname(gensym("nobox"), gensym("tst_lone_hopper")))
+        return found;
+    t_class *c = class_new("tst_lone_hopper", nullptr, nullptr, sizeof(Hopper), nullptr, 0);
+    class_addmethod(c, as_method(hopper_bang), "bang", 0);
+    class_addmethod(c, as_method(hopper_int), "int", ZOL_ARG_LONG, 0);
+    class_addmethod(c, as_method(hopper_float), "float", ZOL_ARG_FLOAT, 0);
+    class_register(gensym("nobox"), c);
+    return c;
+}
+
+class OutletLone : public InOutTest {
+protected:
+    Hopper *hopper()
+    {
+        auto *x = keep(static_cast<Hopper *>(object_alloc(hopper_class())));
+        x->resent = -2;
+        x->passed = -2;
+        return x;
+    }
+};
+
+// The receiver cuts the very cord it was reached through and sends out of that outlet again:
+// the second send finds no cord, reaches nobody and still counts as sent.
+TEST_F(OutletLone, ReceiverMayCutItsOwnCordAndSendAgain)
+{
+    for (Kind kind : {Kind::bang, Kind::integer, Kind::real}) {
+        for (bool nested : {false, true}) {
+            SCOPED_TRACE(std::string(type_of(kind)) + (nested ? " nested" : " outermost"));
+            Hopper *cutter = hopper();
+            t_outlet *source = outlet_new(hopper(), type_of(kind));
+            ASSERT_EQ(0, outlet_add(source, cutter));
+            cutter->through = source;
+            if (nested) {
+                Hopper *starter = hopper();
+                starter->onward = source;
+                t_outlet *feeder = outlet_new(hopper(), type_of(kind));
+                ASSERT_EQ(0, outlet_add(feeder, starter));
+                EXPECT_EQ(1, send(feeder, kind));
+                EXPECT_EQ(1, starter->received);
+                EXPECT_EQ(1, starter->passed);
+            } else {
+                EXPECT_EQ(1, send(source, kind));
+            }
+            EXPECT_EQ(1, cutter->received);
+            EXPECT_EQ(1, cutter->resent);
+            EXPECT_EQ(nullptr, outlet_firstreceiver(source));
+            EXPECT_EQ(1, send(source, kind));  // and once more from outside
+            EXPECT_EQ(1, cutter->received);
+        }
+    }
+}
+
+// An outlet without cords delivers nothing, as the outermost send or a nested one: it answers
+// 1, or 0 once disabled, whatever its type; a cord added afterwards is served.
+TEST_F(OutletLone, OutletWithoutCordsAnswersAsAFramedSend)
+{
+    struct Case {
+        const char *type;  // null: untyped
+        Kind kind;
+        bool disabled;
+        int32_t want;
+    };
+    const Case cases[] = {
+        {"bang", Kind::bang, false, 1},     {"int", Kind::integer, false, 1},
+        {"float", Kind::real, false, 1},    {nullptr, Kind::integer, false, 1},
+        {nullptr, Kind::bang, false, 1},    {"int", Kind::integer, true, 0},
+        {"bang", Kind::bang, true, 0},      {nullptr, Kind::real, true, 0},
+    };
+    for (const Case &c : cases) {
+        for (bool nested : {false, true}) {
+            SCOPED_TRACE(std::string(c.type ? c.type : "untyped") + " " + type_of(c.kind) +
+                         (c.disabled ? " disabled" : "") + (nested ? " nested" : " outermost"));
+            t_outlet *empty = outlet_new(hopper(), c.type);
+            ASSERT_NE(nullptr, empty);
+            Hopper *later = hopper();
+            ASSERT_EQ(0, outlet_add(empty, later));
+            outlet_rm(empty, later);  // empty again, after having had a lone cord
+            if (c.disabled) outlet_disable(empty);
+            Hopper *starter = hopper();
+            starter->onward = empty;
+            if (nested) {
+                t_outlet *feeder = outlet_new(hopper(), type_of(c.kind));
+                ASSERT_EQ(0, outlet_add(feeder, starter));
+                EXPECT_EQ(1, send(feeder, c.kind));
+                EXPECT_EQ(c.want, starter->passed);
+            } else {
+                EXPECT_EQ(c.want, send(empty, c.kind));
+            }
+            EXPECT_EQ(0, later->received);
+            if (!c.disabled) {
+                ASSERT_EQ(0, outlet_add(empty, later));
+                EXPECT_EQ(1, send(empty, c.kind));
+                EXPECT_EQ(1, later->received);
+            }
+        }
+    }
+}
+
+}  // namespace
