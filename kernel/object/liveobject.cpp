@@ -95,38 +95,20 @@ namespace {
     return static_cast<const t_object *>(x)->o_magic == ZOL_OBJECT_MAGIC ? 1 : 0;
 }
 
-// Heap slots this thread checked or made last, each with its slot's state byte. A slot never
-// moves, so reading that byte and the magic answers as the full check would, however many objects
-// were freed or made since; only the region and slot look-up is saved. Making a box checks its
-// box, patcher, text field and their records over and over, while the load frees temporary
-// objects all along. Listed objects are not kept: their blocks go back to the system when freed.
-struct KnownLive {
-    const void *object;
-    const uint8_t *state;
-};
-constexpr size_t known_count = 128;
-__attribute__((tls_model("initial-exec"))) thread_local constinit KnownLive
-    known_live[known_count] = {};
-
-KnownLive &known_slot(const void *x)
-{
-    static_assert(known_count == 128);  // the top 7 bits of the product pick the entry
-    const auto bits = reinterpret_cast<uintptr_t>(x) * 0x9E3779B97F4A7C15ull;
-    return known_live[bits >> 57];
-}
-
-// Out of line, so the remembered answer costs no saved registers. Answers as
-// liveobject_check_where.
-[[gnu::noinline]] int32_t check_and_remember(const void *x)
+// Answers as liveobject_check_where, and remembers x when it starts a heap slot.
+int32_t check_and_remember(const void *x)
 {
     const uint8_t *state = nullptr;
     const int32_t heap = objectheap_check_slot(x, ZOL_OBJECT_MAGIC, &state);
     if (heap < 0) return listed_check(x) ? 2 : 0;
-    if (state) known_slot(x) = {x, state};
+    if (state) liveobject_known_slot(x) = {x, state};
     return heap;
 }
 
 }  // namespace
+
+__attribute__((tls_model("initial-exec"))) thread_local constinit LiveObjectKnown
+    liveobject_known[liveobject_known_count] = {};
 
 // A new object is checked soon and often: it is known from the start, its magic still unset.
 void *liveobject_allocate(size_t size) noexcept
@@ -134,7 +116,7 @@ void *liveobject_allocate(size_t size) noexcept
     if (objectheap_enabled()) {
         const uint8_t *state = nullptr;
         if (void *slot = objectheap_alloc_slot(size, &state)) {
-            known_slot(slot) = {slot, state};
+            liveobject_known_slot(slot) = {slot, state};
             return slot;
         }
     }
@@ -143,18 +125,15 @@ void *liveobject_allocate(size_t size) noexcept
     return block;
 }
 
-int32_t liveobject_check(const void *x) noexcept
+int32_t liveobject_check_unknown(const void *x) noexcept
 {
-    if (!x) return 0;
-    const KnownLive &known = known_slot(x);
-    if (known.object != x) return check_and_remember(x) ? 1 : 0;
-    return objectheap_still_live(known.state, x, ZOL_OBJECT_MAGIC) ? 1 : 0;
+    return check_and_remember(x) ? 1 : 0;
 }
 
 int32_t liveobject_check_where(const void *x) noexcept
 {
     if (!x) return 0;
-    const KnownLive &known = known_slot(x);
+    const LiveObjectKnown &known = liveobject_known_slot(x);
     if (known.object != x) return check_and_remember(x);
     return objectheap_still_live(known.state, x, ZOL_OBJECT_MAGIC) ? 1 : 0;
 }
