@@ -37,15 +37,6 @@ Shard &shard_for(const void *x)
 
 }  // namespace
 
-void *liveobject_allocate(size_t size) noexcept
-{
-    if (objectheap_enabled()) {
-        if (void *slot = objectheap_alloc(size)) return slot;
-    }
-    void *block = sysmem_newptr(static_cast<t_ptr_size>(size));
-    liveobject_add(block);
-    return block;
-}
 
 std::atomic<uint64_t> liveobject_frees{1};
 
@@ -104,52 +95,45 @@ namespace {
     return static_cast<const t_object *>(x)->o_magic == ZOL_OBJECT_MAGIC ? 1 : 0;
 }
 
-// Heap objects this thread last found live, with the free count read before each check. While
-// the count is unchanged no object has been freed since, so such an object is still in its slot
-// and only its magic needs reading: making a box checks its box, patcher and text field over and
-// over. Only live answers are kept, and only for the object heap, whose memory is never given
-// back: a listed object's block may be freed by another thread before its count goes up.
-struct KnownLive {
-    const void *object;
-    uint64_t epoch;
-};
-constexpr size_t known_count = 16;
-__attribute__((tls_model("initial-exec"))) thread_local constinit KnownLive
-    known_live[known_count] = {};
-
-KnownLive &known_slot(const void *x)
+// Answers as liveobject_check_where, and remembers x when it starts a heap slot.
+int32_t check_and_remember(const void *x)
 {
-    const auto bits = reinterpret_cast<uintptr_t>(x) >> 3;  // heap slots are 8-byte aligned
-    return known_live[(bits ^ (bits >> 4) ^ (bits >> 8)) % known_count];
-}
-
-// Out of line, so the remembered answer costs no saved registers.
-[[gnu::noinline]] int32_t check_and_remember(const void *x, uint64_t epoch)
-{
-    const int32_t heap = objectheap_check(x, ZOL_OBJECT_MAGIC);
-    if (heap < 0) return listed_check(x);
-    if (heap) known_slot(x) = {x, epoch};
+    const uint8_t *state = nullptr;
+    const int32_t heap = objectheap_check_slot(x, ZOL_OBJECT_MAGIC, &state);
+    if (heap < 0) return listed_check(x) ? 2 : 0;
+    if (state) liveobject_known_slot(x) = {x, state};
     return heap;
 }
 
 }  // namespace
 
-int32_t liveobject_check(const void *x) noexcept
+__attribute__((tls_model("initial-exec"))) thread_local constinit LiveObjectKnown
+    liveobject_known[liveobject_known_count] = {};
+
+// A new object is checked soon and often: it is known from the start, its magic still unset.
+void *liveobject_allocate(size_t size) noexcept
 {
-    if (!x) return 0;
-    const uint64_t epoch = liveobject_epoch();
-    const KnownLive &known = known_slot(x);
-    if (known.object != x || known.epoch != epoch) return check_and_remember(x, epoch);
-    auto *object = static_cast<t_object *>(const_cast<void *>(x));
-    return std::atomic_ref<t_ptr_int>(object->o_magic).load(std::memory_order_relaxed) ==
-                   ZOL_OBJECT_MAGIC
-               ? 1
-               : 0;
+    if (objectheap_enabled()) {
+        const uint8_t *state = nullptr;
+        if (void *slot = objectheap_alloc_slot(size, &state)) {
+            liveobject_known_slot(slot) = {slot, state};
+            return slot;
+        }
+    }
+    void *block = sysmem_newptr(static_cast<t_ptr_size>(size));
+    liveobject_add(block);
+    return block;
+}
+
+int32_t liveobject_check_unknown(const void *x) noexcept
+{
+    return check_and_remember(x) ? 1 : 0;
 }
 
 int32_t liveobject_check_where(const void *x) noexcept
 {
     if (!x) return 0;
-    if (const int heap = objectheap_check(x, ZOL_OBJECT_MAGIC); heap >= 0) return heap;
-    return listed_check(x) ? 2 : 0;
+    const LiveObjectKnown &known = liveobject_known_slot(x);
+    if (known.object != x) return check_and_remember(x);
+    return objectheap_still_live(known.state, x, ZOL_OBJECT_MAGIC) ? 1 : 0;
 }

@@ -37,7 +37,7 @@ constexpr size_t class_count = objectheap_max_size / slot_step;
 constexpr size_t region_table_size = 4096;  // power of two; kept at most half full
 constexpr size_t max_regions = region_table_size / 2;
 constexpr uint8_t slot_free = 0;
-constexpr uint8_t slot_taken = 1;  // an object
+constexpr uint8_t slot_taken = objectheap_slot_taken;  // an object
 constexpr uint8_t slot_block = 2;  // plain memory: never taken for an object, whatever it holds
 
 struct ChunkHeader {
@@ -236,6 +236,11 @@ SlotPlace own_place(const void *slot)
     return {chunk, static_cast<uint32_t>(slot_index(header, offset))};
 }
 
+const uint8_t *state_byte(SlotPlace place)
+{
+    return reinterpret_cast<const uint8_t *>(place.chunk + sizeof(ChunkHeader)) + place.index;
+}
+
 std::atomic_ref<intptr_t> magic_word(const void *x)
 {
     return std::atomic_ref<intptr_t>(const_cast<intptr_t *>(static_cast<const intptr_t *>(x))[1]);
@@ -406,7 +411,7 @@ char *class_take(SizeClass &c, uint32_t size_class)
     return slot;
 }
 
-void *take_slot(size_t size, uint8_t kind)
+void *take_slot(size_t size, uint8_t kind, const uint8_t **state = nullptr)
 {
     if (size > objectheap_max_size) return nullptr;
     const auto size_class = static_cast<uint32_t>((std::max(size, min_slot) - 1) / slot_step);
@@ -426,6 +431,7 @@ void *take_slot(size_t size, uint8_t kind)
     SlotPlace place = own_place(slot);
     magic_word(slot).store(0, std::memory_order_relaxed);  // not live until its maker says so
     state_of(place.chunk, place.index).store(kind, std::memory_order_release);
+    if (state) *state = state_byte(place);
     return slot;
 }
 
@@ -471,6 +477,11 @@ void *objectheap_alloc(size_t size) noexcept
     return take_slot(size, slot_taken);
 }
 
+void *objectheap_alloc_slot(size_t size, const uint8_t **state) noexcept
+{
+    return take_slot(size, slot_taken, state);
+}
+
 bool objectheap_free(void *x) noexcept
 {
     return give_slot(x, slot_taken);
@@ -514,13 +525,18 @@ bool objectheap_islive(const void *x, intptr_t magic) noexcept
 
 int objectheap_check(const void *x, intptr_t magic) noexcept
 {
+    const uint8_t *state = nullptr;
+    return objectheap_check_slot(x, magic, &state);
+}
+
+int objectheap_check_slot(const void *x, intptr_t magic, const uint8_t **state) noexcept
+{
     auto address = reinterpret_cast<uintptr_t>(x);
     if (!address || !region_known(address & ~(region_size - 1))) return -1;
     SlotPlace place;
     if (!locate_in_region(x, place)) return 0;
-    if (state_of(place.chunk, place.index).load(std::memory_order_acquire) != slot_taken) {
-        return 0;
-    }
+    *state = state_byte(place);
+    if (state_of(place.chunk, place.index).load(std::memory_order_acquire) != slot_taken) return 0;
     return magic_word(x).load(std::memory_order_relaxed) == magic ? 1 : 0;
 }
 

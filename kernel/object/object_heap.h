@@ -5,6 +5,7 @@
    making an object needs no general-purpose allocation. Any thread. */
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -17,6 +18,8 @@ constexpr size_t objectheap_max_size = 2048;
 /* A slot of at least size bytes (16-byte aligned, or only 8 when size rounded up to 8 is an odd
    multiple of 8; contents undefined), or null when size is too big or memory ran out. */
 ZOL_INTERNAL void *objectheap_alloc(size_t size) noexcept;
+/* objectheap_alloc telling where the new slot's state byte lies, for objectheap_still_live. */
+ZOL_INTERNAL void *objectheap_alloc_slot(size_t size, const uint8_t **state) noexcept;
 
 /* Gives a slot back; its magic word is cleared first. Pointers that are not allocated slots are
    ignored (answer false). */
@@ -42,6 +45,25 @@ ZOL_INTERNAL bool objectheap_islive(const void *x, intptr_t magic) noexcept;
 /* Both questions in one look-up: -1 when x is not heap memory, else 1 when it is a live slot
    whose magic word equals magic, 0 when not. */
 ZOL_INTERNAL int objectheap_check(const void *x, intptr_t magic) noexcept;
+
+/* objectheap_check that also tells, when x is the start of a slot (live or not), where the
+   slot's state byte lies, else leaves state as it was. A slot never moves and its chunk keeps its
+   slot size for good, so a caller keeping both can ask again with objectheap_still_live, which
+   answers as objectheap_check would, whatever was freed or made since. */
+ZOL_INTERNAL int objectheap_check_slot(const void *x, intptr_t magic,
+                                       const uint8_t **state) noexcept;
+
+constexpr uint8_t objectheap_slot_taken = 1;
+
+inline bool objectheap_still_live(const uint8_t *state, const void *x, intptr_t magic) noexcept
+{
+    if (std::atomic_ref<uint8_t>(*const_cast<uint8_t *>(state)).load(std::memory_order_acquire) !=
+        objectheap_slot_taken) {
+        return false;
+    }
+    auto *words = const_cast<intptr_t *>(static_cast<const intptr_t *>(x));
+    return std::atomic_ref<intptr_t>(words[1]).load(std::memory_order_relaxed) == magic;
+}
 
 /* What the heap holds: bytes in slots handed out, and bytes taken from the system. */
 struct ObjectHeapUse {

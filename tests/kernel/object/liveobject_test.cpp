@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kernel/object/liveobject.h"
+#include "kernel/object/object_heap.h"
 
 namespace {
 
@@ -26,8 +27,8 @@ TEST(LiveObject, OnlyRegisteredObjectsWithMagicAreLive)
     EXPECT_EQ(0, liveobject_check(&a));
 }
 
-// Checks repeated on one object are answered from memory until some object is freed: a
-// release must end that, even for memory that still carries the magic.
+// Checks repeated on one object are answered from memory: a release must end that, even for
+// memory that still carries the magic.
 TEST(LiveObject, ObjectCheckedOftenIsDeadOnceReleased)
 {
     auto *x = static_cast<t_object *>(liveobject_allocate(64));
@@ -40,6 +41,92 @@ TEST(LiveObject, ObjectCheckedOftenIsDeadOnceReleased)
     EXPECT_EQ(1, liveobject_check(x));
     liveobject_release(x);  // the magic is left in place
     EXPECT_EQ(0, liveobject_check(x));
+}
+
+t_object *new_live_object()
+{
+    auto *x = static_cast<t_object *>(liveobject_allocate(64));
+    if (x) x->o_magic = ZOL_OBJECT_MAGIC;
+    return x;
+}
+
+// Memory handed out again at the freed object's address, as plain memory carrying the magic word
+// or as a new object not marked yet: checks remembered from before must not answer live, while
+// other objects freed in between change nothing.
+TEST(LiveObject, RememberedObjectWhoseMemoryIsReusedIsNotLive)
+{
+    struct Case {
+        const char *name;
+        void *(*reuse)(size_t);
+        void (*give_back)(void *);
+        bool magic_written;
+    };
+    const Case cases[] = {
+        {"plain memory", smallblock_alloc, smallblock_free, true},
+        {"unmarked object", liveobject_allocate, liveobject_release, false},
+    };
+    for (const Case &c : cases) {
+        t_object *x = new_live_object();
+        t_object *other = new_live_object();
+        ASSERT_TRUE(x && other) << c.name;
+        EXPECT_EQ(1, liveobject_check(x)) << c.name;
+        EXPECT_NE(0, liveobject_check_where(x)) << c.name;
+        liveobject_release(other);  // another object's free keeps what is known of x
+        EXPECT_EQ(1, liveobject_check(x)) << c.name;
+        liveobject_release(x);
+        std::vector<void *> taken;
+        void *again = nullptr;
+        for (int i = 0; i < 4096 && !again; ++i) {
+            void *block = c.reuse(64);
+            ASSERT_NE(nullptr, block) << c.name;
+            if (block == x) again = block;
+            else taken.push_back(block);
+        }
+        if (again && c.magic_written) static_cast<t_object *>(again)->o_magic = ZOL_OBJECT_MAGIC;
+        EXPECT_EQ(0, liveobject_check(x)) << c.name;
+        EXPECT_EQ(0, liveobject_check_where(x)) << c.name;
+        for (void *block : taken) c.give_back(block);
+        if (again) c.give_back(again);
+    }
+}
+
+// A slot reused for a new object answers live, as for any new object at that address.
+TEST(LiveObject, NewObjectInAFreedObjectsMemoryIsLive)
+{
+    t_object *x = new_live_object();
+    ASSERT_NE(nullptr, x);
+    EXPECT_EQ(1, liveobject_check(x));
+    liveobject_release(x);
+    EXPECT_EQ(0, liveobject_check(x));
+    std::vector<t_object *> made;
+    t_object *again = nullptr;
+    for (int i = 0; i < 4096 && !again; ++i) {
+        t_object *y = new_live_object();
+        ASSERT_NE(nullptr, y);
+        if (y == x) again = y;
+        else made.push_back(y);
+    }
+    if (again) {
+        EXPECT_EQ(1, liveobject_check(again));
+        EXPECT_EQ(objectheap_enabled() ? 1 : 2, liveobject_check_where(again));
+        made.push_back(again);
+    }
+    for (t_object *y : made) {
+        EXPECT_EQ(1, liveobject_check(y));
+        liveobject_release(y);
+        EXPECT_EQ(0, liveobject_check(y));
+    }
+}
+
+// An object this thread checked often, freed by another thread, is dead here at once.
+TEST(LiveObject, RememberedObjectFreedOnAnotherThreadIsNotLive)
+{
+    t_object *x = new_live_object();
+    ASSERT_NE(nullptr, x);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(1, liveobject_check(x));
+    std::thread([x] { liveobject_release(x); }).join();
+    EXPECT_EQ(0, liveobject_check(x));
+    EXPECT_EQ(0, liveobject_check_where(x));
 }
 
 TEST(LiveObject, ThreadsRegisterIndependently)
