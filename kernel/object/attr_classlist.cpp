@@ -78,10 +78,11 @@ ClassList *fresh_list(Lists &all, t_class *c)
     return &list;
 }
 
-}  // namespace
-
-int32_t attr_class_gather(t_class *c, t_symbol **keys, t_object **values, int32_t capacity,
-                          int32_t own_count, int32_t *count) noexcept
+// Runs walk over the class's list, fresh, under the lists' lock: 1 when the class has no
+// attributes, -1 when no memory for the list (the caller walks the table itself), else what
+// walk answers.
+template <class Walk>
+int32_t walk_list(t_class *c, Walk walk)
 {
     if (!c || !c->c_attributes) return 1;
     Lists &all = lists();
@@ -89,29 +90,34 @@ int32_t attr_class_gather(t_class *c, t_symbol **keys, t_object **values, int32_
         std::scoped_lock guard(all.lock);
         ClassList *list = fresh_list(all, c);
         if (!list) return -1;
-        for (const Listed &entry : list->attributes) {
+        return walk(*list);
+    } catch (...) {
+        return -1;
+    }
+}
+
+}  // namespace
+
+int32_t attr_class_gather(t_class *c, t_symbol **keys, t_object **values, int32_t capacity,
+                          int32_t own_count, int32_t *count) noexcept
+{
+    return walk_list(c, [&](const ClassList &list) {
+        for (const Listed &entry : list.attributes) {
             if (among(keys, own_count, entry.key)) continue;
             if (*count == capacity) return 0;
             keys[*count] = entry.key;
             values[(*count)++] = entry.attribute;
         }
         return 1;
-    } catch (...) {
-        return -1;  // no memory for the list: the caller walks the table itself
-    }
+    });
 }
 
 int32_t attr_class_clearflags(t_class *c, t_symbol *const *own_keys, int32_t own_count,
                               uint32_t bits, t_object **others, int32_t capacity,
                               int32_t *other_count) noexcept
 {
-    if (!c || !c->c_attributes) return 1;
-    Lists &all = lists();
-    try {
-        std::scoped_lock guard(all.lock);
-        ClassList *list = fresh_list(all, c);
-        if (!list) return -1;
-        for (const Listed &entry : list->attributes) {
+    return walk_list(c, [&](const ClassList &list) {
+        for (const Listed &entry : list.attributes) {
             if (entry.record) {
                 // Relaxed, as attr_flags_clear: the marks order no other memory. Most are
                 // clear already, so the own names are searched only for a set one.
@@ -126,7 +132,5 @@ int32_t attr_class_clearflags(t_class *c, t_symbol *const *own_keys, int32_t own
             others[(*other_count)++] = entry.attribute;
         }
         return 1;
-    } catch (...) {
-        return -1;
-    }
+    });
 }
