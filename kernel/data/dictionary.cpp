@@ -239,7 +239,8 @@ RecursiveLock &dictionary_lockof(t_dictionary *d) noexcept
 t_dictionary_entry *dictionary_findentry(t_dictionary *d, t_symbol *key) noexcept
 {
     t_dictionary_entry *entry = entries_find(d->entries, key);
-    if (entry) heldtext_settle(&entry->value);  // the caller may hand the value out
+    // The caller may hand the value out.
+    if (entry && (entry->flags & heldtext_entryflag)) heldtext_settle(&entry->value);
     return entry;
 }
 
@@ -250,7 +251,7 @@ bool dictionary_ownsvalue(int32_t flags) noexcept
 
 void dictionary_releasevalue(const t_atom *value, int32_t flags) noexcept
 {
-    if (heldtext_is(*value)) {
+    if (heldtext_inentry(*value, flags)) {
         heldtext_free(value->a_w.w_obj);
         return;
     }

@@ -2,7 +2,9 @@
 /* Held texts: the string values a builder (the JSON reader) stores in a dictionary before
    anyone asks for them as objects. A held text is a plain NUL-terminated block whose address,
    with its lowest bit set, sits in an object atom of the entry; nothing outside the dictionary
-   ever sees one. Asked for as a value, the entry gets a real string object that takes the block
+   ever sees one. Callers may store any pointer in an object atom (an unowned value, an array's
+   atom), so only its container's mark says a held text may be there: the entry flag
+   heldtext_entryflag, or the atom array's own private flag. Asked for as a value, the entry gets a real string object that takes the block
    over, so a text pointer handed out earlier (dictionary_getstring) stays good. Documents hold
    tens of thousands of short strings that are read as text or never: this saves an object each.
 
@@ -26,9 +28,20 @@
    atom; null when out of memory. */
 t_object *heldtext_new(const char *text, size_t length) noexcept;
 
+/* Entry flag of a value a builder stored (the JSON reader, a copy): only there may an object
+   atom hold a held text. Never a caller's: stores drop it from the flags they are given. */
+constexpr int32_t heldtext_entryflag = 1 << 30;
+
+/* True for an atom holding a held text, where its container is marked as holding them. */
 inline bool heldtext_is(const t_atom &a)
 {
     return a.a_type == atomtype_obj && (reinterpret_cast<uintptr_t>(a.a_w.w_obj) & 1u);
+}
+
+/* True for an entry value (with the entry's flags) holding a held text. */
+inline bool heldtext_inentry(const t_atom &a, int32_t flags)
+{
+    return (flags & heldtext_entryflag) && heldtext_is(a);
 }
 
 /* The text of a held text's word. */
