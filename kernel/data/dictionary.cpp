@@ -251,12 +251,13 @@ bool dictionary_ownsvalue(int32_t flags) noexcept
 
 void dictionary_releasevalue(const t_atom *value, int32_t flags) noexcept
 {
+    if (value->a_type != atomtype_obj || !value->a_w.w_obj) return;
+    t_object *object = value->a_w.w_obj;
     if (heldtext_inentry(*value, flags)) {
-        heldtext_free(value->a_w.w_obj);
+        heldtext_free(object);
         return;
     }
-    if (value->a_type != atomtype_obj || !value->a_w.w_obj || !dictionary_ownsvalue(flags)) return;
-    t_object *object = value->a_w.w_obj;
+    if (!dictionary_ownsvalue(flags)) return;
     if (flags & ZOL_DICTIONARY_FLAG_MEMORY) {
         sysmem_freeptr(object);
     } else if (liveobject_check_where(object)) {
