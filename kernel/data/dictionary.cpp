@@ -239,7 +239,8 @@ RecursiveLock &dictionary_lockof(t_dictionary *d) noexcept
 t_dictionary_entry *dictionary_findentry(t_dictionary *d, t_symbol *key) noexcept
 {
     t_dictionary_entry *entry = entries_find(d->entries, key);
-    if (entry) heldtext_settle(&entry->value);  // the caller may hand the value out
+    // The caller may hand the value out.
+    if (entry && (entry->flags & heldtext_entryflag)) heldtext_settle(&entry->value);
     return entry;
 }
 
@@ -250,12 +251,13 @@ bool dictionary_ownsvalue(int32_t flags) noexcept
 
 void dictionary_releasevalue(const t_atom *value, int32_t flags) noexcept
 {
-    if (heldtext_is(*value)) {
-        heldtext_free(value->a_w.w_obj);
+    if (value->a_type != atomtype_obj || !value->a_w.w_obj) return;
+    t_object *object = value->a_w.w_obj;
+    if (heldtext_inentry(*value, flags)) {
+        heldtext_free(object);
         return;
     }
-    if (value->a_type != atomtype_obj || !value->a_w.w_obj || !dictionary_ownsvalue(flags)) return;
-    t_object *object = value->a_w.w_obj;
+    if (!dictionary_ownsvalue(flags)) return;
     if (flags & ZOL_DICTIONARY_FLAG_MEMORY) {
         sysmem_freeptr(object);
     } else if (liveobject_check_where(object)) {

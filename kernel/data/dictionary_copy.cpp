@@ -62,7 +62,7 @@ bool lend_text(const char *text, TextRoom *texts, Copied &out)
     if (!texts || heldtext_lentsize(length) > texts->left) return false;
     out.value.a_type = atomtype_obj;
     out.value.a_w.w_obj = heldtext_lend(texts->place, text, length);
-    out.flags = 0;
+    out.flags = heldtext_entryflag;
     texts->place += heldtext_lentsize(length);
     texts->left -= heldtext_lentsize(length);
     return true;
@@ -81,11 +81,12 @@ bool copy_value(const t_dictionary_entry *entry, const char *label, Copied &out,
     if (value.a_type != atomtype_obj) return true;
     t_object *word = std::atomic_ref<t_object *>(const_cast<t_object *&>(value.a_w.w_obj))
                          .load(std::memory_order_acquire);
-    if (reinterpret_cast<uintptr_t>(word) & 1u) {
+    if ((entry->flags & heldtext_entryflag) && (reinterpret_cast<uintptr_t>(word) & 1u)) {
         // A held text is copied as one: no string object on either side until someone asks.
         const char *text = heldtext_text(word);
         if (lend_text(text, texts, out)) return true;
         out.value.a_w.w_obj = heldtext_new(text, std::strlen(text));
+        out.flags = heldtext_entryflag;
         return out.value.a_w.w_obj != nullptr;
     }
     if (!dictionary_ownsvalue(entry->flags)) {
@@ -113,6 +114,7 @@ bool copy_value(const t_dictionary_entry *entry, const char *label, Copied &out,
             // Read as the string's own clone reads it: up to its NUL.
             if (lend_text(text, texts, out)) return true;
             out.value.a_w.w_obj = heldtext_new(text, std::strlen(text));
+            out.flags = heldtext_entryflag;
             return out.value.a_w.w_obj != nullptr;
         }
         clone = clone_object(source, classname);
@@ -206,10 +208,10 @@ t_zol_err store_all(t_dictionary *target, std::vector<Copied> &copies, bool only
         if (only_absent) {
             DictionaryLock lock(target);  // recursive: the store below takes it again
             if (!dictionary_findentry(target, c.key)) {
-                stored = dictionary_appendatom_flags(target, c.key, &c.value, c.flags);
+                stored = dictionary_storeatom(target, c.key, c.value, c.flags);
             }
         } else {
-            stored = dictionary_appendatom_flags(target, c.key, &c.value, c.flags);
+            stored = dictionary_storeatom(target, c.key, c.value, c.flags);
         }
         if (stored != ZOL_ERR_NONE) {
             dictionary_releasevalue(&c.value, c.flags);
@@ -271,7 +273,7 @@ size_t held_text_bytes(const DictionaryEntries &store)
     size_t bytes = 0;
     for (int32_t i = 0; i < store.used; ++i) {
         const t_dictionary_entry *e = entries_at(store, i);
-        if (e && heldtext_is(e->value)) {
+        if (e && heldtext_inentry(e->value, e->flags)) {
             bytes += heldtext_lentsize(std::strlen(heldtext_text(e->value.a_w.w_obj)));
         }
     }

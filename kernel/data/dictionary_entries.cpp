@@ -424,7 +424,8 @@ bool entries_unlend(DictionaryEntries &store) noexcept
     // Texts lent by the same block stay behind with it: the values take copies of their own
     // (one that fails leaves the rest as they were, each still a held text of the same text).
     for (int32_t i = 0; i < store.used; ++i) {
-        if (t_dictionary_entry *e = entries_at(store, i); e && !heldtext_own(&e->value)) return false;
+        t_dictionary_entry *e = entries_at(store, i);
+        if (e && (e->flags & heldtext_entryflag) && !heldtext_own(&e->value)) return false;
     }
     auto *records = static_cast<EntryChunk *>(smallblock_alloc(
         sizeof(EntryChunk) + static_cast<size_t>(store.size) * sizeof(t_dictionary_entry)));
@@ -471,7 +472,8 @@ void walk(DictionaryEntries &store, void *(*visit)(t_dictionary_entry *, void *)
     walks.fetch_add(1, std::memory_order_relaxed);
     for (int32_t i = 0; i < store.used; ++i) {
         if (t_dictionary_entry *entry = entries_at(store, i)) {
-            if (settle) heldtext_settle(&entry->value);  // the visitor may hand the value out
+            // The visitor may hand the value out.
+            if (settle && (entry->flags & heldtext_entryflag)) heldtext_settle(&entry->value);
             visit(entry, argument);
         }
     }

@@ -281,7 +281,7 @@ t_symbol *dictionary_entry_readatoms(t_dictionary_entry *entry, int32_t *count,
     *atoms = &entry->value;
     // Numbers and symbols, most of what documents hold, read as they lie.
     if (entry->value.a_type != atomtype_obj) return nullptr;
-    if (heldtext_is(entry->value)) {
+    if (heldtext_inentry(entry->value, entry->flags)) {
         heldtext_to_symbol(&entry->value);
         return nullptr;
     }
@@ -392,10 +392,11 @@ t_zol_err dictionary_getstring(t_dictionary *d, t_symbol *key, const char **valu
         if (!entry) return ZOL_ERR_GENERIC;
         // A text lent by the dictionary's block gets its own first: a string made from it
         // later takes that over, so the text handed out here stays where it is.
-        if (!heldtext_own(&entry->value)) return ZOL_ERR_OUT_OF_MEMORY;
+        const bool may_hold = (entry->flags & heldtext_entryflag) != 0;
+        if (may_hold && !heldtext_own(&entry->value)) return ZOL_ERR_OUT_OF_MEMORY;
         t_object *word = std::atomic_ref<t_object *>(entry->value.a_w.w_obj)
                              .load(std::memory_order_acquire);
-        const bool held = entry->value.a_type == atomtype_obj &&
+        const bool held = may_hold && entry->value.a_type == atomtype_obj &&
                           (reinterpret_cast<uintptr_t>(word) & 1u);
         *value = held ? heldtext_text(word) : value_text(entry->value);
         return ZOL_ERR_NONE;

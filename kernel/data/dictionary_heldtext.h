@@ -6,6 +6,10 @@
    over, so a text pointer handed out earlier (dictionary_getstring) stays good. Documents hold
    tens of thousands of short strings that are read as text or never: this saves an object each.
 
+   Callers may store any pointer in an object atom (an unowned value, an array's atom), odd ones
+   too: only the container's mark says an odd word is a held text. An entry a builder stored
+   carries heldtext_entryflag; an atom array the builder made carries its own private flag.
+
    A builder may also lend a held text room inside the block of the dictionary or array that
    holds it (bit 1 of the word set too): it is never freed on its own, and goes with that block.
    Whatever hands its text out first gives it a block of its own (heldtext_own), so texts
@@ -26,9 +30,21 @@
    atom; null when out of memory. */
 t_object *heldtext_new(const char *text, size_t length) noexcept;
 
+/* Entry flag of a value a builder stored (the JSON reader, a copy): only there may an object
+   atom hold a held text. Never a caller's: stores drop it from the flags they are given. */
+constexpr int32_t heldtext_entryflag = 1 << 30;
+
+/* True for an atom whose word is a held text's: ask only where the container's mark says held
+   texts may be there. */
 inline bool heldtext_is(const t_atom &a)
 {
     return a.a_type == atomtype_obj && (reinterpret_cast<uintptr_t>(a.a_w.w_obj) & 1u);
+}
+
+/* True for an entry value (with the entry's flags) holding a held text. */
+inline bool heldtext_inentry(const t_atom &a, int32_t flags)
+{
+    return heldtext_is(a) && (flags & heldtext_entryflag);  // most words are even: one test
 }
 
 /* The text of a held text's word. */

@@ -108,6 +108,11 @@ private:
     RecursiveLock *lock;  /* null when not held */
 };
 
+/* Stores a value with its flags as given, builders' own (heldtext_entryflag) included:
+   dictionary_appendatom_flags for values a builder or copy made. */
+t_zol_err dictionary_storeatom(t_dictionary *d, t_symbol *key, const t_atom &value,
+                               int32_t flags) noexcept;
+
 /* The entry under key, or null; the caller holds the lock. */
 t_dictionary_entry *dictionary_findentry(t_dictionary *d, t_symbol *key) noexcept;
 

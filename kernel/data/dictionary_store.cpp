@@ -39,7 +39,7 @@ t_zol_err remove(t_dictionary *d, t_symbol *key, Removal how)
     }
     dictionary_notify(listeners, dictionary_symbols().entry_free, key);
     // A held text was never handed out: nobody else can be keeping it.
-    if (how == Removal::free_value || heldtext_is(taken.value)) {
+    if (how == Removal::free_value || heldtext_inentry(taken.value, taken.flags)) {
         dictionary_releasevalue(&taken.value, taken.flags);
     }
     return ZOL_ERR_NONE;
@@ -61,7 +61,14 @@ t_zol_err dictionary_appendatom_flags(t_dictionary *d, t_symbol *key, const t_at
                                       int32_t flags) noexcept
 {
     if (!d || !value) return ZOL_ERR_GENERIC;
-    t_atom stored = *value;
+    // A caller's value is never a held text, whatever the pointer looks like.
+    return dictionary_storeatom(d, key, *value, flags & ~heldtext_entryflag);
+}
+
+t_zol_err dictionary_storeatom(t_dictionary *d, t_symbol *key, const t_atom &value,
+                               int32_t flags) noexcept
+{
+    t_atom stored = value;
     void *clone = nullptr;
     if (flags == ZOL_DICTIONARY_FLAG_CLONE && stored.a_type == atomtype_obj) {
         clone = stored.a_w.w_obj ? object_clone(stored.a_w.w_obj) : nullptr;
@@ -132,7 +139,7 @@ bool fill_distinct(t_dictionary *d, const t_atom *pairs, int32_t count)
         seen |= bit;
     }
     for (int32_t i = 0; i < count; ++i) {
-        records[i] = {key_name(pairs[2 * i]), pairs[2 * i + 1], 0};
+        records[i] = {key_name(pairs[2 * i]), pairs[2 * i + 1], heldtext_entryflag};
     }
     entries_appended(d->entries, count);
     return true;
@@ -152,13 +159,15 @@ bool dictionary_fill(t_dictionary *d, const t_atom *pairs, int32_t count) noexce
             const t_atom old = entry->value;
             const int32_t oldflags = entry->flags;
             entry->value = value;
-            entry->flags = 0;
+            entry->flags = heldtext_entryflag;
             if (!(old.a_type == atomtype_obj && value.a_type == atomtype_obj &&
                   old.a_w.w_obj == value.a_w.w_obj)) {
                 dictionary_releasevalue(&old, oldflags);
             }
-        } else if (!entries_add(d->entries, name, value, 0)) {
-            for (int32_t j = i; j < count; ++j) dictionary_releasevalue(&pairs[2 * j + 1], 0);
+        } else if (!entries_add(d->entries, name, value, heldtext_entryflag)) {
+            for (int32_t j = i; j < count; ++j) {
+                dictionary_releasevalue(&pairs[2 * j + 1], heldtext_entryflag);
+            }
             return false;
         }
     }

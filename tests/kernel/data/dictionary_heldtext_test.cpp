@@ -31,7 +31,7 @@ DictionaryPtr parsed(const char *text)
 bool held(t_dictionary *d, const char *key)
 {
     t_dictionary_entry *entry = entries_find(d->entries, gensym(key));
-    return entry && heldtext_is(entry->value);
+    return entry && heldtext_inentry(entry->value, entry->flags);
 }
 
 // The object a key's value reads as when it is one atom, else null.
@@ -383,6 +383,42 @@ TEST(HeldText, ClonesCopyTextsWithoutMakingStrings)
     EXPECT_FALSE(held(shared.get(), "s"));
     ASSERT_EQ(ZOL_ERR_NONE, dictionary_getstring(from_shared.get(), gensym("s"), &theirs));
     EXPECT_STREQ("read by many", theirs);
+}
+
+/* Copies of a parsed dictionary into one that exists: the texts read back with the source
+   gone, and go with the target when unread (the sanitizer build reports one left behind). */
+TEST(HeldText, CopiesIntoExistingDictionariesKeepTheirTexts)
+{
+    using Copy = t_zol_err (*)(t_dictionary *source, t_dictionary *target);
+    static t_symbol *keys[] = {gensym("s"), gensym("t"), nullptr};
+    const struct {
+        const char *name;
+        Copy copy;
+    } copies[] = {
+        {"clone_to_existing", dictionary_clone_to_existing},
+        {"merge_to_existing", dictionary_merge_to_existing},
+        {"copyunique", [](t_dictionary *source, t_dictionary *target) {
+             return dictionary_copyunique(target, source);
+         }},
+        {"copyentries", [](t_dictionary *source, t_dictionary *target) {
+             return dictionary_copyentries(source, target, keys);
+         }},
+    };
+    for (const auto &c : copies) {
+        for (bool read : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (read ? ", read" : ", unread"));
+            DictionaryPtr source = parsed(R"({"s": "first text", "t": "second"})");
+            DictionaryPtr target(dictionary_new());
+            ASSERT_NE(nullptr, source);
+            ASSERT_EQ(ZOL_ERR_NONE, c.copy(source.get(), target.get()));
+            source.reset();
+            if (!read) continue;
+            const char *text = nullptr;
+            ASSERT_EQ(ZOL_ERR_NONE, dictionary_getstring(target.get(), gensym("s"), &text));
+            EXPECT_STREQ("first text", text);
+            EXPECT_EQ(1, dictionary_entryisstring(target.get(), gensym("t")));
+        }
+    }
 }
 
 /* An array's clone keeps its texts held until read, and frees them unread. */
