@@ -132,8 +132,8 @@ t_zol_err atombuf_parsetext(t_atombuf **ab, char **text, t_atom_long length,
     const char *source = text ? *text : nullptr;
     t_atom batch[BINBUF_BATCH];
     t_atom_long position = 0;
-    t_atombuf *whole = make(0);
-    if (!whole) return ZOL_ERR_OUT_OF_MEMORY;
+    // Made with the first batch: a box text, nearly always one batch, takes one block.
+    t_atombuf *whole = nullptr;
     for (;;) {
         int32_t n = 0;
         while (n < BINBUF_BATCH &&
@@ -142,18 +142,23 @@ t_zol_err atombuf_parsetext(t_atombuf **ab, char **text, t_atom_long length,
         }
         if (n == 0) break;
         // Every batch joins the text read so far: a long box text stays whole.
-        t_atombuf *grown = make(t_atom_long{whole->a_count} + n);
+        const int32_t before = whole ? whole->a_count : 0;
+        t_atombuf *grown = make(t_atom_long{before} + n);
         if (!grown) {
             atombuf_free(whole);
             return ZOL_ERR_OUT_OF_MEMORY;
         }
-        std::memcpy(grown->a_atoms, whole->a_atoms,
-                    sizeof(t_atom) * static_cast<size_t>(whole->a_count));
-        std::memcpy(grown->a_atoms + whole->a_count, batch, sizeof(t_atom) * n);
+        if (whole) {
+            std::memcpy(grown->a_atoms, whole->a_atoms,
+                        sizeof(t_atom) * static_cast<size_t>(before));
+        }
+        std::memcpy(grown->a_atoms + before, batch, sizeof(t_atom) * n);
         atombuf_free(whole);
         whole = grown;
         if (n < BINBUF_BATCH) break;
     }
+    if (!whole) whole = make(0);
+    if (!whole) return ZOL_ERR_OUT_OF_MEMORY;
     *ab = whole;
     return ZOL_ERR_NONE;
 }
