@@ -38,6 +38,14 @@ std::vector<CapturedLine> ConsoleCapture::lines() const
     return captured;
 }
 
+std::string ConsoleCapture::joined() const
+{
+    std::scoped_lock guard(lock);
+    std::string all;
+    for (const CapturedLine &line : captured) all += line.text + "\n";
+    return all;
+}
+
 std::vector<std::string> ConsoleCapture::debugTexts() const
 {
     std::scoped_lock guard(lock);

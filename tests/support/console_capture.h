@@ -22,6 +22,8 @@ public:
     ~ConsoleCapture();
     std::vector<CapturedLine> lines() const;
     std::vector<std::string> debugTexts() const;
+    /* Every console line, one a line: what a failed "nothing posted" check shows. */
+    std::string joined() const;
     /* Number of console lines whose text equals text. */
     size_t count(const std::string &text) const;
     /* Number of debugger-output texts that equal text. */

@@ -228,7 +228,7 @@ TEST(GlobalSymbol, EachNameAndClassPairIsItsOwnEntry)
         EXPECT_EQ(ZOL_ERR_NONE, globalsymbol_bind(second, c.name_b, 0));
         EXPECT_EQ(first, globalsymbol_reference(nullptr, c.name_a, c.class_a));
         EXPECT_EQ(second, globalsymbol_reference(nullptr, c.name_b, c.class_b));
-        EXPECT_TRUE(capture.lines().empty());  // no "already bound" error
+        EXPECT_TRUE(capture.lines().empty()) << capture.joined();  // no "already bound" error
         globalsymbol_dereference(nullptr, c.name_a, c.class_a);
         globalsymbol_dereference(nullptr, c.name_b, c.class_b);
         globalsymbol_unbind(first, c.name_a, 0);

@@ -86,7 +86,7 @@ TEST_F(LaunchBrowser, OnlyWebAndFileAddressesReachTheOpener)
                 ASSERT_EQ(1u, started.size());
                 EXPECT_EQ((std::vector<std::string>{"xdg-open", "xdg-open", c.address}),
                           started[0]);
-                EXPECT_TRUE(capture.lines().empty());
+                EXPECT_TRUE(capture.lines().empty()) << capture.joined();
             } else {
                 EXPECT_TRUE(started.empty());
                 EXPECT_EQ(1u, errors_starting(capture, std::string("launchbrowser: ") +
@@ -105,7 +105,7 @@ TEST_F(LaunchBrowser, NothingHappensUnlessTheFirstAtomIsASymbol)
     object_method_typed(zol_receiver(), gensym("launchbrowser"), 2, atoms, nullptr);
     object_method_typed(zol_receiver(), gensym("launchbrowser"), 0, nullptr, nullptr);
     EXPECT_TRUE(started.empty());
-    EXPECT_TRUE(capture.lines().empty());
+    EXPECT_TRUE(capture.lines().empty()) << capture.joined();
 }
 
 TEST_F(LaunchBrowser, AFailedStartIsReportedWithTheSystemError)

@@ -227,7 +227,7 @@ TEST_F(DeviceLoader, ADeviceLoadsItsPatcherInsideADeviceLoad)
     ConsoleCapture console;
     t_object *device = loader_loadpatcherfile("dev.azod", path, device_type, 0, nullptr, 1);
     ASSERT_TRUE(jpatcher_is(device));
-    EXPECT_TRUE(console.lines().empty());
+    EXPECT_TRUE(console.lines().empty()) << console.joined();
     EXPECT_EQ(1, jpatcher_boxcount(device));
     EXPECT_EQ(loadbangs + 1, loader_loadbangcount());  // a top-level load
 

@@ -123,7 +123,7 @@ TEST_F(DocumentLoader, InstancesGetNumbersAndArguments)
     EXPECT_GE(first, 1000);
     t_object *outer = fileload("zol_outer.zolpat", path);
     ASSERT_NE(nullptr, outer);
-    EXPECT_TRUE(console.lines().empty());
+    EXPECT_TRUE(console.lines().empty()) << console.joined();
     EXPECT_EQ(1, jpatcher_documentcount());
     ASSERT_EQ(3, jpatcher_boxcount(outer));
     const std::vector<std::vector<t_atom_long>> numbers = {
@@ -302,7 +302,7 @@ TEST_F(DocumentLoader, TextIsReadAsUtf8WhateverTheFileHolds)
         ConsoleCapture console;
         t_object *patcher = jpatcher_load(c.file, path, 0, nullptr);
         ASSERT_NE(nullptr, patcher);
-        EXPECT_TRUE(console.lines().empty());
+        EXPECT_TRUE(console.lines().empty()) << console.joined();
         t_symbol *title = object_attr_getsym(patcher, gensym("title"));
         ASSERT_NE(nullptr, title);
         EXPECT_STREQ(c.title, title->s_name);
@@ -545,7 +545,7 @@ TEST_F(DocumentLoader, OpenByNameFindsPatchersOnlyAndCanReuse)
     EXPECT_EQ(nullptr, loader_openbyname("zol_device.azod", 0));  // not a patcher type
     EXPECT_EQ(nullptr, loader_openbyname("zol_not_anywhere", 1));
     EXPECT_EQ(nullptr, loader_openbyname(nullptr, 0));
-    EXPECT_TRUE(console.lines().empty());
+    EXPECT_TRUE(console.lines().empty()) << console.joined();
 }
 
 TEST_F(DocumentLoader, OpenByTypeLeavesOtherLayersTheirTypes)
@@ -600,7 +600,7 @@ TEST_F(DocumentLoader, IntloadMakesInstancesOfPatcherFilesOnly)
         ConsoleCapture console;
         t_object *x = intload(c.file, path, nullptr, 1, &given, 0);
         EXPECT_EQ(c.made, x != nullptr);
-        EXPECT_TRUE(console.lines().empty());
+        EXPECT_TRUE(console.lines().empty()) << console.joined();
         if (!x) continue;
         std::vector<t_atom> args = arguments_of(x);
         ASSERT_EQ(10u, args.size());

@@ -167,7 +167,7 @@ TEST_F(Loader, MissingClassGivesNullSilently)
     t_atom_long asked = loader_loadclass_count();
     EXPECT_EQ(nullptr, class_findbyname(box(), gensym("zol_loadtest_nowhere")));
     EXPECT_EQ(asked + 1, loader_loadclass_count());
-    EXPECT_TRUE(console.lines().empty());
+    EXPECT_TRUE(console.lines().empty()) << console.joined();
 }
 
 TEST_F(Loader, PatchersNeverLoadAModule)
@@ -340,7 +340,7 @@ TEST_F(Loader, LoadExternalRefusesWhatItCannotOpen)
         int16_t path = c.in_module_folder ? module_path : c.path;
         EXPECT_EQ(-1, loader_loadexternal(c.file, path, gensym("zol_loadtest")));
     }
-    EXPECT_TRUE(console.lines().empty());
+    EXPECT_TRUE(console.lines().empty()) << console.joined();
     EXPECT_EQ(calls, loadtest_entry_calls());
 }
 
@@ -500,7 +500,7 @@ TEST_F(Loader, NewObjectCasefreeMakesOnlyRegisteredClasses)
     EXPECT_EQ(nullptr, loader_newobject_casefree("zol_casefreetest2", 0, nullptr));
     EXPECT_EQ(nullptr, loader_newobject_casefree("", 0, nullptr));
     EXPECT_EQ(nullptr, loader_newobject_casefree(nullptr, 0, nullptr));
-    EXPECT_TRUE(console.lines().empty());
+    EXPECT_TRUE(console.lines().empty()) << console.joined();
 }
 
 TEST_F(Loader, OlderUserInterfaceModuleIsRefused)
@@ -634,7 +634,7 @@ TEST_F(Loader, OpenFileLoadsACollective)
     EXPECT_EQ(documents + 1, jpatcher_documentcount());
     EXPECT_EQ(path, path_getdefault());
     EXPECT_EQ(1, xpcoll_count());
-    EXPECT_TRUE(console.lines().empty());
+    EXPECT_TRUE(console.lines().empty()) << console.joined();
     jpatcher_closedocuments();
     xpcoll_closeall();
 }

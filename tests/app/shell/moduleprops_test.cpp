@@ -166,7 +166,7 @@ TEST_F(ModuleProperties, OnlySymbolValuesAreKept)
             }
         }
     }
-    EXPECT_TRUE(console.lines().empty());  // malformed properties say nothing
+    EXPECT_TRUE(console.lines().empty()) << console.joined();  // malformed properties say nothing
 }
 
 TEST_F(ModuleProperties, ReadIntoATableLeavesOthersAlone)
@@ -236,7 +236,7 @@ TEST_F(ModuleProperties, NewerModuleLoadsAndWarnsAfterItsClassesExist)
               lines[0].text);
     console.clear();
     ASSERT_NE(nullptr, class_findbyname(gensym("box"), gensym("zol_props_same")));
-    EXPECT_TRUE(console.lines().empty());
+    EXPECT_TRUE(console.lines().empty()) << console.joined();
 }
 
 }  // namespace

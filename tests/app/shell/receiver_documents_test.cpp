@@ -91,7 +91,7 @@ TEST_F(ReceiverDocuments, OpenfileBindsThePatcherAndClosefileFreesIt)
     send("closefile", "zrd_a");
     EXPECT_EQ(nullptr, gensym("zrd_a")->s_thing);
     EXPECT_EQ(before, jpatcher_documentcount());
-    EXPECT_TRUE(console.lines().empty());
+    EXPECT_TRUE(console.lines().empty()) << console.joined();
 }
 
 TEST_F(ReceiverDocuments, OpenfileRefusesABoundSymbolWithoutSearching)
@@ -283,7 +283,7 @@ TEST_F(ReceiverDocuments, RevealFindsTheFileAndAsksTheFileBrowser)
         // Without the outside class a found file is simply not shown.
         ConsoleCapture console;
         object_method_typed(zol_receiver(), gensym("reveal"), 1, &a, nullptr);
-        EXPECT_TRUE(console.lines().empty());
+        EXPECT_TRUE(console.lines().empty()) << console.joined();
     }
     t_class *c = class_new("workspace", as_method(workspace_new), nullptr, sizeof(t_object),
                            nullptr, 0);
@@ -330,7 +330,7 @@ TEST_F(ReceiverDocuments, HtmlrefShowsAReferencePageFoundAlongTheSearchPathOrSay
     ASSERT_EQ(1u, shown_docs.size());
     EXPECT_EQ(std::filesystem::path(searched) / "zrd_obj.zolref.xml",
               std::filesystem::path(shown_docs[0]));
-    EXPECT_TRUE(console.lines().empty());
+    EXPECT_TRUE(console.lines().empty()) << console.joined();
 
     atom_setsym(&name, gensym("zrd_missing"));
     htmlref(name);

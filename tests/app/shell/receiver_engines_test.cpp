@@ -129,7 +129,7 @@ TEST_F(ReceiverEngines, EngineSettingsAndTheirQuery)
     replies.clear();
     send("getglengine", {sym("tst_nobody_bound_here")});
     EXPECT_TRUE(replies.empty());
-    EXPECT_TRUE(console.lines().empty());
+    EXPECT_TRUE(console.lines().empty()) << console.joined();
 }
 
 // A listener bound for "getboxcolor"'s answers, and the colours put back after.
@@ -244,7 +244,7 @@ TEST(ReceiverMidi, ForwardsToTheMidiSystemObjectWhenBound)
     midi->s_thing = nullptr;
     ConsoleCapture console;
     send("midi", {sym("portenable"), number(2)});  // unbound: nothing
-    EXPECT_TRUE(console.lines().empty());
+    EXPECT_TRUE(console.lines().empty()) << console.joined();
 
     auto *system = static_cast<t_object *>(object_alloc(c));
     ASSERT_NE(nullptr, system);

@@ -395,7 +395,7 @@ TEST_F(ReceiverRelaunch, WithoutASupportFolderNothingStartsOrQuits)
     sched_dequeue();
     EXPECT_TRUE(quits.empty());
     EXPECT_TRUE(console.debugTexts().empty());
-    EXPECT_TRUE(console.lines().empty());
+    EXPECT_TRUE(console.lines().empty()) << console.joined();
 }
 
 TEST_F(ReceiverRelaunch, TheProgramGetsTheExecutableAndTheProcessIdThenTheRuntimeQuits)

@@ -207,7 +207,7 @@ protected:
             replies.clear();
             send(m.selector, m.atoms);
             EXPECT_TRUE(replies.empty());
-            EXPECT_TRUE(console.lines().empty());
+            EXPECT_TRUE(console.lines().empty()) << console.joined();
             EXPECT_TRUE(settings_now() == before);
         }
     }

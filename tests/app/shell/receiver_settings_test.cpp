@@ -351,7 +351,7 @@ TEST_F(ReceiverSettings, ReplySymbolBoundToNothingOrAFreedObjectGetsNoAnswer)
     recorder = nullptr;
     send("getdefaultpatcherwidth", {sym(reply_to->s_name)});
     send("getimportfontscale", {sym(reply_to->s_name)});
-    EXPECT_TRUE(console.lines().empty());
+    EXPECT_TRUE(console.lines().empty()) << console.joined();
 }
 
 TEST_F(ReceiverSettings, ReplyToAnObjectWithoutANumberMethodIsNotUnderstood)

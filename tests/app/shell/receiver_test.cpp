@@ -297,7 +297,7 @@ TEST(Receiver, SetUpBindsTheOlderFormatAndTheVideoPlaceholder)
     // Without a video engine module the placeholder does nothing and says nothing.
     ConsoleCapture console;
     typedmess(vyxel, gensym("anything_at_all"), 0, nullptr);
-    EXPECT_TRUE(console.lines().empty());
+    EXPECT_TRUE(console.lines().empty()) << console.joined();
 }
 
 // The interfaces folder: resources first, then the application folder, then the search path.
@@ -326,7 +326,7 @@ TEST(Receiver, InterfacesFolderIsFoundInOrder)
         ConsoleCapture console;
         interface_load();
         EXPECT_EQ(1u, console.debugCount("no interfaces folder, you are in serious trouble!\n"));
-        EXPECT_TRUE(console.lines().empty());
+        EXPECT_TRUE(console.lines().empty()) << console.joined();
     }
     int16_t elsewhere_path = path_folderid(elsewhere.c_str(), 0);
     ASSERT_NE(0, elsewhere_path);

@@ -171,7 +171,7 @@ TEST(Traversal, EachPatcherOfEveryWindowIsVisitedOnce)
     EXPECT_EQ(1, visits[top]);
     EXPECT_EQ(1, visits[other]);
     EXPECT_EQ(0, visits[sub]);  // reached only through the boxes of its top patcher
-    EXPECT_TRUE(console.lines().empty());
+    EXPECT_TRUE(console.lines().empty()) << console.joined();
 
     window_owners.clear();
     object_free(other);

@@ -557,7 +557,7 @@ TEST_F(Atom, CloneArrayClonesObjectsThatCanBeCloned)
         "cloneatoms: non-clonable object; class is \n",
     };
     EXPECT_EQ(expected, capture.debugTexts());
-    EXPECT_TRUE(capture.lines().empty());
+    EXPECT_TRUE(capture.lines().empty()) << capture.joined();
 }
 
 TEST_F(Atom, CloneArrayIntoTheCallersArrayAndBadArguments)

@@ -120,7 +120,7 @@ TEST(Atombuf, LongTextsStayWhole)
         ConsoleCapture console;
         std::unique_ptr<t_atombuf, AtombufFree> ab(parse(text));
         ASSERT_EQ(n, atombuf_count(ab.get()));
-        EXPECT_TRUE(console.lines().empty());
+        EXPECT_TRUE(console.lines().empty()) << console.joined();
         std::vector<t_atom> atoms = atoms_of(ab.get());
         for (int i = 0; i < n; i += 511) EXPECT_EQ(i, atoms[static_cast<size_t>(i)].a_w.w_long);
         EXPECT_EQ(n - 1, atoms.back().a_w.w_long);

@@ -181,7 +181,7 @@ TEST_F(BinbufFile, ReadsDamagedAndUnusualFilesWithClearResults)
         if (*c.message) {
             EXPECT_TRUE(posted_containing(console, c.message));
         } else {
-            EXPECT_TRUE(console.lines().empty());
+            EXPECT_TRUE(console.lines().empty()) << console.joined();
         }
     }
 

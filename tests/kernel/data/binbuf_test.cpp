@@ -553,7 +553,7 @@ TEST_F(Binbuf, EvalNamesReceiversThroughArguments)
         if (c.error[0]) {
             EXPECT_EQ(1u, console.count(c.error));
         } else {
-            EXPECT_TRUE(console.lines().empty());
+            EXPECT_TRUE(console.lines().empty()) << console.joined();
         }
         EXPECT_EQ(c.want, heard);
     }
@@ -607,7 +607,7 @@ TEST_F(Binbuf, AtomListEvaluationAndItsErrors)
         if (c.error[0]) {
             EXPECT_EQ(1u, console.count(c.error));
         } else {
-            EXPECT_TRUE(console.lines().empty());
+            EXPECT_TRUE(console.lines().empty()) << console.joined();
         }
         EXPECT_EQ(c.want, heard);
     }

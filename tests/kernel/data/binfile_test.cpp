@@ -260,7 +260,7 @@ TEST_F(Binfile, DocumentFailuresPostAndGiveNull)
         if (*c.message) {
             EXPECT_EQ(1u, console.count(c.message));
         } else {
-            EXPECT_TRUE(console.lines().empty());
+            EXPECT_TRUE(console.lines().empty()) << console.joined();
         }
     }
     ConsoleCapture console;

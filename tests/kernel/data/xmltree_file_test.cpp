@@ -169,7 +169,7 @@ TEST_F(XmlTreeFile, WithoutANameNothingIsReadOrWritten)
     EXPECT_EQ(-1, xmltree_document_read(nullptr, nullptr, 0, nullptr));
     const std::string longname(3000, 'n');
     EXPECT_EQ(-1, send(doc, "read", longname.c_str()));
-    EXPECT_TRUE(console.lines().empty());
+    EXPECT_TRUE(console.lines().empty()) << console.joined();
 }
 
 TEST_F(XmlTreeFile, FailedSavesLeaveTheOldFileWhole)

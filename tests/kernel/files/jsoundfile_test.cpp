@@ -407,7 +407,7 @@ TEST_F(JSoundfile, WritefloatsErrors)
     console.clear();
     EXPECT_EQ(-1, write({}, 1, 16, false));
     EXPECT_EQ(-1, write({0.5f}, 0, 16, false));
-    EXPECT_TRUE(console.lines().empty());
+    EXPECT_TRUE(console.lines().empty()) << console.joined();
 
     struct Case { const char *name; t_fourcc format; int32_t bits; bool isfloat; };
     const Case bad[] = {

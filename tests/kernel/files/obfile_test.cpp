@@ -430,7 +430,7 @@ TEST_F(Obfile, ClosedOrMissingFilesAnswerNothing)
             EXPECT_EQ(atomtype_nothing, call(x, read, {long_atom(4)}).a_type) << read;
         EXPECT_EQ("", attribute(x, "foldername"));
     }
-    EXPECT_TRUE(console.lines().empty());
+    EXPECT_TRUE(console.lines().empty()) << console.joined();
     EXPECT_FALSE(std::filesystem::exists("/no/such/folder/x.txt"));
 }
 

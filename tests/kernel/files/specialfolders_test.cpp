@@ -226,7 +226,7 @@ TEST(SpecialFolders, RoleFoldersFromTheEnvironment)
         if (c.error) {
             EXPECT_EQ(1u, capture.count(c.error));
         } else {
-            EXPECT_TRUE(capture.lines().empty());
+            EXPECT_TRUE(capture.lines().empty()) << capture.joined();
         }
         if (c.debug) {
             EXPECT_EQ(1u, capture.debugCount(c.debug));

@@ -248,7 +248,7 @@ TEST_F(Sysfile, SaveFileReplacesTheFileWholeOrLeavesItAsItWas)
         int32_t step = -1;
         int16_t result =
             path_savefile(c.file.c_str(), path, bytes.data(), bytes.size(), 1, &step);
-        EXPECT_TRUE(console.lines().empty());  // the caller reports
+        EXPECT_TRUE(console.lines().empty()) << console.joined();  // the caller reports
         EXPECT_EQ(c.step, step);
         if (c.saved) {
             EXPECT_EQ(0, result);

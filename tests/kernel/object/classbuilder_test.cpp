@@ -749,7 +749,7 @@ TEST(OldMemory, FreebytesRefusesWhatIsNotABlock)
     EXPECT_TRUE(console.debugTexts().empty());
     freebytes(inside, 16);
     EXPECT_EQ(1u, console.debugCount(want));
-    EXPECT_TRUE(console.lines().empty());
+    EXPECT_TRUE(console.lines().empty()) << console.joined();
 }
 
 TEST(OldMemory, AppBuilderCallsDoNothing)
@@ -757,7 +757,7 @@ TEST(OldMemory, AppBuilderCallsDoNothing)
     ConsoleCapture console;
     EXPECT_EQ(nullptr, appbuilder_keyword(nullptr));
     EXPECT_EQ(nullptr, appbuilder_register(nullptr, 1, "two"));
-    EXPECT_TRUE(console.lines().empty());
+    EXPECT_TRUE(console.lines().empty()) << console.joined();
     EXPECT_TRUE(console.debugTexts().empty());
 }
 

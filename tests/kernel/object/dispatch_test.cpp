@@ -427,7 +427,7 @@ TEST_F(Dispatch, OlderObjectsAnswerFreeAndPlainLookups)
     ConsoleCapture capture;
     EXPECT_EQ(nullptr, object_getmethod(older, gensym("nosuch")));
     EXPECT_EQ(nullptr, object_method(older, gensym("nosuch")));
-    EXPECT_TRUE(capture.lines().empty());
+    EXPECT_TRUE(capture.lines().empty()) << capture.joined();
     EXPECT_EQ(nullptr, object_method(older, gensym("free")));
     EXPECT_EQ(0, liveobject_check(older));
 }
@@ -534,7 +534,7 @@ TEST_F(Dispatch, CodeOnlyMethodsAndTypedWrappers)
     EXPECT_EQ(nullptr, typedmess(&y->ob, gensym("hush"), 2, two));
     EXPECT_EQ(nullptr, typedmess(&y->ob, gensym("hush"), 0, nullptr));
     EXPECT_TRUE(calls.empty());
-    EXPECT_TRUE(capture.lines().empty());
+    EXPECT_TRUE(capture.lines().empty()) << capture.joined();
     typedmess(&y->ob, gensym("own"), 1, two + 1);
     EXPECT_EQ(std::vector<std::string>{"own int 2"}, calls);
     object_free(y);

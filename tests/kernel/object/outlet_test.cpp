@@ -353,7 +353,7 @@ TEST_F(Outlet, TypeCheckDecidesConnections)
         }
         ConsoleCapture console;
         EXPECT_EQ(c.accepted ? 1 : 0, outlet_canadd(out, receiver));
-        EXPECT_TRUE(console.lines().empty());  // canadd never speaks
+        EXPECT_TRUE(console.lines().empty()) << console.joined();  // canadd never speaks
         EXPECT_EQ(c.accepted ? 0 : 1, outlet_add(out, receiver));
         EXPECT_EQ(c.accepted ? 0 : -1, outlet_connectionindex(out, receiver));
         if (c.reported) {
@@ -365,7 +365,7 @@ TEST_F(Outlet, TypeCheckDecidesConnections)
             EXPECT_EQ(&source->ob, lines[0].source);
             EXPECT_EQ(std::string("(doesn't match \"") + c.type + "\")", lines[1].text);
         } else {
-            EXPECT_TRUE(console.lines().empty());
+            EXPECT_TRUE(console.lines().empty()) << console.joined();
         }
         outlet_delete(out);
     }

@@ -150,7 +150,7 @@ TEST(Post, CpostWritesTextAsGiven)
     ConsoleCapture capture;
     cpost("low %s level\n", "down");
     EXPECT_EQ(1u, capture.debugCount("low down level\n"));
-    EXPECT_TRUE(capture.lines().empty());  // not a console line
+    EXPECT_TRUE(capture.lines().empty()) << capture.joined();  // not a console line
 }
 
 TEST(Post, LongLinesOfEveryCallAreCutTo2047)

@@ -171,7 +171,7 @@ TEST_F(Standalone, IconSetters)
         if (c.error) {
             EXPECT_EQ(1u, console.count(c.error));
         } else {
-            EXPECT_TRUE(console.lines().empty());
+            EXPECT_TRUE(console.lines().empty()) << console.joined();
         }
     }
 }

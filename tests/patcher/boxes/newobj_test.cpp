@@ -185,7 +185,7 @@ TEST_F(ObjectBox, PlaceholderTakesEveryMessageSilently)
     for (const char *selector : {"int", "float", "bang", "list", "whatever"})
         object_method_typed(bogus, gensym(selector),
                             std::string(selector) == "bang" ? 0 : 1, &a, nullptr);
-    EXPECT_TRUE(console.lines().empty());
+    EXPECT_TRUE(console.lines().empty()) << console.joined();
 }
 
 TEST_F(ObjectBox, PlaceholderHelpName)
@@ -237,7 +237,7 @@ TEST_F(ObjectBox, SubPatchers)
 {
     ConsoleCapture console;
     t_object *alone = make_box(p, "p");
-    EXPECT_TRUE(console.lines().empty());
+    EXPECT_TRUE(console.lines().empty()) << console.joined();
     ASSERT_TRUE(jpatcher_is(held(alone)));
     EXPECT_EQ(alone, object_attr_getobj(held(alone), gensym("box")));
     EXPECT_EQ(gensym(""), object_attr_getsym(held(alone), gensym("name")));

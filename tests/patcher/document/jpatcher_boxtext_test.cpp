@@ -113,7 +113,7 @@ TEST_F(BoxTextPatcher, MakesTheBoxThroughTheDictionaryCreation)
     t_object *gone = patcher_new_empty();
     object_free(gone);
     EXPECT_EQ(nullptr, newobject_fromboxtext(gone, "zptest"));
-    EXPECT_TRUE(capture.lines().empty());  // no patcher: null, nothing posted
+    EXPECT_TRUE(capture.lines().empty()) << capture.joined();  // no patcher: null, nothing posted
 }
 
 }  // namespace

@@ -155,7 +155,7 @@ TEST_F(ClassFactory, WithoutTheFactoryClassThereIsNoFactory)
         EXPECT_EQ(nullptr, jpatcher_get_classfactory(p));
         EXPECT_EQ(nullptr, jpatcher_classfactory_new(space, nullptr));
         EXPECT_EQ(nullptr, object_findregistered(registry, space));
-        EXPECT_TRUE(console.lines().empty());
+        EXPECT_TRUE(console.lines().empty()) << console.joined();
         // A box of such a patcher still gets the object box's placeholder.
         t_object *box = make_box(p, "p07thing 1");
         ASSERT_NE(nullptr, box);

@@ -42,7 +42,7 @@ TEST_F(Cords, ConnectOnceThenRefuseQuietly)
     EXPECT_EQ(0, object_attr_getlong(cord, gensym("hidden")));
     EXPECT_EQ(ZOL_ERR_GENERIC, send_typed(p, "connect", {num(0), num(0), num(1), num(0)}));
     EXPECT_EQ(1, cord_count());
-    EXPECT_TRUE(console.lines().empty());
+    EXPECT_TRUE(console.lines().empty()) << console.joined();
     // The cord joins the kernel outlet: a's ints reach b.
     outlet_int(outlet_nth(jbox_get_object(a), 0), 9);
     EXPECT_EQ((std::vector<std::string>{"b int 9"}), events());
@@ -93,7 +93,7 @@ TEST_F(Cords, WrongArgumentsArePostedAndRefused)
     }
     ConsoleCapture console;
     EXPECT_EQ(ZOL_ERR_GENERIC, send_typed(p, "connect", {num(0), num(0), num(7), num(0)}));
-    EXPECT_TRUE(console.lines().empty());  // beyond the list: refused quietly
+    EXPECT_TRUE(console.lines().empty()) << console.joined();  // beyond the list: refused quietly
     EXPECT_EQ(0, cord_count());
 }
 

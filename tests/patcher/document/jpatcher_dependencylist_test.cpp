@@ -171,7 +171,7 @@ TEST_F(PatcherDependencyList, ListFilesGivesOneLinePerAbstractionAndModule)
     EditorsMade editors;
     ConsoleCapture console;
     object_method(p, gensym("listfiles"));
-    EXPECT_TRUE(console.lines().empty());
+    EXPECT_TRUE(console.lines().empty()) << console.joined();
     ASSERT_EQ(1u, editors.made.size());
     std::string width(std::string("zol_props_thirdparty.zxt64").size() + 19, ' ');
     auto line = [&](const std::string &head, const std::string &tail) {

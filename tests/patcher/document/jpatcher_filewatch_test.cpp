@@ -161,7 +161,7 @@ TEST_F(FileWatch, WatcherThatCannotStartLeavesThePatcherUnwatchedQuietly)
     t_object *manager = filewatcherclient_getmanager(client_of(p));
     ASSERT_NE(nullptr, manager);
     EXPECT_EQ(0, filewatchermanager_iswatching(manager));
-    EXPECT_TRUE(console.lines().empty());
+    EXPECT_TRUE(console.lines().empty()) << console.joined();
 }
 
 TEST_F(FileWatch, ChangeOnDiskReloadsEveryFollower)

@@ -101,7 +101,7 @@ TEST_F(Script, MismatchesAndUnknownCommandsAreIgnoredSilently)
         EXPECT_EQ(boxes_of(top).size(), 5u);
         EXPECT_EQ(named("x"), nullptr);
         EXPECT_TRUE(events().empty());
-        EXPECT_TRUE(console.lines().empty());
+        EXPECT_TRUE(console.lines().empty()) << console.joined();
     }
 }
 
@@ -244,7 +244,7 @@ TEST_F(Script, ConnectAndDisconnect)
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(object_attr_getlong(made, gensym("hidden")), 0);
     script({sym("connect"), sym("a"), num(0), sym("b"), num(0)});
-    EXPECT_TRUE(console.lines().empty());
+    EXPECT_TRUE(console.lines().empty()) << console.joined();
 
     struct Refused {
         std::vector<t_atom> command;
@@ -281,7 +281,7 @@ TEST_F(Script, ConnectAndDisconnect)
     console.clear();
     script({sym("disconnect"), sym("a"), num(0), sym("b"), num(0)});
     EXPECT_EQ(cord(a, 0, b, 0), nullptr);
-    EXPECT_TRUE(console.lines().empty());
+    EXPECT_TRUE(console.lines().empty()) << console.joined();
 
     // The cord carries messages once made.
     script({sym("connect"), sym("a"), num(0), sym("b"), num(1)});

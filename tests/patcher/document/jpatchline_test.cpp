@@ -164,7 +164,7 @@ TEST_F(Cord, EntriesWithMissingOrBadEnds)
             EXPECT_EQ(1u, console.count(k.posted));
             EXPECT_EQ(1u, console.lines().size());
         } else {
-            EXPECT_TRUE(console.lines().empty());
+            EXPECT_TRUE(console.lines().empty()) << console.joined();
         }
         if (!cord) continue;
         EXPECT_EQ(k.outletnum, object_attr_getlong(cord, gensym("outletnum")));
@@ -422,7 +422,7 @@ TEST_F(Cord, NumbersAreRefoundAfterTheLetsWereRebuilt)
     EXPECT_EQ(ZOL_ERR_NONE, jpatchline_updateinletnum(cord, 1));
     EXPECT_EQ(2, jpatchline_get_inletnum(cord));
     EXPECT_EQ(cord, jpatcher_findcord(p, a, 0, b, 2));
-    EXPECT_TRUE(console.lines().empty());
+    EXPECT_TRUE(console.lines().empty()) << console.joined();
 
     // The missing end of a pending cord has no let to find: posted, number kept.
     t_object *to_c = from_entry(R"({"destination":["obj-c",1]})");

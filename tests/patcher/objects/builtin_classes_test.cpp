@@ -193,7 +193,7 @@ TEST(BuiltinClasses, PictureIsNothingWhileThereIsNoSuchClass)
     typedmess(maker, gensym("picture"), 0, nullptr);
     EXPECT_EQ(nullptr, creator_newest());
     EXPECT_EQ(nullptr, builtin_picture_new());
-    EXPECT_TRUE(console.lines().empty());
+    EXPECT_TRUE(console.lines().empty()) << console.joined();
 }
 
 }  // namespace

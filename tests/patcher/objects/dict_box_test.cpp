@@ -173,7 +173,7 @@ TEST(DictBox, KeyPathsAndTheirConsoleTexts)
     object_attr_setlong(box.x.get(), sym("quiet"), 1);
     send(box.x.get(), "set", {sym_atom("x::y"), long_atom(1)});
     send(box.x.get(), "get", {sym_atom("absent")});
-    EXPECT_TRUE(console.lines().empty());
+    EXPECT_TRUE(console.lines().empty()) << console.joined();
 }
 
 TEST(DictBox, AppendSetAndQueries)
@@ -196,7 +196,7 @@ TEST(DictBox, AppendSetAndQueries)
     ConsoleCapture console;
     send(box.x.get(), "contains", {sym_atom("n")});
     send(box.x.get(), "contains", {sym_atom("no::such")});
-    EXPECT_TRUE(console.lines().empty());  // contains always asks quietly
+    EXPECT_TRUE(console.lines().empty()) << console.joined();  // contains always asks quietly
     send(box.x.get(), "getkeys", {long_atom(1)});
     EXPECT_EQ((std::vector<std::string>{"int 1", "int 0", "empty fresh n"}), box.out(2));
 
@@ -334,7 +334,7 @@ TEST_F(DictBoxFiles, TheGivenNameIsReadWhenItExists)
         folder.addFile(c.file, c.text);
         ConsoleCapture console;
         send(box.x.get(), "read", {sym_atom(at(c.file).c_str())});
-        EXPECT_TRUE(console.lines().empty());
+        EXPECT_TRUE(console.lines().empty()) << console.joined();
         EXPECT_EQ(c.want, describe_dictionary(box.dictionary()));
     }
 }

@@ -216,7 +216,7 @@ TEST_F(PackTest, NumbersFromSymbolsAndHugeFloats)
         std::vector<t_atom> list = c.list;
         typedmess(x, gensym("list"), static_cast<int32_t>(list.size()), list.data());
         EXPECT_EQ(c.out, heard.take());
-        EXPECT_TRUE(console.lines().empty());
+        EXPECT_TRUE(console.lines().empty()) << console.joined();
     }
 }
 
