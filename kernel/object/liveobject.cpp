@@ -37,7 +37,6 @@ Shard &shard_for(const void *x)
 
 }  // namespace
 
-
 std::atomic<uint64_t> liveobject_frees{1};
 
 void liveobject_release(void *x) noexcept
