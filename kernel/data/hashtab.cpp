@@ -37,6 +37,7 @@ struct hashtab {
     int32_t flags;        /* table-wide ZOL_OBJ_FLAG_ bits; atomic */
     void *owner;          /* never used by the table: the per-object storage keeps its
                              registration record here */
+    uint64_t edition;     /* hashtab_edition; atomic */
 };
 
 namespace {
@@ -46,10 +47,19 @@ constexpr int32_t unowned = ZOL_OBJ_FLAG_REF | ZOL_OBJ_FLAG_DATA;
 constexpr int32_t not_an_object = ZOL_OBJ_FLAG_DATA | ZOL_OBJ_FLAG_MEMORY;
 
 t_class *hashtab_class = nullptr;  /* made at kernel start, read-only afterwards */
+std::atomic<uint64_t> editions{0};  /* the last edition handed out, to any table */
 t_class *entry_class = nullptr;
 t_symbol *sym_entry_new = nullptr;
 t_symbol *sym_entry_free = nullptr;
 t_symbol *sym_free = nullptr;
+
+// A new edition, never handed to any table before: a table freed and another made at its
+// address never shows an edition it had.
+void changed(t_hashtab *x)
+{
+    const uint64_t next = editions.fetch_add(1, std::memory_order_relaxed) + 1;
+    std::atomic_ref<uint64_t>(x->edition).store(next, std::memory_order_release);
+}
 
 int32_t table_flags(t_hashtab *x)
 {
@@ -190,7 +200,10 @@ t_hashtab_entry *take(t_hashtab *x, t_symbol *key)
     if (!list) return nullptr;
     SlotLock lock(list, true);
     t_hashtab_entry *entry = hashtab_slotfind(list, key);
-    if (entry) linklist_chuckobject(list, entry);
+    if (entry) {
+        linklist_chuckobject(list, entry);
+        changed(x);
+    }
     return entry;
 }
 
@@ -221,6 +234,7 @@ t_zol_err store(t_hashtab *x, t_symbol *key, t_object *value, int32_t flags, boo
             if (!entry) return ZOL_ERR_OUT_OF_MEMORY;
             if (linklist_append(list, entry) < 0) unused = entry;
         }
+        changed(x);
     }
     if (unused) {
         unused->value = nullptr;
@@ -244,6 +258,7 @@ void free_slots(t_hashtab *x)
                                .exchange(nullptr, std::memory_order_acq_rel);
         if (list) freeobject(reinterpret_cast<t_object *>(list));
     }
+    changed(x);
 }
 
 // Calls linklist_funall on every slot list, slot 0 first.
@@ -254,6 +269,13 @@ void each_slot(t_hashtab *x, method fun, void *argument)
             linklist_funall(list, fun, argument);
         }
     }
+}
+
+// each_slot for calls handed the entries, which may change them.
+void each_slot_changing(t_hashtab *x, method fun, void *argument)
+{
+    each_slot(x, fun, argument);
+    changed(x);
 }
 
 struct FunCall {
@@ -361,7 +383,7 @@ void *hashtab_tolinklist(t_hashtab *x, t_linklist *list) noexcept
 {
     if (!x || !x->slots) return list;
     ListFill fill{list, true};
-    each_slot(x, as_method(append_to), &fill);
+    each_slot_changing(x, as_method(append_to), &fill);  // the entries are handed out
     return fill.list;
 }
 
@@ -450,7 +472,7 @@ t_linklist *hashtab_entries_tolinklist(t_hashtab *x) noexcept
 {
     if (!x || !x->slots) return nullptr;
     ListFill fill{nullptr, false};
-    each_slot(x, as_method(append_to), &fill);
+    each_slot_changing(x, as_method(append_to), &fill);  // the entries are handed out
     return fill.list;
 }
 
@@ -484,6 +506,7 @@ t_hashtab *hashtab_new_withroom(int32_t slotcount, size_t room, void **out_room)
     x->readonly = 0;
     x->flags = 0;
     x->owner = nullptr;
+    changed(x);
     if (out_room && room > 0) *out_room = static_cast<char *>(block) + slot_bytes;
     return x;
 }
@@ -497,7 +520,7 @@ void *hashtab_room(t_hashtab *x) noexcept
 t_zol_err hashtab_chuck(t_hashtab *x) noexcept
 {
     if (!x || !x->slots) return ZOL_ERR_GENERIC;
-    each_slot(x, as_method(clear_value), nullptr);
+    each_slot_changing(x, as_method(clear_value), nullptr);
     notify(x, 0, sym_free, nullptr);
     freeobject(&x->ob);
     return ZOL_ERR_NONE;
@@ -550,6 +573,37 @@ t_zol_err hashtab_lookup(t_hashtab *x, t_symbol *key, t_object **out_value) noex
     return find(x, key, out_value, nullptr, nullptr) ? ZOL_ERR_NONE : ZOL_ERR_GENERIC;
 }
 
+namespace {
+
+// Look-ups this thread made lately in tables that seldom change (a class's attributes, methods
+// and extras): answered again while the table's edition stays the same.
+struct KeptLookup {
+    t_hashtab *table;
+    t_symbol *key;
+    uint64_t edition;
+    t_object *value;
+};
+constexpr size_t kept_lookups_size = 128;  // a power of two
+__attribute__((tls_model("initial-exec"))) thread_local constinit KeptLookup
+    kept_lookups[kept_lookups_size] = {};
+
+}  // namespace
+
+t_object *hashtab_lookup_kept(t_hashtab *x, t_symbol *key) noexcept
+{
+    if (!x || !key) return nullptr;
+    const uintptr_t mixed = (reinterpret_cast<uintptr_t>(x) >> 4) * 31 +
+                            (reinterpret_cast<uintptr_t>(key) >> 4);
+    KeptLookup &kept = kept_lookups[mixed & (kept_lookups_size - 1)];
+    // Read before the table, so a change in between is caught next time.
+    const uint64_t edition = hashtab_edition(x);
+    if (kept.table == x && kept.key == key && kept.edition == edition) return kept.value;
+    t_object *value = nullptr;
+    find(x, key, &value, nullptr, nullptr);
+    kept = {x, key, edition, value};
+    return value;
+}
+
 t_zol_err hashtab_lookupsym(t_hashtab *x, t_symbol *key, t_symbol **out_value) noexcept
 {
     if (!out_value) return ZOL_ERR_GENERIC;
@@ -581,7 +635,9 @@ t_zol_err hashtab_lookupentry(t_hashtab *x, t_symbol *key, t_hashtab_entry **out
 {
     if (!out_entry) return ZOL_ERR_GENERIC;
     *out_entry = nullptr;
-    return find(x, key, nullptr, nullptr, out_entry) ? ZOL_ERR_NONE : ZOL_ERR_GENERIC;
+    if (!find(x, key, nullptr, nullptr, out_entry)) return ZOL_ERR_GENERIC;
+    changed(x);  // the caller may change the entry it was handed
+    return ZOL_ERR_NONE;
 }
 
 /* Removing */
@@ -647,7 +703,7 @@ t_zol_err hashtab_getkeys(t_hashtab *x, t_atom_long *count, t_symbol ***keys) no
 t_zol_err hashtab_funall(t_hashtab *x, method fun, void *argument) noexcept
 {
     if (!x || !x->slots || !fun) return ZOL_ERR_GENERIC;
-    each_slot(x, fun, argument);
+    each_slot_changing(x, fun, argument);
     return ZOL_ERR_NONE;
 }
 
@@ -655,7 +711,7 @@ t_zol_err hashtab_objfunall(t_hashtab *x, method fun, void *argument) noexcept
 {
     if (!x || !x->slots || !fun) return ZOL_ERR_GENERIC;
     FunCall call{fun, argument};
-    each_slot(x, as_method(call_objfun), &call);
+    each_slot_changing(x, as_method(call_objfun), &call);
     return ZOL_ERR_NONE;
 }
 
@@ -677,7 +733,7 @@ t_zol_err hashtab_methodall_imp(t_hashtab *x, t_symbol *selector, void *p1, void
 {
     if (!x || !x->slots || !selector) return ZOL_ERR_NONE;
     Message m{selector, {p1, p2, p3, p4, p5, p6, p7}};
-    each_slot(x, as_method(call_forward), &m);
+    each_slot_changing(x, as_method(call_forward), &m);
     return ZOL_ERR_NONE;
 }
 
@@ -731,6 +787,7 @@ t_zol_err hashtab_keyflags(t_hashtab *x, t_symbol *key, int32_t flags) noexcept
     t_hashtab_entry *entry = hashtab_slotfind(list, key);
     if (!entry) return ZOL_ERR_GENERIC;
     entry->flags = flags;
+    changed(x);
     return ZOL_ERR_NONE;
 }
 
@@ -769,6 +826,11 @@ void hashtab_visit(t_hashtab *x, void (*visit)(t_hashtab_entry *, void *), void 
     for (int32_t i = 0; i < x->slotcount; ++i) {
         hashtab_slotvisit(slot_list(x, static_cast<uint32_t>(i)), visit, argument);
     }
+}
+
+uint64_t hashtab_edition(t_hashtab *x) noexcept
+{
+    return x ? std::atomic_ref<uint64_t>(x->edition).load(std::memory_order_acquire) : 0;
 }
 
 void *hashtab_getowner(t_hashtab *x) noexcept

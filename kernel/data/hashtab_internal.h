@@ -33,6 +33,16 @@ ZOL_INTERNAL t_hashtab *hashtab_new_withroom(int32_t slotcount, size_t room,
 /* The room a table was made with, or null. */
 ZOL_INTERNAL void *hashtab_room(t_hashtab *x) ZOL_NOEXCEPT;
 
+/* A number that changes whenever the table may have changed: an entry stored, replaced or
+   removed, flags set, the table cleared, or its entries handed to a caller (a walk, an entry
+   look-up). Editions are never reused, not even by another table at the same address; 0 for
+   null. What was looked up in a table may be kept while its edition stays the same. */
+ZOL_INTERNAL uint64_t hashtab_edition(t_hashtab *x) ZOL_NOEXCEPT;
+
+/* hashtab_lookup's value for key (null when none), kept per thread and given again while the
+   table's edition stays the same: for tables read far more often than changed. */
+ZOL_INTERNAL t_object *hashtab_lookup_kept(t_hashtab *x, t_symbol *key) ZOL_NOEXCEPT;
+
 /* The owner pointer: never used by the table itself; the per-object storage keeps an object's
    registration record there. Set before the table is shared. */
 ZOL_INTERNAL void *hashtab_getowner(t_hashtab *x) ZOL_NOEXCEPT;

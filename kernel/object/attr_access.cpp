@@ -211,7 +211,8 @@ void attr_mark_modified(t_object *x, t_object *attribute) noexcept
 
 t_object *class_attr_get(t_class *c, t_symbol *name) noexcept
 {
-    return c ? table_lookup(c->c_attributes, name) : nullptr;
+    // A class's attributes are read on every box made and seldom change: kept per thread.
+    return c && name ? hashtab_lookup_kept(c->c_attributes, name) : nullptr;
 }
 
 namespace {
@@ -413,7 +414,7 @@ method class_attr_method(t_class *c, t_symbol *selector, t_object **attribute,
     if (!c || !selector || !c->c_attributes) return nullptr;
     t_symbol *name = attribute_name_of(selector, &get);
     if (isget) *isget = get;
-    t_object *found = table_lookup(c->c_attributes, name);
+    t_object *found = class_attr_get(c, name);
     if (!found) return nullptr;
     if (attribute) *attribute = found;
     return attr_accessor(found, get);
@@ -432,7 +433,7 @@ method object_attr_method(void *x, t_symbol *selector, t_object **attribute,
     if (isget) *isget = get;
     // The object's own attribute hides the class's.
     t_object *found = table_lookup(attr_object_table(object, 0), name);
-    if (!found) found = table_lookup(c->c_attributes, name);
+    if (!found) found = class_attr_get(c, name);
     if (!found) return nullptr;
     if (attribute) *attribute = found;
     return attr_accessor(found, get);
@@ -490,6 +491,26 @@ t_zol_err set_found(t_object *object, t_symbol *name, const Found &found, int32_
 t_object *attr_find(t_object *object, t_symbol *name) noexcept
 {
     return object ? find_attribute(object, name) : nullptr;
+}
+
+int32_t attr_find_each(t_object *object, t_symbol *const *names, int32_t count,
+                       t_object **found, t_attr_found_at *at) noexcept
+{
+    t_class *c = object ? object_class_of(object) : nullptr;
+    if (!c || cached_method(&c->c_attr_get, c, attr_symbols()->attr_get)) return 0;
+    if (attr_class_find_each(c, names, count, found, &at->edition) <= 0) return 0;
+    // Adding an attribute to the object, or dropping its table, changes the edition too.
+    at->own = attr_object_table(object, 0);
+    return 1;
+}
+
+t_object *attr_find_found(t_object *object, t_symbol *name, t_object *class_found,
+                          const t_attr_found_at *at) noexcept
+{
+    if (!name) return nullptr;
+    if (attr_edition() != at->edition) return attr_find(object, name);
+    if (t_object *own = table_lookup(at->own, name)) return own;  // hides the class's
+    return class_found;
 }
 
 t_zol_err attr_setvalue_found(t_object *object, t_symbol *name, t_object *attribute, int32_t ac,

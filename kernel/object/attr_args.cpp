@@ -49,21 +49,32 @@ void for_each_argument(int16_t ac, t_atom *av, Visit visit)
 }
 
 // Attributes a dictionary may set on a live object: not the common box attributes.
-t_object *settable_attribute(t_object *x, t_symbol *name)
+t_object *settable(t_object *attribute)
 {
-    t_object *attribute = attr_find(x, name);
     return attribute && !(attr_flags(attribute) & ZOL_ATTR_BOX) ? attribute : nullptr;
 }
 
-// x was checked by the caller and stays live: nothing here frees it.
-void apply_entry(t_object *x, t_dictionary *d, t_symbol *key)
+t_object *settable_attribute(t_object *x, t_symbol *name)
 {
-    t_object *attribute = settable_attribute(x, key);
+    return settable(attr_find(x, name));
+}
+
+// Whether an attribute's "atomarray" says it takes a list whole; most attributes lack it.
+bool takes_list_whole(t_object *attribute)
+{
+    t_symbol *key = names().atomarray;
+    return attr_find(attribute, key) && object_attr_getlong(attribute, key) != 0;
+}
+
+// x was checked by the caller and stays live: nothing here frees it.
+void apply_entry(t_object *x, t_dictionary *d, t_symbol *key, t_object *found)
+{
+    t_object *attribute = settable(found);
     if (!attribute) return;
     t_atom value;
     if (dictionary_getatom(d, key, &value) != ZOL_ERR_NONE) return;
-    bool whole_array = object_attr_getlong(attribute, names().atomarray) != 0;
-    if (atomisatomarray(&value) && !whole_array) {
+    // Only a list asks whether the attribute takes it whole; few attributes say either way.
+    if (atomisatomarray(&value) && !takes_list_whole(attribute)) {
         auto *array = reinterpret_cast<t_atomarray *>(value.a_w.w_obj);
         t_atom_long count = 0;
         t_atom *atoms = nullptr;
@@ -126,9 +137,17 @@ void attr_dictionary_process(void *x, t_dictionary *d) noexcept
     int32_t count = 0;
     t_symbol **keys = nullptr;
     dictionary_getkeys_ordered(d, &count, &keys);
+    // The class's attributes of all the names are read at once, not one look-up per name.
+    constexpr int32_t batch = 64;
+    t_object *found[batch];
+    t_attr_found_at at = {};
+    const bool batched =
+        keys && count <= batch && attr_find_each(object, keys, count, found, &at) != 0;
     for (int32_t i = 0; i < count; ++i) {
         if (keys[i] == k.style || keys[i] == k.parameter_enable) continue;
-        apply_entry(object, d, keys[i]);
+        t_object *attribute = batched ? attr_find_found(object, keys[i], found[i], &at)
+                                      : attr_find(object, keys[i]);
+        apply_entry(object, d, keys[i], attribute);
     }
     if (keys) dictionary_freekeys(d, count, keys);
     if (attr_find(object, k.parameter_enable) && dictionary_hasentry(d, k.parameter_enable))

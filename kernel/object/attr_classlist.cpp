@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* A class's attributes as one array, in its table's order. Walking every attribute of an object
-   (clearing the set marks of each box made, listing a box's attributes to save it) walked the
-   class table slot by slot under each slot's lock; the array is read under one lock instead.
-   Class tables only change when a class declares an attribute or is freed; both bump the
-   attribute edition, and an array made under an older edition is made again from the table
-   before it is used. The lock is held while the table is walked (its slot locks are taken after it, never
-   before) and never while a caller's code runs. Any thread. */
+/* A class's attributes as one array, in its table's order, with an index by name. Walking every
+   attribute of an object (clearing the set marks of each box made, listing a box's attributes
+   to save it) walked the class table slot by slot under each slot's lock; the array is read
+   under one lock instead, and a dictionary applied to an object finds all its names under that
+   one lock. Class tables only change when a class declares an attribute or is freed; both bump
+   the attribute edition, and an array made under an older edition is made again from the table
+   before it is used. The lock is held while the table is walked (its slot locks are taken after
+   it, never before) and never while a caller's code runs. Any thread. */
 #include "kernel/object/attr_internal.h"
 
 #include <atomic>
@@ -29,6 +30,7 @@ struct ClassList {
     uint64_t made_at = 0;  // the edition the list was read at; 0 while unusable
     bool short_of_memory = false;
     std::vector<Listed> attributes;
+    std::vector<const Listed *> by_name;  // open addressing on the name; a power of two long
 };
 
 struct Lists {
@@ -53,6 +55,35 @@ void collect(t_hashtab_entry *entry, void *argument) noexcept
     }
 }
 
+size_t name_slot(t_symbol *key, size_t mask)
+{
+    return (reinterpret_cast<uintptr_t>(key) >> 4) & mask;
+}
+
+// Throws what the vector throws.
+void index_names(ClassList &list)
+{
+    size_t size = 8;
+    while (size < 2 * list.attributes.size()) size *= 2;
+    list.by_name.assign(size, nullptr);
+    const size_t mask = size - 1;
+    for (const Listed &entry : list.attributes) {
+        size_t i = name_slot(entry.key, mask);
+        while (list.by_name[i]) i = (i + 1) & mask;
+        list.by_name[i] = &entry;
+    }
+}
+
+t_object *named(const ClassList &list, t_symbol *key)
+{
+    if (list.by_name.empty()) return nullptr;
+    const size_t mask = list.by_name.size() - 1;
+    for (size_t i = name_slot(key, mask); list.by_name[i]; i = (i + 1) & mask) {
+        if (list.by_name[i]->key == key) return list.by_name[i]->attribute;
+    }
+    return nullptr;
+}
+
 bool among(t_symbol *const *keys, int count, t_symbol *key)
 {
     for (int i = 0; i < count; ++i) {
@@ -69,10 +100,12 @@ ClassList *fresh_list(Lists &all, t_class *c)
     const uint64_t now = attr_edition();
     if (list.made_at != now) {
         list.attributes.clear();
+        list.by_name.clear();
         list.made_at = 0;
         list.short_of_memory = false;
         hashtab_visit(c->c_attributes, collect, &list);
         if (list.short_of_memory) return nullptr;
+        index_names(list);
         list.made_at = now;
     }
     return &list;
@@ -97,6 +130,18 @@ int32_t walk_list(t_class *c, Walk walk)
 }
 
 }  // namespace
+
+int32_t attr_class_find_each(t_class *c, t_symbol *const *names, int32_t count,
+                             t_object **found, uint64_t *edition) noexcept
+{
+    for (int32_t i = 0; i < count; ++i) found[i] = nullptr;
+    *edition = attr_edition();  // read first: a later change makes the caller look again
+    return walk_list(c, [&](const ClassList &list) {
+        if (list.made_at != *edition) return -1;
+        for (int32_t i = 0; i < count; ++i) found[i] = named(list, names[i]);
+        return 1;
+    });
+}
 
 int32_t attr_class_gather(t_class *c, t_symbol **keys, t_object **values, int32_t capacity,
                           int32_t own_count, int32_t *count) noexcept

@@ -103,6 +103,11 @@ ZOL_INTERNAL bool attr_tables(t_object *x, t_hashtab **own, t_hashtab **shared) 
 ZOL_INTERNAL int32_t attr_class_gather(t_class *c, t_symbol **keys, t_object **values,
                                        int32_t capacity, int32_t own_count,
                                        int32_t *count) ZOL_NOEXCEPT;
+/* c's own table's attribute of each of count names into found (null where it has none), read
+   at once from the class's list; *edition receives the attribute edition the answers hold for.
+   1 when done (also when c has none), -1 when the caller must look the names up one by one. */
+ZOL_INTERNAL int32_t attr_class_find_each(t_class *c, t_symbol *const *names, int32_t count,
+                                          t_object **found, uint64_t *edition) ZOL_NOEXCEPT;
 /* Clears bits on the attributes of c's own table, leaving out names among the own_count
    own_keys, without copying the list out; those that answer by message are appended to
    others from *other_count on, for the caller to clear once no lock is held. 1 when done, 0
@@ -124,6 +129,18 @@ ZOL_INTERNAL t_zol_err class_attr_getorder(t_class *c, t_atom_long *count,
    object_attr_get; object_attr_setvalueof; and the set through an attribute attr_find gave
    for the same object and name (it does not reach into the object a box holds). */
 ZOL_INTERNAL t_object *attr_find(t_object *object, t_symbol *name) ZOL_NOEXCEPT;
+/* attr_find for many names of one object: attr_find_each reads what its class's table holds for
+   each name at once (0 when its class finds attributes by its own method: use attr_find), and
+   attr_find_found then gives attr_find's answer for one of the names from what was read: the
+   object's own attribute first, else the class's; looked up afresh once attributes changed. */
+typedef struct attr_found_at {
+    uint64_t edition;  /* the attribute edition the answers hold for */
+    t_hashtab *own;    /* the object's own attribute table then, or null */
+} t_attr_found_at;
+ZOL_INTERNAL int32_t attr_find_each(t_object *object, t_symbol *const *names, int32_t count,
+                                    t_object **found, t_attr_found_at *at) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_object *attr_find_found(t_object *object, t_symbol *name, t_object *class_found,
+                                       const t_attr_found_at *at) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_zol_err attr_setvalue_live(t_object *object, t_symbol *name, int32_t ac,
                                           t_atom *av) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_zol_err attr_setvalue_found(t_object *object, t_symbol *name,

@@ -7,6 +7,7 @@
    in the class's "methods" table, which long lists are searched through. */
 #include "kernel/object/class_internal.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +20,8 @@
 #include "zol_sysmem.h"
 
 namespace {
+
+std::atomic<uint64_t> methods_edition{1};  // class_methods_edition; 0 is never an edition
 
 constexpr int max_constructor_codes = 6;
 constexpr int max_method_codes = 7;
@@ -120,6 +123,7 @@ t_zol_err add_method(t_class *c, method m, const char *name, int first_code, va_
         mark_method_object(c, entry.m_sym, method_object);
         class_sticky(c, gensym("methods"), entry.m_sym, method_object);
     }
+    class_methods_changed();
     return ZOL_ERR_NONE;
 }
 
@@ -131,6 +135,7 @@ t_class *class_new(const char *name, method constructor, method destructor, t_pt
     if (!name) return nullptr;
     auto *c = reinterpret_cast<t_class *>(sysmem_newptrclear(sizeof(t_class)));
     if (!c) return nullptr;
+    class_methods_changed();  // a class freed before may have had this address
     c->c_sym = gensym(name);
     c->c_filename = c->c_sym;
     c->c_freefun = destructor;
@@ -187,15 +192,74 @@ t_zol_err class_addmethod_messlist(t_class *c, method m, const char *name, ...) 
     return result;
 }
 
+namespace {
+
+// The entries this thread found lately: every message sent and every object made looks its
+// selector up, mostly the same few. An answer holds while no class changed its methods.
+struct KeptEntry {
+    t_class *c;
+    t_symbol *selector;
+    uint64_t edition;
+    t_messlist *entry;
+};
+constexpr size_t kept_entries_size = 64;  // a power of two
+__attribute__((tls_model("initial-exec"))) thread_local constinit KeptEntry
+    kept_entries[kept_entries_size] = {};
+
+}  // namespace
+
 t_messlist *class_findmess(t_class *c, t_symbol *selector) noexcept
 {
     if (!c || !c->c_messlist || !selector) return nullptr;
+    const uintptr_t mixed = (reinterpret_cast<uintptr_t>(c) >> 4) * 31 +
+                            (reinterpret_cast<uintptr_t>(selector) >> 4);
+    KeptEntry &kept = kept_entries[mixed & (kept_entries_size - 1)];
+    // Read before the look-up, so a change in between is caught next time.
+    const uint64_t edition = class_methods_edition();
+    if (kept.c == c && kept.selector == selector && kept.edition == edition) return kept.entry;
+    t_messlist *entry = nullptr;
     if (c->c_methods && c->c_messcount > CLASS_LINEAR_SEARCH_MAX) {
         t_object *method_object = nullptr;
         hashtab_lookup(c->c_methods, selector, &method_object);
-        return method_object ? method_object_getmesslist(method_object) : nullptr;
+        entry = method_object ? method_object_getmesslist(method_object) : nullptr;
+    } else {
+        entry = find_in_list(c, selector);
     }
-    return find_in_list(c, selector);
+    kept = {c, selector, edition, entry};
+    return entry;
+}
+
+uint64_t class_methods_edition(void) noexcept
+{
+    return methods_edition.load(std::memory_order_acquire);
+}
+
+void class_methods_changed(void) noexcept
+{
+    methods_edition.fetch_add(1, std::memory_order_release);  // pairs with the acquire above
+}
+
+method class_decorator(t_class *c) noexcept
+{
+    // Every method call that finds nothing asks for it, and almost no class has one. Any
+    // thread may fill the cache; every filler writes what the unchanged methods answer.
+    static t_symbol *const decorator = gensym("decorator");
+    if (!c) return nullptr;
+    const uint64_t now = class_methods_edition();
+    std::atomic_ref<method> cached(c->c_decorator);
+    std::atomic_ref<uint64_t> cached_at(c->c_decorator_at);
+    if (cached_at.load(std::memory_order_acquire) != now) {
+        t_messlist *entry = class_mess(c, decorator);
+        method found = entry && entry->m_fun &&
+                               entry->m_fun != reinterpret_cast<method>(method_false)
+                           ? entry->m_fun
+                           : reinterpret_cast<method>(-1);
+        cached.store(found, std::memory_order_relaxed);
+        cached_at.store(now, std::memory_order_release);
+        return found == reinterpret_cast<method>(-1) ? nullptr : found;
+    }
+    method found = cached.load(std::memory_order_relaxed);
+    return found == reinterpret_cast<method>(-1) ? nullptr : found;
 }
 
 t_messlist *class_mess(t_class *c, t_symbol *selector) noexcept
@@ -260,6 +324,7 @@ t_zol_err class_subclass(t_class *superclass, t_class *subclass) noexcept
 t_zol_err class_free(t_class *c) noexcept
 {
     if (!c) return ZOL_ERR_INVALID_PTR;
+    class_methods_changed();  // its entries go
     if (!(c->c_flags & ZOL_CLASS_FLAG_ALIAS)) {  // aliases share these with their original
         sysmem_freeptr(c->c_messlist);
         sysmem_freeptr(c->c_newmess);

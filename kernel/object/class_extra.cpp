@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "kernel/data/hashtab_internal.h"
 #include "zol_hashtab.h"
 #include "zol_sysmem.h"
 
@@ -22,8 +23,7 @@ t_hashtab *extra_table(t_class *c)
 // built, on the main thread).
 t_hashtab *nested_table(t_class *c, t_symbol *table_key, int32_t slots, bool make)
 {
-    t_object *table = nullptr;
-    if (c->c_extra) hashtab_lookup(c->c_extra, table_key, &table);
+    t_object *table = c->c_extra ? hashtab_lookup_kept(c->c_extra, table_key) : nullptr;
     if (table || !make) return reinterpret_cast<t_hashtab *>(table);
     t_hashtab *made = hashtab_new(slots);
     if (!made) return nullptr;
@@ -53,15 +53,15 @@ t_zol_err class_extra_storeflags(t_class *c, t_symbol *key, t_object *value,
     if (!c || !key || !value) return ZOL_ERR_INVALID_PTR;
     t_hashtab *table = extra_table(c);
     if (!table) return ZOL_ERR_GENERIC;
-    return hashtab_storeflags(table, key, value, flags);
+    t_zol_err result = hashtab_storeflags(table, key, value, flags);
+    class_methods_changed();  // the value may be the methods table itself
+    return result;
 }
 
 void *class_extra_lookup(t_class *c, t_symbol *key) noexcept
 {
     if (!c || !c->c_extra || !key) return nullptr;
-    t_object *value = nullptr;
-    hashtab_lookup(c->c_extra, key, &value);
-    return value;
+    return hashtab_lookup_kept(c->c_extra, key);  // read on every box made, seldom changed
 }
 
 t_zol_err class_sticky(t_class *c, t_symbol *table_key, t_symbol *key, t_object *value) noexcept
@@ -69,7 +69,9 @@ t_zol_err class_sticky(t_class *c, t_symbol *table_key, t_symbol *key, t_object 
     if (!c || !table_key || !key || !value) return ZOL_ERR_INVALID_PTR;
     t_hashtab *table = nested_table(c, table_key, methods_table_slots(table_key), true);
     if (!table) return ZOL_ERR_GENERIC;
-    return hashtab_storeflags(table, key, value, 0);
+    t_zol_err result = hashtab_storeflags(table, key, value, 0);
+    class_methods_changed();  // the table may be the class's methods
+    return result;
 }
 
 t_zol_err class_sticky_clear(t_class *c, t_symbol *table_key, t_symbol *key) noexcept
@@ -77,8 +79,10 @@ t_zol_err class_sticky_clear(t_class *c, t_symbol *table_key, t_symbol *key) noe
     if (!c || !table_key) return ZOL_ERR_INVALID_PTR;
     t_hashtab *table = nested_table(c, table_key, 0, false);
     if (!table) return ZOL_ERR_GENERIC;
-    if (!key || key == gensym("all")) return hashtab_delete(c->c_extra, table_key);
-    return hashtab_delete(table, key);
+    t_zol_err result = !key || key == gensym("all") ? hashtab_delete(c->c_extra, table_key)
+                                                    : hashtab_delete(table, key);
+    class_methods_changed();
+    return result;
 }
 
 t_zol_err class_addadornment(t_class *c, t_object *adornment) noexcept
@@ -125,18 +129,14 @@ t_messlist *class_typedwrapper_get(t_class *c, t_symbol *selector) noexcept
 {
     if (!c) return nullptr;
     t_hashtab *table = nested_table(c, gensym("typedwrapper"), 0, false);
-    t_object *found = nullptr;
-    if (table) hashtab_lookup(table, selector, &found);
-    return reinterpret_cast<t_messlist *>(found);
+    return reinterpret_cast<t_messlist *>(table ? hashtab_lookup_kept(table, selector) : nullptr);
 }
 
 t_object *class_getmethod_object(t_class *c, t_symbol *selector) noexcept
 {
     if (!c || !selector) return nullptr;
     t_hashtab *table = c->c_methods ? c->c_methods : nested_table(c, gensym("methods"), 0, false);
-    t_object *found = nullptr;
-    if (table) hashtab_lookup(table, selector, &found);
-    return found;
+    return table ? hashtab_lookup_kept(table, selector) : nullptr;
 }
 
 t_zol_err class_setpath(t_class *c, int16_t path) noexcept

@@ -30,6 +30,9 @@ struct zol_class {
     method c_attr_gettarget;
     method c_attr_getnames;
     struct zol_class *c_superclass;
+    method c_decorator;          /* cached "decorator": 0 not looked up, -1 absent; good while
+                                    c_decorator_at is the method edition */
+    uint64_t c_decorator_at;
 };
 
 /* Marker in entry 0 of every message list: the characters "obex" as one big-endian word. */
@@ -55,6 +58,13 @@ ZOL_INTERNAL t_messlist *class_nonmethod_entry(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL void *object_new_ofclass(t_class *c, t_symbol *classname, int32_t ac, t_atom *av,
                                       int32_t flag) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_messlist *class_free_entry(void) ZOL_NOEXCEPT;
+
+/* A number that changes whenever any class may have gained, lost or replaced a method: what
+   is looked up in a class's methods may be kept while it stays the same. Starts at 1. */
+ZOL_INTERNAL uint64_t class_methods_edition(void) ZOL_NOEXCEPT;
+ZOL_INTERNAL void class_methods_changed(void) ZOL_NOEXCEPT;
+/* The class's "decorator" function, or null when it has none (or answers method_false). */
+ZOL_INTERNAL method class_decorator(t_class *c) ZOL_NOEXCEPT;
 
 /* A message list longer than this is searched through the class's method table. */
 enum { CLASS_LINEAR_SEARCH_MAX = 20 };

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "kernel/data/hashtab_internal.h"
 #include "kernel/files/fileformat_internal.h"
 #include "kernel/object/attr_internal.h"
 #include "kernel/object/classbuilder_internal.h"
@@ -40,12 +41,38 @@ t_symbol *nobox_or(t_symbol *name_space)
     return name_space ? name_space : gensym("nobox");
 }
 
+// The classes this thread found by name lately: a box made looks its class up by name several
+// times, and a patcher uses few classes many times. An answer holds while neither the table of
+// namespaces nor the namespace's table changed since it was read.
+struct FoundClass {
+    t_symbol *name_space;
+    t_symbol *name;
+    t_hashtab *table;
+    uint64_t namespaces_at;
+    uint64_t table_at;
+    t_class *found;
+};
+constexpr size_t found_lately_size = 64;  // a power of two
+__attribute__((tls_model("initial-exec"))) thread_local constinit FoundClass
+    found_lately[found_lately_size] = {};
+
 t_class *lookup_exact(t_symbol *name_space, t_symbol *name)
 {
-    t_hashtab *table = class_namespace_fromsym(nobox_or(name_space));
+    name_space = nobox_or(name_space);
+    FoundClass &kept =
+        found_lately[(reinterpret_cast<uintptr_t>(name) >> 4) & (found_lately_size - 1)];
+    // Editions are read before the tables, so a change in between is caught next time.
+    const uint64_t namespaces_at = hashtab_edition(namespaces);
+    if (kept.name == name && kept.name_space == name_space && kept.table &&
+        kept.namespaces_at == namespaces_at && kept.table_at == hashtab_edition(kept.table))
+        return kept.found;
+    t_hashtab *table = class_namespace_fromsym(name_space);
+    if (!table) return nullptr;
+    const uint64_t table_at = hashtab_edition(table);
     t_object *found = nullptr;
-    if (table) hashtab_lookup(table, name, &found);
-    return reinterpret_cast<t_class *>(found);
+    hashtab_lookup(table, name, &found);
+    kept = {name_space, name, table, namespaces_at, table_at, reinterpret_cast<t_class *>(found)};
+    return kept.found;
 }
 
 // The name without a module suffix, or null when it has none.
@@ -104,6 +131,7 @@ void freeze_tables(t_class *c)
     if (methods) {
         c->c_methods = reinterpret_cast<t_hashtab *>(methods);
         hashtab_readonly(c->c_methods, 1);
+        class_methods_changed();  // long message lists are searched through it from now on
     }
 }
 

@@ -182,6 +182,7 @@ t_class *renew_existing(t_class *existing, t_messlist *list, int32_t entries)
     classbuilder_retirelist(existing->c_messlist);
     existing->c_messlist = list;
     existing->c_messcount = entries;
+    class_methods_changed();
     return existing;
 }
 
@@ -214,6 +215,7 @@ t_class *make_class(Definition *d, t_messlist **holder)
     t_class *c = record;
     c->c_messlist = list;
     c->c_messcount = entries;
+    class_methods_changed();
     c->c_newmess = new_constructor(c->c_sym, d->has_constructor ? &d->constructor : nullptr);
     class_setpath(c, d->path);
     if (from_path) {

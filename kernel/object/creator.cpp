@@ -84,6 +84,7 @@ t_messlist *creator_addentry(const t_messlist *entry) noexcept
     if (!entry || !entry->m_sym || !creator) return nullptr;
     if (t_messlist *existing = creator_findentry(entry->m_sym)) {
         *existing = *entry;
+        class_methods_changed();
         return existing;
     }
     t_class *c = creator_class();
@@ -92,6 +93,7 @@ t_messlist *creator_addentry(const t_messlist *entry) noexcept
     *added = *entry;
     std::memset(added + 1, 0, sizeof(t_messlist));
     c->c_messcount += 1;
+    class_methods_changed();
     return added;
 }
 

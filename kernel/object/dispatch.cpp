@@ -504,11 +504,18 @@ namespace {
 // The object a "decorator" method delegates selector to, or null.
 void *delegate_of(t_object *x, t_symbol *selector)
 {
-    t_messlist *decorator = object_mess(x, names().decorator);
-    if (!decorator || !decorator->m_fun || decorator->m_fun == reinterpret_cast<method>(method_false))
-        return nullptr;
+    method fun = nullptr;
+    t_class *c = x ? object_class_of(x) : nullptr;
+    if (c && !per_object_methods(c)) {
+        fun = class_decorator(c);
+    } else {
+        t_messlist *decorator = object_mess(x, names().decorator);
+        if (decorator && decorator->m_fun != reinterpret_cast<method>(method_false))
+            fun = decorator->m_fun;
+    }
+    if (!fun) return nullptr;
     void *const words[9] = {x, selector};
-    return object_call_words(decorator->m_fun, words);
+    return object_call_words(fun, words);
 }
 
 bool found(t_messlist *entry)

@@ -401,6 +401,7 @@ t_zol_err obex_store(t_object *object, t_symbol *key, t_object *value, int32_t f
             slot_store(slot, value);
         }
     }
+    if (key == keys().attributes) attr_edition_bump();  // the object's attribute table changed
     return result;
 }
 
@@ -461,7 +462,9 @@ t_zol_err object_obex_chuck(void *x, t_symbol *key) noexcept
 {
     t_hashtab *obex = object_obex_get(x);
     if (!obex) return ZOL_ERR_GENERIC;
-    return hashtab_chuckkey(obex, key);
+    t_zol_err result = hashtab_chuckkey(obex, key);
+    if (key == keys().attributes) attr_edition_bump();  // the object's attribute table went
+    return result;
 }
 
 void object_obex_dumpout(void *x, t_symbol *selector, int32_t ac, t_atom *av) noexcept
@@ -492,7 +495,9 @@ t_zol_err object_sticky(void *x, t_symbol *table_key, t_symbol *key, t_object *v
     if (!object) return ZOL_ERR_INVALID_PTR;
     t_hashtab *table = obex_table(object, table_key, true);
     if (!table) return ZOL_ERR_GENERIC;
-    return hashtab_storeflags(table, key, value, 0);
+    t_zol_err result = hashtab_storeflags(table, key, value, 0);
+    if (table_key == keys().attributes) attr_edition_bump();  // an attribute of the object
+    return result;
 }
 
 t_zol_err object_sticky_clear(void *x, t_symbol *table_key, t_symbol *key) noexcept
@@ -504,7 +509,10 @@ t_zol_err object_sticky_clear(void *x, t_symbol *table_key, t_symbol *key) noexc
     if (!obex) return ZOL_ERR_GENERIC;
     if (key && key != keys().all) {
         t_hashtab *table = obex_table(object, table_key, false);
-        return table ? hashtab_delete(table, key) : t_zol_err{ZOL_ERR_GENERIC};
+        t_zol_err result = table ? hashtab_delete(table, key) : t_zol_err{ZOL_ERR_GENERIC};
+        // An attribute of the object went: what was found of them is looked up again.
+        if (table_key == keys().attributes) attr_edition_bump();
+        return result;
     }
     t_zol_err result = hashtab_delete(obex, table_key);
     // The fixed slot must not keep the freed table.
@@ -512,6 +520,7 @@ t_zol_err object_sticky_clear(void *x, t_symbol *table_key, t_symbol *key) noexc
     if (t_object **slot = record ? fixed_slot(record, table_key) : nullptr) {
         if (result == ZOL_ERR_NONE) slot_store(slot, nullptr);
     }
+    if (table_key == keys().attributes) attr_edition_bump();
     return result;
 }
 

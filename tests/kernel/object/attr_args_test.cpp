@@ -4,6 +4,7 @@
    dictionary (box attributes, "style", strings and atom arrays) and the marks it leaves. */
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -333,6 +334,71 @@ TEST(AttrArgs, DictionaryClearsOwnAndSharedMarks)
             SCOPED_TRACE(name);
             EXPECT_FALSE(marked(&x->ob, name));
         }
+    }
+}
+
+struct Growing {
+    t_object ob;
+    struct hashtab *obex;
+    int32_t own_later;  // what the object's own "later" writes
+};
+
+// "adder" gives the object an own attribute "later", which hides the class's "later".
+t_zol_err adding_setter(void *target, t_object *, int32_t, t_atom *) noexcept
+{
+    t_object *own = attr_offset_new("later", sym("long"), 0, nullptr, nullptr,
+                                    static_cast<int32_t>(offsetof(Growing, own_later)));
+    if (object_addattr(target, own) != ZOL_ERR_NONE) object_free(own);
+    return ZOL_ERR_NONE;
+}
+
+t_class *growing_class()
+{
+    static t_class *made = [] {
+        t_class *c = class_new("attrtest_growing", nullptr, nullptr, sizeof(Growing), nullptr,
+                               0);
+        class_obexoffset_set(c, offsetof(Growing, obex));
+        class_addattr(c, attribute_new("adder", sym("long"), 0, nullptr,
+                                       reinterpret_cast<method>(adding_setter)));
+        class_addattr(c, attribute_new("later", sym("long"), 0, nullptr,
+                                       reinterpret_cast<method>(recording_setter)));
+        class_register(gensym("nobox"), c);
+        return c;
+    }();
+    return made;
+}
+
+// A name is looked up when its turn comes: an attribute an earlier setter gave the object
+// takes the value meant for its name.
+TEST(AttrArgs, AnAttributeAddedByASetterTakesItsName)
+{
+    Owned<Growing> x(static_cast<Growing *>(object_alloc(growing_class())));
+    ASSERT_NE(nullptr, x.get());
+    Owned<t_dictionary> d(dictionary_new());
+    dictionary_appendlong(d.get(), sym("adder"), 1);
+    dictionary_appendlong(d.get(), sym("later"), 7);
+    sets.clear();
+    attr_dictionary_process(x.get(), d.get());
+    EXPECT_EQ(7, x->own_later);
+    EXPECT_TRUE(sets.empty());  // not the class's "later"
+}
+
+// However many names a dictionary holds, each that names an attribute sets it.
+TEST(AttrArgs, LongDictionariesSetEveryNamedAttribute)
+{
+    for (int extra : {3, 200}) {
+        SCOPED_TRACE(extra);
+        Owned<Args> x = make_args();
+        Owned<t_dictionary> d(dictionary_new());
+        for (int i = 0; i < extra; ++i) {
+            std::string name = "attrtest_filler" + std::to_string(i);
+            dictionary_appendlong(d.get(), sym(name.c_str()), i);
+        }
+        dictionary_appendlong(d.get(), sym("level"), 5 + extra);
+        dictionary_appendstring(d.get(), sym("label"), "named");
+        attr_dictionary_process(x.get(), d.get());
+        EXPECT_EQ(5 + extra, x->level);
+        EXPECT_EQ(sym("named"), x->label);
     }
 }
 

@@ -206,6 +206,35 @@ TEST(ClassLookup, CaseFreeAndSuffixedNames)
     }
 }
 
+// Finding a class by name answers what the namespace holds at the time, however it changed
+// since the last time: taken out or put back through its table, registered later, or filed
+// under a namespace made after a look-up found nothing.
+TEST(ClassLookup, FindsWhatTheNamespaceHoldsNow)
+{
+    t_symbol *space = gensym("classtest_keptspace");
+    t_symbol *name = gensym("classtest_kept");
+    t_class *first = make_class("classtest_kept");
+    ASSERT_EQ(ZOL_ERR_NONE, class_register(space, first));
+    EXPECT_EQ(first, class_getifloaded(space, name));
+    EXPECT_EQ(first, class_getifloaded(space, name));
+    t_hashtab *table = class_namespace_fromsym(space);
+    ASSERT_NE(nullptr, table);
+    ASSERT_EQ(ZOL_ERR_NONE, hashtab_chuckkey(table, name));
+    EXPECT_EQ(nullptr, class_getifloaded(space, name));
+    t_class *second = make_class("classtest_kept");
+    hashtab_storeflags(table, name, reinterpret_cast<t_object *>(second), ZOL_OBJ_FLAG_DATA);
+    EXPECT_EQ(second, class_getifloaded(space, name));
+    EXPECT_EQ(second, class_getifloaded_casefree(space, gensym("ClassTest_Kept")));
+
+    t_symbol *later = gensym("classtest_laterspace");
+    EXPECT_EQ(nullptr, class_getifloaded(later, name));
+    t_class *third = make_class("classtest_kept");
+    ASSERT_EQ(ZOL_ERR_NONE, class_register(later, third));
+    EXPECT_EQ(third, class_getifloaded(later, name));
+    EXPECT_EQ(second, class_getifloaded(space, name));
+    class_free(first);  // no namespace holds it any more
+}
+
 TEST(ClassLookup, NamespaceListsItsClasses)
 {
     t_class *c = make_class("classtest_listed");

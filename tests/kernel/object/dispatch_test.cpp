@@ -457,6 +457,43 @@ TEST_F(Dispatch, DecoratorDelegatesUnknownSelectors)
     object_free(y);
 }
 
+// Whether a class has a decorator is kept between calls: one put in later, or taken away, is
+// followed from the next call on, whether the class's methods are searched in its list or in
+// its method table. (The entry is replaced in place: a list never grows under instances.)
+TEST_F(Dispatch, ADecoratorAddedOrRemovedLaterIsFollowed)
+{
+    struct Case {
+        const char *name;
+        int extra_methods;  // beyond what the list is searched for
+    };
+    for (const Case &k : {Case{"dispatchtest_late_short", 0}, Case{"dispatchtest_late_long", 30}}) {
+        SCOPED_TRACE(k.name);
+        calls.clear();
+        t_class *c = class_new(k.name, nullptr, nullptr, sizeof(Receiver), nullptr, 0);
+        for (int i = 0; i < k.extra_methods; ++i) {
+            std::string name = "m" + std::to_string(i);
+            class_addmethod(c, reinterpret_cast<method>(m_cant), name.c_str(), ZOL_ARG_CANT, 0);
+        }
+        class_addmethod(c, reinterpret_cast<method>(method_false), "decorator", ZOL_ARG_CANT, 0);
+        class_register(gensym("nobox"), c);
+        auto *y = static_cast<Receiver *>(object_alloc(c));
+        ASSERT_NE(nullptr, y);
+        y->delegate = &x->ob;
+        void *const one = reinterpret_cast<void *>(1);
+        void *const two = reinterpret_cast<void *>(2);
+        EXPECT_EQ(nullptr, object_method(y, gensym("words"), one, two));
+        EXPECT_EQ(reinterpret_cast<method>(method_false), object_getmethod(y, gensym("words")));
+        class_addmethod(c, reinterpret_cast<method>(m_decorator), "decorator", ZOL_ARG_CANT, 0);
+        EXPECT_EQ(reinterpret_cast<void *>(77), object_method(y, gensym("words"), one, two));
+        EXPECT_EQ(reinterpret_cast<method>(m_words), object_getmethod(y, gensym("words")));
+        EXPECT_EQ(std::vector<std::string>{"words 1 2"}, calls);
+        class_addmethod(c, reinterpret_cast<method>(method_false), "decorator", ZOL_ARG_CANT, 0);
+        EXPECT_EQ(nullptr, object_method(y, gensym("words"), one, two));
+        EXPECT_EQ(1u, calls.size());
+        object_free(y);
+    }
+}
+
 TEST_F(Dispatch, ObjectReferenceStandsForItsObject)
 {
     t_object *reference = static_cast<t_object *>(
