@@ -297,7 +297,7 @@ template <typename Describe>
 // The outermost send has ended after an overflow on this thread.
 // The inlet number a send of owner's must hand back to its proxy delivery when it ends: only
 // objects with proxies have one, and only while one of their proxies delivers.
-[[gnu::noinline]] int32_t preserved_inlet(t_object *owner)
+[[gnu::noinline]] int32_t preserved_inlet(t_object *owner) noexcept
 {
     if (!owner) return 0;
     // The class sits one entry before the header's message-list entry.
@@ -1107,7 +1107,9 @@ inline int32_t lone_outermost(method fun, t_object *receiver, Args... args)
     });
 }
 
-[[gnu::noinline]] int32_t framed_bang(t_outlet *x)
+// The slow ways of the send calls are noexcept, as the calls are, so a call reaches them by a
+// jump and keeps no frame of its own for an exception.
+[[gnu::noinline]] int32_t framed_bang(t_outlet *x) noexcept
 {
     t_symbol *bang = names().bang;
     bool typed = x && x->type == bang;
@@ -1125,7 +1127,7 @@ inline int32_t lone_outermost(method fun, t_object *receiver, Args... args)
     });
 }
 
-[[gnu::noinline]] int32_t framed_int(t_outlet *x, t_atom_long n)
+[[gnu::noinline]] int32_t framed_int(t_outlet *x, t_atom_long n) noexcept
 {
     t_symbol *integer = names().integer;
     bool typed = x && x->type == integer;
@@ -1150,7 +1152,7 @@ inline int32_t lone_outermost(method fun, t_object *receiver, Args... args)
     });
 }
 
-[[gnu::noinline]] int32_t framed_float(t_outlet *x, double f)
+[[gnu::noinline]] int32_t framed_float(t_outlet *x, double f) noexcept
 {
     t_symbol *real = names().real;
     bool typed = x && x->type == real;
@@ -1175,7 +1177,7 @@ inline int32_t lone_outermost(method fun, t_object *receiver, Args... args)
     });
 }
 
-[[gnu::noinline]] int32_t framed_list(t_outlet *x, int16_t ac, t_atom *av)
+[[gnu::noinline]] int32_t framed_list(t_outlet *x, int16_t ac, t_atom *av) noexcept
 {
     t_symbol *list = names().list;
     auto describe = [&](t_atom &) { return Message{list, ac, av}; };
@@ -1194,7 +1196,7 @@ namespace {
 /* The lone cord of an outlet that caches no method for the message: the receiver's own entry,
    looked up as the frame does, which checks that the receiver lives. Without one the frame
    serves the send and reports the receiver. */
-[[gnu::noinline]] int32_t lone_lookup_bang(t_outlet *x, t_dll *node)
+[[gnu::noinline]] int32_t lone_lookup_bang(t_outlet *x, t_dll *node) noexcept
 {
     method fun = lookup_cached(node, names_made.bang, &t_dll::cached_bang);
     if (!fun) return framed_bang(x);
@@ -1202,7 +1204,7 @@ namespace {
     return 1;
 }
 
-[[gnu::noinline]] int32_t lone_lookup_int(t_outlet *x, t_dll *node, t_atom_long n)
+[[gnu::noinline]] int32_t lone_lookup_int(t_outlet *x, t_dll *node, t_atom_long n) noexcept
 {
     method fun = lookup_cached(node, names_made.integer, &t_dll::cached_int);
     if (!fun) return framed_int(x, n);
@@ -1210,7 +1212,7 @@ namespace {
     return 1;
 }
 
-[[gnu::noinline]] int32_t lone_lookup_float(t_outlet *x, t_dll *node, double f)
+[[gnu::noinline]] int32_t lone_lookup_float(t_outlet *x, t_dll *node, double f) noexcept
 {
     method fun = lookup_cached(node, names_made.real, &t_dll::cached_float);
     if (!fun) return framed_float(x, f);
@@ -1247,7 +1249,7 @@ inline int32_t lone_deliver_bang(t_outlet *x, t_dll *node)
 
 // A send down a typed lone cord that is not a nested hop: an outermost one only marks the
 // thread busy around it; the rest take the checked way.
-[[gnu::noinline]] int32_t lone_unnested_bang(t_outlet *x, method fun, t_object *receiver)
+[[gnu::noinline]] int32_t lone_unnested_bang(t_outlet *x, method fun, t_object *receiver) noexcept
 {
     if (sendstate_outermost_short(stack_here()))
         return lone_outermost<BangMethod>(fun, receiver);
@@ -1259,7 +1261,10 @@ inline int32_t lone_deliver_bang(t_outlet *x, t_dll *node)
 namespace {
 
 // outlet_bang when there is no lone cord of its kind to take, out of the way of the hop.
-[[gnu::noinline]] int32_t unshort_bang(t_outlet *x) { return checked_bang(x); }
+[[gnu::noinline]] int32_t unshort_bang(t_outlet *x) noexcept
+{
+    return checked_bang(x);
+}
 
 }  // namespace
 
@@ -1307,7 +1312,8 @@ inline int32_t lone_deliver_int(t_outlet *x, t_dll *node, t_atom_long n)
 
 // A send down a typed lone cord that is not a nested hop: an outermost one only marks the
 // thread busy around it; the rest take the checked way.
-[[gnu::noinline]] int32_t lone_unnested_int(t_outlet *x, method fun, t_object *receiver, t_atom_long n)
+[[gnu::noinline]] int32_t lone_unnested_int(t_outlet *x, method fun, t_object *receiver,
+                                            t_atom_long n) noexcept
 {
     if (sendstate_outermost_short(stack_here()))
         return lone_outermost<IntMethod>(fun, receiver, n);
@@ -1319,7 +1325,10 @@ inline int32_t lone_deliver_int(t_outlet *x, t_dll *node, t_atom_long n)
 namespace {
 
 // outlet_int when there is no lone cord of its kind to take, out of the way of the hop.
-[[gnu::noinline]] int32_t unshort_int(t_outlet *x, t_atom_long n) { return checked_int(x, n); }
+[[gnu::noinline]] int32_t unshort_int(t_outlet *x, t_atom_long n) noexcept
+{
+    return checked_int(x, n);
+}
 
 }  // namespace
 
@@ -1367,7 +1376,8 @@ inline int32_t lone_deliver_float(t_outlet *x, t_dll *node, double f)
 
 // A send down a typed lone cord that is not a nested hop: an outermost one only marks the
 // thread busy around it; the rest take the checked way.
-[[gnu::noinline]] int32_t lone_unnested_float(t_outlet *x, method fun, t_object *receiver, double f)
+[[gnu::noinline]] int32_t lone_unnested_float(t_outlet *x, method fun, t_object *receiver,
+                                              double f) noexcept
 {
     if (sendstate_outermost_short(stack_here()))
         return lone_outermost<FloatMethod>(fun, receiver, f);
@@ -1379,7 +1389,10 @@ inline int32_t lone_deliver_float(t_outlet *x, t_dll *node, double f)
 namespace {
 
 // outlet_float when there is no lone cord of its kind to take, out of the way of the hop.
-[[gnu::noinline]] int32_t unshort_float(t_outlet *x, double f) { return checked_float(x, f); }
+[[gnu::noinline]] int32_t unshort_float(t_outlet *x, double f) noexcept
+{
+    return checked_float(x, f);
+}
 
 }  // namespace
 
@@ -1405,7 +1418,8 @@ namespace {
 /* A list down a lone cord to a receiver with a "list" method of its class: what stdlist would
    call, found as lookup_cached finds it. Others (no such method, methods of the object's own)
    take the frame and stdlist. */
-[[gnu::noinline]] int32_t lone_lookup_list(t_outlet *x, t_dll *node, int16_t ac, t_atom *av)
+[[gnu::noinline]] int32_t lone_lookup_list(t_outlet *x, t_dll *node, int16_t ac,
+                                          t_atom *av) noexcept
 {
     t_symbol *list = names_made.list;
     method fun = lookup_cached(node, list, &t_dll::cached_lists);
