@@ -81,6 +81,19 @@ using ListMethod = void *(*)(void *, t_symbol *, int32_t, t_atom *);
 using CheckinMethod = void *(*)(void *, t_symbol *);
 using UserconnectMethod = void *(*)(void *, t_outlet *);
 
+/* Where this frame is on the stack, for the stack guard: the stack pointer, read without making
+   the function keep a frame pointer, so the common hop stays a leaf around its one call. */
+[[gnu::always_inline]] inline const void *stack_here()
+{
+#if defined(__x86_64__)
+    const void *at;
+    asm("mov %%rsp, %0" : "=r"(at));
+    return at;
+#else
+    return __builtin_frame_address(0);
+#endif
+}
+
 t_class *outlets = nullptr;  // written once, under the once flag, on the main thread
 std::once_flag outlets_once;
 
@@ -284,7 +297,7 @@ template <typename Describe>
 // The outermost send has ended after an overflow on this thread.
 // The inlet number a send of owner's must hand back to its proxy delivery when it ends: only
 // objects with proxies have one, and only while one of their proxies delivers.
-[[gnu::noinline]] int32_t preserved_inlet(t_object *owner)
+[[gnu::noinline]] int32_t preserved_inlet(t_object *owner) noexcept
 {
     if (!owner) return 0;
     // The class sits one entry before the header's message-list entry.
@@ -315,7 +328,7 @@ int32_t frame(t_outlet *x, uint8_t hooks, Describe describe, Deliver deliver)
     const bool outermost = !state->busy;
     if (outermost) sendstate_setbusy(state, 1);
     int32_t result = 1;
-    if (sendstate_stack_exhausted(state, __builtin_frame_address(0))) {
+    if (sendstate_stack_exhausted(state, stack_here())) {
         if constexpr (Hooked) {
             if (stack) msg_stack_discard(stack);
             stack = nullptr;
@@ -1094,7 +1107,9 @@ inline int32_t lone_outermost(method fun, t_object *receiver, Args... args)
     });
 }
 
-[[gnu::noinline]] int32_t framed_bang(t_outlet *x)
+// The slow ways of the send calls are noexcept, as the calls are, so a call reaches them by a
+// jump and keeps no frame of its own for an exception.
+[[gnu::noinline]] int32_t framed_bang(t_outlet *x) noexcept
 {
     t_symbol *bang = names().bang;
     bool typed = x && x->type == bang;
@@ -1112,7 +1127,7 @@ inline int32_t lone_outermost(method fun, t_object *receiver, Args... args)
     });
 }
 
-[[gnu::noinline]] int32_t framed_int(t_outlet *x, t_atom_long n)
+[[gnu::noinline]] int32_t framed_int(t_outlet *x, t_atom_long n) noexcept
 {
     t_symbol *integer = names().integer;
     bool typed = x && x->type == integer;
@@ -1137,7 +1152,7 @@ inline int32_t lone_outermost(method fun, t_object *receiver, Args... args)
     });
 }
 
-[[gnu::noinline]] int32_t framed_float(t_outlet *x, double f)
+[[gnu::noinline]] int32_t framed_float(t_outlet *x, double f) noexcept
 {
     t_symbol *real = names().real;
     bool typed = x && x->type == real;
@@ -1162,7 +1177,7 @@ inline int32_t lone_outermost(method fun, t_object *receiver, Args... args)
     });
 }
 
-[[gnu::noinline]] int32_t framed_list(t_outlet *x, int16_t ac, t_atom *av)
+[[gnu::noinline]] int32_t framed_list(t_outlet *x, int16_t ac, t_atom *av) noexcept
 {
     t_symbol *list = names().list;
     auto describe = [&](t_atom &) { return Message{list, ac, av}; };
@@ -1181,7 +1196,7 @@ namespace {
 /* The lone cord of an outlet that caches no method for the message: the receiver's own entry,
    looked up as the frame does, which checks that the receiver lives. Without one the frame
    serves the send and reports the receiver. */
-[[gnu::noinline]] int32_t lone_lookup_bang(t_outlet *x, t_dll *node)
+[[gnu::noinline]] int32_t lone_lookup_bang(t_outlet *x, t_dll *node) noexcept
 {
     method fun = lookup_cached(node, names_made.bang, &t_dll::cached_bang);
     if (!fun) return framed_bang(x);
@@ -1189,7 +1204,7 @@ namespace {
     return 1;
 }
 
-[[gnu::noinline]] int32_t lone_lookup_int(t_outlet *x, t_dll *node, t_atom_long n)
+[[gnu::noinline]] int32_t lone_lookup_int(t_outlet *x, t_dll *node, t_atom_long n) noexcept
 {
     method fun = lookup_cached(node, names_made.integer, &t_dll::cached_int);
     if (!fun) return framed_int(x, n);
@@ -1197,7 +1212,7 @@ namespace {
     return 1;
 }
 
-[[gnu::noinline]] int32_t lone_lookup_float(t_outlet *x, t_dll *node, double f)
+[[gnu::noinline]] int32_t lone_lookup_float(t_outlet *x, t_dll *node, double f) noexcept
 {
     method fun = lookup_cached(node, names_made.real, &t_dll::cached_float);
     if (!fun) return framed_float(x, f);
@@ -1225,7 +1240,7 @@ inline int32_t lone_deliver_bang(t_outlet *x, t_dll *node)
 [[gnu::always_inline]] inline int32_t checked_bang(t_outlet *x)
 {
     t_dll *node = nullptr;
-    if (!lone_cord(x, __builtin_frame_address(0), &node)) return framed_bang(x);
+    if (!lone_cord(x, stack_here(), &node)) return framed_bang(x);
     if (!node) return 1;
     if (!sendstate_thread.busy)
         return as_outermost([x, node] { return lone_deliver_bang(x, node); });
@@ -1234,10 +1249,20 @@ inline int32_t lone_deliver_bang(t_outlet *x, t_dll *node)
 
 // A send down a typed lone cord that is not a nested hop: an outermost one only marks the
 // thread busy around it; the rest take the checked way.
-[[gnu::noinline]] int32_t lone_unnested_bang(t_outlet *x, method fun, t_object *receiver)
+[[gnu::noinline]] int32_t lone_unnested_bang(t_outlet *x, method fun, t_object *receiver) noexcept
 {
-    if (sendstate_outermost_short(__builtin_frame_address(0)))
+    if (sendstate_outermost_short(stack_here()))
         return lone_outermost<BangMethod>(fun, receiver);
+    return checked_bang(x);
+}
+
+}  // namespace
+
+namespace {
+
+// outlet_bang when there is no lone cord of its kind to take, out of the way of the hop.
+[[gnu::noinline]] int32_t unshort_bang(t_outlet *x) noexcept
+{
     return checked_bang(x);
 }
 
@@ -1249,15 +1274,15 @@ int32_t outlet_bang(t_outlet *x) noexcept
     method fun;
     t_object *receiver;
     if (lone_pair(x, lone, OUTLET_KIND_BANG, &fun, &receiver)) [[likely]] {
-        if (sendstate_nested_short(__builtin_frame_address(0))) [[likely]] {
+        if (sendstate_nested_short(stack_here())) [[likely]] {
             reinterpret_cast<BangMethod>(fun)(receiver);
             return 1;
         }
         return lone_unnested_bang(x, fun, receiver);
     }
     // A nested send out of an outlet without cords has nothing to do.
-    if (lone == OUTLET_LONE_NONE && sendstate_nested_short(__builtin_frame_address(0))) return 1;
-    return checked_bang(x);
+    if (lone == OUTLET_LONE_NONE && sendstate_nested_short(stack_here())) return 1;
+    return unshort_bang(x);
 }
 
 namespace {
@@ -1278,7 +1303,7 @@ inline int32_t lone_deliver_int(t_outlet *x, t_dll *node, t_atom_long n)
 [[gnu::always_inline]] inline int32_t checked_int(t_outlet *x, t_atom_long n)
 {
     t_dll *node = nullptr;
-    if (!lone_cord(x, __builtin_frame_address(0), &node)) return framed_int(x, n);
+    if (!lone_cord(x, stack_here(), &node)) return framed_int(x, n);
     if (!node) return 1;
     if (!sendstate_thread.busy)
         return as_outermost([x, node, n] { return lone_deliver_int(x, node, n); });
@@ -1287,10 +1312,21 @@ inline int32_t lone_deliver_int(t_outlet *x, t_dll *node, t_atom_long n)
 
 // A send down a typed lone cord that is not a nested hop: an outermost one only marks the
 // thread busy around it; the rest take the checked way.
-[[gnu::noinline]] int32_t lone_unnested_int(t_outlet *x, method fun, t_object *receiver, t_atom_long n)
+[[gnu::noinline]] int32_t lone_unnested_int(t_outlet *x, method fun, t_object *receiver,
+                                            t_atom_long n) noexcept
 {
-    if (sendstate_outermost_short(__builtin_frame_address(0)))
+    if (sendstate_outermost_short(stack_here()))
         return lone_outermost<IntMethod>(fun, receiver, n);
+    return checked_int(x, n);
+}
+
+}  // namespace
+
+namespace {
+
+// outlet_int when there is no lone cord of its kind to take, out of the way of the hop.
+[[gnu::noinline]] int32_t unshort_int(t_outlet *x, t_atom_long n) noexcept
+{
     return checked_int(x, n);
 }
 
@@ -1302,15 +1338,15 @@ int32_t outlet_int(t_outlet *x, t_atom_long n) noexcept
     method fun;
     t_object *receiver;
     if (lone_pair(x, lone, OUTLET_KIND_INT, &fun, &receiver)) [[likely]] {
-        if (sendstate_nested_short(__builtin_frame_address(0))) [[likely]] {
+        if (sendstate_nested_short(stack_here())) [[likely]] {
             reinterpret_cast<IntMethod>(fun)(receiver, n);
             return 1;
         }
         return lone_unnested_int(x, fun, receiver, n);
     }
     // A nested send out of an outlet without cords has nothing to do.
-    if (lone == OUTLET_LONE_NONE && sendstate_nested_short(__builtin_frame_address(0))) return 1;
-    return checked_int(x, n);
+    if (lone == OUTLET_LONE_NONE && sendstate_nested_short(stack_here())) return 1;
+    return unshort_int(x, n);
 }
 
 namespace {
@@ -1331,7 +1367,7 @@ inline int32_t lone_deliver_float(t_outlet *x, t_dll *node, double f)
 [[gnu::always_inline]] inline int32_t checked_float(t_outlet *x, double f)
 {
     t_dll *node = nullptr;
-    if (!lone_cord(x, __builtin_frame_address(0), &node)) return framed_float(x, f);
+    if (!lone_cord(x, stack_here(), &node)) return framed_float(x, f);
     if (!node) return 1;
     if (!sendstate_thread.busy)
         return as_outermost([x, node, f] { return lone_deliver_float(x, node, f); });
@@ -1340,10 +1376,21 @@ inline int32_t lone_deliver_float(t_outlet *x, t_dll *node, double f)
 
 // A send down a typed lone cord that is not a nested hop: an outermost one only marks the
 // thread busy around it; the rest take the checked way.
-[[gnu::noinline]] int32_t lone_unnested_float(t_outlet *x, method fun, t_object *receiver, double f)
+[[gnu::noinline]] int32_t lone_unnested_float(t_outlet *x, method fun, t_object *receiver,
+                                              double f) noexcept
 {
-    if (sendstate_outermost_short(__builtin_frame_address(0)))
+    if (sendstate_outermost_short(stack_here()))
         return lone_outermost<FloatMethod>(fun, receiver, f);
+    return checked_float(x, f);
+}
+
+}  // namespace
+
+namespace {
+
+// outlet_float when there is no lone cord of its kind to take, out of the way of the hop.
+[[gnu::noinline]] int32_t unshort_float(t_outlet *x, double f) noexcept
+{
     return checked_float(x, f);
 }
 
@@ -1355,15 +1402,15 @@ int32_t outlet_float(t_outlet *x, double f) noexcept
     method fun;
     t_object *receiver;
     if (lone_pair(x, lone, OUTLET_KIND_FLOAT, &fun, &receiver)) [[likely]] {
-        if (sendstate_nested_short(__builtin_frame_address(0))) [[likely]] {
+        if (sendstate_nested_short(stack_here())) [[likely]] {
             reinterpret_cast<FloatMethod>(fun)(receiver, f);
             return 1;
         }
         return lone_unnested_float(x, fun, receiver, f);
     }
     // A nested send out of an outlet without cords has nothing to do.
-    if (lone == OUTLET_LONE_NONE && sendstate_nested_short(__builtin_frame_address(0))) return 1;
-    return checked_float(x, f);
+    if (lone == OUTLET_LONE_NONE && sendstate_nested_short(stack_here())) return 1;
+    return unshort_float(x, f);
 }
 
 namespace {
@@ -1371,7 +1418,8 @@ namespace {
 /* A list down a lone cord to a receiver with a "list" method of its class: what stdlist would
    call, found as lookup_cached finds it. Others (no such method, methods of the object's own)
    take the frame and stdlist. */
-[[gnu::noinline]] int32_t lone_lookup_list(t_outlet *x, t_dll *node, int16_t ac, t_atom *av)
+[[gnu::noinline]] int32_t lone_lookup_list(t_outlet *x, t_dll *node, int16_t ac,
+                                          t_atom *av) noexcept
 {
     t_symbol *list = names_made.list;
     method fun = lookup_cached(node, list, &t_dll::cached_lists);
@@ -1387,7 +1435,7 @@ namespace {
 int32_t outlet_list(t_outlet *x, t_symbol *, int16_t ac, t_atom *av) noexcept
 {
     t_dll *node = nullptr;
-    if (ac > 0 && lone_cord(x, __builtin_frame_address(0), &node)) {
+    if (ac > 0 && lone_cord(x, stack_here(), &node)) {
         if (!node) return 1;
         if (!sendstate_thread.busy)
             return as_outermost([x, ac, av] { return outlet_list(x, nullptr, ac, av); });

@@ -146,10 +146,12 @@ bool send_constant(const t_trigger_entry *e)
 
 void *trigger_bang(t_trigger *x) noexcept
 {
-    for (int32_t k = x->count - 1; k >= 0; --k) {
-        const t_trigger_entry *e = &x->entries[k];
-        if (send_constant(e)) continue;
-        if (e->kind == ENTRY_INT) outlet_int(e->out, 0);
+    // The entries stay as made for the object's life, so the walk keeps its bounds in registers.
+    const t_trigger_entry *first = x->entries;
+    for (const t_trigger_entry *e = first + x->count; e-- != first;) {
+        if (e->kind == ENTRY_BANG) outlet_bang(e->out);  // the common "b" first
+        else if (send_constant(e)) continue;
+        else if (e->kind == ENTRY_INT) outlet_int(e->out, 0);
         else if (e->kind == ENTRY_FLOAT) outlet_float(e->out, 0.0);
         else outlet_bang(e->out);
     }

@@ -28,6 +28,8 @@ TEST_F(Trigger, EachEntryConvertsTheMessageRightToLeft)
         {"t b i f", "3", {"2: float 3.0", "1: int 3", "0: bang"}},
         {"t b i f", "2.7", {"2: float 2.7", "1: int 2", "0: bang"}},
         {"t b i f", "bang", {"2: float 0.0", "1: int 0", "0: bang"}},
+        {"t #1 b 4 2.5 hello", "bang",
+         {"4: hello", "3: float 2.5", "2: int 4", "1: bang", "0: bang"}},
         {"t i f", "1.5 x", {"1: float 1.5", "0: int 1"}},
         {"t i f", "x 1", {"1: float 0.0", "0: int 0"}},
         {"t i f", "symbol foo", {"1: float 0.0", "0: int 0"}},
