@@ -137,7 +137,9 @@ struct Source {
 };
 
 // Applies a dictionary key to the box attribute of that name; a missing key changes nothing.
-// The box is live: jbox_new checked it.
+// The box is live: jbox_new checked it. A stock switch given the value it already holds is
+// passed over: the box is in no list yet, so its notices would reach nobody who knows it, and
+// a saved box holds its default switches.
 void apply_key(t_jbox *b, const Source *source, t_symbol *name)
 {
     int32_t ac = 0;
@@ -145,7 +147,8 @@ void apply_key(t_jbox *b, const Source *source, t_symbol *name)
     if (!source || !source->has(name) ||
         dictionary_getatoms(source->d, name, &ac, &av) != ZOL_ERR_NONE || ac < 1 || !av)
         return;
-    if (t_object *attribute = attr_find(&b->b_ob, name))
+    t_object *attribute = attr_find(&b->b_ob, name);
+    if (attribute && !jbox_switch_unchanged(b, attribute, ac, av))
         attr_setvalue_found(&b->b_ob, name, attribute, ac, av);
 }
 
@@ -507,9 +510,8 @@ t_zol_err jbox_new_keys(t_jbox *b, int32_t flags, int32_t argc, t_atom *argv,
     }
 
     const Names &k = names();
-    t_symbol *self_key = k.self;
-    obex_store(&b->b_ob, self_key, nullptr, 0);
-    obex_store(&b->b_ob, self_key, &b->b_ob, ZOL_OBJ_FLAG_REF);
+    // The store replaces any "#B" the box had: no removal first.
+    obex_store(&b->b_ob, k.self, &b->b_ob, ZOL_OBJ_FLAG_REF);
     set_defaults(b, patcher, flags);
 
     t_atom_long fixwidth = 0, linecount = 0, presentation_linecount = 0;

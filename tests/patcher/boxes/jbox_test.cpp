@@ -234,6 +234,78 @@ TEST_F(Box, EmptyPresentationRectIsNotApplied)
     EXPECT_EQ((std::vector<double>{5, 6, 50, 20}), rect_of(b, "presentation_rect"));
 }
 
+// A saved switch wins over what the creation flags gave, either way; the views hear of a
+// switch the saved value changed, and of no other.
+TEST_F(Box, SavedSwitchesWinOverTheFlags)
+{
+    struct Case {
+        const char *key;
+        int32_t flags;
+        t_atom_long saved;
+        size_t offset;
+        char want;
+        bool heard;
+    };
+    const Case cases[] = {
+        {"ignoreclick", 0x80, 0, offsetof(t_jbox, b_ignoreclick), 0, true},
+        {"ignoreclick", 0, 1, offsetof(t_jbox, b_ignoreclick), 1, true},
+        {"ignoreclick", 0x80, 1, offsetof(t_jbox, b_ignoreclick), 1, false},
+        {"background", 0x200, 0, offsetof(t_jbox, b_background), 0, true},
+        {"background", 0, 1, offsetof(t_jbox, b_background), 1, true},
+        {"hidden", 0, 1, offsetof(t_jbox, b_hidden), 1, true},
+        {"hidden", 0, 0, offsetof(t_jbox, b_hidden), 0, false},
+        {"presentation", 0, 1, offsetof(t_jbox, b_presentation), 1, true},
+        {"presentation", 0, 0, offsetof(t_jbox, b_presentation), 0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " flags " + std::to_string(c.flags) + " saved " +
+                     std::to_string(c.saved));
+        RecordingView view(p);
+        t_dictionary *d = dictionary_new();
+        dictionary_appendlong(d, gensym(c.key), c.saved);
+        TestBox *b = direct_box(p, c.flags, d);
+        object_free(d);
+        ASSERT_NE(nullptr, b);
+        EXPECT_EQ(c.want, reinterpret_cast<char *>(&b->box)[c.offset]);
+        std::vector<std::string> kinds = view.kinds("boxnotify");
+        EXPECT_EQ(c.heard, std::find(kinds.begin(), kinds.end(), c.key) != kinds.end())
+            << testing::PrintToString(kinds);
+        object_free(b);
+    }
+}
+
+int32_t overridden_hidden_sets = 0;
+
+t_zol_err counting_hidden_set(void *x, t_object *, int32_t ac, t_atom *av) noexcept
+{
+    ++overridden_hidden_sets;
+    static_cast<t_jbox *>(x)->b_hidden = ac > 0 && atom_getlong(av) ? 1 : 0;
+    return ZOL_ERR_NONE;
+}
+
+void override_hidden(t_class *c)
+{
+    class_addattr(c, attr_offset_new("hidden", gensym("char"), 0, nullptr,
+                                     as_method(counting_hidden_set), offsetof(t_jbox, b_hidden)));
+}
+
+// A class with a setter of its own for a box switch hears the saved value even when the box
+// already holds it.
+TEST_F(Box, OverriddenSwitchHearsEverySavedValue)
+{
+    box_class("zbownhidden", 0, 0, override_hidden);
+    for (t_atom_long saved : {0, 1}) {
+        SCOPED_TRACE(saved);
+        overridden_hidden_sets = 0;
+        t_dictionary *d = box_dictionary("zbownhidden");
+        dictionary_appendlong(d, gensym("hidden"), saved);
+        TestBox *b = make("zbownhidden", d);
+        ASSERT_NE(nullptr, b);
+        EXPECT_EQ(saved, b->box.b_hidden);
+        EXPECT_LE(1, overridden_hidden_sets);
+    }
+}
+
 TEST_F(Box, TakenIdGetsTheNextFreeId)
 {
     t_dictionary *renaming = dictionary_new();
