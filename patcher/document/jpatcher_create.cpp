@@ -44,11 +44,17 @@ constexpr int32_t max_kept_boxid = 1 << 20;  // plain ids past this are interned
 constexpr size_t strformat_max = 4096;  // newobject_strformat's text with its terminator
 constexpr int32_t strformat_atoms = 1024;
 
+t_symbol *patcher_binding()
+{
+    static t_symbol *const name = gensym("#P");  // every box made comes here
+    return name;
+}
+
 // "#P" and the default path for one creation; the destructor puts both back.
 class CreationBracket {
 public:
     explicit CreationBracket(t_jpatcher *x)
-        : binding(gensym("#P")), outer(binding->s_thing), path(path_getdefault())
+        : binding(patcher_binding()), outer(binding->s_thing), path(path_getdefault())
     {
         binding->s_thing = &x->ob;
         if (x->pathid != 0) path_setdefault_plain(static_cast<int16_t>(x->pathid));
