@@ -140,16 +140,20 @@ struct Source {
 // The box is live: jbox_new checked it. A stock switch given the value it already holds is
 // passed over: the box is in no list yet, so its notices would reach nobody who knows it, and
 // a saved box holds its default switches.
-void apply_key(t_jbox *b, const Source *source, t_symbol *name)
+void apply_present_key(t_jbox *b, t_dictionary *d, t_symbol *name)
 {
     int32_t ac = 0;
     t_atom *av = nullptr;
-    if (!source || !source->has(name) ||
-        dictionary_getatoms(source->d, name, &ac, &av) != ZOL_ERR_NONE || ac < 1 || !av)
-        return;
+    if (dictionary_getatoms(d, name, &ac, &av) != ZOL_ERR_NONE || ac < 1 || !av) return;
     t_object *attribute = attr_find(&b->b_ob, name);
     if (attribute && !jbox_switch_unchanged(b, attribute, ac, av))
         attr_setvalue_found(&b->b_ob, name, attribute, ac, av);
+}
+
+// Inline: most of the keys asked for are absent, and the answer needs no call.
+inline void apply_key(t_jbox *b, const Source *source, t_symbol *name)
+{
+    if (source && source->has(name)) apply_present_key(b, source->d, name);
 }
 
 t_atom_long read_long(const Source *source, t_symbol *key)

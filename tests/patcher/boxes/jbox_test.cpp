@@ -76,10 +76,10 @@ t_class *direct_class()
     return c;
 }
 
-// A box of the direct class started by jbox_new with the patcher and dictionary d.
-TestBox *direct_box(t_object *patcher, int32_t flags, t_dictionary *d)
+// A box of the direct class (or of c) started by jbox_new with the patcher and dictionary d.
+TestBox *direct_box(t_object *patcher, int32_t flags, t_dictionary *d, t_class *c = nullptr)
 {
-    auto *x = static_cast<TestBox *>(object_alloc(direct_class()));
+    auto *x = static_cast<TestBox *>(object_alloc(c ? c : direct_class()));
     t_atom a[2];
     atom_setobj(&a[0], patcher);
     atom_setobj(&a[1], d);
@@ -283,26 +283,37 @@ t_zol_err counting_hidden_set(void *x, t_object *, int32_t ac, t_atom *av) noexc
     return ZOL_ERR_NONE;
 }
 
-void override_hidden(t_class *c)
+// The direct class with a "hidden" setter of its own.
+t_class *own_hidden_class()
 {
-    class_addattr(c, attr_offset_new("hidden", gensym("char"), 0, nullptr,
-                                     as_method(counting_hidden_set), offsetof(t_jbox, b_hidden)));
+    static t_class *c = [] {
+        t_class *made = class_new("zbownhidden", nullptr, as_method(testbox_free),
+                                  sizeof(TestBox), nullptr, 0);
+        jbox_initclass(made, ZOL_JBOX_FONTATTR);
+        class_addattr(made, attr_offset_new("hidden", gensym("char"), 0, nullptr,
+                                            as_method(counting_hidden_set),
+                                            offsetof(t_jbox, b_hidden)));
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    return c;
 }
 
 // A class with a setter of its own for a box switch hears the saved value even when the box
 // already holds it.
 TEST_F(Box, OverriddenSwitchHearsEverySavedValue)
 {
-    box_class("zbownhidden", 0, 0, override_hidden);
     for (t_atom_long saved : {0, 1}) {
         SCOPED_TRACE(saved);
         overridden_hidden_sets = 0;
-        t_dictionary *d = box_dictionary("zbownhidden");
+        t_dictionary *d = dictionary_new();
         dictionary_appendlong(d, gensym("hidden"), saved);
-        TestBox *b = make("zbownhidden", d);
+        TestBox *b = direct_box(p, 0, d, own_hidden_class());
+        object_free(d);
         ASSERT_NE(nullptr, b);
         EXPECT_EQ(saved, b->box.b_hidden);
-        EXPECT_LE(1, overridden_hidden_sets);
+        EXPECT_EQ(1, overridden_hidden_sets);
+        object_free(b);
     }
 }
 
