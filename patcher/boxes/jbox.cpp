@@ -138,8 +138,7 @@ struct Source {
 
 // Applies a dictionary key to the box attribute of that name; a missing key changes nothing.
 // The box is live: jbox_new checked it. A stock switch given the value it already holds is
-// passed over: the box is in no list yet, so its notices would reach nobody who knows it, and
-// a saved box holds its default switches.
+// passed over, with its notices of no change: a saved box holds mostly default switches.
 void apply_present_key(t_jbox *b, t_dictionary *d, t_symbol *name)
 {
     int32_t ac = 0;

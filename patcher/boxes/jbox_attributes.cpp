@@ -479,7 +479,10 @@ int32_t jbox_switch_unchanged(t_jbox *b, t_object *attribute, int32_t ac, t_atom
                         : setter == as_method(presentation_set) ? &b->b_presentation
                         : setter == as_method(background_set)   ? &b->b_background
                                                                 : nullptr;
-    return field && *field == switch_of(ac, av) ? 1 : 0;
+    const char value = switch_of(ac, av);
+    // A set "ignoreclick" of 1 also disables "annotation" again: only 0 is passed over.
+    if (field == &b->b_ignoreclick && value) return 0;
+    return field && *field == value ? 1 : 0;
 }
 
 void jbox_initclass(t_class *c, int32_t flags) noexcept

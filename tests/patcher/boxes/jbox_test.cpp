@@ -234,8 +234,9 @@ TEST_F(Box, EmptyPresentationRectIsNotApplied)
     EXPECT_EQ((std::vector<double>{5, 6, 50, 20}), rect_of(b, "presentation_rect"));
 }
 
-// A saved switch wins over what the creation flags gave, either way; the views hear of a
-// switch the saved value changed, and of no other.
+// A saved switch wins over what the creation flags gave, either way. The views hear of each
+// switch the saved value changed and of none it left as it stood, but for "ignoreclick" 1,
+// whose set also disables the annotation again.
 TEST_F(Box, SavedSwitchesWinOverTheFlags)
 {
     struct Case {
@@ -249,7 +250,8 @@ TEST_F(Box, SavedSwitchesWinOverTheFlags)
     const Case cases[] = {
         {"ignoreclick", 0x80, 0, offsetof(t_jbox, b_ignoreclick), 0, true},
         {"ignoreclick", 0, 1, offsetof(t_jbox, b_ignoreclick), 1, true},
-        {"ignoreclick", 0x80, 1, offsetof(t_jbox, b_ignoreclick), 1, false},
+        {"ignoreclick", 0x80, 1, offsetof(t_jbox, b_ignoreclick), 1, true},
+        {"ignoreclick", 0, 0, offsetof(t_jbox, b_ignoreclick), 0, false},
         {"background", 0x200, 0, offsetof(t_jbox, b_background), 0, true},
         {"background", 0, 1, offsetof(t_jbox, b_background), 1, true},
         {"hidden", 0, 1, offsetof(t_jbox, b_hidden), 1, true},
