@@ -137,16 +137,22 @@ struct Source {
 };
 
 // Applies a dictionary key to the box attribute of that name; a missing key changes nothing.
-// The box is live: jbox_new checked it.
-void apply_key(t_jbox *b, const Source *source, t_symbol *name)
+// The box is live: jbox_new checked it. A stock switch given the value it already holds is
+// passed over, with its notices of no change: a saved box holds mostly default switches.
+void apply_present_key(t_jbox *b, t_dictionary *d, t_symbol *name)
 {
     int32_t ac = 0;
     t_atom *av = nullptr;
-    if (!source || !source->has(name) ||
-        dictionary_getatoms(source->d, name, &ac, &av) != ZOL_ERR_NONE || ac < 1 || !av)
-        return;
-    if (t_object *attribute = attr_find(&b->b_ob, name))
+    if (dictionary_getatoms(d, name, &ac, &av) != ZOL_ERR_NONE || ac < 1 || !av) return;
+    t_object *attribute = attr_find(&b->b_ob, name);
+    if (attribute && !jbox_switch_unchanged(b, attribute, ac, av))
         attr_setvalue_found(&b->b_ob, name, attribute, ac, av);
+}
+
+// Inline: most of the keys asked for are absent, and the answer needs no call.
+inline void apply_key(t_jbox *b, const Source *source, t_symbol *name)
+{
+    if (source && source->has(name)) apply_present_key(b, source->d, name);
 }
 
 t_atom_long read_long(const Source *source, t_symbol *key)
@@ -507,9 +513,8 @@ t_zol_err jbox_new_keys(t_jbox *b, int32_t flags, int32_t argc, t_atom *argv,
     }
 
     const Names &k = names();
-    t_symbol *self_key = k.self;
-    obex_store(&b->b_ob, self_key, nullptr, 0);
-    obex_store(&b->b_ob, self_key, &b->b_ob, ZOL_OBJ_FLAG_REF);
+    // The store replaces any "#B" the box had: no removal first.
+    obex_store(&b->b_ob, k.self, &b->b_ob, ZOL_OBJ_FLAG_REF);
     set_defaults(b, patcher, flags);
 
     t_atom_long fixwidth = 0, linecount = 0, presentation_linecount = 0;

@@ -10,6 +10,7 @@
 #include <new>
 #include <string>
 
+#include "kernel/object/attr_internal.h"
 #include "kernel/object/class_internal.h"
 #include "kernel/object/method_cast.h"
 #include "app/shell/app_hooks.h"
@@ -33,9 +34,14 @@ t_jbox *box(void *x)
     return static_cast<t_jbox *>(x);
 }
 
+void tell(t_jbox *b, t_symbol *kind)
+{
+    if (b->b_patcher) jpatcher_boxnotify(b->b_patcher, kind, &b->b_ob);
+}
+
 void tell(t_jbox *b, const char *kind)
 {
-    if (b->b_patcher) jpatcher_boxnotify(b->b_patcher, gensym(kind), &b->b_ob);
+    tell(b, gensym(kind));
 }
 
 t_zol_err give_object(int32_t *ac, t_atom **av, void *value)
@@ -110,8 +116,9 @@ t_zol_err object_get(void *x, t_object *, int32_t *ac, t_atom **av) noexcept
 
 t_zol_err hidden_set(void *x, t_object *, int32_t ac, t_atom *av) noexcept
 {
+    static t_symbol *const kind = gensym("hidden");  // every box made from a file comes here
     box(x)->b_hidden = switch_of(ac, av);
-    tell(box(x), "hidden");
+    tell(box(x), kind);
     return ZOL_ERR_NONE;
 }
 
@@ -229,9 +236,10 @@ t_zol_err background_set(void *x, t_object *, int32_t ac, t_atom *av) noexcept
 t_zol_err ignoreclick_set(void *x, t_object *, int32_t ac, t_atom *av) noexcept
 {
     t_jbox *b = box(x);
+    static t_symbol *const kind = gensym("ignoreclick");  // every box made from a file comes here
     char old = b->b_ignoreclick;
     b->b_ignoreclick = switch_of(ac, av);
-    tell(b, "ignoreclick");
+    tell(b, kind);
     if (old == 1 || b->b_ignoreclick == 1)
         object_attr_setdisabled(b, gensym("annotation"), b->b_ignoreclick);
     return ZOL_ERR_NONE;
@@ -460,6 +468,22 @@ void mark_box_attributes(t_class *c, int32_t first_count, const char *const *nam
 }
 
 }  // namespace
+
+int32_t jbox_switch_unchanged(t_jbox *b, t_object *attribute, int32_t ac, t_atom *av) noexcept
+{
+    if (!b || !attribute || ac != 1 || !av || atom_gettype(av) != atomtype_long) return 0;
+    // Only the stock setters: a class that overrides one of these attributes hears every set.
+    const method setter = attr_accessor(attribute, 0);
+    const char *field = setter == as_method(hidden_set)         ? &b->b_hidden
+                        : setter == as_method(ignoreclick_set)  ? &b->b_ignoreclick
+                        : setter == as_method(presentation_set) ? &b->b_presentation
+                        : setter == as_method(background_set)   ? &b->b_background
+                                                                : nullptr;
+    const char value = switch_of(ac, av);
+    // A set "ignoreclick" of 1 also disables "annotation" again: only 0 is passed over.
+    if (field == &b->b_ignoreclick && value) return 0;
+    return field && *field == value ? 1 : 0;
+}
 
 void jbox_initclass(t_class *c, int32_t flags) noexcept
 {

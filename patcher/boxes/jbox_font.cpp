@@ -8,8 +8,10 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <new>
 #include <string>
 
+#include "kernel/data/binbuf_internal.h"
 #include "kernel/object/method_cast.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/jpatcher_internal.h"
@@ -211,17 +213,15 @@ void refresh_from(t_jbox *b, t_atombuf *atoms)
         if (b->b_useimagebuffer) jbox_redraw(b);
         return;
     }
-    t_handle text = sysmem_newhandle(0);
-    if (!text) return;
-    t_ptr_size size = 0;
-    // The text comes unterminated: one more byte ends it.
-    if (atombuf_totext_handle(atoms, text, &size, 0) == 0 &&
-        sysmem_resizehandle(text, size + 1) == ZOL_ERR_NONE) {
-        (*text)[size] = '\0';
+    // Written straight into a string the field copies: a short box text needs no heap.
+    try {
+        std::string text;
+        textwriter_append(text, atombuf_count(atoms), atombuf_atoms(atoms), 0);
         static t_symbol *const settext = gensym("settext");  // every box made comes here
-        object_method(b->b_textfield, settext, *text);
+        object_method(b->b_textfield, settext, text.c_str());
+    } catch (const std::bad_alloc &) {
+        return;
     }
-    sysmem_freehandle(text);
     if (b->b_useimagebuffer) jbox_redraw(b);
 }
 

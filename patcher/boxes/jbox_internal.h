@@ -30,6 +30,11 @@ ZOL_INTERNAL void jbox_setinclude(t_object *box, int32_t on) ZOL_NOEXCEPT;
 ZOL_INTERNAL int32_t jbox_getinclude(t_object *box) ZOL_NOEXCEPT;
 /* 1 when the object has a method of its own for selector (not the kernel's stock false). */
 ZOL_INTERNAL int32_t jbox_answers(t_object *object, t_symbol *selector) ZOL_NOEXCEPT;
+/* 1 when attribute is one of the box's stock switches ("hidden", "ignoreclick" at 0,
+   "presentation", "background") and the one integer of av leaves it as it is: setting it would
+   change nothing but send notices of no change. */
+ZOL_INTERNAL int32_t jbox_switch_unchanged(t_jbox *b, t_object *attribute, int32_t ac,
+                                           t_atom *av) ZOL_NOEXCEPT;
 /* 1 when the box's patcher shows it in a visible view; posts when the view count is bad. */
 ZOL_INTERNAL int32_t jbox_patcherhasvisibleview(t_jbox *b) ZOL_NOEXCEPT;
 

@@ -95,12 +95,24 @@ void horizontal(const LetGeometry &g, double corner, int32_t n, int32_t count, d
     }
 }
 
+// The x of each inlet's let rectangle, as jbox_getletrect gives it, with the count and the
+// patcher's geometry read once for the whole chain: every box made comes here twice.
 void place_inlets(t_jbox *b)
 {
+    auto *first = reinterpret_cast<t_inlet *>(b->b_ob.o_inlet);
+    if (!first) return;
+    const int32_t count = jbox_countinlets(b);
+    t_jpatcher_boxdefaults defaults;
+    jpatcher_getboxdefaults(b->b_patcher, &defaults);
+    const LetGeometry g = {b->b_patching_rect[2], b->b_patching_rect[3],
+                           defaults.inlettargetwidth, defaults.inletinset,
+                           defaults.inletscaleratio};
+    const double corner = static_cast<float>(defaults.cornersize);
     int32_t n = b->b_drawfirstin ? 1 : 0;
-    for (auto *in = reinterpret_cast<t_inlet *>(b->b_ob.o_inlet); in; in = inlet_next(in), ++n) {
-        double rect[4];
-        if (jbox_getletrect(b, n, rect, nullptr, 0) == ZOL_ERR_NONE) inlet_setletx(in, rect[0]);
+    for (t_inlet *in = first; in; in = inlet_next(in), ++n) {
+        double x = 0.0, width = 0.0;
+        horizontal(g, corner, n, count, &x, &width);
+        inlet_setletx(in, x);
     }
 }
 

@@ -410,7 +410,6 @@ void *newobj_construct(t_class *c, t_dictionary *d) noexcept
 {
     if (!is_dictionary_object(d)) return nullptr;
     const Names &k = names();
-    const t_atom_long donewobj = read_long(d, k.donewobj);
     t_object *patcher = nullptr;
     dictionary_getobject(d, k.patcher_binding, &patcher);
     auto *x = static_cast<t_jbox *>(object_alloc(c));
@@ -438,6 +437,7 @@ void *newobj_construct(t_class *c, t_dictionary *d) noexcept
                                      : nullptr;
     if (!name_space || !*name_space->s_name) name_space = k.box;
     const t_atom_long noeval = keys.has(k.noeval) ? read_long(d, k.noeval) : 0;
+    const t_atom_long donewobj = keys.has(k.donewobj) ? read_long(d, k.donewobj) : 0;
     if (!donewobj) set_newest(nullptr);
 
     // While a file loads, the text is tried before the box may become a box of another class.

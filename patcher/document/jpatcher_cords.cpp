@@ -369,7 +369,8 @@ void jpatcher_boxnotify_impl(t_object *patcher, t_symbol *, int32_t ac, t_atom *
 void jpatcher_updatelinesofbox(t_object *patcher, t_object *box) noexcept
 {
     t_jpatcher *x = jpatcher_record(patcher);
-    if (!x || !box) return;
+    // Boxes restored from a file are placed before any cord is: no walk for them.
+    if (!x || !box || !x->cordlist || linklist_getsize(x->cordlist) == 0) return;
     for (t_object *cord : cords_of(x, box)) update_cord(x, cord, jpatchline_get_box2(cord) == box);
 }
 

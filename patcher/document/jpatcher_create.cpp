@@ -9,11 +9,14 @@
    Main thread. */
 #include "patcher/document/jpatcher_record.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <new>
+#include <vector>
 
 #include "kernel/data/linklist_internal.h"
 #include "kernel/object/class_internal.h"
@@ -37,14 +40,21 @@
 namespace {
 
 constexpr size_t name_max = 512;      // a scripting name with its suffix and terminator
+constexpr int32_t max_kept_boxid = 1 << 20;  // plain ids past this are interned each time
 constexpr size_t strformat_max = 4096;  // newobject_strformat's text with its terminator
 constexpr int32_t strformat_atoms = 1024;
+
+t_symbol *patcher_binding()
+{
+    static t_symbol *const name = gensym("#P");  // every box made comes here
+    return name;
+}
 
 // "#P" and the default path for one creation; the destructor puts both back.
 class CreationBracket {
 public:
     explicit CreationBracket(t_jpatcher *x)
-        : binding(gensym("#P")), outer(binding->s_thing), path(path_getdefault())
+        : binding(patcher_binding()), outer(binding->s_thing), path(path_getdefault())
     {
         binding->s_thing = &x->ob;
         if (x->pathid != 0) path_setdefault_plain(static_cast<int16_t>(x->pathid));
@@ -689,6 +699,26 @@ t_symbol *jpatcher_uniqueboxname(t_object *patcher, t_symbol *name) noexcept
     return nullptr;
 }
 
+// "obj-N": every box made without an id comes here, and each patcher counts from 1, so the
+// names are kept by number once made (symbols are never freed); the table only grows.
+static t_symbol *plain_boxid(int32_t number)
+{
+    static std::vector<t_symbol *> made;  // main thread
+    const auto index = static_cast<size_t>(number);
+    if (number >= 0 && index < made.size() && made[index]) return made[index];
+    char text[name_max] = "obj-";
+    *std::to_chars(text + 4, text + sizeof text - 1, number).ptr = '\0';
+    t_symbol *id = gensym(text);
+    if (number < 0 || number > max_kept_boxid) return id;
+    try {
+        if (index >= made.size()) made.resize(std::max(index + 1, made.size() * 2));
+        made[index] = id;
+    } catch (const std::bad_alloc &) {
+        // not kept: the next box of this number interns it again
+    }
+    return id;
+}
+
 t_symbol *jpatcher_newboxid(t_object *patcher) noexcept
 {
     t_jpatcher *x = jpatcher_record(patcher);
@@ -696,12 +726,14 @@ t_symbol *jpatcher_newboxid(t_object *patcher) noexcept
     char text[name_max] = "obj-";
     for (;;) {
         int32_t number = x->nextboxnumber++;
-        if (x->boxidprefix && *x->boxidprefix->s_name)
+        t_symbol *id = nullptr;
+        if (x->boxidprefix && *x->boxidprefix->s_name) {
             std::snprintf(text, sizeof text, "obj-%s-%ld", x->boxidprefix->s_name,
                           static_cast<long>(number));
-        else  // every box restored without an id comes here: no formatting pass
-            *std::to_chars(text + 4, text + sizeof text - 1, number).ptr = '\0';
-        t_symbol *id = gensym(text);
+            id = gensym(text);
+        } else {
+            id = plain_boxid(number);
+        }
         if (!jpatcher_getboxfromid(patcher, id)) return id;
     }
 }
@@ -724,7 +756,9 @@ void jpatcher_addbox(t_object *patcher, t_object *box, t_dictionary *d) noexcept
     if (anchor) linklist_insertbeforeobjptr(x->boxlist, box, anchor);
     else if (front) linklist_append(x->boxlist, box);
     else linklist_insertindex(x->boxlist, box, 0);
-    t_symbol *id = object_attr_getsym(box, id_key);
+    // A box's "id" is its record's field, read-only: read there without the attribute call.
+    const t_jbox *record = jbox_record(box);
+    t_symbol *id = record ? record->b_id : object_attr_getsym(box, id_key);
     if (id && *id->s_name) jpatcher_index_storebox(x, id, box);
 }
 

@@ -75,7 +75,11 @@ void *field_settext(t_textfield *x, const char *text) noexcept
     x->text = grown;
     x->size = size;
     static t_symbol *const changed = gensym("textchanged");  // every box made comes here
-    if (x->box) object_method(x->box, changed);
+    if (!x->box) return nullptr;
+    // Few boxes answer it: asking first costs less than a message that searches every way of
+    // handling it and finds none.
+    const method answer = object_getmethod(x->box, changed);
+    if (answer && answer != reinterpret_cast<method>(method_false)) object_method(x->box, changed);
     return nullptr;
 }
 

@@ -76,10 +76,10 @@ t_class *direct_class()
     return c;
 }
 
-// A box of the direct class started by jbox_new with the patcher and dictionary d.
-TestBox *direct_box(t_object *patcher, int32_t flags, t_dictionary *d)
+// A box of the direct class (or of c) started by jbox_new with the patcher and dictionary d.
+TestBox *direct_box(t_object *patcher, int32_t flags, t_dictionary *d, t_class *c = nullptr)
 {
-    auto *x = static_cast<TestBox *>(object_alloc(direct_class()));
+    auto *x = static_cast<TestBox *>(object_alloc(c ? c : direct_class()));
     t_atom a[2];
     atom_setobj(&a[0], patcher);
     atom_setobj(&a[1], d);
@@ -232,6 +232,91 @@ TEST_F(Box, EmptyPresentationRectIsNotApplied)
     TestBox *b = make("zbplain", d);
     ASSERT_NE(nullptr, b);
     EXPECT_EQ((std::vector<double>{5, 6, 50, 20}), rect_of(b, "presentation_rect"));
+}
+
+// A saved switch wins over what the creation flags gave, either way. The views hear of each
+// switch the saved value changed and of none it left as it stood, but for "ignoreclick" 1,
+// whose set also disables the annotation again.
+TEST_F(Box, SavedSwitchesWinOverTheFlags)
+{
+    struct Case {
+        const char *key;
+        int32_t flags;
+        t_atom_long saved;
+        size_t offset;
+        char want;
+        bool heard;
+    };
+    const Case cases[] = {
+        {"ignoreclick", 0x80, 0, offsetof(t_jbox, b_ignoreclick), 0, true},
+        {"ignoreclick", 0, 1, offsetof(t_jbox, b_ignoreclick), 1, true},
+        {"ignoreclick", 0x80, 1, offsetof(t_jbox, b_ignoreclick), 1, true},
+        {"ignoreclick", 0, 0, offsetof(t_jbox, b_ignoreclick), 0, false},
+        {"background", 0x200, 0, offsetof(t_jbox, b_background), 0, true},
+        {"background", 0, 1, offsetof(t_jbox, b_background), 1, true},
+        {"hidden", 0, 1, offsetof(t_jbox, b_hidden), 1, true},
+        {"hidden", 0, 0, offsetof(t_jbox, b_hidden), 0, false},
+        {"presentation", 0, 1, offsetof(t_jbox, b_presentation), 1, true},
+        {"presentation", 0, 0, offsetof(t_jbox, b_presentation), 0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " flags " + std::to_string(c.flags) + " saved " +
+                     std::to_string(c.saved));
+        RecordingView view(p);
+        t_dictionary *d = dictionary_new();
+        dictionary_appendlong(d, gensym(c.key), c.saved);
+        TestBox *b = direct_box(p, c.flags, d);
+        object_free(d);
+        ASSERT_NE(nullptr, b);
+        EXPECT_EQ(c.want, reinterpret_cast<char *>(&b->box)[c.offset]);
+        std::vector<std::string> kinds = view.kinds("boxnotify");
+        EXPECT_EQ(c.heard, std::find(kinds.begin(), kinds.end(), c.key) != kinds.end())
+            << testing::PrintToString(kinds);
+        object_free(b);
+    }
+}
+
+int32_t overridden_hidden_sets = 0;
+
+t_zol_err counting_hidden_set(void *x, t_object *, int32_t ac, t_atom *av) noexcept
+{
+    ++overridden_hidden_sets;
+    static_cast<t_jbox *>(x)->b_hidden = ac > 0 && atom_getlong(av) ? 1 : 0;
+    return ZOL_ERR_NONE;
+}
+
+// The direct class with a "hidden" setter of its own.
+t_class *own_hidden_class()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("zbownhidden", nullptr, as_method(testbox_free),
+                                  sizeof(TestBox), nullptr, 0);
+        jbox_initclass(made, ZOL_JBOX_FONTATTR);
+        class_addattr(made, attr_offset_new("hidden", gensym("char"), 0, nullptr,
+                                            as_method(counting_hidden_set),
+                                            offsetof(t_jbox, b_hidden)));
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    return c;
+}
+
+// A class with a setter of its own for a box switch hears the saved value even when the box
+// already holds it.
+TEST_F(Box, OverriddenSwitchHearsEverySavedValue)
+{
+    for (t_atom_long saved : {0, 1}) {
+        SCOPED_TRACE(saved);
+        overridden_hidden_sets = 0;
+        t_dictionary *d = dictionary_new();
+        dictionary_appendlong(d, gensym("hidden"), saved);
+        TestBox *b = direct_box(p, 0, d, own_hidden_class());
+        object_free(d);
+        ASSERT_NE(nullptr, b);
+        EXPECT_EQ(saved, b->box.b_hidden);
+        EXPECT_EQ(1, overridden_hidden_sets);
+        object_free(b);
+    }
 }
 
 TEST_F(Box, TakenIdGetsTheNextFreeId)
