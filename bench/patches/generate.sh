@@ -38,7 +38,7 @@ cord() {
 }
 
 patcher_open() {
-    printf '{"fileversion": 1, "rect": [100.0, 100.0, 800.0, 600.0],\n"boxes": [\n'
+    printf '{"fileversion": 1, "appversion": {"modernui": 1}, "rect": [100.0, 100.0, 800.0, 600.0],\n"boxes": [\n'
     first=1
 }
 patcher_lines() {

@@ -53,11 +53,12 @@ void jbox_processlegacydefaults(t_jbox *b, t_dictionary *d, int32_t flags) noexc
 {
     t_dictionary *file = file_being_loaded();
     if (!b || !d || !file || modern(file)) return;
-    if (!holds_legacy_key(b, d) && !(flags & 1)) return;
+    // Without a table there is nothing to add: asked first, it spares the walk of the keys.
+    static t_symbol *const legacydefaults = gensym("legacydefaults");
     t_class *c = object_class(b);
-    auto *table = c ? static_cast<t_hashtab *>(class_extra_lookup(c, gensym("legacydefaults")))
-                    : nullptr;
+    auto *table = c ? static_cast<t_hashtab *>(class_extra_lookup(c, legacydefaults)) : nullptr;
     if (!table) return;
+    if (!holds_legacy_key(b, d) && !(flags & 1)) return;
     t_atom_long count = 0;
     t_symbol **names = nullptr;
     if (hashtab_getkeys(table, &count, &names) != ZOL_ERR_NONE || !names) return;

@@ -17,14 +17,16 @@ ZOL_EXTERN_C_BEGIN
 ZOL_INTERNAL t_jgraphics *jbox_paint_context(t_jbox *b, t_object *view,
                                              double *rect) ZOL_NOEXCEPT;
 
-/* The object box: its "bgcolor" attribute and "paint" (newobj_paint.cpp). The record grows by
-   the colour, which a new box takes from the attribute's default. */
+/* The object box: "paint" (newobj_paint.cpp) and its class's own attributes, "bgcolor" among
+   them (newobj_attributes.cpp). The record grows by the colour, which a new box takes from the
+   attribute's default. */
 typedef struct newobj {
     t_jbox box;
     double bgcolor[4];  /* red, green, blue, alpha */
 } t_newobj;
 ZOL_INTERNAL void newobj_paint_addmethods(t_class *c) ZOL_NOEXCEPT;
 ZOL_INTERNAL void newobj_paint_init(t_jbox *x) ZOL_NOEXCEPT;
+ZOL_INTERNAL void newobj_addattributes(t_class *c) ZOL_NOEXCEPT;
 
 /* The placeholder of a missing user-interface class: "paint", the ignored messages and its
    names (juibogus.cpp). */

@@ -422,6 +422,7 @@ void *newobj_construct(t_class *c, t_dictionary *d) noexcept
     fresh->s_thing = reinterpret_cast<t_object *>(1);
     t_atom a;
     atom_setobj(&a, d);
+    jbox_processlegacydefaults(x, d, 0);
     // The keys as jbox_new leaves them: it may add some ("patching_rect").
     JboxKeys keys(nullptr);
     if (jbox_new_keys(x, newobj_box_flags, 1, &a, &keys) != ZOL_ERR_NONE) {

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr const char *bgcolor_default = "0.2 0.2 0.2 1.";
-
 // A margin over 4 loses a unit, so the tall box's bars stay thin.
 double bar_height(double margin)
 {
@@ -57,16 +55,6 @@ void *newobj_paint(t_jbox *x, t_object *view) noexcept
 void newobj_paint_addmethods(t_class *c) noexcept
 {
     class_addcodemethod(c, as_method(newobj_paint), "paint");
-    class_addattr(c, attr_offset_array_new("bgcolor", gensym("float64"), 4, 0, nullptr, nullptr,
-                                           0, offsetof(t_newobj, bgcolor)));
-    t_symbol *sym = gensym("symbol");
-    class_attr_addattr_parse(c, "bgcolor", "paint", gensym("long"), 0, "1");
-    class_attr_addattr_parse(c, "bgcolor", "style", sym, 0, "rgba");
-    class_attr_addattr_parse(c, "bgcolor", "label", sym, 0, "\"Background Color\"");
-    class_attr_addattr_parse(c, "bgcolor", "category", sym, 0, "Color");
-    class_attr_addattr_parse(c, "bgcolor", "save", gensym("long"), 0, "1");
-    class_attr_addattr_parse(c, "bgcolor", "preview", sym, 0, "rect_fill");
-    class_attr_addattr_parse(c, "bgcolor", "default", gensym("float64"), 0, bgcolor_default);
 }
 
 // A new box starts at the attribute's default, so the default is written in one place. The

@@ -31,14 +31,15 @@ void golden_attributes(t_class *c)
     class_addattr(c, attribute_new("valueof", gensym("atom"), 0, nullptr, nullptr));
 }
 
-const char *const document = R"({"patcher":{"rect":[10,20,600,400],"boxes":[
+// Written as a modern file (as the writer marks it), so no box takes older defaults.
+const char *const document = R"({"patcher":{"appversion":{"modernui":1},"rect":[10,20,600,400],"boxes":[
  {"box":{"id":"obj-1","zolclass":"newobj","text":"pack 1 2.5 sym","patching_rect":[10,10,80,22]}},
  {"box":{"id":"obj-2","zolclass":"newobj","text":"route a b","patching_rect":[10,50,60,22],
    "varname":"router","hint":"splits","annotation":"Routes by the first word"}},
  {"box":{"id":"obj-3","zolclass":"newobj","text":"print golden","patching_rect":[10,90,80,22],
    "presentation":1,"presentation_rect":[5,5,80,22]}},
  {"box":{"id":"obj-4","zolclass":"newobj","text":"p inner","patching_rect":[120,10,50,22],
-   "patcher":{"rect":[0,0,300,200],"boxes":[
+   "patcher":{"appversion":{"modernui":1},"rect":[0,0,300,200],"boxes":[
      {"box":{"id":"obj-1","zolclass":"inlet","patching_rect":[10,10,30,30],"comment":"in"}},
      {"box":{"id":"obj-2","zolclass":"outlet","patching_rect":[10,80,30,30]}},
      {"box":{"id":"obj-3","zolclass":"newobj","text":"int 3","patching_rect":[10,45,40,22]}}],

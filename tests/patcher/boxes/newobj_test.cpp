@@ -338,6 +338,65 @@ TEST_F(ObjectBox, HiddenIsWrittenOnlyWhenSet)
     }
 }
 
+// "bordercolor" is the border colour under a second name: either name sets what both read.
+TEST_F(ObjectBox, BordercolorIsColorUnderAnotherName)
+{
+    t_object *box = make_box(p, "zptest b");
+    const double red[4] = {1.0, 0.0, 0.0, 1.0};
+    const double blue[4] = {0.0, 0.0, 1.0, 0.5};
+    struct Case {
+        const char *set, *read;
+        const double *rgba;
+    };
+    for (const Case &c : {Case{"bordercolor", "color", red}, Case{"color", "bordercolor", blue}}) {
+        SCOPED_TRACE(c.set);
+        object_attr_setdouble_array(box, gensym(c.set), 4, const_cast<double *>(c.rgba));
+        double got[4] = {};
+        object_attr_getdouble_array(box, gensym(c.read), 4, got);
+        for (int i = 0; i < 4; ++i) EXPECT_DOUBLE_EQ(c.rgba[i], got[i]);
+    }
+    // Only "color" is written: the second name is never saved.
+    Dict d = saved(box);
+    EXPECT_FALSE(dictionary_hasentry(d.get(), gensym("bordercolor")));
+    EXPECT_TRUE(dictionary_hasentry(d.get(), gensym("color")));
+}
+
+// A file without the modern mark draws its object boxes in the older colours, and a box that
+// came with them writes them back; a modern file keeps the class's own.
+TEST_F(ObjectBox, OlderFilesGetTheOlderColours)
+{
+    struct Case {
+        const char *name;
+        const char *version;  // the file's "appversion" entry, or none
+        const char *box_keys;
+        double bgcolor0;      // red of the box's background
+        bool writes_bgcolor;
+    };
+    const Case cases[] = {
+        {"modern file", R"("appversion":{"modernui":1},)", "", 0.2, false},
+        {"file without the mark", "", "", 1.0, true},
+        {"file marked not modern", R"("appversion":{"modernui":0},)", "", 1.0, true},
+        {"old box with a text colour", "", R"("textcolor":[1,0,0,1],)", 1.0, true},
+        {"box colour of its own", "", R"("bgcolor":[0.5,0.5,0.5,1],)", 0.5, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = std::string(R"({"patcher":{)") + c.version +
+                                 R"("rect":[0,0,200,200],"boxes":[{"box":{"id":"obj-1",)" +
+                                 c.box_keys +
+                                 R"("zolclass":"newobj","text":"zptest c","patching_rect":[1,1,50,22]}}]}})";
+        t_object *loaded = from_text(text);
+        ASSERT_NE(nullptr, loaded);
+        std::vector<t_object *> all = boxes_of(loaded);
+        ASSERT_EQ(1u, all.size());
+        double bg[4] = {};
+        object_attr_getdouble_array(all[0], gensym("bgcolor"), 4, bg);
+        EXPECT_DOUBLE_EQ(c.bgcolor0, bg[0]);
+        Dict d = saved(all[0]);
+        EXPECT_EQ(c.writes_bgcolor, dictionary_hasentry(d.get(), gensym("bgcolor")) != 0);
+    }
+}
+
 TEST_F(ObjectBox, TextMarginsFollowTallnewobj)
 {
     struct Case {
