@@ -168,13 +168,20 @@ bool unset_from_source(t_clock *c)
 inline void link_sorted(t_clocklist *list, t_clock *c, double time, double key)
 {
     t_clock *after = list->last;
-    if (after && after->key > key) after = find_after(list, key);
-    c->previous = after;
-    c->link = after ? after->link : list->first;
-    if (c->link) c->link->previous = c;
-    else list->last = c;
-    if (after) after->link = c;
-    else list->first = c;
+    if (!after || after->key <= key) {  // at the tail
+        c->previous = after;
+        c->link = nullptr;
+        list->last = c;
+        if (after) after->link = c;
+        else list->first = c;
+    } else {
+        after = find_after(list, key);
+        c->previous = after;
+        c->link = after ? after->link : list->first;
+        c->link->previous = c;  // not the tail: the tail's key is above key
+        if (after) after->link = c;
+        else list->first = c;
+    }
     c->list = list;
     c->time = time;
     c->key = key;
@@ -287,8 +294,15 @@ t_clock *pop_first(t_scheduler *root, double until)
         }
         return nullptr;
     }
-    clocklist_unlink(c);
-    prefetch_following(root->clocks.first);
+    // The head: no clock before it to mend, and its previous is null already.
+    t_clock *next = c->link;
+    root->clocks.first = next;
+    if (next) next->previous = nullptr;
+    else root->clocks.last = nullptr;
+    if (root->clocks.hint == c) root->clocks.hint = nullptr;
+    c->link = nullptr;
+    c->list = nullptr;
+    prefetch_following(next);
     if (thread_clocks.requeue_root != root) {
         if (root->requeue_held || thread_clocks.firing) return c;
         root->requeue_held = 1;
