@@ -202,10 +202,7 @@ inline void link_sorted(t_clocklist *list, t_clock *c, double time, double key)
     return true;
 }
 
-}  // namespace
-
-namespace {
-
+// scheduler_linkrequeued, in line for the firing loop's pop.
 [[gnu::always_inline]] inline void link_requeued(t_scheduler *root)
 {
     std::atomic_ref<t_clock *> slot(root->requeued);
@@ -379,8 +376,8 @@ void clock_insert(t_clock *c, double time, double offset) noexcept
     if (!c || !c->scheduler) return;
     t_scheduler *root = scheduler_root(c->scheduler);
     double key = time + offset;
-    if (c == thread_clocks.firing && c == thread_clocks.candidate && root == thread_clocks.requeue_root &&
-        requeue(root, c, time, key)) {
+    if (c == thread_clocks.firing && c == thread_clocks.candidate &&
+        root == thread_clocks.requeue_root && requeue(root, c, time, key)) {
         return;
     }
     unset_from_source(c);
