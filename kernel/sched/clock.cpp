@@ -25,20 +25,23 @@ namespace {
 t_class *clock_class = nullptr;  // made on the first clock, on the main thread at start
 std::once_flag class_made;
 
-// The clock whose function this thread runs from a list, while it runs; cleared when the clock
-// is freed meanwhile. A repeating clock sets itself again from its function: known live then,
-// it skips the heap lookup of the liveness check.
-__attribute__((tls_model("initial-exec"))) thread_local constinit t_clock *firing_clock = nullptr;
-// The root whose requeue slot this thread holds, and the clock it popped last from that root.
-__attribute__((tls_model("initial-exec"))) thread_local constinit t_scheduler *requeue_root =
-    nullptr;
-__attribute__((tls_model("initial-exec"))) thread_local constinit t_clock *requeue_candidate =
-    nullptr;
+// What this thread's firing of clocks keeps, in one thread-local record so that the path a
+// repeating clock takes to set itself again finds it with one address. firing: the clock whose
+// function runs here from a list, while it runs; cleared when the clock is freed meanwhile (a
+// repeating clock sets itself again from its function: known live then, it skips the heap
+// lookup of the liveness check). requeue_root: the root whose requeue slot this thread holds;
+// candidate: the clock popped last from that root.
+struct clock_thread {
+    t_clock *firing;
+    t_scheduler *requeue_root;
+    t_clock *candidate;
+};
+__attribute__((tls_model("initial-exec"))) thread_local constinit clock_thread thread_clocks = {};
 
 void clock_destroy(t_clock *c)
 {
-    if (firing_clock == c) firing_clock = nullptr;
-    if (requeue_candidate == c) requeue_candidate = nullptr;
+    if (thread_clocks.firing == c) thread_clocks.firing = nullptr;
+    if (thread_clocks.candidate == c) thread_clocks.candidate = nullptr;
     clock_unset(c);
     clock_setqueued(c, 0);
 }
@@ -56,7 +59,7 @@ void make_class()
 
 bool is_clock(t_clock *c)
 {
-    if (c && c == firing_clock) return true;
+    if (c && c == thread_clocks.firing) return true;
     return c && clock_class && !object_isnogood(c) && object_class(c) == clock_class;
 }
 
@@ -141,32 +144,44 @@ bool unset_from_source(t_clock *c)
     }
 }
 
-// Puts c on list after the last clock whose key is not above its own, so among equal keys the
-// newest runs last. Most clocks are set later than all others, so the tail is tried first, then
-// the clock set last (many clocks set for one time follow each other there); otherwise the walk
-// starts from the end whose key is nearer. The caller holds the list's lock.
-void link_sorted(t_clocklist *list, t_clock *c, double time, double key)
+// The clock of list after which a clock of key goes, when the tail's key is above key: the
+// clock set last is tried (many clocks set for one time follow each other there), otherwise
+// the walk starts from the end whose key is nearer. Null for the head.
+[[gnu::noinline]] t_clock *find_after(t_clocklist *list, double key)
 {
     t_clock *after = list->last;
-    if (after && after->key > key) {
-        t_clock *hint = list->hint;
-        if (hint && hint->key <= key && hint->link->key > key) {
-            after = hint;  // hint is not the tail here, so it has a link
-        } else if (key < list->first->key) {
-            after = nullptr;
-        } else if (key - list->first->key < after->key - key) {
-            after = list->first;
-            while (after->link && after->link->key <= key) after = after->link;
-        } else {
-            while (after->key > key) after = after->previous;
-        }
+    t_clock *hint = list->hint;
+    if (hint && hint->key <= key && hint->link->key > key) return hint;  // not the tail: linked
+    if (key < list->first->key) return nullptr;
+    if (key - list->first->key < after->key - key) {
+        after = list->first;
+        while (after->link && after->link->key <= key) after = after->link;
+        return after;
     }
-    c->previous = after;
-    c->link = after ? after->link : list->first;
-    if (c->link) c->link->previous = c;
-    else list->last = c;
-    if (after) after->link = c;
-    else list->first = c;
+    while (after->key > key) after = after->previous;
+    return after;
+}
+
+// Puts c on list after the last clock whose key is not above its own, so among equal keys the
+// newest runs last. Most clocks are set later than all others, so the tail is tried first, in
+// line. The caller holds the list's lock.
+inline void link_sorted(t_clocklist *list, t_clock *c, double time, double key)
+{
+    t_clock *after = list->last;
+    if (!after || after->key <= key) {  // at the tail
+        c->previous = after;
+        c->link = nullptr;
+        list->last = c;
+        if (after) after->link = c;
+        else list->first = c;
+    } else {
+        after = find_after(list, key);
+        c->previous = after;
+        c->link = after ? after->link : list->first;
+        c->link->previous = c;  // not the tail: the tail's key is above key
+        if (after) after->link = c;
+        else list->first = c;
+    }
     c->list = list;
     c->time = time;
     c->key = key;
@@ -176,7 +191,7 @@ void link_sorted(t_clocklist *list, t_clock *c, double time, double key)
 // A repeating clock sets itself again from its function, which runs with no lock held: rather
 // than take the lock once more, it waits in the slot until the next pop links it under the lock
 // that pop takes anyway. False when the slot or the clock is not free for it.
-bool requeue(t_scheduler *root, t_clock *c, double time, double key)
+[[gnu::always_inline]] inline bool requeue(t_scheduler *root, t_clock *c, double time, double key)
 {
     std::atomic_ref<t_clock *> slot(root->requeued);
     if (slot.load(std::memory_order_acquire)) return false;
@@ -187,9 +202,8 @@ bool requeue(t_scheduler *root, t_clock *c, double time, double key)
     return true;
 }
 
-}  // namespace
-
-void scheduler_linkrequeued(t_scheduler *root) noexcept
+// scheduler_linkrequeued, in line for the firing loop's pop.
+[[gnu::always_inline]] inline void link_requeued(t_scheduler *root)
 {
     std::atomic_ref<t_clock *> slot(root->requeued);
     t_clock *c = slot.load(std::memory_order_acquire);
@@ -200,6 +214,13 @@ void scheduler_linkrequeued(t_scheduler *root) noexcept
     // Set elsewhere at the same moment (only then can it be on a list): that setting stands.
     if (std::atomic_ref<t_clocklist *>(c->list).load(std::memory_order_acquire)) return;
     link_sorted(&root->clocks, c, time, key);
+}
+
+}  // namespace
+
+void scheduler_linkrequeued(t_scheduler *root) noexcept
+{
+    link_requeued(root);
 }
 
 namespace {
@@ -237,32 +258,54 @@ void prefetch_following(t_clock *next)
     }
 }
 
+// Calls a clock's function in a clock event context of its own (one per clock fired: no pool
+// record to claim and give back). Only the outermost firing is marked: a clock freed by a
+// nested one must not be restored.
+inline void call_clock(t_clock *c, method function, void *argument)
+{
+    t_eventcontext context;
+    eventcontext_beginlocal(&context, ZOL_EVENT_SCHEDULER, ZOL_EVENT_VARIANT_NONE,
+                            reinterpret_cast<t_ptr_int>(argument), nullptr);
+    bool outermost = thread_clocks.firing == nullptr;
+    if (outermost) thread_clocks.firing = c;
+    if (function) as_function<void (*)(void *)>(function)(argument);
+    if (outermost) thread_clocks.firing = nullptr;
+    eventcontext_endlocal(&context);
+}
+
 // Under root's list lock: links what waits in the requeue slot, then takes the head clock off
 // when its key is at or before until; null when none is. This thread takes the slot for the
 // clock popped when it is free and no clock's function runs here, so that the clock may set
 // itself again without the lock while it fires.
 t_clock *pop_first(t_scheduler *root, double until)
 {
-    scheduler_settle(root);  // a clock set again from its own function goes back on first
+    link_requeued(root);  // a clock set again from its own function goes back on first
     t_clock *c = root->clocks.first;
     if (!c || c->key > until) {
         // Nothing more is due: the slot is given back here, under this lock, so that the end
         // of the run need not take the lock again.
-        if (requeue_root == root) {
+        if (thread_clocks.requeue_root == root) {
             root->requeue_held = 0;
-            requeue_root = nullptr;
-            requeue_candidate = nullptr;
+            thread_clocks.requeue_root = nullptr;
+            thread_clocks.candidate = nullptr;
         }
         return nullptr;
     }
-    clocklist_unlink(c);
-    prefetch_following(root->clocks.first);
-    if (requeue_root != root) {
-        if (root->requeue_held || firing_clock) return c;
+    // The head: no clock before it to mend, and its previous is null already.
+    t_clock *next = c->link;
+    root->clocks.first = next;
+    if (next) next->previous = nullptr;
+    else root->clocks.last = nullptr;
+    if (root->clocks.hint == c) root->clocks.hint = nullptr;
+    c->link = nullptr;
+    c->list = nullptr;
+    prefetch_following(next);
+    if (thread_clocks.requeue_root != root) {
+        if (root->requeue_held || thread_clocks.firing) return c;
         root->requeue_held = 1;
-        requeue_root = root;
+        thread_clocks.requeue_root = root;
     }
-    requeue_candidate = c;
+    thread_clocks.candidate = c;
     return c;
 }
 
@@ -274,6 +317,10 @@ int32_t scheduler_firedue(t_scheduler *s, double until, int32_t passes, bool fro
     int32_t fired = 0;
     // The list lock is taken once or twice for every clock fired, nearly always by this thread.
     const bool biased = root->list_lock.bias_begin();
+    // The outermost send frame is held across the run, not taken and given back per clock:
+    // given back only where its end has work (an overflow to report) or a listener arrives, and
+    // tried again for the next clock while not held.
+    bool framed = false;
     for (; fired < passes; ++fired) {
         method function;
         void *argument;
@@ -293,20 +340,35 @@ int32_t scheduler_firedue(t_scheduler *s, double until, int32_t passes, bool fro
             argument = c->argument;
             element = c->element;
         }
-        clock_fire(c, function, argument, element);
+        if (element) {
+            qelem_set(element);
+            continue;
+        }
+        if (!framed) {
+            framed = sendstate_holdframe();
+        } else if (send_hooks_get()) {
+            sendstate_releaseframe();
+            framed = false;
+        }
+        call_clock(c, function, argument);
+        if (framed && __builtin_expect(sendstate_thread.overflowed, 0)) {
+            sendstate_releaseframe();
+            framed = false;
+        }
     }
+    if (framed) sendstate_releaseframe();
     if (biased) root->list_lock.bias_end();
     return fired;
 }
 
 void scheduler_endrun(t_scheduler *root) noexcept
 {
-    if (!root || requeue_root != root) return;
+    if (!root || thread_clocks.requeue_root != root) return;
     std::scoped_lock guard(root->list_lock);
     scheduler_settle(root);
     root->requeue_held = 0;
-    requeue_root = nullptr;
-    requeue_candidate = nullptr;
+    thread_clocks.requeue_root = nullptr;
+    thread_clocks.candidate = nullptr;
 }
 
 void clock_insert(t_clock *c, double time, double offset) noexcept
@@ -314,8 +376,8 @@ void clock_insert(t_clock *c, double time, double offset) noexcept
     if (!c || !c->scheduler) return;
     t_scheduler *root = scheduler_root(c->scheduler);
     double key = time + offset;
-    if (c == firing_clock && c == requeue_candidate && root == requeue_root &&
-        requeue(root, c, time, key)) {
+    if (c == thread_clocks.firing && c == thread_clocks.candidate &&
+        root == thread_clocks.requeue_root && requeue(root, c, time, key)) {
         return;
     }
     unset_from_source(c);
@@ -331,10 +393,10 @@ void clock_fdelay2(t_clock *c, double milliseconds, double offset) noexcept
     // A repeating clock set again from its own function while this thread runs its list (the
     // test clock_insert makes): in the poll its time is the run's, read here without the
     // general estimate.
-    if (c && c == firing_clock && c == requeue_candidate) {
+    if (c && c == thread_clocks.firing && c == thread_clocks.candidate) {
         t_scheduler *s = c->scheduler;
         t_scheduler *root = scheduler_root(s);
-        if (root == requeue_root && !systhread_onaudio() && sched_inpoll() &&
+        if (root == thread_clocks.requeue_root && !systhread_onaudio() && sched_inpoll() &&
             sched_time_load(s->time) != 0.0) {
             double time = sched_time_load(root->time) + milliseconds;
             if (requeue(root, c, time, time + offset)) return;
@@ -426,19 +488,9 @@ void clock_fire(t_clock *c, method function, void *argument, t_qelem *element) n
         qelem_set(element);
         return;
     }
-    t_eventcontext context;  // one per clock fired: no pool record to claim and give back
-    eventcontext_beginlocal(&context, ZOL_EVENT_SCHEDULER, ZOL_EVENT_VARIANT_NONE,
-                            reinterpret_cast<t_ptr_int>(argument), nullptr);
-    // Only the outermost firing is marked: a clock freed by a nested one must not be restored.
-    bool outermost = firing_clock == nullptr;
-    if (outermost) firing_clock = c;
-    if (function) {
-        bool framed = sendstate_holdframe();
-        as_function<void (*)(void *)>(function)(argument);
-        if (framed) sendstate_releaseframe();
-    }
-    if (outermost) firing_clock = nullptr;
-    eventcontext_endlocal(&context);
+    bool framed = sendstate_holdframe();
+    call_clock(c, function, argument);
+    if (framed) sendstate_releaseframe();
 }
 
 bool clocklist_insert(t_clocklist *list, t_clock *c, double time) noexcept

@@ -97,9 +97,14 @@ double owner_now(t_timeobject *x)
     return now;
 }
 
+[[gnu::noinline]] double samples_ms(t_timeobject *x)
+{
+    return itm_sampstoms(keeper_of(x), x->samples);
+}
+
 void refresh_samples_ms(t_timeobject *x)
 {
-    if (x->unit == sym_samples) x->ms = itm_sampstoms(keeper_of(x), x->samples);
+    if (x->unit == sym_samples) x->ms = samples_ms(x);
 }
 
 bool is_bbu(t_symbol *unit)
@@ -313,9 +318,16 @@ t_object *bound_source(t_symbol *name)
 }
 
 // On the bound source, else on the plain scheduler.
-void schedule_fixed(t_timeobject *x, double delay)
+[[gnu::noinline]] void schedule_named(t_timeobject *x, double delay)
 {
     if (t_object *source = bound_source(x->setclock)) setclock_fdelay(source, x->clock, delay);
+    else if (x->clock) clock_fdelay2(x->clock, delay, 0.0);
+}
+
+// Nearly always nothing is bound to the name: the plain scheduler's path stays short.
+void schedule_fixed(t_timeobject *x, double delay)
+{
+    if (x->setclock && x->setclock->s_thing) schedule_named(x, delay);
     else if (x->clock) clock_fdelay2(x->clock, delay, 0.0);
 }
 
@@ -466,14 +478,12 @@ void time_listen(t_timeobject *x, t_symbol *attrname) noexcept
     update_listener(x);
 }
 
-void time_schedule(t_timeobject *x, t_timeobject *quantize) noexcept
+namespace {
+
+// Scheduling on the keeper's tempo clock, apart from the fixed units' path: a repeating value
+// with a fixed unit then pays for none of what this needs.
+[[gnu::noinline]] void schedule_tempo(t_timeobject *x, t_timeobject *quantize)
 {
-    if (!x || !(x->flags & ZOL_TIME_USECLOCK)) return;
-    if (x->flags & ZOL_TIME_FIXED) {
-        refresh_samples_ms(x);
-        schedule_fixed(x, x->ms);
-        return;
-    }
     t_itm *k = keeper_of(x);
     if ((x->flags & (ZOL_TIME_PERMANENT | ZOL_TIME_LOCATION)) ==
         (ZOL_TIME_PERMANENT | ZOL_TIME_LOCATION)) {
@@ -483,6 +493,19 @@ void time_schedule(t_timeobject *x, t_timeobject *quantize) noexcept
     double delay = quantize ? time_calcquantize(x, k, quantize) : time_getticks(x);
     int32_t grid = quantize ? static_cast<int32_t>(time_getticks(quantize)) : 0;
     itmclock_delay(x->tempoclock, k, nullptr, delay, grid);
+}
+
+}  // namespace
+
+void time_schedule(t_timeobject *x, t_timeobject *quantize) noexcept
+{
+    if (!x || !(x->flags & ZOL_TIME_USECLOCK)) return;
+    if (!(x->flags & ZOL_TIME_FIXED)) {
+        schedule_tempo(x, quantize);
+        return;
+    }
+    refresh_samples_ms(x);
+    schedule_fixed(x, x->ms);
 }
 
 void time_now(t_timeobject *x, t_timeobject *quantize) noexcept

@@ -57,7 +57,8 @@ double source_time(t_metro *x) noexcept
     return now;
 }
 
-void metro_output(t_metro *x) noexcept
+// Inlined into the tick; the queue element calls it through metro_output.
+[[gnu::always_inline]] inline void output(t_metro *x) noexcept
 {
     if (!x->clocker) {
         outlet_bang(x->outlet);
@@ -71,12 +72,17 @@ void metro_output(t_metro *x) noexcept
     outlet_float(x->outlet, elapsed);
 }
 
+void metro_output(t_metro *x) noexcept
+{
+    output(x);
+}
+
 void metro_tick(t_metro *x, t_atom_long defer) noexcept
 {
     if (defer)
         qelem_set(x->output);
     else
-        metro_output(x);
+        output(x);
     if (x->active) time_schedule(x->interval, x->quantize);
 }
 

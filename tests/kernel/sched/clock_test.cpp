@@ -122,6 +122,65 @@ TEST_F(ClockTest, ManySetsMovesAndUnsetsKeepKeyThenSetOrder)
     EXPECT_EQ(-1.0, scheduler_nexttime(scheduler_global()));
 }
 
+// Ticks take clocks off the head while sets land before, among and after those left, so the
+// list is mended at both ends between runs; every clock fires once, by key, ties in set order.
+TEST_F(ClockTest, SetsBetweenTicksKeepKeyThenSetOrder)
+{
+    constexpr int count = 200;
+    std::minstd_rand random(77);
+    std::vector<Clock> clocks;
+    std::vector<int> tags(count);
+    struct Pending { double key; int64_t order; bool set; };
+    std::vector<Pending> model(count, {0.0, 0, false});
+    for (int i = 0; i < count; ++i) clocks.emplace_back(make(&tags[static_cast<size_t>(i)]));
+    sched_setpollthrottle(count, nullptr);
+    double now = base;
+    std::vector<void *> want;
+    // What a tick at time fires, in order, as the model has it.
+    auto due_until = [&](double time) {
+        std::vector<size_t> due;
+        for (size_t i = 0; i < count; ++i) {
+            if (model[i].set && model[i].key <= time) due.push_back(i);
+        }
+        std::sort(due.begin(), due.end(), [&](size_t a, size_t b) {
+            return model[a].key != model[b].key ? model[a].key < model[b].key
+                                                : model[a].order < model[b].order;
+        });
+        for (size_t i : due) {
+            want.push_back(&tags[i]);
+            model[i].set = false;
+        }
+    };
+    for (int64_t step = 0; step < 4000; ++step) {
+        size_t i = random() % count;
+        switch (random() % 8) {
+        case 0:
+            clock_unset(clocks[i].get());
+            model[i].set = false;
+            break;
+        case 1:
+            now += static_cast<double>(1 + random() % 3);
+            due_until(now);
+            tick(now);
+            break;
+        default: {
+            double key = now + 1.0 + static_cast<double>(random() % 30);
+            double offset = static_cast<double>(random() % 3) * 0.25;
+            clock_fset2(clocks[i].get(), key - offset, offset);
+            model[i] = {key, step, true};
+        }
+        }
+    }
+    due_until(now + 100.0);
+    tick(now + 100.0);
+    ASSERT_EQ(want.size(), calls.size());
+    for (size_t k = 0; k < want.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(want[k], calls[k].argument);
+    }
+    EXPECT_EQ(-1.0, scheduler_nexttime(scheduler_global()));
+}
+
 TEST_F(ClockTest, SettingAgainMovesTheClock)
 {
     int tag = 0;
