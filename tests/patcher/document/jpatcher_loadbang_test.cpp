@@ -5,6 +5,7 @@
    and outside the device host. */
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,33 @@ t_class *banger_class(const char *name)
     class_addcodemethod(c, as_method(banger_loadbang), "loadbang");
     class_addmethod(c, as_method(banger_closebang), "closebang", ZOL_ARG_SYM, 0);
     class_register(gensym("box"), c);
+    return c;
+}
+
+// An ordinary box whose load method records itself, then runs what the test gives it.
+std::function<void()> load_action;
+
+void *actor_loadbang(Banger *x) noexcept
+{
+    banger_loadbang(x);
+    if (load_action) load_action();
+    return nullptr;
+}
+
+t_class *actor_class()
+{
+    static t_class *c = [] {
+        t_class *made = class_new(
+            "zpactor", as_method(+[](t_symbol *, int32_t ac, t_atom *av) noexcept -> void * {
+                auto *x = static_cast<Banger *>(object_alloc(actor_class()));
+                if (x) x->name = ac > 0 ? atom_getsym(av) : nullptr;
+                return x;
+            }),
+            nullptr, sizeof(Banger), nullptr, ZOL_ARG_GIMME, 0);
+        class_addcodemethod(made, as_method(actor_loadbang), "loadbang");
+        class_register(gensym("box"), made);
+        return made;
+    }();
     return c;
 }
 
@@ -108,10 +136,13 @@ protected:
         PatcherTest::SetUp();
         for (const char *name : {"preset", "onloadsend", "patcherargs", "zpplain"})
             banger_class(name);
+        actor_class();
         heard.clear();
+        load_action = nullptr;
     }
     void TearDown() override
     {
+        load_action = nullptr;
         PatcherTest::TearDown();  // the loadbang boxes go before what hears them
         for (t_object *x : hearers) object_free(x);
         hearers.clear();
@@ -146,6 +177,39 @@ TEST_F(LoadTime, GroupsInOrderWhateverTheBoxOrder)
     EXPECT_EQ((std::vector<std::string>{"preset P", "zpplain M2", "zpplain M1",
                                         "patcherargs A", "loadbang L"}),
               events());
+}
+
+TEST_F(LoadTime, BoxesChangedByALoadMethod)
+{
+    // Box-list order is newest first: the actor runs before the boxes made ahead of it.
+    struct Case {
+        const char *name;
+        bool free_plain;       // the actor frees the ordinary box listed after it
+        const char *make;      // the actor makes this box (null: none)
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {"a freed box is passed over", true, nullptr, {"zpactor X", "loadbang L"}},
+        {"a box made hears the later groups", false, "patcherargs A",
+         {"zpactor X", "zpplain M", "patcherargs A", "loadbang L"}},
+        {"both at once", true, "patcherargs B", {"zpactor X", "patcherargs B", "loadbang L"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        t_object *p = patcher();
+        loadbang_box(p, "L");
+        t_object *plain = make_box(p, "zpplain M");
+        ASSERT_NE(nullptr, make_box(p, "zpactor X"));
+        load_action = [&] {
+            if (c.free_plain) object_free(plain);
+            if (c.make) make_box(p, c.make);
+        };
+        next_pass();
+        events().clear();
+        object_method(p, gensym("loadbang"));
+        load_action = nullptr;
+        EXPECT_EQ(c.want, events());
+    }
 }
 
 TEST_F(LoadTime, OncePerServicePass)
