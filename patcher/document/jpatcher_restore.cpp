@@ -378,11 +378,11 @@ t_symbol *jpatcher_remapid(t_object *patcher, t_symbol *id) noexcept
 {
     t_jpatcher *x = jpatcher_record(patcher);
     if (!x || !id || !x->idremap) return id;
+    auto *remap = reinterpret_cast<t_dictionary *>(x->idremap);
+    // Most restores rename nothing: an empty table answers before any look-up.
+    if (dictionary_getentrycount(remap) == 0) return id;
     t_symbol *remapped = nullptr;
-    if (dictionary_getsym(reinterpret_cast<t_dictionary *>(x->idremap), id, &remapped) ==
-            ZOL_ERR_NONE &&
-        remapped)
-        return remapped;
+    if (dictionary_getsym(remap, id, &remapped) == ZOL_ERR_NONE && remapped) return remapped;
     return id;
 }
 
