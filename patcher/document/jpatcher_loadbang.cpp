@@ -191,8 +191,12 @@ void *patcher_closebang(t_jpatcher *x) noexcept
     return nullptr;
 }
 
+// Sub-patchers told so far; the walk's own data goes to the boxes' objects, so it counts here.
+uint32_t parameter_told = 0;  // main thread
+
 t_atom_long notify_parameter(t_object *subpatcher, void *)
 {
+    ++parameter_told;
     object_notify(subpatcher, gensym("loadbang_parameter"), nullptr);
     return 0;
 }
@@ -212,30 +216,46 @@ bool hosted(t_object *patcher)
     return object_getmethod(patcher, isinstage) && object_method(patcher, isinstage);
 }
 
-}  // namespace
-
-void jpatcher_parameter_loadbang(t_object *patcher) noexcept
+// The parameter step of a live patcher; answers whether it told any sub-patcher (or a nested
+// step told one meanwhile).
+bool parameter_step(t_object *patcher)
 {
-    if (!jpatcher_is(patcher)) return;
+    const uint32_t before = parameter_told;
     jpatcher_subpatcherwalk(patcher, notify_parameter, nullptr, JPATCHER_SUBWALK_POSTORDER,
                             nullptr);
+    const bool found = parameter_told != before;
     object_notify(patcher, gensym("loadbang_parameter"), nullptr);
-    if (hosted(patcher) || !jpatcher_isbeingloaded(patcher)) return;
+    if (hosted(patcher) || !jpatcher_isbeingloaded(patcher)) return found;
     t_object *hub = nullptr;
     if (object_obex_lookup(jpatcher_get_toppatcher(patcher), gensym("_parameter_hub"), &hub) !=
             ZOL_ERR_NONE ||
         !hub || !liveobject_check(hub))
-        return;
+        return found;
     t_symbol *gathered = gensym("has_gathered");
-    if (object_getmethod(hub, gathered) && object_method(hub, gathered)) return;
+    if (object_getmethod(hub, gathered) && object_method(hub, gathered)) return found;
     object_method(hub, gensym("quicksetup"));
+    return found;
+}
+
+}  // namespace
+
+void jpatcher_parameter_loadbang(t_object *patcher) noexcept
+{
+    if (jpatcher_is(patcher)) parameter_step(patcher);
 }
 
 void jpatcher_loadbang_all(t_object *patcher) noexcept
 {
-    if (!jpatcher_is(patcher)) return;
-    jpatcher_parameter_loadbang(patcher);
-    jpatcher_subpatcherwalk(patcher, send_loadbang, nullptr, JPATCHER_SUBWALK_POSTORDER, nullptr);
+    t_jpatcher *x = jpatcher_record(patcher);
+    if (!x) return;
+    // The parameter step walks the same sub-patchers first. When it met none, and since then no
+    // box was made here and no object freed, there is none to send "loadbang" either.
+    const uint64_t epoch = liveobject_epoch();
+    const t_atom_long boxes = linklist_getsize(x->boxlist);
+    if (parameter_step(patcher) || liveobject_epoch() != epoch ||
+        linklist_getsize(x->boxlist) != boxes)
+        jpatcher_subpatcherwalk(patcher, send_loadbang, nullptr, JPATCHER_SUBWALK_POSTORDER,
+                                nullptr);
     object_method(patcher, gensym("loadbang"));
 }
 

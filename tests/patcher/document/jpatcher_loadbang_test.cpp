@@ -108,14 +108,17 @@ t_class *heard_class()
     return c;
 }
 
-// Counts notifications a patcher sends its clients.
+// Counts notifications a patcher sends its clients, and runs what the test gives it when the
+// parameter step reaches the patcher.
 struct Listener {
     t_object ob;
 };
 std::vector<std::string> heard;
+std::function<void()> parameter_action;
 void *listener_notify(Listener *, t_symbol *, t_symbol *msg, void *, void *) noexcept
 {
     heard.push_back(msg->s_name);
+    if (msg == gensym("loadbang_parameter") && parameter_action) parameter_action();
     return nullptr;
 }
 t_class *listener_class()
@@ -139,10 +142,12 @@ protected:
         actor_class();
         heard.clear();
         load_action = nullptr;
+        parameter_action = nullptr;
     }
     void TearDown() override
     {
         load_action = nullptr;
+        parameter_action = nullptr;
         PatcherTest::TearDown();  // the loadbang boxes go before what hears them
         for (t_object *x : hearers) object_free(x);
         hearers.clear();
@@ -252,6 +257,45 @@ TEST_F(LoadTime, SubPatcherLoadbangsFireFirst)
     events().clear();
     patcher_loadbang(p);
     EXPECT_EQ((std::vector<std::string>{"loadbang inner", "loadbang outer"}), events());
+}
+
+TEST_F(LoadTime, SubPatcherMadeByTheParameterStepHearsLoadbang)
+{
+    // The patcher has no sub-patcher when its parameter step walks it; one is made as the step
+    // tells the patcher itself, and its load-time box is made after it. It hears "loadbang"
+    // before the patcher's own boxes (even its preset box), as the sub-patchers met by the
+    // step do.
+    struct Case {
+        const char *name;
+        bool make;
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {"none made", false, {"preset P", "loadbang outer"}},
+        {"one made", true, {"loadbang inner", "preset P", "loadbang outer"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        t_object *p = patcher();
+        loadbang_box(p, "outer");
+        make_box(p, "preset P");
+        t_object *listener = static_cast<t_object *>(object_alloc(listener_class()));
+        object_attach_byptr_register(listener, p, gensym("nobox"));
+        bool made = false;
+        parameter_action = [&] {
+            if (!c.make || made) return;
+            made = true;
+            t_object *subbox = make_box(p, "zpsub");
+            if (subbox) loadbang_box(jbox_get_object(subbox), "inner");
+        };
+        next_pass();
+        events().clear();
+        patcher_loadbang(p);
+        parameter_action = nullptr;
+        object_detach_byptr(listener, p);
+        object_free(listener);
+        EXPECT_EQ(c.want, events());
+    }
 }
 
 TEST_F(LoadTime, ClosebangReachesOwnBoxesOnly)
