@@ -11,6 +11,8 @@
 #include "patcher/document/jpatcher_record.h"
 
 #include <cstdio>
+#include <exception>
+#include <vector>
 
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
@@ -39,10 +41,9 @@ const GroupNames &group_names()
     return names;
 }
 
-LoadGroup group_of(t_object *box)
+LoadGroup group_of(t_object *box, t_object *object)
 {
     const GroupNames &k = group_names();
-    t_object *object = jbox_get_object(box);
     t_symbol *name = object_classname(object ? object : box);
     if (name == k.preset) return LoadGroup::Early;
     if (name == k.loadbang || name == k.onloadsend || name == k.patcherargs)
@@ -58,28 +59,98 @@ method own_method(t_object *x, t_symbol *s)
 }
 
 // The box's own method, else its object's; declared arguments are not looked at.
-void call_box_or_object(t_object *box, t_symbol *s)
+void call_box_or_object(t_object *box, t_object *object, t_symbol *s)
 {
     if (method m = own_method(box, s)) {
         reinterpret_cast<void *(*)(t_object *)>(m)(box);
         return;
     }
-    t_object *object = jbox_get_object(box);
     if (object && object != box)
         if (method m = own_method(object, s)) reinterpret_cast<void *(*)(t_object *)>(m)(object);
 }
 
-void call_load_method(t_object *box)
-{
-    call_box_or_object(box, group_names().loadbang);
-}
+/* The boxes of the patcher with their objects and groups, as listed when a pass starts. The
+   passes of one "loadbang" share one reading of the list while it holds: a load method that
+   makes or frees boxes changes its length or leaves a box no longer live, and the next pass
+   reads the list again. A box freed meanwhile is passed over. While no object at all has been
+   freed since the reading, every box read and its object are still what they were. */
+class LoadPasses {
+public:
+    explicit LoadPasses(t_jpatcher *x) : x(x) {}
 
-void call_group(t_jpatcher *x, LoadGroup group)
+    // Calls s on each box of the group (all boxes: null); false when out of memory.
+    bool run(const LoadGroup *group, t_symbol *s)
+    {
+        if (stale || linklist_getsize(x->boxlist) != static_cast<t_atom_long>(boxes.size())) {
+            if (!read()) return false;
+        }
+        for (Entry &e : boxes) {
+            if (liveobject_epoch() != epoch && !refresh(e)) continue;
+            if (!group || e.group == *group) call_box_or_object(e.box, e.object, s);
+        }
+        return true;
+    }
+
+private:
+    struct Entry {
+        t_object *box;
+        t_object *object;
+        LoadGroup group;
+    };
+
+    // False when the box is gone; else its object and group as they are now.
+    bool refresh(Entry &e)
+    {
+        if (!liveobject_check(e.box)) {
+            stale = true;
+            return false;
+        }
+        t_object *object = jbox_get_object(e.box);
+        if (object != e.object) {  // the box was given another object
+            e.object = object;
+            e.group = group_of(e.box, object);
+        }
+        return true;
+    }
+
+    bool read()
+    {
+        boxes.clear();
+        stale = false;
+        epoch = liveobject_epoch();  // before the list is read: what it holds is live then
+        try {
+            boxes.reserve(static_cast<size_t>(linklist_getsize(x->boxlist)));
+            jpatcher_list_each(x->boxlist, [&](t_object *box) {
+                t_object *object = jbox_get_object(box);
+                boxes.push_back({box, object, group_of(box, object)});
+                return false;
+            });
+        } catch (const std::exception &) {
+            stale = true;  // a part read is no reading
+            return false;
+        }
+        return true;
+    }
+
+    t_jpatcher *x;
+    std::vector<Entry> boxes;
+    uint64_t epoch = 0;
+    bool stale = true;
+};
+
+// The same pass walking the list itself, for when the boxes cannot be held.
+void walk_pass(t_jpatcher *x, const LoadGroup *group, t_symbol *s)
 {
     jpatcher_list_each(x->boxlist, [&](t_object *box) {
-        if (group_of(box) == group) call_load_method(box);
+        t_object *object = jbox_get_object(box);
+        if (!group || group_of(box, object) == *group) call_box_or_object(box, object, s);
         return false;
     });
+}
+
+void run_pass(LoadPasses &passes, t_jpatcher *x, const LoadGroup *group, t_symbol *s)
+{
+    if (!passes.run(group, s)) walk_pass(x, group, s);
 }
 
 void *patcher_loadbang(t_jpatcher *x) noexcept
@@ -88,20 +159,21 @@ void *patcher_loadbang(t_jpatcher *x) noexcept
     if (x->loadgeneration == serial) return nullptr;
     x->loadgeneration = serial;
     x->loadbangmark = 1;
+    LoadPasses passes(x);
+    const LoadGroup early = LoadGroup::Early, middle = LoadGroup::Middle,
+                    late = LoadGroup::Late;
+    t_symbol *loadbang = group_names().loadbang;
     object_notify(x, gensym("loadbang_start"), nullptr);
     object_notify(x, gensym("loadbang_pattr"), nullptr);
-    call_group(x, LoadGroup::Early);
+    run_pass(passes, x, &early, loadbang);
     object_notify(x, gensym("loadbang_internal"), nullptr);
-    call_group(x, LoadGroup::Middle);
+    run_pass(passes, x, &middle, loadbang);
     object_notify(x, gensym("loadbang_loadbang"), nullptr);
-    call_group(x, LoadGroup::Late);
+    run_pass(passes, x, &late, loadbang);
     object_notify(x, gensym("loadbang_end"), nullptr);
-    object_notify(x, gensym("aftersnapshotrestore"), nullptr);
     t_symbol *after = gensym("aftersnapshotrestore");
-    jpatcher_list_each(x->boxlist, [&](t_object *box) {
-        call_box_or_object(box, after);
-        return false;
-    });
+    object_notify(x, after, nullptr);
+    run_pass(passes, x, nullptr, after);
     return nullptr;
 }
 
@@ -119,8 +191,12 @@ void *patcher_closebang(t_jpatcher *x) noexcept
     return nullptr;
 }
 
+// Sub-patchers told so far; the walk's own data goes to the boxes' objects, so it counts here.
+uint32_t parameter_told = 0;  // main thread
+
 t_atom_long notify_parameter(t_object *subpatcher, void *)
 {
+    ++parameter_told;
     object_notify(subpatcher, gensym("loadbang_parameter"), nullptr);
     return 0;
 }
@@ -140,30 +216,46 @@ bool hosted(t_object *patcher)
     return object_getmethod(patcher, isinstage) && object_method(patcher, isinstage);
 }
 
-}  // namespace
-
-void jpatcher_parameter_loadbang(t_object *patcher) noexcept
+// The parameter step of a live patcher; answers whether it told any sub-patcher (or a nested
+// step told one meanwhile).
+bool parameter_step(t_object *patcher)
 {
-    if (!jpatcher_is(patcher)) return;
+    const uint32_t before = parameter_told;
     jpatcher_subpatcherwalk(patcher, notify_parameter, nullptr, JPATCHER_SUBWALK_POSTORDER,
                             nullptr);
+    const bool found = parameter_told != before;
     object_notify(patcher, gensym("loadbang_parameter"), nullptr);
-    if (hosted(patcher) || !jpatcher_isbeingloaded(patcher)) return;
+    if (hosted(patcher) || !jpatcher_isbeingloaded(patcher)) return found;
     t_object *hub = nullptr;
     if (object_obex_lookup(jpatcher_get_toppatcher(patcher), gensym("_parameter_hub"), &hub) !=
             ZOL_ERR_NONE ||
         !hub || !liveobject_check(hub))
-        return;
+        return found;
     t_symbol *gathered = gensym("has_gathered");
-    if (object_getmethod(hub, gathered) && object_method(hub, gathered)) return;
+    if (object_getmethod(hub, gathered) && object_method(hub, gathered)) return found;
     object_method(hub, gensym("quicksetup"));
+    return found;
+}
+
+}  // namespace
+
+void jpatcher_parameter_loadbang(t_object *patcher) noexcept
+{
+    if (jpatcher_is(patcher)) parameter_step(patcher);
 }
 
 void jpatcher_loadbang_all(t_object *patcher) noexcept
 {
-    if (!jpatcher_is(patcher)) return;
-    jpatcher_parameter_loadbang(patcher);
-    jpatcher_subpatcherwalk(patcher, send_loadbang, nullptr, JPATCHER_SUBWALK_POSTORDER, nullptr);
+    t_jpatcher *x = jpatcher_record(patcher);
+    if (!x) return;
+    // The parameter step walks the same sub-patchers first. When it met none, and since then no
+    // box was made here and no object freed, there is none to send "loadbang" either.
+    const uint64_t epoch = liveobject_epoch();
+    const t_atom_long boxes = linklist_getsize(x->boxlist);
+    if (parameter_step(patcher) || liveobject_epoch() != epoch ||
+        linklist_getsize(x->boxlist) != boxes)
+        jpatcher_subpatcherwalk(patcher, send_loadbang, nullptr, JPATCHER_SUBWALK_POSTORDER,
+                                nullptr);
     object_method(patcher, gensym("loadbang"));
 }
 

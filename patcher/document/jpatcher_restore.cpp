@@ -17,6 +17,7 @@
 
 #include <cstring>
 
+#include "kernel/object/class_internal.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
 #include "zol_atomarray.h"
@@ -281,8 +282,10 @@ void make_cords(t_jpatcher *x, t_dictionary *p)
     t_atomarray *lines = array_of(p, "lines");
     if (!lines) return;
     t_symbol *const patchline = gensym("patchline");
-    t_symbol *const nobox = gensym("nobox");
     t_symbol *const jpatchline = gensym("jpatchline");
+    // Found once: the cord class stays the same while a patcher's cords are made.
+    t_class *cord_class = class_findbyname(gensym("nobox"), jpatchline);
+    if (!cord_class) return;
     t_atom_long count = atomarray_getsize(lines);
     for (t_atom_long i = 0; i < count; ++i) {
         t_atom element;
@@ -299,7 +302,7 @@ void make_cords(t_jpatcher *x, t_dictionary *p)
         t_atom atoms[2];
         atom_setobj(&atoms[0], x);
         atom_setobj(&atoms[1], entry);
-        object_new_typed(nobox, jpatchline, 2, atoms);
+        object_new_ofclass(cord_class, jpatchline, 2, atoms, 0);
     }
 }
 
@@ -375,11 +378,11 @@ t_symbol *jpatcher_remapid(t_object *patcher, t_symbol *id) noexcept
 {
     t_jpatcher *x = jpatcher_record(patcher);
     if (!x || !id || !x->idremap) return id;
+    auto *remap = reinterpret_cast<t_dictionary *>(x->idremap);
+    // Most restores rename nothing: an empty table answers before any look-up.
+    if (dictionary_getentrycount(remap) == 0) return id;
     t_symbol *remapped = nullptr;
-    if (dictionary_getsym(reinterpret_cast<t_dictionary *>(x->idremap), id, &remapped) ==
-            ZOL_ERR_NONE &&
-        remapped)
-        return remapped;
+    if (dictionary_getsym(remap, id, &remapped) == ZOL_ERR_NONE && remapped) return remapped;
     return id;
 }
 

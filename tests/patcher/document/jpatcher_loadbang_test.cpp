@@ -5,6 +5,7 @@
    and outside the device host. */
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,33 @@ t_class *banger_class(const char *name)
     return c;
 }
 
+// An ordinary box whose load method records itself, then runs what the test gives it.
+std::function<void()> load_action;
+
+void *actor_loadbang(Banger *x) noexcept
+{
+    banger_loadbang(x);
+    if (load_action) load_action();
+    return nullptr;
+}
+
+t_class *actor_class()
+{
+    static t_class *c = [] {
+        t_class *made = class_new(
+            "zpactor", as_method(+[](t_symbol *, int32_t ac, t_atom *av) noexcept -> void * {
+                auto *x = static_cast<Banger *>(object_alloc(actor_class()));
+                if (x) x->name = ac > 0 ? atom_getsym(av) : nullptr;
+                return x;
+            }),
+            nullptr, sizeof(Banger), nullptr, ZOL_ARG_GIMME, 0);
+        class_addcodemethod(made, as_method(actor_loadbang), "loadbang");
+        class_register(gensym("box"), made);
+        return made;
+    }();
+    return c;
+}
+
 // Hears the bang of a real "loadbang" box and records it under the box's name.
 struct LoadbangHeard {
     t_object ob;
@@ -80,14 +108,17 @@ t_class *heard_class()
     return c;
 }
 
-// Counts notifications a patcher sends its clients.
+// Counts notifications a patcher sends its clients, and runs what the test gives it when the
+// parameter step reaches the patcher.
 struct Listener {
     t_object ob;
 };
 std::vector<std::string> heard;
+std::function<void()> parameter_action;
 void *listener_notify(Listener *, t_symbol *, t_symbol *msg, void *, void *) noexcept
 {
     heard.push_back(msg->s_name);
+    if (msg == gensym("loadbang_parameter") && parameter_action) parameter_action();
     return nullptr;
 }
 t_class *listener_class()
@@ -108,10 +139,15 @@ protected:
         PatcherTest::SetUp();
         for (const char *name : {"preset", "onloadsend", "patcherargs", "zpplain"})
             banger_class(name);
+        actor_class();
         heard.clear();
+        load_action = nullptr;
+        parameter_action = nullptr;
     }
     void TearDown() override
     {
+        load_action = nullptr;
+        parameter_action = nullptr;
         PatcherTest::TearDown();  // the loadbang boxes go before what hears them
         for (t_object *x : hearers) object_free(x);
         hearers.clear();
@@ -146,6 +182,39 @@ TEST_F(LoadTime, GroupsInOrderWhateverTheBoxOrder)
     EXPECT_EQ((std::vector<std::string>{"preset P", "zpplain M2", "zpplain M1",
                                         "patcherargs A", "loadbang L"}),
               events());
+}
+
+TEST_F(LoadTime, BoxesChangedByALoadMethod)
+{
+    // Box-list order is newest first: the actor runs before the boxes made ahead of it.
+    struct Case {
+        const char *name;
+        bool free_plain;       // the actor frees the ordinary box listed after it
+        const char *make;      // the actor makes this box (null: none)
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {"a freed box is passed over", true, nullptr, {"zpactor X", "loadbang L"}},
+        {"a box made hears the later groups", false, "patcherargs A",
+         {"zpactor X", "zpplain M", "patcherargs A", "loadbang L"}},
+        {"both at once", true, "patcherargs B", {"zpactor X", "patcherargs B", "loadbang L"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        t_object *p = patcher();
+        loadbang_box(p, "L");
+        t_object *plain = make_box(p, "zpplain M");
+        ASSERT_NE(nullptr, make_box(p, "zpactor X"));
+        load_action = [&] {
+            if (c.free_plain) object_free(plain);
+            if (c.make) make_box(p, c.make);
+        };
+        next_pass();
+        events().clear();
+        object_method(p, gensym("loadbang"));
+        load_action = nullptr;
+        EXPECT_EQ(c.want, events());
+    }
 }
 
 TEST_F(LoadTime, OncePerServicePass)
@@ -188,6 +257,45 @@ TEST_F(LoadTime, SubPatcherLoadbangsFireFirst)
     events().clear();
     patcher_loadbang(p);
     EXPECT_EQ((std::vector<std::string>{"loadbang inner", "loadbang outer"}), events());
+}
+
+TEST_F(LoadTime, SubPatcherMadeByTheParameterStepHearsLoadbang)
+{
+    // The patcher has no sub-patcher when its parameter step walks it; one is made as the step
+    // tells the patcher itself, and its load-time box is made after it. It hears "loadbang"
+    // before the patcher's own boxes (even its preset box), as the sub-patchers met by the
+    // step do.
+    struct Case {
+        const char *name;
+        bool make;
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {"none made", false, {"preset P", "loadbang outer"}},
+        {"one made", true, {"loadbang inner", "preset P", "loadbang outer"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        t_object *p = patcher();
+        loadbang_box(p, "outer");
+        make_box(p, "preset P");
+        t_object *listener = static_cast<t_object *>(object_alloc(listener_class()));
+        object_attach_byptr_register(listener, p, gensym("nobox"));
+        bool made = false;
+        parameter_action = [&] {
+            if (!c.make || made) return;
+            made = true;
+            t_object *subbox = make_box(p, "zpsub");
+            if (subbox) loadbang_box(jbox_get_object(subbox), "inner");
+        };
+        next_pass();
+        events().clear();
+        patcher_loadbang(p);
+        parameter_action = nullptr;
+        object_detach_byptr(listener, p);
+        object_free(listener);
+        EXPECT_EQ(c.want, events());
+    }
 }
 
 TEST_F(LoadTime, ClosebangReachesOwnBoxesOnly)
