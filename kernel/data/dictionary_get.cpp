@@ -282,8 +282,11 @@ t_symbol *dictionary_entry_readatoms(t_dictionary_entry *entry, int32_t *count,
     // Numbers and symbols, most of what documents hold, read as they lie.
     if (entry->value.a_type != atomtype_obj) return nullptr;
     if (heldtext_inentry(entry->value, entry->flags)) {
-        heldtext_to_symbol(&entry->value);
-        return nullptr;
+        if (!heldlist_is(entry->value.a_w.w_obj)) {
+            heldtext_to_symbol(&entry->value);
+            return nullptr;
+        }
+        heldtext_settle(&entry->value);  // read as the array it stands for
     }
     t_object *object = entry->value.a_w.w_obj;
     if (!object || !liveobject_check(object)) return nullptr;

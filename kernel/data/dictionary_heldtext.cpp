@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "kernel/data/atomarray_internal.h"
 #include "kernel/data/string_internal.h"
 #include "kernel/object/object_heap.h"
 
@@ -17,11 +18,94 @@ t_object *heldtext_new(const char *text, size_t length) noexcept
     return reinterpret_cast<t_object *>(reinterpret_cast<uintptr_t>(block) | 1u);
 }
 
+namespace {
+
+const HeldList *list_of(t_object *word)
+{
+    return reinterpret_cast<const HeldList *>(reinterpret_cast<uintptr_t>(word) & ~uintptr_t{7});
+}
+
+/* The list's atoms as a new array whose texts are lent by its own block. */
+t_atomarray *lending_array(const t_atom *atoms, int32_t count, size_t texts)
+{
+    void *room = nullptr;
+    t_atomarray *array = atomarray_new_lending(count, texts, &room);
+    if (!array) return nullptr;
+    t_atom copies[heldlist_max_count];
+    auto *place = static_cast<char *>(room);
+    for (int32_t i = 0; i < count; ++i) {
+        copies[i] = atoms[i];
+        if (!heldtext_is(atoms[i])) continue;
+        const char *text = heldtext_text(atoms[i].a_w.w_obj);
+        const size_t length = std::strlen(text);
+        copies[i].a_w.w_obj = heldtext_lend(place, text, length);
+        place += heldtext_lentsize(length);
+    }
+    atomarray_setatoms(array, count, copies);
+    atomarray_flags(array, ZOL_ATOMARRAY_OWNS_OBJECTS);
+    atomarray_holdtexts(array);
+    return array;
+}
+
+/* The same with each text in a block of its own, for when the lending one can't be had. */
+t_atomarray *owning_array(const t_atom *atoms, int32_t count)
+{
+    t_atom copies[heldlist_max_count];
+    bool texts = false;
+    bool short_of_memory = false;
+    for (int32_t i = 0; i < count; ++i) {
+        copies[i] = atoms[i];
+        if (!heldtext_is(atoms[i])) continue;
+        const char *text = heldtext_text(atoms[i].a_w.w_obj);
+        copies[i].a_w.w_obj = short_of_memory ? nullptr : heldtext_new(text, std::strlen(text));
+        short_of_memory = short_of_memory || !copies[i].a_w.w_obj;
+        texts = true;
+    }
+    t_atomarray *array = short_of_memory ? nullptr : atomarray_new(count, copies);
+    if (array && atomarray_getsize(array) == count) {
+        atomarray_flags(array, ZOL_ATOMARRAY_OWNS_OBJECTS);
+        if (texts) atomarray_holdtexts(array);
+        return array;
+    }
+    if (array) object_free(array);  // it owns nothing yet
+    for (int32_t i = 0; i < count; ++i) {
+        if (heldtext_is(atoms[i]) && copies[i].a_w.w_obj) heldtext_free(copies[i].a_w.w_obj);
+    }
+    return nullptr;
+}
+
+/* Puts the list's array in its place; false when out of memory (the atom unchanged). */
+bool settle_list(std::atomic_ref<t_object *> &word, t_object *held)
+{
+    t_atomarray *array = heldlist_array(held);
+    if (!array) return false;
+    auto *object = reinterpret_cast<t_object *>(array);
+    // Another reader may have put its array there first: that one stays.
+    if (!word.compare_exchange_strong(held, object, std::memory_order_acq_rel)) {
+        object_free(array);
+    }
+    return true;
+}
+
+}  // namespace
+
+t_atomarray *heldlist_array(t_object *word) noexcept
+{
+    const HeldList *list = list_of(word);
+    const auto *atoms = reinterpret_cast<const t_atom *>(list + 1);
+    if (list->count < 0 || list->count > static_cast<int32_t>(heldlist_max_count)) return nullptr;
+    if (list->count > 0 && list->texts > 0) {
+        if (t_atomarray *array = lending_array(atoms, list->count, list->texts)) return array;
+    }
+    return owning_array(atoms, list->count);
+}
+
 bool heldtext_own(t_atom *value) noexcept
 {
     std::atomic_ref<t_object *> word(value->a_w.w_obj);
     t_object *held = word.load(std::memory_order_acquire);
     if (value->a_type != atomtype_obj || !heldtext_islent(held)) return true;
+    if (heldlist_is(held)) return settle_list(word, held);
     const char *text = heldtext_text(held);
     t_object *own = heldtext_new(text, std::strlen(text));
     if (!own) return false;
@@ -40,6 +124,11 @@ void heldtext_settle(t_atom *value) noexcept
 {
     std::atomic_ref<t_object *> word(value->a_w.w_obj);
     t_object *held = word.load(std::memory_order_acquire);
+    // No memory for the array: the list stays held, which no liveness check takes for an object.
+    if (value->a_type == atomtype_obj && heldlist_is(held)) {
+        settle_list(word, held);
+        return;
+    }
     // Tried again while the word holds a held text: a lent one may have been given a block of
     // its own meanwhile (heldtext_own), which is then still to settle.
     while (value->a_type == atomtype_obj && (reinterpret_cast<uintptr_t>(held) & 1u)) {
