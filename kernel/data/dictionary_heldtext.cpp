@@ -31,7 +31,7 @@ t_atomarray *lending_array(const t_atom *atoms, int32_t count, size_t texts)
     void *room = nullptr;
     t_atomarray *array = atomarray_new_lending(count, texts, &room);
     if (!array) return nullptr;
-    t_atom copies[heldlist_max_count];
+    t_atom copies[heldlist_max_count] = {};
     auto *place = static_cast<char *>(room);
     for (int32_t i = 0; i < count; ++i) {
         copies[i] = atoms[i];
@@ -50,7 +50,7 @@ t_atomarray *lending_array(const t_atom *atoms, int32_t count, size_t texts)
 /* The same with each text in a block of its own, for when the lending one can't be had. */
 t_atomarray *owning_array(const t_atom *atoms, int32_t count)
 {
-    t_atom copies[heldlist_max_count];
+    t_atom copies[heldlist_max_count] = {};
     bool texts = false;
     bool short_of_memory = false;
     for (int32_t i = 0; i < count; ++i) {
@@ -91,13 +91,16 @@ bool settle_list(std::atomic_ref<t_object *> &word, t_object *held)
 
 t_atomarray *heldlist_array(t_object *word) noexcept
 {
-    const HeldList *list = list_of(word);
-    const auto *atoms = reinterpret_cast<const t_atom *>(list + 1);
-    if (list->count < 0 || list->count > static_cast<int32_t>(heldlist_max_count)) return nullptr;
-    if (list->count > 0 && list->texts > 0) {
-        if (t_atomarray *array = lending_array(atoms, list->count, list->texts)) return array;
+    int32_t count = 0;
+    const t_atom *atoms = heldlist_atoms(word, &count);
+    if (count < 0 || count > static_cast<int32_t>(heldlist_max_count)) return nullptr;
+    const int32_t texts = list_of(word)->texts;
+    if (count > 0 && texts > 0) {
+        if (t_atomarray *array = lending_array(atoms, count, static_cast<size_t>(texts))) {
+            return array;
+        }
     }
-    return owning_array(atoms, list->count);
+    return owning_array(atoms, count);
 }
 
 bool heldtext_own(t_atom *value) noexcept

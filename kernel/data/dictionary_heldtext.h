@@ -132,6 +132,14 @@ inline t_object *heldlist_lend(void *place, const t_atom *atoms, size_t count, s
     return reinterpret_cast<t_object *>(reinterpret_cast<uintptr_t>(place) | 5u);
 }
 
+/* A held list's atoms where they lie, and their count. */
+inline t_atom *heldlist_atoms(t_object *word, int32_t *count)
+{
+    auto *list = reinterpret_cast<HeldList *>(reinterpret_cast<uintptr_t>(word) & ~uintptr_t{7});
+    *count = list->count;
+    return reinterpret_cast<t_atom *>(list + 1);
+}
+
 /* A new atom array (which owns its objects) holding copies of the held list's atoms, its texts
    held texts of its own; null when out of memory. The list is left as it is. */
 t_atomarray *heldlist_array(t_object *word) noexcept;

@@ -10,7 +10,9 @@
    the same: the same atoms from the same helpers (json_parse_state_internal.h), dictionaries
    filled as the automaton fills them. Only where the held texts live differs: a string value
    waits as a pending text until its container closes, and then lives in the container's own
-   block (dictionary_heldtext.h), so a document's strings cost no allocation of their own.
+   block (dictionary_heldtext.h), so a document's strings cost no allocation of their own. A
+   short array of plain atoms right inside a dictionary waits the same way as a pending list and
+   becomes a held list in the dictionary's block: no atom array object until someone asks.
 
    The look-ahead that sizes the tables of big dictionaries in long texts runs only when it can
    change something: until a dictionary closes with enough keys, dictionaries nest deep enough,

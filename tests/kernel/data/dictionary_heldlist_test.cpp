@@ -153,8 +153,9 @@ TEST(HeldList, EveryReadSeesOneArray)
     }
 }
 
-/* A converting get reads the atoms, texts as symbols. */
-TEST(HeldList, ConvertingGetsReadTheAtoms)
+/* A converting get reads the atoms where they lie, texts as symbols, and makes no array; the
+   array made later holds the symbols, as an array read by a converting get would. */
+TEST(HeldList, ConvertingGetsReadTheAtomsInPlace)
 {
     DictionaryPtr d = parsed(document);
     int32_t count = 0;
@@ -166,8 +167,18 @@ TEST(HeldList, ConvertingGetsReadTheAtoms)
     EXPECT_EQ(atomtype_sym, atoms[2].a_type);
     EXPECT_EQ(gensym("px"), atom_getsym(&atoms[2]));
     EXPECT_EQ(atomtype_nothing, atoms[3].a_type);
+    EXPECT_TRUE(held_list(d.get(), "rect"));
+    int32_t again = 0;
+    t_atom *same = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, dictionary_getatoms(d.get(), gensym("rect"), &again, &same));
+    EXPECT_EQ(atoms, same);
     ASSERT_EQ(ZOL_ERR_NONE, dictionary_getatoms(d.get(), gensym("e"), &count, &atoms));
     EXPECT_EQ(0, count);
+    DictionaryPtr by_automaton = parsed_by_automaton(document);
+    ASSERT_EQ(ZOL_ERR_NONE,
+              dictionary_getatoms(by_automaton.get(), gensym("rect"), &count, &atoms));
+    EXPECT_EQ(described(array_of(by_automaton.get(), "rect")),
+              described(array_of(d.get(), "rect")));
     DictionaryPtr fresh = parsed(document);
     t_atom copied[4];
     t_atom *into = copied;
