@@ -108,9 +108,14 @@ void dictionary_free(t_dictionary *d) noexcept
     d->entries = DictionaryEntries{};
     d->entries.slotcount = taken.slotcount;
     for (int32_t i = 0; i < taken.used; ++i) {
-        if (t_dictionary_entry *entry = entries_at(taken, i)) {
-            dictionary_releasevalue(&entry->value, entry->flags);
+        t_dictionary_entry *entry = entries_at(taken, i);
+        // Plain values and what the block lends (most of a parsed document's) need no call.
+        if (!entry || entry->value.a_type != atomtype_obj) continue;
+        if (heldtext_inentry(entry->value, entry->flags) &&
+            heldtext_islent(entry->value.a_w.w_obj)) {
+            continue;
         }
+        dictionary_releasevalue(&entry->value, entry->flags);
     }
     entries_free(taken);
     if (extras && extras != &short_of_memory) smallblock_free(extras);
