@@ -272,6 +272,36 @@ TEST(HeldList, ValuesLeaveWhole)
     }
 }
 
+std::string written(t_dictionary *d)
+{
+    t_handle blob = nullptr;
+    object_method(d, gensym("serializeblob"), &blob);
+    std::string out = blob ? *blob : "";
+    if (blob) sysmem_freehandle(blob);
+    return out;
+}
+
+/* Written out, read or unread, a document with held lists is the text of the same document
+   with atom arrays. */
+TEST(HeldList, WrittenAsTheArraysTheyStandFor)
+{
+    const char *const text =
+        R"({"a": [1, 2.5, "x\ty", null], "b": {"c": ["", "\u00e9"], "d": []}, "e": [[1], 2]})";
+    for (bool read_first : {false, true}) {
+        SCOPED_TRACE(read_first ? "read first" : "unread");
+        DictionaryPtr held = parsed(text);
+        DictionaryPtr made = parsed_by_automaton(text);
+        ASSERT_TRUE(held_list(held.get(), "a"));
+        if (read_first) {
+            int32_t count = 0;
+            t_atom *atoms = nullptr;
+            dictionary_getatoms(held.get(), gensym("a"), &count, &atoms);
+            dictionary_getatoms(made.get(), gensym("a"), &count, &atoms);
+        }
+        EXPECT_EQ(written(made.get()), written(held.get()));
+    }
+}
+
 /* Readers of a read-only dictionary take no lock: racing to make the array, all get one. */
 TEST(HeldList, ReadersOnSeveralThreadsGetOneArray)
 {
