@@ -14,8 +14,8 @@
 #include <limits>
 #include <new>
 #include <string>
-#include <thread>
 
+#include "kernel/data/atomarray_internal.h"
 #include "kernel/data/dictionary_heldtext.h"
 #include "kernel/data/dictionary_internal.h"
 #include "kernel/object/liveobject.h"
@@ -78,7 +78,14 @@ bool read_heldlist(t_dictionary_entry *entry, int32_t *count, t_atom **atoms)
     int32_t n = 0;
     t_atom *stored = heldlist_atoms(word, &n);
     for (int32_t i = 0; i < n; ++i) {
-        if (heldtext_is(stored[i])) heldtext_to_symbol(&stored[i]);
+        // The word first (acquire): another reader may be converting it.
+        t_object *x = std::atomic_ref<t_object *>(stored[i].a_w.w_obj)
+                          .load(std::memory_order_acquire);
+        if (x == heldtext_claimed()) {
+            heldtext_await(&stored[i]);
+        } else if (heldtext_is(stored[i])) {
+            heldtext_to_symbol(&stored[i]);
+        }
     }
     *count = n;
     *atoms = stored;
@@ -269,33 +276,21 @@ t_dictionary *walk(t_dictionary *current, const std::string &text, char *errorte
 namespace {
 
 /* Readers of a read-only dictionary take no lock, so several may convert one atom at once: each
-   claims its word first (a swap to null), and only the one that claimed it reads the text, frees
-   what held it and puts the symbol in. The symbol goes in last (release); one that found the
-   atom claimed waits for it (acquire), so every reader returns with the whole symbol atom. */
-void publish_symbol(t_atom *a, t_symbol *s)
-{
-    a->a_type = atomtype_sym;
-    std::atomic_ref<t_object *>(a->a_w.w_obj)
-        .store(reinterpret_cast<t_object *>(s), std::memory_order_release);
-}
-
-void await_symbol(t_atom *a)
-{
-    std::atomic_ref<t_object *> word(a->a_w.w_obj);
-    while (!word.load(std::memory_order_acquire)) std::this_thread::yield();
-}
+   claims its word first (heldtext_claimed), and only the one that claimed it reads the text,
+   frees what held it and puts the symbol in; one that found the atom claimed waits for the
+   symbol, so every reader returns with the whole symbol atom. */
 
 /* Turns the string object the atom held when read (owned when owned) into the symbol of its
    text, in place. */
 void string_to_symbol(t_atom *a, t_object *string, bool owned)
 {
     std::atomic_ref<t_object *> word(a->a_w.w_obj);
-    if (!word.compare_exchange_strong(string, nullptr, std::memory_order_acq_rel)) {
-        await_symbol(a);
+    if (!word.compare_exchange_strong(string, heldtext_claimed(), std::memory_order_acq_rel)) {
+        heldtext_await(a);
         return;
     }
     const char *text = string_getptr(reinterpret_cast<t_string *>(string));
-    publish_symbol(a, gensym(text ? text : ""));  // interned before the text can go
+    heldtext_publish(a, gensym(text ? text : ""));  // interned before the text can go
     if (owned) object_free(string);
 }
 
@@ -306,13 +301,13 @@ void heldtext_to_symbol(t_atom *value)
     std::atomic_ref<t_object *> word(value->a_w.w_obj);
     t_object *held = word.load(std::memory_order_acquire);
     while (reinterpret_cast<uintptr_t>(held) & 1u) {
-        if (word.compare_exchange_strong(held, nullptr, std::memory_order_acq_rel)) {
-            publish_symbol(value, gensym(heldtext_text(held)));  // interned before the text goes
+        if (word.compare_exchange_strong(held, heldtext_claimed(), std::memory_order_acq_rel)) {
+            heldtext_publish(value, gensym(heldtext_text(held)));  // interned before it goes
             heldtext_free(held);
             return;
         }
     }
-    if (!held) await_symbol(value);  // another reader claimed it
+    if (held == heldtext_claimed()) heldtext_await(value);  // another reader has it
 }
 
 }  // namespace
@@ -327,6 +322,10 @@ t_symbol *dictionary_entry_readatoms(t_dictionary_entry *entry, int32_t *count,
     // The word is read once: another reader may settle it meanwhile.
     t_object *word = std::atomic_ref<t_object *>(entry->value.a_w.w_obj)
                          .load(std::memory_order_acquire);
+    if (word == heldtext_claimed()) {  // another reader is making it a symbol
+        heldtext_await(&entry->value);
+        return nullptr;
+    }
     if ((entry->flags & heldtext_entryflag) && (reinterpret_cast<uintptr_t>(word) & 1u)) {
         if (!heldlist_is(word)) {
             heldtext_to_symbol(&entry->value);
@@ -346,16 +345,23 @@ t_symbol *dictionary_entry_readatoms(t_dictionary_entry *entry, int32_t *count,
     }
     if (classname != names.atomarray) return classname;
     auto *array = reinterpret_cast<t_atomarray *>(object);
+    // Held texts become symbols straight away, as in a dictionary: no string objects.
     t_atom_long n = 0;
-    t_atom *stored = nullptr;
-    if (atomarray_getatoms(array, &n, &stored) != ZOL_ERR_NONE) return classname;
+    bool held_texts = false;
+    t_atom *stored = atomarray_heldatoms(array, &n, &held_texts);
     const bool owned = (atomarray_getflags(array) & ZOL_ATOMARRAY_OWNS_OBJECTS) != 0;
     for (t_atom_long i = 0; i < n; ++i) {
         t_atom *a = &stored[i];
-        if (a->a_type != atomtype_obj) continue;
-        // Read once: another reader may be converting it.
+        // The word first, once (acquire): another reader may be converting it.
         t_object *x = std::atomic_ref<t_object *>(a->a_w.w_obj).load(std::memory_order_acquire);
-        if (x && liveobject_check(x) && object_classname(x) == names.string) {
+        if (x == heldtext_claimed()) {
+            heldtext_await(a);
+            continue;
+        }
+        if (a->a_type != atomtype_obj) continue;
+        if (held_texts && (reinterpret_cast<uintptr_t>(x) & 1u)) {
+            heldtext_to_symbol(a);
+        } else if (x && liveobject_check(x) && object_classname(x) == names.string) {
             string_to_symbol(a, x, owned);
         }
     }
@@ -447,8 +453,12 @@ t_zol_err dictionary_getstring(t_dictionary *d, t_symbol *key, const char **valu
         // later takes that over, so the text handed out here stays where it is.
         const bool may_hold = (entry->flags & heldtext_entryflag) != 0;
         if (may_hold && !heldtext_own(&entry->value)) return ZOL_ERR_OUT_OF_MEMORY;
-        t_object *word = std::atomic_ref<t_object *>(entry->value.a_w.w_obj)
-                             .load(std::memory_order_acquire);
+        std::atomic_ref<t_object *> stored(entry->value.a_w.w_obj);
+        t_object *word = stored.load(std::memory_order_acquire);
+        if (word == heldtext_claimed()) {  // another reader is making it a symbol
+            heldtext_await(&entry->value);
+            word = stored.load(std::memory_order_acquire);
+        }
         const bool held = may_hold && entry->value.a_type == atomtype_obj &&
                           (reinterpret_cast<uintptr_t>(word) & 1u);
         *value = held ? heldtext_text(word) : value_text(entry->value);

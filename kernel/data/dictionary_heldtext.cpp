@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <thread>
 
 #include "kernel/data/atomarray_internal.h"
 #include "kernel/data/string_internal.h"
@@ -25,6 +26,33 @@ const HeldList *list_of(t_object *word)
     return reinterpret_cast<const HeldList *>(reinterpret_cast<uintptr_t>(word) & ~uintptr_t{7});
 }
 
+/* A held list's atom as it reads while a converting get on another thread may be turning its
+   text into a symbol (heldtext_claimed): read again until type and word belong together.
+   Numbers never change. */
+t_atom settled_copy(const t_atom &source)
+{
+    std::atomic_ref<int16_t> type(const_cast<int16_t &>(source.a_type));
+    std::atomic_ref<t_object *> word(const_cast<t_object *&>(source.a_w.w_obj));
+    for (;;) {
+        const int16_t before = type.load(std::memory_order_acquire);
+        if (before != atomtype_obj && before != atomtype_sym) return source;
+        t_object *w = word.load(std::memory_order_acquire);
+        if (w != heldtext_claimed() && type.load(std::memory_order_acquire) == before) {
+            t_atom out{};
+            out.a_type = before;
+            out.a_w.w_obj = w;
+            return out;
+        }
+        std::this_thread::yield();
+    }
+}
+
+/* Copies of the list's atoms, texts still held where they lie (lent by the same holder). */
+void copy_atoms(const t_atom *atoms, int32_t count, t_atom *copies)
+{
+    for (int32_t i = 0; i < count; ++i) copies[i] = settled_copy(atoms[i]);
+}
+
 /* The list's atoms as a new array whose texts are lent by its own block. */
 t_atomarray *lending_array(const t_atom *atoms, int32_t count, size_t texts)
 {
@@ -32,11 +60,11 @@ t_atomarray *lending_array(const t_atom *atoms, int32_t count, size_t texts)
     t_atomarray *array = atomarray_new_lending(count, texts, &room);
     if (!array) return nullptr;
     t_atom copies[heldlist_max_count] = {};
+    copy_atoms(atoms, count, copies);
     auto *place = static_cast<char *>(room);
     for (int32_t i = 0; i < count; ++i) {
-        copies[i] = atoms[i];
-        if (!heldtext_is(atoms[i])) continue;
-        const char *text = heldtext_text(atoms[i].a_w.w_obj);
+        if (!heldtext_is(copies[i])) continue;
+        const char *text = heldtext_text(copies[i].a_w.w_obj);
         const size_t length = std::strlen(text);
         copies[i].a_w.w_obj = heldtext_lend(place, text, length);
         place += heldtext_lentsize(length);
@@ -51,14 +79,16 @@ t_atomarray *lending_array(const t_atom *atoms, int32_t count, size_t texts)
 t_atomarray *owning_array(const t_atom *atoms, int32_t count)
 {
     t_atom copies[heldlist_max_count] = {};
+    copy_atoms(atoms, count, copies);
+    bool held[heldlist_max_count] = {};
     bool texts = false;
     bool short_of_memory = false;
     for (int32_t i = 0; i < count; ++i) {
-        copies[i] = atoms[i];
-        if (!heldtext_is(atoms[i])) continue;
-        const char *text = heldtext_text(atoms[i].a_w.w_obj);
+        if (!heldtext_is(copies[i])) continue;
+        const char *text = heldtext_text(copies[i].a_w.w_obj);
         copies[i].a_w.w_obj = short_of_memory ? nullptr : heldtext_new(text, std::strlen(text));
         short_of_memory = short_of_memory || !copies[i].a_w.w_obj;
+        held[i] = true;
         texts = true;
     }
     t_atomarray *array = short_of_memory ? nullptr : atomarray_new(count, copies);
@@ -69,7 +99,7 @@ t_atomarray *owning_array(const t_atom *atoms, int32_t count)
     }
     if (array) object_free(array);  // it owns nothing yet
     for (int32_t i = 0; i < count; ++i) {
-        if (heldtext_is(atoms[i]) && copies[i].a_w.w_obj) heldtext_free(copies[i].a_w.w_obj);
+        if (held[i] && copies[i].a_w.w_obj) heldtext_free(copies[i].a_w.w_obj);
     }
     return nullptr;
 }
@@ -123,6 +153,19 @@ void heldtext_free(t_object *word) noexcept
     smallblock_free(const_cast<char *>(heldtext_text(word)));
 }
 
+void heldtext_publish(t_atom *value, t_symbol *s) noexcept
+{
+    std::atomic_ref<int16_t>(value->a_type).store(atomtype_sym, std::memory_order_relaxed);
+    std::atomic_ref<t_object *>(value->a_w.w_obj)
+        .store(reinterpret_cast<t_object *>(s), std::memory_order_release);
+}
+
+void heldtext_await(t_atom *value) noexcept
+{
+    std::atomic_ref<t_object *> word(value->a_w.w_obj);
+    while (word.load(std::memory_order_acquire) == heldtext_claimed()) std::this_thread::yield();
+}
+
 void heldtext_settle(t_atom *value) noexcept
 {
     std::atomic_ref<t_object *> word(value->a_w.w_obj);
@@ -144,9 +187,8 @@ void heldtext_settle(t_atom *value) noexcept
             // No memory for an object: the entry keeps its text as a symbol, as converting
             // gets do.
             t_symbol *name = gensym(block);
-            if (word.compare_exchange_strong(held, nullptr, std::memory_order_acq_rel)) {
-                value->a_type = atomtype_sym;
-                value->a_w.w_sym = name;
+            if (word.compare_exchange_strong(held, heldtext_claimed(), std::memory_order_acq_rel)) {
+                heldtext_publish(value, name);
                 heldtext_free(held);
                 return;
             }
@@ -158,4 +200,5 @@ void heldtext_settle(t_atom *value) noexcept
         if (!lent) string_disown(made);
         object_free(made);
     }
+    if (held == heldtext_claimed()) heldtext_await(value);  // a converting get has it
 }

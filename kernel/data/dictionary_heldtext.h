@@ -101,6 +101,20 @@ bool heldtext_own(t_atom *value) noexcept;
 /* Frees a held text's block; a lent one is left to its holder. */
 void heldtext_free(t_object *word) noexcept;
 
+/* What a reader turning a held text or a string into a symbol puts in the atom's word while it
+   works (no atom holds it otherwise): the symbol goes in after it (heldtext_publish), and other
+   readers that meet the mark wait for that (heldtext_await). Readers of a read-only dictionary
+   take no lock, so several may be at one atom. */
+inline t_object *heldtext_claimed()
+{
+    alignas(8) static constinit char mark[8] = {};
+    return reinterpret_cast<t_object *>(mark);
+}
+/* Puts the symbol in a claimed atom: the type, then the word (release). */
+void heldtext_publish(t_atom *value, t_symbol *s) noexcept;
+/* Waits while the atom is claimed (acquire): it then holds the whole symbol atom. */
+void heldtext_await(t_atom *value) noexcept;
+
 /* When the atom holds a held text, puts a string object holding that text in its place (or,
    with no memory for one, the symbol of the text). */
 void heldtext_settle(t_atom *value) noexcept;

@@ -302,14 +302,17 @@ TEST(HeldList, WrittenAsTheArraysTheyStandFor)
     }
 }
 
-/* Readers of a read-only dictionary take no lock: racing to make the array, all get one. */
+/* Readers of a read-only dictionary take no lock: racing to make the array, all get one; racing
+   with converting gets that read the atoms in place, every one reads whole atoms. */
 TEST(HeldList, ReadersOnSeveralThreadsGetOneArray)
 {
     for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
         DictionaryPtr d = parsed(document);
         dictionary_readonly(d.get(), 1);
         constexpr int readers = 6;
         std::vector<t_atomarray *> got(readers, nullptr);
+        std::vector<std::string> converted(readers);
         std::atomic<int> waiting{readers};
         std::vector<std::thread> threads;
         for (int i = 0; i < readers; ++i) {
@@ -317,13 +320,29 @@ TEST(HeldList, ReadersOnSeveralThreadsGetOneArray)
                 waiting.fetch_sub(1);
                 while (waiting.load() > 0) {
                 }
-                got[static_cast<size_t>(i)] = array_of(d.get(), "rect");
+                const auto k = static_cast<size_t>(i);
+                if (i % 2 == 0 || round % 2 == 0) {
+                    got[k] = array_of(d.get(), "rect");
+                    return;
+                }
+                int32_t count = 0;
+                t_atom *atoms = nullptr;
+                dictionary_getatoms(d.get(), gensym("rect"), &count, &atoms);
+                converted[k] =
+                    count == 4 ? describe_value(atoms[2]) : "count " + std::to_string(count);
             });
         }
         for (std::thread &t : threads) t.join();
         ASSERT_NE(nullptr, got[0]);
-        for (t_atomarray *array : got) EXPECT_EQ(got[0], array);
-        EXPECT_EQ(rect_described, described(got[0]));
+        for (int i = 0; i < readers; ++i) {
+            const auto k = static_cast<size_t>(i);
+            if (got[k]) {
+                EXPECT_EQ(got[0], got[k]);
+            } else {
+                EXPECT_EQ("s:px", converted[k]);
+            }
+        }
+        EXPECT_EQ(rect_described, described(array_of(d.get(), "rect")));
     }
 }
 
