@@ -354,6 +354,13 @@ t_zol_err atomarray_getatoms(t_atomarray *x, t_atom_long *count, t_atom **atoms)
     return ZOL_ERR_NONE;
 }
 
+t_atom *atomarray_heldatoms(t_atomarray *x, t_atom_long *count, bool *held_texts) noexcept
+{
+    *held_texts = (flags_of(x).load(std::memory_order_acquire) & holds_texts) != 0;
+    *count = x->count;
+    return x->atoms;
+}
+
 t_zol_err atomarray_copyatoms(t_atomarray *x, t_atom_long *count, t_atom **atoms) noexcept
 {
     if (!x || !count) return ZOL_ERR_GENERIC;

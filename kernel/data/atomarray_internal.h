@@ -22,4 +22,10 @@ ZOL_INTERNAL void atomarray_holdtexts(t_atomarray *x) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_atomarray *atomarray_new_lending(t_atom_long n, size_t texts,
                                                 void **text_room) ZOL_NOEXCEPT;
 
+/* The atoms as they lie, held texts among them left as they are (*held_texts says whether
+   there may be any): for a converting reader that turns them into symbols itself, so a parsed
+   array read that way never makes string objects. */
+ZOL_INTERNAL t_atom *atomarray_heldatoms(t_atomarray *x, t_atom_long *count,
+                                         bool *held_texts) ZOL_NOEXCEPT;
+
 ZOL_EXTERN_C_END

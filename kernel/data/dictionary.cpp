@@ -38,7 +38,7 @@ t_dictionary *make(int32_t slots, bool building, size_t extra = 0, void **room =
     dictionary_initclass();
     auto *d = static_cast<t_dictionary *>(object_alloc_extra(dictionary_class, extra, room));
     if (!d) return nullptr;
-    d->locking = building ? 0 : 1;
+    d->state = building ? 0 : dictionary_locking;
     // The table sizes of the hash tables: odd, so keys spread over every slot.
     d->entries.slotcount = slots <= 0 ? default_slots : slots % 2 == 0 ? slots + 1 : slots;
     return d;
@@ -51,11 +51,16 @@ void release_values(TakenValue *values, int32_t count)
 }
 
 // Documents hold dictionaries by the ten thousand: each word counts.
-static_assert(sizeof(t_dictionary) <= 88);
+static_assert(sizeof(t_dictionary) <= 80);
+
+DictionaryExtras *extras_in(uintptr_t state)
+{
+    return reinterpret_cast<DictionaryExtras *>(state & ~dictionary_locking);
+}
 
 DictionaryExtras *extras_of(t_dictionary *d)
 {
-    return std::atomic_ref<DictionaryExtras *>(d->extras).load(std::memory_order_acquire);
+    return extras_in(std::atomic_ref<uintptr_t>(d->state).load(std::memory_order_acquire));
 }
 
 /* Stands in for good for the extras of a dictionary that could not have its own: a lock shared
@@ -67,18 +72,23 @@ constinit DictionaryExtras short_of_memory = {};
    is short. */
 DictionaryExtras *extras_made(t_dictionary *d)
 {
-    std::atomic_ref<DictionaryExtras *> extras(d->extras);
-    DictionaryExtras *have = extras.load(std::memory_order_acquire);
-    if (have) return have;
+    std::atomic_ref<uintptr_t> state(d->state);
+    uintptr_t seen = state.load(std::memory_order_acquire);
+    if (DictionaryExtras *have = extras_in(seen)) return have;
     auto *made = static_cast<DictionaryExtras *>(smallblock_alloc(sizeof(DictionaryExtras)));
     if (made) {
         *made = {};
     } else {
         made = &short_of_memory;
     }
-    if (!extras.compare_exchange_strong(have, made, std::memory_order_acq_rel)) {
-        if (made != &short_of_memory) smallblock_free(made);
-        return have;
+    // The locking bit may be switched meanwhile: it is kept, and only an address ends the try.
+    const auto address = reinterpret_cast<uintptr_t>(made);
+    while (!state.compare_exchange_weak(seen, address | (seen & dictionary_locking),
+                                        std::memory_order_acq_rel)) {
+        if (DictionaryExtras *have = extras_in(seen)) {
+            if (made != &short_of_memory) smallblock_free(made);
+            return have;
+        }
     }
     return made;
 }
@@ -86,7 +96,7 @@ DictionaryExtras *extras_made(t_dictionary *d)
 /* The free routine. Nobody else may use the dictionary now, so nothing is locked. */
 void dictionary_free(t_dictionary *d) noexcept
 {
-    DictionaryExtras *extras = d->extras;
+    DictionaryExtras *extras = extras_in(d->state);
     if (t_hashtab *listeners = extras ? extras->listeners : nullptr) {
         extras->listeners = nullptr;
         object_notify(listeners, dictionary_symbols().table_free, nullptr);
@@ -98,13 +108,18 @@ void dictionary_free(t_dictionary *d) noexcept
     d->entries = DictionaryEntries{};
     d->entries.slotcount = taken.slotcount;
     for (int32_t i = 0; i < taken.used; ++i) {
-        if (t_dictionary_entry *entry = entries_at(taken, i)) {
-            dictionary_releasevalue(&entry->value, entry->flags);
+        t_dictionary_entry *entry = entries_at(taken, i);
+        // Plain values and what the block lends (most of a parsed document's) need no call.
+        if (!entry || entry->value.a_type != atomtype_obj) continue;
+        if (heldtext_inentry(entry->value, entry->flags) &&
+            heldtext_islent(entry->value.a_w.w_obj)) {
+            continue;
         }
+        dictionary_releasevalue(&entry->value, entry->flags);
     }
     entries_free(taken);
     if (extras && extras != &short_of_memory) smallblock_free(extras);
-    d->extras = nullptr;
+    d->state &= dictionary_locking;
 }
 
 /* Objects of the "dictionary_entry" class: an entry record behind the short header. The
@@ -314,7 +329,12 @@ void dictionary_readonly(t_dictionary *d, int32_t readonly) noexcept
 {
     if (!d) return;
     DictionaryLock lock(d);
-    std::atomic_ref<int32_t>(d->locking).store(readonly ? 0 : 1, std::memory_order_relaxed);
+    std::atomic_ref<uintptr_t> state(d->state);
+    if (readonly) {
+        state.fetch_and(~dictionary_locking, std::memory_order_relaxed);
+    } else {
+        state.fetch_or(dictionary_locking, std::memory_order_relaxed);
+    }
 }
 
 t_dictionary *dictionary_new_building(int32_t slots) noexcept
@@ -339,7 +359,10 @@ void dictionary_built(t_dictionary *d) noexcept
 {
     if (!d) return;
     entries_shrink(d->entries);
-    std::atomic_ref<int32_t>(d->locking).store(1, std::memory_order_relaxed);
+    // Nobody else has it yet: a plain store will do.
+    std::atomic_ref<uintptr_t> state(d->state);
+    state.store(state.load(std::memory_order_relaxed) | dictionary_locking,
+                std::memory_order_relaxed);
 }
 
 /* Making and locking */

@@ -15,6 +15,7 @@
 #include <new>
 #include <string>
 
+#include "kernel/data/atomarray_internal.h"
 #include "kernel/data/dictionary_heldtext.h"
 #include "kernel/data/dictionary_internal.h"
 #include "kernel/object/liveobject.h"
@@ -63,6 +64,34 @@ void entry_atoms(t_dictionary_entry *entry, int32_t *count, t_atom **atoms)
     *atoms = stored;
 }
 
+void heldtext_to_symbol(t_atom *value);
+
+/* A held list's atoms read where they lie, its texts turned into symbols as a converting get
+   turns an array's strings: no array is made for a value nobody is handed. False for any other
+   value. */
+bool read_heldlist(t_dictionary_entry *entry, int32_t *count, t_atom **atoms)
+{
+    if (!(entry->flags & heldtext_entryflag) || entry->value.a_type != atomtype_obj) return false;
+    t_object *word = std::atomic_ref<t_object *>(entry->value.a_w.w_obj)
+                         .load(std::memory_order_acquire);
+    if (!heldlist_is(word)) return false;
+    int32_t n = 0;
+    t_atom *stored = heldlist_atoms(word, &n);
+    for (int32_t i = 0; i < n; ++i) {
+        // The word first (acquire): another reader may be converting it.
+        t_object *x = std::atomic_ref<t_object *>(stored[i].a_w.w_obj)
+                          .load(std::memory_order_acquire);
+        if (x == heldtext_claimed()) {
+            heldtext_await(&stored[i]);
+        } else if (heldtext_is(stored[i])) {
+            heldtext_to_symbol(&stored[i]);
+        }
+    }
+    *count = n;
+    *atoms = stored;
+    return true;
+}
+
 // One look-up and one pass over the value under one hold of the lock.
 t_zol_err read_atoms(t_dictionary *d, t_symbol *key, Convert convert, int32_t *count,
                      t_atom **atoms)
@@ -71,6 +100,7 @@ t_zol_err read_atoms(t_dictionary *d, t_symbol *key, Convert convert, int32_t *c
     if (convert == Convert::yes) {
         t_dictionary_entry *entry = entries_find(d->entries, key);
         if (!entry) return ZOL_ERR_GENERIC;
+        if (read_heldlist(entry, count, atoms)) return ZOL_ERR_NONE;
         dictionary_entry_readatoms(entry, count, atoms);
         return ZOL_ERR_NONE;
     }
@@ -245,31 +275,39 @@ t_dictionary *walk(t_dictionary *current, const std::string &text, char *errorte
 
 namespace {
 
-/* Turns a string object (owned when owned) into the symbol of its text, in place. */
-void string_to_symbol(t_atom *a, bool owned)
+/* Readers of a read-only dictionary take no lock, so several may convert one atom at once: each
+   claims its word first (heldtext_claimed), and only the one that claimed it reads the text,
+   frees what held it and puts the symbol in; one that found the atom claimed waits for the
+   symbol, so every reader returns with the whole symbol atom. */
+
+/* Turns the string object the atom held when read (owned when owned) into the symbol of its
+   text, in place. */
+void string_to_symbol(t_atom *a, t_object *string, bool owned)
 {
-    t_object *string = a->a_w.w_obj;
+    std::atomic_ref<t_object *> word(a->a_w.w_obj);
+    if (!word.compare_exchange_strong(string, heldtext_claimed(), std::memory_order_acq_rel)) {
+        heldtext_await(a);
+        return;
+    }
     const char *text = string_getptr(reinterpret_cast<t_string *>(string));
-    t_symbol *s = gensym(text ? text : "");  // interned before the text can go
-    atom_setsym(a, s);
+    heldtext_publish(a, gensym(text ? text : ""));  // interned before the text can go
     if (owned) object_free(string);
 }
 
-/* Claims a held text and puts its symbol in its place. Claimed first, so two readers of a
-   read-only dictionary never free it twice; tried again while another reader only gave a lent
-   text a block of its own (heldtext_own). */
+/* Claims a held text and puts its symbol in its place; tried again while another reader only
+   gave a lent text a block of its own (heldtext_own). */
 void heldtext_to_symbol(t_atom *value)
 {
     std::atomic_ref<t_object *> word(value->a_w.w_obj);
     t_object *held = word.load(std::memory_order_acquire);
     while (reinterpret_cast<uintptr_t>(held) & 1u) {
-        t_symbol *s = gensym(heldtext_text(held));  // interned before the text goes
-        if (word.compare_exchange_strong(held, nullptr, std::memory_order_acq_rel)) {
-            atom_setsym(value, s);
+        if (word.compare_exchange_strong(held, heldtext_claimed(), std::memory_order_acq_rel)) {
+            heldtext_publish(value, gensym(heldtext_text(held)));  // interned before it goes
             heldtext_free(held);
             return;
         }
     }
+    if (held == heldtext_claimed()) heldtext_await(value);  // another reader has it
 }
 
 }  // namespace
@@ -281,29 +319,50 @@ t_symbol *dictionary_entry_readatoms(t_dictionary_entry *entry, int32_t *count,
     *atoms = &entry->value;
     // Numbers and symbols, most of what documents hold, read as they lie.
     if (entry->value.a_type != atomtype_obj) return nullptr;
-    if (heldtext_inentry(entry->value, entry->flags)) {
-        heldtext_to_symbol(&entry->value);
+    // The word is read once: another reader may settle it meanwhile.
+    t_object *word = std::atomic_ref<t_object *>(entry->value.a_w.w_obj)
+                         .load(std::memory_order_acquire);
+    if (word == heldtext_claimed()) {  // another reader is making it a symbol
+        heldtext_await(&entry->value);
         return nullptr;
     }
-    t_object *object = entry->value.a_w.w_obj;
+    if ((entry->flags & heldtext_entryflag) && (reinterpret_cast<uintptr_t>(word) & 1u)) {
+        if (!heldlist_is(word)) {
+            heldtext_to_symbol(&entry->value);
+            return nullptr;
+        }
+        heldtext_settle(&entry->value);  // read as the array it stands for
+    }
+    t_object *object = std::atomic_ref<t_object *>(entry->value.a_w.w_obj)
+                           .load(std::memory_order_acquire);
     if (!object || !liveobject_check(object)) return nullptr;
     const DictionarySymbols &names = dictionary_symbols();
     t_symbol *classname = object_classname(object);
     if (classname == names.string) {
-        string_to_symbol(&entry->value, dictionary_ownsvalue(entry->flags) &&
+        string_to_symbol(&entry->value, object, dictionary_ownsvalue(entry->flags) &&
                                             !(entry->flags & ZOL_DICTIONARY_FLAG_MEMORY));
         return nullptr;
     }
     if (classname != names.atomarray) return classname;
     auto *array = reinterpret_cast<t_atomarray *>(object);
+    // Held texts become symbols straight away, as in a dictionary: no string objects.
     t_atom_long n = 0;
-    t_atom *stored = nullptr;
-    if (atomarray_getatoms(array, &n, &stored) != ZOL_ERR_NONE) return classname;
+    bool held_texts = false;
+    t_atom *stored = atomarray_heldatoms(array, &n, &held_texts);
     const bool owned = (atomarray_getflags(array) & ZOL_ATOMARRAY_OWNS_OBJECTS) != 0;
     for (t_atom_long i = 0; i < n; ++i) {
         t_atom *a = &stored[i];
-        if (a->a_type == atomtype_obj && dictionary_atomisclass(a, names.string)) {
-            string_to_symbol(a, owned);
+        // The word first, once (acquire): another reader may be converting it.
+        t_object *x = std::atomic_ref<t_object *>(a->a_w.w_obj).load(std::memory_order_acquire);
+        if (x == heldtext_claimed()) {
+            heldtext_await(a);
+            continue;
+        }
+        if (a->a_type != atomtype_obj) continue;
+        if (held_texts && (reinterpret_cast<uintptr_t>(x) & 1u)) {
+            heldtext_to_symbol(a);
+        } else if (x && liveobject_check(x) && object_classname(x) == names.string) {
+            string_to_symbol(a, x, owned);
         }
     }
     *count = static_cast<int32_t>(n);
@@ -394,8 +453,12 @@ t_zol_err dictionary_getstring(t_dictionary *d, t_symbol *key, const char **valu
         // later takes that over, so the text handed out here stays where it is.
         const bool may_hold = (entry->flags & heldtext_entryflag) != 0;
         if (may_hold && !heldtext_own(&entry->value)) return ZOL_ERR_OUT_OF_MEMORY;
-        t_object *word = std::atomic_ref<t_object *>(entry->value.a_w.w_obj)
-                             .load(std::memory_order_acquire);
+        std::atomic_ref<t_object *> stored(entry->value.a_w.w_obj);
+        t_object *word = stored.load(std::memory_order_acquire);
+        if (word == heldtext_claimed()) {  // another reader is making it a symbol
+            heldtext_await(&entry->value);
+            word = stored.load(std::memory_order_acquire);
+        }
         const bool held = may_hold && entry->value.a_type == atomtype_obj &&
                           (reinterpret_cast<uintptr_t>(word) & 1u);
         *value = held ? heldtext_text(word) : value_text(entry->value);

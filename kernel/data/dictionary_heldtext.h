@@ -15,6 +15,14 @@
    Whatever hands its text out first gives it a block of its own (heldtext_own), so texts
    handed out keep the life the lone block gives them.
 
+   A builder may hold a short list of plain atoms (numbers, symbols, held texts) the same way:
+   a held list, lent room in the dictionary's block after its texts, its texts lent room there
+   too. Documents hold thousands of rectangles and cord ends, each an atom array object
+   otherwise. Asked for as a value, or handed out in any way, it becomes an atom array of its
+   own (heldlist_array) that takes its place; freeing the dictionary frees nothing of it. The
+   low three bits of the word tell the three kinds: 1 a held text's own block (8-byte aligned),
+   3 (or 7) a lent text (4-byte aligned), 5 a held list (8-byte aligned).
+
    Any thread: turning a held text into its string swaps the atom's word atomically, so readers
    of a read-only dictionary (which take no lock) may race to do it; one wins, the others let
    their string go. */
@@ -25,6 +33,7 @@
 #include <cstring>
 
 #include "zol_atom.h"
+#include "zol_atomarray.h"
 
 /* A held text of length bytes of text (NUL-terminated after them), as the word of an object
    atom; null when out of memory. */
@@ -53,10 +62,17 @@ inline const char *heldtext_text(t_object *word)
     return reinterpret_cast<const char *>(reinterpret_cast<uintptr_t>(word) & ~uintptr_t{3});
 }
 
-/* True for a held text whose room is lent by its holder's block. */
+/* True for a held text (or held list) whose room is lent by its holder's block. */
 inline bool heldtext_islent(t_object *word)
 {
-    return (reinterpret_cast<uintptr_t>(word) & 3u) == 3u;
+    const uintptr_t bits = reinterpret_cast<uintptr_t>(word) & 7u;
+    return (bits & 3u) == 3u || bits == 5u;
+}
+
+/* True for the word of a held list: no text to read there. */
+inline bool heldlist_is(t_object *word)
+{
+    return (reinterpret_cast<uintptr_t>(word) & 7u) == 5u;
 }
 
 /* Bytes a lent text of length bytes takes (its NUL included, rounded up to keep the next one
@@ -85,6 +101,59 @@ bool heldtext_own(t_atom *value) noexcept;
 /* Frees a held text's block; a lent one is left to its holder. */
 void heldtext_free(t_object *word) noexcept;
 
+/* What a reader turning a held text or a string into a symbol puts in the atom's word while it
+   works (no atom holds it otherwise): the symbol goes in after it (heldtext_publish), and other
+   readers that meet the mark wait for that (heldtext_await). Readers of a read-only dictionary
+   take no lock, so several may be at one atom. */
+inline t_object *heldtext_claimed()
+{
+    alignas(8) static constinit char mark[8] = {};
+    return reinterpret_cast<t_object *>(mark);
+}
+/* Puts the symbol in a claimed atom: the type, then the word (release). */
+void heldtext_publish(t_atom *value, t_symbol *s) noexcept;
+/* Waits while the atom is claimed (acquire): it then holds the whole symbol atom. */
+void heldtext_await(t_atom *value) noexcept;
+
 /* When the atom holds a held text, puts a string object holding that text in its place (or,
    with no memory for one, the symbol of the text). */
 void heldtext_settle(t_atom *value) noexcept;
+
+/* A held list's record: its atoms follow it. */
+struct HeldList {
+    int32_t count;  /* atoms */
+    int32_t texts;  /* bytes its held texts take lent (heldtext_lentsize each) */
+};
+
+/* The longest list held so: a longer one is an atom array from the start. */
+constexpr size_t heldlist_max_count = 16;
+
+/* Bytes a held list of count atoms takes (a multiple of 8). */
+inline size_t heldlist_lentsize(size_t count)
+{
+    return sizeof(HeldList) + count * sizeof(t_atom);
+}
+
+/* Writes a held list of count atoms at place (8-byte aligned, heldlist_lentsize bytes, living as
+   long as the holder; any held texts among the atoms lent by the same holder, texts bytes in
+   all) and answers its word. */
+inline t_object *heldlist_lend(void *place, const t_atom *atoms, size_t count, size_t texts)
+{
+    auto *list = static_cast<HeldList *>(place);
+    list->count = static_cast<int32_t>(count);
+    list->texts = static_cast<int32_t>(texts);
+    if (count) std::memcpy(list + 1, atoms, count * sizeof(t_atom));
+    return reinterpret_cast<t_object *>(reinterpret_cast<uintptr_t>(place) | 5u);
+}
+
+/* A held list's atoms where they lie, and their count. */
+inline t_atom *heldlist_atoms(t_object *word, int32_t *count)
+{
+    auto *list = reinterpret_cast<HeldList *>(reinterpret_cast<uintptr_t>(word) & ~uintptr_t{7});
+    *count = list->count;
+    return reinterpret_cast<t_atom *>(list + 1);
+}
+
+/* A new atom array (which owns its objects) holding copies of the held list's atoms, its texts
+   held texts of its own; null when out of memory. The list is left as it is. */
+t_atomarray *heldlist_array(t_object *word) noexcept;

@@ -26,10 +26,12 @@ struct DictionaryExtras {
 struct dictionary {
     t_object ob;
     DictionaryEntries entries;  /* owns the entries */
-    DictionaryExtras *extras;   /* null until a lock or listeners are asked for */
-    int32_t locking;       /* 1: every operation enters the lock; atomic, switched by "readonly"
-                              (0 too while its maker fills it alone) */
+    uintptr_t state;  /* atomic: the DictionaryExtras' address (null until a lock or listeners
+                         are asked for), bit 0 set while every operation enters the lock
+                         (switched by "readonly"; clear too while its maker fills it alone).
+                         One word for both: documents hold dictionaries by the ten thousand */
 };
+constexpr uintptr_t dictionary_locking = 1;
 
 ZOL_EXTERN_C_BEGIN
 
@@ -89,7 +91,8 @@ RecursiveLock &dictionary_lockof(t_dictionary *d) noexcept;
 class DictionaryLock {
 public:
     explicit DictionaryLock(t_dictionary *d, bool force = false) noexcept
-        : lock(d && (force || std::atomic_ref<int32_t>(d->locking).load(std::memory_order_relaxed))
+        : lock(d && (force || (std::atomic_ref<uintptr_t>(d->state).load(
+                                   std::memory_order_relaxed) & dictionary_locking))
                    ? &dictionary_lockof(d)
                    : nullptr)
     {

@@ -10,7 +10,9 @@
    the same: the same atoms from the same helpers (json_parse_state_internal.h), dictionaries
    filled as the automaton fills them. Only where the held texts live differs: a string value
    waits as a pending text until its container closes, and then lives in the container's own
-   block (dictionary_heldtext.h), so a document's strings cost no allocation of their own.
+   block (dictionary_heldtext.h), so a document's strings cost no allocation of their own. A
+   short array of plain atoms right inside a dictionary waits the same way as a pending list and
+   becomes a held list in the dictionary's block: no atom array object until someone asks.
 
    The look-ahead that sizes the tables of big dictionaries in long texts runs only when it can
    change something: until a dictionary closes with enough keys, dictionaries nest deep enough,
@@ -42,6 +44,8 @@ enum class Want { first_key_or_end, key, value, first_value_or_end, after_value 
 /* The atom type of a pending text on the value stack (no atom type has it); fast_texts says
    which. Nothing frees it, so release() may pass over it. */
 constexpr int16_t pending_text = -1;
+/* The same for a pending list (fast_lists). */
+constexpr int16_t pending_list = -2;
 
 class FastReader {
 public:
@@ -54,6 +58,9 @@ public:
         p.fast_texts.clear();
         p.fast_escaped.clear();
         p.fast_text_bytes = 0;
+        p.fast_lists.clear();
+        p.fast_list_atoms.clear();
+        p.fast_list_bytes = 0;
         if (!presize_matters(p)) prescan(p);  // nothing to look for: no wait needed
     }
 
@@ -70,8 +77,11 @@ private:
     bool number(size_t &i);
     bool literal(size_t &i);
     const char *pending_chars(const PendingText &text) const;
+    t_atom &pending_atom(const PendingText &text) const;
     void lend(const FastFrame &f, void *room) const;
+    void lend_lists(const FastFrame &f, char *room);
     bool own_texts(const FastFrame &f) const;
+    bool hold_list(const FastFrame &f);
     bool close_array(const FastFrame &f, t_atom &made);
     void run_lookahead();
     /* The end of a run of ordinary string characters; while the look-ahead waits, a character
@@ -114,7 +124,8 @@ bool FastReader::open(size_t i)
     const bool dictionary = text[i] == '{';
     const int32_t slots = dictionary && !lazy() ? presize_at(p, i) : 0;
     frames.push_back({i, values.size(), p.fast_texts.size(), p.fast_escaped.size(),
-                      p.fast_text_bytes, slots, dictionary});
+                      p.fast_text_bytes, p.fast_lists.size(), p.fast_list_atoms.size(),
+                      p.fast_list_bytes, slots, dictionary});
     want = dictionary ? Want::first_key_or_end : Want::first_value_or_end;
     if (dictionary && ++dictionaries >= presize_deep_levels && lazy()) run_lookahead();
     return true;
@@ -125,13 +136,19 @@ const char *FastReader::pending_chars(const PendingText &text) const
     return text.text ? text.text : p.fast_escaped.data() + text.offset;
 }
 
+t_atom &FastReader::pending_atom(const PendingText &text) const
+{
+    if (text.position & pending_in_list) return p.fast_list_atoms[text.position & ~pending_in_list];
+    return values[text.position];
+}
+
 /* The top container's pending texts become held texts in the room, one after another. */
 void FastReader::lend(const FastFrame &f, void *room) const
 {
     auto *place = static_cast<char *>(room);
     for (size_t k = f.texts; k < p.fast_texts.size(); ++k) {
         const PendingText &text = p.fast_texts[k];
-        t_atom &a = values[text.position];
+        t_atom &a = pending_atom(text);
         a.a_type = atomtype_obj;
         a.a_w.w_obj = heldtext_lend(place, pending_chars(text), text.length);
         place += heldtext_lentsize(text.length);
@@ -150,6 +167,48 @@ bool FastReader::own_texts(const FastFrame &f) const
         a.a_type = atomtype_obj;
         a.a_w.w_obj = held;
     }
+    return true;
+}
+
+/* The top dictionary's pending lists become held lists in the room (8-byte aligned), one after
+   another; their texts were lent first. */
+void FastReader::lend_lists(const FastFrame &f, char *room)
+{
+    for (size_t k = f.lists; k < p.fast_lists.size(); ++k) {
+        const PendingList &list = p.fast_lists[k];
+        t_atom &a = values[list.position];
+        a.a_type = atomtype_obj;
+        a.a_w.w_obj = heldlist_lend(room, p.fast_list_atoms.data() + list.atoms, list.count,
+                                    list.texts);
+        room += heldlist_lentsize(list.count);
+    }
+}
+
+/* A short array of plain atoms right inside a dictionary waits as a pending list for the
+   dictionary to hold it (no object of its own until someone asks); false for any other. */
+bool FastReader::hold_list(const FastFrame &f)
+{
+    const size_t count = values.size() - f.start;
+    if (count > heldlist_max_count || frames.size() < 2 || !frames[frames.size() - 2].dictionary) {
+        return false;
+    }
+    for (size_t k = f.start; k < values.size(); ++k) {
+        if (values[k].a_type == atomtype_obj) return false;  // a container inside
+    }
+    const size_t first = p.fast_list_atoms.size();
+    p.fast_list_atoms.insert(p.fast_list_atoms.end(), values.begin() + static_cast<long>(f.start),
+                             values.end());
+    // Its texts stay pending, among the dictionary's, and find their atoms where they went.
+    for (size_t k = f.texts; k < p.fast_texts.size(); ++k) {
+        PendingText &text = p.fast_texts[k];
+        text.position = pending_in_list | (first + text.position - f.start);
+    }
+    p.fast_lists.push_back({first, count, p.fast_text_bytes - f.text_bytes, f.start});
+    p.fast_list_bytes += heldlist_lentsize(count);
+    values.resize(f.start);
+    t_atom a{};
+    a.a_type = pending_list;
+    values.push_back(a);
     return true;
 }
 
@@ -193,10 +252,19 @@ bool FastReader::close()
     if (f.dictionary) {
         --dictionaries;
         void *room = nullptr;
+        const size_t texts = p.fast_text_bytes - f.text_bytes;
+        const size_t lists = p.fast_list_bytes - f.list_bytes;
+        const size_t text_room = lists ? (texts + 7) & ~size_t{7} : texts;
         t_dictionary *d = dictionary_new_building_room(
-            f.slots, static_cast<int32_t>(count / 2), p.fast_text_bytes - f.text_bytes, &room);
+            f.slots, static_cast<int32_t>(count / 2), text_room + lists, &room);
         if (!d) return false;
-        if (room) lend(f, room);
+        if (room) {
+            lend(f, room);
+            if (lists) lend_lists(f, static_cast<char *>(room) + text_room);
+        }
+        p.fast_lists.resize(f.lists);
+        p.fast_list_atoms.resize(f.list_atoms);
+        p.fast_list_bytes = f.list_bytes;
         const bool filled =
             dictionary_fill(d, values.data() + f.start, static_cast<int32_t>(count / 2));
         values.resize(f.start);  // taken by the dictionary, or freed by the fill
@@ -207,6 +275,10 @@ bool FastReader::close()
         }
         made.a_type = atomtype_obj;
         made.a_w.w_obj = reinterpret_cast<t_object *>(d);
+    } else if (hold_list(f)) {
+        frames.pop_back();
+        want = Want::after_value;
+        return true;
     } else {
         if (!close_array(f, made)) return false;
         values.resize(f.start);
@@ -421,6 +493,9 @@ void FastReader::release()
     p.fast_texts.clear();
     p.fast_escaped.clear();
     p.fast_text_bytes = 0;
+    p.fast_lists.clear();
+    p.fast_list_atoms.clear();
+    p.fast_list_bytes = 0;
 }
 
 }  // namespace

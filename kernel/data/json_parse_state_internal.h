@@ -47,6 +47,9 @@ struct FastFrame {
     size_t texts;       /* of fast_texts */
     size_t escaped;     /* of fast_escaped */
     size_t text_bytes;  /* fast_text_bytes when it opened */
+    size_t lists;       /* of fast_lists */
+    size_t list_atoms;  /* of fast_list_atoms */
+    size_t list_bytes;  /* fast_list_bytes when it opened */
     int32_t slots;    /* a dictionary's presized slot count, once the look-ahead ran */
     bool dictionary;
 };
@@ -57,7 +60,19 @@ struct PendingText {
     const char *text;  /* null: in fast_escaped */
     size_t offset;
     size_t length;
-    size_t position;   /* of its atom on the value stack */
+    size_t position;   /* of its atom on the value stack, or (pending_in_list set) in
+                          fast_list_atoms */
+};
+constexpr size_t pending_in_list = size_t{1} << 63;
+
+/* A short array of plain atoms in a dictionary, read but not stored yet: its atoms wait in
+   fast_list_atoms until the dictionary closes and lends it room as a held list
+   (dictionary_heldtext.h); its texts stay among the dictionary's. */
+struct PendingList {
+    size_t atoms;     /* first of fast_list_atoms */
+    size_t count;
+    size_t texts;     /* bytes its texts take lent */
+    size_t position;  /* of its atom on the value stack */
 };
 
 /* The parse state: a C++ helper behind the reader object's pointer. */
@@ -90,6 +105,9 @@ struct Parse {
     std::vector<PendingText> fast_texts;    /* string values of the open containers */
     std::string fast_escaped;               /* their texts that held escapes */
     size_t fast_text_bytes = 0;             /* the room they take lent (heldtext_lentsize) */
+    std::vector<PendingList> fast_lists;    /* short arrays of the open dictionaries */
+    std::vector<t_atom> fast_list_atoms;    /* their atoms */
+    size_t fast_list_bytes = 0;             /* the room they take lent (heldlist_lentsize) */
 };
 
 /* A string's text as it is read into p.token: begun, bytes and escaped characters added, a \u

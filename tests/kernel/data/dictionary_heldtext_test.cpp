@@ -65,7 +65,7 @@ TEST(HeldText, ParsedStringValuesAreHeldUntilAskedFor)
     DictionaryPtr d = parsed(R"({"a": "alpha", "list": ["in", "array"], "n": 1})");
     ASSERT_NE(nullptr, d);
     EXPECT_TRUE(held(d.get(), "a"));
-    EXPECT_FALSE(held(d.get(), "list"));  // an array is an object; its strings are held inside
+    EXPECT_TRUE(held(d.get(), "list"));  // a held list, its strings held beside it
     const char *before = nullptr;
     ASSERT_EQ(ZOL_ERR_NONE, dictionary_getstring(d.get(), gensym("a"), &before));
     EXPECT_STREQ("alpha", before);

@@ -572,7 +572,7 @@ TEST_F(ObjectDictionary, ClonedPrototypeIsUnlocked)
     for (t_class *c : {named_class(), plain_class()}) {
         t_dictionary *copy = class_cloneprototype(c);
         ASSERT_NE(nullptr, copy);
-        EXPECT_EQ(0, copy->locking);
+        EXPECT_EQ(0u, copy->state & dictionary_locking);
         object_free(copy);
     }
 }
