@@ -127,10 +127,11 @@ bool jbox_step_atdefault(t_object *x, const jbox_save_step &step,
                          jbox_attribute_value &value) noexcept
 {
     if (!step.may_be_default) return false;
-    if (step.styleable && object_attr_isstylebound(x, step.name) &&
-        !object_attr_islocal(x, step.name))
+    // Most values sit at their defaults: asked first, that spares the style record's lookup.
+    if (facts_say_default({x, step.name, step.attribute, step.getter}, step.defaults, value))
         return true;
-    return facts_say_default({x, step.name, step.attribute, step.getter}, step.defaults, value);
+    return step.styleable && object_attr_isstylebound(x, step.name) &&
+           !object_attr_islocal(x, step.name);
 }
 
 int32_t jbox_isdefaultattribute(void *box, t_symbol *name) noexcept
