@@ -197,6 +197,7 @@ void jbox_initclasses(void) noexcept
     class_addcodemethod(c, as_method(newobj_noop), "getimage");
     class_addmethod(c, as_method(newobj_noop), "preset", ZOL_ARG_NOTHING);
     newobj_paint_addmethods(c);
+    newobj_addtransforms(c);
     class_register(gensym("box"), c);
     class_alias(c, gensym("newex"));
     newobj_class = c;
