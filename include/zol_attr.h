@@ -258,6 +258,16 @@ ZOL_API t_zol_err object_attr_freeze(void *x, t_symbol *name, int32_t flag) ZOL_
 /* The frozen value while frozen; otherwise -1 with frozenonly set, else the live value. */
 ZOL_API t_zol_err object_attr_getfrozenvalue(void *x, t_symbol *name, int32_t frozenonly,
                                              int32_t *ac, t_atom **av) ZOL_NOEXCEPT;
+/* 1 when the object's attribute carries a non-zero "frozen" mark, else 0. */
+ZOL_API int32_t object_attr_isfrozen(void *x, t_symbol *name) ZOL_NOEXCEPT;
+/* Changed from the default: 1 when the attribute carries the set mark, has a value, and is
+   frozen or differs from its entry in "transform-defaults.json" (class name, then attribute
+   name; no file, no entry or another count counts as a change); else 0. Main thread. */
+ZOL_API int32_t object_attr_getdirty(void *x, t_symbol *name) ZOL_NOEXCEPT;
+/* 1 when current differs from the default def, 0 when they count as equal: a float default
+   within 1e-7 of a number, a "##uniqueid##" default against "u" and nine digits, otherwise
+   atom_equal. A string object counts as the symbol of its text; null atoms differ. */
+ZOL_API int32_t attr_atom_differs(const t_atom *current, const t_atom *def) ZOL_NOEXCEPT;
 ZOL_API t_zol_err object_attr_setinvisible(void *x, t_symbol *name, int32_t flag) ZOL_NOEXCEPT;
 /* Accessors of obsolete attributes: nothing read, nothing written. */
 ZOL_API t_zol_err object_attr_obsolete_getter(void *target, t_object *attribute, int32_t *ac,

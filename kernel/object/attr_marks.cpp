@@ -219,6 +219,12 @@ t_zol_err object_attr_getfrozenvalue(void *x, t_symbol *name, int32_t frozenonly
     return object_attr_getvalueof(x, name, ac, av);
 }
 
+int32_t object_attr_isfrozen(void *x, t_symbol *name) noexcept
+{
+    t_object *attribute = object_attr_get(x, name);
+    return attribute && object_attr_getlong(attribute, names().frozen) ? 1 : 0;
+}
+
 /* Invisible */
 
 t_zol_err object_attr_setinvisible(void *x, t_symbol *name, int32_t flag) noexcept

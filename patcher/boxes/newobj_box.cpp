@@ -198,6 +198,7 @@ void jbox_initclasses(void) noexcept
     class_addmethod(c, as_method(newobj_noop), "preset", ZOL_ARG_NOTHING);
     newobj_paint_addmethods(c);
     newobj_addattributes(c);
+    newobj_addtransforms(c);
     class_register(gensym("box"), c);
     class_alias(c, gensym("newex"));
     newobj_class = c;
