@@ -388,22 +388,33 @@ void clock_insert(t_clock *c, double time, double offset) noexcept
     link_sorted(list, c, time, key);
 }
 
+namespace {
+
+// Any clock from any thread: apart, so that the repeating clock's way below needs no frame.
+[[gnu::noinline]] void delay_estimated(t_clock *c, double milliseconds, double offset)
+{
+    if (!is_clock(c) || !c->scheduler) return;
+    clock_insert(c, now_of(c->scheduler) + milliseconds, offset);
+}
+
+}  // namespace
+
 void clock_fdelay2(t_clock *c, double milliseconds, double offset) noexcept
 {
     // A repeating clock set again from its own function while this thread runs its list (the
     // test clock_insert makes): in the poll its time is the run's, read here without the
     // general estimate.
-    if (c && c == thread_clocks.firing && c == thread_clocks.candidate) {
+    if (c && c == thread_clocks.firing && c == thread_clocks.candidate) [[likely]] {
         t_scheduler *s = c->scheduler;
         t_scheduler *root = scheduler_root(s);
         if (root == thread_clocks.requeue_root && !systhread_onaudio() && sched_inpoll() &&
-            sched_time_load(s->time) != 0.0) {
+            sched_time_load(s->time) != 0.0) [[likely]] {
             double time = sched_time_load(root->time) + milliseconds;
-            if (requeue(root, c, time, time + offset)) return;
+            if (requeue(root, c, time, time + offset)) [[likely]]
+                return;
         }
     }
-    if (!is_clock(c) || !c->scheduler) return;
-    clock_insert(c, now_of(c->scheduler) + milliseconds, offset);
+    delay_estimated(c, milliseconds, offset);
 }
 
 void clock_delay(t_clock *c, int32_t milliseconds) noexcept

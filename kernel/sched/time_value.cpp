@@ -131,13 +131,9 @@ void reschedule_permanent(t_timeobject *x)
     time_schedule(x, nullptr);
 }
 
-// The clocks' callback with the rate-limit flag: run, then open the next limit window.
-void tick_step(t_timeobject *x)
+// After a limited call: the earliest time of the next one.
+[[gnu::noinline]] void open_limit_window(t_timeobject *x)
 {
-    bool was_pending = x->pending;
-    call_task(x);
-    x->pending = 0;
-    if (!was_pending) return;
     if (x->flags & ZOL_TIME_FIXED) {
         refresh_samples_ms(x);
         x->next = owner_now(x) + x->ms;
@@ -145,6 +141,16 @@ void tick_step(t_timeobject *x)
         t_itm *k = keeper_of(x);
         x->next = itm_getticks(k) + time_calcquantize(x, k, x->lastquantize);
     }
+}
+
+// The clocks' callback with the rate-limit flag: run, then open the next limit window. The flag
+// is only written when set: a repeating tick leaves its value's memory clean.
+void tick_step(t_timeobject *x)
+{
+    bool was_pending = x->pending;
+    call_task(x);
+    if (x->pending) x->pending = 0;
+    if (was_pending) open_limit_window(x);
 }
 
 void tempo_tick_step(t_timeobject *x, void *, t_timeobject *)

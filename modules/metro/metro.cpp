@@ -57,19 +57,24 @@ double source_time(t_metro *x) noexcept
     return now;
 }
 
-// Inlined into the tick; the queue element calls it through metro_output.
-[[gnu::always_inline]] inline void output(t_metro *x) noexcept
+// Out of the tick's line: the plain metro's tick then needs no stack frame of its own.
+[[gnu::noinline]] void send_elapsed(t_metro *x) noexcept
 {
-    if (!x->clocker) {
-        outlet_bang(x->outlet);
-        return;
-    }
     double elapsed = 0;
     {
         SchedulerScope scope(x->scheduler);
         elapsed = source_time(x) - x->start;
     }
     outlet_float(x->outlet, elapsed);
+}
+
+// Inlined into the tick; the queue element calls it through metro_output.
+[[gnu::always_inline]] inline void output(t_metro *x) noexcept
+{
+    if (!x->clocker) [[likely]]
+        outlet_bang(x->outlet);
+    else
+        send_elapsed(x);
 }
 
 void metro_output(t_metro *x) noexcept
