@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "kernel/data/kept_answers_internal.h"
 #include "kernel/data/linklist_internal.h"
 #include "kernel/object/class_internal.h"
 #include "kernel/object/liveobject.h"
@@ -576,28 +577,19 @@ t_zol_err hashtab_lookup(t_hashtab *x, t_symbol *key, t_object **out_value) noex
 namespace {
 
 // Look-ups this thread made lately in tables that seldom change (a class's attributes, methods
-// and extras): answered again while the table's edition stays the same.
-struct KeptLookup {
-    t_hashtab *table;
-    t_symbol *key;
-    uint64_t edition;
-    t_object *value;
-};
-constexpr size_t kept_lookups_size = 128;  // a power of two
-__attribute__((tls_model("initial-exec"))) thread_local constinit KeptLookup
-    kept_lookups[kept_lookups_size] = {};
+// and extras).
+__attribute__((tls_model("initial-exec"))) thread_local constinit KeptAnswer<t_hashtab, t_object *>
+    kept_lookups[128] = {};
 
 }  // namespace
 
 t_object *hashtab_lookup_kept(t_hashtab *x, t_symbol *key) noexcept
 {
     if (!x || !key) return nullptr;
-    const uintptr_t mixed = (reinterpret_cast<uintptr_t>(x) >> 4) * 31 +
-                            (reinterpret_cast<uintptr_t>(key) >> 4);
-    KeptLookup &kept = kept_lookups[mixed & (kept_lookups_size - 1)];
+    auto &kept = kept_answer_slot(kept_lookups, x, key);
     // Read before the table, so a change in between is caught next time.
     const uint64_t edition = hashtab_edition(x);
-    if (kept.table == x && kept.key == key && kept.edition == edition) return kept.value;
+    if (kept.holds(x, key, edition)) return kept.answer;
     t_object *value = nullptr;
     find(x, key, &value, nullptr, nullptr);
     kept = {x, key, edition, value};

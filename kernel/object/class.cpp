@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "kernel/data/kept_answers_internal.h"
 #include "kernel/object/attr_internal.h"
 #include "kernel/object/post_internal.h"
 #include "zol_atom.h"
@@ -196,27 +197,18 @@ namespace {
 
 // The entries this thread found lately: every message sent and every object made looks its
 // selector up, mostly the same few. An answer holds while no class changed its methods.
-struct KeptEntry {
-    t_class *c;
-    t_symbol *selector;
-    uint64_t edition;
-    t_messlist *entry;
-};
-constexpr size_t kept_entries_size = 64;  // a power of two
-__attribute__((tls_model("initial-exec"))) thread_local constinit KeptEntry
-    kept_entries[kept_entries_size] = {};
+__attribute__((tls_model("initial-exec"))) thread_local constinit KeptAnswer<t_class, t_messlist *>
+    kept_entries[64] = {};
 
 }  // namespace
 
 t_messlist *class_findmess(t_class *c, t_symbol *selector) noexcept
 {
     if (!c || !c->c_messlist || !selector) return nullptr;
-    const uintptr_t mixed = (reinterpret_cast<uintptr_t>(c) >> 4) * 31 +
-                            (reinterpret_cast<uintptr_t>(selector) >> 4);
-    KeptEntry &kept = kept_entries[mixed & (kept_entries_size - 1)];
+    auto &kept = kept_answer_slot(kept_entries, c, selector);
     // Read before the look-up, so a change in between is caught next time.
     const uint64_t edition = class_methods_edition();
-    if (kept.c == c && kept.selector == selector && kept.edition == edition) return kept.entry;
+    if (kept.holds(c, selector, edition)) return kept.answer;
     t_messlist *entry = nullptr;
     if (c->c_methods && c->c_messcount > CLASS_LINEAR_SEARCH_MAX) {
         t_object *method_object = nullptr;

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr const char *bgcolor_default = "0.2 0.2 0.2 1.";
-
 void mark(t_class *c, const char *name, const char *key, const char *type, const char *value)
 {
     class_attr_addattr_parse(c, name, key, gensym(type), 0, value);
@@ -34,17 +32,36 @@ void add_legacy_default(t_class *c, t_hashtab *table, const char *name, const ch
     hashtab_storesym(table, gensym(name), gensym(name));
 }
 
-void add_bgcolor(t_class *c)
+struct Mark {
+    const char *attribute, *key, *type, *value;
+};
+
+constexpr Mark bgcolor_marks[] = {
+    {"bgcolor", "paint", "long", "1"},
+    {"bgcolor", "style", "symbol", "rgba"},
+    {"bgcolor", "label", "symbol", "\"Background Color\""},
+    {"bgcolor", "category", "symbol", "Color"},
+    {"bgcolor", "save", "long", "1"},
+    {"bgcolor", "preview", "symbol", "rect_fill"},
+    {"bgcolor", "default", "float64", "0.2 0.2 0.2 1."},
+};
+
+constexpr Mark color_marks[] = {
+    {"bordercolor", "alias", "symbol", "color"},
+    {"bordercolor", "save", "long", "0"},
+    {"bordercolor", "nodefaultname", "long", "1"},
+    {"bordercolor", "invisible", "long", "1"},
+    {"color", "label", "symbol", "\"Border Color\""},
+    {"color", "msgattrname", "symbol", "bordercolor"},
+    {"color", "preview", "symbol", "horizontal_lines"},
+    {"textcolor", "preview", "symbol", "text_letter"},
+    {"patching_rect", "default", "atom", "0. 0. 100. 0."},
+};
+
+template <size_t N>
+void mark_all(t_class *c, const Mark (&marks)[N])
 {
-    class_addattr(c, attr_offset_array_new("bgcolor", gensym("float64"), 4, 0, nullptr, nullptr,
-                                           0, offsetof(t_newobj, bgcolor)));
-    mark(c, "bgcolor", "paint", "long", "1");
-    mark(c, "bgcolor", "style", "symbol", "rgba");
-    mark(c, "bgcolor", "label", "symbol", "\"Background Color\"");
-    mark(c, "bgcolor", "category", "symbol", "Color");
-    mark(c, "bgcolor", "save", "long", "1");
-    mark(c, "bgcolor", "preview", "symbol", "rect_fill");
-    mark(c, "bgcolor", "default", "float64", bgcolor_default);
+    for (const Mark &m : marks) mark(c, m.attribute, m.key, m.type, m.value);
 }
 
 // "bordercolor" reads and writes the same field as "color", for messages that use that name.
@@ -55,14 +72,6 @@ void add_bordercolor(t_class *c)
     class_addattr(c, attr_offset_array_new("bordercolor", gensym("float64"), 4, 0, nullptr,
                                            attr_accessor(color, 0), 0,
                                            offsetof(t_jbox, b_color)));
-    mark(c, "bordercolor", "alias", "symbol", "color");
-    mark(c, "bordercolor", "save", "long", "0");
-    mark(c, "bordercolor", "nodefaultname", "long", "1");
-    mark(c, "bordercolor", "invisible", "long", "1");
-    mark(c, "color", "label", "symbol", "\"Border Color\"");
-    mark(c, "color", "msgattrname", "symbol", "bordercolor");
-    mark(c, "color", "preview", "symbol", "horizontal_lines");
-    follow_style(c, "color", "accentcolor");
 }
 
 }  // namespace
@@ -70,10 +79,12 @@ void add_bordercolor(t_class *c)
 void newobj_addattributes(t_class *c) noexcept
 {
     if (!c) return;
-    mark(c, "patching_rect", "default", "atom", "0. 0. 100. 0.");
-    add_bgcolor(c);
+    class_addattr(c, attr_offset_array_new("bgcolor", gensym("float64"), 4, 0, nullptr, nullptr,
+                                           0, offsetof(t_newobj, bgcolor)));
+    mark_all(c, bgcolor_marks);
     add_bordercolor(c);
-    mark(c, "textcolor", "preview", "symbol", "text_letter");
+    mark_all(c, color_marks);
+    follow_style(c, "color", "accentcolor");
     follow_style(c, "textcolor", "textcolor_inverse");
     for (const char *name : {"fontname", "fontface", "fontsize", "textjustification", "bgcolor"})
         follow_style(c, name, nullptr);
