@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "kernel/object/class_internal.h"
+#include "kernel/object/freeing_marks.h"
 #include "kernel/object/inlet_internal.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/made_objects.h"
@@ -141,7 +142,7 @@ void freeobject(t_object *x) noexcept
             return;
         }
     }
-    const int32_t freeing_mark = registry_freeing_begin(x, c);
+    const int32_t freeing_mark = freeing_mark_add(x);
     run_destructors(x, c);
     // Read again: a destructor may have made the table.
     t_hashtab *obex = obex_find(x);
@@ -165,7 +166,7 @@ void freeobject(t_object *x) noexcept
     }
     static t_symbol *const bound = gensym("#X");
     if (bound->s_thing == x) bound->s_thing = nullptr;
-    registry_freeing_end(x, c, freeing_mark);
+    freeing_mark_remove(x, freeing_mark);
     std::atomic_ref<t_ptr_int>(x->o_magic).store(0, std::memory_order_relaxed);
     MadeObjects::note_freed(x);
     liveobject_release_checked(x, where);
