@@ -60,14 +60,20 @@ FreeingMarks *take_record()
 
 }  // namespace
 
+std::atomic<int64_t> freeing_counted_shared{0};
+
+FreeingMarks *freeing_marks_take() noexcept
+{
+    if (freeing_marks_mine || thread_ended) return freeing_marks_mine;
+    static thread_local GiveBack give_back;  // made here only: the common path has no guard
+    (void)give_back;
+    freeing_marks_mine = take_record();
+    return freeing_marks_mine;
+}
+
 int32_t freeing_mark_add_slow(const void *x) noexcept
 {
-    if (!freeing_marks_mine && !thread_ended) {
-        static thread_local GiveBack give_back;  // made here only: the common path has no guard
-        (void)give_back;
-        freeing_marks_mine = take_record();
-        if (freeing_marks_mine) return freeing_mark_add(x);
-    }
+    if (!freeing_marks_mine && freeing_marks_take()) return freeing_mark_add(x);
     Overflow &o = overflow();
     try {
         std::scoped_lock guard(o.lock);
@@ -87,6 +93,14 @@ void freeing_mark_remove_slow(const void *x) noexcept
         o.objects.erase(x);
         o.count.fetch_sub(1, std::memory_order_relaxed);
     }
+}
+
+int64_t freeing_count_total() noexcept
+{
+    int64_t total = freeing_counted_shared.load(std::memory_order_relaxed);
+    for (FreeingMarks *r = records.load(std::memory_order_acquire); r; r = r->next)
+        total += r->counted.load(std::memory_order_relaxed);
+    return total;
 }
 
 bool freeing_mark_contains(const void *x) noexcept

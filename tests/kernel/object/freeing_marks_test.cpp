@@ -95,4 +95,26 @@ TEST(FreeingMarks, MarksOfOtherThreadsAreSeenAndLeaveNothingBehind)
     }
 }
 
+// The count of open frees sums every thread's: one open elsewhere is counted until it ends.
+TEST(FreeingMarks, OpenFreesOnAnyThreadAreCounted)
+{
+    const int64_t before = freeing_count_total();
+    Gate gate;
+    std::thread freeing([&] {
+        std::atomic<int64_t> *outer = freeing_count_enter();
+        std::atomic<int64_t> *inner = freeing_count_enter();
+        gate.reach(1);
+        gate.wait_for(2);
+        freeing_count_leave(inner);
+        freeing_count_leave(outer);
+    });
+    ASSERT_TRUE(gate.wait_for(1));
+    std::atomic<int64_t> *here = freeing_count_enter();
+    EXPECT_EQ(before + 3, freeing_count_total());
+    freeing_count_leave(here);
+    gate.reach(2);
+    freeing.join();
+    EXPECT_EQ(before, freeing_count_total());
+}
+
 }  // namespace
