@@ -11,6 +11,13 @@
 
 #include "platform/internal_api.h"
 
+class MadeObjects;
+/* The innermost open scope on this thread. Read on every object made and freed: initial-exec
+   keeps it a plain offset from the thread pointer, and with no scope open the cost is that one
+   load. */
+ZOL_INTERNAL extern __attribute__((tls_model("initial-exec"))) thread_local constinit MadeObjects
+    *made_objects_innermost;
+
 class ZOL_INTERNAL MadeObjects {
 public:
     MadeObjects() noexcept;
@@ -26,9 +33,14 @@ public:
 
     /* Called by the object life cycle for every object made and freed on this thread. */
     static void note_made(const void *x) noexcept;
-    static void note_freed(const void *x) noexcept;
+    static void note_freed(const void *x) noexcept
+    {
+        if (made_objects_innermost) forget(x);
+    }
 
 private:
+    static void forget(const void *x) noexcept;
+
     std::unordered_set<const void *> made_;
     MadeObjects *outer_;
 };

@@ -100,19 +100,6 @@ void slot_store(t_object **slot, t_object *value)
     std::atomic_ref<t_object *>(*slot).store(value, std::memory_order_release);
 }
 
-/* Where the obex pointer lives */
-
-t_hashtab **instance_slot(t_object *x, t_class *c)
-{
-    if (!c || c->c_obexoffset <= 0) return nullptr;
-    return reinterpret_cast<t_hashtab **>(reinterpret_cast<char *>(x) + c->c_obexoffset);
-}
-
-bool keeps_obex_behind_inlet(t_class *c)
-{
-    return c && c->c_obexoffset == 0 && !c->c_tiny;
-}
-
 t_obex_container *first_inlet(t_object *x)
 {
     return reinterpret_cast<t_obex_container *>(x->o_inlet);
@@ -257,15 +244,6 @@ t_hashtab *class_command_table(t_class *c, t_symbol *key)
 
 /* Finding, making and freeing */
 
-t_hashtab *obex_find(t_object *x) noexcept
-{
-    t_class *c = object_class_of(x);
-    if (t_hashtab **slot = instance_slot(x, c))
-        return std::atomic_ref<t_hashtab *>(*slot).load(std::memory_order_acquire);
-    if (keeps_obex_behind_inlet(c) && x->o_inlet) return first_inlet(x)->obex;
-    return nullptr;
-}
-
 t_hashtab *object_obex(t_object *x) noexcept
 {
     return obex_find(x);
@@ -275,8 +253,8 @@ t_hashtab *obex_enforce(t_object *x) noexcept
 {
     if (t_hashtab *found = obex_find(x)) return found;
     t_class *c = object_class_of(x);
-    t_hashtab **slot = instance_slot(x, c);
-    if (!slot && !keeps_obex_behind_inlet(c)) return nullptr;
+    t_hashtab **slot = obex_instance_slot(x, c);
+    if (!slot && !obex_behind_inlet(c)) return nullptr;
     t_hashtab *made = obex_make();
     if (!made) return nullptr;
     if (slot) {
@@ -324,7 +302,7 @@ void obex_free_table(t_object *x, t_hashtab *obex) noexcept
     registry_detach_all(x);
     // Cleared first, so destructors of the values freed below find no half-freed obex.
     t_class *c = object_class_of(x);
-    if (t_hashtab **slot = instance_slot(x, c)) {
+    if (t_hashtab **slot = obex_instance_slot(x, c)) {
         std::atomic_ref<t_hashtab *>(*slot).store(nullptr, std::memory_order_release);
     } else {
         first_inlet(x)->obex = nullptr;
@@ -367,11 +345,11 @@ t_zol_err object_obex_set(void *x, t_hashtab *obex) noexcept
     t_class *c = object ? object_class_of(object) : nullptr;
     if (!c) return ZOL_ERR_GENERIC;
     outlet_positions_changed();  // the "#B" slot comes with the table
-    if (t_hashtab **slot = instance_slot(object, c)) {
+    if (t_hashtab **slot = obex_instance_slot(object, c)) {
         std::atomic_ref<t_hashtab *>(*slot).store(obex, std::memory_order_release);
         return ZOL_ERR_NONE;
     }
-    if (keeps_obex_behind_inlet(c)) return set_behind_inlet(object, obex);
+    if (obex_behind_inlet(c)) return set_behind_inlet(object, obex);
     return ZOL_ERR_GENERIC;
 }
 
@@ -615,7 +593,7 @@ void *object_clone_generic(void *x) noexcept
         copy->o_inlet = own_inlet;
         copy->o_outlet = nullptr;
     }
-    if (t_hashtab **slot = instance_slot(copy, c))
+    if (t_hashtab **slot = obex_instance_slot(copy, c))
         std::atomic_ref<t_hashtab *>(*slot).store(own_obex, std::memory_order_release);
 
     t_hashtab *attributes = obex_table(source, keys().attributes, false);

@@ -4,6 +4,10 @@
    freeobject and message lookup use. */
 #pragma once
 
+#include <atomic>
+
+#include "kernel/object/class_internal.h"
+#include "kernel/object/object_internal.h"
 #include "platform/internal_api.h"
 #include "zol_hashtab.h"
 #include "zol_object.h"
@@ -58,10 +62,33 @@ typedef struct obex_container {
     t_hashtab *obex;       /* the owner's obex; freed with the container while it holds one */
 } t_obex_container;
 
+/* Where an object of class c keeps its obex pointer: in the instance at a positive offset, or,
+   for a full-header class without one, behind its first inlet. */
+inline t_hashtab **obex_instance_slot(t_object *x, t_class *c) noexcept
+{
+    if (!c || c->c_obexoffset <= 0) return nullptr;
+    return reinterpret_cast<t_hashtab **>(reinterpret_cast<char *>(x) + c->c_obexoffset);
+}
+
+inline bool obex_behind_inlet(t_class *c) noexcept
+{
+    return c && c->c_obexoffset == 0 && !c->c_tiny;
+}
+
+/* The obex of an object known to be live (no live test); null when it has none. Inline: every
+   freeobject asks it twice, and most objects hold none. */
+inline t_hashtab *obex_find(t_object *x) noexcept
+{
+    t_class *c = object_class_of(x);
+    if (t_hashtab **slot = obex_instance_slot(x, c))
+        return std::atomic_ref<t_hashtab *>(*slot).load(std::memory_order_acquire);
+    if (obex_behind_inlet(c) && x->o_inlet)
+        return reinterpret_cast<t_obex_container *>(x->o_inlet)->obex;
+    return nullptr;
+}
+
 ZOL_EXTERN_C_BEGIN
 
-/* The obex of an object known to be live (no live test); null when it has none. */
-ZOL_INTERNAL t_hashtab *obex_find(t_object *x) ZOL_NOEXCEPT;
 /* object_obex_lookup for an object known to be live; key and out_value are not null. */
 ZOL_INTERNAL t_zol_err obex_lookup(t_object *x, t_symbol *key, t_object **out_value) ZOL_NOEXCEPT;
 /* object_obex_storeflags for an object known to be live; key is not null. */

@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "kernel/object/class_internal.h"
+#include "kernel/object/freeing_marks.h"
 #include "kernel/object/inlet_internal.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/made_objects.h"
@@ -31,7 +32,6 @@ namespace {
 
 constexpr t_ptr_size short_header_size = 2 * sizeof(void *);  // message list and magic
 
-std::atomic<t_atom_long> freeing_count{0};  // a counter: relaxed is enough
 // Read on every object made: initial-exec keeps it a plain offset from the thread pointer.
 __attribute__((tls_model("initial-exec"))) thread_local constinit t_class *constructing = nullptr;
 
@@ -54,7 +54,7 @@ void run_destructors(t_object *x, t_class *c)
 
 t_atom_long object_freeing_count(void) noexcept
 {
-    return freeing_count.load(std::memory_order_relaxed);
+    return static_cast<t_atom_long>(freeing_count_total());
 }
 
 void *object_alloc(t_class *c) noexcept
@@ -121,6 +121,7 @@ void freeobject(t_object *x) noexcept
     bool box = full_header && (c->c_flags & ZOL_CLASS_FLAG_BOX);
     t_critical tick_lock = nullptr;
     t_scheduler *owned = nullptr;
+    std::atomic<int64_t> *counted = nullptr;
     // Retain counts, clients, names and an owned scheduler all live in the per-object table:
     // an object without one (most are) skips those steps. Only obex_free takes the table away,
     // so one look-up answers for all steps up to the destructors.
@@ -134,14 +135,14 @@ void freeobject(t_object *x) noexcept
             tick_lock = scheduler_ticklockof_live(x);
             critical_enter(tick_lock);
         }
-        freeing_count.fetch_add(1, std::memory_order_relaxed);
+        counted = freeing_count_enter();
         if (attached && registry_unregister_live(x) != ZOL_ERR_NONE) {  // others keep it
-            freeing_count.fetch_sub(1, std::memory_order_relaxed);
+            freeing_count_leave(counted);
             if (box) critical_exit(tick_lock);
             return;
         }
     }
-    const int32_t freeing_mark = registry_freeing_begin(x, c);
+    const int32_t freeing_mark = freeing_mark_add(x);
     run_destructors(x, c);
     // Read again: a destructor may have made the table.
     t_hashtab *obex = obex_find(x);
@@ -155,7 +156,7 @@ void freeobject(t_object *x) noexcept
     // A short-header class with an obex in the instance frees it here too.
     if (obex) obex_free_table(x, obex);
     if (full_header) {
-        freeing_count.fetch_sub(1, std::memory_order_relaxed);
+        freeing_count_leave(counted);
         if (box) critical_exit(tick_lock);
         if (owned) object_free(owned);
         // Outlets, then inlets: the destructors could still use them.
@@ -165,7 +166,7 @@ void freeobject(t_object *x) noexcept
     }
     static t_symbol *const bound = gensym("#X");
     if (bound->s_thing == x) bound->s_thing = nullptr;
-    registry_freeing_end(x, c, freeing_mark);
+    freeing_mark_remove(x, freeing_mark);
     std::atomic_ref<t_ptr_int>(x->o_magic).store(0, std::memory_order_relaxed);
     MadeObjects::note_freed(x);
     liveobject_release_checked(x, where);

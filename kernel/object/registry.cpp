@@ -28,6 +28,7 @@
 
 #include "kernel/data/hashtab_internal.h"
 #include "kernel/object/class_internal.h"
+#include "kernel/object/freeing_marks.h"
 #include "kernel/object/method_cast.h"
 #include "kernel/object/object_internal.h"
 #include "kernel/object/pointer_set.h"
@@ -298,87 +299,9 @@ bool split_path(t_symbol *path, t_symbol **name_space, t_symbol **name)
     return true;
 }
 
-/* The objects inside freeobject. Every object freed passes through here twice, and only a few
-   frees run at once (one per thread, nested as deep as the objects they free), so a small table
-   of atomic slots takes them without a lock; when it is full the rest go to a flat set under
-   its lock. A flat set rather than a kernel table, so freeing an object makes no table entry
-   object of its own. */
-struct FreeingSet {
-    static constexpr size_t fast_size = 64;
-    std::atomic<const void *> fast[fast_size] = {};
-    std::atomic<int32_t> overflow{0};  /* members of objects; a count, relaxed */
-    std::mutex lock;
-    PointerSet objects;
-};
-
-FreeingSet &freeing_set()
-{
-    static FreeingSet set;
-    return set;
-}
-
-size_t freeing_home(const void *x)
-{
-    const auto bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(x));
-    return static_cast<size_t>((bits * 0x9E3779B97F4A7C15ull) >> 58) % FreeingSet::fast_size;
-}
-
-// Acquire and release on the slots pair a mark with a later look on another thread. Answers
-// the fast slot taken, which the removal goes to straight, or -1.
-int32_t freeing_add(FreeingSet &set, const void *x)
-{
-    const size_t home = freeing_home(x);
-    for (size_t n = 0; n < FreeingSet::fast_size; ++n) {
-        const size_t at = (home + n) % FreeingSet::fast_size;
-        std::atomic<const void *> &slot = set.fast[at];
-        const void *empty = nullptr;
-        if (slot.load(std::memory_order_relaxed) == nullptr &&
-            slot.compare_exchange_strong(empty, x, std::memory_order_acq_rel)) {
-            return static_cast<int32_t>(at);
-        }
-    }
-    try {
-        std::scoped_lock guard(set.lock);
-        set.objects.insert(x);
-        set.overflow.fetch_add(1, std::memory_order_relaxed);
-    } catch (...) {
-        // Out of memory: the object is freed unmarked; lookups may still find it meanwhile.
-    }
-    return -1;
-}
-
-void freeing_remove(FreeingSet &set, const void *x, int32_t mark)
-{
-    if (mark >= 0) {
-        // Only this free empties its own slot: it still holds x.
-        set.fast[static_cast<size_t>(mark)].store(nullptr, std::memory_order_release);
-        return;
-    }
-    const size_t home = freeing_home(x);
-    for (size_t n = 0; n < FreeingSet::fast_size; ++n) {
-        std::atomic<const void *> &slot = set.fast[(home + n) % FreeingSet::fast_size];
-        if (slot.load(std::memory_order_relaxed) == x) {
-            slot.store(nullptr, std::memory_order_release);
-            return;
-        }
-    }
-    std::scoped_lock guard(set.lock);
-    if (set.objects.contains(x)) {
-        set.objects.erase(x);
-        set.overflow.fetch_sub(1, std::memory_order_relaxed);
-    }
-}
-
 bool being_freed(t_object *x)
 {
-    if (!registry.namespaces) return false;
-    FreeingSet &set = freeing_set();
-    for (const std::atomic<const void *> &slot : set.fast) {
-        if (slot.load(std::memory_order_acquire) == x) return true;
-    }
-    if (set.overflow.load(std::memory_order_acquire) == 0) return false;
-    std::scoped_lock guard(set.lock);
-    return set.objects.contains(x);
+    return registry.namespaces && freeing_mark_contains(x);
 }
 
 /* The unique-name pool: released unique names, oldest first */
@@ -671,19 +594,6 @@ int32_t registry_release_absorbs(t_object *x) noexcept
              static_cast<void *>(name_space), static_cast<int>(count));
     }
     return absorbed ? 1 : 0;
-}
-
-int32_t registry_freeing_begin(t_object *x, t_class *c) noexcept
-{
-    // Entries are left out: recording one makes one.
-    if (!registry.namespaces || (c && c->c_sym == symbols().hashtab_entry)) return -1;
-    return freeing_add(freeing_set(), x);
-}
-
-void registry_freeing_end(t_object *x, t_class *c, int32_t mark) noexcept
-{
-    if (!registry.namespaces || (c && c->c_sym == symbols().hashtab_entry)) return;
-    freeing_remove(freeing_set(), x, mark);
 }
 
 t_atom_long registry_uniquepool_count(void) noexcept

@@ -23,10 +23,6 @@ ZOL_INTERNAL int32_t registry_getdebug(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL int32_t registry_release_absorbs(t_object *x) ZOL_NOEXCEPT;
 /* object_unregister for an object the caller knows is live (object_notify_live below). */
 ZOL_INTERNAL t_zol_err registry_unregister_live(t_object *x) ZOL_NOEXCEPT;
-/* The table of objects being freed: register refuses them. c is x's class; begin answers a mark
-   that end takes back. */
-ZOL_INTERNAL int32_t registry_freeing_begin(t_object *x, t_class *c) ZOL_NOEXCEPT;
-ZOL_INTERNAL void registry_freeing_end(t_object *x, t_class *c, int32_t mark) ZOL_NOEXCEPT;
 /* Detaches a client from every registered object it is still attached to (the obex is being
    freed); posts the debug warning first. */
 ZOL_INTERNAL void registry_detach_all(t_object *client) ZOL_NOEXCEPT;
