@@ -148,7 +148,7 @@ void give_record(DictionaryEntries &store, t_dictionary_entry *record)
     record->key = nullptr;
     record->value.a_type = atomtype_nothing;
     record->value.a_w.w_obj = reinterpret_cast<t_object *>(spare_of(store));
-    record->flags = 0;
+    entry_setflags(record, 0);
     set_spare(store, record);
 }
 
@@ -326,7 +326,8 @@ t_dictionary_entry *entries_add(DictionaryEntries &store, t_symbol *key, const t
     }
     t_dictionary_entry *entry = take_record(store);
     if (!entry) return nullptr;
-    *entry = {key, value, flags};
+    entry->key = key;
+    entry_set(entry, value, flags);
     if (store.order) store.order[store.used] = entry;
     ++store.used;
     ++store.size;
@@ -352,7 +353,7 @@ bool entries_take(DictionaryEntries &store, t_dictionary_entry *entry,
         std::copy(store.order + at + 1, store.order + store.used, store.order + at);
         --store.used;
     }
-    taken = {entry->value, entry->flags};
+    taken = {entry->value, entry_flags(entry)};
     give_record(store, entry);
     return true;
 }
@@ -367,7 +368,7 @@ int32_t entries_takeall(DictionaryEntries &store, TakenValue **out, int32_t slot
     for (int32_t i = 0; i < store.used; ++i) {
         t_dictionary_entry *e = entries_at(store, i);
         if (!e) continue;
-        if (taken) taken[count++] = {e->value, e->flags};
+        if (taken) taken[count++] = {e->value, entry_flags(e)};
         if (store.order) store.order[i] = nullptr;
     }
     // Records in a row left without an order list (memory short): a walk of them ends here.
@@ -425,7 +426,7 @@ bool entries_unlend(DictionaryEntries &store) noexcept
     // (one that fails leaves the rest as they were, each still a held text of the same text).
     for (int32_t i = 0; i < store.used; ++i) {
         t_dictionary_entry *e = entries_at(store, i);
-        if (e && (e->flags & heldtext_entryflag) && !heldtext_own(&e->value)) return false;
+        if (e && (entry_flags(e) & heldtext_entryflag) && !heldtext_own(&e->value)) return false;
     }
     auto *records = static_cast<EntryChunk *>(smallblock_alloc(
         sizeof(EntryChunk) + static_cast<size_t>(store.size) * sizeof(t_dictionary_entry)));
@@ -473,7 +474,7 @@ void walk(DictionaryEntries &store, void *(*visit)(t_dictionary_entry *, void *)
     for (int32_t i = 0; i < store.used; ++i) {
         if (t_dictionary_entry *entry = entries_at(store, i)) {
             // The visitor may hand the value out.
-            if (settle && (entry->flags & heldtext_entryflag)) heldtext_settle(&entry->value);
+            if (settle && (entry_flags(entry) & heldtext_entryflag)) heldtext_settle(&entry->value);
             visit(entry, argument);
         }
     }

@@ -2,7 +2,7 @@
 /* The entries of one dictionary: records kept in the store's own chunks, one array of pointers
    to them in insertion order and, once there are more than a few, an open-addressing index by
    key beside it. Documents are made of thousands of small dictionaries, so an entry costs a
-   32-byte record and one pointer (and two index slots in a big one), with no object, table
+   24-byte record and one pointer (and two index slots in a big one), with no object, table
    record or list links of its own; a parsed one, whose records lie in a row, not even the
    pointer. A record never moves while it is in the store, so a walk's
    visitor may add entries and still read its own. Removing an entry while a walk runs leaves a
@@ -12,16 +12,46 @@
    Plain data: a zeroed record is an empty store. Not locked: the dictionary's lock guards it. */
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/internal_api.h"
 #include "zol_dictionary.h"
 
+/* An atom's layout with the flags in the bytes its tag leaves unused. */
+struct EntryWords {
+    int16_t type;
+    int32_t flags;  /* ZOL_DICTIONARY_FLAG_ bits of the value */
+    t_word word;
+};
+static_assert(sizeof(EntryWords) == sizeof(t_atom) &&
+              offsetof(EntryWords, word) == offsetof(t_atom, a_w));
+
+/* 24 bytes: documents hold entries by the hundred thousand. Storing a whole atom in value
+   overwrites the flags, so entry_set stores both. */
 struct dictionary_entry {
     t_symbol *key;  /* null while the record is spare */
-    t_atom value;   /* several atoms are an object atom holding an atom array */
-    int32_t flags;  /* ZOL_DICTIONARY_FLAG_ bits of the value */
+    union {
+        t_atom value;  /* several atoms are an object atom holding an atom array */
+        EntryWords words;
+    };
 };
+
+inline int32_t entry_flags(const t_dictionary_entry *entry)
+{
+    return entry->words.flags;
+}
+
+inline void entry_setflags(t_dictionary_entry *entry, int32_t flags)
+{
+    entry->words.flags = flags;
+}
+
+inline void entry_set(t_dictionary_entry *entry, const t_atom &value, int32_t flags)
+{
+    entry->value = value;
+    entry->words.flags = flags;
+}
 
 /* A run of records after a small header. */
 struct EntryChunk {
