@@ -71,7 +71,9 @@ void heldtext_to_symbol(t_atom *value);
    value. */
 bool read_heldlist(t_dictionary_entry *entry, int32_t *count, t_atom **atoms)
 {
-    if (!(entry_flags(entry) & heldtext_entryflag) || entry->value.a_type != atomtype_obj) return false;
+    if (!(entry_flags(entry) & heldtext_entryflag) || entry->value.a_type != atomtype_obj) {
+        return false;
+    }
     t_object *word = std::atomic_ref<t_object *>(entry->value.a_w.w_obj)
                          .load(std::memory_order_acquire);
     if (!heldlist_is(word)) return false;
