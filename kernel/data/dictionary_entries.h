@@ -60,12 +60,12 @@ struct EntryChunk {
     int32_t fresh;     /* records handed out so far */
 };
 
-/* The shorter header of the chunk a builder lends (entries_lend), which is never followed by
-   another: the chain reaches it through a pointer with its lowest bit set. */
-struct LentChunk {
-    int32_t capacity;
-    int32_t fresh;
-};
+/* The chunk a builder lends (entries_lend) has no header and is never followed by another:
+   the chain reaches it through a word holding its address with the lowest bit set and its
+   record count in the top bits (user addresses take 47). */
+constexpr int lent_count_shift = 48;
+constexpr int32_t lent_largest = 0xFFFF;
+constexpr uintptr_t lent_address_mask = ((uintptr_t{1} << lent_count_shift) - 1) & ~uintptr_t{1};
 
 struct DictionaryEntries {
     t_dictionary_entry **order;  /* insertion order; null holes left by removals during walks;
@@ -84,8 +84,8 @@ struct DictionaryEntries {
 inline t_dictionary_entry *entries_at(const DictionaryEntries &store, int32_t i)
 {
     if (store.order) return store.order[i];
-    const uintptr_t lent = reinterpret_cast<uintptr_t>(store.chunks) & ~uintptr_t{1};
-    return reinterpret_cast<t_dictionary_entry *>(reinterpret_cast<LentChunk *>(lent) + 1) + i;
+    const uintptr_t lent = reinterpret_cast<uintptr_t>(store.chunks) & lent_address_mask;
+    return reinterpret_cast<t_dictionary_entry *>(lent) + i;
 }
 
 /* An entry's value as it leaves the store, for its owner to release. */

@@ -369,6 +369,26 @@ TEST(DictionaryEntries, FlagsStayWithTheirValuesThroughChangesAround)
     }
 }
 
+/* A parsed object with more keys than the dictionary's block lends records for: the rest come
+   from the store's own chunks, in order, and every key is found. */
+TEST(DictionaryEntries, ParsedStoresPastTheLentRecordsKeepEveryKey)
+{
+    const int n = 70000;
+    DictionaryPtr d(dictionary_fromjsontext(parsed_text(n).c_str()));
+    ASSERT_NE(nullptr, d);
+    ASSERT_EQ(n, dictionary_getentrycount(d.get()));
+    const std::vector<std::string> keys = ordered_keys(d.get());
+    ASSERT_EQ(static_cast<size_t>(n), keys.size());
+    for (int i = 0; i < n; i += 997) {
+        EXPECT_EQ(key_of(i)->s_name, keys[static_cast<size_t>(i)]);
+        t_atom_long got = -1;
+        EXPECT_EQ(ZOL_ERR_NONE, dictionary_getlong(d.get(), key_of(i), &got));
+        EXPECT_EQ(i, got);
+    }
+    ASSERT_EQ(ZOL_ERR_NONE, dictionary_appendlong(d.get(), gensym("after"), -1));
+    EXPECT_EQ("after", ordered_keys(d.get()).back());
+}
+
 TEST(DictionaryEntries, TheEntryClassStillMakesObjectsThatAnswerItsMessages)
 {
     t_atom value;
