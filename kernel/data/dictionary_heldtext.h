@@ -127,6 +127,7 @@ constexpr uintptr_t heldlist_address_mask = (uintptr_t{1} << heldlist_count_shif
 
 /* The longest list held so: a longer one is an atom array from the start. */
 constexpr size_t heldlist_max_count = 16;
+static_assert(heldlist_max_count < (size_t{1} << (heldlist_texts_shift - heldlist_count_shift)));
 /* The most text bytes a held list lends: a list with more is an atom array from the start. */
 constexpr size_t heldlist_max_texts = (size_t{1} << (64 - heldlist_texts_shift)) - 1;
 
