@@ -5,6 +5,8 @@
    record, so it is freed with the object. Main thread. */
 #include "zol_style.h"
 
+#include "kernel/data/hashtab_internal.h"
+
 #include "zol_attr.h"
 #include "zol_dictionary.h"
 
@@ -16,11 +18,13 @@ t_symbol *record_key()
     return key;
 }
 
+// A box's save asks this for each of its styleable attributes in turn: the kept look-up
+// answers the repeats while the object's table stays as it was.
 t_dictionary *record_of(t_object *x)
 {
-    t_object *record = nullptr;
-    if (!x || object_obex_lookup(x, record_key(), &record) != ZOL_ERR_NONE) return nullptr;
-    return reinterpret_cast<t_dictionary *>(record);
+    t_hashtab *obex = x ? object_obex_get(x) : nullptr;
+    return obex ? reinterpret_cast<t_dictionary *>(hashtab_lookup_kept(obex, record_key()))
+                : nullptr;
 }
 
 }  // namespace
