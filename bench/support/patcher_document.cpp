@@ -55,12 +55,21 @@ t_dictionary *cord(int i)
     return holder;
 }
 
+// Marked modern, as the writer marks every file: older files take the older defaults.
+void mark_modern(t_dictionary *patcher)
+{
+    t_dictionary *version = dictionary_new();
+    dictionary_appendlong(version, gensym("modernui"), 1);
+    dictionary_appenddictionary(patcher, gensym("appversion"), reinterpret_cast<t_object *>(version));
+}
+
 }  // namespace
 
 t_dictionary *bench_patcher_document(int boxes)
 {
     t_dictionary *patcher = dictionary_new();
     dictionary_appendlong(patcher, gensym("fileversion"), 1);
+    mark_modern(patcher);
     t_atom rect[4];
     for (int i = 0; i < 4; ++i) atom_setfloat(&rect[i], 100.0 * i);
     dictionary_appendatoms(patcher, gensym("rect"), 4, rect);
@@ -81,6 +90,7 @@ t_dictionary *bench_patcher_document_of(int boxes, const char *text)
 {
     t_dictionary *patcher = dictionary_new();
     dictionary_appendlong(patcher, gensym("fileversion"), 1);
+    mark_modern(patcher);
     t_atom *list = reinterpret_cast<t_atom *>(sysmem_newptr(sizeof(t_atom) * boxes));
     for (int i = 0; i < boxes; ++i) {
         t_dictionary *b = dictionary_new();
