@@ -81,13 +81,13 @@ bool copy_value(const t_dictionary_entry *entry, const char *label, Copied &out,
     if (value.a_type != atomtype_obj) return true;
     t_object *word = std::atomic_ref<t_object *>(const_cast<t_object *&>(value.a_w.w_obj))
                          .load(std::memory_order_acquire);
-    if ((entry_flags(entry) & heldtext_entryflag) && heldlist_is(word)) {
+    if ((entry->flags & heldtext_entryflag) && heldlist_is(word)) {
         // A held list is copied as the array it stands for.
         t_atomarray *array = heldlist_array(word);
         out.value.a_w.w_obj = reinterpret_cast<t_object *>(array);
         return array != nullptr;
     }
-    if ((entry_flags(entry) & heldtext_entryflag) && (reinterpret_cast<uintptr_t>(word) & 1u)) {
+    if ((entry->flags & heldtext_entryflag) && (reinterpret_cast<uintptr_t>(word) & 1u)) {
         // A held text is copied as one: no string object on either side until someone asks.
         const char *text = heldtext_text(word);
         if (lend_text(text, texts, out)) return true;
@@ -95,12 +95,12 @@ bool copy_value(const t_dictionary_entry *entry, const char *label, Copied &out,
         out.flags = heldtext_entryflag;
         return out.value.a_w.w_obj != nullptr;
     }
-    if (!dictionary_ownsvalue(entry_flags(entry))) {
-        out.flags = entry_flags(entry);
+    if (!dictionary_ownsvalue(entry->flags)) {
+        out.flags = entry->flags;
         return true;
     }
     t_object *source = value.a_w.w_obj;
-    if (source && (entry_flags(entry) & ZOL_DICTIONARY_FLAG_MEMORY)) {
+    if (source && (entry->flags & ZOL_DICTIONARY_FLAG_MEMORY)) {
         // A plain block answers no messages: copy its bytes, and the copy is owned the same way.
         t_ptr_size size = sysmem_ptrsize(source);
         void *block = sysmem_newptr(size);
@@ -279,7 +279,7 @@ size_t held_text_bytes(const DictionaryEntries &store)
     size_t bytes = 0;
     for (int32_t i = 0; i < store.used; ++i) {
         const t_dictionary_entry *e = entries_at(store, i);
-        if (e && heldtext_inentry(e->value, entry_flags(e)) && !heldlist_is(e->value.a_w.w_obj)) {
+        if (e && heldtext_inentry(e->value, e->flags) && !heldlist_is(e->value.a_w.w_obj)) {
             bytes += heldtext_lentsize(std::strlen(heldtext_text(e->value.a_w.w_obj)));
         }
     }

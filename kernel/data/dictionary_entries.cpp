@@ -6,7 +6,7 @@
    removal shifts later members of a probe run back instead of leaving tombstones.
 
    A builder may lend the store a chunk from its own block (entries_lend): the lent chunk, with
-   no header and reached through a pointer with its lowest bit set, stays last in
+   a header of two words and reached through a pointer with its lowest bit set, stays last in
    the chain until the store is freed, and is never given back here. While the store only appends within it, its records in a row are
    the order and no order list is made: a parsed document saves a pointer an entry. The same
    block may lend the values their texts (dictionary_heldtext.h); a store leaving it copies
@@ -38,21 +38,25 @@ bool is_lent(const EntryChunk *chunk)
     return reinterpret_cast<uintptr_t>(chunk) & 1u;
 }
 
+LentChunk *lent_of(const EntryChunk *chunk)
+{
+    return reinterpret_cast<LentChunk *>(reinterpret_cast<uintptr_t>(chunk) & ~uintptr_t{1});
+}
+
 t_dictionary_entry *records_of(EntryChunk *chunk)
 {
-    if (is_lent(chunk)) {
-        return reinterpret_cast<t_dictionary_entry *>(reinterpret_cast<uintptr_t>(chunk) &
-                                                      lent_address_mask);
-    }
+    if (is_lent(chunk)) return reinterpret_cast<t_dictionary_entry *>(lent_of(chunk) + 1);
     return reinterpret_cast<t_dictionary_entry *>(chunk + 1);
 }
 
 int32_t capacity_of(const EntryChunk *chunk)
 {
-    if (is_lent(chunk)) {
-        return static_cast<int32_t>(reinterpret_cast<uintptr_t>(chunk) >> lent_count_shift);
-    }
-    return chunk->capacity;
+    return is_lent(chunk) ? lent_of(chunk)->capacity : chunk->capacity;
+}
+
+int32_t &fresh_of(EntryChunk *chunk)
+{
+    return is_lent(chunk) ? lent_of(chunk)->fresh : chunk->fresh;
 }
 
 EntryChunk *lent_chunk(const DictionaryEntries &store)
@@ -110,16 +114,7 @@ void set_spare(DictionaryEntries &store, t_dictionary_entry *record)
 bool flat_room(const DictionaryEntries &store)
 {
     EntryChunk *chunk = store.chunks;
-    return !store.order && chunk && is_lent(chunk) && store.used < capacity_of(chunk);
-}
-
-/* Records the newest chunk has left: the lent chunk hands out records only in a row. */
-int32_t chunk_room(const DictionaryEntries &store)
-{
-    EntryChunk *chunk = store.chunks;
-    if (!chunk) return 0;
-    if (is_lent(chunk)) return store.order ? 0 : capacity_of(chunk) - store.used;
-    return chunk->capacity - chunk->fresh;
+    return !store.order && chunk && is_lent(chunk) && fresh_of(chunk) == store.used && store.used < capacity_of(chunk);
 }
 
 bool add_chunk(DictionaryEntries &store, int32_t capacity)
@@ -139,12 +134,13 @@ t_dictionary_entry *take_record(DictionaryEntries &store)
         set_spare(store, reinterpret_cast<t_dictionary_entry *>(record->value.a_w.w_obj));
         return record;
     }
-    if (flat_room(store)) return records_of(store.chunks) + store.used;
-    if (chunk_room(store) == 0) {
+    EntryChunk *chunk = store.chunks;
+    if (!chunk || fresh_of(chunk) == capacity_of(chunk)) {
         int32_t capacity = std::clamp(store.size, first_capacity, largest_chunk);
         if (!add_chunk(store, capacity)) return nullptr;
+        chunk = store.chunks;
     }
-    return records_of(store.chunks) + store.chunks->fresh++;
+    return records_of(chunk) + fresh_of(chunk)++;
 }
 
 void give_record(DictionaryEntries &store, t_dictionary_entry *record)
@@ -152,7 +148,7 @@ void give_record(DictionaryEntries &store, t_dictionary_entry *record)
     record->key = nullptr;
     record->value.a_type = atomtype_nothing;
     record->value.a_w.w_obj = reinterpret_cast<t_object *>(spare_of(store));
-    entry_setflags(record, 0);
+    record->flags = 0;
     set_spare(store, record);
 }
 
@@ -304,7 +300,8 @@ bool entries_reserve(DictionaryEntries &store, int32_t count) noexcept
     if (store.used + count > order_capacity(store) && !move_order(store, store.used + count)) {
         return false;
     }
-    if (!spare_of(store) && chunk_room(store) < count) {
+    EntryChunk *chunk = store.chunks;
+    if (!spare_of(store) && (!chunk || capacity_of(chunk) - fresh_of(chunk) < count)) {
         return add_chunk(store, count);
     }
     return true;
@@ -329,8 +326,7 @@ t_dictionary_entry *entries_add(DictionaryEntries &store, t_symbol *key, const t
     }
     t_dictionary_entry *entry = take_record(store);
     if (!entry) return nullptr;
-    entry->key = key;
-    entry_set(entry, value, flags);
+    *entry = {key, value, flags};
     if (store.order) store.order[store.used] = entry;
     ++store.used;
     ++store.size;
@@ -356,7 +352,7 @@ bool entries_take(DictionaryEntries &store, t_dictionary_entry *entry,
         std::copy(store.order + at + 1, store.order + store.used, store.order + at);
         --store.used;
     }
-    taken = {entry->value, entry_flags(entry)};
+    taken = {entry->value, entry->flags};
     give_record(store, entry);
     return true;
 }
@@ -371,7 +367,7 @@ int32_t entries_takeall(DictionaryEntries &store, TakenValue **out, int32_t slot
     for (int32_t i = 0; i < store.used; ++i) {
         t_dictionary_entry *e = entries_at(store, i);
         if (!e) continue;
-        if (taken) taken[count++] = {e->value, entry_flags(e)};
+        if (taken) taken[count++] = {e->value, e->flags};
         if (store.order) store.order[i] = nullptr;
     }
     // Records in a row left without an order list (memory short): a walk of them ends here.
@@ -395,15 +391,15 @@ void entries_free(DictionaryEntries &store) noexcept
 
 size_t entries_lentsize(int32_t count) noexcept
 {
-    return static_cast<size_t>(count) * sizeof(t_dictionary_entry);
+    return sizeof(LentChunk) + static_cast<size_t>(count) * sizeof(t_dictionary_entry);
 }
 
 void entries_lend(DictionaryEntries &store, void *room, int32_t count) noexcept
 {
-    const auto address = reinterpret_cast<uintptr_t>(room);
-    if (store.chunks || store.order || count <= 0 || (address & ~lent_address_mask)) return;
-    const auto records = static_cast<uintptr_t>(std::min(count, lent_largest));
-    store.chunks = reinterpret_cast<EntryChunk *>(address | 1u | (records << lent_count_shift));
+    if (store.chunks || store.order || count <= 0) return;
+    auto *chunk = static_cast<LentChunk *>(room);
+    *chunk = {count, 0};
+    store.chunks = reinterpret_cast<EntryChunk *>(reinterpret_cast<uintptr_t>(chunk) | 1u);
 }
 
 t_dictionary_entry *entries_lent_records(DictionaryEntries &store, int32_t count) noexcept
@@ -415,6 +411,7 @@ t_dictionary_entry *entries_lent_records(DictionaryEntries &store, int32_t count
 
 void entries_appended(DictionaryEntries &store, int32_t count) noexcept
 {
+    fresh_of(store.chunks) = count;
     store.used = count;
     store.size = count;
 }
@@ -428,7 +425,7 @@ bool entries_unlend(DictionaryEntries &store) noexcept
     // (one that fails leaves the rest as they were, each still a held text of the same text).
     for (int32_t i = 0; i < store.used; ++i) {
         t_dictionary_entry *e = entries_at(store, i);
-        if (e && (entry_flags(e) & heldtext_entryflag) && !heldtext_own(&e->value)) return false;
+        if (e && (e->flags & heldtext_entryflag) && !heldtext_own(&e->value)) return false;
     }
     auto *records = static_cast<EntryChunk *>(smallblock_alloc(
         sizeof(EntryChunk) + static_cast<size_t>(store.size) * sizeof(t_dictionary_entry)));
@@ -476,7 +473,7 @@ void walk(DictionaryEntries &store, void *(*visit)(t_dictionary_entry *, void *)
     for (int32_t i = 0; i < store.used; ++i) {
         if (t_dictionary_entry *entry = entries_at(store, i)) {
             // The visitor may hand the value out.
-            if (settle && (entry_flags(entry) & heldtext_entryflag)) heldtext_settle(&entry->value);
+            if (settle && (entry->flags & heldtext_entryflag)) heldtext_settle(&entry->value);
             visit(entry, argument);
         }
     }

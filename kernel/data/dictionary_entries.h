@@ -2,7 +2,7 @@
 /* The entries of one dictionary: records kept in the store's own chunks, one array of pointers
    to them in insertion order and, once there are more than a few, an open-addressing index by
    key beside it. Documents are made of thousands of small dictionaries, so an entry costs a
-   24-byte record and one pointer (and two index slots in a big one), with no object, table
+   32-byte record and one pointer (and two index slots in a big one), with no object, table
    record or list links of its own; a parsed one, whose records lie in a row, not even the
    pointer. A record never moves while it is in the store, so a walk's
    visitor may add entries and still read its own. Removing an entry while a walk runs leaves a
@@ -12,46 +12,16 @@
    Plain data: a zeroed record is an empty store. Not locked: the dictionary's lock guards it. */
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
 #include "platform/internal_api.h"
 #include "zol_dictionary.h"
 
-/* An atom's layout with the flags in the bytes its tag leaves unused. */
-struct EntryWords {
-    int16_t type;
-    int32_t flags;  /* ZOL_DICTIONARY_FLAG_ bits of the value */
-    t_word word;
-};
-static_assert(sizeof(EntryWords) == sizeof(t_atom) &&
-              offsetof(EntryWords, word) == offsetof(t_atom, a_w));
-
-/* 24 bytes: documents hold entries by the hundred thousand. Storing a whole atom in value
-   overwrites the flags, so entry_set stores both. */
 struct dictionary_entry {
     t_symbol *key;  /* null while the record is spare */
-    union {
-        t_atom value;  /* several atoms are an object atom holding an atom array */
-        EntryWords words;
-    };
+    t_atom value;   /* several atoms are an object atom holding an atom array */
+    int32_t flags;  /* ZOL_DICTIONARY_FLAG_ bits of the value */
 };
-
-inline int32_t entry_flags(const t_dictionary_entry *entry)
-{
-    return entry->words.flags;
-}
-
-inline void entry_setflags(t_dictionary_entry *entry, int32_t flags)
-{
-    entry->words.flags = flags;
-}
-
-inline void entry_set(t_dictionary_entry *entry, const t_atom &value, int32_t flags)
-{
-    entry->value = value;
-    entry->words.flags = flags;
-}
 
 /* A run of records after a small header. */
 struct EntryChunk {
@@ -60,12 +30,12 @@ struct EntryChunk {
     int32_t fresh;     /* records handed out so far */
 };
 
-/* The chunk a builder lends (entries_lend) has no header and is never followed by another:
-   the chain reaches it through a word holding its address with the lowest bit set and its
-   record count in the top bits (user addresses take 47). */
-constexpr int lent_count_shift = 48;
-constexpr int32_t lent_largest = 0xFFFF;
-constexpr uintptr_t lent_address_mask = ((uintptr_t{1} << lent_count_shift) - 1) & ~uintptr_t{1};
+/* The shorter header of the chunk a builder lends (entries_lend), which is never followed by
+   another: the chain reaches it through a pointer with its lowest bit set. */
+struct LentChunk {
+    int32_t capacity;
+    int32_t fresh;
+};
 
 struct DictionaryEntries {
     t_dictionary_entry **order;  /* insertion order; null holes left by removals during walks;
@@ -84,8 +54,8 @@ struct DictionaryEntries {
 inline t_dictionary_entry *entries_at(const DictionaryEntries &store, int32_t i)
 {
     if (store.order) return store.order[i];
-    const uintptr_t lent = reinterpret_cast<uintptr_t>(store.chunks) & lent_address_mask;
-    return reinterpret_cast<t_dictionary_entry *>(lent) + i;
+    const uintptr_t lent = reinterpret_cast<uintptr_t>(store.chunks) & ~uintptr_t{1};
+    return reinterpret_cast<t_dictionary_entry *>(reinterpret_cast<LentChunk *>(lent) + 1) + i;
 }
 
 /* An entry's value as it leaves the store, for its owner to release. */

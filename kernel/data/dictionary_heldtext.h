@@ -119,55 +119,39 @@ void heldtext_await(t_atom *value) noexcept;
    with no memory for one, the symbol of the text). */
 void heldtext_settle(t_atom *value) noexcept;
 
-/* A held list is its atoms alone: its word keeps their count and the bytes its held texts take
-   lent (heldtext_lentsize each) in the top bits, above the 47 of a user address. */
-constexpr int heldlist_count_shift = 48;
-constexpr int heldlist_texts_shift = 53;
-constexpr uintptr_t heldlist_address_mask = (uintptr_t{1} << heldlist_count_shift) - 8;
+/* A held list's record: its atoms follow it. */
+struct HeldList {
+    int32_t count;  /* atoms */
+    int32_t texts;  /* bytes its held texts take lent (heldtext_lentsize each) */
+};
 
 /* The longest list held so: a longer one is an atom array from the start. */
 constexpr size_t heldlist_max_count = 16;
-static_assert(heldlist_max_count < (size_t{1} << (heldlist_texts_shift - heldlist_count_shift)));
-/* The most text bytes a held list lends: a list with more is an atom array from the start. */
-constexpr size_t heldlist_max_texts = (size_t{1} << (64 - heldlist_texts_shift)) - 1;
 
 /* Bytes a held list of count atoms takes (a multiple of 8). */
 inline size_t heldlist_lentsize(size_t count)
 {
-    return count * sizeof(t_atom);
+    return sizeof(HeldList) + count * sizeof(t_atom);
 }
 
 /* Writes a held list of count atoms at place (8-byte aligned, heldlist_lentsize bytes, living as
    long as the holder; any held texts among the atoms lent by the same holder, texts bytes in
-   all, at most heldlist_max_texts) and answers its word. */
+   all) and answers its word. */
 inline t_object *heldlist_lend(void *place, const t_atom *atoms, size_t count, size_t texts)
 {
-    // An empty list takes no room: its word needs an address all the same.
-    alignas(8) static constinit char empty[8] = {};
-    if (count) {
-        std::memcpy(place, atoms, count * sizeof(t_atom));
-    } else {
-        place = empty;
-    }
-    return reinterpret_cast<t_object *>(reinterpret_cast<uintptr_t>(place) | 5u |
-                                        (uintptr_t{count} << heldlist_count_shift) |
-                                        (uintptr_t{texts} << heldlist_texts_shift));
+    auto *list = static_cast<HeldList *>(place);
+    list->count = static_cast<int32_t>(count);
+    list->texts = static_cast<int32_t>(texts);
+    if (count) std::memcpy(list + 1, atoms, count * sizeof(t_atom));
+    return reinterpret_cast<t_object *>(reinterpret_cast<uintptr_t>(place) | 5u);
 }
 
 /* A held list's atoms where they lie, and their count. */
 inline t_atom *heldlist_atoms(t_object *word, int32_t *count)
 {
-    const auto bits = reinterpret_cast<uintptr_t>(word);
-    constexpr uintptr_t counts =
-        (uintptr_t{1} << (heldlist_texts_shift - heldlist_count_shift)) - 1;
-    *count = static_cast<int32_t>((bits >> heldlist_count_shift) & counts);
-    return reinterpret_cast<t_atom *>(bits & heldlist_address_mask);
-}
-
-/* The bytes a held list's texts take lent. */
-inline size_t heldlist_texts(t_object *word)
-{
-    return static_cast<size_t>(reinterpret_cast<uintptr_t>(word) >> heldlist_texts_shift);
+    auto *list = reinterpret_cast<HeldList *>(reinterpret_cast<uintptr_t>(word) & ~uintptr_t{7});
+    *count = list->count;
+    return reinterpret_cast<t_atom *>(list + 1);
 }
 
 /* A new atom array (which owns its objects) holding copies of the held list's atoms, its texts

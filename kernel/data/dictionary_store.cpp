@@ -88,8 +88,9 @@ t_zol_err dictionary_storeatom(t_dictionary *d, t_symbol *key, const t_atom &val
         listeners = dictionary_listeners(d);
         if (t_dictionary_entry *entry = entries_find(d->entries, key)) {
             old = entry->value;
-            oldflags = entry_flags(entry);
-            entry_set(entry, stored, flags);
+            oldflags = entry->flags;
+            entry->value = stored;
+            entry->flags = flags;
         } else {
             if (!entries_add(d->entries, key, stored, flags)) {
                 if (clone) object_free(clone);
@@ -138,8 +139,7 @@ bool fill_distinct(t_dictionary *d, const t_atom *pairs, int32_t count)
         seen |= bit;
     }
     for (int32_t i = 0; i < count; ++i) {
-        records[i].key = key_name(pairs[2 * i]);
-        entry_set(&records[i], pairs[2 * i + 1], heldtext_entryflag);
+        records[i] = {key_name(pairs[2 * i]), pairs[2 * i + 1], heldtext_entryflag};
     }
     entries_appended(d->entries, count);
     return true;
@@ -157,8 +157,9 @@ bool dictionary_fill(t_dictionary *d, const t_atom *pairs, int32_t count) noexce
         t_symbol *name = key_name(key);
         if (t_dictionary_entry *entry = entries_find(d->entries, name)) {
             const t_atom old = entry->value;
-            const int32_t oldflags = entry_flags(entry);
-            entry_set(entry, value, heldtext_entryflag);
+            const int32_t oldflags = entry->flags;
+            entry->value = value;
+            entry->flags = heldtext_entryflag;
             if (!(old.a_type == atomtype_obj && value.a_type == atomtype_obj &&
                   old.a_w.w_obj == value.a_w.w_obj)) {
                 dictionary_releasevalue(&old, oldflags);

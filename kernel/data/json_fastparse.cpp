@@ -189,9 +189,7 @@ void FastReader::lend_lists(const FastFrame &f, char *room)
 bool FastReader::hold_list(const FastFrame &f)
 {
     const size_t count = values.size() - f.start;
-    const size_t texts = p.fast_text_bytes - f.text_bytes;
-    if (count > heldlist_max_count || texts > heldlist_max_texts || frames.size() < 2 ||
-        !frames[frames.size() - 2].dictionary) {
+    if (count > heldlist_max_count || frames.size() < 2 || !frames[frames.size() - 2].dictionary) {
         return false;
     }
     for (size_t k = f.start; k < values.size(); ++k) {
@@ -205,7 +203,7 @@ bool FastReader::hold_list(const FastFrame &f)
         PendingText &text = p.fast_texts[k];
         text.position = pending_in_list | (first + text.position - f.start);
     }
-    p.fast_lists.push_back({first, count, texts, f.start});
+    p.fast_lists.push_back({first, count, p.fast_text_bytes - f.text_bytes, f.start});
     p.fast_list_bytes += heldlist_lentsize(count);
     values.resize(f.start);
     t_atom a{};
@@ -260,9 +258,10 @@ bool FastReader::close()
         t_dictionary *d = dictionary_new_building_room(
             f.slots, static_cast<int32_t>(count / 2), text_room + lists, &room);
         if (!d) return false;
-        if (room) lend(f, room);
-        // Empty lists take no room: there may be lists and no room.
-        if (p.fast_lists.size() > f.lists) lend_lists(f, static_cast<char *>(room) + text_room);
+        if (room) {
+            lend(f, room);
+            if (lists) lend_lists(f, static_cast<char *>(room) + text_room);
+        }
         p.fast_lists.resize(f.lists);
         p.fast_list_atoms.resize(f.list_atoms);
         p.fast_list_bytes = f.list_bytes;

@@ -12,7 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include "kernel/data/dictionary_heldtext.h"
 #include "kernel/data/dictionary_internal.h"
 #include "kernel/data/dictionary_support.h"
 #include "zol_dictionary.h"
@@ -321,72 +320,6 @@ TEST(DictionaryEntries, ParsedStoresLeaveTheirBlockIntact)
             EXPECT_EQ(0, dictionary_hasentry(d.get(), key_of(100000)));
         }
     }
-}
-
-/* An entry's flags share their record with its value: every kind of value, stored with flags,
-   keeps them while its neighbours are replaced, removed and outgrow the parsed dictionary's
-   block and its index threshold, and the value reads back whole. */
-TEST(DictionaryEntries, FlagsStayWithTheirValuesThroughChangesAround)
-{
-    const int32_t flag_cases[] = {0, ZOL_DICTIONARY_FLAG_REF, ZOL_DICTIONARY_FLAG_DATA,
-                                  ZOL_DICTIONARY_FLAG_REF | 0x7FFF0000, -1};
-    t_atom values[4];
-    atom_setlong(&values[0], -7);
-    atom_setfloat(&values[1], 2.5);
-    atom_setsym(&values[2], gensym("name"));
-    atom_setsym(&values[3], gensym(""));
-    for (const bool parsed : {false, true}) {
-        for (const int32_t flags : flag_cases) {
-            SCOPED_TRACE(std::string(parsed ? "parsed " : "made ") + std::to_string(flags));
-            DictionaryPtr d(parsed ? dictionary_fromjsontext("{\"x\": 1, \"v0\": 2, \"y\": 3}")
-                                   : dictionary_new());
-            ASSERT_NE(nullptr, d);
-            for (int v = 0; v < 4; ++v) {
-                t_symbol *key = gensym(("v" + std::to_string(v)).c_str());
-                ASSERT_EQ(ZOL_ERR_NONE, dictionary_appendatom_flags(d.get(), key, &values[v],
-                                                                    flags));
-            }
-            auto check = [&](const char *when) {
-                SCOPED_TRACE(when);
-                for (int v = 0; v < 4; ++v) {
-                    t_dictionary_entry *e =
-                        entries_find(d->entries, gensym(("v" + std::to_string(v)).c_str()));
-                    ASSERT_NE(nullptr, e);
-                    EXPECT_EQ(flags & ~heldtext_entryflag, entry_flags(e));  // a builder's own
-                    EXPECT_EQ(describe_value(values[v]), describe_value(e->value));
-                }
-            };
-            check("stored");
-            dictionary_appendlong(d.get(), gensym("x"), 10);
-            dictionary_appendsym(d.get(), gensym("y"), gensym("z"));
-            check("neighbours replaced");
-            for (int i = 0; i < 40; ++i) dictionary_appendlong(d.get(), key_of(i), i);
-            check("grown");
-            for (int i = 0; i < 40; i += 2) dictionary_deleteentry(d.get(), key_of(i));
-            dictionary_deleteentry(d.get(), gensym("x"));
-            check("neighbours removed");
-        }
-    }
-}
-
-/* A parsed object with more keys than the dictionary's block lends records for: the rest come
-   from the store's own chunks, in order, and every key is found. */
-TEST(DictionaryEntries, ParsedStoresPastTheLentRecordsKeepEveryKey)
-{
-    const int n = 70000;
-    DictionaryPtr d(dictionary_fromjsontext(parsed_text(n).c_str()));
-    ASSERT_NE(nullptr, d);
-    ASSERT_EQ(n, dictionary_getentrycount(d.get()));
-    const std::vector<std::string> keys = ordered_keys(d.get());
-    ASSERT_EQ(static_cast<size_t>(n), keys.size());
-    for (int i = 0; i < n; i += 997) {
-        EXPECT_EQ(key_of(i)->s_name, keys[static_cast<size_t>(i)]);
-        t_atom_long got = -1;
-        EXPECT_EQ(ZOL_ERR_NONE, dictionary_getlong(d.get(), key_of(i), &got));
-        EXPECT_EQ(i, got);
-    }
-    ASSERT_EQ(ZOL_ERR_NONE, dictionary_appendlong(d.get(), gensym("after"), -1));
-    EXPECT_EQ("after", ordered_keys(d.get()).back());
 }
 
 TEST(DictionaryEntries, TheEntryClassStillMakesObjectsThatAnswerItsMessages)

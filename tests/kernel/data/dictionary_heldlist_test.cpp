@@ -44,7 +44,7 @@ DictionaryPtr parsed_by_automaton(const char *text)
 bool held_list(t_dictionary *d, const char *key)
 {
     t_dictionary_entry *entry = entries_find(d->entries, gensym(key));
-    return entry && heldtext_inentry(entry->value, entry_flags(entry)) &&
+    return entry && heldtext_inentry(entry->value, entry->flags) &&
            heldlist_is(entry->value.a_w.w_obj);
 }
 
@@ -87,38 +87,6 @@ TEST(HeldList, OnlyShortArraysOfPlainAtomsInDictionariesAreHeld)
     t_atom inner{};
     ASSERT_EQ(ZOL_ERR_NONE, atomarray_getindex(dicts, 0, &inner));
     EXPECT_TRUE(held_list(reinterpret_cast<t_dictionary *>(inner.a_w.w_obj), "a"));
-}
-
-/* A list's texts are held with it up to a bound on their bytes; past it the list is an array
-   from the start. Either way its texts read back whole. */
-TEST(HeldList, ListsWithLongTextsAreArraysFromTheStart)
-{
-    const std::string near(heldlist_max_texts - 60, 'n');
-    const std::string over(heldlist_max_texts / 2 + 10, 'o');
-    const struct {
-        const char *key;
-        std::vector<std::string> texts;
-        bool held;
-    } cases[] = {{"near", {near, "n2"}, true}, {"over", {over, over}, false}};
-    std::string text = "{";
-    for (const auto &c : cases) {
-        text += std::string(text.size() > 1 ? ", \"" : "\"") + c.key + "\": [";
-        for (size_t i = 0; i < c.texts.size(); ++i) text += (i ? ", \"" : "\"") + c.texts[i] + "\"";
-        text += "]";
-    }
-    DictionaryPtr d = parsed((text + "}").c_str());
-    ASSERT_NE(nullptr, d);
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.key);
-        EXPECT_EQ(c.held, held_list(d.get(), c.key));
-        int32_t count = 0;
-        t_atom *atoms = nullptr;
-        ASSERT_EQ(ZOL_ERR_NONE, dictionary_getatoms(d.get(), gensym(c.key), &count, &atoms));
-        ASSERT_EQ(static_cast<int32_t>(c.texts.size()), count);
-        for (int32_t i = 0; i < count; ++i) {
-            EXPECT_EQ(c.texts[static_cast<size_t>(i)], atom_getsym(&atoms[i])->s_name);
-        }
-    }
 }
 
 /* Every read that hands the value out gives the one array, made on the first, which reads as
