@@ -48,6 +48,11 @@ Family family_of(const std::string &text)
     return other_family;
 }
 
+bool is_blank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
 // The text before its attribute arguments, without the blanks that led up to them. Only an
 // "@" that begins a word outside quotes starts them, so "a@b" or a quoted "@" stays whole.
 std::string plain_part(const std::string &text)
@@ -60,15 +65,12 @@ std::string plain_part(const std::string &text)
             ++i;
         } else if (c == '"') {
             quoted = !quoted;
-        } else if (c == '@' && !quoted && (i == 0 || text[i - 1] == ' ' || text[i - 1] == '\t' ||
-                                           text[i - 1] == '\n' || text[i - 1] == '\r')) {
+        } else if (c == '@' && !quoted && (i == 0 || is_blank(text[i - 1]))) {
             end = i;
             break;
         }
     }
-    while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\t' || text[end - 1] == '\n' ||
-                       text[end - 1] == '\r'))
-        --end;
+    while (end > 0 && is_blank(text[end - 1])) --end;
     return text.substr(0, end);
 }
 
