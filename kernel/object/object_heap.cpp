@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "platform/heap_os.h"
+#include "zol_object.h"
 #include "zol_sysmem.h"
 
 namespace {
@@ -72,7 +73,8 @@ private:
 
 struct SizeClass {
     SpinLock lock;
-    FreeSlot *free_slots = nullptr;  // given back by threads, reused first
+    FreeSlot *batches = nullptr;     // full batches from thread caches (see batch_size), reused first
+    FreeSlot *free_slots = nullptr;  // single slots given back outside thread caches
     char *chunk = nullptr;           // chunk whose untouched slots are handed out next
     uint32_t fresh = 0;              // index of its first untouched slot
     size_t taken = 0;                // slots out of the class, in use or in a thread's cache
@@ -250,21 +252,50 @@ std::atomic_ref<intptr_t> magic_word(const void *x)
 
 namespace {
 
-/* Each thread keeps a few free slots of every size class it uses, so making and freeing an
-   object takes no lock: the class lock is taken once per batch moved between a thread and its
-   class. A thread's slots go back to their classes when it ends. */
-constexpr size_t cache_bytes = 16 * 1024;  // per class and thread
-constexpr uint32_t cache_min = 8;
+/* Each thread keeps free slots of every size class it uses, so making and freeing an object
+   takes no lock. Slots move between a thread and its class in whole batches of a fixed size per
+   class, so the class lock is taken once per batch and no list is ever walked: a thread's list
+   that reaches a batch is set aside as its spare, and a spare already there goes to the class; an
+   empty list takes the spare back, else a batch from the class. The last slot a thread freed is
+   the first it makes again. A thread's slots go back to their classes when it ends. */
+constexpr size_t batch_bytes = 8 * 1024;  // a thread keeps at most two batches per class
+constexpr uint32_t batch_min = 4;
 
-uint32_t cache_limit(uint32_t size_class)
+uint32_t batch_size(uint32_t size_class)
 {
-    const auto fits = static_cast<uint32_t>(cache_bytes / ((size_class + 1) * slot_step));
-    return std::max(cache_min, fits);
+    const auto fits = static_cast<uint32_t>(batch_bytes / ((size_class + 1) * slot_step));
+    return std::max(batch_min, fits);
+}
+
+/* A batch on its class's stack keeps the batch under it in the magic word of its first slot.
+   Checks read a slot's state byte before its magic, and an 8-byte aligned address is never the
+   (odd) magic, so a free slot holding a link is told dead as surely as one holding zero. */
+static_assert((ZOL_OBJECT_MAGIC & 7) != 0);
+
+void batch_link(FreeSlot *batch, FreeSlot *under)
+{
+    magic_word(batch).store(reinterpret_cast<intptr_t>(under), std::memory_order_relaxed);
+}
+
+FreeSlot *batch_under(FreeSlot *batch)
+{
+    return reinterpret_cast<FreeSlot *>(magic_word(batch).load(std::memory_order_relaxed));
+}
+
+// Under the class lock.
+void class_push_batch(SizeClass &c, FreeSlot *batch, uint32_t count)
+{
+    batch_link(batch, c.batches);
+    c.batches = batch;
+    c.taken -= count;
 }
 
 struct ThreadSlots {
-    FreeSlot *heads[class_count];
-    // Written by its thread only; read by objectheap_use on others, so atomic (relaxed).
+    FreeSlot *heads[class_count];     // slots are taken from and given to the top of this list
+    uint32_t head_counts[class_count];  // slots in it, below a batch
+    FreeSlot *spares[class_count];    // a full batch set aside, or null
+    // All slots kept (list and spare). Written by its thread only; read by objectheap_use on
+    // others, so atomic (relaxed).
     std::atomic<uint32_t> counts[class_count];
     ThreadSlots *next;  // in the list of caches; under cache_list_lock
     bool listed;        // a thread's own cache, in that list
@@ -280,26 +311,50 @@ __attribute__((tls_model("initial-exec"))) thread_local constinit bool slots_ret
 std::mutex cache_list_lock;  // never held with a class lock
 ThreadSlots *cache_list = nullptr;
 
-/* Keeps the first keep slots of the cache of one class and moves the rest, the least recently
-   freed, on top of the class's list. Together with cache_refill this keeps one order of reuse
-   across a thread's cache and its class: the last slot freed is the first made again. */
-void cache_drain(ThreadSlots &cache, uint32_t size_class, uint32_t keep)
+void count_cached(ThreadSlots &cache, uint32_t size_class, int32_t change)
 {
-    FreeSlot **cut = &cache.heads[size_class];
-    for (uint32_t kept = 0; kept < keep && *cut; ++kept) cut = &(*cut)->next;
-    FreeSlot *first = *cut;
-    if (!first) return;
-    *cut = nullptr;
-    FreeSlot *last = first;
-    uint32_t moved = 1;
-    for (; last->next; ++moved) last = last->next;
-    const uint32_t left = cache.counts[size_class].load(std::memory_order_relaxed) - moved;
-    cache.counts[size_class].store(left, std::memory_order_relaxed);
+    const uint32_t count = cache.counts[size_class].load(std::memory_order_relaxed);
+    cache.counts[size_class].store(count + static_cast<uint32_t>(change),
+                                   std::memory_order_relaxed);
+}
+
+// The thread's list of one class became a full batch: it becomes the spare, and the spare
+// there before goes to the class.
+[[gnu::noinline]] void cache_set_aside(ThreadSlots &cache, uint32_t size_class)
+{
+    FreeSlot *full = cache.heads[size_class];
+    FreeSlot *before = cache.spares[size_class];
+    cache.spares[size_class] = full;
+    cache.heads[size_class] = nullptr;
+    cache.head_counts[size_class] = 0;
+    if (!before) return;
+    const uint32_t count = batch_size(size_class);
+    count_cached(cache, size_class, -static_cast<int32_t>(count));
     SizeClass &c = classes[size_class];
     std::scoped_lock guard(c.lock);
-    last->next = c.free_slots;
-    c.free_slots = first;
-    c.taken -= moved;
+    class_push_batch(c, before, count);
+}
+
+// Every slot of the cache of one class goes back to the class.
+void cache_return(ThreadSlots &cache, uint32_t size_class)
+{
+    SizeClass &c = classes[size_class];
+    FreeSlot *spare = cache.spares[size_class];
+    FreeSlot *first = cache.heads[size_class];
+    const uint32_t listed = cache.head_counts[size_class];
+    cache.spares[size_class] = nullptr;
+    cache.heads[size_class] = nullptr;
+    cache.head_counts[size_class] = 0;
+    cache.counts[size_class].store(0, std::memory_order_relaxed);
+    FreeSlot *last = first;
+    while (last && last->next) last = last->next;
+    std::scoped_lock guard(c.lock);
+    if (spare) class_push_batch(c, spare, batch_size(size_class));
+    if (first) {
+        last->next = c.free_slots;
+        c.free_slots = first;
+        c.taken -= listed;
+    }
 }
 
 struct CacheReturn {
@@ -309,7 +364,7 @@ struct CacheReturn {
         thread_slots = &no_slots;
         slots_returned = true;
         if (!cache->listed) return;
-        for (uint32_t i = 0; i < class_count; ++i) cache_drain(*cache, i, 0);
+        for (uint32_t i = 0; i < class_count; ++i) cache_return(*cache, i);
         {
             std::scoped_lock guard(cache_list_lock);
             for (ThreadSlots **at = &cache_list; *at; at = &(*at)->next) {
@@ -362,12 +417,17 @@ char *carve_slot(SizeClass &c, uint32_t size_class)
     return c.chunk + header->data_offset + size_t{c.fresh++} * header->slot_size;
 }
 
-// Under the class lock: one slot, the given-back ones first (most recently used memory).
+// Under the class lock, for a thread without a cache: one slot, the given-back ones first
+// (most recently used memory); the rest of a batch opened for it become single slots.
 char *class_take(SizeClass &c, uint32_t size_class)
 {
     char *slot = reinterpret_cast<char *>(c.free_slots);
     if (slot) {
         c.free_slots = c.free_slots->next;
+    } else if (FreeSlot *batch = c.batches) {
+        c.batches = batch_under(batch);
+        c.free_slots = batch->next;
+        slot = reinterpret_cast<char *>(batch);
     } else {
         slot = carve_slot(c, size_class);
         if (!slot) return nullptr;
@@ -376,16 +436,37 @@ char *class_take(SizeClass &c, uint32_t size_class)
     return slot;
 }
 
-/* Returns one slot for a thread whose cache of the class is empty: the top of the class's list
-   when it has one (walking that list ahead would wait on one cold slot after another), else a
-   fresh slot, and the thread's cache is filled with up to half its limit of fresh slots of the
-   same chunk. Only the slot returned may open a new chunk, so memory is not carved ahead of need. */
+/* Returns one slot for a thread whose list of the class is empty: the top of its spare, else of
+   a batch of the class, else a single slot the class was given back (walking that list ahead
+   would wait on one cold slot after another), else a fresh slot, and the thread's list is filled
+   with the rest of that batch or with fresh slots of the same chunk. Only the slot returned may
+   open a new chunk, so memory is not carved ahead of need. */
 [[gnu::noinline]] char *cache_refill(uint32_t size_class)
 {
     SizeClass &c = classes[size_class];
     ThreadSlots *cache = cache_enlist();
+    if (cache && cache->spares[size_class]) {
+        FreeSlot *batch = cache->spares[size_class];
+        cache->spares[size_class] = nullptr;
+        cache->heads[size_class] = batch->next;
+        cache->head_counts[size_class] = batch_size(size_class) - 1;
+        count_cached(*cache, size_class, -1);
+        if (batch->next) __builtin_prefetch(batch->next, 1);
+        return reinterpret_cast<char *>(batch);
+    }
     std::scoped_lock guard(c.lock);
-    if (c.free_slots || !cache) {
+    if (!cache) return class_take(c, size_class);
+    const uint32_t count = batch_size(size_class);
+    if (FreeSlot *batch = c.batches) {
+        c.batches = batch_under(batch);
+        c.taken += count;
+        cache->heads[size_class] = batch->next;
+        cache->head_counts[size_class] = count - 1;
+        count_cached(*cache, size_class, static_cast<int32_t>(count - 1));
+        if (batch->next) __builtin_prefetch(batch->next, 1);
+        return reinterpret_cast<char *>(batch);
+    }
+    if (c.free_slots) {
         char *slot = class_take(c, size_class);
         // The next one out is needed soon and is likely cold: start bringing it in now.
         if (c.free_slots) __builtin_prefetch(c.free_slots, 1);
@@ -393,12 +474,11 @@ char *class_take(SizeClass &c, uint32_t size_class)
     }
     char *slot = carve_slot(c, size_class);
     if (!slot) return nullptr;
-    const uint32_t batch = cache_limit(size_class) / 2;
     const ChunkHeader *header = header_of(c.chunk);
     FreeSlot *head = nullptr;
     FreeSlot **tail = &head;
     uint32_t got = 0;
-    for (; got < batch && c.fresh < header->slot_count; ++got) {
+    for (; got + 1 < count && c.fresh < header->slot_count; ++got) {
         auto *fresh = reinterpret_cast<FreeSlot *>(c.chunk + header->data_offset +
                                                    size_t{c.fresh++} * header->slot_size);
         *tail = fresh;
@@ -407,7 +487,8 @@ char *class_take(SizeClass &c, uint32_t size_class)
     *tail = nullptr;
     c.taken += got + 1;
     cache->heads[size_class] = head;
-    cache->counts[size_class].store(got, std::memory_order_relaxed);
+    cache->head_counts[size_class] = got;
+    count_cached(*cache, size_class, static_cast<int32_t>(got));
     return slot;
 }
 
@@ -420,8 +501,8 @@ void *take_slot(size_t size, uint8_t kind, const uint8_t **state = nullptr)
     if (slot) {
         FreeSlot *next = cache.heads[size_class]->next;
         cache.heads[size_class] = next;
-        const uint32_t left = cache.counts[size_class].load(std::memory_order_relaxed) - 1;
-        cache.counts[size_class].store(left, std::memory_order_relaxed);
+        --cache.head_counts[size_class];
+        count_cached(cache, size_class, -1);
         // The next one out is needed soon and is likely cold: start bringing it in now.
         if (next) __builtin_prefetch(next, 1);
     } else {
@@ -457,9 +538,10 @@ bool give_slot_at(void *x, SlotPlace place, uint8_t kind)
     }
     freed->next = cache->heads[size_class];
     cache->heads[size_class] = freed;
-    const uint32_t count = cache->counts[size_class].load(std::memory_order_relaxed) + 1;
-    cache->counts[size_class].store(count, std::memory_order_relaxed);
-    if (count > cache_limit(size_class)) cache_drain(*cache, size_class, count / 2);
+    count_cached(*cache, size_class, 1);
+    if (++cache->head_counts[size_class] == batch_size(size_class)) {
+        cache_set_aside(*cache, size_class);
+    }
     return true;
 }
 
