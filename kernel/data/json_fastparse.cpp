@@ -39,8 +39,6 @@ namespace {
 
 std::atomic<bool> direct_reading{true};  // a lone switch: relaxed is enough
 
-enum class Want { first_key_or_end, key, value, first_value_or_end, after_value };
-
 /* The atom type of a pending text on the value stack (no atom type has it); fast_texts says
    which. Nothing frees it, so release() may pass over it. */
 constexpr int16_t pending_text = -1;
@@ -50,7 +48,7 @@ constexpr int16_t pending_list = -2;
 class FastReader {
 public:
     explicit FastReader(Parse &p)
-        : p(p), t(tables()), text(p.text), length(p.length), values(p.fast_values),
+        : p(p), text(p.text), length(p.length), values(p.fast_values),
           frames(p.fast_frames)
     {
         values.clear();
@@ -73,6 +71,7 @@ private:
     bool close();
     bool string(size_t &i, const char **chars, size_t *size);
     bool key(size_t &i);
+    SpottedKey *spot(size_t i) const;
     bool value(size_t &i);
     bool number(size_t &i);
     bool literal(size_t &i);
@@ -98,12 +97,10 @@ private:
     bool lazy() const { return !p.prescanned; }
 
     Parse &p;
-    const Tables &t;
     const unsigned char *text;
     size_t length;
     std::vector<t_atom> &values;
     std::vector<FastFrame> &frames;
-    Want want = Want::value;
     size_t dictionaries = 0;  /* open among frames */
 };
 
@@ -126,7 +123,6 @@ bool FastReader::open(size_t i)
     frames.push_back({i, values.size(), p.fast_texts.size(), p.fast_escaped.size(),
                       p.fast_text_bytes, p.fast_lists.size(), p.fast_list_atoms.size(),
                       p.fast_list_bytes, slots, dictionary});
-    want = dictionary ? Want::first_key_or_end : Want::first_value_or_end;
     if (dictionary && ++dictionaries >= presize_deep_levels && lazy()) run_lookahead();
     return true;
 }
@@ -206,9 +202,7 @@ bool FastReader::hold_list(const FastFrame &f)
     p.fast_lists.push_back({first, count, p.fast_text_bytes - f.text_bytes, f.start});
     p.fast_list_bytes += heldlist_lentsize(count);
     values.resize(f.start);
-    t_atom a{};
-    a.a_type = pending_list;
-    values.push_back(a);
+    values.emplace_back().a_type = pending_list;
     return true;
 }
 
@@ -277,7 +271,6 @@ bool FastReader::close()
         made.a_w.w_obj = reinterpret_cast<t_object *>(d);
     } else if (hold_list(f)) {
         frames.pop_back();
-        want = Want::after_value;
         return true;
     } else {
         if (!close_array(f, made)) return false;
@@ -288,8 +281,9 @@ bool FastReader::close()
     p.fast_escaped.resize(f.escaped);
     p.fast_text_bytes = f.text_bytes;
     frames.pop_back();
-    values.push_back(made);
-    want = Want::after_value;
+    t_atom &a = values.emplace_back();
+    a.a_type = atomtype_obj;
+    a.a_w.w_obj = made.a_w.w_obj;
     return true;
 }
 
@@ -342,45 +336,106 @@ bool FastReader::string(size_t &i, const char **chars, size_t *size)
     return true;
 }
 
-/* A key from its opening quote to its colon. */
-bool FastReader::key(size_t &i)
+/* Where a key starting at its opening quote at i would be kept among the spotted keys: by
+   its first eight bytes and the eleventh, which tell apart the keys of a document (a short
+   key's bytes run on into the text after it, the same for the same key in a saved file).
+   Null when the text ends too soon to look. */
+SpottedKey *FastReader::spot(size_t i) const
 {
-    const char *chars = nullptr;
-    size_t size = 0;
-    if (!string(i, &chars, &size)) return false;
-    t_atom a{};
-    a.a_type = atomtype_sym;
-    a.a_w.w_sym = key_symbol(p, chars, size);
-    i = next_token(i);
-    if (i >= length || text[i] != ':') return false;
-    values.push_back(a);
-    ++i;
-    want = Want::value;
+    if (length - i < 13) return nullptr;
+    uint64_t first = 0;
+    std::memcpy(&first, text + i + 1, 8);
+    const uint64_t mixed = (first ^ (uint64_t{text[i + 11]} << 56)) * 0x9E3779B97F4A7C15ull;
+    return &p.spotted_keys[mixed >> 58];
+}
+
+/* A key's text may be kept as spotted: plain characters only, so the same bytes followed by
+   a quote are that key and nothing else wherever they stand. */
+bool spottable(const char *chars, size_t size)
+{
+    if (size == 0 || size > spotted_key_max) return false;
+    if (size >= 3 && chars[0] == '-' && chars[1] == '-' && chars[2] == '-') return false;
+    for (size_t k = 0; k < size; ++k) {
+        const auto c = static_cast<unsigned char>(chars[k]);
+        if (c < 0x20 || c == '"' || c == '\\' || c == ':' || c == '{' || c == '}') return false;
+    }
     return true;
 }
 
-/* A number, followed through the automaton's own table so it takes exactly what that takes. */
+/* A key from its opening quote to its colon. A key spotted before at the same first bytes is
+   checked against the text and taken whole; any other is read as a string and looked up. */
+bool FastReader::key(size_t &i)
+{
+    SpottedKey *spotted = spot(i);
+    t_symbol *s = nullptr;
+    if (spotted && spotted->symbol && length - i - 1 > spotted->length &&
+        text[i + 1 + spotted->length] == '"' &&
+        std::memcmp(text + i + 1, spotted->text, spotted->length) == 0) {
+        s = spotted->symbol;
+        i += spotted->length + 2;
+    } else {
+        const char *chars = nullptr;
+        size_t size = 0;
+        const size_t start = i;
+        if (!string(i, &chars, &size)) return false;
+        s = key_symbol(p, chars, size);
+        if (spotted && s && chars == reinterpret_cast<const char *>(text + start + 1) &&
+            spottable(chars, size) && std::strlen(s->s_name) == size) {
+            spotted->symbol = s;
+            spotted->length = static_cast<uint32_t>(size);
+            std::memcpy(spotted->text, chars, size);
+        }
+    }
+    i = next_token(i);
+    if (i >= length || text[i] != ':') return false;
+    // Written in place: a whole atom copied right after its fields are set stalls on them.
+    t_atom &a = values.emplace_back();
+    a.a_type = atomtype_sym;
+    a.a_w.w_sym = s;
+    ++i;
+    return true;
+}
+
+/* A number, taken exactly as the automaton's table takes one: an optional minus, a lone zero or
+   digits from 1, an optional point and digits, an optional exponent with its sign and at least
+   one digit, then a blank, a comma or a closing mark. */
 bool FastReader::number(size_t &i)
 {
-    int state = t.next[S_VA][t.classes[text[i]]];
-    size_t end = i + 1;
-    for (; end < length; ++end) {
-        const uint8_t k = t.classes[text[end]];
-        if (k >= CLASS_COUNT) return false;  // a dropped or doubtful character inside
-        const int to = t.next[state][k];
-        if (!is_number_state(to)) {
-            if (to == A_REJECT) return false;  // the character after it must end it as a value
-            break;
-        }
-        state = to;
+    auto digit = [this](size_t at) { return at < length && text[at] - unsigned{'0'} < 10; };
+    size_t end = i + (text[i] == '-' ? 1 : 0);
+    if (!digit(end)) return false;
+    const bool zero = text[end] == '0';
+    if (zero) {
+        ++end;
+    } else {
+        while (digit(end)) ++end;
+    }
+    bool integer = true;
+    if (end < length && text[end] == '.') {
+        integer = false;
+        for (++end; digit(end);) ++end;
+    }
+    if (end < length && (text[end] == 'e' || text[end] == 'E')) {
+        if (zero && integer) return false;  // the table has no exponent after a lone zero
+        integer = false;
+        ++end;
+        if (end < length && (text[end] == '+' || text[end] == '-')) ++end;
+        if (!digit(end)) return false;
+        while (digit(end)) ++end;
     }
     if (end >= length) return false;
-    t_atom a{};
+    const unsigned char after = text[end];
+    if (after != ' ' && after != '\t' && after != '\n' && after != '\r' && after != ',' &&
+        after != ']' && after != '}') {
+        return false;
+    }
     const char *begin = reinterpret_cast<const char *>(text + i);
-    if (!number_atom(begin, begin + (end - i), state == S_ZE || state == S_IN, a)) return false;
-    values.push_back(a);
+    t_atom &a = values.emplace_back();
+    if (!number_atom(begin, begin + (end - i), integer, a)) {
+        values.pop_back();
+        return false;
+    }
     i = end;
-    want = Want::after_value;
     return true;
 }
 
@@ -402,7 +457,6 @@ bool FastReader::literal(size_t &i)
         if (length - i < w.size || std::memcmp(text + i, w.text, w.size) != 0) return false;
         values.push_back(w.atom);
         i += w.size;
-        want = Want::after_value;
         return true;
     }
     return false;
@@ -415,74 +469,95 @@ bool FastReader::value(size_t &i)
     if (c == '"') {
         const char *chars = nullptr;
         size_t size = 0;
-        t_atom a{};
         if (!string(i, &chars, &size)) return false;
+        const size_t position = values.size();
+        t_atom &a = values.emplace_back();
         const bool special_start = size && (chars[0] == ';' || chars[0] == ',' || chars[0] == '$');
         if (!special_start || !string_special(chars, size, p.escaped, a)) {
-            PendingText text{chars, 0, size, values.size()};
+            PendingText text{chars, 0, size, position};
             if (chars == p.token.data()) {  // the token is the next string's too
-                text = {nullptr, p.fast_escaped.size(), size, values.size()};
+                text = {nullptr, p.fast_escaped.size(), size, position};
                 p.fast_escaped.append(chars, size);
             }
             a.a_type = pending_text;
             p.fast_texts.push_back(text);
             p.fast_text_bytes += heldtext_lentsize(size);
         }
-        values.push_back(a);
-        want = Want::after_value;
         return true;
     }
     if (c == '-' || (c >= '0' && c <= '9')) return number(i);
     return literal(i);
 }
 
+/* The loop's place says what it expects next, so each branch is taken the same way for the same
+   place in a document and the processor foresees it. */
 bool FastReader::read(t_atom *result)
 {
     size_t i = next_token(0);
     if (i >= length || (text[i] != '{' && text[i] != '[')) return false;
-    open(i++);
-    while (!frames.empty()) {
-        i = next_token(i);
-        if (i >= length) return false;
-        const unsigned char c = text[i];
-        const bool dictionary = frames.back().dictionary;
-        bool ok = false;
-        switch (want) {
-        case Want::first_key_or_end:
-            if (c == '}') {
-                ++i;
-                ok = close();
-                break;
-            }
-            [[fallthrough]];
-        case Want::key: ok = c == '"' && key(i); break;
-        case Want::first_value_or_end:
-            if (c == ']') {
-                ++i;
-                ok = close();
-                break;
-            }
-            [[fallthrough]];
-        case Want::value: ok = value(i); break;
-        case Want::after_value:
-            if (c == ',') {
-                ++i;
-                want = dictionary ? Want::key : Want::value;
-                ok = true;
-            } else if (c == (dictionary ? '}' : ']')) {
-                ++i;
-                ok = close();
-            }
-            break;
-        }
-        if (!ok) return false;
-    }
-    // Only blanks may follow the one value; a NUL ends the text.
+    if (!open(i++)) return false;
+    if (frames.back().dictionary) goto dictionary_opened;
+    goto array_opened;
+
+dictionary_opened:
     i = next_token(i);
-    if (i < length && text[i] != 0) return false;
-    *result = values.back();
-    values.clear();
-    return true;
+    if (i >= length) return false;
+    if (text[i] == '}') {
+        ++i;
+        if (!close()) return false;
+        goto value_read;
+    }
+key_expected:
+    if (text[i] != '"' || !key(i)) return false;
+    i = next_token(i);
+    if (i >= length) return false;
+    goto value_expected;
+
+array_opened:
+    i = next_token(i);
+    if (i >= length) return false;
+    if (text[i] == ']') {
+        ++i;
+        if (!close()) return false;
+        goto value_read;
+    }
+value_expected:
+    if (text[i] == '{' || text[i] == '[') {
+        if (!open(i)) return false;
+        if (text[i++] == '{') goto dictionary_opened;
+        goto array_opened;
+    }
+    if (!value(i)) return false;
+
+value_read:
+    if (frames.empty()) {
+        // Only blanks may follow the one value; a NUL ends the text.
+        i = next_token(i);
+        if (i < length && text[i] != 0) return false;
+        *result = values.back();
+        values.clear();
+        return true;
+    }
+    i = next_token(i);
+    if (i >= length) return false;
+    if (frames.back().dictionary) {
+        if (text[i] == ',') {
+            i = next_token(i + 1);
+            if (i >= length) return false;
+            goto key_expected;
+        }
+        if (text[i] != '}') return false;
+    } else {
+        if (text[i] == ',') {
+            i = next_token(i + 1);
+            if (i >= length) return false;
+            goto value_expected;
+        }
+        if (text[i] != ']') return false;
+    }
+    ++i;
+    if (!close()) return false;
+    goto value_read;
 }
 
 void FastReader::release()

@@ -151,8 +151,10 @@ t_symbol *key_symbol(Parse &p, const char *text, size_t length)
     CachedKey *cached = nullptr;
     if (!named_by_context) {
         cached = &p.keys[key_hash(text, length) % p.keys.size()];
-        if (cached->symbol && cached->length == length &&
-            same_text(text, cached->symbol->s_name, length)) {
+        const size_t head = std::min(length, cached_key_head);
+        if (cached->symbol && cached->length == length && same_text(text, cached->head, head) &&
+            (length == head ||
+             same_text(text + head, cached->symbol->s_name + head, length - head))) {
             return cached->symbol;
         }
     }
@@ -160,7 +162,11 @@ t_symbol *key_symbol(Parse &p, const char *text, size_t length)
     t_symbol *s = gensym(p.token.c_str());
     if (!cached) return s;
     // A key with a NUL inside names the symbol of the text before it: such a key is not cached.
-    if (s && std::strlen(s->s_name) == length) *cached = {s, length};
+    if (s && std::strlen(s->s_name) == length && length <= UINT32_MAX) {
+        cached->symbol = s;
+        cached->length = static_cast<uint32_t>(length);
+        std::memcpy(cached->head, text, std::min(length, cached_key_head));
+    }
     return s;
 }
 

@@ -34,9 +34,25 @@ struct OpenBrace {
     size_t deepest;  /* the most braces open at once since this one opened */
 };
 
+/* A key met recently: its symbol, and the first bytes of its text kept beside it, so a key that
+   fits is told again without reading the symbol's memory, which a big document's values have
+   long pushed out of the processor's caches. */
+constexpr size_t cached_key_head = 36;
 struct CachedKey {
     t_symbol *symbol;
-    size_t length;
+    uint32_t length;
+    char head[cached_key_head];
+};
+
+/* A key as it stood in a text, for the direct reader's first guess at a key from the bytes
+   that start it (see json_fastparse.cpp). Only keys of plain characters are kept: no quote,
+   backslash, control character or character the look-ahead counts, and no name that depends
+   on the symbol context. */
+constexpr size_t spotted_key_max = 32;
+struct SpottedKey {
+    t_symbol *symbol;  /* null: nothing kept */
+    uint32_t length;
+    char text[spotted_key_max];
 };
 
 /* An open container of the direct reader: where its atoms start on the value stack, and its
@@ -100,6 +116,7 @@ struct Parse {
     int32_t containers = 0;                 /* dictionaries and arrays open */
     std::string snippet;                    /* the text before the error, made at the error */
     std::array<CachedKey, 256> keys{};      /* recent keys by a hash of their text */
+    std::array<SpottedKey, 64> spotted_keys{};  /* recent plain keys by their first bytes */
     std::vector<t_atom> fast_values;        /* the direct reader's values, kept between parses */
     std::vector<FastFrame> fast_frames;     /* its open containers */
     std::vector<PendingText> fast_texts;    /* string values of the open containers */

@@ -47,6 +47,9 @@ inline uint32_t bytes_equal(__m128i v, char c)
 /* The first position from i on that is not a blank, or length. */
 inline size_t skip_blanks(const unsigned char *text, size_t i, size_t length)
 {
+    // Most tokens follow their neighbour directly or after one space.
+    if (i < length && !is_blank_byte(text[i])) return i;
+    if (i + 1 < length && text[i] == ' ' && !is_blank_byte(text[i + 1])) return i + 1;
 #if defined(__SSE2__)
     for (; i + 16 <= length; i += 16) {
         const uint32_t others = ~bytes_between(text + i, 1, 0x20) & 0xFFFFu;

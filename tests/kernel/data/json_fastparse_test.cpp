@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "kernel/data/dictionary_support.h"
 #include "kernel/data/json_internal.h"
@@ -94,6 +95,20 @@ const char *const texts[] = {
     "{\"k\":[\"0\",1,2,3,4,5,6,7,8,9,10,11,12,13,14,\"15\"],\"m\":[0,1,2,3,4,5,6,7,8,9,10,11,"
     "12,13,14,15,\"16\"]}",
     "{\"o\":{\"p\":[\";\",\"$1\",\",\"],\"q\":[\"\\ud83d\\ude00\"]},\"r\":[\"s\"]}",
+    // Keys met again, read in turn with one reader: the same first bytes with other lengths and
+    // ends, the same text spelled with escapes or holding quotes, characters the look-ahead
+    // counts, names that depend on the symbol context, and keys the text ends in.
+    "{\"abcdefghijk\":1,\"abcdefghijkl\":2,\"abcdefghijk\":3,\"abcdefghij\":4}",
+    "{\"abcdefghijk\" : 1, \"abcdefghijkl\" : 2, \"abcdefghijk\" : 3}",
+    "{\"ab\\u0063defghijk\":1,\"abcdefghijk\":2,\"ab\\u0063defghijk\":3}",
+    "{\"k\\\"x\":1,\"k\":2,\"k\\\"x\":3,\"k\":4}", "{\"a:b\":1,\"a:b\":2,\"a{b\":3,\"a{b\":4}",
+    "{\"abcdefghijk\\\"z\":1,\"abcdefghijk\"z\":2}", "{\"abcdefghijk\\\\z\":1,\"abcdefghijk\\z\":2}",
+    "{\"---x\":1,\"---x\":2}", "{\"abcdefghijk\":1,\"abcdefghijk", "{\"abcdefghijk\":1,\"abc",
+    "{\"abcdefghijk\":1,\"abcdefghijk\"", "{\"abcdefghijk\":1,\"abcdefghijk\x01\":2}",
+    "{\"abcdefghijk\":1,\"abcdefghijk\\n\":2}", "{\"\":1,\"\":2,\"x\":{\"\":3}}",
+    "{\"0123456789abcdef0123456789abcdef\":1,\"0123456789abcdef0123456789abcdef\":2}",
+    "{\"0123456789abcdef0123456789abcdefg\":1,\"0123456789abcdef0123456789abcdefg\":2}",
+    "{\"caf\xC3\xA9 au lait\":1,\"caf\xC3\xA9 au lait\":2,\"\xC2\xA0 nbsp key\":3,\"\xC2\xA0 nbsp key\":4}",
 };
 
 TEST(JsonDirectPath, SameOutcomeAsTheAutomaton)
@@ -147,6 +162,29 @@ TEST(JsonDirectPath, EveryPrefixAndEveryChangedByte)
             SCOPED_TRACE(visible(changed));
             expect_same(reader, changed);
         }
+    }
+    object_free(reader);
+}
+
+/* Every short text made of the characters numbers are written with, as an array element and as
+   a value in a dictionary: the direct path takes a number exactly where the automaton does. */
+TEST(JsonDirectPath, EveryShortNumberText)
+{
+    const std::string alphabet = "-+019.eE ,x";
+    t_jsonreader *reader = jsonreader_new();
+    std::vector<std::string> bodies = {""};
+    for (size_t length = 1; length <= 4; ++length) {
+        std::vector<std::string> longer;
+        for (const std::string &body : bodies) {
+            if (body.size() + 1 != length) continue;
+            for (char c : alphabet) longer.push_back(body + c);
+        }
+        bodies.insert(bodies.end(), longer.begin(), longer.end());
+    }
+    for (const std::string &body : bodies) {
+        SCOPED_TRACE(body);
+        expect_same(reader, "[" + body + "]");
+        expect_same(reader, "{\"n\":" + body + "}");
     }
     object_free(reader);
 }
