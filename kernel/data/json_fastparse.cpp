@@ -429,8 +429,17 @@ bool FastReader::number(size_t &i)
         after != ']' && after != '}') {
         return false;
     }
-    const char *begin = reinterpret_cast<const char *>(text + i);
     t_atom &a = values.emplace_back();
+    const size_t first = i + (text[i] == '-' ? 1 : 0);
+    if (integer && end - first <= 18) {  // fits a 64-bit integer whatever its digits
+        t_atom_long n = 0;
+        for (size_t k = first; k < end; ++k) n = n * 10 + (text[k] - '0');
+        a.a_type = atomtype_long;
+        a.a_w.w_long = first > i ? -n : n;
+        i = end;
+        return true;
+    }
+    const char *begin = reinterpret_cast<const char *>(text + i);
     if (!number_atom(begin, begin + (end - i), integer, a)) {
         values.pop_back();
         return false;
