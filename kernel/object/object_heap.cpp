@@ -73,7 +73,7 @@ private:
 
 struct SizeClass {
     SpinLock lock;
-    FreeSlot *batches = nullptr;     // full batches from thread caches (see batch_size), reused first
+    FreeSlot *batches = nullptr;     // full batches from thread caches, reused first
     FreeSlot *free_slots = nullptr;  // single slots given back outside thread caches
     char *chunk = nullptr;           // chunk whose untouched slots are handed out next
     uint32_t fresh = 0;              // index of its first untouched slot
