@@ -349,6 +349,28 @@ SpottedKey *FastReader::spot(size_t i) const
     return &p.spotted_keys[mixed >> 58];
 }
 
+/* The key at text is the spotted one's text: its length bytes are the same. Word compares
+   inline: the text holds at least eight bytes there and the spotted text its whole array. */
+bool spotted_text_is(const SpottedKey &spotted, const unsigned char *text)
+{
+    const size_t length = spotted.length;
+    uint64_t a = 0;
+    uint64_t b = 0;
+    if (length < 8) {
+        std::memcpy(&a, text, 8);
+        std::memcpy(&b, spotted.text, 8);
+        return ((a ^ b) & ((uint64_t{1} << (8 * length)) - 1)) == 0;
+    }
+    for (size_t k = 0; k + 8 <= length; k += 8) {
+        std::memcpy(&a, text + k, 8);
+        std::memcpy(&b, spotted.text + k, 8);
+        if (a != b) return false;
+    }
+    std::memcpy(&a, text + length - 8, 8);
+    std::memcpy(&b, spotted.text + length - 8, 8);
+    return a == b;
+}
+
 /* A key's text may be kept as spotted: plain characters only, so the same bytes followed by
    a quote are that key and nothing else wherever they stand. */
 bool spottable(const char *chars, size_t size)
@@ -370,7 +392,7 @@ bool FastReader::key(size_t &i)
     t_symbol *s = nullptr;
     if (spotted && spotted->symbol && length - i - 1 > spotted->length &&
         text[i + 1 + spotted->length] == '"' &&
-        std::memcmp(text + i + 1, spotted->text, spotted->length) == 0) {
+        spotted_text_is(*spotted, text + i + 1)) {
         s = spotted->symbol;
         i += spotted->length + 2;
     } else {

@@ -103,6 +103,7 @@ const char *const texts[] = {
     "{\"ab\\u0063defghijk\":1,\"abcdefghijk\":2,\"ab\\u0063defghijk\":3}",
     "{\"k\\\"x\":1,\"k\":2,\"k\\\"x\":3,\"k\":4}", "{\"a:b\":1,\"a:b\":2,\"a{b\":3,\"a{b\":4}",
     "{\"abcdefghijk\\\"z\":1,\"abcdefghijk\"z\":2}", "{\"abcdefghijk\\\\z\":1,\"abcdefghijk\\z\":2}",
+    "{\"abcdefghijk\":1,\"abcdefghXjk\":2,\"abcdefghijk\":3,\"abcdefgXijk\":4}",
     "{\"---x\":1,\"---x\":2}", "{\"abcdefghijk\":1,\"abcdefghijk", "{\"abcdefghijk\":1,\"abc",
     "{\"abcdefghijk\":1,\"abcdefghijk\"", "{\"abcdefghijk\":1,\"abcdefghijk\x01\":2}",
     "{\"abcdefghijk\":1,\"abcdefghijk\\n\":2}", "{\"\":1,\"\":2,\"x\":{\"\":3}}",
