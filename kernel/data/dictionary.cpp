@@ -51,7 +51,7 @@ void release_values(TakenValue *values, int32_t count)
 }
 
 // Documents hold dictionaries by the ten thousand: each word counts.
-static_assert(sizeof(t_dictionary) <= 80);
+static_assert(sizeof(t_dictionary) <= 72);
 
 DictionaryExtras *extras_in(uintptr_t state)
 {

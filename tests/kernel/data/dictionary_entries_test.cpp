@@ -322,6 +322,35 @@ TEST(DictionaryEntries, ParsedStoresLeaveTheirBlockIntact)
     }
 }
 
+/* The records of a parsed dictionary lie in its own block only up to the count the store's
+   word can tell; past it the store makes records of its own. Either way order, look-ups,
+   removal and growth hold. */
+TEST(DictionaryEntries, ParsedStoresAtAndPastTheMostLentRecords)
+{
+    const int most = (1 << (64 - entries_lent_shift)) - 1;
+    for (const int n : {most, most + 1}) {
+        SCOPED_TRACE(n);
+        const std::string text = parsed_text(n);
+        DictionaryPtr d(dictionary_fromjsontext(text.c_str()));
+        ASSERT_NE(nullptr, d);
+        EXPECT_EQ(n == most, entries_inrow(d->entries));
+        ASSERT_EQ(n, static_cast<int>(dictionary_getentrycount(d.get())));
+        for (int i = 0; i < n; i += 997) {
+            t_atom_long got = -1;
+            EXPECT_EQ(ZOL_ERR_NONE, dictionary_getlong(d.get(), key_of(i), &got));
+            EXPECT_EQ(i, got);
+        }
+        EXPECT_EQ(ZOL_ERR_NONE, dictionary_deleteentry(d.get(), key_of(1)));
+        dictionary_appendlong(d.get(), key_of(n), -1);
+        const std::vector<std::string> keys = ordered_keys(d.get());
+        ASSERT_EQ(static_cast<size_t>(n), keys.size());
+        EXPECT_EQ("k0", keys[0]);
+        EXPECT_EQ("k2", keys[1]);
+        EXPECT_EQ(key_of(n)->s_name, keys.back());
+        EXPECT_EQ(0, dictionary_hasentry(d.get(), key_of(1)));
+    }
+}
+
 TEST(DictionaryEntries, TheEntryClassStillMakesObjectsThatAnswerItsMessages)
 {
     t_atom value;
