@@ -302,6 +302,42 @@ TEST(HeldList, WrittenAsTheArraysTheyStandFor)
     }
 }
 
+/* A held list's word tells its count and its texts' bytes: lists up to the most it can tell are
+   held, a longer text makes an array from the start, and either reads as the automaton's. */
+TEST(HeldList, TextsUpToWhatTheWordTellsAreHeld)
+{
+    // One text of length n takes n + 4 bytes rounded down to a multiple of 4.
+    const size_t longest = heldlist_max_texts - 4;
+    const struct {
+        const char *name;
+        size_t first;
+        size_t second;
+        bool held;
+    } cases[] = {
+        {"texts a step past the most", longest, 0, false},  // the empty text takes 4
+        {"texts at the most", longest - 4, 0, true},
+        {"one text past the most", longest + 4, 3, false},
+        {"short texts", 5, 1, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = "{\"list\": [7, \"" + std::string(c.first, 'a') + "\", 2.5, \"" +
+                                 std::string(c.second, 'b') + "\"], \"n\": 1}";
+        DictionaryPtr held = parsed(text.c_str());
+        DictionaryPtr made = parsed_by_automaton(text.c_str());
+        ASSERT_NE(nullptr, held);
+        ASSERT_NE(nullptr, made);
+        EXPECT_EQ(c.held, held_list(held.get(), "list"));
+        EXPECT_EQ(written(made.get()), written(held.get()));
+        t_atomarray *got = array_of(held.get(), "list");
+        t_atomarray *want = array_of(made.get(), "list");
+        ASSERT_NE(nullptr, got);
+        ASSERT_NE(nullptr, want);
+        EXPECT_EQ(4, atomarray_getsize(got));
+        EXPECT_EQ(described(want), described(got));
+    }
+}
+
 /* Readers of a read-only dictionary take no lock: racing to make the array, all get one; racing
    with converting gets that read the atoms in place, every one reads whole atoms. */
 TEST(HeldList, ReadersOnSeveralThreadsGetOneArray)
