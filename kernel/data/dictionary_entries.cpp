@@ -142,10 +142,9 @@ t_dictionary_entry *take_record(DictionaryEntries &store)
 
 void give_record(DictionaryEntries &store, t_dictionary_entry *record)
 {
-    record->key = nullptr;
+    record->keyword = 0;
     record->value.a_type = atomtype_nothing;
     record->value.a_w.w_obj = reinterpret_cast<t_object *>(spare_of(store));
-    record->flags = 0;
     set_spare(store, record);
 }
 
@@ -179,7 +178,7 @@ size_t home(t_symbol *key, int32_t capacity)
 void index_put(t_dictionary_entry **index, int32_t capacity, t_dictionary_entry *entry)
 {
     size_t mask = static_cast<size_t>(capacity - 1);
-    size_t i = home(entry->key, capacity);
+    size_t i = home(entry_key(entry), capacity);
     while (index[i]) i = (i + 1) & mask;
     index[i] = entry;
 }
@@ -218,11 +217,11 @@ void index_remove(DictionaryEntries &store, t_dictionary_entry *entry)
     t_dictionary_entry **index = store.index;
     const int32_t capacity = index_capacity(store);
     size_t mask = static_cast<size_t>(capacity - 1);
-    size_t hole = home(entry->key, capacity);
+    size_t hole = home(entry_key(entry), capacity);
     while (index[hole] && index[hole] != entry) hole = (hole + 1) & mask;
     if (!index[hole]) return;
     for (size_t next = (hole + 1) & mask; index[next]; next = (next + 1) & mask) {
-        size_t from = home(index[next]->key, capacity);
+        size_t from = home(entry_key(index[next]), capacity);
         bool movable = hole <= next ? (from <= hole || from > next) : (from <= hole && from > next);
         if (movable) {
             index[hole] = index[next];
@@ -274,26 +273,26 @@ t_dictionary_entry *entries_find(const DictionaryEntries &store, t_symbol *key) 
         const int32_t capacity = index_capacity(store);
         size_t mask = static_cast<size_t>(capacity - 1);
         for (size_t i = home(key, capacity); store.index[i]; i = (i + 1) & mask) {
-            if (store.index[i]->key == key) return store.index[i];
+            if (entry_haskey(store.index[i], key)) return store.index[i];
         }
         return nullptr;
     }
     if (entries_inrow(store)) {
         t_dictionary_entry *records = lent_records(store);
         for (int32_t i = 0; i < store.used; ++i) {
-            if (records[i].key == key) return records + i;
+            if (entry_haskey(records + i, key)) return records + i;
         }
         return nullptr;
     }
     // Only a walk leaves holes, and then used counts more positions than there are entries.
     if (store.used == store.size) {
         for (int32_t i = 0; i < store.used; ++i) {
-            if (store.order[i]->key == key) return store.order[i];
+            if (entry_haskey(store.order[i], key)) return store.order[i];
         }
         return nullptr;
     }
     for (int32_t i = 0; i < store.used; ++i) {
-        if (store.order[i] && store.order[i]->key == key) return store.order[i];
+        if (store.order[i] && entry_haskey(store.order[i], key)) return store.order[i];
     }
     return nullptr;
 }
@@ -333,7 +332,7 @@ t_dictionary_entry *entries_add(DictionaryEntries &store, t_symbol *key, const t
     }
     t_dictionary_entry *entry = flat ? lent_records(store) + store.used : take_record(store);
     if (!entry) return nullptr;
-    *entry = {key, value, flags};
+    entry_set(entry, key, value, flags);
     if (!flat) store.order[store.used] = entry;
     ++store.used;
     ++store.size;
@@ -359,7 +358,7 @@ bool entries_take(DictionaryEntries &store, t_dictionary_entry *entry,
         std::copy(store.order + at + 1, store.order + store.used, store.order + at);
         --store.used;
     }
-    taken = {entry->value, entry->flags};
+    taken = {entry->value, entry_flags(entry)};
     give_record(store, entry);
     return true;
 }
@@ -376,7 +375,7 @@ int32_t entries_takeall(DictionaryEntries &store, TakenValue **out, int32_t slot
     for (int32_t i = 0; i < store.used; ++i) {
         t_dictionary_entry *e = entries_at(store, i);
         if (!e) continue;
-        if (taken) taken[count++] = {e->value, e->flags};
+        if (taken) taken[count++] = {e->value, entry_flags(e)};
         if (has_order(store)) store.order[i] = nullptr;
     }
     // Records in a row (memory short, or no walk): a walk of them ends here, and the next
@@ -439,7 +438,7 @@ bool entries_unlend(DictionaryEntries &store) noexcept
     // (one that fails leaves the rest as they were, each still a held text of the same text).
     for (int32_t i = 0; i < store.used; ++i) {
         t_dictionary_entry *e = entries_at(store, i);
-        if (e && (e->flags & heldtext_entryflag) && !heldtext_own(&e->value)) return false;
+        if (e && entry_isbuilders(e) && !heldtext_own(&e->value)) return false;
     }
     auto *records = static_cast<EntryChunk *>(smallblock_alloc(
         sizeof(EntryChunk) + static_cast<size_t>(store.size) * sizeof(t_dictionary_entry)));
@@ -488,7 +487,7 @@ void walk(DictionaryEntries &store, void *(*visit)(t_dictionary_entry *, void *)
     for (int32_t i = 0; i < store.used; ++i) {
         if (t_dictionary_entry *entry = entries_at(store, i)) {
             // The visitor may hand the value out.
-            if (settle && (entry->flags & heldtext_entryflag)) heldtext_settle(&entry->value);
+            if (settle && entry_isbuilders(entry)) heldtext_settle(&entry->value);
             visit(entry, argument);
         }
     }
@@ -526,7 +525,7 @@ bool entries_keys_bytable(const DictionaryEntries &store, t_symbol **keys) noexc
     }
     for (int32_t i = 0; i < store.used; ++i) {
         if (const t_dictionary_entry *e = entries_at(store, i)) {
-            placed.push_back({slot_of(e->key, store.slotcount), e->key});
+            placed.push_back({slot_of(entry_key(e), store.slotcount), entry_key(e)});
         }
     }
     std::stable_sort(placed.begin(), placed.end(),

@@ -2,7 +2,7 @@
 /* The entries of one dictionary: records kept in the store's own chunks, one array of pointers
    to them in insertion order and, once there are more than a few, an open-addressing index by
    key beside it. Documents are made of thousands of small dictionaries, so an entry costs a
-   32-byte record and one pointer (and two index slots in a big one), with no object, table
+   24-byte record and one pointer (and two index slots in a big one), with no object, table
    record or list links of its own; a parsed one, whose records lie in a row in its own block,
    not even the pointer, and the store itself is four words. A record never moves while it is
    in the store, so a walk's visitor may add entries and still read its own. Removing an entry
@@ -14,14 +14,65 @@
 
 #include <cstdint>
 
+#include "kernel/data/dictionary_heldtext.h"
 #include "platform/internal_api.h"
 #include "zol_dictionary.h"
 
 struct dictionary_entry {
-    t_symbol *key;  /* null while the record is spare */
-    t_atom value;   /* several atoms are an object atom holding an atom array */
-    int32_t flags;  /* ZOL_DICTIONARY_FLAG_ bits of the value */
+    uintptr_t keyword;  /* the key's address (0 while the record is spare), the value's flags in
+                           the low bits a symbol's alignment leaves clear (entries_keyword) */
+    t_atom value;       /* several atoms are an object atom holding an atom array */
 };
+
+/* An entry's flags take three bits: the two that leave an object value unowned, the one that
+   says a memory block, all three together for a builder's value (heldtext_entryflag). Other
+   bits a caller gives change nothing a dictionary does with its value, and are not kept. */
+constexpr uintptr_t entries_flagbits = 7;
+
+inline uintptr_t entries_keyword(t_symbol *key, int32_t flags)
+{
+    uintptr_t bits = static_cast<uintptr_t>(flags) & entries_flagbits;
+    if (flags & heldtext_entryflag) {
+        bits = entries_flagbits;
+    } else if (bits == entries_flagbits) {
+        bits = ZOL_DICTIONARY_FLAG_REF | ZOL_DICTIONARY_FLAG_DATA;  // unowned says it all
+    }
+    return reinterpret_cast<uintptr_t>(key) | bits;
+}
+
+inline t_symbol *entry_key(const t_dictionary_entry *entry)
+{
+    return reinterpret_cast<t_symbol *>(entry->keyword & ~entries_flagbits);
+}
+
+inline bool entry_haskey(const t_dictionary_entry *entry, t_symbol *key)
+{
+    return (entry->keyword ^ reinterpret_cast<uintptr_t>(key)) <= entries_flagbits;
+}
+
+/* True for a value a builder stored (heldtext_entryflag). */
+inline bool entry_isbuilders(const t_dictionary_entry *entry)
+{
+    return (entry->keyword & entries_flagbits) == entries_flagbits;
+}
+
+inline int32_t entry_flags(const t_dictionary_entry *entry)
+{
+    const auto bits = static_cast<int32_t>(entry->keyword & entries_flagbits);
+    return bits == static_cast<int32_t>(entries_flagbits) ? heldtext_entryflag : bits;
+}
+
+inline void entry_set(t_dictionary_entry *entry, t_symbol *key, const t_atom &value,
+                      int32_t flags)
+{
+    entry->keyword = entries_keyword(key, flags);
+    entry->value = value;
+}
+
+inline void entry_setflags(t_dictionary_entry *entry, int32_t flags)
+{
+    entry->keyword = entries_keyword(entry_key(entry), flags);
+}
 
 /* A run of records after a small header. */
 struct EntryChunk {

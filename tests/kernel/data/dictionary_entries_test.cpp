@@ -143,7 +143,7 @@ TEST(DictionaryEntries, ReservedRoomIsOneRunOfRecords)
         ASSERT_NE(nullptr, entries_add(store, key_of(i), value, 0));
     }
     for (int i = 0; i < 40; ++i) EXPECT_EQ(made[i], entries_find(store, key_of(i)));
-    for (int i = 0; i < 100; ++i) EXPECT_EQ(key_of(i), store.order[i]->key);
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(key_of(i), entry_key(store.order[i]));
     TakenValue *values = nullptr;
     EXPECT_EQ(100, entries_takeall(store, &values, 59));
     for (int i = 0; i < 100; ++i) EXPECT_EQ(i, values[i].value.a_w.w_long);

@@ -44,7 +44,7 @@ DictionaryPtr parsed_by_automaton(const char *text)
 bool held_list(t_dictionary *d, const char *key)
 {
     t_dictionary_entry *entry = entries_find(d->entries, gensym(key));
-    return entry && heldtext_inentry(entry->value, entry->flags) &&
+    return entry && heldtext_inentry(entry->value, entry_flags(entry)) &&
            heldlist_is(entry->value.a_w.w_obj);
 }
 
