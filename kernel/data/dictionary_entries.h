@@ -12,6 +12,7 @@
    Plain data: a zeroed record is an empty store. Not locked: the dictionary's lock guards it. */
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 
 #include "kernel/data/dictionary_heldtext.h"
@@ -31,6 +32,7 @@ constexpr uintptr_t entries_flagbits = 7;
 
 inline uintptr_t entries_keyword(t_symbol *key, int32_t flags)
 {
+    assert(!(reinterpret_cast<uintptr_t>(key) & entries_flagbits));
     uintptr_t bits = static_cast<uintptr_t>(flags) & entries_flagbits;
     if (flags & heldtext_entryflag) {
         bits = entries_flagbits;

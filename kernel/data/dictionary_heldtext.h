@@ -28,6 +28,7 @@
    their string go. */
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -142,6 +143,8 @@ inline size_t heldlist_lentsize(size_t count)
    the same holder, texts bytes in all, at most heldlist_max_texts) and answers its word. */
 inline t_object *heldlist_lend(void *place, const t_atom *atoms, size_t count, size_t texts)
 {
+    assert(!(reinterpret_cast<uintptr_t>(place) & ~heldlist_address));
+    assert(count <= heldlist_max_count && texts <= heldlist_max_texts);
     if (count) std::memcpy(place, atoms, count * sizeof(t_atom));
     return reinterpret_cast<t_object *>(reinterpret_cast<uintptr_t>(place) | 5u |
                                         (uintptr_t{count} << heldlist_count_shift) |
