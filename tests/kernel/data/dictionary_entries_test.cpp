@@ -4,8 +4,9 @@
    stay put while a walk's visitor adds many more, removed records reused instead of new memory,
    exact reservations, the "dictionary_entry" class's own objects, copies of big stores, and
    parsed dictionaries, whose entries start in the dictionary's own block: they grow out of it,
-   shrink, clear and pass to another dictionary whole (the sanitizer build reports any of that
-   memory freed as a block of its own, or read after its dictionary went). */
+   shrink, clear and pass to another dictionary whole, up to the most records a store can be
+   lent and past it (the sanitizer build reports any of that memory freed as a block of its own,
+   or read after its dictionary went). */
 #include <gtest/gtest.h>
 
 #include <string>

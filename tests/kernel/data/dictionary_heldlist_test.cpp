@@ -3,7 +3,8 @@
    each becomes an atom array object of its own the first time anyone asks for the value. Every
    way the value can be asked for sees one live array with the parsed atoms, the same array each
    time; every way it can leave (read or unread) leaves nothing behind and nothing dangling (the
-   sanitizer build reports leaks and stray reads). */
+   sanitizer build reports leaks and stray reads). Lists whose texts take more than a held list
+   can tell are arrays from the start. */
 #include <gtest/gtest.h>
 
 #include <atomic>
