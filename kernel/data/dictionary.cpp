@@ -51,7 +51,7 @@ void release_values(TakenValue *values, int32_t count)
 }
 
 // Documents hold dictionaries by the ten thousand: each word counts.
-static_assert(sizeof(t_dictionary) <= 80);
+static_assert(sizeof(t_dictionary) <= 72);
 
 DictionaryExtras *extras_in(uintptr_t state)
 {
@@ -111,11 +111,11 @@ void dictionary_free(t_dictionary *d) noexcept
         t_dictionary_entry *entry = entries_at(taken, i);
         // Plain values and what the block lends (most of a parsed document's) need no call.
         if (!entry || entry->value.a_type != atomtype_obj) continue;
-        if (heldtext_inentry(entry->value, entry->flags) &&
+        if (heldtext_inentry(entry->value, entry_flags(entry)) &&
             heldtext_islent(entry->value.a_w.w_obj)) {
             continue;
         }
-        dictionary_releasevalue(&entry->value, entry->flags);
+        dictionary_releasevalue(&entry->value, entry_flags(entry));
     }
     entries_free(taken);
     if (extras && extras != &short_of_memory) smallblock_free(extras);
@@ -135,8 +135,7 @@ entry_object *entry_new(t_symbol *key, const t_atom *value) noexcept
 {
     auto *entry = static_cast<entry_object *>(object_alloc(entry_class));
     if (!entry) return nullptr;
-    entry->record.key = key;
-    if (value) entry->record.value = *value;
+    entry_set(&entry->record, key, value ? *value : t_atom{}, 0);
     return entry;
 }
 
@@ -144,7 +143,7 @@ void entry_free(entry_object *entry) noexcept
 {
     t_atom value = entry->record.value;
     entry->record.value = t_atom{};
-    dictionary_releasevalue(&value, entry->record.flags);
+    dictionary_releasevalue(&value, entry_flags(&entry->record));
 }
 
 t_symbol *entry_getkey(entry_object *entry) noexcept
@@ -255,7 +254,7 @@ t_dictionary_entry *dictionary_findentry(t_dictionary *d, t_symbol *key) noexcep
 {
     t_dictionary_entry *entry = entries_find(d->entries, key);
     // The caller may hand the value out.
-    if (entry && (entry->flags & heldtext_entryflag)) heldtext_settle(&entry->value);
+    if (entry && entry_isbuilders(entry)) heldtext_settle(&entry->value);
     return entry;
 }
 

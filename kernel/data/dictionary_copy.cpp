@@ -74,20 +74,20 @@ bool lend_text(const char *text, TextRoom *texts, Copied &out)
 bool copy_value(const t_dictionary_entry *entry, const char *label, Copied &out,
                 TextRoom *texts = nullptr)
 {
-    out.key = entry->key;
+    out.key = entry_key(entry);
     out.value = entry->value;
     out.flags = 0;
     const t_atom &value = entry->value;
     if (value.a_type != atomtype_obj) return true;
     t_object *word = std::atomic_ref<t_object *>(const_cast<t_object *&>(value.a_w.w_obj))
                          .load(std::memory_order_acquire);
-    if ((entry->flags & heldtext_entryflag) && heldlist_is(word)) {
+    if (entry_isbuilders(entry) && heldlist_is(word)) {
         // A held list is copied as the array it stands for.
         t_atomarray *array = heldlist_array(word);
         out.value.a_w.w_obj = reinterpret_cast<t_object *>(array);
         return array != nullptr;
     }
-    if ((entry->flags & heldtext_entryflag) && (reinterpret_cast<uintptr_t>(word) & 1u)) {
+    if (entry_isbuilders(entry) && (reinterpret_cast<uintptr_t>(word) & 1u)) {
         // A held text is copied as one: no string object on either side until someone asks.
         const char *text = heldtext_text(word);
         if (lend_text(text, texts, out)) return true;
@@ -95,12 +95,12 @@ bool copy_value(const t_dictionary_entry *entry, const char *label, Copied &out,
         out.flags = heldtext_entryflag;
         return out.value.a_w.w_obj != nullptr;
     }
-    if (!dictionary_ownsvalue(entry->flags)) {
-        out.flags = entry->flags;
+    if (!dictionary_ownsvalue(entry_flags(entry))) {
+        out.flags = entry_flags(entry);
         return true;
     }
     t_object *source = value.a_w.w_obj;
-    if (source && (entry->flags & ZOL_DICTIONARY_FLAG_MEMORY)) {
+    if (source && (entry_flags(entry) & ZOL_DICTIONARY_FLAG_MEMORY)) {
         // A plain block answers no messages: copy its bytes, and the copy is owned the same way.
         t_ptr_size size = sysmem_ptrsize(source);
         void *block = sysmem_newptr(size);
@@ -127,7 +127,7 @@ bool copy_value(const t_dictionary_entry *entry, const char *label, Copied &out,
     }
     if (!clone) {
         cpost("%s: non-clonable entity for key %s; class is %s\n", label,
-              entry->key ? entry->key->s_name : "", class_text(source));
+              entry_key(entry) ? entry_key(entry)->s_name : "", class_text(source));
     }
     out.value.a_w.w_obj = static_cast<t_object *>(clone);
     return true;
@@ -153,8 +153,8 @@ void *collect_one(t_dictionary_entry *entry, void *argument)
 {
     auto *job = static_cast<Collecting *>(argument);
     if (job->failed) return nullptr;
-    if (job->only && !job->only->count(entry->key)) return nullptr;
-    if (job->skip && job->skip->count(entry->key)) return nullptr;
+    if (job->only && !job->only->count(entry_key(entry))) return nullptr;
+    if (job->skip && job->skip->count(entry_key(entry))) return nullptr;
     Copied copied{};
     try {
         if (!copy_value(entry, job->label, copied)) {
@@ -236,7 +236,8 @@ t_zol_err copy_into(t_dictionary *source, t_dictionary *target, const char *labe
         if (only_absent) {
             DictionaryLock lock(target);
             for (int32_t i = 0; i < target->entries.used; ++i) {
-                if (t_dictionary_entry *e = entries_at(target->entries, i)) present.insert(e->key);
+                t_dictionary_entry *e = entries_at(target->entries, i);
+                if (e) present.insert(entry_key(e));
             }
         }
         std::vector<Copied> copies;
@@ -279,7 +280,7 @@ size_t held_text_bytes(const DictionaryEntries &store)
     size_t bytes = 0;
     for (int32_t i = 0; i < store.used; ++i) {
         const t_dictionary_entry *e = entries_at(store, i);
-        if (e && heldtext_inentry(e->value, e->flags) && !heldlist_is(e->value.a_w.w_obj)) {
+        if (e && heldtext_inentry(e->value, entry_flags(e)) && !heldlist_is(e->value.a_w.w_obj)) {
             bytes += heldtext_lentsize(std::strlen(heldtext_text(e->value.a_w.w_obj)));
         }
     }
@@ -327,7 +328,8 @@ t_zol_err dictionary_swapentries(t_dictionary *d, t_dictionary *staged) noexcept
             try {
                 keys.reserve(static_cast<size_t>(d->entries.size));
                 for (int32_t i = 0; i < d->entries.used; ++i) {
-                    if (t_dictionary_entry *e = entries_at(d->entries, i)) keys.push_back(e->key);
+                    t_dictionary_entry *e = entries_at(d->entries, i);
+                    if (e) keys.push_back(entry_key(e));
                 }
             } catch (...) {
                 keys.clear();

@@ -1,16 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The entry store of a dictionary (see dictionary_entries.h). Records come from chunks that
    only grow in number, each a run of records after a small header; spare records are reused
-   before a chunk is touched. The index holds entry pointers and is found by the key symbol's
-   address; it is made when the store passes small_size entries and kept at most half full, and
-   removal shifts later members of a probe run back instead of leaving tombstones.
+   before a chunk is touched. The chain of chunks and the spare records hang from the order
+   list's header: only a store with an order list makes records of its own or loses entries.
+   The index holds entry pointers and is found by the key symbol's address; it is made when the
+   store passes small_size entries and kept at most half full, and removal shifts later members
+   of a probe run back instead of leaving tombstones.
 
-   A builder may lend the store a chunk from its own block (entries_lend): the lent chunk, with
-   a header of two words and reached through a pointer with its lowest bit set, stays last in
-   the chain until the store is freed, and is never given back here. While the store only appends within it, its records in a row are
-   the order and no order list is made: a parsed document saves a pointer an entry. The same
-   block may lend the values their texts (dictionary_heldtext.h); a store leaving it copies
-   them out. */
+   A builder may lend the store room for records in its own block (entries_lend): no header,
+   the records' address and count ride in the order word, and they are never given back here.
+   While the store only appends within them, those records in a row are the order and no order
+   list is made: a parsed document saves a pointer an entry. Once it has an order list, records
+   already lent stay where they are (the chunk word's bit 0 says so) and new ones come from
+   chunks. The same block may lend the values their texts (dictionary_heldtext.h); a store
+   leaving it copies them out. */
 #include "kernel/data/dictionary_entries.h"
 
 #include <algorithm>
@@ -28,54 +31,53 @@ namespace {
 constexpr int32_t small_size = 16;  // up to this many entries a scan is as quick as hashing
 constexpr int32_t first_capacity = 4;
 constexpr int32_t largest_chunk = 256;  // records per chunk made by single appends
+constexpr int32_t largest_lent = (1 << (64 - entries_lent_shift)) - 1;  // the count's bits
 
 }  // namespace
 
 namespace {
 
-bool is_lent(const EntryChunk *chunk)
+bool has_order(const DictionaryEntries &store)
 {
-    return reinterpret_cast<uintptr_t>(chunk) & 1u;
+    return store.order && !entries_inrow(store);
 }
 
-LentChunk *lent_of(const EntryChunk *chunk)
+int32_t lent_count(const DictionaryEntries &store)
 {
-    return reinterpret_cast<LentChunk *>(reinterpret_cast<uintptr_t>(chunk) & ~uintptr_t{1});
+    return static_cast<int32_t>(reinterpret_cast<uintptr_t>(store.order) >> entries_lent_shift);
+}
+
+t_dictionary_entry *lent_records(const DictionaryEntries &store)
+{
+    return reinterpret_cast<t_dictionary_entry *>(reinterpret_cast<uintptr_t>(store.order) &
+                                                  entries_lent_address);
 }
 
 t_dictionary_entry *records_of(EntryChunk *chunk)
 {
-    if (is_lent(chunk)) return reinterpret_cast<t_dictionary_entry *>(lent_of(chunk) + 1);
     return reinterpret_cast<t_dictionary_entry *>(chunk + 1);
 }
 
-int32_t capacity_of(const EntryChunk *chunk)
+/* The order list's header: the chunk word, the first spare record (chained through their
+   values), the positions' count. */
+constexpr int32_t order_header = 3;
+constexpr uintptr_t some_lent = 1;  // in the chunk word: records lie in lent memory too
+
+uintptr_t &chunk_word(const DictionaryEntries &store)
 {
-    return is_lent(chunk) ? lent_of(chunk)->capacity : chunk->capacity;
+    return *reinterpret_cast<uintptr_t *>(store.order - order_header);
 }
 
-int32_t &fresh_of(EntryChunk *chunk)
+EntryChunk *chunks_of(const DictionaryEntries &store)
 {
-    return is_lent(chunk) ? lent_of(chunk)->fresh : chunk->fresh;
+    return reinterpret_cast<EntryChunk *>(chunk_word(store) & ~some_lent);
 }
 
-EntryChunk *lent_chunk(const DictionaryEntries &store)
-{
-    EntryChunk *chunk = store.chunks;
-    while (chunk && !is_lent(chunk)) chunk = chunk->next;
-    return chunk;
-}
-
-/* An order list keeps its positions' count in the word before its first position, as the
-   index does (below), and the chain of spare records in the word before that: only a store
-   with an order list loses entries. Records in a row have the lent chunk's count. */
 int32_t order_capacity(const DictionaryEntries &store)
 {
-    if (store.order) return static_cast<int32_t>(reinterpret_cast<uintptr_t>(store.order[-1]));
-    return store.chunks && is_lent(store.chunks) ? capacity_of(store.chunks) : 0;
+    if (entries_inrow(store)) return lent_count(store);
+    return store.order ? static_cast<int32_t>(reinterpret_cast<uintptr_t>(store.order[-1])) : 0;
 }
-
-constexpr int32_t order_header = 2;
 
 t_dictionary_entry **new_order(int32_t capacity)
 {
@@ -83,7 +85,8 @@ t_dictionary_entry **new_order(int32_t capacity)
         static_cast<size_t>(capacity + order_header) * sizeof(t_dictionary_entry *)));
     if (!block) return nullptr;
     block[0] = nullptr;
-    block[1] = reinterpret_cast<t_dictionary_entry *>(static_cast<uintptr_t>(capacity));
+    block[1] = nullptr;
+    block[2] = reinterpret_cast<t_dictionary_entry *>(static_cast<uintptr_t>(capacity));
     return block + order_header;
 }
 
@@ -92,29 +95,21 @@ void free_order_block(t_dictionary_entry **order)
     if (order) smallblock_free(order - order_header);
 }
 
-void free_order(DictionaryEntries &store)
-{
-    free_order_block(store.order);
-    store.order = nullptr;
-}
-
-/* The first spare record, chained through their values. */
+/* The first spare record. */
 t_dictionary_entry *spare_of(const DictionaryEntries &store)
 {
-    return store.order ? store.order[-order_header] : nullptr;
+    return has_order(store) ? store.order[-2] : nullptr;
 }
 
 void set_spare(DictionaryEntries &store, t_dictionary_entry *record)
 {
-    if (store.order) store.order[-order_header] = record;
+    if (has_order(store)) store.order[-2] = record;
 }
 
-/* True when the next entry may go to the lent chunk's next record without an order list:
-   the records handed out are the entries, in order, with room for one more. */
+/* True when the next entry may go to the next lent record without an order list. */
 bool flat_room(const DictionaryEntries &store)
 {
-    EntryChunk *chunk = store.chunks;
-    return !store.order && chunk && is_lent(chunk) && fresh_of(chunk) == store.used && store.used < capacity_of(chunk);
+    return entries_inrow(store) && store.used < lent_count(store);
 }
 
 bool add_chunk(DictionaryEntries &store, int32_t capacity)
@@ -123,45 +118,47 @@ bool add_chunk(DictionaryEntries &store, int32_t capacity)
         sizeof(EntryChunk) + static_cast<size_t>(capacity) * sizeof(t_dictionary_entry);
     auto *chunk = static_cast<EntryChunk *>(smallblock_alloc(bytes));
     if (!chunk) return false;
-    *chunk = {store.chunks, capacity, 0};
-    store.chunks = chunk;
+    *chunk = {chunks_of(store), capacity, 0};
+    uintptr_t &word = chunk_word(store);
+    word = reinterpret_cast<uintptr_t>(chunk) | (word & some_lent);
     return true;
 }
 
+// Only for a store with an order list.
 t_dictionary_entry *take_record(DictionaryEntries &store)
 {
-    if (t_dictionary_entry *record = spare_of(store)) {
-        set_spare(store, reinterpret_cast<t_dictionary_entry *>(record->value.a_w.w_obj));
+    if (t_dictionary_entry *record = store.order[-2]) {
+        store.order[-2] = reinterpret_cast<t_dictionary_entry *>(record->value.a_w.w_obj);
         return record;
     }
-    EntryChunk *chunk = store.chunks;
-    if (!chunk || fresh_of(chunk) == capacity_of(chunk)) {
+    EntryChunk *chunk = chunks_of(store);
+    if (!chunk || chunk->fresh == chunk->capacity) {
         int32_t capacity = std::clamp(store.size, first_capacity, largest_chunk);
         if (!add_chunk(store, capacity)) return nullptr;
-        chunk = store.chunks;
+        chunk = chunks_of(store);
     }
-    return records_of(chunk) + fresh_of(chunk)++;
+    return records_of(chunk) + chunk->fresh++;
 }
 
 void give_record(DictionaryEntries &store, t_dictionary_entry *record)
 {
-    record->key = nullptr;
+    record->keyword = 0;
     record->value.a_type = atomtype_nothing;
     record->value.a_w.w_obj = reinterpret_cast<t_object *>(spare_of(store));
-    record->flags = 0;
     set_spare(store, record);
 }
 
-/* The lent chunk, always the last, stays: its records are spent. */
+/* Lent records, in a row or not, stay: they are spent. */
 void free_chunks(DictionaryEntries &store)
 {
-    EntryChunk *chunk = store.chunks;
-    while (chunk && !is_lent(chunk)) {
+    if (!has_order(store)) return;
+    EntryChunk *chunk = chunks_of(store);
+    while (chunk) {
         EntryChunk *next = chunk->next;
         smallblock_free(chunk);
         chunk = next;
     }
-    store.chunks = chunk;
+    chunk_word(store) &= some_lent;
     set_spare(store, nullptr);
 }
 
@@ -181,7 +178,7 @@ size_t home(t_symbol *key, int32_t capacity)
 void index_put(t_dictionary_entry **index, int32_t capacity, t_dictionary_entry *entry)
 {
     size_t mask = static_cast<size_t>(capacity - 1);
-    size_t i = home(entry->key, capacity);
+    size_t i = home(entry_key(entry), capacity);
     while (index[i]) i = (i + 1) & mask;
     index[i] = entry;
 }
@@ -220,11 +217,11 @@ void index_remove(DictionaryEntries &store, t_dictionary_entry *entry)
     t_dictionary_entry **index = store.index;
     const int32_t capacity = index_capacity(store);
     size_t mask = static_cast<size_t>(capacity - 1);
-    size_t hole = home(entry->key, capacity);
+    size_t hole = home(entry_key(entry), capacity);
     while (index[hole] && index[hole] != entry) hole = (hole + 1) & mask;
     if (!index[hole]) return;
     for (size_t next = (hole + 1) & mask; index[next]; next = (next + 1) & mask) {
-        size_t from = home(index[next]->key, capacity);
+        size_t from = home(entry_key(index[next]), capacity);
         bool movable = hole <= next ? (from <= hole || from > next) : (from <= hole && from > next);
         if (movable) {
             index[hole] = index[next];
@@ -235,13 +232,19 @@ void index_remove(DictionaryEntries &store, t_dictionary_entry *entry)
 }
 
 // The order list in a block of capacity positions (at least used); false, unchanged, when none.
+// Records lent in a row stay where they are, reached from the list.
 bool move_order(DictionaryEntries &store, int32_t capacity)
 {
     t_dictionary_entry **moved = new_order(capacity);
     if (!moved) return false;
     for (int32_t i = 0; i < store.used; ++i) moved[i] = entries_at(store, i);
-    moved[-order_header] = spare_of(store);
-    free_order(store);
+    if (has_order(store)) {
+        moved[-3] = store.order[-3];
+        moved[-2] = store.order[-2];
+        free_order_block(store.order);
+    } else if (entries_inrow(store)) {
+        moved[-3] = reinterpret_cast<t_dictionary_entry *>(some_lent);
+    }
     store.order = moved;
     return true;
 }
@@ -254,7 +257,7 @@ bool walking(const DictionaryEntries &store)
 
 void close_holes(DictionaryEntries &store)
 {
-    if (!store.order) return;  // a store without an order list has no holes
+    if (!has_order(store)) return;  // records in a row have no holes
     int32_t kept = 0;
     for (int32_t i = 0; i < store.used; ++i) {
         if (store.order[i]) store.order[kept++] = store.order[i];
@@ -270,25 +273,26 @@ t_dictionary_entry *entries_find(const DictionaryEntries &store, t_symbol *key) 
         const int32_t capacity = index_capacity(store);
         size_t mask = static_cast<size_t>(capacity - 1);
         for (size_t i = home(key, capacity); store.index[i]; i = (i + 1) & mask) {
-            if (store.index[i]->key == key) return store.index[i];
+            if (entry_haskey(store.index[i], key)) return store.index[i];
         }
         return nullptr;
     }
-    if (!store.order) {
+    if (entries_inrow(store)) {
+        t_dictionary_entry *records = lent_records(store);
         for (int32_t i = 0; i < store.used; ++i) {
-            if (t_dictionary_entry *e = entries_at(store, i); e->key == key) return e;
+            if (entry_haskey(records + i, key)) return records + i;
         }
         return nullptr;
     }
     // Only a walk leaves holes, and then used counts more positions than there are entries.
     if (store.used == store.size) {
         for (int32_t i = 0; i < store.used; ++i) {
-            if (store.order[i]->key == key) return store.order[i];
+            if (entry_haskey(store.order[i], key)) return store.order[i];
         }
         return nullptr;
     }
     for (int32_t i = 0; i < store.used; ++i) {
-        if (store.order[i] && store.order[i]->key == key) return store.order[i];
+        if (store.order[i] && entry_haskey(store.order[i], key)) return store.order[i];
     }
     return nullptr;
 }
@@ -297,11 +301,12 @@ bool entries_reserve(DictionaryEntries &store, int32_t count) noexcept
 {
     if (count <= 0) return true;
     if (store.used > INT32_MAX / 2 - count) return false;
-    if (store.used + count > order_capacity(store) && !move_order(store, store.used + count)) {
-        return false;
+    if (store.used + count <= order_capacity(store) && entries_inrow(store)) return true;
+    if (store.used + count > order_capacity(store) || !has_order(store)) {
+        if (!move_order(store, std::max(store.used + count, order_capacity(store)))) return false;
     }
-    EntryChunk *chunk = store.chunks;
-    if (!spare_of(store) && (!chunk || capacity_of(chunk) - fresh_of(chunk) < count)) {
+    EntryChunk *chunk = chunks_of(store);
+    if (!spare_of(store) && (!chunk || chunk->capacity - chunk->fresh < count)) {
         return add_chunk(store, count);
     }
     return true;
@@ -311,8 +316,9 @@ t_dictionary_entry *entries_add(DictionaryEntries &store, t_symbol *key, const t
                                 int32_t flags) noexcept
 {
     const bool flat = flat_room(store);
-    if (!flat && !store.order &&
-        !move_order(store, std::max(order_capacity(store), first_capacity))) {
+    // Without an order list the store is empty or its records in a row are all used.
+    if (!flat && !has_order(store) &&
+        !move_order(store, std::max(2 * store.used, first_capacity))) {
         return nullptr;
     }
     if (!flat && store.used == order_capacity(store)) {
@@ -324,10 +330,10 @@ t_dictionary_entry *entries_add(DictionaryEntries &store, t_symbol *key, const t
         int32_t capacity = store.index ? index_capacity(store) * 2 : 4 * small_size;
         if (!index_rebuild(store, capacity)) return nullptr;
     }
-    t_dictionary_entry *entry = take_record(store);
+    t_dictionary_entry *entry = flat ? lent_records(store) + store.used : take_record(store);
     if (!entry) return nullptr;
-    *entry = {key, value, flags};
-    if (store.order) store.order[store.used] = entry;
+    entry_set(entry, key, value, flags);
+    if (!flat) store.order[store.used] = entry;
     ++store.used;
     ++store.size;
     if (store.index) index_put(store.index, index_capacity(store), entry);
@@ -338,7 +344,7 @@ bool entries_take(DictionaryEntries &store, t_dictionary_entry *entry,
                   TakenValue &taken) noexcept
 {
     // A removal leaves a hole or closes up: records in a row cannot.
-    if (!store.order && (store.used == 0 || !move_order(store, order_capacity(store)))) {
+    if (!has_order(store) && (store.used == 0 || !move_order(store, order_capacity(store)))) {
         return false;
     }
     int32_t at = store.used - 1;
@@ -352,7 +358,7 @@ bool entries_take(DictionaryEntries &store, t_dictionary_entry *entry,
         std::copy(store.order + at + 1, store.order + store.used, store.order + at);
         --store.used;
     }
-    taken = {entry->value, entry->flags};
+    taken = {entry->value, entry_flags(entry)};
     give_record(store, entry);
     return true;
 }
@@ -360,18 +366,21 @@ bool entries_take(DictionaryEntries &store, t_dictionary_entry *entry,
 int32_t entries_takeall(DictionaryEntries &store, TakenValue **out, int32_t slotcount) noexcept
 {
     // A walk goes on over holes to what is added after: records in a row cannot leave holes.
-    if (!store.order && store.used && walking(store)) move_order(store, order_capacity(store));
+    if (entries_inrow(store) && store.used && walking(store)) {
+        move_order(store, order_capacity(store));
+    }
     int32_t count = 0;
     auto *taken = static_cast<TakenValue *>(
         std::malloc(static_cast<size_t>(store.size > 0 ? store.size : 1) * sizeof(TakenValue)));
     for (int32_t i = 0; i < store.used; ++i) {
         t_dictionary_entry *e = entries_at(store, i);
         if (!e) continue;
-        if (taken) taken[count++] = {e->value, e->flags};
-        if (store.order) store.order[i] = nullptr;
+        if (taken) taken[count++] = {e->value, entry_flags(e)};
+        if (has_order(store)) store.order[i] = nullptr;
     }
-    // Records in a row left without an order list (memory short): a walk of them ends here.
-    if (!store.order) store.used = 0;
+    // Records in a row (memory short, or no walk): a walk of them ends here, and the next
+    // entries take the records again from the first.
+    if (!has_order(store)) store.used = 0;
     free_index(store);
     store.size = 0;
     free_chunks(store);
@@ -383,49 +392,53 @@ int32_t entries_takeall(DictionaryEntries &store, TakenValue **out, int32_t slot
 
 void entries_free(DictionaryEntries &store) noexcept
 {
-    free_order(store);
-    free_index(store);
     free_chunks(store);
+    if (has_order(store)) free_order_block(store.order);
+    free_index(store);
     store = DictionaryEntries{};
 }
 
 size_t entries_lentsize(int32_t count) noexcept
 {
-    return sizeof(LentChunk) + static_cast<size_t>(count) * sizeof(t_dictionary_entry);
+    if (count <= 0 || count > largest_lent) return 0;
+    return static_cast<size_t>(count) * sizeof(t_dictionary_entry);
 }
 
 void entries_lend(DictionaryEntries &store, void *room, int32_t count) noexcept
 {
-    if (store.chunks || store.order || count <= 0) return;
-    auto *chunk = static_cast<LentChunk *>(room);
-    *chunk = {count, 0};
-    store.chunks = reinterpret_cast<EntryChunk *>(reinterpret_cast<uintptr_t>(chunk) | 1u);
+    const auto address = reinterpret_cast<uintptr_t>(room);
+    if (store.order || store.used || count <= 0 || count > largest_lent ||
+        (address & ~entries_lent_address)) {
+        return;
+    }
+    store.order = reinterpret_cast<t_dictionary_entry **>(
+        address | entries_lent_mark | (static_cast<uintptr_t>(count) << entries_lent_shift));
 }
 
 t_dictionary_entry *entries_lent_records(DictionaryEntries &store, int32_t count) noexcept
 {
-    if (count <= 0 || count > small_size || store.used || !flat_room(store)) return nullptr;
-    if (count > capacity_of(store.chunks)) return nullptr;
-    return records_of(store.chunks);
+    if (count <= 0 || count > small_size || store.used || !entries_inrow(store)) return nullptr;
+    if (count > lent_count(store)) return nullptr;
+    return lent_records(store);
 }
 
 void entries_appended(DictionaryEntries &store, int32_t count) noexcept
 {
-    fresh_of(store.chunks) = count;
     store.used = count;
     store.size = count;
 }
 
 bool entries_unlend(DictionaryEntries &store) noexcept
 {
-    EntryChunk *lent = lent_chunk(store);
-    if (!lent) return true;
+    if (!entries_inrow(store) && !(has_order(store) && (chunk_word(store) & some_lent))) {
+        return true;
+    }
     if (walking(store)) return false;
     // Texts lent by the same block stay behind with it: the values take copies of their own
     // (one that fails leaves the rest as they were, each still a held text of the same text).
     for (int32_t i = 0; i < store.used; ++i) {
         t_dictionary_entry *e = entries_at(store, i);
-        if (e && (e->flags & heldtext_entryflag) && !heldtext_own(&e->value)) return false;
+        if (e && entry_isbuilders(e) && !heldtext_own(&e->value)) return false;
     }
     auto *records = static_cast<EntryChunk *>(smallblock_alloc(
         sizeof(EntryChunk) + static_cast<size_t>(store.size) * sizeof(t_dictionary_entry)));
@@ -443,11 +456,12 @@ bool entries_unlend(DictionaryEntries &store) noexcept
             order[records->fresh++] = moved;
         }
     }
-    free_order(store);
+    // Every record was copied; the lent ones are simply let go.
+    free_chunks(store);
+    if (has_order(store)) free_order_block(store.order);
     store.order = order;
+    store.order[-3] = reinterpret_cast<t_dictionary_entry *>(records);
     store.used = records->fresh;
-    free_chunks(store);  // every record was copied; the lent chunk is simply let go
-    store.chunks = records;
     if (store.index) {
         const int32_t capacity = index_capacity(store);
         std::memset(store.index, 0, static_cast<size_t>(capacity) * sizeof(void *));
@@ -459,7 +473,7 @@ bool entries_unlend(DictionaryEntries &store) noexcept
 void entries_shrink(DictionaryEntries &store) noexcept
 {
     if (walking(store) || store.used == order_capacity(store) || store.used == 0) return;
-    if (!store.order) return;  // the lent records are spent whether they are used or not
+    if (!has_order(store)) return;  // the lent records are spent whether they are used or not
     move_order(store, store.used);
 }
 
@@ -473,7 +487,7 @@ void walk(DictionaryEntries &store, void *(*visit)(t_dictionary_entry *, void *)
     for (int32_t i = 0; i < store.used; ++i) {
         if (t_dictionary_entry *entry = entries_at(store, i)) {
             // The visitor may hand the value out.
-            if (settle && (entry->flags & heldtext_entryflag)) heldtext_settle(&entry->value);
+            if (settle && entry_isbuilders(entry)) heldtext_settle(&entry->value);
             visit(entry, argument);
         }
     }
@@ -511,7 +525,7 @@ bool entries_keys_bytable(const DictionaryEntries &store, t_symbol **keys) noexc
     }
     for (int32_t i = 0; i < store.used; ++i) {
         if (const t_dictionary_entry *e = entries_at(store, i)) {
-            placed.push_back({slot_of(e->key, store.slotcount), e->key});
+            placed.push_back({slot_of(entry_key(e), store.slotcount), entry_key(e)});
         }
     }
     std::stable_sort(placed.begin(), placed.end(),

@@ -2,60 +2,120 @@
 /* The entries of one dictionary: records kept in the store's own chunks, one array of pointers
    to them in insertion order and, once there are more than a few, an open-addressing index by
    key beside it. Documents are made of thousands of small dictionaries, so an entry costs a
-   32-byte record and one pointer (and two index slots in a big one), with no object, table
-   record or list links of its own; a parsed one, whose records lie in a row, not even the
-   pointer. A record never moves while it is in the store, so a walk's
-   visitor may add entries and still read its own. Removing an entry while a walk runs leaves a
-   hole that the walk steps over; the array closes up when the last walk ends. A removed record
-   is kept for the next entry added.
+   24-byte record and one pointer (and two index slots in a big one), with no object, table
+   record or list links of its own; a parsed one, whose records lie in a row in its own block,
+   not even the pointer, and the store itself is four words. A record never moves while it is
+   in the store, so a walk's visitor may add entries and still read its own. Removing an entry
+   while a walk runs leaves a hole that the walk steps over; the array closes up when the last
+   walk ends. A removed record is kept for the next entry added.
 
    Plain data: a zeroed record is an empty store. Not locked: the dictionary's lock guards it. */
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 
+#include "kernel/data/dictionary_heldtext.h"
 #include "platform/internal_api.h"
 #include "zol_dictionary.h"
 
 struct dictionary_entry {
-    t_symbol *key;  /* null while the record is spare */
-    t_atom value;   /* several atoms are an object atom holding an atom array */
-    int32_t flags;  /* ZOL_DICTIONARY_FLAG_ bits of the value */
+    uintptr_t keyword;  /* the key's address (0 while the record is spare), the value's flags in
+                           the low bits a symbol's alignment leaves clear (entries_keyword) */
+    t_atom value;       /* several atoms are an object atom holding an atom array */
 };
+
+/* An entry's flags take three bits: the two that leave an object value unowned, the one that
+   says a memory block, all three together for a builder's value (heldtext_entryflag). Other
+   bits a caller gives change nothing a dictionary does with its value, and are not kept. */
+constexpr uintptr_t entries_flagbits = 7;
+
+inline uintptr_t entries_keyword(t_symbol *key, int32_t flags)
+{
+    assert(!(reinterpret_cast<uintptr_t>(key) & entries_flagbits));
+    uintptr_t bits = static_cast<uintptr_t>(flags) & entries_flagbits;
+    if (flags & heldtext_entryflag) {
+        bits = entries_flagbits;
+    } else if (bits == entries_flagbits) {
+        bits = ZOL_DICTIONARY_FLAG_REF | ZOL_DICTIONARY_FLAG_DATA;  // unowned says it all
+    }
+    return reinterpret_cast<uintptr_t>(key) | bits;
+}
+
+inline t_symbol *entry_key(const t_dictionary_entry *entry)
+{
+    return reinterpret_cast<t_symbol *>(entry->keyword & ~entries_flagbits);
+}
+
+inline bool entry_haskey(const t_dictionary_entry *entry, t_symbol *key)
+{
+    return (entry->keyword ^ reinterpret_cast<uintptr_t>(key)) <= entries_flagbits;
+}
+
+/* True for a value a builder stored (heldtext_entryflag). */
+inline bool entry_isbuilders(const t_dictionary_entry *entry)
+{
+    return (entry->keyword & entries_flagbits) == entries_flagbits;
+}
+
+inline int32_t entry_flags(const t_dictionary_entry *entry)
+{
+    const auto bits = static_cast<int32_t>(entry->keyword & entries_flagbits);
+    return bits == static_cast<int32_t>(entries_flagbits) ? heldtext_entryflag : bits;
+}
+
+inline void entry_set(t_dictionary_entry *entry, t_symbol *key, const t_atom &value,
+                      int32_t flags)
+{
+    entry->keyword = entries_keyword(key, flags);
+    entry->value = value;
+}
+
+inline void entry_setflags(t_dictionary_entry *entry, int32_t flags)
+{
+    entry->keyword = entries_keyword(entry_key(entry), flags);
+}
 
 /* A run of records after a small header. */
 struct EntryChunk {
-    EntryChunk *next;  /* older chunks; the lent chunk, if any, last */
+    EntryChunk *next;  /* older chunks */
     int32_t capacity;  /* records the chunk holds */
     int32_t fresh;     /* records handed out so far */
 };
 
-/* The shorter header of the chunk a builder lends (entries_lend), which is never followed by
-   another: the chain reaches it through a pointer with its lowest bit set. */
-struct LentChunk {
-    int32_t capacity;
-    int32_t fresh;
-};
+/* The word of a store whose records lie in a row in memory a builder lent (entries_lend):
+   their address with bit 0 set and their count in the top bits, which user-space addresses
+   leave clear. Those records are then the order, and no order list is kept. */
+constexpr uintptr_t entries_lent_mark = 1;
+constexpr int entries_lent_shift = 48;
+constexpr uintptr_t entries_lent_address = (uintptr_t{1} << entries_lent_shift) - 2;
 
 struct DictionaryEntries {
-    t_dictionary_entry **order;  /* insertion order; null holes left by removals during walks;
-                                    null while the records of a lent chunk are the order; the
-                                    records free for reuse hang from its header */
+    t_dictionary_entry **order;  /* insertion order, null holes left by removals during walks;
+                                    three words before it: the record chunks (bit 0 set when
+                                    some records lie in lent memory), the records free for
+                                    reuse, the positions' count. Null while empty, or lent
+                                    records in a row (entries_lent_mark) */
     t_dictionary_entry **index;  /* by key, linear probing, its slot count (a power of two) in
                                     the word before; null while there are few entries */
-    EntryChunk *chunks;          /* the records' memory, newest chunk first */
     int32_t used;                /* positions of order in use, holes included */
     int32_t size;                /* entries */
     int32_t walks;               /* walks in progress; atomic (read-only stores walk unlocked) */
     int32_t slotcount;           /* the table size asked for: the order of entries_keys_bytable */
 };
 
+/* True while the store's records lie in a row in lent memory, with no order list. */
+inline bool entries_inrow(const DictionaryEntries &store)
+{
+    return reinterpret_cast<uintptr_t>(store.order) & entries_lent_mark;
+}
+
 /* The entry at position i (below used) of the order: null for a hole. */
 inline t_dictionary_entry *entries_at(const DictionaryEntries &store, int32_t i)
 {
-    if (store.order) return store.order[i];
-    const uintptr_t lent = reinterpret_cast<uintptr_t>(store.chunks) & ~uintptr_t{1};
-    return reinterpret_cast<t_dictionary_entry *>(reinterpret_cast<LentChunk *>(lent) + 1) + i;
+    const auto word = reinterpret_cast<uintptr_t>(store.order);
+    if (!(word & entries_lent_mark)) return store.order[i];
+    return reinterpret_cast<t_dictionary_entry *>(word & entries_lent_address) + i;
 }
 
 /* An entry's value as it leaves the store, for its owner to release. */
@@ -92,7 +152,8 @@ ZOL_INTERNAL void entries_free(DictionaryEntries &store) noexcept;
 /* A builder may lend a store that never held anything entries_lentsize(count) bytes at room
    (8-byte aligned, living as long as the store's dictionary): the records of its first count
    entries come from there, and are never given back. Until the store outgrows them or loses an
-   entry, those records in a row are its order, and it keeps no order list. */
+   entry, those records in a row are its order, and it keeps no order list. A count too big to
+   lend for has a size of 0 (the store then makes its own records). */
 ZOL_INTERNAL size_t entries_lentsize(int32_t count) ZOL_NOEXCEPT;
 ZOL_INTERNAL void entries_lend(DictionaryEntries &store, void *room, int32_t count) ZOL_NOEXCEPT;
 

@@ -71,7 +71,7 @@ void heldtext_to_symbol(t_atom *value);
    value. */
 bool read_heldlist(t_dictionary_entry *entry, int32_t *count, t_atom **atoms)
 {
-    if (!(entry->flags & heldtext_entryflag) || entry->value.a_type != atomtype_obj) return false;
+    if (!entry_isbuilders(entry) || entry->value.a_type != atomtype_obj) return false;
     t_object *word = std::atomic_ref<t_object *>(entry->value.a_w.w_obj)
                          .load(std::memory_order_acquire);
     if (!heldlist_is(word)) return false;
@@ -326,7 +326,7 @@ t_symbol *dictionary_entry_readatoms(t_dictionary_entry *entry, int32_t *count,
         heldtext_await(&entry->value);
         return nullptr;
     }
-    if ((entry->flags & heldtext_entryflag) && (reinterpret_cast<uintptr_t>(word) & 1u)) {
+    if (entry_isbuilders(entry) && (reinterpret_cast<uintptr_t>(word) & 1u)) {
         if (!heldlist_is(word)) {
             heldtext_to_symbol(&entry->value);
             return nullptr;
@@ -339,8 +339,9 @@ t_symbol *dictionary_entry_readatoms(t_dictionary_entry *entry, int32_t *count,
     const DictionarySymbols &names = dictionary_symbols();
     t_symbol *classname = object_classname(object);
     if (classname == names.string) {
-        string_to_symbol(&entry->value, object, dictionary_ownsvalue(entry->flags) &&
-                                            !(entry->flags & ZOL_DICTIONARY_FLAG_MEMORY));
+        const int32_t flags = entry_flags(entry);
+        string_to_symbol(&entry->value, object,
+                         dictionary_ownsvalue(flags) && !(flags & ZOL_DICTIONARY_FLAG_MEMORY));
         return nullptr;
     }
     if (classname != names.atomarray) return classname;
@@ -451,7 +452,7 @@ t_zol_err dictionary_getstring(t_dictionary *d, t_symbol *key, const char **valu
         if (!entry) return ZOL_ERR_GENERIC;
         // A text lent by the dictionary's block gets its own first: a string made from it
         // later takes that over, so the text handed out here stays where it is.
-        const bool may_hold = (entry->flags & heldtext_entryflag) != 0;
+        const bool may_hold = entry_isbuilders(entry);
         if (may_hold && !heldtext_own(&entry->value)) return ZOL_ERR_OUT_OF_MEMORY;
         std::atomic_ref<t_object *> stored(entry->value.a_w.w_obj);
         t_object *word = stored.load(std::memory_order_acquire);

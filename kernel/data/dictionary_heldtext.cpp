@@ -21,11 +21,6 @@ t_object *heldtext_new(const char *text, size_t length) noexcept
 
 namespace {
 
-const HeldList *list_of(t_object *word)
-{
-    return reinterpret_cast<const HeldList *>(reinterpret_cast<uintptr_t>(word) & ~uintptr_t{7});
-}
-
 /* A held list's atom as it reads while a converting get on another thread may be turning its
    text into a symbol (heldtext_claimed): read again until type and word belong together.
    Numbers never change. */
@@ -124,9 +119,9 @@ t_atomarray *heldlist_array(t_object *word) noexcept
     int32_t count = 0;
     const t_atom *atoms = heldlist_atoms(word, &count);
     if (count < 0 || count > static_cast<int32_t>(heldlist_max_count)) return nullptr;
-    const int32_t texts = list_of(word)->texts;
+    const size_t texts = heldlist_texts(word);
     if (count > 0 && texts > 0) {
-        if (t_atomarray *array = lending_array(atoms, count, static_cast<size_t>(texts))) {
+        if (t_atomarray *array = lending_array(atoms, count, texts)) {
             return array;
         }
     }

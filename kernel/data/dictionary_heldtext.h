@@ -28,6 +28,7 @@
    their string go. */
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -119,39 +120,49 @@ void heldtext_await(t_atom *value) noexcept;
    with no memory for one, the symbol of the text). */
 void heldtext_settle(t_atom *value) noexcept;
 
-/* A held list's record: its atoms follow it. */
-struct HeldList {
-    int32_t count;  /* atoms */
-    int32_t texts;  /* bytes its held texts take lent (heldtext_lentsize each) */
-};
+/* A held list is its atoms alone: their count and the bytes their lent texts take ride in the
+   top bits of its word, which user-space addresses leave clear. */
+constexpr int heldlist_count_shift = 48;
+constexpr int heldlist_texts_shift = 53;
+constexpr uintptr_t heldlist_address = (uintptr_t{1} << heldlist_count_shift) - 8;
 
 /* The longest list held so: a longer one is an atom array from the start. */
 constexpr size_t heldlist_max_count = 16;
+/* The most text bytes (heldtext_lentsize each) a held list's word can tell, in steps of 4: a
+   list whose texts take more is an atom array from the start. */
+constexpr size_t heldlist_max_texts = ((size_t{1} << (64 - heldlist_texts_shift)) - 1) * 4;
 
 /* Bytes a held list of count atoms takes (a multiple of 8). */
 inline size_t heldlist_lentsize(size_t count)
 {
-    return sizeof(HeldList) + count * sizeof(t_atom);
+    return count * sizeof(t_atom);
 }
 
-/* Writes a held list of count atoms at place (8-byte aligned, heldlist_lentsize bytes, living as
-   long as the holder; any held texts among the atoms lent by the same holder, texts bytes in
-   all) and answers its word. */
+/* Writes a held list of count atoms (at most heldlist_max_count) at place (8-byte aligned,
+   heldlist_lentsize bytes, living as long as the holder; any held texts among the atoms lent by
+   the same holder, texts bytes in all, at most heldlist_max_texts) and answers its word. */
 inline t_object *heldlist_lend(void *place, const t_atom *atoms, size_t count, size_t texts)
 {
-    auto *list = static_cast<HeldList *>(place);
-    list->count = static_cast<int32_t>(count);
-    list->texts = static_cast<int32_t>(texts);
-    if (count) std::memcpy(list + 1, atoms, count * sizeof(t_atom));
-    return reinterpret_cast<t_object *>(reinterpret_cast<uintptr_t>(place) | 5u);
+    assert(!(reinterpret_cast<uintptr_t>(place) & ~heldlist_address));
+    assert(count <= heldlist_max_count && texts <= heldlist_max_texts);
+    if (count) std::memcpy(place, atoms, count * sizeof(t_atom));
+    return reinterpret_cast<t_object *>(reinterpret_cast<uintptr_t>(place) | 5u |
+                                        (uintptr_t{count} << heldlist_count_shift) |
+                                        (uintptr_t{texts / 4} << heldlist_texts_shift));
 }
 
 /* A held list's atoms where they lie, and their count. */
 inline t_atom *heldlist_atoms(t_object *word, int32_t *count)
 {
-    auto *list = reinterpret_cast<HeldList *>(reinterpret_cast<uintptr_t>(word) & ~uintptr_t{7});
-    *count = list->count;
-    return reinterpret_cast<t_atom *>(list + 1);
+    const auto bits = reinterpret_cast<uintptr_t>(word);
+    *count = static_cast<int32_t>((bits >> heldlist_count_shift) & 31u);
+    return reinterpret_cast<t_atom *>(bits & heldlist_address);
+}
+
+/* The bytes a held list's lent texts take. */
+inline size_t heldlist_texts(t_object *word)
+{
+    return (reinterpret_cast<uintptr_t>(word) >> heldlist_texts_shift) * 4;
 }
 
 /* A new atom array (which owns its objects) holding copies of the held list's atoms, its texts

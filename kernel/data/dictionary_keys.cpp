@@ -37,7 +37,7 @@ t_zol_err get_keys(t_dictionary *d, int32_t *count, t_symbol ***keys, KeyOrder o
     } else {
         int32_t n = 0;
         for (int32_t i = 0; i < entries.used; ++i) {
-            if (const t_dictionary_entry *e = entries_at(entries, i)) made[n++] = e->key;
+            if (const t_dictionary_entry *e = entries_at(entries, i)) made[n++] = entry_key(e);
         }
     }
     *count = entries.size;
@@ -73,7 +73,7 @@ t_zol_err dictionary_funall(t_dictionary *d, method fun, void *argument) noexcep
 
 t_symbol *dictionary_entry_getkey(t_dictionary_entry *entry) noexcept
 {
-    return entry ? entry->key : nullptr;
+    return entry ? entry_key(entry) : nullptr;
 }
 
 void dictionary_entry_getvalue(t_dictionary_entry *entry, t_atom *value) noexcept

@@ -88,9 +88,9 @@ t_zol_err dictionary_storeatom(t_dictionary *d, t_symbol *key, const t_atom &val
         listeners = dictionary_listeners(d);
         if (t_dictionary_entry *entry = entries_find(d->entries, key)) {
             old = entry->value;
-            oldflags = entry->flags;
+            oldflags = entry_flags(entry);
             entry->value = stored;
-            entry->flags = flags;
+            entry_setflags(entry, flags);
         } else {
             if (!entries_add(d->entries, key, stored, flags)) {
                 if (clone) object_free(clone);
@@ -139,7 +139,7 @@ bool fill_distinct(t_dictionary *d, const t_atom *pairs, int32_t count)
         seen |= bit;
     }
     for (int32_t i = 0; i < count; ++i) {
-        records[i] = {key_name(pairs[2 * i]), pairs[2 * i + 1], heldtext_entryflag};
+        entry_set(records + i, key_name(pairs[2 * i]), pairs[2 * i + 1], heldtext_entryflag);
     }
     entries_appended(d->entries, count);
     return true;
@@ -157,9 +157,9 @@ bool dictionary_fill(t_dictionary *d, const t_atom *pairs, int32_t count) noexce
         t_symbol *name = key_name(key);
         if (t_dictionary_entry *entry = entries_find(d->entries, name)) {
             const t_atom old = entry->value;
-            const int32_t oldflags = entry->flags;
+            const int32_t oldflags = entry_flags(entry);
             entry->value = value;
-            entry->flags = heldtext_entryflag;
+            entry_setflags(entry, heldtext_entryflag);
             if (!(old.a_type == atomtype_obj && value.a_type == atomtype_obj &&
                   old.a_w.w_obj == value.a_w.w_obj)) {
                 dictionary_releasevalue(&old, oldflags);

@@ -163,7 +163,7 @@ void *dump_entry(t_dictionary_entry *entry, void *argument)
     dictionary_entry_getvalue(entry, &value);  // no conversion: a dump changes nothing
     try {
         // atom_string's buffer is shared: it is copied into the line at once.
-        job->lines->push_back(line_of("key: %s, type %ld, value %s", entry->key->s_name,
+        job->lines->push_back(line_of("key: %s, type %ld, value %s", entry_key(entry)->s_name,
                                       static_cast<long>(value.a_type), atom_string(&value)));
         dump_value(value, job->recurse, *job->lines, job->depth);
     } catch (const std::bad_alloc &) {

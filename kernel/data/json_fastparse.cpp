@@ -180,12 +180,14 @@ void FastReader::lend_lists(const FastFrame &f, char *room)
     }
 }
 
-/* A short array of plain atoms right inside a dictionary waits as a pending list for the
-   dictionary to hold it (no object of its own until someone asks); false for any other. */
+/* A short array of plain atoms (and not too much text) right inside a dictionary waits as a
+   pending list for the dictionary to hold it (no object of its own until someone asks); false
+   for any other. */
 bool FastReader::hold_list(const FastFrame &f)
 {
     const size_t count = values.size() - f.start;
-    if (count > heldlist_max_count || frames.size() < 2 || !frames[frames.size() - 2].dictionary) {
+    if (count > heldlist_max_count || p.fast_text_bytes - f.text_bytes > heldlist_max_texts ||
+        frames.size() < 2 || !frames[frames.size() - 2].dictionary) {
         return false;
     }
     for (size_t k = f.start; k < values.size(); ++k) {
@@ -248,13 +250,15 @@ bool FastReader::close()
         void *room = nullptr;
         const size_t texts = p.fast_text_bytes - f.text_bytes;
         const size_t lists = p.fast_list_bytes - f.list_bytes;
-        const size_t text_room = lists ? (texts + 7) & ~size_t{7} : texts;
+        // An empty list takes no room, but has its word all the same.
+        const bool any_lists = p.fast_lists.size() > f.lists;
+        const size_t text_room = any_lists ? (texts + 7) & ~size_t{7} : texts;
         t_dictionary *d = dictionary_new_building_room(
             f.slots, static_cast<int32_t>(count / 2), text_room + lists, &room);
         if (!d) return false;
         if (room) {
             lend(f, room);
-            if (lists) lend_lists(f, static_cast<char *>(room) + text_room);
+            if (any_lists) lend_lists(f, static_cast<char *>(room) + text_room);
         }
         p.fast_lists.resize(f.lists);
         p.fast_list_atoms.resize(f.list_atoms);

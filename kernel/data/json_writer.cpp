@@ -207,7 +207,7 @@ void *write_entry(t_dictionary_entry *entry, t_jsonwriter *x) noexcept
     }
     x->hasentry = 1;
     indent(x);
-    write_string(x, entry->key ? entry->key->s_name : "");
+    write_string(x, entry_key(entry) ? entry_key(entry)->s_name : "");
     append(x, " : ", 3);
     write_atom(x, &entry->value);
     return nullptr;

@@ -193,7 +193,7 @@ void *dictionary_copyunique_defaults_cb(t_dictionary_entry *entry, void *context
     if (!job || !key || has_key(job, key)) return nullptr;
     t_atom value;
     dictionary_entry_getvalue(entry, &value);
-    int32_t flags = entry->flags;
+    int32_t flags = entry_flags(entry);
     t_atomarray *legacy = nullptr;
     t_object *attribute = job->legacy ? class_attr_get(job->c, key) : nullptr;
     int32_t ac = 0;

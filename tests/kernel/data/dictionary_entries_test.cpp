@@ -4,8 +4,9 @@
    stay put while a walk's visitor adds many more, removed records reused instead of new memory,
    exact reservations, the "dictionary_entry" class's own objects, copies of big stores, and
    parsed dictionaries, whose entries start in the dictionary's own block: they grow out of it,
-   shrink, clear and pass to another dictionary whole (the sanitizer build reports any of that
-   memory freed as a block of its own, or read after its dictionary went). */
+   shrink, clear and pass to another dictionary whole, up to the most records a store can be
+   lent and past it (the sanitizer build reports any of that memory freed as a block of its own,
+   or read after its dictionary went). */
 #include <gtest/gtest.h>
 
 #include <string>
@@ -143,7 +144,7 @@ TEST(DictionaryEntries, ReservedRoomIsOneRunOfRecords)
         ASSERT_NE(nullptr, entries_add(store, key_of(i), value, 0));
     }
     for (int i = 0; i < 40; ++i) EXPECT_EQ(made[i], entries_find(store, key_of(i)));
-    for (int i = 0; i < 100; ++i) EXPECT_EQ(key_of(i), store.order[i]->key);
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(key_of(i), entry_key(store.order[i]));
     TakenValue *values = nullptr;
     EXPECT_EQ(100, entries_takeall(store, &values, 59));
     for (int i = 0; i < 100; ++i) EXPECT_EQ(i, values[i].value.a_w.w_long);
@@ -319,6 +320,35 @@ TEST(DictionaryEntries, ParsedStoresLeaveTheirBlockIntact)
             }
             EXPECT_EQ(0, dictionary_hasentry(d.get(), key_of(100000)));
         }
+    }
+}
+
+/* The records of a parsed dictionary lie in its own block only up to the count the store's
+   word can tell; past it the store makes records of its own. Either way order, look-ups,
+   removal and growth hold. */
+TEST(DictionaryEntries, ParsedStoresAtAndPastTheMostLentRecords)
+{
+    const int most = (1 << (64 - entries_lent_shift)) - 1;
+    for (const int n : {most, most + 1}) {
+        SCOPED_TRACE(n);
+        const std::string text = parsed_text(n);
+        DictionaryPtr d(dictionary_fromjsontext(text.c_str()));
+        ASSERT_NE(nullptr, d);
+        EXPECT_EQ(n == most, entries_inrow(d->entries));
+        ASSERT_EQ(n, static_cast<int>(dictionary_getentrycount(d.get())));
+        for (int i = 0; i < n; i += 997) {
+            t_atom_long got = -1;
+            EXPECT_EQ(ZOL_ERR_NONE, dictionary_getlong(d.get(), key_of(i), &got));
+            EXPECT_EQ(i, got);
+        }
+        EXPECT_EQ(ZOL_ERR_NONE, dictionary_deleteentry(d.get(), key_of(1)));
+        dictionary_appendlong(d.get(), key_of(n), -1);
+        const std::vector<std::string> keys = ordered_keys(d.get());
+        ASSERT_EQ(static_cast<size_t>(n), keys.size());
+        EXPECT_EQ("k0", keys[0]);
+        EXPECT_EQ("k2", keys[1]);
+        EXPECT_EQ(key_of(n)->s_name, keys.back());
+        EXPECT_EQ(0, dictionary_hasentry(d.get(), key_of(1)));
     }
 }
 

@@ -3,7 +3,8 @@
    each becomes an atom array object of its own the first time anyone asks for the value. Every
    way the value can be asked for sees one live array with the parsed atoms, the same array each
    time; every way it can leave (read or unread) leaves nothing behind and nothing dangling (the
-   sanitizer build reports leaks and stray reads). */
+   sanitizer build reports leaks and stray reads). Lists whose texts take more than a held list
+   can tell are arrays from the start. */
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -44,7 +45,7 @@ DictionaryPtr parsed_by_automaton(const char *text)
 bool held_list(t_dictionary *d, const char *key)
 {
     t_dictionary_entry *entry = entries_find(d->entries, gensym(key));
-    return entry && heldtext_inentry(entry->value, entry->flags) &&
+    return entry && heldtext_inentry(entry->value, entry_flags(entry)) &&
            heldlist_is(entry->value.a_w.w_obj);
 }
 
@@ -299,6 +300,42 @@ TEST(HeldList, WrittenAsTheArraysTheyStandFor)
             dictionary_getatoms(made.get(), gensym("a"), &count, &atoms);
         }
         EXPECT_EQ(written(made.get()), written(held.get()));
+    }
+}
+
+/* A held list's word tells its count and its texts' bytes: lists up to the most it can tell are
+   held, a longer text makes an array from the start, and either reads as the automaton's. */
+TEST(HeldList, TextsUpToWhatTheWordTellsAreHeld)
+{
+    // One text of length n takes n + 4 bytes rounded down to a multiple of 4.
+    const size_t longest = heldlist_max_texts - 4;
+    const struct {
+        const char *name;
+        size_t first;
+        size_t second;
+        bool held;
+    } cases[] = {
+        {"texts a step past the most", longest, 0, false},  // the empty text takes 4
+        {"texts at the most", longest - 4, 0, true},
+        {"one text past the most", longest + 4, 3, false},
+        {"short texts", 5, 1, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = "{\"list\": [7, \"" + std::string(c.first, 'a') + "\", 2.5, \"" +
+                                 std::string(c.second, 'b') + "\"], \"n\": 1}";
+        DictionaryPtr held = parsed(text.c_str());
+        DictionaryPtr made = parsed_by_automaton(text.c_str());
+        ASSERT_NE(nullptr, held);
+        ASSERT_NE(nullptr, made);
+        EXPECT_EQ(c.held, held_list(held.get(), "list"));
+        EXPECT_EQ(written(made.get()), written(held.get()));
+        t_atomarray *got = array_of(held.get(), "list");
+        t_atomarray *want = array_of(made.get(), "list");
+        ASSERT_NE(nullptr, got);
+        ASSERT_NE(nullptr, want);
+        EXPECT_EQ(4, atomarray_getsize(got));
+        EXPECT_EQ(described(want), described(got));
     }
 }
 

@@ -31,7 +31,7 @@ DictionaryPtr parsed(const char *text)
 bool held(t_dictionary *d, const char *key)
 {
     t_dictionary_entry *entry = entries_find(d->entries, gensym(key));
-    return entry && heldtext_inentry(entry->value, entry->flags);
+    return entry && heldtext_inentry(entry->value, entry_flags(entry));
 }
 
 // The object a key's value reads as when it is one atom, else null.

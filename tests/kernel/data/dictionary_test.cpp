@@ -169,7 +169,11 @@ TEST_F(Dictionary, WhatLeavesIsFreedByItsFlags)
     const Case cases[] = {{"owned", 0, 1},
                           {"reference", ZOL_DICTIONARY_FLAG_REF, 0},
                           {"data", ZOL_DICTIONARY_FLAG_DATA, 0},
-                          {"reference beats memory", ZOL_DICTIONARY_FLAG_REF | 4, 0}};
+                          {"reference beats memory", ZOL_DICTIONARY_FLAG_REF | 4, 0},
+                          {"every low bit", 7, 0},
+                          {"a high bit only", 0x100, 1},
+                          {"the bit builders keep for themselves", 1 << 30, 1},
+                          {"every bit", -1, 0}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         int frees = 0;

@@ -106,7 +106,7 @@ TEST_F(PatcherPrototypes, OverriddenPrototypeIsMadeOncePerClass)
     t_atom value;
     dictionary_entry_getvalue(named, &value);
     EXPECT_EQ(p, atom_getobj(&value));
-    EXPECT_TRUE(named->flags & ZOL_DICTIONARY_FLAG_REF);  // the patcher is not the prototype's
+    EXPECT_TRUE(entry_flags(named) & ZOL_DICTIONARY_FLAG_REF);  // the patcher is not the prototype's
 
     EXPECT_NE(first, ask(p, fake_defaults_class()));  // another class: its own
     EXPECT_EQ(2, defaults->asked);
