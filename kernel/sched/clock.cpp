@@ -9,6 +9,8 @@
    clock source keeps (a list with its own lock): unsetting it then takes that list's lock, and
    setting it on the scheduler takes it off that list first. */
 #include <atomic>
+#include <bit>
+#include <cstdint>
 #include <mutex>
 
 #include "kernel/object/class_internal.h"
@@ -354,7 +356,9 @@ int32_t fire_due(t_scheduler *s, t_scheduler *root, double until, int32_t passes
         }
         if (!framed) framed = sendstate_holdframe();
         call_clock(c, function, argument);
-        if (framed && __builtin_expect(sendstate_thread.overflowed || send_hooks_get(), 0)) {
+        // A listener and an overflow both show in the send watch word: one load for the rest.
+        if (framed && __builtin_expect(send_watch_now() != 0, 0) &&
+            (sendstate_thread.overflowed || send_hooks_get())) {
             sendstate_releaseframe();
             framed = false;
         }
@@ -411,6 +415,12 @@ void clock_insert(t_clock *c, double time, double offset) noexcept
 
 namespace {
 
+// Either zero, read off the bits without the parity test a compare of doubles takes.
+inline bool is_zero(double value)
+{
+    return (std::bit_cast<uint64_t>(value) << 1) == 0;
+}
+
 // Any clock from any thread: apart, so that the repeating clock's way below needs no frame.
 [[gnu::noinline]] void delay_estimated(t_clock *c, double milliseconds, double offset)
 {
@@ -429,7 +439,7 @@ void clock_fdelay2(t_clock *c, double milliseconds, double offset) noexcept
         t_scheduler *s = c->scheduler;
         t_scheduler *root = scheduler_root(s);
         if (root == thread_clocks.quick_root && !systhread_onaudio() &&
-            sched_time_load(s->time) != 0.0) [[likely]] {
+            !is_zero(sched_time_load(s->time))) [[likely]] {
             double time = sched_time_load(root->time) + milliseconds;
             if (requeue(root, c, time, time + offset)) [[likely]]
                 return;
