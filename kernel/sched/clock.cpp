@@ -202,8 +202,8 @@ inline void link_sorted(t_clocklist *list, t_clock *c, double time, double key)
     std::atomic_ref<t_clock *> slot(root->requeued);
     if (slot.load(std::memory_order_acquire)) return false;
     if (std::atomic_ref<t_clocklist *>(c->list).load(std::memory_order_acquire)) return false;
-    root->requeue_time = time;
     root->requeue_key = key;
+    root->requeue_time = time;
     slot.store(c, std::memory_order_release);
     return true;
 }

@@ -55,8 +55,8 @@ struct scheduler {
        slot; linked under the list lock before anything else reads or changes the list. Atomic
        access; the time and key are written by that thread only while no clock waits here. */
     t_clock *requeued;
+    double requeue_key;       /* key, then time, as in the clock: copied across as one pair */
     double requeue_time;
-    double requeue_key;
     int32_t requeue_held;     /* 1 while a thread running the list holds the slot; under the lock */
 };
 
