@@ -9,6 +9,8 @@
    clock source keeps (a list with its own lock): unsetting it then takes that list's lock, and
    setting it on the scheduler takes it off that list first. */
 #include <atomic>
+#include <bit>
+#include <cstdint>
 #include <mutex>
 
 #include "kernel/object/class_internal.h"
@@ -30,11 +32,15 @@ std::once_flag class_made;
 // function runs here from a list, while it runs; cleared when the clock is freed meanwhile (a
 // repeating clock sets itself again from its function: known live then, it skips the heap
 // lookup of the liveness check). requeue_root: the root whose requeue slot this thread holds;
-// candidate: the clock popped last from that root.
+// candidate: the clock popped last from that root. quick_root: requeue_root while this run was
+// found in the poll when it took the slot and nothing that decides the poll has changed here
+// since (clock_forgetpoll), else null: a clock set again from its own function then takes the
+// run's logical time without asking the poll state each time.
 struct clock_thread {
     t_clock *firing;
     t_scheduler *requeue_root;
     t_clock *candidate;
+    t_scheduler *quick_root;
 };
 __attribute__((tls_model("initial-exec"))) thread_local constinit clock_thread thread_clocks = {};
 
@@ -196,8 +202,8 @@ inline void link_sorted(t_clocklist *list, t_clock *c, double time, double key)
     std::atomic_ref<t_clock *> slot(root->requeued);
     if (slot.load(std::memory_order_acquire)) return false;
     if (std::atomic_ref<t_clocklist *>(c->list).load(std::memory_order_acquire)) return false;
-    root->requeue_time = time;
     root->requeue_key = key;
+    root->requeue_time = time;
     slot.store(c, std::memory_order_release);
     return true;
 }
@@ -277,7 +283,7 @@ inline void call_clock(t_clock *c, method function, void *argument)
 // when its key is at or before until; null when none is. This thread takes the slot for the
 // clock popped when it is free and no clock's function runs here, so that the clock may set
 // itself again without the lock while it fires.
-t_clock *pop_first(t_scheduler *root, double until)
+[[gnu::always_inline]] inline t_clock *pop_first(t_scheduler *root, double until)
 {
     link_requeued(root);  // a clock set again from its own function goes back on first
     t_clock *c = root->clocks.first;
@@ -288,6 +294,7 @@ t_clock *pop_first(t_scheduler *root, double until)
             root->requeue_held = 0;
             thread_clocks.requeue_root = nullptr;
             thread_clocks.candidate = nullptr;
+            thread_clocks.quick_root = nullptr;
         }
         return nullptr;
     }
@@ -304,6 +311,7 @@ t_clock *pop_first(t_scheduler *root, double until)
         if (root->requeue_held || thread_clocks.firing) return c;
         root->requeue_held = 1;
         thread_clocks.requeue_root = root;
+        thread_clocks.quick_root = sched_inpoll() ? root : nullptr;
     }
     thread_clocks.candidate = c;
     return c;
@@ -311,15 +319,17 @@ t_clock *pop_first(t_scheduler *root, double until)
 
 }  // namespace
 
-int32_t scheduler_firedue(t_scheduler *s, double until, int32_t passes, bool from_until) noexcept
+namespace {
+
+// The firing loop of scheduler_firedue, made once for each way of measuring lateness so that
+// the loop does not ask which one at every clock.
+template <bool FromUntil>
+int32_t fire_due(t_scheduler *s, t_scheduler *root, double until, int32_t passes)
 {
-    t_scheduler *root = scheduler_root(s);
     int32_t fired = 0;
-    // The list lock is taken once or twice for every clock fired, nearly always by this thread.
-    const bool biased = root->list_lock.bias_begin();
     // The outermost send frame is held across the run, not taken and given back per clock:
-    // given back only where its end has work (an overflow to report) or a listener arrives, and
-    // tried again for the next clock while not held.
+    // given back after a clock when its end has work (an overflow to report) or a listener has
+    // arrived, and tried again for the next clock while not held.
     bool framed = false;
     for (; fired < passes; ++fired) {
         method function;
@@ -332,7 +342,7 @@ int32_t scheduler_firedue(t_scheduler *s, double until, int32_t passes, bool fro
             if (!c) break;
             // A clock a little late sees its own time; a later one sees the time it runs at.
             double slop = sched_slopms.load(std::memory_order_relaxed);
-            double reference = from_until ? until : sched_time_load(s->time);
+            double reference = FromUntil ? until : sched_time_load(s->time);
             double logical = slop > reference - c->key ? c->time : until;
             sched_time_store(s->time, logical);
             if (systhread_onaudio()) sched_time_store(root->audio_time, logical);
@@ -344,19 +354,28 @@ int32_t scheduler_firedue(t_scheduler *s, double until, int32_t passes, bool fro
             qelem_set(element);
             continue;
         }
-        if (!framed) {
-            framed = sendstate_holdframe();
-        } else if (send_hooks_get()) {
-            sendstate_releaseframe();
-            framed = false;
-        }
+        if (!framed) framed = sendstate_holdframe();
         call_clock(c, function, argument);
-        if (framed && __builtin_expect(sendstate_thread.overflowed, 0)) {
+        // A listener and an overflow both show in the send watch word: one load for the rest.
+        if (framed && __builtin_expect(send_watch_now() != 0, 0) &&
+            (sendstate_thread.overflowed || send_hooks_get())) {
             sendstate_releaseframe();
             framed = false;
         }
     }
     if (framed) sendstate_releaseframe();
+    return fired;
+}
+
+}  // namespace
+
+int32_t scheduler_firedue(t_scheduler *s, double until, int32_t passes, bool from_until) noexcept
+{
+    t_scheduler *root = scheduler_root(s);
+    // The list lock is taken once or twice for every clock fired, nearly always by this thread.
+    const bool biased = root->list_lock.bias_begin();
+    int32_t fired = from_until ? fire_due<true>(s, root, until, passes)
+                               : fire_due<false>(s, root, until, passes);
     if (biased) root->list_lock.bias_end();
     return fired;
 }
@@ -369,6 +388,12 @@ void scheduler_endrun(t_scheduler *root) noexcept
     root->requeue_held = 0;
     thread_clocks.requeue_root = nullptr;
     thread_clocks.candidate = nullptr;
+    thread_clocks.quick_root = nullptr;
+}
+
+void clock_forgetpoll(void) noexcept
+{
+    thread_clocks.quick_root = nullptr;
 }
 
 void clock_insert(t_clock *c, double time, double offset) noexcept
@@ -390,6 +415,12 @@ void clock_insert(t_clock *c, double time, double offset) noexcept
 
 namespace {
 
+// Either zero, read off the bits without the parity test a compare of doubles takes.
+inline bool is_zero(double value)
+{
+    return (std::bit_cast<uint64_t>(value) << 1) == 0;
+}
+
 // Any clock from any thread: apart, so that the repeating clock's way below needs no frame.
 [[gnu::noinline]] void delay_estimated(t_clock *c, double milliseconds, double offset)
 {
@@ -403,12 +434,12 @@ void clock_fdelay2(t_clock *c, double milliseconds, double offset) noexcept
 {
     // A repeating clock set again from its own function while this thread runs its list (the
     // test clock_insert makes): in the poll its time is the run's, read here without the
-    // general estimate.
+    // general estimate. The run's root answers for the poll (see quick_root).
     if (c && c == thread_clocks.firing && c == thread_clocks.candidate) [[likely]] {
         t_scheduler *s = c->scheduler;
         t_scheduler *root = scheduler_root(s);
-        if (root == thread_clocks.requeue_root && !systhread_onaudio() && sched_inpoll() &&
-            sched_time_load(s->time) != 0.0) [[likely]] {
+        if (root == thread_clocks.quick_root && !systhread_onaudio() &&
+            !is_zero(sched_time_load(s->time))) [[likely]] {
             double time = sched_time_load(root->time) + milliseconds;
             if (requeue(root, c, time, time + offset)) [[likely]]
                 return;

@@ -132,6 +132,7 @@ int32_t sched_isseparatethread(void) noexcept
 void sched_setoverdrive(int32_t on) noexcept
 {
     std::atomic_ref<char>(sched_overdriveflag).store(on ? 1 : 0, std::memory_order_relaxed);
+    clock_forgetpoll();
 }
 
 int32_t sched_getoverdrive(void) noexcept
@@ -154,6 +155,7 @@ void sched_tick(int32_t from_main, double *time) noexcept
     set_time(global, now);
     sched_time_store(global->tick_start, systimer_gettime());
     sched_intick.store(1, std::memory_order_relaxed);
+    clock_forgetpoll();  // a tick run from a clock's function changes the poll of the run outside
     bool midi = sysmidi_hasinput() != 0;  // a tick that began with none takes none
     int32_t passes = poll_throttle.load(std::memory_order_relaxed);
     if (midi) {
@@ -168,6 +170,7 @@ void sched_tick(int32_t from_main, double *time) noexcept
     scheduler_endrun(global);
     set_time(global, now);
     sched_intick.store(0, std::memory_order_relaxed);
+    clock_forgetpoll();
 }
 
 int32_t sched_suspended(void) noexcept

@@ -61,6 +61,7 @@ t_scheduler *make_scheduler()
         return nullptr;
     }
     scheduler_total.fetch_add(1, std::memory_order_relaxed);
+    clock_forgetpoll();
     return s;
 }
 
@@ -79,6 +80,7 @@ void scheduler_destroy(t_scheduler *s)
     scheduler_total.fetch_sub(1, std::memory_order_relaxed);
     if (chained(s) && s != scheduler_globalone)
         scheduler_chainedtotal.fetch_sub(1, std::memory_order_relaxed);
+    clock_forgetpoll();
 }
 
 // Asked on every object freed: the name is looked up once.
@@ -359,6 +361,7 @@ void scheduler_setchaintoglobal(t_scheduler *s, t_atom_long value) noexcept
     scheduler_settle(old_root);
     if (flag) scheduler_chainedtotal.fetch_add(1, std::memory_order_relaxed);
     else scheduler_chainedtotal.fetch_sub(1, std::memory_order_relaxed);
+    clock_forgetpoll();
     std::atomic_ref<int32_t>(s->chaintoglobal).store(flag, std::memory_order_release);
     for (t_clock *c = old_root->clocks.first; c;) {
         t_clock *following = c->link;  // the insert moves c to the other list
@@ -378,6 +381,7 @@ int32_t scheduler_run(t_scheduler *s, double until) noexcept
         return suspended;
     }
     if (!systhread_ismainthread()) systhread_markastimerthread();
+    clock_forgetpoll();
     void *previous = current_key ? systhread_getspecific(current_key) : nullptr;
     {
         CriticalTryScope tick_lock(s->tick_lock);

@@ -55,8 +55,8 @@ struct scheduler {
        slot; linked under the list lock before anything else reads or changes the list. Atomic
        access; the time and key are written by that thread only while no clock waits here. */
     t_clock *requeued;
+    double requeue_key;       /* key, then time, as in the clock: copied across as one pair */
     double requeue_time;
-    double requeue_key;
     int32_t requeue_held;     /* 1 while a thread running the list holds the slot; under the lock */
 };
 
@@ -73,12 +73,18 @@ inline void sched_time_store(double &field, double value) noexcept
 }
 
 /* What sched_isinpoll reads, kept where an inline test reaches it: every time read from a
-   clock's function asks. Counters and flags: relaxed. */
-ZOL_INTERNAL extern std::atomic<int32_t> scheduler_total;         /* the global one counted */
-ZOL_INTERNAL extern std::atomic<int32_t> scheduler_chainedtotal;  /* the global one not counted */
-ZOL_INTERNAL extern std::atomic<int32_t> sched_intick;            /* 1 during a global tick */
-ZOL_INTERNAL extern char sched_overdriveflag;  /* the takeover record points at it: atomic_ref */
-ZOL_INTERNAL extern std::atomic<double> sched_slopms;  /* sched_getslop */
+   clock's function asks. Counters and flags: relaxed. Seen inside the library only, so that
+   its code reaches them without a look-up through the offset table. */
+extern __attribute__((visibility("hidden")))
+std::atomic<int32_t> scheduler_total;  /* the global one counted */
+extern __attribute__((visibility("hidden")))
+std::atomic<int32_t> scheduler_chainedtotal;  /* the global one not counted */
+extern __attribute__((visibility("hidden")))
+std::atomic<int32_t> sched_intick;  /* 1 during a global tick */
+extern __attribute__((visibility("hidden")))
+char sched_overdriveflag;  /* the takeover record points at it: atomic_ref */
+extern __attribute__((visibility("hidden")))
+std::atomic<double> sched_slopms;  /* sched_getslop */
 
 inline bool sched_overdrive()
 {
@@ -179,6 +185,9 @@ inline void scheduler_settle(t_scheduler *root)
 ZOL_INTERNAL void clock_settle(t_clock *c) ZOL_NOEXCEPT;
 /* At the end of a run of root's list: links what waits in the slot and gives the slot back. */
 ZOL_INTERNAL void scheduler_endrun(t_scheduler *root) ZOL_NOEXCEPT;
+/* Something that decides sched_inpoll changes on this thread: a run going on here asks the poll
+   state afresh from now on when a clock sets itself again. */
+void clock_forgetpoll(void) ZOL_NOEXCEPT;
 
 /* Clock lists kept by clock sources outside the scheduler (a list whose lock is set). The
    caller holds list->lock. Insert puts c after every clock due at or before time (taking it off

@@ -337,6 +337,14 @@ void schedule_fixed(t_timeobject *x, double delay)
     else if (x->clock) clock_fdelay2(x->clock, delay, 0.0);
 }
 
+// Samples follow the sample rate: the length in ms is worked out again each time. Apart, so
+// that the path of a length in ms keeps no frame.
+[[gnu::noinline]] void schedule_samples(t_timeobject *x)
+{
+    x->ms = samples_ms(x);
+    schedule_fixed(x, x->ms);
+}
+
 }  // namespace
 
 t_timeobject *time_new(t_object *owner, t_symbol *attrname, method task, int32_t flags) noexcept
@@ -505,13 +513,17 @@ namespace {
 
 void time_schedule(t_timeobject *x, t_timeobject *quantize) noexcept
 {
-    if (!x || !(x->flags & ZOL_TIME_USECLOCK)) return;
-    if (!(x->flags & ZOL_TIME_FIXED)) {
-        schedule_tempo(x, quantize);
+    if (!x) return;
+    // A fixed unit on a kernel clock, as every repeating tick in ms is: one test of the flags.
+    constexpr int32_t fixed_clock = ZOL_TIME_USECLOCK | ZOL_TIME_FIXED;
+    if ((x->flags & fixed_clock) == fixed_clock) [[likely]] {
+        if (x->unit == sym_samples) [[unlikely]]
+            schedule_samples(x);
+        else
+            schedule_fixed(x, x->ms);
         return;
     }
-    refresh_samples_ms(x);
-    schedule_fixed(x, x->ms);
+    if (x->flags & ZOL_TIME_USECLOCK) schedule_tempo(x, quantize);
 }
 
 void time_now(t_timeobject *x, t_timeobject *quantize) noexcept

@@ -244,4 +244,50 @@ TEST_F(ClockTest, ARepeatingClockOfAnOwnSchedulerKeepsExactTime)
     EXPECT_EQ(base + 32.5, scheduler_nexttime(own));
 }
 
+// Whether a clock set again from its own function takes the tick's time or the estimate is
+// the poll's question; something in the call that changes its answer is seen by the clock set
+// after it. The system timer moves on inside the call, so the estimate is far from the tick.
+TEST_F(ClockTest, ARepeatAfterTheCallLeavesThePollTakesTheEstimate)
+{
+    struct Case {
+        const char *name;
+        std::function<void()> change;
+        std::function<void()> undo;
+        double next_at;  // after base + 1
+    };
+    static t_scheduler *made = nullptr;
+    const Case cases[] = {
+        {"nothing", [] {}, [] {}, 1.0},
+        {"overdrive on", [] { sched_setoverdrive(1); }, [] { sched_setoverdrive(0); }, 11.0},
+        {"a scheduler of its own made", [] { made = scheduler_new(); },
+         [] {
+             object_free(made);
+             made = nullptr;
+         },
+         11.0},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        scheduler_emptylist(scheduler_global());
+        calls.clear();
+        clock_fixture::fake_now += 100.0;
+        const double start = clock_fixture::fake_now;
+        tick(start);
+        Repeater r;
+        Clock held = make_repeater(&r);
+        r.body = [&k](Repeater &self) {
+            if (runs_of(self) > 1) return;
+            k.change();
+            clock_fixture::fake_now += 10.0;
+            clock_fdelay(self.clock, 1.0);
+        };
+        clock_fset(r.clock, start + 1.0);
+        clock_fixture::fake_now = start + 1.0;
+        tick(start + 1.0);
+        k.undo();
+        ASSERT_EQ(1, runs_of(r));
+        EXPECT_EQ(start + 1.0 + k.next_at, scheduler_nexttime(scheduler_global()));
+    }
+}
+
 }  // namespace
