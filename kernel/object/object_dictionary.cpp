@@ -41,7 +41,6 @@ struct Names {
     t_symbol *restoring = gensym("#PD");
     t_symbol *appversion = gensym("appversion");
     t_symbol *modernui = gensym("modernui");
-    t_symbol *defaults = gensym("defaults");
 };
 
 const Names &names()
@@ -191,6 +190,9 @@ void *dictionary_copyunique_defaults_cb(t_dictionary_entry *entry, void *context
     auto *job = static_cast<t_prototype_copy *>(context);
     t_symbol *key = entry ? dictionary_entry_getkey(entry) : nullptr;
     if (!job || !key || has_key(job, key)) return nullptr;
+    // Asked once per walk, and only when some key is missing: a dictionary restored again
+    // already holds every default.
+    if (job->legacy < 0) job->legacy = legacy_requested() ? 1 : 0;
     t_atom value;
     dictionary_entry_getvalue(entry, &value);
     int32_t flags = entry->flags;
@@ -238,13 +240,10 @@ void *dictionary_copyunique_defaults_cb(t_dictionary_entry *entry, void *context
 t_zol_err object_dictionary_addprototypedefaults(t_dictionary *d, t_class *c) noexcept
 {
     if (!d || !c) return ZOL_ERR_INVALID_PTR;
-    t_prototype_copy job{d, c, nullptr, nullptr, legacy_requested() ? 1 : 0, nullptr, -1};
+    t_prototype_copy job{d, c, nullptr, -1, nullptr, -1};
     t_object *patcher = names().patcher->s_thing;
     t_dictionary *prototype = nullptr;
-    if (patcher && liveobject_check(patcher)) {
-        prototype = overridden_prototype(patcher, c);
-        object_obex_lookup(patcher, names().defaults, &job.defaults);
-    }
+    if (patcher && liveobject_check(patcher)) prototype = overridden_prototype(patcher, c);
     if (kernel_hooks.defaults_store) job.global = kernel_hooks.defaults_store();
     if (!prototype)
         prototype = static_cast<t_dictionary *>(class_extra_lookup(c, names().prototype));
