@@ -217,10 +217,14 @@ TEST_F(LoadTime, BoxesChangedByALoadMethod)
     }
 }
 
-// Boxes of one class answer alike while a pass runs, until some class's methods change.
-TEST_F(LoadTime, AMethodGainedDuringThePassIsHeard)
+void *quiet_loadbang(Banger *) noexcept
 {
-    // A class with no load method until the actor's load method gives it one.
+    return nullptr;
+}
+
+// Boxes of one class answer alike while a pass runs, until some class's methods change.
+TEST_F(LoadTime, AMethodReplacedDuringThePassIsHeard)
+{
     static t_class *learner = [] {
         t_class *made = class_new(
             "zplearner", as_method(+[](t_symbol *, int32_t ac, t_atom *av) noexcept -> void * {
@@ -232,6 +236,9 @@ TEST_F(LoadTime, AMethodGainedDuringThePassIsHeard)
         class_register(gensym("box"), made);
         return made;
     }();
+    // Quiet until the actor's load method replaces the entry in place (no instance lives
+    // yet when it is first added, so the class's list may grow then).
+    class_addcodemethod(learner, as_method(quiet_loadbang), "loadbang");
     t_object *p = patcher();
     // Box-list order is newest first: E is asked before the actor, L after it.
     ASSERT_NE(nullptr, make_box(p, "zplearner L"));
