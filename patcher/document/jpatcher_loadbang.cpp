@@ -61,17 +61,6 @@ method own_method(t_object *x, t_symbol *s)
     return m && m != reinterpret_cast<method>(method_false) ? m : nullptr;
 }
 
-// The box's own method, else its object's; declared arguments are not looked at.
-void call_box_or_object(t_object *box, t_object *object, t_symbol *s)
-{
-    if (method m = own_method(box, s)) {
-        reinterpret_cast<void *(*)(t_object *)>(m)(box);
-        return;
-    }
-    if (object && object != box)
-        if (method m = own_method(object, s)) reinterpret_cast<void *(*)(t_object *)>(m)(object);
-}
-
 /* own_method answers kept per class while a pass runs: a patcher's thousands of boxes hold a
    few classes. An answer holds while no class's methods change; a class that keeps methods
    per object or has a decorator may answer each object apart, so it is asked every time. The
@@ -91,7 +80,7 @@ public:
         return m;
     }
 
-    // As call_box_or_object.
+    // The box's own method, else its object's; declared arguments are not looked at.
     void call(t_object *box, t_object *object, t_symbol *s)
     {
         if (method m = find(box, s)) {
@@ -185,9 +174,13 @@ private:
 // The same pass walking the list itself, for when the boxes cannot be held.
 void walk_pass(t_jpatcher *x, const LoadGroup *group, t_symbol *s)
 {
+    MethodsByClass methods;
     jpatcher_list_each(x->boxlist, [&](t_object *box) {
+        // A box freed by an earlier step leaves the list only when the walk is over.
+        if (!liveobject_check(box)) return false;
         t_object *object = jbox_get_object(box);
-        if (!group || group_of(box, object) == *group) call_box_or_object(box, object, s);
+        if (object && !liveobject_check(object)) object = nullptr;
+        if (!group || group_of(box, object) == *group) methods.call(box, object, s);
         return false;
     });
 }
