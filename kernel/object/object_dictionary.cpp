@@ -16,6 +16,7 @@
 #include "kernel/object/kernel_hooks.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
+#include "kernel/object/object_internal.h"
 #include "zol_atom.h"
 #include "zol_atomarray.h"
 #include "zol_attr.h"
@@ -41,7 +42,6 @@ struct Names {
     t_symbol *restoring = gensym("#PD");
     t_symbol *appversion = gensym("appversion");
     t_symbol *modernui = gensym("modernui");
-    t_symbol *defaults = gensym("defaults");
 };
 
 const Names &names()
@@ -50,12 +50,39 @@ const Names &names()
     return all;
 }
 
+// The patcher's "getoverriddenprototype" answer. Every object built from a dictionary asks:
+// the method is found once per patcher class while no class's methods change, unless the
+// class keeps methods per object or passes messages on to a decorator's object.
+void *ask_overridden(t_object *patcher, t_class *c)
+{
+    struct Kept {
+        t_class *of = nullptr;
+        uint64_t edition = 0;
+        method m = nullptr;
+    };
+    thread_local Kept kept;
+    t_symbol *selector = names().getoverriddenprototype;
+    t_class *pc = object_class(patcher);
+    const uint64_t edition = class_methods_edition();  // read first: a change shows next time
+    if (!pc || kept.of != pc || kept.edition != edition) {
+        kept = Kept{};
+        if (!pc || (pc->c_flags & ZOL_CLASS_FLAG_OBJECT_METHODS) || class_decorator(pc))
+            return object_method(patcher, selector, c);
+        method m = object_getmethod(patcher, selector);
+        if (!m || m == reinterpret_cast<method>(method_false))
+            return object_method(patcher, selector, c);
+        kept = Kept{pc, edition, m};
+    }
+    void *const words[9] = {patcher, c};
+    return object_call_words(kept.m, words);
+}
+
 // The dictionary a patcher keeps in place of the class's prototype, or null. Only a live
 // dictionary is taken: the answer comes from code outside the kernel.
 t_dictionary *overridden_prototype(t_object *patcher, t_class *c)
 {
     if (!patcher || !liveobject_check(patcher)) return nullptr;
-    void *answer = object_method(patcher, names().getoverriddenprototype, c);
+    void *answer = ask_overridden(patcher, c);
     if (!answer || !liveobject_check(answer)) return nullptr;
     if (!object_classname_compare(answer, names().dictionary)) return nullptr;
     return static_cast<t_dictionary *>(answer);
@@ -191,6 +218,9 @@ void *dictionary_copyunique_defaults_cb(t_dictionary_entry *entry, void *context
     auto *job = static_cast<t_prototype_copy *>(context);
     t_symbol *key = entry ? dictionary_entry_getkey(entry) : nullptr;
     if (!job || !key || has_key(job, key)) return nullptr;
+    // Asked once per walk, and only when some key is missing: a dictionary restored again
+    // already holds every default.
+    if (job->legacy < 0) job->legacy = legacy_requested() ? 1 : 0;
     t_atom value;
     dictionary_entry_getvalue(entry, &value);
     int32_t flags = entry_flags(entry);
@@ -238,13 +268,10 @@ void *dictionary_copyunique_defaults_cb(t_dictionary_entry *entry, void *context
 t_zol_err object_dictionary_addprototypedefaults(t_dictionary *d, t_class *c) noexcept
 {
     if (!d || !c) return ZOL_ERR_INVALID_PTR;
-    t_prototype_copy job{d, c, nullptr, nullptr, legacy_requested() ? 1 : 0, nullptr, -1};
+    t_prototype_copy job{d, c, nullptr, -1, nullptr, -1};
     t_object *patcher = names().patcher->s_thing;
     t_dictionary *prototype = nullptr;
-    if (patcher && liveobject_check(patcher)) {
-        prototype = overridden_prototype(patcher, c);
-        object_obex_lookup(patcher, names().defaults, &job.defaults);
-    }
+    if (patcher && liveobject_check(patcher)) prototype = overridden_prototype(patcher, c);
     if (kernel_hooks.defaults_store) job.global = kernel_hooks.defaults_store();
     if (!prototype)
         prototype = static_cast<t_dictionary *>(class_extra_lookup(c, names().prototype));

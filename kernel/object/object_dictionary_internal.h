@@ -23,9 +23,8 @@ ZOL_INTERNAL t_zol_err class_buildprototype(t_class *c) ZOL_NOEXCEPT;
 typedef struct prototype_copy {
     t_dictionary *destination;
     t_class *c;          /* whose attributes name the older defaults */
-    t_object *defaults;  /* the patcher's own object defaults, or null */
     t_object *global;    /* the global object defaults, or null */
-    int32_t legacy;      /* 1: attributes with a "legacydefault" take it */
+    int32_t legacy;      /* 1: attributes with a "legacydefault" take it; -1: not asked yet */
     t_symbol **present;     /* the destination's keys before the walk */
     int32_t present_count;  /* how many; below 0 when not read: the destination is asked */
 } t_prototype_copy;

@@ -17,17 +17,19 @@ namespace {
 // The dictionary of the file being loaded, bound while the loader reads it; null otherwise.
 t_dictionary *file_being_loaded()
 {
-    return reinterpret_cast<t_dictionary *>(gensym("#PD")->s_thing);
+    static t_symbol *const binding = gensym("#PD");  // asked by every box made
+    return reinterpret_cast<t_dictionary *>(binding->s_thing);
 }
 
 bool modern(t_dictionary *file)
 {
+    static t_symbol *const appversion = gensym("appversion");
+    static t_symbol *const modernui = gensym("modernui");
     t_object *version = nullptr;
     t_atom_long on = 0;
-    return dictionary_getdictionary(file, gensym("appversion"), &version) == ZOL_ERR_NONE &&
-           version &&
-           dictionary_getlong(reinterpret_cast<t_dictionary *>(version), gensym("modernui"),
-                              &on) == ZOL_ERR_NONE &&
+    return dictionary_getdictionary(file, appversion, &version) == ZOL_ERR_NONE && version &&
+           dictionary_getlong(reinterpret_cast<t_dictionary *>(version), modernui, &on) ==
+               ZOL_ERR_NONE &&
            on != 0;
 }
 
@@ -52,12 +54,13 @@ bool holds_legacy_key(t_jbox *b, t_dictionary *d)
 void jbox_processlegacydefaults(t_jbox *b, t_dictionary *d, int32_t flags) noexcept
 {
     t_dictionary *file = file_being_loaded();
-    if (!b || !d || !file || modern(file)) return;
-    // Without a table there is nothing to add: asked first, it spares the walk of the keys.
+    if (!b || !d || !file) return;
+    // Without a table there is nothing to add: asked before the file's mark, which costs two
+    // dictionary reads, and before the walk of the keys.
     static t_symbol *const legacydefaults = gensym("legacydefaults");
     t_class *c = object_class(b);
     auto *table = c ? static_cast<t_hashtab *>(class_extra_lookup(c, legacydefaults)) : nullptr;
-    if (!table) return;
+    if (!table || modern(file)) return;
     if (!holds_legacy_key(b, d) && !(flags & 1)) return;
     t_atom_long count = 0;
     t_symbol **names = nullptr;

@@ -292,6 +292,60 @@ TEST_F(ObjectDictionary, AddedDefaultsFillOnlyMissingKeys)
     object_free(d);
 }
 
+void *no_override(FakePatcher *, t_class *) noexcept
+{
+    return nullptr;
+}
+
+// Patchers of two classes, one of which changes its answer (its method is replaced in place):
+// each answers for the objects made while it is being built.
+TEST_F(ObjectDictionary, EachPatcherClassAnswersForItsOwnObjects)
+{
+    static t_class *late = [] {
+        t_class *made = class_new("objdict_latepatcher", nullptr, as_method(fake_free),
+                                  sizeof(FakePatcher), nullptr, 0);
+        class_obexoffset_set(made, offsetof(FakePatcher, obex));
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    auto answer_with = [](method m) {
+        class_addmethod(late, m, "getoverriddenprototype", ZOL_ARG_CANT, 0);
+    };
+    answer_with(as_method(no_override));  // before any instance: the list may grow
+    auto override_of = [](const char *mode) {
+        t_dictionary *d = dictionary_new();
+        dictionary_appendsym(d, gensym("mode"), gensym(mode));
+        return d;
+    };
+    FakePatcher *slow = new_patcher(override_of("slow"));
+    auto *changing = static_cast<FakePatcher *>(object_alloc(late));
+    ASSERT_NE(nullptr, changing);
+    changing->override_ = override_of("fast");
+    struct Case {
+        const char *name;
+        FakePatcher *patcher;
+        method answer;  // the changing class's method from this row on (null: unchanged)
+        const char *want;
+    };
+    const Case cases[] = {
+        {"first class", slow, nullptr, "s:slow"},
+        {"second class, no override: the class prototype", changing, nullptr, ""},
+        {"second class, method replaced", changing, as_method(fake_override), "s:fast"},
+        {"first class again", slow, nullptr, "s:slow"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.answer) answer_with(c.answer);  // the same entry, replaced
+        gensym("#P")->s_thing = &c.patcher->ob;
+        t_dictionary *d = dictionary_new();
+        object_dictionary_addprototypedefaults(d, shaped_class());
+        EXPECT_EQ(c.want, describe(atoms_of(d, "mode")));
+        object_free(d);
+    }
+    object_free(changing);
+    object_free(slow);
+}
+
 TEST_F(ObjectDictionary, FromNewArgsSources)
 {
     // No patcher, no dictionary: a copy of the prototype, owned by the caller.

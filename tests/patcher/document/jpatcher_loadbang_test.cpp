@@ -217,6 +217,41 @@ TEST_F(LoadTime, BoxesChangedByALoadMethod)
     }
 }
 
+void *quiet_loadbang(Banger *) noexcept
+{
+    return nullptr;
+}
+
+// Boxes of one class answer alike while a pass runs, until some class's methods change.
+TEST_F(LoadTime, AMethodReplacedDuringThePassIsHeard)
+{
+    static t_class *learner = [] {
+        t_class *made = class_new(
+            "zplearner", as_method(+[](t_symbol *, int32_t ac, t_atom *av) noexcept -> void * {
+                auto *x = static_cast<Banger *>(object_alloc(learner));
+                if (x) x->name = ac > 0 ? atom_getsym(av) : nullptr;
+                return x;
+            }),
+            nullptr, sizeof(Banger), nullptr, ZOL_ARG_GIMME, 0);
+        class_register(gensym("box"), made);
+        return made;
+    }();
+    // Quiet until the actor's load method replaces the entry in place (no instance lives
+    // yet when it is first added, so the class's list may grow then).
+    class_addcodemethod(learner, as_method(quiet_loadbang), "loadbang");
+    t_object *p = patcher();
+    // Box-list order is newest first: E is asked before the actor, L after it.
+    ASSERT_NE(nullptr, make_box(p, "zplearner L"));
+    ASSERT_NE(nullptr, make_box(p, "zpactor X"));
+    ASSERT_NE(nullptr, make_box(p, "zplearner E"));
+    load_action = [] { class_addcodemethod(learner, as_method(banger_loadbang), "loadbang"); };
+    next_pass();
+    events().clear();
+    object_method(p, gensym("loadbang"));
+    load_action = nullptr;
+    EXPECT_EQ((std::vector<std::string>{"zpactor X", "zplearner L"}), events());
+}
+
 TEST_F(LoadTime, OncePerServicePass)
 {
     t_object *p = patcher();
