@@ -14,6 +14,7 @@
 
 #include "kernel/data/kept_answers_internal.h"
 #include "kernel/object/attr_internal.h"
+#include "kernel/object/classbuilder_internal.h"
 #include "kernel/object/post_internal.h"
 #include "zol_atom.h"
 #include "zol_classflags.h"
@@ -59,16 +60,20 @@ t_messlist *find_in_list(t_class *c, t_symbol *selector)
 }
 
 /* Grows the list by one entry before the terminator; the list may move. Its block grows by
-   half again when full, so a class of hundreds of messages is not copied once per message. */
+   half again when full, so a class of hundreds of messages is not copied once per message.
+   Objects made before point into the old block (their class sits in its first entry), so a
+   moved list's old block is retired, never freed. */
 t_messlist *append_entry(t_class *c)
 {
     const auto count = static_cast<t_ptr_size>(c->c_messcount);
     t_messlist *list = c->c_messlist;
     if ((count + 1) * sizeof(t_messlist) > sysmem_ptrsize(list)) {
         const t_ptr_size bytes = sizeof(t_messlist) * (count + 1 + count / 2);
-        list = reinterpret_cast<t_messlist *>(sysmem_resizeptrclear(list, bytes));
-        if (!list) return nullptr;
-        c->c_messlist = list;
+        auto *grown = reinterpret_cast<t_messlist *>(sysmem_newptrclear(bytes));
+        if (!grown) return nullptr;
+        std::memcpy(grown, list, count * sizeof(t_messlist));
+        classbuilder_retirelist(list);
+        c->c_messlist = list = grown;
     }
     t_messlist *entry = list + c->c_messcount - 1;  // the old terminator's place
     c->c_messcount += 1;

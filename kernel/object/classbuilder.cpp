@@ -11,6 +11,7 @@
    name. Main thread only, so the stack has no lock. */
 #include "kernel/object/classbuilder_internal.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -354,9 +355,13 @@ void classbuilder_retirelist(t_messlist *list) noexcept
     if (!list) return;
     auto *node = reinterpret_cast<RetiredList *>(sysmem_newptr(sizeof(RetiredList)));
     if (!node) return;  // unrecorded, the list only leaks: nothing frees it either way
-    node->next = retired_lists;
     node->list = list;
-    retired_lists = node;
+    // Methods may be added from any thread: pushed without a lock (nothing ever pops).
+    std::atomic_ref<RetiredList *> head(retired_lists);
+    node->next = head.load(std::memory_order_relaxed);
+    while (!head.compare_exchange_weak(node->next, node, std::memory_order_release,
+                                       std::memory_order_relaxed)) {
+    }
 }
 
 int32_t classbuilder_depth(void) noexcept

@@ -116,6 +116,24 @@ TEST(Class, LongListsAreSearchedThroughTheMethodTable)
     EXPECT_EQ(nullptr, class_findmess(c, gensym("absent")));
 }
 
+TEST(Class, MethodsAddedWhileObjectsLiveKeepThemWhole)
+{
+    t_class *c = make_class("classtest_growing_live");
+    ASSERT_EQ(ZOL_ERR_NONE, class_register(gensym("nobox"), c));
+    auto *x = static_cast<t_object *>(object_alloc(c));
+    ASSERT_NE(nullptr, x);
+    const t_messlist *made_with = x->o_messlist;
+    for (int i = 0; i < 40; ++i) {  // the list moves several times
+        std::string name = "late" + std::to_string(i);
+        class_addmethod(c, reinterpret_cast<method>(answer_two), name.c_str(), ZOL_ARG_CANT, 0);
+    }
+    ASSERT_NE(made_with, c->c_messlist + 1);
+    EXPECT_EQ(c, object_class(x));  // read through the object's own list pointer
+    EXPECT_EQ(gensym("classtest_growing_live"), object_classname(x));
+    EXPECT_EQ(reinterpret_cast<void *>(2), object_method(x, gensym("late39")));
+    object_free(x);
+}
+
 TEST(Class, MethodsOnlyFlagAddsNoListEntries)
 {
     t_class *c = make_class("classtest_methodsonly");
