@@ -1268,6 +1268,20 @@ namespace {
     return checked_bang(x);
 }
 
+// The slow ways of the form a method ends in, jumped to, as the send's own are.
+[[gnu::noinline]] void *lone_unnested_bang_last(t_outlet *x, method fun,
+                                               t_object *receiver) noexcept
+{
+    lone_unnested_bang(x, fun, receiver);
+    return nullptr;
+}
+
+[[gnu::noinline]] void *unshort_bang_last(t_outlet *x) noexcept
+{
+    unshort_bang(x);
+    return nullptr;
+}
+
 }  // namespace
 
 int32_t outlet_bang(t_outlet *x) noexcept
@@ -1285,6 +1299,24 @@ int32_t outlet_bang(t_outlet *x) noexcept
     // A nested send out of an outlet without cords has nothing to do.
     if (lone == OUTLET_LONE_NONE && sendstate_nested_short(stack_here())) return 1;
     return unshort_bang(x);
+}
+
+// outlet_bang's steps written out again, not shared through a template: inlined from one,
+// the hop lost its straight run.
+void *outlet_bang_last(t_outlet *x) noexcept
+{
+    const uintptr_t lone = lone_of(x);
+    method fun;
+    t_object *receiver;
+    if (lone_pair(x, lone, OUTLET_KIND_BANG, &fun, &receiver)) [[likely]] {
+        if (sendstate_nested_short(stack_here())) [[likely]] {
+            reinterpret_cast<BangMethod>(fun)(receiver);
+            return nullptr;
+        }
+        return lone_unnested_bang_last(x, fun, receiver);
+    }
+    if (lone == OUTLET_LONE_NONE && sendstate_nested_short(stack_here())) return nullptr;
+    return unshort_bang_last(x);
 }
 
 namespace {
@@ -1332,6 +1364,20 @@ namespace {
     return checked_int(x, n);
 }
 
+// The slow ways of the form a method ends in, jumped to, as the send's own are.
+[[gnu::noinline]] void *lone_unnested_int_last(t_outlet *x, method fun, t_object *receiver,
+                                              t_atom_long n) noexcept
+{
+    lone_unnested_int(x, fun, receiver, n);
+    return nullptr;
+}
+
+[[gnu::noinline]] void *unshort_int_last(t_outlet *x, t_atom_long n) noexcept
+{
+    unshort_int(x, n);
+    return nullptr;
+}
+
 }  // namespace
 
 int32_t outlet_int(t_outlet *x, t_atom_long n) noexcept
@@ -1349,6 +1395,24 @@ int32_t outlet_int(t_outlet *x, t_atom_long n) noexcept
     // A nested send out of an outlet without cords has nothing to do.
     if (lone == OUTLET_LONE_NONE && sendstate_nested_short(stack_here())) return 1;
     return unshort_int(x, n);
+}
+
+// outlet_int's steps written out again, not shared through a template: inlined from one,
+// the hop lost its straight run.
+void *outlet_int_last(t_outlet *x, t_atom_long n) noexcept
+{
+    const uintptr_t lone = lone_of(x);
+    method fun;
+    t_object *receiver;
+    if (lone_pair(x, lone, OUTLET_KIND_INT, &fun, &receiver)) [[likely]] {
+        if (sendstate_nested_short(stack_here())) [[likely]] {
+            reinterpret_cast<IntMethod>(fun)(receiver, n);
+            return nullptr;
+        }
+        return lone_unnested_int_last(x, fun, receiver, n);
+    }
+    if (lone == OUTLET_LONE_NONE && sendstate_nested_short(stack_here())) return nullptr;
+    return unshort_int_last(x, n);
 }
 
 namespace {

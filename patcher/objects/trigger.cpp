@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "kernel/object/method_cast.h"
+#include "kernel/object/outlet_internal.h"
 #include "patcher/objects/message_atoms.h"
 #include "patcher/objects/message_classes_internal.h"
 #include "zol_inout.h"
@@ -153,10 +154,8 @@ void *trigger_bang(t_trigger *x) noexcept
     // The entries stay as made for the object's life, so the walk keeps its bounds in registers.
     const t_trigger_entry *first = x->entries;
     if (x->bangs_only) [[likely]] {
-        const t_trigger_entry *e = first + x->count;
-        do outlet_bang((--e)->out);
-        while (e != first);
-        return nullptr;
+        for (const t_trigger_entry *e = first + x->count - 1; e != first; --e) outlet_bang(e->out);
+        return outlet_bang_last(first->out);
     }
     for (const t_trigger_entry *e = first + x->count; e-- != first;) {
         if (e->kind == ENTRY_BANG) outlet_bang(e->out);  // the common "b" first
