@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <mutex>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #include "kernel/object/class_internal.h"
@@ -1066,6 +1067,18 @@ void outlet_sortconnections(t_outlet *x) noexcept
 
 namespace {
 
+// What a slow way hands back: the send call's 1 or 0, or, for the form a method ends in, the
+// null a method answers.
+template <typename Answer>
+[[gnu::always_inline]] inline Answer answer(int32_t sent)
+{
+    if constexpr (std::is_same_v<Answer, int32_t>) {
+        return sent;
+    } else {
+        return nullptr;
+    }
+}
+
 /* The common hop: a send down an outlet's lone cord, with nothing to trace, record, report or
    hand back to a proxy. A nested one has nothing left to do after its delivery, so it needs no
    frame; the stack guard still sees it. An outermost one only marks the thread busy around
@@ -1251,11 +1264,12 @@ inline int32_t lone_deliver_bang(t_outlet *x, t_dll *node)
 
 // A send down a typed lone cord that is not a nested hop: an outermost one only marks the
 // thread busy around it; the rest take the checked way.
-[[gnu::noinline]] int32_t lone_unnested_bang(t_outlet *x, method fun, t_object *receiver) noexcept
+template <typename Answer = int32_t>
+[[gnu::noinline]] Answer lone_unnested_bang(t_outlet *x, method fun, t_object *receiver) noexcept
 {
     if (sendstate_outermost_short(stack_here()))
-        return lone_outermost<BangMethod>(fun, receiver);
-    return checked_bang(x);
+        return answer<Answer>(lone_outermost<BangMethod>(fun, receiver));
+    return answer<Answer>(checked_bang(x));
 }
 
 }  // namespace
@@ -1263,23 +1277,10 @@ inline int32_t lone_deliver_bang(t_outlet *x, t_dll *node)
 namespace {
 
 // outlet_bang when there is no lone cord of its kind to take, out of the way of the hop.
-[[gnu::noinline]] int32_t unshort_bang(t_outlet *x) noexcept
+template <typename Answer = int32_t>
+[[gnu::noinline]] Answer unshort_bang(t_outlet *x) noexcept
 {
-    return checked_bang(x);
-}
-
-// The slow ways of the form a method ends in, jumped to, as the send's own are.
-[[gnu::noinline]] void *lone_unnested_bang_last(t_outlet *x, method fun,
-                                               t_object *receiver) noexcept
-{
-    lone_unnested_bang(x, fun, receiver);
-    return nullptr;
-}
-
-[[gnu::noinline]] void *unshort_bang_last(t_outlet *x) noexcept
-{
-    unshort_bang(x);
-    return nullptr;
+    return answer<Answer>(checked_bang(x));
 }
 
 }  // namespace
@@ -1313,10 +1314,10 @@ void *outlet_bang_last(t_outlet *x) noexcept
             reinterpret_cast<BangMethod>(fun)(receiver);
             return nullptr;
         }
-        return lone_unnested_bang_last(x, fun, receiver);
+        return lone_unnested_bang<void *>(x, fun, receiver);
     }
     if (lone == OUTLET_LONE_NONE && sendstate_nested_short(stack_here())) return nullptr;
-    return unshort_bang_last(x);
+    return unshort_bang<void *>(x);
 }
 
 namespace {
@@ -1346,12 +1347,13 @@ inline int32_t lone_deliver_int(t_outlet *x, t_dll *node, t_atom_long n)
 
 // A send down a typed lone cord that is not a nested hop: an outermost one only marks the
 // thread busy around it; the rest take the checked way.
-[[gnu::noinline]] int32_t lone_unnested_int(t_outlet *x, method fun, t_object *receiver,
+template <typename Answer = int32_t>
+[[gnu::noinline]] Answer lone_unnested_int(t_outlet *x, method fun, t_object *receiver,
                                             t_atom_long n) noexcept
 {
     if (sendstate_outermost_short(stack_here()))
-        return lone_outermost<IntMethod>(fun, receiver, n);
-    return checked_int(x, n);
+        return answer<Answer>(lone_outermost<IntMethod>(fun, receiver, n));
+    return answer<Answer>(checked_int(x, n));
 }
 
 }  // namespace
@@ -1359,23 +1361,10 @@ inline int32_t lone_deliver_int(t_outlet *x, t_dll *node, t_atom_long n)
 namespace {
 
 // outlet_int when there is no lone cord of its kind to take, out of the way of the hop.
-[[gnu::noinline]] int32_t unshort_int(t_outlet *x, t_atom_long n) noexcept
+template <typename Answer = int32_t>
+[[gnu::noinline]] Answer unshort_int(t_outlet *x, t_atom_long n) noexcept
 {
-    return checked_int(x, n);
-}
-
-// The slow ways of the form a method ends in, jumped to, as the send's own are.
-[[gnu::noinline]] void *lone_unnested_int_last(t_outlet *x, method fun, t_object *receiver,
-                                              t_atom_long n) noexcept
-{
-    lone_unnested_int(x, fun, receiver, n);
-    return nullptr;
-}
-
-[[gnu::noinline]] void *unshort_int_last(t_outlet *x, t_atom_long n) noexcept
-{
-    unshort_int(x, n);
-    return nullptr;
+    return answer<Answer>(checked_int(x, n));
 }
 
 }  // namespace
@@ -1409,10 +1398,10 @@ void *outlet_int_last(t_outlet *x, t_atom_long n) noexcept
             reinterpret_cast<IntMethod>(fun)(receiver, n);
             return nullptr;
         }
-        return lone_unnested_int_last(x, fun, receiver, n);
+        return lone_unnested_int<void *>(x, fun, receiver, n);
     }
     if (lone == OUTLET_LONE_NONE && sendstate_nested_short(stack_here())) return nullptr;
-    return unshort_int_last(x, n);
+    return unshort_int<void *>(x, n);
 }
 
 namespace {
