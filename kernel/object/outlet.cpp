@@ -311,8 +311,10 @@ template <typename Describe>
     return c && (c->c_flags & ZOL_CLASS_FLAG_PROXY) ? proxy_getinlet_andclear(owner) : 0;
 }
 
-// Serves one message: the frame around the per-connection deliveries. deliver(node) serves
-// one node; it returns false when serving must stop. describe(scratch) gives the message for
+// Serves one message: the frame around the per-connection deliveries. deliver(node, watch)
+// serves one node, watch being the send path's watch word as read after the delivery before
+// (the rare states are read once per delivery, in one word); it returns false when serving
+// must stop. describe(scratch) gives the message for
 // the hooks, using scratch for a lone number. Hooked is fixed per instance, so the plain frame
 // carries no trace of the hooks. The thread's state is only read on the way in, and written
 // only by the outermost send: a read-modify-write per send would chain every hop of a deep
@@ -322,10 +324,8 @@ int32_t frame(t_outlet *x, uint8_t hooks, Describe describe, Deliver deliver)
 {
     t_object *owner = x->owner;
     sendstate *state = &sendstate_thread;
-    if (sendstate_overflows() &&
-        sendstate_blocked(state, owner)) {
-        return 0;
-    }
+    uint32_t watch = send_watch_now();
+    if (watch >= sendstate_overflow_unit && sendstate_blocked(state, owner)) return 0;
     [[maybe_unused]] t_msg_stack *stack = nullptr;
     if constexpr (Hooked) {
         if (!hooks_begin(x, hooks, describe, &stack)) return 0;
@@ -352,11 +352,9 @@ int32_t frame(t_outlet *x, uint8_t hooks, Describe describe, Deliver deliver)
                     next = node->next;
                 }
             }
-            if (!deliver(node)) break;
-            if (sendstate_overflows() &&
-                sendstate_blocked(state, owner)) {
-                break;
-            }
+            if (!deliver(node, watch)) break;
+            watch = send_watch_now();
+            if (watch >= sendstate_overflow_unit && sendstate_blocked(state, owner)) break;
             node = next;
         }
     }
@@ -520,11 +518,17 @@ void unlink_node(t_outlet *x, t_dll *node)
     return std::atomic_ref<uintptr_t>(x->lone).load(std::memory_order_relaxed) == lone;
 }
 
+// Whether the node may have a monitor: only looked at while some connection has one.
+inline bool maybe_monitored(t_dll *node, uint32_t watch)
+{
+    return (watch & SEND_HOOK_MONITORS) && monitored(node);
+}
+
 // A monitored connection hears the message first. The caller has read what it needs of the
 // node: the monitor may cut this very connection.
-void tell_monitor(t_dll *node, t_symbol *s, int32_t ac, t_atom *av)
+void tell_monitor(t_dll *node, uint32_t watch, t_symbol *s, int32_t ac, t_atom *av)
 {
-    if (!monitored(node)) return;
+    if (!maybe_monitored(node, watch)) return;
     if (t_object *monitor = dll_monitor(node))
         object_method(monitor, names().monitor, s, reinterpret_cast<void *>(intptr_t{ac}), av);
 }
@@ -534,11 +538,11 @@ int32_t send_anything(t_outlet *x, t_symbol *s, int16_t ac, t_atom *av, int32_t 
     auto describe = [&](t_atom &) { return Message{s, ac, av}; };
     return send_frame(
         x, describe,
-        [&](t_dll *node) {
+        [&](t_dll *node, uint32_t watch) {
             t_object *receiver = node->receiver;
             t_messlist *entry = typedmess_lookup(receiver, s, strict);
             if (!entry) return true;
-            tell_monitor(node, s, ac, av);
+            tell_monitor(node, watch, s, ac, av);
             typedmess_call(receiver, entry, s, ac, av);
             return true;
         },
@@ -586,7 +590,7 @@ int32_t grab(t_outlet *x, t_outlet *stop, t_outlet *lent, t_symbol *s, int16_t a
 {
     if (!s) return 0;
     auto describe = [&](t_atom &) { return Message{s, ac, av}; };
-    return send_frame(x, describe, [&](t_dll *node) {
+    return send_frame(x, describe, [&](t_dll *node, uint32_t) {
         t_object *receiver = node->receiver;
         if (inlet_is(receiver)) {
             receiver = inlet_owner(receiver);
@@ -1129,11 +1133,11 @@ inline int32_t lone_outermost(method fun, t_object *receiver, Args... args)
     t_symbol *bang = names().bang;
     bool typed = x && x->type == bang;
     auto describe = [&](t_atom &) { return Message{bang, 0, nullptr}; };
-    return send_frame(x, describe, [&](t_dll *node) {
+    return send_frame(x, describe, [&](t_dll *node, uint32_t watch) {
         t_object *receiver = node->receiver;
         method fun = typed ? node->fun : lookup_cached(node, bang, &t_dll::cached_bang);
         if (fun) {
-            tell_monitor(node, bang, 0, nullptr);
+            tell_monitor(node, watch, bang, 0, nullptr);
             reinterpret_cast<BangMethod>(fun)(receiver);
         } else {
             badreceiver(receiver, bang);
@@ -1150,14 +1154,14 @@ inline int32_t lone_outermost(method fun, t_object *receiver, Args... args)
         atom_setlong(&scratch, n);  // the full 64-bit value, as sent
         return Message{integer, 1, &scratch};
     };
-    return send_frame(x, describe, [&](t_dll *node) {
+    return send_frame(x, describe, [&](t_dll *node, uint32_t watch) {
         t_object *receiver = node->receiver;
         method fun = typed ? node->fun : lookup_cached(node, integer, &t_dll::cached_int);
         if (fun) {
-            if (monitored(node)) {
+            if (maybe_monitored(node, watch)) {
                 t_atom value;
                 atom_setlong(&value, n);
-                tell_monitor(node, integer, 1, &value);
+                tell_monitor(node, watch, integer, 1, &value);
             }
             reinterpret_cast<IntMethod>(fun)(receiver, n);
         } else {
@@ -1175,14 +1179,14 @@ inline int32_t lone_outermost(method fun, t_object *receiver, Args... args)
         atom_setfloat(&scratch, f);
         return Message{real, 1, &scratch};
     };
-    return send_frame(x, describe, [&](t_dll *node) {
+    return send_frame(x, describe, [&](t_dll *node, uint32_t watch) {
         t_object *receiver = node->receiver;
         method fun = typed ? node->fun : lookup_cached(node, real, &t_dll::cached_float);
         if (fun) {
-            if (monitored(node)) {
+            if (maybe_monitored(node, watch)) {
                 t_atom value;
                 atom_setfloat(&value, f);
-                tell_monitor(node, real, 1, &value);
+                tell_monitor(node, watch, real, 1, &value);
             }
             reinterpret_cast<FloatMethod>(fun)(receiver, f);
         } else {
@@ -1196,9 +1200,9 @@ inline int32_t lone_outermost(method fun, t_object *receiver, Args... args)
 {
     t_symbol *list = names().list;
     auto describe = [&](t_atom &) { return Message{list, ac, av}; };
-    return send_frame(x, describe, [&](t_dll *node) {
+    return send_frame(x, describe, [&](t_dll *node, uint32_t watch) {
         t_object *receiver = node->receiver;
-        tell_monitor(node, list, ac, av);
+        tell_monitor(node, watch, list, ac, av);
         stdlist(receiver, list, ac, av);
         return true;
     });
