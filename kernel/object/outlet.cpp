@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstddef>
 #include <mutex>
 #include <new>
 #include <type_traits>
@@ -36,20 +35,19 @@
 #include "zol_post.h"
 #include "zol_systhread.h"
 
-/* Aligned to 16 so that the two words a hop reads, lone_fun and lone, share one 16-byte block
-   and so one cache line wherever the heap puts the outlet. */
-struct alignas(16) outlet {
+struct outlet {
     t_messlist *messlist; /* short header */
     t_ptr_int magic;
-    /* While lone holds a receiver: the cord's method. Written while lone is 0; a reader checks
-       lone again after reading it. */
-    method lone_fun;
-    /* While the outlet is typed bang, int or float and serves one cord with a cached method:
-       that cord's receiver, with the outlet's kind in its low bits, so a hop finds its receiver
-       and method in one 16-byte block with one test. OUTLET_LONE_NONE for no cords, 0
-       otherwise; changes only through refresh_lone() and drop_lone(). */
-    uintptr_t lone;
     t_dll *connections;   /* served from the head */
+    /* While the outlet is typed bang, int or float and serves one cord with a cached method:
+       that cord's node, with the outlet's kind in its low bits, so a hop finds its receiver
+       and method with one load and one test. 0 otherwise; changes only through refresh_lone()
+       and drop_lone(), the latter before the node goes. */
+    uintptr_t lone;
+    /* While lone holds a node: its method and receiver, read beside the word so a hop's call
+       waits on one load. Written while lone is 0; a reader checks lone again after them. */
+    method lone_fun;
+    t_object *lone_receiver;
     uint8_t flags;        /* OUTLET_FLAG_ bits */
     uint8_t lent_depth;   /* grabs lending other cords to this outlet right now */
     t_object *owner;      /* may be null */
@@ -60,16 +58,13 @@ struct alignas(16) outlet {
     t_symbol *own_type;
     void *probe_record;   /* the last message sent, while probing; made on first record */
 };
-static_assert(offsetof(outlet, lone) == offsetof(outlet, lone_fun) + sizeof(method) &&
-              offsetof(outlet, lone_fun) % 16 == 0 && sizeof(outlet) % 16 == 0,
-              "a hop's two words share one 16-byte block");
 
 namespace {
 
 constexpr uint8_t OUTLET_FLAG_RELAY = 0x1;
 constexpr uint8_t OUTLET_FLAG_DISABLED = 0x10;
 // The outlet's type among those with a short send of their own (outlet_bang/int/float), kept
-// in the low bits of the lone cord's receiver; a receiver whose low bits are not clear has none.
+// in the low bits of the lone cord's node: nodes are allocated, so at least 8-byte aligned.
 constexpr uintptr_t OUTLET_KIND_BANG = 0x2;
 constexpr uintptr_t OUTLET_KIND_INT = 0x4;
 constexpr uintptr_t OUTLET_KIND_FLOAT = 0x6;
@@ -314,11 +309,10 @@ template <typename Describe>
 // Serves one message: the frame around the per-connection deliveries. deliver(node, watch)
 // serves one node, watch being the send path's watch word as read after the delivery before
 // (the rare states are read once per delivery, in one word); it returns false when serving
-// must stop. describe(scratch) gives the message for
-// the hooks, using scratch for a lone number. Hooked is fixed per instance, so the plain frame
-// carries no trace of the hooks. The thread's state is only read on the way in, and written
-// only by the outermost send: a read-modify-write per send would chain every hop of a deep
-// send through one memory cell.
+// must stop. describe(scratch) gives the message for the hooks, using scratch for a lone
+// number. Hooked is fixed per instance, so the plain frame carries no trace of the hooks. The
+// thread's state is only read on the way in, and written only by the outermost send: a
+// read-modify-write per send would chain every hop of a deep send through one memory cell.
 template <bool Hooked, typename Describe, typename Deliver>
 int32_t frame(t_outlet *x, uint8_t hooks, Describe describe, Deliver deliver)
 {
@@ -461,8 +455,8 @@ inline bool monitored(t_dll *node)
 /* Sets the lone cord from the outlet's cords, type and disabled flag; called wherever one of
    them changes (monitors show in the send path's watch word instead). Cords change under the
    tick lock, but a send from another thread may read meanwhile: the word goes 0 before the
-   method changes and is published after it, and a reader trusts the method only when it finds
-   the same word before and after reading it. */
+   method and receiver change and is published after them, and a reader trusts them only when
+   it finds the same word before and after reading them. */
 void refresh_lone(t_outlet *x)
 {
     const Names &n = names_made;
@@ -472,17 +466,20 @@ void refresh_lone(t_outlet *x)
                            : x->type == n.real       ? OUTLET_KIND_FLOAT
                                                      : 0;
     t_dll *node = x->connections;
-    const bool disabled = x->flags & OUTLET_FLAG_DISABLED;
-    uintptr_t lone = node || disabled ? 0 : OUTLET_LONE_NONE;
-    if (kind && node && !node->next && node->fun && !disabled) {
-        const auto at = reinterpret_cast<uintptr_t>(node->receiver);
-        if (at && !(at & OUTLET_KIND_MASK)) lone = at | kind;
+    const auto at = reinterpret_cast<uintptr_t>(node);
+    uintptr_t lone = node || (x->flags & OUTLET_FLAG_DISABLED) ? 0 : OUTLET_LONE_NONE;
+    if (kind && node && !node->next && node->fun && !(x->flags & OUTLET_FLAG_DISABLED) &&
+        !(at & OUTLET_KIND_MASK)) {
+        lone = at | kind;
     }
     std::atomic_ref<uintptr_t> word(x->lone);
     word.store(0, std::memory_order_relaxed);
     std::atomic_thread_fence(std::memory_order_release);
-    if (lone & OUTLET_KIND_MASK & ~OUTLET_LONE_NONE)
+    if (lone & OUTLET_KIND_MASK & ~OUTLET_LONE_NONE) {
         std::atomic_ref<method>(x->lone_fun).store(node->fun, std::memory_order_relaxed);
+        std::atomic_ref<t_object *>(x->lone_receiver)
+            .store(node->receiver, std::memory_order_relaxed);
+    }
     word.store(lone, std::memory_order_release);
 }
 
@@ -500,20 +497,20 @@ void unlink_node(t_outlet *x, t_dll *node)
     refresh_lone(x);
 }
 
-// The lone cord word of x: a receiver tagged with the outlet's kind, OUTLET_LONE_NONE or 0.
+// The lone cord word of x: a node tagged with the outlet's kind, OUTLET_LONE_NONE or 0.
 [[gnu::always_inline]] inline uintptr_t lone_of(t_outlet *x)
 {
     return x ? std::atomic_ref<uintptr_t>(x->lone).load(std::memory_order_acquire) : 0;
 }
 
-// Whether the word holds a cord of the given kind, with its method and receiver: the method is
-// read after the word, which must still be the same afterwards.
+// Whether the word holds a cord of the given kind, with its method and receiver: read after
+// the word, which must still be the same afterwards.
 [[gnu::always_inline]] inline bool lone_pair(t_outlet *x, uintptr_t lone, uintptr_t kind,
                                              method *fun, t_object **receiver)
 {
     if (((lone - kind) & OUTLET_KIND_MASK) != 0) return false;
     *fun = std::atomic_ref<method>(x->lone_fun).load(std::memory_order_relaxed);
-    *receiver = reinterpret_cast<t_object *>(lone - kind);
+    *receiver = std::atomic_ref<t_object *>(x->lone_receiver).load(std::memory_order_relaxed);
     std::atomic_thread_fence(std::memory_order_acquire);
     return std::atomic_ref<uintptr_t>(x->lone).load(std::memory_order_relaxed) == lone;
 }
