@@ -18,6 +18,7 @@
 #include <cmath>
 #include <mutex>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #include "kernel/object/class_internal.h"
@@ -305,21 +306,20 @@ template <typename Describe>
     return c && (c->c_flags & ZOL_CLASS_FLAG_PROXY) ? proxy_getinlet_andclear(owner) : 0;
 }
 
-// Serves one message: the frame around the per-connection deliveries. deliver(node) serves
-// one node; it returns false when serving must stop. describe(scratch) gives the message for
-// the hooks, using scratch for a lone number. Hooked is fixed per instance, so the plain frame
-// carries no trace of the hooks. The thread's state is only read on the way in, and written
-// only by the outermost send: a read-modify-write per send would chain every hop of a deep
-// send through one memory cell.
+// Serves one message: the frame around the per-connection deliveries. deliver(node, watch)
+// serves one node, watch being the send path's watch word as read after the delivery before
+// (the rare states are read once per delivery, in one word); it returns false when serving
+// must stop. describe(scratch) gives the message for the hooks, using scratch for a lone
+// number. Hooked is fixed per instance, so the plain frame carries no trace of the hooks. The
+// thread's state is only read on the way in, and written only by the outermost send: a
+// read-modify-write per send would chain every hop of a deep send through one memory cell.
 template <bool Hooked, typename Describe, typename Deliver>
 int32_t frame(t_outlet *x, uint8_t hooks, Describe describe, Deliver deliver)
 {
     t_object *owner = x->owner;
     sendstate *state = &sendstate_thread;
-    if (sendstate_overflows() &&
-        sendstate_blocked(state, owner)) {
-        return 0;
-    }
+    uint32_t watch = send_watch_now();
+    if (watch >= sendstate_overflow_unit && sendstate_blocked(state, owner)) return 0;
     [[maybe_unused]] t_msg_stack *stack = nullptr;
     if constexpr (Hooked) {
         if (!hooks_begin(x, hooks, describe, &stack)) return 0;
@@ -346,11 +346,9 @@ int32_t frame(t_outlet *x, uint8_t hooks, Describe describe, Deliver deliver)
                     next = node->next;
                 }
             }
-            if (!deliver(node)) break;
-            if (sendstate_overflows() &&
-                sendstate_blocked(state, owner)) {
-                break;
-            }
+            if (!deliver(node, watch)) break;
+            watch = send_watch_now();
+            if (watch >= sendstate_overflow_unit && sendstate_blocked(state, owner)) break;
             node = next;
         }
     }
@@ -517,11 +515,17 @@ void unlink_node(t_outlet *x, t_dll *node)
     return std::atomic_ref<uintptr_t>(x->lone).load(std::memory_order_relaxed) == lone;
 }
 
+// Whether the node may have a monitor: only looked at while some connection has one.
+inline bool maybe_monitored(t_dll *node, uint32_t watch)
+{
+    return (watch & SEND_HOOK_MONITORS) && monitored(node);
+}
+
 // A monitored connection hears the message first. The caller has read what it needs of the
 // node: the monitor may cut this very connection.
-void tell_monitor(t_dll *node, t_symbol *s, int32_t ac, t_atom *av)
+void tell_monitor(t_dll *node, uint32_t watch, t_symbol *s, int32_t ac, t_atom *av)
 {
-    if (!monitored(node)) return;
+    if (!maybe_monitored(node, watch)) return;
     if (t_object *monitor = dll_monitor(node))
         object_method(monitor, names().monitor, s, reinterpret_cast<void *>(intptr_t{ac}), av);
 }
@@ -531,11 +535,11 @@ int32_t send_anything(t_outlet *x, t_symbol *s, int16_t ac, t_atom *av, int32_t 
     auto describe = [&](t_atom &) { return Message{s, ac, av}; };
     return send_frame(
         x, describe,
-        [&](t_dll *node) {
+        [&](t_dll *node, uint32_t watch) {
             t_object *receiver = node->receiver;
             t_messlist *entry = typedmess_lookup(receiver, s, strict);
             if (!entry) return true;
-            tell_monitor(node, s, ac, av);
+            tell_monitor(node, watch, s, ac, av);
             typedmess_call(receiver, entry, s, ac, av);
             return true;
         },
@@ -583,7 +587,7 @@ int32_t grab(t_outlet *x, t_outlet *stop, t_outlet *lent, t_symbol *s, int16_t a
 {
     if (!s) return 0;
     auto describe = [&](t_atom &) { return Message{s, ac, av}; };
-    return send_frame(x, describe, [&](t_dll *node) {
+    return send_frame(x, describe, [&](t_dll *node, uint32_t) {
         t_object *receiver = node->receiver;
         if (inlet_is(receiver)) {
             receiver = inlet_owner(receiver);
@@ -1064,6 +1068,18 @@ void outlet_sortconnections(t_outlet *x) noexcept
 
 namespace {
 
+// What a slow way hands back: the send call's 1 or 0, or, for the form a method ends in, the
+// null a method answers.
+template <typename Answer>
+[[gnu::always_inline]] inline Answer answer(int32_t sent)
+{
+    if constexpr (std::is_same_v<Answer, int32_t>) {
+        return sent;
+    } else {
+        return nullptr;
+    }
+}
+
 /* The common hop: a send down an outlet's lone cord, with nothing to trace, record, report or
    hand back to a proxy. A nested one has nothing left to do after its delivery, so it needs no
    frame; the stack guard still sees it. An outermost one only marks the thread busy around
@@ -1114,11 +1130,11 @@ inline int32_t lone_outermost(method fun, t_object *receiver, Args... args)
     t_symbol *bang = names().bang;
     bool typed = x && x->type == bang;
     auto describe = [&](t_atom &) { return Message{bang, 0, nullptr}; };
-    return send_frame(x, describe, [&](t_dll *node) {
+    return send_frame(x, describe, [&](t_dll *node, uint32_t watch) {
         t_object *receiver = node->receiver;
         method fun = typed ? node->fun : lookup_cached(node, bang, &t_dll::cached_bang);
         if (fun) {
-            tell_monitor(node, bang, 0, nullptr);
+            tell_monitor(node, watch, bang, 0, nullptr);
             reinterpret_cast<BangMethod>(fun)(receiver);
         } else {
             badreceiver(receiver, bang);
@@ -1135,14 +1151,14 @@ inline int32_t lone_outermost(method fun, t_object *receiver, Args... args)
         atom_setlong(&scratch, n);  // the full 64-bit value, as sent
         return Message{integer, 1, &scratch};
     };
-    return send_frame(x, describe, [&](t_dll *node) {
+    return send_frame(x, describe, [&](t_dll *node, uint32_t watch) {
         t_object *receiver = node->receiver;
         method fun = typed ? node->fun : lookup_cached(node, integer, &t_dll::cached_int);
         if (fun) {
-            if (monitored(node)) {
+            if (maybe_monitored(node, watch)) {
                 t_atom value;
                 atom_setlong(&value, n);
-                tell_monitor(node, integer, 1, &value);
+                tell_monitor(node, watch, integer, 1, &value);
             }
             reinterpret_cast<IntMethod>(fun)(receiver, n);
         } else {
@@ -1160,14 +1176,14 @@ inline int32_t lone_outermost(method fun, t_object *receiver, Args... args)
         atom_setfloat(&scratch, f);
         return Message{real, 1, &scratch};
     };
-    return send_frame(x, describe, [&](t_dll *node) {
+    return send_frame(x, describe, [&](t_dll *node, uint32_t watch) {
         t_object *receiver = node->receiver;
         method fun = typed ? node->fun : lookup_cached(node, real, &t_dll::cached_float);
         if (fun) {
-            if (monitored(node)) {
+            if (maybe_monitored(node, watch)) {
                 t_atom value;
                 atom_setfloat(&value, f);
-                tell_monitor(node, real, 1, &value);
+                tell_monitor(node, watch, real, 1, &value);
             }
             reinterpret_cast<FloatMethod>(fun)(receiver, f);
         } else {
@@ -1181,9 +1197,9 @@ inline int32_t lone_outermost(method fun, t_object *receiver, Args... args)
 {
     t_symbol *list = names().list;
     auto describe = [&](t_atom &) { return Message{list, ac, av}; };
-    return send_frame(x, describe, [&](t_dll *node) {
+    return send_frame(x, describe, [&](t_dll *node, uint32_t watch) {
         t_object *receiver = node->receiver;
-        tell_monitor(node, list, ac, av);
+        tell_monitor(node, watch, list, ac, av);
         stdlist(receiver, list, ac, av);
         return true;
     });
@@ -1249,11 +1265,12 @@ inline int32_t lone_deliver_bang(t_outlet *x, t_dll *node)
 
 // A send down a typed lone cord that is not a nested hop: an outermost one only marks the
 // thread busy around it; the rest take the checked way.
-[[gnu::noinline]] int32_t lone_unnested_bang(t_outlet *x, method fun, t_object *receiver) noexcept
+template <typename Answer = int32_t>
+[[gnu::noinline]] Answer lone_unnested_bang(t_outlet *x, method fun, t_object *receiver) noexcept
 {
     if (sendstate_outermost_short(stack_here()))
-        return lone_outermost<BangMethod>(fun, receiver);
-    return checked_bang(x);
+        return answer<Answer>(lone_outermost<BangMethod>(fun, receiver));
+    return answer<Answer>(checked_bang(x));
 }
 
 }  // namespace
@@ -1261,9 +1278,10 @@ inline int32_t lone_deliver_bang(t_outlet *x, t_dll *node)
 namespace {
 
 // outlet_bang when there is no lone cord of its kind to take, out of the way of the hop.
-[[gnu::noinline]] int32_t unshort_bang(t_outlet *x) noexcept
+template <typename Answer = int32_t>
+[[gnu::noinline]] Answer unshort_bang(t_outlet *x) noexcept
 {
-    return checked_bang(x);
+    return answer<Answer>(checked_bang(x));
 }
 
 }  // namespace
@@ -1283,6 +1301,24 @@ int32_t outlet_bang(t_outlet *x) noexcept
     // A nested send out of an outlet without cords has nothing to do.
     if (lone == OUTLET_LONE_NONE && sendstate_nested_short(stack_here())) return 1;
     return unshort_bang(x);
+}
+
+// outlet_bang's steps written out again, not shared through a template: inlined from one,
+// the hop lost its straight run.
+void *outlet_bang_last(t_outlet *x) noexcept
+{
+    const uintptr_t lone = lone_of(x);
+    method fun;
+    t_object *receiver;
+    if (lone_pair(x, lone, OUTLET_KIND_BANG, &fun, &receiver)) [[likely]] {
+        if (sendstate_nested_short(stack_here())) [[likely]] {
+            reinterpret_cast<BangMethod>(fun)(receiver);
+            return nullptr;
+        }
+        return lone_unnested_bang<void *>(x, fun, receiver);
+    }
+    if (lone == OUTLET_LONE_NONE && sendstate_nested_short(stack_here())) return nullptr;
+    return unshort_bang<void *>(x);
 }
 
 namespace {
@@ -1312,12 +1348,13 @@ inline int32_t lone_deliver_int(t_outlet *x, t_dll *node, t_atom_long n)
 
 // A send down a typed lone cord that is not a nested hop: an outermost one only marks the
 // thread busy around it; the rest take the checked way.
-[[gnu::noinline]] int32_t lone_unnested_int(t_outlet *x, method fun, t_object *receiver,
+template <typename Answer = int32_t>
+[[gnu::noinline]] Answer lone_unnested_int(t_outlet *x, method fun, t_object *receiver,
                                             t_atom_long n) noexcept
 {
     if (sendstate_outermost_short(stack_here()))
-        return lone_outermost<IntMethod>(fun, receiver, n);
-    return checked_int(x, n);
+        return answer<Answer>(lone_outermost<IntMethod>(fun, receiver, n));
+    return answer<Answer>(checked_int(x, n));
 }
 
 }  // namespace
@@ -1325,9 +1362,10 @@ inline int32_t lone_deliver_int(t_outlet *x, t_dll *node, t_atom_long n)
 namespace {
 
 // outlet_int when there is no lone cord of its kind to take, out of the way of the hop.
-[[gnu::noinline]] int32_t unshort_int(t_outlet *x, t_atom_long n) noexcept
+template <typename Answer = int32_t>
+[[gnu::noinline]] Answer unshort_int(t_outlet *x, t_atom_long n) noexcept
 {
-    return checked_int(x, n);
+    return answer<Answer>(checked_int(x, n));
 }
 
 }  // namespace
@@ -1347,6 +1385,24 @@ int32_t outlet_int(t_outlet *x, t_atom_long n) noexcept
     // A nested send out of an outlet without cords has nothing to do.
     if (lone == OUTLET_LONE_NONE && sendstate_nested_short(stack_here())) return 1;
     return unshort_int(x, n);
+}
+
+// outlet_int's steps written out again, not shared through a template: inlined from one,
+// the hop lost its straight run.
+void *outlet_int_last(t_outlet *x, t_atom_long n) noexcept
+{
+    const uintptr_t lone = lone_of(x);
+    method fun;
+    t_object *receiver;
+    if (lone_pair(x, lone, OUTLET_KIND_INT, &fun, &receiver)) [[likely]] {
+        if (sendstate_nested_short(stack_here())) [[likely]] {
+            reinterpret_cast<IntMethod>(fun)(receiver, n);
+            return nullptr;
+        }
+        return lone_unnested_int<void *>(x, fun, receiver, n);
+    }
+    if (lone == OUTLET_LONE_NONE && sendstate_nested_short(stack_here())) return nullptr;
+    return unshort_int<void *>(x, n);
 }
 
 namespace {

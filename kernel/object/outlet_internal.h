@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The outlet's calls for the rest of the kernel: freeing an object's outlets, the top-patcher
-   walk of the stack guard and the relay mark that a layer building relays sets. */
+   walk of the stack guard, the relay mark that a layer building relays sets, and the sends a
+   built-in object's method ends in. */
 #pragma once
 
 #include "platform/internal_api.h"
@@ -32,5 +33,10 @@ ZOL_INTERNAL int32_t outlet_grab_leftmost(t_outlet *x, t_outlet *lent, t_symbol 
                                           t_atom *av) ZOL_NOEXCEPT;
 ZOL_INTERNAL int32_t outlet_grab_object(t_object *receiver, t_outlet *lent, t_outlet *stop,
                                         t_symbol *s, int16_t ac, t_atom *av) ZOL_NOEXCEPT;
+
+/* outlet_bang and outlet_int as the last step of a method: the same send, answering the null a
+   method answers, so the method ends in a jump to it rather than a call. */
+ZOL_INTERNAL void *outlet_bang_last(t_outlet *x) ZOL_NOEXCEPT;
+ZOL_INTERNAL void *outlet_int_last(t_outlet *x, t_atom_long n) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

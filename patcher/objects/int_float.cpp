@@ -8,6 +8,7 @@
 #include "kernel/data/truncate_to_long.h"
 #include "kernel/object/classbuilder_internal.h"
 #include "kernel/object/method_cast.h"
+#include "kernel/object/outlet_internal.h"
 #include "patcher/objects/number_classes_internal.h"
 #include "zol_inout.h"
 #include "zol_oldclass.h"
@@ -42,8 +43,7 @@ t_object *send_target(t_object *x, int32_t ac, const t_atom *av)
 
 void *int_bang(t_int_box *x) noexcept
 {
-    outlet_int(x->out, x->value);
-    return nullptr;
+    return outlet_int_last(x->out, x->value);
 }
 
 void *int_int(t_int_box *x, t_atom_long n) noexcept

@@ -12,6 +12,7 @@
 
 #include "kernel/data/truncate_to_long.h"
 #include "kernel/object/method_cast.h"
+#include "kernel/object/outlet_internal.h"
 #include "platform/internal_api.h"
 #include "zol_inout.h"
 
@@ -73,8 +74,7 @@ template <class Op>
 void *operator_int_int(t_operator *x, t_atom_long n) noexcept
 {
     x->left = n;
-    outlet_int(x->out, Op::ints(n, x->right));
-    return nullptr;
+    return outlet_int_last(x->out, Op::ints(n, x->right));
 }
 
 template <class Op>
@@ -86,8 +86,7 @@ void *operator_int_float(t_operator *x, double f) noexcept
 template <class Op>
 void *operator_int_bang(t_operator *x) noexcept
 {
-    outlet_int(x->out, Op::ints(x->left, x->right));
-    return nullptr;
+    return outlet_int_last(x->out, Op::ints(x->left, x->right));
 }
 
 template <class Op>

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "kernel/object/method_cast.h"
+#include "kernel/object/outlet_internal.h"
 #include "patcher/objects/message_atoms.h"
 #include "patcher/objects/message_classes_internal.h"
 #include "zol_inout.h"
@@ -40,6 +41,7 @@ typedef struct trigger_entry {
 typedef struct trigger {
     t_object ob;
     int32_t count;
+    int32_t bangs_only;        /* 1 when there are entries and all are "b": bang reads no kind */
     t_trigger_entry *entries;  /* count, sysmem; entry 0 feeds the leftmost outlet */
 } t_trigger;
 
@@ -121,8 +123,11 @@ void *trigger_new(t_symbol *, int32_t ac, t_atom *av) noexcept
     }
     for (int32_t i = 0; i < ac; ++i)
         if (entry_of(&av[i], &x->entries[x->count])) ++x->count;
-    for (int32_t k = x->count - 1; k >= 0; --k)  // outlets are made right to left
+    x->bangs_only = x->count > 0;
+    for (int32_t k = x->count - 1; k >= 0; --k) {  // outlets are made right to left
         x->entries[k].out = outlet_new(x, outlet_type(&x->entries[k]));
+        if (x->entries[k].kind != ENTRY_BANG) x->bangs_only = 0;
+    }
     return x;
 }
 
@@ -148,6 +153,10 @@ void *trigger_bang(t_trigger *x) noexcept
 {
     // The entries stay as made for the object's life, so the walk keeps its bounds in registers.
     const t_trigger_entry *first = x->entries;
+    if (x->bangs_only) [[likely]] {
+        for (const t_trigger_entry *e = first + x->count - 1; e != first; --e) outlet_bang(e->out);
+        return outlet_bang_last(first->out);
+    }
     for (const t_trigger_entry *e = first + x->count; e-- != first;) {
         if (e->kind == ENTRY_BANG) outlet_bang(e->out);  // the common "b" first
         else if (send_constant(e)) continue;

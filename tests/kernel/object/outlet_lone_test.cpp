@@ -4,6 +4,7 @@
    the middle of the send, and answer as a framed send would. */
 #include "inout_fixture.h"
 
+#include "kernel/object/outlet_internal.h"
 #include "zol_inout.h"
 #include "zol_object.h"
 
@@ -23,6 +24,13 @@ int32_t send(t_outlet *x, Kind kind)
     return -1;
 }
 
+// The form a method ends in: 1 when it answered null as a method does, else -1.
+int32_t send_last(t_outlet *x, Kind kind)
+{
+    void *answer = kind == Kind::bang ? outlet_bang_last(x) : outlet_int_last(x, 5);
+    return answer == nullptr ? 1 : -1;
+}
+
 const char *type_of(Kind kind)
 {
     return kind == Kind::bang ? "bang" : kind == Kind::integer ? "int" : "float";
@@ -37,6 +45,8 @@ struct Hopper {
     int received;
     int32_t resent;  /* what the send after the cut returned; -2 before */
     int32_t passed;  /* what the last send out of onward returned; -2 before */
+    bool closing;    /* sends out of onward in the form a method ends in */
+    t_atom_long value; /* the last int received */
 };
 
 void hop(Hopper *x, Kind kind)
@@ -47,7 +57,7 @@ void hop(Hopper *x, Kind kind)
         outlet_rm(cut, x);
         x->resent = send(cut, kind);
     }
-    if (x->onward) x->passed = send(x->onward, kind);
+    if (x->onward) x->passed = x->closing ? send_last(x->onward, kind) : send(x->onward, kind);
 }
 
 void *hopper_bang(Hopper *x)
@@ -55,8 +65,9 @@ void *hopper_bang(Hopper *x)
     hop(x, Kind::bang);
     return nullptr;
 }
-void *hopper_int(Hopper *x, t_atom_long)
+void *hopper_int(Hopper *x, t_atom_long n)
 {
+    x->value = n;
     hop(x, Kind::integer);
     return nullptr;
 }
@@ -161,6 +172,54 @@ TEST_F(OutletLone, OutletWithoutCordsAnswersAsAFramedSend)
                 ASSERT_EQ(0, outlet_add(empty, later));
                 EXPECT_EQ(1, send(empty, c.kind));
                 EXPECT_EQ(1, later->received);
+            }
+        }
+    }
+}
+
+// A method's closing send (bang and int) delivers as the send call would, through a typed lone
+// cord, an untyped one, none at all or a disabled outlet, as the outermost send or a nested one,
+// and answers null as a method does.
+TEST_F(OutletLone, ClosingSendDeliversAsTheSendCall)
+{
+    struct Case {
+        const char *type;  // null: untyped
+        Kind kind;
+        bool cord;
+        bool disabled;
+        int want;  // messages the receiver gets
+    };
+    const Case cases[] = {
+        {"bang", Kind::bang, true, false, 1},      {"int", Kind::integer, true, false, 1},
+        {nullptr, Kind::bang, true, false, 1},     {nullptr, Kind::integer, true, false, 1},
+        {"int", Kind::integer, false, false, 0},   {"bang", Kind::bang, true, true, 0},
+        {nullptr, Kind::integer, true, true, 0},
+    };
+    for (const Case &c : cases) {
+        for (bool nested : {false, true}) {
+            SCOPED_TRACE(std::string(c.type ? c.type : "untyped") + " " + type_of(c.kind) +
+                         (c.cord ? "" : " no cord") + (c.disabled ? " disabled" : "") +
+                         (nested ? " nested" : " outermost"));
+            t_outlet *out = outlet_new(hopper(), c.type);
+            Hopper *receiver = hopper();
+            if (c.cord) {
+                ASSERT_EQ(0, outlet_add(out, receiver));
+            }
+            if (c.disabled) outlet_disable(out);
+            if (nested) {
+                Hopper *starter = hopper();
+                starter->onward = out;
+                starter->closing = true;
+                t_outlet *feeder = outlet_new(hopper(), type_of(c.kind));
+                ASSERT_EQ(0, outlet_add(feeder, starter));
+                EXPECT_EQ(1, send(feeder, c.kind));
+                EXPECT_EQ(1, starter->passed);
+            } else {
+                EXPECT_EQ(1, send_last(out, c.kind));
+            }
+            EXPECT_EQ(c.want, receiver->received);
+            if (c.want && c.kind == Kind::integer) {
+                EXPECT_EQ(5, receiver->value);
             }
         }
     }

@@ -58,6 +58,8 @@ TEST_F(Trigger, EachEntryConvertsTheMessageRightToLeft)
         {"t", "2.7", {"1: int 2", "0: int 2"}},
         {"t b b", "list", {}},  // an empty list produces nothing at all
         {"trigger b", "1", {"0: bang"}},
+        {"t b b b", "bang", {"2: bang", "1: bang", "0: bang"}},
+        {"t b b", "2.5", {"1: bang", "0: bang"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.text) + " <- " + c.input);
