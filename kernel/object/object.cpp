@@ -5,8 +5,8 @@
    its memory goes back, so the kernel never follows a pointer to freed or foreign memory.
    freeobject runs its steps in a fixed order: the release check, "willfree" to attached clients,
    unregistration, the destructors up the class chain, the per-object table, the scheduler the
-   object owns, then the block itself. A box holds its scheduler's tick lock from before
-   unregistration until its per-object table is gone. */
+   object owns, then the block itself. A box that made clocks or keeps a scheduler holds
+   its scheduler's tick lock from before unregistration until its per-object table is gone. */
 #include "kernel/object/object_internal.h"
 
 #include <atomic>
@@ -48,6 +48,16 @@ void run_destructors(t_object *x, t_class *c)
     for (t_class *up = c; up; up = up->c_superclass) {
         if (up->c_freefun) up->c_freefun(x);
     }
+}
+
+// Clocks mark their owner's record, and a scheduler kept for the object sits in its slot.
+bool schedules(t_object *x)
+{
+    t_obex_record *record = obex_record(x);
+    if (!record) return false;
+    const uint32_t flags = std::atomic_ref<uint32_t>(record->flags).load(std::memory_order_acquire);
+    return (flags & OBEX_FLAG_SCHEDULED) ||
+           std::atomic_ref<t_object *>(record->scheduler).load(std::memory_order_acquire);
 }
 
 }  // namespace
@@ -130,7 +140,10 @@ void freeobject(t_object *x) noexcept
         if (attached && registry_release_absorbs(x)) return;  // still retained: lives on
         static t_symbol *const willfree = gensym("willfree");
         if (attached) object_notify_live(x, willfree, nullptr);
-        // No tick of the box's scheduler runs its clocks while the box goes away.
+        // No tick of the box's scheduler runs its clocks while the box goes away. Only a box
+        // that made clocks or keeps a scheduler can have a tick running its code: the others
+        // (most) skip the scheduler look-ups and the lock.
+        box = box && attached && schedules(x);
         if (box) {
             tick_lock = scheduler_ticklockof_live(x);
             critical_enter(tick_lock);

@@ -298,10 +298,13 @@ TEST_F(ObjectTest, NoClearFlagLeavesTheBody)
 struct Watcher {
     t_object ob;
     t_critical watched;
+    t_clock *clock; /* made by the object, freed by its destructor */
     int32_t busy; /* 1: another thread could not take the lock during the free */
 };
 
 int32_t watched_busy = -1;
+
+void watcher_tick(Watcher *) {}
 
 void watcher_free(Watcher *x)
 {
@@ -315,6 +318,7 @@ void watcher_free(Watcher *x)
         watched_busy = 0;
     });
     other.join();
+    if (x->clock) object_free(x->clock);
 }
 
 t_class *watcher_class(const char *name_space)
@@ -335,13 +339,16 @@ TEST_F(ObjectTest, FreeingABoxHoldsItsSchedulersTickLock)
         const char *name_space;
         bool own_scheduler;
         bool chained;
+        bool clock;
         int32_t busy;
     };
     const Case cases[] = {
-        {"box on its own scheduler", "box", true, false, 1},
-        {"box on a chained scheduler: the global region", "box", true, true, 1},
-        {"box with no scheduler: the global region", "box", false, false, 1},
-        {"not a box", "nobox", true, false, 0},
+        {"box on its own scheduler", "box", true, false, false, 1},
+        {"box on its own scheduler with a clock", "box", true, false, true, 1},
+        {"box on a chained scheduler: the global region", "box", true, true, false, 1},
+        {"box with a clock and no scheduler: the global region", "box", false, false, true, 1},
+        {"box with neither clock nor scheduler: no lock", "box", false, false, false, 0},
+        {"not a box", "nobox", true, false, true, 0},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);
@@ -350,6 +357,8 @@ TEST_F(ObjectTest, FreeingABoxHoldsItsSchedulersTickLock)
         auto *x = static_cast<Watcher *>(object_alloc(watcher_class(k.name_space)));
         ASSERT_NE(nullptr, x);
         if (s) object_obex_store(&x->ob, gensym("#S"), reinterpret_cast<t_object *>(s));
+        x->clock = k.clock ? clock_new(x, reinterpret_cast<method>(watcher_tick)) : nullptr;
+        if (k.clock) ASSERT_NE(nullptr, x->clock);
         x->watched = s && !k.chained ? s->tick_lock : nullptr;
         watched_busy = -1;
         object_free(x);
