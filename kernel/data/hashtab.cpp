@@ -324,14 +324,18 @@ bool find(t_hashtab *x, t_symbol *key, t_object **value, int32_t *flags,
 }
 
 // Takes the key's inline entry out; false when the table keeps its entries in the slots or
-// has no such key (*found tells which).
-bool take_inline(t_hashtab *x, t_symbol *key, InlineEntry *taken, bool *found)
+// has no such key (*kept_inline tells which).
+bool take_inline(t_hashtab *x, t_symbol *key, InlineEntry *taken, bool *kept_inline)
 {
-    *found = false;
+    *kept_inline = false;
     if (in_slots(x)) return false;
+    if (!inline_count(x) && !in_slots(x)) {  // nothing anywhere: no lock needed to say so
+        *kept_inline = true;
+        return false;
+    }
     InlineLock lock(x);
     if (in_slots(x)) return false;
-    *found = true;
+    *kept_inline = true;
     const int32_t i = inline_index(x, key);
     if (i < 0) return false;
     *taken = inline_take(x, i);
