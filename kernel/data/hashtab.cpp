@@ -8,7 +8,13 @@
    appends under one hold of the slot's lock, and a removal finds and takes its entry out under
    one hold, so two threads storing or removing one key never make two entries or free one
    twice (the slot's critical region is re-entrant, so list calls nest inside the hold). Values
-   are freed and notifications sent after the lock is released. A removal notifies once its
+   are freed and notifications sent after the lock is released.
+
+   Most tables hold one or two keys all their life (every object's own table does), so a new
+   table keeps its first keys in the table itself, under a short spin lock, and makes slot lists
+   and entry objects only when it grows past them or a caller needs entries (walks, entry
+   look-ups, appended keys, key flags). Moving them keeps each slot's order of stores, so key
+   order and every answer stay what the slots would give. A removal notifies once its
    entry is out of the slot and before the entry and its value are freed. Clearing or freeing a
    table while other threads use it is not supported. */
 #include "kernel/data/hashtab_internal.h"
@@ -28,6 +34,18 @@
 #include "zol_post.h"
 #include "zol_sysmem.h"
 
+namespace {
+
+constexpr int32_t inline_capacity = 2;
+
+struct InlineEntry {
+    t_symbol *key;
+    t_object *value;
+    int32_t flags;
+};
+
+}  // namespace
+
 struct hashtab {
     t_object ob;
     int32_t slotcount;    /* odd, fixed for the table's life */
@@ -39,6 +57,11 @@ struct hashtab {
     void *owner;          /* never used by the table: the per-object storage keeps its
                              registration record here */
     uint64_t edition;     /* hashtab_edition; atomic */
+    int32_t in_slots;     /* 0 while the entries are kept inline, 1 once in the slots for good;
+                             atomic, set under inline_lock after the slots are filled */
+    int32_t inline_lock;  /* spin lock over the inline entries; atomic */
+    int32_t inline_count; /* changed under inline_lock; atomic, as look-ups read it without */
+    InlineEntry inline_entries[inline_capacity];  /* in order of store */
 };
 
 namespace {
@@ -143,6 +166,99 @@ void notify(t_hashtab *x, int32_t entryflags, t_symbol *message, void *data)
 /* Entries */
 
 t_hashtab_entry *entry_new(t_symbol *key, t_object *value, t_ptr_int flags,
+                           t_hashtab *parent) noexcept;
+
+/* Inline entries */
+
+bool in_slots(t_hashtab *x)
+{
+    return std::atomic_ref<int32_t>(x->in_slots).load(std::memory_order_acquire) != 0;
+}
+
+// Held for a few loads and stores only: nothing inside calls out, frees or notifies.
+class InlineLock {
+public:
+    explicit InlineLock(t_hashtab *table) noexcept : lock(table->inline_lock)
+    {
+        while (lock.exchange(1, std::memory_order_acquire)) {
+            while (lock.load(std::memory_order_relaxed)) __builtin_ia32_pause();
+        }
+    }
+    ~InlineLock() { lock.store(0, std::memory_order_release); }
+    InlineLock(const InlineLock &) = delete;
+    InlineLock &operator=(const InlineLock &) = delete;
+
+private:
+    std::atomic_ref<int32_t> lock;
+};
+
+int32_t inline_count(t_hashtab *x)
+{
+    return std::atomic_ref<int32_t>(x->inline_count).load(std::memory_order_acquire);
+}
+
+void set_inline_count(t_hashtab *x, int32_t count)
+{
+    std::atomic_ref<int32_t>(x->inline_count).store(count, std::memory_order_release);
+}
+
+int32_t inline_index(t_hashtab *x, t_symbol *key)
+{
+    for (int32_t i = 0; i < x->inline_count; ++i) {
+        if (x->inline_entries[i].key == key) return i;
+    }
+    return -1;
+}
+
+InlineEntry inline_take(t_hashtab *x, int32_t index)
+{
+    InlineEntry taken = x->inline_entries[index];
+    for (int32_t i = index + 1; i < x->inline_count; ++i)
+        x->inline_entries[i - 1] = x->inline_entries[i];
+    set_inline_count(x, x->inline_count - 1);
+    return taken;
+}
+
+// Moves the inline entries into entry objects in the slots, in order of store; the inline lock
+// is held. Once moved the table never goes back. Without memory the entries stay inline.
+bool move_to_slots_locked(t_hashtab *x)
+{
+    if (in_slots(x)) return true;
+    t_hashtab_entry *made[inline_capacity] = {};
+    t_linklist *lists[inline_capacity] = {};
+    bool ready = true;
+    for (int32_t i = 0; i < x->inline_count && ready; ++i) {
+        const InlineEntry &e = x->inline_entries[i];
+        lists[i] = slot_list_made(x, slot_index(x, e.key));
+        made[i] = lists[i] ? entry_new(e.key, e.value, e.flags, x) : nullptr;
+        ready = made[i] != nullptr;
+    }
+    if (!ready) {
+        for (t_hashtab_entry *entry : made) {
+            if (!entry) continue;
+            entry->value = nullptr;
+            freeobject(&entry->ob);
+        }
+        return false;
+    }
+    for (int32_t i = 0; i < x->inline_count; ++i) linklist_append(lists[i], made[i]);
+    // In this order: a look-up that reads no inline entries then finds the slots in use.
+    std::atomic_ref<int32_t>(x->in_slots).store(1, std::memory_order_release);
+    set_inline_count(x, 0);
+    return true;
+}
+
+// Before any use that needs the entries as objects.
+void move_to_slots(t_hashtab *x)
+{
+    if (in_slots(x)) return;
+    InlineLock lock(x);
+    move_to_slots_locked(x);
+}
+
+/* Entries (objects) */
+
+t_hashtab_entry *entry_new(t_symbol *key, t_object *value, t_ptr_int flags,
                            t_hashtab *parent) noexcept
 {
     auto *x = static_cast<t_hashtab_entry *>(object_alloc(entry_class));
@@ -190,8 +306,41 @@ bool find(t_hashtab *x, t_symbol *key, t_object **value, int32_t *flags,
           t_hashtab_entry **entry)
 {
     if (!x || !x->slots) return false;
+    if (entry) move_to_slots(x);
+    // A table with nothing inline and nothing in the slots is answered without the lock.
+    if (!inline_count(x) && !in_slots(x)) return false;
+    if (!in_slots(x)) {
+        InlineLock lock(x);
+        if (!in_slots(x)) {
+            const int32_t i = inline_index(x, key);
+            if (i < 0) return false;
+            if (value) *value = x->inline_entries[i].value;
+            if (flags) *flags = x->inline_entries[i].flags;
+            return true;
+        }
+    }
     t_linklist *list = slot_list(x, slot_index(x, key));
     return list && hashtab_slotread(list, key, value, flags, entry);
+}
+
+// Takes the key's inline entry out; false when the table keeps its entries in the slots or
+// has no such key (*kept_inline tells which).
+bool take_inline(t_hashtab *x, t_symbol *key, InlineEntry *taken, bool *kept_inline)
+{
+    *kept_inline = false;
+    if (in_slots(x)) return false;
+    if (!inline_count(x) && !in_slots(x)) {  // nothing anywhere: no lock needed to say so
+        *kept_inline = true;
+        return false;
+    }
+    InlineLock lock(x);
+    if (in_slots(x)) return false;
+    *kept_inline = true;
+    const int32_t i = inline_index(x, key);
+    if (i < 0) return false;
+    *taken = inline_take(x, i);
+    changed(x);
+    return true;
 }
 
 // Takes the key's first entry out of its slot; the caller then owns it.
@@ -210,10 +359,50 @@ t_hashtab_entry *take(t_hashtab *x, t_symbol *key)
 
 enum class Store { replace, safe };
 
+// A store kept inline; false when the table keeps its entries in the slots (moved there here
+// when it grows past the inline room).
+bool store_inline(t_hashtab *x, t_symbol *key, t_object *value, int32_t flags, Store mode,
+                  t_zol_err *result)
+{
+    t_object *old = value;
+    int32_t old_flags = 0;
+    int32_t entry_flags = 0;
+    {
+        InlineLock lock(x);
+        if (in_slots(x)) return false;
+        const int32_t i = inline_index(x, key);
+        if (i >= 0) {
+            InlineEntry &e = x->inline_entries[i];
+            old = e.value;
+            old_flags = e.flags;
+            e.value = value;
+            if (mode == Store::replace) e.flags = flags;
+            entry_flags = e.flags;
+        } else if (x->inline_count < inline_capacity) {
+            entry_flags = mode == Store::replace ? flags : 0;
+            x->inline_entries[x->inline_count] = InlineEntry{key, value, entry_flags};
+            set_inline_count(x, x->inline_count + 1);
+        } else {
+            if (!move_to_slots_locked(x)) *result = ZOL_ERR_OUT_OF_MEMORY;
+            return !in_slots(x);
+        }
+        changed(x);
+    }
+    if (mode == Store::replace && old != value) release_replaced(old, old_flags | table_flags(x));
+    notify(x, entry_flags, sym_entry_new, key);
+    *result = ZOL_ERR_NONE;
+    return true;
+}
+
 t_zol_err store(t_hashtab *x, t_symbol *key, t_object *value, int32_t flags, bool append,
                 Store mode)
 {
     if (!x || !x->slots) return ZOL_ERR_GENERIC;
+    if (append) move_to_slots(x);
+    if (!in_slots(x)) {
+        t_zol_err result = ZOL_ERR_NONE;
+        if (store_inline(x, key, value, flags, mode, &result)) return result;
+    }
     t_linklist *list = slot_list_made(x, slot_index(x, key));
     if (!list) return ZOL_ERR_NONE;  // nothing stored, and by design nothing said
     t_object *old = value;
@@ -254,7 +443,17 @@ t_zol_err store(t_hashtab *x, t_symbol *key, t_object *value, int32_t flags, boo
 
 void free_slots(t_hashtab *x)
 {
-    for (int32_t i = 0; i < x->slotcount; ++i) {
+    InlineEntry taken[inline_capacity];
+    int32_t count = 0;
+    {
+        InlineLock lock(x);
+        count = x->inline_count;
+        for (int32_t i = 0; i < count; ++i) taken[i] = x->inline_entries[i];
+        set_inline_count(x, 0);
+    }
+    const int32_t table = table_flags(x);
+    for (int32_t i = 0; i < count; ++i) release_value(taken[i].value, taken[i].flags | table);
+    for (int32_t i = 0; in_slots(x) && i < x->slotcount; ++i) {  // no lists before
         t_linklist *list = std::atomic_ref<t_linklist *>(x->slots[i])
                                .exchange(nullptr, std::memory_order_acq_rel);
         if (list) freeobject(reinterpret_cast<t_object *>(list));
@@ -265,6 +464,7 @@ void free_slots(t_hashtab *x)
 // Calls linklist_funall on every slot list, slot 0 first.
 void each_slot(t_hashtab *x, method fun, void *argument)
 {
+    move_to_slots(x);  // the calls are handed entry objects
     for (int32_t i = 0; i < x->slotcount; ++i) {
         if (t_linklist *list = slot_list(x, static_cast<uint32_t>(i))) {
             linklist_funall(list, fun, argument);
@@ -507,6 +707,9 @@ t_hashtab *hashtab_new_withroom(int32_t slotcount, size_t room, void **out_room)
     x->readonly = 0;
     x->flags = 0;
     x->owner = nullptr;
+    x->in_slots = 0;
+    x->inline_lock = 0;
+    x->inline_count = 0;
     changed(x);
     if (out_room && room > 0) *out_room = static_cast<char *>(block) + slot_bytes;
     return x;
@@ -637,6 +840,15 @@ t_zol_err hashtab_lookupentry(t_hashtab *x, t_symbol *key, t_hashtab_entry **out
 t_zol_err hashtab_delete(t_hashtab *x, t_symbol *key) noexcept
 {
     if (!x || !x->slots) return ZOL_ERR_GENERIC;
+    InlineEntry taken{};
+    bool inline_kept = false;
+    if (take_inline(x, key, &taken, &inline_kept)) {
+        const int32_t flags = taken.flags | table_flags(x);
+        notify(x, taken.flags, sym_entry_free, key);
+        if (!(flags & unowned)) release_value(taken.value, flags);
+        return ZOL_ERR_NONE;
+    }
+    if (inline_kept) return ZOL_ERR_GENERIC;
     t_hashtab_entry *entry = take(x, key);
     if (!entry) return ZOL_ERR_GENERIC;
     const int32_t flags = entry->flags;
@@ -649,6 +861,13 @@ t_zol_err hashtab_delete(t_hashtab *x, t_symbol *key) noexcept
 t_zol_err hashtab_chuckkey(t_hashtab *x, t_symbol *key) noexcept
 {
     if (!x || !x->slots) return ZOL_ERR_GENERIC;
+    InlineEntry taken{};
+    bool inline_kept = false;
+    if (take_inline(x, key, &taken, &inline_kept)) {
+        notify(x, taken.flags, sym_entry_free, key);
+        return ZOL_ERR_NONE;
+    }
+    if (inline_kept) return ZOL_ERR_GENERIC;
     t_hashtab_entry *entry = take(x, key);
     if (!entry) return ZOL_ERR_GENERIC;
     notify(x, entry->flags, sym_entry_free, key);
@@ -662,6 +881,10 @@ t_zol_err hashtab_chuckkey(t_hashtab *x, t_symbol *key) noexcept
 t_atom_long hashtab_getsize(t_hashtab *x) noexcept
 {
     if (!x || !x->slots) return 0;
+    if (!in_slots(x)) {
+        InlineLock lock(x);
+        if (!in_slots(x)) return x->inline_count;
+    }
     t_atom_long size = 0;
     for (int32_t i = 0; i < x->slotcount; ++i) {
         size += linklist_getsize(slot_list(x, static_cast<uint32_t>(i)));
@@ -679,6 +902,7 @@ t_zol_err hashtab_getkeys(t_hashtab *x, t_atom_long *count, t_symbol ***keys) no
         return ZOL_ERR_NONE;
     }
     KeyCopy copy{*keys, *count, 0};
+    if (!in_slots(x)) move_to_slots(x);  // rare enough: the keys of a small table
     if (!*count || !*keys) {
         copy.keys = reinterpret_cast<t_symbol **>(
             sysmem_newptr(static_cast<t_ptr_size>(size) * sizeof(t_symbol *)));
@@ -732,6 +956,7 @@ t_zol_err hashtab_methodall_imp(t_hashtab *x, t_symbol *selector, void *p1, void
 t_zol_err hashtab_findfirst(t_hashtab *x, void **out_value, t_cmpfn test, void *argument) noexcept
 {
     if (!x || !x->slots || !out_value || !test) return ZOL_ERR_GENERIC;
+    move_to_slots(x);
     FirstMatch match{test, argument, nullptr};
     bool any = false;
     for (int32_t i = 0; i < x->slotcount; ++i) {
@@ -773,6 +998,7 @@ int32_t hashtab_getflags(t_hashtab *x) noexcept
 t_zol_err hashtab_keyflags(t_hashtab *x, t_symbol *key, int32_t flags) noexcept
 {
     if (!x || !x->slots) return ZOL_ERR_GENERIC;
+    move_to_slots(x);
     t_linklist *list = slot_list(x, slot_index(x, key));
     if (!list) return ZOL_ERR_GENERIC;
     SlotLock lock(list, true);
@@ -792,6 +1018,7 @@ int32_t hashtab_getkeyflags(t_hashtab *x, t_symbol *key) noexcept
 void hashtab_print(t_hashtab *x) noexcept
 {
     if (!x || !x->slots) return;
+    move_to_slots(x);
     int32_t used = 0;
     t_atom_long total = 0;
     t_atom_long most = 0;
@@ -815,6 +1042,7 @@ void hashtab_print(t_hashtab *x) noexcept
 void hashtab_visit(t_hashtab *x, void (*visit)(t_hashtab_entry *, void *), void *argument) noexcept
 {
     if (!x || !x->slots || !visit) return;
+    move_to_slots(x);
     for (int32_t i = 0; i < x->slotcount; ++i) {
         hashtab_slotvisit(slot_list(x, static_cast<uint32_t>(i)), visit, argument);
     }
