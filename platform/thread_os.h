@@ -34,6 +34,16 @@ ZOL_INTERNAL uint32_t os_thread_id(void) ZOL_NOEXCEPT;
    nothing and the caller must not rely on it. Any thread. */
 ZOL_INTERNAL int32_t os_process_barrier_available(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL void os_process_barrier(void) ZOL_NOEXCEPT;
+/* Tells the processor the thread spins on a lock word, to let a sibling thread of its core run
+   and to leave the loop without a misordered-memory stall. */
+static inline void os_cpu_relax(void)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    __asm__ volatile("yield");
+#endif
+}
 /* Nonzero when tid names a live thread of this process. */
 ZOL_INTERNAL int32_t os_thread_live(t_ptr_uint tid) ZOL_NOEXCEPT;
 /* Per-thread nice value, -20 (most favoured) to 19. Raising a thread above the default usually

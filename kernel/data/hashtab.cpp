@@ -31,6 +31,7 @@
 #include "kernel/object/method_cast.h"
 #include "kernel/object/object_internal.h"
 #include "kernel/object/registry_internal.h"
+#include "platform/thread_os.h"
 #include "zol_post.h"
 #include "zol_sysmem.h"
 
@@ -181,7 +182,7 @@ public:
     explicit InlineLock(t_hashtab *table) noexcept : lock(table->inline_lock)
     {
         while (lock.exchange(1, std::memory_order_acquire)) {
-            while (lock.load(std::memory_order_relaxed)) __builtin_ia32_pause();
+            while (lock.load(std::memory_order_relaxed)) os_cpu_relax();
         }
     }
     ~InlineLock() { lock.store(0, std::memory_order_release); }

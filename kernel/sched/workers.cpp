@@ -19,6 +19,7 @@
 
 #include "kernel/object/method_cast.h"
 #include "kernel/sched/critical_internal.h"
+#include "platform/thread_os.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
 #include "zol_post.h"
@@ -58,15 +59,6 @@ std::mutex private_pool_mutex;  /* serialises making private pools */
 
 constexpr int spin_rounds = 100;  /* about 5-15 us of pause instructions */
 
-void cpu_relax()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#elif defined(__aarch64__)
-    asm volatile("yield");
-#endif
-}
-
 int32_t slot_state(const PoolSlot *slot)
 {
     return std::atomic_ref<int32_t>(const_cast<int32_t &>(slot->state))
@@ -89,7 +81,7 @@ void next_round(t_sysparallel_pool *pool)
 
 void wait_for_state(PoolSlot *slot)
 {
-    for (int i = 0; i < spin_rounds && slot_state(slot) == slot_idle; ++i) cpu_relax();
+    for (int i = 0; i < spin_rounds && slot_state(slot) == slot_idle; ++i) os_cpu_relax();
     std::atomic_ref<int32_t> round(slot->pool->round);
     for (;;) {
         const int32_t seen = round.load(std::memory_order_seq_cst);
@@ -213,7 +205,7 @@ void wait_and_release(t_sysparallel_pool *pool)
 {
     std::atomic_ref<int32_t> busy(pool->busy);
     for (int i = 0; i < spin_rounds && busy.load(std::memory_order_acquire) > 0; ++i) {
-        cpu_relax();
+        os_cpu_relax();
     }
     for (int32_t left; (left = busy.load(std::memory_order_acquire)) > 0;) {
         busy.wait(left, std::memory_order_acquire);
