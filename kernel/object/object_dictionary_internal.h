@@ -19,6 +19,11 @@ ZOL_INTERNAL void class_prototype_attrdefault(t_object *attribute, t_class *c) Z
    runs it. 0, or -2 for a null class. Main thread. */
 ZOL_INTERNAL t_zol_err class_buildprototype(t_class *c) ZOL_NOEXCEPT;
 
+/* A restore under way: d is the dictionary "#PD" names while it runs. Whether its document
+   asks for the older defaults is read here once instead of for every box; null ends it. Gives
+   the dictionary noted before, to note again when a nested restore ends. Main thread. */
+ZOL_INTERNAL t_dictionary *object_dictionary_noterestore(t_dictionary *d) ZOL_NOEXCEPT;
+
 /* What one walk over a prototype copies into a creation dictionary. */
 typedef struct prototype_copy {
     t_dictionary *destination;
