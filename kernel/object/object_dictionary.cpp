@@ -286,6 +286,13 @@ t_dictionary *object_dictionary_noterestore(t_dictionary *d) noexcept
     return was;
 }
 
+int32_t object_dictionary_notedlegacy(t_dictionary *d, int32_t *legacy) noexcept
+{
+    if (!d || d != noted.d) return 0;
+    if (legacy) *legacy = noted.legacy ? 1 : 0;
+    return 1;
+}
+
 t_zol_err object_dictionary_addprototypedefaults(t_dictionary *d, t_class *c) noexcept
 {
     if (!d || !c) return ZOL_ERR_INVALID_PTR;

@@ -690,9 +690,15 @@ TEST_F(ObjectDictionary, NotedRestoresNestAndAnswerForTheirOwnDocument)
     };
     t_dictionary *before = object_dictionary_noterestore(old_document);
     EXPECT_EQ("i:0", older_with(old_document));
+    int32_t legacy = -1;
+    EXPECT_EQ(1, object_dictionary_notedlegacy(old_document, &legacy));
+    EXPECT_EQ(1, legacy);
+    EXPECT_EQ(0, object_dictionary_notedlegacy(modern_document, &legacy));
     t_dictionary *outer = object_dictionary_noterestore(modern_document);
     EXPECT_EQ(old_document, outer);
     EXPECT_EQ("i:1", older_with(modern_document));
+    EXPECT_EQ(1, object_dictionary_notedlegacy(modern_document, &legacy));
+    EXPECT_EQ(0, legacy);
     EXPECT_EQ("i:0", older_with(old_document));  // bound but not noted: read afresh
     object_dictionary_noterestore(outer);
     EXPECT_EQ("i:0", older_with(old_document));
