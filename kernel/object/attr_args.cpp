@@ -131,12 +131,22 @@ void attr_args_dictionary(t_dictionary *d, int16_t ac, t_atom *av) noexcept
 
 void attr_dictionary_process(void *x, t_dictionary *d) noexcept
 {
+    attr_dictionary_process_keys(x, d, nullptr, 0);
+}
+
+void attr_dictionary_process_keys(void *x, t_dictionary *d, t_symbol *const *given,
+                                  int32_t count) noexcept
+{
     if (!x || !d || !liveobject_check(x)) return;
     auto *object = static_cast<t_object *>(x);
     const Names &k = names();
-    int32_t count = 0;
-    t_symbol **keys = nullptr;
-    dictionary_getkeys_ordered(d, &count, &keys);
+    t_symbol **read = nullptr;
+    if (!given) {
+        count = 0;
+        dictionary_getkeys_ordered(d, &count, &read);
+        given = read;
+    }
+    t_symbol *const *keys = given;
     // The class's attributes of all the names are read at once, not one look-up per name.
     constexpr int32_t batch = 64;
     t_object *found[batch];
@@ -149,7 +159,7 @@ void attr_dictionary_process(void *x, t_dictionary *d) noexcept
                                       : attr_find(object, keys[i]);
         apply_entry(object, d, keys[i], attribute);
     }
-    if (keys) dictionary_freekeys(d, count, keys);
+    if (read) dictionary_freekeys(d, count, read);
     if (attr_find(object, k.parameter_enable) && dictionary_hasentry(d, k.parameter_enable))
         dictionary_getattribute(d, k.parameter_enable, k.parameter_enable, object);
     attr_clear_setmarks(object);

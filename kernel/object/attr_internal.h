@@ -158,6 +158,12 @@ ZOL_INTERNAL void attr_mark_modified(t_object *x, t_object *attribute) ZOL_NOEXC
 ZOL_INTERNAL uint64_t attr_edition(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL void attr_edition_bump(void) ZOL_NOEXCEPT;
 
+/* attr_dictionary_process with the dictionary's keys, in order, already read by the caller
+   (count of them at keys); null keys: read here. Main thread. */
+ZOL_INTERNAL void attr_dictionary_process_keys(void *x, struct dictionary *d,
+                                               t_symbol *const *keys,
+                                               int32_t count) ZOL_NOEXCEPT;
+
 /* Kernel start: the attribute and filter classes, in "nobox". Main thread, once. */
 ZOL_INTERNAL void attr_initclasses(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL void attr_filter_initclasses(void) ZOL_NOEXCEPT;

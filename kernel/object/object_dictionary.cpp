@@ -114,9 +114,8 @@ void store_default(t_dictionary *prototype, t_symbol *name, t_object *source, in
 
 // Whether a document being restored asks for the classes' older defaults: one saved before
 // the modern look carries no "modernui" (or a 0) in its "appversion".
-bool legacy_requested()
+bool legacy_of(t_object *restoring)
 {
-    t_object *restoring = names().restoring->s_thing;
     if (!restoring || !liveobject_check(restoring) ||
         !object_classname_compare(restoring, names().dictionary))
         return false;
@@ -127,6 +126,20 @@ bool legacy_requested()
     t_atom_long modern = 0;
     dictionary_getlong(reinterpret_cast<t_dictionary *>(version), names().modernui, &modern);
     return modern == 0;
+}
+
+// The restore under way and its answer, read once for all its boxes. Main thread.
+struct NotedRestore {
+    t_dictionary *d = nullptr;
+    bool legacy = false;
+};
+NotedRestore noted;
+
+bool legacy_requested()
+{
+    t_object *restoring = names().restoring->s_thing;
+    if (restoring && restoring == reinterpret_cast<t_object *>(noted.d)) return noted.legacy;
+    return legacy_of(restoring);
 }
 
 const char *class_text(t_object *x)
@@ -263,6 +276,21 @@ void *dictionary_copyunique_defaults_cb(t_dictionary_entry *entry, void *context
                                 flags & (ZOL_DICTIONARY_FLAG_REF | ZOL_DICTIONARY_FLAG_DATA));
     if (legacy) object_free(legacy);
     return nullptr;
+}
+
+t_dictionary *object_dictionary_noterestore(t_dictionary *d) noexcept
+{
+    t_dictionary *was = noted.d;
+    noted.d = d;
+    noted.legacy = d && legacy_of(reinterpret_cast<t_object *>(d));
+    return was;
+}
+
+int32_t object_dictionary_notedlegacy(t_dictionary *d, int32_t *legacy) noexcept
+{
+    if (!d || d != noted.d) return 0;
+    if (legacy) *legacy = noted.legacy ? 1 : 0;
+    return 1;
 }
 
 t_zol_err object_dictionary_addprototypedefaults(t_dictionary *d, t_class *c) noexcept

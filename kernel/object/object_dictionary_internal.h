@@ -19,6 +19,15 @@ ZOL_INTERNAL void class_prototype_attrdefault(t_object *attribute, t_class *c) Z
    runs it. 0, or -2 for a null class. Main thread. */
 ZOL_INTERNAL t_zol_err class_buildprototype(t_class *c) ZOL_NOEXCEPT;
 
+/* A restore under way: d is the dictionary "#PD" names while it runs. Whether its document
+   asks for the older defaults is read here once instead of for every box; null ends it. Gives
+   the dictionary noted before, to note again when a nested restore ends. Main thread. */
+ZOL_INTERNAL t_dictionary *object_dictionary_noterestore(t_dictionary *d) ZOL_NOEXCEPT;
+/* 1 with *legacy set (1: the older defaults apply) when d is the noted restore; else 0 and
+   the caller reads d itself. Main thread. */
+ZOL_INTERNAL int32_t object_dictionary_notedlegacy(t_dictionary *d,
+                                                   int32_t *legacy) ZOL_NOEXCEPT;
+
 /* What one walk over a prototype copies into a creation dictionary. */
 typedef struct prototype_copy {
     t_dictionary *destination;

@@ -26,6 +26,8 @@ public:
     }
     void add(t_symbol *key) noexcept;
     int32_t size() const noexcept { return count; }
+    // The keys in the dictionary's order, or null when they did not all fit.
+    t_symbol *const *list() const noexcept { return overflow ? nullptr : keys; }
 
     static constexpr int32_t capacity = 48;
 

@@ -7,6 +7,7 @@
 #include "zol_jbox.h"
 
 #include "kernel/object/class_internal.h"
+#include "kernel/object/object_dictionary_internal.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"
 #include "zol_hashtab.h"
@@ -25,6 +26,9 @@ bool modern(t_dictionary *file)
 {
     static t_symbol *const appversion = gensym("appversion");
     static t_symbol *const modernui = gensym("modernui");
+    // The restore under way read it once for all its boxes.
+    int32_t legacy = 0;
+    if (object_dictionary_notedlegacy(file, &legacy)) return legacy == 0;
     t_object *version = nullptr;
     t_atom_long on = 0;
     return dictionary_getdictionary(file, appversion, &version) == ZOL_ERR_NONE && version &&

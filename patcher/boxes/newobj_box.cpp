@@ -68,11 +68,11 @@ int32_t newobj_starts_subpatcher(t_jbox *x) noexcept
     return newobj_is_subpatcher_word(first_symbol(x));
 }
 
-void newobj_textmargins(t_jbox *x) noexcept
+namespace {
+
+void margins_of(const t_jbox *x, double margins[4])
 {
-    if (!x || !x->b_textfield) return;
     static t_symbol *const tallnewobj = gensym("tallnewobj");
-    static t_symbol *const textmargins = gensym("textmargins");
     // Every object box made comes here: a patcher's own record is read directly.
     double tall = 0;
     if (const t_jpatcher *record = x->b_patcher ? jpatcher_record(x->b_patcher) : nullptr)
@@ -80,8 +80,30 @@ void newobj_textmargins(t_jbox *x) noexcept
     else if (x->b_patcher)
         tall = static_cast<double>(object_attr_getlong(x->b_patcher, tallnewobj));
     double m = tall != 0 ? 6.0 : 4.0;
-    double margins[4] = {4.0, m, 4.0, m};
+    margins[0] = 4.0;
+    margins[1] = m;
+    margins[2] = 4.0;
+    margins[3] = m;
+}
+
+}  // namespace
+
+void newobj_textmargins(t_jbox *x) noexcept
+{
+    if (!x || !x->b_textfield) return;
+    static t_symbol *const textmargins = gensym("textmargins");
+    double margins[4];
+    margins_of(x, margins);
     object_attr_setdouble_array(x->b_textfield, textmargins, 4, margins);
+}
+
+void newobj_setuptextfield(t_jbox *x) noexcept
+{
+    if (!x || !x->b_textfield) return;
+    static t_symbol *const setup = gensym("objectboxsetup");
+    double margins[4];
+    margins_of(x, margins);
+    object_method(x->b_textfield, setup, margins);
 }
 
 t_class *newobj_getclass(void) noexcept

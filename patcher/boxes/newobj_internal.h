@@ -24,6 +24,8 @@ ZOL_INTERNAL t_zol_err newobj_convertlegacy(t_dictionary *d, t_symbol *kind, int
                                             t_atom *av) ZOL_NOEXCEPT;
 /* Text margins 4, m, 4, m with m 6 under the patcher's "tallnewobj", else 4. */
 ZOL_INTERNAL void newobj_textmargins(t_jbox *x) ZOL_NOEXCEPT;
+/* A new box's text field: edited once unlocked, width fixed by the text, those margins. */
+ZOL_INTERNAL void newobj_setuptextfield(t_jbox *x) ZOL_NOEXCEPT;
 /* 1 for the words that make a sub-patcher ("p", "patcher"). */
 ZOL_INTERNAL int32_t newobj_is_subpatcher_word(t_symbol *word) ZOL_NOEXCEPT;
 /* 1 when the box's text begins with such a word. */

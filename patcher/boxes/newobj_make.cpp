@@ -12,6 +12,7 @@
 #include <initializer_list>
 
 #include "kernel/data/binbuf_internal.h"
+#include "kernel/object/attr_internal.h"
 #include "kernel/object/class_internal.h"
 #include "kernel/object/creator_internal.h"
 #include "kernel/object/method_cast.h"
@@ -59,8 +60,6 @@ struct Names {
     t_symbol *float_selector = gensym("float");
     t_symbol *list_selector = gensym("list");
     t_symbol *dictionary = gensym("dictionary");
-    t_symbol *editwhenunlocked = gensym("editwhenunlocked");
-    t_symbol *autofixwidth = gensym("autofixwidth");
 };
 
 const Names &names()
@@ -382,16 +381,6 @@ void restore_saved(t_jbox *x, t_dictionary *d, const JboxKeys &keys)
     }
 }
 
-void set_up_textfield(t_jbox *x)
-{
-    if (!x->b_textfield) return;
-    const Names &k = names();
-    // The field is new: "editonclick" and "wantsreturn" are already off.
-    object_attr_setlong(x->b_textfield, k.editwhenunlocked, 1);
-    object_attr_setlong(x->b_textfield, k.autofixwidth, 1);
-    newobj_textmargins(x);
-}
-
 bool is_dictionary_object(t_dictionary *d)
 {
     return d && object_classname(d) == names().dictionary;
@@ -498,8 +487,13 @@ void *newobj_construct(t_class *c, t_dictionary *d) noexcept
     }
     set_newest(nullptr);
     restore_saved(x, d, keys);
-    attr_dictionary_process(x, d);
-    set_up_textfield(x);
+    // The keys read while the box was made still stand for the dictionary unless the object
+    // made from the text added or dropped some.
+    const bool same_keys = keys.list() && dictionary_getentrycount(d) == keys.size();
+    attr_dictionary_process_keys(x, d, same_keys ? keys.list() : nullptr,
+                                 same_keys ? keys.size() : 0);
+    // The field is new: "editonclick" and "wantsreturn" are already off.
+    newobj_setuptextfield(x);
     int32_t ac = x->b_binbuf ? atombuf_count(x->b_binbuf) : 0;
     t_atom *av = ac > 0 ? atombuf_atoms(x->b_binbuf) : nullptr;
     if (x->b_firstin && jpatcher_is(x->b_firstin) && ac > 0 &&

@@ -20,6 +20,7 @@
 #include "kernel/object/class_internal.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
+#include "kernel/object/object_dictionary_internal.h"
 #include "zol_atomarray.h"
 #include "zol_attr.h"
 #include "zol_post.h"
@@ -347,6 +348,7 @@ t_zol_err jpatcher_restorecontent(t_object *patcher, t_dictionary *d) noexcept
     t_object *outer = binding->s_thing;
     binding->s_thing = reinterpret_cast<t_object *>(p);
     add_appversion(p);
+    t_dictionary *outer_noted = object_dictionary_noterestore(p);
     t_dictionary *renames = jpatcher_styles_fromdictionary(&x->ob, p);
     jpatcher_parameters_fromdictionary(&x->ob, p);
     t_atomarray *boxes = array_of(p, "boxes");
@@ -357,6 +359,7 @@ t_zol_err jpatcher_restorecontent(t_object *patcher, t_dictionary *d) noexcept
     if (renames) object_free(renames);
     make_cords(x, p);
     jpatcher_boxgroups_fromdictionary(&x->ob, p);
+    object_dictionary_noterestore(outer_noted);
     binding->s_thing = outer;
     if (own_remap && x->idremap) {
         object_free(x->idremap);

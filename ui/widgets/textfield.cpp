@@ -101,6 +101,17 @@ void *field_textchanged(t_textfield *) noexcept
     return nullptr;
 }
 
+// An object box's fresh field in one step: edited once unlocked, width fixed by the text, and
+// the box's margins (left, top, right, bottom). Nothing watches a field being made, so no
+// notices go out.
+void *field_objectboxsetup(t_textfield *x, const double *margins) noexcept
+{
+    x->editwhenunlocked = 1;
+    x->autofixwidth = 1;
+    if (margins) std::memcpy(x->textmargins, margins, sizeof x->textmargins);
+    return nullptr;
+}
+
 // The text without the line breaks it starts and ends with.
 std::string trimmed(const char *text)
 {
@@ -178,6 +189,7 @@ void textfield_initclass(void) noexcept
     class_addmethod(c, as_method(field_getptr), "getptr", ZOL_ARG_CANT, 0);
     class_addmethod(c, as_method(field_textchanged), "textchanged", ZOL_ARG_CANT, 0);
     class_addmethod(c, as_method(field_getlayoutinfo), "getlayoutinfo", ZOL_ARG_CANT, 0);
+    class_addmethod(c, as_method(field_objectboxsetup), "objectboxsetup", ZOL_ARG_CANT, 0);
     add_switches(c);
     field_class = c;
     class_register(gensym("nobox"), c);

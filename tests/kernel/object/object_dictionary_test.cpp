@@ -669,6 +669,46 @@ TEST_F(ObjectDictionary, RestoredOldDocumentsGetLegacyDefaults)
     }
 }
 
+// A noted restore answers for its own dictionary only, and a nested one hands the outer back.
+TEST_F(ObjectDictionary, NotedRestoresNestAndAnswerForTheirOwnDocument)
+{
+    t_dictionary *old_document = dictionary_new();  // no "appversion": older defaults
+    t_dictionary *modern_document = dictionary_new();
+    t_dictionary *version = dictionary_new();
+    dictionary_appendlong(version, gensym("modernui"), 1);
+    dictionary_appenddictionary(modern_document, gensym("appversion"),
+                                reinterpret_cast<t_object *>(version));
+    t_symbol *restoring = gensym("#PD");
+    t_object *was = restoring->s_thing;
+    auto older_with = [&](t_dictionary *bound) {
+        restoring->s_thing = reinterpret_cast<t_object *>(bound);
+        t_dictionary *d = dictionary_new();
+        object_dictionary_addprototypedefaults(d, named_class());
+        std::string older = describe(atoms_of(d, "older"));
+        object_free(d);
+        return older;
+    };
+    t_dictionary *before = object_dictionary_noterestore(old_document);
+    EXPECT_EQ("i:0", older_with(old_document));
+    int32_t legacy = -1;
+    EXPECT_EQ(1, object_dictionary_notedlegacy(old_document, &legacy));
+    EXPECT_EQ(1, legacy);
+    EXPECT_EQ(0, object_dictionary_notedlegacy(modern_document, &legacy));
+    t_dictionary *outer = object_dictionary_noterestore(modern_document);
+    EXPECT_EQ(old_document, outer);
+    EXPECT_EQ("i:1", older_with(modern_document));
+    EXPECT_EQ(1, object_dictionary_notedlegacy(modern_document, &legacy));
+    EXPECT_EQ(0, legacy);
+    EXPECT_EQ("i:0", older_with(old_document));  // bound but not noted: read afresh
+    object_dictionary_noterestore(outer);
+    EXPECT_EQ("i:0", older_with(old_document));
+    EXPECT_EQ("i:1", older_with(modern_document));
+    object_dictionary_noterestore(before);
+    restoring->s_thing = was;
+    object_free(old_document);
+    object_free(modern_document);
+}
+
 // An object that refuses to be cloned.
 struct Stubborn {
     t_object ob;

@@ -416,6 +416,25 @@ TEST_F(ObjectBox, TextMarginsFollowTallnewobj)
     }
 }
 
+// A new object box's field is edited once the patcher is unlocked and sizes itself to the text;
+// clicking does not start an edit and a return ends it.
+TEST_F(ObjectBox, FieldSwitchesOfANewBox)
+{
+    t_object *box = make_box(p, "zptest s");
+    t_object *field = record(box)->b_textfield;
+    ASSERT_NE(nullptr, field);
+    struct Case {
+        const char *name;
+        t_atom_long want;
+    };
+    const Case cases[] = {
+        {"editwhenunlocked", 1}, {"autofixwidth", 1}, {"editonclick", 0}, {"wantsreturn", 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.want, object_attr_getlong(field, gensym(c.name)));
+    }
+}
+
 TEST_F(ObjectBox, SaveMessagesTakeThePatchersArguments)
 {
     t_atom args[1];
