@@ -142,7 +142,8 @@ void free_owned_objects(t_atomarray *x)
         // As a dictionary frees its values (dictionary_releasevalue).
         if (!object) continue;
         if (unseen) {
-            object_free_unseen(object);
+            // Held texts (odd words) went before: every other object is the reader's own.
+            if (!heldtext_is(x->atoms[i])) object_free_unseen(object);
         } else if (liveobject_check_where(object)) {
             freeobject(object);
         }

@@ -120,14 +120,11 @@ void dictionary_free(t_dictionary *d) noexcept
     DictionaryEntries taken = d->entries;
     d->entries = DictionaryEntries{};
     d->entries.slotcount = taken.slotcount;
-    for (int32_t i = 0; i < taken.used && i < value_prefetch_distance; ++i) {
+    // Documents are made of small dictionaries: all their values are asked for at once.
+    for (int32_t i = 0; i < taken.used; ++i) {
         if (const t_dictionary_entry *entry = entries_at(taken, i)) value_prefetch(&entry->value);
     }
     for (int32_t i = 0; i < taken.used; ++i) {
-        if (i + value_prefetch_distance < taken.used) {
-            const t_dictionary_entry *ahead = entries_at(taken, i + value_prefetch_distance);
-            if (ahead) value_prefetch(&ahead->value);
-        }
         t_dictionary_entry *entry = entries_at(taken, i);
         // Plain values and what the block lends (most of a parsed document's) need no call.
         if (!entry || entry->value.a_type != atomtype_obj) continue;

@@ -9,12 +9,14 @@
 #include "kernel/object/liveobject.h"
 #include "kernel/object/made_objects.h"
 #include "kernel/object/obex_internal.h"
+#include "kernel/object/object_heap.h"
 #include "kernel/object/object_internal.h"
 
 void object_free_unseen(t_object *x) noexcept
 {
-    const int32_t where = liveobject_check_where(x);
-    if (!where) return;
+    if (!x) return;
+    // Live by the container's word: only where its memory lies is asked, not the slot's state.
+    const int32_t where = objectheap_contains(x) ? 1 : 2;
     t_class *c = object_class_of(x);
     const bool full_header = c && !c->c_tiny;
     if (!c || (c->c_flags & ZOL_CLASS_FLAG_BOX) || obex_find(x) ||

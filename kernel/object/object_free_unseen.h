@@ -9,5 +9,6 @@
 #include "zol_object.h"
 
 /* Frees x as above; an object the short way does not fit (a box, inlets or outlets, a
-   per-object table) goes through freeobject. A pointer that is no live object is left alone. */
+   per-object table) goes through freeobject. x must be live (the container owns it); null is
+   ignored. */
 ZOL_INTERNAL void object_free_unseen(t_object *x) noexcept;
