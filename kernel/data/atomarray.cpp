@@ -21,7 +21,9 @@
 #include <vector>
 
 #include "kernel/data/dictionary_heldtext.h"
+#include "kernel/data/value_prefetch.h"
 #include "kernel/object/liveobject.h"
+#include "kernel/object/object_free_unseen.h"
 #include "kernel/object/method_cast.h"
 #include "kernel/object/object_heap.h"
 #include "kernel/object/object_internal.h"
@@ -47,6 +49,8 @@ t_class *atomarray_class = nullptr;  /* made at kernel start, read-only afterwar
 constexpr t_atom_long max_count = std::numeric_limits<int32_t>::max();
 constexpr t_atom_long max_room_atoms = 16;  /* a longer list gets a block of its own */
 constexpr int32_t holds_texts = 1 << 30;     /* a private flag bit: held texts among the atoms */
+constexpr int32_t unseen_objects = 1 << 29;  /* private: no atom was ever read (atomarray_seal) */
+constexpr int32_t private_bits = holds_texts | unseen_objects;
 
 std::atomic_ref<int32_t> flags_of(t_atomarray *x)
 {
@@ -58,9 +62,13 @@ std::atomic_ref<int32_t> flags_of(t_atomarray *x)
    reader that sees it gone (acquire) sees every atom settled. */
 void settle_texts(t_atomarray *x)
 {
-    if (!(flags_of(x).load(std::memory_order_acquire) & holds_texts)) return;
-    for (int32_t i = 0; i < x->count; ++i) heldtext_settle(&x->atoms[i]);
-    flags_of(x).fetch_and(~holds_texts, std::memory_order_release);
+    const int32_t flags = flags_of(x).load(std::memory_order_acquire);
+    if (!(flags & private_bits)) return;
+    if (flags & holds_texts) {
+        for (int32_t i = 0; i < x->count; ++i) heldtext_settle(&x->atoms[i]);
+    }
+    // Whoever reads or changes the atoms may hand an object out: the seal goes too.
+    flags_of(x).fetch_and(~private_bits, std::memory_order_release);
 }
 
 t_atom *room_of(t_atomarray *x)
@@ -122,10 +130,23 @@ bool make_room(t_atomarray *x, t_atom_long needed)
 
 void free_owned_objects(t_atomarray *x)
 {
+    const bool unseen = x->flags & unseen_objects;
+    for (int32_t i = 0; i < x->count && i < value_prefetch_distance; ++i) {
+        value_prefetch(&x->atoms[i]);
+    }
     for (int32_t i = 0; i < x->count; ++i) {
+        if (i + value_prefetch_distance < x->count) {
+            value_prefetch(&x->atoms[i + value_prefetch_distance]);
+        }
         t_object *object = x->atoms[i].a_type == atomtype_obj ? x->atoms[i].a_w.w_obj : nullptr;
         // As a dictionary frees its values (dictionary_releasevalue).
-        if (object && liveobject_check_where(object)) freeobject(object);
+        if (!object) continue;
+        if (unseen) {
+            // Held texts (odd words) went before: every other object is the reader's own.
+            if (!heldtext_is(x->atoms[i])) object_free_unseen(object);
+        } else if (liveobject_check_where(object)) {
+            freeobject(object);
+        }
     }
 }
 
@@ -327,17 +348,22 @@ t_atomarray *atomarray_new_lending(t_atom_long n, size_t texts, void **text_room
 
 void atomarray_flags(t_atomarray *x, int32_t flags) noexcept
 {
-    if (x) x->flags = (flags & ~holds_texts) | (x->flags & holds_texts);
+    if (x) x->flags = (flags & ~private_bits) | (x->flags & private_bits);
 }
 
 int32_t atomarray_getflags(t_atomarray *x) noexcept
 {
-    return x ? x->flags & ~holds_texts : 0;
+    return x ? x->flags & ~private_bits : 0;
 }
 
 void atomarray_holdtexts(t_atomarray *x) noexcept
 {
     if (x) x->flags |= holds_texts;
+}
+
+void atomarray_seal(t_atomarray *x) noexcept
+{
+    if (x) x->flags |= unseen_objects;
 }
 
 t_atom_long atomarray_getsize(t_atomarray *x) noexcept
@@ -357,6 +383,7 @@ t_zol_err atomarray_getatoms(t_atomarray *x, t_atom_long *count, t_atom **atoms)
 t_atom *atomarray_heldatoms(t_atomarray *x, t_atom_long *count, bool *held_texts) noexcept
 {
     *held_texts = (flags_of(x).load(std::memory_order_acquire) & holds_texts) != 0;
+    flags_of(x).fetch_and(~unseen_objects, std::memory_order_relaxed);  // the atoms go out
     *count = x->count;
     return x->atoms;
 }
@@ -498,7 +525,8 @@ t_atomarray *atomarray_clone(t_atomarray *x) noexcept
     const bool held = flags_of(x).load(std::memory_order_acquire) & holds_texts;
     t_atomarray *copy = atomarray_new(x->count, x->atoms);
     if (!copy) return nullptr;
-    copy->flags = x->flags & ~holds_texts;
+    copy->flags = x->flags & ~private_bits;
+    flags_of(x).fetch_and(~unseen_objects, std::memory_order_relaxed);  // its atoms were read
     static t_symbol *const clone_selector = gensym("object_clone");  // every array of a document
     static t_symbol *const string_name = gensym("string");
     static t_symbol *const dictionary_name = gensym("dictionary");

@@ -15,6 +15,11 @@ ZOL_INTERNAL void atomarray_initclass(void) ZOL_NOEXCEPT;
    when nobody did. For the JSON reader, on an array nobody else has yet. */
 ZOL_INTERNAL void atomarray_holdtexts(t_atomarray *x) ZOL_NOEXCEPT;
 
+/* For the JSON reader, on an array that owns its objects and that it made every object of and
+   showed to nobody: until anything reads or changes its atoms, freeing it frees those objects
+   the short way (object_free_unseen.h). */
+ZOL_INTERNAL void atomarray_seal(t_atomarray *x) ZOL_NOEXCEPT;
+
 /* For the JSON reader: an empty array whose own block has room for n atoms (which
    atomarray_setatoms of n atoms then uses) and texts bytes more at *text_room (8-byte
    aligned), where it lends its held texts room. Null, *text_room null, when n does not fit

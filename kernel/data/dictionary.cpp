@@ -16,8 +16,10 @@
 
 #include "kernel/data/dictionary_heldtext.h"
 #include "kernel/data/hashtab_internal.h"
+#include "kernel/data/value_prefetch.h"
 #include "kernel/object/class_internal.h"
 #include "kernel/object/liveobject.h"
+#include "kernel/object/object_free_unseen.h"
 #include "kernel/object/object_heap.h"
 #include "kernel/object/object_internal.h"
 #include "kernel/object/method_cast.h"
@@ -55,7 +57,7 @@ static_assert(sizeof(t_dictionary) <= 72);
 
 DictionaryExtras *extras_in(uintptr_t state)
 {
-    return reinterpret_cast<DictionaryExtras *>(state & ~dictionary_locking);
+    return reinterpret_cast<DictionaryExtras *>(state & ~dictionary_statebits);
 }
 
 DictionaryExtras *extras_of(t_dictionary *d)
@@ -81,9 +83,9 @@ DictionaryExtras *extras_made(t_dictionary *d)
     } else {
         made = &short_of_memory;
     }
-    // The locking bit may be switched meanwhile: it is kept, and only an address ends the try.
+    // The bits may be switched meanwhile: they are kept, and only an address ends the try.
     const auto address = reinterpret_cast<uintptr_t>(made);
-    while (!state.compare_exchange_weak(seen, address | (seen & dictionary_locking),
+    while (!state.compare_exchange_weak(seen, address | (seen & dictionary_statebits),
                                         std::memory_order_acq_rel)) {
         if (DictionaryExtras *have = extras_in(seen)) {
             if (made != &short_of_memory) smallblock_free(made);
@@ -93,9 +95,20 @@ DictionaryExtras *extras_made(t_dictionary *d)
     return made;
 }
 
+/* A value of a sealed dictionary: nobody else saw it. */
+void release_unseen(const t_dictionary_entry *entry)
+{
+    if (!entry_isbuilders(entry) || heldtext_is(entry->value)) {
+        dictionary_releasevalue(&entry->value, entry_flags(entry));
+    } else if (entry->value.a_w.w_obj) {
+        object_free_unseen(entry->value.a_w.w_obj);
+    }
+}
+
 /* The free routine. Nobody else may use the dictionary now, so nothing is locked. */
 void dictionary_free(t_dictionary *d) noexcept
 {
+    const bool sealed = d->state & dictionary_sealed;
     DictionaryExtras *extras = extras_in(d->state);
     if (t_hashtab *listeners = extras ? extras->listeners : nullptr) {
         extras->listeners = nullptr;
@@ -107,6 +120,10 @@ void dictionary_free(t_dictionary *d) noexcept
     DictionaryEntries taken = d->entries;
     d->entries = DictionaryEntries{};
     d->entries.slotcount = taken.slotcount;
+    // Documents are made of small dictionaries: all their values are asked for at once.
+    for (int32_t i = 0; i < taken.used; ++i) {
+        if (const t_dictionary_entry *entry = entries_at(taken, i)) value_prefetch(&entry->value);
+    }
     for (int32_t i = 0; i < taken.used; ++i) {
         t_dictionary_entry *entry = entries_at(taken, i);
         // Plain values and what the block lends (most of a parsed document's) need no call.
@@ -115,7 +132,11 @@ void dictionary_free(t_dictionary *d) noexcept
             heldtext_islent(entry->value.a_w.w_obj)) {
             continue;
         }
-        dictionary_releasevalue(&entry->value, entry_flags(entry));
+        if (sealed) {
+            release_unseen(entry);
+        } else {
+            dictionary_releasevalue(&entry->value, entry_flags(entry));
+        }
     }
     entries_free(taken);
     if (extras && extras != &short_of_memory) smallblock_free(extras);
@@ -352,6 +373,12 @@ t_dictionary *dictionary_new_building_room(int32_t slots, int32_t entries, size_
     if (lent) entries_lend(d->entries, room, entries);
     if (text_room && texts) *text_room = static_cast<char *>(room) + lent;
     return d;
+}
+
+void dictionary_seal(t_dictionary *d) noexcept
+{
+    // Nobody else has it yet: a plain store will do.
+    if (d) d->state |= dictionary_sealed;
 }
 
 void dictionary_built(t_dictionary *d) noexcept

@@ -322,6 +322,9 @@ t_zol_err dictionary_swapentries(t_dictionary *d, t_dictionary *staged) noexcept
         if (!entries_unlend(d->entries) || !entries_unlend(staged->entries)) {
             return ZOL_ERR_GENERIC;
         }
+        // staged takes d's old values, which may have been handed out.
+        std::atomic_ref<uintptr_t>(staged->state)
+            .fetch_and(~dictionary_sealed, std::memory_order_relaxed);
         std::swap(d->entries, staged->entries);
         listeners = dictionary_listeners(d);
         if (listeners) {

@@ -28,10 +28,13 @@ struct dictionary {
     DictionaryEntries entries;  /* owns the entries */
     uintptr_t state;  /* atomic: the DictionaryExtras' address (null until a lock or listeners
                          are asked for), bit 0 set while every operation enters the lock
-                         (switched by "readonly"; clear too while its maker fills it alone).
-                         One word for both: documents hold dictionaries by the ten thousand */
+                         (switched by "readonly"; clear too while its maker fills it alone),
+                         bit 1 while no value was ever handed out (dictionary_seal).
+                         One word for all: documents hold dictionaries by the ten thousand */
 };
 constexpr uintptr_t dictionary_locking = 1;
+constexpr uintptr_t dictionary_sealed = 2;
+constexpr uintptr_t dictionary_statebits = dictionary_locking | dictionary_sealed;
 
 ZOL_EXTERN_C_BEGIN
 
@@ -73,6 +76,11 @@ ZOL_INTERNAL bool dictionary_fill(t_dictionary *d, const t_atom *pairs, int32_t 
 ZOL_INTERNAL void dictionary_reserve(t_dictionary *d, int32_t count) ZOL_NOEXCEPT;
 /* The builder is done: the dictionary's own lock guards it from now on. */
 ZOL_INTERNAL void dictionary_built(t_dictionary *d) ZOL_NOEXCEPT;
+/* For a builder that made every object value itself and showed none to anyone (the JSON
+   reader): until something reaches the entries (any call that takes the dictionary's lock,
+   handing values out or not), freeing the dictionary frees those objects the short way
+   (object_free_unseen.h). */
+ZOL_INTERNAL void dictionary_seal(t_dictionary *d) ZOL_NOEXCEPT;
 
 /* Appends count atoms read from attribute as dictionary_appendattribute stores them (clones;
    an atom array for several atoms or an array attribute); nothing for no atoms
@@ -91,10 +99,7 @@ RecursiveLock &dictionary_lockof(t_dictionary *d) noexcept;
 class DictionaryLock {
 public:
     explicit DictionaryLock(t_dictionary *d, bool force = false) noexcept
-        : lock(d && (force || (std::atomic_ref<uintptr_t>(d->state).load(
-                                   std::memory_order_relaxed) & dictionary_locking))
-                   ? &dictionary_lockof(d)
-                   : nullptr)
+        : lock(d ? lock_for(*d, force) : nullptr)
     {
         if (lock) lock->lock();
     }
@@ -108,6 +113,15 @@ public:
     bool holds() const noexcept { return lock != nullptr; }
 
 private:
+    static RecursiveLock *lock_for(t_dictionary &d, bool force) noexcept
+    {
+        std::atomic_ref<uintptr_t> state(d.state);
+        const uintptr_t seen = state.load(std::memory_order_relaxed);
+        // Whoever reaches the entries may hand a value out: they go the general way from now.
+        if (seen & dictionary_sealed) state.fetch_and(~dictionary_sealed, std::memory_order_relaxed);
+        return force || (seen & dictionary_locking) ? &dictionary_lockof(&d) : nullptr;
+    }
+
     RecursiveLock *lock;  /* null when not held */
 };
 

@@ -224,6 +224,7 @@ bool FastReader::close_array(const FastFrame &f, t_atom &made)
             atomarray_setatoms(array, static_cast<t_atom_long>(count), atoms);
             atomarray_flags(array, ZOL_ATOMARRAY_OWNS_OBJECTS);
             atomarray_holdtexts(array);
+            atomarray_seal(array);
         } else if (!own_texts(f)) {
             return false;
         }
@@ -271,6 +272,7 @@ bool FastReader::close()
             object_free(d);
             return false;
         }
+        dictionary_seal(d);  // its objects are the reader's own, shown to nobody
         made.a_type = atomtype_obj;
         made.a_w.w_obj = reinterpret_cast<t_object *>(d);
     } else if (hold_list(f)) {

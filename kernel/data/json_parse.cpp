@@ -289,6 +289,7 @@ t_atomarray *array_of(const t_atom *atoms, size_t count)
         return nullptr;
     }
     atomarray_flags(array, ZOL_ATOMARRAY_OWNS_OBJECTS);
+    atomarray_seal(array);  // its objects are the reader's own, shown to nobody
     for (size_t i = 0; i < count; ++i) {
         if (heldtext_is(atoms[i])) {
             atomarray_holdtexts(array);
@@ -620,6 +621,7 @@ bool Parser::close_dictionary()
             object_free(d);
             return fail(F_MEMORY);
         }
+        dictionary_seal(d);
     }
     --p.containers;
     if (!give(top(), a)) return fail(F_MEMORY);

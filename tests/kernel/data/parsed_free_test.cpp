@@ -1,0 +1,152 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Freeing a parsed document. Nodes nobody was handed are freed by their container the short
+   way; a node that was reached in any way (a get, a walk, an array's atoms, entries moved to
+   another dictionary) must still be freed the general way, which here shows as the event
+   context that names it being told (a short free leaves its data dangling). */
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "kernel/data/dictionary_support.h"
+#include "kernel/object/made_objects.h"
+#include "zol_eventcontext.h"
+#include "zol_json.h"
+
+namespace {
+
+t_object *parse(const std::string &text)
+{
+    void *reader = jsonreader_new();
+    t_atom result{};
+    const auto err = reinterpret_cast<t_ptr_int>(
+        object_method(reader, gensym("parse_len"), text.data(),
+                      reinterpret_cast<void *>(static_cast<t_ptr_int>(text.size())), &result));
+    object_free(reader);
+    if (err != ZOL_ERR_NONE || result.a_type != atomtype_obj) return nullptr;
+    return result.a_w.w_obj;
+}
+
+t_dictionary *as_dictionary(t_object *x)
+{
+    return reinterpret_cast<t_dictionary *>(x);
+}
+
+t_object *dictionary_at(t_object *d, const char *key)
+{
+    t_object *value = nullptr;
+    dictionary_getdictionary(as_dictionary(d), gensym(key), &value);
+    return value;
+}
+
+t_object *array_element(t_object *array, t_atom_long index)
+{
+    t_atom_long count = 0;
+    t_atom *atoms = nullptr;
+    atomarray_getatoms(reinterpret_cast<t_atomarray *>(array), &count, &atoms);
+    return index < count && atoms[index].a_type == atomtype_obj ? atoms[index].a_w.w_obj
+                                                                : nullptr;
+}
+
+TEST(ParsedFree, AnUnreadDocumentFreesEveryNode)
+{
+    MadeObjects made;
+    t_object *root = parse(
+        R"({"a": {"b": {"c": [1, 2]}}, "list": [{"x": "one"}, [{"y": 2}, [3, "four"]]],)"
+        R"( "rect": [0, 0, 10, 20], "text": "five", "empty": {}, "none": []})");
+    ASSERT_NE(nullptr, root);
+    EXPECT_GT(made.count(), 5u);  // the scope sees the nodes made
+    object_free(root);
+    EXPECT_EQ(0u, made.count());
+}
+
+struct Reach {
+    const char *name;
+    const char *text;
+    std::function<t_object *(t_object *root)> reach;  /* the node handed out */
+    std::function<void(t_object *root)> then;         /* a change after, or null */
+};
+
+TEST(ParsedFree, ANodeHandedOutGoesTheGeneralWay)
+{
+    const Reach cases[] = {
+        {"got from its dictionary", R"({"a": {"b": {"c": 1}}})",
+         [](t_object *root) { return dictionary_at(dictionary_at(root, "a"), "b"); },
+         nullptr},
+        {"an element of an array got from a dictionary", R"({"a": [{"b": 1}, {"c": 2}]})",
+         [](t_object *root) {
+             t_object *array = nullptr;
+             dictionary_getatomarray(as_dictionary(root), gensym("a"), &array);
+             return array_element(array, 1);
+         },
+         nullptr},
+        {"an element of the document's array", R"([{"b": 1}, [{"c": 2}]])",
+         [](t_object *root) { return array_element(array_element(root, 1), 0); }, nullptr},
+        {"met by a walk", R"({"a": {"b": 1}})",
+         [](t_object *root) {
+             t_object *seen = nullptr;
+             struct Walk {
+                 static void *entry(t_dictionary_entry *e, t_object **out) noexcept
+                 {
+                     t_atom value;
+                     dictionary_entry_getvalue(e, &value);
+                     if (value.a_type == atomtype_obj) *out = value.a_w.w_obj;
+                     return nullptr;
+                 }
+             };
+             dictionary_funall(as_dictionary(root), reinterpret_cast<method>(Walk::entry), &seen);
+             return seen;
+         },
+         nullptr},
+        {"copied out as atoms", R"({"a": {"b": 1}})",
+         [](t_object *root) {
+             int32_t count = 0;
+             t_atom *atoms = nullptr;
+             dictionary_copyatoms(as_dictionary(root), gensym("a"), &count, &atoms);
+             t_object *found = count == 1 && atoms[0].a_type == atomtype_obj
+                                   ? atoms[0].a_w.w_obj
+                                   : nullptr;
+             sysmem_freeptr(atoms);
+             return found;
+         },
+         nullptr},
+        {"its entries replaced by text", R"({"a": {"b": 1}})",
+         [](t_object *root) { return dictionary_at(root, "a"); },
+         [](t_object *root) {
+             // The old entries move to the parsed stand-in, which is freed with them.
+             object_method(root, gensym("deserializeblob"), nullptr, "{\"z\": 1}");
+             EXPECT_EQ(nullptr, eventcontext_get()->data);
+         }},
+    };
+    for (const Reach &c : cases) {
+        SCOPED_TRACE(c.name);
+        t_object *root = parse(c.text);
+        ASSERT_NE(nullptr, root);
+        t_object *node = c.reach(root);
+        ASSERT_NE(nullptr, node);
+        ASSERT_NE(root, node);
+        ASSERT_NE(nullptr, eventcontext_begin(ZOL_EVENT_LOADING, ZOL_EVENT_VARIANT_NONE, 0, node));
+        if (c.then) c.then(root);
+        object_free(root);
+        EXPECT_EQ(nullptr, eventcontext_get()->data);
+        eventcontext_end();
+    }
+}
+
+TEST(ParsedFree, ARetainedNodeOutlivesItsDocument)
+{
+    t_object *root = parse(R"({"boxes": [{"box": {"id": "obj-1", "rect": [1, 2, 3, 4]}}]})");
+    ASSERT_NE(nullptr, root);
+    t_object *array = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, dictionary_getatomarray(as_dictionary(root), gensym("boxes"), &array));
+    t_object *box = dictionary_at(array_element(array, 0), "box");
+    ASSERT_NE(nullptr, box);
+    ASSERT_EQ(ZOL_ERR_NONE, object_retain(box));
+    object_free(root);
+    ASSERT_EQ(0, object_isnogood(box));
+    EXPECT_EQ("{id: str:obj-1, rect: [i:1 i:2 i:3 i:4]}", describe_dictionary(as_dictionary(box)));
+    object_release(box);
+    EXPECT_NE(0, object_isnogood(box));
+}
+
+}  // namespace
