@@ -280,7 +280,8 @@ void BM_HopRatio(benchmark::State &state)
     state.counters["floor_ratio"] = shaped_hop / plain_hop;
     state.counters["frame_floor_ratio"] = bench_median(framed) / hops / plain_hop;
 }
-ZOL_BENCH_TARGET(BM_HopRatio, "ratio <= 1.3 (floor: floor_ratio)");
+ZOL_BENCH_TARGET(BM_HopRatio,
+                 "ratio <= 1.3 (floor of a send that answers after delivering: frame_floor_ratio)");
 BENCHMARK(BM_HopRatio);
 
 }  // namespace
