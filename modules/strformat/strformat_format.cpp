@@ -94,7 +94,7 @@ std::string clean_run(const char *run, size_t length)
     if (i < length && run[i] == '.') {
         ++i;
         if (i < length && run[i] == '*') ++i;
-        else out += "." + field(run, length, i);
+        else out.append(".").append(field(run, length, i));
     }
     return out;
 }
@@ -129,7 +129,8 @@ Conversion read_conversion(const char *text, size_t start)
 
 std::string conversion_format(const char *text, const Conversion &c, SlotType type)
 {
-    std::string out = "%" + clean_run(text + c.run, c.run_end - c.run);
+    std::string out = "%";
+    out += clean_run(text + c.run, c.run_end - c.run);
     switch (type) {
     case SLOT_INTEGER:
         if (c.letter == 'c' || c.letter == 'p') return out + c.letter;

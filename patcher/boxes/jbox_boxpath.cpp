@@ -65,7 +65,7 @@ t_symbol *jbox_get_boxpath(t_object *box) noexcept
             t_symbol *id = outer ? id_of(outer) : nullptr;
             if (!id) break;
             std::string level = id->s_name;
-            if (index > 0) level += "." + std::to_string(index);
+            if (index > 0) level.append(".").append(std::to_string(index));
             levels.push_back(level);
             patcher = jbox_get_patcher(outer);
         }

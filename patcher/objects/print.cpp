@@ -119,7 +119,7 @@ void *print_anything(t_print *x, t_symbol *s, int32_t ac, t_atom *av) noexcept
 {
     try {
         std::string text = s->s_name;
-        if (ac > 0) text += " " + atoms_text(x, ac, av);
+        if (ac > 0) text.append(" ").append(atoms_text(x, ac, av));
         print_text(x, text);
     } catch (...) {
     }
