@@ -108,6 +108,8 @@ void *object_alloc_extra(t_class *c, size_t extra, void **room) noexcept
     return x;
 }
 
+// A step every object needs goes into object_free_unseen too: parsed documents free their
+// unseen nodes there.
 void freeobject(t_object *x) noexcept
 {
     const int32_t where = liveobject_check_where(x);
