@@ -15,6 +15,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "kernel/data/kept_answers_internal.h"
 #include "kernel/object/attr_internal.h"
 #include "kernel/object/class_internal.h"
 #include "kernel/object/creator_internal.h"
@@ -597,6 +598,26 @@ method object_getmethod(void *x, t_symbol *selector) noexcept
     if (void *delegate = delegate_of(object, selector))
         return egetfn(static_cast<t_object *>(delegate), selector);
     return reinterpret_cast<method>(method_false);
+}
+
+namespace {
+
+__attribute__((tls_model("initial-exec"))) thread_local constinit KeptAnswer<t_class, method>
+    kept_methods[64] = {};
+
+}  // namespace
+
+method object_getmethod_kept(t_object *x, t_symbol *selector) noexcept
+{
+    t_class *c = object_class_of(x);
+    if (!c || per_object_methods(c)) return object_getmethod(x, selector);
+    // Read before the look-up, so a change in between is caught next time.
+    const uint64_t edition = class_methods_edition();
+    auto &kept = kept_answer_slot(kept_methods, c, selector);
+    if (kept.holds(c, selector, edition)) return kept.answer;
+    method m = object_getmethod(x, selector);
+    if (!class_decorator(c)) kept = {c, selector, edition, m};
+    return m;
 }
 
 void *object_method_direct_getobject(t_object *x, t_symbol *selector) noexcept

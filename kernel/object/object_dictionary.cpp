@@ -51,30 +51,19 @@ const Names &names()
 }
 
 // The patcher's "getoverriddenprototype" answer. Every object built from a dictionary asks:
-// the method is found once per patcher class while no class's methods change, unless the
-// class keeps methods per object or passes messages on to a decorator's object.
+// the method is kept per patcher class, unless the class keeps methods per object or passes
+// messages on to a decorator's object.
 void *ask_overridden(t_object *patcher, t_class *c)
 {
-    struct Kept {
-        t_class *of = nullptr;
-        uint64_t edition = 0;
-        method m = nullptr;
-    };
-    thread_local Kept kept;
     t_symbol *selector = names().getoverriddenprototype;
     t_class *pc = object_class(patcher);
-    const uint64_t edition = class_methods_edition();  // read first: a change shows next time
-    if (!pc || kept.of != pc || kept.edition != edition) {
-        kept = Kept{};
-        if (!pc || (pc->c_flags & ZOL_CLASS_FLAG_OBJECT_METHODS) || class_decorator(pc))
-            return object_method(patcher, selector, c);
-        method m = object_getmethod(patcher, selector);
-        if (!m || m == reinterpret_cast<method>(method_false))
-            return object_method(patcher, selector, c);
-        kept = Kept{pc, edition, m};
-    }
+    if (!pc || (pc->c_flags & ZOL_CLASS_FLAG_OBJECT_METHODS) || class_decorator(pc))
+        return object_method(patcher, selector, c);
+    method m = object_getmethod_kept(patcher, selector);
+    if (!m || m == reinterpret_cast<method>(method_false))
+        return object_method(patcher, selector, c);
     void *const words[9] = {patcher, c};
-    return object_call_words(kept.m, words);
+    return object_call_words(m, words);
 }
 
 // The dictionary a patcher keeps in place of the class's prototype, or null. Only a live

@@ -13,12 +13,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
-#include <iterator>
 #include <vector>
 
-#include "kernel/object/class_internal.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
+#include "kernel/object/object_internal.h"
 #include "zol_attr.h"
 #include "zol_eventcontext.h"
 #include "zol_jbox.h"
@@ -61,45 +60,25 @@ method own_method(t_object *x, t_symbol *s)
     return m && m != reinterpret_cast<method>(method_false) ? m : nullptr;
 }
 
-/* own_method answers kept per class while a pass runs: a patcher's thousands of boxes hold a
-   few classes. An answer holds while no class's methods change; a class that keeps methods
-   per object or has a decorator may answer each object apart, so it is asked every time. The
-   objects asked about are live: the pass checked them. */
-class MethodsByClass {
-public:
-    method find(t_object *x, t_symbol *s)
-    {
-        t_class *c = object_class(x);
-        if (!c || (c->c_flags & ZOL_CLASS_FLAG_OBJECT_METHODS)) return own_method(x, s);
-        // Read before the look-up, so a change in between is caught next time.
-        const uint64_t edition = class_methods_edition();
-        Kept &kept = slots[(reinterpret_cast<uintptr_t>(c) >> 4) % std::size(slots)];
-        if (kept.c == c && kept.s == s && kept.edition == edition) return kept.m;
-        method m = own_method(x, s);
-        if (!class_decorator(c)) kept = Kept{c, s, edition, m};
-        return m;
-    }
+// The same from the kept look-ups, for a live x.
+method kept_method(t_object *x, t_symbol *s)
+{
+    method m = object_getmethod_kept(x, s);
+    return m && m != reinterpret_cast<method>(method_false) ? m : nullptr;
+}
 
-    // The box's own method, else its object's; declared arguments are not looked at.
-    void call(t_object *box, t_object *object, t_symbol *s)
-    {
-        if (method m = find(box, s)) {
-            reinterpret_cast<void *(*)(t_object *)>(m)(box);
-            return;
-        }
-        if (object && object != box)
-            if (method m = find(object, s)) reinterpret_cast<void *(*)(t_object *)>(m)(object);
+// The box's own method, else its object's; declared arguments are not looked at. A
+// patcher's thousands of boxes hold a few classes, so the methods come from the kept look-ups.
+// The objects asked about are live: the passes checked them.
+void call_box_or_object(t_object *box, t_object *object, t_symbol *s)
+{
+    if (method m = kept_method(box, s)) {
+        reinterpret_cast<void *(*)(t_object *)>(m)(box);
+        return;
     }
-
-private:
-    struct Kept {
-        t_class *c = nullptr;
-        t_symbol *s = nullptr;
-        uint64_t edition = 0;
-        method m = nullptr;
-    };
-    Kept slots[32];
-};
+    if (object && object != box)
+        if (method m = kept_method(object, s)) reinterpret_cast<void *(*)(t_object *)>(m)(object);
+}
 
 /* The boxes of the patcher with their objects and groups, as listed when a pass starts. The
    passes of one "loadbang" share one reading of the list while it holds: a load method that
@@ -116,10 +95,9 @@ public:
         if (stale || linklist_getsize(x->boxlist) != static_cast<t_atom_long>(boxes.size())) {
             if (!read()) return false;
         }
-        MethodsByClass methods;
         for (Entry &e : boxes) {
             if (liveobject_epoch() != epoch && !refresh(e)) continue;
-            if (!group || e.group == *group) methods.call(e.box, e.object, s);
+            if (!group || e.group == *group) call_box_or_object(e.box, e.object, s);
         }
         return true;
     }
@@ -174,13 +152,12 @@ private:
 // The same pass walking the list itself, for when the boxes cannot be held.
 void walk_pass(t_jpatcher *x, const LoadGroup *group, t_symbol *s)
 {
-    MethodsByClass methods;
     jpatcher_list_each(x->boxlist, [&](t_object *box) {
         // A box freed by an earlier step leaves the list only when the walk is over.
         if (!liveobject_check(box)) return false;
         t_object *object = jbox_get_object(box);
         if (object && !liveobject_check(object)) object = nullptr;
-        if (!group || group_of(box, object) == *group) methods.call(box, object, s);
+        if (!group || group_of(box, object) == *group) call_box_or_object(box, object, s);
         return false;
     });
 }
