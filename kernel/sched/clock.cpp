@@ -35,12 +35,15 @@ std::once_flag class_made;
 // candidate: the clock popped last from that root. quick_root: requeue_root while this run was
 // found in the poll when it took the slot and nothing that decides the poll has changed here
 // since (clock_forgetpoll), else null: a clock set again from its own function then takes the
-// run's logical time without asking the poll state each time.
+// run's logical time without asking the poll state each time. quick: the clock firing now when,
+// as it began to fire, it was the candidate of quick_root: clock_fdelay2 then needs to ask
+// nothing else; cleared when it returns, and with quick_root or the slot.
 struct clock_thread {
     t_clock *firing;
     t_scheduler *requeue_root;
     t_clock *candidate;
     t_scheduler *quick_root;
+    t_clock *quick;
 };
 __attribute__((tls_model("initial-exec"))) thread_local constinit clock_thread thread_clocks = {};
 
@@ -48,6 +51,7 @@ void clock_destroy(t_clock *c)
 {
     if (thread_clocks.firing == c) thread_clocks.firing = nullptr;
     if (thread_clocks.candidate == c) thread_clocks.candidate = nullptr;
+    if (thread_clocks.quick == c) thread_clocks.quick = nullptr;
     clock_unset(c);
     clock_setqueued(c, 0);
 }
@@ -279,6 +283,16 @@ inline void call_clock(t_clock *c, method function, void *argument)
     eventcontext_endlocal(&context);
 }
 
+// Gives back root's requeue slot, held by this thread; under root's list lock.
+inline void give_back_slot(t_scheduler *root)
+{
+    root->requeue_held = 0;
+    thread_clocks.requeue_root = nullptr;
+    thread_clocks.candidate = nullptr;
+    thread_clocks.quick_root = nullptr;
+    thread_clocks.quick = nullptr;
+}
+
 // Under root's list lock: links what waits in the requeue slot, then takes the head clock off
 // when its key is at or before until; null when none is. This thread takes the slot for the
 // clock popped when it is free and no clock's function runs here, so that the clock may set
@@ -290,12 +304,7 @@ inline void call_clock(t_clock *c, method function, void *argument)
     if (!c || c->key > until) {
         // Nothing more is due: the slot is given back here, under this lock, so that the end
         // of the run need not take the lock again.
-        if (thread_clocks.requeue_root == root) {
-            root->requeue_held = 0;
-            thread_clocks.requeue_root = nullptr;
-            thread_clocks.candidate = nullptr;
-            thread_clocks.quick_root = nullptr;
-        }
+        if (thread_clocks.requeue_root == root) give_back_slot(root);
         return nullptr;
     }
     // The head: no clock before it to mend, and its previous is null already.
@@ -321,9 +330,28 @@ inline void call_clock(t_clock *c, method function, void *argument)
 
 namespace {
 
-// The firing loop of scheduler_firedue, made once for each way of measuring lateness so that
-// the loop does not ask which one at every clock.
-template <bool FromUntil>
+// The list lock as the firing loop takes it: biased to this thread or not, known for the whole
+// loop.
+template <bool Biased>
+struct RunnerGuard {
+    ClockListLock &lock;
+    explicit RunnerGuard(ClockListLock &held) : lock(held)
+    {
+        if (Biased) lock.lock_biasedhere();
+        else lock.lock();
+    }
+    ~RunnerGuard()
+    {
+        if (Biased) lock.unlock_biasedhere();
+        else lock.unlock();
+    }
+    RunnerGuard(const RunnerGuard &) = delete;
+    RunnerGuard &operator=(const RunnerGuard &) = delete;
+};
+
+// The firing loop of scheduler_firedue, made once for each way of measuring lateness and of
+// taking the lock so that the loop does not ask which one at every clock.
+template <bool FromUntil, bool Biased>
 int32_t fire_due(t_scheduler *s, t_scheduler *root, double until, int32_t passes)
 {
     int32_t fired = 0;
@@ -331,13 +359,24 @@ int32_t fire_due(t_scheduler *s, t_scheduler *root, double until, int32_t passes
     // given back after a clock when its end has work (an overflow to report) or a listener has
     // arrived, and tried again for the next clock while not held.
     bool framed = false;
+    // Each clock runs in a clock event context of its own, all in this one record (on the
+    // stack: no pool record to claim and give back), begun anew for each clock with a serial of
+    // its own. Of its fields, calls made inside write only the value (a queued clock's firing)
+    // and the data (cleared, as it is already): the value is written again.
+    t_eventcontext context;
+    eventcontext_beginlocal(&context, ZOL_EVENT_SCHEDULER, ZOL_EVENT_VARIANT_NONE, 0, nullptr);
+    t_eventcontext *const outer = context.parent;
+    eventcontext_thisthread.current = outer;
+    // Only the outermost firing marks its clock: a clock freed by a nested one must not be
+    // restored.
+    const bool outermost = thread_clocks.firing == nullptr;
     for (; fired < passes; ++fired) {
         method function;
         void *argument;
         t_qelem *element;
         t_clock *c;
         {
-            std::scoped_lock guard(root->list_lock);
+            RunnerGuard<Biased> guard(root->list_lock);
             c = pop_first(root, until);
             if (!c) break;
             // A clock a little late sees its own time; a later one sees the time it runs at.
@@ -355,7 +394,20 @@ int32_t fire_due(t_scheduler *s, t_scheduler *root, double until, int32_t passes
             continue;
         }
         if (!framed) framed = sendstate_holdframe();
-        call_clock(c, function, argument);
+        context.value = reinterpret_cast<t_ptr_int>(argument);
+        context.serial = eventcontext_nextserial();
+        eventcontext_thisthread.current = &context;
+        if (outermost) {
+            thread_clocks.firing = c;
+            if (thread_clocks.candidate == c && thread_clocks.quick_root == root)
+                thread_clocks.quick = c;
+        }
+        if (function) as_function<void (*)(void *)>(function)(argument);
+        if (outermost) {
+            thread_clocks.firing = nullptr;
+            thread_clocks.quick = nullptr;
+        }
+        eventcontext_thisthread.current = outer;
         // A listener and an overflow both show in the send watch word: one load for the rest.
         if (framed && __builtin_expect(send_watch_now() != 0, 0) &&
             (sendstate_thread.overflowed || send_hooks_get())) {
@@ -363,8 +415,17 @@ int32_t fire_due(t_scheduler *s, t_scheduler *root, double until, int32_t passes
             framed = false;
         }
     }
+    eventcontext_thisthread.current = outer;
     if (framed) sendstate_releaseframe();
     return fired;
+}
+
+template <bool FromUntil>
+int32_t fire_due(t_scheduler *s, t_scheduler *root, double until, int32_t passes)
+{
+    if (clocklist_biasedhere == &root->list_lock)
+        return fire_due<FromUntil, true>(s, root, until, passes);
+    return fire_due<FromUntil, false>(s, root, until, passes);
 }
 
 }  // namespace
@@ -385,15 +446,13 @@ void scheduler_endrun(t_scheduler *root) noexcept
     if (!root || thread_clocks.requeue_root != root) return;
     std::scoped_lock guard(root->list_lock);
     scheduler_settle(root);
-    root->requeue_held = 0;
-    thread_clocks.requeue_root = nullptr;
-    thread_clocks.candidate = nullptr;
-    thread_clocks.quick_root = nullptr;
+    give_back_slot(root);
 }
 
 void clock_forgetpoll(void) noexcept
 {
     thread_clocks.quick_root = nullptr;
+    thread_clocks.quick = nullptr;
 }
 
 void clock_insert(t_clock *c, double time, double offset) noexcept
@@ -432,14 +491,11 @@ inline bool is_zero(double value)
 
 void clock_fdelay2(t_clock *c, double milliseconds, double offset) noexcept
 {
-    // A repeating clock set again from its own function while this thread runs its list (the
-    // test clock_insert makes): in the poll its time is the run's, read here without the
-    // general estimate. The run's root answers for the poll (see quick_root).
-    if (c && c == thread_clocks.firing && c == thread_clocks.candidate) [[likely]] {
-        t_scheduler *s = c->scheduler;
-        t_scheduler *root = scheduler_root(s);
-        if (root == thread_clocks.quick_root && !systhread_onaudio() &&
-            !is_zero(sched_time_load(s->time))) [[likely]] {
+    // A repeating clock set again from its own function while this thread runs its list in the
+    // poll (see quick): its time is the run's, read here without the general estimate.
+    if (c && c == thread_clocks.quick) [[likely]] {
+        t_scheduler *root = thread_clocks.requeue_root;
+        if (!systhread_onaudio() && !is_zero(sched_time_load(c->scheduler->time))) [[likely]] {
             double time = sched_time_load(root->time) + milliseconds;
             if (requeue(root, c, time, time + offset)) [[likely]]
                 return;

@@ -50,17 +50,25 @@ public:
     void unlock() noexcept
     {
         if (clocklist_biasedhere == this) {
-            if (runner_tookword) {
-                runner_tookword = 0;
-                release_word();
-            } else {
-                flag(inside).store(0, std::memory_order_release);
-            }
+            unlock_biasedhere();
             return;
         }
         if (flag(revoked).load(std::memory_order_relaxed))
             flag(revoked).store(0, std::memory_order_release);
         release_word();
+    }
+
+    /* lock and unlock for the thread the lock is biased to, which knows it is: the same
+       steps without asking again. */
+    void lock_biasedhere() noexcept { enter_biased(true); }
+    void unlock_biasedhere() noexcept
+    {
+        if (runner_tookword) {
+            runner_tookword = 0;
+            release_word();
+        } else {
+            flag(inside).store(0, std::memory_order_release);
+        }
     }
 
     /* The thread about to run the list biases the lock to itself until bias_end; false (and

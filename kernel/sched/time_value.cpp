@@ -143,14 +143,25 @@ void reschedule_permanent(t_timeobject *x)
     }
 }
 
-// The clocks' callback with the rate-limit flag: run, then open the next limit window. The flag
-// is only written when set: a repeating tick leaves its value's memory clean.
+// tick_step for a limited call that waited: run, then open the next limit window.
+[[gnu::noinline]] void pending_tick_step(t_timeobject *x)
+{
+    call_task(x);
+    x->pending = 0;
+    open_limit_window(x);
+}
+
+// The clocks' callback with the rate-limit flag: run, then open the next limit window when a
+// limited call waited. The flag is only written when set: a repeating tick leaves its value's
+// memory clean.
 void tick_step(t_timeobject *x)
 {
-    bool was_pending = x->pending;
+    if (x->pending) [[unlikely]] {
+        pending_tick_step(x);
+        return;
+    }
     call_task(x);
     if (x->pending) x->pending = 0;
-    if (was_pending) open_limit_window(x);
 }
 
 void tempo_tick_step(t_timeobject *x, void *, t_timeobject *)

@@ -265,6 +265,12 @@ TEST_F(ClockTest, ARepeatAfterTheCallLeavesThePollTakesTheEstimate)
              made = nullptr;
          },
          11.0},
+        {"a tick run inside the call",
+         [] {
+             double now = clock_fixture::fake_now;
+             sched_tick(1, &now);
+         },
+         [] {}, 11.0},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <random>
 #include <thread>
+#include <vector>
 
 #include "kernel/object/class_internal.h"
 #include "support/clock_fixture.h"
@@ -292,6 +293,62 @@ TEST_F(ClockTest, ClockCallRunsInAClockContext)
     tick(base + 1.0);
     EXPECT_EQ(ZOL_EVENT_SCHEDULER, kind_seen);
     EXPECT_EQ(reinterpret_cast<t_ptr_int>(&tag), value_seen);
+}
+
+// Clocks fired in one tick each run in a context of their own: what one clock's call does to
+// its context is not seen by the next, and after the tick the context outside it is current.
+TEST_F(ClockTest, ClocksOfOneTickEachRunInAContextOfTheirOwn)
+{
+    struct Seen {
+        int32_t kind;
+        t_ptr_int value;
+        int32_t serial;
+        t_eventcontext *parent;
+    };
+    static std::vector<Seen> seen;
+    static int first_does = 0;
+    struct Case {
+        const char *name;
+        int does;  // 0 nothing, 1 writes its context's value, 2 ends its context unpaired
+    };
+    const Case cases[] = {{"nothing", 0}, {"writes the value", 1}, {"ends it unpaired", 2}};
+    auto probe = [](void *) {
+        t_eventcontext *context = eventcontext_get();
+        ASSERT_NE(nullptr, context);
+        seen.push_back({context->kind, context->value, context->serial, context->parent});
+        if (seen.size() > 1) return;
+        if (first_does == 1) context->value = 0;
+        if (first_does == 2) eventcontext_end();
+    };
+    void (*function)(void *) = probe;
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        seen.clear();
+        first_does = k.does;
+        int tags[3] = {};
+        std::vector<Clock> clocks;
+        for (int &tag : tags) {
+            clocks.emplace_back(clock_new_withscheduler(&tag, reinterpret_cast<method>(function),
+                                                        scheduler_global()));
+            clock_fset(clocks.back().get(), base + 1.0);
+        }
+        t_eventcontext *outer = eventcontext_begin(ZOL_EVENT_UI, ZOL_EVENT_VARIANT_NONE, 7,
+                                                   nullptr);
+        tick(base + 1.0);
+        EXPECT_EQ(outer, eventcontext_get());
+        eventcontext_end();
+        base += 1.0;
+        ASSERT_EQ(3u, seen.size());
+        for (size_t i = 0; i < seen.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(ZOL_EVENT_SCHEDULER, seen[i].kind);
+            EXPECT_EQ(reinterpret_cast<t_ptr_int>(&tags[i]), seen[i].value);
+            EXPECT_EQ(outer, seen[i].parent);
+            if (i > 0) {
+                EXPECT_LT(seen[i - 1].serial, seen[i].serial);
+            }
+        }
+    }
 }
 
 class QueuedClockTest : public queue_fixture::QueueTest {};
