@@ -22,11 +22,6 @@
 #include "kernel/sched/scheduler_internal.h"
 #include "zol_eventcontext.h"
 
-namespace {
-
-t_class *clock_class = nullptr;  // made on the first clock, on the main thread at start
-std::once_flag class_made;
-
 // What this thread's firing of clocks keeps, in one thread-local record so that the path a
 // repeating clock takes to set itself again finds it with one address. firing: the clock whose
 // function runs here from a list, while it runs; cleared when the clock is freed meanwhile (a
@@ -36,22 +31,21 @@ std::once_flag class_made;
 // found in the poll when it took the slot and nothing that decides the poll has changed here
 // since (clock_forgetpoll), else null: a clock set again from its own function then takes the
 // run's logical time without asking the poll state each time. quick: the clock firing now when,
-// as it began to fire, it was the candidate of quick_root: clock_fdelay2 then needs to ask
+// as it began to fire, it was the candidate of quick_root: clock_requeuequick then needs to ask
 // nothing else; cleared when it returns, and with quick_root or the slot.
-struct clock_thread {
-    t_clock *firing;
-    t_scheduler *requeue_root;
-    t_clock *candidate;
-    t_scheduler *quick_root;
-    t_clock *quick;
-};
-__attribute__((tls_model("initial-exec"))) thread_local constinit clock_thread thread_clocks = {};
+__attribute__((tls_model("initial-exec"))) thread_local constinit clock_threadstate
+    clock_thisthread = {};
+
+namespace {
+
+t_class *clock_class = nullptr;  // made on the first clock, on the main thread at start
+std::once_flag class_made;
 
 void clock_destroy(t_clock *c)
 {
-    if (thread_clocks.firing == c) thread_clocks.firing = nullptr;
-    if (thread_clocks.candidate == c) thread_clocks.candidate = nullptr;
-    if (thread_clocks.quick == c) thread_clocks.quick = nullptr;
+    if (clock_thisthread.firing == c) clock_thisthread.firing = nullptr;
+    if (clock_thisthread.candidate == c) clock_thisthread.candidate = nullptr;
+    if (clock_thisthread.quick == c) clock_thisthread.quick = nullptr;
     clock_unset(c);
     clock_setqueued(c, 0);
 }
@@ -69,7 +63,7 @@ void make_class()
 
 bool is_clock(t_clock *c)
 {
-    if (c && c == thread_clocks.firing) return true;
+    if (c && c == clock_thisthread.firing) return true;
     return c && clock_class && !object_isnogood(c) && object_class(c) == clock_class;
 }
 
@@ -198,20 +192,6 @@ inline void link_sorted(t_clocklist *list, t_clock *c, double time, double key)
     list->hint = c;
 }
 
-// A repeating clock sets itself again from its function, which runs with no lock held: rather
-// than take the lock once more, it waits in the slot until the next pop links it under the lock
-// that pop takes anyway. False when the slot or the clock is not free for it.
-[[gnu::always_inline]] inline bool requeue(t_scheduler *root, t_clock *c, double time, double key)
-{
-    std::atomic_ref<t_clock *> slot(root->requeued);
-    if (slot.load(std::memory_order_acquire)) return false;
-    if (std::atomic_ref<t_clocklist *>(c->list).load(std::memory_order_acquire)) return false;
-    root->requeue_key = key;
-    root->requeue_time = time;
-    slot.store(c, std::memory_order_release);
-    return true;
-}
-
 // scheduler_linkrequeued, in line for the firing loop's pop.
 [[gnu::always_inline]] inline void link_requeued(t_scheduler *root)
 {
@@ -276,10 +256,10 @@ inline void call_clock(t_clock *c, method function, void *argument)
     t_eventcontext context;
     eventcontext_beginlocal(&context, ZOL_EVENT_SCHEDULER, ZOL_EVENT_VARIANT_NONE,
                             reinterpret_cast<t_ptr_int>(argument), nullptr);
-    bool outermost = thread_clocks.firing == nullptr;
-    if (outermost) thread_clocks.firing = c;
+    bool outermost = clock_thisthread.firing == nullptr;
+    if (outermost) clock_thisthread.firing = c;
     if (function) as_function<void (*)(void *)>(function)(argument);
-    if (outermost) thread_clocks.firing = nullptr;
+    if (outermost) clock_thisthread.firing = nullptr;
     eventcontext_endlocal(&context);
 }
 
@@ -287,24 +267,25 @@ inline void call_clock(t_clock *c, method function, void *argument)
 inline void give_back_slot(t_scheduler *root)
 {
     root->requeue_held = 0;
-    thread_clocks.requeue_root = nullptr;
-    thread_clocks.candidate = nullptr;
-    thread_clocks.quick_root = nullptr;
-    thread_clocks.quick = nullptr;
+    clock_thisthread.requeue_root = nullptr;
+    clock_thisthread.candidate = nullptr;
+    clock_thisthread.quick_root = nullptr;
+    clock_thisthread.quick = nullptr;
 }
 
 // Under root's list lock: links what waits in the requeue slot, then takes the head clock off
 // when its key is at or before until; null when none is. This thread takes the slot for the
 // clock popped when it is free and no clock's function runs here, so that the clock may set
 // itself again without the lock while it fires.
-[[gnu::always_inline]] inline t_clock *pop_first(t_scheduler *root, double until)
+// *quick tells whether the clock may take the short way when it sets itself again (see quick).
+[[gnu::always_inline]] inline t_clock *pop_first(t_scheduler *root, double until, bool *quick)
 {
     link_requeued(root);  // a clock set again from its own function goes back on first
     t_clock *c = root->clocks.first;
     if (!c || c->key > until) {
         // Nothing more is due: the slot is given back here, under this lock, so that the end
         // of the run need not take the lock again.
-        if (thread_clocks.requeue_root == root) give_back_slot(root);
+        if (clock_thisthread.requeue_root == root) give_back_slot(root);
         return nullptr;
     }
     // The head: no clock before it to mend, and its previous is null already.
@@ -316,13 +297,15 @@ inline void give_back_slot(t_scheduler *root)
     c->link = nullptr;
     c->list = nullptr;
     prefetch_following(next);
-    if (thread_clocks.requeue_root != root) {
-        if (root->requeue_held || thread_clocks.firing) return c;
+    if (clock_thisthread.requeue_root != root) {
+        *quick = false;
+        if (root->requeue_held || clock_thisthread.firing) return c;
         root->requeue_held = 1;
-        thread_clocks.requeue_root = root;
-        thread_clocks.quick_root = sched_inpoll() ? root : nullptr;
+        clock_thisthread.requeue_root = root;
+        clock_thisthread.quick_root = sched_inpoll() ? root : nullptr;
     }
-    thread_clocks.candidate = c;
+    *quick = clock_thisthread.quick_root == root;
+    clock_thisthread.candidate = c;
     return c;
 }
 
@@ -369,15 +352,16 @@ int32_t fire_due(t_scheduler *s, t_scheduler *root, double until, int32_t passes
     eventcontext_thisthread.current = outer;
     // Only the outermost firing marks its clock: a clock freed by a nested one must not be
     // restored.
-    const bool outermost = thread_clocks.firing == nullptr;
+    const bool outermost = clock_thisthread.firing == nullptr;
     for (; fired < passes; ++fired) {
         method function;
         void *argument;
         t_qelem *element;
         t_clock *c;
+        bool quick;
         {
             RunnerGuard<Biased> guard(root->list_lock);
-            c = pop_first(root, until);
+            c = pop_first(root, until, &quick);
             if (!c) break;
             // A clock a little late sees its own time; a later one sees the time it runs at.
             double slop = sched_slopms.load(std::memory_order_relaxed);
@@ -398,14 +382,13 @@ int32_t fire_due(t_scheduler *s, t_scheduler *root, double until, int32_t passes
         context.serial = eventcontext_nextserial();
         eventcontext_thisthread.current = &context;
         if (outermost) {
-            thread_clocks.firing = c;
-            if (thread_clocks.candidate == c && thread_clocks.quick_root == root)
-                thread_clocks.quick = c;
+            clock_thisthread.firing = c;
+            if (quick) clock_thisthread.quick = c;
         }
         if (function) as_function<void (*)(void *)>(function)(argument);
         if (outermost) {
-            thread_clocks.firing = nullptr;
-            thread_clocks.quick = nullptr;
+            clock_thisthread.firing = nullptr;
+            clock_thisthread.quick = nullptr;
         }
         eventcontext_thisthread.current = outer;
         // A listener and an overflow both show in the send watch word: one load for the rest.
@@ -443,7 +426,7 @@ int32_t scheduler_firedue(t_scheduler *s, double until, int32_t passes, bool fro
 
 void scheduler_endrun(t_scheduler *root) noexcept
 {
-    if (!root || thread_clocks.requeue_root != root) return;
+    if (!root || clock_thisthread.requeue_root != root) return;
     std::scoped_lock guard(root->list_lock);
     scheduler_settle(root);
     give_back_slot(root);
@@ -451,8 +434,8 @@ void scheduler_endrun(t_scheduler *root) noexcept
 
 void clock_forgetpoll(void) noexcept
 {
-    thread_clocks.quick_root = nullptr;
-    thread_clocks.quick = nullptr;
+    clock_thisthread.quick_root = nullptr;
+    clock_thisthread.quick = nullptr;
 }
 
 void clock_insert(t_clock *c, double time, double offset) noexcept
@@ -460,8 +443,8 @@ void clock_insert(t_clock *c, double time, double offset) noexcept
     if (!c || !c->scheduler) return;
     t_scheduler *root = scheduler_root(c->scheduler);
     double key = time + offset;
-    if (c == thread_clocks.firing && c == thread_clocks.candidate &&
-        root == thread_clocks.requeue_root && requeue(root, c, time, key)) {
+    if (c == clock_thisthread.firing && c == clock_thisthread.candidate &&
+        root == clock_thisthread.requeue_root && scheduler_requeue(root, c, time, key)) {
         return;
     }
     unset_from_source(c);
@@ -491,16 +474,8 @@ inline bool is_zero(double value)
 
 void clock_fdelay2(t_clock *c, double milliseconds, double offset) noexcept
 {
-    // A repeating clock set again from its own function while this thread runs its list in the
-    // poll (see quick): its time is the run's, read here without the general estimate.
-    if (c && c == thread_clocks.quick) [[likely]] {
-        t_scheduler *root = thread_clocks.requeue_root;
-        if (!systhread_onaudio() && !is_zero(sched_time_load(c->scheduler->time))) [[likely]] {
-            double time = sched_time_load(root->time) + milliseconds;
-            if (requeue(root, c, time, time + offset)) [[likely]]
-                return;
-        }
-    }
+    if (c && clock_requeuequick(c, milliseconds, offset)) [[likely]]
+        return;
     delay_estimated(c, milliseconds, offset);
 }
 

@@ -248,3 +248,51 @@ ZOL_INTERNAL void sched_shutdown(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL void systimer_settimesource(double (*now_ms)(void)) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END
+
+/* A repeating clock sets itself again from its function, which runs with no lock held: rather
+   than take the lock once more, it waits in root's requeue slot until the next pop links it
+   under the lock that pop takes anyway. Only the thread holding the slot calls it. False when
+   the slot or the clock is not free for it. */
+[[gnu::always_inline]] inline bool scheduler_requeue(t_scheduler *root, t_clock *c, double time,
+                                                     double key)
+{
+    std::atomic_ref<t_clock *> slot(root->requeued);
+    if (slot.load(std::memory_order_acquire)) return false;
+    if (std::atomic_ref<t_clocklist *>(c->list).load(std::memory_order_acquire)) return false;
+    root->requeue_key = key;
+    root->requeue_time = time;
+    slot.store(c, std::memory_order_release);
+    return true;
+}
+
+/* This thread's firing of clocks; clock.cpp says what each field keeps. */
+struct clock_threadstate {
+    t_clock *firing;
+    t_scheduler *requeue_root;
+    t_clock *candidate;
+    t_scheduler *quick_root;
+    t_clock *quick;
+};
+extern __attribute__((tls_model("initial-exec"), visibility("hidden"))) thread_local constinit
+    clock_threadstate clock_thisthread;
+
+/* clock_fdelay2 of c (not null) from its own function while this thread fires it in the poll,
+   with everything else known as it began to fire (the quick clock): its time is the run's,
+   read without the general estimate. False, changing nothing, for any other clock or when the
+   requeue slot is taken: the caller goes clock_fdelay2's general way. In line where repeating
+   ticks set their clocks. */
+inline bool clock_requeuequick(t_clock *c, double milliseconds, double offset)
+{
+    if (c != clock_thisthread.quick) return false;
+    t_scheduler *root = clock_thisthread.requeue_root;
+    double time = sched_time_load(root->time) + milliseconds;
+    return scheduler_requeue(root, c, time, time + offset);
+}
+/* The same with offset 0. */
+inline bool clock_requeuequick(t_clock *c, double milliseconds)
+{
+    if (c != clock_thisthread.quick) return false;
+    t_scheduler *root = clock_thisthread.requeue_root;
+    double time = sched_time_load(root->time) + milliseconds;
+    return scheduler_requeue(root, c, time, time);
+}

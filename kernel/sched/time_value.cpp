@@ -341,11 +341,16 @@ t_object *bound_source(t_symbol *name)
     else if (x->clock) clock_fdelay2(x->clock, delay, 0.0);
 }
 
-// Nearly always nothing is bound to the name: the plain scheduler's path stays short.
+// Nearly always nothing is bound to the name: the plain scheduler's path stays short, and a
+// repeating tick setting its clock again from the clock's own call shorter still.
 void schedule_fixed(t_timeobject *x, double delay)
 {
-    if (x->setclock && x->setclock->s_thing) schedule_named(x, delay);
-    else if (x->clock) clock_fdelay2(x->clock, delay, 0.0);
+    if (x->setclock && x->setclock->s_thing) {
+        schedule_named(x, delay);
+    } else if (t_clock *c = x->clock) {
+        if (clock_requeuequick(c, delay)) return;
+        clock_fdelay2(c, delay, 0.0);
+    }
 }
 
 // Samples follow the sample rate: the length in ms is worked out again each time. Apart, so
