@@ -242,6 +242,33 @@ TEST(Symbol, NamesAlikeInTheirHashedCharactersStayApart)
     EXPECT_EQ(before + static_cast<t_atom_long>(texts.size()), symbol_countall());
 }
 
+TEST(Symbol, ShortNamesStayApartAtEveryLength)
+{
+    // Short names, which other tests may have made too: every length up to two words, and for
+    // each one byte changed at every place, so names differ in each part the lookup reads.
+    std::vector<std::string> texts;
+    for (size_t length = 1; length <= 17; ++length) {
+        const std::string plain(length, 'q');
+        texts.push_back(plain);
+        for (size_t at = 0; at < length; ++at) {
+            std::string changed = plain;
+            changed[at] = 'Q';
+            texts.push_back(changed);
+        }
+    }
+    std::set<t_symbol *> distinct;
+    for (const std::string &text : texts) {
+        SCOPED_TRACE(text);
+        t_symbol *s = gensym(text.c_str());
+        ASSERT_NE(nullptr, s);
+        EXPECT_EQ(text, s->s_name);
+        distinct.insert(s);
+        const std::string copy = text;  // the same name at another address
+        EXPECT_EQ(s, symtab_lookup(copy.c_str(), nullptr));
+    }
+    EXPECT_EQ(texts.size(), distinct.size());
+}
+
 TEST(Symbol, KernelRoutinesCanInternUnderTheLock)
 {
     const std::string text = fresh("four-char code");
