@@ -794,8 +794,9 @@ t_object *hashtab_lookup_kept(t_hashtab *x, t_symbol *key) noexcept
 {
     if (!x || !key) return nullptr;
     auto &kept = kept_answer_slot(kept_lookups, x, key);
-    // Read before the table, so a change in between is caught next time.
-    const uint64_t edition = hashtab_edition(x);
+    // Read before the table, so a change in between is caught next time; x is not null.
+    const uint64_t edition =
+        std::atomic_ref<uint64_t>(x->edition).load(std::memory_order_acquire);
     if (kept.holds(x, key, edition)) return kept.answer;
     t_object *value = nullptr;
     find(x, key, &value, nullptr, nullptr);

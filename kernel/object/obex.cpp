@@ -73,7 +73,8 @@ t_obex_record *record_of(t_hashtab *obex)
     return static_cast<t_obex_record *>(hashtab_getowner(obex));
 }
 
-t_object **fixed_slot(t_obex_record *record, t_symbol *key)
+// Inline: asked on every look-up and store in an object's own table.
+[[gnu::always_inline]] inline t_object **fixed_slot(t_obex_record *record, t_symbol *key)
 {
     const Keys &k = keys();
     if (key == k.attributes) return &record->attributes;
