@@ -62,6 +62,14 @@ uint32_t load32(const char *at)
     return word;
 }
 
+// Both texts hold at least n bytes. Short names are compared in two overlapping loads each.
+bool same_bytes(const char *a, const char *b, size_t n)
+{
+    if (n >= 8 && n <= 16) return load64(a) == load64(b) && load64(a + n - 8) == load64(b + n - 8);
+    if (n >= 4 && n < 8) return load32(a) == load32(b) && load32(a + n - 4) == load32(b + n - 4);
+    return std::memcmp(a, b, n) == 0;
+}
+
 IndexTable *make_table(size_t slots)
 {
     // One block: the record, then the slots.
@@ -125,7 +133,7 @@ t_symbol *symbolindex_find(const char *text, size_t length, uint64_t hash) noexc
         if (seen != tag) continue;
         t_symbol *s = std::atomic_ref<t_symbol *>(slot.symbol).load(std::memory_order_acquire);
         if (!s) return nullptr;  // being added: the caller confirms under the lock
-        if (slot.length == length && std::memcmp(s->s_name, text, length) == 0) return s;
+        if (slot.length == length && same_bytes(s->s_name, text, length)) return s;
     }
 }
 

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "kernel/object/symbol_index.h"
 #include "support/console_capture.h"
 #include "zol_post.h"
 
@@ -267,6 +268,20 @@ TEST(Symbol, ShortNamesStayApartAtEveryLength)
         EXPECT_EQ(s, symtab_lookup(copy.c_str(), nullptr));
     }
     EXPECT_EQ(texts.size(), distinct.size());
+    // Asked with another name's hash, the index reaches that name's slot, and the names'
+    // bytes alone must tell them apart.
+    for (const std::string &text : texts) {
+        size_t length = 0;
+        const uint64_t hash = symbolindex_hash(text.c_str(), &length);
+        for (const std::string &other : texts) {
+            if (other.size() != length || other == text) continue;
+            SCOPED_TRACE(text + " / " + other);
+            t_symbol *found = symbolindex_find(other.c_str(), length, hash);
+            if (found) {
+                EXPECT_EQ(other, found->s_name);
+            }
+        }
+    }
 }
 
 TEST(Symbol, KernelRoutinesCanInternUnderTheLock)
