@@ -21,6 +21,7 @@
 
 #include <atomic>
 #include <cstdarg>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -49,14 +50,14 @@ struct InlineEntry {
 
 struct hashtab {
     t_object ob;
+    void *owner;          /* never used by the table: the per-object storage keeps its
+                             registration record here; read inline through hashtab_head */
     int32_t slotcount;    /* odd, fixed for the table's life */
     int32_t roombytes;    /* room for the maker after the slots, in the same block */
     t_linklist **slots;   /* slotcount lists right after the table in its own block, each null
                              until used; atomic, as stores make lists side by side */
     int32_t readonly;     /* copied into every slot list made later; atomic */
     int32_t flags;        /* table-wide ZOL_OBJ_FLAG_ bits; atomic */
-    void *owner;          /* never used by the table: the per-object storage keeps its
-                             registration record here */
     uint64_t edition;     /* hashtab_edition; atomic */
     int32_t in_slots;     /* 0 while the entries are kept inline, 1 once in the slots for good;
                              atomic, set under inline_lock after the slots are filled */
@@ -64,6 +65,8 @@ struct hashtab {
     int32_t inline_count; /* changed under inline_lock; atomic, as look-ups read it without */
     InlineEntry inline_entries[inline_capacity];  /* in order of store */
 };
+
+static_assert(offsetof(hashtab, owner) == offsetof(hashtab_head, owner));
 
 namespace {
 
@@ -791,8 +794,9 @@ t_object *hashtab_lookup_kept(t_hashtab *x, t_symbol *key) noexcept
 {
     if (!x || !key) return nullptr;
     auto &kept = kept_answer_slot(kept_lookups, x, key);
-    // Read before the table, so a change in between is caught next time.
-    const uint64_t edition = hashtab_edition(x);
+    // Read before the table, so a change in between is caught next time; x is not null.
+    const uint64_t edition =
+        std::atomic_ref<uint64_t>(x->edition).load(std::memory_order_acquire);
     if (kept.holds(x, key, edition)) return kept.answer;
     t_object *value = nullptr;
     find(x, key, &value, nullptr, nullptr);
@@ -875,6 +879,33 @@ t_zol_err hashtab_chuckkey(t_hashtab *x, t_symbol *key) noexcept
     entry->value = nullptr;
     freeobject(&entry->ob);
     return ZOL_ERR_NONE;
+}
+
+// Tables that keep their keys inline take them all under one hold of the lock: freeing an
+// object's own table chucks three keys it seldom has.
+void hashtab_chuckkeys(t_hashtab *x, t_symbol *const *keys, int32_t count) noexcept
+{
+    if (!x || !x->slots || !keys) return;
+    if (!in_slots(x)) {
+        if (!inline_count(x)) return;  // nothing anywhere: no lock needed to say so
+        InlineEntry taken[inline_capacity];
+        int32_t taken_count = 0;
+        bool kept_inline = false;
+        {
+            InlineLock lock(x);
+            kept_inline = !in_slots(x);
+            for (int32_t k = 0; kept_inline && k < count; ++k) {
+                const int32_t i = inline_index(x, keys[k]);
+                if (i < 0) continue;
+                taken[taken_count++] = inline_take(x, i);
+                changed(x);
+            }
+        }
+        for (int32_t i = 0; i < taken_count; ++i)
+            notify(x, taken[i].flags, sym_entry_free, taken[i].key);
+        if (kept_inline) return;
+    }
+    for (int32_t k = 0; k < count; ++k) hashtab_chuckkey(x, keys[k]);
 }
 
 /* Sizes and keys */
@@ -1052,11 +1083,6 @@ void hashtab_visit(t_hashtab *x, void (*visit)(t_hashtab_entry *, void *), void 
 uint64_t hashtab_edition(t_hashtab *x) noexcept
 {
     return x ? std::atomic_ref<uint64_t>(x->edition).load(std::memory_order_acquire) : 0;
-}
-
-void *hashtab_getowner(t_hashtab *x) noexcept
-{
-    return x ? x->owner : nullptr;
 }
 
 void hashtab_setowner(t_hashtab *x, void *owner) noexcept

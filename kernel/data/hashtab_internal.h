@@ -3,6 +3,9 @@
    walks of a table. */
 #pragma once
 
+#include <cstddef>
+#include <cstring>
+
 #include "platform/internal_api.h"
 #include "zol_hashtab.h"
 
@@ -43,9 +46,28 @@ ZOL_INTERNAL uint64_t hashtab_edition(t_hashtab *x) ZOL_NOEXCEPT;
    table's edition stays the same: for tables read far more often than changed. */
 ZOL_INTERNAL t_object *hashtab_lookup_kept(t_hashtab *x, t_symbol *key) ZOL_NOEXCEPT;
 
+/* hashtab_chuckkey for each of count keys, in order. */
+ZOL_INTERNAL void hashtab_chuckkeys(t_hashtab *x, t_symbol *const *keys,
+                                    int32_t count) ZOL_NOEXCEPT;
+
 /* The owner pointer: never used by the table itself; the per-object storage keeps an object's
    registration record there. Set before the table is shared. */
-ZOL_INTERNAL void *hashtab_getowner(t_hashtab *x) ZOL_NOEXCEPT;
 ZOL_INTERNAL void hashtab_setowner(t_hashtab *x, void *owner) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END
+
+/* A table's first fields: the owner is read inline, as every look-up in an object's own
+   storage starts from it. */
+struct hashtab_head {
+    t_object ob;
+    void *owner;
+};
+
+inline void *hashtab_getowner(t_hashtab *x) noexcept
+{
+    if (!x) return nullptr;
+    void *owner = nullptr;  // copied out: the table is no hashtab_head to the compiler
+    std::memcpy(&owner, reinterpret_cast<const char *>(x) + offsetof(hashtab_head, owner),
+                sizeof owner);
+    return owner;
+}

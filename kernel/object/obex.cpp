@@ -59,7 +59,8 @@ struct Keys {
     t_symbol *enumenabled = gensym("enumenabled");
 };
 
-const Keys &keys()
+// Inline: every store and fixed-slot look-up asks for it, and the first-use test is one byte.
+[[gnu::always_inline]] inline const Keys &keys()
 {
     static const Keys all;
     return all;
@@ -72,7 +73,8 @@ t_obex_record *record_of(t_hashtab *obex)
     return static_cast<t_obex_record *>(hashtab_getowner(obex));
 }
 
-t_object **fixed_slot(t_obex_record *record, t_symbol *key)
+// Inline: asked on every look-up and store in an object's own table.
+[[gnu::always_inline]] inline t_object **fixed_slot(t_obex_record *record, t_symbol *key)
 {
     const Keys &k = keys();
     if (key == k.attributes) return &record->attributes;
@@ -123,9 +125,8 @@ t_hashtab *obex_make()
 void obex_destroy(t_hashtab *obex)
 {
     const Keys &k = keys();
-    hashtab_chuckkey(obex, k.dumpout);
-    hashtab_chuckkey(obex, k.patcher);
-    hashtab_chuckkey(obex, k.box);
+    t_symbol *const kept[] = {k.dumpout, k.patcher, k.box};
+    hashtab_chuckkeys(obex, kept, 3);
     t_obex_record *record = record_of(obex);
     if (record && record->box) outlet_positions_changed();
     hashtab_setowner(obex, nullptr);
@@ -418,6 +419,32 @@ t_zol_err obex_lookup(t_object *x, t_symbol *key, t_object **out_value) noexcept
         }
     }
     return hashtab_lookup(obex, key, out_value);
+}
+
+namespace {
+
+// A table set from outside may have no record: its keys are then only in the table.
+t_object *fixed_or_looked_up(t_object *x, t_object *t_obex_record::*field,
+                             t_symbol *Keys::*key)
+{
+    t_hashtab *obex = obex_find(x);
+    if (!obex) return nullptr;
+    if (t_obex_record *record = record_of(obex)) return slot_load(&(record->*field));
+    t_object *found = nullptr;
+    hashtab_lookup(obex, keys().*key, &found);
+    return found;
+}
+
+}  // namespace
+
+t_object *obex_patcher_of(t_object *x) noexcept
+{
+    return fixed_or_looked_up(x, &t_obex_record::patcher, &Keys::patcher);
+}
+
+t_object *obex_scheduler_of(t_object *x) noexcept
+{
+    return fixed_or_looked_up(x, &t_obex_record::scheduler, &Keys::scheduler);
 }
 
 t_zol_err object_obex_lookupsym(void *x, t_symbol *key, t_symbol **out_value) noexcept

@@ -91,6 +91,11 @@ ZOL_EXTERN_C_BEGIN
 
 /* object_obex_lookup for an object known to be live; key and out_value are not null. */
 ZOL_INTERNAL t_zol_err obex_lookup(t_object *x, t_symbol *key, t_object **out_value) ZOL_NOEXCEPT;
+/* The "#P" and "#S" values of a live object, as obex_lookup answers them (null when unset or
+   the object has no obex), read straight from the record's fixed slots: the scheduler's tick
+   lock is looked up through them on every cord change and every box freed. */
+ZOL_INTERNAL t_object *obex_patcher_of(t_object *x) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_object *obex_scheduler_of(t_object *x) ZOL_NOEXCEPT;
 /* object_obex_storeflags for an object known to be live; key is not null. */
 ZOL_INTERNAL t_zol_err obex_store(t_object *x, t_symbol *key, t_object *value,
                                   int32_t flags) ZOL_NOEXCEPT;

@@ -115,7 +115,9 @@ struct RecentSet {
 };
 
 constexpr size_t recent_sets = 128;
-constinit thread_local RecentSet recent[recent_sets] = {};
+// Read on every intern: initial-exec keeps it a plain offset from the thread pointer.
+__attribute__((tls_model("initial-exec"))) constinit thread_local RecentSet
+    recent[recent_sets] = {};
 
 RecentSet &recent_set(const char *text)
 {

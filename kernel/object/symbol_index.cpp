@@ -48,6 +48,28 @@ uint64_t mix(uint64_t h)
     return h;
 }
 
+uint64_t load64(const char *at)
+{
+    uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+uint32_t load32(const char *at)
+{
+    uint32_t word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+// Both texts hold at least n bytes. Short names are compared in two overlapping loads each.
+bool same_bytes(const char *a, const char *b, size_t n)
+{
+    if (n >= 8 && n <= 16) return load64(a) == load64(b) && load64(a + n - 8) == load64(b + n - 8);
+    if (n >= 4 && n < 8) return load32(a) == load32(b) && load32(a + n - 4) == load32(b + n - 4);
+    return std::memcmp(a, b, n) == 0;
+}
+
 IndexTable *make_table(size_t slots)
 {
     // One block: the record, then the slots.
@@ -80,15 +102,20 @@ uint64_t symbolindex_hash(const char *text, size_t *length) noexcept
     *length = n;
     uint64_t h = 0x9e3779b97f4a7c15ull ^ n;
     size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t word;
-        std::memcpy(&word, text + i, 8);
-        h = mix(h ^ word);
-    }
+    for (; i + 8 <= n; i += 8) h = mix(h ^ load64(text + i));
     if (i < n) {
-        // Byte by byte: a copy of a variable length into a word stalls the load that follows.
+        // The last bytes come in fixed-size loads that may overlap bytes already hashed, never
+        // past the name; the length mixed in first keeps names of different lengths apart.
         uint64_t word = 0;
-        for (size_t k = n; k-- > i;) word = word << 8 | static_cast<unsigned char>(text[k]);
+        if (n >= 8) {
+            word = load64(text + n - 8);
+        } else if (n >= 4) {
+            word = static_cast<uint64_t>(load32(text)) << 32 | load32(text + n - 4);
+        } else {
+            word = static_cast<uint64_t>(static_cast<unsigned char>(text[0])) << 16 |
+                   static_cast<uint64_t>(static_cast<unsigned char>(text[n / 2])) << 8 |
+                   static_cast<unsigned char>(text[n - 1]);
+        }
         h = mix(h ^ word);
     }
     return mix(h);
@@ -106,7 +133,7 @@ t_symbol *symbolindex_find(const char *text, size_t length, uint64_t hash) noexc
         if (seen != tag) continue;
         t_symbol *s = std::atomic_ref<t_symbol *>(slot.symbol).load(std::memory_order_acquire);
         if (!s) return nullptr;  // being added: the caller confirms under the lock
-        if (slot.length == length && std::memcmp(s->s_name, text, length) == 0) return s;
+        if (slot.length == length && same_bytes(s->s_name, text, length)) return s;
     }
 }
 

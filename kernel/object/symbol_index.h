@@ -8,14 +8,16 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/internal_api.h"
 #include "zol_object.h"
 
 /* Hash of text cut to the longest storable name; *length gets the cut length. */
-uint64_t symbolindex_hash(const char *text, size_t *length) noexcept;
+ZOL_INTERNAL uint64_t symbolindex_hash(const char *text, size_t *length) noexcept;
 
 /* The symbol whose name is the length characters of text, or null. Takes no lock: a symbol
    being added by another thread may be missed, so a miss is confirmed under the table's lock. */
-t_symbol *symbolindex_find(const char *text, size_t length, uint64_t hash) noexcept;
+ZOL_INTERNAL t_symbol *symbolindex_find(const char *text, size_t length,
+                                        uint64_t hash) noexcept;
 
 /* Makes room for one more symbol; false when none can be had, and then nothing may be added.
    Caller holds the symbol table's lock (or is making the table), as for symbolindex_add. */

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "kernel/object/class_internal.h"
+#include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
 #include "kernel/object/obex_internal.h"
 #include "kernel/sched/critical_internal.h"
@@ -83,29 +84,18 @@ void scheduler_destroy(t_scheduler *s)
     clock_forgetpoll();
 }
 
-// Asked on every object freed: the name is looked up once.
 // Both take an object known to be live: the public entries check it once, as freeing a box
 // asks for its scheduler several times.
 t_scheduler *own_scheduler(t_object *x)
 {
-    static t_symbol *const key = gensym("#S");
-    t_object *found = nullptr;
-    if (obex_lookup(x, key, &found) == ZOL_ERR_NONE && found &&
-        !object_isnogood(found)) {
-        return reinterpret_cast<t_scheduler *>(found);
-    }
-    return nullptr;
+    t_object *found = obex_scheduler_of(x);
+    return found && liveobject_check(found) ? reinterpret_cast<t_scheduler *>(found) : nullptr;
 }
 
 t_scheduler *patcher_scheduler(t_object *x)
 {
-    static t_symbol *const key = gensym("#P");
-    t_object *patcher = nullptr;
-    if (obex_lookup(x, key, &patcher) != ZOL_ERR_NONE || !patcher ||
-        object_isnogood(patcher)) {
-        return nullptr;
-    }
-    return own_scheduler(patcher);
+    t_object *patcher = obex_patcher_of(x);
+    return patcher && liveobject_check(patcher) ? own_scheduler(patcher) : nullptr;
 }
 
 t_zol_err chaintoglobal_get(t_scheduler *s, t_object *, int32_t *ac, t_atom **av)
@@ -313,7 +303,7 @@ void scheduler_purgeowner(t_scheduler *s, t_object *x) noexcept
 
 t_critical scheduler_ticklockof(t_object *x) noexcept
 {
-    if (!x || object_isnogood(x)) return nullptr;
+    if (!x || !liveobject_check(x)) return nullptr;
     return scheduler_ticklockof_live(x);
 }
 

@@ -182,6 +182,50 @@ TEST(HashtabSmall, AFreshTableAnswersAsAGrownOne)
     }
 }
 
+// Chucking several keys at once answers as chucking them one by one, on a fresh table and on a
+// grown one: the same keys stay, no value is freed, and clients hear the same removals in order.
+TEST(HashtabSmall, ChuckingSeveralKeysAnswersAsOneAtATime)
+{
+    struct Case {
+        const char *what;
+        std::vector<uint64_t> stored;
+        std::vector<uint64_t> chucked;
+    };
+    const Case cases[] = {
+        {"empty table", {}, {5, 64, 3}},
+        {"none of them", {40}, {5, 64}},
+        {"the only key", {40}, {5, 40, 3}},
+        {"both kept keys, in chucking order", {40, 3}, {3, 40}},
+        {"one of two", {5, 64}, {64, 7}},
+        {"a key named twice", {40, 3}, {40, 40}},
+        {"past the kept keys", {64, 40, 5, 3}, {3, 64, 9}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<t_symbol *> chucked;
+        for (uint64_t k : c.chucked) chucked.push_back(key(k));
+        for (bool grown_first : {false, true}) {
+            SCOPED_TRACE(grown_first ? "grown" : "fresh");
+            Side one_by_one(grown_first ? grown_table() : hashtab_new(0));
+            Side at_once(grown_first ? grown_table() : hashtab_new(0));
+            for (uint64_t k : c.stored) {
+                hashtab_store(one_by_one.table, key(k), one_by_one.value());
+                hashtab_store(at_once.table, key(k), at_once.value());
+            }
+            const uint64_t before = hashtab_edition(at_once.table);
+            for (t_symbol *k : chucked) hashtab_chuckkey(one_by_one.table, k);
+            hashtab_chuckkeys(at_once.table, chucked.data(), static_cast<int32_t>(chucked.size()));
+            EXPECT_EQ(one_by_one.keys(), at_once.keys());
+            EXPECT_EQ(one_by_one.heard, at_once.heard);
+            EXPECT_EQ(0, at_once.total_frees());
+            const bool removed = at_once.keys().size() < c.stored.size();
+            EXPECT_EQ(removed, hashtab_edition(at_once.table) != before);
+            one_by_one.end();
+            at_once.end();
+        }
+    }
+}
+
 // Growing keeps each slot's order of stores and hands out entries that are the table's.
 TEST(HashtabSmall, GrowingKeepsTheOrderOfStores)
 {

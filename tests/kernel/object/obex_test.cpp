@@ -208,6 +208,54 @@ TEST_F(Obex, LookupResults)
     freeobject(x);
 }
 
+// The patcher and scheduler reads answer as the look-up does, also for a table set from
+// outside, which has no record and keeps those keys in the table; freeing the object leaves
+// the patcher and box such a table holds alone.
+TEST_F(Obex, PatcherAndSchedulerReadAsTheLookupAnswers)
+{
+    t_object *patcher = make(instance_class());
+    t_object *box = make(instance_class());
+    t_object *made = make(instance_class());
+    object_obex_store(made, gensym("#P"), patcher);
+    object_obex_store(made, gensym("#S"), fake(5));
+    t_object *outside = make(inlet_class());  // no obex until one is set
+    t_hashtab *table = hashtab_new(7);
+    ASSERT_EQ(ZOL_ERR_NONE, object_obex_set(outside, table));
+    hashtab_store(table, gensym("#P"), patcher);
+    hashtab_store(table, gensym("#B"), box);
+    hashtab_store(table, gensym("#S"), box);
+    t_object *unset = make(instance_class());
+    object_obex_store(unset, gensym("anything"), fake(6));
+    t_object *nowhere = make(none_class());
+    struct Case {
+        const char *label;
+        t_object *x;
+        t_object *patcher;
+        t_object *scheduler;
+    };
+    const Case cases[] = {
+        {"stored through the obex", made, patcher, fake(5)},
+        {"a table set from outside", outside, patcher, box},
+        {"never set", unset, nullptr, nullptr},
+        {"no obex", nowhere, nullptr, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        t_object *looked_up = fake(9);
+        object_obex_lookup(c.x, gensym("#P"), &looked_up);
+        EXPECT_EQ(c.patcher, looked_up);
+        EXPECT_EQ(c.patcher, obex_patcher_of(c.x));
+        object_obex_lookup(c.x, gensym("#S"), &looked_up);
+        EXPECT_EQ(c.scheduler, looked_up);
+        EXPECT_EQ(c.scheduler, obex_scheduler_of(c.x));
+    }
+    hashtab_chuckkey(table, gensym("#S"));
+    freeobject(outside);
+    EXPECT_FALSE(was_freed(patcher));
+    EXPECT_FALSE(was_freed(box));
+    for (t_object *x : {made, unset, nowhere, box, patcher}) freeobject(x);
+}
+
 TEST_F(Obex, ChuckedAttributesStillAnswerFromTheSlot)
 {
     t_object *x = make(instance_class());

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "kernel/object/symbol_index.h"
 #include "support/console_capture.h"
 #include "zol_post.h"
 
@@ -240,6 +241,47 @@ TEST(Symbol, NamesAlikeInTheirHashedCharactersStayApart)
     }
     // The bucket chains still hold every new symbol: the count walks them.
     EXPECT_EQ(before + static_cast<t_atom_long>(texts.size()), symbol_countall());
+}
+
+TEST(Symbol, ShortNamesStayApartAtEveryLength)
+{
+    // Short names, which other tests may have made too: every length up to two words, and for
+    // each one byte changed at every place, so names differ in each part the lookup reads.
+    std::vector<std::string> texts;
+    for (size_t length = 1; length <= 17; ++length) {
+        const std::string plain(length, 'q');
+        texts.push_back(plain);
+        for (size_t at = 0; at < length; ++at) {
+            std::string changed = plain;
+            changed[at] = 'Q';
+            texts.push_back(changed);
+        }
+    }
+    std::set<t_symbol *> distinct;
+    for (const std::string &text : texts) {
+        SCOPED_TRACE(text);
+        t_symbol *s = gensym(text.c_str());
+        ASSERT_NE(nullptr, s);
+        EXPECT_EQ(text, s->s_name);
+        distinct.insert(s);
+        const std::string copy = text;  // the same name at another address
+        EXPECT_EQ(s, symtab_lookup(copy.c_str(), nullptr));
+    }
+    EXPECT_EQ(texts.size(), distinct.size());
+    // Asked with another name's hash, the index reaches that name's slot, and the names'
+    // bytes alone must tell them apart.
+    for (const std::string &text : texts) {
+        size_t length = 0;
+        const uint64_t hash = symbolindex_hash(text.c_str(), &length);
+        for (const std::string &other : texts) {
+            if (other.size() != length || other == text) continue;
+            SCOPED_TRACE(text + " / " + other);
+            t_symbol *found = symbolindex_find(other.c_str(), length, hash);
+            if (found) {
+                EXPECT_EQ(other, found->s_name);
+            }
+        }
+    }
 }
 
 TEST(Symbol, KernelRoutinesCanInternUnderTheLock)
