@@ -14,6 +14,7 @@
 #include "kernel/object/liveobject.h"
 #include "patcher/objects/dict_box_internal.h"
 #include "support/console_capture.h"
+#include "support/patcher_new.h"
 #include "zol_attr.h"
 #include "zol_dictobj.h"
 
@@ -342,8 +343,7 @@ TEST_F(DictBoxFiles, TheGivenNameIsReadWhenItExists)
 TEST(DictBox, EmbedMarksThePatcherDirtyAndRestores)
 {
     Box box("dictbox_embed");
-    ObjectPtr patcher(static_cast<t_object *>(object_new(sym("nobox"), sym("jpatcher"),
-                                                          nullptr)));
+    ObjectPtr patcher(patcher_new_empty());
     ASSERT_NE(nullptr, patcher);
     object_obex_store(box.x.get(), sym("#P"), patcher.get());
     send(box.x.get(), "set", {sym_atom("k"), long_atom(1)});
