@@ -163,6 +163,13 @@ ZOL_INTERNAL void attr_edition_bump(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL void attr_dictionary_process_keys(void *x, struct dictionary *d,
                                                t_symbol *const *keys,
                                                int32_t count) ZOL_NOEXCEPT;
+/* attr_dictionary_process_keys with keys given (not null) where the value of keys[i] is read
+   from holders[i] (d when null, or when holders is null): a key d lacks may stand for a value
+   of another dictionary, such as the class's prototype, which is only read. Main thread. */
+ZOL_INTERNAL void attr_dictionary_process_held(void *x, struct dictionary *d,
+                                               t_symbol *const *keys,
+                                               struct dictionary *const *holders,
+                                               int32_t count) ZOL_NOEXCEPT;
 
 /* Kernel start: the attribute and filter classes, in "nobox". Main thread, once. */
 ZOL_INTERNAL void attr_initclasses(void) ZOL_NOEXCEPT;

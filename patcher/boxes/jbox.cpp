@@ -20,6 +20,7 @@
 #include "kernel/object/class_internal.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/obex_internal.h"
+#include "kernel/object/object_dictionary_internal.h"
 #include "kernel/object/outlet_internal.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/boxes/jbox_keys.h"
@@ -128,12 +129,31 @@ void tell(t_jbox *b, const char *kind)
     tell(b, gensym(kind));
 }
 
-// The box dictionary and the keys it holds: a key it lacks costs no lookup.
+// The box dictionary and the keys it holds: a key it lacks costs no lookup. The class's
+// defaults, when handed over, stand for the keys the dictionary lacks: read, never changed.
 struct Source {
     t_dictionary *d;
+    t_dictionary *defaults;
     JboxKeys keys;
-    explicit Source(t_dictionary *dictionary) noexcept : d(dictionary), keys(dictionary) {}
+    Source(t_dictionary *dictionary, t_dictionary *prototype) noexcept
+        : d(dictionary), defaults(dictionary ? prototype : nullptr), keys(dictionary, defaults)
+    {
+    }
     bool has(t_symbol *key) const noexcept { return d && keys.has(key); }
+    // Where the value of a held key is read.
+    t_dictionary *of(t_symbol *key) const noexcept
+    {
+        return defaults && keys.defaulted(key) ? defaults : d;
+    }
+    // For readers of the dictionary itself: the defaults are copied in, as a class that does
+    // not read them itself gets them.
+    void settle() noexcept
+    {
+        if (!defaults) return;
+        object_dictionary_filldefaults(d, defaults);
+        keys.settle();
+        defaults = nullptr;
+    }
 };
 
 // Applies a dictionary key to the box attribute of that name; a missing key changes nothing.
@@ -152,13 +172,13 @@ void apply_present_key(t_jbox *b, t_dictionary *d, t_symbol *name)
 // Inline: most of the keys asked for are absent, and the answer needs no call.
 inline void apply_key(t_jbox *b, const Source *source, t_symbol *name)
 {
-    if (source && source->has(name)) apply_present_key(b, source->d, name);
+    if (source && source->has(name)) apply_present_key(b, source->of(name), name);
 }
 
 t_atom_long read_long(const Source *source, t_symbol *key)
 {
     t_atom_long value = 0;
-    if (source && source->has(key)) dictionary_getlong(source->d, key, &value);
+    if (source && source->has(key)) dictionary_getlong(source->of(key), key, &value);
     return value;
 }
 
@@ -166,13 +186,14 @@ t_atom_long read_long(const Source *source, t_symbol *key)
 const char *find_text(const Source &source)
 {
     const Names &k = names();
-    t_dictionary *d = source.d;
     const char *text = nullptr;
-    if (source.has(k.text) && dictionary_getstring(d, k.text, &text) == ZOL_ERR_NONE && text)
+    if (source.has(k.text) &&
+        dictionary_getstring(source.of(k.text), k.text, &text) == ZOL_ERR_NONE && text)
         return text;
     t_dictionary *field = nullptr;
     if (source.has(k.textfield) &&
-        dictionary_getdictionary(d, k.textfield, reinterpret_cast<t_object **>(&field)) ==
+        dictionary_getdictionary(source.of(k.textfield), k.textfield,
+                                 reinterpret_cast<t_object **>(&field)) ==
             ZOL_ERR_NONE &&
         field && dictionary_getstring(field, k.text, &text) == ZOL_ERR_NONE)
         return text;
@@ -182,7 +203,8 @@ const char *find_text(const Source &source)
 void parse_text(t_jbox *b, const Source &source, const char *text)
 {
     t_symbol *zolclass = nullptr;
-    if (source.has(names().zolclass)) dictionary_getsym(source.d, names().zolclass, &zolclass);
+    t_symbol *key = names().zolclass;
+    if (source.has(key)) dictionary_getsym(source.of(key), key, &zolclass);
     b->b_madeasnewobj = zolclass == names().newobj ? 1 : 0;
     char *cursor = const_cast<char *>(text);
     atombuf_parsetext(&b->b_binbuf, &cursor, static_cast<t_atom_long>(std::strlen(text)),
@@ -262,7 +284,8 @@ void keep_frozen_names(t_jbox *b, const Source &source)
     int32_t ac = 0;
     t_atom *av = nullptr;
     t_symbol *key = names().frozen_box_attributes;
-    if (!source.has(key) || dictionary_getatoms(source.d, key, &ac, &av) != ZOL_ERR_NONE || !av)
+    if (!source.has(key) || dictionary_getatoms(source.of(key), key, &ac, &av) != ZOL_ERR_NONE ||
+        !av)
         return;
     t_atomarray *names = atomarray_new(0, nullptr);
     if (!names) return;
@@ -292,7 +315,7 @@ void default_rect(Source &source, t_dictionary *prototype)
 {
     const Names &k = names();
     if (source.has(k.patching_rect)) return;
-    for (t_dictionary *from : {source.has(k.rect) ? source.d : nullptr, prototype}) {
+    for (t_dictionary *from : {source.has(k.rect) ? source.of(k.rect) : nullptr, prototype}) {
         int32_t ac = 0;
         t_atom *av = nullptr;
         if (!from || dictionary_getatoms(from, k.rect, &ac, &av) != ZOL_ERR_NONE || ac < 4 ||
@@ -311,8 +334,8 @@ void apply_presentation_rect(t_jbox *b, const Source &source)
     int32_t ac = 0;
     t_atom *av = nullptr;
     t_symbol *name = names().presentation_rect;
-    if (!source.has(name) || dictionary_getatoms(source.d, name, &ac, &av) != ZOL_ERR_NONE ||
-        ac < 4 || !av)
+    if (!source.has(name) ||
+        dictionary_getatoms(source.of(name), name, &ac, &av) != ZOL_ERR_NONE || ac < 4 || !av)
         return;
     if (atom_getfloat(&av[2]) > 0.0 && atom_getfloat(&av[3]) > 0.0)
         attr_setvalue_live(&b->b_ob, name, ac, av);
@@ -330,7 +353,7 @@ void cache_view_keys(t_jbox *b, const Source &source)
         if (!source.has(key)) continue;
         if (!cached) cached = dictionary_new();
         t_symbol *copied[2] = {key, nullptr};
-        if (cached) dictionary_copyentries(source.d, cached, copied);
+        if (cached) dictionary_copyentries(source.of(key), cached, copied);
     }
     if (cached)
         obex_store(&b->b_ob, names().cached_view, reinterpret_cast<t_object *>(cached), 0);
@@ -360,25 +383,27 @@ t_symbol *apply_keys(t_jbox *b, const Source &source, t_object **orderbefore)
                                           gensym("hinttrack")};
     static t_symbol *const focus[] = {gensym("nextfocus"), gensym("prevfocus")};
     const Names &k = names();
-    t_dictionary *d = source.d;
     for (t_symbol *key : placing) apply_key(b, &source, key);
     apply_presentation_rect(b, source);
     for (t_symbol *key : looks) apply_key(b, &source, key);
     t_symbol *id = nullptr;
     t_atom *av = nullptr;
     int32_t ac = 0;
-    if (source.has(k.id) && dictionary_getatoms(d, k.id, &ac, &av) == ZOL_ERR_NONE && ac > 0 &&
-        av && atom_gettype(av) == atomtype_sym)
+    if (source.has(k.id) && dictionary_getatoms(source.of(k.id), k.id, &ac, &av) == ZOL_ERR_NONE &&
+        ac > 0 && av && atom_gettype(av) == atomtype_sym)
         id = atom_getsym(av);
     for (t_symbol *key : behaviour) apply_key(b, &source, key);
     t_symbol *prototype = nullptr;
     if (source.has(k.prototypename) &&
-        dictionary_getsym(d, k.prototypename, &prototype) == ZOL_ERR_NONE && prototype &&
+        dictionary_getsym(source.of(k.prototypename), k.prototypename, &prototype) ==
+            ZOL_ERR_NONE &&
+        prototype &&
         *prototype->s_name)
         b->b_prototypename = prototype;
     t_symbol *before = nullptr;
     if (source.has(k.orderbefore) &&
-        dictionary_getsym(d, k.orderbefore, &before) == ZOL_ERR_NONE && before)
+        dictionary_getsym(source.of(k.orderbefore), k.orderbefore, &before) == ZOL_ERR_NONE &&
+        before)
         *orderbefore = jpatcher_getboxfromid(b->b_patcher, before);
     for (t_symbol *key : focus) apply_key(b, &source, key);
     return id && *id->s_name ? id : nullptr;
@@ -493,11 +518,11 @@ void set_defaults(t_jbox *b, t_object *patcher, int32_t flags)
 
 t_zol_err jbox_new(t_jbox *b, int32_t flags, int32_t argc, t_atom *argv) noexcept
 {
-    return jbox_new_keys(b, flags, argc, argv, nullptr);
+    return jbox_new_keys(b, flags, argc, argv, nullptr, nullptr);
 }
 
 t_zol_err jbox_new_keys(t_jbox *b, int32_t flags, int32_t argc, t_atom *argv,
-                        JboxKeys *keys) noexcept
+                        JboxKeys *keys, t_dictionary *defaults) noexcept
 {
     // Checked once here: the steps below set the box's attributes without checking it again.
     if (!b || !liveobject_check(b)) return ZOL_ERR_INVALID_PTR;
@@ -521,11 +546,17 @@ t_zol_err jbox_new_keys(t_jbox *b, int32_t flags, int32_t argc, t_atom *argv,
     t_symbol *wanted_id = nullptr;
     t_object *orderbefore = nullptr;
     const char *text = nullptr;
-    Source source(d);
+    Source source(d, defaults);
     const Source *from = d ? &source : nullptr;
     if (d) {
         t_atom *args = nullptr;
         int32_t argcount = jpatcher_getarguments(patcher, &args);
+        // The steps that read the dictionary itself get the defaults copied in, first, as if
+        // they had been there all along: the patcher's arguments go into every entry, and a
+        // style reads its keys from the dictionary.
+        if (source.defaults &&
+            (argcount > 0 || !source.keys.list() || source.keys.defaulted(k.style)))
+            source.settle();
         text = find_text(source);
         // "#1" is the first argument: slot 0 holds the patcher's own number.
         t_atom padded[10];

@@ -16,6 +16,7 @@
 #include "kernel/object/class_internal.h"
 #include "kernel/object/creator_internal.h"
 #include "kernel/object/method_cast.h"
+#include "kernel/object/object_dictionary_internal.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/boxes/jbox_keys.h"
 #include "patcher/boxes/jbox_paint_internal.h"
@@ -381,6 +382,22 @@ void restore_saved(t_jbox *x, t_dictionary *d, const JboxKeys &keys)
     }
 }
 
+// The keys read while the box was made still stand for the dictionary unless the object made
+// from the text added or dropped some; a key the dictionary lacks is read from the defaults.
+void process_attributes(t_jbox *x, t_dictionary *d, const JboxKeys &keys, t_dictionary *defaults)
+{
+    const bool same_keys = keys.list() && dictionary_getentrycount(d) == keys.held_size();
+    if (!same_keys || !defaults) {
+        object_dictionary_filldefaults(d, defaults);
+        attr_dictionary_process_keys(x, d, same_keys ? keys.list() : nullptr,
+                                     same_keys ? keys.size() : 0);
+        return;
+    }
+    t_dictionary *holders[JboxKeys::capacity];
+    for (int32_t i = 0; i < keys.size(); ++i) holders[i] = keys.defaulted_at(i) ? defaults : nullptr;
+    attr_dictionary_process_held(x, d, keys.list(), holders, keys.size());
+}
+
 bool is_dictionary_object(t_dictionary *d)
 {
     return d && object_classname(d) == names().dictionary;
@@ -398,11 +415,16 @@ void newobj_namesubpatcher(t_object *patcher, int32_t ac, t_atom *av) noexcept
 void *newobj_construct(t_class *c, t_dictionary *d) noexcept
 {
     if (!is_dictionary_object(d)) return nullptr;
+    // Before anything made here can make ready a dictionary of its own.
+    t_dictionary *defaults = object_dictionary_takedefaults(d);
     const Names &k = names();
     t_object *patcher = nullptr;
     dictionary_getobject(d, k.patcher_binding, &patcher);
     auto *x = static_cast<t_jbox *>(object_alloc(c));
-    if (!x) return nullptr;
+    if (!x) {
+        object_dictionary_filldefaults(d, defaults);  // the caller may keep the dictionary
+        return nullptr;
+    }
     Binding box_binding(k.box_binding, &x->b_ob);
     Binding patcher_binding(k.patcher_binding, patcher ? patcher : k.patcher_binding->s_thing);
     // The held object may read what was saved with its box.
@@ -414,11 +436,13 @@ void *newobj_construct(t_class *c, t_dictionary *d) noexcept
     jbox_processlegacydefaults(x, d, 0);
     // The keys as jbox_new leaves them: it may add some ("patching_rect").
     JboxKeys keys(nullptr);
-    if (jbox_new_keys(x, newobj_box_flags, 1, &a, &keys) != ZOL_ERR_NONE) {
+    if (jbox_new_keys(x, newobj_box_flags, 1, &a, &keys, defaults) != ZOL_ERR_NONE) {
         fresh->s_thing = nullptr;
         object_free(x);
+        object_dictionary_filldefaults(d, defaults);
         return nullptr;
     }
+    if (!keys.any_defaulted()) defaults = nullptr;  // copied in meanwhile, or none lacking
     newobj_paint_init(x);
     // A patcher's namespace is a plain field behind its attribute: read it directly.
     const t_jpatcher *record = jpatcher_record(patcher);
@@ -437,6 +461,7 @@ void *newobj_construct(t_class *c, t_dictionary *d) noexcept
         if (check_promotion) {
             if (t_class *boxclass = typed_box_class(x, name_space)) {
                 fresh->s_thing = nullptr;
+                object_dictionary_filldefaults(d, defaults);  // read as the object box's
                 return promote(x, d, patcher, boxclass);
             }
         }
@@ -487,11 +512,7 @@ void *newobj_construct(t_class *c, t_dictionary *d) noexcept
     }
     set_newest(nullptr);
     restore_saved(x, d, keys);
-    // The keys read while the box was made still stand for the dictionary unless the object
-    // made from the text added or dropped some.
-    const bool same_keys = keys.list() && dictionary_getentrycount(d) == keys.size();
-    attr_dictionary_process_keys(x, d, same_keys ? keys.list() : nullptr,
-                                 same_keys ? keys.size() : 0);
+    process_attributes(x, d, keys, defaults);
     // The field is new: "editonclick" and "wantsreturn" are already off.
     newobj_setuptextfield(x);
     int32_t ac = x->b_binbuf ? atombuf_count(x->b_binbuf) : 0;
