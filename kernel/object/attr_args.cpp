@@ -85,14 +85,17 @@ void apply_shared_list(t_object *x, t_symbol *key, t_object *attribute, t_atom_l
     if (copy != room) sysmem_freeptr(copy);
 }
 
-// x was checked by the caller and stays live: nothing here frees it. A shared dictionary is
-// only read.
-void apply_entry(t_object *x, t_dictionary *d, t_symbol *key, t_object *found, bool shared)
+// x was checked by the caller and stays live: nothing here frees it. A value handed in (given)
+// is another dictionary's, only read; else the value is d's.
+void apply_entry(t_object *x, t_dictionary *d, t_symbol *key, t_object *found,
+                 const t_atom *given)
 {
     t_object *attribute = settable(found);
     if (!attribute) return;
+    const bool shared = given != nullptr;
     t_atom value;
-    if (dictionary_getatom(d, key, &value) != ZOL_ERR_NONE) return;
+    if (given) value = *given;
+    else if (dictionary_getatom(d, key, &value) != ZOL_ERR_NONE) return;
     // Only a list asks whether the attribute takes it whole; few attributes say either way.
     if (atomisatomarray(&value) && !takes_list_whole(attribute)) {
         auto *array = reinterpret_cast<t_atomarray *>(value.a_w.w_obj);
@@ -165,14 +168,14 @@ void attr_dictionary_process_keys(void *x, t_dictionary *d, t_symbol *const *giv
 }
 
 void attr_dictionary_process_held(void *x, t_dictionary *d, t_symbol *const *given,
-                                  t_dictionary *const *holders, int32_t count) noexcept
+                                  const t_atom *const *values, int32_t count) noexcept
 {
     if (!x || !d || !liveobject_check(x)) return;
     auto *object = static_cast<t_object *>(x);
     const Names &k = names();
     t_symbol **read = nullptr;
     if (!given) {
-        holders = nullptr;
+        values = nullptr;
         count = 0;
         dictionary_getkeys_ordered(d, &count, &read);
         given = read;
@@ -184,18 +187,19 @@ void attr_dictionary_process_held(void *x, t_dictionary *d, t_symbol *const *giv
     t_attr_found_at at = {};
     const bool batched =
         keys && count <= batch && attr_find_each(object, keys, count, found, &at) != 0;
-    t_dictionary *enabling = d;  // applied last, from wherever the key list says it is
+    bool enabling_given = false;  // a value d lacks: the class's, which d's absence reads
     for (int32_t i = 0; i < count; ++i) {
-        t_dictionary *holder = holders && holders[i] ? holders[i] : d;
-        if (keys[i] == k.parameter_enable) enabling = holder;
+        const t_atom *value = values ? values[i] : nullptr;
+        if (keys[i] == k.parameter_enable) enabling_given = value != nullptr;
         if (keys[i] == k.style || keys[i] == k.parameter_enable) continue;
         t_object *attribute = batched ? attr_find_found(object, keys[i], found[i], &at)
                                       : attr_find(object, keys[i]);
-        apply_entry(object, holder, keys[i], attribute, holder != d);
+        apply_entry(object, d, keys[i], attribute, value);
     }
     if (read) dictionary_freekeys(d, count, read);
-    if (attr_find(object, k.parameter_enable) && dictionary_hasentry(enabling, k.parameter_enable))
-        dictionary_getattribute(enabling, k.parameter_enable, k.parameter_enable, object);
+    if (attr_find(object, k.parameter_enable) &&
+        (enabling_given || dictionary_hasentry(d, k.parameter_enable)))
+        dictionary_getattribute(d, k.parameter_enable, k.parameter_enable, object);
     attr_clear_setmarks(object);
 }
 

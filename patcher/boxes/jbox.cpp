@@ -156,23 +156,52 @@ struct Source {
     }
 };
 
-// Applies a dictionary key to the box attribute of that name; a missing key changes nothing.
-// The box is live: jbox_new checked it. A stock switch given the value it already holds is
-// passed over, with its notices of no change: a saved box holds mostly default switches.
-void apply_present_key(t_jbox *b, t_dictionary *d, t_symbol *name)
+// The atoms of an entry value as a read of the entry gives them: a list's own, else the value.
+void atoms_of_value(const t_atom *value, int32_t *ac, t_atom **av)
 {
-    int32_t ac = 0;
-    t_atom *av = nullptr;
-    if (dictionary_getatoms(d, name, &ac, &av) != ZOL_ERR_NONE || ac < 1 || !av) return;
+    t_atom_long count = 1;
+    *av = const_cast<t_atom *>(value);
+    if (atomisatomarray(value))
+        atomarray_getatoms(reinterpret_cast<t_atomarray *>(atom_getobj(value)), &count, av);
+    *ac = static_cast<int32_t>(count);
+}
+
+// Sets the box attribute of that name. The box is live: jbox_new checked it. A stock switch
+// given the value it already holds is passed over, with its notices of no change: a saved box
+// holds mostly default switches.
+void apply_atoms(t_jbox *b, t_symbol *name, int32_t ac, t_atom *av)
+{
+    if (ac < 1 || !av) return;
     t_object *attribute = attr_find(&b->b_ob, name);
     if (attribute && !jbox_switch_unchanged(b, attribute, ac, av))
         attr_setvalue_found(&b->b_ob, name, attribute, ac, av);
 }
 
+// Applies a dictionary key to the box attribute of that name; a missing key changes nothing.
+void apply_present_key(t_jbox *b, t_dictionary *d, t_symbol *name)
+{
+    int32_t ac = 0;
+    t_atom *av = nullptr;
+    if (dictionary_getatoms(d, name, &ac, &av) == ZOL_ERR_NONE) apply_atoms(b, name, ac, av);
+}
+
+// A held key: its default's value, or the dictionary's.
+[[gnu::noinline]] void apply_held_key(t_jbox *b, const Source *source, t_symbol *name)
+{
+    if (const t_atom *value = source->keys.default_value(name)) {
+        int32_t ac = 0;
+        t_atom *av = nullptr;
+        atoms_of_value(value, &ac, &av);
+        apply_atoms(b, name, ac, av);
+        return;
+    }
+    apply_present_key(b, source->d, name);
+}
+
 // Inline: most of the keys asked for are absent, and the answer needs no call.
 inline void apply_key(t_jbox *b, const Source *source, t_symbol *name)
 {
-    if (source && source->has(name)) apply_present_key(b, source->of(name), name);
+    if (source && source->has(name)) apply_held_key(b, source, name);
 }
 
 t_atom_long read_long(const Source *source, t_symbol *key)
@@ -334,9 +363,10 @@ void apply_presentation_rect(t_jbox *b, const Source &source)
     int32_t ac = 0;
     t_atom *av = nullptr;
     t_symbol *name = names().presentation_rect;
-    if (!source.has(name) ||
-        dictionary_getatoms(source.of(name), name, &ac, &av) != ZOL_ERR_NONE || ac < 4 || !av)
-        return;
+    if (!source.has(name)) return;
+    if (const t_atom *value = source.keys.default_value(name)) atoms_of_value(value, &ac, &av);
+    else if (dictionary_getatoms(source.d, name, &ac, &av) != ZOL_ERR_NONE) return;
+    if (ac < 4 || !av) return;
     if (atom_getfloat(&av[2]) > 0.0 && atom_getfloat(&av[3]) > 0.0)
         attr_setvalue_live(&b->b_ob, name, ac, av);
 }

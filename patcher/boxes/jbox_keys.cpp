@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "kernel/object/method_cast.h"
+
 // The key list costs less than a walk that calls back for every entry.
 JboxKeys::JboxKeys(t_dictionary *d) noexcept
 {
@@ -29,20 +31,32 @@ void JboxKeys::add(t_symbol *key) noexcept
     keys[count++] = key;
 }
 
+// One entry of the defaults, unless the dictionary holds its key; its values are read as any
+// read of the entry reads them, so the value kept is the one a read would find.
+void *JboxKeys::take_default(t_dictionary_entry *entry, void *keys) noexcept
+{
+    auto *x = static_cast<JboxKeys *>(keys);
+    t_symbol *key = dictionary_entry_getkey(entry);
+    if (x->overflow || !key || x->has(key)) return nullptr;
+    x->add(key);
+    if (x->overflow) return nullptr;
+    t_atom *value = &x->values[x->count - 1];
+    dictionary_entry_getvalue(entry, value);
+    if (atom_gettype(value) == atomtype_obj) {
+        // Numbers and symbols read as they lie; anything else as a read turns it.
+        int32_t ac = 0;
+        t_atom *av = nullptr;
+        dictionary_entry_getvalues(entry, &ac, &av);
+        dictionary_entry_getvalue(entry, value);
+    }
+    x->from_defaults |= uint64_t{1} << (x->count - 1);
+    return nullptr;
+}
+
 JboxKeys::JboxKeys(t_dictionary *d, t_dictionary *defaults) noexcept : JboxKeys(d)
 {
-    int32_t n = 0;
-    t_symbol **all = nullptr;
-    if (!d || !defaults || overflow ||
-        dictionary_getkeys_ordered(defaults, &n, &all) != ZOL_ERR_NONE)
-        return;
-    for (int32_t i = 0; i < n && !overflow; ++i) {
-        if (has(all[i])) continue;
-        add(all[i]);
-        if (overflow) break;
-        from_defaults |= uint64_t{1} << (count - 1);
-    }
+    if (!d || !defaults || overflow) return;
+    dictionary_funall(defaults, as_method(take_default), this);
     // Past the capacity every key counts as held: none is read from the defaults.
     if (overflow) from_defaults = 0;
-    dictionary_freekeys(defaults, n, all);
 }

@@ -17,7 +17,7 @@ class ZOL_INTERNAL JboxKeys {
 public:
     explicit JboxKeys(t_dictionary *d) noexcept;
     /* The keys of d, then each key of defaults that d lacks, in the order of defaults: those
-       stand for the values of defaults (defaulted() says which). */
+       stand for the values of defaults (defaulted() says which), read here in one walk. */
     JboxKeys(t_dictionary *d, t_dictionary *defaults) noexcept;
     // Inline: a box asks some forty times while it is made.
     bool has(t_symbol *key) const noexcept { return overflow || index_of(key) >= 0; }
@@ -30,6 +30,18 @@ public:
     }
     bool any_defaulted() const noexcept { return from_defaults != 0; }
     bool defaulted_at(int32_t i) const noexcept { return (from_defaults >> i) & 1u; }
+    /* The entry value of a defaulted key, as the defaults hold it (a list as its atom array,
+       which they own), or null for any other key. */
+    const t_atom *default_value(t_symbol *key) const noexcept
+    {
+        if (!from_defaults) return nullptr;
+        const int32_t i = index_of(key);
+        return i >= 0 && defaulted_at(i) ? &values[i] : nullptr;
+    }
+    const t_atom *default_value_at(int32_t i) const noexcept
+    {
+        return defaulted_at(i) ? &values[i] : nullptr;
+    }
     // The values of the defaults were copied into the dictionary: it holds every key now.
     void settle() noexcept { from_defaults = 0; }
     void add(t_symbol *key) noexcept;
@@ -64,6 +76,9 @@ private:
     int8_t first[chains];    // per chain: the index of its last key added, -1 none
     int8_t next[capacity];   // per key: the index of the key before it in its chain, -1 none
     uint64_t from_defaults = 0;  // bit i: keys[i] is one the dictionary lacks
+    t_atom values[capacity];     // the defaults' values of those keys, by index; others unset
+
+    static void *take_default(t_dictionary_entry *entry, void *keys) noexcept;
 };
 
 /* jbox_new that also hands back the keys its dictionary holds when it returns, keys it added

@@ -393,9 +393,9 @@ void process_attributes(t_jbox *x, t_dictionary *d, const JboxKeys &keys, t_dict
                                      same_keys ? keys.size() : 0);
         return;
     }
-    t_dictionary *holders[JboxKeys::capacity];
-    for (int32_t i = 0; i < keys.size(); ++i) holders[i] = keys.defaulted_at(i) ? defaults : nullptr;
-    attr_dictionary_process_held(x, d, keys.list(), holders, keys.size());
+    const t_atom *values[JboxKeys::capacity];
+    for (int32_t i = 0; i < keys.size(); ++i) values[i] = keys.default_value_at(i);
+    attr_dictionary_process_held(x, d, keys.list(), values, keys.size());
 }
 
 bool is_dictionary_object(t_dictionary *d)

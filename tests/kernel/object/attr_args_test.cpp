@@ -209,7 +209,7 @@ TEST(AttrArgs, DictionarySetsWhatItNames)
     EXPECT_TRUE(marked(&x->ob, "level"));
 }
 
-// Each key is read from the dictionary named for it, the object's own dictionary first.
+// Each key stands for the value given for it, or for the dictionary's own value.
 TEST(AttrArgs, HeldKeysAreReadFromTheirOwnDictionary)
 {
     Owned<Args> x = make_args();
@@ -222,9 +222,12 @@ TEST(AttrArgs, HeldKeysAreReadFromTheirOwnDictionary)
     dictionary_appendatoms(shared.get(), sym("list"), 2, parts);
     dictionary_appendlong(shared.get(), sym("size"), 7);  // not listed: not read
     t_symbol *keys[] = {sym("level"), sym("label"), sym("list")};
-    t_dictionary *holders[] = {nullptr, shared.get(), shared.get()};
+    t_atom label, list;
+    ASSERT_EQ(ZOL_ERR_NONE, dictionary_getatom(shared.get(), sym("label"), &label));
+    ASSERT_EQ(ZOL_ERR_NONE, dictionary_getatom(shared.get(), sym("list"), &list));
+    const t_atom *values[] = {nullptr, &label, &list};
     sets.clear();
-    attr_dictionary_process_held(x.get(), d.get(), keys, holders, 3);
+    attr_dictionary_process_held(x.get(), d.get(), keys, values, 3);
     EXPECT_EQ(12, x->level);
     EXPECT_EQ(sym("shared"), x->label);
     EXPECT_EQ("s:q i:3", describe({x->list[0], x->list[1]}));

@@ -47,8 +47,12 @@ TEST(JboxKeys, DefaultsTheDictionaryLacksFollowItsOwnKeys)
     t_dictionary *d = dictionary_new();
     for (const char *key : {"id", "hidden", "text"}) dictionary_appendlong(d, gensym(key), 1);
     t_dictionary *defaults = dictionary_new();
-    for (const char *key : {"bgcolor", "hidden", "presentation", "background"})
-        dictionary_appendlong(defaults, gensym(key), 0);
+    t_atom pair[2];
+    atom_setfloat(&pair[0], 0.5);
+    atom_setsym(&pair[1], gensym("wide"));
+    dictionary_appendatoms(defaults, gensym("bgcolor"), 2, pair);
+    for (const char *key : {"hidden", "presentation", "background"})
+        dictionary_appendlong(defaults, gensym(key), 7);
     JboxKeys keys(d, defaults);
     const char *order[] = {"id", "hidden", "text", "bgcolor", "presentation", "background"};
     ASSERT_EQ(6, keys.size());
@@ -60,7 +64,12 @@ TEST(JboxKeys, DefaultsTheDictionaryLacksFollowItsOwnKeys)
         EXPECT_TRUE(keys.has(gensym(order[i])));
         EXPECT_EQ(i >= 3, keys.defaulted(gensym(order[i])));  // "hidden" is the dictionary's
         EXPECT_EQ(i >= 3, keys.defaulted_at(i));
+        EXPECT_EQ(i >= 3, keys.default_value(gensym(order[i])) != nullptr);
     }
+    // The values as the defaults hold them, a list as its array.
+    EXPECT_EQ(7, atom_getlong(keys.default_value(gensym("presentation"))));
+    ASSERT_TRUE(atomisatomarray(keys.default_value(gensym("bgcolor"))));
+    EXPECT_EQ(nullptr, keys.default_value(gensym("hidden")));
     EXPECT_FALSE(keys.defaulted(gensym("absent_key")));
     keys.add(gensym("patching_rect"));  // added to the dictionary itself
     EXPECT_FALSE(keys.defaulted(gensym("patching_rect")));
