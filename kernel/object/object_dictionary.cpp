@@ -12,6 +12,7 @@
 #include "kernel/object/object_dictionary_internal.h"
 
 #include <cstdint>
+#include <vector>
 
 #include "kernel/data/dictionary_internal.h"
 #include "kernel/object/class_internal.h"
@@ -126,6 +127,10 @@ struct NotedRestore {
 };
 NotedRestore noted;
 
+// Bumped whenever a default enters a prototype: a prototype freed and made again at the same
+// address is filled through here, so kept entries never outlive what they were read from.
+uint64_t defaults_entered = 0;
+
 bool legacy_requested()
 {
     t_object *restoring = names().restoring->s_thing;
@@ -164,6 +169,7 @@ void class_prototype_attrdefault(t_object *attribute, t_class *c) noexcept
                     : object_attr_get(attribute, k.defaultname) ? k.defaultname
                                                                  : nullptr;
     if (!key) return;
+    ++defaults_entered;
     t_dictionary *prototype = dictionary_prototypefromclass(c);
     auto *name = static_cast<t_symbol *>(object_method(attribute, k.getname));
     if (!prototype || !name) return;
@@ -248,6 +254,38 @@ struct Handed {
     t_class *c = nullptr;
 };
 Handed handed;
+
+// The entries of the prototype last handed out for reading. Main thread.
+struct KeptEntries {
+    t_dictionary *prototype = nullptr;  // handed out by object_dictionary_takedefaults
+    t_dictionary *read = nullptr;       // the prototype the entries were read from
+    uint64_t entered = 0;
+    int32_t count = -1;
+    std::vector<t_symbol *> keys;
+    std::vector<t_atom> values;
+    t_prototype_entries view{};
+};
+KeptEntries kept;
+
+void *keep_entry(t_dictionary_entry *entry, void *) noexcept
+{
+    t_atom value;
+    dictionary_entry_getvalue(entry, &value);
+    if (atom_gettype(&value) == atomtype_obj) {
+        // Numbers and symbols read as they lie; anything else as a read turns it.
+        int32_t ac = 0;
+        t_atom *av = nullptr;
+        dictionary_entry_getvalues(entry, &ac, &av);
+        dictionary_entry_getvalue(entry, &value);
+    }
+    try {
+        kept.keys.push_back(dictionary_entry_getkey(entry));
+        kept.values.push_back(value);
+    } catch (...) {
+        kept.count = -2;  // short of memory: not kept
+    }
+    return nullptr;
+}
 
 }  // namespace
 
@@ -338,10 +376,35 @@ t_dictionary *object_dictionary_takedefaults(t_dictionary *d) noexcept
     handed = Handed{};
     t_object *patcher = names().patcher->s_thing;
     const bool own = !patcher || !liveobject_check(patcher) || !overridden_prototype(patcher, c);
-    if (own && modern_only())
-        return static_cast<t_dictionary *>(class_extra_lookup(c, names().prototype));
+    if (own && modern_only()) {
+        auto *prototype = static_cast<t_dictionary *>(class_extra_lookup(c, names().prototype));
+        kept.prototype = prototype;
+        return prototype;
+    }
     object_dictionary_addprototypedefaults(d, c);
     return nullptr;
+}
+
+const t_prototype_entries *object_dictionary_defaultentries(t_dictionary *defaults) noexcept
+{
+    if (!defaults || defaults != kept.prototype) return nullptr;
+    const int32_t count = dictionary_getentrycount(defaults);
+    if (kept.read != defaults || kept.entered != defaults_entered || kept.count != count) {
+        kept.keys.clear();
+        kept.values.clear();
+        kept.count = 0;
+        dictionary_funall(defaults, as_method(keep_entry), nullptr);
+        if (kept.count == -2 || static_cast<int32_t>(kept.keys.size()) != count) {
+            kept.read = nullptr;
+            kept.count = -1;
+            return nullptr;
+        }
+        kept.read = defaults;
+        kept.entered = defaults_entered;
+        kept.count = count;
+        kept.view = {count, kept.keys.data(), kept.values.data()};
+    }
+    return &kept.view;
 }
 
 void object_dictionary_filldefaults(t_dictionary *d, t_dictionary *defaults) noexcept

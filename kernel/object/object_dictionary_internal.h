@@ -41,6 +41,18 @@ ZOL_INTERNAL int32_t object_dictionary_notedlegacy(t_dictionary *d,
    the prototype's own (a patcher's own prototype, a document asking for the older defaults),
    or d was not the dictionary just made ready. Main thread. */
 ZOL_INTERNAL t_dictionary *object_dictionary_takedefaults(t_dictionary *d) ZOL_NOEXCEPT;
+/* The entries of the prototype object_dictionary_takedefaults last handed out: its keys in
+   order, each with its entry value as a read gives it (a list as its atom array, which the
+   prototype owns). Read once, and kept while the prototype holds as many entries and no class
+   has entered a default since. Null for any other dictionary. The arrays hold until the next
+   call. Main thread. */
+typedef struct prototype_entries {
+    int32_t count;
+    t_symbol *const *keys;
+    const t_atom *values;
+} t_prototype_entries;
+ZOL_INTERNAL const t_prototype_entries *object_dictionary_defaultentries(
+    t_dictionary *defaults) ZOL_NOEXCEPT;
 /* Copies into d what object_dictionary_takedefaults let it read from defaults instead: each
    entry of defaults whose key d lacks, as object_dictionary_addprototypedefaults copies them.
    For a constructor whose steps (or whose failure) need d to hold them after all. Main

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "kernel/object/method_cast.h"
+#include "kernel/object/object_dictionary_internal.h"
 
 // The key list costs less than a walk that calls back for every entry.
 JboxKeys::JboxKeys(t_dictionary *d) noexcept
@@ -56,7 +57,18 @@ void *JboxKeys::take_default(t_dictionary_entry *entry, void *keys) noexcept
 JboxKeys::JboxKeys(t_dictionary *d, t_dictionary *defaults) noexcept : JboxKeys(d)
 {
     if (!d || !defaults || overflow) return;
-    dictionary_funall(defaults, as_method(take_default), this);
+    const t_prototype_entries *known = object_dictionary_defaultentries(defaults);
+    if (!known) {
+        dictionary_funall(defaults, as_method(take_default), this);
+    } else {
+        for (int32_t i = 0; i < known->count && !overflow; ++i) {
+            if (has(known->keys[i])) continue;
+            add(known->keys[i]);
+            if (overflow) break;
+            values[count - 1] = known->values[i];
+            from_defaults |= uint64_t{1} << (count - 1);
+        }
+    }
     // Past the capacity every key counts as held: none is read from the defaults.
     if (overflow) from_defaults = 0;
 }

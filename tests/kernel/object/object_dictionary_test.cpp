@@ -389,6 +389,39 @@ TEST_F(ObjectDictionary, ReadersOfTheirDefaultsGetThePrototypeOrACopy)
     object_free(old_document);
 }
 
+std::string entries_text(const t_prototype_entries *entries)
+{
+    std::string text;
+    for (int32_t i = 0; entries && i < entries->count; ++i)
+        text += (text.empty() ? "" : " ") + std::string(entries->keys[i]->s_name) + "=" +
+                describe(std::vector<t_atom>(entries->values + i, entries->values + i + 1));
+    return text;
+}
+
+// The entries of the prototype last handed out are read in order, and again once it changes.
+TEST_F(ObjectDictionary, HandedPrototypeEntriesFollowThePrototype)
+{
+    t_dictionary *prototype = static_cast<t_dictionary *>(
+        class_extra_lookup(reader_class(), gensym("prototype")));
+    ASSERT_NE(nullptr, prototype);
+    t_dictionary *d = dictionary_new();
+    t_atom arg;
+    atom_setobj(&arg, d);
+    void *x = object_new_typed(gensym("nobox"), gensym("objdict_reader"), 1, &arg);
+    ASSERT_NE(nullptr, x);
+    ASSERT_EQ(prototype, last_taken.first);
+    EXPECT_EQ("speed=i:5 gain=f:0.5", entries_text(object_dictionary_defaultentries(prototype)));
+    EXPECT_EQ(nullptr, object_dictionary_defaultentries(d));  // not handed out
+    EXPECT_EQ(nullptr, object_dictionary_defaultentries(nullptr));
+    dictionary_appendlong(prototype, gensym("extra"), 9);
+    EXPECT_EQ("speed=i:5 gain=f:0.5 extra=i:9",
+              entries_text(object_dictionary_defaultentries(prototype)));
+    dictionary_deleteentry(prototype, gensym("extra"));
+    EXPECT_EQ("speed=i:5 gain=f:0.5", entries_text(object_dictionary_defaultentries(prototype)));
+    object_free(x);
+    object_free(d);
+}
+
 void *no_override(FakePatcher *, t_class *) noexcept
 {
     return nullptr;
