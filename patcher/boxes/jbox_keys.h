@@ -3,7 +3,8 @@
    it asks the dictionary only for keys that are there: a box dictionary holds a handful of the
    few dozen keys a box knows. A dictionary of more keys than fit is answered as holding every
    key, which falls back to asking the dictionary. Keys added to the dictionary afterwards are
-   noted with add(). Main thread. */
+   noted with add(). A class that reads its defaults itself gets the keys of its prototype that
+   the dictionary lacks among them, each with the prototype's value. Main thread. */
 #pragma once
 
 #include <bit>

@@ -7,7 +7,9 @@
    turns the box into a box of that class; while a file loads that check waits until the text
    has been tried, so saved object boxes keep what they were. While the box is made "#B"
    names it and the one-shot marker "##fresh_#B##" is raised, so the first plain object made
-   learns its box; both are put back afterwards. Main thread. */
+   learns its box; both are put back afterwards. The class's default values stand for the keys
+   the box dictionary lacks without being copied into it, unless a step needs them there. Main
+   thread. */
 #include <cstring>
 #include <initializer_list>
 
@@ -383,7 +385,8 @@ void restore_saved(t_jbox *x, t_dictionary *d, const JboxKeys &keys)
 }
 
 // The keys read while the box was made still stand for the dictionary unless the object made
-// from the text added or dropped some; a key the dictionary lacks is read from the defaults.
+// from the text added or dropped some (then the defaults are copied in after what it added, and
+// the dictionary is read afresh); a key the dictionary lacks is read from the defaults.
 void process_attributes(t_jbox *x, t_dictionary *d, const JboxKeys &keys, t_dictionary *defaults)
 {
     const bool same_keys = keys.list() && dictionary_getentrycount(d) == keys.held_size();
