@@ -398,7 +398,25 @@ std::string entries_text(const t_prototype_entries *entries)
     return text;
 }
 
-// The entries of the prototype last handed out are read in order, and again once it changes.
+// A dictionary's entries in its order, as entries_text writes them.
+std::string dictionary_text(t_dictionary *d)
+{
+    std::string text;
+    int32_t count = 0;
+    t_symbol **keys = nullptr;
+    dictionary_getkeys_ordered(d, &count, &keys);
+    for (int32_t i = 0; i < count; ++i) {
+        t_atom value;
+        dictionary_getatom(d, keys[i], &value);
+        text += (text.empty() ? "" : " ") + std::string(keys[i]->s_name) + "=" +
+                describe(std::vector<t_atom>{value});
+    }
+    if (keys) dictionary_freekeys(d, count, keys);
+    return text;
+}
+
+// The entries of the prototype last handed out are read in its order (the class's, which
+// follows its attribute table), and again once it changes.
 TEST_F(ObjectDictionary, HandedPrototypeEntriesFollowThePrototype)
 {
     t_dictionary *prototype = static_cast<t_dictionary *>(
@@ -410,14 +428,17 @@ TEST_F(ObjectDictionary, HandedPrototypeEntriesFollowThePrototype)
     void *x = object_new_typed(gensym("nobox"), gensym("objdict_reader"), 1, &arg);
     ASSERT_NE(nullptr, x);
     ASSERT_EQ(prototype, last_taken.first);
-    EXPECT_EQ("speed=i:5 gain=f:0.5", entries_text(object_dictionary_defaultentries(prototype)));
+    const std::string held = dictionary_text(prototype);
+    ASSERT_EQ(2u, std::count(held.begin(), held.end(), '='));
+    EXPECT_NE(std::string::npos, held.find("speed=i:5"));
+    EXPECT_NE(std::string::npos, held.find("gain=f:0.5"));
+    EXPECT_EQ(held, entries_text(object_dictionary_defaultentries(prototype)));
     EXPECT_EQ(nullptr, object_dictionary_defaultentries(d));  // not handed out
     EXPECT_EQ(nullptr, object_dictionary_defaultentries(nullptr));
     dictionary_appendlong(prototype, gensym("extra"), 9);
-    EXPECT_EQ("speed=i:5 gain=f:0.5 extra=i:9",
-              entries_text(object_dictionary_defaultentries(prototype)));
+    EXPECT_EQ(held + " extra=i:9", entries_text(object_dictionary_defaultentries(prototype)));
     dictionary_deleteentry(prototype, gensym("extra"));
-    EXPECT_EQ("speed=i:5 gain=f:0.5", entries_text(object_dictionary_defaultentries(prototype)));
+    EXPECT_EQ(held, entries_text(object_dictionary_defaultentries(prototype)));
     object_free(x);
     object_free(d);
 }
