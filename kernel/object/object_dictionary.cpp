@@ -248,12 +248,14 @@ bool modern_only()
 }
 
 // The dictionary last handed to a class that reads its defaults itself, until its constructor
-// takes it. Main thread.
+// takes it. Per thread: any thread may make objects from dictionaries, and each call forgets
+// what the one before it on that thread handed out.
 struct Handed {
-    t_dictionary *d = nullptr;
-    t_class *c = nullptr;
+    t_dictionary *d;
+    t_class *c;
 };
-Handed handed;
+__attribute__((tls_model("initial-exec"))) thread_local constinit Handed handed = {
+    nullptr, nullptr};
 
 // The entries of the prototype last handed out for reading. Main thread.
 struct KeptEntries {
@@ -373,7 +375,7 @@ t_dictionary *object_dictionary_takedefaults(t_dictionary *d) noexcept
 {
     if (!d || handed.d != d) return nullptr;
     t_class *c = handed.c;
-    handed = Handed{};
+    handed = Handed{nullptr, nullptr};
     t_object *patcher = names().patcher->s_thing;
     const bool own = !patcher || !liveobject_check(patcher) || !overridden_prototype(patcher, c);
     if (own && modern_only()) {
@@ -427,7 +429,7 @@ t_dictionary *object_dictionary_fromnewargs(t_object *patcher, t_class *c, int32
     if (!av) ac = 0;
     t_dictionary *d = object_dictionaryarg(ac, av);
     bool made = !d;
-    handed = Handed{};
+    handed = Handed{nullptr, nullptr};
     if (d) {
         ++av;
         --ac;
