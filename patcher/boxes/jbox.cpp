@@ -477,10 +477,11 @@ void make_textfield(t_jbox *b, const Source *source, const char *text)
     apply_key(b, source, k.textcolor);
 }
 
-// Where the box's patcher and dictionary come from, by the two argument forms.
+// Where the box's patcher and dictionary come from, by the two argument forms; known: the
+// dictionary's "#P" as its class read it already, or null.
 // The class's prototype serves as a copy: the steps below write to the creation dictionary.
-bool find_sources(t_jbox *b, int32_t argc, t_atom *argv, t_object **patcher, t_dictionary **d,
-                  t_dictionary **copy)
+bool find_sources(t_jbox *b, int32_t argc, t_atom *argv, t_object *known, t_object **patcher,
+                  t_dictionary **d, t_dictionary **copy)
 {
     *copy = nullptr;
     t_class *c = object_class(b);
@@ -489,8 +490,10 @@ bool find_sources(t_jbox *b, int32_t argc, t_atom *argv, t_object **patcher, t_d
     if (c && (c->c_flags & ZOL_CLASS_FLAG_NEWDICTIONARY)) {
         if (argc > 0 && argv && atom_gettype(argv) == atomtype_obj)
             *d = static_cast<t_dictionary *>(atom_getobj(argv));
-        if (!*d || dictionary_getobject(*d, names().patcher, patcher) != ZOL_ERR_NONE ||
-            !*patcher) {
+        if (*d && known) {
+            *patcher = known;
+        } else if (!*d || dictionary_getobject(*d, names().patcher, patcher) != ZOL_ERR_NONE ||
+                   !*patcher) {
             object_error(&b->b_ob, "no patcher in box dictionary constructor");
             *patcher = nullptr;
             return false;
@@ -548,11 +551,11 @@ void set_defaults(t_jbox *b, t_object *patcher, int32_t flags)
 
 t_zol_err jbox_new(t_jbox *b, int32_t flags, int32_t argc, t_atom *argv) noexcept
 {
-    return jbox_new_keys(b, flags, argc, argv, nullptr, nullptr);
+    return jbox_new_keys(b, flags, argc, argv, nullptr, nullptr, nullptr);
 }
 
 t_zol_err jbox_new_keys(t_jbox *b, int32_t flags, int32_t argc, t_atom *argv,
-                        JboxKeys *keys, t_dictionary *defaults) noexcept
+                        JboxKeys *keys, t_dictionary *defaults, t_object *patcher_read) noexcept
 {
     // Checked once here: the steps below set the box's attributes without checking it again.
     if (!b || !liveobject_check(b)) return ZOL_ERR_INVALID_PTR;
@@ -562,7 +565,7 @@ t_zol_err jbox_new_keys(t_jbox *b, int32_t flags, int32_t argc, t_atom *argv,
                 sizeof(t_jbox) - offsetof(t_jbox, b_patcher));
     t_object *patcher = nullptr;
     t_dictionary *d = nullptr, *copy = nullptr;
-    if (!find_sources(b, argc, argv, &patcher, &d, &copy)) {
+    if (!find_sources(b, argc, argv, patcher_read, &patcher, &d, &copy)) {
         if (copy) object_free(copy);
         return ZOL_ERR_GENERIC;
     }

@@ -86,6 +86,8 @@ private:
    included, so the box class need not read them again; keys may be null. defaults: the values
    that stand for the keys the box dictionary lacks (object_dictionary_takedefaults), or null;
    those keys are handed back among the others, marked defaulted() unless they were copied
-   into the dictionary meanwhile. Main thread. */
+   into the dictionary meanwhile. patcher_read: the box dictionary's "#P" as the class read it
+   already, or null to read it here. Main thread. */
 ZOL_INTERNAL t_zol_err jbox_new_keys(t_jbox *b, int32_t flags, int32_t argc, t_atom *argv,
-                                     JboxKeys *keys, t_dictionary *defaults) noexcept;
+                                     JboxKeys *keys, t_dictionary *defaults,
+                                     t_object *patcher_read) noexcept;

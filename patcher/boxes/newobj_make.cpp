@@ -439,7 +439,7 @@ void *newobj_construct(t_class *c, t_dictionary *d) noexcept
     jbox_processlegacydefaults(x, d, 0);
     // The keys as jbox_new leaves them: it may add some ("patching_rect").
     JboxKeys keys(nullptr);
-    if (jbox_new_keys(x, newobj_box_flags, 1, &a, &keys, defaults) != ZOL_ERR_NONE) {
+    if (jbox_new_keys(x, newobj_box_flags, 1, &a, &keys, defaults, patcher) != ZOL_ERR_NONE) {
         fresh->s_thing = nullptr;
         object_free(x);
         object_dictionary_filldefaults(d, defaults);
