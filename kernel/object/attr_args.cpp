@@ -66,19 +66,46 @@ bool takes_list_whole(t_object *attribute)
     return attr_find(attribute, key) && object_attr_getlong(attribute, key) != 0;
 }
 
-// x was checked by the caller and stays live: nothing here frees it.
-void apply_entry(t_object *x, t_dictionary *d, t_symbol *key, t_object *found)
+// A list of a dictionary that is only read (a class's prototype) reaches the setter as a copy,
+// as a list copied from it would: the setter may work on what it is handed.
+void apply_shared_list(t_object *x, t_symbol *key, t_object *attribute, t_atom_long count,
+                       const t_atom *atoms)
+{
+    constexpr t_atom_long room_size = 16;
+    t_atom room[room_size];
+    t_atom *copy = count <= room_size ? room
+                                      : reinterpret_cast<t_atom *>(sysmem_newptr(
+                                            sizeof(t_atom) * static_cast<size_t>(count)));
+    if (!copy) return;
+    for (t_atom_long i = 0; i < count; ++i) {
+        copy[i] = atoms[i];
+        if (atomisstring(&copy[i])) atom_setsym(&copy[i], atom_getsym(&atoms[i]));
+    }
+    attr_setvalue_found(x, key, attribute, static_cast<int32_t>(count), copy);
+    if (copy != room) sysmem_freeptr(copy);
+}
+
+// x was checked by the caller and stays live: nothing here frees it. A value handed in (given)
+// is another dictionary's, only read; else the value is d's.
+void apply_entry(t_object *x, t_dictionary *d, t_symbol *key, t_object *found,
+                 const t_atom *given)
 {
     t_object *attribute = settable(found);
     if (!attribute) return;
+    const bool shared = given != nullptr;
     t_atom value;
-    if (dictionary_getatom(d, key, &value) != ZOL_ERR_NONE) return;
+    if (given) value = *given;
+    else if (dictionary_getatom(d, key, &value) != ZOL_ERR_NONE) return;
     // Only a list asks whether the attribute takes it whole; few attributes say either way.
     if (atomisatomarray(&value) && !takes_list_whole(attribute)) {
         auto *array = reinterpret_cast<t_atomarray *>(value.a_w.w_obj);
         t_atom_long count = 0;
         t_atom *atoms = nullptr;
         atomarray_getatoms(array, &count, &atoms);
+        if (shared) {
+            apply_shared_list(x, key, attribute, count, atoms);
+            return;
+        }
         for (t_atom_long i = 0; i < count; ++i) atom_stringtosym(atoms + i);
         attr_setvalue_found(x, key, attribute, static_cast<int32_t>(count), atoms);
         return;
@@ -137,11 +164,18 @@ void attr_dictionary_process(void *x, t_dictionary *d) noexcept
 void attr_dictionary_process_keys(void *x, t_dictionary *d, t_symbol *const *given,
                                   int32_t count) noexcept
 {
+    attr_dictionary_process_held(x, d, given, nullptr, count);
+}
+
+void attr_dictionary_process_held(void *x, t_dictionary *d, t_symbol *const *given,
+                                  const t_atom *const *values, int32_t count) noexcept
+{
     if (!x || !d || !liveobject_check(x)) return;
     auto *object = static_cast<t_object *>(x);
     const Names &k = names();
     t_symbol **read = nullptr;
     if (!given) {
+        values = nullptr;
         count = 0;
         dictionary_getkeys_ordered(d, &count, &read);
         given = read;
@@ -153,14 +187,18 @@ void attr_dictionary_process_keys(void *x, t_dictionary *d, t_symbol *const *giv
     t_attr_found_at at = {};
     const bool batched =
         keys && count <= batch && attr_find_each(object, keys, count, found, &at) != 0;
+    bool enabling_given = false;  // a value d lacks: the class's, which d's absence reads
     for (int32_t i = 0; i < count; ++i) {
+        const t_atom *value = values ? values[i] : nullptr;
+        if (keys[i] == k.parameter_enable) enabling_given = value != nullptr;
         if (keys[i] == k.style || keys[i] == k.parameter_enable) continue;
         t_object *attribute = batched ? attr_find_found(object, keys[i], found[i], &at)
                                       : attr_find(object, keys[i]);
-        apply_entry(object, d, keys[i], attribute);
+        apply_entry(object, d, keys[i], attribute, value);
     }
     if (read) dictionary_freekeys(d, count, read);
-    if (attr_find(object, k.parameter_enable) && dictionary_hasentry(d, k.parameter_enable))
+    if (attr_find(object, k.parameter_enable) &&
+        (enabling_given || dictionary_hasentry(d, k.parameter_enable)))
         dictionary_getattribute(d, k.parameter_enable, k.parameter_enable, object);
     attr_clear_setmarks(object);
 }

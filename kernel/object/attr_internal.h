@@ -163,6 +163,15 @@ ZOL_INTERNAL void attr_edition_bump(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL void attr_dictionary_process_keys(void *x, struct dictionary *d,
                                                t_symbol *const *keys,
                                                int32_t count) ZOL_NOEXCEPT;
+/* attr_dictionary_process_keys with keys given (not null) where keys[i] stands for the entry
+   value values[i] when that is not null (d's own value of the key otherwise, and for every key
+   when values is null): a key d lacks may stand for a value of another dictionary, such as the
+   class's prototype, which is only read ("parameter_enable" given so is set from the class's
+   prototype, as it is where d lacks it). Main thread. */
+ZOL_INTERNAL void attr_dictionary_process_held(void *x, struct dictionary *d,
+                                               t_symbol *const *keys,
+                                               const t_atom *const *values,
+                                               int32_t count) ZOL_NOEXCEPT;
 
 /* Kernel start: the attribute and filter classes, in "nobox". Main thread, once. */
 ZOL_INTERNAL void attr_initclasses(void) ZOL_NOEXCEPT;

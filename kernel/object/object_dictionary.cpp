@@ -6,10 +6,13 @@
    filled once, when the class is registered, and only read afterwards. Prototype values join a
    creation dictionary only under keys it lacks, so values given at creation win; while a
    document saved before the modern look is restored, attributes that keep an older default
-   ("legacydefault") take that one instead. Main thread. */
+   ("legacydefault") take that one instead. A class may read its prototype itself where the
+   dictionary it was handed lacks a key: nothing is copied into that dictionary unless its
+   constructor finds the values would differ. Main thread. */
 #include "kernel/object/object_dictionary_internal.h"
 
 #include <cstdint>
+#include <vector>
 
 #include "kernel/data/dictionary_internal.h"
 #include "kernel/object/class_internal.h"
@@ -124,6 +127,10 @@ struct NotedRestore {
 };
 NotedRestore noted;
 
+// Bumped whenever a default enters a prototype: a prototype freed and made again at the same
+// address is filled through here, so kept entries never outlive what they were read from.
+uint64_t defaults_entered = 0;
+
 bool legacy_requested()
 {
     t_object *restoring = names().restoring->s_thing;
@@ -162,6 +169,7 @@ void class_prototype_attrdefault(t_object *attribute, t_class *c) noexcept
                     : object_attr_get(attribute, k.defaultname) ? k.defaultname
                                                                  : nullptr;
     if (!key) return;
+    ++defaults_entered;
     t_dictionary *prototype = dictionary_prototypefromclass(c);
     auto *name = static_cast<t_symbol *>(object_method(attribute, k.getname));
     if (!prototype || !name) return;
@@ -211,6 +219,74 @@ bool has_key(const t_prototype_copy *job, t_symbol *key)
         if (job->present[i] == key) return true;
     }
     return false;
+}
+
+// legacy: 1 or 0 when known, -1 to ask once some key is missing.
+void copy_defaults(t_dictionary *d, t_class *c, t_dictionary *prototype, t_object *global,
+                   int32_t legacy)
+{
+    t_prototype_copy job{d, c, global, legacy, nullptr, -1};
+    // One read of the destination's keys instead of one look-up per prototype entry.
+    if (dictionary_getkeys_ordered(d, &job.present_count, &job.present) != ZOL_ERR_NONE ||
+        (job.present_count > 0 && !job.present)) {
+        job.present = nullptr;
+        job.present_count = -1;
+    }
+    dictionary_funall(prototype, as_method(dictionary_copyunique_defaults_cb), &job);
+    if (job.present) dictionary_freekeys(d, job.present_count, job.present);
+}
+
+// Whether no older default can apply: nothing is restored, or a document with the modern mark.
+// A restore binding anything but a dictionary counts as older: the box classes read it so.
+bool modern_only()
+{
+    t_object *restoring = names().restoring->s_thing;
+    if (!restoring) return true;
+    if (restoring == reinterpret_cast<t_object *>(noted.d)) return !noted.legacy;
+    return liveobject_check(restoring) &&
+           object_classname_compare(restoring, names().dictionary) && !legacy_of(restoring);
+}
+
+// The dictionary last handed to a class that reads its defaults itself, until its constructor
+// takes it. Per thread: any thread may make objects from dictionaries, and each call forgets
+// what the one before it on that thread handed out.
+struct Handed {
+    t_dictionary *d;
+    t_class *c;
+};
+__attribute__((tls_model("initial-exec"))) thread_local constinit Handed handed = {
+    nullptr, nullptr};
+
+// The entries of the prototype last handed out for reading. Main thread.
+struct KeptEntries {
+    t_dictionary *prototype = nullptr;  // handed out by object_dictionary_takedefaults
+    t_dictionary *read = nullptr;       // the prototype the entries were read from
+    uint64_t entered = 0;
+    int32_t count = -1;
+    std::vector<t_symbol *> keys;
+    std::vector<t_atom> values;
+    t_prototype_entries view{};
+};
+KeptEntries kept;
+
+void *keep_entry(t_dictionary_entry *entry, void *) noexcept
+{
+    t_atom value;
+    dictionary_entry_getvalue(entry, &value);
+    if (atom_gettype(&value) == atomtype_obj) {
+        // Numbers and symbols read as they lie; anything else as a read turns it.
+        int32_t ac = 0;
+        t_atom *av = nullptr;
+        dictionary_entry_getvalues(entry, &ac, &av);
+        dictionary_entry_getvalue(entry, &value);
+    }
+    try {
+        kept.keys.push_back(dictionary_entry_getkey(entry));
+        kept.values.push_back(value);
+    } catch (...) {
+        kept.count = -2;  // short of memory: not kept
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -285,23 +361,58 @@ int32_t object_dictionary_notedlegacy(t_dictionary *d, int32_t *legacy) noexcept
 t_zol_err object_dictionary_addprototypedefaults(t_dictionary *d, t_class *c) noexcept
 {
     if (!d || !c) return ZOL_ERR_INVALID_PTR;
-    t_prototype_copy job{d, c, nullptr, -1, nullptr, -1};
     t_object *patcher = names().patcher->s_thing;
     t_dictionary *prototype = nullptr;
     if (patcher && liveobject_check(patcher)) prototype = overridden_prototype(patcher, c);
-    if (kernel_hooks.defaults_store) job.global = kernel_hooks.defaults_store();
+    t_object *global = kernel_hooks.defaults_store ? kernel_hooks.defaults_store() : nullptr;
     if (!prototype)
         prototype = static_cast<t_dictionary *>(class_extra_lookup(c, names().prototype));
-    if (!prototype) return ZOL_ERR_NONE;
-    // One read of the destination's keys instead of one look-up per prototype entry.
-    if (dictionary_getkeys_ordered(d, &job.present_count, &job.present) != ZOL_ERR_NONE ||
-        (job.present_count > 0 && !job.present)) {
-        job.present = nullptr;
-        job.present_count = -1;
-    }
-    dictionary_funall(prototype, as_method(dictionary_copyunique_defaults_cb), &job);
-    if (job.present) dictionary_freekeys(d, job.present_count, job.present);
+    if (prototype) copy_defaults(d, c, prototype, global, -1);
     return ZOL_ERR_NONE;
+}
+
+t_dictionary *object_dictionary_takedefaults(t_dictionary *d) noexcept
+{
+    if (!d || handed.d != d) return nullptr;
+    t_class *c = handed.c;
+    handed = Handed{nullptr, nullptr};
+    t_object *patcher = names().patcher->s_thing;
+    const bool own = !patcher || !liveobject_check(patcher) || !overridden_prototype(patcher, c);
+    if (own && modern_only()) {
+        auto *prototype = static_cast<t_dictionary *>(class_extra_lookup(c, names().prototype));
+        kept.prototype = prototype;
+        return prototype;
+    }
+    object_dictionary_addprototypedefaults(d, c);
+    return nullptr;
+}
+
+const t_prototype_entries *object_dictionary_defaultentries(t_dictionary *defaults) noexcept
+{
+    if (!defaults || defaults != kept.prototype) return nullptr;
+    const int32_t count = dictionary_getentrycount(defaults);
+    if (kept.read != defaults || kept.entered != defaults_entered || kept.count != count) {
+        kept.keys.clear();
+        kept.values.clear();
+        kept.count = 0;
+        dictionary_funall(defaults, as_method(keep_entry), nullptr);
+        if (kept.count == -2 || static_cast<int32_t>(kept.keys.size()) != count) {
+            kept.read = nullptr;
+            kept.count = -1;
+            return nullptr;
+        }
+        kept.read = defaults;
+        kept.entered = defaults_entered;
+        kept.count = count;
+        kept.view = {count, kept.keys.data(), kept.values.data()};
+    }
+    return &kept.view;
+}
+
+void object_dictionary_filldefaults(t_dictionary *d, t_dictionary *defaults) noexcept
+{
+    // Handed out only where no older default applies, so no class is asked for one.
+    if (d && defaults) copy_defaults(d, nullptr, defaults, nullptr, 0);
 }
 
 t_dictionary *object_dictionaryarg(int32_t ac, t_atom *av) noexcept
@@ -318,10 +429,13 @@ t_dictionary *object_dictionary_fromnewargs(t_object *patcher, t_class *c, int32
     if (!av) ac = 0;
     t_dictionary *d = object_dictionaryarg(ac, av);
     bool made = !d;
+    handed = Handed{nullptr, nullptr};
     if (d) {
-        object_dictionary_addprototypedefaults(d, c);
         ++av;
         --ac;
+        // Arguments after the dictionary are added after the defaults: those are copied.
+        if ((c->c_flags & ZOL_CLASS_FLAG_READSDEFAULTS) && ac == 0) handed = Handed{d, c};
+        else object_dictionary_addprototypedefaults(d, c);
     } else if (patcher && liveobject_check(patcher)) {
         if (t_dictionary *over = overridden_prototype(patcher, c)) {
             d = static_cast<t_dictionary *>(object_clone(over));

@@ -28,6 +28,38 @@ ZOL_INTERNAL t_dictionary *object_dictionary_noterestore(t_dictionary *d) ZOL_NO
 ZOL_INTERNAL int32_t object_dictionary_notedlegacy(t_dictionary *d,
                                                    int32_t *legacy) ZOL_NOEXCEPT;
 
+/* A class whose constructor reads the values of its prototype where its creation dictionary lacks
+   a key, instead of having them copied in: object_dictionary_fromnewargs leaves a dictionary it
+   was handed alone, and the constructor asks object_dictionary_takedefaults first thing. A bit
+   of the class flags that no exported flag uses. */
+#define ZOL_CLASS_FLAG_READSDEFAULTS 0x80000000u
+
+/* For a class flagged ZOL_CLASS_FLAG_READSDEFAULTS, first thing in its constructor, with the
+   creation dictionary d it was handed. The dictionary whose values stand for the keys d lacks
+   (the prototype of the class d was made ready for: read it, never change or keep it), or null
+   when d needs none: then d holds every default, copied here when the values would differ from
+   the prototype's own (a patcher's own prototype, a document asking for the older defaults),
+   or d was not the dictionary just made ready. Main thread. */
+ZOL_INTERNAL t_dictionary *object_dictionary_takedefaults(t_dictionary *d) ZOL_NOEXCEPT;
+/* The entries of the prototype object_dictionary_takedefaults last handed out: its keys in
+   order, each with its entry value as a read gives it (a list as its atom array, which the
+   prototype owns). Read once, and kept while the prototype holds as many entries and no class
+   has entered a default since. Null for any other dictionary. The arrays hold until the next
+   call. Main thread. */
+typedef struct prototype_entries {
+    int32_t count;
+    t_symbol *const *keys;
+    const t_atom *values;
+} t_prototype_entries;
+ZOL_INTERNAL const t_prototype_entries *object_dictionary_defaultentries(
+    t_dictionary *defaults) ZOL_NOEXCEPT;
+/* Copies into d what object_dictionary_takedefaults let it read from defaults instead: each
+   entry of defaults whose key d lacks, as object_dictionary_addprototypedefaults copies them.
+   For a constructor whose steps (or whose failure) need d to hold them after all. Main
+   thread. */
+ZOL_INTERNAL void object_dictionary_filldefaults(t_dictionary *d,
+                                                 t_dictionary *defaults) ZOL_NOEXCEPT;
+
 /* What one walk over a prototype copies into a creation dictionary. */
 typedef struct prototype_copy {
     t_dictionary *destination;

@@ -20,6 +20,7 @@
 #include "kernel/object/class_internal.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/obex_internal.h"
+#include "kernel/object/object_dictionary_internal.h"
 #include "kernel/object/outlet_internal.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/boxes/jbox_keys.h"
@@ -128,37 +129,85 @@ void tell(t_jbox *b, const char *kind)
     tell(b, gensym(kind));
 }
 
-// The box dictionary and the keys it holds: a key it lacks costs no lookup.
+// The box dictionary and the keys it holds: a key it lacks costs no lookup. The class's
+// defaults, when handed over, stand for the keys the dictionary lacks: read, never changed.
 struct Source {
     t_dictionary *d;
+    t_dictionary *defaults;
     JboxKeys keys;
-    explicit Source(t_dictionary *dictionary) noexcept : d(dictionary), keys(dictionary) {}
+    Source(t_dictionary *dictionary, t_dictionary *prototype) noexcept
+        : d(dictionary), defaults(dictionary ? prototype : nullptr), keys(dictionary, defaults)
+    {
+    }
     bool has(t_symbol *key) const noexcept { return d && keys.has(key); }
+    // Where the value of a held key is read.
+    t_dictionary *of(t_symbol *key) const noexcept
+    {
+        return defaults && keys.defaulted(key) ? defaults : d;
+    }
+    // For readers of the dictionary itself: the defaults are copied in, as a class that does
+    // not read them itself gets them.
+    void settle() noexcept
+    {
+        if (!defaults) return;
+        object_dictionary_filldefaults(d, defaults);
+        keys.settle();
+        defaults = nullptr;
+    }
 };
 
-// Applies a dictionary key to the box attribute of that name; a missing key changes nothing.
-// The box is live: jbox_new checked it. A stock switch given the value it already holds is
-// passed over, with its notices of no change: a saved box holds mostly default switches.
-void apply_present_key(t_jbox *b, t_dictionary *d, t_symbol *name)
+// The atoms of an entry value as a read of the entry gives them: a list's own, else the value.
+void atoms_of_value(const t_atom *value, int32_t *ac, t_atom **av)
 {
-    int32_t ac = 0;
-    t_atom *av = nullptr;
-    if (dictionary_getatoms(d, name, &ac, &av) != ZOL_ERR_NONE || ac < 1 || !av) return;
+    t_atom_long count = 1;
+    *av = const_cast<t_atom *>(value);
+    if (atomisatomarray(value))
+        atomarray_getatoms(reinterpret_cast<t_atomarray *>(atom_getobj(value)), &count, av);
+    *ac = static_cast<int32_t>(count);
+}
+
+// Sets the box attribute of that name. The box is live: jbox_new checked it. A stock switch
+// given the value it already holds is passed over, with its notices of no change: a saved box
+// holds mostly default switches.
+void apply_atoms(t_jbox *b, t_symbol *name, int32_t ac, t_atom *av)
+{
+    if (ac < 1 || !av) return;
     t_object *attribute = attr_find(&b->b_ob, name);
     if (attribute && !jbox_switch_unchanged(b, attribute, ac, av))
         attr_setvalue_found(&b->b_ob, name, attribute, ac, av);
 }
 
+// Applies a dictionary key to the box attribute of that name; a missing key changes nothing.
+void apply_present_key(t_jbox *b, t_dictionary *d, t_symbol *name)
+{
+    int32_t ac = 0;
+    t_atom *av = nullptr;
+    if (dictionary_getatoms(d, name, &ac, &av) == ZOL_ERR_NONE) apply_atoms(b, name, ac, av);
+}
+
+// A held key: its default's value, or the dictionary's.
+[[gnu::noinline]] void apply_held_key(t_jbox *b, const Source *source, t_symbol *name)
+{
+    if (const t_atom *value = source->keys.default_value(name)) {
+        int32_t ac = 0;
+        t_atom *av = nullptr;
+        atoms_of_value(value, &ac, &av);
+        apply_atoms(b, name, ac, av);
+        return;
+    }
+    apply_present_key(b, source->d, name);
+}
+
 // Inline: most of the keys asked for are absent, and the answer needs no call.
 inline void apply_key(t_jbox *b, const Source *source, t_symbol *name)
 {
-    if (source && source->has(name)) apply_present_key(b, source->d, name);
+    if (source && source->has(name)) apply_held_key(b, source, name);
 }
 
 t_atom_long read_long(const Source *source, t_symbol *key)
 {
     t_atom_long value = 0;
-    if (source && source->has(key)) dictionary_getlong(source->d, key, &value);
+    if (source && source->has(key)) dictionary_getlong(source->of(key), key, &value);
     return value;
 }
 
@@ -166,13 +215,14 @@ t_atom_long read_long(const Source *source, t_symbol *key)
 const char *find_text(const Source &source)
 {
     const Names &k = names();
-    t_dictionary *d = source.d;
     const char *text = nullptr;
-    if (source.has(k.text) && dictionary_getstring(d, k.text, &text) == ZOL_ERR_NONE && text)
+    if (source.has(k.text) &&
+        dictionary_getstring(source.of(k.text), k.text, &text) == ZOL_ERR_NONE && text)
         return text;
     t_dictionary *field = nullptr;
     if (source.has(k.textfield) &&
-        dictionary_getdictionary(d, k.textfield, reinterpret_cast<t_object **>(&field)) ==
+        dictionary_getdictionary(source.of(k.textfield), k.textfield,
+                                 reinterpret_cast<t_object **>(&field)) ==
             ZOL_ERR_NONE &&
         field && dictionary_getstring(field, k.text, &text) == ZOL_ERR_NONE)
         return text;
@@ -182,7 +232,8 @@ const char *find_text(const Source &source)
 void parse_text(t_jbox *b, const Source &source, const char *text)
 {
     t_symbol *zolclass = nullptr;
-    if (source.has(names().zolclass)) dictionary_getsym(source.d, names().zolclass, &zolclass);
+    t_symbol *key = names().zolclass;
+    if (source.has(key)) dictionary_getsym(source.of(key), key, &zolclass);
     b->b_madeasnewobj = zolclass == names().newobj ? 1 : 0;
     char *cursor = const_cast<char *>(text);
     atombuf_parsetext(&b->b_binbuf, &cursor, static_cast<t_atom_long>(std::strlen(text)),
@@ -262,7 +313,8 @@ void keep_frozen_names(t_jbox *b, const Source &source)
     int32_t ac = 0;
     t_atom *av = nullptr;
     t_symbol *key = names().frozen_box_attributes;
-    if (!source.has(key) || dictionary_getatoms(source.d, key, &ac, &av) != ZOL_ERR_NONE || !av)
+    if (!source.has(key) || dictionary_getatoms(source.of(key), key, &ac, &av) != ZOL_ERR_NONE ||
+        !av)
         return;
     t_atomarray *names = atomarray_new(0, nullptr);
     if (!names) return;
@@ -292,7 +344,7 @@ void default_rect(Source &source, t_dictionary *prototype)
 {
     const Names &k = names();
     if (source.has(k.patching_rect)) return;
-    for (t_dictionary *from : {source.has(k.rect) ? source.d : nullptr, prototype}) {
+    for (t_dictionary *from : {source.has(k.rect) ? source.of(k.rect) : nullptr, prototype}) {
         int32_t ac = 0;
         t_atom *av = nullptr;
         if (!from || dictionary_getatoms(from, k.rect, &ac, &av) != ZOL_ERR_NONE || ac < 4 ||
@@ -311,9 +363,10 @@ void apply_presentation_rect(t_jbox *b, const Source &source)
     int32_t ac = 0;
     t_atom *av = nullptr;
     t_symbol *name = names().presentation_rect;
-    if (!source.has(name) || dictionary_getatoms(source.d, name, &ac, &av) != ZOL_ERR_NONE ||
-        ac < 4 || !av)
-        return;
+    if (!source.has(name)) return;
+    if (const t_atom *value = source.keys.default_value(name)) atoms_of_value(value, &ac, &av);
+    else if (dictionary_getatoms(source.d, name, &ac, &av) != ZOL_ERR_NONE) return;
+    if (ac < 4 || !av) return;
     if (atom_getfloat(&av[2]) > 0.0 && atom_getfloat(&av[3]) > 0.0)
         attr_setvalue_live(&b->b_ob, name, ac, av);
 }
@@ -330,7 +383,7 @@ void cache_view_keys(t_jbox *b, const Source &source)
         if (!source.has(key)) continue;
         if (!cached) cached = dictionary_new();
         t_symbol *copied[2] = {key, nullptr};
-        if (cached) dictionary_copyentries(source.d, cached, copied);
+        if (cached) dictionary_copyentries(source.of(key), cached, copied);
     }
     if (cached)
         obex_store(&b->b_ob, names().cached_view, reinterpret_cast<t_object *>(cached), 0);
@@ -360,25 +413,27 @@ t_symbol *apply_keys(t_jbox *b, const Source &source, t_object **orderbefore)
                                           gensym("hinttrack")};
     static t_symbol *const focus[] = {gensym("nextfocus"), gensym("prevfocus")};
     const Names &k = names();
-    t_dictionary *d = source.d;
     for (t_symbol *key : placing) apply_key(b, &source, key);
     apply_presentation_rect(b, source);
     for (t_symbol *key : looks) apply_key(b, &source, key);
     t_symbol *id = nullptr;
     t_atom *av = nullptr;
     int32_t ac = 0;
-    if (source.has(k.id) && dictionary_getatoms(d, k.id, &ac, &av) == ZOL_ERR_NONE && ac > 0 &&
-        av && atom_gettype(av) == atomtype_sym)
+    if (source.has(k.id) && dictionary_getatoms(source.of(k.id), k.id, &ac, &av) == ZOL_ERR_NONE &&
+        ac > 0 && av && atom_gettype(av) == atomtype_sym)
         id = atom_getsym(av);
     for (t_symbol *key : behaviour) apply_key(b, &source, key);
     t_symbol *prototype = nullptr;
     if (source.has(k.prototypename) &&
-        dictionary_getsym(d, k.prototypename, &prototype) == ZOL_ERR_NONE && prototype &&
+        dictionary_getsym(source.of(k.prototypename), k.prototypename, &prototype) ==
+            ZOL_ERR_NONE &&
+        prototype &&
         *prototype->s_name)
         b->b_prototypename = prototype;
     t_symbol *before = nullptr;
     if (source.has(k.orderbefore) &&
-        dictionary_getsym(d, k.orderbefore, &before) == ZOL_ERR_NONE && before)
+        dictionary_getsym(source.of(k.orderbefore), k.orderbefore, &before) == ZOL_ERR_NONE &&
+        before)
         *orderbefore = jpatcher_getboxfromid(b->b_patcher, before);
     for (t_symbol *key : focus) apply_key(b, &source, key);
     return id && *id->s_name ? id : nullptr;
@@ -422,10 +477,11 @@ void make_textfield(t_jbox *b, const Source *source, const char *text)
     apply_key(b, source, k.textcolor);
 }
 
-// Where the box's patcher and dictionary come from, by the two argument forms.
+// Where the box's patcher and dictionary come from, by the two argument forms; known: the
+// dictionary's "#P" as its class read it already, or null.
 // The class's prototype serves as a copy: the steps below write to the creation dictionary.
-bool find_sources(t_jbox *b, int32_t argc, t_atom *argv, t_object **patcher, t_dictionary **d,
-                  t_dictionary **copy)
+bool find_sources(t_jbox *b, int32_t argc, t_atom *argv, t_object *known, t_object **patcher,
+                  t_dictionary **d, t_dictionary **copy)
 {
     *copy = nullptr;
     t_class *c = object_class(b);
@@ -434,8 +490,10 @@ bool find_sources(t_jbox *b, int32_t argc, t_atom *argv, t_object **patcher, t_d
     if (c && (c->c_flags & ZOL_CLASS_FLAG_NEWDICTIONARY)) {
         if (argc > 0 && argv && atom_gettype(argv) == atomtype_obj)
             *d = static_cast<t_dictionary *>(atom_getobj(argv));
-        if (!*d || dictionary_getobject(*d, names().patcher, patcher) != ZOL_ERR_NONE ||
-            !*patcher) {
+        if (*d && known) {
+            *patcher = known;
+        } else if (!*d || dictionary_getobject(*d, names().patcher, patcher) != ZOL_ERR_NONE ||
+                   !*patcher) {
             object_error(&b->b_ob, "no patcher in box dictionary constructor");
             *patcher = nullptr;
             return false;
@@ -493,11 +551,11 @@ void set_defaults(t_jbox *b, t_object *patcher, int32_t flags)
 
 t_zol_err jbox_new(t_jbox *b, int32_t flags, int32_t argc, t_atom *argv) noexcept
 {
-    return jbox_new_keys(b, flags, argc, argv, nullptr);
+    return jbox_new_keys(b, flags, argc, argv, nullptr, nullptr, nullptr);
 }
 
 t_zol_err jbox_new_keys(t_jbox *b, int32_t flags, int32_t argc, t_atom *argv,
-                        JboxKeys *keys) noexcept
+                        JboxKeys *keys, t_dictionary *defaults, t_object *patcher_read) noexcept
 {
     // Checked once here: the steps below set the box's attributes without checking it again.
     if (!b || !liveobject_check(b)) return ZOL_ERR_INVALID_PTR;
@@ -507,7 +565,7 @@ t_zol_err jbox_new_keys(t_jbox *b, int32_t flags, int32_t argc, t_atom *argv,
                 sizeof(t_jbox) - offsetof(t_jbox, b_patcher));
     t_object *patcher = nullptr;
     t_dictionary *d = nullptr, *copy = nullptr;
-    if (!find_sources(b, argc, argv, &patcher, &d, &copy)) {
+    if (!find_sources(b, argc, argv, patcher_read, &patcher, &d, &copy)) {
         if (copy) object_free(copy);
         return ZOL_ERR_GENERIC;
     }
@@ -521,11 +579,17 @@ t_zol_err jbox_new_keys(t_jbox *b, int32_t flags, int32_t argc, t_atom *argv,
     t_symbol *wanted_id = nullptr;
     t_object *orderbefore = nullptr;
     const char *text = nullptr;
-    Source source(d);
+    Source source(d, defaults);
     const Source *from = d ? &source : nullptr;
     if (d) {
         t_atom *args = nullptr;
         int32_t argcount = jpatcher_getarguments(patcher, &args);
+        // The steps that read the dictionary itself get the defaults copied in, first, as if
+        // they had been there all along: the patcher's arguments go into every entry, and a
+        // style reads its keys from the dictionary.
+        if (source.defaults &&
+            (argcount > 0 || !source.keys.list() || source.keys.defaulted(k.style)))
+            source.settle();
         text = find_text(source);
         // "#1" is the first argument: slot 0 holds the patcher's own number.
         t_atom padded[10];

@@ -13,6 +13,7 @@
 #include "kernel/object/class_internal.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
+#include "kernel/object/object_dictionary_internal.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/boxes/jbox_paint_internal.h"
 #include "patcher/boxes/jbox_save_internal.h"
@@ -209,7 +210,9 @@ void jbox_initclasses(void) noexcept
     t_class *c = class_new("newobj", as_method(newobj_new), as_method(newobj_free),
                            sizeof(t_newobj), nullptr, ZOL_ARG_OBJ, 0);
     if (!c) return;
-    c->c_flags |= ZOL_CLASS_FLAG_NEWDICTIONARY;
+    // Its constructor reads the prototype where a box dictionary lacks a default: a saved box
+    // holds few of them, and copying them into each costs more than the box's own keys.
+    c->c_flags |= ZOL_CLASS_FLAG_NEWDICTIONARY | ZOL_CLASS_FLAG_READSDEFAULTS;
     jbox_initclass(c, newobj_class_flags);
     class_addcodemethod(c, as_method(newobj_postname), "postname");
     class_addcodemethod(c, as_method(newobj_updatetextmargins), "updatetextmargins");

@@ -7,7 +7,9 @@
    turns the box into a box of that class; while a file loads that check waits until the text
    has been tried, so saved object boxes keep what they were. While the box is made "#B"
    names it and the one-shot marker "##fresh_#B##" is raised, so the first plain object made
-   learns its box; both are put back afterwards. Main thread. */
+   learns its box; both are put back afterwards. The class's default values stand for the keys
+   the box dictionary lacks without being copied into it, unless a step needs them there. Main
+   thread. */
 #include <cstring>
 #include <initializer_list>
 
@@ -16,6 +18,7 @@
 #include "kernel/object/class_internal.h"
 #include "kernel/object/creator_internal.h"
 #include "kernel/object/method_cast.h"
+#include "kernel/object/object_dictionary_internal.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/boxes/jbox_keys.h"
 #include "patcher/boxes/jbox_paint_internal.h"
@@ -381,6 +384,23 @@ void restore_saved(t_jbox *x, t_dictionary *d, const JboxKeys &keys)
     }
 }
 
+// The keys read while the box was made still stand for the dictionary unless the object made
+// from the text added or dropped some (then the defaults are copied in after what it added, and
+// the dictionary is read afresh); a key the dictionary lacks is read from the defaults.
+void process_attributes(t_jbox *x, t_dictionary *d, const JboxKeys &keys, t_dictionary *defaults)
+{
+    const bool same_keys = keys.list() && dictionary_getentrycount(d) == keys.held_size();
+    if (!same_keys || !defaults) {
+        object_dictionary_filldefaults(d, defaults);
+        attr_dictionary_process_keys(x, d, same_keys ? keys.list() : nullptr,
+                                     same_keys ? keys.size() : 0);
+        return;
+    }
+    const t_atom *values[JboxKeys::capacity];
+    for (int32_t i = 0; i < keys.size(); ++i) values[i] = keys.default_value_at(i);
+    attr_dictionary_process_held(x, d, keys.list(), values, keys.size());
+}
+
 bool is_dictionary_object(t_dictionary *d)
 {
     return d && object_classname(d) == names().dictionary;
@@ -398,11 +418,16 @@ void newobj_namesubpatcher(t_object *patcher, int32_t ac, t_atom *av) noexcept
 void *newobj_construct(t_class *c, t_dictionary *d) noexcept
 {
     if (!is_dictionary_object(d)) return nullptr;
+    // Before anything made here can make ready a dictionary of its own.
+    t_dictionary *defaults = object_dictionary_takedefaults(d);
     const Names &k = names();
     t_object *patcher = nullptr;
     dictionary_getobject(d, k.patcher_binding, &patcher);
     auto *x = static_cast<t_jbox *>(object_alloc(c));
-    if (!x) return nullptr;
+    if (!x) {
+        object_dictionary_filldefaults(d, defaults);  // the caller may keep the dictionary
+        return nullptr;
+    }
     Binding box_binding(k.box_binding, &x->b_ob);
     Binding patcher_binding(k.patcher_binding, patcher ? patcher : k.patcher_binding->s_thing);
     // The held object may read what was saved with its box.
@@ -414,11 +439,13 @@ void *newobj_construct(t_class *c, t_dictionary *d) noexcept
     jbox_processlegacydefaults(x, d, 0);
     // The keys as jbox_new leaves them: it may add some ("patching_rect").
     JboxKeys keys(nullptr);
-    if (jbox_new_keys(x, newobj_box_flags, 1, &a, &keys) != ZOL_ERR_NONE) {
+    if (jbox_new_keys(x, newobj_box_flags, 1, &a, &keys, defaults, patcher) != ZOL_ERR_NONE) {
         fresh->s_thing = nullptr;
         object_free(x);
+        object_dictionary_filldefaults(d, defaults);
         return nullptr;
     }
+    if (!keys.any_defaulted()) defaults = nullptr;  // copied in meanwhile, or none lacking
     newobj_paint_init(x);
     // A patcher's namespace is a plain field behind its attribute: read it directly.
     const t_jpatcher *record = jpatcher_record(patcher);
@@ -437,6 +464,7 @@ void *newobj_construct(t_class *c, t_dictionary *d) noexcept
         if (check_promotion) {
             if (t_class *boxclass = typed_box_class(x, name_space)) {
                 fresh->s_thing = nullptr;
+                object_dictionary_filldefaults(d, defaults);  // read as the object box's
                 return promote(x, d, patcher, boxclass);
             }
         }
@@ -487,11 +515,7 @@ void *newobj_construct(t_class *c, t_dictionary *d) noexcept
     }
     set_newest(nullptr);
     restore_saved(x, d, keys);
-    // The keys read while the box was made still stand for the dictionary unless the object
-    // made from the text added or dropped some.
-    const bool same_keys = keys.list() && dictionary_getentrycount(d) == keys.size();
-    attr_dictionary_process_keys(x, d, same_keys ? keys.list() : nullptr,
-                                 same_keys ? keys.size() : 0);
+    process_attributes(x, d, keys, defaults);
     // The field is new: "editonclick" and "wantsreturn" are already off.
     newobj_setuptextfield(x);
     int32_t ac = x->b_binbuf ? atombuf_count(x->b_binbuf) : 0;

@@ -188,6 +188,8 @@ typedef struct jpatcher {
     char windowexecsaved;        /* second flag: kept across a window command, 1 during "exec" */
     char varnames_stored;        /* 1 once a name entered varnames: until then a box that goes
                                     has no name to take out */
+    char freeended;              /* 1 once the free routine has returned: jpatcher_is keeps no
+                                    answer for it from then on */
 } t_jpatcher;
 
 ZOL_EXTERN_C_BEGIN

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "attr_support.h"
+#include "kernel/object/attr_internal.h"
 #include "support/console_capture.h"
 #include "zol_atomarray.h"
 #include "zol_dictionary.h"
@@ -206,6 +207,37 @@ TEST(AttrArgs, DictionarySetsWhatItNames)
     }
     object_attr_setlong(x.get(), sym("level"), 1);
     EXPECT_TRUE(marked(&x->ob, "level"));
+}
+
+// Each key stands for the value given for it, or for the dictionary's own value.
+TEST(AttrArgs, HeldKeysAreReadFromTheirOwnDictionary)
+{
+    Owned<Args> x = make_args();
+    Owned<t_dictionary> d(dictionary_new());
+    Owned<t_dictionary> shared(dictionary_new());
+    dictionary_appendlong(d.get(), sym("level"), 12);
+    dictionary_appendlong(shared.get(), sym("level"), 99);
+    dictionary_appendsym(shared.get(), sym("label"), sym("shared"));
+    t_atom parts[] = {asym("q"), along(3)};
+    dictionary_appendatoms(shared.get(), sym("list"), 2, parts);
+    dictionary_appendlong(shared.get(), sym("size"), 7);  // not listed: not read
+    t_symbol *keys[] = {sym("level"), sym("label"), sym("list")};
+    t_atom label, list;
+    ASSERT_EQ(ZOL_ERR_NONE, dictionary_getatom(shared.get(), sym("label"), &label));
+    ASSERT_EQ(ZOL_ERR_NONE, dictionary_getatom(shared.get(), sym("list"), &list));
+    const t_atom *values[] = {nullptr, &label, &list};
+    sets.clear();
+    attr_dictionary_process_held(x.get(), d.get(), keys, values, 3);
+    EXPECT_EQ(12, x->level);
+    EXPECT_EQ(sym("shared"), x->label);
+    EXPECT_EQ("s:q i:3", describe({x->list[0], x->list[1]}));
+    EXPECT_TRUE(sets.empty());
+    int32_t n = 0;
+    t_atom *held = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, dictionary_getatoms(shared.get(), sym("list"), &n, &held));
+    EXPECT_EQ("s:q i:3", describe(std::vector<t_atom>(held, held + n)));
+    EXPECT_EQ(1, dictionary_getentrycount(d.get()));
+    EXPECT_FALSE(marked(&x->ob, "label"));
 }
 
 void set_mark(t_object *attribute)

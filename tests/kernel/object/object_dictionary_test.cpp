@@ -138,6 +138,40 @@ t_class *plain_class()
     return c;
 }
 
+// What a class that reads its defaults itself was answered, asking twice.
+struct Taken {
+    t_dictionary *first = nullptr;
+    t_dictionary *second = nullptr;
+};
+Taken last_taken;
+
+void *reader_new(t_symbol *s, int32_t ac, t_atom *av) noexcept
+{
+    t_dictionary *d = object_dictionaryarg(ac, av);
+    last_taken.first = object_dictionary_takedefaults(d);
+    last_taken.second = object_dictionary_takedefaults(d);
+    return shaped_new(s, ac, av);
+}
+
+t_class *reader_class()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("objdict_reader", as_method(reader_new), nullptr,
+                                  sizeof(Shaped), nullptr, ZOL_ARG_GIMME, 0);
+        class_obexoffset_set(made, offsetof(Shaped, obex));
+        made->c_flags |= ZOL_CLASS_FLAG_NEWDICTIONARY | ZOL_CLASS_FLAG_READSDEFAULTS;
+        class_addattr(made, attr_offset_new("speed", gensym("long"), 0, nullptr, nullptr,
+                                            offsetof(Shaped, speed)));
+        class_attr_addattr_parse(made, "speed", "default", gensym("long"), 0, "5");
+        class_addattr(made, attr_offset_new("gain", gensym("float32"), 0, nullptr, nullptr,
+                                            offsetof(Shaped, gain)));
+        class_attr_addattr_parse(made, "gain", "default", gensym("float32"), 0, "0.5");
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    return c;
+}
+
 // A patcher stand-in: answers "getoverriddenprototype" with its override, which may be null.
 struct FakePatcher {
     t_object ob;
@@ -191,7 +225,7 @@ protected:
     void SetUp() override
     {
         for (t_class *c : {shaped_class(), shaped_all_class(), shaped_ui_class(), plain_class(),
-                           fake_patcher_class()})
+                           fake_patcher_class(), reader_class()})
             ASSERT_NE(nullptr, c);  // found by name from here on
         last_stdargs = {};
         last_made = {};
@@ -289,6 +323,123 @@ TEST_F(ObjectDictionary, AddedDefaultsFillOnlyMissingKeys)
     EXPECT_EQ(ZOL_ERR_INVALID_PTR, object_dictionary_addprototypedefaults(d, nullptr));
     object_free(other);
     object_free(patcher);
+    object_free(d);
+}
+
+// A class that reads its defaults itself finds the dictionary it was handed as it was given,
+// and reads the prototype, unless the values would differ from the prototype's own: then they
+// are copied in, as for any other class.
+TEST_F(ObjectDictionary, ReadersOfTheirDefaultsGetThePrototypeOrACopy)
+{
+    t_dictionary *prototype = static_cast<t_dictionary *>(
+        class_extra_lookup(reader_class(), gensym("prototype")));
+    ASSERT_NE(nullptr, prototype);
+    t_dictionary *old_document = dictionary_new();  // no "appversion": older defaults
+    t_object *stranger = static_cast<t_object *>(object_alloc(plain_class()));
+    t_dictionary *override_ = dictionary_new();
+    dictionary_appendlong(override_, gensym("speed"), 1);
+    FakePatcher *overriding = new_patcher(override_);
+    enum Bound { none, old_doc, not_a_dictionary };
+    struct Case { const char *name; Bound restoring; FakePatcher *patcher; bool argument;
+                  bool reads_prototype; const char *entries; };
+    const Case cases[] = {
+        {"modern", none, nullptr, false, true, "speed=i:40"},
+        {"argument after the dictionary", none, nullptr, true, false,
+         "gain=f:0.75 speed=i:40"},
+        {"older document", old_doc, nullptr, false, false, "gain=f:0.5 speed=i:40"},
+        {"restoring something else", not_a_dictionary, nullptr, false, false,
+         "gain=f:0.5 speed=i:40"},
+        {"patcher's own prototype", none, overriding, false, false, "speed=i:40"},
+    };
+    t_symbol *restoring = gensym("#PD");
+    t_object *was = restoring->s_thing;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        restoring->s_thing = c.restoring == old_doc ? reinterpret_cast<t_object *>(old_document)
+                             : c.restoring == not_a_dictionary ? stranger
+                                                                : nullptr;
+        gensym("#P")->s_thing = c.patcher ? &c.patcher->ob : saved_patcher;
+        t_dictionary *d = dictionary_new();
+        dictionary_appendlong(d, gensym("speed"), 40);
+        t_atom args[3];
+        atom_setobj(&args[0], d);
+        atom_setsym(&args[1], gensym("@gain"));
+        atom_setfloat(&args[2], 0.75);
+        last_taken = {};
+        void *x = object_new_typed(gensym("nobox"), gensym("objdict_reader"), c.argument ? 3 : 1,
+                                   args);
+        restoring->s_thing = was;
+        gensym("#P")->s_thing = saved_patcher;
+        ASSERT_NE(nullptr, x);
+        EXPECT_EQ(c.reads_prototype ? prototype : nullptr, last_taken.first);
+        EXPECT_EQ(nullptr, last_taken.second);  // taken once
+        EXPECT_EQ(c.entries, last_made.entries);
+        object_free(x);
+        object_free(d);
+    }
+    EXPECT_EQ(2, dictionary_getentrycount(prototype));  // only read
+    // Not the dictionary made ready, or none: nothing to read.
+    t_dictionary *other = dictionary_new();
+    EXPECT_EQ(nullptr, object_dictionary_takedefaults(other));
+    EXPECT_EQ(nullptr, object_dictionary_takedefaults(nullptr));
+    EXPECT_EQ(0, dictionary_getentrycount(other));
+    object_free(other);
+    object_free(overriding);
+    object_free(stranger);
+    object_free(old_document);
+}
+
+std::string entries_text(const t_prototype_entries *entries)
+{
+    std::string text;
+    for (int32_t i = 0; entries && i < entries->count; ++i)
+        text += (text.empty() ? "" : " ") + std::string(entries->keys[i]->s_name) + "=" +
+                describe(std::vector<t_atom>(entries->values + i, entries->values + i + 1));
+    return text;
+}
+
+// A dictionary's entries in its order, as entries_text writes them.
+std::string dictionary_text(t_dictionary *d)
+{
+    std::string text;
+    int32_t count = 0;
+    t_symbol **keys = nullptr;
+    dictionary_getkeys_ordered(d, &count, &keys);
+    for (int32_t i = 0; i < count; ++i) {
+        t_atom value;
+        dictionary_getatom(d, keys[i], &value);
+        text += (text.empty() ? "" : " ") + std::string(keys[i]->s_name) + "=" +
+                describe(std::vector<t_atom>{value});
+    }
+    if (keys) dictionary_freekeys(d, count, keys);
+    return text;
+}
+
+// The entries of the prototype last handed out are read in its order (the class's, which
+// follows its attribute table), and again once it changes.
+TEST_F(ObjectDictionary, HandedPrototypeEntriesFollowThePrototype)
+{
+    t_dictionary *prototype = static_cast<t_dictionary *>(
+        class_extra_lookup(reader_class(), gensym("prototype")));
+    ASSERT_NE(nullptr, prototype);
+    t_dictionary *d = dictionary_new();
+    t_atom arg;
+    atom_setobj(&arg, d);
+    void *x = object_new_typed(gensym("nobox"), gensym("objdict_reader"), 1, &arg);
+    ASSERT_NE(nullptr, x);
+    ASSERT_EQ(prototype, last_taken.first);
+    const std::string held = dictionary_text(prototype);
+    ASSERT_EQ(2u, std::count(held.begin(), held.end(), '='));
+    EXPECT_NE(std::string::npos, held.find("speed=i:5"));
+    EXPECT_NE(std::string::npos, held.find("gain=f:0.5"));
+    EXPECT_EQ(held, entries_text(object_dictionary_defaultentries(prototype)));
+    EXPECT_EQ(nullptr, object_dictionary_defaultentries(d));  // not handed out
+    EXPECT_EQ(nullptr, object_dictionary_defaultentries(nullptr));
+    dictionary_appendlong(prototype, gensym("extra"), 9);
+    EXPECT_EQ(held + " extra=i:9", entries_text(object_dictionary_defaultentries(prototype)));
+    dictionary_deleteentry(prototype, gensym("extra"));
+    EXPECT_EQ(held, entries_text(object_dictionary_defaultentries(prototype)));
+    object_free(x);
     object_free(d);
 }
 
@@ -777,6 +928,29 @@ TEST_F(ObjectDictionary, CopiedObjectsAreClonesAndTheUnclonableBecomeNull)
     object_free(d);
     EXPECT_EQ(0, object_isnogood(patcher));
     object_free(patcher);
+}
+
+// What a reader of its defaults copies in after all: the missing entries, objects cloned.
+TEST_F(ObjectDictionary, FilledDefaultsAreTheMissingOnesCopied)
+{
+    t_dictionary *prototype = prototype_of(named_class());
+    ASSERT_NE(nullptr, prototype);
+    const int32_t held = dictionary_getentrycount(prototype);
+    t_dictionary *d = dictionary_new();
+    dictionary_appendlong(d, gensym("single"), 40);
+    object_dictionary_filldefaults(d, prototype);
+    EXPECT_EQ(held, dictionary_getentrycount(d));
+    EXPECT_EQ("i:40", describe(atoms_of(d, "single")));  // given: kept
+    EXPECT_EQ("i:1 i:2 i:3", describe(atoms_of(d, "several")));
+    t_object *mine = nullptr, *theirs = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, dictionary_getobject(d, gensym("holder"), &mine));
+    ASSERT_EQ(ZOL_ERR_NONE, dictionary_getobject(prototype, gensym("holder"), &theirs));
+    EXPECT_NE(theirs, mine);
+    EXPECT_EQ(held, dictionary_getentrycount(prototype));
+    object_dictionary_filldefaults(d, nullptr);  // nothing to copy
+    object_dictionary_filldefaults(nullptr, prototype);
+    EXPECT_EQ(held, dictionary_getentrycount(d));
+    object_free(d);
 }
 
 }  // namespace

@@ -10,12 +10,15 @@
 #include "app/prefs/userhistory_internal.h"
 #include "app/shell/app_hooks.h"
 #include "app/shell/objectmaker_internal.h"
+#include "kernel/data/binbuf_support.h"
+#include "kernel/object/object_dictionary_internal.h"
 #include "patcher/boxes/box_fixture.h"
 #include "patcher/boxes/newobj_internal.h"
 #include "patcher/boxes/substitution_internal.h"
 #include "support/console_capture.h"
 #include "zol_binbuf.h"
 #include "zol_fontinfo.h"
+#include "zol_sysmem.h"
 
 namespace {
 
@@ -452,6 +455,73 @@ TEST_F(ObjectBox, SaveMessagesTakeThePatchersArguments)
     t_object *box = newobject_fromdictionary(p, d.get());
     ASSERT_NE(nullptr, box);
     EXPECT_EQ("fromargs", name_of(object_of(box)));
+}
+
+// Every entry of a saved box as "key=values", the id left out.
+std::vector<std::string> entries_of(t_dictionary *d)
+{
+    std::vector<std::string> out;
+    int32_t count = 0;
+    t_symbol **keys = nullptr;
+    dictionary_getkeys_ordered(d, &count, &keys);
+    for (int32_t i = 0; i < count; ++i) {
+        if (keys[i] == gensym("id")) continue;
+        int32_t n = 0;
+        t_atom *atoms = nullptr;
+        dictionary_getatoms(d, keys[i], &n, &atoms);
+        out.push_back(std::string(keys[i]->s_name) + "=" +
+                      describe(std::vector<t_atom>(atoms, atoms + n)));
+    }
+    if (keys) dictionary_freekeys(d, count, keys);
+    return out;
+}
+
+std::string value_of(t_object *box, const char *name)
+{
+    int32_t ac = 0;
+    t_atom *av = nullptr;
+    object_attr_getvalueof(box, gensym(name), &ac, &av);
+    std::string text = describe(std::vector<t_atom>(av, av + ac));
+    sysmem_freeptr(av);
+    return text;
+}
+
+// A box dictionary without the class's defaults makes the box one holding them makes: the same
+// attribute values and saved entry. The dictionary is left as it was given, unless the
+// patcher's arguments go into its entries: then it holds the defaults as well.
+TEST_F(ObjectBox, DefaultsReadFromTheClassMakeTheSameBox)
+{
+    const char *const attributes[] = {"bgcolor", "presentation_rect", "patching_rect", "hidden",
+                                      "background", "ignoreclick", "presentation"};
+    for (bool arguments : {false, true}) {
+        SCOPED_TRACE(arguments ? "patcher with arguments" : "no arguments");
+        if (arguments) {
+            t_atom args[1];
+            atom_setsym(&args[0], gensym("given"));
+            ASSERT_EQ(ZOL_ERR_NONE, jpatcher_setarguments(p, 1, args));
+        }
+        Dict bare(dictionary_new());
+        dictionary_appendsym(bare.get(), gensym("zolclass"), gensym("newobj"));
+        dictionary_appendstring(bare.get(), gensym("text"), "zptest d");
+        put_numbers(bare.get(), "patching_rect", {10.0, 20.0, 60.0, 22.0});
+        const int32_t given = dictionary_getentrycount(bare.get());
+        Dict full(dictionary_clone(bare.get()));
+        ASSERT_EQ(ZOL_ERR_NONE, object_dictionary_addprototypedefaults(full.get(),
+                                                                       newobj_getclass()));
+        const int32_t with_defaults = dictionary_getentrycount(full.get());
+        ASSERT_LT(given, with_defaults);
+        t_object *from_bare = newobject_fromdictionary(p, bare.get());
+        t_object *from_full = newobject_fromdictionary(p, full.get());
+        ASSERT_NE(nullptr, from_bare);
+        ASSERT_NE(nullptr, from_full);
+        for (const char *name : attributes) {
+            SCOPED_TRACE(name);
+            EXPECT_EQ(value_of(from_full, name), value_of(from_bare, name));
+        }
+        EXPECT_EQ("f:0.2 f:0.2 f:0.2 f:1", value_of(from_bare, "bgcolor"));
+        EXPECT_EQ(entries_of(saved(from_full).get()), entries_of(saved(from_bare).get()));
+        EXPECT_EQ(arguments ? with_defaults : given, dictionary_getentrycount(bare.get()));
+    }
 }
 
 TEST_F(ObjectBox, MakerEntries)

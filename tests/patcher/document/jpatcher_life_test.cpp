@@ -66,6 +66,30 @@ TEST_F(PatcherLife, IdsAreConsecutiveAndFreeingRemovesOnlyItsOwn)
     EXPECT_EQ(second, jpatcher_findbypatcherid(patcherid(second)));
 }
 
+// A patcher is one until it is freed, however often it was asked about before; another
+// object never is, and freeing one patcher leaves the others known.
+TEST_F(PatcherLife, KnownAsAPatcherUntilFreed)
+{
+    t_object *first = patcher_new_empty();
+    t_object *second = patcher_new_empty();
+    ASSERT_NE(nullptr, first);
+    ASSERT_NE(nullptr, second);
+    t_dictionary *other = dictionary_new();
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(1, jpatcher_is(first));
+        EXPECT_EQ(1, jpatcher_is(second));
+        EXPECT_EQ(0, jpatcher_is(reinterpret_cast<t_object *>(other)));
+        EXPECT_EQ(0, jpatcher_is(nullptr));
+    }
+    EXPECT_EQ(1, jpatcher_is(second));
+    object_free(second);
+    EXPECT_EQ(0, jpatcher_is(second));  // last asked about: still not kept
+    EXPECT_EQ(1, jpatcher_is(first));
+    object_free(first);
+    EXPECT_EQ(0, jpatcher_is(first));
+    object_free(other);
+}
+
 // The dictionary form sets the defaults twice: the id it skips must not stay behind.
 TEST_F(PatcherLife, DictionaryFormLeavesOneIdAndNoneAfterFree)
 {
