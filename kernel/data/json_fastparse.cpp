@@ -355,26 +355,31 @@ SpottedKey *FastReader::spot(size_t i) const
     return &p.spotted_keys[mixed >> 58];
 }
 
-/* The key at text is the spotted one's text: its length bytes are the same. Word compares
-   inline: the text holds at least eight bytes there and the spotted text its whole array. */
+/* The key at text is the spotted one's text: its length bytes are the same. Compared whole,
+   without a branch on the length (keys of a document come in every length, with no pattern to
+   foresee): the text holds at least spotted_key_max bytes there and the spotted text its whole
+   array. */
 bool spotted_text_is(const SpottedKey &spotted, const unsigned char *text)
 {
+    static_assert(spotted_key_max == 32);
     const size_t length = spotted.length;
-    uint64_t a = 0;
-    uint64_t b = 0;
-    if (length < 8) {
-        std::memcpy(&a, text, 8);
-        std::memcpy(&b, spotted.text, 8);
-        return ((a ^ b) & ((uint64_t{1} << (8 * length)) - 1)) == 0;
+    const uint64_t wanted = (uint64_t{1} << length) - 1;  // length is at most 32
+#if defined(__SSE2__)
+    const auto *kept = reinterpret_cast<const unsigned char *>(spotted.text);
+    auto equal16 = [](const unsigned char *a, const unsigned char *b) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(a));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b));
+        return static_cast<uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y)));
+    };
+    const uint64_t same = equal16(text, kept) | equal16(text + 16, kept + 16) << 16;
+    return (~same & wanted) == 0;
+#else
+    uint64_t differ = 0;
+    for (size_t k = 0; k < spotted_key_max; ++k) {
+        differ |= uint64_t{text[k] != static_cast<unsigned char>(spotted.text[k])} << k;
     }
-    for (size_t k = 0; k + 8 <= length; k += 8) {
-        std::memcpy(&a, text + k, 8);
-        std::memcpy(&b, spotted.text + k, 8);
-        if (a != b) return false;
-    }
-    std::memcpy(&a, text + length - 8, 8);
-    std::memcpy(&b, spotted.text + length - 8, 8);
-    return a == b;
+    return (differ & wanted) == 0;
+#endif
 }
 
 /* A key's text may be kept as spotted: plain characters only, so the same bytes followed by
@@ -396,7 +401,8 @@ bool FastReader::key(size_t &i)
 {
     SpottedKey *spotted = spot(i);
     t_symbol *s = nullptr;
-    if (spotted && spotted->symbol && length - i - 1 > spotted->length &&
+    // Near the text's end the key is read as a string: the compare looks at 32 bytes.
+    if (spotted && spotted->symbol && length - i - 1 > spotted_key_max &&
         text[i + 1 + spotted->length] == '"' &&
         spotted_text_is(*spotted, text + i + 1)) {
         s = spotted->symbol;
@@ -429,27 +435,27 @@ bool FastReader::key(size_t &i)
    one digit, then a blank, a comma or a closing mark. */
 bool FastReader::number(size_t &i)
 {
-    auto digit = [this](size_t at) { return at < length && text[at] - unsigned{'0'} < 10; };
-    size_t end = i + (text[i] == '-' ? 1 : 0);
-    if (!digit(end)) return false;
-    const bool zero = text[end] == '0';
-    if (zero) {
-        ++end;
-    } else {
-        while (digit(end)) ++end;
-    }
+    const size_t first = i + (text[i] == '-' ? 1 : 0);
+    size_t end = digits_end(text, first, length);
+    if (end == first) return false;
+    const bool zero = text[first] == '0';
+    if (zero) end = first + 1;  // a digit after it is refused below
     bool integer = true;
+    const size_t point = end;
+    bool exponent_written = false;
     if (end < length && text[end] == '.') {
         integer = false;
-        for (++end; digit(end);) ++end;
+        end = digits_end(text, end + 1, length);
     }
     if (end < length && (text[end] == 'e' || text[end] == 'E')) {
         if (zero && integer) return false;  // the table has no exponent after a lone zero
         integer = false;
+        exponent_written = true;
         ++end;
         if (end < length && (text[end] == '+' || text[end] == '-')) ++end;
-        if (!digit(end)) return false;
-        while (digit(end)) ++end;
+        const size_t exponent = end;
+        end = digits_end(text, end, length);
+        if (end == exponent) return false;
     }
     if (end >= length) return false;
     const unsigned char after = text[end];
@@ -458,7 +464,6 @@ bool FastReader::number(size_t &i)
         return false;
     }
     t_atom &a = values.emplace_back();
-    const size_t first = i + (text[i] == '-' ? 1 : 0);
     if (integer && end - first <= 18) {  // fits a 64-bit integer whatever its digits
         t_atom_long n = 0;
         for (size_t k = first; k < end; ++k) n = n * 10 + (text[k] - '0');
@@ -466,6 +471,22 @@ bool FastReader::number(size_t &i)
         a.a_w.w_long = first > i ? -n : n;
         i = end;
         return true;
+    }
+    // Most floats of a document: a few digits each side of the point, as the writer puts them.
+    const size_t whole = point - first;
+    const size_t fraction = end - point - 1;
+    if (!integer && !exponent_written && whole <= 8 && fraction - 1 < 8 && point + 9 <= length) {
+        static constexpr double powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+        const uint64_t digits = digits_value(text + first, whole) *
+                                    static_cast<uint64_t>(powers[fraction]) +
+                                digits_value(text + point + 1, fraction);
+        if (digits <= (uint64_t{1} << 53)) {  // exact as a double: one rounding, as the full way
+            const double value = static_cast<double>(digits) / powers[fraction];
+            a.a_type = atomtype_float;
+            a.a_w.w_float = first > i ? -value : value;
+            i = end;
+            return true;
+        }
     }
     const char *begin = reinterpret_cast<const char *>(text + i);
     if (!number_atom(begin, begin + (end - i), integer, a)) {

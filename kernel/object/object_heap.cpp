@@ -516,14 +516,9 @@ void *take_slot(size_t size, uint8_t kind, const uint8_t **state = nullptr)
     return slot;
 }
 
-bool give_slot_at(void *x, SlotPlace place, uint8_t kind)
+// The slot's state is already turned free: it goes on this thread's list.
+void list_given_slot(void *x, SlotPlace place)
 {
-    // Whoever turns the state wins: a slot given back twice at once is listed once.
-    uint8_t expected = kind;
-    if (!state_of(place.chunk, place.index)
-             .compare_exchange_strong(expected, slot_free, std::memory_order_acq_rel)) {
-        return false;
-    }
     magic_word(x).store(0, std::memory_order_relaxed);
     const uint32_t size_class = header_of(place.chunk)->size_class;
     auto *freed = static_cast<FreeSlot *>(x);
@@ -534,7 +529,7 @@ bool give_slot_at(void *x, SlotPlace place, uint8_t kind)
         freed->next = c.free_slots;
         c.free_slots = freed;
         --c.taken;
-        return true;
+        return;
     }
     freed->next = cache->heads[size_class];
     cache->heads[size_class] = freed;
@@ -542,6 +537,17 @@ bool give_slot_at(void *x, SlotPlace place, uint8_t kind)
     if (++cache->head_counts[size_class] == batch_size(size_class)) {
         cache_set_aside(*cache, size_class);
     }
+}
+
+bool give_slot_at(void *x, SlotPlace place, uint8_t kind)
+{
+    // Whoever turns the state wins: a slot given back twice at once is listed once.
+    uint8_t expected = kind;
+    if (!state_of(place.chunk, place.index)
+             .compare_exchange_strong(expected, slot_free, std::memory_order_acq_rel)) {
+        return false;
+    }
+    list_given_slot(x, place);
     return true;
 }
 
@@ -572,6 +578,17 @@ bool objectheap_free(void *x) noexcept
 bool objectheap_free_checked(void *x) noexcept
 {
     return give_slot_at(x, own_place(x), slot_taken);
+}
+
+bool objectheap_free_unseen(void *x) noexcept
+{
+    // Only its owner can give it back: no other thread races for the state.
+    const SlotPlace place = own_place(x);
+    std::atomic_ref<uint8_t> state = state_of(place.chunk, place.index);
+    if (state.load(std::memory_order_relaxed) != slot_taken) return false;
+    state.store(slot_free, std::memory_order_release);
+    list_given_slot(x, place);
+    return true;
 }
 
 void *smallblock_alloc(size_t size) noexcept
