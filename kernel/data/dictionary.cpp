@@ -131,6 +131,13 @@ void dictionary_free(t_dictionary *d) noexcept
     DictionaryEntries taken = d->entries;
     d->entries = DictionaryEntries{};
     d->entries.slotcount = taken.slotcount;
+    // Records in a row are asked for whole before the first is read: a parsed node's lie in
+    // its block past the header, where the parent's look-ahead does not reach.
+    if (entries_inrow(taken) && taken.used > 0) {
+        const char *from = reinterpret_cast<const char *>(entries_at(taken, 0));
+        const char *to = reinterpret_cast<const char *>(entries_at(taken, taken.used - 1) + 1);
+        for (const char *line = from; line < to; line += 64) __builtin_prefetch(line);
+    }
     // Entries are taken in runs: first which of them hold something to release, without a
     // branch per entry (a document's values mix kinds with no pattern to foresee), and those
     // values are asked for at once; then only they are visited.

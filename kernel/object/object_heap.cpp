@@ -492,6 +492,16 @@ char *class_take(SizeClass &c, uint32_t size_class)
     return slot;
 }
 
+// Lines of a slot asked for ahead of its use: more would cost more than the misses it saves.
+constexpr size_t prefetch_lines = 8;
+
+void prefetch_slot(const FreeSlot *slot, uint32_t size_class)
+{
+    const auto *at = reinterpret_cast<const char *>(slot);
+    const size_t lines = std::min(prefetch_lines, ((size_class + 1) * slot_step + 63) / 64);
+    for (size_t k = 0; k < lines; ++k) __builtin_prefetch(at + 64 * k, 1);
+}
+
 void *take_slot(size_t size, uint8_t kind, const uint8_t **state = nullptr)
 {
     if (size > objectheap_max_size) return nullptr;
@@ -503,8 +513,9 @@ void *take_slot(size_t size, uint8_t kind, const uint8_t **state = nullptr)
         cache.heads[size_class] = next;
         --cache.head_counts[size_class];
         count_cached(cache, size_class, -1);
-        // The next one out is needed soon and is likely cold: start bringing it in now.
-        if (next) __builtin_prefetch(next, 1);
+        // The next one out is needed soon and is likely cold: start bringing it in now, whole,
+        // as its maker writes all of it (a parsed node fills its block at once).
+        if (next) prefetch_slot(next, size_class);
     } else {
         slot = cache_refill(size_class);
         if (!slot) return nullptr;
