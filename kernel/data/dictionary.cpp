@@ -116,6 +116,23 @@ bool needs_release(const t_dictionary_entry *entry)
     return object & !lent;
 }
 
+}  // namespace
+
+void dictionary_prefetch_values(t_object *x) noexcept
+{
+    if (object_class_of(x) != dictionary_class) return;
+    const DictionaryEntries &store = reinterpret_cast<t_dictionary *>(x)->entries;
+    if (!entries_inrow(store)) return;
+    // The first few: nodes of a document hold their containers among their first entries.
+    const int32_t count = std::min<int32_t>(store.used, 8);
+    for (int32_t i = 0; i < count; ++i) {
+        const t_dictionary_entry *entry = entries_at(store, i);
+        if (needs_release(entry)) value_prefetch(&entry->value);
+    }
+}
+
+namespace {
+
 /* The free routine. Nobody else may use the dictionary now, so nothing is locked. */
 void dictionary_free(t_dictionary *d) noexcept
 {
