@@ -21,6 +21,7 @@
    over the whole text and the dictionaries still open are sized as if it had run first. */
 #include <atomic>
 #include <cctype>
+#include <cstddef>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -44,6 +45,34 @@ std::atomic<bool> direct_reading{true};  // a lone switch: relaxed is enough
 constexpr int16_t pending_text = -1;
 /* The same for a pending list (fast_lists). */
 constexpr int16_t pending_list = -2;
+
+/* Sets the whole atom in one store. Atoms are copied whole soon after they are set (into a
+   dictionary's records, a held list), and a copy is taken straight from one store of the same
+   size, but waits on separate stores of its fields until they reach memory, which may take as
+   long as the slowest store before them. */
+inline void put_atom(t_atom &a, int16_t type, t_word word)
+{
+    static_assert(sizeof(t_atom) == 16 && offsetof(t_atom, a_w) == 8);
+    uint64_t bits = 0;
+    std::memcpy(&bits, &word, sizeof bits);
+#if defined(__SSE2__)
+    const __m128i whole = _mm_set_epi64x(static_cast<long long>(bits),
+                                         static_cast<long long>(static_cast<uint16_t>(type)));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(&a), whole);
+#else
+    t_atom made{};
+    made.a_type = type;
+    made.a_w = word;
+    a = made;
+#endif
+}
+
+inline t_word obj_word(t_object *x)
+{
+    t_word w;
+    w.w_obj = x;
+    return w;
+}
 
 class FastReader {
 public:
@@ -145,8 +174,7 @@ void FastReader::lend(const FastFrame &f, void *room) const
     for (size_t k = f.texts; k < p.fast_texts.size(); ++k) {
         const PendingText &text = p.fast_texts[k];
         t_atom &a = pending_atom(text);
-        a.a_type = atomtype_obj;
-        a.a_w.w_obj = heldtext_lend(place, pending_chars(text), text.length);
+        put_atom(a, atomtype_obj, obj_word(heldtext_lend(place, pending_chars(text), text.length)));
         place += heldtext_lentsize(text.length);
     }
 }
@@ -173,9 +201,9 @@ void FastReader::lend_lists(const FastFrame &f, char *room)
     for (size_t k = f.lists; k < p.fast_lists.size(); ++k) {
         const PendingList &list = p.fast_lists[k];
         t_atom &a = values[list.position];
-        a.a_type = atomtype_obj;
-        a.a_w.w_obj = heldlist_lend(room, p.fast_list_atoms.data() + list.atoms, list.count,
-                                    list.texts);
+        put_atom(a, atomtype_obj, obj_word(heldlist_lend(room, p.fast_list_atoms.data() +
+                                                                 list.atoms, list.count,
+                                                             list.texts)));
         room += heldlist_lentsize(list.count);
     }
 }
@@ -204,7 +232,7 @@ bool FastReader::hold_list(const FastFrame &f)
     p.fast_lists.push_back({first, count, p.fast_text_bytes - f.text_bytes, f.start});
     p.fast_list_bytes += heldlist_lentsize(count);
     values.resize(f.start);
-    values.emplace_back().a_type = pending_list;
+    put_atom(values.emplace_back(), pending_list, t_word{});
     return true;
 }
 
@@ -287,9 +315,7 @@ bool FastReader::close()
     p.fast_escaped.resize(f.escaped);
     p.fast_text_bytes = f.text_bytes;
     frames.pop_back();
-    t_atom &a = values.emplace_back();
-    a.a_type = atomtype_obj;
-    a.a_w.w_obj = made.a_w.w_obj;
+    put_atom(values.emplace_back(), atomtype_obj, made.a_w);
     return true;
 }
 
@@ -422,10 +448,9 @@ bool FastReader::key(size_t &i)
     }
     i = next_token(i);
     if (i >= length || text[i] != ':') return false;
-    // Written in place: a whole atom copied right after its fields are set stalls on them.
-    t_atom &a = values.emplace_back();
-    a.a_type = atomtype_sym;
-    a.a_w.w_sym = s;
+    t_word word;
+    word.w_sym = s;
+    put_atom(values.emplace_back(), atomtype_sym, word);
     ++i;
     return true;
 }
@@ -467,8 +492,9 @@ bool FastReader::number(size_t &i)
     if (integer && end - first <= 18) {  // fits a 64-bit integer whatever its digits
         t_atom_long n = 0;
         for (size_t k = first; k < end; ++k) n = n * 10 + (text[k] - '0');
-        a.a_type = atomtype_long;
-        a.a_w.w_long = first > i ? -n : n;
+        t_word word;
+        word.w_long = first > i ? -n : n;
+        put_atom(a, atomtype_long, word);
         i = end;
         return true;
     }
@@ -482,8 +508,9 @@ bool FastReader::number(size_t &i)
                                 digits_value(text + point + 1, fraction);
         if (digits <= (uint64_t{1} << 53)) {  // exact as a double: one rounding, as the full way
             const double value = static_cast<double>(digits) / powers[fraction];
-            a.a_type = atomtype_float;
-            a.a_w.w_float = first > i ? -value : value;
+            t_word word;
+            word.w_float = first > i ? -value : value;
+            put_atom(a, atomtype_float, word);
             i = end;
             return true;
         }
@@ -537,7 +564,7 @@ bool FastReader::value(size_t &i)
                 text = {nullptr, p.fast_escaped.size(), size, position};
                 p.fast_escaped.append(chars, size);
             }
-            a.a_type = pending_text;
+            put_atom(a, pending_text, t_word{});
             p.fast_texts.push_back(text);
             p.fast_text_bytes += heldtext_lentsize(size);
         }
