@@ -149,9 +149,18 @@ bool FastReader::open(size_t i)
     if (frames.size() >= static_cast<size_t>(json_max_depth)) return false;
     const bool dictionary = text[i] == '{';
     const int32_t slots = dictionary && !lazy() ? presize_at(p, i) : 0;
-    frames.push_back({i, values.size(), p.fast_texts.size(), p.fast_escaped.size(),
-                      p.fast_text_bytes, p.fast_lists.size(), p.fast_list_atoms.size(),
-                      p.fast_list_bytes, slots, dictionary});
+    // Set field by field in place, as close() reads it (see put_atom).
+    FastFrame &f = frames.emplace_back();
+    f.position = i;
+    f.start = values.size();
+    f.texts = p.fast_texts.size();
+    f.escaped = p.fast_escaped.size();
+    f.text_bytes = p.fast_text_bytes;
+    f.lists = p.fast_lists.size();
+    f.list_atoms = p.fast_list_atoms.size();
+    f.list_bytes = p.fast_list_bytes;
+    f.slots = slots;
+    f.dictionary = dictionary;
     if (dictionary && ++dictionaries >= presize_deep_levels && lazy()) run_lookahead();
     return true;
 }
@@ -229,7 +238,11 @@ bool FastReader::hold_list(const FastFrame &f)
         PendingText &text = p.fast_texts[k];
         text.position = pending_in_list | (first + text.position - f.start);
     }
-    p.fast_lists.push_back({first, count, p.fast_text_bytes - f.text_bytes, f.start});
+    PendingList &list = p.fast_lists.emplace_back();
+    list.atoms = first;
+    list.count = count;
+    list.texts = p.fast_text_bytes - f.text_bytes;
+    list.position = f.start;
     p.fast_list_bytes += heldlist_lentsize(count);
     values.resize(f.start);
     put_atom(values.emplace_back(), pending_list, t_word{});
@@ -271,7 +284,7 @@ bool FastReader::close()
         (values.size() - frames.back().start) / 2 >= static_cast<size_t>(presize_min_keys)) {
         run_lookahead();
     }
-    const FastFrame f = frames.back();
+    const FastFrame &f = frames.back();  // its fields read one by one, as they were written
     const size_t count = values.size() - f.start;
     t_atom made{};
     if (f.dictionary) {
@@ -529,18 +542,18 @@ bool FastReader::literal(size_t &i)
     struct Word {
         const char *text;
         size_t size;
-        t_atom atom;
+        int16_t type;
+        t_atom_long value;
     };
-    t_atom one{};
-    one.a_type = atomtype_long;
-    one.a_w.w_long = 1;
-    t_atom zero{};
-    zero.a_type = atomtype_long;
-    const Word words[] = {{"true", 4, one}, {"false", 5, zero}, {"null", 4, t_atom{}}};
+    static constexpr Word words[] = {
+        {"true", 4, atomtype_long, 1}, {"false", 5, atomtype_long, 0},
+        {"null", 4, atomtype_nothing, 0}};
     for (const Word &w : words) {
         if (text[i] != static_cast<unsigned char>(w.text[0])) continue;
         if (length - i < w.size || std::memcmp(text + i, w.text, w.size) != 0) return false;
-        values.push_back(w.atom);
+        t_word word;
+        word.w_long = w.value;
+        put_atom(values.emplace_back(), w.type, word);
         i += w.size;
         return true;
     }
@@ -559,13 +572,17 @@ bool FastReader::value(size_t &i)
         t_atom &a = values.emplace_back();
         const bool special_start = size && (chars[0] == ';' || chars[0] == ',' || chars[0] == '$');
         if (!special_start || !string_special(chars, size, p.escaped, a)) {
-            PendingText text{chars, 0, size, position};
+            put_atom(a, pending_text, t_word{});
+            PendingText &text = p.fast_texts.emplace_back();  // set in place (see put_atom)
+            text.text = chars;
+            text.offset = 0;
+            text.length = size;
+            text.position = position;
             if (chars == p.token.data()) {  // the token is the next string's too
-                text = {nullptr, p.fast_escaped.size(), size, position};
+                text.text = nullptr;
+                text.offset = p.fast_escaped.size();
                 p.fast_escaped.append(chars, size);
             }
-            put_atom(a, pending_text, t_word{});
-            p.fast_texts.push_back(text);
             p.fast_text_bytes += heldtext_lentsize(size);
         }
         return true;
