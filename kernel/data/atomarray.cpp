@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "kernel/data/dictionary_heldtext.h"
+#include "kernel/data/dictionary_internal.h"
 #include "kernel/data/value_prefetch.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/object_free_unseen.h"
@@ -134,9 +135,19 @@ void free_owned_objects(t_atomarray *x)
     for (int32_t i = 0; i < x->count && i < value_prefetch_distance; ++i) {
         value_prefetch(&x->atoms[i]);
     }
+    // Half as far ahead, where the header asked for earlier has likely come in, the objects
+    // an unseen node holds are asked for too: a document's arrays hold dictionaries that hold
+    // the dictionaries with most of its memory.
+    constexpr int32_t inner_distance = value_prefetch_distance / 2;
     for (int32_t i = 0; i < x->count; ++i) {
         if (i + value_prefetch_distance < x->count) {
             value_prefetch(&x->atoms[i + value_prefetch_distance]);
+        }
+        if (unseen && i + inner_distance < x->count) {
+            const t_atom &ahead = x->atoms[i + inner_distance];
+            if (ahead.a_type == atomtype_obj && ahead.a_w.w_obj && !heldtext_is(ahead)) {
+                dictionary_prefetch_values(ahead.a_w.w_obj);
+            }
         }
         t_object *object = x->atoms[i].a_type == atomtype_obj ? x->atoms[i].a_w.w_obj : nullptr;
         // As a dictionary frees its values (dictionary_releasevalue).

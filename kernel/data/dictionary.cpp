@@ -10,6 +10,7 @@
    this thread steps over the freed entries. */
 #include "kernel/data/dictionary_internal.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
@@ -105,6 +106,33 @@ void release_unseen(const t_dictionary_entry *entry)
     }
 }
 
+/* False for plain values and for what the dictionary's block lends (most of a parsed
+   document's): they need no call. Worked out without branches. */
+bool needs_release(const t_dictionary_entry *entry)
+{
+    const auto word = reinterpret_cast<uintptr_t>(entry->value.a_w.w_obj);
+    const bool object = entry->value.a_type == atomtype_obj;
+    const bool lent = entry_isbuilders(entry) & (((word & 3u) == 3u) | ((word & 7u) == 5u));
+    return object & !lent;
+}
+
+}  // namespace
+
+void dictionary_prefetch_values(t_object *x) noexcept
+{
+    if (object_class_of(x) != dictionary_class) return;
+    const DictionaryEntries &store = reinterpret_cast<t_dictionary *>(x)->entries;
+    if (!entries_inrow(store)) return;
+    // The first few: nodes of a document hold their containers among their first entries.
+    const int32_t count = std::min<int32_t>(store.used, 8);
+    for (int32_t i = 0; i < count; ++i) {
+        const t_dictionary_entry *entry = entries_at(store, i);
+        if (needs_release(entry)) value_prefetch(&entry->value);
+    }
+}
+
+namespace {
+
 /* The free routine. Nobody else may use the dictionary now, so nothing is locked. */
 void dictionary_free(t_dictionary *d) noexcept
 {
@@ -120,22 +148,33 @@ void dictionary_free(t_dictionary *d) noexcept
     DictionaryEntries taken = d->entries;
     d->entries = DictionaryEntries{};
     d->entries.slotcount = taken.slotcount;
-    // Documents are made of small dictionaries: all their values are asked for at once.
-    for (int32_t i = 0; i < taken.used; ++i) {
-        if (const t_dictionary_entry *entry = entries_at(taken, i)) value_prefetch(&entry->value);
+    // Records in a row are asked for whole before the first is read: a parsed node's lie in
+    // its block past the header, where the parent's look-ahead does not reach.
+    if (entries_inrow(taken) && taken.used > 0) {
+        const char *from = reinterpret_cast<const char *>(entries_at(taken, 0));
+        const char *to = reinterpret_cast<const char *>(entries_at(taken, taken.used - 1) + 1);
+        for (const char *line = from; line < to; line += 64) __builtin_prefetch(line);
     }
-    for (int32_t i = 0; i < taken.used; ++i) {
-        t_dictionary_entry *entry = entries_at(taken, i);
-        // Plain values and what the block lends (most of a parsed document's) need no call.
-        if (!entry || entry->value.a_type != atomtype_obj) continue;
-        if (heldtext_inentry(entry->value, entry_flags(entry)) &&
-            heldtext_islent(entry->value.a_w.w_obj)) {
-            continue;
+    // Entries are taken in runs: first which of them hold something to release, without a
+    // branch per entry (a document's values mix kinds with no pattern to foresee), and those
+    // values are asked for at once; then only they are visited.
+    for (int32_t first = 0; first < taken.used; first += 64) {
+        const int32_t count = std::min<int32_t>(64, taken.used - first);
+        uint64_t releasing = 0;
+        for (int32_t k = 0; k < count; ++k) {
+            const t_dictionary_entry *entry = entries_at(taken, first + k);
+            if (entry) releasing |= uint64_t{needs_release(entry)} << k;
         }
-        if (sealed) {
-            release_unseen(entry);
-        } else {
-            dictionary_releasevalue(&entry->value, entry_flags(entry));
+        for (uint64_t left = releasing; left; left &= left - 1) {
+            value_prefetch(&entries_at(taken, first + __builtin_ctzll(left))->value);
+        }
+        for (uint64_t left = releasing; left; left &= left - 1) {
+            t_dictionary_entry *entry = entries_at(taken, first + __builtin_ctzll(left));
+            if (sealed) {
+                release_unseen(entry);
+            } else {
+                dictionary_releasevalue(&entry->value, entry_flags(entry));
+            }
         }
     }
     entries_free(taken);

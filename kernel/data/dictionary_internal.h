@@ -133,6 +133,11 @@ t_zol_err dictionary_storeatom(t_dictionary *d, t_symbol *key, const t_atom &val
 /* The entry under key, or null; the caller holds the lock. */
 t_dictionary_entry *dictionary_findentry(t_dictionary *d, t_symbol *key) noexcept;
 
+/* For a container about to free x, a node it made and showed to nobody, some entries ahead:
+   when x is a dictionary with its records in a row, asks for the memory of the objects its
+   first entries hold, so that freeing x waits on none of them. Anything else is left alone. */
+void dictionary_prefetch_values(t_object *x) noexcept;
+
 /* Frees an object value that the flags say is owned; other atoms are left alone. */
 void dictionary_releasevalue(const t_atom *value, int32_t flags) noexcept;
 

@@ -122,24 +122,24 @@ t_symbol *key_name(const t_atom &key)
 }
 
 /* A few keys, all different (a filter of their addresses' bits tells most at once), go
-   straight to the records lent for them. */
+   straight to the records lent for them, written as they are checked: until they are counted
+   in, the records are only room, so a repeated key leaves nothing to undo. */
 bool fill_distinct(t_dictionary *d, const t_atom *pairs, int32_t count)
 {
     t_dictionary_entry *records = entries_lent_records(d->entries, count);
     if (!records) return false;
     uint64_t seen = 0;
     for (int32_t i = 0; i < count; ++i) {
-        const auto bits = reinterpret_cast<uintptr_t>(key_name(pairs[2 * i]));
+        t_symbol *name = key_name(pairs[2 * i]);
+        const auto bits = reinterpret_cast<uintptr_t>(name);
         const uint64_t bit = uint64_t{1} << ((bits * 0x9E3779B97F4A7C15ull) >> 58);
         if (seen & bit) {
             for (int32_t j = 0; j < i; ++j) {
-                if (key_name(pairs[2 * j]) == key_name(pairs[2 * i])) return false;
+                if (key_name(pairs[2 * j]) == name) return false;
             }
         }
         seen |= bit;
-    }
-    for (int32_t i = 0; i < count; ++i) {
-        entry_set(records + i, key_name(pairs[2 * i]), pairs[2 * i + 1], heldtext_entryflag);
+        entry_set(records + i, name, pairs[2 * i + 1], heldtext_entryflag);
     }
     entries_appended(d->entries, count);
     return true;

@@ -21,6 +21,7 @@
    over the whole text and the dictionaries still open are sized as if it had run first. */
 #include <atomic>
 #include <cctype>
+#include <cstddef>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -44,6 +45,34 @@ std::atomic<bool> direct_reading{true};  // a lone switch: relaxed is enough
 constexpr int16_t pending_text = -1;
 /* The same for a pending list (fast_lists). */
 constexpr int16_t pending_list = -2;
+
+/* Sets the whole atom in one store. Atoms are copied whole soon after they are set (into a
+   dictionary's records, a held list), and a copy is taken straight from one store of the same
+   size, but waits on separate stores of its fields until they reach memory, which may take as
+   long as the slowest store before them. */
+inline void put_atom(t_atom &a, int16_t type, t_word word)
+{
+    static_assert(sizeof(t_atom) == 16 && offsetof(t_atom, a_w) == 8);
+    uint64_t bits = 0;
+    std::memcpy(&bits, &word, sizeof bits);
+#if defined(__SSE2__)
+    const __m128i whole = _mm_set_epi64x(static_cast<long long>(bits),
+                                         static_cast<long long>(static_cast<uint16_t>(type)));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(&a), whole);
+#else
+    t_atom made{};
+    made.a_type = type;
+    made.a_w = word;
+    a = made;
+#endif
+}
+
+inline t_word obj_word(t_object *x)
+{
+    t_word w;
+    w.w_obj = x;
+    return w;
+}
 
 class FastReader {
 public:
@@ -120,9 +149,18 @@ bool FastReader::open(size_t i)
     if (frames.size() >= static_cast<size_t>(json_max_depth)) return false;
     const bool dictionary = text[i] == '{';
     const int32_t slots = dictionary && !lazy() ? presize_at(p, i) : 0;
-    frames.push_back({i, values.size(), p.fast_texts.size(), p.fast_escaped.size(),
-                      p.fast_text_bytes, p.fast_lists.size(), p.fast_list_atoms.size(),
-                      p.fast_list_bytes, slots, dictionary});
+    // Set field by field in place, as close() reads it (see put_atom).
+    FastFrame &f = frames.emplace_back();
+    f.position = i;
+    f.start = values.size();
+    f.texts = p.fast_texts.size();
+    f.escaped = p.fast_escaped.size();
+    f.text_bytes = p.fast_text_bytes;
+    f.lists = p.fast_lists.size();
+    f.list_atoms = p.fast_list_atoms.size();
+    f.list_bytes = p.fast_list_bytes;
+    f.slots = slots;
+    f.dictionary = dictionary;
     if (dictionary && ++dictionaries >= presize_deep_levels && lazy()) run_lookahead();
     return true;
 }
@@ -145,8 +183,7 @@ void FastReader::lend(const FastFrame &f, void *room) const
     for (size_t k = f.texts; k < p.fast_texts.size(); ++k) {
         const PendingText &text = p.fast_texts[k];
         t_atom &a = pending_atom(text);
-        a.a_type = atomtype_obj;
-        a.a_w.w_obj = heldtext_lend(place, pending_chars(text), text.length);
+        put_atom(a, atomtype_obj, obj_word(heldtext_lend(place, pending_chars(text), text.length)));
         place += heldtext_lentsize(text.length);
     }
 }
@@ -173,9 +210,9 @@ void FastReader::lend_lists(const FastFrame &f, char *room)
     for (size_t k = f.lists; k < p.fast_lists.size(); ++k) {
         const PendingList &list = p.fast_lists[k];
         t_atom &a = values[list.position];
-        a.a_type = atomtype_obj;
-        a.a_w.w_obj = heldlist_lend(room, p.fast_list_atoms.data() + list.atoms, list.count,
-                                    list.texts);
+        put_atom(a, atomtype_obj, obj_word(heldlist_lend(room, p.fast_list_atoms.data() +
+                                                                 list.atoms, list.count,
+                                                             list.texts)));
         room += heldlist_lentsize(list.count);
     }
 }
@@ -201,10 +238,14 @@ bool FastReader::hold_list(const FastFrame &f)
         PendingText &text = p.fast_texts[k];
         text.position = pending_in_list | (first + text.position - f.start);
     }
-    p.fast_lists.push_back({first, count, p.fast_text_bytes - f.text_bytes, f.start});
+    PendingList &list = p.fast_lists.emplace_back();
+    list.atoms = first;
+    list.count = count;
+    list.texts = p.fast_text_bytes - f.text_bytes;
+    list.position = f.start;
     p.fast_list_bytes += heldlist_lentsize(count);
     values.resize(f.start);
-    values.emplace_back().a_type = pending_list;
+    put_atom(values.emplace_back(), pending_list, t_word{});
     return true;
 }
 
@@ -243,7 +284,7 @@ bool FastReader::close()
         (values.size() - frames.back().start) / 2 >= static_cast<size_t>(presize_min_keys)) {
         run_lookahead();
     }
-    const FastFrame f = frames.back();
+    const FastFrame &f = frames.back();  // its fields read one by one, as they were written
     const size_t count = values.size() - f.start;
     t_atom made{};
     if (f.dictionary) {
@@ -287,9 +328,7 @@ bool FastReader::close()
     p.fast_escaped.resize(f.escaped);
     p.fast_text_bytes = f.text_bytes;
     frames.pop_back();
-    t_atom &a = values.emplace_back();
-    a.a_type = atomtype_obj;
-    a.a_w.w_obj = made.a_w.w_obj;
+    put_atom(values.emplace_back(), atomtype_obj, made.a_w);
     return true;
 }
 
@@ -355,26 +394,31 @@ SpottedKey *FastReader::spot(size_t i) const
     return &p.spotted_keys[mixed >> 58];
 }
 
-/* The key at text is the spotted one's text: its length bytes are the same. Word compares
-   inline: the text holds at least eight bytes there and the spotted text its whole array. */
+/* The key at text is the spotted one's text: its length bytes are the same. Compared whole,
+   without a branch on the length (keys of a document come in every length, with no pattern to
+   foresee): the text holds at least spotted_key_max bytes there and the spotted text its whole
+   array. */
 bool spotted_text_is(const SpottedKey &spotted, const unsigned char *text)
 {
+    static_assert(spotted_key_max == 32);
     const size_t length = spotted.length;
-    uint64_t a = 0;
-    uint64_t b = 0;
-    if (length < 8) {
-        std::memcpy(&a, text, 8);
-        std::memcpy(&b, spotted.text, 8);
-        return ((a ^ b) & ((uint64_t{1} << (8 * length)) - 1)) == 0;
+    const uint64_t wanted = (uint64_t{1} << length) - 1;  // length is at most 32
+#if defined(__SSE2__)
+    const auto *kept = reinterpret_cast<const unsigned char *>(spotted.text);
+    auto equal16 = [](const unsigned char *a, const unsigned char *b) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(a));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b));
+        return static_cast<uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y)));
+    };
+    const uint64_t same = equal16(text, kept) | equal16(text + 16, kept + 16) << 16;
+    return (~same & wanted) == 0;
+#else
+    uint64_t differ = 0;
+    for (size_t k = 0; k < spotted_key_max; ++k) {
+        differ |= uint64_t{text[k] != static_cast<unsigned char>(spotted.text[k])} << k;
     }
-    for (size_t k = 0; k + 8 <= length; k += 8) {
-        std::memcpy(&a, text + k, 8);
-        std::memcpy(&b, spotted.text + k, 8);
-        if (a != b) return false;
-    }
-    std::memcpy(&a, text + length - 8, 8);
-    std::memcpy(&b, spotted.text + length - 8, 8);
-    return a == b;
+    return (differ & wanted) == 0;
+#endif
 }
 
 /* A key's text may be kept as spotted: plain characters only, so the same bytes followed by
@@ -396,7 +440,8 @@ bool FastReader::key(size_t &i)
 {
     SpottedKey *spotted = spot(i);
     t_symbol *s = nullptr;
-    if (spotted && spotted->symbol && length - i - 1 > spotted->length &&
+    // Near the text's end the key is read as a string: the compare looks at 32 bytes.
+    if (spotted && spotted->symbol && length - i - 1 > spotted_key_max &&
         text[i + 1 + spotted->length] == '"' &&
         spotted_text_is(*spotted, text + i + 1)) {
         s = spotted->symbol;
@@ -416,10 +461,9 @@ bool FastReader::key(size_t &i)
     }
     i = next_token(i);
     if (i >= length || text[i] != ':') return false;
-    // Written in place: a whole atom copied right after its fields are set stalls on them.
-    t_atom &a = values.emplace_back();
-    a.a_type = atomtype_sym;
-    a.a_w.w_sym = s;
+    t_word word;
+    word.w_sym = s;
+    put_atom(values.emplace_back(), atomtype_sym, word);
     ++i;
     return true;
 }
@@ -429,27 +473,27 @@ bool FastReader::key(size_t &i)
    one digit, then a blank, a comma or a closing mark. */
 bool FastReader::number(size_t &i)
 {
-    auto digit = [this](size_t at) { return at < length && text[at] - unsigned{'0'} < 10; };
-    size_t end = i + (text[i] == '-' ? 1 : 0);
-    if (!digit(end)) return false;
-    const bool zero = text[end] == '0';
-    if (zero) {
-        ++end;
-    } else {
-        while (digit(end)) ++end;
-    }
+    const size_t first = i + (text[i] == '-' ? 1 : 0);
+    size_t end = digits_end(text, first, length);
+    if (end == first) return false;
+    const bool zero = text[first] == '0';
+    if (zero) end = first + 1;  // a digit after it is refused below
     bool integer = true;
+    const size_t point = end;
+    bool exponent_written = false;
     if (end < length && text[end] == '.') {
         integer = false;
-        for (++end; digit(end);) ++end;
+        end = digits_end(text, end + 1, length);
     }
     if (end < length && (text[end] == 'e' || text[end] == 'E')) {
         if (zero && integer) return false;  // the table has no exponent after a lone zero
         integer = false;
+        exponent_written = true;
         ++end;
         if (end < length && (text[end] == '+' || text[end] == '-')) ++end;
-        if (!digit(end)) return false;
-        while (digit(end)) ++end;
+        const size_t exponent = end;
+        end = digits_end(text, end, length);
+        if (end == exponent) return false;
     }
     if (end >= length) return false;
     const unsigned char after = text[end];
@@ -458,14 +502,31 @@ bool FastReader::number(size_t &i)
         return false;
     }
     t_atom &a = values.emplace_back();
-    const size_t first = i + (text[i] == '-' ? 1 : 0);
     if (integer && end - first <= 18) {  // fits a 64-bit integer whatever its digits
         t_atom_long n = 0;
         for (size_t k = first; k < end; ++k) n = n * 10 + (text[k] - '0');
-        a.a_type = atomtype_long;
-        a.a_w.w_long = first > i ? -n : n;
+        t_word word;
+        word.w_long = first > i ? -n : n;
+        put_atom(a, atomtype_long, word);
         i = end;
         return true;
+    }
+    // Most floats of a document: a few digits each side of the point, as the writer puts them.
+    const size_t whole = point - first;
+    const size_t fraction = end - point - 1;
+    if (!integer && !exponent_written && whole <= 8 && fraction - 1 < 8 && point + 9 <= length) {
+        static constexpr double powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+        const uint64_t digits = digits_value(text + first, whole) *
+                                    static_cast<uint64_t>(powers[fraction]) +
+                                digits_value(text + point + 1, fraction);
+        if (digits <= (uint64_t{1} << 53)) {  // exact as a double: one rounding, as the full way
+            const double value = static_cast<double>(digits) / powers[fraction];
+            t_word word;
+            word.w_float = first > i ? -value : value;
+            put_atom(a, atomtype_float, word);
+            i = end;
+            return true;
+        }
     }
     const char *begin = reinterpret_cast<const char *>(text + i);
     if (!number_atom(begin, begin + (end - i), integer, a)) {
@@ -481,18 +542,18 @@ bool FastReader::literal(size_t &i)
     struct Word {
         const char *text;
         size_t size;
-        t_atom atom;
+        int16_t type;
+        t_atom_long value;
     };
-    t_atom one{};
-    one.a_type = atomtype_long;
-    one.a_w.w_long = 1;
-    t_atom zero{};
-    zero.a_type = atomtype_long;
-    const Word words[] = {{"true", 4, one}, {"false", 5, zero}, {"null", 4, t_atom{}}};
+    static constexpr Word words[] = {
+        {"true", 4, atomtype_long, 1}, {"false", 5, atomtype_long, 0},
+        {"null", 4, atomtype_nothing, 0}};
     for (const Word &w : words) {
         if (text[i] != static_cast<unsigned char>(w.text[0])) continue;
         if (length - i < w.size || std::memcmp(text + i, w.text, w.size) != 0) return false;
-        values.push_back(w.atom);
+        t_word word;
+        word.w_long = w.value;
+        put_atom(values.emplace_back(), w.type, word);
         i += w.size;
         return true;
     }
@@ -511,13 +572,17 @@ bool FastReader::value(size_t &i)
         t_atom &a = values.emplace_back();
         const bool special_start = size && (chars[0] == ';' || chars[0] == ',' || chars[0] == '$');
         if (!special_start || !string_special(chars, size, p.escaped, a)) {
-            PendingText text{chars, 0, size, position};
+            put_atom(a, pending_text, t_word{});
+            PendingText &text = p.fast_texts.emplace_back();  // set in place (see put_atom)
+            text.text = chars;
+            text.offset = 0;
+            text.length = size;
+            text.position = position;
             if (chars == p.token.data()) {  // the token is the next string's too
-                text = {nullptr, p.fast_escaped.size(), size, position};
+                text.text = nullptr;
+                text.offset = p.fast_escaped.size();
                 p.fast_escaped.append(chars, size);
             }
-            a.a_type = pending_text;
-            p.fast_texts.push_back(text);
             p.fast_text_bytes += heldtext_lentsize(size);
         }
         return true;

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -98,6 +99,34 @@ inline size_t string_run_end_marked(const unsigned char *text, size_t i, size_t 
         if (text[i] == '{' || text[i] == '}' || text[i] == ':') marked = true;
     }
     return i;
+}
+
+/* The first position from i on that is not a digit, or length: the digits of a number in one
+   step, whatever their count. */
+inline size_t digits_end(const unsigned char *text, size_t i, size_t length)
+{
+#if defined(__SSE2__)
+    for (; i + 16 <= length; i += 16) {
+        const uint32_t others = ~bytes_between(text + i, '0', '9') & 0xFFFFu;
+        if (others) return i + static_cast<size_t>(__builtin_ctz(others));
+    }
+#endif
+    while (i < length && text[i] - unsigned{'0'} < 10) ++i;
+    return i;
+}
+
+/* The value of the count digits at at (1 to 8; the eight bytes from at must be readable),
+   worked out in one word without a step per digit. */
+inline uint64_t digits_value(const unsigned char *at, size_t count)
+{
+    uint64_t word = 0;
+    std::memcpy(&word, at, 8);
+    // The first digit in the lowest byte: shifted up, the bytes past the digits fall out and
+    // zeros come in as leading zeros.
+    word = (word - 0x3030303030303030ull) << (8 * (8 - count));
+    word = (word * 10 + (word >> 8)) & 0x00FF00FF00FF00FFull;
+    word = (word * 100 + (word >> 16)) & 0x0000FFFF0000FFFFull;
+    return (word * 10000 + (word >> 32)) & 0xFFFFFFFFull;
 }
 
 /* Bits of the 64 bytes at at: set at each "{", "}", ":" and NUL. */

@@ -59,6 +59,16 @@ void liveobject_release_checked(void *x, int32_t where) noexcept
     if (objectheap_free_checked(x)) liveobject_frees.fetch_add(1, std::memory_order_release);
 }
 
+void liveobject_release_unseen(void *x, int32_t where) noexcept
+{
+    if (where != 1) {
+        liveobject_release(x);
+        return;
+    }
+    // The free of the container that owned it counts for it, after this returns.
+    objectheap_free_unseen(x);
+}
+
 void liveobject_add(const void *x) noexcept
 {
     if (!x) return;

@@ -29,6 +29,10 @@ ZOL_INTERNAL int32_t liveobject_check_unknown(const void *x) ZOL_NOEXCEPT;
 ZOL_INTERNAL int32_t liveobject_check_where(const void *x) ZOL_NOEXCEPT;
 /* liveobject_release for an object liveobject_check_where answered where for (1 or 2). */
 ZOL_INTERNAL void liveobject_release_checked(void *x, int32_t where) ZOL_NOEXCEPT;
+/* liveobject_release_checked for an object only its container ever held, freed inside that
+   container's own free: no other thread can know it, so its slot is turned without a locked
+   exchange, and the container's release (which follows) counts the frees for it. */
+ZOL_INTERNAL void liveobject_release_unseen(void *x, int32_t where) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END
 

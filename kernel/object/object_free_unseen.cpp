@@ -31,5 +31,5 @@ void object_free_unseen(t_object *x) noexcept
     if (t_hashtab *obex = obex_find(x)) obex_free_table(x, obex);
     std::atomic_ref<t_ptr_int>(x->o_magic).store(0, std::memory_order_relaxed);
     MadeObjects::note_freed(x);
-    liveobject_release_checked(x, where);
+    liveobject_release_unseen(x, where);
 }

@@ -492,6 +492,16 @@ char *class_take(SizeClass &c, uint32_t size_class)
     return slot;
 }
 
+// Lines of a slot asked for ahead of its use: more would cost more than the misses it saves.
+constexpr size_t prefetch_lines = 8;
+
+void prefetch_slot(const FreeSlot *slot, uint32_t size_class)
+{
+    const auto *at = reinterpret_cast<const char *>(slot);
+    const size_t lines = std::min(prefetch_lines, ((size_class + 1) * slot_step + 63) / 64);
+    for (size_t k = 0; k < lines; ++k) __builtin_prefetch(at + 64 * k, 1);
+}
+
 void *take_slot(size_t size, uint8_t kind, const uint8_t **state = nullptr)
 {
     if (size > objectheap_max_size) return nullptr;
@@ -503,8 +513,9 @@ void *take_slot(size_t size, uint8_t kind, const uint8_t **state = nullptr)
         cache.heads[size_class] = next;
         --cache.head_counts[size_class];
         count_cached(cache, size_class, -1);
-        // The next one out is needed soon and is likely cold: start bringing it in now.
-        if (next) __builtin_prefetch(next, 1);
+        // The next one out is needed soon and is likely cold: start bringing it in now, whole,
+        // as its maker writes all of it (a parsed node fills its block at once).
+        if (next) prefetch_slot(next, size_class);
     } else {
         slot = cache_refill(size_class);
         if (!slot) return nullptr;
@@ -516,14 +527,9 @@ void *take_slot(size_t size, uint8_t kind, const uint8_t **state = nullptr)
     return slot;
 }
 
-bool give_slot_at(void *x, SlotPlace place, uint8_t kind)
+// The slot's state is already turned free: it goes on this thread's list.
+void list_given_slot(void *x, SlotPlace place)
 {
-    // Whoever turns the state wins: a slot given back twice at once is listed once.
-    uint8_t expected = kind;
-    if (!state_of(place.chunk, place.index)
-             .compare_exchange_strong(expected, slot_free, std::memory_order_acq_rel)) {
-        return false;
-    }
     magic_word(x).store(0, std::memory_order_relaxed);
     const uint32_t size_class = header_of(place.chunk)->size_class;
     auto *freed = static_cast<FreeSlot *>(x);
@@ -534,7 +540,7 @@ bool give_slot_at(void *x, SlotPlace place, uint8_t kind)
         freed->next = c.free_slots;
         c.free_slots = freed;
         --c.taken;
-        return true;
+        return;
     }
     freed->next = cache->heads[size_class];
     cache->heads[size_class] = freed;
@@ -542,6 +548,17 @@ bool give_slot_at(void *x, SlotPlace place, uint8_t kind)
     if (++cache->head_counts[size_class] == batch_size(size_class)) {
         cache_set_aside(*cache, size_class);
     }
+}
+
+bool give_slot_at(void *x, SlotPlace place, uint8_t kind)
+{
+    // Whoever turns the state wins: a slot given back twice at once is listed once.
+    uint8_t expected = kind;
+    if (!state_of(place.chunk, place.index)
+             .compare_exchange_strong(expected, slot_free, std::memory_order_acq_rel)) {
+        return false;
+    }
+    list_given_slot(x, place);
     return true;
 }
 
@@ -572,6 +589,17 @@ bool objectheap_free(void *x) noexcept
 bool objectheap_free_checked(void *x) noexcept
 {
     return give_slot_at(x, own_place(x), slot_taken);
+}
+
+bool objectheap_free_unseen(void *x) noexcept
+{
+    // Only its owner can give it back: no other thread races for the state.
+    const SlotPlace place = own_place(x);
+    std::atomic_ref<uint8_t> state = state_of(place.chunk, place.index);
+    if (state.load(std::memory_order_relaxed) != slot_taken) return false;
+    state.store(slot_free, std::memory_order_release);
+    list_given_slot(x, place);
+    return true;
 }
 
 void *smallblock_alloc(size_t size) noexcept

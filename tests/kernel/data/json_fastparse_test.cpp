@@ -109,6 +109,27 @@ const char *const texts[] = {
     "{\"abcdefghijk\":1,\"abcdefghijk\\n\":2}", "{\"\":1,\"\":2,\"x\":{\"\":3}}",
     "{\"0123456789abcdef0123456789abcdef\":1,\"0123456789abcdef0123456789abcdef\":2}",
     "{\"0123456789abcdef0123456789abcdefg\":1,\"0123456789abcdef0123456789abcdefg\":2}",
+    // Keys alike in their first bytes that differ only further on, at every length up to the
+    // longest kept one, with text enough after them to be compared whole, and once at the end.
+    "{\"abcdefghijk_m\":1,\"abcdefghijk_n\":2,\"abcdefghijk_m\":3,\"abcdefghijk_\":4,"
+    "\"abcdefghijk_mn\":5,\"abcdefghijk_m\":6,\"pad\":\"0123456789abcdef0123456789abcdef\"}",
+    "{\"abcdefghijk0123456789abcdeX\":1,\"abcdefghijk0123456789abcdeY\":2,"
+    "\"abcdefghijk0123456789abcdeX\":3,\"abcdefghijk0123456789abcdeY\":4,"
+    "\"pad\":\"0123456789abcdef0123456789abcdef\"}",
+    "{\"abcdefghijk0123456789abcdefghiX\":1,\"abcdefghijk0123456789abcdefghiY\":2,"
+    "\"abcdefghijk0123456789abcdefghiX\":3,\"abcdefghijk0123456789abcdefghi\":4,"
+    "\"abcdefghijk0123456789abcdefghiY\":5,\"pad\":\"0123456789abcdef0123456789abcdef\"}",
+    "{\"abcdefghijkl\":1,\"abcdefghijkm\":2,\"abcdefghijkl\":3}",
+    // Digit runs about the length read in one step, in every part of a number.
+    "[1234567890123456, 12345678901234567, 123456789012345678, 1234567890123456789, "
+    "-12345678901234567890123456789012, 0.12345678901234567890123456789012, "
+    "12345678901234567.5, 1e0000000000000000000000000000005, 1.5E-00000000000000000000000003]",
+    "{\"n\":12345678901234567890123456789012}", "[0.1234567890123456789]",
+    // Floats of a few digits each side of the point, about the most taken in one step, and
+    // where the digits no longer fit a double exactly.
+    "[0.5, -0.0, 1.25, -8.5, 0.1, 0.30000001, 3.14159265, 12345678.12345678, 1.123456789, "
+    "123456789.5, 99999999.99999999, 90071992.54740992, 90071992.54740993, 00.5, 1.5e1, 7.0 ]",
+    "{\"a\":[30.0,12.0,84.0,22.0],\"f\":1543.75,\"g\":-0.000001,\"h\":2.5}",
     "{\"caf\xC3\xA9 au lait\":1,\"caf\xC3\xA9 au lait\":2,\"\xC2\xA0 nbsp key\":3,\"\xC2\xA0 nbsp key\":4}",
 };
 

@@ -18,6 +18,7 @@
 #include "kernel/data/dictionary_support.h"
 #include "kernel/data/hashtab_internal.h"
 #include "kernel/data/json_internal.h"
+#include "kernel/object/object_heap.h"
 #include "kernel/sched/thread_gates.h"
 #include "support/console_capture.h"
 #include "zol_json.h"
@@ -566,6 +567,44 @@ TEST(JsonReader, RepeatedKeysNameTheSameSymbols)
             object_free(d);
         }
     }
+    object_free(reader);
+}
+
+/* A document freed before anyone reads it takes the short way: every container it holds goes,
+   wherever it stands among more entries than the free looks at in one run. The sanitizer build
+   reports anything left; in the object heap the slots in use come back to what they were. */
+TEST(JsonReader, ADocumentFreedUnreadGivesEverythingBack)
+{
+    std::string text = "{";
+    for (int i = 0; i < 150; ++i) {
+        const std::string key = "\"k" + std::to_string(i) + "\":";
+        if (i) text += ",";
+        switch (i % 5) {
+        case 0: text += key + std::to_string(i); break;
+        case 1: text += key + "\"text " + std::to_string(i) + "\""; break;
+        case 2: text += key + "{\"in\":[1,\"a\",{\"deep\":\"x\\n\"}],\"s\":\"t\"}"; break;
+        case 3: text += key + "[1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,{},\"long\"]"; break;
+        default: text += key + "[2.5,\"short\"]"; break;
+        }
+    }
+    text += "}";
+    void *reader = jsonreader_new();
+    auto parse_and_free = [&] {
+        t_atom result;
+        ASSERT_EQ(nullptr, object_method(reader, gensym("parse"), text.c_str(), &result));
+        object_free(result.a_w.w_obj);
+    };
+    parse_and_free();  // symbols and the reader's buffers are made once
+    const size_t before = objectheap_use().in_slots;
+    for (int round = 0; round < 3; ++round) parse_and_free();
+    EXPECT_EQ(before, objectheap_use().in_slots);
+    // Read once, the same document goes the general way, with the same outcome.
+    t_atom result;
+    ASSERT_EQ(nullptr, object_method(reader, gensym("parse"), text.c_str(), &result));
+    auto *d = reinterpret_cast<t_dictionary *>(result.a_w.w_obj);
+    EXPECT_EQ(150, dictionary_getentrycount(d));
+    object_free(d);
+    EXPECT_EQ(before, objectheap_use().in_slots);
     object_free(reader);
 }
 

@@ -24,6 +24,12 @@ size_t run_by_rule(const std::string &text, size_t i)
     return i;
 }
 
+size_t digits_by_rule(const std::string &text, size_t i)
+{
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    return i;
+}
+
 uint64_t marks_by_rule(const std::string &text, size_t base)
 {
     uint64_t marks = 0;
@@ -53,16 +59,22 @@ TEST(JsonScan, ScansAgreeWithTheirRulesEverywhere)
     const std::string blanks(" \t\r\n\x01\x1f", 6);
     const std::string ordinary = "ab\x7f\x80\xa0\xff{}:";
     const std::string stoppers(std::string("\"\\x,\x00\x1f\x20\x21", 9));
+    const std::string digits = "0123456789";
+    // Bytes beside the digits' range, and ones that wrap when shifted by '0'.
+    const std::string not_digits(std::string("/:.eE-\x00\xb0\xff", 9));
     for (size_t length : {0u, 1u, 15u, 16u, 17u, 31u, 32u, 33u, 100u}) {
         for (int round = 0; round < 20; ++round) {
             SCOPED_TRACE(length);
             const std::string spaces = text_of(random, length, blanks, stoppers);
             const std::string words = text_of(random, length, ordinary, stoppers);
+            const std::string number = text_of(random, length, digits, not_digits);
             const auto *s = reinterpret_cast<const unsigned char *>(spaces.data());
             const auto *w = reinterpret_cast<const unsigned char *>(words.data());
+            const auto *n = reinterpret_cast<const unsigned char *>(number.data());
             for (size_t i = 0; i <= length; ++i) {
                 ASSERT_EQ(blanks_by_rule(spaces, i), skip_blanks(s, i, length)) << i;
                 ASSERT_EQ(run_by_rule(words, i), string_run_end(w, i, length)) << i;
+                ASSERT_EQ(digits_by_rule(number, i), digits_end(n, i, length)) << i;
             }
         }
     }

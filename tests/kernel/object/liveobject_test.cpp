@@ -27,6 +27,23 @@ TEST(LiveObject, OnlyRegisteredObjectsWithMagicAreLive)
     EXPECT_EQ(0, liveobject_check(&a));
 }
 
+// An object freed inside its container's free is dead at once, wherever its memory lay.
+TEST(LiveObject, UnseenObjectIsDeadOnceReleased)
+{
+    for (size_t size : {size_t{64}, objectheap_max_size + 1}) {
+        SCOPED_TRACE(size);
+        auto *x = static_cast<t_object *>(liveobject_allocate(size));
+        ASSERT_NE(nullptr, x);
+        x->o_magic = ZOL_OBJECT_MAGIC;
+        const int32_t where = liveobject_check_where(x);
+        ASSERT_NE(0, where);
+        x->o_magic = 0;
+        liveobject_release_unseen(x, where);
+        EXPECT_EQ(0, liveobject_check(x));
+        EXPECT_EQ(0, liveobject_check_where(x));
+    }
+}
+
 // Checks repeated on one object are answered from memory: a release must end that, even for
 // memory that still carries the magic.
 TEST(LiveObject, ObjectCheckedOftenIsDeadOnceReleased)

@@ -268,6 +268,29 @@ TEST(ObjectHeap, ASlotFreedTwiceAtOnceIsFreedOnce)
     }
 }
 
+// A slot only its owner holds goes back without the exchange, once, and is handed out again.
+TEST(ObjectHeap, AnUnseenSlotGoesBackOnce)
+{
+    const ObjectHeapUse before = objectheap_use();
+    std::vector<void *> slots;
+    for (int i = 0; i < 300; ++i) slots.push_back(make(72));
+    std::set<void *> given(slots.begin(), slots.end());
+    for (void *x : slots) {
+        ASSERT_TRUE(objectheap_free_unseen(x));
+        EXPECT_FALSE(objectheap_islive(x, magic));
+    }
+    EXPECT_EQ(before.in_slots, objectheap_use().in_slots);
+    EXPECT_FALSE(objectheap_free_unseen(slots.front()));  // free already: left alone
+    std::set<void *> again;
+    for (int i = 0; i < 300; ++i) {
+        void *x = make(72);
+        EXPECT_TRUE(given.count(x));
+        EXPECT_TRUE(again.insert(x).second);  // listed once, so handed out once
+    }
+    for (void *x : again) objectheap_free(x);
+    EXPECT_EQ(before.in_slots, objectheap_use().in_slots);
+}
+
 // The registry's own answer for heap objects and for other memory.
 TEST(ObjectHeap, RegistryAnswersForHeapAndOtherObjects)
 {
