@@ -433,8 +433,11 @@ t_dictionary *object_dictionary_fromnewargs(t_object *patcher, t_class *c, int32
     if (d) {
         ++av;
         --ac;
-        // Arguments after the dictionary are added after the defaults: those are copied.
-        if ((c->c_flags & ZOL_CLASS_FLAG_READSDEFAULTS) && ac == 0) handed = Handed{d, c};
+        // Arguments after the dictionary are added after the defaults: those are copied. Only
+        // the box dictionaries of a document being restored are left without them: the restore
+        // owns those, while any other dictionary's caller may read the defaults in it afterwards.
+        if ((c->c_flags & ZOL_CLASS_FLAG_READSDEFAULTS) && ac == 0 && names().restoring->s_thing)
+            handed = Handed{d, c};
         else object_dictionary_addprototypedefaults(d, c);
     } else if (patcher && liveobject_check(patcher)) {
         if (t_dictionary *over = overridden_prototype(patcher, c)) {

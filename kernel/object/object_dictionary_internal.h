@@ -30,7 +30,8 @@ ZOL_INTERNAL int32_t object_dictionary_notedlegacy(t_dictionary *d,
 
 /* A class whose constructor reads the values of its prototype where its creation dictionary lacks
    a key, instead of having them copied in: object_dictionary_fromnewargs leaves a dictionary it
-   was handed alone, and the constructor asks object_dictionary_takedefaults first thing. A bit
+   was handed while a document is restored ("#PD" bound) alone, and the constructor asks
+   object_dictionary_takedefaults first thing. A bit
    of the class flags that no exported flag uses. */
 #define ZOL_CLASS_FLAG_READSDEFAULTS 0x80000000u
 

@@ -145,6 +145,28 @@ struct Taken {
 };
 Taken last_taken;
 
+// A modern document being restored, for as long as it lives: the box dictionaries made
+// meanwhile are the restore's own.
+struct ModernRestore {
+    t_dictionary *document = dictionary_new();
+    t_object *was = gensym("#PD")->s_thing;
+    ModernRestore()
+    {
+        t_dictionary *version = dictionary_new();
+        dictionary_appendlong(version, gensym("modernui"), 1);
+        dictionary_appenddictionary(document, gensym("appversion"),
+                                    reinterpret_cast<t_object *>(version));
+        gensym("#PD")->s_thing = reinterpret_cast<t_object *>(document);
+    }
+    ~ModernRestore()
+    {
+        gensym("#PD")->s_thing = was;
+        object_free(document);
+    }
+    ModernRestore(const ModernRestore &) = delete;
+    ModernRestore &operator=(const ModernRestore &) = delete;
+};
+
 void *reader_new(t_symbol *s, int32_t ac, t_atom *av) noexcept
 {
     t_dictionary *d = object_dictionaryarg(ac, av);
@@ -339,25 +361,30 @@ TEST_F(ObjectDictionary, ReadersOfTheirDefaultsGetThePrototypeOrACopy)
     t_dictionary *override_ = dictionary_new();
     dictionary_appendlong(override_, gensym("speed"), 1);
     FakePatcher *overriding = new_patcher(override_);
-    enum Bound { none, old_doc, not_a_dictionary };
+    enum Bound { none, modern_doc, old_doc, not_a_dictionary };
     struct Case { const char *name; Bound restoring; FakePatcher *patcher; bool argument;
                   bool reads_prototype; const char *entries; };
     const Case cases[] = {
-        {"modern", none, nullptr, false, true, "speed=i:40"},
-        {"argument after the dictionary", none, nullptr, true, false,
+        {"modern document restored", modern_doc, nullptr, false, true, "speed=i:40"},
+        // The caller's own dictionary, outside a restore, holds the defaults afterwards.
+        {"no restore", none, nullptr, false, false, "gain=f:0.5 speed=i:40"},
+        {"argument after the dictionary", modern_doc, nullptr, true, false,
          "gain=f:0.75 speed=i:40"},
         {"older document", old_doc, nullptr, false, false, "gain=f:0.5 speed=i:40"},
         {"restoring something else", not_a_dictionary, nullptr, false, false,
          "gain=f:0.5 speed=i:40"},
-        {"patcher's own prototype", none, overriding, false, false, "speed=i:40"},
+        {"patcher's own prototype", modern_doc, overriding, false, false, "speed=i:40"},
     };
+    ModernRestore modern;
     t_symbol *restoring = gensym("#PD");
     t_object *was = restoring->s_thing;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        restoring->s_thing = c.restoring == old_doc ? reinterpret_cast<t_object *>(old_document)
-                             : c.restoring == not_a_dictionary ? stranger
-                                                                : nullptr;
+        restoring->s_thing =
+            c.restoring == old_doc        ? reinterpret_cast<t_object *>(old_document)
+            : c.restoring == modern_doc   ? reinterpret_cast<t_object *>(modern.document)
+            : c.restoring == not_a_dictionary ? stranger
+                                              : nullptr;
         gensym("#P")->s_thing = c.patcher ? &c.patcher->ob : saved_patcher;
         t_dictionary *d = dictionary_new();
         dictionary_appendlong(d, gensym("speed"), 40);
@@ -425,7 +452,11 @@ TEST_F(ObjectDictionary, HandedPrototypeEntriesFollowThePrototype)
     t_dictionary *d = dictionary_new();
     t_atom arg;
     atom_setobj(&arg, d);
-    void *x = object_new_typed(gensym("nobox"), gensym("objdict_reader"), 1, &arg);
+    void *x = nullptr;
+    {
+        ModernRestore restore;
+        x = object_new_typed(gensym("nobox"), gensym("objdict_reader"), 1, &arg);
+    }
     ASSERT_NE(nullptr, x);
     ASSERT_EQ(prototype, last_taken.first);
     const std::string held = dictionary_text(prototype);

@@ -487,14 +487,29 @@ std::string value_of(t_object *box, const char *name)
 }
 
 // A box dictionary without the class's defaults makes the box one holding them makes: the same
-// attribute values and saved entry. The dictionary is left as it was given, unless the
-// patcher's arguments go into its entries: then it holds the defaults as well.
+// attribute values and saved entry. While a document is restored its box dictionary is left as
+// it was given, unless the patcher's arguments go into its entries; any other caller's
+// dictionary holds the defaults afterwards.
 TEST_F(ObjectBox, DefaultsReadFromTheClassMakeTheSameBox)
 {
     const char *const attributes[] = {"bgcolor", "presentation_rect", "patching_rect", "hidden",
                                       "background", "ignoreclick", "presentation"};
-    for (bool arguments : {false, true}) {
-        SCOPED_TRACE(arguments ? "patcher with arguments" : "no arguments");
+    Dict document(dictionary_new());
+    Dict version(dictionary_new());
+    dictionary_appendlong(version.get(), gensym("modernui"), 1);
+    dictionary_appenddictionary(document.get(), gensym("appversion"),
+                                reinterpret_cast<t_object *>(dictionary_clone(version.get())));
+    t_symbol *restoring = gensym("#PD");
+    t_object *was_restoring = restoring->s_thing;
+    struct Case { const char *name; bool restore; bool arguments; bool left_as_given; };
+    const Case cases[] = {
+        {"restored", true, false, true},
+        {"made by a caller", false, false, false},
+        {"restored, patcher with arguments", true, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool arguments = c.arguments;
         if (arguments) {
             t_atom args[1];
             atom_setsym(&args[0], gensym("given"));
@@ -510,7 +525,9 @@ TEST_F(ObjectBox, DefaultsReadFromTheClassMakeTheSameBox)
                                                                        newobj_getclass()));
         const int32_t with_defaults = dictionary_getentrycount(full.get());
         ASSERT_LT(given, with_defaults);
+        if (c.restore) restoring->s_thing = reinterpret_cast<t_object *>(document.get());
         t_object *from_bare = newobject_fromdictionary(p, bare.get());
+        restoring->s_thing = was_restoring;
         t_object *from_full = newobject_fromdictionary(p, full.get());
         ASSERT_NE(nullptr, from_bare);
         ASSERT_NE(nullptr, from_full);
@@ -520,7 +537,7 @@ TEST_F(ObjectBox, DefaultsReadFromTheClassMakeTheSameBox)
         }
         EXPECT_EQ("f:0.2 f:0.2 f:0.2 f:1", value_of(from_bare, "bgcolor"));
         EXPECT_EQ(entries_of(saved(from_full).get()), entries_of(saved(from_bare).get()));
-        EXPECT_EQ(arguments ? with_defaults : given, dictionary_getentrycount(bare.get()));
+        EXPECT_EQ(c.left_as_given ? given : with_defaults, dictionary_getentrycount(bare.get()));
     }
 }
 
