@@ -19,8 +19,9 @@ namespace {
 typedef struct textfield {
     t_object ob;
     t_jbox *box;              /* the box that made it; not owned; null for another argument */
-    char *text;               /* sysmem, terminated; never null once made */
+    char *text;               /* short_text, or sysmem; terminated; never null once made */
     t_ptr_size size;          /* bytes before the terminator */
+    char short_text[40];      /* most box texts fit: they need no block of their own */
     char ready;
     char isediting;
     char useellipsis;
@@ -42,11 +43,8 @@ void *field_new(t_symbol *, int32_t ac, t_atom *av) noexcept
 {
     auto *x = static_cast<t_textfield *>(object_alloc(field_class));
     if (!x) return nullptr;
-    x->text = static_cast<char *>(sysmem_newptrclear(1));
-    if (!x->text) {
-        object_free(x);
-        return nullptr;
-    }
+    x->short_text[0] = '\0';
+    x->text = x->short_text;
     t_object *box = ac > 0 && av && atom_gettype(av) == atomtype_obj
                         ? static_cast<t_object *>(atom_getobj(av))
                         : nullptr;
@@ -58,7 +56,7 @@ void *field_new(t_symbol *, int32_t ac, t_atom *av) noexcept
 
 void field_free(t_textfield *x) noexcept
 {
-    sysmem_freeptr(x->text);
+    if (x->text != x->short_text) sysmem_freeptr(x->text);
     x->text = nullptr;
 }
 
@@ -69,10 +67,12 @@ void *field_settext(t_textfield *x, const char *text) noexcept
     if (!text) text = "";
     if (!x->text || std::strcmp(text, x->text) == 0) return nullptr;
     t_ptr_size size = std::strlen(text);
-    char *grown = static_cast<char *>(sysmem_resizeptr(x->text, size + 1));
-    if (!grown) return nullptr;
-    std::memcpy(grown, text, size + 1);
-    x->text = grown;
+    char *room = size < sizeof x->short_text ? x->short_text
+                                             : static_cast<char *>(sysmem_newptr(size + 1));
+    if (!room) return nullptr;  // the old text stays
+    std::memmove(room, text, size + 1);  // the text may lie within the old one
+    if (x->text != x->short_text) sysmem_freeptr(x->text);
+    x->text = room;
     x->size = size;
     static t_symbol *const changed = gensym("textchanged");  // every box made comes here
     if (!x->box) return nullptr;

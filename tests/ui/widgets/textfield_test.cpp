@@ -185,15 +185,36 @@ TEST_F(Textfield, TheBoxHearsOnlyRealChanges)
         int32_t changes;
     };
     const Case cases[] = {
-        {"new text", "alpha beta", 1}, {"equal text", "alpha beta", 1},
-        {"grown far", longer, 2},      {"shrunk", "a", 3},
-        {"emptied", "", 4},            {"empty again", "", 4},
+        {"new text", "alpha beta", 1},      {"equal text", "alpha beta", 1},
+        {"grown far", longer, 2},           {"shrunk", "a", 3},
+        {"emptied", "", 4},                 {"empty again", "", 4},
+        {"39 bytes", std::string(39, 'b'), 5}, {"40 bytes", std::string(40, 'c'), 6},
+        {"41 bytes", std::string(41, 'd'), 7}, {"back to 39", std::string(39, 'e'), 8},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         object_method(field, gensym("settext"), c.text.c_str());
         EXPECT_EQ(c.text, text());
         EXPECT_EQ(c.changes, box->changes);
+    }
+}
+
+TEST_F(Textfield, TheFieldsOwnTextCanBeSetAgain)
+{
+    // The new text may be read from the field itself: short and long texts, in and out.
+    const std::string texts[] = {"short one", std::string(300, 'L') + "tail",
+                                 std::string(60, 'M'), "tiny"};
+    for (const std::string &start : texts) {
+        for (size_t skip : {size_t{1}, start.size() - 4}) {
+            SCOPED_TRACE(start.substr(0, 12) + " skipping " + std::to_string(skip));
+            object_method(field, gensym("settext"), start.c_str());
+            char *own = nullptr;
+            t_ptr_size size = 0;
+            object_method(field, gensym("gettextptr"), &own, &size);
+            ASSERT_NE(nullptr, own);
+            object_method(field, gensym("settext"), own + skip);
+            EXPECT_EQ(start.substr(skip), text());
+        }
     }
 }
 
