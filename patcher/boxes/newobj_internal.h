@@ -14,6 +14,10 @@ ZOL_INTERNAL t_class *newobj_getclass(void) ZOL_NOEXCEPT;
 /* Makes an object box of class c from d and the object its text names (newobj_make.cpp);
    the box of another class when the text named a box class; null on failure. */
 ZOL_INTERNAL void *newobj_construct(t_class *c, t_dictionary *d) ZOL_NOEXCEPT;
+/* Hands the object box made next from d its patcher, in place of a "#P" entry in d, which is
+   then not read; newobj_construct takes it. newobj_handpatcher(nullptr, nullptr) withdraws
+   one not taken. */
+ZOL_INTERNAL void newobj_handpatcher(t_dictionary *d, t_object *patcher) ZOL_NOEXCEPT;
 /* "enter": the text was edited; makes the object anew (newobj_enter.cpp). */
 ZOL_INTERNAL void *newobj_enter(t_jbox *x) ZOL_NOEXCEPT;
 /* "jsave": what the held object saves, into the box's entry (newobj_save.cpp). */

@@ -71,6 +71,13 @@ const Names &names()
     return made;
 }
 
+// The patcher the document hands over for the box it makes next (main thread only).
+struct HandedPatcher {
+    t_dictionary *d;
+    t_object *patcher;
+};
+HandedPatcher handed_patcher = {nullptr, nullptr};
+
 t_object *newest()
 {
     auto **slot = reinterpret_cast<t_object **>(names().newest->s_thing);
@@ -415,14 +422,22 @@ void newobj_namesubpatcher(t_object *patcher, int32_t ac, t_atom *av) noexcept
     object_attr_setsym(patcher, gensym("name"), name);
 }
 
+void newobj_handpatcher(t_dictionary *d, t_object *patcher) noexcept
+{
+    handed_patcher = {d, patcher};
+}
+
 void *newobj_construct(t_class *c, t_dictionary *d) noexcept
 {
     if (!is_dictionary_object(d)) return nullptr;
+    const Names &k = names();
+    // Taken before anything made here can be handed a patcher of its own.
+    t_object *patcher = nullptr;
+    if (d == handed_patcher.d) patcher = handed_patcher.patcher;
+    else dictionary_getobject(d, k.patcher_binding, &patcher);
+    handed_patcher = {nullptr, nullptr};
     // Before anything made here can make ready a dictionary of its own.
     t_dictionary *defaults = object_dictionary_takedefaults(d);
-    const Names &k = names();
-    t_object *patcher = nullptr;
-    dictionary_getobject(d, k.patcher_binding, &patcher);
     auto *x = static_cast<t_jbox *>(object_alloc(c));
     if (!x) {
         object_dictionary_filldefaults(d, defaults);  // the caller may keep the dictionary

@@ -24,6 +24,7 @@
 #include "kernel/object/method_cast.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/boxes/jbox_save_internal.h"
+#include "patcher/boxes/newobj_internal.h"
 #include "patcher/document/jpatcher_boxpath_internal.h"
 #include "patcher/document/jpatchline_internal.h"
 #include "patcher/document/jpatcher_workspace_internal.h"
@@ -147,11 +148,16 @@ t_object *create_from_dictionary(t_jpatcher *x, t_dictionary *argument)
     t_class *c = class_findbyname_casefree(x->classnamespace, classname);
     t_object *made = nullptr;
     if (built_from_dictionary(c)) {
-        dictionary_appendobject_flags(box, patcher_key, &x->ob, ZOL_DICTIONARY_FLAG_REF);
+        // The object box, most boxes of a document, is handed its patcher; the other classes
+        // read it from the dictionary, as does the object box given one there already.
+        const bool handed = c == newobj_getclass() && !dictionary_hasentry(box, patcher_key);
+        if (handed) newobj_handpatcher(box, &x->ob);
+        else dictionary_appendobject_flags(box, patcher_key, &x->ob, ZOL_DICTIONARY_FLAG_REF);
         t_atom a;
         atom_setobj(&a, box);
         made = static_cast<t_object *>(object_new_ofclass(c, c->c_sym, 1, &a, 0));
-        dictionary_deleteentry(box, patcher_key);
+        if (handed) newobj_handpatcher(nullptr, nullptr);
+        else dictionary_deleteentry(box, patcher_key);
         apply_replaced_args(box);
     } else if (c) {
         t_atom a[2];

@@ -157,6 +157,39 @@ TEST_F(PatcherCreate, ReplacedArgsAreWrittenBack)
     object_free(box);
 }
 
+TEST_F(PatcherCreate, ObjectBoxesFromDictionariesGetTheirPatcherAndLeaveNoLink)
+{
+    t_object *p = patcher();
+    struct Case {
+        const char *name;
+        bool given_link;  // a "#P" entry of the caller's, which the patcher's replaces
+    };
+    const Case cases[] = {{"plain box dictionary", false}, {"with a link of its own", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        t_dictionary *box = dictionary_new();
+        dictionary_appendsym(box, gensym("zolclass"), gensym("newobj"));
+        dictionary_appendstring(box, gensym("text"), "t b");
+        if (c.given_link) dictionary_appendsym(box, gensym("#P"), gensym("elsewhere"));
+        t_object *made = newobject_fromdictionary(p, box);
+        ASSERT_NE(nullptr, made);
+        EXPECT_EQ(gensym("newobj"), object_classname(made));
+        EXPECT_EQ(p, jbox_get_patcher(made));
+        ASSERT_NE(nullptr, jbox_get_object(made));
+        EXPECT_EQ(gensym("trigger"), object_classname(jbox_get_object(made)));
+        EXPECT_FALSE(dictionary_hasentry(box, gensym("#P")));
+        // Made again outside the patcher, the same dictionary names no patcher.
+        ConsoleCapture console;
+        t_atom a;
+        atom_setobj(&a, box);
+        EXPECT_EQ(nullptr, object_new_typed(gensym("box"), gensym("newobj"), 1, &a));
+        auto lines = console.lines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ("no patcher in box dictionary constructor", lines[0].text);
+        object_free(box);
+    }
+}
+
 TEST_F(PatcherCreate, BoxIdsCountUpSkipTakenOnesAndUseThePrefix)
 {
     t_object *p = patcher();
