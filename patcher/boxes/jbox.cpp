@@ -19,6 +19,7 @@
 #include "kernel/object/attr_internal.h"
 #include "kernel/object/class_internal.h"
 #include "kernel/object/liveobject.h"
+#include "kernel/object/object_internal.h"
 #include "kernel/object/obex_internal.h"
 #include "kernel/object/object_dictionary_internal.h"
 #include "kernel/object/outlet_internal.h"
@@ -768,7 +769,9 @@ int32_t jbox_is(t_object *x) noexcept
 
 int32_t jbox_answers(t_object *object, t_symbol *selector) noexcept
 {
-    method m = object ? object_getmethod(object, selector) : nullptr;
+    // Asked of every box made: the answers come from the kept look-ups.
+    method m = object && liveobject_check(object) ? object_getmethod_kept(object, selector)
+                                                  : nullptr;
     return m && m != reinterpret_cast<method>(method_false) ? 1 : 0;
 }
 

@@ -10,6 +10,7 @@
 #include <cstddef>
 
 #include "kernel/object/liveobject.h"
+#include "kernel/object/object_internal.h"
 #include "kernel/object/method_cast.h"
 #include "zol_attr.h"
 #include "zol_jbox.h"
@@ -144,7 +145,7 @@ t_atom_long call_freebang(void *, t_object *target) noexcept
         error("zgetfn (%s): corrupt object", freebang->s_name);
         return 0;
     }
-    if (method m = object_getmethod(target, freebang)) {
+    if (method m = object_getmethod_kept(target, freebang)) {
         typedef void *(*t_plain)(t_object *);
         as_function<t_plain>(m)(target);
     }

@@ -9,7 +9,9 @@
 #include <cstring>
 #include <string>
 
+#include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
+#include "kernel/object/object_internal.h"
 #include "zol_attr.h"
 #include "zol_jbox.h"
 #include "zol_sysmem.h"
@@ -77,8 +79,10 @@ void *field_settext(t_textfield *x, const char *text) noexcept
     static t_symbol *const changed = gensym("textchanged");  // every box made comes here
     if (!x->box) return nullptr;
     // Few boxes answer it: asking first costs less than a message that searches every way of
-    // handling it and finds none.
-    const method answer = object_getmethod(x->box, changed);
+    // handling it and finds none. The answers come from the kept look-ups.
+    t_object *box = &x->box->b_ob;
+    if (!liveobject_check(box)) return nullptr;
+    const method answer = object_getmethod_kept(box, changed);
     if (answer && answer != reinterpret_cast<method>(method_false)) object_method(x->box, changed);
     return nullptr;
 }
