@@ -406,6 +406,11 @@ int32_t inlet_isrelay(void *x) noexcept
     return inlet_is(x) && (static_cast<t_inlet *>(x)->flags & INLET_FLAG_RELAY) ? 1 : 0;
 }
 
+int32_t inlet_relaymark(t_inlet *x) noexcept
+{
+    return (x->flags & INLET_FLAG_RELAY) ? 1 : 0;
+}
+
 void inlet_freeall(t_object *x) noexcept
 {
     t_class *c = object_class(x);
