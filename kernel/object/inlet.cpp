@@ -406,6 +406,11 @@ int32_t inlet_isrelay(void *x) noexcept
     return inlet_is(x) && (static_cast<t_inlet *>(x)->flags & INLET_FLAG_RELAY) ? 1 : 0;
 }
 
+int32_t inlet_relaymark(t_inlet *x) noexcept
+{
+    return (x->flags & INLET_FLAG_RELAY) ? 1 : 0;
+}
+
 void inlet_freeall(t_object *x) noexcept
 {
     t_class *c = object_class(x);
@@ -417,7 +422,7 @@ void inlet_freeall(t_object *x) noexcept
             if (x->o_inlet != first) continue;
         }
         x->o_inlet = next;
-        if (is_container(first)) freeobject(reinterpret_cast<t_object *>(first));
+        if (is_container(first)) obex_container_free(first);
     }
 }
 
@@ -434,7 +439,7 @@ t_inlet *inlet_new_imp(void *owner, void *receiver, t_symbol *type, t_symbol *se
         x->next = first->next;
         o->o_inlet = x;
         first->obex = nullptr;
-        freeobject(reinterpret_cast<t_object *>(first));
+        obex_container_free(first);
         return x;
     }
     x->next = first;
@@ -458,7 +463,7 @@ t_inlet *inlet_append(void *owner, void *receiver, t_symbol *type, t_symbol *sel
         x->obex = first->obex;
         o->o_inlet = x;
         first->obex = nullptr;
-        freeobject(reinterpret_cast<t_object *>(first));
+        obex_container_free(first);
         return x;
     }
     t_inlet **link = &o->o_inlet;

@@ -35,6 +35,8 @@ ZOL_INTERNAL int32_t inlet_removesource(t_inlet *x, t_outlet *outlet) ZOL_NOEXCE
 /* Makes x a relay inlet: connections to it go to the receivers of its receiver outlet. */
 ZOL_INTERNAL void inlet_setrelay(t_inlet *x, int32_t on) ZOL_NOEXCEPT;
 ZOL_INTERNAL int32_t inlet_isrelay(void *x) ZOL_NOEXCEPT;
+/* inlet_isrelay for an inlet known to be live: the mark alone. */
+ZOL_INTERNAL int32_t inlet_relaymark(t_inlet *x) ZOL_NOEXCEPT;
 /* freeobject: frees every inlet of x (obex container included), leftmost first. */
 ZOL_INTERNAL void inlet_freeall(t_object *x) ZOL_NOEXCEPT;
 

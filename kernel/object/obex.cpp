@@ -13,7 +13,6 @@
 #include <atomic>
 #include <cstdarg>
 #include <cstring>
-#include <mutex>
 
 #include "kernel/data/hashtab_internal.h"
 #include "kernel/object/attr_internal.h"
@@ -135,25 +134,21 @@ void obex_destroy(t_hashtab *obex)
     if (!own_room) sysmem_freeptr(record);
 }
 
-void container_free(t_obex_container *x) noexcept
-{
-    t_hashtab *obex = x->obex;
-    x->obex = nullptr;
-    if (obex) obex_destroy(obex);
-}
-
+// The class only names the container (inlet code tells it from an inlet by its name): the
+// container itself is a plain kernel block, never a live object, as nothing outside the owner
+// ever holds it and every box-class object without an inlet carries one.
 t_class *container_class()
 {
-    static t_class *made = nullptr;
-    static std::once_flag once;  // call_once publishes what it made
-    std::call_once(once, [] {
-        t_class *c = class_new("obex_container", nullptr, as_method(container_free),
+    // A function-local static: made once, published to every thread, and asked for with one
+    // guard test on every container made.
+    static t_class *const made = [] {
+        t_class *c = class_new("obex_container", nullptr, nullptr,
                                sizeof(t_obex_container), nullptr, 0);
-        if (!c) return;
+        if (!c) return c;
         c->c_tiny = 1;  // never an obex of its own
         class_register(keys().nobox, c);
-        made = c;
-    });
+        return c;
+    }();
     return made;
 }
 
@@ -163,8 +158,10 @@ t_zol_err set_behind_inlet(t_object *x, t_hashtab *obex)
     if (!inlet) {
         if (!obex) return ZOL_ERR_NONE;
         t_class *c = container_class();
-        inlet = c ? static_cast<t_obex_container *>(object_alloc(c)) : nullptr;
+        inlet = c ? static_cast<t_obex_container *>(smallblock_alloc(sizeof *inlet)) : nullptr;
         if (!inlet) return ZOL_ERR_GENERIC;
+        std::memset(static_cast<void *>(inlet), 0, sizeof *inlet);
+        inlet->messlist = c->c_messlist + 1;
         inlet->owner = x;
         x->o_inlet = reinterpret_cast<struct inlet *>(inlet);
     }
@@ -309,6 +306,16 @@ void obex_free_table(t_object *x, t_hashtab *obex) noexcept
         first_inlet(x)->obex = nullptr;
     }
     obex_destroy(obex);
+}
+
+void obex_container_free(struct inlet *container) noexcept
+{
+    auto *x = reinterpret_cast<t_obex_container *>(container);
+    if (!x) return;
+    t_hashtab *obex = x->obex;
+    x->obex = nullptr;
+    if (obex) obex_destroy(obex);
+    smallblock_free(x);
 }
 
 t_object *obex_method_object(t_object *x, t_symbol *selector) noexcept

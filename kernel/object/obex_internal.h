@@ -113,6 +113,9 @@ ZOL_INTERNAL t_obex_record *obex_record_enforce(t_object *x) ZOL_NOEXCEPT;
 ZOL_INTERNAL void obex_free(t_object *x) ZOL_NOEXCEPT;
 /* obex_free for the table obex_find answered for x. */
 ZOL_INTERNAL void obex_free_table(t_object *x, t_hashtab *obex) ZOL_NOEXCEPT;
+/* Frees an obex container (made when an object without an inlet gets its obex) and the obex it
+   still holds; null is ignored. */
+ZOL_INTERNAL void obex_container_free(struct inlet *container) ZOL_NOEXCEPT;
 /* The per-object method object for a selector, or null: only for classes marked as having
    per-object methods. */
 ZOL_INTERNAL t_object *obex_method_object(t_object *x, t_symbol *selector) ZOL_NOEXCEPT;

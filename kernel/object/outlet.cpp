@@ -798,10 +798,35 @@ namespace {
 
 // Cords change under the tick lock of the owner's scheduler, so no tick of that scheduler walks
 // a list while it changes; the global region for an owner on the main scheduler.
-t_critical connections_lock(t_outlet *x)
+t_critical connections_lock(t_outlet *x, bool live)
 {
-    t_object *owner = outlet_owner(x);
-    return owner ? scheduler_ticklockof(owner) : nullptr;
+    return live && x->owner ? scheduler_ticklockof(x->owner) : nullptr;
+}
+
+/* A connection made or cut is, but for relays, one live outlet to a receiver that relays
+   nothing: that pair goes straight to its step, checked once. What the check found live stays
+   live while no object was freed since the epoch read before it, so after the receiver's own
+   code ran (its checkin, an inlet's notification) only the relay marks are read again;
+   anything else takes the walk through the relays. */
+struct PlainPair {
+    uint64_t epoch;
+    bool plain;  // a live outlet, no relay on either end
+    bool inlet;  // the receiver is a live inlet
+};
+
+PlainPair plain_pair(t_outlet *x, t_object *receiver, uint64_t epoch, bool live)
+{
+    PlainPair pair{epoch, false, false};
+    if (!live || (x->flags & OUTLET_FLAG_RELAY)) return pair;
+    pair.inlet = inlet_is(receiver) != 0;
+    pair.plain = !pair.inlet || !inlet_relaymark(reinterpret_cast<t_inlet *>(receiver));
+    return pair;
+}
+
+bool still_plain(const PlainPair &pair, t_outlet *x, t_object *receiver)
+{
+    return pair.plain && liveobject_epoch() == pair.epoch && !(x->flags & OUTLET_FLAG_RELAY) &&
+           !(pair.inlet && inlet_relaymark(reinterpret_cast<t_inlet *>(receiver)));
 }
 
 }  // namespace
@@ -809,9 +834,17 @@ t_critical connections_lock(t_outlet *x)
 int32_t outlet_add(t_outlet *x, void *receiver) noexcept
 {
     auto *r = static_cast<t_object *>(receiver);
-    CriticalScope region(connections_lock(x));
-    if (chainapply(x, r, check_step, true)) return 1;
-    if (chainapply(x, r, add_step, false)) return 1;
+    const uint64_t epoch = liveobject_epoch();  // before the outlet is found live
+    const bool live = outlet_is(x) != 0;
+    CriticalScope region(connections_lock(x, live));
+    const PlainPair pair = plain_pair(x, r, epoch, live);
+    if (pair.plain ? check_step(x, r, true) : chainapply(x, r, check_step, true)) return 1;
+    if (still_plain(pair, x, r)) {
+        if (add_step(x, r, false)) return 1;
+        if (still_plain(pair, x, r)) return 0;
+    } else if (chainapply(x, r, add_step, false)) {
+        return 1;
+    }
     if (x->flags & OUTLET_FLAG_RELAY) {
         if (t_dll *node = dll_new(x->connections)) {
             node->receiver = r;
@@ -831,8 +864,17 @@ int32_t outlet_canadd(t_outlet *x, void *receiver) noexcept
 void outlet_rm(t_outlet *x, void *receiver) noexcept
 {
     auto *r = static_cast<t_object *>(receiver);
-    CriticalScope region(connections_lock(x));
-    if (chainapply(x, r, remove_step, false)) return;
+    const uint64_t epoch = liveobject_epoch();  // before the outlet is found live
+    const bool live = outlet_is(x) != 0;
+    CriticalScope region(connections_lock(x, live));
+    const PlainPair pair = plain_pair(x, r, epoch, live);
+    if (pair.plain) {
+        remove_step(x, r, false);
+        // Only an inlet is told; otherwise no code but the freeing of our own node ran.
+        if (!pair.inlet || still_plain(pair, x, r)) return;
+    } else if (chainapply(x, r, remove_step, false)) {
+        return;
+    }
     if (x->flags & OUTLET_FLAG_RELAY) {
         unlink_node(x, find_node(x, r));
     }

@@ -292,6 +292,41 @@ TEST_F(Obex, FreeingTheObexFreesValuesButNotTheDumpOutlet)
     freeobject(dumpout);
 }
 
+// Wherever the table behind the inlet sits when its owner goes (its container, a first inlet,
+// a container again after that inlet left), freeing the owner frees what the table owns, once.
+TEST_F(Obex, TheTableBehindTheInletGoesWithItsOwner)
+{
+    enum class Path { container, inlet, inlet_deleted };
+    for (Path path : {Path::container, Path::inlet, Path::inlet_deleted}) {
+        SCOPED_TRACE(static_cast<int>(path));
+        listener::clear();  // frees are told by address, and a freed slot may be made again
+        t_object *x = make(inlet_class());
+        t_object *owned = make(instance_class());
+        t_object *referenced = make(instance_class());
+        ASSERT_EQ(ZOL_ERR_NONE, object_obex_store(x, gensym("owned"), owned));
+        object_obex_storeflags(x, gensym("referenced"), referenced, ZOL_OBJ_FLAG_REF);
+        t_hashtab *table = obex_of(x);
+        if (path != Path::container) {
+            t_inlet *in = inlet_new(x, nullptr);
+            ASSERT_NE(nullptr, in);
+            EXPECT_EQ(in, reinterpret_cast<t_inlet *>(x->o_inlet));
+            if (path == Path::inlet_deleted) {
+                inlet_delete(in);
+                EXPECT_EQ(gensym("obex_container"), object_classname(x->o_inlet));
+            }
+        }
+        EXPECT_EQ(table, obex_of(x));
+        t_object *found = nullptr;
+        EXPECT_EQ(ZOL_ERR_NONE, object_obex_lookup(x, gensym("owned"), &found));
+        EXPECT_EQ(owned, found);
+        freeobject(x);
+        EXPECT_TRUE(was_freed(x));
+        EXPECT_EQ(1u, times_freed(owned));
+        EXPECT_FALSE(was_freed(referenced));
+        freeobject(referenced);
+    }
+}
+
 TEST_F(Obex, ABadObexIsLeftAlone)
 {
     t_object *x = make(instance_class());

@@ -5,6 +5,7 @@
 #include <deque>
 
 #include "kernel/object/class_internal.h"
+#include "kernel/object/dll_internal.h"
 #include "kernel/object/inlet_internal.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/obex_internal.h"
@@ -790,6 +791,47 @@ TEST_F(Outlet, RelayInletConnectsToItsOutletsReceivers)
     outlet_rm(out, relay);
     EXPECT_EQ(0, outlet_isconnectedto(out, z));
     EXPECT_EQ(nullptr, inlet_sources(relay));
+}
+
+// Its "checkin" makes the inlet standing for it a relay inlet while a cord is checked.
+t_inlet *turned_by_checkin = nullptr;
+
+void *turning_checkin(t_object *, t_symbol *)
+{
+    if (turned_by_checkin) inlet_setrelay(turned_by_checkin, 1);
+    return nullptr;  // accepted
+}
+
+t_class *turning_class()
+{
+    if (t_class *found = class_findbyname(gensym("nobox"), gensym("tst_turning_receiver")))
+        return found;
+    t_class *c = class_new("tst_turning_receiver", nullptr, nullptr, sizeof(t_object), nullptr, 0);
+    class_addmethod(c, as_method(turning_checkin), "checkin", ZOL_ARG_CANT, 0);
+    class_register(gensym("nobox"), c);
+    return c;
+}
+
+// The relay marks are read after the receiver's checkin ran: an inlet it turned into a relay
+// is connected and cut as a relay inlet, its own connection never made.
+TEST_F(Outlet, ARelayMadeByTheCheckinIsConnectedAsARelay)
+{
+    auto *turning = static_cast<t_object *>(keep(object_alloc(turning_class())));
+    Probe *box = probe("box");
+    t_inlet *in = inlet4(box, turning, nullptr, nullptr);
+    Probe *g = probe("G");
+    t_outlet *out = outlet_new(g, "int");
+    turned_by_checkin = in;
+    ConsoleCapture console;
+    EXPECT_EQ(0, outlet_add(out, in));
+    turned_by_checkin = nullptr;
+    EXPECT_EQ(1, inlet_isrelay(in));
+    EXPECT_EQ(-1, outlet_connectionindex(out, in));
+    ASSERT_NE(nullptr, inlet_sources(in));
+    EXPECT_EQ(reinterpret_cast<method>(out), inlet_sources(in)->fun);
+    outlet_rm(out, in);
+    EXPECT_EQ(nullptr, inlet_sources(in));
+    EXPECT_EQ(0u, console.count("outlet_rm: wasn't in table"));
 }
 
 /* Nested sends down lone typed cords */
