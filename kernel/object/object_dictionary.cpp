@@ -6,9 +6,9 @@
    filled once, when the class is registered, and only read afterwards. Prototype values join a
    creation dictionary only under keys it lacks, so values given at creation win; while a
    document saved before the modern look is restored, attributes that keep an older default
-   ("legacydefault") take that one instead. A class may read its prototype itself where the
-   dictionary it was handed lacks a key: nothing is copied into that dictionary unless its
-   constructor finds the values would differ. Main thread. */
+   ("legacydefault") take that one instead. A class may read its prototype itself where a box
+   dictionary of a document being restored lacks a key: nothing is copied into that dictionary,
+   which the restore owns, unless its constructor finds the values would differ. Main thread. */
 #include "kernel/object/object_dictionary_internal.h"
 
 #include <cstdint>

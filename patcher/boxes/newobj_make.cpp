@@ -7,9 +7,9 @@
    turns the box into a box of that class; while a file loads that check waits until the text
    has been tried, so saved object boxes keep what they were. While the box is made "#B"
    names it and the one-shot marker "##fresh_#B##" is raised, so the first plain object made
-   learns its box; both are put back afterwards. The class's default values stand for the keys
-   the box dictionary lacks without being copied into it, unless a step needs them there. Main
-   thread. */
+   learns its box; both are put back afterwards. While a document is restored, the class's
+   default values stand for the keys its box dictionary lacks without being copied into it,
+   unless a step needs them there. Main thread. */
 #include <cstring>
 #include <initializer_list>
 
