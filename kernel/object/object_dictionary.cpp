@@ -272,14 +272,7 @@ KeptEntries kept;
 void *keep_entry(t_dictionary_entry *entry, void *) noexcept
 {
     t_atom value;
-    dictionary_entry_getvalue(entry, &value);
-    if (atom_gettype(&value) == atomtype_obj) {
-        // Numbers and symbols read as they lie; anything else as a read turns it.
-        int32_t ac = 0;
-        t_atom *av = nullptr;
-        dictionary_entry_getvalues(entry, &ac, &av);
-        dictionary_entry_getvalue(entry, &value);
-    }
+    object_dictionary_readentry(entry, &value);
     try {
         kept.keys.push_back(dictionary_entry_getkey(entry));
         kept.values.push_back(value);
@@ -385,6 +378,16 @@ t_dictionary *object_dictionary_takedefaults(t_dictionary *d) noexcept
     }
     object_dictionary_addprototypedefaults(d, c);
     return nullptr;
+}
+
+void object_dictionary_readentry(t_dictionary_entry *entry, t_atom *value) noexcept
+{
+    dictionary_entry_getvalue(entry, value);
+    if (atom_gettype(value) != atomtype_obj) return;
+    int32_t ac = 0;
+    t_atom *av = nullptr;
+    dictionary_entry_getvalues(entry, &ac, &av);
+    dictionary_entry_getvalue(entry, value);
 }
 
 const t_prototype_entries *object_dictionary_defaultentries(t_dictionary *defaults) noexcept

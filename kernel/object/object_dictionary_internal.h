@@ -52,6 +52,11 @@ typedef struct prototype_entries {
     t_symbol *const *keys;
     const t_atom *values;
 } t_prototype_entries;
+/* The value of a prototype entry as a read of it finds it: numbers and symbols as they lie,
+   anything else after the read that may turn it (a list then reads as its atom array, which the
+   prototype owns). Main thread. */
+ZOL_INTERNAL void object_dictionary_readentry(t_dictionary_entry *entry,
+                                              t_atom *value) ZOL_NOEXCEPT;
 ZOL_INTERNAL const t_prototype_entries *object_dictionary_defaultentries(
     t_dictionary *defaults) ZOL_NOEXCEPT;
 /* Copies into d what object_dictionary_takedefaults let it read from defaults instead: each

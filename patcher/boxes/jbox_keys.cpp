@@ -41,15 +41,7 @@ void *JboxKeys::take_default(t_dictionary_entry *entry, void *keys) noexcept
     if (x->overflow || !key || x->has(key)) return nullptr;
     x->add(key);
     if (x->overflow) return nullptr;
-    t_atom *value = &x->values[x->count - 1];
-    dictionary_entry_getvalue(entry, value);
-    if (atom_gettype(value) == atomtype_obj) {
-        // Numbers and symbols read as they lie; anything else as a read turns it.
-        int32_t ac = 0;
-        t_atom *av = nullptr;
-        dictionary_entry_getvalues(entry, &ac, &av);
-        dictionary_entry_getvalue(entry, value);
-    }
+    object_dictionary_readentry(entry, &x->values[x->count - 1]);
     x->from_defaults |= uint64_t{1} << (x->count - 1);
     return nullptr;
 }
