@@ -13,7 +13,9 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <new>
+#include <type_traits>
 #include <unordered_set>
 
 #include "kernel/object/attr_internal.h"
@@ -132,12 +134,15 @@ void tell(t_jbox *b, const char *kind)
 
 // The box dictionary and the keys it holds: a key it lacks costs no lookup. The class's
 // defaults, when handed over, stand for the keys the dictionary lacks: read, never changed.
+// The key set is read into storage the caller hands over: it is too big to copy out after.
+static_assert(std::is_trivially_destructible_v<JboxKeys>, "made in place, never destroyed");
 struct Source {
     t_dictionary *d;
     t_dictionary *defaults;
-    JboxKeys keys;
-    Source(t_dictionary *dictionary, t_dictionary *prototype) noexcept
-        : d(dictionary), defaults(dictionary ? prototype : nullptr), keys(dictionary, defaults)
+    JboxKeys &keys;
+    Source(t_dictionary *dictionary, t_dictionary *prototype, JboxKeys *storage) noexcept
+        : d(dictionary), defaults(dictionary ? prototype : nullptr),
+          keys(*std::construct_at(storage, dictionary, defaults))
     {
     }
     bool has(t_symbol *key) const noexcept { return d && keys.has(key); }
@@ -580,7 +585,9 @@ t_zol_err jbox_new_keys(t_jbox *b, int32_t flags, int32_t argc, t_atom *argv,
     t_symbol *wanted_id = nullptr;
     t_object *orderbefore = nullptr;
     const char *text = nullptr;
-    Source source(d, defaults);
+    // The caller's keys are filled in place: it reads them once the box is made.
+    alignas(JboxKeys) unsigned char own_keys[sizeof(JboxKeys)];
+    Source source(d, defaults, keys ? keys : reinterpret_cast<JboxKeys *>(own_keys));
     const Source *from = d ? &source : nullptr;
     if (d) {
         t_atom *args = nullptr;
@@ -634,7 +641,6 @@ t_zol_err jbox_new_keys(t_jbox *b, int32_t flags, int32_t argc, t_atom *argv,
         if (c && (c->c_flags & ZOL_CLASS_FLAG_NEWDICTIONARY)) object_attach_byptr(b, b);
     }
     if (copy) object_free(copy);
-    if (keys && d) *keys = source.keys;
     live_boxes.fetch_add(1, std::memory_order_relaxed);
     report_count();
     return ZOL_ERR_NONE;
