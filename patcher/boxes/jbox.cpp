@@ -28,6 +28,7 @@
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/boxes/jbox_keys.h"
 #include "patcher/document/jpatcher_internal.h"
+#include "patcher/document/jpatcher_record.h"
 #include "zol_atomarray.h"
 #include "zol_attr.h"
 #include "zol_binbuf.h"
@@ -406,7 +407,8 @@ void store_textinfo(t_jbox *b, t_atom_long fixwidth, t_atom_long linecount,
         obex_store(&b->b_ob, names().boxtextinfo, reinterpret_cast<t_object *>(made), 0);
 }
 
-// The dictionary's keys applied in their order, then the id.
+// The dictionary's keys applied in their order; answers the id it holds (maybe the empty
+// symbol), else null.
 t_symbol *apply_keys(t_jbox *b, const Source &source, t_object **orderbefore)
 {
     static t_symbol *const placing[] = {gensym("patching_rect"), gensym("patching_position"),
@@ -426,8 +428,16 @@ t_symbol *apply_keys(t_jbox *b, const Source &source, t_object **orderbefore)
     t_atom *av = nullptr;
     int32_t ac = 0;
     if (source.has(k.id) && dictionary_getatoms(source.of(k.id), k.id, &ac, &av) == ZOL_ERR_NONE &&
-        ac > 0 && av && atom_gettype(av) == atomtype_sym)
+        ac > 0 && av && atom_gettype(av) == atomtype_sym) {
         id = atom_getsym(av);
+        // The id is looked up once the other keys are applied: its memory is fetched meanwhile,
+        // its symbol first, its text once the symbol is in.
+        if (id) {
+            __builtin_prefetch(id);
+            if (t_jpatcher *record = jpatcher_record(b->b_patcher))
+                jpatcher_index_prefetchbox(record, id);
+        }
+    }
     for (t_symbol *key : behaviour) apply_key(b, &source, key);
     t_symbol *prototype = nullptr;
     if (source.has(k.prototypename) &&
@@ -442,7 +452,8 @@ t_symbol *apply_keys(t_jbox *b, const Source &source, t_object **orderbefore)
         before)
         *orderbefore = jpatcher_getboxfromid(b->b_patcher, before);
     for (t_symbol *key : focus) apply_key(b, &source, key);
-    return id && *id->s_name ? id : nullptr;
+    if (id) __builtin_prefetch(id->s_name);
+    return id;
 }
 
 // A class with a "style" attribute gives its boxes a style record, then their style.
@@ -621,6 +632,7 @@ t_zol_err jbox_new_keys(t_jbox *b, int32_t flags, int32_t argc, t_atom *argv,
         if (b->b_state & ZOL_JBOX_STATE_DEFERLAYOUT)
             store_textinfo(b, fixwidth, linecount, presentation_linecount);
     }
+    if (wanted_id && !*wanted_id->s_name) wanted_id = nullptr;  // an empty id is none
     choose_id(b, wanted_id);
     if (d) cache_view_keys(b, source);
     if (d && source.has(k.style)) jbox_style_fromdictionary(&b->b_ob, d);
