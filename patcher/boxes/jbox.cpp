@@ -21,6 +21,7 @@
 #include "kernel/object/attr_internal.h"
 #include "kernel/object/class_internal.h"
 #include "kernel/object/liveobject.h"
+#include "kernel/object/method_cast.h"
 #include "kernel/object/object_internal.h"
 #include "kernel/object/obex_internal.h"
 #include "kernel/object/object_dictionary_internal.h"
@@ -783,6 +784,21 @@ int32_t jbox_is(t_object *x) noexcept
                    c->c_obexoffset == static_cast<int32_t>(offsetof(t_jbox, b_obex))
                ? 1
                : 0;
+}
+
+void *jbox_fieldmethod(t_object *field, t_symbol *selector, const void *argument) noexcept
+{
+    // Every box made sends its field its text and its set-up: the search object_method makes
+    // for them ends at the class's method, found here from the kept look-ups.
+    t_class *c = field && liveobject_check(field) ? object_class(field) : nullptr;
+    if (c && !(c->c_flags & ZOL_CLASS_FLAG_OBJECT_METHODS)) {
+        t_messlist *entry = class_findmess(c, selector);
+        if (entry && entry->m_fun && entry->m_fun != reinterpret_cast<method>(method_false)) {
+            typedef void *(*t_one_word)(t_object *, const void *);
+            return as_function<t_one_word>(entry->m_fun)(field, argument);
+        }
+    }
+    return object_method(field, selector, argument);
 }
 
 int32_t jbox_answers(t_object *object, t_symbol *selector) noexcept
