@@ -3,14 +3,15 @@
    attribute of an object (clearing the set marks of each box made, listing a box's attributes
    to save it) walked the class table slot by slot under each slot's lock; the array is read
    under one lock instead, and a dictionary applied to an object finds all its names under that
-   one lock. Class tables only change when a class declares an attribute or is freed; both bump
-   the attribute edition, and an array made under an older edition is made again from the table
-   before it is used. The lock is held while the table is walked (its slot locks are taken after
+   one lock, the answers kept for the next object asking for the same names. Class tables only
+   change when a class declares an attribute or is freed; both bump the attribute edition, and
+   an array made under an older edition is made again from the table before it is used. The lock is held while the table is walked (its slot locks are taken after
    it, never before) and never while a caller's code runs. Clearing the set marks looks only
    at the records the mark log noted since the list was last found clear, when the log still
    holds them all; else the whole list is walked. Any thread. */
 #include "kernel/object/attr_internal.h"
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <unordered_map>
@@ -38,6 +39,10 @@ struct ClassList {
     /* A mark-log position at which no record of the list held a set mark but those noted
        from it on; 0 when unknown. */
     uint64_t marks_clear_at = 0;
+    /* The names last looked up all at once and what they found: the boxes of a document mostly
+       hold the same keys, one box after another. */
+    std::vector<t_symbol *> asked;
+    std::vector<t_object *> answered;
 };
 
 struct Lists {
@@ -130,6 +135,8 @@ ClassList *fresh_list(Lists &all, t_class *c)
         list.by_name.clear();
         list.made_at = 0;
         list.marks_clear_at = 0;
+        list.asked.clear();
+        list.answered.clear();
         list.short_of_memory = false;
         hashtab_visit(c->c_attributes, collect, &list);
         if (list.short_of_memory) return nullptr;
@@ -164,9 +171,21 @@ int32_t attr_class_find_each(t_class *c, t_symbol *const *names, int32_t count,
 {
     for (int32_t i = 0; i < count; ++i) found[i] = nullptr;
     *edition = attr_edition();  // read first: a later change makes the caller look again
-    return walk_list(c, [&](const ClassList &list) {
+    return walk_list(c, [&](ClassList &list) {
         if (list.made_at != *edition) return -1;
+        const size_t n = static_cast<size_t>(count);
+        if (list.asked.size() == n && std::equal(names, names + count, list.asked.begin())) {
+            std::copy(list.answered.begin(), list.answered.end(), found);
+            return 1;
+        }
         for (int32_t i = 0; i < count; ++i) found[i] = named(list, names[i]);
+        try {
+            list.asked.assign(names, names + count);
+            list.answered.assign(found, found + count);
+        } catch (...) {
+            list.asked.clear();  // no memory: nothing kept
+            list.answered.clear();
+        }
         return 1;
     });
 }

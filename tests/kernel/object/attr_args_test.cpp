@@ -355,6 +355,35 @@ TEST(AttrArgs, MarksMadeBetweenAppliesAreCleared)
     }
 }
 
+// The same names applied to objects of a class one after another find what the class declares
+// meanwhile.
+TEST(AttrArgs, NamesAskedAgainFindAttributesDeclaredMeanwhile)
+{
+    static t_class *declaring = [] {
+        t_class *c = class_new("attrtest_declaring", nullptr, nullptr, sizeof(Args), nullptr, 0);
+        class_obexoffset_set(c, offsetof(Args, obex));
+        add_offset(c, "level", "long", offsetof(Args, level));
+        class_register(gensym("nobox"), c);
+        return c;
+    }();
+    Owned<t_dictionary> d(dictionary_new());
+    dictionary_appendlong(d.get(), sym("level"), 3);
+    dictionary_appendsym(d.get(), sym("label"), sym("seen"));
+    Owned<Args> before(static_cast<Args *>(object_alloc(declaring)));
+    Owned<Args> again(static_cast<Args *>(object_alloc(declaring)));
+    Owned<Args> after(static_cast<Args *>(object_alloc(declaring)));
+    attr_dictionary_process(before.get(), d.get());
+    attr_dictionary_process(again.get(), d.get());
+    for (Args *x : {before.get(), again.get()}) {
+        EXPECT_EQ(3, x->level);
+        EXPECT_EQ(nullptr, x->label);
+    }
+    add_offset(declaring, "label", "symbol", offsetof(Args, label));
+    attr_dictionary_process(after.get(), d.get());
+    EXPECT_EQ(3, after->level);
+    EXPECT_EQ(sym("seen"), after->label);
+}
+
 // A mark an object's own attribute kept from being cleared is cleared by the next dictionary
 // applied to an object of the class that has no such attribute.
 TEST(AttrArgs, HiddenMarkIsClearedThroughAnotherObject)
