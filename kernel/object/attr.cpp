@@ -67,6 +67,17 @@ std::atomic_ref<uint32_t> flags_of(attr_record *r)
     return std::atomic_ref<uint32_t>(r->flags);
 }
 
+// A set mark going on is logged, so clearing a class's marks can look at the marked alone.
+void note_mark(attr_record *r, uint32_t was, uint32_t now)
+{
+    if ((now & ZOL_ATTR_SETMARK) && !(was & ZOL_ATTR_SETMARK)) attr_marklog_note(r);
+}
+
+void store_flags(attr_record *r, uint32_t flags)
+{
+    note_mark(r, flags_of(r).exchange(flags, std::memory_order_relaxed), flags);
+}
+
 t_symbol *type_or_atom(t_symbol *type)
 {
     const attr_symbol_table *k = attr_symbols();
@@ -271,6 +282,7 @@ void fill_record(t_object *x, const char *name, t_symbol *type, int32_t flags, m
     r->name = name ? gensym(name) : attr_symbols()->empty;
     r->type = type;
     flags_of(r).store(static_cast<uint32_t>(flags), std::memory_order_relaxed);
+    note_mark(r, 0, static_cast<uint32_t>(flags));  // the memory's old bits are no mark
     r->getter = getter ? getter : defaults.getter;
     r->setter = setter ? setter : defaults.setter;
     r->filterget = nullptr;
@@ -310,7 +322,7 @@ void *attr_getflags_method(t_object *x) noexcept
 
 void *attr_setflags_method(t_object *x, t_atom_long flags) noexcept
 {
-    if (x) flags_of(record(x)).store(static_cast<uint32_t>(flags), std::memory_order_relaxed);
+    if (x) store_flags(record(x), static_cast<uint32_t>(flags));
     return nullptr;
 }
 
@@ -789,7 +801,7 @@ void attr_flags_set(t_object *attribute, uint32_t bits) noexcept
         // read is skipped when it would change nothing (as if it ran at the load).
         std::atomic_ref<uint32_t> flags = flags_of(r);
         if ((flags.load(std::memory_order_relaxed) & bits) != bits)
-            flags.fetch_or(bits, std::memory_order_relaxed);
+            note_mark(r, flags.fetch_or(bits, std::memory_order_relaxed), bits);
         return;
     }
     uint32_t flags = attr_flags(attribute) | bits;

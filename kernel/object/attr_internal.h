@@ -115,6 +115,15 @@ ZOL_INTERNAL int32_t attr_class_find_each(t_class *c, t_symbol *const *names, in
 ZOL_INTERNAL int32_t attr_class_clearflags(t_class *c, t_symbol *const *own_keys,
                                            int32_t own_count, uint32_t bits, t_object **others,
                                            int32_t capacity, int32_t *other_count) ZOL_NOEXCEPT;
+/* The log of set marks going on: a record is noted each time its ZOL_ATTR_SETMARK goes from
+   clear to set. attr_marklog_position is the position the next note takes (never 0);
+   attr_marklog_read copies the records noted at positions from up to to into records, false
+   when the log no longer holds them all (more than ATTR_MARKLOG_SIZE apart, or written over). */
+#define ATTR_MARKLOG_SIZE 64
+ZOL_INTERNAL void attr_marklog_note(struct attr_record *r) ZOL_NOEXCEPT;
+ZOL_INTERNAL uint64_t attr_marklog_position(void) ZOL_NOEXCEPT;
+ZOL_INTERNAL bool attr_marklog_read(uint64_t from, uint64_t to,
+                                    struct attr_record **records) ZOL_NOEXCEPT;
 /* The object's per-object attribute table, or null; made (7 slots) when make is set. */
 ZOL_INTERNAL t_hashtab *attr_object_table(t_object *x, int32_t make) ZOL_NOEXCEPT;
 /* Clears the set mark of every attribute object_attr_getnames lists, each as object_attr_get

@@ -13,12 +13,15 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <new>
+#include <type_traits>
 #include <unordered_set>
 
 #include "kernel/object/attr_internal.h"
 #include "kernel/object/class_internal.h"
 #include "kernel/object/liveobject.h"
+#include "kernel/object/method_cast.h"
 #include "kernel/object/object_internal.h"
 #include "kernel/object/obex_internal.h"
 #include "kernel/object/object_dictionary_internal.h"
@@ -26,6 +29,7 @@
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/boxes/jbox_keys.h"
 #include "patcher/document/jpatcher_internal.h"
+#include "patcher/document/jpatcher_record.h"
 #include "zol_atomarray.h"
 #include "zol_attr.h"
 #include "zol_binbuf.h"
@@ -132,12 +136,15 @@ void tell(t_jbox *b, const char *kind)
 
 // The box dictionary and the keys it holds: a key it lacks costs no lookup. The class's
 // defaults, when handed over, stand for the keys the dictionary lacks: read, never changed.
+// The key set is read into storage the caller hands over: it is too big to copy out after.
+static_assert(std::is_trivially_destructible_v<JboxKeys>, "made in place, never destroyed");
 struct Source {
     t_dictionary *d;
     t_dictionary *defaults;
-    JboxKeys keys;
-    Source(t_dictionary *dictionary, t_dictionary *prototype) noexcept
-        : d(dictionary), defaults(dictionary ? prototype : nullptr), keys(dictionary, defaults)
+    JboxKeys &keys;
+    Source(t_dictionary *dictionary, t_dictionary *prototype, JboxKeys *storage) noexcept
+        : d(dictionary), defaults(dictionary ? prototype : nullptr),
+          keys(*std::construct_at(storage, dictionary, defaults))
     {
     }
     bool has(t_symbol *key) const noexcept { return d && keys.has(key); }
@@ -401,7 +408,8 @@ void store_textinfo(t_jbox *b, t_atom_long fixwidth, t_atom_long linecount,
         obex_store(&b->b_ob, names().boxtextinfo, reinterpret_cast<t_object *>(made), 0);
 }
 
-// The dictionary's keys applied in their order, then the id.
+// The dictionary's keys applied in their order; answers the id it holds (maybe the empty
+// symbol), else null.
 t_symbol *apply_keys(t_jbox *b, const Source &source, t_object **orderbefore)
 {
     static t_symbol *const placing[] = {gensym("patching_rect"), gensym("patching_position"),
@@ -421,8 +429,16 @@ t_symbol *apply_keys(t_jbox *b, const Source &source, t_object **orderbefore)
     t_atom *av = nullptr;
     int32_t ac = 0;
     if (source.has(k.id) && dictionary_getatoms(source.of(k.id), k.id, &ac, &av) == ZOL_ERR_NONE &&
-        ac > 0 && av && atom_gettype(av) == atomtype_sym)
+        ac > 0 && av && atom_gettype(av) == atomtype_sym) {
         id = atom_getsym(av);
+        // The id is looked up once the other keys are applied: its memory is fetched meanwhile,
+        // its symbol first, its text once the symbol is in.
+        if (id) {
+            __builtin_prefetch(id);
+            if (t_jpatcher *record = jpatcher_record(b->b_patcher))
+                jpatcher_index_prefetchbox(record, id);
+        }
+    }
     for (t_symbol *key : behaviour) apply_key(b, &source, key);
     t_symbol *prototype = nullptr;
     if (source.has(k.prototypename) &&
@@ -437,7 +453,8 @@ t_symbol *apply_keys(t_jbox *b, const Source &source, t_object **orderbefore)
         before)
         *orderbefore = jpatcher_getboxfromid(b->b_patcher, before);
     for (t_symbol *key : focus) apply_key(b, &source, key);
-    return id && *id->s_name ? id : nullptr;
+    if (id) __builtin_prefetch(id->s_name);
+    return id;
 }
 
 // A class with a "style" attribute gives its boxes a style record, then their style.
@@ -580,7 +597,9 @@ t_zol_err jbox_new_keys(t_jbox *b, int32_t flags, int32_t argc, t_atom *argv,
     t_symbol *wanted_id = nullptr;
     t_object *orderbefore = nullptr;
     const char *text = nullptr;
-    Source source(d, defaults);
+    // The caller's keys are filled in place: it reads them once the box is made.
+    alignas(JboxKeys) unsigned char own_keys[sizeof(JboxKeys)];
+    Source source(d, defaults, keys ? keys : reinterpret_cast<JboxKeys *>(own_keys));
     const Source *from = d ? &source : nullptr;
     if (d) {
         t_atom *args = nullptr;
@@ -614,6 +633,7 @@ t_zol_err jbox_new_keys(t_jbox *b, int32_t flags, int32_t argc, t_atom *argv,
         if (b->b_state & ZOL_JBOX_STATE_DEFERLAYOUT)
             store_textinfo(b, fixwidth, linecount, presentation_linecount);
     }
+    if (wanted_id && !*wanted_id->s_name) wanted_id = nullptr;  // an empty id is none
     choose_id(b, wanted_id);
     if (d) cache_view_keys(b, source);
     if (d && source.has(k.style)) jbox_style_fromdictionary(&b->b_ob, d);
@@ -634,7 +654,6 @@ t_zol_err jbox_new_keys(t_jbox *b, int32_t flags, int32_t argc, t_atom *argv,
         if (c && (c->c_flags & ZOL_CLASS_FLAG_NEWDICTIONARY)) object_attach_byptr(b, b);
     }
     if (copy) object_free(copy);
-    if (keys && d) *keys = source.keys;
     live_boxes.fetch_add(1, std::memory_order_relaxed);
     report_count();
     return ZOL_ERR_NONE;
@@ -765,6 +784,21 @@ int32_t jbox_is(t_object *x) noexcept
                    c->c_obexoffset == static_cast<int32_t>(offsetof(t_jbox, b_obex))
                ? 1
                : 0;
+}
+
+void *jbox_fieldmethod(t_object *field, t_symbol *selector, const void *argument) noexcept
+{
+    // Every box made sends its field its text and its set-up: the search object_method makes
+    // for them ends at the class's method, found here from the kept look-ups.
+    t_class *c = field && liveobject_check(field) ? object_class(field) : nullptr;
+    if (c && !(c->c_flags & ZOL_CLASS_FLAG_OBJECT_METHODS)) {
+        t_messlist *entry = class_findmess(c, selector);
+        if (entry && entry->m_fun && entry->m_fun != reinterpret_cast<method>(method_false)) {
+            typedef void *(*t_one_word)(t_object *, const void *);
+            return as_function<t_one_word>(entry->m_fun)(field, argument);
+        }
+    }
+    return object_method(field, selector, argument);
 }
 
 int32_t jbox_answers(t_object *object, t_symbol *selector) noexcept

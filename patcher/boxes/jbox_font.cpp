@@ -218,7 +218,7 @@ void refresh_from(t_jbox *b, t_atombuf *atoms)
         std::string text;
         textwriter_append(text, atombuf_count(atoms), atombuf_atoms(atoms), 0);
         static t_symbol *const settext = gensym("settext");  // every box made comes here
-        object_method(b->b_textfield, settext, text.c_str());
+        jbox_fieldmethod(b->b_textfield, settext, text.c_str());
     } catch (const std::bad_alloc &) {
         return;
     }

@@ -30,6 +30,11 @@ ZOL_INTERNAL void jbox_setinclude(t_object *box, int32_t on) ZOL_NOEXCEPT;
 ZOL_INTERNAL int32_t jbox_getinclude(t_object *box) ZOL_NOEXCEPT;
 /* 1 when the object has a method of its own for selector (not the kernel's stock false). */
 ZOL_INTERNAL int32_t jbox_answers(t_object *object, t_symbol *selector) ZOL_NOEXCEPT;
+/* object_method(field, selector, argument) for a message of one word to a box's text field:
+   the method its class has for selector is called straight, as object_method would call it;
+   any other answer goes the whole way through object_method. */
+ZOL_INTERNAL void *jbox_fieldmethod(t_object *field, t_symbol *selector,
+                                    const void *argument) ZOL_NOEXCEPT;
 /* 1 when attribute is one of the box's stock switches ("hidden", "ignoreclick" at 0,
    "presentation", "background") and the one integer of av leaves it as it is: setting it would
    change nothing but send notices of no change. */

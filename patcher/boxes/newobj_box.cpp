@@ -104,7 +104,7 @@ void newobj_setuptextfield(t_jbox *x) noexcept
     static t_symbol *const setup = gensym("objectboxsetup");
     double margins[4];
     margins_of(x, margins);
-    object_method(x->b_textfield, setup, margins);
+    jbox_fieldmethod(x->b_textfield, setup, margins);
 }
 
 t_class *newobj_getclass(void) noexcept

@@ -70,6 +70,12 @@ public:
         }
     }
 
+    // A large table's slots are seldom in the cache: the look-up to come waits less.
+    void prefetch(const Key &key) const
+    {
+        if (!slots.empty()) __builtin_prefetch(&slots[home(key)]);
+    }
+
     // Held: the key is held already and replace is false (then nothing changes).
     Stored insert(const Key &key, t_object *object, bool replace)
     {
@@ -217,6 +223,11 @@ void jpatcher_index_forgetbox(t_jpatcher *x, t_symbol *id, t_object *box) noexce
 t_object *jpatcher_index_findbox(t_jpatcher *x, t_symbol *id) noexcept
 {
     return x->index && id ? x->index->boxes.find(id) : nullptr;
+}
+
+void jpatcher_index_prefetchbox(t_jpatcher *x, t_symbol *id) noexcept
+{
+    if (x->index && id) x->index->boxes.prefetch(id);
 }
 
 t_object *jpatcher_index_findcord(t_jpatcher *x, t_object *box1, t_atom_long outlet,

@@ -226,6 +226,8 @@ ZOL_INTERNAL void jpatcher_index_reserve(t_jpatcher *x, t_atom_long boxes,
                                          t_atom_long cords) ZOL_NOEXCEPT;
 /* The box under an id, else null. */
 ZOL_INTERNAL t_object *jpatcher_index_findbox(t_jpatcher *x, t_symbol *id) ZOL_NOEXCEPT;
+/* Starts bringing in the memory a look-up of the id will read; changes nothing. */
+ZOL_INTERNAL void jpatcher_index_prefetchbox(t_jpatcher *x, t_symbol *id) ZOL_NOEXCEPT;
 /* The cord index for the cord's own code, which holds its patcher's record and its ends, so
    neither is checked again: the cord under the ends, else null; jpatcher_addcord; the cord
    stored under its ends (-3 when another cord holds them) and dropped again (only when it is

@@ -319,6 +319,88 @@ TEST(AttrArgs, ProcessClearsTheMarksOfWhatLookupsFind)
     EXPECT_EQ(0, still_marked);
 }
 
+// Marks made between two dictionaries applied to objects of one class are all cleared by the
+// second, however many other marks went on elsewhere in between, whether a value set or the
+// flags written made them, and through whichever object of the class.
+TEST(AttrArgs, MarksMadeBetweenAppliesAreCleared)
+{
+    struct Case {
+        int elsewhere;     // marks made and cleared on an unrelated attribute in between
+        bool by_value;     // "level" set as a value, else "size" marked by its flags
+        bool through_other;  // made through another object of the class
+    };
+    const Case cases[] = {{0, true, false},   {0, false, false}, {1, true, true},
+                          {63, false, false}, {64, true, false}, {65, true, true},
+                          {65, false, false}, {300, true, false}};
+    Owned<t_dictionary> d(dictionary_new());
+    Owned<Args> unrelated = make_args();
+    t_object *noise = own_offset(&unrelated->ob, "noise");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.elsewhere) + (c.by_value ? " value" : " flags") +
+                     (c.through_other ? " other" : " same"));
+        Owned<Args> x = make_args();
+        Owned<Args> other = make_args();
+        attr_dictionary_process(x.get(), d.get());  // every mark of the class clear
+        Args *through = c.through_other ? other.get() : x.get();
+        t_object *changed = class_attr_get(args_class(), sym(c.by_value ? "level" : "size"));
+        if (c.by_value) object_attr_setlong(through, sym("level"), 9);
+        else set_mark(changed);
+        ASSERT_TRUE(has_mark(changed));
+        for (int i = 0; i < c.elsewhere; ++i) {
+            set_mark(noise);
+            object_method(noise, sym("setflags"), nullptr);
+        }
+        attr_dictionary_process(x.get(), d.get());
+        EXPECT_FALSE(has_mark(changed));
+    }
+}
+
+// The same names applied to objects of a class one after another find what the class declares
+// meanwhile.
+TEST(AttrArgs, NamesAskedAgainFindAttributesDeclaredMeanwhile)
+{
+    static t_class *declaring = [] {
+        t_class *c = class_new("attrtest_declaring", nullptr, nullptr, sizeof(Args), nullptr, 0);
+        class_obexoffset_set(c, offsetof(Args, obex));
+        add_offset(c, "level", "long", offsetof(Args, level));
+        class_register(gensym("nobox"), c);
+        return c;
+    }();
+    Owned<t_dictionary> d(dictionary_new());
+    dictionary_appendlong(d.get(), sym("level"), 3);
+    dictionary_appendsym(d.get(), sym("label"), sym("seen"));
+    Owned<Args> before(static_cast<Args *>(object_alloc(declaring)));
+    Owned<Args> again(static_cast<Args *>(object_alloc(declaring)));
+    Owned<Args> after(static_cast<Args *>(object_alloc(declaring)));
+    attr_dictionary_process(before.get(), d.get());
+    attr_dictionary_process(again.get(), d.get());
+    for (Args *x : {before.get(), again.get()}) {
+        EXPECT_EQ(3, x->level);
+        EXPECT_EQ(nullptr, x->label);
+    }
+    add_offset(declaring, "label", "symbol", offsetof(Args, label));
+    attr_dictionary_process(after.get(), d.get());
+    EXPECT_EQ(3, after->level);
+    EXPECT_EQ(sym("seen"), after->label);
+}
+
+// A mark an object's own attribute kept from being cleared is cleared by the next dictionary
+// applied to an object of the class that has no such attribute.
+TEST(AttrArgs, HiddenMarkIsClearedThroughAnotherObject)
+{
+    Owned<t_dictionary> d(dictionary_new());
+    Owned<Args> hiding = make_args();
+    Owned<Args> plain = make_args();
+    own_offset(&hiding->ob, "level");
+    t_object *shared_level = class_attr_get(args_class(), sym("level"));
+    attr_dictionary_process(plain.get(), d.get());
+    set_mark(shared_level);
+    attr_dictionary_process(hiding.get(), d.get());
+    EXPECT_TRUE(has_mark(shared_level));
+    attr_dictionary_process(plain.get(), d.get());
+    EXPECT_FALSE(has_mark(shared_level));
+}
+
 // A class that gains an attribute, or declares one again under a name it had, after its objects
 // were walked: the next walk finds the class's attributes as they are now.
 TEST(AttrArgs, MarksFollowAttributesDeclaredLater)

@@ -329,11 +329,18 @@ TEST_F(Box, TakenIdGetsTheNextFreeId)
     d = box_dictionary("zbplain");
     dictionary_appendsym(d, gensym("id"), gensym("obj-7"));
     TestBox *second = make("zbplain", d);
+    d = box_dictionary("zbplain");
+    dictionary_appendsym(d, gensym("id"), gensym(""));
+    TestBox *unnamed = make("zbplain", d);  // an empty id is no id: nothing to rename
     jpatcher_setidrenaming(p, nullptr);
     d = box_dictionary("zbplain");
     dictionary_appendlong(d, gensym("id"), 12);
     TestBox *numbered = make("zbplain", d);
-    ASSERT_TRUE(first && second && numbered);
+    ASSERT_TRUE(first && second && unnamed && numbered);
+    EXPECT_EQ(0, std::string(unnamed->box.b_id->s_name).rfind("obj-", 0));
+    EXPECT_EQ(&unnamed->box.b_ob, jpatcher_getboxfromid(p, unnamed->box.b_id));
+    EXPECT_EQ(0, dictionary_hasentry(renaming, gensym("")));
+    EXPECT_EQ(1, dictionary_getentrycount(renaming));
     EXPECT_EQ(gensym("obj-7"), first->box.b_id);
     EXPECT_NE(gensym("obj-7"), second->box.b_id);
     EXPECT_EQ(&second->box.b_ob, jpatcher_getboxfromid(p, second->box.b_id));
