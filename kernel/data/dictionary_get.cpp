@@ -19,6 +19,7 @@
 #include "kernel/data/dictionary_heldtext.h"
 #include "kernel/data/dictionary_internal.h"
 #include "kernel/object/liveobject.h"
+#include "kernel/object/symbol_internal.h"
 #include "zol_atomarray.h"
 #include "zol_post.h"
 #include "zol_string.h"
@@ -290,7 +291,7 @@ void string_to_symbol(t_atom *a, t_object *string, bool owned)
         return;
     }
     const char *text = string_getptr(reinterpret_cast<t_string *>(string));
-    heldtext_publish(a, gensym(text ? text : ""));  // interned before the text can go
+    heldtext_publish(a, symbol_fromtext(text ? text : ""));  // interned before the text can go
     if (owned) object_free(string);
 }
 
@@ -302,7 +303,7 @@ void heldtext_to_symbol(t_atom *value)
     t_object *held = word.load(std::memory_order_acquire);
     while (reinterpret_cast<uintptr_t>(held) & 1u) {
         if (word.compare_exchange_strong(held, heldtext_claimed(), std::memory_order_acq_rel)) {
-            heldtext_publish(value, gensym(heldtext_text(held)));  // interned before it goes
+            heldtext_publish(value, symbol_fromtext(heldtext_text(held)));  // interned before it goes
             heldtext_free(held);
             return;
         }

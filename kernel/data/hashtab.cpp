@@ -790,6 +790,20 @@ __attribute__((tls_model("initial-exec"))) thread_local constinit KeptAnswer<t_h
 
 }  // namespace
 
+namespace {
+
+// Apart from the kept answer's test, which then needs no registers saved.
+[[gnu::noinline]] t_object *lookup_keeping(t_hashtab *x, t_symbol *key, uint64_t edition,
+                                          KeptAnswer<t_hashtab, t_object *> &kept)
+{
+    t_object *value = nullptr;
+    find(x, key, &value, nullptr, nullptr);
+    kept = {x, key, edition, value};
+    return value;
+}
+
+}  // namespace
+
 t_object *hashtab_lookup_kept(t_hashtab *x, t_symbol *key) noexcept
 {
     if (!x || !key) return nullptr;
@@ -798,10 +812,7 @@ t_object *hashtab_lookup_kept(t_hashtab *x, t_symbol *key) noexcept
     const uint64_t edition =
         std::atomic_ref<uint64_t>(x->edition).load(std::memory_order_acquire);
     if (kept.holds(x, key, edition)) return kept.answer;
-    t_object *value = nullptr;
-    find(x, key, &value, nullptr, nullptr);
-    kept = {x, key, edition, value};
-    return value;
+    return lookup_keeping(x, key, edition, kept);
 }
 
 t_zol_err hashtab_lookupsym(t_hashtab *x, t_symbol *key, t_symbol **out_value) noexcept

@@ -140,12 +140,14 @@ struct Word {
     bool full() const { return !grown && length >= WORD_MAX; }
     void push(char c)
     {
-        if (grown) {
-            grown->push_back(c);  // may throw std::bad_alloc
+        if (grown) [[unlikely]] {
+            grow(c);
         } else {
             text[length++] = c;
         }
     }
+    // Apart, so the loops over a word's characters keep the token's case inline.
+    [[gnu::noinline]] void grow(char c) { grown->push_back(c); }  // may throw std::bad_alloc
     /* NUL-terminates the token; a long word gives the token its first characters. */
     const char *finish()
     {

@@ -282,14 +282,28 @@ t_symbol *symtab_insert(const char *text, int32_t bucket) noexcept
     return s;
 }
 
+namespace {
+
+bool names_context(const char *name)
+{
+    return context_mode.load(std::memory_order_relaxed) && std::strncmp(name, "---", 3) == 0 &&
+           name[3] != '-';
+}
+
+}  // namespace
+
 t_symbol *gensym(const char *name) noexcept
 {
     if (!name) return nullptr;
-    if (context_mode.load(std::memory_order_relaxed) && std::strncmp(name, "---", 3) == 0 &&
-        name[3] != '-') {
-        return intern_in_context(name);
-    }
+    if (names_context(name)) return intern_in_context(name);
     return intern(name);
+}
+
+t_symbol *symbol_fromtext(const char *text) noexcept
+{
+    if (!text) return nullptr;
+    if (names_context(text)) return intern_in_context(text);
+    return intern_anew(text);
 }
 
 t_atom_long symbol_countall(void) noexcept
