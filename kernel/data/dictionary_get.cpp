@@ -84,7 +84,9 @@ bool read_heldlist(t_dictionary_entry *entry, int32_t *count, t_atom **atoms)
                           .load(std::memory_order_acquire);
         if (x == heldtext_claimed()) {
             heldtext_await(&stored[i]);
-        } else if (heldtext_is(stored[i])) {
+        } else if (stored[i].a_type == atomtype_obj && (reinterpret_cast<uintptr_t>(x) & 1u)) {
+            // Told by the word read above: read again, it may be claimed meanwhile, and is then
+            // waited for there.
             heldtext_to_symbol(&stored[i]);
         }
     }
