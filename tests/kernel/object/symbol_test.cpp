@@ -442,6 +442,13 @@ TEST(Symbol, TextsOfAReusedBufferGetGensymsSymbols)
         {"---ctx" + tag, true, true},   // rewritten as gensym rewrites it
         {"---ctx" + tag, false, true},
         {std::string(40000, 'b') + tag, false, true},  // cut as gensym cuts it
+        // Alike in their first eight bytes and length, unlike after them or shorter.
+        {"sameHead" + tag + "x", false, true},
+        {"sameHead" + tag + "y", false, true},
+        {"sameHead" + tag + "x", false, true},
+        {"sameHead", false, true},
+        {"sameHea", false, true},
+        {std::string(40000, 'b') + tag + "z", false, true},  // the same cut symbol
     };
     std::vector<char> buffer(40100);
     for (const Case &c : cases) {
