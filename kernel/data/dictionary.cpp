@@ -71,13 +71,11 @@ DictionaryExtras *extras_of(t_dictionary *d)
    listeners. */
 constinit DictionaryExtras short_of_memory = {};
 
-/* The extras, made on first need by whichever thread comes first; short_of_memory when memory
-   is short. */
-DictionaryExtras *extras_made(t_dictionary *d)
+/* Makes the extras of a dictionary seen without them (seen: its state then). Apart from the
+   test for extras made before, which every lock taken asks and which then saves no registers. */
+[[gnu::noinline]] DictionaryExtras *extras_first(t_dictionary *d, uintptr_t seen)
 {
     std::atomic_ref<uintptr_t> state(d->state);
-    uintptr_t seen = state.load(std::memory_order_acquire);
-    if (DictionaryExtras *have = extras_in(seen)) return have;
     auto *made = static_cast<DictionaryExtras *>(smallblock_alloc(sizeof(DictionaryExtras)));
     if (made) {
         *made = {};
@@ -94,6 +92,15 @@ DictionaryExtras *extras_made(t_dictionary *d)
         }
     }
     return made;
+}
+
+/* The extras, made on first need by whichever thread comes first; short_of_memory when memory
+   is short. */
+DictionaryExtras *extras_made(t_dictionary *d)
+{
+    const uintptr_t seen = std::atomic_ref<uintptr_t>(d->state).load(std::memory_order_acquire);
+    if (DictionaryExtras *have = extras_in(seen)) return have;
+    return extras_first(d, seen);
 }
 
 /* A value of a sealed dictionary: nobody else saw it. */
@@ -304,8 +311,9 @@ const DictionarySymbols &dictionary_symbols() noexcept
 }
 
 /* The lock lives in the extras, made on first use: a parsed document holds thousands of
-   dictionaries that are read once or never. */
-RecursiveLock &dictionary_lockof(t_dictionary *d) noexcept
+   dictionaries that are read once or never. Not inlined into this file's callers, where GCC
+   then warns falsely of the state word's atomic updates. */
+[[gnu::noinline]] RecursiveLock &dictionary_lockof(t_dictionary *d) noexcept
 {
     return extras_made(d)->lock;
 }

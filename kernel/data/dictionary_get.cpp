@@ -19,6 +19,7 @@
 #include "kernel/data/dictionary_heldtext.h"
 #include "kernel/data/dictionary_internal.h"
 #include "kernel/object/liveobject.h"
+#include "kernel/object/symbol_internal.h"
 #include "zol_atomarray.h"
 #include "zol_post.h"
 #include "zol_string.h"
@@ -83,7 +84,9 @@ bool read_heldlist(t_dictionary_entry *entry, int32_t *count, t_atom **atoms)
                           .load(std::memory_order_acquire);
         if (x == heldtext_claimed()) {
             heldtext_await(&stored[i]);
-        } else if (heldtext_is(stored[i])) {
+        } else if (stored[i].a_type == atomtype_obj && (reinterpret_cast<uintptr_t>(x) & 1u)) {
+            // Told by the word read above: read again, it may be claimed meanwhile, and is then
+            // waited for there.
             heldtext_to_symbol(&stored[i]);
         }
     }
@@ -290,7 +293,7 @@ void string_to_symbol(t_atom *a, t_object *string, bool owned)
         return;
     }
     const char *text = string_getptr(reinterpret_cast<t_string *>(string));
-    heldtext_publish(a, gensym(text ? text : ""));  // interned before the text can go
+    heldtext_publish(a, symbol_fromtext(text ? text : ""));  // interned before the text can go
     if (owned) object_free(string);
 }
 
@@ -302,7 +305,7 @@ void heldtext_to_symbol(t_atom *value)
     t_object *held = word.load(std::memory_order_acquire);
     while (reinterpret_cast<uintptr_t>(held) & 1u) {
         if (word.compare_exchange_strong(held, heldtext_claimed(), std::memory_order_acq_rel)) {
-            heldtext_publish(value, gensym(heldtext_text(held)));  // interned before it goes
+            heldtext_publish(value, symbol_fromtext(heldtext_text(held)));  // interned before it goes
             heldtext_free(held);
             return;
         }

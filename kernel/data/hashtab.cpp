@@ -790,18 +790,27 @@ __attribute__((tls_model("initial-exec"))) thread_local constinit KeptAnswer<t_h
 
 }  // namespace
 
+namespace {
+
+// Apart from the kept answer's test, which then needs no registers saved.
+[[gnu::noinline]] t_object *lookup_keeping(t_hashtab *x, t_symbol *key, uint64_t edition)
+{
+    t_object *value = nullptr;
+    find(x, key, &value, nullptr, nullptr);
+    kept_answer_keep(kept_lookups, x, key, edition, value);
+    return value;
+}
+
+}  // namespace
+
 t_object *hashtab_lookup_kept(t_hashtab *x, t_symbol *key) noexcept
 {
     if (!x || !key) return nullptr;
-    auto &kept = kept_answer_slot(kept_lookups, x, key);
     // Read before the table, so a change in between is caught next time; x is not null.
     const uint64_t edition =
         std::atomic_ref<uint64_t>(x->edition).load(std::memory_order_acquire);
-    if (kept.holds(x, key, edition)) return kept.answer;
-    t_object *value = nullptr;
-    find(x, key, &value, nullptr, nullptr);
-    kept = {x, key, edition, value};
-    return value;
+    if (const auto *kept = kept_answer_find(kept_lookups, x, key, edition)) return kept->answer;
+    return lookup_keeping(x, key, edition);
 }
 
 t_zol_err hashtab_lookupsym(t_hashtab *x, t_symbol *key, t_symbol **out_value) noexcept

@@ -16,6 +16,7 @@
 #include <system_error>
 
 #include "kernel/object/post_internal.h"
+#include "kernel/object/symbol_internal.h"
 #include "kernel/object/thread_buffer.h"
 #include "zol_string.h"
 
@@ -98,7 +99,7 @@ void set_word(t_atom *a, const char *word, bool long_words)
         atom_setobj(a, text);
     } else {
         a->a_type = atomtype_sym;
-        a->a_w.w_sym = gensym(word);
+        a->a_w.w_sym = symbol_fromtext(word);
     }
 }
 
@@ -112,7 +113,7 @@ void word_to_atom(const char *word, bool dollar_first, t_atom *a, bool long_word
         }
         if (word[2] < '1' || word[2] > '9') {
             a->a_type = atomtype_dollsym;
-            a->a_w.w_sym = gensym(word + 1);
+            a->a_w.w_sym = symbol_fromtext(word + 1);
             return;
         }
     }
@@ -140,12 +141,14 @@ struct Word {
     bool full() const { return !grown && length >= WORD_MAX; }
     void push(char c)
     {
-        if (grown) {
-            grown->push_back(c);  // may throw std::bad_alloc
+        if (grown) [[unlikely]] {
+            grow(c);
         } else {
             text[length++] = c;
         }
     }
+    // Apart, so the loops over a word's characters keep the token's case inline.
+    [[gnu::noinline]] void grow(char c) { grown->push_back(c); }  // may throw std::bad_alloc
     /* NUL-terminates the token; a long word gives the token its first characters. */
     const char *finish()
     {

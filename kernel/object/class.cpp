@@ -210,10 +210,11 @@ __attribute__((tls_model("initial-exec"))) thread_local constinit KeptAnswer<t_c
 t_messlist *class_findmess(t_class *c, t_symbol *selector) noexcept
 {
     if (!c || !c->c_messlist || !selector) return nullptr;
-    auto &kept = kept_answer_slot(kept_entries, c, selector);
     // Read before the look-up, so a change in between is caught next time.
     const uint64_t edition = class_methods_edition();
-    if (kept.holds(c, selector, edition)) return kept.answer;
+    if (const auto *kept = kept_answer_find(kept_entries, c, selector, edition)) {
+        return kept->answer;
+    }
     t_messlist *entry = nullptr;
     if (c->c_methods && c->c_messcount > CLASS_LINEAR_SEARCH_MAX) {
         t_object *method_object = nullptr;
@@ -222,7 +223,7 @@ t_messlist *class_findmess(t_class *c, t_symbol *selector) noexcept
     } else {
         entry = find_in_list(c, selector);
     }
-    kept = {c, selector, edition, entry};
+    kept_answer_keep(kept_entries, c, selector, edition, entry);
     return entry;
 }
 

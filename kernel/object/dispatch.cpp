@@ -613,10 +613,11 @@ method object_getmethod_kept(t_object *x, t_symbol *selector) noexcept
     if (!c || per_object_methods(c)) return object_getmethod(x, selector);
     // Read before the look-up, so a change in between is caught next time.
     const uint64_t edition = class_methods_edition();
-    auto &kept = kept_answer_slot(kept_methods, c, selector);
-    if (kept.holds(c, selector, edition)) return kept.answer;
+    if (const auto *kept = kept_answer_find(kept_methods, c, selector, edition)) {
+        return kept->answer;
+    }
     method m = object_getmethod(x, selector);
-    if (!class_decorator(c)) kept = {c, selector, edition, m};
+    if (!class_decorator(c)) kept_answer_keep(kept_methods, c, selector, edition, m);
     return m;
 }
 

@@ -125,6 +125,41 @@ RecentSet &recent_set(const char *text)
     return recent[(bits * 0x9E3779B97F4A7C15ull) >> 57];
 }
 
+/* Texts of buffers that hold other texts in turn, interned lately, by their first bytes and
+   length: the box texts of a patch repeat a few dozen words from one token buffer, and a
+   document's strings repeat its class names. A hit is checked against the symbol's whole
+   name, so a stale one is a miss, never a wrong symbol. */
+struct RecentText {
+    t_symbol *symbol;
+    uint64_t head;
+    size_t length;
+};
+
+constexpr size_t recent_texts_count = 128;
+__attribute__((tls_model("initial-exec"))) constinit thread_local RecentText
+    recent_texts[recent_texts_count] = {};
+
+uint64_t text_head(const char *text, size_t length)
+{
+    uint64_t head = 0;
+    std::memcpy(&head, text, length < sizeof head ? length : sizeof head);
+    return head;
+}
+
+RecentText &recent_text(uint64_t head, size_t length)
+{
+    const uint64_t mixed = (head ^ (length * 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull;
+    return recent_texts[mixed >> 57];
+}
+
+bool recent_holds(const RecentText &slot, const char *text, uint64_t head, size_t length)
+{
+    constexpr size_t in_head = sizeof head;
+    return slot.symbol && slot.head == head && slot.length == length &&
+           (length <= in_head ||
+            std::memcmp(slot.symbol->s_name + in_head, text + in_head, length - in_head) == 0);
+}
+
 t_symbol *intern_anew(const char *text)
 {
     int32_t bucket = 0;
@@ -282,14 +317,35 @@ t_symbol *symtab_insert(const char *text, int32_t bucket) noexcept
     return s;
 }
 
+namespace {
+
+bool names_context(const char *name)
+{
+    return context_mode.load(std::memory_order_relaxed) && std::strncmp(name, "---", 3) == 0 &&
+           name[3] != '-';
+}
+
+}  // namespace
+
 t_symbol *gensym(const char *name) noexcept
 {
     if (!name) return nullptr;
-    if (context_mode.load(std::memory_order_relaxed) && std::strncmp(name, "---", 3) == 0 &&
-        name[3] != '-') {
-        return intern_in_context(name);
-    }
+    if (names_context(name)) return intern_in_context(name);
     return intern(name);
+}
+
+t_symbol *symbol_fromtext(const char *text) noexcept
+{
+    if (!text) return nullptr;
+    if (names_context(text)) return intern_in_context(text);
+    // Cut as the table cuts it: a longer text finds the cut symbol.
+    const size_t length = strnlen(text, SYMBOL_NAME_MAX);
+    const uint64_t head = text_head(text, length);
+    RecentText &slot = recent_text(head, length);
+    if (recent_holds(slot, text, head, length)) return slot.symbol;
+    t_symbol *found = intern_anew(text);
+    if (found) slot = {found, head, length};
+    return found;
 }
 
 t_atom_long symbol_countall(void) noexcept

@@ -36,6 +36,11 @@ ZOL_INTERNAL t_symbol *symtab_insert(const char *text, int32_t bucket) ZOL_NOEXC
 ZOL_INTERNAL int32_t symtab_lock(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL void symtab_unlock(void) ZOL_NOEXCEPT;
 
+/* gensym for a text in a buffer that holds other texts at other times (a token, a document's
+   string): the same symbol, through the thread's recent answers kept by the text itself
+   instead of by its address, which only ever help texts at fixed addresses. */
+ZOL_INTERNAL t_symbol *symbol_fromtext(const char *text) ZOL_NOEXCEPT;
+
 /* h = (h + c) * c over the first 16 characters as signed bytes, from h = 1; a name longer than
    16 characters that starts with "obj:" is hashed over its last 16. */
 ZOL_INTERNAL uint32_t symbol_hash(const char *text) ZOL_NOEXCEPT;

@@ -130,6 +130,49 @@ TEST_F(HashtabEdition, KeptLookupsFollowEveryChange)
     EXPECT_EQ(nullptr, hashtab_lookup_kept(x, nullptr));
 }
 
+TEST(HashtabEditions, KeptLookupsOfKeysAskedInTurnFollowChanges)
+{
+    // More keys than answers are kept, asked in turns of different orders, so that answers
+    // share places and move between them; after each change every answer is a fresh one.
+    t_hashtab *t = hashtab_new(0);
+    ASSERT_NE(nullptr, t);
+    constexpr uintptr_t count = 300;
+    std::vector<t_symbol *> keys;
+    for (uintptr_t i = 0; i < count; ++i) {
+        keys.push_back(key(("he_turn_" + std::to_string(i)).c_str()));
+        hashtab_storeflags(t, keys.back(), fake(i + 1), ZOL_OBJ_FLAG_DATA);
+    }
+    struct Case {
+        const char *order;
+        uintptr_t step;       // keys asked: i * step modulo count
+        uintptr_t offset;     // the values stored before the turn: key i holds i + offset + 1
+        bool change;          // store new values before the turn
+    };
+    const Case cases[] = {
+        {"forward", 1, 0, false},    {"forward again", 1, 0, false},
+        {"stride 7", 7, 0, false},   {"after a change", 1, 1000, true},
+        {"backward", count - 1, 1000, false}, {"stride 13 after a change", 13, 2000, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.order);
+        if (c.change) {
+            for (uintptr_t i = 0; i < count; ++i) {
+                hashtab_storeflags(t, keys[i], fake(i + c.offset + 1), ZOL_OBJ_FLAG_DATA);
+            }
+        }
+        for (int pass = 0; pass < 2; ++pass) {
+            for (uintptr_t n = 0; n < count; ++n) {
+                const uintptr_t i = n * c.step % count;
+                ASSERT_EQ(fake(i + c.offset + 1), hashtab_lookup_kept(t, keys[i])) << i;
+                // Its neighbour in turn, asked between, shares places with it as often as not.
+                const uintptr_t j = (i + 1) % count;
+                ASSERT_EQ(fake(j + c.offset + 1), hashtab_lookup_kept(t, keys[j])) << j;
+            }
+        }
+    }
+    object_free(t);
+}
+
 TEST(HashtabEditions, KeptLookupsKeepTablesApart)
 {
     // Many tables under one key, and a table made again where a freed one was: each answers

@@ -420,6 +420,50 @@ TEST(Symbol, UniqueContextRewritesThreeHyphens)
     }
 }
 
+/* A text in a buffer that holds other texts in turn (a token, a document's string) gets the
+   symbol gensym gives, whatever the buffer held before and whichever call came first. */
+TEST(Symbol, TextsOfAReusedBufferGetGensymsSymbols)
+{
+    ContextGuard guard;
+    utils_setcontext(nullptr, 7);
+    const std::string tag = fresh("buffer");
+    struct Case {
+        std::string text;
+        bool context;
+        bool from_text_first;
+    };
+    const Case cases[] = {
+        {"new" + tag, false, true},
+        {"new" + tag, false, false},    // the same text again, gensym first
+        {"other" + tag, false, false},  // gensym's recent answer for the buffer goes stale
+        {"other" + tag, false, true},
+        {"list", false, true},          // a static name
+        {"", false, true},
+        {"---ctx" + tag, true, true},   // rewritten as gensym rewrites it
+        {"---ctx" + tag, false, true},
+        {std::string(40000, 'b') + tag, false, true},  // cut as gensym cuts it
+        // Alike in their first eight bytes and length, unlike after them or shorter.
+        {"sameHead" + tag + "x", false, true},
+        {"sameHead" + tag + "y", false, true},
+        {"sameHead" + tag + "x", false, true},
+        {"sameHead", false, true},
+        {"sameHea", false, true},
+        {std::string(40000, 'b') + tag + "z", false, true},  // the same cut symbol
+    };
+    std::vector<char> buffer(40100);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        std::memcpy(buffer.data(), c.text.c_str(), c.text.size() + 1);
+        utils_usecontext(c.context ? 1 : 0);
+        t_symbol *first = c.from_text_first ? symbol_fromtext(buffer.data()) : gensym(buffer.data());
+        t_symbol *second = c.from_text_first ? gensym(buffer.data()) : symbol_fromtext(buffer.data());
+        ASSERT_NE(nullptr, first);
+        EXPECT_EQ(first, second);
+        EXPECT_EQ(first, gensym(std::string(c.text).c_str()));
+    }
+    EXPECT_EQ(nullptr, symbol_fromtext(nullptr));
+}
+
 TEST(Symbol, ContextNumberAndMode)
 {
     ContextGuard guard;
