@@ -94,18 +94,26 @@ size_t region_home(uintptr_t base)
     return static_cast<size_t>(((base / region_size) * 0x9E3779B97F4A7C15ull) >> 52);
 }
 
-// The region this thread found last. Regions are never given back, so a base once found stays
-// known, and most checks in a row fall in the same region. Starts at 1, which no base equals
-// (bases are multiples of the region size), so a null pointer is never taken for it.
+// The regions this thread found last. Regions are never given back, so a base once found stays
+// known, and most checks in a row fall in the same region or alternate between two (a new
+// object and an older one it refers to). Both start at 1, which no base equals (bases are
+// multiples of the region size), so a null pointer is never taken for one.
 __attribute__((tls_model("initial-exec"))) thread_local constinit uintptr_t last_region = 1;
+__attribute__((tls_model("initial-exec"))) thread_local constinit uintptr_t other_region = 1;
 
 [[gnu::noinline]] bool region_known_slow(uintptr_t base)
 {
+    if (base == other_region) {
+        other_region = last_region;
+        last_region = base;
+        return true;
+    }
     if (base == 0) return false;  // zero marks empty table slots; no region starts there
     for (size_t i = region_home(base), n = 0; n < region_table_size;
          ++n, i = (i + 1) % region_table_size) {
         uintptr_t v = regions[i].load(std::memory_order_acquire);
         if (v == base) {
+            other_region = last_region;
             last_region = base;
             return true;
         }
@@ -451,11 +459,16 @@ char *class_take(SizeClass &c, uint32_t size_class)
     return slot;
 }
 
+/* Fresh slots linked into a thread's list at a time. Linking writes into each slot, so a whole
+   batch of them would pass through the data cache long before its slots are used and come back
+   in again when they are; a few at a time are still there when their makers fill them. */
+constexpr uint32_t fresh_per_refill = 16;
+
 /* Returns one slot for a thread whose list of the class is empty: the top of its spare, else of
    a batch of the class, else a single slot the class was given back (walking that list ahead
    would wait on one cold slot after another), else a fresh slot, and the thread's list is filled
-   with the rest of that batch or with fresh slots of the same chunk. Only the slot returned may
-   open a new chunk, so memory is not carved ahead of need. */
+   with the rest of that batch or with a few fresh slots of the same chunk. Only the slot
+   returned may open a new chunk, so memory is not carved ahead of need. */
 [[gnu::noinline]] char *cache_refill(uint32_t size_class)
 {
     SizeClass &c = classes[size_class];
@@ -493,7 +506,8 @@ char *class_take(SizeClass &c, uint32_t size_class)
     FreeSlot *head = nullptr;
     FreeSlot **tail = &head;
     uint32_t got = 0;
-    for (; got + 1 < count && c.fresh < header->slot_count; ++got) {
+    const uint32_t wanted = std::min(count, fresh_per_refill);
+    for (; got + 1 < wanted && c.fresh < header->slot_count; ++got) {
         auto *fresh = reinterpret_cast<FreeSlot *>(c.chunk + header->data_offset +
                                                    size_t{c.fresh++} * header->slot_size);
         *tail = fresh;
