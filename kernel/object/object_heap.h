@@ -78,12 +78,14 @@ struct ObjectHeapUse {
 };
 ZOL_INTERNAL ObjectHeapUse objectheap_use() noexcept;
 
+/* The heap's choice below, made on first use (objectheap_choose); -1 until then. */
+ZOL_INTERNAL bool objectheap_choose() noexcept;
+ZOL_INTERNAL extern std::atomic<int8_t> objectheap_chosen;
+
 /* Whether new objects come from the heap. On by default; off in sanitizer builds, where every
    object is its own allocation so use-after-free and leak reports stay exact, unless the
-   environment variable ZOL_OBJECT_MEMORY is "slots". ZOL_OBJECT_MEMORY=malloc turns it off. */
-ZOL_INTERNAL bool objectheap_choose() noexcept;
-/* The choice once made: -1 until then. Read on every object and record made. */
-ZOL_INTERNAL extern std::atomic<int8_t> objectheap_chosen;
+   environment variable ZOL_OBJECT_MEMORY is "slots". ZOL_OBJECT_MEMORY=malloc turns it off.
+   Inline, one load once chosen: asked on every object and record made. */
 inline bool objectheap_enabled() noexcept
 {
     const int8_t chosen = objectheap_chosen.load(std::memory_order_relaxed);
