@@ -107,11 +107,10 @@ namespace {
 // Answers as liveobject_check_where, and remembers x when it starts a heap slot.
 int32_t check_and_remember(const void *x)
 {
-    const uint8_t *state = nullptr;
-    const int32_t heap = objectheap_check_slot(x, ZOL_OBJECT_MAGIC, &state);
-    if (heap < 0) return listed_check(x) ? 2 : 0;
-    if (state) liveobject_known_slot(x) = {x, state};
-    return heap;
+    const ObjectHeapSlotCheck heap = objectheap_check_slot(x, ZOL_OBJECT_MAGIC);
+    if (heap.answer < 0) return listed_check(x) ? 2 : 0;
+    if (heap.state) liveobject_known_slot(x) = {x, heap.state};
+    return heap.answer;
 }
 
 }  // namespace

@@ -25,9 +25,8 @@ bool MadeObjects::contains(const void *x) const noexcept
     return x && made_.contains(x);
 }
 
-void MadeObjects::note_made(const void *x) noexcept
+void MadeObjects::remember(const void *x) noexcept
 {
-    if (!made_objects_innermost || !x) return;
     try {
         made_objects_innermost->made_.insert(x);
     } catch (...) {

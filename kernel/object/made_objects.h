@@ -32,13 +32,17 @@ public:
     size_t count() const noexcept { return made_.size(); }
 
     /* Called by the object life cycle for every object made and freed on this thread. */
-    static void note_made(const void *x) noexcept;
+    static void note_made(const void *x) noexcept
+    {
+        if (made_objects_innermost && x) remember(x);
+    }
     static void note_freed(const void *x) noexcept
     {
         if (made_objects_innermost) forget(x);
     }
 
 private:
+    static void remember(const void *x) noexcept;
     static void forget(const void *x) noexcept;
 
     std::unordered_set<const void *> made_;

@@ -268,17 +268,6 @@ t_hashtab *obex_enforce(t_object *x) noexcept
     return obex_find(x);
 }
 
-t_obex_record *obex_record(t_object *x) noexcept
-{
-    t_hashtab *obex = obex_find(x);
-    return obex ? record_of(obex) : nullptr;
-}
-
-t_obex_record *obex_table_record(t_hashtab *obex) noexcept
-{
-    return record_of(obex);
-}
-
 t_obex_record *obex_record_enforce(t_object *x) noexcept
 {
     t_hashtab *obex = obex_enforce(x);

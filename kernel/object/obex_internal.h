@@ -6,6 +6,7 @@
 
 #include <atomic>
 
+#include "kernel/data/hashtab_internal.h"
 #include "kernel/object/class_internal.h"
 #include "kernel/object/object_internal.h"
 #include "platform/internal_api.h"
@@ -87,6 +88,20 @@ inline t_hashtab *obex_find(t_object *x) noexcept
     return nullptr;
 }
 
+/* The record of a table obex_find answered (its owner pointer), or null. */
+inline t_obex_record *obex_table_record(t_hashtab *obex) noexcept
+{
+    return static_cast<t_obex_record *>(hashtab_getowner(obex));
+}
+
+/* The registration record of a live object's obex, or null. Inline: attribute look-ups and
+   notifications ask it on every call. */
+inline t_obex_record *obex_record(t_object *x) noexcept
+{
+    t_hashtab *obex = obex_find(x);
+    return obex ? obex_table_record(obex) : nullptr;
+}
+
 ZOL_EXTERN_C_BEGIN
 
 /* object_obex_lookup for an object known to be live; key and out_value are not null. */
@@ -101,10 +116,6 @@ ZOL_INTERNAL t_zol_err obex_store(t_object *x, t_symbol *key, t_object *value,
                                   int32_t flags) ZOL_NOEXCEPT;
 /* object_obex_enforce for an object known to be live. */
 ZOL_INTERNAL t_hashtab *obex_enforce(t_object *x) ZOL_NOEXCEPT;
-/* The registration record of a live object's obex, or null. */
-ZOL_INTERNAL t_obex_record *obex_record(t_object *x) ZOL_NOEXCEPT;
-/* The record of a table obex_find answered. */
-ZOL_INTERNAL t_obex_record *obex_table_record(t_hashtab *obex) ZOL_NOEXCEPT;
 /* The record, making the obex when missing; null when the object cannot carry one. */
 ZOL_INTERNAL t_obex_record *obex_record_enforce(t_object *x) ZOL_NOEXCEPT;
 /* freeobject's last step for the obex: detaches the object from what it is still attached to,

@@ -11,6 +11,7 @@
 #include "kernel/object/object_heap.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -93,24 +94,37 @@ size_t region_home(uintptr_t base)
     return static_cast<size_t>(((base / region_size) * 0x9E3779B97F4A7C15ull) >> 52);
 }
 
-// The region this thread found last. Regions are never given back, so a base once found stays
-// known, and most checks in a row fall in the same region.
-__attribute__((tls_model("initial-exec"))) thread_local constinit uintptr_t last_region = 0;
+// The regions this thread found last. Regions are never given back, so a base once found stays
+// known, and most checks in a row fall in the same region or alternate between two (a new
+// object and an older one it refers to). Both start at 1, which no base equals (bases are
+// multiples of the region size), so a null pointer is never taken for one.
+__attribute__((tls_model("initial-exec"))) thread_local constinit uintptr_t last_region = 1;
+__attribute__((tls_model("initial-exec"))) thread_local constinit uintptr_t other_region = 1;
 
-bool region_known(uintptr_t base)
+[[gnu::noinline]] bool region_known_slow(uintptr_t base)
 {
+    if (base == other_region) {
+        other_region = last_region;
+        last_region = base;
+        return true;
+    }
     if (base == 0) return false;  // zero marks empty table slots; no region starts there
-    if (base == last_region) return true;
     for (size_t i = region_home(base), n = 0; n < region_table_size;
          ++n, i = (i + 1) % region_table_size) {
         uintptr_t v = regions[i].load(std::memory_order_acquire);
         if (v == base) {
+            other_region = last_region;
             last_region = base;
             return true;
         }
         if (v == 0) return false;
     }
     return false;
+}
+
+inline bool region_known(uintptr_t base)
+{
+    return base == last_region || region_known_slow(base);
 }
 
 // Under carving: the table has a single writer.
@@ -200,8 +214,8 @@ struct SlotPlace {
 };
 
 // Where x sits in a region known to the heap, when it is the start of a slot of a formatted
-// chunk.
-bool locate_in_region(const void *x, SlotPlace &place)
+// chunk. Inline: every check of a pointer met for the first time asks it.
+[[gnu::always_inline]] inline bool locate_in_region(const void *x, SlotPlace &place)
 {
     auto address = reinterpret_cast<uintptr_t>(x);
     if (!chunk_carved(address & ~(chunk_size - 1))) return false;
@@ -224,7 +238,7 @@ bool locate_in_region(const void *x, SlotPlace &place)
 bool locate(const void *x, SlotPlace &place)
 {
     auto address = reinterpret_cast<uintptr_t>(x);
-    if (!address || !region_known(address & ~(region_size - 1))) return false;
+    if (!region_known(address & ~(region_size - 1))) return false;
     return locate_in_region(x, place);
 }
 
@@ -261,10 +275,19 @@ namespace {
 constexpr size_t batch_bytes = 8 * 1024;  // a thread keeps at most two batches per class
 constexpr uint32_t batch_min = 4;
 
+// A table rather than a division: asked on every slot given back.
+constexpr auto batch_sizes = [] {
+    std::array<uint16_t, class_count> sizes{};
+    for (uint32_t i = 0; i < class_count; ++i) {
+        sizes[i] = static_cast<uint16_t>(
+            std::max<size_t>(batch_min, batch_bytes / ((i + 1) * slot_step)));
+    }
+    return sizes;
+}();
+
 uint32_t batch_size(uint32_t size_class)
 {
-    const auto fits = static_cast<uint32_t>(batch_bytes / ((size_class + 1) * slot_step));
-    return std::max(batch_min, fits);
+    return batch_sizes[size_class];
 }
 
 /* A batch on its class's stack keeps the batch under it in the magic word of its first slot.
@@ -436,11 +459,16 @@ char *class_take(SizeClass &c, uint32_t size_class)
     return slot;
 }
 
+/* Fresh slots linked into a thread's list at a time. Linking writes into each slot, so a whole
+   batch of them would pass through the data cache long before its slots are used and come back
+   in again when they are; a few at a time are still there when their makers fill them. */
+constexpr uint32_t fresh_per_refill = 16;
+
 /* Returns one slot for a thread whose list of the class is empty: the top of its spare, else of
    a batch of the class, else a single slot the class was given back (walking that list ahead
    would wait on one cold slot after another), else a fresh slot, and the thread's list is filled
-   with the rest of that batch or with fresh slots of the same chunk. Only the slot returned may
-   open a new chunk, so memory is not carved ahead of need. */
+   with the rest of that batch or with a few fresh slots of the same chunk. Only the slot
+   returned may open a new chunk, so memory is not carved ahead of need. */
 [[gnu::noinline]] char *cache_refill(uint32_t size_class)
 {
     SizeClass &c = classes[size_class];
@@ -478,7 +506,8 @@ char *class_take(SizeClass &c, uint32_t size_class)
     FreeSlot *head = nullptr;
     FreeSlot **tail = &head;
     uint32_t got = 0;
-    for (; got + 1 < count && c.fresh < header->slot_count; ++got) {
+    const uint32_t wanted = std::min(count, fresh_per_refill);
+    for (; got + 1 < wanted && c.fresh < header->slot_count; ++got) {
         auto *fresh = reinterpret_cast<FreeSlot *>(c.chunk + header->data_offset +
                                                    size_t{c.fresh++} * header->slot_size);
         *tail = fresh;
@@ -502,7 +531,8 @@ void prefetch_slot(const FreeSlot *slot, uint32_t size_class)
     for (size_t k = 0; k < lines; ++k) __builtin_prefetch(at + 64 * k, 1);
 }
 
-void *take_slot(size_t size, uint8_t kind, const uint8_t **state = nullptr)
+[[gnu::always_inline]] inline void *take_slot(size_t size, uint8_t kind,
+                                              const uint8_t **state = nullptr)
 {
     if (size > objectheap_max_size) return nullptr;
     const auto size_class = static_cast<uint32_t>((std::max(size, min_slot) - 1) / slot_step);
@@ -527,25 +557,32 @@ void *take_slot(size_t size, uint8_t kind, const uint8_t **state = nullptr)
     return slot;
 }
 
+// A slot given back by a thread without a cache goes to its class. Out of line: the common
+// path then keeps no registers for the lock.
+[[gnu::noinline]] void class_give(FreeSlot *freed, uint32_t size_class)
+{
+    SizeClass &c = classes[size_class];
+    std::scoped_lock guard(c.lock);
+    freed->next = c.free_slots;
+    c.free_slots = freed;
+    --c.taken;
+}
+
 // The slot's state is already turned free: it goes on this thread's list.
-void list_given_slot(void *x, SlotPlace place)
+inline void list_given_slot(void *x, SlotPlace place)
 {
     magic_word(x).store(0, std::memory_order_relaxed);
     const uint32_t size_class = header_of(place.chunk)->size_class;
     auto *freed = static_cast<FreeSlot *>(x);
     ThreadSlots *cache = thread_slots;
-    if (!cache->listed && !(cache = cache_enlist())) {
-        SizeClass &c = classes[size_class];
-        std::scoped_lock guard(c.lock);
-        freed->next = c.free_slots;
-        c.free_slots = freed;
-        --c.taken;
+    if (!cache->listed && !(cache = cache_enlist())) [[unlikely]] {
+        class_give(freed, size_class);
         return;
     }
     freed->next = cache->heads[size_class];
     cache->heads[size_class] = freed;
     count_cached(*cache, size_class, 1);
-    if (++cache->head_counts[size_class] == batch_size(size_class)) {
+    if (++cache->head_counts[size_class] == batch_size(size_class)) [[unlikely]] {
         cache_set_aside(*cache, size_class);
     }
 }
@@ -623,7 +660,7 @@ void smallblock_free(void *block) noexcept
 bool objectheap_contains(const void *x) noexcept
 {
     auto address = reinterpret_cast<uintptr_t>(x);
-    return address && region_known(address & ~(region_size - 1));
+    return region_known(address & ~(region_size - 1));
 }
 
 // No lock: heap memory stays mapped, so reading a slot freed meanwhile is safe, and a check can
@@ -635,19 +672,19 @@ bool objectheap_islive(const void *x, intptr_t magic) noexcept
 
 int objectheap_check(const void *x, intptr_t magic) noexcept
 {
-    const uint8_t *state = nullptr;
-    return objectheap_check_slot(x, magic, &state);
+    return objectheap_check_slot(x, magic).answer;
 }
 
-int objectheap_check_slot(const void *x, intptr_t magic, const uint8_t **state) noexcept
+ObjectHeapSlotCheck objectheap_check_slot(const void *x, intptr_t magic) noexcept
 {
     auto address = reinterpret_cast<uintptr_t>(x);
-    if (!address || !region_known(address & ~(region_size - 1))) return -1;
+    if (!region_known(address & ~(region_size - 1))) return {nullptr, -1};
     SlotPlace place;
-    if (!locate_in_region(x, place)) return 0;
-    *state = state_byte(place);
-    if (state_of(place.chunk, place.index).load(std::memory_order_acquire) != slot_taken) return 0;
-    return magic_word(x).load(std::memory_order_relaxed) == magic ? 1 : 0;
+    if (!locate_in_region(x, place)) return {nullptr, 0};
+    const uint8_t *state = state_byte(place);
+    if (state_of(place.chunk, place.index).load(std::memory_order_acquire) != slot_taken)
+        return {state, 0};
+    return {state, magic_word(x).load(std::memory_order_relaxed) == magic ? 1 : 0};
 }
 
 ObjectHeapUse objectheap_use() noexcept
@@ -674,7 +711,9 @@ ObjectHeapUse objectheap_use() noexcept
     return use;
 }
 
-bool objectheap_enabled() noexcept
+constinit std::atomic<int8_t> objectheap_chosen{-1};
+
+bool objectheap_choose() noexcept
 {
     static const bool enabled = [] {
 #if defined(__SANITIZE_ADDRESS__)
@@ -694,5 +733,6 @@ bool objectheap_enabled() noexcept
         }
         return on;
     }();
+    objectheap_chosen.store(enabled ? 1 : 0, std::memory_order_relaxed);
     return enabled;
 }

@@ -50,11 +50,14 @@ ZOL_INTERNAL bool objectheap_islive(const void *x, intptr_t magic) noexcept;
 ZOL_INTERNAL int objectheap_check(const void *x, intptr_t magic) noexcept;
 
 /* objectheap_check that also tells, when x is the start of a slot (live or not), where the
-   slot's state byte lies, else leaves state as it was. A slot never moves and its chunk keeps its
-   slot size for good, so a caller keeping both can ask again with objectheap_still_live, which
-   answers as objectheap_check would, whatever was freed or made since. */
-ZOL_INTERNAL int objectheap_check_slot(const void *x, intptr_t magic,
-                                       const uint8_t **state) noexcept;
+   slot's state byte lies (else state is null). A slot never moves and its chunk keeps its slot
+   size for good, so a caller keeping both can ask again with objectheap_still_live, which
+   answers as objectheap_check would, whatever was freed or made since. Returned in registers. */
+struct ObjectHeapSlotCheck {
+    const uint8_t *state;
+    int answer;
+};
+ZOL_INTERNAL ObjectHeapSlotCheck objectheap_check_slot(const void *x, intptr_t magic) noexcept;
 
 constexpr uint8_t objectheap_slot_taken = 1;
 
@@ -75,7 +78,16 @@ struct ObjectHeapUse {
 };
 ZOL_INTERNAL ObjectHeapUse objectheap_use() noexcept;
 
+/* The heap's choice below, made on first use (objectheap_choose); -1 until then. */
+ZOL_INTERNAL bool objectheap_choose() noexcept;
+ZOL_INTERNAL extern std::atomic<int8_t> objectheap_chosen;
+
 /* Whether new objects come from the heap. On by default; off in sanitizer builds, where every
    object is its own allocation so use-after-free and leak reports stay exact, unless the
-   environment variable ZOL_OBJECT_MEMORY is "slots". ZOL_OBJECT_MEMORY=malloc turns it off. */
-ZOL_INTERNAL bool objectheap_enabled() noexcept;
+   environment variable ZOL_OBJECT_MEMORY is "slots". ZOL_OBJECT_MEMORY=malloc turns it off.
+   Inline, one load once chosen: asked on every object and record made. */
+inline bool objectheap_enabled() noexcept
+{
+    const int8_t chosen = objectheap_chosen.load(std::memory_order_relaxed);
+    return chosen >= 0 ? chosen != 0 : objectheap_choose();
+}

@@ -83,13 +83,29 @@ bool refuse_this_allocation()
     return true;
 }
 
+/* Blocks up to this size (header included) are cleared by hand: the C library's calloc skips
+   its per-thread cache of small blocks, so for them it costs several times a malloc. Larger
+   blocks come from calloc, which need not clear memory fresh from the system. */
+constexpr t_ptr_size cleared_by_hand = 1024;
+
+void *raw_allocate(t_ptr_size total, bool clear)
+{
+    if (!clear) return std::malloc(total);
+    if (total > cleared_by_hand) return std::calloc(1, total);
+    void *raw = std::malloc(total);
+    if (!raw) return nullptr;
+    // Hidden from the optimizer, which would otherwise fuse the two calls back into calloc.
+    __asm__("" : "+r"(raw));
+    std::memset(raw, 0, total);
+    return raw;
+}
+
 t_ptr allocate(t_ptr_size size, bool clear)
 {
     if (size == 0) return nullptr;
     const bool refused = refusing.refused > 0 && refuse_this_allocation();
-    void *raw = !refused && size <= SIZE_MAX - header_size
-                    ? (clear ? std::calloc(1, size + header_size) : std::malloc(size + header_size))
-                    : nullptr;
+    void *raw = !refused && size <= SIZE_MAX - header_size ? raw_allocate(size + header_size, clear)
+                                                           : nullptr;
     if (!raw) {
         cpost("sysmem_newptr: unable to allocate block of size %llu!\n",
               static_cast<unsigned long long>(size));

@@ -57,6 +57,40 @@ TEST(ObjectHeap, TellsLiveSlotsFromEverythingElse)
     EXPECT_FALSE(objectheap_free(x));  // a second free is refused
 }
 
+// Each thread remembers the regions it found last. A new thread remembers none, so null and low
+// addresses must not be taken for one; checks that hop between three regions find each again.
+TEST(ObjectHeap, ChecksHoppingBetweenRegionsFindEverySlot)
+{
+    constexpr uintptr_t region_bytes = 4 * 1024 * 1024;
+    std::vector<void *> slots;
+    std::vector<char *> one_per_region;
+    std::set<uintptr_t> regions;
+    while (one_per_region.size() < 3 && slots.size() < 20000) {
+        auto *x = static_cast<char *>(make(objectheap_max_size));
+        ASSERT_NE(nullptr, x);
+        slots.push_back(x);
+        if (regions.insert(reinterpret_cast<uintptr_t>(x) & ~(region_bytes - 1)).second)
+            one_per_region.push_back(x);
+    }
+    ASSERT_EQ(3u, one_per_region.size());
+    intptr_t on_stack[2] = {0, magic};
+    std::thread([&] {
+        EXPECT_EQ(-1, objectheap_check(nullptr, magic));
+        EXPECT_EQ(-1, objectheap_check(reinterpret_cast<void *>(8), magic));
+        EXPECT_FALSE(objectheap_contains(nullptr));
+        const int order[] = {0, 1, 0, 2, 1, 2, 2, 0, 1, 1, 0};
+        for (int at : order) {
+            SCOPED_TRACE(at);
+            char *x = one_per_region[static_cast<size_t>(at)];
+            EXPECT_EQ(1, objectheap_check(x, magic));
+            EXPECT_EQ(0, objectheap_check(x + 8, magic));
+            EXPECT_EQ(-1, objectheap_check(on_stack, magic));
+            EXPECT_EQ(-1, objectheap_check(nullptr, magic));
+        }
+    }).join();
+    for (void *x : slots) EXPECT_TRUE(objectheap_free(x));
+}
+
 TEST(ObjectHeap, SizesMapToSlotsThatHoldThem)
 {
     for (size_t size : {size_t{0}, size_t{1}, size_t{16}, size_t{17}, size_t{24}, size_t{40},

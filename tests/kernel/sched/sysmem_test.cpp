@@ -37,12 +37,27 @@ TEST(Sysmem, HeaderRecordsSizeAndTag)
     sysmem_freeptr(block);
 }
 
-TEST(Sysmem, ClearVariantZeroesBody)
+// Sizes on both sides of where clearing moves from the allocator to the kernel. Each block
+// follows a dirtied block of the same size, so reused memory must be cleared too.
+TEST(Sysmem, ClearVariantZeroesBodyOfReusedMemory)
 {
-    t_ptr block = sysmem_newptrclear(64);
-    ASSERT_NE(nullptr, block);
-    for (int i = 0; i < 64; ++i) EXPECT_EQ(0, block[i]);
-    sysmem_freeptr(block);
+    const t_ptr_size sizes[] = {1, 64, 1000, 1008, 1009, 4096, 100000};
+    for (t_ptr_size size : sizes) {
+        SCOPED_TRACE(size);
+        for (int round = 0; round < 3; ++round) {
+            t_ptr dirty = sysmem_newptr(size);
+            ASSERT_NE(nullptr, dirty);
+            std::memset(dirty, 0xA5, size);
+            sysmem_freeptr(dirty);
+            t_ptr block = sysmem_newptrclear(size);
+            ASSERT_NE(nullptr, block);
+            EXPECT_EQ(size, sysmem_ptrsize(block));
+            t_ptr_size nonzero = 0;
+            for (t_ptr_size i = 0; i < size; ++i) nonzero += block[i] != 0 ? 1 : 0;
+            EXPECT_EQ(0u, nonzero);
+            sysmem_freeptr(block);
+        }
+    }
 }
 
 TEST(Sysmem, DoubleFreeReportsOnceAndReleasesOnce)
