@@ -61,6 +61,9 @@ void make_class()
     gensym("clock_setowner")->s_thing = reinterpret_cast<t_object *>(as_method(clock_setowner));
 }
 
+// Stands in for a clock made without a function, so that firing calls without asking.
+void call_nothing(void *) {}
+
 bool is_clock(t_clock *c)
 {
     if (c && c == clock_thisthread.firing) return true;
@@ -95,7 +98,7 @@ t_clock *clock_new_withscheduler(void *argument, method function, t_scheduler *s
     auto *c = static_cast<t_clock *>(object_alloc(clock_class));
     if (!c) return nullptr;
     c->argument = argument;
-    c->function = function;
+    c->function = function ? function : as_method(call_nothing);
     c->scheduler = s;
     if (argument && !object_isnogood(argument)) {
         c->owner = static_cast<t_object *>(argument);
@@ -168,7 +171,9 @@ bool unset_from_source(t_clock *c)
 
 // Puts c on list after the last clock whose key is not above its own, so among equal keys the
 // newest runs last. Most clocks are set later than all others, so the tail is tried first, in
-// line. The caller holds the list's lock.
+// line; the hint is kept for a clock set inside the list (the tail needs none, and whatever
+// clock the hint names, find_after checks that c fits after it). The caller holds the list's
+// lock.
 inline void link_sorted(t_clocklist *list, t_clock *c, double time, double key)
 {
     t_clock *after = list->last;
@@ -185,11 +190,11 @@ inline void link_sorted(t_clocklist *list, t_clock *c, double time, double key)
         c->link->previous = c;  // not the tail: the tail's key is above key
         if (after) after->link = c;
         else list->first = c;
+        list->hint = c;
     }
     c->list = list;
     c->time = time;
     c->key = key;
-    list->hint = c;
 }
 
 // scheduler_linkrequeued, in line for the firing loop's pop.
@@ -288,13 +293,13 @@ inline void give_back_slot(t_scheduler *root)
         if (clock_thisthread.requeue_root == root) give_back_slot(root);
         return nullptr;
     }
-    // The head: no clock before it to mend, and its previous is null already.
+    // The head: no clock before it to mend, and its previous is null already. Its link is left
+    // as it is: read only while it is on a list, and set again when it is linked.
     t_clock *next = c->link;
     root->clocks.first = next;
     if (next) next->previous = nullptr;
     else root->clocks.last = nullptr;
     if (root->clocks.hint == c) root->clocks.hint = nullptr;
-    c->link = nullptr;
     c->list = nullptr;
     prefetch_following(next);
     if (clock_thisthread.requeue_root != root) {
@@ -353,6 +358,8 @@ int32_t fire_due(t_scheduler *s, t_scheduler *root, double until, int32_t passes
     // Only the outermost firing marks its clock: a clock freed by a nested one must not be
     // restored.
     const bool outermost = clock_thisthread.firing == nullptr;
+    // Whether the run's thread is marked as audio, as the run begins.
+    const bool audio = systhread_onaudio();
     for (; fired < passes; ++fired) {
         method function;
         void *argument;
@@ -366,9 +373,9 @@ int32_t fire_due(t_scheduler *s, t_scheduler *root, double until, int32_t passes
             // A clock a little late sees its own time; a later one sees the time it runs at.
             double slop = sched_slopms.load(std::memory_order_relaxed);
             double reference = FromUntil ? until : sched_time_load(s->time);
-            double logical = slop > reference - c->key ? c->time : until;
+            double logical = __builtin_expect(slop > reference - c->key, 1) ? c->time : until;
             sched_time_store(s->time, logical);
-            if (systhread_onaudio()) sched_time_store(root->audio_time, logical);
+            if (audio) sched_time_store(root->audio_time, logical);
             function = c->function;
             argument = c->argument;
             element = c->element;
@@ -377,22 +384,23 @@ int32_t fire_due(t_scheduler *s, t_scheduler *root, double until, int32_t passes
             qelem_set(element);
             continue;
         }
-        if (!framed) framed = sendstate_holdframe();
+        if (!framed) [[unlikely]]
+            framed = sendstate_holdframe();
         context.value = reinterpret_cast<t_ptr_int>(argument);
         context.serial = eventcontext_nextserial();
         eventcontext_thisthread.current = &context;
-        if (outermost) {
+        if (outermost) [[likely]] {
             clock_thisthread.firing = c;
             if (quick) clock_thisthread.quick = c;
         }
-        if (function) as_function<void (*)(void *)>(function)(argument);
-        if (outermost) {
+        as_function<void (*)(void *)>(function)(argument);
+        if (outermost) [[likely]] {
             clock_thisthread.firing = nullptr;
             clock_thisthread.quick = nullptr;
         }
         eventcontext_thisthread.current = outer;
         // A listener and an overflow both show in the send watch word: one load for the rest.
-        if (framed && __builtin_expect(send_watch_now() != 0, 0) &&
+        if (__builtin_expect(send_watch_now() != 0, 0) && framed &&
             (sendstate_thread.overflowed || send_hooks_get())) {
             sendstate_releaseframe();
             framed = false;

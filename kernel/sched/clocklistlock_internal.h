@@ -63,7 +63,7 @@ public:
     void lock_biasedhere() noexcept { enter_biased(true); }
     void unlock_biasedhere() noexcept
     {
-        if (runner_tookword) {
+        if (runner_tookword) [[unlikely]] {
             runner_tookword = 0;
             release_word();
         } else {
