@@ -239,18 +239,18 @@ namespace {
 
 // Clocks fire in list order, each a few cache misses away from the last (the clock, what its
 // function reads): while one fires, the next one's argument and the clock after it are fetched,
-// so those misses overlap work. next was itself fetched a pass earlier. A prefetch never faults.
-void prefetch_following(t_clock *next)
+// so those misses overlap work. next (not null) was itself fetched a pass earlier. A prefetch
+// never faults, whatever the address: a null argument or link is fetched as it is, untested.
+inline void prefetch_at(const void *record, uintptr_t offset)
 {
-    if (!next) return;
-    if (const char *argument = static_cast<const char *>(next->argument)) {
-        __builtin_prefetch(argument);
-        __builtin_prefetch(argument + 64);
-    }
-    if (const char *after = reinterpret_cast<const char *>(next->link)) {
-        __builtin_prefetch(after);
-        __builtin_prefetch(after + sizeof(t_clock) - 1);
-    }
+    __builtin_prefetch(reinterpret_cast<const void *>(reinterpret_cast<uintptr_t>(record) + offset));
+}
+inline void prefetch_following(const t_clock *next)
+{
+    prefetch_at(next->argument, 0);
+    prefetch_at(next->argument, 64);
+    prefetch_at(next->link, 0);
+    prefetch_at(next->link, sizeof(t_clock) - 1);
 }
 
 // Calls a clock's function in a clock event context of its own (one per clock fired: no pool
@@ -297,11 +297,14 @@ inline void give_back_slot(t_scheduler *root)
     // as it is: read only while it is on a list, and set again when it is linked.
     t_clock *next = c->link;
     root->clocks.first = next;
-    if (next) next->previous = nullptr;
-    else root->clocks.last = nullptr;
+    if (next) {
+        next->previous = nullptr;
+        prefetch_following(next);
+    } else {
+        root->clocks.last = nullptr;
+    }
     if (root->clocks.hint == c) root->clocks.hint = nullptr;
     c->list = nullptr;
-    prefetch_following(next);
     if (clock_thisthread.requeue_root != root) {
         *quick = false;
         if (root->requeue_held || clock_thisthread.firing) return c;
@@ -350,7 +353,9 @@ int32_t fire_due(t_scheduler *s, t_scheduler *root, double until, int32_t passes
     // Each clock runs in a clock event context of its own, all in this one record (on the
     // stack: no pool record to claim and give back), begun anew for each clock with a serial of
     // its own. Of its fields, calls made inside write only the value (a queued clock's firing)
-    // and the data (cleared, as it is already): the value is written again.
+    // and the data (cleared, as it is already): the value is written again. It stays current
+    // after its clock returns, while this thread only takes the next clock off the list; the
+    // outer context is current again before anything else runs here.
     t_eventcontext context;
     eventcontext_beginlocal(&context, ZOL_EVENT_SCHEDULER, ZOL_EVENT_VARIANT_NONE, 0, nullptr);
     t_eventcontext *const outer = context.parent;
@@ -381,6 +386,7 @@ int32_t fire_due(t_scheduler *s, t_scheduler *root, double until, int32_t passes
             element = c->element;
         }
         if (element) {
+            eventcontext_thisthread.current = outer;
             qelem_set(element);
             continue;
         }
@@ -398,10 +404,10 @@ int32_t fire_due(t_scheduler *s, t_scheduler *root, double until, int32_t passes
             clock_thisthread.firing = nullptr;
             clock_thisthread.quick = nullptr;
         }
-        eventcontext_thisthread.current = outer;
         // A listener and an overflow both show in the send watch word: one load for the rest.
         if (__builtin_expect(send_watch_now() != 0, 0) && framed &&
             (sendstate_thread.overflowed || send_hooks_get())) {
+            eventcontext_thisthread.current = outer;
             sendstate_releaseframe();
             framed = false;
         }
