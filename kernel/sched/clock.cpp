@@ -207,7 +207,8 @@ inline void link_sorted(t_clocklist *list, t_clock *c, double time, double key)
     double key = root->requeue_key;
     slot.store(nullptr, std::memory_order_release);
     // Set elsewhere at the same moment (only then can it be on a list): that setting stands.
-    if (std::atomic_ref<t_clocklist *>(c->list).load(std::memory_order_acquire)) return;
+    if (std::atomic_ref<t_clocklist *>(c->list).load(std::memory_order_acquire)) [[unlikely]]
+        return;
     link_sorted(&root->clocks, c, time, key);
 }
 
@@ -297,7 +298,7 @@ inline void give_back_slot(t_scheduler *root)
     // as it is: read only while it is on a list, and set again when it is linked.
     t_clock *next = c->link;
     root->clocks.first = next;
-    if (next) {
+    if (next) [[likely]] {
         next->previous = nullptr;
         prefetch_following(next);
     } else {
@@ -305,7 +306,7 @@ inline void give_back_slot(t_scheduler *root)
     }
     if (root->clocks.hint == c) root->clocks.hint = nullptr;
     c->list = nullptr;
-    if (clock_thisthread.requeue_root != root) {
+    if (clock_thisthread.requeue_root != root) [[unlikely]] {
         *quick = false;
         if (root->requeue_held || clock_thisthread.firing) return c;
         root->requeue_held = 1;
