@@ -61,6 +61,9 @@ void make_class()
     gensym("clock_setowner")->s_thing = reinterpret_cast<t_object *>(as_method(clock_setowner));
 }
 
+// Stands in for a clock made without a function, so that firing calls without asking.
+void call_nothing(void *) {}
+
 bool is_clock(t_clock *c)
 {
     if (c && c == clock_thisthread.firing) return true;
@@ -95,7 +98,7 @@ t_clock *clock_new_withscheduler(void *argument, method function, t_scheduler *s
     auto *c = static_cast<t_clock *>(object_alloc(clock_class));
     if (!c) return nullptr;
     c->argument = argument;
-    c->function = function;
+    c->function = function ? function : as_method(call_nothing);
     c->scheduler = s;
     if (argument && !object_isnogood(argument)) {
         c->owner = static_cast<t_object *>(argument);
@@ -168,7 +171,9 @@ bool unset_from_source(t_clock *c)
 
 // Puts c on list after the last clock whose key is not above its own, so among equal keys the
 // newest runs last. Most clocks are set later than all others, so the tail is tried first, in
-// line. The caller holds the list's lock.
+// line; the hint is kept for a clock set inside the list (the tail needs none, and whatever
+// clock the hint names, find_after checks that c fits after it). The caller holds the list's
+// lock.
 inline void link_sorted(t_clocklist *list, t_clock *c, double time, double key)
 {
     t_clock *after = list->last;
@@ -185,11 +190,11 @@ inline void link_sorted(t_clocklist *list, t_clock *c, double time, double key)
         c->link->previous = c;  // not the tail: the tail's key is above key
         if (after) after->link = c;
         else list->first = c;
+        list->hint = c;
     }
     c->list = list;
     c->time = time;
     c->key = key;
-    list->hint = c;
 }
 
 // scheduler_linkrequeued, in line for the firing loop's pop.
@@ -202,7 +207,8 @@ inline void link_sorted(t_clocklist *list, t_clock *c, double time, double key)
     double key = root->requeue_key;
     slot.store(nullptr, std::memory_order_release);
     // Set elsewhere at the same moment (only then can it be on a list): that setting stands.
-    if (std::atomic_ref<t_clocklist *>(c->list).load(std::memory_order_acquire)) return;
+    if (std::atomic_ref<t_clocklist *>(c->list).load(std::memory_order_acquire)) [[unlikely]]
+        return;
     link_sorted(&root->clocks, c, time, key);
 }
 
@@ -234,18 +240,18 @@ namespace {
 
 // Clocks fire in list order, each a few cache misses away from the last (the clock, what its
 // function reads): while one fires, the next one's argument and the clock after it are fetched,
-// so those misses overlap work. next was itself fetched a pass earlier. A prefetch never faults.
-void prefetch_following(t_clock *next)
+// so those misses overlap work. next (not null) was itself fetched a pass earlier. A prefetch
+// never faults, whatever the address: a null argument or link is fetched as it is, untested.
+inline void prefetch_at(const void *record, uintptr_t offset)
 {
-    if (!next) return;
-    if (const char *argument = static_cast<const char *>(next->argument)) {
-        __builtin_prefetch(argument);
-        __builtin_prefetch(argument + 64);
-    }
-    if (const char *after = reinterpret_cast<const char *>(next->link)) {
-        __builtin_prefetch(after);
-        __builtin_prefetch(after + sizeof(t_clock) - 1);
-    }
+    __builtin_prefetch(reinterpret_cast<const void *>(reinterpret_cast<uintptr_t>(record) + offset));
+}
+inline void prefetch_following(const t_clock *next)
+{
+    prefetch_at(next->argument, 0);
+    prefetch_at(next->argument, 64);
+    prefetch_at(next->link, 0);
+    prefetch_at(next->link, sizeof(t_clock) - 1);
 }
 
 // Calls a clock's function in a clock event context of its own (one per clock fired: no pool
@@ -288,16 +294,19 @@ inline void give_back_slot(t_scheduler *root)
         if (clock_thisthread.requeue_root == root) give_back_slot(root);
         return nullptr;
     }
-    // The head: no clock before it to mend, and its previous is null already.
+    // The head: no clock before it to mend, and its previous is null already. Its link is left
+    // as it is: read only while it is on a list, and set again when it is linked.
     t_clock *next = c->link;
     root->clocks.first = next;
-    if (next) next->previous = nullptr;
-    else root->clocks.last = nullptr;
+    if (next) [[likely]] {
+        next->previous = nullptr;
+        prefetch_following(next);
+    } else {
+        root->clocks.last = nullptr;
+    }
     if (root->clocks.hint == c) root->clocks.hint = nullptr;
-    c->link = nullptr;
     c->list = nullptr;
-    prefetch_following(next);
-    if (clock_thisthread.requeue_root != root) {
+    if (clock_thisthread.requeue_root != root) [[unlikely]] {
         *quick = false;
         if (root->requeue_held || clock_thisthread.firing) return c;
         root->requeue_held = 1;
@@ -345,7 +354,9 @@ int32_t fire_due(t_scheduler *s, t_scheduler *root, double until, int32_t passes
     // Each clock runs in a clock event context of its own, all in this one record (on the
     // stack: no pool record to claim and give back), begun anew for each clock with a serial of
     // its own. Of its fields, calls made inside write only the value (a queued clock's firing)
-    // and the data (cleared, as it is already): the value is written again.
+    // and the data (cleared, as it is already): the value is written again. It stays current
+    // after its clock returns, while this thread only takes the next clock off the list; the
+    // outer context is current again before anything else runs here.
     t_eventcontext context;
     eventcontext_beginlocal(&context, ZOL_EVENT_SCHEDULER, ZOL_EVENT_VARIANT_NONE, 0, nullptr);
     t_eventcontext *const outer = context.parent;
@@ -353,6 +364,8 @@ int32_t fire_due(t_scheduler *s, t_scheduler *root, double until, int32_t passes
     // Only the outermost firing marks its clock: a clock freed by a nested one must not be
     // restored.
     const bool outermost = clock_thisthread.firing == nullptr;
+    // Whether the run's thread is marked as audio, as the run begins.
+    const bool audio = systhread_onaudio();
     for (; fired < passes; ++fired) {
         method function;
         void *argument;
@@ -366,34 +379,36 @@ int32_t fire_due(t_scheduler *s, t_scheduler *root, double until, int32_t passes
             // A clock a little late sees its own time; a later one sees the time it runs at.
             double slop = sched_slopms.load(std::memory_order_relaxed);
             double reference = FromUntil ? until : sched_time_load(s->time);
-            double logical = slop > reference - c->key ? c->time : until;
+            double logical = __builtin_expect(slop > reference - c->key, 1) ? c->time : until;
             sched_time_store(s->time, logical);
-            if (systhread_onaudio()) sched_time_store(root->audio_time, logical);
+            if (audio) sched_time_store(root->audio_time, logical);
             function = c->function;
             argument = c->argument;
             element = c->element;
         }
         if (element) {
+            eventcontext_thisthread.current = outer;
             qelem_set(element);
             continue;
         }
-        if (!framed) framed = sendstate_holdframe();
+        if (!framed) [[unlikely]]
+            framed = sendstate_holdframe();
         context.value = reinterpret_cast<t_ptr_int>(argument);
         context.serial = eventcontext_nextserial();
         eventcontext_thisthread.current = &context;
-        if (outermost) {
+        if (outermost) [[likely]] {
             clock_thisthread.firing = c;
             if (quick) clock_thisthread.quick = c;
         }
-        if (function) as_function<void (*)(void *)>(function)(argument);
-        if (outermost) {
+        as_function<void (*)(void *)>(function)(argument);
+        if (outermost) [[likely]] {
             clock_thisthread.firing = nullptr;
             clock_thisthread.quick = nullptr;
         }
-        eventcontext_thisthread.current = outer;
         // A listener and an overflow both show in the send watch word: one load for the rest.
-        if (framed && __builtin_expect(send_watch_now() != 0, 0) &&
+        if (__builtin_expect(send_watch_now() != 0, 0) && framed &&
             (sendstate_thread.overflowed || send_hooks_get())) {
+            eventcontext_thisthread.current = outer;
             sendstate_releaseframe();
             framed = false;
         }

@@ -63,7 +63,7 @@ public:
     void lock_biasedhere() noexcept { enter_biased(true); }
     void unlock_biasedhere() noexcept
     {
-        if (runner_tookword) {
+        if (runner_tookword) [[unlikely]] {
             runner_tookword = 0;
             release_word();
         } else {
@@ -126,7 +126,8 @@ private:
     {
         flag(inside).store(1, std::memory_order_relaxed);
         std::atomic_signal_fence(std::memory_order_seq_cst);
-        if (!flag(revoked).load(std::memory_order_acquire)) return true;
+        if (!flag(revoked).load(std::memory_order_acquire)) [[likely]]
+            return true;
         flag(inside).store(0, std::memory_order_release);
         if (wait) take_word();
         else if (!try_word()) return false;

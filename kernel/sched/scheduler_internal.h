@@ -30,7 +30,7 @@ struct clock {
     t_ptr_int magic;
     struct clock *link;       /* next on the list; meaningful only while set */
     void *argument;
-    method function;          /* called as function(argument) */
+    method function;          /* called as function(argument); never null */
     t_clocklist *list;        /* the list the clock is on, null while unset */
     double key;               /* ms, logical time + ordering offset; the list is sorted by it */
     double time;              /* ms, logical time the clock was set for */
@@ -287,4 +287,12 @@ inline bool clock_requeuequick(t_clock *c, double milliseconds, double offset)
     t_scheduler *root = clock_thisthread.requeue_root;
     double time = sched_time_load(root->time) + milliseconds;
     return scheduler_requeue(root, c, time, time + offset);
+}
+/* The same with no ordering offset: the key is the time. */
+inline bool clock_requeuequick(t_clock *c, double milliseconds)
+{
+    if (c != clock_thisthread.quick) return false;
+    t_scheduler *root = clock_thisthread.requeue_root;
+    double time = sched_time_load(root->time) + milliseconds;
+    return scheduler_requeue(root, c, time, time);
 }

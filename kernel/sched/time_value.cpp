@@ -64,6 +64,10 @@ t_symbol *sym_barsbeatsunits = nullptr;
 t_symbol *sym_canschedule = nullptr;
 t_symbol *sym_setclock = nullptr;
 
+// Kept by the value beside the owner's flags: the unit is samples, so the length in ms follows
+// the sample rate. A bit of the flags word, so that the scheduling path tests both at once.
+constexpr int32_t time_samplesunit = 0x40000000;
+
 using Task = void (*)(t_object *, t_atom_long, t_timeobject *);
 
 t_itm_interface *holder_of(t_object *owner)
@@ -104,7 +108,7 @@ double owner_now(t_timeobject *x)
 
 void refresh_samples_ms(t_timeobject *x)
 {
-    if (x->unit == sym_samples) x->ms = samples_ms(x);
+    if (x->flags & time_samplesunit) x->ms = samples_ms(x);
 }
 
 bool is_bbu(t_symbol *unit)
@@ -318,6 +322,8 @@ bool set_value(t_timeobject *x, t_symbol *s, int32_t ac, t_atom *av)
     } else {
         x->flags &= ~ZOL_TIME_FIXED;
     }
+    if (unit == sym_samples) x->flags |= time_samplesunit;
+    else x->flags &= ~time_samplesunit;
     x->bars = bbu[0];
     x->beats = bbu[1];
     x->units = bbu[2];
@@ -342,13 +348,14 @@ t_object *bound_source(t_symbol *name)
 }
 
 // Nearly always nothing is bound to the name: the plain scheduler's path stays short, and a
-// repeating tick setting its clock again from the clock's own call shorter still.
+// repeating tick setting its clock again from the clock's own call shorter still. The name is
+// never null (the empty symbol when none was given).
 void schedule_fixed(t_timeobject *x, double delay)
 {
-    if (x->setclock && x->setclock->s_thing) {
+    if (x->setclock->s_thing) {
         schedule_named(x, delay);
     } else if (t_clock *c = x->clock) {
-        if (clock_requeuequick(c, delay, 0.0)) return;
+        if (clock_requeuequick(c, delay)) return;
         clock_fdelay2(c, delay, 0.0);
     }
 }
@@ -381,7 +388,7 @@ t_timeobject *time_new(t_object *owner, t_symbol *attrname, method task, int32_t
     x->owner = owner;
     x->taskowner = owner;
     x->name = attrname;
-    x->flags = flags;
+    x->flags = flags & ~time_samplesunit;
     x->task = task;
     x->eventlist = sym_empty;
     x->setclock = sym_empty;
@@ -530,16 +537,18 @@ namespace {
 void time_schedule(t_timeobject *x, t_timeobject *quantize) noexcept
 {
     if (!x) return;
-    // A fixed unit on a kernel clock, as every repeating tick in ms is: one test of the flags.
+    // A fixed unit other than samples on a kernel clock, as every repeating tick in ms is: one
+    // test of the flags.
     constexpr int32_t fixed_clock = ZOL_TIME_USECLOCK | ZOL_TIME_FIXED;
-    if ((x->flags & fixed_clock) == fixed_clock) [[likely]] {
-        if (x->unit == sym_samples) [[unlikely]]
-            schedule_samples(x);
-        else
-            schedule_fixed(x, x->ms);
+    const int32_t flags = x->flags;
+    if ((flags & (fixed_clock | time_samplesunit)) == fixed_clock) [[likely]] {
+        schedule_fixed(x, x->ms);
         return;
     }
-    if (x->flags & ZOL_TIME_USECLOCK) schedule_tempo(x, quantize);
+    if ((flags & fixed_clock) == fixed_clock)
+        schedule_samples(x);
+    else if (flags & ZOL_TIME_USECLOCK)
+        schedule_tempo(x, quantize);
 }
 
 void time_now(t_timeobject *x, t_timeobject *quantize) noexcept

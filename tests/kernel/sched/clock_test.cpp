@@ -461,6 +461,26 @@ TEST_F(ClockTest, FreeingTheOwnerTakesItsClocksOffBothSchedulers)
     EXPECT_EQ(nullptr, kept->list);
 }
 
+// A clock made without a function still leaves its list when due, may be set again, and the
+// clocks due after it run.
+TEST_F(ClockTest, ClockWithoutAFunctionFiresAsNothing)
+{
+    int tag = 0;
+    Clock silent(clock_new_withscheduler(&tag, nullptr, scheduler_global()));
+    ASSERT_NE(nullptr, silent);
+    Clock after(make(&tag));
+    const double times[] = {base + 1.0, base + 2.5, base + 4.0};
+    for (double at : times) {
+        clock_fset(silent.get(), at);
+        clock_fset(after.get(), at);
+        tick(at);
+        EXPECT_EQ(nullptr, silent->list);
+    }
+    ASSERT_EQ(3u, calls.size());
+    for (size_t k = 0; k < 3; ++k) EXPECT_EQ(times[k], calls[k].time);
+    EXPECT_EQ(-1.0, scheduler_nexttime(scheduler_global()));
+}
+
 TEST_F(ClockTest, BadArgumentsAreIgnored)
 {
     clock_fset(nullptr, 1.0);

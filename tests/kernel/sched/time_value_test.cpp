@@ -350,12 +350,22 @@ TEST_F(TimeValueTest, ResumeReleasesALimitWhoseClockTheHaltForgot)
     EXPECT_EQ(2, o->calls);
 }
 
-TEST_F(TimeValueTest, SampleValuesFollowTheSampleRate)
+// An audio engine bound to "dsp" while it lives, answering "getsr" with its sr.
+struct Engine {
+    t_object ob;
+    double sr;
+    t_object *was;
+};
+
+Engine *engine_new(double sr)
 {
-    struct Engine { t_object ob; double sr; };
     static t_class *engine = nullptr;
     if (!engine) {
-        engine = class_new("tst_time_engine", nullptr, nullptr, sizeof(Engine), nullptr, 0);
+        engine = class_new("tst_time_engine", nullptr, as_method(+[](Engine *x) -> void * {
+                               gensym("dsp")->s_thing = x->was;
+                               return nullptr;
+                           }),
+                           sizeof(Engine), nullptr, 0);
         class_addmethod(engine, as_method(+[](Engine *x, double *sr) -> void * {
                             *sr = x->sr;
                             return nullptr;
@@ -364,9 +374,15 @@ TEST_F(TimeValueTest, SampleValuesFollowTheSampleRate)
         class_register(gensym("nobox"), engine);
     }
     auto *e = static_cast<Engine *>(object_alloc(engine));
-    e->sr = 48000;
-    t_object *was = gensym("dsp")->s_thing;
+    e->sr = sr;
+    e->was = gensym("dsp")->s_thing;
     gensym("dsp")->s_thing = &e->ob;
+    return e;
+}
+
+TEST_F(TimeValueTest, SampleValuesFollowTheSampleRate)
+{
+    Engine *e = engine_new(48000);
     Owner *o = owner(0);
     set(o, {"1000", "samples"});
     int32_t ac = 0;
@@ -376,7 +392,33 @@ TEST_F(TimeValueTest, SampleValuesFollowTheSampleRate)
     sysmem_freeptr(av);
     e->sr = 96000;
     EXPECT_NEAR(10.416666, time_getms(o->interval), 1e-5);
-    gensym("dsp")->s_thing = was;
+    object_free(e);
+}
+
+// A length in samples is worked out at the sample rate of the moment it is scheduled; once the
+// value is set in another unit, the rate no longer moves it.
+TEST_F(TimeValueTest, ScheduledLengthFollowsTheUnitOfTheValueNow)
+{
+    struct Case { const char *amount; const char *unit; double sr; double ms; };
+    const Case cases[] = {
+        {"4800", "samples", 48000, 100}, {"4800", "samples", 96000, 50},
+        {"30", "ms", 96000, 30},         {"30", "ms", 24000, 30},
+        {"4800", "samples", 24000, 200}, {"2", "hz", 48000, 500},
+    };
+    Engine *e = engine_new(48000);
+    Owner *o = owner(ZOL_TIME_USECLOCK);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.amount) + " " + c.unit);
+        e->sr = c.sr;
+        set(o, {c.amount, c.unit});
+        int32_t before = o->calls;
+        double start = clock_getftime(nullptr);
+        time_schedule(o->interval, nullptr);
+        tick(start + c.ms - 0.5);
+        EXPECT_EQ(before, o->calls);
+        tick(start + c.ms);
+        EXPECT_EQ(before + 1, o->calls);
+    }
     object_free(e);
 }
 
