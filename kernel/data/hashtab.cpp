@@ -75,18 +75,39 @@ constexpr int32_t unowned = ZOL_OBJ_FLAG_REF | ZOL_OBJ_FLAG_DATA;
 constexpr int32_t not_an_object = ZOL_OBJ_FLAG_DATA | ZOL_OBJ_FLAG_MEMORY;
 
 t_class *hashtab_class = nullptr;  /* made at kernel start, read-only afterwards */
-std::atomic<uint64_t> editions{0};  /* the last edition handed out, to any table */
+std::atomic<uint64_t> editions{0};  /* the last edition given to any thread's block */
 t_class *entry_class = nullptr;
 t_symbol *sym_entry_new = nullptr;
 t_symbol *sym_entry_free = nullptr;
 t_symbol *sym_free = nullptr;
 
+// Each thread takes editions in blocks of its own, so a change costs no locked add on a counter
+// every thread shares. Blocks never overlap: an edition is still never handed out twice.
+constexpr uint64_t edition_block = 1024;
+
+struct EditionBlock {
+    uint64_t next;
+    uint64_t end;
+};
+
+// Read on every change: initial-exec keeps it a plain offset from the thread pointer.
+__attribute__((tls_model("initial-exec"))) constinit thread_local EditionBlock my_editions = {0, 0};
+
+uint64_t new_edition()
+{
+    EditionBlock &mine = my_editions;
+    if (mine.next == mine.end) {
+        mine.next = editions.fetch_add(edition_block, std::memory_order_relaxed) + 1;
+        mine.end = mine.next + edition_block;
+    }
+    return mine.next++;
+}
+
 // A new edition, never handed to any table before: a table freed and another made at its
 // address never shows an edition it had.
 void changed(t_hashtab *x)
 {
-    const uint64_t next = editions.fetch_add(1, std::memory_order_relaxed) + 1;
-    std::atomic_ref<uint64_t>(x->edition).store(next, std::memory_order_release);
+    std::atomic_ref<uint64_t>(x->edition).store(new_edition(), std::memory_order_release);
 }
 
 int32_t table_flags(t_hashtab *x)

@@ -133,7 +133,7 @@ t_llelem *insert_next_to(t_linklist *x, void *object, void *existing, bool after
             } else {
                 linklist_attach_before(x, e, at);
             }
-            ++x->count;
+            linklist_count_add(x, 1);
             return e;
         }
     }
@@ -353,7 +353,7 @@ t_atom_long linklist_append(t_linklist *x, void *object) noexcept
     if (!e) return ZOL_ERR_GENERIC;
     ListLock lock(x, LockSide::write);
     linklist_attach_before(x, e, nullptr);
-    return ++x->count;
+    return linklist_count_add(x, 1);
 }
 
 void linklist_appendunique(t_linklist *x, void *object) noexcept
@@ -365,7 +365,7 @@ void linklist_appendunique(t_linklist *x, void *object) noexcept
         ListLock lock(x, LockSide::write);
         if (!linklist_element_of(x, object)) {
             linklist_attach_before(x, e, nullptr);
-            ++x->count;
+            linklist_count_add(x, 1);
             return;
         }
     }
@@ -378,7 +378,7 @@ t_atom_long linklist_insertindex(t_linklist *x, void *object, t_atom_long index)
     t_llelem *e = linklist_new_element(object);
     if (!e) return ZOL_ERR_GENERIC;
     ListLock lock(x, LockSide::write);
-    ++x->count;
+    linklist_count_add(x, 1);
     if (!x->head || index < 0) {
         linklist_attach_before(x, e, x->head);
         return 0;
@@ -409,7 +409,7 @@ t_atom_long linklist_insert_sorted(t_linklist *x, void *object, t_cmpfn compare)
         if (at->object && compare(object, at->object)) break;
     }
     linklist_attach_before(x, e, at);
-    ++x->count;
+    linklist_count_add(x, 1);
     return index;
 }
 
@@ -445,9 +445,8 @@ void *linklist_getindex(t_linklist *x, t_atom_long index) noexcept
 
 t_atom_long linklist_getsize(t_linklist *x) noexcept
 {
-    if (!x) return 0;
-    ListLock lock(x, LockSide::read);
-    return x->count;
+    // No lock: the count is one atomic word, and a locked read would be as stale on return.
+    return x ? linklist_load_relaxed(x->count) : 0;
 }
 
 t_atom_long linklist_objptr2index(t_linklist *x, void *object) noexcept

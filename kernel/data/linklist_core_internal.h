@@ -40,7 +40,8 @@ struct llelem {
 
 struct linklist {
     t_object ob;
-    int32_t count;        /* elements in the chain, marked ones included */
+    int32_t count;        /* elements in the chain, marked ones included; changed under the
+                             write side, read without a lock by linklist_getsize: atomic */
     t_llelem *head;
     t_llelem *tail;
     int32_t readonly;     /* kind 0: nonzero takes no lock; atomic, may switch at any time */
@@ -62,6 +63,15 @@ template <class T>
 void linklist_store_relaxed(T &field, T value)
 {
     std::atomic_ref<T>(field).store(value, std::memory_order_relaxed);
+}
+
+/* The element count, changed under the write side (writers never race), read by
+   linklist_getsize without the lock: one word, so the size it answers is one the list had. */
+inline int32_t linklist_count_add(t_linklist *x, int32_t n)
+{
+    const int32_t count = x->count + n;
+    linklist_store_relaxed(x->count, count);
+    return count;
 }
 
 /* Hold counts and the depth */
@@ -256,7 +266,7 @@ inline void linklist_detach(t_linklist *x, t_llelem *e)
 inline void linklist_unlink(t_linklist *x, t_llelem *e)
 {
     linklist_detach(x, e);
-    --x->count;
+    linklist_count_add(x, -1);
     if (linklist_load_relaxed(x->lastfound) == e) {
         linklist_store_relaxed(x->lastfound, (t_llelem *)nullptr);
     }
@@ -274,7 +284,7 @@ inline t_llelem *linklist_take_chain(t_linklist *x)
 {
     t_llelem *chain = x->head;
     x->head = x->tail = nullptr;
-    x->count = 0;
+    linklist_store_relaxed(x->count, 0);
     linklist_store_relaxed(x->lastfound, (t_llelem *)nullptr);
     linklist_set_pending(x, 0);
     return chain;

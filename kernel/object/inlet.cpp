@@ -61,6 +61,8 @@ std::once_flag inlets_once;
 
 struct Names {
     t_symbol *bang, *integer, *real, *fixfix, *list, *obex_container;
+    // Asked on every cord made or taken away and every inlet deleted.
+    t_symbol *checkin, *outlet, *patcher, *box, *freelines;
 };
 // "int" and "float" for the typed paths of inlet_int and inlet_float, which cannot afford the
 // guard of names(); null until names() has run, which only sends a message the long way.
@@ -70,8 +72,10 @@ std::atomic<t_symbol *> name_float{nullptr};
 const Names &names()
 {
     static const Names made = [] {
-        const Names n = {gensym("bang"), gensym("int"),  gensym("float"),
-                         gensym("fixfix"), gensym("list"), gensym("obex_container")};
+        const Names n = {gensym("bang"),    gensym("int"),    gensym("float"),
+                         gensym("fixfix"),  gensym("list"),   gensym("obex_container"),
+                         gensym("checkin"), gensym("outlet"), gensym("#P"),
+                         gensym("#B"),      gensym("freelinesconnectedto")};
         name_int.store(n.integer, std::memory_order_relaxed);
         name_float.store(n.real, std::memory_order_relaxed);
         return n;
@@ -143,7 +147,7 @@ void *method_checkin(t_inlet *x, t_symbol *type) noexcept
         return reinterpret_cast<void *>(static_cast<intptr_t>(accepted ? 0 : 1));
     }
     if (!x->receiver) return nullptr;
-    method checkin = object_getmethod(x->receiver, gensym("checkin"));
+    method checkin = object_getmethod(x->receiver, names().checkin);
     if (!checkin) return nullptr;
     return reinterpret_cast<CheckinMethod>(checkin)(x->receiver, type);
 }
@@ -493,9 +497,10 @@ void inlet_delete(t_inlet *x) noexcept
     t_object *owner = x->owner;
     t_object *patcher = nullptr;
     t_object *box = nullptr;
-    if (owner && object_obex_lookup(owner, gensym("#P"), &patcher) == ZOL_ERR_NONE && patcher &&
-        object_obex_lookup(owner, gensym("#B"), &box) == ZOL_ERR_NONE && box) {
-        object_method(patcher, gensym("freelinesconnectedto"), box, nullptr, x);
+    const Names &n = names();
+    if (owner && object_obex_lookup(owner, n.patcher, &patcher) == ZOL_ERR_NONE && patcher &&
+        object_obex_lookup(owner, n.box, &box) == ZOL_ERR_NONE && box) {
+        object_method(patcher, n.freelines, box, nullptr, x);
     }
     pass_obex_on(x);
     freeobject(reinterpret_cast<t_object *>(x));
@@ -549,7 +554,7 @@ void inlet_notify(t_inlet *x, t_outlet *outlet, t_dll *node) noexcept
 {
     if (!x) return;
     if (node) {
-        if (!outlet || object_classname(outlet) != gensym("outlet")) {
+        if (!outlet || object_classname(outlet) != names().outlet) {
             error("inlet: can only be connected to outlets");
             return;
         }

@@ -160,18 +160,42 @@ bool recent_holds(const RecentText &slot, const char *text, uint64_t head, size_
             std::memcmp(slot.symbol->s_name + in_head, text + in_head, length - in_head) == 0);
 }
 
-t_symbol *intern_anew(const char *text)
+/* A text measured and hashed once for every step of its interning: the look-up, the look-up
+   again under the lock, and the insert. */
+struct Probe {
+    const char *text;
+    size_t length;  // cut to SYMBOL_NAME_MAX
+    uint64_t hash;
+};
+
+Probe probe_of(const char *text, size_t length)
 {
-    int32_t bucket = 0;
-    t_symbol *found = symtab_lookup(text, &bucket);
-    if (found) return found;
+    return {text, length, symbolindex_hash_measured(text, length)};
+}
+
+t_symbol *find(const Probe &probe)
+{
+    table_heads();  // makes the table and its index on first use
+    return symbolindex_find(probe.text, probe.length, probe.hash);
+}
+
+int32_t bucket_of(const char *text)
+{
+    return static_cast<int32_t>(symbol_hash(text) % SYMBOL_BUCKET_MODULUS);
+}
+
+t_symbol *insert(const Probe &probe, int32_t bucket);
+
+t_symbol *intern_anew(const char *text, size_t length)
+{
+    const Probe probe = probe_of(text, length);
+    if (t_symbol *found = find(probe)) return found;
 
     TableLock lock;
     if (!lock.held) return nullptr;
     // Another thread may have made it between the two lookups.
-    found = symtab_lookup(text, &bucket);
-    if (found) return found;
-    return symtab_insert(text, bucket);
+    if (t_symbol *found = find(probe)) return found;
+    return insert(probe, bucket_of(text));
 }
 
 t_symbol *intern(const char *text)
@@ -181,7 +205,7 @@ t_symbol *intern(const char *text)
     for (const RecentName &slot : set.way) {
         if (slot.text == text && std::strcmp(slot.symbol->s_name, text) == 0) return slot.symbol;
     }
-    t_symbol *found = intern_anew(text);
+    t_symbol *found = intern_anew(text, strnlen(text, SYMBOL_NAME_MAX));
     if (found) {
         set.way[1] = set.way[0];
         set.way[0] = {text, found};
@@ -260,17 +284,21 @@ void symtab_unlock(void) noexcept
 t_symbol *symtab_lookup(const char *text, int32_t *bucket) noexcept
 {
     if (!text) return nullptr;
-    table_heads();  // makes the table and its index on first use
-    size_t length = 0;
-    uint64_t full_hash = symbolindex_hash(text, &length);
-    if (t_symbol *s = symbolindex_find(text, length, full_hash)) return s;
-    if (bucket) *bucket = static_cast<int32_t>(symbol_hash(text) % SYMBOL_BUCKET_MODULUS);
+    if (t_symbol *s = find(probe_of(text, strnlen(text, SYMBOL_NAME_MAX)))) return s;
+    if (bucket) *bucket = bucket_of(text);
     return nullptr;
 }
 
 t_symbol *symtab_insert(const char *text, int32_t bucket) noexcept
 {
     if (!text || bucket < 0 || bucket >= SYMBOL_BUCKET_MODULUS) return nullptr;
+    return insert(probe_of(text, strnlen(text, SYMBOL_NAME_MAX)), bucket);
+}
+
+namespace {
+
+t_symbol *insert(const Probe &probe, int32_t bucket)
+{
     t_symbol **heads = bucket_heads.load(std::memory_order_acquire);
     if (!heads) return nullptr;
     // Room in the index first: a symbol the index cannot hold would never be found again.
@@ -291,8 +319,7 @@ t_symbol *symtab_insert(const char *text, int32_t bucket) noexcept
     }
 
     // A text that does not fit in the rest of the pool starts a new one; the rest stays unused.
-    size_t length = 0;
-    uint64_t full_hash = symbolindex_hash(text, &length);
+    const size_t length = probe.length;
     if (length + 1 > SYMBOL_POOL_BYTES - pool_used) {
         char *fresh = sysmem_newptrclear(SYMBOL_POOL_BYTES);
         if (!fresh) {
@@ -303,7 +330,7 @@ t_symbol *symtab_insert(const char *text, int32_t bucket) noexcept
         pool_used = 0;
     }
     char *name = pool + pool_used;
-    std::memcpy(name, text, length);
+    std::memcpy(name, probe.text, length);
     name[length] = '\0';
     pool_used += length + 1;
 
@@ -313,11 +340,9 @@ t_symbol *symtab_insert(const char *text, int32_t bucket) noexcept
     std::atomic_ref<t_symbol *> head(heads[bucket]);
     s->s_next = head.load(std::memory_order_relaxed);  // heads change only under the lock
     head.store(s, std::memory_order_release);          // publishes the complete record
-    symbolindex_add(s, full_hash, length);
+    symbolindex_add(s, probe.hash, length);
     return s;
 }
-
-namespace {
 
 bool names_context(const char *name)
 {
@@ -343,7 +368,7 @@ t_symbol *symbol_fromtext(const char *text) noexcept
     const uint64_t head = text_head(text, length);
     RecentText &slot = recent_text(head, length);
     if (recent_holds(slot, text, head, length)) return slot.symbol;
-    t_symbol *found = intern_anew(text);
+    t_symbol *found = intern_anew(text, length);
     if (found) slot = {found, head, length};
     return found;
 }

@@ -98,8 +98,12 @@ void place(IndexTable *table, t_symbol *s, uint64_t hash, size_t length)
 
 uint64_t symbolindex_hash(const char *text, size_t *length) noexcept
 {
-    size_t n = strnlen(text, SYMBOL_NAME_MAX);
-    *length = n;
+    *length = strnlen(text, SYMBOL_NAME_MAX);
+    return symbolindex_hash_measured(text, *length);
+}
+
+uint64_t symbolindex_hash_measured(const char *text, size_t n) noexcept
+{
     uint64_t h = 0x9e3779b97f4a7c15ull ^ n;
     size_t i = 0;
     for (; i + 8 <= n; i += 8) h = mix(h ^ load64(text + i));

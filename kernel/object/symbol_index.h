@@ -13,6 +13,8 @@
 
 /* Hash of text cut to the longest storable name; *length gets the cut length. */
 ZOL_INTERNAL uint64_t symbolindex_hash(const char *text, size_t *length) noexcept;
+/* The same for a text already measured: n is its cut length. */
+ZOL_INTERNAL uint64_t symbolindex_hash_measured(const char *text, size_t n) noexcept;
 
 /* The symbol whose name is the length characters of text, or null. Takes no lock: a symbol
    being added by another thread may be missed, so a miss is confirmed under the table's lock. */

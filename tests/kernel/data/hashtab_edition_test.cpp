@@ -6,6 +6,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kernel/data/counted_object.h"
@@ -107,6 +108,37 @@ TEST(HashtabEditions, NoTableShowsAnEditionAnotherShowed)
         EXPECT_TRUE(seen.insert(hashtab_edition(t)).second);
         object_free(t);
     }
+}
+
+TEST(HashtabEditions, NoEditionIsShownTwiceAcrossThreads)
+{
+    // Threads that make, change and free tables side by side, past many editions each.
+    constexpr int threads = 4;
+    constexpr int tables = 1500;
+    std::vector<std::vector<uint64_t>> shown(threads);
+    std::vector<std::thread> makers;
+    for (int i = 0; i < threads; ++i) {
+        makers.emplace_back([&mine = shown[static_cast<size_t>(i)]] {
+            for (int n = 0; n < tables; ++n) {
+                t_hashtab *t = hashtab_new(3);
+                if (!t) continue;
+                mine.push_back(hashtab_edition(t));
+                hashtab_storeflags(t, key("he_a"), fake(1), ZOL_OBJ_FLAG_DATA);
+                mine.push_back(hashtab_edition(t));
+                object_free(t);
+            }
+        });
+    }
+    for (std::thread &maker : makers) maker.join();
+    std::set<uint64_t> seen;
+    size_t total = 0;
+    for (const std::vector<uint64_t> &mine : shown) {
+        EXPECT_EQ(size_t{2 * tables}, mine.size());
+        total += mine.size();
+        seen.insert(mine.begin(), mine.end());
+    }
+    EXPECT_EQ(total, seen.size());
+    EXPECT_EQ(0u, seen.count(0));
 }
 
 TEST_F(HashtabEdition, KeptLookupsFollowEveryChange)

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -796,6 +798,29 @@ TEST(LinklistThreads, EveryLockKindKeepsConcurrentAppends)
         for (std::thread &appender : appenders) appender.join();
         EXPECT_EQ(threads * per_thread, linklist_getsize(x));
         object_free(x);
+    }
+}
+
+TEST(LinklistThreads, SizeIsAnsweredWhileAnotherThreadHoldsTheList)
+{
+    // A size asked while a change is under way answers the count without waiting for it.
+    struct Case { const char *name; int32_t kind; };
+    const Case cases[] = {{"critical region", ZOL_LINKLIST_LOCK_CRITICAL},
+                          {"reader/writer", ZOL_LINKLIST_LOCK_RWLOCK}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        HangGuard guard(c.name);
+        ListGuard list{linklist_new_withlock(c.kind)};
+        for (void *object : fakes(3)) linklist_append(list.x, object);
+        void *taken = linklist_lock(list.x, 1);
+        std::promise<t_atom_long> answered;
+        std::future<t_atom_long> size = answered.get_future();
+        std::thread asker([&] { answered.set_value(linklist_getsize(list.x)); });
+        const bool in_time = size.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+        linklist_unlock(list.x, taken, 1);
+        asker.join();
+        EXPECT_TRUE(in_time);
+        EXPECT_EQ(3, size.get());
     }
 }
 
