@@ -19,6 +19,7 @@
    or a string holds a character the look-ahead counts (':', '{', '}'), every dictionary gets
    the standard size, which is what the look-ahead would give it too. Then the look-ahead runs
    over the whole text and the dictionaries still open are sized as if it had run first. */
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cstddef>
@@ -39,6 +40,9 @@ namespace json {
 namespace {
 
 std::atomic<bool> direct_reading{true};  // a lone switch: relaxed is enough
+
+/* How far ahead of the key being read the text is asked for: a page of it. */
+constexpr size_t text_prefetch_distance = 1024;
 
 /* The atom type of a pending text on the value stack (no atom type has it); fast_texts says
    which. Nothing frees it, so release() may pass over it. */
@@ -610,6 +614,9 @@ dictionary_opened:
         goto value_read;
     }
 key_expected:
+    // The text further on, asked for now: the processor's own look-ahead stops at each page's
+    // end, and a document's keys come often enough to keep ahead of the reading.
+    __builtin_prefetch(text + std::min(i + text_prefetch_distance, length));
     if (text[i] != '"' || !key(i)) return false;
     i = next_token(i);
     if (i >= length) return false;
