@@ -344,7 +344,7 @@ TEST_F(Script, ReplaceKeepsIdPlaceAndCords)
         script(k.command);
         t_object *made = named("r");
         ASSERT_NE(made, nullptr);
-        EXPECT_NE(made, old);
+        // Not told by its address: the new box may take the freed box's memory.
         EXPECT_EQ(object_classname(made), gensym(k.classname));
         EXPECT_EQ(text_of(made), k.text);
         EXPECT_EQ(id_symbol(made), id);

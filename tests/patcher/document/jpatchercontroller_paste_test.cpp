@@ -103,6 +103,7 @@ TEST_F(Paste, CutThenPasteReturnsToTheOldPlaceAndTheNextPasteMoves15)
     EXPECT_EQ(0, call("cut", {sym("obj-b"), sym("obj-c")}));
     EXPECT_EQ(1u, boxes_of(p).size());
     EXPECT_EQ(1, undos());
+    b = c = nullptr;  // freed: the pasted boxes may take their memory
     advance(1000);
     EXPECT_EQ(0, call("paste", {}));
     std::vector<t_object *> made = added();

@@ -65,6 +65,7 @@ struct Sink {
 
 inline void note(Sink *x, const std::string &what)
 {
+    if (!x->log) return;  // retired: its listener is gone
     x->log->push_back(x->outlet < 0 ? what : std::to_string(x->outlet) + ": " + what);
 }
 
@@ -101,8 +102,17 @@ inline t_class *sink_class()
     return c;
 }
 
-/* Records what comes out of the outlets of objects into one log; frees its sinks when it
-   goes, after the objects it listens to (keep it alive past them or free them first). */
+/* Sinks of listeners that are gone. They are never freed: an object listened to may outlive
+   its listener with the cords still in its outlets, and a freed sink's memory would soon hold
+   the next listener's sink, which those cords would then reach too. */
+inline std::vector<Sink *> &retired_sinks()
+{
+    static auto *retired = new std::vector<Sink *>;  // never destroyed: still held at exit
+    return *retired;
+}
+
+/* Records what comes out of the outlets of objects into one log; when it goes, its sinks fall
+   silent and are kept (see retired_sinks). */
 class Listener {
 public:
     Listener() = default;
@@ -110,7 +120,10 @@ public:
     Listener &operator=(const Listener &) = delete;
     ~Listener()
     {
-        for (Sink *s : sinks) object_free(s);
+        for (Sink *s : sinks) {
+            s->log = nullptr;
+            retired_sinks().push_back(s);
+        }
     }
     /* Listens to every outlet of x, each tagged with its number. */
     void listen(t_object *x)
