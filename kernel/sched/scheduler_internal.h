@@ -288,11 +288,3 @@ inline bool clock_requeuequick(t_clock *c, double milliseconds, double offset)
     double time = sched_time_load(root->time) + milliseconds;
     return scheduler_requeue(root, c, time, time + offset);
 }
-/* The same with no ordering offset: the key is the time. */
-inline bool clock_requeuequick(t_clock *c, double milliseconds)
-{
-    if (c != clock_thisthread.quick) return false;
-    t_scheduler *root = clock_thisthread.requeue_root;
-    double time = sched_time_load(root->time) + milliseconds;
-    return scheduler_requeue(root, c, time, time);
-}

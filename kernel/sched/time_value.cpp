@@ -355,7 +355,7 @@ void schedule_fixed(t_timeobject *x, double delay)
     if (x->setclock->s_thing) {
         schedule_named(x, delay);
     } else if (t_clock *c = x->clock) {
-        if (clock_requeuequick(c, delay)) return;
+        if (clock_requeuequick(c, delay, 0.0)) return;
         clock_fdelay2(c, delay, 0.0);
     }
 }
