@@ -53,6 +53,12 @@ void begin_proc(void *argument)
 {
     auto *watch = static_cast<FolderWatch *>(argument);
     if (watch->descriptor >= 0) return;
+    {
+        // Every watcher left before the thread got here: the end is queued behind this call, and
+        // the folder may be gone by now, which nobody needs to hear about.
+        std::scoped_lock guard(table_lock);
+        if (linklist_getsize(watch->watchers) == 0) return;
+    }
     char folder[ZOL_PATH_MAX];
     if (path_topotentialname(watch->path, "", folder, 1) != 0) return;  // gone: stays silent
     int32_t descriptor = -1;

@@ -22,6 +22,7 @@
 #include "kernel/sched/scheduler_internal.h"
 #include "kernel/sched/systimer_internal.h"
 #include "platform/thread_os.h"
+#include "platform/watch_os.h"
 #include "support/console_capture.h"
 #include "support/watch_clock.h"
 #include "zol_attr.h"
@@ -417,6 +418,30 @@ TEST_F(FileWatcherTest, FolderThatCannotBeWatchedSaysSoAndStaysSilent)
     EXPECT_EQ(1u, console.count("folderwatcher_beginproc: error 2 calling inotify_add_watch"));
     EXPECT_EQ(0, open_watches());
     EXPECT_EQ(1, folder_watches());
+}
+
+TEST_F(FileWatcherTest, WatchStoppedBeforeTheThreadOpenedItStaysSilentWhenTheFolderGoes)
+{
+    folder.addFolder("brief");
+    const int16_t brief = folder_id(folder.at("brief"));
+    ASSERT_EQ(0, folderwatcher_flush());  // the thread runs
+    // Hold the thread so that the start, the stop and the folder's removal all come first.
+    std::atomic<bool> release{false};
+    ASSERT_EQ(0, watch_os_queue(
+                     [](void *flag) {
+                         while (!static_cast<std::atomic<bool> *>(flag)->load()) os_thread_yield();
+                     },
+                     &release));
+    ConsoleCapture console;
+    t_object *w = watch(owner(), brief, nullptr);
+    ASSERT_EQ(0, filewatcher_start(w));
+    filewatcher_stop(w);
+    std::filesystem::remove(folder.at("brief"));
+    release = true;
+    ASSERT_EQ(0, folderwatcher_flush());
+    EXPECT_TRUE(console.lines().empty());
+    EXPECT_EQ(0, open_watches());
+    EXPECT_EQ(0, folder_watches());
 }
 
 }  // namespace
