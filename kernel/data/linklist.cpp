@@ -134,7 +134,7 @@ t_llelem *insert_next_to(t_linklist *x, void *object, void *existing, bool after
             return e;
         }
     }
-    sysmem_freeptr(e);
+    linklist_free_element(e);
     return nullptr;
 }
 
@@ -366,7 +366,7 @@ void linklist_appendunique(t_linklist *x, void *object) noexcept
             return;
         }
     }
-    sysmem_freeptr(e);
+    linklist_free_element(e);
 }
 
 t_atom_long linklist_insertindex(t_linklist *x, void *object, t_atom_long index) noexcept
