@@ -808,10 +808,11 @@ t_outlet *listout(void *owner) noexcept { return outlet_new_imp(owner, gensym("l
 namespace {
 
 // Cords change under the tick lock of the owner's scheduler, so no tick of that scheduler walks
-// a list while it changes; the global region for an owner on the main scheduler.
+// a list while it changes; the global region for an owner on the main scheduler. A live
+// outlet's owner is live: its outlets go with it.
 t_critical connections_lock(t_outlet *x, bool live)
 {
-    return live && x->owner ? scheduler_ticklockof(x->owner) : nullptr;
+    return live && x->owner ? scheduler_ticklockof_live(x->owner) : nullptr;
 }
 
 /* A connection made or cut is, but for relays, one live outlet to a receiver that relays
