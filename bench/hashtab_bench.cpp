@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The containers on the kernel's hot paths. A hash table lookup of one of 500 symbol keys in a
    table of 59 slots (about 8.5 entries a slot) takes one slot lock and a short walk; the target
-   is under 150 ns. Appending to a list and reading by index, and a funall over 1,000 elements,
+   is under 150 ns. A look-up in a small table, which keeps its keys in the table itself (as
+   every object's own table does), read by up to four threads at once, should cost them no more
+   than one thread alone. Appending to a list and reading by index, and a funall over 1,000 elements,
    which releases and retakes the list's lock around every call, show the list's own costs. */
 #include <benchmark/benchmark.h>
 
@@ -41,6 +43,33 @@ void BM_HashtabLookup500In59(benchmark::State &state)
 }
 ZOL_BENCH_TARGET(BM_HashtabLookup500In59, "< 150 ns");
 BENCHMARK(BM_HashtabLookup500In59)->ThreadRange(1, 4);
+
+// One table for every thread of the run, made once: readers on several threads share it.
+t_hashtab *shared_small_table()
+{
+    static t_hashtab *const table = [] {
+        t_hashtab *made = hashtab_new(7);
+        hashtab_storelong(made, gensym("bench_small_a"), 1);
+        hashtab_storelong(made, gensym("bench_small_b"), 2);
+        return made;
+    }();
+    return table;
+}
+
+void BM_HashtabLookupSmallShared(benchmark::State &state)
+{
+    t_hashtab *table = shared_small_table();
+    t_symbol *const keys[2] = {gensym("bench_small_a"), gensym("bench_small_b")};
+    int next = 0;
+    for (auto _ : state) {
+        t_object *value = nullptr;
+        hashtab_lookup(table, keys[next], &value);
+        benchmark::DoNotOptimize(value);
+        next ^= 1;
+    }
+}
+ZOL_BENCH_TARGET(BM_HashtabLookupSmallShared, "< 20 ns, flat from 1 to 4 threads");
+BENCHMARK(BM_HashtabLookupSmallShared)->ThreadRange(1, 4);
 
 void BM_LinklistAppendAndGetindex(benchmark::State &state)
 {

@@ -11,7 +11,9 @@
    are freed and notifications sent after the lock is released.
 
    Most tables hold one or two keys all their life (every object's own table does), so a new
-   table keeps its first keys in the table itself, under a short spin lock, and makes slot lists
+   table keeps its first keys in the table itself, under a short spin lock whose word counts the
+   changes, so a look-up reads them without writing anything and reads again when a change
+   came between (a look-up far outnumbers changes), and makes slot lists
    and entry objects only when it grows past them or a caller needs entries (walks, entry
    look-ups, appended keys, key flags). Moving them keeps each slot's order of stores, so key
    order and every answer stay what the slots would give. A removal notifies once its
@@ -61,9 +63,11 @@ struct hashtab {
     uint64_t edition;     /* hashtab_edition; atomic */
     int32_t in_slots;     /* 0 while the entries are kept inline, 1 once in the slots for good;
                              atomic, set under inline_lock after the slots are filled */
-    int32_t inline_lock;  /* spin lock over the inline entries; atomic */
+    uint32_t inline_lock; /* spin lock over the inline entries, odd while held; every hold adds
+                             2, so a reader sees whether a change came between; atomic */
     int32_t inline_count; /* changed under inline_lock; atomic, as look-ups read it without */
-    InlineEntry inline_entries[inline_capacity];  /* in order of store */
+    InlineEntry inline_entries[inline_capacity];  /* in order of store; fields atomic, as
+                                                     look-ups read them without the lock */
 };
 
 static_assert(offsetof(hashtab, owner) == offsetof(hashtab_head, owner));
@@ -200,22 +204,74 @@ bool in_slots(t_hashtab *x)
     return std::atomic_ref<int32_t>(x->in_slots).load(std::memory_order_acquire) != 0;
 }
 
-// Held for a few loads and stores only: nothing inside calls out, frees or notifies.
+// Held for a few loads and stores only: nothing inside calls out, frees or notifies. Taking it
+// makes the word odd, letting go makes it even again and 2 more than before.
 class InlineLock {
 public:
     explicit InlineLock(t_hashtab *table) noexcept : lock(table->inline_lock)
     {
-        while (lock.exchange(1, std::memory_order_acquire)) {
-            while (lock.load(std::memory_order_relaxed)) os_cpu_relax();
+        for (;;) {
+            held = lock.load(std::memory_order_relaxed);
+            if (!(held & 1) && lock.compare_exchange_weak(held, held + 1,
+                                                          std::memory_order_acquire,
+                                                          std::memory_order_relaxed)) {
+                break;
+            }
+            os_cpu_relax();
         }
+        // The entries' stores below come after the odd word for a reader that sees them.
+        std::atomic_thread_fence(std::memory_order_release);
     }
-    ~InlineLock() { lock.store(0, std::memory_order_release); }
+    ~InlineLock() { lock.store(held + 2, std::memory_order_release); }
     InlineLock(const InlineLock &) = delete;
     InlineLock &operator=(const InlineLock &) = delete;
 
 private:
-    std::atomic_ref<int32_t> lock;
+    std::atomic_ref<uint32_t> lock;
+    uint32_t held = 0;
 };
+
+/* One read of the inline entries without the lock: begin() answers the word to hand to
+   unchanged() after the reads, which says whether they saw one state of the table. */
+class InlineRead {
+public:
+    explicit InlineRead(t_hashtab *table) noexcept : lock(table->inline_lock) {}
+    void begin() noexcept
+    {
+        while ((seen = lock.load(std::memory_order_acquire)) & 1) os_cpu_relax();
+    }
+    bool unchanged() noexcept
+    {
+        std::atomic_thread_fence(std::memory_order_acquire);
+        return lock.load(std::memory_order_relaxed) == seen;
+    }
+
+private:
+    std::atomic_ref<uint32_t> lock;
+    uint32_t seen = 0;
+};
+
+// The entries' fields, stored under the lock and read with or without it.
+InlineEntry entry_load(t_hashtab *x, int32_t i)
+{
+    InlineEntry &e = x->inline_entries[i];
+    return InlineEntry{std::atomic_ref<t_symbol *>(e.key).load(std::memory_order_relaxed),
+                       std::atomic_ref<t_object *>(e.value).load(std::memory_order_relaxed),
+                       std::atomic_ref<int32_t>(e.flags).load(std::memory_order_relaxed)};
+}
+
+void entry_store(t_hashtab *x, int32_t i, const InlineEntry &from)
+{
+    InlineEntry &e = x->inline_entries[i];
+    std::atomic_ref<t_symbol *>(e.key).store(from.key, std::memory_order_relaxed);
+    std::atomic_ref<t_object *>(e.value).store(from.value, std::memory_order_relaxed);
+    std::atomic_ref<int32_t>(e.flags).store(from.flags, std::memory_order_relaxed);
+}
+
+t_symbol *entry_key(t_hashtab *x, int32_t i)
+{
+    return std::atomic_ref<t_symbol *>(x->inline_entries[i].key).load(std::memory_order_relaxed);
+}
 
 int32_t inline_count(t_hashtab *x)
 {
@@ -227,19 +283,20 @@ void set_inline_count(t_hashtab *x, int32_t count)
     std::atomic_ref<int32_t>(x->inline_count).store(count, std::memory_order_release);
 }
 
+// With or without the lock (a reader checks the count it read against the capacity).
 int32_t inline_index(t_hashtab *x, t_symbol *key)
 {
-    for (int32_t i = 0; i < x->inline_count; ++i) {
-        if (x->inline_entries[i].key == key) return i;
+    const int32_t count = inline_count(x);
+    for (int32_t i = 0; i < count && i < inline_capacity; ++i) {
+        if (entry_key(x, i) == key) return i;
     }
     return -1;
 }
 
 InlineEntry inline_take(t_hashtab *x, int32_t index)
 {
-    InlineEntry taken = x->inline_entries[index];
-    for (int32_t i = index + 1; i < x->inline_count; ++i)
-        x->inline_entries[i - 1] = x->inline_entries[i];
+    InlineEntry taken = entry_load(x, index);
+    for (int32_t i = index + 1; i < x->inline_count; ++i) entry_store(x, i - 1, entry_load(x, i));
     set_inline_count(x, x->inline_count - 1);
     return taken;
 }
@@ -253,7 +310,7 @@ bool move_to_slots_locked(t_hashtab *x)
     t_linklist *lists[inline_capacity] = {};
     bool ready = true;
     for (int32_t i = 0; i < x->inline_count && ready; ++i) {
-        const InlineEntry &e = x->inline_entries[i];
+        const InlineEntry e = entry_load(x, i);
         lists[i] = slot_list_made(x, slot_index(x, e.key));
         made[i] = lists[i] ? entry_new(e.key, e.value, e.flags, x) : nullptr;
         ready = made[i] != nullptr;
@@ -335,12 +392,21 @@ bool find(t_hashtab *x, t_symbol *key, t_object **value, int32_t *flags,
     // A table with nothing inline and nothing in the slots is answered without the lock.
     if (!inline_count(x) && !in_slots(x)) return false;
     if (!in_slots(x)) {
-        InlineLock lock(x);
-        if (!in_slots(x)) {
-            const int32_t i = inline_index(x, key);
-            if (i < 0) return false;
-            if (value) *value = x->inline_entries[i].value;
-            if (flags) *flags = x->inline_entries[i].flags;
+        InlineRead read(x);
+        bool inline_kept = false;
+        bool found = false;
+        InlineEntry e{};
+        do {
+            read.begin();
+            inline_kept = !in_slots(x);
+            const int32_t i = inline_kept ? inline_index(x, key) : -1;
+            found = i >= 0;
+            if (found) e = entry_load(x, i);
+        } while (!read.unchanged());
+        if (inline_kept) {
+            if (!found) return false;
+            if (value) *value = e.value;
+            if (flags) *flags = e.flags;
             return true;
         }
     }
@@ -397,15 +463,14 @@ bool store_inline(t_hashtab *x, t_symbol *key, t_object *value, int32_t flags, S
         if (in_slots(x)) return false;
         const int32_t i = inline_index(x, key);
         if (i >= 0) {
-            InlineEntry &e = x->inline_entries[i];
+            const InlineEntry e = entry_load(x, i);
             old = e.value;
             old_flags = e.flags;
-            e.value = value;
-            if (mode == Store::replace) e.flags = flags;
-            entry_flags = e.flags;
+            entry_flags = mode == Store::replace ? flags : e.flags;
+            entry_store(x, i, InlineEntry{key, value, entry_flags});
         } else if (x->inline_count < inline_capacity) {
             entry_flags = mode == Store::replace ? flags : 0;
-            x->inline_entries[x->inline_count] = InlineEntry{key, value, entry_flags};
+            entry_store(x, x->inline_count, InlineEntry{key, value, entry_flags});
             set_inline_count(x, x->inline_count + 1);
         } else {
             if (!move_to_slots_locked(x)) *result = ZOL_ERR_OUT_OF_MEMORY;
@@ -473,7 +538,7 @@ void free_slots(t_hashtab *x)
     {
         InlineLock lock(x);
         count = x->inline_count;
-        for (int32_t i = 0; i < count; ++i) taken[i] = x->inline_entries[i];
+        for (int32_t i = 0; i < count; ++i) taken[i] = entry_load(x, i);
         set_inline_count(x, 0);
     }
     const int32_t table = table_flags(x);
@@ -944,8 +1009,15 @@ t_atom_long hashtab_getsize(t_hashtab *x) noexcept
 {
     if (!x || !x->slots) return 0;
     if (!in_slots(x)) {
-        InlineLock lock(x);
-        if (!in_slots(x)) return x->inline_count;
+        InlineRead read(x);
+        bool inline_kept = false;
+        int32_t count = 0;
+        do {
+            read.begin();
+            inline_kept = !in_slots(x);
+            count = inline_count(x);
+        } while (!read.unchanged());
+        if (inline_kept) return count;
     }
     t_atom_long size = 0;
     for (int32_t i = 0; i < x->slotcount; ++i) {

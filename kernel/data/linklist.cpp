@@ -56,7 +56,7 @@ t_linklist *make_list(int32_t lockkind, int32_t readonly)
                                                        : ZOL_LINKLIST_LOCK_CRITICAL;
     // A read-only critical list takes no lock; linklist_readonly makes it when that ends.
     if (own_region) {
-        x->lock = critical_new_at(room);  // null when the mutex cannot be made: no locking
+        x->lock = critical_new_at(room);
     } else if (x->lockkind == ZOL_LINKLIST_LOCK_RWLOCK) {
         x->lock = linklist_newlock(x->lockkind);
     }
@@ -68,11 +68,8 @@ void linklist_free(t_linklist *x) noexcept
     linklist_clear(x);
     void *lock = x->lock;
     x->lock = nullptr;
-    if (lock && lock == own_region_room(x)) {
-        critical_free_at(static_cast<t_critical>(lock));
-    } else {
-        linklist_freelock(x->lockkind, lock);
-    }
+    // A region in the list's own block goes with the block.
+    if (lock && lock != own_region_room(x)) linklist_freelock(x->lockkind, lock);
 }
 
 t_atom_long remove_index(t_linklist *x, t_atom_long index, bool keep)
@@ -137,7 +134,7 @@ t_llelem *insert_next_to(t_linklist *x, void *object, void *existing, bool after
             return e;
         }
     }
-    sysmem_freeptr(e);
+    linklist_free_element(e);
     return nullptr;
 }
 
@@ -369,7 +366,7 @@ void linklist_appendunique(t_linklist *x, void *object) noexcept
             return;
         }
     }
-    sysmem_freeptr(e);
+    linklist_free_element(e);
 }
 
 t_atom_long linklist_insertindex(t_linklist *x, void *object, t_atom_long index) noexcept

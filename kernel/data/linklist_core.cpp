@@ -32,7 +32,7 @@ bool linklist_remove_element(t_linklist *x, t_llelem *e) noexcept
     if (others == 0 && (visiting || linklist_depth(x) == 0)) {
         if (visiting) mine->current = nullptr;
         linklist_unlink(x, e);
-        sysmem_freeptr(e);
+        linklist_free_element(e);
         return true;
     }
     e->object = nullptr;
@@ -55,7 +55,7 @@ void linklist_sweep(t_linklist *x) noexcept
             continue;
         }
         linklist_unlink(x, e);
-        sysmem_freeptr(e);
+        linklist_free_element(e);
     }
 }
 
@@ -87,7 +87,7 @@ void linklist_free_chain(t_llelem *chain, int32_t listflags, bool keep) noexcept
     for (t_llelem *e = chain, *next; e; e = next) {
         next = e->next;
         const ObjectRelease r = linklist_release_for(listflags, e, keep);
-        sysmem_freeptr(e);
+        linklist_free_element(e);
         linklist_run_release(r);
     }
 }

@@ -25,6 +25,7 @@
 #include <atomic>
 
 #include "kernel/object/liveobject.h"
+#include "kernel/object/object_heap.h"
 #include "zol_linklist.h"
 #include "zol_sysmem.h"
 #include "zol_systhread.h"
@@ -235,11 +236,18 @@ inline void linklist_run_release(const ObjectRelease &r)
 
 /* The chain; all under the write side */
 
+// Elements are small records made and freed with every insertion and removal: a heap slot
+// costs a fraction of a kernel block.
 inline t_llelem *linklist_new_element(void *object)
 {
-    auto *e = reinterpret_cast<t_llelem *>(sysmem_newptrclear(sizeof(t_llelem)));
-    if (e) e->object = object;
+    auto *e = static_cast<t_llelem *>(smallblock_alloc(sizeof(t_llelem)));
+    if (e) *e = t_llelem{object, nullptr, nullptr, 0, 0, 0};
     return e;
+}
+
+inline void linklist_free_element(t_llelem *e)
+{
+    smallblock_free(e);
 }
 
 // Puts e before `before`, or at the tail when it is null. Does not count.

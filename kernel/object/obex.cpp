@@ -19,6 +19,7 @@
 #include "kernel/object/class_internal.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
+#include "kernel/object/object_free_unseen.h"
 #include "kernel/object/object_internal.h"
 #include "kernel/object/outlet_internal.h"
 #include "kernel/object/post_internal.h"
@@ -120,7 +121,8 @@ t_hashtab *obex_make()
 }
 
 // Frees a table no object points at any more. The dump outlet and the patcher and box are
-// never the table's to free.
+// never the table's to free. The table is its owner's alone: it is freed the short way (its
+// destructor and its memory), inside the owner's free or before anyone saw it.
 void obex_destroy(t_hashtab *obex)
 {
     const Keys &k = keys();
@@ -130,7 +132,7 @@ void obex_destroy(t_hashtab *obex)
     if (record && record->box) outlet_positions_changed();
     hashtab_setowner(obex, nullptr);
     const bool own_room = record && record == hashtab_room(obex);  // freed with the table
-    freeobject(reinterpret_cast<t_object *>(obex));
+    object_free_unseen(reinterpret_cast<t_object *>(obex));
     if (!own_room) sysmem_freeptr(record);
 }
 

@@ -215,7 +215,8 @@ int32_t check_step(t_outlet *x, t_object *receiver, bool warn)
     return 1;
 }
 
-int32_t add_step(t_outlet *x, t_object *receiver, bool)
+// The steps for a receiver already known to be an inlet or not.
+int32_t add_connection(t_outlet *x, t_object *receiver, bool to_inlet)
 {
     t_dll *node = dll_new(x->connections);
     if (!node) return 1;
@@ -223,20 +224,30 @@ int32_t add_step(t_outlet *x, t_object *receiver, bool)
     node->fun = x->type ? egetfn(receiver, x->type) : nullptr;
     x->connections = node;
     refresh_lone(x);
-    if (inlet_is(receiver)) inlet_notify(reinterpret_cast<t_inlet *>(receiver), x, node);
+    if (to_inlet) inlet_notify(reinterpret_cast<t_inlet *>(receiver), x, node);
     return 0;
 }
 
-int32_t remove_step(t_outlet *x, t_object *receiver, bool)
+int32_t remove_connection(t_outlet *x, t_object *receiver, bool to_inlet)
 {
     t_dll *node = find_node(x, receiver);
     if (!node) {
         post_bug_formatted("outlet_rm: wasn't in table");
         return 0;
     }
-    if (inlet_is(receiver)) inlet_notify(reinterpret_cast<t_inlet *>(receiver), x, nullptr);
+    if (to_inlet) inlet_notify(reinterpret_cast<t_inlet *>(receiver), x, nullptr);
     unlink_node(x, node);
     return 0;
+}
+
+int32_t add_step(t_outlet *x, t_object *receiver, bool)
+{
+    return add_connection(x, receiver, inlet_is(receiver) != 0);
+}
+
+int32_t remove_step(t_outlet *x, t_object *receiver, bool)
+{
+    return remove_connection(x, receiver, inlet_is(receiver) != 0);
 }
 
 // Applies step to every real pair behind a possibly relayed (outlet, receiver) pair.
@@ -797,10 +808,11 @@ t_outlet *listout(void *owner) noexcept { return outlet_new_imp(owner, gensym("l
 namespace {
 
 // Cords change under the tick lock of the owner's scheduler, so no tick of that scheduler walks
-// a list while it changes; the global region for an owner on the main scheduler.
+// a list while it changes; the global region for an owner on the main scheduler. A live
+// outlet's owner is live: its outlets go with it.
 t_critical connections_lock(t_outlet *x, bool live)
 {
-    return live && x->owner ? scheduler_ticklockof(x->owner) : nullptr;
+    return live && x->owner ? scheduler_ticklockof_live(x->owner) : nullptr;
 }
 
 /* A connection made or cut is, but for relays, one live outlet to a receiver that relays
@@ -811,7 +823,7 @@ t_critical connections_lock(t_outlet *x, bool live)
 struct PlainPair {
     uint64_t epoch;
     bool plain;  // a live outlet, no relay on either end
-    bool inlet;  // the receiver is a live inlet
+    bool inlet;  // the receiver is a live inlet; still so while the pair is still plain
 };
 
 PlainPair plain_pair(t_outlet *x, t_object *receiver, uint64_t epoch, bool live)
@@ -840,7 +852,7 @@ int32_t outlet_add(t_outlet *x, void *receiver) noexcept
     const PlainPair pair = plain_pair(x, r, epoch, live);
     if (pair.plain ? check_step(x, r, true) : chainapply(x, r, check_step, true)) return 1;
     if (still_plain(pair, x, r)) {
-        if (add_step(x, r, false)) return 1;
+        if (add_connection(x, r, pair.inlet)) return 1;
         if (still_plain(pair, x, r)) return 0;
     } else if (chainapply(x, r, add_step, false)) {
         return 1;
@@ -869,7 +881,7 @@ void outlet_rm(t_outlet *x, void *receiver) noexcept
     CriticalScope region(connections_lock(x, live));
     const PlainPair pair = plain_pair(x, r, epoch, live);
     if (pair.plain) {
-        remove_step(x, r, false);
+        remove_connection(x, r, pair.inlet);
         // Only an inlet is told; otherwise no code but the freeing of our own node ran.
         if (!pair.inlet || still_plain(pair, x, r)) return;
     } else if (chainapply(x, r, remove_step, false)) {

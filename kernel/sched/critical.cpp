@@ -1,25 +1,29 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* Mutexes and critical regions: one kind of lock, a recursive pthread mutex that spins a little
-   (200 tries) before it blocks, as short kernel sections are usually free again at once. A null
-   or -1 region is the global region, a static lock that exists before any start-up code runs;
-   the global scheduler uses it as its tick lock. Mutexes made on first use are made under a
-   static creation lock, so two racing threads never both make one. */
+/* Mutexes and critical regions: one kind of lock, re-entrant on its holder's thread. A region is
+   the holder's thread mark and hold count beside a short lock word: taking it again on the
+   holding thread only counts, and a free region costs one atomic exchange each way, where a
+   recursive pthread mutex pays its type and owner checks behind two library calls. A waiter
+   spins a little (200 tries) before it sleeps, as short kernel sections are usually free again
+   at once. A null or -1 region is the global region, a zeroed static lock that exists before
+   any start-up code runs; the global scheduler uses it as its tick lock. Mutexes made on first
+   use are made under a static creation lock, so two racing threads never both make one. */
 #include "kernel/sched/critical_internal.h"
 
+#include <atomic>
 #include <mutex>
 
-#include "platform/thread_os.h"
+#include "kernel/sched/listlock_internal.h"
 #include "zol_sysmem.h"
 
 struct zol_critical_region {
-    pthread_mutex_t mutex;
+    ListLock inner;     // zeroed: free
+    uint32_t depth;     // holds by the owner; touched by the owner alone
+    uintptr_t owner;    // the holder's thread mark, 0 when free
 };
 
 namespace {
 
-constexpr int spin_tries = 200;
-
-zol_critical_region global_region = {PTHREAD_RECURSIVE_MUTEX_INITIALIZER_NP};
+constinit zol_critical_region global_region = {};
 std::mutex creation_lock;  // constant-initialised: usable before any start-up code
 
 bool is_global(t_critical region)
@@ -27,43 +31,96 @@ bool is_global(t_critical region)
     return !region || region == ZOL_GLOBAL_REGION || region == &global_region;
 }
 
-pthread_mutex_t *native(t_critical region)
+[[gnu::always_inline]] inline zol_critical_region *actual(t_critical region)
 {
-    return is_global(region) ? &global_region.mutex : &region->mutex;
+    return is_global(region) ? &global_region : region;
 }
 
-void lock_spinning(pthread_mutex_t *mutex)
+// A thread's mark is the address of its own copy of this byte: never 0, and no two running
+// threads share it. Initial-exec keeps it a plain offset from the thread pointer, where asking
+// the system for the thread's id is a call on every entry.
+__attribute__((tls_model("initial-exec"))) constinit thread_local char mark_byte = 0;
+
+[[gnu::always_inline]] inline uintptr_t thread_mark()
 {
-    for (int i = 0; i < spin_tries; ++i) {
-        if (os_mutex_trylock(mutex) == 0) return;
+    return reinterpret_cast<uintptr_t>(&mark_byte);
+}
+
+// Only the holder ever finds its own mark in the owner word (it clears the word before letting
+// go), so the word is read relaxed.
+std::atomic_ref<uintptr_t> owner_word(zol_critical_region *x)
+{
+    return std::atomic_ref<uintptr_t>(x->owner);
+}
+
+void take(zol_critical_region *x, uintptr_t me, uint32_t depth)
+{
+    x->inner.lock();
+    owner_word(x).store(me, std::memory_order_relaxed);
+    x->depth = depth;
+}
+
+[[gnu::always_inline]] inline void enter(zol_critical_region *x)
+{
+    const uintptr_t me = thread_mark();
+    if (owner_word(x).load(std::memory_order_relaxed) == me) {
+        ++x->depth;
+        return;
     }
-    os_mutex_lock(mutex);
+    take(x, me, 1);
+}
+
+bool try_enter(zol_critical_region *x)
+{
+    const uintptr_t me = thread_mark();
+    if (owner_word(x).load(std::memory_order_relaxed) == me) {
+        ++x->depth;
+        return true;
+    }
+    if (!x->inner.try_lock()) return false;
+    owner_word(x).store(me, std::memory_order_relaxed);
+    x->depth = 1;
+    return true;
+}
+
+// A thread that does not hold the region changes nothing.
+[[gnu::always_inline]] inline void leave(zol_critical_region *x)
+{
+    if (owner_word(x).load(std::memory_order_relaxed) != thread_mark()) return;
+    if (--x->depth) return;
+    owner_word(x).store(0, std::memory_order_relaxed);
+    x->inner.unlock();
 }
 
 t_critical make_region()
 {
     auto *region = reinterpret_cast<zol_critical_region *>(
-        sysmem_newptr(sizeof(zol_critical_region)));
-    if (!region) return nullptr;
-    if (os_mutex_initrecursive(&region->mutex) != 0) {
-        sysmem_freeptr(region);
-        return nullptr;
-    }
-    return region;
+        sysmem_newptrclear(sizeof(zol_critical_region)));
+    return region;  // null when memory is short
 }
 
 void free_region(t_critical region)
 {
     if (is_global(region)) return;  // the global region lives for the whole process
-    os_mutex_destroy(&region->mutex);
     sysmem_freeptr(region);
 }
 
 }  // namespace
 
-pthread_mutex_t *critical_native(t_critical region) noexcept
+uint32_t critical_leave_all(t_critical region) noexcept
 {
-    return native(region);
+    zol_critical_region *x = actual(region);
+    if (owner_word(x).load(std::memory_order_relaxed) != thread_mark()) return 0;
+    const uint32_t depth = x->depth;
+    x->depth = 0;
+    owner_word(x).store(0, std::memory_order_relaxed);
+    x->inner.unlock();
+    return depth;
+}
+
+void critical_reenter(t_critical region, uint32_t depth) noexcept
+{
+    if (depth > 0) take(actual(region), thread_mark(), depth);
 }
 
 t_zol_err systhread_mutex_new(t_systhread_mutex *out_mutex, int32_t) noexcept
@@ -81,19 +138,19 @@ t_zol_err systhread_mutex_free(t_systhread_mutex mutex) noexcept
 
 t_zol_err systhread_mutex_lock(t_systhread_mutex mutex) noexcept
 {
-    lock_spinning(native(mutex));
+    enter(actual(mutex));
     return ZOL_ERR_NONE;
 }
 
 t_zol_err systhread_mutex_unlock(t_systhread_mutex mutex) noexcept
 {
-    os_mutex_unlock(native(mutex));
+    leave(actual(mutex));
     return ZOL_ERR_NONE;
 }
 
 t_zol_err systhread_mutex_trylock(t_systhread_mutex mutex) noexcept
 {
-    return os_mutex_trylock(native(mutex)) == 0 ? ZOL_ERR_NONE : 1;
+    return try_enter(actual(mutex)) ? ZOL_ERR_NONE : 1;
 }
 
 t_zol_err systhread_mutex_newlock(t_systhread_mutex *mutex, int32_t flags) noexcept
@@ -135,26 +192,21 @@ size_t critical_region_size(void) noexcept
 t_critical critical_new_at(void *room) noexcept
 {
     auto *region = static_cast<zol_critical_region *>(room);
-    if (!region || os_mutex_initrecursive(&region->mutex) != 0) return nullptr;
+    if (region) *region = zol_critical_region{};
     return region;
-}
-
-void critical_free_at(t_critical region) noexcept
-{
-    if (region && !is_global(region)) os_mutex_destroy(&region->mutex);
 }
 
 void critical_enter(t_critical region) noexcept
 {
-    lock_spinning(native(region));
+    enter(actual(region));
 }
 
 void critical_exit(t_critical region) noexcept
 {
-    os_mutex_unlock(native(region));
+    leave(actual(region));
 }
 
 t_zol_err critical_tryenter(t_critical region) noexcept
 {
-    return os_mutex_trylock(native(region)) == 0 ? ZOL_ERR_NONE : 1;
+    return try_enter(actual(region)) ? ZOL_ERR_NONE : 1;
 }

@@ -1,23 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The native lock behind a critical region, for the kernel's own waits (conditions) and for the
-   scheduler, whose tick lock is the global region. */
+/* A critical region's internal calls: for the kernel's conditions, and for regions made inside
+   memory their owner already has. */
 #pragma once
 
-#include <pthread.h>
+#include <cstddef>
+#include <cstdint>
 
 #include "platform/internal_api.h"
 #include "zol_systhread.h"
 
-/* The pthread mutex behind a region; the global region's for null or -1. */
-ZOL_INTERNAL pthread_mutex_t *critical_native(t_critical region) noexcept;
+/* For a condition wait: leaves a region the calling thread holds, however many times it entered
+   it, and answers that count (0, leaving nothing, when the thread does not hold it).
+   critical_reenter takes the region again with that count. */
+ZOL_INTERNAL uint32_t critical_leave_all(t_critical region) noexcept;
+ZOL_INTERNAL void critical_reenter(t_critical region, uint32_t depth) noexcept;
 
 /* A region made inside memory its owner already has (a container's own block), so taking it
    touches memory next to what the owner reads anyway. room holds critical_region_size() bytes,
-   8-byte aligned; null when the mutex cannot be made. critical_free_at ends it without freeing
-   the memory. */
+   8-byte aligned; the region needs no ending: the owner just frees the memory. */
 ZOL_INTERNAL size_t critical_region_size(void) noexcept;
 ZOL_INTERNAL t_critical critical_new_at(void *room) noexcept;
-ZOL_INTERNAL void critical_free_at(t_critical region) noexcept;
 
 /* Holds a critical region for one scope; the global region when none is named. */
 class CriticalScope {

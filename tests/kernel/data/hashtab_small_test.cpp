@@ -3,9 +3,11 @@
    caller needs entries. These tests run the same changes on a fresh table and on one whose
    entries already live as objects, and require the same answers from both: values, flags, key
    order, what is freed, what attached clients hear and the edition; then they check growth
-   past the first keys, from several threads at once. */
+   past the first keys, from several threads at once, and look-ups on other threads while the
+   kept keys change. */
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <random>
 #include <string>
 #include <thread>
@@ -291,6 +293,58 @@ TEST(HashtabSmall, ConcurrentStoresWhileGrowing)
         object_free(x);
         for (int n = 0; n < threads * 3; ++n) ASSERT_EQ(1, frees[n]) << t << " " << n;
     }
+}
+
+// While one thread stores a key's value and flags over and over, by turns one pair and the
+// other, and takes another key out and stores it again, look-ups on other threads find the
+// first key with one whole pair, never the value of one and the flags of the other, and the
+// table's size of one state or another.
+TEST(HashtabSmall, LookupsWhileTheKeptKeysChangeSeeWholeStates)
+{
+    thread_gates::HangGuard guard("look-ups while the kept keys change");
+    struct Pair {
+        t_object *value;
+        int32_t flags;
+    };
+    const Pair pairs[2] = {{reinterpret_cast<t_object *>(uintptr_t{0x5a5a0}), ZOL_OBJ_FLAG_DATA},
+                           {reinterpret_cast<t_object *>(uintptr_t{0xa5a50}),
+                            ZOL_OBJ_FLAG_DATA | ZOL_OBJ_FLAG_REF}};
+    t_hashtab *x = hashtab_new(7);
+    t_symbol *const staying = key(2);
+    t_symbol *const moving = key(1);
+    auto *const moving_value = reinterpret_cast<t_object *>(uintptr_t{0x1230});
+    hashtab_storeflags(x, staying, pairs[0].value, pairs[0].flags);
+    std::atomic<bool> done{false};
+    std::atomic<int> misses{0};
+    std::vector<std::thread> readers;
+    for (int r = 0; r < 3; ++r) {
+        readers.emplace_back([&] {
+            while (!done.load(std::memory_order_relaxed)) {
+                t_object *found = nullptr;
+                int32_t flags = -1;
+                const t_atom_long size = hashtab_getsize(x);
+                const bool whole =
+                    hashtab_lookupflags(x, staying, &found, &flags) == ZOL_ERR_NONE &&
+                    ((found == pairs[0].value && flags == pairs[0].flags) ||
+                     (found == pairs[1].value && flags == pairs[1].flags));
+                if (!whole || size < 1 || size > 2) misses.fetch_add(1, std::memory_order_relaxed);
+            }
+        });
+    }
+    for (int round = 0; round < 100000; ++round) {
+        const Pair &next = pairs[(round + 1) % 2];
+        hashtab_storeflags(x, staying, next.value, next.flags);
+        if (round % 2) {
+            hashtab_chuckkey(x, moving);
+        } else {
+            hashtab_storeflags(x, moving, moving_value, ZOL_OBJ_FLAG_DATA);
+        }
+    }
+    done = true;
+    for (std::thread &reader : readers) reader.join();
+    EXPECT_EQ(0, misses.load());
+    EXPECT_EQ(1, hashtab_getsize(x));
+    object_free(x);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 
 #include "kernel/object/class_internal.h"
 #include "kernel/object/object_internal.h"
-#include "kernel/sched/critical_internal.h"
+#include "zol_systhread.h"
 #include "kernel/sched/scheduler_internal.h"
 #include "support/console_capture.h"
 #include "zol_atom.h"
@@ -306,12 +306,11 @@ int32_t watched_busy = -1;
 void watcher_free(Watcher *x)
 {
     std::thread other([x] {
-        pthread_mutex_t *lock = critical_native(x->watched);
-        if (pthread_mutex_trylock(lock) != 0) {
+        if (critical_tryenter(x->watched) != ZOL_ERR_NONE) {
             watched_busy = 1;
             return;
         }
-        pthread_mutex_unlock(lock);
+        critical_exit(x->watched);
         watched_busy = 0;
     });
     other.join();
@@ -358,9 +357,8 @@ TEST_F(ObjectTest, FreeingABoxHoldsItsSchedulersTickLock)
         // is also taken by the timer's ticks, so it is not asked here).
         if (s && !k.chained) {
             std::thread after([&] {
-                pthread_mutex_t *lock = critical_native(s->tick_lock);
-                EXPECT_EQ(0, pthread_mutex_trylock(lock));
-                pthread_mutex_unlock(lock);
+                EXPECT_EQ(ZOL_ERR_NONE, critical_tryenter(s->tick_lock));
+                critical_exit(s->tick_lock);
             });
             after.join();
         }

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "kernel/object/inout_fixture.h"
-#include "kernel/sched/critical_internal.h"
+#include "zol_systhread.h"
 #include "kernel/sched/scheduler_internal.h"
 
 namespace {
@@ -24,9 +24,8 @@ int held_elsewhere(t_critical region)
 {
     int busy = -1;
     std::thread other([&] {
-        pthread_mutex_t *lock = critical_native(region);
-        busy = pthread_mutex_trylock(lock) != 0 ? 1 : 0;
-        if (busy == 0) pthread_mutex_unlock(lock);
+        busy = critical_tryenter(region) != ZOL_ERR_NONE ? 1 : 0;
+        if (busy == 0) critical_exit(region);
     });
     other.join();
     return busy;

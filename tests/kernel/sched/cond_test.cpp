@@ -130,6 +130,34 @@ TEST_F(Cond, WakeWithoutWaitersIsNotKeptForLaterWaiter)
     }
 }
 
+TEST_F(Cond, WaiterHoldingTheMutexTwiceLetsItGoAndGetsBothHoldsBack)
+{
+    thread_gates::HangGuard guard("a waiter holding its mutex twice did not wake");
+    bool still_held = false;
+    std::thread waiter([&] {
+        systhread_mutex_lock(own_mutex);
+        systhread_mutex_lock(own_mutex);
+        ++entered;
+        while (!ready) EXPECT_EQ(ZOL_ERR_NONE, systhread_cond_wait(cond, own_mutex));
+        ++woken;
+        systhread_mutex_unlock(own_mutex);
+        // One hold is left: no other thread gets the mutex yet.
+        std::thread other([&] { still_held = systhread_mutex_trylock(own_mutex) != ZOL_ERR_NONE; });
+        other.join();
+        systhread_mutex_unlock(own_mutex);
+    });
+    until_inside(own_mutex, 1);
+    systhread_mutex_lock(own_mutex);
+    ready = true;
+    EXPECT_EQ(ZOL_ERR_NONE, systhread_cond_signal(cond));
+    systhread_mutex_unlock(own_mutex);
+    waiter.join();
+    EXPECT_EQ(1, woken);
+    EXPECT_TRUE(still_held);
+    EXPECT_EQ(ZOL_ERR_NONE, systhread_mutex_trylock(own_mutex));  // and free once both are gone
+    systhread_mutex_unlock(own_mutex);
+}
+
 TEST_F(Cond, WaitWithoutHoldingTheMutexFails)
 {
     EXPECT_EQ(ZOL_ERR_GENERIC, systhread_cond_wait(cond, own_mutex));
