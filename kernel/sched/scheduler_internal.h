@@ -25,19 +25,20 @@ typedef struct clocklist {
     struct clock *hint;       /* the clock inserted last while it stays on, else null */
 } t_clocklist;
 
+/* What firing and linking touch comes first, in one 64-byte run after the header. */
 struct clock {
     t_messlist *messlist;     /* short header */
     t_ptr_int magic;
     struct clock *link;       /* next on the list; meaningful only while set */
-    void *argument;
-    method function;          /* called as function(argument); never null */
-    t_clocklist *list;        /* the list the clock is on, null while unset */
+    struct clock *previous;   /* on the list; meaningful only while set */
     double key;               /* ms, logical time + ordering offset; the list is sorted by it */
     double time;              /* ms, logical time the clock was set for */
+    t_clocklist *list;        /* the list the clock is on, null while unset */
+    method function;          /* called as function(argument); never null */
+    void *argument;
+    t_qelem *element;         /* set instead of calling, when present */
     t_scheduler *scheduler;   /* fixed at creation; null: the clock cannot be set */
     t_object *owner;          /* whose free takes the clock off its list, or null */
-    t_qelem *element;         /* set instead of calling, when present */
-    struct clock *previous;   /* on the list; meaningful only while set */
 };
 
 struct scheduler {
@@ -287,4 +288,12 @@ inline bool clock_requeuequick(t_clock *c, double milliseconds, double offset)
     t_scheduler *root = clock_thisthread.requeue_root;
     double time = sched_time_load(root->time) + milliseconds;
     return scheduler_requeue(root, c, time, time + offset);
+}
+/* The same with no ordering offset: the key is the time itself. */
+inline bool clock_requeuequick(t_clock *c, double milliseconds)
+{
+    if (c != clock_thisthread.quick) return false;
+    t_scheduler *root = clock_thisthread.requeue_root;
+    double time = sched_time_load(root->time) + milliseconds;
+    return scheduler_requeue(root, c, time, time);
 }

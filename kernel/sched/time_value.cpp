@@ -28,8 +28,8 @@ struct time_value {
     t_object *taskowner;
     t_clock *clock;             /* fixed units */
     double ms;
-    t_symbol *unit;
     t_symbol *setclock;
+    t_symbol *unit;
     double ticks;               /* 0: none stored, see time_getticks */
     double samples;
     double lookahead;
@@ -355,7 +355,7 @@ void schedule_fixed(t_timeobject *x, double delay)
     if (x->setclock->s_thing) {
         schedule_named(x, delay);
     } else if (t_clock *c = x->clock) {
-        if (clock_requeuequick(c, delay, 0.0)) return;
+        if (clock_requeuequick(c, delay)) return;
         clock_fdelay2(c, delay, 0.0);
     }
 }
