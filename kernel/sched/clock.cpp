@@ -244,8 +244,9 @@ namespace {
 // so those misses overlap work. next (not null) was itself fetched a pass earlier. A prefetch
 // never faults, whatever the address: a null argument or link is fetched as it is, untested.
 // Records sit at any 8-byte boundary, so each range is fetched by its first and last byte: the
-// clock's hot run, and the 64 bytes after the argument's object header, where an object's own
-// fields begin (a time value's tick reads nothing else).
+// clock's hot run, and the 48 bytes after the argument's object header, where an object's own
+// fields begin (a time value's tick reads nothing else). No more: a line fetched for nothing
+// takes its share of the memory traffic ten thousand clocks make.
 inline void prefetch_at(const void *record, uintptr_t offset)
 {
     __builtin_prefetch(reinterpret_cast<const void *>(reinterpret_cast<uintptr_t>(record) + offset));
@@ -253,7 +254,7 @@ inline void prefetch_at(const void *record, uintptr_t offset)
 inline void prefetch_following(const t_clock *next)
 {
     prefetch_at(next->argument, sizeof(t_object));
-    prefetch_at(next->argument, sizeof(t_object) + 63);
+    prefetch_at(next->argument, sizeof(t_object) + 47);
     prefetch_at(next->link, offsetof(t_clock, link));
     prefetch_at(next->link, offsetof(t_clock, element) + sizeof(t_qelem *) - 1);
 }

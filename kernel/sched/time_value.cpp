@@ -20,7 +20,8 @@
 
 struct time_value {
     t_object ob;
-    /* What a repeating tick reads, together after the header so that it costs few cache lines. */
+    /* What a repeating tick reads, the 48 bytes after the header (the clocks' firing loop
+       fetches those ahead), so that it costs few cache lines. */
     int32_t flags;
     char defer;
     char pending;               /* a limited call waits */
