@@ -25,10 +25,14 @@ typedef struct clocklist {
     struct clock *hint;       /* the clock inserted last while it stays on, else null */
 } t_clocklist;
 
-/* What firing and linking touch comes first, in one 64-byte run after the header. */
+/* What firing and linking touch is one 64-byte run at the end of the 96-byte record. Records
+   of that size follow each other in steps of 96 bytes from a 32-byte boundary, so every other
+   one has its run in a single cache line; at the record's start no record would. */
 struct clock {
     t_messlist *messlist;     /* short header */
     t_ptr_int magic;
+    t_scheduler *scheduler;   /* fixed at creation; null: the clock cannot be set */
+    t_object *owner;          /* whose free takes the clock off its list, or null */
     struct clock *link;       /* next on the list; meaningful only while set */
     struct clock *previous;   /* on the list; meaningful only while set */
     double key;               /* ms, logical time + ordering offset; the list is sorted by it */
@@ -37,8 +41,6 @@ struct clock {
     method function;          /* called as function(argument); never null */
     void *argument;
     t_qelem *element;         /* set instead of calling, when present */
-    t_scheduler *scheduler;   /* fixed at creation; null: the clock cannot be set */
-    t_object *owner;          /* whose free takes the clock off its list, or null */
 };
 
 struct scheduler {
