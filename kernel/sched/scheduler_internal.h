@@ -25,9 +25,10 @@ typedef struct clocklist {
     struct clock *hint;       /* the clock inserted last while it stays on, else null */
 } t_clocklist;
 
-/* What firing and linking touch is one 64-byte run at the end of the 96-byte record. Records
-   of that size follow each other in steps of 96 bytes from a 32-byte boundary, so every other
-   one has its run in a single cache line; at the record's start no record would. */
+/* What firing and linking touch is one 64-byte run at the end of the 96-byte record. The
+   object heap puts records of one size side by side, so clocks start at two places of a cache
+   line in turn; with the heap's chunks as they are, the run at the end lies in one line for
+   the clocks of one of the two (at the record's start it would span two lines for both). */
 struct clock {
     t_messlist *messlist;     /* short header */
     t_ptr_int magic;
@@ -42,6 +43,7 @@ struct clock {
     void *argument;
     t_qelem *element;         /* set instead of calling, when present */
 };
+static_assert(sizeof(struct clock) == 96, "the firing run's place assumes 96-byte clocks");
 
 struct scheduler {
     t_object ob;
