@@ -10,6 +10,7 @@
    setting it on the scheduler takes it off that list first. */
 #include <atomic>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 
@@ -242,16 +243,20 @@ namespace {
 // function reads): while one fires, the next one's argument and the clock after it are fetched,
 // so those misses overlap work. next (not null) was itself fetched a pass earlier. A prefetch
 // never faults, whatever the address: a null argument or link is fetched as it is, untested.
+// Records sit at any 8-byte boundary, so each range is fetched by its first and last byte: the
+// clock's hot run, and the 48 bytes after the argument's object header, where an object's own
+// fields begin (a time value's tick reads nothing else). No more: a line fetched for nothing
+// takes its share of the memory traffic ten thousand clocks make.
 inline void prefetch_at(const void *record, uintptr_t offset)
 {
     __builtin_prefetch(reinterpret_cast<const void *>(reinterpret_cast<uintptr_t>(record) + offset));
 }
 inline void prefetch_following(const t_clock *next)
 {
-    prefetch_at(next->argument, 0);
-    prefetch_at(next->argument, 64);
-    prefetch_at(next->link, 0);
-    prefetch_at(next->link, sizeof(t_clock) - 1);
+    prefetch_at(next->argument, sizeof(t_object));
+    prefetch_at(next->argument, sizeof(t_object) + 47);
+    prefetch_at(next->link, offsetof(t_clock, link));
+    prefetch_at(next->link, offsetof(t_clock, element) + sizeof(t_qelem *) - 1);
 }
 
 // Calls a clock's function in a clock event context of its own (one per clock fired: no pool
@@ -341,9 +346,10 @@ struct RunnerGuard {
     RunnerGuard &operator=(const RunnerGuard &) = delete;
 };
 
-// The firing loop of scheduler_firedue, made once for each way of measuring lateness and of
-// taking the lock so that the loop does not ask which one at every clock.
-template <bool FromUntil, bool Biased>
+// The firing loop of scheduler_firedue, made once for each way of measuring lateness, of
+// taking the lock and of the run's thread, so that the loop does not ask which one at every
+// clock. Plain: the outermost firing on a thread not marked as audio, as every tick's run is.
+template <bool FromUntil, bool Biased, bool Plain>
 int32_t fire_due(t_scheduler *s, t_scheduler *root, double until, int32_t passes)
 {
     int32_t fired = 0;
@@ -362,10 +368,9 @@ int32_t fire_due(t_scheduler *s, t_scheduler *root, double until, int32_t passes
     t_eventcontext *const outer = context.parent;
     eventcontext_thisthread.current = outer;
     // Only the outermost firing marks its clock: a clock freed by a nested one must not be
-    // restored.
-    const bool outermost = clock_thisthread.firing == nullptr;
-    // Whether the run's thread is marked as audio, as the run begins.
-    const bool audio = systhread_onaudio();
+    // restored. Whether the run's thread is marked as audio is taken as the run begins.
+    const bool outermost = Plain || clock_thisthread.firing == nullptr;
+    const bool audio = !Plain && systhread_onaudio();
     for (; fired < passes; ++fired) {
         method function;
         void *argument;
@@ -373,7 +378,11 @@ int32_t fire_due(t_scheduler *s, t_scheduler *root, double until, int32_t passes
         t_clock *c;
         bool quick;
         {
-            RunnerGuard<Biased> guard(root->list_lock);
+            // The lock's flags are reached from one address: kept apart, each would take a
+            // register or a place on the stack across the call.
+            ClockListLock *lock = &root->list_lock;
+            asm("" : "+r"(lock));
+            RunnerGuard<Biased> guard(*lock);
             c = pop_first(root, until, &quick);
             if (!c) break;
             // A clock a little late sees its own time; a later one sees the time it runs at.
@@ -416,6 +425,14 @@ int32_t fire_due(t_scheduler *s, t_scheduler *root, double until, int32_t passes
     eventcontext_thisthread.current = outer;
     if (framed) sendstate_releaseframe();
     return fired;
+}
+
+template <bool FromUntil, bool Biased>
+int32_t fire_due(t_scheduler *s, t_scheduler *root, double until, int32_t passes)
+{
+    if (clock_thisthread.firing == nullptr && !systhread_onaudio())
+        return fire_due<FromUntil, Biased, true>(s, root, until, passes);
+    return fire_due<FromUntil, Biased, false>(s, root, until, passes);
 }
 
 template <bool FromUntil>

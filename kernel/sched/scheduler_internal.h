@@ -25,20 +25,25 @@ typedef struct clocklist {
     struct clock *hint;       /* the clock inserted last while it stays on, else null */
 } t_clocklist;
 
+/* What firing and linking touch is one 64-byte run at the end of the 96-byte record. The
+   object heap puts records of one size side by side, so clocks start at two places of a cache
+   line in turn; with the heap's chunks as they are, the run at the end lies in one line for
+   the clocks of one of the two (at the record's start it would span two lines for both). */
 struct clock {
     t_messlist *messlist;     /* short header */
     t_ptr_int magic;
-    struct clock *link;       /* next on the list; meaningful only while set */
-    void *argument;
-    method function;          /* called as function(argument); never null */
-    t_clocklist *list;        /* the list the clock is on, null while unset */
-    double key;               /* ms, logical time + ordering offset; the list is sorted by it */
-    double time;              /* ms, logical time the clock was set for */
     t_scheduler *scheduler;   /* fixed at creation; null: the clock cannot be set */
     t_object *owner;          /* whose free takes the clock off its list, or null */
-    t_qelem *element;         /* set instead of calling, when present */
+    struct clock *link;       /* next on the list; meaningful only while set */
     struct clock *previous;   /* on the list; meaningful only while set */
+    double key;               /* ms, logical time + ordering offset; the list is sorted by it */
+    double time;              /* ms, logical time the clock was set for */
+    t_clocklist *list;        /* the list the clock is on, null while unset */
+    method function;          /* called as function(argument); never null */
+    void *argument;
+    t_qelem *element;         /* set instead of calling, when present */
 };
+static_assert(sizeof(struct clock) == 96, "the firing run's place assumes 96-byte clocks");
 
 struct scheduler {
     t_object ob;
@@ -287,4 +292,12 @@ inline bool clock_requeuequick(t_clock *c, double milliseconds, double offset)
     t_scheduler *root = clock_thisthread.requeue_root;
     double time = sched_time_load(root->time) + milliseconds;
     return scheduler_requeue(root, c, time, time + offset);
+}
+/* The same with no ordering offset: the key is the time itself. */
+inline bool clock_requeuequick(t_clock *c, double milliseconds)
+{
+    if (c != clock_thisthread.quick) return false;
+    t_scheduler *root = clock_thisthread.requeue_root;
+    double time = sched_time_load(root->time) + milliseconds;
+    return scheduler_requeue(root, c, time, time);
 }

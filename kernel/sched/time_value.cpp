@@ -20,7 +20,8 @@
 
 struct time_value {
     t_object ob;
-    /* What a repeating tick reads, together after the header so that it costs few cache lines. */
+    /* What a repeating tick reads, the 48 bytes after the header (the clocks' firing loop
+       fetches those ahead), so that it costs few cache lines. */
     int32_t flags;
     char defer;
     char pending;               /* a limited call waits */
@@ -28,8 +29,8 @@ struct time_value {
     t_object *taskowner;
     t_clock *clock;             /* fixed units */
     double ms;
-    t_symbol *unit;
     t_symbol *setclock;
+    t_symbol *unit;
     double ticks;               /* 0: none stored, see time_getticks */
     double samples;
     double lookahead;
@@ -355,7 +356,7 @@ void schedule_fixed(t_timeobject *x, double delay)
     if (x->setclock->s_thing) {
         schedule_named(x, delay);
     } else if (t_clock *c = x->clock) {
-        if (clock_requeuequick(c, delay, 0.0)) return;
+        if (clock_requeuequick(c, delay)) return;
         clock_fdelay2(c, delay, 0.0);
     }
 }
