@@ -286,18 +286,12 @@ extern __attribute__((tls_model("initial-exec"), visibility("hidden"))) thread_l
    read without the general estimate. False, changing nothing, for any other clock or when the
    requeue slot is taken: the caller goes clock_fdelay2's general way. In line where repeating
    ticks set their clocks. */
-inline bool clock_requeuequick(t_clock *c, double milliseconds, double offset)
+inline bool clock_requeuequick(t_clock *c, double milliseconds, double offset = -0.0)
 {
     if (c != clock_thisthread.quick) return false;
     t_scheduler *root = clock_thisthread.requeue_root;
     double time = sched_time_load(root->time) + milliseconds;
+    // Adding -0.0 leaves every value as it is, so the compiler drops the add when no offset is
+    // given (adding 0.0 would turn -0.0 into 0.0, and stays).
     return scheduler_requeue(root, c, time, time + offset);
-}
-/* The same with no ordering offset: the key is the time itself. */
-inline bool clock_requeuequick(t_clock *c, double milliseconds)
-{
-    if (c != clock_thisthread.quick) return false;
-    t_scheduler *root = clock_thisthread.requeue_root;
-    double time = sched_time_load(root->time) + milliseconds;
-    return scheduler_requeue(root, c, time, time);
 }
