@@ -131,6 +131,29 @@ TEST(JsonReader, StringForms)
     }
 }
 
+/* Texts of every short length are copied whole into the block of the container that holds
+   them, with nothing cut or run over: as values, in a short list, in a long array, nested. */
+TEST(JsonReader, TextsOfEveryShortLengthReadBackWhole)
+{
+    for (size_t length = 0; length <= 40; ++length) {
+        std::string t;
+        for (size_t k = 0; k < length; ++k) t += static_cast<char>('a' + (k * 7 + length) % 26);
+        SCOPED_TRACE(t);
+        std::string json = "{\"a\": \"" + t + "\", \"b\": [\"" + t + "\", 1, \"" + t +
+                           "\"], \"c\": {\"d\": \"" + t + "\", \"e\": [";
+        std::string array = "[";
+        for (int n = 0; n < 20; ++n) {
+            json += std::string(n ? ", " : "") + "\"" + t + "\"";
+            array += std::string(n ? " " : "") + "str:" + t;
+        }
+        json += "]}}";
+        array += "]";
+        EXPECT_EQ("{a: str:" + t + ", b: [str:" + t + " i:1 str:" + t + "], c: {d: str:" + t +
+                      ", e: " + array + "}}",
+                  ok(json));
+    }
+}
+
 TEST(JsonReader, Escapes)
 {
     struct Case {
