@@ -252,6 +252,35 @@ TEST(JsonReader, FloatsAreCorrectlyRounded)
     }
 }
 
+/* Floats with a few digits each side of the point, as writers put them (the direct reader
+   computes these itself): halves, quarters and other fractions that end within eight digits,
+   trailing zeros, and decimal fractions. Each is the double the standard conversion gives. */
+TEST(JsonReader, ShortFloatsAreExact)
+{
+    std::vector<std::string> texts;
+    for (int k = 0; k < 3000; ++k) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.6f", k / 64.0 + 12345.0 * (k % 7));  // exact
+        texts.push_back(text);
+        std::snprintf(text, sizeof text, "%.2f", k / 100.0);
+        texts.push_back(text);
+        std::snprintf(text, sizeof text, "-%d.%d", k, k % 10);
+        texts.push_back(text);
+        std::snprintf(text, sizeof text, "%d.%08d", k * 7919 % 99999999, k * 104729 % 100000000);
+        texts.push_back(text);
+    }
+    for (const std::string &t : texts) {
+        SCOPED_TRACE(t);
+        double want = 0.0;
+        std::from_chars(t.data(), t.data() + t.size(), want);
+        char text[64];
+        std::snprintf(text, sizeof text, "[f:%.17g]", want);
+        EXPECT_EQ(text, ok("[" + t + "]"));
+        // Read ahead of its end in a longer text, as inside a document.
+        EXPECT_EQ(text, ok("[" + t + std::string(16, ' ') + "]"));
+    }
+}
+
 TEST(JsonReader, ExactErrorTexts)
 {
     struct Case {
