@@ -36,14 +36,18 @@ t_class *dictionary_class = nullptr;  /* made once, read-only afterwards */
 t_class *entry_class = nullptr;
 std::once_flag classes_made;
 
-t_dictionary *make(int32_t slots, bool building, size_t extra = 0, void **room = nullptr)
+/* The body is not cleared for it (the class says so): it is written here whole, with plain
+   stores only, so nothing is read back from a block whose memory may still be on its way. */
+t_dictionary *make(int32_t slots, bool building, size_t extra = 0, void **room = nullptr,
+                   int32_t lent = 0)
 {
     dictionary_initclass();
     auto *d = static_cast<t_dictionary *>(object_alloc_extra(dictionary_class, extra, room));
     if (!d) return nullptr;
     d->state = building ? 0 : dictionary_locking;
     // The table sizes of the hash tables: odd, so keys spread over every slot.
-    d->entries.slotcount = slots <= 0 ? default_slots : slots % 2 == 0 ? slots + 1 : slots;
+    const int32_t slotcount = slots <= 0 ? default_slots : slots % 2 == 0 ? slots + 1 : slots;
+    entries_start(d->entries, lent ? *room : nullptr, lent, slotcount);
     return d;
 }
 
@@ -277,6 +281,7 @@ void make_classes()
     t_class *entries = class_new("dictionary_entry", as_method(entry_new), as_method(entry_free),
                                  sizeof(entry_object), nullptr, ZOL_ARG_CANT, 0);
     if (!dictionaries || !entries) return;
+    dictionaries->c_flags |= ZOL_CLASS_FLAG_NOCLEAR;  // make() writes the body whole
     entries->c_tiny = 1;
     add_dictionary_messages(dictionaries);
     dictionary_addcopymessages(dictionaries);
@@ -415,9 +420,9 @@ t_dictionary *dictionary_new_building_room(int32_t slots, int32_t entries, size_
     const size_t lent = entries > 0 ? entries_lentsize(entries) : 0;
     void *room = nullptr;
     if (text_room) *text_room = nullptr;
-    t_dictionary *d = make(slots <= 0 ? default_slots : slots, true, lent + texts, &room);
+    t_dictionary *d = make(slots <= 0 ? default_slots : slots, true, lent + texts, &room,
+                           lent ? entries : 0);
     if (!d) return nullptr;
-    if (lent) entries_lend(d->entries, room, entries);
     if (text_room && texts) *text_room = static_cast<char *>(room) + lent;
     return d;
 }

@@ -7,7 +7,7 @@
    store passes small_size entries and kept at most half full, and removal shifts later members
    of a probe run back instead of leaving tombstones.
 
-   A builder may lend the store room for records in its own block (entries_lend): no header,
+   A builder may lend the store room for records in its own block (entries_start): no header,
    the records' address and count ride in the order word, and they are never given back here.
    While the store only appends within them, those records in a row are the order and no order
    list is made: a parsed document saves a pointer an entry. Once it has an order list, records
@@ -31,7 +31,6 @@ namespace {
 constexpr int32_t small_size = 16;  // up to this many entries a scan is as quick as hashing
 constexpr int32_t first_capacity = 4;
 constexpr int32_t largest_chunk = 256;  // records per chunk made by single appends
-constexpr int32_t largest_lent = (1 << (64 - entries_lent_shift)) - 1;  // the count's bits
 
 }  // namespace
 
@@ -400,19 +399,8 @@ void entries_free(DictionaryEntries &store) noexcept
 
 size_t entries_lentsize(int32_t count) noexcept
 {
-    if (count <= 0 || count > largest_lent) return 0;
+    if (count <= 0 || count > entries_largest_lent) return 0;
     return static_cast<size_t>(count) * sizeof(t_dictionary_entry);
-}
-
-void entries_lend(DictionaryEntries &store, void *room, int32_t count) noexcept
-{
-    const auto address = reinterpret_cast<uintptr_t>(room);
-    if (store.order || store.used || count <= 0 || count > largest_lent ||
-        (address & ~entries_lent_address)) {
-        return;
-    }
-    store.order = reinterpret_cast<t_dictionary_entry **>(
-        address | entries_lent_mark | (static_cast<uintptr_t>(count) << entries_lent_shift));
 }
 
 t_dictionary_entry *entries_lent_records(DictionaryEntries &store, int32_t count) noexcept

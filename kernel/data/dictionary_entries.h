@@ -83,7 +83,7 @@ struct EntryChunk {
     int32_t fresh;     /* records handed out so far */
 };
 
-/* The word of a store whose records lie in a row in memory a builder lent (entries_lend):
+/* The word of a store whose records lie in a row in memory a builder lent (entries_start):
    their address with bit 0 set and their count in the top bits, which user-space addresses
    leave clear. Those records are then the order, and no order list is kept. */
 constexpr uintptr_t entries_lent_mark = 1;
@@ -149,13 +149,32 @@ ZOL_INTERNAL int32_t entries_takeall(DictionaryEntries &store, TakenValue **out,
 /* Gives back the store's memory (not the values). */
 ZOL_INTERNAL void entries_free(DictionaryEntries &store) noexcept;
 
-/* A builder may lend a store that never held anything entries_lentsize(count) bytes at room
-   (8-byte aligned, living as long as the store's dictionary): the records of its first count
-   entries come from there, and are never given back. Until the store outgrows them or loses an
-   entry, those records in a row are its order, and it keeps no order list. A count too big to
-   lend for has a size of 0 (the store then makes its own records). */
+/* A builder may lend a new store entries_lentsize(count) bytes at room (8-byte aligned, living
+   as long as the store's dictionary): the records of its first count entries come from there,
+   and are never given back. Until the store outgrows them or loses an entry, those records in a
+   row are its order, and it keeps no order list. A count too big to lend for has a size of 0
+   (the store then makes its own records). entries_start writes a new store whole, empty, with
+   the given slot count, lent the room (none for a null room). */
 ZOL_INTERNAL size_t entries_lentsize(int32_t count) ZOL_NOEXCEPT;
-ZOL_INTERNAL void entries_lend(DictionaryEntries &store, void *room, int32_t count) ZOL_NOEXCEPT;
+constexpr int32_t entries_largest_lent = (1 << (64 - entries_lent_shift)) - 1;  // count's bits
+
+/* Inline, word by word: the maker of a new block reads nothing back from it, and a whole value
+   built aside would be copied in through wider loads than the stores that made it. */
+inline void entries_start(DictionaryEntries &store, void *room, int32_t count, int32_t slotcount)
+{
+    const auto address = reinterpret_cast<uintptr_t>(room);
+    const bool lent = room && count > 0 && count <= entries_largest_lent &&
+                      !(address & ~entries_lent_address);
+    store.order = lent ? reinterpret_cast<t_dictionary_entry **>(
+                             address | entries_lent_mark |
+                             (static_cast<uintptr_t>(count) << entries_lent_shift))
+                       : nullptr;
+    store.index = nullptr;
+    store.used = 0;
+    store.size = 0;
+    store.walks = 0;
+    store.slotcount = slotcount;
+}
 
 /* For a builder with count entries of distinct keys: when the store is an empty lent one with
    room for them all and needs no index for so few, the records to write them to in order, each

@@ -83,6 +83,31 @@ inline size_t heldtext_lentsize(size_t length)
     return (length + 4) & ~size_t{3};
 }
 
+/* Copies length bytes, reading and writing no byte outside them. Most texts of a document are
+   a few bytes long: copied here in two overlapping words, without a call. */
+inline void heldtext_copy(char *to, const char *from, size_t length) noexcept
+{
+    if (length >= 8 && length <= 16) {
+        uint64_t head = 0;
+        uint64_t tail = 0;
+        std::memcpy(&head, from, 8);
+        std::memcpy(&tail, from + length - 8, 8);
+        std::memcpy(to, &head, 8);
+        std::memcpy(to + length - 8, &tail, 8);
+    } else if (length >= 4 && length < 8) {
+        uint32_t head = 0;
+        uint32_t tail = 0;
+        std::memcpy(&head, from, 4);
+        std::memcpy(&tail, from + length - 4, 4);
+        std::memcpy(to, &head, 4);
+        std::memcpy(to + length - 4, &tail, 4);
+    } else if (length < 4) {
+        for (size_t k = 0; k < length; ++k) to[k] = from[k];
+    } else {
+        std::memcpy(to, from, length);
+    }
+}
+
 /* Writes the text at place (4-byte aligned, heldtext_lentsize bytes, living as long as the
    holder) and answers the word of a lent held text there. Inline: a document lends thousands. */
 inline t_object *heldtext_lend(void *place, const char *text, size_t length) noexcept
@@ -91,7 +116,7 @@ inline t_object *heldtext_lend(void *place, const char *text, size_t length) noe
     // The last word zeroed first: the text then ends in the NUL and padding it leaves.
     const uint32_t zero = 0;
     std::memcpy(block + heldtext_lentsize(length) - sizeof zero, &zero, sizeof zero);
-    if (length) std::memcpy(block, text, length);
+    heldtext_copy(block, text, length);
     return reinterpret_cast<t_object *>(reinterpret_cast<uintptr_t>(block) | 3u);
 }
 
@@ -145,7 +170,10 @@ inline t_object *heldlist_lend(void *place, const t_atom *atoms, size_t count, s
 {
     assert(!(reinterpret_cast<uintptr_t>(place) & ~heldlist_address));
     assert(count <= heldlist_max_count && texts <= heldlist_max_texts);
-    if (count) std::memcpy(place, atoms, count * sizeof(t_atom));
+    // Atom by atom, whole: a few of them, copied without a call.
+    for (size_t k = 0; k < count; ++k) {
+        std::memcpy(static_cast<t_atom *>(place) + k, atoms + k, sizeof(t_atom));
+    }
     return reinterpret_cast<t_object *>(reinterpret_cast<uintptr_t>(place) | 5u |
                                         (uintptr_t{count} << heldlist_count_shift) |
                                         (uintptr_t{texts / 4} << heldlist_texts_shift));

@@ -332,6 +332,32 @@ TEST(DictionaryNew, SlotCounts)
     }
 }
 
+/* A dictionary's body is written whole when it is made, not cleared first: one made where a
+   full one was freed (the object heap hands that memory out again at once) holds nothing of it. */
+TEST(DictionaryNew, MadeInTheMemoryOfAFreedOneStartsEmpty)
+{
+    for (int32_t slots : {0, 7, 100}) {
+        SCOPED_TRACE(slots);
+        {
+            DictionaryPtr full(dictionary_new_sized(slots));
+            for (int i = 0; i < 40; ++i) {  // past the size that makes an index
+                dictionary_appendlong(full.get(), sym(("k" + std::to_string(i)).c_str()), i);
+            }
+            ASSERT_NE(nullptr, dictionary_gettable(full.get()));
+            dictionary_readonly(full.get(), 1);
+        }
+        DictionaryPtr x(dictionary_new_sized(slots));
+        EXPECT_EQ(0, dictionary_getentrycount(x.get()));
+        EXPECT_FALSE(dictionary_hasentry(x.get(), sym("k3")));
+        EXPECT_EQ("{}", describe_dictionary(x.get()));
+        dictionary_appendlong(x.get(), sym("k3"), 9);
+        t_atom_long value = 0;
+        EXPECT_EQ(ZOL_ERR_NONE, dictionary_getlong(x.get(), sym("k3"), &value));
+        EXPECT_EQ(9, value);
+        EXPECT_EQ(1, dictionary_getentrycount(x.get()));
+    }
+}
+
 /* Typed gets */
 
 TEST_F(Dictionary, GetLongConverts)

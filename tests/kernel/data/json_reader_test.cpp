@@ -131,6 +131,29 @@ TEST(JsonReader, StringForms)
     }
 }
 
+/* Texts of every short length are copied whole into the block of the container that holds
+   them, with nothing cut or run over: as values, in a short list, in a long array, nested. */
+TEST(JsonReader, TextsOfEveryShortLengthReadBackWhole)
+{
+    for (size_t length = 0; length <= 40; ++length) {
+        std::string t;
+        for (size_t k = 0; k < length; ++k) t += static_cast<char>('a' + (k * 7 + length) % 26);
+        SCOPED_TRACE(t);
+        std::string json = "{\"a\": \"" + t + "\", \"b\": [\"" + t + "\", 1, \"" + t +
+                           "\"], \"c\": {\"d\": \"" + t + "\", \"e\": [";
+        std::string array = "[";
+        for (int n = 0; n < 20; ++n) {
+            json += std::string(n ? ", " : "") + "\"" + t + "\"";
+            array += std::string(n ? " " : "") + "str:" + t;
+        }
+        json += "]}}";
+        array += "]";
+        EXPECT_EQ("{a: str:" + t + ", b: [str:" + t + " i:1 str:" + t + "], c: {d: str:" + t +
+                      ", e: " + array + "}}",
+                  ok(json));
+    }
+}
+
 TEST(JsonReader, Escapes)
 {
     struct Case {
@@ -226,6 +249,35 @@ TEST(JsonReader, FloatsAreCorrectlyRounded)
         char text[64];
         std::snprintf(text, sizeof text, "[f:%.17g]", want);
         EXPECT_EQ(text, ok("[" + t + "]"));
+    }
+}
+
+/* Floats with a few digits each side of the point, as writers put them (the direct reader
+   computes these itself): halves, quarters and other fractions that end within eight digits,
+   trailing zeros, and decimal fractions. Each is the double the standard conversion gives. */
+TEST(JsonReader, ShortFloatsAreExact)
+{
+    std::vector<std::string> texts;
+    for (int k = 0; k < 3000; ++k) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.6f", k / 64.0 + 12345.0 * (k % 7));  // exact
+        texts.push_back(text);
+        std::snprintf(text, sizeof text, "%.2f", k / 100.0);
+        texts.push_back(text);
+        std::snprintf(text, sizeof text, "-%d.%d", k, k % 10);
+        texts.push_back(text);
+        std::snprintf(text, sizeof text, "%d.%08d", k * 7919 % 99999999, k * 104729 % 100000000);
+        texts.push_back(text);
+    }
+    for (const std::string &t : texts) {
+        SCOPED_TRACE(t);
+        double want = 0.0;
+        std::from_chars(t.data(), t.data() + t.size(), want);
+        char text[64];
+        std::snprintf(text, sizeof text, "[f:%.17g]", want);
+        EXPECT_EQ(text, ok("[" + t + "]"));
+        // Read ahead of its end in a longer text, as inside a document.
+        EXPECT_EQ(text, ok("[" + t + std::string(16, ' ') + "]"));
     }
 }
 
