@@ -6,6 +6,9 @@
    thread. */
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+
 #include "platform/internal_api.h"
 #include "zol_atomarray.h"
 #include "zol_hashtab.h"
@@ -251,9 +254,23 @@ ZOL_INTERNAL void jpatcher_readboxesandlines(t_object *patcher, t_dictionary *d)
 
 ZOL_EXTERN_C_END
 
-/* The record of a live patcher, or null. */
+/* The patcher this thread found live last and the count of patcher free routines ended then:
+   it stays live while the count holds (jpatcher_is). */
+struct JpatcherFound {
+    t_object *patcher;
+    uint64_t frees_ended;
+};
+ZOL_INTERNAL extern std::atomic<uint64_t> jpatcher_frees_ended;
+ZOL_INTERNAL extern __attribute__((tls_model("initial-exec"))) thread_local constinit
+    JpatcherFound jpatcher_found;
+
+/* The record of a live patcher, or null. Inline: a box asks for its patcher some twenty times
+   while it is made and freed, nearly always the one found last. */
 inline t_jpatcher *jpatcher_record(t_object *x)
 {
+    if (x && x == jpatcher_found.patcher &&
+        jpatcher_found.frees_ended == jpatcher_frees_ended.load(std::memory_order_acquire))
+        return reinterpret_cast<t_jpatcher *>(x);
     return jpatcher_is(x) ? reinterpret_cast<t_jpatcher *>(x) : nullptr;
 }
 
