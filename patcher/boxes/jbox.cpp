@@ -336,7 +336,8 @@ void freeze_kept_names(t_jbox *b)
 {
     t_object *kept = nullptr;
     t_symbol *key = names().frozen_pendingattrs;
-    if (object_obex_lookup(b, key, &kept) != ZOL_ERR_NONE || !kept) return;
+    // The box's own table: every box made comes here, and the box is known to be live.
+    if (!b->b_obex || hashtab_lookup(b->b_obex, key, &kept) != ZOL_ERR_NONE || !kept) return;
     t_atom_long ac = 0;
     t_atom *av = nullptr;
     atomarray_getatoms(reinterpret_cast<t_atomarray *>(kept), &ac, &av);

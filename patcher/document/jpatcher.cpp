@@ -411,6 +411,7 @@ void patcher_free(t_jpatcher *x) noexcept
         object_free(x->ownscheduler);
         x->ownscheduler = nullptr;
     }
+    jpatcher_freearguments(x);
     --live_patchers;
     remember_count();
     x->freeended = 1;

@@ -193,6 +193,8 @@ typedef struct jpatcher {
                                     has no name to take out */
     char freeended;              /* 1 once the free routine has returned: jpatcher_is keeps no
                                     answer for it from then on */
+    t_atomarray *arguments;      /* what the patcher was opened with, or null; owned. Every box
+                                    made reads it */
 } t_jpatcher;
 
 ZOL_EXTERN_C_BEGIN
@@ -214,6 +216,8 @@ ZOL_INTERNAL void jpatcher_transforms_addmethods(t_class *c) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jpatcher_smallmessages_addmethods(t_class *c) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jpatcher_prototypes_addmethods(t_class *c) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jpatcher_script_addmethods(t_class *c) ZOL_NOEXCEPT;
+/* Frees the arguments the patcher was opened with; the patcher's free routine calls it. */
+ZOL_INTERNAL void jpatcher_freearguments(t_jpatcher *x) ZOL_NOEXCEPT;
 /* Attribute stage then content stage of a patcher dictionary, after the default-setting step. */
 ZOL_INTERNAL void jpatcher_restore(t_jpatcher *x, t_dictionary *d) ZOL_NOEXCEPT;
 /* The indexes behind the record's index pointer. A box's id joins and leaves it with the box. */
