@@ -837,6 +837,50 @@ method attr_accessor(t_object *attribute, int32_t isget) noexcept
         object_method(attribute, k->getmethod, isget ? k->get : k->set));
 }
 
+int32_t attr_offset_holds(t_object *attribute, const void *target, int32_t ac,
+                          const t_atom *av) noexcept
+{
+    attr_record *r = attr_record_of(attribute);
+    // A set on an attribute's own attribute bumps the edition: that is a change.
+    if (!r || !target || !av || ac < 1 || r->filterset ||
+        attr_record_of(static_cast<t_object *>(const_cast<void *>(target))))
+        return 0;
+    const attr_kind kind = attr_kind_of(r->type);
+    if (kind == ATTR_KIND_NONE || kind == ATTR_KIND_ATOM || kind == ATTR_KIND_FILEPATH) return 0;
+    const int32_t width = attr_kind_width(kind);
+    if (width != 1 && width != 4 && width != 8) return 0;
+    // Each element as the setter would write it, against what the field holds.
+    auto word_of = [width](const char *bytes) {
+        uint64_t word = 0;
+        if (width == 8) std::memcpy(&word, bytes, 8);
+        else if (width == 4) std::memcpy(&word, bytes, 4);
+        else std::memcpy(&word, bytes, 1);
+        return word;
+    };
+    auto holds = [kind, &word_of](const char *field, const t_atom *a) {
+        char written[8] = {};
+        attr_element_write(kind, written, a, 0);
+        return word_of(written) == word_of(field);
+    };
+    const t_class *c = object_class(attribute);
+    if (c == offset_class && r->setter == as_method(offset_set)) {
+        const auto *x = as<attr_offset_object>(attribute);
+        return holds(static_cast<const char *>(target) + x->offset, av) ? 1 : 0;
+    }
+    if (c != offset_array_class || r->setter != as_method(offset_array_set)) return 0;
+    const auto *x = as<attr_offset_array_object>(attribute);
+    if (x->offsetcount != 0) return 0;  // the count written is a change of its own
+    const int32_t size = std::max(x->size, 0);
+    const int32_t count = std::clamp(ac, 0, size);
+    const char *base = static_cast<const char *>(target) + x->offset;
+    for (int32_t i = 0; i < count; ++i)
+        if (!holds(base + i * width, av + i)) return 0;
+    // The setter clears the elements past the values given.
+    for (int32_t i = count; i < size; ++i)
+        if (word_of(base + i * width) != 0) return 0;
+    return 1;
+}
+
 /* Exported */
 
 t_zol_err attr_addmethods(t_class *c) noexcept

@@ -523,6 +523,24 @@ t_zol_err attr_setvalue_found(t_object *object, t_symbol *name, t_object *attrib
     return set_found(object, name, found, ac, av);
 }
 
+int32_t attr_set_unchanged_unheard(t_object *object, t_symbol *name, t_object *attribute,
+                                   int32_t ac, const t_atom *av) noexcept
+{
+    if (!object || !name || !attribute) return 0;
+    if (object_attr_gettarget(object, name) != object) return 0;
+    // Who would hear the set: clients, the object itself, the box holding it (object_notify).
+    if (t_obex_record *record = obex_record(object)) {
+        const uint32_t flags =
+            std::atomic_ref<uint32_t>(record->flags).load(std::memory_order_acquire);
+        if (flags & (OBEX_FLAG_SELF | OBEX_FLAG_CLIENTS)) return 0;
+        const t_class *c = object_class_of(object);
+        if (c && (c->c_flags & ZOL_CLASS_FLAG_BOX) && !(c->c_flags & ZOL_CLASS_FLAG_UI) &&
+            std::atomic_ref<t_object *>(record->box).load(std::memory_order_acquire))
+            return 0;
+    }
+    return attr_offset_holds(attribute, object, ac, av);
+}
+
 t_zol_err attr_setvalue_live(t_object *object, t_symbol *name, int32_t ac, t_atom *av) noexcept
 {
     if (!object || !name) return ZOL_ERR_GENERIC;

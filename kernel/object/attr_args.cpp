@@ -81,12 +81,16 @@ void apply_shared_list(t_object *x, t_symbol *key, t_object *attribute, t_atom_l
         copy[i] = atoms[i];
         if (atomisstring(&copy[i])) atom_setsym(&copy[i], atom_getsym(&atoms[i]));
     }
-    attr_setvalue_found(x, key, attribute, static_cast<int32_t>(count), copy);
+    const auto n = static_cast<int32_t>(count);
+    if (!attr_set_unchanged_unheard(x, key, attribute, n, copy))
+        attr_setvalue_found(x, key, attribute, n, copy);
     if (copy != room) sysmem_freeptr(copy);
 }
 
 // x was checked by the caller and stays live: nothing here frees it. A value handed in (given)
-// is another dictionary's, only read; else the value is d's.
+// is another dictionary's, only read; else the value is d's. A value handed in that x already
+// holds, where no one would hear of the set, is passed over: a box made from a document gets
+// its class's defaults so, and mostly holds them already. The marks are cleared afterwards.
 void apply_entry(t_object *x, t_dictionary *d, t_symbol *key, t_object *found,
                  const t_atom *given)
 {
@@ -115,6 +119,7 @@ void apply_entry(t_object *x, t_dictionary *d, t_symbol *key, t_object *found,
     } else if (value.a_type == atomtype_sym && !value.a_w.w_sym) {
         atom_setsym(&value, attr_symbols()->empty);
     }
+    if (shared && attr_set_unchanged_unheard(x, key, attribute, 1, &value)) return;
     attr_setvalue_found(x, key, attribute, 1, &value);
 }
 

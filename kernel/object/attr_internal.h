@@ -155,6 +155,19 @@ ZOL_INTERNAL t_zol_err attr_setvalue_live(t_object *object, t_symbol *name, int3
 ZOL_INTERNAL t_zol_err attr_setvalue_found(t_object *object, t_symbol *name,
                                            t_object *attribute, int32_t ac,
                                            t_atom *av) ZOL_NOEXCEPT;
+/* Nonzero when setting attribute (found on object under name) to av would change nothing and
+   tell no one: a stock offset or offset-array attribute whose fields of object already hold
+   what the set would write, on an object that sets it on itself and that nobody hears (no
+   clients, no self-attachment, no box of its own). Only the set mark would differ: for callers
+   that clear the marks afterwards. */
+ZOL_INTERNAL int32_t attr_set_unchanged_unheard(t_object *object, t_symbol *name,
+                                                t_object *attribute, int32_t ac,
+                                                const t_atom *av) ZOL_NOEXCEPT;
+/* Nonzero when attribute is a stock offset or offset-array attribute of plain values (numbers,
+   symbols, objects) with its own setter, no filter, and the fields of target already hold
+   what setting av would write there. */
+ZOL_INTERNAL int32_t attr_offset_holds(t_object *attribute, const void *target, int32_t ac,
+                                       const t_atom *av) ZOL_NOEXCEPT;
 /* Sets the set mark and notifies "attr_modified"; as after a set. */
 ZOL_INTERNAL void attr_mark_modified(t_object *x, t_object *attribute) ZOL_NOEXCEPT;
 

@@ -7,6 +7,7 @@
 
 #include <atomic>
 
+#include "kernel/data/kept_answers_internal.h"
 #include "kernel/object/class_internal.h"
 #include "kernel/object/inlet_internal.h"
 #include "kernel/object/liveobject.h"
@@ -65,6 +66,42 @@ private:
     int32_t saved_number;
     int32_t saved_location = 0;
 };
+
+struct OwnerMethods {
+    method int_fun;
+    method bang_fun;
+    method float_fun;
+    method list_fun;
+};
+
+// The owner is known to be live.
+OwnerMethods look_up_owner_methods(t_object *owner)
+{
+    static t_symbol *const int_name = gensym("int");
+    static t_symbol *const bang_name = gensym("bang");
+    static t_symbol *const float_name = gensym("float");
+    static t_symbol *const list_name = gensym("list");
+    return {object_lookupfn(owner, int_name), object_lookupfn(owner, bang_name),
+            object_lookupfn(owner, float_name), object_lookupfn(owner, list_name)};
+}
+
+// A patch holds many boxes of a few classes, each with extra inlets: a class's four methods
+// are looked up once per thread while no class's methods change.
+__attribute__((tls_model("initial-exec"))) thread_local constinit KeptAnswer<t_class, OwnerMethods>
+    kept_owner_methods[16] = {};
+
+OwnerMethods owner_methods(t_object *owner)
+{
+    t_class *c = object_class(owner);
+    if (!c || (c->c_flags & ZOL_CLASS_FLAG_OBJECT_METHODS)) return look_up_owner_methods(owner);
+    // Read before the look-up, so a change in between is caught next time.
+    const uint64_t edition = class_methods_edition();
+    if (const auto *kept = kept_answer_find(kept_owner_methods, c, nullptr, edition))
+        return kept->answer;
+    const OwnerMethods found = look_up_owner_methods(owner);
+    kept_answer_keep(kept_owner_methods, c, nullptr, edition, found);
+    return found;
+}
 
 void missing(Proxy *x, const char *selector)
 {
@@ -184,16 +221,14 @@ void *proxy_alloc(void *owner, int32_t number, int32_t *location) noexcept
     x->number = number;
     x->location = location;
     if (location) *location = 0;
-    // Every extra inlet of every box made asks these: interned once.
-    static t_symbol *const int_name = gensym("int");
-    static t_symbol *const bang_name = gensym("bang");
-    static t_symbol *const float_name = gensym("float");
-    static t_symbol *const list_name = gensym("list");
-    x->int_fun = zgetfn(o, int_name);
-    x->bang_fun = zgetfn(o, bang_name);
-    x->float_fun = zgetfn(o, float_name);
-    x->list_fun = zgetfn(o, list_name);
-    if (t_class *owner_class = object_class(o)) owner_class->c_flags |= ZOL_CLASS_FLAG_PROXY;
+    const OwnerMethods found = owner_methods(o);
+    x->int_fun = found.int_fun;
+    x->bang_fun = found.bang_fun;
+    x->float_fun = found.float_fun;
+    x->list_fun = found.list_fun;
+    t_class *owner_class = object_class(o);
+    if (owner_class && !(owner_class->c_flags & ZOL_CLASS_FLAG_PROXY))
+        owner_class->c_flags |= ZOL_CLASS_FLAG_PROXY;
     return x;
 }
 

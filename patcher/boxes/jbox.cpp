@@ -336,7 +336,8 @@ void freeze_kept_names(t_jbox *b)
 {
     t_object *kept = nullptr;
     t_symbol *key = names().frozen_pendingattrs;
-    if (object_obex_lookup(b, key, &kept) != ZOL_ERR_NONE || !kept) return;
+    // The box's own table: every box made comes here, and the box is known to be live.
+    if (!b->b_obex || hashtab_lookup(b->b_obex, key, &kept) != ZOL_ERR_NONE || !kept) return;
     t_atom_long ac = 0;
     t_atom *av = nullptr;
     atomarray_getatoms(reinterpret_cast<t_atomarray *>(kept), &ac, &av);
@@ -561,7 +562,6 @@ void set_defaults(t_jbox *b, t_object *patcher, int32_t flags)
     b->b_fontsize = defaults.fontsize;
     b->b_fontface = static_cast<char>(defaults.fontface);
     b->b_textjustification = static_cast<char>(defaults.textjustification);
-    if (static_cast<uint32_t>(flags) & ZOL_JBOX_BINBUF) b->b_binbuf = atombuf_new(0, nullptr);
     b->b_state = jbox_patcherhasvisibleview(b) ? 0 : ZOL_JBOX_STATE_DEFERLAYOUT;
 }
 
@@ -592,6 +592,9 @@ t_zol_err jbox_new_keys(t_jbox *b, int32_t flags, int32_t argc, t_atom *argv,
     // The store replaces any "#B" the box had: no removal first.
     obex_store(&b->b_ob, k.self, &b->b_ob, ZOL_OBJ_FLAG_REF);
     set_defaults(b, patcher, flags);
+    // The text atoms are made empty, or from the text once it is found: parsing makes its own.
+    const bool text_atoms = (static_cast<uint32_t>(flags) & ZOL_JBOX_BINBUF) != 0;
+    if (text_atoms && !d) b->b_binbuf = atombuf_new(0, nullptr);
 
     t_atom_long fixwidth = 0, linecount = 0, presentation_linecount = 0;
     t_symbol *wanted_id = nullptr;
@@ -615,9 +618,11 @@ t_zol_err jbox_new_keys(t_jbox *b, int32_t flags, int32_t argc, t_atom *argv,
         t_atom padded[10];
         int32_t padcount = 0;
         if (argcount > 0) argpad(argcount, args, &padcount, padded);
-        if (text && b->b_binbuf) {
+        if (text && text_atoms) {
             parse_text(b, source, text);
-            if (argcount > 0) replace_text_arguments(b, text, padcount, padded);
+            if (argcount > 0 && b->b_binbuf) replace_text_arguments(b, text, padcount, padded);
+        } else if (text_atoms) {
+            b->b_binbuf = atombuf_new(0, nullptr);
         }
         make_style(b, source);
         if (argcount > 0) freeze_arguments(b, source, padcount, padded);

@@ -99,7 +99,10 @@ void jbox_keep_attributeattributes(t_jbox *b, t_dictionary *d) noexcept
 void jbox_apply_attributeattributes(t_jbox *b) noexcept
 {
     t_object *kept = nullptr;
-    if (!b || object_obex_lookup(b, kept_key(), &kept) != ZOL_ERR_NONE || !kept) return;
+    // The box's own table: every box made comes here.
+    if (!b || !b->b_obex || hashtab_lookup(b->b_obex, kept_key(), &kept) != ZOL_ERR_NONE ||
+        !kept)
+        return;
     auto *saved = reinterpret_cast<t_dictionary *>(kept);
     each_key(saved, [&](t_symbol *name) {
         t_dictionary *values = inner_dictionary(saved, name);

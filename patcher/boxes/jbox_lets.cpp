@@ -47,12 +47,15 @@ struct LetGeometry {
     double scale;        // s
 };
 
+LetGeometry geometry_of(t_jbox *b, const t_jpatcher_letgeometry &lets)
+{
+    return {b->b_patching_rect[2], b->b_patching_rect[3], lets.targetwidth, lets.inset,
+            lets.scaleratio};
+}
+
 LetGeometry geometry_of(t_jbox *b)
 {
-    t_jpatcher_boxdefaults defaults;
-    jpatcher_getboxdefaults(b->b_patcher, &defaults);
-    return {b->b_patching_rect[2], b->b_patching_rect[3], defaults.inlettargetwidth,
-            defaults.inletinset, defaults.inletscaleratio};
+    return geometry_of(b, jpatcher_getletgeometry(b->b_patcher));
 }
 
 // The horizontal part of a let rectangle: x and width of let n of count.
@@ -102,12 +105,9 @@ void place_inlets(t_jbox *b)
     auto *first = reinterpret_cast<t_inlet *>(b->b_ob.o_inlet);
     if (!first) return;
     const int32_t count = jbox_countinlets(b);
-    t_jpatcher_boxdefaults defaults;
-    jpatcher_getboxdefaults(b->b_patcher, &defaults);
-    const LetGeometry g = {b->b_patching_rect[2], b->b_patching_rect[3],
-                           defaults.inlettargetwidth, defaults.inletinset,
-                           defaults.inletscaleratio};
-    const double corner = static_cast<float>(defaults.cornersize);
+    const t_jpatcher_letgeometry lets = jpatcher_getletgeometry(b->b_patcher);
+    const LetGeometry g = geometry_of(b, lets);
+    const double corner = static_cast<float>(lets.cornersize);
     int32_t n = b->b_drawfirstin ? 1 : 0;
     for (t_inlet *in = first; in; in = inlet_next(in), ++n) {
         double x = 0.0, width = 0.0;

@@ -43,6 +43,15 @@
 #include "zol_post.h"
 #include "zol_sysmem.h"
 
+/* A box asks for its patcher many times while it is made and freed: each thread keeps the last
+   patcher it found, good while no patcher's free routine has ended since (a patcher's memory
+   may hold another object only after that). The count is bumped with release after the
+   patcher marks its routine ended, and read with acquire before a patcher is checked, so a
+   thread that sees the new count also sees the mark and keeps nothing. */
+std::atomic<uint64_t> jpatcher_frees_ended{0};
+__attribute__((tls_model("initial-exec"))) thread_local constinit JpatcherFound jpatcher_found = {
+    nullptr, 0};
+
 namespace {
 
 std::vector<t_object *> documents;  // open top patchers, oldest first; main thread
@@ -50,18 +59,6 @@ bool documents_quittask = false;
 
 std::atomic<t_class *> patcher_class{nullptr};  // published once at start-up
 
-/* A box asks for its patcher many times while it is made and freed: each thread keeps the last
-   patcher it found, good while no patcher's free routine has ended since (a patcher's memory
-   may hold another object only after that). The count is bumped with release after the
-   patcher marks its routine ended, and read with acquire before a patcher is checked, so a
-   thread that sees the new count also sees the mark and keeps nothing. */
-std::atomic<uint64_t> patcher_frees_ended{0};
-struct FoundPatcher {
-    t_object *patcher;
-    uint64_t frees_ended;  // the count when it was found
-};
-__attribute__((tls_model("initial-exec"))) thread_local constinit FoundPatcher found_patcher = {
-    nullptr, 0};
 t_hashtab *patcherid_table = nullptr;           // "pat-%ld" -> patcher; references
 t_hashtab *globalname_table = nullptr;          // globalpatchername -> patcher; references
 int32_t id_counter = 0;                         // behind "pat-%ld"
@@ -414,10 +411,11 @@ void patcher_free(t_jpatcher *x) noexcept
         object_free(x->ownscheduler);
         x->ownscheduler = nullptr;
     }
+    jpatcher_freearguments(x);
     --live_patchers;
     remember_count();
     x->freeended = 1;
-    patcher_frees_ended.fetch_add(1, std::memory_order_release);
+    jpatcher_frees_ended.fetch_add(1, std::memory_order_release);
 }
 
 // The document loader tells the patcher which file it came from.
@@ -730,11 +728,11 @@ void jpatcher_initclass(void) noexcept
 
 int32_t jpatcher_is(t_object *x) noexcept
 {
-    const uint64_t frees_ended = patcher_frees_ended.load(std::memory_order_acquire);
-    if (x && x == found_patcher.patcher && found_patcher.frees_ended == frees_ended) return 1;
+    const uint64_t frees_ended = jpatcher_frees_ended.load(std::memory_order_acquire);
+    if (x && x == jpatcher_found.patcher && jpatcher_found.frees_ended == frees_ended) return 1;
     t_class *c = patcher_class.load(std::memory_order_acquire);
     if (!c || !x || !liveobject_check(x) || object_class_of(x) != c) return 0;
-    if (!reinterpret_cast<t_jpatcher *>(x)->freeended) found_patcher = {x, frees_ended};
+    if (!reinterpret_cast<t_jpatcher *>(x)->freeended) jpatcher_found = {x, frees_ended};
     return 1;
 }
 

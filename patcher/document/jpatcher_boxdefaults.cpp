@@ -2,8 +2,8 @@
 /* What a box reads of its patcher while it is made, laid out and drawn: the default font and
    justification, the file version, the let geometry and drawing defaults, the arguments the
    patcher was opened with, the count of visible views, the create-hidden mode, the freeing mark
-   and the id-renaming dictionary. The arguments live in the patcher's obex, owned there, so
-   they go with the patcher. Main thread. */
+   and the id-renaming dictionary. The patcher owns its arguments and frees them with itself.
+   Main thread. */
 #include <cstddef>
 
 #include "patcher/boxes/jbox_internal.h"
@@ -14,11 +14,7 @@
 
 namespace {
 
-t_symbol *arguments_key()
-{
-    static t_symbol *const key = gensym("##arguments##");
-    return key;
-}
+constexpr double box_corner_size = 5.0;
 
 }  // namespace
 
@@ -30,7 +26,7 @@ void jpatcher_getboxdefaults(t_object *patcher, t_jpatcher_boxdefaults *out) noe
     out->outletheight = 3.0;
     out->inletoffset = 1.0;
     out->outletoffset = 1.0;
-    out->cornersize = 5.0;
+    out->cornersize = box_corner_size;
     out->borderthickness = 1.0;
     for (double &v : out->bordercolor) v = 0.3;
     for (double &v : out->fillcolor) v = 1.0;
@@ -49,6 +45,13 @@ void jpatcher_getboxdefaults(t_object *patcher, t_jpatcher_boxdefaults *out) noe
     out->freeing = x->freeingboxes || x->freed ? 1 : 0;
 }
 
+t_jpatcher_letgeometry jpatcher_getletgeometry(t_object *patcher) noexcept
+{
+    const t_jpatcher *x = jpatcher_record(patcher);
+    if (!x) return {0.0, 0.0, 1.0, box_corner_size};
+    return {x->inlettargetwidth, x->inletinset, x->inletscaleratio, box_corner_size};
+}
+
 void jpatcher_setletgeometry(t_object *patcher, double targetwidth, double inset,
                              double scaleratio) noexcept
 {
@@ -61,24 +64,27 @@ void jpatcher_setletgeometry(t_object *patcher, double targetwidth, double inset
 
 t_zol_err jpatcher_setarguments(t_object *patcher, int32_t ac, t_atom *av) noexcept
 {
-    if (!jpatcher_is(patcher) || ac < 0 || (ac > 0 && !av)) return ZOL_ERR_INVALID_PTR;
-    object_obex_store(patcher, arguments_key(), nullptr);
+    t_jpatcher *x = jpatcher_record(patcher);
+    if (!x || ac < 0 || (ac > 0 && !av)) return ZOL_ERR_INVALID_PTR;
+    jpatcher_freearguments(x);
     if (ac == 0) return ZOL_ERR_NONE;
-    t_atomarray *made = atomarray_new(ac, av);
-    if (!made) return ZOL_ERR_OUT_OF_MEMORY;
-    return object_obex_store(patcher, arguments_key(), reinterpret_cast<t_object *>(made));
+    x->arguments = atomarray_new(ac, av);
+    return x->arguments ? ZOL_ERR_NONE : ZOL_ERR_OUT_OF_MEMORY;
+}
+
+void jpatcher_freearguments(t_jpatcher *x) noexcept
+{
+    if (x->arguments) object_free(x->arguments);
+    x->arguments = nullptr;
 }
 
 int32_t jpatcher_getarguments(t_object *patcher, t_atom **av) noexcept
 {
     if (av) *av = nullptr;
-    t_object *held = nullptr;
-    if (!av || !jpatcher_is(patcher) ||
-        object_obex_lookup(patcher, arguments_key(), &held) != ZOL_ERR_NONE || !held)
-        return 0;
+    t_jpatcher *x = av ? jpatcher_record(patcher) : nullptr;
+    if (!x || !x->arguments) return 0;
     t_atom_long count = 0;
-    if (atomarray_getatoms(reinterpret_cast<t_atomarray *>(held), &count, av) != ZOL_ERR_NONE)
-        return 0;
+    if (atomarray_getatoms(x->arguments, &count, av) != ZOL_ERR_NONE) return 0;
     return static_cast<int32_t>(count);
 }
 

@@ -296,6 +296,14 @@ ZOL_INTERNAL void jpatcher_getboxdefaults(t_object *patcher,
                                           t_jpatcher_boxdefaults *out) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jpatcher_setletgeometry(t_object *patcher, double targetwidth, double inset,
                                           double scaleratio) ZOL_NOEXCEPT;
+/* The let geometry alone, as jpatcher_getboxdefaults gives it: every let placed reads it. */
+typedef struct jpatcher_letgeometry {
+    double targetwidth;
+    double inset;
+    double scaleratio;
+    double cornersize;
+} t_jpatcher_letgeometry;
+ZOL_INTERNAL t_jpatcher_letgeometry jpatcher_getletgeometry(t_object *patcher) ZOL_NOEXCEPT;
 /* The atoms the patcher was opened with: a copy is kept; *av stays the patcher's. */
 ZOL_INTERNAL t_zol_err jpatcher_setarguments(t_object *patcher, int32_t ac,
                                              t_atom *av) ZOL_NOEXCEPT;

@@ -6,6 +6,9 @@
    thread. */
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+
 #include "platform/internal_api.h"
 #include "zol_atomarray.h"
 #include "zol_hashtab.h"
@@ -190,6 +193,8 @@ typedef struct jpatcher {
                                     has no name to take out */
     char freeended;              /* 1 once the free routine has returned: jpatcher_is keeps no
                                     answer for it from then on */
+    t_atomarray *arguments;      /* what the patcher was opened with, or null; owned. Every box
+                                    made reads it */
 } t_jpatcher;
 
 ZOL_EXTERN_C_BEGIN
@@ -211,6 +216,8 @@ ZOL_INTERNAL void jpatcher_transforms_addmethods(t_class *c) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jpatcher_smallmessages_addmethods(t_class *c) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jpatcher_prototypes_addmethods(t_class *c) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jpatcher_script_addmethods(t_class *c) ZOL_NOEXCEPT;
+/* Frees the arguments the patcher was opened with; the patcher's free routine calls it. */
+ZOL_INTERNAL void jpatcher_freearguments(t_jpatcher *x) ZOL_NOEXCEPT;
 /* Attribute stage then content stage of a patcher dictionary, after the default-setting step. */
 ZOL_INTERNAL void jpatcher_restore(t_jpatcher *x, t_dictionary *d) ZOL_NOEXCEPT;
 /* The indexes behind the record's index pointer. A box's id joins and leaves it with the box. */
@@ -251,9 +258,23 @@ ZOL_INTERNAL void jpatcher_readboxesandlines(t_object *patcher, t_dictionary *d)
 
 ZOL_EXTERN_C_END
 
-/* The record of a live patcher, or null. */
+/* The patcher this thread found live last and the count of patcher free routines ended then:
+   it stays live while the count holds (jpatcher_is). */
+struct JpatcherFound {
+    t_object *patcher;
+    uint64_t frees_ended;
+};
+ZOL_INTERNAL extern std::atomic<uint64_t> jpatcher_frees_ended;
+ZOL_INTERNAL extern __attribute__((tls_model("initial-exec"))) thread_local constinit
+    JpatcherFound jpatcher_found;
+
+/* The record of a live patcher, or null. Inline: a box asks for its patcher some twenty times
+   while it is made and freed, nearly always the one found last. */
 inline t_jpatcher *jpatcher_record(t_object *x)
 {
+    if (x && x == jpatcher_found.patcher &&
+        jpatcher_found.frees_ended == jpatcher_frees_ended.load(std::memory_order_acquire))
+        return reinterpret_cast<t_jpatcher *>(x);
     return jpatcher_is(x) ? reinterpret_cast<t_jpatcher *>(x) : nullptr;
 }
 

@@ -547,4 +547,98 @@ TEST(AttrArgs, CheckReportsWhatNamesNothing)
               errors);
 }
 
+std::vector<t_atom> value_of(Holder *h, const char *name)
+{
+    int32_t ac = 0;
+    t_atom *av = nullptr;
+    EXPECT_EQ(ZOL_ERR_NONE, object_attr_getvalueof(h, sym(name), &ac, &av));
+    std::vector<t_atom> atoms(av, av + ac);
+    sysmem_freeptr(av);
+    return atoms;
+}
+
+// A value given for a key (a class's default) reaches the object whatever it already holds:
+// one it holds bit for bit may be passed over, anything else is set as the setter sets it.
+TEST(AttrArgs, GivenValuesEndAsTheSetterWouldLeaveThem)
+{
+    struct Case {
+        const char *name;
+        const char *key;
+        std::vector<t_atom> before;
+        std::vector<t_atom> given;  // one atom is given alone, more as a list
+        std::string want;
+    };
+    const Case cases[] = {
+        {"same long", "l", {along(5)}, {along(5)}, "i:5"},
+        {"other long", "l", {along(5)}, {along(6)}, "i:6"},
+        {"char keeps its low byte", "c", {along(1)}, {along(257)}, "i:1"},
+        {"char of another byte", "c", {along(1)}, {along(258)}, "i:2"},
+        {"float given as a long", "f64", {afloat(1.5)}, {along(1)}, "f:1"},
+        {"same float", "f64", {afloat(2.25)}, {afloat(2.25)}, "f:2.25"},
+        {"float32 rounded alike", "f32", {afloat(0.1)}, {afloat(0.1)}, "f:0.1"},
+        {"same symbol", "sym", {asym("a")}, {asym("a")}, "s:a"},
+        {"other symbol", "sym", {asym("a")}, {asym("b")}, "s:b"},
+        {"same list", "fixed", {along(1), along(2), along(3), along(4)},
+         {along(1), along(2), along(3), along(4)}, "i:1 i:2 i:3 i:4"},
+        {"shorter list clears the rest", "fixed", {along(1), along(2), along(3), along(4)},
+         {along(1), along(2), along(3)}, "i:1 i:2 i:3 i:0"},
+        {"shorter list, rest clear already", "fixed", {along(1), along(2), along(3), along(0)},
+         {along(1), along(2), along(3)}, "i:1 i:2 i:3 i:0"},
+        {"longer list cut", "fixed", {along(1), along(2), along(3), along(4)},
+         {along(1), along(2), along(3), along(4), along(5)}, "i:1 i:2 i:3 i:4"},
+        {"one list element differs", "fixed", {along(1), along(2), along(3), along(4)},
+         {along(1), along(2), along(9), along(4)}, "i:1 i:2 i:9 i:4"},
+        {"counted list, same values fewer", "longs", {along(1), along(2), along(3)},
+         {along(1), along(2)}, "i:1 i:2"},
+        {"counted list, same values", "longs", {along(1), along(2)}, {along(1), along(2)},
+         "i:1 i:2"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Owned<Holder> h = make_holder();
+        std::vector<t_atom> before = c.before;
+        ASSERT_EQ(ZOL_ERR_NONE, object_attr_setvalueof(h.get(), sym(c.key),
+                                                       static_cast<int32_t>(before.size()),
+                                                       before.data()));
+        std::vector<t_atom> given = c.given;
+        t_atom value = given[0];
+        Owned<t_atomarray> list;
+        if (given.size() > 1) {
+            list.reset(atomarray_new(static_cast<t_atom_long>(given.size()), given.data()));
+            atom_setobj(&value, list.get());
+        }
+        Owned<t_dictionary> d(dictionary_new());
+        t_symbol *keys[] = {sym(c.key)};
+        const t_atom *values[] = {&value};
+        attr_dictionary_process_held(h.get(), d.get(), keys, values, 1);
+        EXPECT_EQ(c.want, describe(value_of(h.get(), c.key)));
+        EXPECT_FALSE(marked(&h->ob, c.key));
+    }
+}
+
+// Whoever listens to the object hears every value given, the ones it already holds too.
+TEST(AttrArgs, GivenValuesAlreadyHeldAreHeardByListeners)
+{
+    for (bool same : {true, false}) {
+        SCOPED_TRACE(same ? "same value" : "another value");
+        Owned<Holder> h = make_holder();
+        h->l = 7;
+        h->fixed[0] = 1;
+        h->fixed[1] = 2;
+        Watcher watcher(&h->ob);
+        t_atom level = along(same ? 7 : 8);
+        t_atom parts[] = {along(1), along(same ? 2 : 3)};
+        Owned<t_atomarray> list(atomarray_new(2, parts));
+        t_atom fixed;
+        atom_setobj(&fixed, list.get());
+        Owned<t_dictionary> d(dictionary_new());
+        t_symbol *keys[] = {sym("l"), sym("fixed")};
+        const t_atom *values[] = {&level, &fixed};
+        attr_dictionary_process_held(h.get(), d.get(), keys, values, 2);
+        EXPECT_EQ(2u, watcher.count("attr_modified"));
+        EXPECT_EQ(same ? 7 : 8, h->l);
+        EXPECT_EQ(same ? 2 : 3, h->fixed[1]);
+    }
+}
+
 }  // namespace

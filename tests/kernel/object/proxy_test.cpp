@@ -103,3 +103,33 @@ TEST_F(Proxy, InletPointerReadsBackWhatTheProxyReceivesThrough)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Proxy, EachProxyKeepsTheOwnerMethodsOfWhenItWasMade)
+{
+    t_class *c = class_new("tst_proxy_late_int", nullptr, nullptr, sizeof(Probe), nullptr, 0);
+    ASSERT_NE(nullptr, c);
+    class_addmethod(c, as_method(probe_float), "float", ZOL_ARG_FLOAT, 0);
+    auto *x = static_cast<Probe *>(object_alloc(c));
+    ASSERT_NE(nullptr, x);
+    x->name = "x";
+    void *before = proxy_new(x, 1, nullptr);
+    class_addmethod(c, as_method(probe_int), "int", ZOL_ARG_LONG, 0);
+    void *after = proxy_new(x, 2, nullptr);
+    ASSERT_NE(nullptr, before);
+    ASSERT_NE(nullptr, after);
+    t_atom seven;
+    atom_setlong(&seven, 7);
+    ConsoleCapture console;
+    typedmess(static_cast<t_object *>(before), gensym("int"), 1, &seven);
+    typedmess(static_cast<t_object *>(after), gensym("int"), 1, &seven);
+    EXPECT_EQ(1u, console.count("tst_proxy_late_int doesn't understand \"int\""));
+    EXPECT_EQ(std::vector<std::string>{"x int 7 in 2 at 0"}, log);
+    proxy_delete(after);
+    proxy_delete(before);
+    object_free(x);
+    class_free(c);
+}
+
+}  // namespace

@@ -123,6 +123,41 @@ TEST_F(Box, EachCreationFlagSetsItsSwitch)
     object_free(empty);
 }
 
+// A box with text atoms holds the atoms of its dictionary's text, else none: never no list.
+TEST_F(Box, TextAtomsHoldTheTextElseNothing)
+{
+    struct Case {
+        const char *name;
+        bool dictionary;
+        const char *text;  // null: no "text" key
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {"text of three words", true, "pack 1 two", {"pack", "1", "two"}},
+        {"empty text", true, "", {}},
+        {"no text key", true, nullptr, {}},
+        {"no dictionary", false, nullptr, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        t_dictionary *d = c.dictionary ? dictionary_new() : nullptr;
+        if (d && c.text) dictionary_appendstring(d, gensym("text"), c.text);
+        auto *x = static_cast<TestBox *>(object_alloc(direct_class()));
+        t_atom a[2];
+        atom_setobj(&a[0], p);
+        atom_setobj(&a[1], d);
+        ASSERT_EQ(ZOL_ERR_NONE, jbox_new(&x->box, ZOL_JBOX_BINBUF, d ? 2 : 1, a));
+        jbox_ready(&x->box);
+        ASSERT_NE(nullptr, x->box.b_binbuf);
+        std::vector<std::string> words;
+        for (int32_t i = 0; i < atombuf_count(x->box.b_binbuf); ++i)
+            words.emplace_back(atom_string(atombuf_atoms(x->box.b_binbuf) + i));
+        EXPECT_EQ(c.want, words);
+        object_free(x);
+        if (d) object_free(d);
+    }
+}
+
 TEST_F(Box, ClassFlagsChooseTheAttributeGroups)
 {
     struct Case {

@@ -217,6 +217,61 @@ TEST_F(Small, BoxFont)
     EXPECT_EQ(jpatcher_getboxfont(top, 3, nullptr, &name), 0);
 }
 
+TEST_F(Small, ArgumentsAreACopyReplacedOrClearedAsAWhole)
+{
+    t_atom given[2];
+    atom_setlong(&given[0], 7);
+    atom_setsym(&given[1], gensym("seven"));
+    ASSERT_EQ(ZOL_ERR_NONE, jpatcher_setarguments(top, 2, given));
+    atom_setlong(&given[0], 8);  // the patcher holds its own copy
+    t_atom *kept = nullptr;
+    ASSERT_EQ(2, jpatcher_getarguments(top, &kept));
+    EXPECT_EQ(7, atom_getlong(&kept[0]));
+    EXPECT_EQ(gensym("seven"), atom_getsym(&kept[1]));
+
+    ASSERT_EQ(ZOL_ERR_NONE, jpatcher_setarguments(top, 1, given));
+    ASSERT_EQ(1, jpatcher_getarguments(top, &kept));
+    EXPECT_EQ(8, atom_getlong(&kept[0]));
+
+    struct Refused { t_object *patcher; int32_t ac; t_atom *av; };
+    const Refused refused[] = {{nullptr, 1, given}, {top, -1, given}, {top, 1, nullptr}};
+    for (const Refused &r : refused) {
+        EXPECT_EQ(ZOL_ERR_INVALID_PTR, jpatcher_setarguments(r.patcher, r.ac, r.av));
+        EXPECT_EQ(1, jpatcher_getarguments(top, &kept));  // a refused call leaves them
+    }
+    EXPECT_EQ(0, jpatcher_getarguments(nullptr, &kept));
+    EXPECT_EQ(nullptr, kept);
+    EXPECT_EQ(0, jpatcher_getarguments(top, nullptr));
+
+    ASSERT_EQ(ZOL_ERR_NONE, jpatcher_setarguments(top, 0, nullptr));
+    EXPECT_EQ(0, jpatcher_getarguments(top, &kept));
+    EXPECT_EQ(nullptr, kept);
+    // Freeing a patcher that holds arguments frees them with it (the leak check sees the rest).
+    ASSERT_EQ(ZOL_ERR_NONE, jpatcher_setarguments(top, 2, given));
+}
+
+TEST_F(Small, LetGeometryIsWhatTheBoxDefaultsGive)
+{
+    struct Case { bool set; double width, inset, ratio; };
+    const Case cases[] = {{false, 0, 0, 0}, {true, 7.5, 2.0, 0.25}, {true, 11.0, 0.0, 3.0}};
+    for (t_object *patcher : {top, static_cast<t_object *>(nullptr)}) {
+        for (const Case &k : cases) {
+            SCOPED_TRACE(k.width);
+            if (k.set) jpatcher_setletgeometry(patcher, k.width, k.inset, k.ratio);
+            t_jpatcher_boxdefaults defaults;
+            jpatcher_getboxdefaults(patcher, &defaults);
+            const t_jpatcher_letgeometry lets = jpatcher_getletgeometry(patcher);
+            EXPECT_EQ(defaults.inlettargetwidth, lets.targetwidth);
+            EXPECT_EQ(defaults.inletinset, lets.inset);
+            EXPECT_EQ(defaults.inletscaleratio, lets.scaleratio);
+            EXPECT_EQ(defaults.cornersize, lets.cornersize);
+            if (k.set && patcher) {
+                EXPECT_EQ(k.ratio, lets.scaleratio);
+            }
+        }
+    }
+}
+
 TEST_F(Small, DependencyRecords)
 {
     const uint32_t text = ZOL_FOURCC('T', 'E', 'X', 'T');
