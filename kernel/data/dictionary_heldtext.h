@@ -83,24 +83,26 @@ inline size_t heldtext_lentsize(size_t length)
     return (length + 4) & ~size_t{3};
 }
 
+/* Copies length bytes (Word's size to twice that) as two overlapping words. */
+template <typename Word>
+inline void heldtext_copywords(char *to, const char *from, size_t length) noexcept
+{
+    Word head = 0;
+    Word tail = 0;
+    std::memcpy(&head, from, sizeof(Word));
+    std::memcpy(&tail, from + length - sizeof(Word), sizeof(Word));
+    std::memcpy(to, &head, sizeof(Word));
+    std::memcpy(to + length - sizeof(Word), &tail, sizeof(Word));
+}
+
 /* Copies length bytes, reading and writing no byte outside them. Most texts of a document are
    a few bytes long: copied here in two overlapping words, without a call. */
 inline void heldtext_copy(char *to, const char *from, size_t length) noexcept
 {
     if (length >= 8 && length <= 16) {
-        uint64_t head = 0;
-        uint64_t tail = 0;
-        std::memcpy(&head, from, 8);
-        std::memcpy(&tail, from + length - 8, 8);
-        std::memcpy(to, &head, 8);
-        std::memcpy(to + length - 8, &tail, 8);
+        heldtext_copywords<uint64_t>(to, from, length);
     } else if (length >= 4 && length < 8) {
-        uint32_t head = 0;
-        uint32_t tail = 0;
-        std::memcpy(&head, from, 4);
-        std::memcpy(&tail, from + length - 4, 4);
-        std::memcpy(to, &head, 4);
-        std::memcpy(to + length - 4, &tail, 4);
+        heldtext_copywords<uint32_t>(to, from, length);
     } else if (length < 4) {
         for (size_t k = 0; k < length; ++k) to[k] = from[k];
     } else {

@@ -75,6 +75,16 @@ std::string ok(const std::string &text)
     return p.value;
 }
 
+// What the reader must give for the number text t: the standard conversion's double.
+std::string standard_float(const std::string &t)
+{
+    double want = 0.0;
+    std::from_chars(t.data(), t.data() + t.size(), want);
+    char text[64];
+    std::snprintf(text, sizeof text, "[f:%.17g]", want);
+    return text;
+}
+
 std::string failure(const std::string &text)
 {
     Reader reader;
@@ -244,11 +254,7 @@ TEST(JsonReader, FloatsAreCorrectlyRounded)
     }
     for (const std::string &t : texts) {
         SCOPED_TRACE(t);
-        double want = 0.0;
-        std::from_chars(t.data(), t.data() + t.size(), want);
-        char text[64];
-        std::snprintf(text, sizeof text, "[f:%.17g]", want);
-        EXPECT_EQ(text, ok("[" + t + "]"));
+        EXPECT_EQ(standard_float(t), ok("[" + t + "]"));
     }
 }
 
@@ -271,13 +277,10 @@ TEST(JsonReader, ShortFloatsAreExact)
     }
     for (const std::string &t : texts) {
         SCOPED_TRACE(t);
-        double want = 0.0;
-        std::from_chars(t.data(), t.data() + t.size(), want);
-        char text[64];
-        std::snprintf(text, sizeof text, "[f:%.17g]", want);
-        EXPECT_EQ(text, ok("[" + t + "]"));
+        const std::string want = standard_float(t);
+        EXPECT_EQ(want, ok("[" + t + "]"));
         // Read ahead of its end in a longer text, as inside a document.
-        EXPECT_EQ(text, ok("[" + t + std::string(16, ' ') + "]"));
+        EXPECT_EQ(want, ok("[" + t + std::string(16, ' ') + "]"));
     }
 }
 
