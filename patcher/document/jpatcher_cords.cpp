@@ -294,6 +294,13 @@ t_zol_err jpatcher_connect_colorindex(t_object *patcher, t_object *from, t_atom_
 
 namespace {
 
+// Whether a box's "free" would find nothing to do below: no log, no names, no view, no cords.
+bool unheard_free(const t_jpatcher *x)
+{
+    return !x->newobjectlog && !(x->varnames && x->varnames_stored) &&
+           (!x->viewlist || x->viewcount == 0) && !x->cordlist;
+}
+
 void notify_box(t_jpatcher *x, int32_t ac, t_atom *av)
 {
     if (ac < 2 || !av) return;
@@ -351,6 +358,10 @@ void jpatcher_boxnotify(t_object *patcher, t_symbol *kind, t_object *box) noexce
 {
     t_jpatcher *x = jpatcher_record(patcher);
     if (!x || !kind) return;
+    static t_symbol *const free_kind = gensym("free");
+    // A box freed where nothing could hear of it (as every box is while its patcher goes, the
+    // cords already gone) needs no word; off the main thread the word still goes, later.
+    if (kind == free_kind && unheard_free(x) && systhread_ismainthread()) return;
     t_atom atoms[2];
     atom_setsym(&atoms[0], kind);
     atom_setobj(&atoms[1], box);
