@@ -355,17 +355,21 @@ TEST(AttrArgs, MarksMadeBetweenAppliesAreCleared)
     }
 }
 
+// A class of Args objects with only "level" declared, for tests that declare more later.
+t_class *class_with_level(const char *name)
+{
+    t_class *c = class_new(name, nullptr, nullptr, sizeof(Args), nullptr, 0);
+    class_obexoffset_set(c, offsetof(Args, obex));
+    add_offset(c, "level", "long", offsetof(Args, level));
+    class_register(gensym("nobox"), c);
+    return c;
+}
+
 // The same names applied to objects of a class one after another find what the class declares
 // meanwhile.
 TEST(AttrArgs, NamesAskedAgainFindAttributesDeclaredMeanwhile)
 {
-    static t_class *declaring = [] {
-        t_class *c = class_new("attrtest_declaring", nullptr, nullptr, sizeof(Args), nullptr, 0);
-        class_obexoffset_set(c, offsetof(Args, obex));
-        add_offset(c, "level", "long", offsetof(Args, level));
-        class_register(gensym("nobox"), c);
-        return c;
-    }();
+    static t_class *declaring = class_with_level("attrtest_declaring");
     Owned<t_dictionary> d(dictionary_new());
     dictionary_appendlong(d.get(), sym("level"), 3);
     dictionary_appendsym(d.get(), sym("label"), sym("seen"));
@@ -405,13 +409,7 @@ TEST(AttrArgs, HiddenMarkIsClearedThroughAnotherObject)
 // were walked: the next walk finds the class's attributes as they are now.
 TEST(AttrArgs, MarksFollowAttributesDeclaredLater)
 {
-    static t_class *growing = [] {
-        t_class *c = class_new("attrtest_growing", nullptr, nullptr, sizeof(Args), nullptr, 0);
-        class_obexoffset_set(c, offsetof(Args, obex));
-        add_offset(c, "level", "long", offsetof(Args, level));
-        class_register(gensym("nobox"), c);
-        return c;
-    }();
+    static t_class *growing = class_with_level("attrtest_growing");
     Owned<Args> x(static_cast<Args *>(object_alloc(growing)));
     Owned<t_dictionary> d(dictionary_new());
     attr_dictionary_process(x.get(), d.get());  // a first walk of the class as it was
