@@ -176,6 +176,9 @@ ZOL_API void *pluginpaths_quit(void *argument) noexcept;
    vstglobal instance, to attach to. */
 ZOL_API void pluginpaths_restart(void) noexcept;
 ZOL_API t_object *pluginpaths_vstglobal(void) noexcept;
+/* For tests: 1 while a scan thread exists. It tells "scanstatus_complete" before it ends, so
+   a test that asks for the next scan on that notice alone may find this one still there. */
+ZOL_API int32_t pluginpaths_scanthread(void) noexcept;
 }
 
 void *pluginpaths_quit(void *) noexcept
@@ -188,6 +191,11 @@ void pluginpaths_restart(void) noexcept
 {
     pluginpaths_quitting.store(false, std::memory_order_release);
     pluginpaths_pathsdone.store(false, std::memory_order_release);
+}
+
+int32_t pluginpaths_scanthread(void) noexcept
+{
+    return pluginpaths_scanning.load(std::memory_order_acquire) ? 1 : 0;
 }
 
 t_object *pluginpaths_vstglobal(void) noexcept

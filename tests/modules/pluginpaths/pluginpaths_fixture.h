@@ -40,6 +40,7 @@ struct Module {
     void *(*quit)(void *) = nullptr;
     void (*restart)(void) = nullptr;
     t_object *(*vstglobal)(void) = nullptr;
+    int32_t (*scanthread)(void) = nullptr;
 };
 
 inline const Module &module()
@@ -55,6 +56,7 @@ inline const Module &module()
         m.quit = reinterpret_cast<void *(*)(void *)>(dlsym(handle, "pluginpaths_quit"));
         m.restart = reinterpret_cast<void (*)(void)>(dlsym(handle, "pluginpaths_restart"));
         m.vstglobal = reinterpret_cast<t_object *(*)(void)>(dlsym(handle, "pluginpaths_vstglobal"));
+        m.scanthread = reinterpret_cast<int32_t (*)(void)>(dlsym(handle, "pluginpaths_scanthread"));
         return m;
     }();
     return loaded;
@@ -152,7 +154,8 @@ protected:
     void SetUp() override
     {
         TempHomeTest::SetUp();
-        ASSERT_TRUE(module().setpace && module().vstglobal && module().restart && module().quit);
+        ASSERT_TRUE(module().setpace && module().vstglobal && module().restart && module().quit &&
+                    module().scanthread);
         std::filesystem::create_directories(home.at("run"));
         chmod(home.at("run").c_str(), 0700);
         std::filesystem::create_directories(home.at("app/support"));
@@ -178,9 +181,9 @@ protected:
     void TearDown() override
     {
         // A scan still running is quit and stepped to its end, so none outlives its test.
-        if (running()) {
+        if (!finished()) {
             module().quit(nullptr);
-            step_until([this] { return !running(); });
+            step_until([this] { return finished(); });
         }
         drain_main_queue();
         object_detach_byptr(recorder, module().vstglobal());
@@ -266,7 +269,8 @@ protected:
         return runs;
     }
 
-    bool finished() { return !running(); }
+    // Told complete, and its thread gone: only then is the next request taken.
+    bool finished() { return !running() && !module().scanthread(); }
 
     Recorder *recorder = nullptr;
     t_object *application = nullptr;
