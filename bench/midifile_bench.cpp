@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* MIDI files and sequences: reading a 1 MB Standard MIDI File into a jmidifile should take
-   under 100 ms; one playback step of seq should take the same time whatever the length of the
+   under 100 ms (beside it, the toolkit's own file reader alone, which the read goes through:
+   the floor of any read); one playback step of seq should take the same time whatever the length of the
    sequence and allocate nothing; recording a second of 10,000 bytes should take no byte over
    50 us; one follow match with the default lookahead should take under 1 us. */
 #include <benchmark/benchmark.h>
@@ -13,6 +14,8 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <juce_audio_basics/juce_audio_basics.h>
 
 #include "patcher/objects/jmidifile_internal.h"
 #include "support/bench_target.h"
@@ -110,8 +113,26 @@ void BM_MidiFileReadOneMegabyte(benchmark::State &state)
     state.counters["events"] = jmidifile_getnumevents(x);
     object_free(x);
 }
-ZOL_BENCH_TARGET(BM_MidiFileReadOneMegabyte, "< 100 ms");
+ZOL_BENCH_TARGET(BM_MidiFileReadOneMegabyte, "< 100 ms (floor: BM_ToolkitMidiFileReadFloor)");
 BENCHMARK(BM_MidiFileReadOneMegabyte)->Unit(benchmark::kMillisecond);
+
+// The toolkit's reader alone on the same file, its tracks in ticks and freed again: what a
+// read costs before the events are converted to seconds, merged and paired.
+void BM_ToolkitMidiFileReadFloor(benchmark::State &state)
+{
+    std::string file = megabyte_file();
+    int events = 0;
+    for (auto _ : state) {
+        juce::FileInputStream in{juce::File(juce::String::fromUTF8(file.c_str()))};
+        juce::MidiFile midi;
+        if (!in.openedOk() || !midi.readFrom(in, false)) state.SkipWithError("read failed");
+        events = 0;
+        for (int i = 0; i < midi.getNumTracks(); ++i) events += midi.getTrack(i)->getNumEvents();
+    }
+    state.counters["events"] = events;
+}
+ZOL_BENCH_TARGET(BM_ToolkitMidiFileReadFloor, "floor of BM_MidiFileReadOneMegabyte");
+BENCHMARK(BM_ToolkitMidiFileReadFloor)->Unit(benchmark::kMillisecond);
 
 // One external tick plays one event: events lie one tick (20.83 ms) apart.
 void BM_SeqPlaybackStep(benchmark::State &state)

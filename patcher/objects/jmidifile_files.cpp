@@ -119,17 +119,39 @@ bool ticks_to_seconds(juce::MidiFile &file)
 }
 
 // Every track's messages in time order (ties keep track order), meta events left out; the
-// pointers are the file's.
+// pointers are the file's. The reader leaves each track in time order, so neighbouring tracks
+// are merged pairwise, rounds until one run is left, rather than sorting them all again.
 std::vector<const juce::MidiMessage *> merged(const juce::MidiFile &file)
 {
-    std::vector<const juce::MidiMessage *> all;
+    const auto earlier = [](const juce::MidiMessage *a, const juce::MidiMessage *b) {
+        return a->getTimeStamp() < b->getTimeStamp();
+    };
+    size_t count = 0;
     for (int i = 0; i < file.getNumTracks(); ++i)
+        count += static_cast<size_t>(file.getTrack(i)->getNumEvents());
+    std::vector<const juce::MidiMessage *> all;
+    all.reserve(count);
+    std::vector<size_t> runs = {0};  // where each track's run starts, then the end
+    for (int i = 0; i < file.getNumTracks(); ++i) {
         for (const Holder *e : *file.getTrack(i))
             if (!e->message.isMetaEvent()) all.push_back(&e->message);
-    std::stable_sort(all.begin(), all.end(),
-                     [](const juce::MidiMessage *a, const juce::MidiMessage *b) {
-                         return a->getTimeStamp() < b->getTimeStamp();
-                     });
+        const auto run = all.begin() + static_cast<std::ptrdiff_t>(runs.back());
+        if (!std::is_sorted(run, all.end(), earlier)) std::stable_sort(run, all.end(), earlier);
+        runs.push_back(all.size());
+    }
+    const auto at = [&all](size_t index) { return all.begin() + static_cast<std::ptrdiff_t>(index); };
+    while (runs.size() > 2) {
+        std::vector<size_t> joined = {0};
+        for (size_t r = 0; r + 1 < runs.size(); r += 2) {
+            if (r + 2 < runs.size()) {
+                std::inplace_merge(at(runs[r]), at(runs[r + 1]), at(runs[r + 2]), earlier);
+                joined.push_back(runs[r + 2]);
+            } else {
+                joined.push_back(runs[r + 1]);
+            }
+        }
+        runs = std::move(joined);
+    }
     return all;
 }
 

@@ -191,6 +191,26 @@ TEST_F(Jmidifile, ReadLinksNotesAndEndsARepeatedNoteBeforeItStartsAgain)
               events());
 }
 
+TEST_F(Jmidifile, ReadMergesFiveTracksInTimeOrderAndTiesInTrackOrder)
+{
+    // Five tracks of program changes (never paired), 1000 ticks a second: every track has an
+    // event at 0 and at 100, and each a time of its own, so an odd track is left over in the
+    // first round of merging and each round must keep the earlier tracks first.
+    std::vector<std::vector<uint8_t>> tracks;
+    for (uint8_t t = 0; t < 5; ++t) {
+        const auto own = static_cast<uint8_t>(10 + 20 * (4 - t));  // 90, 70, 50, 30, 10
+        tracks.push_back({0x00, static_cast<uint8_t>(0xC0 | t), t, own, 0xC0, t,
+                          static_cast<uint8_t>(100 - own), static_cast<uint8_t>(0xC0 | t), t});
+    }
+    save("five.mid", smf(1, 0xE728, tracks));
+    ASSERT_EQ(0, jmidifile_read(x, (folder() / "five.mid").c_str(), 0));
+    EXPECT_EQ((std::vector<std::string>{"0: C0 00", "0: C1 01", "0: C2 02", "0: C3 03",
+                                        "0: C4 04", "10: C0 04", "30: C0 03", "50: C0 02",
+                                        "70: C0 01", "90: C0 00", "100: C0 00", "100: C1 01",
+                                        "100: C2 02", "100: C3 03", "100: C4 04"}),
+              events());
+}
+
 TEST_F(Jmidifile, WritesOneSecondAs1920TicksWithoutTempoEvents)
 {
     add(0, {0x90, 0x3C, 0x40});
