@@ -6,7 +6,10 @@
    the keeper when it follows the tempo. The rate limiter calls the task at most
    once per value. Values attach to the global keeper for resume and tempo notifications. */
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
+#include <new>
+#include <vector>
 
 #include "kernel/object/method_cast.h"
 #include "kernel/sched/itm_internal.h"
@@ -14,7 +17,6 @@
 #include "kernel/sched/time_internal.h"
 #include "zol_atomarray.h"
 #include "zol_attr.h"
-#include "zol_hashtab.h"
 #include "zol_setclock.h"
 #include "zol_sysmem.h"
 
@@ -48,10 +50,22 @@ struct time_value {
 
 namespace {
 
+struct held_value {
+    t_symbol *name;
+    t_timeobject *value;  /* by reference: the owner frees it */
+};
+
+// An owner keeps a few time values (a metro three), so they sit in the holder itself: making
+// one costs no table, and the owner's hot records are not spread out by the table's lists.
+constexpr int32_t holder_inline_count = 3;
+
 typedef struct itm_interface {
     t_object ob;
-    t_hashtab *values;  /* attribute name -> time value, by reference */
-    t_itm *keeper;      /* referenced */
+    t_itm *keeper;          /* referenced */
+    held_value *values;     /* attribute name -> time value: inline, else a sysmem block */
+    int32_t count;
+    int32_t capacity;
+    held_value inline_values[holder_inline_count];
 } t_itm_interface;
 
 t_class *time_class = nullptr;
@@ -86,10 +100,51 @@ t_itm *keeper_of(t_timeobject *x)
     return h ? h->keeper : itm_getglobal();
 }
 
+held_value *held_find(t_itm_interface *h, t_symbol *name)
+{
+    for (int32_t i = 0; i < h->count; ++i)
+        if (h->values[i].name == name) return &h->values[i];
+    return nullptr;
+}
+
+// A name given again takes the place of the value it had.
+bool held_store(t_itm_interface *h, t_symbol *name, t_timeobject *value)
+{
+    if (held_value *found = held_find(h, name)) {
+        found->value = value;
+        return true;
+    }
+    if (h->count == h->capacity) {
+        int32_t capacity = h->capacity * 2;
+        auto *grown =
+            reinterpret_cast<held_value *>(sysmem_newptr(capacity * sizeof(held_value)));
+        if (!grown) return false;
+        std::memcpy(grown, h->values, h->count * sizeof(held_value));
+        if (h->values != h->inline_values) sysmem_freeptr(h->values);
+        h->values = grown;
+        h->capacity = capacity;
+    }
+    h->values[h->count++] = {name, value};
+    return true;
+}
+
+// The others keep the order they were stored in.
+void held_remove(t_itm_interface *h, t_symbol *name)
+{
+    held_value *found = held_find(h, name);
+    if (!found) return;
+    held_value *end = h->values + h->count;
+    std::memmove(found, found + 1, (end - found - 1) * sizeof(held_value));
+    --h->count;
+}
+
 void *holder_free(t_itm_interface *h)
 {
-    if (h->values) object_free(h->values);  // by reference: the values stay with the owner
+    // By reference: the values stay with the owner.
+    if (h->values && h->values != h->inline_values) sysmem_freeptr(h->values);
     h->values = nullptr;
+    h->count = 0;
+    h->capacity = 0;
     if (h->keeper) itm_dereference(h->keeper);
     h->keeper = nullptr;
     return nullptr;
@@ -219,7 +274,7 @@ void *time_getowner(t_timeobject *x)
 void *time_free(t_timeobject *x)
 {
     if (t_itm_interface *h = holder_of(x->owner)) {
-        if (x->name) hashtab_chuckkey(h->values, x->name);
+        if (x->name) held_remove(h, x->name);
     }
     object_detach_byptr(x, itm_getglobal());
     if (x->listening) object_detach_byptr(x, keeper_of(x));
@@ -378,8 +433,8 @@ t_timeobject *time_new(t_object *owner, t_symbol *attrname, method task, int32_t
     if (!h) {
         h = static_cast<t_itm_interface *>(object_alloc(holder_class));
         if (!h) return nullptr;
-        h->values = hashtab_new(0);
-        if (h->values) hashtab_flags(h->values, 1);
+        h->values = h->inline_values;
+        h->capacity = holder_inline_count;
         h->keeper = itm_getfromarg(owner, sym_empty);
         itm_reference(h->keeper);
         object_obex_store(owner, sym_time, &h->ob);
@@ -394,7 +449,7 @@ t_timeobject *time_new(t_object *owner, t_symbol *attrname, method task, int32_t
     x->eventlist = sym_empty;
     x->setclock = sym_empty;
     x->unit = (flags & ZOL_TIME_TICKSONLY) ? gensym("ticks") : gensym("ms");
-    if (attrname) hashtab_storeflags(h->values, attrname, &x->ob, 1);
+    if (attrname) held_store(h, attrname, x);
     object_attach_byptr(x, itm_getglobal());
     t_object *scheduler = nullptr;
     if (object_obex_lookup(owner, gensym("#S"), &scheduler) == ZOL_ERR_NONE && scheduler)
@@ -425,10 +480,8 @@ t_timeobject *time_new_custom(t_object *owner, t_symbol *attrname, method task, 
 t_timeobject *time_getnamed(t_object *owner, t_symbol *attrname) noexcept
 {
     t_itm_interface *h = holder_of(owner);
-    t_object *found = nullptr;
-    if (!h || !attrname || hashtab_lookup(h->values, attrname, &found) != ZOL_ERR_NONE)
-        return nullptr;
-    return reinterpret_cast<t_timeobject *>(found);
+    held_value *found = h && attrname ? held_find(h, attrname) : nullptr;
+    return found ? found->value : nullptr;
 }
 
 t_itm *time_getitm(t_timeobject *x) noexcept
@@ -692,19 +745,21 @@ void time_holder_switch(t_object *owner, t_itm *keeper) noexcept
     itm_reference(keeper);
     t_itm *old = h->keeper;
     h->keeper = keeper;
-    t_atom_long count = 0;
-    t_symbol **names = nullptr;
-    hashtab_getkeys(h->values, &count, &names);
-    for (t_atom_long i = 0; i < count; ++i) {
-        t_object *found = nullptr;
-        if (hashtab_lookup(h->values, names[i], &found) != ZOL_ERR_NONE || !found) continue;
-        auto *x = reinterpret_cast<t_timeobject *>(found);
+    // The names first: a "reschedule" may free or make values of the owner.
+    std::vector<t_symbol *> names;
+    try {
+        for (int32_t i = 0; i < h->count; ++i) names.push_back(h->values[i].name);
+    } catch (const std::bad_alloc &) {
+        names.clear();
+    }
+    for (t_symbol *name : names) {
+        t_timeobject *x = time_getnamed(owner, name);
+        if (!x) continue;
         if (x->tempoclock) itmclock_unset(x->tempoclock);
         object_detach_byptr(x, old);
         object_attach_byptr(x, keeper);
         object_method(x->owner, gensym("reschedule"), x);
     }
-    if (names) sysmem_freeptr(names);
     itm_dereference(old);
 }
 
