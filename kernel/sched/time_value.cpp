@@ -78,6 +78,15 @@ t_symbol *sym_bbu = nullptr;
 t_symbol *sym_barsbeatsunits = nullptr;
 t_symbol *sym_canschedule = nullptr;
 t_symbol *sym_setclock = nullptr;
+t_symbol *sym_list = nullptr;
+t_symbol *sym_ms = nullptr;
+t_symbol *sym_ticks = nullptr;
+t_symbol *sym_scheduler = nullptr;  // "#S" in the per-object storage
+t_symbol *sym_attr_modified = nullptr;
+t_symbol *sym_getname = nullptr;
+t_symbol *sym_tempo = nullptr;
+t_symbol *sym_timesigchanged = nullptr;
+t_symbol *sym_schedresumed = nullptr;
 
 // Kept by the value beside the owner's flags: the unit is samples, so the length in ms follows
 // the sample rate. A bit of the flags word, so that the scheduling path tests both at once.
@@ -253,14 +262,14 @@ void recompute(t_object *o)
 
 void *time_notify(t_timeobject *x, t_symbol *, t_symbol *message, void *sender, void *data)
 {
-    if (message == gensym("attr_modified")) {
+    if (message == sym_attr_modified) {
         t_object *attribute = static_cast<t_object *>(data);
         if (sender == keeper_of(x) && attribute &&
-            object_method(attribute, gensym("getname")) == gensym("tempo"))
+            object_method(attribute, sym_getname) == sym_tempo)
             update_listener(x);
-    } else if (message == gensym("timesigchanged")) {
+    } else if (message == sym_timesigchanged) {
         recompute(&x->ob);
-    } else if (message == gensym("schedresumed")) {
+    } else if (message == sym_schedresumed) {
         x->pending = 0;
     }
     return nullptr;
@@ -353,16 +362,17 @@ bool below_minimum(t_timeobject *x, t_itm *k, double ticks, double ms, t_symbol 
 // The value setter shared by time_setvalue and the attribute; false when nothing changed.
 bool set_value(t_timeobject *x, t_symbol *s, int32_t ac, t_atom *av)
 {
-    if (!holder_of(x->owner)) return false;
+    t_itm_interface *h = holder_of(x->owner);
+    if (!h) return false;
     t_atom joined[64];
-    if (s && s != gensym("list") && s != sym_empty) {
+    if (s && s != sym_list && s != sym_empty) {
         int32_t n = ac < 63 ? ac : 63;
         atom_setsym(joined, s);
         for (int32_t i = 0; i < n; ++i) joined[i + 1] = av[i];
         ac = n + 1;
         av = joined;
     }
-    t_itm *k = keeper_of(x);
+    t_itm *k = h->keeper;
     double ticks = 0.0, ms = 0.0;
     t_symbol *unit = nullptr;
     int32_t bbu[3] = {0, 0, 0};
@@ -448,12 +458,12 @@ t_timeobject *time_new(t_object *owner, t_symbol *attrname, method task, int32_t
     x->task = task;
     x->eventlist = sym_empty;
     x->setclock = sym_empty;
-    x->unit = (flags & ZOL_TIME_TICKSONLY) ? gensym("ticks") : gensym("ms");
+    x->unit = (flags & ZOL_TIME_TICKSONLY) ? sym_ticks : sym_ms;
     if (attrname) held_store(h, attrname, x);
     object_attach_byptr(x, itm_getglobal());
     t_object *scheduler = nullptr;
-    if (object_obex_lookup(owner, gensym("#S"), &scheduler) == ZOL_ERR_NONE && scheduler)
-        object_obex_storeflags(x, gensym("#S"), scheduler, 2);
+    if (object_obex_lookup(owner, sym_scheduler, &scheduler) == ZOL_ERR_NONE && scheduler)
+        object_obex_storeflags(x, sym_scheduler, scheduler, 2);
     if (flags & ZOL_TIME_USECLOCK) {
         t_scheduler *s = scheduler_fromobject(owner);
         int32_t permanent = flags & ZOL_TIME_PERMANENT ? 1 : 0;
@@ -715,6 +725,15 @@ void time_initclass(void) noexcept
     sym_barsbeatsunits = gensym("bars.beats.units");
     sym_canschedule = gensym("canschedule");
     sym_setclock = gensym("setclock");
+    sym_list = gensym("list");
+    sym_ms = gensym("ms");
+    sym_ticks = gensym("ticks");
+    sym_scheduler = gensym("#S");
+    sym_attr_modified = gensym("attr_modified");
+    sym_getname = gensym("getname");
+    sym_tempo = gensym("tempo");
+    sym_timesigchanged = gensym("timesigchanged");
+    sym_schedresumed = gensym("schedresumed");
     t_class *c = class_new("time", nullptr, as_method(time_free), sizeof(t_timeobject), nullptr,
                            0);
     class_addmethod(c, as_method(time_getowner), "getowner", ZOL_ARG_CANT, 0);
