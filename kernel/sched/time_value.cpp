@@ -6,7 +6,10 @@
    the keeper when it follows the tempo. The rate limiter calls the task at most
    once per value. Values attach to the global keeper for resume and tempo notifications. */
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
+#include <new>
+#include <vector>
 
 #include "kernel/object/method_cast.h"
 #include "kernel/sched/itm_internal.h"
@@ -14,7 +17,6 @@
 #include "kernel/sched/time_internal.h"
 #include "zol_atomarray.h"
 #include "zol_attr.h"
-#include "zol_hashtab.h"
 #include "zol_setclock.h"
 #include "zol_sysmem.h"
 
@@ -48,10 +50,22 @@ struct time_value {
 
 namespace {
 
+struct held_value {
+    t_symbol *name;
+    t_timeobject *value;  /* by reference: the owner frees it */
+};
+
+// An owner keeps a few time values (a metro three), so they sit in the holder itself: making
+// one costs no table, and the owner's hot records are not spread out by the table's lists.
+constexpr int32_t holder_inline_count = 3;
+
 typedef struct itm_interface {
     t_object ob;
-    t_hashtab *values;  /* attribute name -> time value, by reference */
-    t_itm *keeper;      /* referenced */
+    t_itm *keeper;          /* referenced */
+    held_value *values;     /* attribute name -> time value: inline, else a sysmem block */
+    int32_t count;
+    int32_t capacity;
+    held_value inline_values[holder_inline_count];
 } t_itm_interface;
 
 t_class *time_class = nullptr;
@@ -64,6 +78,15 @@ t_symbol *sym_bbu = nullptr;
 t_symbol *sym_barsbeatsunits = nullptr;
 t_symbol *sym_canschedule = nullptr;
 t_symbol *sym_setclock = nullptr;
+t_symbol *sym_list = nullptr;
+t_symbol *sym_ms = nullptr;
+t_symbol *sym_ticks = nullptr;
+t_symbol *sym_scheduler = nullptr;  // "#S" in the per-object storage
+t_symbol *sym_attr_modified = nullptr;
+t_symbol *sym_getname = nullptr;
+t_symbol *sym_tempo = nullptr;
+t_symbol *sym_timesigchanged = nullptr;
+t_symbol *sym_schedresumed = nullptr;
 
 // Kept by the value beside the owner's flags: the unit is samples, so the length in ms follows
 // the sample rate. A bit of the flags word, so that the scheduling path tests both at once.
@@ -86,10 +109,51 @@ t_itm *keeper_of(t_timeobject *x)
     return h ? h->keeper : itm_getglobal();
 }
 
+held_value *held_find(t_itm_interface *h, t_symbol *name)
+{
+    for (int32_t i = 0; i < h->count; ++i)
+        if (h->values[i].name == name) return &h->values[i];
+    return nullptr;
+}
+
+// A name given again takes the place of the value it had.
+bool held_store(t_itm_interface *h, t_symbol *name, t_timeobject *value)
+{
+    if (held_value *found = held_find(h, name)) {
+        found->value = value;
+        return true;
+    }
+    if (h->count == h->capacity) {
+        int32_t capacity = h->capacity * 2;
+        auto *grown =
+            reinterpret_cast<held_value *>(sysmem_newptr(capacity * sizeof(held_value)));
+        if (!grown) return false;
+        std::memcpy(grown, h->values, h->count * sizeof(held_value));
+        if (h->values != h->inline_values) sysmem_freeptr(h->values);
+        h->values = grown;
+        h->capacity = capacity;
+    }
+    h->values[h->count++] = {name, value};
+    return true;
+}
+
+// The others keep the order they were stored in.
+void held_remove(t_itm_interface *h, t_symbol *name)
+{
+    held_value *found = held_find(h, name);
+    if (!found) return;
+    held_value *end = h->values + h->count;
+    std::memmove(found, found + 1, (end - found - 1) * sizeof(held_value));
+    --h->count;
+}
+
 void *holder_free(t_itm_interface *h)
 {
-    if (h->values) object_free(h->values);  // by reference: the values stay with the owner
+    // By reference: the values stay with the owner.
+    if (h->values && h->values != h->inline_values) sysmem_freeptr(h->values);
     h->values = nullptr;
+    h->count = 0;
+    h->capacity = 0;
     if (h->keeper) itm_dereference(h->keeper);
     h->keeper = nullptr;
     return nullptr;
@@ -198,14 +262,14 @@ void recompute(t_object *o)
 
 void *time_notify(t_timeobject *x, t_symbol *, t_symbol *message, void *sender, void *data)
 {
-    if (message == gensym("attr_modified")) {
+    if (message == sym_attr_modified) {
         t_object *attribute = static_cast<t_object *>(data);
         if (sender == keeper_of(x) && attribute &&
-            object_method(attribute, gensym("getname")) == gensym("tempo"))
+            object_method(attribute, sym_getname) == sym_tempo)
             update_listener(x);
-    } else if (message == gensym("timesigchanged")) {
+    } else if (message == sym_timesigchanged) {
         recompute(&x->ob);
-    } else if (message == gensym("schedresumed")) {
+    } else if (message == sym_schedresumed) {
         x->pending = 0;
     }
     return nullptr;
@@ -219,7 +283,7 @@ void *time_getowner(t_timeobject *x)
 void *time_free(t_timeobject *x)
 {
     if (t_itm_interface *h = holder_of(x->owner)) {
-        if (x->name) hashtab_chuckkey(h->values, x->name);
+        if (x->name) held_remove(h, x->name);
     }
     object_detach_byptr(x, itm_getglobal());
     if (x->listening) object_detach_byptr(x, keeper_of(x));
@@ -298,16 +362,17 @@ bool below_minimum(t_timeobject *x, t_itm *k, double ticks, double ms, t_symbol 
 // The value setter shared by time_setvalue and the attribute; false when nothing changed.
 bool set_value(t_timeobject *x, t_symbol *s, int32_t ac, t_atom *av)
 {
-    if (!holder_of(x->owner)) return false;
+    t_itm_interface *h = holder_of(x->owner);
+    if (!h) return false;
     t_atom joined[64];
-    if (s && s != gensym("list") && s != sym_empty) {
+    if (s && s != sym_list && s != sym_empty) {
         int32_t n = ac < 63 ? ac : 63;
         atom_setsym(joined, s);
         for (int32_t i = 0; i < n; ++i) joined[i + 1] = av[i];
         ac = n + 1;
         av = joined;
     }
-    t_itm *k = keeper_of(x);
+    t_itm *k = h->keeper;
     double ticks = 0.0, ms = 0.0;
     t_symbol *unit = nullptr;
     int32_t bbu[3] = {0, 0, 0};
@@ -378,8 +443,8 @@ t_timeobject *time_new(t_object *owner, t_symbol *attrname, method task, int32_t
     if (!h) {
         h = static_cast<t_itm_interface *>(object_alloc(holder_class));
         if (!h) return nullptr;
-        h->values = hashtab_new(0);
-        if (h->values) hashtab_flags(h->values, 1);
+        h->values = h->inline_values;
+        h->capacity = holder_inline_count;
         h->keeper = itm_getfromarg(owner, sym_empty);
         itm_reference(h->keeper);
         object_obex_store(owner, sym_time, &h->ob);
@@ -393,12 +458,12 @@ t_timeobject *time_new(t_object *owner, t_symbol *attrname, method task, int32_t
     x->task = task;
     x->eventlist = sym_empty;
     x->setclock = sym_empty;
-    x->unit = (flags & ZOL_TIME_TICKSONLY) ? gensym("ticks") : gensym("ms");
-    if (attrname) hashtab_storeflags(h->values, attrname, &x->ob, 1);
+    x->unit = (flags & ZOL_TIME_TICKSONLY) ? sym_ticks : sym_ms;
+    if (attrname) held_store(h, attrname, x);
     object_attach_byptr(x, itm_getglobal());
     t_object *scheduler = nullptr;
-    if (object_obex_lookup(owner, gensym("#S"), &scheduler) == ZOL_ERR_NONE && scheduler)
-        object_obex_storeflags(x, gensym("#S"), scheduler, 2);
+    if (object_obex_lookup(owner, sym_scheduler, &scheduler) == ZOL_ERR_NONE && scheduler)
+        object_obex_storeflags(x, sym_scheduler, scheduler, 2);
     if (flags & ZOL_TIME_USECLOCK) {
         t_scheduler *s = scheduler_fromobject(owner);
         int32_t permanent = flags & ZOL_TIME_PERMANENT ? 1 : 0;
@@ -425,10 +490,8 @@ t_timeobject *time_new_custom(t_object *owner, t_symbol *attrname, method task, 
 t_timeobject *time_getnamed(t_object *owner, t_symbol *attrname) noexcept
 {
     t_itm_interface *h = holder_of(owner);
-    t_object *found = nullptr;
-    if (!h || !attrname || hashtab_lookup(h->values, attrname, &found) != ZOL_ERR_NONE)
-        return nullptr;
-    return reinterpret_cast<t_timeobject *>(found);
+    held_value *found = h && attrname ? held_find(h, attrname) : nullptr;
+    return found ? found->value : nullptr;
 }
 
 t_itm *time_getitm(t_timeobject *x) noexcept
@@ -662,6 +725,15 @@ void time_initclass(void) noexcept
     sym_barsbeatsunits = gensym("bars.beats.units");
     sym_canschedule = gensym("canschedule");
     sym_setclock = gensym("setclock");
+    sym_list = gensym("list");
+    sym_ms = gensym("ms");
+    sym_ticks = gensym("ticks");
+    sym_scheduler = gensym("#S");
+    sym_attr_modified = gensym("attr_modified");
+    sym_getname = gensym("getname");
+    sym_tempo = gensym("tempo");
+    sym_timesigchanged = gensym("timesigchanged");
+    sym_schedresumed = gensym("schedresumed");
     t_class *c = class_new("time", nullptr, as_method(time_free), sizeof(t_timeobject), nullptr,
                            0);
     class_addmethod(c, as_method(time_getowner), "getowner", ZOL_ARG_CANT, 0);
@@ -692,19 +764,21 @@ void time_holder_switch(t_object *owner, t_itm *keeper) noexcept
     itm_reference(keeper);
     t_itm *old = h->keeper;
     h->keeper = keeper;
-    t_atom_long count = 0;
-    t_symbol **names = nullptr;
-    hashtab_getkeys(h->values, &count, &names);
-    for (t_atom_long i = 0; i < count; ++i) {
-        t_object *found = nullptr;
-        if (hashtab_lookup(h->values, names[i], &found) != ZOL_ERR_NONE || !found) continue;
-        auto *x = reinterpret_cast<t_timeobject *>(found);
+    // The names first: a "reschedule" may free or make values of the owner.
+    std::vector<t_symbol *> names;
+    try {
+        for (int32_t i = 0; i < h->count; ++i) names.push_back(h->values[i].name);
+    } catch (const std::bad_alloc &) {
+        names.clear();
+    }
+    for (t_symbol *name : names) {
+        t_timeobject *x = time_getnamed(owner, name);
+        if (!x) continue;
         if (x->tempoclock) itmclock_unset(x->tempoclock);
         object_detach_byptr(x, old);
         object_attach_byptr(x, keeper);
         object_method(x->owner, gensym("reschedule"), x);
     }
-    if (names) sysmem_freeptr(names);
     itm_dereference(old);
 }
 

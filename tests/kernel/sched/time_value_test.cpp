@@ -6,6 +6,7 @@
    Keepers run at 125 bpm, one tick per ms. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <initializer_list>
@@ -444,6 +445,70 @@ TEST_F(TimeValueTest, PositiveMinimumRefusesSmallerValues)
     EXPECT_DOUBLE_EQ(20.0, time_getms(o->interval));
     set(o, {"8", "ticks"});  // 8 ticks at 125 bpm are 8 ms: below
     EXPECT_DOUBLE_EQ(20.0, time_getms(o->interval));
+}
+
+// An owner that records the values its keeper switch asks it to schedule again.
+std::vector<t_timeobject *> rescheduled;
+
+void *owner_reschedule(Owner *, t_timeobject *value)
+{
+    rescheduled.push_back(value);
+    return nullptr;
+}
+
+t_class *rescheduling_owner_class()
+{
+    static t_class *c = nullptr;
+    if (c) return c;
+    c = class_new("tst_time_rescheduling_owner", nullptr, as_method(owner_free), sizeof(Owner),
+                  nullptr, 0);
+    class_time_addattr(c, "interval", "Interval", ZOL_TIME_TRANSPORT);
+    class_addmethod(c, as_method(owner_reschedule), "reschedule", ZOL_ARG_CANT, 0);
+    class_register(gensym("nobox"), c);
+    return c;
+}
+
+TEST_F(TimeValueTest, EveryValueOfAnOwnerIsFoundByItsNameAndMovedWithTheKeeper)
+{
+    auto *o = static_cast<Owner *>(object_alloc(rescheduling_owner_class()));
+    owners.push_back(o);
+    const char *names[] = {"interval", "v1", "v2", "v3", "v4", "v5", "v6"};
+    std::vector<t_timeobject *> made;
+    for (const char *name : names)
+        made.push_back(time_new(&o->ob, gensym(name), nullptr, ZOL_TIME_TICKSONLY));
+    o->interval = made[0];
+    for (size_t i = 0; i < made.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        ASSERT_NE(nullptr, made[i]);
+        EXPECT_EQ(made[i], time_getnamed(&o->ob, gensym(names[i])));
+    }
+    EXPECT_EQ(nullptr, time_getnamed(&o->ob, gensym("v7")));
+
+    rescheduled.clear();
+    object_attr_setsym(o, gensym("transport"), keeper_name);
+    EXPECT_EQ(keeper_name, itm_getname(time_getitm(made[3])));
+    std::vector<t_timeobject *> every = made;
+    std::sort(every.begin(), every.end());
+    std::sort(rescheduled.begin(), rescheduled.end());
+    EXPECT_EQ(every, rescheduled);
+
+    // Freeing a value forgets its name only.
+    object_free(made[2]);
+    EXPECT_EQ(nullptr, time_getnamed(&o->ob, gensym(names[2])));
+    for (size_t i : {1, 3, 6}) EXPECT_EQ(made[i], time_getnamed(&o->ob, gensym(names[i])));
+    rescheduled.clear();
+    object_attr_setsym(o, gensym("transport"), gensym("internal"));
+    EXPECT_EQ(itm_getglobal(), time_getitm(made[6]));
+    EXPECT_EQ(made.size() - 1, rescheduled.size());
+
+    // A name given again takes the place of the earlier value, whose free then forgets it.
+    t_timeobject *again = time_new(&o->ob, gensym(names[4]), nullptr, ZOL_TIME_TICKSONLY);
+    EXPECT_EQ(again, time_getnamed(&o->ob, gensym(names[4])));
+    object_free(made[4]);
+    EXPECT_EQ(nullptr, time_getnamed(&o->ob, gensym(names[4])));
+    object_free(again);
+    for (size_t i : {1, 3, 5, 6}) object_free(made[i]);
+    EXPECT_EQ(made[0], time_getnamed(&o->ob, gensym("interval")));
 }
 
 }  // namespace
