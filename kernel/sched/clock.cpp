@@ -288,8 +288,9 @@ inline void give_back_slot(t_scheduler *root)
 // when its key is at or before until; null when none is. This thread takes the slot for the
 // clock popped when it is free and no clock's function runs here, so that the clock may set
 // itself again without the lock while it fires.
-// *quick tells whether the clock may take the short way when it sets itself again (see quick).
-[[gnu::always_inline]] inline t_clock *pop_first(t_scheduler *root, double until, bool *quick)
+// *quick is the clock when it may take the short way as it sets itself again (see quick), else
+// null.
+[[gnu::always_inline]] inline t_clock *pop_first(t_scheduler *root, double until, t_clock **quick)
 {
     link_requeued(root);  // a clock set again from its own function goes back on first
     t_clock *c = root->clocks.first;
@@ -311,14 +312,21 @@ inline void give_back_slot(t_scheduler *root)
     }
     if (root->clocks.hint == c) root->clocks.hint = nullptr;
     c->list = nullptr;
-    if (clock_thisthread.requeue_root != root) [[unlikely]] {
-        *quick = false;
+    // The usual way, one test: this thread holds the slot and knows the poll (quick_root is
+    // only ever the slot's root or null).
+    if (clock_thisthread.quick_root == root) [[likely]] {
+        *quick = c;
+        clock_thisthread.candidate = c;
+        return c;
+    }
+    if (clock_thisthread.requeue_root != root) {
+        *quick = nullptr;
         if (root->requeue_held || clock_thisthread.firing) return c;
         root->requeue_held = 1;
         clock_thisthread.requeue_root = root;
         clock_thisthread.quick_root = sched_inpoll() ? root : nullptr;
     }
-    *quick = clock_thisthread.quick_root == root;
+    *quick = clock_thisthread.quick_root == root ? c : nullptr;
     clock_thisthread.candidate = c;
     return c;
 }
@@ -355,7 +363,8 @@ int32_t fire_due(t_scheduler *s, t_scheduler *root, double until, int32_t passes
     int32_t fired = 0;
     // The outermost send frame is held across the run, not taken and given back per clock:
     // given back after a clock when its end has work (an overflow to report) or a listener has
-    // arrived, and tried again for the next clock while not held.
+    // arrived, and tried again before each clock while not held: the clocks of a stretch run
+    // without asking, and a stretch without the frame is one clock long.
     bool framed = false;
     // Each clock runs in a clock event context of its own, all in this one record (on the
     // stack: no pool record to claim and give back), begun anew for each clock with a serial of
@@ -371,57 +380,61 @@ int32_t fire_due(t_scheduler *s, t_scheduler *root, double until, int32_t passes
     // restored. Whether the run's thread is marked as audio is taken as the run begins.
     const bool outermost = Plain || clock_thisthread.firing == nullptr;
     const bool audio = !Plain && systhread_onaudio();
-    for (; fired < passes; ++fired) {
-        method function;
-        void *argument;
-        t_qelem *element;
-        t_clock *c;
-        bool quick;
-        {
-            // The lock's flags are reached from one address: kept apart, each would take a
-            // register or a place on the stack across the call.
-            ClockListLock *lock = &root->list_lock;
-            asm("" : "+r"(lock));
-            RunnerGuard<Biased> guard(*lock);
-            c = pop_first(root, until, &quick);
-            if (!c) break;
-            // A clock a little late sees its own time; a later one sees the time it runs at.
-            double slop = sched_slopms.load(std::memory_order_relaxed);
-            double reference = FromUntil ? until : sched_time_load(s->time);
-            double logical = __builtin_expect(slop > reference - c->key, 1) ? c->time : until;
-            sched_time_store(s->time, logical);
-            if (audio) sched_time_store(root->audio_time, logical);
-            function = c->function;
-            argument = c->argument;
-            element = c->element;
-        }
-        if (element) {
-            eventcontext_thisthread.current = outer;
-            qelem_set(element);
-            continue;
-        }
-        if (!framed) [[unlikely]]
-            framed = sendstate_holdframe();
-        context.value = reinterpret_cast<t_ptr_int>(argument);
-        context.serial = eventcontext_nextserial();
-        eventcontext_thisthread.current = &context;
-        if (outermost) [[likely]] {
-            clock_thisthread.firing = c;
-            if (quick) clock_thisthread.quick = c;
-        }
-        as_function<void (*)(void *)>(function)(argument);
-        if (outermost) [[likely]] {
-            clock_thisthread.firing = nullptr;
-            clock_thisthread.quick = nullptr;
-        }
-        // A listener and an overflow both show in the send watch word: one load for the rest.
-        if (__builtin_expect(send_watch_now() != 0, 0) && framed &&
-            (sendstate_thread.overflowed || send_hooks_get())) {
-            eventcontext_thisthread.current = outer;
-            sendstate_releaseframe();
-            framed = false;
+    while (fired < passes) {
+        if (!framed) framed = sendstate_holdframe();
+        int32_t stretch_end = framed ? passes : fired + 1;
+        for (; fired < stretch_end; ++fired) {
+            method function;
+            void *argument;
+            t_qelem *element;
+            t_clock *c;
+            t_clock *quick;
+            {
+                // The lock's flags and the requeue slot are reached from the root's address:
+                // worked out once, each would take a register or a place on the stack across
+                // the call.
+                asm("" : "+r"(root));
+                RunnerGuard<Biased> guard(root->list_lock);
+                c = pop_first(root, until, &quick);
+                if (!c) goto done;
+                // A clock a little late sees its own time; a later one sees the time it runs at.
+                double slop = sched_slopms.load(std::memory_order_relaxed);
+                double reference = FromUntil ? until : sched_time_load(s->time);
+                double logical = __builtin_expect(slop > reference - c->key, 1) ? c->time : until;
+                sched_time_store(s->time, logical);
+                if (audio) sched_time_store(root->audio_time, logical);
+                function = c->function;
+                argument = c->argument;
+                element = c->element;
+            }
+            if (element) {
+                eventcontext_thisthread.current = outer;
+                qelem_set(element);
+                continue;
+            }
+            context.value = reinterpret_cast<t_ptr_int>(argument);
+            context.serial = eventcontext_nextserial();
+            eventcontext_thisthread.current = &context;
+            if (outermost) [[likely]] {
+                clock_thisthread.firing = c;
+                clock_thisthread.quick = quick;
+            }
+            as_function<void (*)(void *)>(function)(argument);
+            if (outermost) [[likely]] {
+                clock_thisthread.firing = nullptr;
+                clock_thisthread.quick = nullptr;
+            }
+            // A listener and an overflow both show in the send watch word: one load for the rest.
+            if (__builtin_expect(send_watch_now() != 0, 0) && framed &&
+                (sendstate_thread.overflowed || send_hooks_get())) {
+                eventcontext_thisthread.current = outer;
+                sendstate_releaseframe();
+                framed = false;
+                stretch_end = fired + 1;
+            }
         }
     }
+done:
     eventcontext_thisthread.current = outer;
     if (framed) sendstate_releaseframe();
     return fired;

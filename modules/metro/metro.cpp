@@ -68,26 +68,24 @@ double source_time(t_metro *x) noexcept
     outlet_float(x->outlet, elapsed);
 }
 
-// Inlined into the tick; the queue element calls it through metro_output.
-[[gnu::always_inline]] inline void output(t_metro *x) noexcept
+// The queue element's call, for a deferred tick.
+void metro_output(t_metro *x) noexcept
 {
-    if (!x->clocker) [[likely]]
+    if (!x->clocker)
         outlet_bang(x->outlet);
     else
         send_elapsed(x);
 }
 
-void metro_output(t_metro *x) noexcept
-{
-    output(x);
-}
-
 void metro_tick(t_metro *x, t_atom_long defer) noexcept
 {
-    if (defer)
+    // A plain bang now, neither deferred nor the elapsed time: one test.
+    if ((defer | x->clocker) == 0) [[likely]]
+        outlet_bang(x->outlet);
+    else if (defer)
         qelem_set(x->output);
     else
-        output(x);
+        send_elapsed(x);
     if (x->active) time_schedule(x->interval, x->quantize);
 }
 
