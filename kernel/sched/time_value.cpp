@@ -91,6 +91,10 @@ t_symbol *sym_schedresumed = nullptr;
 // Kept by the value beside the owner's flags: the unit is samples, so the length in ms follows
 // the sample rate. A bit of the flags word, so that the scheduling path tests both at once.
 constexpr int32_t time_samplesunit = 0x40000000;
+// Also kept in the flags: a unit in ms on a kernel clock, with no clock-source name. Everything
+// that changes one of those works it out again (mark_plain), so that a repeating tick's
+// scheduling tests this one bit.
+constexpr int32_t time_plain = 0x20000000;
 
 using Task = void (*)(t_object *, t_atom_long, t_timeobject *);
 
@@ -174,6 +178,14 @@ double owner_now(t_timeobject *x)
 void refresh_samples_ms(t_timeobject *x)
 {
     if (x->flags & time_samplesunit) x->ms = samples_ms(x);
+}
+
+void mark_plain(t_timeobject *x)
+{
+    constexpr int32_t fixed_clock = ZOL_TIME_USECLOCK | ZOL_TIME_FIXED;
+    bool plain = (x->flags & (fixed_clock | time_samplesunit)) == fixed_clock &&
+                 x->setclock == sym_empty && x->clock;
+    x->flags = plain ? x->flags | time_plain : x->flags & ~time_plain;
 }
 
 bool is_bbu(t_symbol *unit)
@@ -395,6 +407,7 @@ bool set_value(t_timeobject *x, t_symbol *s, int32_t ac, t_atom *av)
     x->units = bbu[2];
     if (bbuflag) x->flags |= ZOL_TIME_BBUSOURCE;
     else x->flags &= ~ZOL_TIME_BBUSOURCE;
+    mark_plain(x);
     return true;
 }
 
@@ -454,7 +467,7 @@ t_timeobject *time_new(t_object *owner, t_symbol *attrname, method task, int32_t
     x->owner = owner;
     x->taskowner = owner;
     x->name = attrname;
-    x->flags = flags & ~time_samplesunit;
+    x->flags = flags & ~(time_samplesunit | time_plain);
     x->task = task;
     x->eventlist = sym_empty;
     x->setclock = sym_empty;
@@ -476,6 +489,7 @@ t_timeobject *time_new(t_object *owner, t_symbol *attrname, method task, int32_t
             x->tempoclock = itmclock_new(owner, &x->ob, task, 0, permanent);
         }
     }
+    mark_plain(x);
     return x;
 }
 
@@ -601,11 +615,17 @@ namespace {
 void time_schedule(t_timeobject *x, t_timeobject *quantize) noexcept
 {
     if (!x) return;
-    // A fixed unit other than samples on a kernel clock, as every repeating tick in ms is: one
-    // test of the flags.
-    constexpr int32_t fixed_clock = ZOL_TIME_USECLOCK | ZOL_TIME_FIXED;
+    // As every repeating tick in ms: one bit, then only whether a clock source is bound to the
+    // empty name.
     const int32_t flags = x->flags;
-    if ((flags & (fixed_clock | time_samplesunit)) == fixed_clock) [[likely]] {
+    if (flags & time_plain) [[likely]] {
+        if (!x->setclock->s_thing && clock_requeuequick(x->clock, x->ms)) [[likely]]
+            return;
+        schedule_fixed(x, x->ms);
+        return;
+    }
+    constexpr int32_t fixed_clock = ZOL_TIME_USECLOCK | ZOL_TIME_FIXED;
+    if ((flags & (fixed_clock | time_samplesunit)) == fixed_clock) {
         schedule_fixed(x, x->ms);
         return;
     }
@@ -702,6 +722,7 @@ void time_setclock(t_timeobject *x, t_symbol *setclock) noexcept
     if (!x || !setclock || !x->clock) return;
     t_object *old = bound_source(x->setclock);
     x->setclock = setclock;
+    mark_plain(x);
     // A pending event keeps the time it still has to wait, measured on the clock it leaves.
     double remaining = -1.0;
     clock_settle(x->clock);
