@@ -233,8 +233,10 @@ void reschedule_permanent(t_timeobject *x)
 }
 
 // The clocks' callback with the rate-limit flag: run, then open the next limit window when a
-// limited call waited. The flag is only written when set: a repeating tick leaves its value's
-// memory clean.
+// limited call waited. Nothing is left to do after a call that did not wait, so the task is the
+// last step: a repeating tick hands straight on to it and writes nothing in its value. A task
+// that asks for a limited call of its own value inside the window keeps that call waiting, and
+// its window opens when it runs.
 void tick_step(t_timeobject *x)
 {
     if (x->pending) [[unlikely]] {
@@ -242,7 +244,6 @@ void tick_step(t_timeobject *x)
         return;
     }
     call_task(x);
-    if (x->pending) x->pending = 0;
 }
 
 void tempo_tick_step(t_timeobject *x, void *, t_timeobject *)

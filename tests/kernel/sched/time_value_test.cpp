@@ -144,6 +144,19 @@ void owner_task(Owner *x)
     if (watched) x->ticks_seen = itm_getticks(watched);
 }
 
+// Sets its value's clock again from the value's own tick, as a metronome does.
+void repeating_task(Owner *x)
+{
+    x->calls += 1;
+    time_schedule(x->interval, nullptr);
+}
+
+// On its second call asks for a limited call of its own value.
+void limiting_task(Owner *x)
+{
+    if (++x->calls == 2) time_schedule_limit(x->interval, nullptr);
+}
+
 void *owner_free(Owner *x)
 {
     if (x->interval) object_free(x->interval);
@@ -179,11 +192,11 @@ protected:
         ClockTest::TearDown();
     }
     // An owner whose value uses its own keeper (through "transport"), running at 125 bpm.
-    Owner *owner(int32_t flags)
+    Owner *owner(int32_t flags, method task = as_method(owner_task))
     {
         auto *o = static_cast<Owner *>(object_alloc(owner_class()));
         owners.push_back(o);
-        o->interval = time_new(&o->ob, gensym("interval"), as_method(owner_task), flags);
+        o->interval = time_new(&o->ob, gensym("interval"), task, flags);
         object_attr_setsym(o, gensym("transport"), keeper_name);
         keeper = time_getitm(o->interval);
         watched = keeper;
@@ -351,6 +364,30 @@ TEST_F(TimeValueTest, ResumeReleasesALimitWhoseClockTheHaltForgot)
     EXPECT_EQ(2, o->calls);
 }
 
+// A limited call asked for by the value's own task, from a tick that did not wait, waits for
+// the window and opens the next one when it runs.
+TEST_F(TimeValueTest, ALimitAskedForFromTheValuesOwnTickOpensItsWindow)
+{
+    Owner *o = owner(ZOL_TIME_USECLOCK | ZOL_TIME_TICKSTEP, as_method(limiting_task));
+    set(o, {"100", "ms"});
+    time_schedule_limit(o->interval, nullptr);
+    EXPECT_EQ(1, o->calls);
+    time_now(o->interval, nullptr);
+    tick(base + 10);
+    EXPECT_EQ(2, o->calls);  // asked for the limited call, held until base + 100
+    tick(base + 99);
+    EXPECT_EQ(2, o->calls);
+    tick(base + 100);
+    EXPECT_EQ(3, o->calls);
+    tick(base + 110);
+    time_schedule_limit(o->interval, nullptr);
+    EXPECT_EQ(3, o->calls);  // inside the window the held call opened
+    tick(base + 199);
+    EXPECT_EQ(3, o->calls);
+    tick(base + 200);
+    EXPECT_EQ(4, o->calls);
+}
+
 // An audio engine bound to "dsp" while it lives, answering "getsr" with its sr.
 struct Engine {
     t_object ob;
@@ -419,6 +456,33 @@ TEST_F(TimeValueTest, ScheduledLengthFollowsTheUnitOfTheValueNow)
         EXPECT_EQ(before, o->calls);
         tick(start + c.ms);
         EXPECT_EQ(before + 1, o->calls);
+    }
+    object_free(e);
+}
+
+// A value that sets its clock again from its own tick follows each change of its unit and of
+// the sample rate from the next period on.
+TEST_F(TimeValueTest, RepeatingTickFollowsTheUnitAndTheSampleRate)
+{
+    Engine *e = engine_new(48000);
+    Owner *o = owner(ZOL_TIME_USECLOCK | ZOL_TIME_TICKSTEP, as_method(repeating_task));
+    set(o, {"10", "ms"});
+    time_schedule(o->interval, nullptr);
+    struct Step { double at; const char *amount; const char *unit; double sr; int32_t calls; };
+    const Step steps[] = {
+        {10, nullptr, nullptr, 0, 1},     {20, "960", "samples", 0, 2},
+        {30, nullptr, nullptr, 0, 3},     {49, nullptr, nullptr, 0, 3},
+        {50, nullptr, nullptr, 96000, 4}, {69, nullptr, nullptr, 0, 4},
+        {70, nullptr, nullptr, 0, 5},     {79, nullptr, nullptr, 0, 5},
+        {80, "5", "ms", 0, 6},            {90, nullptr, nullptr, 0, 7},
+        {94, nullptr, nullptr, 0, 7},     {95, nullptr, nullptr, 0, 8},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.at);
+        tick(base + s.at);
+        EXPECT_EQ(s.calls, o->calls);
+        if (s.amount) set(o, {s.amount, s.unit});
+        if (s.sr > 0) e->sr = s.sr;
     }
     object_free(e);
 }

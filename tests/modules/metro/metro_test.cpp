@@ -235,7 +235,8 @@ TEST_F(MetroTiming, AutostartWhenTheTransportReachesThePosition)
 }
 
 // "clock" moves the pending tick to a clock source with the delay it had left; later ticks
-// follow the source's time, and clocker sends the source's time minus its start time.
+// follow the source's time, and clocker sends the source's time minus its start time. "clock"
+// without a name moves it back to the scheduler.
 TEST_F(MetroTiming, AClockSourceTakesOverTheTicks)
 {
     struct Case {
@@ -243,10 +244,13 @@ TEST_F(MetroTiming, AClockSourceTakesOverTheTicks)
         const char *source;
         std::vector<std::string> first;  /* at the start, from the scheduler */
         std::vector<std::string> moved;  /* once the source reaches the remaining delay */
+        std::vector<std::string> back;   /* on the scheduler again, 100 ms were left */
     };
     const Case cases[] = {
-        {"metro 100", "zol_test_metro_clock", {"0 0: bang"}, {"0: bang"}},
-        {"clocker 100", "zol_test_clocker_clock", {"0 0: float 0.0"}, {"0: float 70.0"}},
+        {"metro 100", "zol_test_metro_clock", {"0 0: bang"}, {"0: bang"},
+         {"100 0: bang", "200 0: bang"}},
+        {"clocker 100", "zol_test_clocker_clock", {"0 0: float 0.0"}, {"0: float 70.0"},
+         {"100 0: float 400.0", "200 0: float 500.0"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
@@ -271,6 +275,10 @@ TEST_F(MetroTiming, AClockSourceTakesOverTheTicks)
         EXPECT_TRUE(heard.take().empty());
         feed(source, {std::to_string(start + 170)});  // the next tick, on the source too
         EXPECT_EQ(1u, heard.take().size());
+        // Without a name the ticks go back to the scheduler with the delay they had left.
+        feed(x, {"clock"});
+        restart();
+        EXPECT_EQ(c.back, timeline(heard, 200));
         feed(x, {"stop"});
     }
 }
