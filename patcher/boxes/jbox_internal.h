@@ -51,6 +51,9 @@ ZOL_INTERNAL void jbox_applyrect(t_jbox *b, t_symbol *which, double x, double y,
                                  double height) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jbox_constrainrect(t_jbox *b, t_symbol *which, double *rect) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jbox_rect_addattributes(t_class *c) ZOL_NOEXCEPT;
+/* The four numbers getter gives for b's rectangle when it is the box's own rectangle getter,
+   read from b's fields; null for any other getter. */
+ZOL_INTERNAL const double *jbox_rect_fields(t_jbox *b, method getter) ZOL_NOEXCEPT;
 /* The patching origin for the kernel's cord sort: 1 with *x, *y set, 0 for anything but a box. */
 ZOL_INTERNAL int32_t jbox_patching_origin(t_object *box, double *x, double *y) ZOL_NOEXCEPT;
 
