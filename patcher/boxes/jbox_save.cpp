@@ -127,7 +127,11 @@ void append_boxtext(t_jbox *x, Entry &e)
 void append_linecount(t_jbox *x, Entry &e, t_symbol *which, t_symbol *key)
 {
     t_atom_long lines = 0;
-    object_method(&x->b_ob, names().measuretext, which, &lines, nullptr);
+    typedef void *(*t_measuretext)(t_object *, t_symbol *, t_atom_long *, double *);
+    if (const method m = jbox_classmethod(&x->b_ob, names().measuretext))
+        as_function<t_measuretext>(m)(&x->b_ob, which, &lines, nullptr);
+    else
+        object_method(&x->b_ob, names().measuretext, which, &lines, nullptr);
     if (lines > 1) e.wrote(key, dictionary_appendlong(e.d, key, lines));
 }
 
@@ -169,7 +173,11 @@ void *box_appendtodictionary(t_jbox *x, t_dictionary *d) noexcept
     append_text(e, k.hint, x->b_hint);
     if (plan) jbox_save_attributes(x, d, *plan, &e.keys);
     // The box's own class writes what it holds last.
-    if (jbox_answers(&x->b_ob, k.jsave)) object_method(&x->b_ob, k.jsave, d);
+    typedef void *(*t_jsave)(t_object *, t_dictionary *);
+    if (const method m = jbox_classmethod(&x->b_ob, k.jsave))
+        as_function<t_jsave>(m)(&x->b_ob, d);
+    else if (jbox_answers(&x->b_ob, k.jsave))
+        object_method(&x->b_ob, k.jsave, d);
     return nullptr;
 }
 

@@ -182,6 +182,42 @@ TEST_F(BoxEntry, OnlyTextOverOneLineWritesItsLineCount)
     }
 }
 
+// A class that counts the lines of its text itself: always seven.
+void *seven_lines(TestBox *, t_symbol *, t_atom_long *lines, double *) noexcept
+{
+    if (lines) *lines = 7;
+    return nullptr;
+}
+
+void own_measure_entry(t_class *c)
+{
+    class_addmethod(c, as_method(seven_lines), "measuretext", ZOL_ARG_CANT, 0);
+}
+
+TEST_F(BoxEntry, LineCountIsWhatTheClassMeasures)
+{
+    box_class("zbentrytext", ZOL_JBOX_TEXTFIELD, ZOL_JBOX_TEXTFIELD);
+    box_class("zbentrymeasure", ZOL_JBOX_TEXTFIELD, ZOL_JBOX_TEXTFIELD, own_measure_entry);
+    const struct {
+        const char *zolclass;
+        t_atom_long want;
+    } cases[] = {{"zbentrytext", 2}, {"zbentrymeasure", 7}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.zolclass);
+        t_dictionary *d = box_dictionary(c.zolclass);
+        put_numbers(d, "patching_rect", {10, 20, 40, 20});
+        TestBox *x = make_ui(p, d);
+        ASSERT_NE(nullptr, x);
+        object_method(x, gensym("settext"), "aaaa aaaa");
+        t_dictionary *saved = entry(x);
+        t_atom_long lines = -1;
+        dictionary_getlong(saved, gensym("linecount"), &lines);
+        EXPECT_EQ(c.want, lines);
+        object_free(saved);
+        object_free(x);
+    }
+}
+
 // "hidden" and "fontsize" have legacy defaults in the class's table; "background" has one but
 // is an exception, and is not in the table.
 void add_legacy_defaults(t_class *c)
