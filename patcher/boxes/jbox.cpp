@@ -791,17 +791,33 @@ int32_t jbox_is(t_object *x) noexcept
                : 0;
 }
 
+namespace {
+
+// The search object_method makes for the messages every box sends ends at the class's
+// method: found here straight.
+inline method class_method_of(t_object *object, t_symbol *selector)
+{
+    t_class *c = object && liveobject_check(object) ? object_class(object) : nullptr;
+    if (!c || (c->c_flags & ZOL_CLASS_FLAG_OBJECT_METHODS)) return nullptr;
+    t_messlist *entry = class_findmess(c, selector);
+    if (!entry || !entry->m_fun || entry->m_fun == reinterpret_cast<method>(method_false))
+        return nullptr;
+    return entry->m_fun;
+}
+
+}  // namespace
+
+method jbox_classmethod(t_object *object, t_symbol *selector) noexcept
+{
+    return class_method_of(object, selector);
+}
+
 void *jbox_fieldmethod(t_object *field, t_symbol *selector, const void *argument) noexcept
 {
-    // Every box made sends its field its text and its set-up: the search object_method makes
-    // for them ends at the class's method, found here from the kept look-ups.
-    t_class *c = field && liveobject_check(field) ? object_class(field) : nullptr;
-    if (c && !(c->c_flags & ZOL_CLASS_FLAG_OBJECT_METHODS)) {
-        t_messlist *entry = class_findmess(c, selector);
-        if (entry && entry->m_fun && entry->m_fun != reinterpret_cast<method>(method_false)) {
-            typedef void *(*t_one_word)(t_object *, const void *);
-            return as_function<t_one_word>(entry->m_fun)(field, argument);
-        }
+    // Every box made sends its field its text and its set-up.
+    if (const method m = class_method_of(field, selector)) {
+        typedef void *(*t_one_word)(t_object *, const void *);
+        return as_function<t_one_word>(m)(field, argument);
     }
     return object_method(field, selector, argument);
 }

@@ -8,6 +8,7 @@
    own (a value too long for it is read again into a block of the getter's). Main thread. */
 #include "app/prefs/defaults_internal.h"
 #include "kernel/object/attr_internal.h"
+#include "kernel/object/class_internal.h"
 #include "kernel/object/method_cast.h"
 #include "patcher/boxes/jbox_save_internal.h"
 #include "zol_attr.h"
@@ -20,6 +21,7 @@ namespace {
 struct Names {
     t_symbol *style = gensym("style");
     t_symbol *parentstyle = gensym("parentstyle");
+    t_symbol *attr_gettarget = gensym("attr_gettarget");
 };
 
 const Names &names()
@@ -40,12 +42,14 @@ bool alias_not_local(t_object *x, const jbox_default_facts &f)
     return f.stylealias && *f.stylealias->s_name && !object_attr_islocal(x, f.stylealias);
 }
 
-// Where a value is read from: x's attribute found under name, and its getter.
+// Where a value is read from: x's attribute found under name, and its getter; own_target
+// when x's class names no other object to read from.
 struct Source {
     t_object *x;
     t_symbol *name;
     t_object *attribute;
     method getter;
+    bool own_target = false;
 };
 
 t_zol_err read_by(t_attr_getter get, t_object *target, t_object *attribute,
@@ -71,8 +75,8 @@ void read_into(const Source &from, jbox_attribute_value &value)
     if (value.read) return;
     value.read = true;
     if (!from.getter) return;
-    value.err = read_by(as_function<t_attr_getter>(from.getter),
-                        object_attr_gettarget(from.x, from.name), from.attribute, value);
+    t_object *target = from.own_target ? from.x : object_attr_gettarget(from.x, from.name);
+    value.err = read_by(as_function<t_attr_getter>(from.getter), target, from.attribute, value);
 }
 
 bool equals_default(const Source &from, const jbox_default_facts &f, jbox_attribute_value &v)
@@ -106,9 +110,26 @@ void jbox_attribute_read(t_object *x, t_symbol *name, t_object *attribute,
     read_into(source_of(x, name, attribute), value);
 }
 
-void jbox_step_read(t_object *x, const jbox_save_step &step, jbox_attribute_value &value) noexcept
+jbox_walk_facts jbox_walk_facts_of(t_object *x) noexcept
 {
-    read_into({x, step.name, step.attribute, step.getter}, value);
+    jbox_walk_facts facts;
+    t_class *c = x ? object_class(x) : nullptr;
+    if (!c) return facts;
+    // As object_attr_gettarget finds the class's method: kept once looked for (-1: none).
+    const method kept = c->c_attr_gettarget;
+    if (kept) {
+        facts.own_target = kept == reinterpret_cast<method>(-1);
+    } else {
+        const t_messlist *entry = class_findmess(c, names().attr_gettarget);
+        facts.own_target = !entry || !entry->m_fun;
+    }
+    return facts;
+}
+
+void jbox_step_read(t_object *x, const jbox_save_step &step, jbox_attribute_value &value,
+                    const jbox_walk_facts &facts) noexcept
+{
+    read_into({x, step.name, step.attribute, step.getter, facts.own_target}, value);
 }
 
 bool jbox_attribute_atdefault(t_object *x, t_symbol *name, t_object *attribute,
@@ -123,15 +144,22 @@ bool jbox_attribute_atdefault(t_object *x, t_symbol *name, t_object *attribute,
     return facts_say_default(source_of(x, name, attribute), f, value ? *value : local);
 }
 
-bool jbox_step_atdefault(t_object *x, const jbox_save_step &step,
-                         jbox_attribute_value &value) noexcept
+bool jbox_step_atdefault(t_object *x, const jbox_save_step &step, jbox_attribute_value &value,
+                         jbox_walk_facts &facts) noexcept
 {
     if (!step.may_be_default) return false;
     // Most values sit at their defaults: asked first, that spares the style record's lookup.
-    if (facts_say_default({x, step.name, step.attribute, step.getter}, step.defaults, value))
+    if (facts_say_default({x, step.name, step.attribute, step.getter, facts.own_target},
+                          step.defaults, value))
         return true;
-    return step.styleable && object_attr_isstylebound(x, step.name) &&
-           !object_attr_islocal(x, step.name);
+    if (!step.styleable || facts.no_style_record) return false;
+    if (!object_attr_isstylebound(x, step.name)) {
+        // The attribute is styleable, so the box has no style record: none of its values is
+        // served by a style, and the other steps need not look again.
+        facts.no_style_record = true;
+        return false;
+    }
+    return !object_attr_islocal(x, step.name);
 }
 
 int32_t jbox_isdefaultattribute(void *box, t_symbol *name) noexcept

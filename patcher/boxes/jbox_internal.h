@@ -30,6 +30,9 @@ ZOL_INTERNAL void jbox_setinclude(t_object *box, int32_t on) ZOL_NOEXCEPT;
 ZOL_INTERNAL int32_t jbox_getinclude(t_object *box) ZOL_NOEXCEPT;
 /* 1 when the object has a method of its own for selector (not the kernel's stock false). */
 ZOL_INTERNAL int32_t jbox_answers(t_object *object, t_symbol *selector) ZOL_NOEXCEPT;
+/* The method object's class has for selector, which object_method would call: null when its
+   objects may have methods of their own or the class has none (send the message then). */
+ZOL_INTERNAL method jbox_classmethod(t_object *object, t_symbol *selector) ZOL_NOEXCEPT;
 /* object_method(field, selector, argument) for a message of one word to a box's text field:
    the method its class has for selector is called straight, as object_method would call it;
    any other answer goes the whole way through object_method. */
@@ -51,6 +54,9 @@ ZOL_INTERNAL void jbox_applyrect(t_jbox *b, t_symbol *which, double x, double y,
                                  double height) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jbox_constrainrect(t_jbox *b, t_symbol *which, double *rect) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jbox_rect_addattributes(t_class *c) ZOL_NOEXCEPT;
+/* The four numbers getter gives for b's rectangle when it is the box's own rectangle getter,
+   read from b's fields; null for any other getter. */
+ZOL_INTERNAL const double *jbox_rect_fields(t_jbox *b, method getter) ZOL_NOEXCEPT;
 /* The patching origin for the kernel's cord sort: 1 with *x, *y set, 0 for anything but a box. */
 ZOL_INTERNAL int32_t jbox_patching_origin(t_object *box, double *x, double *y) ZOL_NOEXCEPT;
 

@@ -308,3 +308,12 @@ void jbox_rect_addattributes(t_class *c) noexcept
     class_addattr(c, attribute_new("patching_size", f64, 0, as_method(patching_size_get),
                                    as_method(patching_size_set)));
 }
+
+const double *jbox_rect_fields(t_jbox *b, method getter) noexcept
+{
+    if (!b || !getter) return nullptr;
+    if (getter == as_method(patching_rect_get)) return b->b_patching_rect;
+    if (getter == as_method(presentation_rect_get))
+        return b->b_presentation ? b->b_presentation_rect : b->b_patching_rect;
+    return nullptr;
+}

@@ -54,67 +54,94 @@ const Names &names()
 // The keys most boxes write: their entry's memory is made once.
 constexpr int32_t entry_room = 16;
 
-// Always four numbers, zeros for what the attribute does not give.
-void append_rect(t_jbox *x, t_dictionary *d, t_symbol *key)
+// What an entry's writer carries: the entry, and the keys it wrote while it knows them all.
+struct Entry {
+    t_dictionary *d;
+    jbox_entry_keys keys;
+
+    void wrote(t_symbol *key, t_zol_err err)
+    {
+        if (err == ZOL_ERR_NONE) keys.add(key);
+    }
+};
+
+// Always four numbers, zeros for what the attribute does not give. The box's own getter is
+// read from its fields; another is asked.
+void append_rect(t_jbox *x, Entry &e, t_symbol *key, const jbox_save_step *step)
 {
-    jbox_attribute_value value;
-    jbox_attribute_read(&x->b_ob, key, object_attr_get(&x->b_ob, key), value);
-    const int32_t given = value.err == ZOL_ERR_NONE && value.atoms ? value.count : 0;
     t_atom atoms[4];
-    for (int32_t i = 0; i < 4; ++i)
-        atom_setfloat(&atoms[i], i < given ? atom_getfloat(value.atoms + i) : 0.0);
-    dictionary_appendatoms(d, key, 4, atoms);
+    const double *fields = step ? jbox_rect_fields(x, step->getter) : nullptr;
+    if (fields && object_attr_gettarget(&x->b_ob, key) == &x->b_ob) {
+        for (int32_t i = 0; i < 4; ++i) atom_setfloat(&atoms[i], fields[i]);
+    } else {
+        jbox_attribute_value value;
+        jbox_attribute_read(&x->b_ob, key, object_attr_get(&x->b_ob, key), value);
+        const int32_t given = value.err == ZOL_ERR_NONE && value.atoms ? value.count : 0;
+        for (int32_t i = 0; i < 4; ++i)
+            atom_setfloat(&atoms[i], i < given ? atom_getfloat(value.atoms + i) : 0.0);
+    }
+    e.wrote(key, dictionary_appendatoms(e.d, key, 4, atoms));
 }
 
-void append_flag(t_dictionary *d, t_symbol *key, char value)
+void append_flag(Entry &e, t_symbol *key, char value)
 {
-    if (value) dictionary_appendlong(d, key, 1);
+    if (value) e.wrote(key, dictionary_appendlong(e.d, key, 1));
 }
 
-void append_symbol(t_dictionary *d, t_symbol *key, t_symbol *value)
+void append_symbol(Entry &e, t_symbol *key, t_symbol *value)
 {
-    if (value && *value->s_name) dictionary_appendsym(d, key, value);
+    if (value && *value->s_name) e.wrote(key, dictionary_appendsym(e.d, key, value));
 }
 
-void append_text(t_dictionary *d, t_symbol *key, const char *text)
+void append_text(Entry &e, t_symbol *key, const char *text)
 {
-    if (text && *text) dictionary_appendstring(d, key, text);
+    if (text && *text) e.wrote(key, dictionary_appendstring(e.d, key, text));
+}
+
+// The text of every box saved is written into one block, kept for the next.
+t_handle text_block()
+{
+    static const t_handle kept = sysmem_newhandle(0);
+    return kept;
 }
 
 // The box text from its atoms, as the box would show it: an object box's in its own text
 // mode, where commas and semicolons are words.
-void append_boxtext(t_jbox *x, t_dictionary *d)
+void append_boxtext(t_jbox *x, Entry &e)
 {
     int32_t ac = x->b_binbuf ? atombuf_count(x->b_binbuf) : 0;
     if (ac <= 0) return;
-    t_handle text = sysmem_newhandle(0);
+    t_handle text = text_block();
     if (!text) return;
     t_ptr_size size = 0;
     const int32_t mode = x->b_madeasnewobj ? 3 : 0;
     if (atombuf_totext_handle(x->b_binbuf, text, &size, mode) == 0 &&
         sysmem_resizehandle(text, size + 1) == ZOL_ERR_NONE) {
         (*text)[size] = '\0';
-        append_text(d, names().text, *text);
+        append_text(e, names().text, *text);
     }
-    sysmem_freehandle(text);
 }
 
 // The lines the text takes at a size, written only when more than one: a one-line box needs
 // no count to be laid out again.
-void append_linecount(t_jbox *x, t_dictionary *d, t_symbol *which, t_symbol *key)
+void append_linecount(t_jbox *x, Entry &e, t_symbol *which, t_symbol *key)
 {
     t_atom_long lines = 0;
-    object_method(&x->b_ob, names().measuretext, which, &lines, nullptr);
-    if (lines > 1) dictionary_appendlong(d, key, lines);
+    typedef void *(*t_measuretext)(t_object *, t_symbol *, t_atom_long *, double *);
+    if (const method m = jbox_classmethod(&x->b_ob, names().measuretext))
+        as_function<t_measuretext>(m)(&x->b_ob, which, &lines, nullptr);
+    else
+        object_method(&x->b_ob, names().measuretext, which, &lines, nullptr);
+    if (lines > 1) e.wrote(key, dictionary_appendlong(e.d, key, lines));
 }
 
-void append_linecounts(t_jbox *x, t_dictionary *d)
+void append_linecounts(t_jbox *x, Entry &e)
 {
     const Names &k = names();
     if (!x->b_textfield || object_attr_getlong(x->b_textfield, k.dontsave)) return;
-    append_linecount(x, d, k.patching_rect, k.linecount);
+    append_linecount(x, e, k.patching_rect, k.linecount);
     if (x->b_presentation_rect[2] > 0.0 && x->b_presentation_rect[3] > 0.0)
-        append_linecount(x, d, k.presentation_rect, k.presentation_linecount);
+        append_linecount(x, e, k.presentation_rect, k.presentation_linecount);
 }
 
 void *box_appendtodictionary(t_jbox *x, t_dictionary *d) noexcept
@@ -125,23 +152,32 @@ void *box_appendtodictionary(t_jbox *x, t_dictionary *d) noexcept
         return nullptr;
     }
     const Names &k = names();
+    const std::shared_ptr<const jbox_save_plan> plan = jbox_save_plan_of(&x->b_ob);
+    Entry e{d, {}};
+    // Keys held before are known only of an entry that starts empty.
+    if (dictionary_getentrycount(d) != 0) e.keys.count = -1;
     dictionary_reserve(d, entry_room);
-    dictionary_appendsym(d, k.id, x->b_id ? x->b_id : k.empty);
-    dictionary_appendsym(d, k.zolclass, object_classname(x));
-    append_rect(x, d, k.patching_rect);
+    e.wrote(k.id, dictionary_appendsym(d, k.id, x->b_id ? x->b_id : k.empty));
+    e.wrote(k.zolclass, dictionary_appendsym(d, k.zolclass, object_classname(x)));
+    append_rect(x, e, k.patching_rect, plan ? jbox_plan_step(*plan, k.patching_rect) : nullptr);
     if (x->b_presentation) {
-        append_flag(d, k.presentation, 1);
-        append_rect(x, d, k.presentation_rect);
+        append_flag(e, k.presentation, 1);
+        append_rect(x, e, k.presentation_rect,
+                    plan ? jbox_plan_step(*plan, k.presentation_rect) : nullptr);
     }
-    append_boxtext(x, d);
-    append_linecounts(x, d);
-    append_symbol(d, k.varname, x->b_varname);
-    append_symbol(d, k.style, jbox_get_style(&x->b_ob));
-    append_text(d, k.annotation, x->b_annotation);
-    append_text(d, k.hint, x->b_hint);
-    jbox_save_attributes(x, d);
+    append_boxtext(x, e);
+    append_linecounts(x, e);
+    append_symbol(e, k.varname, x->b_varname);
+    append_symbol(e, k.style, jbox_get_style(&x->b_ob));
+    append_text(e, k.annotation, x->b_annotation);
+    append_text(e, k.hint, x->b_hint);
+    if (plan) jbox_save_attributes(x, d, *plan, &e.keys);
     // The box's own class writes what it holds last.
-    if (jbox_answers(&x->b_ob, k.jsave)) object_method(&x->b_ob, k.jsave, d);
+    typedef void *(*t_jsave)(t_object *, t_dictionary *);
+    if (const method m = jbox_classmethod(&x->b_ob, k.jsave))
+        as_function<t_jsave>(m)(&x->b_ob, d);
+    else if (jbox_answers(&x->b_ob, k.jsave))
+        object_method(&x->b_ob, k.jsave, d);
     return nullptr;
 }
 

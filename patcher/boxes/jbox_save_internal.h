@@ -23,12 +23,6 @@ ZOL_INTERNAL void jbox_placeholder_keep(t_object *box, t_dictionary *d) ZOL_NOEX
    made on first use; nothing when none is written (newobj_save.cpp). */
 ZOL_INTERNAL void jbox_append_attribute_attributes(t_dictionary **out, t_object *object,
                                                   t_symbol *name) ZOL_NOEXCEPT;
-/* The box's saved attributes into its entry d: each attribute marked "save" unless it is at
-   its default (and the patcher's "imprint" is off), frozen ones at their frozen value, the
-   names frozen by hand under "frozen_box_attributes", the object's own attributes under
-   "instance_attributes", and "saved_attribute_attributes"; keys d already holds stay
-   (jbox_saveattrs.cpp). */
-ZOL_INTERNAL void jbox_save_attributes(t_jbox *x, t_dictionary *d) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END
 
@@ -124,11 +118,45 @@ struct jbox_save_plan {
     std::vector<jbox_save_step> steps;
 };
 ZOL_INTERNAL std::shared_ptr<const jbox_save_plan> jbox_save_plan_of(t_object *box) noexcept;
+/* The step of plan for name, or null (jbox_saveplan.cpp). */
+ZOL_INTERNAL const jbox_save_step *jbox_plan_step(const jbox_save_plan &plan,
+                                                  t_symbol *name) noexcept;
+/* What one entry's walk learns of its box once, for every step: whether its class reads every
+   attribute of the box itself (names no other target), and whether the box has no style
+   record, so no value of it is served by a style (learnt on the way). */
+struct jbox_walk_facts {
+    bool own_target = false;
+    bool no_style_record = false;
+};
+ZOL_INTERNAL jbox_walk_facts jbox_walk_facts_of(t_object *x) noexcept;
 /* jbox_attribute_atdefault and jbox_attribute_read for a step of a plan of x
    (jbox_default.cpp). */
 ZOL_INTERNAL bool jbox_step_atdefault(t_object *x, const jbox_save_step &step,
-                                      jbox_attribute_value &value) noexcept;
+                                      jbox_attribute_value &value,
+                                      jbox_walk_facts &facts) noexcept;
 ZOL_INTERNAL void jbox_step_read(t_object *x, const jbox_save_step &step,
-                                 jbox_attribute_value &value) noexcept;
+                                 jbox_attribute_value &value,
+                                 const jbox_walk_facts &facts) noexcept;
+
+/* The keys an entry held before its attributes were written, when its writer knows them all
+   (it started empty); count -1 when the entry must be asked. */
+struct jbox_entry_keys {
+    static constexpr int32_t most = 16;
+    t_symbol *keys[most];
+    int32_t count = 0;
+    void add(t_symbol *key) noexcept
+    {
+        if (count < 0) return;
+        if (count == most) count = -1;  // too many to list: ask the entry
+        else keys[count++] = key;
+    }
+};
+/* The box's saved attributes into its entry d by plan: each attribute marked "save" unless it
+   is at its default (and the patcher's "imprint" is off), frozen ones at their frozen value,
+   the names frozen by hand under "frozen_box_attributes", the object's own attributes under
+   "instance_attributes", and "saved_attribute_attributes"; keys d already holds stay, listed
+   in before when it is given (jbox_saveattrs.cpp). */
+ZOL_INTERNAL void jbox_save_attributes(t_jbox *x, t_dictionary *d, const jbox_save_plan &plan,
+                                       const jbox_entry_keys *before) noexcept;
 
 #endif

@@ -66,32 +66,54 @@ void append_value(t_dictionary *d, const jbox_save_step &s, const jbox_attribute
     }
 }
 
-// The keys an entry held before its attributes were written. Each step writes its own name
-// alone and no two steps share one, so a step's key is taken only when it was held before.
+// The keys an entry held before its attributes were written: as its writer listed them, else
+// read from it. Each step writes its own name alone and no two steps share one, so a step's key
+// is taken only when it was held before.
 class KeysBefore {
 public:
-    explicit KeysBefore(t_dictionary *d) noexcept : d(d)
+    KeysBefore(t_dictionary *d, const jbox_entry_keys *listed) noexcept : d(d)
     {
-        known = dictionary_getkeys_ordered(d, &count, &keys) == ZOL_ERR_NONE;
-        if (known) return;
-        keys = nullptr;  // asked of the entry each time instead
-        count = 0;
+        if (listed && listed->count >= 0) {
+            keys = listed->keys;
+            count = listed->count;
+        } else if (dictionary_getkeys_ordered(d, &count, &owned) == ZOL_ERR_NONE) {
+            keys = owned;
+        } else {
+            owned = nullptr;  // asked of the entry each time instead
+            count = 0;
+            return;
+        }
+        known = true;
+        for (int32_t i = 0; i < count; ++i) seen |= bit_of(keys[i]);
     }
-    ~KeysBefore() { dictionary_freekeys(d, count, keys); }
+    ~KeysBefore()
+    {
+        if (owned) dictionary_freekeys(d, count, owned);
+    }
     KeysBefore(const KeysBefore &) = delete;
     KeysBefore &operator=(const KeysBefore &) = delete;
 
     bool held(t_symbol *key) const noexcept
     {
         if (!known) return dictionary_hasentry(d, key) != 0;
+        if (!(seen & bit_of(key))) return false;
         for (int32_t i = 0; i < count; ++i)
             if (keys[i] == key) return true;
         return false;
     }
 
 private:
+    // Most steps' names are not held: one bit per key, taken from its address, tells most of
+    // them at once.
+    static uint64_t bit_of(const t_symbol *key) noexcept
+    {
+        return uint64_t{1} << ((reinterpret_cast<uintptr_t>(key) >> 4) & 63);
+    }
+
     t_dictionary *d;
-    t_symbol **keys = nullptr;
+    uint64_t seen = 0;
+    t_symbol *const *keys = nullptr;
+    t_symbol **owned = nullptr;  // read from the entry, freed with this
     int32_t count = 0;
     bool known = false;
 };
@@ -99,15 +121,16 @@ private:
 // Writes the step's attribute into d by the saving rule; true when it was frozen by hand.
 // before holds d's keys from before the walk; null: ask d.
 bool write_attribute(t_jbox *x, t_dictionary *d, const KeysBefore *before,
-                     const jbox_save_step &s, bool imprint)
+                     const jbox_save_step &s, bool imprint, jbox_walk_facts &facts)
 {
     const jbox_save_marks &m = s.marks;
     if (!m.frozen && !m.autofrozen) {
         if (!m.save) return false;
-        jbox_attribute_value value;
-        if (!imprint && jbox_step_atdefault(&x->b_ob, s, value)) return false;
+        // A key held before stays whatever the value: asked first, that spares the test.
         if (before ? before->held(s.name) : dictionary_hasentry(d, s.name) != 0) return false;
-        jbox_step_read(&x->b_ob, s, value);  // once for the test and the write
+        jbox_attribute_value value;
+        if (!imprint && jbox_step_atdefault(&x->b_ob, s, value, facts)) return false;
+        jbox_step_read(&x->b_ob, s, value, facts);  // once for the test and the write
         if (value.err == ZOL_ERR_NONE) append_value(d, s, value);
         return false;
     }
@@ -118,7 +141,8 @@ bool write_attribute(t_jbox *x, t_dictionary *d, const KeysBefore *before,
 
 }  // namespace
 
-void jbox_save_attributes(t_jbox *x, t_dictionary *d) noexcept
+void jbox_save_attributes(t_jbox *x, t_dictionary *d, const jbox_save_plan &plan,
+                          const jbox_entry_keys *listed) noexcept
 {
     if (!x || !d) return;
     t_dictionary *instance = nullptr;
@@ -126,11 +150,10 @@ void jbox_save_attributes(t_jbox *x, t_dictionary *d) noexcept
     try {
         const Names &k = names();
         const bool imprint = imprints(x->b_patcher);
-        const std::shared_ptr<const jbox_save_plan> plan = jbox_save_plan_of(&x->b_ob);
-        if (!plan) return;
-        const KeysBefore before(d);
-        std::vector<t_atom> listed;
-        for (const jbox_save_step &s : plan->steps) {
+        const KeysBefore before(d, listed);
+        jbox_walk_facts facts = jbox_walk_facts_of(&x->b_ob);
+        std::vector<t_atom> frozen;
+        for (const jbox_save_step &s : plan.steps) {
             if (s.marks.attr_attr_save)
                 jbox_append_attribute_attributes(&attributes, &x->b_ob, s.name);
             if (!may_be_written(s.marks)) continue;
@@ -142,18 +165,18 @@ void jbox_save_attributes(t_jbox *x, t_dictionary *d) noexcept
                 target = instance;
                 held = nullptr;
             }
-            if (write_attribute(x, target, held, s, imprint)) {
+            if (write_attribute(x, target, held, s, imprint, facts)) {
                 t_atom a;
                 atom_setsym(&a, s.name);
-                listed.push_back(a);
+                frozen.push_back(a);
             }
         }
         if (instance)
             dictionary_appenddictionary(d, k.instance_attributes,
                                         reinterpret_cast<t_object *>(instance));
-        if (!listed.empty())
+        if (!frozen.empty())
             dictionary_appendatoms(d, k.frozen_box_attributes,
-                                   static_cast<t_atom_long>(listed.size()), listed.data());
+                                   static_cast<t_atom_long>(frozen.size()), frozen.data());
         if (attributes)
             dictionary_appenddictionary(d, k.saved_attribute_attributes,
                                         reinterpret_cast<t_object *>(attributes));

@@ -101,3 +101,10 @@ std::shared_ptr<const jbox_save_plan> jbox_save_plan_of(t_object *box) noexcept
         return nullptr;
     }
 }
+
+const jbox_save_step *jbox_plan_step(const jbox_save_plan &plan, t_symbol *name) noexcept
+{
+    for (const jbox_save_step &s : plan.steps)
+        if (s.name == name) return &s;
+    return nullptr;
+}

@@ -38,8 +38,16 @@ Layout measure(t_jbox *b, double width, double height)
 {
     static t_symbol *const getlayoutinfo = gensym("getlayoutinfo");
     Layout l;
-    object_method(b->b_textfield, getlayoutinfo, &width, &height, &l.lines, &l.width,
-                  &l.height, &l.minwidth);
+    typedef void *(*t_layoutinfo)(t_object *, double *, double *, t_atom_long *, double *,
+                                  double *, double *);
+    // Every box saved is measured: its field's method is called straight when it can be.
+    if (const method m = jbox_classmethod(b->b_textfield, getlayoutinfo)) {
+        as_function<t_layoutinfo>(m)(b->b_textfield, &width, &height, &l.lines, &l.width,
+                                     &l.height, &l.minwidth);
+    } else {
+        object_method(b->b_textfield, getlayoutinfo, &width, &height, &l.lines, &l.width,
+                      &l.height, &l.minwidth);
+    }
     return l;
 }
 

@@ -182,6 +182,42 @@ TEST_F(BoxEntry, OnlyTextOverOneLineWritesItsLineCount)
     }
 }
 
+// A class that counts the lines of its text itself: always seven.
+void *seven_lines(TestBox *, t_symbol *, t_atom_long *lines, double *) noexcept
+{
+    if (lines) *lines = 7;
+    return nullptr;
+}
+
+void own_measure_entry(t_class *c)
+{
+    class_addmethod(c, as_method(seven_lines), "measuretext", ZOL_ARG_CANT, 0);
+}
+
+TEST_F(BoxEntry, LineCountIsWhatTheClassMeasures)
+{
+    box_class("zbentrytext", ZOL_JBOX_TEXTFIELD, ZOL_JBOX_TEXTFIELD);
+    box_class("zbentrymeasure", ZOL_JBOX_TEXTFIELD, ZOL_JBOX_TEXTFIELD, own_measure_entry);
+    const struct {
+        const char *zolclass;
+        t_atom_long want;
+    } cases[] = {{"zbentrytext", 2}, {"zbentrymeasure", 7}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.zolclass);
+        t_dictionary *d = box_dictionary(c.zolclass);
+        put_numbers(d, "patching_rect", {10, 20, 40, 20});
+        TestBox *x = make_ui(p, d);
+        ASSERT_NE(nullptr, x);
+        object_method(x, gensym("settext"), "aaaa aaaa");
+        t_dictionary *saved = entry(x);
+        t_atom_long lines = -1;
+        dictionary_getlong(saved, gensym("linecount"), &lines);
+        EXPECT_EQ(c.want, lines);
+        object_free(saved);
+        object_free(x);
+    }
+}
+
 // "hidden" and "fontsize" have legacy defaults in the class's table; "background" has one but
 // is an exception, and is not in the table.
 void add_legacy_defaults(t_class *c)
@@ -521,6 +557,119 @@ TEST_F(BoxEntry, BoxesOfOneClassEachWriteTheirOwn)
     }
     object_free(own);
     object_free(plain);
+}
+
+// A box of this class has a style record; its font size and name are styleable.
+void two_styled_entry(t_class *c)
+{
+    styled_entry(c);
+    class_attr_setstyle(c, "fontname");
+}
+
+TEST_F(BoxEntry, StyledBoxesLeaveOutWhatTheStyleServes)
+{
+    box_class("zbentrystyledtwo", ZOL_JBOX_FONTATTR, 0, two_styled_entry);
+    struct Case {
+        const char *name;
+        const char *zolclass;
+        bool set_fontsize;  // to 20 on the box itself
+        bool fontsize_written, fontname_written;
+    };
+    const Case cases[] = {
+        {"no style record", "zbentry", false, true, true},
+        {"no style record, set", "zbentry", true, true, true},
+        {"all from the style", "zbentrystyledtwo", false, false, false},
+        {"one set on the box", "zbentrystyledtwo", true, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestBox *x = make(box_dictionary(c.zolclass));
+        ASSERT_NE(nullptr, x);
+        if (c.set_fontsize) object_attr_setfloat(x, gensym("fontsize"), 20.0);
+        t_dictionary *saved = entry(x);
+        EXPECT_EQ(c.fontsize_written, dictionary_hasentry(saved, gensym("fontsize")) != 0);
+        EXPECT_EQ(c.fontname_written, dictionary_hasentry(saved, gensym("fontname")) != 0);
+        if (c.set_fontsize) {
+            EXPECT_EQ(std::to_string(20.0), atoms_text(saved, "fontsize"));
+        }
+        object_free(saved);
+        object_free(x);
+    }
+}
+
+t_zol_err fixed_rect_get(TestBox *, t_object *, int32_t *ac, t_atom **av) noexcept
+{
+    char alloc = 0;
+    if (atom_alloc_array(4, ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
+    for (int32_t i = 0; i < 4; ++i) atom_setfloat(*av + i, 100.0 + i);
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err ignored_rect_set(TestBox *, t_object *, int32_t, t_atom *) noexcept
+{
+    return ZOL_ERR_NONE;
+}
+
+// The patching rectangle through a getter of the class's own, marked to be saved.
+void own_rect_entry(t_class *c)
+{
+    class_addattr(c, attribute_new("patching_rect", gensym("float64"), 0,
+                                   as_method(fixed_rect_get), as_method(ignored_rect_set)));
+    class_attr_addattr_parse(c, "patching_rect", "save", gensym("long"), 0, "1");
+}
+
+TEST_F(BoxEntry, RectanglesAreWhatTheClassGetterGives)
+{
+    box_class("zbentryrect", ZOL_JBOX_FONTATTR, 0, own_rect_entry);
+    const struct {
+        const char *zolclass;
+        const char *want;
+    } cases[] = {
+        {"zbentry", "10.000000 20.000000 50.000000 20.000000"},
+        {"zbentryrect", "100.000000 101.000000 102.000000 103.000000"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.zolclass);
+        TestBox *x = make(box_dictionary(c.zolclass));
+        ASSERT_NE(nullptr, x);
+        t_dictionary *saved = entry(x);
+        EXPECT_EQ(c.want, atoms_text(saved, "patching_rect"));
+        object_free(saved);
+        object_free(x);
+    }
+}
+
+// While set, the attributes of a "zbentrytarget" box are those of this box.
+TestBox *attribute_holder = nullptr;
+
+void *holder_target(TestBox *x, t_symbol *) noexcept
+{
+    return attribute_holder ? attribute_holder : x;
+}
+
+void targeted_entry(t_class *c)
+{
+    class_addmethod(c, as_method(holder_target), "attr_gettarget", ZOL_ARG_CANT, 0);
+}
+
+TEST_F(BoxEntry, ValuesAreReadFromTheTargetTheClassNames)
+{
+    box_class("zbentrytarget", ZOL_JBOX_FONTATTR, 0, targeted_entry);
+    TestBox *x = make(box_dictionary("zbentrytarget"));
+    TestBox *holder = make(box_dictionary("zbentrytarget"));
+    ASSERT_NE(nullptr, x);
+    ASSERT_NE(nullptr, holder);
+    object_attr_setlong(holder, gensym("hidden"), 1);
+    for (bool held : {false, true, false}) {
+        SCOPED_TRACE(held ? "read from the holder" : "read from the box");
+        attribute_holder = held ? holder : nullptr;
+        t_dictionary *saved = entry(x);
+        attribute_holder = nullptr;
+        EXPECT_EQ(held ? std::to_string(1.0) : "<none>", atoms_text(saved, "hidden"));
+        object_free(saved);
+    }
+    object_free(holder);
+    object_free(x);
 }
 
 }  // namespace
