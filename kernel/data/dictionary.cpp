@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <mutex>
 
@@ -31,6 +32,10 @@
 namespace {
 
 constexpr int32_t default_slots = 59;
+
+/* Objects start on 8-byte boundaries: an adopted node's distance from the lowest one is kept
+   in words, so a short word reaches 32 GB. */
+constexpr int node_shift = 3;
 
 t_class *dictionary_class = nullptr;  /* made once, read-only afterwards */
 t_class *entry_class = nullptr;
@@ -62,7 +67,23 @@ static_assert(sizeof(t_dictionary) <= 72);
 
 DictionaryExtras *extras_in(uintptr_t state)
 {
+    if (state & dictionary_nodelist) return nullptr;
     return reinterpret_cast<DictionaryExtras *>(state & ~dictionary_statebits);
+}
+
+/* A parsed document's containers, in the order made (dictionary_adoptnodes): after this
+   header, each one's distance from base in words, in half a pointer's room, or its address
+   when they lie too far apart for that (wide). */
+struct NodeList {
+    size_t count;
+    uintptr_t base;
+    bool wide;
+};
+
+NodeList *nodelist_in(uintptr_t state)
+{
+    if (!(state & dictionary_nodelist)) return nullptr;
+    return reinterpret_cast<NodeList *>(state & ~dictionary_statebits);
 }
 
 DictionaryExtras *extras_of(t_dictionary *d)
@@ -86,15 +107,18 @@ constinit DictionaryExtras short_of_memory = {};
     } else {
         made = &short_of_memory;
     }
-    // The bits may be switched meanwhile: they are kept, and only an address ends the try.
+    // The bits may be switched meanwhile: they are kept, and only an address ends the try. A
+    // list of nodes it replaces is spent: a dictionary asked for its lock was reached.
     const auto address = reinterpret_cast<uintptr_t>(made);
-    while (!state.compare_exchange_weak(seen, address | (seen & dictionary_statebits),
+    constexpr uintptr_t kept = dictionary_locking | dictionary_sealed;
+    while (!state.compare_exchange_weak(seen, address | (seen & kept),
                                         std::memory_order_acq_rel)) {
         if (DictionaryExtras *have = extras_in(seen)) {
             if (made != &short_of_memory) smallblock_free(made);
             return have;
         }
     }
+    sysmem_freeptr(nodelist_in(seen));
     return made;
 }
 
@@ -142,7 +166,32 @@ void dictionary_prefetch_values(t_object *x) noexcept
     }
 }
 
+__attribute__((tls_model("initial-exec"))) thread_local constinit bool dictionary_freeing_nodes =
+    false;
+
 namespace {
+
+/* Frees a parsed document's containers in the order they were made, which is the order of
+   their memory: one pass forward, asking ahead from the list, none of their entries read. */
+void free_nodes(const NodeList &list)
+{
+    const auto *words = reinterpret_cast<const char *>(&list + 1);
+    auto node = [&list, words](size_t i) {
+        if (list.wide) return reinterpret_cast<t_object *const *>(words)[i];
+        const uintptr_t distance = reinterpret_cast<const uint32_t *>(words)[i];
+        return reinterpret_cast<t_object *>(list.base + (distance << node_shift));
+    };
+    dictionary_freeing_nodes = true;
+    for (size_t i = 0; i < list.count; ++i) {
+        if (i + value_prefetch_distance < list.count) {
+            const char *ahead = reinterpret_cast<const char *>(node(i + value_prefetch_distance));
+            __builtin_prefetch(ahead, 1);
+            __builtin_prefetch(ahead + 64, 1);
+        }
+        object_free_unseen(node(i));
+    }
+    dictionary_freeing_nodes = false;
+}
 
 /* The free routine. Nobody else may use the dictionary now, so nothing is locked. */
 void dictionary_free(t_dictionary *d) noexcept
@@ -154,11 +203,26 @@ void dictionary_free(t_dictionary *d) noexcept
         object_notify(listeners, dictionary_symbols().table_free, nullptr);
         object_free(listeners);
     }
+    // Its containers walked, a parsed document holds nothing more to release.
+    bool released = sealed && dictionary_freeing_nodes;
+    if (NodeList *nodes = nodelist_in(d->state)) {
+        if (sealed) {
+            free_nodes(*nodes);
+            released = true;
+        }
+        sysmem_freeptr(nodes);
+    }
     // The store is emptied before any value goes, as clearing does; its records serve as the
     // list of values to release, and their memory goes last.
     DictionaryEntries taken = d->entries;
     d->entries = DictionaryEntries{};
     d->entries.slotcount = taken.slotcount;
+    if (released) {
+        entries_free(taken);
+        if (extras && extras != &short_of_memory) smallblock_free(extras);
+        d->state &= dictionary_locking;
+        return;
+    }
     // Records in a row are asked for whole before the first is read: a parsed node's lie in
     // its block past the header, where the parent's look-ahead does not reach.
     if (entries_inrow(taken) && taken.used > 0) {
@@ -425,6 +489,38 @@ t_dictionary *dictionary_new_building_room(int32_t slots, int32_t entries, size_
     if (!d) return nullptr;
     if (text_room && texts) *text_room = static_cast<char *>(room) + lent;
     return d;
+}
+
+void dictionary_adoptnodes(t_dictionary *d, t_object *const *nodes, size_t count) noexcept
+{
+    // Only a new document's top, which has no extras yet.
+    if (!d || !count || (d->state & ~dictionary_locking) != dictionary_sealed) return;
+    uintptr_t base = UINTPTR_MAX;
+    uintptr_t high = 0;
+    uintptr_t bits = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const auto address = reinterpret_cast<uintptr_t>(nodes[i]);
+        base = std::min(base, address);
+        high = std::max(high, address);
+        bits |= address;
+    }
+    constexpr uintptr_t word_mask = (uintptr_t{1} << node_shift) - 1;
+    const bool wide = (bits & word_mask) || (high - base) >> node_shift > UINT32_MAX;
+    auto *list = reinterpret_cast<NodeList *>(sysmem_newptr(static_cast<t_ptr_size>(
+        sizeof(NodeList) + count * (wide ? sizeof(t_object *) : sizeof(uint32_t)))));
+    if (!list) return;
+    *list = {count, base, wide};
+    char *words = reinterpret_cast<char *>(list + 1);
+    if (wide) {
+        std::copy(nodes, nodes + count, reinterpret_cast<t_object **>(words));
+    } else {
+        for (size_t i = 0; i < count; ++i) {
+            reinterpret_cast<uint32_t *>(words)[i] = static_cast<uint32_t>(
+                (reinterpret_cast<uintptr_t>(nodes[i]) - base) >> node_shift);
+        }
+    }
+    static_assert(alignof(std::max_align_t) > dictionary_statebits);
+    d->state |= reinterpret_cast<uintptr_t>(list) | dictionary_nodelist;
 }
 
 void dictionary_seal(t_dictionary *d) noexcept

@@ -92,6 +92,7 @@ public:
         p.fast_lists.clear();
         p.fast_list_atoms.clear();
         p.fast_list_bytes = 0;
+        p.fast_made.clear();
         if (!presize_matters(p)) prescan(p);  // nothing to look for: no wait needed
     }
 
@@ -333,6 +334,7 @@ bool FastReader::close()
     p.fast_text_bytes = f.text_bytes;
     frames.pop_back();
     put_atom(values.emplace_back(), atomtype_obj, made.a_w);
+    p.fast_made.push_back(made.a_w.w_obj);  // once among the values, which free it if this throws
     return true;
 }
 
@@ -601,6 +603,7 @@ bool FastReader::read(t_atom *result)
 {
     size_t i = next_token(0);
     if (i >= length || (text[i] != '{' && text[i] != '[')) return false;
+    const bool top_dictionary = text[i] == '{';
     if (!open(i++)) return false;
     if (frames.back().dictionary) goto dictionary_opened;
     goto array_opened;
@@ -645,6 +648,11 @@ value_read:
         if (i < length && text[i] != 0) return false;
         *result = values.back();
         values.clear();
+        // Every container made, the top one last: its free walks them in the order made.
+        if (top_dictionary) {
+            dictionary_adoptnodes(reinterpret_cast<t_dictionary *>(result->a_w.w_obj),
+                                  p.fast_made.data(), p.fast_made.size() - 1);
+        }
         return true;
     }
     i = next_token(i);
