@@ -171,8 +171,9 @@ __attribute__((tls_model("initial-exec"))) thread_local constinit bool dictionar
 
 namespace {
 
-/* Frees a parsed document's containers in the order they were made, which is the order of
-   their memory: one pass forward, asking ahead from the list, none of their entries read. */
+/* Frees a parsed document's containers, none of their entries read, the last made first: the
+   reader made them in the order of their memory, so this is one pass down it, asked for ahead
+   from the list, and the slots come back to be taken again in that order. */
 void free_nodes(const NodeList &list)
 {
     const auto *words = reinterpret_cast<const char *>(&list + 1);
@@ -182,9 +183,9 @@ void free_nodes(const NodeList &list)
         return reinterpret_cast<t_object *>(list.base + (distance << node_shift));
     };
     dictionary_freeing_nodes = true;
-    for (size_t i = 0; i < list.count; ++i) {
-        if (i + value_prefetch_distance < list.count) {
-            const char *ahead = reinterpret_cast<const char *>(node(i + value_prefetch_distance));
+    for (size_t i = list.count; i-- > 0;) {
+        if (i >= value_prefetch_distance) {
+            const char *ahead = reinterpret_cast<const char *>(node(i - value_prefetch_distance));
             __builtin_prefetch(ahead, 1);
             __builtin_prefetch(ahead + 64, 1);
         }

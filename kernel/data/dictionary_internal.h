@@ -89,8 +89,8 @@ ZOL_INTERNAL void dictionary_seal(t_dictionary *d) ZOL_NOEXCEPT;
 /* For the JSON reader's top dictionary: the count containers it made inside it, in the order
    made (each before the one holding it), every one sealed and holding nothing but plain values,
    texts and lists its own block lends, and containers among these. While the top dictionary
-   stays sealed, its free frees them walking this list, without reading their entries; once it
-   is unsealed they go the general way. Nothing happens when memory is short. */
+   stays sealed, its free frees them from this list, without reading their entries; once it is
+   unsealed they go the general way. Nothing happens when memory is short. */
 ZOL_INTERNAL void dictionary_adoptnodes(t_dictionary *d, t_object *const *nodes,
                                         size_t count) ZOL_NOEXCEPT;
 

@@ -648,7 +648,7 @@ value_read:
         if (i < length && text[i] != 0) return false;
         *result = values.back();
         values.clear();
-        // Every container made, the top one last: its free walks them in the order made.
+        // Every container made, the top one last, for the top one's free.
         if (top_dictionary) {
             dictionary_adoptnodes(reinterpret_cast<t_dictionary *>(result->a_w.w_obj),
                                   p.fast_made.data(), p.fast_made.size() - 1);
