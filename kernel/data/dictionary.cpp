@@ -67,14 +67,15 @@ static_assert(sizeof(t_dictionary) <= 72);
 
 DictionaryExtras *extras_in(uintptr_t state)
 {
-    if (state & dictionary_nodelist) return nullptr;
     return reinterpret_cast<DictionaryExtras *>(state & ~dictionary_statebits);
 }
 
-/* A parsed document's containers, in the order made (dictionary_adoptnodes): after this
-   header, each one's distance from base in words, in half a pointer's room, or its address
-   when they lie too far apart for that (wide). */
+/* A parsed document's top dictionary's extras, made with the list of the containers inside it
+   in the order made (dictionary_adoptnodes): after this header, each one's distance from base
+   in words, in half a pointer's room, or its address when they lie too far apart for that
+   (wide). */
 struct NodeList {
+    DictionaryExtras extras;
     size_t count;
     uintptr_t base;
     bool wide;
@@ -83,7 +84,7 @@ struct NodeList {
 NodeList *nodelist_in(uintptr_t state)
 {
     if (!(state & dictionary_nodelist)) return nullptr;
-    return reinterpret_cast<NodeList *>(state & ~dictionary_statebits);
+    return reinterpret_cast<NodeList *>(extras_in(state));
 }
 
 DictionaryExtras *extras_of(t_dictionary *d)
@@ -96,6 +97,16 @@ DictionaryExtras *extras_of(t_dictionary *d)
    listeners. */
 constinit DictionaryExtras short_of_memory = {};
 
+/* Gives back the extras of a dictionary being freed, with the list of nodes they head. */
+void free_extras(uintptr_t state)
+{
+    if (NodeList *list = nodelist_in(state)) {
+        sysmem_freeptr(list);
+    } else if (DictionaryExtras *extras = extras_in(state); extras && extras != &short_of_memory) {
+        smallblock_free(extras);
+    }
+}
+
 /* Makes the extras of a dictionary seen without them (seen: its state then). Apart from the
    test for extras made before, which every lock taken asks and which then saves no registers. */
 [[gnu::noinline]] DictionaryExtras *extras_first(t_dictionary *d, uintptr_t seen)
@@ -107,18 +118,15 @@ constinit DictionaryExtras short_of_memory = {};
     } else {
         made = &short_of_memory;
     }
-    // The bits may be switched meanwhile: they are kept, and only an address ends the try. A
-    // list of nodes it replaces is spent: a dictionary asked for its lock was reached.
+    // The bits may be switched meanwhile: they are kept, and only an address ends the try.
     const auto address = reinterpret_cast<uintptr_t>(made);
-    constexpr uintptr_t kept = dictionary_locking | dictionary_sealed;
-    while (!state.compare_exchange_weak(seen, address | (seen & kept),
+    while (!state.compare_exchange_weak(seen, address | (seen & dictionary_statebits),
                                         std::memory_order_acq_rel)) {
         if (DictionaryExtras *have = extras_in(seen)) {
             if (made != &short_of_memory) smallblock_free(made);
             return have;
         }
     }
-    sysmem_freeptr(nodelist_in(seen));
     return made;
 }
 
@@ -206,12 +214,9 @@ void dictionary_free(t_dictionary *d) noexcept
     }
     // Its containers walked, a parsed document holds nothing more to release.
     bool released = sealed && dictionary_freeing_nodes;
-    if (NodeList *nodes = nodelist_in(d->state)) {
-        if (sealed) {
-            free_nodes(*nodes);
-            released = true;
-        }
-        sysmem_freeptr(nodes);
+    if (NodeList *nodes = nodelist_in(d->state); nodes && sealed) {
+        free_nodes(*nodes);
+        released = true;
     }
     // The store is emptied before any value goes, as clearing does; its records serve as the
     // list of values to release, and their memory goes last.
@@ -220,7 +225,7 @@ void dictionary_free(t_dictionary *d) noexcept
     d->entries.slotcount = taken.slotcount;
     if (released) {
         entries_free(taken);
-        if (extras && extras != &short_of_memory) smallblock_free(extras);
+        free_extras(d->state);
         d->state &= dictionary_locking;
         return;
     }
@@ -254,7 +259,7 @@ void dictionary_free(t_dictionary *d) noexcept
         }
     }
     entries_free(taken);
-    if (extras && extras != &short_of_memory) smallblock_free(extras);
+    free_extras(d->state);
     d->state &= dictionary_locking;
 }
 
@@ -510,7 +515,7 @@ void dictionary_adoptnodes(t_dictionary *d, t_object *const *nodes, size_t count
     auto *list = reinterpret_cast<NodeList *>(sysmem_newptr(static_cast<t_ptr_size>(
         sizeof(NodeList) + count * (wide ? sizeof(t_object *) : sizeof(uint32_t)))));
     if (!list) return;
-    *list = {count, base, wide};
+    *list = {DictionaryExtras{}, count, base, wide};
     char *words = reinterpret_cast<char *>(list + 1);
     if (wide) {
         std::copy(nodes, nodes + count, reinterpret_cast<t_object **>(words));

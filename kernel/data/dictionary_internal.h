@@ -30,8 +30,8 @@ struct dictionary {
                          are asked for), bit 0 set while every operation enters the lock
                          (switched by "readonly"; clear too while its maker fills it alone),
                          bit 1 while no value was ever handed out (dictionary_seal), bit 2
-                         while the address is a parsed document's list of nodes instead
-                         (dictionary_adoptnodes), until extras are made.
+                         when the extras head a parsed document's list of nodes
+                         (dictionary_adoptnodes).
                          One word for all: documents hold dictionaries by the ten thousand */
 };
 constexpr uintptr_t dictionary_locking = 1;
