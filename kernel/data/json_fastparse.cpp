@@ -136,6 +136,7 @@ private:
     std::vector<t_atom> &values;
     std::vector<FastFrame> &frames;
     size_t dictionaries = 0;  /* open among frames */
+    bool nodes_listed = true;  /* p.fast_made holds every container made and nothing freed */
 };
 
 /* Sizes the open dictionaries in text order, as the look-ahead would have at their "{". */
@@ -318,6 +319,8 @@ bool FastReader::close()
             object_free(d);
             return false;
         }
+        // A key given twice: the value it replaced, a container maybe, is freed already.
+        if (static_cast<size_t>(d->entries.size) != count / 2) nodes_listed = false;
         dictionary_seal(d);  // its objects are the reader's own, shown to nobody
         made.a_type = atomtype_obj;
         made.a_w.w_obj = reinterpret_cast<t_object *>(d);
@@ -649,7 +652,7 @@ value_read:
         *result = values.back();
         values.clear();
         // Every container made, the top one last, for the top one's free.
-        if (top_dictionary) {
+        if (top_dictionary && nodes_listed) {
             dictionary_adoptnodes(reinterpret_cast<t_dictionary *>(result->a_w.w_obj),
                                   p.fast_made.data(), p.fast_made.size() - 1);
         }

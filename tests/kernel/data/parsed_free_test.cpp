@@ -98,6 +98,9 @@ TEST(ParsedFree, EveryShapeFreesEveryNodeReadOrNot)
         {"nested", nested, true},
         {"read by the automaton", nested, false},
         {"no container inside", R"({"a": 1, "b": "two", "c": [3, 4]})", true},
+        {"keys repeated over containers",
+         R"({"a": {"x": [1, {}]}, "a": {"y": 2}, "b": [{}, {}], "b": 3, "c": {"d": {}, "d": []}})",
+         true},
     };
     for (const auto &shape : shapes) {
         for (const bool read_first : {false, true}) {
