@@ -117,6 +117,42 @@ TEST(ParsedFree, EveryShapeFreesEveryNodeReadOrNot)
     }
 }
 
+/* A document of random shape: containers nested a few deep, keys from a few letters (so
+   some repeat), every kind of value. */
+std::string random_document(uint32_t &seed, int depth = 0)
+{
+    auto next = [&seed](uint32_t below) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % below;
+    };
+    static const char *const plain[] = {"1", "2.5", "\"s\"", "\"t\\n\"", "null", "true",
+                                        "[1, 2]", "[\"a\", \"b\"]", "{}", "[]"};
+    const uint32_t kind = depth == 0 ? 1 + next(2) : depth > 5 ? 0 : next(3);
+    if (kind == 0) return plain[next(10)];
+    const bool dictionary = kind == 1;
+    std::string out = dictionary ? "{" : "[";
+    for (uint32_t i = 0, n = next(7); i < n; ++i) {
+        if (i) out += ", ";
+        if (dictionary) out += std::string("\"") + static_cast<char>('a' + next(4)) + "\": ";
+        out += random_document(seed, depth + 1);
+    }
+    return out + (dictionary ? "}" : "]");
+}
+
+TEST(ParsedFree, DocumentsOfRandomShapeFreeEveryNode)
+{
+    uint32_t seed = 12345;
+    for (int round = 0; round < 300; ++round) {
+        const std::string text = random_document(seed);
+        SCOPED_TRACE(text);
+        MadeObjects made;
+        t_object *root = parse(text);
+        ASSERT_NE(nullptr, root);
+        object_free(root);
+        EXPECT_EQ(0u, made.count());
+    }
+}
+
 /* After an unread document was freed, a document read at its top frees its unread inner nodes
    with everything they hold: the walk leaves nothing behind that changes a later free. */
 TEST(ParsedFree, AWalkedFreeLeavesLaterFreesWhole)
