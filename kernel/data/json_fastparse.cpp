@@ -298,11 +298,13 @@ bool FastReader::close()
         void *room = nullptr;
         const size_t texts = p.fast_text_bytes - f.text_bytes;
         const size_t lists = p.fast_list_bytes - f.list_bytes;
-        // An empty list takes no room, but has its word all the same.
+        // An empty list takes no room, but has its word all the same: with nothing else to
+        // lend, the block still asks for a word of room for its word to name.
         const bool any_lists = p.fast_lists.size() > f.lists;
         const size_t text_room = any_lists ? (texts + 7) & ~size_t{7} : texts;
+        const size_t lent = any_lists ? std::max(text_room + lists, sizeof(void *)) : texts;
         t_dictionary *d = dictionary_new_building_room(
-            f.slots, static_cast<int32_t>(count / 2), text_room + lists, &room);
+            f.slots, static_cast<int32_t>(count / 2), lent, &room);
         if (!d) return false;
         if (room) {
             lend(f, room);
