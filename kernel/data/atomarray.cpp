@@ -132,6 +132,7 @@ bool make_room(t_atomarray *x, t_atom_long needed)
 void free_owned_objects(t_atomarray *x)
 {
     const bool unseen = x->flags & unseen_objects;
+    if (unseen && dictionary_freeing_nodes) return;  // the document's walk frees them
     for (int32_t i = 0; i < x->count && i < value_prefetch_distance; ++i) {
         value_prefetch(&x->atoms[i]);
     }

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <mutex>
 
@@ -31,6 +32,10 @@
 namespace {
 
 constexpr int32_t default_slots = 59;
+
+/* Objects start on 8-byte boundaries: an adopted node's distance from the lowest one is kept
+   in words, so a short word reaches 32 GB. */
+constexpr int node_shift = 3;
 
 t_class *dictionary_class = nullptr;  /* made once, read-only afterwards */
 t_class *entry_class = nullptr;
@@ -65,6 +70,23 @@ DictionaryExtras *extras_in(uintptr_t state)
     return reinterpret_cast<DictionaryExtras *>(state & ~dictionary_statebits);
 }
 
+/* A parsed document's top dictionary's extras, made with the list of the containers inside it
+   in the order made (dictionary_adoptnodes): after this header, each one's distance from base
+   in words, in half a pointer's room, or its address when they lie too far apart for that
+   (wide). */
+struct NodeList {
+    DictionaryExtras extras;
+    size_t count;
+    uintptr_t base;
+    bool wide;
+};
+
+NodeList *nodelist_in(uintptr_t state)
+{
+    if (!(state & dictionary_nodelist)) return nullptr;
+    return reinterpret_cast<NodeList *>(extras_in(state));
+}
+
 DictionaryExtras *extras_of(t_dictionary *d)
 {
     return extras_in(std::atomic_ref<uintptr_t>(d->state).load(std::memory_order_acquire));
@@ -74,6 +96,16 @@ DictionaryExtras *extras_of(t_dictionary *d)
    by every such dictionary (so an enter and its exit always meet the same lock), and no
    listeners. */
 constinit DictionaryExtras short_of_memory = {};
+
+/* Gives back the extras of a dictionary being freed, with the list of nodes they head. */
+void free_extras(uintptr_t state)
+{
+    if (NodeList *list = nodelist_in(state)) {
+        sysmem_freeptr(list);
+    } else if (DictionaryExtras *extras = extras_in(state); extras && extras != &short_of_memory) {
+        smallblock_free(extras);
+    }
+}
 
 /* Makes the extras of a dictionary seen without them (seen: its state then). Apart from the
    test for extras made before, which every lock taken asks and which then saves no registers. */
@@ -142,7 +174,33 @@ void dictionary_prefetch_values(t_object *x) noexcept
     }
 }
 
+__attribute__((tls_model("initial-exec"))) thread_local constinit bool dictionary_freeing_nodes =
+    false;
+
 namespace {
+
+/* Frees a parsed document's containers, none of their entries read, the last made first: the
+   reader made them in the order of their memory, so this is one pass down it, asked for ahead
+   from the list, and the slots come back to be taken again in that order. */
+void free_nodes(const NodeList &list)
+{
+    const auto *words = reinterpret_cast<const char *>(&list + 1);
+    auto node = [&list, words](size_t i) {
+        if (list.wide) return reinterpret_cast<t_object *const *>(words)[i];
+        const uintptr_t distance = reinterpret_cast<const uint32_t *>(words)[i];
+        return reinterpret_cast<t_object *>(list.base + (distance << node_shift));
+    };
+    dictionary_freeing_nodes = true;
+    for (size_t i = list.count; i-- > 0;) {
+        if (i >= value_prefetch_distance) {
+            const char *ahead = reinterpret_cast<const char *>(node(i - value_prefetch_distance));
+            __builtin_prefetch(ahead, 1);
+            __builtin_prefetch(ahead + 64, 1);
+        }
+        object_free_unseen(node(i));
+    }
+    dictionary_freeing_nodes = false;
+}
 
 /* The free routine. Nobody else may use the dictionary now, so nothing is locked. */
 void dictionary_free(t_dictionary *d) noexcept
@@ -154,11 +212,23 @@ void dictionary_free(t_dictionary *d) noexcept
         object_notify(listeners, dictionary_symbols().table_free, nullptr);
         object_free(listeners);
     }
+    // Its containers walked, a parsed document holds nothing more to release.
+    bool released = sealed && dictionary_freeing_nodes;
+    if (NodeList *nodes = nodelist_in(d->state); nodes && sealed) {
+        free_nodes(*nodes);
+        released = true;
+    }
     // The store is emptied before any value goes, as clearing does; its records serve as the
     // list of values to release, and their memory goes last.
     DictionaryEntries taken = d->entries;
     d->entries = DictionaryEntries{};
     d->entries.slotcount = taken.slotcount;
+    if (released) {
+        entries_free(taken);
+        free_extras(d->state);
+        d->state &= dictionary_locking;
+        return;
+    }
     // Records in a row are asked for whole before the first is read: a parsed node's lie in
     // its block past the header, where the parent's look-ahead does not reach.
     if (entries_inrow(taken) && taken.used > 0) {
@@ -189,7 +259,7 @@ void dictionary_free(t_dictionary *d) noexcept
         }
     }
     entries_free(taken);
-    if (extras && extras != &short_of_memory) smallblock_free(extras);
+    free_extras(d->state);
     d->state &= dictionary_locking;
 }
 
@@ -425,6 +495,38 @@ t_dictionary *dictionary_new_building_room(int32_t slots, int32_t entries, size_
     if (!d) return nullptr;
     if (text_room && texts) *text_room = static_cast<char *>(room) + lent;
     return d;
+}
+
+void dictionary_adoptnodes(t_dictionary *d, t_object *const *nodes, size_t count) noexcept
+{
+    // Only a new document's top, which has no extras yet.
+    if (!d || !count || (d->state & ~dictionary_locking) != dictionary_sealed) return;
+    uintptr_t base = UINTPTR_MAX;
+    uintptr_t high = 0;
+    uintptr_t bits = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const auto address = reinterpret_cast<uintptr_t>(nodes[i]);
+        base = std::min(base, address);
+        high = std::max(high, address);
+        bits |= address;
+    }
+    constexpr uintptr_t word_mask = (uintptr_t{1} << node_shift) - 1;
+    const bool wide = (bits & word_mask) || (high - base) >> node_shift > UINT32_MAX;
+    auto *list = reinterpret_cast<NodeList *>(sysmem_newptr(static_cast<t_ptr_size>(
+        sizeof(NodeList) + count * (wide ? sizeof(t_object *) : sizeof(uint32_t)))));
+    if (!list) return;
+    *list = {DictionaryExtras{}, count, base, wide};
+    char *words = reinterpret_cast<char *>(list + 1);
+    if (wide) {
+        std::copy(nodes, nodes + count, reinterpret_cast<t_object **>(words));
+    } else {
+        for (size_t i = 0; i < count; ++i) {
+            reinterpret_cast<uint32_t *>(words)[i] = static_cast<uint32_t>(
+                (reinterpret_cast<uintptr_t>(nodes[i]) - base) >> node_shift);
+        }
+    }
+    static_assert(alignof(std::max_align_t) > dictionary_statebits);
+    d->state |= reinterpret_cast<uintptr_t>(list) | dictionary_nodelist;
 }
 
 void dictionary_seal(t_dictionary *d) noexcept

@@ -29,12 +29,16 @@ struct dictionary {
     uintptr_t state;  /* atomic: the DictionaryExtras' address (null until a lock or listeners
                          are asked for), bit 0 set while every operation enters the lock
                          (switched by "readonly"; clear too while its maker fills it alone),
-                         bit 1 while no value was ever handed out (dictionary_seal).
+                         bit 1 while no value was ever handed out (dictionary_seal), bit 2
+                         when the extras head a parsed document's list of nodes
+                         (dictionary_adoptnodes).
                          One word for all: documents hold dictionaries by the ten thousand */
 };
 constexpr uintptr_t dictionary_locking = 1;
 constexpr uintptr_t dictionary_sealed = 2;
-constexpr uintptr_t dictionary_statebits = dictionary_locking | dictionary_sealed;
+constexpr uintptr_t dictionary_nodelist = 4;
+constexpr uintptr_t dictionary_statebits =
+    dictionary_locking | dictionary_sealed | dictionary_nodelist;
 
 ZOL_EXTERN_C_BEGIN
 
@@ -81,6 +85,14 @@ ZOL_INTERNAL void dictionary_built(t_dictionary *d) ZOL_NOEXCEPT;
    handing values out or not), freeing the dictionary frees those objects the short way
    (object_free_unseen.h). */
 ZOL_INTERNAL void dictionary_seal(t_dictionary *d) ZOL_NOEXCEPT;
+
+/* For the JSON reader's top dictionary: the count containers it made inside it, in the order
+   made (each before the one holding it), every one sealed and holding nothing but plain values,
+   texts and lists its own block lends, and containers among these. While the top dictionary
+   stays sealed, its free frees them from this list, without reading their entries; once it is
+   unsealed they go the general way. Nothing happens when memory is short. */
+ZOL_INTERNAL void dictionary_adoptnodes(t_dictionary *d, t_object *const *nodes,
+                                        size_t count) ZOL_NOEXCEPT;
 
 /* Appends count atoms read from attribute as dictionary_appendattribute stores them (clones;
    an atom array for several atoms or an array attribute); nothing for no atoms
@@ -137,6 +149,12 @@ t_dictionary_entry *dictionary_findentry(t_dictionary *d, t_symbol *key) noexcep
    when x is a dictionary with its records in a row, asks for the memory of the objects its
    first entries hold, so that freeing x waits on none of them. Anything else is left alone. */
 void dictionary_prefetch_values(t_object *x) noexcept;
+
+/* Set while a parsed document's free walks the containers made inside it
+   (dictionary_adoptnodes): a sealed container freed meanwhile leaves the containers it holds
+   to the walk. */
+ZOL_INTERNAL extern __attribute__((tls_model("initial-exec"))) thread_local constinit bool
+    dictionary_freeing_nodes;
 
 /* Frees an object value that the flags say is owned; other atoms are left alone. */
 void dictionary_releasevalue(const t_atom *value, int32_t flags) noexcept;

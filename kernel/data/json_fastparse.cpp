@@ -92,6 +92,7 @@ public:
         p.fast_lists.clear();
         p.fast_list_atoms.clear();
         p.fast_list_bytes = 0;
+        p.fast_made.clear();
         if (!presize_matters(p)) prescan(p);  // nothing to look for: no wait needed
     }
 
@@ -135,6 +136,7 @@ private:
     std::vector<t_atom> &values;
     std::vector<FastFrame> &frames;
     size_t dictionaries = 0;  /* open among frames */
+    bool nodes_listed = true;  /* p.fast_made holds every container made and nothing freed */
 };
 
 /* Sizes the open dictionaries in text order, as the look-ahead would have at their "{". */
@@ -296,11 +298,13 @@ bool FastReader::close()
         void *room = nullptr;
         const size_t texts = p.fast_text_bytes - f.text_bytes;
         const size_t lists = p.fast_list_bytes - f.list_bytes;
-        // An empty list takes no room, but has its word all the same.
+        // An empty list takes no room, but has its word all the same: with nothing else to
+        // lend, the block still asks for a word of room for its word to name.
         const bool any_lists = p.fast_lists.size() > f.lists;
         const size_t text_room = any_lists ? (texts + 7) & ~size_t{7} : texts;
+        const size_t lent = any_lists ? std::max(text_room + lists, sizeof(void *)) : texts;
         t_dictionary *d = dictionary_new_building_room(
-            f.slots, static_cast<int32_t>(count / 2), text_room + lists, &room);
+            f.slots, static_cast<int32_t>(count / 2), lent, &room);
         if (!d) return false;
         if (room) {
             lend(f, room);
@@ -317,6 +321,8 @@ bool FastReader::close()
             object_free(d);
             return false;
         }
+        // A key given twice: the value it replaced, a container maybe, is freed already.
+        if (static_cast<size_t>(d->entries.size) != count / 2) nodes_listed = false;
         dictionary_seal(d);  // its objects are the reader's own, shown to nobody
         made.a_type = atomtype_obj;
         made.a_w.w_obj = reinterpret_cast<t_object *>(d);
@@ -333,6 +339,7 @@ bool FastReader::close()
     p.fast_text_bytes = f.text_bytes;
     frames.pop_back();
     put_atom(values.emplace_back(), atomtype_obj, made.a_w);
+    p.fast_made.push_back(made.a_w.w_obj);  // once among the values, which free it if this throws
     return true;
 }
 
@@ -601,6 +608,7 @@ bool FastReader::read(t_atom *result)
 {
     size_t i = next_token(0);
     if (i >= length || (text[i] != '{' && text[i] != '[')) return false;
+    const bool top_dictionary = text[i] == '{';
     if (!open(i++)) return false;
     if (frames.back().dictionary) goto dictionary_opened;
     goto array_opened;
@@ -645,6 +653,11 @@ value_read:
         if (i < length && text[i] != 0) return false;
         *result = values.back();
         values.clear();
+        // Every container made, the top one last, for the top one's free.
+        if (top_dictionary && nodes_listed) {
+            dictionary_adoptnodes(reinterpret_cast<t_dictionary *>(result->a_w.w_obj),
+                                  p.fast_made.data(), p.fast_made.size() - 1);
+        }
         return true;
     }
     i = next_token(i);

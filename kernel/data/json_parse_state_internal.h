@@ -125,6 +125,8 @@ struct Parse {
     std::vector<PendingList> fast_lists;    /* short arrays of the open dictionaries */
     std::vector<t_atom> fast_list_atoms;    /* their atoms */
     size_t fast_list_bytes = 0;             /* the room they take lent (heldlist_lentsize) */
+    std::vector<t_object *> fast_made;      /* the containers made, in order (the last is the
+                                               top's): its free walks them (dictionary_adoptnodes) */
 };
 
 /* A string's text as it is read into p.token: begun, bytes and escaped characters added, a \u

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "kernel/data/dictionary_support.h"
+#include "kernel/data/json_internal.h"
 #include "kernel/object/made_objects.h"
 #include "zol_eventcontext.h"
 #include "zol_json.h"
@@ -56,6 +57,128 @@ TEST(ParsedFree, AnUnreadDocumentFreesEveryNode)
         R"( "rect": [0, 0, 10, 20], "text": "five", "empty": {}, "none": []})");
     ASSERT_NE(nullptr, root);
     EXPECT_GT(made.count(), 5u);  // the scope sees the nodes made
+    object_free(root);
+    EXPECT_EQ(0u, made.count());
+}
+
+/* Reads the top of a document: its entries or its atoms are then seen. */
+void reach_top(t_object *root)
+{
+    if (object_classname(root) == gensym("dictionary")) {
+        EXPECT_LT(0, dictionary_getentrycount(as_dictionary(root)));
+    } else {
+        EXPECT_NE(nullptr, array_element(root, 0));
+    }
+}
+
+/* Every node goes whatever the document's shape, whichever way its free takes: unread (the
+   containers walked in the order made), read at the top first, or read by the automaton. */
+TEST(ParsedFree, EveryShapeFreesEveryNodeReadOrNot)
+{
+    std::string many = "{\"boxes\": [";
+    for (int i = 0; i < 40; ++i) {
+        many += std::string(i ? ", " : "") + "{\"box\": {\"id\": \"obj-" + std::to_string(i) +
+                "\", \"rect\": [1, 2, 3, 4], \"attrs\": {\"n\": [" + std::to_string(i) +
+                ", [\"a\\n\", {}]]}}}";
+    }
+    many += "], \"lines\": []}";
+    std::string deep;
+    for (int i = 0; i < 200; ++i) deep += i % 2 ? "[" : "{\"k\": ";
+    deep += "1";
+    for (int i = 199; i >= 0; --i) deep += i % 2 ? "]" : "}";
+    const std::string nested = R"({"a": {"b": ["x\ny", {}, [{"c": 1}]]}, "d": {}})";
+    const struct {
+        const char *name;
+        std::string text;
+        bool direct;  /* read by the direct reader, else by the automaton */
+    } shapes[] = {
+        {"many nodes", many, true},
+        {"deep", deep, true},
+        {"an array at the top", R"([{"a": [1, {"b": "two"}]}, [[{}]], "three"])", true},
+        {"nested", nested, true},
+        {"read by the automaton", nested, false},
+        {"no container inside", R"({"a": 1, "b": "two", "c": [3, 4]})", true},
+        {"keys repeated over containers",
+         R"({"a": {"x": [1, {}]}, "a": {"y": 2}, "b": [{}, {}], "b": 3, "c": {"d": {}, "d": []}})",
+         true},
+    };
+    for (const auto &shape : shapes) {
+        for (const bool read_first : {false, true}) {
+            SCOPED_TRACE(std::string(shape.name) + (read_first ? ", read first" : ", unread"));
+            MadeObjects made;
+            json_setdirectreading(shape.direct ? 1 : 0);
+            t_object *root = parse(shape.text);
+            json_setdirectreading(1);
+            ASSERT_NE(nullptr, root);
+            if (read_first) reach_top(root);
+            object_free(root);
+            EXPECT_EQ(0u, made.count());
+        }
+    }
+}
+
+/* A document of random shape: containers nested a few deep, keys from a few letters (so
+   some repeat), every kind of value. */
+std::string random_document(uint32_t &seed, int depth = 0)
+{
+    auto next = [&seed](uint32_t below) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % below;
+    };
+    static const char *const plain[] = {"1", "2.5", "\"s\"", "\"t\\n\"", "null", "true",
+                                        "[1, 2]", "[\"a\", \"b\"]", "{}", "[]"};
+    const uint32_t kind = depth == 0 ? 1 + next(2) : depth > 5 ? 0 : next(3);
+    if (kind == 0) return plain[next(10)];
+    const bool dictionary = kind == 1;
+    std::string out = dictionary ? "{" : "[";
+    for (uint32_t i = 0, n = next(7); i < n; ++i) {
+        if (i) out += ", ";
+        if (dictionary) out += std::string("\"") + static_cast<char>('a' + next(4)) + "\": ";
+        out += random_document(seed, depth + 1);
+    }
+    return out + (dictionary ? "}" : "]");
+}
+
+TEST(ParsedFree, DocumentsOfRandomShapeFreeEveryNode)
+{
+    uint32_t seed = 12345;
+    for (int round = 0; round < 300; ++round) {
+        const std::string text = random_document(seed);
+        SCOPED_TRACE(text);
+        MadeObjects made;
+        t_object *root = parse(text);
+        ASSERT_NE(nullptr, root);
+        object_free(root);
+        EXPECT_EQ(0u, made.count());
+    }
+}
+
+/* After an unread document was freed, a document read at its top frees its unread inner nodes
+   with everything they hold: the walk leaves nothing behind that changes a later free. */
+TEST(ParsedFree, AWalkedFreeLeavesLaterFreesWhole)
+{
+    MadeObjects made;
+    const char *text = R"({"a": {"b": {"c": [1, {"d": "e"}]}}, "f": [{"g": {}}]})";
+    t_object *first = parse(text);
+    t_object *second = parse(text);
+    ASSERT_NE(nullptr, first);
+    ASSERT_NE(nullptr, second);
+    object_free(first);
+    EXPECT_EQ(2, dictionary_getentrycount(as_dictionary(second)));
+    object_free(second);
+    EXPECT_EQ(0u, made.count());
+}
+
+/* Entries swapped in from a parsed stand-in: the stand-in's containers now belong to the
+   document, and neither free may take them twice or leave them. */
+TEST(ParsedFree, ContainersSwappedInFromAParsedStandInAreFreedOnce)
+{
+    MadeObjects made;
+    t_object *root = parse(R"({"old": {"x": [1, {}]}})");
+    ASSERT_NE(nullptr, root);
+    object_method(root, gensym("deserializeblob"), nullptr,
+                  "{\"new\": {\"y\": [2, {\"z\": \"w\"}]}, \"more\": [{}]}");
+    EXPECT_EQ("{new: {y: [i:2 {z: str:w}]}, more: [{}]}", describe_dictionary(as_dictionary(root)));
     object_free(root);
     EXPECT_EQ(0u, made.count());
 }
