@@ -42,6 +42,9 @@ ZOL_EXTERN_C_BEGIN
 
 /* The module being loaded on this process: class_register gives box classes its file name and
    path. Main thread; set by the loader around a module's entry point. */
+/* The class's "attr_gettarget" method, looked up once and kept; null when it has none, so
+   that its objects are their attributes' own targets (dispatch.cpp). */
+ZOL_INTERNAL method class_attr_gettarget(t_class *c) ZOL_NOEXCEPT;
 ZOL_INTERNAL void class_loading_begin(t_symbol *filename, int16_t path) ZOL_NOEXCEPT;
 ZOL_INTERNAL void class_loading_end(void) ZOL_NOEXCEPT;
 /* The first box class the loading module registered, null when none (yet). */

@@ -656,18 +656,23 @@ method object_method_direct_getmethod(t_object *x, t_symbol *selector) noexcept
     return reinterpret_cast<method>(nullfn);
 }
 
-t_object *object_attr_gettarget(t_object *x, void *argument) noexcept
+method class_attr_gettarget(t_class *c) noexcept
 {
-    t_class *c = object_class(x);
-    if (!c) return x;
     if (!c->c_attr_gettarget) {
         t_messlist *entry = class_findmess(c, gensym("attr_gettarget"));
         c->c_attr_gettarget = entry && entry->m_fun ? entry->m_fun
                                                     : reinterpret_cast<method>(-1);
     }
-    if (c->c_attr_gettarget == reinterpret_cast<method>(-1)) return x;
+    return c->c_attr_gettarget == reinterpret_cast<method>(-1) ? nullptr : c->c_attr_gettarget;
+}
+
+t_object *object_attr_gettarget(t_object *x, void *argument) noexcept
+{
+    t_class *c = object_class(x);
+    const method gettarget = c ? class_attr_gettarget(c) : nullptr;
+    if (!gettarget) return x;
     void *const words[9] = {x, argument};
-    auto *target = static_cast<t_object *>(object_call_words(c->c_attr_gettarget, words));
+    auto *target = static_cast<t_object *>(object_call_words(gettarget, words));
     return target ? target : x;
 }
 

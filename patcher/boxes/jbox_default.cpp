@@ -21,7 +21,6 @@ namespace {
 struct Names {
     t_symbol *style = gensym("style");
     t_symbol *parentstyle = gensym("parentstyle");
-    t_symbol *attr_gettarget = gensym("attr_gettarget");
 };
 
 const Names &names()
@@ -114,15 +113,7 @@ jbox_walk_facts jbox_walk_facts_of(t_object *x) noexcept
 {
     jbox_walk_facts facts;
     t_class *c = x ? object_class(x) : nullptr;
-    if (!c) return facts;
-    // As object_attr_gettarget finds the class's method: kept once looked for (-1: none).
-    const method kept = c->c_attr_gettarget;
-    if (kept) {
-        facts.own_target = kept == reinterpret_cast<method>(-1);
-    } else {
-        const t_messlist *entry = class_findmess(c, names().attr_gettarget);
-        facts.own_target = !entry || !entry->m_fun;
-    }
+    facts.own_target = c && !class_attr_gettarget(c);
     return facts;
 }
 

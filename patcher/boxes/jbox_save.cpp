@@ -67,10 +67,10 @@ struct Entry {
 
 // Always four numbers, zeros for what the attribute does not give. The box's own getter is
 // read from its fields; another is asked.
-void append_rect(t_jbox *x, Entry &e, t_symbol *key, const jbox_save_step *step)
+void append_rect(t_jbox *x, Entry &e, t_symbol *key, method getter)
 {
     t_atom atoms[4];
-    const double *fields = step ? jbox_rect_fields(x, step->getter) : nullptr;
+    const double *fields = jbox_rect_fields(x, getter);
     if (fields && object_attr_gettarget(&x->b_ob, key) == &x->b_ob) {
         for (int32_t i = 0; i < 4; ++i) atom_setfloat(&atoms[i], fields[i]);
     } else {
@@ -159,11 +159,10 @@ void *box_appendtodictionary(t_jbox *x, t_dictionary *d) noexcept
     dictionary_reserve(d, entry_room);
     e.wrote(k.id, dictionary_appendsym(d, k.id, x->b_id ? x->b_id : k.empty));
     e.wrote(k.zolclass, dictionary_appendsym(d, k.zolclass, object_classname(x)));
-    append_rect(x, e, k.patching_rect, plan ? jbox_plan_step(*plan, k.patching_rect) : nullptr);
+    append_rect(x, e, k.patching_rect, plan ? plan->patching_rect_getter : nullptr);
     if (x->b_presentation) {
         append_flag(e, k.presentation, 1);
-        append_rect(x, e, k.presentation_rect,
-                    plan ? jbox_plan_step(*plan, k.presentation_rect) : nullptr);
+        append_rect(x, e, k.presentation_rect, plan ? plan->presentation_rect_getter : nullptr);
     }
     append_boxtext(x, e);
     append_linecounts(x, e);

@@ -116,11 +116,12 @@ struct jbox_save_step {
    other box gets one made for it. Null when out of memory (jbox_saveplan.cpp). */
 struct jbox_save_plan {
     std::vector<jbox_save_step> steps;
+    /* The getters of the steps for "patching_rect" and "presentation_rect", null for none:
+       every entry writes its rectangles ahead of the steps. */
+    method patching_rect_getter = nullptr;
+    method presentation_rect_getter = nullptr;
 };
 ZOL_INTERNAL std::shared_ptr<const jbox_save_plan> jbox_save_plan_of(t_object *box) noexcept;
-/* The step of plan for name, or null (jbox_saveplan.cpp). */
-ZOL_INTERNAL const jbox_save_step *jbox_plan_step(const jbox_save_plan &plan,
-                                                  t_symbol *name) noexcept;
 /* What one entry's walk learns of its box once, for every step: whether its class reads every
    attribute of the box itself (names no other target), and whether the box has no style
    record, so no value of it is served by a style (learnt on the way). */

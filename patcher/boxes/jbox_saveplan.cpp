@@ -20,6 +20,8 @@ struct Names {
     t_symbol *style = gensym("style");
     t_symbol *parentstyle = gensym("parentstyle");
     t_symbol *attr_offset_array = gensym("attr_offset_array");
+    t_symbol *patching_rect = gensym("patching_rect");
+    t_symbol *presentation_rect = gensym("presentation_rect");
 };
 
 const Names &names()
@@ -59,10 +61,13 @@ jbox_save_step step_for(t_symbol *name, t_object *attribute)
 // shareable turns false when an attribute is not the kernel's.
 std::shared_ptr<jbox_save_plan> plan_for(t_object *box, bool &shareable)
 {
+    const Names &k = names();
     auto plan = std::make_shared<jbox_save_plan>();
     for (const auto &[name, attribute] : jbox_sorted_attributes(box, leaves_a_mark)) {
         shareable = shareable && attr_record_of(attribute);
-        plan->steps.push_back(step_for(name, attribute));
+        const jbox_save_step &s = plan->steps.emplace_back(step_for(name, attribute));
+        if (name == k.patching_rect) plan->patching_rect_getter = s.getter;
+        if (name == k.presentation_rect) plan->presentation_rect_getter = s.getter;
     }
     return plan;
 }
@@ -100,11 +105,4 @@ std::shared_ptr<const jbox_save_plan> jbox_save_plan_of(t_object *box) noexcept
     } catch (...) {
         return nullptr;
     }
-}
-
-const jbox_save_step *jbox_plan_step(const jbox_save_plan &plan, t_symbol *name) noexcept
-{
-    for (const jbox_save_step &s : plan.steps)
-        if (s.name == name) return &s;
-    return nullptr;
 }
