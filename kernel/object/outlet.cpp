@@ -1322,7 +1322,7 @@ inline int32_t lone_deliver_bang(t_outlet *x, t_dll *node)
 template <typename Answer = int32_t>
 [[gnu::noinline]] Answer lone_unnested_bang(t_outlet *x, method fun, t_object *receiver) noexcept
 {
-    if (sendstate_outermost_short())
+    if (sendstate_outermost_short()) [[likely]]
         return answer<Answer>(lone_outermost<BangMethod>(fun, receiver));
     return answer<Answer>(checked_bang(x));
 }
@@ -1406,7 +1406,7 @@ template <typename Answer = int32_t>
 [[gnu::noinline]] Answer lone_unnested_int(t_outlet *x, method fun, t_object *receiver,
                                             t_atom_long n) noexcept
 {
-    if (sendstate_outermost_short())
+    if (sendstate_outermost_short()) [[likely]]
         return answer<Answer>(lone_outermost<IntMethod>(fun, receiver, n));
     return answer<Answer>(checked_int(x, n));
 }
@@ -1489,7 +1489,7 @@ inline int32_t lone_deliver_float(t_outlet *x, t_dll *node, double f)
 [[gnu::noinline]] int32_t lone_unnested_float(t_outlet *x, method fun, t_object *receiver,
                                               double f) noexcept
 {
-    if (sendstate_outermost_short())
+    if (sendstate_outermost_short()) [[likely]]
         return lone_outermost<FloatMethod>(fun, receiver, f);
     return checked_float(x, f);
 }

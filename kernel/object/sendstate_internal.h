@@ -80,7 +80,9 @@ extern __attribute__((tls_model("initial-exec"))) thread_local constinit struct 
 
 inline void sendstate_refloor(struct sendstate *state)
 {
-    const t_ptr_uint limit = state->inlet_number ? sendstate_limit_unknown : state->stacklimit;
+    // All ones in a proxy delivery, without a branch: the end of every outermost send runs this.
+    const t_ptr_uint limit =
+        state->stacklimit | (t_ptr_uint{0} - static_cast<t_ptr_uint>(state->inlet_number != 0));
     state->shortfloor = state->busy ? limit : sendstate_limit_unknown;
     state->outerfloor = state->busy ? sendstate_limit_unknown : limit;
 }
