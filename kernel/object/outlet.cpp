@@ -1322,7 +1322,7 @@ inline int32_t lone_deliver_bang(t_outlet *x, t_dll *node)
 template <typename Answer = int32_t>
 [[gnu::noinline]] Answer lone_unnested_bang(t_outlet *x, method fun, t_object *receiver) noexcept
 {
-    if (sendstate_outermost_short(stack_here()))
+    if (sendstate_outermost_short()) [[likely]]
         return answer<Answer>(lone_outermost<BangMethod>(fun, receiver));
     return answer<Answer>(checked_bang(x));
 }
@@ -1346,14 +1346,14 @@ int32_t outlet_bang(t_outlet *x) noexcept
     method fun;
     t_object *receiver;
     if (lone_pair(x, lone, OUTLET_KIND_BANG, &fun, &receiver)) [[likely]] {
-        if (sendstate_nested_short(stack_here())) [[likely]] {
+        if (sendstate_nested_short()) [[likely]] {
             reinterpret_cast<BangMethod>(fun)(receiver);
             return 1;
         }
         return lone_unnested_bang(x, fun, receiver);
     }
     // A nested send out of an outlet without cords has nothing to do.
-    if (lone == OUTLET_LONE_NONE && sendstate_nested_short(stack_here())) return 1;
+    if (lone == OUTLET_LONE_NONE && sendstate_nested_short()) return 1;
     return unshort_bang(x);
 }
 
@@ -1365,13 +1365,13 @@ void *outlet_bang_last(t_outlet *x) noexcept
     method fun;
     t_object *receiver;
     if (lone_pair(x, lone, OUTLET_KIND_BANG, &fun, &receiver)) [[likely]] {
-        if (sendstate_nested_short(stack_here())) [[likely]] {
+        if (sendstate_nested_short()) [[likely]] {
             reinterpret_cast<BangMethod>(fun)(receiver);
             return nullptr;
         }
         return lone_unnested_bang<void *>(x, fun, receiver);
     }
-    if (lone == OUTLET_LONE_NONE && sendstate_nested_short(stack_here())) return nullptr;
+    if (lone == OUTLET_LONE_NONE && sendstate_nested_short()) return nullptr;
     return unshort_bang<void *>(x);
 }
 
@@ -1406,7 +1406,7 @@ template <typename Answer = int32_t>
 [[gnu::noinline]] Answer lone_unnested_int(t_outlet *x, method fun, t_object *receiver,
                                             t_atom_long n) noexcept
 {
-    if (sendstate_outermost_short(stack_here()))
+    if (sendstate_outermost_short()) [[likely]]
         return answer<Answer>(lone_outermost<IntMethod>(fun, receiver, n));
     return answer<Answer>(checked_int(x, n));
 }
@@ -1430,14 +1430,14 @@ int32_t outlet_int(t_outlet *x, t_atom_long n) noexcept
     method fun;
     t_object *receiver;
     if (lone_pair(x, lone, OUTLET_KIND_INT, &fun, &receiver)) [[likely]] {
-        if (sendstate_nested_short(stack_here())) [[likely]] {
+        if (sendstate_nested_short()) [[likely]] {
             reinterpret_cast<IntMethod>(fun)(receiver, n);
             return 1;
         }
         return lone_unnested_int(x, fun, receiver, n);
     }
     // A nested send out of an outlet without cords has nothing to do.
-    if (lone == OUTLET_LONE_NONE && sendstate_nested_short(stack_here())) return 1;
+    if (lone == OUTLET_LONE_NONE && sendstate_nested_short()) return 1;
     return unshort_int(x, n);
 }
 
@@ -1449,13 +1449,13 @@ void *outlet_int_last(t_outlet *x, t_atom_long n) noexcept
     method fun;
     t_object *receiver;
     if (lone_pair(x, lone, OUTLET_KIND_INT, &fun, &receiver)) [[likely]] {
-        if (sendstate_nested_short(stack_here())) [[likely]] {
+        if (sendstate_nested_short()) [[likely]] {
             reinterpret_cast<IntMethod>(fun)(receiver, n);
             return nullptr;
         }
         return lone_unnested_int<void *>(x, fun, receiver, n);
     }
-    if (lone == OUTLET_LONE_NONE && sendstate_nested_short(stack_here())) return nullptr;
+    if (lone == OUTLET_LONE_NONE && sendstate_nested_short()) return nullptr;
     return unshort_int<void *>(x, n);
 }
 
@@ -1489,7 +1489,7 @@ inline int32_t lone_deliver_float(t_outlet *x, t_dll *node, double f)
 [[gnu::noinline]] int32_t lone_unnested_float(t_outlet *x, method fun, t_object *receiver,
                                               double f) noexcept
 {
-    if (sendstate_outermost_short(stack_here()))
+    if (sendstate_outermost_short()) [[likely]]
         return lone_outermost<FloatMethod>(fun, receiver, f);
     return checked_float(x, f);
 }
@@ -1512,14 +1512,14 @@ int32_t outlet_float(t_outlet *x, double f) noexcept
     method fun;
     t_object *receiver;
     if (lone_pair(x, lone, OUTLET_KIND_FLOAT, &fun, &receiver)) [[likely]] {
-        if (sendstate_nested_short(stack_here())) [[likely]] {
+        if (sendstate_nested_short()) [[likely]] {
             reinterpret_cast<FloatMethod>(fun)(receiver, f);
             return 1;
         }
         return lone_unnested_float(x, fun, receiver, f);
     }
     // A nested send out of an outlet without cords has nothing to do.
-    if (lone == OUTLET_LONE_NONE && sendstate_nested_short(stack_here())) return 1;
+    if (lone == OUTLET_LONE_NONE && sendstate_nested_short()) return 1;
     return unshort_float(x, f);
 }
 

@@ -80,7 +80,9 @@ extern __attribute__((tls_model("initial-exec"))) thread_local constinit struct 
 
 inline void sendstate_refloor(struct sendstate *state)
 {
-    const t_ptr_uint limit = state->inlet_number ? sendstate_limit_unknown : state->stacklimit;
+    // All ones in a proxy delivery, without a branch: the end of every outermost send runs this.
+    const t_ptr_uint limit =
+        state->stacklimit | (t_ptr_uint{0} - static_cast<t_ptr_uint>(state->inlet_number != 0));
     state->shortfloor = state->busy ? limit : sendstate_limit_unknown;
     state->outerfloor = state->busy ? sendstate_limit_unknown : limit;
 }
@@ -95,20 +97,39 @@ inline void sendstate_setinlet(struct sendstate *state, int32_t number)
     sendstate_refloor(state);
 }
 
-/* Whether a send from this frame may go straight down its lone cord as a nested send: nothing
+/* A floor that no frame is above while the watch word is non-zero: the word negated is then
+   above every stack address, so one compare tests the stack and the watch word together. */
+inline t_ptr_uint sendstate_watched(t_ptr_uint floor)
+{
+    static_assert(sizeof(t_ptr_uint) > sizeof(uint32_t), "the negated word must top the stack");
+    return floor | (t_ptr_uint{0} - send_watch_now());
+}
+
+/* Whether the caller's stack pointer is above floor. On x86-64 the compare takes the stack
+   pointer itself, so the hop spends no register on a copy of it. */
+[[gnu::always_inline]] inline bool sendstate_stack_above(t_ptr_uint floor)
+{
+#if defined(__x86_64__) && defined(__GCC_ASM_FLAG_OUTPUTS__)
+    bool above;
+    asm("cmp %1, %%rsp" : "=@cca"(above) : "r"(floor));
+    return above;
+#else
+    return reinterpret_cast<t_ptr_uint>(__builtin_frame_address(0)) > floor;
+#endif
+}
+
+/* Whether a send from here may go straight down its lone cord as a nested send: nothing
    watches sends, the thread is inside a send but outside a proxy delivery, and the stack has
    room. */
-inline bool sendstate_nested_short(const void *frame)
+[[gnu::always_inline]] inline bool sendstate_nested_short()
 {
-    return send_watch_now() == 0 &&
-           reinterpret_cast<t_ptr_uint>(frame) > sendstate_thread.shortfloor;
+    return sendstate_stack_above(sendstate_watched(sendstate_thread.shortfloor));
 }
 
 /* The same as the outermost send of the thread: outside any send and proxy delivery. */
-inline bool sendstate_outermost_short(const void *frame)
+[[gnu::always_inline]] inline bool sendstate_outermost_short()
 {
-    return send_watch_now() == 0 &&
-           reinterpret_cast<t_ptr_uint>(frame) > sendstate_thread.outerfloor;
+    return sendstate_stack_above(sendstate_watched(sendstate_thread.outerfloor));
 }
 
 /* The send frame's stack test: the frame of the caller against the thread's limit. One compare
