@@ -28,6 +28,14 @@ const Names &names()
     return all;
 }
 
+// attr_find_found's answer when it is the class's, as for most names of most objects: no
+// attribute of the object's own, nothing changed since the read. Asked here, that spares a
+// call per name.
+bool class_answer_stands(const t_attr_found_at &at, t_symbol *name)
+{
+    return name && !at.own && attr_edition() == at.edition;
+}
+
 bool is_attribute_argument(const t_atom &a)
 {
     return a.a_type == atomtype_sym && a.a_w.w_sym && a.a_w.w_sym->s_name[0] == '@' &&
@@ -197,8 +205,10 @@ void attr_dictionary_process_held(void *x, t_dictionary *d, t_symbol *const *giv
         const t_atom *value = values ? values[i] : nullptr;
         if (keys[i] == k.parameter_enable) enabling_given = value != nullptr;
         if (keys[i] == k.style || keys[i] == k.parameter_enable) continue;
-        t_object *attribute = batched ? attr_find_found(object, keys[i], found[i], &at)
-                                      : attr_find(object, keys[i]);
+        t_object *attribute = !batched ? attr_find(object, keys[i])
+                              : class_answer_stands(at, keys[i])
+                                  ? found[i]
+                                  : attr_find_found(object, keys[i], found[i], &at);
         apply_entry(object, d, keys[i], attribute, value);
     }
     if (read) dictionary_freekeys(d, count, read);
