@@ -67,11 +67,27 @@ t_object *settable_attribute(t_object *x, t_symbol *name)
     return settable(attr_find(x, name));
 }
 
-// Whether an attribute's "atomarray" says it takes a list whole; most attributes lack it.
+// Whether an attribute's "atomarray" says it takes a list whole; most attributes lack it. Boxes
+// made one after another ask it of the same attribute: the last answer stands while the
+// attribute edition does (it moves when an attribute's own attributes may answer otherwise, and
+// when an attribute goes, so its address cannot come back meanwhile).
+struct WholeAnswer {
+    t_object *attribute;
+    uint64_t edition;  // 0 is never an edition: nothing is answered before the first ask
+    bool whole;
+};
+__attribute__((tls_model("initial-exec"))) thread_local constinit WholeAnswer last_whole = {
+    nullptr, 0, false};
+
 bool takes_list_whole(t_object *attribute)
 {
+    const uint64_t edition = attr_edition();  // read first: a change meanwhile asks again
+    WholeAnswer &last = last_whole;
+    if (last.attribute == attribute && last.edition == edition) return last.whole;
     t_symbol *key = names().atomarray;
-    return attr_find(attribute, key) && object_attr_getlong(attribute, key) != 0;
+    const bool whole = attr_find(attribute, key) && object_attr_getlong(attribute, key) != 0;
+    last = {attribute, edition, whole};
+    return whole;
 }
 
 // A list of a dictionary that is only read (a class's prototype) reaches the setter as a copy,
