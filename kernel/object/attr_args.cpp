@@ -28,6 +28,14 @@ const Names &names()
     return all;
 }
 
+// attr_find_found's answer when it is the class's, as for most names of most objects: no
+// attribute of the object's own, nothing changed since the read. Asked here, that spares a
+// call per name.
+bool class_answer_stands(const t_attr_found_at &at, t_symbol *name)
+{
+    return name && !at.own && attr_edition() == at.edition;
+}
+
 bool is_attribute_argument(const t_atom &a)
 {
     return a.a_type == atomtype_sym && a.a_w.w_sym && a.a_w.w_sym->s_name[0] == '@' &&
@@ -59,11 +67,27 @@ t_object *settable_attribute(t_object *x, t_symbol *name)
     return settable(attr_find(x, name));
 }
 
-// Whether an attribute's "atomarray" says it takes a list whole; most attributes lack it.
+// Whether an attribute's "atomarray" says it takes a list whole; most attributes lack it. Boxes
+// made one after another ask it of the same attribute: the last answer stands while the
+// attribute edition does (it moves when an attribute's own attributes may answer otherwise, and
+// when an attribute goes, so its address cannot come back meanwhile).
+struct WholeAnswer {
+    t_object *attribute;
+    uint64_t edition;  // 0 is never an edition: nothing is answered before the first ask
+    bool whole;
+};
+__attribute__((tls_model("initial-exec"))) thread_local constinit WholeAnswer last_whole = {
+    nullptr, 0, false};
+
 bool takes_list_whole(t_object *attribute)
 {
+    const uint64_t edition = attr_edition();  // read first: a change meanwhile asks again
+    WholeAnswer &last = last_whole;
+    if (last.attribute == attribute && last.edition == edition) return last.whole;
     t_symbol *key = names().atomarray;
-    return attr_find(attribute, key) && object_attr_getlong(attribute, key) != 0;
+    const bool whole = attr_find(attribute, key) && object_attr_getlong(attribute, key) != 0;
+    last = {attribute, edition, whole};
+    return whole;
 }
 
 // A list of a dictionary that is only read (a class's prototype) reaches the setter as a copy,
@@ -197,8 +221,10 @@ void attr_dictionary_process_held(void *x, t_dictionary *d, t_symbol *const *giv
         const t_atom *value = values ? values[i] : nullptr;
         if (keys[i] == k.parameter_enable) enabling_given = value != nullptr;
         if (keys[i] == k.style || keys[i] == k.parameter_enable) continue;
-        t_object *attribute = batched ? attr_find_found(object, keys[i], found[i], &at)
-                                      : attr_find(object, keys[i]);
+        t_object *attribute = !batched ? attr_find(object, keys[i])
+                              : class_answer_stands(at, keys[i])
+                                  ? found[i]
+                                  : attr_find_found(object, keys[i], found[i], &at);
         apply_entry(object, d, keys[i], attribute, value);
     }
     if (read) dictionary_freekeys(d, count, read);

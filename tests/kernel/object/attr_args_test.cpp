@@ -209,6 +209,31 @@ TEST(AttrArgs, DictionarySetsWhatItNames)
     EXPECT_TRUE(marked(&x->ob, "level"));
 }
 
+// Whether a list goes to its attribute whole is the attribute's own say, as it stands at each
+// application: a change of it between two objects holds for the second.
+TEST(AttrArgs, ListGoesWholeAsTheAttributeSaysAtTheTime)
+{
+    t_object *whole = class_attr_get(args_class(), sym("whole"));
+    ASSERT_NE(nullptr, whole);
+    struct Case {
+        t_atom_long says;
+        bool want_array;
+    };
+    const Case cases[] = {{1, true}, {0, false}, {0, false}, {1, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.says);
+        ASSERT_EQ(ZOL_ERR_NONE, object_attr_setlong(whole, sym("atomarray"), c.says));
+        Owned<Args> x = make_args();
+        Owned<t_dictionary> d(dictionary_new());
+        t_atom parts[] = {asym("p"), along(2)};
+        dictionary_appendatoms(d.get(), sym("whole"), 2, parts);
+        attr_dictionary_process(x.get(), d.get());
+        const bool array = x->whole && object_classname(x->whole) == sym("atomarray");
+        EXPECT_EQ(c.want_array, array);
+    }
+    object_attr_setlong(whole, sym("atomarray"), 1);  // as the class made it, for other tests
+}
+
 // Each key stands for the value given for it, or for the dictionary's own value.
 TEST(AttrArgs, HeldKeysAreReadFromTheirOwnDictionary)
 {
