@@ -6,6 +6,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 
 #include "kernel/sched/clocklistlock_internal.h"
 #include "kernel/sched/systhread_internal.h"
@@ -25,15 +26,17 @@ typedef struct clocklist {
     struct clock *hint;       /* the clock inserted last while it stays on, else null */
 } t_clocklist;
 
-/* What firing and linking touch is one 64-byte run at the end of the 96-byte record. The
-   object heap puts records of one size side by side, so clocks start at two places of a cache
-   line in turn; with the heap's chunks as they are, the run at the end lies in one line for
-   the clocks of one of the two (at the record's start it would span two lines for both). */
+/* What firing and linking touch is one 64-byte run, from link to element. The object heap puts
+   records of one size side by side from a place that depends on the size: with the heap's
+   chunks as they are, 128-byte clocks all start 16 bytes into a cache line, so the run, 48 bytes
+   in, lies in one line for every clock (96-byte clocks start at two places in turn, and the run
+   spanned two lines for every other clock). */
 struct clock {
     t_messlist *messlist;     /* short header */
     t_ptr_int magic;
     t_scheduler *scheduler;   /* fixed at creation; null: the clock cannot be set */
     t_object *owner;          /* whose free takes the clock off its list, or null */
+    void *before_run[2];      /* padding: puts the run in place */
     struct clock *link;       /* next on the list; meaningful only while set */
     struct clock *previous;   /* on the list; meaningful only while set */
     double key;               /* ms, logical time + ordering offset; the list is sorted by it */
@@ -42,8 +45,10 @@ struct clock {
     method function;          /* called as function(argument); never null */
     void *argument;
     t_qelem *element;         /* set instead of calling, when present */
+    void *after_run[2];       /* padding: the size */
 };
-static_assert(sizeof(struct clock) == 96, "the firing run's place assumes 96-byte clocks");
+static_assert(sizeof(struct clock) == 128 && offsetof(struct clock, link) == 48,
+              "the firing run's place assumes 128-byte clocks with the run 48 bytes in");
 
 struct scheduler {
     t_object ob;

@@ -27,7 +27,11 @@ namespace {
 
 struct t_metro {
     t_object ob;
-    /* What each tick reads, on the header's cache line. */
+    double start;  /* logical time of the last start or reset, ms */
+    t_scheduler *scheduler;
+    /* What each tick reads, 48 bytes in: the object heap starts every 128-byte record 16 bytes
+       into a cache line, so these share one line in every metro (at 120 bytes the records
+       start at eight places in turn, and for three of them the tick read two lines). */
     t_outlet *outlet;
     t_timeobject *interval;
     t_timeobject *quantize;
@@ -35,14 +39,15 @@ struct t_metro {
     char autostart;
     char clocker;
     char restart;  /* a bang in clocker mode restarts even a running clocker */
-    double start;  /* logical time of the last start or reset, ms */
-    t_scheduler *scheduler;
     t_qelem *output;
     void *proxy;
     t_timeobject *autostarttime;
     t_symbol *name;
     t_symbol *clocksource;
+    void *padding;  /* to 128 bytes, for the place above */
 };
+static_assert(sizeof(t_metro) == 128 && offsetof(t_metro, outlet) == 48,
+              "the tick's fields assume 128-byte records with them 48 bytes in");
 
 t_class *metro_class = nullptr;
 t_symbol *sym_active, *sym_defer, *sym_autostarttime, *sym_empty;
