@@ -57,7 +57,13 @@ struct outlet {
     t_dll *own_connections; /* while lent_depth > 0: the outlet's own cords */
     t_symbol *own_type;
     void *probe_record;   /* the last message sent, while probing; made on first record */
+    /* To 128 bytes: the size of a clock and of the objects that most often own both (a metro),
+       so the heap serves them from one chunk and an object's records lie side by side. At that
+       size a record starts 16 bytes into a line, and a hop's fields above share one line. */
+    void *spare[2];
 };
+static_assert(sizeof(struct outlet) == 128 && offsetof(struct outlet, lone_receiver) + 8 <= 48,
+              "the outlet's size class and the hop's line assume this layout");
 
 namespace {
 
