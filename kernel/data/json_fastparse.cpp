@@ -133,8 +133,8 @@ private:
     Parse &p;
     const unsigned char *text;
     size_t length;
-    std::vector<t_atom> &values;
-    std::vector<FastFrame> &frames;
+    FastStack<t_atom> &values;
+    FastStack<FastFrame> &frames;
     size_t dictionaries = 0;  /* open among frames */
     bool nodes_listed = true;  /* p.fast_made holds every container made and nothing freed */
 };
