@@ -186,8 +186,10 @@ t_atom &FastReader::pending_atom(const PendingText &text) const
 void FastReader::lend(const FastFrame &f, void *room) const
 {
     auto *place = static_cast<char *>(room);
-    for (size_t k = f.texts; k < p.fast_texts.size(); ++k) {
-        const PendingText &text = p.fast_texts[k];
+    // The bounds taken once: the atoms' stores could be the vector's own words to the compiler.
+    const PendingText *const end = p.fast_texts.data() + p.fast_texts.size();
+    for (const PendingText *at = p.fast_texts.data() + f.texts; at < end; ++at) {
+        const PendingText &text = *at;
         t_atom &a = pending_atom(text);
         put_atom(a, atomtype_obj, obj_word(heldtext_lend(place, pending_chars(text), text.length)));
         place += heldtext_lentsize(text.length);
@@ -213,8 +215,9 @@ bool FastReader::own_texts(const FastFrame &f) const
    another; their texts were lent first. */
 void FastReader::lend_lists(const FastFrame &f, char *room)
 {
-    for (size_t k = f.lists; k < p.fast_lists.size(); ++k) {
-        const PendingList &list = p.fast_lists[k];
+    const PendingList *const end = p.fast_lists.data() + p.fast_lists.size();
+    for (const PendingList *at = p.fast_lists.data() + f.lists; at < end; ++at) {
+        const PendingList &list = *at;
         t_atom &a = values[list.position];
         put_atom(a, atomtype_obj, obj_word(heldlist_lend(room, p.fast_list_atoms.data() +
                                                                  list.atoms, list.count,
@@ -233,16 +236,17 @@ bool FastReader::hold_list(const FastFrame &f)
         frames.size() < 2 || !frames[frames.size() - 2].dictionary) {
         return false;
     }
-    for (size_t k = f.start; k < values.size(); ++k) {
-        if (values[k].a_type == atomtype_obj) return false;  // a container inside
+    const t_atom *const end = values.data() + values.size();
+    for (const t_atom *a = values.data() + f.start; a < end; ++a) {
+        if (a->a_type == atomtype_obj) return false;  // a container inside
     }
     const size_t first = p.fast_list_atoms.size();
     p.fast_list_atoms.insert(p.fast_list_atoms.end(), values.begin() + static_cast<long>(f.start),
                              values.end());
     // Its texts stay pending, among the dictionary's, and find their atoms where they went.
-    for (size_t k = f.texts; k < p.fast_texts.size(); ++k) {
-        PendingText &text = p.fast_texts[k];
-        text.position = pending_in_list | (first + text.position - f.start);
+    PendingText *const texts_end = p.fast_texts.data() + p.fast_texts.size();
+    for (PendingText *text = p.fast_texts.data() + f.texts; text < texts_end; ++text) {
+        text->position = pending_in_list | (first + text->position - f.start);
     }
     PendingList &list = p.fast_lists.emplace_back();
     list.atoms = first;
@@ -445,8 +449,9 @@ bool spottable(const char *chars, size_t size)
     return true;
 }
 
-/* A key from its opening quote to its colon. A key spotted before at the same first bytes is
-   checked against the text and taken whole; any other is read as a string and looked up. */
+/* A key from its opening quote to the value after its colon. A key spotted before at the same
+   first bytes is checked against the text and taken whole; any other is read as a string and
+   looked up. */
 bool FastReader::key(size_t &i)
 {
     SpottedKey *spotted = spot(i);
@@ -470,12 +475,24 @@ bool FastReader::key(size_t &i)
             std::memcpy(spotted->text, chars, size);
         }
     }
-    i = next_token(i);
-    if (i >= length || text[i] != ':') return false;
     t_word word;
     word.w_sym = s;
+    // The writer's " : " before the value, told in one look.
+    if (length - i >= 4) {
+        uint32_t four = 0;
+        std::memcpy(&four, text + i, 4);
+        constexpr uint32_t spaced_colon = ' ' | ':' << 8 | ' ' << 16;
+        const auto after = static_cast<unsigned char>(four >> 24);
+        if ((four & 0xFFFFFFu) == spaced_colon && !is_blank_byte(after)) {
+            put_atom(values.emplace_back(), atomtype_sym, word);
+            i += 3;
+            return true;
+        }
+    }
+    i = next_token(i);
+    if (i >= length || text[i] != ':') return false;
     put_atom(values.emplace_back(), atomtype_sym, word);
-    ++i;
+    i = next_token(i + 1);
     return true;
 }
 
@@ -625,9 +642,7 @@ key_expected:
     // The text further on, asked for now: the processor's own look-ahead stops at each page's
     // end, and a document's keys come often enough to keep ahead of the reading.
     __builtin_prefetch(text + std::min(i + text_prefetch_distance, length));
-    if (text[i] != '"' || !key(i)) return false;
-    i = next_token(i);
-    if (i >= length) return false;
+    if (text[i] != '"' || !key(i) || i >= length) return false;
     goto value_expected;
 
 array_opened:
