@@ -71,6 +71,14 @@ inline void put_atom(t_atom &a, int16_t type, t_word word)
 #endif
 }
 
+/* Drops a stack's elements from size on (never more than it has): no test for growing, which
+   a closing container never asks. */
+template <typename Stack>
+inline void cut_to(Stack &stack, size_t size)
+{
+    stack.erase(stack.begin() + static_cast<std::ptrdiff_t>(size), stack.end());
+}
+
 inline t_word obj_word(t_object *x)
 {
     t_word w;
@@ -254,7 +262,7 @@ bool FastReader::hold_list(const FastFrame &f)
     list.texts = p.fast_text_bytes - f.text_bytes;
     list.position = f.start;
     p.fast_list_bytes += heldlist_lentsize(count);
-    values.resize(f.start);
+    cut_to(values, f.start);
     put_atom(values.emplace_back(), pending_list, t_word{});
     return true;
 }
@@ -314,12 +322,12 @@ bool FastReader::close()
             lend(f, room);
             if (any_lists) lend_lists(f, static_cast<char *>(room) + text_room);
         }
-        p.fast_lists.resize(f.lists);
-        p.fast_list_atoms.resize(f.list_atoms);
+        cut_to(p.fast_lists, f.lists);
+        cut_to(p.fast_list_atoms, f.list_atoms);
         p.fast_list_bytes = f.list_bytes;
         const bool filled =
             dictionary_fill(d, values.data() + f.start, static_cast<int32_t>(count / 2));
-        values.resize(f.start);  // taken by the dictionary, or freed by the fill
+        cut_to(values, f.start);  // taken by the dictionary, or freed by the fill
         dictionary_built(d);
         if (!filled) {
             object_free(d);
@@ -335,11 +343,11 @@ bool FastReader::close()
         return true;
     } else {
         if (!close_array(f, made)) return false;
-        values.resize(f.start);
+        cut_to(values, f.start);
     }
     // The container's texts were the last ones read.
-    p.fast_texts.resize(f.texts);
-    p.fast_escaped.resize(f.escaped);
+    cut_to(p.fast_texts, f.texts);
+    cut_to(p.fast_escaped, f.escaped);
     p.fast_text_bytes = f.text_bytes;
     frames.pop_back();
     put_atom(values.emplace_back(), atomtype_obj, made.a_w);
