@@ -112,6 +112,8 @@ private:
     bool open(size_t i);
     bool close();
     bool string(size_t &i, const char **chars, size_t *size);
+    [[gnu::noinline]] bool escaped_string(size_t &i, size_t run, const char **chars,
+                                          size_t *size);
     bool key(size_t &i);
     SpottedKey *spot(size_t i) const;
     bool value(size_t &i);
@@ -356,17 +358,24 @@ bool FastReader::close()
 }
 
 /* A string from its opening quote to past its closing one. Without escapes its text is read
-   where it lies; with them it is built in the parse's token as the automaton builds it. */
-bool FastReader::string(size_t &i, const char **chars, size_t *size)
+   where it lies; with them it is built in the parse's token as the automaton builds it. The
+   plain case is inline, so the reader's position stays in a register across most strings. */
+inline bool FastReader::string(size_t &i, const char **chars, size_t *size)
 {
-    size_t run = run_end(i + 1);
-    if (run < length && text[run] == '"') {
+    const size_t run = run_end(i + 1);
+    if (run < length && text[run] == '"') [[likely]] {
         *chars = reinterpret_cast<const char *>(text + i + 1);
         *size = run - i - 1;
         p.escaped = false;
         i = run + 1;
         return true;
     }
+    return escaped_string(i, run, chars, size);
+}
+
+/* The rest of a string that string() found is not plain up to its first stop at run. */
+bool FastReader::escaped_string(size_t &i, size_t run, const char **chars, size_t *size)
+{
     static const char escapes[] = "\"\"\\\\//b\bf\fn\nr\rt\t";
     token_begin(p);
     size_t at = i + 1;
