@@ -71,6 +71,14 @@ inline void put_atom(t_atom &a, int16_t type, t_word word)
 #endif
 }
 
+/* Drops a stack's elements from size on (never more than it has): no test for growing, which
+   a closing container never asks. */
+template <typename Stack>
+inline void cut_to(Stack &stack, size_t size)
+{
+    stack.erase(stack.begin() + static_cast<std::ptrdiff_t>(size), stack.end());
+}
+
 inline t_word obj_word(t_object *x)
 {
     t_word w;
@@ -104,6 +112,8 @@ private:
     bool open(size_t i);
     bool close();
     bool string(size_t &i, const char **chars, size_t *size);
+    [[gnu::noinline]] bool escaped_string(size_t &i, size_t run, const char **chars,
+                                          size_t *size);
     bool key(size_t &i);
     SpottedKey *spot(size_t i) const;
     bool value(size_t &i);
@@ -133,8 +143,8 @@ private:
     Parse &p;
     const unsigned char *text;
     size_t length;
-    std::vector<t_atom> &values;
-    std::vector<FastFrame> &frames;
+    FastStack<t_atom> &values;
+    FastStack<FastFrame> &frames;
     size_t dictionaries = 0;  /* open among frames */
     bool nodes_listed = true;  /* p.fast_made holds every container made and nothing freed */
 };
@@ -186,8 +196,10 @@ t_atom &FastReader::pending_atom(const PendingText &text) const
 void FastReader::lend(const FastFrame &f, void *room) const
 {
     auto *place = static_cast<char *>(room);
-    for (size_t k = f.texts; k < p.fast_texts.size(); ++k) {
-        const PendingText &text = p.fast_texts[k];
+    // The bounds taken once: the atoms' stores could be the vector's own words to the compiler.
+    const PendingText *const end = p.fast_texts.data() + p.fast_texts.size();
+    for (const PendingText *at = p.fast_texts.data() + f.texts; at < end; ++at) {
+        const PendingText &text = *at;
         t_atom &a = pending_atom(text);
         put_atom(a, atomtype_obj, obj_word(heldtext_lend(place, pending_chars(text), text.length)));
         place += heldtext_lentsize(text.length);
@@ -213,8 +225,9 @@ bool FastReader::own_texts(const FastFrame &f) const
    another; their texts were lent first. */
 void FastReader::lend_lists(const FastFrame &f, char *room)
 {
-    for (size_t k = f.lists; k < p.fast_lists.size(); ++k) {
-        const PendingList &list = p.fast_lists[k];
+    const PendingList *const end = p.fast_lists.data() + p.fast_lists.size();
+    for (const PendingList *at = p.fast_lists.data() + f.lists; at < end; ++at) {
+        const PendingList &list = *at;
         t_atom &a = values[list.position];
         put_atom(a, atomtype_obj, obj_word(heldlist_lend(room, p.fast_list_atoms.data() +
                                                                  list.atoms, list.count,
@@ -233,16 +246,17 @@ bool FastReader::hold_list(const FastFrame &f)
         frames.size() < 2 || !frames[frames.size() - 2].dictionary) {
         return false;
     }
-    for (size_t k = f.start; k < values.size(); ++k) {
-        if (values[k].a_type == atomtype_obj) return false;  // a container inside
+    const t_atom *const end = values.data() + values.size();
+    for (const t_atom *a = values.data() + f.start; a < end; ++a) {
+        if (a->a_type == atomtype_obj) return false;  // a container inside
     }
     const size_t first = p.fast_list_atoms.size();
     p.fast_list_atoms.insert(p.fast_list_atoms.end(), values.begin() + static_cast<long>(f.start),
                              values.end());
     // Its texts stay pending, among the dictionary's, and find their atoms where they went.
-    for (size_t k = f.texts; k < p.fast_texts.size(); ++k) {
-        PendingText &text = p.fast_texts[k];
-        text.position = pending_in_list | (first + text.position - f.start);
+    PendingText *const texts_end = p.fast_texts.data() + p.fast_texts.size();
+    for (PendingText *text = p.fast_texts.data() + f.texts; text < texts_end; ++text) {
+        text->position = pending_in_list | (first + text->position - f.start);
     }
     PendingList &list = p.fast_lists.emplace_back();
     list.atoms = first;
@@ -250,7 +264,7 @@ bool FastReader::hold_list(const FastFrame &f)
     list.texts = p.fast_text_bytes - f.text_bytes;
     list.position = f.start;
     p.fast_list_bytes += heldlist_lentsize(count);
-    values.resize(f.start);
+    cut_to(values, f.start);
     put_atom(values.emplace_back(), pending_list, t_word{});
     return true;
 }
@@ -310,12 +324,12 @@ bool FastReader::close()
             lend(f, room);
             if (any_lists) lend_lists(f, static_cast<char *>(room) + text_room);
         }
-        p.fast_lists.resize(f.lists);
-        p.fast_list_atoms.resize(f.list_atoms);
+        cut_to(p.fast_lists, f.lists);
+        cut_to(p.fast_list_atoms, f.list_atoms);
         p.fast_list_bytes = f.list_bytes;
         const bool filled =
             dictionary_fill(d, values.data() + f.start, static_cast<int32_t>(count / 2));
-        values.resize(f.start);  // taken by the dictionary, or freed by the fill
+        cut_to(values, f.start);  // taken by the dictionary, or freed by the fill
         dictionary_built(d);
         if (!filled) {
             object_free(d);
@@ -331,11 +345,11 @@ bool FastReader::close()
         return true;
     } else {
         if (!close_array(f, made)) return false;
-        values.resize(f.start);
+        cut_to(values, f.start);
     }
     // The container's texts were the last ones read.
-    p.fast_texts.resize(f.texts);
-    p.fast_escaped.resize(f.escaped);
+    cut_to(p.fast_texts, f.texts);
+    cut_to(p.fast_escaped, f.escaped);
     p.fast_text_bytes = f.text_bytes;
     frames.pop_back();
     put_atom(values.emplace_back(), atomtype_obj, made.a_w);
@@ -344,17 +358,24 @@ bool FastReader::close()
 }
 
 /* A string from its opening quote to past its closing one. Without escapes its text is read
-   where it lies; with them it is built in the parse's token as the automaton builds it. */
-bool FastReader::string(size_t &i, const char **chars, size_t *size)
+   where it lies; with them it is built in the parse's token as the automaton builds it. The
+   plain case is inline, so the reader's position stays in a register across most strings. */
+inline bool FastReader::string(size_t &i, const char **chars, size_t *size)
 {
-    size_t run = run_end(i + 1);
-    if (run < length && text[run] == '"') {
+    const size_t run = run_end(i + 1);
+    if (run < length && text[run] == '"') [[likely]] {
         *chars = reinterpret_cast<const char *>(text + i + 1);
         *size = run - i - 1;
         p.escaped = false;
         i = run + 1;
         return true;
     }
+    return escaped_string(i, run, chars, size);
+}
+
+/* The rest of a string that string() found is not plain up to its first stop at run. */
+bool FastReader::escaped_string(size_t &i, size_t run, const char **chars, size_t *size)
+{
     static const char escapes[] = "\"\"\\\\//b\bf\fn\nr\rt\t";
     token_begin(p);
     size_t at = i + 1;
@@ -445,8 +466,9 @@ bool spottable(const char *chars, size_t size)
     return true;
 }
 
-/* A key from its opening quote to its colon. A key spotted before at the same first bytes is
-   checked against the text and taken whole; any other is read as a string and looked up. */
+/* A key from its opening quote to the value after its colon. A key spotted before at the same
+   first bytes is checked against the text and taken whole; any other is read as a string and
+   looked up. */
 bool FastReader::key(size_t &i)
 {
     SpottedKey *spotted = spot(i);
@@ -470,12 +492,24 @@ bool FastReader::key(size_t &i)
             std::memcpy(spotted->text, chars, size);
         }
     }
-    i = next_token(i);
-    if (i >= length || text[i] != ':') return false;
     t_word word;
     word.w_sym = s;
+    // The writer's " : " before the value, told in one look.
+    if (length - i >= 4) {
+        uint32_t four = 0;
+        std::memcpy(&four, text + i, 4);
+        constexpr uint32_t spaced_colon = ' ' | ':' << 8 | ' ' << 16;
+        const auto after = static_cast<unsigned char>(four >> 24);
+        if ((four & 0xFFFFFFu) == spaced_colon && !is_blank_byte(after)) {
+            put_atom(values.emplace_back(), atomtype_sym, word);
+            i += 3;
+            return true;
+        }
+    }
+    i = next_token(i);
+    if (i >= length || text[i] != ':') return false;
     put_atom(values.emplace_back(), atomtype_sym, word);
-    ++i;
+    i = next_token(i + 1);
     return true;
 }
 
@@ -625,9 +659,7 @@ key_expected:
     // The text further on, asked for now: the processor's own look-ahead stops at each page's
     // end, and a document's keys come often enough to keep ahead of the reading.
     __builtin_prefetch(text + std::min(i + text_prefetch_distance, length));
-    if (text[i] != '"' || !key(i)) return false;
-    i = next_token(i);
-    if (i >= length) return false;
+    if (text[i] != '"' || !key(i) || i >= length) return false;
     goto value_expected;
 
 array_opened:

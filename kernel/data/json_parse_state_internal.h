@@ -6,9 +6,11 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kernel/data/json_automaton_internal.h"
@@ -54,6 +56,33 @@ struct SpottedKey {
     uint32_t length;
     char text[spotted_key_max];
 };
+
+/* Leaves the elements it makes uninitialised: the direct reader's stacks grow by one element
+   it then writes whole, so clearing it first would only cost a store. */
+template <typename T>
+struct UnclearedAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = UnclearedAllocator<U>;
+    };
+    UnclearedAllocator() = default;
+    template <typename U>
+    UnclearedAllocator(const UnclearedAllocator<U> &) noexcept
+    {
+    }
+    template <typename U>
+    void construct(U *at) noexcept
+    {
+        ::new (static_cast<void *>(at)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U *at, Args &&...args)
+    {
+        ::new (static_cast<void *>(at)) U(std::forward<Args>(args)...);
+    }
+};
+template <typename T>
+using FastStack = std::vector<T, UnclearedAllocator<T>>;
 
 /* An open container of the direct reader: where its atoms start on the value stack, and its
    texts on the texts' stacks. */
@@ -117,13 +146,13 @@ struct Parse {
     std::string snippet;                    /* the text before the error, made at the error */
     std::array<CachedKey, 256> keys{};      /* recent keys by a hash of their text */
     std::array<SpottedKey, 64> spotted_keys{};  /* recent plain keys by their first bytes */
-    std::vector<t_atom> fast_values;        /* the direct reader's values, kept between parses */
-    std::vector<FastFrame> fast_frames;     /* its open containers */
-    std::vector<PendingText> fast_texts;    /* string values of the open containers */
+    FastStack<t_atom> fast_values;          /* the direct reader's values, kept between parses */
+    FastStack<FastFrame> fast_frames;       /* its open containers */
+    FastStack<PendingText> fast_texts;      /* string values of the open containers */
     std::string fast_escaped;               /* their texts that held escapes */
     size_t fast_text_bytes = 0;             /* the room they take lent (heldtext_lentsize) */
-    std::vector<PendingList> fast_lists;    /* short arrays of the open dictionaries */
-    std::vector<t_atom> fast_list_atoms;    /* their atoms */
+    FastStack<PendingList> fast_lists;      /* short arrays of the open dictionaries */
+    FastStack<t_atom> fast_list_atoms;      /* their atoms */
     size_t fast_list_bytes = 0;             /* the room they take lent (heldlist_lentsize) */
     std::vector<t_object *> fast_made;      /* the containers made, in order (the last is the
                                                top's): its free walks them (dictionary_adoptnodes) */

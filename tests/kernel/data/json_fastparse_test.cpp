@@ -121,6 +121,10 @@ const char *const texts[] = {
     "\"abcdefghijk0123456789abcdefghiX\":3,\"abcdefghijk0123456789abcdefghi\":4,"
     "\"abcdefghijk0123456789abcdefghiY\":5,\"pad\":\"0123456789abcdef0123456789abcdef\"}",
     "{\"abcdefghijkl\":1,\"abcdefghijkm\":2,\"abcdefghijkl\":3}",
+    // A key's colon with the writer's spaces about it, with other blanks, and at the text's end.
+    "{\"n\" : 10, \"m\" : 12}", "{\"s\" : \"ab\", \"l\" : [ 1, 2 ], \"d\" : {\"e\" : -5}}",
+    "{\"a\" :  1}", "{\"a\" : \t1}", "{\"a\" :\n1}", "{\"a\" :1}", "{\"a\": 1}", "{\"a\" ; 1}",
+    "{\"a\" :: 1}", "{\"a\" : 1", "{\"a\" : ", "{\"a\" :", "{\"a\" : }", "{\"a\" : \x01}",
     // Digit runs about the length read in one step, in every part of a number.
     "[1234567890123456, 12345678901234567, 123456789012345678, 1234567890123456789, "
     "-12345678901234567890123456789012, 0.12345678901234567890123456789012, "
@@ -164,26 +168,32 @@ TEST(JsonDirectPath, NestingAtAndPastTheLimit)
 }
 
 /* Every prefix of a document like a saved patcher, and every byte of it replaced by characters
-   that matter to a reader. */
+   that matter to a reader: written tightly, and laid out as the writer lays it out (" : "
+   between a key and its value, tabs and new lines between entries). */
 TEST(JsonDirectPath, EveryPrefixAndEveryChangedByte)
 {
-    const std::string document =
+    const std::string documents[] = {
         "{\"patcher\": {\"rect\": [1.5, 2, -3e2, 4], \"boxes\": [{\"box\": {\"id\": \"obj-1\", "
         "\"text\": \"metro 100\", \"t\": \"a\\\"b\\u00e9\", \"on\": true, \"no\": null}}, "
-        "{\"box\": {}}], \"lines\": [], \"n\": 0}}";
+        "{\"box\": {}}], \"lines\": [], \"n\": 0}}",
+        "{\n\t\"n\" : 10,\n\t\"patcher\" : \t{\n\t\t\"rect\" : [ 1.5, 2 ],\n\t\t\"id\" : \"obj-1\","
+        "\n\t\t\"e\" : {\n\t\t}\n\n\t}\n\n}\n",
+    };
+    const char replacements[] = {'"', '\\', ',', ':', '}', ']', '{', '[', ' ', '\t', '\x01', '0',
+                                 'e', '.', '-', 'u', '\0'};
     t_jsonreader *reader = jsonreader_new();
-    for (size_t n = 0; n <= document.size(); ++n) {
-        SCOPED_TRACE(n);
-        expect_same(reader, document.substr(0, n));
-    }
-    const char replacements[] = {'"', '\\', ',', ':', '}', ']', '{', '[', ' ', '\x01', '0', 'e',
-                                 '.', '-', 'u', '\0'};
-    for (size_t i = 0; i < document.size(); ++i) {
-        for (char c : replacements) {
-            std::string changed = document;
-            changed[i] = c;
-            SCOPED_TRACE(visible(changed));
-            expect_same(reader, changed);
+    for (const std::string &document : documents) {
+        for (size_t n = 0; n <= document.size(); ++n) {
+            SCOPED_TRACE(visible(document.substr(0, n)));
+            expect_same(reader, document.substr(0, n));
+        }
+        for (size_t i = 0; i < document.size(); ++i) {
+            for (char c : replacements) {
+                std::string changed = document;
+                changed[i] = c;
+                SCOPED_TRACE(visible(changed));
+                expect_same(reader, changed);
+            }
         }
     }
     object_free(reader);
