@@ -23,6 +23,7 @@
 #include "kernel/sched/systimer_internal.h"
 #include "platform/thread_os.h"
 #include "support/side_by_side.h"
+#include "support/sleep_floor.h"
 #include "support/bench_target.h"
 
 namespace {
@@ -47,61 +48,12 @@ void note_tick(void *argument)
     clock_fset(ticks->clock, systimer_getticktime() + 0.001);
 }
 
-double percentile(std::vector<double> values, double fraction)
-{
-    std::sort(values.begin(), values.end());
-    size_t index = static_cast<size_t>(std::ceil(fraction * values.size())) - 1;
-    return values[std::min(index, values.size() - 1)];
-}
-
-/* The bare loop: periods tick times from absolute 1 ms deadlines; the thread's CPU time over
-   them is its whole cost. */
-struct BareLoop {
-    std::vector<double> at;
-    double cpu_ms = 0.0;
-    double wall_ms = 0.0;
-};
-
-BareLoop run_bare_loop(int periods)
-{
-    BareLoop loop;
-    loop.at.reserve(static_cast<size_t>(periods) + 1);
-    std::thread runner([&] {
-        timespec deadline{};
-        clock_gettime(CLOCK_MONOTONIC, &deadline);
-        const double cpu_start = bench_thread_ns() / 1.0e6, wall_start = os_monotonic_ms();
-        for (int i = 0; i <= periods; ++i) {
-            deadline.tv_nsec += 1000000;
-            if (deadline.tv_nsec >= 1000000000) {
-                deadline.tv_nsec -= 1000000000;
-                ++deadline.tv_sec;
-            }
-            while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
-            }
-            loop.at.push_back(os_monotonic_ms());
-        }
-        loop.cpu_ms = bench_thread_ns() / 1.0e6 - cpu_start;
-        loop.wall_ms = os_monotonic_ms() - wall_start;
-    });
-    runner.join();
-    return loop;
-}
-
-std::vector<double> period_errors(const std::vector<double> &at)
-{
-    std::vector<double> errors;
-    for (size_t i = 1; i < at.size(); ++i) {
-        errors.push_back(std::fabs(at[i] - at[i - 1] - period_ms));
-    }
-    return errors;
-}
-
 /* The floor: the bare loop's 99th percentile period error and its CPU share. */
 void BM_BareSleepLoop(benchmark::State &state)
 {
-    BareLoop loop;
-    for (auto _ : state) loop = run_bare_loop(period_count);
-    const double p99 = percentile(period_errors(loop.at), 0.99);
+    BareSleepLoop loop;
+    for (auto _ : state) loop = bench_run_bare_sleep_loop(period_count, period_ms);
+    const double p99 = bench_percentile(bench_period_errors(loop.at, period_ms), 0.99);
     const double cpu = 100.0 * loop.cpu_ms / loop.wall_ms;
     state.counters["p99_error_ms"] = p99;
     state.counters["cpu_percent"] = cpu;
@@ -136,9 +88,9 @@ void BM_SystimerPeriodError(benchmark::State &state)
         longest = std::max(longest, period);
     }
     state.counters["periods"] = period_count;
-    state.counters["p99_error_ms"] = percentile(errors, 0.99);
-    state.counters["p50_error_ms"] = percentile(errors, 0.50);
-    state.counters["max_error_ms"] = percentile(errors, 1.0);
+    state.counters["p99_error_ms"] = bench_percentile(errors, 0.99);
+    state.counters["p50_error_ms"] = bench_percentile(errors, 0.50);
+    state.counters["max_error_ms"] = bench_percentile(errors, 1.0);
     state.counters["longest_ms"] = longest;
     object_free(ticks.clock);
     sched_setoverdrive(0);

@@ -22,6 +22,7 @@
 #include "platform/thread_os.h"
 #include "support/bench_target.h"
 #include "support/object_chain.h"
+#include "support/sleep_floor.h"
 #include "zol_atom.h"
 #include "zol_clock.h"
 #include "zol_inout.h"
@@ -66,13 +67,6 @@ t_class *stamps_class()
     return c;
 }
 
-double percentile(std::vector<double> values, double fraction)
-{
-    std::sort(values.begin(), values.end());
-    size_t index = static_cast<size_t>(std::ceil(fraction * values.size())) - 1;
-    return values[std::min(index, values.size() - 1)];
-}
-
 void BM_MetroRealTimeError(benchmark::State &state)
 {
     const double interval = static_cast<double>(state.range(0));
@@ -114,11 +108,17 @@ void BM_MetroRealTimeError(benchmark::State &state)
     outlet_rm(outlet_nth(metro, 0), stamps);
     object_free(stamps);
     state.counters["periods"] = periods;
-    state.counters["p99_error_ms"] = percentile(errors, 0.99);
-    state.counters["max_error_ms"] = percentile(errors, 1.0);
+    state.counters["p99_error_ms"] = bench_percentile(errors, 0.99);
+    state.counters["max_error_ms"] = bench_percentile(errors, 1.0);
     state.counters["inexact_logical"] = inexact;
+    // The machine's own floor at this moment: a bare thread sleeping to the same deadlines.
+    const BareSleepLoop bare = bench_run_bare_sleep_loop(periods, interval);
+    state.counters["bare_p99_error_ms"] =
+        bench_percentile(bench_period_errors(bare.at, interval), 0.99);
 }
-ZOL_BENCH_TARGET(BM_MetroRealTimeError, "p99_error_ms < 1.5, inexact_logical = 0");
+ZOL_BENCH_TARGET(BM_MetroRealTimeError,
+                 "p99_error_ms < 1.5, inexact_logical = 0 (floor: bare_p99_error_ms, a bare "
+                 "sleep loop of the same period run right after)");
 BENCHMARK(BM_MetroRealTimeError)
     ->Arg(1)
     ->Arg(5)
