@@ -6,9 +6,9 @@
 #pragma once
 
 #include <array>
-#include <memory>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -61,10 +61,6 @@ struct SpottedKey {
    it then writes whole, so clearing it first would only cost a store. */
 template <typename T>
 struct UnclearedAllocator : std::allocator<T> {
-    template <typename U>
-    struct rebind {
-        using other = UnclearedAllocator<U>;
-    };
     UnclearedAllocator() = default;
     template <typename U>
     UnclearedAllocator(const UnclearedAllocator<U> &) noexcept
