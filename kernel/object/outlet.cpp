@@ -71,12 +71,14 @@ constexpr uint8_t OUTLET_FLAG_RELAY = 0x1;
 constexpr uint8_t OUTLET_FLAG_DISABLED = 0x10;
 // The outlet's type among those with a short send of their own (outlet_bang/int/float), kept
 // in the low bits of the lone cord's node: nodes are allocated, so at least 8-byte aligned.
-constexpr uintptr_t OUTLET_KIND_BANG = 0x2;
-constexpr uintptr_t OUTLET_KIND_INT = 0x4;
-constexpr uintptr_t OUTLET_KIND_FLOAT = 0x6;
+// One bit each, so a send tests its kind with one instruction.
+constexpr uintptr_t OUTLET_KIND_BANG = 0x1;
+constexpr uintptr_t OUTLET_KIND_INT = 0x2;
+constexpr uintptr_t OUTLET_KIND_FLOAT = 0x4;
 constexpr uintptr_t OUTLET_KIND_MASK = 0x7;
-// In place of a lone cord: the outlet has no cords at all and is not disabled.
-constexpr uintptr_t OUTLET_LONE_NONE = 0x1;
+// In place of a lone cord: the outlet has no cords at all and is not disabled. No node and
+// no kind bit, so no send takes it for a cord.
+constexpr uintptr_t OUTLET_LONE_NONE = 0x8;
 constexpr int relay_depth_max = 32;      // relays of relays, beyond any real patch
 constexpr int toppatcher_walk_max = 64;  // cords followed to find a patcher
 constexpr int grab_pairs_max = 60;       // outlets one grab lends at most; the rest are not
@@ -492,7 +494,7 @@ void refresh_lone(t_outlet *x)
     std::atomic_ref<uintptr_t> word(x->lone);
     word.store(0, std::memory_order_relaxed);
     std::atomic_thread_fence(std::memory_order_release);
-    if (lone & OUTLET_KIND_MASK & ~OUTLET_LONE_NONE) {
+    if (lone & OUTLET_KIND_MASK) {
         std::atomic_ref<method>(x->lone_fun).store(node->fun, std::memory_order_relaxed);
         std::atomic_ref<t_object *>(x->lone_receiver)
             .store(node->receiver, std::memory_order_relaxed);
@@ -525,7 +527,7 @@ void unlink_node(t_outlet *x, t_dll *node)
 [[gnu::always_inline]] inline bool lone_pair(t_outlet *x, uintptr_t lone, uintptr_t kind,
                                              method *fun, t_object **receiver)
 {
-    if (((lone - kind) & OUTLET_KIND_MASK) != 0) return false;
+    if (!(lone & kind)) return false;
     *fun = std::atomic_ref<method>(x->lone_fun).load(std::memory_order_relaxed);
     *receiver = std::atomic_ref<t_object *>(x->lone_receiver).load(std::memory_order_relaxed);
     std::atomic_thread_fence(std::memory_order_acquire);

@@ -131,6 +131,39 @@ TEST_F(OutletLone, ReceiverMayCutItsOwnCordAndSendAgain)
     }
 }
 
+// Each send call reaches the receiver's method for its own message, whatever the type of the
+// outlet: no send takes the short way of a lone cord of another type, outermost or nested.
+TEST_F(OutletLone, EachSendReachesTheMethodOfItsOwnMessage)
+{
+    for (Kind type : {Kind::bang, Kind::integer, Kind::real}) {
+        for (Kind kind : {Kind::bang, Kind::integer, Kind::real}) {
+            for (bool nested : {false, true}) {
+                SCOPED_TRACE(std::string(type_of(kind)) + " out of a " + type_of(type) +
+                             " outlet" + (nested ? ", nested" : ""));
+                Probe *receiver = probe("R");
+                t_outlet *source = outlet_new(hopper(), type_of(type));
+                ASSERT_EQ(0, outlet_add(source, receiver));
+                log.clear();
+                if (nested) {
+                    Hopper *starter = hopper();
+                    starter->onward = source;
+                    t_outlet *feeder = outlet_new(hopper(), type_of(kind));
+                    ASSERT_EQ(0, outlet_add(feeder, starter));
+                    EXPECT_EQ(1, send(feeder, kind));
+                    EXPECT_EQ(1, starter->passed);
+                } else {
+                    EXPECT_EQ(1, send(source, kind));
+                }
+                const char *heard = kind == Kind::bang      ? "R bang"
+                                    : kind == Kind::integer ? "R int 5 in 0 at 0"
+                                                            : "R float 2.5";
+                ASSERT_EQ(1u, log.size());
+                EXPECT_EQ(heard, log.front());
+            }
+        }
+    }
+}
+
 // An outlet without cords delivers nothing, as the outermost send or a nested one: it answers
 // 1, or 0 once disabled, whatever its type; a cord added afterwards is served.
 TEST_F(OutletLone, OutletWithoutCordsAnswersAsAFramedSend)
