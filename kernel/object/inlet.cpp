@@ -16,6 +16,7 @@
 #include "kernel/object/dll_internal.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/obex_internal.h"
+#include "kernel/object/object_internal.h"
 #include "kernel/object/outlet_internal.h"
 #include "kernel/object/post_internal.h"
 #include "zol_post.h"
@@ -337,7 +338,8 @@ void inlet_float(t_inlet *x, double f) noexcept
 
 int32_t inlet_is(void *x) noexcept
 {
-    return inlets && liveobject_check(x) && object_class(x) == inlets ? 1 : 0;
+    if (!inlets || !liveobject_check(x)) return 0;
+    return object_class_of(static_cast<t_object *>(x)) == inlets ? 1 : 0;
 }
 
 t_object *inlet_owner(void *x) noexcept

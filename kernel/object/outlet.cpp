@@ -21,11 +21,13 @@
 #include <type_traits>
 #include <vector>
 
+#include "kernel/data/kept_answers_internal.h"
 #include "kernel/object/class_internal.h"
 #include "kernel/object/dll_internal.h"
 #include "kernel/object/inlet_internal.h"
 #include "kernel/object/kernel_hooks.h"
 #include "kernel/object/liveobject.h"
+#include "kernel/object/object_internal.h"
 #include "kernel/object/post_internal.h"
 #include "kernel/object/sendstate_internal.h"
 #include "kernel/object/trace_internal.h"
@@ -192,7 +194,29 @@ t_symbol *class_of_receiver(t_object *receiver)
     return c && c->c_sym ? c->c_sym : gensym("");
 }
 
-int32_t check_step(t_outlet *x, t_object *receiver, bool warn)
+/* This thread's recent answers to what a cord of an outlet type caches for a receiver of a
+   class: the typed method, nullfn when the class takes the type through another method, or
+   null when it refuses it. Kept only for classes whose objects all answer alike and that have
+   no checkin method, whose answer no code of theirs decides. */
+__attribute__((tls_model("initial-exec"))) thread_local constinit KeptAnswer<t_class, method>
+    kept_cords[64] = {};
+
+// The method a cord of the given type caches for receiver, which has no checkin method, or
+// null when receiver takes no such messages.
+method cord_method(t_object *receiver, t_symbol *type)
+{
+    if (method typed = zgetfn(receiver, type)) return typed;
+    const Names &n = names_made;
+    bool takes = zgetfn(receiver, n.anything) != nullptr;
+    if (!takes && (type == n.list || type == n.real || type == n.integer))
+        takes = zgetfn(receiver, n.integer) || zgetfn(receiver, n.real);
+    return takes ? reinterpret_cast<method>(nullfn) : nullptr;
+}
+
+/* Whether receiver may take x's cords (0) or not (1). When it may and its class decided it
+   without running any of its code (it has no checkin method), *fun is set to the method a
+   cord from x caches, so the cord need not look it up again; else *fun stays null. */
+int32_t check_receiver(t_outlet *x, t_object *receiver, bool warn, method *fun)
 {
     if (!receiver) return 1;
     if (find_node(x, receiver)) {
@@ -201,10 +225,20 @@ int32_t check_step(t_outlet *x, t_object *receiver, bool warn)
     }
     if (!x->type) return 0;
     if (!liveobject_check(receiver)) return 1;
+    // Cords are made by the thousand between a few classes: ask this thread's answers first.
+    t_class *c = object_class_of(receiver);
+    const bool alike = c && !(c->c_flags & ZOL_CLASS_FLAG_OBJECT_METHODS);
+    const uint64_t edition = class_methods_edition();  // before the look-up it covers
+    if (alike) {
+        if (const auto *kept = kept_answer_find(kept_cords, c, x->type, edition)) {
+            *fun = kept->answer;
+            return kept->answer ? 0 : 1;
+        }
+    }
     const Names &n = names();
     // An absent method comes back as method_false (or, through a decorator, nullfn), either of
     // which would accept every type.
-    method checkin = object_getmethod(receiver, n.checkin);
+    method checkin = object_getmethod_kept(receiver, n.checkin);
     if (checkin && checkin != reinterpret_cast<method>(method_false) &&
         checkin != reinterpret_cast<method>(nullfn)) {
         if (!reinterpret_cast<CheckinMethod>(checkin)(receiver, x->type)) return 0;
@@ -216,20 +250,26 @@ int32_t check_step(t_outlet *x, t_object *receiver, bool warn)
         }
         return 1;
     }
-    if (zgetfn(receiver, x->type) || zgetfn(receiver, n.anything)) return 0;
-    if (x->type == n.list || x->type == n.real || x->type == n.integer) {
-        if (zgetfn(receiver, n.integer) || zgetfn(receiver, n.real)) return 0;
-    }
-    return 1;
+    const method answer = cord_method(receiver, x->type);
+    if (alike && !class_decorator(c)) kept_answer_keep(kept_cords, c, x->type, edition, answer);
+    *fun = answer;
+    return answer ? 0 : 1;
 }
 
-// The steps for a receiver already known to be an inlet or not.
-int32_t add_connection(t_outlet *x, t_object *receiver, bool to_inlet)
+int32_t check_step(t_outlet *x, t_object *receiver, bool warn)
+{
+    method unused = nullptr;
+    return check_receiver(x, receiver, warn, &unused);
+}
+
+// The steps for a receiver already known to be an inlet or not. fun: the method the cord
+// caches when already known, else null.
+int32_t add_connection(t_outlet *x, t_object *receiver, bool to_inlet, method fun = nullptr)
 {
     t_dll *node = dll_new(x->connections);
     if (!node) return 1;
     node->receiver = receiver;
-    node->fun = x->type ? egetfn(receiver, x->type) : nullptr;
+    node->fun = !x->type ? nullptr : fun ? fun : egetfn(receiver, x->type);
     x->connections = node;
     refresh_lone(x);
     if (to_inlet) inlet_notify(reinterpret_cast<t_inlet *>(receiver), x, node);
@@ -654,7 +694,8 @@ void outlet_free(t_outlet *x) noexcept
 
 int32_t outlet_is(void *x) noexcept
 {
-    return outlets && liveobject_check(x) && object_class(x) == outlets ? 1 : 0;
+    if (!outlets || !liveobject_check(x)) return 0;
+    return object_class_of(static_cast<t_object *>(x)) == outlets ? 1 : 0;
 }
 
 t_object *outlet_owner(t_outlet *x) noexcept
@@ -858,9 +899,11 @@ int32_t outlet_add(t_outlet *x, void *receiver) noexcept
     const bool live = outlet_is(x) != 0;
     CriticalScope region(connections_lock(x, live));
     const PlainPair pair = plain_pair(x, r, epoch, live);
-    if (pair.plain ? check_step(x, r, true) : chainapply(x, r, check_step, true)) return 1;
+    method fun = nullptr;
+    if (pair.plain ? check_receiver(x, r, true, &fun) : chainapply(x, r, check_step, true))
+        return 1;
     if (still_plain(pair, x, r)) {
-        if (add_connection(x, r, pair.inlet)) return 1;
+        if (add_connection(x, r, pair.inlet, fun)) return 1;
         if (still_plain(pair, x, r)) return 0;
     } else if (chainapply(x, r, add_step, false)) {
         return 1;

@@ -372,6 +372,96 @@ TEST_F(Outlet, TypeCheckDecidesConnections)
     }
 }
 
+/* A class that gains methods between cords: each new cord follows the methods the class has
+   now, however many cords of the same type went to the class before. Each class made by this
+   test is new, so a repeated run starts from a class without methods again. */
+t_class *growing_class()
+{
+    static int made = 0;
+    const std::string name = "tst_growing_" + std::to_string(++made);
+    t_class *c = class_new(name.c_str(), nullptr, nullptr, sizeof(Probe), nullptr, 0);
+    class_register(gensym("nobox"), c);
+    return c;
+}
+
+TEST_F(Outlet, TypeCheckFollowsTheMethodsOfTheClassNow)
+{
+    struct Step {
+        const char *add;    // the method the class gains first ("int", "int2", "anything"), or null
+        const char *type;   // of the outlet of this step's cord
+        bool accepted;
+        const char *heard;  // what the receiver logs for 5 out of that outlet, "" for nothing
+    };
+    const Step steps[] = {
+        {nullptr, "int", false, ""},
+        {nullptr, "int", false, ""},               // the same answer twice
+        {"float", "int", true, ""},                 // a number fallback caches no method
+        {"int", "int", true, "R int 5 in 0 at 0"},  // now the int method itself
+        {nullptr, "int", true, "R int 5 in 0 at 0"},
+        {"int2", "int", true, "R in2 5"},           // the int method replaced
+        {nullptr, "bang", false, ""},
+        {"anything", "bang", true, ""},
+        {nullptr, "bang", true, ""},
+    };
+    t_class *c = growing_class();
+    for (const Step &step : steps) {
+        SCOPED_TRACE(std::string(step.add ? step.add : "-") + " then " + step.type);
+        if (step.add && std::string(step.add) == "int")
+            class_addmethod(c, as_method(probe_int), "int", ZOL_ARG_LONG, 0);
+        if (step.add && std::string(step.add) == "int2")
+            class_addmethod(c, as_method(probe_in2), "int", ZOL_ARG_LONG, 0);
+        if (step.add && std::string(step.add) == "float")
+            class_addmethod(c, as_method(probe_float), "float", ZOL_ARG_FLOAT, 0);
+        if (step.add && std::string(step.add) == "anything")
+            class_addmethod(c, as_method(probe_set), "anything", ZOL_ARG_GIMME, 0);
+        Probe *source = probe("src");
+        auto *receiver = static_cast<Probe *>(keep(object_alloc(c)));
+        receiver->name = "R";
+        t_outlet *out = outlet_new(source, step.type);
+        EXPECT_EQ(step.accepted ? 1 : 0, outlet_canadd(out, receiver));
+        EXPECT_EQ(step.accepted ? 0 : 1, outlet_add(out, receiver));
+        log.clear();
+        if (std::string(step.type) == "int") outlet_int(out, 5);
+        else outlet_bang(out);
+        EXPECT_EQ(step.heard, log.empty() ? std::string() : log.front());
+        EXPECT_LE(log.size(), 1u);
+        outlet_delete(out);
+    }
+}
+
+// Its "checkin" takes a cord (answers 0) and refuses the next by turns: a class with one is
+// asked for every cord.
+int checkins_asked = 0;
+
+void *taking_by_turns(t_object *, t_symbol *)
+{
+    return reinterpret_cast<void *>(intptr_t{++checkins_asked % 2 == 0});
+}
+
+TEST_F(Outlet, CheckinIsAskedForEveryCord)
+{
+    static t_class *c = [] {
+        t_class *made = class_new("tst_by_turns", nullptr, nullptr, sizeof(Probe), nullptr, 0);
+        class_addmethod(made, as_method(probe_int), "int", ZOL_ARG_LONG, 0);
+        class_addmethod(made, as_method(taking_by_turns), "checkin", ZOL_ARG_CANT, 0);
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    checkins_asked = 0;
+    Probe *source = probe("src");
+    t_outlet *out = intout(source);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        auto *receiver = static_cast<Probe *>(keep(object_alloc(c)));
+        ConsoleCapture console;
+        const bool taken = i % 2 == 0;  // the first answer is yes
+        EXPECT_EQ(taken ? 0 : 1, outlet_add(out, receiver));
+        EXPECT_EQ(taken ? 0 : 2u, console.lines().size()) << console.joined();
+    }
+    EXPECT_EQ(4, checkins_asked);
+    EXPECT_EQ(1, outlet_hasmultiple(out));
+}
+
 TEST_F(Outlet, ReceiverThatIsNoObjectIsSkipped)
 {
     Probe *source = probe("src");
