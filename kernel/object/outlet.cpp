@@ -571,7 +571,15 @@ void unlink_node(t_outlet *x, t_dll *node)
     *fun = std::atomic_ref<method>(x->lone_fun).load(std::memory_order_relaxed);
     *receiver = std::atomic_ref<t_object *>(x->lone_receiver).load(std::memory_order_relaxed);
     std::atomic_thread_fence(std::memory_order_acquire);
+#if defined(__x86_64__) && defined(__GCC_ASM_FLAG_OUTPUTS__)
+    // The word compared where it lies: an aligned load is atomic here, and the compare needs
+    // no register for it.
+    bool same;
+    asm volatile("cmp %1, %2" : "=@ccz"(same) : "r"(lone), "m"(x->lone));
+    return same;
+#else
     return std::atomic_ref<uintptr_t>(x->lone).load(std::memory_order_relaxed) == lone;
+#endif
 }
 
 // Whether the node may have a monitor: only looked at while some connection has one.
