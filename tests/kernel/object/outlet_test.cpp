@@ -429,6 +429,38 @@ TEST_F(Outlet, TypeCheckFollowsTheMethodsOfTheClassNow)
     }
 }
 
+// An object given a method of its own takes the cords its class refuses; the others of its
+// class still refuse them.
+TEST_F(Outlet, TypeCheckAsksAnObjectForItsOwnMethods)
+{
+    struct Step {
+        bool own_int;  // the receiver of this step gets an "int" method of its own first
+        bool accepted;
+        const char *heard;
+    };
+    const Step steps[] = {
+        {false, false, ""},
+        {true, true, "R int 5 in 0 at 0"},
+        {false, false, ""},
+    };
+    t_class *c = growing_class();
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.own_int ? "own int" : "class only");
+        auto *receiver = static_cast<Probe *>(keep(object_alloc(c)));
+        receiver->name = "R";
+        if (step.own_int) {
+            ASSERT_EQ(ZOL_ERR_NONE,
+                      object_addmethod(receiver, as_method(probe_int), "int", ZOL_ARG_LONG, 0));
+        }
+        t_outlet *out = intout(probe("src"));
+        EXPECT_EQ(step.accepted ? 0 : 1, outlet_add(out, receiver));
+        log.clear();
+        outlet_int(out, 5);
+        EXPECT_EQ(step.heard, log.empty() ? std::string() : log.front());
+        outlet_delete(out);
+    }
+}
+
 // Its "checkin" takes a cord (answers 0) and refuses the next by turns: a class with one is
 // asked for every cord.
 int checkins_asked = 0;
