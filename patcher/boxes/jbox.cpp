@@ -783,8 +783,12 @@ t_jbox *jbox_record(void *x) noexcept
 
 int32_t jbox_is(t_object *x) noexcept
 {
-    if (!x || !liveobject_check(x)) return 0;
-    t_class *c = object_class(x);
+    return x && liveobject_check(x) ? jbox_is_held(x) : 0;
+}
+
+int32_t jbox_is_held(const t_object *x) noexcept
+{
+    const t_class *c = x ? object_class_of(x) : nullptr;
     return c && (c->c_flags & ZOL_CLASS_FLAG_UI) &&
                    c->c_obexoffset == static_cast<int32_t>(offsetof(t_jbox, b_obex))
                ? 1
