@@ -828,6 +828,31 @@ TEST_F(Box, NoPatcherMeansNoBox)
     EXPECT_EQ(nullptr, newobject_fromdictionary(nullptr, nullptr));
 }
 
+// A holder's word that its object is live leaves only the class to ask: the answer must be
+// jbox_is's for every live object, box or not.
+TEST_F(Box, HeldObjectsAreToldByTheirClass)
+{
+    TestBox *box = make("zbplain");
+    t_dictionary *d = dictionary_new();
+    struct Case {
+        const char *what;
+        t_object *object;
+        int32_t is_box;
+    };
+    const Case cases[] = {
+        {"a box", &box->box.b_ob, 1},
+        {"a dictionary", reinterpret_cast<t_object *>(d), 0},
+        {"the patcher", p, 0},
+        {"nothing", nullptr, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.is_box, jbox_is_held(c.object));
+        EXPECT_EQ(jbox_is(c.object), jbox_is_held(c.object));
+    }
+    object_free(d);
+}
+
 TEST_F(Box, RectangleSetters)
 {
     box_class("zbpres", 0, 0);
