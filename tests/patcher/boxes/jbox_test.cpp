@@ -853,6 +853,31 @@ TEST_F(Box, HeldObjectsAreToldByTheirClass)
     object_free(d);
 }
 
+// The view keys a box keeps while it is made are gone once it is ready, however many it held.
+TEST_F(Box, ReadyDropsTheKeptViewKeys)
+{
+    struct Case {
+        const char *what;
+        std::vector<const char *> keys;
+    };
+    const Case cases[] = {
+        {"none", {}},
+        {"one", {"bgmode"}},
+        {"several", {"viewvisibility", "border", "clickthrough"}},
+    };
+    t_symbol *kept_key = gensym("cached_jboxview_attributes");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        t_dictionary *d = box_dictionary("zbplain");
+        for (const char *key : c.keys) dictionary_appendlong(d, gensym(key), 1);
+        TestBox *x = make("zbplain", d);
+        ASSERT_NE(nullptr, x);
+        t_object *kept = nullptr;
+        EXPECT_NE(ZOL_ERR_NONE, object_obex_lookup(x, kept_key, &kept));
+        EXPECT_EQ(nullptr, kept);
+    }
+}
+
 TEST_F(Box, RectangleSetters)
 {
     box_class("zbpres", 0, 0);
