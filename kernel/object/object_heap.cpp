@@ -535,17 +535,20 @@ constexpr auto prefetch_counts = [] {
 void prefetch_slot(const FreeSlot *slot, uint32_t size_class)
 {
     const auto *at = reinterpret_cast<const char *>(slot);
-    // Unrolled: a loop of up to eight steps cost more than the prefetches themselves.
+    // Unrolled, first line first, counted back from the end: a loop of up to eight steps cost
+    // more than the prefetches themselves.
     static_assert(prefetch_lines == 8);
-    switch (prefetch_counts[size_class]) {
-    case 8: __builtin_prefetch(at + 64 * 7, 1); [[fallthrough]];
-    case 7: __builtin_prefetch(at + 64 * 6, 1); [[fallthrough]];
-    case 6: __builtin_prefetch(at + 64 * 5, 1); [[fallthrough]];
-    case 5: __builtin_prefetch(at + 64 * 4, 1); [[fallthrough]];
-    case 4: __builtin_prefetch(at + 64 * 3, 1); [[fallthrough]];
-    case 3: __builtin_prefetch(at + 64 * 2, 1); [[fallthrough]];
-    case 2: __builtin_prefetch(at + 64, 1); [[fallthrough]];
-    default: __builtin_prefetch(at, 1);
+    const uint32_t lines = prefetch_counts[size_class];
+    const char *end = at + 64 * size_t{lines};
+    switch (lines) {
+    case 8: __builtin_prefetch(end - 64 * 8, 1); [[fallthrough]];
+    case 7: __builtin_prefetch(end - 64 * 7, 1); [[fallthrough]];
+    case 6: __builtin_prefetch(end - 64 * 6, 1); [[fallthrough]];
+    case 5: __builtin_prefetch(end - 64 * 5, 1); [[fallthrough]];
+    case 4: __builtin_prefetch(end - 64 * 4, 1); [[fallthrough]];
+    case 3: __builtin_prefetch(end - 64 * 3, 1); [[fallthrough]];
+    case 2: __builtin_prefetch(end - 64 * 2, 1); [[fallthrough]];
+    default: __builtin_prefetch(end - 64, 1);
     }
 }
 
