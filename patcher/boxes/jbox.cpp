@@ -135,10 +135,10 @@ void note_kept(t_jbox *b)
 
 bool keeps_for_ready(t_jbox *b)
 {
-    const t_obex_record *record = obex_record(&b->b_ob);
-    return !record || (std::atomic_ref<uint32_t>(const_cast<uint32_t &>(record->flags))
-                           .load(std::memory_order_relaxed) &
-                       OBEX_FLAG_BOXKEEPS);
+    t_obex_record *record = obex_record(&b->b_ob);
+    if (!record) return true;
+    return (std::atomic_ref<uint32_t>(record->flags).load(std::memory_order_relaxed) &
+            OBEX_FLAG_BOXKEEPS) != 0;
 }
 
 void tell(t_jbox *b, t_symbol *kind)

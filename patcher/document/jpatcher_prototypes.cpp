@@ -8,8 +8,8 @@
 
 #include "kernel/data/hashtab_internal.h"
 #include "kernel/object/liveobject.h"
-#include "kernel/object/obex_internal.h"
 #include "kernel/object/method_cast.h"
+#include "kernel/object/obex_internal.h"
 #include "zol_dictionary.h"
 #include "zol_hashtab.h"
 #include "zol_patcher.h"
