@@ -524,11 +524,32 @@ constexpr uint32_t fresh_per_refill = 16;
 // Lines of a slot asked for ahead of its use: more would cost more than the misses it saves.
 constexpr size_t prefetch_lines = 8;
 
+// A table rather than arithmetic: asked on every slot taken.
+constexpr auto prefetch_counts = [] {
+    std::array<uint8_t, class_count> counts{};
+    for (uint32_t i = 0; i < class_count; ++i)
+        counts[i] = static_cast<uint8_t>(std::min(prefetch_lines, ((i + 1) * slot_step + 63) / 64));
+    return counts;
+}();
+
 void prefetch_slot(const FreeSlot *slot, uint32_t size_class)
 {
     const auto *at = reinterpret_cast<const char *>(slot);
-    const size_t lines = std::min(prefetch_lines, ((size_class + 1) * slot_step + 63) / 64);
-    for (size_t k = 0; k < lines; ++k) __builtin_prefetch(at + 64 * k, 1);
+    // Unrolled, first line first, counted back from the end: a loop of up to eight steps cost
+    // more than the prefetches themselves.
+    static_assert(prefetch_lines == 8);
+    const uint32_t lines = prefetch_counts[size_class];
+    const char *end = at + 64 * size_t{lines};
+    switch (lines) {
+    case 8: __builtin_prefetch(end - 64 * 8, 1); [[fallthrough]];
+    case 7: __builtin_prefetch(end - 64 * 7, 1); [[fallthrough]];
+    case 6: __builtin_prefetch(end - 64 * 6, 1); [[fallthrough]];
+    case 5: __builtin_prefetch(end - 64 * 5, 1); [[fallthrough]];
+    case 4: __builtin_prefetch(end - 64 * 4, 1); [[fallthrough]];
+    case 3: __builtin_prefetch(end - 64 * 3, 1); [[fallthrough]];
+    case 2: __builtin_prefetch(end - 64 * 2, 1); [[fallthrough]];
+    default: __builtin_prefetch(end - 64, 1);
+    }
 }
 
 [[gnu::always_inline]] inline void *take_slot(size_t size, uint8_t kind,

@@ -124,6 +124,23 @@ void obex_drop(t_jbox *b, t_symbol *key)
     if (b->b_obex) hashtab_delete(b->b_obex, key);
 }
 
+// The box stored what jbox_ready takes up again; a box without the mark is spared looking.
+void note_kept(t_jbox *b)
+{
+    // Relaxed: a lone bit, read later on the same thread.
+    if (t_obex_record *record = obex_record(&b->b_ob))
+        std::atomic_ref<uint32_t>(record->flags).fetch_or(OBEX_FLAG_BOXKEEPS,
+                                                          std::memory_order_relaxed);
+}
+
+bool keeps_for_ready(t_jbox *b)
+{
+    t_obex_record *record = obex_record(&b->b_ob);
+    if (!record) return true;
+    return (std::atomic_ref<uint32_t>(record->flags).load(std::memory_order_relaxed) &
+            OBEX_FLAG_BOXKEEPS) != 0;
+}
+
 void tell(t_jbox *b, t_symbol *kind)
 {
     if (b->b_patcher) jpatcher_boxnotify(b->b_patcher, kind, &b->b_ob);
@@ -329,6 +346,7 @@ void keep_frozen_names(t_jbox *b, const Source &source)
     for (int32_t i = 0; i < ac; ++i)
         if (atom_gettype(&av[i]) == atomtype_sym) atomarray_appendatom(names, &av[i]);
     object_obex_store(b, ::names().frozen_pendingattrs, reinterpret_cast<t_object *>(names));
+    note_kept(b);
 }
 
 // Each kept name is frozen at the value the box loaded.
@@ -394,8 +412,9 @@ void cache_view_keys(t_jbox *b, const Source &source)
         t_symbol *copied[2] = {key, nullptr};
         if (cached) dictionary_copyentries(source.of(key), cached, copied);
     }
-    if (cached)
-        obex_store(&b->b_ob, names().cached_view, reinterpret_cast<t_object *>(cached), 0);
+    if (!cached) return;
+    obex_store(&b->b_ob, names().cached_view, reinterpret_cast<t_object *>(cached), 0);
+    note_kept(b);
 }
 
 void store_textinfo(t_jbox *b, t_atom_long fixwidth, t_atom_long linecount,
@@ -669,9 +688,10 @@ void jbox_ready(t_jbox *b) noexcept
     if (!b || !b->b_patcher) return;
     // The cached view keys serve a box view; without one they are dropped here.
     const Names &k = names();
-    obex_drop(b, k.cached_view);
+    const bool kept = keeps_for_ready(b);
+    if (kept) obex_drop(b, k.cached_view);
     jbox_refreshlets(b);
-    freeze_kept_names(b);
+    if (kept) freeze_kept_names(b);
     jbox_apply_attributeattributes(b);
     if (b->b_textfield) object_attr_setlong(b->b_textfield, k.ready, 1);
     // Relaxed: a lone bit that nothing orders other memory by.
@@ -783,8 +803,12 @@ t_jbox *jbox_record(void *x) noexcept
 
 int32_t jbox_is(t_object *x) noexcept
 {
-    if (!x || !liveobject_check(x)) return 0;
-    t_class *c = object_class(x);
+    return x && liveobject_check(x) ? jbox_is_held(x) : 0;
+}
+
+int32_t jbox_is_held(const t_object *x) noexcept
+{
+    const t_class *c = x ? object_class_of(x) : nullptr;
     return c && (c->c_flags & ZOL_CLASS_FLAG_UI) &&
                    c->c_obexoffset == static_cast<int32_t>(offsetof(t_jbox, b_obex))
                ? 1

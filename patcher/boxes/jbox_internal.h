@@ -23,6 +23,9 @@ ZOL_INTERNAL int32_t inoutlet_label(t_object *box, char *text, size_t size) ZOL_
 ZOL_INTERNAL void jbox_setplaceholder(t_object *box) ZOL_NOEXCEPT;
 /* The record of a live box, or null. */
 ZOL_INTERNAL t_jbox *jbox_record(void *x) ZOL_NOEXCEPT;
+/* jbox_is for an object its holder vouches for as live (a patcher's listed box): only its
+   class is asked. */
+ZOL_INTERNAL int32_t jbox_is_held(const t_object *x) ZOL_NOEXCEPT;
 /* Live boxes, as reported under "jbox_instances". */
 ZOL_INTERNAL int64_t jbox_instancecount(void) ZOL_NOEXCEPT;
 /* The include mark of reference marking (kept beside the record, not in it). */

@@ -6,8 +6,10 @@
    the next patcher made. Main thread. */
 #include "patcher/document/jpatcher_record.h"
 
+#include "kernel/data/hashtab_internal.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
+#include "kernel/object/obex_internal.h"
 #include "zol_dictionary.h"
 #include "zol_hashtab.h"
 #include "zol_patcher.h"
@@ -47,10 +49,17 @@ void *patcher_getoverriddenprototype(t_jpatcher *x, t_class *c) noexcept
 {
     if (!c) return nullptr;
     const Names &k = names();
+    // Most patchers carry no defaults of their own: while the table that lacked them is
+    // unchanged (its edition moves with every store), the answer stands without a look-up.
+    // Read first, so a store during the look-up is seen next time.
+    const uint64_t edition = hashtab_edition(obex_find(&x->ob));
+    if (edition != 0 && edition == x->nodefaults_edition) return nullptr;
     t_object *defaults = nullptr;
-    if (object_obex_lookup(&x->ob, k.defaults, &defaults) != ZOL_ERR_NONE || !defaults ||
-        !liveobject_check(defaults))
+    if (object_obex_lookup(&x->ob, k.defaults, &defaults) != ZOL_ERR_NONE || !defaults) {
+        x->nodefaults_edition = edition;
         return nullptr;
+    }
+    if (!liveobject_check(defaults)) return nullptr;
     t_hashtab *table = overridden_table(x);
     if (!table) return nullptr;
     t_symbol *classname = class_nameget(c);

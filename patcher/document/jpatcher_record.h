@@ -195,6 +195,8 @@ typedef struct jpatcher {
                                     answer for it from then on */
     t_atomarray *arguments;      /* what the patcher was opened with, or null; owned. Every box
                                     made reads it */
+    uint64_t nodefaults_edition; /* the edition of the obex table last found without "defaults",
+                                    or 0: every box made asks for an overridden prototype */
 } t_jpatcher;
 
 ZOL_EXTERN_C_BEGIN

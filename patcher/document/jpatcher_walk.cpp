@@ -12,6 +12,7 @@
 #include "kernel/object/liveobject.h"
 #include "kernel/object/object_internal.h"
 #include "kernel/object/method_cast.h"
+#include "patcher/boxes/jbox_internal.h"
 #include "zol_attr.h"
 #include "zol_jbox.h"
 #include "zol_post.h"
@@ -31,9 +32,12 @@ struct SubWalk {
     t_hashtab *visited;
 };
 
-t_object *inside(t_object *box)
+// A listed box is live, as a box freed leaves its patcher's list, so only its class is asked;
+// not while the patcher frees its boxes, when one freed by another's destructor stays listed.
+t_object *inside(const t_jpatcher *x, t_object *box)
 {
-    return jbox_is(box) ? reinterpret_cast<t_jbox *>(box)->b_firstin : nullptr;
+    const int32_t is_box = x->freeingboxes ? jbox_is(box) : jbox_is_held(box);
+    return is_box ? reinterpret_cast<t_jbox *>(box)->b_firstin : nullptr;
 }
 
 t_object *walk_boxes(t_jpatcher *x, const BoxWalk &w);
@@ -56,7 +60,7 @@ t_object *walk_boxes(t_jpatcher *x, const BoxWalk &w)
 {
     t_object *stopped_at = nullptr;
     jpatcher_list_each(x->boxlist, [&](t_object *box) {
-        t_object *object = inside(box);
+        t_object *object = inside(x, box);
         t_object *target = box;
         if (!(w.flags & JPATCHER_WALK_BOXES)) {
             if (object) target = object;
@@ -78,7 +82,7 @@ bool walk_object(t_object *object, const SubWalk &w);
 int32_t walk_subpatchers(t_jpatcher *x, const SubWalk &w)
 {
     return jpatcher_list_each(x->boxlist, [&](t_object *box) {
-        t_object *object = inside(box);
+        t_object *object = inside(x, box);
         return object && walk_object(object, w);
     }) ? 1 : 0;
 }

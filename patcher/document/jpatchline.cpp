@@ -13,8 +13,10 @@
 #include <cstddef>
 #include <initializer_list>
 
+#include "kernel/object/attr_internal.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
+#include "kernel/object/object_internal.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/jpatcher_record.h"
 #include "zol_attr.h"
@@ -442,11 +444,12 @@ void jpatchline_patchercolor(t_jpatchline *x, double *color) noexcept
         color[3] = p->default_plcolor.alpha;
     }
     static t_symbol *const patchlinecolor = gensym("patchlinecolor");  // asked by every cord made
-    t_object *attribute = object_attr_get(x->patcher, patchlinecolor);
+    // The owner found the patcher live: its attribute is found without asking again.
+    t_object *attribute = attr_find(&p->ob, patchlinecolor);
     if (!attribute) return;
     // The class's own attribute reads default_plcolor, taken above: only a patcher with an
     // attribute of its own is asked for the value.
-    if (attribute == class_attr_get(object_class(x->patcher), patchlinecolor)) return;
+    if (attribute == class_attr_get(object_class_of(&p->ob), patchlinecolor)) return;
     // Read into four atoms here, as every cord made asks; a getter that wants more room
     // is asked again for a block of its own.
     t_atom held[4];

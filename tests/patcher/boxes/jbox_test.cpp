@@ -828,6 +828,56 @@ TEST_F(Box, NoPatcherMeansNoBox)
     EXPECT_EQ(nullptr, newobject_fromdictionary(nullptr, nullptr));
 }
 
+// A holder's word that its object is live leaves only the class to ask: the answer must be
+// jbox_is's for every live object, box or not.
+TEST_F(Box, HeldObjectsAreToldByTheirClass)
+{
+    TestBox *box = make("zbplain");
+    t_dictionary *d = dictionary_new();
+    struct Case {
+        const char *what;
+        t_object *object;
+        int32_t is_box;
+    };
+    const Case cases[] = {
+        {"a box", &box->box.b_ob, 1},
+        {"a dictionary", reinterpret_cast<t_object *>(d), 0},
+        {"the patcher", p, 0},
+        {"nothing", nullptr, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.is_box, jbox_is_held(c.object));
+        EXPECT_EQ(jbox_is(c.object), jbox_is_held(c.object));
+    }
+    object_free(d);
+}
+
+// The view keys a box keeps while it is made are gone once it is ready, however many it held.
+TEST_F(Box, ReadyDropsTheKeptViewKeys)
+{
+    struct Case {
+        const char *what;
+        std::vector<const char *> keys;
+    };
+    const Case cases[] = {
+        {"none", {}},
+        {"one", {"bgmode"}},
+        {"several", {"viewvisibility", "border", "clickthrough"}},
+    };
+    t_symbol *kept_key = gensym("cached_jboxview_attributes");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        t_dictionary *d = box_dictionary("zbplain");
+        for (const char *key : c.keys) dictionary_appendlong(d, gensym(key), 1);
+        TestBox *x = make("zbplain", d);
+        ASSERT_NE(nullptr, x);
+        t_object *kept = nullptr;
+        EXPECT_NE(ZOL_ERR_NONE, object_obex_lookup(x, kept_key, &kept));
+        EXPECT_EQ(nullptr, kept);
+    }
+}
+
 TEST_F(Box, RectangleSetters)
 {
     box_class("zbpres", 0, 0);

@@ -113,6 +113,42 @@ TEST_F(PatcherPrototypes, OverriddenPrototypeIsMadeOncePerClass)
     EXPECT_EQ(nullptr, ask(p, nullptr));
 }
 
+// A patcher found without defaults answers so again until its table changes: defaults
+// stored later, or taken away again, are seen at the next question.
+TEST_F(PatcherPrototypes, DefaultsStoredOrTakenLaterAreSeen)
+{
+    t_object *p = patcher();
+    auto *defaults = static_cast<FakeDefaults *>(object_alloc(fake_defaults_class()));
+    defaults->speed = 7;
+    struct Step {
+        const char *what;
+        t_object *stored;  // stored under "defaults" first, unless it is the same as before
+        t_atom_long speed; // 0: no overridden prototype
+    };
+    const Step steps[] = {
+        {"none yet", nullptr, 0},
+        {"none, asked again", nullptr, 0},
+        {"stored", &defaults->ob, 7},
+        {"stored, asked again", &defaults->ob, 7},
+        {"taken away", nullptr, 0},
+    };
+    t_object *held = nullptr;
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.what);
+        if (s.stored != held) {
+            object_obex_storeflags(p, gensym("defaults"), s.stored, ZOL_OBJ_FLAG_REF);
+            held = s.stored;
+        }
+        t_dictionary *made = ask(p, proto_class());
+        t_atom_long speed = 0;
+        if (made) dictionary_getlong(made, gensym("speed"), &speed);
+        EXPECT_EQ(s.speed, speed);
+        EXPECT_EQ(s.speed != 0, made != nullptr);
+    }
+    EXPECT_EQ(1, defaults->asked);
+    object_free(defaults);
+}
+
 TEST_F(PatcherPrototypes, CreationCopiesThePrototypeOfThePatcherBeingBuilt)
 {
     FakeDefaults *defaults = nullptr;
