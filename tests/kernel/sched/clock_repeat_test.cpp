@@ -5,6 +5,7 @@
    clocks due at one time stays the order they were set in. */
 #include <functional>
 #include <thread>
+#include <vector>
 
 #include "support/clock_fixture.h"
 #include "support/test_class.h"
@@ -108,6 +109,98 @@ TEST_F(ClockTest, ALaterClockOfTheTickUnsetsARepeatedClock)
     EXPECT_EQ(1, runs_of(a));
     EXPECT_EQ(1, runs_of(b));
     EXPECT_EQ(-1.0, scheduler_nexttime(scheduler_global()));
+}
+
+// Three repeating clocks due at one time: what the first does to the second in its first call
+// holds for the rest of the run and after it, while the third runs on undisturbed. Each runs
+// in the tick of its own time, and sees that time.
+TEST_F(ClockTest, AnEarlierClockOfTheRunActsOnALaterOne)
+{
+    struct Case {
+        const char *name;
+        std::function<void(Repeater &, double)> act;  // on the second, from the first at a time
+        std::vector<char> order;  // who runs in the ticks at the time, one and two ms later
+    };
+    const Case cases[] = {
+        {"nothing", [](Repeater &, double) {}, {'a', 'b', 'c', 'a', 'b', 'c', 'a', 'b', 'c'}},
+        {"unset", [](Repeater &b, double) { clock_unset(b.clock); },
+         {'a', 'c', 'a', 'c', 'a', 'c'}},
+        {"freed",
+         [](Repeater &b, double) {
+             object_free(b.clock);
+             b.clock = nullptr;
+         },
+         {'a', 'c', 'a', 'c', 'a', 'c'}},
+        {"set again for its time: after the others",
+         [](Repeater &b, double now) { clock_fset(b.clock, now); },
+         {'a', 'c', 'b', 'a', 'c', 'b', 'a', 'c', 'b'}},
+        {"put off by two: set before the others' third time",
+         [](Repeater &b, double) { clock_fdelay(b.clock, 2.0); },
+         {'a', 'c', 'a', 'c', 'b', 'a', 'c'}},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        calls.clear();
+        const double t = base + 100.0 * static_cast<double>(&k - cases + 1);
+        Repeater a, b, c;
+        Clock held_a = make_repeater(&a), held_c = make_repeater(&c);
+        make_repeater(&b).release();  // freed below, by the test or by a case
+        auto repeat = [](Repeater &self) { clock_fdelay(self.clock, 1.0); };
+        a.body = [&](Repeater &self) {
+            repeat(self);
+            if (runs_of(self) == 1) k.act(b, t);
+        };
+        b.body = repeat;
+        c.body = repeat;
+        clock_fset(a.clock, t);
+        clock_fset(b.clock, t);
+        clock_fset(c.clock, t);
+        std::vector<char> order;
+        for (double now = t; now <= t + 2.0; now += 1.0) {
+            const size_t before = calls.size();
+            clock_fixture::fake_now = now;
+            tick(now);
+            for (size_t i = before; i < calls.size(); ++i) {
+                const void *who = calls[i].argument;
+                order.push_back(who == &a ? 'a' : who == &b ? 'b' : 'c');
+                EXPECT_EQ(now, calls[i].time) << "call " << i;
+            }
+        }
+        EXPECT_EQ(k.order, order);
+        if (b.clock) object_free(b.clock);
+        scheduler_emptylist(scheduler_global());
+    }
+}
+
+// A run that stops at its pass limit leaves the rest for the next runs, in order, each clock
+// seeing the time it was set for; the one that repeated itself comes back after them.
+TEST_F(ClockTest, RunsCutShortByThePassLimitGoOnInOrder)
+{
+    for (int32_t passes : {1, 2, 3}) {
+        SCOPED_TRACE(passes);
+        calls.clear();
+        sched_setpollthrottle(passes, nullptr);
+        const double t = base + 100.0 * passes;
+        Repeater a, b, c;
+        Clock held_a = make_repeater(&a), held_b = make_repeater(&b), held_c = make_repeater(&c);
+        a.body = [](Repeater &self) {
+            if (runs_of(self) == 1) clock_fdelay(self.clock, 1.0);
+        };
+        clock_fset(a.clock, t);
+        clock_fset(b.clock, t);
+        clock_fset(c.clock, t);
+        clock_fixture::fake_now = t + 1.0;
+        for (int run = 0; run < 4; ++run) tick(t + 1.0);
+        const void *want[] = {&a, &b, &c, &a};
+        const double times[] = {t, t, t, t + 1.0};
+        ASSERT_EQ(4u, calls.size());
+        for (size_t i = 0; i < 4; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(want[i], calls[i].argument);
+            EXPECT_EQ(times[i], calls[i].time);
+        }
+        EXPECT_EQ(-1.0, scheduler_nexttime(scheduler_global()));
+    }
 }
 
 TEST_F(ClockTest, ARepeatedClockKeepsItsPlaceAmongEqualTimes)
