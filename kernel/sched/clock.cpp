@@ -311,12 +311,11 @@ inline void give_back_slot(t_scheduler *root)
         if (clock_thisthread.requeue_root == root) give_back_slot(root);
         return nullptr;
     }
-    // The head: no clock before it to mend, and its previous is null already. Its link is left
-    // as it is: read only while it is on a list, and set again when it is linked.
+    // The head: no clock before it to mend. Its link is left as it is (read only while it is on
+    // a list), and so is the new head's previous (never read at the head).
     t_clock *next = c->link;
     root->clocks.first = next;
     if (next) [[likely]] {
-        next->previous = nullptr;
         prefetch_following(next);
     } else {
         root->clocks.last = nullptr;

@@ -38,7 +38,7 @@ struct clock {
     t_object *owner;          /* whose free takes the clock off its list, or null */
     void *before_run[2];      /* padding: puts the run in place */
     struct clock *link;       /* next on the list; meaningful only while set */
-    struct clock *previous;   /* on the list; meaningful only while set */
+    struct clock *previous;   /* on the list; meaningful only while set, and not at the head */
     double key;               /* ms, logical time + ordering offset; the list is sorted by it */
     double time;              /* ms, logical time the clock was set for */
     t_clocklist *list;        /* the list the clock is on, null while unset */
@@ -172,11 +172,13 @@ ZOL_INTERNAL int32_t scheduler_firedue(t_scheduler *s, double until, int32_t pas
 inline void clocklist_unlink(t_clock *c)
 {
     t_clocklist *list = c->list;
-    if (list->hint == c) list->hint = c->previous;
-    if (c->previous) c->previous->link = c->link;
+    // The head's previous is left as it was when the clock before it was popped.
+    t_clock *previous = list->first == c ? nullptr : c->previous;
+    if (list->hint == c) list->hint = previous;
+    if (previous) previous->link = c->link;
     else list->first = c->link;
-    if (c->link) c->link->previous = c->previous;
-    else list->last = c->previous;
+    if (c->link) c->link->previous = previous;
+    else list->last = previous;
     c->link = c->previous = nullptr;
     c->list = nullptr;
 }
