@@ -3,11 +3,13 @@
    (the global list when the scheduler is chained). Every change of a list happens under that
    list's lock, which is never held while a clock's function runs; a clock is taken off its list
    before it fires, so its function may set it again. When it does so on the thread running the
-   list, it waits in the root's requeue slot and the next pop links it under the lock that pop
-   takes anyway: a repeating clock costs one lock a period. A clock with a queue element hands
-   its call to the main thread instead of running it. A clock may instead wait on a list that a
-   clock source keeps (a list with its own lock): unsetting it then takes that list's lock, and
-   setting it on the scheduler takes it off that list first. */
+   list by a delay, as repeating clocks do, it is linked at once under the lock biased to that
+   thread (plain stores); otherwise, or when the lock is not biased, it waits in the root's
+   requeue slot and the next pop links it under the lock that pop takes anyway: a repeating
+   clock costs one lock a period. A clock with a queue element hands its call to the main
+   thread instead of running it. A clock may instead wait on a list that a clock source keeps
+   (a list with its own lock): unsetting it then takes that list's lock, and setting it on the
+   scheduler takes it off that list first. */
 #include <atomic>
 #include <bit>
 #include <cstddef>
@@ -35,8 +37,9 @@
 // requeue_root while this run was found in the poll when it took the slot and nothing that
 // decides the poll has changed here since (clock_forgetpoll), else null: a clock set again from
 // its own function then takes the run's logical time without asking the poll state each time.
-// quick: the clock firing now when, as it began to fire, it was popped from quick_root:
-// clock_requeuequick then needs to ask nothing else; cleared with quick_root or the slot.
+// quick: the clock firing now when, as it began to fire, it was popped from quick_root by a run
+// with the lock biased to this thread: clock_requeuequick then needs to ask nothing else and
+// links it at once; cleared with quick_root or the slot.
 __attribute__((tls_model("initial-exec"))) thread_local constinit clock_threadstate
     clock_thisthread = {};
 
@@ -300,7 +303,9 @@ inline void give_back_slot(t_scheduler *root)
 // clock popped when it is free and no clock's function runs here, so that the clock may set
 // itself again without the lock while it fires.
 // Unless nested (the run goes on inside a clock's function on this thread), quick is set to the
-// clock when it may take the short way as it sets itself again, else cleared.
+// clock when it may take the short way as it sets itself again (only while the lock is biased
+// here, Biased), else cleared.
+template <bool Biased>
 [[gnu::always_inline]] inline t_clock *pop_first(t_scheduler *root, double until, bool nested)
 {
     link_requeued(root);  // a clock set again from its own function goes back on first
@@ -325,7 +330,8 @@ inline void give_back_slot(t_scheduler *root)
     // The usual way, one test: this thread holds the slot and knows the poll (quick_root is
     // only ever the slot's root or null).
     if (clock_thisthread.quick_root == root) [[likely]] {
-        if (!nested) clock_thisthread.quick = c;  // it stands for the candidate too
+        if (Biased && !nested) clock_thisthread.quick = c;  // it stands for the candidate too
+        else clock_thisthread.candidate = c;
         return c;
     }
     if (!nested) clock_thisthread.quick = nullptr;
@@ -335,7 +341,7 @@ inline void give_back_slot(t_scheduler *root)
         clock_thisthread.requeue_root = root;
         clock_thisthread.quick_root = sched_inpoll() ? root : nullptr;
     }
-    if (!nested && clock_thisthread.quick_root == root) clock_thisthread.quick = c;
+    if (Biased && !nested && clock_thisthread.quick_root == root) clock_thisthread.quick = c;
     clock_thisthread.candidate = c;
     return c;
 }
@@ -418,7 +424,7 @@ int32_t fire_due(t_scheduler *s, t_scheduler *root, double until, int32_t passes
                 ClockListLock *lock = &root->list_lock;
                 asm("" : "+r"(lock));
                 RunnerGuard<Biased> guard(*lock);
-                c = pop_first(root, until, !outermost);
+                c = pop_first<Biased>(root, until, !outermost);
                 if (!c) goto done;
                 // A clock a little late sees its own time; a later one sees the time it runs at.
                 double slop = sched_slopms.load(std::memory_order_relaxed);

@@ -3,6 +3,7 @@
    what else happens to such a clock before its next time, in the same call, later in the same
    tick or on another thread, decides whether and when it runs again, and the order among
    clocks due at one time stays the order they were set in. */
+#include <cmath>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -109,6 +110,89 @@ TEST_F(ClockTest, ALaterClockOfTheTickUnsetsARepeatedClock)
     EXPECT_EQ(1, runs_of(a));
     EXPECT_EQ(1, runs_of(b));
     EXPECT_EQ(-1.0, scheduler_nexttime(scheduler_global()));
+}
+
+// A clock set again from its own call twice, by its time and by a delay: the later of the two
+// stands, whichever way each went.
+TEST_F(ClockTest, TheLaterOfTwoSetsInOneCallStands)
+{
+    struct Case {
+        const char *name;
+        std::function<void(t_clock *, double)> body;  // the clock, the time it runs at
+        double runs_at;                               // after its first time
+    };
+    const Case cases[] = {
+        {"set for later, then repeated",
+         [](t_clock *c, double now) {
+             clock_fset(c, now + 3.0);
+             clock_fdelay(c, 1.0);
+         },
+         1.0},
+        {"repeated, then set for later",
+         [](t_clock *c, double now) {
+             clock_fdelay(c, 1.0);
+             clock_fset(c, now + 3.0);
+         },
+         3.0},
+        {"repeated, then set for sooner",
+         [](t_clock *c, double now) {
+             clock_fdelay(c, 2.0);
+             clock_fset(c, now + 1.5);
+         },
+         1.5},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        calls.clear();
+        Repeater r;
+        Clock held = make_repeater(&r);
+        const double start = base + 100.0 * static_cast<double>(&k - cases + 1);
+        r.body = [&k, start](Repeater &self) {
+            if (runs_of(self) == 1) k.body(self.clock, start);
+        };
+        clock_fset(r.clock, start);
+        tick_through(start, start + 6.0, 0.5);
+        expect_second_run(r, start, k.runs_at);
+    }
+}
+
+// A repeating clock goes back among the others by its time: alone, before a clock due later,
+// after one set earlier for the same time.
+TEST_F(ClockTest, ARepeatGoesWhereItsTimeFalls)
+{
+    struct Case {
+        const char *name;
+        double other_at;          // after the start; 0: no other clock
+        std::vector<char> order;  // who runs in the ticks from the start to three ms on
+    };
+    const Case cases[] = {
+        {"alone", 0.0, {'r', 'r', 'r', 'r'}},
+        {"before one due later", 2.5, {'r', 'r', 'r', 'o', 'r'}},
+        {"after one set earlier for its time", 2.0, {'r', 'r', 'o', 'r', 'r'}},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        calls.clear();
+        const double t = base + 100.0 * static_cast<double>(&k - cases + 1);
+        Repeater r, other;
+        Clock held_r = make_repeater(&r), held_other = make_repeater(&other);
+        r.body = [](Repeater &self) { clock_fdelay(self.clock, 1.0); };
+        clock_fset(r.clock, t);
+        if (k.other_at != 0.0) clock_fset(other.clock, t + k.other_at);
+        std::vector<char> order;
+        for (double now = t; now <= t + 3.0; now += 0.5) {
+            const size_t before = calls.size();
+            clock_fixture::fake_now = now;
+            tick(now);
+            for (size_t i = before; i < calls.size(); ++i) {
+                const bool repeater = calls[i].argument == &r;
+                order.push_back(repeater ? 'r' : 'o');
+                EXPECT_EQ(repeater ? std::floor(now) : t + k.other_at, calls[i].time);
+            }
+        }
+        EXPECT_EQ(k.order, order);
+        scheduler_emptylist(scheduler_global());
+    }
 }
 
 // Three repeating clocks due at one time: what the first does to the second in its first call
