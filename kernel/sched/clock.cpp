@@ -3,15 +3,18 @@
    (the global list when the scheduler is chained). Every change of a list happens under that
    list's lock, which is never held while a clock's function runs; a clock is taken off its list
    before it fires, so its function may set it again. When it does so on the thread running the
-   list, it waits in the root's requeue slot and the next pop links it under the lock that pop
-   takes anyway: a repeating clock costs one lock a period. A clock with a queue element hands
-   its call to the main thread instead of running it. A clock may instead wait on a list that a
-   clock source keeps (a list with its own lock): unsetting it then takes that list's lock, and
-   setting it on the scheduler takes it off that list first. */
+   list by a delay, as repeating clocks do, it is linked at once under the lock biased to that
+   thread (plain stores); otherwise, or when the lock is not biased, it waits in the root's
+   requeue slot and the next pop links it under the lock that pop takes anyway: a repeating
+   clock costs one lock a period. A clock with a queue element hands its call to the main
+   thread instead of running it. A clock may instead wait on a list that a clock source keeps
+   (a list with its own lock): unsetting it then takes that list's lock, and setting it on the
+   scheduler takes it off that list first. */
 #include <atomic>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 
 #include "kernel/object/class_internal.h"
@@ -27,13 +30,16 @@
 // repeating clock takes to set itself again finds it with one address. firing: the clock whose
 // function runs here from a list, while it runs; cleared when the clock is freed meanwhile (a
 // repeating clock sets itself again from its function: known live then, it skips the heap
-// lookup of the liveness check). requeue_root: the root whose requeue slot this thread holds;
-// candidate: the clock popped last from that root. quick_root: requeue_root while this run was
-// found in the poll when it took the slot and nothing that decides the poll has changed here
-// since (clock_forgetpoll), else null: a clock set again from its own function then takes the
-// run's logical time without asking the poll state each time. quick: the clock firing now when,
-// as it began to fire, it was the candidate of quick_root: clock_requeuequick then needs to ask
-// nothing else; cleared when it returns, and with quick_root or the slot.
+// lookup of the liveness check). The firing loop leaves it, and quick, naming the clock that
+// returned while only its own steps run, until the next clock or anything else. requeue_root:
+// the root whose requeue slot this thread holds; candidate: the clock popped last from that
+// root, unless that one was popped as quick, which then stands for it. quick_root:
+// requeue_root while this run was found in the poll when it took the slot and nothing that
+// decides the poll has changed here since (clock_forgetpoll), else null: a clock set again from
+// its own function then takes the run's logical time without asking the poll state each time.
+// quick: the clock firing now when, as it began to fire, it was popped from quick_root by a run
+// with the lock biased to this thread: clock_requeuequick then needs to ask nothing else and
+// links it at once; cleared with quick_root or the slot.
 __attribute__((tls_model("initial-exec"))) thread_local constinit clock_threadstate
     clock_thisthread = {};
 
@@ -246,12 +252,13 @@ namespace {
 // Records sit at any 8-byte boundary, so each range is fetched by its first and last byte: the
 // clock's hot run, and the 48 bytes after the argument's object header, where an object's own
 // fields begin (a time value's tick reads nothing else). No more: a line fetched for nothing
-// takes its share of the memory traffic ten thousand clocks make.
-inline void prefetch_at(const void *record, uintptr_t offset)
+// takes its share of the memory traffic ten thousand clocks make. Forced in line: a prefetch
+// has no effect the optimizer sees, so a call left to these would be dropped as dead.
+[[gnu::always_inline]] inline void prefetch_at(const void *record, uintptr_t offset)
 {
     __builtin_prefetch(reinterpret_cast<const void *>(reinterpret_cast<uintptr_t>(record) + offset));
 }
-inline void prefetch_following(const t_clock *next)
+[[gnu::always_inline]] inline void prefetch_following(const t_clock *next)
 {
     prefetch_at(next->argument, sizeof(t_object));
     prefetch_at(next->argument, sizeof(t_object) + 47);
@@ -274,6 +281,13 @@ inline void call_clock(t_clock *c, method function, void *argument)
     eventcontext_endlocal(&context);
 }
 
+// The outermost run's clock has returned: no clock's function runs here any more.
+inline void forget_firing()
+{
+    clock_thisthread.firing = nullptr;
+    clock_thisthread.quick = nullptr;
+}
+
 // Gives back root's requeue slot, held by this thread; under root's list lock.
 inline void give_back_slot(t_scheduler *root)
 {
@@ -288,9 +302,11 @@ inline void give_back_slot(t_scheduler *root)
 // when its key is at or before until; null when none is. This thread takes the slot for the
 // clock popped when it is free and no clock's function runs here, so that the clock may set
 // itself again without the lock while it fires.
-// *quick is the clock when it may take the short way as it sets itself again (see quick), else
-// null.
-[[gnu::always_inline]] inline t_clock *pop_first(t_scheduler *root, double until, t_clock **quick)
+// Unless nested (the run goes on inside a clock's function on this thread), quick is set to the
+// clock when it may take the short way as it sets itself again (only while the lock is biased
+// here, Biased), else cleared.
+template <bool Biased>
+[[gnu::always_inline]] inline t_clock *pop_first(t_scheduler *root, double until, bool nested)
 {
     link_requeued(root);  // a clock set again from its own function goes back on first
     t_clock *c = root->clocks.first;
@@ -300,12 +316,11 @@ inline void give_back_slot(t_scheduler *root)
         if (clock_thisthread.requeue_root == root) give_back_slot(root);
         return nullptr;
     }
-    // The head: no clock before it to mend, and its previous is null already. Its link is left
-    // as it is: read only while it is on a list, and set again when it is linked.
+    // The head: no clock before it to mend. Its link is left as it is (read only while it is on
+    // a list), and so is the new head's previous (never read at the head).
     t_clock *next = c->link;
     root->clocks.first = next;
     if (next) [[likely]] {
-        next->previous = nullptr;
         prefetch_following(next);
     } else {
         root->clocks.last = nullptr;
@@ -315,18 +330,18 @@ inline void give_back_slot(t_scheduler *root)
     // The usual way, one test: this thread holds the slot and knows the poll (quick_root is
     // only ever the slot's root or null).
     if (clock_thisthread.quick_root == root) [[likely]] {
-        *quick = c;
-        clock_thisthread.candidate = c;
+        if (Biased && !nested) clock_thisthread.quick = c;  // it stands for the candidate too
+        else clock_thisthread.candidate = c;
         return c;
     }
+    if (!nested) clock_thisthread.quick = nullptr;
     if (clock_thisthread.requeue_root != root) {
-        *quick = nullptr;
-        if (root->requeue_held || clock_thisthread.firing) return c;
+        if (root->requeue_held || nested) return c;
         root->requeue_held = 1;
         clock_thisthread.requeue_root = root;
         clock_thisthread.quick_root = sched_inpoll() ? root : nullptr;
     }
-    *quick = clock_thisthread.quick_root == root ? c : nullptr;
+    if (Biased && !nested && clock_thisthread.quick_root == root) clock_thisthread.quick = c;
     clock_thisthread.candidate = c;
     return c;
 }
@@ -334,6 +349,20 @@ inline void give_back_slot(t_scheduler *root)
 }  // namespace
 
 namespace {
+
+// The logical time is copied from the clock to the scheduler as the bits of the double: taken
+// as a double, it would go through a vector register on its way to the atomic store.
+inline uint64_t time_bits(const double &field)
+{
+    uint64_t bits;
+    std::memcpy(&bits, &field, sizeof bits);
+    return bits;
+}
+inline void store_time(double &field, uint64_t bits)
+{
+    std::atomic_ref<uint64_t>(*reinterpret_cast<uint64_t *>(&field))
+        .store(bits, std::memory_order_relaxed);
+}
 
 // The list lock as the firing loop takes it: biased to this thread or not, known for the whole
 // loop.
@@ -388,46 +417,45 @@ int32_t fire_due(t_scheduler *s, t_scheduler *root, double until, int32_t passes
             void *argument;
             t_qelem *element;
             t_clock *c;
-            t_clock *quick;
             {
-                // The lock's flags and the requeue slot are reached from the root's address:
-                // worked out once, each would take a register or a place on the stack across
-                // the call.
-                asm("" : "+r"(root));
-                RunnerGuard<Biased> guard(root->list_lock);
-                c = pop_first(root, until, &quick);
+                // The lock's flags are reached from the lock's address, worked out anew: the
+                // compiler, left alone, keeps the address of each flag in a register or a place
+                // on the stack across the call.
+                ClockListLock *lock = &root->list_lock;
+                asm("" : "+r"(lock));
+                RunnerGuard<Biased> guard(*lock);
+                c = pop_first<Biased>(root, until, !outermost);
                 if (!c) goto done;
                 // A clock a little late sees its own time; a later one sees the time it runs at.
                 double slop = sched_slopms.load(std::memory_order_relaxed);
                 double reference = FromUntil ? until : sched_time_load(s->time);
-                double logical = __builtin_expect(slop > reference - c->key, 1) ? c->time : until;
-                sched_time_store(s->time, logical);
-                if (audio) sched_time_store(root->audio_time, logical);
+                uint64_t logical = __builtin_expect(slop > reference - c->key, 1)
+                                       ? time_bits(c->time)
+                                       : std::bit_cast<uint64_t>(until);
+                store_time(s->time, logical);
+                if (audio) store_time(root->audio_time, logical);
                 function = c->function;
                 argument = c->argument;
                 element = c->element;
             }
             if (element) {
                 eventcontext_thisthread.current = outer;
+                if (outermost) forget_firing();
                 qelem_set(element);
                 continue;
             }
             context.value = reinterpret_cast<t_ptr_int>(argument);
             context.serial = eventcontext_nextserial();
             eventcontext_thisthread.current = &context;
-            if (outermost) [[likely]] {
-                clock_thisthread.firing = c;
-                clock_thisthread.quick = quick;
-            }
+            if (outermost) [[likely]] clock_thisthread.firing = c;
             as_function<void (*)(void *)>(function)(argument);
-            if (outermost) [[likely]] {
-                clock_thisthread.firing = nullptr;
-                clock_thisthread.quick = nullptr;
-            }
+            // firing and quick go on naming c while only this loop's own steps run here: they
+            // are set again for the next clock, or cleared before anything else runs.
             // A listener and an overflow both show in the send watch word: one load for the rest.
             if (__builtin_expect(send_watch_now() != 0, 0) && framed &&
                 (sendstate_thread.overflowed || send_hooks_get())) {
                 eventcontext_thisthread.current = outer;
+                if (outermost) forget_firing();
                 sendstate_releaseframe();
                 framed = false;
                 stretch_end = fired + 1;
@@ -436,6 +464,7 @@ int32_t fire_due(t_scheduler *s, t_scheduler *root, double until, int32_t passes
     }
 done:
     eventcontext_thisthread.current = outer;
+    if (outermost) forget_firing();
     if (framed) sendstate_releaseframe();
     return fired;
 }
@@ -488,7 +517,8 @@ void clock_insert(t_clock *c, double time, double offset) noexcept
     if (!c || !c->scheduler) return;
     t_scheduler *root = scheduler_root(c->scheduler);
     double key = time + offset;
-    if (c == clock_thisthread.firing && c == clock_thisthread.candidate &&
+    if (c == clock_thisthread.firing &&
+        (c == clock_thisthread.candidate || c == clock_thisthread.quick) &&
         root == clock_thisthread.requeue_root && scheduler_requeue(root, c, time, key)) {
         return;
     }

@@ -71,6 +71,20 @@ public:
         }
     }
 
+    /* lock_biasedhere's usual case alone, in line: true when held with no word taken, and
+       leave_biasedonly then lets go; false, holding nothing, when a taker from another thread
+       keeps the runner out. */
+    bool enter_biasedonly() noexcept
+    {
+        flag(inside).store(1, std::memory_order_relaxed);
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+        if (!flag(revoked).load(std::memory_order_acquire)) [[likely]]
+            return true;
+        flag(inside).store(0, std::memory_order_release);
+        return false;
+    }
+    void leave_biasedonly() noexcept { flag(inside).store(0, std::memory_order_release); }
+
     /* The thread about to run the list biases the lock to itself until bias_end; false (and
        nothing to end) when it is biased already, here or to another runner, or the system
        cannot bias it. Not while holding it. */

@@ -38,7 +38,7 @@ struct clock {
     t_object *owner;          /* whose free takes the clock off its list, or null */
     void *before_run[2];      /* padding: puts the run in place */
     struct clock *link;       /* next on the list; meaningful only while set */
-    struct clock *previous;   /* on the list; meaningful only while set */
+    struct clock *previous;   /* on the list; meaningful only while set, and not at the head */
     double key;               /* ms, logical time + ordering offset; the list is sorted by it */
     double time;              /* ms, logical time the clock was set for */
     t_clocklist *list;        /* the list the clock is on, null while unset */
@@ -172,11 +172,13 @@ ZOL_INTERNAL int32_t scheduler_firedue(t_scheduler *s, double until, int32_t pas
 inline void clocklist_unlink(t_clock *c)
 {
     t_clocklist *list = c->list;
-    if (list->hint == c) list->hint = c->previous;
-    if (c->previous) c->previous->link = c->link;
+    // The head's previous is left as it was when the clock before it was popped.
+    t_clock *previous = list->first == c ? nullptr : c->previous;
+    if (list->hint == c) list->hint = previous;
+    if (previous) previous->link = c->link;
     else list->first = c->link;
-    if (c->link) c->link->previous = c->previous;
-    else list->last = c->previous;
+    if (c->link) c->link->previous = previous;
+    else list->last = previous;
     c->link = c->previous = nullptr;
     c->list = nullptr;
 }
@@ -259,10 +261,10 @@ ZOL_INTERNAL void systimer_settimesource(double (*now_ms)(void)) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END
 
-/* A repeating clock sets itself again from its function, which runs with no lock held: rather
-   than take the lock once more, it waits in root's requeue slot until the next pop links it
-   under the lock that pop takes anyway. Only the thread holding the slot calls it. False when
-   the slot or the clock is not free for it. */
+/* A clock sets itself again from its function, which runs with no lock held, other than by
+   clock_requeuequick: rather than take the lock once more, it waits in root's requeue slot
+   until the next pop links it under the lock that pop takes anyway. Only the thread holding
+   the slot calls it. False when the slot or the clock is not free for it. */
 [[gnu::always_inline]] inline bool scheduler_requeue(t_scheduler *root, t_clock *c, double time,
                                                      double key)
 {
@@ -288,15 +290,40 @@ extern __attribute__((tls_model("initial-exec"), visibility("hidden"))) thread_l
 
 /* clock_fdelay2 of c (not null) from its own function while this thread fires it in the poll,
    with everything else known as it began to fire (the quick clock): its time is the run's,
-   read without the general estimate. False, changing nothing, for any other clock or when the
-   requeue slot is taken: the caller goes clock_fdelay2's general way. In line where repeating
+   read without the general estimate. A clock is quick only while its list's lock is biased to
+   this thread, which takes it with plain stores: the clock is linked at once. False, changing
+   nothing, for any other clock, or when anything is out of the usual (a taker from another
+   thread keeps this one out, the clock was set elsewhere meanwhile, or it goes before the
+   tail): the caller goes clock_fdelay2's general way. In line, with no call, where repeating
    ticks set their clocks. */
-inline bool clock_requeuequick(t_clock *c, double milliseconds, double offset = -0.0)
+[[gnu::always_inline]] inline bool clock_requeuequick(t_clock *c, double milliseconds,
+                                                      double offset = -0.0)
 {
     if (c != clock_thisthread.quick) return false;
     t_scheduler *root = clock_thisthread.requeue_root;
     double time = sched_time_load(root->time) + milliseconds;
     // Adding -0.0 leaves every value as it is, so the compiler drops the add when no offset is
     // given (adding 0.0 would turn -0.0 into 0.0, and stays).
-    return scheduler_requeue(root, c, time, time + offset);
+    double key = time + offset;
+    if (!root->list_lock.enter_biasedonly()) [[unlikely]]
+        return false;
+    t_clocklist *list = &root->clocks;
+    t_clock *after = list->last;
+    // Nothing waits in the requeue slot but, maybe, this clock itself, set there from this same
+    // call: linked here, it is then dropped from the slot as set elsewhere.
+    if (std::atomic_ref<t_clocklist *>(c->list).load(std::memory_order_relaxed) ||
+        (after && after->key > key)) [[unlikely]] {
+        root->list_lock.leave_biasedonly();
+        return false;
+    }
+    if (after) [[likely]] after->link = c;
+    else list->first = c;
+    c->previous = after;
+    c->link = nullptr;
+    list->last = c;
+    c->list = list;
+    c->time = time;
+    c->key = key;
+    root->list_lock.leave_biasedonly();
+    return true;
 }

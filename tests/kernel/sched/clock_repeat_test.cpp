@@ -3,8 +3,10 @@
    what else happens to such a clock before its next time, in the same call, later in the same
    tick or on another thread, decides whether and when it runs again, and the order among
    clocks due at one time stays the order they were set in. */
+#include <cmath>
 #include <functional>
 #include <thread>
+#include <vector>
 
 #include "support/clock_fixture.h"
 #include "support/test_class.h"
@@ -108,6 +110,181 @@ TEST_F(ClockTest, ALaterClockOfTheTickUnsetsARepeatedClock)
     EXPECT_EQ(1, runs_of(a));
     EXPECT_EQ(1, runs_of(b));
     EXPECT_EQ(-1.0, scheduler_nexttime(scheduler_global()));
+}
+
+// A clock set again from its own call twice, by its time and by a delay: the later of the two
+// stands, whichever way each went.
+TEST_F(ClockTest, TheLaterOfTwoSetsInOneCallStands)
+{
+    struct Case {
+        const char *name;
+        std::function<void(t_clock *, double)> body;  // the clock, the time it runs at
+        double runs_at;                               // after its first time
+    };
+    const Case cases[] = {
+        {"set for later, then repeated",
+         [](t_clock *c, double now) {
+             clock_fset(c, now + 3.0);
+             clock_fdelay(c, 1.0);
+         },
+         1.0},
+        {"repeated, then set for later",
+         [](t_clock *c, double now) {
+             clock_fdelay(c, 1.0);
+             clock_fset(c, now + 3.0);
+         },
+         3.0},
+        {"repeated, then set for sooner",
+         [](t_clock *c, double now) {
+             clock_fdelay(c, 2.0);
+             clock_fset(c, now + 1.5);
+         },
+         1.5},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        calls.clear();
+        Repeater r;
+        Clock held = make_repeater(&r);
+        const double start = base + 100.0 * static_cast<double>(&k - cases + 1);
+        r.body = [&k, start](Repeater &self) {
+            if (runs_of(self) == 1) k.body(self.clock, start);
+        };
+        clock_fset(r.clock, start);
+        tick_through(start, start + 6.0, 0.5);
+        expect_second_run(r, start, k.runs_at);
+    }
+}
+
+// A repeating clock goes back among the others by its time: alone, before a clock due later,
+// after one set earlier for the same time.
+TEST_F(ClockTest, ARepeatGoesWhereItsTimeFalls)
+{
+    struct Case {
+        const char *name;
+        double other_at;          // after the start; 0: no other clock
+        std::vector<char> order;  // who runs in the ticks from the start to three ms on
+    };
+    const Case cases[] = {
+        {"alone", 0.0, {'r', 'r', 'r', 'r'}},
+        {"before one due later", 2.5, {'r', 'r', 'r', 'o', 'r'}},
+        {"after one set earlier for its time", 2.0, {'r', 'r', 'o', 'r', 'r'}},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        calls.clear();
+        const double t = base + 100.0 * static_cast<double>(&k - cases + 1);
+        Repeater r, other;
+        Clock held_r = make_repeater(&r), held_other = make_repeater(&other);
+        r.body = [](Repeater &self) { clock_fdelay(self.clock, 1.0); };
+        clock_fset(r.clock, t);
+        if (k.other_at != 0.0) clock_fset(other.clock, t + k.other_at);
+        std::vector<char> order;
+        for (double now = t; now <= t + 3.0; now += 0.5) {
+            const size_t before = calls.size();
+            clock_fixture::fake_now = now;
+            tick(now);
+            for (size_t i = before; i < calls.size(); ++i) {
+                const bool repeater = calls[i].argument == &r;
+                order.push_back(repeater ? 'r' : 'o');
+                EXPECT_EQ(repeater ? std::floor(now) : t + k.other_at, calls[i].time);
+            }
+        }
+        EXPECT_EQ(k.order, order);
+        scheduler_emptylist(scheduler_global());
+    }
+}
+
+// Three repeating clocks due at one time: what the first does to the second in its first call
+// holds for the rest of the run and after it, while the third runs on undisturbed. Each runs
+// in the tick of its own time, and sees that time.
+TEST_F(ClockTest, AnEarlierClockOfTheRunActsOnALaterOne)
+{
+    struct Case {
+        const char *name;
+        std::function<void(Repeater &, double)> act;  // on the second, from the first at a time
+        std::vector<char> order;  // who runs in the ticks at the time, one and two ms later
+    };
+    const Case cases[] = {
+        {"nothing", [](Repeater &, double) {}, {'a', 'b', 'c', 'a', 'b', 'c', 'a', 'b', 'c'}},
+        {"unset", [](Repeater &b, double) { clock_unset(b.clock); },
+         {'a', 'c', 'a', 'c', 'a', 'c'}},
+        {"freed",
+         [](Repeater &b, double) {
+             object_free(b.clock);
+             b.clock = nullptr;
+         },
+         {'a', 'c', 'a', 'c', 'a', 'c'}},
+        {"set again for its time: after the others",
+         [](Repeater &b, double now) { clock_fset(b.clock, now); },
+         {'a', 'c', 'b', 'a', 'c', 'b', 'a', 'c', 'b'}},
+        {"put off by two: set before the others' third time",
+         [](Repeater &b, double) { clock_fdelay(b.clock, 2.0); },
+         {'a', 'c', 'a', 'c', 'b', 'a', 'c'}},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        calls.clear();
+        const double t = base + 100.0 * static_cast<double>(&k - cases + 1);
+        Repeater a, b, c;
+        Clock held_a = make_repeater(&a), held_c = make_repeater(&c);
+        make_repeater(&b).release();  // freed below, by the test or by a case
+        auto repeat = [](Repeater &self) { clock_fdelay(self.clock, 1.0); };
+        a.body = [&](Repeater &self) {
+            repeat(self);
+            if (runs_of(self) == 1) k.act(b, t);
+        };
+        b.body = repeat;
+        c.body = repeat;
+        clock_fset(a.clock, t);
+        clock_fset(b.clock, t);
+        clock_fset(c.clock, t);
+        std::vector<char> order;
+        for (double now = t; now <= t + 2.0; now += 1.0) {
+            const size_t before = calls.size();
+            clock_fixture::fake_now = now;
+            tick(now);
+            for (size_t i = before; i < calls.size(); ++i) {
+                const void *who = calls[i].argument;
+                order.push_back(who == &a ? 'a' : who == &b ? 'b' : 'c');
+                EXPECT_EQ(now, calls[i].time) << "call " << i;
+            }
+        }
+        EXPECT_EQ(k.order, order);
+        if (b.clock) object_free(b.clock);
+        scheduler_emptylist(scheduler_global());
+    }
+}
+
+// A run that stops at its pass limit leaves the rest for the next runs, in order, each clock
+// seeing the time it was set for; the one that repeated itself comes back after them.
+TEST_F(ClockTest, RunsCutShortByThePassLimitGoOnInOrder)
+{
+    for (int32_t passes : {1, 2, 3}) {
+        SCOPED_TRACE(passes);
+        calls.clear();
+        sched_setpollthrottle(passes, nullptr);
+        const double t = base + 100.0 * passes;
+        Repeater a, b, c;
+        Clock held_a = make_repeater(&a), held_b = make_repeater(&b), held_c = make_repeater(&c);
+        a.body = [](Repeater &self) {
+            if (runs_of(self) == 1) clock_fdelay(self.clock, 1.0);
+        };
+        clock_fset(a.clock, t);
+        clock_fset(b.clock, t);
+        clock_fset(c.clock, t);
+        clock_fixture::fake_now = t + 1.0;
+        for (int run = 0; run < 4; ++run) tick(t + 1.0);
+        const void *want[] = {&a, &b, &c, &a};
+        const double times[] = {t, t, t, t + 1.0};
+        ASSERT_EQ(4u, calls.size());
+        for (size_t i = 0; i < 4; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(want[i], calls[i].argument);
+            EXPECT_EQ(times[i], calls[i].time);
+        }
+        EXPECT_EQ(-1.0, scheduler_nexttime(scheduler_global()));
+    }
 }
 
 TEST_F(ClockTest, ARepeatedClockKeepsItsPlaceAmongEqualTimes)
