@@ -121,6 +121,22 @@ const char *const texts[] = {
     "\"abcdefghijk0123456789abcdefghiX\":3,\"abcdefghijk0123456789abcdefghi\":4,"
     "\"abcdefghijk0123456789abcdefghiY\":5,\"pad\":\"0123456789abcdef0123456789abcdef\"}",
     "{\"abcdefghijkl\":1,\"abcdefghijkm\":2,\"abcdefghijkl\":3}",
+    // Keys in an order met again and again, then a key other than the one that came next before:
+    // longer or shorter than it, alike in its first bytes, holding a quote or an escape, in
+    // another order, cut off by the text's end, and starting with it and running on as if
+    // more entries followed it.
+    "{\"x\":0,\"a\":1,\"x\":0,\"a\":1,\"x\":0,\"a?: 3, \"b\": 4, "
+    "\"pad\":\"0123456789abcdef0123456789abcdef\"}",
+    "[{\"id\":1,\"name\":2,\"pad\":\"0123456789abcdef0123456789abcdef\"},"
+    "{\"id\":3,\"name\":4,\"pad\":\"0123456789abcdef0123456789abcdef\"},"
+    "{\"id\":5,\"names\":6,\"pad\":\"0123456789abcdef0123456789abcdef\"},"
+    "{\"id\":7,\"nam\":8,\"pad\":\"0123456789abcdef0123456789abcdef\"},"
+    "{\"id\":9,\"name\\\"x\":10,\"pad\":\"0123456789abcdef0123456789abcdef\"},"
+    "{\"id\":11,\"n\\u0061me\":12,\"pad\":\"0123456789abcdef0123456789abcdef\"},"
+    "{\"name\":13,\"id\":14,\"pad\":\"0123456789abcdef0123456789abcdef\"},"
+    "{\"id\":15,\"name\":16,\"pad\":\"0123456789abcdef0123456789abcdef\"}]",
+    "{\"id\":1,\"name\":2,\"pad\":\"0123456789abcdef0123456789abcdef\",\"id\":3,\"name\"",
+    "{\"id\":1,\"name\":2,\"pad\":\"0123456789abcdef0123456789abcdef\",\"id\":3,\"nam",
     // A key's colon with the writer's spaces about it, with other blanks, and at the text's end.
     "{\"n\" : 10, \"m\" : 12}", "{\"s\" : \"ab\", \"l\" : [ 1, 2 ], \"d\" : {\"e\" : -5}}",
     "{\"a\" :  1}", "{\"a\" : \t1}", "{\"a\" :\n1}", "{\"a\" :1}", "{\"a\": 1}", "{\"a\" ; 1}",
