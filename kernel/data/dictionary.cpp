@@ -179,6 +179,16 @@ __attribute__((tls_model("initial-exec"))) thread_local constinit bool dictionar
 
 namespace {
 
+/* True when freeing the dictionary node x would release nothing: no extras, and its records
+   (if any) in a row in its own block, with no index. Its destructor may then be passed over. */
+bool node_spent(t_object *x)
+{
+    if (object_class_of(x) != dictionary_class) return false;
+    const t_dictionary *d = reinterpret_cast<const t_dictionary *>(x);
+    const DictionaryEntries &store = d->entries;
+    return !extras_in(d->state) && (!store.order || entries_inrow(store)) && !store.index;
+}
+
 /* Frees a parsed document's containers, none of their entries read, the last made first: the
    reader made them in the order of their memory, so this is one pass down it, asked for ahead
    from the list, and the slots come back to be taken again in that order. */
@@ -197,7 +207,12 @@ void free_nodes(const NodeList &list)
             __builtin_prefetch(ahead, 1);
             __builtin_prefetch(ahead + 64, 1);
         }
-        object_free_unseen(node(i));
+        t_object *x = node(i);
+        if (node_spent(x)) {
+            object_free_unseen_spent(x);
+        } else {
+            object_free_unseen(x);
+        }
     }
     dictionary_freeing_nodes = false;
 }
