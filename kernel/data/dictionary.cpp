@@ -179,6 +179,10 @@ __attribute__((tls_model("initial-exec"))) thread_local constinit bool dictionar
 
 namespace {
 
+/* How many nodes ahead of the one being freed are asked for: a node's free is short, and the
+   next ones wait on memory unless asked for well ahead. */
+constexpr size_t node_prefetch_distance = 32;
+
 /* True when freeing the dictionary node x would release nothing: no extras, and its records
    (if any) in a row in its own block, with no index. Its destructor may then be passed over. */
 bool node_spent(t_object *x)
@@ -202,8 +206,8 @@ void free_nodes(const NodeList &list)
     };
     dictionary_freeing_nodes = true;
     for (size_t i = list.count; i-- > 0;) {
-        if (i >= value_prefetch_distance) {
-            const char *ahead = reinterpret_cast<const char *>(node(i - value_prefetch_distance));
+        if (i >= node_prefetch_distance) {
+            const char *ahead = reinterpret_cast<const char *>(node(i - node_prefetch_distance));
             __builtin_prefetch(ahead, 1);
             __builtin_prefetch(ahead + 64, 1);
         }
