@@ -539,7 +539,11 @@ bool FastReader::key(size_t &i)
 bool FastReader::number(size_t &i)
 {
     const size_t first = i + (text[i] == '-' ? 1 : 0);
-    size_t end = digits_end(text, first, length);
+    // One look at the sixteen bytes from the first digit tells where the digits end and, for
+    // most floats, where those after the point end too.
+    const uint32_t others = first + 16 <= length ? nondigits16(text + first) : 0;
+    size_t end = others ? first + static_cast<size_t>(__builtin_ctz(others))
+                        : digits_end(text, first, length);
     if (end == first) return false;
     const bool zero = text[first] == '0';
     if (zero) end = first + 1;  // a digit after it is refused below
@@ -548,7 +552,10 @@ bool FastReader::number(size_t &i)
     bool exponent_written = false;
     if (end < length && text[end] == '.') {
         integer = false;
-        end = digits_end(text, end + 1, length);
+        const size_t seen = end + 1 - first;  // bytes of the look up to the point's
+        const uint32_t later = seen < 16 ? others >> seen : 0;
+        end = later ? end + 1 + static_cast<size_t>(__builtin_ctz(later))
+                    : digits_end(text, end + 1, length);
     }
     if (end < length && (text[end] == 'e' || text[end] == 'E')) {
         if (zero && integer) return false;  // the table has no exponent after a lone zero

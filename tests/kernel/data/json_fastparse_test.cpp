@@ -151,6 +151,10 @@ const char *const texts[] = {
     "[0.5, -0.0, 1.25, -8.5, 0.1, 0.30000001, 3.14159265, 12345678.12345678, 1.123456789, "
     "123456789.5, 99999999.99999999, 90071992.54740992, 90071992.54740993, 00.5, 1.5e1, 7.0 ]",
     "{\"a\":[30.0,12.0,84.0,22.0],\"f\":1543.75,\"g\":-0.000001,\"h\":2.5}",
+    // Numbers with more than sixteen bytes after them, read in one look: digits that end inside
+    // it or run past it, before and after the point, and points with no digits after them.
+    "[1.,2.5,30.0,0.0,-0.5,1.25e1,7,0,-0,10,12.0,0.,-1.,123456789012345.5,1234567890.25,"
+    "12345678901234.0,0.000000000000001,1.0000000000000001,99999999999999999,\"pad of text\"]",
     "{\"caf\xC3\xA9 au lait\":1,\"caf\xC3\xA9 au lait\":2,\"\xC2\xA0 nbsp key\":3,\"\xC2\xA0 nbsp key\":4}",
 };
 
