@@ -548,21 +548,6 @@ void dictionary_adoptnodes(t_dictionary *d, t_object *const *nodes, size_t count
     d->state |= reinterpret_cast<uintptr_t>(list) | dictionary_nodelist;
 }
 
-void dictionary_seal(t_dictionary *d) noexcept
-{
-    // Nobody else has it yet: a plain store will do.
-    if (d) d->state |= dictionary_sealed;
-}
-
-void dictionary_built(t_dictionary *d) noexcept
-{
-    if (!d) return;
-    entries_shrink(d->entries);
-    // Nobody else has it yet: a plain store will do.
-    std::atomic_ref<uintptr_t> state(d->state);
-    state.store(state.load(std::memory_order_relaxed) | dictionary_locking,
-                std::memory_order_relaxed);
-}
 
 /* Making and locking */
 
