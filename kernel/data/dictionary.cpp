@@ -183,14 +183,16 @@ namespace {
    next ones wait on memory unless asked for well ahead. */
 constexpr size_t node_prefetch_distance = 32;
 
-/* True when freeing the dictionary node x would release nothing: no extras, and its records
-   (if any) in a row in its own block, with no index. Its destructor may then be passed over. */
+/* True when freeing the dictionary node x would release nothing: sealed, no extras, and its
+   records (if any) in a row in its own block, with no index. Its destructor may then be passed
+   over. */
 bool node_spent(t_object *x)
 {
     if (object_class_of(x) != dictionary_class) return false;
     const t_dictionary *d = reinterpret_cast<const t_dictionary *>(x);
     const DictionaryEntries &store = d->entries;
-    return !extras_in(d->state) && (!store.order || entries_inrow(store)) && !store.index;
+    return (d->state & dictionary_sealed) && !extras_in(d->state) &&
+           (!store.order || entries_inrow(store)) && !store.index;
 }
 
 /* Frees a parsed document's containers, none of their entries read, the last made first: the
@@ -547,7 +549,6 @@ void dictionary_adoptnodes(t_dictionary *d, t_object *const *nodes, size_t count
     static_assert(alignof(std::max_align_t) > dictionary_statebits);
     d->state |= reinterpret_cast<uintptr_t>(list) | dictionary_nodelist;
 }
-
 
 /* Making and locking */
 
