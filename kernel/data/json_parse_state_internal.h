@@ -47,9 +47,9 @@ struct CachedKey {
 };
 
 /* A key as it stood in a text, for the direct reader's guesses at a key from the key before it
-   or from the bytes that start it (see json_fastparse.cpp). Only keys of plain characters are kept: no quote,
-   backslash, control character or character the look-ahead counts, and no name that depends
-   on the symbol context. */
+   or from the bytes that start it (see json_fastparse.cpp). Only keys of plain characters are
+   kept: no quote, backslash, control character or character the look-ahead counts, and no name
+   that depends on the symbol context. */
 constexpr size_t spotted_key_max = 32;
 struct SpottedKey {
     alignas(16) char text[spotted_key_max];  /* aligned: compared straight from memory */
