@@ -179,6 +179,22 @@ __attribute__((tls_model("initial-exec"))) thread_local constinit bool dictionar
 
 namespace {
 
+/* How many nodes ahead of the one being freed are asked for: a node's free is short, and the
+   next ones wait on memory unless asked for well ahead. */
+constexpr size_t node_prefetch_distance = 32;
+
+/* True when freeing the dictionary node x would release nothing: sealed, no extras, and its
+   records (if any) in a row in its own block, with no index. Its destructor may then be passed
+   over. */
+bool node_spent(t_object *x)
+{
+    if (object_class_of(x) != dictionary_class) return false;
+    const t_dictionary *d = reinterpret_cast<const t_dictionary *>(x);
+    const DictionaryEntries &store = d->entries;
+    return (d->state & dictionary_sealed) && !extras_in(d->state) &&
+           (!store.order || entries_inrow(store)) && !store.index;
+}
+
 /* Frees a parsed document's containers, none of their entries read, the last made first: the
    reader made them in the order of their memory, so this is one pass down it, asked for ahead
    from the list, and the slots come back to be taken again in that order. */
@@ -192,12 +208,17 @@ void free_nodes(const NodeList &list)
     };
     dictionary_freeing_nodes = true;
     for (size_t i = list.count; i-- > 0;) {
-        if (i >= value_prefetch_distance) {
-            const char *ahead = reinterpret_cast<const char *>(node(i - value_prefetch_distance));
+        if (i >= node_prefetch_distance) {
+            const char *ahead = reinterpret_cast<const char *>(node(i - node_prefetch_distance));
             __builtin_prefetch(ahead, 1);
             __builtin_prefetch(ahead + 64, 1);
         }
-        object_free_unseen(node(i));
+        t_object *x = node(i);
+        if (node_spent(x)) {
+            object_free_unseen_spent(x);
+        } else {
+            object_free_unseen(x);
+        }
     }
     dictionary_freeing_nodes = false;
 }
@@ -527,22 +548,6 @@ void dictionary_adoptnodes(t_dictionary *d, t_object *const *nodes, size_t count
     }
     static_assert(alignof(std::max_align_t) > dictionary_statebits);
     d->state |= reinterpret_cast<uintptr_t>(list) | dictionary_nodelist;
-}
-
-void dictionary_seal(t_dictionary *d) noexcept
-{
-    // Nobody else has it yet: a plain store will do.
-    if (d) d->state |= dictionary_sealed;
-}
-
-void dictionary_built(t_dictionary *d) noexcept
-{
-    if (!d) return;
-    entries_shrink(d->entries);
-    // Nobody else has it yet: a plain store will do.
-    std::atomic_ref<uintptr_t> state(d->state);
-    state.store(state.load(std::memory_order_relaxed) | dictionary_locking,
-                std::memory_order_relaxed);
 }
 
 /* Making and locking */

@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr int32_t small_size = 16;  // up to this many entries a scan is as quick as hashing
+constexpr int32_t small_size = entries_small_size;
 constexpr int32_t first_capacity = 4;
 constexpr int32_t largest_chunk = 256;  // records per chunk made by single appends
 
@@ -401,19 +401,6 @@ size_t entries_lentsize(int32_t count) noexcept
 {
     if (count <= 0 || count > entries_largest_lent) return 0;
     return static_cast<size_t>(count) * sizeof(t_dictionary_entry);
-}
-
-t_dictionary_entry *entries_lent_records(DictionaryEntries &store, int32_t count) noexcept
-{
-    if (count <= 0 || count > small_size || store.used || !entries_inrow(store)) return nullptr;
-    if (count > lent_count(store)) return nullptr;
-    return lent_records(store);
-}
-
-void entries_appended(DictionaryEntries &store, int32_t count) noexcept
-{
-    store.used = count;
-    store.size = count;
 }
 
 bool entries_unlend(DictionaryEntries &store) noexcept

@@ -178,10 +178,24 @@ inline void entries_start(DictionaryEntries &store, void *room, int32_t count, i
 
 /* For a builder with count entries of distinct keys: when the store is an empty lent one with
    room for them all and needs no index for so few, the records to write them to in order, each
-   whole, before entries_appended(store, count) takes them in; null otherwise. */
-ZOL_INTERNAL t_dictionary_entry *entries_lent_records(DictionaryEntries &store,
-                                                      int32_t count) ZOL_NOEXCEPT;
-ZOL_INTERNAL void entries_appended(DictionaryEntries &store, int32_t count) ZOL_NOEXCEPT;
+   whole, before entries_appended(store, count) takes them in; null otherwise. Inline: a reader
+   fills dictionaries by the ten thousand. */
+constexpr int32_t entries_small_size = 16;  // up to this many a scan is as quick as hashing
+inline t_dictionary_entry *entries_lent_records(DictionaryEntries &store, int32_t count)
+{
+    const auto word = reinterpret_cast<uintptr_t>(store.order);
+    if (count <= 0 || count > entries_small_size || store.used || !(word & entries_lent_mark)) {
+        return nullptr;
+    }
+    if (count > static_cast<int32_t>(word >> entries_lent_shift)) return nullptr;
+    return reinterpret_cast<t_dictionary_entry *>(word & entries_lent_address);
+}
+
+inline void entries_appended(DictionaryEntries &store, int32_t count)
+{
+    store.used = count;
+    store.size = count;
+}
 
 /* Moves whatever the store holds in lent memory (its records, order list and held texts) to
    memory of its own, so the store may pass to another dictionary; false, the same entries

@@ -78,13 +78,6 @@ ZOL_INTERNAL bool dictionary_fill(t_dictionary *d, const t_atom *pairs, int32_t 
    store's memory is made once instead of growing entry by entry. Only room: the store grows
    anyway when it is short. */
 ZOL_INTERNAL void dictionary_reserve(t_dictionary *d, int32_t count) ZOL_NOEXCEPT;
-/* The builder is done: the dictionary's own lock guards it from now on. */
-ZOL_INTERNAL void dictionary_built(t_dictionary *d) ZOL_NOEXCEPT;
-/* For a builder that made every object value itself and showed none to anyone (the JSON
-   reader): until something reaches the entries (any call that takes the dictionary's lock,
-   handing values out or not), freeing the dictionary frees those objects the short way
-   (object_free_unseen.h). */
-ZOL_INTERNAL void dictionary_seal(t_dictionary *d) ZOL_NOEXCEPT;
 
 /* For the JSON reader's top dictionary: the count containers it made inside it, in the order
    made (each before the one holding it), every one sealed and holding nothing but plain values,
@@ -102,6 +95,29 @@ ZOL_INTERNAL void dictionary_appendattributevalue(t_dictionary *d, t_symbol *key
                                                   const t_atom *atoms) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END
+
+/* The builder is done: the dictionary's own lock guards it from now on. Inline, as the next
+   one: a reader finishes dictionaries by the ten thousand. */
+inline void dictionary_built(t_dictionary *d) noexcept
+{
+    if (!d) return;
+    // Records in a row are spent whether used or not: only an order list has room to give back.
+    if (d->entries.order && !entries_inrow(d->entries)) entries_shrink(d->entries);
+    // Nobody else has it yet: a plain store will do.
+    std::atomic_ref<uintptr_t> state(d->state);
+    state.store(state.load(std::memory_order_relaxed) | dictionary_locking,
+                std::memory_order_relaxed);
+}
+
+/* For a builder that made every object value itself and showed none to anyone (the JSON
+   reader): until something reaches the entries (any call that takes the dictionary's lock,
+   handing values out or not), freeing the dictionary frees those objects the short way
+   (object_free_unseen.h). */
+inline void dictionary_seal(t_dictionary *d) noexcept
+{
+    // Nobody else has it yet: a plain store will do.
+    if (d) d->state |= dictionary_sealed;
+}
 
 /* The dictionary's lock; its extras are made when first asked for. */
 RecursiveLock &dictionary_lockof(t_dictionary *d) noexcept;

@@ -116,6 +116,7 @@ private:
                                           size_t *size);
     bool key(size_t &i);
     SpottedKey *spot(size_t i) const;
+    bool spotted_at(const SpottedKey &spotted, size_t i) const;
     bool value(size_t &i);
     bool number(size_t &i);
     bool literal(size_t &i);
@@ -147,6 +148,7 @@ private:
     FastStack<FastFrame> &frames;
     size_t dictionaries = 0;  /* open among frames */
     bool nodes_listed = true;  /* p.fast_made holds every container made and nothing freed */
+    SpottedKey *last_key = nullptr;  /* the spotted key of the key read last, if it has one */
 };
 
 /* Sizes the open dictionaries in text order, as the look-ahead would have at their "{". */
@@ -439,7 +441,7 @@ bool spotted_text_is(const SpottedKey &spotted, const unsigned char *text)
     const auto *kept = reinterpret_cast<const unsigned char *>(spotted.text);
     auto equal16 = [](const unsigned char *a, const unsigned char *b) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(a));
-        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b));
+        const __m128i y = _mm_load_si128(reinterpret_cast<const __m128i *>(b));
         return static_cast<uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y)));
     };
     const uint64_t same = equal16(text, kept) | equal16(text + 16, kept + 16) << 16;
@@ -466,31 +468,49 @@ bool spottable(const char *chars, size_t size)
     return true;
 }
 
-/* A key from its opening quote to the value after its colon. A key spotted before at the same
-   first bytes is checked against the text and taken whole; any other is read as a string and
-   looked up. */
+/* The spotted key is the one at i: near the text's end a key is read as a string instead, as
+   the compare looks at 32 bytes. */
+bool FastReader::spotted_at(const SpottedKey &spotted, size_t i) const
+{
+    return spotted.symbol && length - i - 1 > spotted_key_max &&
+           text[i + 1 + spotted.length] == '"' && spotted_text_is(spotted, text + i + 1);
+}
+
+/* A key from its opening quote to the value after its colon. The keys of a document come in
+   the same order time after time, so the one that followed the last key before is tried
+   first: its length is known before this key's bytes arrive, and the reading goes on without
+   waiting on a look-up. Next, a key spotted before at the same first bytes is checked against
+   the text and taken whole; any other is read as a string and looked up. */
 bool FastReader::key(size_t &i)
 {
-    SpottedKey *spotted = spot(i);
     t_symbol *s = nullptr;
-    // Near the text's end the key is read as a string: the compare looks at 32 bytes.
-    if (spotted && spotted->symbol && length - i - 1 > spotted_key_max &&
-        text[i + 1 + spotted->length] == '"' &&
-        spotted_text_is(*spotted, text + i + 1)) {
-        s = spotted->symbol;
-        i += spotted->length + 2;
+    SpottedKey *const guess = last_key ? last_key->next : nullptr;
+    if (guess && spotted_at(*guess, i)) {
+        s = guess->symbol;
+        i += guess->length + 2;
+        last_key = guess;
     } else {
-        const char *chars = nullptr;
-        size_t size = 0;
-        const size_t start = i;
-        if (!string(i, &chars, &size)) return false;
-        s = key_symbol(p, chars, size);
-        if (spotted && s && chars == reinterpret_cast<const char *>(text + start + 1) &&
-            spottable(chars, size) && std::strlen(s->s_name) == size) {
-            spotted->symbol = s;
-            spotted->length = static_cast<uint32_t>(size);
-            std::memcpy(spotted->text, chars, size);
+        SpottedKey *spotted = spot(i);
+        if (spotted && spotted_at(*spotted, i)) {
+            s = spotted->symbol;
+            i += spotted->length + 2;
+        } else {
+            const char *chars = nullptr;
+            size_t size = 0;
+            const size_t start = i;
+            if (!string(i, &chars, &size)) return false;
+            s = key_symbol(p, chars, size);
+            if (spotted && s && chars == reinterpret_cast<const char *>(text + start + 1) &&
+                spottable(chars, size) && std::strlen(s->s_name) == size) {
+                spotted->symbol = s;
+                spotted->length = static_cast<uint32_t>(size);
+                std::memcpy(spotted->text, chars, size);
+            } else {
+                spotted = nullptr;  // this key is not kept: nothing to guess from it
+            }
         }
+        if (last_key) last_key->next = spotted;
+        last_key = spotted;
     }
     t_word word;
     word.w_sym = s;
@@ -519,7 +539,11 @@ bool FastReader::key(size_t &i)
 bool FastReader::number(size_t &i)
 {
     const size_t first = i + (text[i] == '-' ? 1 : 0);
-    size_t end = digits_end(text, first, length);
+    // One look at the sixteen bytes from the first digit tells where the digits end and, for
+    // most floats, where those after the point end too.
+    const uint32_t others = first + 16 <= length ? nondigits16(text + first) : 0;
+    size_t end = others ? first + static_cast<size_t>(__builtin_ctz(others))
+                        : digits_end(text, first, length);
     if (end == first) return false;
     const bool zero = text[first] == '0';
     if (zero) end = first + 1;  // a digit after it is refused below
@@ -528,7 +552,10 @@ bool FastReader::number(size_t &i)
     bool exponent_written = false;
     if (end < length && text[end] == '.') {
         integer = false;
-        end = digits_end(text, end + 1, length);
+        const size_t seen = end + 1 - first;  // bytes of the look up to the point's
+        const uint32_t later = seen < 16 ? others >> seen : 0;
+        end = later ? end + 1 + static_cast<size_t>(__builtin_ctz(later))
+                    : digits_end(text, end + 1, length);
     }
     if (end < length && (text[end] == 'e' || text[end] == 'E')) {
         if (zero && integer) return false;  // the table has no exponent after a lone zero
@@ -561,11 +588,16 @@ bool FastReader::number(size_t &i)
     const size_t fraction = end - point - 1;
     if (!integer && !exponent_written && whole <= 8 && fraction - 1 < 8 && point + 9 <= length) {
         static constexpr double powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
-        const uint64_t digits = digits_value(text + first, whole) *
-                                    static_cast<uint64_t>(powers[fraction]) +
-                                digits_value(text + point + 1, fraction);
+        const uint64_t whole_value = digits_value(text + first, whole);
+        const uint64_t fraction_value = digits_value(text + point + 1, fraction);
+        const uint64_t digits = whole_value * static_cast<uint64_t>(powers[fraction]) +
+                                fraction_value;
         if (digits <= (uint64_t{1} << 53)) {  // exact as a double: one rounding, as the full way
-            const double value = static_cast<double>(digits) / powers[fraction];
+            // Zeros after the point (as the writer puts whole numbers) leave the quotient whole:
+            // the division, which would give it exactly, is passed over.
+            const double value = fraction_value == 0
+                                     ? static_cast<double>(whole_value)
+                                     : static_cast<double>(digits) / powers[fraction];
             t_word word;
             word.w_float = first > i ? -value : value;
             put_atom(a, atomtype_float, word);

@@ -46,15 +46,16 @@ struct CachedKey {
     char head[cached_key_head];
 };
 
-/* A key as it stood in a text, for the direct reader's first guess at a key from the bytes
-   that start it (see json_fastparse.cpp). Only keys of plain characters are kept: no quote,
-   backslash, control character or character the look-ahead counts, and no name that depends
-   on the symbol context. */
+/* A key as it stood in a text, for the direct reader's guesses at a key from the key before it
+   or from the bytes that start it (see json_fastparse.cpp). Only keys of plain characters are
+   kept: no quote, backslash, control character or character the look-ahead counts, and no name
+   that depends on the symbol context. */
 constexpr size_t spotted_key_max = 32;
 struct SpottedKey {
+    alignas(16) char text[spotted_key_max];  /* aligned: compared straight from memory */
     t_symbol *symbol;  /* null: nothing kept */
     uint32_t length;
-    char text[spotted_key_max];
+    SpottedKey *next;  /* the spotted key read right after it last time, a guess at the next */
 };
 
 /* Leaves the elements it makes uninitialised: the direct reader's stacks grow by one element

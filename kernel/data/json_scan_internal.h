@@ -115,6 +115,18 @@ inline size_t digits_end(const unsigned char *text, size_t i, size_t length)
     return i;
 }
 
+/* Bits of the sixteen bytes at at (all readable): set at each byte that is not a digit. */
+inline uint32_t nondigits16(const unsigned char *at)
+{
+#if defined(__SSE2__)
+    return ~bytes_between(at, '0', '9') & 0xFFFFu;
+#else
+    uint32_t others = 0;
+    for (int k = 0; k < 16; ++k) others |= uint32_t{at[k] - unsigned{'0'} >= 10} << k;
+    return others;
+#endif
+}
+
 /* The value of the count digits at at (1 to 8; the eight bytes from at must be readable),
    worked out in one word without a step per digit. */
 inline uint64_t digits_value(const unsigned char *at, size_t count)

@@ -12,7 +12,9 @@
 #include "kernel/object/object_heap.h"
 #include "kernel/object/object_internal.h"
 
-void object_free_unseen(t_object *x) noexcept
+namespace {
+
+inline void free_unseen(t_object *x, bool destruct) noexcept
 {
     if (!x) return;
     // Live by the container's word: only where its memory lies is asked, not the slot's state.
@@ -24,12 +26,26 @@ void object_free_unseen(t_object *x) noexcept
         freeobject(x);
         return;
     }
-    for (t_class *up = c; up; up = up->c_superclass) {
-        if (up->c_freefun) up->c_freefun(x);
+    if (destruct) {
+        for (t_class *up = c; up; up = up->c_superclass) {
+            if (up->c_freefun) up->c_freefun(x);
+        }
+        // A destructor may have made the table.
+        if (t_hashtab *obex = obex_find(x)) obex_free_table(x, obex);
     }
-    // A destructor may have made the table.
-    if (t_hashtab *obex = obex_find(x)) obex_free_table(x, obex);
     std::atomic_ref<t_ptr_int>(x->o_magic).store(0, std::memory_order_relaxed);
     MadeObjects::note_freed(x);
     liveobject_release_unseen(x, where);
+}
+
+}  // namespace
+
+void object_free_unseen(t_object *x) noexcept
+{
+    free_unseen(x, true);
+}
+
+void object_free_unseen_spent(t_object *x) noexcept
+{
+    free_unseen(x, false);
 }

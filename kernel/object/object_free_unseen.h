@@ -12,3 +12,8 @@
    per-object table) goes through freeobject. x must be live (the container owns it); null is
    ignored. */
 ZOL_INTERNAL void object_free_unseen(t_object *x) noexcept;
+
+/* object_free_unseen for an object whose destructors have nothing left to release: its
+   container knows they would do nothing (a parsed node holding only what its own block lends),
+   so they are not called. */
+ZOL_INTERNAL void object_free_unseen_spent(t_object *x) noexcept;

@@ -121,6 +121,22 @@ const char *const texts[] = {
     "\"abcdefghijk0123456789abcdefghiX\":3,\"abcdefghijk0123456789abcdefghi\":4,"
     "\"abcdefghijk0123456789abcdefghiY\":5,\"pad\":\"0123456789abcdef0123456789abcdef\"}",
     "{\"abcdefghijkl\":1,\"abcdefghijkm\":2,\"abcdefghijkl\":3}",
+    // Keys in an order met again and again, then a key other than the one that came next before:
+    // longer or shorter than it, alike in its first bytes, holding a quote or an escape, in
+    // another order, cut off by the text's end, and starting with it and running on as if
+    // more entries followed it.
+    "{\"x\":0,\"a\":1,\"x\":0,\"a\":1,\"x\":0,\"a?: 3, \"b\": 4, "
+    "\"pad\":\"0123456789abcdef0123456789abcdef\"}",
+    "[{\"id\":1,\"name\":2,\"pad\":\"0123456789abcdef0123456789abcdef\"},"
+    "{\"id\":3,\"name\":4,\"pad\":\"0123456789abcdef0123456789abcdef\"},"
+    "{\"id\":5,\"names\":6,\"pad\":\"0123456789abcdef0123456789abcdef\"},"
+    "{\"id\":7,\"nam\":8,\"pad\":\"0123456789abcdef0123456789abcdef\"},"
+    "{\"id\":9,\"name\\\"x\":10,\"pad\":\"0123456789abcdef0123456789abcdef\"},"
+    "{\"id\":11,\"n\\u0061me\":12,\"pad\":\"0123456789abcdef0123456789abcdef\"},"
+    "{\"name\":13,\"id\":14,\"pad\":\"0123456789abcdef0123456789abcdef\"},"
+    "{\"id\":15,\"name\":16,\"pad\":\"0123456789abcdef0123456789abcdef\"}]",
+    "{\"id\":1,\"name\":2,\"pad\":\"0123456789abcdef0123456789abcdef\",\"id\":3,\"name\"",
+    "{\"id\":1,\"name\":2,\"pad\":\"0123456789abcdef0123456789abcdef\",\"id\":3,\"nam",
     // A key's colon with the writer's spaces about it, with other blanks, and at the text's end.
     "{\"n\" : 10, \"m\" : 12}", "{\"s\" : \"ab\", \"l\" : [ 1, 2 ], \"d\" : {\"e\" : -5}}",
     "{\"a\" :  1}", "{\"a\" : \t1}", "{\"a\" :\n1}", "{\"a\" :1}", "{\"a\": 1}", "{\"a\" ; 1}",
@@ -135,6 +151,10 @@ const char *const texts[] = {
     "[0.5, -0.0, 1.25, -8.5, 0.1, 0.30000001, 3.14159265, 12345678.12345678, 1.123456789, "
     "123456789.5, 99999999.99999999, 90071992.54740992, 90071992.54740993, 00.5, 1.5e1, 7.0 ]",
     "{\"a\":[30.0,12.0,84.0,22.0],\"f\":1543.75,\"g\":-0.000001,\"h\":2.5}",
+    // Numbers with more than sixteen bytes after them, read in one look: digits that end inside
+    // it or run past it, before and after the point, and points with no digits after them.
+    "[1.,2.5,30.0,0.0,-0.5,1.25e1,7,0,-0,10,12.0,0.,-1.,123456789012345.5,1234567890.25,"
+    "12345678901234.0,0.000000000000001,1.0000000000000001,99999999999999999,\"pad of text\"]",
     "{\"caf\xC3\xA9 au lait\":1,\"caf\xC3\xA9 au lait\":2,\"\xC2\xA0 nbsp key\":3,\"\xC2\xA0 nbsp key\":4}",
 };
 

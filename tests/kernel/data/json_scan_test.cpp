@@ -30,6 +30,15 @@ size_t digits_by_rule(const std::string &text, size_t i)
     return i;
 }
 
+uint32_t nondigits_by_rule(const std::string &text, size_t i)
+{
+    uint32_t others = 0;
+    for (size_t k = 0; k < 16; ++k) {
+        if (text[i + k] < '0' || text[i + k] > '9') others |= uint32_t{1} << k;
+    }
+    return others;
+}
+
 uint64_t marks_by_rule(const std::string &text, size_t base)
 {
     uint64_t marks = 0;
@@ -75,6 +84,9 @@ TEST(JsonScan, ScansAgreeWithTheirRulesEverywhere)
                 ASSERT_EQ(blanks_by_rule(spaces, i), skip_blanks(s, i, length)) << i;
                 ASSERT_EQ(run_by_rule(words, i), string_run_end(w, i, length)) << i;
                 ASSERT_EQ(digits_by_rule(number, i), digits_end(n, i, length)) << i;
+                if (i + 16 <= length) {
+                    ASSERT_EQ(nondigits_by_rule(number, i), nondigits16(n + i)) << i;
+                }
             }
         }
     }

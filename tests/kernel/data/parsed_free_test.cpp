@@ -87,6 +87,13 @@ TEST(ParsedFree, EveryShapeFreesEveryNodeReadOrNot)
     deep += "1";
     for (int i = 199; i >= 0; --i) deep += i % 2 ? "]" : "}";
     const std::string nested = R"({"a": {"b": ["x\ny", {}, [{"c": 1}]]}, "d": {}})";
+    // Inner dictionaries with more entries than are kept in a row without an index.
+    std::string wide = "{\"w\": {";
+    for (int i = 0; i < 40; ++i) {
+        wide += std::string(i ? ", " : "") + "\"k" + std::to_string(i) + "\": " +
+                (i % 3 ? "\"v\"" : "{\"n\": [1, {}]}");
+    }
+    wide += "}, \"e\": {}}";
     const struct {
         const char *name;
         std::string text;
@@ -98,6 +105,7 @@ TEST(ParsedFree, EveryShapeFreesEveryNodeReadOrNot)
         {"nested", nested, true},
         {"read by the automaton", nested, false},
         {"no container inside", R"({"a": 1, "b": "two", "c": [3, 4]})", true},
+        {"wide dictionaries inside", wide, true},
         {"keys repeated over containers",
          R"({"a": {"x": [1, {}]}, "a": {"y": 2}, "b": [{}, {}], "b": 3, "c": {"d": {}, "d": []}})",
          true},
