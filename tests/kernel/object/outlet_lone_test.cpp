@@ -98,6 +98,18 @@ protected:
         x->passed = -2;
         return x;
     }
+    // Sends kind into a hopper that passes it on out of source (in the form a method ends in
+    // when closing), so that source's send is a nested one; answers that hopper.
+    Hopper *send_nested(t_outlet *source, Kind kind, bool closing = false)
+    {
+        Hopper *starter = hopper();
+        starter->onward = source;
+        starter->closing = closing;
+        t_outlet *feeder = outlet_new(hopper(), type_of(kind));
+        EXPECT_EQ(0, outlet_add(feeder, starter));
+        EXPECT_EQ(1, send(feeder, kind));
+        return starter;
+    }
 };
 
 // The receiver cuts the very cord it was reached through and sends out of that outlet again:
@@ -112,11 +124,7 @@ TEST_F(OutletLone, ReceiverMayCutItsOwnCordAndSendAgain)
             ASSERT_EQ(0, outlet_add(source, cutter));
             cutter->through = source;
             if (nested) {
-                Hopper *starter = hopper();
-                starter->onward = source;
-                t_outlet *feeder = outlet_new(hopper(), type_of(kind));
-                ASSERT_EQ(0, outlet_add(feeder, starter));
-                EXPECT_EQ(1, send(feeder, kind));
+                Hopper *starter = send_nested(source, kind);
                 EXPECT_EQ(1, starter->received);
                 EXPECT_EQ(1, starter->passed);
             } else {
@@ -145,12 +153,7 @@ TEST_F(OutletLone, EachSendReachesTheMethodOfItsOwnMessage)
                 ASSERT_EQ(0, outlet_add(source, receiver));
                 log.clear();
                 if (nested) {
-                    Hopper *starter = hopper();
-                    starter->onward = source;
-                    t_outlet *feeder = outlet_new(hopper(), type_of(kind));
-                    ASSERT_EQ(0, outlet_add(feeder, starter));
-                    EXPECT_EQ(1, send(feeder, kind));
-                    EXPECT_EQ(1, starter->passed);
+                    EXPECT_EQ(1, send_nested(source, kind)->passed);
                 } else {
                     EXPECT_EQ(1, send(source, kind));
                 }
@@ -190,13 +193,8 @@ TEST_F(OutletLone, OutletWithoutCordsAnswersAsAFramedSend)
             ASSERT_EQ(0, outlet_add(empty, later));
             outlet_rm(empty, later);  // empty again, after having had a lone cord
             if (c.disabled) outlet_disable(empty);
-            Hopper *starter = hopper();
-            starter->onward = empty;
             if (nested) {
-                t_outlet *feeder = outlet_new(hopper(), type_of(c.kind));
-                ASSERT_EQ(0, outlet_add(feeder, starter));
-                EXPECT_EQ(1, send(feeder, c.kind));
-                EXPECT_EQ(c.want, starter->passed);
+                EXPECT_EQ(c.want, send_nested(empty, c.kind)->passed);
             } else {
                 EXPECT_EQ(c.want, send(empty, c.kind));
             }
@@ -240,13 +238,7 @@ TEST_F(OutletLone, ClosingSendDeliversAsTheSendCall)
             }
             if (c.disabled) outlet_disable(out);
             if (nested) {
-                Hopper *starter = hopper();
-                starter->onward = out;
-                starter->closing = true;
-                t_outlet *feeder = outlet_new(hopper(), type_of(c.kind));
-                ASSERT_EQ(0, outlet_add(feeder, starter));
-                EXPECT_EQ(1, send(feeder, c.kind));
-                EXPECT_EQ(1, starter->passed);
+                EXPECT_EQ(1, send_nested(out, c.kind, true)->passed);
             } else {
                 EXPECT_EQ(1, send_last(out, c.kind));
             }
