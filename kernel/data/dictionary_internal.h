@@ -158,6 +158,14 @@ private:
 t_zol_err dictionary_storeatom(t_dictionary *d, t_symbol *key, const t_atom &value,
                                int32_t flags) noexcept;
 
+/* dictionary_appendatom_flags and dictionary_appendatoms_flags for a key the caller knows d
+   does not hold: a writer filling a new dictionary skips the look-up for an entry to replace.
+   The key must be new. */
+ZOL_INTERNAL t_zol_err dictionary_appendnew(t_dictionary *d, t_symbol *key, const t_atom &value,
+                                            int32_t flags) noexcept;
+ZOL_INTERNAL t_zol_err dictionary_appendnewatoms(t_dictionary *d, t_symbol *key, int32_t count,
+                                                 const t_atom *atoms, int32_t flags) noexcept;
+
 /* The entry under key, or null; the caller holds the lock. */
 t_dictionary_entry *dictionary_findentry(t_dictionary *d, t_symbol *key) noexcept;
 

@@ -4,6 +4,7 @@
    and only its value changes. What leaves the dictionary (a replaced owned value, a removed
    entry) is freed after the lock is left, and clients are told then, so a destructor or a
    client may use the dictionary again without holding anyone up. */
+#include <cassert>
 #include <cstring>
 
 #include "kernel/data/dictionary_heldtext.h"
@@ -65,21 +66,31 @@ t_zol_err dictionary_appendatom_flags(t_dictionary *d, t_symbol *key, const t_at
     return dictionary_storeatom(d, key, *value, flags & ~heldtext_entryflag);
 }
 
+namespace {
+
+// A clone in place of a cloned object value; a value that cannot be cloned is stored as a
+// reference. Returns the clone made, for the caller to free if the store fails.
+void *take_clone(t_atom &stored, int32_t &flags)
+{
+    if (flags != ZOL_DICTIONARY_FLAG_CLONE || stored.a_type != atomtype_obj) return nullptr;
+    void *clone = stored.a_w.w_obj ? object_clone(stored.a_w.w_obj) : nullptr;
+    if (clone) {
+        stored.a_w.w_obj = static_cast<t_object *>(clone);
+    } else {
+        cpost("dictionary_appendatom_flags: non-clonable object; class is %s\n",
+              class_text(stored.a_w.w_obj));
+        flags = ZOL_DICTIONARY_FLAG_REF;
+    }
+    return clone;
+}
+
+}  // namespace
+
 t_zol_err dictionary_storeatom(t_dictionary *d, t_symbol *key, const t_atom &value,
                                int32_t flags) noexcept
 {
     t_atom stored = value;
-    void *clone = nullptr;
-    if (flags == ZOL_DICTIONARY_FLAG_CLONE && stored.a_type == atomtype_obj) {
-        clone = stored.a_w.w_obj ? object_clone(stored.a_w.w_obj) : nullptr;
-        if (clone) {
-            stored.a_w.w_obj = static_cast<t_object *>(clone);
-        } else {
-            cpost("dictionary_appendatom_flags: non-clonable object; class is %s\n",
-                  class_text(stored.a_w.w_obj));
-            flags = ZOL_DICTIONARY_FLAG_REF;
-        }
-    }
+    void *clone = take_clone(stored, flags);
     t_atom old{};
     int32_t oldflags = ZOL_DICTIONARY_FLAG_REF;
     t_hashtab *listeners = nullptr;
@@ -102,6 +113,27 @@ t_zol_err dictionary_storeatom(t_dictionary *d, t_symbol *key, const t_atom &val
     if (!(old.a_type == atomtype_obj && stored.a_type == atomtype_obj &&
           old.a_w.w_obj == stored.a_w.w_obj)) {
         dictionary_releasevalue(&old, oldflags);
+    }
+    dictionary_notify(listeners, dictionary_symbols().entry_new, key);
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err dictionary_appendnew(t_dictionary *d, t_symbol *key, const t_atom &value,
+                               int32_t flags) noexcept
+{
+    if (!d) return ZOL_ERR_GENERIC;
+    t_atom stored = value;
+    flags &= ~heldtext_entryflag;
+    void *clone = take_clone(stored, flags);
+    t_hashtab *listeners = nullptr;
+    {
+        DictionaryLock lock(d);
+        assert(!entries_find(d->entries, key));
+        listeners = dictionary_listeners(d);
+        if (!entries_add(d->entries, key, stored, flags)) {
+            if (clone) object_free(clone);
+            return ZOL_ERR_GENERIC;
+        }
     }
     dictionary_notify(listeners, dictionary_symbols().entry_new, key);
     return ZOL_ERR_NONE;
@@ -249,15 +281,16 @@ t_zol_err dictionary_appendatoms(t_dictionary *d, t_symbol *key, int32_t count,
     return dictionary_appendatoms_flags(d, key, count, atoms, 0);
 }
 
-t_zol_err dictionary_appendatoms_flags(t_dictionary *d, t_symbol *key, int32_t count,
-                                       const t_atom *atoms, int32_t flags) noexcept
+namespace {
+
+// The atom array an entry of several atoms holds; null when out of memory.
+t_atomarray *array_of(int32_t count, const t_atom *atoms, int32_t flags)
 {
-    if (!d || count < 0 || (count > 0 && !atoms)) return ZOL_ERR_GENERIC;
     t_atomarray *array = nullptr;
     if (flags == ZOL_DICTIONARY_FLAG_CLONE && count > 0) {
         int32_t n = 0;
         t_atom *clones = nullptr;
-        if (atom_clonearray(count, atoms, &n, &clones) != ZOL_ERR_NONE) return ZOL_ERR_GENERIC;
+        if (atom_clonearray(count, atoms, &n, &clones) != ZOL_ERR_NONE) return nullptr;
         array = atomarray_new(n, clones);
         sysmem_freeptr(clones);
     } else {
@@ -265,12 +298,34 @@ t_zol_err dictionary_appendatoms_flags(t_dictionary *d, t_symbol *key, int32_t c
     }
     if (!array || atomarray_getsize(array) != count) {
         if (array) object_free(array);
-        return ZOL_ERR_GENERIC;
+        return nullptr;
     }
     if (!(flags & (ZOL_DICTIONARY_FLAG_REF | ZOL_DICTIONARY_FLAG_DATA))) {
         atomarray_flags(array, ZOL_ATOMARRAY_OWNS_OBJECTS);
     }
-    return store_array(d, key, array);
+    return array;
+}
+
+}  // namespace
+
+t_zol_err dictionary_appendatoms_flags(t_dictionary *d, t_symbol *key, int32_t count,
+                                       const t_atom *atoms, int32_t flags) noexcept
+{
+    if (!d || count < 0 || (count > 0 && !atoms)) return ZOL_ERR_GENERIC;
+    return store_array(d, key, array_of(count, atoms, flags));
+}
+
+t_zol_err dictionary_appendnewatoms(t_dictionary *d, t_symbol *key, int32_t count,
+                                    const t_atom *atoms, int32_t flags) noexcept
+{
+    if (!d || count < 0 || (count > 0 && !atoms)) return ZOL_ERR_GENERIC;
+    t_atomarray *array = array_of(count, atoms, flags);
+    if (!array) return ZOL_ERR_GENERIC;
+    t_atom a;
+    atom_setobj(&a, array);
+    const t_zol_err result = dictionary_appendnew(d, key, a, 0);
+    if (result != ZOL_ERR_NONE) object_free(array);
+    return result;
 }
 
 t_zol_err dictionary_appendbinbuf(t_dictionary *d, t_symbol *key, t_binbuf *b) noexcept

@@ -15,6 +15,7 @@
 #include "zol_attr.h"
 #include "zol_binbuf.h"
 #include "zol_jbox.h"
+#include "zol_string.h"
 #include "zol_sysmem.h"
 
 namespace {
@@ -55,6 +56,7 @@ const Names &names()
 constexpr int32_t entry_room = 16;
 
 // What an entry's writer carries: the entry, and the keys it wrote while it knows them all.
+// Each key is written once, so while the entry started empty every key written is new to it.
 struct Entry {
     t_dictionary *d;
     jbox_entry_keys keys;
@@ -62,6 +64,17 @@ struct Entry {
     void wrote(t_symbol *key, t_zol_err err)
     {
         if (err == ZOL_ERR_NONE) keys.add(key);
+    }
+    bool fresh() const { return keys.count >= 0; }
+    void append(t_symbol *key, const t_atom &value)
+    {
+        wrote(key, fresh() ? dictionary_appendnew(d, key, value, 0)
+                           : dictionary_appendatom(d, key, &value));
+    }
+    void append_atoms(t_symbol *key, int32_t count, const t_atom *atoms)
+    {
+        wrote(key, fresh() ? dictionary_appendnewatoms(d, key, count, atoms, 0)
+                           : dictionary_appendatoms(d, key, count, atoms));
     }
 };
 
@@ -80,22 +93,41 @@ void append_rect(t_jbox *x, Entry &e, t_symbol *key, method getter)
         for (int32_t i = 0; i < 4; ++i)
             atom_setfloat(&atoms[i], i < given ? atom_getfloat(value.atoms + i) : 0.0);
     }
-    e.wrote(key, dictionary_appendatoms(e.d, key, 4, atoms));
+    e.append_atoms(key, 4, atoms);
+}
+
+void append_long(Entry &e, t_symbol *key, t_atom_long value)
+{
+    t_atom a;
+    atom_setlong(&a, value);
+    e.append(key, a);
 }
 
 void append_flag(Entry &e, t_symbol *key, char value)
 {
-    if (value) e.wrote(key, dictionary_appendlong(e.d, key, 1));
+    if (value) append_long(e, key, 1);
 }
 
 void append_symbol(Entry &e, t_symbol *key, t_symbol *value)
 {
-    if (value && *value->s_name) e.wrote(key, dictionary_appendsym(e.d, key, value));
+    if (!value || !*value->s_name) return;
+    t_atom a;
+    atom_setsym(&a, value);
+    e.append(key, a);
 }
 
 void append_text(Entry &e, t_symbol *key, const char *text)
 {
-    if (text && *text) e.wrote(key, dictionary_appendstring(e.d, key, text));
+    if (!text || !*text) return;
+    if (!e.fresh()) {
+        e.wrote(key, dictionary_appendstring(e.d, key, text));
+        return;
+    }
+    t_atom a;
+    atom_setobj(&a, string_new(text));
+    const t_zol_err err = dictionary_appendnew(e.d, key, a, 0);
+    if (err != ZOL_ERR_NONE && a.a_w.w_obj) object_free(a.a_w.w_obj);
+    e.wrote(key, err);
 }
 
 // The text of every box saved is written into one block, kept for the next.
@@ -132,7 +164,7 @@ void append_linecount(t_jbox *x, Entry &e, t_symbol *which, t_symbol *key)
         as_function<t_measuretext>(m)(&x->b_ob, which, &lines, nullptr);
     else
         object_method(&x->b_ob, names().measuretext, which, &lines, nullptr);
-    if (lines > 1) e.wrote(key, dictionary_appendlong(e.d, key, lines));
+    if (lines > 1) append_long(e, key, lines);
 }
 
 void append_linecounts(t_jbox *x, Entry &e)
@@ -157,8 +189,11 @@ void *box_appendtodictionary(t_jbox *x, t_dictionary *d) noexcept
     // Keys held before are known only of an entry that starts empty.
     if (dictionary_getentrycount(d) != 0) e.keys.count = -1;
     dictionary_reserve(d, entry_room);
-    e.wrote(k.id, dictionary_appendsym(d, k.id, x->b_id ? x->b_id : k.empty));
-    e.wrote(k.zolclass, dictionary_appendsym(d, k.zolclass, object_classname(x)));
+    t_atom a;
+    atom_setsym(&a, x->b_id ? x->b_id : k.empty);
+    e.append(k.id, a);
+    atom_setsym(&a, object_classname(x));
+    e.append(k.zolclass, a);
     append_rect(x, e, k.patching_rect, plan ? plan->patching_rect_getter : nullptr);
     if (x->b_presentation) {
         append_flag(e, k.presentation, 1);

@@ -9,6 +9,7 @@
    so an entry is written the same way each time. Main thread. */
 #include <vector>
 
+#include "kernel/data/dictionary_internal.h"
 #include "patcher/boxes/jbox_save_internal.h"
 #include "patcher/document/jpatcher_record.h"
 #include "zol_atom.h"
@@ -54,15 +55,16 @@ bool plain_atoms(int32_t count, const t_atom *atoms)
 }
 
 // As dictionary_appendattributevalue stores it: clones, an atom array for several atoms or
-// an array attribute. Clones of numbers and symbols are the atoms themselves.
+// an array attribute. Clones of numbers and symbols are the atoms themselves. The caller has
+// found the key new to d.
 void append_value(t_dictionary *d, const jbox_save_step &s, const jbox_attribute_value &v)
 {
     if (v.count <= 0 || !v.atoms) return;
     if (v.count > 1 || s.array) {
         const int32_t flags = plain_atoms(v.count, v.atoms) ? 0 : ZOL_DICTIONARY_FLAG_CLONE;
-        dictionary_appendatoms_flags(d, s.name, v.count, v.atoms, flags);
+        dictionary_appendnewatoms(d, s.name, v.count, v.atoms, flags);
     } else {
-        dictionary_appendatom_flags(d, s.name, v.atoms, ZOL_DICTIONARY_FLAG_CLONE);
+        dictionary_appendnew(d, s.name, *v.atoms, ZOL_DICTIONARY_FLAG_CLONE);
     }
 }
 

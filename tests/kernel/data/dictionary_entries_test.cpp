@@ -386,3 +386,117 @@ TEST(DictionaryEntries, CopiesOfBigStoresKeepOrderAndOwnTheirValues)
 }
 
 }  // namespace
+
+namespace {
+
+/* One value to append, both ways: a single atom or several, with the flags a caller gives. */
+struct AppendCase {
+    const char *name;
+    std::vector<t_atom> atoms;
+    bool several;
+    int32_t flags;
+};
+
+std::vector<AppendCase> append_cases(t_object *text)
+{
+    t_atom l, f, s, o;
+    atom_setlong(&l, -7);
+    atom_setfloat(&f, 2.5);
+    atom_setsym(&s, gensym("word"));
+    atom_setobj(&o, text);
+    return {
+        {"long", {l}, false, 0},
+        {"float", {f}, false, ZOL_DICTIONARY_FLAG_CLONE},
+        {"symbol", {s}, false, ZOL_DICTIONARY_FLAG_CLONE},
+        {"cloned text", {o}, false, ZOL_DICTIONARY_FLAG_CLONE},
+        {"borrowed text", {o}, false, ZOL_DICTIONARY_FLAG_REF},
+        {"numbers", {l, f, s}, true, 0},
+        {"one as several", {f}, true, 0},
+        {"none as several", {}, true, 0},
+        {"cloned list", {l, o}, true, ZOL_DICTIONARY_FLAG_CLONE},
+    };
+}
+
+t_zol_err append_known_new(t_dictionary *d, t_symbol *key, const AppendCase &c)
+{
+    if (c.several) {
+        return dictionary_appendnewatoms(d, key, static_cast<int32_t>(c.atoms.size()),
+                                         c.atoms.data(), c.flags);
+    }
+    return dictionary_appendnew(d, key, c.atoms[0], c.flags);
+}
+
+t_zol_err append_general(t_dictionary *d, t_symbol *key, const AppendCase &c)
+{
+    if (c.several) {
+        return dictionary_appendatoms_flags(d, key, static_cast<int32_t>(c.atoms.size()),
+                                            c.atoms.data(), c.flags);
+    }
+    return dictionary_appendatom_flags(d, key, c.atoms.data(), c.flags);
+}
+
+}  // namespace
+
+/* Appending keys known to be new writes what the general append writes, in the same order, past
+   the size where the index is made; every key is found afterwards, and a borrowed value is
+   the caller's own object while a cloned one is a copy. */
+TEST(DictionaryEntries, AppendingNewKeysMatchesTheGeneralAppend)
+{
+    t_object *text = reinterpret_cast<t_object *>(string_new("held text"));
+    const std::vector<AppendCase> cases = append_cases(text);
+    for (int total : {1, entries_small_size, entries_small_size + 1, 3 * entries_small_size}) {
+        DictionaryPtr fast(dictionary_new());
+        DictionaryPtr general(dictionary_new());
+        for (int i = 0; i < total; ++i) {
+            const AppendCase &c = cases[static_cast<size_t>(i) % cases.size()];
+            SCOPED_TRACE(c.name);
+            EXPECT_EQ(append_known_new(fast.get(), key_of(i), c), ZOL_ERR_NONE);
+            EXPECT_EQ(append_general(general.get(), key_of(i), c), ZOL_ERR_NONE);
+        }
+        EXPECT_EQ(describe_dictionary(fast.get()), describe_dictionary(general.get()));
+        EXPECT_EQ(dictionary_getentrycount(fast.get()), total);
+        for (int i = 0; i < total; ++i) {
+            const AppendCase &c = cases[static_cast<size_t>(i) % cases.size()];
+            EXPECT_TRUE(dictionary_hasentry(fast.get(), key_of(i))) << i;
+            if (!c.several && c.atoms[0].a_type == atomtype_obj) {
+                int32_t count = 0;
+                t_atom *got = nullptr;
+                ASSERT_EQ(dictionary_getatoms_ext(fast.get(), key_of(i), 0, &count, &got),
+                          ZOL_ERR_NONE);
+                ASSERT_EQ(count, 1);
+                EXPECT_EQ(got->a_w.w_obj == text, c.flags == ZOL_DICTIONARY_FLAG_REF) << c.name;
+            }
+        }
+        EXPECT_FALSE(dictionary_hasentry(fast.get(), key_of(total)));
+    }
+    object_free(text);
+}
+
+/* The errors of the general append: no dictionary, a negative count, no atoms for some. */
+TEST(DictionaryEntries, AppendingNewKeysRefusesWhatTheGeneralAppendRefuses)
+{
+    DictionaryPtr d(dictionary_new());
+    t_atom a;
+    atom_setlong(&a, 1);
+    struct Refused {
+        const char *name;
+        t_dictionary *d;
+        int32_t count;
+        const t_atom *atoms;
+    };
+    const Refused refused[] = {
+        {"no dictionary", nullptr, 1, &a},
+        {"negative count", d.get(), -1, &a},
+        {"no atoms", d.get(), 2, nullptr},
+    };
+    for (const Refused &r : refused) {
+        EXPECT_EQ(dictionary_appendnewatoms(r.d, gensym("k"), r.count, r.atoms, 0),
+                  dictionary_appendatoms_flags(r.d, gensym("k"), r.count, r.atoms, 0))
+            << r.name;
+        EXPECT_EQ(dictionary_appendnewatoms(r.d, gensym("k"), r.count, r.atoms, 0),
+                  ZOL_ERR_GENERIC)
+            << r.name;
+    }
+    EXPECT_EQ(dictionary_appendnew(nullptr, gensym("k"), a, 0), ZOL_ERR_GENERIC);
+    EXPECT_EQ(dictionary_getentrycount(d.get()), 0);
+}
