@@ -84,18 +84,50 @@ void scheduler_destroy(t_scheduler *s)
     clock_forgetpoll();
 }
 
-// Both take an object known to be live: the public entries check it once, as freeing a box
+// All take an object known to be live: the public entries check it once, as freeing a box
 // asks for its scheduler several times.
-t_scheduler *own_scheduler(t_object *x)
+t_object *slot_load(t_object *&slot)
 {
-    t_object *found = obex_scheduler_of(x);
+    return std::atomic_ref<t_object *>(slot).load(std::memory_order_acquire);
+}
+
+// Its "#S", and its "#P" when patcher is given, from one look-up of its obex: each cord made
+// and each box freed asks for both. A table set from outside has no record, and its keys are
+// then only in the table.
+t_object *scheduler_slot(t_object *x, t_object **patcher)
+{
+    t_hashtab *obex = obex_find(x);
+    t_obex_record *record = obex ? obex_table_record(obex) : nullptr;
+    if (!record) [[unlikely]] {
+        if (patcher) *patcher = obex ? obex_patcher_of(x) : nullptr;
+        return obex ? obex_scheduler_of(x) : nullptr;
+    }
+    if (patcher) *patcher = slot_load(record->patcher);
+    return slot_load(record->scheduler);
+}
+
+t_scheduler *live_scheduler(t_object *found)
+{
     return found && liveobject_check(found) ? reinterpret_cast<t_scheduler *>(found) : nullptr;
 }
 
-t_scheduler *patcher_scheduler(t_object *x)
+t_scheduler *own_scheduler(t_object *x)
 {
-    t_object *patcher = obex_patcher_of(x);
+    return live_scheduler(scheduler_slot(x, nullptr));
+}
+
+// A patcher's scheduler, as an object's "#P" names it (null or not live: none).
+t_scheduler *patcher_scheduler(t_object *patcher)
+{
     return patcher && liveobject_check(patcher) ? own_scheduler(patcher) : nullptr;
+}
+
+// The scheduler of x, else its patcher's.
+t_scheduler *scheduler_or_patchers(t_object *x)
+{
+    t_object *patcher = nullptr;
+    if (t_scheduler *s = live_scheduler(scheduler_slot(x, &patcher))) return s;
+    return patcher_scheduler(patcher);
 }
 
 t_zol_err chaintoglobal_get(t_scheduler *s, t_object *, int32_t *ac, t_atom **av)
@@ -172,8 +204,9 @@ t_scheduler *scheduler_set(t_scheduler *s) noexcept
 t_scheduler *scheduler_fromobject(t_object *x) noexcept
 {
     if (!x || object_isnogood(x)) return scheduler_globalone;
-    if (t_scheduler *own = own_scheduler(x)) return own;
-    if (t_scheduler *inherited = patcher_scheduler(x)) {
+    t_object *patcher = nullptr;
+    if (t_scheduler *own = live_scheduler(scheduler_slot(x, &patcher))) return own;
+    if (t_scheduler *inherited = patcher_scheduler(patcher)) {
         object_obex_storeflags(x, gensym("#S"), reinterpret_cast<t_object *>(inherited), 0);
         return inherited;
     }
@@ -309,8 +342,7 @@ t_critical scheduler_ticklockof(t_object *x) noexcept
 
 t_critical scheduler_ticklockof_live(t_object *x) noexcept
 {
-    t_scheduler *s = own_scheduler(x);
-    if (!s) s = patcher_scheduler(x);
+    t_scheduler *s = scheduler_or_patchers(x);
     if (!s || chained(s)) return nullptr;  // the global region
     return s->tick_lock;
 }
@@ -329,8 +361,7 @@ t_scheduler *scheduler_ownedby_live(t_object *x) noexcept
 void scheduler_purgeobject(t_object *x) noexcept
 {
     const bool known = x && !object_isnogood(x);
-    t_scheduler *s = known ? own_scheduler(x) : nullptr;
-    if (!s && known) s = patcher_scheduler(x);
+    t_scheduler *s = known ? scheduler_or_patchers(x) : nullptr;
     if (!s) s = scheduler_globalone;
     scheduler_purgeowner(s, x);
     if (s != scheduler_globalone) scheduler_purgeowner(scheduler_globalone, x);

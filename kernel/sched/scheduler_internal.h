@@ -322,7 +322,10 @@ extern __attribute__((tls_model("initial-exec"), visibility("hidden"))) thread_l
     c->link = nullptr;
     list->last = c;
     c->list = list;
+    // Two plain stores: left alone, the compiler packs the pair into one vector store and
+    // spends one more instruction building it; the empty barrier keeps them apart.
     c->time = time;
+    asm("" ::: "memory");
     c->key = key;
     root->list_lock.leave_biasedonly();
     return true;

@@ -15,6 +15,7 @@
 #include "support/console_capture.h"
 #include "support/test_class.h"
 #include "zol_attr.h"
+#include "zol_hashtab.h"
 #include "zol_systhread.h"
 
 namespace {
@@ -217,6 +218,63 @@ TEST_F(ClockTest, ObjectInheritsItsPatchersScheduler)
     object_free(loner);
     object_free(x);
     object_free(patcher);
+}
+
+// The tick lock a box's cords and free take: its own scheduler's, else its patcher's, and the
+// global region (null) when that scheduler is chained or there is none, or what names it is
+// not a live object. A table set from outside keeps the patcher in the table alone.
+TEST_F(ClockTest, TickLockComesFromTheOwnOrThePatchersScheduler)
+{
+    Scheduler own(scheduler_new()), inherited(scheduler_new()), chained(scheduler_new());
+    ASSERT_TRUE(own && inherited && chained);
+    scheduler_setchaintoglobal(chained.get(), 1);
+    auto fresh = [] { return static_cast<t_object *>(object_alloc(plain_class())); };
+    auto as_object = [](const Scheduler &s) { return reinterpret_cast<t_object *>(s.get()); };
+    t_object *with_scheduler = fresh(), *without_scheduler = fresh(), *chained_patcher = fresh();
+    // Of a size of its own, so that no object made below takes its place.
+    static t_class *gone_class = test_class_new("schedtest_gone", 4 * sizeof(t_plain) + 64);
+    auto *gone = static_cast<t_object *>(object_alloc(gone_class));
+    object_obex_store(with_scheduler, gensym("#S"), as_object(inherited));
+    object_obex_store(chained_patcher, gensym("#S"), as_object(chained));
+    object_free(gone);  // named below, never read through
+    struct Case {
+        const char *label;
+        t_object *scheduler;  // stored as "#S", or null
+        t_object *patcher;    // stored as "#P", or null
+        bool outside;         // the patcher goes into a table set from outside
+        t_critical expected;
+    };
+    const Case cases[] = {
+        {"no obex", nullptr, nullptr, false, nullptr},
+        {"its own", as_object(own), nullptr, false, own->tick_lock},
+        {"its own before its patcher's", as_object(own), with_scheduler, false, own->tick_lock},
+        {"its own chained", as_object(chained), nullptr, false, nullptr},
+        {"its patcher's", nullptr, with_scheduler, false, inherited->tick_lock},
+        {"its patcher has none", nullptr, without_scheduler, false, nullptr},
+        {"its patcher's chained", nullptr, chained_patcher, false, nullptr},
+        {"its patcher is gone", nullptr, gone, false, nullptr},
+        {"its own is gone", gone, with_scheduler, false, inherited->tick_lock},
+        {"a table from outside", nullptr, with_scheduler, true, inherited->tick_lock},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.label);
+        t_object *x = fresh();
+        if (k.outside) {
+            t_hashtab *table = hashtab_new(7);
+            ASSERT_EQ(ZOL_ERR_NONE, object_obex_set(x, table));
+            hashtab_store(table, gensym("#P"), k.patcher);
+        } else {
+            if (k.scheduler) object_obex_store(x, gensym("#S"), k.scheduler);
+            if (k.patcher) object_obex_store(x, gensym("#P"), k.patcher);
+        }
+        EXPECT_EQ(k.expected, scheduler_ticklockof_live(x));
+        EXPECT_EQ(k.expected, scheduler_ticklockof(x));
+        object_free(x);
+    }
+    EXPECT_EQ(nullptr, scheduler_ticklockof(nullptr));
+    object_free(chained_patcher);
+    object_free(without_scheduler);
+    object_free(with_scheduler);
 }
 
 TEST_F(ClockTest, RunWhileAnotherThreadRunsDoesNothing)
