@@ -445,6 +445,18 @@ t_object *obex_scheduler_of(t_object *x) noexcept
     return fixed_or_looked_up(x, &t_obex_record::scheduler, &Keys::scheduler);
 }
 
+t_object *obex_scheduler_and_patcher_of(t_object *x, t_object **patcher) noexcept
+{
+    t_hashtab *obex = obex_find(x);
+    t_obex_record *record = obex ? record_of(obex) : nullptr;
+    if (!record) [[unlikely]] {  // a table set from outside: its keys are only in the table
+        *patcher = obex_patcher_of(x);
+        return obex_scheduler_of(x);
+    }
+    *patcher = slot_load(&record->patcher);
+    return slot_load(&record->scheduler);
+}
+
 t_zol_err object_obex_lookupsym(void *x, t_symbol *key, t_symbol **out_value) noexcept
 {
     t_object *value = nullptr;

@@ -112,6 +112,9 @@ ZOL_INTERNAL t_zol_err obex_lookup(t_object *x, t_symbol *key, t_object **out_va
    lock is looked up through them on every cord change and every box freed. */
 ZOL_INTERNAL t_object *obex_patcher_of(t_object *x) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_object *obex_scheduler_of(t_object *x) ZOL_NOEXCEPT;
+/* obex_scheduler_of, and obex_patcher_of into *patcher, from one look-up of x's table: each
+   cord made and each box freed asks for both. */
+ZOL_INTERNAL t_object *obex_scheduler_and_patcher_of(t_object *x, t_object **patcher) ZOL_NOEXCEPT;
 /* object_obex_storeflags for an object known to be live; key is not null. */
 ZOL_INTERNAL t_zol_err obex_store(t_object *x, t_symbol *key, t_object *value,
                                   int32_t flags) ZOL_NOEXCEPT;

@@ -86,26 +86,6 @@ void scheduler_destroy(t_scheduler *s)
 
 // All take an object known to be live: the public entries check it once, as freeing a box
 // asks for its scheduler several times.
-t_object *slot_load(t_object *&slot)
-{
-    return std::atomic_ref<t_object *>(slot).load(std::memory_order_acquire);
-}
-
-// Its "#S", and its "#P" when patcher is given, from one look-up of its obex: each cord made
-// and each box freed asks for both. A table set from outside has no record, and its keys are
-// then only in the table.
-t_object *scheduler_slot(t_object *x, t_object **patcher)
-{
-    t_hashtab *obex = obex_find(x);
-    t_obex_record *record = obex ? obex_table_record(obex) : nullptr;
-    if (!record) [[unlikely]] {
-        if (patcher) *patcher = obex ? obex_patcher_of(x) : nullptr;
-        return obex ? obex_scheduler_of(x) : nullptr;
-    }
-    if (patcher) *patcher = slot_load(record->patcher);
-    return slot_load(record->scheduler);
-}
-
 t_scheduler *live_scheduler(t_object *found)
 {
     return found && liveobject_check(found) ? reinterpret_cast<t_scheduler *>(found) : nullptr;
@@ -113,7 +93,7 @@ t_scheduler *live_scheduler(t_object *found)
 
 t_scheduler *own_scheduler(t_object *x)
 {
-    return live_scheduler(scheduler_slot(x, nullptr));
+    return live_scheduler(obex_scheduler_of(x));
 }
 
 // A patcher's scheduler, as an object's "#P" names it (null or not live: none).
@@ -126,7 +106,7 @@ t_scheduler *patcher_scheduler(t_object *patcher)
 t_scheduler *scheduler_or_patchers(t_object *x)
 {
     t_object *patcher = nullptr;
-    if (t_scheduler *s = live_scheduler(scheduler_slot(x, &patcher))) return s;
+    if (t_scheduler *s = live_scheduler(obex_scheduler_and_patcher_of(x, &patcher))) return s;
     return patcher_scheduler(patcher);
 }
 
@@ -205,7 +185,7 @@ t_scheduler *scheduler_fromobject(t_object *x) noexcept
 {
     if (!x || object_isnogood(x)) return scheduler_globalone;
     t_object *patcher = nullptr;
-    if (t_scheduler *own = live_scheduler(scheduler_slot(x, &patcher))) return own;
+    if (t_scheduler *own = live_scheduler(obex_scheduler_and_patcher_of(x, &patcher))) return own;
     if (t_scheduler *inherited = patcher_scheduler(patcher)) {
         object_obex_storeflags(x, gensym("#S"), reinterpret_cast<t_object *>(inherited), 0);
         return inherited;
