@@ -187,7 +187,7 @@ TEST_F(ClockTest, ARepeatGoesWhereItsTimeFalls)
             for (size_t i = before; i < calls.size(); ++i) {
                 const bool repeater = calls[i].argument == &r;
                 order.push_back(repeater ? 'r' : 'o');
-                EXPECT_EQ(repeater ? std::floor(now) : t + k.other_at, calls[i].time);
+                EXPECT_EQ(repeater ? t + std::floor(now - t) : t + k.other_at, calls[i].time);
             }
         }
         EXPECT_EQ(k.order, order);
