@@ -46,12 +46,15 @@ t_zol_err remove(t_dictionary *d, t_symbol *key, Removal how)
     return ZOL_ERR_NONE;
 }
 
-t_zol_err store_array(t_dictionary *d, t_symbol *key, t_atomarray *array)
+// Stores array under key, owned by d; freed when it cannot be stored. known_new: the caller
+// knows d does not hold key, so no entry to replace is looked for.
+t_zol_err store_array(t_dictionary *d, t_symbol *key, t_atomarray *array, bool known_new)
 {
     if (!array) return ZOL_ERR_GENERIC;
     t_atom a;
     atom_setobj(&a, array);
-    t_zol_err result = dictionary_appendatom_flags(d, key, &a, 0);
+    t_zol_err result = known_new ? dictionary_appendnew(d, key, a, 0)
+                                 : dictionary_appendatom_flags(d, key, &a, 0);
     if (result != ZOL_ERR_NONE) object_free(array);
     return result;
 }
@@ -312,20 +315,14 @@ t_zol_err dictionary_appendatoms_flags(t_dictionary *d, t_symbol *key, int32_t c
                                        const t_atom *atoms, int32_t flags) noexcept
 {
     if (!d || count < 0 || (count > 0 && !atoms)) return ZOL_ERR_GENERIC;
-    return store_array(d, key, array_of(count, atoms, flags));
+    return store_array(d, key, array_of(count, atoms, flags), false);
 }
 
 t_zol_err dictionary_appendnewatoms(t_dictionary *d, t_symbol *key, int32_t count,
                                     const t_atom *atoms, int32_t flags) noexcept
 {
     if (!d || count < 0 || (count > 0 && !atoms)) return ZOL_ERR_GENERIC;
-    t_atomarray *array = array_of(count, atoms, flags);
-    if (!array) return ZOL_ERR_GENERIC;
-    t_atom a;
-    atom_setobj(&a, array);
-    const t_zol_err result = dictionary_appendnew(d, key, a, 0);
-    if (result != ZOL_ERR_NONE) object_free(array);
-    return result;
+    return store_array(d, key, array_of(count, atoms, flags), true);
 }
 
 t_zol_err dictionary_appendbinbuf(t_dictionary *d, t_symbol *key, t_binbuf *b) noexcept
