@@ -192,6 +192,10 @@ void BM_TenThousandMetrosAt1ms(benchmark::State &state)
         outlet_add(outlet_nth(metro, 0), sink);
         metros.push_back(metro);
     }
+    // Only the ticks driven here: a system timer left running by an earlier benchmark would
+    // fire the same list from its own thread meanwhile.
+    const bool timer_was_armed = systimer_isarmed() != 0;
+    systimer_stop();
     sched_setpollthrottle(count * 2, nullptr);  // every metro of a millisecond in one tick
     double now = clock_getftime(nullptr);
     sched_tick(1, &now);
@@ -213,6 +217,7 @@ void BM_TenThousandMetrosAt1ms(benchmark::State &state)
     double wall = os_monotonic_ms() - wall_start;
     for (t_object *metro : metros) start(metro, "stop", {});
     sched_setpollthrottle(40, nullptr);
+    if (timer_was_armed) systimer_arm();
     double per_tick = static_cast<double>(sink->count - before) /
                       static_cast<double>(state.iterations());
     state.counters["bangs_per_tick"] = per_tick;

@@ -409,6 +409,9 @@ int32_t fire_due(t_scheduler *s, t_scheduler *root, double until, int32_t passes
     // restored. Whether the run's thread is marked as audio is taken as the run begins.
     const bool outermost = Plain || clock_thisthread.firing == nullptr;
     const bool audio = !Plain && systhread_onaudio();
+    // Measured from the run's end, lateness has one bound for the whole run: a clock whose key
+    // lies after it is only a little late.
+    const double late_from = FromUntil ? until - sched_slopms.load(std::memory_order_relaxed) : 0.0;
     while (fired < passes) {
         if (!framed) framed = sendstate_holdframe();
         int32_t stretch_end = framed ? passes : fired + 1;
@@ -427,9 +430,14 @@ int32_t fire_due(t_scheduler *s, t_scheduler *root, double until, int32_t passes
                 c = pop_first<Biased>(root, until, !outermost);
                 if (!c) goto done;
                 // A clock a little late sees its own time; a later one sees the time it runs at.
-                double slop = sched_slopms.load(std::memory_order_relaxed);
-                double reference = FromUntil ? until : sched_time_load(s->time);
-                uint64_t logical = __builtin_expect(slop > reference - c->key, 1)
+                bool little_late;
+                if (FromUntil) {
+                    little_late = c->key > late_from;
+                } else {
+                    double slop = sched_slopms.load(std::memory_order_relaxed);
+                    little_late = slop > sched_time_load(s->time) - c->key;
+                }
+                uint64_t logical = __builtin_expect(little_late, 1)
                                        ? time_bits(c->time)
                                        : std::bit_cast<uint64_t>(until);
                 store_time(s->time, logical);
