@@ -9,6 +9,7 @@
    not normalise names, so a rewritten name could miss the folder on disk. */
 #include "kernel/files/path_internal.h"
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -282,6 +283,23 @@ void path_setdefault(int16_t path, int32_t recursive) noexcept
     pathlist_default_build(path, recursive);
 }
 
+namespace {
+
+// The folder last found by folder_known; relaxed: a lone value, and right for good once stored.
+std::atomic<int16_t> last_known_folder{0};
+
+// Records are never freed: a folder found once is there for good, and is not looked up again
+// under the table's lock.
+bool folder_known(int16_t path)
+{
+    if (last_known_folder.load(std::memory_order_relaxed) == path) return true;
+    if (!path_indexlookup(path)) return false;
+    last_known_folder.store(path, std::memory_order_relaxed);
+    return true;
+}
+
+}  // namespace
+
 void path_setdefault_plain(int16_t path) noexcept
 {
     if (path >= 0) return;
@@ -289,7 +307,7 @@ void path_setdefault_plain(int16_t path) noexcept
     // that folder, without its subfolders, would be rebuilt the same.
     const t_pathlist_node *first = *pathlist_defaultlist();
     if (first && !first->next && first->id == path && first->root == path && !first->parent &&
-        !first->recursive && !first->mark && path_indexlookup(path))
+        !first->recursive && !first->mark && folder_known(path))
         return;
     pathlist_default_build(path, 0);
 }

@@ -381,6 +381,58 @@ TEST_F(Path, PlainDefaultOverTheSameFolderDropsItsSubfolders)
     path_setdefault_plain(saved);
 }
 
+// Set again to the folder it already holds, the plain default keeps its node; a node naming a
+// folder the table lacks (put there by hand) is never taken for one that holds it, however
+// often it is asked.
+TEST_F(Path, PlainDefaultIsKeptOnlyOverAFolderTheTableHolds)
+{
+    const int16_t saved = path_getdefault();
+    const int16_t root = folder_id(folder.path());
+    const int16_t sub = folder_id(folder.at("sub"));
+    ASSERT_LT(root, 0);
+    ASSERT_LT(sub, 0);
+    const int16_t missing = static_cast<int16_t>(-(pathtable_highest() + 1));
+    ASSERT_LT(-missing, pathtable_capacity());
+    struct Case {
+        const char *name;
+        int16_t listed;  // the folder of the lone plain node in the list before the set
+        int16_t set;
+        bool node_kept;
+        int16_t want_default;
+    };
+    const Case cases[] = {
+        {"the same folder again", root, root, true, root},
+        {"another folder", root, sub, false, sub},
+        {"back to the first", sub, root, false, root},
+        {"a node of no folder", missing, missing, false, 0},
+        {"a node of no folder, asked again", missing, missing, false, 0},
+        {"a node of no folder, then a folder", missing, root, false, root},
+        {"the folder again after one of none", root, root, true, root},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ConsoleCapture console;
+        pathlist_default_build(0, 0);
+        if (c.listed == missing) {
+            t_pathlist_node *node = pathlist_newnode(missing, missing, 0, 0);
+            ASSERT_NE(nullptr, node);
+            ASSERT_EQ(1, pathlist_add(pathlist_defaultlist(), node, nullptr));
+        } else {
+            path_setdefault_plain(c.listed);
+        }
+        const t_pathlist_node *before = *pathlist_defaultlist();
+        ASSERT_NE(nullptr, before);
+        path_setdefault_plain(c.set);
+        EXPECT_EQ(c.want_default, path_getdefault());
+        EXPECT_EQ(c.want_default ? 1 : 0, default_count());
+        if (c.node_kept) {
+            EXPECT_EQ(before, *pathlist_defaultlist());
+        }
+    }
+    pathlist_default_build(0, 0);
+    path_setdefault_plain(saved);
+}
+
 TEST_F(Path, PotentialAndWideNames)
 {
     int16_t root = folder_id(folder.path());
