@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "kernel/data/atom_values.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
 #include "patcher/boxes/jbox_internal.h"
@@ -301,20 +302,29 @@ bool unheard_free(const t_jpatcher *x)
            (!x->viewlist || x->viewcount == 0) && !x->cordlist;
 }
 
-void notify_box(t_jpatcher *x, int32_t ac, t_atom *av)
+// Every box made or freed comes through here: the names are interned once.
+struct BoxKinds {
+    t_symbol *empty = gensym("");
+    t_symbol *free_kind = gensym("free");
+    t_symbol *varname_unset = gensym("varname_unset");
+    t_symbol *varname_set = gensym("varname_set");
+    t_symbol *patching_rect = gensym("patching_rect");
+};
+
+const BoxKinds &box_kinds()
 {
-    if (ac < 2 || !av) return;
+    static const BoxKinds made;
+    return made;
+}
+
+// kind and box are the two atoms av holds, read from them already; the atoms go to the views.
+void notify_box_of(t_jpatcher *x, t_symbol *kind, t_object *box, int32_t ac, t_atom *av)
+{
     t_object *patcher = &x->ob;
-    // Every box made or freed comes through here: the names are interned once.
-    static t_symbol *const empty = gensym("");
-    static t_symbol *const free_kind = gensym("free");
-    static t_symbol *const varname_unset = gensym("varname_unset");
-    static t_symbol *const varname_set = gensym("varname_set");
-    static t_symbol *const patching_rect = gensym("patching_rect");
-    t_symbol *kind = atom_gettype(&av[0]) == atomtype_sym ? atom_getsym(&av[0]) : empty;
-    auto *box = atom_gettype(&av[1]) == atomtype_obj ? static_cast<t_object *>(atom_getobj(&av[1]))
-                                                      : nullptr;
-    const bool freeing = kind == free_kind;
+    const BoxKinds &k = box_kinds();
+    t_symbol *const varname_unset = k.varname_unset;
+    t_symbol *const varname_set = k.varname_set;
+    const bool freeing = kind == k.free_kind;
     if (freeing && box && x->newobjectlog) linklist_chuckobject(x->newobjectlog, box);
     if ((freeing || kind == varname_unset) && box && x->varnames && x->varnames_stored) {
         t_symbol *name = jbox_get_varname(box);
@@ -346,10 +356,20 @@ void notify_box(t_jpatcher *x, int32_t ac, t_atom *av)
     if (!x->cordlist || !box) return;
     if (freeing) {
         jpatcher_freelinesofbox(patcher, box);
-    } else if (kind == patching_rect) {
+    } else if (kind == k.patching_rect) {
         if (x->movebatch && jbox_is(box)) reinterpret_cast<t_jbox *>(box)->b_temp |= x->markmask;
         else jpatcher_updatelinesofbox(patcher, box);
     }
+}
+
+void notify_box(t_jpatcher *x, int32_t ac, t_atom *av)
+{
+    if (ac < 2 || !av) return;
+    t_symbol *kind =
+        atom_gettype(&av[0]) == atomtype_sym ? atom_getsym(&av[0]) : box_kinds().empty;
+    auto *box = atom_gettype(&av[1]) == atomtype_obj ? static_cast<t_object *>(atom_getobj(&av[1]))
+                                                      : nullptr;
+    notify_box_of(x, kind, box, ac, av);
 }
 
 }  // namespace
@@ -358,16 +378,15 @@ void jpatcher_boxnotify(t_object *patcher, t_symbol *kind, t_object *box) noexce
 {
     t_jpatcher *x = jpatcher_record(patcher);
     if (!x || !kind) return;
-    static t_symbol *const free_kind = gensym("free");
+    const bool main_thread = systhread_ismainthread();
     // A box freed where nothing could hear of it (as every box is while its patcher goes, the
     // cords already gone) needs no word; off the main thread the word still goes, later.
-    if (kind == free_kind && unheard_free(x) && systhread_ismainthread()) return;
-    t_atom atoms[2];
-    atom_setsym(&atoms[0], kind);
-    atom_setobj(&atoms[1], box);
+    if (kind == box_kinds().free_kind && main_thread && unheard_free(x)) return;
+    t_atom atoms[2] = {sym_atom(kind), obj_atom(box)};
     static t_symbol *const boxnotify = gensym("boxnotify");
-    if (systhread_ismainthread())
-        notify_box(x, 2, atoms);
+    // Every box made reports twice: the main thread's word goes on without reading its atoms.
+    if (main_thread)
+        notify_box_of(x, kind, box, 2, atoms);
     else
         defer_low(patcher, as_method(deferred_boxnotify), boxnotify, 2, atoms);
 }

@@ -162,6 +162,43 @@ TEST_F(Cords, ViewsHearAFreedBoxBeforeItsCordsGo)
     EXPECT_EQ(0, cord_count());
 }
 
+// A box's report reaches the views the same way whether it comes as the box's own call or as
+// the two atoms of a deferred "boxnotify"; a move also tells them of the box's cords.
+TEST_F(Cords, BoxReportsReachViewsByEitherRoute)
+{
+    ASSERT_EQ(ZOL_ERR_NONE, send_typed(p, "connect", {obj(a), num(0), obj(b), num(0)}));
+    struct Case {
+        const char *kind;
+        bool deferred;
+        std::vector<std::string> cord_kinds;
+    };
+    const Case cases[] = {
+        {"newobject", false, {}},
+        {"newobject", true, {}},
+        {"patching_rect", false, {"linechanged"}},
+        {"patching_rect", true, {"linechanged"}},
+        {"textchanged", false, {}},
+        {"textchanged", true, {}},
+    };
+    RecordingView view(p);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + (c.deferred ? " as atoms" : " as a call"));
+        view.clear();
+        if (c.deferred) {
+            t_atom atoms[2];
+            atom_setsym(&atoms[0], gensym(c.kind));
+            atom_setobj(&atoms[1], a);
+            jpatcher_boxnotify_impl(p, gensym("boxnotify"), 2, atoms);
+        } else {
+            jpatcher_boxnotify(p, gensym(c.kind), a);
+        }
+        ASSERT_EQ((std::vector<std::string>{c.kind}), view.kinds("boxnotify"));
+        EXPECT_EQ(a, view.notes().front().item);
+        EXPECT_EQ(c.cord_kinds, view.kinds("linenotify"));
+    }
+    EXPECT_EQ(1, cord_count());
+}
+
 // A box freed without "remove" takes its cords and its scripting name with it.
 TEST_F(Cords, BoxFreedDirectlyLeavesNothingBehind)
 {
