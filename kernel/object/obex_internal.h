@@ -21,7 +21,8 @@
 #define OBEX_FLAG_DEFERRED 0x20u   /* deferred calls are pending for the object */
 #define OBEX_FLAG_BOXREADY 0x40u   /* a box whose construction ended (jbox_ready) */
 #define OBEX_FLAG_DEFERRED_NAME 0x80u /* registered, its entry not yet in the name table */
-#define OBEX_FLAG_BOXKEEPS 0x100u  /* a box keeps view keys or frozen names until it is ready */
+#define OBEX_FLAG_BOXKEEPS 0x100u  /* a box keeps view keys, frozen names or its attributes'
+                                      attributes until it is ready */
 
 /* The notify cache before its first look-up. */
 #define OBEX_NOTIFY_UNKNOWN ((method)(intptr_t)74)

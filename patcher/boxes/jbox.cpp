@@ -18,6 +18,7 @@
 #include <type_traits>
 #include <unordered_set>
 
+#include "kernel/data/atom_values.h"
 #include "kernel/object/attr_internal.h"
 #include "kernel/object/class_internal.h"
 #include "kernel/object/liveobject.h"
@@ -481,7 +482,7 @@ t_symbol *apply_keys(t_jbox *b, const Source &source, t_object **orderbefore)
 void make_style(t_jbox *b, const Source &source)
 {
     t_symbol *style = names().style;
-    t_class *c = object_class(b);
+    t_class *c = object_class_of(&b->b_ob);
     if (!c || !class_attr_get(c, style)) return;
     object_style_new(&b->b_ob);
     apply_key(b, &source, style);
@@ -501,8 +502,7 @@ void choose_id(t_jbox *b, t_symbol *wanted)
 
 void make_textfield(t_jbox *b, const Source *source, const char *text)
 {
-    t_atom self;
-    atom_setobj(&self, b);
+    t_atom self = obj_atom(b);
     // Built in, never a module: a box must not search the disk for it when it is absent.
     const Names &k = names();
     if (t_class *c = class_getifloaded(k.nobox, k.textfield))
@@ -522,12 +522,12 @@ bool find_sources(t_jbox *b, int32_t argc, t_atom *argv, t_object *known, t_obje
                   t_dictionary **d, t_dictionary **copy)
 {
     *copy = nullptr;
-    t_class *c = object_class(b);
+    t_class *c = object_class_of(&b->b_ob);
     *patcher = nullptr;
     *d = nullptr;
     if (c && (c->c_flags & ZOL_CLASS_FLAG_NEWDICTIONARY)) {
-        if (argc > 0 && argv && atom_gettype(argv) == atomtype_obj)
-            *d = static_cast<t_dictionary *>(atom_getobj(argv));
+        if (argc > 0 && argv && argv->a_type == atomtype_obj)
+            *d = reinterpret_cast<t_dictionary *>(argv->a_w.w_obj);
         if (*d && known) {
             *patcher = known;
         } else if (!*d || dictionary_getobject(*d, names().patcher, patcher) != ZOL_ERR_NONE ||
@@ -575,7 +575,7 @@ void set_defaults(t_jbox *b, t_object *patcher, int32_t flags)
     b->b_patcher = patcher;
     b->b_hidden = defaults.createhidden;
     b->b_varname = b->b_id = b->b_prototypename = empty;
-    set_switches(b, flags, object_class(b));
+    set_switches(b, flags, object_class_of(&b->b_ob));
     for (double &v : b->b_color) v = 1.0;
     b->b_fontname = defaults.fontname;
     b->b_fontsize = defaults.fontsize;
@@ -645,12 +645,15 @@ t_zol_err jbox_new_keys(t_jbox *b, int32_t flags, int32_t argc, t_atom *argv,
         }
         make_style(b, source);
         if (argcount > 0) freeze_arguments(b, source, padcount, padded);
-        t_class *c = object_class(b);
+        t_class *c = object_class_of(&b->b_ob);
         default_rect(source, c ? dictionary_prototypefromclass(c) : nullptr);
         wanted_id = apply_keys(b, source, &orderbefore);
         keep_frozen_names(b, source);
         if (source.has(k.instance_attributes)) jbox_read_instanceattrs(b, d);
-        if (source.has(k.saved_attribute_attributes)) jbox_keep_attributeattributes(b, d);
+        if (source.has(k.saved_attribute_attributes)) {
+            jbox_keep_attributeattributes(b, d);
+            note_kept(b);
+        }
         fixwidth = read_long(from, k.fixwidth);
         linecount = read_long(from, k.linecount);
         presentation_linecount = read_long(from, k.presentation_linecount);
@@ -671,10 +674,10 @@ t_zol_err jbox_new_keys(t_jbox *b, int32_t flags, int32_t argc, t_atom *argv,
     jpatcher_addbox(patcher, &b->b_ob, order);
     if (slot) *slot = newest;
 
-    t_symbol *classname = object_classname(b);
+    t_class *c = object_class_of(&b->b_ob);
+    t_symbol *classname = c && c->c_sym ? c->c_sym : k.empty;
     if (classname != k.newobj && classname != k.message && classname != k.comment) {
         object_register(k.box, symbol_unique(), b);
-        t_class *c = object_class(b);
         if (c && (c->c_flags & ZOL_CLASS_FLAG_NEWDICTIONARY)) object_attach_byptr(b, b);
     }
     if (copy) object_free(copy);
@@ -692,7 +695,7 @@ void jbox_ready(t_jbox *b) noexcept
     if (kept) obex_drop(b, k.cached_view);
     jbox_refreshlets(b);
     if (kept) freeze_kept_names(b);
-    jbox_apply_attributeattributes(b);
+    if (kept) jbox_apply_attributeattributes(b);
     if (b->b_textfield) object_attr_setlong(b->b_textfield, k.ready, 1);
     // Relaxed: a lone bit that nothing orders other memory by.
     if (t_obex_record *record = obex_record(&b->b_ob))
@@ -715,7 +718,7 @@ void jbox_free(t_jbox *b) noexcept
     jpatcher_forgetbox(b->b_patcher, &b->b_ob);
     obex_drop(b, names().jboxview);
     free_frozen_text(b);
-    included().erase(&b->b_ob);
+    if (!included().empty()) included().erase(&b->b_ob);  // nearly always empty
     if (b->b_textfield) object_free(b->b_textfield);
     b->b_textfield = nullptr;
     if (b->b_binbuf) atombuf_free(b->b_binbuf);

@@ -471,7 +471,7 @@ void mark_box_attributes(t_class *c, int32_t first_count, const char *const *nam
 
 int32_t jbox_switch_unchanged(t_jbox *b, t_object *attribute, int32_t ac, t_atom *av) noexcept
 {
-    if (!b || !attribute || ac != 1 || !av || atom_gettype(av) != atomtype_long) return 0;
+    if (!b || !attribute || ac != 1 || !av || av->a_type != atomtype_long) return 0;
     // Only the stock setters: a class that overrides one of these attributes hears every set.
     const method setter = attr_accessor(attribute, 0);
     const char *field = setter == as_method(hidden_set)         ? &b->b_hidden
@@ -479,7 +479,7 @@ int32_t jbox_switch_unchanged(t_jbox *b, t_object *attribute, int32_t ac, t_atom
                         : setter == as_method(presentation_set) ? &b->b_presentation
                         : setter == as_method(background_set)   ? &b->b_background
                                                                 : nullptr;
-    const char value = switch_of(ac, av);
+    const char value = av->a_w.w_long != 0 ? 1 : 0;  // a long, as checked above
     // A set "ignoreclick" of 1 also disables "annotation" again: only 0 is passed over.
     if (field == &b->b_ignoreclick && value) return 0;
     return field && *field == value ? 1 : 0;

@@ -35,9 +35,16 @@ double *field_of(t_jbox *b, t_symbol *which)
     return nullptr;
 }
 
-bool is_number(const t_atom *a)
+// A number atom's value, read in place (every box loaded sets its rectangle from four).
+bool number_of(const t_atom *a, double *value)
 {
-    return atom_gettype(a) == atomtype_long || atom_gettype(a) == atomtype_float;
+    if (a->a_type == atomtype_float) {
+        *value = a->a_w.w_float;
+        return true;
+    }
+    if (a->a_type != atomtype_long) return false;
+    *value = static_cast<double>(a->a_w.w_long);
+    return true;
 }
 
 // Atoms from first on replace the values from index first of the rectangle.
@@ -46,8 +53,7 @@ void set_fromatoms(t_jbox *b, t_symbol *which, int32_t first, int32_t count, int
 {
     double rect[4];
     std::memcpy(rect, field_of(b, which), sizeof rect);
-    for (int32_t i = 0; i < count && i < ac; ++i)
-        if (av && is_number(&av[i])) rect[first + i] = atom_getfloat(&av[i]);
+    for (int32_t i = 0; av && i < count && i < ac; ++i) number_of(&av[i], &rect[first + i]);
     jbox_applyrect(b, which, rect[0], rect[1], rect[2], rect[3]);
 }
 
@@ -134,7 +140,8 @@ t_zol_err presentation_position_set(t_jbox *b, t_object *, int32_t ac, t_atom *a
 
 bool two_numbers(int32_t ac, t_atom *av)
 {
-    return ac == 2 && av && is_number(&av[0]) && is_number(&av[1]);
+    double unused = 0.0;
+    return ac == 2 && av && number_of(&av[0], &unused) && number_of(&av[1], &unused);
 }
 
 t_zol_err size_set(t_jbox *b, t_object *, int32_t ac, t_atom *av) noexcept

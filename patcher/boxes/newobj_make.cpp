@@ -13,6 +13,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "kernel/data/atom_values.h"
 #include "kernel/data/binbuf_internal.h"
 #include "kernel/object/attr_internal.h"
 #include "kernel/object/class_internal.h"
@@ -69,6 +70,13 @@ const Names &names()
 {
     static const Names made;
     return made;
+}
+
+// The symbol of an atom known to hold one, as atom_getsym answers it, read in place when set:
+// every box made reads the first word of its text more than once.
+t_symbol *word_of(const t_atom *a)
+{
+    return a->a_w.w_sym ? a->a_w.w_sym : atom_getsym(a);
 }
 
 // The patcher the document hands over for the box it makes next (main thread only).
@@ -132,7 +140,7 @@ void evaluate_text(t_object *patcher, t_symbol *name_space, int32_t ac, t_atom *
     t_atom *args = av;
     const Names &k = names();
     if (atom_gettype(av) == atomtype_sym) {
-        selector = atom_getsym(av);
+        selector = word_of(av);
         n = ac - 1;
         args = av + 1;
     } else if (ac == 1 && atom_gettype(av) == atomtype_long) {
@@ -449,8 +457,7 @@ void *newobj_construct(t_class *c, t_dictionary *d) noexcept
     Binding saved_binding(k.saved, reinterpret_cast<t_object *>(d));
     t_symbol *fresh = k.fresh;
     fresh->s_thing = reinterpret_cast<t_object *>(1);
-    t_atom a;
-    atom_setobj(&a, d);
+    t_atom a = obj_atom(d);
     jbox_processlegacydefaults(x, d, 0);
     // The keys as jbox_new leaves them: it may add some ("patching_rect").
     JboxKeys keys(nullptr);
@@ -487,8 +494,8 @@ void *newobj_construct(t_class *c, t_dictionary *d) noexcept
         t_atom *av = ac > 0 ? atombuf_atoms(x->b_binbuf) : nullptr;
         int32_t saved_count = 0;
         t_atom *saved = nullptr;
-        if (!donewobj && ac > 0 && atom_gettype(av) == atomtype_sym &&
-            newobj_is_subpatcher_word(atom_getsym(av)) && name_space == k.box) {
+        if (!donewobj && ac > 0 && av->a_type == atomtype_sym &&
+            newobj_is_subpatcher_word(word_of(av)) && name_space == k.box) {
             make_subpatcher(x, d, patcher);
         } else if (keys.has(k.save) &&
                    dictionary_getatoms(d, k.save, &saved_count, &saved) == ZOL_ERR_NONE &&
@@ -535,8 +542,9 @@ void *newobj_construct(t_class *c, t_dictionary *d) noexcept
     newobj_setuptextfield(x);
     int32_t ac = x->b_binbuf ? atombuf_count(x->b_binbuf) : 0;
     t_atom *av = ac > 0 ? atombuf_atoms(x->b_binbuf) : nullptr;
-    if (x->b_firstin && jpatcher_is(x->b_firstin) && ac > 0 &&
-        atom_gettype(av) == atomtype_sym && newobj_is_subpatcher_word(atom_getsym(av)))
+    // The word is asked first: it answers for nearly every box without a look at the object.
+    if (ac > 0 && av->a_type == atomtype_sym && newobj_is_subpatcher_word(word_of(av)) &&
+        x->b_firstin && jpatcher_is(x->b_firstin))
         newobj_namesubpatcher(x->b_firstin, ac - 1, av + 1);
     jbox_ready(x);
     return x;

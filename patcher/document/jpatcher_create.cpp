@@ -18,6 +18,7 @@
 #include <new>
 #include <vector>
 
+#include "kernel/data/atom_values.h"
 #include "kernel/data/linklist_internal.h"
 #include "kernel/object/class_internal.h"
 #include "kernel/object/liveobject.h"
@@ -153,8 +154,7 @@ t_object *create_from_dictionary(t_jpatcher *x, t_dictionary *argument)
         const bool handed = c == newobj_getclass() && !dictionary_hasentry(box, patcher_key);
         if (handed) newobj_handpatcher(box, &x->ob);
         else dictionary_appendobject_flags(box, patcher_key, &x->ob, ZOL_DICTIONARY_FLAG_REF);
-        t_atom a;
-        atom_setobj(&a, box);
+        t_atom a = obj_atom(box);
         made = static_cast<t_object *>(object_new_ofclass(c, c->c_sym, 1, &a, 0));
         if (handed) newobj_handpatcher(nullptr, nullptr);
         else dictionary_deleteentry(box, patcher_key);
@@ -189,15 +189,15 @@ t_object *create_from_dictionary(t_jpatcher *x, t_dictionary *argument)
 t_zol_err patcher_newobject(t_jpatcher *x, t_symbol *, int32_t ac, t_atom *av,
                             t_atom *rv) noexcept
 {
-    if (rv) atom_setobj(rv, nullptr);
+    if (rv) *rv = obj_atom(nullptr);
     t_object *made = nullptr;
     {
         CreationBracket creation(x);
         {
             LoadBracket load;
-            if (ac > 0 && av && atom_gettype(av) == atomtype_obj &&
-                is_dictionary(static_cast<t_object *>(atom_getobj(av)))) {
-                made = create_from_dictionary(x, static_cast<t_dictionary *>(atom_getobj(av)));
+            // Every box of a document comes here: its dictionary is read in place.
+            if (ac > 0 && av && av->a_type == atomtype_obj && is_dictionary(av->a_w.w_obj)) {
+                made = create_from_dictionary(x, reinterpret_cast<t_dictionary *>(av->a_w.w_obj));
             } else if (ac > 0 && av && atom_gettype(av) == atomtype_sym) {
                 t_symbol *selector = atom_getsym(av);
                 if (t_messlist *entry = typedmess_lookup(&x->ob, selector, 0)) {
@@ -211,7 +211,7 @@ t_zol_err patcher_newobject(t_jpatcher *x, t_symbol *, int32_t ac, t_atom *av,
         // After the load bracket: the sub-patchers are whole when they take their state.
         if (made) jpatcher_workspace_boxmade(made);
     }
-    if (rv) atom_setobj(rv, made);
+    if (rv) *rv = obj_atom(made);
     return made ? ZOL_ERR_NONE : ZOL_ERR_GENERIC;
 }
 
@@ -652,14 +652,11 @@ t_object *newobject_fromdictionary(t_object *patcher, t_dictionary *d) noexcept
         object_warn(nullptr, "method %s called on invalid object", "newobject");
         return nullptr;
     }
-    t_atom a;
-    atom_setobj(&a, d);
-    t_atom result;
-    atom_setobj(&result, nullptr);
+    t_atom a = obj_atom(d);
+    t_atom result = obj_atom(nullptr);
     static t_symbol *const newobject = gensym("newobject");  // every box of every document
     object_method_typed(patcher, newobject, 1, &a, &result);
-    return atom_gettype(&result) == atomtype_obj ? static_cast<t_object *>(atom_getobj(&result))
-                                                 : nullptr;
+    return result.a_type == atomtype_obj ? result.a_w.w_obj : nullptr;
 }
 
 t_object *newobject_strformat(t_object *patcher, const char *format, ...) noexcept
@@ -973,10 +970,11 @@ t_object *jpatcher_newplaceholder(t_object *patcher, t_symbol *classname, t_dict
 void jpatcher_applycreationoffset(t_object *patcher, t_object *box) noexcept
 {
     t_jpatcher *x = jpatcher_record(patcher);
-    if (!x || !box || !jbox_is(box)) return;
+    if (!x || !box) return;
     double dx = x->creationoffset[0];
     double dy = x->creationoffset[1];
-    if (dx == 0.0 && dy == 0.0) return;
+    // Only a paste sets an offset: every box of a document loaded passes here without one.
+    if ((dx == 0.0 && dy == 0.0) || !jbox_is(box)) return;
     double position[2] = {0.0, 0.0};
     object_attr_getdouble_array(box, gensym("patching_position"), 2, position);
     position[0] += dx;

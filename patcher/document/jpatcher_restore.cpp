@@ -268,9 +268,9 @@ void make_boxes(t_jpatcher *x, t_dictionary *p, t_dictionary *renames)
         t_atom element;
         // Read one by one: a box's making may not keep a pointer into the array alive.
         if (atomarray_getindex(boxes, i, &element) != ZOL_ERR_NONE ||
-            atom_gettype(&element) != atomtype_obj)
+            element.a_type != atomtype_obj)
             continue;
-        auto *wrapper = static_cast<t_object *>(atom_getobj(&element));
+        t_object *wrapper = element.a_w.w_obj;
         if (!is_dictionary(wrapper)) continue;
         t_object *box =
             newobject_fromdictionary(&x->ob, reinterpret_cast<t_dictionary *>(wrapper));
