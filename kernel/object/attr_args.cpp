@@ -90,6 +90,13 @@ bool takes_list_whole(t_object *attribute)
     return whole;
 }
 
+// Only an object atom can be a string or a list: the numbers and symbols a box loads with are
+// answered without the class test.
+bool holds_object(const t_atom *a)
+{
+    return a->a_type == atomtype_obj;
+}
+
 // A list of a dictionary that is only read (a class's prototype) reaches the setter as a copy,
 // as a list copied from it would: the setter may work on what it is handed.
 void apply_shared_list(t_object *x, t_symbol *key, t_object *attribute, t_atom_long count,
@@ -103,7 +110,8 @@ void apply_shared_list(t_object *x, t_symbol *key, t_object *attribute, t_atom_l
     if (!copy) return;
     for (t_atom_long i = 0; i < count; ++i) {
         copy[i] = atoms[i];
-        if (atomisstring(&copy[i])) atom_setsym(&copy[i], atom_getsym(&atoms[i]));
+        if (holds_object(&copy[i]) && atomisstring(&copy[i]))
+            atom_setsym(&copy[i], atom_getsym(&atoms[i]));
     }
     const auto n = static_cast<int32_t>(count);
     if (!attr_set_unchanged_unheard(x, key, attribute, n, copy))
@@ -125,7 +133,7 @@ void apply_entry(t_object *x, t_dictionary *d, t_symbol *key, t_object *found,
     if (given) value = *given;
     else if (dictionary_getatom(d, key, &value) != ZOL_ERR_NONE) return;
     // Only a list asks whether the attribute takes it whole; few attributes say either way.
-    if (atomisatomarray(&value) && !takes_list_whole(attribute)) {
+    if (holds_object(&value) && atomisatomarray(&value) && !takes_list_whole(attribute)) {
         auto *array = reinterpret_cast<t_atomarray *>(value.a_w.w_obj);
         t_atom_long count = 0;
         t_atom *atoms = nullptr;
@@ -138,7 +146,7 @@ void apply_entry(t_object *x, t_dictionary *d, t_symbol *key, t_object *found,
         attr_setvalue_found(x, key, attribute, static_cast<int32_t>(count), atoms);
         return;
     }
-    if (atomisstring(&value)) {
+    if (holds_object(&value) && atomisstring(&value)) {
         atom_setsym(&value, atom_getsym(&value));
     } else if (value.a_type == atomtype_sym && !value.a_w.w_sym) {
         atom_setsym(&value, attr_symbols()->empty);

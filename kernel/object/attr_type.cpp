@@ -67,31 +67,49 @@ int32_t attr_type_width(t_symbol *type) noexcept
     return 0;
 }
 
+namespace {
+
+// A number atom read in place, else as atom_getlong and atom_getfloat read it: every box
+// loaded writes its rectangles and switches through here.
+t_atom_long long_of(const t_atom *a)
+{
+    return a && a->a_type == atomtype_long ? a->a_w.w_long : atom_getlong(a);
+}
+
+double float_of(const t_atom *a)
+{
+    if (a && a->a_type == atomtype_float) return a->a_w.w_float;
+    if (a && a->a_type == atomtype_long) return static_cast<double>(a->a_w.w_long);
+    return atom_getfloat(a);
+}
+
+}  // namespace
+
 void attr_element_write(attr_kind kind, void *element, const t_atom *a, int32_t filepath) noexcept
 {
     switch (kind) {
     case ATTR_KIND_CHAR: {
-        auto byte = static_cast<uint8_t>(atom_getlong(a));
+        auto byte = static_cast<uint8_t>(long_of(a));
         std::memcpy(element, &byte, 1);
         break;
     }
     case ATTR_KIND_INT32: {
-        auto word = static_cast<int32_t>(static_cast<uint32_t>(atom_getlong(a)));
+        auto word = static_cast<int32_t>(static_cast<uint32_t>(long_of(a)));
         std::memcpy(element, &word, 4);
         break;
     }
     case ATTR_KIND_ATOM_LONG: {
-        t_atom_long value = atom_getlong(a);
+        t_atom_long value = long_of(a);
         std::memcpy(element, &value, 8);
         break;
     }
     case ATTR_KIND_FLOAT32: {
-        auto value = static_cast<float>(atom_getfloat(a));
+        auto value = static_cast<float>(float_of(a));
         std::memcpy(element, &value, 4);
         break;
     }
     case ATTR_KIND_FLOAT64: {
-        double value = atom_getfloat(a);
+        double value = float_of(a);
         std::memcpy(element, &value, 8);
         break;
     }
@@ -108,7 +126,7 @@ void attr_element_write(attr_kind kind, void *element, const t_atom *a, int32_t 
     case ATTR_KIND_ATOM: std::memcpy(element, a, sizeof(t_atom)); break;
     case ATTR_KIND_FILEPATH:
         if (filepath) {
-            auto path = static_cast<int16_t>(static_cast<uint16_t>(atom_getlong(a)));
+            auto path = static_cast<int16_t>(static_cast<uint16_t>(long_of(a)));
             std::memcpy(element, &path, 2);
         }
         break;

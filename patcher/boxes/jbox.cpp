@@ -187,8 +187,9 @@ void atoms_of_value(const t_atom *value, int32_t *ac, t_atom **av)
 {
     t_atom_long count = 1;
     *av = const_cast<t_atom *>(value);
-    if (atomisatomarray(value))
-        atomarray_getatoms(reinterpret_cast<t_atomarray *>(atom_getobj(value)), &count, av);
+    // Only an object atom can be a list: the others need no class test.
+    if (value->a_type == atomtype_obj && atomisatomarray(value))
+        atomarray_getatoms(reinterpret_cast<t_atomarray *>(value->a_w.w_obj), &count, av);
     *ac = static_cast<int32_t>(count);
 }
 
@@ -421,10 +422,7 @@ void cache_view_keys(t_jbox *b, const Source &source)
 void store_textinfo(t_jbox *b, t_atom_long fixwidth, t_atom_long linecount,
                     t_atom_long presentation_linecount)
 {
-    t_atom info[3];
-    atom_setlong(&info[0], fixwidth);
-    atom_setlong(&info[1], linecount);
-    atom_setlong(&info[2], presentation_linecount);
+    t_atom info[3] = {long_atom(fixwidth), long_atom(linecount), long_atom(presentation_linecount)};
     if (t_atomarray *made = atomarray_new(3, info))
         obex_store(&b->b_ob, names().boxtextinfo, reinterpret_cast<t_object *>(made), 0);
 }
@@ -824,7 +822,7 @@ namespace {
 // method: found here straight.
 inline method class_method_of(t_object *object, t_symbol *selector)
 {
-    t_class *c = object && liveobject_check(object) ? object_class(object) : nullptr;
+    t_class *c = object && liveobject_check(object) ? object_class_of(object) : nullptr;
     if (!c || (c->c_flags & ZOL_CLASS_FLAG_OBJECT_METHODS)) return nullptr;
     t_messlist *entry = class_findmess(c, selector);
     if (!entry || !entry->m_fun || entry->m_fun == reinterpret_cast<method>(method_false))

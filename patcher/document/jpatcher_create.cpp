@@ -23,6 +23,7 @@
 #include "kernel/object/class_internal.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
+#include "kernel/object/object_internal.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/boxes/jbox_save_internal.h"
 #include "patcher/boxes/newobj_internal.h"
@@ -89,7 +90,9 @@ public:
 bool is_dictionary(t_object *x)
 {
     static t_symbol *const dictionary = gensym("dictionary");
-    return x && liveobject_check(x) && object_classname_compare(x, dictionary);
+    // The class read in place, once the object is known live.
+    const t_class *c = x && liveobject_check(x) ? object_class_of(x) : nullptr;
+    return c && c->c_sym == dictionary;
 }
 
 bool built_from_dictionary(t_class *c)

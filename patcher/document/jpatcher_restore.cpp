@@ -20,6 +20,7 @@
 #include "kernel/object/class_internal.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
+#include "kernel/object/object_internal.h"
 #include "kernel/object/object_dictionary_internal.h"
 #include "zol_atomarray.h"
 #include "zol_attr.h"
@@ -44,7 +45,9 @@ T &field(t_jpatcher *x, size_t offset)
 bool is_dictionary(t_object *o)
 {
     static t_symbol *const dictionary = gensym("dictionary");  // asked of every box and cord
-    return o && liveobject_check(o) && object_classname_compare(o, dictionary);
+    // The class read in place, once the object is known live.
+    const t_class *c = o && liveobject_check(o) ? object_class_of(o) : nullptr;
+    return c && c->c_sym == dictionary;
 }
 
 void read_key(t_jpatcher *x, t_dictionary *p, const SavedKey &k)

@@ -40,6 +40,10 @@ TEST(AttrValue, EveryTypeAtAnOffset)
         {"al", along(1LL << 40), "i:1099511627776"},
         {"f32", afloat(2.5), "f:2.5"},
         {"f64", along(3), "f:3"},
+        {"f64", afloat(-1.25), "f:-1.25"},
+        {"f32", along(-6), "f:-6"},
+        {"c", afloat(65.7), "i:65"},              // a float taken as its whole part
+        {"al", afloat(-9.5), "i:-9"},
         {"sym", asym("abc"), "s:abc"},
         {"sym", along(4), "s:"},                  // not a symbol: the empty symbol
         {"obj", aobj(other), "o:attrtest_watcher"},
