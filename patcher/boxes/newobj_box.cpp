@@ -14,6 +14,7 @@
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
 #include "kernel/object/object_dictionary_internal.h"
+#include "kernel/object/object_internal.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/boxes/jbox_paint_internal.h"
 #include "patcher/boxes/jbox_save_internal.h"
@@ -271,10 +272,11 @@ int32_t isnewex(t_object *x) noexcept
 // Any box-sized object of a box class: the kernel asks before its class is fully set up.
 t_object *jbox_get_object(t_object *box) noexcept
 {
+    static t_symbol *const newobj = gensym("newobj");  // both ends of every cord ask
     if (!box || !liveobject_check(box)) return box;
-    t_class *c = object_class(box);
+    const t_class *c = object_class_of(box);
     if (!c || c->c_size < sizeof(t_jbox) ||
-        !((c->c_flags & ZOL_CLASS_FLAG_UI) || c->c_sym == gensym("newobj")))
+        !((c->c_flags & ZOL_CLASS_FLAG_UI) || c->c_sym == newobj))
         return box;
     t_object *inside = reinterpret_cast<t_jbox *>(box)->b_firstin;
     return inside ? inside : box;

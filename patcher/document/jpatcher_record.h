@@ -235,6 +235,9 @@ ZOL_INTERNAL void jpatcher_index_reserve(t_jpatcher *x, t_atom_long boxes,
                                          t_atom_long cords) ZOL_NOEXCEPT;
 /* The box under an id, else null. */
 ZOL_INTERNAL t_object *jpatcher_index_findbox(t_jpatcher *x, t_symbol *id) ZOL_NOEXCEPT;
+/* jpatcher_remapid for a patcher's own record, which the caller holds: both ends of every
+   cord restored are looked up through it. */
+ZOL_INTERNAL t_symbol *jpatcher_remapid_of(t_jpatcher *x, t_symbol *id) ZOL_NOEXCEPT;
 /* Starts bringing in the memory a look-up of the id will read; changes nothing. */
 ZOL_INTERNAL void jpatcher_index_prefetchbox(t_jpatcher *x, t_symbol *id) ZOL_NOEXCEPT;
 /* The cord index for the cord's own code, which holds its patcher's record and its ends, so

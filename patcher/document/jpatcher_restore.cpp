@@ -383,7 +383,12 @@ void jpatcher_readtoolbarlists(t_object *patcher, t_dictionary *p) noexcept
 t_symbol *jpatcher_remapid(t_object *patcher, t_symbol *id) noexcept
 {
     t_jpatcher *x = jpatcher_record(patcher);
-    if (!x || !id || !x->idremap) return id;
+    return x ? jpatcher_remapid_of(x, id) : id;
+}
+
+t_symbol *jpatcher_remapid_of(t_jpatcher *x, t_symbol *id) noexcept
+{
+    if (!id || !x->idremap) return id;
     auto *remap = reinterpret_cast<t_dictionary *>(x->idremap);
     // Most restores rename nothing: an empty table answers before any look-up.
     if (dictionary_getentrycount(remap) == 0) return id;

@@ -35,7 +35,10 @@ bool read_end(t_jpatcher *patcher, t_dictionary *d, t_symbol *key, t_object **bo
         !atoms)
         return true;
     *box = jpatchline_resolvebox(patcher, &atoms[0]);
-    if (*box) *number = atom_getlong(&atoms[1]);
+    if (*box) {
+        const t_atom &n = atoms[1];
+        *number = n.a_type == atomtype_long ? n.a_w.w_long : atom_getlong(&n);
+    }
     return *box != nullptr;
 }
 
@@ -93,14 +96,15 @@ void *cord_appendtodictionary(t_jpatchline *x, t_dictionary *d) noexcept
 t_object *jpatchline_resolvebox(t_jpatcher *p, t_atom *a) noexcept
 {
     if (!a) return nullptr;
-    if (atom_gettype(a) == atomtype_obj) {
-        auto *box = static_cast<t_object *>(atom_getobj(a));
+    // Both ends of every cord restored come here: the atom is read in place.
+    if (a->a_type == atomtype_obj) {
+        t_object *box = a->a_w.w_obj;
         return box && jbox_is(box) ? box : nullptr;
     }
-    if (atom_gettype(a) != atomtype_sym) return nullptr;
-    t_symbol *id = atom_getsym(a);
+    if (a->a_type != atomtype_sym) return nullptr;
+    t_symbol *id = a->a_w.w_sym ? a->a_w.w_sym : atom_getsym(a);
     // Only a patcher renaming ids (while pasting or restoring) holds a remap table.
-    t_symbol *key = p->idremap ? jpatcher_remapid(&p->ob, id) : id;
+    t_symbol *key = p->idremap ? jpatcher_remapid_of(p, id) : id;
     if (t_object *box = jpatcher_index_findbox(p, key)) return box;
     t_object *named = nullptr;
     if (p->varnames && hashtab_lookup(p->varnames, id, &named) == ZOL_ERR_NONE) return named;
