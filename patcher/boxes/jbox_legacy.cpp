@@ -59,6 +59,9 @@ void jbox_processlegacydefaults(t_jbox *b, t_dictionary *d, int32_t flags) noexc
 {
     t_dictionary *file = file_being_loaded();
     if (!b || !d || !file) return;
+    // A modern file noted by the restore under way needs no table: told without a look-up.
+    int32_t legacy = 0;
+    if (object_dictionary_notedlegacy(file, &legacy) && legacy == 0) return;
     // Without a table there is nothing to add: asked before the file's mark, which costs two
     // dictionary reads, and before the walk of the keys.
     static t_symbol *const legacydefaults = gensym("legacydefaults");

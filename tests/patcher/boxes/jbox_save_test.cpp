@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/object/object_dictionary_internal.h"
 #include "patcher/boxes/box_fixture.h"
 #include "zol_style.h"
 #include "zol_atom.h"
@@ -243,6 +244,7 @@ TEST_F(BoxEntry, LegacyDefaultsOnlyForOldFilesHoldingALegacyKey)
         const char *present;  // key already in the creation dictionary; null: none
         int32_t flags;
         std::string hidden, fontsize;  // afterwards in the dictionary
+        bool noted = false;            // the file is the restore under way, its mark read once
     };
     const std::string one = std::to_string(1.0), ten = std::to_string(10.0);
     const Case cases[] = {
@@ -256,6 +258,9 @@ TEST_F(BoxEntry, LegacyDefaultsOnlyForOldFilesHoldingALegacyKey)
          "<none>"},
         {"old file, given value kept", File::no_version, "fontsize", 0, one,
          std::to_string(20.0)},
+        {"modern file, noted", File::modern, "hidden", 1, one, "<none>", true},
+        {"old file, noted, legacy key", File::no_version, "hidden", 0, one, ten, true},
+        {"not marked modern, noted, forced", File::not_modern, nullptr, 1, one, ten, true},
     };
     t_dictionary *d0 = box_dictionary("zbentrylegacy");
     TestBox *x = make(d0);
@@ -272,12 +277,14 @@ TEST_F(BoxEntry, LegacyDefaultsOnlyForOldFilesHoldingALegacyKey)
                                         reinterpret_cast<t_object *>(version));
         }
         bound->s_thing = c.file == File::none ? nullptr : reinterpret_cast<t_object *>(file);
+        t_dictionary *outer = c.noted ? object_dictionary_noterestore(file) : nullptr;
         t_dictionary *d = dictionary_new();
         if (c.present) {
             const bool size = std::string(c.present) == "fontsize";
             dictionary_appendfloat(d, gensym(c.present), size ? 20.0 : 1.0);
         }
         jbox_processlegacydefaults(&x->box, d, c.flags);
+        if (c.noted) object_dictionary_noterestore(outer);
         bound->s_thing = was;
         EXPECT_EQ(c.hidden, atoms_text(d, "hidden"));
         EXPECT_EQ(c.fontsize, atoms_text(d, "fontsize"));
