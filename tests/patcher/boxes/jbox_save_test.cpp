@@ -525,6 +525,48 @@ TEST_F(BoxEntry, KeysTheEntryHoldsAlreadyStay)
     object_free(x);
 }
 
+std::vector<std::string> ordered_keys(t_dictionary *d)
+{
+    int32_t count = 0;
+    t_symbol **keys = nullptr;
+    std::vector<std::string> names;
+    if (dictionary_getkeys_ordered(d, &count, &keys) != ZOL_ERR_NONE) return names;
+    for (int32_t i = 0; i < count; ++i) names.push_back(keys[i]->s_name);
+    dictionary_freekeys(d, count, keys);
+    return names;
+}
+
+/* An entry lists its keys in the order written, whether it started empty or held a key
+   already (which stays first); a box with more attributes set than most writes them all. */
+TEST_F(BoxEntry, KeysComeInTheOrderWrittenWhetherTheEntryStartsEmptyOrNot)
+{
+    TestBox *x = make(box_dictionary("zbentry"));
+    ASSERT_NE(nullptr, x);
+    for (int set : {0, 1}) {
+        SCOPED_TRACE(set ? "attributes set" : "as made");
+        if (set) {
+            object_attr_setlong(x, gensym("hidden"), 1);
+            object_attr_setfloat(x, gensym("fontsize"), 17.0);
+            object_attr_setsym(x, gensym("varname"), gensym("named"));
+        }
+        t_dictionary *fresh = entry(x);
+        t_dictionary *held = dictionary_new();
+        dictionary_appendsym(held, gensym("aaa_first"), gensym("mine"));
+        object_method(x, gensym("appendtodictionary"), held);
+        std::vector<std::string> want = ordered_keys(fresh);
+        ASSERT_FALSE(want.empty());
+        want.insert(want.begin(), "aaa_first");
+        EXPECT_EQ(want, ordered_keys(held));
+        if (set) {
+            EXPECT_EQ(std::to_string(17.0), atoms_text(fresh, "fontsize"));
+            EXPECT_EQ("named", atoms_text(fresh, "varname"));
+        }
+        object_free(fresh);
+        object_free(held);
+    }
+    object_free(x);
+}
+
 TEST_F(BoxEntry, BoxesOfOneClassEachWriteTheirOwn)
 {
     t_dictionary *d = dictionary_fromjsontext(
