@@ -168,7 +168,11 @@ void appendnew_together(t_dictionary *d, dictionary_newvalue *values, int32_t co
     for (int32_t i = 0; i < count; ++i) {
         dictionary_newvalue &v = values[i];
         v.flags &= ~heldtext_entryflag;
-        if (take_clone(v.value, v.flags)) v.made = true;
+        // Asked here first: most values are numbers or symbols, which are their own clones.
+        if (v.flags == ZOL_DICTIONARY_FLAG_CLONE && v.value.a_type == atomtype_obj &&
+            take_clone(v.value, v.flags)) {
+            v.made = true;
+        }
     }
     t_hashtab *listeners = nullptr;
     {
@@ -202,6 +206,7 @@ void appendnew_together(t_dictionary *d, dictionary_newvalue *values, int32_t co
 
 void dictionary_appendnew_all(t_dictionary *d, dictionary_newvalue *values, int32_t count) noexcept
 {
+    if (count <= 0) return;
     if (!d) {
         for (int32_t i = 0; i < count; ++i) {
             values[i].stored = false;

@@ -233,6 +233,7 @@ void jbox_new_values::add_atoms(t_symbol *key, int32_t n, const t_atom *atoms,
 
 void jbox_new_values::store() noexcept
 {
+    if (count == 0) return;
     dictionary_appendnew_all(d, waiting, count);
     if (keys) {
         for (int32_t i = 0; i < count; ++i)
