@@ -68,8 +68,9 @@ t_zol_err read_by(t_attr_getter get, t_object *target, t_object *attribute,
     return err;
 }
 
-// As object_attr_getvalueof reads it once it has found the attribute.
-void read_into(const Source &from, jbox_attribute_value &value)
+// As object_attr_getvalueof reads it once it has found the attribute. Inline, as the next
+// ones: every step of every entry saved comes here.
+[[gnu::always_inline]] inline void read_into(const Source &from, jbox_attribute_value &value)
 {
     if (value.read) return;
     value.read = true;
@@ -78,7 +79,9 @@ void read_into(const Source &from, jbox_attribute_value &value)
     value.err = read_by(as_function<t_attr_getter>(from.getter), target, from.attribute, value);
 }
 
-bool equals_default(const Source &from, const jbox_default_facts &f, jbox_attribute_value &v)
+[[gnu::always_inline]] inline bool equals_default(const Source &from,
+                                                  const jbox_default_facts &f,
+                                                  jbox_attribute_value &v)
 {
     if (f.value.empty()) return false;
     read_into(from, v);
@@ -88,8 +91,9 @@ bool equals_default(const Source &from, const jbox_default_facts &f, jbox_attrib
 }
 
 // At its default by its alias, the object-defaults store or its "default" value.
-bool facts_say_default(const Source &from, const jbox_default_facts &f,
-                       jbox_attribute_value &value)
+[[gnu::always_inline]] inline bool facts_say_default(const Source &from,
+                                                     const jbox_default_facts &f,
+                                                     jbox_attribute_value &value)
 {
     if (alias_not_local(from.x, f)) return true;
     if (f.defaultname) return defaults_attr_isdefault(from.x, from.name) != 0;
@@ -117,12 +121,6 @@ jbox_walk_facts jbox_walk_facts_of(t_object *x) noexcept
     return facts;
 }
 
-void jbox_step_read(t_object *x, const jbox_save_step &step, jbox_attribute_value &value,
-                    const jbox_walk_facts &facts) noexcept
-{
-    read_into({x, step.name, step.attribute, step.getter, facts.own_target}, value);
-}
-
 bool jbox_attribute_atdefault(t_object *x, t_symbol *name, t_object *attribute,
                               jbox_attribute_value *value) noexcept
 {
@@ -135,22 +133,33 @@ bool jbox_attribute_atdefault(t_object *x, t_symbol *name, t_object *attribute,
     return facts_say_default(source_of(x, name, attribute), f, value ? *value : local);
 }
 
-bool jbox_step_atdefault(t_object *x, const jbox_save_step &step, jbox_attribute_value &value,
-                         jbox_walk_facts &facts) noexcept
+namespace {
+
+bool step_atdefault(const Source &from, const jbox_save_step &step, jbox_attribute_value &value,
+                    jbox_walk_facts &facts)
 {
     if (!step.may_be_default) return false;
     // Most values sit at their defaults: asked first, that spares the style record's lookup.
-    if (facts_say_default({x, step.name, step.attribute, step.getter, facts.own_target},
-                          step.defaults, value))
-        return true;
+    if (facts_say_default(from, step.defaults, value)) return true;
     if (!step.styleable || facts.no_style_record) return false;
-    if (!object_attr_isstylebound(x, step.name)) {
+    if (!object_attr_isstylebound(from.x, step.name)) {
         // The attribute is styleable, so the box has no style record: none of its values is
         // served by a style, and the other steps need not look again.
         facts.no_style_record = true;
         return false;
     }
-    return !object_attr_islocal(x, step.name);
+    return !object_attr_islocal(from.x, step.name);
+}
+
+}  // namespace
+
+bool jbox_step_value(t_object *x, const jbox_save_step &step, bool imprint,
+                     jbox_attribute_value &value, jbox_walk_facts &facts) noexcept
+{
+    const Source from{x, step.name, step.attribute, step.getter, facts.own_target};
+    if (!imprint && step_atdefault(from, step, value, facts)) return false;
+    read_into(from, value);  // once for the test and the write
+    return value.err == ZOL_ERR_NONE;
 }
 
 int32_t jbox_isdefaultattribute(void *box, t_symbol *name) noexcept

@@ -131,14 +131,11 @@ struct jbox_walk_facts {
     bool no_style_record = false;
 };
 ZOL_INTERNAL jbox_walk_facts jbox_walk_facts_of(t_object *x) noexcept;
-/* jbox_attribute_atdefault and jbox_attribute_read for a step of a plan of x
-   (jbox_default.cpp). */
-ZOL_INTERNAL bool jbox_step_atdefault(t_object *x, const jbox_save_step &step,
-                                      jbox_attribute_value &value,
-                                      jbox_walk_facts &facts) noexcept;
-ZOL_INTERNAL void jbox_step_read(t_object *x, const jbox_save_step &step,
-                                 jbox_attribute_value &value,
-                                 const jbox_walk_facts &facts) noexcept;
+/* For a step of a plan of x: true when its value is to be written, read into value; false
+   when it is at its default (jbox_attribute_atdefault; never while imprinting) or cannot be
+   read (jbox_default.cpp). */
+ZOL_INTERNAL bool jbox_step_value(t_object *x, const jbox_save_step &step, bool imprint,
+                                  jbox_attribute_value &value, jbox_walk_facts &facts) noexcept;
 
 /* The keys an entry held before its attributes were written, when its writer knows them all
    (it started empty); count -1 when the entry must be asked. */

@@ -48,7 +48,7 @@ bool may_be_written(const jbox_save_marks &m)
 bool plain_atoms(int32_t count, const t_atom *atoms)
 {
     for (int32_t i = 0; i < count; ++i) {
-        const auto type = atom_gettype(atoms + i);
+        const auto type = atoms[i].a_type;
         if (type != atomtype_long && type != atomtype_float && type != atomtype_sym) return false;
     }
     return true;
@@ -133,9 +133,7 @@ bool write_attribute(t_jbox *x, t_dictionary *d, jbox_new_values *waiting,
         // A key held before stays whatever the value: asked first, that spares the test.
         if (before ? before->held(s.name) : dictionary_hasentry(d, s.name) != 0) return false;
         jbox_attribute_value value;
-        if (!imprint && jbox_step_atdefault(&x->b_ob, s, value, facts)) return false;
-        jbox_step_read(&x->b_ob, s, value, facts);  // once for the test and the write
-        if (value.err != ZOL_ERR_NONE) return false;
+        if (!jbox_step_value(&x->b_ob, s, imprint, value, facts)) return false;
         if (waiting) {
             append_value(*waiting, s, value);
         } else {
