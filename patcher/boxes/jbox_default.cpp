@@ -79,6 +79,18 @@ t_zol_err read_by(t_attr_getter get, t_object *target, t_object *attribute,
     value.err = read_by(as_function<t_attr_getter>(from.getter), target, from.attribute, value);
 }
 
+// atom_equal, with two atoms of one kind compared here: a default and its value mostly are.
+inline bool same_atom(const t_atom &a, const t_atom &b)
+{
+    if (a.a_type != b.a_type) return atom_equal(&a, &b) != 0;
+    switch (a.a_type) {
+    case atomtype_sym: return a.a_w.w_sym == b.a_w.w_sym;
+    case atomtype_long: return a.a_w.w_long == b.a_w.w_long;
+    case atomtype_float: return a.a_w.w_float == b.a_w.w_float;
+    default: return false;  // as atom_equal: other atoms never equal
+    }
+}
+
 [[gnu::always_inline]] inline bool equals_default(const Source &from,
                                                   const jbox_default_facts &f,
                                                   jbox_attribute_value &v)
@@ -86,7 +98,7 @@ t_zol_err read_by(t_attr_getter get, t_object *target, t_object *attribute,
     if (f.value.empty()) return false;
     read_into(from, v);
     bool same = v.err == ZOL_ERR_NONE && static_cast<size_t>(v.count) == f.value.size();
-    for (int32_t i = 0; i < v.count && same; ++i) same = atom_equal(&f.value[i], &v.atoms[i]) != 0;
+    for (int32_t i = 0; i < v.count && same; ++i) same = same_atom(f.value[i], v.atoms[i]);
     return same;
 }
 
