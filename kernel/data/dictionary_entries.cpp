@@ -339,6 +339,23 @@ t_dictionary_entry *entries_add(DictionaryEntries &store, t_symbol *key, const t
     return entry;
 }
 
+t_dictionary_entry *entries_add_row(DictionaryEntries &store, int32_t count) noexcept
+{
+    // As entries_add would place them: no spare record to reuse first, no index to fill.
+    if (count <= 0 || !has_order(store) || store.index || spare_of(store)) return nullptr;
+    if (store.size > small_size - count || store.used > order_capacity(store) - count) {
+        return nullptr;
+    }
+    EntryChunk *chunk = chunks_of(store);
+    if (!chunk || chunk->capacity - chunk->fresh < count) return nullptr;
+    t_dictionary_entry *records = records_of(chunk) + chunk->fresh;
+    chunk->fresh += count;
+    for (int32_t i = 0; i < count; ++i) store.order[store.used + i] = records + i;
+    store.used += count;
+    store.size += count;
+    return records;
+}
+
 bool entries_take(DictionaryEntries &store, t_dictionary_entry *entry,
                   TakenValue &taken) noexcept
 {

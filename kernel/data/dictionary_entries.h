@@ -135,6 +135,14 @@ ZOL_INTERNAL bool entries_reserve(DictionaryEntries &store, int32_t count) noexc
 ZOL_INTERNAL t_dictionary_entry *entries_add(DictionaryEntries &store, t_symbol *key,
                                           const t_atom &value, int32_t flags) noexcept;
 
+/* For a writer appending count entries of distinct keys new to the store, all at once: when
+   the store has room made ahead for them (entries_reserve) and stays small enough to need no
+   index, count records taken in and placed at the end of the order, for the caller to write
+   whole (entry_set) before anything else reads the store; null otherwise, changing nothing
+   (entries_add then goes one by one). */
+ZOL_INTERNAL t_dictionary_entry *entries_add_row(DictionaryEntries &store,
+                                                 int32_t count) noexcept;
+
 /* Takes the entry out (a hole while a walk runs) and hands its value to the caller; false when
    it is not in the store, or when records in a row need an order list and memory is short. */
 ZOL_INTERNAL bool entries_take(DictionaryEntries &store, t_dictionary_entry *entry,

@@ -76,8 +76,9 @@ ZOL_INTERNAL t_dictionary *dictionary_new_building_room(int32_t slots, int32_t e
 ZOL_INTERNAL bool dictionary_fill(t_dictionary *d, const t_atom *pairs, int32_t count) ZOL_NOEXCEPT;
 /* Room for count more entries, for a writer that knows about how many it will store: the
    store's memory is made once instead of growing entry by entry. Only room: the store grows
-   anyway when it is short. */
-ZOL_INTERNAL void dictionary_reserve(t_dictionary *d, int32_t count) ZOL_NOEXCEPT;
+   anyway when it is short. Answers the entries d holds, as dictionary_getentrycount would,
+   for a writer that also asks that (0 for null). */
+ZOL_INTERNAL int32_t dictionary_reserve(t_dictionary *d, int32_t count) ZOL_NOEXCEPT;
 
 /* For the JSON reader's top dictionary: the count containers it made inside it, in the order
    made (each before the one holding it), every one sealed and holding nothing but plain values,
@@ -165,6 +166,26 @@ ZOL_INTERNAL t_zol_err dictionary_appendnew(t_dictionary *d, t_symbol *key, cons
                                             int32_t flags) noexcept;
 ZOL_INTERNAL t_zol_err dictionary_appendnewatoms(t_dictionary *d, t_symbol *key, int32_t count,
                                                  const t_atom *atoms, int32_t flags) noexcept;
+
+/* A value for a key its writer knows d does not hold, gathered with others to be stored
+   together (dictionary_appendnew_all). */
+struct dictionary_newvalue {
+    t_symbol *key;
+    t_atom value;   /* the store may put its clone here */
+    int32_t flags;  /* as dictionary_appendnew takes them */
+    bool made;      /* the object value was made for the store, which takes it as it is (flags
+                       0) and frees it when it is not stored */
+    bool stored;    /* answered by the store */
+};
+/* dictionary_appendnew for each of count values in order, under one hold of the lock: a
+   writer filling an entry pays for the lock once. The keys must be new and distinct. While
+   clients listen, each goes alone, so each is told of its key as soon as it is stored. */
+ZOL_INTERNAL void dictionary_appendnew_all(t_dictionary *d, dictionary_newvalue *values,
+                                           int32_t count) noexcept;
+/* The atom array dictionary_appendatoms_flags stores for count atoms, owned by the caller
+   until stored; null when out of memory or for bad arguments. */
+ZOL_INTERNAL t_atomarray *dictionary_newarray(int32_t count, const t_atom *atoms,
+                                              int32_t flags) noexcept;
 
 /* The entry under key, or null; the caller holds the lock. */
 t_dictionary_entry *dictionary_findentry(t_dictionary *d, t_symbol *key) noexcept;

@@ -142,11 +142,88 @@ t_zol_err dictionary_appendnew(t_dictionary *d, t_symbol *key, const t_atom &val
     return ZOL_ERR_NONE;
 }
 
-void dictionary_reserve(t_dictionary *d, int32_t count) noexcept
+namespace {
+
+// A value made for a store that did not take it goes.
+void drop_made(const dictionary_newvalue &v)
 {
-    if (!d) return;
+    if (v.made && v.value.a_type == atomtype_obj && v.value.a_w.w_obj)
+        object_free(v.value.a_w.w_obj);
+}
+
+// One by one, each told to the listeners as it is stored.
+void appendnew_each(t_dictionary *d, dictionary_newvalue *values, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i) {
+        dictionary_newvalue &v = values[i];
+        v.stored = dictionary_appendnew(d, v.key, v.value, v.flags) == ZOL_ERR_NONE;
+        if (!v.stored) drop_made(v);
+    }
+}
+
+// The clones are made before the lock, as one store at a time makes them; a clone counts as
+// made for the store, so a store that fails frees it.
+void appendnew_together(t_dictionary *d, dictionary_newvalue *values, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i) {
+        dictionary_newvalue &v = values[i];
+        v.flags &= ~heldtext_entryflag;
+        // Asked here first: most values are numbers or symbols, which are their own clones.
+        if (v.flags == ZOL_DICTIONARY_FLAG_CLONE && v.value.a_type == atomtype_obj &&
+            take_clone(v.value, v.flags)) {
+            v.made = true;
+        }
+    }
+    t_hashtab *listeners = nullptr;
+    {
+        DictionaryLock lock(d);
+        listeners = dictionary_listeners(d);
+        for (int32_t i = 0; i < count; ++i) assert(!entries_find(d->entries, values[i].key));
+        if (t_dictionary_entry *row = entries_add_row(d->entries, count)) {
+            for (int32_t i = 0; i < count; ++i) {
+                dictionary_newvalue &v = values[i];
+                entry_set(row + i, v.key, v.value, v.flags);
+                v.stored = true;
+            }
+        } else {
+            for (int32_t i = 0; i < count; ++i) {
+                dictionary_newvalue &v = values[i];
+                v.stored = entries_add(d->entries, v.key, v.value, v.flags) != nullptr;
+            }
+        }
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        if (!values[i].stored) {
+            drop_made(values[i]);
+        } else if (listeners) {
+            // Whoever came to listen meanwhile hears of every key, after the lock.
+            dictionary_notify(listeners, dictionary_symbols().entry_new, values[i].key);
+        }
+    }
+}
+
+}  // namespace
+
+void dictionary_appendnew_all(t_dictionary *d, dictionary_newvalue *values, int32_t count) noexcept
+{
+    if (count <= 0) return;
+    if (!d) {
+        for (int32_t i = 0; i < count; ++i) {
+            values[i].stored = false;
+            drop_made(values[i]);
+        }
+        return;
+    }
+    if (dictionary_listeners(d)) appendnew_each(d, values, count);
+    else appendnew_together(d, values, count);
+}
+
+int32_t dictionary_reserve(t_dictionary *d, int32_t count) noexcept
+{
+    if (!d) return 0;
     DictionaryLock lock(d);
     entries_reserve(d->entries, count);
+    return d->entries.size;
 }
 
 namespace {
@@ -310,6 +387,12 @@ t_atomarray *array_of(int32_t count, const t_atom *atoms, int32_t flags)
 }
 
 }  // namespace
+
+t_atomarray *dictionary_newarray(int32_t count, const t_atom *atoms, int32_t flags) noexcept
+{
+    if (count < 0 || (count > 0 && !atoms)) return nullptr;
+    return array_of(count, atoms, flags);
+}
 
 t_zol_err dictionary_appendatoms_flags(t_dictionary *d, t_symbol *key, int32_t count,
                                        const t_atom *atoms, int32_t flags) noexcept

@@ -68,8 +68,9 @@ t_zol_err read_by(t_attr_getter get, t_object *target, t_object *attribute,
     return err;
 }
 
-// As object_attr_getvalueof reads it once it has found the attribute.
-void read_into(const Source &from, jbox_attribute_value &value)
+// As object_attr_getvalueof reads it once it has found the attribute. Inline, as the next
+// ones: every step of every entry saved comes here.
+[[gnu::always_inline]] inline void read_into(const Source &from, jbox_attribute_value &value)
 {
     if (value.read) return;
     value.read = true;
@@ -78,18 +79,33 @@ void read_into(const Source &from, jbox_attribute_value &value)
     value.err = read_by(as_function<t_attr_getter>(from.getter), target, from.attribute, value);
 }
 
-bool equals_default(const Source &from, const jbox_default_facts &f, jbox_attribute_value &v)
+// atom_equal, with two atoms of one kind compared here: a default and its value mostly are.
+inline bool same_atom(const t_atom &a, const t_atom &b)
+{
+    if (a.a_type != b.a_type) return atom_equal(&a, &b) != 0;
+    switch (a.a_type) {
+    case atomtype_sym: return a.a_w.w_sym == b.a_w.w_sym;
+    case atomtype_long: return a.a_w.w_long == b.a_w.w_long;
+    case atomtype_float: return a.a_w.w_float == b.a_w.w_float;
+    default: return false;  // as atom_equal: other atoms never equal
+    }
+}
+
+[[gnu::always_inline]] inline bool equals_default(const Source &from,
+                                                  const jbox_default_facts &f,
+                                                  jbox_attribute_value &v)
 {
     if (f.value.empty()) return false;
     read_into(from, v);
     bool same = v.err == ZOL_ERR_NONE && static_cast<size_t>(v.count) == f.value.size();
-    for (int32_t i = 0; i < v.count && same; ++i) same = atom_equal(&f.value[i], &v.atoms[i]) != 0;
+    for (int32_t i = 0; i < v.count && same; ++i) same = same_atom(f.value[i], v.atoms[i]);
     return same;
 }
 
 // At its default by its alias, the object-defaults store or its "default" value.
-bool facts_say_default(const Source &from, const jbox_default_facts &f,
-                       jbox_attribute_value &value)
+[[gnu::always_inline]] inline bool facts_say_default(const Source &from,
+                                                     const jbox_default_facts &f,
+                                                     jbox_attribute_value &value)
 {
     if (alias_not_local(from.x, f)) return true;
     if (f.defaultname) return defaults_attr_isdefault(from.x, from.name) != 0;
@@ -117,12 +133,6 @@ jbox_walk_facts jbox_walk_facts_of(t_object *x) noexcept
     return facts;
 }
 
-void jbox_step_read(t_object *x, const jbox_save_step &step, jbox_attribute_value &value,
-                    const jbox_walk_facts &facts) noexcept
-{
-    read_into({x, step.name, step.attribute, step.getter, facts.own_target}, value);
-}
-
 bool jbox_attribute_atdefault(t_object *x, t_symbol *name, t_object *attribute,
                               jbox_attribute_value *value) noexcept
 {
@@ -135,22 +145,33 @@ bool jbox_attribute_atdefault(t_object *x, t_symbol *name, t_object *attribute,
     return facts_say_default(source_of(x, name, attribute), f, value ? *value : local);
 }
 
-bool jbox_step_atdefault(t_object *x, const jbox_save_step &step, jbox_attribute_value &value,
-                         jbox_walk_facts &facts) noexcept
+namespace {
+
+bool step_atdefault(const Source &from, const jbox_save_step &step, jbox_attribute_value &value,
+                    jbox_walk_facts &facts)
 {
     if (!step.may_be_default) return false;
     // Most values sit at their defaults: asked first, that spares the style record's lookup.
-    if (facts_say_default({x, step.name, step.attribute, step.getter, facts.own_target},
-                          step.defaults, value))
-        return true;
+    if (facts_say_default(from, step.defaults, value)) return true;
     if (!step.styleable || facts.no_style_record) return false;
-    if (!object_attr_isstylebound(x, step.name)) {
+    if (!object_attr_isstylebound(from.x, step.name)) {
         // The attribute is styleable, so the box has no style record: none of its values is
         // served by a style, and the other steps need not look again.
         facts.no_style_record = true;
         return false;
     }
-    return !object_attr_islocal(x, step.name);
+    return !object_attr_islocal(from.x, step.name);
+}
+
+}  // namespace
+
+bool jbox_step_value(t_object *x, const jbox_save_step &step, bool imprint,
+                     jbox_attribute_value &value, jbox_walk_facts &facts) noexcept
+{
+    const Source from{x, step.name, step.attribute, step.getter, facts.own_target};
+    if (!imprint && step_atdefault(from, step, value, facts)) return false;
+    read_into(from, value);  // once for the test and the write
+    return value.err == ZOL_ERR_NONE;
 }
 
 int32_t jbox_isdefaultattribute(void *box, t_symbol *name) noexcept

@@ -56,10 +56,16 @@ const Names &names()
 constexpr int32_t entry_room = 16;
 
 // What an entry's writer carries: the entry, and the keys it wrote while it knows them all.
-// Each key is written once, so while the entry started empty every key written is new to it.
+// Each key is written once, so while the entry started empty every key written is new to it,
+// and waits to be stored with the others.
 struct Entry {
+    explicit Entry(t_dictionary *d) noexcept : d(d) {}
+    Entry(const Entry &) = delete;
+    Entry &operator=(const Entry &) = delete;
+
     t_dictionary *d;
     jbox_entry_keys keys;
+    jbox_new_values waiting{d, &keys};
 
     void wrote(t_symbol *key, t_zol_err err)
     {
@@ -68,13 +74,13 @@ struct Entry {
     bool fresh() const { return keys.count >= 0; }
     void append(t_symbol *key, const t_atom &value)
     {
-        wrote(key, fresh() ? dictionary_appendnew(d, key, value, 0)
-                           : dictionary_appendatom(d, key, &value));
+        if (fresh()) waiting.add(key, value, 0, false);
+        else wrote(key, dictionary_appendatom(d, key, &value));
     }
     void append_atoms(t_symbol *key, int32_t count, const t_atom *atoms)
     {
-        wrote(key, fresh() ? dictionary_appendnewatoms(d, key, count, atoms, 0)
-                           : dictionary_appendatoms(d, key, count, atoms));
+        if (fresh()) waiting.add_atoms(key, count, atoms, 0);
+        else wrote(key, dictionary_appendatoms(d, key, count, atoms));
     }
 };
 
@@ -125,9 +131,7 @@ void append_text(Entry &e, t_symbol *key, const char *text)
     }
     t_atom a;
     atom_setobj(&a, string_new(text));
-    const t_zol_err err = dictionary_appendnew(e.d, key, a, 0);
-    if (err != ZOL_ERR_NONE && a.a_w.w_obj) object_free(a.a_w.w_obj);
-    e.wrote(key, err);
+    e.waiting.add(key, a, 0, true);
 }
 
 // The text of every box saved is written into one block, kept for the next.
@@ -185,10 +189,9 @@ void *box_appendtodictionary(t_jbox *x, t_dictionary *d) noexcept
     }
     const Names &k = names();
     const std::shared_ptr<const jbox_save_plan> plan = jbox_save_plan_of(&x->b_ob);
-    Entry e{d, {}};
+    Entry e(d);
     // Keys held before are known only of an entry that starts empty.
-    if (dictionary_getentrycount(d) != 0) e.keys.count = -1;
-    dictionary_reserve(d, entry_room);
+    if (dictionary_reserve(d, entry_room) != 0) e.keys.count = -1;
     t_atom a;
     atom_setsym(&a, x->b_id ? x->b_id : k.empty);
     e.append(k.id, a);
@@ -205,6 +208,7 @@ void *box_appendtodictionary(t_jbox *x, t_dictionary *d) noexcept
     append_symbol(e, k.style, jbox_get_style(&x->b_ob));
     append_text(e, k.annotation, x->b_annotation);
     append_text(e, k.hint, x->b_hint);
+    e.waiting.store();  // the attributes look at what the entry holds
     if (plan) jbox_save_attributes(x, d, *plan, &e.keys);
     // The box's own class writes what it holds last.
     typedef void *(*t_jsave)(t_object *, t_dictionary *);
@@ -216,6 +220,27 @@ void *box_appendtodictionary(t_jbox *x, t_dictionary *d) noexcept
 }
 
 }  // namespace
+
+void jbox_new_values::add_atoms(t_symbol *key, int32_t n, const t_atom *atoms,
+                                int32_t flags) noexcept
+{
+    if (t_atomarray *array = dictionary_newarray(n, atoms, flags)) {
+        t_atom a;
+        atom_setobj(&a, array);
+        add(key, a, 0, true);
+    }
+}
+
+void jbox_new_values::store() noexcept
+{
+    if (count == 0) return;
+    dictionary_appendnew_all(d, waiting, count);
+    if (keys) {
+        for (int32_t i = 0; i < count; ++i)
+            if (waiting[i].stored) keys->add(waiting[i].key);
+    }
+    count = 0;
+}
 
 void jbox_save_addmethods(t_class *c) noexcept
 {

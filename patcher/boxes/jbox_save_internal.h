@@ -30,6 +30,7 @@ ZOL_EXTERN_C_END
 #include <memory>
 #include <vector>
 
+#include "kernel/data/dictionary_internal.h"
 #include "zol_atom.h"
 #include "zol_sysmem.h"
 
@@ -130,14 +131,11 @@ struct jbox_walk_facts {
     bool no_style_record = false;
 };
 ZOL_INTERNAL jbox_walk_facts jbox_walk_facts_of(t_object *x) noexcept;
-/* jbox_attribute_atdefault and jbox_attribute_read for a step of a plan of x
-   (jbox_default.cpp). */
-ZOL_INTERNAL bool jbox_step_atdefault(t_object *x, const jbox_save_step &step,
-                                      jbox_attribute_value &value,
-                                      jbox_walk_facts &facts) noexcept;
-ZOL_INTERNAL void jbox_step_read(t_object *x, const jbox_save_step &step,
-                                 jbox_attribute_value &value,
-                                 const jbox_walk_facts &facts) noexcept;
+/* For a step of a plan of x: true when its value is to be written, read into value; false
+   when it is at its default (jbox_attribute_atdefault; never while imprinting) or cannot be
+   read (jbox_default.cpp). */
+ZOL_INTERNAL bool jbox_step_value(t_object *x, const jbox_save_step &step, bool imprint,
+                                  jbox_attribute_value &value, jbox_walk_facts &facts) noexcept;
 
 /* The keys an entry held before its attributes were written, when its writer knows them all
    (it started empty); count -1 when the entry must be asked. */
@@ -152,6 +150,38 @@ struct jbox_entry_keys {
         else keys[count++] = key;
     }
 };
+/* Values under keys new to an entry, kept to be stored together (dictionary_appendnew_all)
+   when room runs out, when asked, and at the latest when this goes; keys, when given, hears
+   of each key stored. Whoever writes to the entry otherwise stores what waits first, so the
+   entry's order is the order written. */
+class jbox_new_values {
+public:
+    explicit jbox_new_values(t_dictionary *d, jbox_entry_keys *keys = nullptr) noexcept
+        : d(d), keys(keys)
+    {
+    }
+    ~jbox_new_values() { store(); }
+    jbox_new_values(const jbox_new_values &) = delete;
+    jbox_new_values &operator=(const jbox_new_values &) = delete;
+
+    /* made: an object value made for the entry, which takes it (freed if it cannot). */
+    void add(t_symbol *key, const t_atom &value, int32_t flags, bool made) noexcept
+    {
+        if (count == room) store();
+        waiting[count++] = {key, value, flags, made, false};
+    }
+    /* The atom array dictionary_appendatoms_flags would store; nothing when out of memory. */
+    void add_atoms(t_symbol *key, int32_t n, const t_atom *atoms, int32_t flags) noexcept;
+    void store() noexcept;
+
+private:
+    static constexpr int32_t room = 16;
+    t_dictionary *d;
+    jbox_entry_keys *keys;
+    int32_t count = 0;
+    dictionary_newvalue waiting[room];
+};
+
 /* The box's saved attributes into its entry d by plan: each attribute marked "save" unless it
    is at its default (and the patcher's "imprint" is off), frozen ones at their frozen value,
    the names frozen by hand under "frozen_box_attributes", the object's own attributes under

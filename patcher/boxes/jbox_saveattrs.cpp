@@ -48,7 +48,7 @@ bool may_be_written(const jbox_save_marks &m)
 bool plain_atoms(int32_t count, const t_atom *atoms)
 {
     for (int32_t i = 0; i < count; ++i) {
-        const auto type = atom_gettype(atoms + i);
+        const auto type = atoms[i].a_type;
         if (type != atomtype_long && type != atomtype_float && type != atomtype_sym) return false;
     }
     return true;
@@ -56,15 +56,15 @@ bool plain_atoms(int32_t count, const t_atom *atoms)
 
 // As dictionary_appendattributevalue stores it: clones, an atom array for several atoms or
 // an array attribute. Clones of numbers and symbols are the atoms themselves. The caller has
-// found the key new to d.
-void append_value(t_dictionary *d, const jbox_save_step &s, const jbox_attribute_value &v)
+// found the key new to the entry.
+void append_value(jbox_new_values &entry, const jbox_save_step &s, const jbox_attribute_value &v)
 {
     if (v.count <= 0 || !v.atoms) return;
     if (v.count > 1 || s.array) {
         const int32_t flags = plain_atoms(v.count, v.atoms) ? 0 : ZOL_DICTIONARY_FLAG_CLONE;
-        dictionary_appendnewatoms(d, s.name, v.count, v.atoms, flags);
+        entry.add_atoms(s.name, v.count, v.atoms, flags);
     } else {
-        dictionary_appendnew(d, s.name, *v.atoms, ZOL_DICTIONARY_FLAG_CLONE);
+        entry.add(s.name, *v.atoms, ZOL_DICTIONARY_FLAG_CLONE, false);
     }
 }
 
@@ -120,10 +120,12 @@ private:
     bool known = false;
 };
 
-// Writes the step's attribute into d by the saving rule; true when it was frozen by hand.
-// before holds d's keys from before the walk; null: ask d.
-bool write_attribute(t_jbox *x, t_dictionary *d, const KeysBefore *before,
-                     const jbox_save_step &s, bool imprint, jbox_walk_facts &facts)
+// Writes the step's attribute into d by the saving rule, a new value through waiting (null:
+// straight away); true when it was frozen by hand. before holds d's keys from before the
+// walk; null: ask d.
+bool write_attribute(t_jbox *x, t_dictionary *d, jbox_new_values *waiting,
+                     const KeysBefore *before, const jbox_save_step &s, bool imprint,
+                     jbox_walk_facts &facts)
 {
     const jbox_save_marks &m = s.marks;
     if (!m.frozen && !m.autofrozen) {
@@ -131,11 +133,16 @@ bool write_attribute(t_jbox *x, t_dictionary *d, const KeysBefore *before,
         // A key held before stays whatever the value: asked first, that spares the test.
         if (before ? before->held(s.name) : dictionary_hasentry(d, s.name) != 0) return false;
         jbox_attribute_value value;
-        if (!imprint && jbox_step_atdefault(&x->b_ob, s, value, facts)) return false;
-        jbox_step_read(&x->b_ob, s, value, facts);  // once for the test and the write
-        if (value.err == ZOL_ERR_NONE) append_value(d, s, value);
+        if (!jbox_step_value(&x->b_ob, s, imprint, value, facts)) return false;
+        if (waiting) {
+            append_value(*waiting, s, value);
+        } else {
+            jbox_new_values now(d);
+            append_value(now, s, value);
+        }
         return false;
     }
+    if (waiting) waiting->store();
     if (dictionary_hasentry(d, s.name)) dictionary_deleteentry(d, s.name);
     dictionary_appendattribute_imp(d, s.name, s.name, &x->b_ob, 1);
     return !m.autofrozen;
@@ -155,24 +162,28 @@ void jbox_save_attributes(t_jbox *x, t_dictionary *d, const jbox_save_plan &plan
         const KeysBefore before(d, listed);
         jbox_walk_facts facts = jbox_walk_facts_of(&x->b_ob);
         std::vector<t_atom> frozen;
+        jbox_new_values waiting(d);
         for (const jbox_save_step &s : plan.steps) {
             if (s.marks.attr_attr_save)
                 jbox_append_attribute_attributes(&attributes, &x->b_ob, s.name);
             if (!may_be_written(s.marks)) continue;
             t_dictionary *target = d;
+            jbox_new_values *into = &waiting;
             const KeysBefore *held = &before;
             if (s.marks.instance) {
                 if (!instance) instance = dictionary_new();
                 if (!instance) continue;
                 target = instance;
+                into = nullptr;
                 held = nullptr;
             }
-            if (write_attribute(x, target, held, s, imprint, facts)) {
+            if (write_attribute(x, target, into, held, s, imprint, facts)) {
                 t_atom a;
                 atom_setsym(&a, s.name);
                 frozen.push_back(a);
             }
         }
+        waiting.store();
         if (instance)
             dictionary_appenddictionary(d, k.instance_attributes,
                                         reinterpret_cast<t_object *>(instance));

@@ -15,6 +15,7 @@
 
 #include "kernel/data/dictionary_internal.h"
 #include "kernel/data/dictionary_support.h"
+#include "kernel/object/liveobject.h"
 #include "zol_dictionary.h"
 
 namespace {
@@ -152,6 +153,71 @@ TEST(DictionaryEntries, ReservedRoomIsOneRunOfRecords)
     EXPECT_EQ(0, store.size);
     EXPECT_EQ(nullptr, entries_find(store, key_of(3)));
     entries_free(store);
+}
+
+/* A row of records is given only where entries_add would place each in turn: room reserved,
+   no spare record to reuse, no index to fill. Given, the row is in the order and found once
+   written; refused, the store is as it was and adding one by one goes on. */
+TEST(DictionaryEntries, ARowOfRecordsOnlyWhereTheyWouldGoOneByOne)
+{
+    struct Case {
+        const char *name;
+        int32_t reserved;  // entries_reserve first, none for 0
+        int32_t held;      // entries added one by one before the row
+        bool one_taken;    // the first of them taken out again (a spare record)
+        int32_t row;
+        bool given;
+    };
+    const Case cases[] = {
+        {"room reserved", 16, 0, false, 6, true},
+        {"after some", 16, 6, false, 8, true},
+        {"exactly full", 16, 4, false, 12, true},
+        {"nothing reserved", 0, 0, false, 3, false},
+        {"more than reserved", 8, 0, false, 9, false},
+        {"a spare record", 16, 3, true, 2, false},
+        {"past the small size", 40, 10, false, entries_small_size - 9, false},
+        {"no records", 16, 0, false, 0, false},
+    };
+    t_atom value;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DictionaryEntries store{};
+        if (c.reserved) {
+            ASSERT_TRUE(entries_reserve(store, c.reserved));
+        }
+        for (int i = 0; i < c.held; ++i) {
+            atom_setlong(&value, i);
+            ASSERT_NE(nullptr, entries_add(store, key_of(i), value, 0));
+        }
+        if (c.one_taken) {
+            TakenValue taken{};
+            ASSERT_TRUE(entries_take(store, entries_find(store, key_of(0)), taken));
+        }
+        const DictionaryEntries before = store;
+        t_dictionary_entry *row = entries_add_row(store, c.row);
+        EXPECT_EQ(c.given, row != nullptr);
+        if (!row) {
+            EXPECT_EQ(before.order, store.order);
+            EXPECT_EQ(before.used, store.used);
+            EXPECT_EQ(before.size, store.size);
+            entries_free(store);
+            continue;
+        }
+        for (int i = 0; i < c.row; ++i) {
+            atom_setlong(&value, 100 + i);
+            entry_set(row + i, key_of(100 + i), value, 0);
+        }
+        ASSERT_EQ(c.held + c.row, store.size);
+        for (int i = 0; i < c.row; ++i) {
+            EXPECT_EQ(row + i, entries_find(store, key_of(100 + i)));
+            EXPECT_EQ(row + i, store.order[c.held + i]);
+        }
+        // One more goes one by one after the row.
+        atom_setlong(&value, 7);
+        ASSERT_NE(nullptr, entries_add(store, key_of(999), value, 0));
+        EXPECT_EQ(key_of(999), entry_key(store.order[store.used - 1]));
+        entries_free(store);
+    }
 }
 
 struct ClearingWalk {
@@ -470,6 +536,107 @@ TEST(DictionaryEntries, AppendingNewKeysMatchesTheGeneralAppend)
         EXPECT_FALSE(dictionary_hasentry(fast.get(), key_of(total)));
     }
     object_free(text);
+}
+
+// The values of cases as a writer gathers them to store together: several atoms as an array
+// made for the store.
+std::vector<dictionary_newvalue> gathered(const std::vector<AppendCase> &cases, int total)
+{
+    std::vector<dictionary_newvalue> values;
+    for (int i = 0; i < total; ++i) {
+        const AppendCase &c = cases[static_cast<size_t>(i) % cases.size()];
+        dictionary_newvalue v{key_of(i), {}, c.flags, false, false};
+        if (c.several) {
+            t_atomarray *array = dictionary_newarray(static_cast<int32_t>(c.atoms.size()),
+                                                     c.atoms.data(), c.flags);
+            EXPECT_NE(array, nullptr) << c.name;
+            atom_setobj(&v.value, array);
+            v.flags = 0;
+            v.made = true;
+        } else {
+            v.value = c.atoms[0];
+        }
+        values.push_back(v);
+    }
+    return values;
+}
+
+/* Values stored together under new keys make what appending them one by one makes, in the same
+   order, past the size where the index is made: a borrowed value stays the caller's object, a
+   cloned one is a copy, and an array made for the store is the one stored. */
+TEST(DictionaryEntries, StoringNewKeysTogetherMatchesAppendingThemOneByOne)
+{
+    t_object *text = reinterpret_cast<t_object *>(string_new("held text"));
+    const std::vector<AppendCase> cases = append_cases(text);
+    for (int total : {1, entries_small_size, entries_small_size + 1, 3 * entries_small_size}) {
+        SCOPED_TRACE(total);
+        DictionaryPtr together(dictionary_new());
+        DictionaryPtr one_by_one(dictionary_new());
+        std::vector<dictionary_newvalue> values = gathered(cases, total);
+        const std::vector<dictionary_newvalue> given = values;
+        dictionary_appendnew_all(together.get(), values.data(), total);
+        for (int i = 0; i < total; ++i) {
+            const AppendCase &c = cases[static_cast<size_t>(i) % cases.size()];
+            EXPECT_EQ(append_known_new(one_by_one.get(), key_of(i), c), ZOL_ERR_NONE);
+            EXPECT_TRUE(values[static_cast<size_t>(i)].stored) << c.name;
+        }
+        EXPECT_EQ(describe_dictionary(together.get()), describe_dictionary(one_by_one.get()));
+        EXPECT_EQ(dictionary_getentrycount(together.get()), total);
+        for (int i = 0; i < total; ++i) {
+            const AppendCase &c = cases[static_cast<size_t>(i) % cases.size()];
+            t_object *stored = nullptr;
+            if (c.several) {
+                ASSERT_EQ(dictionary_getatomarray(together.get(), key_of(i), &stored),
+                          ZOL_ERR_NONE);
+                EXPECT_EQ(stored, given[static_cast<size_t>(i)].value.a_w.w_obj) << c.name;
+            } else if (c.atoms[0].a_type == atomtype_obj) {
+                int32_t count = 0;
+                t_atom *got = nullptr;
+                ASSERT_EQ(dictionary_getatoms_ext(together.get(), key_of(i), 0, &count, &got),
+                          ZOL_ERR_NONE);
+                ASSERT_EQ(count, 1);
+                EXPECT_EQ(got->a_w.w_obj == text, c.flags == ZOL_DICTIONARY_FLAG_REF) << c.name;
+            }
+        }
+    }
+    EXPECT_TRUE(liveobject_check(text));
+    object_free(text);
+}
+
+/* Nothing is stored without a dictionary, and the values made for the store go with it; a
+   caller's own value stays. No values at all change nothing. */
+TEST(DictionaryEntries, StoringNewKeysTogetherWithoutADictionaryFreesWhatWasMadeForIt)
+{
+    t_object *text = reinterpret_cast<t_object *>(string_new("kept"));
+    const std::vector<AppendCase> cases = append_cases(text);
+    std::vector<dictionary_newvalue> values =
+        gathered(cases, static_cast<int32_t>(cases.size()));
+    const std::vector<dictionary_newvalue> given = values;
+    dictionary_appendnew_all(nullptr, values.data(), static_cast<int32_t>(values.size()));
+    for (size_t i = 0; i < values.size(); ++i) {
+        EXPECT_FALSE(values[i].stored) << cases[i].name;
+        if (given[i].made) {
+            EXPECT_FALSE(liveobject_check(given[i].value.a_w.w_obj)) << cases[i].name;
+        }
+    }
+    EXPECT_TRUE(liveobject_check(text));
+    DictionaryPtr d(dictionary_new());
+    dictionary_appendnew_all(d.get(), values.data(), 0);
+    EXPECT_EQ(dictionary_getentrycount(d.get()), 0);
+    object_free(text);
+}
+
+/* Reserving room answers the entries held, as counting them does. */
+TEST(DictionaryEntries, ReservingRoomAnswersTheEntriesHeld)
+{
+    EXPECT_EQ(dictionary_reserve(nullptr, 4), 0);
+    DictionaryPtr d(dictionary_new());
+    for (int held : {0, 1, entries_small_size + 2}) {
+        while (dictionary_getentrycount(d.get()) < held)
+            dictionary_appendlong(d.get(), key_of(dictionary_getentrycount(d.get())), 1);
+        EXPECT_EQ(dictionary_reserve(d.get(), 16), held);
+        EXPECT_EQ(dictionary_getentrycount(d.get()), held);
+    }
 }
 
 /* The errors of the general append: no dictionary, a negative count, no atoms for some. */

@@ -1113,4 +1113,34 @@ TEST_F(Dictionary, AttachedClientsHearEveryChange)
     object_free(client);
 }
 
+/* Keys stored together while a client listens: each is told as it is stored, in order, with
+   the dictionary free for another thread meanwhile. */
+TEST_F(Dictionary, ClientsHearEachKeyStoredTogether)
+{
+    thread_gates::HangGuard guard("dictionary notifications of keys stored together");
+    std::vector<Heard> heard;
+    auto *client = static_cast<Listener *>(object_alloc(listener_class()));
+    client->heard = &heard;
+    client->touch = dict();
+    t_hashtab *table = dictionary_gettable(dict());
+    ASSERT_EQ(ZOL_ERR_NONE, object_attach_byptr_register(client, table, gensym("nobox")));
+
+    std::vector<dictionary_newvalue> values;
+    for (const char *key : {"x", "y", "z"}) {
+        dictionary_newvalue v{sym(key), {}, 0, false, false};
+        atom_setlong(&v.value, static_cast<t_atom_long>(values.size()));
+        values.push_back(v);
+    }
+    dictionary_appendnew_all(dict(), values.data(), static_cast<int32_t>(values.size()));
+    const std::vector<Heard> want = {{gensym("hashtab_entry_new"), sym("x")},
+                                     {gensym("hashtab_entry_new"), sym("y")},
+                                     {gensym("hashtab_entry_new"), sym("z")}};
+    EXPECT_EQ(want, heard);
+    for (const dictionary_newvalue &v : values) EXPECT_TRUE(v.stored);
+    t_atom_long got = -1;
+    EXPECT_EQ(ZOL_ERR_NONE, dictionary_getlong(dict(), sym("z"), &got));
+    EXPECT_EQ(2, got);
+    object_free(client);
+}
+
 }  // namespace

@@ -488,6 +488,66 @@ TEST_F(BoxEntry, AttributesOfAttributesComeBackWhenReady)
     object_free(x);
 }
 
+// "zbkinds": a saved class attribute holding one atom of any kind.
+void any_kind(t_class *c)
+{
+    class_addattr(c, attribute_new("zbkinds", gensym("atom"), 0, nullptr, nullptr));
+    class_attr_addattr_parse(c, "zbkinds", "save", gensym("long"), 0, "1");
+}
+
+/* A value is at its default when it equals the default atom for atom: numbers by value across
+   integer and float, symbols by name; anything else is written. */
+TEST_F(BoxEntry, ValuesEqualToTheirDefaultAcrossKindsAreLeftOut)
+{
+    t_class *c = box_class("zbentrykinds", ZOL_JBOX_FONTATTR, 0, any_kind);
+    t_object *attribute = class_attr_get(c, gensym("zbkinds"));
+    ASSERT_NE(nullptr, attribute);
+    struct Case {
+        const char *name;
+        const char *default_text;  // parsed: "3" an integer, "3." a float, "abc" a symbol
+        t_atom value;
+        bool written;
+    };
+    auto number = [](double v, bool integer) {
+        t_atom a;
+        if (integer) atom_setlong(&a, static_cast<t_atom_long>(v));
+        else atom_setfloat(&a, v);
+        return a;
+    };
+    auto symbol = [](const char *name) {
+        t_atom a;
+        atom_setsym(&a, gensym(name));
+        return a;
+    };
+    const Case cases[] = {
+        {"same integer", "3", number(3, true), false},
+        {"other integer", "3", number(4, true), true},
+        {"float equal to an integer default", "3", number(3.0, false), false},
+        {"float off an integer default", "3", number(3.5, false), true},
+        {"same float", "2.5", number(2.5, false), false},
+        {"integer equal to a float default", "4.", number(4, true), false},
+        {"other float", "2.5", number(2.25, false), true},
+        {"same symbol", "abc", symbol("abc"), false},
+        {"other symbol", "abc", symbol("abd"), true},
+        {"symbol against a number", "3", symbol("3"), true},
+        {"number against a symbol", "abc", number(3, true), true},
+    };
+    TestBox *x = make(box_dictionary("zbentrykinds"));
+    ASSERT_NE(nullptr, x);
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        object_deleteattr(attribute, gensym("default"));
+        class_attr_addattr_parse(c, "zbkinds", "default", gensym("atom"), 0, k.default_text);
+        t_atom value = k.value;
+        ASSERT_EQ(ZOL_ERR_NONE, object_attr_setvalueof(x, gensym("zbkinds"), 1, &value));
+        t_dictionary *saved = entry(x);
+        EXPECT_EQ(k.written, dictionary_hasentry(saved, gensym("zbkinds")) != 0);
+        object_free(saved);
+    }
+    object_free(x);
+    object_deleteattr(attribute, gensym("default"));
+}
+
 // "zbmany": a saved class attribute without a default that holds its own value.
 void many_values(t_class *c)
 {
@@ -529,6 +589,48 @@ TEST_F(BoxEntry, KeysTheEntryHoldsAlreadyStay)
     EXPECT_EQ("mine", atoms_text(d, "hidden"));
     EXPECT_EQ(std::to_string(17.0), atoms_text(d, "fontsize"));  // not held: written
     object_free(d);
+    object_free(x);
+}
+
+std::vector<std::string> ordered_keys(t_dictionary *d)
+{
+    int32_t count = 0;
+    t_symbol **keys = nullptr;
+    std::vector<std::string> names;
+    if (dictionary_getkeys_ordered(d, &count, &keys) != ZOL_ERR_NONE) return names;
+    for (int32_t i = 0; i < count; ++i) names.push_back(keys[i]->s_name);
+    dictionary_freekeys(d, count, keys);
+    return names;
+}
+
+/* An entry lists its keys in the order written, whether it started empty or held a key
+   already (which stays first); a box with more attributes set than most writes them all. */
+TEST_F(BoxEntry, KeysComeInTheOrderWrittenWhetherTheEntryStartsEmptyOrNot)
+{
+    TestBox *x = make(box_dictionary("zbentry"));
+    ASSERT_NE(nullptr, x);
+    for (int set : {0, 1}) {
+        SCOPED_TRACE(set ? "attributes set" : "as made");
+        if (set) {
+            object_attr_setlong(x, gensym("hidden"), 1);
+            object_attr_setfloat(x, gensym("fontsize"), 17.0);
+            object_attr_setsym(x, gensym("varname"), gensym("named"));
+        }
+        t_dictionary *fresh = entry(x);
+        t_dictionary *held = dictionary_new();
+        dictionary_appendsym(held, gensym("aaa_first"), gensym("mine"));
+        object_method(x, gensym("appendtodictionary"), held);
+        std::vector<std::string> want = ordered_keys(fresh);
+        ASSERT_FALSE(want.empty());
+        want.insert(want.begin(), "aaa_first");
+        EXPECT_EQ(want, ordered_keys(held));
+        if (set) {
+            EXPECT_EQ(std::to_string(17.0), atoms_text(fresh, "fontsize"));
+            EXPECT_EQ("named", atoms_text(fresh, "varname"));
+        }
+        object_free(fresh);
+        object_free(held);
+    }
     object_free(x);
 }
 
