@@ -249,11 +249,13 @@ namespace {
 // function reads): while one fires, the next one's argument and the clock after it are fetched,
 // so those misses overlap work. next (not null) was itself fetched a pass earlier. A prefetch
 // never faults, whatever the address: a null argument or link is fetched as it is, untested.
-// Records sit at any 8-byte boundary, so each range is fetched by its first and last byte: the
-// clock's hot run, and the 48 bytes after the argument's object header, where an object's own
-// fields begin (a time value's tick reads nothing else). No more: a line fetched for nothing
-// takes its share of the memory traffic ten thousand clocks make. Forced in line: a prefetch
-// has no effect the optimizer sees, so a call left to these would be dropped as dead.
+// The clock's hot run lies in one line where the object heap puts clocks (see struct clock): one
+// prefetch takes it. The argument may be a record of any size at any 8-byte boundary, so its
+// range, the 48 bytes after its object header where an object's own fields begin (a time
+// value's tick reads nothing else), is fetched by its first and last byte. No more: a line
+// fetched for nothing takes its share of the memory traffic ten thousand clocks make. Forced in
+// line: a prefetch has no effect the optimizer sees, so a call left to these would be dropped
+// as dead.
 [[gnu::always_inline]] inline void prefetch_at(const void *record, uintptr_t offset)
 {
     __builtin_prefetch(reinterpret_cast<const void *>(reinterpret_cast<uintptr_t>(record) + offset));
@@ -263,7 +265,6 @@ namespace {
     prefetch_at(next->argument, sizeof(t_object));
     prefetch_at(next->argument, sizeof(t_object) + 47);
     prefetch_at(next->link, offsetof(t_clock, link));
-    prefetch_at(next->link, offsetof(t_clock, element) + sizeof(t_qelem *) - 1);
 }
 
 // Calls a clock's function in a clock event context of its own (one per clock fired: no pool
@@ -386,9 +387,13 @@ struct RunnerGuard {
 // The firing loop of scheduler_firedue, made once for each way of measuring lateness, of
 // taking the lock and of the run's thread, so that the loop does not ask which one at every
 // clock. Plain: the outermost firing on a thread not marked as audio, as every tick's run is.
-template <bool FromUntil, bool Biased, bool Plain>
-int32_t fire_due(t_scheduler *s, t_scheduler *root, double until, int32_t passes)
+// OwnRoot (Plain runs only): s is its own root, as the global scheduler is, so each clock's time
+// is set through the root the loop keeps at hand rather than through s kept on the stack.
+template <bool FromUntil, bool Biased, bool Plain, bool OwnRoot>
+[[gnu::noinline]] int32_t fire_due(t_scheduler *s, t_scheduler *root, double until,
+                                   int32_t passes)
 {
+    t_scheduler *const timed = OwnRoot ? root : s;  // whose time the clocks set
     int32_t fired = 0;
     // The outermost send frame is held across the run, not taken and given back per clock:
     // given back after a clock when its end has work (an overflow to report) or a listener has
@@ -435,12 +440,12 @@ int32_t fire_due(t_scheduler *s, t_scheduler *root, double until, int32_t passes
                     little_late = c->key > late_from;
                 } else {
                     double slop = sched_slopms.load(std::memory_order_relaxed);
-                    little_late = slop > sched_time_load(s->time) - c->key;
+                    little_late = slop > sched_time_load(timed->time) - c->key;
                 }
                 uint64_t logical = __builtin_expect(little_late, 1)
                                        ? time_bits(c->time)
                                        : std::bit_cast<uint64_t>(until);
-                store_time(s->time, logical);
+                store_time(timed->time, logical);
                 if (audio) store_time(root->audio_time, logical);
                 function = c->function;
                 argument = c->argument;
@@ -480,9 +485,11 @@ done:
 template <bool FromUntil, bool Biased>
 int32_t fire_due(t_scheduler *s, t_scheduler *root, double until, int32_t passes)
 {
-    if (clock_thisthread.firing == nullptr && !systhread_onaudio())
-        return fire_due<FromUntil, Biased, true>(s, root, until, passes);
-    return fire_due<FromUntil, Biased, false>(s, root, until, passes);
+    if (clock_thisthread.firing == nullptr && !systhread_onaudio()) {
+        if (s == root) return fire_due<FromUntil, Biased, true, true>(s, root, until, passes);
+        return fire_due<FromUntil, Biased, true, false>(s, root, until, passes);
+    }
+    return fire_due<FromUntil, Biased, false, false>(s, root, until, passes);
 }
 
 template <bool FromUntil>

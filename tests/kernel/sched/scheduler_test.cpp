@@ -4,6 +4,7 @@
    inherits from its patcher, running a scheduler on a thread of its own or an audio thread,
    and freeing a scheduler with clocks pending. */
 #include <future>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -364,6 +365,53 @@ TEST_F(ClockTest, RunIsThrottledAndALeftoverClockSeesTheRunsTime)
     run(100.0);  // left over: now 70 ms behind the scheduler's time, beyond the slop
     ASSERT_EQ(3u, run_seen.size());
     EXPECT_EQ(100.0, run_seen[2].time);
+}
+
+// What a clock fired by a run sees of the time of the scheduler run and of the global one.
+struct TimesSeen {
+    double run;
+    double global;
+};
+std::vector<TimesSeen> times_seen;
+t_scheduler *scheduler_running = nullptr;
+
+void record_times(void *)
+{
+    times_seen.push_back({sched_time_load(scheduler_running->time),
+                          sched_time_load(scheduler_global()->time)});
+}
+
+// A run sets the time of the scheduler it runs to each clock's time, whether that scheduler has
+// its own list or fires the global one; the global scheduler's time is left as it was.
+TEST_F(ClockTest, RunSetsOnlyTheRunSchedulersTimeAsEachClockFires)
+{
+    for (bool chained : {false, true}) {
+        SCOPED_TRACE(chained ? "chained" : "own list");
+        Scheduler s(scheduler_new());
+        ASSERT_NE(nullptr, s);
+        if (chained) scheduler_setchaintoglobal(s.get(), 1);
+        scheduler_running = s.get();
+        times_seen.clear();
+        const double global_before = sched_time_load(scheduler_global()->time);
+        const double start = chained ? base : 0.0;
+        const double offsets[] = {10.0, 20.0, 35.0};
+        std::vector<Clock> clocks;
+        for (double offset : offsets) {
+            clocks.emplace_back(clock_new_withscheduler(
+                nullptr, reinterpret_cast<method>(record_times), s.get()));
+            clock_fset(clocks.back().get(), start + offset);
+        }
+        std::thread([&] { scheduler_run(s.get(), start + 40.0); }).join();
+        ASSERT_EQ(std::size(offsets), times_seen.size());
+        for (size_t i = 0; i < times_seen.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(start + offsets[i], times_seen[i].run);
+            EXPECT_EQ(global_before, times_seen[i].global);
+        }
+        EXPECT_EQ(start + 40.0, sched_time_load(s->time));
+        EXPECT_EQ(global_before, sched_time_load(scheduler_global()->time));
+        if (chained) scheduler_setchaintoglobal(s.get(), 0);
+    }
 }
 
 TEST_F(ClockTest, AFreshSchedulerTakesTheGlobalTimeInsideATick)
