@@ -50,15 +50,6 @@ void liveobject_release(void *x) noexcept
     sysmem_freeptr(x);
 }
 
-void liveobject_release_checked(void *x, int32_t where) noexcept
-{
-    if (where != 1) {
-        liveobject_release(x);
-        return;
-    }
-    if (objectheap_free_checked(x)) liveobject_frees.fetch_add(1, std::memory_order_release);
-}
-
 void liveobject_release_unseen(void *x, int32_t where) noexcept
 {
     if (where != 1) {
@@ -104,13 +95,13 @@ namespace {
     return static_cast<const t_object *>(x)->o_magic == ZOL_OBJECT_MAGIC ? 1 : 0;
 }
 
-// Answers as liveobject_check_where, and remembers x when it starts a heap slot.
-int32_t check_and_remember(const void *x)
+// Answers as liveobject_check_place, and remembers x when it starts a heap slot.
+LiveObjectPlace check_and_remember(const void *x)
 {
     const ObjectHeapSlotCheck heap = objectheap_check_slot(x, ZOL_OBJECT_MAGIC);
-    if (heap.answer < 0) return listed_check(x) ? 2 : 0;
+    if (heap.answer < 0) return {nullptr, listed_check(x) ? 2 : 0};
     if (heap.state) liveobject_known_slot(x) = {x, heap.state};
-    return heap.answer;
+    return {heap.state, heap.answer};
 }
 
 }  // namespace
@@ -135,13 +126,10 @@ void *liveobject_allocate(size_t size) noexcept
 
 int32_t liveobject_check_unknown(const void *x) noexcept
 {
-    return check_and_remember(x) ? 1 : 0;
+    return check_and_remember(x).where ? 1 : 0;
 }
 
-int32_t liveobject_check_where(const void *x) noexcept
+LiveObjectPlace liveobject_check_place_unknown(const void *x) noexcept
 {
-    if (!x) return 0;
-    const LiveObjectKnown &known = liveobject_known_slot(x);
-    if (known.object != x) return check_and_remember(x);
-    return objectheap_still_live(known.state, x, ZOL_OBJECT_MAGIC) ? 1 : 0;
+    return check_and_remember(x);
 }

@@ -24,14 +24,10 @@ ZOL_INTERNAL void liveobject_add(const void *x) ZOL_NOEXCEPT;
 ZOL_INTERNAL void liveobject_remove(const void *x) ZOL_NOEXCEPT;
 /* liveobject_check for an x this thread does not remember: the full look-up. */
 ZOL_INTERNAL int32_t liveobject_check_unknown(const void *x) ZOL_NOEXCEPT;
-/* liveobject_check telling where a live object sits: 0 not live, 1 a heap slot, 2 a listed
-   block. The answer lets liveobject_release_checked skip finding the memory again. */
-ZOL_INTERNAL int32_t liveobject_check_where(const void *x) ZOL_NOEXCEPT;
-/* liveobject_release for an object liveobject_check_where answered where for (1 or 2). */
-ZOL_INTERNAL void liveobject_release_checked(void *x, int32_t where) ZOL_NOEXCEPT;
-/* liveobject_release_checked for an object only its container ever held, freed inside that
+/* liveobject_release for an object only its container ever held, freed inside that
    container's own free: no other thread can know it, so its slot is turned without a locked
-   exchange, and the container's release (which follows) counts the frees for it. */
+   exchange, and the container's release (which follows) counts the frees for it. where is
+   as liveobject_check_where answered (1 or 2). */
 ZOL_INTERNAL void liveobject_release_unseen(void *x, int32_t where) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END
@@ -74,4 +70,41 @@ inline int32_t liveobject_check(const void *x) noexcept
     const LiveObjectKnown &known = liveobject_known_slot(x);
     if (known.object != x) return liveobject_check_unknown(x);
     return objectheap_still_live(known.state, x, ZOL_OBJECT_MAGIC) ? 1 : 0;
+}
+
+/* liveobject_check telling where a live object sits: where is 0 not live, 1 a heap slot, 2 a
+   listed block; state is the heap slot's state byte (null for other memory). It lets
+   liveobject_release_checked give the memory back without finding it again. */
+struct LiveObjectPlace {
+    const uint8_t *state;
+    int32_t where;
+};
+
+/* liveobject_check_place for an x this thread does not remember: the full look-up. */
+ZOL_INTERNAL LiveObjectPlace liveobject_check_place_unknown(const void *x) noexcept;
+
+// Inline: every object freed asks it, and the answer is mostly not remembered.
+inline LiveObjectPlace liveobject_check_place(const void *x) noexcept
+{
+    if (!x) return {nullptr, 0};
+    const LiveObjectKnown &known = liveobject_known_slot(x);
+    if (known.object != x) return liveobject_check_place_unknown(x);
+    return {known.state, objectheap_still_live(known.state, x, ZOL_OBJECT_MAGIC) ? 1 : 0};
+}
+
+inline int32_t liveobject_check_where(const void *x) noexcept
+{
+    return liveobject_check_place(x).where;
+}
+
+/* liveobject_release for an object liveobject_check_place found live (where 1 or 2). */
+inline void liveobject_release_checked(void *x, LiveObjectPlace place) noexcept
+{
+    if (place.where != 1) {
+        liveobject_release(x);
+        return;
+    }
+    // A slot given back meanwhile by another thread is not counted twice.
+    if (objectheap_free_at(x, place.state))
+        liveobject_frees.fetch_add(1, std::memory_order_release);
 }

@@ -112,8 +112,8 @@ void *object_alloc_extra(t_class *c, size_t extra, void **room) noexcept
 // unseen nodes there.
 void freeobject(t_object *x) noexcept
 {
-    const int32_t where = liveobject_check_where(x);
-    if (!where) {
+    const LiveObjectPlace place = liveobject_check_place(x);
+    if (!place.where) {
         post_bug_formatted("freeobject: %lx: bad object", static_cast<unsigned long>(
                                                               reinterpret_cast<uintptr_t>(x)));
         return;
@@ -171,7 +171,7 @@ void freeobject(t_object *x) noexcept
     freeing_mark_remove(x, freeing_mark);
     std::atomic_ref<t_ptr_int>(x->o_magic).store(0, std::memory_order_relaxed);
     MadeObjects::note_freed(x);
-    liveobject_release_checked(x, where);
+    liveobject_release_checked(x, place);
 }
 
 t_zol_err object_free(void *x) noexcept

@@ -644,9 +644,12 @@ bool objectheap_free(void *x) noexcept
     return give_slot(x, slot_taken);
 }
 
-bool objectheap_free_checked(void *x) noexcept
+bool objectheap_free_at(void *x, const uint8_t *state) noexcept
 {
-    return give_slot_at(x, own_place(x), slot_taken);
+    char *chunk = reinterpret_cast<char *>(reinterpret_cast<uintptr_t>(x) & ~(chunk_size - 1));
+    const auto index = static_cast<uint32_t>(state - reinterpret_cast<const uint8_t *>(
+                                                         chunk + sizeof(ChunkHeader)));
+    return give_slot_at(x, {chunk, index}, slot_taken);
 }
 
 bool objectheap_free_unseen(void *x) noexcept

@@ -25,11 +25,12 @@ ZOL_INTERNAL void *objectheap_alloc_slot(size_t size, const uint8_t **state) noe
    ignored (answer false). */
 ZOL_INTERNAL bool objectheap_free(void *x) noexcept;
 
-/* Gives back a slot that objectheap_check found live earlier: the region look-up is skipped, as
-   a slot's chunk keeps its slot size for good. False when the slot was given back meanwhile. */
-ZOL_INTERNAL bool objectheap_free_checked(void *x) noexcept;
-/* objectheap_free_checked for a slot no other thread can reach (its owner's alone, never handed
-   out): its state is turned without a locked exchange. */
+/* Gives back a slot that objectheap_check_slot found live earlier, at the state byte it
+   answered: neither the region nor the chunk's header is read again, as a slot never moves.
+   False when the slot was given back meanwhile. */
+ZOL_INTERNAL bool objectheap_free_at(void *x, const uint8_t *state) noexcept;
+/* Gives back a live slot no other thread can reach (its owner's alone, never handed out): its
+   state is turned without a locked exchange. */
 ZOL_INTERNAL bool objectheap_free_unseen(void *x) noexcept;
 /* Plain memory for the small records kernel objects keep (entry lists, texts, atom lists): a
    heap slot when the size fits and the heap is on, else a kernel block (sysmem). Such a block is

@@ -44,6 +44,49 @@ TEST(LiveObject, UnseenObjectIsDeadOnceReleased)
     }
 }
 
+// A release at the place its check found gives the memory back once, whether the check was
+// remembered or made in full, for heap slots and listed blocks alike.
+TEST(LiveObject, CheckedObjectIsReleasedAtItsPlace)
+{
+    struct Case {
+        const char *name;
+        size_t size;
+        bool forgotten;  // the thread's memory of the check is overwritten first
+    };
+    const Case cases[] = {
+        {"small, remembered", 64, false},
+        {"small, looked up", 64, true},
+        {"large, looked up", objectheap_max_size + 1, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Without the heap (as under the address sanitizer) every object is a listed block.
+        const int32_t where = c.size <= objectheap_max_size && objectheap_enabled() ? 1 : 2;
+        auto *x = static_cast<t_object *>(liveobject_allocate(c.size));
+        ASSERT_NE(nullptr, x);
+        x->o_magic = ZOL_OBJECT_MAGIC;
+        if (c.forgotten) liveobject_known_slot(x) = {nullptr, nullptr};
+        const uint64_t frees = liveobject_epoch();
+        const LiveObjectPlace place = liveobject_check_place(x);
+        ASSERT_EQ(where, place.where);
+        EXPECT_EQ(where == 1, place.state != nullptr);
+        liveobject_release_checked(x, place);
+        EXPECT_EQ(0, liveobject_check(x));
+        EXPECT_EQ(0, liveobject_check_place(x).where);
+        EXPECT_EQ(frees + 1, liveobject_epoch());
+        if (where == 1) {
+            // Given back already: a second release at the same place changes nothing.
+            EXPECT_FALSE(objectheap_free_at(x, place.state));
+            void *again = liveobject_allocate(c.size);
+            EXPECT_EQ(static_cast<void *>(x), again);  // the last slot freed is made first
+            void *other = liveobject_allocate(c.size);
+            EXPECT_NE(again, other);  // listed once, so handed out once
+            liveobject_release(other);
+            liveobject_release(again);
+        }
+    }
+}
+
 // Checks repeated on one object are answered from memory: a release must end that, even for
 // memory that still carries the magic.
 TEST(LiveObject, ObjectCheckedOftenIsDeadOnceReleased)

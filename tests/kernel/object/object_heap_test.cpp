@@ -302,6 +302,31 @@ TEST(ObjectHeap, ASlotFreedTwiceAtOnceIsFreedOnce)
     }
 }
 
+// A slot given back at the state byte its check answered is freed once, whatever its size.
+TEST(ObjectHeap, ASlotGoesBackAtItsStateByteOnce)
+{
+    for (size_t size : {size_t{16}, size_t{72}, size_t{400}, objectheap_max_size}) {
+        SCOPED_TRACE(size);
+        const ObjectHeapUse before = objectheap_use();
+        void *x = make(size);
+        void *neighbour = make(size);
+        ASSERT_TRUE(x && neighbour);
+        const ObjectHeapSlotCheck check = objectheap_check_slot(x, magic);
+        ASSERT_EQ(1, check.answer);
+        ASSERT_NE(nullptr, check.state);
+        EXPECT_TRUE(objectheap_free_at(x, check.state));
+        EXPECT_FALSE(objectheap_islive(x, magic));
+        EXPECT_TRUE(objectheap_islive(neighbour, magic));  // only x's state was turned
+        EXPECT_FALSE(objectheap_free_at(x, check.state));  // free already: left alone
+        void *again = make(size);
+        void *other = make(size);
+        EXPECT_EQ(x, again);  // the last slot freed is made first
+        EXPECT_NE(again, other);  // listed once, so handed out once
+        for (void *y : {neighbour, again, other}) EXPECT_TRUE(objectheap_free(y));
+        EXPECT_EQ(before.in_slots, objectheap_use().in_slots);
+    }
+}
+
 // A slot only its owner holds goes back without the exchange, once, and is handed out again.
 TEST(ObjectHeap, AnUnseenSlotGoesBackOnce)
 {
