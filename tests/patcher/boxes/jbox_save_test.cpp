@@ -183,6 +183,46 @@ TEST_F(BoxEntry, OnlyTextOverOneLineWritesItsLineCount)
     }
 }
 
+TEST_F(BoxEntry, TextFieldThatIsNotSavedWritesNoLineCount)
+{
+    box_class("zbentrytext", ZOL_JBOX_TEXTFIELD, ZOL_JBOX_TEXTFIELD);
+    struct Case {
+        const char *name;
+        t_atom_long dontsave;
+        double presentation_width;  // 0: not in presentation
+        t_atom_long linecount, presentation_linecount;  // -1: not written
+    };
+    const Case cases[] = {
+        {"saved", 0, 0, 2, -1},
+        {"not saved", 1, 0, -1, -1},
+        {"saved, in presentation", 0, 30, 2, 2},
+        {"not saved, in presentation", 1, 30, -1, -1},
+        {"any other number is on", 5, 0, -1, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        t_dictionary *d = box_dictionary("zbentrytext");
+        if (c.presentation_width > 0) {
+            dictionary_appendlong(d, gensym("presentation"), 1);
+            put_numbers(d, "presentation_rect", {0, 0, c.presentation_width, 20});
+        }
+        put_numbers(d, "patching_rect", {10, 20, 40, 20});
+        TestBox *x = make_ui(p, d);
+        ASSERT_NE(nullptr, x);
+        ASSERT_NE(nullptr, x->box.b_textfield);
+        object_method(x, gensym("settext"), "aaaa aaaa");
+        object_attr_setlong(x->box.b_textfield, gensym("dontsave"), c.dontsave);
+        t_dictionary *saved = entry(x);
+        t_atom_long lines = -1, presentation_lines = -1;
+        dictionary_getlong(saved, gensym("linecount"), &lines);
+        dictionary_getlong(saved, gensym("presentation_linecount"), &presentation_lines);
+        EXPECT_EQ(c.linecount, lines);
+        EXPECT_EQ(c.presentation_linecount, presentation_lines);
+        object_free(saved);
+        object_free(x);
+    }
+}
+
 // A class that counts the lines of its text itself: always seven.
 void *seven_lines(TestBox *, t_symbol *, t_atom_long *lines, double *) noexcept
 {
