@@ -223,6 +223,52 @@ TEST_F(BoxEntry, TextFieldThatIsNotSavedWritesNoLineCount)
     }
 }
 
+TEST_F(BoxEntry, OutletTypesReadIntoAnyRoom)
+{
+    box_class("zbentrytext", ZOL_JBOX_TEXTFIELD, ZOL_JBOX_TEXTFIELD);
+    struct Case {
+        const char *name;
+        std::vector<const char *> types;  // left to right; null: an outlet without a type
+        int32_t room;                     // atoms the reader lends; 0: none
+        t_zol_err want_err;
+        std::string want;  // the types read, each followed by '|'
+    };
+    const Case cases[] = {
+        {"none", {}, 0, ZOL_ERR_NONE, ""},
+        {"one, given a block", {"bang"}, 0, ZOL_ERR_NONE, "bang|"},
+        {"three, given a block", {"bang", nullptr, "signal"}, 0, ZOL_ERR_NONE, "bang||signal|"},
+        {"three into room for three", {"int", "float", "list"}, 3, ZOL_ERR_NONE,
+         "int|float|list|"},
+        {"two into more room", {nullptr, "bang"}, 8, ZOL_ERR_NONE, "|bang|"},
+        {"three into room for two", {"int", "float", "list"}, 2, ZOL_ERR_OUT_OF_MEMORY, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestBox *x = make_ui(p, box_dictionary("zbentrytext"));
+        ASSERT_NE(nullptr, x);
+        // Each outlet made goes leftmost: made from the right, they read in the listed order.
+        for (auto type = c.types.rbegin(); type != c.types.rend(); ++type) outlet_new(x, *type);
+        t_atom room[8];
+        for (t_atom &a : room) atom_setlong(&a, -1);
+        int32_t ac = c.room;
+        t_atom *av = c.room ? room : nullptr;
+        EXPECT_EQ(c.want_err, object_attr_getvalueof(x, gensym("outlettype"), &ac, &av));
+        std::string read;
+        if (c.want_err == ZOL_ERR_NONE) {
+            ASSERT_EQ(static_cast<int32_t>(c.types.size()), ac);
+            if (c.room) EXPECT_EQ(room, av);
+            for (int32_t i = 0; i < ac; ++i) {
+                ASSERT_EQ(atomtype_sym, av[i].a_type);
+                read += std::string(av[i].a_w.w_sym->s_name) + "|";
+            }
+            if (c.room) EXPECT_EQ(-1, atom_getlong(room + ac)) << "past the types";
+        }
+        EXPECT_EQ(c.want, read);
+        if (av != room) sysmem_freeptr(av);
+        object_free(x);
+    }
+}
+
 // A class that counts the lines of its text itself: always seven.
 void *seven_lines(TestBox *, t_symbol *, t_atom_long *lines, double *) noexcept
 {
