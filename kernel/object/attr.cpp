@@ -24,6 +24,7 @@ namespace {
 struct attr_offset_object {
     attr_record a;
     int32_t offset;  /* bytes into the target */
+    attr_kind kind;  /* attr_kind_of(a.type), kept with it: every read asks */
 };
 
 struct attr_offset_array_object {
@@ -31,6 +32,7 @@ struct attr_offset_array_object {
     int32_t offset;      /* bytes into the target */
     int32_t size;        /* most elements */
     int32_t offsetcount; /* bytes into the target of the int32_t count; 0: always size */
+    attr_kind kind;      /* attr_kind_of(a.type), kept with it: every read asks */
 };
 
 struct attribute_object {
@@ -102,7 +104,7 @@ t_zol_err offset_set(void *target, t_object *attribute, int32_t ac, t_atom *av) 
     if (!attribute || ac == 0 || !av || !target) return ZOL_ERR_INVALID_PTR;
     auto *x = as<attr_offset_object>(attribute);
     char *element = static_cast<char *>(target) + x->offset;
-    attr_element_write(attr_kind_of(x->a.type), element, av, 1);
+    attr_element_write(x->kind, element, av, 1);
     bump_for(target);
     return ZOL_ERR_NONE;
 }
@@ -111,15 +113,16 @@ t_zol_err offset_get(void *target, t_object *attribute, int32_t *ac, t_atom **av
 {
     if (!attribute || !ac || !av || !target) return ZOL_ERR_INVALID_PTR;
     auto *x = as<attr_offset_object>(attribute);
+    // Most readers lend room of their own: no call to find that out.
     char alloc = 0;
-    if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) {
+    if ((*ac <= 0 || !*av) && atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) {
         *ac = 0;
         *av = nullptr;
         return ZOL_ERR_OUT_OF_MEMORY;
     }
     *ac = 1;
     const char *element = static_cast<const char *>(target) + x->offset;
-    attr_element_read(attr_kind_of(x->a.type), element, *av, 1);
+    attr_element_read(x->kind, element, *av, 1);
     return ZOL_ERR_NONE;
 }
 
@@ -137,7 +140,7 @@ t_zol_err offset_array_set(void *target, t_object *attribute, int32_t ac, t_atom
     if (!attribute || !target) return ZOL_ERR_INVALID_PTR;
     auto *x = as<attr_offset_array_object>(attribute);
     bump_for(target);
-    attr_kind kind = attr_kind_of(x->a.type);
+    attr_kind kind = x->kind;
     int32_t width = attr_kind_width(kind);
     int32_t size = std::max(x->size, 0);
     int32_t count = av ? std::clamp(ac, 0, size) : 0;
@@ -170,10 +173,10 @@ t_zol_err offset_array_get(void *target, t_object *attribute, int32_t *ac, t_ato
             return ZOL_ERR_OUT_OF_MEMORY;
         }
     }
-    attr_kind kind = attr_kind_of(x->a.type);
+    attr_kind kind = x->kind;
     int32_t width = attr_kind_width(kind);
     const char *base = static_cast<const char *>(target) + x->offset;
-    for (int32_t i = 0; i < count; ++i) attr_element_read(kind, base + i * width, *av + i, 0);
+    attr_elements_read(kind, base, width, *av, count, 0);
     *ac = count;
     return ZOL_ERR_NONE;
 }
@@ -228,7 +231,7 @@ t_zol_err attribute_get(void *, t_object *attribute, int32_t *ac, t_atom **av) n
     }
     attr_kind kind = x->value ? attr_kind_of(x->a.type) : ATTR_KIND_NONE;
     int32_t width = attr_kind_width(kind);
-    for (int32_t i = 0; i < count; ++i) attr_element_read(kind, x->value + i * width, *av + i, 0);
+    attr_elements_read(kind, x->value, width, *av, count, 0);
     *ac = count;
     return ZOL_ERR_NONE;
 }
@@ -274,6 +277,15 @@ Defaults defaults_of(t_class *c)
     return {as_method(attribute_get), as_method(attribute_set)};
 }
 
+// The offset kinds keep their type's kind beside it; whatever writes the type calls this.
+void keep_kind(t_object *x)
+{
+    t_class *c = object_class(x);
+    if (c == offset_class) as<attr_offset_object>(x)->kind = attr_kind_of(record(x)->type);
+    else if (c == offset_array_class)
+        as<attr_offset_array_object>(x)->kind = attr_kind_of(record(x)->type);
+}
+
 void fill_record(t_object *x, const char *name, t_symbol *type, int32_t flags, method getter,
                  method setter)
 {
@@ -288,6 +300,7 @@ void fill_record(t_object *x, const char *name, t_symbol *type, int32_t flags, m
     r->filterget = nullptr;
     r->filterset = nullptr;
     r->reserved = nullptr;
+    keep_kind(x);
     attr_edition_bump();
 }
 
@@ -311,7 +324,9 @@ void *attr_setname_method(t_object *x, t_symbol *name) noexcept
 
 void *attr_settype_method(t_object *x, t_symbol *type) noexcept
 {
-    if (x) record(x)->type = type_or_atom(type);
+    if (!x) return nullptr;
+    record(x)->type = type_or_atom(type);
+    keep_kind(x);
     return nullptr;
 }
 

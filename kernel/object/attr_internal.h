@@ -61,6 +61,9 @@ ZOL_INTERNAL void attr_element_write(enum attr_kind kind, void *element, const t
                                      int32_t filepath) ZOL_NOEXCEPT;
 ZOL_INTERNAL void attr_element_read(enum attr_kind kind, const void *element, t_atom *a,
                                     int32_t filepath) ZOL_NOEXCEPT;
+/* attr_element_read for count elements width bytes apart, from first into atoms. */
+ZOL_INTERNAL void attr_elements_read(enum attr_kind kind, const void *first, int32_t width,
+                                     t_atom *atoms, int32_t count, int32_t filepath) ZOL_NOEXCEPT;
 
 /* The record of an object of one of the kernel's attribute classes, else null (an attribute-
    like class of elsewhere, or no attribute at all: ask it by message). */

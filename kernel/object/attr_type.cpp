@@ -134,61 +134,89 @@ void attr_element_write(attr_kind kind, void *element, const t_atom *a, int32_t 
     }
 }
 
-void attr_element_read(attr_kind kind, const void *element, t_atom *a, int32_t filepath) noexcept
+namespace {
+
+// The stores the atom setters make, without a call per element: every value read through an
+// offset getter comes here, a rectangle or a colour four elements at a time.
+void put_long(t_atom *a, t_atom_long value)
 {
+    a->a_type = atomtype_long;
+    a->a_w.w_long = value;
+}
+
+void put_float(t_atom *a, t_atom_float value)
+{
+    a->a_type = atomtype_float;
+    a->a_w.w_float = value;
+}
+
+template <class T>
+T load(const char *element)
+{
+    T value;
+    std::memcpy(&value, element, sizeof value);
+    return value;
+}
+
+template <attr_kind Kind>
+void read_as(const char *element, t_atom *a, int32_t filepath)
+{
+    if constexpr (Kind == ATTR_KIND_CHAR) {
+        put_long(a, load<uint8_t>(element));
+    } else if constexpr (Kind == ATTR_KIND_INT32) {
+        put_long(a, load<int32_t>(element));
+    } else if constexpr (Kind == ATTR_KIND_ATOM_LONG) {
+        put_long(a, load<t_atom_long>(element));
+    } else if constexpr (Kind == ATTR_KIND_FLOAT32) {
+        put_float(a, load<float>(element));
+    } else if constexpr (Kind == ATTR_KIND_FLOAT64) {
+        put_float(a, load<double>(element));
+    } else if constexpr (Kind == ATTR_KIND_SYMBOL) {
+        a->a_type = atomtype_sym;
+        a->a_w.w_sym = load<t_symbol *>(element);
+    } else if constexpr (Kind == ATTR_KIND_OBJECT) {
+        a->a_type = atomtype_obj;
+        a->a_w.w_obj = static_cast<t_object *>(load<void *>(element));
+    } else if constexpr (Kind == ATTR_KIND_ATOM) {
+        std::memcpy(a, element, sizeof(t_atom));
+    } else if constexpr (Kind == ATTR_KIND_FILEPATH) {
+        put_long(a, filepath ? load<int16_t>(element) : 0);
+    } else {
+        put_long(a, 0);
+    }
+}
+
+// The kind is asked once for a run of elements, not once for each.
+template <attr_kind Kind>
+void read_run(const char *first, int32_t width, t_atom *atoms, int32_t count, int32_t filepath)
+{
+    for (int32_t i = 0; i < count; ++i) read_as<Kind>(first + i * width, atoms + i, filepath);
+}
+
+}  // namespace
+
+void attr_elements_read(attr_kind kind, const void *first, int32_t width, t_atom *atoms,
+                        int32_t count, int32_t filepath) noexcept
+{
+    const char *at = static_cast<const char *>(first);
     switch (kind) {
-    case ATTR_KIND_CHAR: {
-        uint8_t byte = 0;
-        std::memcpy(&byte, element, 1);
-        atom_setlong(a, byte);
-        return;
-    }
-    case ATTR_KIND_INT32: {
-        int32_t word = 0;
-        std::memcpy(&word, element, 4);
-        atom_setlong(a, word);
-        return;
-    }
-    case ATTR_KIND_ATOM_LONG: {
-        t_atom_long value = 0;
-        std::memcpy(&value, element, 8);
-        atom_setlong(a, value);
-        return;
-    }
-    case ATTR_KIND_FLOAT32: {
-        float value = 0;
-        std::memcpy(&value, element, 4);
-        atom_setfloat(a, value);
-        return;
-    }
-    case ATTR_KIND_FLOAT64: {
-        double value = 0;
-        std::memcpy(&value, element, 8);
-        atom_setfloat(a, value);
-        return;
-    }
-    case ATTR_KIND_SYMBOL: {
-        t_symbol *value = nullptr;
-        std::memcpy(&value, element, sizeof value);
-        atom_setsym(a, value);
-        return;
-    }
-    case ATTR_KIND_OBJECT: {
-        void *value = nullptr;
-        std::memcpy(&value, element, sizeof value);
-        atom_setobj(a, value);
-        return;
-    }
-    case ATTR_KIND_ATOM: std::memcpy(a, element, sizeof(t_atom)); return;
+    case ATTR_KIND_CHAR: return read_run<ATTR_KIND_CHAR>(at, width, atoms, count, filepath);
+    case ATTR_KIND_INT32: return read_run<ATTR_KIND_INT32>(at, width, atoms, count, filepath);
+    case ATTR_KIND_ATOM_LONG:
+        return read_run<ATTR_KIND_ATOM_LONG>(at, width, atoms, count, filepath);
+    case ATTR_KIND_FLOAT32: return read_run<ATTR_KIND_FLOAT32>(at, width, atoms, count, filepath);
+    case ATTR_KIND_FLOAT64: return read_run<ATTR_KIND_FLOAT64>(at, width, atoms, count, filepath);
+    case ATTR_KIND_SYMBOL: return read_run<ATTR_KIND_SYMBOL>(at, width, atoms, count, filepath);
+    case ATTR_KIND_OBJECT: return read_run<ATTR_KIND_OBJECT>(at, width, atoms, count, filepath);
+    case ATTR_KIND_ATOM: return read_run<ATTR_KIND_ATOM>(at, width, atoms, count, filepath);
     case ATTR_KIND_FILEPATH:
-        if (filepath) {
-            int16_t path = 0;
-            std::memcpy(&path, element, 2);
-            atom_setlong(a, path);
-            return;
-        }
-        break;
+        return read_run<ATTR_KIND_FILEPATH>(at, width, atoms, count, filepath);
     case ATTR_KIND_NONE: break;
     }
-    atom_setlong(a, 0);
+    read_run<ATTR_KIND_NONE>(at, width, atoms, count, filepath);
+}
+
+void attr_element_read(attr_kind kind, const void *element, t_atom *a, int32_t filepath) noexcept
+{
+    attr_elements_read(kind, element, 0, a, 1, filepath);
 }

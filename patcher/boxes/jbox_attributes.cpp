@@ -356,16 +356,22 @@ t_zol_err outlettype_get(void *x, t_object *, int32_t *ac, t_atom **av) noexcept
 {
     static t_symbol *const untyped = gensym("");  // read by every box saved
     t_jbox *b = box(x);
-    int32_t count = jbox_countoutlets(b);
+    int32_t count = outlet_count(&b->b_ob);
     if (count == 0) {
         *ac = 0;
         return ZOL_ERR_NONE;
     }
+    // Read for every box saved, into room the reader lends: asked here without a call.
     char alloc = 0;
-    if (atom_alloc_array(count, ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
+    if (*ac >= count && *av) {
+        *ac = count;
+    } else if (atom_alloc_array(count, ac, av, &alloc) != ZOL_ERR_NONE) {
+        return ZOL_ERR_OUT_OF_MEMORY;
+    }
     for (int32_t i = 0; i < count; ++i) {
-        t_symbol *type = outlet_gettype(static_cast<t_outlet *>(jbox_getoutlet(b, i)));
-        atom_setsym(*av + i, type ? type : untyped);
+        t_symbol *type = outlet_gettype(outlet_nth(&b->b_ob, i));
+        (*av)[i].a_type = atomtype_sym;
+        (*av)[i].a_w.w_sym = type ? type : untyped;
     }
     return ZOL_ERR_NONE;
 }

@@ -7,6 +7,7 @@
 #include "patcher/boxes/jbox_save_internal.h"
 
 #include "kernel/data/dictionary_internal.h"
+#include "kernel/object/attr_internal.h"
 #include "kernel/object/method_cast.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/jpatcher_internal.h"
@@ -171,10 +172,22 @@ void append_linecount(t_jbox *x, Entry &e, t_symbol *which, t_symbol *key)
     if (lines > 1) append_long(e, key, lines);
 }
 
+// The field's switch as object_attr_getlong reads it. The box's own field lives as long as the
+// box: found straight, without the liveness check the generic read makes.
+bool field_switch(t_object *field, t_symbol *name)
+{
+    t_object *attribute = attr_find(field, name);
+    if (!attribute) return object_attr_getlong(field, name) != 0;
+    jbox_attribute_value value;
+    jbox_attribute_read(field, name, attribute, value);
+    return value.err == ZOL_ERR_NONE && value.count > 0 && value.atoms &&
+           atom_getlong(value.atoms) != 0;
+}
+
 void append_linecounts(t_jbox *x, Entry &e)
 {
     const Names &k = names();
-    if (!x->b_textfield || object_attr_getlong(x->b_textfield, k.dontsave)) return;
+    if (!x->b_textfield || field_switch(x->b_textfield, k.dontsave)) return;
     append_linecount(x, e, k.patching_rect, k.linecount);
     if (x->b_presentation_rect[2] > 0.0 && x->b_presentation_rect[3] > 0.0)
         append_linecount(x, e, k.presentation_rect, k.presentation_linecount);

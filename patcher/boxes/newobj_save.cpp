@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "kernel/object/class_internal.h"
+#include "kernel/object/liveobject.h"
+#include "kernel/object/object_internal.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/boxes/jbox_save_internal.h"
 #include "patcher/boxes/newobj_internal.h"
@@ -108,15 +110,28 @@ void jbox_append_attribute_attributes(t_dictionary **out, t_object *object,
 }
 namespace {
 
+// The box's object, checked alive once for the three questions its entry asks of it.
+struct Asked {
+    t_object *object;
+    bool live;
+    // As jbox_answers: from the kept look-ups.
+    bool answers(t_symbol *selector) const
+    {
+        const method m = live ? object_getmethod_kept(object, selector) : nullptr;
+        return m && m != reinterpret_cast<method>(method_false);
+    }
+};
+
 void append_dictionary(t_dictionary *d, t_symbol *key, t_dictionary *value)
 {
     if (value) dictionary_appenddictionary(d, key, reinterpret_cast<t_object *>(value));
 }
 
-void append_save(t_object *object, t_dictionary *d)
+void append_save(const Asked &asked, t_dictionary *d)
 {
     t_symbol *save = names().save;
-    if (!jbox_answers(object, save)) return;
+    if (!asked.answers(save)) return;
+    t_object *object = asked.object;
     t_binbuf *b = binbuf_new();
     if (!b) return;
     object_method(object, save, b);
@@ -125,10 +140,11 @@ void append_save(t_object *object, t_dictionary *d)
 }
 
 // "save2" messages as atoms a file can hold: separators and dollars become symbols.
-void append_save2(t_object *object, t_dictionary *d)
+void append_save2(const Asked &asked, t_dictionary *d)
 {
     t_symbol *save2 = names().save2;
-    if (!jbox_answers(object, save2)) return;
+    if (!asked.answers(save2)) return;
+    t_object *object = asked.object;
     t_binbuf *b = binbuf_new();
     if (!b) return;
     object_method(object, save2, b);
@@ -160,10 +176,11 @@ void *newobj_jsave(t_jbox *x, t_dictionary *d) noexcept
     if (jpatcher_is(object) && !newobj_starts_subpatcher(x)) return nullptr;
     const Names &k = names();
     Written w;
+    const Asked asked{object, liveobject_check(object) != 0};
     try {
-        append_save(object, d);
-        append_save2(object, d);
-        if (jbox_answers(object, k.appendtodictionary))
+        append_save(asked, d);
+        append_save2(asked, d);
+        if (asked.answers(k.appendtodictionary))
             object_method(object, k.appendtodictionary, d);
         attributes_of(object, w);
     } catch (...) {

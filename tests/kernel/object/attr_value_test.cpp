@@ -419,6 +419,98 @@ TEST(AttrValue, CloneOwnsItsValueAndFilters)
     sysmem_freeptr(av);
 }
 
+// A value written and read back through the attribute's own accessors, on a block of
+// memory its offsets point into.
+std::string write_and_read(t_object *attribute, void *target, std::vector<t_atom> in)
+{
+    auto set = reinterpret_cast<t_attr_setter>(
+        object_method(attribute, gensym("getmethod"), gensym("set")));
+    auto get = reinterpret_cast<t_attr_getter>(
+        object_method(attribute, gensym("getmethod"), gensym("get")));
+    if (!set || !get) return "no accessors";
+    set(target, attribute, static_cast<int32_t>(in.size()), in.data());
+    int32_t ac = 0;
+    t_atom *av = nullptr;
+    if (get(target, attribute, &ac, &av) != ZOL_ERR_NONE) return "read failed";
+    std::vector<t_atom> out(av, av + ac);
+    sysmem_freeptr(av);
+    return describe(out);
+}
+
+TEST(AttrValue, EveryTypeInAnArray)
+{
+    t_object *other = listener::make(watcher_class());
+    struct Case {
+        const char *type;
+        std::vector<t_atom> in;
+        std::string want;
+    };
+    const Case cases[] = {
+        {"char", {along(1), along(300), along(-1)}, "i:1 i:44 i:255"},
+        {"long", {along(1), along(-2), along(4294967297LL)}, "i:1 i:-2 i:1"},
+        {"int32", {afloat(7.9), along(-8), along(9)}, "i:7 i:-8 i:9"},
+        {"atom_long", {along(1LL << 40), along(-3), afloat(2.7)}, "i:1099511627776 i:-3 i:2"},
+        {"float32", {afloat(0.5), along(2), afloat(-1.25)}, "f:0.5 f:2 f:-1.25"},
+        {"float64", {afloat(0.75), along(7), afloat(-3.5)}, "f:0.75 f:7 f:-3.5"},
+        {"symbol", {asym("a"), along(3), asym("c")}, "s:a s: s:c"},
+        {"object", {aobj(other), along(1), aobj(other)},
+         "o:attrtest_watcher o:(null) o:attrtest_watcher"},
+        {"atom", {asym("w"), afloat(0.25), along(3)}, "s:w f:0.25 i:3"},
+        {"filepath", {along(1), along(2), along(3)}, "i:0 i:0 i:0"},  // single values only
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.type);
+        alignas(16) unsigned char block[128] = {};
+        Owned<t_object> array(
+            attr_offset_array_new("run", gensym(c.type), 3, 0, nullptr, nullptr, 0, 8));
+        ASSERT_NE(nullptr, array);
+        EXPECT_EQ(c.want, write_and_read(array.get(), block, c.in));
+        for (int i = 0; i < 8; ++i) EXPECT_EQ(0, block[i]) << "byte " << i;  // before the run
+    }
+    object_free(other);
+}
+
+TEST(AttrValue, OffsetAccessorsFollowANewType)
+{
+    struct Case {
+        const char *made;
+        const char *retyped;  // null: through attribute_setfields to "atom_long"
+        bool array;
+        std::vector<t_atom> in;
+        std::string want;
+    };
+    const Case cases[] = {
+        {"long", "float64", false, {afloat(2.5)}, "f:2.5"},
+        {"float64", "symbol", false, {asym("q")}, "s:q"},
+        {"symbol", "", false, {afloat(0.25)}, "f:0.25"},  // no type: an atom
+        {"char", "float32", false, {afloat(-1.5)}, "f:-1.5"},
+        {"long", nullptr, false, {along(1LL << 40)}, "i:1099511627776"},
+        {"long", "float32", true, {afloat(0.5), afloat(1.5)}, "f:0.5 f:1.5"},
+        {"float64", "char", true, {along(300), along(7)}, "i:44 i:7"},
+        {"char", nullptr, true, {along(1LL << 40), along(-2)}, "i:1099511627776 i:-2"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.made) + " -> " + (c.retyped ? c.retyped : "setfields") +
+                     (c.array ? " array" : ""));
+        alignas(16) unsigned char block[128] = {};
+        Owned<t_object> attribute(
+            c.array ? attr_offset_array_new("t", gensym(c.made), 2, 0, nullptr, nullptr, 0, 16)
+                    : attr_offset_new("t", gensym(c.made), 0, nullptr, nullptr, 16));
+        ASSERT_NE(nullptr, attribute);
+        if (c.retyped) {
+            object_method(attribute.get(), gensym("settype"), gensym(c.retyped));
+        } else {
+            ASSERT_EQ(ZOL_ERR_NONE, attribute_setfields(attribute.get(), "t", gensym("atom_long"),
+                                                        0, nullptr, nullptr));
+        }
+        EXPECT_EQ(c.want, write_and_read(attribute.get(), block, c.in));
+        // A copy made after the change reads the same block the same way.
+        Owned<t_object> copy(static_cast<t_object *>(object_clone(attribute.get())));
+        ASSERT_NE(nullptr, copy);
+        EXPECT_EQ(c.want, write_and_read(copy.get(), block, c.in));
+    }
+}
+
 struct Wide {
     t_object ob;
     int32_t values[20];

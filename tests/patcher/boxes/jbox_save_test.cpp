@@ -183,6 +183,92 @@ TEST_F(BoxEntry, OnlyTextOverOneLineWritesItsLineCount)
     }
 }
 
+TEST_F(BoxEntry, TextFieldThatIsNotSavedWritesNoLineCount)
+{
+    box_class("zbentrytext", ZOL_JBOX_TEXTFIELD, ZOL_JBOX_TEXTFIELD);
+    struct Case {
+        const char *name;
+        t_atom_long dontsave;
+        double presentation_width;  // 0: not in presentation
+        t_atom_long linecount, presentation_linecount;  // -1: not written
+    };
+    const Case cases[] = {
+        {"saved", 0, 0, 2, -1},
+        {"not saved", 1, 0, -1, -1},
+        {"saved, in presentation", 0, 30, 2, 2},
+        {"not saved, in presentation", 1, 30, -1, -1},
+        {"any other number is on", 5, 0, -1, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        t_dictionary *d = box_dictionary("zbentrytext");
+        if (c.presentation_width > 0) {
+            dictionary_appendlong(d, gensym("presentation"), 1);
+            put_numbers(d, "presentation_rect", {0, 0, c.presentation_width, 20});
+        }
+        put_numbers(d, "patching_rect", {10, 20, 40, 20});
+        TestBox *x = make_ui(p, d);
+        ASSERT_NE(nullptr, x);
+        ASSERT_NE(nullptr, x->box.b_textfield);
+        object_method(x, gensym("settext"), "aaaa aaaa");
+        object_attr_setlong(x->box.b_textfield, gensym("dontsave"), c.dontsave);
+        t_dictionary *saved = entry(x);
+        t_atom_long lines = -1, presentation_lines = -1;
+        dictionary_getlong(saved, gensym("linecount"), &lines);
+        dictionary_getlong(saved, gensym("presentation_linecount"), &presentation_lines);
+        EXPECT_EQ(c.linecount, lines);
+        EXPECT_EQ(c.presentation_linecount, presentation_lines);
+        object_free(saved);
+        object_free(x);
+    }
+}
+
+TEST_F(BoxEntry, OutletTypesReadIntoAnyRoom)
+{
+    box_class("zbentrytext", ZOL_JBOX_TEXTFIELD, ZOL_JBOX_TEXTFIELD);
+    struct Case {
+        const char *name;
+        std::vector<const char *> types;  // left to right; null: an outlet without a type
+        int32_t room;                     // atoms the reader lends; 0: none
+        t_zol_err want_err;
+        std::string want;  // the types read, each followed by '|'
+    };
+    const Case cases[] = {
+        {"none", {}, 0, ZOL_ERR_NONE, ""},
+        {"one, given a block", {"bang"}, 0, ZOL_ERR_NONE, "bang|"},
+        {"three, given a block", {"bang", nullptr, "signal"}, 0, ZOL_ERR_NONE, "bang||signal|"},
+        {"three into room for three", {"int", "float", "list"}, 3, ZOL_ERR_NONE,
+         "int|float|list|"},
+        {"two into more room", {nullptr, "bang"}, 8, ZOL_ERR_NONE, "|bang|"},
+        {"three into room for two", {"int", "float", "list"}, 2, ZOL_ERR_OUT_OF_MEMORY, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestBox *x = make_ui(p, box_dictionary("zbentrytext"));
+        ASSERT_NE(nullptr, x);
+        // Each outlet made goes leftmost: made from the right, they read in the listed order.
+        for (auto type = c.types.rbegin(); type != c.types.rend(); ++type) outlet_new(x, *type);
+        t_atom room[8];
+        for (t_atom &a : room) atom_setlong(&a, -1);
+        int32_t ac = c.room;
+        t_atom *av = c.room ? room : nullptr;
+        EXPECT_EQ(c.want_err, object_attr_getvalueof(x, gensym("outlettype"), &ac, &av));
+        std::string read;
+        if (c.want_err == ZOL_ERR_NONE) {
+            ASSERT_EQ(static_cast<int32_t>(c.types.size()), ac);
+            if (c.room) EXPECT_EQ(room, av);
+            for (int32_t i = 0; i < ac; ++i) {
+                ASSERT_EQ(atomtype_sym, av[i].a_type);
+                read += std::string(av[i].a_w.w_sym->s_name) + "|";
+            }
+            if (c.room) EXPECT_EQ(-1, atom_getlong(room + ac)) << "past the types";
+        }
+        EXPECT_EQ(c.want, read);
+        if (av != room) sysmem_freeptr(av);
+        object_free(x);
+    }
+}
+
 // A class that counts the lines of its text itself: always seven.
 void *seven_lines(TestBox *, t_symbol *, t_atom_long *lines, double *) noexcept
 {
