@@ -1082,15 +1082,27 @@ t_class *listener_class()
     return made;
 }
 
+// A client of d's table that writes down what it hears and touches d from another thread while
+// it hears it; null when it could not attach.
+Listener *listen_to(t_dictionary *d, std::vector<Heard> *heard)
+{
+    auto *client = static_cast<Listener *>(object_alloc(listener_class()));
+    client->heard = heard;
+    client->touch = d;
+    if (object_attach_byptr_register(client, dictionary_gettable(d), gensym("nobox")) !=
+        ZOL_ERR_NONE) {
+        object_free(client);
+        return nullptr;
+    }
+    return client;
+}
+
 TEST_F(Dictionary, AttachedClientsHearEveryChange)
 {
     thread_gates::HangGuard guard("dictionary notifications");
     std::vector<Heard> heard;
-    auto *client = static_cast<Listener *>(object_alloc(listener_class()));
-    client->heard = &heard;
-    client->touch = dict();
-    t_hashtab *table = dictionary_gettable(dict());
-    ASSERT_EQ(ZOL_ERR_NONE, object_attach_byptr_register(client, table, gensym("nobox")));
+    Listener *client = listen_to(dict(), &heard);
+    ASSERT_NE(nullptr, client);
 
     dictionary_appendlong(dict(), sym("a"), 1);
     dictionary_appendlong(dict(), sym("a"), 2);
@@ -1119,11 +1131,8 @@ TEST_F(Dictionary, ClientsHearEachKeyStoredTogether)
 {
     thread_gates::HangGuard guard("dictionary notifications of keys stored together");
     std::vector<Heard> heard;
-    auto *client = static_cast<Listener *>(object_alloc(listener_class()));
-    client->heard = &heard;
-    client->touch = dict();
-    t_hashtab *table = dictionary_gettable(dict());
-    ASSERT_EQ(ZOL_ERR_NONE, object_attach_byptr_register(client, table, gensym("nobox")));
+    Listener *client = listen_to(dict(), &heard);
+    ASSERT_NE(nullptr, client);
 
     std::vector<dictionary_newvalue> values;
     for (const char *key : {"x", "y", "z"}) {

@@ -256,12 +256,16 @@ TEST_F(BoxEntry, OutletTypesReadIntoAnyRoom)
         std::string read;
         if (c.want_err == ZOL_ERR_NONE) {
             ASSERT_EQ(static_cast<int32_t>(c.types.size()), ac);
-            if (c.room) EXPECT_EQ(room, av);
+            if (c.room) {
+                EXPECT_EQ(room, av);
+            }
             for (int32_t i = 0; i < ac; ++i) {
                 ASSERT_EQ(atomtype_sym, av[i].a_type);
                 read += std::string(av[i].a_w.w_sym->s_name) + "|";
             }
-            if (c.room) EXPECT_EQ(-1, atom_getlong(room + ac)) << "past the types";
+            if (c.room) {
+                EXPECT_EQ(-1, atom_getlong(room + ac)) << "past the types";
+            }
         }
         EXPECT_EQ(c.want, read);
         if (av != room) sysmem_freeptr(av);
