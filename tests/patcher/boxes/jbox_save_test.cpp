@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kernel/object/object_dictionary_internal.h"
@@ -40,6 +41,28 @@ protected:
         t_dictionary *d = dictionary_new();
         object_method(x, gensym("appendtodictionary"), d);
         return d;
+    }
+    // A "zbentrytext" box of the given patching width, in presentation at presentation_width
+    // unless that is 0.
+    TestBox *make_text(double width, double presentation_width)
+    {
+        t_dictionary *d = box_dictionary("zbentrytext");
+        if (presentation_width > 0) {
+            dictionary_appendlong(d, gensym("presentation"), 1);
+            put_numbers(d, "presentation_rect", {0, 0, presentation_width, 20});
+        }
+        put_numbers(d, "patching_rect", {10, 20, width, 20});
+        return make_ui(p, d);
+    }
+    // The line counts x's entry holds, patching and presentation; -1 where none is written.
+    std::pair<t_atom_long, t_atom_long> saved_linecounts(TestBox *x)
+    {
+        t_dictionary *saved = entry(x);
+        std::pair<t_atom_long, t_atom_long> lines{-1, -1};
+        dictionary_getlong(saved, gensym("linecount"), &lines.first);
+        dictionary_getlong(saved, gensym("presentation_linecount"), &lines.second);
+        object_free(saved);
+        return lines;
     }
     t_object *p = nullptr;
 };
@@ -163,22 +186,10 @@ TEST_F(BoxEntry, OnlyTextOverOneLineWritesItsLineCount)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        t_dictionary *d = box_dictionary("zbentrytext");
-        if (c.presentation_width > 0) {
-            dictionary_appendlong(d, gensym("presentation"), 1);
-            put_numbers(d, "presentation_rect", {0, 0, c.presentation_width, 20});
-        }
-        put_numbers(d, "patching_rect", {10, 20, c.width, 20});
-        TestBox *x = make_ui(p, d);
+        TestBox *x = make_text(c.width, c.presentation_width);
         ASSERT_NE(nullptr, x);
         object_method(x, gensym("settext"), c.text);
-        t_dictionary *saved = entry(x);
-        t_atom_long lines = -1, presentation_lines = -1;
-        dictionary_getlong(saved, gensym("linecount"), &lines);
-        dictionary_getlong(saved, gensym("presentation_linecount"), &presentation_lines);
-        EXPECT_EQ(c.linecount, lines);
-        EXPECT_EQ(c.presentation_linecount, presentation_lines);
-        object_free(saved);
+        EXPECT_EQ(std::make_pair(c.linecount, c.presentation_linecount), saved_linecounts(x));
         object_free(x);
     }
 }
@@ -201,24 +212,12 @@ TEST_F(BoxEntry, TextFieldThatIsNotSavedWritesNoLineCount)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        t_dictionary *d = box_dictionary("zbentrytext");
-        if (c.presentation_width > 0) {
-            dictionary_appendlong(d, gensym("presentation"), 1);
-            put_numbers(d, "presentation_rect", {0, 0, c.presentation_width, 20});
-        }
-        put_numbers(d, "patching_rect", {10, 20, 40, 20});
-        TestBox *x = make_ui(p, d);
+        TestBox *x = make_text(40, c.presentation_width);
         ASSERT_NE(nullptr, x);
         ASSERT_NE(nullptr, x->box.b_textfield);
         object_method(x, gensym("settext"), "aaaa aaaa");
         object_attr_setlong(x->box.b_textfield, gensym("dontsave"), c.dontsave);
-        t_dictionary *saved = entry(x);
-        t_atom_long lines = -1, presentation_lines = -1;
-        dictionary_getlong(saved, gensym("linecount"), &lines);
-        dictionary_getlong(saved, gensym("presentation_linecount"), &presentation_lines);
-        EXPECT_EQ(c.linecount, lines);
-        EXPECT_EQ(c.presentation_linecount, presentation_lines);
-        object_free(saved);
+        EXPECT_EQ(std::make_pair(c.linecount, c.presentation_linecount), saved_linecounts(x));
         object_free(x);
     }
 }
