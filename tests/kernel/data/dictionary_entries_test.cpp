@@ -501,6 +501,17 @@ t_zol_err append_general(t_dictionary *d, t_symbol *key, const AppendCase &c)
     return dictionary_appendatom_flags(d, key, c.atoms.data(), c.flags);
 }
 
+// A single object value stored under key: the caller's own object when c borrows it, else a
+// copy of it.
+void expect_held_as_given(t_dictionary *d, t_symbol *key, const AppendCase &c, t_object *text)
+{
+    int32_t count = 0;
+    t_atom *got = nullptr;
+    ASSERT_EQ(dictionary_getatoms_ext(d, key, 0, &count, &got), ZOL_ERR_NONE);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(got->a_w.w_obj == text, c.flags == ZOL_DICTIONARY_FLAG_REF) << c.name;
+}
+
 }  // namespace
 
 /* Appending keys known to be new writes what the general append writes, in the same order, past
@@ -525,12 +536,7 @@ TEST(DictionaryEntries, AppendingNewKeysMatchesTheGeneralAppend)
             const AppendCase &c = cases[static_cast<size_t>(i) % cases.size()];
             EXPECT_TRUE(dictionary_hasentry(fast.get(), key_of(i))) << i;
             if (!c.several && c.atoms[0].a_type == atomtype_obj) {
-                int32_t count = 0;
-                t_atom *got = nullptr;
-                ASSERT_EQ(dictionary_getatoms_ext(fast.get(), key_of(i), 0, &count, &got),
-                          ZOL_ERR_NONE);
-                ASSERT_EQ(count, 1);
-                EXPECT_EQ(got->a_w.w_obj == text, c.flags == ZOL_DICTIONARY_FLAG_REF) << c.name;
+                expect_held_as_given(fast.get(), key_of(i), c, text);
             }
         }
         EXPECT_FALSE(dictionary_hasentry(fast.get(), key_of(total)));
@@ -590,12 +596,7 @@ TEST(DictionaryEntries, StoringNewKeysTogetherMatchesAppendingThemOneByOne)
                           ZOL_ERR_NONE);
                 EXPECT_EQ(stored, given[static_cast<size_t>(i)].value.a_w.w_obj) << c.name;
             } else if (c.atoms[0].a_type == atomtype_obj) {
-                int32_t count = 0;
-                t_atom *got = nullptr;
-                ASSERT_EQ(dictionary_getatoms_ext(together.get(), key_of(i), 0, &count, &got),
-                          ZOL_ERR_NONE);
-                ASSERT_EQ(count, 1);
-                EXPECT_EQ(got->a_w.w_obj == text, c.flags == ZOL_DICTIONARY_FLAG_REF) << c.name;
+                expect_held_as_given(together.get(), key_of(i), c, text);
             }
         }
     }
