@@ -7,6 +7,7 @@
    the calls here only find it and keep its "patcher" claim. */
 #include <atomic>
 #include <cstdint>
+#include <limits>
 
 #include "kernel/object/eventcontext_internal.h"
 #include "zol_eventcontext.h"
@@ -79,11 +80,18 @@ __attribute__((tls_model("initial-exec"))) thread_local constinit eventcontext_t
 int32_t eventcontext_newserials(void) noexcept
 {
     eventcontext_thread &t = eventcontext_thisthread;
-    t.serial_next = serial_counter.fetch_add(serial_block, std::memory_order_relaxed) + 1;
-    t.serial_end = t.serial_next + serial_block;
+    // Serials stay positive (0 marks a record not numbered yet): past the top of the range
+    // counting starts again from 1.
+    constexpr int32_t last_base = std::numeric_limits<int32_t>::max() - 2 * serial_block;
+    int32_t base = serial_counter.load(std::memory_order_relaxed);
+    int32_t after = 0;
+    do {
+        after = base > last_base ? serial_block : base + serial_block;
+    } while (!serial_counter.compare_exchange_weak(base, after, std::memory_order_relaxed));
+    t.serial_next = after - serial_block + 1;
+    t.serial_end = after + 1;
     return t.serial_next++;
 }
-
 
 int32_t eventcontext_clearpool(void) noexcept
 {
@@ -120,9 +128,10 @@ t_eventcontext *eventcontext_new(int32_t kind, int32_t variant, t_ptr_int value,
 t_eventcontext *eventcontext_begin(int32_t kind, int32_t variant, t_ptr_int value,
                                    t_object *data) noexcept
 {
+    t_eventcontext *parent = eventcontext_numbered(current());  // numbered before its child
     t_eventcontext *context = eventcontext_new(kind, variant, value, data);
     if (!context) return nullptr;
-    context->parent = current();
+    context->parent = parent;
     current() = context;
     return context;
 }
@@ -137,12 +146,12 @@ void eventcontext_end(void) noexcept
 
 t_eventcontext *eventcontext_get(void) noexcept
 {
-    return current();
+    return eventcontext_numbered(current());
 }
 
 t_eventcontext *eventcontext_set(t_eventcontext *context) noexcept
 {
-    t_eventcontext *previous = current();
+    t_eventcontext *previous = eventcontext_numbered(current());
     current() = context;
     return previous;
 }

@@ -401,8 +401,8 @@ template <bool FromUntil, bool Biased, bool Plain, bool OwnRoot>
     // without asking, and a stretch without the frame is one clock long.
     bool framed = false;
     // Each clock runs in a clock event context of its own, all in this one record (on the
-    // stack: no pool record to claim and give back), begun anew for each clock with a serial of
-    // its own. Of its fields, calls made inside write only the value (a queued clock's firing)
+    // stack: no pool record to claim and give back), begun anew for each clock, not numbered
+    // until something looks at it (nearly nothing does). Of its fields, calls made inside write only the value (a queued clock's firing)
     // and the data (cleared, as it is already): the value is written again. It stays current
     // after its clock returns, while this thread only takes the next clock off the list; the
     // outer context is current again before anything else runs here.
@@ -458,7 +458,7 @@ template <bool FromUntil, bool Biased, bool Plain, bool OwnRoot>
                 continue;
             }
             context.value = reinterpret_cast<t_ptr_int>(argument);
-            context.serial = eventcontext_nextserial();
+            context.serial = 0;
             eventcontext_thisthread.current = &context;
             if (outermost) [[likely]] clock_thisthread.firing = c;
             as_function<void (*)(void *)>(function)(argument);

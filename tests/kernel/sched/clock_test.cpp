@@ -14,6 +14,7 @@
 #include "support/queue_fixture.h"
 #include "support/test_class.h"
 #include "zol_eventcontext.h"
+#include "zol_oldclass.h"
 #include "zol_systhread.h"
 
 namespace {
@@ -348,6 +349,61 @@ TEST_F(ClockTest, ClocksOfOneTickEachRunInAContextOfTheirOwn)
                 EXPECT_LT(seen[i - 1].serial, seen[i].serial);
             }
         }
+    }
+}
+
+// A clock's context is numbered once something sees it: handed out as the current one, or as
+// the parent of a context begun inside it, which then gets a larger number.
+TEST_F(ClockTest, AClocksContextIsNumberedBeforeAnythingSeesIt)
+{
+    struct Seen {
+        int32_t parent_serial = 0;
+        int32_t inner_serial = 0;
+        int32_t current_serial = 0;
+        int32_t evnum = 0;
+    };
+    static std::vector<Seen> seen;
+    static bool begin_first = false;
+    seen.clear();
+    auto probe = [](void *) {
+        Seen s;
+        if (begin_first) {
+            t_eventcontext *inner =
+                eventcontext_begin(ZOL_EVENT_UI, ZOL_EVENT_VARIANT_NONE, 0, nullptr);
+            ASSERT_NE(nullptr, inner);
+            ASSERT_NE(nullptr, inner->parent);
+            s.parent_serial = inner->parent->serial;
+            s.inner_serial = inner->serial;
+            eventcontext_end();
+        }
+        s.evnum = evnum_get();
+        s.current_serial = eventcontext_get()->serial;
+        seen.push_back(s);
+    };
+    void (*function)(void *) = probe;
+    for (bool first : {false, true}) {
+        SCOPED_TRACE(first ? "a context begun inside first" : "asked directly");
+        seen.clear();
+        begin_first = first;
+        int tags[2] = {};
+        std::vector<Clock> clocks;
+        for (int &tag : tags) {
+            clocks.emplace_back(clock_new_withscheduler(&tag, reinterpret_cast<method>(function),
+                                                        scheduler_global()));
+            clock_fset(clocks.back().get(), base + 1.0);
+        }
+        tick(base + 1.0);
+        base += 1.0;
+        ASSERT_EQ(2u, seen.size());
+        for (const Seen &s : seen) {
+            EXPECT_NE(0, s.current_serial);
+            EXPECT_EQ(s.current_serial, s.evnum);
+            if (first) {
+                EXPECT_EQ(s.current_serial, s.parent_serial);
+                EXPECT_LT(s.parent_serial, s.inner_serial);
+            }
+        }
+        EXPECT_NE(seen[0].current_serial, seen[1].current_serial);
     }
 }
 
