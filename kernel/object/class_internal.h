@@ -33,6 +33,10 @@ struct zol_class {
     method c_decorator;          /* cached "decorator": 0 not looked up, -1 absent; good while
                                     c_decorator_at is the method edition */
     uint64_t c_decorator_at;
+    /* Objects made so far, counted up to class_arena_after; then the object-heap arena its
+       objects come from (object.cpp). Atomic access. */
+    uint32_t c_made;
+    int32_t c_arena;             /* 0 none yet, -1 none to be had */
 };
 
 /* Marker in entry 0 of every message list: the characters "obex" as one big-endian word. */

@@ -124,6 +124,18 @@ void *liveobject_allocate(size_t size) noexcept
     return block;
 }
 
+void *liveobject_allocate_in(size_t size, int32_t arena) noexcept
+{
+    if (objectheap_enabled()) {
+        const uint8_t *state = nullptr;
+        if (void *slot = objectheap_alloc_arena_slot(arena, size, &state)) {
+            liveobject_known_slot(slot) = {slot, state};
+            return slot;
+        }
+    }
+    return liveobject_allocate(size);
+}
+
 int32_t liveobject_check_unknown(const void *x) noexcept
 {
     return check_and_remember(x).where ? 1 : 0;

@@ -16,6 +16,8 @@ ZOL_EXTERN_C_BEGIN
 /* Memory for a new object of size bytes, known to the registry from the moment its magic is set;
    null when out of memory. Small objects come from the object heap, others are kernel blocks. */
 ZOL_INTERNAL void *liveobject_allocate(size_t size) ZOL_NOEXCEPT;
+/* liveobject_allocate from an object-heap arena (objectheap_arena_new) made for that size. */
+ZOL_INTERNAL void *liveobject_allocate_in(size_t size, int32_t arena) ZOL_NOEXCEPT;
 /* Takes an object made by liveobject_allocate out of the registry and gives its memory back. */
 ZOL_INTERNAL void liveobject_release(void *x) ZOL_NOEXCEPT;
 

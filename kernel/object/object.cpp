@@ -62,6 +62,37 @@ void *object_alloc(t_class *c) noexcept
     return object_alloc_extra(c, 0, nullptr);
 }
 
+namespace {
+
+// A class that has made this many objects is likely to make many more, and to have them
+// walked in bulk (a scheduler's clocks, ten thousand metros and their outlets): from then on
+// its objects come from an arena of its own, side by side, so such a walk streams through
+// memory instead of skipping over other classes' objects of the same size.
+constexpr uint32_t class_arena_after = 256;
+
+[[gnu::noinline]] int32_t class_arena_count(t_class *c)
+{
+    std::atomic_ref<uint32_t> made(c->c_made);
+    if (made.fetch_add(1, std::memory_order_relaxed) + 1 < class_arena_after) return 0;
+    // One thread makes the arena; the others meanwhile use the size classes.
+    int32_t expected = 0;
+    std::atomic_ref<int32_t> arena(c->c_arena);
+    if (!arena.compare_exchange_strong(expected, -2, std::memory_order_relaxed)) return 0;
+    int32_t made_arena = objectheap_enabled() ? objectheap_arena_new(c->c_size) : 0;
+    arena.store(made_arena > 0 ? made_arena : -1, std::memory_order_release);
+    return 0;
+}
+
+void *allocate_for(t_class *c, size_t extra)
+{
+    const int32_t arena = std::atomic_ref<int32_t>(c->c_arena).load(std::memory_order_acquire);
+    if (arena > 0 && extra == 0) [[likely]] return liveobject_allocate_in(c->c_size, arena);
+    if (arena == 0) class_arena_count(c);
+    return liveobject_allocate(c->c_size + extra);
+}
+
+}  // namespace
+
 void *object_alloc_extra(t_class *c, size_t extra, void **room) noexcept
 {
     if (room) *room = nullptr;
@@ -75,7 +106,7 @@ void *object_alloc_extra(t_class *c, size_t extra, void **room) noexcept
     if (c->c_size == 0) return nullptr;
     t_ptr_size header_size = c->c_tiny ? short_header_size : sizeof(t_object);
     if (c->c_size < header_size) return nullptr;
-    auto *x = static_cast<t_object *>(liveobject_allocate(c->c_size + extra));
+    auto *x = static_cast<t_object *>(allocate_for(c, extra));
     if (!x) return nullptr;
     MadeObjects::note_made(x);
     if (room) *room = reinterpret_cast<char *>(x) + c->c_size;

@@ -36,6 +36,9 @@ constexpr size_t chunk_size = 64 * 1024;
 constexpr size_t region_size = 4 * 1024 * 1024;
 constexpr size_t chunks_per_region = region_size / chunk_size;
 constexpr size_t class_count = objectheap_max_size / slot_step;
+/* Slot lists: the size classes, then the arenas (objectheap_arena_new). */
+constexpr size_t arena_count = 128;
+constexpr size_t list_count = class_count + arena_count;
 constexpr size_t region_table_size = 4096;  // power of two; kept at most half full
 constexpr size_t max_regions = region_table_size / 2;
 constexpr uint8_t slot_free = 0;
@@ -87,7 +90,17 @@ char *current_region = nullptr;
 size_t chunks_taken = chunks_per_region;
 size_t region_count = 0;
 std::atomic<uintptr_t> last_carved{0};              // the chunk carved last
-SizeClass classes[class_count];
+SizeClass classes[list_count];
+// An arena's slot size, set once before its number is handed out; 0 for arenas not made.
+std::atomic<uint32_t> arena_slot_sizes[arena_count];
+std::mutex arena_making;
+uint32_t arenas_made = 0;  // under arena_making
+
+uint32_t slot_size_of(uint32_t list)
+{
+    if (list < class_count) return (list + 1) * slot_step;
+    return arena_slot_sizes[list - class_count].load(std::memory_order_relaxed);
+}
 
 size_t region_home(uintptr_t base)
 {
@@ -183,7 +196,7 @@ bool chunk_carved(uintptr_t chunk)
 
 void format_chunk(char *chunk, uint32_t size_class)
 {
-    const uint32_t slot_size = (size_class + 1) * slot_step;
+    const uint32_t slot_size = slot_size_of(size_class);
     auto count = static_cast<uint32_t>((chunk_size - sizeof(ChunkHeader)) / (slot_size + 1));
     auto offset_for = [](uint32_t n) {
         return static_cast<uint32_t>((sizeof(ChunkHeader) + n + data_alignment - 1) /
@@ -275,13 +288,16 @@ namespace {
 constexpr size_t batch_bytes = 8 * 1024;  // a thread keeps at most two batches per class
 constexpr uint32_t batch_min = 4;
 
-// A table rather than a division: asked on every slot given back.
-constexpr auto batch_sizes = [] {
-    std::array<uint16_t, class_count> sizes{};
-    for (uint32_t i = 0; i < class_count; ++i) {
-        sizes[i] = static_cast<uint16_t>(
-            std::max<size_t>(batch_min, batch_bytes / ((i + 1) * slot_step)));
-    }
+constexpr uint16_t batch_size_for(size_t slot_size)
+{
+    return static_cast<uint16_t>(std::max<size_t>(batch_min, batch_bytes / slot_size));
+}
+
+// A table rather than a division: asked on every slot given back. An arena's entry is written
+// once, before its number is handed out.
+constinit std::array<uint16_t, list_count> batch_sizes = [] {
+    std::array<uint16_t, list_count> sizes{};
+    for (uint32_t i = 0; i < class_count; ++i) sizes[i] = batch_size_for((i + 1) * slot_step);
     return sizes;
 }();
 
@@ -314,12 +330,12 @@ void class_push_batch(SizeClass &c, FreeSlot *batch, uint32_t count)
 }
 
 struct ThreadSlots {
-    FreeSlot *heads[class_count];     // slots are taken from and given to the top of this list
-    uint32_t head_counts[class_count];  // slots in it, below a batch
-    FreeSlot *spares[class_count];    // a full batch set aside, or null
+    FreeSlot *heads[list_count];     // slots are taken from and given to the top of this list
+    uint32_t head_counts[list_count];  // slots in it, below a batch
+    FreeSlot *spares[list_count];    // a full batch set aside, or null
     // All slots kept (list and spare). Written by its thread only; read by objectheap_use on
     // others, so atomic (relaxed).
-    std::atomic<uint32_t> counts[class_count];
+    std::atomic<uint32_t> counts[list_count];
     ThreadSlots *next;  // in the list of caches; under cache_list_lock
     bool listed;        // a thread's own cache, in that list
 };
@@ -387,7 +403,7 @@ struct CacheReturn {
         thread_slots = &no_slots;
         slots_returned = true;
         if (!cache->listed) return;
-        for (uint32_t i = 0; i < class_count; ++i) cache_return(*cache, i);
+        for (uint32_t i = 0; i < list_count; ++i) cache_return(*cache, i);
         {
             std::scoped_lock guard(cache_list_lock);
             for (ThreadSlots **at = &cache_list; *at; at = &(*at)->next) {
@@ -524,11 +540,15 @@ constexpr uint32_t fresh_per_refill = 16;
 // Lines of a slot asked for ahead of its use: more would cost more than the misses it saves.
 constexpr size_t prefetch_lines = 8;
 
-// A table rather than arithmetic: asked on every slot taken.
-constexpr auto prefetch_counts = [] {
-    std::array<uint8_t, class_count> counts{};
-    for (uint32_t i = 0; i < class_count; ++i)
-        counts[i] = static_cast<uint8_t>(std::min(prefetch_lines, ((i + 1) * slot_step + 63) / 64));
+constexpr uint8_t prefetch_count_for(size_t slot_size)
+{
+    return static_cast<uint8_t>(std::min(prefetch_lines, (slot_size + 63) / 64));
+}
+
+// A table rather than arithmetic: asked on every slot taken. Arenas as in batch_sizes.
+constinit std::array<uint8_t, list_count> prefetch_counts = [] {
+    std::array<uint8_t, list_count> counts{};
+    for (uint32_t i = 0; i < class_count; ++i) counts[i] = prefetch_count_for((i + 1) * slot_step);
     return counts;
 }();
 
@@ -552,11 +572,9 @@ void prefetch_slot(const FreeSlot *slot, uint32_t size_class)
     }
 }
 
-[[gnu::always_inline]] inline void *take_slot(size_t size, uint8_t kind,
-                                              const uint8_t **state = nullptr)
+[[gnu::always_inline]] inline void *take_from(uint32_t size_class, uint8_t kind,
+                                              const uint8_t **state)
 {
-    if (size > objectheap_max_size) return nullptr;
-    const auto size_class = static_cast<uint32_t>((std::max(size, min_slot) - 1) / slot_step);
     ThreadSlots &cache = *thread_slots;
     char *slot = reinterpret_cast<char *>(cache.heads[size_class]);
     if (slot) {
@@ -576,6 +594,14 @@ void prefetch_slot(const FreeSlot *slot, uint32_t size_class)
     state_of(place.chunk, place.index).store(kind, std::memory_order_release);
     if (state) *state = state_byte(place);
     return slot;
+}
+
+[[gnu::always_inline]] inline void *take_slot(size_t size, uint8_t kind,
+                                              const uint8_t **state = nullptr)
+{
+    if (size > objectheap_max_size) return nullptr;
+    return take_from(static_cast<uint32_t>((std::max(size, min_slot) - 1) / slot_step), kind,
+                     state);
 }
 
 // A slot given back by a thread without a cache goes to its class. Out of line: the common
@@ -637,6 +663,29 @@ void *objectheap_alloc(size_t size) noexcept
 void *objectheap_alloc_slot(size_t size, const uint8_t **state) noexcept
 {
     return take_slot(size, slot_taken, state);
+}
+
+int32_t objectheap_arena_new(size_t size) noexcept
+{
+    if (size > objectheap_max_size) return 0;
+    const auto slot_size =
+        static_cast<uint32_t>((std::max(size, min_slot) + slot_step - 1) / slot_step * slot_step);
+    std::scoped_lock guard(arena_making);
+    if (arenas_made == arena_count) return 0;
+    const uint32_t arena = arenas_made++;
+    batch_sizes[class_count + arena] = batch_size_for(slot_size);
+    prefetch_counts[class_count + arena] = prefetch_count_for(slot_size);
+    arena_slot_sizes[arena].store(slot_size, std::memory_order_relaxed);
+    return static_cast<int32_t>(arena + 1);
+}
+
+void *objectheap_alloc_arena_slot(int32_t arena, size_t size, const uint8_t **state) noexcept
+{
+    if (arena < 1 || arena > static_cast<int32_t>(arena_count)) return nullptr;
+    const auto list = static_cast<uint32_t>(class_count + arena - 1);
+    const uint32_t slot_size = slot_size_of(list);  // 0 for an arena not made
+    if (slot_size == 0 || size > slot_size) return nullptr;
+    return take_from(list, slot_taken, state);
 }
 
 bool objectheap_free(void *x) noexcept
@@ -716,16 +765,16 @@ ObjectHeapUse objectheap_use() noexcept
     ObjectHeapUse use;
     // Signed: a cache filled while this counts may be seen without its class's share.
     int64_t in_slots = 0;
-    for (size_t i = 0; i < class_count; ++i) {
+    for (uint32_t i = 0; i < list_count; ++i) {
         std::scoped_lock guard(classes[i].lock);
-        in_slots += static_cast<int64_t>(classes[i].taken * (i + 1) * slot_step);
+        in_slots += static_cast<int64_t>(classes[i].taken * slot_size_of(i));
     }
     {
         std::scoped_lock guard(cache_list_lock);
         for (ThreadSlots *cache = cache_list; cache; cache = cache->next) {
-            for (size_t i = 0; i < class_count; ++i) {
+            for (uint32_t i = 0; i < list_count; ++i) {
                 const uint32_t cached = cache->counts[i].load(std::memory_order_relaxed);
-                in_slots -= static_cast<int64_t>(cached * (i + 1) * slot_step);
+                in_slots -= static_cast<int64_t>(cached * slot_size_of(i));
             }
         }
     }

@@ -21,6 +21,15 @@ ZOL_INTERNAL void *objectheap_alloc(size_t size) noexcept;
 /* objectheap_alloc telling where the new slot's state byte lies, for objectheap_still_live. */
 ZOL_INTERNAL void *objectheap_alloc_slot(size_t size, const uint8_t **state) noexcept;
 
+/* An arena: slots of size bytes on chunks of their own, so that objects made from it lie side by
+   side with no others among them. Its number (from 1), or 0 when size is too big or no arena is
+   left; arenas are never given back. */
+ZOL_INTERNAL int32_t objectheap_arena_new(size_t size) noexcept;
+/* objectheap_alloc_slot from an arena of objectheap_arena_new; null when the arena is not one
+   or its slots are smaller than size. */
+ZOL_INTERNAL void *objectheap_alloc_arena_slot(int32_t arena, size_t size,
+                                               const uint8_t **state) noexcept;
+
 /* Gives a slot back; its magic word is cleared first. Pointers that are not allocated slots are
    ignored (answer false). */
 ZOL_INTERNAL bool objectheap_free(void *x) noexcept;

@@ -372,4 +372,96 @@ TEST(ObjectHeap, RegistryAnswersForHeapAndOtherObjects)
     }
 }
 
+// An arena's slots lie side by side on chunks of their own: a size class of the same size,
+// used in between, never shares their chunks, and slots given back come out of the arena again.
+TEST(ObjectHeap, AnArenaKeepsItsSlotsApartFromEveryOtherList)
+{
+    constexpr size_t size = 128;
+    constexpr int count = 1200;  // more than one chunk of each
+    const int32_t arena = objectheap_arena_new(size);
+    ASSERT_GT(arena, 0);
+    EXPECT_NE(arena, objectheap_arena_new(size));  // each call makes another
+    const ObjectHeapUse before = objectheap_use();
+    std::vector<char *> in_arena;
+    std::vector<void *> in_class;
+    for (int i = 0; i < count; ++i) {
+        const uint8_t *state = nullptr;
+        auto *x = static_cast<char *>(objectheap_alloc_arena_slot(arena, size, &state));
+        ASSERT_NE(nullptr, x);
+        static_cast<intptr_t *>(static_cast<void *>(x))[1] = magic;
+        EXPECT_TRUE(objectheap_still_live(state, x, magic));
+        in_arena.push_back(x);
+        in_class.push_back(make(size));
+    }
+    EXPECT_EQ(before.in_slots + 2 * count * size, objectheap_use().in_slots);
+    auto chunk_of = [](const void *x) { return reinterpret_cast<uintptr_t>(x) >> 16; };
+    std::set<uintptr_t> arena_chunks;
+    for (char *x : in_arena) arena_chunks.insert(chunk_of(x));
+    int shared = 0;
+    for (void *x : in_class) shared += arena_chunks.count(chunk_of(x)) ? 1 : 0;
+    EXPECT_EQ(0, shared);
+    int side_by_side = 0;
+    for (size_t i = 1; i < in_arena.size(); ++i)
+        side_by_side += in_arena[i] - in_arena[i - 1] == static_cast<ptrdiff_t>(size) ? 1 : 0;
+    EXPECT_GE(side_by_side, count - 1 - static_cast<int>(arena_chunks.size()));
+    int wrong = 0;
+    for (char *x : in_arena) wrong += objectheap_check(x, magic) == 1 ? 0 : 1;
+    EXPECT_EQ(0, wrong);
+
+    std::set<void *> freed(in_arena.begin(), in_arena.end());
+    for (char *x : in_arena) ASSERT_TRUE(objectheap_free(x));
+    int taken_by_class = 0;
+    for (int i = 0; i < count; ++i) {
+        void *x = make(size);
+        taken_by_class += freed.count(x) ? 1 : 0;
+        in_class.push_back(x);
+    }
+    EXPECT_EQ(0, taken_by_class);
+    int reused = 0;
+    for (int i = 0; i < count; ++i) {
+        void *x = objectheap_alloc_arena_slot(arena, size, nullptr);
+        reused += freed.count(x) ? 1 : 0;
+        in_arena[static_cast<size_t>(i)] = static_cast<char *>(x);
+    }
+    EXPECT_EQ(count, reused);
+    for (char *x : in_arena) objectheap_free(x);
+    for (void *x : in_class) objectheap_free(x);
+}
+
+TEST(ObjectHeap, ArenaSlotsAreRefusedOutsideWhatTheArenaHolds)
+{
+    const int32_t arena = objectheap_arena_new(20);  // slots of 24 bytes
+    ASSERT_GT(arena, 0);
+    EXPECT_EQ(0, objectheap_arena_new(objectheap_max_size + 1));
+    struct Case {
+        const char *name;
+        int32_t arena;
+        size_t size;
+        bool given;
+    };
+    const Case cases[] = {
+        {"the size asked", arena, 20, true},
+        {"the rounded size", arena, 24, true},
+        {"past the slot", arena, 25, false},
+        {"arena 0", 0, 8, false},
+        {"a negative arena", -1, 8, false},
+        {"an arena not made", 100000, 8, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        void *x = objectheap_alloc_arena_slot(c.arena, c.size, nullptr);
+        EXPECT_EQ(c.given, x != nullptr);
+        if (x) {
+            EXPECT_TRUE(objectheap_free(x));
+        }
+    }
+    void *first = objectheap_alloc_arena_slot(arena, 24, nullptr);
+    void *second = objectheap_alloc_arena_slot(arena, 24, nullptr);
+    ASSERT_NE(nullptr, first);
+    ASSERT_NE(nullptr, second);
+    EXPECT_EQ(24, std::abs(static_cast<char *>(second) - static_cast<char *>(first)));
+    objectheap_free(first);
+    objectheap_free(second);
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kernel/object/class_internal.h"
+#include "kernel/object/object_heap.h"
 #include "kernel/object/object_internal.h"
 #include "zol_systhread.h"
 #include "kernel/sched/scheduler_internal.h"
@@ -408,6 +409,44 @@ TEST_F(ObjectTest, FreeingTheOwnerFreesItsScheduler)
         EXPECT_EQ(owner ? 1 : 0, object_isnogood(s));
         if (!owner) object_free(s);
     }
+}
+
+// Two classes of one size, made in turn: at first their objects share the size's slots, one
+// of each in turn; once a class has made many, its new objects lie side by side.
+TEST_F(ObjectTest, AClassThatMadeManyObjectsGetsSlotsOfItsOwn)
+{
+    if (!objectheap_enabled()) GTEST_SKIP() << "objects are allocated one by one here";
+    struct Crowd {
+        t_object ob;
+        char body[64];
+    };
+    // Registered, so the namespace keeps them; and made once, as their counts stay.
+    auto make_class = [](const char *name) {
+        t_class *c = class_new(name, nullptr, nullptr, sizeof(Crowd), nullptr, 0);
+        if (c) class_register(gensym("nobox"), c);
+        return c;
+    };
+    static t_class *const mine = make_class("objecttest_crowd_mine");
+    static t_class *const other = make_class("objecttest_crowd_other");
+    ASSERT_NE(nullptr, mine);
+    ASSERT_NE(nullptr, other);
+    std::vector<void *> made;
+    std::vector<char *> late;
+    for (int i = 0; i < 400; ++i) {
+        made.push_back(object_alloc(other));
+        auto *x = static_cast<char *>(object_alloc(mine));
+        made.push_back(x);
+        if (i >= 300) late.push_back(x);
+    }
+    int side_by_side = 0;
+    for (size_t i = 1; i < late.size(); ++i)
+        side_by_side += late[i] - late[i - 1] == static_cast<ptrdiff_t>(sizeof(Crowd)) ? 1 : 0;
+    EXPECT_GE(side_by_side, 95);  // a chunk boundary may fall among them
+    for (void *x : made) {
+        EXPECT_EQ(0, object_isnogood(x));
+        object_free(x);
+    }
+    for (void *x : made) EXPECT_EQ(1, object_isnogood(x));
 }
 
 }  // namespace
