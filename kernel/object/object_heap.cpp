@@ -6,8 +6,11 @@
    is checked by finding its region in that table, then its chunk by masking, then its slot by
    arithmetic; nothing is read from memory the heap does not own, and heap memory is never given
    back, so a stale pointer still reads a slot (free or reused), never an unmapped page.
+   An arena is one more slot list of a given size, with chunks of its own: what is made from it
+   lies side by side, with nothing of other lists in between. Everything below that says size
+   class holds for arenas too (the chunk header's size_class names either).
    Locks: the carving lock is taken under a class lock, never before; the list of thread caches
-   is never held with either. */
+   is never held with either, nor is the lock that makes arenas. */
 #include "kernel/object/object_heap.h"
 
 #include <algorithm>
