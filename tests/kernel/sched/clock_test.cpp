@@ -34,6 +34,19 @@ t_class *owner_class()
     return c;
 }
 
+// One clock on the global scheduler for each tag, calling function with its tag, all due at.
+template <size_t N>
+std::vector<Clock> clocks_due(int (&tags)[N], void (*function)(void *), double at)
+{
+    std::vector<Clock> clocks;
+    for (int &tag : tags) {
+        clocks.emplace_back(clock_new_withscheduler(&tag, reinterpret_cast<method>(function),
+                                                    scheduler_global()));
+        clock_fset(clocks.back().get(), at);
+    }
+    return clocks;
+}
+
 TEST_F(ClockTest, OffsetOrdersClocksDueAtOneTime)
 {
     struct Case { double offset; int runs_at; };
@@ -327,12 +340,7 @@ TEST_F(ClockTest, ClocksOfOneTickEachRunInAContextOfTheirOwn)
         seen.clear();
         first_does = k.does;
         int tags[3] = {};
-        std::vector<Clock> clocks;
-        for (int &tag : tags) {
-            clocks.emplace_back(clock_new_withscheduler(&tag, reinterpret_cast<method>(function),
-                                                        scheduler_global()));
-            clock_fset(clocks.back().get(), base + 1.0);
-        }
+        std::vector<Clock> clocks = clocks_due(tags, function, base + 1.0);
         t_eventcontext *outer = eventcontext_begin(ZOL_EVENT_UI, ZOL_EVENT_VARIANT_NONE, 7,
                                                    nullptr);
         tick(base + 1.0);
@@ -386,12 +394,7 @@ TEST_F(ClockTest, AClocksContextIsNumberedBeforeAnythingSeesIt)
         seen.clear();
         begin_first = first;
         int tags[2] = {};
-        std::vector<Clock> clocks;
-        for (int &tag : tags) {
-            clocks.emplace_back(clock_new_withscheduler(&tag, reinterpret_cast<method>(function),
-                                                        scheduler_global()));
-            clock_fset(clocks.back().get(), base + 1.0);
-        }
+        std::vector<Clock> clocks = clocks_due(tags, function, base + 1.0);
         tick(base + 1.0);
         base += 1.0;
         ASSERT_EQ(2u, seen.size());
