@@ -46,6 +46,10 @@ __attribute__((tls_model("initial-exec"))) thread_local constinit clock_threadst
 namespace {
 
 t_class *clock_class = nullptr;  // made on the first clock, on the main thread at start
+// The same class under a record of its own, for clocks that set themselves again each time they
+// fire (a time value's tick): the object heap then gives them an arena apart from one-shot
+// clocks, and a run over many of them reads memory in order.
+t_class *repeating_class = nullptr;
 std::once_flag class_made;
 
 void clock_destroy(t_clock *c)
@@ -57,12 +61,19 @@ void clock_destroy(t_clock *c)
     clock_setqueued(c, 0);
 }
 
-void make_class()
+t_class *new_clock_class()
 {
     t_class *made = class_new("clock", nullptr, as_method(clock_destroy),
                               sizeof(t_clock), nullptr, 0);
+    if (made) made->c_tiny = 1;
+    return made;
+}
+
+void make_class()
+{
+    t_class *made = new_clock_class();
     if (!made) return;
-    made->c_tiny = 1;
+    repeating_class = new_clock_class();
     clock_class = made;
     // The symbol's value is the operation itself, as other subsystems find it there.
     gensym("clock_setowner")->s_thing = reinterpret_cast<t_object *>(as_method(clock_setowner));
@@ -74,7 +85,9 @@ void call_nothing(void *) {}
 bool is_clock(t_clock *c)
 {
     if (c && c == clock_thisthread.firing) return true;
-    return c && clock_class && !object_isnogood(c) && object_class(c) == clock_class;
+    if (!c || !clock_class || object_isnogood(c)) return false;
+    const t_class *of = object_class(c);
+    return of == clock_class || of == repeating_class;
 }
 
 void mark_owner(t_object *owner)
@@ -98,11 +111,14 @@ double now_of(t_scheduler *s)
 
 }  // namespace
 
-t_clock *clock_new_withscheduler(void *argument, method function, t_scheduler *s) noexcept
+namespace {
+
+t_clock *make_clock(bool repeating, void *argument, method function, t_scheduler *s)
 {
     std::call_once(class_made, make_class);
-    if (!clock_class) return nullptr;
-    auto *c = static_cast<t_clock *>(object_alloc(clock_class));
+    t_class *of = repeating ? repeating_class : clock_class;
+    if (!of) return nullptr;
+    auto *c = static_cast<t_clock *>(object_alloc(of));
     if (!c) return nullptr;
     c->argument = argument;
     c->function = function ? function : as_method(call_nothing);
@@ -112,6 +128,18 @@ t_clock *clock_new_withscheduler(void *argument, method function, t_scheduler *s
         mark_owner(c->owner);
     }
     return c;
+}
+
+}  // namespace
+
+t_clock *clock_new_withscheduler(void *argument, method function, t_scheduler *s) noexcept
+{
+    return make_clock(false, argument, function, s);
+}
+
+t_clock *clock_new_repeating(void *argument, method function, t_scheduler *s) noexcept
+{
+    return make_clock(true, argument, function, s);
 }
 
 t_clock *clock_new(void *argument, method function) noexcept

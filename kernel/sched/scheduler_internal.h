@@ -207,6 +207,10 @@ void clock_forgetpoll(void) ZOL_NOEXCEPT;
    is on another list: the caller unsets it with no lock held and tries again, so two lists'
    locks are never held together. */
 ZOL_INTERNAL bool clocklist_insert(t_clocklist *list, t_clock *c, double time) ZOL_NOEXCEPT;
+/* clock_new_withscheduler for a clock its function sets again each time it fires (a time
+   value's tick): such clocks are kept side by side in memory, apart from others. */
+ZOL_INTERNAL t_clock *clock_new_repeating(void *argument, method function,
+                                          t_scheduler *s) ZOL_NOEXCEPT;
 /* The head clock when it is due at or before until: unlinked, its function, argument and
    element copied out and its time in *time. Null when nothing is due. */
 ZOL_INTERNAL t_clock *clocklist_popdue(t_clocklist *list, double until, double *time,

@@ -482,7 +482,7 @@ t_timeobject *time_new(t_object *owner, t_symbol *attrname, method task, int32_t
         t_scheduler *s = scheduler_fromobject(owner);
         int32_t permanent = flags & ZOL_TIME_PERMANENT ? 1 : 0;
         if (flags & ZOL_TIME_TICKSTEP) {
-            x->clock = clock_new_withscheduler(x, as_method(tick_step), s);
+            x->clock = clock_new_repeating(x, as_method(tick_step), s);
             x->tempoclock = itmclock_new(&x->ob, &x->ob, as_method(tempo_tick_step), 0,
                                          permanent);
         } else {

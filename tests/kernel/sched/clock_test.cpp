@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kernel/object/class_internal.h"
+#include "kernel/object/object_heap.h"
 #include "support/clock_fixture.h"
 #include "support/queue_fixture.h"
 #include "support/test_class.h"
@@ -408,6 +409,52 @@ TEST_F(ClockTest, AClocksContextIsNumberedBeforeAnythingSeesIt)
         }
         EXPECT_NE(seen[0].current_serial, seen[1].current_serial);
     }
+}
+
+// A repeating clock is a clock in every way: set from outside, fired, set again from its own
+// call, unset and freed. Many of them, made in turn with other clocks, lie side by side.
+TEST_F(ClockTest, RepeatingClocksAreClocksKeptSideBySide)
+{
+    static int fired = 0;
+    fired = 0;
+    auto again = [](void *argument) {
+        ++fired;
+        if (fired < 3) clock_fdelay(*static_cast<t_clock **>(argument), 1.0);
+    };
+    void (*function)(void *) = again;
+    t_clock *self = nullptr;
+    Clock repeating(clock_new_repeating(&self, reinterpret_cast<method>(function),
+                                        scheduler_global()));
+    ASSERT_NE(nullptr, repeating);
+    self = repeating.get();
+    EXPECT_EQ(gensym("clock"), object_classname(repeating.get()));
+    clock_fset(repeating.get(), base + 1.0);
+    EXPECT_NE(nullptr, repeating->list);  // set
+    for (int ms = 1; ms <= 4; ++ms) tick(base + ms);
+    EXPECT_EQ(3, fired);
+    EXPECT_EQ(nullptr, repeating->list);  // not set again after the third
+    clock_fset(repeating.get(), base + 10.0);
+    clock_unset(repeating.get());
+    tick(base + 10.0);
+    EXPECT_EQ(3, fired);
+    base += 10.0;
+
+    if (!objectheap_enabled()) return;  // the layout below is the object heap's
+    std::vector<Clock> plain;
+    std::vector<Clock> made;
+    for (int i = 0; i < 400; ++i) {
+        plain.emplace_back(make(nullptr));
+        made.emplace_back(clock_new_repeating(nullptr, nullptr, scheduler_global()));
+    }
+    int side_by_side = 0;
+    for (size_t i = 301; i < made.size(); ++i) {
+        side_by_side += reinterpret_cast<char *>(made[i].get()) -
+                                    reinterpret_cast<char *>(made[i - 1].get()) ==
+                                static_cast<ptrdiff_t>(sizeof(t_clock))
+                            ? 1
+                            : 0;
+    }
+    EXPECT_GE(side_by_side, 95);  // a chunk boundary may fall among them
 }
 
 class QueuedClockTest : public queue_fixture::QueueTest {};
