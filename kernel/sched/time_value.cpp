@@ -69,6 +69,7 @@ typedef struct itm_interface {
 } t_itm_interface;
 
 t_class *time_class = nullptr;
+t_class *ticking_class = nullptr;
 t_class *holder_class = nullptr;
 // Looked up once at start-up: the scheduling paths compare units on every call.
 t_symbol *sym_time = nullptr;
@@ -254,7 +255,9 @@ void tempo_tick_step(t_timeobject *x, void *, t_timeobject *)
 // Recompute from bars.beats.units, after a time signature change.
 void recompute(t_object *o)
 {
-    if (!o || object_isnogood(o) || object_class(o) != time_class) return;
+    if (!o || object_isnogood(o) ||
+        (object_class(o) != time_class && object_class(o) != ticking_class))
+        return;
     auto *x = reinterpret_cast<t_timeobject *>(o);
     if (!(x->flags & ZOL_TIME_BBUSOURCE)) return;
     t_itm *k = keeper_of(x);
@@ -463,7 +466,8 @@ t_timeobject *time_new(t_object *owner, t_symbol *attrname, method task, int32_t
         itm_reference(h->keeper);
         object_obex_store(owner, sym_time, &h->ob);
     }
-    auto *x = static_cast<t_timeobject *>(object_alloc(time_class));
+    auto *x = static_cast<t_timeobject *>(
+        object_alloc((flags & ZOL_TIME_TICKSTEP) && ticking_class ? ticking_class : time_class));
     if (!x) return nullptr;
     x->owner = owner;
     x->taskowner = owner;
@@ -756,14 +760,19 @@ void time_initclass(void) noexcept
     sym_tempo = gensym("tempo");
     sym_timesigchanged = gensym("timesigchanged");
     sym_schedresumed = gensym("schedresumed");
-    t_class *c = class_new("time", nullptr, as_method(time_free), sizeof(t_timeobject), nullptr,
-                           0);
-    class_addmethod(c, as_method(time_getowner), "getowner", ZOL_ARG_CANT, 0);
-    class_addmethod(c, as_method(time_notify), "notify", ZOL_ARG_CANT, 0);
-    class_addattr(c, attribute_new("positiveminimum", gensym("atom"), 0, as_method(minimum_get),
-                                   as_method(minimum_set)));
+    auto make = [] {
+        t_class *c = class_new("time", nullptr, as_method(time_free), sizeof(t_timeobject),
+                               nullptr, 0);
+        class_addmethod(c, as_method(time_getowner), "getowner", ZOL_ARG_CANT, 0);
+        class_addmethod(c, as_method(time_notify), "notify", ZOL_ARG_CANT, 0);
+        class_addattr(c, attribute_new("positiveminimum", gensym("atom"), 0,
+                                       as_method(minimum_get), as_method(minimum_set)));
+        return c;
+    };
+    t_class *c = make();
     class_register(gensym("nobox"), c);
     time_class = c;
+    ticking_class = make();
 
     t_class *h = class_new("itm_interface", nullptr, as_method(holder_free),
                            sizeof(t_itm_interface), nullptr, 0);

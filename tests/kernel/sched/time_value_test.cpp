@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "kernel/object/class_internal.h"
 #include "kernel/object/method_cast.h"
+#include "kernel/object/object_heap.h"
 #include "kernel/sched/itm_internal.h"
 #include "support/clock_fixture.h"
 #include "support/console_capture.h"
@@ -497,18 +499,49 @@ TEST_F(TimeValueTest, ListenerFollowsTheTempo)
     EXPECT_DOUBLE_EQ(1000.0, o->listened);
 }
 
+// A value that ticks its owner (a class record of its own) answers as any other.
 TEST_F(TimeValueTest, PositiveMinimumRefusesSmallerValues)
 {
-    Owner *o = owner(ZOL_TIME_POSITIVE);
-    std::vector<t_atom> minimum = atoms({"10", "ms"});
-    EXPECT_EQ(ZOL_ERR_NONE,
-              object_attr_setvalueof(o->interval, gensym("positiveminimum"), 2, minimum.data()));
-    set(o, {"20", "ms"});
-    EXPECT_DOUBLE_EQ(20.0, time_getms(o->interval));
-    set(o, {"5", "ms"});
-    EXPECT_DOUBLE_EQ(20.0, time_getms(o->interval));
-    set(o, {"8", "ticks"});  // 8 ticks at 125 bpm are 8 ms: below
-    EXPECT_DOUBLE_EQ(20.0, time_getms(o->interval));
+    for (int32_t flags : {ZOL_TIME_POSITIVE, ZOL_TIME_POSITIVE | ZOL_TIME_TICKSTEP}) {
+        SCOPED_TRACE(flags);
+        Owner *o = owner(flags);
+        EXPECT_EQ(gensym("time"), object_classname(o->interval));
+        std::vector<t_atom> minimum = atoms({"10", "ms"});
+        EXPECT_EQ(ZOL_ERR_NONE, object_attr_setvalueof(o->interval, gensym("positiveminimum"), 2,
+                                                       minimum.data()));
+        set(o, {"20", "ms"});
+        EXPECT_DOUBLE_EQ(20.0, time_getms(o->interval));
+        set(o, {"5", "ms"});
+        EXPECT_DOUBLE_EQ(20.0, time_getms(o->interval));
+        set(o, {"8", "ticks"});  // 8 ticks at 125 bpm are 8 ms: below
+        EXPECT_DOUBLE_EQ(20.0, time_getms(o->interval));
+        EXPECT_EQ(&o->ob, object_method(o->interval, gensym("getowner")));
+    }
+}
+
+// Values that tick their owners, made in turn with values that do not, lie side by side.
+TEST_F(TimeValueTest, TickingValuesLieSideBySide)
+{
+    if (!objectheap_enabled()) GTEST_SKIP() << "objects are allocated one by one here";
+    std::vector<Owner *> made;
+    std::vector<char *> ticking;
+    for (int i = 0; i < 400; ++i) {
+        auto *o = static_cast<Owner *>(object_alloc(owner_class()));
+        made.push_back(o);
+        o->interval = time_new(&o->ob, gensym("interval"), as_method(owner_task),
+                               ZOL_TIME_USECLOCK | ZOL_TIME_TICKSTEP);
+        time_new(&o->ob, gensym("quantize"), nullptr, ZOL_TIME_TICKSONLY);
+        ticking.push_back(reinterpret_cast<char *>(o->interval));
+    }
+    const auto size = static_cast<ptrdiff_t>(object_class(made.front()->interval)->c_size);
+    int side_by_side = 0;
+    for (size_t i = 301; i < ticking.size(); ++i)
+        side_by_side += ticking[i] - ticking[i - 1] == size ? 1 : 0;
+    EXPECT_GE(side_by_side, 95);  // a chunk boundary may fall among them
+    for (Owner *o : made) {
+        object_free(time_getnamed(&o->ob, gensym("quantize")));
+        object_free(o);
+    }
 }
 
 // An owner that records the values its keeper switch asks it to schedule again.
