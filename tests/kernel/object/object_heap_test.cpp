@@ -12,6 +12,7 @@
 
 #include "kernel/object/liveobject.h"
 #include "kernel/object/object_heap.h"
+#include "support/side_by_side.h"
 
 namespace {
 
@@ -400,10 +401,8 @@ TEST(ObjectHeap, AnArenaKeepsItsSlotsApartFromEveryOtherList)
     int shared = 0;
     for (void *x : in_class) shared += arena_chunks.count(chunk_of(x)) ? 1 : 0;
     EXPECT_EQ(0, shared);
-    int side_by_side = 0;
-    for (size_t i = 1; i < in_arena.size(); ++i)
-        side_by_side += in_arena[i] - in_arena[i - 1] == static_cast<ptrdiff_t>(size) ? 1 : 0;
-    EXPECT_GE(side_by_side, count - 1 - static_cast<int>(arena_chunks.size()));
+    EXPECT_GE(side_by_side::count(in_arena, 1, size),
+              count - 1 - static_cast<int>(arena_chunks.size()));
     int wrong = 0;
     for (char *x : in_arena) wrong += objectheap_check(x, magic) == 1 ? 0 : 1;
     EXPECT_EQ(0, wrong);

@@ -14,6 +14,7 @@
 #include "zol_systhread.h"
 #include "kernel/sched/scheduler_internal.h"
 #include "support/console_capture.h"
+#include "support/side_by_side.h"
 #include "zol_atom.h"
 
 namespace {
@@ -438,10 +439,7 @@ TEST_F(ObjectTest, AClassThatMadeManyObjectsGetsSlotsOfItsOwn)
         made.push_back(x);
         if (i >= 300) late.push_back(x);
     }
-    int side_by_side = 0;
-    for (size_t i = 1; i < late.size(); ++i)
-        side_by_side += late[i] - late[i - 1] == static_cast<ptrdiff_t>(sizeof(Crowd)) ? 1 : 0;
-    EXPECT_GE(side_by_side, 95);  // a chunk boundary may fall among them
+    EXPECT_GE(side_by_side::count(late, 1, sizeof(Crowd)), 95);  // a chunk boundary may fall
     for (void *x : made) {
         EXPECT_EQ(0, object_isnogood(x));
         object_free(x);

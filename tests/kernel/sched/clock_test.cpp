@@ -13,6 +13,7 @@
 #include "kernel/object/object_heap.h"
 #include "support/clock_fixture.h"
 #include "support/queue_fixture.h"
+#include "support/side_by_side.h"
 #include "support/test_class.h"
 #include "zol_eventcontext.h"
 #include "zol_oldclass.h"
@@ -446,15 +447,7 @@ TEST_F(ClockTest, RepeatingClocksAreClocksKeptSideBySide)
         plain.emplace_back(make(nullptr));
         made.emplace_back(clock_new_repeating(nullptr, nullptr, scheduler_global()));
     }
-    int side_by_side = 0;
-    for (size_t i = 301; i < made.size(); ++i) {
-        side_by_side += reinterpret_cast<char *>(made[i].get()) -
-                                    reinterpret_cast<char *>(made[i - 1].get()) ==
-                                static_cast<ptrdiff_t>(sizeof(t_clock))
-                            ? 1
-                            : 0;
-    }
-    EXPECT_GE(side_by_side, 95);  // a chunk boundary may fall among them
+    EXPECT_GE(side_by_side::count(made, 301, sizeof(t_clock)), 95);  // a chunk boundary may fall
 }
 
 class QueuedClockTest : public queue_fixture::QueueTest {};

@@ -19,6 +19,7 @@
 #include "kernel/sched/itm_internal.h"
 #include "support/clock_fixture.h"
 #include "support/console_capture.h"
+#include "support/side_by_side.h"
 #include "zol_attr.h"
 #include "zol_sysmem.h"
 #include "zol_time.h"
@@ -533,11 +534,8 @@ TEST_F(TimeValueTest, TickingValuesLieSideBySide)
         time_new(&o->ob, gensym("quantize"), nullptr, ZOL_TIME_TICKSONLY);
         ticking.push_back(reinterpret_cast<char *>(o->interval));
     }
-    const auto size = static_cast<ptrdiff_t>(object_class(made.front()->interval)->c_size);
-    int side_by_side = 0;
-    for (size_t i = 301; i < ticking.size(); ++i)
-        side_by_side += ticking[i] - ticking[i - 1] == size ? 1 : 0;
-    EXPECT_GE(side_by_side, 95);  // a chunk boundary may fall among them
+    const size_t size = object_class(made.front()->interval)->c_size;
+    EXPECT_GE(side_by_side::count(ticking, 301, size), 95);  // a chunk boundary may fall
     for (Owner *o : made) {
         object_free(time_getnamed(&o->ob, gensym("quantize")));
         object_free(o);
