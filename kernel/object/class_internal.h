@@ -36,7 +36,7 @@ struct zol_class {
     /* Objects made so far, counted up to class_arena_after; then the object-heap arena its
        objects come from (object.cpp). Atomic access. */
     uint32_t c_made;
-    int32_t c_arena;             /* 0 none yet, -1 none to be had */
+    int32_t c_arena;             /* 0 none yet, -1 none to be had, -2 being made */
 };
 
 /* Marker in entry 0 of every message list: the characters "obex" as one big-endian word. */

@@ -70,24 +70,24 @@ namespace {
 // memory instead of skipping over other classes' objects of the same size.
 constexpr uint32_t class_arena_after = 256;
 
-[[gnu::noinline]] int32_t class_arena_count(t_class *c)
+// Counts one more object made by c; the one that reaches the count gives c its arena.
+[[gnu::noinline]] void count_made(t_class *c)
 {
     std::atomic_ref<uint32_t> made(c->c_made);
-    if (made.fetch_add(1, std::memory_order_relaxed) + 1 < class_arena_after) return 0;
-    // One thread makes the arena; the others meanwhile use the size classes.
+    if (made.fetch_add(1, std::memory_order_relaxed) + 1 < class_arena_after) return;
+    // One thread makes the arena (-2 while it does); the others meanwhile use the size classes.
     int32_t expected = 0;
     std::atomic_ref<int32_t> arena(c->c_arena);
-    if (!arena.compare_exchange_strong(expected, -2, std::memory_order_relaxed)) return 0;
+    if (!arena.compare_exchange_strong(expected, -2, std::memory_order_relaxed)) return;
     int32_t made_arena = objectheap_enabled() ? objectheap_arena_new(c->c_size) : 0;
     arena.store(made_arena > 0 ? made_arena : -1, std::memory_order_release);
-    return 0;
 }
 
 void *allocate_for(t_class *c, size_t extra)
 {
     const int32_t arena = std::atomic_ref<int32_t>(c->c_arena).load(std::memory_order_acquire);
     if (arena > 0 && extra == 0) [[likely]] return liveobject_allocate_in(c->c_size, arena);
-    if (arena == 0) class_arena_count(c);
+    if (arena == 0) count_made(c);
     return liveobject_allocate(c->c_size + extra);
 }
 

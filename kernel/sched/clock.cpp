@@ -430,10 +430,11 @@ template <bool FromUntil, bool Biased, bool Plain, bool OwnRoot>
     bool framed = false;
     // Each clock runs in a clock event context of its own, all in this one record (on the
     // stack: no pool record to claim and give back), begun anew for each clock, not numbered
-    // until something looks at it (nearly nothing does). Of its fields, calls made inside write only the value (a queued clock's firing)
-    // and the data (cleared, as it is already): the value is written again. It stays current
-    // after its clock returns, while this thread only takes the next clock off the list; the
-    // outer context is current again before anything else runs here.
+    // until something looks at it (nearly nothing does). Of its fields, calls made inside write
+    // only the value (a queued clock's firing) and the data (cleared, as it is already): the
+    // value is written again. It stays current after its clock returns, while this thread only
+    // takes the next clock off the list; the outer context is current again before anything
+    // else runs here.
     t_eventcontext context;
     eventcontext_beginlocal(&context, ZOL_EVENT_SCHEDULER, ZOL_EVENT_VARIANT_NONE, 0, nullptr);
     t_eventcontext *const outer = context.parent;

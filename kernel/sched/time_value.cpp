@@ -69,6 +69,9 @@ typedef struct itm_interface {
 } t_itm_interface;
 
 t_class *time_class = nullptr;
+// The same class under a record of its own (not registered), for values that tick their owner:
+// the object heap then gives them an arena apart from other values, and a run over many ticks
+// reads them in order.
 t_class *ticking_class = nullptr;
 t_class *holder_class = nullptr;
 // Looked up once at start-up: the scheduling paths compare units on every call.
