@@ -248,32 +248,45 @@ TEST(ObjectHeap, SlotsFreedOnAnotherThreadAreHandedOutOnce)
 }
 
 // A thread that ends gives back the slots it kept: they are not counted as in use, and the next
-// thread to need that size gets them before any fresh memory.
+// thread to need that size gets them before any fresh memory. So do an arena's.
 TEST(ObjectHeap, SlotsKeptByAnEndedThreadGoBack)
 {
     constexpr size_t size = 1000;  // a class the other tests leave alone on their own threads
-    const ObjectHeapUse before = objectheap_use();
-    std::set<void *> freed;
-    std::thread([&freed] {
-        std::vector<void *> slots;
-        for (int i = 0; i < 10; ++i) slots.push_back(make(size));
-        for (void *x : slots) {
-            freed.insert(x);
-            objectheap_free(x);
-        }
-    }).join();
-    EXPECT_EQ(before.in_slots, objectheap_use().in_slots);
-    int reused = 0;
-    std::thread([&freed, &reused] {
-        std::vector<void *> slots;
-        for (size_t i = 0; i < freed.size(); ++i) slots.push_back(make(size));
-        for (void *x : slots) {
-            reused += freed.count(x) ? 1 : 0;
-            objectheap_free(x);
-        }
-    }).join();
-    EXPECT_EQ(10, reused);
-    EXPECT_EQ(before.in_slots, objectheap_use().in_slots);
+    static const int32_t arena = objectheap_arena_new(size);
+    ASSERT_GT(arena, 0);
+    struct Case {
+        const char *name;
+        void *(*make)();
+    };
+    const Case cases[] = {
+        {"size class", [] { return make(size); }},
+        {"arena", [] { return objectheap_alloc_arena_slot(arena, size, nullptr); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ObjectHeapUse before = objectheap_use();
+        std::set<void *> freed;
+        std::thread([&freed, &c] {
+            std::vector<void *> slots;
+            for (int i = 0; i < 10; ++i) slots.push_back(c.make());
+            for (void *x : slots) {
+                freed.insert(x);
+                objectheap_free(x);
+            }
+        }).join();
+        EXPECT_EQ(before.in_slots, objectheap_use().in_slots);
+        int reused = 0;
+        std::thread([&freed, &reused, &c] {
+            std::vector<void *> slots;
+            for (size_t i = 0; i < freed.size(); ++i) slots.push_back(c.make());
+            for (void *x : slots) {
+                reused += freed.count(x) ? 1 : 0;
+                objectheap_free(x);
+            }
+        }).join();
+        EXPECT_EQ(10, reused);
+        EXPECT_EQ(before.in_slots, objectheap_use().in_slots);
+    }
 }
 
 // Two threads freeing the same slot at once: one of them does, the other is refused.
