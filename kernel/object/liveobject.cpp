@@ -109,30 +109,34 @@ LiveObjectPlace check_and_remember(const void *x)
 __attribute__((tls_model("initial-exec"))) thread_local constinit LiveObjectKnown
     liveobject_known[liveobject_known_count] = {};
 
+namespace {
+
 // A new object is checked soon and often: it is known from the start, its magic still unset.
+void *known_from_start(void *slot, const uint8_t *state)
+{
+    liveobject_known_slot(slot) = {slot, state};
+    return slot;
+}
+
+}  // namespace
+
 void *liveobject_allocate(size_t size) noexcept
 {
     if (objectheap_enabled()) {
         const uint8_t *state = nullptr;
-        if (void *slot = objectheap_alloc_slot(size, &state)) {
-            liveobject_known_slot(slot) = {slot, state};
-            return slot;
-        }
+        if (void *slot = objectheap_alloc_slot(size, &state)) return known_from_start(slot, state);
     }
     void *block = sysmem_newptr(static_cast<t_ptr_size>(size));
     liveobject_add(block);
     return block;
 }
 
+// Arenas are only made while the heap is on, and the choice never changes: no need to ask.
 void *liveobject_allocate_in(size_t size, int32_t arena) noexcept
 {
-    if (objectheap_enabled()) {
-        const uint8_t *state = nullptr;
-        if (void *slot = objectheap_alloc_arena_slot(arena, size, &state)) {
-            liveobject_known_slot(slot) = {slot, state};
-            return slot;
-        }
-    }
+    const uint8_t *state = nullptr;
+    if (void *slot = objectheap_alloc_arena_slot(arena, size, &state))
+        return known_from_start(slot, state);
     return liveobject_allocate(size);
 }
 
