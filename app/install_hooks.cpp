@@ -9,8 +9,8 @@
 #include "app/prefs/textprefs_internal.h"
 #include "app/prefs/translation_internal.h"
 #include "app/shell/debugger_hooks_internal.h"
-#include "app/shell/loader.h"
-#include "app/shell/moduleprops_internal.h"
+#include "app/shell/loading/loader.h"
+#include "app/shell/loading/moduleprops_internal.h"
 #include "app/shell/tracecommand_internal.h"
 #include "kernel/object/kernel_hooks.h"
 

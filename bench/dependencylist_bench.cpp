@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/prefs/dependencylist_internal.h"
-#include "app/shell/loaddoc_internal.h"
+#include "app/shell/loading/loaddoc_internal.h"
 #include "kernel/files/specialfolders_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "support/bench_target.h"

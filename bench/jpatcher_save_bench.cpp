@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "kernel/object/method_cast.h"
-#include "patcher/document/jpatcher_filewatch_internal.h"
+#include "patcher/document/files/jpatcher_filewatch_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "support/bench_patcher.h"
 #include "support/heap_bytes.h"

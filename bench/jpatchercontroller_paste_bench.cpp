@@ -7,9 +7,9 @@
 
 #include <vector>
 
-#include "patcher/document/clipboard_internal.h"
-#include "patcher/document/jpatchercontroller_edits.h"
-#include "patcher/document/undo_internal.h"
+#include "patcher/document/editing/clipboard_internal.h"
+#include "patcher/document/editing/jpatchercontroller_edits.h"
+#include "patcher/document/editing/undo_internal.h"
 #include "support/bench_patcher.h"
 #include "support/bench_target.h"
 #include "zol_atom.h"

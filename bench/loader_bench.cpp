@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <string>
 
-#include "app/shell/loader.h"
-#include "app/shell/receiver_internal.h"
+#include "app/shell/loading/loader.h"
+#include "app/shell/receiver/receiver_internal.h"
 #include "kernel/files/specialfolders_internal.h"
 #include "zol_path.h"
 

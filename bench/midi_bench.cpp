@@ -13,7 +13,7 @@
 
 #include "kernel/sched/sched_midi_internal.h"
 #include "kernel/sched/sysmidi_internal.h"
-#include "patcher/objects/sysmidi_ports_internal.h"
+#include "patcher/objects/midi/sysmidi_ports_internal.h"
 #include "support/bench_target.h"
 #include "zol_sysmem.h"
 

@@ -17,7 +17,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
-#include "patcher/objects/jmidifile_internal.h"
+#include "patcher/objects/midi/jmidifile_internal.h"
 #include "support/bench_target.h"
 #include "support/counting_malloc.h"
 #include "zol_atom.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "kernel/sched/queue_internal.h"
-#include "patcher/document/undo_internal.h"
+#include "patcher/document/editing/undo_internal.h"
 #include "support/bench_patcher.h"
 #include "support/bench_target.h"
 #include "zol_atom.h"

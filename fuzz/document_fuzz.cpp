@@ -5,7 +5,7 @@
    the registered classes from their texts. Whatever loads is freed again. */
 #include <cstdint>
 
-#include "app/shell/loaddevice_internal.h"
+#include "app/shell/loading/loaddevice_internal.h"
 #include "fuzz/support/fuzz_scratch.h"
 #include "fuzz/support/fuzz_start.h"
 #include "zol_loader.h"

@@ -5,7 +5,7 @@
    the buffer and the file. */
 #include <cstdint>
 
-#include "app/shell/elfsection_internal.h"
+#include "app/shell/system/elfsection_internal.h"
 #include "fuzz/support/fuzz_scratch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)

@@ -9,7 +9,7 @@
 
 #include "fuzz/support/fuzz_scratch.h"
 #include "fuzz/support/fuzz_start.h"
-#include "patcher/objects/jmidifile_internal.h"
+#include "patcher/objects/midi/jmidifile_internal.h"
 #include "zol_object.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)

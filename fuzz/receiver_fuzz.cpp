@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "app/shell/receiver_internal.h"
+#include "app/shell/receiver/receiver_internal.h"
 #include "fuzz/support/fuzz_message.h"
 #include "fuzz/support/fuzz_scratch.h"
 #include "fuzz/support/fuzz_start.h"

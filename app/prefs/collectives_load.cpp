@@ -15,8 +15,8 @@
 
 #include "app/prefs/collectives_internal.h"
 #include "app/prefs/collectives_state_internal.h"
-#include "app/shell/loaddoc_internal.h"
-#include "app/shell/loader.h"
+#include "app/shell/loading/loaddoc_internal.h"
+#include "app/shell/loading/loader.h"
 #include "kernel/files/path_internal.h"
 #include "kernel/files/specialfolders_internal.h"
 #include "zol_fileformat.h"

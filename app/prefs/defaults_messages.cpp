@@ -15,7 +15,7 @@
 #include "app/prefs/defaults_internal.h"
 #include "app/prefs/packages_internal.h"
 #include "app/prefs/prefsfile_internal.h"
-#include "app/shell/sysdialog_internal.h"
+#include "app/shell/system/sysdialog_internal.h"
 #include "kernel/files/dialogsettings_internal.h"
 #include "kernel/object/class_internal.h"
 #include "kernel/object/method_cast.h"

@@ -7,7 +7,7 @@
 #include "app/prefs/dependencylist_internal.h"
 
 #include "app/prefs/collectives_object_internal.h"
-#include "app/shell/moduleprops_internal.h"
+#include "app/shell/loading/moduleprops_internal.h"
 #include "kernel/object/method_cast.h"
 #include "zol_path.h"
 #include "zol_post.h"

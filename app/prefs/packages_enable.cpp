@@ -10,7 +10,7 @@
 #include <string>
 
 #include "app/prefs/packages_roots_internal.h"
-#include "app/shell/initfolder_internal.h"
+#include "app/shell/loading/initfolder_internal.h"
 #include "kernel/files/pathlist_internal.h"
 #include "kernel/files/specialfolders_internal.h"
 #include "platform/file_os.h"

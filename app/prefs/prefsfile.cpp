@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/receiver_internal.h"
+#include "app/shell/receiver/receiver_internal.h"
 #include "kernel/files/path_internal.h"
 #include "kernel/files/specialfolders_internal.h"
 #include "platform/file_os.h"

@@ -13,7 +13,7 @@
 
 #include <utf8proc.h>
 
-#include "app/shell/loader.h"
+#include "app/shell/loading/loader.h"
 #include "platform/file_os.h"
 #include "zol_path.h"
 #include "zol_post.h"

@@ -13,7 +13,7 @@
 #include <juce_events/juce_events.h>
 
 #include "app/shell/mainpump.h"
-#include "app/shell/receiver_internal.h"
+#include "app/shell/receiver/receiver_internal.h"
 #include "kernel/object/method_cast.h"
 #include "zol_attr.h"
 

@@ -22,10 +22,10 @@
 
 #include "app/shell/app_hooks.h"
 #include "app/shell/commandline_internal.h"
-#include "app/shell/instancelink_internal.h"
+#include "app/shell/system/instancelink_internal.h"
 #include "app/shell/mainloop_internal.h"
 #include "app/shell/mainpump.h"
-#include "app/shell/receiver_internal.h"
+#include "app/shell/receiver/receiver_internal.h"
 #include "app/shell/startup.h"
 #include "kernel/data/unicode_internal.h"
 #include "kernel/sched/queue_internal.h"

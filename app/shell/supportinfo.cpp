@@ -10,8 +10,8 @@
 
 #include "app/prefs/packages_internal.h"
 #include "app/shell/app_hooks.h"
-#include "app/shell/receiver_handlers_internal.h"
-#include "app/shell/receiver_internal.h"
+#include "app/shell/receiver/receiver_handlers_internal.h"
+#include "app/shell/receiver/receiver_internal.h"
 #include "app/shell/version_internal.h"
 #include "kernel/object/method_cast.h"
 #include "kernel/sched/scheduler_internal.h"

@@ -6,7 +6,7 @@
 
 #include <atomic>
 
-#include "app/shell/keystate_internal.h"
+#include "app/shell/system/keystate_internal.h"
 #include "kernel/object/method_cast.h"
 #include "kernel/object/registry_internal.h"
 #include "kernel/sched/queue_internal.h"

@@ -6,7 +6,7 @@
 #include "app/shell/tracecommand_internal.h"
 
 #include "app/shell/app_hooks.h"
-#include "app/shell/receiver_internal.h"
+#include "app/shell/receiver/receiver_internal.h"
 #include "kernel/object/kernel_hooks.h"
 #include "kernel/sched/scheduler_internal.h"
 #include "zol_attr.h"

@@ -6,7 +6,7 @@
    initialises come in on the policy's huge pages too; start-up sets it again, to no effect.
    With the address sanitizer the heap is the sanitizer's, and start-up alone sets it. */
 #include "app/shell/application.h"
-#include "app/shell/crashhandler_internal.h"
+#include "app/shell/system/crashhandler_internal.h"
 #include "platform/heap_os.h"
 
 #if defined(__SANITIZE_ADDRESS__)

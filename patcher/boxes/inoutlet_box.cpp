@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/shell/objectmaker_internal.h"
+#include "app/shell/loading/objectmaker_internal.h"
 #include "kernel/object/class_internal.h"
 #include "kernel/object/inlet_internal.h"
 #include "kernel/object/method_cast.h"

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "app/shell/loader.h"
+#include "app/shell/loading/loader.h"
 #include "kernel/object/class_internal.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"

@@ -8,7 +8,7 @@
 #include "zol_atom.h"
 #include "zol_dictionary.h"
 #include "zol_object.h"
-#include "patcher/document/jpatcher_small_internal.h"
+#include "patcher/document/messages/jpatcher_small_internal.h"
 
 ZOL_EXTERN_C_BEGIN
 

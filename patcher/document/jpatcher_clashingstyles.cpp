@@ -4,7 +4,7 @@
    its name, so that the boxes naming it can be given that style, registered for their patcher
    under a name of its own. Main thread. */
 #include "patcher/document/jpatcher_record.h"
-#include "patcher/document/jpatcher_small_internal.h"
+#include "patcher/document/messages/jpatcher_small_internal.h"
 
 #include "patcher/boxes/jbox_internal.h"
 #include "zol_hashtab.h"

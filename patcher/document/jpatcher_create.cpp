@@ -29,7 +29,7 @@
 #include "patcher/boxes/newobj_internal.h"
 #include "patcher/document/jpatcher_boxpath_internal.h"
 #include "patcher/document/jpatchline_internal.h"
-#include "patcher/document/jpatcher_workspace_internal.h"
+#include "patcher/document/files/jpatcher_workspace_internal.h"
 #include "zol_atomarray.h"
 #include "zol_attr.h"
 #include "zol_binbuf.h"

@@ -8,7 +8,7 @@
 #include "patcher/document/jpatcher_record.h"
 
 #include "kernel/object/method_cast.h"
-#include "patcher/document/undo_internal.h"
+#include "patcher/document/editing/undo_internal.h"
 #include "zol_attr.h"
 
 namespace {

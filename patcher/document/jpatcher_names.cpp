@@ -8,7 +8,7 @@
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/document/jpatcher_record.h"
 
-#include "app/shell/receiver_links.h"
+#include "app/shell/receiver/receiver_links.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
 #include "zol_attr.h"

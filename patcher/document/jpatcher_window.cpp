@@ -12,7 +12,7 @@
 #include "app/shell/app_hooks.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
-#include "patcher/document/undo_internal.h"
+#include "patcher/document/editing/undo_internal.h"
 #include "zol_attr.h"
 #include "zol_fontinfo.h"
 #include "zol_inout.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "kernel/object/method_cast.h"
-#include "patcher/objects/small_classes_internal.h"
+#include "patcher/objects/routing/small_classes_internal.h"
 #include "zol_inout.h"
 
 namespace {

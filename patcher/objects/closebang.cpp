@@ -5,7 +5,7 @@
 
 #include "kernel/object/method_cast.h"
 #include "patcher/objects/builtin_classes_internal.h"
-#include "patcher/objects/small_classes_internal.h"
+#include "patcher/objects/routing/small_classes_internal.h"
 #include "zol_inout.h"
 
 namespace {

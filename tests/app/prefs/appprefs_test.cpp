@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "app/prefs/prefs_fixture.h"
-#include "app/shell/launchbrowser_internal.h"
-#include "app/shell/receiver_internal.h"
+#include "app/shell/system/launchbrowser_internal.h"
+#include "app/shell/receiver/receiver_internal.h"
 #include "kernel/sched/scheduler_internal.h"
 #include "kernel/sched/systimer_internal.h"
 #include "support/console_capture.h"

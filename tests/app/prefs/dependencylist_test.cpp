@@ -14,7 +14,7 @@
 
 #include "app/prefs/collectives_object_internal.h"
 #include "app/prefs/dependencylist_internal.h"
-#include "app/shell/loaddoc_internal.h"
+#include "app/shell/loading/loaddoc_internal.h"
 #include "kernel/files/specialfolders_internal.h"
 #include "kernel/object/method_cast.h"
 #include "patcher/document/jpatcher_internal.h"

@@ -15,7 +15,7 @@
 
 #include "app/prefs/prefs_fixture.h"
 #include "app/prefs/prefsfile_internal.h"
-#include "app/shell/receiver_internal.h"
+#include "app/shell/receiver/receiver_internal.h"
 #include "app/shell/startup.h"
 #include "support/console_capture.h"
 #include "zol_attr.h"

@@ -10,7 +10,7 @@
 
 #include "app/prefs/prefs_fixture.h"
 #include "app/prefs/translation_internal.h"
-#include "app/shell/receiver_internal.h"
+#include "app/shell/receiver/receiver_internal.h"
 #include "kernel/object/attr_internal.h"
 #include "kernel/object/method_cast.h"
 #include "zol_attr.h"

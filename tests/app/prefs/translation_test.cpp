@@ -14,7 +14,7 @@
 #include "app/prefs/packages_internal.h"
 #include "app/prefs/preferences_internal.h"
 #include "app/prefs/translation_internal.h"
-#include "app/shell/receiver_internal.h"
+#include "app/shell/receiver/receiver_internal.h"
 #include "kernel/files/folder_fixtures.h"
 #include "kernel/files/pathlist_internal.h"
 #include "kernel/files/dialogsettings_internal.h"

@@ -12,7 +12,7 @@
 
 #include "app/shell/mainloop_internal.h"
 #include "app/shell/mainpump.h"
-#include "app/shell/receiver_internal.h"
+#include "app/shell/receiver/receiver_internal.h"
 #include "kernel/sched/queue_internal.h"
 #include "tests/kernel/sched/thread_gates.h"
 #include "zol_attr.h"

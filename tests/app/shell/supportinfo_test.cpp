@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/shell/app_hooks.h"
-#include "app/shell/receiver_internal.h"
+#include "app/shell/receiver/receiver_internal.h"
 #include "app/shell/supportinfo_internal.h"
 #include "app/shell/version_internal.h"
 #include "kernel/sched/scheduler_internal.h"

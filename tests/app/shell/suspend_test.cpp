@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "app/shell/keystate_internal.h"
+#include "app/shell/system/keystate_internal.h"
 #include "app/shell/suspend_internal.h"
 #include "kernel/object/method_cast.h"
 #include "kernel/sched/queue_internal.h"

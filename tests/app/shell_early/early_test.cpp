@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/shell/onecopy_internal.h"
+#include "app/shell/system/onecopy_internal.h"
 #include "app/shell/startup.h"
 #include "kernel/object/post_internal.h"
 #include "zol_patcher.h"

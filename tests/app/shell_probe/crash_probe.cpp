@@ -17,7 +17,7 @@
 #include <string>
 #include <thread>
 
-#include "app/shell/crashhandler_internal.h"
+#include "app/shell/system/crashhandler_internal.h"
 
 namespace {
 

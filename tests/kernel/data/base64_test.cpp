@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "app/shell/crypto_internal.h"
+#include "app/shell/system/crypto_internal.h"
 #include "kernel/data/base64_internal.h"
 #include "zol_sysmem.h"
 

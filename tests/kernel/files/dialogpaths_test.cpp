@@ -10,7 +10,7 @@
 
 #include <sys/stat.h>
 
-#include "app/shell/receiver_internal.h"
+#include "app/shell/receiver/receiver_internal.h"
 #include "kernel/files/dialogpaths_internal.h"
 #include "kernel/files/specialfolders_internal.h"
 #include "temp_folder.h"

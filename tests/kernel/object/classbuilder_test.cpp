@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/loader.h"
+#include "app/shell/loading/loader.h"
 #include "kernel/object/class_internal.h"
 #include "kernel/object/classbuilder_internal.h"
 #include "kernel/object/creator_internal.h"

@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/shell/initfolder_internal.h"
+#include "app/shell/loading/initfolder_internal.h"
 #include "browser/database/nametab_internal.h"
 #include "kernel/files/specialfolders_internal.h"
 #include "patcher/objects/message_fixture.h"

@@ -11,8 +11,8 @@
 #include <thread>
 
 #include "kernel/sched/sysmidi_internal.h"
-#include "patcher/objects/sysmidi_ports_internal.h"
-#include "patcher/objects/sysmidi_registry_internal.h"
+#include "patcher/objects/midi/sysmidi_ports_internal.h"
+#include "patcher/objects/midi/sysmidi_registry_internal.h"
 #include "zol_path.h"
 #include "zol_sysmem.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/keystate_internal.h"
+#include "app/shell/system/keystate_internal.h"
 #include "kernel/sched/queue_internal.h"
 #include "patcher/objects/message_fixture.h"
 #include "support/console_capture.h"

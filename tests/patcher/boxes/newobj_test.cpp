@@ -9,7 +9,7 @@
 
 #include "app/prefs/userhistory_internal.h"
 #include "app/shell/app_hooks.h"
-#include "app/shell/objectmaker_internal.h"
+#include "app/shell/loading/objectmaker_internal.h"
 #include "kernel/data/binbuf_support.h"
 #include "kernel/object/object_dictionary_internal.h"
 #include "patcher/boxes/box_fixture.h"

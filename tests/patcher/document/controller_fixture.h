@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "patcher_fixture.h"
-#include "patcher/document/undo_internal.h"
+#include "patcher/document/editing/undo_internal.h"
 #include "support/clock_fixture.h"
 #include "support/recording_view.h"
 

@@ -10,7 +10,7 @@
 
 #include "patcher/document/jpatcher_dirty_internal.h"
 #include "patcher/document/jpatcher_record.h"
-#include "patcher/document/undo_internal.h"
+#include "patcher/document/editing/undo_internal.h"
 #include "patcher_fixture.h"
 #include "support/recording_view.h"
 #include "zol_path.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/receiver_links.h"
+#include "app/shell/receiver/receiver_links.h"
 #include "patcher_fixture.h"
 #include "support/console_capture.h"
 #include "zol_clock.h"

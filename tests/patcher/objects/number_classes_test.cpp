@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "patcher/objects/message_fixture.h"
-#include "patcher/objects/number_classes_internal.h"
+#include "patcher/objects/expressions/number_classes_internal.h"
 #include "support/console_capture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/loader.h"
+#include "app/shell/loading/loader.h"
 #include "kernel/files/temp_folder.h"
 #include "kernel/sched/queue_internal.h"
 #include "message_fixture.h"

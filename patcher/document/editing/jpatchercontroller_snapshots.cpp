@@ -1,0 +1,627 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The controller's undoable edits of an object's snapshot list, the parameter banks of the top
+   patcher's hub, box groups and parameter mappings. Snapshot steps carry the category
+   "snapshotlist" and mapping steps "parameter_map", so that their windows offer Undo and Redo
+   for their own steps alone. The dependency messages are kept as refusals. Main thread. */
+#include <vector>
+
+#include "kernel/object/method_cast.h"
+#include "patcher/document/editing/jpatchercontroller_edits.h"
+#include "zol_jbox.h"
+#include "zol_linklist.h"
+#include "zol_sysmem.h"
+
+using namespace controller_edits;
+
+namespace {
+
+// Records a send of message with the atoms (which it owns from then on) on a list.
+void record(t_object *x, int32_t undo, const char *message, std::vector<t_atom> atoms)
+{
+    t_object *send =
+        invocation_new(x, gensym(message), static_cast<int32_t>(atoms.size()), atoms.data());
+    if (send)
+        jpatchercontroller_record(x, undo, send, nullptr, nullptr);
+    else
+        free_objects(atoms);
+}
+
+t_atom sym_atom(t_symbol *s)
+{
+    t_atom a;
+    atom_setsym(&a, s ? s : gensym(""));
+    return a;
+}
+
+t_atom long_atom(t_atom_long v)
+{
+    t_atom a;
+    atom_setlong(&a, v);
+    return a;
+}
+
+t_atom dictionary_copy_atom(t_dictionary *d)
+{
+    t_atom a;
+    atom_setobj(&a, d ? dictionary_clone(d) : nullptr);
+    return a;
+}
+
+t_dictionary *dictionary_arg(t_atom *a)
+{
+    auto *o = atom_gettype(a) == atomtype_obj ? static_cast<t_object *>(atom_getobj(a)) : nullptr;
+    return o && object_classname_compare(o, gensym("dictionary"))
+               ? reinterpret_cast<t_dictionary *>(o)
+               : nullptr;
+}
+
+void *call(t_object *o, const char *message, void *a = nullptr, void *b = nullptr,
+           void *c = nullptr)
+{
+    return object_method(o, gensym(message), a, b, c);
+}
+
+void *as_ptr(t_atom_long v)
+{
+    return reinterpret_cast<void *>(static_cast<t_ptr_int>(v));
+}
+
+// The snapshot list a box answers, or its sub-patcher's.
+t_object *snapshot_list(t_object *box)
+{
+    t_object *object = jbox_get_object(box);
+    for (t_object *o : {object, box}) {
+        if (!o || jpatcher_is(o) || !object_getmethod(o, gensym("snapshotlist"))) continue;
+        if (auto *list = static_cast<t_object *>(object_method(o, gensym("snapshotlist"))))
+            return list;
+    }
+    return jpatcher_is(object) ? jpatcher_snapshotlist(object, 1) : nullptr;
+}
+
+// The snapshot list of the box the first atom names, when the message has at least least atoms.
+t_object *target_list(t_object *x, int32_t ac, t_atom *av, int32_t least, t_object **box)
+{
+    *box = ac >= least ? resolve(x, &av[0]) : nullptr;
+    return *box ? snapshot_list(*box) : nullptr;
+}
+
+// Opens the step of a snapshot edit: its do and undo sends recorded, the category set.
+void record_snapshot_step(t_object *x, const char *key, const char *message,
+                          std::vector<t_atom> doatoms, std::vector<t_atom> undoatoms,
+                          const char *undomessage)
+{
+    jpatchercontroller_begintransaction_key(x, key);
+    jpatchercontroller_setcategory(x, gensym("snapshotlist"));
+    record(x, 0, message, std::move(doatoms));
+    record(x, 1, undomessage, std::move(undoatoms));
+    jpatchercontroller_endtransaction(x);
+}
+
+t_zol_err controller_addsnapshot(t_object *x, t_symbol *, int32_t ac, t_atom *av,
+                                 t_atom *rv) noexcept
+{
+    t_object *box = nullptr;
+    t_object *list = target_list(x, ac, av, 3, &box);
+    t_dictionary *d = ac >= 3 ? dictionary_arg(&av[1]) : nullptr;
+    if (!list || !d) return answer(rv, ZOL_ERR_NONE);
+    const t_atom_long position = atom_getlong(&av[2]);
+    auto *id = static_cast<t_symbol *>(call(list, "getcontainerid", d));
+    if (!jpatchercontroller_isreplaying(x))
+        record_snapshot_step(x, "snapshot", "addsnapshot",
+                             {reference_atom(x, box), dictionary_copy_atom(d), long_atom(position)},
+                             {reference_atom(x, box), sym_atom(id), long_atom(position)},
+                             "deletesnapshot");
+    call(list, "insertcontainer", d, as_ptr(position), as_ptr(jpatchercontroller_isreplaying(x)));
+    return answer(rv, ZOL_ERR_NONE);
+}
+
+t_zol_err controller_replacesnapshot(t_object *x, t_symbol *, int32_t ac, t_atom *av,
+                                     t_atom *rv) noexcept
+{
+    t_object *box = nullptr;
+    t_object *list = target_list(x, ac, av, 3, &box);
+    t_dictionary *d = ac >= 3 ? dictionary_arg(&av[2]) : nullptr;
+    if (!list || !d || atom_gettype(&av[1]) != atomtype_sym) return answer(rv, ZOL_ERR_NONE);
+    t_symbol *id = atom_getsym(&av[1]);
+    auto *present = static_cast<t_dictionary *>(call(list, "getcontainerbyid", id));
+    if (!present) return answer(rv, ZOL_ERR_NONE);
+    if (!jpatchercontroller_isreplaying(x))
+        record_snapshot_step(x, "snapshot", "replacesnapshot",
+                             {reference_atom(x, box), sym_atom(id), dictionary_copy_atom(d)},
+                             {reference_atom(x, box), sym_atom(id), dictionary_copy_atom(present)},
+                             "replacesnapshot");
+    call(list, "replacecontainer", id, d);
+    return answer(rv, ZOL_ERR_NONE);
+}
+
+t_zol_err controller_deletesnapshot(t_object *x, t_symbol *, int32_t ac, t_atom *av,
+                                    t_atom *rv) noexcept
+{
+    t_object *box = nullptr;
+    t_object *list = target_list(x, ac, av, 3, &box);
+    if (!list || atom_gettype(&av[1]) != atomtype_sym) return answer(rv, ZOL_ERR_NONE);
+    t_symbol *id = atom_getsym(&av[1]);
+    const t_atom_long position = atom_getlong(&av[2]);
+    auto *present = static_cast<t_dictionary *>(call(list, "getcontainerbyid", id));
+    if (!present) return answer(rv, ZOL_ERR_NONE);
+    if (!jpatchercontroller_isreplaying(x))
+        record_snapshot_step(
+            x, "deletesnapshot", "deletesnapshot",
+            {reference_atom(x, box), sym_atom(id), long_atom(position)},
+            {reference_atom(x, box), dictionary_copy_atom(present), long_atom(position)},
+            "addsnapshot");
+    call(list, "deletecontainerandfile", id);
+    return answer(rv, ZOL_ERR_NONE);
+}
+
+t_zol_err controller_movesnapshot(t_object *x, t_symbol *, int32_t ac, t_atom *av,
+                                  t_atom *rv) noexcept
+{
+    t_object *box = nullptr;
+    t_object *list = target_list(x, ac, av, 3, &box);
+    if (!list || atom_gettype(&av[1]) != atomtype_sym) return answer(rv, ZOL_ERR_NONE);
+    t_symbol *id = atom_getsym(&av[1]);
+    const t_atom_long position = atom_getlong(&av[2]);
+    auto present = reinterpret_cast<t_ptr_int>(call(list, "getcontainerposition", id));
+    if (!jpatchercontroller_isreplaying(x))
+        record_snapshot_step(x, "deletesnapshot", "movesnapshot",
+                             {reference_atom(x, box), sym_atom(id), long_atom(position)},
+                             {reference_atom(x, box), sym_atom(id), long_atom(present)},
+                             "movesnapshot");
+    call(list, "movecontainer", id, as_ptr(position));
+    return answer(rv, ZOL_ERR_NONE);
+}
+
+t_zol_err controller_namesnapshot(t_object *x, t_symbol *, int32_t ac, t_atom *av,
+                                  t_atom *rv) noexcept
+{
+    t_object *box = nullptr;
+    t_object *list = target_list(x, ac, av, 4, &box);
+    if (!list) return answer(rv, ZOL_ERR_NONE);
+    t_symbol *id = atom_getsym(&av[1]);
+    t_symbol *oldname = atom_getsym(&av[2]);
+    t_symbol *newname = atom_getsym(&av[3]);
+    if (!jpatchercontroller_isreplaying(x))
+        record_snapshot_step(
+            x, "deletesnapshot", "namesnapshot",
+            {reference_atom(x, box), sym_atom(id), sym_atom(oldname), sym_atom(newname)},
+            {reference_atom(x, box), sym_atom(id), sym_atom(newname), sym_atom(oldname)},
+            "namesnapshot");
+    call(list, "namecontainer", id, newname);
+    return answer(rv, ZOL_ERR_NONE);
+}
+
+t_zol_err controller_autosavesnapshot(t_object *x, t_symbol *, int32_t ac, t_atom *av,
+                                      t_atom *rv) noexcept
+{
+    t_object *box = ac >= 2 ? resolve(x, &av[0]) : nullptr;
+    if (!box) return answer(rv, ZOL_ERR_NONE);
+    t_atom target;
+    atom_setobj(&target, box);
+    const bool recording =
+        open_unless_replaying(x, jpatchercontroller_begintransaction_key, "autosavesnapshot");
+    if (recording) {
+        jpatchercontroller_setcategory(x, gensym("snapshotlist"));
+        jpatchercontroller_recordattrstate(x, 1, 1, &target, gensym("autosavesnapshot"));
+    }
+    object_attr_setlong(box, gensym("autosavesnapshot"), atom_getlong(&av[1]));
+    if (recording) {
+        jpatchercontroller_recordattrstate(x, 0, 1, &target, gensym("autosavesnapshot"));
+        jpatchercontroller_endtransaction(x);
+    }
+    return answer(rv, ZOL_ERR_NONE);
+}
+
+t_object *hub_of(t_object *x)
+{
+    return jpatcher_paramhub(jpatcher_get_toppatcher(patcher_of(x)), 0);
+}
+
+// A bank as 9 atoms: its name and its 8 parameter names.
+bool read_bank(t_object *hub, t_atom_long index, t_atom nine[9])
+{
+    return call(hub, "getbank", as_ptr(index), nine) == nullptr;
+}
+
+t_zol_err bank_edit(t_object *x, int32_t ac, t_atom *av, t_atom *rv, const char *message)
+{
+    t_object *hub = hub_of(x);
+    if (!hub || ac < 2 || !av) return answer(rv, ZOL_ERR_GENERIC);
+    const bool replaying = jpatchercontroller_isreplaying(x) != 0;
+    const t_atom_long index = atom_getlong(&av[1]);
+    const std::string name = message;
+    const char *key =
+        name == "parameterbanks_editbank" ? "parameterbanks_editbank" : "parameterbanks_newbank";
+    if (!replaying) {
+        jpatchercontroller_begintransaction_key(x, key);
+        std::vector<t_atom> undo{reference_atom(x, jpatcher_resolveboxatom(patcher_of(x), &av[0]))};
+        if (name == "parameterbanks_newbank") {
+            const auto count = reinterpret_cast<t_ptr_int>(call(hub, "bankcount"));
+            undo.push_back(long_atom(index < 0 ? count : index));
+        } else {
+            t_atom nine[9];
+            if (!read_bank(hub, index, nine)) {
+                free_objects(undo);
+                jpatchercontroller_canceltransaction(x, 0);
+                return answer(rv, ZOL_ERR_GENERIC);
+            }
+            undo.push_back(long_atom(index));
+            undo.insert(undo.end(), nine, nine + 9);
+        }
+        record(x, 1,
+               name == "parameterbanks_newbank"      ? "parameterbanks_deletebank"
+               : name == "parameterbanks_deletebank" ? "parameterbanks_newbank"
+                                                     : "parameterbanks_editbank",
+               std::move(undo));
+    }
+    void *err = nullptr;
+    if (name == "parameterbanks_deletebank") {
+        err = call(hub, "deletebank", as_ptr(index));
+    } else {
+        std::vector<t_atom> bank(av + 2, av + ac);
+        err = call(hub, name == "parameterbanks_newbank" ? "newbank" : "editbank", as_ptr(index),
+                   as_ptr(static_cast<t_atom_long>(bank.size())), bank.data());
+    }
+    if (!replaying) {
+        std::vector<t_atom> again{
+            reference_atom(x, jpatcher_resolveboxatom(patcher_of(x), &av[0]))};
+        for (int32_t i = 1; i < ac; ++i)
+            if (atom_gettype(&av[i]) != atomtype_obj) again.push_back(av[i]);
+        record(x, 0, message, std::move(again));
+        jpatchercontroller_endtransaction(x);
+    }
+    return answer(rv, err ? ZOL_ERR_GENERIC : ZOL_ERR_NONE);
+}
+
+#define BANK_MESSAGE(fn, message)                                                      \
+    t_zol_err fn(t_object *x, t_symbol *, int32_t ac, t_atom *av, t_atom *rv) noexcept \
+    {                                                                                  \
+        return bank_edit(x, ac, av, rv, message);                                      \
+    }
+BANK_MESSAGE(controller_newbank, "parameterbanks_newbank")
+BANK_MESSAGE(controller_deletebank, "parameterbanks_deletebank")
+BANK_MESSAGE(controller_editbank, "parameterbanks_editbank")
+#undef BANK_MESSAGE
+
+std::vector<t_atom> box_atoms(t_object *x, int32_t ac, t_atom *av)
+{
+    std::vector<t_atom> boxes;
+    for (int32_t i = 0; i < ac; ++i)
+        if (t_object *box = resolve(x, &av[i])) {
+            t_atom a;
+            atom_setobj(&a, box);
+            boxes.push_back(a);
+        }
+    return boxes;
+}
+
+std::vector<t_atom> references(t_object *x, const std::vector<t_atom> &boxes)
+{
+    std::vector<t_atom> refs;
+    for (const t_atom &a : boxes)
+        refs.push_back(reference_atom(x, static_cast<t_object *>(atom_getobj(&a))));
+    return refs;
+}
+
+void record_group_step(t_object *x, const char *key, const char *domessage,
+                       const std::vector<t_atom> &doboxes, const char *undomessage,
+                       const std::vector<std::vector<t_atom>> &undogroups)
+{
+    if (jpatchercontroller_isreplaying(x)) return;
+    jpatchercontroller_begintransaction_key(x, key);
+    record(x, 0, domessage, references(x, doboxes));
+    for (const auto &group : undogroups) record(x, 1, undomessage, references(x, group));
+    jpatchercontroller_endtransaction(x);
+}
+
+// The registry changes first: a change it refuses leaves no step.
+t_zol_err controller_boxgroup_create(t_object *x, t_symbol *, int32_t ac, t_atom *av,
+                                     t_atom *rv) noexcept
+{
+    std::vector<t_atom> boxes = box_atoms(x, ac, av);
+    if (boxes.size() < 2) return answer(rv, ZOL_ERR_GENERIC);
+    if (jpatcher_boxgroups_create(patcher_of(x), static_cast<int32_t>(boxes.size()),
+                                  boxes.data()) != ZOL_ERR_NONE)
+        return answer(rv, ZOL_ERR_GENERIC);
+    record_group_step(x, "boxgroup_create", "boxgroup_create", boxes, "boxgroup_delete", {boxes});
+    return answer(rv, ZOL_ERR_NONE);
+}
+
+// Undo makes each removed group again with all of its boxes.
+t_zol_err controller_boxgroup_delete(t_object *x, t_symbol *, int32_t ac, t_atom *av,
+                                     t_atom *rv) noexcept
+{
+    std::vector<t_atom> boxes = box_atoms(x, ac, av);
+    if (boxes.empty()) return answer(rv, ZOL_ERR_GENERIC);
+    t_object *p = patcher_of(x);
+    std::vector<std::vector<t_atom>> removed;
+    for (t_atom_long g = 0; g < jpatcher_boxgroups_count(p); ++g) {
+        t_atom_long n = 0;
+        t_atom *members = nullptr;
+        if (jpatcher_boxgroups_members(p, g, &n, &members) != ZOL_ERR_NONE) continue;
+        bool holds = false;
+        for (t_atom_long i = 0; i < n; ++i)
+            for (const t_atom &b : boxes)
+                holds = holds || atom_getobj(&b) == atom_getobj(&members[i]);
+        if (holds) removed.emplace_back(members, members + n);
+        sysmem_freeptr(members);
+    }
+    if (jpatcher_boxgroups_delete(p, static_cast<int32_t>(boxes.size()), boxes.data()) !=
+        ZOL_ERR_NONE)
+        return answer(rv, ZOL_ERR_GENERIC);
+    record_group_step(x, "boxgroup_delete", "boxgroup_delete", boxes, "boxgroup_create", removed);
+    return answer(rv, ZOL_ERR_NONE);
+}
+
+t_zol_err controller_boxgroup_append(t_object *x, t_symbol *, int32_t ac, t_atom *av,
+                                     t_atom *rv) noexcept
+{
+    std::vector<t_atom> boxes = box_atoms(x, ac, av);
+    std::vector<t_object *> moved;
+    if (boxes.size() < 2 ||
+        jpatcher_boxgroups_append(patcher_of(x), static_cast<int32_t>(boxes.size()), boxes.data(),
+                                  &moved) != ZOL_ERR_NONE)
+        return answer(rv, ZOL_ERR_GENERIC);
+    std::vector<t_atom> back;
+    for (t_object *box : moved) {
+        t_atom a;
+        atom_setobj(&a, box);
+        back.push_back(a);
+    }
+    record_group_step(x, "boxgroup_append", "boxgroup_append", boxes, "boxgroup_remove", {back});
+    return answer(rv, ZOL_ERR_NONE);
+}
+
+// Undo puts the boxes back beside one box that stayed in their group.
+t_zol_err controller_boxgroup_remove(t_object *x, t_symbol *, int32_t ac, t_atom *av,
+                                     t_atom *rv) noexcept
+{
+    std::vector<t_atom> boxes = box_atoms(x, ac, av);
+    if (boxes.empty()) return answer(rv, ZOL_ERR_GENERIC);
+    t_object *stayed = nullptr;
+    t_object *first = static_cast<t_object *>(atom_getobj(&boxes[0]));
+    t_atom_long n = 0;
+    t_object **members = nullptr;
+    if (jbox_getboxgroup(first, &n, &members) == ZOL_ERR_NONE) {
+        for (t_atom_long i = 0; i < n && !stayed; ++i) {
+            bool leaving = false;
+            for (const t_atom &b : boxes) leaving = leaving || atom_getobj(&b) == members[i];
+            if (!leaving) stayed = members[i];
+        }
+        sysmem_freeptr(members);
+    }
+    std::vector<t_object *> moved;
+    if (jpatcher_boxgroups_remove(patcher_of(x), static_cast<int32_t>(boxes.size()), boxes.data(),
+                                  &moved) != ZOL_ERR_NONE)
+        return answer(rv, ZOL_ERR_GENERIC);
+    std::vector<t_atom> back;
+    if (stayed) moved.insert(moved.begin(), stayed);
+    for (t_object *box : moved) {
+        t_atom a;
+        atom_setobj(&a, box);
+        back.push_back(a);
+    }
+    record_group_step(x, "boxgroup_remove", "boxgroup_remove", boxes,
+                      stayed ? "boxgroup_append" : "boxgroup_create", {back});
+    return answer(rv, ZOL_ERR_NONE);
+}
+
+/* Parameter mappings, in the least form these edits need: the patcher keeps copies of its
+   mappings and one mapping-state dictionary in its table. */
+
+t_linklist *mappings_of(t_object *p, bool make)
+{
+    static t_symbol *const key = gensym("##parameter_mappings##");
+    t_object *list = nullptr;
+    if (object_obex_lookup(p, key, &list) == ZOL_ERR_NONE && list)
+        return reinterpret_cast<t_linklist *>(list);
+    if (!make) return nullptr;
+    t_linklist *made = linklist_new();
+    if (made && object_obex_store(p, key, reinterpret_cast<t_object *>(made)) != ZOL_ERR_NONE) {
+        object_free(made);
+        return nullptr;
+    }
+    return made;
+}
+
+// Equal mappings: the same entries with the same plain values.
+bool same_mapping(t_object *a, t_object *b)
+{
+    if (a == b) return true;
+    if (!a || !b || !object_classname_compare(a, gensym("dictionary")) ||
+        !object_classname_compare(b, gensym("dictionary")))
+        return false;
+    auto *da = reinterpret_cast<t_dictionary *>(a);
+    auto *db = reinterpret_cast<t_dictionary *>(b);
+    if (dictionary_getentrycount(da) != dictionary_getentrycount(db)) return false;
+    int32_t count = 0;
+    t_symbol **keys = nullptr;
+    if (dictionary_getkeys(da, &count, &keys) != ZOL_ERR_NONE) return false;
+    bool same = true;
+    for (int32_t i = 0; i < count && same; ++i) {
+        t_atom va, vb;
+        same = dictionary_getatom(da, keys[i], &va) == ZOL_ERR_NONE &&
+               dictionary_getatom(db, keys[i], &vb) == ZOL_ERR_NONE &&
+               atom_gettype(&va) == atom_gettype(&vb) &&
+               (atom_gettype(&va) == atomtype_obj ||
+                (atom_gettype(&va) == atomtype_sym ? atom_getsym(&va) == atom_getsym(&vb)
+                                                   : atom_getfloat(&va) == atom_getfloat(&vb)));
+    }
+    dictionary_freekeys(da, count, keys);
+    return same;
+}
+
+bool mapping_remove(t_object *p, t_object *m)
+{
+    t_linklist *list = mappings_of(p, false);
+    for (t_atom_long i = 0; list && i < linklist_getsize(list); ++i)
+        if (same_mapping(static_cast<t_object *>(linklist_getindex(list, i)), m)) {
+            linklist_deleteindex(list, i);
+            return true;
+        }
+    return false;
+}
+
+bool mapping_add(t_object *p, t_object *m)
+{
+    t_linklist *list = mappings_of(p, true);
+    auto *copy = m ? static_cast<t_object *>(object_clone(m)) : nullptr;
+    if (!list || !copy) {
+        if (copy) object_free(copy);
+        return false;
+    }
+    linklist_append(list, copy);
+    return true;
+}
+
+t_atom clone_atom(t_object *m)
+{
+    t_atom a;
+    atom_setobj(&a, m ? object_clone(m) : nullptr);
+    return a;
+}
+
+t_object *object_arg(int32_t ac, t_atom *av, int32_t i)
+{
+    return i < ac && av && atom_gettype(&av[i]) == atomtype_obj
+               ? static_cast<t_object *>(atom_getobj(&av[i]))
+               : nullptr;
+}
+
+void open_mapping_step(t_object *x, const char *key)
+{
+    jpatchercontroller_begintransaction_key(x, key);
+    jpatchercontroller_setcategory(x, gensym("parameter_map"));
+}
+
+t_zol_err mapping_edit(t_object *x, t_object *m, bool create, bool perform)
+{
+    if (!m) return ZOL_ERR_GENERIC;
+    const char *message = create ? "mapping_create" : "mapping_delete";
+    const bool replaying = jpatchercontroller_isreplaying(x) != 0;
+    if (!replaying) {
+        open_mapping_step(x, message);
+        record(x, 1, create ? "mapping_delete" : "mapping_create", {clone_atom(m)});
+    }
+    if (perform) {
+        if (create)
+            mapping_add(patcher_of(x), m);
+        else
+            mapping_remove(patcher_of(x), m);
+    }
+    if (!replaying) {
+        record(x, 0, message, {clone_atom(m)});
+        jpatchercontroller_endtransaction(x);
+    }
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err controller_mapping_create(t_object *x, t_symbol *, int32_t ac, t_atom *av,
+                                    t_atom *rv) noexcept
+{
+    return answer(rv, mapping_edit(x, object_arg(ac, av, 0), true, true));
+}
+
+t_zol_err controller_mapping_delete(t_object *x, t_symbol *, int32_t ac, t_atom *av,
+                                    t_atom *rv) noexcept
+{
+    return answer(rv, mapping_edit(x, object_arg(ac, av, 0), false, true));
+}
+
+t_zol_err controller_mapping_update(t_object *x, t_symbol *, int32_t ac, t_atom *av,
+                                    t_atom *rv) noexcept
+{
+    t_object *fresh = object_arg(ac, av, 0);
+    t_object *old = object_arg(ac, av, 1);
+    if (!fresh || !old) return answer(rv, ZOL_ERR_GENERIC);
+    const bool replaying = jpatchercontroller_isreplaying(x) != 0;
+    if (!replaying) {
+        open_mapping_step(x, "mapping_update");
+        record(x, 1, "mapping_update", {clone_atom(old), clone_atom(fresh)});
+    }
+    mapping_remove(patcher_of(x), old);
+    mapping_add(patcher_of(x), fresh);
+    if (!replaying) {
+        record(x, 0, "mapping_update", {clone_atom(fresh), clone_atom(old)});
+        jpatchercontroller_endtransaction(x);
+    }
+    return answer(rv, ZOL_ERR_NONE);
+}
+
+t_symbol *state_key()
+{
+    static t_symbol *const key = gensym("##parameter_mapstate##");
+    return key;
+}
+
+t_zol_err controller_mapping_state(t_object *x, t_symbol *, int32_t ac, t_atom *av,
+                                   t_atom *rv) noexcept
+{
+    t_dictionary *d = ac > 0 && av ? dictionary_arg(&av[0]) : nullptr;
+    if (!d) return answer(rv, ZOL_ERR_GENERIC);
+    t_object *p = patcher_of(x);
+    const bool replaying = jpatchercontroller_isreplaying(x) != 0;
+    t_object *present = nullptr;
+    object_obex_lookup(p, state_key(), &present);
+    if (!replaying) {
+        open_mapping_step(x, "mapping_state");
+        t_dictionary *now = present ? dictionary_clone(reinterpret_cast<t_dictionary *>(present))
+                                    : dictionary_new();
+        t_atom a;
+        atom_setobj(&a, now);
+        record(x, 1, "mapping_state", {a});
+    }
+    if (jpatcher_get_toppatcher(p) == p)
+        if (t_dictionary *copy = dictionary_clone(d))
+            object_obex_store(p, state_key(), reinterpret_cast<t_object *>(copy));
+    if (!replaying) {
+        record(x, 0, "mapping_state", {dictionary_copy_atom(d)});
+        jpatchercontroller_endtransaction(x);
+    }
+    return answer(rv, ZOL_ERR_NONE);
+}
+
+t_zol_err controller_refuse(t_object *, t_symbol *, int32_t, t_atom *, t_atom *rv) noexcept
+{
+    return answer(rv, ZOL_ERR_GENERIC);
+}
+
+}  // namespace
+
+void jpatchercontroller_recordboxgroup(t_object *x, int32_t ac, t_atom *boxes) noexcept
+{
+    try {
+        std::vector<t_atom> atoms(boxes, boxes + ac);
+        record(x, 0, "boxgroup_create", references(x, atoms));
+        record(x, 1, "boxgroup_delete", references(x, atoms));
+    } catch (...) {
+    }
+}
+
+void jpatchercontroller_snapshots_addmethods(t_class *c) noexcept
+{
+    const EditMessage messages[] = {
+        {"addsnapshot", as_method(controller_addsnapshot), true},
+        {"replacesnapshot", as_method(controller_replacesnapshot), true},
+        {"deletesnapshot", as_method(controller_deletesnapshot), true},
+        {"movesnapshot", as_method(controller_movesnapshot), true},
+        {"namesnapshot", as_method(controller_namesnapshot), true},
+        {"autosavesnapshot", as_method(controller_autosavesnapshot), true},
+        {"parameterbanks_newbank", as_method(controller_newbank), true},
+        {"parameterbanks_deletebank", as_method(controller_deletebank), true},
+        {"parameterbanks_editbank", as_method(controller_editbank), true},
+        {"boxgroup_create", as_method(controller_boxgroup_create), true},
+        {"boxgroup_delete", as_method(controller_boxgroup_delete), true},
+        {"boxgroup_append", as_method(controller_boxgroup_append), true},
+        {"boxgroup_remove", as_method(controller_boxgroup_remove), true},
+        {"mapping_create", as_method(controller_mapping_create), true},
+        {"mapping_delete", as_method(controller_mapping_delete), true},
+        {"mapping_update", as_method(controller_mapping_update), true},
+        {"mapping_state", as_method(controller_mapping_state), true},
+        {"adddependency", as_method(controller_refuse), false},
+        {"setdependency", as_method(controller_refuse), false},
+        {"removedependency", as_method(controller_refuse), false},
+        {"restoredependencies", as_method(controller_refuse), false},
+    };
+    add_edit_messages(c, messages);
+}

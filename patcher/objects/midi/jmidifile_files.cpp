@@ -1,0 +1,346 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Reading and writing Standard MIDI Files for jmidifile. The toolkit parses and writes the
+   chunks; here the tracks read are merged into one event list in seconds, and lists in seconds
+   are turned back into tracks in ticks at 960 per quarter note. A file that cannot be read in
+   full leaves the object as it was; a write goes through a temporary file beside the target, so
+   a failed write leaves an existing file whole. Main thread. */
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "patcher/objects/midi/jmidifile_object.h"
+#include "zol_path.h"
+
+namespace {
+
+constexpr int ticks_per_quarter = 960;
+constexpr double most_ticks = 1 << 30;  // the writer counts ticks in an int
+
+// The system name of a file given as a name in a folder; path 0 lets the name be a full name.
+bool system_name(const char *name, int16_t path, bool must_exist, char *out)
+{
+    char item[ZOL_PATH_MAX];
+    std::snprintf(item, sizeof item, "%s", name);
+    if (path == 0) {
+        int16_t folder = 0;
+        char last[ZOL_PATH_MAX];
+        if (path_frompotentialpathname(name, &folder, last) == 0) {
+            path = folder;
+            std::memcpy(item, last, sizeof item);
+        }
+    }
+    return path_topotentialname(path, item, out, must_exist ? 1 : 0) == 0;
+}
+
+using Holder = juce::MidiMessageSequence::MidiEventHolder;
+
+const juce::MidiMessage &message_of(const Holder *e) { return e->message; }
+const juce::MidiMessage &message_of(const juce::MidiMessage *m) { return *m; }
+
+// Links each note-on to the next note-off of its key, as the toolkit's own pairing does (a
+// second note-on of the key first gets a note-off at its time), in one pass: the toolkit's
+// pairing searches ahead from every note and inserts into the middle of the list, which
+// takes quadratic time on a long track of note-ons.
+template <class Messages>
+juce::MidiMessageSequence linked(const Messages &in)
+{
+    juce::MidiMessageSequence out;
+    std::vector<Holder *> open(16 * 256, nullptr);  // a broken file may hold notes past 127
+    for (const auto &item : in) {
+        const juce::MidiMessage &m = message_of(item);
+        if (m.isNoteOnOrOff()) {
+            Holder *&pending = open[static_cast<size_t>((m.getChannel() - 1) * 256 +
+                                                         m.getNoteNumber())];
+            if (m.isNoteOff()) {
+                Holder *off = out.addEvent(m);
+                if (pending) pending->noteOffObject = off;
+                pending = nullptr;
+                continue;
+            }
+            if (pending) {
+                pending->noteOffObject = out.addEvent(
+                    juce::MidiMessage::noteOff(m.getChannel(), m.getNoteNumber())
+                        .withTimeStamp(m.getTimeStamp()));
+            }
+            pending = out.addEvent(m);
+            continue;
+        }
+        out.addEvent(m);
+    }
+    return out;
+}
+
+// Ticks to seconds under the file's tempo events, with each event's time found by a binary
+// search of the tempo changes: the toolkit's conversion walks every tempo event for every
+// event. false for a time format that gives no length to a tick.
+bool ticks_to_seconds(juce::MidiFile &file)
+{
+    const short format = file.getTimeFormat();
+    if (format < 0) {
+        const double per_second = -(format >> 8) * (format & 0xFF);
+        if (per_second <= 0) return false;
+        for (int i = 0; i < file.getNumTracks(); ++i)
+            for (Holder *e : *file.getTrack(i))
+                e->message.setTimeStamp(e->message.getTimeStamp() / per_second);
+        return true;
+    }
+    if ((format & 0x7FFF) == 0) return false;
+    struct Change {
+        double tick, seconds, per_tick;
+    };
+    const double tick_length = 1.0 / (format & 0x7FFF);
+    juce::MidiMessageSequence tempos;
+    file.findAllTempoEvents(tempos);
+    std::vector<Change> changes;
+    double seconds = 0.0, last = 0.0, per_tick = 0.5 * tick_length;
+    for (const Holder *e : tempos) {
+        const double tick = e->message.getTimeStamp();
+        seconds += (tick - last) * per_tick;
+        last = tick;
+        per_tick = tick_length * e->message.getTempoSecondsPerQuarterNote();
+        changes.push_back({tick, seconds, per_tick});
+    }
+    for (int i = 0; i < file.getNumTracks(); ++i) {
+        for (Holder *e : *file.getTrack(i)) {
+            const double t = e->message.getTimeStamp();
+            auto after = std::lower_bound(changes.begin(), changes.end(), t,
+                                          [](const Change &c, double v) { return c.tick < v; });
+            double result = t * 0.5 * tick_length;
+            if (after != changes.begin()) {
+                const Change &c = *(after - 1);  // the last change strictly before t
+                result = c.seconds + (t - c.tick) * c.per_tick;
+            }
+            e->message.setTimeStamp(result);
+        }
+    }
+    return true;
+}
+
+// Every track's messages in time order (ties keep track order), meta events left out; the
+// pointers are the file's. The reader leaves each track in time order, so neighbouring tracks
+// are merged pairwise, rounds until one run is left, rather than sorting them all again.
+std::vector<const juce::MidiMessage *> merged(const juce::MidiFile &file)
+{
+    const auto earlier = [](const juce::MidiMessage *a, const juce::MidiMessage *b) {
+        return a->getTimeStamp() < b->getTimeStamp();
+    };
+    size_t count = 0;
+    for (int i = 0; i < file.getNumTracks(); ++i)
+        count += static_cast<size_t>(file.getTrack(i)->getNumEvents());
+    std::vector<const juce::MidiMessage *> all;
+    all.reserve(count);
+    std::vector<size_t> runs = {0};  // where each track's run starts, then the end
+    for (int i = 0; i < file.getNumTracks(); ++i) {
+        for (const Holder *e : *file.getTrack(i))
+            if (!e->message.isMetaEvent()) all.push_back(&e->message);
+        const auto run = all.begin() + static_cast<std::ptrdiff_t>(runs.back());
+        if (!std::is_sorted(run, all.end(), earlier)) std::stable_sort(run, all.end(), earlier);
+        runs.push_back(all.size());
+    }
+    const auto at = [&all](size_t index) { return all.begin() + static_cast<std::ptrdiff_t>(index); };
+    while (runs.size() > 2) {
+        std::vector<size_t> joined = {0};
+        for (size_t r = 0; r + 1 < runs.size(); r += 2) {
+            if (r + 2 < runs.size()) {
+                std::inplace_merge(at(runs[r]), at(runs[r + 1]), at(runs[r + 2]), earlier);
+                joined.push_back(runs[r + 2]);
+            } else {
+                joined.push_back(runs[r + 1]);
+            }
+        }
+        runs = std::move(joined);
+    }
+    return all;
+}
+
+struct Tempo {
+    double time;    // seconds
+    double micros;  // per quarter note
+};
+
+void add_tempos(const juce::MidiMessageSequence &track, std::vector<Tempo> &tempos)
+{
+    for (const juce::MidiMessageSequence::MidiEventHolder *e : track) {
+        const juce::MidiMessage &m = e->message;
+        if (m.getRawDataSize() < 6 || !m.isTempoMetaEvent()) continue;
+        const juce::uint8 *d = m.getRawData();
+        double micros = (d[3] << 16) | (d[4] << 8) | d[5];
+        if (micros > 0) tempos.push_back({m.getTimeStamp(), micros});  // 0 has no meaning
+    }
+    std::stable_sort(tempos.begin(), tempos.end(),
+                     [](const Tempo &a, const Tempo &b) { return a.time < b.time; });
+}
+
+// Whether the writer can store the message so that it reads back: assembly from a broken
+// byte stream can leave empty messages, a lone 0xFF with no meta type, or a status byte among
+// a channel message's data, each of which would corrupt the rest of its track.
+bool writable(const juce::MidiMessage &m)
+{
+    const int size = m.getRawDataSize();
+    const juce::uint8 *d = m.getRawData();
+    if (size < 1 || d[0] < 0x80) return false;
+    if (d[0] == 0xFF) return size >= 3;
+    if (d[0] < 0xF0)
+        for (int i = 1; i < size; ++i)
+            if (d[i] & 0x80) return false;
+    return true;
+}
+
+// Seconds to ticks: each interval between events is converted with the tempo in force at its
+// later event, that is, with every tempo event strictly before that event applied.
+juce::MidiMessageSequence to_ticks(const juce::MidiMessageSequence &track,
+                                   const std::vector<Tempo> &tempos)
+{
+    juce::MidiMessageSequence out;
+    for (const juce::MidiMessageSequence::MidiEventHolder *e : track)
+        if (writable(e->message)) out.addEvent(e->message);
+    double ms_per_tick = 500.0 / ticks_per_quarter;
+    double previous = 0.0, ticks = 0.0;
+    size_t next_tempo = 0;
+    for (juce::MidiMessageSequence::MidiEventHolder *e : out) {
+        double t = e->message.getTimeStamp();
+        while (next_tempo < tempos.size() && tempos[next_tempo].time < t) {
+            double bpm = 60000000.0 / tempos[next_tempo].micros;
+            ms_per_tick = 60000.0 / bpm / ticks_per_quarter;
+            ++next_tempo;
+        }
+        ticks += (t - previous) * 1000.0 / ms_per_tick;
+        previous = t;
+        e->message.setTimeStamp(ticks);
+    }
+    return out;
+}
+
+// Whether every time of the track can be written: the writer rounds them to int ticks.
+bool fits(const juce::MidiMessageSequence &track)
+{
+    for (const Holder *e : track) {
+        const double t = e->message.getTimeStamp();
+        if (!std::isfinite(t) || std::fabs(t) > most_ticks) return false;
+    }
+    return true;
+}
+
+// The writer ends every track itself.
+void drop_end_of_track(juce::MidiMessageSequence &track)
+{
+    int last = track.getNumEvents() - 1;
+    if (last >= 0 && track.getEventPointer(last)->message.isEndOfTrackMetaEvent())
+        track.deleteEvent(last, false);
+}
+
+bool holds_channel(const juce::MidiMessageSequence &track, int channel)
+{
+    for (const juce::MidiMessageSequence::MidiEventHolder *e : track) {
+        const juce::uint8 status = e->message.getRawData()[0];
+        if (status >= 0x80 && status < 0xF0 && (status & 0x0F) == channel - 1) return true;
+    }
+    return false;
+}
+
+// The recorded stream split into tracks: its meta events into the first track, each channel's
+// messages into the first source track holding that channel, else a new last track.
+void add_recorded(juce::OwnedArray<juce::MidiMessageSequence> &tracks, int sources,
+                  const juce::MidiMessageSequence &recorded, std::vector<Tempo> tempos)
+{
+    add_tempos(recorded, tempos);
+    juce::MidiMessageSequence copy = to_ticks(recorded, tempos);
+    juce::MidiMessageSequence meta;
+    for (const juce::MidiMessageSequence::MidiEventHolder *e : copy)
+        if (e->message.isMetaEvent()) meta.addEvent(e->message);
+    if (meta.getNumEvents() > 0) {
+        drop_end_of_track(meta);
+        if (tracks.isEmpty()) {
+            tracks.add(new juce::MidiMessageSequence(meta));  // only when there is no source
+        } else {
+            tracks[0]->addSequence(meta, 0.0);
+        }
+    }
+    for (int channel = 1; channel <= 16; ++channel) {
+        juce::MidiMessageSequence messages;
+        for (const juce::MidiMessageSequence::MidiEventHolder *e : copy) {
+            const juce::uint8 status = e->message.getRawData()[0];
+            if (status >= 0x80 && status < 0xF0 && (status & 0x0F) == channel - 1)
+                messages.addEvent(e->message);
+        }
+        if (messages.getNumEvents() == 0) continue;
+        drop_end_of_track(messages);
+        juce::MidiMessageSequence *into = nullptr;
+        for (int i = 0; i < sources && !into; ++i)
+            if (holds_channel(*tracks[i], channel)) into = tracks[i];
+        if (into) {
+            into->addSequence(messages, 0.0);
+        } else {
+            tracks.add(new juce::MidiMessageSequence(messages));
+        }
+    }
+}
+
+}  // namespace
+
+t_atom_long jmidifile_readfile(t_jmidifile *x, const char *name, int16_t path) noexcept
+{
+    char full[ZOL_PATH_MAX];
+    if (!name || !system_name(name, path, true, full)) return -1;
+    try {
+        juce::FileInputStream in{juce::File(juce::String::fromUTF8(full))};
+        if (!in.openedOk()) return -1;
+        auto file = std::make_unique<juce::MidiFile>();
+        if (!file->readFrom(in, false) || !ticks_to_seconds(*file)) return -1;
+        auto events = std::make_unique<juce::MidiMessageSequence>(linked(merged(*file)));
+
+        delete x->events;
+        x->events = events.release();
+        delete x->stored;
+        x->stored = file->getNumTracks() >= 2 ? file.release() : nullptr;
+        return 0;
+    } catch (...) {
+        return -1;
+    }
+}
+
+t_atom_long jmidifile_writefile(t_jmidifile *x, const char *name, int16_t path,
+                                t_atom_long multitrack) noexcept
+{
+    char full[ZOL_PATH_MAX];
+    if (!x->events || !name || !*name || !system_name(name, path, false, full)) return -1;
+    try {
+        juce::MidiFile single;
+        const juce::MidiFile *source = x->stored;
+        if (!multitrack) {
+            single.addTrack(*x->events);
+            source = &single;
+        }
+        std::vector<Tempo> tempos;
+        juce::OwnedArray<juce::MidiMessageSequence> tracks;
+        int sources = source ? source->getNumTracks() : 0;
+        for (int i = 0; i < sources; ++i) add_tempos(*source->getTrack(i), tempos);
+        for (int i = 0; i < sources; ++i) {
+            auto *track = tracks.add(new juce::MidiMessageSequence(
+                to_ticks(*source->getTrack(i), tempos)));
+            drop_end_of_track(*track);
+        }
+        if (!multitrack) {
+            for (int i = 1; i < tracks.size(); ++i) tracks[0]->addSequence(*tracks[i], 0.0);
+            tracks.removeRange(1, tracks.size() - 1);
+        } else if (x->recorded) {
+            add_recorded(tracks, sources, *x->recorded, tempos);
+        }
+
+        juce::MidiFile out;
+        out.setTicksPerQuarterNote(ticks_per_quarter);
+        for (const juce::MidiMessageSequence *track : tracks) {
+            if (!fits(*track)) return -1;
+            out.addTrack(linked(*track));
+        }
+        juce::MemoryOutputStream bytes;
+        if (!out.writeTo(bytes, 1)) return -1;
+        juce::File target(juce::String::fromUTF8(full));
+        if (!target.getParentDirectory().isDirectory()) return -1;
+        return target.replaceWithData(bytes.getData(), bytes.getDataSize()) ? 0 : -1;
+    } catch (...) {
+        return -1;
+    }
+}

@@ -1,0 +1,168 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* "unpack": the elements of a list go out of separate outlets, right to left, each converted
+   to the kind of its slot. A slot keeps the last atom it got, whatever its kind, and "bang"
+   sends every slot's atom again by the same rules. */
+#include <cstdio>
+
+#include "kernel/object/method_cast.h"
+#include "patcher/objects/routing/message_atoms.h"
+#include "patcher/objects/routing/message_classes_internal.h"
+#include "zol_inout.h"
+#include "zol_sysmem.h"
+
+namespace {
+
+typedef struct unpack_slot {
+    t_atom stored;  /* the last atom given, of any kind */
+    int16_t kind;   /* atomtype_long, atomtype_float or atomtype_sym, fixed at creation */
+    t_outlet *out;
+} t_unpack_slot;
+
+typedef struct unpack {
+    t_object ob;
+    int32_t count;
+    t_unpack_slot *slots;  /* count, sysmem; slot 0 feeds the leftmost outlet */
+} t_unpack;
+
+t_class *unpack_class = nullptr;
+
+// The slot an argument makes; false for an argument that is neither a number nor a symbol.
+bool slot_of(const t_atom *a, t_unpack_slot *slot)
+{
+    slot->stored = *a;
+    switch (atom_gettype(a)) {
+    case atomtype_long:
+    case atomtype_float:
+        slot->kind = atom_gettype(a);
+        return true;
+    case atomtype_sym:
+        break;
+    default:
+        return false;
+    }
+    t_symbol *s = atom_getsym(a);
+    if (s == gensym("i")) {
+        slot->kind = atomtype_long;
+        atom_setlong(&slot->stored, 0);
+    } else if (s == gensym("f")) {
+        slot->kind = atomtype_float;
+        atom_setfloat(&slot->stored, 0.0);
+    } else {
+        slot->kind = atomtype_sym;
+    }
+    return true;
+}
+
+void *unpack_new(t_symbol *, int32_t ac, t_atom *av) noexcept
+{
+    auto *x = static_cast<t_unpack *>(object_alloc(unpack_class));
+    if (!x) return nullptr;
+    int32_t n = ac > 0 ? ac : 2;
+    x->slots = reinterpret_cast<t_unpack_slot *>(
+        sysmem_newptrclear(static_cast<t_ptr_size>(sizeof(t_unpack_slot)) * n));
+    if (!x->slots) {
+        object_free(x);
+        return nullptr;
+    }
+    if (ac <= 0) {
+        for (int32_t k = 0; k < 2; ++k) {
+            x->slots[k].kind = atomtype_long;
+            atom_setlong(&x->slots[k].stored, 0);
+        }
+        x->count = 2;
+    }
+    for (int32_t i = 0; i < ac; ++i)
+        if (slot_of(&av[i], &x->slots[x->count])) ++x->count;
+    for (int32_t k = x->count - 1; k >= 0; --k) {  // outlets are made right to left
+        int16_t kind = x->slots[k].kind;
+        x->slots[k].out = outlet_new(x, kind == atomtype_long    ? "int"
+                                        : kind == atomtype_float ? "float"
+                                                                 : nullptr);
+    }
+    return x;
+}
+
+void *unpack_free(t_unpack *x) noexcept
+{
+    if (x->slots) sysmem_freeptr(x->slots);
+    x->slots = nullptr;
+    return nullptr;
+}
+
+void slot_send(t_unpack_slot *slot, t_atom v)
+{
+    slot->stored = v;
+    switch (slot->kind) {
+    case atomtype_long: outlet_int(slot->out, message_long(&v)); break;
+    case atomtype_float: outlet_float(slot->out, message_float(&v)); break;
+    default:
+        if (atom_gettype(&v) == atomtype_sym)
+            outlet_anything(slot->out, atom_getsym(&v), 0, nullptr);
+        break;
+    }
+}
+
+void *unpack_int(t_unpack *x, t_atom_long n) noexcept
+{
+    t_atom a;
+    atom_setlong(&a, n);
+    if (x->count > 0) slot_send(&x->slots[0], a);
+    return nullptr;
+}
+
+void *unpack_float(t_unpack *x, double f) noexcept
+{
+    t_atom a;
+    atom_setfloat(&a, f);
+    if (x->count > 0) slot_send(&x->slots[0], a);
+    return nullptr;
+}
+
+void *unpack_list(t_unpack *x, t_symbol *, int32_t ac, t_atom *av) noexcept
+{
+    int32_t m = ac < x->count ? ac : x->count;
+    for (int32_t j = m - 1; j >= 0; --j) slot_send(&x->slots[j], av[j]);
+    return nullptr;
+}
+
+void *unpack_anything(t_unpack *x, t_symbol *s, int32_t ac, t_atom *av) noexcept
+{
+    if (x->count <= 0) return nullptr;
+    int32_t m = ac < x->count - 1 ? ac : x->count - 1;
+    for (int32_t j = m - 1; j >= 0; --j) slot_send(&x->slots[j + 1], av[j]);
+    t_atom selector;
+    atom_setsym(&selector, s);
+    slot_send(&x->slots[0], selector);
+    return nullptr;
+}
+
+void *unpack_bang(t_unpack *x) noexcept
+{
+    for (int32_t k = x->count - 1; k >= 0; --k) slot_send(&x->slots[k], x->slots[k].stored);
+    return nullptr;
+}
+
+void *unpack_assist(t_unpack *, void *, t_atom_long io, t_atom_long index, char *text) noexcept
+{
+    if (!text) return nullptr;
+    if (io == 1) std::snprintf(text, 512, "List to be Unpacked");
+    else std::snprintf(text, 512, "Element %ld of List", static_cast<long>(index + 1));
+    return nullptr;
+}
+
+}  // namespace
+
+void unpack_setup(void) noexcept
+{
+    if (unpack_class) return;
+    t_class *c = class_new("unpack", as_method(unpack_new), as_method(unpack_free),
+                           sizeof(t_unpack), nullptr, ZOL_ARG_GIMME, 0);
+    class_addmethod(c, as_method(unpack_bang), "bang", 0);
+    class_addmethod(c, as_method(unpack_list), "list", ZOL_ARG_GIMME, 0);
+    class_addmethod(c, as_method(unpack_int), "int", ZOL_ARG_LONG, 0);
+    class_addmethod(c, as_method(unpack_float), "float", ZOL_ARG_FLOAT, 0);
+    class_addmethod(c, as_method(unpack_anything), "anything", ZOL_ARG_GIMME, 0);
+    class_addmethod(c, as_method(unpack_assist), "assist", ZOL_ARG_CANT, 0);
+    class_register(gensym("box"), c);
+    unpack_class = c;
+}

@@ -1,0 +1,161 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Patch cord edits through the edit controller: undo and redo of made and removed cords (their
+   segments and colours, and messages flowing again), connecting twice, lining boxes up under
+   their cords, and the refusals. */
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "patcher/document/controller_fixture.h"
+#include "patcher/boxes/jbox_internal.h"
+#include "patcher/document/editing/jpatchercontroller_edits.h"
+#include "patcher/document/editing/jpatchercontroller_state.h"
+#include "patcher/document/jpatchline_internal.h"
+
+using namespace controller_fixture;
+
+namespace {
+
+class CordEdits : public ControllerTest {
+protected:
+    size_t cord_count() { return static_cast<size_t>(linklist_getsize(jpatcher_cordlist(p))); }
+    // {"patchline": ...} for a cord from box1's outlet to box2's inlet with midpoints and colour.
+    static t_dictionary *cord_entry(const char *from, long outlet, const char *to, long inlet,
+                                    std::vector<double> midpoints, std::vector<double> colour)
+    {
+        t_dictionary *line = dictionary_new();
+        t_atom ends[2];
+        atom_setsym(&ends[0], gensym(from));
+        atom_setlong(&ends[1], outlet);
+        dictionary_appendatoms(line, gensym("source"), 2, ends);
+        atom_setsym(&ends[0], gensym(to));
+        atom_setlong(&ends[1], inlet);
+        dictionary_appendatoms(line, gensym("destination"), 2, ends);
+        std::vector<t_atom> mids(midpoints.size()), rgba(colour.size());
+        for (size_t i = 0; i < midpoints.size(); ++i) atom_setfloat(&mids[i], midpoints[i]);
+        for (size_t i = 0; i < colour.size(); ++i) atom_setfloat(&rgba[i], colour[i]);
+        if (!mids.empty())
+            dictionary_appendatoms(line, gensym("midpoints"), static_cast<int32_t>(mids.size()),
+                                   mids.data());
+        if (!rgba.empty())
+            dictionary_appendatoms(line, gensym("color"), static_cast<int32_t>(rgba.size()),
+                                   rgba.data());
+        t_dictionary *wrapper = dictionary_new();
+        dictionary_appenddictionary(wrapper, gensym("patchline"),
+                                    reinterpret_cast<t_object *>(line));
+        return wrapper;
+    }
+    static std::vector<double> doubles_of(t_object *cord, const char *attribute)
+    {
+        int32_t ac = 0;
+        t_atom *av = nullptr;
+        object_attr_getvalueof(cord, gensym(attribute), &ac, &av);
+        std::vector<double> out;
+        for (int32_t i = 0; i < ac; ++i) out.push_back(atom_getfloat(&av[i]));
+        if (av) sysmem_freeptr(av);
+        return out;
+    }
+};
+
+TEST_F(CordEdits, UndoOfNewlinesRemovesItsCordsAndRedoRemakesSegmentsAndColours)
+{
+    ASSERT_NE(nullptr, jpatcher_connectboxes(p, a, 1, c, 1));  // not part of the step
+    t_dictionary *one = cord_entry("obj-a", 0, "obj-b", 0, {40, 30, 40, 45}, {1, 0, 0, 1});
+    t_dictionary *two = cord_entry("obj-b", 1, "obj-c", 0, {}, {0, 0, 1, 1});
+    EXPECT_EQ(0, call("newlines", {obj(one), obj(two)}));
+    object_free(one);
+    object_free(two);
+    EXPECT_EQ(3u, cord_count());
+    EXPECT_EQ("insertlines", ask_text("topundoname"));
+    ask("undo");
+    EXPECT_EQ(1u, cord_count());
+    EXPECT_NE(nullptr, jpatcher_findcord(p, a, 1, c, 1));
+    ask("redo");
+    EXPECT_EQ(3u, cord_count());
+    t_object *first = jpatcher_findcord(p, a, 0, b, 0);
+    t_object *second = jpatcher_findcord(p, b, 1, c, 0);
+    ASSERT_NE(nullptr, first);
+    ASSERT_NE(nullptr, second);
+    EXPECT_EQ((std::vector<double>{40, 30, 40, 45}), doubles_of(first, "midpoints"));
+    EXPECT_EQ((std::vector<double>{1, 0, 0, 1}), doubles_of(first, "patchlinecolor"));
+    EXPECT_EQ((std::vector<double>{0, 0, 1, 1}), doubles_of(second, "patchlinecolor"));
+}
+
+TEST_F(CordEdits, UndoOfRemovelinesRemakesBothAndMessagesFlowAgain)
+{
+    t_object *one = jpatcher_connectboxes(p, a, 0, b, 0);
+    t_object *two = jpatcher_connectboxes(p, a, 0, c, 1);
+    ASSERT_NE(nullptr, one);
+    ASSERT_NE(nullptr, two);
+    t_dictionary *r1 = jpatcher_reference_todictionary(p, one);
+    t_dictionary *r2 = jpatcher_reference_todictionary(p, two);
+    EXPECT_EQ(0, call("removelines", {obj(r1), obj(r2)}));
+    object_free(r1);
+    object_free(r2);
+    EXPECT_EQ(0u, cord_count());
+    EXPECT_EQ("removelines", ask_text("topundoname"));
+    events().clear();
+    outlet_int(object_of(a)->out[0], 7);
+    EXPECT_TRUE(events().empty());
+    ask("undo");
+    EXPECT_EQ(2u, cord_count());
+    events().clear();
+    outlet_int(object_of(a)->out[0], 7);
+    std::vector<std::string> heard = events();
+    std::sort(heard.begin(), heard.end());
+    EXPECT_EQ((std::vector<std::string>{"b int 7", "c in1 7"}), heard);
+}
+
+TEST_F(CordEdits, ConnectobjectsTwiceMakesOneCordAndOneStep)
+{
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(0, jpatchercontroller_connectobjects(controller, a, 0, b, 1, nullptr));
+    EXPECT_EQ(1u, cord_count());
+    EXPECT_EQ(1, undos());
+    EXPECT_EQ("insertobject", ask_text("topundoname"));
+    ask("undo");
+    EXPECT_EQ(0u, cord_count());
+    ask("redo");
+    EXPECT_NE(nullptr, jpatcher_findcord(p, a, 0, b, 1));
+}
+
+TEST_F(CordEdits, LineupPutsTheInletUnderTheOutlet)
+{
+    double shifted[4] = {130, 50, 50, 20};
+    object_attr_setdouble_array(b, gensym("patching_rect"), 4, shifted);
+    ASSERT_NE(nullptr, jpatcher_connectboxes(p, a, 0, b, 0));
+    t_atom boxes[2];
+    atom_setobj(&boxes[0], a);
+    atom_setobj(&boxes[1], b);
+    jpatchercontroller_lineupconnections(controller, 2, boxes);
+    double out[4] = {0, 0, 0, 0}, in[4] = {0, 0, 0, 0};
+    jbox_getletrect(reinterpret_cast<t_jbox *>(a), 0, out, nullptr, 1);
+    jbox_getletrect(reinterpret_cast<t_jbox *>(b), 0, in, nullptr, 0);
+    EXPECT_DOUBLE_EQ(rect_of(a)[0] + out[0] + out[2] / 2, rect_of(b)[0] + in[0] + in[2] / 2);
+    EXPECT_EQ(10, rect_of(a)[0]);  // the upper box stays
+    EXPECT_EQ(1, undos());
+    ask("undo");
+    EXPECT_EQ(130, rect_of(b)[0]);
+}
+
+TEST_F(CordEdits, CompleteconnectionWithWrongKindsIsRefused)
+{
+    struct Case {
+        const char *name;
+        std::vector<t_atom> atoms;
+    };
+    t_dictionary *d = dictionary_new();
+    const Case cases[] = {
+        {"too few", {obj(d), obj(a)}},
+        {"symbol cord", {sym("x"), obj(a), num(0)}},
+        {"float index", {obj(d), obj(a), flt(0.5)}},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        EXPECT_EQ(-1, call("completeconnection", k.atoms));
+        EXPECT_EQ(0, undos());
+    }
+    object_free(d);
+}
+
+}  // namespace

@@ -1,0 +1,178 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Undoable edits of a sub-patcher's snapshot list, the top patcher's parameter banks, box
+   groups and mappings: what undo and redo put back, the step names and categories the snapshot
+   and mapping windows ask about, and the refusals. */
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "patcher/document/controller_fixture.h"
+#include "patcher/document/editing/jpatchercontroller_edits.h"
+
+using namespace controller_fixture;
+
+namespace {
+
+class SnapshotEdits : public ControllerTest {
+protected:
+    void SetUp() override
+    {
+        ControllerTest::SetUp();
+        sub_class();
+        holder = make_box(p, "zpsub", 200, 10, "obj-s");
+        ASSERT_NE(nullptr, holder);
+        list = jpatcher_snapshotlist(jbox_get_object(holder), 1);
+        ASSERT_NE(nullptr, list);
+    }
+    static t_dictionary *snapshot(const char *name)
+    {
+        t_dictionary *d = dictionary_new();
+        dictionary_appendsym(d, gensym("name"), gensym(name));
+        return d;
+    }
+    // The names of the list's snapshots in order.
+    std::vector<std::string> names()
+    {
+        std::vector<std::string> out;
+        auto n = reinterpret_cast<t_ptr_int>(object_method(list, gensym("getcontainercount")));
+        for (t_ptr_int i = 0; i < n; ++i) {
+            t_symbol *id = id_at(i);
+            auto *d =
+                static_cast<t_dictionary *>(object_method(list, gensym("getcontainerbyid"), id));
+            t_symbol *name = nullptr;
+            dictionary_getsym(d, gensym("name"), &name);
+            out.push_back(name ? name->s_name : "?");
+        }
+        return out;
+    }
+    t_symbol *id_at(t_ptr_int index)
+    {
+        for (const char *candidate : {"snapshot-1", "snapshot-2", "snapshot-3", "snapshot-4"}) {
+            auto at = reinterpret_cast<t_ptr_int>(
+                object_method(list, gensym("getcontainerposition"), gensym(candidate)));
+            if (at == index) return gensym(candidate);
+        }
+        return nullptr;
+    }
+    void add(const char *name, t_atom_long position)
+    {
+        t_dictionary *d = snapshot(name);
+        EXPECT_EQ(0, call("addsnapshot", {sym("obj-s"), obj(d), num(position)}));
+        object_free(d);
+        advance(1000);
+    }
+    t_object *holder = nullptr;
+    t_object *list = nullptr;
+};
+
+TEST_F(SnapshotEdits, UndoOfDeleteBringsTheSnapshotBackInPlaceAndRedoDeletesIt)
+{
+    add("one", 0);
+    add("two", 1);
+    add("three", 2);
+    ASSERT_EQ((std::vector<std::string>{"one", "two", "three"}), names());
+    t_symbol *id = id_at(1);
+    ASSERT_NE(nullptr, id);
+    EXPECT_EQ(0, call("deletesnapshot", {sym("obj-s"), sym(id->s_name), num(1)}));
+    EXPECT_EQ((std::vector<std::string>{"one", "three"}), names());
+    EXPECT_EQ("deletesnapshot", ask_text("topundoname"));
+    EXPECT_EQ(
+        "snapshotlist",
+        std::string(
+            static_cast<t_symbol *>(object_method(controller, gensym("topundocategory")))->s_name));
+    ask("undo");
+    EXPECT_EQ((std::vector<std::string>{"one", "two", "three"}), names());
+    ask("redo");
+    EXPECT_EQ((std::vector<std::string>{"one", "three"}), names());
+}
+
+TEST_F(SnapshotEdits, RenameUndoneRestoresTheOldNameUnderTheDeleteKey)
+{
+    add("first", 0);
+    EXPECT_EQ(0, call("namesnapshot",
+                      {sym("obj-s"), sym(id_at(0)->s_name), sym("first"), sym("renamed")}));
+    EXPECT_EQ((std::vector<std::string>{"renamed"}), names());
+    EXPECT_EQ("deletesnapshot", ask_text("topundoname"));
+    ask("undo");
+    EXPECT_EQ((std::vector<std::string>{"first"}), names());
+}
+
+TEST_F(SnapshotEdits, SnapshotEditsOnABoxWithoutAListDoNothing)
+{
+    t_dictionary *d = snapshot("x");
+    EXPECT_EQ(0, call("addsnapshot", {sym("obj-a"), obj(d), num(0)}));
+    EXPECT_EQ(0, call("addsnapshot", {sym("obj-missing"), obj(d), num(0)}));
+    object_free(d);
+    EXPECT_EQ(0, undos());
+}
+
+TEST_F(SnapshotEdits, UndoOfBankDeletionRestoresNameAndEightParametersAtTheIndex)
+{
+    std::vector<t_atom> first{sym("obj-s"), num(-1), sym("bank one")};
+    std::vector<t_atom> second{sym("obj-s"), num(-1), sym("bank two")};
+    for (int i = 1; i <= 8; ++i) {
+        first.push_back(sym(("p" + std::to_string(i)).c_str()));
+        second.push_back(sym(("q" + std::to_string(i)).c_str()));
+    }
+    EXPECT_EQ(-1, call("parameterbanks_newbank", first));  // no hub yet
+    EXPECT_EQ(0, undos());
+    t_object *hub = jpatcher_paramhub(p, 1);
+    ASSERT_NE(nullptr, hub);
+    EXPECT_EQ(0, call("parameterbanks_newbank", first));
+    advance(1000);
+    EXPECT_EQ(0, call("parameterbanks_newbank", second));
+    advance(1000);
+    EXPECT_EQ(0, call("parameterbanks_deletebank", {sym("obj-s"), num(0)}));
+    EXPECT_EQ(1, reinterpret_cast<t_ptr_int>(object_method(hub, gensym("bankcount"))));
+    ask("undo");
+    ASSERT_EQ(2, reinterpret_cast<t_ptr_int>(object_method(hub, gensym("bankcount"))));
+    t_atom nine[9];
+    ASSERT_EQ(nullptr, object_method(hub, gensym("getbank"), reinterpret_cast<void *>(0), nine));
+    EXPECT_STREQ("bank one", atom_getsym(&nine[0])->s_name);
+    for (int i = 1; i <= 8; ++i) EXPECT_EQ("p" + std::to_string(i), atom_getsym(&nine[i])->s_name);
+    EXPECT_EQ(-1, call("parameterbanks_deletebank", {}));
+}
+
+TEST_F(SnapshotEdits, GroupEditsNeedEnoughBoxesAndARefusedCreateLeavesNoStep)
+{
+    EXPECT_EQ(-1, call("boxgroup_create", {sym("obj-a")}));
+    EXPECT_EQ(-1, call("boxgroup_delete", {}));
+    EXPECT_EQ(-1, call("boxgroup_append", {sym("obj-a")}));
+    EXPECT_EQ(-1, call("boxgroup_remove", {}));
+    EXPECT_EQ(0, undos());
+    EXPECT_EQ(0, call("boxgroup_create", {sym("obj-a"), sym("obj-b")}));
+    EXPECT_EQ(1, undos());
+    advance(1000);
+    // obj-b is grouped already: the registry refuses.
+    EXPECT_EQ(-1, call("boxgroup_create", {sym("obj-b"), sym("obj-c")}));
+    EXPECT_EQ(1, undos());
+    EXPECT_EQ(0, call("boxgroup_delete", {sym("obj-a")}));
+    EXPECT_EQ(0, jpatcher_boxgroups_count(p));
+    ask("undo");
+    ASSERT_EQ(1, jpatcher_boxgroups_count(p));
+    t_atom_long n = 0;
+    t_object **members = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, jbox_getboxgroup(b, &n, &members));
+    EXPECT_EQ(2, n);
+    sysmem_freeptr(members);
+}
+
+TEST_F(SnapshotEdits, MappingStepsCarryTheirCategoryAndUpdateNeedsTwo)
+{
+    t_dictionary *m = dictionary_new();
+    dictionary_appendsym(m, gensym("target"), gensym("gain"));
+    EXPECT_EQ(0, call("mapping_create", {obj(m)}));
+    EXPECT_EQ(
+        "parameter_map",
+        std::string(
+            static_cast<t_symbol *>(object_method(controller, gensym("topundocategory")))->s_name));
+    EXPECT_EQ(-1, call("mapping_update", {obj(m)}));
+    EXPECT_EQ(-1, call("mapping_update", {}));
+    EXPECT_EQ(-1, call("mapping_state", {}));
+    EXPECT_EQ(1, undos());
+    object_free(m);
+    for (const char *refused : {"adddependency", "setdependency", "removedependency"})
+        EXPECT_EQ(-1, call(refused, {num(0)})) << refused;
+}
+
+}  // namespace

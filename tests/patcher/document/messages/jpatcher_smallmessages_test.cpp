@@ -1,0 +1,468 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The patcher's small code-only messages: the project of the outermost patcher, the cord
+   between two objects, the device-host queries, what the inspector asks, the box settings, the
+   latency a device defines, and the messages passed to every object inside. */
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "patcher/document/jpatcher_record.h"
+#include "patcher/document/jpatchline_internal.h"
+#include "patcher/document/jpatcher_window_internal.h"
+#include "patcher/document/patcher_fixture.h"
+#include "zol_path.h"
+#include "zol_sysmem.h"
+
+using namespace patcher_fixture;
+
+namespace {
+
+class PatcherSmallMessages : public PatcherTest {};
+
+struct Plain {
+    t_object ob;
+};
+
+t_class *plain_class(const char *name)
+{
+    t_class *c = class_findbyname(gensym("nobox"), gensym(name));
+    if (c) return c;
+    c = class_new(name, nullptr, nullptr, sizeof(Plain), nullptr, 0);
+    class_register(gensym("nobox"), c);
+    return c;
+}
+
+TEST_F(PatcherSmallMessages, ProjectComesFromTheOutermostPatcher)
+{
+    t_object *top = patcher();
+    t_object *box = make_box(top, "zpsub a");
+    ASSERT_NE(box, nullptr);
+    t_object *sub = jbox_get_object(box);
+    auto *project = static_cast<t_object *>(object_alloc(plain_class("zp_projectdouble")));
+    jpatcher_record(top)->project = project;
+    EXPECT_EQ(object_method(sub, gensym("getproject")), project);
+    EXPECT_EQ(object_method(top, gensym("getproject")), project);
+    jpatcher_record(top)->project = nullptr;
+    EXPECT_EQ(object_method(sub, gensym("getproject")), nullptr);
+    object_free(project);
+}
+
+TEST_F(PatcherSmallMessages, LineFromObjectsMatchesEveryEnd)
+{
+    t_object *p = patcher();
+    t_object *a = make_box(p, "zptest a");
+    t_object *b = make_box(p, "zptest b", 0, 50);
+    ASSERT_EQ(ZOL_ERR_NONE, send_typed(p, "connect", {num(0), num(1), num(1), num(1)}));
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    // Which box is the source depends on how connect counts boxes: ask the cord.
+    auto *cord = static_cast<t_object *>(object_attr_getobj(p, gensym("firstline")));
+    ASSERT_NE(cord, nullptr);
+    t_object *oa = jbox_get_object(jpatchline_get_box1(cord));
+    t_object *ob = jbox_get_object(jpatchline_get_box2(cord));
+    ASSERT_NE(oa, ob);
+    struct Case {
+        t_object *from, *to;
+        t_atom_long outlet, inlet;
+        bool found;
+    };
+    const Case cases[] = {
+        {oa, ob, 1, 1, true}, {oa, ob, 1, 0, false}, {oa, ob, 0, 1, false},
+        {ob, oa, 1, 1, false}, {oa, oa, 1, 1, false},
+    };
+    int row = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(row++);
+        void *found = object_method(p, gensym("linefromobjects"), c.from, c.to, c.outlet, c.inlet);
+        EXPECT_EQ(found, c.found ? cord : nullptr);
+    }
+}
+
+TEST_F(PatcherSmallMessages, DeviceHostQueriesReadTheHubHoldersDevice)
+{
+    struct Case {
+        const char *device_class;  // null: no device
+        void *instage;
+    };
+    const Case cases[] = {{nullptr, nullptr},
+                          {"zp_otherdevice", nullptr},
+                          {"stageowner", reinterpret_cast<void *>(1)},
+                          {"qdr_device", reinterpret_cast<void *>(1)}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.device_class ? c.device_class : "none");
+        t_object *top = patcher();
+        t_object *sub = jbox_get_object(make_box(top, "zpsub a"));
+        t_object *device = c.device_class
+                               ? static_cast<t_object *>(object_alloc(plain_class(c.device_class)))
+                               : nullptr;
+        if (device)
+            object_obex_storeflags(top, gensym("##plugdevice##"), device, ZOL_OBJ_FLAG_REF);
+        EXPECT_EQ(object_method(sub, gensym("isinstage")), c.instage);
+        t_object *out = reinterpret_cast<t_object *>(1);
+        EXPECT_EQ(object_method(sub, gensym("getplugdevice"), &out), device);
+        EXPECT_EQ(out, device);
+        object_free(top);  // before its device: the table holds a reference only
+        if (device) object_free(device);
+    }
+}
+
+TEST_F(PatcherSmallMessages, InspectorAnswersAndExtension)
+{
+    t_object *p = patcher();
+    object_method(p, gensym("setname"), gensym("song"));
+    t_symbol *title = nullptr;
+    object_method(p, gensym("inspector_title"), &title);
+    ASSERT_NE(title, nullptr);
+    EXPECT_STREQ(title->s_name, "song inspector");
+    double r[4] = {};
+    object_method(p, gensym("inspector_rect"), &r[0], &r[1], &r[2], &r[3]);
+    EXPECT_EQ(std::vector<double>(r, r + 4), (std::vector<double>{100, 100, 560, 500}));
+    t_symbol *names[3] = {};
+    object_method(p, gensym("inspector_fontattr"), &names[0], &names[1], &names[2]);
+    ASSERT_NE(names[2], nullptr);
+    EXPECT_STREQ(names[2]->s_name, "default_fontface");
+    t_symbol *toolbar = nullptr;
+    object_method(p, gensym("inspector_toolbarid"), &toolbar);
+    EXPECT_EQ(toolbar, gensym("patcherinspector"));
+    struct Case {
+        t_atom_long length;
+        const char *want;
+    };
+    for (const Case &c : {Case{8, ".zolpat"}, Case{7, ""}, Case{64, ".zolpat"}}) {
+        SCOPED_TRACE(c.length);
+        char buffer[64] = "junk";
+        object_method(p, gensym("extension"), buffer, c.length);
+        EXPECT_STREQ(buffer, c.want);
+    }
+}
+
+TEST_F(PatcherSmallMessages, DontShowSubpatcherIsProcessWide)
+{
+    t_object *a = patcher();
+    t_object *b = patcher();
+    object_method(a, gensym("setdontshowsubpatcher"), static_cast<t_atom_long>(3));
+    EXPECT_EQ(object_method(b, gensym("getdontshowsubpatcher")), reinterpret_cast<void *>(1));
+    object_method(a, gensym("setdontshowsubpatcher"), static_cast<t_atom_long>(0));
+    EXPECT_EQ(object_method(b, gensym("getdontshowsubpatcher")), nullptr);
+}
+
+TEST_F(PatcherSmallMessages, DefinedLatencyReadsZeroAndIsSavedAsZero)
+{
+    t_object *p = patcher();
+    t_object *target = patcher();
+    object_method(p, gensym("defineattributes"), target);
+    EXPECT_EQ(object_attr_getlong(target, gensym("latency")), 0);
+    EXPECT_EQ(object_attr_setlong(target, gensym("latency"), 25), ZOL_ERR_NONE);
+    EXPECT_EQ(object_attr_getlong(target, gensym("latency")), 0);
+    EXPECT_EQ(object_attr_attr_getlong(target, gensym("latency"), gensym("invisible")), 1);
+    Dict d(dictionary_new());
+    object_method(p, gensym("saveattributes"), target, d.get());
+    t_atom_long latency = -1;
+    EXPECT_EQ(dictionary_getlong(d.get(), gensym("latency"), &latency), ZOL_ERR_NONE);
+    EXPECT_EQ(latency, 0);
+}
+
+std::vector<std::string> heard;
+
+void *heard_notifypreview(Plain *, t_atom_long n) noexcept
+{
+    heard.push_back("notifypreview " + std::to_string(n));
+    return nullptr;
+}
+
+void *heard_enable(Plain *, t_atom_long n) noexcept
+{
+    heard.push_back("enable " + std::to_string(n));
+    return nullptr;
+}
+
+void *listener_new(t_symbol *, int32_t, t_atom *) noexcept;
+
+t_class *listener_class()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("zplisten", as_method(listener_new), nullptr, sizeof(Plain),
+                                  nullptr, ZOL_ARG_GIMME, 0);
+        class_addmethod(made, as_method(heard_notifypreview), "notifypreview", ZOL_ARG_CANT, 0);
+        class_addmethod(made, as_method(heard_enable), "enable", ZOL_ARG_CANT, 0);
+        class_register(gensym("box"), made);
+        return made;
+    }();
+    return c;
+}
+
+void *listener_new(t_symbol *, int32_t, t_atom *) noexcept
+{
+    return object_alloc(listener_class());
+}
+
+// A top patcher reaches every object at any depth; a sub-patcher passes nothing on.
+TEST_F(PatcherSmallMessages, NotifypreviewAndSetrockReachTheObjects)
+{
+    listener_class();
+    t_object *top = patcher();
+    make_box(top, "zplisten");
+    t_object *sub = jbox_get_object(make_box(top, "zpsub x"));
+    ASSERT_NE(sub, nullptr);
+    make_box(sub, "zplisten");
+    heard.clear();
+    object_method(sub, gensym("notifypreview"), static_cast<t_atom_long>(4));
+    EXPECT_TRUE(heard.empty());
+    object_method(top, gensym("notifypreview"), static_cast<t_atom_long>(4));
+    EXPECT_EQ(heard, (std::vector<std::string>{"notifypreview 4", "notifypreview 4"}));
+    heard.clear();
+    object_method(top, gensym("setrock"), static_cast<t_atom_long>(0), static_cast<t_atom_long>(0));
+    EXPECT_EQ(heard, (std::vector<std::string>{"enable 0"}));
+    heard.clear();
+    object_method(top, gensym("setrock"), static_cast<t_atom_long>(1), static_cast<t_atom_long>(1));
+    EXPECT_EQ(heard, (std::vector<std::string>{"enable 1", "enable 1"}));
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<t_object *> visited;
+t_object *stop_at = nullptr;
+
+int32_t visit(t_object *patcher, void *) noexcept
+{
+    visited.push_back(patcher);
+    return patcher == stop_at ? 7 : 0;
+}
+
+TEST_F(PatcherSmallMessages, TraverseVisitsThePatcherThenItsSubpatchersUntilStopped)
+{
+    t_object *top = patcher();
+    t_object *middle = jbox_get_object(make_box(top, "zpsub sub:x"));
+    ASSERT_NE(middle, nullptr);
+    t_object *inner = jbox_get_object(boxes_of(middle).at(0));
+    struct Case {
+        t_object *stop;
+        t_atom_long result;
+        std::vector<t_object *> seen;
+    };
+    const Case cases[] = {{nullptr, 0, {top, middle, inner}},
+                          {middle, 7, {top, middle}},
+                          {top, 7, {top}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.seen.size());
+        visited.clear();
+        stop_at = c.stop;
+        t_atom_long result = -1;
+        object_method(top, gensym("traverse"), reinterpret_cast<void *>(visit), nullptr,
+                      &result);
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(visited, c.seen);
+    }
+    stop_at = nullptr;
+}
+
+t_atom_long take(void *wanted, t_object *target) noexcept
+{
+    return target == wanted ? 1 : 0;
+}
+
+TEST_F(PatcherSmallMessages, IterateAsksThePatcherFirstOnlyWithTheFlag)
+{
+    t_object *p = patcher();
+    t_object *a = make_box(p, "zptest a");
+    ASSERT_NE(a, nullptr);
+    t_atom_long result = -1;
+    EXPECT_EQ(object_method(p, gensym("iterate"), reinterpret_cast<void *>(take), p,
+                            static_cast<t_atom_long>(16), &result),
+              p);
+    EXPECT_EQ(object_method(p, gensym("iterate"), reinterpret_cast<void *>(take), p,
+                            static_cast<t_atom_long>(0), &result),
+              nullptr);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(object_method(p, gensym("iterate"), reinterpret_cast<void *>(take),
+                            jbox_get_object(a), static_cast<t_atom_long>(0), &result),
+              nullptr);
+    EXPECT_EQ(result, 1);
+}
+
+TEST_F(PatcherSmallMessages, PasteFromPatcherCopiesBoxesAndCords)
+{
+    t_object *source = patcher();
+    make_box(source, "zptest a");
+    make_box(source, "zptest b", 0, 50);
+    ASSERT_EQ(ZOL_ERR_NONE, send_typed(source, "connect", {num(0), num(0), num(1), num(0)}));
+    t_object *target = patcher();
+    make_box(target, "zptest c");
+    EXPECT_EQ(object_method(target, gensym("pastefrompatcher"), source), nullptr);
+    EXPECT_EQ(object_attr_getlong(target, gensym("count")), 3);
+    EXPECT_NE(object_attr_getobj(target, gensym("firstline")), nullptr);
+    EXPECT_EQ(object_attr_getlong(source, gensym("count")), 2);
+    // A source that is no patcher is refused and nothing is added.
+    t_object *not_a_patcher = jbox_get_object(boxes_of(target).at(0));
+    EXPECT_EQ(object_method(target, gensym("pastefrompatcher"), not_a_patcher),
+              reinterpret_cast<void *>(static_cast<t_ptr_int>(ZOL_ERR_INVALID_PTR)));
+    EXPECT_EQ(object_attr_getlong(target, gensym("count")), 3);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> items_of(t_linklist *list)
+{
+    std::vector<std::string> out;
+    for (t_atom_long i = 0; list && i < linklist_getsize(list); ++i)
+        out.push_back(static_cast<t_symbol *>(linklist_getindex(list, i))->s_name);
+    return out;
+}
+
+// An item taken into one list comes back out of the other instead of being added twice.
+TEST_F(PatcherSmallMessages, ToolbarItemsMoveBetweenAdditionsAndExclusions)
+{
+    t_object *p = patcher();
+    t_jpatcher *x = jpatcher_record(p);
+    struct Step {
+        const char *message, *item;
+        std::vector<std::string> additions, exclusions;
+    };
+    const Step steps[] = {
+        {"includetoolbaritem", "mixer", {"mixer"}, {}},
+        {"excludetoolbaritem", "grid", {"mixer"}, {"grid"}},
+        {"excludetoolbaritem", "mixer", {}, {"grid"}},
+        {"includetoolbaritem", "grid", {}, {}},
+        {"includetoolbaritem", "lock", {"lock"}, {}},
+        {"includetoolbaritem", "lock", {"lock", "lock"}, {}},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(std::string(s.message) + " " + s.item);
+        object_method(p, gensym(s.message), gensym(s.item));
+        EXPECT_EQ(items_of(x->toolbaradditions), s.additions);
+        EXPECT_EQ(items_of(x->toolbarexclusions), s.exclusions);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The factor is clamped to 1..10 and each call scales by its ratio to the last one.
+TEST_F(PatcherSmallMessages, ScalefontsScalesByTheRatioToTheLastFactor)
+{
+    t_object *p = patcher();
+    t_object *box = make_box(p, "zptest a");
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(object_attr_setfloat(box, gensym("fontsize"), 10.0), ZOL_ERR_NONE);
+    struct Step {
+        double factor, size;
+    };
+    const Step steps[] = {{2.0, 20.0}, {4.0, 40.0}, {0.5, 10.0}, {30.0, 100.0}};
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.factor);
+        send_typed(p, "scalefonts", {flt(s.factor)});
+        EXPECT_DOUBLE_EQ(object_attr_getfloat(box, gensym("fontsize")), s.size);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+struct EditView {
+    t_object ob;
+};
+
+std::vector<std::string> edits;
+
+void *editview_begin(EditView *, t_object *box) noexcept
+{
+    edits.push_back(std::string("begineditbox ") + object_attr_getsym(box, gensym("id"))->s_name);
+    return nullptr;
+}
+
+void *editview_region(EditView *, t_atom_long from, t_atom_long to) noexcept
+{
+    edits.push_back("region " + std::to_string(from) + " " + std::to_string(to));
+    return nullptr;
+}
+
+t_class *editview_class()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("zpeditview", nullptr, nullptr, sizeof(EditView), nullptr, 0);
+        class_addmethod(made, as_method(editview_begin), "begineditbox", ZOL_ARG_CANT, 0);
+        class_addmethod(made, as_method(editview_region), "seteditboxhighlightedregion",
+                        ZOL_ARG_CANT, 0);
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    return c;
+}
+
+// With a view the box's whole text is opened at once; without one, when the patcher is shown.
+TEST_F(PatcherSmallMessages, SelectboxOpensTheBoxTextNowOrOnceShown)
+{
+    t_object *p = patcher();
+    make_box(p, "zptest a", 0, 0, "obj-7");
+    edits.clear();
+    send_typed(p, "selectbox", {sym("obj-99")});
+    send_typed(p, "selectbox", {sym("obj-7")});
+    EXPECT_TRUE(edits.empty());
+    auto *view = static_cast<t_object *>(object_alloc(editview_class()));
+    jpatcher_addview(p, view);
+    send_typed(p, "selectbox", {sym("obj-7")});
+    const std::vector<std::string> once = {"begineditbox obj-7", "region 0 -1"};
+    EXPECT_EQ(edits, once);
+    edits.clear();
+    jpatcher_show(p, 0);  // runs the waiting one
+    EXPECT_EQ(edits, once);
+    jpatcher_removeview(p, view);
+    object_free(view);
+}
+
+}  // namespace
+
+namespace {
+
+// Without a file name there is nothing to open; a file that is gone opens nothing.
+TEST_F(PatcherSmallMessages, OpenOriginalNeedsAFileName)
+{
+    t_object *p = patcher();
+    EXPECT_EQ(object_method(p, gensym("openoriginal")),
+              reinterpret_cast<void *>(static_cast<t_ptr_int>(ZOL_ERR_GENERIC)));
+    int16_t folder = 0;
+    ASSERT_EQ(path_frompathname("/tmp", &folder, nullptr), 0);
+    jpatcher_record(p)->importedfilename = gensym("zp-no-such-original.zolpat");
+    jpatcher_record(p)->pathid = folder;
+    EXPECT_EQ(object_method(p, gensym("openoriginal")), nullptr);
+    jpatcher_record(p)->pathid = 0;
+}
+
+}  // namespace
+
+namespace {
+
+std::string helpname_of(t_object *p)
+{
+    char buffer[256] = "unset";
+    object_method(p, gensym("helpname"), buffer);
+    t_symbol *menu = nullptr;
+    object_method(p, gensym("getmenuclassname"), &menu);
+    EXPECT_NE(menu, nullptr);
+    EXPECT_STREQ(menu ? menu->s_name : "", buffer);
+    return buffer;
+}
+
+TEST_F(PatcherSmallMessages, HelpNameIsTheNameTitleOrClass)
+{
+    t_object *top = patcher();
+    EXPECT_EQ(helpname_of(top), "patcher");
+    object_method(top, gensym("settitle"), gensym("A Title"));
+    EXPECT_EQ(helpname_of(top), "A Title");
+    object_method(top, gensym("setname"), gensym("song.zolpat"));
+    EXPECT_EQ(helpname_of(top), "song");
+    // Inside an object box without a help file of its own: the box's word for it.
+    t_object *sub = jbox_get_object(make_box(top, "zpsub a"));
+    ASSERT_NE(sub, nullptr);
+    object_method(sub, gensym("setname"), gensym("zp-no-help-anywhere"));
+    EXPECT_EQ(helpname_of(sub), "patcher");
+}
+
+}  // namespace
