@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* What the application shell and its preferences give the kernel below them: module loading by
-   class name, collectives, packages, module properties, text preference files, translations and
-   the debugger's settings. Installed when the library loads, before start-up runs. */
+/* What the application shell and its preferences give the kernel below them: the debugger's
+   settings and translations, module loading by class name and module properties, the object
+   defaults, packages and text preference files, and collectives. Installed when the library
+   loads, before start-up runs. */
 #include "app/prefs/collectives_internal.h"
 #include "app/prefs/defaults_internal.h"
 #include "app/prefs/collectives_object_internal.h"
@@ -12,7 +13,10 @@
 #include "app/shell/loading/loader.h"
 #include "app/shell/loading/moduleprops_internal.h"
 #include "app/shell/tracecommand_internal.h"
-#include "kernel/object/kernel_hooks.h"
+#include "kernel/files/collective_hooks.h"
+#include "kernel/files/prefs_hooks.h"
+#include "kernel/object/debugger_hooks.h"
+#include "kernel/object/loader_hooks.h"
 
 namespace {
 
@@ -22,27 +26,32 @@ void after_debugger()
 }
 
 [[maybe_unused]] const bool installed = [] {
-    t_kernel_hooks &k = kernel_hooks;
-    k.loader_loadclass = loader_loadclass;
-    k.symbol_tr = symbol_tr;
-    k.app_fullenvironment = app_fullenvironment;
-    k.app_stoprequested = app_stoprequested;
-    k.app_afterdebugger = after_debugger;
-    k.tracecommand_afterpause = tracecommand_afterpause;
-    k.trace_overdrive_release = trace_overdrive_release;
-    k.xpcoll_locatefile_incontext = xpcoll_locatefile_incontext;
-    k.xpcoll_locatefile = xpcoll_locatefile;
-    k.xpcoll_locatefile_invol = xpcoll_locatefile_invol;
-    k.xpcoll_findbyname = xpcoll_findbyname;
-    k.xpcoll_findfile = xpcoll_findfile;
-    k.xpcoll_volumepath = xpcoll_volumepath;
-    k.xpcoll_isstandalone_for = xpcoll_isstandalone_for;
-    k.xpcoll_openfile = xpcoll_openfile;
-    k.packages_getpackagepath = packages_getpackagepath;
-    k.module_readproperties = module_readproperties;
-    k.textpreferences_read = textpreferences_read;
-    k.defaults_store = defaults_store;
-    k.defaults_addclassattr = defaults_addclassattr;
+    t_debugger_hooks &d = debugger_hooks;
+    d.symbol_tr = symbol_tr;
+    d.app_fullenvironment = app_fullenvironment;
+    d.app_stoprequested = app_stoprequested;
+    d.app_afterdebugger = after_debugger;
+    d.tracecommand_afterpause = tracecommand_afterpause;
+    d.trace_overdrive_release = trace_overdrive_release;
+
+    loader_hooks.loader_loadclass = loader_loadclass;
+    loader_hooks.module_readproperties = module_readproperties;
+
+    t_prefs_hooks &p = prefs_hooks;
+    p.defaults_store = defaults_store;
+    p.defaults_addclassattr = defaults_addclassattr;
+    p.packages_getpackagepath = packages_getpackagepath;
+    p.textpreferences_read = textpreferences_read;
+
+    t_collective_hooks &c = collective_hooks;
+    c.xpcoll_locatefile_incontext = xpcoll_locatefile_incontext;
+    c.xpcoll_locatefile = xpcoll_locatefile;
+    c.xpcoll_locatefile_invol = xpcoll_locatefile_invol;
+    c.xpcoll_findbyname = xpcoll_findbyname;
+    c.xpcoll_findfile = xpcoll_findfile;
+    c.xpcoll_volumepath = xpcoll_volumepath;
+    c.xpcoll_isstandalone_for = xpcoll_isstandalone_for;
+    c.xpcoll_openfile = xpcoll_openfile;
     return true;
 }();
 

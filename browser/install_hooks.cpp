@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* What the browser layer gives the layers below it: projects and their folders, the user
-   database's record of single files, and its start-up and quit steps. Installed when the
+   database (its record of single files, the object name table, the object browser's
+   collections, the reference cache), and its start-up and quit steps. Installed when the
    library loads, before start-up runs. */
-#include "app/shell/app_hooks.h"
+#include "app/shell/quit_hooks.h"
+#include "app/shell/startup_hooks.h"
 #include "browser/database/classinfo_internal.h"
 #include "browser/database/database_internal.h"
 #include "browser/database/nametab_internal.h"
@@ -11,28 +13,31 @@
 #include "browser/projects/projectcontext_internal.h"
 #include "browser/projects/projectfolders_internal.h"
 #include "browser/search/objectcollection_internal.h"
-#include "kernel/object/kernel_hooks.h"
+#include "kernel/files/project_hooks.h"
+#include "kernel/files/userdb_hooks.h"
 
 namespace {
 
 [[maybe_unused]] const bool installed = [] {
-    t_kernel_hooks &k = kernel_hooks;
-    k.project_fromcontext = project_fromcontext;
-    k.project_locatefile = project_locatefile;
-    k.projects_userfolders = projects_userfolders;
-    k.userdb_singleton_add = userdb_singleton_add;
-    k.userdb_singleton_exists = userdb_singleton_exists;
-    k.userdb_singleton_remove = userdb_singleton_remove;
-    t_app_hooks &a = app_hooks;
-    a.classinfo_provider_init = classinfo_provider_init;
-    a.classinfo_provider_shutdown = classinfo_provider_shutdown;
-    a.classinfo_provider_clear = classinfo_provider_clear;
-    a.db_initmethods = db_initmethods;
-    a.open_projects_free = open_projects_free;
-    a.nametab_add = nametab_add;
-    a.nametab_lookup = nametab_lookup;
-    a.objectcollection_get = objectcollection_get;
-    a.objectcollection_additem = objectcollection_additem;
+    t_project_hooks &p = project_hooks;
+    p.project_fromcontext = project_fromcontext;
+    p.project_locatefile = project_locatefile;
+    p.projects_userfolders = projects_userfolders;
+
+    t_userdb_hooks &u = userdb_hooks;
+    u.userdb_singleton_add = userdb_singleton_add;
+    u.userdb_singleton_exists = userdb_singleton_exists;
+    u.userdb_singleton_remove = userdb_singleton_remove;
+    u.nametab_add = nametab_add;
+    u.nametab_lookup = nametab_lookup;
+    u.objectcollection_get = objectcollection_get;
+    u.objectcollection_additem = objectcollection_additem;
+    u.classinfo_provider_clear = classinfo_provider_clear;
+
+    startup_hooks.classinfo_provider_init = classinfo_provider_init;
+    startup_hooks.db_initmethods = db_initmethods;
+    quit_hooks.classinfo_provider_shutdown = classinfo_provider_shutdown;
+    quit_hooks.open_projects_free = open_projects_free;
     return true;
 }();
 

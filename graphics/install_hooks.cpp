@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The drawing layer's start-up and quit steps, given to the application shell below it:
-   font tables, the image resampler, swatches and font lists. Installed when the library loads,
-   before start-up runs. */
-#include "app/shell/app_hooks.h"
+/* What the drawing layer gives the application shell below it: the colours, styles and fonts
+   the receiver's messages ask for, and its start-up and quit steps (font tables, the image
+   resampler, swatches and font lists). Installed when the library loads, before start-up
+   runs. */
+#include "app/shell/quit_hooks.h"
+#include "app/shell/receiver/style_hooks.h"
+#include "app/shell/startup_hooks.h"
 #include "graphics/bitwrap_internal.h"
 #include "graphics/colorregistry_internal.h"
 #include "graphics/defaultstyle_internal.h"
@@ -15,19 +18,20 @@
 namespace {
 
 [[maybe_unused]] const bool installed = [] {
-    t_app_hooks &a = app_hooks;
-    a.fontmap_init = fontmap_init;
-    a.bitwrap_init = bitwrap_init;
-    a.bitwrap_free = bitwrap_free;
-    a.swatches_write = swatches_write;
-    a.fontlists_write = fontlists_write;
-    a.jcolor_theme_read = jcolor_theme_read;
-    a.jcolor_theme_todictionary = jcolor_theme_todictionary;
-    a.jcolor_setoncolor = jcolor_setoncolor;
-    a.object_style_fillfromatoms = object_style_fillfromatoms;
-    a.style_makedefaults = style_makedefaults;
-    a.fontpanel_addrecentfont = fontpanel_addrecentfont;
-    a.receiver_font_handler = receiver_font_handler;
+    t_style_hooks &s = style_hooks;
+    s.jcolor_theme_read = jcolor_theme_read;
+    s.jcolor_theme_todictionary = jcolor_theme_todictionary;
+    s.jcolor_setoncolor = jcolor_setoncolor;
+    s.object_style_fillfromatoms = object_style_fillfromatoms;
+    s.style_makedefaults = style_makedefaults;
+    s.fontpanel_addrecentfont = fontpanel_addrecentfont;
+    s.receiver_font_handler = receiver_font_handler;
+
+    startup_hooks.fontmap_init = fontmap_init;
+    startup_hooks.bitwrap_init = bitwrap_init;
+    quit_hooks.swatches_write = swatches_write;
+    quit_hooks.fontlists_write = fontlists_write;
+    quit_hooks.bitwrap_free = bitwrap_free;
     return true;
 }();
 

@@ -3,7 +3,7 @@
    snapshot list getters, its registry of colour defaults and its object prototypes, given to
    the patcher document.
    Installed when the library loads, before start-up runs. */
-#include "app/shell/app_hooks.h"
+#include "app/shell/quit_hooks.h"
 #include "params/param_hub_internal.h"
 #include "params/parameter_defaults_internal.h"
 #include "params/parametersettings_internal.h"
@@ -14,7 +14,7 @@
 namespace {
 
 [[maybe_unused]] const bool installed = [] {
-    app_hooks.parameter_settings_free = parameter_settings_free;
+    quit_hooks.parameter_settings_free = parameter_settings_free;
     static const t_jpatcher_paramhooks patcher_hooks = {
         param_hub_get, snapshotlist_get, class_parameter_register_default, proto_read,
         proto_file};

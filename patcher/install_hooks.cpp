@@ -2,7 +2,8 @@
 /* What the patcher layer gives the kernel below it: the patcher document behind an object or a
    cord, and the error subscribers that hear console errors. Installed when the library loads,
    before start-up runs. */
-#include "kernel/object/kernel_hooks.h"
+#include "kernel/object/console_hooks.h"
+#include "kernel/object/document_hooks.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/objects/errorsubscribe_internal.h"
@@ -11,14 +12,15 @@
 namespace {
 
 [[maybe_unused]] const bool installed = [] {
-    t_kernel_hooks &k = kernel_hooks;
-    k.error_dispatch = error_dispatch;
-    k.jpatcher_is = jpatcher_is;
-    k.jpatcher_get_toppatcher = jpatcher_get_toppatcher;
-    k.jpatcher_getoutletsdisabled = jpatcher_getoutletsdisabled;
-    k.jpatcher_setoutletsdisabled = jpatcher_setoutletsdisabled;
-    k.jpatcher_post_obtrusive_error = jpatcher_post_obtrusive_error;
-    k.box_patching_origin = jbox_patching_origin;
+    t_document_hooks &d = document_hooks;
+    d.jpatcher_is = jpatcher_is;
+    d.jpatcher_get_toppatcher = jpatcher_get_toppatcher;
+    d.jpatcher_getoutletsdisabled = jpatcher_getoutletsdisabled;
+    d.jpatcher_setoutletsdisabled = jpatcher_setoutletsdisabled;
+    d.jpatcher_post_obtrusive_error = jpatcher_post_obtrusive_error;
+    d.box_patching_origin = jbox_patching_origin;
+
+    console_hooks.error_dispatch = error_dispatch;
     return true;
 }();
 

@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* What the user interface gives the layers below it: revealing an object, the trace's watch
-   points, the modal dialogs and the popup menu, the clue window's texts, print's popup
-   presenter and the console's opening, seq's text editor, the mouse position and the held
-   modifier keys, the quit steps of the console model and the patcher view, and the boxes' text
-   field class. Installed when the library loads, before start-up runs. */
-#include "app/shell/app_hooks.h"
-#include "kernel/object/kernel_hooks.h"
+/* What the user interface gives the layers below it: its views and windows (revealing an
+   object, the trace's watch points, the clue window's texts, the text editor, the mouse
+   position and the held modifier keys), its dialogs and popup menu, the console and print's
+   popup presenter, the text field and patcher view classes at start-up, and the quit steps of
+   the console model and the patcher view. Installed when the library loads, before start-up
+   runs. */
+#include "app/shell/quit_hooks.h"
+#include "app/shell/startup_hooks.h"
+#include "kernel/files/dialog_hooks.h"
+#include "kernel/object/console_hooks.h"
+#include "kernel/object/view_hooks.h"
 #include "ui/console/consolemodel_internal.h"
 #include "ui/console/consoleopen_internal.h"
 #include "ui/console/reveal_internal.h"
@@ -22,28 +26,32 @@
 namespace {
 
 [[maybe_unused]] const bool installed = [] {
-    t_kernel_hooks &k = kernel_hooks;
-    k.object_reveal = object_reveal;
-    k.wiretap_freeall = wiretap_freeall;
-    k.opendialog_choose = filedialog_open;
-    k.folderdialog_choose = filedialog_folder;
-    t_app_hooks &a = app_hooks;
-    a.wiretap_refresh = wiretap_refresh;
-    a.console_model_free = console_model_free;
-    a.patcherview_singletons_free = patcherview_singletons_free;
-    a.sysdialog_modal = modaldialog_question;
-    a.jdialog_show = jdialog_show;
-    a.popupmenu_choose = modaldialog_popupmenu;
-    a.textfield_initclass = textfield_initclass;
-    a.patcherview_initclass = patcherview_initclass;
-    a.jclue_classtext = jclue_classtext;
-    a.popup_new = popup_new;
-    a.popup_post = popup_post;
-    a.popup_free = popup_free;
-    a.console_open = console_open;
-    a.jed_new = jed_new;
-    a.jmouse_getposition_global = jmouse_getposition_global;
-    a.jkeyboard_getcurrentmodifiers = jkeyboard_getcurrentmodifiers;
+    t_view_hooks &v = view_hooks;
+    v.object_reveal = object_reveal;
+    v.wiretap_freeall = wiretap_freeall;
+    v.wiretap_refresh = wiretap_refresh;
+    v.jclue_classtext = jclue_classtext;
+    v.jed_new = jed_new;
+    v.jmouse_getposition_global = jmouse_getposition_global;
+    v.jkeyboard_getcurrentmodifiers = jkeyboard_getcurrentmodifiers;
+
+    t_dialog_hooks &d = dialog_hooks;
+    d.opendialog_choose = filedialog_open;
+    d.folderdialog_choose = filedialog_folder;
+    d.sysdialog_modal = modaldialog_question;
+    d.jdialog_show = jdialog_show;
+    d.popupmenu_choose = modaldialog_popupmenu;
+
+    t_console_hooks &c = console_hooks;
+    c.console_open = console_open;
+    c.popup_new = popup_new;
+    c.popup_post = popup_post;
+    c.popup_free = popup_free;
+
+    startup_hooks.textfield_initclass = textfield_initclass;
+    startup_hooks.patcherview_initclass = patcherview_initclass;
+    quit_hooks.console_model_free = console_model_free;
+    quit_hooks.patcherview_singletons_free = patcherview_singletons_free;
     return true;
 }();
 

@@ -12,8 +12,8 @@
 #include <cstring>
 #include <set>
 
-#include "app/shell/app_hooks.h"
-#include "kernel/object/kernel_hooks.h"
+#include "kernel/files/project_hooks.h"
+#include "kernel/files/userdb_hooks.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/document/jpatcher_record.h"
 #include "zol_attr.h"
@@ -94,8 +94,8 @@ t_symbol *module_name(t_object *object)
 {
     t_symbol *classname = object_classname(object);
     t_symbol *file = nullptr;
-    if (app_hooks.nametab_lookup &&
-        app_hooks.nametab_lookup(classname, &file, nullptr, nullptr) == 0 && !empty(file))
+    if (userdb_hooks.nametab_lookup &&
+        userdb_hooks.nametab_lookup(classname, &file, nullptr, nullptr) == 0 && !empty(file))
         return file;
     return classname;
 }
@@ -202,7 +202,7 @@ void walk_patcher(t_dependencylist *x, t_object *patcher, t_symbol *source)
             box_step(x, object ? object : box);
         }
     }
-    if (noted < 0 && !(kernel_hooks.project_fromcontext && kernel_hooks.project_fromcontext()) &&
+    if (noted < 0 && !(project_hooks.project_fromcontext && project_hooks.project_fromcontext()) &&
         !inside_startup())
         path_setdefault(noted, 0);
 }

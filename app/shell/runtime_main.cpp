@@ -20,8 +20,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/shell/app_hooks.h"
 #include "app/shell/commandline_internal.h"
+#include "app/shell/remote_hooks.h"
 #include "app/shell/system/instancelink_internal.h"
 #include "app/shell/mainloop_internal.h"
 #include "app/shell/mainpump.h"
@@ -148,7 +148,7 @@ public:
                 link = instancelink_listen(name, &ZolApplication::handOverReceived, nullptr, 0);
         }
         remote_commandline = join_arguments();
-        app_hooks.zolserver_setcommandline(remote_commandline.c_str());
+        remote_hooks.zolserver_setcommandline(remote_commandline.c_str());
         initialised = true;
         zol_startup_main();
         zolapplication_create();

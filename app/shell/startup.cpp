@@ -21,9 +21,10 @@
 #include "app/prefs/textprefs_internal.h"
 #include "app/prefs/translation_internal.h"
 #include "app/prefs/userhistory_internal.h"
-#include "app/shell/app_hooks.h"
 #include "app/shell/application.h"
 #include "app/shell/common_symbols_internal.h"
+#include "app/shell/quit_hooks.h"
+#include "app/shell/startup_hooks.h"
 #include "app/shell/system/crypto_internal.h"
 #include "app/shell/globalsymbol_internal.h"
 #include "app/shell/loading/initfolder_internal.h"
@@ -165,7 +166,7 @@ void early_kernel_classes()
     zolzlib_initclass();
     pattr_initclass();
     pattrstorage_initclass();
-    app_hooks.classinfo_provider_init();
+    startup_hooks.classinfo_provider_init();
     xmltree_init();
     msg_stack_classinit();
     outlet_eventprobe_init();
@@ -190,7 +191,7 @@ void early_file_formats()
 void early_remote_path_sync()
 {
     remotezolpathsync_initclass();
-    app_hooks.connections_initclasses();
+    startup_hooks.connections_initclasses();
 }
 
 void early_translations()
@@ -290,7 +291,7 @@ void main_collectives()
 
 void main_font_tables()
 {
-    app_hooks.fontmap_init();
+    startup_hooks.fontmap_init();
 }
 
 // The application's own folder first, then every package's.
@@ -345,7 +346,7 @@ void main_pending_installs()
 
 void main_image_resampler()
 {
-    app_hooks.bitwrap_init();
+    startup_hooks.bitwrap_init();
 }
 
 void main_eventreporter()
@@ -381,8 +382,8 @@ void main_scheduler()
 void main_patcher_classes()
 {
     jpatcher_initclass();
-    app_hooks.textfield_initclass();  // boxes made from now on get their text field
-    app_hooks.patcherview_initclass();
+    startup_hooks.textfield_initclass();  // boxes made from now on get their text field
+    startup_hooks.patcherview_initclass();
     clipboard_initclass();
     jmidifile_initclass();  // the event list that seq and follow own
 }
@@ -422,7 +423,7 @@ void main_path_cache()
 
 void main_file_database()
 {
-    app_hooks.db_initmethods();
+    startup_hooks.db_initmethods();
 }
 
 void main_prototypes()
@@ -587,7 +588,7 @@ void quit_dialog_paths()
 
 void quit_image_resampler()
 {
-    app_hooks.bitwrap_free();
+    quit_hooks.bitwrap_free();
 }
 
 void quit_file_formats()
@@ -597,12 +598,12 @@ void quit_file_formats()
 
 void quit_swatches()
 {
-    app_hooks.swatches_write();
+    quit_hooks.swatches_write();
 }
 
 void quit_font_lists()
 {
-    app_hooks.fontlists_write();
+    quit_hooks.fontlists_write();
 }
 
 void quit_banner()
@@ -610,12 +611,12 @@ void quit_banner()
     cpost("Zol is quitting\n");
 }
 
-// The quit steps of the layers above run through the shell's hooks, read when they run.
-void quit_parameter_settings() { app_hooks.parameter_settings_free(); }
-void quit_class_information() { app_hooks.classinfo_provider_shutdown(); }
-void quit_projects() { app_hooks.open_projects_free(); }
-void quit_console_model() { app_hooks.console_model_free(); }
-void quit_patcherview_singletons() { app_hooks.patcherview_singletons_free(); }
+// The quit steps of the layers above run through the quit hooks, read when they run.
+void quit_parameter_settings() { quit_hooks.parameter_settings_free(); }
+void quit_class_information() { quit_hooks.classinfo_provider_shutdown(); }
+void quit_projects() { quit_hooks.open_projects_free(); }
+void quit_console_model() { quit_hooks.console_model_free(); }
+void quit_patcherview_singletons() { quit_hooks.patcherview_singletons_free(); }
 
 const t_startup_step quit_steps[] = {
     {"background tasks", backgroundtask_quit},

@@ -9,9 +9,9 @@
 #include <cstring>
 
 #include "app/prefs/packages_internal.h"
-#include "app/shell/app_hooks.h"
 #include "app/shell/receiver/receiver_handlers_internal.h"
 #include "app/shell/receiver/receiver_internal.h"
+#include "app/shell/system/clipboard_hooks.h"
 #include "app/shell/version_internal.h"
 #include "kernel/object/method_cast.h"
 #include "kernel/sched/scheduler_internal.h"
@@ -123,7 +123,7 @@ void copy_to_clipboard(t_dictionary *d)
     t_handle text = nullptr;
     object_method(writer.object, gensym("getoutput"), &text);
     if (!text || !*text) return;
-    app_hooks.sysclipboard_setsystemtext(*text, std::strlen(*text));
+    clipboard_hooks.sysclipboard_setsystemtext(*text, std::strlen(*text));
 }
 
 void receiver_copysupportinfotoclipboard(t_object *x) noexcept

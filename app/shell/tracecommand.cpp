@@ -5,9 +5,8 @@
    scheduler's flag is set directly. Main thread. */
 #include "app/shell/tracecommand_internal.h"
 
-#include "app/shell/app_hooks.h"
 #include "app/shell/receiver/receiver_internal.h"
-#include "kernel/object/kernel_hooks.h"
+#include "kernel/object/view_hooks.h"
 #include "kernel/sched/scheduler_internal.h"
 #include "zol_attr.h"
 #include "zol_trace.h"
@@ -33,7 +32,7 @@ void set_overdrive(int32_t on)
 void switch_tracing_off()
 {
     msg_stack_setflag(ZOL_TRACE_TRACING, 0);
-    kernel_hooks.wiretap_freeall();
+    view_hooks.wiretap_freeall();
     if (msg_stack_getflag(ZOL_TRACE_TRACING)) return;
     trace_overdrive_release();
 }
@@ -67,7 +66,7 @@ void traceenable(int32_t on) noexcept
     } else if (!on && tracing) {
         msg_stack_setflag(ZOL_TRACE_TRACING, 0);
         trace_overdrive_release();
-        app_hooks.wiretap_refresh();
+        view_hooks.wiretap_refresh();
     }
 }
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "kernel/files/prefs_hooks.h"
 #include "kernel/files/specialfolders_internal.h"
-#include "kernel/object/kernel_hooks.h"
 #include "platform/file_os.h"
 #include "zol_binbuf.h"
 #include "zol_path.h"
@@ -85,7 +85,7 @@ bool file_holds(t_binbuf *lines, int16_t folder)
 
 void dialog_initpaths(void) noexcept
 {
-    kernel_hooks.textpreferences_read(file_name, 0, 0);
+    prefs_hooks.textpreferences_read(file_name, 0, 0);
 }
 
 int32_t dialog_savepaths(void) noexcept

@@ -11,8 +11,8 @@
 #include <cstring>
 #include <new>
 
+#include "kernel/files/audioformat_hooks.h"
 #include "kernel/files/sndfile_internal.h"
-#include "kernel/object/kernel_hooks.h"
 #include "kernel/object/method_cast.h"
 #include "zol_attr.h"
 #include "zol_path.h"
@@ -97,7 +97,7 @@ std::unique_ptr<juce::AudioFormatManager> new_manager()
     auto manager = std::make_unique<juce::AudioFormatManager>();
     manager->registerBasicFormats();
     // Last: it takes any stream, so the formats that check their headers go first.
-    if (juce::AudioFormat *raw = kernel_hooks.rawaudioformat_new())
+    if (juce::AudioFormat *raw = audioformat_hooks.rawaudioformat_new())
         manager->registerFormat(raw, false);
     return manager;
 }

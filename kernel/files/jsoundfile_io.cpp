@@ -11,8 +11,8 @@
 #include <cstring>
 #include <vector>
 
+#include "kernel/files/audioformat_hooks.h"
 #include "kernel/files/jsoundfile_aiffc.h"
-#include "kernel/object/kernel_hooks.h"
 #include "zol_post.h"
 
 namespace {
@@ -101,7 +101,7 @@ std::unique_ptr<juce::AudioFormatWriter> make_writer(t_jsoundfile *x, juce::Outp
                                                 static_cast<unsigned int>(bits), isfloat);
         break;
     default:
-        writer = kernel_hooks.rawaudioformat_newwriter(stream, rate, channels, bits, isfloat);
+        writer = audioformat_hooks.rawaudioformat_newwriter(stream, rate, channels, bits, isfloat);
         break;
     }
     return std::unique_ptr<juce::AudioFormatWriter>(writer);

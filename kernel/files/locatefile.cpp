@@ -9,9 +9,11 @@
 #include <atomic>
 #include <cstring>
 
+#include "kernel/files/collective_hooks.h"
 #include "kernel/files/locatefile_internal.h"
 #include "kernel/files/pathcache_internal.h"
-#include "kernel/object/kernel_hooks.h"
+#include "kernel/files/project_hooks.h"
+#include "kernel/object/document_hooks.h"
 #include "kernel/object/liveobject.h"
 #include "zol_attr.h"
 #include "zol_eventcontext.h"
@@ -65,7 +67,7 @@ t_object *context_toppatcher(t_object *data)
     if (object_classname(data) == jpatcher) patcher = data;
     else if (object_obex_lookup(data, gensym("#P"), &patcher) != ZOL_ERR_NONE) patcher = nullptr;
     if (!live(patcher)) return nullptr;
-    t_object *top = kernel_hooks.jpatcher_get_toppatcher(patcher);
+    t_object *top = document_hooks.jpatcher_get_toppatcher(patcher);
     if (!top) top = static_cast<t_object *>(object_attr_getobj(patcher, gensym("toppatcher")));
     return live(top);
 }
@@ -176,7 +178,7 @@ int16_t locatefile_search(char *name, int16_t *out_path, t_fourcc *out_type,
     bool yielding = false;
     if (!(flags & ZOL_LOCATE_NO_COLLECTIVES)) {
         int32_t yields = 0;
-        if (kernel_hooks.xpcoll_locatefile(name, 0, &found.path, &found.type, types, count,
+        if (collective_hooks.xpcoll_locatefile(name, 0, &found.path, &found.type, types, count,
                                            &yields) == 0) {
             if (!yields) return answer(found, out_path, out_type);
             yielding = true;
@@ -216,10 +218,10 @@ int16_t locatefile_extended(char *name, int16_t *out_path, t_fourcc *out_type,
 {
     if (!fits(name)) return 1;
     path_normalizename(name);
-    if (kernel_hooks.xpcoll_locatefile_incontext(name, out_path, out_type, types, count) == 0)
+    if (collective_hooks.xpcoll_locatefile_incontext(name, out_path, out_type, types, count) == 0)
         return 0;
-    if (t_object *project = kernel_hooks.project_fromcontext()) {
-        int16_t found = kernel_hooks.project_locatefile(project, name, out_path, out_type, types,
+    if (t_object *project = project_hooks.project_fromcontext()) {
+        int16_t found = project_hooks.project_locatefile(project, name, out_path, out_type, types,
                                                         count, 0, 0);
         return found == 0 ? 0 : -1;
     }
@@ -232,8 +234,8 @@ int16_t locatefile_withflags(char *name, int16_t *out_path, t_fourcc *out_type,
     if (!fits(name)) return 1;
     path_normalizename(name);
     if (!locatefile_collectiveonly(flags)) {
-        if (t_object *project = kernel_hooks.project_fromcontext()) {
-            int16_t found = kernel_hooks.project_locatefile(project, name, out_path, out_type,
+        if (t_object *project = project_hooks.project_fromcontext()) {
+            int16_t found = project_hooks.project_locatefile(project, name, out_path, out_type,
                                                             types, count, flags, 0);
             return found == 0 ? 0 : -1;
         }

@@ -5,9 +5,9 @@
    as the path table and file entries are. */
 #include <cstring>
 
+#include "kernel/files/collective_hooks.h"
 #include "kernel/files/fileinfo_internal.h"
 #include "kernel/files/locatefile_internal.h"
-#include "kernel/object/kernel_hooks.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ int16_t path_extendedfileinfo(const char *name, int16_t path, t_extfileinfo *inf
         info->creator = 0;
         info->flags = 0;
         int16_t found =
-            kernel_hooks.xpcoll_locatefile_invol(name ? name : "", path, types, count, info);
+            collective_hooks.xpcoll_locatefile_invol(name ? name : "", path, types, count, info);
         return found == 0 ? 0 : -1;
     }
     if (path == 0 && name && name[0] == '/') {

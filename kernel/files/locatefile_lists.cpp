@@ -5,9 +5,9 @@
    Main thread: the lists take no lock. */
 #include <cstring>
 
+#include "kernel/files/collective_hooks.h"
 #include "kernel/files/fileformat_internal.h"
 #include "kernel/files/locatefile_internal.h"
-#include "kernel/object/kernel_hooks.h"
 #include "zol_post.h"
 
 namespace {
@@ -99,7 +99,7 @@ int32_t collective_findfile_suffixes(char *name, int16_t *path, t_fourcc *type,
 {
     if (!fits(name)) return -1;
     bool found = with_suffixes(name, types, count, [&](char *candidate) {
-        return kernel_hooks.xpcoll_locatefile(candidate, 0, path, type, nullptr, 0, yields) == 0;
+        return collective_hooks.xpcoll_locatefile(candidate, 0, path, type, nullptr, 0, yields) == 0;
     });
     return found ? 0 : -1;
 }
@@ -132,9 +132,9 @@ int16_t locatefile(char *name, int16_t *out_path, int16_t *binary) noexcept
     int16_t path = 0;
     t_fourcc type = 0;
     bool found = false;
-    if (t_object *collective = kernel_hooks.xpcoll_findbyname(gensym(name))) {
-        found = kernel_hooks.xpcoll_findfile(collective, name, &path, &type) == 0 ||
-                kernel_hooks.xpcoll_locatefile(name, 0, &path, &type, nullptr, 0, nullptr) == 0;
+    if (t_object *collective = collective_hooks.xpcoll_findbyname(gensym(name))) {
+        found = collective_hooks.xpcoll_findfile(collective, name, &path, &type) == 0 ||
+                collective_hooks.xpcoll_locatefile(name, 0, &path, &type, nullptr, 0, nullptr) == 0;
     }
     if (!found) {
         if (locatefile_collectiveonly(0)) {
@@ -161,8 +161,8 @@ int16_t locatefiletype(char *name, int16_t *out_path, t_fourcc type, t_fourcc cr
     int32_t yields = 0;
     bool yielding = false;
     int16_t yielding_path = 0;
-    if (kernel_hooks.xpcoll_findbyname(gensym(name)) &&
-        kernel_hooks.xpcoll_locatefile(name, 0, &path, &found_type, &type, count, &yields) == 0) {
+    if (collective_hooks.xpcoll_findbyname(gensym(name)) &&
+        collective_hooks.xpcoll_locatefile(name, 0, &path, &found_type, &type, count, &yields) == 0) {
         if (!yields) {
             if (out_path) *out_path = path;
             return 0;

@@ -7,10 +7,11 @@
 #include <set>
 #include <utility>
 
+#include "kernel/files/collective_hooks.h"
 #include "kernel/files/fileinfo_internal.h"
 #include "kernel/files/locatefile_internal.h"
+#include "kernel/files/project_hooks.h"
 #include "kernel/files/specialfolders_internal.h"
-#include "kernel/object/kernel_hooks.h"
 #include "kernel/object/liveobject.h"
 #include "platform/folder_os.h"
 #include "zol_attr.h"
@@ -196,10 +197,10 @@ int16_t path_pathresolve(t_symbol **out, t_symbol *name, const t_fourcc *types,
     int16_t path = 0;
     t_fourcc type = 0;
     bool found;
-    if (kernel_hooks.xpcoll_locatefile_incontext(buffer, &path, &type, types, count) == 0) {
+    if (collective_hooks.xpcoll_locatefile_incontext(buffer, &path, &type, types, count) == 0) {
         found = true;
-    } else if (t_object *project = kernel_hooks.project_fromcontext()) {
-        found = kernel_hooks.project_locatefile(project, buffer, &path, &type, types, count, 0,
+    } else if (t_object *project = project_hooks.project_fromcontext()) {
+        found = project_hooks.project_locatefile(project, buffer, &path, &type, types, count, 0,
                                                 0) == 0;
     } else {
         found = locatefile_search(buffer, &path, &type, types, count, 0) == 0;
@@ -236,9 +237,9 @@ int16_t updatepath_pathhaschanged(const char *name, int16_t path) noexcept
     int16_t found = 0;
     t_fourcc type = 0;
     int16_t result;
-    t_object *project = kernel_hooks.project_fromcontext();
+    t_object *project = project_hooks.project_fromcontext();
     if (project && !locatefile_collectiveonly(0))
-        result = kernel_hooks.project_locatefile(project, buffer, &found, &type, nullptr, 0,
+        result = project_hooks.project_locatefile(project, buffer, &found, &type, nullptr, 0,
                                     ZOL_LOCATE_NO_COLLECTIVES, 0);
     else
         result = locatefile_search(buffer, &found, &type, nullptr, 0, ZOL_LOCATE_NO_COLLECTIVES);
@@ -249,7 +250,7 @@ int16_t updatepath_pathhaschanged(const char *name, int16_t path) noexcept
 
 int16_t path_collpathnamefrompath(int16_t volume, int16_t *out_path, char *out_name) noexcept
 {
-    return kernel_hooks.xpcoll_volumepath(volume, out_path, out_name) == 0 ? 0 : -1;
+    return collective_hooks.xpcoll_volumepath(volume, out_path, out_name) == 0 ? 0 : -1;
 }
 
 int32_t path_getsearchpath_forcontext(int32_t *count, int16_t **paths) noexcept
@@ -262,7 +263,7 @@ int32_t path_getsearchpath_forcontext(int32_t *count, int16_t **paths) noexcept
         if (context->kind == patcher_building_context && patcher && liveobject_check(patcher)) {
             auto volume = static_cast<int16_t>(object_attr_getlong(patcher, gensym("vol")));
             int16_t folder = 0;
-            if (volume > 0 && kernel_hooks.xpcoll_volumepath(volume, &folder, nullptr) == 0) {
+            if (volume > 0 && collective_hooks.xpcoll_volumepath(volume, &folder, nullptr) == 0) {
                 auto *block = reinterpret_cast<int16_t *>(sysmem_newptr(sizeof(int16_t)));
                 if (!block) return 0;
                 block[0] = folder;
@@ -271,7 +272,7 @@ int32_t path_getsearchpath_forcontext(int32_t *count, int16_t **paths) noexcept
                 return 1;
             }
         }
-        if (t_object *project = kernel_hooks.project_fromcontext()) {
+        if (t_object *project = project_hooks.project_fromcontext()) {
             object_method(project, gensym("getsearchpath"), count, paths);
             return *count;
         }

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "kernel/files/dialog_hooks.h"
 #include "kernel/files/dialogsettings_internal.h"
-#include "kernel/object/kernel_hooks.h"
 #include "zol_fileformat.h"
 #include "zol_path.h"
 
@@ -37,7 +37,7 @@ int16_t open_dialog(char *name, int16_t *path, t_fourcc *type, t_fourcc *typelis
     char fullname[ZOL_PATH_MAX] = "";
     try {
         std::string patterns = patterns_for(typelist, count);
-        if (kernel_hooks.opendialog_choose(typelist, count, patterns.c_str(), fullname,
+        if (dialog_hooks.opendialog_choose(typelist, count, patterns.c_str(), fullname,
                                            sizeof fullname) != 0)
             return 1;
     } catch (...) {
@@ -66,7 +66,7 @@ int16_t getfolder(int16_t *path) noexcept
     if (dialog_getsuppressed() != 0) return 1;
     *path = 0;
     char fullname[ZOL_PATH_MAX] = "";
-    if (kernel_hooks.folderdialog_choose(fullname, sizeof fullname) != 0) return -1;
+    if (dialog_hooks.folderdialog_choose(fullname, sizeof fullname) != 0) return -1;
     fullname[sizeof fullname - 1] = '\0';
     path_normalizename(fullname);
     char item[ZOL_PATH_MAX] = "";

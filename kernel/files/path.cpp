@@ -18,7 +18,7 @@
 
 #include "kernel/files/fileinfo_internal.h"
 #include "kernel/files/pathlist_internal.h"
-#include "kernel/object/kernel_hooks.h"
+#include "kernel/files/project_hooks.h"
 #include "platform/file_os.h"
 #include "zol_eventcontext.h"
 #include "zol_post.h"
@@ -279,7 +279,7 @@ int16_t path_getdefault(void) noexcept
 
 void path_setdefault(int16_t path, int32_t recursive) noexcept
 {
-    if (path >= 0 || kernel_hooks.project_fromcontext() || in_startup()) return;
+    if (path >= 0 || project_hooks.project_fromcontext() || in_startup()) return;
     pathlist_default_build(path, recursive);
 }
 

@@ -11,9 +11,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "kernel/files/collective_hooks.h"
 #include "kernel/files/file_holds.h"
 #include "kernel/files/sysfile_internal.h"
-#include "kernel/object/kernel_hooks.h"
 #include "kernel/object/post_internal.h"
 #include "platform/sysfile_os.h"
 #include "zol_post.h"
@@ -87,7 +87,7 @@ int16_t path_opensysfile(const char *name, int16_t path, t_sysfile **out,
                          int16_t permission) noexcept
 {
     // A positive path id is the volume of an open collective, which serves its own files.
-    if (path > 0 && out) return kernel_hooks.xpcoll_openfile(name, path, out, permission);
+    if (path > 0 && out) return collective_hooks.xpcoll_openfile(name, path, out, permission);
     int32_t how = permission == 2   ? OS_OPEN_WRITE
                   : permission == 3 ? OS_OPEN_READWRITE
                                     : OS_OPEN_READ;

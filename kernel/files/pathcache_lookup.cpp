@@ -10,8 +10,8 @@
 #include <cstring>
 #include <vector>
 
+#include "kernel/files/collective_hooks.h"
 #include "kernel/files/locatefile_internal.h"
-#include "kernel/object/kernel_hooks.h"
 #include "kernel/object/symbol_internal.h"
 #include "zol_post.h"
 
@@ -40,7 +40,7 @@ int32_t current_info(const t_pathcache_file *file, t_extfileinfo *info)
         std::snprintf(name, sizeof name, "%s", file->name->s_name);
         info->creator = 0;
         info->flags = 0;
-        return kernel_hooks.xpcoll_locatefile_invol(name, file->path, nullptr, 0, info);
+        return collective_hooks.xpcoll_locatefile_invol(name, file->path, nullptr, 0, info);
     }
     const t_pathrecord *record = path_indexlookup(file->path);
     if (!record) return -1;

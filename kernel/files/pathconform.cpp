@@ -12,8 +12,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "kernel/files/prefs_hooks.h"
 #include "kernel/files/specialfolders_internal.h"
-#include "kernel/object/kernel_hooks.h"
 #include "platform/file_os.h"
 #include "zol_prefs.h"
 
@@ -249,7 +249,7 @@ int16_t make_absolute(const Parsed &parsed, const Style &style, int32_t style_nu
         char package[ZOL_PATH_MAX];
         std::memcpy(package, rest, length);
         package[length] = '\0';
-        int16_t folder = kernel_hooks.packages_getpackagepath(package);
+        int16_t folder = prefs_hooks.packages_getpackagepath(package);
         if (folder_base(folder, style, style_number, base) != 0) return -1;
         text.add(base);
         text.add(rest[length] ? rest + length + 1 : rest + length);

@@ -8,10 +8,10 @@
 
 #include <iterator>
 
+#include "kernel/files/collective_hooks.h"
 #include "kernel/files/path_internal.h"
 #include "kernel/files/pathlist_internal.h"
 #include "kernel/files/specialfolders_internal.h"
-#include "kernel/object/kernel_hooks.h"
 #include "zol_path.h"
 
 namespace {
@@ -74,7 +74,7 @@ void path_init(void) noexcept
     if (int16_t support = path_getsupportpath()) add_support(search, support);
 
     if (app) {
-        if (kernel_hooks.xpcoll_isstandalone_for(executable)) {
+        if (collective_hooks.xpcoll_isstandalone_for(executable)) {
             path_build(search, app, 0);
             int16_t resources = 0;
             if (path_getpath(app, "resources", &resources) == 0) {

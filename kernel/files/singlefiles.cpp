@@ -12,7 +12,7 @@
 #include "kernel/files/pathcache_internal.h"
 #include "kernel/files/pathslots_internal.h"
 #include "kernel/files/specialfolders_internal.h"
-#include "kernel/object/kernel_hooks.h"
+#include "kernel/files/userdb_hooks.h"
 #include "zol_path.h"
 #include "zol_string.h"
 
@@ -54,7 +54,7 @@ int16_t pathcache_addfile(const char *fullname) noexcept
     if (!cache || !item[0] || !path_isunmanaged(folder)) return -1;
     if (!pathcache_addentry(cache, nullptr, item, folder, nullptr)) return -1;
     char row[ZOL_PATH_MAX];
-    if (row_name(fullname, row)) kernel_hooks.userdb_singleton_add(row);
+    if (row_name(fullname, row)) userdb_hooks.userdb_singleton_add(row);
     return 0;
 }
 
@@ -62,11 +62,11 @@ int16_t pathcache_removefile(const char *fullname) noexcept
 {
     char row[ZOL_PATH_MAX];
     if (!row_name(fullname, row)) return -1;
-    int32_t recorded = kernel_hooks.userdb_singleton_exists(row);
+    int32_t recorded = userdb_hooks.userdb_singleton_exists(row);
     char folder_name[ZOL_PATH_MAX];
     char file[ZOL_PATH_MAX];
     if (path_splitnames(row, folder_name, file) != 0 || !file[0]) {
-        if (recorded) kernel_hooks.userdb_singleton_remove(row);
+        if (recorded) userdb_hooks.userdb_singleton_remove(row);
         return -1;
     }
     lower_ascii(file);
@@ -75,13 +75,13 @@ int16_t pathcache_removefile(const char *fullname) noexcept
     if (pathrecord_fromsystemname(&record, folder_name[0] ? folder_name : "/") == 0)
         folder = pathtable_find(&record);
     if (!folder) {
-        if (recorded) kernel_hooks.userdb_singleton_remove(row);
+        if (recorded) userdb_hooks.userdb_singleton_remove(row);
         return -1;
     }
     t_object *cache = pathcache_global();
     if (cache && pathcache_hasfolder(cache, folder) && !recorded) return -1;
     int32_t dropped = pathcache_dropfile(file, folder);
-    kernel_hooks.userdb_singleton_remove(row);
+    userdb_hooks.userdb_singleton_remove(row);
     return dropped == 0 ? 0 : -1;
 }
 

@@ -8,8 +8,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "kernel/files/collective_hooks.h"
 #include "kernel/files/sndfile_internal.h"
-#include "kernel/object/kernel_hooks.h"
 #include "zol_path.h"
 #include "zol_post.h"
 #include "zol_sndfile.h"
@@ -306,7 +306,7 @@ int16_t find_type(const char *name, int16_t path, t_fourcc *type)
 {
     if (path > 0) {
         t_extfileinfo found{};
-        if (int16_t failed = kernel_hooks.xpcoll_locatefile_invol(name, path, nullptr, 0, &found))
+        if (int16_t failed = collective_hooks.xpcoll_locatefile_invol(name, path, nullptr, 0, &found))
             return failed;
         *type = found.type;
         return 0;

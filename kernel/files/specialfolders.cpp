@@ -26,7 +26,8 @@
 #include "kernel/files/fileformat_internal.h"
 #include "kernel/files/path_internal.h"
 #include "kernel/files/pathcache_internal.h"
-#include "kernel/object/kernel_hooks.h"
+#include "kernel/files/project_hooks.h"
+#include "kernel/object/loader_hooks.h"
 #include "platform/file_os.h"
 #include "platform/module_os.h"
 #include "zol_hashtab.h"
@@ -552,7 +553,7 @@ int32_t path_isprojectfolder(int16_t path) noexcept
     if (path == 0 || path_isspecialfolder(path)) return 0;
     int16_t projects = 0;
     int16_t devices = 0;
-    kernel_hooks.projects_userfolders(&projects, &devices);
+    project_hooks.projects_userfolders(&projects, &devices);
     if ((projects && path_inpath(path, projects)) || (devices && path_inpath(path, devices)))
         return 1;
     if (path_holdsproject(path)) return 1;
@@ -589,7 +590,7 @@ int16_t path_qdr_getapppath(char *name) noexcept
             if (path_topotentialname(folder, entry, full, 0) != 0 || !is_program(full)) continue;
             t_hashtab *properties = hashtab_new(0);
             if (!properties) continue;
-            kernel_hooks.module_readproperties(entry, folder, properties);
+            loader_hooks.module_readproperties(entry, folder, properties);
             t_symbol *value = nullptr;
             found = hashtab_lookupsym(properties, original, &value) == ZOL_ERR_NONE &&
                     value == runtime;

@@ -15,7 +15,7 @@
 #include "kernel/object/attr_internal.h"
 #include "kernel/object/classbuilder_internal.h"
 #include "kernel/object/creator_internal.h"
-#include "kernel/object/kernel_hooks.h"
+#include "kernel/object/loader_hooks.h"
 #include "kernel/object/object_dictionary_internal.h"
 #include "kernel/object/object_internal.h"
 #include "kernel/object/post_internal.h"
@@ -286,7 +286,7 @@ t_class *class_findbyname_casefree(t_symbol *name_space, t_symbol *name) noexcep
 t_zol_err class_loadbyname(t_symbol *name) noexcept
 {
     if (!name) return ZOL_ERR_GENERIC;
-    return kernel_hooks.loader_loadclass(name);
+    return loader_hooks.loader_loadclass(name);
 }
 
 t_symbol *class_namespace(t_class *c) noexcept

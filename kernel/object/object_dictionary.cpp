@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "kernel/data/dictionary_internal.h"
+#include "kernel/files/prefs_hooks.h"
 #include "kernel/object/class_internal.h"
-#include "kernel/object/kernel_hooks.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
 #include "kernel/object/object_internal.h"
@@ -179,8 +179,8 @@ void class_prototype_attrdefault(t_object *attribute, t_class *c) noexcept
         store_default(prototype, name, object_attr_get(attribute, key), ac, av);
     sysmem_freeptr(av);
     // The user's object defaults may override it: they learn of it here.
-    if (key == k.defaultname && kernel_hooks.defaults_addclassattr)
-        kernel_hooks.defaults_addclassattr(c->c_sym, attribute);
+    if (key == k.defaultname && prefs_hooks.defaults_addclassattr)
+        prefs_hooks.defaults_addclassattr(c->c_sym, attribute);
 }
 
 t_zol_err class_buildprototype(t_class *c) noexcept
@@ -357,7 +357,7 @@ t_zol_err object_dictionary_addprototypedefaults(t_dictionary *d, t_class *c) no
     t_object *patcher = names().patcher->s_thing;
     t_dictionary *prototype = nullptr;
     if (patcher && liveobject_check(patcher)) prototype = overridden_prototype(patcher, c);
-    t_object *global = kernel_hooks.defaults_store ? kernel_hooks.defaults_store() : nullptr;
+    t_object *global = prefs_hooks.defaults_store ? prefs_hooks.defaults_store() : nullptr;
     if (!prototype)
         prototype = static_cast<t_dictionary *>(class_extra_lookup(c, names().prototype));
     if (prototype) copy_defaults(d, c, prototype, global, -1);

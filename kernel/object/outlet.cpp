@@ -24,8 +24,8 @@
 #include "kernel/data/kept_answers_internal.h"
 #include "kernel/object/class_internal.h"
 #include "kernel/object/dll_internal.h"
+#include "kernel/object/document_hooks.h"
 #include "kernel/object/inlet_internal.h"
-#include "kernel/object/kernel_hooks.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/object_internal.h"
 #include "kernel/object/post_internal.h"
@@ -35,6 +35,7 @@
 #include "kernel/sched/scheduler_internal.h"
 #include "zol_attr.h"
 #include "zol_post.h"
+#include "zol_sysmem.h"
 #include "zol_systhread.h"
 
 struct outlet {
@@ -747,9 +748,9 @@ t_object *outlet_toppatcher(t_object *owner) noexcept
         if (!liveobject_check(owner)) return nullptr;
         t_object *patcher = nullptr;
         if (object_obex_lookup(owner, n.patcher_key, &patcher) == ZOL_ERR_NONE && patcher)
-            return kernel_hooks.jpatcher_get_toppatcher(patcher);
+            return document_hooks.jpatcher_get_toppatcher(patcher);
         if (object_classname(owner) == n.jpatcher)
-            return kernel_hooks.jpatcher_get_toppatcher(owner);
+            return document_hooks.jpatcher_get_toppatcher(owner);
         t_class *c = object_class(owner);
         if (!c || c->c_tiny || !owner->o_outlet || !owner->o_outlet->connections) return nullptr;
         t_object *receiver = owner->o_outlet->connections->receiver;
@@ -1066,7 +1067,7 @@ Position destination_position(t_dll *node) noexcept
     t_object *box = nullptr;
     if (!owner || object_obex_lookup(owner, box_key, &box) != ZOL_ERR_NONE || !box) return at;
     double x = 0.0, y = 0.0;
-    if (kernel_hooks.box_patching_origin(box, &x, &y)) {
+    if (document_hooks.box_patching_origin(box, &x, &y)) {
         at.x += x;
         at.y += y;
         node->sort_x = at.x;

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/object/kernel_hooks.h"
+#include "kernel/object/console_hooks.h"
 #include "kernel/object/liveobject.h"
 #include "zol_atom.h"
 #include "zol_sched.h"
@@ -213,7 +213,7 @@ void console_postline(t_object *source, int32_t kind, int32_t flags, const char 
         if (hooks().console)
             hooks().console(hooks().console_context, source, kind, flags, text);
     }
-    if (kind == POST_KIND_ERROR) kernel_hooks.error_dispatch(source, text);
+    if (kind == POST_KIND_ERROR) console_hooks.error_dispatch(source, text);
 }
 
 void console_sethook(t_console_hook hook, void *context) noexcept

@@ -8,7 +8,7 @@
    0. */
 #include "kernel/object/sendstate_internal.h"
 
-#include "kernel/object/kernel_hooks.h"
+#include "kernel/object/document_hooks.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/outlet_internal.h"
 #include "kernel/sched/systhread_internal.h"
@@ -34,7 +34,7 @@ std::atomic<t_class *> listener_class{nullptr};  // published once at start-up
 
 void listener_free(Listener *x) noexcept
 {
-    kernel_hooks.jpatcher_setoutletsdisabled(x->patcher, 0);
+    document_hooks.jpatcher_setoutletsdisabled(x->patcher, 0);
     sendstate_overflows_add(-1);
     if (x->show) qelem_free(x->show);
 }
@@ -42,12 +42,12 @@ void listener_free(Listener *x) noexcept
 // Main thread, from the queue. Either object may have been freed since the overflow.
 void listener_show(Listener *x) noexcept
 {
-    if (!kernel_hooks.jpatcher_is(x->patcher)) {
+    if (!document_hooks.jpatcher_is(x->patcher)) {
         freeobject(&x->ob);  // nobody left to clear the message
         return;
     }
     t_object *source = liveobject_check(x->owner) ? x->owner : x->patcher;
-    kernel_hooks.jpatcher_post_obtrusive_error(x->patcher, source, overflow_text, &x->ob);
+    document_hooks.jpatcher_post_obtrusive_error(x->patcher, source, overflow_text, &x->ob);
 }
 
 void listener_dismissed(Listener *x) noexcept
@@ -70,7 +70,7 @@ int32_t sendstate_blocked(sendstate *state, t_object *owner) noexcept
 {
     if (state->overflowed) return 1;
     t_object *top = outlet_toppatcher(owner);
-    return top && kernel_hooks.jpatcher_getoutletsdisabled(top) ? 1 : 0;
+    return top && document_hooks.jpatcher_getoutletsdisabled(top) ? 1 : 0;
 }
 
 void sendstate_overflow(sendstate *state, t_object *owner) noexcept
@@ -85,11 +85,11 @@ void sendstate_overflow(sendstate *state, t_object *owner) noexcept
 void outlet_reportoverflow(t_object *owner) noexcept
 {
     t_object *top = outlet_toppatcher(owner);
-    if (!top || kernel_hooks.jpatcher_getoutletsdisabled(top)) return;
+    if (!top || document_hooks.jpatcher_getoutletsdisabled(top)) return;
     t_class *c = listener_class.load(std::memory_order_acquire);
     auto *listener = c ? static_cast<Listener *>(object_alloc(c)) : nullptr;
     if (!listener) return;
-    kernel_hooks.jpatcher_setoutletsdisabled(top, 1);
+    document_hooks.jpatcher_setoutletsdisabled(top, 1);
     sendstate_overflows_add(1);
     listener->patcher = top;
     listener->owner = owner;

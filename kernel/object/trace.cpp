@@ -14,13 +14,14 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "kernel/object/debugger_hooks.h"
 #include "kernel/object/dll_internal.h"
 #include "kernel/object/inlet_internal.h"
-#include "kernel/object/kernel_hooks.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
 #include "kernel/object/outlet_internal.h"
 #include "kernel/object/post_internal.h"
+#include "kernel/object/view_hooks.h"
 #include "kernel/sched/critical_internal.h"
 #include "kernel/sched/queue_internal.h"
 #include "kernel/sched/scheduler_internal.h"
@@ -202,7 +203,7 @@ bool setdestination(t_msg_stack *x, t_dll *connection)
     uint32_t cord_flags =
         std::atomic_ref<uint32_t>(connection->flags).load(std::memory_order_relaxed);
     bool pause = ((cord_flags & DLL_FLAG_BREAKPOINT) && !flag(finishing)) || flag(step);
-    bool paused_here = pause && kernel_hooks.app_fullenvironment();
+    bool paused_here = pause && debugger_hooks.app_fullenvironment();
     if (pause) msg_stack_break(x);
     tell_clients(x);
     return paused_here;
@@ -351,7 +352,7 @@ void add_node_attr(t_class *c, const char *name, const char *type, const char *l
                                           as_method(set_refused), 0);
     if (!attribute || class_addattr(c, attribute) != ZOL_ERR_NONE) return;
     t_atom text;
-    atom_setsym(&text, kernel_hooks.symbol_tr(gensym(label)));
+    atom_setsym(&text, debugger_hooks.symbol_tr(gensym(label)));
     class_attr_addattr_atoms(c, name, "label", gensym("symbol"), 0, 1, &text);
 }
 
@@ -382,7 +383,7 @@ void make_classes()
                                                 as_method(set_refused), 0, 0);
     if (arguments && class_addattr(c, arguments) == ZOL_ERR_NONE) {
         t_atom text;
-        atom_setsym(&text, kernel_hooks.symbol_tr(gensym("Message Arguments")));
+        atom_setsym(&text, debugger_hooks.symbol_tr(gensym("Message Arguments")));
         class_attr_addattr_atoms(c, "arguments", "label", gensym("symbol"), 0, 1, &text);
     }
     add_node_attr(c, "patchersym", "symbol", "Patcher Name", as_method(get_patchersym));
@@ -484,8 +485,8 @@ void msg_stack_pop(t_msg_stack *x) noexcept
     if (flag(finishing) && tracing()) {
         set_tracing(false);
         set(finishing, false);
-        kernel_hooks.wiretap_freeall();
-        kernel_hooks.trace_overdrive_release();
+        view_hooks.wiretap_freeall();
+        debugger_hooks.trace_overdrive_release();
     }
 }
 
@@ -519,7 +520,7 @@ void msg_stack_popfor(t_msg_stack *x, t_outlet *outlet) noexcept
 
 void msg_stack_break(t_msg_stack *x) noexcept
 {
-    if (!x || !kernel_hooks.app_fullenvironment()) return;
+    if (!x || !debugger_hooks.app_fullenvironment()) return;
     const Names &n = names();
     if (t_object *zol = bound_object(n.zol)) {
         t_atom show[2];
@@ -541,15 +542,15 @@ void msg_stack_break(t_msg_stack *x) noexcept
     t_object *cord = top ? msg_stack_findcord(top) : nullptr;
     if (t_object *application = bound_object(n.zolapplication))
         object_method(application, n.run);
-    if (kernel_hooks.app_stoprequested()) {
+    if (debugger_hooks.app_stoprequested()) {
         set(step, false);
         set(aborting, true);
     } else if (cord && liveobject_check(cord)) {
         object_method(cord, n.pulsate, nullptr);  // 0 stops; the word is read either way
     }
     set(paused, false);
-    kernel_hooks.tracecommand_afterpause();
-    kernel_hooks.app_afterdebugger();
+    debugger_hooks.tracecommand_afterpause();
+    debugger_hooks.app_afterdebugger();
 }
 
 void msg_stack_resume(void) noexcept
@@ -621,7 +622,7 @@ t_object *msg_stack_findcord(t_msg_stack_node *node) noexcept
         object_method(patcher, n.linefromobjects, source, destination,
                       reinterpret_cast<void *>(intptr_t{outlet_number}), nullptr));
     if (!cord || !liveobject_check(cord)) return nullptr;
-    if (source && liveobject_check(source)) kernel_hooks.object_reveal(source, 1);
+    if (source && liveobject_check(source)) view_hooks.object_reveal(source, 1);
     object_method(cord, n.pulsate, reinterpret_cast<void *>(intptr_t{1}));
     if (object_attr_get(cord, n.wiretap)) {
         auto *wiretap = static_cast<t_object *>(object_attr_getobj(cord, n.wiretap));

@@ -15,7 +15,7 @@
 #include "kernel/object/inlet_internal.h"
 #include "kernel/object/method_cast.h"
 #include "kernel/object/outlet_internal.h"
-#include "kernel/object/kernel_hooks.h"
+#include "kernel/object/view_hooks.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/boxes/jbox_paint_internal.h"
 #include "patcher/document/jpatcher_internal.h"
@@ -160,7 +160,7 @@ void *inoutlet_imbed(t_inoutlet *x, t_object *enclosing) noexcept
 // Opens the parent: the box holding this box's patcher is shown in its own patcher.
 void *inoutlet_dblclick(t_inoutlet *x) noexcept
 {
-    if (t_object *enclosing = enclosing_box(x)) kernel_hooks.object_reveal(enclosing, 1);
+    if (t_object *enclosing = enclosing_box(x)) view_hooks.object_reveal(enclosing, 1);
     return nullptr;
 }
 

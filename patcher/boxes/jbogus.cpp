@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/shell/app_hooks.h"
+#include "kernel/files/userdb_hooks.h"
 #include "kernel/object/class_internal.h"
 #include "kernel/object/method_cast.h"
 #include "patcher/boxes/jbox_internal.h"
@@ -68,8 +68,8 @@ void *bogus_helpname(t_object *x, char *name) noexcept
         return nullptr;
     }
     t_symbol *help = nullptr;
-    if (app_hooks.nametab_lookup &&
-        app_hooks.nametab_lookup(gensym(name), nullptr, &help, nullptr) == 0 && help &&
+    if (userdb_hooks.nametab_lookup &&
+        userdb_hooks.nametab_lookup(gensym(name), nullptr, &help, nullptr) == 0 && help &&
         *help->s_name)
         std::snprintf(name, helpname_size, "%s", help->s_name);
     return nullptr;

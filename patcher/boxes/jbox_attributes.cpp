@@ -10,10 +10,10 @@
 #include <new>
 #include <string>
 
+#include "kernel/files/userdb_hooks.h"
 #include "kernel/object/attr_internal.h"
 #include "kernel/object/class_internal.h"
 #include "kernel/object/method_cast.h"
-#include "app/shell/app_hooks.h"
 #include "kernel/object/outlet_internal.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/jpatcher_internal.h"
@@ -275,7 +275,7 @@ t_zol_err description_get(void *x, t_object *, int32_t *ac, t_atom **av) noexcep
     t_jbox *b = box(x);
     t_object *object = held(b);
     t_symbol *name = object_classname(object);
-    if (name && app_hooks.nametab_lookup(name, nullptr, nullptr, nullptr) == 0) {
+    if (name && userdb_hooks.nametab_lookup(name, nullptr, nullptr, nullptr) == 0) {
         if (t_symbol *help = helpname_of(object)) name = help;
         else if (t_symbol *word = first_word(b)) name = word;
     }

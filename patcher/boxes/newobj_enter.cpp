@@ -13,7 +13,7 @@
 #include <string>
 
 #include "app/prefs/userhistory_internal.h"
-#include "app/shell/app_hooks.h"
+#include "kernel/files/userdb_hooks.h"
 #include "kernel/object/class_internal.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/boxes/newobj_internal.h"
@@ -179,8 +179,8 @@ void add_recent(t_jbox *x, const char *text)
     t_symbol *name_space =
         x->b_patcher ? object_attr_getsym(x->b_patcher, gensym("classnamespace")) : nullptr;
     if (!name_space || !*name_space->s_name) name_space = gensym("box");
-    if (t_object *collection = app_hooks.objectcollection_get(name_space, gensym("newobj")))
-        app_hooks.objectcollection_additem(collection, gensym("recent"), gensym(text));
+    if (t_object *collection = userdb_hooks.objectcollection_get(name_space, gensym("newobj")))
+        userdb_hooks.objectcollection_additem(collection, gensym("recent"), gensym(text));
 }
 
 }  // namespace

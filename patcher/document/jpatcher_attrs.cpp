@@ -10,9 +10,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "app/shell/app_hooks.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
+#include "patcher/document/workspace_hooks.h"
 #include "zol_attr.h"
 #include "zol_jbox.h"
 #include "zol_path.h"
@@ -436,7 +436,7 @@ t_zol_err bglocked_set(t_jpatcher *x, t_object *, int32_t ac, t_atom *av) noexce
 
 t_zol_err workspacedisabled_set(t_jpatcher *x, t_object *, int32_t ac, t_atom *av) noexcept
 {
-    app_hooks.zolworkspace_get();
+    workspace_hooks.zolworkspace_get();
     return store_flag(x, &x->workspacedisabled, ac, av, nullptr);
 }
 

@@ -9,10 +9,10 @@
 #include <cmath>
 #include <vector>
 
-#include "app/shell/app_hooks.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
 #include "patcher/document/editing/undo_internal.h"
+#include "patcher/document/workspace_hooks.h"
 #include "zol_attr.h"
 #include "zol_fontinfo.h"
 #include "zol_inout.h"
@@ -358,7 +358,7 @@ t_object *jpatcher_show(t_object *patcher, int32_t check) noexcept
         });
     }
     notify(x, "vis");
-    if (!x->workspacedisabled && jpatcher_outermost(&x->ob) == &x->ob) app_hooks.zolworkspace_get();
+    if (!x->workspacedisabled && jpatcher_outermost(&x->ob) == &x->ob) workspace_hooks.zolworkspace_get();
     return nth_view(x, 0);
 }
 

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <memory>
 
-#include "app/shell/app_hooks.h"
-#include "kernel/object/kernel_hooks.h"
+#include "kernel/files/dialog_hooks.h"
 #include "kernel/object/method_cast.h"
+#include "kernel/object/view_hooks.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/objects/builtin_classes_internal.h"
 #include "patcher/objects/named_internal.h"
@@ -109,9 +109,9 @@ void *through_dblclick(t_through *hub) noexcept
     if (list->count == 0) return nullptr;
     const char *items[ZOL_HUBLIST_MAX];
     for (int32_t i = 0; i < list->count; ++i) items[i] = texts[i];
-    int32_t chosen = app_hooks.popupmenu_choose(items, list->count);
+    int32_t chosen = dialog_hooks.popupmenu_choose(items, list->count);
     if (chosen >= 1 && chosen <= list->count)
-        kernel_hooks.object_reveal(list->objects[chosen - 1], 1);
+        view_hooks.object_reveal(list->objects[chosen - 1], 1);
     return nullptr;
 }
 

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/shell/app_hooks.h"
+#include "kernel/object/console_hooks.h"
 #include "kernel/object/method_cast.h"
 #include "kernel/object/post_internal.h"
 #include "patcher/objects/console_classes_internal.h"
@@ -78,7 +78,7 @@ void print_text(t_print *x, const std::string &text)
         return;  // out of memory: the message is lost, as a cut line would be
     }
     console_postline(&x->ob, POST_KIND_POST, POST_FLAGS_LINE, line.c_str());
-    if (x->popup && x->presenter) app_hooks.popup_post(x->presenter, &x->ob, text.c_str());
+    if (x->popup && x->presenter) console_hooks.popup_post(x->presenter, &x->ob, text.c_str());
 }
 
 void *print_bang(t_print *x) noexcept
@@ -164,7 +164,7 @@ void *print_assist(t_print *, void *, t_atom_long, t_atom_long, char *text) noex
 
 void *print_dblclick(t_print *) noexcept
 {
-    app_hooks.console_open(nullptr, nullptr);
+    console_hooks.console_open(nullptr, nullptr);
     return nullptr;
 }
 
@@ -183,7 +183,7 @@ void *print_itemchosen(t_print *x) noexcept
 {
     t_object *patcher = nullptr;
     object_obex_lookup(&x->ob, gensym("#P"), &patcher);
-    app_hooks.console_open(patcher, &x->ob);
+    console_hooks.console_open(patcher, &x->ob);
     return nullptr;
 }
 
@@ -193,9 +193,9 @@ t_zol_err popup_set(t_print *x, t_object *, int32_t ac, t_atom *av) noexcept
     if (on == (x->popup != 0)) return ZOL_ERR_NONE;
     x->popup = on;
     if (on) {
-        x->presenter = app_hooks.popup_new(&x->ob);
+        x->presenter = console_hooks.popup_new(&x->ob);
     } else if (x->presenter) {
-        app_hooks.popup_free(x->presenter);
+        console_hooks.popup_free(x->presenter);
         x->presenter = nullptr;
     }
     return ZOL_ERR_NONE;
@@ -203,7 +203,7 @@ t_zol_err popup_set(t_print *x, t_object *, int32_t ac, t_atom *av) noexcept
 
 void *print_free(t_print *x) noexcept
 {
-    if (x->presenter) app_hooks.popup_free(x->presenter);
+    if (x->presenter) console_hooks.popup_free(x->presenter);
     x->presenter = nullptr;
     return nullptr;
 }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/app_hooks.h"
+#include "kernel/files/dialog_hooks.h"
 
 class DialogStandIn {
 public:
@@ -18,16 +18,16 @@ public:
         std::vector<std::string> buttons;
     };
 
-    DialogStandIn() : question(app_hooks.sysdialog_modal), entry(app_hooks.jdialog_show)
+    DialogStandIn() : question(dialog_hooks.sysdialog_modal), entry(dialog_hooks.jdialog_show)
     {
         current() = this;
-        app_hooks.sysdialog_modal = &DialogStandIn::ask;
-        app_hooks.jdialog_show = &DialogStandIn::enter;
+        dialog_hooks.sysdialog_modal = &DialogStandIn::ask;
+        dialog_hooks.jdialog_show = &DialogStandIn::enter;
     }
     ~DialogStandIn()
     {
-        app_hooks.sysdialog_modal = question;
-        app_hooks.jdialog_show = entry;
+        dialog_hooks.sysdialog_modal = question;
+        dialog_hooks.jdialog_show = entry;
         current() = nullptr;
     }
     DialogStandIn(const DialogStandIn &) = delete;

@@ -5,18 +5,18 @@
 
 #include <vector>
 
-#include "app/shell/app_hooks.h"
+#include "kernel/object/view_hooks.h"
 
 class EditorsMade {
 public:
-    EditorsMade() : installed(app_hooks.jed_new)
+    EditorsMade() : installed(view_hooks.jed_new)
     {
         current() = this;
-        app_hooks.jed_new = &EditorsMade::make;
+        view_hooks.jed_new = &EditorsMade::make;
     }
     ~EditorsMade()
     {
-        app_hooks.jed_new = installed;
+        view_hooks.jed_new = installed;
         current() = nullptr;
         for (t_object *editor : made) object_free(editor);
     }
@@ -36,5 +36,5 @@ private:
         if (editor) current()->made.push_back(editor);
         return editor;
     }
-    decltype(app_hooks.jed_new) installed;
+    decltype(view_hooks.jed_new) installed;
 };

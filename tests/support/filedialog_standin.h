@@ -9,25 +9,25 @@
 #include <string>
 #include <vector>
 
-#include "kernel/object/kernel_hooks.h"
+#include "kernel/files/dialog_hooks.h"
 #include "zol_path.h"
 
 class FileDialogStandIn {
 public:
     FileDialogStandIn()
-        : open_hook(kernel_hooks.opendialog_choose), folder_hook(kernel_hooks.folderdialog_choose),
-          save_hook(kernel_hooks.saveasdialog)
+        : open_hook(dialog_hooks.opendialog_choose), folder_hook(dialog_hooks.folderdialog_choose),
+          save_hook(dialog_hooks.saveasdialog)
     {
         current() = this;
-        kernel_hooks.opendialog_choose = &FileDialogStandIn::open;
-        kernel_hooks.folderdialog_choose = &FileDialogStandIn::folder;
-        kernel_hooks.saveasdialog = &FileDialogStandIn::save;
+        dialog_hooks.opendialog_choose = &FileDialogStandIn::open;
+        dialog_hooks.folderdialog_choose = &FileDialogStandIn::folder;
+        dialog_hooks.saveasdialog = &FileDialogStandIn::save;
     }
     ~FileDialogStandIn()
     {
-        kernel_hooks.opendialog_choose = open_hook;
-        kernel_hooks.folderdialog_choose = folder_hook;
-        kernel_hooks.saveasdialog = save_hook;
+        dialog_hooks.opendialog_choose = open_hook;
+        dialog_hooks.folderdialog_choose = folder_hook;
+        dialog_hooks.saveasdialog = save_hook;
         current() = nullptr;
     }
     FileDialogStandIn(const FileDialogStandIn &) = delete;
@@ -90,7 +90,7 @@ private:
         current()->asked.push_back(Asked{true, {}, "", ""});
         return answer(fullname, size);
     }
-    decltype(kernel_hooks.opendialog_choose) open_hook;
-    decltype(kernel_hooks.folderdialog_choose) folder_hook;
-    decltype(kernel_hooks.saveasdialog) save_hook;
+    decltype(dialog_hooks.opendialog_choose) open_hook;
+    decltype(dialog_hooks.folderdialog_choose) folder_hook;
+    decltype(dialog_hooks.saveasdialog) save_hook;
 };

@@ -37,12 +37,12 @@ ZOL_INTERNAL int32_t modaldialog_run(juce::AlertWindow &window);
 ZOL_INTERNAL int32_t modaldialog_textanswer(juce::AlertWindow &window, int32_t result,
                                             char *out, size_t size);
 
-/* The hooks the shell calls (app_hooks.sysdialog_modal and app_hooks.jdialog_show). */
+/* The hooks the shell calls (dialog_hooks.sysdialog_modal and dialog_hooks.jdialog_show). */
 ZOL_INTERNAL int32_t modaldialog_question(const char *title, const char *message,
                                           const char *const *buttons, int32_t count) noexcept;
 ZOL_INTERNAL int32_t jdialog_show(const char *title, const char *text, char *out,
                                   size_t size) noexcept;
-/* The kernel's file dialogs (kernel_hooks.opendialog_choose and folderdialog_choose): the
+/* The kernel's file dialogs (dialog_hooks.opendialog_choose and folderdialog_choose): the
    toolkit's own choosers, run modally; cancel where none can be drawn. */
 ZOL_INTERNAL int32_t filedialog_open(const t_fourcc *types, int16_t count, const char *patterns,
                                      char *fullname, size_t size) noexcept;
@@ -50,5 +50,5 @@ ZOL_INTERNAL int32_t filedialog_folder(char *fullname, size_t size) noexcept;
 
 /* The popup menu of count texts, item k (from 1) answering k; not yet shown. */
 ZOL_INTERNAL juce::PopupMenu modaldialog_makepopupmenu(const char *const *texts, int32_t count);
-/* The hook app_hooks.popupmenu_choose: the chosen item's number, 0 for none. */
+/* The hook dialog_hooks.popupmenu_choose: the chosen item's number, 0 for none. */
 ZOL_INTERNAL int32_t modaldialog_popupmenu(const char *const *texts, int32_t count) noexcept;

@@ -12,9 +12,9 @@
 #include "app/shell/loading/loader.h"
 
 #include "app/prefs/collectives_object_internal.h"
-#include "app/shell/app_hooks.h"
 #include "app/shell/loading/loaddoc_internal.h"
 #include "app/shell/loading/moduleprops_internal.h"
+#include "kernel/files/userdb_hooks.h"
 
 #include <algorithm>
 #include <atomic>
@@ -173,7 +173,7 @@ void call_entry(t_entry_point entry, void *module, t_symbol *fullname, const cha
 void class_file_name(t_symbol *classname, char *name)
 {
     t_symbol *file = nullptr;
-    bool mapped = app_hooks.nametab_lookup(classname, &file, nullptr, nullptr) == 0 && file &&
+    bool mapped = userdb_hooks.nametab_lookup(classname, &file, nullptr, nullptr) == 0 && file &&
                   *file->s_name;
     std::snprintf(name, class_file_name_max + 1, "%s", (mapped ? file : classname)->s_name);
     path_normalizename(name);
@@ -186,7 +186,7 @@ void alias_table_name(t_symbol *classname, const char *filename)
     t_symbol *box = gensym("box");
     if (class_getifloaded(box, classname)) return;
     t_symbol *file = nullptr;
-    if (app_hooks.nametab_lookup(classname, &file, nullptr, nullptr) != 0 || !file) return;
+    if (userdb_hooks.nametab_lookup(classname, &file, nullptr, nullptr) != 0 || !file) return;
     t_symbol *defined = fileformat_modulename(filename);
     if (fileformat_modulename(file->s_name) != defined) return;
     if (t_class *c = class_getifloaded(box, defined)) class_alias(c, classname);
@@ -197,7 +197,7 @@ void alias_table_name(t_symbol *classname, const char *filename)
 bool mapped_module_loaded(t_symbol *classname, const char *filename)
 {
     t_symbol *file = nullptr;
-    if (app_hooks.nametab_lookup(classname, &file, nullptr, nullptr) != 0 || !file) return false;
+    if (userdb_hooks.nametab_lookup(classname, &file, nullptr, nullptr) != 0 || !file) return false;
     t_symbol *defined = fileformat_modulename(filename);
     return defined != classname && fileformat_modulename(file->s_name) == defined &&
            class_getifloaded(gensym("box"), defined);

@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "app/prefs/textprefs_internal.h"
-#include "app/shell/app_hooks.h"
 #include "app/shell/receiver/receiver_handlers_internal.h"
 #include "kernel/files/filekind_internal.h"
+#include "kernel/files/userdb_hooks.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
 #include "kernel/object/post_internal.h"
+#include "kernel/object/view_hooks.h"
 #include "patcher/boxes/substitution_internal.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
@@ -143,7 +144,7 @@ void receiver_midi(t_object *, t_symbol *, int16_t ac, t_atom *av) noexcept
 
 void receiver_midisetup(t_object *, t_symbol *, int16_t, t_atom *) noexcept
 {
-    app_hooks.midisetup_open();
+    view_hooks.midisetup_open();
 }
 
 // suffix type [flags [description [kind...]]]: the first kind goes with the format, the rest
@@ -167,7 +168,7 @@ void receiver_objectfile(t_object *, t_symbol *classname, t_symbol *file, t_symb
 {
     t_symbol *empty = gensym("");
     if (!classname || !file || classname == empty || file == empty) return;
-    app_hooks.nametab_add(classname, file, help && help != empty ? help : file,
+    userdb_hooks.nametab_add(classname, file, help && help != empty ? help : file,
                           extra ? extra : empty);
 }
 

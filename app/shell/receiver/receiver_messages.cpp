@@ -11,8 +11,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "app/shell/app_hooks.h"
 #include "app/shell/loading/finder_internal.h"
+#include "app/shell/receiver/style_hooks.h"
+#include "app/shell/remote_hooks.h"
 #include "app/shell/system/launchbrowser_internal.h"
 #include "app/shell/loading/loaddoc_internal.h"
 #include "app/shell/receiver/receiver_handlers_internal.h"
@@ -294,8 +295,8 @@ method handler_of(const char *name)
     if (method own = receiver_documents_handler(name)) return own;
     if (method own = receiver_sends_handler(name)) return own;
     if (method own = receiver_jargon_handler(name)) return own;
-    if (method own = app_hooks.receiver_remote_handler(name)) return own;
-    if (method own = app_hooks.receiver_font_handler(name)) return own;
+    if (method own = remote_hooks.receiver_remote_handler(name)) return own;
+    if (method own = style_hooks.receiver_font_handler(name)) return own;
     if (method own = receiver_scheduler_handler(name)) return own;
     if (method own = receiver_settings_handler(name)) return own;
     if (method own = receiver_kernel_handler(name)) return own;

@@ -5,7 +5,6 @@
    and always goes through the queue; the rest runs on the main thread. */
 #include <string_view>
 
-#include "app/shell/app_hooks.h"
 #include "app/shell/appoptions_internal.h"
 #include "app/shell/receiver/receiver_handlers_internal.h"
 #include "app/shell/receiver/receiver_internal.h"
@@ -13,6 +12,7 @@
 #include "kernel/files/locatefile_internal.h"
 #include "kernel/files/pathlist_internal.h"
 #include "kernel/files/specialfolders_internal.h"
+#include "kernel/object/console_hooks.h"
 #include "kernel/object/method_cast.h"
 #include "zol_app.h"
 #include "zol_atom.h"
@@ -60,7 +60,7 @@ void receiver_setoption(t_object *x, t_symbol *, int16_t ac, t_atom *av) noexcep
         object_attr_setlong(x, gensym("overdrive"), value);
     } else if (name == "zolwindowvisible") {
         object_attr_setlong(x, gensym("zolatstartup"), value);
-        app_hooks.zolwindow_openatstartup();
+        console_hooks.zolwindow_openatstartup();
     }
 }
 

@@ -8,13 +8,13 @@
 #include <cstring>
 
 #include "app/prefs/translation_internal.h"
-#include "app/shell/app_hooks.h"
 #include "app/shell/appsettings_internal.h"
 #include "app/shell/receiver/receiver_handlers_internal.h"
 #include "app/shell/receiver/receiver_internal.h"
 #include "app/shell/system/shortcut_internal.h"
 #include "app/shell/startup.h"
 #include "kernel/files/dialogsettings_internal.h"
+#include "kernel/files/userdb_hooks.h"
 #include "kernel/object/method_cast.h"
 #include "kernel/object/post_internal.h"
 #include "kernel/sched/queue_internal.h"
@@ -183,7 +183,7 @@ void receiver_removefilefromsearchpath(t_object *, t_symbol *fullname) noexcept
 
 void receiver_invalidaterefcache(t_object *) noexcept
 {
-    app_hooks.classinfo_provider_clear();
+    userdb_hooks.classinfo_provider_clear();
 }
 
 // The plug-in path module binds its progress functions to these names when it loads; each

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "app/prefs/packages_internal.h"
-#include "app/shell/app_hooks.h"
 #include "app/shell/receiver/receiver_handlers_internal.h"
 #include "app/shell/receiver/receiver_internal.h"
+#include "app/shell/receiver/style_hooks.h"
 #include "kernel/object/method_cast.h"
 #include "zol_atom.h"
 #include "zol_dictionary.h"
@@ -45,11 +45,11 @@ void receiver_loadtheme(t_object *x, t_symbol *, int16_t ac, t_atom *av) noexcep
     t_symbol *first = ac > 0 && av && atom_gettype(av) == atomtype_sym ? atom_getsym(av)
                                                                        : nullptr;
     const char *name = first && *first->s_name ? first->s_name : default_theme;
-    if (app_hooks.jcolor_theme_read(name, themes_of(interface_findfolder())) != 0) {
+    if (style_hooks.jcolor_theme_read(name, themes_of(interface_findfolder())) != 0) {
         try {
             for (int16_t interfaces : packages_createsubpathlist("interfaces")) {
                 int16_t themes = themes_of(interfaces);
-                if (exists(name, themes) && app_hooks.jcolor_theme_read(name, themes) == 0)
+                if (exists(name, themes) && style_hooks.jcolor_theme_read(name, themes) == 0)
                     break;
             }
         } catch (...) {
@@ -99,7 +99,7 @@ void receiver_savetheme(t_object *, t_symbol *, int16_t ac, t_atom *av) noexcept
         int16_t interfaces = 0;
         if (path_sysnameinpath("interfaces", &interfaces) == 0) folder = themes_of(interfaces);
     }
-    t_dictionary *theme = app_hooks.jcolor_theme_todictionary();
+    t_dictionary *theme = style_hooks.jcolor_theme_todictionary();
     if (!theme) return;
     dictionary_write(theme, file, folder);
     object_free(theme);
@@ -111,23 +111,23 @@ void receiver_setcolor(t_object *, t_symbol *, int16_t ac, t_atom *av) noexcept
     if (ac != 5 || !av || atom_gettype(av) != atomtype_sym) return;
     double rgba[4];
     for (int i = 0; i < 4; ++i) rgba[i] = atom_getfloat(av + 1 + i);
-    app_hooks.jcolor_setoncolor(atom_getsym(av), rgba);
+    style_hooks.jcolor_setoncolor(atom_getsym(av), rgba);
 }
 
 void receiver_setdefaultstylecolor(t_object *, t_symbol *, int16_t ac, t_atom *av) noexcept
 {
     if (ac < 1 || !av) return;
-    app_hooks.object_style_fillfromatoms(atom_getsym(av), ac - 1, ac > 1 ? av + 1 : nullptr);
+    style_hooks.object_style_fillfromatoms(atom_getsym(av), ac - 1, ac > 1 ? av + 1 : nullptr);
 }
 
 void receiver_resetdefaultstyle(t_object *, t_symbol *, int16_t, t_atom *) noexcept
 {
-    app_hooks.style_makedefaults();
+    style_hooks.style_makedefaults();
 }
 
 void receiver_favoritefont(t_object *, t_symbol *font) noexcept
 {
-    app_hooks.fontpanel_addrecentfont(font);
+    style_hooks.fontpanel_addrecentfont(font);
 }
 
 const receiver_handler handlers[] = {

@@ -6,8 +6,8 @@
 
 #include <cstring>
 
-#include "app/shell/app_hooks.h"
 #include "app/shell/application.h"
+#include "kernel/files/dialog_hooks.h"
 #include "kernel/files/dialogsettings_internal.h"
 #include "zol_systhread.h"
 
@@ -37,7 +37,7 @@ int32_t sysdialog_modal(const char *title, const char *message, const char *butt
     if (!button1 || !may_show()) return 0;
     const char *const buttons[] = {button1, button2, button3};
     int32_t count = button2 ? (button3 ? 3 : 2) : 1;
-    int32_t pressed = app_hooks.sysdialog_modal(title ? title : "", message ? message : "",
+    int32_t pressed = dialog_hooks.sysdialog_modal(title ? title : "", message ? message : "",
                                                 buttons, count);
     return pressed >= 1 && pressed <= count ? pressed : 0;
 }
@@ -47,7 +47,7 @@ int32_t sysdialog_textentry(const char *title, const char *text, char *out, size
     if (!out || size == 0) return 0;
     out[0] = '\0';
     if (!may_show()) return 0;
-    if (app_hooks.jdialog_show(title ? title : "", text ? text : "", out, size) != 1) {
+    if (dialog_hooks.jdialog_show(title ? title : "", text ? text : "", out, size) != 1) {
         out[0] = '\0';
         return 0;
     }

@@ -11,9 +11,9 @@
 #include <string_view>
 
 #include "app/prefs/templates_internal.h"
-#include "app/shell/app_hooks.h"
 #include "kernel/object/class_internal.h"
 #include "kernel/object/method_cast.h"
+#include "kernel/object/view_hooks.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/document/jpatcher_record.h"
 #include "patcher/document/editing/undo_internal.h"
@@ -376,7 +376,7 @@ t_object *patcher_from_clipboard()
 // Plain text goes to a new untitled text editor.
 void editor_from_clipboard()
 {
-    t_object *editor = app_hooks.jed_new(nullptr, 0);
+    t_object *editor = view_hooks.jed_new(nullptr, 0);
     if (editor) object_attr_setsym(editor, gensym("title"), jpatcher_nextuntitledname());
     object_method(editor, gensym("paste"));  // warns when there is no editor
 }

@@ -3,9 +3,10 @@
    display, else an in-process store, with the runtime's change counter. Main thread. */
 #include <string>
 
-#include "app/shell/app_hooks.h"
 #include "app/shell/application.h"
+#include "app/shell/system/clipboard_hooks.h"
 #include "patcher/document/editing/clipboard_internal.h"
+#include "zol_sysmem.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ Store &store()
 
 bool use_system()
 {
-    return store().system && !application_isheadless() && app_hooks.sysclipboard_getsystemtext;
+    return store().system && !application_isheadless() && clipboard_hooks.sysclipboard_getsystemtext;
 }
 
 }  // namespace
@@ -42,7 +43,7 @@ int32_t clipboard_settext(const char *text, t_ptr_size length) noexcept
     }
     s.has = true;
     ++s.changes;
-    if (use_system()) app_hooks.sysclipboard_setsystemtext(text, length);
+    if (use_system()) clipboard_hooks.sysclipboard_setsystemtext(text, length);
     return 0;
 }
 
@@ -53,7 +54,7 @@ int32_t clipboard_gettext(std::string &out) noexcept
     if (use_system()) {
         char *text = nullptr;
         t_ptr_size length = 0;
-        if (app_hooks.sysclipboard_getsystemtext(&text, &length) == 0 && text) {
+        if (clipboard_hooks.sysclipboard_getsystemtext(&text, &length) == 0 && text) {
             try {
                 out.assign(text, length);
             } catch (...) {

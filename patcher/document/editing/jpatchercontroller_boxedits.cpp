@@ -10,8 +10,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "app/shell/app_hooks.h"
+#include "kernel/files/userdb_hooks.h"
 #include "kernel/object/method_cast.h"
+#include "kernel/object/view_hooks.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/jpatcher_record.h"
 #include "patcher/document/editing/jpatchercontroller_edits.h"
@@ -304,7 +305,7 @@ void autoconnect(t_object *x, State *st, t_object *newbox, t_object *view)
     double sr[4];
     read_rect(sel, which, sr);
     t_pt screen{0.0, 0.0}, point{0.0, 0.0};
-    app_hooks.jmouse_getposition_global(&screen.x, &screen.y);
+    view_hooks.jmouse_getposition_global(&screen.x, &screen.y);
     point = screen;
     if (view) object_method(view, gensym("screentocanvas"), &screen, &point);
     double y = 0.0, xpos = nr[0];
@@ -373,12 +374,12 @@ void add_recent(t_object *p, const std::vector<t_object *> &boxes)
 {
     t_symbol *ns = object_attr_getsym(p, gensym("classnamespace"));
     if (!ns || !*ns->s_name) ns = gensym("box");
-    t_object *collection = app_hooks.objectcollection_get(ns, gensym("newobj"));
+    t_object *collection = userdb_hooks.objectcollection_get(ns, gensym("newobj"));
     if (!collection) return;
     for (t_object *box : boxes) {
         t_object *object = jbox_get_object(box);
         if (object)
-            app_hooks.objectcollection_additem(collection, gensym("recent"),
+            userdb_hooks.objectcollection_additem(collection, gensym("recent"),
                                                object_classname(object));
     }
 }

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <vector>
 
-#include "app/shell/app_hooks.h"
 #include "kernel/object/method_cast.h"
+#include "kernel/object/view_hooks.h"
 #include "patcher/document/editing/clipboard_internal.h"
 #include "patcher/document/jpatcher_record.h"
 #include "patcher/document/editing/jpatchercontroller_edits.h"
@@ -230,7 +230,7 @@ t_zol_err controller_duplicate(t_object *x, t_symbol *, int32_t ac, t_atom *av, 
     if (!was) jpatcher_setcreationoffset(p, 15.0, 15.0);
     t_atom_long flags = 19;
     if (preferences_getlong("patchingmechanics") && boxes.size() == 1 &&
-        (app_hooks.jkeyboard_getcurrentmodifiers() & 2))
+        (view_hooks.jkeyboard_getcurrentmodifiers() & 2))
         flags = 1043;
     t_zol_err err = ZOL_ERR_GENERIC;
     if (d) {

@@ -5,8 +5,8 @@
    the patcher gets a view and is brought up first so the notice is seen. Main thread. */
 #include "patcher/document/editing/undo_internal.h"
 
-#include "app/shell/app_hooks.h"
 #include "patcher/document/jpatcher_internal.h"
+#include "patcher/document/workspace_hooks.h"
 #include "zol_attr.h"
 
 namespace {
@@ -18,7 +18,7 @@ t_object *controller_of(t_object *patcher)
 
 bool workspace_restoring()
 {
-    t_object *workspace = app_hooks.zolworkspace_get ? app_hooks.zolworkspace_get() : nullptr;
+    t_object *workspace = workspace_hooks.zolworkspace_get ? workspace_hooks.zolworkspace_get() : nullptr;
     static t_symbol *const isrestoring = gensym("isrestoring");
     return workspace && zgetfn(workspace, isrestoring) &&
            object_method(workspace, isrestoring) != nullptr;

@@ -8,9 +8,9 @@
 
 #include <cstring>
 
-#include "app/shell/app_hooks.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
+#include "kernel/object/view_hooks.h"
 #include "zol_attr.h"
 #include "zol_inout.h"
 #include "zol_jbox.h"
@@ -154,7 +154,7 @@ void *patcher_allowmod(t_jpatcher *x) noexcept
     jpatcher_subpatcherwalk(at, mark_fileless, nullptr, 0, nullptr);
     if (filed->oldformat) {
         const char *warning =
-            app_hooks.jclue_classtext(gensym("jpatcher"), gensym("allowmodwarning"));
+            view_hooks.jclue_classtext(gensym("jpatcher"), gensym("allowmodwarning"));
         if (warning) jpatcher_post_obtrusive_error(at, nullptr, warning, nullptr);
     }
     return nullptr;

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/app_hooks.h"
 #include "kernel/object/method_cast.h"
+#include "kernel/object/view_hooks.h"
 #include "zol_attr.h"
 #include "zol_path.h"
 #include "zol_patcher.h"
@@ -130,8 +130,8 @@ void list_into(t_object *editor, t_jpatcher *x)
 void jpatcher_listfiles(t_object *patcher) noexcept
 {
     t_jpatcher *x = jpatcher_record(patcher);
-    if (!x || !app_hooks.jed_new) return;
-    t_object *editor = app_hooks.jed_new(nullptr, 0);
+    if (!x || !view_hooks.jed_new) return;
+    t_object *editor = view_hooks.jed_new(nullptr, 0);
     if (!editor) return;
     std::string name = display_name(x);
     if (name.empty()) name = text_of(x->name);

@@ -14,7 +14,7 @@
 #include <memory>
 
 #include "kernel/files/path_sysfile_internal.h"
-#include "kernel/object/kernel_hooks.h"
+#include "kernel/files/project_hooks.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
 #include "patcher/document/files/filewatcherclient_internal.h"
@@ -87,7 +87,7 @@ t_zol_err write_document(t_jpatcher *x, const char *name, int16_t path)
 void add_to_search_path(t_symbol *type, const char *name, int16_t path)
 {
     if (type == gensym("mSnp") || !preferences_getlong("savesingletons")) return;
-    if (kernel_hooks.project_fromcontext && kernel_hooks.project_fromcontext()) return;
+    if (project_hooks.project_fromcontext && project_hooks.project_fromcontext()) return;
     char fullname[ZOL_PATH_MAX];
     if (path_topotentialname(path, name, fullname, 0) == 0) pathcache_addfile(fullname);
 }

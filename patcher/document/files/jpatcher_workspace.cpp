@@ -15,12 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/app_hooks.h"
 #include "app/shell/loading/loaddoc_internal.h"
+#include "kernel/files/project_hooks.h"
 #include "kernel/object/method_cast.h"
 #include "patcher/document/jpatcher_dirty_internal.h"
 #include "patcher/document/jpatcher_window_internal.h"
 #include "patcher/document/editing/undo_internal.h"
+#include "patcher/document/workspace_hooks.h"
 #include "zol_attr.h"
 #include "zol_jbox.h"
 #include "zol_path.h"
@@ -322,7 +323,7 @@ void hand_over_device(t_dictionary *record, t_symbol *filepath)
     t_symbol *name = !is_empty(filepath) ? filepath : entry_sym(record, "title");
     if (is_empty(name)) return;
     post("Edits to QDR device will be recovered when edited (device is at %s)", name->s_name);
-    t_object *workspace = app_hooks.zolworkspace_get ? app_hooks.zolworkspace_get() : nullptr;
+    t_object *workspace = workspace_hooks.zolworkspace_get ? workspace_hooks.zolworkspace_get() : nullptr;
     t_dictionary *copy = dictionary_clone(record);
     if (!copy) return;
     if (workspace && zgetfn(workspace, gensym("remember")))
@@ -364,7 +365,7 @@ t_object *restore_document(t_dictionary *record)
     if (!is_empty(projectpath)) {
         int16_t path = 0;
         char file[ZOL_PATH_MAX];
-        if (locate(projectpath, &path, file)) project = app_hooks.project_open(file, path);
+        if (locate(projectpath, &path, file)) project = project_hooks.project_open(file, path);
         if (!project)
             error("crash recovery: unable to load project from path [%s]", projectpath->s_name);
     }
@@ -377,7 +378,7 @@ t_object *restore_document(t_dictionary *record)
     }
     t_object *patcher = nullptr;
     if (project) {
-        patcher = app_hooks.project_openpatcherbyname(project, file);
+        patcher = project_hooks.project_openpatcherbyname(project, file);
         if (!patcher)
             error("crash recovery: unable to open patcher [%s] from project [%s]", file,
                   projectpath->s_name);
@@ -427,7 +428,7 @@ void *patcher_notifyzolworkspacechange(t_jpatcher *x) noexcept
         jpatcher_finddocument(top->filename->s_name, static_cast<int16_t>(top->pathid)) !=
             &top->ob)
         return refused;
-    t_object *workspace = app_hooks.zolworkspace_get ? app_hooks.zolworkspace_get() : nullptr;
+    t_object *workspace = workspace_hooks.zolworkspace_get ? workspace_hooks.zolworkspace_get() : nullptr;
     return workspace ? workspace : refused;
 }
 
@@ -483,12 +484,12 @@ void jpatcher_workspace_restorekey(t_object *patcher, t_hashtab *source) noexcep
     if (!jpatcher_record(patcher) || !source ||
         hashtab_lookupsym(source, restore_key, &key) != ZOL_ERR_NONE || is_empty(key))
         return;
-    t_dictionary *record = app_hooks.zolworkspace_lookup(key);
+    t_dictionary *record = workspace_hooks.zolworkspace_lookup(key);
     if (!record) return;
-    app_hooks.zolworkspace_nestrestore(1);
+    workspace_hooks.zolworkspace_nestrestore(1);
     jpatcher_applyworkspacestate(patcher, record);
-    app_hooks.zolworkspace_nestrestore(0);
-    app_hooks.zolworkspace_forget(key);  // frees record
+    workspace_hooks.zolworkspace_nestrestore(0);
+    workspace_hooks.zolworkspace_forget(key);  // frees record
 }
 
 void jpatcher_workspace_boxmade(t_object *box) noexcept

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "app/shell/app_hooks.h"
+#include "kernel/files/userdb_hooks.h"
 #include "kernel/object/class_internal.h"
 #include "patcher/objects/expressions/operator_family.h"
 #include "zol_post.h"
@@ -43,7 +43,7 @@ void operator_register(t_class *c, const char *file) noexcept
     class_register(gensym("box"), c);
     t_symbol *file_name = gensym(file);
     c->c_filename = file_name;
-    if (app_hooks.nametab_add) app_hooks.nametab_add(c->c_sym, file_name, file_name, gensym(""));
+    if (userdb_hooks.nametab_add) userdb_hooks.nametab_add(c->c_sym, file_name, file_name, gensym(""));
 }
 
 void *operator_assist(t_operator *x, void *, t_atom_long io, t_atom_long index,

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/app_hooks.h"
 #include "kernel/object/method_cast.h"
+#include "kernel/object/view_hooks.h"
 #include "patcher/objects/midi/jmidifile_internal.h"
 #include "patcher/objects/midi/seq_internal.h"
 #include "zol_binbuf.h"
@@ -211,7 +211,7 @@ void dump_main(t_seq *x, t_symbol *, int16_t, t_atom *) noexcept
     const bool whole = dump_text(file, text);
     object_free(file);
     if (!whole) return;
-    t_object *editor = app_hooks.jed_new(nullptr, 0);
+    t_object *editor = view_hooks.jed_new(nullptr, 0);
     if (editor) object_method(editor, gensym("inserttext"), text.c_str(), gensym(""));
 }
 

@@ -1,17 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The upward hooks: every layer above the kernel and the shell has filled its entries by the
-   time start-up runs, so nothing the product does falls back to the plain answers. */
+/* The upward hooks: every layer above the kernel and the shell has filled its entries of the
+   service tables by the time start-up runs, so nothing the product does falls back to the
+   plain answers. */
 #include <gtest/gtest.h>
 
 #include "app/prefs/collectives_internal.h"
 #include "app/prefs/collectives_object_internal.h"
+#include "app/prefs/defaults_internal.h"
 #include "app/prefs/packages_internal.h"
 #include "app/prefs/textprefs_internal.h"
 #include "app/prefs/translation_internal.h"
-#include "app/shell/app_hooks.h"
 #include "app/shell/debugger_hooks_internal.h"
 #include "app/shell/loading/loader.h"
 #include "app/shell/loading/moduleprops_internal.h"
+#include "app/shell/quit_hooks.h"
+#include "app/shell/receiver/style_hooks.h"
+#include "app/shell/remote_hooks.h"
+#include "app/shell/startup_hooks.h"
+#include "app/shell/system/clipboard_hooks.h"
 #include "app/shell/tracecommand_internal.h"
 #include "browser/database/classinfo_internal.h"
 #include "browser/database/database_internal.h"
@@ -20,25 +26,46 @@
 #include "browser/projects/openprojects_internal.h"
 #include "browser/projects/projectcontext_internal.h"
 #include "browser/projects/projectfolders_internal.h"
+#include "browser/search/objectcollection_internal.h"
 #include "graphics/bitwrap_internal.h"
+#include "graphics/colorregistry_internal.h"
+#include "graphics/defaultstyle_internal.h"
 #include "graphics/fontlists_internal.h"
 #include "graphics/fontmap_internal.h"
+#include "graphics/fontpanel_internal.h"
 #include "graphics/receiver_fonts_internal.h"
 #include "graphics/swatches_internal.h"
+#include "hosting/clipboard/sysclipboard_internal.h"
 #include "hosting/connections/connections_internal.h"
 #include "hosting/remote/zolserver_internal.h"
-#include "kernel/object/kernel_hooks.h"
+#include "hosting/workspace/zolworkspace_internal.h"
+#include "kernel/files/collective_hooks.h"
+#include "kernel/files/dialog_hooks.h"
+#include "kernel/files/prefs_hooks.h"
+#include "kernel/files/project_hooks.h"
+#include "kernel/files/userdb_hooks.h"
+#include "kernel/object/console_hooks.h"
+#include "kernel/object/debugger_hooks.h"
+#include "kernel/object/document_hooks.h"
+#include "kernel/object/loader_hooks.h"
+#include "kernel/object/view_hooks.h"
 #include "params/parametersettings_internal.h"
+#include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/jpatcher_internal.h"
+#include "patcher/document/workspace_hooks.h"
 #include "patcher/objects/errorsubscribe_internal.h"
 #include "ui/console/consolemodel_internal.h"
+#include "ui/console/consoleopen_internal.h"
 #include "ui/console/reveal_internal.h"
 #include "ui/console/wiretap_internal.h"
 #include "ui/patcherview/patcherview_internal.h"
 #include "ui/patcherview/viewsingletons_internal.h"
 #include "ui/widgets/jed_internal.h"
+#include "ui/widgets/popper_internal.h"
 #include "ui/widgets/textfield_internal.h"
+#include "ui/windows/clue_internal.h"
 #include "ui/windows/modaldialogs_internal.h"
+#include "ui/windows/mousekeys_internal.h"
 #include "zol_patcher.h"
 
 namespace {
@@ -55,100 +82,102 @@ const void *address(F *function)
     return reinterpret_cast<const void *>(function);
 }
 
-TEST(InstallHooks, EveryKernelEntryIsTheUpperLayersCall)
-{
-    const t_kernel_hooks &k = kernel_hooks;
-    const Entry entries[] = {
-        {"error_dispatch", address(k.error_dispatch), address(error_dispatch)},
-        {"loader_loadclass", address(k.loader_loadclass), address(loader_loadclass)},
-        {"jpatcher_is", address(k.jpatcher_is), address(jpatcher_is)},
-        {"jpatcher_get_toppatcher", address(k.jpatcher_get_toppatcher),
-         address(jpatcher_get_toppatcher)},
-        {"jpatcher_getoutletsdisabled", address(k.jpatcher_getoutletsdisabled),
-         address(jpatcher_getoutletsdisabled)},
-        {"jpatcher_setoutletsdisabled", address(k.jpatcher_setoutletsdisabled),
-         address(jpatcher_setoutletsdisabled)},
-        {"jpatcher_post_obtrusive_error", address(k.jpatcher_post_obtrusive_error),
-         address(jpatcher_post_obtrusive_error)},
-        {"symbol_tr", address(k.symbol_tr), address(symbol_tr)},
-        {"app_fullenvironment", address(k.app_fullenvironment), address(app_fullenvironment)},
-        {"app_stoprequested", address(k.app_stoprequested), address(app_stoprequested)},
-        {"tracecommand_afterpause", address(k.tracecommand_afterpause),
-         address(tracecommand_afterpause)},
-        {"trace_overdrive_release", address(k.trace_overdrive_release),
-         address(trace_overdrive_release)},
-        {"object_reveal", address(k.object_reveal), address(object_reveal)},
-        {"wiretap_freeall", address(k.wiretap_freeall), address(wiretap_freeall)},
-        {"xpcoll_locatefile_incontext", address(k.xpcoll_locatefile_incontext),
-         address(xpcoll_locatefile_incontext)},
-        {"xpcoll_locatefile", address(k.xpcoll_locatefile), address(xpcoll_locatefile)},
-        {"xpcoll_locatefile_invol", address(k.xpcoll_locatefile_invol),
-         address(xpcoll_locatefile_invol)},
-        {"xpcoll_findbyname", address(k.xpcoll_findbyname), address(xpcoll_findbyname)},
-        {"xpcoll_findfile", address(k.xpcoll_findfile), address(xpcoll_findfile)},
-        {"xpcoll_volumepath", address(k.xpcoll_volumepath), address(xpcoll_volumepath)},
-        {"xpcoll_isstandalone_for", address(k.xpcoll_isstandalone_for),
-         address(xpcoll_isstandalone_for)},
-        {"xpcoll_openfile", address(k.xpcoll_openfile), address(xpcoll_openfile)},
-        {"project_fromcontext", address(k.project_fromcontext), address(project_fromcontext)},
-        {"project_locatefile", address(k.project_locatefile), address(project_locatefile)},
-        {"projects_userfolders", address(k.projects_userfolders), address(projects_userfolders)},
-        {"packages_getpackagepath", address(k.packages_getpackagepath),
-         address(packages_getpackagepath)},
-        {"module_readproperties", address(k.module_readproperties),
-         address(module_readproperties)},
-        {"textpreferences_read", address(k.textpreferences_read), address(textpreferences_read)},
-        {"userdb_singleton_add", address(k.userdb_singleton_add), address(userdb_singleton_add)},
-        {"userdb_singleton_exists", address(k.userdb_singleton_exists),
-         address(userdb_singleton_exists)},
-        {"userdb_singleton_remove", address(k.userdb_singleton_remove),
-         address(userdb_singleton_remove)},
-    };
-    for (const Entry &e : entries) {
-        SCOPED_TRACE(e.name);
-        EXPECT_EQ(e.provider, e.installed);
-    }
-}
+#define ENTRY(table, entry, provider) \
+    Entry { #table "." #entry, address(table.entry), address(provider) }
 
-TEST(InstallHooks, EveryShellEntryIsTheUpperLayersCall)
+TEST(InstallHooks, EveryEntryIsTheUpperLayersCall)
 {
-    const t_app_hooks &a = app_hooks;
     const Entry entries[] = {
-        {"classinfo_provider_init", address(a.classinfo_provider_init),
-         address(classinfo_provider_init)},
-        {"classinfo_provider_shutdown", address(a.classinfo_provider_shutdown),
-         address(classinfo_provider_shutdown)},
-        {"classinfo_provider_clear", address(a.classinfo_provider_clear),
-         address(classinfo_provider_clear)},
-        {"db_initmethods", address(a.db_initmethods), address(db_initmethods)},
-        {"open_projects_free", address(a.open_projects_free), address(open_projects_free)},
-        {"fontmap_init", address(a.fontmap_init), address(fontmap_init)},
-        {"bitwrap_init", address(a.bitwrap_init), address(bitwrap_init)},
-        {"bitwrap_free", address(a.bitwrap_free), address(bitwrap_free)},
-        {"swatches_write", address(a.swatches_write), address(swatches_write)},
-        {"fontlists_write", address(a.fontlists_write), address(fontlists_write)},
-        {"parameter_settings_free", address(a.parameter_settings_free),
-         address(parameter_settings_free)},
-        {"console_model_free", address(a.console_model_free), address(console_model_free)},
-        {"patcherview_singletons_free", address(a.patcherview_singletons_free),
-         address(patcherview_singletons_free)},
-        {"wiretap_refresh", address(a.wiretap_refresh), address(wiretap_refresh)},
-        {"zolserver_setcommandline", address(a.zolserver_setcommandline),
-         address(zolserver_setcommandline)},
-        {"receiver_remote_handler", address(a.receiver_remote_handler),
-         address(receiver_remote_handler)},
-        {"receiver_font_handler", address(a.receiver_font_handler),
-         address(receiver_font_handler)},
-        {"sysdialog_modal", address(a.sysdialog_modal), address(modaldialog_question)},
-        {"jdialog_show", address(a.jdialog_show), address(jdialog_show)},
-        {"popupmenu_choose", address(a.popupmenu_choose), address(modaldialog_popupmenu)},
-        {"textfield_initclass", address(a.textfield_initclass), address(textfield_initclass)},
-        {"patcherview_initclass", address(a.patcherview_initclass),
-         address(patcherview_initclass)},
-        {"nametab_lookup", address(a.nametab_lookup), address(nametab_lookup)},
-        {"connections_initclasses", address(a.connections_initclasses),
-         address(connections_initclasses)},
-        {"jed_new", address(a.jed_new), address(jed_new)},
+        // The patcher layer.
+        ENTRY(document_hooks, jpatcher_is, jpatcher_is),
+        ENTRY(document_hooks, jpatcher_get_toppatcher, jpatcher_get_toppatcher),
+        ENTRY(document_hooks, jpatcher_getoutletsdisabled, jpatcher_getoutletsdisabled),
+        ENTRY(document_hooks, jpatcher_setoutletsdisabled, jpatcher_setoutletsdisabled),
+        ENTRY(document_hooks, jpatcher_post_obtrusive_error, jpatcher_post_obtrusive_error),
+        ENTRY(document_hooks, box_patching_origin, jbox_patching_origin),
+        ENTRY(console_hooks, error_dispatch, error_dispatch),
+        // The application shell and its preferences.
+        ENTRY(debugger_hooks, symbol_tr, symbol_tr),
+        ENTRY(debugger_hooks, app_fullenvironment, app_fullenvironment),
+        ENTRY(debugger_hooks, app_stoprequested, app_stoprequested),
+        ENTRY(debugger_hooks, tracecommand_afterpause, tracecommand_afterpause),
+        ENTRY(debugger_hooks, trace_overdrive_release, trace_overdrive_release),
+        ENTRY(loader_hooks, loader_loadclass, loader_loadclass),
+        ENTRY(loader_hooks, module_readproperties, module_readproperties),
+        ENTRY(prefs_hooks, defaults_store, defaults_store),
+        ENTRY(prefs_hooks, defaults_addclassattr, defaults_addclassattr),
+        ENTRY(prefs_hooks, packages_getpackagepath, packages_getpackagepath),
+        ENTRY(prefs_hooks, textpreferences_read, textpreferences_read),
+        ENTRY(collective_hooks, xpcoll_locatefile_incontext, xpcoll_locatefile_incontext),
+        ENTRY(collective_hooks, xpcoll_locatefile, xpcoll_locatefile),
+        ENTRY(collective_hooks, xpcoll_locatefile_invol, xpcoll_locatefile_invol),
+        ENTRY(collective_hooks, xpcoll_findbyname, xpcoll_findbyname),
+        ENTRY(collective_hooks, xpcoll_findfile, xpcoll_findfile),
+        ENTRY(collective_hooks, xpcoll_volumepath, xpcoll_volumepath),
+        ENTRY(collective_hooks, xpcoll_isstandalone_for, xpcoll_isstandalone_for),
+        ENTRY(collective_hooks, xpcoll_openfile, xpcoll_openfile),
+        // The browser.
+        ENTRY(project_hooks, project_fromcontext, project_fromcontext),
+        ENTRY(project_hooks, project_locatefile, project_locatefile),
+        ENTRY(project_hooks, projects_userfolders, projects_userfolders),
+        ENTRY(userdb_hooks, userdb_singleton_add, userdb_singleton_add),
+        ENTRY(userdb_hooks, userdb_singleton_exists, userdb_singleton_exists),
+        ENTRY(userdb_hooks, userdb_singleton_remove, userdb_singleton_remove),
+        ENTRY(userdb_hooks, nametab_add, nametab_add),
+        ENTRY(userdb_hooks, nametab_lookup, nametab_lookup),
+        ENTRY(userdb_hooks, objectcollection_get, objectcollection_get),
+        ENTRY(userdb_hooks, objectcollection_additem, objectcollection_additem),
+        ENTRY(userdb_hooks, classinfo_provider_clear, classinfo_provider_clear),
+        ENTRY(startup_hooks, classinfo_provider_init, classinfo_provider_init),
+        ENTRY(startup_hooks, db_initmethods, db_initmethods),
+        ENTRY(quit_hooks, classinfo_provider_shutdown, classinfo_provider_shutdown),
+        ENTRY(quit_hooks, open_projects_free, open_projects_free),
+        // The drawing layer.
+        ENTRY(style_hooks, jcolor_theme_read, jcolor_theme_read),
+        ENTRY(style_hooks, jcolor_theme_todictionary, jcolor_theme_todictionary),
+        ENTRY(style_hooks, jcolor_setoncolor, jcolor_setoncolor),
+        ENTRY(style_hooks, object_style_fillfromatoms, object_style_fillfromatoms),
+        ENTRY(style_hooks, style_makedefaults, style_makedefaults),
+        ENTRY(style_hooks, fontpanel_addrecentfont, fontpanel_addrecentfont),
+        ENTRY(style_hooks, receiver_font_handler, receiver_font_handler),
+        ENTRY(startup_hooks, fontmap_init, fontmap_init),
+        ENTRY(startup_hooks, bitwrap_init, bitwrap_init),
+        ENTRY(quit_hooks, swatches_write, swatches_write),
+        ENTRY(quit_hooks, fontlists_write, fontlists_write),
+        ENTRY(quit_hooks, bitwrap_free, bitwrap_free),
+        // The hosting layer.
+        ENTRY(remote_hooks, zolserver_setcommandline, zolserver_setcommandline),
+        ENTRY(remote_hooks, receiver_remote_handler, receiver_remote_handler),
+        ENTRY(clipboard_hooks, sysclipboard_setsystemtext, sysclipboard_setsystemtext),
+        ENTRY(clipboard_hooks, sysclipboard_getsystemtext, sysclipboard_getsystemtext),
+        ENTRY(workspace_hooks, zolworkspace_get, zolworkspace_get),
+        ENTRY(workspace_hooks, zolworkspace_lookup, zolworkspace_lookup),
+        ENTRY(workspace_hooks, zolworkspace_nestrestore, zolworkspace_nestrestore),
+        ENTRY(workspace_hooks, zolworkspace_forget, zolworkspace_forget),
+        ENTRY(startup_hooks, connections_initclasses, connections_initclasses),
+        // The parameter layer.
+        ENTRY(quit_hooks, parameter_settings_free, parameter_settings_free),
+        // The user interface.
+        ENTRY(view_hooks, object_reveal, object_reveal),
+        ENTRY(view_hooks, wiretap_freeall, wiretap_freeall),
+        ENTRY(view_hooks, wiretap_refresh, wiretap_refresh),
+        ENTRY(view_hooks, jclue_classtext, jclue_classtext),
+        ENTRY(view_hooks, jed_new, jed_new),
+        ENTRY(view_hooks, jmouse_getposition_global, jmouse_getposition_global),
+        ENTRY(view_hooks, jkeyboard_getcurrentmodifiers, jkeyboard_getcurrentmodifiers),
+        ENTRY(dialog_hooks, opendialog_choose, filedialog_open),
+        ENTRY(dialog_hooks, folderdialog_choose, filedialog_folder),
+        ENTRY(dialog_hooks, sysdialog_modal, modaldialog_question),
+        ENTRY(dialog_hooks, jdialog_show, jdialog_show),
+        ENTRY(dialog_hooks, popupmenu_choose, modaldialog_popupmenu),
+        ENTRY(console_hooks, console_open, console_open),
+        ENTRY(console_hooks, popup_new, popup_new),
+        ENTRY(console_hooks, popup_post, popup_post),
+        ENTRY(console_hooks, popup_free, popup_free),
+        ENTRY(startup_hooks, textfield_initclass, textfield_initclass),
+        ENTRY(startup_hooks, patcherview_initclass, patcherview_initclass),
+        ENTRY(quit_hooks, console_model_free, console_model_free),
+        ENTRY(quit_hooks, patcherview_singletons_free, patcherview_singletons_free),
     };
     for (const Entry &e : entries) {
         SCOPED_TRACE(e.name);
@@ -160,9 +189,9 @@ TEST(InstallHooks, EveryShellEntryIsTheUpperLayersCall)
 // handler, not the do-nothing one every unknown name gets.
 TEST(InstallHooks, RemoteMessagesReachTheServer)
 {
-    EXPECT_NE(nullptr, app_hooks.receiver_remote_handler("startzolserver"));
-    EXPECT_NE(nullptr, app_hooks.receiver_remote_handler("debugipc"));
-    EXPECT_EQ(nullptr, app_hooks.receiver_remote_handler("nosuchmessage"));
+    EXPECT_NE(nullptr, remote_hooks.receiver_remote_handler("startzolserver"));
+    EXPECT_NE(nullptr, remote_hooks.receiver_remote_handler("debugipc"));
+    EXPECT_EQ(nullptr, remote_hooks.receiver_remote_handler("nosuchmessage"));
 }
 
 }  // namespace

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/app_hooks.h"
 #include "app/shell/receiver/receiver_internal.h"
 #include "app/shell/supportinfo_internal.h"
+#include "app/shell/system/clipboard_hooks.h"
 #include "app/shell/version_internal.h"
 #include "kernel/sched/scheduler_internal.h"
 #include "zol_attr.h"
@@ -80,14 +80,14 @@ int32_t record_copy(const char *text, t_ptr_size length)
 // The recorder in the clipboard hook's place while it lives.
 class ClipboardRecorder {
 public:
-    ClipboardRecorder() : saved(app_hooks.sysclipboard_setsystemtext)
+    ClipboardRecorder() : saved(clipboard_hooks.sysclipboard_setsystemtext)
     {
         copied.clear();
-        app_hooks.sysclipboard_setsystemtext = record_copy;
+        clipboard_hooks.sysclipboard_setsystemtext = record_copy;
     }
     ~ClipboardRecorder()
     {
-        app_hooks.sysclipboard_setsystemtext = saved;
+        clipboard_hooks.sysclipboard_setsystemtext = saved;
         copied.clear();
     }
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The workspace object: one per process, made on first use, with its records' dictionary; the
-   patcher document reaches it through the shell's hook. */
+   patcher document reaches it through the workspace hooks. */
 #include <gtest/gtest.h>
 
-#include "app/shell/app_hooks.h"
 #include "hosting/workspace/zolworkspace_internal.h"
+#include "patcher/document/workspace_hooks.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ TEST(ZolWorkspace, MadeOnceAndReachedThroughTheHook)
     EXPECT_EQ(zolworkspace_exists(), 1);
     EXPECT_EQ(object_classname(workspace), gensym("zolworkspace"));
     EXPECT_EQ(zolworkspace_get(), workspace);
-    EXPECT_EQ(app_hooks.zolworkspace_get(), workspace);
+    EXPECT_EQ(workspace_hooks.zolworkspace_get(), workspace);
     EXPECT_NE(zolworkspace_data(), nullptr);
 }
 

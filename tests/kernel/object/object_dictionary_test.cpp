@@ -12,8 +12,8 @@
 
 #include "kernel/data/binbuf_support.h"
 #include "kernel/data/dictionary_internal.h"
+#include "kernel/files/prefs_hooks.h"
 #include "kernel/object/class_internal.h"
-#include "kernel/object/kernel_hooks.h"
 #include "kernel/object/object_dictionary_internal.h"
 #include "kernel/object/post_internal.h"
 #include "support/console_capture.h"
@@ -782,11 +782,11 @@ void record_added(t_symbol *classname, t_object *attribute) noexcept
 TEST_F(ObjectDictionary, BuildingRegistersDefaultNamesWithTheObjectDefaults)
 {
     t_class *c = named_class();
-    auto saved = kernel_hooks.defaults_addclassattr;
-    kernel_hooks.defaults_addclassattr = record_added;
+    auto saved = prefs_hooks.defaults_addclassattr;
+    prefs_hooks.defaults_addclassattr = record_added;
     added_attributes.clear();
     EXPECT_EQ(ZOL_ERR_NONE, class_buildprototype(c));
-    kernel_hooks.defaults_addclassattr = saved;
+    prefs_hooks.defaults_addclassattr = saved;
     std::vector<std::string> names;
     for (const AddedAttribute &a : added_attributes) {
         EXPECT_EQ(gensym("objdict_named"), a.classname);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/app_hooks.h"
+#include "kernel/files/userdb_hooks.h"
 #include "modules/timed_box_fixture.h"
 #include "zol_attr.h"
 
@@ -22,7 +22,7 @@ protected:
         TimedBoxTest::SetUp();
         // The start-up file is not run here: the names it maps, added by hand.
         for (const char *name : {"qmetro", "clocker"})
-            app_hooks.nametab_add(gensym(name), gensym("metro"), gensym(name), nullptr);
+            userdb_hooks.nametab_add(gensym(name), gensym("metro"), gensym(name), nullptr);
     }
 };
 

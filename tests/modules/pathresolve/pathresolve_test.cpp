@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "kernel/files/collective_hooks.h"
 #include "kernel/files/pathlist_internal.h"
 #include "kernel/files/temp_folder.h"
-#include "kernel/object/kernel_hooks.h"
 #include "patcher/objects/message_fixture.h"
 #include "support/console_capture.h"
 
@@ -65,15 +65,15 @@ int16_t found_in_collective(char *, int16_t *path, t_fourcc *type, const t_fourc
 
 TEST_F(Pathresolve, AnUnconvertibleNamePostsThenSendsNotfound)
 {
-    auto saved = kernel_hooks.xpcoll_locatefile_incontext;
-    kernel_hooks.xpcoll_locatefile_incontext = found_in_collective;
+    auto saved = collective_hooks.xpcoll_locatefile_incontext;
+    collective_hooks.xpcoll_locatefile_incontext = found_in_collective;
     t_object *x = object_from(p, "pathresolve");
     ASSERT_NE(nullptr, x);
     Listener heard;
     heard.listen(x);
     ConsoleCapture console;
     feed(x, {"foo.txt"});
-    kernel_hooks.xpcoll_locatefile_incontext = saved;
+    collective_hooks.xpcoll_locatefile_incontext = saved;
     EXPECT_EQ(1u, console.count("could not convert to pathname"));
     EXPECT_EQ(std::vector<std::string>{"0: notfound"}, heard.take());
 }

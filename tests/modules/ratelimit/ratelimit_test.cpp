@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/app_hooks.h"
+#include "kernel/files/userdb_hooks.h"
 #include "modules/timed_box_fixture.h"
 #include "zol_attr.h"
 
@@ -22,7 +22,7 @@ protected:
     {
         TimedBoxTest::SetUp();
         // The start-up file is not run here: the name it maps, added by hand.
-        app_hooks.nametab_add(gensym("qlim"), gensym("ratelimit"), gensym("qlim"), nullptr);
+        userdb_hooks.nametab_add(gensym("qlim"), gensym("ratelimit"), gensym("qlim"), nullptr);
     }
 };
 

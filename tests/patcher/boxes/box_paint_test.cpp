@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "kernel/object/kernel_hooks.h"
+#include "kernel/object/view_hooks.h"
 #include "patcher/boxes/box_fixture.h"
 #include "patcher/boxes/jbox_paint_internal.h"
 #include "patcher/boxes/newobj_internal.h"
@@ -343,15 +343,15 @@ TEST_F(BoxPaint, DoubleClickOnAnInletBoxShowsTheBoxHoldingItsPatcher)
     t_object *inside = reinterpret_cast<t_object *>(make_ui(sub, d));
     t_dictionary *top_d = box_dictionary("outlet");
     t_object *top = reinterpret_cast<t_object *>(make_ui(p, top_d));
-    auto *kept = kernel_hooks.object_reveal;
-    kernel_hooks.object_reveal = record_reveal;
+    auto *kept = view_hooks.object_reveal;
+    view_hooks.object_reveal = record_reveal;
     reveal_target = nullptr;
     object_method(top, gensym("dblclick"));  // no box holds this patcher
     EXPECT_EQ(nullptr, reveal_target);
     object_method(inside, gensym("dblclick"));
     EXPECT_EQ(holder, reveal_target);
     EXPECT_EQ(1, reveal_show);
-    kernel_hooks.object_reveal = kept;
+    view_hooks.object_reveal = kept;
 }
 
 }  // namespace

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "app/prefs/userhistory_internal.h"
-#include "app/shell/app_hooks.h"
 #include "app/shell/loading/objectmaker_internal.h"
 #include "kernel/data/binbuf_support.h"
+#include "kernel/files/userdb_hooks.h"
 #include "kernel/object/object_dictionary_internal.h"
 #include "patcher/boxes/box_fixture.h"
 #include "patcher/boxes/newobj_internal.h"
@@ -205,7 +205,7 @@ TEST_F(ObjectBox, PlaceholderHelpName)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
         if (c.help)
-            app_hooks.nametab_add(gensym("zol_helped"), gensym("zol_helped.zxt64"), gensym(c.help),
+            userdb_hooks.nametab_add(gensym("zol_helped"), gensym("zol_helped.zxt64"), gensym(c.help),
                                   nullptr);
         t_object *box = make_box(p, c.text);
         char name[256] = "";

@@ -8,12 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/app_hooks.h"
 #include "forwarder_double.h"
 #include "graphics/fontmap_internal.h"
+#include "kernel/object/view_hooks.h"
 #include "kernel/sched/queue_internal.h"
 #include "patcher/document/jpatcher_record.h"
 #include "patcher/document/jpatcher_window_internal.h"
+#include "patcher/document/workspace_hooks.h"
 #include "patcher_fixture.h"
 #include "support/console_capture.h"
 #include "support/recording_view.h"
@@ -575,12 +576,12 @@ t_object *count_workspace()
 // Stands in for the hosting layer's workspace while a test runs.
 class WorkspaceDouble {
 public:
-    WorkspaceDouble() : saved(app_hooks.zolworkspace_get)
+    WorkspaceDouble() : saved(workspace_hooks.zolworkspace_get)
     {
         workspace_asked = 0;
-        app_hooks.zolworkspace_get = count_workspace;
+        workspace_hooks.zolworkspace_get = count_workspace;
     }
-    ~WorkspaceDouble() { app_hooks.zolworkspace_get = saved; }
+    ~WorkspaceDouble() { workspace_hooks.zolworkspace_get = saved; }
 
 private:
     t_object *(*saved)(void);
@@ -614,8 +615,8 @@ const char *clue_double(t_symbol *classname, t_symbol *key)
 
 TEST_F(PatcherWindowMore, AllowmodWarnsOnlyForOldTextWithAClue)
 {
-    auto saved = app_hooks.jclue_classtext;
-    app_hooks.jclue_classtext = clue_double;
+    auto saved = view_hooks.jclue_classtext;
+    view_hooks.jclue_classtext = clue_double;
     struct Case {
         bool oldformat;
         const char *clue;
@@ -635,7 +636,7 @@ TEST_F(PatcherWindowMore, AllowmodWarnsOnlyForOldTextWithAClue)
         EXPECT_EQ(jpatcher_obtrusive_error_count(top), c.errors);
         jpatcher_free_obtrusive_errors(top);
     }
-    app_hooks.jclue_classtext = saved;
+    view_hooks.jclue_classtext = saved;
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/app_hooks.h"
 #include "clocked_fixture.h"
+#include "kernel/object/console_hooks.h"
 #include "kernel/object/post_internal.h"
 #include "support/console_capture.h"
 #include "zol_dictobj.h"
@@ -171,18 +171,18 @@ protected:
     void SetUp() override
     {
         PrintTest::SetUp();
-        saved = app_hooks;
-        app_hooks.popup_new = popup_made;
-        app_hooks.popup_post = popup_posted;
-        app_hooks.popup_free = popup_freed;
+        saved = console_hooks;
+        console_hooks.popup_new = popup_made;
+        console_hooks.popup_post = popup_posted;
+        console_hooks.popup_free = popup_freed;
         presenters = Presenters{};
     }
     void TearDown() override
     {
         PrintTest::TearDown();  // frees the prints while the stand-in still counts
-        app_hooks = saved;
+        console_hooks = saved;
     }
-    t_app_hooks saved;
+    t_console_hooks saved;
 };
 
 TEST_F(PrintPopupTest, OnePresenterWhilePopupIsOn)

@@ -3,7 +3,7 @@
    hook, and absent for an unknown class or key. */
 #include <gtest/gtest.h>
 
-#include "app/shell/app_hooks.h"
+#include "kernel/object/view_hooks.h"
 #include "ui/windows/clue_internal.h"
 
 namespace {
@@ -15,7 +15,7 @@ TEST(ClueTexts, StoredByClassAndKey)
     jclue_setclasstext(patcher, gensym("allowmodwarning"), "second");
     jclue_setclasstext(patcher, gensym("other"), "other text");
     EXPECT_STREQ(jclue_classtext(patcher, gensym("allowmodwarning")), "second");
-    EXPECT_STREQ(app_hooks.jclue_classtext(patcher, gensym("other")), "other text");
+    EXPECT_STREQ(view_hooks.jclue_classtext(patcher, gensym("other")), "other text");
     EXPECT_EQ(jclue_classtext(patcher, gensym("nosuchkey")), nullptr);
     EXPECT_EQ(jclue_classtext(gensym("zpnosuchclass"), gensym("other")), nullptr);
     jclue_setclasstext(nullptr, gensym("other"), "ignored");

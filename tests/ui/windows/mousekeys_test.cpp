@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "app/shell/app_hooks.h"
+#include "kernel/object/view_hooks.h"
 #include "ui/windows/mousekeys_internal.h"
 
 namespace {
@@ -48,8 +48,8 @@ TEST(MouseKeys, WithoutAToolkitNothingIsHeldAndTheMouseIsNowhere)
 
 TEST(MouseKeys, TheControllerReadsThemThroughItsHooks)
 {
-    EXPECT_EQ(&jmouse_getposition_global, app_hooks.jmouse_getposition_global);
-    EXPECT_EQ(&jkeyboard_getcurrentmodifiers, app_hooks.jkeyboard_getcurrentmodifiers);
+    EXPECT_EQ(&jmouse_getposition_global, view_hooks.jmouse_getposition_global);
+    EXPECT_EQ(&jkeyboard_getcurrentmodifiers, view_hooks.jkeyboard_getcurrentmodifiers);
 }
 
 TEST(MouseKeys, OnADisplayThePositionFollowsThePointer)

@@ -16,9 +16,9 @@
 
 #include "app/prefs/collectives_internal.h"
 #include "app/prefs/collectives_object_internal.h"
-#include "app/shell/app_hooks.h"
 #include "app/shell/loading/loader.h"
 #include "kernel/files/specialfolders_internal.h"
+#include "kernel/files/userdb_hooks.h"
 #include "kernel/object/class_internal.h"
 #include "kernel/object/classbuilder_internal.h"
 #include "kernel/object/creator_internal.h"
@@ -680,15 +680,15 @@ protected:
     void SetUp() override
     {
         Loader::SetUp();
-        saved = app_hooks.nametab_lookup;
-        app_hooks.nametab_lookup = table_lookup;
+        saved = userdb_hooks.nametab_lookup;
+        userdb_hooks.nametab_lookup = table_lookup;
     }
     void TearDown() override
     {
-        app_hooks.nametab_lookup = saved;
+        userdb_hooks.nametab_lookup = saved;
         Loader::TearDown();
     }
-    decltype(app_hooks.nametab_lookup) saved = nullptr;
+    decltype(userdb_hooks.nametab_lookup) saved = nullptr;
 };
 
 // A name the table maps to a module's file loads that module, once, and becomes an alias of

@@ -20,10 +20,10 @@
 #include "graphics/colorregistry_internal.h"
 #include "graphics/defaultstyle_internal.h"
 #include "graphics/fontpanel_internal.h"
+#include "kernel/files/dialog_hooks.h"
 #include "kernel/files/pathlist_internal.h"
 #include "kernel/files/specialfolders_internal.h"
 #include "kernel/files/temp_folder.h"
-#include "kernel/object/kernel_hooks.h"
 #include "support/console_capture.h"
 #include "zol_dictionary.h"
 #include "zol_fileformat.h"
@@ -249,8 +249,8 @@ TEST_F(ReceiverThemes, SaveWritesWhereTheNameSays)
 
 TEST_F(ReceiverThemes, SaveWithoutANameAsksTheDialog)
 {
-    auto saved_hook = kernel_hooks.saveasdialog;
-    kernel_hooks.saveasdialog = dialog_standin;
+    auto saved_hook = dialog_hooks.saveasdialog;
+    dialog_hooks.saveasdialog = dialog_standin;
     dialog_calls.clear();
     folder.addFolder("chosen");
 
@@ -274,7 +274,7 @@ TEST_F(ReceiverThemes, SaveWithoutANameAsksTheDialog)
     dialog_setsuppressed(0);
     EXPECT_TRUE(dialog_calls.empty());
     EXPECT_FALSE(std::filesystem::exists(dialog_choice));
-    kernel_hooks.saveasdialog = saved_hook;
+    dialog_hooks.saveasdialog = saved_hook;
 }
 
 // Where the theme cannot be written, the writer says so and what was there stays.

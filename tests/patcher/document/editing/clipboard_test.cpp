@@ -11,9 +11,9 @@
 
 #include "app/prefs/packages_internal.h"
 #include "app/prefs/templates_internal.h"
-#include "app/shell/app_hooks.h"
 #include "kernel/data/compression_internal.h"
 #include "kernel/files/temp_folder.h"
+#include "kernel/object/view_hooks.h"
 #include "patcher/document/editing/clipboard_internal.h"
 #include "patcher/document/patcher_fixture.h"
 #include "support/application_folder.h"
@@ -246,14 +246,14 @@ TEST_F(Clipboard, NewfromPutsPlainTextInAnUntitledEditor)
 TEST_F(Clipboard, NewfromWithoutAnEditorWarnsAndAnEmptyClipboardDoesNothing)
 {
     put("only text");
-    const auto installed = app_hooks.jed_new;
-    app_hooks.jed_new = [](t_object *, int32_t) -> t_object * { return nullptr; };
+    const auto installed = view_hooks.jed_new;
+    view_hooks.jed_new = [](t_object *, int32_t) -> t_object * { return nullptr; };
     {
         ConsoleCapture console;
         EXPECT_EQ(nullptr, object_method(clip, gensym("newfrom")));
         EXPECT_EQ(1u, console.count("method paste called on invalid object"));
     }
-    app_hooks.jed_new = installed;
+    view_hooks.jed_new = installed;
     put("");
     EditorsMade editors;
     EXPECT_EQ(nullptr, object_method(clip, gensym("newfrom")));

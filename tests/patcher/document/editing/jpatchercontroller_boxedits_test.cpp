@@ -10,7 +10,7 @@
 #include <string>
 
 #include "app/prefs/userhistory_internal.h"
-#include "app/shell/app_hooks.h"
+#include "kernel/object/view_hooks.h"
 #include "patcher/document/controller_fixture.h"
 #include "patcher/document/edit_view.h"
 #include "kernel/object/class_internal.h"
@@ -58,13 +58,13 @@ protected:
     void SetUp() override
     {
         ControllerTest::SetUp();
-        saved_mouse = app_hooks.jmouse_getposition_global;
-        app_hooks.jmouse_getposition_global = fake_mouse;
+        saved_mouse = view_hooks.jmouse_getposition_global;
+        view_hooks.jmouse_getposition_global = fake_mouse;
         saved_pref = preferences_getlong("autoconnectusesmouseposition");
     }
     void TearDown() override
     {
-        app_hooks.jmouse_getposition_global = saved_mouse;
+        view_hooks.jmouse_getposition_global = saved_mouse;
         preferences_setlong("autoconnectusesmouseposition", static_cast<int32_t>(saved_pref));
         if (controller) jpatchercontroller_setpatcherview(controller, nullptr);
         ControllerTest::TearDown();

@@ -12,7 +12,7 @@
 #include <set>
 #include <string>
 
-#include "app/shell/app_hooks.h"
+#include "kernel/object/view_hooks.h"
 #include "patcher/document/controller_fixture.h"
 #include "patcher/document/edit_view.h"
 #include "patcher/document/editing/clipboard_internal.h"
@@ -38,14 +38,14 @@ protected:
     {
         ControllerTest::SetUp();
         was = clipboard_usesystem(0);
-        saved_modifiers = app_hooks.jkeyboard_getcurrentmodifiers;
-        app_hooks.jkeyboard_getcurrentmodifiers = fake_modifiers;
+        saved_modifiers = view_hooks.jkeyboard_getcurrentmodifiers;
+        view_hooks.jkeyboard_getcurrentmodifiers = fake_modifiers;
         modifiers_now = 0;
         saved_mechanics = preferences_getlong("patchingmechanics");
     }
     void TearDown() override
     {
-        app_hooks.jkeyboard_getcurrentmodifiers = saved_modifiers;
+        view_hooks.jkeyboard_getcurrentmodifiers = saved_modifiers;
         preferences_setlong("patchingmechanics", static_cast<int32_t>(saved_mechanics));
         clipboard_usesystem(was);
         if (controller) jpatchercontroller_setpatcherview(controller, nullptr);

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "app/prefs/collectives_object_internal.h"
-#include "app/shell/app_hooks.h"
 #include "kernel/files/specialfolders_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/document/jpatcher_record.h"

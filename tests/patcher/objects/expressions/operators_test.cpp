@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/app_hooks.h"
+#include "kernel/files/userdb_hooks.h"
 #include "kernel/object/class_internal.h"
 #include "kernel/object/outlet_internal.h"
 #include "patcher/objects/message_fixture.h"
@@ -194,8 +194,8 @@ TEST_F(Operators, NamesFindTheIntegerClassAndEachClassHasItsFileAndNameTableEntr
         EXPECT_EQ(gensym(c.file), made->c_filename);
         EXPECT_EQ(c.has_float, made != found);
         t_symbol *file = nullptr, *help = nullptr, *extra = nullptr;
-        ASSERT_TRUE(app_hooks.nametab_lookup);
-        ASSERT_EQ(0, app_hooks.nametab_lookup(gensym(c.name), &file, &help, &extra));
+        ASSERT_TRUE(userdb_hooks.nametab_lookup);
+        ASSERT_EQ(0, userdb_hooks.nametab_lookup(gensym(c.name), &file, &help, &extra));
         EXPECT_EQ(gensym(c.file), file);
         char name[16] = "";
         object_method(x, gensym("opname"), name);

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "patcher/objects/clocked_fixture.h"
-#include "app/shell/app_hooks.h"
 #include "midifile_bytes.h"
 #include "support/console_capture.h"
 #include "support/editors_made.h"

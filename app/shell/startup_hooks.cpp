@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The start-up steps of the layers above, each doing nothing until its layer fills it. The
+   table is constant-initialised, so it holds these before any static initialiser runs. */
+#include "app/shell/startup_hooks.h"
+
+namespace {
+
+void nothing() {}
+
+}  // namespace
+
+constinit t_startup_hooks startup_hooks = {
+    .classinfo_provider_init = nothing,
+    .connections_initclasses = nothing,
+    .fontmap_init = nothing,
+    .textfield_initclass = nothing,
+    .patcherview_initclass = nothing,
+    .db_initmethods = nothing,
+    .bitwrap_init = nothing,
+};

@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The start-up steps of the layers above the shell: the class-information provider, the
+   connection classes, the font tables, the text field and patcher view classes, the file
+   database's methods and the image resampler. The shell never includes those layers; start-up
+   calls through this table, in the order of its steps. Every entry starts as doing nothing, is
+   set once when the library loads, before start-up runs, by the folder whose step it is (the
+   browser, hosting, graphics and user interface layers), and is read without a lock
+   afterwards. */
+#pragma once
+
+#include <stdint.h>
+
+#include "platform/internal_api.h"
+
+typedef struct startup_hooks {
+    void (*classinfo_provider_init)(void);
+    /* Registers the connection classes that modules make by name ("namedpipewrapper"). */
+    void (*connections_initclasses)(void);
+    void (*fontmap_init)(void);
+    /* The text field class, registered while the patcher classes are, and the patcher view
+       class, registered once the patcher class exists. */
+    void (*textfield_initclass)(void);
+    void (*patcherview_initclass)(void);
+    void (*db_initmethods)(void);
+    void (*bitwrap_init)(void);
+} t_startup_hooks;
+
+ZOL_INTERNAL extern t_startup_hooks startup_hooks;

@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* What the lower layers reach up to the user interface's dialogs for: the save, open-file and
+   folder dialogs the kernel's file calls show, the modal question and text entry the shell
+   asks, and the popup menu a box offers. The kernel, the shell and the patcher document never
+   include the user interface; they call through this table. Every entry starts as the plain
+   thing (nothing shown: cancelled, unanswered, nothing chosen), is set once by the user
+   interface when the library loads, before start-up runs, and is read without a lock
+   afterwards. All of them run on the main thread. */
+#pragma once
+
+#include <stddef.h>
+
+#include "platform/internal_api.h"
+#include "zol_fileformat.h"
+#include "zol_object.h"
+
+typedef struct dialog_hooks {
+    /* The save dialog: proposes *name in *path (0: the dialog's own choice) for the first of
+       the types; on a choice fills name, path and type. 0 for a choice, 1 for cancel. */
+    int16_t (*saveasdialog)(char *name, int16_t *path, t_fourcc *type, const t_fourcc *types,
+                            int16_t count);
+    /* The open-file and folder dialogs: the chosen item's full name in fullname (size bytes).
+       The open dialog offers files of the count types (0: every file), whose registered
+       suffixes patterns lists ("*.txt;*.json"; empty for every file). 0 for a choice, nonzero
+       for cancel. */
+    int32_t (*opendialog_choose)(const t_fourcc *types, int16_t count, const char *patterns,
+                                 char *fullname, size_t size);
+    int32_t (*folderdialog_choose)(char *fullname, size_t size);
+    /* A question with count (1 to 3) buttons answers the 1-based button pressed, 0 when it was
+       not shown; a text entry answers 1 with the entered text in out (size bytes, cut to fit)
+       on OK, else 0. */
+    int32_t (*sysdialog_modal)(const char *title, const char *message,
+                               const char *const *buttons, int32_t count);
+    int32_t (*jdialog_show)(const char *title, const char *text, char *out, size_t size);
+    /* A popup menu of count texts at the mouse position: the chosen item's number from 1, or 0
+       when none was chosen or no menu could be shown. */
+    int32_t (*popupmenu_choose)(const char *const *texts, int32_t count);
+} t_dialog_hooks;
+
+ZOL_INTERNAL extern t_dialog_hooks dialog_hooks;

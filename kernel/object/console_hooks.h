@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* What the console's lower layers reach up for: the objects that subscribed to console errors
+   (the posting core), the console window at start-up (the application receiver), and the console
+   and print's popup that the print box opens. None of them includes the layers that provide
+   these; they call through this table. Every entry starts as the plain thing (nobody
+   subscribed, no window, no popup), is set once when the library loads, before start-up runs,
+   by the folder that serves it (the patcher layer's error subscribers, the user interface's
+   console), and is read without a lock afterwards. */
+#pragma once
+
+#include "platform/internal_api.h"
+#include "zol_object.h"
+
+typedef struct console_hooks {
+    /* Console errors to the objects that subscribed to them (posting). */
+    void (*error_dispatch)(t_object *source, const char *text);
+    /* The receiver's option that shows the console window at start-up. */
+    void (*zolwindow_openatstartup)(void);
+    /* Opens the console: its window for a null patcher, else the sidebar of the patcher's
+       first view; a non-null only asks it to show that object's lines alone. Main thread. */
+    void (*console_open)(t_object *patcher, t_object *only);
+    /* What "print" asks of the layers above. A popup presenter for the box of owner (null when
+       none can be made); posting stores owner and text under the presenter's lock and shows
+       them later on the main thread (any thread); freeing removes the popup (main thread). */
+    void *(*popup_new)(t_object *owner);
+    void (*popup_post)(void *presenter, t_object *owner, const char *text);
+    void (*popup_free)(void *presenter);
+} t_console_hooks;
+
+ZOL_INTERNAL extern t_console_hooks console_hooks;

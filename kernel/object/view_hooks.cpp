@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The views' hooks with the plain answers when there is no user interface: nothing is shown, no
+   clue text, no editor, the mouse unknown at the origin and no key held. The table is
+   constant-initialised, so it holds these before any static initialiser runs. */
+#include "kernel/object/view_hooks.h"
+
+namespace {
+
+void no_reveal(t_object *, int32_t) {}
+void nothing() {}
+const char *no_classtext(t_symbol *, t_symbol *) { return nullptr; }
+t_object *no_editor(t_object *, int32_t) { return nullptr; }
+int32_t no_mouse(double *x, double *y)
+{
+    *x = *y = 0.0;
+    return -1;
+}
+int32_t no_modifiers() { return 0; }
+
+}  // namespace
+
+constinit t_view_hooks view_hooks = {
+    .object_reveal = no_reveal,
+    .wiretap_freeall = nothing,
+    .wiretap_refresh = nothing,
+    .midisetup_open = nothing,
+    .jclue_classtext = no_classtext,
+    .jed_new = no_editor,
+    .jmouse_getposition_global = no_mouse,
+    .jkeyboard_getcurrentmodifiers = no_modifiers,
+};
