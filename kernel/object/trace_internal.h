@@ -69,6 +69,7 @@ ZOL_INTERNAL void outlet_eventprobe_recordsend(t_outlet *x, t_symbol *selector, 
                                                const t_atom *av) noexcept;
 /* Frees an outlet's last-message record (the outlet is being freed). */
 ZOL_INTERNAL void outlet_eventprobe_release(void *record) noexcept;
-/* The record slot of an outlet and whether it has connections (outlet.cpp keeps the layout). */
+/* The record slot of an outlet and whether it has connections, for code that does not see its
+   layout (outlet_record_internal.h). */
 ZOL_INTERNAL void **outlet_proberecord(t_outlet *x) noexcept;
 ZOL_INTERNAL bool outlet_hasconnections(t_outlet *x) noexcept;
