@@ -2,13 +2,16 @@
 # The runtime's layers, bottom to top. Each top folder builds as an OBJECT library, zol_<folder>,
 # whose include path is a view of the source tree holding only the folders it may include: those
 # of its own layer and of the layers below, beside include/. Including a higher layer's header
-# then fails to compile; tests/layers/check_layers.py names the file and line as well.
+# then fails to compile; tests/layers/check_layers.sh names the file and line as well.
 # libZolAPI.so links every layer's objects.
 set(ZOL_LAYERS
     "platform"
     "kernel"
     "app patcher outside"
     "hosting browser graphics ui params")
+# The folders above the runtime core, the plug-in modules among them: of any other top folder
+# they include only public headers, never an "_internal.h" (the layers test checks it).
+set(ZOL_PUBLIC_ONLY_FOLDERS "hosting browser graphics ui params modules")
 
 # Compile settings every layer shares with the library they end up in.
 add_library(zol_layer_settings INTERFACE)

@@ -4,7 +4,7 @@
    the message files run at start-up. Main thread. */
 #include "graphics/receiver_fonts_internal.h"
 
-#include "app/shell/receiver/receiver_handlers_internal.h"
+#include "app/shell/receiver/receiver_handler_table.h"
 #include "graphics/fontinfo_internal.h"
 #include "graphics/fontmap_internal.h"
 #include "kernel/object/method_cast.h"

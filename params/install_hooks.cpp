@@ -9,7 +9,7 @@
 #include "params/parametersettings_internal.h"
 #include "params/proto_internal.h"
 #include "params/snapshotlist_internal.h"
-#include "patcher/document/jpatcher_internal.h"
+#include "patcher/document/jpatcher_services.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "params/param_hub_internal.h"
 
 #include "kernel/object/method_cast.h"
-#include "patcher/document/jpatcher_internal.h"
+#include "patcher/document/jpatcher_services.h"
 #include "zol_atomarray.h"
 #include "zol_dictionary.h"
 #include "zol_linklist.h"

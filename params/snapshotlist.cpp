@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "kernel/object/method_cast.h"
-#include "patcher/document/jpatcher_internal.h"
+#include "patcher/document/jpatcher_services.h"
 #include "zol_dictionary.h"
 #include "zol_linklist.h"
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/prefs/packages_subpaths.h"
 #include "platform/internal_api.h"
 #include "zol_dictionary.h"
 
@@ -61,15 +62,10 @@ ZOL_INTERNAL void packages_setenabled(t_symbol *name, int32_t state) noexcept;
 ZOL_INTERNAL void packages_setinstalling(int32_t installing) noexcept;
 ZOL_INTERNAL int32_t packages_installing(void) noexcept;
 
-/* The path ids of the subfolder name of every enabled package in registry order ("." the
-   package folders themselves); a translated package gives its own folder's subfolder when the
-   translation lacks it. With first nonzero the list starts with first when it is a folder id,
-   else the application's own folder of that name (the support folder for "."). Each folder
-   once. Empty in safe mode. */
-ZOL_INTERNAL std::vector<int16_t> packages_createsubpathlist(const char *name, int16_t first = 0);
-/* The subfolder list as above and a new dictionary (the caller frees it) of the files in those
-   folders with the suffix (".zolpat", the dot included): base name -> [file name, base name,
-   folder id]. The first file of a base name wins; each later one is warned about. */
+/* The subfolder list of packages_createsubpathlist (packages_subpaths.h) and a new dictionary
+   (the caller frees it) of the files in those folders with the suffix (".zolpat", the dot
+   included): base name -> [file name, base name, folder id]. The first file of a base name
+   wins; each later one is warned about. */
 ZOL_INTERNAL t_dictionary *packages_getsubpathcontents(const char *name, const char *suffix,
                                                        int16_t first,
                                                        std::vector<int16_t> *folders) noexcept;

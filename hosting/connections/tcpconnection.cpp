@@ -15,7 +15,7 @@
 #include "hosting/connections/connection_readline.h"
 #include "hosting/remote/zolremote_internal.h"
 #include "kernel/object/method_cast.h"
-#include "kernel/sched/critical_internal.h"
+#include "kernel/sched/critical.h"
 #include "platform/localsocket_os.h"
 #include "platform/tcpsocket_os.h"
 #include "zol_atom.h"

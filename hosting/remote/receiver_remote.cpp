@@ -4,8 +4,7 @@
    "debugipc" turns the remote protocol's trace lines on or off. Main thread. */
 #include "hosting/remote/zolserver_internal.h"
 
-#include "app/shell/receiver/receiver_handlers_internal.h"
-
+#include "app/shell/receiver/receiver_handler_table.h"
 #include "hosting/remote/zolremote_internal.h"
 #include "kernel/object/method_cast.h"
 #include "zol_post.h"

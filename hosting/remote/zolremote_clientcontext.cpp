@@ -9,7 +9,7 @@
 
 #include "hosting/remote/zolserver_internal.h"
 #include "kernel/object/method_cast.h"
-#include "kernel/sched/critical_internal.h"
+#include "kernel/sched/critical.h"
 
 namespace {
 

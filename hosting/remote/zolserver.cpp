@@ -17,7 +17,7 @@
 #include "hosting/remote/zolremote_internal.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
-#include "kernel/sched/critical_internal.h"
+#include "kernel/sched/critical.h"
 #include "zol_attr.h"
 #include "zol_hashtab.h"
 #include "zol_linklist.h"

@@ -10,7 +10,7 @@
 
 #include "hosting/remote/zolremote_internal.h"
 #include "kernel/object/method_cast.h"
-#include "kernel/sched/critical_internal.h"
+#include "kernel/sched/critical.h"
 #include "zol_remote.h"
 #include "zol_sched.h"
 #include "zol_sysmem.h"

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "kernel/data/hashtab_kept.h"
 #include "platform/internal_api.h"
 #include "zol_hashtab.h"
 
@@ -41,10 +42,6 @@ ZOL_INTERNAL void *hashtab_room(t_hashtab *x) ZOL_NOEXCEPT;
    look-up). Editions are never reused, not even by another table at the same address; 0 for
    null. What was looked up in a table may be kept while its edition stays the same. */
 ZOL_INTERNAL uint64_t hashtab_edition(t_hashtab *x) ZOL_NOEXCEPT;
-
-/* hashtab_lookup's value for key (null when none), kept per thread and given again while the
-   table's edition stays the same: for tables read far more often than changed. */
-ZOL_INTERNAL t_object *hashtab_lookup_kept(t_hashtab *x, t_symbol *key) ZOL_NOEXCEPT;
 
 /* hashtab_chuckkey for each of count keys, in order. */
 ZOL_INTERNAL void hashtab_chuckkeys(t_hashtab *x, t_symbol *const *keys,

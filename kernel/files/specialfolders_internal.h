@@ -5,6 +5,7 @@
    Main thread, except where a call says otherwise. */
 #pragma once
 
+#include "kernel/files/specialfolders.h"
 #include "platform/internal_api.h"
 #include "zol_object.h"
 
@@ -60,7 +61,7 @@ ZOL_INTERNAL void path_appfoldername(char *out) ZOL_NOEXCEPT;
    the configuration folder that holds the maker's folder):
    - the Documents folder ($XDG_DOCUMENTS_DIR, else "Documents" in $HOME), posting an error
      when it is missing;
-   - the user's runtime folder: the user data folder (path_userdataname);
+   - the user's runtime folder (path_userzolfolder, in specialfolders.h);
    - the profile ($HOME) and the Desktop, with a debugger line when missing;
    - the maker's folder "Orvane" in $XDG_CONFIG_HOME (else $HOME/.config);
    - the program data folder: the first of $XDG_DATA_DIRS, else /usr/local/share;
@@ -71,7 +72,6 @@ ZOL_INTERNAL void path_appfoldername(char *out) ZOL_NOEXCEPT;
    made nor registered: any thread, and before the kernel starts. */
 ZOL_INTERNAL int32_t path_makerfoldername(char *out, size_t size) ZOL_NOEXCEPT;
 ZOL_INTERNAL int16_t path_userdocfolder(void) ZOL_NOEXCEPT;
-ZOL_INTERNAL int16_t path_userzolfolder(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL int16_t path_userprofilefolder(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL int16_t path_desktopfolder(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL int16_t path_appdatafolder(void) ZOL_NOEXCEPT;

@@ -2,6 +2,7 @@
 /* Object life-cycle state shared inside the kernel. */
 #pragma once
 
+#include "kernel/object/getmethod_kept.h"
 #include "platform/internal_api.h"
 #include "zol_hashtab.h"
 #include "zol_object.h"
@@ -18,11 +19,6 @@ ZOL_INTERNAL t_hashtab *object_obex(t_object *x) ZOL_NOEXCEPT;
 /* Calls a function with nine machine words (an object and 8 arguments, or a constructor's 8
    arguments and an unused word). */
 ZOL_INTERNAL void *object_call_words(method fun, void *const words[9]) ZOL_NOEXCEPT;
-/* object_getmethod for a live object, answered from this thread's recent look-ups by class and
-   selector while no class's methods change: for walks over thousands of objects of a few
-   classes. A class whose objects may answer apart (methods of their own, a decorator) is asked
-   every time. */
-ZOL_INTERNAL method object_getmethod_kept(t_object *x, t_symbol *selector) ZOL_NOEXCEPT;
 /* object_alloc with extra bytes after the instance, for records that keep small contents in
    the same slot as the object (a short text, a few atoms). *room is set to the first extra byte
    (after the instance of the class actually made); the extra bytes are not cleared. */

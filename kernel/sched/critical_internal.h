@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* A critical region's internal calls: for the kernel's conditions, and for regions made inside
-   memory their owner already has. */
+   memory their owner already has. The scopes that hold a region are public (critical.h). */
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "kernel/sched/critical.h"
 #include "platform/internal_api.h"
 #include "zol_systhread.h"
 
@@ -20,39 +21,3 @@ ZOL_INTERNAL void critical_reenter(t_critical region, uint32_t depth) noexcept;
    8-byte aligned; the region needs no ending: the owner just frees the memory. */
 ZOL_INTERNAL size_t critical_region_size(void) noexcept;
 ZOL_INTERNAL t_critical critical_new_at(void *room) noexcept;
-
-/* Holds a critical region for one scope; the global region when none is named. */
-class CriticalScope {
-public:
-    explicit CriticalScope(t_critical region = nullptr) noexcept : region(region)
-    {
-        critical_enter(region);
-    }
-    ~CriticalScope() { critical_exit(region); }
-    CriticalScope(const CriticalScope &) = delete;
-    CriticalScope &operator=(const CriticalScope &) = delete;
-
-private:
-    t_critical region;
-};
-
-/* Holds a critical region for one scope if it is free at once; held() says whether it was
-   taken. For the scheduler's passes, which are skipped rather than queued while another runs. */
-class CriticalTryScope {
-public:
-    explicit CriticalTryScope(t_critical region = nullptr) noexcept
-        : region(region), taken(critical_tryenter(region) == ZOL_ERR_NONE)
-    {
-    }
-    ~CriticalTryScope()
-    {
-        if (taken) critical_exit(region);
-    }
-    bool held() const noexcept { return taken; }
-    CriticalTryScope(const CriticalTryScope &) = delete;
-    CriticalTryScope &operator=(const CriticalTryScope &) = delete;
-
-private:
-    t_critical region;
-    bool taken;
-};

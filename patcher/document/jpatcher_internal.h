@@ -5,6 +5,7 @@
    a call says otherwise. */
 #pragma once
 
+#include "patcher/document/jpatcher_services.h"
 #include "platform/internal_api.h"
 #include "zol_atom.h"
 #include "zol_atomarray.h"
@@ -17,8 +18,6 @@ ZOL_EXTERN_C_BEGIN
 
 /* Start-up, main thread: makes class "jpatcher" and the box and cord classes. */
 ZOL_INTERNAL void jpatcher_initclass(void) ZOL_NOEXCEPT;
-/* Nonzero when patcher is a live object of class "jpatcher". */
-ZOL_INTERNAL int32_t jpatcher_is(t_object *x) ZOL_NOEXCEPT;
 /* The outlets-disabled mark: 1 while a stack overflow keeps the patch's outlets silent. Any
    thread. */
 ZOL_INTERNAL int32_t jpatcher_getoutletsdisabled(t_object *patcher) ZOL_NOEXCEPT;
@@ -49,9 +48,6 @@ ZOL_INTERNAL t_symbol *jpatcher_documentname(int32_t index) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jpatcher_closedocuments(void) ZOL_NOEXCEPT;
 /* The patcher registered under a "pat-%ld" id, or null. */
 ZOL_INTERNAL t_object *jpatcher_findbypatcherid(t_symbol *id) ZOL_NOEXCEPT;
-/* Views: objects told "boxnotify", "linenotify" and "patchernotify"; not owned. */
-ZOL_INTERNAL t_zol_err jpatcher_addview(t_object *patcher, t_object *view) ZOL_NOEXCEPT;
-ZOL_INTERNAL void jpatcher_removeview(t_object *patcher, t_object *view) ZOL_NOEXCEPT;
 /* Sends every view "patchernotify" with the atoms. */
 ZOL_INTERNAL void jpatcher_patchernotify(t_object *patcher, int32_t ac, t_atom *av) ZOL_NOEXCEPT;
 /* The file type of the patcher as a symbol ("JSON", "azod", ...). */
@@ -351,26 +347,8 @@ ZOL_INTERNAL void jpatcher_builddependencies(t_object *patcher) ZOL_NOEXCEPT;
    line each with the file it came from, in a new text window. */
 ZOL_INTERNAL void jpatcher_listfiles(t_object *patcher) ZOL_NOEXCEPT;
 
-/* The patcher that holds the parameter hub for patcher: the outermost one above it, or, inside
-   a device (a "##plugdevice##" entry), the outermost patcher sharing that device. */
-ZOL_INTERNAL t_object *jpatcher_get_hubholder(t_object *patcher) ZOL_NOEXCEPT;
-/* What the parameter layer hands down at start-up: the hub of patcher's holder and the
-   patcher's own snapshot list, each made when absent and create is set; null otherwise; and
-   the object prototypes. */
-typedef t_object *(*t_jpatcher_paramobject_fn)(t_object *patcher, int32_t create);
-typedef struct jpatcher_paramhooks {
-    t_jpatcher_paramobject_fn hub;
-    t_jpatcher_paramobject_fn snapshotlist;
-    /* Registers a class attribute's default under a named theme colour. */
-    t_zol_err (*register_default)(t_class *c, t_symbol *attribute, t_symbol *colorname,
-                                  int32_t flags);
-    /* A class's prototype by name read as a dictionary (0 and a new *out, else -1), and the
-       file and folder that hold it (1 when there is one, else 0). */
-    t_zol_err (*proto_read)(t_symbol *classname, t_symbol *name, t_dictionary **out);
-    int32_t (*proto_file)(t_symbol *classname, t_symbol *name, t_symbol **file,
-                          int16_t *folder);
-} t_jpatcher_paramhooks;
-ZOL_INTERNAL void jpatcher_setparamhooks(const t_jpatcher_paramhooks *hooks) ZOL_NOEXCEPT;
+/* The parameter hub of patcher's holder and the patcher's own snapshot list through the
+   parameter layer's hooks (jpatcher_services.h): null without the layer or for no patcher. */
 ZOL_INTERNAL t_object *jpatcher_paramhub(t_object *patcher, int32_t create) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_object *jpatcher_snapshotlist(t_object *patcher, int32_t create) ZOL_NOEXCEPT;
 /* The object prototypes through the parameter layer: -1 and 0 without it. */

@@ -9,7 +9,7 @@
 
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
-#include "patcher/document/jpatcher_internal.h"
+#include "patcher/document/jpatcher_services.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"
 #include "zol_geometry.h"

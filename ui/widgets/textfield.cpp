@@ -9,9 +9,9 @@
 #include <cstring>
 #include <string>
 
+#include "kernel/object/getmethod_kept.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
-#include "kernel/object/object_internal.h"
 #include "zol_attr.h"
 #include "zol_jbox.h"
 #include "zol_sysmem.h"

@@ -44,21 +44,5 @@ ZOL_INTERNAL t_symbol *receiver_badgeforcategory(t_symbol *category) ZOL_NOEXCEP
 ZOL_EXTERN_C_END
 
 #ifdef __cplusplus
-#include <string_view>
-
-/* One selector of a file's table and its handler. */
-struct receiver_handler {
-    std::string_view name;
-    method function;
-};
-
-/* The handler of name in table, or null. */
-template <size_t count>
-method receiver_handler_find(const receiver_handler (&table)[count], const char *name)
-{
-    for (const receiver_handler &entry : table) {
-        if (entry.name == name) return entry.function;
-    }
-    return nullptr;
-}
+#include "app/shell/receiver/receiver_handler_table.h"
 #endif

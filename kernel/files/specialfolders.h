@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* The special folders the layers above the kernel look up. Main thread. */
+#pragma once
+
+#include <cstdint>
+
+#include "platform/internal_api.h"
+#include "zol_object.h"
+
+ZOL_EXTERN_C_BEGIN
+
+/* The user's runtime folder (the user data folder: "$ZOL_HOME", else "$XDG_DATA_HOME/Zol", else
+   "$HOME/.local/share/Zol"), registered; 0 when it does not exist. Not made here. */
+ZOL_INTERNAL int16_t path_userzolfolder(void) ZOL_NOEXCEPT;
+
+ZOL_EXTERN_C_END

@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* What the layers above the patcher document ask of it: whether an object is a patcher, its
+   list of views, the patcher that holds the parameter hub, and the hooks the parameter layer
+   hands down at start-up. Main thread. */
+#pragma once
+
+#include <cstdint>
+
+#include "platform/internal_api.h"
+#include "zol_dictionary.h"
+#include "zol_object.h"
+
+ZOL_EXTERN_C_BEGIN
+
+/* Nonzero when patcher is a live object of class "jpatcher". */
+ZOL_INTERNAL int32_t jpatcher_is(t_object *x) ZOL_NOEXCEPT;
+/* Views: objects told "boxnotify", "linenotify" and "patchernotify"; not owned. */
+ZOL_INTERNAL t_zol_err jpatcher_addview(t_object *patcher, t_object *view) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatcher_removeview(t_object *patcher, t_object *view) ZOL_NOEXCEPT;
+
+/* The patcher that holds the parameter hub for patcher: the outermost one above it, or, inside
+   a device (a "##plugdevice##" entry), the outermost patcher sharing that device. */
+ZOL_INTERNAL t_object *jpatcher_get_hubholder(t_object *patcher) ZOL_NOEXCEPT;
+/* What the parameter layer hands down at start-up: the hub of patcher's holder and the
+   patcher's own snapshot list, each made when absent and create is set; null otherwise; and
+   the object prototypes. */
+typedef t_object *(*t_jpatcher_paramobject_fn)(t_object *patcher, int32_t create);
+typedef struct jpatcher_paramhooks {
+    t_jpatcher_paramobject_fn hub;
+    t_jpatcher_paramobject_fn snapshotlist;
+    /* Registers a class attribute's default under a named theme colour. */
+    t_zol_err (*register_default)(t_class *c, t_symbol *attribute, t_symbol *colorname,
+                                  int32_t flags);
+    /* A class's prototype by name read as a dictionary (0 and a new *out, else -1), and the
+       file and folder that hold it (1 when there is one, else 0). */
+    t_zol_err (*proto_read)(t_symbol *classname, t_symbol *name, t_dictionary **out);
+    int32_t (*proto_file)(t_symbol *classname, t_symbol *name, t_symbol **file,
+                          int16_t *folder);
+} t_jpatcher_paramhooks;
+ZOL_INTERNAL void jpatcher_setparamhooks(const t_jpatcher_paramhooks *hooks) ZOL_NOEXCEPT;
+
+ZOL_EXTERN_C_END
