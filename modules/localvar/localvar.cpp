@@ -13,6 +13,7 @@
 #include "localvar_internal.h"
 #include "zol_app.h"
 #include "zol_attr.h"
+#include "zol_inout.h"
 #include "zol_oldclass.h"
 #include "zol_post.h"
 #include "zol_strutil.h"
@@ -172,9 +173,10 @@ void *localvar_status(Object *x) noexcept
 
 void *localvar_assist(Object *x, void *, t_atom_long io, t_atom_long, char *text) noexcept
 {
-    if (io == 1) strncpy_zero(text, "bang Outputs, Anything Else Sets Value", 512);
+    if (io == ZOL_ASSIST_INLET)
+        strncpy_zero(text, "bang Outputs, Anything Else Sets Value", ZOL_ASSIST_SIZE);
     else
-        snprintf_zero(text, 512, "Value Shared by All Local localvar %s Objects",
+        snprintf_zero(text, ZOL_ASSIST_SIZE, "Value Shared by All Local localvar %s Objects",
                       x->name->s_name);
     return nullptr;
 }

@@ -17,6 +17,7 @@
 #include "strformat_internal.h"
 #include "zol_app.h"
 #include "zol_binbuf.h"
+#include "zol_inout.h"
 #include "zol_post.h"
 #include "zol_strutil.h"
 #include "zol_sysmem.h"
@@ -268,10 +269,11 @@ void *strformat_eval(Instance *x, char *out, t_atom_long count, t_atom *atoms) n
 
 void *strformat_assist(Instance *, void *, t_atom_long io, t_atom_long index, char *text) noexcept
 {
-    if (io == 1 && index == 0) strncpy_zero(text, "First Argument, Causes Output", 512);
-    else if (io == 1)
-        snprintf_zero(text, 512, "Argument %" PRId64 " in Format String", index + 1);
-    else strncpy_zero(text, "Formatted String as a Message", 512);
+    if (io == ZOL_ASSIST_INLET && index == 0)
+        strncpy_zero(text, "First Argument, Causes Output", ZOL_ASSIST_SIZE);
+    else if (io == ZOL_ASSIST_INLET)
+        snprintf_zero(text, ZOL_ASSIST_SIZE, "Argument %" PRId64 " in Format String", index + 1);
+    else strncpy_zero(text, "Formatted String as a Message", ZOL_ASSIST_SIZE);
     return nullptr;
 }
 

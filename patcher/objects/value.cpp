@@ -10,6 +10,7 @@
 #include "kernel/object/method_cast.h"
 #include "kernel/object/through_internal.h"
 #include "patcher/objects/named_internal.h"
+#include "zol_inout.h"
 #include "zol_post.h"
 
 namespace {
@@ -132,8 +133,11 @@ void *value_free(t_value *x) noexcept
 void *value_assist(t_value *x, void *, t_atom_long io, t_atom_long, char *text) noexcept
 {
     if (!text) return nullptr;
-    if (io == 1) std::snprintf(text, 512, "int or float Sets Value, bang Causes Output");
-    else std::snprintf(text, 512, "Value Shared by All value %s Objects", x->name->s_name);
+    if (io == ZOL_ASSIST_INLET)
+        std::snprintf(text, ZOL_ASSIST_SIZE, "int or float Sets Value, bang Causes Output");
+    else
+        std::snprintf(text, ZOL_ASSIST_SIZE, "Value Shared by All value %s Objects",
+                      x->name->s_name);
     return nullptr;
 }
 

@@ -194,14 +194,14 @@ void *pack_assist(t_pack *x, void *, t_atom_long io, t_atom_long index, char *te
 {
     if (!text) return nullptr;
     text[0] = '\0';
-    if (io == 2) {
-        std::snprintf(text, 512, "Combined list from Inputs");
+    if (io == ZOL_ASSIST_OUTLET) {
+        std::snprintf(text, ZOL_ASSIST_SIZE, "Combined list from Inputs");
     } else if (index >= 0 && index < x->count) {
         const char *kind = kind_name(&x->slots[index]);
         if (index == 0)
-            std::snprintf(text, 512, "%s to be Element 1 In List, Causes Output", kind);
+            std::snprintf(text, ZOL_ASSIST_SIZE, "%s to be Element 1 In List, Causes Output", kind);
         else
-            std::snprintf(text, 512, "%s to be Element %ld In List", kind,
+            std::snprintf(text, ZOL_ASSIST_SIZE, "%s to be Element %ld In List", kind,
                           static_cast<long>(index + 1));
     }
     return nullptr;

@@ -145,8 +145,8 @@ void *unpack_bang(t_unpack *x) noexcept
 void *unpack_assist(t_unpack *, void *, t_atom_long io, t_atom_long index, char *text) noexcept
 {
     if (!text) return nullptr;
-    if (io == 1) std::snprintf(text, 512, "List to be Unpacked");
-    else std::snprintf(text, 512, "Element %ld of List", static_cast<long>(index + 1));
+    if (io == ZOL_ASSIST_INLET) std::snprintf(text, ZOL_ASSIST_SIZE, "List to be Unpacked");
+    else std::snprintf(text, ZOL_ASSIST_SIZE, "Element %ld of List", static_cast<long>(index + 1));
     return nullptr;
 }
 
