@@ -215,7 +215,7 @@ t_zol_err obex_table_remove(void *x, t_symbol *table_key, t_symbol *key, bool fr
 
 void *call_words(method fun, void *x, void *p1, void *p2, void *p3, void *p4)
 {
-    void *const words[9] = {x, p1, p2, p3, p4, nullptr, nullptr, nullptr, nullptr};
+    void *const words[OBJECT_CALL_WORDS] = {x, p1, p2, p3, p4, nullptr, nullptr, nullptr, nullptr};
     return object_call_words(fun, words);
 }
 

@@ -15,9 +15,11 @@ ZOL_INTERNAL int32_t obex_initialised(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_atom_long object_freeing_count(void) ZOL_NOEXCEPT;
 /* The object's per-object table, or null when its class gives it none. */
 ZOL_INTERNAL t_hashtab *object_obex(t_object *x) ZOL_NOEXCEPT;
-/* Calls a function with nine machine words (an object and 8 arguments, or a constructor's 8
-   arguments and an unused word). */
-ZOL_INTERNAL void *object_call_words(method fun, void *const words[9]) ZOL_NOEXCEPT;
+/* Untyped calls pass machine words: a method gets its object and up to 8 arguments, a
+   constructor its 8 arguments and an unused word. */
+enum { OBJECT_CALL_ARGUMENTS = 8, OBJECT_CALL_WORDS = OBJECT_CALL_ARGUMENTS + 1 };
+/* Calls a function with OBJECT_CALL_WORDS machine words. */
+ZOL_INTERNAL void *object_call_words(method fun, void *const words[OBJECT_CALL_WORDS]) ZOL_NOEXCEPT;
 /* object_getmethod for a live object, answered from this thread's recent look-ups by class and
    selector while no class's methods change: for walks over thousands of objects of a few
    classes. A class whose objects may answer apart (methods of their own, a decorator) is asked

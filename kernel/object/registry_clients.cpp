@@ -80,7 +80,7 @@ method client_notify_method(t_object *client)
 void call_notify(method fun, t_object *receiver, t_symbol *name, t_symbol *message,
                  t_object *sender, void *data)
 {
-    void *const words[9] = {receiver, name, message, sender, data,
+    void *const words[OBJECT_CALL_WORDS] = {receiver, name, message, sender, data,
                             nullptr,  nullptr, nullptr, nullptr};
     object_call_words(fun, words);
 }
