@@ -77,25 +77,21 @@ void *localvar_bang(Object *x) noexcept
 
 void *localvar_int(Object *x, t_atom_long n) noexcept
 {
-    t_atom a;
-    atom_setlong(&a, static_cast<int32_t>(n));
+    const t_atom a = atom_fromlong(static_cast<int32_t>(n));
     set_value(x, 1, &a);
     return nullptr;
 }
 
 void *localvar_float(Object *x, double f) noexcept
 {
-    t_atom a;
-    atom_setfloat(&a, f);
+    const t_atom a = atom_fromfloat(f);
     set_value(x, 1, &a);
     return nullptr;
 }
 
 void *localvar_symbol(Object *x, t_symbol *s) noexcept
 {
-    t_atom a[2];
-    atom_setsym(&a[0], sym_symbol);
-    atom_setsym(&a[1], s);
+    const t_atom a[2] = {atom_fromsym(sym_symbol), atom_fromsym(s)};
     set_value(x, 2, a);
     return nullptr;
 }

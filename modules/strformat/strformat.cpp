@@ -156,34 +156,28 @@ bool whole_text_sent(Instance *x, int32_t k)
     return true;
 }
 
-void set_and_output(Instance *x, const t_atom *a)
+void set_and_output(Instance *x, t_atom a)
 {
     int32_t k = inlet_of(x);
     if (whole_text_sent(x, k)) return;
-    if (set_slot(x, k, a) && k == 0) output(x);
+    if (set_slot(x, k, &a) && k == 0) output(x);
 }
 
 void *strformat_int(Instance *x, t_atom_long n) noexcept
 {
-    t_atom a;
-    atom_setlong(&a, n);
-    set_and_output(x, &a);
+    set_and_output(x, atom_fromlong(n));
     return nullptr;
 }
 
 void *strformat_float(Instance *x, double f) noexcept
 {
-    t_atom a;
-    atom_setfloat(&a, f);
-    set_and_output(x, &a);
+    set_and_output(x, atom_fromfloat(f));
     return nullptr;
 }
 
 void *strformat_symbol(Instance *x, t_symbol *s) noexcept
 {
-    t_atom a;
-    atom_setsym(&a, s);
-    set_and_output(x, &a);
+    set_and_output(x, atom_fromsym(s));
     return nullptr;
 }
 
@@ -194,8 +188,7 @@ void *strformat_bang(Instance *x) noexcept
         output(x);
         return nullptr;
     }
-    t_atom a;
-    atom_setsym(&a, sym_bang);
+    const t_atom a = atom_fromsym(sym_bang);
     set_slot(x, k, &a);
     return nullptr;
 }
@@ -223,8 +216,7 @@ void *strformat_anything(Instance *x, t_symbol *s, int32_t ac, t_atom *av) noexc
     int32_t k = inlet_of(x);
     if (whole_text_sent(x, k)) return nullptr;
     distribute(x, k + 1, ac, av);
-    t_atom selector;
-    atom_setsym(&selector, s);
+    const t_atom selector = atom_fromsym(s);
     if (set_slot(x, k, &selector) && k == 0) output(x);
     return nullptr;
 }

@@ -62,25 +62,21 @@ void *value_bang(t_value *x) noexcept
 
 void *value_int(t_value *x, t_atom_long n) noexcept
 {
-    t_atom a;
-    atom_setlong(&a, n);
+    const t_atom a = atom_fromlong(n);
     store(x, 1, &a);
     return nullptr;
 }
 
 void *value_float(t_value *x, double f) noexcept
 {
-    t_atom a;
-    atom_setfloat(&a, f);
+    const t_atom a = atom_fromfloat(f);
     store(x, 1, &a);
     return nullptr;
 }
 
 void *value_symbol(t_value *x, t_symbol *s) noexcept
 {
-    t_atom a[2];
-    atom_setsym(&a[0], sym_symbol);
-    atom_setsym(&a[1], s);
+    const t_atom a[2] = {atom_fromsym(sym_symbol), atom_fromsym(s)};
     store(x, 2, a);
     return nullptr;
 }

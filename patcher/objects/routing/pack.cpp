@@ -72,35 +72,29 @@ int32_t inlet_of(t_pack *x)
     return proxy_getinlet(&x->ob);
 }
 
-void store_one(t_pack *x, const t_atom *v)
+void store_one(t_pack *x, t_atom v)
 {
     int32_t k = inlet_of(x);
     if (k >= x->count) return;
-    store(&x->slots[k], v);
+    store(&x->slots[k], &v);
     if (k == 0) output(x);
 }
 
 void *pack_int(t_pack *x, t_atom_long n) noexcept
 {
-    t_atom a;
-    atom_setlong(&a, n);
-    store_one(x, &a);
+    store_one(x, atom_fromlong(n));
     return nullptr;
 }
 
 void *pack_float(t_pack *x, double f) noexcept
 {
-    t_atom a;
-    atom_setfloat(&a, f);
-    store_one(x, &a);
+    store_one(x, atom_fromfloat(f));
     return nullptr;
 }
 
 void *pack_symbol(t_pack *x, t_symbol *s) noexcept
 {
-    t_atom a;
-    atom_setsym(&a, s);
-    store_one(x, &a);
+    store_one(x, atom_fromsym(s));
     return nullptr;
 }
 
@@ -119,8 +113,7 @@ void *pack_anything(t_pack *x, t_symbol *s, int32_t ac, t_atom *av) noexcept
     if (k >= x->count) return nullptr;
     for (int32_t i = 0; i < ac && k + 1 + i < x->count; ++i)
         store(&x->slots[k + 1 + i], &av[i]);
-    t_atom selector;
-    atom_setsym(&selector, s);
+    const t_atom selector = atom_fromsym(s);
     store(&x->slots[k], &selector);
     if (k == 0) output(x);
     return nullptr;
