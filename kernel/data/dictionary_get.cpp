@@ -40,6 +40,8 @@ struct ReadValue {
 /* Converts the entry under key and copies its atom; false when the key is absent. */
 bool read_atom(t_dictionary *d, t_symbol *key, ReadValue *out)
 {
+    // Read as absent: -1, not -2, for a null dictionary, the dictionary calls' answer to any
+    // failure.
     if (!d) return false;
     DictionaryLock lock(d);
     t_dictionary_entry *entry = entries_find(d->entries, key);

@@ -330,6 +330,7 @@ t_linklist *linklist_new_readonly(int32_t readonly) noexcept
 
 t_zol_err linklist_chuck(t_linklist *x) noexcept
 {
+    // -1, not -2, for a null list, as in every list call: the lists' soft failure.
     if (!x) return ZOL_ERR_GENERIC;
     t_llelem *chain;
     {

@@ -458,6 +458,7 @@ int32_t object_attr_usercanset(void *x, t_symbol *name) noexcept
 t_zol_err object_attr_getvalueof(void *x, t_symbol *name, int32_t *ac, t_atom **av) noexcept
 {
     t_object *object = live(x);
+    // -1, not -2, for a null object or name, here and in the setters: the documented answer.
     if (!object || !name) return ZOL_ERR_GENERIC;
     Found found = find_for_value(object, name);
     if (!found.attribute) return ZOL_ERR_GENERIC;

@@ -764,6 +764,7 @@ t_zol_err object_replaceargs(void *x, int32_t ac, t_atom *av, char placeholder,
 t_zol_err object_enumenabled_append(void *x, t_symbol *key, int32_t ac, t_atom *av) noexcept
 {
     t_object *object = live(x);
+    // -1, not -2, for a null object: as _get answers an object without the dictionary.
     if (!object || !key) return ZOL_ERR_GENERIC;
     t_object *table = nullptr;
     object_obex_lookup(object, keys().enumenabled, &table);

@@ -413,6 +413,7 @@ void *object_attach(t_symbol *name_space, t_symbol *name, void *client) noexcept
 
 t_zol_err object_detach(t_symbol *name_space, t_symbol *name, void *client) noexcept
 {
+    // -1, not -2, for a null client, here and in object_unsubscribe: the documented answer.
     if (!client) return ZOL_ERR_GENERIC;
     t_hashtab *names = nullptr;
     if (!registry_resolve(name_space, &name, &names)) return ZOL_ERR_GENERIC;
