@@ -209,8 +209,8 @@ ZOL_API t_messlist *typedmess_lookup(t_object *x, t_symbol *selector,
                                      int32_t strict) ZOL_NOEXCEPT;
 ZOL_API void *typedmess_call(t_object *x, t_messlist *entry, t_symbol *selector, int32_t ac,
                              struct atom *av) ZOL_NOEXCEPT;
-/* A null selector takes the first atom when it is a symbol, else "list". A null or invalid
-   object is warned of and answers -1. */
+/* A null selector takes the first atom when it is a symbol, else "list". A null object, or
+   one whose message list is null, is warned of and answers -1. */
 ZOL_API t_zol_err object_method_typed(void *x, t_symbol *selector, int32_t ac, struct atom *av,
                                       struct atom *rv) ZOL_NOEXCEPT;
 ZOL_API t_zol_err object_method_typedfun(void *x, t_messlist *entry, t_symbol *selector,

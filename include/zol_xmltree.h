@@ -80,7 +80,7 @@ ZOL_API void xmltree_node_removeallchildren(t_xmltree_node *x) ZOL_NOEXCEPT;
 
 /* Values. The getters follow the atom-out convention: with both set on entry the caller's
    array is filled up to its size, else a block is made that the caller frees. 0, or -1 for a
-   null node or out pointer. */
+   null node or pointer argument or no memory. */
 ZOL_API void xmltree_node_setnodevalasstring(t_xmltree_node *x, const char *text) ZOL_NOEXCEPT;
 ZOL_API t_zol_err xmltree_node_getnodevalasstring(t_xmltree_node *x, t_atom_long *length,
                                                   char **text) ZOL_NOEXCEPT;

@@ -441,7 +441,7 @@ t_zol_err object_method_typedfun(void *x, t_messlist *entry, t_symbol *selector,
 t_zol_err object_method_typed(void *x, t_symbol *selector, int32_t ac, t_atom *av,
                               t_atom *rv) noexcept
 {
-    // -1, not -2, for a null or invalid object: the documented answer, with the warning.
+    // -1, not -2, for a null object: the documented answer, with the warning.
     if (invalid_receiver(x, selector)) return ZOL_ERR_GENERIC;
     if (!selector) {
         if (ac > 0 && av[0].a_type == atomtype_sym) {
