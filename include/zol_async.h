@@ -97,7 +97,7 @@ ZOL_API t_zol_err backgroundtask_join(t_backgroundtask *task) ZOL_NOEXCEPT;
    running. */
 ZOL_API t_zol_err backgroundtask_cancel(t_backgroundtask *task) ZOL_NOEXCEPT;
 /* Join or cancel every task that belongs to the object (its owner, or a method task's object
-   or completion object). */
+   or completion object). 0, also for a null object, which owns none. */
 ZOL_API t_zol_err backgroundtask_join_object(t_object *object) ZOL_NOEXCEPT;
 ZOL_API t_zol_err backgroundtask_purge_object(t_object *object) ZOL_NOEXCEPT;
 

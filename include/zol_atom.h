@@ -47,6 +47,26 @@ ZOL_API t_zol_err atom_setlong(t_atom *a, t_atom_long value) ZOL_NOEXCEPT;
 ZOL_API t_zol_err atom_setfloat(t_atom *a, t_atom_float value) ZOL_NOEXCEPT;
 ZOL_API t_zol_err atom_setsym(t_atom *a, t_symbol *value) ZOL_NOEXCEPT;
 ZOL_API t_zol_err atom_setobj(t_atom *a, void *value) ZOL_NOEXCEPT;
+/* An atom as a value, for handing one number or symbol on where atoms are taken (a box's int,
+   float and symbol methods passing theirs to the handler of lists). Inline: no export. */
+static inline t_atom atom_fromlong(t_atom_long value) ZOL_NOEXCEPT
+{
+    t_atom a = {atomtype_long, {0}};
+    a.a_w.w_long = value;
+    return a;
+}
+static inline t_atom atom_fromfloat(t_atom_float value) ZOL_NOEXCEPT
+{
+    t_atom a = {atomtype_float, {0}};
+    a.a_w.w_float = value;
+    return a;
+}
+static inline t_atom atom_fromsym(t_symbol *value) ZOL_NOEXCEPT
+{
+    t_atom a = {atomtype_sym, {0}};
+    a.a_w.w_sym = value;
+    return a;
+}
 
 ZOL_API t_zol_err atom_arg_getlong(t_atom_long *out, int32_t index, int32_t argc,
                                    const t_atom *argv) ZOL_NOEXCEPT;

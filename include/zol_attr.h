@@ -178,7 +178,8 @@ ZOL_API t_atom_long object_attr_getchar_array(void *x, t_symbol *name, int32_t m
    are added before the class is registered. */
 ZOL_API t_zol_err class_addattr(t_class *c, t_object *attribute) ZOL_NOEXCEPT;
 ZOL_API t_zol_err object_addattr(void *x, t_object *attribute) ZOL_NOEXCEPT;
-/* Adds a clone of every value of the table to the attribute as its own attribute. */
+/* Adds a clone of every value of the table to the attribute as its own attribute. 0, also for
+   a null table; -2 for a null attribute. */
 ZOL_API t_zol_err object_attrhash_apply(t_object *attribute, struct hashtab *table) ZOL_NOEXCEPT;
 /* Attributes of attributes. On a class attribute they are shared by every instance; the
    object_ forms first give the object a private copy of its attribute. */

@@ -133,7 +133,8 @@ ZOL_API t_zol_err dictionary_getatoms_ext(t_dictionary *d, t_symbol *key, int32_
 ZOL_API t_zol_err dictionary_copyatoms(t_dictionary *d, t_symbol *key, int32_t *count,
                                        t_atom **atoms) ZOL_NOEXCEPT;
 /* A value by key path "a::b[2]::c[1]". errortext, when given, receives a description of a
-   failed walk; give it room for at least 2048 bytes. */
+   failed walk; give it room for ZOL_DICTIONARY_ERRORTEXT_SIZE bytes. */
+enum { ZOL_DICTIONARY_ERRORTEXT_SIZE = 2048 };
 ZOL_API t_zol_err dictionary_get_ex(t_dictionary *d, t_symbol *path, int32_t *count,
                                     t_atom **atoms, char *errortext) ZOL_NOEXCEPT;
 /* Sets x's attribute from the key's atoms, else from x's class prototype. */

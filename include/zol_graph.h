@@ -117,7 +117,7 @@ ZOL_API t_zol_err multigraph_connect_relaxed(t_multigraph *graph, t_multinode *s
                                              int32_t outlet, t_multinode *destination,
                                              int32_t inlet, void *data,
                                              int32_t flags) ZOL_NOEXCEPT;
-/* Frees the edge; -1 when there is none. */
+/* Frees the edge; -1 when there is none, 0 without effect for a null argument. */
 ZOL_API t_zol_err multigraph_disconnect(t_multigraph *graph, t_multinode *source, int32_t outlet,
                                         t_multinode *destination, int32_t inlet) ZOL_NOEXCEPT;
 ZOL_API t_zol_err multigraph_disconnectnode(t_multigraph *graph, t_multinode *node) ZOL_NOEXCEPT;

@@ -5,7 +5,9 @@
    count. The table ("hashtab") and its entries ("hashtab_entry") are kernel objects; the table
    tells its attached clients of stores and removals unless it or the entry is silent. The
    ownership flags of zol_linklist.h, in the table's flags or an entry's, decide whether a value
-   is freed and how. Each slot locks itself unless the table is read-only. Any thread. */
+   is freed and how. Each slot locks itself unless the table is read-only. A null table fails
+   softly: -1 from the calls that answer an error code (hashtab_getkeys and hashtab_methodall
+   answer 0), 0 or null from the rest. Any thread. */
 #pragma once
 
 #include "zol_linklist.h"

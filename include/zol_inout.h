@@ -37,6 +37,10 @@ ZOL_API void inlet_setbacklink(t_inlet *x) ZOL_NOEXCEPT;
 /* With a node the outlet is recorded among the inlet's sources; with null it is removed. */
 ZOL_API void inlet_notify(t_inlet *x, t_outlet *outlet, t_dll *node) ZOL_NOEXCEPT;
 ZOL_API void inlet_postsources(t_inlet *x) ZOL_NOEXCEPT;
+/* The "assist" method, assist(x, box, io, index, text), describes inlet or outlet number index
+   (from 0) by writing at most ZOL_ASSIST_SIZE bytes, its NUL included, into text. */
+enum { ZOL_ASSIST_SIZE = 512 };
+enum { ZOL_ASSIST_INLET = 1, ZOL_ASSIST_OUTLET = 2 }; /* io: which side index counts on */
 /* The standard "inletinfo": every inlet but the leftmost is cold (*cold = 1). */
 ZOL_API void stdinletinfo(void *x, void *ignored, int32_t index, char *cold) ZOL_NOEXCEPT;
 /* Older inlet calls: intin "in1".."in9", floatin "ft1".."ft9" (n outside 1 to 9: null). */

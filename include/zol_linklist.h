@@ -4,7 +4,8 @@
    read-only. Iterations release the lock around every callback, so a callback may change the
    list: an element that some iteration still holds is only marked and leaves the chain when the
    last iteration ends. The ownership flags, shared by hash tables, dictionaries and per-object
-   storage, say whether removing an element frees its object and how. Any thread. */
+   storage, say whether removing an element frees its object and how. A null list fails softly:
+   -1, null or 0, whatever the call answers. Any thread. */
 #pragma once
 
 #include "zol_atom.h"

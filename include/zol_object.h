@@ -142,6 +142,7 @@ ZOL_API int32_t class_is_box(t_class *c) ZOL_NOEXCEPT;
 ZOL_API int32_t class_is_ui(t_class *c) ZOL_NOEXCEPT;
 ZOL_API void class_obexoffset_set(t_class *c, int32_t offset) ZOL_NOEXCEPT;
 ZOL_API int32_t class_obexoffset_get(t_class *c) ZOL_NOEXCEPT;
+/* The folder a class was loaded from; -1 (and 0 from class_getpath) for a null class. */
 ZOL_API t_zol_err class_setpath(t_class *c, int16_t path) ZOL_NOEXCEPT;
 ZOL_API int16_t class_getpath(t_class *c) ZOL_NOEXCEPT;
 ZOL_API t_zol_err class_extra_store(t_class *c, t_symbol *key, t_object *value) ZOL_NOEXCEPT;
@@ -208,7 +209,8 @@ ZOL_API t_messlist *typedmess_lookup(t_object *x, t_symbol *selector,
                                      int32_t strict) ZOL_NOEXCEPT;
 ZOL_API void *typedmess_call(t_object *x, t_messlist *entry, t_symbol *selector, int32_t ac,
                              struct atom *av) ZOL_NOEXCEPT;
-/* A null selector takes the first atom when it is a symbol, else "list". */
+/* A null selector takes the first atom when it is a symbol, else "list". A null object, or
+   one whose message list is null, is warned of and answers -1. */
 ZOL_API t_zol_err object_method_typed(void *x, t_symbol *selector, int32_t ac, struct atom *av,
                                       struct atom *rv) ZOL_NOEXCEPT;
 ZOL_API t_zol_err object_method_typedfun(void *x, t_messlist *entry, t_symbol *selector,
@@ -277,6 +279,7 @@ ZOL_API t_symbol *symbol_unique(void) ZOL_NOEXCEPT;
 ZOL_API t_zol_err symbolarray_sort(t_atom_long ac, t_symbol **av) ZOL_NOEXCEPT;
 /* The registered object, or null. */
 ZOL_API void *object_attach(t_symbol *name_space, t_symbol *name, void *client) ZOL_NOEXCEPT;
+/* 0, or -1 for a null client or when nothing is registered there or attached. */
 ZOL_API t_zol_err object_detach(t_symbol *name_space, t_symbol *name, void *client) ZOL_NOEXCEPT;
 ZOL_API t_zol_err object_attach_byptr(void *client, void *registered) ZOL_NOEXCEPT;
 ZOL_API t_zol_err object_detach_byptr(void *client, void *registered) ZOL_NOEXCEPT;
@@ -287,6 +290,7 @@ ZOL_API t_zol_err object_attach_byptr_register(void *client, void *x,
    under the name, now or later. Returns the object registered now, else null. */
 ZOL_API void *object_subscribe(t_symbol *name_space, t_symbol *name, t_symbol *classname,
                                void *client) ZOL_NOEXCEPT;
+/* 0, or -1 when the client (a null one included) is not subscribed there. */
 ZOL_API t_zol_err object_unsubscribe(t_symbol *name_space, t_symbol *name, t_symbol *classname,
                                      void *client) ZOL_NOEXCEPT;
 

@@ -60,7 +60,7 @@ ZOL_API void jpatcher_removeboxlistener(t_object *patcher, t_object *listener) Z
 /* The saved dictionary d (one holding "patcher") in canonical order: every box and cord
    entry's keys sorted by name (sub-patchers too), the cords by source id, destination id, then
    outlet and inlet, higher numbers first. 0 when every element of "boxes" and "lines" is a
-   wrapper around a dictionary, else -1. */
+   wrapper around a dictionary, else -1; -2 for a null d. */
 ZOL_API t_zol_err jpatcher_sortdictionary(t_dictionary *d) ZOL_NOEXCEPT;
 /* Shows message in the patcher's window until the user clears it (each text once), else in the
    console as an error of object. linktext, hyperlink and dontshowid may be null. */

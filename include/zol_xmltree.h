@@ -79,7 +79,8 @@ ZOL_API int32_t xmltree_node_haschildnodes(t_xmltree_node *x) ZOL_NOEXCEPT;
 ZOL_API void xmltree_node_removeallchildren(t_xmltree_node *x) ZOL_NOEXCEPT;
 
 /* Values. The getters follow the atom-out convention: with both set on entry the caller's
-   array is filled up to its size, else a block is made that the caller frees. */
+   array is filled up to its size, else a block is made that the caller frees. 0, or -1 for a
+   null node or pointer argument or no memory. */
 ZOL_API void xmltree_node_setnodevalasstring(t_xmltree_node *x, const char *text) ZOL_NOEXCEPT;
 ZOL_API t_zol_err xmltree_node_getnodevalasstring(t_xmltree_node *x, t_atom_long *length,
                                                   char **text) ZOL_NOEXCEPT;
@@ -88,7 +89,8 @@ ZOL_API t_zol_err xmltree_node_nodevalue(t_xmltree_node *x, t_symbol *s, t_atom_
 ZOL_API t_zol_err xmltree_node_getnodevalue(t_xmltree_node *x, t_symbol *s, t_atom_long *ac,
                                             t_atom **av) ZOL_NOEXCEPT;
 
-/* Elements. */
+/* Elements. Result codes: 0, or -1 for a null element or argument, a missing attribute or no
+   memory. */
 ZOL_API t_zol_err xmltree_element_getattribute(t_xmltree_element *x, t_symbol *name,
                                                t_atom_long *ac, t_atom **av) ZOL_NOEXCEPT;
 ZOL_API t_zol_err xmltree_element_setattribute(t_xmltree_element *x, t_symbol *name,

@@ -122,7 +122,7 @@ void add_subpatcher(t_dependencylist *x, t_object *object, t_object *sub)
             file = record ? record->name : nullptr;
         }
         if (!empty(file)) {
-            char full[2048];
+            char full[ZOL_PATH_MAX];
             std::snprintf(full, sizeof full, "%s/%s", pathname->s_name, file->s_name);
             char found[ZOL_PATH_MAX] = {0};
             int16_t path = 0;

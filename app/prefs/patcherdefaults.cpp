@@ -36,6 +36,7 @@ t_object *parent_of(t_object *patcher)
 t_zol_err patcher_setdefault(t_object *patcher, t_symbol *name, int32_t count,
                              const t_atom *atoms) noexcept
 {
+    // -1, not -2, for a null patcher or name: the documented answer.
     if (!patcher || !name || count < 0 || (count > 0 && !atoms)) return ZOL_ERR_GENERIC;
     try {
         if (!table()) table() = std::make_unique<std::map<t_symbol *, Values>>();

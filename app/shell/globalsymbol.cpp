@@ -162,6 +162,7 @@ void globalsymbol_dereference(t_object *x, const char *name, const char *classna
 
 t_zol_err globalsymbol_bind(t_object *x, const char *name, int32_t) noexcept
 {
+    // -1, not -2, for a null x: the documented answer, as for an empty name.
     if (!name || !*name || !x) return ZOL_ERR_GENERIC;
     Registry &kept = registry();
     std::scoped_lock guard(kept.lock);

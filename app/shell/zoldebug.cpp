@@ -20,8 +20,12 @@ struct ZolDebug {
 t_object *debug_object = nullptr;  // main thread
 bool class_made = false;            // main thread; only register_class makes the class
 
-void zoldebug_free(ZolDebug *) noexcept
+void zoldebug_free(ZolDebug *x) noexcept
 {
+    // The next recording makes a new object rather than reading this one after its free.
+    if (debug_object == &x->ob) debug_object = nullptr;
+    t_symbol *bound = gensym("zoldebug");
+    if (bound->s_thing == &x->ob) bound->s_thing = nullptr;
 }
 
 void *zoldebug_construct() noexcept

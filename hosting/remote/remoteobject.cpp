@@ -241,6 +241,7 @@ t_zol_err remote_object_method_typed_flags(t_remoteobject *x, t_symbol *method_n
                                            t_atom_long content_length,
                                            const char *content) noexcept
 {
+    // -1, not -2, for a null proxy: documented, as for one that stands for nothing.
     if (!x || x->id == 0 || !method_name) return ZOL_ERR_GENERIC;
     if (rv) {
         rv->a_type = atomtype_nothing;

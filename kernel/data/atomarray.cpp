@@ -385,6 +385,7 @@ t_atom_long atomarray_getsize(t_atomarray *x) noexcept
 
 t_zol_err atomarray_getatoms(t_atomarray *x, t_atom_long *count, t_atom **atoms) noexcept
 {
+    // -1, not -2, for a null array, here and in the calls below: their documented answer.
     if (!x || !count || !atoms) return ZOL_ERR_GENERIC;
     settle_texts(x);
     *count = x->count;

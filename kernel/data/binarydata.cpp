@@ -89,6 +89,7 @@ t_zol_err binarydata_appendtodictionary(const void *bytes, t_ptr_size count, t_s
 t_zol_err atomarray_decodebinarydata(t_atomarray *x, char **bytes, t_ptr_size *count,
                                      t_symbol **type) noexcept
 {
+    // -1, not -2, for a null argument: the decoder answers 0 or -1, as documented.
     if (!x || !bytes || !count || !type) return ZOL_ERR_GENERIC;
     *bytes = nullptr;
     *count = 0;

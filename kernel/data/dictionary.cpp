@@ -579,6 +579,7 @@ t_dictionary *dictionary_prototypefromclass(t_class *c) noexcept
 
 t_zol_err dictionary_transaction_lock(t_dictionary *d) noexcept
 {
+    // -1, not -2, for a null dictionary: a failure, which the dictionary calls answer with -1.
     if (!d) return ZOL_ERR_GENERIC;
     dictionary_lockof(d).lock();
     return ZOL_ERR_NONE;

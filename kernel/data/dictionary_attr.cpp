@@ -32,6 +32,8 @@ t_zol_err dictionary_appendattribute(t_dictionary *d, t_symbol *key, t_symbol *a
 t_zol_err dictionary_appendattribute_imp(t_dictionary *d, t_symbol *key, t_symbol *attribute,
                                          t_object *x, int32_t frozen) noexcept
 {
+    // -1, not -2, for a null dictionary or object: a failure, which the dictionary calls
+    // answer with -1.
     if (!d || !x || !attribute) return ZOL_ERR_GENERIC;
     t_object *attr = object_attr_get(x, attribute);
     if (!attr) return ZOL_ERR_GENERIC;

@@ -380,6 +380,7 @@ t_dictionary *dictionary_clone(t_dictionary *d) noexcept
 
 t_zol_err dictionary_clone_to_existing(t_dictionary *source, t_dictionary *target) noexcept
 {
+    // -1, not -2, for a null dictionary of the pair: the copy calls' documented answer.
     if (!source || !target || source == target) return ZOL_ERR_GENERIC;
     try {
         std::vector<Copied> copies;

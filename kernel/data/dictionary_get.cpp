@@ -40,6 +40,8 @@ struct ReadValue {
 /* Converts the entry under key and copies its atom; false when the key is absent. */
 bool read_atom(t_dictionary *d, t_symbol *key, ReadValue *out)
 {
+    // Read as absent: -1, not -2, for a null dictionary, the dictionary calls' answer to any
+    // failure.
     if (!d) return false;
     DictionaryLock lock(d);
     t_dictionary_entry *entry = entries_find(d->entries, key);
@@ -219,7 +221,8 @@ Component split_index(const std::string &text, bool last)
     return c;
 }
 
-// Names are cut so the longest text stays within the 2048 bytes callers give.
+// Names are cut so the longest text stays within the ZOL_DICTIONARY_ERRORTEXT_SIZE bytes
+// callers give.
 std::string cut(const std::string &name)
 {
     return name.substr(0, 1024);
@@ -228,8 +231,8 @@ std::string cut(const std::string &name)
 void no_dictionary(char *errortext, const std::string &name)
 {
     if (errortext) {
-        std::snprintf(errortext, 2048, "no dictionary named %s, cannot get value",
-                      cut(name).c_str());
+        std::snprintf(errortext, ZOL_DICTIONARY_ERRORTEXT_SIZE,
+                      "no dictionary named %s, cannot get value", cut(name).c_str());
     }
 }
 
@@ -256,14 +259,15 @@ t_dictionary *walk(t_dictionary *current, const std::string &text, char *errorte
     const auto index = static_cast<long long>(c.index);
     if (c.index < 0 || c.index >= count) {
         if (errortext) {
-            std::snprintf(errortext, 2048, "index %lld out of range for dictionary named %s",
-                          index, cut(c.name).c_str());
+            std::snprintf(errortext, ZOL_DICTIONARY_ERRORTEXT_SIZE,
+                          "index %lld out of range for dictionary named %s", index,
+                          cut(c.name).c_str());
         }
         return nullptr;
     }
     if (!dictionary_atomisclass(&atoms[c.index], dictionary_symbols().dictionary)) {
         if (errortext) {
-            std::snprintf(errortext, 2048,
+            std::snprintf(errortext, ZOL_DICTIONARY_ERRORTEXT_SIZE,
                           "index %lld for dictionary named %s is not itself a dictionary", index,
                           cut(c.name).c_str());
         }

@@ -19,6 +19,7 @@ enum class KeyOrder { table, insertion };
 
 t_zol_err get_keys(t_dictionary *d, int32_t *count, t_symbol ***keys, KeyOrder order)
 {
+    // -1, not -2, for a null dictionary: a failure, which the dictionary calls answer with -1.
     if (!d || !count || !keys) return ZOL_ERR_GENERIC;
     DictionaryLock lock(d);
     const DictionaryEntries &entries = d->entries;

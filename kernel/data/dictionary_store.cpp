@@ -64,6 +64,7 @@ t_zol_err store_array(t_dictionary *d, t_symbol *key, t_atomarray *array, bool k
 t_zol_err dictionary_appendatom_flags(t_dictionary *d, t_symbol *key, const t_atom *value,
                                       int32_t flags) noexcept
 {
+    // -1, not -2, for a null dictionary: a failure, which the dictionary calls answer with -1.
     if (!d || !value) return ZOL_ERR_GENERIC;
     // A caller's value is never a held text, whatever the pointer looks like.
     return dictionary_storeatom(d, key, *value, flags & ~heldtext_entryflag);

@@ -487,6 +487,7 @@ bool store_inline(t_hashtab *x, t_symbol *key, t_object *value, int32_t flags, S
 t_zol_err store(t_hashtab *x, t_symbol *key, t_object *value, int32_t flags, bool append,
                 Store mode)
 {
+    // -1, not -2, for a null table, here and in every table call: the tables' soft failure.
     if (!x || !x->slots) return ZOL_ERR_GENERIC;
     if (append) move_to_slots(x);
     if (!in_slots(x)) {

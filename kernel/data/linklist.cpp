@@ -330,6 +330,7 @@ t_linklist *linklist_new_readonly(int32_t readonly) noexcept
 
 t_zol_err linklist_chuck(t_linklist *x) noexcept
 {
+    // -1, not -2, for a null list, as in every list call: the lists' soft failure.
     if (!x) return ZOL_ERR_GENERIC;
     t_llelem *chain;
     {
@@ -791,7 +792,7 @@ void linklist_methodall(t_linklist *x, t_symbol *selector, ...) noexcept
 {
     va_list args;
     va_start(args, selector);
-    void *p[8];
+    void *p[OBJECT_CALL_ARGUMENTS];
     for (void *&word : p) word = va_arg(args, void *);
     va_end(args);
     linklist_methodall_imp(x, selector, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7]);
@@ -817,7 +818,7 @@ void *linklist_methodindex(t_linklist *x, t_atom_long index, t_symbol *selector,
 {
     va_list args;
     va_start(args, selector);
-    void *p[8];
+    void *p[OBJECT_CALL_ARGUMENTS];
     for (void *&word : p) word = va_arg(args, void *);
     va_end(args);
     return linklist_methodindex_imp(x, index, selector, p[0], p[1], p[2], p[3], p[4], p[5], p[6],

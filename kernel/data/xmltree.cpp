@@ -285,6 +285,8 @@ int32_t xmltree_document_hasheader(t_xmltree_document *x) noexcept
 
 t_zol_err xmltree_node_appendchild(t_xmltree_node *x, t_xmltree_node *child) noexcept
 {
+    // -1, not -2, for a null node or element, in this file's calls: the tree calls answer 0 or
+    // -1, as documented.
     if (!x || !child) return ZOL_ERR_GENERIC;
     CriticalScope region;  // the global region
     t_zol_err rc = ZOL_ERR_GENERIC;

@@ -84,6 +84,7 @@ t_zol_err xmltree_document_readfromfile(const char *name, int16_t path,
 t_zol_err xmltree_document_read(t_xmltree_document *x, t_symbol *, t_atom_long ac,
                                 t_atom *av) noexcept
 {
+    // -1, not -2, for a null document, here and in _write: documented as 0 or -1.
     if (!x) return ZOL_ERR_GENERIC;
     t_symbol *given = first_symbol(ac, av);
     if (!given) return ZOL_ERR_GENERIC;  // no open dialog yet: as if cancelled

@@ -324,6 +324,7 @@ t_zol_err xmltree_document_parsenamed(t_xmltree_document *x, const char *text, t
 
 t_zol_err xmltree_document_writetext(t_xmltree_document *x, t_handle out) noexcept
 {
+    // -1, not -2, for a null document: documented as 0 or -1, as the other tree calls.
     if (!x || !out) return ZOL_ERR_GENERIC;
     std::string text;
     if (x->header) {

@@ -53,6 +53,7 @@ void xmltree_document_print(t_xmltree_document *x) noexcept
 t_zol_err xmltree_element_collectbytagname(t_xmltree_element *x, t_symbol *name,
                                            t_linklist **list) noexcept
 {
+    // -1, not -2, for a null argument: the documented answer, as the other tree calls'.
     if (!x || !name || !list) return ZOL_ERR_GENERIC;
     for (t_xmltree_node *c = x->firstchild; c; c = c->nextsibling) {
         if (c->nodename != name) continue;

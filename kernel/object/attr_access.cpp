@@ -226,7 +226,7 @@ t_object *find_attribute(t_object *object, t_symbol *name)
     if (t_object *shared = class_attr_get(c, name)) return shared;
     method attr_get = cached_method(&c->c_attr_get, c, attr_symbols()->attr_get);
     if (!attr_get) return nullptr;
-    void *const words[9] = {object, name};
+    void *const words[OBJECT_CALL_WORDS] = {object, name};
     return static_cast<t_object *>(object_call_words(attr_get, words));
 }
 
@@ -245,7 +245,7 @@ t_zol_err object_attr_getnames(void *x, t_atom_long *count, t_symbol ***names) n
     if (!c || !count || !names) return ZOL_ERR_INVALID_PTR;
     if (c->c_flags & ZOL_CLASS_FLAG_NOATTRIBUTES) return ZOL_ERR_NONE;
     if (method own = cached_method(&c->c_attr_getnames, c, attr_symbols()->attr_getnames)) {
-        void *const words[9] = {object, count, names};
+        void *const words[OBJECT_CALL_WORDS] = {object, count, names};
         return static_cast<t_zol_err>(reinterpret_cast<t_ptr_int>(object_call_words(own, words)));
     }
     t_atom_long shared_count = 0;
@@ -458,6 +458,7 @@ int32_t object_attr_usercanset(void *x, t_symbol *name) noexcept
 t_zol_err object_attr_getvalueof(void *x, t_symbol *name, int32_t *ac, t_atom **av) noexcept
 {
     t_object *object = live(x);
+    // -1, not -2, for a null object or name, here and in the setters: the documented answer.
     if (!object || !name) return ZOL_ERR_GENERIC;
     Found found = find_for_value(object, name);
     if (!found.attribute) return ZOL_ERR_GENERIC;
@@ -563,8 +564,8 @@ void object_attr_getdump(void *x, t_symbol *selector, int32_t, t_atom *) noexcep
     int32_t ac = 0;
     t_atom *av = nullptr;
     if (object_attr_getvalueof(x, name, &ac, &av) == ZOL_ERR_NONE) {
-        void *const words[9] = {x, name, reinterpret_cast<void *>(static_cast<t_ptr_int>(ac)),
-                                av};
+        void *const words[OBJECT_CALL_WORDS] = {
+            x, name, reinterpret_cast<void *>(static_cast<t_ptr_int>(ac)), av};
         object_call_words(dumpout, words);
     }
     sysmem_freeptr(av);

@@ -119,7 +119,8 @@ t_zol_err object_addattr(void *x, t_object *attribute) noexcept
 
 t_zol_err object_attrhash_apply(t_object *attribute, t_hashtab *table) noexcept
 {
-    if (!attribute || !table) return ZOL_ERR_NONE;
+    if (!attribute) return ZOL_ERR_INVALID_PTR;
+    if (!table) return ZOL_ERR_NONE;  // no table: nothing to add
     t_atom_long count = 0;
     t_symbol **keys = nullptr;
     if (hashtab_getkeys(table, &count, &keys) != ZOL_ERR_NONE) return ZOL_ERR_NONE;

@@ -141,6 +141,7 @@ t_object *class_getmethod_object(t_class *c, t_symbol *selector) noexcept
 
 t_zol_err class_setpath(t_class *c, int16_t path) noexcept
 {
+    // -1, not -2, for a null class: the documented answer, as when the table cannot be had.
     if (!c) return ZOL_ERR_GENERIC;
     t_hashtab *table = extra_table(c);
     if (!table) return ZOL_ERR_GENERIC;

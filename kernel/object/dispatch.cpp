@@ -103,7 +103,8 @@ t_messlist *attribute_entry(t_object *x, t_symbol *selector, bool *matched)
 
 // An untyped message naming an attribute calls its accessor with (target, attribute, words);
 // a set is announced to the object's clients. False when no attribute is named.
-bool attribute_call(t_object *x, t_symbol *selector, void *const words[9], void **result)
+bool attribute_call(t_object *x, t_symbol *selector, void *const words[OBJECT_CALL_WORDS],
+                    void **result)
 {
     t_object *attribute = nullptr;
     int32_t isget = 0;
@@ -111,8 +112,8 @@ bool attribute_call(t_object *x, t_symbol *selector, void *const words[9], void 
     if (!accessor) return false;
     // The value lives in the target: writing through x could reach past a smaller object.
     t_object *target = object_attr_gettarget(x, attr_name(attribute));
-    void *const call[9] = {target,   attribute, words[1], words[2], words[3],
-                           words[4], words[5],  words[6], words[7]};
+    void *const call[OBJECT_CALL_WORDS] = {target,   attribute, words[1], words[2], words[3],
+                                           words[4], words[5],  words[6], words[7]};
     *result = object_call_words(accessor, call);
     if (!isget) object_notify(x, attr_symbols()->attr_modified, attribute);
     return true;
@@ -243,7 +244,7 @@ void *call_converted(method fun, void *receiver, const Arguments &a)
 void *call_whole_message(method fun, void *receiver, t_symbol *s, int32_t ac, t_atom *av,
                          t_atom *rv, bool with_result)
 {
-    void *words[9] = {};
+    void *words[OBJECT_CALL_WORDS] = {};
     int n = 0;
     if (receiver) words[n++] = receiver;
     words[n++] = s;
@@ -270,7 +271,7 @@ bool invalid_receiver(void *x, t_symbol *selector)
 
 }  // namespace
 
-void *object_call_words(method fun, void *const words[9]) noexcept
+void *object_call_words(method fun, void *const words[OBJECT_CALL_WORDS]) noexcept
 {
     if (!fun) return nullptr;
     auto call = reinterpret_cast<NineWords>(fun);
@@ -440,6 +441,7 @@ t_zol_err object_method_typedfun(void *x, t_messlist *entry, t_symbol *selector,
 t_zol_err object_method_typed(void *x, t_symbol *selector, int32_t ac, t_atom *av,
                               t_atom *rv) noexcept
 {
+    // -1, not -2, for a null object: the documented answer, with the warning.
     if (invalid_receiver(x, selector)) return ZOL_ERR_GENERIC;
     if (!selector) {
         if (ac > 0 && av[0].a_type == atomtype_sym) {
@@ -515,7 +517,7 @@ void *delegate_of(t_object *x, t_symbol *selector)
             fun = decorator->m_fun;
     }
     if (!fun) return nullptr;
-    void *const words[9] = {x, selector};
+    void *const words[OBJECT_CALL_WORDS] = {x, selector};
     return object_call_words(fun, words);
 }
 
@@ -543,7 +545,7 @@ void *object_method_imp(void *x, void *selector, void *p1, void *p2, void *p3, v
         post_warning_formatted("method %s called on invalid object", s->s_name);
         return nullptr;
     }
-    void *const words[9] = {x, p1, p2, p3, p4, p5, p6, p7, p8};
+    void *const words[OBJECT_CALL_WORDS] = {x, p1, p2, p3, p4, p5, p6, p7, p8};
     if (!is_obex_object(object)) {
         if (s == names().free) {
             freeobject(object);
@@ -575,7 +577,7 @@ void *object_method_imp(void *x, void *selector, void *p1, void *p2, void *p3, v
 ZOL_READS_FIXED_VARARGS
 void *object_method(void *x, t_symbol *selector, ...) noexcept
 {
-    void *words[8];
+    void *words[OBJECT_CALL_ARGUMENTS];
     va_list args;
     va_start(args, selector);
     for (void *&word : words) word = va_arg(args, void *);
@@ -671,7 +673,7 @@ t_object *object_attr_gettarget(t_object *x, void *argument) noexcept
     t_class *c = object_class(x);
     const method gettarget = c ? class_attr_gettarget(c) : nullptr;
     if (!gettarget) return x;
-    void *const words[9] = {x, argument};
+    void *const words[OBJECT_CALL_WORDS] = {x, argument};
     auto *target = static_cast<t_object *>(object_call_words(gettarget, words));
     return target ? target : x;
 }
@@ -695,12 +697,13 @@ t_class *current_class(t_object *x)
     return object_class(x);
 }
 
-void *call_method_object(t_object *x, t_object *method_object, void *const words[8])
+void *call_method_object(t_object *x, t_object *method_object,
+                         void *const words[OBJECT_CALL_ARGUMENTS])
 {
     method fun = method_object ? method_object_getmethod(method_object) : nullptr;
     if (!fun) return nullptr;
-    void *const all[9] = {x, words[0], words[1], words[2], words[3],
-                          words[4], words[5], words[6], words[7]};
+    void *const all[OBJECT_CALL_WORDS] = {x, words[0], words[1], words[2], words[3],
+                                          words[4], words[5], words[6], words[7]};
     return object_call_words(fun, all);
 }
 
@@ -717,7 +720,7 @@ void *object_this_method_imp(void *x, void *selector, void *p1, void *p2, void *
         error("object_this_method: no method for %s", s ? s->s_name : "");
         return nullptr;
     }
-    void *const words[8] = {p1, p2, p3, p4, p5, p6, p7, p8};
+    void *const words[OBJECT_CALL_ARGUMENTS] = {p1, p2, p3, p4, p5, p6, p7, p8};
     return call_method_object(object, method_object, words);
 }
 
@@ -735,7 +738,7 @@ void *object_super_method_imp(void *x, void *selector, void *p1, void *p2, void 
         return nullptr;
     }
     class_stack[class_stack_depth++] = {object, superclass};
-    void *const words[8] = {p1, p2, p3, p4, p5, p6, p7, p8};
+    void *const words[OBJECT_CALL_ARGUMENTS] = {p1, p2, p3, p4, p5, p6, p7, p8};
     void *result = call_method_object(object, method_object, words);
     --class_stack_depth;
     return result;
@@ -744,7 +747,7 @@ void *object_super_method_imp(void *x, void *selector, void *p1, void *p2, void 
 ZOL_READS_FIXED_VARARGS
 void *object_this_method(void *x, t_symbol *selector, ...) noexcept
 {
-    void *w[8];
+    void *w[OBJECT_CALL_ARGUMENTS];
     va_list args;
     va_start(args, selector);
     for (void *&word : w) word = va_arg(args, void *);
@@ -755,7 +758,7 @@ void *object_this_method(void *x, t_symbol *selector, ...) noexcept
 ZOL_READS_FIXED_VARARGS
 void *object_super_method(void *x, t_symbol *selector, ...) noexcept
 {
-    void *w[8];
+    void *w[OBJECT_CALL_ARGUMENTS];
     va_list args;
     va_start(args, selector);
     for (void *&word : w) word = va_arg(args, void *);

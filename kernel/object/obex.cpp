@@ -215,7 +215,7 @@ t_zol_err obex_table_remove(void *x, t_symbol *table_key, t_symbol *key, bool fr
 
 void *call_words(method fun, void *x, void *p1, void *p2, void *p3, void *p4)
 {
-    void *const words[9] = {x, p1, p2, p3, p4, nullptr, nullptr, nullptr, nullptr};
+    void *const words[OBJECT_CALL_WORDS] = {x, p1, p2, p3, p4, nullptr, nullptr, nullptr, nullptr};
     return object_call_words(fun, words);
 }
 
@@ -764,6 +764,7 @@ t_zol_err object_replaceargs(void *x, int32_t ac, t_atom *av, char placeholder,
 t_zol_err object_enumenabled_append(void *x, t_symbol *key, int32_t ac, t_atom *av) noexcept
 {
     t_object *object = live(x);
+    // -1, not -2, for a null object: as _get answers an object without the dictionary.
     if (!object || !key) return ZOL_ERR_GENERIC;
     t_object *table = nullptr;
     object_obex_lookup(object, keys().enumenabled, &table);

@@ -242,14 +242,14 @@ void *object_new_imp(t_symbol *name_space, t_symbol *classname, void *p1, void *
 {
     t_class *c = class_findbyname(name_space, classname);
     if (!c || !c->c_newmess || !c->c_newmess->m_fun) return nullptr;
-    void *const words[9] = {p1, p2, p3, p4, p5, p6, p7, p8, nullptr};
+    void *const words[OBJECT_CALL_WORDS] = {p1, p2, p3, p4, p5, p6, p7, p8, nullptr};
     return object_call_words(c->c_newmess->m_fun, words);
 }
 
 ZOL_READS_FIXED_VARARGS
 void *object_new(t_symbol *name_space, t_symbol *classname, ...) noexcept
 {
-    void *words[8];
+    void *words[OBJECT_CALL_ARGUMENTS];
     va_list args;
     va_start(args, classname);
     for (void *&word : words) word = va_arg(args, void *);
@@ -269,10 +269,10 @@ void *class_super_construct(t_class *c, ...) noexcept
     t_class *found = class_findbyname(*name_space->s_name ? name_space : nullptr,
                                       superclass->c_sym);
     if (!found) found = superclass;
-    void *words[9] = {};
+    void *words[OBJECT_CALL_WORDS] = {};
     va_list args;
     va_start(args, c);
-    for (int i = 0; i < 8; ++i) words[i] = va_arg(args, void *);
+    for (int i = 0; i < OBJECT_CALL_ARGUMENTS; ++i) words[i] = va_arg(args, void *);
     va_end(args);
     void *result = nullptr;
     if (found->c_newmess && found->c_newmess->m_fun)

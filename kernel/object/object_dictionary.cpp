@@ -65,7 +65,7 @@ void *ask_overridden(t_object *patcher, t_class *c)
     method m = object_getmethod_kept(patcher, selector);
     if (!m || m == reinterpret_cast<method>(method_false))
         return object_method(patcher, selector, c);
-    void *const words[9] = {patcher, c};
+    void *const words[OBJECT_CALL_WORDS] = {patcher, c};
     return object_call_words(m, words);
 }
 

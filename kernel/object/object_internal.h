@@ -16,9 +16,11 @@ ZOL_INTERNAL int32_t obex_initialised(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_atom_long object_freeing_count(void) ZOL_NOEXCEPT;
 /* The object's per-object table, or null when its class gives it none. */
 ZOL_INTERNAL t_hashtab *object_obex(t_object *x) ZOL_NOEXCEPT;
-/* Calls a function with nine machine words (an object and 8 arguments, or a constructor's 8
-   arguments and an unused word). */
-ZOL_INTERNAL void *object_call_words(method fun, void *const words[9]) ZOL_NOEXCEPT;
+/* Untyped calls pass machine words: a method gets its object and up to 8 arguments, a
+   constructor its 8 arguments and an unused word. */
+enum { OBJECT_CALL_ARGUMENTS = 8, OBJECT_CALL_WORDS = OBJECT_CALL_ARGUMENTS + 1 };
+/* Calls a function with OBJECT_CALL_WORDS machine words. */
+ZOL_INTERNAL void *object_call_words(method fun, void *const words[OBJECT_CALL_WORDS]) ZOL_NOEXCEPT;
 /* object_alloc with extra bytes after the instance, for records that keep small contents in
    the same slot as the object (a short text, a few atoms). *room is set to the first extra byte
    (after the instance of the class actually made); the extra bytes are not cleared. */

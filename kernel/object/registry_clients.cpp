@@ -80,7 +80,7 @@ method client_notify_method(t_object *client)
 void call_notify(method fun, t_object *receiver, t_symbol *name, t_symbol *message,
                  t_object *sender, void *data)
 {
-    void *const words[9] = {receiver, name, message, sender, data,
+    void *const words[OBJECT_CALL_WORDS] = {receiver, name, message, sender, data,
                             nullptr,  nullptr, nullptr, nullptr};
     object_call_words(fun, words);
 }
@@ -413,6 +413,7 @@ void *object_attach(t_symbol *name_space, t_symbol *name, void *client) noexcept
 
 t_zol_err object_detach(t_symbol *name_space, t_symbol *name, void *client) noexcept
 {
+    // -1, not -2, for a null client, here and in object_unsubscribe: the documented answer.
     if (!client) return ZOL_ERR_GENERIC;
     t_hashtab *names = nullptr;
     if (!registry_resolve(name_space, &name, &names)) return ZOL_ERR_GENERIC;

@@ -336,6 +336,7 @@ t_zol_err backgroundtask_cancel(t_backgroundtask *task) noexcept
 
 t_zol_err backgroundtask_join_object(t_object *object) noexcept
 {
+    // 0, not -2, for a null object, here and in _purge_object: a null object owns no task.
     if (!object || !was_started()) return ZOL_ERR_NONE;
     for (;;) {
         backgroundtask *found = nullptr;

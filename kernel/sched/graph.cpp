@@ -400,6 +400,7 @@ t_zol_err multigraph_connect(t_multigraph *graph, t_multinode *source, int32_t o
                              t_multinode *destination, int32_t inlet, void *data,
                              int32_t flags) noexcept
 {
+    // -1, not -2, for a null argument: the documented answer, as for a cycle.
     if (!graph || !source || !destination) return ZOL_ERR_GENERIC;
     // A node joined to itself is the shortest cycle.
     if (source == destination || multinode_hasdescendant(destination, source)) {
@@ -412,6 +413,8 @@ t_zol_err multigraph_connect_relaxed(t_multigraph *graph, t_multinode *source, i
                                      t_multinode *destination, int32_t inlet, void *data,
                                      int32_t flags) noexcept
 {
+    // 0, not -2, for a null argument: documented as a call without effect, as for the
+    // disconnecting calls below.
     if (!graph || !source || !destination) return ZOL_ERR_NONE;
     const int32_t source_out = source->outdegree;
     const int32_t source_in = source->indegree;

@@ -136,10 +136,10 @@ void *append_bang(t_append *) noexcept
 void *append_assist(t_append *, void *, t_atom_long io, t_atom_long index, char *text) noexcept
 {
     if (index != 0) return nullptr;
-    if (io == 1)
-        std::snprintf(text, 512, "Message to have Arguments Appended to");
-    else if (io == 2)
-        std::snprintf(text, 512, "Resulting Appended Message");
+    if (io == ZOL_ASSIST_INLET)
+        std::snprintf(text, ZOL_ASSIST_SIZE, "Message to have Arguments Appended to");
+    else if (io == ZOL_ASSIST_OUTLET)
+        std::snprintf(text, ZOL_ASSIST_SIZE, "Resulting Appended Message");
     return nullptr;
 }
 

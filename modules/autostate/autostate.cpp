@@ -13,6 +13,7 @@
 #include "zol_attr.h"
 #include "zol_dictionary.h"
 #include "zol_eventcontext.h"
+#include "zol_inout.h"
 #include "zol_jbox.h"
 #include "zol_patcher.h"
 #include "zol_post.h"
@@ -336,8 +337,8 @@ void *assist(t_autostate *, void *, t_atom_long io, t_atom_long index, char *tex
 {
     static const char *const outlets[] = {"include connection", "exclude connection",
                                           "passout", "dumpout"};
-    if (io == 1) std::snprintf(text, 512, "messages or data in");
-    else if (index >= 0 && index < 4) std::snprintf(text, 512, "%s", outlets[index]);
+    if (io == ZOL_ASSIST_INLET) std::snprintf(text, ZOL_ASSIST_SIZE, "messages or data in");
+    else if (index >= 0 && index < 4) std::snprintf(text, ZOL_ASSIST_SIZE, "%s", outlets[index]);
     return nullptr;
 }
 

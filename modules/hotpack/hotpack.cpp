@@ -142,11 +142,11 @@ const char *type_word(const t_atom *a) noexcept
 
 void *hotpack_assist(t_hotpack *x, void *, t_atom_long io, t_atom_long index, char *text) noexcept
 {
-    if (io == 1 && index >= 0 && index < x->count)
-        std::snprintf(text, 512, "%s to be Element %ld in the list",
+    if (io == ZOL_ASSIST_INLET && index >= 0 && index < x->count)
+        std::snprintf(text, ZOL_ASSIST_SIZE, "%s to be Element %ld in the list",
                       type_word(&x->elements[index].atom), static_cast<long>(index + 1));
-    else if (io == 2)
-        std::snprintf(text, 512, "Combined list from Inputs");
+    else if (io == ZOL_ASSIST_OUTLET)
+        std::snprintf(text, ZOL_ASSIST_SIZE, "Combined list from Inputs");
     return nullptr;
 }
 

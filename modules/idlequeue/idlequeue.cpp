@@ -62,10 +62,10 @@ void idlequeue_anything(t_idlequeue *x, t_symbol *s, int32_t ac, t_atom *av) noe
 
 void idlequeue_assist(t_idlequeue *, void *, t_atom_long io, t_atom_long, char *text) noexcept
 {
-    if (io == 1)
-        std::snprintf(text, 512, "Message To Be Deferred");
-    else if (io == 2)
-        std::snprintf(text, 512, "The Deferred Message");
+    if (io == ZOL_ASSIST_INLET)
+        std::snprintf(text, ZOL_ASSIST_SIZE, "Message To Be Deferred");
+    else if (io == ZOL_ASSIST_OUTLET)
+        std::snprintf(text, ZOL_ASSIST_SIZE, "The Deferred Message");
 }
 
 void *idlequeue_new(t_symbol *, int32_t, t_atom *) noexcept

@@ -355,10 +355,10 @@ void *line_assist(t_line *, void *, t_atom_long io, t_atom_long index, char *tex
                                          "Total Ramp Time in Milliseconds",
                                          "Time Grain in Milliseconds"};
     static const char *const outlets[] = {"Ramp Output", "Signals End of Ramp"};
-    if (io == 1 && index >= 0 && index < 3)
-        std::snprintf(text, 512, "%s", inlets[index]);
-    else if (io == 2 && index >= 0 && index < 2)
-        std::snprintf(text, 512, "%s", outlets[index]);
+    if (io == ZOL_ASSIST_INLET && index >= 0 && index < 3)
+        std::snprintf(text, ZOL_ASSIST_SIZE, "%s", inlets[index]);
+    else if (io == ZOL_ASSIST_OUTLET && index >= 0 && index < 2)
+        std::snprintf(text, ZOL_ASSIST_SIZE, "%s", outlets[index]);
     return nullptr;
 }
 

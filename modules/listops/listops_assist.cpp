@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "listops.h"
+#include "zol_inout.h"
 
 namespace {
 
@@ -82,17 +83,18 @@ void listops_assist_text(const t_listops *x, t_atom_long io, t_atom_long index, 
     if (!text) return;
     const char *chosen = nullptr;
     if (x->mode < LISTOPS_MODE_COUNT && index >= 0 && index < 2) {
-        if (io == 1) chosen = texts[x->mode].inlet[index];
-        if (io == 2) chosen = texts[x->mode].outlet[index];
+        if (io == ZOL_ASSIST_INLET) chosen = texts[x->mode].inlet[index];
+        if (io == ZOL_ASSIST_OUTLET) chosen = texts[x->mode].outlet[index];
     }
     if (!chosen) {
-        std::snprintf(text, 512, "%s", "(inactive)");
-    } else if (x->mode == LISTOPS_STREAM && io == 2) {
+        std::snprintf(text, ZOL_ASSIST_SIZE, "%s", "(inactive)");
+    } else if (x->mode == LISTOPS_STREAM && io == ZOL_ASSIST_OUTLET) {
         // Formatted with the stream length; the format is one of the two constants above.
-        std::snprintf(text, 512, index == 0 ? "(anything) last %ld elements"
-                                            : "(int) 1 if the %ld elements are defined",
+        std::snprintf(text, ZOL_ASSIST_SIZE,
+                      index == 0 ? "(anything) last %ld elements"
+                                 : "(int) 1 if the %ld elements are defined",
                       static_cast<long>(x->arg));
     } else {
-        std::snprintf(text, 512, "%s", chosen);
+        std::snprintf(text, ZOL_ASSIST_SIZE, "%s", chosen);
     }
 }

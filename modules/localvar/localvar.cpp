@@ -13,6 +13,7 @@
 #include "localvar_internal.h"
 #include "zol_app.h"
 #include "zol_attr.h"
+#include "zol_inout.h"
 #include "zol_oldclass.h"
 #include "zol_post.h"
 #include "zol_strutil.h"
@@ -76,25 +77,21 @@ void *localvar_bang(Object *x) noexcept
 
 void *localvar_int(Object *x, t_atom_long n) noexcept
 {
-    t_atom a;
-    atom_setlong(&a, static_cast<int32_t>(n));
+    const t_atom a = atom_fromlong(static_cast<int32_t>(n));
     set_value(x, 1, &a);
     return nullptr;
 }
 
 void *localvar_float(Object *x, double f) noexcept
 {
-    t_atom a;
-    atom_setfloat(&a, f);
+    const t_atom a = atom_fromfloat(f);
     set_value(x, 1, &a);
     return nullptr;
 }
 
 void *localvar_symbol(Object *x, t_symbol *s) noexcept
 {
-    t_atom a[2];
-    atom_setsym(&a[0], sym_symbol);
-    atom_setsym(&a[1], s);
+    const t_atom a[2] = {atom_fromsym(sym_symbol), atom_fromsym(s)};
     set_value(x, 2, a);
     return nullptr;
 }
@@ -172,9 +169,10 @@ void *localvar_status(Object *x) noexcept
 
 void *localvar_assist(Object *x, void *, t_atom_long io, t_atom_long, char *text) noexcept
 {
-    if (io == 1) strncpy_zero(text, "bang Outputs, Anything Else Sets Value", 512);
+    if (io == ZOL_ASSIST_INLET)
+        strncpy_zero(text, "bang Outputs, Anything Else Sets Value", ZOL_ASSIST_SIZE);
     else
-        snprintf_zero(text, 512, "Value Shared by All Local localvar %s Objects",
+        snprintf_zero(text, ZOL_ASSIST_SIZE, "Value Shared by All Local localvar %s Objects",
                       x->name->s_name);
     return nullptr;
 }

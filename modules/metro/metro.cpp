@@ -188,12 +188,12 @@ void *metro_clock(t_metro *x, t_symbol *s) noexcept
 
 void *metro_assist(t_metro *, void *, t_atom_long io, t_atom_long index, char *text) noexcept
 {
-    if (io == 1 && index == 0)
-        std::snprintf(text, 512, "Start/Stop Metronome");
-    else if (io == 1 && index == 1)
-        std::snprintf(text, 512, "Set Metronome Time Interval");
-    else if (io == 2)
-        std::snprintf(text, 512, "Output Ticks of Metronome");
+    if (io == ZOL_ASSIST_INLET && index == 0)
+        std::snprintf(text, ZOL_ASSIST_SIZE, "Start/Stop Metronome");
+    else if (io == ZOL_ASSIST_INLET && index == 1)
+        std::snprintf(text, ZOL_ASSIST_SIZE, "Set Metronome Time Interval");
+    else if (io == ZOL_ASSIST_OUTLET)
+        std::snprintf(text, ZOL_ASSIST_SIZE, "Output Ticks of Metronome");
     return nullptr;
 }
 

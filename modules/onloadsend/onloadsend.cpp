@@ -140,9 +140,9 @@ void *onloadsend_set(t_onloadsend *x, t_symbol *, int32_t ac, t_atom *av) noexce
 void *onloadsend_assist(t_onloadsend *, void *, t_atom_long io, t_atom_long, char *text) noexcept
 {
     strncpy_zero(text,
-                 io == 1 ? "Double-Click or bang to Re-Trigger Message"
-                         : "Message Output When Patcher Is Loaded",
-                 512);
+                 io == ZOL_ASSIST_INLET ? "Double-Click or bang to Re-Trigger Message"
+                                        : "Message Output When Patcher Is Loaded",
+                 ZOL_ASSIST_SIZE);
     return nullptr;
 }
 

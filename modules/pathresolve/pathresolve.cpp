@@ -65,7 +65,8 @@ void pathresolve_anything(t_pathresolve *x, t_symbol *s, int32_t, t_atom *)
 
 void pathresolve_assist(t_pathresolve *, void *, t_atom_long io, t_atom_long, char *text)
 {
-    std::snprintf(text, 512, "%s", io == 1 ? "(symbol) file path" : "(symbol) resolved path");
+    std::snprintf(text, ZOL_ASSIST_SIZE, "%s",
+                  io == ZOL_ASSIST_INLET ? "(symbol) file path" : "(symbol) resolved path");
 }
 
 }  // namespace

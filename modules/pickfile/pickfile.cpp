@@ -128,12 +128,12 @@ void pickfile_anything(t_pickfile *x, t_symbol *s, int32_t ac, t_atom *av)
 void pickfile_assist(t_pickfile *, void *, t_atom_long io, t_atom_long index, char *text)
 {
     const char *what = "";
-    if (io == 1) {
+    if (io == ZOL_ASSIST_INLET) {
         what = "bang Shows Dialog, symbol(s) Set File Types";
-    } else if (io == 2) {
+    } else if (io == ZOL_ASSIST_OUTLET) {
         what = index == 0 ? "Complete Path of Chosen File" : "bang When User Cancels";
     }
-    std::snprintf(text, 512, "%s", what);
+    std::snprintf(text, ZOL_ASSIST_SIZE, "%s", what);
 }
 
 }  // namespace

@@ -183,7 +183,7 @@ void vstscan_helpname(t_vstscan *, char *name) noexcept
 void vstscan_assist(t_vstscan *, void *, t_atom_long io, t_atom_long index, char *text) noexcept
 {
     const char *what = "";
-    if (io == 1) what = "(symbol) scan, listvst, listvst3, listau";
+    if (io == ZOL_ASSIST_INLET) what = "(symbol) scan, listvst, listvst3, listau";
     else if (index == 0) what = "(list) plug_vst/plug_vst3/plug_au <pluginname (symbol)>";
     else if (index == 1)
         what = "(list) <progress (float)> <status (symbol)> <format (symbol)> <plugin (symbol)>";

@@ -136,10 +136,10 @@ void *prepend_set(t_prepend *x, t_symbol *, int32_t ac, t_atom *av) noexcept
 
 void *prepend_assist(t_prepend *, void *, t_atom_long io, t_atom_long, char *text) noexcept
 {
-    if (io == 1)
-        std::snprintf(text, 512, "Message to be Followed by Arguments");
-    else if (io == 2)
-        std::snprintf(text, 512, "Resulting Prepended Message");
+    if (io == ZOL_ASSIST_INLET)
+        std::snprintf(text, ZOL_ASSIST_SIZE, "Message to be Followed by Arguments");
+    else if (io == ZOL_ASSIST_OUTLET)
+        std::snprintf(text, ZOL_ASSIST_SIZE, "Resulting Prepended Message");
     return nullptr;
 }
 

@@ -142,12 +142,12 @@ void *ratelimit_anything(t_ratelimit *x, t_symbol *s, int32_t ac, t_atom *av) no
 void *ratelimit_assist(t_ratelimit *, void *, t_atom_long io, t_atom_long index,
                        char *text) noexcept
 {
-    if (io == 1 && index == 0)
-        std::snprintf(text, 512, "Incoming Continuous Value");
-    else if (io == 1 && index == 1)
-        std::snprintf(text, 512, "Sets Output Interval to Send Input");
-    else if (io == 2)
-        std::snprintf(text, 512, "Speed-limited Output of Incoming Values");
+    if (io == ZOL_ASSIST_INLET && index == 0)
+        std::snprintf(text, ZOL_ASSIST_SIZE, "Incoming Continuous Value");
+    else if (io == ZOL_ASSIST_INLET && index == 1)
+        std::snprintf(text, ZOL_ASSIST_SIZE, "Sets Output Interval to Send Input");
+    else if (io == ZOL_ASSIST_OUTLET)
+        std::snprintf(text, ZOL_ASSIST_SIZE, "Speed-limited Output of Incoming Values");
     return nullptr;
 }
 

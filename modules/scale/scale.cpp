@@ -236,10 +236,9 @@ void *scale_assist(t_scale *, void *, t_atom_long io, t_atom_long index, char *t
     static const char *const inlets[] = {"Number to be scaled", "Low Input Value",
                                          "High Input Value", "Low Output Value",
                                          "High Output Value", "Exponential Base Value"};
-    if (io == 1 && index >= 0 && index < 6)
-        std::snprintf(text, 512, "%s", inlets[index]);
-    else if (io == 2)
-        std::snprintf(text, 512, "Scaled Output Value");
+    if (io == ZOL_ASSIST_INLET && index >= 0 && index < 6)
+        std::snprintf(text, ZOL_ASSIST_SIZE, "%s", inlets[index]);
+    else if (io == ZOL_ASSIST_OUTLET) std::snprintf(text, ZOL_ASSIST_SIZE, "Scaled Output Value");
     return nullptr;
 }
 

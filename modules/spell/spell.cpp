@@ -98,10 +98,9 @@ void *spell_anything(t_spell *x, t_symbol *s, int32_t ac, t_atom *av) noexcept
 
 void *spell_assist(t_spell *, void *, t_atom_long io, t_atom_long, char *text) noexcept
 {
-    if (io == 1)
-        std::snprintf(text, 512, "Symbol to be Spelled");
-    else if (io == 2)
-        std::snprintf(text, 512, "Symbol's Characters, As Integers");
+    if (io == ZOL_ASSIST_INLET) std::snprintf(text, ZOL_ASSIST_SIZE, "Symbol to be Spelled");
+    else if (io == ZOL_ASSIST_OUTLET)
+        std::snprintf(text, ZOL_ASSIST_SIZE, "Symbol's Characters, As Integers");
     return nullptr;
 }
 

@@ -74,10 +74,10 @@ void *spray_offset(t_spray *x, t_atom_long offset) noexcept
 
 void *spray_assist(t_spray *x, void *, t_atom_long io, t_atom_long index, char *text) noexcept
 {
-    if (io == 1)
-        std::snprintf(text, 512, "list: Outlet Number Followed by Data");
-    else if (io == 2)
-        std::snprintf(text, 512, "Outlet Number %lld ",
+    if (io == ZOL_ASSIST_INLET)
+        std::snprintf(text, ZOL_ASSIST_SIZE, "list: Outlet Number Followed by Data");
+    else if (io == ZOL_ASSIST_OUTLET)
+        std::snprintf(text, ZOL_ASSIST_SIZE, "Outlet Number %lld ",
                       static_cast<long long>(x->offset + index));
     return nullptr;
 }

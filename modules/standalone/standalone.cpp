@@ -9,6 +9,7 @@
 #include "common/module_common.h"
 #include "zol_attr.h"
 #include "zol_fileformat.h"
+#include "zol_inout.h"
 #include "zol_path.h"
 #include "zol_post.h"
 #include "zol_translation.h"
@@ -141,7 +142,7 @@ void standalone_free(t_standalone *x)
 
 void standalone_assist(t_standalone *, void *, t_atom_long, t_atom_long, char *text)
 {
-    std::snprintf(text, 512, "%s", "Messages to Configure Standalone Application");
+    std::snprintf(text, ZOL_ASSIST_SIZE, "%s", "Messages to Configure Standalone Application");
 }
 
 void standalone_ignore(t_standalone *, t_symbol *, int32_t, t_atom *) {}

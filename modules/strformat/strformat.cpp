@@ -17,6 +17,7 @@
 #include "strformat_internal.h"
 #include "zol_app.h"
 #include "zol_binbuf.h"
+#include "zol_inout.h"
 #include "zol_post.h"
 #include "zol_strutil.h"
 #include "zol_sysmem.h"
@@ -155,34 +156,28 @@ bool whole_text_sent(Instance *x, int32_t k)
     return true;
 }
 
-void set_and_output(Instance *x, const t_atom *a)
+void set_and_output(Instance *x, t_atom a)
 {
     int32_t k = inlet_of(x);
     if (whole_text_sent(x, k)) return;
-    if (set_slot(x, k, a) && k == 0) output(x);
+    if (set_slot(x, k, &a) && k == 0) output(x);
 }
 
 void *strformat_int(Instance *x, t_atom_long n) noexcept
 {
-    t_atom a;
-    atom_setlong(&a, n);
-    set_and_output(x, &a);
+    set_and_output(x, atom_fromlong(n));
     return nullptr;
 }
 
 void *strformat_float(Instance *x, double f) noexcept
 {
-    t_atom a;
-    atom_setfloat(&a, f);
-    set_and_output(x, &a);
+    set_and_output(x, atom_fromfloat(f));
     return nullptr;
 }
 
 void *strformat_symbol(Instance *x, t_symbol *s) noexcept
 {
-    t_atom a;
-    atom_setsym(&a, s);
-    set_and_output(x, &a);
+    set_and_output(x, atom_fromsym(s));
     return nullptr;
 }
 
@@ -193,8 +188,7 @@ void *strformat_bang(Instance *x) noexcept
         output(x);
         return nullptr;
     }
-    t_atom a;
-    atom_setsym(&a, sym_bang);
+    const t_atom a = atom_fromsym(sym_bang);
     set_slot(x, k, &a);
     return nullptr;
 }
@@ -222,8 +216,7 @@ void *strformat_anything(Instance *x, t_symbol *s, int32_t ac, t_atom *av) noexc
     int32_t k = inlet_of(x);
     if (whole_text_sent(x, k)) return nullptr;
     distribute(x, k + 1, ac, av);
-    t_atom selector;
-    atom_setsym(&selector, s);
+    const t_atom selector = atom_fromsym(s);
     if (set_slot(x, k, &selector) && k == 0) output(x);
     return nullptr;
 }
@@ -268,10 +261,11 @@ void *strformat_eval(Instance *x, char *out, t_atom_long count, t_atom *atoms) n
 
 void *strformat_assist(Instance *, void *, t_atom_long io, t_atom_long index, char *text) noexcept
 {
-    if (io == 1 && index == 0) strncpy_zero(text, "First Argument, Causes Output", 512);
-    else if (io == 1)
-        snprintf_zero(text, 512, "Argument %" PRId64 " in Format String", index + 1);
-    else strncpy_zero(text, "Formatted String as a Message", 512);
+    if (io == ZOL_ASSIST_INLET && index == 0)
+        strncpy_zero(text, "First Argument, Causes Output", ZOL_ASSIST_SIZE);
+    else if (io == ZOL_ASSIST_INLET)
+        snprintf_zero(text, ZOL_ASSIST_SIZE, "Argument %" PRId64 " in Format String", index + 1);
+    else strncpy_zero(text, "Formatted String as a Message", ZOL_ASSIST_SIZE);
     return nullptr;
 }
 

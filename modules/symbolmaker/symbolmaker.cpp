@@ -126,7 +126,8 @@ void *symbolmaker_anything(t_symbolmaker *x, t_symbol *s, int32_t ac, t_atom *av
 
 void *symbolmaker_assist(t_symbolmaker *, void *, t_atom_long io, t_atom_long, char *text) noexcept
 {
-    strncpy_zero(text, io == 1 ? "Input to be Symbolized" : "The Input, as a Symbol", 512);
+    strncpy_zero(text, io == ZOL_ASSIST_INLET ? "Input to be Symbolized" : "The Input, as a Symbol",
+                 ZOL_ASSIST_SIZE);
     return nullptr;
 }
 

@@ -10,6 +10,7 @@
 #include "common/module_method.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
+#include "zol_inout.h"
 #include "zol_translation.h"
 
 namespace {
@@ -84,7 +85,7 @@ void *universal_ignore(t_universal *) noexcept
 
 void *universal_assist(t_universal *, void *, t_atom_long io, t_atom_long, char *text) noexcept
 {
-    if (io == 1) std::snprintf(text, 512, "Class Name and Message");
+    if (io == ZOL_ASSIST_INLET) std::snprintf(text, ZOL_ASSIST_SIZE, "Class Name and Message");
     return nullptr;
 }
 

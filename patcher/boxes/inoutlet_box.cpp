@@ -32,7 +32,6 @@ namespace {
 
 constexpr int32_t inoutlet_box_class_flags = 0x80000;  // "bfixwidth"
 constexpr int32_t inoutlet_box_flags = 0x26;       // grows in y, drawn last, no border
-constexpr size_t assist_max = 512;
 
 /* One record for both: an inlet box's let is the inlet it made on its patcher, an outlet
    box's the outlet. */
@@ -183,9 +182,9 @@ void *inoutlet_assist(t_inoutlet *x, void *, t_atom_long, t_atom_long, char *tex
 {
     if (!text) return nullptr;
     const char *comment = x->comment ? string_getptr(x->comment) : nullptr;
-    if (comment && *comment) std::snprintf(text, assist_max, "\"%s\"", comment);
+    if (comment && *comment) std::snprintf(text, ZOL_ASSIST_SIZE, "\"%s\"", comment);
     else
-        std::snprintf(text, assist_max, "%s",
+        std::snprintf(text, ZOL_ASSIST_SIZE, "%s",
                       x->outlet ? "Sends Messages Out Patcher's Outlet"
                                 : "Outputs Incoming Messages to Patcher");
     return nullptr;

@@ -56,6 +56,8 @@ t_zol_err append_doubles(t_dictionary *d, t_symbol *key, const double *values, i
 
 t_zol_err object_attr_setpt(t_object *o, t_symbol *name, t_pt *pt) noexcept
 {
+    // -1, not -2, for a null argument, here and below: the compound values' documented
+    // answer, the same as the attribute calls they stand on.
     if (!o || !name || !pt) return ZOL_ERR_GENERIC;
     return set_doubles(o, name, &pt->x, 2);
 }

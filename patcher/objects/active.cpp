@@ -31,7 +31,7 @@ void *active_int(t_active *x, t_atom_long n) noexcept
 
 void *active_assist(t_active *, void *, t_atom_long, t_atom_long, char *text) noexcept
 {
-    if (text) std::snprintf(text, 512, " 1 When Window Active, O When Window Inactive");
+    if (text) std::snprintf(text, ZOL_ASSIST_SIZE, " 1 When Window Active, O When Window Inactive");
     return nullptr;
 }
 

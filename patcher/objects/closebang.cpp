@@ -32,7 +32,7 @@ void *closebang_bang(t_closebang *x) noexcept
 
 void *closebang_assist(t_closebang *, void *, t_atom_long, t_atom_long, char *text) noexcept
 {
-    if (text) std::snprintf(text, 512, " Sends bang When Patcher Window Is Closed");
+    if (text) std::snprintf(text, ZOL_ASSIST_SIZE, " Sends bang When Patcher Window Is Closed");
     return nullptr;
 }
 

@@ -288,7 +288,7 @@ static void dict_get(t_dict *x, t_symbol *, int32_t ac, t_atom *av) noexcept
     t_symbol *key = key_symbol(av);
     int32_t count = 0;
     t_atom *atoms = nullptr;
-    char errortext[2048] = "";
+    char errortext[ZOL_DICTIONARY_ERRORTEXT_SIZE] = "";
     dictionary_get_ex(x->dictionary, key, &count, &atoms, errortext);
     if (errortext[0]) DICT_QUIET_ERROR(x, "%s", errortext);
     if (count > 0 && atoms) {
@@ -549,9 +549,9 @@ static void dict_assist(t_dict *, void *, t_atom_long io, t_atom_long index, cha
         "list of dictionaries in response to 'getnames' message"};
     if (!text) return;
     const char *chosen = "";
-    if (io == 1 && index >= 0 && index < 2) chosen = inlets[index];
-    if (io == 2 && index >= 0 && index < 4) chosen = outlets[index];
-    std::snprintf(text, 512, "%s", chosen);
+    if (io == ZOL_ASSIST_INLET && index >= 0 && index < 2) chosen = inlets[index];
+    if (io == ZOL_ASSIST_OUTLET && index >= 0 && index < 4) chosen = outlets[index];
+    std::snprintf(text, ZOL_ASSIST_SIZE, "%s", chosen);
 }
 
 static void dict_inletinfo(t_dict *x, void *box, t_atom_long index, char *cold) noexcept

@@ -43,8 +43,10 @@ void *error_error(t_error_box *x, t_symbol *s, int32_t ac, t_atom *av) noexcept
 
 void *error_assist(t_error_box *, void *, t_atom_long io, t_atom_long, char *text) noexcept
 {
-    if (text) std::snprintf(text, 512, "%s", io == 1 ? " 1 Turns Error Listening On, 0 Turns It Off"
-                                                     : " Error Message Output");
+    if (text)
+        std::snprintf(text, ZOL_ASSIST_SIZE, "%s",
+                      io == ZOL_ASSIST_INLET ? " 1 Turns Error Listening On, 0 Turns It Off"
+                                             : " Error Message Output");
     return nullptr;
 }
 

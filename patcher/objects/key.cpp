@@ -60,12 +60,12 @@ void *key_keyboard(t_key *) noexcept
 
 void *key_assist(t_key *x, void *, t_atom_long io, t_atom_long index, char *text) noexcept
 {
-    if (!text || io != 2) return nullptr;
+    if (!text || io != ZOL_ASSIST_OUTLET) return nullptr;
     static const char *const what[KEY_OUTLETS] = {
         "ASCII Code of Key %s", "Platform-Specific Keyboard Code of Key %s",
         "Modifier Keys of Key %s", "Platform-Independent Keyboard Code of Key %s"};
     if (index < 0 || index >= KEY_OUTLETS) return nullptr;
-    std::snprintf(text, 512, what[index], x->released ? "Released" : "Pressed");
+    std::snprintf(text, ZOL_ASSIST_SIZE, what[index], x->released ? "Released" : "Pressed");
     return nullptr;
 }
 

@@ -48,19 +48,19 @@ void *loadbang_loadbang(t_bang_on_event *x) noexcept
 
 void *loadbang_assist(t_object *, void *, t_atom_long, t_atom_long, char *text) noexcept
 {
-    if (text) std::snprintf(text, 512, " Outputs bang When Patcher Window is Loaded");
+    if (text) std::snprintf(text, ZOL_ASSIST_SIZE, " Outputs bang When Patcher Window is Loaded");
     return nullptr;
 }
 
 void *savebang_assist(t_object *, void *, t_atom_long, t_atom_long, char *text) noexcept
 {
-    if (text) std::snprintf(text, 512, " Sends bang When Patcher Is Saved");
+    if (text) std::snprintf(text, ZOL_ASSIST_SIZE, " Sends bang When Patcher Is Saved");
     return nullptr;
 }
 
 void *freebang_assist(t_object *, void *, t_atom_long, t_atom_long, char *text) noexcept
 {
-    if (text) std::snprintf(text, 512, " Sends bang When Patcher Is Freed");
+    if (text) std::snprintf(text, ZOL_ASSIST_SIZE, " Sends bang When Patcher Is Freed");
     return nullptr;
 }
 

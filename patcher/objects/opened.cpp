@@ -65,10 +65,10 @@ void *opened_assist(t_opened *, void *, t_atom_long io, t_atom_long index, char 
 {
     if (!text) return nullptr;
     const char *said = " bang Reports Opened Filename and Type";
-    if (io != 1) {
+    if (io != ZOL_ASSIST_INLET) {
         said = index == 0 ? " Pathname" : index == 1 ? " Filename" : " Four-character Type Code";
     }
-    std::snprintf(text, 512, "%s", said);
+    std::snprintf(text, ZOL_ASSIST_SIZE, "%s", said);
     return nullptr;
 }
 

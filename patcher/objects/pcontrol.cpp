@@ -76,8 +76,9 @@ void *pcontrol_load(t_pcontrol *x, t_symbol *s, int32_t ac, t_atom *av) noexcept
 void *pcontrol_assist(t_pcontrol *, void *, t_atom_long io, t_atom_long, char *text) noexcept
 {
     if (!text) return nullptr;
-    if (io == 1) std::snprintf(text, 512, " Control Message to Send to Patcher Window");
-    else std::snprintf(text, 512, " Connect to Inlet of Patcher to be Controlled");
+    if (io == ZOL_ASSIST_INLET)
+        std::snprintf(text, ZOL_ASSIST_SIZE, " Control Message to Send to Patcher Window");
+    else std::snprintf(text, ZOL_ASSIST_SIZE, " Connect to Inlet of Patcher to be Controlled");
     return nullptr;
 }
 

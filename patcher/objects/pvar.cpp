@@ -156,12 +156,12 @@ void *pvar_assist(t_pvar *x, void *, t_atom_long io, t_atom_long index, char *te
 {
     if (!text) return nullptr;
     const char *state = resolve(x) ? "Connected" : "Disconnected";
-    if (io == 1) {
-        std::snprintf(text, 512, "Messages for Object %s (%s)", x->name->s_name, state);
+    if (io == ZOL_ASSIST_INLET) {
+        std::snprintf(text, ZOL_ASSIST_SIZE, "Messages for Object %s (%s)", x->name->s_name, state);
     } else {
         bool in_use = index >= 0 && index < x->outlet_count && x->sources[index];
-        std::snprintf(text, 512, "Object %s (%s) output %ld (%s)", x->name->s_name, state,
-                      static_cast<long>(index + 1), in_use ? "In Use" : "Not In Use");
+        std::snprintf(text, ZOL_ASSIST_SIZE, "Object %s (%s) output %ld (%s)", x->name->s_name,
+                      state, static_cast<long>(index + 1), in_use ? "In Use" : "Not In Use");
     }
     return nullptr;
 }

@@ -9,6 +9,7 @@
 #include "kernel/object/method_cast.h"
 #include "patcher/objects/builtin_classes_internal.h"
 #include "patcher/objects/named_internal.h"
+#include "zol_inout.h"
 #include "zol_post.h"
 #include "zol_systhread.h"
 
@@ -113,11 +114,11 @@ void *receive_assist(t_receive *x, void *, t_atom_long io, t_atom_long, char *te
 {
     if (!text) return nullptr;
     bool named = x->hub != nullptr;
-    if (io == 1) {
-        std::snprintf(text, 512, "set Changes Receive Source (currently %s)",
+    if (io == ZOL_ASSIST_INLET) {
+        std::snprintf(text, ZOL_ASSIST_SIZE, "set Changes Receive Source (currently %s)",
                       named ? x->name->s_name : "not assigned");
-    } else if (io == 2 && named) {
-        std::snprintf(text, 512, "Message Received from send %s", x->name->s_name);
+    } else if (io == ZOL_ASSIST_OUTLET && named) {
+        std::snprintf(text, ZOL_ASSIST_SIZE, "Message Received from send %s", x->name->s_name);
     } else {
         text[0] = '\0';
     }

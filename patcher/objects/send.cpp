@@ -11,6 +11,7 @@
 #include "patcher/objects/named_internal.h"
 #include "patcher/objects/preset_buffer_internal.h"
 #include "zol_binbuf.h"
+#include "zol_inout.h"
 #include "zol_post.h"
 
 namespace {
@@ -120,7 +121,8 @@ void *send_preset(t_send *x) noexcept
 void *send_assist(t_send *x, void *, t_atom_long io, t_atom_long, char *text) noexcept
 {
     if (!text) return nullptr;
-    if (io == 1) std::snprintf(text, 512, "Message to Send to receive %s", x->name->s_name);
+    if (io == ZOL_ASSIST_INLET)
+        std::snprintf(text, ZOL_ASSIST_SIZE, "Message to Send to receive %s", x->name->s_name);
     else text[0] = '\0';
     return nullptr;
 }

@@ -334,10 +334,10 @@ void *setclock_dblclick(t_setclock *x) noexcept
 void *setclock_assist(t_setclock *, void *, t_atom_long io, t_atom_long index, char *text) noexcept
 {
     if (!text) return nullptr;
-    const char *said = io == 1 ? (index == 0 ? " Time Values or Adjustments"
-                                             : " Time Update Interval")
-                               : " Current Time of Clock (bang Message)";
-    std::snprintf(text, 512, "%s", said);
+    const char *said = io == ZOL_ASSIST_INLET
+                           ? (index == 0 ? " Time Values or Adjustments" : " Time Update Interval")
+                           : " Current Time of Clock (bang Message)";
+    std::snprintf(text, ZOL_ASSIST_SIZE, "%s", said);
     return nullptr;
 }
 

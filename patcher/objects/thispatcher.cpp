@@ -109,9 +109,10 @@ void *thispatcher_assist(t_thispatcher *, void *, t_atom_long io, t_atom_long in
                          char *text) noexcept
 {
     if (!text) return nullptr;
-    if (io == 1) std::snprintf(text, 512, " Messages (write,dispose,etc.) to Send to Patcher");
-    else if (index == 0) std::snprintf(text, 512, " Output From window info Messages");
-    else std::snprintf(text, 512, " Pathname If patcher Is a File");
+    if (io == ZOL_ASSIST_INLET)
+        std::snprintf(text, ZOL_ASSIST_SIZE, " Messages (write,dispose,etc.) to Send to Patcher");
+    else if (index == 0) std::snprintf(text, ZOL_ASSIST_SIZE, " Output From window info Messages");
+    else std::snprintf(text, ZOL_ASSIST_SIZE, " Pathname If patcher Is a File");
     return nullptr;
 }
 

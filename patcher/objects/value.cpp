@@ -10,6 +10,7 @@
 #include "kernel/object/method_cast.h"
 #include "kernel/object/through_internal.h"
 #include "patcher/objects/named_internal.h"
+#include "zol_inout.h"
 #include "zol_post.h"
 
 namespace {
@@ -61,25 +62,21 @@ void *value_bang(t_value *x) noexcept
 
 void *value_int(t_value *x, t_atom_long n) noexcept
 {
-    t_atom a;
-    atom_setlong(&a, n);
+    const t_atom a = atom_fromlong(n);
     store(x, 1, &a);
     return nullptr;
 }
 
 void *value_float(t_value *x, double f) noexcept
 {
-    t_atom a;
-    atom_setfloat(&a, f);
+    const t_atom a = atom_fromfloat(f);
     store(x, 1, &a);
     return nullptr;
 }
 
 void *value_symbol(t_value *x, t_symbol *s) noexcept
 {
-    t_atom a[2];
-    atom_setsym(&a[0], sym_symbol);
-    atom_setsym(&a[1], s);
+    const t_atom a[2] = {atom_fromsym(sym_symbol), atom_fromsym(s)};
     store(x, 2, a);
     return nullptr;
 }
@@ -132,8 +129,11 @@ void *value_free(t_value *x) noexcept
 void *value_assist(t_value *x, void *, t_atom_long io, t_atom_long, char *text) noexcept
 {
     if (!text) return nullptr;
-    if (io == 1) std::snprintf(text, 512, "int or float Sets Value, bang Causes Output");
-    else std::snprintf(text, 512, "Value Shared by All value %s Objects", x->name->s_name);
+    if (io == ZOL_ASSIST_INLET)
+        std::snprintf(text, ZOL_ASSIST_SIZE, "int or float Sets Value, bang Causes Output");
+    else
+        std::snprintf(text, ZOL_ASSIST_SIZE, "Value Shared by All value %s Objects",
+                      x->name->s_name);
     return nullptr;
 }
 

@@ -14,6 +14,7 @@
 #include "zol_attr.h"
 #include "zol_inout.h"
 #include "zol_jbox.h"
+#include "zol_path.h"
 #include "zol_post.h"
 #include "zol_sched.h"
 #include "zol_sysmem.h"
@@ -92,7 +93,7 @@ void *patcher_path(t_jpatcher *x) noexcept
     t_symbol *folder = ac > 0 && atom_gettype(av) == atomtype_sym ? atom_getsym(av) : nullptr;
     sysmem_freeptr(av);
     if (!folder || !*folder->s_name) return nullptr;
-    char text[2048];
+    char text[ZOL_PATH_MAX];
     std::strncpy(text, folder->s_name, sizeof text - 2);
     text[sizeof text - 2] = 0;
     size_t n = std::strlen(text);

@@ -142,7 +142,7 @@ t_zol_err sort_patcher(t_dictionary *p)
 
 t_zol_err jpatcher_sortdictionary(t_dictionary *d) noexcept
 {
-    if (!d) return ZOL_ERR_GENERIC;
+    if (!d) return ZOL_ERR_INVALID_PTR;
     t_object *p = nullptr;
     if (dictionary_getdictionary(d, gensym("patcher"), &p) != ZOL_ERR_NONE || !is_dictionary(p))
         return ZOL_ERR_GENERIC;

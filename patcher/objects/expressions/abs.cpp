@@ -50,8 +50,10 @@ void *abs_float(t_abs *x, double f) noexcept
 
 void *abs_assist(t_abs *, void *, t_atom_long io, t_atom_long, char *text) noexcept
 {
-    if (text) std::snprintf(text, 512, "%s", io == 1 ? " Input for Absolute Value"
-                                                     : " Absolute Value of Input");
+    if (text)
+        std::snprintf(
+            text, ZOL_ASSIST_SIZE, "%s",
+            io == ZOL_ASSIST_INLET ? " Input for Absolute Value" : " Absolute Value of Input");
     return nullptr;
 }
 

@@ -92,8 +92,8 @@ void *accum_assist(t_accum *, void *, t_atom_long io, t_atom_long index, char *t
     if (!text) return nullptr;
     const char *inlets[] = {" int Sets and Outputs Value, bang Outputs Value",
                             " Add Input to Current Value", " Multiplies Current Value by Input"};
-    if (io == 2) std::snprintf(text, 512, " Accumulator Output");
-    else std::snprintf(text, 512, "%s", index >= 0 && index < 3 ? inlets[index] : "");
+    if (io == ZOL_ASSIST_OUTLET) std::snprintf(text, ZOL_ASSIST_SIZE, " Accumulator Output");
+    else std::snprintf(text, ZOL_ASSIST_SIZE, "%s", index >= 0 && index < 3 ? inlets[index] : "");
     return nullptr;
 }
 

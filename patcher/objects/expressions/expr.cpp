@@ -162,11 +162,11 @@ void *expr_set(t_expr *x, t_symbol *, int32_t ac, t_atom *av) noexcept
 void *expr_assist(t_expr *, void *, t_atom_long io, t_atom_long index, char *text) noexcept
 {
     if (!text) return nullptr;
-    if (io == 2) std::snprintf(text, 512, " Expression Result");
+    if (io == ZOL_ASSIST_OUTLET) std::snprintf(text, ZOL_ASSIST_SIZE, " Expression Result");
     else if (index == 0)
-        std::snprintf(text, 512, " Evaluate Expression, int $i1, float $f1, table $s1");
+        std::snprintf(text, ZOL_ASSIST_SIZE, " Evaluate Expression, int $i1, float $f1, table $s1");
     else
-        std::snprintf(text, 512, "int $i%ld, float $f%ld, table $s%ld",
+        std::snprintf(text, ZOL_ASSIST_SIZE, "int $i%ld, float $f%ld, table $s%ld",
                       static_cast<long>(index + 1), static_cast<long>(index + 1),
                       static_cast<long>(index + 1));
     return nullptr;

@@ -130,11 +130,12 @@ void *if_sm(t_if *x, t_symbol *, int32_t ac, t_atom *av) noexcept
 void *if_assist(t_if *, void *, t_atom_long io, t_atom_long index, char *text) noexcept
 {
     if (!text) return nullptr;
-    if (io == 1)
-        std::snprintf(text, 512, "int = $i%ld, float = $f%ld", static_cast<long>(index + 1),
-                      static_cast<long>(index + 1));
-    else if (index == 0) std::snprintf(text, 512, " Message Following \"then\" or \"else\"");
-    else std::snprintf(text, 512, " Message if \"out2\" Follows then or else");
+    if (io == ZOL_ASSIST_INLET)
+        std::snprintf(text, ZOL_ASSIST_SIZE, "int = $i%ld, float = $f%ld",
+                      static_cast<long>(index + 1), static_cast<long>(index + 1));
+    else if (index == 0)
+        std::snprintf(text, ZOL_ASSIST_SIZE, " Message Following \"then\" or \"else\"");
+    else std::snprintf(text, ZOL_ASSIST_SIZE, " Message if \"out2\" Follows then or else");
     return nullptr;
 }
 

@@ -75,10 +75,10 @@ void *int_send(t_int_box *x, t_symbol *, int32_t ac, t_atom *av) noexcept
 void *number_assist(t_object *, void *, t_atom_long io, t_atom_long index, char *text) noexcept
 {
     if (!text) return nullptr;
-    if (io == 2) std::snprintf(text, 512, " Value");
+    if (io == ZOL_ASSIST_OUTLET) std::snprintf(text, ZOL_ASSIST_SIZE, " Value");
     else if (index == 0)
-        std::snprintf(text, 512, " bang Outputs Value, int Sets and Outputs Value");
-    else std::snprintf(text, 512, " Set Value Without Output");
+        std::snprintf(text, ZOL_ASSIST_SIZE, " bang Outputs Value, int Sets and Outputs Value");
+    else std::snprintf(text, ZOL_ASSIST_SIZE, " Set Value Without Output");
     return nullptr;
 }
 

@@ -9,6 +9,7 @@
 #include "kernel/files/userdb_hooks.h"
 #include "kernel/object/class_internal.h"
 #include "patcher/objects/expressions/operator_family.h"
+#include "zol_inout.h"
 #include "zol_post.h"
 
 namespace {
@@ -51,9 +52,12 @@ void *operator_assist(t_operator *x, void *, t_atom_long io, t_atom_long index,
 {
     if (!text) return nullptr;
     text[0] = '\0';
-    if (io == 1 && index == 0) std::snprintf(text, 512, "Set Left Operand, Trigger the Calculation");
-    else if (io == 1 && index == 1) std::snprintf(text, 512, "Set Right Operand");
-    else if (io == 2) std::snprintf(text, 512, "Result = Left %s Right", object_classname(x)->s_name);
+    if (io == ZOL_ASSIST_INLET && index == 0)
+        std::snprintf(text, ZOL_ASSIST_SIZE, "Set Left Operand, Trigger the Calculation");
+    else if (io == ZOL_ASSIST_INLET && index == 1)
+        std::snprintf(text, ZOL_ASSIST_SIZE, "Set Right Operand");
+    else if (io == ZOL_ASSIST_OUTLET)
+        std::snprintf(text, ZOL_ASSIST_SIZE, "Result = Left %s Right", object_classname(x)->s_name);
     return nullptr;
 }
 

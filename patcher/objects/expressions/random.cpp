@@ -82,9 +82,9 @@ void *random_in1(t_random *x, t_atom_long n) noexcept
 void *random_assist(t_random *, void *, t_atom_long io, t_atom_long index, char *text) noexcept
 {
     if (!text) return nullptr;
-    if (io == 2) std::snprintf(text, 512, " Random Number Output");
-    else if (index == 0) std::snprintf(text, 512, " Causes Random Number Output");
-    else std::snprintf(text, 512, " Set the Random Number Range");
+    if (io == ZOL_ASSIST_OUTLET) std::snprintf(text, ZOL_ASSIST_SIZE, " Random Number Output");
+    else if (index == 0) std::snprintf(text, ZOL_ASSIST_SIZE, " Causes Random Number Output");
+    else std::snprintf(text, ZOL_ASSIST_SIZE, " Set the Random Number Range");
     return nullptr;
 }
 

@@ -297,8 +297,9 @@ void *follow_assist(t_follow *, void *, t_atom_long io, t_atom_long index, char 
 {
     if (!text) return nullptr;
     const char *said = " MIDI Pitch Input, Many Other Messages";
-    if (io == 2) said = index == 0 ? " Number of Note In Score" : " MIDI Pitch Output";
-    std::snprintf(text, 512, "%s", said);
+    if (io == ZOL_ASSIST_OUTLET)
+        said = index == 0 ? " Number of Note In Score" : " MIDI Pitch Output";
+    std::snprintf(text, ZOL_ASSIST_SIZE, "%s", said);
     return nullptr;
 }
 

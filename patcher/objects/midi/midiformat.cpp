@@ -138,11 +138,11 @@ void *format_assist(t_midiformat *x, void *, t_atom_long io, t_atom_long index,
         " Control Change (list: Controller Number, Value)", " Program Change", " After Touch",
         nullptr, " Set MIDI Channel"};
     const char *said = index == 0 ? " MIDI Message Output" : "midievent Message Output";
-    if (io == 1 && index >= 0 && index <= 6) {
+    if (io == ZOL_ASSIST_INLET && index >= 0 && index <= 6) {
         said = inlets[index];
         if (index == 5) said = midi_bendassist(x->hires);
     }
-    std::snprintf(text, 512, "%s", said);
+    std::snprintf(text, ZOL_ASSIST_SIZE, "%s", said);
     return nullptr;
 }
 

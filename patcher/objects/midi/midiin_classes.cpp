@@ -188,7 +188,7 @@ void *input_assist(t_midiinput *x, void *, t_atom_long io, t_atom_long index,
     if (!text) return nullptr;
     const Info &info = infos[x->kind];
     const char *said = " port Message Sets MIDI Input Port/Device";
-    if (io == 2) {
+    if (io == ZOL_ASSIST_OUTLET) {
         int32_t outlets = outlet_count(&x->ob);
         if (index == 0) said = info.left;
         else if (x->chan && index == outlets - 1) said = " MIDI Channel";

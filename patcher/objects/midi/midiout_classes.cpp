@@ -151,7 +151,7 @@ void *output_in2(t_midioutput *x, t_atom_long v) noexcept
 void *output_assist(t_midioutput *x, void *, t_atom_long io, t_atom_long index,
                     char *text) noexcept
 {
-    if (!text || io != 1) return nullptr;
+    if (!text || io != ZOL_ASSIST_INLET) return nullptr;
     const Info &info = infos[x->kind];
     const char *said = index == 0 ? info.left
                        : index == 1 && info.second ? info.second

@@ -118,11 +118,11 @@ void *parse_assist(t_midiparse *x, void *, t_atom_long io, t_atom_long index,
         "Control Change (list: Controller Number, Value)", "Program Change", "Aftertouch",
         nullptr, "MIDI Channel", "midievent Message"};
     const char *said = " MIDI Message Input";
-    if (io == 2 && index >= 0 && index < OUTLETS) {
+    if (io == ZOL_ASSIST_OUTLET && index >= 0 && index < OUTLETS) {
         said = outlets[index];
         if (index == BEND) said = midi_bendassist(x->hires);
     }
-    std::snprintf(text, 512, "%s", said);
+    std::snprintf(text, ZOL_ASSIST_SIZE, "%s", said);
     return nullptr;
 }
 

@@ -48,8 +48,9 @@ void *seq_assist(t_seq *, void *, t_atom_long io, t_atom_long index, char *text)
 {
     if (!text) return nullptr;
     const char *said = " MIDI Data In, Many Other Messages";
-    if (io == 2) said = index == 0 ? " MIDI Data Out When Playing" : " bang When Sequence Done";
-    std::snprintf(text, 512, "%s", said);
+    if (io == ZOL_ASSIST_OUTLET)
+        said = index == 0 ? " MIDI Data Out When Playing" : " bang When Sequence Done";
+    std::snprintf(text, ZOL_ASSIST_SIZE, "%s", said);
     return nullptr;
 }
 

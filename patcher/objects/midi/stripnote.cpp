@@ -58,10 +58,13 @@ void *stripnote_assist(t_stripnote *, void *, t_atom_long io, t_atom_long index,
                        char *text) noexcept
 {
     if (!text) return nullptr;
-    if (io == 1)
-        std::snprintf(text, 512, "%s", index == 0 ? " Pitch (from notein Left Outlet)"
-                                                  : " Velocity (from notein Velocity Outlet)");
-    else std::snprintf(text, 512, "%s", index == 0 ? " Pitch" : " Velocity if Note-on Message");
+    if (io == ZOL_ASSIST_INLET)
+        std::snprintf(text, ZOL_ASSIST_SIZE, "%s",
+                      index == 0 ? " Pitch (from notein Left Outlet)"
+                                 : " Velocity (from notein Velocity Outlet)");
+    else
+        std::snprintf(text, ZOL_ASSIST_SIZE, "%s",
+                      index == 0 ? " Pitch" : " Velocity if Note-on Message");
     return nullptr;
 }
 

@@ -144,9 +144,10 @@ void *bag_send(t_bag *x, t_symbol *, int32_t ac, t_atom *av) noexcept
 void *bag_assist(t_bag *, void *, t_atom_long io, t_atom_long index, char *text) noexcept
 {
     if (!text) return nullptr;
-    if (io == 2) std::snprintf(text, 512, " Output for Items When bang is Received");
-    else if (index == 0) std::snprintf(text, 512, " list Adds Items, bang Dumps Items");
-    else std::snprintf(text, 512, " Item Value in List");
+    if (io == ZOL_ASSIST_OUTLET)
+        std::snprintf(text, ZOL_ASSIST_SIZE, " Output for Items When bang is Received");
+    else if (index == 0) std::snprintf(text, ZOL_ASSIST_SIZE, " list Adds Items, bang Dumps Items");
+    else std::snprintf(text, ZOL_ASSIST_SIZE, " Item Value in List");
     return nullptr;
 }
 

@@ -59,10 +59,11 @@ void *bangbang_assist(t_bangbang *x, void *, t_atom_long io, t_atom_long index,
                       char *text) noexcept
 {
     if (!text) return nullptr;
-    if (io == 1) std::snprintf(text, 512, "Any Message, Repeated as One or More bangs");
-    else if (index == x->count - 1) std::snprintf(text, 512, "First bang Output");
-    else if (index == 0) std::snprintf(text, 512, "Last bang Output");
-    else std::snprintf(text, 512, "bang Output After Right Outlet");
+    if (io == ZOL_ASSIST_INLET)
+        std::snprintf(text, ZOL_ASSIST_SIZE, "Any Message, Repeated as One or More bangs");
+    else if (index == x->count - 1) std::snprintf(text, ZOL_ASSIST_SIZE, "First bang Output");
+    else if (index == 0) std::snprintf(text, ZOL_ASSIST_SIZE, "Last bang Output");
+    else std::snprintf(text, ZOL_ASSIST_SIZE, "bang Output After Right Outlet");
     return nullptr;
 }
 

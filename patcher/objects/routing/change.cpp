@@ -133,8 +133,9 @@ void *change_assist(t_change *, void *, t_atom_long io, t_atom_long index, char 
     if (!text) return nullptr;
     const char *outlets[] = {" Number if it Changes", " 1 for Logical Transition from 0 to Non-Zero",
                              " 1 for Logical Transition from Non-Zero to 0"};
-    if (io == 1) std::snprintf(text, 512, " Repeated to Output if Number Changes");
-    else std::snprintf(text, 512, "%s", index >= 0 && index < 3 ? outlets[index] : "");
+    if (io == ZOL_ASSIST_INLET)
+        std::snprintf(text, ZOL_ASSIST_SIZE, " Repeated to Output if Number Changes");
+    else std::snprintf(text, ZOL_ASSIST_SIZE, "%s", index >= 0 && index < 3 ? outlets[index] : "");
     return nullptr;
 }
 

@@ -7,6 +7,7 @@
 #include "kernel/data/truncate_to_long.h"
 #include "kernel/object/method_cast.h"
 #include "patcher/objects/routing/routing_classes_internal.h"
+#include "zol_inout.h"
 #include "zol_sysmem.h"
 
 namespace {
@@ -83,11 +84,13 @@ void *gate_assist(t_gate *x, void *, t_atom_long io, t_atom_long index, char *te
 {
     if (!text) return nullptr;
     text[0] = '\0';
-    if (io == 1 && index == 0) std::snprintf(text, 512, " 0 Closes gate, Non-zero Opens Gate Outlet");
-    else if (io == 1 && index == 1) std::snprintf(text, 512, " Incoming Gated Messages");
-    else if (io == 2 && index >= 0 && index < x->count)
-        std::snprintf(text, 512, "Gate Output %d (Currently %s)", static_cast<int>(index + 1),
-                      x->open == index + 1 ? "Open" : "Closed");
+    if (io == ZOL_ASSIST_INLET && index == 0)
+        std::snprintf(text, ZOL_ASSIST_SIZE, " 0 Closes gate, Non-zero Opens Gate Outlet");
+    else if (io == ZOL_ASSIST_INLET && index == 1)
+        std::snprintf(text, ZOL_ASSIST_SIZE, " Incoming Gated Messages");
+    else if (io == ZOL_ASSIST_OUTLET && index >= 0 && index < x->count)
+        std::snprintf(text, ZOL_ASSIST_SIZE, "Gate Output %d (Currently %s)",
+                      static_cast<int>(index + 1), x->open == index + 1 ? "Open" : "Closed");
     return nullptr;
 }
 

@@ -11,6 +11,7 @@
 #include "kernel/object/through_internal.h"
 #include "patcher/objects/routing/routing_classes_internal.h"
 #include "zol_clock.h"
+#include "zol_inout.h"
 
 namespace {
 
@@ -98,10 +99,11 @@ void *grab_assist(t_grab *x, void *, t_atom_long io, t_atom_long index, char *te
 {
     if (!text) return nullptr;
     text[0] = '\0';
-    if (io == 1) std::snprintf(text, 512, "Message to Send to Object");
-    else if (index >= 0 && index < x->results) std::snprintf(text, 512, "Result of Remote Message");
+    if (io == ZOL_ASSIST_INLET) std::snprintf(text, ZOL_ASSIST_SIZE, "Message to Send to Object");
+    else if (index >= 0 && index < x->results)
+        std::snprintf(text, ZOL_ASSIST_SIZE, "Result of Remote Message");
     else if (x->connection && index == x->results)
-        std::snprintf(text, 512, "Connect to Object That Will Receive Message");
+        std::snprintf(text, ZOL_ASSIST_SIZE, "Connect to Object That Will Receive Message");
     return nullptr;
 }
 

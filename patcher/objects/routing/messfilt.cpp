@@ -7,6 +7,7 @@
 
 #include "kernel/object/method_cast.h"
 #include "patcher/objects/routing/routing_classes_internal.h"
+#include "zol_inout.h"
 
 namespace {
 
@@ -91,13 +92,14 @@ void *messfilt_assist(t_messfilt *x, void *, t_atom_long io, t_atom_long index,
 {
     if (!text) return nullptr;
     text[0] = '\0';
-    if (io == 1) {
-        std::snprintf(text, 512, "Message to be Routed");
-    } else if (io == 2 && index >= 0 && index < x->count) {
+    if (io == ZOL_ASSIST_INLET) {
+        std::snprintf(text, ZOL_ASSIST_SIZE, "Message to be Routed");
+    } else if (io == ZOL_ASSIST_OUTLET && index >= 0 && index < x->count) {
         t_symbol *s = x->pairs[index].selector;
-        std::snprintf(text, 512, "Message Arguments if Message is %s", s ? s->s_name : "");
-    } else if (io == 2 && index == x->count) {
-        std::snprintf(text, 512, "Input Message if Message Doesn't Match");
+        std::snprintf(text, ZOL_ASSIST_SIZE, "Message Arguments if Message is %s",
+                      s ? s->s_name : "");
+    } else if (io == ZOL_ASSIST_OUTLET && index == x->count) {
+        std::snprintf(text, ZOL_ASSIST_SIZE, "Input Message if Message Doesn't Match");
     }
     return nullptr;
 }

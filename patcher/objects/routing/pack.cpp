@@ -72,35 +72,29 @@ int32_t inlet_of(t_pack *x)
     return proxy_getinlet(&x->ob);
 }
 
-void store_one(t_pack *x, const t_atom *v)
+void store_one(t_pack *x, t_atom v)
 {
     int32_t k = inlet_of(x);
     if (k >= x->count) return;
-    store(&x->slots[k], v);
+    store(&x->slots[k], &v);
     if (k == 0) output(x);
 }
 
 void *pack_int(t_pack *x, t_atom_long n) noexcept
 {
-    t_atom a;
-    atom_setlong(&a, n);
-    store_one(x, &a);
+    store_one(x, atom_fromlong(n));
     return nullptr;
 }
 
 void *pack_float(t_pack *x, double f) noexcept
 {
-    t_atom a;
-    atom_setfloat(&a, f);
-    store_one(x, &a);
+    store_one(x, atom_fromfloat(f));
     return nullptr;
 }
 
 void *pack_symbol(t_pack *x, t_symbol *s) noexcept
 {
-    t_atom a;
-    atom_setsym(&a, s);
-    store_one(x, &a);
+    store_one(x, atom_fromsym(s));
     return nullptr;
 }
 
@@ -119,8 +113,7 @@ void *pack_anything(t_pack *x, t_symbol *s, int32_t ac, t_atom *av) noexcept
     if (k >= x->count) return nullptr;
     for (int32_t i = 0; i < ac && k + 1 + i < x->count; ++i)
         store(&x->slots[k + 1 + i], &av[i]);
-    t_atom selector;
-    atom_setsym(&selector, s);
+    const t_atom selector = atom_fromsym(s);
     store(&x->slots[k], &selector);
     if (k == 0) output(x);
     return nullptr;
@@ -194,14 +187,14 @@ void *pack_assist(t_pack *x, void *, t_atom_long io, t_atom_long index, char *te
 {
     if (!text) return nullptr;
     text[0] = '\0';
-    if (io == 2) {
-        std::snprintf(text, 512, "Combined list from Inputs");
+    if (io == ZOL_ASSIST_OUTLET) {
+        std::snprintf(text, ZOL_ASSIST_SIZE, "Combined list from Inputs");
     } else if (index >= 0 && index < x->count) {
         const char *kind = kind_name(&x->slots[index]);
         if (index == 0)
-            std::snprintf(text, 512, "%s to be Element 1 In List, Causes Output", kind);
+            std::snprintf(text, ZOL_ASSIST_SIZE, "%s to be Element 1 In List, Causes Output", kind);
         else
-            std::snprintf(text, 512, "%s to be Element %ld In List", kind,
+            std::snprintf(text, ZOL_ASSIST_SIZE, "%s to be Element %ld In List", kind,
                           static_cast<long>(index + 1));
     }
     return nullptr;

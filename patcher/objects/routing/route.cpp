@@ -8,6 +8,7 @@
 
 #include "kernel/object/method_cast.h"
 #include "patcher/objects/routing/routing_classes_internal.h"
+#include "zol_inout.h"
 #include "zol_sysmem.h"
 
 namespace {
@@ -211,17 +212,17 @@ void *route_assist(t_route *x, void *, t_atom_long io, t_atom_long index, char *
 {
     if (!text) return nullptr;
     text[0] = '\0';
-    if (io == 1) {
-        if (index == 0) std::snprintf(text, 512, "Number or list to be Routed");
+    if (io == ZOL_ASSIST_INLET) {
+        if (index == 0) std::snprintf(text, ZOL_ASSIST_SIZE, "Number or list to be Routed");
         else if (index <= x->count)
-            std::snprintf(text, 512, "Change Selector for Match %s",
+            std::snprintf(text, ZOL_ASSIST_SIZE, "Change Selector for Match %s",
                           atom_string(&x->matches[index - 1].value));
-    } else if (io == 2) {
+    } else if (io == ZOL_ASSIST_OUTLET) {
         if (index >= 0 && index < x->count)
-            std::snprintf(text, 512, "Outputs if Input Matches %s",
+            std::snprintf(text, ZOL_ASSIST_SIZE, "Outputs if Input Matches %s",
                           atom_string(&x->matches[index].value));
         else if (index == x->count)
-            std::snprintf(text, 512, "Input if Input Doesn't Match");
+            std::snprintf(text, ZOL_ASSIST_SIZE, "Input if Input Doesn't Match");
     }
     return nullptr;
 }

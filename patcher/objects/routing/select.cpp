@@ -11,6 +11,7 @@
 #include "kernel/object/method_cast.h"
 #include "patcher/objects/routing/routing_classes_internal.h"
 #include "zol_attr.h"
+#include "zol_inout.h"
 #include "zol_sysmem.h"
 
 namespace {
@@ -241,15 +242,17 @@ void *select_assist(t_select *x, void *, t_atom_long io, t_atom_long index, char
 {
     if (!text) return nullptr;
     text[0] = '\0';
-    if (io == 1) {
-        if (index == 0) std::snprintf(text, 512, "Value to be Tested");
+    if (io == ZOL_ASSIST_INLET) {
+        if (index == 0) std::snprintf(text, ZOL_ASSIST_SIZE, "Value to be Tested");
         else if (index <= x->count)
-            std::snprintf(text, 512, "Set Value (%s) to Match", atom_string(&x->slots[index - 1]));
-    } else if (io == 2) {
+            std::snprintf(text, ZOL_ASSIST_SIZE, "Set Value (%s) to Match",
+                          atom_string(&x->slots[index - 1]));
+    } else if (io == ZOL_ASSIST_OUTLET) {
         if (index >= 0 && index < x->count)
-            std::snprintf(text, 512, "bang if Input Matches %s", atom_string(&x->slots[index]));
+            std::snprintf(text, ZOL_ASSIST_SIZE, "bang if Input Matches %s",
+                          atom_string(&x->slots[index]));
         else if (index == x->count)
-            std::snprintf(text, 512, "Input if Input Doesn't Match");
+            std::snprintf(text, ZOL_ASSIST_SIZE, "Input if Input Doesn't Match");
     }
     return nullptr;
 }

@@ -75,11 +75,13 @@ void *swap_ft1(t_swap *x, double f) noexcept
 void *swap_assist(t_swap *, void *, t_atom_long io, t_atom_long index, char *text) noexcept
 {
     if (!text) return nullptr;
-    if (io == 1)
-        std::snprintf(text, 512, "%s", index == 0 ? " Sets Value for Right Outlet, Causes Output"
-                                                  : " Sets Value for Left Outlet");
-    else std::snprintf(text, 512, "%s", index == 0 ? " Value From Right Inlet"
-                                                   : " Value From Left Inlet");
+    if (io == ZOL_ASSIST_INLET)
+        std::snprintf(text, ZOL_ASSIST_SIZE, "%s",
+                      index == 0 ? " Sets Value for Right Outlet, Causes Output"
+                                 : " Sets Value for Left Outlet");
+    else
+        std::snprintf(text, ZOL_ASSIST_SIZE, "%s",
+                      index == 0 ? " Value From Right Inlet" : " Value From Left Inlet");
     return nullptr;
 }
 

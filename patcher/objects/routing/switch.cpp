@@ -88,11 +88,13 @@ void *switch_assist(t_switch *x, void *, t_atom_long io, t_atom_long index, char
 {
     if (!text) return nullptr;
     text[0] = '\0';
-    if (io == 2) std::snprintf(text, 512, "Output if Open Input Receives Anything");
-    else if (index == 0) std::snprintf(text, 512, "0 Turns switch Off, Non-zero Selects Input");
+    if (io == ZOL_ASSIST_OUTLET)
+        std::snprintf(text, ZOL_ASSIST_SIZE, "Output if Open Input Receives Anything");
+    else if (index == 0)
+        std::snprintf(text, ZOL_ASSIST_SIZE, "0 Turns switch Off, Non-zero Selects Input");
     else if (index <= x->count)
-        std::snprintf(text, 512, "Switch Input %d (Currently %s)", static_cast<int>(index),
-                      index == x->open ? "Open" : "Closed");
+        std::snprintf(text, ZOL_ASSIST_SIZE, "Switch Input %d (Currently %s)",
+                      static_cast<int>(index), index == x->open ? "Open" : "Closed");
     return nullptr;
 }
 

@@ -256,11 +256,12 @@ void *trigger_assist(t_trigger *x, void *, t_atom_long io, t_atom_long index, ch
 {
     if (!text) return nullptr;
     text[0] = '\0';
-    if (io == 1) {
-        std::snprintf(text, 512, "Message to be Fanned to Multiple Outputs");
-    } else if (io == 2 && index >= 0 && index < x->count) {
+    if (io == ZOL_ASSIST_INLET) {
+        std::snprintf(text, ZOL_ASSIST_SIZE, "Message to be Fanned to Multiple Outputs");
+    } else if (io == ZOL_ASSIST_OUTLET && index >= 0 && index < x->count) {
         char scratch[64];
-        std::snprintf(text, 512, "Output Order %ld (%s)", static_cast<long>(x->count - index),
+        std::snprintf(text, ZOL_ASSIST_SIZE, "Output Order %ld (%s)",
+                      static_cast<long>(x->count - index),
                       kind_text(&x->entries[index], scratch, sizeof scratch));
     }
     return nullptr;

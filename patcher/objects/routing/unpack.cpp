@@ -104,17 +104,13 @@ void slot_send(t_unpack_slot *slot, t_atom v)
 
 void *unpack_int(t_unpack *x, t_atom_long n) noexcept
 {
-    t_atom a;
-    atom_setlong(&a, n);
-    if (x->count > 0) slot_send(&x->slots[0], a);
+    if (x->count > 0) slot_send(&x->slots[0], atom_fromlong(n));
     return nullptr;
 }
 
 void *unpack_float(t_unpack *x, double f) noexcept
 {
-    t_atom a;
-    atom_setfloat(&a, f);
-    if (x->count > 0) slot_send(&x->slots[0], a);
+    if (x->count > 0) slot_send(&x->slots[0], atom_fromfloat(f));
     return nullptr;
 }
 
@@ -130,9 +126,7 @@ void *unpack_anything(t_unpack *x, t_symbol *s, int32_t ac, t_atom *av) noexcept
     if (x->count <= 0) return nullptr;
     int32_t m = ac < x->count - 1 ? ac : x->count - 1;
     for (int32_t j = m - 1; j >= 0; --j) slot_send(&x->slots[j + 1], av[j]);
-    t_atom selector;
-    atom_setsym(&selector, s);
-    slot_send(&x->slots[0], selector);
+    slot_send(&x->slots[0], atom_fromsym(s));
     return nullptr;
 }
 
@@ -145,8 +139,8 @@ void *unpack_bang(t_unpack *x) noexcept
 void *unpack_assist(t_unpack *, void *, t_atom_long io, t_atom_long index, char *text) noexcept
 {
     if (!text) return nullptr;
-    if (io == 1) std::snprintf(text, 512, "List to be Unpacked");
-    else std::snprintf(text, 512, "Element %ld of List", static_cast<long>(index + 1));
+    if (io == ZOL_ASSIST_INLET) std::snprintf(text, ZOL_ASSIST_SIZE, "List to be Unpacked");
+    else std::snprintf(text, ZOL_ASSIST_SIZE, "Element %ld of List", static_cast<long>(index + 1));
     return nullptr;
 }
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* Debug values are recorded only on the one debug object, and only while it is enabled. */
+/* Debug values are recorded only on the one debug object, and only while it is enabled; a freed
+   debug object is forgotten, so the next one is made afresh. */
 #include <gtest/gtest.h>
 
 #include "app/shell/zoldebug_internal.h"
@@ -53,6 +54,26 @@ TEST(ZolDebug, RecordsOnlyWhileEnabled)
     EXPECT_DOUBLE_EQ(0.5, atom_getfloat(av + 1));
     sysmem_freeptr(av);
     set_enabled(x, 0);
+}
+
+TEST(ZolDebug, FreedObjectIsForgotten)
+{
+    t_object *x = zoldebug_new();
+    ASSERT_NE(nullptr, x);
+    set_enabled(x, 1);
+    ASSERT_EQ(ZOL_ERR_NONE, object_free(x));
+    EXPECT_EQ(nullptr, gensym("zoldebug")->s_thing);
+
+    // Recording after the free makes a new object, which starts disabled.
+    t_atom value;
+    atom_setlong(&value, 1);
+    EXPECT_EQ(ZOL_ERR_GENERIC, zoldebug_setvalue(gensym("zoldebug_test_after_free"), 1, &value));
+    t_object *made = zoldebug_new();
+    ASSERT_NE(nullptr, made);
+    EXPECT_EQ(0, object_isnogood(made));
+    EXPECT_EQ(made, gensym("zoldebug")->s_thing);
+    EXPECT_EQ(0, object_attr_getlong(made, gensym("enabledebug")));
+    EXPECT_EQ(nullptr, object_attr_get(made, gensym("zoldebug_test_after_free")));
 }
 
 }  // namespace

@@ -722,7 +722,7 @@ TEST_F(DictionaryPath, WalksAndIndexes)
         t_atom marker = sym_atom("untouched");
         int32_t count = 1;
         t_atom *atoms = &marker;
-        char error[2048] = "";
+        char error[ZOL_DICTIONARY_ERRORTEXT_SIZE] = "";
         EXPECT_EQ(c.result, dictionary_get_ex(dict(), sym(c.path), &count, &atoms, error));
         EXPECT_STREQ(c.error, error);
         if (!c.atoms) {
@@ -747,7 +747,7 @@ TEST_F(DictionaryPath, ErrorsWithoutABufferStillFail)
         SCOPED_TRACE(path);
         EXPECT_EQ(ZOL_ERR_GENERIC, dictionary_get_ex(dict(), sym(path), &count, &atoms, nullptr));
     }
-    char error[2048] = "";
+    char error[ZOL_DICTIONARY_ERRORTEXT_SIZE] = "";
     EXPECT_EQ(ZOL_ERR_GENERIC, dictionary_get_ex(dict(), sym("a::b"), nullptr, &atoms, error));
     EXPECT_EQ(ZOL_ERR_GENERIC, dictionary_get_ex(nullptr, sym("a::b"), &count, &atoms, error));
 }

@@ -12,6 +12,7 @@
 #include "kernel/object/attr_internal.h"
 #include "kernel/object/class_internal.h"
 #include "support/console_capture.h"
+#include "zol_hashtab.h"
 #include "zol_jbox.h"
 #include "zol_sysmem.h"
 
@@ -68,6 +69,10 @@ TEST(AttrDeclare, RefusedDeclarations)
     Owned<Decl> x = make_decl();
     EXPECT_EQ(ZOL_ERR_INVALID_PTR, object_addattr(x.get(), nullptr));
     EXPECT_EQ(ZOL_ERR_GENERIC, class_attr_addattr(decl_class(), sym("none"), attribute.get()));
+    t_hashtab *values = hashtab_new(0);
+    EXPECT_EQ(ZOL_ERR_INVALID_PTR, object_attrhash_apply(nullptr, values));
+    EXPECT_EQ(ZOL_ERR_NONE, object_attrhash_apply(attribute.get(), nullptr));  // nothing to add
+    object_free(values);
 }
 
 TEST(AttrDeclare, ObjectAttributeIsAnnounced)

@@ -414,7 +414,7 @@ TEST_F(Obex, ASecondPerObjectMethodReplacesTheFirst)
     method found = obex_findmethod(x, greet);
     ASSERT_NE(nullptr, found);
     method_calls[0] = method_calls[1] = 0;
-    void *const words[9] = {x};
+    void *const words[OBJECT_CALL_WORDS] = {x};
     object_call_words(found, words);
     EXPECT_EQ(0, method_calls[0]);
     EXPECT_EQ(1, method_calls[1]);

@@ -175,7 +175,7 @@ TEST_F(VstScanBox, StatusGoesOutLaterOnTheMainThread)
 
 TEST_F(VstScanBox, AssistAndHelpName)
 {
-    char text[512] = "";
+    char text[ZOL_ASSIST_SIZE] = "";
     object_method(box, gensym("helpname"), text);
     EXPECT_STREQ("vstscan", text);
     struct Case {

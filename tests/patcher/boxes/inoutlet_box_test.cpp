@@ -121,7 +121,7 @@ TEST_F(InOutletBoxes, LabelsAndHelp)
         object_free(box);
     }
     t_object *box = let_box("inlet", 0);
-    char help[512] = "";
+    char help[ZOL_ASSIST_SIZE] = "";
     object_method(box, gensym("assist"), nullptr, nullptr, nullptr, help);
     EXPECT_STREQ("Outputs Incoming Messages to Patcher", help);
     object_attr_setsym(box, gensym("comment"), gensym("left hand"));

@@ -589,7 +589,7 @@ TEST(PatcherSortDictionary, InvalidLastElementAnswersMinusOne)
         ASSERT_NE(nullptr, d);
         EXPECT_EQ(c.err, jpatcher_sortdictionary(d.get()));
     }
-    EXPECT_EQ(ZOL_ERR_GENERIC, jpatcher_sortdictionary(nullptr));
+    EXPECT_EQ(ZOL_ERR_INVALID_PTR, jpatcher_sortdictionary(nullptr));
 }
 
 }  // namespace

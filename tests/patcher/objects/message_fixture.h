@@ -188,10 +188,10 @@ inline void feed(t_object *x, const std::vector<std::string> &texts)
     }
 }
 
-/* The "assist" text of inlet (io 1) or outlet (io 2) number index. */
+/* The "assist" text of inlet (io ZOL_ASSIST_INLET) or outlet (io ZOL_ASSIST_OUTLET) index. */
 inline std::string assist(t_object *x, int io, int index)
 {
-    char text[512] = "unset";
+    char text[ZOL_ASSIST_SIZE] = "unset";
     object_method(x, gensym("assist"), nullptr,
                   reinterpret_cast<void *>(static_cast<t_ptr_int>(io)),
                   reinterpret_cast<void *>(static_cast<t_ptr_int>(index)), text);
