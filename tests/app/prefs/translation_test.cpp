@@ -21,7 +21,7 @@
 #include "kernel/files/specialfolders_internal.h"
 #include "kernel/object/method_cast.h"
 #include "kernel/sched/queue_internal.h"
-#include "tests/app/shell/receiver_standin.h"
+#include "tests/app/shell/receiver/receiver_standin.h"
 #include "tests/support/application_folder.h"
 #include "tests/support/console_capture.h"
 #include "tests/support/dialog_standin.h"
