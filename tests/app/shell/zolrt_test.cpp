@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/shell/startup.h"
-#include "kernel/files/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 

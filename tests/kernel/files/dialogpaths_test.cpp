@@ -13,7 +13,7 @@
 #include "app/shell/receiver/receiver_internal.h"
 #include "kernel/files/dialogpaths_internal.h"
 #include "kernel/files/specialfolders_internal.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 #include "zol_path.h"
 #include "zol_prefs.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "kernel/files/path_sysfile_internal.h"
-#include "kernel/files/temp_folder.h"
+#include "support/temp_folder.h"
 #include "zol_path.h"
 #include "zol_string.h"
 

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "kernel/files/folderwatcher_internal.h"
-#include "kernel/files/temp_folder.h"
 #include "kernel/object/method_cast.h"
 #include "kernel/sched/queue_internal.h"
 #include "kernel/sched/scheduler_internal.h"
@@ -24,6 +23,7 @@
 #include "platform/thread_os.h"
 #include "platform/watch_os.h"
 #include "support/console_capture.h"
+#include "support/temp_folder.h"
 #include "support/watch_clock.h"
 #include "zol_attr.h"
 #include "zol_filewatcher.h"

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "attr_support.h"
-#include "kernel/files/temp_folder.h"
 #include "kernel/object/attr_dirty_internal.h"
+#include "support/temp_folder.h"
 #include "zol_dictionary.h"
 #include "zol_path.h"
 #include "zol_string.h"

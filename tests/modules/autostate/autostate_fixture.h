@@ -16,8 +16,8 @@
 
 #include "kernel/object/class_internal.h"
 #include "kernel/sched/queue_internal.h"
-#include "patcher/objects/message_fixture.h"
 #include "support/console_capture.h"
+#include "support/message_fixture.h"
 #include "zol_attr.h"
 #include "zol_classflags.h"
 #include "zol_dictionary.h"

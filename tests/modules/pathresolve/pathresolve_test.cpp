@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "kernel/files/pathlist_internal.h"
-#include "kernel/files/temp_folder.h"
 #include "kernel/object/kernel_hooks.h"
-#include "patcher/objects/message_fixture.h"
 #include "support/console_capture.h"
+#include "support/message_fixture.h"
+#include "support/temp_folder.h"
 
 using namespace message_fixture;
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "patcher/objects/message_fixture.h"
 #include "support/console_capture.h"
+#include "support/message_fixture.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"
 

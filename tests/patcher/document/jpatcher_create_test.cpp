@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "kernel/object/class_internal.h"
-#include "kernel/files/temp_folder.h"
 #include "support/queue_fixture.h"
 #include "patcher/document/patcher_fixture.h"
 #include "patcher/objects/loadbang_queue_internal.h"
 #include "support/console_capture.h"
 #include "support/recording_view.h"
+#include "support/temp_folder.h"
 #include "zol_loader.h"
 #include "zol_path.h"
 #include "zol_sysmem.h"

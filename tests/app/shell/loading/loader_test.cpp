@@ -28,7 +28,7 @@
 #include "support/console_capture.h"
 #include "support/patcher_new.h"
 #include "support/patcher_text.h"
-#include "tests/kernel/files/temp_folder.h"
+#include "support/temp_folder.h"
 #include "zol_atom.h"
 #include "zol_path.h"
 #include "zol_post.h"

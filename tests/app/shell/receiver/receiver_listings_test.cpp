@@ -10,7 +10,7 @@
 
 #include "kernel/files/pathlist_internal.h"
 #include "kernel/files/specialfolders_internal.h"
-#include "kernel/files/temp_folder.h"
+#include "support/temp_folder.h"
 #include "zol_path.h"
 
 namespace receiver_replies {

@@ -13,9 +13,9 @@
 #include "kernel/files/pathlist_internal.h"
 #include "kernel/files/pathslots_internal.h"
 #include "kernel/files/specialfolders_internal.h"
-#include "kernel/files/temp_folder.h"
 #include "kernel/object/method_cast.h"
 #include "support/console_capture.h"
+#include "support/temp_folder.h"
 #include "zol_path.h"
 #include "support/path_ids.h"
 

@@ -10,8 +10,8 @@
 
 #include "kernel/object/method_cast.h"
 #include "patcher/objects/expressions/expr_internal.h"
-#include "patcher/objects/message_fixture.h"
 #include "support/console_capture.h"
+#include "support/message_fixture.h"
 #include "zol_expr.h"
 
 namespace {

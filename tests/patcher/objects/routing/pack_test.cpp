@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "kernel/object/outlet_internal.h"
-#include "patcher/objects/message_fixture.h"
 #include "patcher/objects/preset_buffer_internal.h"
 #include "support/console_capture.h"
+#include "support/message_fixture.h"
 #include "zol_binbuf.h"
 
 namespace {
