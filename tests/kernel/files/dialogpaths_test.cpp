@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include <sys/stat.h>
@@ -39,10 +38,7 @@ std::string prefs_file_name()
 
 std::string prefs_file_text()
 {
-    std::ifstream in(prefs_file_name());
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return file_contents(prefs_file_name());
 }
 
 class DialogPaths : public ::testing::Test {

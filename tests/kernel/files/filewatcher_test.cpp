@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,11 +69,6 @@ int16_t folder_id(const std::string &name)
     char item[ZOL_PATH_MAX];
     EXPECT_EQ(0, path_frompathname(name.c_str(), &path, item));
     return path;
-}
-
-void write_file(const std::string &name, const std::string &text)
-{
-    std::ofstream(name, std::ios::binary | std::ios::trunc) << text;
 }
 
 class FileWatcherTest : public testing::Test {
