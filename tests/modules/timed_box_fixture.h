@@ -14,8 +14,8 @@
 
 #include "kernel/sched/queue_internal.h"
 #include "kernel/sched/scheduler_internal.h"
-#include "patcher/objects/message_fixture.h"
 #include "support/clock_fixture.h"
+#include "support/message_fixture.h"
 #include "zol_itm.h"
 
 namespace timed_box_fixture {

@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "kernel/files/temp_folder.h"
+#include "support/temp_folder.h"
 
 extern char **environ;
 

@@ -6,11 +6,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <string>
 
 #include "platform/file_os.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -30,13 +30,9 @@ protected:
     std::string at(const std::string &name) const { return root + "/" + name; }
     void write(const std::string &name, const std::string &text) const
     {
-        std::ofstream(at(name), std::ios::binary) << text;
+        write_file(at(name), text);
     }
-    std::string read(const std::string &name) const
-    {
-        std::ifstream in(at(name), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    std::string read(const std::string &name) const { return file_contents(at(name)); }
     std::string root;
 };
 

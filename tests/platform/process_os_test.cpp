@@ -10,8 +10,8 @@
 #include <iterator>
 #include <string>
 
-#include "kernel/files/temp_folder.h"
 #include "platform/process_os.h"
+#include "support/temp_folder.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <thread>
 
-#include "kernel/files/temp_folder.h"
 #include "platform/spawn_os.h"
+#include "support/temp_folder.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 /* The distribution's name from an os-release file: quoted, unquoted, escaped and missing. */
 #include <gtest/gtest.h>
 
-#include "kernel/files/temp_folder.h"
 #include "platform/sysinfo_os.h"
+#include "support/temp_folder.h"
 
 namespace {
 

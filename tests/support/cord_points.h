@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "patcher/document/jpatchline_internal.h"
+#include "support/atoms.h"
 #include "zol_attr.h"
 
 inline std::vector<double> cord_points(t_object *cord)
@@ -17,8 +18,7 @@ inline std::vector<double> cord_points(t_object *cord)
 
 inline void set_cord_points(t_object *cord, const std::vector<double> &xy)
 {
-    std::vector<t_atom> atoms(xy.size());
-    for (size_t i = 0; i < xy.size(); ++i) atom_setfloat(&atoms[i], xy[i]);
+    std::vector<t_atom> atoms = float_atoms(xy);
     object_attr_setvalueof(cord, gensym("midpoints"), static_cast<int32_t>(atoms.size()),
                            atoms.data());
 }

@@ -9,7 +9,7 @@
 #include "app/prefs/collectives_internal.h"
 #include "kernel/files/path_internal.h"
 #include "kernel/files/specialfolders_internal.h"
-#include "kernel/files/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 

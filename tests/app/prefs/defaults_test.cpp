@@ -17,6 +17,7 @@
 #include "app/prefs/preferences_internal.h"
 #include "kernel/files/folder_fixtures.h"
 #include "kernel/files/dialogsettings_internal.h"
+#include "support/atoms.h"
 #include "tests/support/console_capture.h"
 #include "tests/support/dialog_standin.h"
 #include "tests/support/test_class.h"
@@ -109,13 +110,6 @@ t_object *new_recorder()
 {
     static t_class *c = test_class_new("p05recorder", sizeof(Recorder), recorder_setup);
     return static_cast<t_object *>(object_alloc(c));
-}
-
-t_atom long_atom(t_atom_long value)
-{
-    t_atom a;
-    atom_setlong(&a, value);
-    return a;
 }
 
 class Defaults : public TempHomeTest {
@@ -484,8 +478,7 @@ TEST_F(Defaults, AnOverriddenPrototypeIsTheClassesWithTheStoresValuesOverIt)
     t_class *c = shaped_class();
     t_object *own = defaults_new();
     t_atom size = long_atom(8);
-    std::vector<t_atom> colour(4);
-    for (size_t i = 0; i < colour.size(); ++i) atom_setfloat(&colour[i], i == 0 ? 1.0 : 0.5);
+    std::vector<t_atom> colour = float_atoms({1.0, 0.5, 0.5, 0.5});
     defaults_define(own, gensym("p05shaped"), gensym("size"), nullptr, nullptr, 0, nullptr, 1,
                     &size, 0);
     defaults_define(own, gensym("p05shaped"), gensym("textcolor"), nullptr, nullptr, 0, nullptr,

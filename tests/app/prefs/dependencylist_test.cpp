@@ -19,6 +19,7 @@
 #include "kernel/object/method_cast.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/document/jpatcher_record.h"
+#include "support/atoms.h"
 #include "support/patcher_new.h"
 #include "support/patcher_text.h"
 #include "zol_attr.h"
@@ -66,20 +67,6 @@ t_class *usage_class()
         return made;
     }();
     return c;
-}
-
-t_atom sym(const char *s)
-{
-    t_atom a;
-    atom_setsym(&a, gensym(s));
-    return a;
-}
-
-t_atom num(t_atom_long n)
-{
-    t_atom a;
-    atom_setlong(&a, n);
-    return a;
 }
 
 void visit_entry(t_dependency *entry, std::vector<std::string> *visited) noexcept
@@ -241,7 +228,8 @@ TEST_F(DependencyList, AFileFoundInAScannedFolderAndDirectlyLosesTheFolderFlag)
     depend_on("lib", ZOL_FILETYPE_FOLDER);
     t_object *usage = newobject_fromboxtext(patcher, "zdepusage");
     ASSERT_NE(nullptr, usage);
-    usage_lines().push_back({sym("addfile"), num(1), sym("zdep_direct.txt"), num(0)});
+    usage_lines().push_back({sym_atom("addfile"), long_atom(1), sym_atom("zdep_direct.txt"),
+                             long_atom(0)});
     make();
     struct Case {
         const char *name;
@@ -273,12 +261,12 @@ TEST_F(DependencyList, AnAddedFolderPrunesTheFilesAskedForInsideIt)
     std::ofstream(folder + "/zdep_outside.txt") << "c";
     ASSERT_NE(nullptr, newobject_fromboxtext(patcher, "zdepusage"));
     usage_lines() = {
-        {sym("addfile"), num(4), sym("zdep_inside.txt"), num(0)},
-        {sym("addfilename"), num(0), sym("zdep_kept.txt")},
-        {sym("addpathname"), num(4), sym("zdep_outside.txt")},
-        {sym("addfolder"), num(lib), num(1)},
-        {sym("addpackage"), sym("zdep_package"), sym("zdep_package/help")},
-        {sym("addfolder"), num(12345), num(0)},  // no such folder: nothing
+        {sym_atom("addfile"), long_atom(4), sym_atom("zdep_inside.txt"), long_atom(0)},
+        {sym_atom("addfilename"), long_atom(0), sym_atom("zdep_kept.txt")},
+        {sym_atom("addpathname"), long_atom(4), sym_atom("zdep_outside.txt")},
+        {sym_atom("addfolder"), long_atom(lib), long_atom(1)},
+        {sym_atom("addpackage"), sym_atom("zdep_package"), sym_atom("zdep_package/help")},
+        {sym_atom("addfolder"), long_atom(12345), long_atom(0)},  // no such folder: nothing
     };
     make();
     const std::vector<std::string> kept{"zdep_kept.txt", "zdep_outside.txt", "lib",
@@ -398,7 +386,7 @@ TEST_F(DependencyList, EntriesAnswerTheirAttributes)
     ASSERT_EQ(1, ac);
     EXPECT_EQ(gensym("zdep_a.zolpat"), atom_getsym(av));
     sysmem_freeptr(av);
-    t_atom other = sym("changed");
+    t_atom other = sym_atom("changed");
     EXPECT_NE(ZOL_ERR_NONE, object_attr_setvalueof(entry, gensym("sources"), 1, &other));
     EXPECT_EQ(nullptr, object_method(list, gensym("getindex"), static_cast<t_ptr_int>(2)));
     EXPECT_EQ(-1, reinterpret_cast<t_atom_long>(object_method(list, gensym("buildtofile"))));

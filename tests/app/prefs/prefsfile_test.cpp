@@ -9,9 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "app/prefs/preferences_internal.h"
@@ -28,10 +26,7 @@ class PrefsStore : public TempHomeTest {
 protected:
     std::string text(const std::string &name) const
     {
-        std::ifstream in(home.at(name));
-        std::stringstream all;
-        all << in.rdbuf();
-        return all.str();
+        return file_contents(home.at(name));
     }
 };
 

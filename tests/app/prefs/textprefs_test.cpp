@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -33,10 +32,7 @@ protected:
     }
     std::string text(const std::string &name) const
     {
-        std::ifstream in(home.at(name));
-        std::stringstream all;
-        all << in.rdbuf();
-        return all.str();
+        return file_contents(home.at(name));
     }
     static t_boxcolor colour(int32_t index)
     {

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/shell/startup.h"
-#include "kernel/files/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -240,10 +240,7 @@ TEST_F(ZolrtInstall, AChosenLanguageWaitsForNoAnswerWithoutWindows)
     for (const auto &entry :
          std::filesystem::recursive_directory_iterator(folder.at("home"), error)) {
         if (entry.path().filename() != "translation2.zolpref") continue;
-        std::ifstream in(entry.path());
-        std::stringstream text;
-        text << in.rdbuf();
-        saved = text.str();
+        saved = file_contents(entry.path());
     }
     EXPECT_NE(std::string::npos, saved.find("\"fr\"")) << saved;
 }
@@ -321,14 +318,6 @@ std::vector<GoldenCase> golden_cases(const std::string &folder, bool example)
     return cases;
 }
 
-std::string read_file(const std::string &name)
-{
-    std::ifstream in(name, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The first line where the two differ, or "" when they are the same.
 std::string first_difference(const std::vector<std::string> &expected,
                              const std::vector<std::string> &actual)
@@ -366,7 +355,7 @@ TEST_P(ZolrtGolden, PrintsExactlyTheExpectedLines)
     std::vector<std::string> printed;
     for (const std::string &line : lines_of(run.out))
         if (line != "error: No midi driver folder or default driver") printed.push_back(line);
-    const std::string difference = first_difference(lines_of(read_file(c.expected)), printed);
+    const std::string difference = first_difference(lines_of(file_contents(c.expected)), printed);
     EXPECT_EQ("", difference) << "whole output:\n" << run.out;
 }
 

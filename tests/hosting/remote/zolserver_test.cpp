@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <string>
 #include <thread>
-#include <variant>
 #include <vector>
 
 #include "hosting/remote/remote_test_support.h"
@@ -14,6 +13,7 @@
 #include "hosting/remote/zolserver_internal.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/sched/critical_internal.h"
+#include "support/atoms.h"
 #include "support/console_capture.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"
@@ -54,18 +54,6 @@ Reply read_reply(int fd)
     sysmem_freeptr(av);
     sysmem_freeptr(content);
     return reply;
-}
-
-std::vector<t_atom> atoms_of(std::initializer_list<std::variant<t_atom_long, const char *>> in)
-{
-    std::vector<t_atom> out;
-    for (const auto &v : in) {
-        t_atom a;
-        if (std::holds_alternative<t_atom_long>(v)) atom_setlong(&a, std::get<t_atom_long>(v));
-        else atom_setsym(&a, gensym(std::get<const char *>(v)));
-        out.push_back(a);
-    }
-    return out;
 }
 
 class ServerTest : public testing::Test {
@@ -133,8 +121,8 @@ TEST_F(ServerTest, GetTwiceGivesTwoIdsForTheSameObject)
 {
     t_object *target = static_cast<t_object *>(object_alloc(target_class()));
     gensym("remotetest_bound")->s_thing = target;
-    Reply first = request("object_get", atoms_of({"remotetest_bound"}));
-    Reply second = request("object_get", atoms_of({"remotetest_bound"}));
+    Reply first = request("object_get", atom_list({"remotetest_bound"}));
+    Reply second = request("object_get", atom_list({"remotetest_bound"}));
     EXPECT_EQ("object_get_response", first.selector);
     t_atom_long a = id_of(first);
     t_atom_long b = id_of(second);
@@ -143,12 +131,12 @@ TEST_F(ServerTest, GetTwiceGivesTwoIdsForTheSameObject)
     EXPECT_EQ(target, zolserver_getobjectfromid(b));
 
     // Freeing a looked-up id forgets the id, not the object.
-    EXPECT_EQ(0, result_of(request("object_free", atoms_of({a}))));
+    EXPECT_EQ(0, result_of(request("object_free", atom_list({a}))));
     EXPECT_TRUE(liveobject_check(target));
     EXPECT_EQ(nullptr, zolserver_getobjectfromid(a));
     EXPECT_EQ(target, zolserver_getobjectfromid(b));
-    EXPECT_EQ(-1, result_of(request("object_free", atoms_of({a}))));
-    EXPECT_EQ(-1, result_of(request("object_method_typed", atoms_of({a, "sum", 1}))));
+    EXPECT_EQ(-1, result_of(request("object_free", atom_list({a}))));
+    EXPECT_EQ(-1, result_of(request("object_method_typed", atom_list({a, "sum", 1}))));
 
     // The record keeps the name: a new binding answers for the same id.
     t_object *other = static_cast<t_object *>(object_alloc(target_class()));
@@ -162,8 +150,8 @@ TEST_F(ServerTest, GetTwiceGivesTwoIdsForTheSameObject)
 
 TEST_F(ServerTest, GetRefusesUnboundAndEmptyNames)
 {
-    const std::vector<t_atom> cases[] = {atoms_of({"remotetest_nobody"}), atoms_of({""}),
-                                         atoms_of({t_atom_long{4}}), {}};
+    const std::vector<t_atom> cases[] = {atom_list({"remotetest_nobody"}), atom_list({""}),
+                                         atom_list({t_atom_long{4}}), {}};
     for (const auto &atoms : cases) {
         Reply reply = request("object_get", atoms);
         ASSERT_EQ(2u, reply.atoms.size());
@@ -174,25 +162,25 @@ TEST_F(ServerTest, GetRefusesUnboundAndEmptyNames)
 
 TEST_F(ServerTest, FreeOfMadeIdFreesTheObject)
 {
-    Reply made = request("object_new_typed", atoms_of({"nobox", "remotetest_target"}));
+    Reply made = request("object_new_typed", atom_list({"nobox", "remotetest_target"}));
     EXPECT_EQ("object_new_typed_response", made.selector);
     t_atom_long id = id_of(made);
     t_object *target = zolserver_getobjectfromid(id);
     ASSERT_NE(nullptr, target);
     EXPECT_EQ(gensym("remotetest_target"), object_classname(target));
     int freed = targets_freed;
-    EXPECT_EQ(0, result_of(request("object_free", atoms_of({id}))));
+    EXPECT_EQ(0, result_of(request("object_free", atom_list({id}))));
     EXPECT_EQ(freed + 1, targets_freed);
-    EXPECT_EQ(-1, result_of(request("object_free", atoms_of({id}))));
+    EXPECT_EQ(-1, result_of(request("object_free", atom_list({id}))));
     EXPECT_EQ(-1, result_of(request("object_free", {})));
 }
 
 TEST_F(ServerTest, FailedCreationTriesTwice)
 {
     ConsoleCapture capture;
-    const std::vector<t_atom> cases[] = {atoms_of({"nobox", "remotetest_noclass"}),
-                                         atoms_of({"nobox"}), atoms_of({"", "remotetest_target"}),
-                                         atoms_of({t_atom_long{1}, "remotetest_target"})};
+    const std::vector<t_atom> cases[] = {atom_list({"nobox", "remotetest_noclass"}),
+                                         atom_list({"nobox"}), atom_list({"", "remotetest_target"}),
+                                         atom_list({t_atom_long{1}, "remotetest_target"})};
     size_t tries[] = {2, 0, 0, 0};
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(i);
@@ -207,8 +195,8 @@ TEST_F(ServerTest, FailedCreationTriesTwice)
 
 TEST_F(ServerTest, MethodCalls)
 {
-    t_atom_long id = id_of(request("object_new_typed", atoms_of({"nobox", "remotetest_target"})));
-    Reply sum = request("object_method_typed", atoms_of({id, "sum", 2, 40}));
+    t_atom_long id = id_of(request("object_new_typed", atom_list({"nobox", "remotetest_target"})));
+    Reply sum = request("object_method_typed", atom_list({id, "sum", 2, 40}));
     EXPECT_EQ("object_method_typed_response", sum.selector);
     ASSERT_EQ(2u, sum.atoms.size());
     EXPECT_EQ(0, atom_getlong(sum.atoms.data()));
@@ -216,20 +204,20 @@ TEST_F(ServerTest, MethodCalls)
     EXPECT_EQ("", sum.content);
 
     // A refusal comes back as the method's code; an untyped return value as "<unknown>".
-    Reply refused = request("object_method_typed", atoms_of({id, "refuse"}));
+    Reply refused = request("object_method_typed", atom_list({id, "refuse"}));
     ASSERT_EQ(2u, refused.atoms.size());
     EXPECT_EQ(5, atom_getlong(refused.atoms.data()));
     EXPECT_EQ(gensym("<unknown>"), atom_getsym(refused.atoms.data() + 1));
 
-    Reply missing = request("object_method_typed", atoms_of({id + 100, "sum", 1}));
+    Reply missing = request("object_method_typed", atom_list({id + 100, "sum", 1}));
     EXPECT_EQ(-1, result_of(missing));
-    EXPECT_EQ(-1, result_of(request("object_method_typed", atoms_of({id}))));
+    EXPECT_EQ(-1, result_of(request("object_method_typed", atom_list({id}))));
 }
 
 TEST_F(ServerTest, ReturnedObjectsTravelSerialised)
 {
-    t_atom_long id = id_of(request("object_new_typed", atoms_of({"nobox", "remotetest_target"})));
-    Reply dict = request("object_method_typed", atoms_of({id, "makedict"}));
+    t_atom_long id = id_of(request("object_new_typed", atom_list({"nobox", "remotetest_target"})));
+    Reply dict = request("object_method_typed", atom_list({id, "makedict"}));
     ASSERT_EQ(2u, dict.atoms.size());
     EXPECT_EQ(0, atom_getlong(dict.atoms.data()));
     EXPECT_EQ(gensym("dictionary"), atom_getsym(dict.atoms.data() + 1));
@@ -246,7 +234,7 @@ TEST_F(ServerTest, ReturnedObjectsTravelSerialised)
 
     // Without serializeblob the value is 0, and the returned object is freed all the same.
     int freed = targets_freed;
-    Reply plain = request("object_method_typed", atoms_of({id, "makeplain"}));
+    Reply plain = request("object_method_typed", atom_list({id, "makeplain"}));
     ASSERT_EQ(2u, plain.atoms.size());
     EXPECT_EQ(atomtype_long, atom_gettype(plain.atoms.data() + 1));
     EXPECT_EQ(0, atom_getlong(plain.atoms.data() + 1));
@@ -258,12 +246,12 @@ TEST_F(ServerTest, ReturnedObjectsTravelSerialised)
    leave the callee holding freed memory for its next call or its own free. */
 TEST_F(ServerTest, ObjectsTheCalleeKeepsAreNotFreed)
 {
-    t_atom_long id = id_of(request("object_new_typed", atoms_of({"nobox", "remotetest_target"})));
+    t_atom_long id = id_of(request("object_new_typed", atom_list({"nobox", "remotetest_target"})));
     auto *target = reinterpret_cast<remote_test::Target *>(zolserver_getobjectfromid(id));
     ASSERT_NE(nullptr, target);
     for (int call = 0; call < 2; ++call) {
         SCOPED_TRACE(call);
-        Reply held = request("object_method_typed", atoms_of({id, "held"}));
+        Reply held = request("object_method_typed", atom_list({id, "held"}));
         ASSERT_EQ(2u, held.atoms.size());
         EXPECT_EQ(gensym("dictionary"), atom_getsym(held.atoms.data() + 1));
         EXPECT_NE(std::string::npos, held.content.find("\"kept\""));
@@ -273,7 +261,7 @@ TEST_F(ServerTest, ObjectsTheCalleeKeepsAreNotFreed)
         EXPECT_EQ(7, kept);
     }
     int freed = targets_freed;
-    EXPECT_EQ(0, result_of(request("object_free", atoms_of({id}))));
+    EXPECT_EQ(0, result_of(request("object_free", atom_list({id}))));
     EXPECT_EQ(freed + 1, targets_freed);
 }
 
@@ -282,30 +270,30 @@ TEST_F(ServerTest, ObjectsTheCalleeKeepsAreNotFreed)
    reports any double free or leak. */
 TEST_F(ServerTest, DictwrapCalledRemotely)
 {
-    t_atom_long id = id_of(request("object_new_typed", atoms_of({"nobox", "dictwrap"})));
+    t_atom_long id = id_of(request("object_new_typed", atom_list({"nobox", "dictwrap"})));
     auto call = [&](std::vector<t_atom> atoms) {
-        atoms.insert(atoms.begin(), atoms_of({id}).front());
+        atoms.insert(atoms.begin(), atom_list({id}).front());
         return request("object_method_typed", atoms);
     };
-    EXPECT_EQ(0, result_of(call(atoms_of({"set", "n", 1, 2}))));
-    EXPECT_EQ(0, result_of(call(atoms_of({"setparse", "d", "{\"x\": 5}"}))));
+    EXPECT_EQ(0, result_of(call(atom_list({"set", "n", 1, 2}))));
+    EXPECT_EQ(0, result_of(call(atom_list({"setparse", "d", "{\"x\": 5}"}))));
     for (int time = 0; time < 2; ++time) {
         SCOPED_TRACE(time);
-        Reply text = call(atoms_of({"stringify"}));
+        Reply text = call(atom_list({"stringify"}));
         ASSERT_EQ(2u, text.atoms.size());
         EXPECT_EQ(gensym("string"), atom_getsym(text.atoms.data() + 1));
         EXPECT_NE(std::string::npos, text.content.find("\"n\""));
     }
-    Reply array = call(atoms_of({"get", "n"}));
+    Reply array = call(atom_list({"get", "n"}));
     ASSERT_EQ(2u, array.atoms.size());
     EXPECT_EQ(gensym("atomarray"), atom_getsym(array.atoms.data() + 1));
     EXPECT_NE(std::string::npos, array.content.find("2"));
     // The dictwrap copy of a nested dictionary cannot be serialised: 0 travels, the copy is freed.
-    Reply copy = call(atoms_of({"get", "d"}));
+    Reply copy = call(atom_list({"get", "d"}));
     ASSERT_EQ(2u, copy.atoms.size());
     EXPECT_EQ(0, atom_getlong(copy.atoms.data()));
     EXPECT_EQ(atomtype_long, atom_gettype(copy.atoms.data() + 1));
-    EXPECT_EQ(0, result_of(request("object_free", atoms_of({id}))));
+    EXPECT_EQ(0, result_of(request("object_free", atom_list({id}))));
 }
 
 TEST_F(ServerTest, ContentOnlyInsideARequest)
@@ -313,12 +301,12 @@ TEST_F(ServerTest, ContentOnlyInsideARequest)
     t_atom_long length = 7;
     char *content = nullptr;
     EXPECT_EQ(ZOL_ERR_GENERIC, zolserver_getcontent(&length, &content));
-    t_atom_long id = id_of(request("object_new_typed", atoms_of({"nobox", "remotetest_target"})));
-    Reply with = request("object_method_typed", atoms_of({id, "content"}), "some bytes");
+    t_atom_long id = id_of(request("object_new_typed", atom_list({"nobox", "remotetest_target"})));
+    Reply with = request("object_method_typed", atom_list({id, "content"}), "some bytes");
     ASSERT_EQ(2u, with.atoms.size());
     EXPECT_EQ(0, atom_getlong(with.atoms.data()));
     EXPECT_EQ(gensym("some bytes"), atom_getsym(with.atoms.data() + 1));
-    Reply without = request("object_method_typed", atoms_of({id, "content"}));
+    Reply without = request("object_method_typed", atom_list({id, "content"}));
     EXPECT_EQ(gensym("(none)"), atom_getsym(without.atoms.data() + 1));
     EXPECT_EQ(ZOL_ERR_GENERIC, zolserver_getcontent(&length, &content));
     EXPECT_EQ(ZOL_ERR_GENERIC, zolserver_getcontent(nullptr, &content));
@@ -326,23 +314,23 @@ TEST_F(ServerTest, ContentOnlyInsideARequest)
 
 TEST_F(ServerTest, Attributes)
 {
-    t_atom_long id = id_of(request("object_new_typed", atoms_of({"nobox", "remotetest_target"})));
-    Reply empty = request("object_attr_getvalueof", atoms_of({id, "values"}));
+    t_atom_long id = id_of(request("object_new_typed", atom_list({"nobox", "remotetest_target"})));
+    Reply empty = request("object_attr_getvalueof", atom_list({id, "values"}));
     EXPECT_EQ("object_attr_getvalueof_response", empty.selector);
     ASSERT_EQ(1u, empty.atoms.size());
     EXPECT_EQ(0, atom_getlong(empty.atoms.data()));
 
-    Reply set = request("object_attr_setvalueof", atoms_of({id, "values", 3, 4, 5}));
+    Reply set = request("object_attr_setvalueof", atom_list({id, "values", 3, 4, 5}));
     EXPECT_EQ("object_attr_setvalueof_response", set.selector);
     EXPECT_EQ(0, result_of(set));
-    Reply got = request("object_attr_getvalueof", atoms_of({id, "values"}));
+    Reply got = request("object_attr_getvalueof", atom_list({id, "values"}));
     ASSERT_EQ(4u, got.atoms.size());
     EXPECT_EQ(4, atom_getlong(got.atoms.data() + 2));
     EXPECT_EQ(5, atom_getlong(got.atoms.data() + 3));
 
-    EXPECT_EQ(-1, result_of(request("object_attr_setvalueof", atoms_of({id + 50, "values", 1}))));
-    EXPECT_EQ(-1, result_of(request("object_attr_getvalueof", atoms_of({id + 50, "values"}))));
-    EXPECT_EQ(-1, result_of(request("object_attr_getvalueof", atoms_of({id}))));
+    EXPECT_EQ(-1, result_of(request("object_attr_setvalueof", atom_list({id + 50, "values", 1}))));
+    EXPECT_EQ(-1, result_of(request("object_attr_getvalueof", atom_list({id + 50, "values"}))));
+    EXPECT_EQ(-1, result_of(request("object_attr_getvalueof", atom_list({id}))));
 }
 
 TEST_F(ServerTest, OtherSelectorsGetNoReply)
@@ -350,7 +338,7 @@ TEST_F(ServerTest, OtherSelectorsGetNoReply)
     const char *selectors[] = {"object_bogus", "free", "getattr", "startzolserver"};
     for (const char *s : selectors) {
         SCOPED_TRACE(s);
-        request(s, atoms_of({t_atom_long{1}}), "", false);
+        request(s, atom_list({t_atom_long{1}}), "", false);
     }
 }
 

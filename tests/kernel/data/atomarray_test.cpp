@@ -24,17 +24,6 @@ struct ArrayFree {
 };
 using Array = std::unique_ptr<t_atomarray, ArrayFree>;
 
-std::vector<t_atom> longs(std::initializer_list<t_atom_long> values)
-{
-    std::vector<t_atom> atoms;
-    for (t_atom_long v : values) {
-        t_atom a{};
-        atom_setlong(&a, v);
-        atoms.push_back(a);
-    }
-    return atoms;
-}
-
 std::vector<t_atom_long> contents(t_atomarray *x)
 {
     t_atom_long n = 0;
@@ -47,7 +36,7 @@ std::vector<t_atom_long> contents(t_atomarray *x)
 
 TEST(AtomArray, NewCopiesAtomsOrStaysEmpty)
 {
-    std::vector<t_atom> three = longs({4, 5, 6});
+    std::vector<t_atom> three = atom_list({4, 5, 6});
     const std::vector<t_atom_long> copied = {4, 5, 6};
     const std::vector<t_atom_long> empty;
     struct Case { const char *name; t_atom_long n; const t_atom *atoms; bool filled; };
@@ -72,7 +61,7 @@ TEST(AtomArray, NewCopiesAtomsOrStaysEmpty)
 
 TEST(AtomArray, MadeByNameInNobox)
 {
-    std::vector<t_atom> two = longs({1, 2});
+    std::vector<t_atom> two = atom_list({1, 2});
     auto *x = static_cast<t_atomarray *>(
         object_new(gensym("nobox"), gensym("atomarray"), static_cast<t_atom_long>(2), two.data()));
     ASSERT_NE(nullptr, x);
@@ -86,9 +75,9 @@ TEST(AtomArray, MadeByNameInNobox)
 TEST(AtomArray, SetAtomsReusesBlockOnlyForSameCount)
 {
     Array x(atomarray_new(0, nullptr));
-    std::vector<t_atom> first = longs({1, 2, 3});
-    std::vector<t_atom> second = longs({7, 8, 9});
-    std::vector<t_atom> other = longs({1, 2});
+    std::vector<t_atom> first = atom_list({1, 2, 3});
+    std::vector<t_atom> second = atom_list({7, 8, 9});
+    std::vector<t_atom> other = atom_list({1, 2});
     ASSERT_EQ(ZOL_ERR_NONE, atomarray_setatoms(x.get(), 3, first.data()));
     t_atom_long n = 0;
     t_atom *before = nullptr;
@@ -104,7 +93,7 @@ TEST(AtomArray, SetAtomsReusesBlockOnlyForSameCount)
 
 TEST(AtomArray, SetAtomsErrors)
 {
-    std::vector<t_atom> two = longs({1, 2});
+    std::vector<t_atom> two = atom_list({1, 2});
     Array x(atomarray_new(2, two.data()));
     EXPECT_EQ(ZOL_ERR_GENERIC, atomarray_setatoms(nullptr, 2, two.data()));
     EXPECT_EQ(ZOL_ERR_GENERIC, atomarray_setatoms(x.get(), 2, nullptr));
@@ -120,9 +109,9 @@ TEST(AtomArray, SetAtomsErrors)
 
 TEST(AtomArray, GetAndSetIndexBounds)
 {
-    std::vector<t_atom> three = longs({10, 20, 30});
+    std::vector<t_atom> three = atom_list({10, 20, 30});
     Array x(atomarray_new(3, three.data()));
-    t_atom seven = longs({7})[0];
+    t_atom seven = long_atom(7);
     struct Case { t_atom_long index; t_zol_err err; };
     const Case cases[] = {{0, ZOL_ERR_NONE}, {2, ZOL_ERR_NONE}, {3, ZOL_ERR_GENERIC},
                           {-1, ZOL_ERR_GENERIC}};
@@ -141,7 +130,7 @@ TEST(AtomArray, GetAndSetIndexBounds)
 TEST(AtomArray, AppendAndChuck)
 {
     Array x(atomarray_new(0, nullptr));
-    std::vector<t_atom> atoms = longs({1, 2, 3, 4, 5});
+    std::vector<t_atom> atoms = atom_list({1, 2, 3, 4, 5});
     EXPECT_EQ(ZOL_ERR_NONE, atomarray_appendatom(x.get(), &atoms[0]));
     EXPECT_EQ(ZOL_ERR_NONE, atomarray_appendatoms(x.get(), 4, &atoms[1]));
     EXPECT_EQ(std::vector<t_atom_long>({1, 2, 3, 4, 5}), contents(x.get()));
@@ -162,7 +151,7 @@ TEST(AtomArray, AppendAndChuck)
 
 TEST(AtomArray, AppendFromItsOwnAtoms)
 {
-    std::vector<t_atom> one = longs({9});
+    std::vector<t_atom> one = atom_list({9});
     Array x(atomarray_new(1, one.data()));
     for (int i = 0; i < 5; ++i) {
         t_atom_long n = 0;
@@ -192,7 +181,7 @@ TEST(AtomArray, MillionAppendsKeepOrder)
 
 TEST(AtomArray, CopyAtomsByOutPair)
 {
-    std::vector<t_atom> three = longs({1, 2, 3});
+    std::vector<t_atom> three = atom_list({1, 2, 3});
     Array x(atomarray_new(3, three.data()));
     t_atom_long n = 0;
     t_atom *block = nullptr;
@@ -237,7 +226,7 @@ TEST(AtomArray, OwnedObjectsFreedWithArrayOnly)
         SCOPED_TRACE(c.name);
         int frees = 0;
         counted::Counted *object = counted::make(&frees);
-        std::vector<t_atom> atoms = longs({1, 2});
+        std::vector<t_atom> atoms = atom_list({1, 2});
         atoms[1] = obj_atom(object);
         atoms.push_back(obj_atom(counted::fake(3)));  // not live: never freed
         atoms.push_back(obj_atom(nullptr));
@@ -256,7 +245,7 @@ TEST(AtomArray, DuplicateSharesObjectsWithoutFlags)
 {
     int frees = 0;
     counted::Counted *object = counted::make(&frees);
-    t_atom atoms[2] = {longs({5})[0], obj_atom(object)};
+    t_atom atoms[2] = {long_atom(5), obj_atom(object)};
     Array x(atomarray_new(2, atoms));
     atomarray_flags(x.get(), ZOL_ATOMARRAY_OWNS_OBJECTS);
     Array copy(atomarray_duplicate(x.get()));
@@ -278,7 +267,7 @@ TEST(AtomArray, CloneClonesObjectsAndReportsTheRest)
     int frees = 0;
     counted::Counted *plain = counted::make(&frees);
     t_string *text = string_new("words");
-    t_atom atoms[4] = {longs({5})[0], obj_atom(text), obj_atom(plain), obj_atom(nullptr)};
+    t_atom atoms[4] = {long_atom(5), obj_atom(text), obj_atom(plain), obj_atom(nullptr)};
     Array x(atomarray_new(4, atoms));
     atomarray_flags(x.get(), ZOL_ATOMARRAY_OWNS_OBJECTS);
     Array copy(atomarray_clone(x.get()));
@@ -316,7 +305,7 @@ void *append_while_small(t_atom *a, t_atomarray *x)
 
 TEST(AtomArray, FunallVisitsInOrderAndSeesChanges)
 {
-    std::vector<t_atom> three = longs({1, 20, 300});
+    std::vector<t_atom> three = atom_list({1, 20, 300});
     Array x(atomarray_new(3, three.data()));
     t_atom_long sum = 0;
     atomarray_funall(x.get(), counted::as_method(add_to_sum), &sum);
@@ -327,7 +316,7 @@ TEST(AtomArray, FunallVisitsInOrderAndSeesChanges)
 
 TEST(AtomArray, BlobRoundTripThroughJson)
 {
-    const t_atom values[] = {num(1), real(2.5), sym("x")};
+    const t_atom values[] = {long_atom(1), float_atom(2.5), sym_atom("x")};
     Array source(atomarray_new(3, values));
     t_handle blob = nullptr;
     ASSERT_EQ(0, reinterpret_cast<t_ptr_int>(
@@ -340,7 +329,7 @@ TEST(AtomArray, BlobRoundTripThroughJson)
     t_atom_long count = 0;
     t_atom *atoms = nullptr;
     atomarray_getatoms(target.get(), &count, &atoms);
-    EXPECT_EQ("i:1 f:2.5 s:x", describe(std::vector<t_atom>(atoms, atoms + count)));
+    EXPECT_EQ("i:1 f:2.5 s:x", typed_text(std::vector<t_atom>(atoms, atoms + count)));
     sysmem_freehandle(blob);
 
     // Text that is no array leaves the target as it was; no text at all is an error.
@@ -356,7 +345,7 @@ TEST(AtomArray, BlobRoundTripThroughJson)
 TEST(AtomArray, AtomsMoveBetweenItsRoomAndBlocks)
 {
     std::vector<t_atom> many;
-    for (t_atom_long i = 0; i < 40; ++i) many.push_back(longs({i})[0]);
+    for (t_atom_long i = 0; i < 40; ++i) many.push_back(long_atom(i));
     Array x(atomarray_new(3, many.data()));
     struct Step { const char *name; void (*change)(t_atomarray *, const t_atom *); size_t want; };
     const Step steps[] = {
@@ -402,7 +391,7 @@ TEST(AtomArray, BlobReadFreesTheOldOwnedObjectsOnce)
     for (const char *text : {"[1, 2]", "[1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18]", "[]"}) {
         SCOPED_TRACE(text);
         int frees = 0;
-        const t_atom held[] = {obj_atom(counted::make(&frees)), num(4)};
+        const t_atom held[] = {obj_atom(counted::make(&frees)), long_atom(4)};
         Array x(atomarray_new(2, held));
         atomarray_flags(x.get(), ZOL_ATOMARRAY_OWNS_OBJECTS);
         object_method(x.get(), gensym("deserializeblob"), gensym("ignored"), text);
@@ -420,7 +409,7 @@ TEST(AtomArray, BlobReadFreesTheOldOwnedObjectsOnce)
 TEST(AtomArray, MessagesReachTheCalls)
 {
     Array x(atomarray_new(0, nullptr));
-    std::vector<t_atom> two = longs({3, 4});
+    std::vector<t_atom> two = atom_list({3, 4});
     object_method(x.get(), gensym("setatoms"), static_cast<t_atom_long>(2), two.data());
     object_method(x.get(), gensym("append"), &two[0]);
     EXPECT_EQ(std::vector<t_atom_long>({3, 4, 3}), contents(x.get()));
@@ -434,7 +423,7 @@ TEST(AtomArray, MessagesReachTheCalls)
     ASSERT_EQ(2, ac);
     EXPECT_EQ(4, atom_getlong(&av[0]));
     sysmem_freeptr(av);
-    std::vector<t_atom> one = longs({8});
+    std::vector<t_atom> one = atom_list({8});
     EXPECT_EQ(ZOL_ERR_NONE, object_setvalueof(x.get(), 1, one.data()));
     EXPECT_EQ(std::vector<t_atom_long>({8}), contents(x.get()));
 

@@ -40,7 +40,7 @@ void *listener_int(t_object *, t_atom_long v)
 {
     heard.push_back("int " + std::to_string(v));
     if (rewritten) {
-        t_atom text[] = {sym("atombuf_a"), num(v * 100)};
+        t_atom text[] = {sym_atom("atombuf_a"), long_atom(v * 100)};
         atombuf_replace(rewritten, nullptr, 2, text);
     }
     return nullptr;
@@ -48,7 +48,7 @@ void *listener_int(t_object *, t_atom_long v)
 
 void *listener_any(t_object *, t_symbol *s, int32_t ac, t_atom *av)
 {
-    heard.push_back(std::string(s->s_name) + " " + describe(std::vector<t_atom>(av, av + ac)));
+    heard.push_back(std::string(s->s_name) + " " + typed_text(std::vector<t_atom>(av, av + ac)));
     return nullptr;
 }
 
@@ -88,16 +88,16 @@ TEST(Atombuf, EmptyTextsGiveAnEmptyAtombuf)
 
 TEST(Atombuf, TextReplacesTheOldAtombuf)
 {
-    t_atom init[] = {sym("old"), num(1)};
+    t_atom init[] = {sym_atom("old"), long_atom(1)};
     t_atombuf *ab = atombuf_new(2, init);
     std::string text = "a, b; \\$1 $1";
     char *p = text.data();
     // The old block is freed (the sanitizer build would report a leak otherwise).
     ASSERT_EQ(ZOL_ERR_NONE, atombuf_text(&ab, &p, static_cast<t_atom_long>(text.size())));
-    EXPECT_EQ("s:a , s:b ; s:$1 $1", describe(atoms_of(ab)));
+    EXPECT_EQ("s:a , s:b ; s:$1 $1", typed_text(atoms_of(ab)));
     t_atom first;
     ASSERT_EQ(0, atombuf_firstatom(ab, &first));
-    EXPECT_EQ("s:a", describe(first));
+    EXPECT_EQ("s:a", typed_text(first));
     ASSERT_EQ(ZOL_ERR_NONE, atombuf_text(&ab, nullptr, 10));
     EXPECT_EQ(0, atombuf_count(ab));
     int32_t previous = readatom_setclassic(1);
@@ -105,7 +105,7 @@ TEST(Atombuf, TextReplacesTheOldAtombuf)
     p = text.data();
     ASSERT_EQ(ZOL_ERR_NONE, atombuf_text(&ab, &p, static_cast<t_atom_long>(text.size())));
     readatom_setclassic(previous);
-    EXPECT_EQ("s:\"12\"", describe(atoms_of(ab)));
+    EXPECT_EQ("s:\"12\"", typed_text(atoms_of(ab)));
     atombuf_free(ab);
     atombuf_free(nullptr);
     EXPECT_EQ(ZOL_ERR_INVALID_PTR, atombuf_text(nullptr, &p, 1));
@@ -129,33 +129,33 @@ TEST(Atombuf, LongTextsStayWhole)
 
 TEST(Atombuf, IterationAndSubstitution)
 {
-    t_atom init[] = {num(1), sym("b")};
+    t_atom init[] = {long_atom(1), sym_atom("b")};
     std::unique_ptr<t_atombuf, AtombufFree> ab(atombuf_new(2, init));
     int32_t index = 0;
     t_atom a;
     std::vector<t_atom> seen;
     while (atombuf_next(ab.get(), &index, &a) == 0) seen.push_back(a);
-    EXPECT_EQ("i:1 s:b", describe(seen));
-    t_atom c = sym("c");
+    EXPECT_EQ("i:1 s:b", typed_text(seen));
+    t_atom c = sym_atom("c");
     atombuf_subst(ab.get(), &c, 1);
     atombuf_subst(ab.get(), &c, 2);
-    EXPECT_EQ("i:1 s:c", describe(atoms_of(ab.get())));
+    EXPECT_EQ("i:1 s:c", typed_text(atoms_of(ab.get())));
     index = -1;
     EXPECT_EQ(1, atombuf_next(ab.get(), &index, &a));
 }
 
 TEST(Atombuf, AppendConvertsOnlyTheNewAtoms)
 {
-    t_atom init[] = {sym("$1")};
+    t_atom init[] = {sym_atom("$1")};
     t_atombuf *ab = atombuf_new(1, init);
-    t_atom more[] = {sym(";"), sym("$1")};
+    t_atom more[] = {sym_atom(";"), sym_atom("$1")};
     ASSERT_EQ(ZOL_ERR_NONE, atombuf_append(&ab, nullptr, 2, more));
-    EXPECT_EQ("s:$1 ; $1", describe(atoms_of(ab)));
-    t_atom front[] = {sym("a\\,b")};
+    EXPECT_EQ("s:$1 ; $1", typed_text(atoms_of(ab)));
+    t_atom front[] = {sym_atom("a\\,b")};
     ASSERT_EQ(ZOL_ERR_NONE, atombuf_prepend(&ab, nullptr, 1, front));
-    EXPECT_EQ("s:a,b s:$1 ; $1", describe(atoms_of(ab)));
+    EXPECT_EQ("s:a,b s:$1 ; $1", typed_text(atoms_of(ab)));
     ASSERT_EQ(ZOL_ERR_NONE, atombuf_replace(&ab, nullptr, 1, more));
-    EXPECT_EQ(";", describe(atoms_of(ab)));
+    EXPECT_EQ(";", typed_text(atoms_of(ab)));
     atombuf_free(ab);
 }
 
@@ -174,7 +174,7 @@ TEST(Atombuf, MiscBits)
 TEST(Atombuf, ObjectBoxFlagsAndWritingBack)
 {
     std::unique_ptr<t_atombuf, AtombufFree> ab(parse("expr a;b, c", 3));
-    EXPECT_EQ("s:expr s:a;b, s:c", describe(atoms_of(ab.get())));
+    EXPECT_EQ("s:expr s:a;b, s:c", typed_text(atoms_of(ab.get())));
     HandlePtr h(sysmem_newhandle(0));
     t_ptr_size size = 0;
     ASSERT_EQ(0, atombuf_totext_handle(ab.get(), h.get(), &size, 3));
@@ -207,43 +207,43 @@ TEST(Atombuf, SaveWritesPlainAtoms)
     struct Case { t_atom in; const char *want; };
     const Case cases[] = {
         {dollar, "s:$2"},
-        {sym("a;b"), "s:a\\;b"},
-        {sym("a,b"), "s:a\\,b"},
-        {sym("$1"), "s:\\$1"},
-        {sym("a b"), "s:a b"},  // escapes only: no quotes are added
-        {sym("q\""), "s:q\\\""},
-        {num(4), "i:4"},
-        {real(2.5), "f:2.5"},
-        {special_semi(), "s:;"},
-        {tagged(atomtype_comma), "s:,"},
-        {dollsym("1-x"), "s:$1-x"},
-        {dollsym("1;x"), "s:$1\\;x"},
+        {sym_atom("a;b"), "s:a\\;b"},
+        {sym_atom("a,b"), "s:a\\,b"},
+        {sym_atom("$1"), "s:\\$1"},
+        {sym_atom("a b"), "s:a b"},  // escapes only: no quotes are added
+        {sym_atom("q\""), "s:q\\\""},
+        {long_atom(4), "i:4"},
+        {float_atom(2.5), "f:2.5"},
+        {tag_atom(atomtype_semi), "s:;"},
+        {tag_atom(atomtype_comma), "s:,"},
+        {dollsym_atom("1-x"), "s:$1-x"},
+        {dollsym_atom("1;x"), "s:$1\\;x"},
         {object, "s:untouched"},  // object atoms leave their slot as it was
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.want);
         std::unique_ptr<t_atombuf, AtombufFree> ab(atombuf_new(1, &c.in));
-        t_atom out = sym("untouched");
+        t_atom out = sym_atom("untouched");
         atombuf_save(ab.get(), &out, 1);
-        EXPECT_EQ(c.want, describe(out));
+        EXPECT_EQ(c.want, typed_text(out));
     }
     // Only the first min(n, count) atoms are written.
-    t_atom in[] = {num(1), num(2), num(3)};
+    t_atom in[] = {long_atom(1), long_atom(2), long_atom(3)};
     std::unique_ptr<t_atombuf, AtombufFree> ab(atombuf_new(3, in));
-    t_atom out[3] = {sym("u"), sym("u"), sym("u")};
+    t_atom out[3] = {sym_atom("u"), sym_atom("u"), sym_atom("u")};
     atombuf_save(ab.get(), out, 2);
-    EXPECT_EQ("i:1 i:2 s:u", describe(std::vector<t_atom>(out, out + 3)));
+    EXPECT_EQ("i:1 i:2 s:u", typed_text(std::vector<t_atom>(out, out + 3)));
     std::unique_ptr<t_atombuf, AtombufFree> one(atombuf_new(1, in));
     atombuf_save(one.get(), out, 3);
-    EXPECT_EQ("i:1 i:2 s:u", describe(std::vector<t_atom>(out, out + 3)));
+    EXPECT_EQ("i:1 i:2 s:u", typed_text(std::vector<t_atom>(out, out + 3)));
 }
 
 TEST(Atombuf, ReplacePoundArgs)
 {
     std::unique_ptr<t_atombuf, AtombufFree> ab(parse("#1 #2-y #3 z"));
-    t_atom args[] = {num(0), num(5), sym("x")};
+    t_atom args[] = {long_atom(0), long_atom(5), sym_atom("x")};
     EXPECT_EQ(1, atombuf_replacepoundargs(ab.get(), 3, args));
-    EXPECT_EQ("i:5 s:x-y i:0 s:z", describe(atoms_of(ab.get())));
+    EXPECT_EQ("i:5 s:x-y i:0 s:z", typed_text(atoms_of(ab.get())));
     EXPECT_EQ(0, atombuf_replacepoundargs(ab.get(), 3, args));
 }
 
@@ -253,7 +253,7 @@ TEST(Atombuf, EvalSendsWithArguments)
     gensym("atombuf_a")->s_thing = x;
     heard.clear();
     std::unique_ptr<t_atombuf, AtombufFree> ab(parse("atombuf_a $1; atombuf_a go $1"));
-    t_atom args[] = {num(7)};
+    t_atom args[] = {long_atom(7)};
     atombuf_eval(ab.get(), 1, args, nullptr);
     const std::vector<std::string> want = {"int 7", "go i:7"};
     EXPECT_EQ(want, heard);
@@ -277,12 +277,12 @@ TEST(Atombuf, EvalGoesOnWhenAMessageReplacesTheText)
     heard.clear();
     t_atombuf *ab = parse("atombuf_a 1, 2, 3; atombuf_a $1");
     rewritten = &ab;
-    t_atom args[] = {num(4)};
+    t_atom args[] = {long_atom(4)};
     atombuf_eval(ab, 1, args, nullptr);
     rewritten = nullptr;
     const std::vector<std::string> want = {"int 1", "int 2", "int 3", "int 4"};
     EXPECT_EQ(want, heard);
-    EXPECT_EQ("s:atombuf_a i:400", describe(atoms_of(ab)));
+    EXPECT_EQ("s:atombuf_a i:400", typed_text(atoms_of(ab)));
     atombuf_free(ab);
     gensym("atombuf_a")->s_thing = nullptr;
     object_free(x);
@@ -295,13 +295,13 @@ TEST(Atombuf, ReplaceArgsInStringObjects)
     atom_setobj(&held[1], string_new("#2"));
     atom_setobj(&held[2], string_new("plain"));
     std::unique_ptr<t_atombuf, AtombufFree> ab(atombuf_new(3, held));
-    t_atom args[] = {num(0), num(5), sym("x")};
+    t_atom args[] = {long_atom(0), long_atom(5), sym_atom("x")};
     EXPECT_EQ(1, atombuf_replaceargs(ab.get(), 3, args, '#', 0));
     std::vector<t_atom> got = atoms_of(ab.get());
     // The replaced strings were freed (the sanitizer build would report a leak otherwise).
     ASSERT_EQ(atomtype_obj, got[0].a_type);
     EXPECT_STREQ("5-y", string_getptr(reinterpret_cast<t_string *>(got[0].a_w.w_obj)));
-    EXPECT_EQ("s:x", describe(got[1]));
+    EXPECT_EQ("s:x", typed_text(got[1]));
     EXPECT_EQ(held[2].a_w.w_obj, got[2].a_w.w_obj);
     object_free(got[0].a_w.w_obj);
     object_free(got[2].a_w.w_obj);
@@ -311,22 +311,22 @@ TEST(Atombuf, ReplaceArgsInStringObjects)
     atom_setobj(&kept, string_new("#7"));
     t_object *old = kept.a_w.w_obj;
     EXPECT_EQ(1, atom_substituteargument(&kept, 3, args, '#', 1, 1));
-    EXPECT_EQ("s:#7", describe(kept));
+    EXPECT_EQ("s:#7", typed_text(kept));
     object_free(old);
 
     std::unique_ptr<t_atombuf, AtombufFree> dollars(atombuf_new(2, nullptr));
-    t_atom placeholders[] = {tagged(atomtype_dollar, 1), dollsym("2-z")};
+    t_atom placeholders[] = {tag_atom(atomtype_dollar, 1), dollsym_atom("2-z")};
     atombuf_subst(dollars.get(), &placeholders[0], 0);
     atombuf_subst(dollars.get(), &placeholders[1], 1);
     EXPECT_EQ(1, atombuf_replaceargs(dollars.get(), 2, args, '$', 1));
-    EXPECT_EQ("i:5 s:#2-z", describe(atoms_of(dollars.get())));
+    EXPECT_EQ("i:5 s:#2-z", typed_text(atoms_of(dollars.get())));
 }
 
 TEST(Atombuf, FromBinbufAndValueRecords)
 {
     BinbufPtr b = parsed("a 1, $1; 2.5");
     std::unique_ptr<t_atombuf, AtombufFree> ab(binbuf_toatombuf(b.get()));
-    EXPECT_EQ(describe(contents(b.get())), describe(atoms_of(ab.get())));
+    EXPECT_EQ(typed_text(contents(b.get())), typed_text(atoms_of(ab.get())));
     BinbufPtr empty(binbuf_new());
     std::unique_ptr<t_atombuf, AtombufFree> none(binbuf_toatombuf(empty.get()));
     EXPECT_EQ(0, atombuf_count(none.get()));
@@ -345,7 +345,7 @@ TEST(Atombuf, FromBinbufAndValueRecords)
         EXPECT_EQ(s.count == 0, record.r_atoms == nullptr);
         if (s.count) {
             EXPECT_EQ(sizeof(t_atom) * static_cast<size_t>(s.count), sysmem_ptrsize(record.r_atoms));
-            record.r_atoms[s.count - 1] = num(1);  // every slot is there
+            record.r_atoms[s.count - 1] = long_atom(1);  // every slot is there
         }
     }
     atombuf_setsize(&record, 0);
@@ -353,7 +353,8 @@ TEST(Atombuf, FromBinbufAndValueRecords)
 
 TEST(Atombuf, SetConvertsARangeInPlace)
 {
-    t_atom raw[] = {sym(";"), sym("$1"), sym("a\\;b"), sym(","), sym("$2-x")};
+    t_atom raw[] = {sym_atom(";"), sym_atom("$1"), sym_atom("a\\;b"), sym_atom(","),
+                    sym_atom("$2-x")};
     struct Case {
         int32_t start;
         int32_t n;
@@ -369,6 +370,6 @@ TEST(Atombuf, SetConvertsARangeInPlace)
         SCOPED_TRACE(c.atoms);
         std::unique_ptr<t_atombuf, AtombufFree> ab(atombuf_new(5, raw));
         atombuf_set(ab.get(), c.start, c.n);
-        EXPECT_EQ(std::string(c.atoms), describe(atoms_of(ab.get())));
+        EXPECT_EQ(std::string(c.atoms), typed_text(atoms_of(ab.get())));
     }
 }

@@ -60,23 +60,24 @@ TEST_F(BinbufFile, WritesTheSmallestEncodingOfEachAtom)
         std::string body;
     };
     const Case cases[] = {
-        {"7", {num(7)}, bytes({0x57})},
-        {"0", {num(0)}, bytes({0x50})},
-        {"15", {num(15)}, bytes({0x5F})},
-        {"16", {num(16)}, bytes({0x11, 0x10})},
-        {"200", {num(200)}, bytes({0x11, 0xC8})},
-        {"256", {num(256)}, bytes({0x12, 0x00, 0x01})},
-        {"-1", {num(-1)}, bytes({0x12, 0xFF, 0xFF})},
-        {"-32768", {num(-32768)}, bytes({0x12, 0x00, 0x80})},
-        {"32768", {num(32768)}, bytes({0x14, 0x00, 0x80, 0x00, 0x00})},
-        {"70000", {num(70000)}, bytes({0x14, 0x70, 0x11, 0x01, 0x00})},
-        {"a b a", {sym("a"), sym("b"), sym("a")},
+        {"7", {long_atom(7)}, bytes({0x57})},
+        {"0", {long_atom(0)}, bytes({0x50})},
+        {"15", {long_atom(15)}, bytes({0x5F})},
+        {"16", {long_atom(16)}, bytes({0x11, 0x10})},
+        {"200", {long_atom(200)}, bytes({0x11, 0xC8})},
+        {"256", {long_atom(256)}, bytes({0x12, 0x00, 0x01})},
+        {"-1", {long_atom(-1)}, bytes({0x12, 0xFF, 0xFF})},
+        {"-32768", {long_atom(-32768)}, bytes({0x12, 0x00, 0x80})},
+        {"32768", {long_atom(32768)}, bytes({0x14, 0x00, 0x80, 0x00, 0x00})},
+        {"70000", {long_atom(70000)}, bytes({0x14, 0x70, 0x11, 0x01, 0x00})},
+        {"a b a", {sym_atom("a"), sym_atom("b"), sym_atom("a")},
          bytes({0x70, 'a', 0, 0x71, 'b', 0, 0x70})},
-        {"$3", {tagged(atomtype_dollar, 3)}, bytes({0xC3})},
-        {"$19", {tagged(atomtype_dollar, 19)}, bytes({0xC3})},
-        {"semicolon comma", {special_semi(), tagged(atomtype_comma, 0)}, bytes({0xA0, 0xB0})},
-        {"1.5", {real(1.5)}, bytes({0x24, 0x00, 0x00, 0xC0, 0x3F})},
-        {"$1-x then x", {dollsym("1-x"), sym("x")},
+        {"$3", {tag_atom(atomtype_dollar, 3)}, bytes({0xC3})},
+        {"$19", {tag_atom(atomtype_dollar, 19)}, bytes({0xC3})},
+        {"semicolon comma", {tag_atom(atomtype_semi), tag_atom(atomtype_comma)},
+         bytes({0xA0, 0xB0})},
+        {"1.5", {float_atom(1.5)}, bytes({0x24, 0x00, 0x00, 0xC0, 0x3F})},
+        {"$1-x then x", {dollsym_atom("1-x"), sym_atom("x")},
          bytes({0x90, '1', '-', 'x', 0, 0x71, 'x', 0})},
     };
     for (const Case &c : cases) {
@@ -93,11 +94,11 @@ TEST_F(BinbufFile, SeventeenDifferentSymbolsTakeAByteIndex)
     std::string body;
     for (int i = 0; i < 17; i++) {
         std::string name = "s" + std::to_string(i);
-        atoms.push_back(sym(name.c_str()));
+        atoms.push_back(sym_atom(name.c_str()));
         body += i < 16 ? bytes({0x70 + i}) : bytes({0x31, i});
         body += name + '\0';
     }
-    atoms.push_back(sym("s16"));
+    atoms.push_back(sym_atom("s16"));
     body += bytes({0x31, 16});
     BinbufPtr b = holding(atoms);
     ASSERT_EQ(0, binbuf_write(b.get(), "many", path, 1));
@@ -108,9 +109,11 @@ TEST_F(BinbufFile, BinaryRoundTripKeepsSinglePrecisionAndLow32Bits)
 {
     const t_atom_long big = t_atom_long{INT32_MAX} + 6;
     const t_atom_long small = t_atom_long{INT32_MIN} - 3;
-    std::vector<t_atom> atoms = {num(1), num(-300000), real(0.1), sym("hello world"), sym("a"),
-                                 special_semi(), tagged(atomtype_comma, 0),
-                                 tagged(atomtype_dollar, 2), dollsym("0-name"), sym("a")};
+    std::vector<t_atom> atoms = {long_atom(1), long_atom(-300000), float_atom(0.1),
+                                 sym_atom("hello world"), sym_atom("a"),
+                                 tag_atom(atomtype_semi), tag_atom(atomtype_comma, 0),
+                                 tag_atom(atomtype_dollar,
+                                          2), dollsym_atom("0-name"), sym_atom("a")};
     BinbufPtr b = holding(atoms);
     ConsoleCapture console;
     ASSERT_EQ(0, binbuf_write(b.get(), "round", path, 1));
@@ -118,15 +121,15 @@ TEST_F(BinbufFile, BinaryRoundTripKeepsSinglePrecisionAndLow32Bits)
     BinbufPtr back(binbuf_new());
     ASSERT_EQ(0, binbuf_read(back.get(), "round", path, 1));
     std::vector<t_atom> expected = atoms;
-    expected[2] = real(static_cast<float>(0.1));
-    EXPECT_EQ(describe(expected), describe(contents(back.get())));
+    expected[2] = float_atom(static_cast<float>(0.1));
+    EXPECT_EQ(typed_text(expected), typed_text(contents(back.get())));
     EXPECT_EQ(static_cast<double>(static_cast<float>(0.1)), contents(back.get())[2].a_w.w_float);
 
     const t_atom_long wide[] = {big, small};
     for (t_atom_long value : wide) {
         SCOPED_TRACE(value);
         console.clear();
-        BinbufPtr one = holding({num(value)});
+        BinbufPtr one = holding({long_atom(value)});
         ASSERT_EQ(0, binbuf_write(one.get(), "wide", path, 1));
         EXPECT_EQ(1u, console.count("bf_putatom: atom contains value too big for binbuf!"));
         ASSERT_EQ(0, binbuf_read(back.get(), "wide", path, 1));
@@ -174,10 +177,10 @@ TEST_F(BinbufFile, ReadsDamagedAndUnusualFilesWithClearResults)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
         folder.addFile("doc", c.file);
-        BinbufPtr b = holding({sym("old")});
+        BinbufPtr b = holding({sym_atom("old")});
         ConsoleCapture console;
         EXPECT_EQ(c.result, binbuf_read(b.get(), "doc", path, 1));
-        EXPECT_EQ(std::string(c.atoms), describe(contents(b.get())));
+        EXPECT_EQ(std::string(c.atoms), typed_text(contents(b.get())));
         if (*c.message) {
             EXPECT_TRUE(posted_containing(console, c.message));
         } else {
@@ -198,12 +201,13 @@ TEST_F(BinbufFile, ReadsDamagedAndUnusualFilesWithClearResults)
 TEST_F(BinbufFile, ManyAtomsReadBackInOrder)
 {
     std::vector<t_atom> atoms;
-    for (int i = 0; i < 10000; i++) atoms.push_back(i % 7 == 6 ? special_semi() : num(i * 37));
+    for (int i = 0; i < 10000; i++)
+        atoms.push_back(i % 7 == 6 ? tag_atom(atomtype_semi) : long_atom(i * 37));
     BinbufPtr b = holding(atoms);
     ASSERT_EQ(0, binbuf_write(b.get(), "big", path, 1));
     BinbufPtr back(binbuf_new());
     ASSERT_EQ(0, binbuf_read(back.get(), "big", path, 1));
-    EXPECT_EQ(describe(atoms), describe(contents(back.get())));
+    EXPECT_EQ(typed_text(atoms), typed_text(contents(back.get())));
 }
 
 TEST_F(BinbufFile, SavingReplacesTheTargetThroughATemporaryFile)
@@ -213,7 +217,7 @@ TEST_F(BinbufFile, SavingReplacesTheTargetThroughATemporaryFile)
     folder.addFile("doc", "old contents");
     std::filesystem::create_hard_link(folder.at("doc"), folder.at("other"));
     folder.addFile("doc1", "not ours");  // a file that happens to bear a temporary name
-    BinbufPtr b = holding({num(7)});
+    BinbufPtr b = holding({long_atom(7)});
     ASSERT_EQ(0, binbuf_write(b.get(), "doc", path, 1));
     EXPECT_EQ(header(2) + bytes({0x57}), file_contents(folder.at("doc")));
     EXPECT_EQ("old contents", file_contents(folder.at("other")));
@@ -232,7 +236,7 @@ TEST_F(BinbufFile, SavingReplacesTheTargetThroughATemporaryFile)
 
 TEST_F(BinbufFile, FailuresPostAndLeaveNothingBehind)
 {
-    BinbufPtr b = holding({num(7)});
+    BinbufPtr b = holding({long_atom(7)});
     struct Case {
         const char *label;
         int32_t binary;
@@ -273,23 +277,23 @@ TEST_F(BinbufFile, TextFilesUseCrLfAndReadBack)
         BinbufPtr b = parsed(c.text);
         ASSERT_EQ(0, binbuf_write(b.get(), "msgs.txt", path, 0));
         EXPECT_EQ(std::string(c.file), file_contents(folder.at("msgs.txt")));
-        BinbufPtr back = holding({sym("old")});
+        BinbufPtr back = holding({sym_atom("old")});
         ASSERT_EQ(0, binbuf_read(back.get(), "msgs.txt", path, 0));
-        EXPECT_EQ(describe(contents(parsed(c.file).get())), describe(contents(back.get())));
+        EXPECT_EQ(typed_text(contents(parsed(c.file).get())), typed_text(contents(back.get())));
     }
 }
 
 TEST_F(BinbufFile, NamesWithAFolderAreWrittenUnderThatName)
 {
     folder.addFolder("sub");
-    BinbufPtr b = holding({sym("deep"), num(1)});
+    BinbufPtr b = holding({sym_atom("deep"), long_atom(1)});
     for (int32_t binary : {1, 0}) {
         SCOPED_TRACE(binary);
         ASSERT_EQ(0, binbuf_write(b.get(), "sub/doc", path, binary));
         EXPECT_FALSE(file_contents(folder.at("sub/doc")).empty());
         BinbufPtr back(binbuf_new());
         ASSERT_EQ(0, binbuf_read(back.get(), "sub/doc", path, binary));
-        EXPECT_EQ("s:deep i:1", describe(contents(back.get())));
+        EXPECT_EQ("s:deep i:1", typed_text(contents(back.get())));
         size_t entries = 0;
         for (const auto &entry : std::filesystem::directory_iterator(folder.at("sub"))) {
             (void)entry;
@@ -304,7 +308,7 @@ TEST_F(BinbufFile, MacRomanTextFilesReadAsUtf8)
     folder.addFile("old.txt", "caf\x8E \xD4quoted words\xD5;\r\nnext 1");
     BinbufPtr b(binbuf_new());
     ASSERT_EQ(0, binbuf_read(b.get(), "old.txt", path, 0));
-    EXPECT_EQ("s:caf\xC3\xA9 s:quoted words ; s:next i:1", describe(contents(b.get())));
+    EXPECT_EQ("s:caf\xC3\xA9 s:quoted words ; s:next i:1", typed_text(contents(b.get())));
     ASSERT_EQ(0, binbuf_write(b.get(), "new.txt", path, 0));
     EXPECT_EQ("caf\xC3\xA9 \"quoted words\";\r\nnext 1", file_contents(folder.at("new.txt")));
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* Helpers of the binbuf tests: a readable description of atoms ("i:31 s:a ; $1"), parsing text
-   into a binbuf and writing it back, and owners that free what the tests make. */
+/* Helpers of the binbuf tests: a binbuf's atoms in a vector (typed_text of support/atoms.h
+   reads them as "i:31 s:a ; $1"), parsing text into a binbuf and writing it back, and owners
+   that free what the tests make. */
 #pragma once
 
 #include <memory>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/atoms.h"
 #include "zol_binbuf.h"
 
 struct BinbufFree {
@@ -20,31 +22,6 @@ struct HandleFree {
     void operator()(char **h) const { sysmem_freehandle(h); }
 };
 using HandlePtr = std::unique_ptr<char *, HandleFree>;
-
-inline std::string describe(const t_atom &a)
-{
-    switch (a.a_type) {
-    case atomtype_long: return "i:" + std::to_string(a.a_w.w_long);
-    case atomtype_float: {
-        char text[64];
-        std::snprintf(text, sizeof text, "f:%g", a.a_w.w_float);
-        return text;
-    }
-    case atomtype_sym: return std::string("s:") + a.a_w.w_sym->s_name;
-    case atomtype_semi: return ";";
-    case atomtype_comma: return ",";
-    case atomtype_dollar: return "$" + std::to_string(a.a_w.w_long);
-    case atomtype_dollsym: return std::string("$s:") + a.a_w.w_sym->s_name;
-    default: return "?" + std::to_string(a.a_type);
-    }
-}
-
-inline std::string describe(const std::vector<t_atom> &atoms)
-{
-    std::string out;
-    for (const t_atom &a : atoms) out += (out.empty() ? "" : " ") + describe(a);
-    return out;
-}
 
 inline std::vector<t_atom> contents(t_binbuf *b)
 {
@@ -71,51 +48,4 @@ inline std::string written(t_binbuf *b)
     t_ptr_size size = 99;
     if (binbuf_totext(b, h.get(), &size) != 0) return "<failed>";
     return std::string(*h, size);
-}
-
-inline t_atom sym(const char *name)
-{
-    t_atom a;
-    atom_setsym(&a, gensym(name));
-    return a;
-}
-
-inline t_atom num(t_atom_long v)
-{
-    t_atom a;
-    atom_setlong(&a, v);
-    return a;
-}
-
-inline t_atom special_semi()
-{
-    t_atom a;
-    a.a_type = atomtype_semi;
-    a.a_w.w_long = 0;
-    return a;
-}
-
-inline t_atom real(double v)
-{
-    t_atom a;
-    atom_setfloat(&a, v);
-    return a;
-}
-
-// An atom of any tag with an integer value: separators, dollar arguments, unknown tags.
-inline t_atom tagged(int16_t tag, t_atom_long value = 0)
-{
-    t_atom a;
-    a.a_type = tag;
-    a.a_w.w_long = value;
-    return a;
-}
-
-// A dollar-symbol atom: "1-x" stands for $1-x.
-inline t_atom dollsym(const char *name)
-{
-    t_atom a;
-    a.a_type = atomtype_dollsym;
-    a.a_w.w_sym = gensym(name);
-    return a;
 }

@@ -25,7 +25,7 @@ std::vector<std::string> heard;
 void *recorder_anything(Recorder *x, t_symbol *s, int32_t ac, t_atom *av)
 {
     heard.push_back(std::string(x->name->s_name) + ": " + s->s_name + " " +
-                    describe(std::vector<t_atom>(av, av + ac)));
+                    typed_text(std::vector<t_atom>(av, av + ac)));
     return x;
 }
 
@@ -93,7 +93,7 @@ TEST_F(Binbuf, StorageKeepsTypesThenAlignedValues)
         BinbufPtr b(binbuf_new());
         std::vector<t_atom> atoms;
         for (int i = 0; i < n; i++) {
-            atoms.push_back(i % 5 == 4 ? special_semi() : num(i));
+            atoms.push_back(i % 5 == 4 ? tag_atom(atomtype_semi) : long_atom(i));
         }
         ASSERT_EQ(ZOL_ERR_NONE, binbuf_addatoms(b.get(), n, atoms.data(), 1, 0));
         EXPECT_EQ(0, b->b_valueoffset % 8);
@@ -102,11 +102,11 @@ TEST_F(Binbuf, StorageKeepsTypesThenAlignedValues)
         EXPECT_EQ(b->b_valueoffset + 8 * values, b->b_size);
         const char *data = *b->b_storage;
         EXPECT_EQ(0, data[n]);
-        EXPECT_EQ(describe(atoms), describe(contents(b.get())));
+        EXPECT_EQ(typed_text(atoms), typed_text(contents(b.get())));
         // Past the end the iterator answers 1 with an empty atom and keeps its positions.
         t_atom_long typepos = n;
         t_atom_long valuepos = 8 * values;
-        t_atom end = num(9);
+        t_atom end = long_atom(9);
         EXPECT_EQ(1, binbuf_getatom(b.get(), &typepos, &valuepos, &end));
         EXPECT_EQ(atomtype_nothing, end.a_type);
         EXPECT_EQ(n, typepos);
@@ -116,14 +116,14 @@ TEST_F(Binbuf, StorageKeepsTypesThenAlignedValues)
 TEST_F(Binbuf, AppendsGrowTheTypeAreaByAQuarter)
 {
     BinbufPtr b(binbuf_new());
-    std::vector<t_atom> atoms(63, num(1));
+    std::vector<t_atom> atoms(63, long_atom(1));
     ASSERT_EQ(ZOL_ERR_NONE, binbuf_addatoms(b.get(), 63, atoms.data(), 1, 0));
     EXPECT_EQ(64 + 16, b->b_valueoffset);
     BinbufPtr exact(binbuf_new());
     ASSERT_EQ(ZOL_ERR_NONE, binbuf_addatoms(exact.get(), 63, atoms.data(), 0, 0));
     EXPECT_EQ(64, exact->b_valueoffset);
     // Growing again moves the values; all stay readable in order.
-    atoms.assign(100, num(2));
+    atoms.assign(100, long_atom(2));
     ASSERT_EQ(ZOL_ERR_NONE, binbuf_addatoms(b.get(), 100, atoms.data(), 1, 0));
     std::vector<t_atom> all = contents(b.get());
     ASSERT_EQ(163u, all.size());
@@ -134,13 +134,14 @@ TEST_F(Binbuf, AppendsGrowTheTypeAreaByAQuarter)
 TEST_F(Binbuf, AppendAndSetConvertSymbols)
 {
     BinbufPtr b(binbuf_new());
-    t_atom atoms[] = {sym(";"), sym(",x"), sym("$1"), sym("$2-y"), sym("$12"), sym("a\\;b")};
+    t_atom atoms[] = {sym_atom(";"), sym_atom(",x"), sym_atom("$1"), sym_atom("$2-y"),
+                      sym_atom("$12"), sym_atom("a\\;b")};
     ASSERT_EQ(ZOL_ERR_NONE, binbuf_append(b.get(), nullptr, 6, atoms));
-    EXPECT_EQ("; , $1 $s:2-y s:$12 s:a;b", describe(contents(b.get())));
-    t_atom more[] = {sym("z")};
+    EXPECT_EQ("; , $1 $s:2-y s:$12 s:a;b", typed_text(contents(b.get())));
+    t_atom more[] = {sym_atom("z")};
     ASSERT_EQ(ZOL_ERR_NONE, binbuf_set(b.get(), nullptr, 1, more));
-    EXPECT_EQ("s:z", describe(contents(b.get())));
-    std::vector<t_atom> many(63, num(3));
+    EXPECT_EQ("s:z", typed_text(contents(b.get())));
+    std::vector<t_atom> many(63, long_atom(3));
     ASSERT_EQ(ZOL_ERR_NONE, binbuf_set(b.get(), nullptr, 63, many.data()));
     EXPECT_EQ(64, b->b_valueoffset);  // set takes no growth beyond what it needs
     EXPECT_EQ(ZOL_ERR_INVALID_PTR, binbuf_append(nullptr, nullptr, 1, more));
@@ -150,9 +151,9 @@ TEST_F(Binbuf, AppendAndSetConvertSymbols)
 TEST_F(Binbuf, InsertAddsOneMessageWithPoundPlaceholders)
 {
     BinbufPtr b(binbuf_new());
-    t_atom atoms[] = {sym("#1"), sym("#1-x"), sym("#12"), sym("a")};
+    t_atom atoms[] = {sym_atom("#1"), sym_atom("#1-x"), sym_atom("#12"), sym_atom("a")};
     binbuf_insert(b.get(), nullptr, 4, atoms);
-    EXPECT_EQ("$1 $s:1-x s:#12 s:a ;", describe(contents(b.get())));
+    EXPECT_EQ("$1 $s:1-x s:#12 s:a ;", typed_text(contents(b.get())));
     binbuf_insert(b.get(), nullptr, 0, atoms);
     EXPECT_EQ(5, binbuf_count(b.get()));
 }
@@ -162,7 +163,7 @@ TEST_F(Binbuf, InsertOfTooManyAtomsKeepsTheFirst4096)
     ConsoleCapture console;
     BinbufPtr b(binbuf_new());
     std::vector<t_atom> atoms;
-    for (int i = 0; i < 5000; i++) atoms.push_back(num(i));
+    for (int i = 0; i < 5000; i++) atoms.push_back(long_atom(i));
     binbuf_insert(b.get(), nullptr, 5000, atoms.data());
     EXPECT_EQ(1u, console.count("message too long"));
     std::vector<t_atom> kept = contents(b.get());
@@ -178,14 +179,14 @@ TEST_F(Binbuf, VinsertBuildsAtomsFromLetters)
                    static_cast<void *>(nullptr));
     std::vector<t_atom> atoms = contents(b.get());
     ASSERT_EQ(5u, atoms.size());
-    EXPECT_EQ("s:m", describe(atoms[0]));
+    EXPECT_EQ("s:m", typed_text(atoms[0]));
     EXPECT_EQ(5, atoms[1].a_w.w_long);
     EXPECT_EQ(static_cast<double>(0.1f), atoms[2].a_w.w_float);
     EXPECT_EQ(atomtype_obj, atoms[3].a_type);
     // "l" keeps the low 32 bits with their sign.
     BinbufPtr low(binbuf_new());
     binbuf_vinsert(low.get(), "ll", t_atom_long{0xFFFFFFFF}, t_atom_long{0x7FFFFFFF00000002});
-    EXPECT_EQ("i:-1 i:2 ;", describe(contents(low.get())));
+    EXPECT_EQ("i:-1 i:2 ;", typed_text(contents(low.get())));
 }
 
 TEST_F(Binbuf, DeleteRemovesARangeByPosition)
@@ -209,7 +210,7 @@ TEST_F(Binbuf, DeleteRemovesARangeByPosition)
             if (i < 5) binbuf_getatom(b.get(), &t, &v, &a);
         }
         ASSERT_EQ(ZOL_ERR_NONE, binbuf_delete(b.get(), fromt, tot, fromv, tov));
-        EXPECT_EQ(c.want, describe(contents(b.get())));
+        EXPECT_EQ(c.want, typed_text(contents(b.get())));
         EXPECT_EQ(0, (*b->b_storage)[binbuf_count(b.get())]);  // NUL after the last tag
         EXPECT_GE(b->b_size, 8);
         EXPECT_EQ(0, b->b_valueoffset % 8);
@@ -223,7 +224,7 @@ TEST_F(Binbuf, DeleteRefusesPositionsThatDisagree)
     EXPECT_EQ(ZOL_ERR_INVALID_PTR, binbuf_delete(b.get(), 0, 9, 0, 8));
     EXPECT_EQ(ZOL_ERR_INVALID_PTR, binbuf_delete(b.get(), 2, 1, 0, 0));
     EXPECT_EQ(ZOL_ERR_INVALID_PTR, binbuf_delete(b.get(), 0, 1, 0, 4));
-    EXPECT_EQ("s:a s:b ; i:3", describe(contents(b.get())));
+    EXPECT_EQ("s:a s:b ; i:3", typed_text(contents(b.get())));
 }
 
 TEST_F(Binbuf, AddtextKeepsSeparatorsAsSymbols)
@@ -232,7 +233,7 @@ TEST_F(Binbuf, AddtextKeepsSeparatorsAsSymbols)
     std::string text = "a, b; c";
     char *p = text.data();
     EXPECT_EQ(0, binbuf_addtext(b.get(), &p, static_cast<t_atom_long>(text.size())));
-    EXPECT_EQ("s:a s:, s:b s:; s:c", describe(contents(b.get())));
+    EXPECT_EQ("s:a s:, s:b s:; s:c", typed_text(contents(b.get())));
 }
 
 TEST_F(Binbuf, EvalReachesEveryBoundReceiver)
@@ -261,7 +262,7 @@ TEST_F(Binbuf, EvalSubstitutesArguments)
     ConsoleCapture console;
     bind("x");
     BinbufPtr b = parsed("x $1 $2 $0-a $3");
-    t_atom args[] = {num(7), sym("seven")};
+    t_atom args[] = {long_atom(7), sym_atom("seven")};
     binbuf_eval(b.get(), 2, args, nullptr);
     ASSERT_EQ(1u, heard.size());
     EXPECT_EQ(0u, heard[0].find("x: list i:7 s:seven s:"));
@@ -325,7 +326,7 @@ TEST_F(Binbuf, DollarSymbolTextIsBounded)
 {
     std::string rest(3000, 'r');
     t_symbol *name = gensym(("1" + rest).c_str());
-    t_atom args[] = {num(0), sym("head")};
+    t_atom args[] = {long_atom(0), sym_atom("head")};
     t_symbol *joined = dollsym_substitute(name, 2, args);
     ASSERT_NE(nullptr, joined);
     EXPECT_EQ(1023u, std::strlen(joined->s_name));
@@ -337,12 +338,12 @@ TEST_F(Binbuf, DollarSymbolTextIsBounded)
 TEST_F(Binbuf, ArgpadFillsTenAtoms)
 {
     t_atom out[10];
-    t_atom args[] = {num(4), sym("s")};
+    t_atom args[] = {long_atom(4), sym_atom("s")};
     int32_t count = 0;
     EXPECT_EQ(out + 10, argpad(2, args, &count, out));
     EXPECT_EQ(10, count);
     EXPECT_EQ("i:4 s:s i:0 i:0 i:0 i:0 i:0 i:0 i:0",
-              describe(std::vector<t_atom>(out + 1, out + 10)));
+              typed_text(std::vector<t_atom>(out + 1, out + 10)));
     t_atom again[10];
     argpad(0, nullptr, &count, again);
     EXPECT_EQ(out[0].a_w.w_long + 1, again[0].a_w.w_long);
@@ -357,23 +358,23 @@ TEST_F(Binbuf, SubstituteArgumentTable)
     t_atom far = dollar;
     far.a_w.w_long = 7;
     const Case cases[] = {
-        {sym("#1"), '#', 0, "i:5", 1},
-        {sym("#2-y"), '#', 0, "s:x-y", 1},
-        {sym("#3"), '#', 0, "i:0", 1},
-        {sym("#3"), '#', 1, "s:#3", 0},
-        {sym("#3-q"), '#', 0, "s:0-q", 1},
-        {sym("#3-q"), '#', 1, "s:#3-q", 0},
-        {sym("plain"), '#', 0, "s:plain", 0},
+        {sym_atom("#1"), '#', 0, "i:5", 1},
+        {sym_atom("#2-y"), '#', 0, "s:x-y", 1},
+        {sym_atom("#3"), '#', 0, "i:0", 1},
+        {sym_atom("#3"), '#', 1, "s:#3", 0},
+        {sym_atom("#3-q"), '#', 0, "s:0-q", 1},
+        {sym_atom("#3-q"), '#', 1, "s:#3-q", 0},
+        {sym_atom("plain"), '#', 0, "s:plain", 0},
         {dollar, '$', 0, "i:5", 1},
         {far, '$', 1, "s:#7", 1},
         {dollar, '#', 0, "$1", 0},
     };
-    t_atom args[] = {num(0), num(5), sym("x")};
+    t_atom args[] = {long_atom(0), long_atom(5), sym_atom("x")};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.want);
         t_atom a = c.in;
         EXPECT_EQ(c.changed, atom_substituteargument(&a, 3, args, c.marker, c.keep, 0));
-        EXPECT_EQ(c.want, describe(a));
+        EXPECT_EQ(c.want, typed_text(a));
     }
 }
 
@@ -392,7 +393,7 @@ TEST_F(Binbuf, TextThatIsNotUtf8IsReadAsMacRoman)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
-        EXPECT_EQ(std::string(c.atoms), describe(contents(parsed(c.text).get())));
+        EXPECT_EQ(std::string(c.atoms), typed_text(contents(parsed(c.text).get())));
     }
 }
 
@@ -404,7 +405,7 @@ TEST_F(Binbuf, TablesGoToAndFromHandles)
         std::memcpy(*numbers + sizeof(int32_t) * i, &value, sizeof value);
     }
     BinbufPtr b(binbuf_new());
-    t_atom head = sym("table");
+    t_atom head = sym_atom("table");
     binbuf_append(b.get(), nullptr, 1, &head);
     binbuf_inshandle(b.get(), numbers, 300);
     binbuf_inshandle(b.get(), numbers, 5000);  // no further than the handle holds
@@ -493,7 +494,7 @@ TEST_F(Binbuf, EvalWithMessageTakesLongMessages)
     std::string text = "x $1 $2";
     for (int i = 0; i < 5000; i++) text += " 1";
     BinbufPtr b = parsed(text);
-    t_atom message[] = {num(5), sym("five")};
+    t_atom message[] = {long_atom(5), sym_atom("five")};
     ConsoleCapture console;
     binbuf_evalwithmessage(b.get(), 2, message, nullptr);
     ASSERT_EQ(1u, heard.size());
@@ -543,7 +544,8 @@ TEST_F(Binbuf, EvalNamesReceiversThroughArguments)
     bind("x");
     bind("x-q");
     bind("y");
-    t_atom args[] = {num(0), sym("x"), num(5), real(2.5), sym("nobody")};
+    t_atom args[] = {long_atom(0), sym_atom("x"), long_atom(5), float_atom(2.5),
+                     sym_atom("nobody")};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
         ConsoleCapture console;
@@ -568,7 +570,8 @@ TEST_F(Binbuf, EvalSkipsMessagesWithObjectAtoms)
     BinbufPtr stored(binbuf_new());
     t_atom object;
     atom_setobj(&object, x);
-    const t_atom atoms[] = {sym("x"), num(1), object, special_semi(), sym("y"), num(2)};
+    const t_atom atoms[] = {sym_atom("x"), long_atom(1), object, tag_atom(atomtype_semi),
+                            sym_atom("y"), long_atom(2)};
     ASSERT_EQ(ZOL_ERR_NONE, binbuf_addatoms(stored.get(), 6, atoms, 1, 0));
     binbuf_make(stored.get(), 0, nullptr, nullptr);
     EXPECT_EQ(1u, console.count("binbuftest_recorder: bad argument"));
@@ -577,7 +580,7 @@ TEST_F(Binbuf, EvalSkipsMessagesWithObjectAtoms)
     // An object as the first atom of a message gives it no selector.
     heard.clear();
     BinbufPtr b = parsed("x $1; y 3");
-    t_atom args[] = {num(0), object};
+    t_atom args[] = {long_atom(0), object};
     binbuf_make(b.get(), 2, args, nullptr);
     EXPECT_EQ(1u, console.count("badly formed message"));
     EXPECT_EQ(std::vector<std::string>{"y: int 3"}, heard);
@@ -597,7 +600,7 @@ TEST_F(Binbuf, AtomListEvaluationAndItsErrors)
     };
     bind("x");
     bind("y");
-    t_atom args[] = {num(0), num(7)};
+    t_atom args[] = {long_atom(0), long_atom(7)};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
         ConsoleCapture console;
@@ -616,7 +619,8 @@ TEST_F(Binbuf, AtomListEvaluationAndItsErrors)
     heard.clear();
     t_atom object;
     atom_setobj(&object, bound[0]);
-    const t_atom atoms[] = {sym("x"), num(1), object, special_semi(), sym("y"), num(2)};
+    const t_atom atoms[] = {sym_atom("x"), long_atom(1), object, tag_atom(atomtype_semi),
+                            sym_atom("y"), long_atom(2)};
     binbuf_eval_atoms(6, atoms, 2, args, nullptr);
     EXPECT_EQ(1u, console.count("bad argument (4)"));
     EXPECT_EQ(std::vector<std::string>{"y: int 2"}, heard);
@@ -645,7 +649,7 @@ TEST_F(Binbuf, StorageThatCannotGrowStoresNothing)
     ConsoleCapture console;
     t_handle kept = b->b_storage;
     b->b_storage = nullptr;  // a handle that is missing is one that cannot grow
-    t_atom more[] = {num(2)};
+    t_atom more[] = {long_atom(2)};
     EXPECT_EQ(ZOL_ERR_GENERIC, binbuf_append(b.get(), nullptr, 1, more));
     EXPECT_EQ(1u, console.count("couldn't grow binbuf to 32"));
     EXPECT_EQ(1, binbuf_loaderror());
@@ -656,5 +660,5 @@ TEST_F(Binbuf, StorageThatCannotGrowStoresNothing)
     // The next parse starts with the flag cleared.
     EXPECT_EQ(0, binbuf_text(b.get(), &p, static_cast<t_atom_long>(text.size())));
     EXPECT_EQ(0, binbuf_loaderror());
-    EXPECT_EQ("s:x s:y", describe(contents(b.get())));
+    EXPECT_EQ("s:x s:y", typed_text(contents(b.get())));
 }

@@ -133,7 +133,7 @@ TEST_F(Binfile, ReaderCallsWalkTheAtoms)
     while (binfile_readatom(&a) == 0) got.push_back(a);
     EXPECT_EQ(0, a.a_type);
     EXPECT_EQ(ATOMFILE_END, binfile_readstate());
-    EXPECT_EQ("i:7 s:a i:-1 s:a", describe(got));
+    EXPECT_EQ("i:7 s:a i:-1 s:a", typed_text(got));
     binfile_endread();
 
     ConsoleCapture console;
@@ -167,8 +167,9 @@ TEST_F(Binfile, WriterEncodesAndReplacesTheTarget)
 {
     folder.addFile("doc", "old contents");
     std::filesystem::create_hard_link(folder.at("doc"), folder.at("link"));
-    ASSERT_EQ(0, write("doc", {num(7), num(200), num(-1), num(70000), sym("a"), sym("b"),
-                               sym("a"), tagged(atomtype_dollar, 3), special_semi()}));
+    ASSERT_EQ(0, write("doc", {long_atom(7), long_atom(200), long_atom(-1), long_atom(70000),
+                               sym_atom("a"), sym_atom("b"), sym_atom("a"),
+                               tag_atom(atomtype_dollar, 3), tag_atom(atomtype_semi)}));
     EXPECT_EQ(bytes({2, 0, 0, 0, 0x57, 0x11, 0xC8, 0x12, 0xFF, 0xFF, 0x14, 0x70, 0x11, 0x01,
                      0x00, 0x70, 'a', 0, 0x71, 'b', 0, 0x70, 0xC3, 0xA0}),
               file_contents(folder.at("doc")));
@@ -181,7 +182,7 @@ TEST_F(Binfile, WriterEncodesAndReplacesTheTarget)
     EXPECT_EQ(2u, entries);  // the temporary file is gone
 
     binfile_setalternateheader(1);
-    ASSERT_EQ(0, write("alt", {num(1)}));
+    ASSERT_EQ(0, write("alt", {long_atom(1)}));
     EXPECT_EQ(bytes({3, 0, 0, 0, 0x51}), file_contents(folder.at("alt")));
 }
 
@@ -190,7 +191,8 @@ TEST_F(Binfile, WriterSkipsWhatItCannotEncode)
     ConsoleCapture console;
     t_atom object;
     atom_setobj(&object, nullptr);
-    ASSERT_EQ(0, write("doc", {num(1), object, num(t_atom_long{INT32_MIN} - 1), num(2)}));
+    ASSERT_EQ(0, write("doc", {long_atom(1), object, long_atom(t_atom_long{INT32_MIN} - 1),
+                               long_atom(2)}));
     EXPECT_EQ(1u, console.count("bf_putatom"));
     EXPECT_EQ(1u, console.count("bf_putatom: atom contains value too big for binbuf!"));
     EXPECT_EQ(bytes({2, 0, 0, 0, 0x51, 0x14, 0xFF, 0xFF, 0xFF, 0x7F, 0x52}),
@@ -201,7 +203,7 @@ TEST_F(Binfile, AFailedWriteLeavesTheTargetAlone)
 {
     folder.addFile("doc", "old contents");
     ASSERT_EQ(0, binfile_create("doc", path));
-    t_atom seven = num(7);
+    t_atom seven = long_atom(7);
     bf_putatom(&seven);
     EXPECT_NE(0, binfile_close(1));  // the caller saw an error
     EXPECT_EQ("old contents", file_contents(folder.at("doc")));
@@ -221,16 +223,16 @@ TEST_F(Binfile, AFailedWriteLeavesTheTargetAlone)
 TEST_F(Binfile, DocumentsEvaluateIntoTheirObject)
 {
     // "#binfiletest binfiletest_make 5;": the creator makes a thing, the document's object.
-    ASSERT_EQ(0, write("doc", {sym("#binfiletest"), sym("binfiletest_make"), num(5),
-                               special_semi()}));
+    ASSERT_EQ(0, write("doc", {sym_atom("#binfiletest"), sym_atom("binfiletest_make"), long_atom(5),
+                               tag_atom(atomtype_semi)}));
     void *made = binfile_readobject("doc", path, 0, nullptr);
     ASSERT_EQ(1u, made_things.size());
     EXPECT_EQ(made_things[0], made);
     EXPECT_EQ(5, made_things[0]->first);
 
-    ASSERT_EQ(0, write("args", {sym("#binfiletest"), sym("binfiletest_make"),
-                                tagged(atomtype_dollar, 1), special_semi()}));
-    t_atom args[] = {num(0), num(42)};
+    ASSERT_EQ(0, write("args", {sym_atom("#binfiletest"), sym_atom("binfiletest_make"),
+                                tag_atom(atomtype_dollar, 1), tag_atom(atomtype_semi)}));
+    t_atom args[] = {long_atom(0), long_atom(42)};
     made = binfile_readobject("args", path, 2, args);
     ASSERT_EQ(2u, made_things.size());
     EXPECT_EQ(42, made_things[1]->first);

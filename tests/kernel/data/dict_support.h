@@ -22,17 +22,9 @@ struct Receiver {
     std::vector<std::string> *log;  /* made in make_receiver, deleted in receiver_free */
 };
 
-inline std::string atom_text(const t_atom &a)
-{
-    if (a.a_type == atomtype_obj) return "<obj>";
-    return atom_string(&a);
-}
-
 inline void receiver_anything(Receiver *x, t_symbol *s, int32_t ac, t_atom *av) noexcept
 {
-    std::string text = s ? s->s_name : "(null)";
-    for (int32_t i = 0; i < ac; ++i) text += " " + atom_text(av[i]);
-    x->log->push_back(text);
+    x->log->push_back(message_words(s, ac, av));
 }
 
 inline void receiver_int(Receiver *x, t_atom_long n) noexcept

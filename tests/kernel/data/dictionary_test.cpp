@@ -93,7 +93,7 @@ TEST_F(Dictionary, EveryValueKindReadsBack)
     t_atom *atoms = nullptr;
     EXPECT_EQ(ZOL_ERR_NONE, dictionary_getatoms(x, sym("atoms"), &count, &atoms));
     ASSERT_EQ(3, count);
-    EXPECT_EQ("i:1 s:two ;", describe(std::vector<t_atom>(atoms, atoms + count)));
+    EXPECT_EQ("i:1 s:two ;", typed_text(std::vector<t_atom>(atoms, atoms + count)));
     EXPECT_EQ(ZOL_ERR_NONE, dictionary_getatoms(x, sym("int"), &count, &atoms));
     EXPECT_EQ(1, count);
     EXPECT_EQ(-42, atom_getlong(atoms));

@@ -13,6 +13,7 @@
 
 #include "kernel/data/counted_object.h"
 #include "kernel/data/dictionary_support.h"
+#include "support/atoms.h"
 #include "support/console_capture.h"
 #include "zol_json.h"
 #include "zol_sysmem.h"
@@ -134,34 +135,22 @@ TEST(JsonWriter, AtomTexts)
         const char *text;
         t_ptr_int result;
     };
-    auto make = [](int16_t type, t_atom_long n, t_symbol *s = nullptr) {
-        t_atom a{};
-        a.a_type = type;
-        if (s) {
-            a.a_w.w_sym = s;
-        } else {
-            a.a_w.w_long = n;
-        }
-        return a;
-    };
-    t_atom object;
-    atom_setobj(&object, other);
     t_atom null_symbol;
     atom_setsym(&null_symbol, nullptr);
     const Case cases[] = {
-        {"nothing", make(atomtype_nothing, 0), "null", 0},
-        {"integer", make(atomtype_long, -5), "-5", 0},
-        {"symbol", make(atomtype_sym, 0, sym("metro 100")), "\"metro 100\"", 0},
-        {"dollar symbol", make(atomtype_sym, 0, sym("$")), "\"\\u0024\"", 0},
-        {"comma symbol", make(atomtype_sym, 0, sym(",")), "\"\\u002c\"", 0},
-        {"semicolon symbol", make(atomtype_sym, 0, sym(";")), "\"\\u003b\"", 0},
+        {"nothing", tag_atom(atomtype_nothing), "null", 0},
+        {"integer", long_atom(-5), "-5", 0},
+        {"symbol", sym_atom("metro 100"), "\"metro 100\"", 0},
+        {"dollar symbol", sym_atom("$"), "\"\\u0024\"", 0},
+        {"comma symbol", sym_atom(","), "\"\\u002c\"", 0},
+        {"semicolon symbol", sym_atom(";"), "\"\\u003b\"", 0},
         {"null symbol", null_symbol, "\"\"", 0},
-        {"semicolon", make(atomtype_semi, 0), "\";\"", -1},
-        {"comma", make(atomtype_comma, 0), "\",\"", -1},
-        {"dollar", make(atomtype_dollar, 3), "\"$3\"", -1},
-        {"dollar symbol atom", make(atomtype_dollsym, 0, sym("1-x\"")), "\"$1-x\\\"\"", -1},
-        {"other object", object, "\"container_test_counted\"", -1},
-        {"unknown tag", make(77, 0), "null", -1},
+        {"semicolon", tag_atom(atomtype_semi), "\";\"", -1},
+        {"comma", tag_atom(atomtype_comma), "\",\"", -1},
+        {"dollar", tag_atom(atomtype_dollar, 3), "\"$3\"", -1},
+        {"dollar symbol atom", dollsym_atom("1-x\""), "\"$1-x\\\"\"", -1},
+        {"other object", obj_atom(other), "\"container_test_counted\"", -1},
+        {"unknown tag", tag_atom(77), "null", -1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -380,11 +369,7 @@ TEST(JsonWriter, RoundTripKeepsTheDocument)
    the cords between them. Strings are string objects, as the reader makes them. */
 DictionaryPtr patcher_document(int boxes)
 {
-    auto str = [](const std::string &text) {
-        t_atom a;
-        atom_setobj(&a, string_new(text.c_str()));
-        return a;
-    };
+    auto str = [](const std::string &text) { return obj_atom(string_new(text.c_str())); };
     auto holding = [](const char *key, t_dictionary *inner) {
         t_dictionary *holder = dictionary_new();
         dictionary_appenddictionary(holder, gensym(key), reinterpret_cast<t_object *>(inner));

@@ -288,10 +288,10 @@ TEST(String, ValueOfReadsAndWritesAtoms)
     t_atom *atoms = nullptr;
     ASSERT_EQ(ZOL_ERR_NONE,
               word(object_method(x.get(), gensym("getvalueof"), &count, &atoms)));
-    EXPECT_EQ("s:a i:1 f:2.5", describe(std::vector<t_atom>(atoms, atoms + count)));
+    EXPECT_EQ("s:a i:1 f:2.5", typed_text(std::vector<t_atom>(atoms, atoms + count)));
     sysmem_freeptr(atoms);
 
-    const t_atom values[] = {sym("b c"), num(3), real(0.5)};
+    const t_atom values[] = {sym_atom("b c"), long_atom(3), float_atom(0.5)};
     ASSERT_EQ(ZOL_ERR_NONE,
               word(object_method(x.get(), gensym("setvalueof"), static_cast<t_ptr_int>(3),
                                  values)));
@@ -300,8 +300,8 @@ TEST(String, ValueOfReadsAndWritesAtoms)
     count = 0;
     atoms = nullptr;
     object_method(x.get(), gensym("getvalueof"), &count, &atoms);
-    EXPECT_EQ(describe(std::vector<t_atom>(values, values + 3)),
-              describe(std::vector<t_atom>(atoms, atoms + count))) << text;
+    EXPECT_EQ(typed_text(std::vector<t_atom>(values, values + 3)),
+              typed_text(std::vector<t_atom>(atoms, atoms + count))) << text;
     sysmem_freeptr(atoms);
 
     object_method(x.get(), gensym("setvalueof"), static_cast<t_ptr_int>(0), nullptr);

@@ -30,48 +30,48 @@ TEST(TextWriter, WritesEachKindOfAtom)
 {
     struct Case { std::vector<t_atom> atoms; const char *want; };
     const Case cases[] = {
-        {{num(42), num(-7), num(5000000000)}, "42 -7 5000000000"},
-        {{real(2.999999)}, "3."},
-        {{real(-2.999999)}, "-3."},
-        {{real(2.129998)}, "2.13"},
-        {{real(0.999999)}, "0.999999"},
-        {{real(1.999999)}, "1.999999"},    // noise is only taken off from 2 up
-        {{real(-1.999999)}, "-1.999999"},
-        {{real(-2.129998)}, "-2.13"},
-        {{real(2.9999)}, "2.9999"},        // four fraction digits: left as they are
-        {{real(1e10)}, "10000000000."},
-        {{real(5.0)}, "5."},
-        {{real(2.5)}, "2.5"},
-        {{real(3.140001)}, "3.14"},
-        {{real(2.100001)}, "2.1"},
-        {{real(2.000001)}, "2."},
-        {{real(2.129)}, "2.129"},
-        {{real(2.899999)}, "2.9"},
-        {{sym("a"), tagged(atomtype_comma), sym("b"), tagged(atomtype_semi), sym("c")},
-         "a, b;\r\nc"},
-        {{sym("a;b")}, "a\\;b"},
-        {{sym("a,b")}, "a\\,b"},
-        {{sym("$1")}, "\\$1"},
-        {{sym("$0")}, "\\$0"},      // else it reads back as the placeholder $0
-        {{sym("$0-a")}, "\\$0-a"},
-        {{sym("$1;x")}, "\\$1\\;x"},  // the rest of a "$" name is escaped too
-        {{sym("0x1F")}, "\"0x1F\""},  // else it reads back as the integer 31
-        {{sym("0x")}, "0x"},
-        {{sym("-0x1F")}, "-0x1F"},
-        {{sym("a\\b")}, "a\\\\b"},
-        {{sym("say \"hi\"")}, "\"say \\\"hi\\\"\""},
-        {{sym("a b")}, "\"a b\""},
-        {{sym("a;b c")}, "\"a;b c\""},
-        {{sym("12")}, "\"12\""},
-        {{sym("-1.5")}, "\"-1.5\""},
-        {{sym("1.2.3")}, "1.2.3"},
-        {{sym("-")}, "-"},
-        {{sym("")}, "\"\""},
-        {{tagged(atomtype_dollar, 3)}, "$3"},
-        {{dollsym("1-x")}, "$1-x"},
-        {{dollsym("1 x\ty")}, "$1\\ x\\\ty"},  // never quoted: its blanks are escaped
-        {{tagged(99)}, "???"},
-        {{sym("x"), tagged(atomtype_semi)}, "x;\r\n"},
+        {{long_atom(42), long_atom(-7), long_atom(5000000000)}, "42 -7 5000000000"},
+        {{float_atom(2.999999)}, "3."},
+        {{float_atom(-2.999999)}, "-3."},
+        {{float_atom(2.129998)}, "2.13"},
+        {{float_atom(0.999999)}, "0.999999"},
+        {{float_atom(1.999999)}, "1.999999"},    // noise is only taken off from 2 up
+        {{float_atom(-1.999999)}, "-1.999999"},
+        {{float_atom(-2.129998)}, "-2.13"},
+        {{float_atom(2.9999)}, "2.9999"},        // four fraction digits: left as they are
+        {{float_atom(1e10)}, "10000000000."},
+        {{float_atom(5.0)}, "5."},
+        {{float_atom(2.5)}, "2.5"},
+        {{float_atom(3.140001)}, "3.14"},
+        {{float_atom(2.100001)}, "2.1"},
+        {{float_atom(2.000001)}, "2."},
+        {{float_atom(2.129)}, "2.129"},
+        {{float_atom(2.899999)}, "2.9"},
+        {{sym_atom("a"), tag_atom(atomtype_comma), sym_atom("b"), tag_atom(atomtype_semi),
+          sym_atom("c")}, "a, b;\r\nc"},
+        {{sym_atom("a;b")}, "a\\;b"},
+        {{sym_atom("a,b")}, "a\\,b"},
+        {{sym_atom("$1")}, "\\$1"},
+        {{sym_atom("$0")}, "\\$0"},      // else it reads back as the placeholder $0
+        {{sym_atom("$0-a")}, "\\$0-a"},
+        {{sym_atom("$1;x")}, "\\$1\\;x"},  // the rest of a "$" name is escaped too
+        {{sym_atom("0x1F")}, "\"0x1F\""},  // else it reads back as the integer 31
+        {{sym_atom("0x")}, "0x"},
+        {{sym_atom("-0x1F")}, "-0x1F"},
+        {{sym_atom("a\\b")}, "a\\\\b"},
+        {{sym_atom("say \"hi\"")}, "\"say \\\"hi\\\"\""},
+        {{sym_atom("a b")}, "\"a b\""},
+        {{sym_atom("a;b c")}, "\"a;b c\""},
+        {{sym_atom("12")}, "\"12\""},
+        {{sym_atom("-1.5")}, "\"-1.5\""},
+        {{sym_atom("1.2.3")}, "1.2.3"},
+        {{sym_atom("-")}, "-"},
+        {{sym_atom("")}, "\"\""},
+        {{tag_atom(atomtype_dollar, 3)}, "$3"},
+        {{dollsym_atom("1-x")}, "$1-x"},
+        {{dollsym_atom("1 x\ty")}, "$1\\ x\\\ty"},  // never quoted: its blanks are escaped
+        {{tag_atom(99)}, "???"},
+        {{sym_atom("x"), tag_atom(atomtype_semi)}, "x;\r\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.want);
@@ -84,12 +84,12 @@ TEST(TextWriter, ObjectsAndLongNames)
     BinbufPtr b(binbuf_new());
     t_atom object;
     atom_setobj(&object, b.get());
-    EXPECT_EQ("a (binbuf) b", write({sym("a"), object, sym("b")}));
+    EXPECT_EQ("a (binbuf) b", write({sym_atom("a"), object, sym_atom("b")}));
 
     // A name longer than an atom's text buffer is cut, quotes included, never overrun.
     std::string name(40000, 'n');
     name[10] = ' ';
-    std::string text = write({sym(name.c_str())});
+    std::string text = write({sym_atom(name.c_str())});
     EXPECT_LE(text.size(), 32767u);
     EXPECT_EQ('"', text.front());
     EXPECT_EQ('"', text.back());
@@ -98,10 +98,10 @@ TEST(TextWriter, ObjectsAndLongNames)
 
 TEST(TextWriter, EscapeFlagsLeaveSeparatorsAlone)
 {
-    EXPECT_EQ("a\\,b\\;c", write({sym("a,b;c")}, 0));
-    EXPECT_EQ("a,b\\;c", write({sym("a,b;c")}, 1));
-    EXPECT_EQ("a\\,b;c", write({sym("a,b;c")}, 2));
-    EXPECT_EQ("a,b;c", write({sym("a,b;c")}, 3));
+    EXPECT_EQ("a\\,b\\;c", write({sym_atom("a,b;c")}, 0));
+    EXPECT_EQ("a,b\\;c", write({sym_atom("a,b;c")}, 1));
+    EXPECT_EQ("a\\,b;c", write({sym_atom("a,b;c")}, 2));
+    EXPECT_EQ("a,b;c", write({sym_atom("a,b;c")}, 3));
 }
 
 TEST(TextWriter, SymbolsReadBackAsThemselves)
@@ -113,10 +113,10 @@ TEST(TextWriter, SymbolsReadBackAsThemselves)
                            "back\\slash", "say \"hi\" now", "back\\ slash"};
     for (const char *name : names) {
         SCOPED_TRACE(name);
-        BinbufPtr b = parsed(write({sym(name)}));
+        BinbufPtr b = parsed(write({sym_atom(name)}));
         std::vector<t_atom> back = contents(b.get());
         ASSERT_EQ(1u, back.size());
-        EXPECT_EQ(describe(sym(name)), describe(back[0]));
+        EXPECT_EQ(typed_text(sym_atom(name)), typed_text(back[0]));
     }
 }
 
@@ -125,10 +125,10 @@ TEST(TextWriter, PlaceholderNamesReadBackAsThemselves)
     const char *names[] = {"1 x", "2;y", "3\"q\" r", "0-a", "9\\"};
     for (const char *name : names) {
         SCOPED_TRACE(name);
-        BinbufPtr b = parsed(write({dollsym(name)}));
+        BinbufPtr b = parsed(write({dollsym_atom(name)}));
         std::vector<t_atom> back = contents(b.get());
         ASSERT_EQ(1u, back.size());
-        EXPECT_EQ(describe(dollsym(name)), describe(back[0]));
+        EXPECT_EQ(typed_text(dollsym_atom(name)), typed_text(back[0]));
     }
 }
 
@@ -146,7 +146,7 @@ TEST(TextWriter, LongBinbufKeepsBlanksAcrossChunks)
     for (int i = 0; i < 1000; i++) text += (i % 7 == 6) ? "x, " : "w ";
     BinbufPtr b = parsed(text);
     BinbufPtr again = parsed(written(b.get()));
-    EXPECT_EQ(describe(contents(b.get())), describe(contents(again.get())));
+    EXPECT_EQ(typed_text(contents(b.get())), typed_text(contents(again.get())));
     EXPECT_EQ(std::string::npos, written(b.get()).find("  "));
 }
 

@@ -65,7 +65,7 @@ std::string read_all(const char *text, bool classic)
     int32_t previous = readatom_setclassic(classic ? 1 : 0);
     BinbufPtr b = parsed(text);
     readatom_setclassic(previous);
-    return describe(contents(b.get()));
+    return typed_text(contents(b.get()));
 }
 
 }  // namespace
@@ -107,7 +107,7 @@ TEST(Tokenizer, FlagsMakeSeparatorsPartOfWords)
                               static_cast<t_atom_long>(text.size()), &a, c.flags)) {
             atoms.push_back(a);
         }
-        EXPECT_EQ(c.want, describe(atoms));
+        EXPECT_EQ(c.want, typed_text(atoms));
     }
 }
 
@@ -131,7 +131,7 @@ TEST(Tokenizer, AtomsFromTextFillsTheCallersArray)
     int32_t ac = 4;
     EXPECT_EQ(ZOL_ERR_NONE, atoms_fromtext("a 1 2.5", &ac, atoms));
     EXPECT_EQ(3, ac);
-    EXPECT_EQ("s:a i:1 f:2.5", describe(std::vector<t_atom>(atoms, atoms + ac)));
+    EXPECT_EQ("s:a i:1 f:2.5", typed_text(std::vector<t_atom>(atoms, atoms + ac)));
 }
 
 TEST(Tokenizer, AtomsFromTextStopsAtTheEndOfTheArray)
@@ -143,8 +143,8 @@ TEST(Tokenizer, AtomsFromTextStopsAtTheEndOfTheArray)
     int32_t ac = 2;
     EXPECT_EQ(ZOL_ERR_GENERIC, atoms_fromtext("a b c d e", &ac, atoms));
     EXPECT_EQ(2, ac);
-    EXPECT_EQ("s:a s:b", describe(std::vector<t_atom>(atoms, atoms + 2)));
-    EXPECT_EQ("s:guard", describe(atoms[2]));
+    EXPECT_EQ("s:a s:b", typed_text(std::vector<t_atom>(atoms, atoms + 2)));
+    EXPECT_EQ("s:guard", typed_text(atoms[2]));
     EXPECT_EQ(1u, console.count("atoms_fromtext: more than 2 atoms"));
 }
 
@@ -168,10 +168,10 @@ TEST(Tokenizer, ThreadsReadingAtOnceKeepTheirOwnWords)
                 t_atom atoms[4];
                 int32_t ac = 4;
                 if (atoms_fromtext(texts[t].c_str(), &ac, atoms) != ZOL_ERR_NONE ||
-                    describe(std::vector<t_atom>(atoms, atoms + ac)) != wants[t]) {
+                    typed_text(std::vector<t_atom>(atoms, atoms + ac)) != wants[t]) {
                     wrong.fetch_add(1);
                 }
-                if (describe(contents(parsed(texts[t]).get())) != wants[t]) wrong.fetch_add(1);
+                if (typed_text(contents(parsed(texts[t]).get())) != wants[t]) wrong.fetch_add(1);
             }
         });
     }
@@ -229,9 +229,9 @@ TEST(Tokenizer, LongWordsBecomeStringObjects)
         EXPECT_STREQ(strings[i], string_getptr(reinterpret_cast<t_string *>(got[i].a_w.w_obj)));
         object_free(got[i].a_w.w_obj);
     }
-    EXPECT_EQ("i:12", describe(got[1]));
+    EXPECT_EQ("i:12", typed_text(got[1]));
     EXPECT_EQ(std::string(32767, 'w'), token_after_huge);
-    EXPECT_EQ("i:16 $1", describe(std::vector<t_atom>(got.begin() + 4, got.end())));
+    EXPECT_EQ("i:16 $1", typed_text(std::vector<t_atom>(got.begin() + 4, got.end())));
 
     // Without the flag the same word is cut at the token bound and goes on as the next word.
     BinbufPtr b = parsed(huge);

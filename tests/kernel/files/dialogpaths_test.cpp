@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include <sys/stat.h>
@@ -13,7 +12,7 @@
 #include "app/shell/receiver/receiver_internal.h"
 #include "kernel/files/dialogpaths_internal.h"
 #include "kernel/files/specialfolders_internal.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 #include "zol_path.h"
 #include "zol_prefs.h"
 
@@ -39,10 +38,7 @@ std::string prefs_file_name()
 
 std::string prefs_file_text()
 {
-    std::ifstream in(prefs_file_name());
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return file_contents(prefs_file_name());
 }
 
 class DialogPaths : public ::testing::Test {

@@ -8,8 +8,8 @@
 #include "kernel/data/binbuf_support.h"
 #include "kernel/files/fileformat_internal.h"
 #include "kernel/files/filekind_internal.h"
-#include "kernel/files/temp_folder.h"
 #include "support/console_capture.h"
+#include "support/temp_folder.h"
 #include "zol_fileformat.h"
 #include "zol_path.h"
 #include "zol_post.h"
@@ -113,7 +113,6 @@ TEST(FileFormat, TypeSuffixIsLowerCase)
     fileformat_typesuffix("Mod.ZXT64", suffix, &json, 1);
     EXPECT_STREQ("", suffix);
 }
-
 
 constexpr t_fourcc binary = ZOL_FILETYPE_BINARY_PATCHER;
 constexpr t_fourcc wave = ZOL_FOURCC('W', 'A', 'V', 'E');
@@ -406,8 +405,8 @@ TEST(FileFormat, DefineSniffer)
 {
     ConsoleCapture console;
     // Longer than the sniffing window: refused, never read past the buffer.
-    std::vector<t_atom> atoms = {sym("Lng1")};
-    for (int i = 0; i < ZOL_SNIFF_BYTES_MAX + 1; ++i) atoms.push_back(num('a'));
+    std::vector<t_atom> atoms = {sym_atom("Lng1")};
+    for (int i = 0; i < ZOL_SNIFF_BYTES_MAX + 1; ++i) atoms.push_back(long_atom('a'));
     fileformat_definesniffer(static_cast<int16_t>(atoms.size()), atoms.data());
     EXPECT_EQ(1u, console.count("definesniffer: a pattern of 257 bytes is longer than the 256 "
                                 "bytes sniffed"));
@@ -417,14 +416,13 @@ TEST(FileFormat, DefineSniffer)
     EXPECT_EQ(0, fileformat_sniffdata(long_text.data(), long_text.size(), &type, &lng, 1));
 
     // A second sniffer for TEXT changes nothing: "zz" is still text by the text test.
-    std::vector<t_atom> text_atoms = {sym("TEXT"), sym("Q")};
+    std::vector<t_atom> text_atoms = {sym_atom("TEXT"), sym_atom("Q")};
     fileformat_definesniffer(static_cast<int16_t>(text_atoms.size()), text_atoms.data());
     EXPECT_EQ(1, fileformat_sniffdata("zz", 2, &type, &text, 1));
     EXPECT_EQ(0, fileformat_sniffdata("Q\x01", 2, &type, &text, 1));
 
     // Symbols give their byte, "*" and other atoms any byte, integers their low 16 bits.
-    std::vector<t_atom> own = {sym("Own1"), sym("Z"), sym("*"), real(1.5), num(0xFF),
-                               sym("\xc3" "x")};
+    std::vector<t_atom> own = atom_list({"Own1", "Z", "*", 1.5, 0xFF, "\xc3" "x"});
     fileformat_definesniffer(static_cast<int16_t>(own.size()), own.data());
     t_fourcc own_type = fileformat_symboltotype(gensym("Own1"));
     struct Case { std::string bytes; int32_t result; };
@@ -443,7 +441,7 @@ TEST(FileFormat, DefineSniffer)
                                                  &own_type, 1));
     }
     fileformat_definesniffer(0, nullptr);  // ignored
-    std::vector<t_atom> not_symbol = {num(3), sym("x")};
+    std::vector<t_atom> not_symbol = {long_atom(3), sym_atom("x")};
     fileformat_definesniffer(2, not_symbol.data());
 }
 

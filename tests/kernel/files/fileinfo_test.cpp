@@ -11,7 +11,7 @@
 
 #include "kernel/files/fileformat_internal.h"
 #include "kernel/files/fileinfo_internal.h"
-#include "kernel/files/temp_folder.h"
+#include "support/temp_folder.h"
 #include "zol_path.h"
 
 namespace {

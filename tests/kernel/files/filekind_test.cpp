@@ -10,8 +10,8 @@
 #include "kernel/files/fileformat_internal.h"
 #include "kernel/files/filekind_internal.h"
 #include "kernel/files/pathlist_internal.h"
-#include "kernel/files/temp_folder.h"
 #include "support/console_capture.h"
+#include "support/temp_folder.h"
 #include "zol_attr.h"
 #include "zol_filekind.h"
 #include "zol_jgraphics.h"
@@ -101,14 +101,16 @@ TEST_F(FileKind, KindsOfFilesAndSuffixes)
 
 TEST_F(FileKind, DefineKindParentRules)
 {
-    definekind({sym("lesson"), sym("@parent"), sym("tutorial"), sym("@folder"), sym("lessons")});
+    definekind({sym_atom("lesson"), sym_atom("@parent"), sym_atom("tutorial"), sym_atom("@folder"),
+                sym_atom("lessons")});
     t_object *lesson = filekind_find(gensym("lesson"));
     ASSERT_NE(nullptr, lesson);
     EXPECT_STREQ("", object_attr_getsym(lesson, gensym("parent"))->s_name);  // no such kind yet
     EXPECT_STREQ("lessons", object_attr_getsym(lesson, gensym("definedfoldername"))->s_name);
 
-    definekind({sym("tutorial")});
-    definekind({sym("lesson"), sym("@parent"), sym("tutorial"), sym("@showextension"), num(1)});
+    definekind({sym_atom("tutorial")});
+    definekind({sym_atom("lesson"), sym_atom("@parent"), sym_atom("tutorial"),
+                sym_atom("@showextension"), long_atom(1)});
     EXPECT_STREQ("tutorial", object_attr_getsym(lesson, gensym("parent"))->s_name);
     EXPECT_EQ(1, object_attr_getlong(lesson, gensym("showextension")));
     EXPECT_STREQ("lessons", object_attr_getsym(lesson, gensym("definedfoldername"))->s_name);
@@ -118,20 +120,21 @@ TEST_F(FileKind, DefineKindParentRules)
     folder.addFolder("lessons");
     int16_t path = folder_id(folder.at("lessons"));
     EXPECT_EQ("patcher", kind_of("a.zolpat", path));
-    definekind({sym("lesson"), sym("@parent"), sym("patcher")});
+    definekind({sym_atom("lesson"), sym_atom("@parent"), sym_atom("patcher")});
     EXPECT_EQ("lesson", kind_of("a.zolpat", path));
-    definekind({sym("lesson"), sym("@parent"), sym("tutorial")});
+    definekind({sym_atom("lesson"), sym_atom("@parent"), sym_atom("tutorial")});
     EXPECT_EQ("patcher", kind_of("a.zolpat", path));
 
     definekind({});                      // ignored
-    definekind({num(3), sym("@parent")});  // not a name
-    definekind({sym("")});
+    definekind({long_atom(3), sym_atom("@parent")});  // not a name
+    definekind({sym_atom("")});
     EXPECT_EQ(nullptr, filekind_find(gensym("")));
 }
 
 TEST_F(FileKind, FolderGivesItsKindUpToThreeLevelsBelow)
 {
-    definekind({sym("lesson"), sym("@parent"), sym("patcher"), sym("@folder"), sym("lessons")});
+    definekind({sym_atom("lesson"), sym_atom("@parent"), sym_atom("patcher"), sym_atom("@folder"),
+                sym_atom("lessons")});
     TempFolder folder;
     folder.addFolder("lessons/1/2/3/4");
     folder.addFolder("other");
@@ -174,7 +177,7 @@ TEST_F(FileKind, FileTypesOfAKind)
         for (int32_t i = 0; i < count; ++i) EXPECT_EQ(c.types[static_cast<size_t>(i)], types[i]);
         if (alloc) sysmem_freeptr(types);
     }
-    definekind({sym("empty")});
+    definekind({sym_atom("empty")});
     int32_t count = -1;
     t_fourcc *types = nullptr;
     char alloc = -1;
@@ -205,7 +208,7 @@ TEST_F(FileKind, IconFilesAndDump)
     EXPECT_EQ(nullptr, filekind_iconfile(gensym("nosuchkind")));
     t_object *kind = filekind_find(gensym("object"));
     ASSERT_NE(nullptr, kind);
-    t_atom value = sym("module.png");
+    t_atom value = sym_atom("module.png");
     object_attr_setvalueof(kind, gensym("iconfile"), 1, &value);
     EXPECT_STREQ("module.png", filekind_iconfile(gensym("object"))->s_name);
 
@@ -251,9 +254,9 @@ TEST_F(FileKind, IconsFromTheFileIconsFolder)
     path_addpath(icons, 0, 0);
     filekind_ui_free();  // look for the folder again
 
-    t_atom custom = sym("custom.png");
+    t_atom custom = sym_atom("custom.png");
     object_attr_setvalueof(filekind_find(gensym("patcher")), gensym("iconfile"), 1, &custom);
-    t_atom missing = sym("missing.png");
+    t_atom missing = sym_atom("missing.png");
     object_attr_setvalueof(filekind_find(gensym("helpfile")), gensym("iconfile"), 1, &missing);
     struct Case { const char *kind; int32_t width; };
     const Case cases[] = {
@@ -287,14 +290,14 @@ TEST_F(FileKind, ApplicationMessages)
 {
     t_object *application = gensym("zol")->s_thing;
     ASSERT_NE(nullptr, application);
-    std::vector<t_atom> kind = {sym("sketchbook"), sym("@parent"), sym("patcher")};
+    std::vector<t_atom> kind = {sym_atom("sketchbook"), sym_atom("@parent"), sym_atom("patcher")};
     object_method_typed(application, gensym("definekind"), static_cast<int32_t>(kind.size()),
                         kind.data(), nullptr);
     t_object *made = filekind_find(gensym("sketchbook"));
     ASSERT_NE(nullptr, made);
     EXPECT_STREQ("patcher", object_attr_getsym(made, gensym("parent"))->s_name);
 
-    std::vector<t_atom> sniffer = {sym("Msg1"), sym("M"), sym("1")};
+    std::vector<t_atom> sniffer = {sym_atom("Msg1"), sym_atom("M"), sym_atom("1")};
     object_method_typed(application, gensym("definesniffer"),
                         static_cast<int32_t>(sniffer.size()), sniffer.data(), nullptr);
     t_fourcc type = fileformat_symboltotype(gensym("Msg1"));

@@ -6,12 +6,10 @@
 
 #include <unistd.h>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "kernel/files/path_sysfile_internal.h"
-#include "kernel/files/temp_folder.h"
+#include "support/temp_folder.h"
 #include "zol_path.h"
 #include "zol_string.h"
 
@@ -27,14 +25,6 @@ int16_t folder_id(const std::string &name)
     return path;
 }
 
-std::string slurp(const std::string &name)
-{
-    std::ifstream in(name, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 TEST(FileOps, CopyMoveAndRename)
 {
     TempFolder folder;
@@ -46,7 +36,7 @@ TEST(FileOps, CopyMoveAndRename)
     const int16_t to = folder_id(folder.at("to"));
 
     EXPECT_EQ(0, path_copyfile(from, "a.txt", to, "b.txt"));
-    EXPECT_EQ("short", slurp(folder.at("to/b.txt")));  // no stale bytes of the longer file
+    EXPECT_EQ("short", file_contents(folder.at("to/b.txt")));  // no stale bytes of the longer file
     EXPECT_EQ(0, path_copyfile(from, "a.txt", to, nullptr));  // nothing to do
     EXPECT_EQ(-1, path_copyfile(from, "missing", to, "x"));
     EXPECT_EQ(-1, path_copyfile(from, "sub", to, "x"));  // a folder is no file
@@ -54,11 +44,11 @@ TEST(FileOps, CopyMoveAndRename)
 
     EXPECT_EQ(0, path_renamefile("a.txt", from, "c.txt"));
     EXPECT_FALSE(fs::exists(folder.at("a.txt")));
-    EXPECT_EQ("short", slurp(folder.at("c.txt")));
+    EXPECT_EQ("short", file_contents(folder.at("c.txt")));
     EXPECT_EQ(0, path_movefile(from, "c.txt", to, ""));
     EXPECT_TRUE(fs::exists(folder.at("c.txt")));
     EXPECT_EQ(0, path_movefile(from, "c.txt", to, "d.txt"));
-    EXPECT_EQ("short", slurp(folder.at("to/d.txt")));
+    EXPECT_EQ("short", file_contents(folder.at("to/d.txt")));
     EXPECT_EQ(-1, path_movefile(from, "c.txt", to, "e.txt"));
     EXPECT_EQ(-1, path_renamefile("x", -32000, "y"));
 }
@@ -75,7 +65,7 @@ TEST(FileOps, ReplacingALongerFileLeavesOnlyTheNewBytes)
     ASSERT_EQ(0, sysfile_write(f, &count, "new"));
     sysfile_close(f);
     ASSERT_EQ(0, path_replacefile("doc", path, tempname, ZOL_FILETYPE_TEXT));
-    EXPECT_EQ("new", slurp(folder.at("doc")));
+    EXPECT_EQ("new", file_contents(folder.at("doc")));
 }
 
 TEST(FileOps, CreateFolderKeepsOrReplaces)
@@ -121,7 +111,7 @@ TEST(FileOps, FolderCopies)
     ASSERT_EQ(0, path_copyfolder(src, dst, "copy", 0, &made));
     EXPECT_EQ(folder_id(folder.at("dst/copy")), made);
     EXPECT_FALSE(fs::exists(folder.at("dst/copy/stale.txt")));  // replaced, not merged
-    EXPECT_EQ("a", slurp(folder.at("dst/copy/a.txt")));
+    EXPECT_EQ("a", file_contents(folder.at("dst/copy/a.txt")));
     EXPECT_FALSE(fs::exists(folder.at("dst/copy/deep")));
 
     t_string *excluded_string = string_new(".git");
@@ -132,29 +122,29 @@ TEST(FileOps, FolderCopies)
     folder.addFile("dst/merged/kept.txt", "k");
     ASSERT_EQ(0, path_copytree(src, dst, "merged", 1, &made, 1, excluded, 2));
     object_free(excluded_string);
-    EXPECT_EQ("k", slurp(folder.at("dst/merged/kept.txt")));
-    EXPECT_EQ("b", slurp(folder.at("dst/merged/deep/b.txt")));
+    EXPECT_EQ("k", file_contents(folder.at("dst/merged/kept.txt")));
+    EXPECT_EQ("b", file_contents(folder.at("dst/merged/deep/b.txt")));
     EXPECT_FALSE(fs::exists(folder.at("dst/merged/skip.txt")));
     EXPECT_FALSE(fs::exists(folder.at("dst/merged/deep/skip.txt")));
     EXPECT_FALSE(fs::exists(folder.at("dst/merged/.git")));
 
     ASSERT_EQ(0, path_copyfoldercontents(src, dst, "all", &made));
-    EXPECT_EQ("h", slurp(folder.at("dst/all/.git/HEAD")));
-    EXPECT_EQ("s", slurp(folder.at("dst/all/deep/skip.txt")));
+    EXPECT_EQ("h", file_contents(folder.at("dst/all/.git/HEAD")));
+    EXPECT_EQ("s", file_contents(folder.at("dst/all/deep/skip.txt")));
 
     // A recursive copy merges into an existing destination, as a contents copy does.
     folder.addFolder("dst/deepcopy");
     folder.addFile("dst/deepcopy/stale.txt", "old");
     ASSERT_EQ(0, path_copyfolder(src, dst, "deepcopy", 1, &made));
     EXPECT_EQ(folder_id(folder.at("dst/deepcopy")), made);
-    EXPECT_EQ("old", slurp(folder.at("dst/deepcopy/stale.txt")));
-    EXPECT_EQ("b", slurp(folder.at("dst/deepcopy/deep/b.txt")));
+    EXPECT_EQ("old", file_contents(folder.at("dst/deepcopy/stale.txt")));
+    EXPECT_EQ("b", file_contents(folder.at("dst/deepcopy/deep/b.txt")));
 
     // Replacing the destination would delete the source; a merge onto itself leaves it whole.
     EXPECT_EQ(-1, path_copytree(src, folder_id(folder.path()), "src", 1, &made, 0, excluded, 1));
     EXPECT_EQ(0, path_copyfolder(src, folder_id(folder.path()), "src", 1, &made));
-    EXPECT_EQ("a", slurp(folder.at("src/a.txt")));
-    EXPECT_EQ("b", slurp(folder.at("src/deep/b.txt")));
+    EXPECT_EQ("a", file_contents(folder.at("src/a.txt")));
+    EXPECT_EQ("b", file_contents(folder.at("src/deep/b.txt")));
 }
 
 TEST(FileOps, ResourceFilesDoNotExist)
@@ -183,11 +173,11 @@ TEST(FileOps, TreeCopiesEndOnLoops)
     const int16_t src = folder_id(folder.at("src"));
     int16_t made = 0;
     ASSERT_EQ(0, path_copyfolder(src, folder_id(folder.path()), "copy", 1, &made));
-    EXPECT_EQ("f", slurp(folder.at("copy/a/file")));
+    EXPECT_EQ("f", file_contents(folder.at("copy/a/file")));
 
     // A copy placed inside its own source is not copied into itself.
     ASSERT_EQ(0, path_copyfolder(src, src, "inner", 1, &made));
-    EXPECT_EQ("f", slurp(folder.at("src/inner/a/file")));
+    EXPECT_EQ("f", file_contents(folder.at("src/inner/a/file")));
     EXPECT_FALSE(fs::exists(folder.at("src/inner/inner")));
 }
 

@@ -10,13 +10,11 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "kernel/files/folderwatcher_internal.h"
-#include "kernel/files/temp_folder.h"
 #include "kernel/object/method_cast.h"
 #include "kernel/sched/queue_internal.h"
 #include "kernel/sched/scheduler_internal.h"
@@ -24,6 +22,7 @@
 #include "platform/thread_os.h"
 #include "platform/watch_os.h"
 #include "support/console_capture.h"
+#include "support/temp_folder.h"
 #include "support/watch_clock.h"
 #include "zol_attr.h"
 #include "zol_filewatcher.h"
@@ -70,11 +69,6 @@ int16_t folder_id(const std::string &name)
     char item[ZOL_PATH_MAX];
     EXPECT_EQ(0, path_frompathname(name.c_str(), &path, item));
     return path;
-}
-
-void write_file(const std::string &name, const std::string &text)
-{
-    std::ofstream(name, std::ios::binary | std::ios::trunc) << text;
 }
 
 class FileWatcherTest : public testing::Test {

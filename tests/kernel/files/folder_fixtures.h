@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "kernel/files/specialfolders_internal.h"
-#include "kernel/files/temp_folder.h"
 #include "support/scoped_env.h"
+#include "support/temp_folder.h"
 #include "zol_path.h"
 
 // A fresh folder and its path id, for tests that read and write files by folder.

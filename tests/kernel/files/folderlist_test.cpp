@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "kernel/files/fileformat_internal.h"
-#include "kernel/files/temp_folder.h"
+#include "support/temp_folder.h"
 #include "zol_path.h"
 
 namespace {

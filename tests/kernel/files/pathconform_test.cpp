@@ -12,8 +12,8 @@
 #include "kernel/files/path_internal.h"
 #include "kernel/files/pathlist_internal.h"
 #include "kernel/files/specialfolders_internal.h"
-#include "kernel/files/temp_folder.h"
 #include "support/scoped_env.h"
+#include "support/temp_folder.h"
 #include "zol_path.h"
 #include "zol_prefs.h"
 

@@ -15,8 +15,8 @@
 #include "kernel/files/path_sync_recorder.h"
 #include "kernel/files/pathlist_internal.h"
 #include "kernel/files/specialfolders_internal.h"
-#include "kernel/files/temp_folder.h"
 #include "kernel/object/method_cast.h"
+#include "support/temp_folder.h"
 #include "zol_path.h"
 #include "support/path_ids.h"
 

@@ -15,6 +15,7 @@
 #include "kernel/files/pathlist_internal.h"
 #include "kernel/files/remotepathsync_internal.h"
 #include "kernel/files/specialfolders_internal.h"
+#include "support/atoms.h"
 #include "zol_atomarray.h"
 #include "zol_attr.h"
 #include "zol_path.h"
@@ -114,18 +115,6 @@ protected:
         int16_t id = path_folderid(folder.c_str(), 0);
         return id != 0 && pathlist_find(pathlist_searchlist(), id) != nullptr;
     }
-    static t_atom sym(const std::string &s)
-    {
-        t_atom at;
-        atom_setsym(&at, gensym(s.c_str()));
-        return at;
-    }
-    static t_atom num(t_atom_long n)
-    {
-        t_atom at;
-        atom_setlong(&at, n);
-        return at;
-    }
     std::filesystem::path root;
     std::string a, b;
     std::vector<t_pathlist_node> saved;  // the search list's nodes, in order
@@ -145,7 +134,7 @@ TEST_F(RemotePathSyncPeer, LocalTopFoldersArePushedAndThePeersOwnChangesAreNot)
     t_atom rv;
 
     // The peer's own change: the folder and its subfolders arrive, nothing goes back.
-    EXPECT_EQ(ZOL_ERR_NONE, send("addpath", {sym(a), num(1)}, &rv));
+    EXPECT_EQ(ZOL_ERR_NONE, send("addpath", {sym_atom(a), long_atom(1)}, &rv));
     EXPECT_TRUE(listed(a));
     EXPECT_TRUE(listed(a + "/s1"));
     EXPECT_TRUE(listed(a + "/s2"));
@@ -155,7 +144,7 @@ TEST_F(RemotePathSyncPeer, LocalTopFoldersArePushedAndThePeersOwnChangesAreNot)
     path_removepath(path_folderid(b.c_str(), 0));
     EXPECT_FALSE(listed(b));
 
-    EXPECT_EQ(ZOL_ERR_NONE, send("removepath", {sym(a)}, &rv));
+    EXPECT_EQ(ZOL_ERR_NONE, send("removepath", {sym_atom(a)}, &rv));
     EXPECT_FALSE(listed(a));
     EXPECT_FALSE(listed(a + "/s1"));
 
@@ -190,13 +179,13 @@ TEST_F(RemotePathSyncPeer, ThePeerReadsAndAddsTopFoldersInPairs)
     EXPECT_EQ(99, atom_getlong(&rv));  // nothing listed: the answer is left alone
 
     // Three atoms are one pair; the odd one out is ignored.
-    EXPECT_EQ(ZOL_ERR_NONE, send("addpaths", {sym(a), num(1), sym(b)}, &rv));
+    EXPECT_EQ(ZOL_ERR_NONE, send("addpaths", {sym_atom(a), long_atom(1), sym_atom(b)}, &rv));
     EXPECT_TRUE(listed(a + "/s1"));
     EXPECT_FALSE(listed(b));
-    EXPECT_EQ(ZOL_ERR_NONE, send("addpath", {sym(b)}, &rv));
+    EXPECT_EQ(ZOL_ERR_NONE, send("addpath", {sym_atom(b)}, &rv));
     EXPECT_EQ(-1, send("addpath", {}, &rv));
     EXPECT_EQ(-1, send("removepath", {}, &rv));
-    EXPECT_EQ(-1, send("addpaths", {sym(a)}, &rv));
+    EXPECT_EQ(-1, send("addpaths", {sym_atom(a)}, &rv));
 
     ASSERT_EQ(ZOL_ERR_NONE, send("getallpaths", {}, &rv));
     ASSERT_EQ(atomtype_obj, atom_gettype(&rv));

@@ -12,7 +12,7 @@
 #include "kernel/files/pathcache_internal.h"
 #include "kernel/files/pathlist_internal.h"
 #include "kernel/files/pathslots_internal.h"
-#include "kernel/files/temp_folder.h"
+#include "support/temp_folder.h"
 #include "zol_path.h"
 #include "zol_string.h"
 #include "support/path_ids.h"

@@ -14,9 +14,9 @@
 
 #include "kernel/files/path_internal.h"
 #include "kernel/files/specialfolders_internal.h"
-#include "kernel/files/temp_folder.h"
 #include "support/console_capture.h"
 #include "support/scoped_env.h"
+#include "support/temp_folder.h"
 #include "zol_fileformat.h"
 #include "zol_path.h"
 

@@ -27,7 +27,7 @@ TEST(AtomFormat, LettersPackValues)
 {
     t_object *holder = &make_holder().release()->ob;
     Owned<t_object> owned(holder);
-    t_atom one = asym("one");
+    t_atom one = sym_atom("one");
     const unsigned char bytes[] = {7, 255};
     const t_atom_long longs[] = {-1, 1LL << 40};
     const float floats[] = {0.5f};
@@ -35,7 +35,7 @@ TEST(AtomFormat, LettersPackValues)
     t_symbol *const symbols[] = {gensym("p"), gensym("q")};
     const char *const texts[] = {"t", nullptr};
     t_object *const objects[] = {holder};
-    const t_atom atoms[] = {along(9), afloat(9.5)};
+    const t_atom atoms[] = {long_atom(9), float_atom(9.5)};
 
     int32_t ac = 0;
     t_atom *av = nullptr;
@@ -46,7 +46,7 @@ TEST(AtomFormat, LettersPackValues)
     EXPECT_EQ("i:65 i:-2 i:8589934592 f:1.5 f:0.25 s:sym s:text o:attrtest_holder s:one "
               "i:7 i:255 i:-1 i:1099511627776 f:0.5 f:2.25 f:-3 s:p s:q s:t s:<NULL> "
               "o:attrtest_holder i:9 f:9.5",
-              describe(take(ac, av)));
+              typed_text(take(ac, av)));
 }
 
 TEST(AtomFormat, CallersArrayBoundsThePacking)
@@ -58,11 +58,11 @@ TEST(AtomFormat, CallersArrayBoundsThePacking)
     EXPECT_EQ(ZOL_ERR_NONE, atom_setformat(&ac, &av, "lfs", 3, 1.5, gensym("abc")));
     EXPECT_EQ(mine, av);
     EXPECT_EQ(2, ac);
-    EXPECT_EQ("i:3 f:1.5", describe({mine[0], mine[1]}));
+    EXPECT_EQ("i:3 f:1.5", typed_text({mine[0], mine[1]}));
 
     ac = 2;
     EXPECT_EQ(ZOL_ERR_NONE, atom_setformat(&ac, &av, "X", 3, many));  // clamped to the room
-    EXPECT_EQ("i:1 i:2", describe({mine[0], mine[1]}));
+    EXPECT_EQ("i:1 i:2", typed_text({mine[0], mine[1]}));
 
     ac = 0;
     av = nullptr;
@@ -78,7 +78,7 @@ TEST(AtomFormat, NullTextsAndAtoms)
     ASSERT_EQ(ZOL_ERR_NONE, atom_setformat(&ac, &av, "zaZ", static_cast<const char *>(nullptr),
                                            static_cast<t_atom *>(nullptr), 1,
                                            static_cast<const char **>(nullptr)));
-    EXPECT_EQ("s:<NULL> i:0 s:<NULL>", describe(take(ac, av)));
+    EXPECT_EQ("s:<NULL> i:0 s:<NULL>", typed_text(take(ac, av)));
 }
 
 TEST(AtomFormat, AmbiguousLetterWarnsEachTime)
@@ -89,7 +89,7 @@ TEST(AtomFormat, AmbiguousLetterWarnsEachTime)
     t_atom *av = nullptr;
     ASSERT_EQ(ZOL_ERR_NONE, atom_setformat(&ac, &av, "LL", 1, values, 2, values));
     std::vector<t_atom> atoms = take(ac, av);
-    EXPECT_EQ("i:4 i:4 i:5", describe(atoms));
+    EXPECT_EQ("i:4 i:4 i:5", typed_text(atoms));
     EXPECT_EQ(2u, console.count("atom_setformat: warning! 'L' is ambiguous!"));
 
     int32_t back[3] = {0, 0, 0};
@@ -103,19 +103,19 @@ TEST(AtomFormat, ListLettersCollectFromTheirSources)
     Owned<Holder> holder = make_holder();
     holder->l = 17;
     t_binbuf *b = binbuf_new();
-    std::vector<t_atom> in = {along(1), asym("two")};
+    std::vector<t_atom> in = {long_atom(1), sym_atom("two")};
     binbuf_append(b, nullptr, 2, in.data());
     int32_t ac = 0;
     t_atom *av = nullptr;
     ASSERT_EQ(ZOL_ERR_NONE, atom_setformat(&ac, &av, "@bp", gensym("l"), holder.get(), b,
                                            "3 4.5"));
-    EXPECT_EQ("i:17 i:1 s:two i:3 f:4.5", describe(take(ac, av)));
+    EXPECT_EQ("i:17 i:1 s:two i:3 f:4.5", typed_text(take(ac, av)));
     object_free(b);
 }
 
 TEST(AtomFormat, UnpackingStopsWhenAtomsRunOut)
 {
-    std::vector<t_atom> atoms = {along(1), along(2), along(3)};
+    std::vector<t_atom> atoms = {long_atom(1), long_atom(2), long_atom(3)};
     int32_t first = 0, second = 0, third = -1;
     EXPECT_EQ(ZOL_ERR_NONE, atom_getformat(3, atoms.data(), "ll", &first, &second, &third));
     EXPECT_EQ(1, first);
@@ -134,10 +134,11 @@ TEST(AtomFormat, UnpackingStopsWhenAtomsRunOut)
 TEST(AtomFormat, LettersUnpackAtoms)
 {
     Owned<Holder> holder = make_holder();
-    std::vector<t_atom> atoms = {along(66),  along(-5),   along(1LL << 35), afloat(0.5),
-                                 afloat(2.5), asym("s"),  asym("z"),        aobj(holder.get()),
-                                 along(8),   along(300),  afloat(1.5),      asym("n"),
-                                 along(4),   along(5)};
+    std::vector<t_atom> atoms = {long_atom(66),   long_atom(-5),  long_atom(1LL << 35),
+                                 float_atom(0.5), float_atom(2.5), sym_atom("s"),
+                                 sym_atom("z"),   obj_atom(holder.get()),
+                                 long_atom(8),    long_atom(300), float_atom(1.5),
+                                 sym_atom("n"),   long_atom(4),   long_atom(5)};
     char c = 0;
     int32_t l = 0;
     t_atom_long x = 0;
@@ -163,16 +164,16 @@ TEST(AtomFormat, LettersUnpackAtoms)
     EXPECT_EQ(gensym("s"), s);
     EXPECT_STREQ("z", z);
     EXPECT_EQ(&holder->ob, o);
-    EXPECT_EQ("i:8", describe({a}));
+    EXPECT_EQ("i:8", typed_text({a}));
     EXPECT_EQ(44, bytes[0]);  // 300 as a byte
     EXPECT_EQ(1, longs[0]);   // 1.5 through atom_getlong
     EXPECT_EQ(gensym("n"), symbols[0]);
-    EXPECT_EQ("i:4 i:5", describe({rest[0], rest[1]}));  // clamped to the two atoms left
+    EXPECT_EQ("i:4 i:5", typed_text({rest[0], rest[1]}));  // clamped to the two atoms left
 }
 
 TEST(AtomFormat, TypedArraysReportTheShortSide)
 {
-    std::vector<t_atom> atoms = {along(1), afloat(2.5), asym("x")};
+    std::vector<t_atom> atoms = {long_atom(1), float_atom(2.5), sym_atom("x")};
     double two[2] = {};
     EXPECT_EQ(ZOL_ERR_GENERIC, atom_getdouble_array(3, atoms.data(), 2, two));
     EXPECT_EQ(2.5, two[1]);
@@ -184,7 +185,7 @@ TEST(AtomFormat, TypedArraysReportTheShortSide)
     t_atom out[2];
     const unsigned char bytes[] = {200, 1, 2};
     EXPECT_EQ(ZOL_ERR_GENERIC, atom_setchar_array(2, out, 3, bytes));
-    EXPECT_EQ("i:200 i:1", describe({out[0], out[1]}));
+    EXPECT_EQ("i:200 i:1", typed_text({out[0], out[1]}));
     const float floats[] = {0.25f};
     EXPECT_EQ(ZOL_ERR_NONE, atom_setfloat_array(2, out, 1, floats));
     EXPECT_EQ(atomtype_float, out[0].a_type);
@@ -197,18 +198,18 @@ TEST(AtomFormat, MessageBufferAtoms)
     t_atom *av = nullptr;
     EXPECT_EQ(ZOL_ERR_NONE, atom_setbinbuf(&ac, &av, b));
     EXPECT_EQ(0, ac);
-    std::vector<t_atom> in = {along(1), asym("x"), afloat(0.5)};
+    std::vector<t_atom> in = {long_atom(1), sym_atom("x"), float_atom(0.5)};
     binbuf_append(b, nullptr, 3, in.data());
     ac = 0;
     av = nullptr;
     EXPECT_EQ(ZOL_ERR_NONE, atom_setbinbuf(&ac, &av, b));
-    EXPECT_EQ("i:1 s:x f:0.5", describe(take(ac, av)));
+    EXPECT_EQ("i:1 s:x f:0.5", typed_text(take(ac, av)));
     t_atom two[2];
     ac = 2;
     av = two;
     EXPECT_EQ(ZOL_ERR_NONE, atom_setbinbuf(&ac, &av, b));  // what fits
     EXPECT_EQ(2, ac);
-    EXPECT_EQ("i:1 s:x", describe({two[0], two[1]}));
+    EXPECT_EQ("i:1 s:x", typed_text({two[0], two[1]}));
     object_free(b);
     EXPECT_EQ(ZOL_ERR_INVALID_PTR, atom_setobjval(&ac, &av, nullptr));
 }
@@ -289,7 +290,7 @@ TEST(TypedCalls, EverySourceReachesTheFunction)
         EXPECT_TRUE(seen.called);
         EXPECT_EQ(x, seen.x);
         EXPECT_EQ(s, seen.s);
-        EXPECT_EQ(c.want, describe(seen.atoms));
+        EXPECT_EQ(c.want, typed_text(seen.atoms));
     }
     EXPECT_EQ(ZOL_ERR_INVALID_PTR, call_method_long(nullptr, x, s, 1, &rv));
 }
@@ -308,7 +309,7 @@ void *target_bang(Target *)
 
 void *target_list(Target *, t_symbol *s, int32_t ac, t_atom *av)
 {
-    heard.push_back(std::string(s->s_name) + " " + describe(std::vector<t_atom>(av, av + ac)));
+    heard.push_back(std::string(s->s_name) + " " + typed_text(std::vector<t_atom>(av, av + ac)));
     return nullptr;
 }
 
@@ -373,12 +374,12 @@ TEST(TypedCalls, ObjectsAndAttributesFromSources)
     t_symbol *name = gensym("typedcalls_made");
     Owned<Made> parsed(static_cast<Made *>(object_new_parse(nobox, name, "1 two 3.5")));
     ASSERT_TRUE(parsed);
-    EXPECT_EQ("i:1 s:two f:3.5", describe(std::vector<t_atom>(parsed->args,
+    EXPECT_EQ("i:1 s:two f:3.5", typed_text(std::vector<t_atom>(parsed->args,
                                                                parsed->args + parsed->count)));
     Owned<Made> formatted(
         static_cast<Made *>(object_new_format(nobox, name, "sl", gensym("q"), 4)));
     ASSERT_TRUE(formatted);
-    EXPECT_EQ("s:q i:4", describe(std::vector<t_atom>(formatted->args,
+    EXPECT_EQ("s:q i:4", typed_text(std::vector<t_atom>(formatted->args,
                                                        formatted->args + formatted->count)));
 
     Owned<Holder> holder = make_holder();

@@ -12,22 +12,6 @@ namespace {
 
 using namespace attrtest;
 
-t_atom special(int16_t type, t_atom_long value = 0)
-{
-    t_atom a;
-    a.a_type = type;
-    a.a_w.w_long = value;
-    return a;
-}
-
-t_atom dollsym(const char *text)
-{
-    t_atom a;
-    a.a_type = atomtype_dollsym;
-    a.a_w.w_sym = gensym(text);
-    return a;
-}
-
 std::string text_of(std::vector<t_atom> atoms, int32_t flags, int32_t precision = -1)
 {
     t_atom_long size = 0;
@@ -52,25 +36,25 @@ TEST(AtomText, Conversions)
     null_symbol.a_type = atomtype_sym;
     null_symbol.a_w.w_sym = nullptr;
     const Case cases[] = {
-        {{afloat(2.5)}, 0, -1, "2.5"},
-        {{afloat(2.5)}, 0x10, -1, "2.500000"},
-        {{afloat(2.5)}, 0x40, -1, "2.5"},
-        {{afloat(2.0)}, 0, -1, "2."},
-        {{afloat(1.23456)}, 0, 3, "1.235"},
-        {{afloat(1.0 / 3.0)}, 0x20, -1, "0.333333333333"},
-        {{along(-12)}, 0, -1, "-12"},
-        {{asym("a b")}, 0, -1, "\"a b\""},
-        {{asym("a b")}, 0x2, -1, "a b"},
-        {{asym("a,b")}, 0, -1, "a\\,b"},
-        {{asym("a\"b")}, 0x4, -1, "\"a\\\"b\""},
-        {{asym("$x;")}, 0x80, -1, "$x;"},
-        {{along(1), special(atomtype_comma), along(2)}, 0, -1, "1, 2"},
-        {{along(1), along(2)}, 0x8, -1, "1, 2"},
-        {{along(1), special(atomtype_semi)}, 0, -1, "1 ;"},
-        {{special(atomtype_dollar, 2), dollsym("1-x")}, 0, -1, "$2 $1-x"},
-        {{dollsym("1 x")}, 0, -1, "\"$1 x\""},
-        {{asym("a"), asym("\n"), asym("b")}, 0x100, -1, "a\nb"},
-        {{null_symbol, special(0)}, 0, -1, "<unknown> <unknown>"},
+        {{float_atom(2.5)}, 0, -1, "2.5"},
+        {{float_atom(2.5)}, 0x10, -1, "2.500000"},
+        {{float_atom(2.5)}, 0x40, -1, "2.5"},
+        {{float_atom(2.0)}, 0, -1, "2."},
+        {{float_atom(1.23456)}, 0, 3, "1.235"},
+        {{float_atom(1.0 / 3.0)}, 0x20, -1, "0.333333333333"},
+        {{long_atom(-12)}, 0, -1, "-12"},
+        {{sym_atom("a b")}, 0, -1, "\"a b\""},
+        {{sym_atom("a b")}, 0x2, -1, "a b"},
+        {{sym_atom("a,b")}, 0, -1, "a\\,b"},
+        {{sym_atom("a\"b")}, 0x4, -1, "\"a\\\"b\""},
+        {{sym_atom("$x;")}, 0x80, -1, "$x;"},
+        {{long_atom(1), tag_atom(atomtype_comma), long_atom(2)}, 0, -1, "1, 2"},
+        {{long_atom(1), long_atom(2)}, 0x8, -1, "1, 2"},
+        {{long_atom(1), tag_atom(atomtype_semi)}, 0, -1, "1 ;"},
+        {{tag_atom(atomtype_dollar, 2), dollsym_atom("1-x")}, 0, -1, "$2 $1-x"},
+        {{dollsym_atom("1 x")}, 0, -1, "\"$1 x\""},
+        {{sym_atom("a"), sym_atom("\n"), sym_atom("b")}, 0x100, -1, "a\nb"},
+        {{null_symbol, tag_atom(0)}, 0, -1, "<unknown> <unknown>"},
         {{}, 0, -1, ""},
     };
     for (const Case &c : cases) {
@@ -84,12 +68,12 @@ TEST(AtomText, ObjectsByClassOrNogood)
     Owned<Holder> holder = make_holder();
     int not_an_object = 0;
     EXPECT_EQ("attrtest_holder <nogood_object>",
-              text_of({aobj(holder.get()), aobj(&not_an_object)}, 0));
+              text_of({obj_atom(holder.get()), obj_atom(&not_an_object)}, 0));
 }
 
 TEST(AtomText, IntoTheCallersBuffer)
 {
-    std::vector<t_atom> atoms = {along(1), along(2), along(3)};
+    std::vector<t_atom> atoms = {long_atom(1), long_atom(2), long_atom(3)};
     char buffer[4];
     char *text = buffer;
     t_atom_long size = sizeof buffer;
@@ -105,7 +89,7 @@ TEST(AtomText, ParsedAtoms)
     int32_t ac = 0;
     t_atom *av = nullptr;
     EXPECT_EQ(ZOL_ERR_NONE, atom_setparse(&ac, &av, "1 2.5 abc"));
-    EXPECT_EQ("i:1 f:2.5 s:abc", describe(std::vector<t_atom>(av, av + ac)));
+    EXPECT_EQ("i:1 f:2.5 s:abc", typed_text(std::vector<t_atom>(av, av + ac)));
     sysmem_freeptr(av);
 
     t_atom mine[2];
@@ -113,7 +97,7 @@ TEST(AtomText, ParsedAtoms)
     av = mine;
     EXPECT_EQ(ZOL_ERR_NONE, atom_setparse(&ac, &av, "x y z"));
     EXPECT_EQ(mine, av);
-    EXPECT_EQ("s:x s:y", describe({mine[0], mine[1]}));
+    EXPECT_EQ("s:x s:y", typed_text({mine[0], mine[1]}));
 
     for (const char *nothing : {"", "   ", static_cast<const char *>(nullptr)}) {
         ac = 5;

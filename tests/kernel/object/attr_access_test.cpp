@@ -54,7 +54,7 @@ TEST(AttrAccess, UnknownNamesAndObjects)
     EXPECT_EQ(nullptr, object_attr_get(holder.get(), sym("nosuch")));
     EXPECT_EQ(nullptr, object_attr_get(nullptr, sym("l")));
     EXPECT_EQ(nullptr, object_attr_get(holder.get(), nullptr));
-    t_atom a = along(1);
+    t_atom a = long_atom(1);
     EXPECT_EQ(ZOL_ERR_GENERIC, object_attr_setvalueof(holder.get(), sym("nosuch"), 1, &a));
     EXPECT_EQ(ZOL_ERR_GENERIC, object_attr_setvalueof(nullptr, sym("l"), 1, &a));
     t_zol_err result = ZOL_ERR_NONE;
@@ -185,10 +185,10 @@ TEST(AttrAccess, RefusedValueIsNotAnnounced)
         t_zol_err result;
         size_t announced;  /* notifications heard so far */
     } cases[] = {
-        {along(3), ZOL_ERR_GENERIC, 0},
-        {asym("four"), ZOL_ERR_GENERIC, 0},
-        {along(4), ZOL_ERR_NONE, 1},
-        {along(5), ZOL_ERR_GENERIC, 1},
+        {long_atom(3), ZOL_ERR_GENERIC, 0},
+        {sym_atom("four"), ZOL_ERR_GENERIC, 0},
+        {long_atom(4), ZOL_ERR_NONE, 1},
+        {long_atom(5), ZOL_ERR_GENERIC, 1},
     };
     for (const auto &c : cases) {
         t_atom value = c.value;

@@ -30,7 +30,7 @@ t_zol_err recording_setter(void *, t_object *attribute, int32_t ac, t_atom *av) 
 {
     auto *name = static_cast<t_symbol *>(object_method(attribute, sym("getname")));
     sets.push_back(std::string(name->s_name) + " [" +
-                   describe(std::vector<t_atom>(av, av + ac)) + "]");
+                   typed_text(std::vector<t_atom>(av, av + ac)) + "]");
     return ZOL_ERR_NONE;
 }
 
@@ -62,7 +62,7 @@ t_class *args_class()
         add_offset(c, "label", "symbol", offsetof(Args, label));
         add_array(c, "list", "atom", 4, offsetof(Args, list), 0);
         add_offset(c, "whole", "object", offsetof(Args, whole));
-        t_atom one = along(1);
+        t_atom one = long_atom(1);
         class_attr_addattr(c, sym("whole"),
                            attribute_new_atoms("atomarray", sym("long"), 0, 1, &one));
         class_register(gensym("nobox"), c);
@@ -83,15 +83,15 @@ TEST(AttrArgs, OffsetOfTheFirstAttributeArgument)
         int32_t want;
     };
     const Case cases[] = {
-        {{along(1), along(2), asym("@size"), along(3), along(4), asym("@color")}, 2},
-        {{asym("@size")}, 0},
-        {{along(1), asym("@"), along(2)}, 3},  // "@" alone names nothing
-        {{asym("plain"), afloat(1)}, 2},
+        {atom_list({1, 2, "@size", 3, 4, "@color"}), 2},
+        {{sym_atom("@size")}, 0},
+        {{long_atom(1), sym_atom("@"), long_atom(2)}, 3},  // "@" alone names nothing
+        {{sym_atom("plain"), float_atom(1)}, 2},
         {{}, 0},
     };
     for (const Case &c : cases) {
         std::vector<t_atom> atoms = c.atoms;
-        SCOPED_TRACE(describe(atoms));
+        SCOPED_TRACE(typed_text(atoms));
         EXPECT_EQ(c.want, attr_args_offset(static_cast<int16_t>(atoms.size()), atoms.data()));
     }
     EXPECT_EQ(5, attr_args_offset(5, nullptr));
@@ -100,9 +100,8 @@ TEST(AttrArgs, OffsetOfTheFirstAttributeArgument)
 TEST(AttrArgs, ProcessSendsEachNameWithItsValues)
 {
     Owned<Args> x = make_args();
-    std::vector<t_atom> atoms = {along(1),  along(2),        asym("@size"), along(3),
-                                 along(4),  asym("@color"),  asym("@level"), along(6),
-                                 asym("@"), asym("stays")};
+    std::vector<t_atom> atoms =
+        atom_list({1, 2, "@size", 3, 4, "@color", "@level", 6, "@", "stays"});
     sets.clear();
     attr_args_process(x.get(), static_cast<int16_t>(atoms.size()), atoms.data());
     EXPECT_EQ((std::vector<std::string>{"size [i:3 i:4]", "color []"}), sets);
@@ -132,7 +131,7 @@ TEST(AttrArgs, CreationAppliesAttributeArguments)
         return made;
     }();
     ASSERT_NE(nullptr, c);
-    std::vector<t_atom> atoms = {along(3), asym("@label"), asym("named")};
+    std::vector<t_atom> atoms = {long_atom(3), sym_atom("@label"), sym_atom("named")};
     Owned<Args> x(static_cast<Args *>(object_new_typed(sym("nobox"), sym("attrtest_args_made"),
                                                        static_cast<int32_t>(atoms.size()),
                                                        atoms.data())));
@@ -144,8 +143,7 @@ TEST(AttrArgs, CreationAppliesAttributeArguments)
 TEST(AttrArgs, RefusedArgumentsAreReported)
 {
     Owned<Args> x = make_args();
-    std::vector<t_atom> atoms = {asym("@bogus"), along(1), asym("@hidden"), along(2),
-                                 asym("@size"), along(5)};
+    std::vector<t_atom> atoms = atom_list({"@bogus", 1, "@hidden", 2, "@size", 5});
     ConsoleCapture capture;
     sets.clear();
     attr_args_process(x.get(), static_cast<int16_t>(atoms.size()), atoms.data());
@@ -157,17 +155,16 @@ TEST(AttrArgs, RefusedArgumentsAreReported)
 TEST(AttrArgs, ArgumentsIntoADictionary)
 {
     Owned<t_dictionary> d(dictionary_new());
-    std::vector<t_atom> atoms = {along(9),      asym("@one"), afloat(1.5), asym("@two"),
-                                 along(1),      along(2),     asym("@none")};
+    std::vector<t_atom> atoms = atom_list({9, "@one", 1.5, "@two", 1, 2, "@none"});
     attr_args_dictionary(d.get(), static_cast<int16_t>(atoms.size()), atoms.data());
     t_atom value;
     ASSERT_EQ(ZOL_ERR_NONE, dictionary_getatom(d.get(), sym("one"), &value));
-    EXPECT_EQ("f:1.5", describe({value}));
+    EXPECT_EQ("f:1.5", typed_text({value}));
     EXPECT_EQ(1, dictionary_entryisatomarray(d.get(), sym("two")));
     int32_t ac = 0;
     t_atom *av = nullptr;
     dictionary_getatoms(d.get(), sym("two"), &ac, &av);
-    EXPECT_EQ("i:1 i:2", describe(std::vector<t_atom>(av, av + ac)));
+    EXPECT_EQ("i:1 i:2", typed_text(std::vector<t_atom>(av, av + ac)));
     EXPECT_EQ(0, dictionary_hasentry(d.get(), sym("none")));
     EXPECT_EQ(2, dictionary_getentrycount(d.get()));
 }
@@ -189,7 +186,7 @@ TEST(AttrArgs, DictionarySetsWhatItNames)
     dictionary_appendsym(d.get(), sym("style"), sym("fancy"));
     dictionary_appendlong(d.get(), sym("boxy"), 3);
     dictionary_appendlong(d.get(), sym("unknown"), 3);
-    t_atom parts[] = {asym("p"), along(2)};
+    t_atom parts[] = {sym_atom("p"), long_atom(2)};
     dictionary_appendatoms(d.get(), sym("list"), 2, parts);
     dictionary_appendatoms(d.get(), sym("whole"), 2, parts);
     sets.clear();
@@ -197,7 +194,7 @@ TEST(AttrArgs, DictionarySetsWhatItNames)
     EXPECT_EQ(12, x->level);
     EXPECT_EQ(sym("abc"), x->label);
     EXPECT_TRUE(sets.empty());  // neither "style" nor the box attribute
-    EXPECT_EQ("s:p i:2", describe({x->list[0], x->list[1]}));
+    EXPECT_EQ("s:p i:2", typed_text({x->list[0], x->list[1]}));
     ASSERT_NE(nullptr, x->whole);
     EXPECT_EQ(sym("atomarray"), object_classname(x->whole));
     EXPECT_EQ(4u, watcher.count("attr_modified"));
@@ -225,7 +222,7 @@ TEST(AttrArgs, ListGoesWholeAsTheAttributeSaysAtTheTime)
         ASSERT_EQ(ZOL_ERR_NONE, object_attr_setlong(whole, sym("atomarray"), c.says));
         Owned<Args> x = make_args();
         Owned<t_dictionary> d(dictionary_new());
-        t_atom parts[] = {asym("p"), along(2)};
+        t_atom parts[] = {sym_atom("p"), long_atom(2)};
         dictionary_appendatoms(d.get(), sym("whole"), 2, parts);
         attr_dictionary_process(x.get(), d.get());
         const bool array = x->whole && object_classname(x->whole) == sym("atomarray");
@@ -243,7 +240,7 @@ TEST(AttrArgs, HeldKeysAreReadFromTheirOwnDictionary)
     dictionary_appendlong(d.get(), sym("level"), 12);
     dictionary_appendlong(shared.get(), sym("level"), 99);
     dictionary_appendsym(shared.get(), sym("label"), sym("shared"));
-    t_atom parts[] = {asym("q"), along(3)};
+    t_atom parts[] = {sym_atom("q"), long_atom(3)};
     dictionary_appendatoms(shared.get(), sym("list"), 2, parts);
     dictionary_appendlong(shared.get(), sym("size"), 7);  // not listed: not read
     t_symbol *keys[] = {sym("level"), sym("label"), sym("list")};
@@ -255,12 +252,12 @@ TEST(AttrArgs, HeldKeysAreReadFromTheirOwnDictionary)
     attr_dictionary_process_held(x.get(), d.get(), keys, values, 3);
     EXPECT_EQ(12, x->level);
     EXPECT_EQ(sym("shared"), x->label);
-    EXPECT_EQ("s:q i:3", describe({x->list[0], x->list[1]}));
+    EXPECT_EQ("s:q i:3", typed_text({x->list[0], x->list[1]}));
     EXPECT_TRUE(sets.empty());
     int32_t n = 0;
     t_atom *held = nullptr;
     ASSERT_EQ(ZOL_ERR_NONE, dictionary_getatoms(shared.get(), sym("list"), &n, &held));
-    EXPECT_EQ("s:q i:3", describe(std::vector<t_atom>(held, held + n)));
+    EXPECT_EQ("s:q i:3", typed_text(std::vector<t_atom>(held, held + n)));
     EXPECT_EQ(1, dictionary_getentrycount(d.get()));
     EXPECT_FALSE(marked(&x->ob, "label"));
 }
@@ -548,7 +545,7 @@ TEST(AttrArgs, StringsInArraysArriveAsSymbols)
     atom_setlong(parts + 1, 5);
     dictionary_appendatoms(d.get(), sym("list"), 2, parts);
     attr_dictionary_process(x.get(), d.get());
-    EXPECT_EQ("s:word i:5", describe({x->list[0], x->list[1]}));
+    EXPECT_EQ("s:word i:5", typed_text({x->list[0], x->list[1]}));
 }
 
 TEST(AttrArgs, CheckReportsWhatNamesNothing)
@@ -592,29 +589,28 @@ TEST(AttrArgs, GivenValuesEndAsTheSetterWouldLeaveThem)
         std::string want;
     };
     const Case cases[] = {
-        {"same long", "l", {along(5)}, {along(5)}, "i:5"},
-        {"other long", "l", {along(5)}, {along(6)}, "i:6"},
-        {"char keeps its low byte", "c", {along(1)}, {along(257)}, "i:1"},
-        {"char of another byte", "c", {along(1)}, {along(258)}, "i:2"},
-        {"float given as a long", "f64", {afloat(1.5)}, {along(1)}, "f:1"},
-        {"same float", "f64", {afloat(2.25)}, {afloat(2.25)}, "f:2.25"},
-        {"float32 rounded alike", "f32", {afloat(0.1)}, {afloat(0.1)}, "f:0.1"},
-        {"same symbol", "sym", {asym("a")}, {asym("a")}, "s:a"},
-        {"other symbol", "sym", {asym("a")}, {asym("b")}, "s:b"},
-        {"same list", "fixed", {along(1), along(2), along(3), along(4)},
-         {along(1), along(2), along(3), along(4)}, "i:1 i:2 i:3 i:4"},
-        {"shorter list clears the rest", "fixed", {along(1), along(2), along(3), along(4)},
-         {along(1), along(2), along(3)}, "i:1 i:2 i:3 i:0"},
-        {"shorter list, rest clear already", "fixed", {along(1), along(2), along(3), along(0)},
-         {along(1), along(2), along(3)}, "i:1 i:2 i:3 i:0"},
-        {"longer list cut", "fixed", {along(1), along(2), along(3), along(4)},
-         {along(1), along(2), along(3), along(4), along(5)}, "i:1 i:2 i:3 i:4"},
-        {"one list element differs", "fixed", {along(1), along(2), along(3), along(4)},
-         {along(1), along(2), along(9), along(4)}, "i:1 i:2 i:9 i:4"},
-        {"counted list, same values fewer", "longs", {along(1), along(2), along(3)},
-         {along(1), along(2)}, "i:1 i:2"},
-        {"counted list, same values", "longs", {along(1), along(2)}, {along(1), along(2)},
+        {"same long", "l", {long_atom(5)}, {long_atom(5)}, "i:5"},
+        {"other long", "l", {long_atom(5)}, {long_atom(6)}, "i:6"},
+        {"char keeps its low byte", "c", {long_atom(1)}, {long_atom(257)}, "i:1"},
+        {"char of another byte", "c", {long_atom(1)}, {long_atom(258)}, "i:2"},
+        {"float given as a long", "f64", {float_atom(1.5)}, {long_atom(1)}, "f:1"},
+        {"same float", "f64", {float_atom(2.25)}, {float_atom(2.25)}, "f:2.25"},
+        {"float32 rounded alike", "f32", {float_atom(0.1)}, {float_atom(0.1)}, "f:0.1"},
+        {"same symbol", "sym", {sym_atom("a")}, {sym_atom("a")}, "s:a"},
+        {"other symbol", "sym", {sym_atom("a")}, {sym_atom("b")}, "s:b"},
+        {"same list", "fixed", atom_list({1, 2, 3, 4}), atom_list({1, 2, 3, 4}),
+         "i:1 i:2 i:3 i:4"},
+        {"shorter list clears the rest", "fixed", atom_list({1, 2, 3, 4}), atom_list({1, 2, 3}),
+         "i:1 i:2 i:3 i:0"},
+        {"shorter list, rest clear already", "fixed", atom_list({1, 2, 3, 0}),
+         atom_list({1, 2, 3}), "i:1 i:2 i:3 i:0"},
+        {"longer list cut", "fixed", atom_list({1, 2, 3, 4}), atom_list({1, 2, 3, 4, 5}),
+         "i:1 i:2 i:3 i:4"},
+        {"one list element differs", "fixed", atom_list({1, 2, 3, 4}), atom_list({1, 2, 9, 4}),
+         "i:1 i:2 i:9 i:4"},
+        {"counted list, same values fewer", "longs", atom_list({1, 2, 3}), atom_list({1, 2}),
          "i:1 i:2"},
+        {"counted list, same values", "longs", atom_list({1, 2}), atom_list({1, 2}), "i:1 i:2"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -634,7 +630,7 @@ TEST(AttrArgs, GivenValuesEndAsTheSetterWouldLeaveThem)
         t_symbol *keys[] = {sym(c.key)};
         const t_atom *values[] = {&value};
         attr_dictionary_process_held(h.get(), d.get(), keys, values, 1);
-        EXPECT_EQ(c.want, describe(value_of(h.get(), c.key)));
+        EXPECT_EQ(c.want, typed_text(value_of(h.get(), c.key)));
         EXPECT_FALSE(marked(&h->ob, c.key));
     }
 }
@@ -649,8 +645,8 @@ TEST(AttrArgs, GivenValuesAlreadyHeldAreHeardByListeners)
         h->fixed[0] = 1;
         h->fixed[1] = 2;
         Watcher watcher(&h->ob);
-        t_atom level = along(same ? 7 : 8);
-        t_atom parts[] = {along(1), along(same ? 2 : 3)};
+        t_atom level = long_atom(same ? 7 : 8);
+        t_atom parts[] = {long_atom(1), long_atom(same ? 2 : 3)};
         Owned<t_atomarray> list(atomarray_new(2, parts));
         t_atom fixed;
         atom_setobj(&fixed, list.get());

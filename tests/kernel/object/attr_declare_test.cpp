@@ -27,7 +27,7 @@ t_symbol *sym(const char *text)
 
 t_object *symbol_attribute(const char *name, const char *value)
 {
-    t_atom a = asym(value);
+    t_atom a = sym_atom(value);
     return attribute_new_atoms(name, sym("symbol"), 0, 1, &a);
 }
 
@@ -108,7 +108,7 @@ TEST(AttrDeclare, AttributesOfClassAttributesAreShared)
     EXPECT_EQ(sym("Mine"), object_attr_attr_getsym(first.get(), sym("level"), sym("label")));
     EXPECT_EQ(sym("Level"), object_attr_attr_getsym(second.get(), sym("level"), sym("label")));
 
-    t_atom changed = asym("Changed");
+    t_atom changed = sym_atom("Changed");
     EXPECT_EQ(ZOL_ERR_NONE, class_attr_attr_setvalueof(decl_class(), sym("level"), sym("label"),
                                                        1, &changed));
     EXPECT_EQ(sym("Changed"), object_attr_attr_getsym(second.get(), sym("level"), sym("label")));
@@ -118,19 +118,19 @@ TEST(AttrDeclare, AttributesOfClassAttributesAreShared)
     t_atom *av = nullptr;
     EXPECT_EQ(ZOL_ERR_NONE, class_attr_attr_getvalueof(decl_class(), sym("level"), sym("label"),
                                                        &ac, &av));
-    EXPECT_EQ("s:Changed", describe(std::vector<t_atom>(av, av + ac)));
+    EXPECT_EQ("s:Changed", typed_text(std::vector<t_atom>(av, av + ac)));
     sysmem_freeptr(av);
     EXPECT_EQ(ZOL_ERR_GENERIC, class_attr_attr_getvalueof(decl_class(), sym("none"), sym("label"),
                                                           &ac, &av));
 
-    t_atom again = asym("Again");
+    t_atom again = sym_atom("Again");
     EXPECT_EQ(ZOL_ERR_NONE, object_attr_attr_setvalueof(first.get(), sym("level"), sym("label"),
                                                         1, &again));
     ac = 0;
     av = nullptr;
     EXPECT_EQ(ZOL_ERR_NONE, object_attr_attr_getvalueof(first.get(), sym("level"), sym("label"),
                                                         &ac, &av));
-    EXPECT_EQ("s:Again", describe(std::vector<t_atom>(av, av + ac)));
+    EXPECT_EQ("s:Again", typed_text(std::vector<t_atom>(av, av + ac)));
     sysmem_freeptr(av);
     EXPECT_EQ(0, object_attr_attr_getlong(first.get(), sym("level"), sym("nosuch")));
 }
@@ -202,7 +202,7 @@ std::vector<std::string> dumped;
 void decl_dumpout(Decl *, t_symbol *name, t_atom_long ac, t_atom *av) noexcept
 {
     dumped.push_back(std::string(name->s_name) + " " +
-                     describe(std::vector<t_atom>(av, av + ac)));
+                     typed_text(std::vector<t_atom>(av, av + ac)));
 }
 
 TEST(AttrDeclare, SubclassesGetTheirOwnCopies)
@@ -296,7 +296,7 @@ TEST(AttrDeclare, DisabledMarks)
 
     // Without a table, the attribute's own "disabled" answers.
     Owned<Decl> y = make_decl();
-    t_atom one = along(1);
+    t_atom one = long_atom(1);
     object_attr_addattr(y.get(), sym("name"),
                         attribute_new_atoms("disabled", sym("char"), 0, 1, &one));
     EXPECT_EQ(1, object_attr_getdisabled(y.get(), sym("name")));
@@ -341,7 +341,7 @@ TEST(AttrDeclare, FreezingKeepsAValue)
     ac = 0;
     av = nullptr;
     EXPECT_EQ(ZOL_ERR_NONE, object_attr_getfrozenvalue(x.get(), sym("level"), 1, &ac, &av));
-    EXPECT_EQ("i:5", describe(std::vector<t_atom>(av, av + ac)));
+    EXPECT_EQ("i:5", typed_text(std::vector<t_atom>(av, av + ac)));
     sysmem_freeptr(av);
     EXPECT_EQ(nullptr, object_attr_attr_get(other.get(), sym("level"), sym("frozen")));
 
@@ -349,14 +349,14 @@ TEST(AttrDeclare, FreezingKeepsAValue)
     ac = 0;
     av = nullptr;
     EXPECT_EQ(ZOL_ERR_NONE, object_attr_getfrozenvalue(x.get(), sym("level"), 0, &ac, &av));
-    EXPECT_EQ("i:9", describe(std::vector<t_atom>(av, av + ac)));
+    EXPECT_EQ("i:9", typed_text(std::vector<t_atom>(av, av + ac)));
     sysmem_freeptr(av);
 
     EXPECT_EQ(ZOL_ERR_NONE, object_attr_freeze(x.get(), sym("level"), 1));  // freezes 9 now
     ac = 0;
     av = nullptr;
     object_attr_getfrozenvalue(x.get(), sym("level"), 1, &ac, &av);
-    EXPECT_EQ("i:9", describe(std::vector<t_atom>(av, av + ac)));
+    EXPECT_EQ("i:9", typed_text(std::vector<t_atom>(av, av + ac)));
     sysmem_freeptr(av);
 }
 
@@ -409,7 +409,7 @@ std::vector<std::string> typed_calls;
 void *typed_gimme(Decl *x, t_symbol *s, t_atom_long ac, t_atom *av) noexcept
 {
     typed_calls.push_back(std::string(object_classname(x)->s_name) + " " + s->s_name + " " +
-                          describe(std::vector<t_atom>(av, av + ac)));
+                          typed_text(std::vector<t_atom>(av, av + ac)));
     return nullptr;
 }
 
@@ -429,17 +429,17 @@ TEST(AttrDeclare, SetterThatCallsAMethodObject)
         int32_t level;
     };
     const Case cases[] = {
-        {reinterpret_cast<method>(typed_gimme), ZOL_ARG_GIMME, {along(1), asym("b")},
+        {reinterpret_cast<method>(typed_gimme), ZOL_ARG_GIMME, {long_atom(1), sym_atom("b")},
          {"attrtest_decl doit i:1 s:b"}, 0},
-        {reinterpret_cast<method>(typed_long), ZOL_ARG_LONG, {afloat(4.0)}, {}, 40},
-        {reinterpret_cast<method>(typed_long), ZOL_ARG_CANT, {along(4)}, {}, 0},
+        {reinterpret_cast<method>(typed_long), ZOL_ARG_LONG, {float_atom(4.0)}, {}, 40},
+        {reinterpret_cast<method>(typed_long), ZOL_ARG_CANT, {long_atom(4)}, {}, 0},
     };
     for (const Case &c : cases) {
         Owned<Decl> x = make_decl();
         Owned<t_object> method_object(method_object_new(c.fun, "doit", c.code, 0));
         t_object *attribute = attribute_new("run", sym("long"), 0, nullptr,
                                             reinterpret_cast<method>(attr_typedfun_set));
-        t_atom held = aobj(method_object.get());
+        t_atom held = obj_atom(method_object.get());
         object_addattr(attribute, attribute_new_atoms("typedfun", sym("object"), 0, 1, &held));
         object_addattr(x.get(), attribute);
         typed_calls.clear();
@@ -453,7 +453,7 @@ TEST(AttrDeclare, SetterThatCallsAMethodObject)
 
     ConsoleCapture capture;
     Owned<t_object> bare(attribute_new("bare", sym("long"), 0, nullptr, nullptr));
-    t_atom a = along(1);
+    t_atom a = long_atom(1);
     EXPECT_EQ(ZOL_ERR_NONE, attr_typedfun_set(nullptr, bare.get(), 1, &a));
     EXPECT_EQ(1u, capture.count("attr_typedfun_set: no method object"));
     EXPECT_EQ(ZOL_ERR_INVALID_PTR, attr_typedfun_set(nullptr, nullptr, 1, &a));

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "attr_support.h"
-#include "kernel/files/temp_folder.h"
 #include "kernel/object/attr_dirty_internal.h"
+#include "support/temp_folder.h"
 #include "zol_dictionary.h"
 #include "zol_path.h"
 #include "zol_string.h"
@@ -22,27 +22,6 @@ t_symbol *sym(const char *text)
     return gensym(text);
 }
 
-t_atom symbol_atom(const char *text)
-{
-    t_atom a;
-    atom_setsym(&a, gensym(text));
-    return a;
-}
-
-t_atom long_atom(t_atom_long n)
-{
-    t_atom a;
-    atom_setlong(&a, n);
-    return a;
-}
-
-t_atom float_atom(double f)
-{
-    t_atom a;
-    atom_setfloat(&a, f);
-    return a;
-}
-
 TEST(AttrAtomDiffers, ComparesWithTheDefault)
 {
     struct Case {
@@ -52,22 +31,22 @@ TEST(AttrAtomDiffers, ComparesWithTheDefault)
         int32_t differs;
     };
     const Case cases[] = {
-        {"u and nine digits", symbol_atom("u123456789"), symbol_atom("##uniqueid##"), 0},
-        {"u and eight digits", symbol_atom("u12345678"), symbol_atom("##uniqueid##"), 1},
-        {"u and ten digits", symbol_atom("u1234567890"), symbol_atom("##uniqueid##"), 1},
-        {"another letter", symbol_atom("x123456789"), symbol_atom("##uniqueid##"), 1},
-        {"a digit that is not", symbol_atom("u12345678a"), symbol_atom("##uniqueid##"), 1},
-        {"other text", symbol_atom("hello"), symbol_atom("##uniqueid##"), 1},
-        {"number against an id", long_atom(123456789), symbol_atom("##uniqueid##"), 1},
+        {"u and nine digits", sym_atom("u123456789"), sym_atom("##uniqueid##"), 0},
+        {"u and eight digits", sym_atom("u12345678"), sym_atom("##uniqueid##"), 1},
+        {"u and ten digits", sym_atom("u1234567890"), sym_atom("##uniqueid##"), 1},
+        {"another letter", sym_atom("x123456789"), sym_atom("##uniqueid##"), 1},
+        {"a digit that is not", sym_atom("u12345678a"), sym_atom("##uniqueid##"), 1},
+        {"other text", sym_atom("hello"), sym_atom("##uniqueid##"), 1},
+        {"number against an id", long_atom(123456789), sym_atom("##uniqueid##"), 1},
         {"float within 1e-7", float_atom(0.50000001), float_atom(0.5), 0},
         {"float beyond it", float_atom(0.5001), float_atom(0.5), 1},
         {"integer equal to a float default", long_atom(2), float_atom(2.0), 0},
         {"integer unequal to a float default", long_atom(1), float_atom(0.5), 1},
-        {"symbol against a float default", symbol_atom("0.5"), float_atom(0.5), 1},
+        {"symbol against a float default", sym_atom("0.5"), float_atom(0.5), 1},
         {"equal integers", long_atom(3), long_atom(3), 0},
         {"unequal integers", long_atom(4), long_atom(3), 1},
-        {"equal symbols", symbol_atom("foo"), symbol_atom("foo"), 0},
-        {"unequal symbols", symbol_atom("bar"), symbol_atom("foo"), 1},
+        {"equal symbols", sym_atom("foo"), sym_atom("foo"), 0},
+        {"unequal symbols", sym_atom("bar"), sym_atom("foo"), 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -80,7 +59,7 @@ TEST(AttrAtomDiffers, StringsCountAsTheirTextAndAreLeftAlone)
 {
     t_atom def;
     atom_setobj(&def, string_new("abc"));
-    t_atom same = symbol_atom("abc"), other = symbol_atom("abd");
+    t_atom same = sym_atom("abc"), other = sym_atom("abd");
     EXPECT_EQ(0, attr_atom_differs(&same, &def));
     EXPECT_EQ(1, attr_atom_differs(&other, &def));
     // The default is compared again later: it must still be the caller's string.

@@ -30,7 +30,7 @@ std::vector<std::string> seen;
 void talker_dumpout(Talker *, t_symbol *name, t_atom_long ac, t_atom *av) noexcept
 {
     seen.push_back("dumpout " + std::string(name->s_name) + " " +
-                   describe(std::vector<t_atom>(av, av + ac)));
+                   typed_text(std::vector<t_atom>(av, av + ac)));
 }
 
 void talker_anything(Talker *, t_symbol *s, t_atom_long ac, t_atom *) noexcept
@@ -70,7 +70,7 @@ TEST(AttrDispatch, TypedMessagesSetAndRead)
 {
     Owned<Talker> x = make_talker();
     Watcher watcher(&x->holder.ob);
-    t_atom value = afloat(2.5);
+    t_atom value = float_atom(2.5);
     typedmess(&x->holder.ob, sym("f64"), 1, &value);
     EXPECT_EQ(2.5, x->holder.f64);
     EXPECT_EQ(1u, watcher.count("attr_modified"));
@@ -79,7 +79,7 @@ TEST(AttrDispatch, TypedMessagesSetAndRead)
     EXPECT_EQ(std::vector<std::string>{"dumpout f64 f:2.5"}, seen);
     EXPECT_EQ(1u, watcher.count("attr_modified"));
 
-    t_atom seven = along(7);
+    t_atom seven = long_atom(7);
     EXPECT_EQ(ZOL_ERR_NONE, object_method_typed(x.get(), sym("l"), 1, &seven, nullptr));
     EXPECT_EQ(7, x->holder.l);
 }
@@ -89,7 +89,7 @@ TEST(AttrDispatch, UserPermissionsDecideTypedMessages)
     Owned<Talker> x = make_talker();
     x->holder.l = 1;
     ConsoleCapture capture;
-    t_atom nine = along(9);
+    t_atom nine = long_atom(9);
     typedmess(&x->holder.ob, sym("hidden"), 1, &nine);
     EXPECT_EQ(1, x->holder.l);
     EXPECT_EQ(1u, capture.count("doesn't understand \"hidden\""));
@@ -129,7 +129,7 @@ TEST(AttrDispatch, ClassesWithoutAttributesSkipTheLookup)
     class_register(gensym("nobox"), c);
     Owned<Talker> x(static_cast<Talker *>(object_alloc(c)));
     ConsoleCapture capture;
-    t_atom nine = along(9);
+    t_atom nine = long_atom(9);
     typedmess(&x->holder.ob, sym("l"), 1, &nine);
     EXPECT_EQ(0, x->holder.l);
     EXPECT_EQ(1u, capture.count("doesn't understand \"l\""));
@@ -142,14 +142,14 @@ TEST(AttrDispatch, UntypedCallsReachTheAccessors)
 {
     Owned<Talker> x = make_talker();
     Watcher watcher(&x->holder.ob);
-    t_atom value = along(21);
+    t_atom value = long_atom(21);
     object_method(x.get(), sym("l"), reinterpret_cast<void *>(1), &value);
     EXPECT_EQ(21, x->holder.l);
     EXPECT_EQ(1u, watcher.count("attr_modified"));
     int32_t ac = 0;
     t_atom *av = nullptr;
     object_method(x.get(), sym("getl"), &ac, &av);
-    EXPECT_EQ("i:21", describe(std::vector<t_atom>(av, av + ac)));
+    EXPECT_EQ("i:21", typed_text(std::vector<t_atom>(av, av + ac)));
     sysmem_freeptr(av);
     EXPECT_EQ(1u, watcher.count("attr_modified"));
 }

@@ -36,26 +36,26 @@ struct ClipCase {
 TEST(AttrFilter, ClipOnSet)
 {
     const ClipCase cases[] = {
-        {"l", 0, 1, 1, 1, afloat(0.7), "i:0"},
-        {"l", 0, 1, 1, 1, along(5), "i:1"},
-        {"l", 0, 1, 0, 1, along(-3), "i:-3"},
-        {"l", 0, 1, 1, 0, along(5), "i:5"},
-        {"l", -10, 10, 1, 1, afloat(-2.9), "i:-2"},  // truncated toward zero
-        {"f64", 0, 1, 1, 1, afloat(1.5), "f:1"},
-        {"f64", 0, 1, 1, 1, afloat(-0.25), "f:0"},
-        {"f64", 0, 1, 1, 1, afloat(0.25), "f:0.25"},
-        {"c", 0, 100, 1, 1, along(200), "i:100"},
-        {"al", 0, 1000, 1, 1, along(-7), "i:0"},
-        {"sym", 0, 1, 1, 1, asym("word"), "s:word"},  // other types pass unchanged
+        {"l", 0, 1, 1, 1, float_atom(0.7), "i:0"},
+        {"l", 0, 1, 1, 1, long_atom(5), "i:1"},
+        {"l", 0, 1, 0, 1, long_atom(-3), "i:-3"},
+        {"l", 0, 1, 1, 0, long_atom(5), "i:5"},
+        {"l", -10, 10, 1, 1, float_atom(-2.9), "i:-2"},  // truncated toward zero
+        {"f64", 0, 1, 1, 1, float_atom(1.5), "f:1"},
+        {"f64", 0, 1, 1, 1, float_atom(-0.25), "f:0"},
+        {"f64", 0, 1, 1, 1, float_atom(0.25), "f:0.25"},
+        {"c", 0, 100, 1, 1, long_atom(200), "i:100"},
+        {"al", 0, 1000, 1, 1, long_atom(-7), "i:0"},
+        {"sym", 0, 1, 1, 1, sym_atom("word"), "s:word"},  // other types pass unchanged
     };
     for (const ClipCase &c : cases) {
-        SCOPED_TRACE(std::string(c.name) + " " + describe({c.in}));
+        SCOPED_TRACE(std::string(c.name) + " " + typed_text({c.in}));
         Filtered f(c.name);
         ASSERT_EQ(ZOL_ERR_NONE, attr_addfilterset_clip(f.attribute, c.min, c.max, c.usemin,
                                                         c.usemax));
         t_atom in = c.in;
         object_attr_setvalueof(f.holder.get(), gensym(c.name), 1, &in);
-        EXPECT_EQ(c.want, describe(read_value(f.holder.get(), c.name)));
+        EXPECT_EQ(c.want, typed_text(read_value(f.holder.get(), c.name)));
         EXPECT_EQ(c.in.a_type, in.a_type);  // the caller's atoms are left alone
     }
 }
@@ -66,7 +66,7 @@ TEST(AttrFilter, ClipOnGetLeavesTheStoredValue)
     attr_addfilterget_clip(f.attribute, 0, 10, 1, 1);
     object_attr_setlong(f.holder.get(), gensym("l"), 50);
     EXPECT_EQ(50, f.holder->l);
-    EXPECT_EQ("i:10", describe(read_value(f.holder.get(), "l")));
+    EXPECT_EQ("i:10", typed_text(read_value(f.holder.get(), "l")));
 }
 
 TEST(AttrFilter, ScaleInAndBackOut)
@@ -96,7 +96,7 @@ TEST(AttrFilter, ClipOfValuesNoIntegerHoldsStaysDefined)
     attr_addfilterset_clip_scale(f.attribute, 1e300, 0, 0, 0, 0);
     object_attr_setfloat(f.holder.get(), gensym("al"), 1e300);
     EXPECT_EQ(std::numeric_limits<t_atom_long>::max(), f.holder->al);
-    t_atom nan = afloat(std::nan(""));
+    t_atom nan = float_atom(std::nan(""));
     object_attr_setvalueof(f.holder.get(), gensym("al"), 1, &nan);
     EXPECT_EQ(0, f.holder->al);
 }
@@ -107,7 +107,7 @@ TEST(AttrFilter, FilteredSetSeesAtMost256Atoms)
     Owned<t_object> owner(attribute);
     attr_addfilterset_clip(attribute, 0, 1000, 1, 1);
     std::vector<t_atom> atoms;
-    for (int i = 0; i < 300; ++i) atoms.push_back(along(i));
+    for (int i = 0; i < 300; ++i) atoms.push_back(long_atom(i));
     object_method(attribute, gensym("set"), nullptr, reinterpret_cast<void *>(300),
                   atoms.data());
     EXPECT_EQ(256, reinterpret_cast<t_atom_long>(object_method(attribute, gensym("getsize"))));
@@ -142,7 +142,7 @@ TEST(AttrFilter, ProcedureFilters)
 TEST(AttrFilter, ProcFilterWithoutTargetIsRefused)
 {
     Owned<t_object> filter(attr_filter_proc_new(reinterpret_cast<method>(doubler)));
-    t_atom a = along(1);
+    t_atom a = long_atom(1);
     Owned<t_object> attribute(attribute_new("p", gensym("long"), 0, nullptr, nullptr));
     void *result = object_method(filter.get(), gensym("filter"), gensym("filter"),
                                  reinterpret_cast<void *>(1), &a, nullptr, attribute.get());
@@ -162,7 +162,7 @@ TEST(AttrFilter, ClipFilterDefaultsAreItsAttributes)
                           {"usemax", "i:1"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.want, describe(read_value(clip.get(), c.name)));
+        EXPECT_EQ(c.want, typed_text(read_value(clip.get(), c.name)));
     }
 }
 

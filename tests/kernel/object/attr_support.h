@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* What the attribute tests share: a holder class with a field of every value type, each
    declared as an offset attribute, a way to watch notifications (a listener attached to the
-   holder), and small helpers for atom lists. The class is made once per test program. */
+   holder), and an attribute read into a vector of atoms. The class is made once per test
+   program; atoms are made and read back with support/atoms.h. */
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "listener.h"
+#include "support/atoms.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
 #include "zol_sysmem.h"
@@ -144,34 +146,6 @@ private:
     t_object *client;
 };
 
-inline t_atom along(t_atom_long v)
-{
-    t_atom a;
-    atom_setlong(&a, v);
-    return a;
-}
-
-inline t_atom afloat(double v)
-{
-    t_atom a;
-    atom_setfloat(&a, v);
-    return a;
-}
-
-inline t_atom asym(const char *text)
-{
-    t_atom a;
-    atom_setsym(&a, gensym(text));
-    return a;
-}
-
-inline t_atom aobj(void *o)
-{
-    t_atom a;
-    atom_setobj(&a, o);
-    return a;
-}
-
 /* Reads an attribute into a vector (empty when nothing was read). */
 inline std::vector<t_atom> read_value(void *x, const char *name, t_zol_err *result = nullptr)
 {
@@ -182,35 +156,6 @@ inline std::vector<t_atom> read_value(void *x, const char *name, t_zol_err *resu
     std::vector<t_atom> atoms(av, av + (av ? ac : 0));
     sysmem_freeptr(av);
     return atoms;
-}
-
-/* A compact text of atoms: "i:3 f:2.5 s:abc o:<class> n:" by type. */
-inline std::string describe(const std::vector<t_atom> &atoms)
-{
-    std::string text;
-    for (const t_atom &a : atoms) {
-        if (!text.empty()) text += ' ';
-        char part[128];
-        switch (a.a_type) {
-        case atomtype_long:
-            std::snprintf(part, sizeof part, "i:%lld", static_cast<long long>(a.a_w.w_long));
-            break;
-        case atomtype_float: std::snprintf(part, sizeof part, "f:%g", a.a_w.w_float); break;
-        case atomtype_sym:
-            std::snprintf(part, sizeof part, "s:%s", a.a_w.w_sym ? a.a_w.w_sym->s_name : "(null)");
-            break;
-        case atomtype_obj:
-            std::snprintf(part, sizeof part, "o:%s",
-                          a.a_w.w_obj ? object_classname(a.a_w.w_obj)->s_name : "(null)");
-            break;
-        case atomtype_dollar:
-            std::snprintf(part, sizeof part, "$%lld", static_cast<long long>(a.a_w.w_long));
-            break;
-        default: std::snprintf(part, sizeof part, "t%d", a.a_type); break;
-        }
-        text += part;
-    }
-    return text;
 }
 
 }  // namespace attrtest

@@ -32,32 +32,32 @@ TEST(AttrValue, EveryTypeAtAnOffset)
         std::string want;
     };
     const Case cases[] = {
-        {"c", along(300), "i:44"},                // low 8 bits
-        {"c", along(-56), "i:200"},               // read back unsigned
-        {"l", along(4294967297LL), "i:1"},        // low 32 bits
-        {"l", along(-5), "i:-5"},
-        {"i32", afloat(7.9), "i:7"},
-        {"al", along(1LL << 40), "i:1099511627776"},
-        {"f32", afloat(2.5), "f:2.5"},
-        {"f64", along(3), "f:3"},
-        {"f64", afloat(-1.25), "f:-1.25"},
-        {"f32", along(-6), "f:-6"},
-        {"c", afloat(65.7), "i:65"},              // a float taken as its whole part
-        {"al", afloat(-9.5), "i:-9"},
-        {"sym", asym("abc"), "s:abc"},
-        {"sym", along(4), "s:"},                  // not a symbol: the empty symbol
-        {"obj", aobj(other), "o:attrtest_watcher"},
-        {"ptr", along(1), "o:(null)"},            // not an object atom: null
-        {"atom", afloat(0.25), "f:0.25"},         // the whole atom
-        {"atom", asym("word"), "s:word"},
-        {"path", along(70000), "i:4464"},         // low 16 bits
-        {"path", along(65535), "i:-1"},           // read back signed
+        {"c", long_atom(300), "i:44"},                // low 8 bits
+        {"c", long_atom(-56), "i:200"},               // read back unsigned
+        {"l", long_atom(4294967297LL), "i:1"},        // low 32 bits
+        {"l", long_atom(-5), "i:-5"},
+        {"i32", float_atom(7.9), "i:7"},
+        {"al", long_atom(1LL << 40), "i:1099511627776"},
+        {"f32", float_atom(2.5), "f:2.5"},
+        {"f64", long_atom(3), "f:3"},
+        {"f64", float_atom(-1.25), "f:-1.25"},
+        {"f32", long_atom(-6), "f:-6"},
+        {"c", float_atom(65.7), "i:65"},              // a float taken as its whole part
+        {"al", float_atom(-9.5), "i:-9"},
+        {"sym", sym_atom("abc"), "s:abc"},
+        {"sym", long_atom(4), "s:"},                  // not a symbol: the empty symbol
+        {"obj", obj_atom(other), "o:attrtest_watcher"},
+        {"ptr", long_atom(1), "o:(null)"},            // not an object atom: null
+        {"atom", float_atom(0.25), "f:0.25"},         // the whole atom
+        {"atom", sym_atom("word"), "s:word"},
+        {"path", long_atom(70000), "i:4464"},         // low 16 bits
+        {"path", long_atom(65535), "i:-1"},           // read back signed
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.name) + " <- " + describe({c.in}));
+        SCOPED_TRACE(std::string(c.name) + " <- " + typed_text({c.in}));
         t_atom in = c.in;
         EXPECT_EQ(ZOL_ERR_NONE, object_attr_setvalueof(holder.get(), gensym(c.name), 1, &in));
-        EXPECT_EQ(c.want, describe(read_value(holder.get(), c.name)));
+        EXPECT_EQ(c.want, typed_text(read_value(holder.get(), c.name)));
     }
     object_free(other);
 }
@@ -77,7 +77,7 @@ TEST(AttrValue, OffsetSetterNeedsAtoms)
     auto setter = reinterpret_cast<t_attr_setter>(
         object_method(attribute, gensym("getmethod"), gensym("set")));
     ASSERT_NE(nullptr, setter);
-    t_atom a = along(5);
+    t_atom a = long_atom(5);
     EXPECT_EQ(ZOL_ERR_INVALID_PTR, setter(holder.get(), attribute, 0, &a));
     EXPECT_EQ(ZOL_ERR_INVALID_PTR, setter(holder.get(), attribute, 1, nullptr));
     EXPECT_EQ(ZOL_ERR_INVALID_PTR, setter(holder.get(), nullptr, 1, &a));
@@ -88,66 +88,67 @@ TEST(AttrValue, OffsetGetterFillsTheCallersAtom)
 {
     Owned<Holder> holder = make_holder();
     holder->l = 12;
-    t_atom mine[2] = {asym("x"), asym("y")};
+    t_atom mine[2] = {sym_atom("x"), sym_atom("y")};
     int32_t ac = 2;
     t_atom *av = mine;
     EXPECT_EQ(ZOL_ERR_NONE, object_attr_getvalueof(holder.get(), gensym("l"), &ac, &av));
     EXPECT_EQ(mine, av);
     EXPECT_EQ(1, ac);
-    EXPECT_EQ("i:12 s:y", describe({mine[0], mine[1]}));
+    EXPECT_EQ("i:12 s:y", typed_text({mine[0], mine[1]}));
 }
 
 TEST(AttrValue, ArrayWithoutCountFieldClearsTheTail)
 {
     Owned<Holder> holder = make_holder();
     for (int32_t &v : holder->fixed) v = 9;
-    t_atom two[] = {along(1), along(2)};
+    t_atom two[] = {long_atom(1), long_atom(2)};
     object_attr_setvalueof(holder.get(), gensym("fixed"), 2, two);
-    EXPECT_EQ("i:1 i:2 i:0 i:0", describe(read_value(holder.get(), "fixed")));
+    EXPECT_EQ("i:1 i:2 i:0 i:0", typed_text(read_value(holder.get(), "fixed")));
 }
 
 TEST(AttrValue, ArrayWithCountFieldKeepsTheTail)
 {
     Owned<Holder> holder = make_holder();
     for (int32_t &v : holder->longs) v = 9;
-    t_atom two[] = {along(1), along(2)};
+    t_atom two[] = {long_atom(1), long_atom(2)};
     object_attr_setvalueof(holder.get(), gensym("longs"), 2, two);
     EXPECT_EQ(2, holder->longs_count);
     EXPECT_EQ(9, holder->longs[2]);
     EXPECT_EQ(9, holder->longs[3]);
-    EXPECT_EQ("i:1 i:2", describe(read_value(holder.get(), "longs")));
+    EXPECT_EQ("i:1 i:2", typed_text(read_value(holder.get(), "longs")));
 }
 
 TEST(AttrValue, ArraySetIsCutToSize)
 {
     Owned<Holder> holder = make_holder();
-    t_atom six[] = {along(1), along(2), along(3), along(4), along(5), along(6)};
+    t_atom six[] = {long_atom(1), long_atom(2), long_atom(3), long_atom(4), long_atom(5),
+                    long_atom(6)};
     object_attr_setvalueof(holder.get(), gensym("longs"), 6, six);
     EXPECT_EQ(4, holder->longs_count);
-    EXPECT_EQ("i:1 i:2 i:3 i:4", describe(read_value(holder.get(), "longs")));
+    EXPECT_EQ("i:1 i:2 i:3 i:4", typed_text(read_value(holder.get(), "longs")));
 }
 
 TEST(AttrValue, AtomArrayKeepsItsTailWithoutCountField)
 {
     Owned<Holder> holder = make_holder();
-    t_atom three[] = {asym("a"), asym("b"), asym("c")};
+    t_atom three[] = {sym_atom("a"), sym_atom("b"), sym_atom("c")};
     object_attr_setvalueof(holder.get(), gensym("atoms"), 3, three);
-    t_atom one[] = {along(7)};
+    t_atom one[] = {long_atom(7)};
     object_attr_setvalueof(holder.get(), gensym("atoms"), 1, one);
-    EXPECT_EQ("i:7 s:b s:c", describe(read_value(holder.get(), "atoms")));
+    EXPECT_EQ("i:7 s:b s:c", typed_text(read_value(holder.get(), "atoms")));
 }
 
 TEST(AttrValue, ArrayGetIntoASmallerCallerBuffer)
 {
     Owned<Holder> holder = make_holder();
-    t_atom five[] = {afloat(1), afloat(2), afloat(3), afloat(4), afloat(5)};
+    t_atom five[] = {float_atom(1), float_atom(2), float_atom(3), float_atom(4), float_atom(5)};
     object_attr_setvalueof(holder.get(), gensym("floats"), 5, five);
     t_atom mine[2];
     int32_t ac = 2;
     t_atom *av = mine;
     EXPECT_EQ(ZOL_ERR_NONE, object_attr_getvalueof(holder.get(), gensym("floats"), &ac, &av));
     EXPECT_EQ(2, ac);
-    EXPECT_EQ("f:1 f:2", describe({mine[0], mine[1]}));
+    EXPECT_EQ("f:1 f:2", typed_text({mine[0], mine[1]}));
 }
 
 TEST(AttrValue, EmptyArrayReadsAsNoAtoms)
@@ -176,19 +177,19 @@ TEST(AttrValue, OwnedValueFollowsTheCount)
     int32_t ac = 0;
     t_atom *av = nullptr;
     object_method(attribute.get(), gensym("get"), nullptr, &ac, &av);
-    EXPECT_EQ("f:0", describe(std::vector<t_atom>(av, av + ac)));
+    EXPECT_EQ("f:0", typed_text(std::vector<t_atom>(av, av + ac)));
     sysmem_freeptr(av);
 
-    t_atom two[] = {along(1), afloat(2.5)};
+    t_atom two[] = {long_atom(1), float_atom(2.5)};
     object_method(attribute.get(), gensym("set"), nullptr, reinterpret_cast<void *>(2), two);
     EXPECT_EQ(2, answer(attribute.get(), "getsize"));
     ac = 0;
     av = nullptr;
     object_method(attribute.get(), gensym("get"), nullptr, &ac, &av);
-    EXPECT_EQ("f:1 f:2.5", describe(std::vector<t_atom>(av, av + ac)));
+    EXPECT_EQ("f:1 f:2.5", typed_text(std::vector<t_atom>(av, av + ac)));
     sysmem_freeptr(av);
 
-    t_atom three[] = {afloat(4), afloat(5), afloat(6)};
+    t_atom three[] = {float_atom(4), float_atom(5), float_atom(6)};
     object_method(attribute.get(), gensym("set"), nullptr, reinterpret_cast<void *>(3), three);
     EXPECT_EQ(3, answer(attribute.get(), "getsize"));
 
@@ -203,13 +204,13 @@ TEST(AttrValue, OwnedValueFollowsTheCount)
 
 TEST(AttrValue, OwnedValueResizeKeepsBytesAndZeroesTheRest)
 {
-    t_atom start[] = {along(5), along(6)};
+    t_atom start[] = {long_atom(5), long_atom(6)};
     Owned<t_object> attribute(attribute_new_atoms("sized", gensym("long"), 0, 2, start));
     object_method(attribute.get(), gensym("size"), reinterpret_cast<void *>(4));
     int32_t ac = 0;
     t_atom *av = nullptr;
     object_method(attribute.get(), gensym("get"), nullptr, &ac, &av);
-    EXPECT_EQ("i:5 i:6 i:0 i:0", describe(std::vector<t_atom>(av, av + ac)));
+    EXPECT_EQ("i:5 i:6 i:0 i:0", typed_text(std::vector<t_atom>(av, av + ac)));
     sysmem_freeptr(av);
 }
 
@@ -219,12 +220,12 @@ TEST(AttrValue, UnknownTypeIsReportedAndReadsAsZero)
     Owned<t_object> attribute(attribute_new("odd", gensym("bogus"), 0, nullptr, nullptr));
     ASSERT_NE(nullptr, attribute);
     EXPECT_EQ(1u, capture.count("attribute: unknown type 'bogus'"));
-    t_atom two[] = {along(3), along(4)};
+    t_atom two[] = {long_atom(3), long_atom(4)};
     object_method(attribute.get(), gensym("set"), nullptr, reinterpret_cast<void *>(2), two);
     int32_t ac = 0;
     t_atom *av = nullptr;
     object_method(attribute.get(), gensym("get"), nullptr, &ac, &av);
-    EXPECT_EQ("i:0 i:0", describe(std::vector<t_atom>(av, av + ac)));
+    EXPECT_EQ("i:0 i:0", typed_text(std::vector<t_atom>(av, av + ac)));
     sysmem_freeptr(av);
 }
 
@@ -317,7 +318,7 @@ TEST(AttrValue, AccessorsCanBeReplacedAndRestored)
     int32_t ac = 0;
     t_atom *av = nullptr;
     object_method(attribute.get(), gensym("get"), holder.get(), &ac, &av);
-    EXPECT_EQ("i:42", describe(std::vector<t_atom>(av, av + ac)));
+    EXPECT_EQ("i:42", typed_text(std::vector<t_atom>(av, av + ac)));
     sysmem_freeptr(av);
 
     object_method(attribute.get(), gensym("setmethod"), gensym("get"), nullptr);
@@ -326,7 +327,7 @@ TEST(AttrValue, AccessorsCanBeReplacedAndRestored)
     ac = 0;
     av = nullptr;
     object_method(attribute.get(), gensym("get"), holder.get(), &ac, &av);
-    EXPECT_EQ("i:3", describe(std::vector<t_atom>(av, av + ac)));
+    EXPECT_EQ("i:3", typed_text(std::vector<t_atom>(av, av + ac)));
     sysmem_freeptr(av);
 }
 
@@ -368,16 +369,16 @@ TEST(AttrValue, ThreadsSeeTheirOwnSlot)
         object_new(gensym("nobox"), gensym("attribute_threadspecific"), "perthread",
                    gensym("long"), nullptr, nullptr, nullptr)));
     ASSERT_NE(nullptr, attribute);
-    t_atom seven = along(7);
+    t_atom seven = long_atom(7);
     object_method(attribute.get(), gensym("set"), nullptr, reinterpret_cast<void *>(1), &seven);
     std::string seen_there;
     std::thread other([&] {
         int32_t ac = 0;
         t_atom *av = nullptr;
         object_method(attribute.get(), gensym("get"), nullptr, &ac, &av);
-        seen_there = describe(std::vector<t_atom>(av, av + ac));
+        seen_there = typed_text(std::vector<t_atom>(av, av + ac));
         sysmem_freeptr(av);
-        t_atom nine = along(9);
+        t_atom nine = long_atom(9);
         object_method(attribute.get(), gensym("set"), nullptr, reinterpret_cast<void *>(1),
                       &nine);
     });
@@ -386,14 +387,14 @@ TEST(AttrValue, ThreadsSeeTheirOwnSlot)
     int32_t ac = 0;
     t_atom *av = nullptr;
     object_method(attribute.get(), gensym("get"), nullptr, &ac, &av);
-    EXPECT_EQ("i:7", describe(std::vector<t_atom>(av, av + ac)));
+    EXPECT_EQ("i:7", typed_text(std::vector<t_atom>(av, av + ac)));
     sysmem_freeptr(av);
     EXPECT_EQ(1, answer(attribute.get(), "getsize"));
 }
 
 TEST(AttrValue, CloneOwnsItsValueAndFilters)
 {
-    t_atom start[] = {along(1), along(2)};
+    t_atom start[] = {long_atom(1), long_atom(2)};
     Owned<t_object> original(attribute_new_atoms("orig", gensym("long"), 0, 2, start));
     attr_addfilterset_clip(original.get(), 0, 10, 1, 1);
     Owned<t_object> copy(static_cast<t_object *>(object_clone(original.get())));
@@ -404,18 +405,18 @@ TEST(AttrValue, CloneOwnsItsValueAndFilters)
     ASSERT_NE(nullptr, copied_filter);
     EXPECT_NE(filter, copied_filter);
 
-    t_atom later[] = {along(50)};
+    t_atom later[] = {long_atom(50)};
     object_method(original.get(), gensym("set"), nullptr, reinterpret_cast<void *>(1), later);
     int32_t ac = 0;
     t_atom *av = nullptr;
     object_method(copy.get(), gensym("get"), nullptr, &ac, &av);
-    EXPECT_EQ("i:1 i:2", describe(std::vector<t_atom>(av, av + ac)));
+    EXPECT_EQ("i:1 i:2", typed_text(std::vector<t_atom>(av, av + ac)));
     sysmem_freeptr(av);
     object_method(copy.get(), gensym("set"), nullptr, reinterpret_cast<void *>(1), later);
     ac = 0;
     av = nullptr;
     object_method(copy.get(), gensym("get"), nullptr, &ac, &av);
-    EXPECT_EQ("i:10", describe(std::vector<t_atom>(av, av + ac)));  // the clone's filter clips
+    EXPECT_EQ("i:10", typed_text(std::vector<t_atom>(av, av + ac)));  // the clone's filter clips
     sysmem_freeptr(av);
 }
 
@@ -434,7 +435,7 @@ std::string write_and_read(t_object *attribute, void *target, std::vector<t_atom
     if (get(target, attribute, &ac, &av) != ZOL_ERR_NONE) return "read failed";
     std::vector<t_atom> out(av, av + ac);
     sysmem_freeptr(av);
-    return describe(out);
+    return typed_text(out);
 }
 
 TEST(AttrValue, EveryTypeInAnArray)
@@ -446,17 +447,19 @@ TEST(AttrValue, EveryTypeInAnArray)
         std::string want;
     };
     const Case cases[] = {
-        {"char", {along(1), along(300), along(-1)}, "i:1 i:44 i:255"},
-        {"long", {along(1), along(-2), along(4294967297LL)}, "i:1 i:-2 i:1"},
-        {"int32", {afloat(7.9), along(-8), along(9)}, "i:7 i:-8 i:9"},
-        {"atom_long", {along(1LL << 40), along(-3), afloat(2.7)}, "i:1099511627776 i:-3 i:2"},
-        {"float32", {afloat(0.5), along(2), afloat(-1.25)}, "f:0.5 f:2 f:-1.25"},
-        {"float64", {afloat(0.75), along(7), afloat(-3.5)}, "f:0.75 f:7 f:-3.5"},
-        {"symbol", {asym("a"), along(3), asym("c")}, "s:a s: s:c"},
-        {"object", {aobj(other), along(1), aobj(other)},
+        {"char", {long_atom(1), long_atom(300), long_atom(-1)}, "i:1 i:44 i:255"},
+        {"long", {long_atom(1), long_atom(-2), long_atom(4294967297LL)}, "i:1 i:-2 i:1"},
+        {"int32", {float_atom(7.9), long_atom(-8), long_atom(9)}, "i:7 i:-8 i:9"},
+        {"atom_long", {long_atom(1LL << 40), long_atom(-3), float_atom(2.7)},
+         "i:1099511627776 i:-3 i:2"},
+        {"float32", {float_atom(0.5), long_atom(2), float_atom(-1.25)}, "f:0.5 f:2 f:-1.25"},
+        {"float64", {float_atom(0.75), long_atom(7), float_atom(-3.5)}, "f:0.75 f:7 f:-3.5"},
+        {"symbol", {sym_atom("a"), long_atom(3), sym_atom("c")}, "s:a s: s:c"},
+        {"object", {obj_atom(other), long_atom(1), obj_atom(other)},
          "o:attrtest_watcher o:(null) o:attrtest_watcher"},
-        {"atom", {asym("w"), afloat(0.25), along(3)}, "s:w f:0.25 i:3"},
-        {"filepath", {along(1), along(2), along(3)}, "i:0 i:0 i:0"},  // single values only
+        {"atom", {sym_atom("w"), float_atom(0.25), long_atom(3)}, "s:w f:0.25 i:3"},
+        {"filepath", {long_atom(1), long_atom(2), long_atom(3)},
+         "i:0 i:0 i:0"},  // single values only
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.type);
@@ -480,14 +483,14 @@ TEST(AttrValue, OffsetAccessorsFollowANewType)
         std::string want;
     };
     const Case cases[] = {
-        {"long", "float64", false, {afloat(2.5)}, "f:2.5"},
-        {"float64", "symbol", false, {asym("q")}, "s:q"},
-        {"symbol", "", false, {afloat(0.25)}, "f:0.25"},  // no type: an atom
-        {"char", "float32", false, {afloat(-1.5)}, "f:-1.5"},
-        {"long", nullptr, false, {along(1LL << 40)}, "i:1099511627776"},
-        {"long", "float32", true, {afloat(0.5), afloat(1.5)}, "f:0.5 f:1.5"},
-        {"float64", "char", true, {along(300), along(7)}, "i:44 i:7"},
-        {"char", nullptr, true, {along(1LL << 40), along(-2)}, "i:1099511627776 i:-2"},
+        {"long", "float64", false, {float_atom(2.5)}, "f:2.5"},
+        {"float64", "symbol", false, {sym_atom("q")}, "s:q"},
+        {"symbol", "", false, {float_atom(0.25)}, "f:0.25"},  // no type: an atom
+        {"char", "float32", false, {float_atom(-1.5)}, "f:-1.5"},
+        {"long", nullptr, false, {long_atom(1LL << 40)}, "i:1099511627776"},
+        {"long", "float32", true, {float_atom(0.5), float_atom(1.5)}, "f:0.5 f:1.5"},
+        {"float64", "char", true, {long_atom(300), long_atom(7)}, "i:44 i:7"},
+        {"char", nullptr, true, {long_atom(1LL << 40), long_atom(-2)}, "i:1099511627776 i:-2"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.made) + " -> " + (c.retyped ? c.retyped : "setfields") +
@@ -541,7 +544,7 @@ TEST(AttrValue, FormatIsDollarArguments)
         int32_t ac = 0;
         t_atom *av = nullptr;
         object_method(c.attribute, gensym("getformat"), &wide, &ac, &av);
-        EXPECT_EQ(c.want, describe(std::vector<t_atom>(av, av + ac)));
+        EXPECT_EQ(c.want, typed_text(std::vector<t_atom>(av, av + ac)));
         sysmem_freeptr(av);
     }
     wide.count = 6;
@@ -563,12 +566,12 @@ struct TextCase {
 TEST(AttrValue, TextOfTheValue)
 {
     const TextCase cases[] = {
-        {"symbol", {asym("hello")}, 0, 3, "hel ...", 8},
-        {"symbol", {asym("hello")}, 0, 0, "hello", 6},
-        {"float64", {afloat(2.5)}, 0, 0, "2.5", 4},
-        {"long", {along(1), along(2), along(3), along(4)}, 2, 0, "1 2 ...", 8},
-        {"atom", {asym("a"), asym("b"), asym("c")}, 2, 0, "a b c", 6},
-        {"symbol", {asym("h\xc3\xa9llo")}, 0, 2, "h\xc3\xa9 ...", 8},
+        {"symbol", {sym_atom("hello")}, 0, 3, "hel ...", 8},
+        {"symbol", {sym_atom("hello")}, 0, 0, "hello", 6},
+        {"float64", {float_atom(2.5)}, 0, 0, "2.5", 4},
+        {"long", {long_atom(1), long_atom(2), long_atom(3), long_atom(4)}, 2, 0, "1 2 ...", 8},
+        {"atom", {sym_atom("a"), sym_atom("b"), sym_atom("c")}, 2, 0, "a b c", 6},
+        {"symbol", {sym_atom("h\xc3\xa9llo")}, 0, 2, "h\xc3\xa9 ...", 8},
     };
     for (const TextCase &c : cases) {
         SCOPED_TRACE(c.want);
@@ -590,7 +593,7 @@ TEST(AttrValue, TextOfTheValue)
 
 TEST(AttrValue, TextIntoTheCallersBuffer)
 {
-    t_atom value = asym("hello");
+    t_atom value = sym_atom("hello");
     Owned<t_object> attribute(attribute_new_atoms("t", gensym("symbol"), 0, 1, &value));
     char buffer[6] = "xxxxx";
     char *text = buffer;

@@ -8,6 +8,7 @@
 
 #include "kernel/object/class_internal.h"
 #include "kernel/object/liveobject.h"
+#include "support/atoms.h"
 #include "support/console_capture.h"
 #include "zol_atom.h"
 #include "zol_oldclass.h"
@@ -130,22 +131,8 @@ protected:
     }
     void TearDown() override { object_free(x); }
 
-    // Sends a message typed from a short description: "5" an int, "2.5f" a float, else a symbol.
-    void send(const char *selector, std::vector<std::string> words)
+    void send(const char *selector, std::vector<t_atom> atoms)
     {
-        std::vector<t_atom> atoms(words.size());
-        for (size_t i = 0; i < words.size(); ++i) {
-            const std::string &w = words[i];
-            char *end = nullptr;
-            long long n = std::strtoll(w.c_str(), &end, 10);
-            if (!w.empty() && *end == '\0') {
-                atom_setlong(&atoms[i], n);
-            } else if (!w.empty() && w.back() == 'f') {
-                atom_setfloat(&atoms[i], std::strtod(w.c_str(), nullptr));
-            } else {
-                atom_setsym(&atoms[i], gensym(w.c_str()));
-            }
-        }
         typedmess(&x->ob, gensym(selector), static_cast<int32_t>(atoms.size()), atoms.data());
     }
 
@@ -156,32 +143,32 @@ TEST_F(Dispatch, ConversionTable)
 {
     struct Case {
         const char *selector;
-        std::vector<std::string> atoms;
+        std::vector<t_atom> atoms;
         std::vector<std::string> want_calls;
         std::string want_line;  // the one console line expected, or empty
     };
     const Case cases[] = {
-        {"int", {"2.9f"}, {"int 2"}, ""},
-        {"int", {"-2.9f"}, {"int -2"}, ""},
-        {"int", {"#1"}, {"int 0"}, ""},
-        {"float", {"3"}, {"float 3"}, ""},
-        {"float", {"#x"}, {"float 0"}, ""},
-        {"three", {"4"}, {"three 4 0 ''"}, ""},
-        {"three", {"4", "5", "z"}, {"three 4 5 'z'"}, ""},
-        {"mixed", {"1.5f", "q", "2"}, {"mixed 1.5 q 2"}, ""},
-        {"int", {"1", "2"}, {"int 1"},
+        {"int", atom_list({2.9}), {"int 2"}, ""},
+        {"int", atom_list({-2.9}), {"int -2"}, ""},
+        {"int", atom_list({"#1"}), {"int 0"}, ""},
+        {"float", atom_list({3}), {"float 3"}, ""},
+        {"float", atom_list({"#x"}), {"float 0"}, ""},
+        {"three", atom_list({4}), {"three 4 0 ''"}, ""},
+        {"three", atom_list({4, 5, "z"}), {"three 4 5 'z'"}, ""},
+        {"mixed", atom_list({1.5, "q", 2}), {"mixed 1.5 q 2"}, ""},
+        {"int", atom_list({1, 2}), {"int 1"},
          "dispatchtest_receiver: extra arguments for message \"int\""},
-        {"two", {"1"}, {}, "missing arguments for message \"two\""},
-        {"int", {"abc"}, {}, "bad arguments for message \"int\""},
-        {"five", {"1", "2", "3", "4", "5"}, {"five 15"}, ""},
-        {"seven", {"1", "2", "3", "4", "5", "6", "7"}, {"seven 1234567"}, ""},
-        {"fourf", {"0.5f", "1", "1.5f", "2"}, {"fourf 0.5 1 1.5 2"}, ""},
-        {"fivef", {"1", "2", "3", "4", "5.5f"}, {}, "fivef: 135441: unknown argument combination"},
-        {"nosuch", {"1", "2"}, {"anything nosuch 2"}, ""},
+        {"two", atom_list({1}), {}, "missing arguments for message \"two\""},
+        {"int", atom_list({"abc"}), {}, "bad arguments for message \"int\""},
+        {"five", atom_list({1, 2, 3, 4, 5}), {"five 15"}, ""},
+        {"seven", atom_list({1, 2, 3, 4, 5, 6, 7}), {"seven 1234567"}, ""},
+        {"fourf", atom_list({0.5, 1, 1.5, 2}), {"fourf 0.5 1 1.5 2"}, ""},
+        {"fivef", atom_list({1, 2, 3, 4, 5.5}), {}, "fivef: 135441: unknown argument combination"},
+        {"nosuch", atom_list({1, 2}), {"anything nosuch 2"}, ""},
         {"cant", {}, {}, "missing arguments for message \"cant\""},
-        {"mixed", {"1.5f", "2", "3"}, {}, "bad arguments for message \"mixed\""},
-        {"object", {"2"}, {}, "bad arguments for message \"object\""},
-        {"float", {"abc"}, {}, "bad arguments for message \"float\""},
+        {"mixed", atom_list({1.5, 2, 3}), {}, "bad arguments for message \"mixed\""},
+        {"object", atom_list({2}), {}, "bad arguments for message \"object\""},
+        {"float", atom_list({"abc"}), {}, "bad arguments for message \"float\""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.selector);
@@ -202,7 +189,7 @@ TEST_F(Dispatch, ConversionTable)
 TEST_F(Dispatch, CodeOnlyMethodRefusesAtoms)
 {
     ConsoleCapture capture;
-    send("cant", {"1"});
+    send("cant", {long_atom(1)});
     EXPECT_TRUE(calls.empty());
     EXPECT_EQ(1u, capture.count("unknown message argument type"));
     EXPECT_EQ(1u, capture.count("bad arguments for message \"cant\""));
@@ -213,12 +200,12 @@ TEST_F(Dispatch, ObjectArgumentsComeFromBoundSymbols)
     Receiver *other = static_cast<Receiver *>(object_alloc(receiver_class()));
     t_symbol *bound = gensym("dispatchtest_bound");
     bound->s_thing = &other->ob;
-    send("object", {"dispatchtest_bound"});
+    send("object", {sym_atom("dispatchtest_bound")});
     EXPECT_EQ(std::vector<std::string>{"object dispatchtest_receiver"}, calls);
     bound->s_thing = nullptr;
 
     ConsoleCapture capture;
-    send("object", {"dispatchtest_bound"});
+    send("object", {sym_atom("dispatchtest_bound")});
     EXPECT_EQ(1u, capture.count("dispatchtest_bound: no such object"));
     object_free(other);
 }
@@ -229,7 +216,7 @@ TEST_F(Dispatch, ObjectArgumentBoundToGarbageIsRefused)
     t_symbol *bound = gensym("dispatchtest_garbage");
     bound->s_thing = &not_an_object;
     ConsoleCapture capture;
-    send("object", {"dispatchtest_garbage"});
+    send("object", {sym_atom("dispatchtest_garbage")});
     bound->s_thing = nullptr;
     EXPECT_TRUE(calls.empty());
     std::vector<CapturedLine> lines = capture.lines();

@@ -729,17 +729,6 @@ t_class *arguments_patcher_class()
     return c;
 }
 
-std::vector<t_atom> symbols(std::initializer_list<const char *> names)
-{
-    std::vector<t_atom> atoms;
-    for (const char *name : names) {
-        t_atom a;
-        atom_setsym(&a, gensym(name));
-        atoms.push_back(a);
-    }
-    return atoms;
-}
-
 TEST_F(Obex, PlaceholdersTakeThePatcherArguments)
 {
     auto *patcher = static_cast<ArgumentsPatcher *>(object_alloc(arguments_patcher_class()));
@@ -757,25 +746,25 @@ TEST_F(Obex, PlaceholdersTakeThePatcherArguments)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<t_atom> atoms = symbols({"#1", "#2", "#3", "#1-x", "$1", "#x"});
+        std::vector<t_atom> atoms = atom_list({"#1", "#2", "#3", "#1-x", "$1", "#x"});
         EXPECT_EQ(ZOL_ERR_NONE, object_replaceargs(x, static_cast<int32_t>(atoms.size()),
                                                    atoms.data(), c.placeholder, c.keep));
-        EXPECT_EQ(c.want, describe(atoms));
+        EXPECT_EQ(c.want, typed_text(atoms));
     }
 
     // A patcher with no arguments resolves every placeholder all the same.
     patcher->argument_count = 0;
-    std::vector<t_atom> atoms = symbols({"#1", "plain"});
+    std::vector<t_atom> atoms = atom_list({"#1", "plain"});
     EXPECT_EQ(ZOL_ERR_NONE, object_replaceargs(x, 2, atoms.data(), '#', 0));
-    EXPECT_EQ("i:0 s:plain", describe(atoms));
+    EXPECT_EQ("i:0 s:plain", typed_text(atoms));
 
     // Without a patcher nothing changes.
     t_object *orphan = make(instance_class());
-    atoms = symbols({"#1"});
+    atoms = atom_list({"#1"});
     EXPECT_EQ(ZOL_ERR_GENERIC, object_replaceargs(orphan, 1, atoms.data(), '#', 0));
     EXPECT_EQ(ZOL_ERR_GENERIC, object_replaceargs(nullptr, 1, atoms.data(), '#', 0));
     EXPECT_EQ(ZOL_ERR_GENERIC, object_replaceargs(fake(3), 1, atoms.data(), '#', 0));
-    EXPECT_EQ("s:#1", describe(atoms));
+    EXPECT_EQ("s:#1", typed_text(atoms));
     freeobject(orphan);
     freeobject(x);
     freeobject(&patcher->ob);
@@ -789,7 +778,7 @@ TEST_F(Obex, EnumerationEntries)
     EXPECT_EQ(ZOL_ERR_GENERIC, object_enumenabled_get(x, gensym("modes"), &count, &got));
     EXPECT_EQ(nullptr, got);
 
-    std::vector<t_atom> modes = symbols({"off", "slow", "fast"});
+    std::vector<t_atom> modes = atom_list({"off", "slow", "fast"});
     EXPECT_EQ(ZOL_ERR_NONE, object_enumenabled_append(x, gensym("modes"), 3, modes.data()));
     t_object *table = nullptr;
     ASSERT_EQ(ZOL_ERR_NONE, object_obex_lookup(x, gensym("enumenabled"), &table));
@@ -797,7 +786,7 @@ TEST_F(Obex, EnumerationEntries)
 
     ASSERT_EQ(ZOL_ERR_NONE, object_enumenabled_get(x, gensym("modes"), &count, &got));
     ASSERT_EQ(3, count);
-    EXPECT_EQ("s:off s:slow s:fast", describe(std::vector<t_atom>(got, got + count)));
+    EXPECT_EQ("s:off s:slow s:fast", typed_text(std::vector<t_atom>(got, got + count)));
     sysmem_freeptr(got);
 
     // Into the caller's array, up to its size.
@@ -806,16 +795,16 @@ TEST_F(Obex, EnumerationEntries)
     got = room;
     ASSERT_EQ(ZOL_ERR_NONE, object_enumenabled_get(x, gensym("modes"), &count, &got));
     EXPECT_EQ(room, got);
-    EXPECT_EQ("s:off s:slow", describe(std::vector<t_atom>(room, room + count)));
+    EXPECT_EQ("s:off s:slow", typed_text(std::vector<t_atom>(room, room + count)));
 
     // A second key keeps the first; appending a key again replaces its atoms.
-    std::vector<t_atom> other = symbols({"x"});
+    std::vector<t_atom> other = atom_list({"x"});
     EXPECT_EQ(ZOL_ERR_NONE, object_enumenabled_append(x, gensym("other"), 1, other.data()));
     EXPECT_EQ(ZOL_ERR_NONE, object_enumenabled_append(x, gensym("modes"), 1, modes.data()));
     count = 0;
     got = nullptr;
     ASSERT_EQ(ZOL_ERR_NONE, object_enumenabled_get(x, gensym("modes"), &count, &got));
-    EXPECT_EQ("s:off", describe(std::vector<t_atom>(got, got + count)));
+    EXPECT_EQ("s:off", typed_text(std::vector<t_atom>(got, got + count)));
     sysmem_freeptr(got);
     count = 0;
     got = nullptr;

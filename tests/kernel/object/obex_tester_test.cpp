@@ -239,7 +239,7 @@ std::string attribute_value(void *x, const char *name)
     int32_t count = 0;
     t_atom *atoms = nullptr;
     if (object_attr_getvalueof(x, gensym(name), &count, &atoms) != ZOL_ERR_NONE) return "(none)";
-    std::string text = describe(std::vector<t_atom>(atoms, atoms + count));
+    std::string text = typed_text(std::vector<t_atom>(atoms, atoms + count));
     sysmem_freeptr(atoms);
     return text;
 }

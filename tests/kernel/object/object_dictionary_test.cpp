@@ -76,7 +76,7 @@ void *shaped_new(t_symbol *s, int32_t ac, t_atom *av) noexcept
             int32_t n = 0;
             dictionary_getatoms(last_made.d, keys[i], &n, &atoms);
             std::vector<t_atom> values(atoms, atoms + n);
-            entries.push_back(std::string(keys[i]->s_name) + "=" + describe(values));
+            entries.push_back(std::string(keys[i]->s_name) + "=" + typed_text(values));
         }
         if (keys) dictionary_freekeys(last_made.d, count, keys);
         std::sort(entries.begin(), entries.end());  // the prototype's order is the class's
@@ -325,8 +325,8 @@ TEST_F(ObjectDictionary, AddedDefaultsFillOnlyMissingKeys)
     t_dictionary *d = dictionary_new();
     dictionary_appendlong(d, gensym("speed"), 9);
     EXPECT_EQ(ZOL_ERR_NONE, object_dictionary_addprototypedefaults(d, shaped_class()));
-    EXPECT_EQ("i:9", describe(atoms_of(d, "speed")));
-    EXPECT_EQ("f:0.5", describe(atoms_of(d, "gain")));
+    EXPECT_EQ("i:9", typed_text(atoms_of(d, "speed")));
+    EXPECT_EQ("f:0.5", typed_text(atoms_of(d, "gain")));
 
     // The patcher being built may keep its own prototype for the class.
     t_dictionary *override_ = dictionary_new();
@@ -337,8 +337,8 @@ TEST_F(ObjectDictionary, AddedDefaultsFillOnlyMissingKeys)
     t_dictionary *other = dictionary_new();
     object_dictionary_addprototypedefaults(other, shaped_class());
     EXPECT_EQ(shaped_class(), patcher->asked);
-    EXPECT_EQ("s:slow", describe(atoms_of(other, "mode")));
-    EXPECT_EQ("i:1", describe(atoms_of(other, "speed")));
+    EXPECT_EQ("s:slow", typed_text(atoms_of(other, "mode")));
+    EXPECT_EQ("i:1", typed_text(atoms_of(other, "speed")));
     EXPECT_EQ(0, dictionary_hasentry(other, gensym("gain")));
 
     EXPECT_EQ(ZOL_ERR_INVALID_PTR, object_dictionary_addprototypedefaults(nullptr, plain_class()));
@@ -421,7 +421,7 @@ std::string entries_text(const t_prototype_entries *entries)
     std::string text;
     for (int32_t i = 0; entries && i < entries->count; ++i)
         text += (text.empty() ? "" : " ") + std::string(entries->keys[i]->s_name) + "=" +
-                describe(std::vector<t_atom>(entries->values + i, entries->values + i + 1));
+                typed_text(std::vector<t_atom>(entries->values + i, entries->values + i + 1));
     return text;
 }
 
@@ -436,7 +436,7 @@ std::string dictionary_text(t_dictionary *d)
         t_atom value;
         dictionary_getatom(d, keys[i], &value);
         text += (text.empty() ? "" : " ") + std::string(keys[i]->s_name) + "=" +
-                describe(std::vector<t_atom>{value});
+                typed_text(std::vector<t_atom>{value});
     }
     if (keys) dictionary_freekeys(d, count, keys);
     return text;
@@ -521,7 +521,7 @@ TEST_F(ObjectDictionary, EachPatcherClassAnswersForItsOwnObjects)
         gensym("#P")->s_thing = &c.patcher->ob;
         t_dictionary *d = dictionary_new();
         object_dictionary_addprototypedefaults(d, shaped_class());
-        EXPECT_EQ(c.want, describe(atoms_of(d, "mode")));
+        EXPECT_EQ(c.want, typed_text(atoms_of(d, "mode")));
         object_free(d);
     }
     object_free(changing);
@@ -535,7 +535,7 @@ TEST_F(ObjectDictionary, FromNewArgsSources)
     t_dictionary *d = object_dictionary_fromnewargs(nullptr, shaped_class(), 0, nullptr, 0, &owned);
     ASSERT_NE(nullptr, d);
     EXPECT_EQ(1, owned);
-    EXPECT_EQ("i:5", describe(atoms_of(d, "speed")));
+    EXPECT_EQ("i:5", typed_text(atoms_of(d, "speed")));
     EXPECT_EQ(0, dictionary_hasentry(d, gensym("#P")));
     object_free(d);
 
@@ -559,7 +559,7 @@ TEST_F(ObjectDictionary, FromNewArgsSources)
     ASSERT_NE(nullptr, d);
     EXPECT_NE(override_, d);
     EXPECT_EQ(1, owned);
-    EXPECT_EQ("i:12", describe(atoms_of(d, "speed")));
+    EXPECT_EQ("i:12", typed_text(atoms_of(d, "speed")));
     EXPECT_EQ(0, dictionary_hasentry(d, gensym("gain")));
     object_free(d);
     object_free(patcher);
@@ -572,8 +572,8 @@ TEST_F(ObjectDictionary, FromNewArgsSources)
     d = object_dictionary_fromnewargs(nullptr, shaped_class(), 1, &arg, 0, &owned);
     EXPECT_EQ(given, d);
     EXPECT_EQ(0, owned);
-    EXPECT_EQ("s:given", describe(atoms_of(given, "mode")));
-    EXPECT_EQ("i:5", describe(atoms_of(given, "speed")));
+    EXPECT_EQ("s:given", typed_text(atoms_of(given, "mode")));
+    EXPECT_EQ("i:5", typed_text(atoms_of(given, "speed")));
     EXPECT_EQ(nullptr, last_stdargs.d);  // the dictionary atom is no argument of its own
     object_free(given);
 
@@ -609,9 +609,9 @@ TEST_F(ObjectDictionary, ArgumentsGoThroughStdargsAndAttributeArguments)
         EXPECT_EQ(d, last_stdargs.d);
         EXPECT_EQ(c.c->c_sym, last_stdargs.classname);
         EXPECT_EQ(c.count, last_stdargs.count);
-        EXPECT_EQ("s:loud", describe(atoms_of(d, "mode")));
-        EXPECT_EQ("i:40", describe(atoms_of(d, "speed")));
-        EXPECT_EQ("f:0.5", describe(atoms_of(d, "gain")));
+        EXPECT_EQ("s:loud", typed_text(atoms_of(d, "mode")));
+        EXPECT_EQ("i:40", typed_text(atoms_of(d, "speed")));
+        EXPECT_EQ("f:0.5", typed_text(atoms_of(d, "gain")));
         object_free(d);
     }
     // Without "stdargs" the attribute arguments still arrive.
@@ -619,7 +619,7 @@ TEST_F(ObjectDictionary, ArgumentsGoThroughStdargsAndAttributeArguments)
     t_dictionary *d = object_dictionary_fromnewargs(nullptr, shaped_ui_class(), 6, speed_args, 0,
                                                     &owned);
     ASSERT_NE(nullptr, d);
-    EXPECT_EQ("i:40", describe(atoms_of(d, "speed")));
+    EXPECT_EQ("i:40", typed_text(atoms_of(d, "speed")));
     EXPECT_EQ(0, dictionary_hasentry(d, gensym("stdargs_count")));
     object_free(d);
 }
@@ -757,7 +757,7 @@ TEST_F(ObjectDictionary, PrototypeTakesEachDeclaredDefault)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.key);
-        EXPECT_EQ(c.want, describe(atoms_of(prototype, c.key)));
+        EXPECT_EQ(c.want, typed_text(atoms_of(prototype, c.key)));
         EXPECT_EQ(c.list ? 1 : 0, dictionary_entryisatomarray(prototype, gensym(c.key)));
     }
     // An object value is the prototype's own clone.
@@ -794,7 +794,7 @@ TEST_F(ObjectDictionary, BuildingRegistersDefaultNamesWithTheObjectDefaults)
     }
     std::sort(names.begin(), names.end());
     EXPECT_EQ((std::vector<std::string>{"named", "older"}), names);
-    EXPECT_EQ("i:5", describe(atoms_of(prototype_of(c), "single")));  // built again, same
+    EXPECT_EQ("i:5", typed_text(atoms_of(prototype_of(c), "single")));  // built again, same
 
     EXPECT_EQ(ZOL_ERR_INVALID_PTR, class_buildprototype(nullptr));
     EXPECT_EQ(ZOL_ERR_NONE, class_buildprototype(plain_class()));  // no attributes
@@ -841,11 +841,11 @@ TEST_F(ObjectDictionary, RestoredOldDocumentsGetLegacyDefaults)
         dictionary_appendlong(d, gensym("single"), 40);
         EXPECT_EQ(ZOL_ERR_NONE, object_dictionary_addprototypedefaults(d, named_class()));
         restoring->s_thing = was;
-        EXPECT_EQ(c.older, describe(atoms_of(d, "older")));
-        EXPECT_EQ(c.pair, describe(atoms_of(d, "olderpair")));
+        EXPECT_EQ(c.older, typed_text(atoms_of(d, "older")));
+        EXPECT_EQ(c.pair, typed_text(atoms_of(d, "olderpair")));
         EXPECT_EQ(c.pair_list ? 1 : 0, dictionary_entryisatomarray(d, gensym("olderpair")));
-        EXPECT_EQ("i:40", describe(atoms_of(d, "single")));  // given at creation: kept
-        EXPECT_EQ("f:0.25 f:0.5", describe(atoms_of(d, "named")));
+        EXPECT_EQ("i:40", typed_text(atoms_of(d, "single")));  // given at creation: kept
+        EXPECT_EQ("f:0.25 f:0.5", typed_text(atoms_of(d, "named")));
         object_free(d);
         object_free(document);
     }
@@ -866,7 +866,7 @@ TEST_F(ObjectDictionary, NotedRestoresNestAndAnswerForTheirOwnDocument)
         restoring->s_thing = reinterpret_cast<t_object *>(bound);
         t_dictionary *d = dictionary_new();
         object_dictionary_addprototypedefaults(d, named_class());
-        std::string older = describe(atoms_of(d, "older"));
+        std::string older = typed_text(atoms_of(d, "older"));
         object_free(d);
         return older;
     };
@@ -946,13 +946,13 @@ TEST_F(ObjectDictionary, CopiedObjectsAreClonesAndTheUnclonableBecomeNull)
     t_object *copy = nullptr;
     ASSERT_EQ(ZOL_ERR_NONE, dictionary_getdictionary(d, gensym("held"), &copy));
     EXPECT_NE(reinterpret_cast<t_object *>(held), copy);
-    EXPECT_EQ("i:3", describe(atoms_of(reinterpret_cast<t_dictionary *>(copy), "inside")));
-    EXPECT_EQ("i:2", describe(atoms_of(d, "after")));  // creation went on
+    EXPECT_EQ("i:3", typed_text(atoms_of(reinterpret_cast<t_dictionary *>(copy), "inside")));
+    EXPECT_EQ("i:2", typed_text(atoms_of(d, "after")));  // creation went on
     t_atom held_list;
     ASSERT_EQ(ZOL_ERR_NONE, dictionary_getatom(d, gensym("corner"), &held_list));
     ASSERT_TRUE(atomisatomarray(&held_list));
     EXPECT_NE(reinterpret_cast<t_object *>(list), atom_getobj(&held_list));  // a list of its own
-    EXPECT_EQ("f:1.5 i:4", describe(atoms_of(d, "corner")));
+    EXPECT_EQ("f:1.5 i:4", typed_text(atoms_of(d, "corner")));
     t_object *named = nullptr;
     ASSERT_EQ(ZOL_ERR_NONE, dictionary_getobject(d, gensym("#P"), &named));
     EXPECT_EQ(&patcher->ob, named);  // the patcher itself, not a copy
@@ -971,8 +971,8 @@ TEST_F(ObjectDictionary, FilledDefaultsAreTheMissingOnesCopied)
     dictionary_appendlong(d, gensym("single"), 40);
     object_dictionary_filldefaults(d, prototype);
     EXPECT_EQ(held, dictionary_getentrycount(d));
-    EXPECT_EQ("i:40", describe(atoms_of(d, "single")));  // given: kept
-    EXPECT_EQ("i:1 i:2 i:3", describe(atoms_of(d, "several")));
+    EXPECT_EQ("i:40", typed_text(atoms_of(d, "single")));  // given: kept
+    EXPECT_EQ("i:1 i:2 i:3", typed_text(atoms_of(d, "several")));
     t_object *mine = nullptr, *theirs = nullptr;
     ASSERT_EQ(ZOL_ERR_NONE, dictionary_getobject(d, gensym("holder"), &mine));
     ASSERT_EQ(ZOL_ERR_NONE, dictionary_getobject(prototype, gensym("holder"), &theirs));

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -14,6 +13,7 @@
 
 #include "kernel/object/post_internal.h"
 #include "support/queue_fixture.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -43,10 +43,7 @@ protected:
     }
     std::string written()
     {
-        std::ifstream in(path);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
+        return file_contents(path);
     }
     static void from_thread(const char *text)
     {

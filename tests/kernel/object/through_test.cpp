@@ -13,6 +13,7 @@
 #include "kernel/object/method_cast.h"
 #include "kernel/object/through_internal.h"
 #include "kernel/sched/scheduler_internal.h"
+#include "support/atoms.h"
 #include "support/console_capture.h"
 #include "support/test_class.h"
 #include "zol_atom.h"
@@ -25,13 +26,6 @@ struct Receiver {
     t_object ob;
     std::vector<std::string> *log;  /* owned by the test */
 };
-
-std::string atoms_text(int32_t ac, t_atom *av)
-{
-    std::string text;
-    for (int32_t i = 0; i < ac; ++i) text += std::string(" ") + atom_string(av + i);
-    return text;
-}
 
 void note(Receiver *x, const std::string &what)
 {
@@ -51,13 +45,13 @@ void *receiver_float(Receiver *x, double f)
 }
 void *receiver_anything(Receiver *x, t_symbol *s, int32_t ac, t_atom *av)
 {
-    note(x, s->s_name + atoms_text(ac, av));
+    note(x, message_words(s, ac, av));
     return nullptr;
 }
 void *receiver_handlesend(Receiver *x, t_symbol *name, t_symbol *s, t_ptr_int ac, t_atom *av)
 {
-    note(x, std::string("handlesend ") + name->s_name + " " + s->s_name +
-                atoms_text(static_cast<int32_t>(ac), av));
+    note(x, std::string("handlesend ") + name->s_name + " " +
+                message_words(s, static_cast<int32_t>(ac), av));
     return nullptr;
 }
 

@@ -26,7 +26,7 @@ std::string value_of(t_object *attribute)
     int32_t ac = 0;
     t_atom *av = nullptr;
     object_method(attribute, sym("get"), nullptr, &ac, &av);
-    std::string text = describe(std::vector<t_atom>(av, av + (av ? ac : 0)));
+    std::string text = typed_text(std::vector<t_atom>(av, av + (av ? ac : 0)));
     sysmem_freeptr(av);
     return text;
 }
@@ -60,7 +60,7 @@ TEST(TypedAttr, AttributeFromEverySource)
     Owned<Holder> holder = make_holder();
     holder->l = 42;
     t_binbuf *b = binbuf_new();
-    t_atom parts[] = {along(4), asym("x")};
+    t_atom parts[] = {long_atom(4), sym_atom("x")};
     binbuf_insert(b, nullptr, 2, parts);
     struct Case {
         const char *what;
@@ -71,7 +71,7 @@ TEST(TypedAttr, AttributeFromEverySource)
         {"format", attribute_new_format("a", sym("atom"), 0, "lfs", 3, 1.5, sym("k")),
          "i:3 f:1.5 s:k"},
         {"parse", attribute_new_parse("a", sym("atom"), 0, "7 eight 9.5"), "i:7 s:eight f:9.5"},
-        {"binbuf", attribute_new_binbuf("a", sym("atom"), 0, b), "i:4 s:x t10"},  // ";" ends it
+        {"binbuf", attribute_new_binbuf("a", sym("atom"), 0, b), "i:4 s:x ;"},  // ";" ends it
         {"attrval", attribute_new_attrval("a", sym("long"), 0, sym("l"), &holder->ob), "i:42"},
         {"empty symbol", attribute_new_parse("a", sym("symbol"), 0, ""), "s:"},
     };
@@ -92,9 +92,9 @@ TEST(TypedAttr, DeclaredOnObjectsAndClasses)
     EXPECT_EQ(9, object_attr_getlong(x.get(), sym("mine")));
     EXPECT_EQ(ZOL_ERR_NONE, object_addattr_parse(x.get(), "other", sym("symbol"), 0, "word"));
     EXPECT_EQ(sym("word"), object_attr_getsym(x.get(), sym("other")));
-    t_atom two[] = {along(1), along(2)};
+    t_atom two[] = {long_atom(1), long_atom(2)};
     EXPECT_EQ(ZOL_ERR_NONE, object_addattr_atoms(x.get(), "pair", sym("long"), 0, 2, two));
-    EXPECT_EQ("i:1 i:2", describe(read_value(x.get(), "pair")));
+    EXPECT_EQ("i:1 i:2", typed_text(read_value(x.get(), "pair")));
 
     // Attributes of attributes: the class one is shared, the object one private.
     EXPECT_EQ(ZOL_ERR_NONE, class_attr_addattr_parse(decl_class(), "level", "label",
@@ -156,14 +156,14 @@ TEST(TypedAttr, FormatWordLimits)
         }
         ASSERT_EQ(ZOL_ERR_NONE, result);
         t_object *holder = c.limited ? object_attr_get(x.get(), sym("level")) : &x->ob;
-        EXPECT_EQ(c.want, describe(read_value(holder, "range")));
+        EXPECT_EQ(c.want, typed_text(read_value(holder, "range")));
     }
     Owned<Decl> x = make_decl();
     ASSERT_EQ(ZOL_ERR_NONE, object_attr_addattr_format(x.get(), "level", "range", sym("long"),
                                                        0, "lllllllX", 1, 2, 3, 4, 5, 6, 7, 3,
                                                        three));
     EXPECT_EQ("i:1 i:2 i:3 i:4 i:5 i:6 i:7",
-              describe(read_value(object_attr_get(x.get(), sym("level")), "range")));
+              typed_text(read_value(object_attr_get(x.get(), sym("level")), "range")));
 }
 
 class PostSym : public queue_fixture::QueueTest {};

@@ -13,6 +13,7 @@
 
 #include "kernel/sched/async_internal.h"
 #include "kernel/sched/thread_gates.h"
+#include "support/temp_folder.h"
 #include "zol_async.h"
 #include "zol_systhread.h"
 
@@ -138,9 +139,7 @@ TEST_F(AsyncFileTest, WriteAndEndOfFile)
     EXPECT_EQ(9, end);
     EXPECT_NE(ZOL_ERR_NONE, asyncfile_seteof(handle, -1));
     EXPECT_EQ(ZOL_ERR_NONE, asyncfile_close(handle));
-    std::ifstream in(path, std::ios::binary);
-    std::string contents((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(std::string("\0\0\0\0hello", 9), contents);
+    EXPECT_EQ(std::string("\0\0\0\0hello", 9), file_contents(path));
 }
 
 TEST_F(AsyncFileTest, BadArgumentsAndMissingFiles)

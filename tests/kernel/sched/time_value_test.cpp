@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "kernel/object/method_cast.h"
 #include "kernel/object/object_heap.h"
 #include "kernel/sched/itm_internal.h"
+#include "support/atoms.h"
 #include "support/clock_fixture.h"
 #include "support/console_capture.h"
 #include "support/side_by_side.h"
@@ -27,27 +27,6 @@
 namespace {
 
 using clock_fixture::ClockTest;
-
-std::string text_of(int32_t ac, t_atom *av)
-{
-    std::string text;
-    for (int32_t i = 0; i < ac; ++i) text += (i ? " " : "") + std::string(atom_string(av + i));
-    return text;
-}
-
-std::vector<t_atom> atoms(std::initializer_list<const char *> words)
-{
-    std::vector<t_atom> out;
-    for (const char *w : words) {
-        t_atom a;
-        char *end = nullptr;
-        double f = std::strtod(w, &end);
-        if (end && *end == 0 && end != w) atom_setfloat(&a, f);
-        else atom_setsym(&a, gensym(w));
-        out.push_back(a);
-    }
-    return out;
-}
 
 struct Keeper {
     Keeper() : x(itm_new(gensym("tst_time_parse_keeper"), nullptr, nullptr)) { itm_reference(x); }
@@ -63,32 +42,32 @@ TEST(TimeParse, ValuesInEveryForm)
         double ticks; double ms; const char *unit; bool bbu;
     };
     const Case cases[] = {
-        {atoms({"4n"}), 0, 0, 480, 0, "notevalues", false},
-        {atoms({"0:1:30.250"}), 0, 0, 0, 90250, "hh:mm:ss", false},
-        {atoms({"1:00:00.5"}), 0, 0, 0, 3600005, "hh:mm:ss", false},
-        {atoms({"2.1.0"}), ZOL_TIME_LOCATION, 0, 1920, 0, "bbu", true},
-        {atoms({"2.1.0"}), 0, 0, 4320, 0, "bbu", true},
-        {atoms({"1", "2", "3", "ms"}), 0, 0, 0, 3723000, "ms", false},
-        {atoms({"1", "2", "3"}), 0, 0, 2883, 0, "bars.beats.units", true},
-        {atoms({"1", "2", "3"}), ZOL_TIME_LOCATION, 0, 483, 0, "bars.beats.units", true},
-        {atoms({"500", "ms"}), ZOL_TIME_TICKSONLY, 0, 480, 0, "ticks", false},
-        {atoms({"480", "ticks"}), ZOL_TIME_FIXEDONLY, 0, 0, 500, "ms", false},
-        {atoms({"4", "hz"}), 0, 0, 0, 250, "hz", false},
-        {atoms({"0", "hz"}), ZOL_TIME_TICKSONLY, 0, 0, 0, "ticks", false},
-        {atoms({"0", "hz"}), ZOL_TIME_FIXEDONLY, 0, 0, 0, "hz", false},
-        {atoms({"0", "hz"}), 0, 0, 0, 0, "hz", false},  // no infinite period
-        {atoms({"-5", "ms"}), ZOL_TIME_POSITIVE, 0, 0, 0, "ms", false},
-        {atoms({"250"}), ZOL_TIME_TICKSONLY, 0, 250, 0, "ticks", false},
-        {atoms({"250"}), 0, 0, 0, 250, "ms", false},
-        {atoms({"300", "notevalues"}), 0, 0, 320, 0, "notevalues", false},
-        {atoms({"2", "0", "ticks"}), 0, 0, 960, 0, "ticks", true},
-        {atoms({"abc"}), 0, -1, 0, 0, nullptr, false},
-        {atoms({"1", "foo", "2"}), 0, -1, 0, 0, nullptr, false},
+        {atom_list({"4n"}), 0, 0, 480, 0, "notevalues", false},
+        {atom_list({"0:1:30.250"}), 0, 0, 0, 90250, "hh:mm:ss", false},
+        {atom_list({"1:00:00.5"}), 0, 0, 0, 3600005, "hh:mm:ss", false},
+        {atom_list({"2.1.0"}), ZOL_TIME_LOCATION, 0, 1920, 0, "bbu", true},
+        {atom_list({"2.1.0"}), 0, 0, 4320, 0, "bbu", true},
+        {atom_list({1.0, 2.0, 3.0, "ms"}), 0, 0, 0, 3723000, "ms", false},
+        {atom_list({1.0, 2.0, 3.0}), 0, 0, 2883, 0, "bars.beats.units", true},
+        {atom_list({1.0, 2.0, 3.0}), ZOL_TIME_LOCATION, 0, 483, 0, "bars.beats.units", true},
+        {atom_list({500.0, "ms"}), ZOL_TIME_TICKSONLY, 0, 480, 0, "ticks", false},
+        {atom_list({480.0, "ticks"}), ZOL_TIME_FIXEDONLY, 0, 0, 500, "ms", false},
+        {atom_list({4.0, "hz"}), 0, 0, 0, 250, "hz", false},
+        {atom_list({0.0, "hz"}), ZOL_TIME_TICKSONLY, 0, 0, 0, "ticks", false},
+        {atom_list({0.0, "hz"}), ZOL_TIME_FIXEDONLY, 0, 0, 0, "hz", false},
+        {atom_list({0.0, "hz"}), 0, 0, 0, 0, "hz", false},  // no infinite period
+        {atom_list({-5.0, "ms"}), ZOL_TIME_POSITIVE, 0, 0, 0, "ms", false},
+        {atom_list({250.0}), ZOL_TIME_TICKSONLY, 0, 250, 0, "ticks", false},
+        {atom_list({250.0}), 0, 0, 0, 250, "ms", false},
+        {atom_list({300.0, "notevalues"}), 0, 0, 320, 0, "notevalues", false},
+        {atom_list({2.0, 0.0, "ticks"}), 0, 0, 960, 0, "ticks", true},
+        {atom_list({"abc"}), 0, -1, 0, 0, nullptr, false},
+        {atom_list({1.0, "foo", 2.0}), 0, -1, 0, 0, nullptr, false},
         {{}, 0, -1, 0, 0, nullptr, false},
     };
     for (const Case &c : cases) {
         std::vector<t_atom> in = c.in;
-        SCOPED_TRACE(text_of(static_cast<int32_t>(in.size()), in.data()) + " flags " +
+        SCOPED_TRACE(atom_words(static_cast<int32_t>(in.size()), in.data()) + " flags " +
                      std::to_string(c.flags));
         double ticks = -1, ms = -1;
         t_symbol *unit = nullptr;
@@ -125,7 +104,7 @@ TEST(TimeParse, FormatsEachUnit)
         int32_t ac = 0;
         t_atom *av = nullptr;
         itm_format(k.x, c.ms, c.ticks, c.flags, gensym(c.unit), &ac, &av);
-        EXPECT_EQ(c.want, text_of(ac, av));
+        EXPECT_EQ(c.want, atom_words(ac, av));
         sysmem_freeptr(av);
     }
 }
@@ -206,9 +185,9 @@ protected:
         object_attr_setfloat(keeper, gensym("tempo"), 125.0);
         return o;
     }
-    void set(Owner *o, std::initializer_list<const char *> words)
+    void set(Owner *o, std::initializer_list<AtomValue> values)
     {
-        std::vector<t_atom> a = atoms(words);
+        std::vector<t_atom> a = atom_list(values);
         time_setvalue(o->interval, nullptr, static_cast<int32_t>(a.size()), a.data());
     }
     t_symbol *keeper_name = nullptr;
@@ -230,12 +209,12 @@ TEST_F(TimeValueTest, TransportSwitchesTheKeeper)
 TEST_F(TimeValueTest, AttributeReadsAndWritesTheValue)
 {
     Owner *o = owner(0);
-    std::vector<t_atom> in = atoms({"4n"});
+    std::vector<t_atom> in = atom_list({"4n"});
     EXPECT_EQ(ZOL_ERR_NONE, object_attr_setvalueof(o, gensym("interval"), 1, in.data()));
     int32_t ac = 0;
     t_atom *av = nullptr;
     object_attr_getvalueof(o, gensym("interval"), &ac, &av);
-    EXPECT_EQ("4n notevalues", text_of(ac, av));
+    EXPECT_EQ("4n notevalues", atom_words(ac, av));
     sysmem_freeptr(av);
     EXPECT_DOUBLE_EQ(480.0, time_getticks(o->interval));
     EXPECT_DOUBLE_EQ(480.0, time_getms(o->interval));  // 125 bpm
@@ -250,9 +229,9 @@ TEST_F(TimeValueTest, QuantizeMovesOntoTheGrid)
     auto *q_owner = static_cast<Owner *>(object_alloc(owner_class()));
     owners.push_back(q_owner);
     q_owner->interval = time_new(&q_owner->ob, gensym("interval"), nullptr, ZOL_TIME_TICKSONLY);
-    std::vector<t_atom> grid = atoms({"480", "ticks"});
+    std::vector<t_atom> grid = atom_list({480.0, "ticks"});
     time_setvalue(q_owner->interval, nullptr, 2, grid.data());
-    set(o, {"0", "ticks"});
+    set(o, {0.0, "ticks"});
     struct Case { double position; double want; };
     const Case cases[] = {{1000, 440}, {1200, 240}, {960, 0}};
     for (const Case &c : cases) {
@@ -268,7 +247,7 @@ TEST_F(TimeValueTest, SchedulesOnTheTempoClockWithAGrid)
     auto *q_owner = static_cast<Owner *>(object_alloc(owner_class()));
     owners.push_back(q_owner);
     q_owner->interval = time_new(&q_owner->ob, gensym("interval"), nullptr, 0);
-    std::vector<t_atom> grid = atoms({"4n"});
+    std::vector<t_atom> grid = atom_list({"4n"});
     time_setvalue(q_owner->interval, nullptr, 1, grid.data());
     set(o, {"4n"});
     itm_resume(keeper);
@@ -313,7 +292,7 @@ TEST_F(TimeValueTest, AbsolutePermanentValueFollowsTheTimeSignature)
 TEST_F(TimeValueTest, FixedUnitsUseTheKernelClock)
 {
     Owner *o = owner(ZOL_TIME_USECLOCK);
-    set(o, {"250", "ms"});
+    set(o, {250.0, "ms"});
     EXPECT_EQ(1, time_isfixedunit(o->interval));
     time_schedule(o->interval, nullptr);
     tick(base + 249);
@@ -329,7 +308,7 @@ TEST_F(TimeValueTest, FixedUnitsUseTheKernelClock)
 TEST_F(TimeValueTest, LimitCallsAtMostOncePerValue)
 {
     Owner *o = owner(ZOL_TIME_USECLOCK | ZOL_TIME_TICKSTEP);
-    set(o, {"100", "ms"});
+    set(o, {100.0, "ms"});
     time_schedule_limit(o->interval, nullptr);
     EXPECT_EQ(1, o->calls);  // at once
     tick(base + 10);
@@ -354,7 +333,7 @@ TEST_F(TimeValueTest, ResumeReleasesALimitWhoseClockTheHaltForgot)
     o->interval = time_new(&o->ob, gensym("interval"), as_method(owner_task),
                            ZOL_TIME_USECLOCK | ZOL_TIME_TICKSTEP);
     ASSERT_EQ(itm_getglobal(), time_getitm(o->interval));
-    set(o, {"100", "ms"});
+    set(o, {100.0, "ms"});
     time_schedule_limit(o->interval, nullptr);
     tick(base + 10);
     time_schedule_limit(o->interval, nullptr);  // held back for a clock at base + 100
@@ -372,7 +351,7 @@ TEST_F(TimeValueTest, ResumeReleasesALimitWhoseClockTheHaltForgot)
 TEST_F(TimeValueTest, ALimitAskedForFromTheValuesOwnTickOpensItsWindow)
 {
     Owner *o = owner(ZOL_TIME_USECLOCK | ZOL_TIME_TICKSTEP, as_method(limiting_task));
-    set(o, {"100", "ms"});
+    set(o, {100.0, "ms"});
     time_schedule_limit(o->interval, nullptr);
     EXPECT_EQ(1, o->calls);
     time_now(o->interval, nullptr);
@@ -425,11 +404,11 @@ TEST_F(TimeValueTest, SampleValuesFollowTheSampleRate)
 {
     Engine *e = engine_new(48000);
     Owner *o = owner(0);
-    set(o, {"1000", "samples"});
+    set(o, {1000.0, "samples"});
     int32_t ac = 0;
     t_atom *av = nullptr;
     object_attr_getvalueof(o, gensym("interval"), &ac, &av);
-    EXPECT_EQ("1000.00 samples", text_of(ac, av));
+    EXPECT_EQ("1000.00 samples", atom_words(ac, av));
     sysmem_freeptr(av);
     e->sr = 96000;
     EXPECT_NEAR(10.416666, time_getms(o->interval), 1e-5);
@@ -440,16 +419,16 @@ TEST_F(TimeValueTest, SampleValuesFollowTheSampleRate)
 // value is set in another unit, the rate no longer moves it.
 TEST_F(TimeValueTest, ScheduledLengthFollowsTheUnitOfTheValueNow)
 {
-    struct Case { const char *amount; const char *unit; double sr; double ms; };
+    struct Case { double amount; const char *unit; double sr; double ms; };
     const Case cases[] = {
-        {"4800", "samples", 48000, 100}, {"4800", "samples", 96000, 50},
-        {"30", "ms", 96000, 30},         {"30", "ms", 24000, 30},
-        {"4800", "samples", 24000, 200}, {"2", "hz", 48000, 500},
+        {4800, "samples", 48000, 100}, {4800, "samples", 96000, 50},
+        {30, "ms", 96000, 30},         {30, "ms", 24000, 30},
+        {4800, "samples", 24000, 200}, {2, "hz", 48000, 500},
     };
     Engine *e = engine_new(48000);
     Owner *o = owner(ZOL_TIME_USECLOCK);
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.amount) + " " + c.unit);
+        SCOPED_TRACE(std::to_string(c.amount) + " " + c.unit);
         e->sr = c.sr;
         set(o, {c.amount, c.unit});
         int32_t before = o->calls;
@@ -469,22 +448,22 @@ TEST_F(TimeValueTest, RepeatingTickFollowsTheUnitAndTheSampleRate)
 {
     Engine *e = engine_new(48000);
     Owner *o = owner(ZOL_TIME_USECLOCK | ZOL_TIME_TICKSTEP, as_method(repeating_task));
-    set(o, {"10", "ms"});
+    set(o, {10.0, "ms"});
     time_schedule(o->interval, nullptr);
-    struct Step { double at; const char *amount; const char *unit; double sr; int32_t calls; };
-    const Step steps[] = {
-        {10, nullptr, nullptr, 0, 1},     {20, "960", "samples", 0, 2},
-        {30, nullptr, nullptr, 0, 3},     {49, nullptr, nullptr, 0, 3},
-        {50, nullptr, nullptr, 96000, 4}, {69, nullptr, nullptr, 0, 4},
-        {70, nullptr, nullptr, 0, 5},     {79, nullptr, nullptr, 0, 5},
-        {80, "5", "ms", 0, 6},            {90, nullptr, nullptr, 0, 7},
-        {94, nullptr, nullptr, 0, 7},     {95, nullptr, nullptr, 0, 8},
+    struct Step { double at; double amount; const char *unit; double sr; int32_t calls; };
+    const Step steps[] = {  // a step with a unit sets a new value
+        {10, 0, nullptr, 0, 1},     {20, 960, "samples", 0, 2},
+        {30, 0, nullptr, 0, 3},     {49, 0, nullptr, 0, 3},
+        {50, 0, nullptr, 96000, 4}, {69, 0, nullptr, 0, 4},
+        {70, 0, nullptr, 0, 5},     {79, 0, nullptr, 0, 5},
+        {80, 5, "ms", 0, 6},        {90, 0, nullptr, 0, 7},
+        {94, 0, nullptr, 0, 7},     {95, 0, nullptr, 0, 8},
     };
     for (const Step &s : steps) {
         SCOPED_TRACE(s.at);
         tick(base + s.at);
         EXPECT_EQ(s.calls, o->calls);
-        if (s.amount) set(o, {s.amount, s.unit});
+        if (s.unit) set(o, {s.amount, s.unit});
         if (s.sr > 0) e->sr = s.sr;
     }
     object_free(e);
@@ -507,14 +486,14 @@ TEST_F(TimeValueTest, PositiveMinimumRefusesSmallerValues)
         SCOPED_TRACE(flags);
         Owner *o = owner(flags);
         EXPECT_EQ(gensym("time"), object_classname(o->interval));
-        std::vector<t_atom> minimum = atoms({"10", "ms"});
+        std::vector<t_atom> minimum = atom_list({10.0, "ms"});
         EXPECT_EQ(ZOL_ERR_NONE, object_attr_setvalueof(o->interval, gensym("positiveminimum"), 2,
                                                        minimum.data()));
-        set(o, {"20", "ms"});
+        set(o, {20.0, "ms"});
         EXPECT_DOUBLE_EQ(20.0, time_getms(o->interval));
-        set(o, {"5", "ms"});
+        set(o, {5.0, "ms"});
         EXPECT_DOUBLE_EQ(20.0, time_getms(o->interval));
-        set(o, {"8", "ticks"});  // 8 ticks at 125 bpm are 8 ms: below
+        set(o, {8.0, "ticks"});  // 8 ticks at 125 bpm are 8 ms: below
         EXPECT_DOUBLE_EQ(20.0, time_getms(o->interval));
         EXPECT_EQ(&o->ob, object_method(o->interval, gensym("getowner")));
     }

@@ -16,8 +16,8 @@
 
 #include "kernel/object/class_internal.h"
 #include "kernel/sched/queue_internal.h"
-#include "patcher/objects/message_fixture.h"
 #include "support/console_capture.h"
+#include "support/message_fixture.h"
 #include "zol_attr.h"
 #include "zol_classflags.h"
 #include "zol_dictionary.h"
@@ -249,11 +249,13 @@ protected:
     }
     static void connect(t_object *p, t_object *from, int outlet, t_object *to, int inlet)
     {
-        send_typed(p, "connect", {obj(from), num(outlet), obj(to), num(inlet)});
+        send_typed(p, "connect", {obj_atom(from), long_atom(outlet), obj_atom(to),
+                                  long_atom(inlet)});
     }
     static void disconnect(t_object *p, t_object *from, int outlet, t_object *to, int inlet)
     {
-        send_typed(p, "disconnect", {obj(from), num(outlet), obj(to), num(inlet)});
+        send_typed(p, "disconnect", {obj_atom(from), long_atom(outlet), obj_atom(to),
+                                     long_atom(inlet)});
     }
     static t_atom_long cords(t_object *p)
     {

@@ -148,7 +148,7 @@ TEST_F(AutostateNames, ABoxThatCannotBeNamedStaysUnnamedAndUnbound)
             run_queue();
             EXPECT_EQ(0, cords(p));
         } else {
-            send_typed(x, "autoname", {num(1)});
+            send_typed(x, "autoname", {long_atom(1)});
         }
         EXPECT_EQ(1u, console.count("autostate: could not name box"));
         t_symbol *left = jbox_get_varname(box_with_id(p, "u"));

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "kernel/sched/queue_internal.h"
-#include "patcher/objects/message_fixture.h"
+#include "support/message_fixture.h"
 #include "zol_systhread.h"
 
 namespace {

@@ -16,8 +16,8 @@
 #include "app/shell/loading/initfolder_internal.h"
 #include "browser/database/nametab_internal.h"
 #include "kernel/files/specialfolders_internal.h"
-#include "patcher/objects/message_fixture.h"
 #include "support/console_capture.h"
+#include "support/message_fixture.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"
 #include "zol_patcher.h"
@@ -379,7 +379,7 @@ void send_atoms(t_object *x, std::vector<t_atom> atoms, int inlet = 0)
 
 TEST_F(ListopsBox, ANaNMatchesNothing)
 {
-    const t_atom nan = flt(std::nan(""));
+    const t_atom nan = float_atom(std::nan(""));
     struct NanCase {
         const char *text;
         std::vector<t_atom> right, left;
@@ -387,10 +387,10 @@ TEST_F(ListopsBox, ANaNMatchesNothing)
     };
     const NanCase cases[] = {
         {"listops sect", {nan}, {nan}, {"1: bang"}},
-        {"listops unique", {nan, num(1)}, {nan, num(1)}, {"0: float nan"}},
-        {"listops filter", {nan}, {nan, num(1)}, {"1: list 0 1", "0: list nan 1"}},
-        {"listops change", {nan, num(1)}, {nan, num(1)}, {"1: int 1", "0: list nan 1"}},
-        {"listops compare", {nan, num(1)}, {nan, num(1)}, {"1: int 0", "0: int 0"}},
+        {"listops unique", {nan, long_atom(1)}, {nan, long_atom(1)}, {"0: float nan"}},
+        {"listops filter", {nan}, {nan, long_atom(1)}, {"1: list 0 1", "0: list nan 1"}},
+        {"listops change", {nan, long_atom(1)}, {nan, long_atom(1)}, {"1: int 1", "0: list nan 1"}},
+        {"listops compare", {nan, long_atom(1)}, {nan, long_atom(1)}, {"1: int 0", "0: int 0"}},
         {"listops sub", {nan}, {nan, nan}, {"1: int 0"}},
         // thin compares raw values: the same NaN is a repeat.
         {"listops thin", {}, {nan, nan}, {"0: float nan"}},
@@ -415,7 +415,7 @@ TEST_F(ListopsBox, ANaNSortsAsNoComparisonSaysOtherwise)
     ASSERT_NE(nullptr, x);
     Listener heard;
     heard.listen(x);
-    send_atoms(x, {num(2), flt(std::nan("")), num(1)});
+    send_atoms(x, {long_atom(2), float_atom(std::nan("")), long_atom(1)});
     EXPECT_EQ((std::vector<std::string>{"1: list 2 1 0", "0: list 1 nan 2"}), heard.take());
 }
 
@@ -434,7 +434,7 @@ TEST_F(ListopsBox, ASortedListAtTheLimitSortsOnASmallStack)
         t_object *x;
         std::vector<t_atom> atoms;
     } job{x, {}};
-    for (int i = 0; i < 6000; ++i) job.atoms.push_back(num(i % 2 ? i : i - 1));
+    for (int i = 0; i < 6000; ++i) job.atoms.push_back(long_atom(i % 2 ? i : i - 1));
     const std::string sorted = "0: " + message_text(gensym("list"), 6000, job.atoms.data());
     // One recursion level per atom would need far more than this.
     pthread_attr_t attributes;

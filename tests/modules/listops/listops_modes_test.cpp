@@ -2,7 +2,7 @@
 // The list operations box, mode by mode: boxes typed into a patcher load the real module, and
 // every message leaving either outlet is recorded ("1:" is the right outlet). Inputs "1> ..."
 // go to the right inlet.
-#include "patcher/objects/message_fixture.h"
+#include "support/message_fixture.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "patcher/objects/message_fixture.h"
 #include "support/console_capture.h"
+#include "support/message_fixture.h"
 #include "support/patcher_text.h"
 
 namespace {

@@ -9,8 +9,8 @@
 
 #include "app/shell/system/keystate_internal.h"
 #include "kernel/sched/queue_internal.h"
-#include "patcher/objects/message_fixture.h"
 #include "support/console_capture.h"
+#include "support/message_fixture.h"
 #include "support/patcher_text.h"
 
 namespace {

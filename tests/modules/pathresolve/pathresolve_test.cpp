@@ -6,9 +6,9 @@
 
 #include "kernel/files/collective_hooks.h"
 #include "kernel/files/pathlist_internal.h"
-#include "kernel/files/temp_folder.h"
-#include "patcher/objects/message_fixture.h"
 #include "support/console_capture.h"
+#include "support/message_fixture.h"
+#include "support/temp_folder.h"
 
 using namespace message_fixture;
 

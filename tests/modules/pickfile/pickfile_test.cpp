@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "kernel/files/dialogsettings_internal.h"
-#include "kernel/files/temp_folder.h"
 #include "kernel/sched/queue_internal.h"
-#include "patcher/objects/message_fixture.h"
 #include "support/filedialog_standin.h"
+#include "support/message_fixture.h"
+#include "support/temp_folder.h"
 #include "zol_systhread.h"
 
 using namespace message_fixture;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "patcher/objects/message_fixture.h"
+#include "support/message_fixture.h"
 
 namespace {
 

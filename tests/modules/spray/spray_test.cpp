@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "patcher/objects/message_fixture.h"
 #include "support/console_capture.h"
+#include "support/message_fixture.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "patcher/objects/message_fixture.h"
 #include "support/console_capture.h"
+#include "support/message_fixture.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"
 
@@ -139,13 +139,6 @@ TEST_F(Standalone, IconSetters)
         const char *stored;  // what the attribute holds after, from the empty symbol
         const char *error;   // posted, or null
     };
-    auto sym_atom = [](const char *s) {
-        t_atom a;
-        atom_setsym(&a, gensym(s));
-        return a;
-    };
-    t_atom number;
-    atom_setlong(&number, 3);
     const char *mac_error = "bad icon file format, requires .icns file for MacOS";
     const char *win_error = "bad icon file format, requires .ico file for Windows";
     const Case cases[] = {
@@ -156,7 +149,7 @@ TEST_F(Standalone, IconSetters)
         {"appicon_mac", {sym_atom("app.ico")}, ZOL_ERR_GENERIC, "", mac_error},
         {"appicon_mac", {sym_atom("/x.icns/icon")}, ZOL_ERR_GENERIC, "", mac_error},
         {"appicon_mac", {sym_atom("")}, ZOL_ERR_NONE, "", nullptr},
-        {"appicon_mac", {number}, ZOL_ERR_GENERIC, "", nullptr},
+        {"appicon_mac", {long_atom(3)}, ZOL_ERR_GENERIC, "", nullptr},
         {"appicon_win", {}, ZOL_ERR_GENERIC, "", nullptr},
     };
     for (const Case &c : cases) {

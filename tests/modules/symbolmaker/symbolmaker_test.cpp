@@ -3,7 +3,7 @@
    selector, with the separator between the written items. */
 #include <gtest/gtest.h>
 
-#include "patcher/objects/message_fixture.h"
+#include "support/message_fixture.h"
 
 namespace {
 

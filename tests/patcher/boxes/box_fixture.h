@@ -101,8 +101,7 @@ inline t_dictionary *box_dictionary(const char *zolclass)
 
 inline void put_numbers(t_dictionary *d, const char *key, std::vector<double> values)
 {
-    std::vector<t_atom> atoms(values.size());
-    for (size_t i = 0; i < values.size(); ++i) atom_setfloat(&atoms[i], values[i]);
+    std::vector<t_atom> atoms = float_atoms(values);
     dictionary_appendatoms(d, gensym(key), static_cast<t_atom_long>(atoms.size()), atoms.data());
 }
 
@@ -123,8 +122,7 @@ inline std::vector<double> rect_of(void *box, const char *name)
 
 inline t_zol_err set_numbers(void *box, const char *name, std::vector<double> values)
 {
-    std::vector<t_atom> atoms(values.size());
-    for (size_t i = 0; i < values.size(); ++i) atom_setfloat(&atoms[i], values[i]);
+    std::vector<t_atom> atoms = float_atoms(values);
     return object_attr_setvalueof(box, gensym(name), static_cast<int32_t>(atoms.size()),
                                   atoms.data());
 }

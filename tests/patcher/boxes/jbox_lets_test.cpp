@@ -246,7 +246,8 @@ TEST_F(Lets, OutletServesRightmostThenLowest)
             std::string text = "zptest d" + std::to_string(i);
             boxes.push_back(make_box(p, text, c.at[i].first, c.at[i].second));
             ASSERT_EQ(ZOL_ERR_NONE,
-                      send_typed(p, "connect", {obj(source), num(0), obj(boxes.back()), num(0)}));
+                      send_typed(p, "connect", {obj_atom(source), long_atom(0),
+                                                obj_atom(boxes.back()), long_atom(0)}));
         }
         t_outlet *out = object_of(source)->out[0];
         outlet_sortconnections(out);
@@ -261,8 +262,10 @@ TEST_F(Lets, CompareUsesTheInletsLetX)
 {
     t_object *source = make_box(p, "zptest src", 0, 0);
     t_object *dest = make_box(p, "zptest d", 100, 50);
-    ASSERT_EQ(ZOL_ERR_NONE, send_typed(p, "connect", {obj(source), num(0), obj(dest), num(1)}));
-    ASSERT_EQ(ZOL_ERR_NONE, send_typed(p, "connect", {obj(source), num(0), obj(dest), num(0)}));
+    ASSERT_EQ(ZOL_ERR_NONE, send_typed(p, "connect", {obj_atom(source), long_atom(0),
+                                                      obj_atom(dest), long_atom(1)}));
+    ASSERT_EQ(ZOL_ERR_NONE, send_typed(p, "connect", {obj_atom(source), long_atom(0),
+                                                      obj_atom(dest), long_atom(0)}));
     t_outlet *out = object_of(source)->out[0];
     outlet_sortconnections(out);
     events().clear();
@@ -292,12 +295,14 @@ TEST_F(Lets, SortSeesDestinationsMovedSinceTheLastSort)
         SCOPED_TRACE(c.name);
         t_object *d0 = make_box(p, "zptest d0", 10, 100);
         t_object *d1 = make_box(p, "zptest d1", 300, 100);
-        ASSERT_EQ(ZOL_ERR_NONE, send_typed(p, "connect", {obj(source), num(0), obj(d0), num(0)}));
-        ASSERT_EQ(ZOL_ERR_NONE, send_typed(p, "connect", {obj(source), num(0), obj(d1), num(0)}));
+        ASSERT_EQ(ZOL_ERR_NONE, send_typed(p, "connect", {obj_atom(source), long_atom(0),
+                                                          obj_atom(d0), long_atom(0)}));
+        ASSERT_EQ(ZOL_ERR_NONE, send_typed(p, "connect", {obj_atom(source), long_atom(0),
+                                                          obj_atom(d1), long_atom(0)}));
         t_outlet *out = object_of(source)->out[0];
         outlet_sortconnections(out);
         std::vector<t_atom> atoms;
-        for (double v : c.value) atoms.push_back(flt(v));
+        for (double v : c.value) atoms.push_back(float_atom(v));
         ASSERT_EQ(ZOL_ERR_NONE, object_attr_setvalueof(d0, gensym(c.attribute),
                                                        static_cast<int32_t>(atoms.size()),
                                                        atoms.data()));
@@ -346,7 +351,8 @@ TEST_F(Lets, CanConnect)
     t_object *a = make_box(p, "zptest a", 0, 0);
     t_object *b = make_box(p, "zptest b", 0, 100);
     t_object *picky = make_box(p, "zbpicky p", 200, 0);
-    ASSERT_EQ(ZOL_ERR_NONE, send_typed(p, "connect", {obj(a), num(0), obj(b), num(0)}));
+    ASSERT_EQ(ZOL_ERR_NONE, send_typed(p, "connect", {obj_atom(a), long_atom(0), obj_atom(b),
+                                                      long_atom(0)}));
     struct Case {
         const char *name;
         t_object *destination, *source;
@@ -375,7 +381,8 @@ TEST_F(Lets, CanConnect)
     EXPECT_EQ(0, jbox_canconnect(record(a), record(picky), 0, 0));
     accept_answer = 1;
     // Once every inlet of b hears outlet 0, "any inlet" is false.
-    ASSERT_EQ(ZOL_ERR_NONE, send_typed(p, "connect", {obj(a), num(0), obj(b), num(1)}));
+    ASSERT_EQ(ZOL_ERR_NONE, send_typed(p, "connect", {obj_atom(a), long_atom(0), obj_atom(b),
+                                                      long_atom(1)}));
     EXPECT_EQ(0, jbox_canconnect(record(b), record(a), 0, -1));
 }
 

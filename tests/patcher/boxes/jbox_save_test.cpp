@@ -597,29 +597,18 @@ TEST_F(BoxEntry, ValuesEqualToTheirDefaultAcrossKindsAreLeftOut)
         t_atom value;
         bool written;
     };
-    auto number = [](double v, bool integer) {
-        t_atom a;
-        if (integer) atom_setlong(&a, static_cast<t_atom_long>(v));
-        else atom_setfloat(&a, v);
-        return a;
-    };
-    auto symbol = [](const char *name) {
-        t_atom a;
-        atom_setsym(&a, gensym(name));
-        return a;
-    };
     const Case cases[] = {
-        {"same integer", "3", number(3, true), false},
-        {"other integer", "3", number(4, true), true},
-        {"float equal to an integer default", "3", number(3.0, false), false},
-        {"float off an integer default", "3", number(3.5, false), true},
-        {"same float", "2.5", number(2.5, false), false},
-        {"integer equal to a float default", "4.", number(4, true), false},
-        {"other float", "2.5", number(2.25, false), true},
-        {"same symbol", "abc", symbol("abc"), false},
-        {"other symbol", "abc", symbol("abd"), true},
-        {"symbol against a number", "3", symbol("3"), true},
-        {"number against a symbol", "abc", number(3, true), true},
+        {"same integer", "3", long_atom(3), false},
+        {"other integer", "3", long_atom(4), true},
+        {"float equal to an integer default", "3", float_atom(3.0), false},
+        {"float off an integer default", "3", float_atom(3.5), true},
+        {"same float", "2.5", float_atom(2.5), false},
+        {"integer equal to a float default", "4.", long_atom(4), false},
+        {"other float", "2.5", float_atom(2.25), true},
+        {"same symbol", "abc", sym_atom("abc"), false},
+        {"other symbol", "abc", sym_atom("abd"), true},
+        {"symbol against a number", "3", sym_atom("3"), true},
+        {"number against a symbol", "abc", long_atom(3), true},
     };
     TestBox *x = make(box_dictionary("zbentrykinds"));
     ASSERT_NE(nullptr, x);

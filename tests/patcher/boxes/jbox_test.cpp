@@ -534,7 +534,7 @@ TEST_F(Box, ReadyMarksTheRegistrationRecord)
     auto *x = static_cast<TestBox *>(object_alloc(c));
     t_dictionary *d = box_dictionary("zbplain");
     dictionary_appendobject_flags(d, gensym("#P"), p, ZOL_DICTIONARY_FLAG_REF);
-    t_atom a = obj(d);
+    t_atom a = obj_atom(d);
     ASSERT_EQ(ZOL_ERR_NONE, jbox_new(&x->box, 0, 1, &a));
     t_obex_record *record = obex_record(&x->box.b_ob);
     ASSERT_NE(nullptr, record);
@@ -814,11 +814,11 @@ TEST_F(Box, NoPatcherMeansNoBox)
     int64_t before = jbox_instancecount();
     t_dictionary *d = box_dictionary("zbnopatcher");
     EXPECT_EQ(nullptr, object_new_typed(gensym("box"), gensym("zbnopatcher"), 1,
-                                        std::vector<t_atom>{obj(d)}.data()));
+                                        std::vector<t_atom>{obj_atom(d)}.data()));
     EXPECT_EQ(1u, console.count("no patcher in box dictionary constructor"));
     // A module may go on with the box: the later calls do nothing.
     auto *x = static_cast<TestBox *>(object_alloc(c));
-    t_atom a = obj(d);
+    t_atom a = obj_atom(d);
     EXPECT_EQ(ZOL_ERR_GENERIC, jbox_new(&x->box, 0, 1, &a));
     jbox_ready(&x->box);
     EXPECT_EQ(before, jbox_instancecount());
@@ -1019,17 +1019,17 @@ TEST_F(Box, FontRules)
     t_atom nan;
     atom_setfloat(&nan, std::numeric_limits<double>::quiet_NaN());
     const Case cases[] = {
-        {"fontsize", flt(2), ZOL_ERR_NONE, 4, 0, 0},
-        {"fontsize", flt(13), ZOL_ERR_NONE, 13, 0, 0},
+        {"fontsize", float_atom(2), ZOL_ERR_NONE, 4, 0, 0},
+        {"fontsize", float_atom(13), ZOL_ERR_NONE, 13, 0, 0},
         {"fontsize", nan, ZOL_ERR_GENERIC, 13, 0, 0},
-        {"fontface", sym("italic"), ZOL_ERR_NONE, 13, 2, 0},
-        {"fontface", sym("bold_italic"), ZOL_ERR_NONE, 13, 3, 0},
-        {"fontface", sym("foo"), ZOL_ERR_NONE, 13, 0, 0},
-        {"fontface", num(1), ZOL_ERR_NONE, 13, 1, 0},
-        {"textjustification", num(2), ZOL_ERR_NONE, 13, 1, 2},
-        {"textjustification", num(5), ZOL_ERR_NONE, 13, 1, 0},
-        {"textjustification", num(1), ZOL_ERR_NONE, 13, 1, 1},
-        {"textjustification", flt(2), ZOL_ERR_GENERIC, 13, 1, 1},
+        {"fontface", sym_atom("italic"), ZOL_ERR_NONE, 13, 2, 0},
+        {"fontface", sym_atom("bold_italic"), ZOL_ERR_NONE, 13, 3, 0},
+        {"fontface", sym_atom("foo"), ZOL_ERR_NONE, 13, 0, 0},
+        {"fontface", long_atom(1), ZOL_ERR_NONE, 13, 1, 0},
+        {"textjustification", long_atom(2), ZOL_ERR_NONE, 13, 1, 2},
+        {"textjustification", long_atom(5), ZOL_ERR_NONE, 13, 1, 0},
+        {"textjustification", long_atom(1), ZOL_ERR_NONE, 13, 1, 1},
+        {"textjustification", float_atom(2), ZOL_ERR_GENERIC, 13, 1, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.attribute);

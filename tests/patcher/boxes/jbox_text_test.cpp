@@ -218,7 +218,7 @@ TEST_F(Text, ObjectsMadeInJboxNewNeverBecomeNewest)
     t_dictionary *d = box_dictionary("zbclaim");
     dictionary_appendobject_flags(d, gensym("#P"), p, ZOL_DICTIONARY_FLAG_REF);
     dictionary_appendlong(d, gensym("nextfocus"), 1);
-    t_atom a = obj(d);
+    t_atom a = obj_atom(d);
     ASSERT_EQ(ZOL_ERR_NONE, jbox_new(&x->box, ZOL_JBOX_TEXTFIELD, 1, &a));
     EXPECT_NE(nullptr, claimer());  // it took the slot while the box was made
     EXPECT_EQ(sentinel, *slot);

@@ -308,8 +308,9 @@ TEST_F(ObjectBoxEdges, ReloadRestoresSave2AndTheAttributesOfAttributes)
     marks().clear();
     t_object *box = make_box(p, "zrestore");
     t_object *object = jbox_get_object(box);
-    ASSERT_EQ(ZOL_ERR_NONE, object_attr_attr_setvalueof(object, gensym("shade"), gensym("min"),
-                                                        1, std::vector<t_atom>{num(3)}.data()));
+    t_atom three = long_atom(3);
+    ASSERT_EQ(ZOL_ERR_NONE,
+              object_attr_attr_setvalueof(object, gensym("shade"), gensym("min"), 1, &three));
     Dict d = saved(box);
     ASSERT_TRUE(dictionary_hasentry(d.get(), gensym("save2")));
     t_dictionary *attributes = inner(d.get(), "saved_attribute_attributes");

@@ -470,7 +470,7 @@ std::vector<std::string> entries_of(t_dictionary *d)
         t_atom *atoms = nullptr;
         dictionary_getatoms(d, keys[i], &n, &atoms);
         out.push_back(std::string(keys[i]->s_name) + "=" +
-                      describe(std::vector<t_atom>(atoms, atoms + n)));
+                      typed_text(std::vector<t_atom>(atoms, atoms + n)));
     }
     if (keys) dictionary_freekeys(d, count, keys);
     return out;
@@ -481,7 +481,7 @@ std::string value_of(t_object *box, const char *name)
     int32_t ac = 0;
     t_atom *av = nullptr;
     object_attr_getvalueof(box, gensym(name), &ac, &av);
-    std::string text = describe(std::vector<t_atom>(av, av + ac));
+    std::string text = typed_text(std::vector<t_atom>(av, av + ac));
     sysmem_freeptr(av);
     return text;
 }

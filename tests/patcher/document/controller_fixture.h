@@ -108,8 +108,9 @@ protected:
     // One "setboxrect" that opens its own step, as a drag does per mouse move.
     t_atom_long move(t_object *box, double x, double y, int32_t flags = 1)
     {
-        return call("setboxrect", {sym("patching_rect"), num(flags), obj(box), flt(x), flt(y),
-                                   flt(50), flt(20)});
+        return call("setboxrect", {sym_atom("patching_rect"), long_atom(flags), obj_atom(box),
+                                   float_atom(x), float_atom(y),
+                                   float_atom(50), float_atom(20)});
     }
     t_atom_long undos() { return undomanager_count(manager, 0); }
     t_atom_long redos() { return undomanager_count(manager, 1); }

@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "kernel/files/temp_folder.h"
 #include "kernel/object/method_cast.h"
 #include "patcher/document/files/filewatcherclient_internal.h"
 #include "patcher/document/jpatcher_record.h"
+#include "support/temp_folder.h"
 #include "support/test_class.h"
 #include "zol_path.h"
 

@@ -11,23 +11,12 @@
 #include "kernel/object/method_cast.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/document/jpatcher_window_internal.h"
+#include "support/atoms.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
 #include "zol_inout.h"
 
 namespace forwarder_double {
-
-inline std::string line_of(t_symbol *s, int32_t ac, t_atom *av)
-{
-    std::string out = s ? s->s_name : "";
-    for (int32_t i = 0; i < ac; ++i) {
-        out += ' ';
-        if (atom_gettype(&av[i]) == atomtype_sym) out += atom_getsym(&av[i])->s_name;
-        else if (atom_gettype(&av[i]) == atomtype_long) out += std::to_string(atom_getlong(&av[i]));
-        else out += std::to_string(atom_getfloat(&av[i]));
-    }
-    return out;
-}
 
 struct Catcher {
     t_object ob;
@@ -36,7 +25,7 @@ struct Catcher {
 
 inline void *catcher_anything(Catcher *x, t_symbol *s, int32_t ac, t_atom *av) noexcept
 {
-    x->lines->push_back(line_of(s, ac, av));
+    x->lines->push_back(message_words(s, ac, av));
     return nullptr;
 }
 
@@ -98,13 +87,13 @@ struct ViewObject {
 
 inline void *view_anything(ViewObject *x, t_symbol *s, int32_t ac, t_atom *av) noexcept
 {
-    x->heard->push_back(line_of(s, ac, av));
+    x->heard->push_back(message_words(s, ac, av));
     return nullptr;
 }
 
 inline void *view_window(ViewObject *x, t_object *, t_atom_long ac, t_atom *av) noexcept
 {
-    x->heard->push_back(line_of(gensym("window"), static_cast<int32_t>(ac), av));
+    x->heard->push_back(message_words(gensym("window"), static_cast<int32_t>(ac), av));
     return nullptr;
 }
 

@@ -48,24 +48,24 @@ TEST_F(PatcherAttrs, WritersClipRefuseAndKeep)
         std::vector<double> reads;
     };
     const Case cases[] = {
-        {"boxanimatetime", {num(20000)}, ZOL_ERR_NONE, {10000}},
-        {"boxanimatetime", {num(-5)}, ZOL_ERR_NONE, {0}},
-        {"gridsize", {num(10)}, ZOL_ERR_NONE, {10, 10}},
-        {"gridsize", {flt(0.5)}, ZOL_ERR_NONE, {15, 15}},
-        {"gridsize", {num(20), flt(0.5)}, ZOL_ERR_NONE, {20, 15}},
-        {"openrect", {num(1), num(2), num(3)}, ZOL_ERR_GENERIC, {0, 0, 0, 0}},
-        {"openrect", {num(1), num(2), num(3), num(4)}, ZOL_ERR_NONE, {1, 2, 3, 4}},
+        {"boxanimatetime", {long_atom(20000)}, ZOL_ERR_NONE, {10000}},
+        {"boxanimatetime", {long_atom(-5)}, ZOL_ERR_NONE, {0}},
+        {"gridsize", {long_atom(10)}, ZOL_ERR_NONE, {10, 10}},
+        {"gridsize", {float_atom(0.5)}, ZOL_ERR_NONE, {15, 15}},
+        {"gridsize", {long_atom(20), float_atom(0.5)}, ZOL_ERR_NONE, {20, 15}},
+        {"openrect", {long_atom(1), long_atom(2), long_atom(3)}, ZOL_ERR_GENERIC, {0, 0, 0, 0}},
+        {"openrect", atom_list({1, 2, 3, 4}), ZOL_ERR_NONE, {1, 2, 3, 4}},
         {"enablehscroll", {}, ZOL_ERR_GENERIC, {1}},
-        {"enablehscroll", {num(7)}, ZOL_ERR_NONE, {1}},
-        {"enablevscroll", {num(0)}, ZOL_ERR_NONE, {0}},
+        {"enablehscroll", {long_atom(7)}, ZOL_ERR_NONE, {1}},
+        {"enablevscroll", {long_atom(0)}, ZOL_ERR_NONE, {0}},
         {"toolbarvisible", {}, ZOL_ERR_GENERIC, {1}},
         {"tallnewobj", {}, ZOL_ERR_GENERIC, {0}},
-        {"noedit", {num(0)}, ZOL_ERR_GENERIC, {0}},
-        {"collective", {num(3)}, ZOL_ERR_GENERIC, {0}},
-        {"bglocked", {num(9)}, ZOL_ERR_NONE, {1}},
+        {"noedit", {long_atom(0)}, ZOL_ERR_GENERIC, {0}},
+        {"collective", {long_atom(3)}, ZOL_ERR_GENERIC, {0}},
+        {"bglocked", {long_atom(9)}, ZOL_ERR_NONE, {1}},
         {"enablevscroll", {}, ZOL_ERR_GENERIC, {1}},
         {"toolbarid", {}, ZOL_ERR_GENERIC, {0}},
-        {"toolbarid", {num(4)}, ZOL_ERR_GENERIC, {0}},
+        {"toolbarid", {long_atom(4)}, ZOL_ERR_GENERIC, {0}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.attribute);
@@ -86,7 +86,7 @@ TEST_F(PatcherAttrs, DeviceSizeReplacesTheOpenRectangle)
         t_object *p = patcher();
         object_attr_setfloat(p, gensym("devicewidth"), c.width);
         object_attr_setfloat(p, gensym("deviceheight"), c.height);
-        set_atoms(p, "openrect", {num(1), num(2), num(3), num(4)});
+        set_atoms(p, "openrect", {long_atom(1), long_atom(2), long_atom(3), long_atom(4)});
         EXPECT_EQ(read_floats(p, "openrect"), c.reads);
     }
 }
@@ -110,9 +110,9 @@ TEST_F(PatcherAttrs, UnchangedGridSendsNothing)
 {
     t_object *p = patcher();
     RecordingView view(p);
-    set_atoms(p, "gridsize", {num(15)});
+    set_atoms(p, "gridsize", {long_atom(15)});
     EXPECT_TRUE(view.kinds("patchernotify").empty());
-    set_atoms(p, "gridsize", {num(16)});
+    set_atoms(p, "gridsize", {long_atom(16)});
     EXPECT_EQ(view.kinds("patchernotify"), std::vector<std::string>{"snaptogrid"});
 }
 
@@ -126,7 +126,7 @@ TEST_F(PatcherAttrs, NamesAndClasses)
     ASSERT_EQ(ac, 1);
     EXPECT_TRUE(!atom_getsym(av) || !*atom_getsym(av)->s_name);
     sysmem_freeptr(av);
-    set_atoms(top, "title", {sym("My"), sym("Patch")});
+    set_atoms(top, "title", {sym_atom("My"), sym_atom("Patch")});
     EXPECT_EQ(object_attr_getsym(top, gensym("filename")), gensym("My Patch"));
     jpatcher_setfilename(top, "thing.zolpat", 0);
     EXPECT_EQ(object_attr_getsym(top, gensym("filename")), gensym("thing.zolpat"));
@@ -172,12 +172,13 @@ TEST_F(PatcherAttrs, PlaceholderColourIsSharedAndRedraws)
     t_object *b = patcher();
     RecordingView view(a);
     std::vector<double> before = read_floats(b, "boguscolor");
-    set_atoms(a, "boguscolor", {flt(0.5), flt(0.25)});
+    set_atoms(a, "boguscolor", {float_atom(0.5), float_atom(0.25)});
     EXPECT_EQ(read_floats(b, "boguscolor"), before);
-    set_atoms(a, "boguscolor", {flt(0.5), flt(0.25), flt(0.125)});
+    set_atoms(a, "boguscolor", {float_atom(0.5), float_atom(0.25), float_atom(0.125)});
     EXPECT_EQ(read_floats(b, "boguscolor"), (std::vector<double>{0.5, 0.25, 0.125, 1.0}));
     EXPECT_EQ(view.kinds("patchernotify"), (std::vector<std::string>{"redraw", "redraw"}));
-    set_atoms(a, "boguscolor", {flt(0.73), flt(0.62), flt(0.52), flt(0.35)});
+    set_atoms(a, "boguscolor", {float_atom(0.73), float_atom(0.62), float_atom(0.52),
+                                float_atom(0.35)});
 }
 
 TEST_F(PatcherAttrs, FlagBytesTouchNoNeighbour)
@@ -393,11 +394,12 @@ TEST_F(PatcherAttrs, PatchlineColourSharesTheDefaultCordColour)
     t_object *p = patcher();
     make_box(p, "zptest a");
     make_box(p, "zptest b", 0, 50);
-    ASSERT_EQ(ZOL_ERR_NONE, send_typed(p, "connect", {num(0), num(0), num(1), num(0)}));
+    ASSERT_EQ(ZOL_ERR_NONE, send_typed(p, "connect", atom_list({0, 0, 1, 0})));
     auto *cord = static_cast<t_object *>(object_attr_getobj(p, gensym("firstline")));
     ASSERT_NE(cord, nullptr);
     EXPECT_EQ(read_floats(cord, "patchlinecolor"), (std::vector<double>{0.8, 0.8, 0.8, 0.9}));
-    EXPECT_EQ(set_atoms(p, "patchlinecolor", {flt(1), flt(0), flt(0), flt(1)}), ZOL_ERR_NONE);
+    EXPECT_EQ(set_atoms(p, "patchlinecolor", {float_atom(1), float_atom(0), float_atom(0),
+                                              float_atom(1)}), ZOL_ERR_NONE);
     EXPECT_EQ(read_floats(p, "default_plcolor"), (std::vector<double>{1, 0, 0, 1}));
     EXPECT_EQ(read_floats(cord, "patchlinecolor"), (std::vector<double>{1, 0, 0, 1}));
 }

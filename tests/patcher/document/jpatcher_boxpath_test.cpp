@@ -192,10 +192,10 @@ TEST_F(BoxPath, FindsTheNthBoxOfAClass)
                           {3, zptests[2]}, {4, zptests[3]}, {5, nullptr}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.n);
-        t_atom atoms[2] = {sym("zptest"), num(c.n)};
+        t_atom atoms[2] = {sym_atom("zptest"), long_atom(c.n)};
         EXPECT_EQ(jpatcher_findnthboxofclass(top, 2, atoms), c.want);
     }
-    t_atom toggles[2] = {sym("toggle"), num(1)};
+    t_atom toggles[2] = {sym_atom("toggle"), long_atom(1)};
     EXPECT_EQ(jpatcher_findnthboxofclass(top, 2, toggles), nullptr);
 }
 

@@ -17,13 +17,6 @@ using namespace patcher_fixture;
 
 namespace {
 
-std::vector<t_atom> atoms_of(const std::vector<t_object *> &boxes)
-{
-    std::vector<t_atom> out;
-    for (t_object *box : boxes) out.push_back(obj(box));
-    return out;
-}
-
 std::vector<t_object *> boxes_in(const std::vector<t_atom> &atoms, t_atom_long count)
 {
     std::vector<t_object *> out;
@@ -74,7 +67,7 @@ TEST_F(BoxQueries, Table)
              t_object *p = patcher();
              t_object *box = make_box(p, "zptest", 0, 0, "obj-1");
              object_attr_setfloat(box, gensym("fontsize"), 5.0);
-             t_atom five = num(5);
+             t_atom five = long_atom(5);
              t_jpatcher_attrquery notless{gensym("fontsize"), 1, 0, 1, &five};
              t_jpatcher_attrquery less{gensym("fontsize"), -1, 0, 1, &five};
              return std::to_string(jpatcher_queryattr(box, &notless)) + " " +
@@ -85,7 +78,8 @@ TEST_F(BoxQueries, Table)
          [&] {
              t_object *p = patcher();
              t_object *box = make_box(p, "zptest", 0, 0, "obj-1");
-             std::vector<t_atom> value{flt(0), flt(0), flt(50), flt(20)};
+             std::vector<t_atom> value{float_atom(0), float_atom(0), float_atom(50),
+                                       float_atom(20)};
              ConsoleCapture console;
              t_jpatcher_attrquery q{gensym("patching_rect"), -1, 0, 4, value.data()};
              t_jpatcher_attrquery negated{gensym("patching_rect"), -1, 1, 4, value.data()};
@@ -102,7 +96,7 @@ TEST_F(BoxQueries, Table)
              make_box(p, "zptest", 0, 0, "obj-1");
              make_box(p, "zptest", 20, 0, "obj-2");
              std::vector<t_object *> all = boxes_of(p);
-             std::vector<t_atom> set = atoms_of(all);
+             std::vector<t_atom> set = obj_atoms(all);
              t_object *found = jpatcher_findboxnearpoint(p, nullptr, 30, 10, 2, set.data());
              return std::string(found == all.back() ? "front" : "back");
          },
@@ -113,10 +107,10 @@ TEST_F(BoxQueries, Table)
              t_object *left = make_box(p, "zptest", 0, 0, "obj-1");      // 0..50
              t_object *right = make_box(p, "zptest", 100, 0, "obj-2");   // 100..150
              t_object *far = make_box(p, "zptest", 300, 300, "obj-3");
-             std::vector<t_atom> set = atoms_of({far, right, left});
+             std::vector<t_atom> set = obj_atoms({far, right, left});
              std::string out = name(jpatcher_findboxnearpoint(p, nullptr, 90, 10, 3, set.data()));
              out += " " + name(jpatcher_findboxnearpoint(p, nullptr, 75, 10, 3, set.data()));
-             std::vector<t_atom> reversed = atoms_of({left, right});
+             std::vector<t_atom> reversed = obj_atoms({left, right});
              out += " " + name(jpatcher_findboxnearpoint(p, nullptr, 75, 10, 2, reversed.data()));
              return out;
          },
@@ -156,7 +150,7 @@ TEST_F(BoxQueries, Table)
              t_object *two = make_box(p, "zptest", 10, 10, "obj-2");
              t_object *three = make_box(p, "zptest", 10, 50, "obj-3");
              t_object *left = make_box(p, "zptest", 0, 0, "obj-4");
-             std::vector<t_atom> set = atoms_of({one, two, three, left});
+             std::vector<t_atom> set = obj_atoms({one, two, three, left});
              jpatcher_sortboxes(p, 4, set.data(), JPATCHER_SORT_X);
              return names(boxes_in(set, 4));
          },
@@ -167,11 +161,11 @@ TEST_F(BoxQueries, Table)
              t_object *a = make_box(p, "zptest", 0, 0, "obj-a");
              t_object *b = make_box(p, "zptest", 0, 100, "obj-b");
              t_object *sub = make_box(p, "zpsub", 100, 0, "obj-sub");  // no lets at all
-             std::vector<t_atom> set = atoms_of({a, b, sub});
+             std::vector<t_atom> set = obj_atoms({a, b, sub});
              t_atom_long count = 3;
              jpatcher_filterboxes_connectableinlet(&count, set.data(), b, 0);
              std::string out = names(boxes_in(set, count));
-             set = atoms_of({a, b, sub});
+             set = obj_atoms({a, b, sub});
              count = 3;
              jpatcher_filterboxes_connectableoutlet(&count, set.data(), a, 5);  // no outlet 5
              return out + " / " + names(boxes_in(set, count));
@@ -186,7 +180,7 @@ TEST_F(BoxQueries, Table)
              t_object *beside = make_box(p, "zptest", -600, 100, "obj-beside");
              t_jpatcher_corddirection ctx{nullptr, k, 0, 1, {25, 200},
                                           {-1000, 50, 1000, 50}, {-500, -1000, -500, 1000}};
-             std::vector<t_atom> set = atoms_of({below, above, beside, k});
+             std::vector<t_atom> set = obj_atoms({below, above, beside, k});
              t_atom_long count = 4;
              jpatcher_filterboxes_corddirection(&count, set.data(), &ctx);
              std::string out = names(boxes_in(set, count));
@@ -197,7 +191,7 @@ TEST_F(BoxQueries, Table)
              t_jpatcher_corddirection online{nullptr, k, 0, 1, {25, 200},
                                              {-1000, centre, 1000, centre},
                                              {-500, -1000, -500, 1000}};
-             set = atoms_of({below});
+             set = obj_atoms({below});
              count = 1;
              jpatcher_filterboxes_corddirection(&count, set.data(), &online);
              return out + " / " + names(boxes_in(set, count));
@@ -210,7 +204,7 @@ TEST_F(BoxQueries, Table)
              t_object *b = make_box(p, "zptest", 0, 0, "obj-b");  // on top of a
              double r[4];
              jbox_getletrect(jbox_record(a), 1, r, nullptr, 1);
-             std::vector<t_atom> set = atoms_of({a, b});
+             std::vector<t_atom> set = obj_atoms({a, b});
              int32_t let = -1;
              t_object *found = jpatcher_findletnearpoint(nullptr, r[0] + r[2] / 2 + 1,
                                                          r[1] + r[3] / 2, 2, set.data(), 1, 1,
@@ -223,11 +217,11 @@ TEST_F(BoxQueries, Table)
              t_object *p = patcher();
              t_object *a = make_box(p, "zptest", 0, 0, "obj-a");
              t_object *b = make_box(p, "zptest", 0, 50, "obj-b");
-             std::vector<t_atom> set = atoms_of({a, b});
+             std::vector<t_atom> set = obj_atoms({a, b});
              t_atom_long count = 2;
              jpatcher_removeboxes(p, &count, set.data(), 0, nullptr);
              std::string out = names(boxes_in(set, count));
-             t_atom gone = obj(a);
+             t_atom gone = obj_atom(a);
              jpatcher_removeboxes(p, &count, set.data(), 1, &gone);
              return out + " / " + names(boxes_in(set, count));
          },
@@ -246,7 +240,7 @@ TEST_F(BoxQueries, DrawingOrderIsFrontMostFirst)
     make_box(p, "zptest", 0, 50, "obj-2");
     make_box(p, "zptest", 0, 90, "obj-3");
     std::vector<t_object *> all = boxes_of(p);
-    std::vector<t_atom> set = atoms_of({all[1], all[0], all[2]});
+    std::vector<t_atom> set = obj_atoms({all[1], all[0], all[2]});
     ASSERT_EQ(ZOL_ERR_NONE, jpatcher_orderboxes_bydrawing(p, 3, set.data()));
     EXPECT_EQ((std::vector<t_object *>{all[2], all[1], all[0]}), boxes_in(set, 3));
 }

@@ -32,7 +32,7 @@ std::string entries_of(t_dictionary *d)
         int32_t n = 0;
         dictionary_getatoms(d, keys[i], &n, &atoms);
         entries.push_back(std::string(keys[i]->s_name) + "=" +
-                          describe(std::vector<t_atom>(atoms, atoms + n)));
+                          typed_text(std::vector<t_atom>(atoms, atoms + n)));
     }
     if (keys) dictionary_freekeys(d, count, keys);
     std::sort(entries.begin(), entries.end());

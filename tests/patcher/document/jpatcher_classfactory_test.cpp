@@ -90,7 +90,7 @@ TEST_F(ClassFactory, AnythingLeavesWhatItMade)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.selector);
         classfactory_lastobject = factory;  // anything but the answer
-        t_atom arg = num(12);
+        t_atom arg = long_atom(12);
         t_atom result;
         object_method_typed(factory, gensym(c.selector), 1, &arg, &result);
         t_object *made = classfactory_lastobject;
@@ -190,7 +190,7 @@ TEST_F(ClassFactory, SetClassNamespaceStoresQuietly)
     t_object *p = patcher();
     auto *listener = static_cast<Listener *>(object_alloc(c));
     object_attach_byptr(listener, p);
-    send_typed(p, "setclassnamespace", {sym("vyx.qub")});
+    send_typed(p, "setclassnamespace", {sym_atom("vyx.qub")});
     EXPECT_EQ(gensym("vyx.qub"), object_attr_getsym(p, gensym("classnamespace")));
     EXPECT_EQ(0, listener->heard);
     object_attr_setsym(p, gensym("classnamespace"), gensym("dsp.qub"));

@@ -35,12 +35,12 @@ protected:
 TEST_F(Cords, ConnectOnceThenRefuseQuietly)
 {
     ConsoleCapture console;
-    EXPECT_EQ(ZOL_ERR_NONE, send_typed(p, "connect", {num(0), num(0), num(1), num(0)}));
+    EXPECT_EQ(ZOL_ERR_NONE, send_typed(p, "connect", atom_list({0, 0, 1, 0})));
     EXPECT_EQ(1, cord_count());
     t_object *cord = jpatcher_findcord(p, a, 0, b, 0);
     ASSERT_NE(nullptr, cord);
     EXPECT_EQ(0, object_attr_getlong(cord, gensym("hidden")));
-    EXPECT_EQ(ZOL_ERR_GENERIC, send_typed(p, "connect", {num(0), num(0), num(1), num(0)}));
+    EXPECT_EQ(ZOL_ERR_GENERIC, send_typed(p, "connect", atom_list({0, 0, 1, 0})));
     EXPECT_EQ(1, cord_count());
     EXPECT_TRUE(console.lines().empty()) << console.joined();
     // The cord joins the kernel outlet: a's ints reach b.
@@ -66,25 +66,27 @@ TEST_F(Cords, StyleAtomHidesOrColours)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(ZOL_ERR_NONE,
-                  send_typed(p, "connect", {obj(a), num(1), obj(b), num(1), num(c.style)}));
+                  send_typed(p, "connect", {obj_atom(a), long_atom(1), obj_atom(b), long_atom(1),
+                                            long_atom(c.style)}));
         t_object *cord = jpatcher_findcord(p, a, 1, b, 1);
         ASSERT_NE(nullptr, cord);
         EXPECT_EQ(c.hidden, object_attr_getlong(cord, gensym("hidden")));
         double color[4] = {};
         object_attr_getdouble_array(cord, gensym("patchlinecolor"), 4, color);
         EXPECT_EQ(c.color, (std::vector<double>{color[0], color[1], color[2], color[3]}));
-        EXPECT_EQ(ZOL_ERR_NONE, send_typed(p, "disconnect", {obj(a), num(1), obj(b), num(1)}));
+        EXPECT_EQ(ZOL_ERR_NONE, send_typed(p, "disconnect", {obj_atom(a), long_atom(1), obj_atom(b),
+                                                             long_atom(1)}));
     }
 }
 
 TEST_F(Cords, WrongArgumentsArePostedAndRefused)
 {
     const std::vector<std::vector<t_atom>> cases = {
-        {num(0), num(0), num(1)},
-        {sym("x"), num(0), num(1), num(0)},
-        {num(0), flt(0.5), num(1), num(0)},
-        {num(0), num(0), num(1), sym("x")},
-        {num(0), num(0), num(1), num(0), sym("x")},
+        {long_atom(0), long_atom(0), long_atom(1)},
+        {sym_atom("x"), long_atom(0), long_atom(1), long_atom(0)},
+        {long_atom(0), float_atom(0.5), long_atom(1), long_atom(0)},
+        {long_atom(0), long_atom(0), long_atom(1), sym_atom("x")},
+        {long_atom(0), long_atom(0), long_atom(1), long_atom(0), sym_atom("x")},
     };
     for (const auto &atoms : cases) {
         ConsoleCapture console;
@@ -92,26 +94,24 @@ TEST_F(Cords, WrongArgumentsArePostedAndRefused)
         EXPECT_EQ(1u, console.count("patcher: connect: invalid arguments"));
     }
     ConsoleCapture console;
-    EXPECT_EQ(ZOL_ERR_GENERIC, send_typed(p, "connect", {num(0), num(0), num(7), num(0)}));
+    EXPECT_EQ(ZOL_ERR_GENERIC, send_typed(p, "connect", atom_list({0, 0, 7, 0})));
     EXPECT_TRUE(console.lines().empty()) << console.joined();  // beyond the list: refused quietly
     EXPECT_EQ(0, cord_count());
 }
 
 TEST_F(Cords, HiddenNestsAndRestoresTheFlag)
 {
-    t_atom inner[6] = {sym("connect"), num(0), num(0), num(1), num(0)};
-    EXPECT_EQ(ZOL_ERR_NONE, send_typed(p, "hidden", {sym("hidden"), inner[0], inner[1], inner[2],
-                                                      inner[3], inner[4]}));
+    EXPECT_EQ(ZOL_ERR_NONE, send_typed(p, "hidden", atom_list({"hidden", "connect", 0, 0, 1, 0})));
     t_object *cord = jpatcher_findcord(p, a, 0, b, 0);
     ASSERT_NE(nullptr, cord);
     EXPECT_EQ(1, object_attr_getlong(cord, gensym("hidden")));
     // After the outer one the flag is down again.
-    EXPECT_EQ(ZOL_ERR_NONE, send_typed(p, "connect", {num(0), num(1), num(1), num(1)}));
+    EXPECT_EQ(ZOL_ERR_NONE, send_typed(p, "connect", atom_list({0, 1, 1, 1})));
     EXPECT_EQ(0, object_attr_getlong(jpatcher_findcord(p, a, 1, b, 1), gensym("hidden")));
     // Boxes made meanwhile are hidden too.
     t_dictionary *d = dictionary_new();
     dictionary_appendsym(d, gensym("zolclass"), gensym("newobj"));
-    EXPECT_EQ(ZOL_ERR_NONE, send_typed(p, "hidden", {sym("newobject"), obj(d)}));
+    EXPECT_EQ(ZOL_ERR_NONE, send_typed(p, "hidden", {sym_atom("newobject"), obj_atom(d)}));
     object_free(d);
     EXPECT_EQ(1, object_attr_getlong(boxes_of(p).front(), gensym("hidden")));
     EXPECT_EQ(ZOL_ERR_NONE, send_typed(p, "hidden", {}));
@@ -119,23 +119,28 @@ TEST_F(Cords, HiddenNestsAndRestoresTheFlag)
 
 TEST_F(Cords, DisconnectMatchesBoxObjectsOnly)
 {
-    ASSERT_EQ(ZOL_ERR_NONE, send_typed(p, "connect", {num(0), num(0), num(1), num(0)}));
-    EXPECT_EQ(ZOL_ERR_GENERIC, send_typed(p, "disconnect", {num(0), num(0), num(1), num(0)}));
-    EXPECT_EQ(ZOL_ERR_GENERIC, send_typed(p, "disconnect", {obj(a), num(1), obj(b), num(0)}));
+    ASSERT_EQ(ZOL_ERR_NONE, send_typed(p, "connect", atom_list({0, 0, 1, 0})));
+    EXPECT_EQ(ZOL_ERR_GENERIC, send_typed(p, "disconnect", atom_list({0, 0, 1, 0})));
+    EXPECT_EQ(ZOL_ERR_GENERIC, send_typed(p, "disconnect", {obj_atom(a), long_atom(1), obj_atom(b),
+                                                            long_atom(0)}));
     EXPECT_EQ(1, cord_count());
-    EXPECT_EQ(ZOL_ERR_NONE, send_typed(p, "disconnect", {obj(a), num(0), obj(b), num(0)}));
+    EXPECT_EQ(ZOL_ERR_NONE, send_typed(p, "disconnect", {obj_atom(a), long_atom(0), obj_atom(b),
+                                                         long_atom(0)}));
     EXPECT_EQ(0, cord_count());
     outlet_int(outlet_nth(jbox_get_object(a), 0), 9);
     EXPECT_TRUE(events().empty());
-    EXPECT_EQ(ZOL_ERR_GENERIC, send_typed(p, "disconnect", {obj(a), num(0), obj(b), num(0)}));
+    EXPECT_EQ(ZOL_ERR_GENERIC, send_typed(p, "disconnect", {obj_atom(a), long_atom(0), obj_atom(b),
+                                                            long_atom(0)}));
 }
 
 // An outlet serves its rightmost destination first, also after a destination moves.
 TEST_F(Cords, MovingADestinationReordersTheOutlet)
 {
     t_object *c = make_box(p, "zptest c", 200, 0);
-    ASSERT_EQ(ZOL_ERR_NONE, send_typed(p, "connect", {obj(a), num(0), obj(b), num(0)}));
-    ASSERT_EQ(ZOL_ERR_NONE, send_typed(p, "connect", {obj(a), num(0), obj(c), num(0)}));
+    ASSERT_EQ(ZOL_ERR_NONE, send_typed(p, "connect", {obj_atom(a), long_atom(0), obj_atom(b),
+                                                      long_atom(0)}));
+    ASSERT_EQ(ZOL_ERR_NONE, send_typed(p, "connect", {obj_atom(a), long_atom(0), obj_atom(c),
+                                                      long_atom(0)}));
     outlet_int(outlet_nth(jbox_get_object(a), 0), 1);
     EXPECT_EQ((std::vector<std::string>{"c int 1", "b int 1"}), events());
     events().clear();
@@ -149,10 +154,10 @@ TEST_F(Cords, MovingADestinationReordersTheOutlet)
 
 TEST_F(Cords, ViewsHearAFreedBoxBeforeItsCordsGo)
 {
-    ASSERT_EQ(ZOL_ERR_NONE, send_typed(p, "connect", {num(0), num(0), num(1), num(0)}));
-    ASSERT_EQ(ZOL_ERR_NONE, send_typed(p, "connect", {num(0), num(1), num(1), num(1)}));
+    ASSERT_EQ(ZOL_ERR_NONE, send_typed(p, "connect", atom_list({0, 0, 1, 0})));
+    ASSERT_EQ(ZOL_ERR_NONE, send_typed(p, "connect", atom_list({0, 1, 1, 1})));
     RecordingView view(p);
-    EXPECT_EQ(ZOL_ERR_NONE, send_typed(p, "remove", {obj(a)}));
+    EXPECT_EQ(ZOL_ERR_NONE, send_typed(p, "remove", {obj_atom(a)}));
     ASSERT_FALSE(view.notes().empty());
     const ViewNote &first = view.notes().front();
     EXPECT_EQ("boxnotify", first.selector);
@@ -166,7 +171,8 @@ TEST_F(Cords, ViewsHearAFreedBoxBeforeItsCordsGo)
 // the two atoms of a deferred "boxnotify"; a move also tells them of the box's cords.
 TEST_F(Cords, BoxReportsReachViewsByEitherRoute)
 {
-    ASSERT_EQ(ZOL_ERR_NONE, send_typed(p, "connect", {obj(a), num(0), obj(b), num(0)}));
+    ASSERT_EQ(ZOL_ERR_NONE, send_typed(p, "connect", {obj_atom(a), long_atom(0), obj_atom(b),
+                                                      long_atom(0)}));
     struct Case {
         const char *kind;
         bool deferred;
@@ -202,7 +208,7 @@ TEST_F(Cords, BoxReportsReachViewsByEitherRoute)
 // A box freed without "remove" takes its cords and its scripting name with it.
 TEST_F(Cords, BoxFreedDirectlyLeavesNothingBehind)
 {
-    ASSERT_EQ(ZOL_ERR_NONE, send_typed(p, "connect", {num(0), num(0), num(1), num(0)}));
+    ASSERT_EQ(ZOL_ERR_NONE, send_typed(p, "connect", atom_list({0, 0, 1, 0})));
     object_attr_setsym(b, gensym("varname"), gensym("bee"));
     object_free(b);
     EXPECT_EQ(0, cord_count());
@@ -214,8 +220,8 @@ TEST_F(Cords, BoxFreedDirectlyLeavesNothingBehind)
 
 TEST_F(Cords, FreeLinesConnectedToFreesTheLetsCords)
 {
-    ASSERT_EQ(ZOL_ERR_NONE, send_typed(p, "connect", {num(0), num(0), num(1), num(0)}));
-    ASSERT_EQ(ZOL_ERR_NONE, send_typed(p, "connect", {num(0), num(1), num(1), num(1)}));
+    ASSERT_EQ(ZOL_ERR_NONE, send_typed(p, "connect", atom_list({0, 0, 1, 0})));
+    ASSERT_EQ(ZOL_ERR_NONE, send_typed(p, "connect", atom_list({0, 1, 1, 1})));
     t_outlet *first = outlet_nth(jbox_get_object(a), 0);
     EXPECT_EQ(nullptr, object_method(p, gensym("freelinesconnectedto"), a, nullptr, first));
     EXPECT_EQ(1, cord_count());
@@ -226,9 +232,12 @@ TEST_F(Cords, FreeLinesConnectedToFreesTheLetsCords)
 TEST_F(Cords, CordSetsByTheirEnds)
 {
     t_object *c = make_box(p, "zptest c", 200, 0);
-    ASSERT_EQ(ZOL_ERR_NONE, send_typed(p, "connect", {obj(a), num(0), obj(b), num(0)}));
-    ASSERT_EQ(ZOL_ERR_NONE, send_typed(p, "connect", {obj(b), num(0), obj(c), num(0)}));
-    ASSERT_EQ(ZOL_ERR_NONE, send_typed(p, "connect", {obj(a), num(1), obj(c), num(1)}));
+    ASSERT_EQ(ZOL_ERR_NONE, send_typed(p, "connect", {obj_atom(a), long_atom(0), obj_atom(b),
+                                                      long_atom(0)}));
+    ASSERT_EQ(ZOL_ERR_NONE, send_typed(p, "connect", {obj_atom(b), long_atom(0), obj_atom(c),
+                                                      long_atom(0)}));
+    ASSERT_EQ(ZOL_ERR_NONE, send_typed(p, "connect", {obj_atom(a), long_atom(1), obj_atom(c),
+                                                      long_atom(1)}));
     struct Case {
         const char *name;
         t_zol_err (*collect)(t_object *, t_object *, t_atom_long *, t_atom **);
@@ -236,15 +245,15 @@ TEST_F(Cords, CordSetsByTheirEnds)
         size_t want;
     };
     auto leaving = [](t_object *pp, t_object *box, t_atom_long *n, t_atom **av) {
-        t_atom a1 = obj(box);
+        t_atom a1 = obj_atom(box);
         return jpatcher_cords_leaving(pp, &a1, n, av);
     };
     auto entering = [](t_object *pp, t_object *box, t_atom_long *n, t_atom **av) {
-        t_atom a1 = obj(box);
+        t_atom a1 = obj_atom(box);
         return jpatcher_cords_entering(pp, &a1, n, av);
     };
     auto touching = [](t_object *pp, t_object *box, t_atom_long *n, t_atom **av) {
-        t_atom a1 = obj(box);
+        t_atom a1 = obj_atom(box);
         return jpatcher_cords_touching(pp, 1, &a1, n, av);
     };
     const Case cases[] = {
@@ -264,12 +273,12 @@ TEST_F(Cords, CordSetsByTheirEnds)
     jpatcher_countboxcords(p, b, &out, &in);
     EXPECT_EQ(1, out);
     EXPECT_EQ(1, in);
-    t_atom ab = obj(a);
+    t_atom ab = obj_atom(a);
     EXPECT_EQ(ZOL_ERR_GENERIC, jpatcher_cords_leaving(p, &ab, nullptr, nullptr));
     // Within a set the caller marks: only the cord from a to b.
     jpatcher_box_pushtemp(p);
     jpatcher_box_cleartemp(p);
-    t_atom both[2] = {obj(a), obj(b)};
+    t_atom both[2] = {obj_atom(a), obj_atom(b)};
     jpatcher_box_marktemp(p, 2, both);
     t_atom_long n = 0;
     t_atom *found = nullptr;
@@ -282,10 +291,11 @@ TEST_F(Cords, CordSetsByTheirEnds)
 
 TEST_F(Cords, CordDictionariesFollowTheirReferences)
 {
-    ASSERT_EQ(ZOL_ERR_NONE, send_typed(p, "connect", {obj(a), num(0), obj(b), num(1)}));
+    ASSERT_EQ(ZOL_ERR_NONE, send_typed(p, "connect", {obj_atom(a), long_atom(0), obj_atom(b),
+                                                      long_atom(1)}));
     t_object *cord = jpatcher_findcord(p, a, 0, b, 1);
     t_dictionary *ref = jpatcher_reference_todictionary(p, cord);
-    t_atom refs[2] = {obj(ref), sym("not a reference")};
+    t_atom refs[2] = {obj_atom(ref), sym_atom("not a reference")};
     t_atom *out = nullptr;
     ASSERT_EQ(ZOL_ERR_NONE, jpatcher_corddictionaries(p, 2, refs, &out));
     auto *wrapper = static_cast<t_dictionary *>(atom_getobj(&out[0]));
@@ -307,12 +317,14 @@ TEST_F(Cords, CordDictionariesFollowTheirReferences)
 
 TEST_F(Cords, MarkReferencesSetsIncludeOnBoxesAndCords)
 {
-    ASSERT_EQ(ZOL_ERR_NONE, send_typed(p, "connect", {obj(a), num(0), obj(b), num(0)}));
+    ASSERT_EQ(ZOL_ERR_NONE, send_typed(p, "connect", {obj_atom(a), long_atom(0), obj_atom(b),
+                                                      long_atom(0)}));
     t_object *cord = jpatcher_findcord(p, a, 0, b, 0);
     t_dictionary *box_ref = jpatcher_reference_todictionary(p, b);
     t_dictionary *cord_ref = jpatcher_reference_todictionary(p, cord);
     t_dictionary *patcher_ref = jpatcher_reference_todictionary(p, p);
-    t_atom refs[4] = {obj(box_ref), obj(cord_ref), obj(patcher_ref), sym("obj-1")};
+    t_atom refs[4] = {obj_atom(box_ref), obj_atom(cord_ref), obj_atom(patcher_ref),
+                      sym_atom("obj-1")};
     jpatcher_markreferences(p, 4, refs);
     EXPECT_EQ(1, jbox_getinclude(b));
     EXPECT_EQ(0, jbox_getinclude(a));
@@ -327,27 +339,27 @@ TEST_F(Cords, SameItemAndSameReference)
         for (auto &e : entries) dictionary_appendatom(d, gensym(e.first), &e.second);
         return d;
     };
-    t_dictionary *box1 = dict({{"type", sym("jbox")}, {"id", sym("obj-1")}});
-    t_dictionary *box1b = dict({{"type", sym("jbox")}, {"id", sym("obj-1")}});
-    t_dictionary *box2 = dict({{"type", sym("jbox")}, {"id", sym("obj-2")}});
-    t_dictionary *noid = dict({{"type", sym("jbox")}});
-    t_dictionary *cord = dict({{"type", sym("jpatchline")},
-                               {"box1", sym("obj-1")},
-                               {"box2", sym("obj-2")},
-                               {"outletnum", num(0)},
-                               {"inletnum", num(1)}});
-    t_dictionary *cordb = dict({{"type", sym("jpatchline")},
-                                {"box1", sym("obj-1")},
-                                {"box2", sym("obj-2")},
-                                {"outletnum", num(0)},
-                                {"inletnum", num(1)}});
-    t_dictionary *cordc = dict({{"type", sym("jpatchline")},
-                                {"box1", sym("obj-1")},
-                                {"box2", sym("obj-2")},
-                                {"outletnum", num(0)},
-                                {"inletnum", num(2)}});
-    t_dictionary *pat = dict({{"type", sym("jpatcher")}, {"id", sym("pat-1")}});
-    t_dictionary *pat2 = dict({{"type", sym("jpatcher")}, {"id", sym("pat-1")}});
+    t_dictionary *box1 = dict({{"type", sym_atom("jbox")}, {"id", sym_atom("obj-1")}});
+    t_dictionary *box1b = dict({{"type", sym_atom("jbox")}, {"id", sym_atom("obj-1")}});
+    t_dictionary *box2 = dict({{"type", sym_atom("jbox")}, {"id", sym_atom("obj-2")}});
+    t_dictionary *noid = dict({{"type", sym_atom("jbox")}});
+    t_dictionary *cord = dict({{"type", sym_atom("jpatchline")},
+                               {"box1", sym_atom("obj-1")},
+                               {"box2", sym_atom("obj-2")},
+                               {"outletnum", long_atom(0)},
+                               {"inletnum", long_atom(1)}});
+    t_dictionary *cordb = dict({{"type", sym_atom("jpatchline")},
+                                {"box1", sym_atom("obj-1")},
+                                {"box2", sym_atom("obj-2")},
+                                {"outletnum", long_atom(0)},
+                                {"inletnum", long_atom(1)}});
+    t_dictionary *cordc = dict({{"type", sym_atom("jpatchline")},
+                                {"box1", sym_atom("obj-1")},
+                                {"box2", sym_atom("obj-2")},
+                                {"outletnum", long_atom(0)},
+                                {"inletnum", long_atom(2)}});
+    t_dictionary *pat = dict({{"type", sym_atom("jpatcher")}, {"id", sym_atom("pat-1")}});
+    t_dictionary *pat2 = dict({{"type", sym_atom("jpatcher")}, {"id", sym_atom("pat-1")}});
     struct RefCase {
         const char *name;
         t_dictionary *x, *y;
@@ -370,13 +382,13 @@ TEST_F(Cords, SameItemAndSameReference)
         int32_t want;
     };
     const ItemCase items[] = {
-        {"same symbol", sym("obj-1"), sym("obj-1"), 1},
-        {"other symbol", sym("obj-1"), sym("obj-2"), 0},
-        {"dictionaries by id", obj(box1), obj(box1b), 1},
-        {"dictionaries without id", obj(noid), obj(noid), 0},
-        {"same object", obj(box2), obj(box2), 1},
-        {"symbol and object", sym("obj-1"), obj(box1), 0},
-        {"numbers", num(1), num(1), 0},
+        {"same symbol", sym_atom("obj-1"), sym_atom("obj-1"), 1},
+        {"other symbol", sym_atom("obj-1"), sym_atom("obj-2"), 0},
+        {"dictionaries by id", obj_atom(box1), obj_atom(box1b), 1},
+        {"dictionaries without id", obj_atom(noid), obj_atom(noid), 0},
+        {"same object", obj_atom(box2), obj_atom(box2), 1},
+        {"symbol and object", sym_atom("obj-1"), obj_atom(box1), 0},
+        {"numbers", long_atom(1), long_atom(1), 0},
     };
     for (const ItemCase &c : items) {
         SCOPED_TRACE(c.name);

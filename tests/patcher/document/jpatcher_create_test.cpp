@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "kernel/object/class_internal.h"
-#include "kernel/files/temp_folder.h"
 #include "support/queue_fixture.h"
 #include "patcher/document/patcher_fixture.h"
 #include "patcher/objects/loadbang_queue_internal.h"
 #include "support/console_capture.h"
 #include "support/recording_view.h"
+#include "support/temp_folder.h"
 #include "zol_loader.h"
 #include "zol_path.h"
 #include "zol_sysmem.h"
@@ -227,9 +227,9 @@ TEST_F(PatcherCreate, OlderBoxMessagesRenameTheirClasses)
         std::vector<std::string> want;
     };
     const Case cases[] = {
-        {{sym("user"), sym("com"), num(10), num(20)},
+        {{sym_atom("user"), sym_atom("com"), long_atom(10), long_atom(20)},
          {"comment", "(object)", "twobytecomment", "10", "20"}},
-        {{sym("vpicture"), num(5), num(6)}, {"stillimage", "(object)", "5", "6"}},
+        {{sym_atom("vpicture"), long_atom(5), long_atom(6)}, {"stillimage", "(object)", "5", "6"}},
     };
     t_object *p = patcher();
     for (const Case &c : cases) {
@@ -267,7 +267,7 @@ TEST_F(PatcherCreate, DictionaryWithoutClassMakesNothing)
     t_object *p = patcher();
     t_dictionary *d = dictionary_new();
     dictionary_appendstring(d, gensym("text"), "zptest a");
-    t_atom a = obj(d);
+    t_atom a = obj_atom(d);
     t_atom result;
     EXPECT_NE(ZOL_ERR_NONE, object_method_typed(p, gensym("newobject"), 1, &a, &result));
     EXPECT_EQ(atomtype_obj, atom_gettype(&result));
@@ -284,7 +284,7 @@ TEST_F(PatcherCreate, RemoveSkipsUnknownIdsAndRemovesTheRest)
     t_object *p = patcher();
     t_object *a = make_box(p, "zptest a");
     make_box(p, "zptest b");
-    EXPECT_EQ(ZOL_ERR_NONE, send_typed(p, "remove", {sym("obj-99"), sym("obj-1")}));
+    EXPECT_EQ(ZOL_ERR_NONE, send_typed(p, "remove", {sym_atom("obj-99"), sym_atom("obj-1")}));
     EXPECT_EQ(nullptr, jpatcher_getboxfromid(p, gensym("obj-1")));
     EXPECT_EQ(1u, boxes_of(p).size());
     EXPECT_FALSE(jbox_is(a));
@@ -296,12 +296,12 @@ t_dictionary *replacement(const char *text, double w, double h)
     t_dictionary *box = dictionary_new();
     dictionary_appendsym(box, gensym("zolclass"), gensym("newobj"));
     dictionary_appendstring(box, gensym("text"), text);
-    t_atom rect[4] = {flt(0), flt(0), flt(w), flt(h)};
+    t_atom rect[4] = {float_atom(0), float_atom(0), float_atom(w), float_atom(h)};
     dictionary_appendatoms(box, gensym("patching_rect"), 4, rect);
     t_dictionary *wrapper = dictionary_new();
     dictionary_appenddictionary(wrapper, gensym("box"), reinterpret_cast<t_object *>(box));
     t_dictionary *patcher = dictionary_new();
-    t_atom entry = obj(wrapper);
+    t_atom entry = obj_atom(wrapper);
     dictionary_appendatoms(patcher, gensym("boxes"), 1, &entry);
     return patcher;
 }
@@ -312,11 +312,13 @@ TEST_F(PatcherCreate, ReplaceKeepsIdPlaceSlotAndCords)
     t_object *c = make_box(p, "zptest c", 300, 10);
     t_object *b = make_box(p, "zptest b", 150, 60);
     t_object *a = make_box(p, "zptest a", 10, 10);
-    ASSERT_EQ(ZOL_ERR_NONE, send_typed(p, "connect", {obj(a), num(0), obj(b), num(0)}));
-    ASSERT_EQ(ZOL_ERR_NONE, send_typed(p, "connect", {obj(b), num(0), obj(c), num(1)}));
+    ASSERT_EQ(ZOL_ERR_NONE, send_typed(p, "connect", {obj_atom(a), long_atom(0), obj_atom(b),
+                                                      long_atom(0)}));
+    ASSERT_EQ(ZOL_ERR_NONE, send_typed(p, "connect", {obj_atom(b), long_atom(0), obj_atom(c),
+                                                      long_atom(1)}));
     t_symbol *id = id_of(b);
     t_dictionary *d = replacement("zptest new", 80, 30);
-    EXPECT_EQ(ZOL_ERR_NONE, send_typed(p, "replace", {obj(d), sym(id->s_name)}));
+    EXPECT_EQ(ZOL_ERR_NONE, send_typed(p, "replace", {obj_atom(d), sym_atom(id->s_name)}));
     object_free(d);
 
     t_object *now = jpatcher_getboxfromid(p, id);
@@ -331,7 +333,7 @@ TEST_F(PatcherCreate, ReplaceKeepsIdPlaceSlotAndCords)
     // A box without cords is replaced too, and the call says so.
     t_object *lone = make_box(p, "zptest lone");
     d = replacement("zptest other", 0, 0);
-    EXPECT_EQ(ZOL_ERR_NONE, send_typed(p, "replace", {obj(d), sym(id_of(lone)->s_name)}));
+    EXPECT_EQ(ZOL_ERR_NONE, send_typed(p, "replace", {obj_atom(d), sym_atom(id_of(lone)->s_name)}));
     object_free(d);
     EXPECT_EQ(4u, boxes_of(p).size());
 }
@@ -344,7 +346,8 @@ TEST_F(PatcherCreate, ReplaceWithKeepCopiesOnlyNonEmptyTexts)
     object_attr_setlong(old, gensym("background"), 1);
     t_symbol *id = id_of(old);
     t_dictionary *d = replacement("zptest b", 0, 0);
-    EXPECT_EQ(ZOL_ERR_NONE, send_typed(p, "replace", {obj(d), num(1), sym(id->s_name)}));
+    EXPECT_EQ(ZOL_ERR_NONE, send_typed(p, "replace", {obj_atom(d), long_atom(1),
+                                                      sym_atom(id->s_name)}));
     object_free(d);
     t_object *now = jpatcher_getboxfromid(p, id);
     ASSERT_NE(nullptr, now);
@@ -359,9 +362,9 @@ TEST_F(PatcherCreate, ReplaceRefusesMalformedDictionaries)
     t_object *p = patcher();
     t_object *box = make_box(p, "zptest a");
     t_dictionary *empty = dictionary_new();
-    EXPECT_NE(ZOL_ERR_NONE, send_typed(p, "replace", {obj(empty), sym("obj-1")}));
-    EXPECT_NE(ZOL_ERR_NONE, send_typed(p, "replace", {sym("obj-1"), sym("obj-1")}));
-    EXPECT_NE(ZOL_ERR_NONE, send_typed(p, "replace", {obj(empty)}));
+    EXPECT_NE(ZOL_ERR_NONE, send_typed(p, "replace", {obj_atom(empty), sym_atom("obj-1")}));
+    EXPECT_NE(ZOL_ERR_NONE, send_typed(p, "replace", {sym_atom("obj-1"), sym_atom("obj-1")}));
+    EXPECT_NE(ZOL_ERR_NONE, send_typed(p, "replace", {obj_atom(empty)}));
     EXPECT_TRUE(jbox_is(box));
     object_free(empty);
 }
@@ -371,7 +374,8 @@ TEST_F(PatcherCreate, ReferencesRoundTrip)
     t_object *p = patcher();
     t_object *a = make_box(p, "zptest a");
     t_object *b = make_box(p, "zptest b");
-    ASSERT_EQ(ZOL_ERR_NONE, send_typed(p, "connect", {obj(a), num(1), obj(b), num(1)}));
+    ASSERT_EQ(ZOL_ERR_NONE, send_typed(p, "connect", {obj_atom(a), long_atom(1), obj_atom(b),
+                                                      long_atom(1)}));
     t_object *cord = jpatcher_findcord(p, a, 1, b, 1);
     ASSERT_NE(nullptr, cord);
     for (t_object *thing : {a, jbox_get_object(a), cord, p}) {
@@ -529,7 +533,7 @@ TEST_F(ScriptingNames, FreedBoxesTellOnlyTheNamesTheyHeld)
     heard.clear();
     object_free(unnamed);
     object_free(first);
-    EXPECT_EQ(ZOL_ERR_NONE, send_typed(p, "remove", {obj(second)}));
+    EXPECT_EQ(ZOL_ERR_NONE, send_typed(p, "remove", {obj_atom(second)}));
     EXPECT_EQ((std::vector<std::string>{"varname_unset one", "varname_unset two"}), heard);
     EXPECT_EQ(nullptr, object_method(p, gensym("getnamedbox"), gensym("one")));
     EXPECT_EQ(nullptr, object_method(p, gensym("getnamedbox"), gensym("two")));
@@ -546,7 +550,7 @@ TEST_F(ScriptingNames, FreeForgetsNameLogEntryAndId)
     EXPECT_EQ(1, count);
     sysmem_freeptr(logged);
     t_symbol *id = id_of(box);
-    EXPECT_EQ(ZOL_ERR_NONE, send_typed(p, "remove", {sym(id->s_name)}));
+    EXPECT_EQ(ZOL_ERR_NONE, send_typed(p, "remove", {sym_atom(id->s_name)}));
     EXPECT_EQ(nullptr, object_method(p, gensym("getnamedbox"), gensym("gone")));
     EXPECT_EQ(nullptr, jpatcher_getboxfromid(p, id));
     EXPECT_EQ(ZOL_ERR_GENERIC, jpatcher_getlognewobjects(p, &count, &logged));

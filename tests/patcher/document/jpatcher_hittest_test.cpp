@@ -113,7 +113,7 @@ TEST_F(HitTest, BoxSpanOfHiddenBoxesAndOfCordsLeavingThem)
     }
     t_object *cord = jpatcher_connectboxes(p, a, 0, b, 0);
     ASSERT_NE(nullptr, cord);
-    EXPECT_EQ((std::vector<double>{0, 0, 250, 20}), span(p, nullptr, {obj(a), obj(b)}));
+    EXPECT_EQ((std::vector<double>{0, 0, 250, 20}), span(p, nullptr, {obj_atom(a), obj_atom(b)}));
     set_numbers(cord, "midpoints", {100, 300});
     struct Case {
         const char *name;
@@ -130,12 +130,13 @@ TEST_F(HitTest, BoxSpanOfHiddenBoxesAndOfCordsLeavingThem)
         SCOPED_TRACE(k.name);
         RecordingView view(p);
         view.setPresentation(k.presentation);
-        EXPECT_EQ(k.want, span(p, k.view ? view.object() : nullptr, {sym("obj-a"), sym("obj-b")}));
+        EXPECT_EQ(k.want, span(p, k.view ? view.object() : nullptr, atom_list({"obj-a", "obj-b"})));
     }
     for (t_object *box : {a, b}) object_attr_setlong(box, gensym("hidden"), 1);
     RecordingView locked(p);
     locked.setLocked(true);
-    EXPECT_EQ((std::vector<double>{0, 0, 0, 0}), span(p, locked.object(), {obj(a), obj(b)}));
+    EXPECT_EQ((std::vector<double>{0, 0, 0, 0}),
+              span(p, locked.object(), {obj_atom(a), obj_atom(b)}));
     EXPECT_EQ((std::vector<double>{0, 0, 250, 300}), span(p, nullptr, {}));  // all boxes
 }
 
@@ -176,7 +177,7 @@ TEST_F(HitTest, AlignmentSnapsWithinTheTolerance)
         EXPECT_EQ(k.want_x, x);
         EXPECT_EQ(k.want_y, y);
     }
-    t_atom leave = obj(box);
+    t_atom leave = obj_atom(box);
     t_jpatcher_alignquery without{0, nullptr, 1, &leave, 3, 5.0};
     double x = 96, y = 0;
     EXPECT_EQ(nullptr, jpatcher_findalignmentboxes(p, nullptr, &x, &y, &without));

@@ -45,7 +45,8 @@ TEST_F(PatcherIndexChurn, ScatteredRemovalsKeepTheRestFound)
     }
     for (int i = 0; i + 1 < count; ++i) {
         ASSERT_EQ(ZOL_ERR_NONE,
-                  send_typed(p, "connect", {obj(boxes[i]), num(0), obj(boxes[i + 1]), num(0)}));
+                  send_typed(p, "connect", {obj_atom(boxes[i]), long_atom(0),
+                                            obj_atom(boxes[i + 1]), long_atom(0)}));
     }
     std::vector<bool> removed(count, false);
     expect_consistent(boxes, removed);
@@ -60,11 +61,13 @@ TEST_F(PatcherIndexChurn, ScatteredRemovalsKeepTheRestFound)
     expect_consistent(boxes, removed);
     // Removing a cord leaves its neighbours' cords in place.
     ASSERT_EQ(ZOL_ERR_NONE,
-              send_typed(p, "disconnect", {obj(boxes[2]), num(0), obj(boxes[3]), num(0)}));
+              send_typed(p, "disconnect", {obj_atom(boxes[2]), long_atom(0), obj_atom(boxes[3]),
+                                           long_atom(0)}));
     EXPECT_EQ(nullptr, jpatcher_findcord(p, boxes[2], 0, boxes[3], 0));
     EXPECT_NE(nullptr, jpatcher_findcord(p, boxes[5], 0, boxes[6], 0));
     ASSERT_EQ(ZOL_ERR_NONE,
-              send_typed(p, "connect", {obj(boxes[2]), num(0), obj(boxes[3]), num(0)}));
+              send_typed(p, "connect", {obj_atom(boxes[2]), long_atom(0), obj_atom(boxes[3]),
+                                        long_atom(0)}));
 
     // The freed ids are free again.
     for (int i = 0; i < count; ++i) {
@@ -98,9 +101,11 @@ TEST_F(PatcherIndexChurn, RestoreIntoAFilledPatcherKeepsOldEntriesAndFindsNew)
     }
     for (int i = 0; i + 1 < count; ++i) {
         ASSERT_EQ(ZOL_ERR_NONE,
-                  send_typed(p, "connect", {obj(held[i]), num(0), obj(held[i + 1]), num(0)}));
+                  send_typed(p, "connect", {obj_atom(held[i]), long_atom(0), obj_atom(held[i + 1]),
+                                            long_atom(0)}));
         ASSERT_EQ(ZOL_ERR_NONE, send_typed(source, "connect",
-                                           {obj(saved[i]), num(0), obj(saved[i + 1]), num(0)}));
+                                           {obj_atom(saved[i]), long_atom(0),
+                                            obj_atom(saved[i + 1]), long_atom(0)}));
     }
     Dict d(dictionary_new());
     ASSERT_EQ(ZOL_ERR_NONE, jpatcher_appendtodictionary(source, d.get()));
@@ -123,7 +128,8 @@ TEST_F(PatcherIndexChurn, RestoreIntoAFilledPatcherKeepsOldEntriesAndFindsNew)
     const t_atom_long cords = linklist_getsize(jpatcher_cordlist(p));
     EXPECT_EQ(2 * (count - 1), cords);
     t_object *first = jpatcher_findcord(p, restored[0], 0, restored[1], 0);
-    send_typed(p, "connect", {obj(restored[0]), num(0), obj(restored[1]), num(0)});
+    send_typed(p, "connect", {obj_atom(restored[0]), long_atom(0), obj_atom(restored[1]),
+                              long_atom(0)});
     EXPECT_EQ(cords, linklist_getsize(jpatcher_cordlist(p)));
     EXPECT_EQ(first, jpatcher_findcord(p, restored[0], 0, restored[1], 0));
 }

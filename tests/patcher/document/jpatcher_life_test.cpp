@@ -113,7 +113,7 @@ TEST_F(PatcherLife, DictionaryFormLeavesOneIdAndNoneAfterFree)
 TEST_F(PatcherLife, NumbersFormKeepsMissingValuesAndStaysOpenForPop)
 {
     t_object *outer = gensym("#P")->s_thing;
-    t_atom numbers[3] = {flt(10), flt(20), flt(300)};
+    t_atom numbers[3] = {float_atom(10), float_atom(20), float_atom(300)};
     t_object *p = keep(static_cast<t_object *>(
         object_new_typed(gensym("nobox"), gensym("jpatcher"), 3, numbers)));
     ASSERT_NE(nullptr, p);
@@ -140,7 +140,7 @@ TEST_F(PatcherLife, PatcherMadeWhileAnotherIsBuiltInheritsFromIt)
                        ZOL_OBJ_FLAG_DATA);
     t_symbol *next = gensym("##nextobexprototype##");
     next->s_thing = reinterpret_cast<t_object *>(table);
-    t_atom numbers[1] = {flt(0)};
+    t_atom numbers[1] = {float_atom(0)};
     t_object *parent = keep(static_cast<t_object *>(
         object_new_typed(gensym("nobox"), gensym("jpatcher"), 1, numbers)));
     next->s_thing = nullptr;

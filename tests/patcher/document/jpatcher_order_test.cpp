@@ -49,7 +49,8 @@ TEST_F(BoxOrder, OrderMessagesMoveMarkedBoxesOnce)
         for (t_object *box : {a, b, c, d}) object_method(box, gensym("bringtofront"));
         const t_object *all[4] = {a, b, c, d};
         std::vector<t_atom> refs;
-        for (int i : k.refs) refs.push_back(sym(id_of(const_cast<t_object *>(all[i]))->s_name));
+        for (int i : k.refs)
+            refs.push_back(sym_atom(id_of(const_cast<t_object *>(all[i]))->s_name));
         EXPECT_EQ(ZOL_ERR_NONE, send_typed(p, k.message, refs));
         std::vector<t_object *> want;
         for (int i : k.want) want.push_back(const_cast<t_object *>(all[i]));
@@ -60,13 +61,13 @@ TEST_F(BoxOrder, OrderMessagesMoveMarkedBoxesOnce)
 
 TEST_F(BoxOrder, BackgroundMessagesSetTheFlag)
 {
-    EXPECT_EQ(ZOL_ERR_NONE, send_typed(p, "includebg", {sym("obj-2"), sym("obj-4")}));
+    EXPECT_EQ(ZOL_ERR_NONE, send_typed(p, "includebg", {sym_atom("obj-2"), sym_atom("obj-4")}));
     EXPECT_EQ((std::vector<t_atom_long>{1, 0, 1, 0}),
               (std::vector<t_atom_long>{object_attr_getlong(a, gensym("background")),
                                         object_attr_getlong(b, gensym("background")),
                                         object_attr_getlong(c, gensym("background")),
                                         object_attr_getlong(d, gensym("background"))}));
-    EXPECT_EQ(ZOL_ERR_NONE, send_typed(p, "excludebg", {sym("obj-2")}));
+    EXPECT_EQ(ZOL_ERR_NONE, send_typed(p, "excludebg", {sym_atom("obj-2")}));
     EXPECT_EQ(0, object_attr_getlong(c, gensym("background")));
 }
 
@@ -75,9 +76,9 @@ TEST_F(BoxOrder, NestedScopesKeepTheirOwnMarks)
 {
     EXPECT_EQ(0u, jpatcher_box_pushtemp(p));
     jpatcher_box_cleartemp(p);
-    t_atom outer = obj(a);
+    t_atom outer = obj_atom(a);
     jpatcher_box_marktemp(p, 1, &outer);
-    EXPECT_EQ(ZOL_ERR_NONE, send_typed(p, "bringtofront", {obj(b), obj(a)}));
+    EXPECT_EQ(ZOL_ERR_NONE, send_typed(p, "bringtofront", {obj_atom(b), obj_atom(a)}));
     EXPECT_EQ(1, jpatcher_box_istemp(p, a));
     EXPECT_EQ(0, jpatcher_box_istemp(p, b));
     EXPECT_EQ(1, jpatcher_box_counttemp(p));
@@ -91,7 +92,7 @@ TEST_F(BoxOrder, NestedScopesKeepTheirOwnMarks)
 TEST_F(BoxOrder, MarkingOutsideAScopeIsABug)
 {
     ConsoleCapture console;
-    t_atom ref = obj(a);
+    t_atom ref = obj_atom(a);
     jpatcher_box_marktemp(p, 1, &ref);
     EXPECT_EQ(1u, console.count("jpatcher_box_marktemp: not inside jpatcher_box_pushtemp!"));
     jpatcher_box_pushtemp(p);
@@ -103,7 +104,7 @@ TEST_F(BoxOrder, MarkingOutsideAScopeIsABug)
 TEST_F(BoxOrder, ScopeBeyondThe32ndIsRefused)
 {
     for (int i = 0; i < 32; ++i) jpatcher_box_pushtemp(p);
-    t_atom ref = obj(a);
+    t_atom ref = obj_atom(a);
     jpatcher_box_marktemp(p, 1, &ref);
     ConsoleCapture console;
     EXPECT_EQ(0u, jpatcher_box_pushtemp(p));
@@ -127,22 +128,22 @@ std::vector<double> rect_of(t_object *box)
 TEST_F(BoxOrder, MoveBoxesMovesEachReferenceAndCordShapesFollow)
 {
     t_dictionary *saved = dictionary_new();
-    t_atom source[2] = {sym("obj-4"), num(0)};
-    t_atom destination[2] = {sym("obj-3"), num(0)};
-    t_atom points[2] = {flt(50), flt(50)};
+    t_atom source[2] = {sym_atom("obj-4"), long_atom(0)};
+    t_atom destination[2] = {sym_atom("obj-3"), long_atom(0)};
+    t_atom points[2] = {float_atom(50), float_atom(50)};
     dictionary_appendatoms(saved, gensym("source"), 2, source);
     dictionary_appendatoms(saved, gensym("destination"), 2, destination);
     dictionary_appendatoms(saved, gensym("midpoints"), 2, points);
     t_dictionary *wrapper = dictionary_new();
     dictionary_appenddictionary(wrapper, gensym("patchline"), reinterpret_cast<t_object *>(saved));
-    EXPECT_EQ(ZOL_ERR_NONE, send_typed(p, "newpatchline", {obj(wrapper)}));
+    EXPECT_EQ(ZOL_ERR_NONE, send_typed(p, "newpatchline", {obj_atom(wrapper)}));
     object_free(wrapper);
     t_object *cord = jpatcher_findcord(p, a, 0, b, 0);
     ASSERT_NE(nullptr, cord);
 
-    EXPECT_EQ(ZOL_ERR_NONE, send_typed(p, "moveboxes", {sym("patching_rect"), flt(5), flt(7),
-                                                         sym("obj-4"), sym("obj-3"),
-                                                         sym("obj-4")}));
+    EXPECT_EQ(ZOL_ERR_NONE,
+              send_typed(p, "moveboxes",
+                         atom_list({"patching_rect", 5.0, 7.0, "obj-4", "obj-3", "obj-4"})));
     EXPECT_EQ((std::vector<double>{10, 14, 50, 20}), rect_of(a));  // named twice: moved twice
     EXPECT_EQ((std::vector<double>{105, 7, 50, 20}), rect_of(b));
     double mid[2] = {};
@@ -151,22 +152,25 @@ TEST_F(BoxOrder, MoveBoxesMovesEachReferenceAndCordShapesFollow)
     EXPECT_EQ(64.0, mid[1]);
 
     // A cord to a box that stays keeps its midpoints.
-    EXPECT_EQ(ZOL_ERR_NONE, send_typed(p, "moveboxes", {sym("patching_rect"), flt(1), flt(1),
-                                                         sym("obj-4")}));
+    EXPECT_EQ(ZOL_ERR_NONE,
+              send_typed(p, "moveboxes", atom_list({"patching_rect", 1.0, 1.0, "obj-4"})));
     object_attr_getdouble_array(cord, gensym("midpoints"), 2, mid);
     EXPECT_EQ(60.0, mid[0]);
     // The last reference decides the answer.
-    EXPECT_EQ(ZOL_ERR_GENERIC, send_typed(p, "moveboxes", {sym("patching_rect"), flt(1), flt(1),
-                                                            sym("obj-4"), sym("obj-99")}));
+    EXPECT_EQ(ZOL_ERR_GENERIC,
+              send_typed(p, "moveboxes",
+                         atom_list({"patching_rect", 1.0, 1.0, "obj-4", "obj-99"})));
 }
 
 TEST_F(BoxOrder, SizeBoxesAddsToTheSize)
 {
     EXPECT_EQ(ZOL_ERR_NONE,
-              send_typed(p, "sizeboxes", {sym("patching_rect"), flt(-10), flt(0), sym("obj-4")}));
+              send_typed(p, "sizeboxes", {sym_atom("patching_rect"), float_atom(-10), float_atom(0),
+                                          sym_atom("obj-4")}));
     EXPECT_EQ((std::vector<double>{0, 0, 40, 20}), rect_of(a));
     EXPECT_EQ(ZOL_ERR_NONE,
-              send_typed(p, "sizeboxes", {sym("presentation_rect"), flt(3), flt(4), obj(b)}));
+              send_typed(p, "sizeboxes", {sym_atom("presentation_rect"), float_atom(3),
+                                          float_atom(4), obj_atom(b)}));
     // Out of presentation the attribute reads the patching rectangle: the stored one is checked.
     const double *shown = reinterpret_cast<t_jbox *>(b)->b_presentation_rect;
     EXPECT_EQ(3.0, shown[2]);
@@ -178,7 +182,8 @@ TEST_F(BoxOrder, GroupMovesNeedFourArguments)
     for (const char *message : {"moveboxes", "sizeboxes"}) {
         SCOPED_TRACE(message);
         EXPECT_EQ(ZOL_ERR_GENERIC,
-                  send_typed(p, message, {sym("patching_rect"), flt(1), flt(1)}));
+                  send_typed(p, message, {sym_atom("patching_rect"), float_atom(1),
+                                          float_atom(1)}));
         EXPECT_EQ((std::vector<double>{0, 0, 50, 20}), rect_of(a));
     }
 }

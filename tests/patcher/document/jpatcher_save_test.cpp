@@ -217,8 +217,8 @@ TEST_F(PatcherSave, BoxesFrontMostFirstCordsInListOrder)
     for (auto it = list.rbegin(); it != list.rend(); ++it)
         expect_boxes.push_back(id_of(*it)->s_name);
     EXPECT_EQ("a", expect_boxes.front());
-    ASSERT_EQ(0, send_typed(p, "connect", {obj(a), num(0), obj(b), num(0)}));
-    ASSERT_EQ(0, send_typed(p, "connect", {obj(b), num(0), obj(c), num(1)}));
+    ASSERT_EQ(0, send_typed(p, "connect", {obj_atom(a), long_atom(0), obj_atom(b), long_atom(0)}));
+    ASSERT_EQ(0, send_typed(p, "connect", {obj_atom(b), long_atom(0), obj_atom(c), long_atom(1)}));
     Dict d = written(p);
     t_dictionary *saved = inner(d.get(), "patcher");
     std::vector<std::string> boxes;
@@ -246,8 +246,8 @@ TEST_F(PatcherSave, RoundTripKeepsBoxesAndCords)
     t_object *b = make_box(p, "zptest B", 10, 60, "obj-2");
     t_object *c = make_box(p, "zptest C", 10, 110, "obj-3");
     ASSERT_TRUE(a && b && c);
-    ASSERT_EQ(0, send_typed(p, "connect", {obj(a), num(0), obj(b), num(0)}));
-    ASSERT_EQ(0, send_typed(p, "connect", {obj(b), num(1), obj(c), num(1)}));
+    ASSERT_EQ(0, send_typed(p, "connect", {obj_atom(a), long_atom(0), obj_atom(b), long_atom(0)}));
+    ASSERT_EQ(0, send_typed(p, "connect", {obj_atom(b), long_atom(1), obj_atom(c), long_atom(1)}));
     Dict first = written(p);
     t_object *copy = keep(patcher_new_from(reinterpret_cast<t_object *>(first.get())));
     ASSERT_NE(nullptr, copy);
@@ -529,10 +529,10 @@ TEST_F(PatcherSave, SubsetWritersKeepMarkedBoxesAndIncludedCords)
     t_object *b = make_box(p, "zptest b", 0, 50, "b");
     t_object *c = make_box(p, "zptest c", 0, 100, "c");
     ASSERT_NE(nullptr, c);
-    ASSERT_EQ(0, send_typed(p, "connect", {obj(a), num(0), obj(b), num(0)}));
-    ASSERT_EQ(0, send_typed(p, "connect", {obj(b), num(0), obj(c), num(0)}));
+    ASSERT_EQ(0, send_typed(p, "connect", {obj_atom(a), long_atom(0), obj_atom(b), long_atom(0)}));
+    ASSERT_EQ(0, send_typed(p, "connect", {obj_atom(b), long_atom(0), obj_atom(c), long_atom(0)}));
     jpatcher_box_pushtemp(p);
-    t_atom marked[2] = {obj(a), obj(b)};
+    t_atom marked[2] = {obj_atom(a), obj_atom(b)};
     jpatcher_box_marktemp(p, 2, marked);
     Dict d(dictionary_new());
     EXPECT_EQ(ZOL_ERR_NONE, jpatcher_writeboxes_marked(p, d.get()));

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "kernel/files/specialfolders_internal.h"
-#include "kernel/files/temp_folder.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "support/patcher_text.h"
+#include "support/temp_folder.h"
 #include "zol_attr.h"
 #include "zol_hashtab.h"
 #include "zol_loader.h"

@@ -82,8 +82,8 @@ TEST_F(PatcherWindow, ViewHeldValuesFollowTheViews)
 TEST_F(PatcherWindow, PendingWindowCommandsRunOnceAtTheFirstWindow)
 {
     t_object *p = patcher();
-    send_typed(p, "window", {sym("flags"), sym("float")});
-    send_typed(p, "window", {sym("exec")});
+    send_typed(p, "window", {sym_atom("flags"), sym_atom("float")});
+    send_typed(p, "window", {sym_atom("exec")});
     View window(p, true);
     jpatcher_show(p, 0);
     jpatcher_show(p, 0);
@@ -101,7 +101,7 @@ TEST_F(PatcherWindow, SetfontStoresTheOldFontRecord)
         SCOPED_TRACE(c.name);
         t_object *p = patcher();
         object_attr_setsym(p, gensym("fontname"), gensym("Courier"));
-        send_typed(p, "window", {sym("setfont"), sym(c.name), num(12)});
+        send_typed(p, "window", {sym_atom("setfont"), sym_atom(c.name), long_atom(12)});
         t_jpatcher_oldfont *font = jpatcher_record(p)->oldfontrecord;
         ASSERT_NE(font, nullptr);
         t_symbol *want = c.patchers_font ? gensym("Courier") : gensym(c.name);
@@ -115,12 +115,12 @@ TEST_F(PatcherWindow, SetfontStoresTheOldFontRecord)
 TEST_F(PatcherWindow, GetsizeRepliesThroughTheForwarder)
 {
     t_object *p = patcher();
-    std::vector<t_atom> rect = {flt(10.7), num(20), num(300), num(200)};
+    std::vector<t_atom> rect = {float_atom(10.7), long_atom(20), long_atom(300), long_atom(200)};
     object_attr_setvalueof(p, gensym("defrect"), 4, rect.data());
     Forwarder forwarder;
-    forwarder.send(p, "window", {sym("getsize")});
+    forwarder.send(p, "window", {sym_atom("getsize")});
     EXPECT_EQ(forwarder.replies, std::vector<std::string>{"window size 10 20 310 220"});
-    send_typed(p, "window", {sym("getsize")});  // no forwarder: no reply, nothing kept
+    send_typed(p, "window", {sym_atom("getsize")});  // no forwarder: no reply, nothing kept
     EXPECT_EQ(forwarder.replies.size(), 1u);
     EXPECT_EQ(jpatcher_record(p)->visinvocations, nullptr);
 }
@@ -132,7 +132,7 @@ TEST_F(PatcherWindow, NogrowHidesBarsOnlyForOldText)
         t_object *p = patcher();
         t_jpatcher *x = jpatcher_record(p);
         x->oldformat = old;
-        send_typed(p, "window", {sym("flags"), sym("nogrow")});
+        send_typed(p, "window", {sym_atom("flags"), sym_atom("nogrow")});
         EXPECT_EQ(x->statusbarvisible, old ? 0 : 2);
         EXPECT_EQ(x->toolbarvisible, old ? 0 : 1);
         ASSERT_NE(x->visinvocations, nullptr);
@@ -144,10 +144,10 @@ TEST_F(PatcherWindow, BadWindowCommandsAreIgnored)
 {
     t_object *p = patcher();
     send_typed(p, "window", {});
-    send_typed(p, "window", {num(3), sym("exec")});
-    send_typed(p, "window", {sym("linecount")});
+    send_typed(p, "window", {long_atom(3), sym_atom("exec")});
+    send_typed(p, "window", {sym_atom("linecount")});
     EXPECT_EQ(jpatcher_record(p)->visinvocations, nullptr);
-    send_typed(p, "window", {sym("linecount"), num(7)});
+    send_typed(p, "window", {sym_atom("linecount"), long_atom(7)});
     EXPECT_EQ(jpatcher_record(p)->linecount, 7);
     for (const char *message : {"topmost", "fullscreen"})
         EXPECT_EQ(object_method(p, gensym(message), 1), nullptr);
@@ -161,9 +161,9 @@ TEST_F(PatcherWindow, ViewMessagesReachOneViewOrAll)
         std::vector<std::string> first, second;
     };
     const Case cases[] = {
-        {{num(1), sym("zoom"), num(2)}, {}, {"zoom 2"}},
-        {{sym("zoom"), num(2)}, {"zoom 2"}, {"zoom 2"}},
-        {{num(0), sym("zoom")}, {"zoom"}, {}},
+        {{long_atom(1), sym_atom("zoom"), long_atom(2)}, {}, {"zoom 2"}},
+        {{sym_atom("zoom"), long_atom(2)}, {"zoom 2"}, {"zoom 2"}},
+        {{long_atom(0), sym_atom("zoom")}, {"zoom"}, {}},
         {{}, {}, {}},
     };
     for (const Case &c : cases) {
@@ -299,7 +299,7 @@ TEST_F(PatcherWindow, WriteAndWriteasDoNothing)
     ConsoleCapture console;
     for (const char *message : {"write", "writeas"}) {
         send_typed(p, message, {});
-        send_typed(p, message, {sym("x.zolpat")});
+        send_typed(p, message, {sym_atom("x.zolpat")});
     }
     // The kernel may warn of the extra argument; nothing reports an error.
     for (const CapturedLine &line : console.lines()) EXPECT_NE(line.kind, POST_KIND_ERROR);
@@ -308,12 +308,12 @@ TEST_F(PatcherWindow, WriteAndWriteasDoNothing)
 TEST_F(PatcherWindow, BrgbAndNameMessages)
 {
     t_object *p = patcher();
-    send_typed(p, "brgb", {num(255), num(0), num(0)});
+    send_typed(p, "brgb", {long_atom(255), long_atom(0), long_atom(0)});
     double c[4] = {};
     object_attr_getdouble_array(p, gensym("locked_bgcolor"), 4, c);
     EXPECT_EQ(std::vector<double>(c, c + 4), (std::vector<double>{1, 0, 0, 1}));
     RecordingView view(p);
-    send_typed(p, "patcher", {sym("mine")});
+    send_typed(p, "patcher", {sym_atom("mine")});
     EXPECT_EQ(object_attr_getsym(p, gensym("name")), gensym("mine"));
     EXPECT_EQ(view.kinds("patchernotify"), std::vector<std::string>{"title"});
 }
@@ -324,9 +324,9 @@ TEST_F(PatcherWindow, GrabfocusAnnouncesTheBox)
     t_object *box = make_box(p, "zptest f");
     RecordingView view(p);
     send_typed(p, "grabfocus", {});
-    send_typed(p, "grabfocus", {sym("obj-1")});
+    send_typed(p, "grabfocus", {sym_atom("obj-1")});
     EXPECT_TRUE(view.kinds("boxnotify").empty());
-    send_typed(p, "grabfocus", {obj(box)});
+    send_typed(p, "grabfocus", {obj_atom(box)});
     ASSERT_EQ(view.kinds("boxnotify"), std::vector<std::string>{"grabfocus"});
     EXPECT_EQ(view.notes().back().item, box);
 }
@@ -483,7 +483,7 @@ TEST_F(PatcherWindow, SelectReachesTheActiveWindowsViewOfThisPatcher)
 TEST_F(PatcherWindow, ClassNamespaceMessage)
 {
     t_object *p = patcher();
-    send_typed(p, "setclassnamespace", {sym("dsp")});
+    send_typed(p, "setclassnamespace", {sym_atom("dsp")});
     EXPECT_EQ(jpatcher_record(p)->classnamespace, gensym("dsp"));
 }
 
@@ -499,7 +499,7 @@ TEST_F(PatcherWindowMore, SetfontTakesTheFontMapsReplacement)
 {
     fontmap_set(gensym("ZpMappedFont"), gensym("Verdana"), 0);
     t_object *p = patcher();
-    send_typed(p, "window", {sym("setfont"), sym("ZpMappedFont"), flt(9.5)});
+    send_typed(p, "window", {sym_atom("setfont"), sym_atom("ZpMappedFont"), float_atom(9.5)});
     t_jpatcher_oldfont *font = jpatcher_record(p)->oldfontrecord;
     ASSERT_NE(font, nullptr);
     EXPECT_EQ(font->name, gensym("Verdana"));
@@ -557,7 +557,7 @@ TEST_F(PatcherWindowMore, ExecRaisesBothFlagsOnlyInAVisibleFirstView)
         jpatcher_addview(p, &view->ob);
         jpatcher_record(p)->windowexecsaved = c.second_before;
         flags_heard.clear();
-        send_typed(p, "window", {sym(c.command), sym("nogrow")});
+        send_typed(p, "window", {sym_atom(c.command), sym_atom("nogrow")});
         EXPECT_EQ(flags_heard, (std::vector<std::string>{c.during}));
         EXPECT_EQ(jpatcher_record(p)->windowexec, 0);
         EXPECT_EQ(jpatcher_record(p)->windowexecsaved, c.second_before);

@@ -36,7 +36,7 @@ protected:
     }
     t_object *connect(t_object *from, t_object *to)
     {
-        t_atom atoms[5] = {obj(p), obj(from), num(0), obj(to), num(0)};
+        t_atom atoms[5] = {obj_atom(p), obj_atom(from), long_atom(0), obj_atom(to), long_atom(0)};
         return static_cast<t_object *>(
             object_new_typed(gensym("nobox"), gensym("jpatchline"), 5, atoms));
     }
@@ -80,25 +80,27 @@ TEST_F(Geometry, EndPointsAreTheLetCentres)
 TEST_F(Geometry, InsertingGrowsByTwentyAndMinusOneAppends)
 {
     EXPECT_EQ(0, capacity());  // no block until the first midpoint
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(0, send("insertsegment", {num(-1), flt(i), flt(50)}));
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(0, send("insertsegment", {long_atom(-1), float_atom(i), float_atom(50)}));
     EXPECT_EQ(10, capacity());
-    EXPECT_EQ(0, send("insertsegment", {num(-1), flt(10), flt(50)}));
+    EXPECT_EQ(0, send("insertsegment", {long_atom(-1), float_atom(10), float_atom(50)}));
     EXPECT_EQ(30, capacity());
     std::vector<double> xy = points();
     ASSERT_EQ(22u, xy.size());
     EXPECT_EQ(10.0, xy[20]);  // appended last
-    EXPECT_EQ(0, send("insertsegment", {num(0), flt(-5), flt(1)}));
+    EXPECT_EQ(0, send("insertsegment", {long_atom(0), float_atom(-5), float_atom(1)}));
     EXPECT_EQ(-5.0, points()[0]);  // before point 0
-    EXPECT_EQ(0, send("insertsegment", {num(99), flt(77), flt(1)}));
+    EXPECT_EQ(0, send("insertsegment", {long_atom(99), float_atom(77), float_atom(1)}));
     EXPECT_EQ(77.0, points()[24]);  // past the end appends
 }
 
 TEST_F(Geometry, FailedGrowthLeavesTheCordAsItWas)
 {
-    for (int i = 0; i < 10; ++i) send("insertsegment", {num(-1), flt(i), flt(i)});
+    for (int i = 0; i < 10; ++i)
+        send("insertsegment", {long_atom(-1), float_atom(i), float_atom(i)});
     std::vector<double> before = points();
     jpatchline_setgrowfailure(1);
-    EXPECT_EQ(ZOL_ERR_OUT_OF_MEMORY, send("insertsegment", {num(-1), flt(1), flt(1)}));
+    EXPECT_EQ(ZOL_ERR_OUT_OF_MEMORY, send("insertsegment", atom_list({-1, 1.0, 1.0})));
     jpatchline_setgrowfailure(0);
     EXPECT_EQ(before, points());
     EXPECT_EQ(10, capacity());
@@ -108,26 +110,26 @@ TEST_F(Geometry, FailedFirstBlockLeavesTheCordWithoutMidpoints)
 {
     jpatchline_setgrowfailure(1);
     t_object *other = connect(b, a);  // a cord needs no block to be made
-    t_atom_long refused = send("insertsegment", {num(-1), flt(1), flt(1)});
+    t_atom_long refused = send("insertsegment", {long_atom(-1), float_atom(1), float_atom(1)});
     jpatchline_setgrowfailure(0);
     EXPECT_NE(nullptr, other);
     EXPECT_EQ(ZOL_ERR_OUT_OF_MEMORY, refused);
     EXPECT_TRUE(points().empty());
     EXPECT_EQ(0, capacity());
-    EXPECT_EQ(0, send("insertsegment", {num(-1), flt(1), flt(1)}));
+    EXPECT_EQ(0, send("insertsegment", {long_atom(-1), float_atom(1), float_atom(1)}));
     EXPECT_EQ(10, capacity());
 }
 
 TEST_F(Geometry, RemoveAndSetClampTheirIndex)
 {
-    EXPECT_EQ(0, send("removesegment", {num(0)}));  // nothing to remove
-    EXPECT_EQ(-1, send("setmidpoint", {num(0), flt(1), flt(1)}));
+    EXPECT_EQ(0, send("removesegment", {long_atom(0)}));  // nothing to remove
+    EXPECT_EQ(-1, send("setmidpoint", {long_atom(0), float_atom(1), float_atom(1)}));
     set_points({40, 60, 170, 70, 300, 140});
-    EXPECT_EQ(0, send("removesegment", {num(7)}));
+    EXPECT_EQ(0, send("removesegment", {long_atom(7)}));
     EXPECT_EQ((std::vector<double>{40, 60, 170, 70}), points());
-    EXPECT_EQ(0, send("setmidpoint", {num(-1), flt(250), flt(75)}));
+    EXPECT_EQ(0, send("setmidpoint", {long_atom(-1), float_atom(250), float_atom(75)}));
     EXPECT_EQ(250.0, points()[2]);
-    EXPECT_EQ(-1, send("movesegment", {num(1), flt(1)}));
+    EXPECT_EQ(-1, send("movesegment", {long_atom(1), float_atom(1)}));
 }
 
 TEST_F(Geometry, TheSegmentLeavingTheOutletStaysVertical)
@@ -147,14 +149,14 @@ TEST_F(Geometry, TheSegmentLeavingTheOutletStaysVertical)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         set_points({0, 0, 300, 300});
-        send("setmidpoint", {num(0), flt(c.x), flt(c.y)});
+        send("setmidpoint", {long_atom(0), float_atom(c.x), float_atom(c.y)});
         std::vector<double> now = points();
         ASSERT_EQ(4u, now.size());
         EXPECT_EQ((std::vector<double>{c.wantx, c.wanty}), std::vector<double>(now.begin(), now.begin() + 2));
     }
     // A later point snaps level with the one before it.
     set_points({40, 60, 300, 300});
-    send("setmidpoint", {num(1), flt(170), flt(63)});
+    send("setmidpoint", {long_atom(1), float_atom(170), float_atom(63)});
     EXPECT_EQ(60.0, points()[3]);
 }
 
@@ -169,9 +171,10 @@ TEST_F(Geometry, MoveSegmentKeepsItsDirectionUnlessFree)
     const std::vector<double> vertical{40, 60, 40, 120, 170, 130};
     const std::vector<double> horizontal{40, 60, 40, 120, 170, 120, 300, 200};
     const Case cases[] = {
-        {"vertical moves sideways", vertical, {num(1), flt(5), flt(9)}, {45, 60, 45, 120, 170, 130}},
-        {"vertical free", vertical, {num(1), flt(5), flt(9), num(1)}, {45, 69, 45, 129, 170, 130}},
-        {"horizontal moves up and down", horizontal, {num(2), flt(5), flt(9)},
+        {"vertical moves sideways", vertical, atom_list({1, 5.0, 9.0}),
+         {45, 60, 45, 120, 170, 130}},
+        {"vertical free", vertical, atom_list({1, 5.0, 9.0, 1}), {45, 69, 45, 129, 170, 130}},
+        {"horizontal moves up and down", horizontal, {long_atom(2), float_atom(5), float_atom(9)},
          {40, 60, 40, 129, 170, 129, 300, 200}},
     };
     for (const Case &c : cases) {
@@ -182,8 +185,10 @@ TEST_F(Geometry, MoveSegmentKeepsItsDirectionUnlessFree)
         EXPECT_EQ(0, send("movesegment", c.args));
         EXPECT_EQ(c.after, points());
     }
-    EXPECT_EQ(-1, send("movesegment", {num(0), flt(1), flt(1)}));  // outside 1 .. N-1
-    EXPECT_EQ(-1, send("movesegment", {num(4), flt(1), flt(1)}));  // four points: 1 .. 3
+    EXPECT_EQ(-1, send("movesegment", {long_atom(0), float_atom(1),
+                                       float_atom(1)}));  // outside 1 .. N-1
+    EXPECT_EQ(-1, send("movesegment", {long_atom(4), float_atom(1),
+                                       float_atom(1)}));  // four points: 1 .. 3
 }
 
 TEST_F(Geometry, LineupGivesTwoOrFourPoints)
@@ -283,7 +288,8 @@ TEST_F(Geometry, CrossingNamesTheFirstSegmentAndTheLastOnlyWithADestination)
     const double nowhere[4] = {1000, 1000, 5, 5};
     EXPECT_EQ(-1, jpatchline_crossingsegment(cord, nowhere));
     // Without a built path the message gives no answer, and the bounds are zero.
-    EXPECT_EQ(-1, send("hittest", {flt(100), flt(70), flt(10), flt(10)}));
+    EXPECT_EQ(-1, send("hittest", {float_atom(100), float_atom(70), float_atom(10),
+                                   float_atom(10)}));
     double bounds[4] = {1, 1, 1, 1};
     object_method(cord, gensym("getbounds"), bounds);
     EXPECT_EQ((std::vector<double>{0, 0, 0, 0}), std::vector<double>(bounds, bounds + 4));
@@ -294,7 +300,7 @@ TEST_F(Geometry, PendingCordTestsNoLastSegment)
     t_dictionary *d = dictionary_fromjsontext(
         R"({"source":["obj-1",0],"midpoints":[40.0,60.0,170.0,90.0]})");
     object_attr_setsym(a, gensym("id"), gensym("obj-1"));
-    t_atom atoms[2] = {obj(p), obj(d)};
+    t_atom atoms[2] = {obj_atom(p), obj_atom(d)};
     t_object *pending = static_cast<t_object *>(
         object_new_typed(gensym("nobox"), gensym("jpatchline"), 2, atoms));
     object_free(d);

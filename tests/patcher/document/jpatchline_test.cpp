@@ -111,13 +111,14 @@ protected:
     {
         Dict d(dictionary_fromjsontext(json.c_str()));
         if (!d) return nullptr;
-        t_atom atoms[2] = {obj(p), obj(d.get())};
+        t_atom atoms[2] = {obj_atom(p), obj_atom(d.get())};
         return static_cast<t_object *>(
             object_new_typed(gensym("nobox"), gensym("jpatchline"), 2, atoms));
     }
     t_object *connect(t_object *from, t_atom_long out, t_object *to, t_atom_long in)
     {
-        t_atom atoms[5] = {obj(p), obj(from), num(out), obj(to), num(in)};
+        t_atom atoms[5] = {obj_atom(p), obj_atom(from), long_atom(out), obj_atom(to),
+                           long_atom(in)};
         return static_cast<t_object *>(
             object_new_typed(gensym("nobox"), gensym("jpatchline"), 5, atoms));
     }
@@ -179,9 +180,9 @@ TEST_F(Cord, EntriesWithMissingOrBadEnds)
 TEST_F(Cord, MissingPatcherIsPostedAndNothingMade)
 {
     ConsoleCapture console;
-    t_atom atoms[5] = {sym("nopatcher"), obj(a), num(0), obj(b), num(0)};
+    t_atom atoms[5] = {sym_atom("nopatcher"), obj_atom(a), long_atom(0), obj_atom(b), long_atom(0)};
     EXPECT_EQ(nullptr, object_new_typed(gensym("nobox"), gensym("jpatchline"), 5, atoms));
-    atoms[0] = obj(a);  // a box is no patcher either
+    atoms[0] = obj_atom(a);  // a box is no patcher either
     EXPECT_EQ(nullptr, object_new_typed(gensym("nobox"), gensym("jpatchline"), 5, atoms));
     EXPECT_EQ(2u, console.count("jpatchline_new: missing patcher"));
     EXPECT_EQ(0, cord_count());
@@ -443,11 +444,11 @@ TEST_F(Cord, ColourNeedsThreeValues)
 {
     t_object *cord = connect(a, 0, b, 0);
     RecordingView view(p);
-    t_atom two[2] = {flt(1), flt(0)};
+    t_atom two[2] = {float_atom(1), float_atom(0)};
     EXPECT_EQ(ZOL_ERR_GENERIC,
               object_attr_setvalueof(cord, gensym("patchlinecolor"), 2, two));
     EXPECT_TRUE(view.kinds("linenotify").empty());
-    t_atom three[3] = {flt(0), flt(1), flt(0)};
+    t_atom three[3] = {float_atom(0), float_atom(1), float_atom(0)};
     EXPECT_EQ(ZOL_ERR_NONE, object_attr_setvalueof(cord, gensym("patchlinecolor"), 3, three));
     double color[4] = {};
     object_attr_getdouble_array(cord, gensym("patchlinecolor"), 4, color);
@@ -535,7 +536,7 @@ TEST_F(Cord, CordOutlivingItsPatcherIsToldAndFreedSafely)
     t_object *q = patcher();
     t_object *from = make_box(q, "zpcord a", 0, 0);
     t_object *to = make_box(q, "zpcord b", 100, 100);
-    t_atom atoms[5] = {obj(q), obj(from), num(0), obj(to), num(0)};
+    t_atom atoms[5] = {obj_atom(q), obj_atom(from), long_atom(0), obj_atom(to), long_atom(0)};
     auto *cord = static_cast<t_object *>(
         object_new_typed(gensym("nobox"), gensym("jpatchline"), 5, atoms));
     ASSERT_NE(nullptr, cord);

@@ -14,6 +14,7 @@
 
 #include "kernel/object/method_cast.h"
 #include "patcher/document/jpatcher_internal.h"
+#include "support/atoms.h"
 #include "support/patcher_new.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
@@ -152,34 +153,6 @@ inline t_atom_long send_typed(t_object *patcher, const char *selector, std::vect
     atom_setlong(&result, 0);
     return object_method_typed(patcher, gensym(selector), static_cast<int32_t>(atoms.size()),
                                atoms.data(), &result);
-}
-
-inline t_atom sym(const char *s)
-{
-    t_atom a;
-    atom_setsym(&a, gensym(s));
-    return a;
-}
-
-inline t_atom num(t_atom_long n)
-{
-    t_atom a;
-    atom_setlong(&a, n);
-    return a;
-}
-
-inline t_atom flt(double f)
-{
-    t_atom a;
-    atom_setfloat(&a, f);
-    return a;
-}
-
-inline t_atom obj(void *o)
-{
-    t_atom a;
-    atom_setobj(&a, o);
-    return a;
 }
 
 struct DictFree {

@@ -113,7 +113,8 @@ protected:
     DomainObject *object(t_object *box) { return reinterpret_cast<DomainObject *>(jbox_get_object(box)); }
     t_object *cord(t_object *from, t_atom_long out, t_object *to, t_atom_long in)
     {
-        t_atom atoms[5] = {obj(p), obj(from), num(out), obj(to), num(in)};
+        t_atom atoms[5] = {obj_atom(p), obj_atom(from), long_atom(out), obj_atom(to),
+                           long_atom(in)};
         return static_cast<t_object *>(
             object_new_typed(gensym("nobox"), gensym("jpatchline"), 5, atoms));
     }

@@ -4,8 +4,8 @@
    real timer is armed again after a test that found it armed. */
 #pragma once
 
-#include "message_fixture.h"
 #include "support/clock_fixture.h"
+#include "support/message_fixture.h"
 
 namespace clocked_fixture {
 

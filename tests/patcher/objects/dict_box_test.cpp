@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "kernel/data/dict_support.h"
-#include "kernel/files/temp_folder.h"
 #include "kernel/object/liveobject.h"
 #include "patcher/objects/dict_box_internal.h"
 #include "support/console_capture.h"
 #include "support/patcher_new.h"
+#include "support/temp_folder.h"
 #include "zol_attr.h"
 #include "zol_dictobj.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "message_fixture.h"
+#include "support/message_fixture.h"
 #include "zol_post.h"
 
 namespace {

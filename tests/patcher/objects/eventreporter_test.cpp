@@ -7,6 +7,7 @@
 
 #include "kernel/object/method_cast.h"
 #include "patcher/objects/eventreporter_internal.h"
+#include "support/atoms.h"
 #include "support/console_capture.h"
 #include "zol_eventcontext.h"
 #include "zol_inout.h"
@@ -19,18 +20,9 @@ struct Listener {
     t_object ob;
 };
 
-std::string atom_text(const t_atom &a)
-{
-    if (a.a_type == atomtype_long) return std::to_string(atom_getlong(&a));
-    t_symbol *s = atom_getsym(&a);
-    return s ? s->s_name : "?";
-}
-
 void listener_anything(Listener *, t_symbol *s, int16_t ac, t_atom *av) noexcept
 {
-    std::string line = s->s_name;
-    for (int16_t i = 0; i < ac; ++i) line += " " + atom_text(av[i]);
-    heard.push_back(line);
+    heard.push_back(message_words(s, ac, av));
 }
 
 t_class *listener_class()

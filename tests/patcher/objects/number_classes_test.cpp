@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "patcher/objects/message_fixture.h"
 #include "patcher/objects/expressions/number_classes_internal.h"
 #include "support/console_capture.h"
+#include "support/message_fixture.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "app/shell/loading/loader.h"
-#include "kernel/files/temp_folder.h"
 #include "kernel/sched/queue_internal.h"
-#include "message_fixture.h"
 #include "patcher/objects/opened_internal.h"
 #include "support/console_capture.h"
+#include "support/message_fixture.h"
+#include "support/temp_folder.h"
 #include "zol_path.h"
 
 namespace {

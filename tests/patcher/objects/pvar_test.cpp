@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "kernel/sched/queue_internal.h"
-#include "patcher/objects/message_fixture.h"
 #include "patcher/objects/patcher_classes_internal.h"
 #include "support/console_capture.h"
+#include "support/message_fixture.h"
 #include "zol_attr.h"
 #include "zol_loader.h"
 

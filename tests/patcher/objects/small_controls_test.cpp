@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "kernel/object/outlet_internal.h"
-#include "patcher/objects/message_fixture.h"
 #include "support/console_capture.h"
+#include "support/message_fixture.h"
 
 namespace {
 

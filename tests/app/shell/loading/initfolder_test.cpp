@@ -16,11 +16,11 @@
 #include "app/shell/receiver/receiver_internal.h"
 #include "app/shell/startup.h"
 #include "kernel/files/specialfolders_internal.h"
-#include "kernel/files/temp_folder.h"
 #include "kernel/object/method_cast.h"
 #include "kernel/object/post_internal.h"
 #include "support/application_folder.h"
 #include "support/console_capture.h"
+#include "support/temp_folder.h"
 #include "zol_path.h"
 #include "zol_post.h"
 

@@ -28,7 +28,7 @@
 #include "support/console_capture.h"
 #include "support/patcher_new.h"
 #include "support/patcher_text.h"
-#include "tests/kernel/files/temp_folder.h"
+#include "support/temp_folder.h"
 #include "zol_atom.h"
 #include "zol_path.h"
 #include "zol_post.h"
@@ -582,8 +582,7 @@ TEST_F(Loader, AModuleInACollectiveLoadsThroughTheTemporaryFolder)
     t_xpcoll *writer = xpcoll_create("mods.zxc", path);
     ASSERT_NE(nullptr, writer);
     // A module no other test loads: its class comes from the collective's copy alone.
-    std::ifstream in(module_folder + "/zol_collmodule.zxt64", std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes = file_contents(module_folder + "/zol_collmodule.zxt64");
     ASSERT_FALSE(bytes.empty());
     for (const char *name : {"zol_collmodule.zxt64", "notes.txt"}) {
         t_handle h = sysmem_newhandle(bytes.size());

@@ -35,15 +35,16 @@ TEST_F(ReceiverDiagnostics, FloatEchoes)
         const char *want;
     };
     const Case cases[] = {
-        {"test2floats", {real(1.5), real(-2.0)}, "f1=1.500000, f2=-2.000000"},
-        {"test3floats", {number(1), number(2), number(3)}, "f1=1.000000, f2=2.000000, f3=3.000000"},
+        {"test2floats", {float_atom(1.5), float_atom(-2.0)}, "f1=1.500000, f2=-2.000000"},
+        {"test3floats", {long_atom(1), long_atom(2), long_atom(3)},
+         "f1=1.000000, f2=2.000000, f3=3.000000"},
         {"test4floats",
-         {real(0.1234567), real(4), real(-0.5), real(1e6)},
+         {float_atom(0.1234567), float_atom(4), float_atom(-0.5), float_atom(1e6)},
          "f1=0.123457, f2=4.000000, f3=-0.500000, f4=1000000.000000"},
         // Five arguments with a float among them are more than typed dispatch passes: the
         // kernel reports the combination and the handler is not reached.
         {"test5floats",
-         {real(1), real(2), real(3), real(4), real(5)},
+         {float_atom(1), float_atom(2), float_atom(3), float_atom(4), float_atom(5)},
          "test5floats: 139810: unknown argument combination"},
     };
     for (const Case &c : cases) {
@@ -63,11 +64,14 @@ TEST_F(ReceiverDiagnostics, WrongArgumentsMeetTheArgumentErrorsFirst)
         const char *want;
     };
     const Case cases[] = {
-        {"test2floats", {sym("a"), sym("b")}, "bad arguments for message \"test2floats\""},
-        {"test3floats", {real(1)}, "missing arguments for message \"test3floats\""},
-        {"goto", {sym("may"), number(1), number(2000)}, "bad arguments for message \"goto\""},
-        {"printproperty", {number(1), number(2)}, "bad arguments for message \"printproperty\""},
-        {"testdialog", {sym("only one")}, "missing arguments for message \"testdialog\""},
+        {"test2floats", {sym_atom("a"), sym_atom("b")},
+         "bad arguments for message \"test2floats\""},
+        {"test3floats", {float_atom(1)}, "missing arguments for message \"test3floats\""},
+        {"goto", {sym_atom("may"), long_atom(1), long_atom(2000)},
+         "bad arguments for message \"goto\""},
+        {"printproperty", {long_atom(1), long_atom(2)},
+         "bad arguments for message \"printproperty\""},
+        {"testdialog", {sym_atom("only one")}, "missing arguments for message \"testdialog\""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.selector);
@@ -103,7 +107,7 @@ TEST_F(ReceiverDiagnostics, TestDialogPostsTheAnswer)
         person.entered = c.entered;
         person.text = c.text;
         ConsoleCapture console;
-        send("testdialog", {sym("Name?"), sym("default")});
+        send("testdialog", {sym_atom("Name?"), sym_atom("default")});
         EXPECT_EQ(c.want, texts_of(console));
         ASSERT_EQ(c.asked, person.asked.size());
         if (c.asked) {
@@ -121,7 +125,8 @@ TEST_F(ReceiverDiagnostics, PageAlignSwitchMakesItsTableOnce)
         int32_t want;
     };
     const Step steps[] = {
-        {{number(1)}, 1}, {{number(0)}, 0}, {{number(7)}, 1}, {{}, 0}, {{number(-1)}, 1},
+        {{long_atom(1)}, 1}, {{long_atom(0)}, 0}, {{long_atom(7)}, 1}, {{}, 0},
+        {{long_atom(-1)}, 1},
     };
     t_hashtab *table = nullptr;
     for (const Step &step : steps) {

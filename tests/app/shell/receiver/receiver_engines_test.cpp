@@ -14,9 +14,9 @@
 #include "browser/database/nametab_internal.h"
 #include "kernel/files/fileformat_internal.h"
 #include "kernel/files/folder_fixtures.h"
-#include "kernel/files/temp_folder.h"
 #include "patcher/boxes/substitution_internal.h"
 #include "support/console_capture.h"
+#include "support/temp_folder.h"
 #include "zol_fileformat.h"
 #include "zol_filekind.h"
 #include "zol_post.h"
@@ -42,7 +42,7 @@ std::vector<t_symbol *> enumvals(const char *attribute)
 void set_enumvals(const char *attribute, const std::vector<t_symbol *> &names)
 {
     std::vector<t_atom> atoms;
-    for (t_symbol *name : names) atoms.push_back(sym(name->s_name));
+    for (t_symbol *name : names) atoms.push_back(sym_atom(name->s_name));
     object_attr_attr_setvalueof(zol_receiver(), gensym(attribute), gensym("enumvals"),
                                 static_cast<int32_t>(atoms.size()), atoms.data());
 }
@@ -80,14 +80,15 @@ TEST_F(ReceiverEngines, InstallAddsANameOnceAndOnlyForThisSystem)
         std::vector<const char *> added;
     };
     const Case cases[] = {
-        {"gl twice", "installglengine", "glengine", {{sym("glx")}, {sym("glx")}}, {"glx"}},
-        {"gl already there", "installglengine", "glengine", {{sym("gl2")}}, {}},
+        {"gl twice", "installglengine", "glengine", {{sym_atom("glx")}, {sym_atom("glx")}},
+         {"glx"}},
+        {"gl already there", "installglengine", "glengine", {{sym_atom("gl2")}}, {}},
         {"video for linux", "installvideoengine", "videoengine",
-         {{sym("vidl"), sym("linux")}}, {"vidl"}},
+         {{sym_atom("vidl"), sym_atom("linux")}}, {"vidl"}},
         {"video for another system", "installvideoengine", "videoengine",
-         {{sym("vidw"), sym("win")}}, {}},
-        {"video with a number", "installvideoengine", "videoengine", {{sym("vidn"), number(1)}},
-         {}},
+         {{sym_atom("vidw"), sym_atom("win")}}, {}},
+        {"video with a number", "installvideoengine", "videoengine",
+         {{sym_atom("vidn"), long_atom(1)}}, {}},
         {"no atoms", "installglengine", "glengine", {{}}, {}},
     };
     for (const Case &c : cases) {
@@ -106,28 +107,28 @@ TEST_F(ReceiverEngines, AFullEngineListTakesNoMore)
     std::vector<t_symbol *> full;
     for (int i = 0; i < 32; ++i) full.push_back(gensym(("engine" + std::to_string(i)).c_str()));
     set_enumvals("glengine", full);
-    send("installglengine", {sym("one_more")});
+    send("installglengine", {sym_atom("one_more")});
     EXPECT_EQ(full, enumvals("glengine"));
     // The last of 32 is not compared with: it would be added, but the list is full.
-    send("installglengine", {sym("engine31")});
+    send("installglengine", {sym_atom("engine31")});
     EXPECT_EQ(full, enumvals("glengine"));
 }
 
 TEST_F(ReceiverEngines, EngineSettingsAndTheirQuery)
 {
-    send("glengine", {sym("glcore")});
+    send("glengine", {sym_atom("glcore")});
     EXPECT_EQ(gensym("glcore"), object_attr_getsym(zol_receiver(), gensym("glengine")));
     send("glengine");  // no atoms: nothing
     EXPECT_EQ(gensym("glcore"), object_attr_getsym(zol_receiver(), gensym("glengine")));
-    send("defaultglcontext", {sym("ctx")});
+    send("defaultglcontext", {sym_atom("ctx")});
     EXPECT_EQ(gensym("ctx"), object_attr_getsym(zol_receiver(), gensym("defaultglcontext")));
 
     ConsoleCapture console;
-    send("getglengine", {sym(reply_to->s_name)});
+    send("getglengine", {sym_atom(reply_to->s_name)});
     ASSERT_EQ(1u, replies.size());
     EXPECT_EQ("glcore", replies[0].selector);  // the engine is the selector
     replies.clear();
-    send("getglengine", {sym("tst_nobody_bound_here")});
+    send("getglengine", {sym_atom("tst_nobody_bound_here")});
     EXPECT_TRUE(replies.empty());
     EXPECT_TRUE(console.lines().empty()) << console.joined();
 }
@@ -163,7 +164,7 @@ protected:
     {
         listed.clear();
         ConsoleCapture console;
-        send("getboxcolor", {number(index), sym(list_to->s_name)});
+        send("getboxcolor", {long_atom(index), sym_atom(list_to->s_name)});
         if (bugs) *bugs = console.lines().size();
         if (bugs && *bugs == 1) {
             EXPECT_EQ("box_getcolor: we need a simple way to do this.", console.lines()[0].text);
@@ -187,14 +188,14 @@ TEST_F(ReceiverBoxColours, SetAndAskByIndex)
     EXPECT_EQ((std::vector<t_atom_long>{204, 156, 97}), colour_of(1, &bugs));  // untouched
     EXPECT_EQ(1u, bugs);
     std::vector<t_atom_long> zero = colour_of(0);
-    send("boxcolor", {number(0), number(1), number(2), number(3), number(0)});
+    send("boxcolor", {long_atom(0), long_atom(1), long_atom(2), long_atom(3), long_atom(0)});
     EXPECT_EQ(zero, colour_of(0));  // entry 0 stays
-    send("boxcolor", {number(3), number(255), number(0), number(0), number(0)});
+    send("boxcolor", {long_atom(3), long_atom(255), long_atom(0), long_atom(0), long_atom(0)});
     EXPECT_EQ((std::vector<t_atom_long>{255, 0, 0}), colour_of(3, &bugs));
     EXPECT_EQ(1u, bugs);
-    send("boxcolor", {number(4), number(256), number(257), number(-1), number(0)});
+    send("boxcolor", {long_atom(4), long_atom(256), long_atom(257), long_atom(-1), long_atom(0)});
     EXPECT_EQ((std::vector<t_atom_long>{0, 1, 255}), colour_of(4));  // the low 8 bits
-    send("boxcolor", {number(16), number(1), number(1), number(1), number(0)});
+    send("boxcolor", {long_atom(16), long_atom(1), long_atom(1), long_atom(1), long_atom(0)});
     EXPECT_EQ(std::vector<t_atom_long>{}, colour_of(16, &bugs));
     EXPECT_EQ(0u, bugs);
     EXPECT_EQ(std::vector<t_atom_long>{}, colour_of(-1, &bugs));
@@ -204,7 +205,7 @@ TEST_F(ReceiverBoxColours, SetAndAskByIndex)
 
 TEST_F(ReceiverBoxColours, SaveWritesEveryEntryAndStartUpReadsThemBack)
 {
-    send("boxcolor", {number(5), number(10), number(20), number(30), number(1)});
+    send("boxcolor", {long_atom(5), long_atom(10), long_atom(20), long_atom(30), long_atom(1)});
     std::string text = file_contents(home.at("zolboxcolors.txt"));
     size_t lines = 0;
     for (char c : text) lines += c == '\n' ? 1 : 0;
@@ -243,15 +244,15 @@ TEST(ReceiverMidi, ForwardsToTheMidiSystemObjectWhenBound)
     t_object *saved = midi->s_thing;
     midi->s_thing = nullptr;
     ConsoleCapture console;
-    send("midi", {sym("portenable"), number(2)});  // unbound: nothing
+    send("midi", {sym_atom("portenable"), long_atom(2)});  // unbound: nothing
     EXPECT_TRUE(console.lines().empty()) << console.joined();
 
     auto *system = static_cast<t_object *>(object_alloc(c));
     ASSERT_NE(nullptr, system);
     midi->s_thing = system;
     midi_heard.clear();
-    send("midi", {sym("portenable"), number(2), number(1)});
-    send("midi", {number(3), sym("x")});  // a number first: nothing
+    send("midi", {sym_atom("portenable"), long_atom(2), long_atom(1)});
+    send("midi", {long_atom(3), sym_atom("x")});  // a number first: nothing
     send("midi");
     EXPECT_EQ((std::vector<std::string>{"portenable 2 1"}), midi_heard);
     midi->s_thing = saved;
@@ -271,13 +272,13 @@ TEST(ReceiverFileFormat, DefinesTheFormatAndBindsItsKinds)
         const char *bound_kind;  // bound beside it, or null
     };
     const Case cases[] = {
-        {"six atoms", {sym(".zts1"), sym("ZTS1"), number(3), sym("Test one"), sym("tst_kind_a"),
-                       sym("tst_kind_b")},
+        {"six atoms", {sym_atom(".zts1"), sym_atom("ZTS1"), long_atom(3), sym_atom("Test one"),
+                       sym_atom("tst_kind_a"), sym_atom("tst_kind_b")},
          ".zts1", true, 3, "Test one", "tst_kind_a", "tst_kind_b"},
-        {"two atoms", {sym(".zts2"), sym("ZTS2")}, ".zts2", true, 0, "", "", nullptr},
-        {"one atom", {sym(".zts3")}, ".zts3", false, 0, nullptr, nullptr, nullptr},
-        {"a number type", {sym(".zts4"), number(4), number(1)}, ".zts4", false, 0, nullptr,
-         nullptr, nullptr},
+        {"two atoms", {sym_atom(".zts2"), sym_atom("ZTS2")}, ".zts2", true, 0, "", "", nullptr},
+        {"one atom", {sym_atom(".zts3")}, ".zts3", false, 0, nullptr, nullptr, nullptr},
+        {"a number type", {sym_atom(".zts4"), long_atom(4), long_atom(1)}, ".zts4", false, 0,
+         nullptr, nullptr, nullptr},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -309,9 +310,10 @@ TEST(ReceiverFileFormat, DefinesTheFormatAndBindsItsKinds)
 // Kinds past the sixteenth are not bound.
 TEST(ReceiverFileFormat, SixteenKindsAtMost)
 {
-    std::vector<t_atom> atoms = {sym(".zts5"), sym("ZTS5"), number(0), sym("many")};
+    std::vector<t_atom> atoms = {sym_atom(".zts5"), sym_atom("ZTS5"), long_atom(0),
+                                 sym_atom("many")};
     for (int i = 1; i <= 18; ++i)
-        atoms.push_back(sym(("tst_many_kind" + std::to_string(i)).c_str()));
+        atoms.push_back(sym_atom(("tst_many_kind" + std::to_string(i)).c_str()));
     send("fileformat", atoms);
     for (int i = 2; i <= 18; ++i) {
         SCOPED_TRACE(i);
@@ -334,11 +336,12 @@ TEST(ReceiverObjectFile, RecordsClassFileAndHelpName)
         const char *file, *help, *extra;  // null: no entry
     };
     const Case cases[] = {
-        {"help by default", {sym("tst_of_a"), sym("a.zolpat")}, "tst_of_a", "a.zolpat",
+        {"help by default", {sym_atom("tst_of_a"), sym_atom("a.zolpat")}, "tst_of_a", "a.zolpat",
          "a.zolpat", ""},
-        {"own help and more", {sym("tst_of_b"), sym("b.zolpat"), sym("bhelp"), sym("more")},
+        {"own help and more", {sym_atom("tst_of_b"), sym_atom("b.zolpat"), sym_atom("bhelp"),
+                               sym_atom("more")},
          "tst_of_b", "b.zolpat", "bhelp", "more"},
-        {"class only", {sym("tst_of_c")}, "tst_of_c", nullptr, nullptr, nullptr},
+        {"class only", {sym_atom("tst_of_c")}, "tst_of_c", nullptr, nullptr, nullptr},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -362,9 +365,10 @@ TEST(ReceiverSubstitution, NeedsANameAndAReplacement)
         size_t count;
     };
     const Case cases[] = {
-        {"name and two atoms", {sym("tst_sub_a"), sym("metro"), number(100)}, "tst_sub_a", 2},
-        {"name only", {sym("tst_sub_b")}, "tst_sub_b", 0},
-        {"number first", {number(1), sym("tst_sub_c")}, "tst_sub_c", 0},
+        {"name and two atoms", {sym_atom("tst_sub_a"), sym_atom("metro"), long_atom(100)},
+         "tst_sub_a", 2},
+        {"name only", {sym_atom("tst_sub_b")}, "tst_sub_b", 0},
+        {"number first", {long_atom(1), sym_atom("tst_sub_c")}, "tst_sub_c", 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/shell/receiver/receiver_internal.h"
+#include "support/atoms.h"
 #include "ui/windows/clue_internal.h"
 #include "zol_atom.h"
 #include "zol_windows.h"
@@ -17,13 +18,6 @@ void send(const char *selector, std::vector<t_atom> atoms = {})
 {
     object_method_typed(zol_receiver(), gensym(selector), static_cast<int32_t>(atoms.size()),
                         atoms.data(), nullptr);
-}
-
-t_atom sym(const char *s)
-{
-    t_atom a;
-    atom_setsym(&a, gensym(s));
-    return a;
 }
 
 class ReceiverJargon : public testing::Test {
@@ -42,22 +36,22 @@ TEST_F(ReceiverJargon, ADefinedTextIsShownUnderItsKey)
     t_atom number, real;
     atom_setlong(&number, 1);
     atom_setfloat(&real, 2.5);
-    send("definejargon", {sym("zjg_key"), number, real, sym("three")});
-    send("jargon", {sym("zjg_key")});
+    send("definejargon", {sym_atom("zjg_key"), number, real, sym_atom("three")});
+    send("jargon", {sym_atom("zjg_key")});
     EXPECT_EQ("zjg_key|1 2.5 three", shown());
 
     // A later definition replaces the text; words with blanks are never quoted.
-    send("definejargon", {sym("zjg_key"), sym("two words")});
-    send("jargon", {sym("zjg_key")});
+    send("definejargon", {sym_atom("zjg_key"), sym_atom("two words")});
+    send("jargon", {sym_atom("zjg_key")});
     EXPECT_EQ("zjg_key|two words", shown());
 }
 
 TEST_F(ReceiverJargon, WhatShowsNothing)
 {
-    send("definejargon", {sym("zjg_key"), sym("text")});
+    send("definejargon", {sym_atom("zjg_key"), sym_atom("text")});
     const std::vector<std::vector<t_atom>> shows_nothing[] = {
         {{}},                      // no key
-        {{sym("zjg_missing")}},    // no such key
+        {{sym_atom("zjg_missing")}},    // no such key
     };
     for (const auto &cases : shows_nothing) {
         for (const auto &atoms : cases) {
@@ -66,19 +60,19 @@ TEST_F(ReceiverJargon, WhatShowsNothing)
         }
     }
     // A key alone, or the reserved key "clear", defines nothing.
-    send("definejargon", {sym("zjg_alone")});
-    send("definejargon", {sym("clear"), sym("text")});
-    send("jargon", {sym("zjg_alone")});
+    send("definejargon", {sym_atom("zjg_alone")});
+    send("definejargon", {sym_atom("clear"), sym_atom("text")});
+    send("jargon", {sym_atom("zjg_alone")});
     EXPECT_EQ("before|untouched", shown());
 
     send("killjargon");
-    send("jargon", {sym("zjg_key")});
+    send("jargon", {sym_atom("zjg_key")});
     EXPECT_EQ("before|untouched", shown());
 }
 
 TEST_F(ReceiverJargon, ClearEmptiesTheWindowEvenWithoutJargon)
 {
-    send("jargon", {sym("clear")});
+    send("jargon", {sym_atom("clear")});
     EXPECT_EQ("|", shown());
 }
 

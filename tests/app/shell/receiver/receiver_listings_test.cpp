@@ -10,7 +10,7 @@
 
 #include "kernel/files/pathlist_internal.h"
 #include "kernel/files/specialfolders_internal.h"
-#include "kernel/files/temp_folder.h"
+#include "support/temp_folder.h"
 #include "zol_path.h"
 
 namespace receiver_replies {
@@ -139,7 +139,7 @@ TEST_F(ReceiverListings, PrintPropertyOfAClassModule)
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.classname) + " " + c.key);
         ConsoleCapture console;
-        send("printproperty", {sym(c.classname), sym(c.key)});
+        send("printproperty", {sym_atom(c.classname), sym_atom(c.key)});
         auto lines = texts(console);
         if (c.want) {
             EXPECT_EQ(std::vector<std::string> {c.want}, lines);

@@ -21,10 +21,10 @@
 #include "kernel/files/locatefile_internal.h"
 #include "kernel/files/pathlist_internal.h"
 #include "kernel/files/specialfolders_internal.h"
-#include "kernel/files/temp_folder.h"
 #include "patcher/document/jpatcher_dirty_internal.h"
 #include "support/console_capture.h"
 #include "support/patcher_new.h"
+#include "support/temp_folder.h"
 #include "zol_app.h"
 #include "zol_path.h"
 #include "zol_string.h"
@@ -87,23 +87,23 @@ TEST_F(ReceiverOptions, EachOptionChangesOnlyItsOwnValue)
         void (*want)(Options &);
     };
     const Case cases[] = {
-        {"cantclose 1", {sym("cantclosetoplevelpatchers"), number(1)},
+        {"cantclose 1", {sym_atom("cantclosetoplevelpatchers"), long_atom(1)},
          [](Options &o) { o.cantclose = 1; }},
-        {"cantclose from a float", {sym("cantclosetoplevelpatchers"), real(2.7)},
+        {"cantclose from a float", {sym_atom("cantclosetoplevelpatchers"), float_atom(2.7)},
          [](Options &o) { o.cantclose = 2; }},
-        {"noloadbang 1", {sym("noloadbangdisable"), number(1)},
+        {"noloadbang 1", {sym_atom("noloadbangdisable"), long_atom(1)},
          [](Options &o) { o.noloadbang = 1; }},
-        {"name as a string object", {as_string, number(1)},
+        {"name as a string object", {as_string, long_atom(1)},
          [](Options &o) { o.noloadbang = 1; }},
-        {"search 0 sets the no-search byte", {sym("searchformissingfiles"), number(0)},
+        {"search 0 sets the no-search byte", {sym_atom("searchformissingfiles"), long_atom(0)},
          [](Options &o) { o.search_missing = 0; }},
-        {"search 5 clears it", {sym("searchformissingfiles"), number(5)}, [](Options &) {}},
-        {"overdrive", {sym("overdrive"), number(1)}, [](Options &o) { o.overdrive = 1; }},
-        {"console at start-up", {sym("zolwindowvisible"), number(0)},
+        {"search 5 clears it", {sym_atom("searchformissingfiles"), long_atom(5)}, [](Options &) {}},
+        {"overdrive", {sym_atom("overdrive"), long_atom(1)}, [](Options &o) { o.overdrive = 1; }},
+        {"console at start-up", {sym_atom("zolwindowvisible"), long_atom(0)},
          [](Options &o) { o.console_at_startup = 0; }},
-        {"usesearchpath 0", {sym("usesearchpath"), number(0)}, [](Options &) {}},
-        {"unknown name", {sym("nosuchoption"), number(1)}, [](Options &) {}},
-        {"number as the name", {number(3), number(1)}, [](Options &) {}},
+        {"usesearchpath 0", {sym_atom("usesearchpath"), long_atom(0)}, [](Options &) {}},
+        {"unknown name", {sym_atom("nosuchoption"), long_atom(1)}, [](Options &) {}},
+        {"number as the name", {long_atom(3), long_atom(1)}, [](Options &) {}},
         {"no atoms", {}, [](Options &) {}},
     };
     for (const Case &c : cases) {
@@ -131,18 +131,18 @@ TEST_F(ReceiverOptions, ANonNumberCountsAsZero)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.option);
-        for (t_atom value : {sym("5"), sym("on")}) {
-            send("setoption", {sym(c.option), number(1)});
+        for (t_atom value : {sym_atom("5"), sym_atom("on")}) {
+            send("setoption", {sym_atom(c.option), long_atom(1)});
             EXPECT_EQ(1, c.get());
-            send("setoption", {sym(c.option), value});
+            send("setoption", {sym_atom(c.option), value});
             EXPECT_EQ(0, c.get());
         }
-        send("setoption", {sym(c.option)});  // no value at all
+        send("setoption", {sym_atom(c.option)});  // no value at all
         EXPECT_EQ(0, c.get());
     }
     noloadbangdisable_set(1);
     EXPECT_EQ(1, noloadbangdisable_get());
-    send("setoption", {sym("noloadbangdisable"), number(0)});
+    send("setoption", {sym_atom("noloadbangdisable"), long_atom(0)});
     EXPECT_EQ(0, noloadbangdisable_get());
 }
 
@@ -161,9 +161,9 @@ TEST_F(ReceiverOptions, SearchForMissingFilesDecidesWhetherLookupSearches)
         return locatefile_search(name, &found, &type, nullptr, 0, 0);
     };
     EXPECT_EQ(0, lookup());
-    send("setoption", {sym("searchformissingfiles"), number(0)});
+    send("setoption", {sym_atom("searchformissingfiles"), long_atom(0)});
     EXPECT_EQ(1, lookup());
-    send("setoption", {sym("searchformissingfiles"), number(1)});
+    send("setoption", {sym_atom("searchformissingfiles"), long_atom(1)});
     EXPECT_EQ(0, lookup());
     path_removefromlist(pathlist_searchlist(), path);
 }
@@ -179,9 +179,9 @@ TEST_F(ReceiverOptions, UseSearchPathAddsTheApplicationFolderWithItsSubfolders)
     int16_t saved = path_getapppath();
     path_setapppath(app);
 
-    send("setoption", {sym("usesearchpath"), number(0)});
+    send("setoption", {sym_atom("usesearchpath"), long_atom(0)});
     EXPECT_EQ(options_before.search, search_list());
-    send("setoption", {sym("usesearchpath"), number(1)});
+    send("setoption", {sym_atom("usesearchpath"), long_atom(1)});
     std::vector<int16_t> now = search_list();
     for (int16_t path : {app, inner, deeper}) {
         EXPECT_NE(now.end(), std::find(now.begin(), now.end(), path)) << path;
@@ -266,7 +266,7 @@ TEST_F(ReceiverQuit, QuitTwiceQueuesTwoRequestsAndTheSecondFindsTheRuntimeQuitti
 {
     EXPECT_EQ(0, object_attr_getlong(zol_receiver(), gensym("quitting")));
     send("quit");
-    send("quit", {number(1)});
+    send("quit", {long_atom(1)});
     EXPECT_TRUE(quits.empty());  // also on the main thread: through the queue
     EXPECT_EQ(0, object_attr_getlong(zol_receiver(), gensym("quitting")));
     sched_dequeue();

@@ -13,9 +13,10 @@
 #include "kernel/files/pathlist_internal.h"
 #include "kernel/files/pathslots_internal.h"
 #include "kernel/files/specialfolders_internal.h"
-#include "kernel/files/temp_folder.h"
 #include "kernel/object/method_cast.h"
+#include "support/atoms.h"
 #include "support/console_capture.h"
+#include "support/temp_folder.h"
 #include "zol_path.h"
 #include "support/path_ids.h"
 
@@ -32,20 +33,6 @@ void send(const char *selector, std::vector<t_atom> atoms)
     ASSERT_NE(nullptr, zol_receiver());
     object_method_typed(zol_receiver(), gensym(selector), static_cast<int32_t>(atoms.size()),
                         atoms.data(), nullptr);
-}
-
-t_atom sym(const std::string &text)
-{
-    t_atom a;
-    atom_setsym(&a, gensym(text.c_str()));
-    return a;
-}
-
-t_atom number(t_atom_long value)
-{
-    t_atom a;
-    atom_setlong(&a, value);
-    return a;
 }
 
 struct Slot {
@@ -85,20 +72,20 @@ TEST_F(ReceiverPaths, SetSearchPathFillsTheFirstEmptySlotAndGrowsByTen)
 {
     folder.addFolder("a/inner");
     folder.addFolder("b");
-    send("setsearchpath", {sym(folder.at("a"))});
+    send("setsearchpath", {sym_atom(folder.at("a"))});
     EXPECT_EQ(16, pathslots_count());
     EXPECT_EQ((Slot{folder.at("a"), "<none>", 1}), slot(1));
     EXPECT_TRUE(listed(pathlist_searchlist(), folder.at("a")));
     EXPECT_TRUE(listed(pathlist_searchlist(), folder.at("a/inner")));
 
-    send("setsearchpath", {number(5), sym(folder.at("b")), sym("mine")});
+    send("setsearchpath", {long_atom(5), sym_atom(folder.at("b")), sym_atom("mine")});
     EXPECT_EQ((Slot{folder.at("b"), "mine", 1}), slot(5));
 
     // Slots 2 to 4 and 6 to 16 fill in order; then the table grows by 10 and the last is used.
-    for (int i = 0; i < 14; ++i) send("setsearchpath", {sym(folder.at("b"))});
+    for (int i = 0; i < 14; ++i) send("setsearchpath", {sym_atom(folder.at("b"))});
     EXPECT_EQ(16, pathslots_count());
     EXPECT_EQ((Slot{folder.at("b"), "<none>", 1}), slot(16));
-    send("setsearchpath", {sym(folder.at("a")), sym("grown")});
+    send("setsearchpath", {sym_atom(folder.at("a")), sym_atom("grown")});
     EXPECT_EQ(26, pathslots_count());
     EXPECT_EQ((Slot{folder.at("a"), "grown", 1}), slot(26));
     EXPECT_EQ((Slot{"<none>", "<none>", 0}), slot(17));
@@ -116,12 +103,13 @@ TEST_F(ReceiverPaths, SetSearchPathCases)
         bool a_listed, inner_listed;
     };
     const Case cases[] = {
-        {"setsearchpath_nonrecursive", {sym(folder.at("a")), sym("flat")}, 1,
+        {"setsearchpath_nonrecursive", {sym_atom(folder.at("a")), sym_atom("flat")}, 1,
          {folder.at("a"), "flat", 0}, true, false},
-        {"setsearchpath", {number(3), sym(missing)}, 3, {missing, "<none>", 1}, false, false},
-        {"setsearchpath", {number(2), sym("<none>"), sym("none")}, 2, {"<none>", "none", 1},
+        {"setsearchpath", {long_atom(3), sym_atom(missing)}, 3, {missing, "<none>", 1},
          false, false},
-        {"setsearchpath", {number(4), sym(":" + folder.at("a"))}, 4,
+        {"setsearchpath", {long_atom(2), sym_atom("<none>"), sym_atom("none")}, 2,
+         {"<none>", "none", 1}, false, false},
+        {"setsearchpath", {long_atom(4), sym_atom(":" + folder.at("a"))}, 4,
          {folder.at("a"), "<none>", 1}, true, true},
     };
     for (const Case &c : cases) {
@@ -157,16 +145,16 @@ TEST_F(ReceiverPaths, PrefStringKinds)
         EXPECT_STREQ(c.want, out->s_name);
     }
 
-    send("sethelppath", {sym(folder.path())});
+    send("sethelppath", {sym_atom(folder.path())});
     EXPECT_EQ(0, path_getprefstring(3, 0, &out));
     EXPECT_EQ(folder.path(), out->s_name);
     EXPECT_TRUE(listed(pathlist_helplist(), folder.path()));
     EXPECT_TRUE(listed(pathlist_helplist(), folder.at("a")));
     EXPECT_FALSE(listed(pathlist_searchlist(), folder.path()));
-    send("sethelppath", {sym("<none>")});
+    send("sethelppath", {sym_atom("<none>")});
     EXPECT_EQ(1, path_getprefstring(3, 0, &out));
     EXPECT_STREQ("<none>", out->s_name);
-    send("setactionpath", {sym(folder.path())});  // accepted, nothing happens
+    send("setactionpath", {sym_atom(folder.path())});  // accepted, nothing happens
     EXPECT_EQ(1, path_getprefstring(3, 0, &out));
 }
 
@@ -176,8 +164,8 @@ TEST_F(ReceiverPaths, PathTestJoinsTheNameToTheDefaultPath)
     int16_t saved = path_getdefault();
     path_setdefault_plain(id_of(folder.path()));
     ConsoleCapture capture;
-    send("pathtest", {sym("here.txt")});
-    send("pathtest", {sym("gone.txt")});
+    send("pathtest", {sym_atom("here.txt")});
+    send("pathtest", {sym_atom("gone.txt")});
     path_setdefault_plain(saved);
     std::vector<std::string> texts;
     for (const CapturedLine &line : capture.lines()) texts.push_back(line.text);
@@ -208,11 +196,11 @@ TEST_F(ReceiverPaths, SendAppPathSendsTheFolderAsASelector)
     t_symbol *name = gensym("zol_test_apppath_target");
     name->s_thing = catcher;
     received.clear();
-    send("sendapppath", {sym("zol_test_apppath_target")});
-    send("sendapppath", {sym("zol_test_nobody_bound_here")});
+    send("sendapppath", {sym_atom("zol_test_apppath_target")});
+    send("sendapppath", {sym_atom("zol_test_nobody_bound_here")});
     name->s_thing = nullptr;
     object_free(catcher);
-    send("sendapppath", {sym("zol_test_apppath_target")});  // the stale binding is gone
+    send("sendapppath", {sym_atom("zol_test_apppath_target")});  // the stale binding is gone
 
     const t_pathrecord *app = path_indexlookup(path_getapppath());
     ASSERT_NE(nullptr, app);
@@ -222,9 +210,9 @@ TEST_F(ReceiverPaths, SendAppPathSendsTheFolderAsASelector)
 TEST_F(ReceiverPaths, SlowSearchSwitch)
 {
     EXPECT_EQ(0, locatefile_getslowsearch());
-    send("useslowbutcompletesearching", {number(7)});
+    send("useslowbutcompletesearching", {long_atom(7)});
     EXPECT_EQ(1, locatefile_getslowsearch());
-    send("useslowbutcompletesearching", {number(0)});
+    send("useslowbutcompletesearching", {long_atom(0)});
     EXPECT_EQ(0, locatefile_getslowsearch());
 }
 

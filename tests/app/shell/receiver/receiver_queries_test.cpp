@@ -61,7 +61,7 @@ TEST_F(ReceiverQueries, UnboundReplyNameGetsNothing)
 {
     for (const char *query : {"getversion", "getruntime", "getarch", "getsystem"}) {
         SCOPED_TRACE(query);
-        send(query, {sym("tst_receiver_nobody_bound")});
+        send(query, {sym_atom("tst_receiver_nobody_bound")});
         EXPECT_TRUE(replies.empty());
     }
 }
@@ -74,13 +74,13 @@ TEST_F(ReceiverQueries, RuntimeAndSystemPassTheQueryOn)
         bool answered;
     };
     const Case cases[] = {
-        {"runtime", {number(1), sym("getarch"), sym(reply_to->s_name)}, true},
-        {"runtime", {number(0), sym("getarch"), sym(reply_to->s_name)}, false},
-        {"runtime", {number(1)}, false},
-        {"runtime", {sym("x"), sym("getarch"), sym(reply_to->s_name)}, false},
-        {"system", {sym("linux"), sym("getruntime"), sym(reply_to->s_name)}, true},
-        {"system", {sym("windows"), sym("getruntime"), sym(reply_to->s_name)}, false},
-        {"system", {number(1), sym("getruntime"), sym(reply_to->s_name)}, false},
+        {"runtime", atom_list({1, "getarch", reply_to->s_name}), true},
+        {"runtime", atom_list({0, "getarch", reply_to->s_name}), false},
+        {"runtime", atom_list({1}), false},
+        {"runtime", atom_list({"x", "getarch", reply_to->s_name}), false},
+        {"system", atom_list({"linux", "getruntime", reply_to->s_name}), true},
+        {"system", atom_list({"windows", "getruntime", reply_to->s_name}), false},
+        {"system", atom_list({1, "getruntime", reply_to->s_name}), false},
         {"system", {}, false},
     };
     for (const Case &c : cases) {
@@ -95,10 +95,10 @@ TEST_F(ReceiverQueries, SendAttrSendsTheAttributeValue)
 {
     object_attr_setlong(zol_receiver(), gensym("eventinterval"), 7);
     replies.clear();
-    send("sendattr", {sym("eventinterval"), sym(reply_to->s_name)});
+    send("sendattr", {sym_atom("eventinterval"), sym_atom(reply_to->s_name)});
     EXPECT_EQ((std::vector<Reply> {{"eventinterval", 7}}), replies);
     replies.clear();
-    send("sendattr", {sym("tst_no_such_attribute"), sym(reply_to->s_name)});
+    send("sendattr", {sym_atom("tst_no_such_attribute"), sym_atom(reply_to->s_name)});
     EXPECT_TRUE(replies.empty());
 }
 
@@ -106,11 +106,11 @@ TEST_F(ReceiverQueries, PrintSymValue)
 {
     t_symbol *s = gensym("tst_receiver_printsymvalue");
     ConsoleCapture console;
-    send("printsymvalue", {sym(s->s_name)});
+    send("printsymvalue", {sym_atom(s->s_name)});
     EXPECT_EQ(1u, console.count("tst_receiver_printsymvalue value 0 (0)"));
     s->s_thing = &recorder->ob;
     console.clear();
-    send("printsymvalue", {sym(s->s_name)});
+    send("printsymvalue", {sym_atom(s->s_name)});
     char want[128];
     auto address = reinterpret_cast<intptr_t>(&recorder->ob);
     std::snprintf(want, sizeof want, "tst_receiver_printsymvalue value %lx (%ld)",
@@ -140,7 +140,7 @@ TEST_F(ReceiverQueries, GotoCountsSecondsFrom1904)
         ScopedEnv env("TZ", c.zone);
         tzset();
         ConsoleCapture console;
-        send("goto", {number(c.month), number(c.day), number(c.year)});
+        send("goto", {long_atom(c.month), long_atom(c.day), long_atom(c.year)});
         auto lines = console.lines();
         ASSERT_EQ(1u, lines.size());
         EXPECT_EQ(c.want, lines[0].text);
@@ -154,7 +154,7 @@ TEST_F(ReceiverQueries, RetiredMessagesSayTheyAreGone)
          {"triggerrepaintsfrommainthread", "coalescerepaintrectangles", "debugrepaints"}) {
         SCOPED_TRACE(selector);
         ConsoleCapture console;
-        send(selector, {number(1)});
+        send(selector, {long_atom(1)});
         auto lines = console.lines();
         ASSERT_EQ(1u, lines.size());
         EXPECT_EQ(POST_KIND_ERROR, lines[0].kind);
@@ -204,9 +204,9 @@ TEST_F(ReceiverQueries, FormatsListsEveryEntry)
 TEST_F(ReceiverQueries, UseContextSwitchesSymbolContexts)
 {
     const int32_t before = utils_contextinuse();
-    send("usecontext", {number(1)});
+    send("usecontext", {long_atom(1)});
     EXPECT_NE(0, utils_contextinuse());
-    send("usecontext", {number(0)});
+    send("usecontext", {long_atom(0)});
     EXPECT_EQ(0, utils_contextinuse());
     utils_usecontext(static_cast<int16_t>(before));
 }
@@ -237,7 +237,7 @@ TEST_F(ReceiverQueries, PointerMoves)
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.selector) + " " + std::to_string(c.x));
         moved_x = moved_y = -1;
-        send(c.selector, {number(c.x), number(c.y)});
+        send(c.selector, {long_atom(c.x), long_atom(c.y)});
         EXPECT_EQ(c.want_x, moved_x);
         EXPECT_EQ(c.want_y, moved_y);
     }
@@ -266,7 +266,7 @@ TEST_F(ReceiverQueries, PointerMovesOnTheDisplay)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.selector) + " " + std::to_string(c.x));
-        send(c.selector, {number(c.x), number(c.y)});
+        send(c.selector, {long_atom(c.x), long_atom(c.y)});
         const juce::Point<int> at = juce::Desktop::getMousePosition();
         EXPECT_EQ(c.want_x, at.x);
         EXPECT_EQ(c.want_y, at.y);

@@ -13,6 +13,7 @@
 #include "hosting/remote/zolremote_internal.h"
 #include "hosting/remote/zolserver_internal.h"
 #include "kernel/sched/queue_internal.h"
+#include "support/atoms.h"
 #include "support/console_capture.h"
 #include "support/scoped_env.h"
 #include "zol_atom.h"
@@ -23,13 +24,6 @@ void send(const char *selector, std::vector<t_atom> atoms = {})
 {
     object_method_typed(zol_receiver(), gensym(selector), static_cast<int32_t>(atoms.size()),
                         atoms.data(), nullptr);
-}
-
-t_atom number(t_atom_long n)
-{
-    t_atom a;
-    atom_setlong(&a, n);
-    return a;
 }
 
 class ReceiverRemote : public testing::Test {
@@ -56,11 +50,11 @@ protected:
 TEST_F(ReceiverRemote, OneServerHoweverOftenItIsStarted)
 {
     ConsoleCapture console;
-    send("startzolserver", {number(0)});
+    send("startzolserver", {long_atom(0)});
     t_object *first = zolserver_instance();
     ASSERT_NE(nullptr, first);
     EXPECT_EQ(first, gensym("s_zolserver_instance")->s_thing);
-    send("startzolserver", {number(0)});
+    send("startzolserver", {long_atom(0)});
     send("startzolserver");
     EXPECT_EQ(first, zolserver_instance());
     EXPECT_EQ(3u, console.debugCount("zol_startzolserver\n"));
@@ -75,7 +69,7 @@ TEST_F(ReceiverRemote, ThePeerListensOneAboveTheGivenPortOrOnTheLocalSocket)
     t_atom word;
     atom_setsym(&word, gensym("pipes"));
     const Case cases[] = {
-        {{number(7400)}, "zolremote://127.0.0.1:7401"},
+        {{long_atom(7400)}, "zolremote://127.0.0.1:7401"},
         {{word}, "qdr64_8110"},
         {{}, "qdr64_8110"},
     };
@@ -106,9 +100,9 @@ TEST_F(ReceiverRemote, AStoppedServerCanBeStartedAgain)
 
 TEST_F(ReceiverRemote, DebugipcSwitchesTheProtocolTrace)
 {
-    send("debugipc", {number(1)});
+    send("debugipc", {long_atom(1)});
     EXPECT_EQ(1, zolremote_debugipc());
-    send("debugipc", {number(0)});
+    send("debugipc", {long_atom(0)});
     EXPECT_EQ(0, zolremote_debugipc());
 }
 

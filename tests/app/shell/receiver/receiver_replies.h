@@ -24,6 +24,7 @@
 #include "kernel/sched/queue_internal.h"
 #include "kernel/sched/scheduler_internal.h"
 #include "kernel/sched/systimer_internal.h"
+#include "support/atoms.h"
 #include "support/console_capture.h"
 #include "zol_attr.h"
 #include "zol_atom.h"
@@ -71,27 +72,6 @@ inline t_class *recorder_class()
     class_addmethod(c, as_method(recorder_anything), "anything", ZOL_ARG_GIMME, 0);
     class_register(gensym("nobox"), c);
     return c;
-}
-
-inline t_atom number(t_atom_long n)
-{
-    t_atom a;
-    atom_setlong(&a, n);
-    return a;
-}
-
-inline t_atom real(double f)
-{
-    t_atom a;
-    atom_setfloat(&a, f);
-    return a;
-}
-
-inline t_atom sym(const char *s)
-{
-    t_atom a;
-    atom_setsym(&a, gensym(s));
-    return a;
 }
 
 inline void send(const char *selector, std::vector<t_atom> atoms = {})
@@ -215,7 +195,7 @@ protected:
     std::vector<Reply> ask(const char *query)
     {
         replies.clear();
-        send(query, {sym(reply_to->s_name)});
+        send(query, {sym_atom(reply_to->s_name)});
         std::vector<Reply> answer = replies;
         replies.clear();
         return answer;

@@ -75,29 +75,29 @@ TEST_F(ReceiverScheduler, SettersThenQueries)
         bool keep;
     };
     const Case cases[] = {
-        {"setqueuethrottle", number(0), "getqueuethrottle", {}, true},
-        {"setqueuethrottle", number(-5), "getqueuethrottle", {}, true},
-        {"setqueuethrottle", number(7), "getqueuethrottle", {"int", 7}, false},
-        {"setqueuethrottle", real(9.8), "getqueuethrottle", {"int", 9}, false},
-        {"setpollthrottle", number(0), "getpollthrottle", {}, true},
-        {"setpollthrottle", number(-1), "getpollthrottle", {}, true},
-        {"setpollthrottle", number(12), "getpollthrottle", {"int", 12}, false},
-        {"setsysqelemthrottle", number(-1), "getsysqelemthrottle", {}, true},
-        {"setsysqelemthrottle", number(500), "getsysqelemthrottle", {"int", 500}, false},
-        {"setslop", real(0.5), "getslop", {}, true},
-        {"setslop", real(0.0), "getslop", {}, true},
-        {"setslop", number(1), "getslop", {"float", 1.0}, false},
-        {"setslop", real(30.5), "getslop", {"float", 30.5}, false},
-        {"interval", number(25), "sendinterval", {}, true},
-        {"interval", real(0.5), "sendinterval", {}, true},
-        {"interval", real(20.5), "sendinterval", {}, true},
-        {"interval", number(20), "sendinterval", {"float", 20.0}, false},
-        {"interval", real(2.5), "sendinterval", {"float", 2.5}, false},
-        {"seteventinterval", number(0), "geteventinterval", {}, true},
-        {"seteventinterval", number(-4), "geteventinterval", {}, true},
-        {"seteventinterval", number(5), "geteventinterval", {"int", 5}, false},
-        {"preempt", number(3), "checkpreempt", {"int", 1}, false},
-        {"preempt", number(0), "checkpreempt", {"int", 0}, false},
+        {"setqueuethrottle", long_atom(0), "getqueuethrottle", {}, true},
+        {"setqueuethrottle", long_atom(-5), "getqueuethrottle", {}, true},
+        {"setqueuethrottle", long_atom(7), "getqueuethrottle", {"int", 7}, false},
+        {"setqueuethrottle", float_atom(9.8), "getqueuethrottle", {"int", 9}, false},
+        {"setpollthrottle", long_atom(0), "getpollthrottle", {}, true},
+        {"setpollthrottle", long_atom(-1), "getpollthrottle", {}, true},
+        {"setpollthrottle", long_atom(12), "getpollthrottle", {"int", 12}, false},
+        {"setsysqelemthrottle", long_atom(-1), "getsysqelemthrottle", {}, true},
+        {"setsysqelemthrottle", long_atom(500), "getsysqelemthrottle", {"int", 500}, false},
+        {"setslop", float_atom(0.5), "getslop", {}, true},
+        {"setslop", float_atom(0.0), "getslop", {}, true},
+        {"setslop", long_atom(1), "getslop", {"float", 1.0}, false},
+        {"setslop", float_atom(30.5), "getslop", {"float", 30.5}, false},
+        {"interval", long_atom(25), "sendinterval", {}, true},
+        {"interval", float_atom(0.5), "sendinterval", {}, true},
+        {"interval", float_atom(20.5), "sendinterval", {}, true},
+        {"interval", long_atom(20), "sendinterval", {"float", 20.0}, false},
+        {"interval", float_atom(2.5), "sendinterval", {"float", 2.5}, false},
+        {"seteventinterval", long_atom(0), "geteventinterval", {}, true},
+        {"seteventinterval", long_atom(-4), "geteventinterval", {}, true},
+        {"seteventinterval", long_atom(5), "geteventinterval", {"int", 5}, false},
+        {"preempt", long_atom(3), "checkpreempt", {"int", 1}, false},
+        {"preempt", long_atom(0), "checkpreempt", {"int", 0}, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.selector) + " " + atom_string(&c.argument));
@@ -112,14 +112,14 @@ TEST_F(ReceiverScheduler, SettersThenQueries)
 
 TEST_F(ReceiverScheduler, EventIntervalReachesTheMainLoop)
 {
-    send("seteventinterval", {number(9)});
+    send("seteventinterval", {long_atom(9)});
     EXPECT_EQ(9, object_attr_getlong(zol_receiver(), gensym("eventinterval")));
 }
 
 TEST_F(ReceiverScheduler, SetMovesTheTimersTimeBase)
 {
     double before_set = systimer_hirestime();
-    send("set", {real(5000.0)});
+    send("set", {float_atom(5000.0)});
     double time = systimer_gettime();
     double after = systimer_hirestime();
     EXPECT_LE(5000.0, time);
@@ -129,7 +129,7 @@ TEST_F(ReceiverScheduler, SetMovesTheTimersTimeBase)
 TEST_F(ReceiverScheduler, PreemptSetsTheAttributeTheSchedulerAndTheCheckMark)
 {
     t_object *x = zol_receiver();
-    send("preempt", {number(1)});
+    send("preempt", {long_atom(1)});
     EXPECT_EQ(1, object_attr_getlong(x, overdrive));
     EXPECT_EQ(1, sched_getoverdrive());
     EXPECT_EQ(1, check_mark());
@@ -146,8 +146,8 @@ TEST_F(ReceiverScheduler, OutsideTakeoverTheTimerIsLeftAlone)
     ASSERT_EQ(0, sched_gettakeover());
     ASSERT_EQ(1, systimer_isarmed());
     uint32_t generation = systimer_generation();
-    send("preempt", {number(1)});
-    send("preempt", {number(0)});
+    send("preempt", {long_atom(1)});
+    send("preempt", {long_atom(0)});
     EXPECT_EQ(1, systimer_isarmed());
     EXPECT_EQ(generation, systimer_generation());  // never stopped
 }
@@ -158,7 +158,7 @@ TEST_F(ReceiverScheduler, DuringTakeoverOverdriveStopsTheTimerAndRestartsItWhere
     sched_set_takeover(1);
     ASSERT_EQ(1, systimer_isarmed());  // overdrive off: the timer goes on during takeover
     double before_stop = systimer_gettime();
-    send("preempt", {number(1)});
+    send("preempt", {long_atom(1)});
     EXPECT_EQ(0, systimer_isarmed());
     double remembered = sched_gettakeovertime();
     EXPECT_LE(before_stop, remembered);
@@ -167,7 +167,7 @@ TEST_F(ReceiverScheduler, DuringTakeoverOverdriveStopsTheTimerAndRestartsItWhere
     // The engine drives the time on meanwhile; the timer picks up from there.
     sched_settakeovertime(123456.0);
     double before_start = systimer_hirestime();
-    send("preempt", {number(0)});
+    send("preempt", {long_atom(0)});
     double time = systimer_gettime();
     double after = systimer_hirestime();
     EXPECT_EQ(1, systimer_isarmed());
@@ -176,7 +176,7 @@ TEST_F(ReceiverScheduler, DuringTakeoverOverdriveStopsTheTimerAndRestartsItWhere
 
     // The same state again touches nothing.
     uint32_t generation = systimer_generation();
-    send("preempt", {number(0)});
+    send("preempt", {long_atom(0)});
     EXPECT_EQ(generation, systimer_generation());
     sched_set_takeover(0);
 }
@@ -184,7 +184,7 @@ TEST_F(ReceiverScheduler, DuringTakeoverOverdriveStopsTheTimerAndRestartsItWhere
 TEST_F(ReceiverScheduler, HoldsOnOverdrive)
 {
     // A hold asking for off while overdrive is on and no hold is taken: off, on saved.
-    send("preempt", {number(1)});
+    send("preempt", {long_atom(1)});
     lock(0);
     EXPECT_EQ(0, sched_getoverdrive());
     EXPECT_EQ(1, overdrive_lockcount());
@@ -197,7 +197,7 @@ TEST_F(ReceiverScheduler, HoldsOnOverdrive)
     EXPECT_EQ(1, jmenu_command_isenabled(overdrive));
 
     // A nested hold asking for off after one asking for on keeps overdrive on.
-    send("preempt", {number(0)});
+    send("preempt", {long_atom(0)});
     lock(1);
     EXPECT_EQ(1, sched_getoverdrive());
     lock(0);
@@ -225,7 +225,7 @@ TEST_F(ReceiverScheduler, LastReleaseRestoresTheSavedState)
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.start << c.first << c.second << c.release
                                         << c.last);
-        send("preempt", {number(c.start)});
+        send("preempt", {long_atom(c.start)});
         lock(c.first);
         lock(c.second);
         unlock(c.release);
@@ -242,7 +242,7 @@ TEST_F(ReceiverScheduler, ReleaseWithoutAHoldChangesNothing)
 {
     for (int32_t start : {0, 1}) {
         SCOPED_TRACE(start);
-        send("preempt", {number(start)});
+        send("preempt", {long_atom(start)});
         unlock(1);
         unlock(0);
         EXPECT_EQ(0, overdrive_lockcount());
@@ -257,11 +257,11 @@ TEST_F(ReceiverScheduler, ReleaseWithoutAHoldChangesNothing)
 
 TEST_F(ReceiverScheduler, AcceptedAndIgnored)
 {
-    const std::vector<t_atom> some = {sym("a"), number(1), real(2.5)};
+    const std::vector<t_atom> some = {sym_atom("a"), long_atom(1), float_atom(2.5)};
     std::vector<Message> cases = {
-        {"start", {}}, {"stop", {}}, {"stop", {number(1)}}, {"granularity", {number(5)}},
-        {"write", {number(1)}}, {"int", {number(3)}}, {"v2", {}}, {"optionsdirty", {}},
-        {"traceautostep", {number(1)}},
+        {"start", {}}, {"stop", {}}, {"stop", {long_atom(1)}}, {"granularity", {long_atom(5)}},
+        {"write", {long_atom(1)}}, {"int", {long_atom(3)}}, {"v2", {}}, {"optionsdirty", {}},
+        {"traceautostep", {long_atom(1)}},
     };
     for (const char *name : {"zol", "vyx", "dsp", "traceenable", "tracedisable", "tracestep",
                              "tracecontinue", "traceabort", "tracepause"}) {

@@ -19,6 +19,7 @@
 #include "kernel/files/specialfolders_internal.h"
 #include "kernel/object/method_cast.h"
 #include "patcher/document/jpatcher_internal.h"
+#include "support/atoms.h"
 #include "support/console_capture.h"
 #include "support/test_class.h"
 #include "zol_atom.h"
@@ -33,16 +34,9 @@ struct Recorder {
     std::vector<std::string> *log; /* owned by the test */
 };
 
-std::string words(t_symbol *s, int32_t ac, t_atom *av)
-{
-    std::string text = s->s_name;
-    for (int32_t i = 0; i < ac; ++i) text += std::string(" ") + atom_string(av + i);
-    return text;
-}
-
 void *recorder_anything(Recorder *x, t_symbol *s, int32_t ac, t_atom *av)
 {
-    x->log->push_back(words(s, ac, av));
+    x->log->push_back(message_words(s, ac, av));
     return nullptr;
 }
 
@@ -65,14 +59,6 @@ t_class *recorder_class()
 struct ObjectFree {
     void operator()(void *x) const { object_free(x); }
 };
-
-std::vector<t_atom> atoms_of(std::initializer_list<const char *> symbols)
-{
-    std::vector<t_atom> out(symbols.size());
-    size_t i = 0;
-    for (const char *s : symbols) atom_setsym(&out[i++], gensym(s));
-    return out;
-}
 
 void send(const char *selector, std::vector<t_atom> atoms, t_atom *result = nullptr)
 {
@@ -108,15 +94,13 @@ TEST_F(ReceiverSends, SendtonamedReachesOnlyALiveBoundObject)
         std::vector<t_atom> atoms;
         std::vector<std::string> want;
     };
-    std::vector<t_atom> with_number = atoms_of({"zrs_target", "foo", "x"});
-    atom_setlong(&with_number[2], 7);
     const Case cases[] = {
-        {&target->ob, atoms_of({"zrs_target", "foo", "a", "b"}), {"foo a b"}},
-        {&target->ob, with_number, {"foo 7"}},
-        {&target->ob, atoms_of({"zrs_target", "bar"}), {"bar"}},
-        {&target->ob, atoms_of({"zrs_target"}), {}},  // a name alone
-        {nullptr, atoms_of({"zrs_target", "foo"}), {}},
-        {freed, atoms_of({"zrs_target", "foo"}), {}},
+        {&target->ob, atom_list({"zrs_target", "foo", "a", "b"}), {"foo a b"}},
+        {&target->ob, atom_list({"zrs_target", "foo", 7}), {"foo 7"}},
+        {&target->ob, atom_list({"zrs_target", "bar"}), {"bar"}},
+        {&target->ob, atom_list({"zrs_target"}), {}},  // a name alone
+        {nullptr, atom_list({"zrs_target", "foo"}), {}},
+        {freed, atom_list({"zrs_target", "foo"}), {}},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(i);
@@ -133,15 +117,15 @@ TEST_F(ReceiverSends, HandleremotesendGoesOnlyThroughAHub)
     ASSERT_NE(nullptr, hub);
     Recorder *subscriber = recorder();
     ASSERT_EQ(0, through_add(hub, nullptr, subscriber));
-    send("handleremotesend", atoms_of({"zrs_hub", "foo", "a"}));
+    send("handleremotesend", atom_list({"zrs_hub", "foo", "a"}));
     EXPECT_EQ(std::vector<std::string>{"foo a"}, log);
 
     // A name bound to anything but a hub gets nothing, even when it would understand.
     log.clear();
     gensym("zrs_plain")->s_thing = &recorder()->ob;
-    send("handleremotesend", atoms_of({"zrs_plain", "foo", "a"}));
-    send("handleremotesend", atoms_of({"zrs_hub"}));
-    send("handleremotesend", atoms_of({"zrs_unbound", "foo"}));
+    send("handleremotesend", atom_list({"zrs_plain", "foo", "a"}));
+    send("handleremotesend", atom_list({"zrs_hub"}));
+    send("handleremotesend", atom_list({"zrs_unbound", "foo"}));
     EXPECT_TRUE(log.empty());
     through_remove(hub, nullptr, subscriber);
     through_release(hub);
@@ -204,9 +188,9 @@ TEST_F(ReceiverSends, LoadbangsWaitForTheLastResume)
 TEST_F(ReceiverSends, BadgeForCategoryIsReplaced)
 {
     EXPECT_EQ(nullptr, receiver_badgeforcategory(gensym("zrs_category")));
-    send("setbadgeforcategory", atoms_of({"zrs_category", "zrs_new"}));
+    send("setbadgeforcategory", atom_list({"zrs_category", "zrs_new"}));
     EXPECT_EQ(gensym("zrs_new"), receiver_badgeforcategory(gensym("zrs_category")));
-    send("setbadgeforcategory", atoms_of({"zrs_category", "zrs_newer"}));
+    send("setbadgeforcategory", atom_list({"zrs_category", "zrs_newer"}));
     EXPECT_EQ(gensym("zrs_newer"), receiver_badgeforcategory(gensym("zrs_category")));
     EXPECT_EQ(nullptr, receiver_badgeforcategory(gensym("zrs_other")));
 }

@@ -8,8 +8,8 @@
 #include "app/shell/receiver/receiver_replies.h"
 #include "browser/database/classinfo_internal.h"
 #include "kernel/files/pathcache_internal.h"
-#include "kernel/files/temp_folder.h"
 #include "support/console_capture.h"
+#include "support/temp_folder.h"
 #include "zol_hashtab.h"
 #include "zol_path.h"
 
@@ -62,50 +62,51 @@ TEST_F(ReceiverSettings, SettersThenQueries)
         bool keep;
     };
     const Case cases[] = {
-        {"rate 0 ignored", {{"refreshrate", {real(0)}}}, "getrefreshrate", {}, true},
-        {"rate 60", {{"refreshrate", {real(60)}}}, "getrefreshrate", {"float", 60}, false},
-        {"rate from an integer", {{"refreshrate", {number(50)}}}, "getrefreshrate",
+        {"rate 0 ignored", {{"refreshrate", {float_atom(0)}}}, "getrefreshrate", {}, true},
+        {"rate 60", {{"refreshrate", {float_atom(60)}}}, "getrefreshrate", {"float", 60}, false},
+        {"rate from an integer", {{"refreshrate", {long_atom(50)}}}, "getrefreshrate",
          {"float", 50}, false},
-        {"refresh off", {{"enablerefresh", {number(0)}}}, "getenablerefresh", {"int", 0},
+        {"refresh off", {{"enablerefresh", {long_atom(0)}}}, "getenablerefresh", {"int", 0},
          false},
-        {"refresh any nonzero", {{"enablerefresh", {number(0)}}, {"enablerefresh", {number(-3)}}},
+        {"refresh any nonzero",
+         {{"enablerefresh", {long_atom(0)}}, {"enablerefresh", {long_atom(-3)}}},
          "getenablerefresh", {"int", 1}, false},
-        {"width 100 refused", {{"setdefaultpatcherwidth", {number(100)}}},
+        {"width 100 refused", {{"setdefaultpatcherwidth", {long_atom(100)}}},
          "getdefaultpatcherwidth", {}, true},
-        {"width 101", {{"setdefaultpatcherwidth", {number(101)}}}, "getdefaultpatcherwidth",
+        {"width 101", {{"setdefaultpatcherwidth", {long_atom(101)}}}, "getdefaultpatcherwidth",
          {"int", 101}, false},
-        {"width 65636 is 100", {{"setdefaultpatcherwidth", {number(65636)}}},
+        {"width 65636 is 100", {{"setdefaultpatcherwidth", {long_atom(65636)}}},
          "getdefaultpatcherwidth", {}, true},
-        {"width 65637 is 101", {{"setdefaultpatcherwidth", {number(65637)}}},
+        {"width 65637 is 101", {{"setdefaultpatcherwidth", {long_atom(65637)}}},
          "getdefaultpatcherwidth", {"int", 101}, false},
-        {"width negative", {{"setdefaultpatcherwidth", {number(-700)}}},
+        {"width negative", {{"setdefaultpatcherwidth", {long_atom(-700)}}},
          "getdefaultpatcherwidth", {}, true},
-        {"width 40000 wraps negative", {{"setdefaultpatcherwidth", {number(40000)}}},
+        {"width 40000 wraps negative", {{"setdefaultpatcherwidth", {long_atom(40000)}}},
          "getdefaultpatcherwidth", {}, true},
-        {"width from a float", {{"setdefaultpatcherwidth", {real(250.75)}}},
+        {"width from a float", {{"setdefaultpatcherwidth", {float_atom(250.75)}}},
          "getdefaultpatcherwidth", {"int", 250}, false},
-        {"height 100 refused", {{"setdefaultpatcherheight", {number(100)}}},
+        {"height 100 refused", {{"setdefaultpatcherheight", {long_atom(100)}}},
          "getdefaultpatcherheight", {}, true},
-        {"height 101", {{"setdefaultpatcherheight", {number(101)}}}, "getdefaultpatcherheight",
+        {"height 101", {{"setdefaultpatcherheight", {long_atom(101)}}}, "getdefaultpatcherheight",
          {"int", 101}, false},
-        {"height 65636 is 100", {{"setdefaultpatcherheight", {number(65636)}}},
+        {"height 65636 is 100", {{"setdefaultpatcherheight", {long_atom(65636)}}},
          "getdefaultpatcherheight", {}, true},
-        {"width leaves height", {{"setdefaultpatcherwidth", {number(900)}}},
+        {"width leaves height", {{"setdefaultpatcherwidth", {long_atom(900)}}},
          "getdefaultpatcherheight", {}, true},
-        {"mirror", {{"setmirrortoconsole", {number(4)}}}, "getmirrortoconsole", {"int", 1},
+        {"mirror", {{"setmirrortoconsole", {long_atom(4)}}}, "getmirrortoconsole", {"int", 1},
          false},
-        {"autoboxedit 5", {{"autoboxedit", {number(5)}}}, "getautoboxedit_patching",
+        {"autoboxedit 5", {{"autoboxedit", {long_atom(5)}}}, "getautoboxedit_patching",
          {"int", 1}, false},
         {"autoboxedit_patching sets the same flag",
-         {{"autoboxedit", {number(1)}}, {"autoboxedit_patching", {number(0)}}},
+         {{"autoboxedit", {long_atom(1)}}, {"autoboxedit_patching", {long_atom(0)}}},
          "getautoboxedit", {"int", 0}, false},
-        {"select text", {{"selecttextonclick_patching", {number(9)}}},
+        {"select text", {{"selecttextonclick_patching", {long_atom(9)}}},
          "getselecttextonclick_patching", {"int", 1}, false},
-        {"dialog to file path", {{"setdlgtofilepath", {number(0)}}}, "getsetdlgtofilepath",
+        {"dialog to file path", {{"setdlgtofilepath", {long_atom(0)}}}, "getsetdlgtofilepath",
          {"int", 0}, false},
-        {"font scale is fixed", {{"importfontscale", {real(2.5)}}}, "getimportfontscale",
+        {"font scale is fixed", {{"importfontscale", {float_atom(2.5)}}}, "getimportfontscale",
          {"float", 1.0}, false},
-        {"path cache is on", {{"enablepathcache", {number(0)}}}, "getenablepathcache",
+        {"path cache is on", {{"enablepathcache", {long_atom(0)}}}, "getenablepathcache",
          {"int", 1}, false},
     };
     for (const Case &c : cases) {
@@ -125,7 +126,7 @@ TEST_F(ReceiverSettings, SettersThenQueries)
 TEST_F(ReceiverSettings, RefreshRateIsTheSystemQueuesIntervalAlsoAsAnAttribute)
 {
     t_object *x = zol_receiver();
-    send("refreshrate", {real(60)});
+    send("refreshrate", {float_atom(60)});
     EXPECT_NEAR(16.666667, sysqelem_getinterval(), 1e-6);
     EXPECT_NEAR(16.666667, object_attr_getfloat(x, gensym("refreshrate")), 1e-6);
     // Set as the preference, in ms: the rate follows.
@@ -146,7 +147,7 @@ TEST_F(ReceiverSettings, RefreshRateSpacesTheSystemQueuePasses)
     static double fake_now = 1.0e12;
     fake_now += 1.0e6;
     sysqelem_settimesource([] { return fake_now; });
-    send("refreshrate", {real(10)});  // one pass per 100 ms at most
+    send("refreshrate", {float_atom(10)});  // one pass per 100 ms at most
     static int runs = 0;
     runs = 0;
     auto *element = static_cast<t_object *>(object_new(
@@ -177,13 +178,13 @@ TEST_F(ReceiverSettings, SwitchesReachTheirReaders)
         int32_t want;
     };
     const Case cases[] = {
-        {"dumpxpcolls", {number(4)}, appsettings_getdumpcollectives, 1},
-        {"safemode", {number(2)}, startup_getsafemode, 1},
-        {"debugipc", {number(3)}, zolremote_debugipc, 1},
-        {"useslowbutcompletesearching", {number(5)}, locatefile_getslowsearch, 1},
-        {"testing_dialogsuppress", {number(2)}, dialog_getsuppressed, 2},  // kept as given
+        {"dumpxpcolls", {long_atom(4)}, appsettings_getdumpcollectives, 1},
+        {"safemode", {long_atom(2)}, startup_getsafemode, 1},
+        {"debugipc", {long_atom(3)}, zolremote_debugipc, 1},
+        {"useslowbutcompletesearching", {long_atom(5)}, locatefile_getslowsearch, 1},
+        {"testing_dialogsuppress", {long_atom(2)}, dialog_getsuppressed, 2},  // kept as given
         {"testing_dialogsuppress", {}, dialog_getsuppressed, 0},
-        {"setmirrortoconsole", {real(0.5)}, console_getmirror, 0},  // converted to 0 first
+        {"setmirrortoconsole", {float_atom(0.5)}, console_getmirror, 0},  // converted to 0 first
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.selector);
@@ -198,11 +199,11 @@ TEST_F(ReceiverSettings, BuildStateIsDevelopmentOnlyByName)
 {
     struct Case { std::vector<t_atom> atoms; const char *want; };
     const Case cases[] = {
-        {{sym("development")}, "development"},
-        {{sym("Development")}, "production"},
-        {{sym("testing")}, "production"},
-        {{sym("development")}, "development"},
-        {{sym("")}, "production"},
+        {{sym_atom("development")}, "development"},
+        {{sym_atom("Development")}, "production"},
+        {{sym_atom("testing")}, "production"},
+        {{sym_atom("development")}, "development"},
+        {{sym_atom("")}, "production"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.want);
@@ -222,21 +223,13 @@ TEST_F(ReceiverSettings, PatternSeparatorIsTwoColons)
 TEST_F(ReceiverSettings, ShortcutNeedsAKeyAndAMessage)
 {
     int32_t count = shortcut_count();
-    send("shortcut", {sym("k")});
+    send("shortcut", {sym_atom("k")});
     send("shortcut");
     EXPECT_EQ(count, shortcut_count());
 
-    t_atom dollar;
-    dollar.a_type = atomtype_dollar;
-    dollar.a_w.w_long = 2;
-    t_atom dollsym;
-    dollsym.a_type = atomtype_dollsym;
-    dollsym.a_w.w_sym = gensym("1-name");
-    t_atom semi;
-    semi.a_type = atomtype_semi;
-    semi.a_w.w_long = 0;
-    send("shortcut", {number(75), sym("open"), number(3), real(1.5), semi, dollar, dollsym,
-                      sym("end")});
+    send("shortcut", {long_atom(75), sym_atom("open"), long_atom(3), float_atom(1.5),
+                      tag_atom(atomtype_semi), tag_atom(atomtype_dollar, 2),
+                      dollsym_atom("1-name"), sym_atom("end")});
     ASSERT_EQ(count + 1, shortcut_count());
     t_atom key;
     t_symbol *text = nullptr;
@@ -249,10 +242,10 @@ TEST_F(ReceiverSettings, ShortcutNeedsAKeyAndAMessage)
 TEST_F(ReceiverSettings, TranslationOtherThanEnglishIsRefused)
 {
     ConsoleCapture console;
-    send("settranslation", {sym("fr")});
+    send("settranslation", {sym_atom("fr")});
     EXPECT_EQ(1u, console.count("fr: no such translation"));
     EXPECT_EQ(gensym("English (en)"), translation_selected());
-    send("settranslation", {sym("en")});
+    send("settranslation", {sym_atom("en")});
     send("settranslation");
     EXPECT_EQ(1u, console.lines().size());
     EXPECT_EQ(gensym("English (en)"), translation_selected());
@@ -272,9 +265,9 @@ TEST_F(ReceiverSettings, SingleFilesGoThroughThePathCache)
                0;
     };
     ASSERT_FALSE(found());
-    send("addfiletosearchpath", {sym(file.c_str())});
+    send("addfiletosearchpath", {sym_atom(file.c_str())});
     EXPECT_TRUE(found());
-    send("removefilefromsearchpath", {sym(file.c_str())});
+    send("removefilefromsearchpath", {sym_atom(file.c_str())});
     EXPECT_FALSE(found());
 }
 
@@ -312,21 +305,23 @@ TEST_F(ReceiverSettings, PluginScanProgressAsksTheBoundFunctions)
 // nothing and say nothing.
 TEST_F(ReceiverSettings, AcceptedAndIgnored)
 {
-    t_atom to = sym(reply_to->s_name);
-    const std::vector<t_atom> some = {sym("a"), number(1), real(2.5)};
+    t_atom to = sym_atom(reply_to->s_name);
+    const std::vector<t_atom> some = {sym_atom("a"), long_atom(1), float_atom(2.5)};
     std::vector<Message> cases = {
-        {"setencrypt", {sym("a")}}, {"setencrypt", {sym("a"), sym("b")}},
-        {"portenforce", {number(1)}}, {"buildcollective", {sym("a")}},
-        {"buildcollective", {sym("a"), sym("b")}}, {"lowprioritycollectives", {number(1)}},
-        {"setfloatzolwindow", {number(1)}}, {"getfloatzolwindow", {to}},
-        {"importfontscale", {real(2.0)}}, {"sortpatcherdictonsave", {number(1)}},
-        {"enablepathcache", {number(0)}}, {"updatepath", {sym("x")}},
-        {"setdefaultscrollbarwidth", {number(12)}}, {"newfilebrowser", some},
-        {"packagebrowser", some}, {"db.enable", {number(1)}}, {"openrefbar", {sym("x")}},
-        {"setscrollmultiplier", {real(2.0)}}, {"showstylemap", {number(1)}},
+        {"setencrypt", {sym_atom("a")}}, {"setencrypt", {sym_atom("a"), sym_atom("b")}},
+        {"portenforce", {long_atom(1)}}, {"buildcollective", {sym_atom("a")}},
+        {"buildcollective", {sym_atom("a"), sym_atom("b")}},
+        {"lowprioritycollectives", {long_atom(1)}},
+        {"setfloatzolwindow", {long_atom(1)}}, {"getfloatzolwindow", {to}},
+        {"importfontscale", {float_atom(2.0)}}, {"sortpatcherdictonsave", {long_atom(1)}},
+        {"enablepathcache", {long_atom(0)}}, {"updatepath", {sym_atom("x")}},
+        {"setdefaultscrollbarwidth", {long_atom(12)}}, {"newfilebrowser", some},
+        {"packagebrowser", some}, {"db.enable", {long_atom(1)}}, {"openrefbar", {sym_atom("x")}},
+        {"setscrollmultiplier", {float_atom(2.0)}}, {"showstylemap", {long_atom(1)}},
         {"editmenustatus", {}}, {"setrefgensourcepath", {}},
-        {"setrefgensourcepath", {sym("/tmp")}}, {"setrefgendestinationpath", {sym("/tmp")}},
-        {"setrefgentestpath", {sym("/tmp")}},
+        {"setrefgensourcepath", {sym_atom("/tmp")}}, {"setrefgendestinationpath",
+                                                      {sym_atom("/tmp")}},
+        {"setrefgentestpath", {sym_atom("/tmp")}},
     };
     for (const char *name :
          {"db.filter", "db.flushorphans", "db.object_addinternal", "db.addvirtual",
@@ -343,14 +338,14 @@ TEST_F(ReceiverSettings, AcceptedAndIgnored)
 TEST_F(ReceiverSettings, ReplySymbolBoundToNothingOrAFreedObjectGetsNoAnswer)
 {
     ConsoleCapture console;
-    send("getrefreshrate", {sym("tst_receiver_bound_to_nothing")});
+    send("getrefreshrate", {sym_atom("tst_receiver_bound_to_nothing")});
     send("getrefreshrate");  // the symbol is required: refused before the handler runs
     EXPECT_EQ(1u, console.lines().size());
     console.clear();
     object_free(recorder);  // the binding stays, pointing at freed memory
     recorder = nullptr;
-    send("getdefaultpatcherwidth", {sym(reply_to->s_name)});
-    send("getimportfontscale", {sym(reply_to->s_name)});
+    send("getdefaultpatcherwidth", {sym_atom(reply_to->s_name)});
+    send("getimportfontscale", {sym_atom(reply_to->s_name)});
     EXPECT_TRUE(console.lines().empty()) << console.joined();
 }
 
@@ -365,7 +360,7 @@ TEST_F(ReceiverSettings, ReplyToAnObjectWithoutANumberMethodIsNotUnderstood)
     ASSERT_NE(nullptr, mute);
     reply_to->s_thing = mute;
     ConsoleCapture console;
-    send("getenablerefresh", {sym(reply_to->s_name)});
+    send("getenablerefresh", {sym_atom(reply_to->s_name)});
     ASSERT_EQ(1u, console.lines().size());
     EXPECT_NE(std::string::npos, console.lines()[0].text.find("doesn't understand \"int\""));
     reply_to->s_thing = nullptr;

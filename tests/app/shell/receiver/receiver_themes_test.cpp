@@ -23,8 +23,8 @@
 #include "kernel/files/dialog_hooks.h"
 #include "kernel/files/pathlist_internal.h"
 #include "kernel/files/specialfolders_internal.h"
-#include "kernel/files/temp_folder.h"
 #include "support/console_capture.h"
+#include "support/temp_folder.h"
 #include "zol_dictionary.h"
 #include "zol_fileformat.h"
 #include "zol_path.h"
@@ -126,7 +126,7 @@ TEST_F(ReceiverThemes, LoadLooksInTheOwnFoldersInOrder)
         SetUp();
         for (const auto &[themes, red] : c.themes) add_theme(themes, "mine.zoltheme", red);
         for (const std::string &relative : c.search) add_to_search_path(relative);
-        send("loadtheme", {sym("mine.zoltheme")});
+        send("loadtheme", {sym_atom("mine.zoltheme")});
         EXPECT_DOUBLE_EQ(c.want, colour_red());
         EXPECT_EQ(1, refreshes);
     }
@@ -135,8 +135,8 @@ TEST_F(ReceiverThemes, LoadLooksInTheOwnFoldersInOrder)
 TEST_F(ReceiverThemes, AnEmptyNameLoadsTheDefaultTheme)
 {
     add_theme("resources/interfaces/themes", "default.zoltheme", 0.25);
-    for (std::vector<t_atom> atoms : {std::vector<t_atom>{sym("")}, std::vector<t_atom>{},
-                                      std::vector<t_atom>{number(3)}}) {
+    for (std::vector<t_atom> atoms : {std::vector<t_atom>{sym_atom("")}, std::vector<t_atom>{},
+                                      std::vector<t_atom>{long_atom(3)}}) {
         jcolor_reset();
         send("loadtheme", atoms);
         EXPECT_DOUBLE_EQ(0.25, colour_red());
@@ -150,7 +150,7 @@ TEST_F(ReceiverThemes, APackagesThemeLoadsWhenTheOwnFoldersFail)
     add_theme("packages/alpha/interfaces/themes", "other.zoltheme", 0.5);
     add_theme("packages/beta/interfaces/themes", "pkg.zoltheme", 0.6);
     add_theme("packages/gamma/interfaces/themes", "pkg.zoltheme", 0.7);
-    send("loadtheme", {sym("pkg.zoltheme")});
+    send("loadtheme", {sym_atom("pkg.zoltheme")});
     EXPECT_DOUBLE_EQ(0.6, colour_red());  // the first package in name order that has it
     EXPECT_EQ(1, refreshes);
 }
@@ -176,12 +176,12 @@ TEST_F(ReceiverThemes, ABadThemeChangesNothingButStillRefreshes)
         SCOPED_TRACE(text);
         folder.addFile("resources/interfaces/themes/bad.zoltheme", text);
         ConsoleCapture console;
-        send("loadtheme", {sym("bad.zoltheme")});
+        send("loadtheme", {sym_atom("bad.zoltheme")});
         ++sent;
         EXPECT_DOUBLE_EQ(before, colour_red());
         EXPECT_EQ(sent, refreshes);
     }
-    send("loadtheme", {sym("missing.zoltheme")});
+    send("loadtheme", {sym_atom("missing.zoltheme")});
     EXPECT_DOUBLE_EQ(before, colour_red());
     EXPECT_EQ(sent + 1, refreshes);
 }
@@ -237,13 +237,13 @@ TEST_F(ReceiverThemes, SaveWritesWhereTheNameSays)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        send("savetheme", {sym(c.argument.c_str())});
+        send("savetheme", {sym_atom(c.argument.c_str())});
         EXPECT_TRUE(is_theme_file(c.written));
     }
-    send("setcolor", {sym(colour_name), real(0.75), real(0), real(0), real(1)});
-    send("savetheme", {sym("bare.zoltheme")});
+    send("setcolor", atom_list({colour_name, 0.75, 0.0, 0.0, 1.0}));
+    send("savetheme", {sym_atom("bare.zoltheme")});
     jcolor_reset();
-    send("loadtheme", {sym("bare.zoltheme")});
+    send("loadtheme", {sym_atom("bare.zoltheme")});
     EXPECT_DOUBLE_EQ(0.75, colour_red());  // what was saved loads back
 }
 
@@ -294,7 +294,7 @@ TEST_F(ReceiverThemes, AFailedWriteReportsAndKeepsWhatWasThere)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ConsoleCapture console;
-        send("savetheme", {sym(c.target.c_str())});
+        send("savetheme", {sym_atom(c.target.c_str())});
         ASSERT_EQ(1u, console.lines().size());
         EXPECT_EQ(0u, console.lines()[0].text.find(c.said));
         EXPECT_NE(std::string::npos, console.lines()[0].text.find("error "));
@@ -336,14 +336,11 @@ TEST_F(ReceiverThemes, SetColorNeedsExactlyANameAndFourValues)
         bool changes;
     };
     const Case cases[] = {
-        {"four values", {sym(colour_name), real(0.2), real(0.3), real(0.4)}, false},
-        {"six values",
-         {sym(colour_name), real(0.2), real(0.3), real(0.4), real(1), real(1)}, false},
-        {"a number first", {number(1), real(0.2), real(0.3), real(0.4), real(1)}, false},
-        {"an unknown colour", {sym("tst_no_such_colour"), real(0.2), real(0.3), real(0.4),
-                               real(1)}, false},
-        {"name and four values", {sym(colour_name), real(0.2), number(0), real(0.4), real(0.5)},
-         true},
+        {"four values", atom_list({colour_name, 0.2, 0.3, 0.4}), false},
+        {"six values", atom_list({colour_name, 0.2, 0.3, 0.4, 1.0, 1.0}), false},
+        {"a number first", atom_list({1, 0.2, 0.3, 0.4, 1.0}), false},
+        {"an unknown colour", atom_list({"tst_no_such_colour", 0.2, 0.3, 0.4, 1.0}), false},
+        {"name and four values", atom_list({colour_name, 0.2, 0, 0.4, 0.5}), true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -380,10 +377,10 @@ std::vector<double> numbers_of(t_dictionary *d, const char *key)
 TEST_F(ReceiverThemes, DefaultStyleColours)
 {
     t_symbol *attribute = gensym("tst_fill");
-    send("setdefaultstylecolor", {sym("tst_fill"), real(0.1), real(0.2), real(0.3), real(1)});
+    send("setdefaultstylecolor", atom_list({"tst_fill", 0.1, 0.2, 0.3, 1.0}));
     EXPECT_EQ((std::vector<double>{0.1, 0.2, 0.3, 1}), numbers_of(style_getdefaults(), "tst_fill"));
 
-    send("setdefaultstylecolor", {sym("tst_fill")});  // a name only: no values
+    send("setdefaultstylecolor", {sym_atom("tst_fill")});  // a name only: no values
     ASSERT_TRUE(dictionary_hasentry(style_getdefaults(), attribute));
     EXPECT_TRUE(numbers_of(style_getdefaults(), "tst_fill").empty());
 
@@ -392,15 +389,15 @@ TEST_F(ReceiverThemes, DefaultStyleColours)
         std::vector<t_atom> values;
         double angle, proportion;
     };
-    const std::vector<t_atom> nine = {sym("gradient"), real(1), real(0), real(0), real(1),
-                                      real(0), real(0), real(1), real(1)};
+    const std::vector<t_atom> nine =
+        atom_list({"gradient", 1.0, 0.0, 0.0, 1.0, 0.0, 0.0, 1.0, 1.0});
     std::vector<t_atom> eleven = nine;
-    eleven.push_back(real(90));
-    eleven.push_back(real(0.5));
+    eleven.push_back(float_atom(90));
+    eleven.push_back(float_atom(0.5));
     const Case cases[] = {{"defaults", nine, 270, 0.39}, {"given", eleven, 90, 0.5}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<t_atom> atoms = {sym("tst_fill")};
+        std::vector<t_atom> atoms = {sym_atom("tst_fill")};
         atoms.insert(atoms.end(), c.values.begin(), c.values.end());
         send("setdefaultstylecolor", atoms);
         t_object *fill = nullptr;
@@ -415,12 +412,12 @@ TEST_F(ReceiverThemes, DefaultStyleColours)
         EXPECT_EQ((std::vector<double>{c.proportion}), numbers_of(gradient, "proportion"));
     }
     // Eight atoms led by the keyword are plain values.
-    std::vector<t_atom> eight = {sym("tst_fill")};
+    std::vector<t_atom> eight = {sym_atom("tst_fill")};
     eight.insert(eight.end(), nine.begin(), nine.end() - 1);
     send("setdefaultstylecolor", eight);
     EXPECT_EQ(8u, numbers_of(style_getdefaults(), "tst_fill").size());
 
-    send("resetdefaultstyle", {number(5)});
+    send("resetdefaultstyle", {long_atom(5)});
     t_dictionary *style = style_getdefaults();
     EXPECT_FALSE(dictionary_hasentry(style, attribute));
     t_symbol *font = nullptr;
@@ -436,14 +433,14 @@ TEST_F(ReceiverThemes, DefaultStyleColours)
 
 TEST_F(ReceiverThemes, FavouriteFontsComeFirstOnce)
 {
-    send("favoritefont", {sym("Lato")});
-    send("favoritefont", {sym("Courier")});
-    send("favoritefont", {sym("Lato")});
+    send("favoritefont", {sym_atom("Lato")});
+    send("favoritefont", {sym_atom("Courier")});
+    send("favoritefont", {sym_atom("Lato")});
     EXPECT_EQ(gensym("Lato"), fontpanel_recentfont(0));
     EXPECT_EQ(gensym("Courier"), fontpanel_recentfont(1));
     EXPECT_EQ(nullptr, fontpanel_recentfont(2));
     for (int i = 0; i < FONTPANEL_RECENT_MAX + 2; ++i)
-        send("favoritefont", {sym(("tst_font" + std::to_string(i)).c_str())});
+        send("favoritefont", {sym_atom(("tst_font" + std::to_string(i)).c_str())});
     EXPECT_EQ(nullptr, fontpanel_recentfont(FONTPANEL_RECENT_MAX));
     EXPECT_EQ(gensym(("tst_font" + std::to_string(FONTPANEL_RECENT_MAX + 1)).c_str()),
               fontpanel_recentfont(0));

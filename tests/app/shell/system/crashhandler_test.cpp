@@ -25,8 +25,8 @@
 
 #include "app/shell/system/crashhandler_internal.h"
 #include "app/shell/version_internal.h"
-#include "kernel/files/temp_folder.h"
 #include "support/scoped_env.h"
+#include "support/temp_folder.h"
 
 extern char **environ;
 

@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "app/shell/system/instancelink_internal.h"
-#include "kernel/files/temp_folder.h"
 #include "platform/localsocket_os.h"
 #include "support/scoped_env.h"
+#include "support/temp_folder.h"
 #include "zol_path.h"
 
 namespace {

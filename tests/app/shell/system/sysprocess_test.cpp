@@ -18,9 +18,9 @@
 #include <thread>
 #include <vector>
 
-#include "kernel/files/temp_folder.h"
 #include "platform/process_os.h"
 #include "support/scoped_env.h"
+#include "support/temp_folder.h"
 #include "zol_attr.h"
 #include "zol_path.h"
 #include "zol_sysmem.h"

@@ -73,8 +73,8 @@ protected:
     // newobjects with flags and the entries (freed after).
     t_atom_long create(t_atom_long flags, std::vector<t_dictionary *> entries)
     {
-        std::vector<t_atom> atoms{num(flags)};
-        for (t_dictionary *e : entries) atoms.push_back(obj(e));
+        std::vector<t_atom> atoms{long_atom(flags)};
+        for (t_dictionary *e : entries) atoms.push_back(obj_atom(e));
         t_atom_long r = call("newobjects", atoms);
         for (t_dictionary *e : entries) object_free(e);
         return r;
@@ -124,7 +124,7 @@ TEST_F(BoxEdits, UndoOfRemovalBringsBackIdsCordsAndStackingPlace)
     ASSERT_NE(nullptr, jpatcher_connectboxes(p, a, 0, b, 1));
     ASSERT_NE(nullptr, jpatcher_connectboxes(p, b, 1, c, 0));
     const std::vector<t_object *> before = boxes_of(p);
-    EXPECT_EQ(0, call("removeobjects", {sym("obj-b")}));
+    EXPECT_EQ(0, call("removeobjects", {sym_atom("obj-b")}));
     EXPECT_EQ(2u, box_count());
     EXPECT_EQ(0u, cord_count());
     EXPECT_EQ("removeobject", ask_text("topundoname"));
@@ -151,7 +151,7 @@ TEST_F(BoxEdits, RetypingUndoneRecreatesTheOldBoxInPlace)
     ASSERT_NE(nullptr, jpatcher_connectboxes(p, b, 1, c, 1));
     const std::vector<t_object *> before = boxes_of(p);
     const size_t place = std::find(before.begin(), before.end(), b) - before.begin();
-    EXPECT_EQ(0, call("entertext", {sym("obj-b"), num(0), sym("zptest retyped")}));
+    EXPECT_EQ(0, call("entertext", {sym_atom("obj-b"), long_atom(0), sym_atom("zptest retyped")}));
     t_object *now = box("obj-b");
     ASSERT_NE(nullptr, now);
     EXPECT_STREQ("retyped", object_of(now)->name->s_name);
@@ -184,10 +184,10 @@ TEST_F(BoxEdits, ARetypedOrReplacedBoxStaysInItsGroup)
         return ids;
     };
     const std::set<std::string> both{"obj-a", "obj-b"};
-    EXPECT_EQ(0, call("boxgroup_create", {sym("obj-a"), sym("obj-b")}));
+    EXPECT_EQ(0, call("boxgroup_create", {sym_atom("obj-a"), sym_atom("obj-b")}));
     ASSERT_EQ(both, group_of("obj-b"));
     advance(1000);
-    EXPECT_EQ(0, call("entertext", {sym("obj-b"), num(0), sym("zptest retyped")}));
+    EXPECT_EQ(0, call("entertext", {sym_atom("obj-b"), long_atom(0), sym_atom("zptest retyped")}));
     EXPECT_STREQ("retyped", object_of(box("obj-b"))->name->s_name);
     EXPECT_EQ(both, group_of("obj-b"));
     EXPECT_EQ(both, group_of("obj-a"));
@@ -198,10 +198,10 @@ TEST_F(BoxEdits, ARetypedOrReplacedBoxStaysInItsGroup)
     EXPECT_EQ(both, group_of("obj-b"));
     advance(1000);
     t_dictionary *d = dictionary_new();
-    t_atom entry = obj(box_entry("zptest swapped", 0, 0));
+    t_atom entry = obj_atom(box_entry("zptest swapped", 0, 0));
     dictionary_appendatoms(d, gensym("boxes"), 1, &entry);
     jpatchercontroller_begintransaction(controller, "swap");
-    EXPECT_EQ(0, call("replace", {num(0), obj(d), sym("obj-a")}));
+    EXPECT_EQ(0, call("replace", {long_atom(0), obj_atom(d), sym_atom("obj-a")}));
     jpatchercontroller_endtransaction(controller);
     object_free(d);
     EXPECT_STREQ("swapped", object_of(box("obj-a"))->name->s_name);
@@ -258,7 +258,8 @@ TEST_F(BoxEdits, PlainTextEditUndoneRestoresTextAndBothRectangles)
     ASSERT_EQ("zpkeep one", text_of(keep));
     const std::vector<double> patching = rect_of(keep);
     const std::vector<double> presentation = rect_of(keep, "presentation_rect");
-    EXPECT_EQ(0, call("entertext", {sym("obj-keep"), num(0), sym("zpkeep two and three")}));
+    EXPECT_EQ(0, call("entertext", {sym_atom("obj-keep"), long_atom(0),
+                                    sym_atom("zpkeep two and three")}));
     ASSERT_EQ(keep, box("obj-keep"));  // kept itself
     EXPECT_EQ("zpkeep two and three", text_of(keep));
     double moved[4] = {300, 300, 90, 40};
@@ -492,7 +493,7 @@ TEST_F(BoxEdits, RemovalOfABoxWhoseObjectRunsIsRefused)
     EXPECT_EQ(1u, console.count("removeobject: object in use by debugger"));
     EXPECT_EQ(0, undos());
     // Outside the run the same removal goes ahead.
-    EXPECT_EQ(0, call("removeobjects", {sym("obj-r")}));
+    EXPECT_EQ(0, call("removeobjects", {sym_atom("obj-r")}));
     EXPECT_EQ(nullptr, box("obj-r"));
 }
 
@@ -505,8 +506,8 @@ TEST_F(BoxEdits, BadInputRecordsNothing)
     const Case cases[] = {
         {"newobjects", {}},
         {"removeobjects", {}},
-        {"entertext", {sym("obj-a")}},
-        {"replace", {num(0), sym("obj-a")}},
+        {"entertext", {sym_atom("obj-a")}},
+        {"replace", {long_atom(0), sym_atom("obj-a")}},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.message);
@@ -515,7 +516,7 @@ TEST_F(BoxEdits, BadInputRecordsNothing)
     }
     // Replace outside a transaction and a replay has no step to record into.
     t_dictionary *d = dictionary_new();
-    EXPECT_EQ(-1, call("replace", {num(0), obj(d), sym("obj-a")}));
+    EXPECT_EQ(-1, call("replace", {long_atom(0), obj_atom(d), sym_atom("obj-a")}));
     object_free(d);
     EXPECT_EQ(a, box("obj-a"));
     EXPECT_EQ(0, undos());

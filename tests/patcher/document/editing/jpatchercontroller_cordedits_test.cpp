@@ -31,9 +31,7 @@ protected:
         atom_setsym(&ends[0], gensym(to));
         atom_setlong(&ends[1], inlet);
         dictionary_appendatoms(line, gensym("destination"), 2, ends);
-        std::vector<t_atom> mids(midpoints.size()), rgba(colour.size());
-        for (size_t i = 0; i < midpoints.size(); ++i) atom_setfloat(&mids[i], midpoints[i]);
-        for (size_t i = 0; i < colour.size(); ++i) atom_setfloat(&rgba[i], colour[i]);
+        std::vector<t_atom> mids = float_atoms(midpoints), rgba = float_atoms(colour);
         if (!mids.empty())
             dictionary_appendatoms(line, gensym("midpoints"), static_cast<int32_t>(mids.size()),
                                    mids.data());
@@ -62,7 +60,7 @@ TEST_F(CordEdits, UndoOfNewlinesRemovesItsCordsAndRedoRemakesSegmentsAndColours)
     ASSERT_NE(nullptr, jpatcher_connectboxes(p, a, 1, c, 1));  // not part of the step
     t_dictionary *one = cord_entry("obj-a", 0, "obj-b", 0, {40, 30, 40, 45}, {1, 0, 0, 1});
     t_dictionary *two = cord_entry("obj-b", 1, "obj-c", 0, {}, {0, 0, 1, 1});
-    EXPECT_EQ(0, call("newlines", {obj(one), obj(two)}));
+    EXPECT_EQ(0, call("newlines", {obj_atom(one), obj_atom(two)}));
     object_free(one);
     object_free(two);
     EXPECT_EQ(3u, cord_count());
@@ -89,7 +87,7 @@ TEST_F(CordEdits, UndoOfRemovelinesRemakesBothAndMessagesFlowAgain)
     ASSERT_NE(nullptr, two);
     t_dictionary *r1 = jpatcher_reference_todictionary(p, one);
     t_dictionary *r2 = jpatcher_reference_todictionary(p, two);
-    EXPECT_EQ(0, call("removelines", {obj(r1), obj(r2)}));
+    EXPECT_EQ(0, call("removelines", {obj_atom(r1), obj_atom(r2)}));
     object_free(r1);
     object_free(r2);
     EXPECT_EQ(0u, cord_count());
@@ -146,9 +144,9 @@ TEST_F(CordEdits, CompleteconnectionWithWrongKindsIsRefused)
     };
     t_dictionary *d = dictionary_new();
     const Case cases[] = {
-        {"too few", {obj(d), obj(a)}},
-        {"symbol cord", {sym("x"), obj(a), num(0)}},
-        {"float index", {obj(d), obj(a), flt(0.5)}},
+        {"too few", {obj_atom(d), obj_atom(a)}},
+        {"symbol cord", {sym_atom("x"), obj_atom(a), long_atom(0)}},
+        {"float index", {obj_atom(d), obj_atom(a), float_atom(0.5)}},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);

@@ -97,7 +97,7 @@ TEST_F(CordShape, UndoFindsTheCordAgainAfterItWasRemade)
 {
     EXPECT_EQ(ZOL_ERR_NONE, jpatchercontroller_removesegment(controller, cord, 0));
     t_dictionary *ref = jpatcher_reference_todictionary(p, cord);
-    EXPECT_EQ(0, call("removelines", {obj(ref)}));
+    EXPECT_EQ(0, call("removelines", {obj_atom(ref)}));
     object_free(ref);
     ask("undo");  // the cord is made again, with the shape it had then
     cord = jpatcher_findcord(p, a, 0, c, 0);

@@ -51,8 +51,9 @@ TEST_F(Edits, ADragKeepsTheFirstRectangleToUndoAndTheLatestToRedo)
 TEST_F(Edits, ReplayedSetattrSelectsEachBoxInTheView)
 {
     watch();
-    EXPECT_EQ(0, call("setattr", {sym("hidden"), num(-1), num(1), num(1), sym("obj-a"),
-                                  sym("obj-b")}));
+    EXPECT_EQ(0, call("setattr", {sym_atom("hidden"), long_atom(-1), long_atom(1), long_atom(1),
+                                  sym_atom("obj-a"),
+                                  sym_atom("obj-b")}));
     EXPECT_EQ(1, object_attr_getlong(b, gensym("hidden")));
     EXPECT_EQ("setattr", ask_text("topundoname"));
     view->clear();
@@ -75,11 +76,13 @@ TEST_F(Edits, SetglobalattrChangesTheAttributeAndLeavesNothingToUndo)
 {
     t_symbol *name = gensym("zp_global_target");
     name->s_thing = reinterpret_cast<t_object *>(a);
-    EXPECT_EQ(0, call("setglobalattr", {sym("zp_global_target"), sym("hidden"), num(1), num(1)}));
+    EXPECT_EQ(0, call("setglobalattr", {sym_atom("zp_global_target"), sym_atom("hidden"),
+                                        long_atom(1), long_atom(1)}));
     name->s_thing = nullptr;
     EXPECT_EQ(1, object_attr_getlong(a, gensym("hidden")));
     EXPECT_EQ(0, undos());
-    EXPECT_EQ(-1, call("setglobalattr", {sym("zp_nobody_bound"), sym("hidden"), num(1), num(1)}));
+    EXPECT_EQ(-1, call("setglobalattr", {sym_atom("zp_nobody_bound"), sym_atom("hidden"),
+                                         long_atom(1), long_atom(1)}));
 }
 
 TEST_F(Edits, UndoOfBringToFrontRestoresTheOrderAfterOtherBoxesCame)
@@ -88,10 +91,10 @@ TEST_F(Edits, UndoOfBringToFrontRestoresTheOrderAfterOtherBoxesCame)
     t_object *hindmost = before.front();
     std::vector<t_object *> fronted(before.begin() + 1, before.end());
     fronted.push_back(hindmost);
-    EXPECT_EQ(0, call("bringtofront", {obj(hindmost)}));
+    EXPECT_EQ(0, call("bringtofront", {obj_atom(hindmost)}));
     EXPECT_EQ(fronted, order());
     make_box(p, "zptest d", 200, 200, "obj-d");
-    call("sendtoback", {sym("obj-d")});
+    call("sendtoback", {sym_atom("obj-d")});
     advance(1000);
     ask("undo");  // the send to back
     ask("undo");  // the bring to front
@@ -102,7 +105,8 @@ TEST_F(Edits, UndoOfBringToFrontRestoresTheOrderAfterOtherBoxesCame)
 
 TEST_F(Edits, ASendWhoseBoxIsGoneIsSkippedAndRedoReturnsTheStep)
 {
-    call("setattr", {sym("hidden"), num(-1), num(1), num(1), sym("obj-a"), sym("obj-b")});
+    call("setattr", {sym_atom("hidden"), long_atom(-1), long_atom(1), long_atom(1),
+                     sym_atom("obj-a"), sym_atom("obj-b")});
     t_object *step = top_step();
     const t_atom_long does = undoable_command_count(step, 0);
     const t_atom_long undoes = undoable_command_count(step, 1);
@@ -124,7 +128,7 @@ TEST_F(Edits, ASendWhoseBoxIsGoneIsSkippedAndRedoReturnsTheStep)
 TEST_F(Edits, UndoRestoresBackgroundAndPresentationRectangles)
 {
     object_attr_setlong(a, gensym("background"), 1);
-    call("excludebg", {sym("obj-a")});
+    call("excludebg", {sym_atom("obj-a")});
     EXPECT_EQ(0, object_attr_getlong(a, gensym("background")));
     ask("undo");
     EXPECT_EQ(1, object_attr_getlong(a, gensym("background")));
@@ -133,7 +137,7 @@ TEST_F(Edits, UndoRestoresBackgroundAndPresentationRectangles)
     double shown[4] = {300, 310, 60, 30};
     object_attr_setdouble_array(b, gensym("presentation_rect"), 4, shown);
     advance(1000);
-    call("removefrompresentation", {sym("obj-b")});
+    call("removefrompresentation", {sym_atom("obj-b")});
     EXPECT_EQ(0, object_attr_getlong(b, gensym("presentation")));
     double elsewhere[4] = {1, 2, 3, 4};
     object_attr_setdouble_array(b, gensym("presentation_rect"), 4, elsewhere);
@@ -163,37 +167,37 @@ TEST_F(Edits, Geometry)
     const std::vector<Case> cases = {
         {"column at x 10",
          {{10, 10, 50, 20}, {10, 50, 50, 20}, {10, 90, 50, 20}},
-         {sym("patching_rect")},
+         {sym_atom("patching_rect")},
          "alignboxes",
          {{10, 10, 50, 20}, {10, 50, 50, 20}, {10, 90, 50, 20}}},
         {"equal spreads: column under the top box",
          {{100, 100, 50, 20}, {0, 0, 50, 20}, {40, 60, 50, 20}},
-         {sym("patching_rect")},
+         {sym_atom("patching_rect")},
          "alignboxes",
          {{0, 100, 50, 20}, {0, 0, 50, 20}, {0, 60, 50, 20}}},
         {"row at the left-most box's y",
          {{0, 30, 50, 20}, {100, 0, 50, 20}, {200, 10, 50, 20}},
-         {sym("patching_rect")},
+         {sym_atom("patching_rect")},
          "alignboxes",
          {{0, 30, 50, 20}, {100, 30, 50, 20}, {200, 30, 50, 20}}},
         {"align_center",
          {{0, 0, 20, 20}, {60, 40, 40, 20}, {30, 80, 40, 20}},
-         {sym("patching_rect"), sym("align_center")},
+         {sym_atom("patching_rect"), sym_atom("align_center")},
          "alignboxes_specific",
          {{40, 0, 20, 20}, {30, 40, 40, 20}, {30, 80, 40, 20}}},
         {"align_bottom",
          {{0, 0, 20, 20}, {60, 40, 40, 30}, {30, 80, 40, 20}},
-         {sym("patching_rect"), sym("align_bottom")},
+         {sym_atom("patching_rect"), sym_atom("align_bottom")},
          "alignboxes_specific",
          {{0, 80, 20, 20}, {60, 70, 40, 30}, {30, 80, 40, 20}}},
         {"distribute wider than the span: edge to edge",
          {{0, 0, 50, 20}, {30, 0, 50, 20}, {20, 0, 50, 20}},
-         {sym("patching_rect"), sym("distribute_horizontally")},
+         {sym_atom("patching_rect"), sym_atom("distribute_horizontally")},
          "distribute",
          {{0, 0, 50, 20}, {100, 0, 50, 20}, {50, 0, 50, 20}}},
         {"distribute vertically with equal gaps",
          {{0, 0, 50, 20}, {0, 100, 50, 20}, {0, 30, 50, 10}},
-         {sym("patching_rect"), sym("distribute_vertically")},
+         {sym_atom("patching_rect"), sym_atom("distribute_vertically")},
          "distribute",
          {{0, 0, 50, 20}, {0, 100, 50, 20}, {0, 55, 50, 10}}},
     };
@@ -204,7 +208,7 @@ TEST_F(Edits, Geometry)
             set_rect(boxes[i], k.before[i].x, k.before[i].y, k.before[i].w, k.before[i].h);
         std::vector<t_atom> atoms = k.head;
         // The last box goes in first: placement must not depend on the given order.
-        for (t_object *box : {c, a, b}) atoms.push_back(obj(box));
+        for (t_object *box : {c, a, b}) atoms.push_back(obj_atom(box));
         advance(1000);
         EXPECT_EQ(0, call(k.message, atoms));
         for (size_t i = 0; i < boxes.size(); ++i) {

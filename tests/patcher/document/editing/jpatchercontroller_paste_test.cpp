@@ -78,7 +78,7 @@ protected:
 
 TEST_F(Paste, CopyThenThreePastesStepBy15)
 {
-    EXPECT_EQ(0, call("copy", {sym("obj-a")}));
+    EXPECT_EQ(0, call("copy", {sym_atom("obj-a")}));
     const double offsets[] = {15, 30, 45};
     for (double offset : offsets) {
         SCOPED_TRACE(offset);
@@ -100,7 +100,7 @@ TEST_F(Paste, CopyThenThreePastesStepBy15)
 TEST_F(Paste, CutThenPasteReturnsToTheOldPlaceAndTheNextPasteMoves15)
 {
     ASSERT_NE(nullptr, jpatcher_connectboxes(p, b, 0, c, 0));
-    EXPECT_EQ(0, call("cut", {sym("obj-b"), sym("obj-c")}));
+    EXPECT_EQ(0, call("cut", {sym_atom("obj-b"), sym_atom("obj-c")}));
     EXPECT_EQ(1u, boxes_of(p).size());
     EXPECT_EQ(1, undos());
     b = c = nullptr;  // freed: the pasted boxes may take their memory
@@ -124,7 +124,7 @@ TEST_F(Paste, ACopyCarriesVersionStylesAndNamespace)
 {
     ASSERT_NE(nullptr, jpatcher_connectboxes(p, a, 0, b, 0));
     ASSERT_NE(nullptr, jpatcher_connectboxes(p, b, 0, c, 0));
-    EXPECT_EQ(0, call("copy", {sym("obj-a"), sym("obj-b")}));
+    EXPECT_EQ(0, call("copy", {sym_atom("obj-a"), sym_atom("obj-b")}));
     Dict d(clipboard_dictionary());
     ASSERT_NE(nullptr, d.get());
     for (const char *key : {"appversion", "styles", "classnamespace", "boxes", "lines"})
@@ -142,7 +142,7 @@ TEST_F(Paste, UndoOfAPasteRemovesExactlyWhatItMade)
 {
     ASSERT_NE(nullptr, jpatcher_connectboxes(p, a, 0, b, 0));
     const std::vector<t_object *> before = boxes_of(p);
-    EXPECT_EQ(0, call("copy", {sym("obj-a"), sym("obj-b")}));
+    EXPECT_EQ(0, call("copy", {sym_atom("obj-a"), sym_atom("obj-b")}));
     EXPECT_EQ(0, call("paste", {}));
     EXPECT_EQ(5u, boxes_of(p).size());
     EXPECT_EQ(2u, cord_count());
@@ -158,7 +158,7 @@ TEST_F(Paste, UndoOfAPasteRemovesExactlyWhatItMade)
 
 TEST_F(Paste, TheRecordedCreationNamesThePastedBoxesWhereTheyLanded)
 {
-    EXPECT_EQ(0, call("copy", {sym("obj-a"), sym("obj-b")}));
+    EXPECT_EQ(0, call("copy", {sym_atom("obj-a"), sym_atom("obj-b")}));
     EXPECT_EQ(0, call("paste", {}));  // the ids are taken: the copies get new ones
     std::vector<t_object *> made = added();
     ASSERT_EQ(2u, made.size());
@@ -196,7 +196,7 @@ TEST_F(Paste, GroupsComeBackAndLeaveWithUndo)
     atom_setobj(&two[0], a);
     atom_setobj(&two[1], b);
     ASSERT_EQ(ZOL_ERR_NONE, jpatcher_boxgroups_create(p, 2, two));
-    EXPECT_EQ(0, call("copy", {sym("obj-a"), sym("obj-b")}));
+    EXPECT_EQ(0, call("copy", {sym_atom("obj-a"), sym_atom("obj-b")}));
     EXPECT_EQ(0, call("paste", {}));
     EXPECT_EQ(2, jpatcher_boxgroups_count(p));
     std::vector<t_object *> made = added();
@@ -214,7 +214,7 @@ TEST_F(Paste, GroupsComeBackAndLeaveWithUndo)
 
 TEST_F(Paste, AGroupDictionaryIsPastedAsOneGroup)
 {
-    EXPECT_EQ(0, call("copy", {sym("obj-a"), sym("obj-c")}));
+    EXPECT_EQ(0, call("copy", {sym_atom("obj-a"), sym_atom("obj-c")}));
     Dict copied(clipboard_dictionary());
     Dict outer(dictionary_new());
     dictionary_appenddictionary(outer.get(), gensym("group"),
@@ -230,7 +230,7 @@ TEST_F(Paste, AGroupDictionaryIsPastedAsOneGroup)
 TEST_F(Paste, PastingAtAPointPutsTheTopLeftThere)
 {
     jpatchercontroller_setpatcherview(controller, ev.object());
-    EXPECT_EQ(0, call("copy", {sym("obj-b"), sym("obj-c")}));
+    EXPECT_EQ(0, call("copy", {sym_atom("obj-b"), sym_atom("obj-c")}));
     Dict d(clipboard_dictionary());
     double x = 100, y = 200;
     object_method(controller, gensym("pastedictobjat"), d.get(), &x, &y);
@@ -292,7 +292,7 @@ TEST_F(Paste, DuplicateConnectsTheCopyOnlyWithTheModifierAndMechanics)
         ev.boxes = {a};
         modifiers_now = k.modifiers;
         preferences_setlong("patchingmechanics", static_cast<int32_t>(k.mechanics));
-        EXPECT_EQ(0, call("duplicate", {sym("obj-a")}));
+        EXPECT_EQ(0, call("duplicate", {sym_atom("obj-a")}));
         std::vector<t_object *> made = added();
         ASSERT_EQ(1u, made.size());
         EXPECT_EQ(k.connected, jpatcher_findcord(p, a, 0, made[0], 0) != nullptr);
@@ -334,9 +334,9 @@ TEST_F(Paste, OlderTextPastesOnlyItsPatcherLines)
 TEST_F(Paste, PastereplaceSwapsTheBoxForTheClipboardsAndUndoBringsItBack)
 {
     ASSERT_NE(nullptr, jpatcher_connectboxes(p, b, 0, c, 0));
-    EXPECT_EQ(0, call("copy", {sym("obj-a")}));
+    EXPECT_EQ(0, call("copy", {sym_atom("obj-a")}));
     advance(1000);
-    EXPECT_EQ(0, call("pastereplace", {sym("obj-b")}));
+    EXPECT_EQ(0, call("pastereplace", {sym_atom("obj-b")}));
     t_object *now = jpatcher_getboxfromid(p, gensym("obj-b"));
     ASSERT_NE(nullptr, now);
     EXPECT_STREQ("a", object_of(now)->name->s_name);
@@ -394,7 +394,7 @@ TEST_F(Paste, ACompressedCopyPastesBack)
 TEST_F(Paste, ANamedDictionaryPastesAtAPointAndAMissingNameIsAnError)
 {
     jpatchercontroller_setpatcherview(controller, ev.object());
-    EXPECT_EQ(0, call("copy", {sym("obj-b"), sym("obj-c")}));
+    EXPECT_EQ(0, call("copy", {sym_atom("obj-b"), sym_atom("obj-c")}));
     t_dictionary *d = clipboard_dictionary();
     ASSERT_NE(nullptr, d);
     t_symbol *name = gensym("zp_named_paste");
@@ -452,7 +452,7 @@ TEST_F(Paste, AFileIsPastedIntoEverySubpatcherOfAnObject)
 TEST_F(Paste, TheMenusPasteSelectsAndScrollsToWhatItMade)
 {
     jpatchercontroller_setpatcherview(controller, ev.object());
-    EXPECT_EQ(0, call("copy", {sym("obj-b")}));
+    EXPECT_EQ(0, call("copy", {sym_atom("obj-b")}));
     EXPECT_EQ(ZOL_ERR_NONE, jpatchercontroller_pasteflags83(controller));
     std::vector<t_object *> made = added();
     ASSERT_EQ(1u, made.size());

@@ -9,10 +9,10 @@
 
 #include "app/prefs/packages_internal.h"
 #include "patcher/document/controller_fixture.h"
-#include "kernel/files/temp_folder.h"
 #include "params/proto_internal.h"
 #include "patcher/document/editing/jpatchercontroller_edits.h"
 #include "support/application_folder.h"
+#include "support/temp_folder.h"
 
 using namespace controller_fixture;
 

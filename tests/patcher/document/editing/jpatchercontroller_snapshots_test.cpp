@@ -57,7 +57,7 @@ protected:
     void add(const char *name, t_atom_long position)
     {
         t_dictionary *d = snapshot(name);
-        EXPECT_EQ(0, call("addsnapshot", {sym("obj-s"), obj(d), num(position)}));
+        EXPECT_EQ(0, call("addsnapshot", {sym_atom("obj-s"), obj_atom(d), long_atom(position)}));
         object_free(d);
         advance(1000);
     }
@@ -73,7 +73,7 @@ TEST_F(SnapshotEdits, UndoOfDeleteBringsTheSnapshotBackInPlaceAndRedoDeletesIt)
     ASSERT_EQ((std::vector<std::string>{"one", "two", "three"}), names());
     t_symbol *id = id_at(1);
     ASSERT_NE(nullptr, id);
-    EXPECT_EQ(0, call("deletesnapshot", {sym("obj-s"), sym(id->s_name), num(1)}));
+    EXPECT_EQ(0, call("deletesnapshot", {sym_atom("obj-s"), sym_atom(id->s_name), long_atom(1)}));
     EXPECT_EQ((std::vector<std::string>{"one", "three"}), names());
     EXPECT_EQ("deletesnapshot", ask_text("topundoname"));
     EXPECT_EQ(
@@ -90,7 +90,8 @@ TEST_F(SnapshotEdits, RenameUndoneRestoresTheOldNameUnderTheDeleteKey)
 {
     add("first", 0);
     EXPECT_EQ(0, call("namesnapshot",
-                      {sym("obj-s"), sym(id_at(0)->s_name), sym("first"), sym("renamed")}));
+                      {sym_atom("obj-s"), sym_atom(id_at(0)->s_name), sym_atom("first"),
+                       sym_atom("renamed")}));
     EXPECT_EQ((std::vector<std::string>{"renamed"}), names());
     EXPECT_EQ("deletesnapshot", ask_text("topundoname"));
     ask("undo");
@@ -100,19 +101,19 @@ TEST_F(SnapshotEdits, RenameUndoneRestoresTheOldNameUnderTheDeleteKey)
 TEST_F(SnapshotEdits, SnapshotEditsOnABoxWithoutAListDoNothing)
 {
     t_dictionary *d = snapshot("x");
-    EXPECT_EQ(0, call("addsnapshot", {sym("obj-a"), obj(d), num(0)}));
-    EXPECT_EQ(0, call("addsnapshot", {sym("obj-missing"), obj(d), num(0)}));
+    EXPECT_EQ(0, call("addsnapshot", {sym_atom("obj-a"), obj_atom(d), long_atom(0)}));
+    EXPECT_EQ(0, call("addsnapshot", {sym_atom("obj-missing"), obj_atom(d), long_atom(0)}));
     object_free(d);
     EXPECT_EQ(0, undos());
 }
 
 TEST_F(SnapshotEdits, UndoOfBankDeletionRestoresNameAndEightParametersAtTheIndex)
 {
-    std::vector<t_atom> first{sym("obj-s"), num(-1), sym("bank one")};
-    std::vector<t_atom> second{sym("obj-s"), num(-1), sym("bank two")};
+    std::vector<t_atom> first{sym_atom("obj-s"), long_atom(-1), sym_atom("bank one")};
+    std::vector<t_atom> second{sym_atom("obj-s"), long_atom(-1), sym_atom("bank two")};
     for (int i = 1; i <= 8; ++i) {
-        first.push_back(sym(("p" + std::to_string(i)).c_str()));
-        second.push_back(sym(("q" + std::to_string(i)).c_str()));
+        first.push_back(sym_atom(("p" + std::to_string(i)).c_str()));
+        second.push_back(sym_atom(("q" + std::to_string(i)).c_str()));
     }
     EXPECT_EQ(-1, call("parameterbanks_newbank", first));  // no hub yet
     EXPECT_EQ(0, undos());
@@ -122,7 +123,7 @@ TEST_F(SnapshotEdits, UndoOfBankDeletionRestoresNameAndEightParametersAtTheIndex
     advance(1000);
     EXPECT_EQ(0, call("parameterbanks_newbank", second));
     advance(1000);
-    EXPECT_EQ(0, call("parameterbanks_deletebank", {sym("obj-s"), num(0)}));
+    EXPECT_EQ(0, call("parameterbanks_deletebank", {sym_atom("obj-s"), long_atom(0)}));
     EXPECT_EQ(1, reinterpret_cast<t_ptr_int>(object_method(hub, gensym("bankcount"))));
     ask("undo");
     ASSERT_EQ(2, reinterpret_cast<t_ptr_int>(object_method(hub, gensym("bankcount"))));
@@ -135,18 +136,18 @@ TEST_F(SnapshotEdits, UndoOfBankDeletionRestoresNameAndEightParametersAtTheIndex
 
 TEST_F(SnapshotEdits, GroupEditsNeedEnoughBoxesAndARefusedCreateLeavesNoStep)
 {
-    EXPECT_EQ(-1, call("boxgroup_create", {sym("obj-a")}));
+    EXPECT_EQ(-1, call("boxgroup_create", {sym_atom("obj-a")}));
     EXPECT_EQ(-1, call("boxgroup_delete", {}));
-    EXPECT_EQ(-1, call("boxgroup_append", {sym("obj-a")}));
+    EXPECT_EQ(-1, call("boxgroup_append", {sym_atom("obj-a")}));
     EXPECT_EQ(-1, call("boxgroup_remove", {}));
     EXPECT_EQ(0, undos());
-    EXPECT_EQ(0, call("boxgroup_create", {sym("obj-a"), sym("obj-b")}));
+    EXPECT_EQ(0, call("boxgroup_create", {sym_atom("obj-a"), sym_atom("obj-b")}));
     EXPECT_EQ(1, undos());
     advance(1000);
     // obj-b is grouped already: the registry refuses.
-    EXPECT_EQ(-1, call("boxgroup_create", {sym("obj-b"), sym("obj-c")}));
+    EXPECT_EQ(-1, call("boxgroup_create", {sym_atom("obj-b"), sym_atom("obj-c")}));
     EXPECT_EQ(1, undos());
-    EXPECT_EQ(0, call("boxgroup_delete", {sym("obj-a")}));
+    EXPECT_EQ(0, call("boxgroup_delete", {sym_atom("obj-a")}));
     EXPECT_EQ(0, jpatcher_boxgroups_count(p));
     ask("undo");
     ASSERT_EQ(1, jpatcher_boxgroups_count(p));
@@ -161,18 +162,18 @@ TEST_F(SnapshotEdits, MappingStepsCarryTheirCategoryAndUpdateNeedsTwo)
 {
     t_dictionary *m = dictionary_new();
     dictionary_appendsym(m, gensym("target"), gensym("gain"));
-    EXPECT_EQ(0, call("mapping_create", {obj(m)}));
+    EXPECT_EQ(0, call("mapping_create", {obj_atom(m)}));
     EXPECT_EQ(
         "parameter_map",
         std::string(
             static_cast<t_symbol *>(object_method(controller, gensym("topundocategory")))->s_name));
-    EXPECT_EQ(-1, call("mapping_update", {obj(m)}));
+    EXPECT_EQ(-1, call("mapping_update", {obj_atom(m)}));
     EXPECT_EQ(-1, call("mapping_update", {}));
     EXPECT_EQ(-1, call("mapping_state", {}));
     EXPECT_EQ(1, undos());
     object_free(m);
     for (const char *refused : {"adddependency", "setdependency", "removedependency"})
-        EXPECT_EQ(-1, call(refused, {num(0)})) << refused;
+        EXPECT_EQ(-1, call(refused, {long_atom(0)})) << refused;
 }
 
 }  // namespace

@@ -170,7 +170,8 @@ TEST_F(Transactions, ClosedStepsTellDirtyUpToThePatcherWithAFile)
         jpatchercontroller_endtransaction(control);
         EXPECT_TRUE(sub_view.kinds("patchernotify").empty());
         send_typed(control, "setboxrect",
-                   {sym("patching_rect"), num(1), obj(box), flt(5), flt(5), flt(50), flt(20)});
+                   {sym_atom("patching_rect"), long_atom(1), obj_atom(box), float_atom(5),
+                    float_atom(5), float_atom(50), float_atom(20)});
         auto dirty = [](const RecordingView &v) {
             std::vector<std::string> out;
             for (const std::string &kind : v.kinds("patchernotify"))
@@ -191,13 +192,13 @@ TEST_F(Transactions, StepsAreNamedByKeyTextOrCommandLabel)
     };
     const std::vector<Case> cases = {
         // No interface text table yet: a key names the step by its own text.
-        {"setboxrect", {sym("patching_rect"), num(1), sym("obj-a"), flt(1), flt(2), flt(50),
-                        flt(20)}, "setboxrect"},
-        {"setpatcherattr", {sym("gridsize"), num(2), flt(10), flt(10)}, "patcherattrchange"},
-        {"setattr", {sym("hidden"), num(-1), num(1), num(1), sym("obj-a")}, "setattr"},
+        {"setboxrect", atom_list({"patching_rect", 1, "obj-a", 1.0, 2.0, 50.0, 20.0}),
+         "setboxrect"},
+        {"setpatcherattr", atom_list({"gridsize", 2, 10.0, 10.0}), "patcherattrchange"},
+        {"setattr", atom_list({"hidden", -1, 1, 1, "obj-a"}), "setattr"},
         // Commands that do not exist give "".
-        {"bringtofront", {sym("obj-b")}, ""},
-        {"alignboxes", {sym("patching_rect"), sym("obj-a"), sym("obj-b")}, ""},
+        {"bringtofront", {sym_atom("obj-b")}, ""},
+        {"alignboxes", {sym_atom("patching_rect"), sym_atom("obj-a"), sym_atom("obj-b")}, ""},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.message);
@@ -239,17 +240,17 @@ TEST_F(Transactions, BadInputAnswersMinusOneAndChangesNothing)
         std::vector<t_atom> atoms;
     };
     const std::vector<Case> cases = {
-        {"setboxrect", {sym("patching_rect"), num(1), sym("obj-a"), flt(1), flt(2), flt(3)}},
-        {"setattr", {sym("hidden"), num(-1), num(0)}},
-        {"setattr", {sym("hidden"), num(-1), num(-1), num(1), sym("obj-a")}},
-        {"setzorder", {sym("obj-a"), sym("obj-b"), sym("obj-c")}},
-        {"setpatcherattr", {sym("gridsize")}},
-        {"sizeboxes", {sym("patching_rect"), flt(5), flt(5), sym("obj-a")}},
+        {"setboxrect", atom_list({"patching_rect", 1, "obj-a", 1.0, 2.0, 3.0})},
+        {"setattr", {sym_atom("hidden"), long_atom(-1), long_atom(0)}},
+        {"setattr", atom_list({"hidden", -1, -1, 1, "obj-a"})},
+        {"setzorder", {sym_atom("obj-a"), sym_atom("obj-b"), sym_atom("obj-c")}},
+        {"setpatcherattr", {sym_atom("gridsize")}},
+        {"sizeboxes", {sym_atom("patching_rect"), float_atom(5), float_atom(5), sym_atom("obj-a")}},
         {"sizeboxes", {}},
-        {"alignboxes_specific", {sym("patching_rect"), sym("align_diagonal"), sym("obj-a"),
-                                 sym("obj-b")}},
-        {"distribute", {sym("patching_rect"), sym("distribute_round"), sym("obj-a"),
-                        sym("obj-b"), sym("obj-c")}},
+        {"alignboxes_specific",
+         atom_list({"patching_rect", "align_diagonal", "obj-a", "obj-b"})},
+        {"distribute",
+         atom_list({"patching_rect", "distribute_round", "obj-a", "obj-b", "obj-c"})},
     };
     const std::vector<double> before = rect_of(a);
     for (const Case &k : cases) {

@@ -10,7 +10,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +18,7 @@
 #include "patcher/document/editing/undo_internal.h"
 #include "patcher/document/patcher_fixture.h"
 #include "support/console_capture.h"
+#include "support/temp_folder.h"
 #include "zol_prefs.h"
 
 using namespace patcher_fixture;
@@ -32,19 +32,11 @@ std::string recovery_folder()
     return std::string(path_userdataname()) + "/recovery";
 }
 
-std::string read_file(const std::string &name)
+// A log file of the test's own, in the recovery folder (made on first use).
+void write_log(const std::string &name, const std::string &text)
 {
-    std::ifstream in(name);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void write_file(const std::string &name, const std::string &text)
-{
-    undolog_folder();  // made on first use
-    std::ofstream out(name, std::ios::trunc);
-    out << text;
+    undolog_folder();
+    write_file(name, text);
 }
 
 bool exists(const std::string &name)
@@ -137,7 +129,7 @@ TEST_F(UndoLog, HoldsTheStepsBetweenTheSaveAndNow)
     undomanager_flushlog(manager_of(p));
     std::string name = log_of(p);
     ASSERT_FALSE(name.empty());
-    std::string text = read_file(name);
+    std::string text = file_contents(name);
     EXPECT_EQ((std::vector<t_atom_long>{3, 2}), serials(text, "undostack"));
     EXPECT_FALSE(dictionary_hasentry(inner(Dict(dictionary_fromjsontext(text.c_str())).get(),
                                            "undo"),
@@ -147,7 +139,7 @@ TEST_F(UndoLog, HoldsTheStepsBetweenTheSaveAndNow)
     ASSERT_EQ(ZOL_ERR_NONE, undomanager_undo(manager_of(p)));
     ASSERT_EQ(ZOL_ERR_NONE, undomanager_undo(manager_of(p)));
     undomanager_flushlog(manager_of(p));
-    text = read_file(name);
+    text = file_contents(name);
     EXPECT_EQ((std::vector<t_atom_long>{2, 3}), serials(text, "redostack"));
     EXPECT_TRUE(serials(text, "undostack").empty());
 }
@@ -158,7 +150,7 @@ TEST_F(UndoLog, FileShapeAndModes)
     undomanager_flushlog(manager_of(p));
     std::string name = log_of(p);
     ASSERT_FALSE(name.empty());
-    Dict d(dictionary_fromjsontext(read_file(name).c_str()));
+    Dict d(dictionary_fromjsontext(file_contents(name).c_str()));
     ASSERT_NE(nullptr, d);
     t_dictionary *undo = inner(d.get(), "undo");
     ASSERT_NE(nullptr, undo);
@@ -229,8 +221,8 @@ TEST_F(UndoLog, NeverWritesAndReadsNothing)
     EXPECT_TRUE(log_of(p).empty());
     // A log named for restoring is not read either.
     std::string name = "stack-never.log";
-    write_file(recovery_folder() + "/" + name,
-               R"({"undo":{"savedserialnumber":0,"undostack":[{"name":"X","serialnumber":1}]}})");
+    write_log(recovery_folder() + "/" + name,
+              R"({"undo":{"savedserialnumber":0,"undostack":[{"name":"X","serialnumber":1}]}})");
     t_object *q = open_patcher();
     jpatchercontroller_setlogfile(controller_of(q), name.c_str());
     jpatchercontroller_restore(controller_of(q));
@@ -283,7 +275,7 @@ TEST_F(UndoLog, RestoreReplaysToTheCrashState)
         while ((at = text.find("\"M\"")) != std::string::npos)
             text.replace(at, 3, std::string("\"") + edit_message + "\"");
         std::string name = std::string("stack-restore-") + std::to_string(c.saved) + ".log";
-        write_file(recovery_folder() + "/" + name, text);
+        write_log(recovery_folder() + "/" + name, text);
         t_object *q = open_patcher();
         set_saved(q, c.saved);
         jpatchercontroller_setlogfile(controller_of(q), name.c_str());
@@ -318,7 +310,7 @@ TEST_F(UndoLog, BadLogsRestoreNothing)
         SCOPED_TRACE(c.name);
         std::string file = recovery_folder() + "/stack-bad.log";
         std::remove(file.c_str());
-        if (c.text) write_file(file, c.text);
+        if (c.text) write_log(file, c.text);
         t_object *q = open_patcher();
         ConsoleCapture console;
         jpatchercontroller_setlogfile(controller_of(q), "stack-bad.log");

@@ -13,6 +13,7 @@
 #include "kernel/files/specialfolders_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/document/jpatcher_record.h"
+#include "support/atoms.h"
 #include "support/console_capture.h"
 #include "support/editors_made.h"
 #include "support/filedialog_standin.h"
@@ -24,14 +25,6 @@
 #include "zol_patcher.h"
 
 namespace {
-
-t_atom sym(const char *s)
-{
-    t_atom a;
-    atom_setsym(&a, gensym(s));
-    return a;
-}
-
 
 class PatcherDependencyList : public testing::Test {
 protected:
@@ -90,7 +83,7 @@ TEST_F(PatcherDependencyList, TheListIsMadeOnceAndDroppedOnRequest)
     ASSERT_NE(nullptr, first);
     EXPECT_EQ(first, object_method(p, gensym("getdependencylist")));
     EXPECT_EQ(gensym("dependencylist"), object_classname(static_cast<t_object *>(first)));
-    t_atom clear = sym("cleardependencylist");
+    t_atom clear = sym_atom("cleardependencylist");
     object_method_typed(p, gensym("dependency"), 1, &clear, nullptr);
     EXPECT_EQ(nullptr, jpatcher_record(p)->dependencylist);
     EXPECT_NE(nullptr, object_method(p, gensym("getdependencylist")));
@@ -106,9 +99,9 @@ TEST_F(PatcherDependencyList, DumpAndDumpAllPrintTheirFormats)
     ASSERT_EQ(ZOL_ERR_NONE, jpatcher_adddependency(p, gensym("zdep_gone.txt"), 0));
     search();
     ConsoleCapture console;
-    t_atom dump = sym("dump");
+    t_atom dump = sym_atom("dump");
     object_method_typed(p, gensym("dependency"), 1, &dump, nullptr);
-    t_atom dumpall = sym("dumpall");
+    t_atom dumpall = sym_atom("dumpall");
     object_method_typed(p, gensym("dependency"), 1, &dumpall, nullptr);
     t_atom number;
     atom_setlong(&number, 3);
@@ -143,7 +136,7 @@ TEST_F(PatcherDependencyList, BuildWritesTheFilesIntoTheChosenCollective)
     search();
     FileDialogStandIn dialogs;
     dialogs.chosen = folder + "/zdep_built.zxc";
-    t_atom build = sym("build");
+    t_atom build = sym_atom("build");
     object_method_typed(p, gensym("dependency"), 1, &build, nullptr);
     t_xpcoll *read = xpcoll_open("zdep_built.zxc", path, ZOL_FOURCC('z', 'x', '@', 'c'), 0, 0,
                                  nullptr);

@@ -141,7 +141,7 @@ TEST_F(OldFormat, LcolorBeforeFastenDoesNothing)
     t_object *p = patcher();
     t_object *a = make_box(p, "zptest a", 0, 0, "a");
     t_object *b = make_box(p, "zptest b", 0, 40, "b");
-    ASSERT_EQ(0, send_typed(p, "connect", {obj(a), num(0), obj(b), num(0)}));
+    ASSERT_EQ(0, send_typed(p, "connect", {obj_atom(a), long_atom(0), obj_atom(b), long_atom(0)}));
     t_object *cord = first_cord(p);
     std::vector<double> before = color(cord);
     object_method(p, gensym("lcolor"), reinterpret_cast<void *>(5));
@@ -172,7 +172,7 @@ TEST_F(OldFormat, ErrorShowsItsTextAndNothingWithoutAtoms)
     ConsoleCapture console;
     typedmess(p, gensym("error"), 0, nullptr);
     EXPECT_EQ(0, jpatcher_obtrusive_error_count(p));
-    t_atom atoms[3] = {sym("bad"), num(3), flt(2.5)};
+    t_atom atoms[3] = {sym_atom("bad"), long_atom(3), float_atom(2.5)};
     typedmess(p, gensym("error"), 3, atoms);
     EXPECT_EQ(1, jpatcher_obtrusive_error_count(p));
     EXPECT_EQ(1u, console.count("bad 3 2.5"));

@@ -171,7 +171,7 @@ TEST_F(PatcherPrototypes, CreationCopiesThePrototypeOfThePatcherBeingBuilt)
         t_atom *atoms = nullptr;
         int32_t n = 0;
         dictionary_getatoms(d.get(), gensym("speed"), &n, &atoms);
-        EXPECT_EQ(c.speed, describe(std::vector<t_atom>(atoms, atoms + n)));
+        EXPECT_EQ(c.speed, typed_text(std::vector<t_atom>(atoms, atoms + n)));
         t_symbol *given = nullptr;
         dictionary_getsym(d.get(), gensym("given"), &given);
         EXPECT_EQ(gensym("kept"), given);

@@ -11,8 +11,6 @@
 
 #include <cstddef>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "app/shell/loading/loaddoc_internal.h"
@@ -24,6 +22,7 @@
 #include "patcher/document/jpatcher_record.h"
 #include "patcher/document/files/jpatcher_workspace_internal.h"
 #include "support/console_capture.h"
+#include "support/temp_folder.h"
 #include "zol_hashtab.h"
 #include "zol_path.h"
 #include "zol_prefs.h"
@@ -42,20 +41,6 @@ bool exists(const std::string &name)
 {
     struct stat status;
     return stat(name.c_str(), &status) == 0;
-}
-
-std::string read_file(const std::string &name)
-{
-    std::ifstream in(name);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void write_file(const std::string &name, const std::string &text)
-{
-    std::ofstream out(name, std::ios::trunc);
-    out << text;
 }
 
 t_symbol *entry(t_dictionary *d, const char *key)
@@ -183,8 +168,9 @@ protected:
         t_object *ctl = controller_of(patcher);
         advance(1000.0);  // each move its own step
         send_typed(ctl, "setboxrect",
-                   {sym("patching_rect"), num(1), obj(box_of(patcher, id)), flt(x), flt(10),
-                    flt(50), flt(20)});
+                   {sym_atom("patching_rect"), long_atom(1), obj_atom(box_of(patcher, id)),
+                    float_atom(x), float_atom(10),
+                    float_atom(50), float_atom(20)});
         return ctl;
     }
     Dict record_of(t_object *patcher)
@@ -199,7 +185,7 @@ protected:
         t_object *ctl = controller_of(patcher);
         undomanager_flushlog(jpatchercontroller_getundomanager(ctl));
         std::string name = jpatchercontroller_getlogname(ctl);
-        return name.empty() ? std::string() : read_file(recovery_folder() + "/" + name);
+        return name.empty() ? std::string() : file_contents(recovery_folder() + "/" + name);
     }
     t_object *restore(t_dictionary *record)
     {

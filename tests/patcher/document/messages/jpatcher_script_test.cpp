@@ -77,21 +77,21 @@ protected:
 TEST_F(Script, MismatchesAndUnknownCommandsAreIgnoredSilently)
 {
     const std::vector<std::vector<t_atom>> cases = {
-        {num(5), sym("move"), sym("a"), num(1), num(1)},
-        {sym("jump"), sym("a"), num(1), num(1)},
-        {sym("move"), sym("a"), flt(10.5), num(20)},
-        {sym("move"), sym("a"), num(10)},
-        {sym("move"), num(1), num(10), num(20)},
-        {sym("offset"), sym("a"), flt(1.0), flt(1.0)},
-        {sym("hidden")},
-        {sym("hidden"), num(3), sym("a")},
-        {sym("delete")},
-        {sym("move"), sym("nobody"), num(1), num(1)},
-        {sym("delete"), sym("nobody")},
-        {sym("nth"), sym("x"), sym("toggle"), num(0)},
-        {sym("send"), sym("a")},
-        {sym("send"), sym("a"), obj(top), num(1)},
-        {sym("duplicate"), sym("nobody")},
+        {long_atom(5), sym_atom("move"), sym_atom("a"), long_atom(1), long_atom(1)},
+        {sym_atom("jump"), sym_atom("a"), long_atom(1), long_atom(1)},
+        {sym_atom("move"), sym_atom("a"), float_atom(10.5), long_atom(20)},
+        {sym_atom("move"), sym_atom("a"), long_atom(10)},
+        {sym_atom("move"), long_atom(1), long_atom(10), long_atom(20)},
+        {sym_atom("offset"), sym_atom("a"), float_atom(1.0), float_atom(1.0)},
+        {sym_atom("hidden")},
+        {sym_atom("hidden"), long_atom(3), sym_atom("a")},
+        {sym_atom("delete")},
+        {sym_atom("move"), sym_atom("nobody"), long_atom(1), long_atom(1)},
+        {sym_atom("delete"), sym_atom("nobody")},
+        {sym_atom("nth"), sym_atom("x"), sym_atom("toggle"), long_atom(0)},
+        {sym_atom("send"), sym_atom("a")},
+        {sym_atom("send"), sym_atom("a"), obj_atom(top), long_atom(1)},
+        {sym_atom("duplicate"), sym_atom("nobody")},
     };
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(i);
@@ -112,26 +112,26 @@ TEST_F(Script, GeometryAndFlagCommands)
         std::function<void()> check;
     };
     const Case cases[] = {
-        {{sym("move"), sym("a"), num(30), num(40)},
+        {{sym_atom("move"), sym_atom("a"), long_atom(30), long_atom(40)},
          [&] { EXPECT_EQ(rect_of(a), (std::vector<double>{30, 40, 50, 20})); }},
-        {{sym("offset"), sym("a"), num(5), num(-5)},
+        {{sym_atom("offset"), sym_atom("a"), long_atom(5), long_atom(-5)},
          [&] { EXPECT_EQ(rect_of(a), (std::vector<double>{105, 95, 50, 20})); }},
-        {{sym("size"), sym("a"), num(80), num(30)},
+        {{sym_atom("size"), sym_atom("a"), long_atom(80), long_atom(30)},
          [&] { EXPECT_EQ(rect_of(a), (std::vector<double>{100, 100, 80, 30})); }},
-        {{sym("offsetfrom"), sym("a"), sym("b"), num(0), num(5), num(6)},
+        {atom_list({"offsetfrom", "a", "b", 0, 5, 6}),
          [&] { EXPECT_EQ(rect_of(a), (std::vector<double>{205, 106, 50, 20})); }},
-        {{sym("offsetfrom"), sym("a"), sym("b"), num(1), num(5), num(6)},
+        {atom_list({"offsetfrom", "a", "b", 1, 5, 6}),
          [&] { EXPECT_EQ(rect_of(a), (std::vector<double>{255, 126, 50, 20})); }},
-        {{sym("offsetfrom"), sym("a"), sym("nobody"), num(1), num(5), num(6)},
+        {atom_list({"offsetfrom", "a", "nobody", 1, 5, 6}),
          [&] { EXPECT_EQ(rect_of(a), (std::vector<double>{100, 100, 50, 20})); }},
-        {{sym("hide"), sym("a")},
+        {{sym_atom("hide"), sym_atom("a")},
          [&] { EXPECT_EQ(object_attr_getlong(a, gensym("hidden")), 1); }},
-        {{sym("ignoreclick"), sym("a")},
+        {{sym_atom("ignoreclick"), sym_atom("a")},
          [&] { EXPECT_EQ(object_attr_getlong(a, gensym("ignoreclick")), 1); }},
-        {{sym("background"), sym("a"), num(7)},
+        {{sym_atom("background"), sym_atom("a"), long_atom(7)},
          [&] { EXPECT_EQ(object_attr_getlong(a, gensym("background")), 1); }},
-        {{sym("bringtofront"), sym("a")}, [&] { EXPECT_EQ(boxes_of(top).back(), a); }},
-        {{sym("sendtoback"), sym("a")}, [&] { EXPECT_EQ(boxes_of(top).front(), a); }},
+        {{sym_atom("bringtofront"), sym_atom("a")}, [&] { EXPECT_EQ(boxes_of(top).back(), a); }},
+        {{sym_atom("sendtoback"), sym_atom("a")}, [&] { EXPECT_EQ(boxes_of(top).front(), a); }},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(atom_getsym(&k.command[0])->s_name);
@@ -142,18 +142,18 @@ TEST_F(Script, GeometryAndFlagCommands)
         script(k.command);
         k.check();
     }
-    script({sym("hide"), sym("a")});
-    script({sym("show"), sym("a")});
+    script({sym_atom("hide"), sym_atom("a")});
+    script({sym_atom("show"), sym_atom("a")});
     EXPECT_EQ(object_attr_getlong(a, gensym("hidden")), 0);
-    script({sym("ignoreclick"), sym("a")});
-    script({sym("respondtoclick"), sym("a")});
+    script({sym_atom("ignoreclick"), sym_atom("a")});
+    script({sym_atom("respondtoclick"), sym_atom("a")});
     EXPECT_EQ(object_attr_getlong(a, gensym("ignoreclick")), 0);
 }
 
 TEST_F(Script, NamingCommands)
 {
     object_attr_setsym(c, gensym("varname"), gensym("t"));
-    script({sym("hidden"), sym("new"), sym("t"), sym("toggle")});
+    script({sym_atom("hidden"), sym_atom("new"), sym_atom("t"), sym_atom("toggle")});
     t_object *made = named("t");
     ASSERT_NE(made, nullptr);
     EXPECT_NE(made, c);
@@ -161,7 +161,7 @@ TEST_F(Script, NamingCommands)
     EXPECT_EQ(object_attr_getlong(made, gensym("hidden")), 1);
     EXPECT_STREQ(jbox_get_varname(c)->s_name, "");
 
-    script({sym("new"), sym("shown"), sym("toggle")});
+    script({sym_atom("new"), sym_atom("shown"), sym_atom("toggle")});
     ASSERT_NE(named("shown"), nullptr);
     EXPECT_EQ(object_attr_getlong(named("shown"), gensym("hidden")), 0);
 
@@ -170,15 +170,16 @@ TEST_F(Script, NamingCommands)
     for (t_object *box : boxes_of(top))
         if (object_classname(box) == gensym("toggle")) toggles.push_back(box);
     ASSERT_EQ(toggles.size(), 4u);
-    script({sym("nth"), sym("second"), sym("toggle"), num(2)});
+    script({sym_atom("nth"), sym_atom("second"), sym_atom("toggle"), long_atom(2)});
     EXPECT_EQ(named("second"), toggles[1]);
-    script({sym("nth"), sym("none"), sym("toggle"), num(5)});
+    script({sym_atom("nth"), sym_atom("none"), sym_atom("toggle"), long_atom(5)});
     EXPECT_EQ(named("none"), nullptr);
 
-    script({sym("class"), sym("byb"), sym("zptest"), sym("b")});
+    script({sym_atom("class"), sym_atom("byb"), sym_atom("zptest"), sym_atom("b")});
     EXPECT_EQ(named("byb"), b);
     EXPECT_EQ(named("b"), nullptr);
-    script({sym("class"), sym("nomatch"), sym("zptest"), sym("b"), num(1)});
+    script({sym_atom("class"), sym_atom("nomatch"), sym_atom("zptest"), sym_atom("b"),
+            long_atom(1)});
     EXPECT_EQ(named("nomatch"), nullptr);
 }
 
@@ -204,7 +205,7 @@ TEST_F(Script, NewPostsOnlyForAResultThatIsNoObject)
     for (const Case &k : cases) {
         SCOPED_TRACE(k.selector);
         ConsoleCapture console;
-        script({sym("new"), sym("thing"), sym(k.selector)});
+        script({sym_atom("new"), sym_atom("thing"), sym_atom(k.selector)});
         EXPECT_EQ(console.lines().size(), k.lines);
         EXPECT_EQ(console.count("instantiating object via scripting: name=thing"), k.lines);
         EXPECT_EQ(named("thing"), nullptr);
@@ -213,7 +214,8 @@ TEST_F(Script, NewPostsOnlyForAResultThatIsNoObject)
 
 TEST_F(Script, NewdefaultBuildsAttributeText)
 {
-    script({sym("newdefault"), sym("nd"), num(10), num(12), sym("zptest"), sym("arg")});
+    script({sym_atom("newdefault"), sym_atom("nd"), long_atom(10), long_atom(12),
+            sym_atom("zptest"), sym_atom("arg")});
     t_object *placed = named("nd");
     ASSERT_NE(placed, nullptr);
     EXPECT_EQ(text_of(placed), "zptest arg");
@@ -221,29 +223,31 @@ TEST_F(Script, NewdefaultBuildsAttributeText)
     EXPECT_EQ(rect_of(placed)[1], 12.0);
     EXPECT_EQ(object_attr_getlong(placed, gensym("hidden")), 0);
 
-    script({sym("hidden"), sym("newdefault"), sym("nd2"), flt(7.5), flt(8.5), sym("zptest"),
-            sym("q")});
+    script({sym_atom("hidden"), sym_atom("newdefault"), sym_atom("nd2"), float_atom(7.5),
+            float_atom(8.5), sym_atom("zptest"),
+            sym_atom("q")});
     ASSERT_NE(named("nd2"), nullptr);
     EXPECT_EQ(rect_of(named("nd2"))[0], 7.5);
     EXPECT_EQ(object_attr_getlong(named("nd2"), gensym("hidden")), 1);
 
-    script({sym("newdefault"), sym("nd3"), sym("zptest"), sym("z")});
+    script({sym_atom("newdefault"), sym_atom("nd3"), sym_atom("zptest"), sym_atom("z")});
     ASSERT_NE(named("nd3"), nullptr);
     EXPECT_EQ(text_of(named("nd3")), "zptest z");
 
     // Mixed number types match neither numeric signature: nothing is made.
-    script({sym("newdefault"), sym("nd4"), num(1), flt(2.0), sym("zptest")});
+    script({sym_atom("newdefault"), sym_atom("nd4"), long_atom(1), float_atom(2.0),
+            sym_atom("zptest")});
     EXPECT_EQ(named("nd4"), nullptr);
 }
 
 TEST_F(Script, ConnectAndDisconnect)
 {
     ConsoleCapture console;
-    script({sym("connect"), sym("a"), num(0), sym("b"), num(0)});
+    script({sym_atom("connect"), sym_atom("a"), long_atom(0), sym_atom("b"), long_atom(0)});
     t_object *made = cord(a, 0, b, 0);
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(object_attr_getlong(made, gensym("hidden")), 0);
-    script({sym("connect"), sym("a"), num(0), sym("b"), num(0)});
+    script({sym_atom("connect"), sym_atom("a"), long_atom(0), sym_atom("b"), long_atom(0)});
     EXPECT_TRUE(console.lines().empty()) << console.joined();
 
     struct Refused {
@@ -251,11 +255,11 @@ TEST_F(Script, ConnectAndDisconnect)
         const char *text;
     };
     const Refused refused[] = {
-        {{sym("connect"), sym("a"), num(-1), sym("b"), num(0)},
+        {{sym_atom("connect"), sym_atom("a"), long_atom(-1), sym_atom("b"), long_atom(0)},
          "script connect: can't make connection (a -1 -> b 0)"},
-        {{sym("connect"), sym("a"), num(0), sym("nobody"), num(1)},
+        {{sym_atom("connect"), sym_atom("a"), long_atom(0), sym_atom("nobody"), long_atom(1)},
          "script connect: can't make connection (a 0 -> nobody 1)"},
-        {{sym("disconnect"), sym("a"), num(1), sym("b"), num(0)},
+        {{sym_atom("disconnect"), sym_atom("a"), long_atom(1), sym_atom("b"), long_atom(0)},
          "script disconnect: connection not found"},
     };
     for (const Refused &r : refused) {
@@ -266,11 +270,13 @@ TEST_F(Script, ConnectAndDisconnect)
         EXPECT_EQ(console.lines().size(), 1u);
     }
 
-    script({sym("hidden"), sym("connect"), sym("a"), num(1), sym("b"), num(1)});
+    script({sym_atom("hidden"), sym_atom("connect"), sym_atom("a"), long_atom(1), sym_atom("b"),
+            long_atom(1)});
     ASSERT_NE(cord(a, 1, b, 1), nullptr);
     EXPECT_EQ(object_attr_getlong(cord(a, 1, b, 1), gensym("hidden")), 1);
 
-    script({sym("connectcolor"), sym("b"), num(0), sym("c"), num(0), num(3)});
+    script({sym_atom("connectcolor"), sym_atom("b"), long_atom(0), sym_atom("c"), long_atom(0),
+            long_atom(3)});
     ASSERT_NE(cord(b, 0, c, 0), nullptr);
     double colour[4] = {0, 0, 0, 0};
     object_attr_getdouble_array(cord(b, 0, c, 0), gensym("patchlinecolor"), 4, colour);
@@ -279,12 +285,12 @@ TEST_F(Script, ConnectAndDisconnect)
     EXPECT_NEAR(colour[2], 0.380392, 1e-6);
 
     console.clear();
-    script({sym("disconnect"), sym("a"), num(0), sym("b"), num(0)});
+    script({sym_atom("disconnect"), sym_atom("a"), long_atom(0), sym_atom("b"), long_atom(0)});
     EXPECT_EQ(cord(a, 0, b, 0), nullptr);
     EXPECT_TRUE(console.lines().empty()) << console.joined();
 
     // The cord carries messages once made.
-    script({sym("connect"), sym("a"), num(0), sym("b"), num(1)});
+    script({sym_atom("connect"), sym_atom("a"), long_atom(0), sym_atom("b"), long_atom(1)});
     ASSERT_NE(cord(a, 0, b, 1), nullptr);
 }
 
@@ -295,10 +301,10 @@ TEST_F(Script, SendAndDelete)
         std::vector<std::string> heard;
     };
     const Case cases[] = {
-        {{sym("send"), sym("a"), num(5)}, {"a int 5"}},
-        {{sym("send"), sym("a"), sym("in1"), num(3)}, {"a in1 3"}},
-        {{sym("send"), sym("a"), obj(top)}, {}},
-        {{sym("send"), sym("nobody"), num(5)}, {}},
+        {{sym_atom("send"), sym_atom("a"), long_atom(5)}, {"a int 5"}},
+        {{sym_atom("send"), sym_atom("a"), sym_atom("in1"), long_atom(3)}, {"a in1 3"}},
+        {{sym_atom("send"), sym_atom("a"), obj_atom(top)}, {}},
+        {{sym_atom("send"), sym_atom("nobody"), long_atom(5)}, {}},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.heard.empty() ? "nothing" : k.heard[0]);
@@ -309,7 +315,7 @@ TEST_F(Script, SendAndDelete)
 
     RecordingView view(top);
     t_object *gone = a;
-    script({sym("delete"), sym("a")});
+    script({sym_atom("delete"), sym_atom("a")});
     EXPECT_EQ(named("a"), nullptr);
     auto boxes = boxes_of(top);
     EXPECT_EQ(std::find(boxes.begin(), boxes.end(), gone), boxes.end());
@@ -328,10 +334,11 @@ TEST_F(Script, ReplaceKeepsIdPlaceAndCords)
         const char *text;
     };
     const Case cases[] = {
-        {"toggle line", {sym("replace"), sym("r"), sym("toggle")}, "toggle", ""},
+        {"toggle line", {sym_atom("replace"), sym_atom("r"), sym_atom("toggle")}, "toggle", ""},
         {"newobj line",
-         {sym("replace"), sym("r"), sym("newobj"), num(1), num(2), num(60), num(0), sym("zptest"),
-          sym("z")},
+         {sym_atom("replace"), sym_atom("r"), sym_atom("newobj"), long_atom(1), long_atom(2),
+          long_atom(60), long_atom(0), sym_atom("zptest"),
+          sym_atom("z")},
          "newobj", "zptest z"},
     };
     for (const Case &k : cases) {
@@ -352,10 +359,10 @@ TEST_F(Script, ReplaceKeepsIdPlaceAndCords)
         EXPECT_EQ(rect_of(made)[1], 100.0);
         EXPECT_NE(cord(a, 0, made, 0), nullptr);
         EXPECT_NE(cord(made, 0, c, 0), nullptr);
-        script({sym("delete"), sym("r")});
+        script({sym_atom("delete"), sym_atom("r")});
     }
     const size_t count = boxes_of(top).size();
-    script({sym("replace"), sym("nobody"), sym("toggle")});
+    script({sym_atom("replace"), sym_atom("nobody"), sym_atom("toggle")});
     EXPECT_EQ(boxes_of(top).size(), count);
 }
 
@@ -364,7 +371,8 @@ TEST_F(Script, PastereplaceCopiesTheSourceOntoEachTarget)
     t_symbol *bid = id_symbol(b);
     t_symbol *cid = id_symbol(c);
     const size_t count = boxes_of(top).size();
-    script({sym("pastereplace"), sym("a"), sym("b"), sym("nobody"), sym("c")});
+    script({sym_atom("pastereplace"), sym_atom("a"), sym_atom("b"), sym_atom("nobody"),
+            sym_atom("c")});
     EXPECT_EQ(boxes_of(top).size(), count);
     struct Case {
         const char *name;
@@ -389,7 +397,7 @@ TEST_F(Script, DuplicateGoesThroughTheController)
     auto *controller = static_cast<t_object *>(object_attr_getobj(top, gensym("controller")));
     ASSERT_NE(controller, nullptr);
     const size_t count = boxes_of(top).size();
-    script({sym("duplicate"), sym("a"), sym("nobody")});
+    script({sym_atom("duplicate"), sym_atom("a"), sym_atom("nobody")});
     bool answers = class_findmess(object_class(controller), gensym("duplicate")) != nullptr;
     EXPECT_EQ(boxes_of(top).size(), answers ? count + 1 : count);
 }

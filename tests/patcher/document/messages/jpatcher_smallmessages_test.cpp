@@ -53,7 +53,7 @@ TEST_F(PatcherSmallMessages, LineFromObjectsMatchesEveryEnd)
     t_object *p = patcher();
     t_object *a = make_box(p, "zptest a");
     t_object *b = make_box(p, "zptest b", 0, 50);
-    ASSERT_EQ(ZOL_ERR_NONE, send_typed(p, "connect", {num(0), num(1), num(1), num(1)}));
+    ASSERT_EQ(ZOL_ERR_NONE, send_typed(p, "connect", atom_list({0, 1, 1, 1})));
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
     // Which box is the source depends on how connect counts boxes: ask the cord.
@@ -288,7 +288,7 @@ TEST_F(PatcherSmallMessages, PasteFromPatcherCopiesBoxesAndCords)
     t_object *source = patcher();
     make_box(source, "zptest a");
     make_box(source, "zptest b", 0, 50);
-    ASSERT_EQ(ZOL_ERR_NONE, send_typed(source, "connect", {num(0), num(0), num(1), num(0)}));
+    ASSERT_EQ(ZOL_ERR_NONE, send_typed(source, "connect", atom_list({0, 0, 1, 0})));
     t_object *target = patcher();
     make_box(target, "zptest c");
     EXPECT_EQ(object_method(target, gensym("pastefrompatcher"), source), nullptr);
@@ -356,7 +356,7 @@ TEST_F(PatcherSmallMessages, ScalefontsScalesByTheRatioToTheLastFactor)
     const Step steps[] = {{2.0, 20.0}, {4.0, 40.0}, {0.5, 10.0}, {30.0, 100.0}};
     for (const Step &s : steps) {
         SCOPED_TRACE(s.factor);
-        send_typed(p, "scalefonts", {flt(s.factor)});
+        send_typed(p, "scalefonts", {float_atom(s.factor)});
         EXPECT_DOUBLE_EQ(object_attr_getfloat(box, gensym("fontsize")), s.size);
     }
 }
@@ -402,12 +402,12 @@ TEST_F(PatcherSmallMessages, SelectboxOpensTheBoxTextNowOrOnceShown)
     t_object *p = patcher();
     make_box(p, "zptest a", 0, 0, "obj-7");
     edits.clear();
-    send_typed(p, "selectbox", {sym("obj-99")});
-    send_typed(p, "selectbox", {sym("obj-7")});
+    send_typed(p, "selectbox", {sym_atom("obj-99")});
+    send_typed(p, "selectbox", {sym_atom("obj-7")});
     EXPECT_TRUE(edits.empty());
     auto *view = static_cast<t_object *>(object_alloc(editview_class()));
     jpatcher_addview(p, view);
-    send_typed(p, "selectbox", {sym("obj-7")});
+    send_typed(p, "selectbox", {sym_atom("obj-7")});
     const std::vector<std::string> once = {"begineditbox obj-7", "region 0 -1"};
     EXPECT_EQ(edits, once);
     edits.clear();

@@ -10,8 +10,8 @@
 
 #include "kernel/object/method_cast.h"
 #include "patcher/objects/expressions/expr_internal.h"
-#include "patcher/objects/message_fixture.h"
 #include "support/console_capture.h"
+#include "support/message_fixture.h"
 #include "zol_expr.h"
 
 namespace {
@@ -51,27 +51,6 @@ size_t sourced_lines(const ConsoleCapture &console)
     for (const CapturedLine &line : console.lines())
         if (line.source) ++n;
     return n;
-}
-
-t_atom along(t_atom_long n)
-{
-    t_atom a;
-    atom_setlong(&a, n);
-    return a;
-}
-
-t_atom afloat(double f)
-{
-    t_atom a;
-    atom_setfloat(&a, f);
-    return a;
-}
-
-t_atom asym(const char *s)
-{
-    t_atom a;
-    atom_setsym(&a, gensym(s));
-    return a;
 }
 
 /* A table named name with the given entries, freed with the test. */
@@ -247,10 +226,10 @@ TEST_F(Expr, BoxTextOverTheLimitIsCutAndStillCompiled)
 {
     std::vector<t_atom> atoms;
     for (int i = 0; i < 70; ++i) {  // "1 + " 70 times: 280 characters
-        atoms.push_back(along(1));
-        atoms.push_back(asym("+"));
+        atoms.push_back(long_atom(1));
+        atoms.push_back(sym_atom("+"));
     }
-    atoms.push_back(along(1));
+    atoms.push_back(long_atom(1));
     ConsoleCapture console;
     t_atom types[EXPR_SLOTS];
     t_object *x = expr_new(static_cast<int32_t>(atoms.size()), atoms.data(), types);
@@ -260,7 +239,7 @@ TEST_F(Expr, BoxTextOverTheLimitIsCutAndStillCompiled)
     EXPECT_EQ(1u, console.count("missing operand"));
 
     atoms.resize(126);  // "1 + " 63 times: 252 characters, then "1000 " cut to "100"
-    atoms.push_back(along(1000));
+    atoms.push_back(long_atom(1000));
     console.clear();
     x = expr_new(static_cast<int32_t>(atoms.size()), atoms.data(), types);
     ASSERT_NE(nullptr, x);
@@ -289,13 +268,13 @@ TEST_F(Expr, ExprEvalFillsSlotsByTypeAndZeroesTheMissingOnes)
     t_object *x = compile("$i1 + $f2 + $i3");
     ASSERT_NE(nullptr, x);
     t_atom result;
-    std::vector<t_atom> three = {along(1), afloat(0.5), along(4)};
+    std::vector<t_atom> three = {long_atom(1), float_atom(0.5), long_atom(4)};
     ASSERT_EQ(1, expr_eval(x, 3, three.data(), &result));
     EXPECT_EQ("5.5", atom_text(&result));
-    std::vector<t_atom> one = {along(10)};
+    std::vector<t_atom> one = {long_atom(10)};
     ASSERT_EQ(1, expr_eval(x, 1, one.data(), &result));
     EXPECT_EQ("10.0", atom_text(&result));  // the float slot reads 0 now, the third 0
-    std::vector<t_atom> mismatched = {afloat(7.5), along(3), along(2)};
+    std::vector<t_atom> mismatched = {float_atom(7.5), long_atom(3), long_atom(2)};
     ASSERT_EQ(1, expr_eval(x, 3, mismatched.data(), &result));
     EXPECT_EQ("12.0", atom_text(&result));  // 7.5 cannot enter slot 0: it keeps 10
     freeobject(x);
@@ -327,7 +306,7 @@ TEST_F(Expr, TablesAreReadByNameAndSlot)
         {"zolexprtab[0.5]", {}, "15", nullptr},
         {"zolexprtab[3.5]", {}, "-5", nullptr},
         {"zolexprtab[2.5]", {}, "13", nullptr},  // 30 + trunc(0.5 * -35)
-        {"$s1[$i2]", {asym("zolexprtab"), along(2)}, "30", nullptr},
+        {"$s1[$i2]", {sym_atom("zolexprtab"), long_atom(2)}, "30", nullptr},
         {"zolexpremptytab[3]", {}, "0", nullptr},
         {"nosuchtab[0]", {}, "failed", "no such table \"nosuchtab\""},
         {"zolexprtab[\"x\"]", {}, "no object", "symbols allowed for functions only"},
@@ -344,7 +323,7 @@ TEST_F(Expr, TablesAreReadByNameAndSlot)
         {"Avg(\"zolexprtab\", 0, 2.)", {}, "0", "Avg: boundries have to be int values"},
         {"size(3)", {}, "0", "size: need a table name"},
         {"sum(\"nosuchtab\")", {}, "0", nullptr},
-        {"size(\"$s1\")", {asym("zolexprtab")}, "4", nullptr},
+        {"size(\"$s1\")", {sym_atom("zolexprtab")}, "4", nullptr},
         {"store(\"zolexprtab\", 1, 2.5)", {}, "0", "store: arguments have to be integer"},
     };
     for (const Case &c : cases) {

@@ -12,8 +12,8 @@
 #include "kernel/files/userdb_hooks.h"
 #include "kernel/object/class_internal.h"
 #include "kernel/object/outlet_internal.h"
-#include "patcher/objects/message_fixture.h"
 #include "support/console_capture.h"
+#include "support/message_fixture.h"
 
 namespace {
 

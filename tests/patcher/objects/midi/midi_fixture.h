@@ -12,7 +12,7 @@
 #include "kernel/sched/sched_midi_internal.h"
 #include "patcher/objects/midi/sysmidi_ports_internal.h"
 #include "patcher/objects/midi/sysmidi_registry_internal.h"
-#include "patcher/objects/message_fixture.h"
+#include "support/message_fixture.h"
 #include "zol_path.h"
 #include "zol_sysmem.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* midiparse and midiformat: bytes to message parts and back, running status, pitch bend in
    its three resolutions, and the channel. */
-#include "patcher/objects/message_fixture.h"
+#include "support/message_fixture.h"
 
 namespace {
 

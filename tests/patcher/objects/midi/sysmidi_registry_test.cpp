@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "patcher/objects/midi/midi_fixture.h"
 #include "patcher/objects/midi/midiport_internal.h"
 #include "kernel/sched/queue_internal.h"
 #include "kernel/sched/sysmidi_internal.h"
 #include "support/console_capture.h"
+#include "support/temp_folder.h"
 #include "zol_prefs.h"
 
 namespace {
@@ -132,10 +132,7 @@ std::string settings_text()
     char name[ZOL_PATH_MAX] = "";
     preferences_path("", 0, &folder);
     path_toabsolutesystempath(folder, "midi@loop.txt", name);
-    std::ifstream file(name);
-    std::stringstream text;
-    text << file.rdbuf();
-    std::string lines = text.str();
+    std::string lines = file_contents(name);
     lines.erase(std::remove(lines.begin(), lines.end(), '\r'), lines.end());
     return lines;
 }

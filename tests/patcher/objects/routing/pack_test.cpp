@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "kernel/object/outlet_internal.h"
-#include "patcher/objects/message_fixture.h"
 #include "patcher/objects/preset_buffer_internal.h"
 #include "support/console_capture.h"
+#include "support/message_fixture.h"
 #include "zol_binbuf.h"
 
 namespace {
@@ -199,12 +199,12 @@ TEST_F(PackTest, NumbersFromSymbolsAndHugeFloats)
     };
     const double huge = 1e300;
     const Case cases[] = {
-        {"t i f", {sym("12"), flt(3.5)}, {"1: float 0.0", "0: int 0"}},
-        {"pack 5 5.5", {sym("12"), sym("2.5")}, {"0: list 0 0.0"}},
-        {"unpack 5 5.5", {sym("12"), sym("7")}, {"1: float 0.0", "0: int 0"}},
-        {"t i", {flt(huge)}, {"0: int 9223372036854775807"}},
-        {"unpack 0", {flt(-huge)}, {"0: int -9223372036854775808"}},
-        {"pack 0", {flt(std::nan(""))}, {"0: list 0"}},
+        {"t i f", {sym_atom("12"), float_atom(3.5)}, {"1: float 0.0", "0: int 0"}},
+        {"pack 5 5.5", {sym_atom("12"), sym_atom("2.5")}, {"0: list 0 0.0"}},
+        {"unpack 5 5.5", {sym_atom("12"), sym_atom("7")}, {"1: float 0.0", "0: int 0"}},
+        {"t i", {float_atom(huge)}, {"0: int 9223372036854775807"}},
+        {"unpack 0", {float_atom(-huge)}, {"0: int -9223372036854775808"}},
+        {"pack 0", {float_atom(std::nan(""))}, {"0: list 0"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);

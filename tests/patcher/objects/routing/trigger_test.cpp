@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "patcher/objects/message_fixture.h"
+#include "support/message_fixture.h"
 #include "zol_attr.h"
 #include "zol_sysmem.h"
 

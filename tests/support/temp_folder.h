@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* A folder of its own under the system's temporary folder for one test, removed with everything
-   in it when the test ends. */
+   in it when the test ends, and the whole of a file read or written as one string. */
 #pragma once
 
 #include <cstdlib>
@@ -8,6 +8,19 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+
+// The bytes of a file, or nothing when it cannot be read.
+inline std::string file_contents(const std::string &fullname)
+{
+    std::ifstream in(fullname, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Makes the file, or empties it, and writes bytes as all it holds.
+inline void write_file(const std::string &fullname, const std::string &bytes)
+{
+    std::ofstream(fullname, std::ios::binary | std::ios::trunc) << bytes;
+}
 
 class TempFolder {
 public:
@@ -28,7 +41,7 @@ public:
     std::string at(const std::string &relative) const { return root + "/" + relative; }
     void addFile(const std::string &relative, const std::string &contents = "") const
     {
-        std::ofstream(at(relative), std::ios::binary) << contents;
+        write_file(at(relative), contents);
     }
     void addFolder(const std::string &relative) const
     {
@@ -38,10 +51,3 @@ public:
 private:
     std::string root;
 };
-
-// The bytes of a file, or nothing when it cannot be read.
-inline std::string file_contents(const std::string &fullname)
-{
-    std::ifstream in(fullname, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
