@@ -47,8 +47,10 @@ ZOL_API t_zol_err atom_setlong(t_atom *a, t_atom_long value) ZOL_NOEXCEPT;
 ZOL_API t_zol_err atom_setfloat(t_atom *a, t_atom_float value) ZOL_NOEXCEPT;
 ZOL_API t_zol_err atom_setsym(t_atom *a, t_symbol *value) ZOL_NOEXCEPT;
 ZOL_API t_zol_err atom_setobj(t_atom *a, void *value) ZOL_NOEXCEPT;
-/* An atom as a value, for handing one number or symbol on where atoms are taken (a box's int,
-   float and symbol methods passing theirs to the handler of lists). Inline: no export. */
+/* An atom as a value, for handing one number, symbol or object on where atoms are taken (a
+   box's int, float and symbol methods passing theirs to the handler of lists). Inline: no
+   export, and the atom is made whole in one expression, so a copy right after it does not
+   stall reading back fields an out-of-line setter wrote one by one. */
 static inline t_atom atom_fromlong(t_atom_long value) ZOL_NOEXCEPT
 {
     t_atom a = {atomtype_long, {0}};
@@ -65,6 +67,12 @@ static inline t_atom atom_fromsym(t_symbol *value) ZOL_NOEXCEPT
 {
     t_atom a = {atomtype_sym, {0}};
     a.a_w.w_sym = value;
+    return a;
+}
+static inline t_atom atom_fromobj(void *value) ZOL_NOEXCEPT
+{
+    t_atom a = {atomtype_obj, {0}};
+    a.a_w.w_obj = (t_object *)value;
     return a;
 }
 

@@ -24,7 +24,7 @@
 #include <string_view>
 #include <vector>
 
-#include "kernel/data/atom_values.h"
+#include "zol_atom.h"
 #include "kernel/data/atomarray_internal.h"
 #include "kernel/data/dictionary_heldtext.h"
 #include "kernel/data/dictionary_internal.h"
@@ -359,12 +359,12 @@ bool number_atom(const char *begin, const char *end, bool integer, t_atom &out)
         t_atom_long n = 0;
         auto [next, error] = std::from_chars(begin, end, n);
         integer = error == std::errc() && next == end;
-        if (integer) out = long_atom(n);
+        if (integer) out = atom_fromlong(n);
     }
     if (!integer) {
         double f = 0.0;
         if (exact_double(begin, end, f)) {
-            out = float_atom(f);
+            out = atom_fromfloat(f);
             return true;
         }
         auto [next, error] = std::from_chars(begin, end, f);
@@ -377,7 +377,7 @@ bool number_atom(const char *begin, const char *end, bool integer, t_atom &out)
             f = tiny ? 0.0 : std::numeric_limits<double>::infinity();
             if (*begin == '-') f = -f;
         }
-        out = float_atom(f);
+        out = atom_fromfloat(f);
     }
     return true;
 }
@@ -538,7 +538,7 @@ bool Parser::end_string()
     t_atom a{};
     if (e->kind == K_KEY) {
         // Keys end as symbols at the colon; made a symbol here, no string object is needed.
-        a = sym_atom(key_symbol(p, t.data(), t.size()));
+        a = atom_fromsym(key_symbol(p, t.data(), t.size()));
         if (!give(e, a)) return fail(F_MEMORY);
         p.state = S_CO;
         return true;
@@ -566,8 +566,8 @@ bool Parser::end_number()
 bool Parser::end_literal(int state)
 {
     t_atom a{};
-    if (state == S_T3) a = long_atom(1);
-    if (state == S_F4) a = long_atom(0);
+    if (state == S_T3) a = atom_fromlong(1);
+    if (state == S_F4) a = atom_fromlong(0);
     return give(top(), a) || fail(F_MEMORY);
 }
 
@@ -584,7 +584,7 @@ bool Parser::open_dictionary()
     if (!d) return fail(F_MEMORY);
     t_stack_entry *e = push(K_DICTIONARY);
     t_atom a;
-    a = obj_atom(d);
+    a = atom_fromobj(d);
     if (!e || !give(e, a)) return fail(F_MEMORY);
     if (!push(K_KEY)) return fail(F_MEMORY);
     ++p.containers;
@@ -640,7 +640,7 @@ bool Parser::close_array()
     e->count = 0;
     --p.containers;
     t_atom a;
-    a = obj_atom(array);
+    a = atom_fromobj(array);
     if (!give(top(), a)) return fail(F_MEMORY);
     p.state = S_OK;
     return true;
@@ -663,7 +663,7 @@ bool Parser::store_value()
         return fail(A_REJECT);
     }
     t_atom name;
-    name = sym_atom(key);
+    name = atom_fromsym(key);
     if (!append_atom(parent, name)) {
         free_value(value);
         return fail(F_MEMORY);
@@ -681,7 +681,7 @@ bool Parser::colon()
     p.key = key.a_type == atomtype_sym ? key.a_w.w_sym : gensym("");
     t_stack_entry *value = push(K_DICTVALUE);
     t_atom a;
-    a = sym_atom(p.key);
+    a = atom_fromsym(p.key);
     if (!value || !give(value, a)) return fail(F_MEMORY);
     p.state = S_VA;
     return true;

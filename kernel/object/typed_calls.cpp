@@ -10,7 +10,6 @@
 #include <new>
 #include <string>
 
-#include "kernel/data/atom_values.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
 #include "zol_binbuf.h"
@@ -231,40 +230,40 @@ t_zol_err call_method_obj(method fun, t_object *x, t_symbol *s, t_object *value,
                           t_atom *rv) noexcept
 {
     auto consume = [&](int32_t ac, t_atom *av) { return call_function(fun, x, s, ac, av, rv); };
-    return from_one(obj_atom(value), consume);
+    return from_one(atom_fromobj(value), consume);
 }
 
 t_zol_err call_method_sym(method fun, t_object *x, t_symbol *s, t_symbol *value,
                           t_atom *rv) noexcept
 {
     auto consume = [&](int32_t ac, t_atom *av) { return call_function(fun, x, s, ac, av, rv); };
-    return from_one(sym_atom(value), consume);
+    return from_one(atom_fromsym(value), consume);
 }
 
 t_zol_err call_method_double(method fun, t_object *x, t_symbol *s, double value,
                              t_atom *rv) noexcept
 {
     auto consume = [&](int32_t ac, t_atom *av) { return call_function(fun, x, s, ac, av, rv); };
-    return from_one(float_atom(value), consume);
+    return from_one(atom_fromfloat(value), consume);
 }
 
 t_zol_err call_method_float(method fun, t_object *x, t_symbol *s, float value, t_atom *rv) noexcept
 {
     auto consume = [&](int32_t ac, t_atom *av) { return call_function(fun, x, s, ac, av, rv); };
-    return from_one(float_atom(value), consume);
+    return from_one(atom_fromfloat(value), consume);
 }
 
 t_zol_err call_method_long(method fun, t_object *x, t_symbol *s, int32_t value, t_atom *rv) noexcept
 {
     auto consume = [&](int32_t ac, t_atom *av) { return call_function(fun, x, s, ac, av, rv); };
-    return from_one(long_atom(value), consume);
+    return from_one(atom_fromlong(value), consume);
 }
 
 t_zol_err call_method_char(method fun, t_object *x, t_symbol *s, unsigned char value,
                            t_atom *rv) noexcept
 {
     auto consume = [&](int32_t ac, t_atom *av) { return call_function(fun, x, s, ac, av, rv); };
-    return from_one(long_atom(value), consume);
+    return from_one(atom_fromlong(value), consume);
 }
 
 t_zol_err call_method_typed(method fun, t_object *x, t_symbol *s, int32_t ac, t_atom *av,

@@ -18,7 +18,7 @@
 #include <type_traits>
 #include <unordered_set>
 
-#include "kernel/data/atom_values.h"
+#include "zol_atom.h"
 #include "kernel/object/attr_internal.h"
 #include "kernel/object/class_internal.h"
 #include "kernel/object/liveobject.h"
@@ -422,7 +422,7 @@ void cache_view_keys(t_jbox *b, const Source &source)
 void store_textinfo(t_jbox *b, t_atom_long fixwidth, t_atom_long linecount,
                     t_atom_long presentation_linecount)
 {
-    t_atom info[3] = {long_atom(fixwidth), long_atom(linecount), long_atom(presentation_linecount)};
+    t_atom info[3] = {atom_fromlong(fixwidth), atom_fromlong(linecount), atom_fromlong(presentation_linecount)};
     if (t_atomarray *made = atomarray_new(3, info))
         obex_store(&b->b_ob, names().boxtextinfo, reinterpret_cast<t_object *>(made), 0);
 }
@@ -500,7 +500,7 @@ void choose_id(t_jbox *b, t_symbol *wanted)
 
 void make_textfield(t_jbox *b, const Source *source, const char *text)
 {
-    t_atom self = obj_atom(b);
+    t_atom self = atom_fromobj(b);
     // Built in, never a module: a box must not search the disk for it when it is absent.
     const Names &k = names();
     if (t_class *c = class_getifloaded(k.nobox, k.textfield))

@@ -13,7 +13,6 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "kernel/data/atom_values.h"
 #include "kernel/data/binbuf_internal.h"
 #include "kernel/object/attr_internal.h"
 #include "kernel/object/class_internal.h"
@@ -457,7 +456,7 @@ void *newobj_construct(t_class *c, t_dictionary *d) noexcept
     Binding saved_binding(k.saved, reinterpret_cast<t_object *>(d));
     t_symbol *fresh = k.fresh;
     fresh->s_thing = reinterpret_cast<t_object *>(1);
-    t_atom a = obj_atom(d);
+    t_atom a = atom_fromobj(d);
     jbox_processlegacydefaults(x, d, 0);
     // The keys as jbox_new leaves them: it may add some ("patching_rect").
     JboxKeys keys(nullptr);

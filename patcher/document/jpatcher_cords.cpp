@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "kernel/data/atom_values.h"
+#include "zol_atom.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
 #include "patcher/boxes/jbox_internal.h"
@@ -382,7 +382,7 @@ void jpatcher_boxnotify(t_object *patcher, t_symbol *kind, t_object *box) noexce
     // A box freed where nothing could hear of it (as every box is while its patcher goes, the
     // cords already gone) needs no word; off the main thread the word still goes, later.
     if (kind == box_kinds().free_kind && main_thread && unheard_free(x)) return;
-    t_atom atoms[2] = {sym_atom(kind), obj_atom(box)};
+    t_atom atoms[2] = {atom_fromsym(kind), atom_fromobj(box)};
     static t_symbol *const boxnotify = gensym("boxnotify");
     // Every box made reports twice: the main thread's word goes on without reading its atoms.
     if (main_thread)

@@ -18,7 +18,7 @@
 #include <new>
 #include <vector>
 
-#include "kernel/data/atom_values.h"
+#include "zol_atom.h"
 #include "kernel/data/linklist_internal.h"
 #include "kernel/object/class_internal.h"
 #include "kernel/object/liveobject.h"
@@ -157,7 +157,7 @@ t_object *create_from_dictionary(t_jpatcher *x, t_dictionary *argument)
         const bool handed = c == newobj_getclass() && !dictionary_hasentry(box, patcher_key);
         if (handed) newobj_handpatcher(box, &x->ob);
         else dictionary_appendobject_flags(box, patcher_key, &x->ob, ZOL_DICTIONARY_FLAG_REF);
-        t_atom a = obj_atom(box);
+        t_atom a = atom_fromobj(box);
         made = static_cast<t_object *>(object_new_ofclass(c, c->c_sym, 1, &a, 0));
         if (handed) newobj_handpatcher(nullptr, nullptr);
         else dictionary_deleteentry(box, patcher_key);
@@ -192,7 +192,7 @@ t_object *create_from_dictionary(t_jpatcher *x, t_dictionary *argument)
 t_zol_err patcher_newobject(t_jpatcher *x, t_symbol *, int32_t ac, t_atom *av,
                             t_atom *rv) noexcept
 {
-    if (rv) *rv = obj_atom(nullptr);
+    if (rv) *rv = atom_fromobj(nullptr);
     t_object *made = nullptr;
     {
         CreationBracket creation(x);
@@ -214,7 +214,7 @@ t_zol_err patcher_newobject(t_jpatcher *x, t_symbol *, int32_t ac, t_atom *av,
         // After the load bracket: the sub-patchers are whole when they take their state.
         if (made) jpatcher_workspace_boxmade(made);
     }
-    if (rv) *rv = obj_atom(made);
+    if (rv) *rv = atom_fromobj(made);
     return made ? ZOL_ERR_NONE : ZOL_ERR_GENERIC;
 }
 
@@ -655,8 +655,8 @@ t_object *newobject_fromdictionary(t_object *patcher, t_dictionary *d) noexcept
         object_warn(nullptr, "method %s called on invalid object", "newobject");
         return nullptr;
     }
-    t_atom a = obj_atom(d);
-    t_atom result = obj_atom(nullptr);
+    t_atom a = atom_fromobj(d);
+    t_atom result = atom_fromobj(nullptr);
     static t_symbol *const newobject = gensym("newobject");  // every box of every document
     object_method_typed(patcher, newobject, 1, &a, &result);
     return result.a_type == atomtype_obj ? result.a_w.w_obj : nullptr;

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/data/atom_values.h"
+#include "zol_atom.h"
 #include "kernel/data/dictionary_internal.h"
 #include "kernel/data/dictobj_internal.h"
 #include "kernel/object/liveobject.h"
@@ -245,7 +245,7 @@ static void set_value(t_dict *x, int32_t ac, t_atom *av, bool create)
 static void dict_bang(t_dict *x) noexcept
 {
     if (!x->name) return;
-    t_atom name = sym_atom(x->name);
+    t_atom name = atom_fromsym(x->name);
     outlet_anything(x->dictionary_outlet, syms().dictionary, 1, &name);
 }
 
@@ -361,7 +361,7 @@ void dict_append(t_dict *x, t_symbol *, int32_t ac, t_atom *av) noexcept
 void dict_remove(t_dict *x, t_symbol *keyname) noexcept
 {
     if (!x->dictionary || !keyname) return;
-    t_atom key = sym_atom(keyname);
+    t_atom key = atom_fromsym(keyname);
     t_dictionary *target = nullptr;
     t_symbol *last = nullptr;
     int32_t index = -1;
@@ -411,7 +411,7 @@ void dict_setparse(t_dict *x, t_symbol *, int32_t ac, t_atom *av) noexcept
 static void dict_contains(t_dict *x, t_symbol *keyname) noexcept
 {
     if (!x->dictionary || !keyname) return;
-    t_atom key = sym_atom(keyname);
+    t_atom key = atom_fromsym(keyname);
     t_dictionary *target = nullptr;
     t_symbol *last = nullptr;
     bool found = dictobj_key_parse_quietly(&x->ob, x->dictionary, &key, 0, true, &target,
@@ -425,7 +425,7 @@ static void send_symbols(t_outlet *outlet, std::vector<t_symbol *> &names)
 {
     if (names.empty()) return;
     std::vector<t_atom> rest;
-    for (size_t i = 1; i < names.size(); ++i) rest.push_back(sym_atom(names[i]));
+    for (size_t i = 1; i < names.size(); ++i) rest.push_back(atom_fromsym(names[i]));
     outlet_anything(outlet, names[0], static_cast<int16_t>(rest.size() > 32767 ? 32767
                                                                                 : rest.size()),
                     rest.data());
@@ -485,7 +485,7 @@ bool dict_valueat(t_dict *x, t_symbol *keyname, int32_t *index, int32_t *count,
                   t_atom **atoms) noexcept
 {
     if (!x->dictionary || !keyname) return false;
-    t_atom key = sym_atom(keyname);
+    t_atom key = atom_fromsym(keyname);
     t_dictionary *target = nullptr;
     t_symbol *last = nullptr;
     if (dictobj_key_parse(&x->ob, x->dictionary, &key, 0, &target, &last, index) !=
@@ -512,7 +512,7 @@ static void dict_getsize(t_dict *x, t_symbol *keyname) noexcept
                 reinterpret_cast<t_dictionary *>(atoms[index].a_w.w_obj));
         }
     }
-    t_atom out = long_atom(size);
+    t_atom out = atom_fromlong(size);
     outlet_anything(x->value_outlet, keyname, 1, &out);
 }
 
@@ -528,7 +528,7 @@ static void dict_gettype(t_dict *x, t_symbol *keyname) noexcept
     } else {
         type = count == 1 ? dictobj_atomtotype(atoms) : gensym("array");
     }
-    t_atom out = sym_atom(type);
+    t_atom out = atom_fromsym(type);
     outlet_anything(x->value_outlet, keyname, 1, &out);
 }
 
@@ -648,7 +648,7 @@ static void *dict_new(t_symbol *s, int32_t ac, t_atom *av) noexcept
         }
     }
     if (file) {
-        t_atom a = sym_atom(gensym(file));
+        t_atom a = atom_fromsym(gensym(file));
         dict_read(x, gensym("read"), 1, &a);
     }
     linklist_append(all_dicts, x);

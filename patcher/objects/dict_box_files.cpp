@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/data/atom_values.h"
+#include "zol_atom.h"
 #include "kernel/data/dictionary_internal.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
@@ -201,7 +201,7 @@ void do_push(t_dict *x, t_symbol *, int32_t ac, t_atom *av) noexcept
 {
     t_symbol *name = ac > 0 ? atom_getsym(av) : nullptr;
     if (!x->dictionary || !coll_data(x, name)) return;
-    t_atom args[2] = {sym_atom(name), long_atom(1)};
+    t_atom args[2] = {atom_fromsym(name), atom_fromlong(1)};
     auto *coll = static_cast<t_object *>(object_new_typed(gensym("box"), gensym("coll"), 2, args));
     if (!coll) return;
     try {
@@ -216,7 +216,7 @@ void do_push(t_dict *x, t_symbol *, int32_t ac, t_atom *av) noexcept
                 n < 1) {
                 continue;
             }
-            std::vector<t_atom> message{sym_atom(keys[i])};
+            std::vector<t_atom> message{atom_fromsym(keys[i])};
             for (int32_t j = 0; j < n; ++j) {
                 const t_atom &v = values[j];
                 void *o = v.a_type == atomtype_obj ? v.a_w.w_obj : nullptr;
@@ -226,8 +226,8 @@ void do_push(t_dict *x, t_symbol *, int32_t ac, t_atom *av) noexcept
                         registered = symbol_unique();
                         dictobj_register(static_cast<t_dictionary *>(o), &registered);
                     }
-                    message.push_back(sym_atom(gensym("dictionary")));
-                    message.push_back(sym_atom(registered));
+                    message.push_back(atom_fromsym(gensym("dictionary")));
+                    message.push_back(atom_fromsym(registered));
                 } else {
                     message.push_back(v);
                 }
@@ -269,7 +269,7 @@ void dict_read(t_dict *x, t_symbol *s, int32_t ac, t_atom *av) noexcept
 void dict_readagain(t_dict *x) noexcept
 {
     if (!x->file_path) return;
-    t_atom path = sym_atom(x->file_path);
+    t_atom path = atom_fromsym(x->file_path);
     on_main(x, as_method(do_read), gensym("readany"), 1, &path, true);
 }
 
@@ -277,32 +277,32 @@ void dict_filechanged(t_dict *x, const char *name, long path) noexcept
 {
     if (!x->file_path && name) remember_file(x, name, static_cast<int16_t>(path));
     if (!x->file_path) return;
-    t_atom full = sym_atom(x->file_path);
+    t_atom full = atom_fromsym(x->file_path);
     on_main(x, as_method(do_read), gensym("filechanged"), 1, &full, true);
 }
 
 void dict_write(t_dict *x, t_symbol *name) noexcept
 {
-    t_atom a = sym_atom(name ? name : gensym(""));
+    t_atom a = atom_fromsym(name ? name : gensym(""));
     on_main(x, as_method(do_write), gensym("write"), 1, &a, false);
 }
 
 void dict_writeagain(t_dict *x) noexcept
 {
     if (!x->file_path) return;
-    t_atom a = sym_atom(x->file_path);
+    t_atom a = atom_fromsym(x->file_path);
     on_main(x, as_method(do_write), gensym("write"), 1, &a, false);
 }
 
 void dict_push_to_coll(t_dict *x, t_symbol *name) noexcept
 {
-    t_atom a = sym_atom(name);
+    t_atom a = atom_fromsym(name);
     on_main(x, as_method(do_push), name, 1, &a, false);
 }
 
 void dict_pull_from_coll(t_dict *x, t_symbol *name) noexcept
 {
-    t_atom a = sym_atom(name);
+    t_atom a = atom_fromsym(name);
     on_main(x, as_method(do_pull), name, 1, &a, false);
 }
 

@@ -51,20 +51,6 @@ t_zol_err typed(t_object *cord, const char *message, std::initializer_list<t_ato
     return static_cast<t_zol_err>(atom_getlong(&result));
 }
 
-t_atom long_atom(t_atom_long v)
-{
-    t_atom a;
-    atom_setlong(&a, v);
-    return a;
-}
-
-t_atom float_atom(double v)
-{
-    t_atom a;
-    atom_setfloat(&a, v);
-    return a;
-}
-
 // Code-only messages for the view, which sees no internal header; doubles go by address.
 void *as_result(t_zol_err err)
 {
@@ -110,7 +96,7 @@ t_zol_err jpatchercontroller_removesegment(t_object *x, t_object *thing,
     const bool record =
         open_unless_replaying(x, jpatchercontroller_begintransaction_key, "removesegment");
     if (record) record_shape(x, 1, cord);
-    typed(cord, "removesegment", {long_atom(index)});
+    typed(cord, "removesegment", {atom_fromlong(index)});
     if (record) {
         record_shape(x, 0, cord);
         jpatchercontroller_endtransaction(x);
@@ -122,7 +108,8 @@ t_zol_err jpatchercontroller_movesegment(t_object *x, t_object *cord, bool first
                                          t_atom_long index, double dx, double dy) noexcept
 {
     return drag_step(x, cord, first, [&](t_object *c) {
-        return typed(c, "movesegment", {long_atom(index), float_atom(dx), float_atom(dy)});
+        return typed(c, "movesegment",
+                     {atom_fromlong(index), atom_fromfloat(dx), atom_fromfloat(dy)});
     });
 }
 
@@ -130,7 +117,7 @@ t_zol_err jpatchercontroller_offsetmidpoints(t_object *x, bool first, t_object *
                                              double dy) noexcept
 {
     return drag_step(x, cord, first, [&](t_object *c) {
-        typed(c, "offsetmidpoints", {float_atom(dx), float_atom(dy)});
+        typed(c, "offsetmidpoints", {atom_fromfloat(dx), atom_fromfloat(dy)});
         return ZOL_ERR_NONE;
     });
 }

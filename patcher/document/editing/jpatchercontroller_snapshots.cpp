@@ -33,13 +33,6 @@ t_atom sym_atom(t_symbol *s)
     return a;
 }
 
-t_atom long_atom(t_atom_long v)
-{
-    t_atom a;
-    atom_setlong(&a, v);
-    return a;
-}
-
 t_atom dictionary_copy_atom(t_dictionary *d)
 {
     t_atom a;
@@ -108,8 +101,8 @@ t_zol_err controller_addsnapshot(t_object *x, t_symbol *, int32_t ac, t_atom *av
     auto *id = static_cast<t_symbol *>(call(list, "getcontainerid", d));
     if (!jpatchercontroller_isreplaying(x))
         record_snapshot_step(x, "snapshot", "addsnapshot",
-                             {reference_atom(x, box), dictionary_copy_atom(d), long_atom(position)},
-                             {reference_atom(x, box), sym_atom(id), long_atom(position)},
+                             {reference_atom(x, box), dictionary_copy_atom(d), atom_fromlong(position)},
+                             {reference_atom(x, box), sym_atom(id), atom_fromlong(position)},
                              "deletesnapshot");
     call(list, "insertcontainer", d, as_ptr(position), as_ptr(jpatchercontroller_isreplaying(x)));
     return answer(rv, ZOL_ERR_NONE);
@@ -147,8 +140,8 @@ t_zol_err controller_deletesnapshot(t_object *x, t_symbol *, int32_t ac, t_atom 
     if (!jpatchercontroller_isreplaying(x))
         record_snapshot_step(
             x, "deletesnapshot", "deletesnapshot",
-            {reference_atom(x, box), sym_atom(id), long_atom(position)},
-            {reference_atom(x, box), dictionary_copy_atom(present), long_atom(position)},
+            {reference_atom(x, box), sym_atom(id), atom_fromlong(position)},
+            {reference_atom(x, box), dictionary_copy_atom(present), atom_fromlong(position)},
             "addsnapshot");
     call(list, "deletecontainerandfile", id);
     return answer(rv, ZOL_ERR_NONE);
@@ -165,8 +158,8 @@ t_zol_err controller_movesnapshot(t_object *x, t_symbol *, int32_t ac, t_atom *a
     auto present = reinterpret_cast<t_ptr_int>(call(list, "getcontainerposition", id));
     if (!jpatchercontroller_isreplaying(x))
         record_snapshot_step(x, "deletesnapshot", "movesnapshot",
-                             {reference_atom(x, box), sym_atom(id), long_atom(position)},
-                             {reference_atom(x, box), sym_atom(id), long_atom(present)},
+                             {reference_atom(x, box), sym_atom(id), atom_fromlong(position)},
+                             {reference_atom(x, box), sym_atom(id), atom_fromlong(present)},
                              "movesnapshot");
     call(list, "movecontainer", id, as_ptr(position));
     return answer(rv, ZOL_ERR_NONE);
@@ -237,7 +230,7 @@ t_zol_err bank_edit(t_object *x, int32_t ac, t_atom *av, t_atom *rv, const char 
         std::vector<t_atom> undo{reference_atom(x, jpatcher_resolveboxatom(patcher_of(x), &av[0]))};
         if (name == "parameterbanks_newbank") {
             const auto count = reinterpret_cast<t_ptr_int>(call(hub, "bankcount"));
-            undo.push_back(long_atom(index < 0 ? count : index));
+            undo.push_back(atom_fromlong(index < 0 ? count : index));
         } else {
             t_atom nine[9];
             if (!read_bank(hub, index, nine)) {
@@ -245,7 +238,7 @@ t_zol_err bank_edit(t_object *x, int32_t ac, t_atom *av, t_atom *rv, const char 
                 jpatchercontroller_canceltransaction(x, 0);
                 return answer(rv, ZOL_ERR_GENERIC);
             }
-            undo.push_back(long_atom(index));
+            undo.push_back(atom_fromlong(index));
             undo.insert(undo.end(), nine, nine + 9);
         }
         record(x, 1,
