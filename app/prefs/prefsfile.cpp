@@ -440,8 +440,9 @@ t_zol_err prefstore_write(t_prefstore *store, int32_t force) noexcept
     } else {
         result = preferences_writedictionary(store->values, store->file.c_str());
     }
-    if (result == ZOL_ERR_NONE) store->changed = false;
-    return result;
+    if (result != ZOL_ERR_NONE) return ZOL_ERR_GENERIC;  // the file's own error is posted
+    store->changed = false;
+    return ZOL_ERR_NONE;
 }
 
 int32_t prefs_isplainname(const char *name) noexcept

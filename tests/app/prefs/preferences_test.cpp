@@ -263,7 +263,8 @@ TEST_F(Preferences, AFailedWriteKeepsTheOldFileAndStillTellsTheWatchers)
     ConsoleCapture capture;
     preferences_write();
     std::filesystem::permissions(home.path(), std::filesystem::perms::owner_all);
-    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root writes into read-only folders (CTest runs it as an ordinary user)";
     EXPECT_EQ(before + 1, written);
     EXPECT_EQ(R"({"preferences" : {"wiggletime" : 351}})", text("zolpreferences.zolpref"));
     EXPECT_TRUE(reported_error(capture));

@@ -121,7 +121,8 @@ TEST_F(PrefsStore, FailedWriteKeepsTheChangeAndTheOldFile)
     ConsoleCapture capture;
     t_zol_err result = prefstore_write(store.get(), 0);
     std::filesystem::permissions(home.path(), std::filesystem::perms::owner_all);
-    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root writes into read-only folders (CTest runs it as an ordinary user)";
     EXPECT_EQ(ZOL_ERR_GENERIC, result);
     EXPECT_EQ(1, prefstore_changed(store.get()));
     EXPECT_EQ("{\"things\" : {\"size\" : 3}}", text("things.json"));

@@ -201,7 +201,8 @@ TEST(PathList, AWalkStopsAtItsLimitsAndSaysWhere)
 
 TEST(PathList, UnreadableFolderIsListedButNotWalked)
 {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads every folder";
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root reads every folder (CTest runs it as an ordinary user)";
     TempFolder tree;
     tree.addFolder("locked/inner");
     tree.addFolder("open/inner");

@@ -356,9 +356,13 @@ TEST_F(SaveTo, FailedWriteOverItsOwnFileChangesNothing)
     // A name at the file system's length limit leaves no room for the temporary file's number.
     const Case cases[] = {{"read-only folder", "locked.zolpat", true},
                           {"no room for the temporary", std::string(251, 'n') + ".zol", false}};
+    bool row_left_out = false;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.read_only && geteuid() == 0) continue;  // root writes into read-only folders
+        if (c.read_only && geteuid() == 0) {
+            row_left_out = true;
+            continue;
+        }
         folder.addFile(c.file, "old contents");
         t_object *p = follower(c.file.c_str());
         t_object *manager = filewatchermanager_find(root, c.file.c_str());
@@ -385,6 +389,9 @@ TEST_F(SaveTo, FailedWriteOverItsOwnFileChangesNothing)
         EXPECT_EQ(1, filewatchermanager_iswatching(manager));
         std::filesystem::remove(folder.at(c.file));
     }
+    if (row_left_out)
+        GTEST_SKIP() << "root writes into read-only folders, so the read-only row was left out "
+                        "(CTest runs it as an ordinary user)";
 }
 
 // Once saved, no step is unsaved: the patcher's crash log goes.
