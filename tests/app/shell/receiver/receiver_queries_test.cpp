@@ -253,7 +253,8 @@ TEST_F(ReceiverQueries, PointerMovesOnTheDisplay)
 {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
     juce::ScopedJuceInitialiser_GUI toolkit;
-    if (!juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()) GTEST_SKIP();
+    if (!juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+        GTEST_SKIP() << "the display has no screen";
     struct Case {
         const char *selector;
         t_atom_long x, y;
