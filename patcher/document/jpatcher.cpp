@@ -537,6 +537,7 @@ t_zol_err filetype_get(t_jpatcher *x, t_object *, int32_t *ac, t_atom **av) noex
 {
     char alloc = 0;
     if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
+    *ac = 1;  // a caller's array keeps its own count otherwise
     atom_setsym(*av, jpatcher_filetype(&x->ob));
     return ZOL_ERR_NONE;
 }

@@ -77,6 +77,7 @@ t_zol_err collective_get(t_jpatcher *x, t_object *, int32_t *ac, t_atom **av) no
 {
     char alloc = 0;
     if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
+    *ac = 1;  // a caller's array keeps its own count otherwise
     atom_setobj(*av, x->collective);
     return ZOL_ERR_NONE;
 }
