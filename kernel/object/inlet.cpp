@@ -148,7 +148,7 @@ void *method_checkin(t_inlet *x, t_symbol *type) noexcept
         return reinterpret_cast<void *>(static_cast<intptr_t>(accepted ? 0 : 1));
     }
     if (!x->receiver) return nullptr;
-    method checkin = object_getmethod(x->receiver, names().checkin);
+    method checkin = zgetfn(x->receiver, names().checkin);
     if (!checkin) return nullptr;
     return reinterpret_cast<CheckinMethod>(checkin)(x->receiver, type);
 }

@@ -622,7 +622,7 @@ void notify_owners(t_outlet *x, int depth)
         return;
     }
     if (!x->owner) return;
-    if (method userconnect = object_getmethod(x->owner, gensym("userconnect")))
+    if (method userconnect = zgetfn(x->owner, gensym("userconnect")))
         reinterpret_cast<UserconnectMethod>(userconnect)(x->owner, x);
 }
 

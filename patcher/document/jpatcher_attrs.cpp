@@ -169,7 +169,7 @@ bool empty(t_symbol *s)
 t_zol_err fulltitle_get(t_jpatcher *x, t_object *, int32_t *ac, t_atom **av) noexcept
 {
     t_symbol *titleassoc = gensym("titleassoc");
-    if (x->assoc && liveobject_check(x->assoc) && object_getmethod(x->assoc, titleassoc)) {
+    if (x->assoc && liveobject_check(x->assoc) && zgetfn(x->assoc, titleassoc)) {
         t_symbol *text = nullptr;
         object_method(x->assoc, titleassoc, x, &text);
         if (!empty(text)) return answer_sym(ac, av, text);
@@ -330,7 +330,7 @@ t_zol_err rect_get(t_jpatcher *x, t_object *, int32_t *ac, t_atom **av) noexcept
     t_symbol *getholder = gensym("getholder");
     t_object *found = nullptr;
     each_view(x, [&](t_object *v) {
-        if (found || !object_getmethod(v, getholder)) return;
+        if (found || !zgetfn(v, getholder)) return;
         if (object_method(v, getholder)) found = v;
     });
     if (found) {
@@ -459,7 +459,7 @@ t_zol_err tallnewobj_set(t_jpatcher *x, t_object *, int32_t ac, t_atom *av) noex
     jpatcher_list_each(x->boxlist, [&](t_object *box) {
         // The box's own class: its "zolclass" names the object it holds.
         if (object_classname(box) != newobj) return false;
-        if (object_getmethod(box, margins)) object_method(box, margins, x);
+        if (zgetfn(box, margins)) object_method(box, margins, x);
         double r[4] = {};
         if (object_attr_getdouble_array(box, patching_rect, 4, r) == 4)
             object_attr_setdouble_array(box, patching_rect, 4, r);
@@ -551,7 +551,7 @@ t_zol_err plcolor_set(t_jpatcher *x, t_object *attribute, int32_t ac, t_atom *av
     t_symbol *linechanged = gensym("linechanged");
     jpatcher_list_each(x->cordlist, [&](t_object *cord) {
         each_view(x, [&](t_object *v) {
-            if (object_getmethod(v, linenotify)) object_method(v, linenotify, cord, linechanged);
+            if (zgetfn(v, linenotify)) object_method(v, linenotify, cord, linechanged);
         });
         return false;
     });
