@@ -269,7 +269,7 @@ TEST_F(ThroughReceiversTest, ChangesMadeByADeliveryTakeEffectAsTheOutletsWould)
 }
 
 // Receivers that are not outlets, and an outlet freed without leaving, are left to the hubs'
-// outlets: every live receiver still hears, in order, and the freed one is reported.
+// outlets: every live receiver still hears, in order; the freed one took its cord along.
 TEST_F(ThroughReceiversTest, ReceiversTheListCannotServeAreServedByTheOutlets)
 {
     t_through *hub = through_new(gensym("tst_flat_others"));
@@ -289,13 +289,11 @@ TEST_F(ThroughReceiversTest, ReceiversTheListCannotServeAreServedByTheOutlets)
     outlet_delete(gone);
     a->out = nullptr;
     {
-        // Its memory may hold another object by now (object slots are reused): either way the
-        // outlet reports it, once.
+        // Its memory may hold another object by now (object slots are reused): nothing is
+        // sent there, so nothing is reported.
         ConsoleCapture console;
         EXPECT_EQ((Log{"b 3"}), heard(From::inside, hub, 3));
-        std::vector<CapturedLine> lines = console.lines();
-        ASSERT_EQ(1u, lines.size());
-        EXPECT_EQ(POST_KIND_ERROR, lines[0].kind) << lines[0].text;
+        EXPECT_TRUE(console.lines().empty()) << console.joined();
     }
     through_remove(hub, nullptr, gone);
     EXPECT_EQ((Log{"b 4"}), heard(From::inside, hub, 4));
