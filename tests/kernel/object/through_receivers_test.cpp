@@ -289,11 +289,14 @@ TEST_F(ThroughReceiversTest, ReceiversTheListCannotServeAreServedByTheOutlets)
     outlet_delete(gone);
     a->out = nullptr;
     {
-        // Its memory may hold another object by now (object slots are reused): nothing is
-        // sent there, so nothing is reported.
+        // The hub's outlet lost its cord to it. The flat list still names its memory, which
+        // may hold another outlet by now (object slots are reused): that one is served and
+        // reports what it cannot take, once at most.
         ConsoleCapture console;
         EXPECT_EQ((Log{"b 3"}), heard(From::inside, hub, 3));
-        EXPECT_TRUE(console.lines().empty()) << console.joined();
+        std::vector<CapturedLine> lines = console.lines();
+        ASSERT_GE(1u, lines.size()) << console.joined();
+        for (const CapturedLine &line : lines) EXPECT_EQ(POST_KIND_ERROR, line.kind) << line.text;
     }
     through_remove(hub, nullptr, gone);
     EXPECT_EQ((Log{"b 4"}), heard(From::inside, hub, 4));
