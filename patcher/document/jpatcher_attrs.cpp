@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "kernel/object/attr_internal.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
 #include "patcher/document/workspace_hooks.h"
@@ -352,6 +353,23 @@ t_zol_err rect_set(t_jpatcher *x, t_object *, int32_t ac, t_atom *av) noexcept
     return ZOL_ERR_NONE;
 }
 
+/* The name and the locked state are read-only for others, but the patcher sets them itself
+   (from its file name, an untitled name, a new document unlocking itself): a setter of their
+   own takes the value as the field would. */
+t_zol_err name_set(t_jpatcher *x, t_object *, int32_t ac, t_atom *av) noexcept
+{
+    if (!has_value(ac, av)) return ZOL_ERR_GENERIC;
+    attr_element_write(ATTR_KIND_SYMBOL, &x->name, av, 0);
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err locked_set(t_jpatcher *x, t_object *, int32_t ac, t_atom *av) noexcept
+{
+    if (!has_value(ac, av)) return ZOL_ERR_GENERIC;
+    attr_element_write(ATTR_KIND_CHAR, &x->locked, av, 0);
+    return ZOL_ERR_NONE;
+}
+
 t_zol_err title_set(t_jpatcher *x, t_object *, int32_t ac, t_atom *av) noexcept
 {
     t_atom_long size = 0;
@@ -618,6 +636,8 @@ const Accessor accessors[] = {
     {"boguscolor", as_method(boguscolor_get), as_method(boguscolor_set)},
     {"showontab", as_method(showontab_get), as_method(showontab_set)},
     {"title", nullptr, as_method(title_set)},
+    {"name", nullptr, as_method(name_set)},
+    {"locked", nullptr, as_method(locked_set)},
     {"openrect", nullptr, as_method(openrect_set)},
     {"devicewidth", nullptr, as_method(devicewidth_set)},
     {"gridsize", nullptr, as_method(gridsize_set)},
