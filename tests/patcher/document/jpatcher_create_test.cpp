@@ -141,6 +141,7 @@ TEST_F(PatcherCreate, MissingClassMakesAPlaceholder)
 TEST_F(PatcherCreate, PatcherGettersCountTheAtomsTheyFill)
 {
     t_object *p = patcher();
+    object_method(p, gensym("defineattributes"), p);  // gives it "latency"
     for (const char *name : {"filetype", "dirty", "noedit", "collective", "latency"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(1, attr_count_in_room(p, name));
