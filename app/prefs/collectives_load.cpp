@@ -149,7 +149,7 @@ void open_document(t_xpcoll *x, const t_xpcentry &entry)
         state.callback(state.client, x, document);
         return;
     }
-    if (document && object_getmethod(document, gensym("frontcoll")))
+    if (document && zgetfn(document, gensym("frontcoll")))
         object_method(document, gensym("frontcoll"), x, zol_isstandalone());
 }
 

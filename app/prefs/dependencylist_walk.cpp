@@ -140,14 +140,14 @@ void box_step(t_dependencylist *x, t_object *object)
 {
     if (from_module(object))
         dependencylist_add(x, module_name(object), 0, &module_type, 1, 0, x->source, 1);
-    if (object_getmethod(object, gensym("fileusage"))) {
+    if (zgetfn(object, gensym("fileusage"))) {
         t_symbol *source = module_name(object);
         if (t_dependency *module = dependencylist_find(x->entries, source, &module_type, 1))
             source = module->name;
         SourceScope scope(x, source);
         evaluate_usage(x, object);
     }
-    if (!object_getmethod(object, gensym("subpatcher"))) return;
+    if (!zgetfn(object, gensym("subpatcher"))) return;
     int32_t index = 0;
     while (t_object *sub = object_subpatcher(object, &index, nullptr)) {
         if (jpatcher_record(sub)) add_subpatcher(x, object, sub);
@@ -186,11 +186,11 @@ void walk_patcher(t_dependencylist *x, t_object *patcher, t_symbol *source)
             if (typed == 0) fileformat_lookupsuffix(name->s_name, &typed);
             dependencylist_add(x, name, 0, &typed, typed ? 1 : 0, flags, x->source, 1);
         }
-        t_object *snapshots = object_getmethod(patcher, gensym("getsnapshotlist"))
+        t_object *snapshots = zgetfn(patcher, gensym("getsnapshotlist"))
                                   ? static_cast<t_object *>(
                                         object_method(patcher, gensym("getsnapshotlist")))
                                   : nullptr;
-        if (snapshots && object_getmethod(snapshots, gensym("fileusage")))
+        if (snapshots && zgetfn(snapshots, gensym("fileusage")))
             evaluate_usage(x, snapshots);
         // Boxes made while walking (none should be) are not visited: the count is taken first.
         t_linklist *boxes = p->boxlist;

@@ -115,7 +115,7 @@ void serialise_returned(t_atom *value, t_handle *blob, const MadeObjects &made)
     auto *returned = static_cast<t_object *>(atom_getobj(value));
     atom_setlong(value, 0);
     if (!returned || !liveobject_check(returned)) return;
-    if (!object_getmethod(returned, gensym("serializeblob"))) {
+    if (!zgetfn(returned, gensym("serializeblob"))) {
         zolremote_trace("zolservercontext_object_method_typed: object atom but no "
                         "serializeblob\n");
     } else {

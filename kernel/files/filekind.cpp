@@ -136,6 +136,7 @@ t_zol_err parent_get(t_filekind *x, t_object *, int32_t *ac, t_atom **av) noexce
 {
     char alloc = 0;
     if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
+    *ac = 1;  // a caller's array keeps its own count otherwise
     atom_setsym(*av, x->parent ? x->parent->name : empty());
     return ZOL_ERR_NONE;
 }
@@ -144,6 +145,7 @@ t_zol_err definedpath_get(t_filekind *x, t_object *, int32_t *ac, t_atom **av) n
 {
     char alloc = 0;
     if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
+    *ac = 1;  // a caller's array keeps its own count otherwise
     atom_setlong(*av, folder_for_name(x->definedfoldername));
     return ZOL_ERR_NONE;
 }

@@ -170,6 +170,7 @@ t_zol_err one_long(int32_t *ac, t_atom **av, t_atom_long value)
 {
     char alloc = 0;
     if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
+    *ac = 1;  // a caller's array keeps its own count otherwise
     atom_setlong(*av, value);
     return ZOL_ERR_NONE;
 }
@@ -178,6 +179,7 @@ t_zol_err one_symbol(int32_t *ac, t_atom **av, t_symbol *value)
 {
     char alloc = 0;
     if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
+    *ac = 1;  // a caller's array keeps its own count otherwise
     atom_setsym(*av, value);
     return ZOL_ERR_NONE;
 }

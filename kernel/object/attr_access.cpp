@@ -470,9 +470,27 @@ t_zol_err object_attr_getvalueof(void *x, t_symbol *name, int32_t *ac, t_atom **
 
 namespace {
 
+// A read-only attribute still holding its class's own setter: nothing of its class takes a
+// value there, so a set would write where no code expects a change. A read-only attribute
+// given a setter of its own leaves the answer to that setter.
+bool sealed(t_object *attribute)
+{
+    if (!(attr_flags(attribute) & ZOL_ATTR_NOT_WRITABLE)) return false;
+    static t_symbol *const set_default = gensym("set_default");
+    method setter = nullptr;
+    if (attr_record *r = attr_record_of(attribute)) {
+        setter = r->setter;
+    } else {
+        const attr_symbol_table *k = attr_symbols();
+        setter = reinterpret_cast<method>(object_method(attribute, k->getmethod, k->set));
+    }
+    return setter == reinterpret_cast<method>(object_method(attribute, set_default));
+}
+
 // The set itself, for a live object and what was found on it.
 t_zol_err set_found(t_object *object, t_symbol *name, const Found &found, int32_t ac, t_atom *av)
 {
+    if (sealed(found.attribute)) return ZOL_ERR_GENERIC;
     t_object *target = object_attr_gettarget(found.holder, name);
     method setter = attr_accessor(found.attribute, 0);
     if (!setter) return ZOL_ERR_GENERIC;

@@ -89,15 +89,17 @@ void add_method_mark(t_object *method_object, const char *name, t_symbol *type, 
     if (mark && object_addattr(method_object, mark) != ZOL_ERR_NONE) object_free(mark);
 }
 
-// The attributes a new method object starts with: the class's sticky ones and, when it
-// overrides an inherited method, the old method object's attributes and the "overridden" mark.
+// The attributes a new method object starts with: the class's sticky ones and those of the
+// method object it replaces, so a method added again keeps its marks; one that overrides an
+// inherited method is marked "overridden" too.
 void mark_method_object(t_class *c, t_symbol *selector, t_object *method_object)
 {
     auto *sticky = static_cast<t_hashtab *>(class_extra_lookup(c, gensym("sticky_method")));
     if (sticky) object_attrhash_apply(method_object, sticky);
-    t_object *old = c->c_superclass ? class_getmethod_object(c, selector) : nullptr;
+    t_object *old = class_getmethod_object(c, selector);
     if (!old) return;
     object_attrhash_apply(method_object, attr_object_table(old, 0));
+    if (!c->c_superclass) return;
     t_atom one;
     atom_setlong(&one, 1);
     add_method_mark(method_object, "overridden", gensym("long"), one);

@@ -221,6 +221,13 @@ t_zol_err class_register(t_symbol *name_space, t_class *c) noexcept
     if (!c) return ZOL_ERR_INVALID_PTR;
     if (!namespaces) return ZOL_ERR_GENERIC;
     name_space = nobox_or(name_space);
+    // A taken name is refused before the class is touched: it stays its maker's to free, as
+    // it was given (a module entered twice makes its classes twice).
+    if (t_hashtab *table = class_namespace_fromsym(name_space)) {
+        t_object *existing = nullptr;
+        if (hashtab_lookup(table, c->c_sym, &existing) == ZOL_ERR_NONE && existing)
+            return ZOL_ERR_DUPLICATE;
+    }
     if (name_space == gensym("box")) {
         copy_creator_codes(c);
         // Added before the tables freeze so the method table holds it too.
@@ -232,10 +239,9 @@ t_zol_err class_register(t_symbol *name_space, t_class *c) noexcept
 
     c->c_flags |= ZOL_CLASS_FLAG_BOX;
     if (loading.active && loading.filename) c->c_filename = loading.filename;
-    if (class_namespace_store(name_space, c) == ZOL_ERR_NONE && loading.active &&
-        !loading.first_box)
-        loading.first_box = c;  // a duplicate box class stays unregistered: still 0
-    return ZOL_ERR_NONE;
+    const t_zol_err result = class_namespace_store(name_space, c);
+    if (result == ZOL_ERR_NONE && loading.active && !loading.first_box) loading.first_box = c;
+    return result;
 }
 
 t_class *class_getifloaded(t_symbol *name_space, t_symbol *name) noexcept

@@ -35,6 +35,8 @@ void count_monitor(bool was, bool now)
     }
 }
 
+constexpr uint32_t kernel_marks = DLL_FLAG_INCOMING | DLL_FLAG_RETIRED;
+
 bool has_monitor(uint32_t flags)
 {
     return (flags & DLL_FLAG_MONITOR) != 0;
@@ -114,6 +116,27 @@ void dll_remove(t_dll **head, t_dll *node) noexcept
     if (node->ob.o_messlist) freeobject(&node->ob);  // unlinks itself
 }
 
+void dll_retire(t_dll **head, t_dll *node, t_dll **retired) noexcept
+{
+    if (!node || !retired) return;
+    if (head && *head == node) *head = node->next;
+    if (node->prev) node->prev->next = node->next;
+    if (node->next) node->next->prev = node->prev;
+    std::atomic_ref<uint32_t>(node->flags).fetch_or(DLL_FLAG_RETIRED);
+    node->prev = *retired;
+    *retired = node;
+}
+
+void dll_free_retired(t_dll **retired) noexcept
+{
+    if (!retired) return;
+    while (t_dll *node = *retired) {
+        *retired = node->prev;
+        node->prev = node->next = nullptr;  // linked to nothing now
+        if (node->ob.o_messlist) freeobject(&node->ob);
+    }
+}
+
 t_object *dll_monitor(t_dll *node) noexcept
 {
     // acquire: pairs with the release in dll_setmonitor, which stores the value first
@@ -136,7 +159,10 @@ t_zol_err dll_setmonitor(t_dll *node, uint32_t flags, t_symbol *key, t_object *v
     t_zol_err err = hashtab_storeflags(table, key, value, ZOL_OBJ_FLAG_REF);
     if (err != ZOL_ERR_NONE) return err;
     // The watch word first, so a send that sees the bit also takes the looking path.
-    count_monitor(has_monitor(std::atomic_ref<uint32_t>(node->flags).load()), has_monitor(flags));
+    const uint32_t was = std::atomic_ref<uint32_t>(node->flags).load();
+    count_monitor(has_monitor(was), has_monitor(flags));
+    // The kernel's own marks are not the caller's to set or clear.
+    flags = (flags & ~kernel_marks) | (was & kernel_marks);
     std::atomic_ref<uint32_t>(node->flags).store(flags, std::memory_order_release);
     return ZOL_ERR_NONE;
 }
@@ -144,6 +170,7 @@ t_zol_err dll_setmonitor(t_dll *node, uint32_t flags, t_symbol *key, t_object *v
 t_zol_err dll_clearmonitor(t_dll *node, uint32_t mask, t_symbol *key) noexcept
 {
     if (!is_node(node) || !key) return ZOL_ERR_INVALID_PTR;
+    mask &= ~kernel_marks;
     // The bits go first, so a send on another thread stops looking before the value goes.
     const uint32_t was = std::atomic_ref<uint32_t>(node->flags).fetch_and(
         ~mask, std::memory_order_release);

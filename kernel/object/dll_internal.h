@@ -31,6 +31,10 @@ struct dll {
 
 #define DLL_FLAG_MONITOR ((uint32_t)ZOL_DLL_FLAG_MONITOR)
 #define DLL_FLAG_BREAKPOINT ((uint32_t)ZOL_DLL_FLAG_BREAKPOINT)
+/* The kernel's own marks: the cord is noted among its receiver's incoming cords; the node has
+   left its list while a send on this thread may still step onto it (dll_retire). */
+#define DLL_FLAG_INCOMING ((uint32_t)0x100)
+#define DLL_FLAG_RETIRED ((uint32_t)0x200)
 
 ZOL_EXTERN_C_BEGIN
 
@@ -40,8 +44,20 @@ ZOL_INTERNAL void dll_initclass(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_dll *dll_new(t_dll *next) ZOL_NOEXCEPT;
 /* Unlinks the node from its list, moving *head on when it was the head, and frees it. */
 ZOL_INTERNAL void dll_remove(t_dll **head, t_dll *node) ZOL_NOEXCEPT;
+/* Unlinks the node from its list as dll_remove does, but keeps it: its next still leads on
+   to the nodes after it, so a walk standing on it goes on safely. It is marked retired and
+   chained onto *retired through its prev, to be freed by dll_free_retired. */
+ZOL_INTERNAL void dll_retire(t_dll **head, t_dll *node, t_dll **retired) ZOL_NOEXCEPT;
+/* Frees every node chained onto *retired and empties the chain. */
+ZOL_INTERNAL void dll_free_retired(t_dll **retired) ZOL_NOEXCEPT;
 /* The send path's view of the monitor: the object stored under "monitor" when the node's
    monitor flag is set, else null. */
 ZOL_INTERNAL t_object *dll_monitor(t_dll *node) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END
+
+/* Whether the node has left its list (dll_retire). */
+inline bool dll_isretired(const t_dll *node)
+{
+    return (node->flags & DLL_FLAG_RETIRED) != 0;
+}

@@ -148,7 +148,7 @@ void *method_checkin(t_inlet *x, t_symbol *type) noexcept
         return reinterpret_cast<void *>(static_cast<intptr_t>(accepted ? 0 : 1));
     }
     if (!x->receiver) return nullptr;
-    method checkin = object_getmethod(x->receiver, names().checkin);
+    method checkin = zgetfn(x->receiver, names().checkin);
     if (!checkin) return nullptr;
     return reinterpret_cast<CheckinMethod>(checkin)(x->receiver, type);
 }
@@ -513,10 +513,12 @@ void *inlet_nth(void *x, int32_t n) noexcept
     if (!liveobject_check(x) || n < 0) return nullptr;
     auto *o = static_cast<t_object *>(x);
     t_class *c = object_class(o);
-    if (!c || c->c_tiny || is_container(o->o_inlet)) return nullptr;
+    if (!c || c->c_tiny) return nullptr;
     // Without a first inlet of its own, the chain starts at index 0, as inlet_count counts.
     if (c->c_noinlet) ++n;
     if (n == 0) return x;
+    // A container holds the keyed storage, no inlet: the object has no inlet objects.
+    if (is_container(o->o_inlet)) return nullptr;
     t_inlet *in = o->o_inlet;
     for (int32_t i = 1; in && i < n; ++i) in = in->next;
     return in;
@@ -527,8 +529,10 @@ int32_t inlet_count(void *x) noexcept
     if (!liveobject_check(x)) return 0;
     auto *o = static_cast<t_object *>(x);
     t_class *c = object_class(o);
-    if (!c || c->c_tiny || is_container(o->o_inlet)) return 0;
+    if (!c || c->c_tiny) return 0;
     int32_t n = c->c_noinlet ? 0 : 1;
+    // A container holds the keyed storage, no inlet, and is only ever alone in the chain.
+    if (is_container(o->o_inlet)) return n;
     for (t_inlet *in = o->o_inlet; in; in = in->next) ++n;
     return n;
 }

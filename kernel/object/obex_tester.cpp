@@ -62,6 +62,7 @@ t_zol_err attrchar_get(t_obex_tester *x, t_object *, int32_t *ac, t_atom **av) n
     char alloc = 0;
     if (!ac || !av) return ZOL_ERR_INVALID_PTR;
     if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
+    *ac = 1;  // a caller's array keeps its own count otherwise
     atom_setlong(*av, x->attrchar);
     return ZOL_ERR_NONE;
 }

@@ -197,6 +197,8 @@ void freeobject(t_object *x) noexcept
         if (x->o_inlet) inlet_freeall(x);
         eventcontext_forget(x);
     }
+    // Cords straight into it, from outlets of objects that live on, go with it.
+    outlet_cutincoming(x);
     static t_symbol *const bound = gensym("#X");
     if (bound->s_thing == x) bound->s_thing = nullptr;
     freeing_mark_remove(x, freeing_mark);

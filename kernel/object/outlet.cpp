@@ -18,11 +18,13 @@
 #include "kernel/object/class_internal.h"
 #include "kernel/object/dll_internal.h"
 #include "kernel/object/document_hooks.h"
+#include "kernel/object/incoming_cords.h"
 #include "kernel/object/inlet_internal.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/object_internal.h"
 #include "kernel/object/outlet_record_internal.h"
 #include "kernel/object/post_internal.h"
+#include "kernel/object/sendstate_internal.h"
 #include "kernel/object/trace_internal.h"
 #include "kernel/sched/critical_internal.h"
 #include "kernel/sched/scheduler_internal.h"
@@ -137,11 +139,21 @@ void drop_lone(t_outlet *x)
     std::atomic_ref<uintptr_t>(x->lone).store(0, std::memory_order_release);
 }
 
-// Unlinks and frees one of x's nodes.
+// Unlinks one of x's nodes and frees it, or, while this thread is inside a send that may
+// still step onto it, keeps it until the outermost send ends.
 void unlink_node(t_outlet *x, t_dll *node)
 {
+    if (!node) return;
     drop_lone(x);
-    dll_remove(&x->connections, node);
+    if (std::atomic_ref<uint32_t>(node->flags).load(std::memory_order_relaxed) &
+        DLL_FLAG_INCOMING)
+        incoming_cords_forget(node->receiver, x);
+    sendstate *state = &sendstate_thread;
+    if (state->busy) {
+        dll_retire(&x->connections, node, &state->retired);
+    } else {
+        dll_remove(&x->connections, node);
+    }
     refresh_lone(x);
 }
 
@@ -233,6 +245,10 @@ int32_t add_connection(t_outlet *x, t_object *receiver, bool to_inlet, method fu
     if (!node) return 1;
     node->receiver = receiver;
     node->fun = !x->type ? nullptr : fun ? fun : egetfn(receiver, x->type);
+    // An inlet keeps its own sources; any other receiver has its cords noted, to be cut when
+    // it is freed.
+    if (!to_inlet && incoming_cords_note(receiver, x))
+        std::atomic_ref<uint32_t>(node->flags).fetch_or(DLL_FLAG_INCOMING);
     x->connections = node;
     refresh_lone(x);
     if (to_inlet) inlet_notify(reinterpret_cast<t_inlet *>(receiver), x, node);
@@ -575,6 +591,23 @@ void outlet_rm(t_outlet *x, void *receiver) noexcept
     if (inlet_isrelay(r)) inlet_removesource(reinterpret_cast<t_inlet *>(r), x);
 }
 
+void outlet_cutincoming(t_object *receiver) noexcept
+{
+    // Each cord leaves the table as it is taken, so the walk ends even when its outlet has
+    // let it go some other way meanwhile.
+    while (t_outlet *from = incoming_cords_take(receiver)) {
+        const bool live = outlet_is(from) != 0;
+        if (!live) continue;
+        CriticalScope region(connections_lock(from, live));
+        for (t_dll *node = from->connections; node; node = node->next) {
+            if (node->receiver != receiver || !(node->flags & DLL_FLAG_INCOMING)) continue;
+            std::atomic_ref<uint32_t>(node->flags).fetch_and(~DLL_FLAG_INCOMING);  // taken
+            unlink_node(from, node);
+            break;
+        }
+    }
+}
+
 namespace {
 
 void notify_owners(t_outlet *x, int depth)
@@ -589,7 +622,7 @@ void notify_owners(t_outlet *x, int depth)
         return;
     }
     if (!x->owner) return;
-    if (method userconnect = object_getmethod(x->owner, gensym("userconnect")))
+    if (method userconnect = zgetfn(x->owner, gensym("userconnect")))
         reinterpret_cast<UserconnectMethod>(userconnect)(x->owner, x);
 }
 

@@ -11,6 +11,9 @@ ZOL_EXTERN_C_BEGIN
 
 /* freeobject: frees every outlet of x, leftmost first. */
 ZOL_INTERNAL void outlet_freeall(t_object *x) ZOL_NOEXCEPT;
+/* Cuts every cord that leads straight into receiver (not through one of its inlets), as it is
+   freed: no outlet may keep calling it. */
+ZOL_INTERNAL void outlet_cutincoming(t_object *receiver) ZOL_NOEXCEPT;
 /* Relinks owner's outlet chain in the order given (all n of its outlets, each once); -1 when
    order is not that chain. */
 ZOL_INTERNAL t_zol_err outlet_reorder(t_object *owner, t_outlet **order, int32_t n) ZOL_NOEXCEPT;

@@ -140,6 +140,9 @@ int32_t frame(t_outlet *x, uint8_t hooks, Describe describe, Deliver deliver)
             if (!deliver(node, watch)) break;
             watch = send_watch_now();
             if (watch >= sendstate_overflow_unit && sendstate_blocked(state, owner)) break;
+            // The delivery may have cut cords; those after this one are kept until the
+            // outermost send ends, still leading on to the rest.
+            while (next && dll_isretired(next)) next = next->next;
             node = next;
         }
     }
@@ -151,6 +154,7 @@ int32_t frame(t_outlet *x, uint8_t hooks, Describe describe, Deliver deliver)
         return result;
     }
     sendstate_setbusy(state, 0);
+    if (state->retired) sendstate_freeretired(state);
     if constexpr (Hooked) {
         if (stack) trace_sendend(stack, true);
     }
@@ -398,6 +402,7 @@ template <typename Send>
     state->outerfloor = sendstate_limit_unknown;
     int32_t result = send();
     sendstate_setbusy(state, 0);
+    if (state->retired) sendstate_freeretired(state);
     if (state->overflowed) sendstate_overflowdone(state);
     return result;
 }
@@ -804,11 +809,21 @@ int32_t outlet_grab_through(t_outlet *x, t_outlet *lent, t_symbol *s, int16_t ac
                             t_atom *av) noexcept
 {
     if (!outlet_is(x) || (x->flags & OUTLET_FLAG_DISABLED)) return 0;
+    // Busy throughout, as a send is: cords the grabs cut are kept until the walk is done.
+    sendstate *state = &sendstate_thread;
+    const bool outermost = !state->busy;
+    if (outermost) sendstate_setbusy(state, 1);
     for (t_dll *node = x->connections; node;) {
         t_dll *next = node->next;  // read first: the grab may cut this cord
         if (outlet_is(node->receiver))
             grab(reinterpret_cast<t_outlet *>(node->receiver), x, lent, s, ac, av);
+        while (next && dll_isretired(next)) next = next->next;
         node = next;
+    }
+    if (outermost) {
+        sendstate_setbusy(state, 0);
+        if (state->retired) sendstate_freeretired(state);
+        if (state->overflowed) sendstate_overflowdone(state);
     }
     return 1;
 }

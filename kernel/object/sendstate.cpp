@@ -8,6 +8,7 @@
    0. */
 #include "kernel/object/sendstate_internal.h"
 
+#include "kernel/object/dll_internal.h"
 #include "kernel/object/document_hooks.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/outlet_internal.h"
@@ -16,7 +17,13 @@
 #include "zol_sched.h"
 
 __attribute__((tls_model("initial-exec"))) thread_local constinit sendstate sendstate_thread = {
-    sendstate_limit_unknown, sendstate_limit_unknown, 0, 0, sendstate_limit_unknown, nullptr, 0};
+    sendstate_limit_unknown, sendstate_limit_unknown, 0, 0, sendstate_limit_unknown, nullptr, 0,
+    nullptr};
+
+void sendstate_freeretired(sendstate *state) noexcept
+{
+    dll_free_retired(&state->retired);
+}
 
 namespace {
 

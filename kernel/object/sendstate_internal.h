@@ -23,6 +23,9 @@ struct sendstate {
     t_ptr_uint stacklimit;/* a send whose frame is not above this is refused; unknown at first */
     t_object *overflowed_owner; /* the owner whose send found the stack exhausted */
     int32_t overflowed;   /* 1 while this thread unwinds from an overflow */
+    /* Cords cut on this thread while it was busy: a send below may still stand on one, so
+       they are freed when the outermost send ends (dll_retire). */
+    struct dll *retired;
 };
 
 /* The inlet number lives here so the send path finds it beside the rest: only while it is
@@ -91,6 +94,8 @@ inline void sendstate_setbusy(struct sendstate *state, int32_t busy)
     state->busy = busy;
     sendstate_refloor(state);
 }
+/* The end of the outermost send: the cords cut meanwhile can go now. */
+ZOL_INTERNAL void sendstate_freeretired(struct sendstate *state) ZOL_NOEXCEPT;
 inline void sendstate_setinlet(struct sendstate *state, int32_t number)
 {
     state->inlet_number = number;

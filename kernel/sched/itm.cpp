@@ -226,6 +226,7 @@ t_zol_err one_float(int32_t *ac, t_atom **av, double f)
 {
     char alloc = 0;
     if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
+    *ac = 1;  // a caller's array keeps its own count otherwise
     atom_setfloat(*av, f);
     return ZOL_ERR_NONE;
 }
@@ -255,6 +256,7 @@ t_zol_err externalsync_get(t_itm *x, t_object *, int32_t *ac, t_atom **av)
 {
     char alloc = 0;
     if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
+    *ac = 1;  // a caller's array keeps its own count otherwise
     atom_setlong(*av, itm_isinternal(x) ? 0 : 1);
     return ZOL_ERR_NONE;
 }

@@ -114,6 +114,7 @@ t_zol_err chaintoglobal_get(t_scheduler *s, t_object *, int32_t *ac, t_atom **av
 {
     char alloc = 0;
     if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
+    *ac = 1;  // a caller's array keeps its own count otherwise
     atom_setlong(*av, scheduler_getchaintoglobal(s));
     return ZOL_ERR_NONE;
 }

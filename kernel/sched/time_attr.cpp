@@ -35,7 +35,9 @@ t_timeobject *companion_value(t_object *owner, t_object *attribute)
 t_zol_err one_atom(int32_t *ac, t_atom **av)
 {
     char alloc = 0;
-    return atom_alloc(ac, av, &alloc);
+    if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
+    *ac = 1;  // a caller's array keeps its own count otherwise
+    return ZOL_ERR_NONE;
 }
 
 t_symbol *symbol_argument(int32_t ac, t_atom *av)

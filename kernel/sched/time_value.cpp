@@ -330,6 +330,7 @@ t_zol_err minimum_get(t_timeobject *x, t_object *, int32_t *ac, t_atom **av)
         }
     }
     if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
+    *ac = 1;  // a caller's array keeps its own count otherwise
     atom_setfloat(*av, 0.0);
     return ZOL_ERR_NONE;
 }

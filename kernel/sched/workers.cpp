@@ -227,6 +227,7 @@ t_zol_err time_get(T *x, t_object *, int32_t *ac, t_atom **av)
 {
     char alloc = 0;
     if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
+    *ac = 1;  // a caller's array keeps its own count otherwise
     atom_setfloat(*av, x->*field);
     return ZOL_ERR_NONE;
 }

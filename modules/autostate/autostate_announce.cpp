@@ -47,7 +47,7 @@ t_symbol *container_name(t_object *patcher, t_object *assoc, t_object **parent)
     });
     if (!box) return autostate_syms().top;
     t_atom_long index = 0;
-    if (object_getmethod(assoc, gensym("getindex")))
+    if (zgetfn(assoc, gensym("getindex")))
         index = reinterpret_cast<t_atom_long>(object_method(assoc, gensym("getindex"), patcher));
     t_symbol *name = autostate_boxname(box);
     if (!*name->s_name) {

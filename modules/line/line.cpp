@@ -77,7 +77,7 @@ t_object *bound_source(t_symbol *name) noexcept
 {
     if (!name || name == sym_empty) return nullptr;
     t_object *bound = name->s_thing;
-    return bound && object_getmethod(bound, sym_unset) ? bound : nullptr;
+    return bound && zgetfn(bound, sym_unset) ? bound : nullptr;
 }
 
 double source_now(t_line *x) noexcept

@@ -56,7 +56,7 @@ t_symbol *sym_active, *sym_defer, *sym_autostarttime, *sym_empty;
 double source_time(t_metro *x) noexcept
 {
     t_object *bound = x->clocksource != sym_empty ? x->clocksource->s_thing : nullptr;
-    if (bound && !object_getmethod(bound, gensym("unset"))) bound = nullptr;
+    if (bound && !zgetfn(bound, gensym("unset"))) bound = nullptr;
     double now = 0;
     setclock_getftime(bound, &now);
     return now;

@@ -218,6 +218,7 @@ t_zol_err comment_get(t_inoutlet *x, t_object *, int32_t *ac, t_atom **av) noexc
     }
     char alloc = 0;
     if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
+    *ac = 1;  // a caller's array keeps its own count otherwise
     atom_setsym(*av, gensym(string_getptr(x->comment)));
     return ZOL_ERR_NONE;
 }

@@ -192,6 +192,7 @@ t_zol_err editactive_get(void *x, t_object *, int32_t *ac, t_atom **av) noexcept
     t_jbox *b = box(x);
     char alloc = 0;
     if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
+    *ac = 1;  // a caller's array keeps its own count otherwise
     atom_setlong(*av, b->b_textfield ? object_attr_getlong(b->b_textfield, gensym("isediting")) : 0);
     return ZOL_ERR_NONE;
 }

@@ -31,6 +31,7 @@ t_zol_err painterfile_get(void *x, t_object *, int32_t *ac, t_atom **av) noexcep
     t_symbol *file = painter ? object_attr_getsym(painter, gensym("filename")) : nullptr;
     char alloc = 0;
     if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
+    *ac = 1;  // a caller's array keeps its own count otherwise
     atom_setsym(*av, file ? file : gensym(""));
     return ZOL_ERR_NONE;
 }

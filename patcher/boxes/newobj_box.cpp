@@ -191,6 +191,7 @@ t_zol_err realclass_get(t_jbogus *x, t_object *, int32_t *ac, t_atom **av) noexc
 {
     char alloc = 0;
     if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
+    *ac = 1;  // a caller's array keeps its own count otherwise
     atom_setsym(*av, x->realclass ? x->realclass : gensym(""));
     return ZOL_ERR_NONE;
 }
@@ -199,6 +200,7 @@ t_zol_err placeholder_get(t_jbox *x, t_object *, int32_t *ac, t_atom **av) noexc
 {
     char alloc = 0;
     if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
+    *ac = 1;  // a caller's array keeps its own count otherwise
     atom_setlong(*av, x->b_placeholder);
     return ZOL_ERR_NONE;
 }

@@ -354,7 +354,7 @@ void patcher_free(t_jpatcher *x) noexcept
     jpatcher_window_free(&x->ob);
     jpatcher_releasefile(&x->ob);
     x->freed = 1;
-    if (x->assoc && liveobject_check(x->assoc) && object_getmethod(x->assoc, gensym("pclose")))
+    if (x->assoc && liveobject_check(x->assoc) && zgetfn(x->assoc, gensym("pclose")))
         object_method(x->assoc, gensym("pclose"), x);
     t_atom a;
     atom_setsym(&a, gensym("free"));
@@ -448,7 +448,7 @@ void *patcher_pop(t_jpatcher *x, t_atom_long show) noexcept
     x->loadparentbox = nullptr;
     x->popped = 1;
     t_symbol *vis = gensym("vis");
-    if (show && jpatcher_subpatchers_shown() && object_getmethod(x, vis)) object_method(x, vis);
+    if (show && jpatcher_subpatchers_shown() && zgetfn(&x->ob, vis)) object_method(x, vis);
     x->importing = 0;
     if (x->oldfontrecord) x->oldfontrecord->number = -1;
     // "g_zol_newest" is bound to the address of the creator's newest-object slot.
@@ -527,7 +527,7 @@ void *patcher_dumpboxes(t_jpatcher *x) noexcept
 {
     t_symbol *dump = gensym("dump");
     jpatcher_list_each(x->boxlist, [&](t_object *box) {
-        if (object_getmethod(box, dump)) object_method(box, dump);
+        if (zgetfn(box, dump)) object_method(box, dump);
         return false;
     });
     return nullptr;
@@ -537,6 +537,7 @@ t_zol_err filetype_get(t_jpatcher *x, t_object *, int32_t *ac, t_atom **av) noex
 {
     char alloc = 0;
     if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
+    *ac = 1;  // a caller's array keeps its own count otherwise
     atom_setsym(*av, jpatcher_filetype(&x->ob));
     return ZOL_ERR_NONE;
 }
@@ -766,7 +767,7 @@ t_object *jpatcher_get_parentpatcher(t_object *patcher) noexcept
     if (!x) return nullptr;
     if (x->box) return jbox_get_patcher(x->box);
     if (x->assoc && liveobject_check(x->assoc) &&
-        object_getmethod(x->assoc, gensym("parentpatcher"))) {
+        zgetfn(x->assoc, gensym("parentpatcher"))) {
         t_object *parent = nullptr;
         object_method(x->assoc, gensym("parentpatcher"), &parent);
         return parent;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "kernel/object/attr_internal.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
 #include "patcher/document/workspace_hooks.h"
@@ -169,7 +170,7 @@ bool empty(t_symbol *s)
 t_zol_err fulltitle_get(t_jpatcher *x, t_object *, int32_t *ac, t_atom **av) noexcept
 {
     t_symbol *titleassoc = gensym("titleassoc");
-    if (x->assoc && liveobject_check(x->assoc) && object_getmethod(x->assoc, titleassoc)) {
+    if (x->assoc && liveobject_check(x->assoc) && zgetfn(x->assoc, titleassoc)) {
         t_symbol *text = nullptr;
         object_method(x->assoc, titleassoc, x, &text);
         if (!empty(text)) return answer_sym(ac, av, text);
@@ -330,7 +331,7 @@ t_zol_err rect_get(t_jpatcher *x, t_object *, int32_t *ac, t_atom **av) noexcept
     t_symbol *getholder = gensym("getholder");
     t_object *found = nullptr;
     each_view(x, [&](t_object *v) {
-        if (found || !object_getmethod(v, getholder)) return;
+        if (found || !zgetfn(v, getholder)) return;
         if (object_method(v, getholder)) found = v;
     });
     if (found) {
@@ -349,6 +350,23 @@ t_zol_err rect_set(t_jpatcher *x, t_object *, int32_t ac, t_atom *av) noexcept
     if (t_object *view = first_view(x))
         return object_attr_setdouble_array(view, gensym("rect"), 4, r);
     std::copy(r, r + 4, x->rect);
+    return ZOL_ERR_NONE;
+}
+
+/* The name and the locked state are read-only for others, but the patcher sets them itself
+   (from its file name, an untitled name, a new document unlocking itself): a setter of their
+   own takes the value as the field would. */
+t_zol_err name_set(t_jpatcher *x, t_object *, int32_t ac, t_atom *av) noexcept
+{
+    if (!has_value(ac, av)) return ZOL_ERR_GENERIC;
+    attr_element_write(ATTR_KIND_SYMBOL, &x->name, av, 0);
+    return ZOL_ERR_NONE;
+}
+
+t_zol_err locked_set(t_jpatcher *x, t_object *, int32_t ac, t_atom *av) noexcept
+{
+    if (!has_value(ac, av)) return ZOL_ERR_GENERIC;
+    attr_element_write(ATTR_KIND_CHAR, &x->locked, av, 0);
     return ZOL_ERR_NONE;
 }
 
@@ -459,7 +477,7 @@ t_zol_err tallnewobj_set(t_jpatcher *x, t_object *, int32_t ac, t_atom *av) noex
     jpatcher_list_each(x->boxlist, [&](t_object *box) {
         // The box's own class: its "zolclass" names the object it holds.
         if (object_classname(box) != newobj) return false;
-        if (object_getmethod(box, margins)) object_method(box, margins, x);
+        if (zgetfn(box, margins)) object_method(box, margins, x);
         double r[4] = {};
         if (object_attr_getdouble_array(box, patching_rect, 4, r) == 4)
             object_attr_setdouble_array(box, patching_rect, 4, r);
@@ -551,7 +569,7 @@ t_zol_err plcolor_set(t_jpatcher *x, t_object *attribute, int32_t ac, t_atom *av
     t_symbol *linechanged = gensym("linechanged");
     jpatcher_list_each(x->cordlist, [&](t_object *cord) {
         each_view(x, [&](t_object *v) {
-            if (object_getmethod(v, linenotify)) object_method(v, linenotify, cord, linechanged);
+            if (zgetfn(v, linenotify)) object_method(v, linenotify, cord, linechanged);
         });
         return false;
     });
@@ -618,6 +636,8 @@ const Accessor accessors[] = {
     {"boguscolor", as_method(boguscolor_get), as_method(boguscolor_set)},
     {"showontab", as_method(showontab_get), as_method(showontab_set)},
     {"title", nullptr, as_method(title_set)},
+    {"name", nullptr, as_method(name_set)},
+    {"locked", nullptr, as_method(locked_set)},
     {"openrect", nullptr, as_method(openrect_set)},
     {"devicewidth", nullptr, as_method(devicewidth_set)},
     {"gridsize", nullptr, as_method(gridsize_set)},

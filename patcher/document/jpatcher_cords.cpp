@@ -191,7 +191,7 @@ void *followers_unset(t_jpatcher *x, t_symbol *, int16_t ac, t_atom *av) noexcep
     t_symbol *name = atom_getsym(av);
     for (t_atom_long i = 0; i < linklist_getsize(x->pvars); ++i) {
         auto *follower = static_cast<t_object *>(linklist_getindex(x->pvars, i));
-        if (follower && object_getmethod(follower, gensym("unbind")))
+        if (follower && zgetfn(follower, gensym("unbind")))
             object_method(follower, gensym("unbind"), name);
     }
     return nullptr;
@@ -204,7 +204,7 @@ void *followers_set(t_jpatcher *x, t_symbol *, int16_t ac, t_atom *av) noexcept
     auto *box = static_cast<t_object *>(atom_getobj(&av[1]));
     for (t_atom_long i = 0; x->pvars && i < linklist_getsize(x->pvars); ++i) {
         auto *follower = static_cast<t_object *>(linklist_getindex(x->pvars, i));
-        if (follower && object_getmethod(follower, gensym("bind")))
+        if (follower && zgetfn(follower, gensym("bind")))
             object_method(follower, gensym("bind"), name, jbox_get_object(box));
     }
     object_notify(x, gensym("varname_set"), name);

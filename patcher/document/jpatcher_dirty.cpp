@@ -51,6 +51,7 @@ t_zol_err dirty_get(t_object *x, t_object *, int32_t *ac, t_atom **av) noexcept
 {
     char alloc = 0;
     if (!ac || !av || atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
+    *ac = 1;  // a caller's array keeps its own count otherwise
     atom_setlong(*av, jpatcher_isdirty(x));
     return ZOL_ERR_NONE;
 }

@@ -227,7 +227,7 @@ bool hosted(t_object *patcher)
     for (t_eventcontext *c = eventcontext_get(); c; c = c->parent)
         if (c->kind == ZOL_EVENT_LOADING && c->variant == ZOL_EVENT_VARIANT_ZOLTILDE) return true;
     t_symbol *isinstage = gensym("isinstage");
-    return object_getmethod(patcher, isinstage) && object_method(patcher, isinstage);
+    return zgetfn(patcher, isinstage) && object_method(patcher, isinstage);
 }
 
 // The parameter step of a live patcher; answers whether it told any sub-patcher (or a nested
@@ -246,7 +246,7 @@ bool parameter_step(t_object *patcher)
         !hub || !liveobject_check(hub))
         return found;
     t_symbol *gathered = gensym("has_gathered");
-    if (object_getmethod(hub, gathered) && object_method(hub, gathered)) return found;
+    if (zgetfn(hub, gathered) && object_method(hub, gathered)) return found;
     object_method(hub, gensym("quicksetup"));
     return found;
 }
@@ -313,7 +313,7 @@ t_object *jpatcher_newuntitled(void) noexcept
     if (!patcher) return nullptr;
     object_attr_setsym(patcher, gensym("name"), jpatcher_nextuntitledname());
     object_attr_setlong(patcher, gensym("locked"), 0);
-    if (object_getmethod(patcher, gensym("vis"))) object_method(patcher, gensym("vis"));
+    if (zgetfn(patcher, gensym("vis"))) object_method(patcher, gensym("vis"));
     object_method(patcher, gensym("loadbang"));
     return patcher;
 }

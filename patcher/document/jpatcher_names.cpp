@@ -55,13 +55,13 @@ void *patcher_frontcoll(t_jpatcher *x, t_object *collective, t_ptr_int flag) noe
         t_atom atoms[2];
         atom_setsym(&atoms[0], gensym("flags"));
         atom_setsym(&atoms[1], gensym("noclose"));
-        if (object_getmethod(x, gensym("window")))
+        if (zgetfn(&x->ob, gensym("window")))
             object_method_typed(x, gensym("window"), 2, atoms, nullptr);
         atom_setsym(&atoms[0], gensym("exec"));
-        if (object_getmethod(x, gensym("window")))
+        if (zgetfn(&x->ob, gensym("window")))
             object_method_typed(x, gensym("window"), 1, atoms, nullptr);
     }
-    if (object_getmethod(x, gensym("vis"))) object_method(x, gensym("vis"));
+    if (zgetfn(&x->ob, gensym("vis"))) object_method(x, gensym("vis"));
     x->noedit = 1;
     return nullptr;
 }
@@ -77,6 +77,7 @@ t_zol_err collective_get(t_jpatcher *x, t_object *, int32_t *ac, t_atom **av) no
 {
     char alloc = 0;
     if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
+    *ac = 1;  // a caller's array keeps its own count otherwise
     atom_setobj(*av, x->collective);
     return ZOL_ERR_NONE;
 }
@@ -84,7 +85,7 @@ t_zol_err collective_get(t_jpatcher *x, t_object *, int32_t *ac, t_atom **av) no
 void *patcher_startprogress(t_jpatcher *x, t_ptr_int a, t_ptr_int b) noexcept
 {
     jpatcher_list_each(x->viewlist, [&](t_object *view) {
-        if (object_getmethod(view, gensym("startprogress")))
+        if (zgetfn(view, gensym("startprogress")))
             object_method(view, gensym("startprogress"), reinterpret_cast<void *>(a),
                           reinterpret_cast<void *>(b));
         return false;
@@ -95,7 +96,7 @@ void *patcher_startprogress(t_jpatcher *x, t_ptr_int a, t_ptr_int b) noexcept
 void *patcher_stopprogress(t_jpatcher *x, t_ptr_int a) noexcept
 {
     jpatcher_list_each(x->viewlist, [&](t_object *view) {
-        if (object_getmethod(view, gensym("stopprogress")))
+        if (zgetfn(view, gensym("stopprogress")))
             object_method(view, gensym("stopprogress"), reinterpret_cast<void *>(a));
         return false;
     });

@@ -53,7 +53,7 @@ void delete_untitled_snapshots(t_jpatcher *x)
         return;
     if (!is_untitled(x)) return;
     t_symbol *deleteall = gensym("deleteallsnapshots");
-    if (liveobject_check(list) && object_getmethod(list, deleteall)) object_method(list, deleteall);
+    if (liveobject_check(list) && zgetfn(list, deleteall)) object_method(list, deleteall);
 }
 
 void deferred_patchernotify(t_jpatcher *x, t_symbol *, int16_t ac, t_atom *av) noexcept
@@ -188,7 +188,7 @@ void *patcher_notify(t_jpatcher *x, t_symbol *, t_symbol *s, t_object *sender,
             attribute_name(static_cast<t_object *>(data)) == gensym("title") && x->viewlist &&
             linklist_getsize(x->viewlist) > 0) {
             auto *view = static_cast<t_object *>(linklist_getindex(x->viewlist, 0));
-            if (object_getmethod(view, gensym("commandupdate")))
+            if (zgetfn(view, gensym("commandupdate")))
                 object_method(view, gensym("commandupdate"));
         }
         return nullptr;
@@ -212,7 +212,7 @@ t_object *error_view(t_jpatcher *x)
         jpatcher_list_each(record->viewlist, [&](t_object *view) {
             if (object_attr_getlong(view, gensym("visible")) != 1) return false;
             t_symbol *frame = gensym("getframecomponent_nosearch");
-            if (!object_getmethod(view, frame) || !object_method(view, frame)) return false;
+            if (!zgetfn(view, frame) || !object_method(view, frame)) return false;
             found = view;
             return true;
         });

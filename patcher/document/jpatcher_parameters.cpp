@@ -114,7 +114,7 @@ void jpatcher_parameters_fromdictionary(t_object *patcher, t_dictionary *p) noex
     if (!copy) return;
     replace_poundargs(patcher, copy);
     t_object *hub = jpatcher_paramhub(patcher, 1);
-    if (hub && liveobject_check(hub) && object_getmethod(hub, gensym("restorefromdictionary")))
+    if (hub && liveobject_check(hub) && zgetfn(hub, gensym("restorefromdictionary")))
         object_method(hub, gensym("restorefromdictionary"), copy);
     object_free(copy);
 }
@@ -123,7 +123,7 @@ void jpatcher_parameters_todictionary(t_object *patcher, t_dictionary *p) noexce
 {
     t_object *hub = nullptr;
     if (!p || object_obex_lookup(patcher, gensym("_parameter_hub"), &hub) != ZOL_ERR_NONE ||
-        !hub || !liveobject_check(hub) || !object_getmethod(hub, gensym("appendtodictionary")))
+        !hub || !liveobject_check(hub) || !zgetfn(hub, gensym("appendtodictionary")))
         return;
     object_method(hub, gensym("appendtodictionary"), p);
 }
@@ -134,7 +134,7 @@ void jpatcher_snapshots_fromdictionary(t_object *patcher, t_dictionary *p) noexc
     if (!dictionary_hasentry(p, gensym("snapshot")) && !dictionary_hasentry(p, gensym("autosave")))
         return;
     t_object *list = hooks.snapshotlist(patcher, 1);
-    if (list && liveobject_check(list) && object_getmethod(list, gensym("restorefromdictionary")))
+    if (list && liveobject_check(list) && zgetfn(list, gensym("restorefromdictionary")))
         object_method(list, gensym("restorefromdictionary"), p);
 }
 
@@ -143,7 +143,7 @@ void jpatcher_snapshots_todictionary(t_object *patcher, t_dictionary *p) noexcep
     t_object *list = nullptr;
     if (!p ||
         object_obex_lookup(patcher, gensym("jpatcher_snaphotlist"), &list) != ZOL_ERR_NONE ||
-        !list || !liveobject_check(list) || !object_getmethod(list, gensym("appendtodictionary")))
+        !list || !liveobject_check(list) || !zgetfn(list, gensym("appendtodictionary")))
         return;
     object_method(list, gensym("appendtodictionary"), p);
 }

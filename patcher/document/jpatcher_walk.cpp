@@ -68,7 +68,7 @@ t_object *walk_boxes(t_jpatcher *x, const BoxWalk &w)
         }
         bool stop = w.fn(w.data, target) != 0;
         if (!stop && (w.flags & JPATCHER_WALK_DESCEND) && object &&
-            object_getmethod(object, gensym("subpatcher")))
+            zgetfn(object, gensym("subpatcher")))
             stop = descend(object, w);
         if (stop) stopped_at = box;
         return stop;
@@ -184,6 +184,7 @@ t_zol_err noedit_get(t_jpatcher *x, t_object *, int32_t *ac, t_atom **av) noexce
 {
     char alloc = 0;
     if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
+    *ac = 1;  // a caller's array keeps its own count otherwise
     bool locked = x->noedit || (x->abstraction && !x->editedabstraction);
     atom_setlong(*av, locked ? 1 : 0);
     return ZOL_ERR_NONE;

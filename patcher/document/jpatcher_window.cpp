@@ -250,7 +250,7 @@ void *patcher_vis(t_jpatcher *x) noexcept
 void *patcher_editobject(t_jpatcher *x) noexcept
 {
     t_symbol *editobject = gensym("editobject");
-    if (x->box && liveobject_check(x->box) && object_getmethod(x->box, editobject))
+    if (x->box && liveobject_check(x->box) && zgetfn(x->box, editobject))
         return object_method(x->box, editobject);
     return jpatcher_show(&x->ob, 1);
 }
@@ -270,7 +270,7 @@ void *patcher_makeview(t_jpatcher *x, t_object *owner) noexcept
 void *patcher_wclose(t_jpatcher *x) noexcept
 {
     each_view(x, [](t_object *v) {
-        if (object_getmethod(v, gensym("wclose"))) object_method(v, gensym("wclose"));
+        if (zgetfn(v, gensym("wclose"))) object_method(v, gensym("wclose"));
     });
     return nullptr;
 }
@@ -354,7 +354,7 @@ t_object *jpatcher_show(t_object *patcher, int32_t check) noexcept
     if (check) {
         t_symbol *move = gensym("moveifoffdisplay");
         each_view(x, [&](t_object *v) {
-            if (object_getmethod(v, move)) object_method(v, move);
+            if (zgetfn(v, move)) object_method(v, move);
         });
     }
     notify(x, "vis");

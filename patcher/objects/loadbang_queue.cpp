@@ -84,7 +84,7 @@ void patcher_loadbang(t_object *patcher) noexcept
         return;
     }
     t_symbol *loadbang = gensym("loadbang");
-    if (object_getmethod(patcher, loadbang)) object_method(patcher, loadbang);
+    if (zgetfn(patcher, loadbang)) object_method(patcher, loadbang);
 }
 
 void loadbang_dequeue(void) noexcept

@@ -126,7 +126,7 @@ void load_handler(t_opened *x)
         return;
     }
     t_object *patcher = fileload(name, path);
-    if (patcher && object_getmethod(patcher, gensym("front")))
+    if (patcher && zgetfn(patcher, gensym("front")))
         object_method(patcher, gensym("front"));
 }
 

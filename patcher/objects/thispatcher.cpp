@@ -90,17 +90,17 @@ void *thispatcher_setactivetab(t_thispatcher *x, t_symbol *, int32_t ac, t_atom 
     if (!host) return nullptr;
     t_object *tab = nullptr;
     if (atom_gettype(av) == atomtype_long) {
-        if (object_getmethod(host, gensym("gettabpatcherbyindex")))
+        if (zgetfn(host, gensym("gettabpatcherbyindex")))
             tab = static_cast<t_object *>(object_method(
                 host, gensym("gettabpatcherbyindex"), reinterpret_cast<void *>(atom_getlong(av))));
     } else if (atom_gettype(av) == atomtype_sym) {
-        if (object_getmethod(host, gensym("gettabpatcherbyname")))
+        if (zgetfn(host, gensym("gettabpatcherbyname")))
             tab = static_cast<t_object *>(
                 object_method(host, gensym("gettabpatcherbyname"), atom_getsym(av)));
     }
     if (!tab || !liveobject_check(tab)) return nullptr;
     auto *view = static_cast<t_object *>(object_method(tab, gensym("getnthview"), nullptr));
-    if (view && liveobject_check(view) && object_getmethod(view, gensym("showtab")))
+    if (view && liveobject_check(view) && zgetfn(view, gensym("showtab")))
         object_method(view, gensym("showtab"));
     return nullptr;
 }

@@ -56,7 +56,7 @@ void bring_to_front(t_object *document)
         return;
     }
     t_symbol *front = gensym("front");
-    if (object_getmethod(document, front)) object_method(document, front);
+    if (zgetfn(document, front)) object_method(document, front);
 }
 
 // The folder becomes the default path while its file loads; for a package folder

@@ -77,7 +77,7 @@ constexpr int16_t patcher_type_count = sizeof patcher_types / sizeof patcher_typ
 // Shown and brought forward, when the document has a window to show.
 void show(t_object *document)
 {
-    if (document && object_getmethod(document, gensym("vis")))
+    if (document && zgetfn(document, gensym("vis")))
         object_method(document, gensym("vis"));
 }
 
@@ -217,7 +217,7 @@ void loader_endload(t_object *result, int32_t nested) noexcept
     if (nested) return;
     loading = false;
     if (suspensions > 0) {
-        if (result && object_getmethod(result, gensym("setnextloadbang")))
+        if (result && zgetfn(result, gensym("setnextloadbang")))
             loadbang_queueobject(result);
         return;
     }
@@ -315,7 +315,7 @@ t_object *loader_loadpatcherfile(const char *name, int16_t path, t_fourcc type, 
         if (result) object_free(result);
         result = nullptr;
         if (classbuilder_allocfailed() == 1) error("%s: can't load, out of memory", name);
-    } else if (result && object_getmethod(result, gensym("filename"))) {
+    } else if (result && zgetfn(result, gensym("filename"))) {
         // The binary reader takes only binary atom files, whose load kind is 2.
         object_method(result, gensym("filename"), name, reinterpret_cast<void *>(path),
                       reinterpret_cast<void *>(static_cast<t_ptr_int>(
@@ -471,7 +471,7 @@ t_object *nameload_unique_internal(const char *name, int16_t path, uint32_t type
     if (!name) return nullptr;
     if (reuse) {
         if (t_object *open = wind_findbyfilename(name, path)) {
-            if (show_it && object_getmethod(open, gensym("front")))
+            if (show_it && zgetfn(open, gensym("front")))
                 object_method(open, gensym("front"));
             return open;
         }

@@ -370,7 +370,7 @@ t_object *loader_newobject(t_symbol *classname, int16_t ac, t_atom *av) noexcept
         t_object *x = loader_loadwithargs(name, path, type, ac, av);
         patcher_binding->s_thing = loading_into;
         if (x) {
-            if (object_getmethod(x, gensym("setclass"))) object_method(x, gensym("setclass"));
+            if (zgetfn(x, gensym("setclass"))) object_method(x, gensym("setclass"));
             return x;
         }
     }
@@ -413,7 +413,7 @@ int32_t loader_openfile_result(const char *filename, int16_t path, int32_t *open
     case ZOL_FOURCC('a', 'z', 'o', 'd'):
     case ZOL_FOURCC('m', 'S', 'n', 'p'): {
         t_object *document = loader_openbypath(filename, path, info.type, 1);
-        if (document && object_getmethod(document, gensym("vis")))
+        if (document && zgetfn(document, gensym("vis")))
             object_method(document, gensym("vis"));
         if (document && opened) *opened = 1;
         if (!document) opened_notify(filename, path, info.type);  // someone else may use it

@@ -44,7 +44,7 @@ int32_t window_step(t_object *owner, Walk *walk) noexcept
             if (getparent && object_method(p, gensym("getparent"))) continue;
         }
         t_atom_long stop = 0;
-        if (object_getmethod(p, traverseunique))
+        if (zgetfn(p, traverseunique))
             object_method(p, traverseunique, reinterpret_cast<void *>(walk->fn), walk->arg,
                           walk->visited, &stop);
         if (stop != 0) return 1;

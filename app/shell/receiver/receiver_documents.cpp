@@ -49,7 +49,7 @@ bool live_patcher(t_object *x)
 void call_if_understood(t_object *x, const char *selector)
 {
     t_symbol *s = gensym(selector);
-    if (object_getmethod(x, s)) object_method(x, s);
+    if (zgetfn(x, s)) object_method(x, s);
 }
 
 void openfile_now(t_object *x, t_symbol *bind, const char *filename, int16_t path)

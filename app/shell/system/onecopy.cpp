@@ -38,6 +38,6 @@ t_object *onecopy_fileload(const char *name, int16_t path) noexcept
     onecopy_initclass();  // first use, when start-up has not made it yet
     t_object *patcher = loader_openbypath(name, path, 0, 1);
     // Shown and brought forward; a patcher with no window yet has nothing to show.
-    if (patcher && object_getmethod(patcher, gensym("vis"))) object_method(patcher, gensym("vis"));
+    if (patcher && zgetfn(patcher, gensym("vis"))) object_method(patcher, gensym("vis"));
     return patcher;
 }

@@ -364,7 +364,7 @@ t_object *patcher_from_clipboard()
         object_attr_setsym(patcher, gensym("name"), jpatcher_nextuntitledname());
         // "locked" is read-only for users: the document unlocks itself.
         jpatcher_record(patcher)->locked = 0;
-        if (object_getmethod(patcher, gensym("vis"))) object_method(patcher, gensym("vis"));
+        if (zgetfn(patcher, gensym("vis"))) object_method(patcher, gensym("vis"));
         jpatcher_loadbang_all(patcher);
         loadbang_clearqueue();
         object_attr_setlong(patcher, gensym("dirty"), 1);

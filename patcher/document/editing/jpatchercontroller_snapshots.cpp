@@ -64,7 +64,7 @@ t_object *snapshot_list(t_object *box)
 {
     t_object *object = jbox_get_object(box);
     for (t_object *o : {object, box}) {
-        if (!o || jpatcher_is(o) || !object_getmethod(o, gensym("snapshotlist"))) continue;
+        if (!o || jpatcher_is(o) || !zgetfn(o, gensym("snapshotlist"))) continue;
         if (auto *list = static_cast<t_object *>(object_method(o, gensym("snapshotlist"))))
             return list;
     }

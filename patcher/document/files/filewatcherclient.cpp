@@ -67,7 +67,7 @@ void client_filechanged(t_filewatcherclient *x) noexcept
 {
     if (x->muted || !x->owner || !liveobject_check(x->owner)) return;
     static t_symbol *const filechanged = gensym("filechanged");
-    if (object_getmethod(x->owner, filechanged)) object_method(x->owner, filechanged);
+    if (zgetfn(x->owner, filechanged)) object_method(x->owner, filechanged);
 }
 
 void manager_notify(t_filewatchermanager *x)

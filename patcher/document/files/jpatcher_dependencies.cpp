@@ -57,7 +57,7 @@ void hand_to_project(t_object *project, t_symbol *name, t_fourcc type)
 {
     if (type == folder_type) {
         int16_t path = 0;
-        if (nameinpath(name->s_name, &path) == 0 && object_getmethod(project, gensym("addfolder")))
+        if (nameinpath(name->s_name, &path) == 0 && zgetfn(project, gensym("addfolder")))
             object_method(project, gensym("addfolder"), static_cast<t_ptr_int>(path));
         return;
     }
@@ -70,7 +70,7 @@ void hand_to_project(t_object *project, t_symbol *name, t_fourcc type)
         filename = gensym(file);
         if (path_frompathname(folder, &path, nullptr) != 0) path = 0;
     }
-    if (object_getmethod(project, gensym("add")))
+    if (zgetfn(project, gensym("add")))
         object_method(project, gensym("add"), filename, static_cast<t_ptr_int>(path));
 }
 
@@ -78,7 +78,7 @@ void *patcher_updatedependencies(t_jpatcher *x) noexcept
 {
     t_object *editor = nullptr;
     if (object_obex_lookup(x, gensym("dependencies_editor"), &editor) == ZOL_ERR_NONE && editor &&
-        object_getmethod(editor, gensym("updatedependencies")))
+        zgetfn(editor, gensym("updatedependencies")))
         object_method(editor, gensym("updatedependencies"));
     return nullptr;
 }
@@ -169,7 +169,7 @@ void jpatcher_dependencies_fromdictionary(t_object *patcher, t_dictionary *p) no
         else jpatcher_adddependency(patcher, name, fourcc_from(type));
         return false;
     });
-    if (x->project && object_getmethod(x->project, gensym("update")))
+    if (x->project && zgetfn(x->project, gensym("update")))
         object_method(x->project, gensym("update"));
 }
 

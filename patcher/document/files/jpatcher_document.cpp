@@ -119,7 +119,7 @@ void *patcher_imbed(t_jpatcher *x, t_object *box) noexcept
     x->box = box;
     t_symbol *imbed = gensym("imbed");
     jpatcher_list_each(x->boxlist, [&](t_object *b) {
-        if (object_getmethod(b, imbed)) object_method(b, imbed, box);
+        if (zgetfn(b, imbed)) object_method(b, imbed, box);
         return false;
     });
     notify(x, "imbed");

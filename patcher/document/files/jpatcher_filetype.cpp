@@ -65,7 +65,7 @@ t_symbol *jpatcher_filetype(t_object *patcher) noexcept
     if (x->snippetinfo) return gensym("mSnp");
     if (x->classnamespace == gensym("box")) return gensym("JSON");
     t_symbol *ask = gensym("getpatcherfiletype");
-    if (x->assoc && object_getmethod(x->assoc, ask)) {
+    if (x->assoc && zgetfn(x->assoc, ask)) {
         auto code =
             static_cast<uint32_t>(reinterpret_cast<t_ptr_uint>(object_method(x->assoc, ask)));
         return code ? code_symbol(code) : gensym("");

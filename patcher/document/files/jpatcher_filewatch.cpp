@@ -51,7 +51,7 @@ void *patcher_pupdate(t_jpatcher *x, t_object *holder) noexcept
     int16_t previous = path_getdefault();
     path_setdefault(static_cast<int16_t>(x->pathid), 0);
     eventcontext_begin(ZOL_EVENT_LOADING, ZOL_EVENT_VARIANT_NONE, 0, jpatcher_outermost(&x->ob));
-    if (liveobject_check(holder) && object_getmethod(holder, pupdate))
+    if (liveobject_check(holder) && zgetfn(holder, pupdate))
         object_method(holder, pupdate, holder, &x->ob);
     eventcontext_end();
     path_setdefault(previous, 0);
@@ -89,7 +89,7 @@ void *patcher_classupdate(t_jpatcher *x, t_symbol *name) noexcept
         while (t_object *sub = object_subpatcher(object, &index, nullptr)) {
             t_jpatcher *s = jpatcher_record(sub);
             if (!s || !follows_name(s, name) || s->editedabstraction) continue;
-            if (object_getmethod(object, pupdate)) object_method(object, pupdate, box, sub);
+            if (zgetfn(object, pupdate)) object_method(object, pupdate, box, sub);
             if (!still_holds(x, box) || jbox_get_object(box) != object) break;
         }
     }
@@ -108,14 +108,14 @@ void update_box(t_object *box)
     static t_symbol *const box_updatepath = gensym("box_updatepath");
     t_object *object = jbox_get_object(box);
     bool answered = false;
-    if (object_getmethod(box, updatepath)) {
+    if (zgetfn(box, updatepath)) {
         object_method(box, updatepath);
         answered = true;
-    } else if (object && object_getmethod(object, updatepath)) {
+    } else if (object && zgetfn(object, updatepath)) {
         object_method(object, updatepath);
         answered = true;
     }
-    if (object_getmethod(box, box_updatepath)) object_method(box, box_updatepath);
+    if (zgetfn(box, box_updatepath)) object_method(box, box_updatepath);
     if (answered || !object) return;
     auto *attribute = static_cast<t_symbol *>(class_extra_lookup(object_class(object),
                                                                   gensym("file")));

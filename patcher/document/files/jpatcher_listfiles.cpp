@@ -90,7 +90,7 @@ t_atom_long collect(void *data, t_object *object)
     auto &c = *static_cast<Collected *>(data);
     if (jpatcher_record(object)) add_patcher(c, object);
     else add_module_object(c, object);
-    if (object_getmethod(object, gensym("subpatcher"))) {
+    if (zgetfn(object, gensym("subpatcher"))) {
         int32_t index = 0;
         while (t_object *sub = object_subpatcher(object, &index, nullptr))
             if (sub != object) add_patcher(c, sub);

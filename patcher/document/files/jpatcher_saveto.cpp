@@ -49,7 +49,7 @@ t_zol_err freeze(t_jpatcher *x, t_handle *built)
 {
     t_object *project = x->project;
     method build = project && liveobject_check(project)
-                       ? object_getmethod(project, gensym("buildtohandle"))
+                       ? zgetfn(project, gensym("buildtohandle"))
                        : nullptr;
     if (!build) return ZOL_ERR_GENERIC;
     typedef void *(*t_build)(t_object *, t_handle *, t_atom_long, t_atom_long);
@@ -98,7 +98,7 @@ void register_device(t_jpatcher *x, const char *name, int16_t path)
     t_atom_long code = 0;
     t_symbol *browsertext = nullptr;
     if (project) {
-        if (object_getmethod(project, gensym("getazodtype")))
+        if (zgetfn(project, gensym("getazodtype")))
             code = reinterpret_cast<t_ptr_int>(object_method(project, gensym("getazodtype")));
         browsertext = object_attr_getsym(project, gensym("browsertext"));
     }
@@ -130,7 +130,7 @@ void rewrite_snapshot_origins(t_jpatcher *x)
         return;
     t_symbol *origin = !empty(x->name) ? x->name : x->title;
     if (empty(origin) || !liveobject_check(list)) return;
-    if (object_getmethod(list, gensym("rewriteorigin")))
+    if (zgetfn(list, gensym("rewriteorigin")))
         object_method(list, gensym("rewriteorigin"), origin);
 }
 
@@ -140,7 +140,7 @@ void reattach_project(t_jpatcher *x, int16_t path)
     if (!x->projectowned || !project || !liveobject_check(project)) return;
     object_attr_setlong(project, gensym("pluginvol"), path);
     object_attr_setlong(project, gensym("vol"), path);
-    if (object_getmethod(project, gensym("parentpatcher_changed")))
+    if (zgetfn(project, gensym("parentpatcher_changed")))
         object_method(project, gensym("parentpatcher_changed"), &x->ob);
 }
 
@@ -156,7 +156,7 @@ t_zol_err jpatcher_saveto(t_object *patcher, void *, const char *name, int16_t p
     t_jpatcher *x = jpatcher_record(patcher);
     if (!x || !name || !*name || std::strlen(name) >= ZOL_PATH_MAX) return ZOL_ERR_GENERIC;
     x->savingview = nullptr;
-    if (x->saver && liveobject_check(x->saver) && object_getmethod(x->saver, gensym("goandsave"))) {
+    if (x->saver && liveobject_check(x->saver) && zgetfn(x->saver, gensym("goandsave"))) {
         char done = 0;
         object_method(x->saver, gensym("goandsave"), patcher, nullptr, &done);
         if (done) return ZOL_ERR_NONE;

@@ -153,7 +153,7 @@ bool write_wrappers(t_dictionary *p, const char *key, const char *inner,
             whole = false;
             continue;
         }
-        if (object_getmethod(item, append)) object_method(item, append, entry);
+        if (zgetfn(item, append)) object_method(item, append, entry);
         dictionary_built(entry);
         dictionary_built(wrapper);
         if (atomarray_appendatom(array, &a) != ZOL_ERR_NONE) {
@@ -231,7 +231,7 @@ t_zol_err write_patcher(t_jpatcher *x, t_dictionary *d)
     write_nonempty(p, "defaultfocusbox", x->defaultfocusbox);
     write_nonempty(p, "title", x->title);
     if (visible && x->box && outermost_write != &x->ob &&
-        object_getmethod(x->box, gensym("displaycontainingview"))) {
+        zgetfn(x->box, gensym("displaycontainingview"))) {
         if (!object_method(x->box, gensym("displaycontainingview")))
             dictionary_appendlong(p, gensym("visible"), 1);
     } else if (visible && x->box && outermost_write != &x->ob) {
@@ -244,10 +244,10 @@ t_zol_err write_patcher(t_jpatcher *x, t_dictionary *d)
     write_dependency_cache(x, p);
     t_object *definer = nullptr;
     if (object_obex_lookup(x, gensym("##attributedefiner##"), &definer) == ZOL_ERR_NONE &&
-        definer && object_getmethod(definer, gensym("saveattributes")))
+        definer && zgetfn(definer, gensym("saveattributes")))
         object_method(definer, gensym("saveattributes"), x, p);
     if (x->projectowned && x->project && liveobject_check(x->project) &&
-        object_getmethod(x->project, gensym("serialize"))) {
+        zgetfn(x->project, gensym("serialize"))) {
         auto *project = static_cast<t_object *>(object_method(x->project, gensym("serialize")));
         if (project && liveobject_check(project) &&
             object_classname_compare(project, gensym("dictionary")))

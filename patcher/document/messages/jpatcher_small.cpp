@@ -130,7 +130,7 @@ void jpatcher_classupdate_all(t_symbol *filename) noexcept
     patcher_eachdo(
         [](t_object *patcher, void *arg) -> int32_t {
             static t_symbol *const classupdate = gensym("classupdate");
-            if (object_getmethod(patcher, classupdate))
+            if (zgetfn(patcher, classupdate))
                 object_method(patcher, classupdate, static_cast<t_symbol *>(arg));
             return 0;
         },
@@ -143,7 +143,7 @@ void jpatcher_cordscolorchanged(t_object *patcher) noexcept
     if (!x) return;
     static t_symbol *const linechanged = gensym("linechanged");
     jpatcher_list_each(x->cordlist, [&](t_object *cord) {
-        if (object_getmethod(cord, linechanged)) object_method(cord, linechanged);
+        if (zgetfn(cord, linechanged)) object_method(cord, linechanged);
         return false;
     });
 }

@@ -85,7 +85,7 @@ void *patcher_gethub(t_jpatcher *x, t_atom_long create) noexcept
 
 void *send_hub(t_object *hub, const char *selector, void *argument)
 {
-    if (!hub || !liveobject_check(hub) || !object_getmethod(hub, gensym(selector)))
+    if (!hub || !liveobject_check(hub) || !zgetfn(hub, gensym(selector)))
         return nullptr;
     return object_method(hub, gensym(selector), argument);
 }
@@ -111,7 +111,7 @@ struct Telling {
 t_atom_long tell_object(void *data, t_object *target) noexcept
 {
     auto *t = static_cast<Telling *>(data);
-    if (target && object_getmethod(target, t->selector))
+    if (target && zgetfn(target, t->selector))
         object_method(target, t->selector, t->value);
     return 0;
 }
@@ -135,7 +135,7 @@ void *patcher_signal_getcpuusage(t_jpatcher *x, void *a, void *b, void *c) noexc
     auto *chain = static_cast<t_object *>(object_method(x, gensym("getdspchain")));
     if (!chain || !liveobject_check(chain)) return nullptr;
     t_symbol *selector = gensym("getcpuusage_forpatcher");
-    if (!object_getmethod(chain, selector)) return nullptr;
+    if (!zgetfn(chain, selector)) return nullptr;
     return object_method(chain, selector, x, a, b, c);
 }
 
@@ -144,6 +144,7 @@ t_zol_err latency_get(t_object *, t_object *, int32_t *ac, t_atom **av) noexcept
 {
     char alloc = 0;
     if (!ac || !av || atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
+    *ac = 1;  // a caller's array keeps its own count otherwise
     atom_setlong(*av, 0);
     return ZOL_ERR_NONE;
 }

@@ -176,7 +176,7 @@ t_atom_long addbyte(t_jmidifile *x, const t_jmidifile_byte *record) noexcept
 template <class F>
 F method_of(t_object *x, const char *selector)
 {
-    method m = x ? object_getmethod(x, gensym(selector)) : nullptr;
+    method m = x ? zgetfn(x, gensym(selector)) : nullptr;
     return m ? as_function<F>(m) : nullptr;
 }
 

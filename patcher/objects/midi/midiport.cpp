@@ -108,6 +108,7 @@ t_zol_err name_get(t_object *x, t_object *, int32_t *ac, t_atom **av) noexcept
     t_midiport *mp = midiport_of(x);
     char alloc = 0;
     if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
+    *ac = 1;  // a caller's array keeps its own count otherwise
     if (mp->port) atom_setsym(*av, mp->port->name);
     else atom_setsym(*av, gensym(mp->raw || mp->alldevices == 0 ? "none" : "all"));
     return ZOL_ERR_NONE;
@@ -130,6 +131,7 @@ t_zol_err matchport_get(t_object *x, t_object *, int32_t *ac, t_atom **av) noexc
 {
     char alloc = 0;
     if (atom_alloc(ac, av, &alloc) != ZOL_ERR_NONE) return ZOL_ERR_OUT_OF_MEMORY;
+    *ac = 1;  // a caller's array keeps its own count otherwise
     atom_setlong(*av, midiport_of(x)->matchport);
     return ZOL_ERR_NONE;
 }

@@ -10,6 +10,7 @@
 #include "kernel/files/fileformat_internal.h"
 #include "kernel/files/filekind_internal.h"
 #include "kernel/files/pathlist_internal.h"
+#include "support/attr_room.h"
 #include "support/console_capture.h"
 #include "support/temp_folder.h"
 #include "zol_attr.h"
@@ -107,6 +108,10 @@ TEST_F(FileKind, DefineKindParentRules)
     ASSERT_NE(nullptr, lesson);
     EXPECT_STREQ("", object_attr_getsym(lesson, gensym("parent"))->s_name);  // no such kind yet
     EXPECT_STREQ("lessons", object_attr_getsym(lesson, gensym("definedfoldername"))->s_name);
+    for (const char *name : {"parent", "definedpath"}) {  // one atom, counted
+        SCOPED_TRACE(name);
+        EXPECT_EQ(1, attr_count_in_room(lesson, name));
+    }
 
     definekind({sym_atom("tutorial")});
     definekind({sym_atom("lesson"), sym_atom("@parent"), sym_atom("tutorial"),

@@ -14,6 +14,7 @@
 #include "kernel/files/obfile_internal.h"
 #include "kernel/files/pathlist_internal.h"
 #include "support/atoms.h"
+#include "support/attr_room.h"
 #include "support/console_capture.h"
 #include "zol_atomarray.h"
 #include "zol_attr.h"
@@ -214,6 +215,10 @@ TEST_F(Obfile, ReadlineFindsEachBreak)
     ASSERT_NE(nullptr, x);
     EXPECT_EQ("abcd", symbol(call(x, "readline", {long_atom(4)})));
     EXPECT_EQ(4, object_attr_getlong(x, gensym("position")));
+    for (const char *name : {"position", "eof", "foldername"}) {  // one atom, counted
+        SCOPED_TRACE(name);
+        EXPECT_EQ(1, attr_count_in_room(x, name));
+    }
     EXPECT_EQ(atomtype_nothing, call(x, "readline", {long_atom(0)}).a_type);
     EXPECT_EQ(atomtype_nothing, call(x, "readline", {long_atom(-1)}).a_type);
     EXPECT_EQ("efgh", symbol(call(x, "readline")));

@@ -404,6 +404,79 @@ TEST(AttrAccess, MessagesNameAttributes)
     EXPECT_EQ(nullptr, class_attr_method(nullptr, sym("l"), &attribute, &isget));
 }
 
+/* An object with read-only attributes of each kind, one with a setter of its own. */
+struct Sealed {
+    t_object ob;
+    struct hashtab *obex;
+    t_atom_long fixed;
+    t_atom_long list[2];
+    t_atom_long own;
+    t_atom_long open;
+};
+
+t_zol_err sealed_own_set(Sealed *x, t_object *, int32_t ac, t_atom *av) noexcept
+{
+    if (ac < 1 || !av) return ZOL_ERR_GENERIC;
+    x->own = atom_getlong(av);
+    return ZOL_ERR_NONE;
+}
+
+t_class *sealed_class()
+{
+    static t_class *made = [] {
+        t_class *c = class_new("attrtest_sealed", nullptr, nullptr, sizeof(Sealed), nullptr, 0);
+        class_obexoffset_set(c, offsetof(Sealed, obex));
+        const int32_t sealed = ZOL_ATTR_NOT_WRITABLE;
+        class_addattr(c, attr_offset_new("fixed", sym("long"), sealed, nullptr, nullptr,
+                                         offsetof(Sealed, fixed)));
+        class_addattr(c, attr_offset_array_new("list", sym("long"), 2, sealed, nullptr, nullptr,
+                                               0, offsetof(Sealed, list)));
+        class_addattr(c, attribute_new("stored", sym("long"), sealed, nullptr, nullptr));
+        class_addattr(c, attr_offset_new("own", sym("long"), sealed, nullptr,
+                                         reinterpret_cast<method>(sealed_own_set),
+                                         offsetof(Sealed, own)));
+        class_addattr(c, attr_offset_new("open", sym("long"), 0, nullptr, nullptr,
+                                         offsetof(Sealed, open)));
+        class_register(sym("nobox"), c);
+        return c;
+    }();
+    return made;
+}
+
+// A read-only attribute with the default setter refuses every value and announces nothing;
+// one whose class gave it a setter leaves the decision to that setter.
+TEST(AttrAccess, ReadOnlyAttributesRefuseValues)
+{
+    Owned<Sealed> x(static_cast<Sealed *>(object_alloc(sealed_class())));
+    ASSERT_NE(nullptr, x);
+    Watcher watcher(&x->ob);
+    const struct {
+        const char *name;
+        t_zol_err result;
+        t_atom_long after;
+    } cases[] = {
+        {"fixed", ZOL_ERR_GENERIC, 0},
+        {"list", ZOL_ERR_GENERIC, 0},
+        {"stored", ZOL_ERR_GENERIC, 0},
+        {"own", ZOL_ERR_NONE, 7},
+        {"open", ZOL_ERR_NONE, 7},
+    };
+    size_t announced = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        t_atom value = long_atom(7);
+        EXPECT_EQ(c.result, object_attr_setvalueof(x.get(), sym(c.name), 1, &value));
+        EXPECT_EQ(c.after, object_attr_getlong(x.get(), sym(c.name)));
+        if (c.result == ZOL_ERR_NONE) ++announced;
+        EXPECT_EQ(announced, watcher.count("attr_modified"));
+        EXPECT_EQ(c.result, object_attr_setlong(x.get(), sym(c.name), 7));  // the typed way
+        if (c.result == ZOL_ERR_NONE) ++announced;
+        EXPECT_EQ(announced, watcher.count("attr_modified"));
+    }
+    EXPECT_EQ(0, x->fixed);
+    EXPECT_EQ(0, x->list[0]);
+}
+
 TEST(AttrAccess, UserPermissions)
 {
     Owned<Holder> holder = make_holder();

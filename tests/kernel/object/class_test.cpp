@@ -7,6 +7,7 @@
 #include "kernel/object/class_internal.h"
 #include "kernel/object/registry_internal.h"
 #include "support/console_capture.h"
+#include "zol_attr.h"
 #include "zol_hashtab.h"
 #include "zol_post.h"
 #include "zol_sysmem.h"
@@ -85,6 +86,38 @@ TEST(Class, AddingAMethodTwiceKeepsOneEntry)
     class_free(c);
 }
 
+// A method added again keeps the marks its method object carried, with or without a
+// superclass; only an inherited one is marked as overridden.
+TEST(Class, AddingAMethodAgainKeepsItsMarks)
+{
+    t_class *base = make_class("classtest_marks_base");
+    for (bool inherited : {false, true}) {
+        SCOPED_TRACE(inherited);
+        t_class *c = make_class(inherited ? "classtest_marks_sub" : "classtest_marks_own");
+        if (inherited) {
+            class_addmethod(base, reinterpret_cast<method>(answer_one), "ask", ZOL_ARG_CANT, 0);
+            class_subclass(base, c);
+        } else {
+            class_addmethod(c, reinterpret_cast<method>(answer_one), "ask", ZOL_ARG_CANT, 0);
+        }
+        t_object *before = class_getmethod_object(c, gensym("ask"));
+        ASSERT_NE(nullptr, before);
+        t_atom one;
+        atom_setlong(&one, 1);
+        ASSERT_EQ(ZOL_ERR_NONE,
+                  object_addattr(before, attribute_new_atoms("undocumented", gensym("long"), 0,
+                                                             1, &one)));
+        class_addmethod(c, reinterpret_cast<method>(answer_two), "ask", ZOL_ARG_CANT, 0);
+        t_object *after = class_getmethod_object(c, gensym("ask"));
+        ASSERT_NE(nullptr, after);
+        EXPECT_EQ(reinterpret_cast<method>(answer_two), method_object_getmethod(after));
+        EXPECT_EQ(1, object_attr_getlong(after, gensym("undocumented")));
+        EXPECT_EQ(inherited ? 1 : 0, object_attr_getlong(after, gensym("overridden")));
+        class_free(c);
+    }
+    class_free(base);
+}
+
 TEST(Class, SeventhCodeIsKeptAndReported)
 {
     ConsoleCapture capture;
@@ -158,21 +191,30 @@ TEST(Class, MessAndMethodFallbacks)
     class_free(c);
 }
 
-TEST(ClassRegister, DuplicatesKeepTheFirstClass)
+// A second class under a taken name is refused in every namespace, the first one staying
+// registered; the refused class is left as it was given, so its maker can free it.
+TEST(ClassRegister, DuplicatesAreRefusedAndLeftToTheirMaker)
 {
-    struct Case { const char *name_space; t_zol_err want; };
-    const Case cases[] = {{"nobox", ZOL_ERR_DUPLICATE}, {"box", ZOL_ERR_NONE}};
-    for (const Case &k : cases) {
-        SCOPED_TRACE(k.name_space);
-        std::string name = std::string("classtest_dup_") + k.name_space;
+    static int run = 0;  // fresh names each time the test runs in this process
+    ++run;
+    for (const char *space : {"nobox", "box"}) {
+        SCOPED_TRACE(space);
+        std::string name =
+            std::string("classtest_dup_") + space + "_" + std::to_string(run);
         t_class *first = make_class(name);
         t_class *second = make_class(name);
-        t_symbol *name_space = gensym(k.name_space);
+        class_addmethod(second, reinterpret_cast<method>(answer_two), "ask", ZOL_ARG_CANT, 0);
+        const int32_t entries = entries_in_list(second);
+        t_symbol *name_space = gensym(space);
         ASSERT_EQ(ZOL_ERR_NONE, class_register(name_space, first));
-        EXPECT_EQ(k.want, class_register(name_space, second));
+        EXPECT_EQ(ZOL_ERR_DUPLICATE, class_register(name_space, second));
         EXPECT_EQ(first, class_findbyname(name_space, gensym(name.c_str())));
         EXPECT_EQ(name_space, class_namespace(first));
-        class_free(second);
+        EXPECT_EQ(0u, second->c_flags & ZOL_CLASS_FLAG_BOX);
+        EXPECT_EQ(entries, entries_in_list(second));
+        EXPECT_EQ(nullptr, class_findmess(second, gensym("sendbox")));
+        EXPECT_EQ(gensym(""), class_namespace(second));
+        EXPECT_EQ(ZOL_ERR_NONE, class_free(second));
     }
 }
 
@@ -201,8 +243,12 @@ TEST(ClassRegister, BadArguments)
 
 TEST(ClassLookup, CaseFreeAndSuffixedNames)
 {
-    t_class *metro = make_class("classtest_metro");
-    ASSERT_EQ(ZOL_ERR_NONE, class_register(gensym("box"), metro));
+    // Registered once per process: a second class of the name would be refused.
+    t_class *metro = class_getifloaded(gensym("box"), gensym("classtest_metro"));
+    if (!metro) {
+        metro = make_class("classtest_metro");
+        ASSERT_EQ(ZOL_ERR_NONE, class_register(gensym("box"), metro));
+    }
     EXPECT_TRUE(class_is_box(metro));
     ASSERT_NE(nullptr, class_findmess(metro, gensym("sendbox")));  // every box class gets it
     EXPECT_EQ(ZOL_ARG_GIMME, class_findmess(metro, gensym("sendbox"))->m_type[0]);

@@ -447,21 +447,26 @@ TEST_F(ClassBuilder, FinishWithoutHolderAliasesTheClassOfTheFile)
 {
     struct Case { const char *file; const char *registered; const char *alias; bool aliased; };
     const Case cases[] = {
-        {"cbtest_nf.zxt64", "cbtest_nf", "cbtest_nf_alias", true},
-        {"cbtest_nf_other.zxt64", "cbtest_nf_other_class", "cbtest_nf_other_alias", false},
+        {"cbtest_nf", "cbtest_nf", "cbtest_nf_alias", true},
+        {"cbtest_nf_other", "cbtest_nf_other_class", "cbtest_nf_other_alias", false},
     };
+    static int run = 0;  // a class name is registered once: fresh names each run
+    const std::string tail = "_" + std::to_string(++run);
     for (const Case &k : cases) {
         SCOPED_TRACE(k.file);
-        push_for_box_text(k.registered, 0, k.file);
-        t_class *c = class_new(k.registered, as_method(thing_new), nullptr, sizeof(Thing),
+        const std::string file = k.file + tail + ".zxt64";
+        const std::string registered = k.registered + tail;
+        const std::string alias_name = k.alias + tail;
+        push_for_box_text(registered.c_str(), 0, file.c_str());
+        t_class *c = class_new(registered.c_str(), as_method(thing_new), nullptr, sizeof(Thing),
                                nullptr, 0);
         ASSERT_EQ(ZOL_ERR_NONE, class_register(box(), c));
-        alias(k.alias);
+        alias(alias_name.c_str());
         classbuilder_finish(nullptr);
-        t_class *copy = class_getifloaded(box(), gensym(k.alias));
+        t_class *copy = class_getifloaded(box(), gensym(alias_name.c_str()));
         EXPECT_EQ(k.aliased, copy != nullptr);
         if (copy) { EXPECT_EQ(c->c_messlist, copy->c_messlist); }
-        EXPECT_EQ(nullptr, creator_findentry(gensym(k.registered)));  // never set up
+        EXPECT_EQ(nullptr, creator_findentry(gensym(registered.c_str())));  // never set up
     }
 }
 

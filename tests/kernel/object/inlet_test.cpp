@@ -81,13 +81,16 @@ TEST_F(Inlet, ObexMovesWithTheFirstInlet)
     Probe *x = probe("x");
     t_hashtab *obex = object_obex_enforce(x);
     ASSERT_NE(nullptr, obex);
-    EXPECT_EQ(0, inlet_count(x));  // only the container
-    EXPECT_EQ(nullptr, inlet_nth(x, 0));
+    // The container is no inlet: the object keeps its leftmost one, itself.
+    EXPECT_EQ(1, inlet_count(x));
+    EXPECT_EQ(x, inlet_nth(x, 0));
+    EXPECT_EQ(nullptr, inlet_nth(x, 1));
     t_inlet *in = intin(x, 1);
     EXPECT_EQ(2, inlet_count(x));
     EXPECT_EQ(obex, object_obex_get(x));
     inlet_delete(in);
-    EXPECT_EQ(0, inlet_count(x));
+    EXPECT_EQ(1, inlet_count(x));
+    EXPECT_EQ(x, inlet_nth(x, 0));
     EXPECT_EQ(obex, object_obex_get(x));
     intin(x, 2);
     intin(x, 1);

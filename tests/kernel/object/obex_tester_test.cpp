@@ -11,6 +11,7 @@
 #include "kernel/object/obex_tester.h"
 #include "kernel/object/object_internal.h"
 #include "kernel/data/binbuf_support.h"
+#include "support/attr_room.h"
 #include "support/console_capture.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
@@ -262,6 +263,7 @@ TEST_F(ObexTester, TypedConstructionStartsFromTheDefaults)
             {"attrintarray", ""},      {"attratomarray", "s:wacky i:2 f:39 s:stuff"},
         };
         for (const Case &c : cases) EXPECT_EQ(c.value, attribute_value(x, c.name)) << c.name;
+        EXPECT_EQ(1, attr_count_in_room(x, "attrchar"));  // one atom in lent room, counted
         object_free(x);
     }
 }

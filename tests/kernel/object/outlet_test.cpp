@@ -520,8 +520,8 @@ TEST_F(Outlet, ReceiverThatIsNoObjectIsSkipped)
     outlet_rm(out, &not_an_object);
 }
 
-// An untyped cord remembers that its receiver was live until some object is freed: a receiver
-// freed with its cord still in place is then found dead, never called.
+// A receiver freed while a cord leads to it takes the cord along: the next send neither calls
+// it nor reports it, and the cords after it are still served.
 TEST_F(Outlet, ReceiverFreedUnderAnUntypedCordIsNotCalled)
 {
     for (bool nested : {false, true}) {
@@ -541,15 +541,15 @@ TEST_F(Outlet, ReceiverFreedUnderAnUntypedCordIsNotCalled)
             log.clear();
             ConsoleCapture console;
             EXPECT_EQ(1, outlet_int(start, 3));
+            EXPECT_EQ(0u, console.count("bad receiver"));
             if (round == 0) {
-                EXPECT_EQ(0u, console.count("bad receiver"));
-                object_free(r);  // the cord stays
+                object_free(r);
+                ASSERT_EQ(-1, outlet_connectionindex(out, r));
             } else {
-                EXPECT_EQ(1u, console.count("bad receiver"));
                 for (const std::string &line : log) EXPECT_EQ(std::string::npos, line.find("R "));
+                EXPECT_FALSE(log.empty());
             }
         }
-        outlet_rm(out, r);
     }
 }
 

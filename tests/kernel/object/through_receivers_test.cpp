@@ -269,7 +269,7 @@ TEST_F(ThroughReceiversTest, ChangesMadeByADeliveryTakeEffectAsTheOutletsWould)
 }
 
 // Receivers that are not outlets, and an outlet freed without leaving, are left to the hubs'
-// outlets: every live receiver still hears, in order, and the freed one is reported.
+// outlets: every live receiver still hears, in order; the freed one took its cord along.
 TEST_F(ThroughReceiversTest, ReceiversTheListCannotServeAreServedByTheOutlets)
 {
     t_through *hub = through_new(gensym("tst_flat_others"));
@@ -289,13 +289,14 @@ TEST_F(ThroughReceiversTest, ReceiversTheListCannotServeAreServedByTheOutlets)
     outlet_delete(gone);
     a->out = nullptr;
     {
-        // Its memory may hold another object by now (object slots are reused): either way the
-        // outlet reports it, once.
+        // The hub's outlet lost its cord to it. The flat list still names its memory, which
+        // may hold another outlet by now (object slots are reused): that one is served and
+        // reports what it cannot take, once at most.
         ConsoleCapture console;
         EXPECT_EQ((Log{"b 3"}), heard(From::inside, hub, 3));
         std::vector<CapturedLine> lines = console.lines();
-        ASSERT_EQ(1u, lines.size());
-        EXPECT_EQ(POST_KIND_ERROR, lines[0].kind) << lines[0].text;
+        ASSERT_GE(1u, lines.size()) << console.joined();
+        for (const CapturedLine &line : lines) EXPECT_EQ(POST_KIND_ERROR, line.kind) << line.text;
     }
     through_remove(hub, nullptr, gone);
     EXPECT_EQ((Log{"b 4"}), heard(From::inside, hub, 4));

@@ -17,6 +17,7 @@
 #include "kernel/object/object_heap.h"
 #include "kernel/sched/itm_internal.h"
 #include "support/atoms.h"
+#include "support/attr_room.h"
 #include "support/clock_fixture.h"
 #include "support/console_capture.h"
 #include "support/side_by_side.h"
@@ -221,6 +222,31 @@ TEST_F(TimeValueTest, AttributeReadsAndWritesTheValue)
     EXPECT_EQ(0, time_isfixedunit(o->interval));
     object_attr_setfloat(o, gensym("lookahead"), 12.5);
     EXPECT_DOUBLE_EQ(12.5, object_attr_getfloat(o, gensym("lookahead")));
+}
+
+// Each getter of a time value, its companions and its keeper fills one atom of the room it
+// is lent and says so.
+TEST_F(TimeValueTest, GettersCountTheAtomsTheyFill)
+{
+    Owner *o = owner(ZOL_TIME_TRANSPORT | ZOL_TIME_LOOKAHEAD);
+    clock_fixture::Scheduler s(scheduler_new());
+    struct Case {
+        void *object;
+        const char *name;
+    };
+    const Case cases[] = {
+        {o, "lookahead"},
+        {o, "transport"},
+        {o->interval, "positiveminimum"},
+        {keeper, "sr"},
+        {keeper, "tempo"},
+        {keeper, "externalsync"},
+        {s.get(), "chaintoglobal"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(1, attr_count_in_room(c.object, c.name));
+    }
 }
 
 TEST_F(TimeValueTest, QuantizeMovesOntoTheGrid)

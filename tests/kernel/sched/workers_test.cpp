@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "kernel/sched/thread_gates.h"
+#include "support/attr_room.h"
 #include "support/console_capture.h"
 #include "zol_attr.h"
 #include "zol_systhread.h"
@@ -286,6 +287,10 @@ TEST(Workers, Attributes)
     task->workers[1]->begintime = 1.25;
     EXPECT_DOUBLE_EQ(1.25, object_attr_getfloat(task->workers[1], gensym("begintime")));
     EXPECT_EQ(2, object_attr_getlong(task->workers[2], gensym("id")));
+    for (const char *name : {"begintime", "endtime"}) {  // one atom, counted
+        SCOPED_TRACE(name);
+        EXPECT_EQ(1, attr_count_in_room(task.get(), name));
+    }
     EXPECT_EQ(gensym("sysparallel_task"), object_classname(task.get()));
     EXPECT_EQ(gensym("sysparallel_worker"), object_classname(task->workers[0]));
 }

@@ -10,6 +10,7 @@
 
 #include "patcher/boxes/box_fixture.h"
 #include "patcher/document/jpatchline_internal.h"
+#include "support/attr_room.h"
 #include "zol_inout.h"
 
 namespace {
@@ -125,6 +126,7 @@ TEST_F(InOutletBoxes, LabelsAndHelp)
     object_method(box, gensym("assist"), nullptr, nullptr, nullptr, help);
     EXPECT_STREQ("Outputs Incoming Messages to Patcher", help);
     object_attr_setsym(box, gensym("comment"), gensym("left hand"));
+    EXPECT_EQ(1, attr_count_in_room(box, "comment"));  // one atom in lent room, counted
     object_method(box, gensym("assist"), nullptr, nullptr, nullptr, help);
     EXPECT_STREQ("\"left hand\"", help);
 }

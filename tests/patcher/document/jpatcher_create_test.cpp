@@ -12,6 +12,7 @@
 #include "support/queue_fixture.h"
 #include "patcher/document/patcher_fixture.h"
 #include "patcher/objects/loadbang_queue_internal.h"
+#include "support/attr_room.h"
 #include "support/console_capture.h"
 #include "support/recording_view.h"
 #include "support/temp_folder.h"
@@ -125,11 +126,26 @@ TEST_F(PatcherCreate, MissingClassMakesAPlaceholder)
     EXPECT_EQ(gensym("juibogus"), object_classname(box));
     EXPECT_EQ(gensym("zpnothing"), object_attr_getsym(box, gensym("realclass")));
     EXPECT_EQ(1, object_attr_getlong(box, gensym("placeholder")));
+    for (const char *name : {"realclass", "placeholder"}) {  // one atom, counted
+        SCOPED_TRACE(name);
+        EXPECT_EQ(1, attr_count_in_room(box, name));
+    }
     EXPECT_EQ((std::vector<double>{12, 34, 100, 20}), rect_of(box));
     auto lines = console.lines();
     ASSERT_EQ(1u, lines.size());
     EXPECT_EQ("zpnothing: no such object", lines[0].text);
     EXPECT_EQ(box, lines[0].source);
+}
+
+// The patcher's one-value getters fill one atom of the room they are lent and say so.
+TEST_F(PatcherCreate, PatcherGettersCountTheAtomsTheyFill)
+{
+    t_object *p = patcher();
+    object_method(p, gensym("defineattributes"), p);  // gives it "latency"
+    for (const char *name : {"filetype", "dirty", "noedit", "collective", "latency"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(1, attr_count_in_room(p, name));
+    }
 }
 
 TEST_F(PatcherCreate, ReplacedArgsAreWrittenBack)

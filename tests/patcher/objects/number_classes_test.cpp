@@ -116,10 +116,10 @@ TEST_F(NumberClasses, IfBuildsOutletsAndInletsFromItsText)
         int32_t outlets;
     };
     const Case cases[] = {
-        {"if $i1 > 3 then bang else out2 $i1", 0, 2},  // one inlet: only the object's own
-        {"if $f1 then send foo $f1", 0, 0},
-        {"if $i1 then send foo else bar", 0, 1},
-        {"if $i1 then out2 x", 0, 2},
+        {"if $i1 > 3 then bang else out2 $i1", 1, 2},  // one inlet: only the object's own
+        {"if $f1 then send foo $f1", 1, 0},
+        {"if $i1 then send foo else bar", 1, 1},
+        {"if $i1 then out2 x", 1, 2},
         {"if $i1 > 0 then $i2", 2, 1},
         {"if $i3 then x", 3, 1},
         {"if $i1 then $s4", 4, 1},

@@ -147,11 +147,12 @@ TEST_F(Loader, EveryBoxClassOfAModuleRecordsItsFile)
     EXPECT_EQ(gensym("zol_loadtest_main"), nested->c_filename);
 
     // Once the module is loaded, classes registered elsewhere are no longer its own.
-    t_class *local = class_new("zol_loader_test_local", nullptr, nullptr, sizeof(t_object),
-                               nullptr, 0);
+    static int run = 0;  // a class name is registered once: a fresh one each run
+    const std::string name = "zol_loader_test_local_" + std::to_string(++run);
+    t_class *local = class_new(name.c_str(), nullptr, nullptr, sizeof(t_object), nullptr, 0);
     ASSERT_NE(nullptr, local);
     ASSERT_EQ(ZOL_ERR_NONE, class_register(box(), local));
-    EXPECT_EQ(gensym("zol_loader_test_local"), local->c_filename);
+    EXPECT_EQ(gensym(name.c_str()), local->c_filename);
 }
 
 TEST_F(Loader, EntryPointMainIsTheFallback)

@@ -287,6 +287,51 @@ TEST_F(FileWatch, ClassUpdateReloadsTheFilesSubpatchersButNotThoseOpenedForChang
     }
 }
 
+/* An object that keeps a file of its own and looks it up again when told. */
+struct Updating {
+    t_object ob;
+    int32_t updates;
+};
+
+void *updating_update(Updating *x) noexcept
+{
+    x->updates += 1;
+    return nullptr;
+}
+
+void *updating_new(t_symbol *, int32_t, t_atom *) noexcept;
+
+t_class *updating_class()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("zpupdating", as_method(updating_new), nullptr,
+                                  sizeof(Updating), nullptr, ZOL_ARG_GIMME, 0);
+        class_addcodemethod(made, as_method(updating_update), "updatepath");
+        class_register(gensym("box"), made);
+        return made;
+    }();
+    return c;
+}
+
+void *updating_new(t_symbol *, int32_t, t_atom *) noexcept
+{
+    return object_alloc(updating_class());
+}
+
+// The box has no "updatepath" of its own: the object it holds is told, once.
+TEST_F(FileWatch, UpdatePathIdsTellsTheObjectInsideABoxWithoutTheMethod)
+{
+    updating_class();
+    t_object *p = patcher();
+    t_object *box = make_box(p, "zpupdating");
+    ASSERT_NE(nullptr, box);
+    auto *x = reinterpret_cast<Updating *>(jbox_get_object(box));
+    ASSERT_NE(nullptr, x);
+    ASSERT_EQ(gensym("zpupdating"), object_classname(x));
+    object_method(p, gensym("updatepathids"));
+    EXPECT_EQ(1, x->updates);
+}
+
 TEST_F(FileWatch, UpdatePathIdsFindsAMovedFileAndReloadsIt)
 {
     folder.addFolder("before");

@@ -7,6 +7,7 @@
 
 #include "patcher/objects/midi/midi_fixture.h"
 #include "patcher/objects/midi/midiport_internal.h"
+#include "support/attr_room.h"
 #include "support/console_capture.h"
 
 namespace {
@@ -57,6 +58,10 @@ TEST_F(MidiObjects, BoxTextChoosesPortAndChannel)
         ASSERT_NE(nullptr, x);
         t_midiport *mp = midiport_of(x);
         EXPECT_EQ(c.port, port_name(x));
+        for (const char *name : {"name", "matchport"}) {  // one atom, counted
+            SCOPED_TRACE(name);
+            EXPECT_EQ(1, attr_count_in_room(x, name));
+        }
         EXPECT_EQ(c.alldevices, mp->alldevices);
         EXPECT_EQ(c.channel, mp->channel);
         EXPECT_EQ(c.outlets, outlet_count(x));
