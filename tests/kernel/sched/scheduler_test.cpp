@@ -221,6 +221,36 @@ TEST_F(ClockTest, ObjectInheritsItsPatchersScheduler)
     object_free(patcher);
 }
 
+// The scheduler an object takes from its patcher stays its patcher's: freeing the object
+// leaves it, and only the patcher that owns it frees it.
+TEST_F(ClockTest, FreeingAnObjectLeavesTheSchedulerItInherited)
+{
+    auto *patcher = static_cast<t_object *>(object_alloc(plain_class()));
+    t_scheduler *s = scheduler_new();
+    ASSERT_NE(nullptr, s);
+    object_attr_setobj(s, gensym("owner"), patcher);
+    object_obex_storeflags(patcher, gensym("#S"), reinterpret_cast<t_object *>(s),
+                           ZOL_OBJ_FLAG_REF);
+    for (int i = 0; i < 2; ++i) {  // the second object finds the scheduler as the first left it
+        SCOPED_TRACE(i);
+        auto *x = static_cast<t_object *>(object_alloc(plain_class()));
+        object_obex_store(x, gensym("#P"), patcher);
+        ASSERT_EQ(s, scheduler_fromobject(x));
+        EXPECT_EQ(nullptr, scheduler_ownedby(x));
+        object_free(x);
+        ASSERT_FALSE(object_isnogood(s));
+        int tag = 0;
+        Clock c(make(&tag, s));
+        clock_fset(c.get(), 1.0);
+        EXPECT_EQ(1, scheduler_run(s, 5.0));
+        ASSERT_EQ(1u, calls.size());
+        calls.clear();
+    }
+    EXPECT_EQ(s, scheduler_ownedby(patcher));
+    object_free(patcher);
+    EXPECT_TRUE(object_isnogood(s));
+}
+
 // The tick lock a box's cords and free take: its own scheduler's, else its patcher's, and the
 // global region (null) when that scheduler is chained or there is none, or what names it is
 // not a live object. A table set from outside keeps the patcher in the table alone.
