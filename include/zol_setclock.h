@@ -21,8 +21,9 @@ ZOL_API void setclock_delay(t_object *source, t_clock *c, int32_t milliseconds) 
 ZOL_API void setclock_unset(t_object *source, t_clock *c) ZOL_NOEXCEPT;
 /* The source's time: the scheduler's current time for null, for an inert source and for one
    that interpolates ("interp", whose own time only orders its clocks); 0 for "ext" and
-   "smpte", which have no outside time in this system. gettime truncates toward zero. */
-ZOL_API int32_t setclock_gettime(t_object *source) ZOL_NOEXCEPT;
+   "smpte", which have no outside time in this system. gettime truncates toward zero, in 64
+   bits: a time in ms passes 32 bits after 24 days. */
+ZOL_API t_atom_long setclock_gettime(t_object *source) ZOL_NOEXCEPT;
 ZOL_API void setclock_getftime(t_object *source, double *time) ZOL_NOEXCEPT;
 ZOL_API double setclock_fgettime(t_object *source) ZOL_NOEXCEPT;
 

@@ -21,6 +21,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "app/shell/commandline_internal.h"
+#include "app/shell/headless_idle_internal.h"
 #include "app/shell/remote_hooks.h"
 #include "app/shell/system/instancelink_internal.h"
 #include "app/shell/mainloop_internal.h"
@@ -86,9 +87,7 @@ private:
     // Main thread.
     static bool quitIfIdle()
     {
-        MainThreadEventHandler *handler = MainThreadEventHandler::current();
-        if (handler && !handler->isIdle()) return false;
-        if (scheduler_nexttime(scheduler_global()) >= 0.0) return false;
+        if (!headless_nothingleft(MainThreadEventHandler::current())) return false;
         zol_tryquit();
         return true;
     }

@@ -171,18 +171,18 @@ void clock_remove(t_clock *c) noexcept
 
 namespace {
 
-// A clock on a source's list leaves it under that list's lock. The list is read without a lock
-// and checked again under it, as the clock may move meanwhile. False when the clock is on no
-// such list.
-bool unset_from_source(t_clock *c)
+// A clock leaves the list it is on under that list's lock, whichever list it is: a source's,
+// or a scheduler's (its root's of the moment, or one it was on when the chaining changed). The
+// list is read without a lock and checked again under it, as the clock may move meanwhile.
+void unset_anywhere(t_clock *c)
 {
     for (;;) {
         t_clocklist *list = std::atomic_ref<t_clocklist *>(c->list).load(std::memory_order_acquire);
-        if (!list || !list->lock) return false;
-        std::scoped_lock guard(*list->lock);
+        if (!list) return;
+        std::scoped_lock guard(clocklist_lockof(list));
         if (c->list != list) continue;
         clock_remove(c);
-        return true;
+        return;
     }
 }
 
@@ -268,7 +268,23 @@ void settle_root(t_scheduler *root, t_clock *c)
 void clock_settle(t_clock *c) noexcept
 {
     if (!c || !c->scheduler) return;
-    settle_root(scheduler_root(c->scheduler), c);
+    // The slot of the root c was fired from may differ from its root now, when the chaining
+    // changed meanwhile: both are tried.
+    t_scheduler *root = scheduler_root(c->scheduler);
+    settle_root(root, c);
+    if (root != scheduler_global()) settle_root(scheduler_global(), c);
+    else if (c->scheduler != root) settle_root(c->scheduler, c);
+}
+
+void clock_relink(t_clock *c, t_clocklist *list) noexcept
+{
+    clock_remove(c);
+    link_sorted(list, c, c->time, c->time);
+}
+
+void clock_linkat(t_clock *c, t_clocklist *list, double time, double key) noexcept
+{
+    link_sorted(list, c, time, key);
 }
 
 namespace {
@@ -566,12 +582,17 @@ void clock_insert(t_clock *c, double time, double offset) noexcept
         root == clock_thisthread.requeue_root && scheduler_requeue(root, c, time, key)) {
         return;
     }
-    unset_from_source(c);
-    std::scoped_lock guard(root->list_lock);
-    scheduler_settle(root);
-    if (c->list) clock_remove(c);
-    t_clocklist *list = &root->clocks;
-    link_sorted(list, c, time, key);
+    for (;;) {
+        t_clocklist *on = std::atomic_ref<t_clocklist *>(c->list).load(std::memory_order_acquire);
+        if (on && on != &scheduler_root(c->scheduler)->clocks) unset_anywhere(c);
+        RootListScope held(c->scheduler);
+        scheduler_settle(held.root);
+        // Set on another list meanwhile: taken off there, under that list's lock, first.
+        if (c->list && c->list != &held.root->clocks) continue;
+        if (c->list) clock_remove(c);
+        link_sorted(&held.root->clocks, c, time, key);
+        return;
+    }
 }
 
 namespace {
@@ -628,10 +649,7 @@ void clock_unset(t_clock *c) noexcept
 {
     if (!is_clock(c) || !c->scheduler) return;
     clock_settle(c);  // a clock waiting in the requeue slot is set: linked, so taken off below
-    if (unset_from_source(c)) return;
-    // The list lock is the root's of the moment; chaining changes move clocks under it too.
-    std::scoped_lock guard(scheduler_root(c->scheduler)->list_lock);
-    if (c->list) clock_remove(c);
+    unset_anywhere(c);
 }
 
 double clock_getftime(double *time) noexcept

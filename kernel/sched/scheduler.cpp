@@ -2,9 +2,10 @@
 /* Schedulers: objects of class "scheduler" that own a clock list and a logical time. The global
    one lives for the whole process and uses the global critical region as its tick lock; others
    are made by their owners and either chained to the global one (sharing its list, list lock and
-   times) or serviced by scheduler_run. Lock order: a tick lock, then a list lock; changing the
-   chaining holds the old list's lock while the new list's lock is taken, so two threads must not
-   change chaining at once. Outside a tick the logical time is estimated from the system timer. */
+   times) or serviced by scheduler_run. Lock order: a tick lock, then the global list lock, then
+   a scheduler's own list lock; changing the chaining holds both list locks, taken in that order,
+   so changes from any number of threads follow one another. Outside a tick the logical time is
+   estimated from the system timer. */
 #include <atomic>
 #include <mutex>
 #include <new>
@@ -73,9 +74,8 @@ void scheduler_destroy(t_scheduler *s)
         systhread_setspecific(current_key, nullptr);
     }
     {
-        t_scheduler *root = scheduler_root(s);
-        std::scoped_lock guard(root->list_lock);
-        unlink_all(root, s, nullptr);
+        RootListScope held(s);
+        unlink_all(held.root, s, nullptr);
     }
     if (s != scheduler_globalone) critical_free(s->tick_lock);
     scheduler_total.fetch_sub(1, std::memory_order_relaxed);
@@ -251,23 +251,41 @@ void scheduler_setaudioschedulertime(t_scheduler *s, double time) noexcept
 void scheduler_shift(t_scheduler *s, double milliseconds) noexcept
 {
     if (!s) return;
-    t_scheduler *root = scheduler_root(s);
-    std::scoped_lock guard(root->list_lock);
+    RootListScope held(s);
+    t_scheduler *root = held.root;
     scheduler_settle(root);
     sched_time_store(s->time, sched_time_load(s->time) + milliseconds);
-    for (t_clock *c = s->clocks.first; c; c = c->link) {  // equal shifts keep the order
-        c->key += milliseconds;
-        c->time += milliseconds;
+    // The clocks of s, wherever it keeps them: on the global list, when chained, among others
+    // that stay where they are. They leave the list in order and go back shifted, in that
+    // order, so equal keys keep theirs.
+    t_clock *first = nullptr;
+    t_clock *last = nullptr;
+    for (t_clock *c = root->clocks.first, *following; c; c = following) {
+        following = c->link;
+        if (c->scheduler != s) continue;
+        double time = c->time;
+        double key = c->key;
+        clocklist_unlink(c);  // the element stays set: the clock is set again at once
+        c->time = time + milliseconds;
+        c->key = key + milliseconds;
+        if (last) last->link = c;
+        else first = c;
+        last = c;
+    }
+    while (first) {
+        t_clock *c = first;
+        first = c->link;
+        c->link = nullptr;
+        clock_linkat(c, &root->clocks, c->time, c->key);
     }
 }
 
 double scheduler_nexttime(t_scheduler *s) noexcept
 {
-    t_scheduler *root = scheduler_root(s);
-    if (!root) return -1.0;
-    std::scoped_lock guard(root->list_lock);
-    scheduler_settle(root);
-    return root->clocks.first ? root->clocks.first->key : -1.0;
+    if (!scheduler_root(s)) return -1.0;
+    RootListScope held(s);
+    scheduler_settle(held.root);
+    return held.root->clocks.first ? held.root->clocks.first->key : -1.0;
 }
 
 void scheduler_emptylist(t_scheduler *root) noexcept
@@ -298,12 +316,11 @@ void scheduler_dump(void) noexcept
 
 void scheduler_purgeowner(t_scheduler *s, t_object *x) noexcept
 {
-    t_scheduler *root = scheduler_root(s);
-    if (!root || !x) return;
+    if (!scheduler_root(s) || !x) return;
     t_clock *taken = nullptr;
     {
-        std::scoped_lock guard(root->list_lock);
-        unlink_all(root, s, x, &taken);
+        RootListScope held(s);
+        unlink_all(held.root, s, x, &taken);
     }
     // A scheduled call's record goes with its clock; freeing it frees the clock, which takes
     // the list lock again, so this waits until the lock is released.
@@ -358,16 +375,22 @@ void scheduler_setchaintoglobal(t_scheduler *s, t_atom_long value) noexcept
     if (!s || s == scheduler_globalone) return;
     int32_t flag = value ? 1 : 0;
     if (flag == chained(s)) return;
-    t_scheduler *old_root = scheduler_root(s);
-    std::scoped_lock guard(old_root->list_lock);
+    // Both lists' locks, in the one order: the flag changes under both, so whoever holds either
+    // lock sees it stand still.
+    std::scoped_lock global_guard(scheduler_globalone->list_lock);
+    std::scoped_lock own_guard(s->list_lock);
+    if (flag == chained(s)) return;  // changed by another thread meanwhile
+    t_scheduler *old_root = flag ? s : scheduler_globalone;
+    t_scheduler *new_root = flag ? scheduler_globalone : s;
     scheduler_settle(old_root);
+    scheduler_settle(new_root);
     if (flag) scheduler_chainedtotal.fetch_add(1, std::memory_order_relaxed);
     else scheduler_chainedtotal.fetch_sub(1, std::memory_order_relaxed);
     clock_forgetpoll();
     std::atomic_ref<int32_t>(s->chaintoglobal).store(flag, std::memory_order_release);
     for (t_clock *c = old_root->clocks.first; c;) {
-        t_clock *following = c->link;  // the insert moves c to the other list
-        if (c->scheduler == s) clock_insert(c, c->time, 0.0);
+        t_clock *following = c->link;  // the move takes c to the other list
+        if (c->scheduler == s) clock_relink(c, &new_root->clocks);
         c = following;
     }
 }

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Clocks and schedulers inside the kernel: the two records, which the clock, scheduler and
    tick files share, the list operations they build on, start-up and the tick itself. Lock
-   order: a scheduler's tick lock, then a list lock, then the queue mutex; no lock is held while
-   a clock's function runs. */
+   order (see struct scheduler): a scheduler's tick lock, then the global list lock, then
+   another scheduler's list lock, then the queue mutex; a source's list, under a scheduler's
+   list lock, is changed with no other list lock held; none is held while a clock runs. */
 #pragma once
 
 #include <atomic>
@@ -18,7 +19,8 @@
 /* A clock list: sorted by key, ties in the order set, linked both ways so that a clock leaves
    it at once and an insert may walk from whichever end its key is nearer. A scheduler's own
    list has no lock of its own (its scheduler's list lock guards it); a list kept by a clock
-   source outside the scheduler names the region that guards it. */
+   source outside the scheduler names the lock that guards it: the list lock of the scheduler it
+   was made on, so a clock moving between the two is claimed under one lock. */
 typedef struct clocklist {
     struct clock *first;
     struct clock *last;
@@ -58,9 +60,15 @@ struct scheduler {
     double audio_time;        /* ms, seen by audio-marked threads; 0: unset */
     double tick_start;        /* ms, high-resolution time the last tick or run began */
     double estimate;          /* ms, last estimate returned outside a tick */
+    /* Locks, taken in this order and never the other way round: the tick lock, then the
+       global scheduler's list lock, then this one's (when this is not the global one). Only a
+       change of chaining holds two list locks: it changes the flag under both, so a thread
+       holding the list lock of the root it read sees that root stay its root
+       (scheduler_lockroot). */
     ClockListLock list_lock;
     t_critical tick_lock;     /* the global region for the global scheduler */
-    int32_t chaintoglobal;    /* 1: shares the global list, lock and times; atomic access */
+    int32_t chaintoglobal;    /* 1: shares the global list, lock and times; atomic access,
+                                 changed under both list locks */
     /* A clock set again from its own function, with no lock, by the thread holding the requeue
        slot; linked under the list lock before anything else reads or changes the list. Atomic
        access; the time and key are written by that thread only while no clock waits here. */
@@ -126,6 +134,40 @@ inline t_scheduler *scheduler_root(t_scheduler *s)
         return scheduler_globalone;
     return s;
 }
+
+/* The scheduler a clock list belongs to, for a scheduler's own list (its lock is null). */
+inline t_scheduler *clocklist_scheduler(t_clocklist *list)
+{
+    return reinterpret_cast<t_scheduler *>(reinterpret_cast<char *>(list) -
+                                           offsetof(struct scheduler, clocks));
+}
+/* The lock that guards a list: a source's own, else its scheduler's list lock. */
+inline ClockListLock &clocklist_lockof(t_clocklist *list)
+{
+    return list->lock ? *list->lock : clocklist_scheduler(list)->list_lock;
+}
+
+/* Takes the list lock of s's root and answers that root, read again once the lock is held: a
+   change of chaining in between sends the taker to the other root. The root then stays s's
+   root until the lock is let go. */
+inline t_scheduler *scheduler_lockroot(t_scheduler *s)
+{
+    for (;;) {
+        t_scheduler *root = scheduler_root(s);
+        root->list_lock.lock();
+        if (scheduler_root(s) == root) return root;
+        root->list_lock.unlock();
+    }
+}
+/* Holds the list lock of s's root for one scope. */
+class RootListScope {
+public:
+    explicit RootListScope(t_scheduler *s) noexcept : root(scheduler_lockroot(s)) {}
+    ~RootListScope() { root->list_lock.unlock(); }
+    RootListScope(const RootListScope &) = delete;
+    RootListScope &operator=(const RootListScope &) = delete;
+    t_scheduler *const root;
+};
 
 ZOL_EXTERN_C_BEGIN
 
@@ -220,6 +262,13 @@ ZOL_INTERNAL t_clock *clocklist_popdue(t_clocklist *list, double until, double *
 ZOL_INTERNAL void clocklist_dropall(t_clocklist *list) ZOL_NOEXCEPT;
 /* The caller holds the list lock. */
 ZOL_INTERNAL void clock_remove(t_clock *c) ZOL_NOEXCEPT;
+/* Moves c from the scheduler list it is on to list, at its own time with no offset; the caller
+   holds both lists' locks. */
+ZOL_INTERNAL void clock_relink(t_clock *c, t_clocklist *list) ZOL_NOEXCEPT;
+/* Links c, on no list, into list at time and key, after every clock whose key is not above
+   key; the caller holds the list's lock. */
+ZOL_INTERNAL void clock_linkat(t_clock *c, t_clocklist *list, double time,
+                               double key) ZOL_NOEXCEPT;
 ZOL_INTERNAL void clock_setqueued(t_clock *c, int32_t flag) ZOL_NOEXCEPT;
 ZOL_INTERNAL void clock_firequeued(t_clock *c) ZOL_NOEXCEPT;
 /* Records the owner (no flag). Bound to "clock_setowner" on the first clock made. */

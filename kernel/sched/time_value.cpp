@@ -228,19 +228,20 @@ void reschedule_permanent(t_timeobject *x)
     }
 }
 
-// tick_step for a limited call that waited: run, then open the next limit window.
+// tick_step for a limited call that waited: open the next limit window, then run. The task
+// comes last, as it may free the value.
 [[gnu::noinline]] void pending_tick_step(t_timeobject *x)
 {
-    call_task(x);
     x->pending = 0;
     open_limit_window(x);
+    call_task(x);
 }
 
-// The clocks' callback with the rate-limit flag: run, then open the next limit window when a
-// limited call waited. Nothing is left to do after a call that did not wait, so the task is the
-// last step: a repeating tick hands straight on to it and writes nothing in its value. A task
-// that asks for a limited call of its own value inside the window keeps that call waiting, and
-// its window opens when it runs.
+// The clocks' callback with the rate-limit flag: when a limited call waited, the next limit
+// window opens before it runs. The task is always the last step, as it may free the value: a
+// repeating tick hands straight on to it and writes nothing in its value. A task that asks for
+// a limited call of its own value inside the window keeps that call waiting, and its window
+// opens when it runs.
 void tick_step(t_timeobject *x)
 {
     if (x->pending) [[unlikely]] {
@@ -696,8 +697,7 @@ void time_schedule_limit(t_timeobject *x, t_timeobject *quantize) noexcept
         }
         refresh_samples_ms(x);
         x->next = now + x->ms;
-        call_task(x);
-        x->pending = 0;
+        call_task(x);  // last: it may free the value
         return;
     }
     t_itm *k = keeper_of(x);
@@ -706,9 +706,8 @@ void time_schedule_limit(t_timeobject *x, t_timeobject *quantize) noexcept
     double c = itm_getticks(k);
     if (x->next - c > b) x->next = c;
     if (c >= x->next) {
-        call_task(x);
-        x->pending = 0;
         x->next = c + b;
+        call_task(x);  // last: it may free the value
         return;
     }
     x->pending = 1;

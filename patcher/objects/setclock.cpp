@@ -490,11 +490,13 @@ void setclock_unset(t_object *, t_clock *c) noexcept
     clock_unset(c);
 }
 
-int32_t setclock_gettime(t_object *source) noexcept
+t_atom_long setclock_gettime(t_object *source) noexcept
 {
+    // 2^63 and -2^63 are exact doubles: the bounds of what converts.
+    constexpr double past_greatest = 9223372036854775808.0;
     double time = std::trunc(time_of(source));
-    if (!(time > INT32_MIN)) return INT32_MIN;  // NaN too
-    return time < INT32_MAX ? static_cast<int32_t>(time) : INT32_MAX;
+    if (!(time > -past_greatest)) return INT64_MIN;  // NaN too
+    return time < past_greatest ? static_cast<t_atom_long>(time) : INT64_MAX;
 }
 
 void setclock_getftime(t_object *source, double *time) noexcept

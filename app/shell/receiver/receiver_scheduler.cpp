@@ -8,6 +8,7 @@
 #include "app/shell/receiver/receiver_scheduler_internal.h"
 
 #include <atomic>
+#include <cstdint>
 
 #include "app/shell/receiver/receiver_handlers_internal.h"
 #include "app/shell/receiver/receiver_internal.h"
@@ -28,7 +29,7 @@ constexpr double least_period_ms = 1.0;
 constexpr double greatest_period_ms = 20.0;
 
 std::atomic<int8_t> preference{0};  // the "overdrive" attribute's value; lone value: relaxed
-uint8_t lock_count = 0;             // main thread
+uint8_t lock_count = 0;             // main thread; stops at its greatest value, never wraps
 int8_t saved_state = 0;             // the overdrive flag when the first hold was taken
 
 t_symbol *overdrive_name()
@@ -95,7 +96,9 @@ void *receiver_lockoverdrive(t_object *, void *argument) noexcept
     if (lock_count == 0) saved_state = static_cast<int8_t>(flag);
     // A nested hold asking for off keeps overdrive as an earlier hold left it on.
     int32_t requested = n == 0 && flag && lock_count > 0 ? 1 : static_cast<int32_t>(n != 0);
-    ++lock_count;
+    // Wrapped to 0, the count would read as no hold: the next hold would save the held state
+    // as the one to restore, and the menu items would come back while holds are out.
+    if (lock_count < UINT8_MAX) ++lock_count;
     apply(requested);
     return nullptr;
 }

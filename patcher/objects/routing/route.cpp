@@ -3,7 +3,7 @@
    each match that fits sends the rest (routepass: the whole message) out of its outlet, and
    only when none fits does the message leave by the reject outlet. Right inlet k replaces
    match k without output. Single numbers fit only matches of their own type; a list's first
-   number also fits a match of the other type equal at single precision. */
+   number also fits a match of the other type that is the same number. */
 #include <cstdio>
 
 #include "kernel/object/method_cast.h"
@@ -137,6 +137,16 @@ void *route_float(t_route *x, double f) noexcept
     return nullptr;
 }
 
+// An integer and a float are one number only when the float is whole and converts to the
+// integer exactly: compared at single or even double precision, neighbouring values would fit.
+bool same_number(t_atom_long n, double f)
+{
+    constexpr double past_greatest = 9223372036854775808.0;  // 2^63, exact
+    if (!(f >= -past_greatest && f < past_greatest)) return false;  // NaN too
+    auto whole = static_cast<t_atom_long>(f);
+    return whole == n && static_cast<double>(whole) == f;
+}
+
 bool list_fits(const t_atom *match, const t_atom *first)
 {
     switch (match->a_type) {
@@ -147,13 +157,11 @@ bool list_fits(const t_atom *match, const t_atom *first)
     case atomtype_long:
         if (first->a_type == atomtype_long) return first->a_w.w_long == match->a_w.w_long;
         return first->a_type == atomtype_float &&
-               first->a_w.w_float ==
-                   static_cast<double>(static_cast<float>(match->a_w.w_long));
+               same_number(match->a_w.w_long, first->a_w.w_float);
     case atomtype_float:
         if (first->a_type == atomtype_float) return first->a_w.w_float == match->a_w.w_float;
         return first->a_type == atomtype_long &&
-               static_cast<float>(first->a_w.w_long) ==
-                   static_cast<float>(match->a_w.w_float);
+               same_number(first->a_w.w_long, match->a_w.w_float);
     default: return false;
     }
 }

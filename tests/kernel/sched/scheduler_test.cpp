@@ -3,6 +3,7 @@
    to the global list and back, the current scheduler of a thread, the scheduler an object
    inherits from its patcher, running a scheduler on a thread of its own or an audio thread,
    and freeing a scheduler with clocks pending. */
+#include <algorithm>
 #include <future>
 #include <iterator>
 #include <memory>
@@ -12,6 +13,7 @@
 
 #include "kernel/object/class_internal.h"
 #include "kernel/sched/critical_internal.h"
+#include "kernel/sched/thread_gates.h"
 #include "support/clock_fixture.h"
 #include "support/console_capture.h"
 #include "support/test_class.h"
@@ -74,6 +76,78 @@ TEST_F(ClockTest, ShiftDelaysPendingClocks)
         scheduler_run(s.get(), 50.0 + k.shift);
         EXPECT_EQ(1u, calls.size());
     }
+}
+
+// A chained scheduler keeps its clocks on the global list, among the global one's: a shift moves
+// its own clocks there and leaves the others where they are.
+TEST_F(ClockTest, ShiftMovesTheClocksOfAChainedSchedulerOnly)
+{
+    struct Case { double shift; std::vector<int> order; };
+    const Case cases[] = {{20.0, {1, 0}}, {-20.0, {0, 1}}, {0.0, {0, 1}}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.shift);
+        calls.clear();
+        Scheduler s(scheduler_new());
+        scheduler_setchaintoglobal(s.get(), 1);
+        double start = clock_getftime(nullptr);
+        int tags[2] = {0, 1};
+        Clock own(make(&tags[0], s.get())), other(make(&tags[1]));
+        clock_fset(own.get(), start + 50.0);
+        clock_fset(other.get(), start + 60.0);
+        scheduler_shift(s.get(), k.shift);
+        double due = start + 50.0 + k.shift;
+        EXPECT_EQ(std::min(due, start + 60.0), scheduler_nexttime(scheduler_global()));
+        tick(due - 1.0);
+        for (const auto &call : calls) EXPECT_NE(&tags[0], call.argument);
+        tick(due);
+        tick(start + 100.0);
+        std::vector<int> order;
+        for (const auto &call : calls) {
+            order.push_back(*static_cast<int *>(call.argument));
+            if (call.argument == &tags[0]) {
+                EXPECT_EQ(due, call.time);
+            }
+        }
+        EXPECT_EQ(k.order, order);
+    }
+}
+
+// Threads change the chaining of one scheduler back and forth while its clocks are set, moved
+// and fired: the list locks are taken in one order, so none waits for another for good, and
+// every clock ends on the list its scheduler's chaining names.
+TEST_F(ClockTest, ChainingFromTwoThreadsWhileClocksFireNeverDeadlocks)
+{
+    constexpr int rounds = 3000;
+    Scheduler s(scheduler_new());
+    int32_t chained_before = scheduler_chainedcount();
+    std::vector<int> tags(8);
+    std::vector<Clock> clocks;
+    for (int &tag : tags) {
+        clocks.emplace_back(make(&tag, s.get()));
+        clock_fset(clocks.back().get(), base + 1.0e6);  // far off: moved by every change
+    }
+    {
+        thread_gates::HangGuard guard("chaining from two threads");
+        auto chainer = [&](int phase) {
+            for (int i = 0; i < rounds; ++i) scheduler_setchaintoglobal(s.get(), (i + phase) & 1);
+        };
+        std::thread one(chainer, 0), two(chainer, 1);
+        for (int i = 0; i < rounds; ++i) {
+            t_clock *c = clocks[static_cast<size_t>(i) % clocks.size()].get();
+            clock_fset(c, base + 1.0 + i);
+            tick(base + 1.0 + i);
+            scheduler_run(s.get(), base + 1.0 + i);
+            if (i % 3 == 0) clock_unset(c);
+            clock_fset(c, base + 1.0e6 + i);
+        }
+        one.join();
+        two.join();
+    }
+    int32_t chained = scheduler_getchaintoglobal(s.get());
+    EXPECT_EQ(chained_before + chained, scheduler_chainedcount());
+    t_scheduler *root = chained ? scheduler_global() : s.get();
+    for (const Clock &c : clocks) EXPECT_EQ(&root->clocks, c->list);
+    scheduler_setchaintoglobal(s.get(), 0);
 }
 
 TEST_F(ClockTest, ChainingMovesPendingClocks)
@@ -219,6 +293,36 @@ TEST_F(ClockTest, ObjectInheritsItsPatchersScheduler)
     object_free(loner);
     object_free(x);
     object_free(patcher);
+}
+
+// The scheduler an object takes from its patcher stays its patcher's: freeing the object
+// leaves it, and only the patcher that owns it frees it.
+TEST_F(ClockTest, FreeingAnObjectLeavesTheSchedulerItInherited)
+{
+    auto *patcher = static_cast<t_object *>(object_alloc(plain_class()));
+    t_scheduler *s = scheduler_new();
+    ASSERT_NE(nullptr, s);
+    object_attr_setobj(s, gensym("owner"), patcher);
+    object_obex_storeflags(patcher, gensym("#S"), reinterpret_cast<t_object *>(s),
+                           ZOL_OBJ_FLAG_REF);
+    for (int i = 0; i < 2; ++i) {  // the second object finds the scheduler as the first left it
+        SCOPED_TRACE(i);
+        auto *x = static_cast<t_object *>(object_alloc(plain_class()));
+        object_obex_store(x, gensym("#P"), patcher);
+        ASSERT_EQ(s, scheduler_fromobject(x));
+        EXPECT_EQ(nullptr, scheduler_ownedby(x));
+        object_free(x);
+        ASSERT_FALSE(object_isnogood(s));
+        int tag = 0;
+        Clock c(make(&tag, s));
+        clock_fset(c.get(), 1.0);
+        EXPECT_EQ(1, scheduler_run(s, 5.0));
+        ASSERT_EQ(1u, calls.size());
+        calls.clear();
+    }
+    EXPECT_EQ(s, scheduler_ownedby(patcher));
+    object_free(patcher);
+    EXPECT_TRUE(object_isnogood(s));
 }
 
 // The tick lock a box's cords and free take: its own scheduler's, else its patcher's, and the

@@ -140,6 +140,15 @@ void limiting_task(Owner *x)
     if (++x->calls == 2) time_schedule_limit(x->interval, nullptr);
 }
 
+// Frees its own value on its second call: the limited call that waited, or the second one asked
+// for once the window is over.
+void freeing_task(Owner *x)
+{
+    if (++x->calls != 2) return;
+    object_free(x->interval);
+    x->interval = nullptr;
+}
+
 void *owner_free(Owner *x)
 {
     if (x->interval) object_free(x->interval);
@@ -394,6 +403,37 @@ TEST_F(TimeValueTest, ALimitAskedForFromTheValuesOwnTickOpensItsWindow)
     EXPECT_EQ(3, o->calls);
     tick(base + 200);
     EXPECT_EQ(4, o->calls);
+}
+
+// A task may free its own value, as an owner freed by its own output does: nothing of the value
+// is read or written after the task, whether the call waited for its window or ran at once.
+TEST_F(TimeValueTest, ALimitedTaskMayFreeItsOwnValue)
+{
+    struct Case {
+        const char *name;
+        std::initializer_list<AtomValue> value;
+        bool waits;  // the second call is asked for inside the window
+    };
+    const Case cases[] = {
+        {"ms, held for the window", {100.0, "ms"}, true},
+        {"ms, at once", {100.0, "ms"}, false},
+        {"ticks, held for the window", {100.0, "ticks"}, true},
+        {"ticks, at once", {100.0, "ticks"}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Owner *o = owner(ZOL_TIME_USECLOCK | ZOL_TIME_TICKSTEP, as_method(freeing_task));
+        set(o, c.value);
+        itm_resume(keeper);
+        double start = std::max(clock_getftime(nullptr), keeper->m_synctime);
+        time_schedule_limit(o->interval, nullptr);
+        ASSERT_EQ(1, o->calls);
+        tick(start + (c.waits ? 10 : 150));
+        time_schedule_limit(o->interval, nullptr);
+        tick(start + 300);
+        EXPECT_EQ(2, o->calls);
+        EXPECT_EQ(nullptr, o->interval);
+    }
 }
 
 // An audio engine bound to "dsp" while it lives, answering "getsr" with its sr.

@@ -55,6 +55,22 @@ TEST_F(Routing, RouteSendsThroughEveryFittingMatch)
     run(cases);
 }
 
+// A list's first number fits a match of the other type only when the two are the same number:
+// equal at single precision is not enough.
+TEST_F(Routing, RouteMatchesAcrossNumberTypesByValue)
+{
+    const Case cases[] = {
+        {"route 3", {"list 3. 5"}, {"0: int 5"}},
+        {"route 3.", {"list 3 5"}, {"0: int 5"}},
+        {"route 1.00000001", {"list 1 7"}, {"1: list 1 7"}},
+        {"route 16777216.5", {"list 16777216 7"}, {"1: list 16777216 7"}},
+        {"route 16777217", {"list 16777217. 7"}, {"0: int 7"}},
+        {"route 16777217.", {"list 16777217 7"}, {"0: int 7"}},
+        {"route -2147483649", {"list -2147483649. 7"}, {"0: int 7"}},
+    };
+    run(cases);
+}
+
 TEST_F(Routing, RoutepassIsRouteThatPassesTheWholeMessage)
 {
     t_object *pass = object_from(p, "routepass a");

@@ -222,7 +222,25 @@ TEST_F(SetclockTest, NullSourceAndSourcesWithoutOwnTimeReportTheScheduler)
         double got = -1.0;
         setclock_getftime(c.source, &got);
         EXPECT_EQ(c.want, got);
-        EXPECT_EQ(static_cast<int32_t>(std::trunc(c.want)), setclock_gettime(c.source));
+        EXPECT_EQ(static_cast<t_atom_long>(std::trunc(c.want)), setclock_gettime(c.source));
+    }
+}
+
+// A time in ms passes 32 bits after about 24 days; the whole time still reads back.
+TEST_F(SetclockTest, WholeTimeReadsBackPast32Bits)
+{
+    t_object *pass = object_from(p, "setclock wide1 pass");
+    ASSERT_NE(nullptr, pass);
+    struct Case { const char *input; t_atom_long want; };
+    const Case cases[] = {
+        {"2147483647.5", 2147483647},          {"2147483648.25", 2147483648},
+        {"3000000000.75", 3000000000},         {"-2147483649.5", -2147483649},
+        {"86400000000.", 86400000000},         {"-3000000000.75", -3000000000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.input);
+        feed(pass, {c.input});
+        EXPECT_EQ(c.want, setclock_gettime(pass));
     }
 }
 

@@ -255,6 +255,32 @@ TEST_F(ReceiverScheduler, ReleaseWithoutAHoldChangesNothing)
     }
 }
 
+// Nested holds past what the count can hold keep it at its greatest value: a wrap to 0 would
+// read as no hold, save the held state as the one to restore and bring the items back.
+TEST_F(ReceiverScheduler, HoldsPastTheCountsRangeNeverReadAsNone)
+{
+    constexpr int holds = 300;
+    send("preempt", {long_atom(0)});
+    for (int i = 0; i < holds; ++i) lock(1);
+    EXPECT_EQ(255, overdrive_lockcount());
+    EXPECT_EQ(1, sched_getoverdrive());
+    EXPECT_EQ(0, jmenu_command_isenabled(overdrive));
+    int given_back = 0;
+    while (overdrive_lockcount() > 0 && given_back < holds) {
+        unlock(0);
+        ++given_back;
+        if (overdrive_lockcount() > 0) {
+            EXPECT_EQ(1, sched_getoverdrive());
+        }
+    }
+    EXPECT_EQ(255, given_back);
+    EXPECT_EQ(0, sched_getoverdrive());  // the state the first hold saved
+    EXPECT_EQ(1, jmenu_command_isenabled(overdrive));
+    unlock(0);  // one more than the count held: nothing
+    EXPECT_EQ(0, overdrive_lockcount());
+    EXPECT_EQ(0, sched_getoverdrive());
+}
+
 TEST_F(ReceiverScheduler, AcceptedAndIgnored)
 {
     const std::vector<t_atom> some = {sym_atom("a"), long_atom(1), float_atom(2.5)};
