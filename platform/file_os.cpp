@@ -1,15 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* Items of folders on Linux: stat for the kind of an item, readdir for the case-insensitive
-   search, and whole-file reads and saves. The scan reads the whole folder, so it runs only after
-   the exact name has missed. A save writes a new temporary file, syncs it and renames it over
+/* Items of folders on Linux: stat for the kind of an item, the case-insensitive search (in the
+   folder's names kept in memory, folder_names_os.cpp) after the exact name has missed, and
+   whole-file reads and saves. A save writes a new temporary file, syncs it and renames it over
    the target, so a crash or a full disk never leaves a half-written document. */
 #include "platform/file_os.h"
+
+#include "platform/folder_names_os.h"
 
 #include <sys/stat.h>
 #include <cstring>
 #include <cerrno>
 #include <cstdio>
-#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 #include <memory>
@@ -17,16 +18,6 @@
 #include <vector>
 
 namespace {
-
-bool ascii_equal_ignoring_case(const char *a, const char *b)
-{
-    for (; *a && *b; ++a, ++b) {
-        char x = *a >= 'A' && *a <= 'Z' ? static_cast<char>(*a - 'A' + 'a') : *a;
-        char y = *b >= 'A' && *b <= 'Z' ? static_cast<char>(*b - 'A' + 'a') : *b;
-        if (x != y) return false;
-    }
-    return *a == *b;
-}
 
 std::string joined(const char *folder, const char *name)
 {
@@ -49,10 +40,6 @@ struct DescriptorClose {
     {
         if (descriptor >= 0) close(descriptor);
     }
-};
-
-struct FolderClose {
-    void operator()(DIR *listing) const { closedir(listing); }
 };
 
 int32_t copy_out(const char *name, char *out, size_t size)
@@ -79,16 +66,7 @@ int32_t os_folder_findname(const char *folder, const char *name, char *out, size
     try {
         if (os_file_kind(joined(folder, name).c_str()) != OS_FILE_NONE)
             return copy_out(name, out, size);
-        std::unique_ptr<DIR, FolderClose> listing(opendir(folder));
-        if (!listing) return -1;
-        std::string best;
-        bool found = false;
-        while (const struct dirent *entry = readdir(listing.get())) {
-            if (!ascii_equal_ignoring_case(entry->d_name, name)) continue;
-            if (!found || std::strcmp(entry->d_name, best.c_str()) < 0) best = entry->d_name;
-            found = true;
-        }
-        return found ? copy_out(best.c_str(), out, size) : -1;
+        return os_folder_findfolded(folder, name, out, size);
     } catch (...) {
         return -1;  // out of memory building a name
     }

@@ -562,8 +562,10 @@ t_atomarray *atomarray_clone(t_atomarray *x) noexcept
         // not through a message look-up, and an owned string is copied as a held text, read
         // as the string's own clone reads it (up to its NUL), with no string object until
         // someone asks for one.
-        t_symbol *classname = source && liveobject_check(source) ? object_classname(source)
-                                                                 : nullptr;
+        // Only a live object is asked for its clone: anything else is reported as having no
+        // class and cloned as null.
+        const bool live = source && liveobject_check(source);
+        t_symbol *classname = live ? object_classname(source) : nullptr;
         const char *text = classname == string_name && (copy->flags & ZOL_ATOMARRAY_OWNS_OBJECTS)
                                ? string_getptr(reinterpret_cast<t_string *>(source))
                                : nullptr;
@@ -577,7 +579,7 @@ t_atomarray *atomarray_clone(t_atomarray *x) noexcept
         void *clone = nullptr;
         if (classname == dictionary_name) {
             clone = dictionary_clone(reinterpret_cast<t_dictionary *>(source));
-        } else if (source) {
+        } else if (live) {
             clone = object_method(source, clone_selector);
         }
         if (!clone) {

@@ -97,9 +97,28 @@ DictionaryExtras *extras_of(t_dictionary *d)
    listeners. */
 constinit DictionaryExtras short_of_memory = {};
 
+/* Frees what readers of the read-only dictionary turned into symbols. */
+void free_retired(DictionaryExtras &extras)
+{
+    DictionaryRetired *next = extras.retired;
+    extras.retired = nullptr;
+    while (DictionaryRetired *retired = next) {
+        next = retired->next;
+        if (reinterpret_cast<uintptr_t>(retired->value) & 1u) {
+            heldtext_free(retired->value);
+        } else {
+            object_free(retired->value);
+        }
+        smallblock_free(retired);
+    }
+}
+
 /* Gives back the extras of a dictionary being freed, with the list of nodes they head. */
 void free_extras(uintptr_t state)
 {
+    if (DictionaryExtras *extras = extras_in(state); extras && extras != &short_of_memory) {
+        free_retired(*extras);
+    }
     if (NodeList *list = nodelist_in(state)) {
         sysmem_freeptr(list);
     } else if (DictionaryExtras *extras = extras_in(state); extras && extras != &short_of_memory) {
@@ -420,6 +439,25 @@ t_dictionary_entry *dictionary_findentry(t_dictionary *d, t_symbol *key) noexcep
     // The caller may hand the value out.
     if (entry && entry_isbuilders(entry)) heldtext_settle(&entry->value);
     return entry;
+}
+
+void dictionary_retire(t_dictionary *d, t_object *value) noexcept
+{
+    if (!value) return;
+    DictionaryExtras *extras = extras_made(d);
+    auto *retired = static_cast<DictionaryRetired *>(smallblock_alloc(sizeof(DictionaryRetired)));
+    // Short of memory the value is never freed: a leak, never a text freed under a reader.
+    if (extras == &short_of_memory || !retired) {
+        smallblock_free(retired);
+        return;
+    }
+    retired->value = value;
+    std::atomic_ref<DictionaryRetired *> head(extras->retired);
+    DictionaryRetired *seen = head.load(std::memory_order_relaxed);
+    do {
+        retired->next = seen;
+    } while (!head.compare_exchange_weak(seen, retired, std::memory_order_release,
+                                         std::memory_order_relaxed));
 }
 
 bool dictionary_ownsvalue(int32_t flags) noexcept

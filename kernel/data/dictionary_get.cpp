@@ -48,7 +48,8 @@ bool read_atom(t_dictionary *d, t_symbol *key, ReadValue *out)
     if (!entry) return false;
     int32_t count = 0;
     t_atom *atoms = nullptr;
-    out->classname = dictionary_entry_readatoms(entry, &count, &atoms);
+    out->classname = dictionary_entry_readatoms(entry, &count, &atoms,
+                                                lock.holds() ? nullptr : d);
     out->atom = entry->value;
     return true;
 }
@@ -67,12 +68,13 @@ void entry_atoms(t_dictionary_entry *entry, int32_t *count, t_atom **atoms)
     *atoms = stored;
 }
 
-void heldtext_to_symbol(t_atom *value);
+void heldtext_to_symbol(t_atom *value, t_dictionary *unlocked);
 
 /* A held list's atoms read where they lie, its texts turned into symbols as a converting get
    turns an array's strings: no array is made for a value nobody is handed. False for any other
    value. */
-bool read_heldlist(t_dictionary_entry *entry, int32_t *count, t_atom **atoms)
+bool read_heldlist(t_dictionary_entry *entry, int32_t *count, t_atom **atoms,
+                   t_dictionary *unlocked)
 {
     if (!entry_isbuilders(entry) || entry->value.a_type != atomtype_obj) return false;
     t_object *word = std::atomic_ref<t_object *>(entry->value.a_w.w_obj)
@@ -89,7 +91,7 @@ bool read_heldlist(t_dictionary_entry *entry, int32_t *count, t_atom **atoms)
         } else if (stored[i].a_type == atomtype_obj && (reinterpret_cast<uintptr_t>(x) & 1u)) {
             // Told by the word read above: read again, it may be claimed meanwhile, and is then
             // waited for there.
-            heldtext_to_symbol(&stored[i]);
+            heldtext_to_symbol(&stored[i], unlocked);
         }
     }
     *count = n;
@@ -103,10 +105,11 @@ t_zol_err read_atoms(t_dictionary *d, t_symbol *key, Convert convert, int32_t *c
 {
     DictionaryLock lock(d);
     if (convert == Convert::yes) {
+        t_dictionary *unlocked = lock.holds() ? nullptr : d;
         t_dictionary_entry *entry = entries_find(d->entries, key);
         if (!entry) return ZOL_ERR_GENERIC;
-        if (read_heldlist(entry, count, atoms)) return ZOL_ERR_NONE;
-        dictionary_entry_readatoms(entry, count, atoms);
+        if (read_heldlist(entry, count, atoms, unlocked)) return ZOL_ERR_NONE;
+        dictionary_entry_readatoms(entry, count, atoms, unlocked);
         return ZOL_ERR_NONE;
     }
     t_dictionary_entry *entry = dictionary_findentry(d, key);
@@ -284,12 +287,25 @@ namespace {
 
 /* Readers of a read-only dictionary take no lock, so several may convert one atom at once: each
    claims its word first (heldtext_claimed), and only the one that claimed it reads the text,
-   frees what held it and puts the symbol in; one that found the atom claimed waits for the
-   symbol, so every reader returns with the whole symbol atom. */
+   lets go of what held it and puts the symbol in; one that found the atom claimed waits for the
+   symbol, so every reader returns with the whole symbol atom. What held the text is freed at
+   once when the lock is held, and with the dictionary when it is read without one (unlocked):
+   another reader may hold a text dictionary_getstring handed out from it. */
+
+void let_go(t_object *value, t_dictionary *unlocked)
+{
+    if (unlocked) {
+        dictionary_retire(unlocked, value);
+    } else if (reinterpret_cast<uintptr_t>(value) & 1u) {
+        heldtext_free(value);
+    } else {
+        object_free(value);
+    }
+}
 
 /* Turns the string object the atom held when read (owned when owned) into the symbol of its
    text, in place. */
-void string_to_symbol(t_atom *a, t_object *string, bool owned)
+void string_to_symbol(t_atom *a, t_object *string, bool owned, t_dictionary *unlocked)
 {
     std::atomic_ref<t_object *> word(a->a_w.w_obj);
     if (!word.compare_exchange_strong(string, heldtext_claimed(), std::memory_order_acq_rel)) {
@@ -298,19 +314,20 @@ void string_to_symbol(t_atom *a, t_object *string, bool owned)
     }
     const char *text = string_getptr(reinterpret_cast<t_string *>(string));
     heldtext_publish(a, symbol_fromtext(text ? text : ""));  // interned before the text can go
-    if (owned) object_free(string);
+    if (owned) let_go(string, unlocked);
 }
 
 /* Claims a held text and puts its symbol in its place; tried again while another reader only
    gave a lent text a block of its own (heldtext_own). */
-void heldtext_to_symbol(t_atom *value)
+void heldtext_to_symbol(t_atom *value, t_dictionary *unlocked)
 {
     std::atomic_ref<t_object *> word(value->a_w.w_obj);
     t_object *held = word.load(std::memory_order_acquire);
     while (reinterpret_cast<uintptr_t>(held) & 1u) {
         if (word.compare_exchange_strong(held, heldtext_claimed(), std::memory_order_acq_rel)) {
             heldtext_publish(value, symbol_fromtext(heldtext_text(held)));  // interned before it goes
-            heldtext_free(held);
+            // A lent text goes with its holder's block: nothing to let go.
+            if (!heldtext_islent(held)) let_go(held, unlocked);
             return;
         }
     }
@@ -320,7 +337,7 @@ void heldtext_to_symbol(t_atom *value)
 }  // namespace
 
 t_symbol *dictionary_entry_readatoms(t_dictionary_entry *entry, int32_t *count,
-                                     t_atom **atoms) noexcept
+                                     t_atom **atoms, t_dictionary *unlocked) noexcept
 {
     *count = 1;
     *atoms = &entry->value;
@@ -335,7 +352,7 @@ t_symbol *dictionary_entry_readatoms(t_dictionary_entry *entry, int32_t *count,
     }
     if (entry_isbuilders(entry) && (reinterpret_cast<uintptr_t>(word) & 1u)) {
         if (!heldlist_is(word)) {
-            heldtext_to_symbol(&entry->value);
+            heldtext_to_symbol(&entry->value, unlocked);
             return nullptr;
         }
         heldtext_settle(&entry->value);  // read as the array it stands for
@@ -348,7 +365,8 @@ t_symbol *dictionary_entry_readatoms(t_dictionary_entry *entry, int32_t *count,
     if (classname == names.string) {
         const int32_t flags = entry_flags(entry);
         string_to_symbol(&entry->value, object,
-                         dictionary_ownsvalue(flags) && !(flags & ZOL_DICTIONARY_FLAG_MEMORY));
+                         dictionary_ownsvalue(flags) && !(flags & ZOL_DICTIONARY_FLAG_MEMORY),
+                         unlocked);
         return nullptr;
     }
     if (classname != names.atomarray) return classname;
@@ -368,9 +386,9 @@ t_symbol *dictionary_entry_readatoms(t_dictionary_entry *entry, int32_t *count,
         }
         if (a->a_type != atomtype_obj) continue;
         if (held_texts && (reinterpret_cast<uintptr_t>(x) & 1u)) {
-            heldtext_to_symbol(a);
+            heldtext_to_symbol(a, unlocked);
         } else if (x && liveobject_check(x) && object_classname(x) == names.string) {
-            string_to_symbol(a, x, owned);
+            string_to_symbol(a, x, owned, unlocked);
         }
     }
     *count = static_cast<int32_t>(n);
@@ -382,7 +400,7 @@ void dictionary_entry_convert(t_dictionary_entry *entry) noexcept
 {
     int32_t count = 0;
     t_atom *atoms = nullptr;
-    dictionary_entry_readatoms(entry, &count, &atoms);
+    dictionary_entry_readatoms(entry, &count, &atoms, nullptr);
 }
 
 /* Getting */

@@ -17,10 +17,18 @@
 #include "zol_linklist.h"
 #include "zol_systhread.h"
 
+/* A value a reader of a read-only dictionary turned into a symbol: kept until the dictionary
+   goes, as another reader may still hold its text. */
+struct DictionaryRetired {
+    DictionaryRetired *next;
+    t_object *value;  /* a string object, or a held text's word */
+};
+
 /* What few dictionaries ever need: made on first use, freed with the dictionary. */
 struct DictionaryExtras {
     t_hashtab *listeners;  /* what clients attach to; null until asked for; silent, empty */
     RecursiveLock lock;    /* zeroed: free */
+    DictionaryRetired *retired;  /* atomic: pushed by readers that take no lock */
 };
 
 struct dictionary {
@@ -201,6 +209,11 @@ void dictionary_prefetch_values(t_object *x) noexcept;
 ZOL_INTERNAL extern __attribute__((tls_model("initial-exec"))) thread_local constinit bool
     dictionary_freeing_nodes;
 
+/* For a reader of the read-only d that turned a string object or a held text (its word) into
+   a symbol: the value is freed with d, not now, since a text dictionary_getstring handed out
+   to another reader may lie in it. */
+void dictionary_retire(t_dictionary *d, t_object *value) noexcept;
+
 /* Frees an object value that the flags say is owned; other atoms are left alone. */
 void dictionary_releasevalue(const t_atom *value, int32_t flags) noexcept;
 
@@ -210,9 +223,11 @@ bool dictionary_ownsvalue(int32_t flags) noexcept;
 /* Turns string values of the entry (inside an atom array too) into symbols for good. */
 void dictionary_entry_convert(t_dictionary_entry *entry) noexcept;
 /* The same, pointing atoms at the stored atoms (an atom array's, or the entry's own atom) and
-   returning the class name of the live object the entry then holds, or null. */
+   returning the class name of the live object the entry then holds, or null. unlocked is the
+   entry's dictionary when it is read without its lock (read-only), whose life the values
+   turned into symbols then follow (dictionary_retire); null frees them at once. */
 t_symbol *dictionary_entry_readatoms(t_dictionary_entry *entry, int32_t *count,
-                                     t_atom **atoms) noexcept;
+                                     t_atom **atoms, t_dictionary *unlocked) noexcept;
 
 /* True when the atom holds a live object of the named class. */
 bool dictionary_atomisclass(const t_atom *a, t_symbol *classname) noexcept;

@@ -86,5 +86,5 @@ void dictionary_entry_getvalues(t_dictionary_entry *entry, int32_t *count,
                                 t_atom **atoms) noexcept
 {
     if (!entry || !count || !atoms) return;
-    dictionary_entry_readatoms(entry, count, atoms);
+    dictionary_entry_readatoms(entry, count, atoms, nullptr);
 }

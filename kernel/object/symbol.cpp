@@ -6,9 +6,8 @@
    an existing name takes no lock: a bucket head is published with a release store only after
    its record, its text and its next pointer are written, and readers load heads with acquire,
    so every record reachable from a head is complete; the index publishes the same way. Making
-   a new name is serialised by one mutex and the lookup is repeated under it. Every text is
-   treated as cut to 32767 characters, so a longer text always finds the one cut symbol made for
-   it. */
+   a new name is serialised by one mutex and the lookup is repeated under it. Every text is kept
+   whole, however long, so two texts are one symbol only when they are the same text. */
 #include "kernel/object/symbol_internal.h"
 
 #include <atomic>
@@ -164,7 +163,7 @@ bool recent_holds(const RecentText &slot, const char *text, uint64_t head, size_
    again under the lock, and the insert. */
 struct Probe {
     const char *text;
-    size_t length;  // cut to SYMBOL_NAME_MAX
+    size_t length;
     uint64_t hash;
 };
 
@@ -201,11 +200,10 @@ t_symbol *intern_anew(const char *text, size_t length)
 t_symbol *intern(const char *text)
 {
     RecentSet &set = recent_set(text);
-    // A text longer than a name never equals its cut symbol's name, so it is never a hit.
     for (const RecentName &slot : set.way) {
         if (slot.text == text && std::strcmp(slot.symbol->s_name, text) == 0) return slot.symbol;
     }
-    t_symbol *found = intern_anew(text, strnlen(text, SYMBOL_NAME_MAX));
+    t_symbol *found = intern_anew(text, std::strlen(text));
     if (found) {
         set.way[1] = set.way[0];
         set.way[0] = {text, found};
@@ -214,11 +212,11 @@ t_symbol *intern(const char *text)
 }
 
 /* name starts with exactly three hyphens: intern the context digits followed by the rest. Built
-   per call, so threads rewriting at once never share a buffer; cut at the longest name. */
+   per call, so threads rewriting at once never share a buffer. */
 t_symbol *intern_in_context(const char *name)
 {
     const char *rest = name + context_digits;
-    size_t rest_length = strnlen(rest, SYMBOL_NAME_MAX - context_digits);
+    size_t rest_length = std::strlen(rest);
     size_t length = context_digits + rest_length;
 
     char small[256];
@@ -245,7 +243,7 @@ uint32_t symbol_hash(const char *text) noexcept
     if (!text) return 1;
     const char *start = text;
     if (std::strncmp(text, "obj:", 4) == 0) {
-        size_t length = strnlen(text, SYMBOL_NAME_MAX);
+        size_t length = std::strlen(text);
         if (length > hashed_chars) start = text + length - hashed_chars;
     }
     uint32_t h = 1;
@@ -284,7 +282,7 @@ void symtab_unlock(void) noexcept
 t_symbol *symtab_lookup(const char *text, int32_t *bucket) noexcept
 {
     if (!text) return nullptr;
-    if (t_symbol *s = find(probe_of(text, strnlen(text, SYMBOL_NAME_MAX)))) return s;
+    if (t_symbol *s = find(probe_of(text, std::strlen(text)))) return s;
     if (bucket) *bucket = bucket_of(text);
     return nullptr;
 }
@@ -292,7 +290,7 @@ t_symbol *symtab_lookup(const char *text, int32_t *bucket) noexcept
 t_symbol *symtab_insert(const char *text, int32_t bucket) noexcept
 {
     if (!text || bucket < 0 || bucket >= SYMBOL_BUCKET_MODULUS) return nullptr;
-    return insert(probe_of(text, strnlen(text, SYMBOL_NAME_MAX)), bucket);
+    return insert(probe_of(text, std::strlen(text)), bucket);
 }
 
 namespace {
@@ -318,21 +316,36 @@ t_symbol *insert(const Probe &probe, int32_t bucket)
         records_used = 0;
     }
 
-    // A text that does not fit in the rest of the pool starts a new one; the rest stays unused.
     const size_t length = probe.length;
-    if (length + 1 > SYMBOL_POOL_BYTES - pool_used) {
-        char *fresh = sysmem_newptrclear(SYMBOL_POOL_BYTES);
-        if (!fresh) {
-            cpost("no space for new string\n");
-            return nullptr;  // the record is not taken; a later call may find memory
-        }
-        pool = fresh;
-        pool_used = 0;
+    if (length >= UINT32_MAX) {  // beyond what the index records of a name
+        cpost("no space for new string\n");
+        return nullptr;
     }
-    char *name = pool + pool_used;
+    char *name = nullptr;
+    if (length > SYMBOL_NAME_MAX) {
+        // Too long for any pool: a block of its own, kept for the process like the pools.
+        name = sysmem_newptr(static_cast<t_ptr_size>(length + 1));
+        if (!name) {
+            cpost("no space for new string\n");
+            return nullptr;
+        }
+    } else {
+        // A text that does not fit in the rest of the pool starts a new one; the rest stays
+        // unused.
+        if (length + 1 > SYMBOL_POOL_BYTES - pool_used) {
+            char *fresh = sysmem_newptrclear(SYMBOL_POOL_BYTES);
+            if (!fresh) {
+                cpost("no space for new string\n");
+                return nullptr;  // the record is not taken; a later call may find memory
+            }
+            pool = fresh;
+            pool_used = 0;
+        }
+        name = pool + pool_used;
+        pool_used += length + 1;
+    }
     std::memcpy(name, probe.text, length);
     name[length] = '\0';
-    pool_used += length + 1;
 
     t_symbol *s = &record_block[records_used++];
     s->s_name = name;
@@ -363,8 +376,7 @@ t_symbol *symbol_fromtext(const char *text) noexcept
 {
     if (!text) return nullptr;
     if (names_context(text)) return intern_in_context(text);
-    // Cut as the table cuts it: a longer text finds the cut symbol.
-    const size_t length = strnlen(text, SYMBOL_NAME_MAX);
+    const size_t length = std::strlen(text);
     const uint64_t head = text_head(text, length);
     RecentText &slot = recent_text(head, length);
     if (recent_holds(slot, text, head, length)) return slot.symbol;

@@ -98,7 +98,7 @@ void place(IndexTable *table, t_symbol *s, uint64_t hash, size_t length)
 
 uint64_t symbolindex_hash(const char *text, size_t *length) noexcept
 {
-    *length = strnlen(text, SYMBOL_NAME_MAX);
+    *length = std::strlen(text);
     return symbolindex_hash_measured(text, *length);
 }
 

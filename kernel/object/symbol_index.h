@@ -11,9 +11,9 @@
 #include "platform/internal_api.h"
 #include "zol_object.h"
 
-/* Hash of text cut to the longest storable name; *length gets the cut length. */
+/* Hash of the whole text; *length gets its length. */
 ZOL_INTERNAL uint64_t symbolindex_hash(const char *text, size_t *length) noexcept;
-/* The same for a text already measured: n is its cut length. */
+/* The same for a text already measured: n is its length. */
 ZOL_INTERNAL uint64_t symbolindex_hash_measured(const char *text, size_t n) noexcept;
 
 /* The symbol whose name is the length characters of text, or null. Takes no lock: a symbol

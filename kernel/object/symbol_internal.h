@@ -14,7 +14,7 @@ enum {
     SYMBOL_BUCKET_MODULUS = 32749,/* buckets in use; the last 19 heads stay empty */
     SYMBOL_BLOCK_RECORDS = 160,   /* records carved from one allocator block */
     SYMBOL_POOL_BYTES = 32768,    /* one name pool */
-    SYMBOL_NAME_MAX = 32767       /* longer texts are stored cut to this many characters */
+    SYMBOL_NAME_MAX = 32767       /* longest text kept in a pool; a longer one gets its own block */
 };
 
 /* The static symbols, in table order, and their number. Their s_next is unused. */
@@ -24,7 +24,7 @@ ZOL_INTERNAL extern const int32_t symbol_static_count;
 /* Makes the table; a second call does nothing. Start-up, before other threads run. */
 ZOL_INTERNAL void symtab_init(void) ZOL_NOEXCEPT;
 
-/* The symbol for text (cut to SYMBOL_NAME_MAX characters), or null; on null *bucket gets the
+/* The symbol for the whole text, or null; on null *bucket gets the
    bucket index for symtab_insert. Takes no lock. */
 ZOL_INTERNAL t_symbol *symtab_lookup(const char *text, int32_t *bucket) ZOL_NOEXCEPT;
 

@@ -291,6 +291,43 @@ TEST(AtomArray, CloneClonesObjectsAndReportsTheRest)
     EXPECT_EQ(nullptr, atomarray_clone(nullptr));
 }
 
+TEST(AtomArray, CloneSendsNothingToWhatIsNotALiveObject)
+{
+    // Owned atoms that hold no live object: a plain memory block, a cleared object header
+    // and a block that was never one. Nothing is asked of them; each is reported without a
+    // class and cloned as a null pointer.
+    char *block = sysmem_newptrclear(64);
+    ASSERT_NE(nullptr, block);
+    alignas(t_object) static char cleared[sizeof(t_object) + 32] = {};
+    static long plain_value = 7;
+    struct Case {
+        const char *name;
+        void *pointer;
+    };
+    const Case cases[] = {
+        {"memory block", block},
+        {"cleared header", cleared},
+        {"plain variable", &plain_value},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ConsoleCapture capture;
+        t_atom atoms[2] = {long_atom(3), obj_atom(static_cast<t_object *>(c.pointer))};
+        Array x(atomarray_new(2, atoms));
+        atomarray_flags(x.get(), ZOL_ATOMARRAY_OWNS_OBJECTS);
+        Array copy(atomarray_clone(x.get()));
+        ASSERT_TRUE(copy);
+        t_atom out{};
+        ASSERT_EQ(ZOL_ERR_NONE, atomarray_getindex(copy.get(), 1, &out));
+        EXPECT_EQ(atomtype_obj, atom_gettype(&out));
+        EXPECT_EQ(nullptr, atom_getobj(&out));
+        EXPECT_EQ(1u, capture.debugCount("atomarray_clone: non-clonable entity; class is \n"));
+        EXPECT_EQ("", capture.joined());  // no message went out, so nothing was refused
+        // Freeing the owning source leaves them alone too.
+    }
+    sysmem_freeptr(block);
+}
+
 void *add_to_sum(t_atom *a, t_atom_long *sum)
 {
     *sum += atom_getlong(a);

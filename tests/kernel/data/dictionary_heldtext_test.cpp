@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "kernel/data/dictionary_heldtext.h"
 #include "kernel/data/dictionary_internal.h"
 #include "kernel/data/dictionary_support.h"
+#include "kernel/object/object_heap.h"
 #include "zol_atomarray.h"
 #include "zol_dictionary.h"
 #include "zol_json.h"
@@ -544,6 +547,87 @@ TEST(HeldText, ThreadsAskingForTextAndValueAtOnce)
             EXPECT_EQ(0, reinterpret_cast<uintptr_t>(got[i]) & 1u);
             EXPECT_STREQ("shared text", string_getptr(reinterpret_cast<t_string *>(got[i])));
         }
+    }
+}
+
+
+/* A text handed out by dictionary_getstring of a read-only dictionary stays good while another
+   reader, taking no lock either, turns the value into a symbol: the memory the text lay in is
+   not given back while the dictionary lives. Each value is read in turn on two threads, one
+   step after the other (the order the race can take), and the memory given back is offered
+   to new strings and blocks of the same size before the text is read again. */
+TEST(HeldText, TextHandedOutOutlivesAConversionOnAnotherThread)
+{
+    const std::string text = "a text handed out";
+    struct Case {
+        const char *label;
+        DictionaryPtr (*make)(const std::string &text);
+    };
+    const Case cases[] = {
+        {"stored string",
+         [](const std::string &t) {
+             DictionaryPtr d(dictionary_new());
+             dictionary_appendstring(d.get(), gensym("k"), t.c_str());
+             return d;
+         }},
+        {"long stored string",
+         [](const std::string &t) {
+             DictionaryPtr d(dictionary_new());
+             dictionary_appendstring(d.get(), gensym("k"), (t + std::string(100, '+')).c_str());
+             return d;
+         }},
+        {"parsed text", [](const std::string &t) { return parsed(("{\"k\": \"" + t + "\"}").c_str()); }},
+        {"parsed text made a string",
+         [](const std::string &t) {
+             DictionaryPtr d = parsed(("{\"k\": \"" + t + "\"}").c_str());
+             dictionary_entryisstring(d.get(), gensym("k"));
+             return d;
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        DictionaryPtr d = c.make(text);
+        ASSERT_NE(nullptr, d);
+        const char *first = nullptr;
+        ASSERT_EQ(ZOL_ERR_NONE, dictionary_getstring(d.get(), gensym("k"), &first));
+        const std::string want = first;
+        object_method(d.get(), gensym("readonly"), reinterpret_cast<void *>(1));
+
+        std::promise<void> handed_out;
+        std::promise<void> converted;
+        std::promise<void> checked;
+        std::string read_after;
+        std::thread text_reader([&] {
+            const char *handed = nullptr;
+            dictionary_getstring(d.get(), gensym("k"), &handed);
+            handed_out.set_value();
+            converted.get_future().wait();
+            read_after = handed ? handed : "(null)";
+            checked.set_value();
+        });
+        std::thread converter([&] {
+            handed_out.get_future().wait();
+            t_symbol *s = nullptr;
+            dictionary_getsym(d.get(), gensym("k"), &s);
+            EXPECT_EQ(want, s ? s->s_name : "");
+            // Whatever was given back is taken again and written over.
+            std::vector<t_string *> strings;
+            std::vector<void *> blocks;
+            const std::string other(want.size(), '#');
+            for (int i = 0; i < 64; ++i) {
+                strings.push_back(string_new(other.c_str()));
+                void *block = smallblock_alloc(want.size() + 1);
+                if (block) std::memset(block, '#', want.size() + 1);
+                blocks.push_back(block);
+            }
+            converted.set_value();
+            checked.get_future().wait();
+            for (t_string *x : strings) object_free(x);
+            for (void *block : blocks) smallblock_free(block);
+        });
+        text_reader.join();
+        converter.join();
+        EXPECT_EQ(want, read_after);
     }
 }
 

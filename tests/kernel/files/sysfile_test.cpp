@@ -5,6 +5,7 @@
    target in one step. Files live in a temporary folder of each test. */
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -12,6 +13,9 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <sys/inotify.h>
+#include <vector>
+#include <unistd.h>
 
 #include "kernel/files/file_holds.h"
 #include "kernel/files/folder_fixtures.h"
@@ -107,6 +111,137 @@ TEST_F(Sysfile, CreateKeepsContentsUntilTheEndIsSet)
     EXPECT_TRUE(std::filesystem::exists(folder.at("fresh")));
     EXPECT_NE(0, path_createsysfile("no/such/folder", path, 0, &made));
     EXPECT_EQ(nullptr, made);
+}
+
+namespace {
+
+/* Counts the times a folder itself is opened (as reading its entries does), through the
+   kernel's own record of it: its events are queued while the opening call runs. */
+class FolderOpens {
+public:
+    explicit FolderOpens(const std::string &folder)
+        : descriptor(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)),
+          watch(descriptor >= 0 ? inotify_add_watch(descriptor, folder.c_str(), IN_OPEN) : -1)
+    {
+    }
+    ~FolderOpens()
+    {
+        if (descriptor >= 0) close(descriptor);
+    }
+    bool watching() const { return watch >= 0; }
+    /* Opens of the folder since the last call; -1 when events were lost. */
+    int taken()
+    {
+        int opens = 0;
+        alignas(inotify_event) char buffer[64 * 1024];
+        for (;;) {
+            ssize_t got = read(descriptor, buffer, sizeof buffer);
+            if (got <= 0) return opens;
+            for (char *at = buffer; at < buffer + got;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(at);
+                if (event->mask & IN_Q_OVERFLOW) return -1;
+                if ((event->mask & IN_OPEN) && event->len == 0) ++opens;  // not an item in it
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+    }
+
+private:
+    int descriptor;
+    int watch;
+};
+
+}  // namespace
+
+TEST_F(Sysfile, CreatingNewFilesDoesNotReadTheFolderEachTime)
+{
+    folder.addFile("Existing.Txt", "kept");
+    FolderOpens opens(folder.path());
+    ASSERT_TRUE(opens.watching());
+    constexpr int file_count = 300;
+    for (int i = 0; i < file_count; ++i) {
+        t_sysfile *made = nullptr;
+        const std::string name = "new" + std::to_string(i) + ".txt";
+        ASSERT_EQ(0, path_createsysfile(name.c_str(), path, 0, &made)) << name;
+        sysfile_close(made);
+    }
+    // A folder read once (or a few times) serves every name that follows.
+    const int counted = opens.taken();
+    ASSERT_GE(counted, 0);
+    EXPECT_LE(counted, 4);
+
+    // Names are still found ignoring case, whoever made the items and when.
+    folder.addFile("Made.Outside", "outside");
+    std::filesystem::remove(folder.at("Existing.Txt"));
+    folder.addFile("EXISTING.txt", "again");
+    struct Case {
+        const char *name;
+        const char *opened;  // the item a create opens, kept with its contents
+        const char *contents;
+    };
+    const Case cases[] = {
+        {"made.outside", "Made.Outside", "outside"},
+        {"existing.txt", "EXISTING.txt", "again"},
+        {"NEW7.TXT", "new7.txt", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        t_sysfile *f = nullptr;
+        ASSERT_EQ(0, path_createsysfile(c.name, path, 0, &f));
+        t_ptr_size count = 1;
+        EXPECT_EQ(0, sysfile_write(f, &count, "*"));
+        sysfile_close(f);
+        EXPECT_FALSE(std::filesystem::exists(folder.at(c.name)));
+        EXPECT_EQ(std::string("*") + (c.contents[0] ? c.contents + 1 : ""),
+                  file_contents(folder.at(c.opened)));
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.at("Existing.Txt")));
+}
+
+/* Items found ignoring case in several folders in turn (more than are kept in memory at once),
+   and in a folder removed and made again under the same name. */
+TEST(SysfileFolders, CreateFindsItemsIgnoringCaseInFoldersThatComeAndGo)
+{
+    constexpr int folder_count = 6;
+    std::vector<std::unique_ptr<TempFolder>> folders;
+    std::vector<int16_t> paths;
+    for (int i = 0; i < folder_count; ++i) {
+        folders.push_back(std::make_unique<TempFolder>());
+        ASSERT_FALSE(folders.back()->path().empty());
+        int16_t path = 0;
+        ASSERT_EQ(0, path_frompathname(folders.back()->path().c_str(), &path, nullptr));
+        paths.push_back(path);
+    }
+    auto create = [](const char *name, int16_t path) {
+        t_sysfile *f = nullptr;
+        EXPECT_EQ(0, path_createsysfile(name, path, 0, &f)) << name;
+        if (!f) return;
+        t_ptr_size count = 1;
+        EXPECT_EQ(0, sysfile_write(f, &count, "*"));
+        sysfile_close(f);
+    };
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < folder_count; ++i) {
+            SCOPED_TRACE("round " + std::to_string(round) + ", folder " + std::to_string(i));
+            const std::string stored = "Item" + std::to_string(round) + ".Txt";
+            folders[i]->addFile(stored, "in folder");
+            std::string asked = stored;
+            for (char &c : asked) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            create(asked.c_str(), paths[i]);
+            EXPECT_EQ("*n folder", file_contents(folders[i]->at(stored)));
+            EXPECT_FALSE(std::filesystem::exists(folders[i]->at(asked)));
+        }
+    }
+    // The first folder goes and comes back, holding another item.
+    const std::string first = folders[0]->path();
+    std::filesystem::remove_all(first);
+    std::filesystem::create_directory(first);
+    write_file(first + "/Again.TXT", "new folder");
+    create("again.txt", paths[0]);
+    EXPECT_EQ("*ew folder", file_contents(first + "/Again.TXT"));
+    EXPECT_FALSE(std::filesystem::exists(first + "/again.txt"));
+    create("item0.txt", paths[0]);  // gone with the old folder: made anew under this name
+    EXPECT_EQ("*", file_contents(first + "/item0.txt"));
 }
 
 TEST_F(Sysfile, PositionsAndEnds)

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The symbol table: one pointer per text from any number of threads, the static records, the
-   hash and its buckets, name pools, cut long names, unique-context rewriting and the count. The
+   hash and its buckets, name pools, long names kept whole, unique-context rewriting and the count. The
    table lives for the whole process, so every test makes names no other test uses. */
 #include "kernel/object/symbol_internal.h"
 
@@ -30,6 +30,19 @@ std::string fresh(const char *what)
 bool is_static(const t_symbol *s)
 {
     return s >= symbol_static && s < symbol_static + symbol_static_count;
+}
+
+/* True when s is named text; a long text that differs is shown by its length and where it
+   first differs, not printed whole. */
+testing::AssertionResult names(const t_symbol *s, const std::string &text)
+{
+    if (!s) return testing::AssertionFailure() << "no symbol";
+    const std::string name = s->s_name;
+    if (name == text) return testing::AssertionSuccess();
+    size_t at = 0;
+    while (at < name.size() && at < text.size() && name[at] == text[at]) ++at;
+    return testing::AssertionFailure() << "name of " << name.size() << " characters, text of "
+                                       << text.size() << ", first different at " << at;
 }
 
 /* Restores the unique-context mode and number whatever a test did. */
@@ -333,22 +346,21 @@ TEST(Symbol, PoolRollOverKeepsEarlierTexts)
     }
 }
 
-TEST(Symbol, LongNamesAreStoredCutAndFoundAgain)
+TEST(Symbol, LongNamesAreKeptWholeAndFoundAgain)
 {
     const std::string before_text = fresh("before long");
     t_symbol *before = gensym(before_text.c_str());
 
     std::string long_text = fresh("long");
     long_text.resize(40000, 'q');
-    t_symbol *cut = gensym(long_text.c_str());
-    ASSERT_NE(nullptr, cut);
-    ASSERT_EQ(size_t{SYMBOL_NAME_MAX}, std::strlen(cut->s_name));
-    EXPECT_EQ(0, std::memcmp(long_text.data(), cut->s_name, SYMBOL_NAME_MAX));
+    t_symbol *whole = gensym(long_text.c_str());
+    ASSERT_NE(nullptr, whole);
+    EXPECT_TRUE(names(whole, long_text));
 
-    // Every text is read cut to the limit, so the same long text, its cut prefix and another
-    // long text sharing that prefix all name one symbol.
+    // Texts that share the first 32767 characters are still different texts.
     std::string other_tail = long_text;
     other_tail.replace(35000, 5, "tail!");
+    std::string longer = long_text + "r";
     struct Case {
         const char *label;
         std::string text;
@@ -356,37 +368,55 @@ TEST(Symbol, LongNamesAreStoredCutAndFoundAgain)
     };
     const Case cases[] = {
         {"the same long text", long_text, true},
-        {"its first 32767 characters", long_text.substr(0, SYMBOL_NAME_MAX), true},
-        {"the same 32767 then another tail", other_tail, true},
-        {"one character shorter", long_text.substr(0, SYMBOL_NAME_MAX - 1), false},
+        {"its first 32767 characters", long_text.substr(0, SYMBOL_NAME_MAX), false},
+        {"the same 32767 then another tail", other_tail, false},
+        {"one character longer", longer, false},
+        {"one character shorter than the limit", long_text.substr(0, SYMBOL_NAME_MAX - 1),
+         false},
     };
+    std::set<t_symbol *> distinct{whole};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
-        EXPECT_EQ(c.same, gensym(c.text.c_str()) == cut);
+        t_symbol *s = gensym(c.text.c_str());
+        ASSERT_NE(nullptr, s);
+        EXPECT_EQ(c.same, s == whole);
+        EXPECT_TRUE(names(s, c.text));
+        EXPECT_EQ(s, gensym(c.text.c_str()));  // found again, not made again
+        if (!c.same) {
+            EXPECT_TRUE(distinct.insert(s).second);
+        }
     }
 
-    // A long "obj:" name hashes the tail of its cut text, so it is found again too.
+    // Long "obj:" names hash their last 16 characters: two that end alike share a bucket and
+    // are told apart by their whole texts.
     std::string obj_text = "obj:" + fresh("long object");
     obj_text.resize(40000, 'o');
     obj_text.replace(39990, 10, "0123456789");
+    std::string obj_other = obj_text;
+    obj_other.replace(33000, 1, "p");
     t_symbol *obj = gensym(obj_text.c_str());
+    t_symbol *obj2 = gensym(obj_other.c_str());
     ASSERT_NE(nullptr, obj);
+    ASSERT_NE(nullptr, obj2);
+    EXPECT_NE(obj, obj2);
     EXPECT_EQ(obj, gensym(obj_text.c_str()));
-    EXPECT_EQ(size_t{SYMBOL_NAME_MAX}, std::strlen(obj->s_name));
+    EXPECT_EQ(obj2, gensym(obj_other.c_str()));
+    EXPECT_TRUE(names(obj, obj_text));
+    EXPECT_TRUE(names(obj2, obj_other));
 
-    // A name of exactly the limit is stored whole; its pool is full and the next name is fine.
+    // A name of exactly the limit fills a pool; the names after it are fine.
     std::string exact = fresh("exact");
     exact.resize(SYMBOL_NAME_MAX, 'x');
-    t_symbol *whole = gensym(exact.c_str());
-    EXPECT_EQ(exact, whole->s_name);
+    t_symbol *at_limit = gensym(exact.c_str());
+    EXPECT_TRUE(names(at_limit, exact));
 
     const std::string after_text = fresh("after long");
     t_symbol *after = gensym(after_text.c_str());
-    EXPECT_EQ(before_text, before->s_name);
-    EXPECT_EQ(after_text, after->s_name);
+    EXPECT_TRUE(names(before, before_text));
+    EXPECT_TRUE(names(after, after_text));
     EXPECT_EQ(before, gensym(before_text.c_str()));
     EXPECT_EQ(after, gensym(after_text.c_str()));
-    EXPECT_EQ(0, std::memcmp(long_text.data(), cut->s_name, SYMBOL_NAME_MAX));
+    EXPECT_TRUE(names(whole, long_text));
 }
 
 TEST(Symbol, UniqueContextRewritesThreeHyphens)
@@ -441,14 +471,14 @@ TEST(Symbol, TextsOfAReusedBufferGetGensymsSymbols)
         {"", false, true},
         {"---ctx" + tag, true, true},   // rewritten as gensym rewrites it
         {"---ctx" + tag, false, true},
-        {std::string(40000, 'b') + tag, false, true},  // cut as gensym cuts it
+        {std::string(40000, 'b') + tag, false, true},  // long, kept whole as gensym keeps it
         // Alike in their first eight bytes and length, unlike after them or shorter.
         {"sameHead" + tag + "x", false, true},
         {"sameHead" + tag + "y", false, true},
         {"sameHead" + tag + "x", false, true},
         {"sameHead", false, true},
         {"sameHea", false, true},
-        {std::string(40000, 'b') + tag + "z", false, true},  // the same cut symbol
+        {std::string(40000, 'b') + tag + "z", false, true},  // alike but for its end
     };
     std::vector<char> buffer(40100);
     for (const Case &c : cases) {
@@ -496,18 +526,25 @@ TEST(Symbol, ContextNumberAndMode)
     }
 }
 
-TEST(Symbol, ContextRewriteIsCutAndPerThread)
+TEST(Symbol, ContextRewriteIsWholeAndPerThread)
 {
     ContextGuard guard;
     utils_setcontext(nullptr, 42);
     utils_usecontext(1);
 
+    // A long rewritten name is kept whole too: two that differ past the limit stay apart.
     std::string huge = "---" + fresh("huge");
     huge.resize(40000, 'z');
-    t_symbol *cut = gensym(huge.c_str());
-    ASSERT_NE(nullptr, cut);
-    ASSERT_EQ(size_t{SYMBOL_NAME_MAX}, std::strlen(cut->s_name));
-    EXPECT_EQ("042" + huge.substr(3, SYMBOL_NAME_MAX - 3), cut->s_name);
+    std::string huge_other = huge;
+    huge_other.back() = 'y';
+    t_symbol *rewritten = gensym(huge.c_str());
+    t_symbol *rewritten_other = gensym(huge_other.c_str());
+    ASSERT_NE(nullptr, rewritten);
+    ASSERT_NE(nullptr, rewritten_other);
+    EXPECT_TRUE(names(rewritten, "042" + huge.substr(3)));
+    EXPECT_TRUE(names(rewritten_other, "042" + huge_other.substr(3)));
+    EXPECT_NE(rewritten, rewritten_other);
+    EXPECT_EQ(rewritten, gensym(huge.c_str()));
 
     // Threads rewriting long and short names at once each get their own text back.
     constexpr int thread_count = 8;
