@@ -92,7 +92,9 @@ t_atom_long remove_index(t_linklist *x, t_atom_long index, bool keep)
 bool take_first(t_linklist *x, void **object)
 {
     ListLock lock(x, LockSide::write);
-    t_llelem *e = linklist_element_at(x, 0);
+    // A marked element is out already and only waits for the walk that holds it to end.
+    t_llelem *e = x->head;
+    while (e && e->marked) e = e->next;
     if (!e) return false;
     *object = e->object;
     e->flags |= ZOL_OBJ_FLAG_REF;  // kept: the caller has it now

@@ -330,7 +330,7 @@ void free_listed(t_linklist **list)
     while (linklist_takefirst(*list, &item)) {
         if (item) object_free(item);
     }
-    linklist_chuck(*list);
+    jpatcher_list_free(*list);
     *list = nullptr;
 }
 

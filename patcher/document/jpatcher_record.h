@@ -294,13 +294,21 @@ void *jpatcher_list_step(void *object, void *step)
                : nullptr;
 }
 
+/* Frees a list of the patcher's own; while a walk of it is under way (a step freed the
+   patcher), the list is kept until the walk is over, and the walk's end frees it. */
+void jpatcher_list_free(t_linklist *list) noexcept;
+/* At the end of a walk of list: frees it when it was given up during the walk. */
+void jpatcher_list_walked(t_linklist *list) noexcept;
+
 template <class Step>
 bool jpatcher_list_each(t_linklist *list, Step step)
 {
     if (!list) return false;
     typedef void *(*t_plain)(void *, void *);
     t_plain plain = jpatcher_list_step<Step>;
-    return linklist_funall_break(list, reinterpret_cast<method>(plain), &step) == 1;
+    const bool stopped = linklist_funall_break(list, reinterpret_cast<method>(plain), &step) == 1;
+    jpatcher_list_walked(list);
+    return stopped;
 }
 
 /* Calls step(entry) for each element of the atom array under key of d that is a dictionary,
