@@ -269,6 +269,25 @@ TEST_F(PatcherLife, FreeLeavesTheLoadTimeQueue)
     EXPECT_EQ(sent + 1, loadbang_sentcount());  // only the live one
 }
 
+// "getassoc" answers the owner as its result and writes nowhere: a caller that passes no
+// word leaves there whatever it held last, here a symbol, which must come out unchanged.
+TEST_F(PatcherLife, GetassocAnswersWithoutWritingThroughItsArgument)
+{
+    t_object *q = patcher();
+    t_object *owner = patcher();
+    t_symbol *stray = gensym("zp_getassoc_stray");
+    for (t_object *assoc : {owner, static_cast<t_object *>(nullptr)}) {
+        object_method(q, gensym("setassoc"), assoc);
+        const t_symbol before = *stray;
+        void *answer = object_method(q, gensym("getassoc"), stray);
+        const t_symbol after = *stray;
+        *stray = before;  // the symbol table stays sound for the tests to come
+        EXPECT_EQ(assoc, answer);
+        EXPECT_EQ(before.s_name, after.s_name);
+        EXPECT_EQ(before.s_thing, after.s_thing);
+    }
+}
+
 struct FileTypeCase {
     const char *name;
     const char *space;
