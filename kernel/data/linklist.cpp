@@ -397,6 +397,17 @@ t_atom_long linklist_insertindex(t_linklist *x, void *object, t_atom_long index)
     return reached;
 }
 
+t_llelem *linklist_insertfirst(t_linklist *x, void *object) noexcept
+{
+    if (!x) return nullptr;
+    t_llelem *e = linklist_new_element(object);
+    if (!e) return nullptr;
+    ListLock lock(x, LockSide::write);
+    linklist_count_add(x, 1);
+    linklist_attach_before(x, e, x->head);
+    return e;
+}
+
 t_atom_long linklist_insert_sorted(t_linklist *x, void *object, t_cmpfn compare) noexcept
 {
     if (!x || !compare) return ZOL_ERR_GENERIC;

@@ -29,6 +29,10 @@ ZOL_INTERNAL t_zol_err linklist_chuckunique(t_linklist *x, void *object) ZOL_NOE
    the items still to come; items taken out during a walk of the list are not met again. */
 ZOL_INTERNAL bool linklist_takefirst(t_linklist *x, void **object) ZOL_NOEXCEPT;
 
+/* Puts object first in the list, as linklist_insertindex at 0 does, and answers its element
+   (for linklist_chuckptr), or null when no element could be made. */
+ZOL_INTERNAL t_llelem *linklist_insertfirst(t_linklist *x, void *object) ZOL_NOEXCEPT;
+
 /* The first entry of a slot list with the key, skipping removed ones; the caller holds the
    list's lock. */
 ZOL_INTERNAL t_hashtab_entry *hashtab_slotfind(t_linklist *x, t_symbol *key) ZOL_NOEXCEPT;

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 #include "platform/internal_api.h"
 #include "zol_atomarray.h"
@@ -310,6 +311,11 @@ bool jpatcher_list_each(t_linklist *list, Step step)
     jpatcher_list_walked(list);
     return stopped;
 }
+
+/* The cords with box at either end, newest first (the cord list's order), into out. */
+void jpatcher_index_cordsof(t_jpatcher *x, t_object *box, std::vector<t_object *> &out);
+/* The cord list was replaced from outside: cords are found by walking it from then on. */
+void jpatcher_index_cordlistswapped(t_jpatcher *x) noexcept;
 
 /* Calls step(entry) for each element of the atom array under key of d that is a dictionary,
    in order, until it answers true. Other elements, and a key that holds no atom array, are
