@@ -2,12 +2,14 @@
 /* The patcher document: making and freeing 10,000 empty patchers should take under 1 s; finding
    a box by id among 5,000, whether it is there or not, under 100 ns; and a patcher of N boxes
    and N cords should be made and freed in time linear in N: under 50 ms for 5,000 and under
-   0.5 s for 40,000. Each benchmark's label states its target. */
+   0.5 s for 40,000; freeing N boxes with N cords one box at a time should take time linear in
+   N: 40,000 within 8 times the figure of 5,000. Each benchmark's label states its target. */
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
+#include "patcher/document/jpatcher_internal.h"
 #include "support/bench_patcher.h"
 #include "zol_atom.h"
 #include "zol_attr.h"
@@ -72,5 +74,36 @@ BENCHMARK(BM_BoxesAndCords)
     ->Arg(40000)
     ->MinWarmUpTime(1.0)
     ->Unit(benchmark::kMillisecond);
+
+// N boxes and N cords, each cord from box k to a box far away in the list, so that a box's
+// cords lie scattered over the patcher's cord list; then every box freed, one at a time, in
+// the patcher's box order. Only the freeing is timed.
+void BM_FreeBoxesOneByOne(benchmark::State &state)
+{
+    const auto n = static_cast<int>(state.range(0));
+    std::vector<t_object *> boxes(static_cast<size_t>(n));
+    for (auto _ : state) {
+        state.PauseTiming();
+        t_object *patcher = benchpatcher_new();
+        for (int i = 0; i < n; ++i)
+            boxes[static_cast<size_t>(i)] = benchpatcher_addbox(patcher, i);
+        for (int i = 0; i < n; ++i) {
+            const auto far = static_cast<size_t>((int64_t{i} * 7919 + n / 2) % n);
+            jpatcher_connectboxes(patcher, boxes[static_cast<size_t>(i)], 0, boxes[far], 0);
+        }
+        t_linklist *list = jpatcher_boxlist(patcher);
+        std::vector<t_object *> order;
+        for (void *box = linklist_getindex(list, 0); box; linklist_next(list, box, &box))
+            order.push_back(static_cast<t_object *>(box));
+        state.ResumeTiming();
+        for (t_object *box : order) object_free(box);
+        state.PauseTiming();
+        object_free(patcher);
+        state.ResumeTiming();
+    }
+    state.SetLabel(n <= 5000 ? "linear: the base of the 40,000 figure"
+                             : "target: within 8 times the 5,000 figure");
+}
+BENCHMARK(BM_FreeBoxesOneByOne)->Arg(5000)->Arg(40000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -92,7 +92,9 @@ t_atom_long remove_index(t_linklist *x, t_atom_long index, bool keep)
 bool take_first(t_linklist *x, void **object)
 {
     ListLock lock(x, LockSide::write);
-    t_llelem *e = linklist_element_at(x, 0);
+    // A marked element is out already and only waits for the walk that holds it to end.
+    t_llelem *e = x->head;
+    while (e && e->marked) e = e->next;
     if (!e) return false;
     *object = e->object;
     e->flags |= ZOL_OBJ_FLAG_REF;  // kept: the caller has it now
@@ -393,6 +395,17 @@ t_atom_long linklist_insertindex(t_linklist *x, void *object, t_atom_long index)
         linklist_attach_before(x, e, at);
     }
     return reached;
+}
+
+t_llelem *linklist_insertfirst(t_linklist *x, void *object) noexcept
+{
+    if (!x) return nullptr;
+    t_llelem *e = linklist_new_element(object);
+    if (!e) return nullptr;
+    ListLock lock(x, LockSide::write);
+    linklist_count_add(x, 1);
+    linklist_attach_before(x, e, x->head);
+    return e;
 }
 
 t_atom_long linklist_insert_sorted(t_linklist *x, void *object, t_cmpfn compare) noexcept

@@ -26,8 +26,12 @@ ZOL_INTERNAL t_zol_err linklist_chuckunique(t_linklist *x, void *object) ZOL_NOE
 
 /* Takes the first item out of the list without freeing it, under one hold of the write side:
    false when the list is empty. A list being emptied item by item keeps, at every step, just
-   the items still to come. */
+   the items still to come; items taken out during a walk of the list are not met again. */
 ZOL_INTERNAL bool linklist_takefirst(t_linklist *x, void **object) ZOL_NOEXCEPT;
+
+/* Puts object first in the list, as linklist_insertindex at 0 does, and answers its element
+   (for linklist_chuckptr), or null when no element could be made. */
+ZOL_INTERNAL t_llelem *linklist_insertfirst(t_linklist *x, void *object) ZOL_NOEXCEPT;
 
 /* The first entry of a slot list with the key, skipping removed ones; the caller holds the
    list's lock. */

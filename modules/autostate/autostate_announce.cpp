@@ -109,9 +109,8 @@ t_symbol *autostate_patcher_name(t_object *patcher, t_object **parent)
         autostate_set_dirty(outer);
         return autostate_boxname(box);
     }
-    t_object *assoc = nullptr;
-    object_method(patcher, k.getassoc, &assoc);
-    if (assoc) return container_name(patcher, assoc, parent);
+    if (auto *assoc = static_cast<t_object *>(object_method(patcher, k.getassoc)))
+        return container_name(patcher, assoc, parent);
     return k.top;
 }
 

@@ -42,8 +42,10 @@ void each_key(t_dictionary *d, Visit visit)
 }
 
 // Sets the attribute-of-attribute name2 of the box's attribute name, making it when missing.
+// The class's attribute serves every box of the class: the value goes on this box's own copy.
 void set_attribute_attribute(t_jbox *b, t_symbol *name, t_symbol *name2, int32_t ac, t_atom *av)
 {
+    if (object_attr_enforcelocal(b, name) != ZOL_ERR_NONE) return;
     if (object_attr_attr_get(b, name, name2)) {
         object_attr_attr_setvalueof(b, name, name2, ac, av);
         return;

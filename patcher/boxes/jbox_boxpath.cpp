@@ -31,9 +31,7 @@ t_object *obex_box(t_object *x)
 t_object *enclosing_box(t_object *patcher, t_atom_long *index)
 {
     *index = -1;
-    t_object *assoc = nullptr;
-    object_method(patcher, gensym("getassoc"), &assoc);
-    if (assoc) {
+    if (auto *assoc = static_cast<t_object *>(object_method(patcher, gensym("getassoc")))) {
         static t_symbol *const getindex = gensym("getindex");
         if (zgetfn(assoc, getindex)) {
             auto n = reinterpret_cast<t_atom_long>(object_method(assoc, getindex, patcher));

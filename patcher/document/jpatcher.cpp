@@ -330,7 +330,7 @@ void free_listed(t_linklist **list)
     while (linklist_takefirst(*list, &item)) {
         if (item) object_free(item);
     }
-    linklist_chuck(*list);
+    jpatcher_list_free(*list);
     *list = nullptr;
 }
 
@@ -463,9 +463,10 @@ void *patcher_setassoc(t_jpatcher *x, t_object *assoc) noexcept
     return nullptr;
 }
 
-void *patcher_getassoc(t_jpatcher *x, t_object **out) noexcept
+// The answer is the result only, like the other "get" messages: callers of this selector
+// often pass no word, and one written through would land on whatever the caller held last.
+void *patcher_getassoc(t_jpatcher *x) noexcept
 {
-    if (out) *out = x->assoc;
     return x->assoc;
 }
 

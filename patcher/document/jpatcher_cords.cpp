@@ -2,8 +2,9 @@
 /* Patch cords by message and the handling of box changes. A repeated connection and a
    disconnection are found through the patcher's cord index. When a box reports a change the
    patcher keeps its scripting-name table, tells its views, and updates or frees the box's
-   cords; moving a destination box re-sorts the source outlet so the rightmost destination is
-   served first. Main thread; a box change reported on another thread is deferred to it. */
+   cords, found through the index of each box's cords; moving a destination box re-sorts the
+   source outlet so the rightmost destination is served first. Main thread; a box change
+   reported on another thread is deferred to it. */
 #include "patcher/document/jpatcher_record.h"
 
 #include <vector>
@@ -46,11 +47,7 @@ const double cord_colors[16][4] = {
 std::vector<t_object *> cords_of(t_jpatcher *x, t_object *box)
 {
     std::vector<t_object *> found;
-    jpatcher_list_each(x->cordlist, [&](t_object *cord) {
-        if (jpatchline_get_box1(cord) == box || jpatchline_get_box2(cord) == box)
-            found.push_back(cord);
-        return false;
-    });
+    jpatcher_index_cordsof(x, box, found);
     return found;
 }
 
@@ -155,12 +152,9 @@ void update_cord(t_jpatcher *x, t_object *cord, bool destination_changed)
     if (destination_changed && outlet) {
         // Every cord of the outlet may have changed place, not only this one.
         outlet_sortconnections(outlet);
-        std::vector<t_object *> siblings;
-        jpatcher_list_each(x->cordlist, [&](t_object *other) {
-            if (jpatchline_get_outlet(other) == outlet) siblings.push_back(other);
-            return false;
-        });
-        for (t_object *other : siblings) jpatchline_orderreport(other);
+        // The outlet's cords all leave the source box: its own cords are enough to look at.
+        for (t_object *other : cords_of(x, jpatchline_get_box1(cord)))
+            if (jpatchline_get_outlet(other) == outlet) jpatchline_orderreport(other);
     } else {
         jpatchline_orderreport(cord);
     }
@@ -223,12 +217,19 @@ void *freelines(t_object *patcher, t_object *box, t_ptr_int flag,
     t_jpatcher *x = jpatcher_record(patcher);
     if (!x || !let) return nullptr;
     std::vector<t_object *> attached;
-    jpatcher_list_each(x->cordlist, [&](t_object *cord) {
-        if (reinterpret_cast<t_object *>(jpatchline_get_outlet(cord)) == let ||
-            jpatchline_get_receiver(cord) == let)
-            attached.push_back(cord);
-        return false;
-    });
+    auto joins_let = [&](t_object *cord) {
+        return reinterpret_cast<t_object *>(jpatchline_get_outlet(cord)) == let ||
+               jpatchline_get_receiver(cord) == let;
+    };
+    if (box) {
+        for (t_object *cord : cords_of(x, box))
+            if (joins_let(cord)) attached.push_back(cord);
+    } else {
+        jpatcher_list_each(x->cordlist, [&](t_object *cord) {
+            if (joins_let(cord)) attached.push_back(cord);
+            return false;
+        });
+    }
     for (t_object *cord : attached) object_free(cord);
     if (flag == 0) return nullptr;
     if (object_classname_compare(let, gensym("outlet")))

@@ -1,14 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The patcher's two indexes: every box by its id, and every cord by its connection key (first
-   box, outlet, second box, inlet). Both hold every item, so a miss or a repeated key is
-   answered without scanning the lists. They are open-addressed tables behind the record's
-   index pointer, made by the constructor and deleted by the free routine: one array each
-   instead of one allocation per item, since a patcher of tens of thousands of boxes makes and
-   frees them all at once; a restore sizes them once for all it is about to make. Main thread. */
+/* The patcher's indexes: every box by its id, every cord by its connection key (first box,
+   outlet, second box, inlet), and the cords of each box with each cord's place in the cord
+   list. They hold every item, so a miss or a repeated key is answered without scanning the
+   lists, and a box freed or moved reaches its own cords and takes them out of the list where
+   they are, in time that does not grow with the patcher. The first two are open-addressed
+   tables behind the record's index pointer, made by the constructor and deleted by the free
+   routine: one array each instead of one allocation per item, since a patcher of tens of
+   thousands of boxes makes and frees them all at once; a restore sizes them once for all it
+   is about to make. Main thread. */
 #include "patcher/document/jpatcher_record.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <new>
+#include <unordered_map>
 #include <vector>
 
 #include "kernel/data/linklist_internal.h"
@@ -164,12 +169,58 @@ private:
 
 }  // namespace
 
+// Where a cord sits: its element of the cord list (null when not known) and the boxes it is
+// listed under as their cord.
+struct CordPlace {
+    t_llelem *element = nullptr;
+    t_object *ends[2] = {nullptr, nullptr};
+};
+
 struct PatcherIndex {
     ObjectTable<t_symbol *> boxes;
     ObjectTable<CordKey> cords;
+    std::unordered_map<t_object *, CordPlace> places;
+    std::unordered_map<t_object *, std::vector<t_object *>> box_cords;  // oldest cord first
+    // False once memory ran short or the cord list was swapped: the cords of a box are then
+    // found by walking the list, and a cord is taken out of it by search.
+    bool places_whole = true;
 };
 
 namespace {
+
+void list_under(PatcherIndex *index, t_object *box, t_object *cord)
+{
+    if (box) index->box_cords[box].push_back(cord);
+}
+
+void unlist_under(PatcherIndex *index, t_object *box, t_object *cord)
+{
+    auto found = box ? index->box_cords.find(box) : index->box_cords.end();
+    if (found == index->box_cords.end()) return;
+    std::vector<t_object *> &cords = found->second;
+    auto at = std::find(cords.begin(), cords.end(), cord);
+    if (at != cords.end()) cords.erase(at);
+    if (cords.empty()) index->box_cords.erase(found);
+}
+
+// The cord is listed under box1 and box2 (one of them, or the same box once).
+void place_ends(PatcherIndex *index, t_object *cord, t_object *box1, t_object *box2)
+{
+    if (!index->places_whole) return;
+    try {
+        CordPlace &place = index->places[cord];
+        t_object *now[2] = {box1, box1 == box2 ? nullptr : box2};
+        if (place.ends[0] == now[0] && place.ends[1] == now[1]) return;
+        for (t_object *&end : place.ends) unlist_under(index, end, cord);
+        place.ends[0] = place.ends[1] = nullptr;
+        for (int i = 0; i < 2; ++i) {
+            list_under(index, now[i], cord);
+            place.ends[i] = now[i];
+        }
+    } catch (...) {
+        index->places_whole = false;
+    }
+}
 
 t_zol_err store_cordkey(PatcherIndex *index, const CordKey &key, t_object *cord)
 {
@@ -240,6 +291,8 @@ t_zol_err jpatcher_index_storecord(t_jpatcher *x, t_object *cord, t_object *box1
                                    t_atom_long outlet, t_object *box2, t_atom_long inlet) noexcept
 {
     if (!x->index || !cord) return ZOL_ERR_INVALID_PTR;
+    // The ends are the cord's now: a cord completed later is listed under its new end too.
+    if (x->index->places.count(cord)) place_ends(x->index, cord, box1, box2);
     return store_cordkey(x->index, CordKey{box1, outlet, box2, inlet}, cord);
 }
 
@@ -272,8 +325,37 @@ t_zol_err jpatcher_index_addcord(t_jpatcher *x, t_object *cord, t_object *box1,
         t_zol_err stored = store_cordkey(x->index, CordKey{box1, outlet, box2, inlet}, cord);
         if (stored != ZOL_ERR_NONE) return stored;
     }
-    linklist_insertindex(x->cordlist, cord, 0);
+    t_llelem *element = linklist_insertfirst(x->cordlist, cord);
+    if (!element) x->index->places_whole = false;  // not listed: found by search, as it is
+    place_ends(x->index, cord, box1, box2);
+    if (x->index->places_whole) x->index->places[cord].element = element;
     return ZOL_ERR_NONE;
+}
+
+void jpatcher_index_cordsof(t_jpatcher *x, t_object *box, std::vector<t_object *> &out)
+{
+    out.clear();
+    if (!box || !x->cordlist) return;
+    if (x->index && x->index->places_whole) {
+        auto found = x->index->box_cords.find(box);
+        if (found == x->index->box_cords.end()) return;
+        // Newest first, as the cord list holds them.
+        out.assign(found->second.rbegin(), found->second.rend());
+        return;
+    }
+    jpatcher_list_each(x->cordlist, [&](t_object *cord) {
+        if (jpatchline_get_box1(cord) == box || jpatchline_get_box2(cord) == box)
+            out.push_back(cord);
+        return false;
+    });
+}
+
+void jpatcher_index_cordlistswapped(t_jpatcher *x) noexcept
+{
+    if (!x->index) return;
+    x->index->places_whole = false;
+    x->index->places.clear();
+    x->index->box_cords.clear();
 }
 
 t_zol_err jpatcher_cordkey_store(t_object *patcher, t_object *cord) noexcept
@@ -294,10 +376,20 @@ void jpatcher_forgetcord(t_object *patcher, t_object *cord) noexcept
 {
     t_jpatcher *x = jpatcher_record(patcher);
     if (!x || x->freeingboxes) return;
+    t_llelem *element = nullptr;
     if (x->index) {
         x->index->cords.erase(key_of(cord), cord);
+        auto found = x->index->places.find(cord);
+        if (found != x->index->places.end()) {
+            element = found->second.element;
+            for (t_object *end : found->second.ends) unlist_under(x->index, end, cord);
+            x->index->places.erase(found);
+        }
     }
-    if (x->cordlist) linklist_chuckunique(x->cordlist, cord);  // each cord is listed once
+    if (x->cordlist) {
+        if (element) linklist_chuckptr(x->cordlist, element);
+        else linklist_chuckunique(x->cordlist, cord);  // each cord is listed once
+    }
     if (x->lastnewcord == cord) x->lastnewcord = nullptr;
     if (x->lastfastencord == cord) x->lastfastencord = nullptr;
 }

@@ -171,6 +171,7 @@ t_zol_err jpatcher_swaplinelist(t_object *patcher, t_linklist *list) noexcept
     if (!x || !list) return ZOL_ERR_INVALID_PTR;
     if (x->cordlist) linklist_chuck(x->cordlist);
     x->cordlist = list;
+    jpatcher_index_cordlistswapped(x);
     return ZOL_ERR_NONE;
 }
 

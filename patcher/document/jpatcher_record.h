@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 #include "platform/internal_api.h"
 #include "zol_atomarray.h"
@@ -294,14 +295,27 @@ void *jpatcher_list_step(void *object, void *step)
                : nullptr;
 }
 
+/* Frees a list of the patcher's own; while a walk of it is under way (a step freed the
+   patcher), the list is kept until the walk is over, and the walk's end frees it. */
+void jpatcher_list_free(t_linklist *list) noexcept;
+/* At the end of a walk of list: frees it when it was given up during the walk. */
+void jpatcher_list_walked(t_linklist *list) noexcept;
+
 template <class Step>
 bool jpatcher_list_each(t_linklist *list, Step step)
 {
     if (!list) return false;
     typedef void *(*t_plain)(void *, void *);
     t_plain plain = jpatcher_list_step<Step>;
-    return linklist_funall_break(list, reinterpret_cast<method>(plain), &step) == 1;
+    const bool stopped = linklist_funall_break(list, reinterpret_cast<method>(plain), &step) == 1;
+    jpatcher_list_walked(list);
+    return stopped;
 }
+
+/* The cords with box at either end, newest first (the cord list's order), into out. */
+void jpatcher_index_cordsof(t_jpatcher *x, t_object *box, std::vector<t_object *> &out);
+/* The cord list was replaced from outside: cords are found by walking it from then on. */
+void jpatcher_index_cordlistswapped(t_jpatcher *x) noexcept;
 
 /* Calls step(entry) for each element of the atom array under key of d that is a dictionary,
    in order, until it answers true. Other elements, and a key that holds no atom array, are

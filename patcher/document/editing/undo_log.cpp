@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The crash-recovery log of a patcher's undo stacks: JSON text of the steps between the saved
-   state and the current one, written over the controller's log file after the stacks change
-   (from the manager's queue element, so a burst of changes writes once) and read back when the
+   state and the current one, written in place of the controller's log file (a new file that
+   takes the name once whole) after the stacks change (from the manager's queue element, so a
+   burst of changes writes once) and read back when the
    patcher is restored after a crash. Logs live in "recovery" of the user data folder, private
    to the user (folder 0700, files 0600). A folder that cannot be written loses the log, never
    an edit. A log may only replay the messages the controller records: one holding anything
@@ -15,6 +16,7 @@
 #include <ctime>
 #include <string>
 
+#include "kernel/files/path_sysfile_internal.h"
 #include "kernel/files/specialfolders_internal.h"
 #include "patcher/document/jpatcher_dirty_internal.h"
 #include "patcher/document/jpatcher_internal.h"
@@ -101,15 +103,17 @@ t_handle json_of(t_dictionary *d)
     return copy;
 }
 
+// The new log is written beside the old one and takes its name only once whole: a crash or a
+// full disk mid-write leaves the old log as it was. Not flushed to disk: the log is rewritten
+// after every burst of edits, and it guards against the program stopping, not the machine.
 void write_text(t_object *controller, t_handle text)
 {
-    t_sysfile *f = nullptr;
-    if (path_createsysfile(jpatchercontroller_getlogname(controller),
-                           jpatchercontroller_getlogpath(controller), ZOL_FILETYPE_JSON, &f) != 0 || !f)
-        return;
-    sysfile_seteof(f, 0);
-    sysfile_writetextfile(f, text, 0);
-    sysfile_close(f);
+    const char *name = jpatchercontroller_getlogname(controller);
+    int16_t folder = jpatchercontroller_getlogpath(controller);
+    size_t length = sysmem_handlesize(text);
+    if (length && (*text)[length - 1] == '\0') --length;
+    if (path_savefile(name, folder, *text, length, 0, nullptr) != 0) return;
+    os_file_makeprivate(full_name(folder, name).c_str());
     writes.fetch_add(1, std::memory_order_relaxed);
 }
 

@@ -169,6 +169,19 @@ void read_arguments(t_jpatcher *x, t_dictionary *p)
         object_attr_addattr_parse(x, "arguments", "invisible", gensym("long"), 0, "1");
 }
 
+// A document that this system wrote says so under "appversion": one of those without a file
+// version is no older document, and its font sizes are taken as written.
+bool marked_modern(t_dictionary *p)
+{
+    t_object *version = nullptr;
+    t_atom_long modern = 0;
+    return dictionary_getdictionary(p, gensym("appversion"), &version) == ZOL_ERR_NONE &&
+           version &&
+           dictionary_getlong(reinterpret_cast<t_dictionary *>(version), gensym("modernui"),
+                              &modern) == ZOL_ERR_NONE &&
+           modern != 0;
+}
+
 void attribute_stage(t_jpatcher *x, t_dictionary *p)
 {
     t_object *box_entry = nullptr;
@@ -178,7 +191,7 @@ void attribute_stage(t_jpatcher *x, t_dictionary *p)
     // A device's patchers show the project toolbar unless the document names another.
     if (eventcontext_isdeviceload(&x->ob)) x->toolbarid = gensym("projectpatcher");
     read_arguments(x, p);
-    x->fileversion = static_cast<int32_t>(read_long(p, "fileversion", 0));
+    x->fileversion = static_cast<int32_t>(read_long(p, "fileversion", marked_modern(p) ? 1 : 0));
     t_symbol *space = nullptr;
     x->classnamespace =
         dictionary_getsym(p, gensym("classnamespace"), &space) == ZOL_ERR_NONE && space &&

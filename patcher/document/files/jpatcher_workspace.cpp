@@ -2,9 +2,10 @@
 /* A patcher's part in the workspace: the record of an open document (its file, its undo log,
    its windows, and the same state of every patcher inside it under the path of the box that
    holds it), the restore of a document from such a record after a crash, and the discard of a
-   record's logs. While a record is restored, sub-patchers made during the load take their
-   state from it, and a device opened after a restore handed its record over takes it when
-   made. Records come from the workspace file: their log names are taken only as bare
+   record's logs. While a record is restored, the sub-patchers take their state from it once
+   the document has loaded (then the path of boxes around each is whole, at any depth), and
+   those of boxes made later as they are made; a device opened after a restore handed its
+   record over takes it when made. Records come from the workspace file: their log names are taken only as bare
    names in the recovery folder, and their texts are never used as formats. Main thread. */
 #include "patcher/document/files/jpatcher_workspace_internal.h"
 #include "patcher/document/jpatcher_record.h"
@@ -30,6 +31,9 @@
 namespace {
 
 t_dictionary *restoring = nullptr;  // the record being restored; not owned
+// While the record's document loads, a sub-patcher's box path is not whole yet: the boxes
+// around it are still being made. The sub-patchers take their state once it has loaded.
+bool document_loading = false;
 
 bool is_empty(t_symbol *s)
 {
@@ -358,6 +362,23 @@ t_object *open_document(t_dictionary *record, t_symbol *filepath, int16_t path,
     return patcher;
 }
 
+// Opens the record's document, its sub-patchers taking no state while it loads.
+template <class Open>
+t_object *load_document(Open open)
+{
+    const bool outer = document_loading;
+    document_loading = true;
+    t_object *patcher = open();
+    document_loading = outer;
+    return patcher;
+}
+
+t_atom_long init_sub(t_object *sub, void *) noexcept
+{
+    jpatcher_workspace_initsubpatcher(sub);
+    return 0;
+}
+
 t_object *restore_document(t_dictionary *record)
 {
     t_object *project = nullptr;
@@ -378,15 +399,18 @@ t_object *restore_document(t_dictionary *record)
     }
     t_object *patcher = nullptr;
     if (project) {
-        patcher = project_hooks.project_openpatcherbyname(project, file);
+        patcher = load_document(
+            [&] { return project_hooks.project_openpatcherbyname(project, file); });
         if (!patcher)
             error("crash recovery: unable to open patcher [%s] from project [%s]", file,
                   projectpath->s_name);
     } else {
-        patcher = open_document(record, filepath, path, file);
+        patcher = load_document([&] { return open_document(record, filepath, path, file); });
     }
     t_jpatcher *x = jpatcher_record(patcher);
     if (!x) return nullptr;
+    // Loaded: every sub-patcher's path is whole now, at every depth.
+    jpatcher_subpatcherwalk(patcher, init_sub, nullptr, 0, nullptr);
     jpatcher_applyworkspacestate(patcher, record);
     jpatchercontroller_noticerestoredchanges_all(x->controller);
     return patcher;
@@ -470,7 +494,7 @@ int32_t jpatcher_wasrestored(t_object *patcher) noexcept
 void jpatcher_workspace_initsubpatcher(t_object *patcher) noexcept
 {
     t_jpatcher *x = jpatcher_record(patcher);
-    if (!x || !restoring) return;
+    if (!x || !restoring || document_loading) return;
     t_symbol *key = state_key(x);
     if (is_empty(key)) return;  // the document's own state is applied after the load
     t_dictionary *subs = entry_dictionary(restoring, gensym("subpatchers"));
@@ -494,7 +518,7 @@ void jpatcher_workspace_restorekey(t_object *patcher, t_hashtab *source) noexcep
 
 void jpatcher_workspace_boxmade(t_object *box) noexcept
 {
-    if (!restoring || !box) return;
+    if (!restoring || document_loading || !box) return;
     t_object *object = jbox_get_object(box);
     std::vector<t_object *> subs;
     try {
@@ -506,7 +530,11 @@ void jpatcher_workspace_boxmade(t_object *box) noexcept
     } catch (...) {
         return;
     }
-    for (t_object *sub : subs) jpatcher_workspace_initsubpatcher(sub);
+    // A box made later (an edit replayed) may hold sub-patchers at any depth.
+    for (t_object *sub : subs) {
+        jpatcher_workspace_initsubpatcher(sub);
+        jpatcher_subpatcherwalk(sub, init_sub, nullptr, 0, nullptr);
+    }
 }
 
 void jpatcher_workspace_addmethods(t_class *c) noexcept

@@ -577,6 +577,86 @@ TEST_F(BoxEntry, AttributesOfAttributesComeBackWhenReady)
     object_free(x);
 }
 
+// "hidden" saves its own "min" (default 0) with the box.
+void saved_min(t_class *c)
+{
+    class_attr_addattr_parse(c, "hidden", "attr_attr_save", gensym("long"), 0, "1");
+    class_attr_addattr_parse(c, "hidden", "min", gensym("long"), 0, "0");
+    object_attr_addattr_parse(class_attr_get(c, gensym("hidden")), "min", "save",
+                              gensym("long"), 0, "1");
+}
+
+// An attribute of an attribute loaded for one box is that box's alone: the class's attribute,
+// and every other box of the class, made before or after, keep theirs.
+TEST_F(BoxEntry, AttributesOfAttributesStayWithTheirBox)
+{
+    t_class *c = box_class("zbentryown", ZOL_JBOX_FONTATTR, 0, saved_min);
+    TestBox *before = make(box_dictionary("zbentryown"));
+    t_dictionary *d = dictionary_fromjsontext(
+        R"({"zolclass":"zbentryown","saved_attribute_attributes":{"hidden":{"min":2}}})");
+    ASSERT_NE(nullptr, d);
+    TestBox *own = make(d);
+    TestBox *after = make(box_dictionary("zbentryown"));
+    ASSERT_NE(nullptr, before);
+    ASSERT_NE(nullptr, own);
+    ASSERT_NE(nullptr, after);
+    EXPECT_EQ(0, object_attr_getlong(class_attr_get(c, gensym("hidden")), gensym("min")));
+    struct Case {
+        TestBox *box;
+        const char *written;  // "min" of "hidden" in the entry's saved attributes of attributes
+    };
+    // No default is declared for "min": every box writes its own, the others the class's 0.
+    const Case cases[] = {{before, "0.000000"}, {own, "2.000000"}, {after, "0.000000"}};
+    for (const Case &k : cases) {
+        t_dictionary *saved = entry(k.box);
+        t_object *attributes = nullptr;
+        dictionary_getdictionary(saved, gensym("saved_attribute_attributes"), &attributes);
+        t_object *hidden = nullptr;
+        if (attributes)
+            dictionary_getdictionary(reinterpret_cast<t_dictionary *>(attributes),
+                                     gensym("hidden"), &hidden);
+        EXPECT_EQ(k.written,
+                  hidden ? atoms_text(reinterpret_cast<t_dictionary *>(hidden), "min")
+                         : std::string("<none>"));
+        object_free(saved);
+    }
+    for (TestBox *x : {before, own, after}) object_free(x);
+}
+
+// A document marked as one this system writes keeps its font sizes as written, frozen ones
+// too, whether or not it names a file version; only an older document's sizes are converted.
+TEST_F(BoxEntry, OnlyOlderDocumentsConvertFontSizes)
+{
+    struct Case {
+        const char *header;  // the document's keys before "boxes"
+        bool converted;
+    };
+    const Case cases[] = {
+        {R"("appversion":{"modernui":1},)", false},
+        {R"("fileversion":1,)", false},
+        {R"("fileversion":0,"appversion":{"modernui":1},)", true},
+        {R"("appversion":{"modernui":0},)", true},
+        {"", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.header);
+        t_object *doc = from_text(std::string(R"({"patcher":{)") + c.header +
+                                  R"("boxes":[{"box":{"id":"obj-1","zolclass":"zbentry",)"
+                                  R"("patching_rect":[10,10,50,20],"fontsize":18,)"
+                                  R"("frozen_box_attributes":["fontsize"]}}]}})");
+        ASSERT_NE(nullptr, doc);
+        t_object *box = jpatcher_getboxfromid(doc, gensym("obj-1"));
+        ASSERT_NE(nullptr, box);
+        const double size = object_attr_getfloat(box, gensym("fontsize"));
+        EXPECT_EQ(c.converted, size != 18.0) << size;
+        t_dictionary *saved = entry(reinterpret_cast<TestBox *>(box));
+        double written = -1.0;
+        dictionary_getfloat(saved, gensym("fontsize"), &written);
+        EXPECT_EQ(size, written);
+        object_free(saved);
+    }
+}
+
 // "zbkinds": a saved class attribute holding one atom of any kind.
 void any_kind(t_class *c)
 {

@@ -4,8 +4,13 @@
    it, the "freebang" pass and the load-time queue at free; and its file type and file name. */
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "patcher/document/patcher_fixture.h"
@@ -191,6 +196,67 @@ TEST_F(PatcherLife, FreeSendsFreebangDeepestFirst)
     EXPECT_EQ(want, events());
 }
 
+// Ends the test program when the guarded work has not finished within a minute: a hang
+// fails the test instead of holding the suite.
+class HangGuard {
+public:
+    HangGuard()
+        : watcher([this] {
+              std::unique_lock<std::mutex> lock(mutex);
+              if (!done_signal.wait_for(lock, std::chrono::minutes(1), [this] { return done; })) {
+                  std::fprintf(stderr, "the guarded work never finished\n");
+                  std::_Exit(1);
+              }
+          })
+    {
+    }
+    ~HangGuard()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            done = true;
+        }
+        done_signal.notify_one();
+        watcher.join();
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable done_signal;
+    bool done = false;
+    std::thread watcher;
+};
+
+t_atom_long free_walked_patcher(void *patcher, t_object *) noexcept
+{
+    auto **slot = static_cast<t_object **>(patcher);
+    if (t_object *p = *slot) {
+        *slot = nullptr;
+        object_free(p);
+    }
+    return 0;
+}
+
+// A walk's callback may free the very patcher whose box list it walks: every box and cord
+// goes, each box once, and the walk ends.
+TEST_F(PatcherLife, FreedDuringAWalkOfItsOwnBoxes)
+{
+    t_object *top = patcher_new_empty();
+    t_object *a = make_box(top, "zptest a");
+    t_object *b = make_box(top, "zptest b");
+    ASSERT_NE(nullptr, make_box(top, "zptest c"));
+    ASSERT_NE(nullptr, jpatcher_connectboxes(top, a, 0, b, 0));
+    events().clear();
+    t_object *slot = top;
+    {
+        HangGuard guard;
+        jpatcher_boxwalk(top, free_walked_patcher, &slot, JPATCHER_WALK_BOXES);
+    }
+    EXPECT_EQ(nullptr, slot);
+    const std::vector<std::string> want = {"c freebang", "b freebang", "a freebang"};
+    EXPECT_EQ(want, events());
+}
+
 TEST_F(PatcherLife, FreeLeavesTheLoadTimeQueue)
 {
     t_object *first = patcher_new_empty();
@@ -201,6 +267,25 @@ TEST_F(PatcherLife, FreeLeavesTheLoadTimeQueue)
     t_atom_long sent = loadbang_sentcount();
     loadbang_dequeue();
     EXPECT_EQ(sent + 1, loadbang_sentcount());  // only the live one
+}
+
+// "getassoc" answers the owner as its result and writes nowhere: a caller that passes no
+// word leaves there whatever it held last, here a symbol, which must come out unchanged.
+TEST_F(PatcherLife, GetassocAnswersWithoutWritingThroughItsArgument)
+{
+    t_object *q = patcher();
+    t_object *owner = patcher();
+    t_symbol *stray = gensym("zp_getassoc_stray");
+    for (t_object *assoc : {owner, static_cast<t_object *>(nullptr)}) {
+        object_method(q, gensym("setassoc"), assoc);
+        const t_symbol before = *stray;
+        void *answer = object_method(q, gensym("getassoc"), stray);
+        const t_symbol after = *stray;
+        *stray = before;  // the symbol table stays sound for the tests to come
+        EXPECT_EQ(assoc, answer);
+        EXPECT_EQ(before.s_name, after.s_name);
+        EXPECT_EQ(before.s_thing, after.s_thing);
+    }
 }
 
 struct FileTypeCase {

@@ -346,6 +346,27 @@ TEST_F(Cord, PendingCordCompletesAtEitherEnd)
     EXPECT_EQ(nullptr, jpatcher_findcord(p, a, 0, b, 0));
 }
 
+// Freeing a box frees exactly the cords with an end at it: completed, completed later at it,
+// and pending from it; the other cords stay listed in their order.
+TEST_F(Cord, FreeingABoxFreesExactlyItsCords)
+{
+    t_object *done = connect(a, 0, b, 0);
+    t_object *later = from_entry(R"({"source":["obj-c",0]})");
+    t_object *other = connect(a, 1, c, 0);
+    t_object *pending = from_entry(R"({"destination":["obj-b",1]})");
+    t_object *last = connect(c, 0, a, 1);
+    for (t_object *cord : {done, later, other, pending, last}) ASSERT_NE(nullptr, cord);
+    ASSERT_EQ(ZOL_ERR_NONE, jpatchline_completeconnection(later, b, 1));
+    ASSERT_EQ(5, cord_count());
+    object_free(b);
+    for (t_object *cord : {done, later, pending}) EXPECT_EQ(0, jpatchline_is(cord));
+    ASSERT_EQ(2, cord_count());
+    EXPECT_EQ(last, linklist_getindex(jpatcher_cordlist(p), 0));  // newest first, as before
+    EXPECT_EQ(other, linklist_getindex(jpatcher_cordlist(p), 1));
+    object_free(a);
+    EXPECT_EQ(0, cord_count());
+}
+
 TEST_F(Cord, EndsHearUpdatesSourceFirstThenTheViews)
 {
     RecordingView view(p);

@@ -6,7 +6,10 @@
    record. */
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <cstdio>
 #include <fstream>
@@ -44,6 +47,29 @@ bool exists(const std::string &name)
     struct stat status;
     return stat(name.c_str(), &status) == 0;
 }
+
+// While held, no file of this process may grow past limit bytes: a write beyond it fails, as
+// on a full disk, and a log cut there stands for one a crash cut.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t limit)
+    {
+        previous_signal = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &previous);
+        rlimit cut = previous;
+        cut.rlim_cur = limit;
+        setrlimit(RLIMIT_FSIZE, &cut);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, previous_signal);
+    }
+
+private:
+    rlimit previous{};
+    void (*previous_signal)(int) = SIG_DFL;
+};
 
 int64_t fixed_time()
 {
@@ -180,6 +206,32 @@ TEST_F(UndoLog, FileShapeAndModes)
     struct stat status;
     ASSERT_EQ(0, stat(recovery_folder().c_str(), &status));
     EXPECT_EQ(0700u, status.st_mode & 0777u);
+    ASSERT_EQ(0, stat(name.c_str(), &status));
+    EXPECT_EQ(0600u, status.st_mode & 0777u);
+}
+
+// A rewrite cut short leaves the log as it was, whole; the next one replaces it whole and
+// keeps it private.
+TEST_F(UndoLog, ARewriteCutShortLeavesTheLogWhole)
+{
+    edit(p, "A");
+    undomanager_flushlog(manager_of(p));
+    const std::string name = log_of(p);
+    ASSERT_FALSE(name.empty());
+    const std::string before = file_contents(name);
+    ASSERT_EQ((std::vector<t_atom_long>{1}), serials(before, "undostack"));
+    // Each step named apart, so none falls into another; long names, so the log grows.
+    for (int i = 0; i < 8; ++i)
+        edit(p, ("Step " + std::to_string(i) + " with a long name, so the log grows").c_str());
+    {
+        FileSizeLimit limit(before.size() + 64);
+        undomanager_flushlog(manager_of(p));
+    }
+    EXPECT_EQ(before, file_contents(name));
+    undomanager_flushlog(manager_of(p));
+    EXPECT_EQ((std::vector<t_atom_long>{9, 8, 7, 6, 5, 4, 3, 2, 1}),
+              serials(file_contents(name), "undostack"));
+    struct stat status;
     ASSERT_EQ(0, stat(name.c_str(), &status));
     EXPECT_EQ(0600u, status.st_mode & 0777u);
 }

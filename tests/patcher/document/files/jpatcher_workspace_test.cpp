@@ -594,6 +594,50 @@ TEST_F(Workspace, SubpatchersTakeTheirStateWhileTheDocumentLoads)
     EXPECT_EQ(0, jpatcher_wasrestored(box_of(back, "obj-a")));
 }
 
+// Every level of nesting takes the state recorded under the whole path of boxes around it,
+// and none takes the state of another box whose id it shares on the way.
+TEST_F(Workspace, NestedSubpatchersTakeTheirOwnState)
+{
+    std::string file = folder + "/deep.zolpat";
+    write_file(file, R"({"patcher":{"fileversion":1,"rect":[0,0,400,300],"boxes":[)"
+                     R"({"box":{"id":"obj-1","zolclass":"newobj","text":"zpsub top",)"
+                     R"("patching_rect":[10.0,10.0,50.0,20.0]}},)"
+                     R"({"box":{"id":"obj-n","zolclass":"newobj","text":"zpsub sub:deep",)"
+                     R"("patching_rect":[10.0,60.0,50.0,20.0]}}],"lines":[]}})");
+    files.push_back(file);
+    t_object *doc = open_file(file);
+    ASSERT_NE(nullptr, doc);
+    t_object *middle = jpatcher_boxsubpatcher(box_of(doc, "obj-n"));
+    ASSERT_NE(nullptr, middle);
+    t_object *inner_box = boxes_of(middle).at(0);
+    const std::string deep_key = std::string("obj-n::") + id_of(inner_box)->s_name;
+    EXPECT_EQ(gensym("obj-n::obj-1"), gensym(deep_key.c_str()));  // shares the top box's id
+    jpatcher_closedocuments();
+
+    // A state of n hidden views for each key.
+    auto state = [](int n) {
+        std::string views;
+        for (int i = 0; i < n; ++i) views += std::string(i ? "," : "") + R"({"visible":0})";
+        return R"({"views":[)" + views + "]}";
+    };
+    Dict record(dictionary_fromjsontext(
+        (R"({"filepath":")" + file + R"(","subpatchers":{"obj-1":)" + state(1) +
+         R"(,"obj-n":)" + state(2) + R"(,")" + deep_key + R"(":)" + state(3) + "}}")
+            .c_str()));
+    ASSERT_NE(nullptr, record.get());
+    t_object *back = restore(record.get());
+    ASSERT_NE(nullptr, back);
+    t_object *top_sub = jpatcher_boxsubpatcher(box_of(back, "obj-1"));
+    t_object *middle_back = jpatcher_boxsubpatcher(box_of(back, "obj-n"));
+    ASSERT_NE(nullptr, top_sub);
+    ASSERT_NE(nullptr, middle_back);
+    t_object *deep_back = jpatcher_boxsubpatcher(boxes_of(middle_back).at(0));
+    ASSERT_NE(nullptr, deep_back);
+    EXPECT_EQ(1, view_count(top_sub));
+    EXPECT_EQ(2, view_count(middle_back));
+    EXPECT_EQ(3, view_count(deep_back));
+}
+
 TEST_F(Workspace, DiscardDeletesEveryLogTheRecordNames)
 {
     const std::string dir = recovery_folder();
