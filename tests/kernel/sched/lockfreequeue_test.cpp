@@ -4,6 +4,7 @@
    producer and one consumer on two threads. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <memory>
@@ -129,23 +130,38 @@ TEST(LockFreeQueue, NullArgumentsAreRefused)
 }
 
 // Neither side spins: one that finds the queue full (or empty) sleeps until the other has
-// popped (or pushed) once more, so the two threads take turns promptly even when the machine has
-// more runnable threads than cores and a yielding thread may not give way.
+// popped (or pushed) a batch more, or pushed its last, so the two threads take turns in batches
+// even when the machine has more runnable threads than cores: a wake-up for every element would
+// let each element wait for a time slice, and a yielding thread may not give way.
 TEST(LockFreeQueue, OneProducerOneConsumerKeepOrder)
 {
     thread_gates::HangGuard guard("lock-free queue threads");
     constexpr int64_t count = 200000;
-    Queue q(lockfreequeue_new(16, 8));
+    constexpr int32_t capacity = 256;
+    constexpr int32_t batch = capacity / 2;  // a full queue always holds a batch for the other
+    Queue q(lockfreequeue_new(capacity, 8));
     std::atomic<int32_t> pushed{0}, popped{0};  // each written by one side, woken on
+    // Counts one more on its side; the other side sleeps until a batch is done, or the last.
+    auto step = [](std::atomic<int32_t> &counter) {
+        const int32_t now = counter.fetch_add(1, std::memory_order_release) + 1;
+        if (now % batch == 0 || now == count) counter.notify_one();
+    };
+    // Sleeps until counter, last seen at seen, reaches the next batch past it (or the last).
+    auto wait_past = [](std::atomic<int32_t> &counter, int32_t seen) {
+        const int32_t target = std::min<int32_t>((seen / batch + 1) * batch, count);
+        for (int32_t now = counter.load(std::memory_order_acquire); now < target;
+             now = counter.load(std::memory_order_acquire)) {
+            counter.wait(now, std::memory_order_acquire);
+        }
+    };
     std::thread producer([&] {
         for (int64_t i = 0; i < count; ++i) {
             for (;;) {
                 const int32_t seen = popped.load(std::memory_order_acquire);
                 if (lockfreequeue_push(q.get(), &i) == ZOL_LOCKFREEQUEUE_OK) break;
-                popped.wait(seen, std::memory_order_acquire);
+                wait_past(popped, seen);
             }
-            pushed.fetch_add(1, std::memory_order_release);
-            pushed.notify_one();
+            step(pushed);
         }
     });
     int64_t expected = 0, mismatches = 0;
@@ -153,11 +169,10 @@ TEST(LockFreeQueue, OneProducerOneConsumerKeepOrder)
         const int32_t seen = pushed.load(std::memory_order_acquire);
         int64_t value = -1;
         if (lockfreequeue_pop(q.get(), &value) != ZOL_LOCKFREEQUEUE_OK) {
-            pushed.wait(seen, std::memory_order_acquire);
+            wait_past(pushed, seen);
             continue;
         }
-        popped.fetch_add(1, std::memory_order_release);
-        popped.notify_one();
+        step(popped);
         if (value != expected) ++mismatches;
         ++expected;
     }

@@ -234,16 +234,34 @@ protected:
     }
 
     // Steps until done says so. The scanner runs in real time while the test's clock only
-    // moves by steps, so any number of steps may pass first; a minute is the hang guard.
+    // moves by steps, so any number of steps may pass first, and a loaded machine may take
+    // minutes over a run of many scanners: the hang guard is a minute in which the state told
+    // never changes (a status told again while the scanner is silent is no change).
     bool step_until(const std::function<bool()> &done)
     {
+        size_t changes = state_changes();
         auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (std::chrono::steady_clock::now() < give_up) {
             if (done()) return true;
             if (!step()) return false;
             std::this_thread::yield();
+            if (size_t now = state_changes(); now != changes) {
+                changes = now;
+                give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            }
         }
         return done();
+    }
+
+    // How many times the state told has changed so far.
+    size_t state_changes()
+    {
+        std::vector<std::string> seen = statuses();
+        size_t changes = 0;
+        for (size_t i = 0; i < seen.size(); ++i) {
+            if (i == 0 || seen[i] != seen[i - 1]) ++changes;
+        }
+        return changes;
     }
 
     std::vector<Event> events()
