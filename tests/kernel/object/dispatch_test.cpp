@@ -632,6 +632,7 @@ void *level_this(t_object *x)
 
 TEST(DispatchSuper, SuperCallsClimbOneClassPerLevel)
 {
+    climbed.clear();
     t_class *grand = class_new("dispatchtest_grand", nullptr, nullptr, sizeof(t_object), nullptr,
                                0);
     class_addmethod(grand, reinterpret_cast<method>(level_grand), "int", ZOL_ARG_LONG, 0);
@@ -664,6 +665,9 @@ TEST(DispatchSuper, SuperCallsClimbOneClassPerLevel)
     EXPECT_EQ(1u, capture.count("object_super_method: no super class or method for int"));
     object_free(g);
     object_free(x);
+    class_free(child);
+    class_free(parent);
+    class_free(grand);
 }
 
 }  // namespace
