@@ -182,6 +182,7 @@ TEST_F(ClassBuilder, ConstructorKeepsSixCodes)
         EXPECT_EQ(k.want, codes_of(c->c_newmess));
         EXPECT_EQ(0, c->c_newmess->m_type[6]);
         EXPECT_EQ(k.want, codes_of(creator_findentry(gensym(k.name))));
+        class_free(c);
     }
 }
 
@@ -213,6 +214,7 @@ TEST_F(ClassBuilder, MessagesKeepSevenCodes)
         EXPECT_EQ(k.want, codes_of(entry));
         EXPECT_EQ(0, entry->m_type[7]);
     }
+    class_free(c);
 }
 
 TEST_F(ClassBuilder, InletMessagesOutOfRangeUseInletOne)
@@ -245,6 +247,7 @@ TEST_F(ClassBuilder, InletMessagesOutOfRangeUseInletOne)
         ASSERT_NE(nullptr, c);
         EXPECT_EQ((std::vector<std::string>{k.selector, "sendbox"}), selectors(c));
         EXPECT_EQ(k.codes, codes_of(class_findmess(c, gensym(k.selector))));
+        class_free(c);
     }
 }
 
@@ -266,6 +269,7 @@ TEST_F(ClassBuilder, SimpleMessagesHaveTheirCodes)
         SCOPED_TRACE(k.selector);
         EXPECT_EQ(k.codes, codes_of(class_findmess(c, gensym(k.selector))));
     }
+    class_free(c);
 }
 
 TEST_F(ClassBuilder, MessageListGrowsPastItsFirstRoom)
@@ -284,6 +288,7 @@ TEST_F(ClassBuilder, MessageListGrowsPastItsFirstRoom)
     ASSERT_NE(nullptr, c);
     EXPECT_EQ(want, selectors(c));
     EXPECT_EQ(static_cast<int32_t>(want.size()) + 2, c->c_messcount);
+    class_free(c);
 }
 
 TEST_F(ClassBuilder, MenuFunctionRefusesTheClass)
@@ -502,6 +507,8 @@ TEST_F(ClassBuilder, NoinletMarksTheClass)
     EXPECT_EQ(0, c->c_noinlet);
     EXPECT_EQ(c, class_noinlet(later));
     EXPECT_EQ(1, c->c_noinlet);
+    class_free(c);
+    class_free(class_of(holder));
 }
 
 TEST_F(ClassBuilder, SetupAgainKeepsTheClassWithItsNewList)
