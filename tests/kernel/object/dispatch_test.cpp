@@ -290,6 +290,7 @@ TEST_F(Dispatch, MissingMethodWithoutAnything)
     EXPECT_EQ(POST_KIND_ERROR, capture.lines()[0].kind);
     EXPECT_EQ(y, capture.lines()[0].source);
     object_free(y);
+    class_free(bare);
 }
 
 TEST_F(Dispatch, CorruptObjectIsReportedNotRead)
@@ -605,6 +606,8 @@ TEST_F(Dispatch, PathSelectorsReachTheMethodNamedAfterTheClass)
     object_unregister(registered);
     object_free(registered);
     object_free(receiver);
+    class_free(named);
+    class_free(target);
 }
 
 // Three generations, each "int" calling up with object_super_method.
