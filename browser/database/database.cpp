@@ -43,6 +43,12 @@ void db_initmethods(void) noexcept
     filled = true;
 }
 
+void db_forgetmethods(void) noexcept
+{
+    for (CachedMethod &entry : cached) entry.function = nullptr;
+    filled = false;
+}
+
 method db_cachedmethod(t_symbol *name) noexcept
 {
     if (!filled || !name) return nullptr;

@@ -12,6 +12,9 @@ ZOL_EXTERN_C_BEGIN
 /* Fills the cache from the two classes of the "nobox" namespace. Once filled, a second call
    does nothing; while either class is missing nothing is cached and a later call tries again. */
 ZOL_INTERNAL void db_initmethods(void) ZOL_NOEXCEPT;
+/* Empties the cache, so the next db_initmethods fills it from the classes found then: for a
+   class freed and made again (a test's run repeated in one process). */
+ZOL_INTERNAL void db_forgetmethods(void) ZOL_NOEXCEPT;
 /* The cached function for the facade's method name, or null when the cache is empty, the
    name is not one of the facade's or the class lacks it. */
 ZOL_INTERNAL method db_cachedmethod(t_symbol *name) ZOL_NOEXCEPT;

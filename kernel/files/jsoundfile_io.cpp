@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "kernel/files/audioformat_hooks.h"
+#include "kernel/files/audioformat_writer.h"
 #include "kernel/files/jsoundfile_aiffc.h"
 #include "zol_post.h"
 
@@ -90,12 +91,16 @@ std::unique_ptr<juce::AudioFormatWriter> make_writer(t_jsoundfile *x, juce::Outp
     const double rate = x->samplerate;
     juce::AudioFormatWriter *writer = nullptr;
     switch (x->format) {
-    case ZOL_FOURCC('F', 'L', 'A', 'C'):
-        writer = juce::FlacAudioFormat().createWriterFor(stream, rate, channels, bits, {}, 0);
+    case ZOL_FOURCC('F', 'L', 'A', 'C'): {
+        juce::FlacAudioFormat flac;
+        writer = audioformat_newwriter(flac, stream, rate, channels, bits);
         break;
-    case ZOL_FOURCC('W', 'A', 'V', 'E'):
-        writer = juce::WavAudioFormat().createWriterFor(stream, rate, channels, bits, {}, 0);
+    }
+    case ZOL_FOURCC('W', 'A', 'V', 'E'): {
+        juce::WavAudioFormat wav;
+        writer = audioformat_newwriter(wav, stream, rate, channels, bits);
         break;
+    }
     case ZOL_FOURCC('A', 'I', 'F', 'F'):
         writer = AiffcAudioFormatWriter::create(stream, rate, channels,
                                                 static_cast<unsigned int>(bits), isfloat);

@@ -14,6 +14,7 @@
 
 #include "kernel/data/kept_answers_internal.h"
 #include "kernel/object/attr_internal.h"
+#include "kernel/object/class_namespace_internal.h"
 #include "kernel/object/classbuilder_internal.h"
 #include "kernel/object/post_internal.h"
 #include "zol_atom.h"
@@ -324,6 +325,7 @@ t_zol_err class_subclass(t_class *superclass, t_class *subclass) noexcept
 t_zol_err class_free(t_class *c) noexcept
 {
     if (!c) return ZOL_ERR_INVALID_PTR;
+    class_namespace_forget(c);  // no look-up finds it once freed
     class_methods_changed();  // its entries go
     if (!(c->c_flags & ZOL_CLASS_FLAG_ALIAS)) {  // aliases share these with their original
         sysmem_freeptr(c->c_messlist);

@@ -13,6 +13,7 @@
 #include "kernel/data/hashtab_internal.h"
 #include "kernel/files/fileformat_internal.h"
 #include "kernel/object/attr_internal.h"
+#include "kernel/object/class_namespace_internal.h"
 #include "kernel/object/classbuilder_internal.h"
 #include "kernel/object/creator_internal.h"
 #include "kernel/object/loader_hooks.h"
@@ -214,6 +215,26 @@ t_zol_err class_namespace_store(t_symbol *name_space, t_class *c) noexcept
         if (loading.active) class_setpath(c, loading.path);
     }
     return ZOL_ERR_NONE;
+}
+
+void class_namespace_forget(t_class *c) noexcept
+{
+    if (!namespaces || !c || !c->c_sym) return;
+    t_atom_long count = 0;
+    t_symbol **spaces = nullptr;
+    hashtab_getkeys(namespaces, &count, &spaces);
+    for (t_atom_long i = 0; i < count; ++i) {
+        t_object *table = nullptr;
+        hashtab_lookup(namespaces, spaces[i], &table);
+        if (!table) continue;
+        auto *classes = reinterpret_cast<t_hashtab *>(table);
+        t_object *filed = nullptr;
+        // Only this record: another class of the same name keeps its place.
+        if (hashtab_lookup(classes, c->c_sym, &filed) == ZOL_ERR_NONE &&
+            filed == reinterpret_cast<t_object *>(c))
+            hashtab_chuckkey(classes, c->c_sym);
+    }
+    sysmem_freeptr(spaces);
 }
 
 t_zol_err class_register(t_symbol *name_space, t_class *c) noexcept

@@ -7,8 +7,8 @@
    thread writes a line of its own, its next pass, or quit, so a slow pipe never holds up the
    scheduler and a run that prints and quits loses nothing. cpost is the
    debugger-output channel: standard error, silenced for the whole run when ZOL_LOGGING is
-   "disabled" at its first use. Console lines mirrored to the debugger output go there
-   whatever ZOL_LOGGING says. */
+   "disabled" at its first use, or the test hook alone while one is set. Console lines
+   mirrored to the debugger output go there whatever ZOL_LOGGING says. */
 #include "kernel/object/post_internal.h"
 
 #include <atomic>
@@ -127,10 +127,13 @@ const char *kind_prefix(int32_t kind)
 // directly; ZOL_LOGGING silences cpost only.
 void debugout_write(const char *text)
 {
+    std::shared_lock calling(hooks().lock);
+    if (hooks().debugout) {
+        hooks().debugout(hooks().debugout_context, text);
+        return;
+    }
     std::fputs(text, stderr);
     std::fflush(stderr);
-    std::shared_lock calling(hooks().lock);
-    if (hooks().debugout) hooks().debugout(hooks().debugout_context, text);
 }
 
 bool cpost_enabled()

@@ -3,6 +3,8 @@
    registered among the classes without a box. */
 #pragma once
 
+#include <memory>
+
 #include "zol_object.h"
 
 /* Makes and registers the class; setup, when given, adds its methods and attributes first (a
@@ -16,3 +18,10 @@ inline t_class *test_class_new(const char *name, t_ptr_size size,
     class_register(gensym("nobox"), c);
     return c;
 }
+
+/* A class a test makes afresh on every run and frees at its end, so the next run registers its
+   own under the same name. Declared before the objects of the class, so it goes after them. */
+struct ClassFree {
+    void operator()(t_class *c) const { class_free(c); }
+};
+using OwnedClass = std::unique_ptr<t_class, ClassFree>;

@@ -30,4 +30,9 @@ void test_home_make()
     home_owner = getpid();
     setenv("ZOL_HOME", home.c_str(), 1);
     std::atexit(remove_home);
+    // A Desktop of its own: the user's may not exist where the tests run.
+    std::string desktop = home + "/Desktop";
+    std::error_code ignored;
+    if (std::filesystem::create_directory(desktop, ignored))
+        setenv("XDG_DESKTOP_DIR", desktop.c_str(), 1);
 }

@@ -4,7 +4,8 @@
    the real user's settings. */
 #pragma once
 
-/* Makes the folder and sets ZOL_HOME, unless ZOL_HOME is already set (a death test's re-run
-   child uses its parent's folder). The folder goes when the process ends, also through exit,
-   but only in the process that made it (a death test's forked child shares it). */
+/* Makes the folder, with a Desktop folder in it, and sets ZOL_HOME and XDG_DESKTOP_DIR, unless
+   ZOL_HOME is already set (a death test's re-run child uses its parent's folder and Desktop).
+   The folder goes when the process ends, also through exit, but only in the process that made
+   it (a death test's forked child shares it). */
 void test_home_make();

@@ -3,8 +3,10 @@
    off standard output (tests read them through the capture hook), then runs the tests. The
    user's folders point at a fresh folder of the run's own (test_home.h). Opening a document or
    running a start-up folder moves the default path, as it should; each test starts again from
-   the default path start-up left, so no test sees where the one before it opened a file. */
+   the default path start-up left, so no test sees where the one before it opened a file. The
+   toolkit's singletons go at the end, as its shutdown in zolrt frees them. */
 #include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
 
 #include "app/shell/startup.h"
 #include "kernel/object/post_internal.h"
@@ -36,5 +38,8 @@ int main(int argc, char **argv)
         new DefaultPathReset(path_getdefault()));
     int result = RUN_ALL_TESTS();
     zol_shutdown();
+    // What the toolkit's own shutdown frees after zolrt's: the font and glyph caches that
+    // tests drawing text fill, which the toolkit would otherwise count as leaked.
+    juce::DeletedAtShutdown::deleteAll();
     return result;
 }

@@ -57,26 +57,30 @@ t_zol_err owner_get(void *, t_object *, int32_t *ac, t_atom **av) noexcept
 
 TEST_F(PrefsFolder, AKeptKeyIsHandedOnceToItsLateOwnerAndBecomesVisible)
 {
+    // A preference of this run's own: a defined preference stays on the application's class.
+    static int runs = 0;
+    const std::string name = "p04_late_owner_" + std::to_string(runs++);
+    const char *owner = name.c_str();
     home.addFile("zolpreferences.zolpref",
-                 R"({"preferences" : {"p04_late_owner" : [4, 5]}})");
+                 R"({"preferences" : {")" + name + R"(" : [4, 5]}})");
     preferences_free();
     preferences_read();
-    EXPECT_EQ(1, attr_long("p04_late_owner", "invisible"));
+    EXPECT_EQ(1, attr_long(owner, "invisible"));
     handed.clear();
-    t_object *attribute = preferences_define("p04_late_owner", "long", "Late Owner", nullptr,
+    t_object *attribute = preferences_define(owner, "long", "Late Owner", nullptr,
                                              "Testing", 0, as_method(owner_get),
                                              as_method(owner_set), 0);
     ASSERT_NE(nullptr, attribute);
-    EXPECT_EQ(attribute, class_attr_get(object_class(app()), gensym("p04_late_owner")));
+    EXPECT_EQ(attribute, class_attr_get(object_class(app()), gensym(owner)));
     ASSERT_EQ(1u, handed.size());
     EXPECT_EQ((std::vector<t_atom_long>{4, 5}), handed[0]);
-    EXPECT_EQ(0, attr_long("p04_late_owner", "invisible"));
-    EXPECT_EQ(1, attr_long("p04_late_owner", "save"));
-    EXPECT_EQ(gensym("Late Owner"), attr_symbol("p04_late_owner", "label"));
+    EXPECT_EQ(0, attr_long(owner, "invisible"));
+    EXPECT_EQ(1, attr_long(owner, "save"));
+    EXPECT_EQ(gensym("Late Owner"), attr_symbol(owner, "label"));
     // From now on the owner's accessors answer.
-    EXPECT_EQ(ZOL_ERR_NONE, preferences_setlong("p04_late_owner", 9));
+    EXPECT_EQ(ZOL_ERR_NONE, preferences_setlong(owner, 9));
     EXPECT_EQ(2u, handed.size());
-    EXPECT_EQ(9, preferences_getlong("p04_late_owner"));
+    EXPECT_EQ(9, preferences_getlong(owner));
     preferences_free();
 }
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The facade's method cache: empty while the outside classes are missing, filled once from
-   them, untouched by a second call. The two classes here are test stand-ins. */
+   them, untouched by a second call until forgotten. The two classes here are test stand-ins. */
 #include <gtest/gtest.h>
 
 #include "browser/database/database_internal.h"
@@ -51,6 +51,16 @@ TEST(Database, MethodsAreCachedOnceFromTheOutsideClasses)
     class_addmethod(database, as_method(execstring_b), "execstring", ZOL_ARG_NOTHING);
     db_initmethods();
     EXPECT_EQ(as_method(execstring_a), db_cachedmethod(gensym("execstring")));
+
+    // Forgotten, it is filled again from what the classes hold now.
+    db_forgetmethods();
+    EXPECT_EQ(nullptr, db_cachedmethod(gensym("execstring")));
+    db_initmethods();
+    EXPECT_EQ(as_method(execstring_b), db_cachedmethod(gensym("execstring")));
+
+    db_forgetmethods();  // the classes go: the next run starts from none
+    class_free(result);
+    class_free(database);
 }
 
 }  // namespace

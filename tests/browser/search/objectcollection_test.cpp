@@ -31,7 +31,11 @@ TEST(ObjectCollection, OneCollectionPerNamespaceAndKind)
 
 TEST(ObjectCollection, ItemsMoveToTheFront)
 {
-    t_object *c = objectcollection_get(gensym("zol_ns_front"), gensym("newobj"));
+    // A collection of this run's own: collections last for the process, so a run before this
+    // one left its items in the last one.
+    static int runs = 0;
+    const std::string name_space = "zol_ns_front_" + std::to_string(runs++);
+    t_object *c = objectcollection_get(gensym(name_space.c_str()), gensym("newobj"));
     struct Step {
         const char *item;
         int32_t changed;

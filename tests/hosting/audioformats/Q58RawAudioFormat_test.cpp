@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "hosting/audioformats/Q58RawAudioFormat.h"
+#include "kernel/files/audioformat_writer.h"
 
 namespace {
 
@@ -151,10 +152,10 @@ TEST(Q58RawAudioFormat, NoWriterForAWidthItCannotWrite)
     auto stream = std::make_unique<juce::MemoryOutputStream>(block, false);
     for (int bits : {0, 12, -8, 64}) {
         SCOPED_TRACE(bits);
-        EXPECT_EQ(nullptr, format.createWriterFor(stream.get(), 44100, 1, bits, {}, 0));
+        EXPECT_EQ(nullptr, audioformat_newwriter(format, stream.get(), 44100, 1, bits));
     }
     std::unique_ptr<juce::AudioFormatWriter> writer(
-        format.createWriterFor(stream.release(), 44100, 1, 32, {}, 0));
+        audioformat_newwriter(format, stream.release(), 44100, 1, 32));
     ASSERT_NE(nullptr, writer);
     EXPECT_FALSE(writer->isFloatingPoint());
     EXPECT_EQ(juce::String("Q58 Raw file"), writer->getFormatName());

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "kernel/files/audioformat_writer.h"
 #include "kernel/files/folder_fixtures.h"
 #include "kernel/files/jsoundfile_internal.h"
 #include "kernel/files/sound_bytes.h"
@@ -207,7 +208,7 @@ TEST_F(JSoundfile, OggVorbisIsReadButHasNoCode)
         juce::OggVorbisAudioFormat ogg;
         auto *stream = new juce::FileOutputStream(juce::File(name));
         std::unique_ptr<juce::AudioFormatWriter> writer(
-            ogg.createWriterFor(stream, 44100, 1, 16, {}, 0));
+            audioformat_newwriter(ogg, stream, 44100, 1, 16));
         ASSERT_NE(nullptr, writer);
         juce::AudioBuffer<float> tone(1, 4410);
         for (int i = 0; i < tone.getNumSamples(); ++i)

@@ -211,14 +211,16 @@ TEST(PathTable, GrowsBy512WhenEverySlotIsTaken)
         n++;
     }
     EXPECT_EQ(capacity, pathtable_capacity());
-    t_pathrecord last = synthetic("/grow/last");
+    // A name of this capacity's own: the table keeps every folder an earlier run added.
+    const std::string last_name = "/grow/last/" + std::to_string(capacity);
+    t_pathrecord last = synthetic(last_name);
     EXPECT_EQ(-capacity, pathtable_getid(&last));
     EXPECT_EQ(capacity + 512, pathtable_capacity());
     EXPECT_EQ(-capacity, last.id);
     const t_pathrecord *stored = path_indexlookup(static_cast<int16_t>(-capacity));
     ASSERT_NE(nullptr, stored);
-    EXPECT_STREQ("/grow/last", stored->name);
-    t_pathrecord again = synthetic("/grow/last");
+    EXPECT_EQ(last_name, stored->name);
+    t_pathrecord again = synthetic(last_name);
     EXPECT_EQ(-capacity, pathtable_getid(&again));  // found, not added twice
     EXPECT_EQ(capacity, pathtable_highest());
 }
@@ -250,6 +252,11 @@ TEST(PathTable, LooksUpTwentyThousandFoldersByKey)
 TEST(PathTable, EmptySlotsBelowTheCapacityAreReported)
 {
     pathlist_default_build(0, 0);  // no default path
+    if (pathtable_highest() + 1 == pathtable_capacity()) {
+        // Other tests may have left every slot taken: one more folder grows the table.
+        t_pathrecord more = synthetic("/empty/" + std::to_string(pathtable_capacity()));
+        ASSERT_LT(pathtable_getid(&more), 0);
+    }
     ConsoleCapture console;
     int32_t empty = pathtable_highest() + 1;
     ASSERT_LT(empty, pathtable_capacity());

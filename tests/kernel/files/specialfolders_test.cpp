@@ -299,6 +299,7 @@ TEST(SpecialFolders, SpecialAndUnmanagedFolders)
     environment.set("HOME", tree.path().c_str());
     environment.set("XDG_DATA_DIRS", tree.at("nothere").c_str());
     environment.set("XDG_DATA_HOME", nullptr);
+    environment.set("XDG_DESKTOP_DIR", nullptr);  // the Desktop inside HOME
     environment.set("ZOL_HOME", nullptr);
     struct Case {
         const char *folder;

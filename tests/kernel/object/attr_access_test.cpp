@@ -9,6 +9,7 @@
 
 #include "attr_support.h"
 #include "kernel/object/class_internal.h"
+#include "support/test_class.h"
 #include "zol_jbox.h"
 
 namespace {
@@ -89,7 +90,9 @@ TEST(AttrAccess, NamesListClassThenOwn)
 
 TEST(AttrAccess, NamesOfAClassWithout)
 {
-    t_class *c = class_new("attrtest_noattributes", nullptr, nullptr, sizeof(t_object), nullptr, 0);
+    OwnedClass owned_class(
+        class_new("attrtest_noattributes", nullptr, nullptr, sizeof(t_object), nullptr, 0));
+    t_class *c = owned_class.get();
     class_register(sym("nobox"), c);
     Owned<t_object> x(static_cast<t_object *>(object_alloc(c)));
     t_atom_long count = 0;

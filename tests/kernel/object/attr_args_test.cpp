@@ -11,6 +11,7 @@
 #include "attr_support.h"
 #include "kernel/object/attr_internal.h"
 #include "support/console_capture.h"
+#include "support/test_class.h"
 #include "zol_atomarray.h"
 #include "zol_dictionary.h"
 #include "zol_string.h"
@@ -391,7 +392,9 @@ t_class *class_with_level(const char *name)
 // meanwhile.
 TEST(AttrArgs, NamesAskedAgainFindAttributesDeclaredMeanwhile)
 {
-    static t_class *declaring = class_with_level("attrtest_declaring");
+    // Made afresh by every run: the class gains "label" below.
+    OwnedClass owned_class(class_with_level("attrtest_declaring"));
+    t_class *declaring = owned_class.get();
     Owned<t_dictionary> d(dictionary_new());
     dictionary_appendlong(d.get(), sym("level"), 3);
     dictionary_appendsym(d.get(), sym("label"), sym("seen"));

@@ -12,6 +12,7 @@
 #include "kernel/object/attr_internal.h"
 #include "kernel/object/class_internal.h"
 #include "support/console_capture.h"
+#include "support/test_class.h"
 #include "zol_hashtab.h"
 #include "zol_jbox.h"
 #include "zol_sysmem.h"
@@ -166,6 +167,7 @@ TEST(AttrDeclare, StickyValuesJoinNewAttributes)
     EXPECT_EQ(sym("group1"), object_attr_getsym(class_attr_get(c, sym("level")), sym("category")));
     EXPECT_EQ(nullptr, class_attr_attr_get(c, sym("name"), sym("category")));
     class_register(sym("nobox"), c);
+    class_free(c);  // the next run registers the name again
 }
 
 // The slot order of the class's table is no order at all; the declaration order is kept apart,
@@ -190,6 +192,7 @@ TEST(AttrDeclare, DeclarationOrderIsKept)
     EXPECT_EQ(ZOL_ERR_INVALID_PTR, class_attr_getorder(nullptr, &count, &names));
     EXPECT_EQ(ZOL_ERR_INVALID_PTR, class_attr_getorder(c, nullptr, &names));
     class_register(sym("nobox"), c);
+    class_free(c);
 }
 
 struct Sub {
@@ -207,7 +210,9 @@ void decl_dumpout(Decl *, t_symbol *name, t_atom_long ac, t_atom *av) noexcept
 
 TEST(AttrDeclare, SubclassesGetTheirOwnCopies)
 {
-    t_class *sub = class_new("attrtest_decl_sub", nullptr, nullptr, sizeof(Sub), nullptr, 0);
+    OwnedClass owned_sub(
+        class_new("attrtest_decl_sub", nullptr, nullptr, sizeof(Sub), nullptr, 0));
+    t_class *sub = owned_sub.get();
     ASSERT_EQ(ZOL_ERR_NONE, class_subclass(decl_class(), sub));
     class_register(sym("nobox"), sub);
     t_object *mine = class_attr_get(sub, sym("level"));
@@ -239,6 +244,8 @@ TEST(AttrDeclare, InheritedAndOverriddenMethodsAreMarked)
     EXPECT_EQ(1, object_attr_getlong(second, sym("overridden")));
     EXPECT_EQ(nullptr, object_attr_get(class_getmethod_object(base, sym("first")),
                                        sym("derived")));
+    class_free(sub);
+    class_free(base);
 }
 
 TEST(AttrDeclare, DumpWrappersForReadableAttributes)
@@ -310,7 +317,9 @@ struct UiBox {
 
 TEST(AttrDeclare, DisabledMarksOfTheObjectInABox)
 {
-    t_class *c = class_new("attrtest_uibox", nullptr, nullptr, sizeof(UiBox), nullptr, 0);
+    OwnedClass owned_class(
+        class_new("attrtest_uibox", nullptr, nullptr, sizeof(UiBox), nullptr, 0));
+    t_class *c = owned_class.get();
     class_obexoffset_set(c, offsetof(UiBox, obex));
     class_addattr(c, attr_offset_new("level", sym("long"), 0, nullptr, nullptr, 0));
     c->c_flags |= ZOL_CLASS_FLAG_UI;

@@ -10,6 +10,7 @@
 #include "attr_support.h"
 #include "kernel/object/class_internal.h"
 #include "support/console_capture.h"
+#include "support/test_class.h"
 #include "zol_post.h"
 
 namespace {
@@ -122,7 +123,9 @@ TEST(AttrDispatch, StrictLookupsAndRefusedAttributes)
 
 TEST(AttrDispatch, ClassesWithoutAttributesSkipTheLookup)
 {
-    t_class *c = class_new("attrtest_talker_closed", nullptr, nullptr, sizeof(Talker), nullptr, 0);
+    OwnedClass owned_class(
+        class_new("attrtest_talker_closed", nullptr, nullptr, sizeof(Talker), nullptr, 0));
+    t_class *c = owned_class.get();
     class_obexoffset_set(c, offsetof(Holder, obex));
     add_offset(c, "l", "long", offsetof(Holder, l));
     c->c_flags |= ZOL_CLASS_FLAG_NOATTRIBUTES;

@@ -147,6 +147,7 @@ TEST(Class, LongListsAreSearchedThroughTheMethodTable)
     EXPECT_EQ(linear->m_sym, through_table->m_sym);
     EXPECT_EQ(linear->m_fun, through_table->m_fun);
     EXPECT_EQ(nullptr, class_findmess(c, gensym("absent")));
+    class_free(c);
 }
 
 TEST(Class, MethodsAddedWhileObjectsLiveKeepThemWhole)
@@ -165,6 +166,7 @@ TEST(Class, MethodsAddedWhileObjectsLiveKeepThemWhole)
     EXPECT_EQ(gensym("classtest_growing_live"), object_classname(x));
     EXPECT_EQ(reinterpret_cast<void *>(2), object_method(x, gensym("late39")));
     object_free(x);
+    class_free(c);
 }
 
 TEST(Class, MethodsOnlyFlagAddsNoListEntries)
@@ -215,6 +217,8 @@ TEST(ClassRegister, DuplicatesAreRefusedAndLeftToTheirMaker)
         EXPECT_EQ(nullptr, class_findmess(second, gensym("sendbox")));
         EXPECT_EQ(gensym(""), class_namespace(second));
         EXPECT_EQ(ZOL_ERR_NONE, class_free(second));
+        EXPECT_EQ(first, class_findbyname(name_space, gensym(name.c_str())));
+        class_free(first);
     }
 }
 
@@ -230,6 +234,7 @@ TEST(ClassRegister, DebugFlagPostsEachRegistration)
         EXPECT_EQ(ZOL_ERR_NONE, class_register(gensym("nobox"), c));
         registry_setdebug(0);
         EXPECT_EQ(on ? 1u : 0u, capture.count("registering class " + name + " in nobox"));
+        class_free(c);
     }
 }
 
@@ -268,6 +273,7 @@ TEST(ClassLookup, CaseFreeAndSuffixedNames)
                                   : class_getifloaded(gensym("box"), name);
         EXPECT_EQ(k.want, got);
     }
+    class_free(metro);
 }
 
 // Finding a class by name answers what the namespace holds at the time, however it changed
@@ -297,6 +303,9 @@ TEST(ClassLookup, FindsWhatTheNamespaceHoldsNow)
     EXPECT_EQ(third, class_getifloaded(later, name));
     EXPECT_EQ(second, class_getifloaded(space, name));
     class_free(first);  // no namespace holds it any more
+    EXPECT_EQ(second, class_getifloaded(space, name));
+    class_free(second);
+    class_free(third);
 }
 
 TEST(ClassLookup, NamespaceListsItsClasses)
@@ -310,6 +319,7 @@ TEST(ClassLookup, NamespaceListsItsClasses)
     ASSERT_EQ(1, count);
     EXPECT_EQ(gensym("classtest_listed"), names[0]);
     sysmem_freeptr(names);
+    class_free(c);
 }
 
 TEST(ClassAlias, BoxAliasSharesTheListWithoutANamespaceOfItsOwn)
@@ -324,6 +334,42 @@ TEST(ClassAlias, BoxAliasSharesTheListWithoutANamespaceOfItsOwn)
     EXPECT_EQ(c->c_messlist, alias->c_messlist);
     EXPECT_EQ(gensym("box"), class_namespace(alias));  // the shared extra table: the original's
     EXPECT_EQ(ZOL_ERR_DUPLICATE, class_alias(c, gensym("classtest_alias")));
+    class_free(alias);  // before the class whose lists it shares
+    class_free(c);
+}
+
+// A freed class leaves the namespaces that filed it, so no look-up answers the freed record and
+// its name can be registered again; another class of that name in another namespace stays.
+TEST(ClassRegister, AFreedClassLeavesItsNamespaces)
+{
+    t_symbol *name = gensym("classtest_freed");
+    t_symbol *other_space = gensym("classtest_freedother");
+    t_class *other = make_class("classtest_freed");
+    ASSERT_EQ(ZOL_ERR_NONE, class_register(other_space, other));
+    for (const char *space : {"nobox", "box", "classtest_freedspace"}) {
+        SCOPED_TRACE(space);
+        t_symbol *name_space = gensym(space);
+        t_class *c = make_class("classtest_freed");
+        ASSERT_EQ(ZOL_ERR_NONE, class_register(name_space, c));
+        ASSERT_EQ(c, class_getifloaded(name_space, name));
+        class_free(c);
+        EXPECT_EQ(nullptr, class_getifloaded(name_space, name));
+        EXPECT_EQ(other, class_getifloaded(other_space, name));
+        t_class *again = make_class("classtest_freed");
+        EXPECT_EQ(ZOL_ERR_NONE, class_register(name_space, again));
+        EXPECT_EQ(again, class_getifloaded(name_space, name));
+        class_free(again);
+    }
+    t_class *aliased = make_class("classtest_freedaliased");
+    ASSERT_EQ(ZOL_ERR_NONE, class_register(gensym("box"), aliased));
+    ASSERT_EQ(ZOL_ERR_NONE, class_alias(aliased, gensym("classtest_freedalias")));
+    t_class *alias = class_getifloaded(gensym("box"), gensym("classtest_freedalias"));
+    ASSERT_NE(nullptr, alias);
+    class_free(alias);
+    EXPECT_EQ(nullptr, class_getifloaded(gensym("box"), gensym("classtest_freedalias")));
+    EXPECT_EQ(aliased, class_getifloaded(gensym("box"), gensym("classtest_freedaliased")));
+    class_free(aliased);
+    class_free(other);
 }
 
 TEST(ClassExtra, StoreLookupAndPath)

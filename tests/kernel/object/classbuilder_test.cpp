@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,15 @@ void push_for_box_text(const char *name, int16_t path = 0, const char *filename 
                                               filename ? gensym(filename) : nullptr));
 }
 
+// Frees the classes filed under these names, aliases before their class: a test's classes go
+// with it, so its next run files classes of its own.
+void free_classes(t_symbol *name_space, std::initializer_list<const char *> names)
+{
+    for (const char *name : names) {
+        if (t_class *c = class_getifloaded(name_space, gensym(name))) class_free(c);
+    }
+}
+
 class ClassBuilder : public testing::Test {
 protected:
     void SetUp() override
@@ -147,6 +157,7 @@ TEST_F(ClassBuilder, SetupMakesABoxClassWithoutAttributes)
     ASSERT_NE(nullptr, made_by_creator);
     EXPECT_EQ(as_method(thing_new), made_by_creator->m_fun);
     EXPECT_EQ("\5\3", codes_of(made_by_creator));
+    class_free(c);
 }
 
 TEST_F(ClassBuilder, ConstructorKeepsSixCodes)
@@ -171,6 +182,7 @@ TEST_F(ClassBuilder, ConstructorKeepsSixCodes)
         EXPECT_EQ(k.want, codes_of(c->c_newmess));
         EXPECT_EQ(0, c->c_newmess->m_type[6]);
         EXPECT_EQ(k.want, codes_of(creator_findentry(gensym(k.name))));
+        class_free(c);
     }
 }
 
@@ -202,6 +214,7 @@ TEST_F(ClassBuilder, MessagesKeepSevenCodes)
         EXPECT_EQ(k.want, codes_of(entry));
         EXPECT_EQ(0, entry->m_type[7]);
     }
+    class_free(c);
 }
 
 TEST_F(ClassBuilder, InletMessagesOutOfRangeUseInletOne)
@@ -234,6 +247,7 @@ TEST_F(ClassBuilder, InletMessagesOutOfRangeUseInletOne)
         ASSERT_NE(nullptr, c);
         EXPECT_EQ((std::vector<std::string>{k.selector, "sendbox"}), selectors(c));
         EXPECT_EQ(k.codes, codes_of(class_findmess(c, gensym(k.selector))));
+        class_free(c);
     }
 }
 
@@ -255,6 +269,7 @@ TEST_F(ClassBuilder, SimpleMessagesHaveTheirCodes)
         SCOPED_TRACE(k.selector);
         EXPECT_EQ(k.codes, codes_of(class_findmess(c, gensym(k.selector))));
     }
+    class_free(c);
 }
 
 TEST_F(ClassBuilder, MessageListGrowsPastItsFirstRoom)
@@ -273,6 +288,7 @@ TEST_F(ClassBuilder, MessageListGrowsPastItsFirstRoom)
     ASSERT_NE(nullptr, c);
     EXPECT_EQ(want, selectors(c));
     EXPECT_EQ(static_cast<int32_t>(want.size()) + 2, c->c_messcount);
+    class_free(c);
 }
 
 TEST_F(ClassBuilder, MenuFunctionRefusesTheClass)
@@ -357,6 +373,7 @@ TEST_F(ClassBuilder, InternalClassIsFiledByItsBoxMark)
         EXPECT_EQ(7, x->value);
         object_free(x);
         EXPECT_EQ((std::vector<std::string>{"poke 7", "free 7"}), calls);
+        class_free(c);
     }
 }
 
@@ -391,6 +408,8 @@ TEST_F(ClassBuilder, RenamedClassAndItsAliases)
         EXPECT_EQ(c->c_messlist, copy->c_messlist);
         EXPECT_EQ(c->c_newmess, copy->c_newmess);
     }
+    free_classes(box(), {"cbtest_alias_a", "cbtest_alias_b"});
+    class_free(c);
 }
 
 TEST_F(ClassBuilder, ClassFromAPathTakesItsFileNameAsAlias)
@@ -419,7 +438,9 @@ TEST_F(ClassBuilder, ClassFromAPathTakesItsFileNameAsAlias)
             t_class *copy = class_getifloaded(box(), gensym(k.alias));
             ASSERT_NE(nullptr, copy);
             EXPECT_EQ(c->c_messlist, copy->c_messlist);
+            class_free(copy);
         }
+        class_free(c);
     }
 }
 
@@ -467,6 +488,8 @@ TEST_F(ClassBuilder, FinishWithoutHolderAliasesTheClassOfTheFile)
         EXPECT_EQ(k.aliased, copy != nullptr);
         if (copy) { EXPECT_EQ(c->c_messlist, copy->c_messlist); }
         EXPECT_EQ(nullptr, creator_findentry(gensym(registered.c_str())));  // never set up
+        if (copy) class_free(copy);
+        class_free(c);
     }
 }
 
@@ -489,6 +512,8 @@ TEST_F(ClassBuilder, NoinletMarksTheClass)
     EXPECT_EQ(0, c->c_noinlet);
     EXPECT_EQ(c, class_noinlet(later));
     EXPECT_EQ(1, c->c_noinlet);
+    class_free(c);
+    class_free(class_of(holder));
 }
 
 TEST_F(ClassBuilder, SetupAgainKeepsTheClassWithItsNewList)
@@ -515,6 +540,7 @@ TEST_F(ClassBuilder, SetupAgainKeepsTheClassWithItsNewList)
     EXPECT_EQ(c, class_getifloaded(box(), gensym("cbtest_again")));
     EXPECT_EQ(c, object_class(x));  // the old list still leads to the class
     object_free(x);
+    class_free(c);
 }
 
 TEST_F(ClassBuilder, CreatorEntryMakesAKernelClassABoxClass)
@@ -532,6 +558,7 @@ TEST_F(ClassBuilder, CreatorEntryMakesAKernelClassABoxClass)
     EXPECT_EQ(c, class_getifloaded(box(), name));
     EXPECT_EQ(as_method(other_new), c->c_newmess->m_fun);
     EXPECT_EQ("\5", codes_of(c->c_newmess));
+    class_free(c);
 }
 
 TEST_F(ClassBuilder, RegisteringInBoxTakesTheCreatorCodes)
@@ -554,6 +581,7 @@ TEST_F(ClassBuilder, RegisteringInBoxTakesTheCreatorCodes)
         ASSERT_EQ(ZOL_ERR_NONE, class_register(gensym(k.name_space), c));
         EXPECT_EQ(k.codes, codes_of(c->c_newmess));
         EXPECT_EQ(as_method(thing_new), c->c_newmess->m_fun);
+        class_free(c);
     }
 }
 

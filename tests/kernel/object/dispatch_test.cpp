@@ -290,6 +290,7 @@ TEST_F(Dispatch, MissingMethodWithoutAnything)
     EXPECT_EQ(POST_KIND_ERROR, capture.lines()[0].kind);
     EXPECT_EQ(y, capture.lines()[0].source);
     object_free(y);
+    class_free(bare);
 }
 
 TEST_F(Dispatch, CorruptObjectIsReportedNotRead)
@@ -605,6 +606,8 @@ TEST_F(Dispatch, PathSelectorsReachTheMethodNamedAfterTheClass)
     object_unregister(registered);
     object_free(registered);
     object_free(receiver);
+    class_free(named);
+    class_free(target);
 }
 
 // Three generations, each "int" calling up with object_super_method.
@@ -632,6 +635,7 @@ void *level_this(t_object *x)
 
 TEST(DispatchSuper, SuperCallsClimbOneClassPerLevel)
 {
+    climbed.clear();
     t_class *grand = class_new("dispatchtest_grand", nullptr, nullptr, sizeof(t_object), nullptr,
                                0);
     class_addmethod(grand, reinterpret_cast<method>(level_grand), "int", ZOL_ARG_LONG, 0);
@@ -664,6 +668,9 @@ TEST(DispatchSuper, SuperCallsClimbOneClassPerLevel)
     EXPECT_EQ(1u, capture.count("object_super_method: no super class or method for int"));
     object_free(g);
     object_free(x);
+    class_free(child);
+    class_free(parent);
+    class_free(grand);
 }
 
 }  // namespace

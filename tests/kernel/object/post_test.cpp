@@ -153,6 +153,20 @@ TEST(Post, CpostWritesTextAsGiven)
     EXPECT_TRUE(capture.lines().empty()) << capture.joined();  // not a console line
 }
 
+// While a hook takes the debugger output, the text goes to the hook alone; without one it is
+// written to standard error.
+TEST(Post, CpostTextGoesToTheHookInsteadOfStandardError)
+{
+    testing::internal::CaptureStderr();
+    {
+        ConsoleCapture capture;
+        cpost("taken by the hook\n");
+        EXPECT_EQ(1u, capture.debugCount("taken by the hook\n"));
+    }
+    cpost("written out\n");
+    EXPECT_EQ("written out\n", testing::internal::GetCapturedStderr());
+}
+
 TEST(Post, LongLinesOfEveryCallAreCutTo2047)
 {
     ConsoleCapture capture;

@@ -69,6 +69,7 @@ TEST(LegacyTime, GettimeForObjectReadsTheObjectsScheduler)
     object_free(x);
     object_free(own);
     object_free(other);
+    class_free(c);  // the next run registers the name again
 }
 
 TEST(LegacyTime, EvnumIsTheSerialOfTheEventInHand)

@@ -261,6 +261,8 @@ TEST_F(QelemTest, TheHaltCheckIsAskedAtEveryPass)
         }
         static void halt() { ++halted; }
     };
+    asked = halted = 0;  // the counters outlive one run of the test
+    answer = 0;
     sched_sethaltcheck(Halt::check, Halt::halt);
     Element *a = make(1);
     qelem_set(a->q);

@@ -356,6 +356,7 @@ std::atomic<int32_t> scheduler_wakes{0};
 TEST_F(MidiTest, WaitingInputWakesThePump)
 {
     sched_setoverdrive(0);
+    scheduler_wakes.store(0, std::memory_order_relaxed);  // counts this run's wakes only
     sched_setwakehook(SCHED_WAKE_SCHEDULER, [] {
         scheduler_wakes.fetch_add(1, std::memory_order_relaxed);
     });

@@ -4,6 +4,8 @@
    object boxes of such a patcher made through it. */
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "patcher/document/jpatcher_classfactory_internal.h"
 #include "patcher_fixture.h"
 #include "support/console_capture.h"
@@ -142,11 +144,14 @@ public:
 
 TEST_F(ClassFactory, WithoutTheFactoryClassThereIsNoFactory)
 {
-    // A namespace no other test asks for, so no factory of it is registered yet.
-    t_symbol *space = gensym("p07hidden.qub");
+    // A namespace no other test or earlier run asks for, so no factory of it is registered
+    // yet: the one a run ends with stays registered for the process.
+    static int runs = 0;
+    const std::string space_name = "p07hidden" + std::to_string(runs++) + ".qub";
+    t_symbol *space = gensym(space_name.c_str());
     t_symbol *registry = gensym("jpatcher_classfactory");
     patcherdomain_namespace_init(space, 0);  // its object boxes, no factory
-    t_object *p = patcher_of("p07hidden.qub");
+    t_object *p = patcher_of(space_name.c_str());
     {
         FactoryClassHidden gone;
         ASSERT_NE(nullptr, gone.hidden);
