@@ -7,11 +7,11 @@
    no handler either and the unwinding passes through. Built with -fexceptions so every frame
    here can be unwound.
 
-   ThreadSanitizer builds stop a thread without cancelling it inside a kernel wait, which the
-   sanitizer cannot follow: os_thread_cancel only marks the thread, and the thread ends itself
-   through pthread_exit when a wait here finds its mark. Sleeps and semaphore waits look for it
-   at every slice, so a stop lands within one slice; a condition wait or a join looks for it
-   when it begins and ends. */
+   ThreadSanitizer builds stop a thread without cancelling it inside a kernel wait (unwinding
+   out of the sanitizer's wrapper of the wait skips its own bookkeeping): os_thread_cancel
+   only marks the thread, and the thread ends itself through pthread_exit when a wait here
+   finds its mark. Sleeps and semaphore waits look for it at every slice, so a stop lands
+   within one slice; a condition wait or a join looks for it when it begins and ends. */
 #include "platform/thread_os.h"
 
 #include <errno.h>
