@@ -87,10 +87,12 @@ int32_t os_thread_detach(pthread_t handle) noexcept
     return pthread_detach(handle);
 }
 
+#if !defined(ZOL_TSAN)  // ThreadSanitizer builds stop a thread in thread_os_wait.c
 int32_t os_thread_cancel(pthread_t handle) noexcept
 {
     return pthread_cancel(handle);
 }
+#endif
 
 pthread_t os_thread_handle(void) noexcept
 {
