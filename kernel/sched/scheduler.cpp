@@ -126,6 +126,15 @@ t_zol_err chaintoglobal_set(t_scheduler *s, t_object *, int32_t ac, t_atom *av)
     return ZOL_ERR_NONE;
 }
 
+// "owner" is not writable through messages, yet the patcher that makes a scheduler names itself
+// its owner through the attribute: a setter of its own takes the value as the field would.
+t_zol_err owner_set(t_scheduler *s, t_object *, int32_t ac, t_atom *av)
+{
+    if (ac < 1 || !av) return ZOL_ERR_GENERIC;
+    s->owner = static_cast<t_object *>(atom_getobj(av));
+    return ZOL_ERR_NONE;
+}
+
 }  // namespace
 
 t_scheduler *scheduler_globalone = nullptr;
@@ -138,7 +147,7 @@ void scheduler_initclass(void) noexcept
     t_class *c = class_new("scheduler", as_method(scheduler_new), as_method(scheduler_destroy),
                            sizeof(t_scheduler), nullptr, 0);
     if (!c) return;
-    class_addattr(c, attr_offset_new("owner", gensym("object"), 514, nullptr, nullptr,
+    class_addattr(c, attr_offset_new("owner", gensym("object"), 514, nullptr, as_method(owner_set),
                                      offsetof(t_scheduler, owner)));
     class_addattr(c, attribute_new("chaintoglobal", gensym("long"), 0,
                                    as_method(chaintoglobal_get), as_method(chaintoglobal_set)));
