@@ -19,6 +19,8 @@ void Popper::post(t_object *from, const char *text)
         pending = text ? text : "";
         posted = true;
     }
+    // Without a message loop, as in a headless run, no update could arrive: shownText runs it.
+    if (!juce::MessageManager::getInstanceWithoutCreating()) return;
     triggerAsyncUpdate();  // several posts before the update show the last once
 }
 

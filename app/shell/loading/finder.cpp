@@ -3,7 +3,7 @@
    order of their names compared without regard to letter case; a new item goes after the
    items that compare equal to it, so equal names keep their order of arrival, and a name
    given twice is listed twice. Categories are told apart by symbol, so "Lists" and "lists"
-   are two categories side by side. The list lives for the process. Main thread. */
+   are two categories side by side. The list lives until it is cleared. Main thread. */
 #include "app/shell/loading/finder_internal.h"
 
 #include <strings.h>
@@ -94,6 +94,11 @@ t_zol_err finder_getclasses(t_symbol *category, int32_t *count, t_symbol ***out)
         if (c.name == category) return copy_out(c.classes, count, out);
     }
     return ZOL_ERR_NONE;
+}
+
+void finder_clear(void) noexcept
+{
+    categories.clear();
 }
 
 // Modules still call it from their entry point; the list only takes "oblist".

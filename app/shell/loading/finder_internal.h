@@ -19,5 +19,7 @@ ZOL_INTERNAL void finder_post(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_zol_err finder_getcategories(int32_t *count, t_symbol ***categories) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_zol_err finder_getclasses(t_symbol *category, int32_t *count,
                                          t_symbol ***classes) ZOL_NOEXCEPT;
+/* Empties the list: the next "oblist" starts it again. */
+ZOL_INTERNAL void finder_clear(void) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

@@ -33,7 +33,8 @@ void ext_main(void *module)
 {
     (void)module;
     ++entry_calls;
-    if (props_class) return; /* loaded again: the class is made once */
+    /* Entered again, the module keeps its class; once that class is freed it makes a new one. */
+    if (class_getifloaded(gensym("box"), gensym(ZOL_PROPS_CLASS))) return;
     props_class = class_new(ZOL_PROPS_CLASS, (method)(void (*)(void))props_new, NULL,
                             sizeof(t_props), NULL, 0);
     class_register(gensym("box"), props_class);

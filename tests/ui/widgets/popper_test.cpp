@@ -6,6 +6,8 @@
 #include <string>
 #include <thread>
 
+#include <juce_events/juce_events.h>
+
 #include "ui/widgets/popper.h"
 #include "ui/widgets/popper_internal.h"
 
@@ -42,6 +44,21 @@ TEST(Popper, FreeingWithAPendingPostAndNullAreSafe)
     popup_free(presenter);
     popup_post(nullptr, nullptr, "nowhere");
     popup_free(nullptr);
+}
+
+// Without a message loop, as in a headless run, no update could arrive: a post leaves the
+// toolkit alone, which would only complain, and the text is shown when read.
+TEST(Popper, PostsWithoutAMessageLoopLeaveTheToolkitAlone)
+{
+    ASSERT_EQ(nullptr, juce::MessageManager::getInstanceWithoutCreating());
+    testing::internal::CaptureStderr();
+    auto *presenter = static_cast<Popper *>(popup_new(nullptr));
+    popup_post(presenter, nullptr, "first");
+    std::thread([&] { popup_post(presenter, nullptr, "second"); }).join();
+    const std::string shown = presenter ? presenter->shownText() : "";
+    popup_free(presenter);
+    EXPECT_EQ("", testing::internal::GetCapturedStderr());
+    EXPECT_EQ("second", shown);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The class category list through the receiver's "oblist" and "findertest": case-insensitive
-   order, stable for equal names, duplicates kept. The list lives for the process, so one test
-   builds it from empty and checks each step. */
+   order, stable for equal names, duplicates kept. One test builds the list from empty and
+   checks each step; it is cleared before and after. */
 #include <gtest/gtest.h>
 
 #include <string>
@@ -45,7 +45,13 @@ std::vector<std::string> names(int32_t count, t_symbol **array)
     return out;
 }
 
-TEST(Finder, CategoriesAndClassesKeepCaseInsensitiveArrivalOrder)
+class Finder : public testing::Test {
+protected:
+    void SetUp() override { finder_clear(); }
+    void TearDown() override { finder_clear(); }
+};
+
+TEST_F(Finder, CategoriesAndClassesKeepCaseInsensitiveArrivalOrder)
 {
     EXPECT_TRUE(findertest().empty());  // before any "oblist"
     int32_t count = -1;

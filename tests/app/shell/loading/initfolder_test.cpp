@@ -19,6 +19,7 @@
 #include "kernel/object/method_cast.h"
 #include "kernel/object/post_internal.h"
 #include "support/application_folder.h"
+#include "support/box_classes_freed.h"
 #include "support/console_capture.h"
 #include "support/temp_folder.h"
 #include "zol_path.h"
@@ -140,6 +141,7 @@ TEST_F(InitFolder, ModulesLoadAndFailuresAreReportedWhileTheRunGoesOn)
     fs::copy_file(modules + "/zol_props_none.zxt64", folder.at("extensions/b_props.zxt64"));
     folder.addFile("extensions/c.txt", "zol \"unclosed;");
     folder.addFile("extensions/d.txt", messages("zol_initfolder_probe hello 9;"));
+    BoxClassesFreed freed{"b_props", "zol_props_none"};
     ASSERT_EQ(nullptr, class_findbyname(gensym("box"), gensym("zol_props_none")));
 
     ConsoleCapture capture;

@@ -25,6 +25,7 @@
 #include "kernel/object/method_cast.h"
 #include "kernel/sched/queue_internal.h"
 #include "patcher/document/jpatcher_internal.h"
+#include "support/box_classes_freed.h"
 #include "support/console_capture.h"
 #include "support/patcher_new.h"
 #include "support/patcher_text.h"
@@ -119,11 +120,13 @@ protected:
 
 TEST_F(Loader, LoadsTheModuleOfAMissingClassOnce)
 {
-    // zol_loadonce is loaded by this test alone, so its entry point has never run before.
+    // zol_loadonce is loaded by this test alone, which frees its class at the end.
+    BoxClassesFreed freed{"zol_loadonce"};
     ASSERT_EQ(nullptr, class_getifloaded(box(), gensym("zol_loadonce")));
+    const int32_t before = module_entry_calls("zol_loadonce", "props_entry_calls");
     t_class *c = class_findbyname(box(), gensym("zol_loadonce"));
     ASSERT_NE(nullptr, c);
-    EXPECT_EQ(1, module_entry_calls("zol_loadonce", "props_entry_calls"));
+    EXPECT_EQ(before + 1, module_entry_calls("zol_loadonce", "props_entry_calls"));
     EXPECT_EQ(module_path, class_getpath(c));
     EXPECT_EQ(gensym("zol_loadonce"), c->c_filename);
     EXPECT_EQ(1, class_is_box(c));
@@ -132,7 +135,7 @@ TEST_F(Loader, LoadsTheModuleOfAMissingClassOnce)
     EXPECT_EQ(c, class_findbyname(box(), gensym("zol_loadonce")));
     EXPECT_EQ(c, class_findbyname(box(), gensym("zol_loadonce.zxt64")));  // suffix removed
     EXPECT_EQ(asked, loader_loadclass_count());
-    EXPECT_EQ(1, module_entry_calls("zol_loadonce", "props_entry_calls"));
+    EXPECT_EQ(before + 1, module_entry_calls("zol_loadonce", "props_entry_calls"));
 }
 
 TEST_F(Loader, EveryBoxClassOfAModuleRecordsItsFile)
@@ -488,7 +491,8 @@ TEST_F(Loader, LoadExternalClassMakesTheClassAskedForOrTheFilesOwn)
 TEST_F(Loader, NewObjectCasefreeMakesOnlyRegisteredClasses)
 {
     ConsoleCapture console;
-    // Not loaded yet: no other test loads this module.
+    // Not loaded yet: no other test loads this module, and this one frees its class.
+    BoxClassesFreed freed{"zol_casefreetest"};
     EXPECT_EQ(nullptr, loader_newobject_casefree("zol_casefreetest", 0, nullptr));
     ASSERT_EQ(ZOL_ERR_NONE, loader_loadclass(gensym("zol_casefreetest")));
     for (const char *spelling : {"zol_casefreetest", "ZOL_CASEFREETEST", "Zol_CaseFreeTest"}) {
@@ -583,6 +587,7 @@ TEST_F(Loader, AModuleInACollectiveLoadsThroughTheTemporaryFolder)
     t_xpcoll *writer = xpcoll_create("mods.zxc", path);
     ASSERT_NE(nullptr, writer);
     // A module no other test loads: its class comes from the collective's copy alone.
+    BoxClassesFreed freed{"zol_collmodule"};
     std::string bytes = file_contents(module_folder + "/zol_collmodule.zxt64");
     ASSERT_FALSE(bytes.empty());
     for (const char *name : {"zol_collmodule.zxt64", "notes.txt"}) {
@@ -744,12 +749,15 @@ TEST_F(LoaderNameTable, BoxTextMappedToAFileMakesItsObject)
 // again, which would register its classes a second time.
 TEST_F(LoaderNameTable, ASecondMappedNameDoesNotEnterTheModuleAgain)
 {
+    BoxClassesFreed freed{"zol_twice_first", "zol_twice_second", "zol_twice_text",
+                          "zol_mappedtwice"};
     ASSERT_EQ(nullptr, class_getifloaded(box(), gensym("zol_mappedtwice")));
+    const int32_t once = module_entry_calls("zol_mappedtwice", "props_entry_calls") + 1;
     ASSERT_NE(nullptr, class_findbyname(box(), gensym("zol_twice_first")));
-    EXPECT_EQ(1, module_entry_calls("zol_mappedtwice", "props_entry_calls"));
+    EXPECT_EQ(once, module_entry_calls("zol_mappedtwice", "props_entry_calls"));
     t_class *second = class_findbyname(box(), gensym("zol_twice_second"));
     ASSERT_NE(nullptr, second);
-    EXPECT_EQ(1, module_entry_calls("zol_mappedtwice", "props_entry_calls"));
+    EXPECT_EQ(once, module_entry_calls("zol_mappedtwice", "props_entry_calls"));
     t_class *own = class_getifloaded(box(), gensym("zol_mappedtwice"));
     ASSERT_NE(nullptr, own);
     EXPECT_EQ(own->c_messlist, second->c_messlist);
@@ -757,7 +765,7 @@ TEST_F(LoaderNameTable, ASecondMappedNameDoesNotEnterTheModuleAgain)
     t_object *x = loader_newobject(gensym("zol_twice_text"), 0, nullptr);
     ASSERT_NE(nullptr, x);
     EXPECT_EQ(own, object_class(x));
-    EXPECT_EQ(1, module_entry_calls("zol_mappedtwice", "props_entry_calls"));
+    EXPECT_EQ(once, module_entry_calls("zol_mappedtwice", "props_entry_calls"));
     object_free(x);
 }
 

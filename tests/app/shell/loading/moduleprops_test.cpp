@@ -16,6 +16,7 @@
 #include "app/shell/loading/loader.h"
 #include "app/shell/loading/moduleprops_internal.h"
 #include "kernel/files/specialfolders_internal.h"
+#include "support/box_classes_freed.h"
 #include "support/console_capture.h"
 #include "zol_path.h"
 #include "zol_post.h"
@@ -226,6 +227,7 @@ TEST_F(ModuleProperties, FactoryVersionIsComparedWithTheRuntimes)
 
 TEST_F(ModuleProperties, NewerModuleLoadsAndWarnsAfterItsClassesExist)
 {
+    BoxClassesFreed freed{"zol_props_newer", "zol_props_same"};
     ConsoleCapture console;
     t_class *c = class_findbyname(gensym("box"), gensym("zol_props_newer"));
     ASSERT_NE(nullptr, c);

@@ -271,10 +271,16 @@ TEST(ReceiverFileFormat, DefinesTheFormatAndBindsItsKinds)
         const char *kind;        // of the format itself
         const char *bound_kind;  // bound beside it, or null
     };
+    // A format and the kinds bound to it stay for the process: fresh names each run.
+    static int run = 0;
+    const std::string tag = std::to_string(10 + ++run % 90);  // two digits
+    const std::string suffix = ".zts1_" + tag;
+    const std::string type = "Z" + tag + "1";  // four letters
+    const std::string kind_a = "tst_kind_a" + tag, kind_b = "tst_kind_b" + tag;
     const Case cases[] = {
-        {"six atoms", {sym_atom(".zts1"), sym_atom("ZTS1"), long_atom(3), sym_atom("Test one"),
-                       sym_atom("tst_kind_a"), sym_atom("tst_kind_b")},
-         ".zts1", true, 3, "Test one", "tst_kind_a", "tst_kind_b"},
+        {"six atoms", {sym_atom(suffix.c_str()), sym_atom(type.c_str()), long_atom(3),
+                       sym_atom("Test one"), sym_atom(kind_a.c_str()), sym_atom(kind_b.c_str())},
+         suffix.c_str(), true, 3, "Test one", kind_a.c_str(), kind_b.c_str()},
         {"two atoms", {sym_atom(".zts2"), sym_atom("ZTS2")}, ".zts2", true, 0, "", "", nullptr},
         {"one atom", {sym_atom(".zts3")}, ".zts3", false, 0, nullptr, nullptr, nullptr},
         {"a number type", {sym_atom(".zts4"), long_atom(4), long_atom(1)}, ".zts4", false, 0,
@@ -301,9 +307,9 @@ TEST(ReceiverFileFormat, DefinesTheFormatAndBindsItsKinds)
         t_fourcc *types = nullptr;
         char alloc = 0;
         ASSERT_EQ(0, filekind_getfiletypes(gensym(c.bound_kind), &count, &types, &alloc));
-        ASSERT_EQ(1, count);
-        EXPECT_EQ(type, types[0]);
+        std::vector<t_fourcc> bound(types, types + count);
         if (alloc) sysmem_freeptr(types);
+        EXPECT_EQ(std::vector<t_fourcc>{type}, bound);
     }
 }
 

@@ -38,6 +38,7 @@ TEST(ReceiverKernel, DebugSwitchesTheKernelTraces)
     typedmess(zol_receiver(), gensym("debug"), 0, nullptr);  // the default is off
     EXPECT_EQ(0, registry_getdebug());
     EXPECT_EQ(2u, console.count("turning off debugging"));
+    class_free(c);
 }
 
 t_atom_long seen_inside = -1;

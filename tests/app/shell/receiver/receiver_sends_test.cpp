@@ -187,11 +187,15 @@ TEST_F(ReceiverSends, LoadbangsWaitForTheLastResume)
 
 TEST_F(ReceiverSends, BadgeForCategoryIsReplaced)
 {
-    EXPECT_EQ(nullptr, receiver_badgeforcategory(gensym("zrs_category")));
-    send("setbadgeforcategory", atom_list({"zrs_category", "zrs_new"}));
-    EXPECT_EQ(gensym("zrs_new"), receiver_badgeforcategory(gensym("zrs_category")));
-    send("setbadgeforcategory", atom_list({"zrs_category", "zrs_newer"}));
-    EXPECT_EQ(gensym("zrs_newer"), receiver_badgeforcategory(gensym("zrs_category")));
+    // A badge stays for the process: a category of its own each run.
+    static int run = 0;
+    const std::string name = "zrs_category" + std::to_string(++run);
+    t_symbol *category = gensym(name.c_str());
+    EXPECT_EQ(nullptr, receiver_badgeforcategory(category));
+    send("setbadgeforcategory", atom_list({name.c_str(), "zrs_new"}));
+    EXPECT_EQ(gensym("zrs_new"), receiver_badgeforcategory(category));
+    send("setbadgeforcategory", atom_list({name.c_str(), "zrs_newer"}));
+    EXPECT_EQ(gensym("zrs_newer"), receiver_badgeforcategory(category));
     EXPECT_EQ(nullptr, receiver_badgeforcategory(gensym("zrs_other")));
 }
 
