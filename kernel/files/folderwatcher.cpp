@@ -49,22 +49,27 @@ void watch_ended(void *argument)
     static_cast<FolderWatch *>(argument)->descriptor = -1;
 }
 
+// Someone still watches the folder. Once every watcher has left, the end is queued behind the
+// call asking, and the folder may be gone by now, which nobody needs to hear about.
+bool wanted(FolderWatch *watch)
+{
+    std::scoped_lock guard(table_lock);
+    return linklist_getsize(watch->watchers) > 0;
+}
+
 void begin_proc(void *argument)
 {
     auto *watch = static_cast<FolderWatch *>(argument);
-    if (watch->descriptor >= 0) return;
-    {
-        // Every watcher left before the thread got here: the end is queued behind this call, and
-        // the folder may be gone by now, which nobody needs to hear about.
-        std::scoped_lock guard(table_lock);
-        if (linklist_getsize(watch->watchers) == 0) return;
-    }
+    if (watch->descriptor >= 0 || !wanted(watch)) return;
     char folder[ZOL_PATH_MAX];
     if (path_topotentialname(watch->path, "", folder, 1) != 0) return;  // gone: stays silent
     int32_t descriptor = -1;
     int32_t failure = watch_os_add(folder, watch, &descriptor);
     if (failure) {
-        error("folderwatcher_beginproc: error %d calling inotify_add_watch", failure);
+        // The last watcher may have left, and the folder gone, since the first look.
+        if (wanted(watch)) {
+            error("folderwatcher_beginproc: error %d calling inotify_add_watch", failure);
+        }
         return;
     }
     watch->descriptor = descriptor;

@@ -191,11 +191,14 @@ Presence presence(const void *task)
     return Presence::gone;
 }
 
+std::atomic<void (*)(void)> wait_hook{nullptr};
+
 void wait_gone(const void *task)
 {
     for (;;) {
         Presence p = presence(task);
         if (p == Presence::gone || p == Presence::running_here) return;
+        if (void (*hook)(void) = wait_hook.load(std::memory_order_acquire)) hook();
         systhread_sleep(poll_ms);
     }
 }
@@ -372,6 +375,11 @@ t_zol_err backgroundtask_purge_object(t_object *object) noexcept
         free_task(t);
     }
     return backgroundtask_join_object(object);  // only running ones are left
+}
+
+void backgroundtask_setwaithook(void (*hook)(void)) noexcept
+{
+    wait_hook.store(hook, std::memory_order_release);
 }
 
 void backgroundtask_quit(void) noexcept

@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* A fixture for the clock and scheduler tests: a system-timer time the test chooses (it only
    moves forward, as the scheduler's estimate never goes back), the system timer stopped (the
-   test drives every tick), the settings as at start, an empty global list, and a recorder for
-   clock calls. */
+   test drives every tick), the folder-watch thread held (a change in a watched folder, such as
+   the program's own, sets a watcher's clock on the global list from that thread), the settings
+   as at start, an empty global list, and a recorder for clock calls. */
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <memory>
+#include <mutex>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +18,7 @@
 
 #include "kernel/sched/scheduler_internal.h"
 #include "kernel/sched/systimer_internal.h"
+#include "platform/watch_os.h"
 
 namespace clock_fixture {
 
@@ -33,10 +39,60 @@ inline void record(void *argument)
     calls.push_back({argument, clock_getftime(nullptr)});
 }
 
+// Keeps the folder-watch thread inside a queued call from hold() to release(). Each hold has a
+// number of its own, so a late wake of the call before it never takes this one's place.
+class WatchThreadHold {
+public:
+    void hold()
+    {
+        std::unique_lock guard(lock);
+        const uint64_t own = ++held;
+        if (watch_os_queue(park, reinterpret_cast<void *>(static_cast<uintptr_t>(own))) != 0) {
+            released = own;  // no thread: nothing to hold
+            return;
+        }
+        if (!changed.wait_for(guard, std::chrono::seconds(10), [&] { return parked >= own; })) {
+            ADD_FAILURE() << "the folder-watch thread never took the hold";
+        }
+    }
+    void release()
+    {
+        std::scoped_lock guard(lock);
+        released = held;
+        changed.notify_all();
+    }
+
+private:
+    static void park(void *argument)
+    {
+        const auto own = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(argument));
+        WatchThreadHold &x = instance();
+        std::unique_lock guard(x.lock);
+        x.parked = own;
+        x.changed.notify_all();
+        x.changed.wait(guard, [&] { return x.released >= own; });
+    }
+
+public:
+    static WatchThreadHold &instance()
+    {
+        static auto *one = new WatchThreadHold;  // never freed: the thread may outlive the tests
+        return *one;
+    }
+
+private:
+    std::mutex lock;
+    std::condition_variable changed;
+    uint64_t held = 0;
+    uint64_t parked = 0;
+    uint64_t released = 0;
+};
+
 class ClockTest : public testing::Test {
 protected:
     void SetUp() override
     {
+        WatchThreadHold::instance().hold();  // before the list is emptied: nothing comes after
         systimer_stop();  // start-up arms it; its ticks would race the test's own
         real_start = systimer_gettime();
         hires_start = systimer_hirestime();
@@ -61,6 +117,7 @@ protected:
         // timer as if this one had never run.
         systimer_settime(real_start + (systimer_hirestime() - hires_start));
         calls.clear();
+        WatchThreadHold::instance().release();
     }
     static void tick(double time)
     {

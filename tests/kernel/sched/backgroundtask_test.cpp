@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <chrono>
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
@@ -134,23 +133,32 @@ TEST(BackgroundTask, JoinAndCancelOfAFinishedTask)
 {
     struct Slow {
         Gate started;
+        Gate joined;  // opened by this thread's join once its first look found the task running
+        std::thread::id joiner = std::this_thread::get_id();
         std::atomic<int> calls{0};
-    } slow;
+    };
+    static Slow *slow = nullptr;
+    Slow held;
+    slow = &held;
     auto run = [](t_object *, void *argument, t_backgroundtask *) {
         auto *x = static_cast<Slow *>(argument);
         x->started.open();
-        // Long enough that join's first look finds it running, however loaded the machine.
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        x->joined.wait();
         x->calls.fetch_add(1);
     };
+    backgroundtask_setwaithook([] {
+        if (std::this_thread::get_id() == slow->joiner) slow->joined.open();
+    });
     t_backgroundtask *task = nullptr;
-    ASSERT_EQ(ZOL_ERR_NONE, backgroundtask_execute(nullptr, &slow, run, nullptr, &task, 0));
-    slow.started.wait();
+    ASSERT_EQ(ZOL_ERR_NONE, backgroundtask_execute(nullptr, &held, run, nullptr, &task, 0));
+    held.started.wait();
     EXPECT_EQ(ZOL_ERR_NONE, backgroundtask_join(task));
-    EXPECT_EQ(1, slow.calls.load());
+    backgroundtask_setwaithook(nullptr);
+    EXPECT_EQ(1, held.calls.load());
     EXPECT_EQ(ZOL_ERR_GENERIC, backgroundtask_join(task));
     EXPECT_EQ(1, backgroundtask_cancel(task));
     EXPECT_EQ(ZOL_ERR_GENERIC, backgroundtask_join(nullptr));
+    slow = nullptr;
 }
 
 TEST(BackgroundTask, CancelledWhilePendingIsNeverCalled)
