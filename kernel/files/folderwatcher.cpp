@@ -160,6 +160,17 @@ int32_t folderwatcher_count(void) noexcept
     return static_cast<int32_t>(table->size());
 }
 
+int32_t folderwatcher_paths(int16_t *out, int32_t most) noexcept
+{
+    std::scoped_lock guard(table_lock);
+    int32_t n = 0;
+    for (const auto &entry : *table) {
+        if (out && n < most) out[n] = entry.first;
+        ++n;
+    }
+    return n;
+}
+
 int32_t folderwatcher_opencount(void) noexcept
 {
     return watch_os_count();

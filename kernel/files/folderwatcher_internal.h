@@ -20,6 +20,8 @@ ZOL_INTERNAL void filewatcher_folderchanged(t_object *watcher) ZOL_NOEXCEPT;
 
 /* For tests. Folder watches in the table, and system watches open. */
 ZOL_INTERNAL int32_t folderwatcher_count(void) ZOL_NOEXCEPT;
+/* For tests. Writes up to most path ids of the watched folders; answers how many are watched. */
+ZOL_INTERNAL int32_t folderwatcher_paths(int16_t *out, int32_t most) ZOL_NOEXCEPT;
 ZOL_INTERNAL int32_t folderwatcher_opencount(void) ZOL_NOEXCEPT;
 /* Waits until the folder-watch thread has handled every change and call before; 0 or -1. */
 ZOL_INTERNAL int32_t folderwatcher_flush(void) ZOL_NOEXCEPT;

@@ -81,7 +81,7 @@ protected:
         // Other subsystems (the path cache) may watch folders of their own.
         ASSERT_EQ(0, folderwatcher_flush());
         others_open = folderwatcher_opencount();
-        others_table = folderwatcher_count();
+        watched_before = watched_paths();
     }
     void TearDown() override
     {
@@ -105,7 +105,23 @@ protected:
         return watchers.back().get();
     }
     // The test's own folder watches, made and open.
-    int32_t folder_watches() const { return folderwatcher_count() - others_table; }
+    static std::vector<int16_t> watched_paths()
+    {
+        std::vector<int16_t> paths(static_cast<size_t>(folderwatcher_count()) + 64);
+        const int32_t n = folderwatcher_paths(paths.data(), static_cast<int32_t>(paths.size()));
+        paths.resize(static_cast<size_t>(std::min<int32_t>(n, static_cast<int32_t>(paths.size()))));
+        return paths;
+    }
+    // The folders this test watches: other subsystems (the path cache) may start or end watches
+    // of their own folders at any moment, so those watched before the test are not counted.
+    int32_t folder_watches() const
+    {
+        int32_t n = 0;
+        for (int16_t path : watched_paths()) {
+            if (std::find(watched_before.begin(), watched_before.end(), path) == watched_before.end()) ++n;
+        }
+        return n;
+    }
     int32_t open_watches() const { return folderwatcher_opencount() - others_open; }
     static size_t reports_of(t_object *who)
     {
@@ -116,7 +132,7 @@ protected:
     TempFolder folder;
     int16_t root = 0;
     int32_t others_open = 0;
-    int32_t others_table = 0;
+    std::vector<int16_t> watched_before;
     std::vector<Held> owners;
     std::vector<Held> watchers;  // freed before the owners
 };
