@@ -8,9 +8,6 @@ function(zol_warnings target)
         $<$<COMPILE_LANG_AND_ID:CXX,GNU>:-Wno-dangling-pointer>)
 endfunction()
 
-# Test programs build strings with + freely; when optimizing, GCC 12 warns falsely of overlapping
-# copies inside libstdc++'s inline concatenation there.
 function(zol_test_warnings target)
     zol_warnings(${target})
-    target_compile_options(${target} PRIVATE $<$<COMPILE_LANG_AND_ID:CXX,GNU>:-Wno-restrict>)
 endfunction()

@@ -12,6 +12,7 @@
 
 #include "zol_atom.h"
 #include "zol_object.h"
+#include "support/false_restrict.h"
 
 inline t_atom long_atom(t_atom_long value)
 {
@@ -141,9 +142,13 @@ inline std::string typed_text(const t_atom &a)
                (a.a_w.w_obj ? object_classname(a.a_w.w_obj)->s_name : "(null)");
     case atomtype_semi: return ";";
     case atomtype_comma: return ",";
+    ZOL_FALSE_RESTRICT_BEGIN
     case atomtype_dollar: return "$" + std::to_string(a.a_w.w_long);
+    ZOL_FALSE_RESTRICT_END
     case atomtype_dollsym: return std::string("$s:") + a.a_w.w_sym->s_name;
+    ZOL_FALSE_RESTRICT_BEGIN
     default: return "?" + std::to_string(a.a_type);
+    ZOL_FALSE_RESTRICT_END
     }
 }
 

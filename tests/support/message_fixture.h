@@ -18,6 +18,7 @@
 #include "zol_binbuf.h"
 #include "zol_inout.h"
 #include "zol_jbox.h"
+#include "support/false_restrict.h"
 
 namespace message_fixture {
 
@@ -53,7 +54,9 @@ inline std::string atom_text(const t_atom *a)
 inline std::string message_text(t_symbol *s, int32_t ac, const t_atom *av)
 {
     std::string line = *s->s_name ? s->s_name : "''";
+    ZOL_FALSE_RESTRICT_BEGIN
     for (int32_t i = 0; i < ac; ++i) line += " " + atom_text(&av[i]);
+    ZOL_FALSE_RESTRICT_END
     return line;
 }
 
@@ -86,7 +89,9 @@ inline void *sink_float(Sink *x, double f) noexcept
 }
 inline void *sink_anything(Sink *x, t_symbol *s, int32_t ac, t_atom *av) noexcept
 {
+    ZOL_FALSE_RESTRICT_BEGIN
     note(x, message_text(s, ac, av));
+    ZOL_FALSE_RESTRICT_END
     return nullptr;
 }
 

@@ -23,6 +23,7 @@
 #include "zol_path.h"
 #include "zol_post.h"
 #include "zol_sysinfo.h"
+#include "support/false_restrict.h"
 
 namespace {
 
@@ -162,13 +163,17 @@ TEST_F(Packages, ThePlatformCheckWarnsAndLeavesThePackageOut)
         object_free(info);
     }
     // Scanned, each package that fails is left out with its warning.
+    ZOL_FALSE_RESTRICT_BEGIN
     for (size_t i = 0; i < std::size(cases); ++i)
         package("p" + std::to_string(i), cases[i].info.c_str());
+    ZOL_FALSE_RESTRICT_END
     ConsoleCapture console;
     packages_getentry(gensym("p0"));
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case &c = cases[i];
+        ZOL_FALSE_RESTRICT_BEGIN
         std::string name = "p" + std::to_string(i);
+        ZOL_FALSE_RESTRICT_END
         SCOPED_TRACE(c.info);
         EXPECT_EQ(c.warning.empty(), packages_getentry(gensym(name.c_str())) != nullptr);
         if (c.warning.empty()) continue;

@@ -17,6 +17,7 @@
 
 #include "app/shell/startup.h"
 #include "support/temp_folder.h"
+#include "support/false_restrict.h"
 
 namespace {
 
@@ -111,8 +112,10 @@ TEST(Zolrt, DocumentsThatAreNoPatcherAreNamedAndFailTheRun)
     folder.addFile("empty.zolpat", "");
     folder.addFile("array.zolpat", "[1, 2]");
     const std::string hello = std::string("'") + ZOL_EXAMPLES_DIR + "/hello.zolpat'";
+    ZOL_FALSE_RESTRICT_BEGIN
     const std::string bad = "'" + folder.at("empty.zolpat") + "' '" + folder.at("array.zolpat") +
                             "'";
+    ZOL_FALSE_RESTRICT_END
     struct Case { std::string arguments; int status; };
     const Case cases[] = {{bad, 1}, {bad + " " + hello, 0}};
     for (const Case &c : cases) {
@@ -268,8 +271,10 @@ TEST_F(ZolrtInstall, PrintedLinesAllReachStandardOutputInOrder)
         const char *init = c.init;
         SCOPED_TRACE(init);
         folder.addFile("app/init/scheduler.txt", init);
+        ZOL_FALSE_RESTRICT_BEGIN
         ZolrtRun run = run_zolrt("'" + folder.at("ticker.zolpat") + "'", folder.at("app/zolrt"),
                                  environment);
+        ZOL_FALSE_RESTRICT_END
         EXPECT_EQ(0, run.status);
         std::vector<std::string> printed;
         for (const std::string &line : lines_of(run.out))

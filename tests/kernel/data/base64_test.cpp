@@ -11,6 +11,7 @@
 #include "app/shell/system/crypto_internal.h"
 #include "kernel/data/base64_internal.h"
 #include "zol_sysmem.h"
+#include "support/false_restrict.h"
 
 namespace {
 
@@ -38,7 +39,9 @@ std::string decoded(const std::string &text, int32_t multiline)
     Block owner(data);
     EXPECT_NE(nullptr, data);
     EXPECT_LE(length, static_cast<t_atom_long>(text.size()));
+    ZOL_FALSE_RESTRICT_BEGIN
     if (length <= 0) return "<" + std::to_string(length) + ">";
+    ZOL_FALSE_RESTRICT_END
     return std::string(data, static_cast<size_t>(length));
 }
 

@@ -17,6 +17,7 @@
 #include "kernel/files/folder_fixtures.h"
 #include "support/console_capture.h"
 #include "zol_path.h"
+#include "support/false_restrict.h"
 
 namespace {
 
@@ -93,7 +94,9 @@ TEST_F(BinbufFile, SeventeenDifferentSymbolsTakeAByteIndex)
     std::vector<t_atom> atoms;
     std::string body;
     for (int i = 0; i < 17; i++) {
+        ZOL_FALSE_RESTRICT_BEGIN
         std::string name = "s" + std::to_string(i);
+        ZOL_FALSE_RESTRICT_END
         atoms.push_back(sym_atom(name.c_str()));
         body += i < 16 ? bytes({0x70 + i}) : bytes({0x31, i});
         body += name + '\0';

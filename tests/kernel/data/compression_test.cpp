@@ -12,6 +12,7 @@
 #include "support/console_capture.h"
 #include "zol_compression.h"
 #include "zol_string.h"
+#include "support/false_restrict.h"
 
 namespace {
 
@@ -246,7 +247,9 @@ TEST(CompressedText, LargePatcherRoundTripsInLinesOfSixty)
     EXPECT_EQ(std::make_pair(t_zol_err(0), json), decompress(text));
     // Mail and web pages add text around it and change the line ends.
     std::string mailed = "Look at this:\n" + text + "\nbye";
+    ZOL_FALSE_RESTRICT_BEGIN
     for (size_t at; (at = mailed.find("\r\n")) != std::string::npos;) mailed.replace(at, 2, "\n");
+    ZOL_FALSE_RESTRICT_END
     EXPECT_EQ(std::make_pair(t_zol_err(0), json), decompress(mailed));
 }
 

@@ -13,6 +13,7 @@
 #include "kernel/data/counted_object.h"
 #include "kernel/data/dictionary_support.h"
 #include "support/console_capture.h"
+#include "support/false_restrict.h"
 
 namespace {
 
@@ -196,7 +197,9 @@ TEST(DictionaryCopy, OppositeClonesOnTwoThreadsFinish)
     DictionaryPtr a(dictionary_new());
     DictionaryPtr b(dictionary_new());
     for (int i = 0; i < 50; ++i) {
+        ZOL_FALSE_RESTRICT_BEGIN
         std::string key = "k" + std::to_string(i);
+        ZOL_FALSE_RESTRICT_END
         dictionary_appendlong(a.get(), sym(key.c_str()), i);
         dictionary_appendstring(b.get(), sym(key.c_str()), "b");
     }

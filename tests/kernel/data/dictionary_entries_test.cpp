@@ -17,12 +17,15 @@
 #include "kernel/data/dictionary_support.h"
 #include "kernel/object/liveobject.h"
 #include "zol_dictionary.h"
+#include "support/false_restrict.h"
 
 namespace {
 
 t_symbol *key_of(int i)
 {
+    ZOL_FALSE_RESTRICT_BEGIN
     return gensym(("k" + std::to_string(i)).c_str());
+    ZOL_FALSE_RESTRICT_END
 }
 
 /* Adds, replacements and removals in a fixed pseudo-random mix, growing past the size where the
@@ -384,7 +387,9 @@ TEST(DictionaryEntries, ParsedStoresLeaveTheirBlockIntact)
                 EXPECT_EQ(ZOL_ERR_NONE, dictionary_getlong(d.get(), key_of(key), &got));
                 EXPECT_EQ(value, got);
             }
+            ZOL_FALSE_RESTRICT_BEGIN
             EXPECT_EQ(0, dictionary_hasentry(d.get(), key_of(100000)));
+            ZOL_FALSE_RESTRICT_END
         }
     }
 }

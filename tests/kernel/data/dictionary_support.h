@@ -13,6 +13,7 @@
 #include "zol_atomarray.h"
 #include "zol_dictionary.h"
 #include "zol_string.h"
+#include "support/false_restrict.h"
 
 struct ObjectFree {
     void operator()(void *x) const
@@ -55,7 +56,9 @@ inline std::string describe_value(const t_atom &a)
     case atomtype_sym: return std::string("s:") + (a.a_w.w_sym ? a.a_w.w_sym->s_name : "(null)");
     case atomtype_semi: return ";";
     case atomtype_comma: return ",";
+    ZOL_FALSE_RESTRICT_BEGIN
     case atomtype_dollar: return "$" + std::to_string(a.a_w.w_long);
+    ZOL_FALSE_RESTRICT_END
     case atomtype_dollsym: return std::string("$s:") + a.a_w.w_sym->s_name;
     case atomtype_obj: {
         if (!a.a_w.w_obj) return "obj:null";
@@ -72,12 +75,16 @@ inline std::string describe_value(const t_atom &a)
             t_atom *atoms = nullptr;
             atomarray_getatoms(reinterpret_cast<t_atomarray *>(a.a_w.w_obj), &n, &atoms);
             std::string out = "[";
+            ZOL_FALSE_RESTRICT_BEGIN
             for (t_atom_long i = 0; i < n; ++i) out += (i ? " " : "") + describe_value(atoms[i]);
+            ZOL_FALSE_RESTRICT_END
             return out + "]";
         }
         return std::string("obj:") + cls->s_name;
     }
+    ZOL_FALSE_RESTRICT_BEGIN
     default: return "?" + std::to_string(a.a_type);
+    ZOL_FALSE_RESTRICT_END
     }
 }
 

@@ -26,6 +26,7 @@
 #include "zol_dictionary.h"
 #include "zol_post.h"
 #include "zol_sysmem.h"
+#include "support/false_restrict.h"
 
 namespace {
 
@@ -341,7 +342,9 @@ TEST(DictionaryNew, MadeInTheMemoryOfAFreedOneStartsEmpty)
         {
             DictionaryPtr full(dictionary_new_sized(slots));
             for (int i = 0; i < 40; ++i) {  // past the size that makes an index
+                ZOL_FALSE_RESTRICT_BEGIN
                 dictionary_appendlong(full.get(), sym(("k" + std::to_string(i)).c_str()), i);
+                ZOL_FALSE_RESTRICT_END
             }
             ASSERT_NE(nullptr, dictionary_gettable(full.get()));
             dictionary_readonly(full.get(), 1);
@@ -733,7 +736,9 @@ TEST_F(DictionaryPath, WalksAndIndexes)
         } else {
             ASSERT_NE(nullptr, atoms);
             std::string got;
+            ZOL_FALSE_RESTRICT_BEGIN
             for (int32_t i = 0; i < count; ++i) got += (i ? " " : "") + describe_value(atoms[i]);
+            ZOL_FALSE_RESTRICT_END
             EXPECT_EQ(c.atoms, got);
         }
     }
@@ -807,7 +812,9 @@ void *delete_odd(t_dictionary_entry *entry, void *argument) noexcept
 TEST_F(Dictionary, WalkMayDeleteWhatItVisits)
 {
     for (t_atom_long i = 0; i < 6; ++i) {
+        ZOL_FALSE_RESTRICT_BEGIN
         dictionary_appendlong(dict(), sym(("k" + std::to_string(i)).c_str()), i);
+        ZOL_FALSE_RESTRICT_END
     }
     EXPECT_EQ(ZOL_ERR_NONE, dictionary_funall(dict(), counted::as_method(delete_odd), dict()));
     EXPECT_EQ("{k0: i:0, k2: i:2, k4: i:4}", text());
@@ -823,8 +830,10 @@ TEST_F(Dictionary, WalkMayClear)
 {
     int frees = 0;
     for (int i = 0; i < 3; ++i) {
+        ZOL_FALSE_RESTRICT_BEGIN
         dictionary_appendobject(dict(), sym(("o" + std::to_string(i)).c_str()),
                                 &counted::make(&frees)->ob);
+        ZOL_FALSE_RESTRICT_END
     }
     EXPECT_EQ(ZOL_ERR_NONE, dictionary_funall(dict(), counted::as_method(clear_all), dict()));
     EXPECT_EQ(3, frees);
@@ -998,7 +1007,9 @@ TEST(DictionaryThreads, StoresFromManyThreadsAllLand)
             ++ready;
             while (ready.load() < threads) {}
             for (int i = 0; i < per_thread; ++i) {
+                ZOL_FALSE_RESTRICT_BEGIN
                 t_symbol *key = gensym(("t" + std::to_string(t) + "_" + std::to_string(i)).c_str());
+                ZOL_FALSE_RESTRICT_END
                 dictionary_appendlong(x.get(), key, i);
                 dictionary_appendlong(x.get(), gensym("shared"), i);
                 t_atom_long got = -1;

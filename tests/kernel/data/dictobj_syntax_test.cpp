@@ -11,6 +11,7 @@
 #include "zol_compression.h"
 #include "zol_dictobj.h"
 #include "zol_sysmem.h"
+#include "support/false_restrict.h"
 
 namespace {
 
@@ -139,7 +140,9 @@ TEST(DictSyntax, DictionaryToAtomsAndBack)
     t_atom *av = nullptr;
     ASSERT_EQ(ZOL_ERR_NONE, dictobj_dictionarytoatoms(d.get(), &ac, &av));
     std::string text;
+    ZOL_FALSE_RESTRICT_BEGIN
     for (int32_t i = 0; i < ac; ++i) text += (i ? " " : "") + describe_value(av[i]);
+    ZOL_FALSE_RESTRICT_END
     EXPECT_EQ("s:n s:: i:3 s:list s:: s:two words s:\"{\" s:\":\" f:2.5 s:inner s:: s:{ s:s s:: "
               "s:x s:} s:str s:: s:text",
               text);

@@ -19,6 +19,7 @@
 #include "support/console_capture.h"
 #include "zol_hashtab.h"
 #include "zol_sysmem.h"
+#include "support/false_restrict.h"
 
 namespace {
 
@@ -88,8 +89,10 @@ TEST(HashtabNew, RoomAfterTheSlotsStaysApart)
         auto *bytes = static_cast<unsigned char *>(room);
         EXPECT_TRUE(std::all_of(bytes, bytes + c.room, [](unsigned char b) { return b == 0; }));
         std::fill(bytes, bytes + c.room, 0xA5);
+        ZOL_FALSE_RESTRICT_BEGIN
         for (int i = 0; i < 200; ++i)
             hashtab_storelong(x, gensym(("k" + std::to_string(i)).c_str()), i);
+        ZOL_FALSE_RESTRICT_END
         EXPECT_EQ(200, hashtab_getsize(x));
         EXPECT_TRUE(std::all_of(bytes, bytes + c.room, [](unsigned char b) { return b == 0xA5; }));
         object_free(x);

@@ -13,6 +13,7 @@
 #include "kernel/data/hashtab_internal.h"
 #include "zol_atomarray.h"
 #include "zol_json.h"
+#include "support/false_restrict.h"
 
 namespace {
 
@@ -119,6 +120,7 @@ TEST(JsonPresize, EveryDictionaryGetsTheSizeItsLookAheadGives)
         const char *name;
         std::string text;
     };
+    ZOL_FALSE_RESTRICT_BEGIN
     const Case cases[] = {
         {"flat", "{" + keys(700, "k", "1") + "}" + pad},
         {"nested big ones",
@@ -135,6 +137,7 @@ TEST(JsonPresize, EveryDictionaryGetsTheSizeItsLookAheadGives)
              pad},
         {"short text", "{" + keys(700, "w", "8") + "}"},
     };
+    ZOL_FALSE_RESTRICT_END
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         void *reader = jsonreader_new();

@@ -22,6 +22,7 @@
 #include "kernel/sched/thread_gates.h"
 #include "support/console_capture.h"
 #include "zol_json.h"
+#include "support/false_restrict.h"
 
 namespace {
 
@@ -249,7 +250,9 @@ TEST(JsonReader, FloatsAreCorrectlyRounded)
         const uint64_t whole = next(3) == 0 ? next(1000000000000ull) : next(1000);
         t += std::to_string(whole) + ".";
         for (uint64_t k = 0, n = 1 + next(12); k < n; ++k) t += static_cast<char>('0' + next(10));
+        ZOL_FALSE_RESTRICT_BEGIN
         if (next(2)) t += "e" + std::to_string(static_cast<int>(next(60)) - 30);
+        ZOL_FALSE_RESTRICT_END
         texts.push_back(t);
     }
     for (const std::string &t : texts) {

@@ -9,6 +9,7 @@
 
 #include "kernel/data/strutil_internal.h"
 #include "zol_sysmem.h"
+#include "support/false_restrict.h"
 
 namespace {
 
@@ -156,7 +157,9 @@ TEST(StrUtil, QuotestringCutsLongTextsInsideItsBuffer)
     text[10] = ' ';
     const char *quoted = quotestring(text.c_str());
     ASSERT_NE(text.c_str(), quoted);
+    ZOL_FALSE_RESTRICT_BEGIN
     std::string want = "\"" + text.substr(0, 2045) + "\"";
+    ZOL_FALSE_RESTRICT_END
     EXPECT_EQ(want, quoted);
     EXPECT_EQ(2047u, std::strlen(quoted));
 

@@ -16,6 +16,7 @@
 #include "support/temp_folder.h"
 #include "zol_path.h"
 #include "zol_prefs.h"
+#include "support/false_restrict.h"
 
 namespace {
 
@@ -219,11 +220,13 @@ TEST(PathConformInput, BadInputLeavesAnEmptyDestination)
     EXPECT_EQ(-1, path_nameconform("/a", nullptr, 3, 1));
 
     // Names past 2,047 bytes are cut there; nothing is written past the buffer.
+    ZOL_FALSE_RESTRICT_BEGIN
     const std::string longs[] = {"/" + std::string(3000, 'a'),
                                  "/" + std::string(2046, 'b'),
                                  "/a/" + std::string(1000, 'c') + "/../" + std::string(1500, 'd'),
                                  "\\\\" + std::string(2500, 's') + "\\x",
                                  "C:" + std::string(3000, '\\')};
+    ZOL_FALSE_RESTRICT_END
     for (const std::string &name : longs) {
         for (int32_t style : {2, 3, 4}) {
             SCOPED_TRACE(name.substr(0, 8) + " " + std::to_string(style));

@@ -21,6 +21,7 @@
 #include "zol_path.h"
 #include "zol_post.h"
 #include "support/path_ids.h"
+#include "support/false_restrict.h"
 
 namespace {
 
@@ -353,8 +354,10 @@ TEST(PathList, PrintedFormsListEveryFolderInOrder)
     ConsoleCapture capture;
     pathlist_post(&list.head);
     EXPECT_EQ(1u, capture.count(" " + tree.path()));
+    ZOL_FALSE_RESTRICT_BEGIN
     EXPECT_EQ(1u, capture.count(" " + tree.at("one")));
     EXPECT_EQ(1u, capture.count(" " + tree.at("two")));
+    ZOL_FALSE_RESTRICT_END
 
     int16_t root = id_of(tree.path());
     path_addpath(root, 1, 0);

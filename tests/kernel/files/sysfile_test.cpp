@@ -25,6 +25,7 @@
 #include "support/console_capture.h"
 #include "zol_charset.h"
 #include "zol_path.h"
+#include "support/false_restrict.h"
 
 namespace {
 
@@ -413,13 +414,17 @@ TEST_F(Sysfile, TemporaryNamesSkipFilesThatExist)
     ASSERT_EQ(0, path_createtempsysfile("t", path, probe, &f));
     sysfile_close(f);
     long long next = std::stoll(std::string(probe + 1)) + 1;
+    ZOL_FALSE_RESTRICT_BEGIN
     for (long long n = next; n < next + 3; n++) folder.addFile("t" + std::to_string(n), "theirs");
+    ZOL_FALSE_RESTRICT_END
     char made[ZOL_PATH_MAX];
     ASSERT_EQ(0, path_createtempsysfile("t", path, made, &f));
     sysfile_close(f);
+    ZOL_FALSE_RESTRICT_BEGIN
     EXPECT_EQ("t" + std::to_string(next + 3), std::string(made));
     for (long long n = next; n < next + 3; n++)
         EXPECT_EQ("theirs", file_contents(folder.at("t" + std::to_string(n))));
+    ZOL_FALSE_RESTRICT_END
 }
 
 namespace {

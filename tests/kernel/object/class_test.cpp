@@ -11,6 +11,7 @@
 #include "zol_hashtab.h"
 #include "zol_post.h"
 #include "zol_sysmem.h"
+#include "support/false_restrict.h"
 
 namespace {
 
@@ -132,7 +133,9 @@ TEST(Class, LongListsAreSearchedThroughTheMethodTable)
 {
     t_class *c = make_class("classtest_long");
     for (int i = 0; i < 25; ++i) {
+        ZOL_FALSE_RESTRICT_BEGIN
         std::string name = "m" + std::to_string(i);
+        ZOL_FALSE_RESTRICT_END
         class_addmethod(c, reinterpret_cast<method>(answer_one), name.c_str(), ZOL_ARG_CANT, 0);
     }
     t_messlist *linear = class_findmess(c, gensym("m17"));

@@ -17,6 +17,7 @@
 #include "zol_oldclass.h"
 #include "zol_post.h"
 #include "zol_sysmem.h"
+#include "support/false_restrict.h"
 
 namespace {
 
@@ -472,7 +473,9 @@ TEST_F(ClassBuilder, FinishWithoutHolderAliasesTheClassOfTheFile)
         {"cbtest_nf_other", "cbtest_nf_other_class", "cbtest_nf_other_alias", false},
     };
     static int run = 0;  // a class name is registered once: fresh names each run
+    ZOL_FALSE_RESTRICT_BEGIN
     const std::string tail = "_" + std::to_string(++run);
+    ZOL_FALSE_RESTRICT_END
     for (const Case &k : cases) {
         SCOPED_TRACE(k.file);
         const std::string file = k.file + tail + ".zxt64";

@@ -14,6 +14,7 @@
 #include "zol_oldclass.h"
 #include "zol_post.h"
 #include "zol_sysmem.h"
+#include "support/false_restrict.h"
 
 namespace {
 
@@ -459,7 +460,9 @@ TEST_F(Dispatch, ADecoratorAddedOrRemovedLaterIsFollowed)
         calls.clear();
         t_class *c = class_new(k.name, nullptr, nullptr, sizeof(Receiver), nullptr, 0);
         for (int i = 0; i < k.extra_methods; ++i) {
+            ZOL_FALSE_RESTRICT_BEGIN
             std::string name = "m" + std::to_string(i);
+            ZOL_FALSE_RESTRICT_END
             class_addmethod(c, reinterpret_cast<method>(m_cant), name.c_str(), ZOL_ARG_CANT, 0);
         }
         class_addmethod(c, reinterpret_cast<method>(method_false), "decorator", ZOL_ARG_CANT, 0);

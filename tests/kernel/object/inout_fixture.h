@@ -12,6 +12,7 @@
 #include "zol_atom.h"
 #include "zol_inout.h"
 #include "zol_object.h"
+#include "support/false_restrict.h"
 
 namespace inout {
 
@@ -53,7 +54,9 @@ inline void *probe_ft1(Probe *x, double f) { record(x, "ft1 " + number(f)); retu
 inline void *probe_set(Probe *x, t_symbol *s, int32_t ac, t_atom *av)
 {
     std::string text = std::string(s->s_name);
+    ZOL_FALSE_RESTRICT_BEGIN
     for (int32_t i = 0; i < ac; ++i) text += " " + std::string(atom_string(av + i));
+    ZOL_FALSE_RESTRICT_END
     record(x, text);
     return nullptr;
 }

@@ -22,6 +22,7 @@
 #include "zol_attr.h"
 #include "zol_dictionary.h"
 #include "zol_sysmem.h"
+#include "support/false_restrict.h"
 
 namespace {
 
@@ -419,9 +420,11 @@ TEST_F(ObjectDictionary, ReadersOfTheirDefaultsGetThePrototypeOrACopy)
 std::string entries_text(const t_prototype_entries *entries)
 {
     std::string text;
+    ZOL_FALSE_RESTRICT_BEGIN
     for (int32_t i = 0; entries && i < entries->count; ++i)
         text += (text.empty() ? "" : " ") + std::string(entries->keys[i]->s_name) + "=" +
                 typed_text(std::vector<t_atom>(entries->values + i, entries->values + i + 1));
+    ZOL_FALSE_RESTRICT_END
     return text;
 }
 
@@ -435,8 +438,10 @@ std::string dictionary_text(t_dictionary *d)
     for (int32_t i = 0; i < count; ++i) {
         t_atom value;
         dictionary_getatom(d, keys[i], &value);
+        ZOL_FALSE_RESTRICT_BEGIN
         text += (text.empty() ? "" : " ") + std::string(keys[i]->s_name) + "=" +
                 typed_text(std::vector<t_atom>{value});
+        ZOL_FALSE_RESTRICT_END
     }
     if (keys) dictionary_freekeys(d, count, keys);
     return text;
@@ -459,7 +464,9 @@ TEST_F(ObjectDictionary, HandedPrototypeEntriesFollowThePrototype)
     }
     ASSERT_NE(nullptr, x);
     ASSERT_EQ(prototype, last_taken.first);
+    ZOL_FALSE_RESTRICT_BEGIN
     const std::string held = dictionary_text(prototype);
+    ZOL_FALSE_RESTRICT_END
     ASSERT_EQ(2u, std::count(held.begin(), held.end(), '='));
     EXPECT_NE(std::string::npos, held.find("speed=i:5"));
     EXPECT_NE(std::string::npos, held.find("gain=f:0.5"));

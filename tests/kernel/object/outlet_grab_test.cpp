@@ -20,6 +20,7 @@
 #include "support/test_class.h"
 #include "zol_post.h"
 #include "zol_systhread.h"
+#include "support/false_restrict.h"
 
 using namespace inout;
 
@@ -35,8 +36,10 @@ struct Answerer {
 
 void *answerer_query(Answerer *x, t_symbol *, int32_t ac, t_atom *av)
 {
+    ZOL_FALSE_RESTRICT_BEGIN
     log.push_back(std::string(x->name) + " query " + std::to_string(ac) +
                   (ac ? " " + std::string(atom_string(av)) : std::string()));
+    ZOL_FALSE_RESTRICT_END
     outlet_int(outlet_nth(x, 0), 7);
     outlet_bang(outlet_nth(x, 1));
     outlet_int(outlet_nth(x, 2), 9);

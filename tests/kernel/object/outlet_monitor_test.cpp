@@ -20,6 +20,7 @@
 #include "support/test_class.h"
 #include "zol_post.h"
 #include "zol_systhread.h"
+#include "support/false_restrict.h"
 
 using namespace inout;
 
@@ -39,8 +40,10 @@ void *monitor_hear(Monitor *x, t_symbol *s, t_atom_long ac, t_atom *av)
 {
     std::string text = std::string(x->name) + " hears " + s->s_name;
     for (t_atom_long i = 0; i < ac; ++i) {
+        ZOL_FALSE_RESTRICT_BEGIN
         text += " " + (atom_gettype(av + i) == atomtype_float ? number(atom_getfloat(av + i))
                                                                : std::string(atom_string(av + i)));
+        ZOL_FALSE_RESTRICT_END
     }
     log.push_back(text);
     if (x->cut_from) outlet_rm(x->cut_from, x->cut_receiver);

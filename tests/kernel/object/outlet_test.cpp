@@ -19,6 +19,7 @@
 #include "support/test_class.h"
 #include "zol_post.h"
 #include "zol_systhread.h"
+#include "support/false_restrict.h"
 
 using namespace inout;
 
@@ -958,7 +959,9 @@ TEST_F(Outlet, ARelayMadeByTheCheckinIsConnectedAsARelay)
 // Records what a cord's monitor hears.
 void *ear_monitor(Probe *x, t_symbol *s, t_atom_long ac, t_atom *av)
 {
+    ZOL_FALSE_RESTRICT_BEGIN
     std::string value = ac > 0 ? " " + std::to_string(atom_getlong(av)) : "";
+    ZOL_FALSE_RESTRICT_END
     record(x, std::string("heard ") + s->s_name + value);
     return nullptr;
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "kernel/object/quittask_internal.h"
+#include "support/false_restrict.h"
 
 namespace {
 
@@ -11,13 +12,17 @@ std::string ran;
 
 void *record_a(void *argument)
 {
+    ZOL_FALSE_RESTRICT_BEGIN
     ran += "a" + std::to_string(reinterpret_cast<intptr_t>(argument));
+    ZOL_FALSE_RESTRICT_END
     return nullptr;
 }
 
 void *record_b(void *argument)
 {
+    ZOL_FALSE_RESTRICT_BEGIN
     ran += "b" + std::to_string(reinterpret_cast<intptr_t>(argument));
+    ZOL_FALSE_RESTRICT_END
     return nullptr;
 }
 

@@ -18,6 +18,7 @@
 #include "zol_post.h"
 #include "zol_sysmem.h"
 #include "zol_trace.h"
+#include "support/false_restrict.h"
 
 namespace {
 
@@ -101,8 +102,10 @@ void *app_quit(Double *)
 void *zol_showdebugger(Double *, t_symbol *, int32_t ac, t_atom *av)
 {
     shown.clear();
+    ZOL_FALSE_RESTRICT_BEGIN
     for (int32_t i = 0; i < ac; ++i)
         shown += (i ? " " : "") + std::to_string(atom_getlong(av + i));
+    ZOL_FALSE_RESTRICT_END
     return nullptr;
 }
 

@@ -19,6 +19,7 @@
 #include "zol_atom.h"
 #include "zol_eventcontext.h"
 #include "zol_systhread.h"
+#include "support/false_restrict.h"
 
 namespace {
 
@@ -259,7 +260,9 @@ void *target_anything(Target *x, t_symbol *s, int32_t ac, t_atom *av)
 {
     std::scoped_lock guard(*x->lock);
     std::string text = s->s_name;
+    ZOL_FALSE_RESTRICT_BEGIN
     for (int32_t i = 0; i < ac; ++i) text += " " + std::to_string(atom_getlong(av + i));
+    ZOL_FALSE_RESTRICT_END
     x->heard->push_back(text);
     x->calls->fetch_add(1);
     return nullptr;

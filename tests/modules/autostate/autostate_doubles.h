@@ -14,6 +14,7 @@
 
 #include "autostate_fixture.h"
 #include "zol_patcherdomain.h"
+#include "support/false_restrict.h"
 
 namespace autostate_fixture {
 
@@ -71,7 +72,9 @@ inline void *storage_double_announced(StorageDouble *x, t_object **, t_symbol **
                                       t_ptr_int count, t_ptr_int accepted) noexcept
 {
     std::string line = std::to_string(accepted) + " ";
+    ZOL_FALSE_RESTRICT_BEGIN
     for (t_ptr_int i = 0; i < count; ++i) line += (i ? "/" : "") + std::string(names[i]->s_name);
+    ZOL_FALSE_RESTRICT_END
     x->heard->push_back(line);
     return reinterpret_cast<void *>(x->answer);
 }

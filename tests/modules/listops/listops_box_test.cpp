@@ -21,6 +21,7 @@
 #include "zol_attr.h"
 #include "zol_dictionary.h"
 #include "zol_patcher.h"
+#include "support/false_restrict.h"
 
 namespace {
 
@@ -435,7 +436,9 @@ TEST_F(ListopsBox, ASortedListAtTheLimitSortsOnASmallStack)
         std::vector<t_atom> atoms;
     } job{x, {}};
     for (int i = 0; i < 6000; ++i) job.atoms.push_back(long_atom(i % 2 ? i : i - 1));
+    ZOL_FALSE_RESTRICT_BEGIN
     const std::string sorted = "0: " + message_text(gensym("list"), 6000, job.atoms.data());
+    ZOL_FALSE_RESTRICT_END
     // One recursion level per atom would need far more than this.
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
@@ -504,7 +507,9 @@ struct Reference {
 std::string list_text(const std::vector<int> &values)
 {
     std::string text = values.size() == 1 ? "int" : "list";
+    ZOL_FALSE_RESTRICT_BEGIN
     for (int v : values) text += " " + std::to_string(v);
+    ZOL_FALSE_RESTRICT_END
     return text;
 }
 

@@ -12,6 +12,7 @@
 #include "support/console_capture.h"
 #include "support/message_fixture.h"
 #include "support/patcher_text.h"
+#include "support/false_restrict.h"
 
 namespace {
 
@@ -93,7 +94,9 @@ TEST_F(OnloadsendObject, KeepsAtMost256Atoms)
         std::string want = *lead ? "0: foo" : "0: list";
         for (int i = 0; i < 300; ++i) {
             text += std::to_string(i) + " ";
+            ZOL_FALSE_RESTRICT_BEGIN
             if (i < 256) want += " " + std::to_string(i);
+            ZOL_FALSE_RESTRICT_END
         }
         t_object *x = object_from(p, text);
         ASSERT_NE(nullptr, x);

@@ -11,6 +11,7 @@
 #include "kernel/files/userdb_hooks.h"
 #include "modules/timed_box_fixture.h"
 #include "zol_attr.h"
+#include "support/false_restrict.h"
 
 namespace {
 
@@ -125,7 +126,9 @@ TEST_F(RatelimitHold, LongMessagesAreKeptWhole)
         std::vector<std::string> got = round == 0 ? heard.take() : timeline(heard, 100);
         ASSERT_EQ(1u, got.size());
         std::string want = "0: list";
+        ZOL_FALSE_RESTRICT_BEGIN
         for (int i = 0; i < 3000; ++i) want += " " + std::to_string(i * 2 + round);
+        ZOL_FALSE_RESTRICT_END
         EXPECT_EQ(want, got.front().substr(got.front().find("0: list")));
     }
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/message_fixture.h"
+#include "support/false_restrict.h"
 
 namespace {
 
@@ -41,7 +42,9 @@ const char *bounce_text = nullptr;
 
 void *probe_anything(Probe *x, t_symbol *s, int32_t ac, t_atom *av) noexcept
 {
+    ZOL_FALSE_RESTRICT_BEGIN
     heard().push_back(std::string(x->name->s_name) + ": " + message_text(s, ac, av));
+    ZOL_FALSE_RESTRICT_END
     if (const char *text = bounce_text) {
         bounce_text = nullptr;
         send_text(bounce_target, text);

@@ -12,6 +12,7 @@
 #include "patcher_fixture.h"
 #include "zol_atomarray.h"
 #include "zol_sysmem.h"
+#include "support/false_restrict.h"
 
 using namespace patcher_fixture;
 
@@ -30,7 +31,9 @@ std::string group_of(t_object *box)
     t_object **boxes = nullptr;
     if (jbox_getboxgroup(box, &count, &boxes) != ZOL_ERR_NONE) return "none";
     std::string out;
+    ZOL_FALSE_RESTRICT_BEGIN
     for (t_atom_long i = 0; i < count; ++i) out += (i ? " " : "") + name_of(object_of(boxes[i]));
+    ZOL_FALSE_RESTRICT_END
     sysmem_freeptr(boxes);
     return out;
 }
@@ -56,8 +59,10 @@ std::string saved_groups(t_object *patcher)
         dictionary_getatoms(static_cast<t_dictionary *>(atom_getobj(&groups[i])), gensym("boxes"),
                             &n, &ids);
         if (i) out += " | ";
+        ZOL_FALSE_RESTRICT_BEGIN
         for (int32_t j = 0; j < n; ++j)
             out += (j ? " " : "") + std::string(atom_getsym(&ids[j])->s_name);
+        ZOL_FALSE_RESTRICT_END
     }
     return out;
 }

@@ -12,6 +12,7 @@
 #include "patcher/document/jpatcher_boxqueries.h"
 #include "patcher_fixture.h"
 #include "support/console_capture.h"
+#include "support/false_restrict.h"
 
 using namespace patcher_fixture;
 
@@ -30,7 +31,9 @@ std::string rect_text(t_object *box)
     double r[4] = {0, 0, 0, 0};
     object_attr_getdouble_array(box, gensym("patching_rect"), 4, r);
     std::string out;
+    ZOL_FALSE_RESTRICT_BEGIN
     for (double v : r) out += (out.empty() ? "" : " ") + std::to_string(static_cast<int>(v));
+    ZOL_FALSE_RESTRICT_END
     return out;
 }
 
@@ -49,7 +52,9 @@ protected:
     static std::string names(const std::vector<t_object *> &boxes)
     {
         std::string out;
+        ZOL_FALSE_RESTRICT_BEGIN
         for (t_object *box : boxes) out += (out.empty() ? "" : " ") + name(box);
+        ZOL_FALSE_RESTRICT_END
         return out;
     }
 };
@@ -109,9 +114,13 @@ TEST_F(BoxQueries, Table)
              t_object *far = make_box(p, "zptest", 300, 300, "obj-3");
              std::vector<t_atom> set = obj_atoms({far, right, left});
              std::string out = name(jpatcher_findboxnearpoint(p, nullptr, 90, 10, 3, set.data()));
+             ZOL_FALSE_RESTRICT_BEGIN
              out += " " + name(jpatcher_findboxnearpoint(p, nullptr, 75, 10, 3, set.data()));
+             ZOL_FALSE_RESTRICT_END
              std::vector<t_atom> reversed = obj_atoms({left, right});
+             ZOL_FALSE_RESTRICT_BEGIN
              out += " " + name(jpatcher_findboxnearpoint(p, nullptr, 75, 10, 2, reversed.data()));
+             ZOL_FALSE_RESTRICT_END
              return out;
          },
          "obj-2 obj-2 obj-1"},

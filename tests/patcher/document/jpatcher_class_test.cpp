@@ -15,6 +15,7 @@
 #include "kernel/object/symbol_internal.h"
 #include "patcher_fixture.h"
 #include "zol_sysmem.h"
+#include "support/false_restrict.h"
 
 using namespace patcher_fixture;
 
@@ -365,7 +366,9 @@ TEST(PatcherClass, SubpatcherTemplateOffersTheTemplateChoices)
     ASSERT_EQ(templates_getchoices(&count, &names), ZOL_ERR_NONE);
     ASSERT_GE(count, 1);
     std::string want;
+    ZOL_FALSE_RESTRICT_BEGIN
     for (t_atom_long i = 0; i < count; ++i) want += (i ? "|" : "") + std::string(names[i]->s_name);
+    ZOL_FALSE_RESTRICT_END
     sysmem_freeptr(names);
     EXPECT_EQ(want.rfind("<none>", 0), 0u);
     EXPECT_EQ(attr_text(c, "subpatcher_template", "enumvals"), want);

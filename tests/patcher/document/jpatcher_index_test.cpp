@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "patcher/document/patcher_fixture.h"
+#include "support/false_restrict.h"
 
 namespace {
 
@@ -16,14 +17,18 @@ using namespace patcher_fixture;
 class PatcherIndexChurn : public PatcherTest {
 protected:
     static constexpr int count = 300;
+    ZOL_FALSE_RESTRICT_BEGIN
     static std::string id_of(int i) { return "n" + std::to_string(i); }
+    ZOL_FALSE_RESTRICT_END
     // Box i is gone when removed says so; cord i joins box i to box i + 1.
     void expect_consistent(const std::vector<t_object *> &boxes,
                            const std::vector<bool> &removed)
     {
         for (int i = 0; i < count; ++i) {
             SCOPED_TRACE(i);
+            ZOL_FALSE_RESTRICT_BEGIN
             t_object *found = jpatcher_getboxfromid(p, gensym(id_of(i).c_str()));
+            ZOL_FALSE_RESTRICT_END
             EXPECT_EQ(removed[i] ? nullptr : boxes[i], found);
             if (i + 1 < count && !removed[i] && !removed[i + 1]) {
                 EXPECT_NE(nullptr, jpatcher_findcord(p, boxes[i], 0, boxes[i + 1], 0));
@@ -92,8 +97,10 @@ TEST_F(PatcherIndexChurn, RestoreIntoAFilledPatcherKeepsOldEntriesAndFindsNew)
     std::vector<t_object *> held;
     std::vector<t_object *> saved;
     for (int i = 0; i < count; ++i) {
+        ZOL_FALSE_RESTRICT_BEGIN
         const std::string a = "a" + std::to_string(i);
         const std::string b = "b" + std::to_string(i);
+        ZOL_FALSE_RESTRICT_END
         held.push_back(make_box(p, "zptest " + a, i * 10.0, 0.0, a.c_str()));
         saved.push_back(make_box(source, "zptest " + b, i * 10.0, 40.0, b.c_str()));
         ASSERT_NE(nullptr, held.back());
@@ -114,8 +121,10 @@ TEST_F(PatcherIndexChurn, RestoreIntoAFilledPatcherKeepsOldEntriesAndFindsNew)
     std::vector<t_object *> restored;
     for (int i = 0; i < count; ++i) {
         SCOPED_TRACE(i);
+        ZOL_FALSE_RESTRICT_BEGIN
         EXPECT_EQ(held[i], jpatcher_getboxfromid(p, gensym(("a" + std::to_string(i)).c_str())));
         t_object *box = jpatcher_getboxfromid(p, gensym(("b" + std::to_string(i)).c_str()));
+        ZOL_FALSE_RESTRICT_END
         ASSERT_NE(nullptr, box);
         EXPECT_EQ(p, jbox_get_patcher(box));
         restored.push_back(box);

@@ -11,6 +11,7 @@
 #include "support/console_capture.h"
 #include "zol_eventcontext.h"
 #include "zol_inout.h"
+#include "support/false_restrict.h"
 
 namespace {
 
@@ -60,7 +61,9 @@ protected:
     {
         heard.clear();
         object_method_typed(reporter, gensym(selector), 0, nullptr, nullptr);
+        ZOL_FALSE_RESTRICT_BEGIN
         return heard.size() == 1 ? heard[0] : "(" + std::to_string(heard.size()) + " messages)";
+        ZOL_FALSE_RESTRICT_END
     }
     t_object *reporter = nullptr;
     t_object *listener = nullptr;

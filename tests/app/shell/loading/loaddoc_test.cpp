@@ -31,6 +31,7 @@
 #include "zol_patcher.h"
 #include "zol_path.h"
 #include "zol_post.h"
+#include "support/false_restrict.h"
 
 namespace {
 
@@ -662,7 +663,9 @@ TEST_F(DocumentLoader, CrosshatchFillsThePlaceholders)
     crosshatch(atoms);
     for (int i = 0; i < 10; ++i) {
         SCOPED_TRACE(i);
+        ZOL_FALSE_RESTRICT_BEGIN
         EXPECT_EQ(gensym(("#" + std::to_string(i)).c_str()), atom_getsym(&atoms[i]));
+        ZOL_FALSE_RESTRICT_END
     }
 }
 

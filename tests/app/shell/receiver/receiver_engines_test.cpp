@@ -21,6 +21,7 @@
 #include "zol_filekind.h"
 #include "zol_post.h"
 #include "zol_sysmem.h"
+#include "support/false_restrict.h"
 
 namespace {
 
@@ -226,7 +227,9 @@ std::vector<std::string> midi_heard;
 void *midi_anything(t_object *, t_symbol *s, int32_t ac, t_atom *av)
 {
     std::string line = s->s_name;
+    ZOL_FALSE_RESTRICT_BEGIN
     for (int32_t i = 0; i < ac; ++i) line += " " + std::to_string(atom_getlong(av + i));
+    ZOL_FALSE_RESTRICT_END
     midi_heard.push_back(line);
     return nullptr;
 }

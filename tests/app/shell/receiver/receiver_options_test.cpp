@@ -28,6 +28,7 @@
 #include "zol_app.h"
 #include "zol_path.h"
 #include "zol_string.h"
+#include "support/false_restrict.h"
 
 namespace {
 
@@ -442,7 +443,9 @@ TEST_F(ReceiverRelaunch, AFailedJoinSaysTheProgramCannotBeFound)
     const size_t want = ZOL_PATH_MAX - 1 - std::string("/resources/support").size() - 4;
     while (deep.size() < want) {
         size_t part = std::min<size_t>(200, want - deep.size() - 1);
+        ZOL_FALSE_RESTRICT_BEGIN
         deep += "/" + std::string(std::max<size_t>(part, 1), 'd');
+        ZOL_FALSE_RESTRICT_END
     }
     std::filesystem::create_directories(deep + "/resources/support");
     int16_t long_app = path_folderid(deep.c_str(), 0);

@@ -19,6 +19,7 @@
 #include "support/temp_folder.h"
 #include "zol_path.h"
 #include "support/path_ids.h"
+#include "support/false_restrict.h"
 
 namespace {
 
@@ -102,6 +103,7 @@ TEST_F(ReceiverPaths, SetSearchPathCases)
         Slot want;
         bool a_listed, inner_listed;
     };
+    ZOL_FALSE_RESTRICT_BEGIN
     const Case cases[] = {
         {"setsearchpath_nonrecursive", {sym_atom(folder.at("a")), sym_atom("flat")}, 1,
          {folder.at("a"), "flat", 0}, true, false},
@@ -112,6 +114,7 @@ TEST_F(ReceiverPaths, SetSearchPathCases)
         {"setsearchpath", {long_atom(4), sym_atom(":" + folder.at("a"))}, 4,
          {folder.at("a"), "<none>", 1}, true, true},
     };
+    ZOL_FALSE_RESTRICT_END
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.selector) + " " + std::to_string(c.index));
         path_removefromlist(pathlist_searchlist(), id_of(folder.at("a")));
@@ -132,7 +135,9 @@ TEST_F(ReceiverPaths, PrefStringKinds)
     EXPECT_EQ(0, path_getprefstring(1, 1, &out));  // no table yet
     EXPECT_STREQ("<none>", out->s_name);
 
+    ZOL_FALSE_RESTRICT_BEGIN
     path_setprefstring(1, 2, gensym((":" + folder.at("a")).c_str()), 0, nullptr, 1);
+    ZOL_FALSE_RESTRICT_END
     struct Case { int32_t kind, index; const char *want; int16_t result; };
     std::string a = folder.at("a");
     const Case cases[] = {

@@ -8,6 +8,7 @@
 
 #include "patcher/document/controller_fixture.h"
 #include "patcher/document/editing/jpatchercontroller_edits.h"
+#include "support/false_restrict.h"
 
 using namespace controller_fixture;
 
@@ -112,8 +113,10 @@ TEST_F(SnapshotEdits, UndoOfBankDeletionRestoresNameAndEightParametersAtTheIndex
     std::vector<t_atom> first{sym_atom("obj-s"), long_atom(-1), sym_atom("bank one")};
     std::vector<t_atom> second{sym_atom("obj-s"), long_atom(-1), sym_atom("bank two")};
     for (int i = 1; i <= 8; ++i) {
+        ZOL_FALSE_RESTRICT_BEGIN
         first.push_back(sym_atom(("p" + std::to_string(i)).c_str()));
         second.push_back(sym_atom(("q" + std::to_string(i)).c_str()));
+        ZOL_FALSE_RESTRICT_END
     }
     EXPECT_EQ(-1, call("parameterbanks_newbank", first));  // no hub yet
     EXPECT_EQ(0, undos());
@@ -130,7 +133,9 @@ TEST_F(SnapshotEdits, UndoOfBankDeletionRestoresNameAndEightParametersAtTheIndex
     t_atom nine[9];
     ASSERT_EQ(nullptr, object_method(hub, gensym("getbank"), reinterpret_cast<void *>(0), nine));
     EXPECT_STREQ("bank one", atom_getsym(&nine[0])->s_name);
+    ZOL_FALSE_RESTRICT_BEGIN
     for (int i = 1; i <= 8; ++i) EXPECT_EQ("p" + std::to_string(i), atom_getsym(&nine[i])->s_name);
+    ZOL_FALSE_RESTRICT_END
     EXPECT_EQ(-1, call("parameterbanks_deletebank", {}));
 }
 

@@ -15,6 +15,7 @@
 #include "patcher/document/patcher_fixture.h"
 #include "support/console_capture.h"
 #include "zol_sysmem.h"
+#include "support/false_restrict.h"
 
 using namespace patcher_fixture;
 
@@ -32,9 +33,11 @@ void *target_set(t_object *, t_symbol *s, int32_t ac, t_atom *av) noexcept
 {
     std::string line = s->s_name;
     for (int32_t i = 0; i < ac; ++i) {
+        ZOL_FALSE_RESTRICT_BEGIN
         if (atom_gettype(&av[i]) == atomtype_sym) line += std::string(" ") + atom_getsym(&av[i])->s_name;
         else if (atom_gettype(&av[i]) == atomtype_long) line += " " + std::to_string(atom_getlong(&av[i]));
         else line += " obj";
+        ZOL_FALSE_RESTRICT_END
     }
     if (watched_manager && undomanager_isundoingorredoing(watched_manager)) line += " (replaying)";
     received().push_back(line);

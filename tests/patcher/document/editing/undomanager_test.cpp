@@ -12,6 +12,7 @@
 #include "patcher/document/jpatcher_record.h"
 #include "patcher/document/editing/undo_internal.h"
 #include "patcher/document/patcher_fixture.h"
+#include "support/false_restrict.h"
 
 using namespace patcher_fixture;
 
@@ -154,6 +155,7 @@ void *listener_setboxrect(t_object *, t_symbol *s, int32_t ac, t_atom *av) noexc
 {
     std::string line = s->s_name;
     for (int32_t i = 0; i < ac; ++i) {
+        ZOL_FALSE_RESTRICT_BEGIN
         if (atom_gettype(&av[i]) == atomtype_sym)
             line += std::string(" ") + atom_getsym(&av[i])->s_name;
         else if (atom_gettype(&av[i]) == atomtype_long)
@@ -163,6 +165,7 @@ void *listener_setboxrect(t_object *, t_symbol *s, int32_t ac, t_atom *av) noexc
             dictionary_getlong(static_cast<t_dictionary *>(atom_getobj(&av[i])), gensym("k"), &k);
             line += " dict:k=" + std::to_string(k);
         }
+        ZOL_FALSE_RESTRICT_END
     }
     heard().push_back(line);
     return nullptr;
