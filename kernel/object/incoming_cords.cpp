@@ -4,10 +4,11 @@
    lets the frees of a process without such cords skip the look-up. */
 #include "kernel/object/incoming_cords.h"
 
-#include <array>
 #include <atomic>
 #include <mutex>
 #include <unordered_map>
+
+#include "kernel/object/pointer_shards.h"
 
 namespace {
 
@@ -16,18 +17,9 @@ struct Shard {
     std::unordered_multimap<const void *, t_outlet *> cords;
 };
 
-constexpr size_t shard_count = 64;
-
-std::array<Shard, shard_count> &shards()
-{
-    static std::array<Shard, shard_count> all;  // made on first use, never destroyed early
-    return all;
-}
-
 Shard &shard_for(const void *receiver)
 {
-    auto bits = reinterpret_cast<uintptr_t>(receiver);
-    return shards()[(bits >> 4) % shard_count];  // objects are 16-byte aligned
+    return pointer_shard<Shard>(receiver);
 }
 
 std::atomic<int64_t> noted{0};

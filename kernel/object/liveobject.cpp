@@ -7,11 +7,11 @@
    cannot be freed in between. */
 #include "kernel/object/liveobject.h"
 
-#include <array>
 #include <mutex>
 
 #include "kernel/object/object_heap.h"
 #include "kernel/object/pointer_set.h"
+#include "kernel/object/pointer_shards.h"
 #include "zol_sysmem.h"
 
 namespace {
@@ -21,18 +21,9 @@ struct Shard {
     PointerSet objects;
 };
 
-constexpr size_t shard_count = 64;
-
-std::array<Shard, shard_count> &shards()
-{
-    static std::array<Shard, shard_count> all;  // made on first use, never destroyed early
-    return all;
-}
-
 Shard &shard_for(const void *x)
 {
-    auto bits = reinterpret_cast<uintptr_t>(x);
-    return shards()[(bits >> 4) % shard_count];  // blocks are 16-byte aligned
+    return pointer_shard<Shard>(x);
 }
 
 }  // namespace
