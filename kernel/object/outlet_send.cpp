@@ -153,8 +153,7 @@ int32_t frame(t_outlet *x, uint8_t hooks, Describe describe, Deliver deliver)
         }
         return result;
     }
-    sendstate_setbusy(state, 0);
-    if (state->retired) sendstate_freeretired(state);
+    sendstate_leave(state);
     if constexpr (Hooked) {
         if (stack) trace_sendend(stack, true);
     }
@@ -401,8 +400,7 @@ template <typename Send>
     state->shortfloor = state->stacklimit;
     state->outerfloor = sendstate_limit_unknown;
     int32_t result = send();
-    sendstate_setbusy(state, 0);
-    if (state->retired) sendstate_freeretired(state);
+    sendstate_leave(state);
     if (state->overflowed) sendstate_overflowdone(state);
     return result;
 }
@@ -821,8 +819,7 @@ int32_t outlet_grab_through(t_outlet *x, t_outlet *lent, t_symbol *s, int16_t ac
         node = next;
     }
     if (outermost) {
-        sendstate_setbusy(state, 0);
-        if (state->retired) sendstate_freeretired(state);
+        sendstate_leave(state);
         if (state->overflowed) sendstate_overflowdone(state);
     }
     return 1;

@@ -96,6 +96,12 @@ inline void sendstate_setbusy(struct sendstate *state, int32_t busy)
 }
 /* The end of the outermost send: the cords cut meanwhile can go now. */
 ZOL_INTERNAL void sendstate_freeretired(struct sendstate *state) ZOL_NOEXCEPT;
+/* Leaves the outermost send: no longer busy, and the cords cut inside it freed. */
+inline void sendstate_leave(struct sendstate *state)
+{
+    sendstate_setbusy(state, 0);
+    if (__builtin_expect(state->retired != nullptr, 0)) sendstate_freeretired(state);
+}
 inline void sendstate_setinlet(struct sendstate *state, int32_t number)
 {
     state->inlet_number = number;
@@ -160,6 +166,6 @@ inline bool sendstate_holdframe()
 inline void sendstate_releaseframe()
 {
     sendstate &state = sendstate_thread;
-    sendstate_setbusy(&state, 0);
+    sendstate_leave(&state);
     if (__builtin_expect(state.overflowed, 0)) sendstate_overflowdone(&state);
 }
