@@ -16,6 +16,7 @@
 #include <memory>
 #include <new>
 #include <type_traits>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "zol_atom.h"
@@ -29,6 +30,7 @@
 #include "kernel/object/outlet_internal.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/boxes/jbox_keys.h"
+#include "patcher/boxes/jbox_stamp.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/document/jpatcher_record.h"
 #include "zol_atomarray.h"
@@ -50,6 +52,14 @@ std::unordered_set<t_object *> &included()
 {
     static std::unordered_set<t_object *> marks;  // main thread
     return marks;
+}
+
+// The edit controller's new-box stamps, by box: few boxes ever get one, so they live beside
+// the box record rather than in it.
+std::unordered_map<t_object *, t_atom_long> &stamps()
+{
+    static std::unordered_map<t_object *, t_atom_long> given;  // main thread
+    return given;
 }
 
 // The view keys a box keeps for its view until it is ready.
@@ -717,6 +727,7 @@ void jbox_free(t_jbox *b) noexcept
     obex_drop(b, names().jboxview);
     free_frozen_text(b);
     if (!included().empty()) included().erase(&b->b_ob);  // nearly always empty
+    if (!stamps().empty()) stamps().erase(&b->b_ob);
     if (b->b_textfield) object_free(b->b_textfield);
     b->b_textfield = nullptr;
     if (b->b_binbuf) atombuf_free(b->b_binbuf);
@@ -874,4 +885,22 @@ void jbox_setinclude(t_object *box, int32_t on) noexcept
 int32_t jbox_getinclude(t_object *box) noexcept
 {
     return box && included().count(box) ? 1 : 0;
+}
+
+void jbox_setstamp(t_object *box, t_atom_long stamp) noexcept
+{
+    if (!jbox_is(box)) return;
+    try {
+        if (stamp) stamps()[box] = stamp;
+        else stamps().erase(box);
+    } catch (const std::bad_alloc &) {
+        // the stamp is not kept: the box reads as never stamped
+    }
+}
+
+t_atom_long jbox_getstamp(t_object *box) noexcept
+{
+    if (!box || stamps().empty()) return 0;
+    auto found = stamps().find(box);
+    return found == stamps().end() ? 0 : found->second;
 }

@@ -14,6 +14,7 @@
 #include "kernel/object/method_cast.h"
 #include "kernel/object/view_hooks.h"
 #include "patcher/boxes/jbox_internal.h"
+#include "patcher/boxes/jbox_stamp.h"
 #include "patcher/document/jpatcher_record.h"
 #include "patcher/document/editing/jpatchercontroller_edits.h"
 #include "patcher/document/editing/jpatchercontroller_state.h"
@@ -817,7 +818,10 @@ t_zol_err jpatchercontroller_finishnewobjects(t_object *x, t_object *view,
     if (flags & 0x8)
         for (t_object *box : boxes)
             object_method_typed(box, gensym("bfixwidth"), 0, nullptr, nullptr);
-    if ((flags & 0x80) && st->newboxstamp) st->newboxstamp = 0;
+    if ((flags & 0x80) && st->newboxstamp) {
+        for (t_object *box : boxes) jbox_setstamp(box, st->newboxstamp);
+        st->newboxstamp = 0;
+    }
     if (flags & 0x800) add_recent(p, boxes);
     const bool scroll = ((flags & 0x2) || replaying) && !restoring;
     const bool keep = (flags & 0x40) && !restoring;

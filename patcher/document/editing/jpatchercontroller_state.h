@@ -18,7 +18,7 @@ struct State {
     bool pasteatpoint = false;
     bool keepnewobjectlog = false;  // createobject reads the log after newobjects
     bool editnewbox = false;        // a lone new text box starts editing
-    t_atom_long newboxstamp = 0;    // flag 0x80; nothing sets it yet
+    t_atom_long newboxstamp = 0;    // flag 0x80 gives it to the new boxes; nothing sets it yet
     double newboxposition[2] = {0.0, 0.0};  // flag 0x100
     std::vector<t_object *> selectedboxes;  // the snapshot; not owned
     std::vector<t_object *> selectedlines;

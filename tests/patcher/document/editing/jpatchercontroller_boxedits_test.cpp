@@ -15,6 +15,7 @@
 #include "patcher/document/edit_view.h"
 #include "kernel/object/class_internal.h"
 #include "patcher/boxes/jbox_internal.h"
+#include "patcher/boxes/jbox_stamp.h"
 #include "patcher/document/editing/jpatchercontroller_edits.h"
 #include "patcher/document/editing/jpatchercontroller_state.h"
 #include "support/console_capture.h"
@@ -417,6 +418,50 @@ TEST_F(BoxEdits, KeepInViewLandsOutsideBoxesAtTheVisibleCornerAndRestartsTheOffs
         ASSERT_NE(nullptr, n);
         EXPECT_EQ(k.want, rect_of(n)[0]);
         EXPECT_EQ(k.want, rect_of(n)[1]);
+    }
+}
+
+TEST_F(BoxEdits, TheNewBoxStampGoesToEachNewBoxOnlyWithItsFlagAndIsThenSpent)
+{
+    struct Case {
+        const char *what;
+        t_atom_long flags;
+        t_atom_long stamp;  // the controller's before the creation
+        bool makes_boxes;
+        t_atom_long box_stamp;
+        t_atom_long left;  // the controller's after it
+    };
+    const Case cases[] = {
+        {"flag and stamp", 0x80, 7, true, 7, 0},
+        {"stamp without the flag", 0, 7, true, 0, 7},
+        {"flag without a stamp", 0x80, 0, true, 0, 0},
+        {"flag and stamp, no box made", 0x80, 7, false, 0, 7},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        open(patcher());
+        controller_edits::State *st = jpatchercontroller_editstate(controller);
+        ASSERT_NE(nullptr, st);
+        st->newboxstamp = k.stamp;
+        std::vector<t_dictionary *> entries;
+        if (k.makes_boxes) {
+            entries = {box_entry("zptest n", 300, 300, "obj-n"),
+                       box_entry("zptest m", 400, 300, "obj-m")};
+        } else {
+            entries = {dictionary_new()};  // no "box": nothing is made
+        }
+        create(k.flags, entries);
+        for (const char *id : {"obj-n", "obj-m"}) {
+            t_object *made = box(id);
+            if (!k.makes_boxes) {
+                EXPECT_EQ(nullptr, made);
+                continue;
+            }
+            ASSERT_NE(nullptr, made) << id;
+            EXPECT_EQ(k.box_stamp, jbox_getstamp(made)) << id;
+        }
+        EXPECT_EQ(k.left, st->newboxstamp);
+        st->newboxstamp = 0;
     }
 }
 
