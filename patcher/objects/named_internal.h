@@ -58,9 +58,10 @@ ZOL_INTERNAL t_symbol *named_name(t_object *x) ZOL_NOEXCEPT;
 #define ZOL_HUBLIST_MAX 256
 
 /* Adds to list (up to ZOL_HUBLIST_MAX) the "send", "receive" and "value" objects of hub held
-   by the object boxes of patcher, not entering its sub-patchers; each item's text, "%s %s
-   (%s)" with the class name, the name and the patcher's "fulltitle" cut to 255 characters,
-   goes to texts when it is given. Answers non-zero once the list is full. */
+   by the object boxes that patcher's "iterate" hands over, not entering its sub-patchers; each
+   item's text, "%s %s (%s)" with the class name, the name and the "fulltitle" of the box's
+   patcher cut to 255 characters, goes to texts when it is given. Answers non-zero once the
+   list is full. */
 typedef struct hublist {
     t_through *hub;
     int32_t count;

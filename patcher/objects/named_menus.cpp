@@ -10,12 +10,10 @@
 #include "kernel/files/dialog_hooks.h"
 #include "kernel/object/method_cast.h"
 #include "kernel/object/view_hooks.h"
-#include "patcher/document/jpatcher_internal.h"
 #include "patcher/objects/builtin_classes_internal.h"
 #include "patcher/objects/named_internal.h"
 #include "zol_attr.h"
 #include "zol_jbox.h"
-#include "zol_linklist.h"
 #include "zol_patcher.h"
 #include "zol_sysmem.h"
 #include "zol_translation.h"
@@ -115,6 +113,30 @@ void *through_dblclick(t_through *hub) noexcept
     return nullptr;
 }
 
+// The patcher's own boxes, handed over as boxes: its sub-patchers are reached by the caller's
+// walk over every patcher, so descending here would list their objects twice.
+constexpr t_atom_long hublist_walkflags = 4;
+
+// One box of the walk: an object box holding a "send", "receive" or "value" of the hub. Stops
+// the walk once the list is full.
+t_atom_long hublist_step(void *data, t_object *box)
+{
+    auto *list = static_cast<t_hublist *>(data);
+    if (list->count >= ZOL_HUBLIST_MAX) return 1;
+    if (!isnewex(box)) return 0;
+    t_object *held = jbox_get_object(box);
+    if (!held || !list->hub || named_hub(held) != list->hub) return 0;
+    if (list->texts) {
+        t_object *patcher = jbox_get_patcher(box);
+        t_symbol *title = patcher ? object_attr_getsym(patcher, gensym("fulltitle")) : nullptr;
+        std::snprintf(list->texts[list->count], 256, "%s %s (%s)",
+                      object_classname(held)->s_name, named_name(held)->s_name,
+                      title ? title->s_name : "");
+    }
+    list->objects[list->count++] = held;
+    return list->count >= ZOL_HUBLIST_MAX ? 1 : 0;
+}
+
 void replace(const char *classname, const char *selector, method m, t_symbol *name_space)
 {
     t_class *c = class_getifloaded(name_space, gensym(classname));
@@ -127,23 +149,10 @@ int32_t hublist_collect(t_object *patcher, t_hublist *list) noexcept
 {
     if (!patcher || !list) return 0;
     if (list->count >= ZOL_HUBLIST_MAX) return 1;
-    t_linklist *boxes = jpatcher_boxlist(patcher);
-    t_atom_long n = boxes ? linklist_getsize(boxes) : 0;
-    t_symbol *title = object_attr_getsym(patcher, gensym("fulltitle"));
-    for (t_atom_long i = 0; i < n; ++i) {
-        auto *box = static_cast<t_object *>(linklist_getindex(boxes, i));
-        if (!isnewex(box)) continue;
-        t_object *held = jbox_get_object(box);
-        if (!held || !list->hub || named_hub(held) != list->hub) continue;
-        if (list->texts) {
-            std::snprintf(list->texts[list->count], 256, "%s %s (%s)",
-                          object_classname(held)->s_name, named_name(held)->s_name,
-                          title ? title->s_name : "");
-        }
-        list->objects[list->count++] = held;
-        if (list->count >= ZOL_HUBLIST_MAX) return 1;
-    }
-    return 0;
+    t_atom_long stopped = 0;
+    object_method(patcher, gensym("iterate"), reinterpret_cast<void *>(hublist_step), list,
+                  reinterpret_cast<void *>(static_cast<t_ptr_int>(hublist_walkflags)), &stopped);
+    return list->count >= ZOL_HUBLIST_MAX ? 1 : 0;
 }
 
 void send_addmenumethods(void) noexcept

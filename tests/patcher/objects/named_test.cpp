@@ -479,4 +479,52 @@ TEST_F(Named, TheHubListsItsObjectsUpToItsLimit)
     EXPECT_EQ(std::string("receive zol_n_list ("), std::string(texts[255]).substr(0, 20));
 }
 
+// A patcher-like object that hands over the boxes of the real patcher it stands for through
+// "iterate", as any patcher does, and keeps the flags it was asked with.
+struct IteratingStandIn {
+    t_object ob;
+    t_object *real;
+    t_atom_long flags;
+};
+
+typedef t_atom_long (*t_box_step)(void *, t_object *);
+
+void *standin_iterate(IteratingStandIn *x, t_box_step step, void *data, t_atom_long flags,
+                      t_atom_long *stopped) noexcept
+{
+    x->flags = flags;
+    return object_method(x->real, gensym("iterate"), reinterpret_cast<void *>(step), data,
+                         reinterpret_cast<void *>(static_cast<t_ptr_int>(flags)), stopped);
+}
+
+TEST_F(Named, TheHubListWalksThePatchersBoxesThroughIterate)
+{
+    static t_class *standin_class = test_class_new("zol_test_iterating_patcher",
+                                                   sizeof(IteratingStandIn), [](t_class *made) {
+        class_addmethod(made, as_method(standin_iterate), "iterate", ZOL_ARG_CANT, 0);
+    });
+    make_box(a, "send zol_n_walked");
+    make_box(a, "r zol_n_walked");
+    make_box(a, "send zol_n_other");
+    object_attr_setsym(a, gensym("title"), gensym("zol walked"));
+    t_symbol *title = object_attr_getsym(a, gensym("fulltitle"));
+    ASSERT_NE(nullptr, title);
+    auto *standin = static_cast<IteratingStandIn *>(object_alloc(standin_class));
+    ASSERT_NE(nullptr, standin);
+    standin->real = a;
+    standin->flags = -1;
+    auto list = std::make_unique<t_hublist>();
+    auto texts = std::make_unique<char[][256]>(ZOL_HUBLIST_MAX);
+    list->hub = reinterpret_cast<t_through *>(gensym("zol_n_walked")->s_thing);
+    list->texts = texts.get();
+    EXPECT_EQ(0, hublist_collect(&standin->ob, list.get()));
+    EXPECT_EQ(4, standin->flags);  // the boxes themselves, none of a sub-patcher's
+    ASSERT_EQ(2, list->count);
+    const std::string where = std::string(" zol_n_walked (") + title->s_name + ")";
+    Lines listed = {texts[0], texts[1]};
+    std::sort(listed.begin(), listed.end());  // in the patcher's order of its boxes
+    EXPECT_EQ((Lines{"receive" + where, "send" + where}), listed);
+    object_free(standin);
+}
+
 }  // namespace
