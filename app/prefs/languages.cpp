@@ -1,38 +1,41 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* ISO 639 codes and the native names of their languages, in code order. A code not here is
-   shown bare where a language is offered. */
+/* Native language names from the system's installed locales. The locale list is read once and
+   each code is asked once: opening a locale reads files, and the names cannot change while the
+   program runs. Answers are interned, so they live for the whole run. */
 #include "app/prefs/languages_internal.h"
 
-#include <strings.h>
+#include <cctype>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/locale_os.h"
 
 namespace {
 
-struct Language {
-    const char *code;
-    const char *name;
-};
-
-const Language languages[] = {
-    {"ar", "العربية"},    {"bg", "Български"},   {"ca", "Català"},     {"cs", "Čeština"},
-    {"da", "Dansk"},       {"de", "Deutsch"},     {"el", "Ελληνικά"},   {"en", "English"},
-    {"es", "Español"},     {"et", "Eesti"},       {"eu", "Euskara"},    {"fa", "فارسی"},
-    {"fi", "Suomi"},       {"fr", "Français"},    {"ga", "Gaeilge"},    {"he", "עברית"},
-    {"hi", "हिन्दी"},        {"hr", "Hrvatski"},    {"hu", "Magyar"},     {"id", "Indonesia"},
-    {"is", "Íslenska"},    {"it", "Italiano"},    {"ja", "日本語"},      {"ko", "한국어"},
-    {"lt", "Lietuvių"},    {"lv", "Latviešu"},    {"nb", "Norsk bokmål"}, {"nl", "Nederlands"},
-    {"pl", "Polski"},      {"pt", "Português"},   {"ro", "Română"},     {"ru", "Русский"},
-    {"sk", "Slovenčina"},  {"sl", "Slovenščina"}, {"sr", "Српски"},     {"sv", "Svenska"},
-    {"th", "ไทย"},          {"tr", "Türkçe"},      {"uk", "Українська"}, {"vi", "Tiếng Việt"},
-    {"zh", "中文"},
-};
+const std::vector<std::string> &installed()
+{
+    static const std::vector<std::string> locales = os_locale_installed(nullptr);
+    return locales;
+}
 
 }  // namespace
 
 const char *language_nativename(const char *code) noexcept
 {
-    if (!code) return nullptr;
-    for (const Language &language : languages) {
-        if (strcasecmp(language.code, code) == 0) return language.name;
+    if (!code || !*code) return nullptr;
+    try {
+        static std::unordered_map<std::string, t_symbol *> asked;  // null: no locale speaks it
+        std::string key(code);
+        for (char &c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        auto known = asked.find(key);
+        if (known == asked.end()) {
+            std::string name = os_locale_languagename(key.c_str(), installed(),
+                                                      os_locale_language);
+            known = asked.emplace(key, name.empty() ? nullptr : gensym(name.c_str())).first;
+        }
+        return known->second ? known->second->s_name : nullptr;
+    } catch (...) {
+        return nullptr;
     }
-    return nullptr;
 }

@@ -21,6 +21,7 @@
 #include "kernel/files/specialfolders_internal.h"
 #include "kernel/object/method_cast.h"
 #include "kernel/sched/queue_internal.h"
+#include "platform/locale_os.h"
 #include "tests/app/shell/receiver/receiver_standin.h"
 #include "tests/support/application_folder.h"
 #include "tests/support/console_capture.h"
@@ -307,10 +308,17 @@ TEST_F(Translation, TheLanguageChoicesNameEveryTranslation)
     int32_t ac = 0;
     t_atom *av = nullptr;
     ASSERT_EQ(ZOL_ERR_NONE, object_attr_getvalueof(attribute, gensym("enumvals"), &ac, &av));
-    ASSERT_EQ(3, ac);
-    EXPECT_EQ(gensym("English (en)"), atom_getsym(&av[0]));
-    EXPECT_EQ(gensym("Français (fr)"), atom_getsym(&av[1]));
-    EXPECT_EQ(gensym("xx"), atom_getsym(&av[2]));
+    // Each entry is the native name of the code's first installed locale with the code, or the
+    // bare code when no installed locale speaks it ("xx").
+    const std::vector<std::string> locales = os_locale_installed(nullptr);
+    auto entry = [&](const char *code) {
+        std::string native = os_locale_languagename(code, locales, os_locale_language);
+        return native.empty() ? std::string(code) : native + " (" + code + ")";
+    };
+    const std::vector<std::string> want = {entry("en"), entry("fr"), entry("xx")};
+    ASSERT_EQ(static_cast<int32_t>(want.size()), ac);
+    for (int32_t i = 0; i < ac; ++i) EXPECT_EQ(want[i], atom_getsym(&av[i])->s_name) << i;
+    EXPECT_EQ("xx", want[2]);
     sysmem_freeptr(av);
 }
 
