@@ -59,7 +59,8 @@ void receiver_paths(t_object *) noexcept
     pathlist_post(pathlist_searchlist());
     post("-- help paths:");
     pathlist_post(pathlist_helplist());
-    post("-- action paths:");  // no list of action folders is kept: the heading stands alone
+    post("-- action paths:");
+    pathlist_post(pathlist_startuplist());  // list number 2, the action list, is the start-up list
     post("-- current default paths:");
     pathlist_post(pathlist_defaultlist());
 }

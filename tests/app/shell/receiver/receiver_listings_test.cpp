@@ -91,10 +91,26 @@ TEST_F(ReceiverListings, ExternsListsModuleClassesOnly)
     }
 }
 
+// The folders of list, in order, as the listing posts them.
+std::vector<std::string> posted(t_pathlist_node **list)
+{
+    std::vector<std::string> folders;
+    for (int16_t path = 0; path_getnext(list, &path) == 0;) {
+        char name[ZOL_PATH_MAX] = {};
+        path_topotentialname(path, "", name, 0);
+        folders.push_back(std::string(" ") + name);
+    }
+    return folders;
+}
+
 TEST_F(ReceiverListings, PathsPostsFiveHeadedLists)
 {
+    // The action list is list number 2, which names the start-up list.
+    const bool had_startup = contains(posted(pathlist_startuplist()), " " + module_folder);
+    ASSERT_EQ(0, path_buildfromname(2, gensym(module_folder.c_str()), 0));
     ConsoleCapture console;
     send("paths");
+    if (!had_startup) path_removefromlist(pathlist_startuplist(), module_path);
     auto lines = texts(console);
     const char *headings[] = {"-- startup paths:", "-- search paths:", "-- help paths:",
                               "-- action paths:", "-- current default paths:"};
@@ -110,7 +126,8 @@ TEST_F(ReceiverListings, PathsPostsFiveHeadedLists)
     }
     EXPECT_EQ(0u, at[0]);
     EXPECT_EQ(at[0] + 2, at[1]);  // the start-up folder's one line
-    EXPECT_EQ(at[3] + 1, at[4]);  // no action folders are kept
+    const std::vector<std::string> action(lines.begin() + at[3] + 1, lines.begin() + at[4]);
+    EXPECT_TRUE(contains(action, " " + module_folder));
     // The search list's folders, in order, between its heading and the next.
     std::vector<std::string> search;
     for (int16_t path = 0; path_getnext(pathlist_searchlist(), &path) == 0;) {
