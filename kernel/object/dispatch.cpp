@@ -2,7 +2,8 @@
 /* Method lookup and message dispatch. Untyped calls pass machine words to a method found by
    selector; typed calls convert an atom list by the entry's type codes and report what they
    refuse. Lookups take no lock: class message lists and method tables are read-only once
-   registered.
+   registered. Objects of the video engine (class marker "VYX!") are the engine's to answer once
+   its hooks are bound.
 
    Methods are C functions with fixed prototypes mixing words and doubles. They are called through
    one prototype of 8 words then 8 doubles, which is exact on the platforms Zol runs on (x86-64
@@ -24,6 +25,7 @@
 #include "kernel/object/object_internal.h"
 #include "kernel/object/post_internal.h"
 #include "kernel/object/registry_internal.h"
+#include "kernel/object/vyx_hooks_internal.h"
 #include "zol_atom.h"
 #include "zol_hashtab.h"
 #include "zol_sysmem.h"
@@ -547,6 +549,10 @@ void *object_method_imp(void *x, void *selector, void *p1, void *p2, void *p3, v
     }
     void *const words[OBJECT_CALL_WORDS] = {x, p1, p2, p3, p4, p5, p6, p7, p8};
     if (!is_obex_object(object)) {
+        if (has_marker(object, "VYX!")) {
+            if (const t_vyx_hooks *engine = vyx_hooks_get())
+                return engine->object_method(x, s, p1, p2, p3, p4, p5, p6, p7, p8);
+        }
         if (s == names().free) {
             freeobject(object);
             return nullptr;
@@ -591,6 +597,10 @@ method object_getmethod(void *x, t_symbol *selector) noexcept
     auto *object = static_cast<t_object *>(x);
     if (!liveobject_check(object)) return reinterpret_cast<method>(method_false);
     if (!is_obex_object(object)) {
+        if (has_marker(object, "VYX!")) {
+            if (const t_vyx_hooks *engine = vyx_hooks_get())
+                return engine->object_getmethod(x, selector);
+        }
         if (selector == names().free) return reinterpret_cast<method>(freeobject);
         return zgetfn(object, selector);
     }
