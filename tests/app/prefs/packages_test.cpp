@@ -114,6 +114,40 @@ TEST_F(Packages, TheUserCopyReplacesTheApplicationsUnlessOlder)
     std::filesystem::remove_all(user_root());
 }
 
+TEST_F(Packages, TheUserListHoldsTheUsersPackagesAndTheVersionedOthers)
+{
+    struct Case {
+        const char *name;
+        bool in_user_folder;
+        const char *version;  // null: no version in the info file
+        const char *listed;   // the version listed; null: left out
+    };
+    const Case cases[] = {
+        {"zol_userlist_mine", true, "1.2", "1.2"},
+        {"zol_userlist_unversioned_mine", true, nullptr, ""},
+        {"zol_userlist_app_versioned", false, "3.0", "3.0"},
+        {"zol_userlist_app_plain", false, nullptr, nullptr},  // came with the application
+    };
+    std::filesystem::remove_all(user_root());
+    for (const Case &c : cases) {
+        std::string info = c.version ? std::string(R"({"version": ")") + c.version + R"("})" : "{}";
+        package(c.name, info.c_str(), c.in_user_folder ? user_root() : "");
+    }
+    packages_forgetregistry();
+    t_dictionary *list = packages_getuserlist();
+    ASSERT_NE(nullptr, list);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(c.listed != nullptr, dictionary_hasentry(list, gensym(c.name)) != 0);
+        if (!c.listed) continue;
+        t_symbol *version = nullptr;
+        ASSERT_EQ(ZOL_ERR_NONE, dictionary_getsym(list, gensym(c.name), &version));
+        EXPECT_STREQ(c.listed, version->s_name);
+    }
+    object_free(list);
+    std::filesystem::remove_all(user_root());
+}
+
 TEST_F(Packages, ThePlatformCheckWarnsAndLeavesThePackageOut)
 {
     int32_t major = 0;
