@@ -173,7 +173,7 @@ t_symbol *xpcoll_lowername(const char *name) noexcept
 }
 
 int32_t xpcoll_parsedirectory(t_sysfile *file, std::vector<t_xpcentry> *entries,
-                              std::string *reason)
+                              std::string *reason, uint64_t *offset)
 {
     auto fail = [reason](const char *why) {
         if (reason) *reason = why;
@@ -190,6 +190,7 @@ int32_t xpcoll_parsedirectory(t_sysfile *file, std::vector<t_xpcentry> *entries,
     uint64_t directory = static_cast<uint64_t>(read32(header + 8)) << 32 | read32(header + 12);
     if (directory < sizeof header || directory > end || end - directory < 8)
         return fail("directory past the end");
+    if (offset) *offset = directory;
     unsigned char chunk[8];
     if (sysfile_setpos(file, ZOL_SYSFILE_FROMSTART, static_cast<t_atom_long>(directory)) !=
             ZOL_ERR_NONE ||

@@ -17,6 +17,7 @@
 
 #include "app/prefs/collectives_internal.h"
 #include "app/prefs/collectives_state_internal.h"
+#include "app/shell/appsettings_internal.h"
 #include "kernel/files/path_internal.h"
 #include "kernel/files/specialfolders_internal.h"
 #include "kernel/object/method_cast.h"
@@ -179,7 +180,10 @@ void init_class()
 int32_t read_directory(t_xpcoll *x)
 {
     std::string reason;
-    int32_t result = xpcoll_parsedirectory(x->state->file, &x->state->entries, &reason);
+    uint64_t offset = 0;
+    int32_t result = xpcoll_parsedirectory(x->state->file, &x->state->entries, &reason, &offset);
+    if (result == 0 && appsettings_getdumpcollectives())
+        xpcoll_dumpdirectory(x, x->state->name->s_name, offset, x->state->entries);
     if (result != 0) {
         cpost("xpcoll %s: %s\n", x->state->name->s_name, reason.c_str());
         error("%s: error %d making directory", x->state->name->s_name, result);

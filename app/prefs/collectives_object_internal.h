@@ -52,9 +52,13 @@ typedef struct xpcoll t_xpcoll;
 /* The directory of an open file: 0 and the entries, or -1 with a reason for the debug output
    when the file is truncated, a chunk is shorter than its header, the directory or an entry
    lies past the end, or an entry name is absolute, holds ".." or a backslash. Nothing is read
-   outside the file. */
+   outside the file. With offset given, the directory's offset goes there once read. */
 ZOL_INTERNAL int32_t xpcoll_parsedirectory(t_sysfile *file, std::vector<t_xpcentry> *entries,
-                                           std::string *reason);
+                                           std::string *reason, uint64_t *offset = nullptr);
+/* The directory just read, step by step and entry by entry, to the debugger output: what the
+   application's collective dump switch ("dumpxpcolls") asks for (collectives_dump.cpp). */
+ZOL_INTERNAL void xpcoll_dumpdirectory(const void *collective, const char *name, uint64_t offset,
+                                       const std::vector<t_xpcentry> &entries) noexcept;
 /* The 'dlst' chunk of the entries, as written after the entry data. */
 ZOL_INTERNAL std::string xpcoll_encodedirectory(const std::vector<t_xpcentry> &entries);
 /* The 16-byte header chunk naming the directory offset. */

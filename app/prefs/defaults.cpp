@@ -68,6 +68,7 @@ typedef struct _defaults {
 t_class *defaults_class = nullptr;
 t_object *global_store = nullptr;
 bool global_changed = false;
+bool definitions_loaded = false;  // into the global store; a new store starts without them
 
 DefaultsTable *table_of(t_object *store)
 {
@@ -124,6 +125,7 @@ void defaults_destruct(t_defaults *x) noexcept
     x->table = nullptr;
     if (reinterpret_cast<t_object *>(x) == global_store) {
         global_store = nullptr;
+        definitions_loaded = false;
         gensym("defs")->s_thing = nullptr;
     }
 }
@@ -202,6 +204,16 @@ void defaults_free(void) noexcept
 {
     if (global_store) object_free(global_store);  // the destructor forgets it
     global_changed = false;
+}
+
+int32_t defaults_definitionsloaded(void) noexcept
+{
+    return definitions_loaded ? 1 : 0;
+}
+
+void defaults_setdefinitionsloaded(void) noexcept
+{
+    definitions_loaded = true;
 }
 
 int32_t defaults_changed(void) noexcept

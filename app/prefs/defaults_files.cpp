@@ -7,6 +7,7 @@
    Main thread. */
 #include "app/prefs/defaults_internal.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -123,9 +124,16 @@ void defaults_loaddefinitionsfrom(int16_t folder) noexcept
 
 void defaults_loaddefinitions(void) noexcept
 {
+    if (!defaults_store()) return;
+    defaults_setdefinitionsloaded();
     try {
-        for (int16_t folder : packages_createsubpathlist("default-definitions"))
-            defaults_loaddefinitionsfrom(folder);
+        std::vector<int16_t> folders = packages_createsubpathlist("default-definitions");
+        // The folder set in place of the first one (tests) is read first, once.
+        if (int16_t first = defaults_definitionsfolder()) {
+            folders.erase(std::remove(folders.begin(), folders.end(), first), folders.end());
+            folders.insert(folders.begin(), first);
+        }
+        for (int16_t folder : folders) defaults_loaddefinitionsfrom(folder);
     } catch (...) {
     }
 }

@@ -103,6 +103,10 @@ ZOL_INTERNAL t_zol_err defaults_getkept(t_object *store, int32_t *count,
                                         t_symbol ***names) ZOL_NOEXCEPT;
 /* Loads every definitions file of the "default-definitions" folders into the global store. */
 ZOL_INTERNAL void defaults_loaddefinitions(void) ZOL_NOEXCEPT;
+/* Nonzero once the definitions were loaded into the global store; defaults_loaddefinitions
+   sets it. */
+ZOL_INTERNAL int32_t defaults_definitionsloaded(void) ZOL_NOEXCEPT;
+ZOL_INTERNAL void defaults_setdefinitionsloaded(void) ZOL_NOEXCEPT;
 /* The folder settings files are kept in (looked up once); tests set it. */
 ZOL_INTERNAL int16_t defaults_settingsfolder(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL void defaults_setsettingsfolder(int16_t path) ZOL_NOEXCEPT;

@@ -143,6 +143,8 @@ void defaults_dumpclass(t_object *x, t_symbol *classname, t_symbol *name_space) 
         return;
     }
     if (!checked_name(x, classname->s_name)) return;
+    // The store learns the definitions the files hold before it writes another.
+    if (!defaults_definitionsloaded()) defaults_loaddefinitions();
     int16_t folder = definitions_folder();
     if (!folder) {
         object_error(x, "defaults dump: no default-definitions folder");
@@ -258,4 +260,9 @@ t_zol_err defaults_saveskin(t_object *store, const char *name) noexcept
 void defaults_setdefinitionsfolder(int16_t path) noexcept
 {
     definitions_folder_override = path;
+}
+
+int16_t defaults_definitionsfolder(void) noexcept
+{
+    return definitions_folder_override;
 }

@@ -35,5 +35,7 @@ ZOL_INTERNAL struct dictionary *defaults_todictionary(t_object *store,
 ZOL_INTERNAL void defaults_loaddefinitionsfrom(int16_t folder) ZOL_NOEXCEPT;
 /* The folder "dumpclass" writes to: the first "default-definitions" folder; tests set it. */
 ZOL_INTERNAL void defaults_setdefinitionsfolder(int16_t path) ZOL_NOEXCEPT;
+/* The folder set in its place, or 0. */
+ZOL_INTERNAL int16_t defaults_definitionsfolder(void) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

@@ -125,6 +125,7 @@ int32_t packages_schedule(const char *list, const char *value, int16_t archive_f
 int32_t packages_install_pending(void) noexcept
 {
     if (startup_getsafemode()) return 0;
+    packages_begininstallpass();  // scanning can no longer be suspended
     int16_t folder = 0;
     if (preferences_path("packages_install", 0, &folder) != 0) return 0;
     char name[ZOL_PATH_MAX];

@@ -5,8 +5,8 @@
    whose name matches a registered one ignoring case lands on the same key. Translated packages
    stand in for the package of their name, whose own folder stays behind as "basevol". The
    registry is kept with the roots' modification times it was built from, so a package folder
-   added or removed is seen by the next lookup without a folder watcher. Safe mode keeps every
-   package out. Main thread. */
+   added or removed is seen by the next lookup. A package that extends another leaves the
+   search path with it. Safe mode and a suspended scan keep every package out. Main thread. */
 #include "app/prefs/packages_internal.h"
 
 #include <algorithm>
@@ -228,6 +228,12 @@ void scan_folder(t_dictionary *records, const PackageRoot &root, const std::stri
     if (info_name && *info_name->s_name && strcasecmp(info_name->s_name, entry.c_str()) != 0) {
         cpost("packages: package name (%s) is different from folder name (%s)\n",
               info_name->s_name, entry.c_str());
+        t_object *held = nullptr;
+        if (dictionary_getdictionary(records, info_name, &held) == ZOL_ERR_NONE && held &&
+            record_long(reinterpret_cast<t_dictionary *>(held), "domain", -1) ==
+                domain_for_root(root, info_name->s_name))
+            cpost("packages: package of the same name (%s) is already installed\n",
+                  info_name->s_name);
         name = std::string(info_name->s_name).substr(0, 511);
     }
     // The canonical name among what this scan registered so far.
@@ -407,20 +413,38 @@ void packages_clearremoved(t_symbol *name) noexcept
     names.erase(std::remove(names.begin(), names.end(), name), names.end());
 }
 
+namespace {
+
+// A folder of an enabled package stays off the search path while the package it extends is
+// disabled: the extension is part of it.
+bool searched(int16_t folder)
+{
+    t_symbol *owner = packages_ownername(folder);
+    if (!packages_isenabled(owner)) return false;
+    t_symbol *extended = packages_resolveextends(owner);
+    return extended == owner || packages_isenabled(extended);
+}
+
+}  // namespace
+
 void packages_scan(void) noexcept
 {
-    if (startup_getsafemode()) return;
+    if (startup_getsafemode() || packages_scansuspended()) return;
     try {
         build_registry();
         std::vector<const char *> names = {"snippets"};
         for (const char *name : packages_standardsubfolders()) names.push_back(name);
+        packages_beginextends();
         for (const char *name : names) {
-            if (std::strcmp(name, "snippets") == 0) continue;  // never searched
-            for (int16_t folder : packages_createsubpathlist(name)) path_addpath(folder, 1, 0);
+            const bool snippets = std::strcmp(name, "snippets") == 0;  // never searched
+            for (int16_t folder : packages_createsubpathlist(name)) {
+                if (searched(folder) && !snippets) path_addpath(folder, 1, 0);
+            }
         }
     } catch (...) {
         // The packages added so far stay on the search path.
     }
+    packages_endextends();
 }
 
 void packages_readtranslationpackages(int16_t translation) noexcept

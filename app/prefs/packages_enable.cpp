@@ -34,6 +34,7 @@ Store &store()
 }
 
 int32_t installing_now = 0;
+bool install_pass_begun = false;  // the start-up install pass ran (or runs)
 
 // The store of the current preferences folder; null when there is none.
 t_dictionary *entries()
@@ -169,6 +170,22 @@ void packages_storedomain(t_symbol *name, int32_t domain) noexcept
 void packages_setinstalling(int32_t installing) noexcept
 {
     installing_now = installing;
+    if (installing) install_pass_begun = true;
+}
+
+void packages_begininstallpass(void) noexcept
+{
+    install_pass_begun = true;
+}
+
+int32_t packages_installpassbegun(void) noexcept
+{
+    return install_pass_begun ? 1 : 0;
+}
+
+void packages_forgetinstallpass(void) noexcept
+{
+    install_pass_begun = false;
 }
 
 int32_t packages_installing(void) noexcept

@@ -41,6 +41,18 @@ ZOL_INTERNAL void packages_forgetregistry(void) noexcept;
 ZOL_INTERNAL void packages_addremoved(t_symbol *name) noexcept;
 ZOL_INTERNAL void packages_clearremoved(t_symbol *name) noexcept;
 
+/* The name of the package a package subfolder lies in (its parent's info name, else the
+   parent's folder name), as registered ignoring case; the empty symbol when it is none. */
+ZOL_INTERNAL t_symbol *packages_ownername(int16_t folder) noexcept;
+/* The registered name equal to name ignoring case, else the empty symbol and a debug line. */
+ZOL_INTERNAL t_symbol *packages_findbyname_nocase(t_symbol *name) noexcept;
+/* The package name extends when its info says "extends" with a registered package that is
+   "extensible", else name itself. Answers are cached between begin and end, which the scan
+   calls around adding folders to the search path. */
+ZOL_INTERNAL t_symbol *packages_resolveextends(t_symbol *name) noexcept;
+ZOL_INTERNAL void packages_beginextends(void) noexcept;
+ZOL_INTERNAL void packages_endextends(void) noexcept;
+
 /* The platform check of a package's info: 1 when it may load, else 0 with the warning. */
 ZOL_INTERNAL int32_t packages_checkplatform(t_symbol *name, t_dictionary *info) noexcept;
 
@@ -58,9 +70,24 @@ ZOL_INTERNAL void packages_storedomain(t_symbol *name, int32_t domain) noexcept;
    written each time. */
 ZOL_INTERNAL void packages_setenabled(t_symbol *name, int32_t state) noexcept;
 /* 1 while the start-up install pass runs: enabling stops after "init", disabling after the
-   search path. */
+   search path. Once set, the pass counts as begun for the rest of the run (tests forget it). */
 ZOL_INTERNAL void packages_setinstalling(int32_t installing) noexcept;
 ZOL_INTERNAL int32_t packages_installing(void) noexcept;
+ZOL_INTERNAL void packages_begininstallpass(void) noexcept;
+ZOL_INTERNAL int32_t packages_installpassbegun(void) noexcept;
+ZOL_INTERNAL void packages_forgetinstallpass(void) noexcept;
+
+/* A scan, then, with notify, "package_changed" to the package manager
+   (packages_rescan.cpp). */
+ZOL_INTERNAL void packages_rescan(int32_t notify) noexcept;
+/* "package_changed" to the object bound to "##ternwick_pman##", when one is. */
+ZOL_INTERNAL void packages_notifychanged(void) noexcept;
+/* Suspends scanning (the scan does nothing, folder lists are empty): 0, or -1 once the
+   start-up install pass has begun. */
+ZOL_INTERNAL int32_t packages_suspendscan(void) noexcept;
+ZOL_INTERNAL int32_t packages_scansuspended(void) noexcept;
+/* Ends the suspension, runs the pending installs and scans. */
+ZOL_INTERNAL void packages_rescan_deferred(void) noexcept;
 
 /* The subfolder list of packages_createsubpathlist (packages_subpaths.h) and a new dictionary
    (the caller frees it) of the files in those folders with the suffix (".zolpat", the dot
@@ -73,6 +100,11 @@ ZOL_INTERNAL t_dictionary *packages_getsubpathcontents(const char *name, const c
 ZOL_INTERNAL const std::vector<const char *> &packages_standardsubfolders(void);
 /* True when a standard subfolder holds a module or the package has a "support" folder. */
 ZOL_INTERNAL int32_t packages_hasbinaries(int16_t folder) noexcept;
+/* Opens and shows the file the package's info names under "homepatcher", found in its folder
+   or below it; nothing when the package, the name or the file is missing. */
+ZOL_INTERNAL void packages_openhomepatcher(t_symbol *name) noexcept;
+/* True when the package's "lessons" folder holds a lesson file (type 'zLsn'). */
+ZOL_INTERNAL int32_t packages_haslessons(int16_t folder) noexcept;
 
 /* Reads the translated packages, the folders of the "packages" folder of the translation's
    folder: each stands in for the package of its folder name. Once: a second call does nothing

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The folders of one name inside the enabled packages, which object defaults, templates,
    translations, the init and extensions folders and others ask for; the files of one suffix
-   in them; and whether a package brings binaries (then it is in use until restart). Main
-   thread. */
+   in them; whether a package brings binaries (then it is in use until restart) and whether
+   it brings lessons. Main thread. */
 #include "app/prefs/packages_internal.h"
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 #include "app/shell/startup.h"
 #include "kernel/files/specialfolders_internal.h"
 #include "platform/file_os.h"
+#include "zol_fileformat.h"
 #include "zol_path.h"
 #include "zol_post.h"
 
@@ -88,7 +89,7 @@ const std::vector<const char *> &packages_standardsubfolders(void)
 std::vector<int16_t> packages_createsubpathlist(const char *name, int16_t first)
 {
     std::vector<int16_t> paths;
-    if (!name || !*name || startup_getsafemode()) return paths;
+    if (!name || !*name || startup_getsafemode() || packages_scansuspended()) return paths;
     bool itself = name[0] == '.' && !name[1];
     if (first < 0) {
         paths.push_back(first);
@@ -164,6 +165,24 @@ int32_t packages_hasbinaries(int16_t folder) noexcept
         for (const char *name : packages_standardsubfolders()) {
             std::string sub = base + "/" + name;
             if (os_file_kind(sub.c_str()) == OS_FILE_FOLDER && holds_module(sub)) return 1;
+        }
+    } catch (...) {
+        return 0;
+    }
+    return 0;
+}
+
+int32_t packages_haslessons(int16_t folder) noexcept
+{
+    try {
+        std::string base = packages_foldername(folder);
+        if (base.empty()) return 0;
+        std::error_code error;
+        for (const auto &entry : std::filesystem::directory_iterator(base + "/lessons", error)) {
+            t_fourcc type = 0;
+            if (fileformat_lookupsuffix(entry.path().filename().string().c_str(), &type) &&
+                type == ZOL_FOURCC('z', 'L', 's', 'n'))
+                return 1;
         }
     } catch (...) {
         return 0;

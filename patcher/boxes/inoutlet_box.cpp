@@ -102,8 +102,12 @@ std::vector<Let *> sorted_lets(t_inoutlet *x, t_object *owner)
             if (b->let == let) key = x_of(b);
         keyed.push_back({key, let});
     }
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    // The box that moved (or was just made) goes before any other at its x.
+    const void *own = x->let;
+    std::stable_sort(keyed.begin(), keyed.end(), [own](const auto &a, const auto &b) {
+        if (a.first != b.first) return a.first < b.first;
+        return a.second == own && b.second != own;
+    });
     std::vector<Let *> out;
     for (const auto &k : keyed) out.push_back(k.second);
     return out;

@@ -2,7 +2,8 @@
 /* Which part of a box lies under a point of a view, and the geometry of a box's named
    rectangles. A view is read through its attributes ("locked", "unlockedinteraction",
    "presentation", "zoomfactor", "autolockunselected"), so any object that has them serves.
-   Until box components exist a box never counts as shown selected. Main thread. */
+   Until box components exist a box never counts as shown selected. A box showing a view of
+   its own asks that view. Main thread. */
 #include <algorithm>
 #include <cmath>
 
@@ -63,6 +64,26 @@ bool in_rounded(double px, double py, double width, double height, double corner
     return dx * dx + dy * dy <= r * r;
 }
 
+// A box showing a view of its own lets that view find the part: its box view (the "jboxview"
+// entry) answers "hittest" with the box, the view, the point within the box, and the box found
+// inside and its part. A clickable box found gives its part; nothing, or a box that ignores
+// clicks, leaves the click to this box (part 7). False when the box shows no view.
+bool view_finds_part(t_jbox *b, t_object *view, double px, double py, int32_t *part)
+{
+    t_object *boxview = nullptr;
+    if (object_obex_lookup(b, gensym("jboxview"), &boxview) != ZOL_ERR_NONE || !boxview ||
+        !zgetfn(boxview, gensym("hittest")))
+        return false;
+    double point[2] = {px, py};
+    t_object *found = nullptr;
+    t_atom_long found_part = ZOL_JBOX_PART_NOTHING;
+    object_method(boxview, gensym("hittest"), b, view, point, &found, &found_part);
+    t_jbox *inner = found ? jbox_record(found) : nullptr;
+    *part = inner && !inner->b_ignoreclick ? static_cast<int32_t>(found_part)
+                                           : ZOL_JBOX_PART_BOX;
+    return true;
+}
+
 const double *rect_of(t_jbox *b, t_symbol *which)
 {
     static const double none[4] = {0.0, 0.0, 0.0, 0.0};
@@ -109,7 +130,7 @@ void jbox_hittest_part(t_jbox *b, t_object *view, double x, double y, int32_t fl
                 }
             }
         } else if (py >= H - outband) {
-            double bottom = priority ? H - 1.0 : 1e300;
+            double bottom = priority ? H + 1.0 : 1e300;  // cords keep what lies lower
             for (int32_t i = 0; i < jbox_countoutlets(b); ++i) {
                 if (jbox_getletrect(b, i, let, nullptr, 1) != ZOL_ERR_NONE) continue;
                 if (in_let_zone(let, mx, my, px, py, -1e300, bottom)) {
@@ -137,6 +158,7 @@ void jbox_hittest_part(t_jbox *b, t_object *view, double x, double y, int32_t fl
             return;
         }
     }
+    if (!v.locked && v.autolock && view_finds_part(b, view, px, py, part)) return;
     if (!in_rounded(px, py, W, H, p.cornersize)) return;
     if (v.locked) *part = ZOL_JBOX_PART_OBJECT;
     else *part = !ignores && v.autolock ? ZOL_JBOX_PART_OBJECT : ZOL_JBOX_PART_BOX;

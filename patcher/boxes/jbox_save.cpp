@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The saved form of a box, in the least form the patcher's writer needs until the box layer
-   writes its full entry: the class, id, rectangles, text, scripting name and the flags that
-   differ from a new box; the box's class then writes what it holds through its "jsave". A
+/* The saved form of a box: the class, hint, annotation, scripting and prototype names, the text
+   (as written, "#N" items and all, when the patcher saves frozen text), line counts and
+   rectangles, then the saved attributes; the box's class then writes what it holds through
+   its "jsave". A
    placeholder writes back the dictionary it was made from, unchanged, so a document whose
    classes are missing loses nothing when saved. Main thread. */
 #include "patcher/boxes/jbox_save_internal.h"
@@ -11,6 +12,7 @@
 #include "kernel/object/method_cast.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/jpatcher_internal.h"
+#include "patcher/document/jpatcher_record.h"
 #include "zol_atom.h"
 #include "zol_dictionary.h"
 #include "zol_attr.h"
@@ -43,6 +45,8 @@ struct Names {
     t_symbol *frozen = gensym("frozen");
     t_symbol *autofrozen = gensym("autofrozen");
     t_symbol *frozen_box_attributes = gensym("frozen_box_attributes");
+    t_symbol *frozen_text = gensym("frozen_text");
+    t_symbol *prototypename = gensym("prototypename");
     t_symbol *jsave = gensym("jsave");
     t_symbol *empty = gensym("");
 };
@@ -142,12 +146,30 @@ t_handle text_block()
     return kept;
 }
 
+// The text as the user wrote it, kept while the patcher's "#N" arguments stand replaced in
+// the atoms; null when there is none or the patcher saves the replaced text.
+const char *written_text(t_jbox *x)
+{
+    const t_jpatcher *patcher = jpatcher_record(x->b_patcher);
+    if (patcher && !patcher->save_frozen_text) return nullptr;
+    // The attribute is only ever added to the box itself: most boxes have no table for it.
+    if (!attr_object_table(&x->b_ob, 0) || !object_attr_get(x, names().frozen_text))
+        return nullptr;
+    auto *written = reinterpret_cast<t_string *>(object_attr_getobj(x, names().frozen_text));
+    return written ? string_getptr(written) : nullptr;
+}
+
 // The box text from its atoms, as the box would show it: an object box's in its own text
-// mode, where commas and semicolons are words.
+// mode, where commas and semicolons are words. A text written with "#N" items goes back as
+// written, so the arguments of the next load take their places again.
 void append_boxtext(t_jbox *x, Entry &e)
 {
     int32_t ac = x->b_binbuf ? atombuf_count(x->b_binbuf) : 0;
     if (ac <= 0) return;
+    if (const char *written = written_text(x)) {
+        append_text(e, names().text, written);
+        return;
+    }
     t_handle text = text_block();
     if (!text) return;
     t_ptr_size size = 0;
@@ -205,22 +227,24 @@ void *box_appendtodictionary(t_jbox *x, t_dictionary *d) noexcept
     Entry e(d);
     // Keys held before are known only of an entry that starts empty.
     if (dictionary_reserve(d, entry_room) != 0) e.keys.count = -1;
+    // The keys stand in one order, so a document saved twice reads the same.
     t_atom a;
-    atom_setsym(&a, x->b_id ? x->b_id : k.empty);
-    e.append(k.id, a);
     atom_setsym(&a, object_classname(x));
     e.append(k.zolclass, a);
-    append_rect(x, e, k.patching_rect, plan ? plan->patching_rect_getter : nullptr);
-    if (x->b_presentation) {
-        append_flag(e, k.presentation, 1);
-        append_rect(x, e, k.presentation_rect, plan ? plan->presentation_rect_getter : nullptr);
-    }
+    append_text(e, k.hint, x->b_hint);
+    append_text(e, k.annotation, x->b_annotation);
+    append_symbol(e, k.varname, x->b_varname);
+    append_symbol(e, k.prototypename, x->b_prototypename);
     append_boxtext(x, e);
     append_linecounts(x, e);
-    append_symbol(e, k.varname, x->b_varname);
+    if (x->b_presentation)
+        append_rect(x, e, k.presentation_rect, plan ? plan->presentation_rect_getter : nullptr);
+    // The saved attributes every box has, then the others the plan walks.
+    atom_setsym(&a, x->b_id ? x->b_id : k.empty);
+    e.append(k.id, a);
+    append_rect(x, e, k.patching_rect, plan ? plan->patching_rect_getter : nullptr);
+    if (x->b_presentation) append_flag(e, k.presentation, 1);
     append_symbol(e, k.style, jbox_get_style(&x->b_ob));
-    append_text(e, k.annotation, x->b_annotation);
-    append_text(e, k.hint, x->b_hint);
     e.waiting.store();  // the attributes look at what the entry holds
     if (plan) jbox_save_attributes(x, d, *plan, &e.keys);
     // The box's own class writes what it holds last.

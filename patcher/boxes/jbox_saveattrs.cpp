@@ -23,6 +23,8 @@ struct Names {
     t_symbol *instance_attributes = gensym("instance_attributes");
     t_symbol *frozen_box_attributes = gensym("frozen_box_attributes");
     t_symbol *saved_attribute_attributes = gensym("saved_attribute_attributes");
+    t_symbol *valueof = gensym("valueof");
+    t_symbol *save = gensym("save");
 };
 
 const Names &names()
@@ -148,6 +150,17 @@ bool write_attribute(t_jbox *x, t_dictionary *d, jbox_new_values *waiting,
     return !m.autofrozen;
 }
 
+// The box's "valueof", when it has one marked "save": it has a place of its own in the entry,
+// after the frozen names.
+void append_valueof(t_jbox *x, t_dictionary *d)
+{
+    const Names &k = names();
+    t_object *attribute = object_attr_get(x, k.valueof);
+    if (!attribute || dictionary_hasentry(d, k.valueof)) return;
+    if (object_attr_getlong(attribute, k.save) == 0) return;
+    dictionary_appendattribute_imp(d, k.valueof, k.valueof, &x->b_ob, 1);
+}
+
 }  // namespace
 
 void jbox_save_attributes(t_jbox *x, t_dictionary *d, const jbox_save_plan &plan,
@@ -167,6 +180,7 @@ void jbox_save_attributes(t_jbox *x, t_dictionary *d, const jbox_save_plan &plan
             if (s.marks.attr_attr_save)
                 jbox_append_attribute_attributes(&attributes, &x->b_ob, s.name);
             if (!may_be_written(s.marks)) continue;
+            if (s.name == k.valueof && !s.marks.instance) continue;  // has its own place
             t_dictionary *target = d;
             jbox_new_values *into = &waiting;
             const KeysBefore *held = &before;
@@ -190,6 +204,7 @@ void jbox_save_attributes(t_jbox *x, t_dictionary *d, const jbox_save_plan &plan
         if (!frozen.empty())
             dictionary_appendatoms(d, k.frozen_box_attributes,
                                    static_cast<t_atom_long>(frozen.size()), frozen.data());
+        append_valueof(x, d);
         if (attributes)
             dictionary_appenddictionary(d, k.saved_attribute_attributes,
                                         reinterpret_cast<t_object *>(attributes));

@@ -539,9 +539,16 @@ t_zol_err editing_bgcolor_set(t_jpatcher *x, t_object *, int32_t ac, t_atom *av)
     return ZOL_ERR_NONE;
 }
 
+// The name an attribute object answers; its "name" is no attribute of its own.
+t_symbol *name_of(t_object *attribute)
+{
+    return attribute ? static_cast<t_symbol *>(object_method(attribute, gensym("getname")))
+                     : nullptr;
+}
+
 t_jpatcher_color *io_field(t_jpatcher *x, t_object *attribute)
 {
-    t_symbol *name = object_attr_getsym(attribute, gensym("name"));
+    t_symbol *name = name_of(attribute);
     return name == gensym("locked_iocolor") ? &x->locked_iocolor : &x->unlocked_iocolor;
 }
 
@@ -554,7 +561,7 @@ t_zol_err iocolor_set(t_jpatcher *x, t_object *attribute, int32_t ac, t_atom *av
 
 t_jpatcher_color *cord_field(t_jpatcher *x, t_object *attribute)
 {
-    t_symbol *name = object_attr_getsym(attribute, gensym("name"));
+    t_symbol *name = name_of(attribute);
     if (name == gensym("default_sigplcolor")) return &x->default_sigplcolor;
     if (name == gensym("default_matrixplcolor")) return &x->default_matrixplcolor;
     if (name == gensym("default_multichannelplcolor")) return &x->default_multichannelplcolor;

@@ -193,6 +193,7 @@ void *patcher_notify(t_jpatcher *x, t_symbol *, t_symbol *s, t_object *sender,
         }
         return nullptr;
     }
+    if (jpatcher_defaults_notify(&x->ob, s, sender, data)) return nullptr;
     if (x->project && sender == x->project && s == gensym("free")) {
         object_detach_byptr(x, x->project);
         x->project = nullptr;

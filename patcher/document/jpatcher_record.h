@@ -198,6 +198,7 @@ typedef struct jpatcher {
                                     made reads it */
     uint64_t nodefaults_edition; /* the edition of the obex table last found without "defaults",
                                     or 0: every box made asks for an overridden prototype */
+    t_object *defaultsstore;     /* the global defaults store it listens to, or null */
 } t_jpatcher;
 
 ZOL_EXTERN_C_BEGIN
@@ -219,6 +220,12 @@ ZOL_INTERNAL void jpatcher_transforms_addmethods(t_class *c) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jpatcher_smallmessages_addmethods(t_class *c) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jpatcher_prototypes_addmethods(t_class *c) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jpatcher_script_addmethods(t_class *c) ZOL_NOEXCEPT;
+/* Listening to the defaults stores (the global one and the "defaults" entry), and what the
+   patcher does with their notices: 1 when the notice was theirs (jpatcher_followdefaults.cpp). */
+ZOL_INTERNAL void jpatcher_defaults_attach(t_object *patcher) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatcher_defaults_detach(t_object *patcher) ZOL_NOEXCEPT;
+ZOL_INTERNAL int32_t jpatcher_defaults_notify(t_object *patcher, t_symbol *s, t_object *sender,
+                                              void *data) ZOL_NOEXCEPT;
 /* Frees the arguments the patcher was opened with; the patcher's free routine calls it. */
 ZOL_INTERNAL void jpatcher_freearguments(t_jpatcher *x) ZOL_NOEXCEPT;
 /* Attribute stage then content stage of a patcher dictionary, after the default-setting step. */

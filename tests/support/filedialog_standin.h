@@ -38,6 +38,7 @@ public:
         std::vector<std::string> types;  // each code's four characters, blanks kept
         std::string patterns;
         std::string proposed;  // the save dialog's proposed name
+        int16_t proposed_path = 0;  // and the folder it opens in (0: its own choice)
     };
     std::string chosen;       // the full name handed back; empty: cancel
     std::vector<Asked> asked; // in order
@@ -78,7 +79,7 @@ private:
                         int16_t count)
     {
         FileDialogStandIn *self = current();
-        self->asked.push_back(Asked{false, codes(types, count), "", name});
+        self->asked.push_back(Asked{false, codes(types, count), "", name, *path});
         char full[ZOL_PATH_MAX];
         if (answer(full, sizeof full) != 0) return 1;
         if (path_frompotentialpathname(full, path, name) != 0) return 1;

@@ -15,6 +15,7 @@
 
 #include "app/prefs/collectives_internal.h"
 #include "app/prefs/collectives_object_internal.h"
+#include "app/shell/appsettings_internal.h"
 #include "kernel/files/folder_fixtures.h"
 #include "kernel/files/specialfolders_internal.h"
 #include "outside/zolzlib_internal.h"
@@ -176,6 +177,31 @@ TEST_F(Collective, WhatIsWrittenIsReadBack)
     EXPECT_EQ(1, xpcoll_count());
     xpcoll_dereference(x);
     EXPECT_EQ(0, xpcoll_count());
+}
+
+// With the collective dump switch on, reading a directory writes where it starts, each entry's
+// properties and its end to the debugger output; with it off, nothing.
+TEST_F(Collective, TheDumpSwitchWritesTheDirectoryToTheDebuggerOutput)
+{
+    writeThree("three.zxc");
+    for (int32_t on : {0, 1}) {
+        SCOPED_TRACE(on);
+        appsettings_setdumpcollectives(on);
+        ConsoleCapture console;
+        t_xpcoll *x = xpcoll_open("three.zxc", path, collective_type, 0, 0, nullptr);
+        appsettings_setdumpcollectives(0);
+        ASSERT_NE(nullptr, x);
+        std::string written;
+        for (const std::string &text : console.debugTexts()) written += text;
+        EXPECT_EQ(on ? 3u : 0u, console.debugCount("-------\n")) << written;
+        for (const char *line : {"reading directory: starts at offset ", "  filename: Main.zolpat\n",
+                                 "  filetype: TEXT\n", "  resource type: PNG \n",
+                                 "  creator type: <zero>\n", "---- end of directory for "}) {
+            SCOPED_TRACE(line);
+            EXPECT_EQ(on != 0, written.find(line) != std::string::npos) << written;
+        }
+        xpcoll_closeall();  // the next open reads the directory again
+    }
 }
 
 // A collective is written beside its target and replaces it only once whole: an abandoned

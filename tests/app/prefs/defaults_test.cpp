@@ -547,6 +547,24 @@ TEST_F(Defaults, DumpClassWritesTheDefinitionsOrNamesTheUnknownClass)
     EXPECT_FALSE(std::filesystem::exists(definitions.path() + "/../p05escape.zoldefines"));
 }
 
+TEST_F(Defaults, DumpClassLoadsTheDefinitionsFirstWhenNoneWereLoaded)
+{
+    thing_class();
+    TempFolder definitions;
+    definitions.addFile("p.json", "{\"definitions\": [{\"class\": \"p05listed\", "
+                                  "\"attr\": \"width\", \"default\": 3}]}");
+    int16_t folder = 0;
+    ASSERT_EQ(0, path_frompathname(definitions.path().c_str(), &folder, nullptr));
+    defaults_setdefinitionsfolder(folder);
+    ASSERT_EQ(nullptr, defaults_lookup(store, gensym("p05listed"), gensym("width")));
+    t_atom args[2];
+    atom_setsym(&args[0], gensym("p05thing"));
+    atom_setsym(&args[1], gensym("nobox"));
+    object_method_typed(store, gensym("dumpclass"), 2, args, nullptr);
+    EXPECT_EQ(gensym("p05listed_width"),
+              defaults_lookup(store, gensym("p05listed"), gensym("width")));
+}
+
 TEST_F(Defaults, TheWindowsQuestionsAndTheCommonTabFilter)
 {
     TempFolder definitions;

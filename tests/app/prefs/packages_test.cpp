@@ -13,6 +13,7 @@
 #include "app/prefs/packages_internal.h"
 #include "app/shell/startup.h"
 #include "app/shell/version_internal.h"
+#include "patcher/document/jpatcher_internal.h"
 #include "kernel/files/pathlist_internal.h"
 #include "kernel/object/method_cast.h"
 #include "kernel/files/specialfolders_internal.h"
@@ -20,6 +21,7 @@
 #include "support/application_folder.h"
 #include "support/console_capture.h"
 #include "zol_atomarray.h"
+#include "zol_fileformat.h"
 #include "zol_path.h"
 #include "zol_post.h"
 #include "zol_sysinfo.h"
@@ -39,6 +41,7 @@ protected:
     {
         application.reset();
         packages_forgetregistry();
+        packages_forgetinstallpass();
         startup_setsafemode(0);
         PrefsFolder::TearDown();
     }
@@ -469,6 +472,159 @@ TEST_F(Packages, EnablingRunsInitThenExtensions)
     }
     gensym("zol_packages_probe")->s_thing = nullptr;
     object_free(probe);
+}
+
+// A second folder giving a registered name in the same root says the name is installed
+// already; one folder alone only says that its name differs from its folder's.
+TEST_F(Packages, ASecondFolderOfARegisteredNameSaysItIsAlreadyInstalled)
+{
+    const std::string line = "packages: package of the same name (Bar) is already installed\n";
+    package("aaa", R"({"name": "Bar"})");
+    {
+        ConsoleCapture console;
+        packages_forgetregistry();
+        ASSERT_NE(nullptr, packages_getentry(gensym("Bar")));
+        EXPECT_EQ(0u, console.debugCount(line));
+    }
+    package("zzz", R"({"name": "Bar"})");
+    ConsoleCapture console;
+    packages_forgetregistry();
+    ASSERT_NE(nullptr, packages_getentry(gensym("Bar")));
+    EXPECT_EQ(1u, console.debugCount(line));
+}
+
+// A package extending an extensible one leaves the search path while that one is disabled; one
+// extending a package that does not let itself be extended stands alone.
+TEST_F(Packages, AnExtensionFollowsThePackageItExtends)
+{
+    package("base", R"({"extensible": 1})");
+    package("addon", R"({"extends": "base"})");
+    package("closed");
+    package("other", R"({"extends": "closed"})");
+    for (const char *name : {"base", "addon", "closed", "other"})
+        package(std::string(name) + "/help");
+    std::string root = app.at("packages");
+    EXPECT_EQ(gensym("base"), packages_resolveextends(gensym("addon")));
+    EXPECT_EQ(gensym("other"), packages_resolveextends(gensym("other")));
+    EXPECT_EQ(gensym("base"), packages_resolveextends(gensym("base")));
+    EXPECT_EQ(gensym("addon"), packages_ownername(folder_id(root + "/addon/help")));
+    packages_setenabled(gensym("base"), 0);
+    packages_setenabled(gensym("closed"), 0);
+    packages_scan();
+    struct Case {
+        const char *folder;
+        bool searched;
+    };
+    const Case cases[] = {{"base/help", false}, {"addon/help", false}, {"closed/help", false},
+                          {"other/help", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.folder);
+        EXPECT_EQ(c.searched, pathlist_find(pathlist_searchlist(),
+                                            folder_id(root + "/" + c.folder)) != nullptr);
+    }
+    for (const char *name : {"base", "closed"}) packages_setenabled(gensym(name), -1);
+    for (const Case &c : cases) pathlist_removepath(folder_id(root + "/" + c.folder), 1);
+}
+
+int32_t changes_heard = 0;
+
+void manager_package_changed(t_object *)
+{
+    ++changes_heard;
+}
+
+// A rescan tells the package manager only when asked to; with none bound nothing is sent.
+TEST_F(Packages, ARescanTellsThePackageManagerWhenAsked)
+{
+    static t_class *manager_class = [] {
+        t_class *c = class_new("zol_packages_manager", nullptr, nullptr, sizeof(t_object),
+                               nullptr, ZOL_ARG_NOTHING);
+        class_addmethod(c, as_method(manager_package_changed), "package_changed",
+                        ZOL_ARG_NOTHING);
+        class_register(gensym("nobox"), c);
+        return c;
+    }();
+    package("alpha/help");
+    packages_rescan(1);  // no manager: nothing to tell
+    t_object *manager = static_cast<t_object *>(object_alloc(manager_class));
+    t_symbol *binding = gensym("##ternwick_pman##");
+    binding->s_thing = manager;
+    changes_heard = 0;
+    packages_rescan(0);
+    EXPECT_EQ(0, changes_heard);
+    packages_rescan(1);
+    EXPECT_EQ(1, changes_heard);
+    packages_notifychanged();
+    EXPECT_EQ(2, changes_heard);
+    binding->s_thing = nullptr;
+    object_free(manager);
+    pathlist_removepath(folder_id(app.at("packages") + "/alpha/help"), 1);
+}
+
+// While scanning is suspended no folder is listed or searched; the deferred rescan ends that,
+// and once the install pass has run scanning cannot be suspended again.
+TEST_F(Packages, ASuspendedScanListsNothingUntilTheDeferredRescan)
+{
+    package("alpha/help");
+    const int16_t help = folder_id(app.at("packages") + "/alpha/help");
+    packages_forgetinstallpass();  // as before start-up's install pass
+    ASSERT_EQ(0, packages_suspendscan());
+    EXPECT_TRUE(packages_createsubpathlist("help").empty());
+    packages_scan();
+    EXPECT_EQ(nullptr, pathlist_find(pathlist_searchlist(), help));
+    packages_rescan_deferred();
+    EXPECT_EQ((std::vector<int16_t>{help}), packages_createsubpathlist("help"));
+    EXPECT_NE(nullptr, pathlist_find(pathlist_searchlist(), help));
+    EXPECT_EQ(-1, packages_suspendscan());
+    EXPECT_EQ(0, packages_scansuspended());
+    pathlist_removepath(help, 1);
+}
+
+// Lessons are the files of the lesson type in the package's "lessons" folder.
+TEST_F(Packages, LessonsAreLessonFilesInTheLessonsFolder)
+{
+    fileformat_add(gensym(".zoltestlesson"), gensym("zLsn"), 0, nullptr, nullptr);
+    package("alpha/lessons");
+    app.addFile("packages/alpha/lessons/first.zoltestlesson", "lesson");
+    package("beta/lessons");
+    app.addFile("packages/beta/lessons/notes.txt", "not a lesson");
+    package("gamma");
+    std::string root = app.at("packages");
+    struct Case {
+        const char *name;
+        int32_t want;
+    };
+    for (const Case &c : {Case{"alpha", 1}, Case{"beta", 0}, Case{"gamma", 0}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.want, packages_haslessons(folder_id(root + "/" + c.name)));
+    }
+}
+
+// A package's home patcher is found below its folder and opened; a package naming none, or a
+// file that is not there, opens nothing.
+TEST_F(Packages, TheHomePatcherIsFoundBelowThePackageAndOpened)
+{
+    package("homely", R"({"homepatcher": "home.zolpat"})");
+    package("homely/a/b");
+    app.addFile("packages/homely/a/b/home.zolpat", R"({"patcher": {"boxes": []}})");
+    package("homeless", R"({"homepatcher": "gone.zolpat"})");
+    package("plain");
+    const int16_t holder = folder_id(app.at("packages") + "/homely/a/b");
+    struct Case {
+        const char *name;
+        int32_t opened;
+    };
+    for (const Case &c : {Case{"homeless", 0}, Case{"plain", 0}, Case{"nosuch", 0},
+                          Case{"homely", 1}}) {
+        SCOPED_TRACE(c.name);
+        const int32_t before = jpatcher_documentcount();
+        ConsoleCapture console;
+        packages_openhomepatcher(gensym(c.name));
+        EXPECT_EQ(before + c.opened, jpatcher_documentcount()) << console.joined();
+    }
+    t_object *home = jpatcher_finddocument("home.zolpat", holder);
+    ASSERT_NE(nullptr, home);
+    object_free(home);
 }
 
 }  // namespace

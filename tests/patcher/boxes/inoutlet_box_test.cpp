@@ -68,6 +68,21 @@ TEST_F(InOutletBoxes, AtEqualXTheLaterComesFirst)
     EXPECT_EQ(1, index_of(second));
 }
 
+TEST_F(InOutletBoxes, AMovedBoxGoesBeforeAnyOtherAtItsNewX)
+{
+    for (const char *kind : {"inlet", "outlet"}) {
+        SCOPED_TRACE(kind);
+        SetUp();
+        t_object *moved = let_box(kind, 40);
+        t_object *staying = let_box(kind, 20);
+        set_numbers(moved, "patching_rect", {20, 10, 30, 30});
+        EXPECT_EQ((std::vector<t_atom_long>{1, 2}),
+                  (std::vector<t_atom_long>{index_of(moved), index_of(staying)}));
+        TearDown();
+    }
+    SetUp();
+}
+
 TEST_F(InOutletBoxes, MessagesPassThrough)
 {
     t_object *in1 = let_box("inlet", 10);

@@ -459,6 +459,37 @@ TEST_F(Lets, CordPreferenceGuardsTheTopEdge)
     preferences_setlong("prioritizepatchlines", static_cast<int32_t>(was));
 }
 
+// The outlet zone reaches below the box: with cords first it ends one unit below the edge.
+TEST_F(Lets, CordPreferenceEndsTheOutletZoneOneUnitBelowTheBox)
+{
+    t_jbox *b = record(make_box(p, "zptest a", 100, 100));
+    ASSERT_NE(nullptr, b);
+    const double H = b->b_patching_rect[3];
+    const t_atom_long was = preferences_getlong("prioritizepatchlines");
+    struct Case {
+        const char *name;
+        int32_t preference;
+        double below;  // under the box's bottom edge
+        int32_t want;
+    };
+    const Case cases[] = {
+        {"inlets first, just below", 0, 0.5, ZOL_JBOX_PART_OUTLET},
+        {"cords first, just below", 1, 0.5, ZOL_JBOX_PART_OUTLET},
+        {"inlets first, a unit and a half below", 0, 1.5, ZOL_JBOX_PART_OUTLET},
+        {"cords first, a unit and a half below", 1, 1.5, ZOL_JBOX_PART_NOTHING},
+        {"cords first, inside at the edge", 1, -0.5, ZOL_JBOX_PART_OUTLET},
+    };
+    view->zoomfactor = 1;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(ZOL_ERR_NONE, preferences_setlong("prioritizepatchlines", c.preference));
+        int32_t part = -1, n = -1;
+        jbox_hittest_part(b, &view->ob, 109, 100 + H + c.below, 0, &part, &n);
+        EXPECT_EQ(c.want, part);
+    }
+    preferences_setlong("prioritizepatchlines", static_cast<int32_t>(was));
+}
+
 TEST_F(Lets, HitPartsByViewAndBox)
 {
     box_class("zbhitplain", 0, 0);
@@ -499,6 +530,75 @@ TEST_F(Lets, HitPartsByViewAndBox)
         jbox_hittest_part(b, &view->ob, 100 + c.x, 100 + c.y, 0, &part, &n);
         EXPECT_EQ(c.want, part);
     }
+}
+
+// A stand-in box view: what it finds inside the box under a point.
+t_object *view_found = nullptr;
+t_atom_long view_part = 0;
+std::vector<double> view_point;
+
+void *boxview_hittest(t_object *, t_jbox *, t_object *, double *point, t_object **found,
+                      t_atom_long *part) noexcept
+{
+    view_point.assign(point, point + 2);
+    *found = view_found;
+    *part = view_part;
+    return nullptr;
+}
+
+t_object *new_boxview()
+{
+    static t_class *c = [] {
+        t_class *made = class_new("zbhitboxview", nullptr, nullptr, sizeof(t_object), nullptr, 0);
+        class_addmethod(made, as_method(boxview_hittest), "hittest", ZOL_ARG_CANT, 0);
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    return static_cast<t_object *>(object_alloc(c));
+}
+
+// With "autolockunselected" on, a box showing a view of its own lets the view find the part: a
+// clickable box found inside gives its part, anything else leaves the click to the box.
+TEST_F(Lets, ABoxShowingItsOwnViewLetsTheViewFindThePart)
+{
+    box_class("zbhitmouse", 0, 0, add_mousedown);
+    TestBox *holder = ui("zbhitmouse", 100, 100, 50, 20);
+    ASSERT_NE(nullptr, holder);
+    object_obex_store(holder, gensym("jboxview"), new_boxview());  // the box frees it
+    t_object *clickable = &ui("zbhitmouse", 0, 0, 10, 10)->box.b_ob;
+    TestBox *deaf = ui("zbhitmouse", 0, 0, 10, 10);
+    deaf->box.b_ignoreclick = 1;
+    struct Case {
+        const char *name;
+        t_atom_long locked, autolock;
+        t_object *found;
+        t_atom_long part;
+        int32_t want;
+    };
+    const Case cases[] = {
+        {"a clickable box inside", 0, 1, clickable, ZOL_JBOX_PART_OBJECT, ZOL_JBOX_PART_OBJECT},
+        {"its outlet inside", 0, 1, clickable, ZOL_JBOX_PART_OUTLET, ZOL_JBOX_PART_OUTLET},
+        {"nothing inside", 0, 1, nullptr, ZOL_JBOX_PART_NOTHING, ZOL_JBOX_PART_BOX},
+        {"a box that ignores clicks", 0, 1, &deaf->box.b_ob, ZOL_JBOX_PART_OBJECT,
+         ZOL_JBOX_PART_BOX},
+        {"without autolock the box answers", 0, 0, clickable, ZOL_JBOX_PART_OUTLET,
+         ZOL_JBOX_PART_BOX},
+        {"locked the box answers", 1, 1, clickable, ZOL_JBOX_PART_OUTLET,
+         ZOL_JBOX_PART_OBJECT},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        view->locked = c.locked;
+        view->autolockunselected = c.autolock;
+        view_found = c.found;
+        view_part = c.part;
+        int32_t part = -1, n = -1;
+        jbox_hittest_part(&holder->box, &view->ob, 125, 110, 0, &part, &n);
+        EXPECT_EQ(c.want, part);
+    }
+    view_found = nullptr;
+    view->locked = 0;
+    view->autolockunselected = 0;
 }
 
 TEST_F(Lets, VisibilityAndGeometryOfNamedRectangles)

@@ -6,6 +6,8 @@
    each entry sees the marks of attributes as they are when it is written. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -940,3 +942,60 @@ TEST_F(BoxEntry, ValuesAreReadFromTheTargetTheClassNames)
 }
 
 }  // namespace
+
+namespace {
+
+// A box with a "valueof" marked "save" (an int), and "hidden" saving its own "min".
+void saved_valueof(t_class *c)
+{
+    class_addattr(c, attr_offset_new("valueof", gensym("long"), 0, nullptr, nullptr,
+                                     static_cast<int32_t>(offsetof(TestBox, own))));
+    class_attr_addattr_parse(c, "valueof", "save", gensym("long"), 0, "1");
+    saved_min(c);
+}
+
+size_t position_of(const std::vector<std::string> &keys, const std::string &key)
+{
+    for (size_t i = 0; i < keys.size(); ++i)
+        if (keys[i] == key) return i;
+    return keys.size();
+}
+
+}  // namespace
+
+// The entry's keys stand in one order: the class, hint, annotation, names, text and its lines,
+// the presentation rectangle, then the saved attributes; "valueof" after the frozen names and
+// before the attributes of attributes.
+TEST_F(BoxEntry, KeysStandInTheirOrderWithValueofBeforeTheAttributesOfAttributes)
+{
+    box_class("zbentryvalueof", ZOL_JBOX_FONTATTR, 0, saved_valueof);
+    t_dictionary *d = box_dictionary("zbentryvalueof");
+    dictionary_appendlong(d, gensym("presentation"), 1);
+    put_numbers(d, "presentation_rect", {0, 0, 40, 20});
+    TestBox *x = make(d);
+    ASSERT_NE(nullptr, x);
+    object_attr_setsym(x, gensym("varname"), gensym("named"));
+    object_attr_setsym(x, gensym("hint"), gensym("a hint"));
+    object_attr_setsym(x, gensym("annotation"), gensym("a note"));
+    object_attr_setlong(x, gensym("hidden"), 1);
+    t_atom two;
+    atom_setlong(&two, 2);
+    object_attr_attr_setvalueof(x, gensym("hidden"), gensym("min"), 1, &two);
+    ASSERT_EQ(ZOL_ERR_NONE, object_attr_freeze(x, gensym("hidden"), 1));
+    object_attr_setlong(x, gensym("valueof"), 5);
+    t_dictionary *saved = entry(x);
+    const std::vector<std::string> keys = ordered_keys(saved);
+    const std::vector<std::string> first(keys.begin(), keys.begin() + std::min<size_t>(8, keys.size()));
+    EXPECT_EQ((std::vector<std::string>{"zolclass", "hint", "annotation", "varname",
+                                        "presentation_rect", "id", "patching_rect",
+                                        "presentation"}),
+              first);
+    EXPECT_EQ("5.000000", atoms_text(saved, "valueof"));
+    const size_t valueof = position_of(keys, "valueof");
+    ASSERT_LT(valueof, keys.size());
+    EXPECT_LT(position_of(keys, "frozen_box_attributes"), valueof);
+    EXPECT_GT(position_of(keys, "saved_attribute_attributes"), valueof);
+    EXPECT_LT(position_of(keys, "saved_attribute_attributes"), keys.size());
+    object_free(saved);
+    object_free(x);
+}

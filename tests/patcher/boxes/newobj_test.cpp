@@ -457,6 +457,32 @@ TEST_F(ObjectBox, SaveMessagesTakeThePatchersArguments)
     EXPECT_EQ("fromargs", name_of(object_of(box)));
 }
 
+// A box typed with "#N" items in a patcher opened with arguments saves the text as typed while
+// the patcher saves frozen text, so the next load takes its own arguments; with that off it
+// saves the text the arguments made.
+TEST_F(ObjectBox, TextTypedWithArgumentsIsSavedAsTyped)
+{
+    t_atom args[3];
+    atom_setsym(&args[0], gensym("five"));
+    atom_setsym(&args[1], gensym("x"));
+    atom_setlong(&args[2], 0);
+    ASSERT_EQ(ZOL_ERR_NONE, jpatcher_setarguments(p, 3, args));
+    struct Case {
+        t_atom_long save_frozen_text;
+        const char *written;
+    };
+    const Case cases[] = {{1, "zptest #1 #2 #3"}, {0, "zptest five x 0"}};
+    t_object *box = make_box(p, "zptest #1 #2 #3");
+    ASSERT_NE(nullptr, box);
+    EXPECT_EQ("five", name_of(object_of(box)));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.written);
+        object_attr_setlong(p, gensym("save_frozen_text"), c.save_frozen_text);
+        EXPECT_EQ(c.written, text_of(saved(box).get()));
+    }
+    object_attr_setlong(p, gensym("save_frozen_text"), 1);
+}
+
 // Every entry of a saved box as "key=values", the id left out.
 std::vector<std::string> entries_of(t_dictionary *d)
 {
