@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* MIDI files and sequences: reading a 1 MB Standard MIDI File into a jmidifile should take
-   under 100 ms (beside it, the toolkit's own file reader alone, a floor the read no longer
-   goes through), and a file of two million events under 2 s; one playback step of seq should take the same time whatever the length of the
-   sequence and allocate nothing; recording a second of 10,000 bytes should take no byte over
-   50 us; one follow match with the default lookahead should take under 1 us. */
+   under 100 ms (beside it, the toolkit's own file reader alone, which the read no longer goes
+   through), and a file of two million events under 2 s; one playback step of seq should take
+   the same time whatever the length of the sequence and allocate nothing; recording a second
+   of 10,000 bytes should take no byte over 50 us; one follow match with the default lookahead
+   should take under 1 us. */
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -175,7 +176,8 @@ void BM_ToolkitMidiFileReadFloor(benchmark::State &state)
     }
     state.counters["events"] = events;
 }
-ZOL_BENCH_TARGET(BM_ToolkitMidiFileReadFloor, "the toolkit's reader, beside BM_MidiFileReadOneMegabyte");
+ZOL_BENCH_TARGET(BM_ToolkitMidiFileReadFloor,
+                 "the toolkit's reader, beside BM_MidiFileReadOneMegabyte");
 BENCHMARK(BM_ToolkitMidiFileReadFloor)->Unit(benchmark::kMillisecond);
 
 // One external tick plays one event: events lie one tick (20.83 ms) apart.

@@ -270,8 +270,8 @@ t_atom_long jmidifile_readfile(t_jmidifile *x, const char *name, int16_t path) n
     return jmidifile_readfileexplained(x, name, path, why, sizeof why);
 }
 
-t_atom_long jmidifile_readfileexplained(t_jmidifile *x, const char *name, int16_t path, char *why,
-                                    t_atom_long size) noexcept
+t_atom_long jmidifile_readfileexplained(t_jmidifile *x, const char *name, int16_t path,
+                                        char *why, t_atom_long size) noexcept
 {
     const auto room = static_cast<size_t>(size > 0 ? size : 0);
     explain(why, room, "");

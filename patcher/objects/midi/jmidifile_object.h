@@ -24,7 +24,7 @@ typedef struct _jmidifile {
 
 /* The file methods, registered by the class set-up. */
 t_atom_long jmidifile_readfile(t_jmidifile *x, const char *name, int16_t path) noexcept;
-t_atom_long jmidifile_readfileexplained(t_jmidifile *x, const char *name, int16_t path, char *why,
-                                        t_atom_long size) noexcept;
+t_atom_long jmidifile_readfileexplained(t_jmidifile *x, const char *name, int16_t path,
+                                        char *why, t_atom_long size) noexcept;
 t_atom_long jmidifile_writefile(t_jmidifile *x, const char *name, int16_t path,
                                 t_atom_long multitrack) noexcept;

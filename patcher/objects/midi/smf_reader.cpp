@@ -97,8 +97,8 @@ bool Reader::read()
     at += 8 + header;
     for (unsigned t = 0; t < count; ++t) {
         if (end - at < 8)
-            return fail(at, "the header names " + std::to_string(count) + " tracks and the file ends after " +
-                                std::to_string(t));
+            return fail(at, "the header names " + std::to_string(count) +
+                                " tracks and the file ends after " + std::to_string(t));
         const uint32_t chunk = be32(data_ + at + 4);
         if (chunk > end - at - 8)
             return fail(at + 4, "a chunk of " + std::to_string(chunk) + " bytes, with " +
@@ -262,7 +262,8 @@ bool smf_toseconds(SmfFile &file, SmfError &error)
             const SmfEvent &e = file.events[i];
             const uint8_t *d = file.bytes(e);
             if (e.size >= 6 && d[0] == 0xFF && d[1] == 0x51 && d[2] == 3)
-                changes.push_back({e.time, static_cast<double>((d[3] << 16) | (d[4] << 8) | d[5]), 0.0});
+                changes.push_back(
+                    {e.time, static_cast<double>((d[3] << 16) | (d[4] << 8) | d[5]), 0.0});
         }
     }
     // Ties keep track order: the later track's tempo is the one in force after them.

@@ -367,8 +367,10 @@ TEST_F(Jmidifile, ReadSaysWhereAFileIsMalformed)
 {
     const Bytes good = smf(0, 480, {{0x00, 0x90, 0x3C, 0x40}});
     const auto riff = [](const Bytes &inner, uint32_t data_size) {
-        Bytes b = {'R', 'I', 'F', 'F', 0xFF, 0xFF, 0xFF, 0x7F, 'R', 'M', 'I', 'D', 'd', 'a', 't', 'a'};
-        for (int shift = 0; shift < 32; shift += 8) b.push_back(static_cast<uint8_t>(data_size >> shift));
+        Bytes b = {'R', 'I', 'F', 'F', 0xFF, 0xFF, 0xFF, 0x7F,
+                   'R', 'M', 'I', 'D', 'd', 'a', 't', 'a'};
+        for (int shift = 0; shift < 32; shift += 8)
+            b.push_back(static_cast<uint8_t>(data_size >> shift));
         b.insert(b.end(), inner.begin(), inner.end());
         return b;
     };
@@ -389,8 +391,10 @@ TEST_F(Jmidifile, ReadSaysWhereAFileIsMalformed)
         {"sysex of a huge length", huge_sysex,
          "malformed at byte 23: a system exclusive message of 33554431 bytes, with 6 left in "
          "its track"},
-        {"data with no status", no_status, "malformed at byte 23: a data byte with no status before it"},
-        {"delta of five bytes", long_number, "malformed at byte 22: a number longer than four bytes"},
+        {"data with no status", no_status,
+         "malformed at byte 23: a data byte with no status before it"},
+        {"delta of five bytes", long_number,
+         "malformed at byte 22: a number longer than four bytes"},
         {"text", {'h', 'e', 'l', 'l', 'o'}, "malformed at byte 0: no MIDI file header (\"MThd\")"},
         {"track past the end", Bytes(good.begin(), good.end() - 3),
          "malformed at byte 18: a chunk of 8 bytes, with 5 left"},
