@@ -152,6 +152,9 @@ int data_bytes(uint8_t status)
 bool Reader::track(size_t at, size_t end)
 {
     file_.tracks.push_back({file_.events.size(), 0});
+    // An event takes at least two bytes of its track and most take three or four.
+    file_.events.reserve(file_.events.size() + (end - at) / 4);
+    file_.pool.reserve(file_.pool.size() + (end - at));
     double time = 0.0;
     uint8_t running = 0;
     while (at < end) {
