@@ -138,6 +138,13 @@ bool Reader::add(double time, uint8_t status, const uint8_t *rest, size_t count)
     return true;
 }
 
+template <class T>
+void grow(std::vector<T> &v, size_t more)
+{
+    const size_t need = v.size() + more;
+    if (need > v.capacity()) v.reserve(std::max(need, 2 * v.capacity()));
+}
+
 // Data bytes after a channel status; system common and real-time messages by their status.
 int data_bytes(uint8_t status)
 {
@@ -152,9 +159,10 @@ int data_bytes(uint8_t status)
 bool Reader::track(size_t at, size_t end)
 {
     file_.tracks.push_back({file_.events.size(), 0});
-    // An event takes at least two bytes of its track and most take three or four.
-    file_.events.reserve(file_.events.size() + (end - at) / 4);
-    file_.pool.reserve(file_.pool.size() + (end - at));
+    // An event takes at least two bytes of its track and most take three or four; the room
+    // still grows by doubling, so many short tracks copy nothing twice over.
+    grow(file_.events, (end - at) / 4);
+    grow(file_.pool, end - at);
     double time = 0.0;
     uint8_t running = 0;
     while (at < end) {
