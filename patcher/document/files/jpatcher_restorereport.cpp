@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "kernel/object/liveobject.h"
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/jpatchline_record.h"
 #include "zol_dictionary.h"
