@@ -1,15 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* MIDI files and sequences: reading a 1 MB Standard MIDI File into a jmidifile should take
-   under 100 ms (beside it, the toolkit's own file reader alone, which the read goes through:
-   the floor of any read); one playback step of seq should take the same time whatever the length of the
-   sequence and allocate nothing; recording a second of 10,000 bytes should take no byte over
-   50 us; one follow match with the default lookahead should take under 1 us. */
+   under 100 ms (beside it, the toolkit's own file reader alone, which the read no longer goes
+   through), and a file of two million events under 2 s; one playback step of seq should take
+   the same time whatever the length of the sequence and allocate nothing; recording a second
+   of 10,000 bytes should take no byte over 50 us; one follow match with the default lookahead
+   should take under 1 us. */
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <ctime>
+#include <malloc.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -113,11 +115,54 @@ void BM_MidiFileReadOneMegabyte(benchmark::State &state)
     state.counters["events"] = jmidifile_getnumevents(x);
     object_free(x);
 }
-ZOL_BENCH_TARGET(BM_MidiFileReadOneMegabyte, "< 100 ms (floor: BM_ToolkitMidiFileReadFloor)");
+ZOL_BENCH_TARGET(BM_MidiFileReadOneMegabyte, "< 100 ms (beside: BM_ToolkitMidiFileReadFloor)");
 BENCHMARK(BM_MidiFileReadOneMegabyte)->Unit(benchmark::kMillisecond);
 
+// One track of two million events, 8 MB: note-ons and note-offs a tick apart, each with its
+// status byte. Reading is linear: two million events in under 2 s, each held in a small
+// constant number of bytes (the list's record of an event and its share of the file's bytes).
+std::string two_million_file()
+{
+    constexpr int events = 2000000;
+    std::vector<uint8_t> b = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0,
+                              'M', 'T', 'r', 'k'};
+    const auto size = static_cast<uint32_t>(events * 4 + 4);
+    for (int shift = 24; shift >= 0; shift -= 8) b.push_back(static_cast<uint8_t>(size >> shift));
+    for (int i = 0; i < events; ++i) {
+        const auto pitch = static_cast<uint8_t>(36 + (i / 2) % 48);
+        if (i % 2 == 0) b.insert(b.end(), {0x01, 0x90, pitch, 0x40});
+        else b.insert(b.end(), {0x01, 0x80, pitch, 0x00});
+    }
+    b.insert(b.end(), {0x00, 0xFF, 0x2F, 0x00});
+    std::filesystem::path file = scratch("twomillion.mid");
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char *>(b.data()), static_cast<std::streamsize>(b.size()));
+    return file.string();
+}
+
+void BM_MidiFileReadTwoMillionEvents(benchmark::State &state)
+{
+    std::string file = two_million_file();
+    double held = 0.0;
+    int32_t events = 0;
+    for (auto _ : state) {
+        const size_t before = mallinfo2().uordblks;
+        t_object *x = jmidifile_new();
+        if (jmidifile_read(x, file.c_str(), 0) != 0) state.SkipWithError("read failed");
+        events = jmidifile_getnumevents(x);
+        held = static_cast<double>(mallinfo2().uordblks - before);
+        state.PauseTiming();
+        object_free(x);
+        state.ResumeTiming();
+    }
+    state.counters["events"] = events;
+    state.counters["bytes held per event"] = events ? held / events : 0.0;
+}
+ZOL_BENCH_TARGET(BM_MidiFileReadTwoMillionEvents, "< 2 s, bytes held per event small and constant");
+BENCHMARK(BM_MidiFileReadTwoMillionEvents)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // The toolkit's reader alone on the same file, its tracks in ticks and freed again: what a
-// read costs before the events are converted to seconds, merged and paired.
+// read through it would cost before the events are converted to seconds, merged and paired.
 void BM_ToolkitMidiFileReadFloor(benchmark::State &state)
 {
     std::string file = megabyte_file();
@@ -131,7 +176,8 @@ void BM_ToolkitMidiFileReadFloor(benchmark::State &state)
     }
     state.counters["events"] = events;
 }
-ZOL_BENCH_TARGET(BM_ToolkitMidiFileReadFloor, "floor of BM_MidiFileReadOneMegabyte");
+ZOL_BENCH_TARGET(BM_ToolkitMidiFileReadFloor,
+                 "the toolkit's reader, beside BM_MidiFileReadOneMegabyte");
 BENCHMARK(BM_ToolkitMidiFileReadFloor)->Unit(benchmark::kMillisecond);
 
 // One external tick plays one event: events lie one tick (20.83 ms) apart.

@@ -188,6 +188,11 @@ t_process_state os_process_state(int32_t pid) noexcept
     return state;
 }
 
+int32_t os_process_self() noexcept
+{
+    return static_cast<int32_t>(getpid());
+}
+
 int os_process_endfd(int32_t pid) noexcept
 {
     if (pid <= 0) return -1;

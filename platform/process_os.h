@@ -36,6 +36,9 @@ ZOL_INTERNAL int os_process_waitended(int32_t pid, int timeout_ms) noexcept;
    not exist (it has ended). The caller closes it. */
 ZOL_INTERNAL int os_process_endfd(int32_t pid) noexcept;
 
+/* The id of this process. */
+ZOL_INTERNAL int32_t os_process_self() noexcept;
+
 /* Sends the signal; 0, or the system's error. */
 ZOL_INTERNAL int os_process_signal(int32_t pid, int signal) noexcept;
 

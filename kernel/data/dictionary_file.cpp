@@ -3,6 +3,7 @@
    class. Saving writes the whole text into a new temporary file beside the target, flushes it
    and renames it over the target, so a failed save leaves the old file whole. The "yaml" object
    is made on first use and kept for the run; until it can be made every use tries again. */
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -63,6 +64,29 @@ Yaml yaml()
     return made;
 }
 
+// What went wrong with a read, in words, into the caller's buffer.
+class Reason {
+public:
+    Reason(char *text, size_t size) : text_(text), size_(size)
+    {
+        if (text_ && size_) text_[0] = '\0';
+    }
+    t_zol_err set(t_zol_err code, const char *words)
+    {
+        if (text_ && size_) std::snprintf(text_, size_, "%s", words);
+        return code == ZOL_ERR_NONE ? t_zol_err{ZOL_ERR_GENERIC} : code;
+    }
+    // A positive code is the system's error: its own text; otherwise the words given.
+    t_zol_err system(t_zol_err code, const char *otherwise)
+    {
+        return set(code, code > 0 ? std::strerror(code) : otherwise);
+    }
+
+private:
+    char *text_;
+    size_t size_;
+};
+
 // The save itself; synced, the text is on the disk before it takes the name.
 t_zol_err save_text(const char *name, int16_t path, const char *text, size_t length, bool synced)
 {
@@ -105,22 +129,33 @@ t_zol_err dictionary_savetext(const char *name, int16_t path, const char *text,
 
 t_zol_err dictionary_read(const char *name, int16_t path, t_dictionary **d) noexcept
 {
+    char why[256];
+    return dictionary_read_explained(name, path, d, why, sizeof why);
+}
+
+t_zol_err dictionary_read_explained(const char *name, int16_t path, t_dictionary **d, char *why,
+                                    size_t size) noexcept
+{
+    Reason reason(why, size);
     if (!d) return ZOL_ERR_GENERIC;
     *d = nullptr;
-    if (!name) return ZOL_ERR_GENERIC;
+    if (!name) return reason.set(ZOL_ERR_GENERIC, "no file name");
     t_sysfile *opened = nullptr;
-    if (int16_t failed = path_opensysfile(name, path, &opened, 1)) return failed;
+    if (int16_t failed = path_opensysfile(name, path, &opened, 1))
+        return reason.system(failed, "cannot be opened");
     FileHold file(opened);
-    t_ptr_size size = 0;
-    sysfile_geteof(file.get(), &size);
-    if (size > max_file_size) return ZOL_ERR_GENERIC;
+    t_ptr_size length = 0;
+    sysfile_geteof(file.get(), &length);
+    if (length > max_file_size) return reason.set(ZOL_ERR_GENERIC, "larger than 2 GB");
     t_handle read = nullptr;
-    if (t_zol_err failed = sysfile_readtohandle(file.get(), &read)) return failed;
+    if (t_zol_err failed = sysfile_readtohandle(file.get(), &read))
+        return reason.system(failed, "cannot be read");
     HandleHold text(read);
     file.reset();
-    if (sysmem_nullterminatehandle(text.get()) != ZOL_ERR_NONE) return ZOL_ERR_GENERIC;
+    if (sysmem_nullterminatehandle(text.get()) != ZOL_ERR_NONE)
+        return reason.set(ZOL_ERR_OUT_OF_MEMORY, "out of memory");
     std::unique_ptr<t_jsonreader, ObjectFree> reader(jsonreader_new());
-    if (!reader) return ZOL_ERR_GENERIC;
+    if (!reader) return reason.set(ZOL_ERR_OUT_OF_MEMORY, "out of memory");
     t_atom parsed{};
     t_zol_err result = result_of(object_method(reader.get(), gensym("parse"), *text, &parsed));
     if (result != ZOL_ERR_NONE) {
@@ -130,7 +165,7 @@ t_zol_err dictionary_read(const char *name, int16_t path, t_dictionary **d) noex
         cpost("dictionary_read error in %s:\n", name);
         cpost("%s", description);
         cpost("\n");
-        return result;
+        return reason.set(result, *description ? description : "not JSON");
     }
     if (parsed.a_type == atomtype_obj && parsed.a_w.w_obj) {
         if (dictionary_atomisclass(&parsed, dictionary_symbols().dictionary)) {
@@ -140,7 +175,7 @@ t_zol_err dictionary_read(const char *name, int16_t path, t_dictionary **d) noex
         object_free(parsed.a_w.w_obj);
     }
     // A top level that is no object gives no dictionary: that is a failure, not a success.
-    return ZOL_ERR_GENERIC;
+    return reason.set(ZOL_ERR_GENERIC, "the text holds no dictionary at its top level");
 }
 
 t_zol_err dictionary_write(t_dictionary *d, const char *name, int16_t path) noexcept
@@ -155,11 +190,24 @@ t_zol_err dictionary_write_unsynced(t_dictionary *d, const char *name, int16_t p
 
 t_zol_err dictionary_read_yaml(const char *name, int16_t path, t_dictionary **d) noexcept
 {
+    char why[256];
+    return dictionary_read_yaml_explained(name, path, d, why, sizeof why);
+}
+
+t_zol_err dictionary_read_yaml_explained(const char *name, int16_t path, t_dictionary **d,
+                                         char *why, size_t size) noexcept
+{
+    Reason reason(why, size);
     if (!d) return ZOL_ERR_GENERIC;
     *d = nullptr;
     Yaml y = yaml();
-    if (!y.object || !y.read) return ZOL_ERR_GENERIC;
-    return y.read(y.object, name, path, d);
+    if (!y.object || !y.read) return reason.set(ZOL_ERR_GENERIC, "no YAML reader");
+    // The reader answers the system's error for a file it cannot open or read, else -1 or -4.
+    t_zol_err result = y.read(y.object, name, path, d);
+    if (result > 0) return reason.system(result, "cannot be read");
+    if (result == ZOL_ERR_OUT_OF_MEMORY) return reason.set(result, "out of memory");
+    if (result != ZOL_ERR_NONE || !*d) return reason.set(result, "not a YAML dictionary");
+    return ZOL_ERR_NONE;
 }
 
 t_zol_err dictionary_write_yaml(t_dictionary *d, const char *name, int16_t path) noexcept

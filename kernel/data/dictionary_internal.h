@@ -54,6 +54,14 @@ ZOL_EXTERN_C_BEGIN
    cannot be made: -1 then). Read puts out a new dictionary. */
 ZOL_INTERNAL t_zol_err dictionary_read_yaml(const char *name, int16_t path,
                                             t_dictionary **d) ZOL_NOEXCEPT;
+/* dictionary_read and dictionary_read_yaml, with what went wrong in words in why (size bytes,
+   "" on success): the system's text for a file that cannot be opened or read, the reader's for
+   text it cannot take, or that the text holds no dictionary. */
+ZOL_INTERNAL t_zol_err dictionary_read_explained(const char *name, int16_t path, t_dictionary **d,
+                                                 char *why, size_t size) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_zol_err dictionary_read_yaml_explained(const char *name, int16_t path,
+                                                      t_dictionary **d, char *why,
+                                                      size_t size) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_zol_err dictionary_write_yaml(t_dictionary *d, const char *name,
                                              int16_t path) ZOL_NOEXCEPT;
 

@@ -32,7 +32,7 @@ enum : int8_t {
     A_REJECT = -1, A_COLON = -2, A_COMMA = -3, A_QUOTE = -4, A_RSQRB = -5, A_LSQRB = -6,
     A_RCURB = -7, A_LCURB = -8, A_EMPTY = -9,
     /* failures of our own, beyond the automaton */
-    F_DEPTH = -10, F_MEMORY = -11
+    F_DEPTH = -10, F_MEMORY = -11, F_TRAILING = -12
 };
 
 struct Tables {

@@ -712,9 +712,9 @@ value_expected:
 
 value_read:
     if (frames.empty()) {
-        // Only blanks may follow the one value; a NUL ends the text.
+        // Only blanks may follow the one value; a NUL ends the text, padded to its length.
         i = next_token(i);
-        if (i < length && text[i] != 0) return false;
+        if (i < length && (text[i] != 0 || skip_padding(text, i, length) < length)) return false;
         *result = values.back();
         values.clear();
         // Every container made, the top one last, for the top one's free.

@@ -775,7 +775,16 @@ void Parser::run()
     size_t i = 0;
     for (; ok && i < p.length; ++i) {  // ok is false only at the start, when memory is short
         const unsigned char c = p.text[i];
-        if (!c) break;  // a NUL ends the text
+        if (!c) {  // a NUL ends the text: only padding may follow it
+            const size_t after = skip_padding(p.text, i, p.length);
+            if (after < p.length && p.state == S_OK && p.depth == 1) {
+                p.position = after;
+                p.state = F_TRAILING;
+                p.result = ZOL_ERR_GENERIC;
+                return;
+            }
+            break;
+        }
         uint8_t k = t.classes[c];
         if (k == C_SKIP) continue;
         if (k == C_NBSP) k = continues_sequence(p.text, i) ? C_ETC : C_SPACE;
@@ -954,6 +963,7 @@ std::string describe(const Parse &p)
     case S_U3:
     case S_U4: return "parsing unicode escape";
     case S_OK:
+        if (kind == K_DONE) return "text after the end of the document";
         if (kind == K_DICTVALUE) {
             return "',' or '}' character expected after value for key '" + key + "'";
         }
@@ -980,6 +990,7 @@ std::string describe(const Parse &p)
         return std::string("syntax error in ") + kind_name(kind);
     case F_DEPTH: return "nesting deeper than " + std::to_string(json_max_depth) + " levels";
     case F_MEMORY: return "out of memory";
+    case F_TRAILING: return "text after the end of the document";
     default:
         if (p.state >= S_T1 && p.state <= S_F4) return "parsing boolean";
         if (p.state >= S_N1 && p.state <= S_N3) return "parsing null";

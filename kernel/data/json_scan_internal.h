@@ -61,6 +61,15 @@ inline size_t skip_blanks(const unsigned char *text, size_t i, size_t length)
     return i;
 }
 
+/* The first position from i on that is neither a NUL nor a blank, or length. A NUL ends a
+   text; what follows it within the length given must be such padding, or the text has bytes
+   after its document. */
+inline size_t skip_padding(const unsigned char *text, size_t i, size_t length)
+{
+    while (i < length && (text[i] == 0 || is_blank_byte(text[i]))) ++i;
+    return i;
+}
+
 /* The first position from i on that ends a run of ordinary string characters, or length. */
 inline size_t string_run_end(const unsigned char *text, size_t i, size_t length)
 {

@@ -3,18 +3,29 @@
    folder path (found ignoring ASCII case when not there exactly), a name further down that
    folder ("sub/doc"), or a full name starting with "/". Saving goes through a temporary file
    beside the target that is renamed over it, so the target is either its old self or whole;
-   path_savefile is that whole sequence for a writer that holds all its bytes at once. */
+   path_savefile is that whole sequence for a writer that holds all its bytes at once. Its
+   temporary file is named for the saving process ("doc.zolsave-<process>-<n>" beside "doc"),
+   so the next save of a file removes what a save cut off by a kill left: the temporaries of
+   processes that no longer run, and this process's own that no save of it is writing. */
 #include "kernel/files/path_sysfile_internal.h"
 
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "kernel/files/collective_hooks.h"
 #include "kernel/files/file_holds.h"
 #include "kernel/files/sysfile_internal.h"
 #include "kernel/object/post_internal.h"
+#include "platform/file_os.h"
+#include "platform/folder_os.h"
+#include "platform/process_os.h"
 #include "platform/sysfile_os.h"
 #include "zol_post.h"
 
@@ -79,6 +90,93 @@ int32_t replace_quietly(const char *name, int16_t path, const char *tempname, Re
 int32_t error_or_generic(int32_t code)
 {
     return code ? code : ZOL_ERR_GENERIC;
+}
+
+constexpr char save_mark[] = ".zolsave-";
+
+std::mutex saving_lock;
+std::set<std::string> saving;  // full names of this process's temporaries being written
+
+// A temporary file of this process's, known as being written while it lives.
+class SavingMark {
+public:
+    explicit SavingMark(const char *fullname)
+    {
+        if (!*fullname) return;
+        try {
+            std::scoped_lock hold(saving_lock);
+            name_ = *saving.insert(fullname).first;
+        } catch (...) {
+            name_.clear();
+        }
+    }
+    ~SavingMark()
+    {
+        if (name_.empty()) return;
+        std::scoped_lock hold(saving_lock);
+        saving.erase(name_);
+    }
+    SavingMark(const SavingMark &) = delete;
+    SavingMark &operator=(const SavingMark &) = delete;
+
+private:
+    std::string name_;
+};
+
+bool being_saved(const std::string &fullname)
+{
+    std::scoped_lock hold(saving_lock);
+    return saving.count(fullname) != 0;
+}
+
+struct Leftovers {
+    std::string prefix;             // "<item>.zolsave-"
+    std::vector<std::string> names;
+};
+
+int32_t collect_leftover(void *context, const char *name, const t_os_file_status *status)
+{
+    auto *found = static_cast<Leftovers *>(context);
+    if (status->kind == OS_FILE_FILE && std::strncmp(name, found->prefix.c_str(),
+                                                        found->prefix.size()) == 0)
+        found->names.push_back(name);
+    return 0;
+}
+
+// The process that wrote a temporary named "<prefix><process>-<n>"; 0 for another name.
+int32_t writer_of(const std::string &name, size_t prefix)
+{
+    const char *digits = name.c_str() + prefix;
+    char *end = nullptr;
+    const long process = std::strtol(digits, &end, 10);
+    if (end == digits || *end != '-' || process <= 0 || process > INT32_MAX) return 0;
+    const char *number = end + 1;
+    const long serial = std::strtol(number, &end, 10);
+    if (end == number || *end || serial <= 0) return 0;
+    return static_cast<int32_t>(process);
+}
+
+// Removes the temporaries of earlier saves of target (a full name) that were cut off.
+void remove_leftovers(const char *target)
+{
+    try {
+        const char *slash = std::strrchr(target, '/');
+        if (!slash || !slash[1]) return;
+        const std::string folder(target, slash == target ? 1 : static_cast<size_t>(slash - target));
+        Leftovers found;
+        found.prefix = std::string(slash + 1) + save_mark;
+        if (os_folder_read(folder.c_str(), collect_leftover, &found) != 0) return;
+        const int32_t self = os_process_self();
+        for (const std::string &name : found.names) {
+            const int32_t writer = writer_of(name, found.prefix.size());
+            if (!writer) continue;
+            const std::string full = (folder == "/" ? folder : folder + "/") + name;
+            const bool stale = writer == self ? !being_saved(full)
+                                              : !os_process_state(writer).running;
+            if (stale) os_sysfile_remove(full.c_str());
+        }
+    } catch (...) {
+    }
 }
 
 }  // namespace
@@ -194,9 +292,18 @@ int16_t path_savefile(const char *name, int16_t path, const char *bytes, size_t 
     if (!step) step = &ignored;
     *step = PATH_SAVE_CREATE;
     if (!name || !*name || (!bytes && length) || std::strlen(name) >= ZOL_PATH_MAX) return -1;
+    char target[ZOL_PATH_MAX];
+    if (full_name(name, path, target, false) == 0) remove_leftovers(target);
+    char base[ZOL_PATH_MAX];
+    const int based = std::snprintf(base, sizeof base, "%s%s%d-", name, save_mark,
+                                    static_cast<int>(os_process_self()));
+    if (based < 0 || based >= ZOL_PATH_MAX) return ENAMETOOLONG;
     char tempname[ZOL_PATH_MAX];
     t_sysfile *created = nullptr;
-    if (int16_t failed = path_createtempsysfile(name, path, tempname, &created)) return failed;
+    if (int16_t failed = path_createtempsysfile(base, path, tempname, &created)) return failed;
+    char temporary[ZOL_PATH_MAX];
+    const bool named = full_name(tempname, path, temporary, false) == 0;
+    SavingMark mark(named ? temporary : "");
     *step = PATH_SAVE_WRITE;
     FileHold file(created);
     t_ptr_size written = length;

@@ -167,6 +167,13 @@ t_object *create_from_dictionary(t_jpatcher *x, t_dictionary *argument)
         atom_setobj(&a[0], x);
         atom_setobj(&a[1], box);
         made = static_cast<t_object *>(object_new_ofclass(c, c->c_sym, 2, a, 0));
+        // A plain object class named as the box's class (it takes its own arguments, not the
+        // patcher and the box) makes no box, which nothing would hold: it goes, and a
+        // placeholder stands in.
+        if (made && !jbox_is(made)) {
+            object_free(made);
+            made = nullptr;
+        }
     }
     if (made) {
         jpatcher_applycreationoffset(&x->ob, made);

@@ -108,11 +108,13 @@ void read_file(t_dict *x, const char *given, bool extension_rule, bool watch)
         return;
     }
     t_dictionary *read = nullptr;
-    t_zol_err err = type == FileType::yaml ? dictionary_read_yaml(found, folder, &read)
-                                           : dictionary_read(found, folder, &read);
+    char why[256];
+    t_zol_err err = type == FileType::yaml
+                        ? dictionary_read_yaml_explained(found, folder, &read, why, sizeof why)
+                        : dictionary_read_explained(found, folder, &read, why, sizeof why);
     if (err != ZOL_ERR_NONE || !read) {
         if (read) object_free(read);
-        object_error(&x->ob, "cannot read dictionary: %ld", static_cast<long>(err));
+        object_error(&x->ob, "cannot read dictionary %s: %s", found, *why ? why : "unreadable");
         return;
     }
     dictionary_clone_to_existing(read, x->dictionary);

@@ -8,10 +8,12 @@
    value comes back) and the patcher's id remapping table lets cords and groups find boxes
    whose saved id was taken and that got a new one. Elements that are not wrappers are skipped
    one by one; a box or cord that cannot be made is the box and cord code's business, and the
-   restore goes on with the next. Main thread. */
+   restore goes on with the next. What was skipped is told once per document, at its end. Main
+   thread. */
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/document/jpatcher_record.h"
 #include "patcher/document/messages/jpatcher_small_internal.h"
+#include "patcher/document/files/jpatcher_restorereport.h"
 #include "patcher/document/files/jpatcher_savedkeys.h"
 #include "patcher/document/editing/undo_internal.h"
 
@@ -278,18 +280,23 @@ t_atomarray *array_of(t_dictionary *p, const char *key)
 void make_boxes(t_jpatcher *x, t_dictionary *p, t_dictionary *renames)
 {
     t_atomarray *boxes = array_of(p, "boxes");
-    if (!boxes) return;
+    if (!boxes) {
+        if (dictionary_hasentry(p, gensym("boxes"))) jpatcher_restorereport_notlist("boxes");
+        return;
+    }
     t_atom_long count = atomarray_getsize(boxes);
     for (t_atom_long i = 0; i < count; ++i) {
         t_atom element;
         // Read one by one: a box's making may not keep a pointer into the array alive.
         if (atomarray_getindex(boxes, i, &element) != ZOL_ERR_NONE ||
-            element.a_type != atomtype_obj)
+            element.a_type != atomtype_obj || !is_dictionary(element.a_w.w_obj)) {
+            jpatcher_restorereport_box(i, nullptr);
             continue;
+        }
         t_object *wrapper = element.a_w.w_obj;
-        if (!is_dictionary(wrapper)) continue;
         t_object *box =
             newobject_fromdictionary(&x->ob, reinterpret_cast<t_dictionary *>(wrapper));
+        if (!box) jpatcher_restorereport_box(i, wrapper);
         if (renames && box) jpatcher_styles_remapbox(box, renames);
     }
 }
@@ -297,7 +304,10 @@ void make_boxes(t_jpatcher *x, t_dictionary *p, t_dictionary *renames)
 void make_cords(t_jpatcher *x, t_dictionary *p)
 {
     t_atomarray *lines = array_of(p, "lines");
-    if (!lines) return;
+    if (!lines) {
+        if (dictionary_hasentry(p, gensym("lines"))) jpatcher_restorereport_notlist("lines");
+        return;
+    }
     t_symbol *const patchline = gensym("patchline");
     t_symbol *const jpatchline = gensym("jpatchline");
     // Found once: the cord class stays the same while a patcher's cords are made.
@@ -307,19 +317,24 @@ void make_cords(t_jpatcher *x, t_dictionary *p)
     for (t_atom_long i = 0; i < count; ++i) {
         t_atom element;
         if (atomarray_getindex(lines, i, &element) != ZOL_ERR_NONE ||
-            atom_gettype(&element) != atomtype_obj)
+            atom_gettype(&element) != atomtype_obj ||
+            !is_dictionary(static_cast<t_object *>(atom_getobj(&element)))) {
+            jpatcher_restorereport_cord(x, i, nullptr, nullptr);
             continue;
+        }
         auto *wrapper = static_cast<t_object *>(atom_getobj(&element));
-        if (!is_dictionary(wrapper)) continue;
         t_object *entry = nullptr;
         if (dictionary_getdictionary(reinterpret_cast<t_dictionary *>(wrapper),
                                      patchline, &entry) != ZOL_ERR_NONE ||
-            !entry)
+            !entry || !is_dictionary(entry)) {
+            jpatcher_restorereport_cord(x, i, wrapper, nullptr);
             continue;
+        }
         t_atom atoms[2];
         atom_setobj(&atoms[0], x);
         atom_setobj(&atoms[1], entry);
-        object_new_ofclass(cord_class, jpatchline, 2, atoms, 0);
+        if (!object_new_ofclass(cord_class, jpatchline, 2, atoms, 0))
+            jpatcher_restorereport_cord(x, i, wrapper, reinterpret_cast<t_dictionary *>(entry));
     }
 }
 
@@ -360,6 +375,7 @@ t_zol_err jpatcher_restorecontent(t_object *patcher, t_dictionary *d) noexcept
     t_dictionary *p = d;
     if (dictionary_getdictionary(d, gensym("patcher"), &inner) == ZOL_ERR_NONE && inner)
         p = reinterpret_cast<t_dictionary *>(inner);
+    const bool reporting = jpatcher_restorereport_begin(x);
     t_symbol *binding = gensym("#PD");
     t_object *outer = binding->s_thing;
     binding->s_thing = reinterpret_cast<t_object *>(p);
@@ -377,6 +393,7 @@ t_zol_err jpatcher_restorecontent(t_object *patcher, t_dictionary *d) noexcept
     jpatcher_boxgroups_fromdictionary(&x->ob, p);
     object_dictionary_noterestore(outer_noted);
     binding->s_thing = outer;
+    if (reporting) jpatcher_restorereport_end(x);
     if (own_remap && x->idremap) {
         object_free(x->idremap);
         x->idremap = nullptr;

@@ -185,7 +185,8 @@ t_zol_err jpatcher_saveto(t_object *patcher, void *, const char *name, int16_t p
                                         nullptr)
                           : write_document(x, name, path);
     if (err != ZOL_ERR_NONE)
-        object_error(patcher, "jpatcher_saveto: error %d writing %s", static_cast<int>(err), name);
+        object_error(patcher, "jpatcher_saveto: error %d writing %s: %s", static_cast<int>(err),
+                     name, err > 0 ? std::strerror(err) : "the document could not be written");
     else
         add_to_search_path(type, name, path);
     if (device && err == ZOL_ERR_NONE) register_device(x, name, path);

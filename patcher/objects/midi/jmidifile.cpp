@@ -189,6 +189,7 @@ void jmidifile_initclass(void) noexcept
                            as_method(jmidifile_destruct), sizeof(t_jmidifile), nullptr, 0);
     if (!c) return;
     class_addcodemethod(c, as_method(jmidifile_readfile), "read");
+    class_addcodemethod(c, as_method(jmidifile_readfileexplained), "readexplained");
     class_addcodemethod(c, as_method(jmidifile_writefile), "write");
     class_addcodemethod(c, as_method(getnumevents), "getnumevents");
     class_addcodemethod(c, as_method(getevent), "getevent");
@@ -210,6 +211,15 @@ int32_t jmidifile_read(t_object *x, const char *name, int16_t path) noexcept
 {
     auto f = method_of<t_atom_long (*)(t_object *, const char *, int16_t)>(x, "read");
     return f ? static_cast<int32_t>(f(x, name, path)) : -1;
+}
+
+int32_t jmidifile_readexplained(t_object *x, const char *name, int16_t path, char *why,
+                                size_t size) noexcept
+{
+    if (why && size) why[0] = '\0';
+    auto f = method_of<t_atom_long (*)(t_object *, const char *, int16_t, char *, t_atom_long)>(
+        x, "readexplained");
+    return f ? static_cast<int32_t>(f(x, name, path, why, static_cast<t_atom_long>(size))) : -1;
 }
 
 int32_t jmidifile_write(t_object *x, const char *name, int16_t path, int32_t multitrack) noexcept

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* Reading and writing Standard MIDI Files for jmidifile. The toolkit parses and writes the
-   chunks; here the tracks read are merged into one event list in seconds, and lists in seconds
-   are turned back into tracks in ticks at 960 per quarter note. A file that cannot be read in
-   full leaves the object as it was; a write goes through a temporary file beside the target, so
-   a failed write leaves an existing file whole. Main thread. */
+/* Reading and writing Standard MIDI Files for jmidifile. The file reader of smf_reader.cpp
+   reads the tracks, which are merged here into one event list in seconds; the toolkit writes
+   the chunks, from lists in seconds turned back into tracks in ticks at 960 per quarter note.
+   A file of two or more tracks is kept as its bytes for a multitrack write, which reads it
+   again. A file that cannot be read in full leaves the object as it was, and the read says
+   why; a write goes through a temporary file beside the target, so a failed write leaves an
+   existing file whole. Main thread. */
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -11,12 +13,14 @@
 #include <vector>
 
 #include "patcher/objects/midi/jmidifile_object.h"
+#include "patcher/objects/midi/smf_reader.h"
 #include "zol_path.h"
 
 namespace {
 
 constexpr int ticks_per_quarter = 960;
 constexpr double most_ticks = 1 << 30;  // the writer counts ticks in an int
+constexpr int64_t most_bytes = 200 * 1024 * 1024;  // MIDI files are small; this is no file
 
 // The system name of a file given as a name in a folder; path 0 lets the name be a full name.
 bool system_name(const char *name, int16_t path, bool must_exist, char *out)
@@ -36,20 +40,16 @@ bool system_name(const char *name, int16_t path, bool must_exist, char *out)
 
 using Holder = juce::MidiMessageSequence::MidiEventHolder;
 
-const juce::MidiMessage &message_of(const Holder *e) { return e->message; }
-const juce::MidiMessage &message_of(const juce::MidiMessage *m) { return *m; }
-
 // Links each note-on to the next note-off of its key, as the toolkit's own pairing does (a
 // second note-on of the key first gets a note-off at its time), in one pass: the toolkit's
 // pairing searches ahead from every note and inserts into the middle of the list, which
-// takes quadratic time on a long track of note-ons.
-template <class Messages>
-juce::MidiMessageSequence linked(const Messages &in)
+// takes quadratic time on a long track of note-ons. for_each hands every message in order.
+template <class ForEach>
+juce::MidiMessageSequence linked_from(ForEach for_each)
 {
     juce::MidiMessageSequence out;
     std::vector<Holder *> open(16 * 256, nullptr);  // a broken file may hold notes past 127
-    for (const auto &item : in) {
-        const juce::MidiMessage &m = message_of(item);
+    for_each([&out, &open](const juce::MidiMessage &m) {
         if (m.isNoteOnOrOff()) {
             Holder *&pending = open[static_cast<size_t>((m.getChannel() - 1) * 256 +
                                                          m.getNoteNumber())];
@@ -57,7 +57,7 @@ juce::MidiMessageSequence linked(const Messages &in)
                 Holder *off = out.addEvent(m);
                 if (pending) pending->noteOffObject = off;
                 pending = nullptr;
-                continue;
+                return;
             }
             if (pending) {
                 pending->noteOffObject = out.addEvent(
@@ -65,80 +65,41 @@ juce::MidiMessageSequence linked(const Messages &in)
                         .withTimeStamp(m.getTimeStamp()));
             }
             pending = out.addEvent(m);
-            continue;
+            return;
         }
         out.addEvent(m);
-    }
+    });
     return out;
 }
 
-// Ticks to seconds under the file's tempo events, with each event's time found by a binary
-// search of the tempo changes: the toolkit's conversion walks every tempo event for every
-// event. false for a time format that gives no length to a tick.
-bool ticks_to_seconds(juce::MidiFile &file)
+juce::MidiMessageSequence linked(const juce::MidiMessageSequence &in)
 {
-    const short format = file.getTimeFormat();
-    if (format < 0) {
-        const double per_second = -(format >> 8) * (format & 0xFF);
-        if (per_second <= 0) return false;
-        for (int i = 0; i < file.getNumTracks(); ++i)
-            for (Holder *e : *file.getTrack(i))
-                e->message.setTimeStamp(e->message.getTimeStamp() / per_second);
-        return true;
-    }
-    if ((format & 0x7FFF) == 0) return false;
-    struct Change {
-        double tick, seconds, per_tick;
-    };
-    const double tick_length = 1.0 / (format & 0x7FFF);
-    juce::MidiMessageSequence tempos;
-    file.findAllTempoEvents(tempos);
-    std::vector<Change> changes;
-    double seconds = 0.0, last = 0.0, per_tick = 0.5 * tick_length;
-    for (const Holder *e : tempos) {
-        const double tick = e->message.getTimeStamp();
-        seconds += (tick - last) * per_tick;
-        last = tick;
-        per_tick = tick_length * e->message.getTempoSecondsPerQuarterNote();
-        changes.push_back({tick, seconds, per_tick});
-    }
-    for (int i = 0; i < file.getNumTracks(); ++i) {
-        for (Holder *e : *file.getTrack(i)) {
-            const double t = e->message.getTimeStamp();
-            auto after = std::lower_bound(changes.begin(), changes.end(), t,
-                                          [](const Change &c, double v) { return c.tick < v; });
-            double result = t * 0.5 * tick_length;
-            if (after != changes.begin()) {
-                const Change &c = *(after - 1);  // the last change strictly before t
-                result = c.seconds + (t - c.tick) * c.per_tick;
-            }
-            e->message.setTimeStamp(result);
-        }
-    }
-    return true;
+    return linked_from([&in](auto add) {
+        for (const Holder *e : in) add(e->message);
+    });
 }
 
-// Every track's messages in time order (ties keep track order), meta events left out; the
-// pointers are the file's. The reader leaves each track in time order, so neighbouring tracks
-// are merged pairwise, rounds until one run is left, rather than sorting them all again.
-std::vector<const juce::MidiMessage *> merged(const juce::MidiFile &file)
+juce::MidiMessage message_of(const SmfFile &file, const SmfEvent &e)
 {
-    const auto earlier = [](const juce::MidiMessage *a, const juce::MidiMessage *b) {
-        return a->getTimeStamp() < b->getTimeStamp();
-    };
-    size_t count = 0;
-    for (int i = 0; i < file.getNumTracks(); ++i)
-        count += static_cast<size_t>(file.getTrack(i)->getNumEvents());
-    std::vector<const juce::MidiMessage *> all;
-    all.reserve(count);
+    return juce::MidiMessage(file.bytes(e), static_cast<int>(e.size), e.time);
+}
+
+// Every track's events in time order (ties keep track order), meta events left out, as
+// indexes into the file's events. Each track is in time order already, so neighbouring
+// tracks are merged pairwise, rounds until one run is left, rather than sorted again.
+std::vector<uint32_t> merged(const SmfFile &file)
+{
+    std::vector<uint32_t> all;
+    all.reserve(file.events.size());
     std::vector<size_t> runs = {0};  // where each track's run starts, then the end
-    for (int i = 0; i < file.getNumTracks(); ++i) {
-        for (const Holder *e : *file.getTrack(i))
-            if (!e->message.isMetaEvent()) all.push_back(&e->message);
-        const auto run = all.begin() + static_cast<std::ptrdiff_t>(runs.back());
-        if (!std::is_sorted(run, all.end(), earlier)) std::stable_sort(run, all.end(), earlier);
+    for (const SmfTrack &track : file.tracks) {
+        for (size_t i = track.first; i < track.first + track.count; ++i)
+            if (file.bytes(file.events[i])[0] != 0xFF) all.push_back(static_cast<uint32_t>(i));
         runs.push_back(all.size());
     }
+    const auto earlier = [&file](uint32_t a, uint32_t b) {
+        return file.events[a].time < file.events[b].time;
+    };
     const auto at = [&all](size_t index) { return all.begin() + static_cast<std::ptrdiff_t>(index); };
     while (runs.size() > 2) {
         std::vector<size_t> joined = {0};
@@ -153,6 +114,29 @@ std::vector<const juce::MidiMessage *> merged(const juce::MidiFile &file)
         runs = std::move(joined);
     }
     return all;
+}
+
+// The file's tracks as the toolkit's sequences in seconds, meta events included: what a
+// multitrack write starts from.
+bool tracks_of(const juce::MemoryBlock &bytes, juce::MidiFile &out)
+{
+    SmfFile file;
+    SmfError error;
+    if (!smf_read(static_cast<const uint8_t *>(bytes.getData()), bytes.getSize(), file, error) ||
+        !smf_toseconds(file, error))
+        return false;
+    for (const SmfTrack &track : file.tracks) {
+        juce::MidiMessageSequence sequence;
+        for (size_t i = track.first; i < track.first + track.count; ++i)
+            sequence.addEvent(message_of(file, file.events[i]));
+        out.addTrack(sequence);
+    }
+    return true;
+}
+
+void explain(char *why, size_t size, const std::string &text)
+{
+    if (why && size) std::snprintf(why, size, "%s", text.c_str());
 }
 
 struct Tempo {
@@ -282,21 +266,57 @@ void add_recorded(juce::OwnedArray<juce::MidiMessageSequence> &tracks, int sourc
 
 t_atom_long jmidifile_readfile(t_jmidifile *x, const char *name, int16_t path) noexcept
 {
+    char why[256];
+    return jmidifile_readfileexplained(x, name, path, why, sizeof why);
+}
+
+t_atom_long jmidifile_readfileexplained(t_jmidifile *x, const char *name, int16_t path,
+                                        char *why, t_atom_long size) noexcept
+{
+    const auto room = static_cast<size_t>(size > 0 ? size : 0);
+    explain(why, room, "");
     char full[ZOL_PATH_MAX];
-    if (!name || !system_name(name, path, true, full)) return -1;
+    if (!name || !system_name(name, path, true, full)) {
+        explain(why, room, "not found");
+        return -1;
+    }
     try {
-        juce::FileInputStream in{juce::File(juce::String::fromUTF8(full))};
-        if (!in.openedOk()) return -1;
-        auto file = std::make_unique<juce::MidiFile>();
-        if (!file->readFrom(in, false) || !ticks_to_seconds(*file)) return -1;
-        auto events = std::make_unique<juce::MidiMessageSequence>(linked(merged(*file)));
+        auto bytes = std::make_unique<juce::MemoryBlock>();
+        {
+            juce::FileInputStream in{juce::File(juce::String::fromUTF8(full))};
+            if (!in.openedOk()) {
+                explain(why, room, "unreadable: " + in.getStatus().getErrorMessage().toStdString());
+                return -1;
+            }
+            if (in.getTotalLength() > most_bytes) {
+                explain(why, room, "unreadable: larger than " + std::to_string(most_bytes) +
+                                       " bytes");
+                return -1;
+            }
+            in.readIntoMemoryBlock(*bytes);
+        }
+        SmfFile file;
+        SmfError error;
+        if (!smf_read(static_cast<const uint8_t *>(bytes->getData()), bytes->getSize(), file,
+                      error) ||
+            !smf_toseconds(file, error)) {
+            explain(why, room, "malformed at byte " + std::to_string(error.at) + ": " + error.what);
+            return -1;
+        }
+        const std::vector<uint32_t> order = merged(file);
+        auto events = std::make_unique<juce::MidiMessageSequence>(linked_from([&](auto add) {
+            for (uint32_t i : order) add(message_of(file, file.events[i]));
+        }));
+        const bool multitrack = file.tracks.size() >= 2;
+        file = SmfFile{};  // its memory back before the list is kept
 
         delete x->events;
         x->events = events.release();
         delete x->stored;
-        x->stored = file->getNumTracks() >= 2 ? file.release() : nullptr;
+        x->stored = multitrack ? bytes.release() : nullptr;
         return 0;
     } catch (...) {
+        explain(why, room, "unreadable: out of memory");
         return -1;
     }
 }
@@ -307,11 +327,14 @@ t_atom_long jmidifile_writefile(t_jmidifile *x, const char *name, int16_t path,
     char full[ZOL_PATH_MAX];
     if (!x->events || !name || !*name || !system_name(name, path, false, full)) return -1;
     try {
-        juce::MidiFile single;
-        const juce::MidiFile *source = x->stored;
+        juce::MidiFile single, stored;
+        const juce::MidiFile *source = nullptr;
         if (!multitrack) {
             single.addTrack(*x->events);
             source = &single;
+        } else if (x->stored) {
+            if (!tracks_of(*x->stored, stored)) return -1;
+            source = &stored;
         }
         std::vector<Tempo> tempos;
         juce::OwnedArray<juce::MidiMessageSequence> tracks;

@@ -6,6 +6,7 @@
    from the one thread that runs the owner's messages. */
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include "platform/internal_api.h"
@@ -34,6 +35,10 @@ ZOL_INTERNAL t_object *jmidifile_new(void) ZOL_NOEXCEPT;
 
 /* The methods: 0 or -1 as each method answers (-1 too when x has no such method). */
 ZOL_INTERNAL int32_t jmidifile_read(t_object *x, const char *name, int16_t path) ZOL_NOEXCEPT;
+/* As read, with what is wrong in words in why (size bytes, "" on success): "not found",
+   "unreadable: ..." with the system's reason, or "malformed at byte N: ...". */
+ZOL_INTERNAL int32_t jmidifile_readexplained(t_object *x, const char *name, int16_t path,
+                                             char *why, size_t size) ZOL_NOEXCEPT;
 ZOL_INTERNAL int32_t jmidifile_write(t_object *x, const char *name, int16_t path,
                                      int32_t multitrack) ZOL_NOEXCEPT;
 ZOL_INTERNAL int32_t jmidifile_getnumevents(t_object *x) ZOL_NOEXCEPT;

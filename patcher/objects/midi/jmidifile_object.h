@@ -12,7 +12,7 @@
 typedef struct _jmidifile {
     t_object ob;
     juce::MidiMessageSequence *events;    /* the event list; null until first needed */
-    juce::MidiFile *stored;               /* last file read when it had two or more tracks */
+    juce::MemoryBlock *stored;            /* bytes of the last file read with two or more tracks */
     juce::MidiMessageSequence *recorded;  /* every message addbyte built; null until needed */
     unsigned char *buffer;                /* bytes of the message being gathered (sysmem) */
     int32_t buffersize;                   /* bytes allocated at buffer */
@@ -24,5 +24,7 @@ typedef struct _jmidifile {
 
 /* The file methods, registered by the class set-up. */
 t_atom_long jmidifile_readfile(t_jmidifile *x, const char *name, int16_t path) noexcept;
+t_atom_long jmidifile_readfileexplained(t_jmidifile *x, const char *name, int16_t path,
+                                        char *why, t_atom_long size) noexcept;
 t_atom_long jmidifile_writefile(t_jmidifile *x, const char *name, int16_t path,
                                 t_atom_long multitrack) noexcept;

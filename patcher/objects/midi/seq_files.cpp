@@ -18,6 +18,7 @@
 #include "zol_fileformat.h"
 #include "zol_path.h"
 #include "zol_post.h"
+#include "zol_sysfile.h"
 #include "zol_systhread.h"
 #include "zol_sched.h"
 #include "zol_toolfile.h"
@@ -31,14 +32,15 @@ constexpr int dump_line = 8;    // bytes on a line of dump's text
 bool read_midi(t_seq *x, const char *name, int16_t path)
 {
     t_object *fresh = jmidifile_new();
-    if (fresh && jmidifile_read(fresh, name, path) == 0) {
+    char why[256] = "out of memory";
+    if (fresh && jmidifile_readexplained(fresh, name, path, why, sizeof why) == 0) {
         jmidifile_clear(x->midifile);
         object_free(x->midifile);
         x->midifile = fresh;
         return true;
     }
     if (fresh) object_free(fresh);
-    object_error(&x->ob, "%s: can't open", name);
+    object_error(&x->ob, "%s: %s", name, why);
     return false;
 }
 
@@ -76,17 +78,30 @@ void read_text(t_seq *x, const char *name, int16_t path)
     object_free(text);
 }
 
-// Reads the located file by its type; false for a type that is neither.
-bool read_typed(t_seq *x, const char *name, int16_t path, t_fourcc type)
+// Whether the file opens with the mark of a MIDI file, bare or in a RIFF container: such a
+// file is read as one, so that what is wrong with it can be told.
+bool marked_midi(const char *name, int16_t path)
+{
+    t_sysfile *file = nullptr;
+    if (path_opensysfile(name, path, &file, 1) != 0 || !file) return false;
+    char head[4] = {};
+    t_ptr_size count = sizeof head;
+    const bool read = sysfile_read(file, &count, head) == 0 && count == sizeof head;
+    sysfile_close(file);
+    return read && (std::memcmp(head, "MThd", 4) == 0 || std::memcmp(head, "RIFF", 4) == 0);
+}
+
+// Reads the located file by its type, posting what goes wrong.
+void read_typed(t_seq *x, const char *name, int16_t path, t_fourcc type)
 {
     if (type != midi_type && type != ZOL_FILETYPE_TEXT) {
         const t_fourcc types[2] = {midi_type, ZOL_FILETYPE_TEXT};
-        if (!fileformat_gettype(name, path, &type, types, 2, 1)) return false;
+        if (!fileformat_gettype(name, path, &type, types, 2, 1) || type == 0)
+            type = marked_midi(name, path) ? midi_type : 0;
     }
     if (type == midi_type) read_midi(x, name, path);
     else if (type == ZOL_FILETYPE_TEXT) read_text(x, name, path);
-    else return false;
-    return true;
+    else object_error(&x->ob, "%s: neither a MIDI file nor a text file", name);
 }
 
 void write_text(t_seq *x, const char *name, int16_t path)
@@ -146,8 +161,7 @@ void read_main(t_seq *x, t_symbol *, int16_t ac, t_atom *av) noexcept
         int16_t path = 0;
         t_fourcc type = 0;
         t_fourcc types[2] = {midi_type, ZOL_FILETYPE_TEXT};
-        if (open_dialog(name, &path, &type, types, 2) == 0 && !read_typed(x, name, path, type))
-            object_error(&x->ob, "could not locate %s", name);
+        if (open_dialog(name, &path, &type, types, 2) == 0) read_typed(x, name, path, type);
     }
     x->filerequest = 0;
 }
@@ -259,7 +273,8 @@ bool seq_readnamed(t_seq *x, t_symbol *name) noexcept
         if (locatefile_extended(found, &path, &type, nullptr, 0) != 0) return false;
         type = 0;
     }
-    return read_typed(x, found, path, type);
+    read_typed(x, found, path, type);
+    return true;
 }
 
 void *seq_read(t_seq *x, t_symbol *s, int32_t ac, t_atom *av) noexcept

@@ -62,7 +62,7 @@ void *seq_print(t_seq *x) noexcept;
 void *seq_read(t_seq *x, t_symbol *s, int32_t ac, t_atom *av) noexcept;
 void *seq_write(t_seq *x, t_symbol *s, int32_t ac, t_atom *av) noexcept;
 /* Reads a named file as "read" with a name does; false (posting nothing) when it cannot be
-   located or is neither a MIDI nor a text file. */
+   located. A file found but not read is posted with what is wrong with it. */
 bool seq_readnamed(t_seq *x, t_symbol *name) noexcept;
 /* Shows the bytes of a file chosen in the open dialog in a new text editor. */
 void *seq_dump(t_seq *x) noexcept;

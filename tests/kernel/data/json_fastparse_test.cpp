@@ -165,9 +165,9 @@ TEST(JsonDirectPath, SameOutcomeAsTheAutomaton)
         SCOPED_TRACE(visible(text));
         expect_same(reader, text);
     }
-    // A NUL ends the text: what follows it is not read.
-    const std::string with_nul("{\"a\":1}\0garbage", 15);
-    expect_same(reader, with_nul);
+    // A NUL ends the text: padding may follow it, anything else is refused by both.
+    expect_same(reader, std::string("{\"a\":1}\0garbage", 15));
+    expect_same(reader, std::string("{\"a\":1}\0\0 \r\n", 11));
     object_free(reader);
 }
 

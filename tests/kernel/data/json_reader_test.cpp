@@ -311,7 +311,7 @@ TEST(JsonReader, ExactErrorTexts)
         {"{\"a\":1 \"b\"}", "',' or '}' character expected after value for key 'a': line=1, "
                             "char=9, text='...{\"a\":1 \"'"},
         {"[1 2]", "',' or ']' character expected in array: line=1, char=5, text='...[1 2'"},
-        {"{} {}", "',' or ']' or '}' character expected: line=1, char=5, text='...{} {'"},
+        {"{} {}", "text after the end of the document: line=1, char=5, text='...{} {'"},
         {"{},", "',' character unexpected: line=1, char=4, text='...{},'"},
         {"[1}", "'}' character unexpected: line=1, char=4, text='...[1}'"},
         {"{\"a\":1]", "']' character unexpected: line=1, char=8, text='...{\"a\":1]'"},
@@ -382,9 +382,17 @@ TEST(JsonReader, WhiteSpaceAndStrayBytes)
     EXPECT_EQ("[str:\xE0\xA0\xA0]", ok("[\"\xE0\xA0\xA0\"]"));
 }
 
+// A NUL ends the text; within the length given, only more NULs and blanks may follow it: a
+// document with bytes after it is refused like any other malformed text.
 TEST(JsonReader, ANulEndsTheText)
 {
-    EXPECT_EQ("[i:1]", ok(std::string("[1]\0garbage", 11)));
+    EXPECT_EQ("[i:1]", ok(std::string("[1]\0\0 \n\0", 7)));
+    EXPECT_EQ("text after the end of the document: line=1, char=4, text='...[1]'",
+              failure(std::string("[1]\0garbage", 11)));
+    EXPECT_EQ("text after the end of the document: line=1, char=3, text='...{}'",
+              failure(std::string("{}\0\0{\"a\":1}", 10)));
+    EXPECT_EQ("text after the end of the document: line=1, char=6, text='...[1] x'",
+              failure("[1] x"));
     EXPECT_EQ("parsing number: line=1, char=3, text='...[1'", failure(std::string("[1\0]", 4)));
     Reader reader;
     t_atom result;

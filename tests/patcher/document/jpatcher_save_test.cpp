@@ -381,12 +381,15 @@ TEST_F(PatcherSave, OpenRectIsLaidOverTheRect)
               (std::vector<double>(record(p)->rect, record(p)->rect + 4)));
 }
 
+// What is skipped is told in one warning per document, with the counts and the first reason;
+// an embedded patcher's skips are its document's.
 TEST_F(PatcherSave, MalformedElementsAreSkipped)
 {
     struct Case {
         const char *text;
         size_t boxes;
         size_t cords;
+        const char *warning;  // empty: none
     };
     const Case cases[] = {
         // a "lines" entry without "patchline" is skipped; the later one still connects
@@ -394,25 +397,45 @@ TEST_F(PatcherSave, MalformedElementsAreSkipped)
          "{\"box\":{\"id\":\"b\",\"zolclass\":\"newobj\",\"text\":\"zptest b\"}}],"
          "\"lines\":[{\"nothing\":1},{\"patchline\":{\"source\":[\"a\",0],"
          "\"destination\":[\"b\",0]}}]}",
-         2, 1},
-        {"{\"boxes\":5,\"lines\":\"x\"}", 0, 0},
-        {"{\"boxes\":[1,\"two\",[3],{\"nobox\":1}],\"lines\":[1,{\"patchline\":4}]}", 0, 0},
+         2, 1,
+         "patcher: skipped 0 boxes and 1 cord (first: cord 1 holds no \"patchline\" dictionary)"},
+        {"{\"boxes\":5,\"lines\":\"x\"}", 0, 0,
+         "patcher: skipped 1 box and 1 cord (first: \"boxes\" holds no list)"},
+        {"{\"boxes\":[1,\"two\",[3],{\"nobox\":1}],\"lines\":[1,{\"patchline\":4}]}", 0, 0,
+         "patcher: skipped 4 boxes and 2 cords (first: box 1 is no dictionary)"},
+        {"{\"boxes\":[{\"box\":{\"id\":\"a\",\"zolclass\":1}}]}", 0, 0,
+         "patcher: skipped 1 box and 0 cords (first: box 1 names no class)"},
         // cords to missing ids and to lets out of range make nothing
         {"{\"boxes\":[{\"box\":{\"id\":\"a\",\"zolclass\":\"newobj\",\"text\":\"zptest a\"}}],"
          "\"lines\":[{\"patchline\":{\"source\":[\"a\",0],\"destination\":[\"zz\",0]}},"
          "{\"patchline\":{\"source\":[\"a\",9],\"destination\":[\"a\",0]}},"
          "{\"patchline\":{\"source\":[\"a\",0],\"destination\":[\"a\",7]}},"
+         "{\"patchline\":{\"source\":[\"a\",0],\"destination\":[\"a\",-1]}},"
          "{\"patchline\":{\"source\":[5,0],\"destination\":[\"a\",0]}}]}",
-         1, 0},
+         1, 0,
+         "patcher: skipped 0 boxes and 5 cords (first: cord 1 has a missing box \"zz\")"},
+        // the embedded patcher's skipped cord is counted with the outer document's box
+        {"{\"boxes\":[7,{\"box\":{\"id\":\"s\",\"zolclass\":\"newobj\",\"text\":\"p\","
+         "\"patcher\":{\"boxes\":[],\"lines\":[{\"patchline\":{\"source\":[\"q\",0],"
+         "\"destination\":[\"r\",0]}}]}}}]}",
+         1, 0,
+         "patcher: skipped 1 box and 1 cord (first: box 1 is no dictionary)"},
+        {"{\"boxes\":[],\"lines\":[]}", 0, 0, ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
         Dict d(dictionary_fromjsontext(c.text));
         ASSERT_NE(nullptr, d);
+        ConsoleCapture console;
         t_object *p = keep(patcher_new_from(reinterpret_cast<t_object *>(d.get())));
         ASSERT_NE(nullptr, p);
         EXPECT_EQ(c.boxes, boxes_of(p).size());
         EXPECT_EQ(c.cords, static_cast<size_t>(linklist_getsize(jpatcher_cordlist(p))));
+        std::vector<std::string> warnings;
+        for (const CapturedLine &line : console.lines())
+            if (line.text.find("skipped") != std::string::npos) warnings.push_back(line.text);
+        EXPECT_EQ(*c.warning ? std::vector<std::string>{c.warning} : std::vector<std::string>{},
+                  warnings);
     }
 }
 

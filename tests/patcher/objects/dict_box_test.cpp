@@ -309,14 +309,38 @@ TEST_F(DictBoxFiles, BadFiles)
 {
     Box box("dictbox_bad");
     send(box.x.get(), "set", {sym_atom("kept"), long_atom(1)});
-    folder.addFile("array.json", "[1, 2, 3]");
-    ConsoleCapture console;
-    send(box.x.get(), "read", {sym_atom(at("array.json").c_str())});
-    EXPECT_EQ(1u, console.count("cannot read dictionary: -1"));
     std::string missing = at("missing");
+    ConsoleCapture console;
     send(box.x.get(), "read", {sym_atom(missing.c_str())});
     EXPECT_EQ(1u, console.count("file not found: " + missing + ".json"));  // what was looked for
     EXPECT_EQ("{kept: i:1}", describe_dictionary(box.dictionary()));
+}
+
+// A file that is found but cannot be taken is named, with what is wrong with it; the contents
+// stay as they were.
+TEST_F(DictBoxFiles, AnUnreadableFileIsNamedWithTheReason)
+{
+    struct Case { const char *file; const char *text; const char *reason; };
+    const Case cases[] = {
+        {"array.json", "[1, 2, 3]", "holds no dictionary"},
+        {"broken.json", "{ \"a\" : ", "line="},
+        {"empty.json", "", "line="},
+        {"bad.yaml", "a: [1, 2\n", "not a YAML dictionary"},
+    };
+    Box box("dictbox_unreadable");
+    send(box.x.get(), "set", {sym_atom("kept"), long_atom(1)});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        folder.addFile(c.file, c.text);
+        ConsoleCapture console;
+        send(box.x.get(), "read", {sym_atom(at(c.file).c_str())});
+        std::vector<CapturedLine> lines = console.lines();
+        ASSERT_EQ(1u, lines.size());
+        const std::string head = std::string("cannot read dictionary ") + c.file + ": ";
+        EXPECT_EQ(0u, lines[0].text.find(head)) << lines[0].text;
+        EXPECT_NE(std::string::npos, lines[0].text.find(c.reason, head.size())) << lines[0].text;
+        EXPECT_EQ("{kept: i:1}", describe_dictionary(box.dictionary()));
+    }
 }
 
 // A file that exists under the name given is read by that name, whatever its suffix; a UTF-8

@@ -365,7 +365,8 @@ TEST_F(DocumentLoader, ByNameAlongTheSearchPath)
 }
 
 // A box's text names an object only in an object box; comments and other interface boxes wait
-// for their classes and say nothing, and a box that names no class makes nothing.
+// for their classes and say nothing, and a box that names no class makes nothing, which the
+// document's one warning of what it skipped tells.
 TEST_F(DocumentLoader, OnlyObjectBoxesMakeObjectsFromTheirText)
 {
     const std::string text =
@@ -380,7 +381,9 @@ TEST_F(DocumentLoader, OnlyObjectBoxesMakeObjectsFromTheirText)
     // Classes that are not there stand as placeholders; their texts make nothing.
     EXPECT_EQ(1u, console.count("comment: no such object"));
     EXPECT_EQ(1u, console.count("message: no such object"));
-    EXPECT_EQ(2u, console.lines().size());
+    EXPECT_EQ(1u,
+              console.count("patcher: skipped 1 box and 0 cords (first: box 4 names no class)"));
+    EXPECT_EQ(3u, console.lines().size());
     ASSERT_EQ(1, jpatcher_boxcount(patcher));
     std::vector<t_atom> args = arguments_of(jpatcher_boxobject(patcher, 0));
     ASSERT_EQ(10u, args.size());

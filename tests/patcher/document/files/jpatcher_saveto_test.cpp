@@ -14,6 +14,10 @@
 #include <string>
 #include <vector>
 
+#include <csignal>
+#include <cstring>
+
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "patcher/document/filewatch_doubles.h"
@@ -392,6 +396,65 @@ TEST_F(SaveTo, FailedWriteOverItsOwnFileChangesNothing)
     if (row_left_out)
         GTEST_SKIP() << "root writes into read-only folders, so the read-only row was left out "
                         "(CTest runs it as an ordinary user)";
+}
+
+// A write cut short by the file system (here the process's file size limit, as a full disk
+// would) is said in the system's words; the old file stays and no temporary is left.
+TEST_F(SaveTo, AFailedWriteIsSaidInWordsAndKeepsTheOldFile)
+{
+    folder.addFile("full.zolpat", "old contents");
+    t_object *p = patcher();
+    for (int i = 0; i < 20; ++i) make_box(p, "t b b b b b b b b");  // far past the limit
+    ConsoleCapture console;
+    rlimit before{};
+    ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &before));
+    void (*old_handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = before;
+    small.rlim_cur = 64;
+    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
+
+    t_zol_err result = jpatcher_saveto(p, nullptr, "full.zolpat", root);
+
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, old_handler);
+    EXPECT_EQ(EFBIG, result);
+    ASSERT_EQ(1u, console.lines().size());
+    EXPECT_EQ("jpatcher_saveto: error " + std::to_string(EFBIG) + " writing full.zolpat: " +
+                  std::strerror(EFBIG),
+              console.lines()[0].text);
+    EXPECT_EQ("old contents", file_contents(folder.at("full.zolpat")));
+    EXPECT_EQ(std::vector<std::string>{"full.zolpat"}, items_of(folder.path()));
+}
+
+// A save killed before its rename leaves its temporary file; the next save of that file
+// removes it when the process that wrote it no longer runs (or is this one, saving nothing
+// now), and leaves the temporaries of running processes, of other files and other names.
+TEST_F(SaveTo, TheNextSaveRemovesWhatAKilledSaveLeft)
+{
+    long pid_max = 4194304;
+    std::ifstream("/proc/sys/kernel/pid_max") >> pid_max;
+    const std::string gone = std::to_string(pid_max + 1);  // no process has this id
+    const std::string self = std::to_string(getpid());
+    const std::string running = std::to_string(getppid());
+    struct Case { std::string name; bool kept; };
+    const Case cases[] = {
+        {"doc.zolpat.zolsave-" + gone + "-4", false},
+        {"doc.zolpat.zolsave-" + self + "-9", false},
+        {"doc.zolpat.zolsave-" + running + "-2", true},
+        {"other.zolpat.zolsave-" + gone + "-1", true},
+        {"doc.zolpat.zolsave-notes", true},
+        {"doc.zolpat7", true},
+    };
+    for (const Case &c : cases) folder.addFile(c.name, "partial");
+    t_object *p = patcher();
+
+    ASSERT_EQ(ZOL_ERR_NONE, jpatcher_saveto(p, nullptr, "doc.zolpat", root));
+
+    std::vector<std::string> want = {"doc.zolpat"};
+    for (const Case &c : cases)
+        if (c.kept) want.push_back(c.name);
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(want, items_of(folder.path()));
 }
 
 // Once saved, no step is unsaved: the patcher's crash log goes.

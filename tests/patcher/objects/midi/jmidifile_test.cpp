@@ -361,4 +361,59 @@ TEST_F(Jmidifile, BadFilesFailAndChangeNothing)
     object_free(fresh);
 }
 
+// A file that is not read says why: where it is malformed, counted in bytes from the start of
+// the file, with the length that runs past the end; a sound file in a RIFF container reads.
+TEST_F(Jmidifile, ReadSaysWhereAFileIsMalformed)
+{
+    const Bytes good = smf(0, 480, {{0x00, 0x90, 0x3C, 0x40}});
+    const auto riff = [](const Bytes &inner, uint32_t data_size) {
+        Bytes b = {'R', 'I', 'F', 'F', 0xFF, 0xFF, 0xFF, 0x7F,
+                   'R', 'M', 'I', 'D', 'd', 'a', 't', 'a'};
+        for (int shift = 0; shift < 32; shift += 8)
+            b.push_back(static_cast<uint8_t>(data_size >> shift));
+        b.insert(b.end(), inner.begin(), inner.end());
+        return b;
+    };
+    Bytes huge_meta = smf(0, 480, {{0x00, 0xFF, 0x01, 0x8F, 0xFF, 0xFF, 0x7F, 'a'}});
+    Bytes huge_sysex = smf(0, 480, {{0x00, 0xF0, 0x8F, 0xFF, 0xFF, 0x7F, 0x01, 0xF7}});
+    Bytes no_status = smf(0, 480, {{0x00, 0x3C, 0x40}});
+    Bytes long_number = smf(0, 480, {{0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 0x90, 0x3C, 0x40}});
+    struct Case {
+        const char *name;
+        Bytes bytes;
+        const char *why;  // empty: the file reads
+    } cases[] = {
+        {"riff", riff(good, static_cast<uint32_t>(good.size())), ""},
+        {"riff with a lying data size", riff(good, 4096),
+         "malformed at byte 16: a RIFF data chunk of 4096 bytes, with 30 left in the file"},
+        {"meta of a huge length", huge_meta,
+         "malformed at byte 23: a meta event of 33554431 bytes, with 5 left in its track"},
+        {"sysex of a huge length", huge_sysex,
+         "malformed at byte 23: a system exclusive message of 33554431 bytes, with 6 left in "
+         "its track"},
+        {"data with no status", no_status,
+         "malformed at byte 23: a data byte with no status before it"},
+        {"delta of five bytes", long_number,
+         "malformed at byte 22: a number longer than four bytes"},
+        {"text", {'h', 'e', 'l', 'l', 'o'}, "malformed at byte 0: no MIDI file header (\"MThd\")"},
+        {"track past the end", Bytes(good.begin(), good.end() - 3),
+         "malformed at byte 18: a chunk of 8 bytes, with 5 left"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = save("explained.mid", c.bytes);
+        char why[256] = "untouched";
+        const int32_t result = jmidifile_readexplained(x, name.c_str(), 0, why, sizeof why);
+        EXPECT_EQ(*c.why ? -1 : 0, result);
+        EXPECT_STREQ(c.why, why);
+        if (!*c.why) {
+            EXPECT_EQ(std::vector<std::string>{"0: 90 3C 40"}, events());
+        }
+    }
+    char why[64] = "";
+    EXPECT_EQ(-1, jmidifile_readexplained(x, (folder() / "missing.mid").c_str(), 0, why,
+                                          sizeof why));
+    EXPECT_STREQ("not found", why);
+}
+
 }  // namespace

@@ -328,13 +328,27 @@ TEST_F(Seq, FileFailuresArePosted)
     std::ofstream(bad, std::ios::binary)
         .write(reinterpret_cast<const char *>(broken.data()),
                static_cast<std::streamsize>(broken.size()));
+    // A file in a RIFF container whose data chunk claims more bytes than the file holds, under
+    // a suffix that names no type: found, and told malformed where the size is.
+    midifile_bytes::Bytes riff = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'R', 'M', 'I', 'D',
+                                  'd', 'a', 't', 'a', 0, 0x10, 0, 0};
+    midifile_bytes::Bytes inner = midifile_bytes::smf(0, 480, {{0x00, 0x90, 0x3C, 0x40}});
+    riff.insert(riff.end(), inner.begin(), inner.end());
+    std::ofstream(dir() + "/lying.rmi", std::ios::binary)
+        .write(reinterpret_cast<const char *>(riff.data()),
+               static_cast<std::streamsize>(riff.size()));
+    std::ofstream(dir() + "/noise.bin", std::ios::binary) << std::string("\x01\x02\x03\xff", 4);
     t_object *x = two_notes();
     struct Case {
         std::string message;
         std::string error;
     } cases[] = {
         {"read " + dir() + "/missing.mid", "could not locate " + dir() + "/missing.mid"},
-        {"read " + bad, "broken.mid: can't open"},
+        {"read " + bad, "broken.mid: malformed at byte 18: a chunk of 8 bytes, with 5 left"},
+        {"read " + dir() + "/lying.rmi",
+         "lying.rmi: malformed at byte 16: a RIFF data chunk of 4096 bytes, with 30 left in the "
+         "file"},
+        {"read " + dir() + "/noise.bin", "noise.bin: neither a MIDI file nor a text file"},
         {"write " + dir() + "/no/such/song", dir() + "/no/such/song.mid: can't create"},
     };
     for (const Case &c : cases) {
