@@ -170,13 +170,17 @@ void warn_duplicate(t_pathcache_fast *cache, t_pathcache_file *file)
     object_warn(nullptr, "  using this file: %s", fullname);
     if (&cache->ob != pathcache_global()) return;
     t_linklist *others = pathcache_duplicates(file->name);
-    if (!others || linklist_getsize(others) == 0) return;
-    object_warn(nullptr, "here are the other files with this name:");
+    if (!others) return;
+    // A folder taken off the search path since keeps its record: name only the ones still held.
+    bool headed = false;
     void *next = nullptr;
     for (next = linklist_getindex(others, 0); next; linklist_next(others, next, &next)) {
         auto path = static_cast<int16_t>(reinterpret_cast<t_ptr_int>(next));
-        if (path_topotentialname(path, file->name->s_name, fullname, 0) == 0)
-            object_warn(nullptr, "  %s", fullname);
+        if (!pathcache_hasfolder(&cache->ob, path)) continue;
+        if (path_topotentialname(path, file->name->s_name, fullname, 0) != 0) continue;
+        if (!headed) object_warn(nullptr, "here are the other files with this name:");
+        headed = true;
+        object_warn(nullptr, "  %s", fullname);
     }
 }
 

@@ -259,20 +259,24 @@ TEST(PathCache, NeverHoldsDotFilesOrNodeModules)
 
 TEST(PathCache, AnUnregisteredSuffixIsTypedWhenALookupReadsIt)
 {
+    // A suffix of its own each round: the one registered below stays for the program's life.
+    static int round = 0;
+    const std::string suffix = ".zcachetest" + std::to_string(++round);
+    const std::string name = "data" + suffix;
     TempFolder folder;
-    folder.addFile("data.zcachetest", "x");
+    folder.addFile(name, "x");
     Cache cache = new_cache();
-    t_object *entry = pathcache_addentry(cache.get(), nullptr, "data.zcachetest",
+    t_object *entry = pathcache_addentry(cache.get(), nullptr, name.c_str(),
                                          folder_id(folder.path()), nullptr);
     ASSERT_NE(nullptr, entry);
     auto *file = reinterpret_cast<t_pathcache_file *>(entry);
     EXPECT_EQ(0u, file->type);
-    EXPECT_STREQ("data.zcachetest", file->basename->s_name);  // the whole name
+    EXPECT_EQ(name, file->basename->s_name);  // the whole name
     EXPECT_EQ(1u, file->size);
     EXPECT_EQ(PATHCACHE_FILE_SINGLE, file->flags);
 
-    fileformat_add(gensym(".zcachetest"), gensym("TEXT"), 0, nullptr, nullptr);
-    Hit hit = lookup(cache.get(), "data.zcachetest", {});
+    fileformat_add(gensym(suffix.c_str()), gensym("TEXT"), 0, nullptr, nullptr);
+    Hit hit = lookup(cache.get(), name.c_str(), {});
     EXPECT_EQ(0, hit.result);
     EXPECT_EQ(text, hit.type);
     EXPECT_EQ(text, file->type);
