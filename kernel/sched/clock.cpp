@@ -244,6 +244,7 @@ inline void link_sorted(t_clocklist *list, t_clock *c, double time, double key)
     if (!clock_claim(c, &root->clocks)) [[unlikely]]
         return;
     link_sorted(&root->clocks, c, time, key);
+    if (root == scheduler_globalone) systimer_clockset(key);
 }
 
 }  // namespace
@@ -282,6 +283,7 @@ void clock_relink(t_clock *c, t_clocklist *list) noexcept
     if (c->element) qelem_unset(c->element);
     std::atomic_ref<t_clocklist *>(c->list).store(list, std::memory_order_release);
     link_sorted(list, c, c->time, c->time);
+    if (list == &scheduler_globalone->clocks) systimer_clockset(c->key);
 }
 
 void clock_linkat(t_clock *c, t_clocklist *list, double time, double key) noexcept
@@ -597,6 +599,7 @@ void clock_insert(t_clock *c, double time, double offset) noexcept
             continue;  // set on another list meanwhile: taken off there, under its lock, first
         }
         link_sorted(list, c, time, key);
+        if (held.root == scheduler_globalone) systimer_clockset(key);
         return;
     }
 }

@@ -287,6 +287,8 @@ void scheduler_shift(t_scheduler *s, double milliseconds) noexcept
         c->link = nullptr;
         clock_linkat(c, &root->clocks, c->time, c->key);
     }
+    if (root == scheduler_globalone && root->clocks.first)
+        systimer_clockset(root->clocks.first->key);
 }
 
 double scheduler_nexttime(t_scheduler *s) noexcept

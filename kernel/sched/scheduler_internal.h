@@ -11,6 +11,7 @@
 
 #include "kernel/sched/clocklistlock_internal.h"
 #include "kernel/sched/systhread_internal.h"
+#include "kernel/sched/systimer_internal.h"
 #include "platform/internal_api.h"
 #include "zol_clock.h"
 #include "zol_sched.h"
@@ -405,5 +406,6 @@ extern __attribute__((tls_model("initial-exec"), visibility("hidden"))) thread_l
     asm("" ::: "memory");
     c->key = key;
     root->list_lock.leave_biasedonly();
+    if (root == scheduler_globalone) systimer_clockset(key);
     return true;
 }
