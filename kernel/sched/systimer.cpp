@@ -262,9 +262,10 @@ uint64_t systimer_earlywakes(void) noexcept
     return early_wakes.load(std::memory_order_relaxed);
 }
 
-double systimer_sleepbound(void) noexcept
+double systimer_sleepahead(void) noexcept
 {
-    return systimer_wakebound.load(std::memory_order_seq_cst);
+    double bound = systimer_wakebound.load(std::memory_order_seq_cst);
+    return bound - (tick_offset.load(std::memory_order_relaxed) + systimer_gettime());
 }
 
 void systimer_arm(void) noexcept

@@ -60,8 +60,9 @@ ZOL_INTERNAL void systimer_inputqueued(void) ZOL_NOEXCEPT;
    came before their deadline (woken early). */
 ZOL_INTERNAL uint64_t systimer_wakes(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL uint64_t systimer_earlywakes(void) ZOL_NOEXCEPT;
-/* systimer_wakebound as it stands. */
-ZOL_INTERNAL double systimer_sleepbound(void) ZOL_NOEXCEPT;
+/* How many ms of the timer's time, from now, the timer thread's present sleep still serves:
+   -infinity while it is awake, +infinity while it looks at the list. */
+ZOL_INTERNAL double systimer_sleepahead(void) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END
 

@@ -394,8 +394,8 @@ TEST_F(MidiTest, InputQueuedFromAnotherThreadWakesTheSleepingTimer)
         thread_gates::HangGuard guard("the timer thread stopped");
         const uint64_t start = systimer_wakes();
         while (!asleep && systimer_wakes() - start < 1000) {
-            double bound = systimer_sleepbound();
-            asleep = bound < 1.0e300 && bound > systimer_getticktime() + 100.0;
+            double left = systimer_sleepahead();
+            asleep = left < 1.0e300 && left > 100.0;
             std::this_thread::yield();
         }
     }

@@ -166,8 +166,8 @@ bool wait_for_sleep_past(double ahead)
     thread_gates::HangGuard guard("the timer thread stopped");
     const uint64_t start = systimer_wakes();
     while (systimer_wakes() - start < 1000) {
-        double bound = systimer_sleepbound();
-        if (bound < 1.0e300 && bound > systimer_getticktime() + ahead) return true;
+        double left = systimer_sleepahead();
+        if (left < 1.0e300 && left > ahead) return true;
         std::this_thread::yield();
     }
     return false;
