@@ -7,18 +7,23 @@
    overdrive on and off. Target: under 1%. Both run once; their wall time is the measurement.
    Beside them, the floor this machine sets: a bare thread sleeping to absolute 1 ms deadlines
    and doing nothing else, measured the same two ways. Where the bare loop's figure is already
-   above a target, that target is beyond this machine, and the label says so. */
+   above a target, that target is beyond this machine, and the label says so. Idle wakes: one
+   clock due each second and nothing else, the timer's wakes a second over five seconds, with
+   overdrive on, and off with a stand-in for the main-thread pump. Target: fewer than 20. */
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <ctime>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "kernel/object/method_cast.h"
+#include "kernel/sched/queue_internal.h"
 #include "kernel/sched/scheduler_internal.h"
 #include "kernel/sched/systimer_internal.h"
 #include "platform/thread_os.h"
@@ -128,5 +133,85 @@ void BM_SystimerIdleCpu(benchmark::State &state)
 }
 ZOL_BENCH_TARGET(BM_SystimerIdleCpu, "cpu_percent < 1 (floor: BM_BareSleepLoop)");
 BENCHMARK(BM_SystimerIdleCpu)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Set again one second on each time it fires.
+void once_a_second(void *argument)
+{
+    auto *clock = static_cast<t_clock *>(*static_cast<t_clock **>(argument));
+    clock_fdelay(clock, 1000.0);
+}
+
+// Stands in for the main-thread pump: a tick at the timer's time whenever the timer asks.
+struct Pump {
+    std::mutex lock;
+    std::condition_variable asked;
+    bool wanted = false;
+    bool ending = false;
+    std::thread thread{[this] { run(); }};
+    void run()
+    {
+        std::unique_lock guard(lock);
+        for (;;) {
+            asked.wait(guard, [this] { return wanted || ending; });
+            if (ending) return;
+            wanted = false;
+            guard.unlock();
+            double time = systimer_getticktime();
+            sched_tick(1, &time);
+            guard.lock();
+        }
+    }
+    ~Pump()
+    {
+        {
+            std::scoped_lock guard(lock);
+            ending = true;
+        }
+        asked.notify_one();
+        thread.join();
+    }
+};
+Pump *pump = nullptr;
+
+void wake_pump()
+{
+    {
+        std::scoped_lock guard(pump->lock);
+        pump->wanted = true;
+    }
+    pump->asked.notify_one();
+}
+
+void BM_SystimerIdleWakes(benchmark::State &state)
+{
+    const bool overdrive = state.range(0) != 0;
+    systimer_stop();
+    systimer_setinterval(period_ms);
+    sched_setoverdrive(overdrive ? 1 : 0);
+    Pump standin;
+    pump = &standin;
+    if (!overdrive) sched_setwakehook(SCHED_WAKE_SCHEDULER, wake_pump);
+    t_clock *clock = nullptr;
+    clock = clock_new_withscheduler(&clock, as_method(once_a_second), scheduler_global());
+    double per_second = 0.0;
+    for (auto _ : state) {
+        systimer_arm();
+        clock_fdelay(clock, 1000.0);
+        const uint64_t wakes_start = systimer_wakes();
+        const double wall_start = os_monotonic_ms();
+        std::this_thread::sleep_for(std::chrono::seconds(5));
+        const double wall = os_monotonic_ms() - wall_start;
+        per_second = static_cast<double>(systimer_wakes() - wakes_start) * 1000.0 / wall;
+        systimer_stop();
+    }
+    object_free(clock);
+    sched_setwakehook(SCHED_WAKE_SCHEDULER, nullptr);
+    pump = nullptr;
+    state.counters["wakes_per_second"] = per_second;
+    sched_setoverdrive(0);
+    systimer_arm();
+}
+ZOL_BENCH_TARGET(BM_SystimerIdleWakes, "wakes_per_second < 20");
+BENCHMARK(BM_SystimerIdleWakes)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

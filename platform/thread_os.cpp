@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <linux/futex.h>
 #include <linux/membarrier.h>
 #include <mutex>
 #include <sched.h>
@@ -196,6 +197,24 @@ int32_t os_thread_flushingdenormals(void) noexcept
 void os_thread_yield(void) noexcept
 {
     sched_yield();
+}
+
+void os_word_waituntil(uint32_t *word, uint32_t expected, double deadline_ms) noexcept
+{
+    if (deadline_ms <= 0.0) return;
+    double whole_seconds = static_cast<double>(static_cast<int64_t>(deadline_ms / 1000.0));
+    struct timespec deadline;
+    deadline.tv_sec = static_cast<time_t>(whole_seconds);
+    deadline.tv_nsec = static_cast<long>((deadline_ms - whole_seconds * 1000.0) * 1e6);
+    if (deadline.tv_nsec >= 1000000000L) deadline.tv_nsec = 999999999L;
+    // The bit-set form takes an absolute time on the monotonic clock, as the sleeps here do.
+    syscall(SYS_futex, word, FUTEX_WAIT_BITSET_PRIVATE, expected, &deadline, nullptr,
+            FUTEX_BITSET_MATCH_ANY);
+}
+
+void os_word_wakeall(uint32_t *word) noexcept
+{
+    syscall(SYS_futex, word, FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
 }
 
 double os_monotonic_ms(void) noexcept

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The operating-system side of threads: starting, joining and cancelling pthreads, thread ids,
    per-thread nice values, stack regions, the floating-point flush-to-zero mode, thread-local
-   keys, condition variables, a one-shot event, the monotonic clock and named POSIX semaphores.
+   keys, condition variables, a one-shot event, a word to wait on with a deadline, the monotonic
+   clock and named POSIX semaphores.
    The kernel's thread, lock and semaphore families call these names, never the OS directly.
    The calls that can block at a cancellation point (sleep, join, exit and the waits) live in
    thread_os_wait.c; see there for why. */
@@ -64,6 +65,12 @@ ZOL_INTERNAL void os_thread_yield(void) ZOL_NOEXCEPT;
 
 /* Milliseconds on the monotonic clock, from an arbitrary origin. */
 ZOL_INTERNAL double os_monotonic_ms(void) ZOL_NOEXCEPT;
+/* A word threads wait on: os_word_waituntil returns once *word differs from expected, a wake
+   reaches it, or the monotonic clock (os_monotonic_ms) reaches deadline_ms; it may also return
+   for none of these. The waker changes the word first, then wakes. Process-private. */
+ZOL_INTERNAL void os_word_waituntil(uint32_t *word, uint32_t expected,
+                                    double deadline_ms) ZOL_NOEXCEPT;
+ZOL_INTERNAL void os_word_wakeall(uint32_t *word) ZOL_NOEXCEPT;
 /* Milliseconds since 1 January 1970 UTC on the system's calendar clock. */
 ZOL_INTERNAL int64_t os_realtime_ms(void) ZOL_NOEXCEPT;
 

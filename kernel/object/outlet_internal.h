@@ -41,5 +41,10 @@ ZOL_INTERNAL int32_t outlet_grab_object(t_object *receiver, t_outlet *lent, t_ou
    method answers, so the method ends in a jump to it rather than a call. */
 ZOL_INTERNAL void *outlet_bang_last(t_outlet *x) ZOL_NOEXCEPT;
 ZOL_INTERNAL void *outlet_int_last(t_outlet *x, t_atom_long n) ZOL_NOEXCEPT;
+/* outlet_int from a caller that knows the thread is inside a send on the main thread with
+   nothing watched (through_receivers_open) and the stack far from its guard: a lone cord's
+   receiver is called at once, without the send's own checks; anything else goes outlet_int's
+   way. x is a live outlet. */
+ZOL_INTERNAL int32_t outlet_int_insend(t_outlet *x, t_atom_long n) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

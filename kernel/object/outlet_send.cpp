@@ -663,6 +663,24 @@ int32_t outlet_int(t_outlet *x, t_atom_long n) noexcept
     return unshort_int(x, n);
 }
 
+int32_t outlet_int_insend(t_outlet *x, t_atom_long n) noexcept
+{
+    // What lone_cord asks beyond what the caller knows: one cord, not monitored, the outlet on
+    // and no proxy's inlet number to keep.
+    t_dll *node = x->connections;
+    if (node && !node->next && !(x->flags & OUTLET_FLAG_DISABLED) &&
+        !sendstate_thread.inlet_number && !monitored(node)) [[likely]] {
+        method fun = x->type == names_made.integer && node->fun
+                         ? node->fun
+                         : cached_method(node, &t_dll::cached_int);
+        if (fun) [[likely]] {
+            reinterpret_cast<IntMethod>(fun)(node->receiver, n);
+            return 1;
+        }
+    }
+    return outlet_int(x, n);
+}
+
 // outlet_int's steps written out again, not shared through a template: inlined from one,
 // the hop lost its straight run.
 void *outlet_int_last(t_outlet *x, t_atom_long n) noexcept

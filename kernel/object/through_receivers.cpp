@@ -280,7 +280,7 @@ void through_receivers_send(ThroughReceivers *set, t_symbol *s, int32_t ac, t_at
     // The commonest message has a loop of its own, read once.
     if (s == sym_int && ac > 0 && av->a_type == atomtype_long) {
         const t_atom_long n = av->a_w.w_long;
-        walk(set, list, state, [n](t_outlet *o) { outlet_int(o, n); });
+        walk(set, list, state, [n](t_outlet *o) { outlet_int_insend(o, n); });
     } else {
         walk(set, list, state, [&](t_outlet *o) { output(o, s, ac, av); });
     }

@@ -208,7 +208,7 @@ void unset_anywhere(t_clock *c)
 // newest runs last. Most clocks are set later than all others, so the tail is tried first, in
 // line; the hint is kept for a clock set inside the list (the tail needs none, and whatever
 // clock the hint names, find_after checks that c fits after it). The caller holds the list's
-// lock.
+// lock, and c is claimed by list (clock_claim) and in no list's links.
 inline void link_sorted(t_clocklist *list, t_clock *c, double time, double key)
 {
     t_clock *after = list->last;
@@ -227,7 +227,6 @@ inline void link_sorted(t_clocklist *list, t_clock *c, double time, double key)
         else list->first = c;
         list->hint = c;
     }
-    c->list = list;
     c->time = time;
     c->key = key;
 }
@@ -242,9 +241,10 @@ inline void link_sorted(t_clocklist *list, t_clock *c, double time, double key)
     double key = root->requeue_key;
     slot.store(nullptr, std::memory_order_release);
     // Set elsewhere at the same moment (only then can it be on a list): that setting stands.
-    if (std::atomic_ref<t_clocklist *>(c->list).load(std::memory_order_acquire)) [[unlikely]]
+    if (!clock_claim(c, &root->clocks)) [[unlikely]]
         return;
     link_sorted(&root->clocks, c, time, key);
+    if (root == scheduler_globalone) systimer_clockset(key);
 }
 
 }  // namespace
@@ -278,8 +278,12 @@ void clock_settle(t_clock *c) noexcept
 
 void clock_relink(t_clock *c, t_clocklist *list) noexcept
 {
-    clock_remove(c);
+    // Both locks are held: no one else may take c between the two lists.
+    clocklist_detach(c);
+    if (c->element) qelem_unset(c->element);
+    std::atomic_ref<t_clocklist *>(c->list).store(list, std::memory_order_release);
     link_sorted(list, c, c->time, c->time);
+    if (list == &scheduler_globalone->clocks) systimer_clockset(c->key);
 }
 
 void clock_linkat(t_clock *c, t_clocklist *list, double time, double key) noexcept
@@ -371,7 +375,7 @@ template <bool Biased>
         root->clocks.last = nullptr;
     }
     if (root->clocks.hint == c) root->clocks.hint = nullptr;
-    c->list = nullptr;
+    clock_release(c);
     // The usual way, one test: this thread holds the slot and knows the poll (quick_root is
     // only ever the slot's root or null).
     if (clock_thisthread.quick_root == root) [[likely]] {
@@ -587,10 +591,15 @@ void clock_insert(t_clock *c, double time, double offset) noexcept
         if (on && on != &scheduler_root(c->scheduler)->clocks) unset_anywhere(c);
         RootListScope held(c->scheduler);
         scheduler_settle(held.root);
-        // Set on another list meanwhile: taken off there, under that list's lock, first.
-        if (c->list && c->list != &held.root->clocks) continue;
-        if (c->list) clock_remove(c);
-        link_sorted(&held.root->clocks, c, time, key);
+        t_clocklist *list = &held.root->clocks;
+        if (std::atomic_ref<t_clocklist *>(c->list).load(std::memory_order_acquire) == list) {
+            clocklist_detach(c);
+            if (c->element) qelem_unset(c->element);
+        } else if (!clock_claim(c, list)) {
+            continue;  // set on another list meanwhile: taken off there, under its lock, first
+        }
+        link_sorted(list, c, time, key);
+        if (held.root == scheduler_globalone) systimer_clockset(key);
         return;
     }
 }
@@ -708,8 +717,8 @@ bool clocklist_insert(t_clocklist *list, t_clock *c, double time) noexcept
     if (!list || !is_clock(c)) return true;
     // Set elsewhere meanwhile: that list's lock is not taken while this one is held.
     t_clocklist *current = std::atomic_ref<t_clocklist *>(c->list).load(std::memory_order_acquire);
-    if (current && current != list) return false;
-    if (current) clocklist_unlink(c);
+    if (current == list) clocklist_detach(c);
+    else if (current || !clock_claim(c, list)) return false;
     link_sorted(list, c, time, time);
     return true;
 }

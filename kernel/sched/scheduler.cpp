@@ -274,7 +274,7 @@ void scheduler_shift(t_scheduler *s, double milliseconds) noexcept
         if (c->scheduler != s) continue;
         double time = c->time;
         double key = c->key;
-        clocklist_unlink(c);  // the element stays set: the clock is set again at once
+        clocklist_detach(c);  // still claimed: set again at once, its element left set
         c->time = time + milliseconds;
         c->key = key + milliseconds;
         if (last) last->link = c;
@@ -287,6 +287,8 @@ void scheduler_shift(t_scheduler *s, double milliseconds) noexcept
         c->link = nullptr;
         clock_linkat(c, &root->clocks, c->time, c->key);
     }
+    if (root == scheduler_globalone && root->clocks.first)
+        systimer_clockset(root->clocks.first->key);
 }
 
 double scheduler_nexttime(t_scheduler *s) noexcept

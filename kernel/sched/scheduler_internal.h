@@ -11,6 +11,7 @@
 
 #include "kernel/sched/clocklistlock_internal.h"
 #include "kernel/sched/systhread_internal.h"
+#include "kernel/sched/systimer_internal.h"
 #include "platform/internal_api.h"
 #include "zol_clock.h"
 #include "zol_sched.h"
@@ -19,8 +20,9 @@
 /* A clock list: sorted by key, ties in the order set, linked both ways so that a clock leaves
    it at once and an insert may walk from whichever end its key is nearer. A scheduler's own
    list has no lock of its own (its scheduler's list lock guards it); a list kept by a clock
-   source outside the scheduler names the lock that guards it: the list lock of the scheduler it
-   was made on, so a clock moving between the two is claimed under one lock. */
+   source outside the scheduler names the lock that guards it (the list lock of the scheduler it
+   was made on, which chaining may leave apart from the lock of the list its clocks would join
+   there): a clock moving between lists is claimed atomically (clock_claim), never by a lock. */
 typedef struct clocklist {
     struct clock *first;
     struct clock *last;
@@ -209,9 +211,25 @@ ZOL_INTERNAL int32_t scheduler_chainedcount(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL int32_t scheduler_firedue(t_scheduler *s, double until, int32_t passes,
                                        bool from_until) ZOL_NOEXCEPT;
 
-/* Takes a clock off the list it is on, clearing its links and list; the caller holds the list
-   lock. Touches nothing else. */
-inline void clocklist_unlink(t_clock *c)
+/* A clock joins a list by claiming it: its list goes from null to that list in one atomic
+   step, taken under the joined list's lock. Lists guarded by different locks (a scheduler's and
+   a source's, or two schedulers' after chaining changed) may then both try to take one clock at
+   once, and one wins; the loser finds the clock set elsewhere. Only the holder of the lock of
+   the list a clock is on moves it off that list. */
+inline bool clock_claim(t_clock *c, t_clocklist *list)
+{
+    t_clocklist *expected = nullptr;
+    return std::atomic_ref<t_clocklist *>(c->list).compare_exchange_strong(
+        expected, list, std::memory_order_acq_rel, std::memory_order_acquire);
+}
+inline void clock_release(t_clock *c)
+{
+    std::atomic_ref<t_clocklist *>(c->list).store(nullptr, std::memory_order_release);
+}
+
+/* Takes a clock out of the links of the list it is on, keeping its claim; the caller holds the
+   list lock and links it again or lets the claim go. */
+inline void clocklist_detach(t_clock *c)
 {
     t_clocklist *list = c->list;
     // The head's previous is left as it was when the clock before it was popped.
@@ -222,7 +240,14 @@ inline void clocklist_unlink(t_clock *c)
     if (c->link) c->link->previous = previous;
     else list->last = previous;
     c->link = c->previous = nullptr;
-    c->list = nullptr;
+}
+
+/* Takes a clock off the list it is on, clearing its links and list; the caller holds the list
+   lock. Touches nothing else. */
+inline void clocklist_unlink(t_clock *c)
+{
+    clocklist_detach(c);
+    clock_release(c);
 }
 
 ZOL_INTERNAL void clock_insert(t_clock *c, double time, double offset) ZOL_NOEXCEPT;
@@ -265,8 +290,8 @@ ZOL_INTERNAL void clock_remove(t_clock *c) ZOL_NOEXCEPT;
 /* Moves c from the scheduler list it is on to list, at its own time with no offset; the caller
    holds both lists' locks. */
 ZOL_INTERNAL void clock_relink(t_clock *c, t_clocklist *list) ZOL_NOEXCEPT;
-/* Links c, on no list, into list at time and key, after every clock whose key is not above
-   key; the caller holds the list's lock. */
+/* Links c, detached from list but still claimed by it (clocklist_detach), into list at time
+   and key, after every clock whose key is not above key; the caller holds the list's lock. */
 ZOL_INTERNAL void clock_linkat(t_clock *c, t_clocklist *list, double time,
                                double key) ZOL_NOEXCEPT;
 ZOL_INTERNAL void clock_setqueued(t_clock *c, int32_t flag) ZOL_NOEXCEPT;
@@ -364,8 +389,9 @@ extern __attribute__((tls_model("initial-exec"), visibility("hidden"))) thread_l
     t_clock *after = list->last;
     // Nothing waits in the requeue slot but, maybe, this clock itself, set there from this same
     // call: linked here, it is then dropped from the slot as set elsewhere.
-    if (std::atomic_ref<t_clocklist *>(c->list).load(std::memory_order_relaxed) ||
-        (after && after->key > key)) [[unlikely]] {
+    // Claimed, not merely found free: a thread setting c on a list under another lock may be
+    // taking it at this moment.
+    if ((after && after->key > key) || !clock_claim(c, list)) [[unlikely]] {
         root->list_lock.leave_biasedonly();
         return false;
     }
@@ -374,12 +400,12 @@ extern __attribute__((tls_model("initial-exec"), visibility("hidden"))) thread_l
     c->previous = after;
     c->link = nullptr;
     list->last = c;
-    c->list = list;
     // Two plain stores: left alone, the compiler packs the pair into one vector store and
     // spends one more instruction building it; the empty barrier keeps them apart.
     c->time = time;
     asm("" ::: "memory");
     c->key = key;
     root->list_lock.leave_biasedonly();
+    if (root == scheduler_globalone) systimer_clockset(key);
     return true;
 }

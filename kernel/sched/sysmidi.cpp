@@ -14,6 +14,7 @@
 
 #include "kernel/sched/critical_internal.h"
 #include "kernel/sched/sysmidi_internal.h"
+#include "kernel/sched/systimer_internal.h"
 #include "zol_clock.h"
 #include "zol_sysmem.h"
 
@@ -172,13 +173,16 @@ void sysmidi_enqbigpacket(t_sysmidi_port *port, const unsigned char *bytes, doub
     header.flags = flags ? 0x80 : 0;
     header.length = length;
     header.time = time;
-    CriticalScope region;
-    if (!make_room(header_size + length)) {  // at the limit, or no memory: the one loss
-        drop();
-        return;
+    {
+        CriticalScope region;
+        if (!make_room(header_size + length)) {  // at the limit, or no memory: the one loss
+            drop();
+            return;
+        }
+        put(&header, header_size);
+        if (length > 0) put(bytes, length);
     }
-    put(&header, header_size);
-    if (length > 0) put(bytes, length);
+    systimer_inputqueued();  // a sleeping timer takes it now, not at its deadline
 }
 
 int32_t sysmidi_readpacket(t_sysmidi_packetheader *header, t_sysmidi_packet *packet,

@@ -1,18 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The system timer and its time. The timer's time is the monotonic clock minus a base taken at
    the first reading (or a source a test installs, so that estimates between ticks follow a
-   chosen time). The timer itself is one thread sleeping to absolute deadlines one interval
-   apart, so late wake-ups do not add up; each period it computes the tick time and, with
-   overdrive on, runs the global scheduler's tick on its own thread, or with overdrive off asks
-   the main-thread pump for a tick when the first clock is due or MIDI input waits. It only tries
-   the clock list's lock: a period that finds the list busy asks again one period later. A
-   generation, raised at every stop, tells a callback of an older thread from the current one
-   and ends that thread. Arming and stopping are serialised by one control lock, never held
-   while waiting for the thread; a stop from the timer thread itself (a tick that ends it) lets
-   the thread run out on its own instead of waiting for it. */
+   chosen time). The timer itself is one thread sleeping to absolute deadlines on a grid one
+   interval apart, so late wake-ups do not add up; at each deadline it computes the tick time
+   and, with overdrive on, runs the global scheduler's tick on its own thread, or with overdrive
+   off asks the main-thread pump for a tick when the first clock is due or MIDI input waits.
+   Between due clocks it does not wake every period: it sleeps to the grid deadline of the first
+   clock of the global list (at most longest_sleep_ms), and whoever sets a clock sooner than that
+   or queues input wakes it early (systimer_clockset, systimer_inputqueued); after asking the
+   pump for a tick, while input waits, or when the list is busy, it looks again one period on.
+   It only tries the clock list's lock. A generation, raised at every stop, tells a callback of
+   an older thread from the current one and ends that thread. Arming and stopping are
+   serialised by one control lock, never held while waiting for the thread; a stop from the
+   timer thread itself (a tick that ends it) lets the thread run out on its own instead of
+   waiting for it. */
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <mutex>
 #include <pthread.h>
 
@@ -30,6 +35,9 @@ constexpr double least_interval_ms = 1.0;
 constexpr double realign_tolerance_ms = 1.0;
 constexpr double longest_catch_up_ms = 100.0;  // deadlines further behind restart from now
 constexpr int32_t timer_priority = 5;          // real-time, below audio threads
+// Sleeps end at least this often, whatever is pending: a wake that was missed costs no more.
+constexpr double longest_sleep_ms = 500.0;
+constexpr double never = std::numeric_limits<double>::infinity();
 
 std::atomic<double (*)(void)> time_source{nullptr};  // acquire: installed before it is used
 std::atomic<double> time_base{0.0};        // ms of raw time; 0: not yet taken. Lone value: relaxed
@@ -39,6 +47,11 @@ std::atomic<double> tick_time{0.0};
 std::atomic<double> tick_offset{0.0};      // tick time = tick offset + the timer's time
 std::atomic<uint32_t> generation{0};       // release at stop, acquire on the timer thread
 std::atomic<int32_t> started{0};
+
+// Raised by every early wake: the thread sleeps while it stays as it was read. Atomic access.
+uint32_t wake_word = 0;
+std::atomic<uint64_t> wakes{0};        // returns from the thread's sleep; counters: relaxed
+std::atomic<uint64_t> early_wakes{0};  // those before their deadline
 
 // The running thread, under control_lock.
 std::mutex control_lock;
@@ -56,33 +69,106 @@ bool current(uint32_t own_generation)
     return generation.load(std::memory_order_acquire) == own_generation;
 }
 
+// The first clock's key of the global list, or -1 when none is pending or the list is busy
+// (*busy then set).
+double try_nexttime(bool *busy = nullptr)
+{
+    t_scheduler *global = scheduler_root(scheduler_global());
+    if (!global) return -1.0;
+    std::unique_lock list_lock(global->list_lock, std::try_to_lock);
+    if (!list_lock.owns_lock()) {
+        if (busy) *busy = true;
+        return -1.0;
+    }
+    scheduler_settle(global);
+    return global->clocks.first ? global->clocks.first->key : -1.0;
+}
+
+// One period's work; true when it asked the pump for a tick.
+bool run_period(uint32_t own_generation)
+{
+    bool midi_waiting = sysmidi_hasinput() != 0;
+    if (!current(own_generation)) return false;
+    double time = tick_offset.load(std::memory_order_relaxed) + systimer_gettime();
+    tick_time.store(time, std::memory_order_relaxed);
+    bool asked = false;
+    if (sched_getoverdrive()) {
+        sched_tick(0, &time);
+    } else {
+        double next = try_nexttime();
+        if (midi_waiting || (next >= 0.0 && next - time <= 0.0)) {
+            sched_wake(SCHED_WAKE_SCHEDULER);
+            asked = true;
+        }
+    }
+    double wanted = interval.load(std::memory_order_relaxed);
+    if (wanted != armed_interval.load(std::memory_order_relaxed)) {
+        armed_interval.store(wanted, std::memory_order_relaxed);  // the next wait uses it
+    }
+    return asked;
+}
+
+// The deadline of the next wake, on the grid of periods after grid, and the latest key a clock
+// may be set for and still be served by it (sets *bound). One period on when a tick the pump
+// runs may set clocks still, when input waits, when the list is busy or a test's time source
+// makes the list's times no measure of the clock's; else the period in which the first clock
+// falls, or the longest sleep.
+double next_deadline(double grid, bool asked, double *bound)
+{
+    const double period = period_ms();
+    const double now = systimer_hirestime();
+    const double now_tick = tick_offset.load(std::memory_order_relaxed) + systimer_gettime();
+    double deadline = grid + period;
+    bool busy = false;
+    double next = asked || sysmidi_hasinput() || time_source.load(std::memory_order_relaxed)
+                      ? now_tick
+                      : try_nexttime(&busy);
+    if (!busy) {
+        double until = next < 0.0 ? longest_sleep_ms : std::fmin(next - now_tick, longest_sleep_ms);
+        double periods = std::ceil((now + until - grid) / period);
+        if (periods > 1.0) deadline = grid + periods * period;
+    }
+    *bound = now_tick + (deadline - now) - period;
+    return deadline;
+}
+
 void *timer_main(void *argument)
 {
     uint32_t own_generation = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(argument));
     // Wake-ups come late under load unless the thread is real-time; without the privilege
     // it runs as an ordinary thread.
     os_thread_setrealtime(timer_priority);
-    double deadline = systimer_hirestime();
+    std::atomic_ref<uint32_t> word(wake_word);
+    double grid = systimer_hirestime();  // the deadline the last period ran at
+    bool asked = false;
     while (current(own_generation)) {
-        deadline += period_ms();
-        os_thread_sleepuntil(deadline);
+        // Any clock set from here until the sleep's bound is published may have been missed by
+        // the look at the list: it wakes the sleep (the word moves on from what is read here).
+        systimer_wakebound.store(never, std::memory_order_seq_cst);
+        uint32_t seen = word.load(std::memory_order_seq_cst);
+        double bound = 0.0;
+        double deadline = next_deadline(grid, asked, &bound);
+        systimer_wakebound.store(bound, std::memory_order_seq_cst);
+        os_word_waituntil(&wake_word, seen, deadline);
+        systimer_wakebound.store(-never, std::memory_order_seq_cst);
+        wakes.fetch_add(1, std::memory_order_relaxed);
         if (!current(own_generation)) break;
-        systimer_callback(own_generation);
         double now = systimer_hirestime();
-        if (deadline < now - longest_catch_up_ms) deadline = now;
+        if (now < deadline) {  // woken early: the deadline is chosen again from the same grid
+            early_wakes.fetch_add(1, std::memory_order_relaxed);
+            continue;
+        }
+        grid = deadline;
+        asked = run_period(own_generation);
+        if (grid < now - longest_catch_up_ms) grid = now;
     }
     return nullptr;
 }
 
-// The first clock's key of the global list, or -1 when none is pending or the list is busy.
-double try_nexttime()
+void wake_early()
 {
-    t_scheduler *global = scheduler_root(scheduler_global());
-    if (!global) return -1.0;
-    std::unique_lock list_lock(global->list_lock, std::try_to_lock);
-    if (!list_lock.owns_lock()) return -1.0;
-    scheduler_settle(global);
-    return global->clocks.first ? global->clocks.first->key : -1.0;
+    std::atomic_ref<uint32_t>(wake_word).fetch_add(1, std::memory_order_seq_cst);
+    os_word_wakeall(&wake_word);
 }
 
 void notify_startiovector(void)
@@ -118,6 +204,7 @@ void systimer_settime(double time) noexcept
 {
     tick_time.store(time, std::memory_order_relaxed);
     time_base.store(systimer_hirestime() - time, std::memory_order_relaxed);
+    wake_early();  // the times the sleep was chosen by have moved
 }
 
 void systimer_realign(double tolerance) noexcept
@@ -137,6 +224,7 @@ void systimer_setinterval(double milliseconds) noexcept
 {
     interval.store(milliseconds > least_interval_ms ? milliseconds : least_interval_ms,
                    std::memory_order_relaxed);
+    wake_early();  // the grid changes at the next deadline
 }
 
 double systimer_getinterval(void) noexcept
@@ -146,22 +234,38 @@ double systimer_getinterval(void) noexcept
 
 void systimer_callback(uint32_t own_generation) noexcept
 {
-    bool midi_waiting = sysmidi_hasinput() != 0;
-    if (!current(own_generation)) return;
-    double time = tick_offset.load(std::memory_order_relaxed) + systimer_gettime();
-    tick_time.store(time, std::memory_order_relaxed);
-    if (sched_getoverdrive()) {
-        sched_tick(0, &time);
-    } else {
-        double next = try_nexttime();
-        if (midi_waiting || (next >= 0.0 && next - time <= 0.0)) {
-            sched_wake(SCHED_WAKE_SCHEDULER);
-        }
-    }
-    double wanted = interval.load(std::memory_order_relaxed);
-    if (wanted != armed_interval.load(std::memory_order_relaxed)) {
-        armed_interval.store(wanted, std::memory_order_relaxed);  // the next wait uses it
-    }
+    run_period(own_generation);
+}
+
+std::atomic<double> systimer_wakebound{-never};
+
+void systimer_wakeearly(void) noexcept
+{
+    wake_early();
+}
+
+void systimer_inputqueued(void) noexcept
+{
+    // Asleep past the next period (awake, the bound is below any time).
+    double soon = tick_time.load(std::memory_order_relaxed) + period_ms();
+    std::atomic_thread_fence(std::memory_order_seq_cst);  // the input's store before this load
+    if (systimer_wakebound.load(std::memory_order_seq_cst) > soon) wake_early();
+}
+
+uint64_t systimer_wakes(void) noexcept
+{
+    return wakes.load(std::memory_order_relaxed);
+}
+
+uint64_t systimer_earlywakes(void) noexcept
+{
+    return early_wakes.load(std::memory_order_relaxed);
+}
+
+double systimer_sleepahead(void) noexcept
+{
+    double bound = systimer_wakebound.load(std::memory_order_seq_cst);
+    return bound - (tick_offset.load(std::memory_order_relaxed) + systimer_gettime());
 }
 
 void systimer_arm(void) noexcept
@@ -202,6 +306,7 @@ void systimer_stop(void) noexcept
         timer_running = false;
         armed_interval.store(0.0, std::memory_order_relaxed);
     }
+    wake_early();  // a long sleep ends now, not at its deadline
     // Waited for outside the lock: its last tick may still arm or ask about the timer.
     if (os_thread_iscurrent(ending)) os_thread_detach(ending);
     else os_thread_join(ending, nullptr);

@@ -6,8 +6,9 @@
    0. The first object of a name is active and binds the name; later ones of that name pass
    their input to it, and freeing the active one hands the name to one of them. Clocks set on a
    source wait on its pending list, sorted by time, which every thread touches under the list
-   lock of the object's scheduler, so a clock moving between sources and the scheduler is
-   claimed under one lock; a clock is taken off the list before it fires, with no lock held.
+   lock of the object's scheduler as it was made; a clock joins any list by claiming it
+   atomically, so it moves between sources and schedulers whichever locks guard them. A clock
+   is taken off the list before it fires, with no lock held.
    The class and the process-wide list of objects belong to the main thread. */
 #include "patcher/objects/setclock_internal.h"
 

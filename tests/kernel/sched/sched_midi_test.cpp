@@ -7,14 +7,17 @@
 #include <algorithm>
 #include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kernel/object/class_internal.h"
 #include "kernel/sched/queue_internal.h"
 #include "kernel/sched/sched_midi_internal.h"
 #include "kernel/sched/sysmidi_internal.h"
+#include "kernel/sched/systimer_internal.h"
 #include "support/clock_fixture.h"
 #include "support/test_class.h"
+#include "tests/kernel/sched/thread_gates.h"
 #include "zol_sysmem.h"
 
 namespace {
@@ -369,6 +372,46 @@ TEST_F(MidiTest, WaitingInputWakesThePump)
     systimer_callback(systimer_generation());
     EXPECT_EQ(1, scheduler_wakes.load(std::memory_order_relaxed));
     sched_setwakehook(SCHED_WAKE_SCHEDULER, nullptr);
+}
+
+thread_gates::Gate *input_taken = nullptr;
+
+// The real timer, with overdrive on, sleeps toward a clock a minute away; a packet queued from
+// another thread wakes it before its deadline, and its tick delivers the packet.
+TEST_F(MidiTest, InputQueuedFromAnotherThreadWakesTheSleepingTimer)
+{
+    systimer_settimesource(nullptr);
+    sched_setoverdrive(1);
+    thread_gates::Gate taken;
+    input_taken = &taken;
+    sched_setmidiparsedhook([](t_scheduler *, t_sysmidi_current *, t_sysmidi_port *,
+                               unsigned char *) { input_taken->open(); });
+    Clock far(clock_new(nullptr, reinterpret_cast<method>(clock_event)));
+    systimer_arm();
+    clock_fset(far.get(), systimer_getticktime() + 60000.0);
+    bool asleep = false;
+    {
+        thread_gates::HangGuard guard("the timer thread stopped");
+        const uint64_t start = systimer_wakes();
+        while (!asleep && systimer_wakes() - start < 1000) {
+            double left = systimer_sleepahead();
+            asleep = left < 1.0e300 && left > 100.0;
+            std::this_thread::yield();
+        }
+    }
+    if (!asleep) {
+        systimer_stop();
+        sched_setoverdrive(0);
+        input_taken = nullptr;
+        FAIL() << "the timer never slept past the next 100 ms";
+    }
+    uint64_t early_before = systimer_earlywakes();
+    std::thread([&] { send({0x90, 60, 100}, systimer_getticktime()); }).join();
+    taken.wait();
+    systimer_stop();
+    sched_setoverdrive(0);
+    input_taken = nullptr;
+    EXPECT_GE(systimer_earlywakes() - early_before, 1u);
 }
 
 }  // namespace

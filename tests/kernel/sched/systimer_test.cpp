@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include "app/shell/startup.h"
 #include "kernel/sched/queue_internal.h"
@@ -138,6 +139,67 @@ TEST(SystimerDeathTest, OverdriveRunsADueClockOnTheTimerThreadUntilQuit)
         std::exit(ok ? 0 : 1);
     };
     EXPECT_EXIT(run_and_quit(), testing::ExitedWithCode(0), "");
+}
+
+// The real timer with overdrive on, so that clocks fire on its thread, from the timer's time.
+class SleepingTimerTest : public ClockTest {
+protected:
+    void SetUp() override
+    {
+        ClockTest::SetUp();
+        systimer_settimesource(nullptr);
+        sched_setoverdrive(1);
+        systimer_arm();
+    }
+    void TearDown() override
+    {
+        systimer_stop();
+        sched_setoverdrive(0);
+        ClockTest::TearDown();
+    }
+};
+
+// Waits until the timer thread sleeps past the next ahead ms of its time; false when it has
+// woken a thousand times without doing so.
+bool wait_for_sleep_past(double ahead)
+{
+    thread_gates::HangGuard guard("the timer thread stopped");
+    const uint64_t start = systimer_wakes();
+    while (systimer_wakes() - start < 1000) {
+        double left = systimer_sleepahead();
+        if (left < 1.0e300 && left > ahead) return true;
+        std::this_thread::yield();
+    }
+    return false;
+}
+
+// A clock 300 ms ahead and nothing else pending: the timer sleeps to it rather than waking
+// every period (300 wakes at 1 ms).
+TEST_F(SleepingTimerTest, AnIdleTimerSleepsUntilItsClockIsDue)
+{
+    FiredOn seen;
+    Clock clock(clock_new(&seen, reinterpret_cast<method>(note_thread)));
+    uint64_t before = systimer_wakes();
+    clock_fset(clock.get(), systimer_getticktime() + 300.0);
+    seen.fired.wait();
+    EXPECT_LT(systimer_wakes() - before, 20u);
+    EXPECT_EQ(1, seen.on_timer.load(std::memory_order_acquire));
+}
+
+// The timer sleeps toward a clock a minute away; a clock set from another thread for a few
+// ms from now wakes it before its deadline, and fires.
+TEST_F(SleepingTimerTest, ASoonerClockWakesTheSleepingTimer)
+{
+    Clock far(clock_new(nullptr, reinterpret_cast<method>(ignore_clock)));
+    clock_fset(far.get(), systimer_getticktime() + 60000.0);
+    ASSERT_TRUE(wait_for_sleep_past(100.0));
+    FiredOn seen;
+    Clock soon(clock_new(&seen, reinterpret_cast<method>(note_thread)));
+    uint64_t early_before = systimer_earlywakes();
+    std::thread([&] { clock_fset(soon.get(), systimer_getticktime() + 5.0); }).join();
+    seen.fired.wait();
+    EXPECT_GE(systimer_earlywakes() - early_before, 1u);
+    EXPECT_NE(nullptr, far->list);  // the far one still waits
 }
 
 TEST(Systimer, OverdriveOffWakesThePumpInsteadOfTicking)

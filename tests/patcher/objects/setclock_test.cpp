@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* setclock: the time its modes keep, the clocks set on it and when they fire, two objects of
    one name, the setclock_ calls with a null source, and its refusals. */
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -290,6 +291,99 @@ TEST_F(SetclockTest, ThreadsMovingAClockBetweenSourcesFinishAndLeaveItOnOne)
     feed(a, {"20"});
     feed(b, {"20"});
     EXPECT_EQ(1u, fired.size());
+}
+
+// The clocks list links, bounded; those whose own list names another list are counted apart.
+struct Links {
+    int linked = 0;
+    int elsewhere = 0;
+};
+Links links_of(t_clocklist *list)
+{
+    Links found;
+    for (t_clock *c = list->first; c && found.linked < 10000; c = c->link) {
+        ++found.linked;
+        if (c->list != list) ++found.elsewhere;
+    }
+    return found;
+}
+
+// Clocks made while their scheduler was chained share the lock of the source's list; once it is
+// unchained, their scheduler's list has a lock of its own. A thread setting a clock on the
+// source and another setting it on its scheduler at the same moment must leave it on exactly
+// one of the two lists, linked where it says it is.
+TEST_F(SetclockTest, AClockSetOnASourceAndOnItsSchedulerAtOnceEndsOnOneList)
+{
+    constexpr int count = 64;
+    constexpr int rounds = 40;
+    clock_fixture::Scheduler s(scheduler_new());
+    ASSERT_NE(nullptr, s);
+    scheduler_setchaintoglobal(s.get(), 1);
+    t_object *x = object_from(p, "setclock claim1 pass");
+    ASSERT_NE(nullptr, x);
+    int tag = 0;
+    std::vector<clock_fixture::Clock> clocks;
+    for (int i = 0; i < count; ++i)
+        clocks.emplace_back(clock_new_withscheduler(&tag, as_method(waiter_fire), s.get()));
+    scheduler_setchaintoglobal(s.get(), 0);
+    for (auto &c : clocks) clock_fdelay(c.get(), 10.0);  // every clock on a list from here on
+    Waiter *probe = wait(x, "probe", 1.0e9);  // finds the source's list
+    t_clocklist *pending = probe->clock->list;
+    t_clocklist *own = &s->clocks;
+    ASSERT_NE(nullptr, pending);
+
+    // Both threads meet before each setting and after it; the main thread then checks.
+    std::atomic<int> met{0};
+    std::atomic<bool> stop{false};
+    auto meet = [&met](int at) {
+        met.fetch_add(1, std::memory_order_acq_rel);
+        while (met.load(std::memory_order_acquire) < at) {
+        }
+    };
+    std::thread scheduler_side([&] {
+        int at = 0;
+        for (int r = 0; r < rounds; ++r) {
+            for (auto &c : clocks) {
+                meet(at += 2);
+                if (stop.load(std::memory_order_acquire)) return;
+                clock_fdelay(c.get(), 10.0);
+                meet(at += 2);
+            }
+        }
+    });
+    int at = 0;
+    int faults = 0;
+    for (int r = 0; r < rounds && !faults; ++r) {
+        for (auto &c : clocks) {
+            meet(at += 2);
+            setclock_fdelay(x, c.get(), 10.0);
+            meet(at += 2);
+            Links on_own = links_of(own);
+            Links on_pending = links_of(pending);
+            bool placed = c->list == own || c->list == pending;
+            if (!placed || on_own.elsewhere || on_pending.elsewhere ||
+                on_own.linked + on_pending.linked != count + 1) {
+                ADD_FAILURE() << "round " << r << ": placed " << placed << ", own "
+                              << on_own.linked << " (" << on_own.elsewhere << " elsewhere), "
+                              << "pending " << on_pending.linked << " ("
+                              << on_pending.elsewhere << " elsewhere)";
+                ++faults;
+                break;
+            }
+        }
+    }
+    stop.store(true, std::memory_order_release);
+    met.fetch_add(1000000, std::memory_order_acq_rel);  // lets the other side out
+    scheduler_side.join();
+    EXPECT_EQ(0, faults);
+    if (faults) {
+        // Mended by hand, so that the frees below walk sound lists.
+        *own = t_clocklist{};
+        pending->first = pending->last = pending->hint = nullptr;
+        for (auto &c : clocks) c->list = nullptr;
+        probe->clock->list = nullptr;
+    }
+    clocks.clear();
 }
 
 TEST_F(SetclockTest, SecondObjectOfANameDrivesTheFirstAndTakesOverWhenItGoes)
