@@ -1,20 +1,98 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The table of cords into objects, by receiver. Spread over shards, each a map under its own
-   mutex, as cords are made and objects freed on several threads; a count of all noted cords
-   lets the frees of a process without such cords skip the look-up. */
+/* The table of cords into objects, by receiver. Spread over shards, each under its own mutex,
+   as cords are made and objects freed on several threads; a count of all noted cords lets the
+   frees of a process without such cords skip the look-up. Every object freed asks for its
+   cords and most have none, so a shard is one open-addressed array (linear probing, at most
+   half full): a miss reads one or two neighbouring entries, where a node-based map walked a
+   bucket's chain and divided for each node. A receiver may appear several times, once per
+   cord; removal shifts the rest of a run back, so no tombstones pile up. */
 #include "kernel/object/incoming_cords.h"
 
 #include <atomic>
+#include <cstdint>
 #include <mutex>
-#include <unordered_map>
+#include <vector>
 
 #include "kernel/object/pointer_shards.h"
 
 namespace {
 
-struct Shard {
+struct Cord {
+    const void *receiver = nullptr;  // null: an empty entry
+    t_outlet *from = nullptr;
+};
+
+class Shard {
+public:
     std::mutex lock;
-    std::unordered_multimap<const void *, t_outlet *> cords;
+
+    bool add(const void *receiver, t_outlet *from)
+    {
+        if ((used + 1) * 2 > entries.size() && !grow()) return false;
+        size_t i = home(receiver);
+        while (entries[i].receiver) i = next(i);
+        entries[i] = Cord{receiver, from};
+        ++used;
+        return true;
+    }
+
+    // The place of the first cord into receiver (from the given outlet, unless null), or -1.
+    ptrdiff_t find(const void *receiver, const t_outlet *from) const
+    {
+        if (used == 0) return -1;
+        for (size_t i = home(receiver); entries[i].receiver; i = next(i)) {
+            if (entries[i].receiver == receiver && (!from || entries[i].from == from))
+                return static_cast<ptrdiff_t>(i);
+        }
+        return -1;
+    }
+
+    t_outlet *remove_at(size_t i)
+    {
+        t_outlet *from = entries[i].from;
+        // Backward shift: later entries of the run move into the hole when their home allows.
+        for (size_t j = next(i); entries[j].receiver; j = next(j)) {
+            const size_t h = home(entries[j].receiver);
+            const bool movable = (j > i) ? (h <= i || h > j) : (h <= i && h > j);
+            if (movable) {
+                entries[i] = entries[j];
+                i = j;
+            }
+        }
+        entries[i] = Cord{};
+        --used;
+        return from;
+    }
+
+private:
+    size_t home(const void *receiver) const
+    {
+        return static_cast<size_t>((reinterpret_cast<uintptr_t>(receiver) *
+                                    0x9E3779B97F4A7C15ull) >> shift);
+    }
+    size_t next(size_t i) const { return (i + 1) & (entries.size() - 1); }
+
+    bool grow()
+    {
+        std::vector<Cord> old;
+        try {
+            std::vector<Cord> bigger(entries.empty() ? 16 : entries.size() * 2);
+            old.swap(entries);
+            entries.swap(bigger);
+        } catch (...) {
+            return false;
+        }
+        shift = 64 - static_cast<unsigned>(__builtin_ctzll(entries.size()));
+        used = 0;
+        for (const Cord &cord : old) {
+            if (cord.receiver) add(cord.receiver, cord.from);  // room made above: cannot fail
+        }
+        return true;
+    }
+
+    std::vector<Cord> entries;
+    size_t used = 0;
+    unsigned shift = 64;
 };
 
 Shard &shard_for(const void *receiver)
@@ -30,11 +108,9 @@ bool incoming_cords_note(const void *receiver, t_outlet *x) noexcept
 {
     if (!receiver || !x) return false;
     Shard &shard = shard_for(receiver);
-    try {
+    {
         std::scoped_lock guard(shard.lock);
-        shard.cords.emplace(receiver, x);
-    } catch (...) {
-        return false;
+        if (!shard.add(receiver, x)) return false;
     }
     noted.fetch_add(1, std::memory_order_relaxed);
     return true;
@@ -42,16 +118,13 @@ bool incoming_cords_note(const void *receiver, t_outlet *x) noexcept
 
 void incoming_cords_forget(const void *receiver, t_outlet *x) noexcept
 {
-    if (!receiver) return;
+    if (!receiver || !x) return;
     Shard &shard = shard_for(receiver);
     std::scoped_lock guard(shard.lock);
-    auto [first, last] = shard.cords.equal_range(receiver);
-    for (auto it = first; it != last; ++it) {
-        if (it->second != x) continue;
-        shard.cords.erase(it);
-        noted.fetch_sub(1, std::memory_order_relaxed);
-        return;
-    }
+    const ptrdiff_t at = shard.find(receiver, x);
+    if (at < 0) return;
+    shard.remove_at(static_cast<size_t>(at));
+    noted.fetch_sub(1, std::memory_order_relaxed);
 }
 
 t_outlet *incoming_cords_take(const void *receiver) noexcept
@@ -60,10 +133,8 @@ t_outlet *incoming_cords_take(const void *receiver) noexcept
     if (!receiver || noted.load(std::memory_order_relaxed) == 0) return nullptr;
     Shard &shard = shard_for(receiver);
     std::scoped_lock guard(shard.lock);
-    auto it = shard.cords.find(receiver);
-    if (it == shard.cords.end()) return nullptr;
-    t_outlet *x = it->second;
-    shard.cords.erase(it);
+    const ptrdiff_t at = shard.find(receiver, nullptr);
+    if (at < 0) return nullptr;
     noted.fetch_sub(1, std::memory_order_relaxed);
-    return x;
+    return shard.remove_at(static_cast<size_t>(at));
 }
