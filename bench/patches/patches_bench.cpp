@@ -143,7 +143,8 @@ void BM_LoadNested5000In50(benchmark::State &state)
 {
     load(state, "load_nested_5000.zolpat", 5000);
 }
-ZOL_BENCH_TARGET(BM_LoadNested5000In50, "near BM_LoadFlat/5000");
+ZOL_BENCH_TARGET(BM_LoadNested5000In50,
+                 "<= 1.2 times BM_LoadFlat/5000 (in one run: BM_LoadNestedOverFlat)");
 BENCHMARK(BM_LoadNested5000In50)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Seconds of one warm load of the file in this process: the fastest of a few, after one that
@@ -161,6 +162,31 @@ double warm_load_seconds(const std::string &file)
     }
     return best;
 }
+
+/* The nested file against the flat one of the same 5,000 boxes, loaded in turn in each round,
+   so that both figures come from the same moments of a busy machine; the time shown is the
+   nested load. */
+void BM_LoadNestedOverFlat(benchmark::State &state)
+{
+    double nested = -1;
+    double flat = -1;
+    auto lowest = [](double &kept, double now) { kept = kept < 0 ? now : std::min(kept, now); };
+    for (auto _ : state) {
+        const double nested_now = warm_load_seconds("load_nested_5000.zolpat");
+        const double flat_now = warm_load_seconds("load_flat_5000.zolpat");
+        if (nested_now < 0 || flat_now < 0) {
+            state.SkipWithError("a patch did not load");
+            return;
+        }
+        lowest(nested, nested_now);
+        lowest(flat, flat_now);
+        state.SetIterationTime(nested_now);
+    }
+    state.counters["flat_ms"] = flat * 1e3;
+    state.counters["nested_over_flat"] = nested / flat;
+}
+ZOL_BENCH_TARGET(BM_LoadNestedOverFlat, "nested_over_flat <= 1.2");
+BENCHMARK(BM_LoadNestedOverFlat)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Seconds of the file's load in a fresh process, or negative.
 double first_load_seconds(const std::string &file)
