@@ -10,8 +10,7 @@
 ZOL_EXTERN_C_BEGIN
 
 /* Start-up, before anything is allocated in bulk: freed blocks stay in the heap for reuse
-   instead of going back to the system at once, and the heap's first megabytes may come in as
-   huge pages. Later calls do nothing more. */
+   instead of going back to the system at once. Later calls do nothing more. */
 ZOL_INTERNAL void os_heap_keepfreed(void) ZOL_NOEXCEPT;
 
 /* Offers [start, start + size) to the system's transparent huge pages, so memory the caller

@@ -3,7 +3,7 @@
    during this program's static initialisation, before main, and only here: other programs that
    load the library keep their own handlers. The process's heap policy goes in earlier still,
    before any library initialises, so the tables the runtime library builds while it
-   initialises come in on the policy's huge pages too; start-up sets it again, to no effect.
+   initialises are kept by the same policy; start-up sets it again, to no effect.
    With the address sanitizer the heap is the sanitizer's, and start-up alone sets it. */
 #include "app/shell/application.h"
 #include "app/shell/system/crashhandler_internal.h"

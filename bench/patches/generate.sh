@@ -7,6 +7,7 @@
 #   deliver_chain    int into ten + 1 in a row (10 deliveries per bang)
 #   load_flat_N      a loadbang, N boxes of built-in objects and N cords
 #   load_nested_5000 the same 5,000 boxes and cords split into 50 sub-patchers of 100
+#   empty            no boxes: what a process holds and spends before any box
 # With ZOL_PATCHES_SMALL_ONLY=1 only the delivery patches are written.
 set -euo pipefail
 out=${1:-$(dirname "$0")}
@@ -144,6 +145,14 @@ nested() {
     patcher_close
     printf '}\n'
 } > "$out/deliver_chain.zolpat"
+
+{
+    printf '{"patcher": '
+    patcher_open
+    patcher_lines
+    patcher_close
+    printf '}\n'
+} > "$out/empty.zolpat"
 
 if [ "${ZOL_PATCHES_SMALL_ONLY:-0}" != 1 ]; then
     for count in 1000 5000 10000 40000; do flat "$count"; done

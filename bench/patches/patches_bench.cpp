@@ -3,15 +3,20 @@
    Message delivery: the entry object of a small patch is banged in batches of 10,000 (each
    bang one short send chain, well inside the stack guard), 10 million deliveries in all; the
    figure is the time per delivery along a patch cord. Loading: the time from opening a file
-   to its loadbang done, per file and per box, so growth with size shows. */
+   to its loadbang done, per file and per box, so growth with size shows. First load: the same
+   files opened once in a fresh process (support/first_load.cpp), beside the warm loads of this
+   one. */
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <string>
 
 #include "kernel/files/specialfolders_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "bench/support/bench_target.h"
+#include "bench/support/run_program.h"
 #include "zol_binbuf.h"
 #include "zol_jbox.h"
 #include "zol_linklist.h"
@@ -138,7 +143,88 @@ void BM_LoadNested5000In50(benchmark::State &state)
 {
     load(state, "load_nested_5000.zolpat", 5000);
 }
-ZOL_BENCH_TARGET(BM_LoadNested5000In50, "near BM_LoadFlat/5000");
+ZOL_BENCH_TARGET(BM_LoadNested5000In50,
+                 "<= 1.2 times BM_LoadFlat/5000 (in one run: BM_LoadNestedOverFlat)");
 BENCHMARK(BM_LoadNested5000In50)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Seconds of one warm load of the file in this process: the fastest of a few, after one that
+// lets the heap grow to the document's size. Negative when the file did not load.
+double warm_load_seconds(const std::string &file)
+{
+    double best = -1;
+    for (int round = 0; round < 4; ++round) {
+        const auto start = std::chrono::steady_clock::now();
+        t_object *patcher = fileload(file.c_str(), patches_folder());
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        if (!patcher) return -1;
+        object_free(patcher);
+        if (round > 0) best = best < 0 ? took.count() : std::min(best, took.count());
+    }
+    return best;
+}
+
+/* The nested file against the flat one of the same 5,000 boxes, loaded in turn in each round,
+   so that both figures come from the same moments of a busy machine; the time shown is the
+   nested load. */
+void BM_LoadNestedOverFlat(benchmark::State &state)
+{
+    double nested = -1;
+    double flat = -1;
+    auto lowest = [](double &kept, double now) { kept = kept < 0 ? now : std::min(kept, now); };
+    for (auto _ : state) {
+        const double nested_now = warm_load_seconds("load_nested_5000.zolpat");
+        const double flat_now = warm_load_seconds("load_flat_5000.zolpat");
+        if (nested_now < 0 || flat_now < 0) {
+            state.SkipWithError("a patch did not load");
+            return;
+        }
+        lowest(nested, nested_now);
+        lowest(flat, flat_now);
+        state.SetIterationTime(nested_now);
+    }
+    state.counters["flat_ms"] = flat * 1e3;
+    state.counters["nested_over_flat"] = nested / flat;
+}
+ZOL_BENCH_TARGET(BM_LoadNestedOverFlat, "nested_over_flat <= 1.2");
+BENCHMARK(BM_LoadNestedOverFlat)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Seconds of the file's load in a fresh process, or negative.
+double first_load_seconds(const std::string &file)
+{
+    long long nanoseconds = -1;
+    if (!run_program_for_number({ZOL_FIRST_LOAD_PATH, ZOL_BENCH_PATCHES, file}, nanoseconds))
+        return -1;
+    return static_cast<double>(nanoseconds) * 1e-9;
+}
+
+/* The 40,000-box file opened once in a fresh process, against the warm load of the same file
+   here (per box, as both have the same boxes), and against the 5,000-box file opened fresh.
+   The time shown is the fresh 40,000 load; each figure is the lowest of the rounds. */
+void BM_FirstLoadFlat(benchmark::State &state)
+{
+    double fresh_small = -1;
+    double fresh_large = -1;
+    double warm_large = -1;
+    auto lowest = [](double &kept, double now) { kept = kept < 0 ? now : std::min(kept, now); };
+    for (auto _ : state) {
+        const double small = first_load_seconds("load_flat_5000.zolpat");
+        const double large = first_load_seconds("load_flat_40000.zolpat");
+        const double warm = warm_load_seconds("load_flat_40000.zolpat");
+        if (small < 0 || large < 0 || warm < 0) {
+            state.SkipWithError("a patch did not load");
+            return;
+        }
+        lowest(fresh_small, small);
+        lowest(fresh_large, large);
+        lowest(warm_large, warm);
+        state.SetIterationTime(large);
+    }
+    state.counters["fresh_5000_ms"] = fresh_small * 1e3;
+    state.counters["warm_40000_ms"] = warm_large * 1e3;
+    state.counters["fresh_over_warm"] = fresh_large / warm_large;
+    state.counters["growth_5000_to_40000"] = fresh_large / fresh_small;
+}
+ZOL_BENCH_TARGET(BM_FirstLoadFlat, "fresh_over_warm <= 1.3; growth_5000_to_40000 <= 8.5");
+BENCHMARK(BM_FirstLoadFlat)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

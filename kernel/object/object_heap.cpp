@@ -42,6 +42,9 @@ constexpr size_t class_count = objectheap_max_size / slot_step;
 /* Slot lists: the size classes, then the arenas (objectheap_arena_new). */
 constexpr size_t arena_count = 128;
 constexpr size_t list_count = class_count + arena_count;
+/* Regions faulted in a page at a time before huge pages are asked for: what start-up and a
+   small document fill. */
+constexpr size_t small_page_regions = 2;
 constexpr size_t region_table_size = 4096;  // power of two; kept at most half full
 constexpr size_t max_regions = region_table_size / 2;
 constexpr uint8_t slot_free = 0;
@@ -175,7 +178,9 @@ char *take_chunk()
         auto *region = static_cast<char *>(std::aligned_alloc(region_size, region_size));
         if (!region) return nullptr;
         // Chunks are carved front to back: a large load faults the region in 2 MB at a time.
-        os_heap_preferhuge(region, region_size);
+        // The first regions come in page by page: start-up leaves a partly filled chunk in
+        // each of some seventy slot lists, and a huge page would bring in all of it at once.
+        if (region_count >= small_page_regions) os_heap_preferhuge(region, region_size);
         current_region = region;
         chunks_taken = 0;
         ++region_count;

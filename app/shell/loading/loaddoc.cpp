@@ -107,39 +107,30 @@ t_symbol *cache_key(const char *name, int16_t path)
 }
 
 // The whole file as UTF-8 text (its encoding detected and converted, a byte order mark
-// dropped); false after posting why not. Text that cannot be converted is kept as read, for the
-// parser to refuse.
-bool read_text(const char *name, int16_t path, std::string &text)
+// dropped), in a handle the caller frees; null after posting why not. Text that cannot be
+// converted is kept as read, for the parser to refuse. The handle is parsed as it is: a copy
+// would double the text's memory at the load's peak.
+t_handle read_text(const char *name, int16_t path)
 {
     t_sysfile *file = nullptr;
     constexpr int16_t read_only = 1;
     int16_t code = path_opensysfile(name, path, &file, read_only);
     if (code != 0 || !file) {
         error("can't load patcher: error %d opening %s", code ? code : -1, name);
-        return false;
+        return nullptr;
     }
     t_ptr_size size = 0;
     bool ok = sysfile_geteof(file, &size) == ZOL_ERR_NONE;
     if (ok && static_cast<int64_t>(size) >= text_size_limit) {
         sysfile_close(file);
         error("jpatcher_load_namespace: patcher [%s] is too big!", name);
-        return false;
+        return nullptr;
     }
     t_handle bytes = ok ? sysmem_newhandle(0) : nullptr;
     if (bytes) sysfile_readtextfile(file, bytes, 0, 0);
     sysfile_close(file);
-    if (!bytes) {
-        error("can't load patcher: error %d opening %s", -1, name);
-        return false;
-    }
-    try {
-        text.assign(*bytes ? *bytes : "", sysmem_handlesize(bytes));
-    } catch (...) {
-        ok = false;
-    }
-    sysmem_freehandle(bytes);
-    if (!ok) error("can't load patcher: error %d opening %s", -1, name);
-    return ok;
+    if (!bytes) error("can't load patcher: error %d opening %s", -1, name);
+    return bytes;
 }
 
 void send_loadbang(t_object *document)
@@ -523,41 +514,11 @@ t_object *jpatcher_load(const char *name, int16_t path, int16_t ac, t_atom *av) 
     return jpatcher_load_namespace(name, path, ac, av, gensym("box"));
 }
 
-t_object *jpatcher_load_namespace(const char *name, int16_t path, int16_t ac, t_atom *av,
-                                  t_symbol *name_space) noexcept
-{
-    if (!name || !loader_quickjsontest(name, path)) return nullptr;
-    t_symbol *key = cache_key(name, path);
-    if (cache) {
-        auto found = cache->documents.find(key);
-        if (found != cache->documents.end())
-            return jpatcher_load_fromdictionary_namespace(name, path, found->second, ac, av,
-                                                          name_space);
-    }
-    bool own_cache = cache_make(false);
-    std::string text;
-    t_object *result = nullptr;
-    if (read_text(name, path, text)) {
-        result = jpatcher_load_frombuffer_namespace(name, path, text.c_str(), text.size(), ac,
-                                                    av, name_space);
-    }
-    if (own_cache) cache_free();
-    return result;
-}
+namespace {
 
-t_object *jpatcher_load_frombuffer(const char *name, int16_t path, const char *text,
-                                   t_ptr_size length, int16_t ac, t_atom *av) noexcept
+// The document parsed from text, or null after posting why not. The text is not needed after.
+t_dictionary *parse_document(const char *name, const char *text, t_ptr_size length)
 {
-    return jpatcher_load_frombuffer_namespace(name, path, text, length, ac, av, gensym("box"));
-}
-
-t_object *jpatcher_load_frombuffer_namespace(const char *name, int16_t path, const char *text,
-                                             t_ptr_size length, int16_t ac, t_atom *av,
-                                             t_symbol *name_space) noexcept
-{
-    if (!text || length == 0)
-        return static_cast<t_object *>(
-            object_new_typed(gensym("nobox"), gensym("jpatcher"), 0, nullptr));
     t_jsonreader *reader = jsonreader_new();
     if (!reader) return nullptr;
     ++parses;
@@ -582,7 +543,13 @@ t_object *jpatcher_load_frombuffer_namespace(const char *name, int16_t path, con
         error("patcher file %s missing patcher!", name ? name : "");
         return nullptr;
     }
-    auto *document = reinterpret_cast<t_dictionary *>(top);
+    return reinterpret_cast<t_dictionary *>(top);
+}
+
+// Loads a parsed document; the cache of a bulk load keeps it, else it is freed.
+t_object *load_document(const char *name, int16_t path, t_dictionary *document, int16_t ac,
+                        t_atom *av, t_symbol *name_space)
+{
     t_object *patcher =
         jpatcher_load_fromdictionary_namespace(name, path, document, ac, av, name_space);
     bool kept = false;
@@ -595,6 +562,58 @@ t_object *jpatcher_load_frombuffer_namespace(const char *name, int16_t path, con
     }
     if (!kept) object_free(document);
     return patcher;
+}
+
+t_object *empty_patcher()
+{
+    return static_cast<t_object *>(
+        object_new_typed(gensym("nobox"), gensym("jpatcher"), 0, nullptr));
+}
+
+}  // namespace
+
+t_object *jpatcher_load_namespace(const char *name, int16_t path, int16_t ac, t_atom *av,
+                                  t_symbol *name_space) noexcept
+{
+    if (!name || !loader_quickjsontest(name, path)) return nullptr;
+    t_symbol *key = cache_key(name, path);
+    if (cache) {
+        auto found = cache->documents.find(key);
+        if (found != cache->documents.end())
+            return jpatcher_load_fromdictionary_namespace(name, path, found->second, ac, av,
+                                                          name_space);
+    }
+    bool own_cache = cache_make(false);
+    t_object *result = nullptr;
+    if (t_handle text = read_text(name, path)) {
+        const t_ptr_size length = sysmem_handlesize(text);
+        // Parsed, the text goes before the boxes are made: their memory can take its place.
+        t_dictionary *document = length && *text ? parse_document(name, *text, length) : nullptr;
+        const bool empty = !length || !*text;
+        sysmem_freehandle(text);
+        if (empty) {
+            result = empty_patcher();
+        } else if (document) {
+            result = load_document(name, path, document, ac, av, name_space);
+        }
+    }
+    if (own_cache) cache_free();
+    return result;
+}
+
+t_object *jpatcher_load_frombuffer(const char *name, int16_t path, const char *text,
+                                   t_ptr_size length, int16_t ac, t_atom *av) noexcept
+{
+    return jpatcher_load_frombuffer_namespace(name, path, text, length, ac, av, gensym("box"));
+}
+
+t_object *jpatcher_load_frombuffer_namespace(const char *name, int16_t path, const char *text,
+                                             t_ptr_size length, int16_t ac, t_atom *av,
+                                             t_symbol *name_space) noexcept
+{
+    if (!text || length == 0) return empty_patcher();
+    t_dictionary *document = parse_document(name, text, length);
+    return document ? load_document(name, path, document, ac, av, name_space) : nullptr;
 }
 
 t_object *jpatcher_load_fromdictionary(const char *name, int16_t path, t_dictionary *document,
