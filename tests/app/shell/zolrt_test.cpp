@@ -130,6 +130,32 @@ TEST(Zolrt, DocumentsThatAreNoPatcherAreNamedAndFailTheRun)
     }
 }
 
+// A message file runs its messages: each goes to the receiver it names, one that names nobody
+// is reported by name, and the run succeeds when any of them reached a receiver, whether its
+// first word names the application or not.
+TEST(Zolrt, MessageFilesRunTheirMessagesAndNameMissingReceivers)
+{
+    TempFolder folder;
+    const std::string shown = "unbound_name value 0 (0)";
+    const std::string missing = "error: nobody_here: no such object";
+    struct Case { const char *text; int status; size_t shown; size_t missing; };
+    const Case cases[] = {
+        {"zol printsymvalue unbound_name;\n", 0, 1, 0},
+        {"; zol printsymvalue unbound_name;\n", 0, 1, 0},
+        {"nobody_here hello;\nzol printsymvalue unbound_name;\n", 0, 1, 1},
+        {"zol printsymvalue unbound_name;\nnobody_here 1 2;\n", 0, 1, 1},
+        {"nobody_here hello;\n", 1, 0, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        folder.addFile("messages.txt", c.text);
+        ZolrtRun run = run_zolrt("'" + folder.at("messages.txt") + "'");
+        EXPECT_EQ(c.status, run.status);
+        EXPECT_EQ(c.shown, count_lines(run.out, shown)) << run.out;
+        EXPECT_EQ(c.missing, count_lines(run.out, missing)) << run.out;
+    }
+}
+
 // Without --headless and with no display to open, the run says how to run without one and
 // fails instead of waiting for ever. The timeout only guards against the old hang.
 TEST(Zolrt, WindowedRunWithoutADisplaySaysSoAndFails)
