@@ -144,9 +144,7 @@ t_zol_err refreshrate_get(void *, t_object *, int32_t *ac, t_atom **av) noexcept
 t_zol_err refreshrate_set(void *, t_object *, int32_t ac, t_atom *av) noexcept
 {
     if (!has_value(ac, av)) return ZOL_ERR_INVALID_PTR;
-    const double ms = atom_getfloat(av);
-    if (!std::isfinite(ms) || ms <= 0.0) return ZOL_ERR_GENERIC;  // no pause between passes
-    sysqelem_setinterval(ms);
+    sysqelem_setinterval(atom_getfloat(av));
     return ZOL_ERR_NONE;
 }
 

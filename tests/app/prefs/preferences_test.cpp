@@ -279,7 +279,7 @@ TEST_F(Preferences, ValuesOfTheWrongKindOrOutOfRangeKeepTheDefault)
         {"setpollthrottle", "0", "out of range"},
         {"setsysqelemthrottle", "null", "null, not a number"},
         {"setinterval", "1e12", "out of range"},
-        {"refreshrate", "0", "out of range"},
+        {"setslop", "-5", "out of range"},
         {"wiggletime", "\"abc\"", "not a number"},
         {"crashrecovery", "{}", "not text"},
         {"externaleditor", "\"" + long_text + "\"", "text too long"},
