@@ -272,6 +272,8 @@ void apply_key(t_object *x, t_dictionary *values, t_symbol *key, const char *fil
         return;
     }
     auto *type = static_cast<t_symbol *>(object_method(attribute, gensym("gettype")));
+    // An array attribute takes a list of its type: checked as a list of plain values.
+    if (object_classname(attribute) == gensym("attr_offset_array")) type = gensym("atom");
     int32_t count = 0;
     t_atom *atoms = nullptr;
     if (dictionary_getatoms(values, key, &count, &atoms) != ZOL_ERR_NONE) count = 0;

@@ -519,4 +519,44 @@ TEST_F(PrefsFolder, ReadingGivesAnotherObjectInstanceAttributesForUnknownKeys)
     object_free(x);
 }
 
+/* An array attribute of another object takes its list from the file; a null in it is refused */
+
+struct Colours {
+    t_object ob;
+    double rgba[4];
+};
+
+t_class *colours_class()
+{
+    static t_class *made = [] {
+        t_class *c = class_new("prefs_colours", nullptr, nullptr, sizeof(Colours), nullptr, 0);
+        class_addattr(c, attr_offset_array_new("rgba", gensym("float64"), 4, 0, nullptr,
+                                               nullptr, 0, offsetof(Colours, rgba)));
+        class_register(gensym("nobox"), c);
+        return c;
+    }();
+    return made;
+}
+
+TEST_F(PrefsFolder, ArrayAttributesTakeTheirListAndRefuseANullInIt)
+{
+    int16_t folder = 0;
+    ASSERT_EQ(0, preferences_path("", 1, &folder));
+    struct Case { const char *list; double first; size_t warnings; };
+    const Case cases[] = {{"[0.5, 0.25, 0.125, 1]", 0.5, 0}, {"[0.5, null, 0.125, 1]", 0.0, 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.list);
+        auto *x = static_cast<Colours *>(object_alloc(colours_class()));
+        ASSERT_NE(nullptr, x);
+        home.addFile("colours.json", std::string(R"({"colours" : {"rgba" : )") + c.list + "}}");
+        ConsoleCapture capture;
+        EXPECT_EQ(ZOL_ERR_NONE, prefs_readattributes(&x->ob, "colours.json", gensym("colours"),
+                                                     folder, nullptr, nullptr));
+        EXPECT_DOUBLE_EQ(c.first, x->rgba[0]);
+        EXPECT_EQ(c.warnings, capture.count("colours.json: rgba: null in the list; its default "
+                                            "stays"));
+        object_free(x);
+    }
+}
+
 }  // namespace
