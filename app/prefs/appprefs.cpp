@@ -8,6 +8,8 @@
 #include "app/prefs/preferences_internal.h"
 
 #include <cctype>
+#include <climits>
+#include <cmath>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -107,6 +109,13 @@ bool has_value(int32_t ac, const t_atom *av)
     return ac > 0 && av;
 }
 
+// A throttle counts elements in one pass: 0 would run none of them ever, and a value past 32
+// bits would wrap to that. -1 leaves the throttle as it is.
+bool throttle_in_range(t_atom_long n)
+{
+    return n == -1 || (n >= 1 && n <= INT32_MAX);
+}
+
 /* Scheduler */
 
 // The receiver's overdrive: the preference value, applied with its takeover rules.
@@ -148,6 +157,8 @@ t_zol_err interval_set(void *, t_object *, int32_t ac, t_atom *av) noexcept
 {
     if (!has_value(ac, av)) return ZOL_ERR_INVALID_PTR;
     double ms = atom_getfloat(av);
+    // Past the "interval" message's limit clocks would wait that long between ticks.
+    if (!std::isfinite(ms) || ms > 20.0) return ZOL_ERR_GENERIC;
     systimer_setinterval(ms < 1.0 ? 1.0 : ms);
     return ZOL_ERR_NONE;
 }
@@ -161,7 +172,9 @@ t_zol_err slop_set(void *, t_object *, int32_t ac, t_atom *av) noexcept
 {
     if (!has_value(ac, av)) return ZOL_ERR_INVALID_PTR;
     double slop = atom_getfloat(av);
-    if (slop != -1.0) sched_setslop(slop);
+    if (slop == -1.0) return ZOL_ERR_NONE;
+    if (!std::isfinite(slop) || slop < 0.0) return ZOL_ERR_GENERIC;
+    sched_setslop(slop);
     return ZOL_ERR_NONE;
 }
 
@@ -173,6 +186,7 @@ t_zol_err pollthrottle_get(void *, t_object *, int32_t *ac, t_atom **av) noexcep
 t_zol_err pollthrottle_set(void *, t_object *, int32_t ac, t_atom *av) noexcept
 {
     if (!has_value(ac, av)) return ZOL_ERR_INVALID_PTR;
+    if (!throttle_in_range(atom_getlong(av))) return ZOL_ERR_GENERIC;
     sched_setpollthrottle(static_cast<int32_t>(atom_getlong(av)), nullptr);  // -1 keeps it
     return ZOL_ERR_NONE;
 }
@@ -185,6 +199,7 @@ t_zol_err queuethrottle_get(void *, t_object *, int32_t *ac, t_atom **av) noexce
 t_zol_err queuethrottle_set(void *, t_object *, int32_t ac, t_atom *av) noexcept
 {
     if (!has_value(ac, av)) return ZOL_ERR_INVALID_PTR;
+    if (!throttle_in_range(atom_getlong(av))) return ZOL_ERR_GENERIC;
     sched_setqueuethrottle(static_cast<int32_t>(atom_getlong(av)), nullptr);
     return ZOL_ERR_NONE;
 }
@@ -197,6 +212,7 @@ t_zol_err sysqelemthrottle_get(void *, t_object *, int32_t *ac, t_atom **av) noe
 t_zol_err sysqelemthrottle_set(void *, t_object *, int32_t ac, t_atom *av) noexcept
 {
     if (!has_value(ac, av)) return ZOL_ERR_INVALID_PTR;
+    if (!throttle_in_range(atom_getlong(av))) return ZOL_ERR_GENERIC;
     sysqelem_setthrottle(static_cast<int32_t>(atom_getlong(av)), nullptr);
     return ZOL_ERR_NONE;
 }

@@ -3,7 +3,8 @@
    start-up defaults when it is made; the early read applies only the high-resolution switch;
    the main read sets the application object's attributes from the file (keys no code defines
    are kept as attributes of their own) and keeps the file's values for
-   preferences_getatomforkey. From then on a watcher attached to the application object hears
+   preferences_getatomforkey; a file it cannot use is moved aside and the defaults are written
+   in its place at once. From then on a watcher attached to the application object hears
    every change of a saved preference and sets one queue element, so changes made within one
    pass of the main thread share one write. Main thread; the watcher's notification may come on
    any thread and only sets the element. */
@@ -13,8 +14,10 @@
 #include "app/prefs/translation_internal.h"
 #include "app/shell/receiver/receiver_internal.h"
 #include "kernel/object/method_cast.h"
+#include "platform/file_os.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"
+#include "zol_path.h"
 #include "zol_sched.h"
 
 namespace {
@@ -91,6 +94,13 @@ void make_watcher()
         object_new(gensym("nobox"), gensym("preferences_watcher")));
 }
 
+bool file_exists(int16_t folder)
+{
+    char fullname[ZOL_PATH_MAX];
+    return path_topathname(folder, preferences_file, fullname) == 0 &&
+           os_file_kind(fullname) != OS_FILE_NONE;
+}
+
 void forget_read()
 {
     object_free(read_file);
@@ -123,8 +133,12 @@ void preferences_setdefaults(void) noexcept
 void preferences_readearly(void) noexcept
 {
     translation_definepreference();
+    // The main read reports what is wrong with the file; this one only looks for a switch.
+    int16_t folder = 0;
     t_dictionary *top = nullptr;
-    if (preferences_readdictionary(preferences_file, &top) != ZOL_ERR_NONE) return;
+    if (preferences_path("", 1, &folder) != 0 ||
+        prefsfile_readquietly(preferences_file, folder, &top) != ZOL_ERR_NONE)
+        return;
     t_object *values = nullptr;
     if (dictionary_getdictionary(top, gensym("preferences"), &values) == ZOL_ERR_NONE) {
         auto *d = reinterpret_cast<t_dictionary *>(values);
@@ -153,9 +167,13 @@ void preferences_read(void) noexcept
     t_object *app = zol_receiver();
     if (!app) return;
     forget_read();
+    const bool existed = file_exists(folder);
     if (prefs_readattributes(app, preferences_file, gensym("preferences"), folder, &read_file,
-                             &read_values) != ZOL_ERR_NONE)
+                             &read_values) != ZOL_ERR_NONE) {
         preferences_setdefaults();
+        // The unreadable file is kept aside: the defaults take its place now, not at quit.
+        if (existed && !file_exists(folder)) preferences_write();
+    }
     prefwatchers_notify(1, folder);
     make_watcher();
 }

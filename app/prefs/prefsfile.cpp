@@ -3,19 +3,23 @@
    way: a temporary file beside the target, renamed over it once whole. An object's attributes
    go to and come from such a file under one key (the application's preferences, and any other
    object's settings); keys the object has no attribute for are kept as attributes of their
-   own, so settings of code not loaded in this run survive a save. A file that cannot be read is
-   kept aside once before a save replaces it. Attributes are written in name order, so the
-   same values give the same text, and a file that holds that text already is not written again
-   (a quit with nothing changed costs no write and no disk flush). The object defaults still
+   own, so settings of code not loaded in this run survive a save; a value that does not suit
+   its attribute is left out with a warning. A file that cannot be read, or is too big to be a
+   settings file, is moved aside under a dated name before a save replaces it. Attributes are
+   written in name order, so the same values give the same text, and a file that holds that
+   text already is not written again (a quit with nothing changed costs no write and no disk
+   flush). The object defaults still
    live in a keyed store with a changed mark. Main thread. */
 #include "app/prefs/prefsfile_internal.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
+#include "app/prefs/prefsvalues_internal.h"
 #include "app/shell/receiver/receiver_internal.h"
 #include "kernel/files/path_internal.h"
 #include "kernel/files/specialfolders_internal.h"
@@ -148,18 +152,63 @@ t_zol_err preferences_writedictionary(t_dictionary *d, const char *name) noexcep
     return dictionary_write(d, name, folder);
 }
 
-void prefsfile_keepunreadable(const char *name, int16_t path) noexcept
+namespace {
+
+// "<name>.<date>-<time>.bad", or with "-2", "-3" ... before ".bad" when that name is taken.
+std::string kept_name(const char *fullname)
+{
+    char stamp[32] = "";
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (localtime_r(&now, &local)) std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const std::string base = std::string(fullname) + "." + stamp;
+    std::string kept = base + ".bad";
+    for (int n = 2; os_file_kind(kept.c_str()) != OS_FILE_NONE && n < 1000; ++n)
+        kept = base + "-" + std::to_string(n) + ".bad";
+    return kept;
+}
+
+}  // namespace
+
+int32_t prefsfile_keepunreadable(const char *name, int16_t path) noexcept
 {
     char fullname[ZOL_PATH_MAX];
-    if (!name || path_topathname(path, name, fullname) != 0) return;
-    if (os_file_kind(fullname) != OS_FILE_FILE) return;
+    if (!name || path_topathname(path, name, fullname) != 0) return 0;
+    if (os_file_kind(fullname) != OS_FILE_FILE) return 0;
     try {
-        std::string kept = std::string(fullname) + ".bad";
-        if (os_file_copy(fullname, kept.c_str()) == 0)
-            object_warn(nullptr, "%s could not be read; it is kept as %s.bad", name, name);
+        const std::string kept = kept_name(fullname);
+        if (os_file_kind(kept.c_str()) != OS_FILE_NONE) return 0;
+        // Moved, not copied: a file of any size is kept at once and whole.
+        if (os_file_move(fullname, kept.c_str()) != 0) return 0;
+        const char *slash = std::strrchr(kept.c_str(), '/');
+        object_warn(nullptr, "%s could not be read; it is kept as %s", name,
+                    slash ? slash + 1 : kept.c_str());
+        return 1;
     } catch (...) {
-        // Out of memory: the file goes unkept, as before.
+        return 0;  // out of memory: the file stays where it is
     }
+}
+
+t_zol_err prefsfile_readquietly(const char *name, int16_t path, t_dictionary **out) noexcept
+{
+    if (!out) return ZOL_ERR_INVALID_PTR;
+    *out = nullptr;
+    char fullname[ZOL_PATH_MAX];
+    int64_t size = 0;
+    if (!name || path_topathname(path, name, fullname) != 0 ||
+        os_file_size(fullname, &size) != 0 || size > PREFS_FILE_MAX)
+        return ZOL_ERR_GENERIC;
+    try {
+        std::string text(static_cast<size_t>(size), '\0');
+        size_t got = 0;
+        if (os_file_readinto(fullname, text.data(), text.size(), &got) != 0)
+            return ZOL_ERR_GENERIC;
+        text.resize(got);
+        *out = dictionary_fromjsontext(text.c_str());
+    } catch (...) {
+        return ZOL_ERR_OUT_OF_MEMORY;
+    }
+    return *out ? ZOL_ERR_NONE : ZOL_ERR_GENERIC;
 }
 
 namespace {
@@ -206,10 +255,45 @@ bool never_applied(t_symbol *key)
     return false;
 }
 
-bool has_attribute(t_object *x, t_symbol *key)
+t_object *attribute_of(t_object *x, t_symbol *key)
 {
-    if (is_application(x)) return class_attr_get(object_class(x), key) != nullptr;
-    return object_attr_get(x, key) != nullptr;
+    if (is_application(x)) return class_attr_get(object_class(x), key);
+    return object_attr_get(x, key);
+}
+
+// Sets the attribute from the key's atoms when they suit it; otherwise, or when its setter
+// refuses them, the attribute keeps its value and one warning names the key.
+void apply_key(t_object *x, t_dictionary *values, t_symbol *key, const char *file)
+{
+    t_object *attribute = attribute_of(x, key);
+    if (!attribute) {
+        keep_key(x, key);
+        dictionary_getattribute(values, key, key, x);
+        return;
+    }
+    auto *type = static_cast<t_symbol *>(object_method(attribute, gensym("gettype")));
+    // An array attribute takes a list of its type: checked as a list of plain values.
+    if (object_classname(attribute) == gensym("attr_offset_array")) type = gensym("atom");
+    int32_t count = 0;
+    t_atom *atoms = nullptr;
+    if (dictionary_getatoms(values, key, &count, &atoms) != ZOL_ERR_NONE) count = 0;
+    const char *problem = prefs_valueproblem(type, count, atoms);
+    if (!problem && dictionary_getattribute(values, key, key, x) != ZOL_ERR_NONE)
+        problem = "out of range";
+    if (problem) object_warn(nullptr, "%s: %s: %s; its default stays", file, key->s_name, problem);
+}
+
+// Bigger than any settings file needs to be: refused before it is read.
+bool too_big(const char *name, int16_t path)
+{
+    char fullname[ZOL_PATH_MAX];
+    int64_t size = 0;
+    if (path_topathname(path, name, fullname) != 0 || os_file_size(fullname, &size) != 0 ||
+        size <= PREFS_FILE_MAX)
+        return false;
+    object_warn(nullptr, "%s: %lld bytes, more than a settings file may hold (%d); it is not read",
+                name, static_cast<long long>(size), PREFS_FILE_MAX);
+    return true;
 }
 
 // An empty value equals an empty prototype value.
@@ -266,7 +350,7 @@ t_zol_err prefs_readattributes(t_object *x, const char *name, t_symbol *key, int
     if (values) *values = nullptr;
     if (!x || !name || !key) return ZOL_ERR_GENERIC;
     t_dictionary *top = nullptr;
-    if (dictionary_read(name, path, &top) != ZOL_ERR_NONE || !top) {
+    if (too_big(name, path) || dictionary_read(name, path, &top) != ZOL_ERR_NONE || !top) {
         prefsfile_keepunreadable(name, path);
         return ZOL_ERR_GENERIC;
     }
@@ -281,9 +365,7 @@ t_zol_err prefs_readattributes(t_object *x, const char *name, t_symbol *key, int
     t_symbol **keys = nullptr;
     if (dictionary_getkeys_ordered(sub, &count, &keys) == ZOL_ERR_NONE) {
         for (int32_t i = 0; i < count; ++i) {
-            if (never_applied(keys[i])) continue;
-            if (!has_attribute(x, keys[i])) keep_key(x, keys[i]);
-            dictionary_getattribute(sub, keys[i], keys[i], x);
+            if (!never_applied(keys[i])) apply_key(x, sub, keys[i], name);
         }
         dictionary_freekeys(sub, count, keys);
     }

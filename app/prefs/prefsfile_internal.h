@@ -15,15 +15,27 @@ ZOL_EXTERN_C_BEGIN
    (so neither ".." nor a hidden file). Names from messages, dialogs and documents are checked
    with it before they name a file. */
 ZOL_INTERNAL int32_t prefs_isplainname(const char *name) ZOL_NOEXCEPT;
-/* Keeps the unreadable file name of the folder path once beside it as "<name>.bad", with a
-   console warning, before a later save replaces it. Nothing when the file does not exist. */
-ZOL_INTERNAL void prefsfile_keepunreadable(const char *name, int16_t path) ZOL_NOEXCEPT;
+/* The largest settings file that is read, in bytes; a bigger one is refused unread. */
+#define PREFS_FILE_MAX (1 << 20)
+
+/* Moves the unreadable file name of the folder path aside, beside it, as
+   "<name>.<date>-<time>.bad" (a new name for each, so an earlier kept file is never replaced),
+   with one console warning naming both, so the next save starts a fresh file. 1 when it was
+   kept; 0 when the file does not exist or could not be moved. */
+ZOL_INTERNAL int32_t prefsfile_keepunreadable(const char *name, int16_t path) ZOL_NOEXCEPT;
+/* Reads the JSON file name of path into a new dictionary without a word in the console: 0,
+   or ZOL_ERR_GENERIC when it is missing, bigger than PREFS_FILE_MAX or no JSON object. */
+ZOL_INTERNAL t_zol_err prefsfile_readquietly(const char *name, int16_t path,
+                                             t_dictionary **out) ZOL_NOEXCEPT;
 
 /* Reads the JSON file name of path into x's attributes from the dictionary under key: a key x
    has no attribute for becomes an attribute holding the file's atoms (a class attribute of the
-   application class, else one of x), saved and invisible; four keys are never applied. 0 with
-   *file (the caller frees it) and *values (the file's member under key), or -1 when the file
-   cannot be read or has no dictionary under key. */
+   application class, else one of x), saved and invisible; four keys are never applied. A value
+   of the wrong kind for its attribute (prefs_valueproblem), or one its setter refuses, is left
+   out with one warning naming the key, so the attribute keeps its value. 0 with *file (the
+   caller frees it) and *values (the file's member under key), or -1 when the file cannot be
+   read, is bigger than PREFS_FILE_MAX (with a warning) or has no dictionary under key; an
+   existing file that cannot be used is then kept aside (prefsfile_keepunreadable). */
 ZOL_INTERNAL t_zol_err prefs_readattributes(t_object *x, const char *name, t_symbol *key,
                                             int16_t path, t_dictionary **file,
                                             t_dictionary **values) ZOL_NOEXCEPT;

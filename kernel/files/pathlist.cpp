@@ -108,9 +108,11 @@ bool is_excluded(const char *name)
 }
 
 // How much of the disk one walk may take in: a search folder given as "/" or a home folder
-// must not block the main thread for minutes nor fill memory with every file of the system.
-constexpr int32_t folders_default = 10000;
-constexpr int32_t files_default = 200000;
+// must not block the main thread nor fill memory with every file of the system. Every folder
+// found is then listed again and watched by the path cache, so the limit is reached, and all
+// it let in is cached, well within a second.
+constexpr int32_t folders_default = 2000;
+constexpr int32_t files_default = 20000;
 int32_t folders_max = folders_default;
 int32_t files_max = files_default;
 

@@ -73,7 +73,7 @@ typedef int32_t (*t_pathlist_walker)(t_pathlist_node **list, const struct pathre
 ZOL_INTERNAL void path_enumeratefolder(int16_t path, t_pathlist_walker walker,
                                        t_pathlist_node **list, int16_t root) ZOL_NOEXCEPT;
 /* The most folders and files one walk below a folder takes in before it stops with a warning
-   naming the folder; 0 or less restores the defaults (10,000 folders, 200,000 files). Tests
+   naming the folder; 0 or less restores the defaults (2,000 folders, 20,000 files). Tests
    lower them. */
 ZOL_INTERNAL void pathlist_setwalklimits(int32_t folders, int32_t files) ZOL_NOEXCEPT;
 /* The walker of path_build: appends (folder, root, parent, recursive 1); 1 when appended. */

@@ -30,8 +30,9 @@ t_symbol *order_key()
     return key;
 }
 
-// Main thread, while the class is built: the class's extra table owns the array.
-void note_declared(t_class *c, t_symbol *name)
+// Main thread, while the class is built: the class's extra table owns the array. Only a
+// re-declaration looks for the name, so declaring n new attributes stays linear in n.
+void note_declared(t_class *c, t_symbol *name, bool redeclared)
 {
     auto *order = static_cast<t_atomarray *>(class_extra_lookup(c, order_key()));
     if (!order) {
@@ -46,7 +47,7 @@ void note_declared(t_class *c, t_symbol *name)
     t_atom_long count = 0;
     t_atom *names = nullptr;
     atomarray_getatoms(order, &count, &names);
-    for (t_atom_long i = 0; i < count; ++i) {
+    for (t_atom_long i = 0; redeclared && i < count; ++i) {
         if (atom_getsym(&names[i]) == name) {
             atomarray_chuckindex(order, i);
             break;
@@ -78,9 +79,11 @@ t_zol_err class_addattr(t_class *c, t_object *attribute) noexcept
     }
     auto *sticky = static_cast<t_hashtab *>(class_extra_lookup(c, gensym("sticky_attr")));
     if (sticky) object_attrhash_apply(attribute, sticky);
+    t_object *before = nullptr;
+    const bool redeclared = hashtab_lookup(c->c_attributes, name, &before) == ZOL_ERR_NONE;
     hashtab_store(c->c_attributes, name, attribute);
     attr_edition_bump();
-    note_declared(c, name);
+    note_declared(c, name, redeclared);
     return ZOL_ERR_NONE;
 }
 

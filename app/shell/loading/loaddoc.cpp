@@ -22,6 +22,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/shell/application.h"
 #include "app/shell/loading/loaddevice_internal.h"
 #include "app/shell/receiver/receiver_internal.h"
 #include "kernel/object/classbuilder_internal.h"
@@ -56,6 +57,7 @@ struct Cache {
 std::unique_ptr<Cache> cache;
 
 t_atom_long parses = 0;
+t_atom_long message_runs = 0;  // message files whose messages reached a receiver
 
 // The types a document looked up by name may have, most wanted first.
 const t_fourcc name_types[] = {
@@ -147,9 +149,29 @@ void forget_queued_loadbangs()
     if (suspensions == 0 && !loadbang_queue_running()) loadbang_clearqueue();
 }
 
-// *not_document: the file was read but holds no document.
+// True when a message of the buffer names a receiver that exists: the first word of the text
+// and the first word after each semicolon name them.
+bool reaches_a_receiver(t_binbuf *b)
+{
+    t_atom_long typepos = 0;
+    t_atom_long valuepos = 0;
+    t_atom a;
+    bool names_receiver = true;
+    while (binbuf_getatom(b, &typepos, &valuepos, &a) == 0) {
+        if (a.a_type == atomtype_semi) {
+            names_receiver = true;
+        } else if (names_receiver) {
+            names_receiver = false;
+            if (a.a_type == atomtype_sym && a.a_w.w_sym && a.a_w.w_sym->s_thing) return true;
+        }
+    }
+    return false;
+}
+
+// *not_document: the file was read but holds no document. With run_messages such a file is
+// run as plain messages instead, as there is no text editor to show it in.
 t_object *load_text(const char *name, int16_t path, t_fourcc type, int16_t ac, t_atom *av,
-                    bool *not_document)
+                    bool run_messages, bool *not_document)
 {
     t_binbuf *b = binbuf_new();
     if (!b) return nullptr;
@@ -158,9 +180,13 @@ t_object *load_text(const char *name, int16_t path, t_fourcc type, int16_t ac, t
     readatom_setclassic(classic);
     t_object *result = nullptr;
     *not_document = !failed && !binbuf_isdocument(b);
-    if (!failed && binbuf_isdocument(b)) {
+    if (*not_document && run_messages) *not_document = false;
+    if (!failed && !*not_document) {
+        // Receivers are looked for first: the file's own messages may bind or free them.
+        const bool reaches = reaches_a_receiver(b);
         classbuilder_clearallocfailed();
         result = static_cast<t_object *>(binbuf_evaldocument(b, ac, av));
+        if (!result && reaches) ++message_runs;
     }
     object_free(b);
     return result;
@@ -243,7 +269,7 @@ int32_t loader_quickjsontest(const char *name, int16_t path) noexcept
 }
 
 t_object *loader_loadpatcherfile(const char *name, int16_t path, t_fourcc type, int16_t ac,
-                                 t_atom *av, int16_t) noexcept
+                                 t_atom *av, int16_t editor) noexcept
 {
     if (!name || !*name) return nullptr;
     bool json = false;
@@ -297,7 +323,8 @@ t_object *loader_loadpatcherfile(const char *name, int16_t path, t_fourcc type, 
         result = jpatcher_load_namespace(name, path, ac, av, gensym("box"));
     } else {
         bool not_document = false;
-        result = load_text(name, path, type, ac, av, &not_document);
+        const bool no_editor = editor && type == ZOL_FILETYPE_TEXT && application_isheadless();
+        result = load_text(name, path, type, ac, av, no_editor, &not_document);
         // Plain text may be notes for the text editor; a file of a document type may not.
         if (not_document && type != ZOL_FILETYPE_TEXT)
             error("%s: not a patcher: no patcher or message document in it", name);
@@ -371,6 +398,11 @@ int32_t loader_nextinstance(void) noexcept
 t_atom_long loader_parsecount(void) noexcept
 {
     return parses;
+}
+
+t_atom_long loader_messageruns(void) noexcept
+{
+    return message_runs;
 }
 
 t_atom_long loader_loadbangcount(void) noexcept

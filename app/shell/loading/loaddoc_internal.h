@@ -55,5 +55,9 @@ ZOL_INTERNAL int32_t loader_nextinstance(void) ZOL_NOEXCEPT;
    sent "loadbang", since the process began (tests). */
 ZOL_INTERNAL t_atom_long loader_parsecount(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_atom_long loader_loadbangcount(void) ZOL_NOEXCEPT;
+/* How many message files have run: their messages evaluated, one of them at least reaching a
+   receiver, with no document made. A plain text file opened by path in a run without windows
+   (which has no text editor for it) runs as such a file too. */
+ZOL_INTERNAL t_atom_long loader_messageruns(void) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

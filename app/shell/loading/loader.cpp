@@ -412,10 +412,12 @@ int32_t loader_openfile_result(const char *filename, int16_t path, int32_t *open
     case ZOL_FILETYPE_BINARY_PATCHER:
     case ZOL_FOURCC('a', 'z', 'o', 'd'):
     case ZOL_FOURCC('m', 'S', 'n', 'p'): {
+        const t_atom_long runs = loader_messageruns();
         t_object *document = loader_openbypath(filename, path, info.type, 1);
         if (document && zgetfn(document, gensym("vis")))
             object_method(document, gensym("vis"));
-        if (document && opened) *opened = 1;
+        // A message file makes no document: it counts as opened when its messages ran.
+        if ((document || loader_messageruns() != runs) && opened) *opened = 1;
         if (!document) opened_notify(filename, path, info.type);  // someone else may use it
         return 1;
     }

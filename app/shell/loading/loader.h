@@ -26,7 +26,8 @@ ZOL_INTERNAL void loader_freeexternals(void) ZOL_NOEXCEPT;
 /* Opens a file the user names (command line, a second launch): a module is loaded, a patcher
    document made into a top patcher. 1 when handled, 0 when nothing opens files of its type. */
 ZOL_INTERNAL int32_t loader_openfile(const char *filename, int16_t path) ZOL_NOEXCEPT;
-/* loader_openfile; *opened (may be null) is 1 when a module loaded or a document came of it. */
+/* loader_openfile; *opened (may be null) is 1 when a module loaded, a document came of it or
+   its messages ran (a message file). */
 ZOL_INTERNAL int32_t loader_openfile_result(const char *filename, int16_t path,
                                             int32_t *opened) ZOL_NOEXCEPT;
 /* Makes an object of a box class not known by that name: a class registered in another letter

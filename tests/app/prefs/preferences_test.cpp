@@ -8,18 +8,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/prefs/prefs_fixture.h"
 #include "app/prefs/prefsfile_internal.h"
+#include "app/prefs/prefsvalues_internal.h"
 #include "app/shell/receiver/receiver_internal.h"
 #include "app/shell/startup.h"
 #include "support/console_capture.h"
 #include "zol_attr.h"
 #include "zol_dictionary.h"
+#include "zol_sched.h"
 #include "zol_sysmem.h"
 
 namespace {
@@ -197,39 +201,152 @@ TEST_F(Preferences, UnknownKeysSurviveASaveAndFourKeysAreNeverApplied)
     EXPECT_EQ(ZOL_ERR_GENERIC, preferences_getatomforkey(gensym("wiggletime"), &value));
 }
 
-// A file that cannot be used is kept aside once and the defaults apply; a value of the wrong
-// kind is the setter's business and the other keys still apply.
+size_t lines_starting(const ConsoleCapture &capture, const std::string &start)
+{
+    size_t n = 0;
+    for (const CapturedLine &line : capture.lines()) n += line.text.rfind(start, 0) == 0;
+    return n;
+}
+
+// A file that cannot be used is moved aside under a dated name of its own, said once, and the
+// defaults are written in its place at once; a value of the wrong kind leaves its key at the
+// default and the other keys still apply.
 TEST_F(Preferences, BadFilesGiveTheDefaultsAndAreKeptAside)
 {
     struct Case { const char *contents; bool usable; };
     const Case cases[] = {
         {"not json at all", false},
+        {R"({"preferences" : {"wiggletime" : 3)", false},
         {R"({"other" : {"wiggletime" : 3}})", false},
         {R"({"preferences" : 3})", false},
         {"[1, 2, 3]", false},
         {R"({"preferences" : {"wiggletime" : "abc", "export_dpi" : 150,
             "zolurlproxyname" : [1, 2]}})", true},
     };
+    size_t kept_before = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.contents);
-        std::filesystem::remove(home.at("zolpreferences.zolpref.bad"));
         home.addFile("zolpreferences.zolpref", c.contents);
         preferences_setlong("export_dpi", 72);
         preferences_free();
         ConsoleCapture capture;
+        preferences_readearly();
         preferences_read();
+        const std::vector<std::string> kept = kept_aside(home, "zolpreferences.zolpref");
         if (c.usable) {
             EXPECT_EQ(150, preferences_getlong("export_dpi"));
-            EXPECT_FALSE(has("zolpreferences.zolpref.bad"));
+            EXPECT_EQ(350, preferences_getlong("wiggletime"));
+            EXPECT_EQ(kept_before, kept.size());
+            EXPECT_EQ(c.contents, text("zolpreferences.zolpref"));
         } else {
             EXPECT_EQ(96, preferences_getlong("export_dpi"));  // the defaults again
-            EXPECT_EQ(c.contents, text("zolpreferences.zolpref.bad"));
-            EXPECT_EQ(1u, capture.count(
-                              "zolpreferences.zolpref could not be read; it is kept as "
-                              "zolpreferences.zolpref.bad"));
+            ASSERT_EQ(kept_before + 1, kept.size());  // earlier kept files stay
+            std::string newest;
+            for (const std::string &name : kept) {
+                if (text(name) == c.contents) newest = name;
+            }
+            ASSERT_FALSE(newest.empty());
+            EXPECT_EQ(1u, capture.count("zolpreferences.zolpref could not be read; it is kept "
+                                        "as " + newest));
+            // The reader's own report comes from the main read only.
+            EXPECT_GE(1u, capture.debugCount("dictionary_read error in zolpreferences.zolpref:\n"));
+            EXPECT_EQ(1u, lines_starting(capture, "zolpreferences.zolpref"));
+            t_dictionary *values = saved();  // the defaults, written at once
+            ASSERT_NE(nullptr, values);
+            t_atom_long n = 0;
+            EXPECT_EQ(0, dictionary_getlong(values, gensym("export_dpi"), &n));
+            EXPECT_EQ(96, n);
+            kept_before = kept.size();
         }
         sched_dequeue();
     }
+}
+
+// A value that would stop a run or means nothing for its key (null, a dictionary, text, a list,
+// out of range) leaves the key at its default with one warning naming it; the next key applies.
+TEST_F(Preferences, ValuesOfTheWrongKindOrOutOfRangeKeepTheDefault)
+{
+    const std::string long_text(PREFS_TEXT_MAX + 1, 'x');
+    struct Case { const char *key; std::string value; const char *why; };
+    const Case cases[] = {
+        {"setqueuethrottle", "null", "null, not a number"},
+        {"setqueuethrottle", "0", "out of range"},
+        {"setqueuethrottle", "-5", "out of range"},
+        {"setqueuethrottle", "4294967296", "out of range"},
+        {"setqueuethrottle", "{}", "not a number"},
+        {"setqueuethrottle", "[1, 2]", "a list, not one value"},
+        {"setqueuethrottle", "\"" + long_text + "\"", "not a number"},
+        {"setpollthrottle", "0", "out of range"},
+        {"setsysqelemthrottle", "null", "null, not a number"},
+        {"setinterval", "1e12", "out of range"},
+        {"setslop", "-5", "out of range"},
+        {"wiggletime", "\"abc\"", "not a number"},
+        {"crashrecovery", "{}", "not text"},
+        {"externaleditor", "\"" + long_text + "\"", "text too long"},
+        {"glengine", "null", "null, not text"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.value.substr(0, 20));
+        int32_t count = 0;
+        t_atom *before = nullptr;
+        ASSERT_EQ(ZOL_ERR_NONE, preferences_getatoms(c.key, &count, &before));
+        home.addFile("zolpreferences.zolpref",
+                     std::string(R"({"preferences" : {")") + c.key + "\" : " + c.value +
+                         R"(, "another_module_setting" : 1, "export_dpi" : 150}})");
+        preferences_free();
+        ConsoleCapture capture;
+        preferences_read();
+        int32_t after_count = 0;
+        t_atom *after = nullptr;
+        ASSERT_EQ(ZOL_ERR_NONE, preferences_getatoms(c.key, &after_count, &after));
+        ASSERT_EQ(count, after_count);
+        for (int32_t i = 0; i < count; ++i) EXPECT_TRUE(atom_equal(&before[i], &after[i]));
+        sysmem_freeptr(before);
+        sysmem_freeptr(after);
+        EXPECT_EQ(1u, capture.count(std::string("zolpreferences.zolpref: ") + c.key + ": " +
+                                    c.why + "; its default stays"));
+        EXPECT_EQ(1u, lines_starting(capture, "zolpreferences.zolpref: "));
+        EXPECT_EQ(150, preferences_getlong("export_dpi"));
+        EXPECT_EQ(100, sched_setqueuethrottle(-1, nullptr));
+        EXPECT_TRUE(kept_aside(home, "zolpreferences.zolpref").empty());
+        preferences_setlong("export_dpi", 96);
+        sched_dequeue();
+    }
+}
+
+// What the program writes reads back without a word.
+TEST_F(Preferences, AWrittenFileReadsBackWithoutWarnings)
+{
+    preferences_write();
+    preferences_free();
+    ConsoleCapture capture;
+    preferences_read();
+    EXPECT_EQ(0u, lines_starting(capture, "zolpreferences.zolpref"));
+}
+
+// A file bigger than a settings file may be is not read (not even for the early switch): it is
+// refused with a warning, kept aside and replaced by the defaults.
+TEST_F(Preferences, AFileTooBigIsRefusedAndKeptAside)
+{
+    std::string big = R"({"preferences" : {"highdpirendering" : 1, "wiggletime" : 3, "pad" : ")";
+    big += std::string(PREFS_FILE_MAX, 'x') + "\"}}";
+    home.addFile("zolpreferences.zolpref", big);
+    const int32_t was = preferences_highdpi();
+    preferences_sethighdpi(0);
+    preferences_free();
+    ConsoleCapture capture;
+    preferences_readearly();
+    EXPECT_EQ(0, preferences_highdpi());
+    preferences_read();
+    EXPECT_EQ(350, preferences_getlong("wiggletime"));
+    EXPECT_EQ(1u, capture.count("zolpreferences.zolpref: " + std::to_string(big.size()) +
+                                " bytes, more than a settings file may hold (" +
+                                std::to_string(PREFS_FILE_MAX) + "); it is not read"));
+    const std::vector<std::string> kept = kept_aside(home, "zolpreferences.zolpref");
+    ASSERT_EQ(1u, kept.size());
+    EXPECT_EQ(big.size(), std::filesystem::file_size(home.at(kept[0])));
+    EXPECT_LT(text("zolpreferences.zolpref").size(), 100000u);
+    preferences_sethighdpi(was);
 }
 
 bool reported_error(const ConsoleCapture &capture)
@@ -287,7 +404,7 @@ TEST_F(Preferences, TheEarlyReadAppliesOnlyHighResolutionRendering)
         EXPECT_EQ(c.want, preferences_highdpi());
         EXPECT_EQ(350, preferences_getlong("wiggletime"));
     }
-    EXPECT_FALSE(has("zolpreferences.zolpref.bad"));  // the main read keeps it, not this one
+    EXPECT_TRUE(kept_aside(home, "zolpreferences.zolpref").empty());  // the main read keeps it
     preferences_sethighdpi(was);
 }
 
@@ -400,6 +517,46 @@ TEST_F(PrefsFolder, ReadingGivesAnotherObjectInstanceAttributesForUnknownKeys)
                                                     folder, &file, &values));
     EXPECT_EQ(nullptr, file);
     object_free(x);
+}
+
+/* An array attribute of another object takes its list from the file; a null in it is refused */
+
+struct Colours {
+    t_object ob;
+    double rgba[4];
+};
+
+t_class *colours_class()
+{
+    static t_class *made = [] {
+        t_class *c = class_new("prefs_colours", nullptr, nullptr, sizeof(Colours), nullptr, 0);
+        class_addattr(c, attr_offset_array_new("rgba", gensym("float64"), 4, 0, nullptr,
+                                               nullptr, 0, offsetof(Colours, rgba)));
+        class_register(gensym("nobox"), c);
+        return c;
+    }();
+    return made;
+}
+
+TEST_F(PrefsFolder, ArrayAttributesTakeTheirListAndRefuseANullInIt)
+{
+    int16_t folder = 0;
+    ASSERT_EQ(0, preferences_path("", 1, &folder));
+    struct Case { const char *list; double first; size_t warnings; };
+    const Case cases[] = {{"[0.5, 0.25, 0.125, 1]", 0.5, 0}, {"[0.5, null, 0.125, 1]", 0.0, 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.list);
+        auto *x = static_cast<Colours *>(object_alloc(colours_class()));
+        ASSERT_NE(nullptr, x);
+        home.addFile("colours.json", std::string(R"({"colours" : {"rgba" : )") + c.list + "}}");
+        ConsoleCapture capture;
+        EXPECT_EQ(ZOL_ERR_NONE, prefs_readattributes(&x->ob, "colours.json", gensym("colours"),
+                                                     folder, nullptr, nullptr));
+        EXPECT_DOUBLE_EQ(c.first, x->rgba[0]);
+        EXPECT_EQ(c.warnings, capture.count("colours.json: rgba: null in the list; its default "
+                                            "stays"));
+        object_free(x);
+    }
 }
 
 }  // namespace

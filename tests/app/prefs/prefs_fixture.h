@@ -6,11 +6,30 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/prefs/preferences_internal.h"
 #include "kernel/files/folder_fixtures.h"
 #include "kernel/sched/queue_internal.h"
+
+// The files an unreadable settings file name was kept aside as ("<name>.<date>-<time>.bad"),
+// sorted.
+inline std::vector<std::string> kept_aside(const TempFolder &home, const std::string &name)
+{
+    std::vector<std::string> kept;
+    const std::string suffix = ".bad";
+    for (const auto &entry : std::filesystem::directory_iterator(home.path())) {
+        const std::string file = entry.path().filename().string();
+        if (file.size() > name.size() + 1 + suffix.size() && file.rfind(name + ".", 0) == 0 &&
+            file.compare(file.size() - suffix.size(), suffix.size(), suffix) == 0)
+            kept.push_back(file);
+    }
+    std::sort(kept.begin(), kept.end());
+    return kept;
+}
 
 class PrefsFolder : public TempHomeTest {
 protected:

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/prefs/prefs_fixture.h"
@@ -82,11 +83,15 @@ TEST_F(SimplePrefs, AnUnreadableFileStartsEmptyAndIsKeptAside)
     simpleprefs_init();
     ASSERT_NE(nullptr, dict());
     EXPECT_EQ(0, dictionary_getentrycount(dict()));
-    EXPECT_EQ("{broken", text("zolsimplepreferences.json.bad"));
+    const std::vector<std::string> kept = kept_aside(home, "zolsimplepreferences.json");
+    ASSERT_EQ(1u, kept.size());
+    EXPECT_EQ("{broken", text(kept[0]));
+    EXPECT_EQ(1u, capture.count("zolsimplepreferences.json could not be read; it is kept as " +
+                                kept[0]));
     dictionary_appendlong(dict(), gensym("fresh"), 1);
     sched_dequeue();
     EXPECT_EQ(1, saved("fresh"));
-    EXPECT_EQ("{broken", text("zolsimplepreferences.json.bad"));
+    EXPECT_EQ("{broken", text(kept[0]));
 }
 
 std::vector<int32_t> late_kinds;

@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "app/prefs/prefs_fixture.h"
 #include "app/prefs/userhistory_internal.h"
 #include "kernel/files/folder_fixtures.h"
 #include "kernel/files/specialfolders_internal.h"
@@ -123,12 +125,14 @@ TEST_F(UserHistory, ADamagedFileIsReadAsFarAsItGoesOrKeptAside)
     home.addFile("userhistory.zolpref", "{ not json");
     ConsoleCapture capture;
     EXPECT_TRUE(find("newobj", "").empty());
-    EXPECT_EQ("{ not json", file_contents(home.at("userhistory.zolpref.bad")));
+    const std::vector<std::string> kept = kept_aside(home, "userhistory.zolpref");
+    ASSERT_EQ(1u, kept.size());
+    EXPECT_EQ("{ not json", file_contents(home.at(kept[0])));
     add("newobj", "fresh");
     userhistory_write();
     EXPECT_NE(std::string::npos,
               file_contents(home.at("userhistory.zolpref")).find("fresh"));
-    EXPECT_EQ("{ not json", file_contents(home.at("userhistory.zolpref.bad")));
+    EXPECT_EQ("{ not json", file_contents(home.at(kept[0])));
 }
 
 }  // namespace

@@ -130,6 +130,32 @@ TEST(Zolrt, DocumentsThatAreNoPatcherAreNamedAndFailTheRun)
     }
 }
 
+// A message file runs its messages: each goes to the receiver it names, one that names nobody
+// is reported by name, and the run succeeds when any of them reached a receiver, whether its
+// first word names the application or not.
+TEST(Zolrt, MessageFilesRunTheirMessagesAndNameMissingReceivers)
+{
+    TempFolder folder;
+    const std::string shown = "unbound_name value 0 (0)";
+    const std::string missing = "error: nobody_here: no such object";
+    struct Case { const char *text; int status; size_t shown; size_t missing; };
+    const Case cases[] = {
+        {"zol printsymvalue unbound_name;\n", 0, 1, 0},
+        {"; zol printsymvalue unbound_name;\n", 0, 1, 0},
+        {"nobody_here hello;\nzol printsymvalue unbound_name;\n", 0, 1, 1},
+        {"zol printsymvalue unbound_name;\nnobody_here 1 2;\n", 0, 1, 1},
+        {"nobody_here hello;\n", 1, 0, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        folder.addFile("messages.txt", c.text);
+        ZolrtRun run = run_zolrt("'" + folder.at("messages.txt") + "'");
+        EXPECT_EQ(c.status, run.status);
+        EXPECT_EQ(c.shown, count_lines(run.out, shown)) << run.out;
+        EXPECT_EQ(c.missing, count_lines(run.out, missing)) << run.out;
+    }
+}
+
 // Without --headless and with no display to open, the run says how to run without one and
 // fails instead of waiting for ever. The timeout only guards against the old hang.
 TEST(Zolrt, WindowedRunWithoutADisplaySaysSoAndFails)
@@ -249,6 +275,52 @@ TEST_F(ZolrtInstall, AChosenLanguageWaitsForNoAnswerWithoutWindows)
 }
 
 }  // namespace
+
+// Hostile preferences files never keep a run from its patch nor from quitting: values that
+// would stop the main thread's queue or mean nothing for their key keep their defaults with a
+// warning naming the key, and a file far too big is refused unread. The timeout only guards
+// against the old hang.
+TEST_F(ZolrtInstall, HostilePreferencesFilesStillRunThePatchAndQuit)
+{
+    const std::string corpus = std::string(ZOL_CORPUS_DIR) + "/preferences/";
+    struct Case { std::string file; std::string warning; };
+    const Case cases[] = {
+        {"null_throttle.zolpref", "setqueuethrottle: null, not a number"},
+        {"zero_throttles.zolpref", "setqueuethrottle: out of range"},
+        {"all_null.zolpref", "setqueuethrottle: null, not a number"},
+        {"all_empty_objects.zolpref", "setqueuethrottle: not a number"},
+        {"long_strings.zolpref", "setqueuethrottle: not a number"},
+        {"", "bytes, more than a settings file may hold"},  // made below: 25 MB of keys
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string preferences = folder.at("home/zolpreferences.zolpref");
+        if (c.file.empty()) {
+            std::ofstream big(preferences);
+            big << R"({"preferences" : {"setqueuethrottle" : null)";
+            for (int i = 0; big && i < 1000000; ++i) big << ", \"key" << i << "\" : " << i;
+            big << "}}";
+        } else {
+            std::filesystem::copy_file(corpus + c.file, preferences,
+                                       std::filesystem::copy_options::overwrite_existing);
+        }
+        ZOL_FALSE_RESTRICT_BEGIN
+        ZolrtRun run = run_zolrt(std::string("'") + ZOL_EXAMPLES_DIR + "/hello.zolpat'", "timeout",
+                                 environment, "-k 10 120 '" + folder.at("app/zolrt") +
+                                                  "' --headless");
+        ZOL_FALSE_RESTRICT_END
+        EXPECT_EQ(0, run.status);
+        EXPECT_EQ(1u, count_lines(run.out, "print: hello")) << run.out;
+        size_t warned = 0;
+        for (const std::string &line : lines_of(run.out))
+            warned += line.rfind("warning: zolpreferences.zolpref", 0) == 0 &&
+                      line.find(c.warning) != std::string::npos;
+        EXPECT_EQ(1u, warned) << run.out;
+        std::vector<std::string> debug = lines_of(run.err);
+        ASSERT_FALSE(debug.empty());
+        EXPECT_EQ("Zol is quitting", debug.back());
+    }
+}
 
 // A print's lines reach standard output as "name: text", every one of them and in order, also
 // when they come from the scheduler's own thread and the run quits right after the last.

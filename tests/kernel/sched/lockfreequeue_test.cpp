@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "kernel/sched/lockfreequeue_internal.h"
@@ -129,50 +131,67 @@ TEST(LockFreeQueue, NullArgumentsAreRefused)
     EXPECT_EQ(ZOL_ERR_INVALID_PTR, lockfreequeue_init(nullptr, 2, 8));
 }
 
-// Neither side spins: one that finds the queue full (or empty) sleeps until the other has
-// popped (or pushed) a batch more, or pushed its last, so the two threads take turns in batches
-// even when the machine has more runnable threads than cores: a wake-up for every element would
-// let each element wait for a time slice, and a yielding thread may not give way.
+// How far one side has come, for the other to sleep on. The count itself is an atomic; the
+// sleeper waits on a condition until it reaches what it needs and is woken once per batch (or
+// for the last), never for every element. It never spins nor yields, so threads busy beside
+// the test cannot take its time slices while it waits.
+class Progress {
+public:
+    Progress(int32_t batch, int32_t last) : batch(batch), last(last) {}
+    int32_t seen() const { return count.load(std::memory_order_acquire); }
+    void step()
+    {
+        const int32_t now = count.fetch_add(1, std::memory_order_release) + 1;
+        if (now % batch != 0 && now != last) return;
+        { std::scoped_lock guard(lock); }  // a sleeper checked and slept, or sees the new count
+        changed.notify_one();
+    }
+    // Sleeps until the count, seen at seen, reaches the next batch past it (or the last).
+    void wait_past(int32_t seen)
+    {
+        const int32_t target = std::min((seen / batch + 1) * batch, last);
+        std::unique_lock guard(lock);
+        changed.wait(guard, [&] { return this->seen() >= target; });
+    }
+
+private:
+    const int32_t batch;
+    const int32_t last;
+    std::atomic<int32_t> count{0};
+    std::mutex lock;
+    std::condition_variable changed;
+};
+
+// One side that finds the queue full (or empty) sleeps until the other has popped (or pushed)
+// a batch more, or pushed its last, so the two threads take turns in batches even when the
+// machine has more runnable threads than cores.
 TEST(LockFreeQueue, OneProducerOneConsumerKeepOrder)
 {
     thread_gates::HangGuard guard("lock-free queue threads");
-    constexpr int64_t count = 200000;
+    constexpr int32_t count = 200000;
     constexpr int32_t capacity = 256;
     constexpr int32_t batch = capacity / 2;  // a full queue always holds a batch for the other
     Queue q(lockfreequeue_new(capacity, 8));
-    std::atomic<int32_t> pushed{0}, popped{0};  // each written by one side, woken on
-    // Counts one more on its side; the other side sleeps until a batch is done, or the last.
-    auto step = [](std::atomic<int32_t> &counter) {
-        const int32_t now = counter.fetch_add(1, std::memory_order_release) + 1;
-        if (now % batch == 0 || now == count) counter.notify_one();
-    };
-    // Sleeps until counter, last seen at seen, reaches the next batch past it (or the last).
-    auto wait_past = [](std::atomic<int32_t> &counter, int32_t seen) {
-        const int32_t target = std::min<int32_t>((seen / batch + 1) * batch, count);
-        for (int32_t now = counter.load(std::memory_order_acquire); now < target;
-             now = counter.load(std::memory_order_acquire)) {
-            counter.wait(now, std::memory_order_acquire);
-        }
-    };
+    Progress pushed(batch, count), popped(batch, count);
     std::thread producer([&] {
         for (int64_t i = 0; i < count; ++i) {
             for (;;) {
-                const int32_t seen = popped.load(std::memory_order_acquire);
+                const int32_t seen = popped.seen();
                 if (lockfreequeue_push(q.get(), &i) == ZOL_LOCKFREEQUEUE_OK) break;
-                wait_past(popped, seen);
+                popped.wait_past(seen);
             }
-            step(pushed);
+            pushed.step();
         }
     });
     int64_t expected = 0, mismatches = 0;
     while (expected < count) {
-        const int32_t seen = pushed.load(std::memory_order_acquire);
+        const int32_t seen = pushed.seen();
         int64_t value = -1;
         if (lockfreequeue_pop(q.get(), &value) != ZOL_LOCKFREEQUEUE_OK) {
-            wait_past(pushed, seen);
+            pushed.wait_past(seen);
             continue;
         }
-        step(popped);
+        popped.step();
         if (value != expected) ++mismatches;
         ++expected;
     }
