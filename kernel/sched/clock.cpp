@@ -227,7 +227,7 @@ inline void link_sorted(t_clocklist *list, t_clock *c, double time, double key)
         else list->first = c;
         list->hint = c;
     }
-    c->list = list;
+    clock_setlist(c, list);
     c->time = time;
     c->key = key;
 }
@@ -371,7 +371,7 @@ template <bool Biased>
         root->clocks.last = nullptr;
     }
     if (root->clocks.hint == c) root->clocks.hint = nullptr;
-    c->list = nullptr;
+    clock_setlist(c, nullptr);
     // The usual way, one test: this thread holds the slot and knows the poll (quick_root is
     // only ever the slot's root or null).
     if (clock_thisthread.quick_root == root) [[likely]] {

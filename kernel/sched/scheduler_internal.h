@@ -209,6 +209,14 @@ ZOL_INTERNAL int32_t scheduler_chainedcount(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL int32_t scheduler_firedue(t_scheduler *s, double until, int32_t passes,
                                        bool from_until) ZOL_NOEXCEPT;
 
+/* Sets the list a clock is on; the caller holds that list's lock (or the old one's, to clear
+   it). Others read the list without a lock, to know which lock to take, so it is written as an
+   atomic: on common processors the same single store. */
+inline void clock_setlist(t_clock *c, t_clocklist *list)
+{
+    std::atomic_ref<t_clocklist *>(c->list).store(list, std::memory_order_release);
+}
+
 /* Takes a clock off the list it is on, clearing its links and list; the caller holds the list
    lock. Touches nothing else. */
 inline void clocklist_unlink(t_clock *c)
@@ -222,7 +230,7 @@ inline void clocklist_unlink(t_clock *c)
     if (c->link) c->link->previous = previous;
     else list->last = previous;
     c->link = c->previous = nullptr;
-    c->list = nullptr;
+    clock_setlist(c, nullptr);
 }
 
 ZOL_INTERNAL void clock_insert(t_clock *c, double time, double offset) ZOL_NOEXCEPT;
@@ -374,7 +382,7 @@ extern __attribute__((tls_model("initial-exec"), visibility("hidden"))) thread_l
     c->previous = after;
     c->link = nullptr;
     list->last = c;
-    c->list = list;
+    clock_setlist(c, list);
     // Two plain stores: left alone, the compiler packs the pair into one vector store and
     // spends one more instruction building it; the empty barrier keeps them apart.
     c->time = time;
