@@ -130,6 +130,10 @@ ZOL_INTERNAL void os_thread_sleepuntil(double deadline_ms) ZOL_NOEXCEPT;
    system's error code. */
 ZOL_INTERNAL int32_t os_thread_join(pthread_t handle, void **out_result) ZOL_NOEXCEPT;
 ZOL_INTERNAL void os_thread_exit(void *result) ZOL_NOEXCEPT __attribute__((noreturn));
+/* Calls entry(argument) and returns its result; a new thread's entry runs inside it, so that a
+   thread stopped or exiting in a ThreadSanitizer build comes back here with its result
+   (PTHREAD_CANCELED when stopped). Not noexcept: elsewhere such a thread unwinds through it. */
+ZOL_INTERNAL void *os_thread_run(t_os_thread_entry entry, void *argument);
 /* Releases mutex, waits, and holds mutex again; 0 or the system's error code (EPERM when the
    caller does not hold mutex). */
 ZOL_INTERNAL int32_t os_cond_wait(pthread_cond_t *cond, pthread_mutex_t *mutex) ZOL_NOEXCEPT;

@@ -9,15 +9,50 @@
 
    ThreadSanitizer builds stop a thread without cancelling it inside a kernel wait (unwinding
    out of the sanitizer's wrapper of the wait skips its own bookkeeping): os_thread_cancel
-   only marks the thread, and the thread ends itself through pthread_exit when a wait here
-   finds its mark. Sleeps and semaphore waits look for it at every slice, so a stop lands
-   within one slice; a condition wait or a join looks for it when it begins and ends. */
+   only marks the thread, and the thread ends itself when a wait here finds its mark. Sleeps
+   and semaphore waits look for it at every slice, so a stop lands within one slice; a
+   condition wait or a join looks for it when it begins and ends. Such a thread does not unwind
+   either: the sanitizer puts a handler on every frame it instruments, so a noexcept frame
+   between the thread's entry and its wait would end the process. It jumps back to
+   os_thread_run, its first frame, which returns the thread's result; the frames jumped over
+   run no destructors. An exit in these builds leaves the same way. */
 #include "platform/thread_os.h"
 
 #include <errno.h>
 #include <time.h>
 
 #if defined(ZOL_TSAN)
+#include <setjmp.h>
+
+/* Where a thread started through os_thread_run goes back to when it stops or exits. */
+struct landing {
+    jmp_buf jump;
+    void *volatile result;
+};
+static _Thread_local struct landing *thread_landing;
+
+void *os_thread_run(t_os_thread_entry entry, void *argument)
+{
+    struct landing landing;
+    landing.result = NULL;
+    thread_landing = &landing;
+    if (setjmp(landing.jump) == 0) landing.result = entry(argument);
+    thread_landing = NULL;
+    return landing.result;
+}
+
+/* Ends the calling thread with result: through its first frame when it has one here. */
+static void leave_thread(void *result) __attribute__((noreturn));
+static void leave_thread(void *result)
+{
+    struct landing *landing = thread_landing;
+    if (landing) {
+        landing->result = result;
+        longjmp(landing->jump, 1);
+    }
+    pthread_exit(result);
+}
+
 enum { stop_slice_ms = 50, stop_most = 64 };
 
 static pthread_mutex_t stop_lock = PTHREAD_MUTEX_INITIALIZER;
@@ -57,7 +92,7 @@ int32_t os_thread_cancel(pthread_t handle)
 
 static void leave_if_stopped(void)
 {
-    if (take_stop_mark(pthread_self())) pthread_exit(PTHREAD_CANCELED);
+    if (take_stop_mark(pthread_self())) leave_thread(PTHREAD_CANCELED);
 }
 
 /* The calendar time one slice from now, as the timed semaphore wait wants it. */
@@ -71,6 +106,11 @@ static struct timespec slice_deadline(void)
         deadline.tv_nsec -= 1000000000L;
     }
     return deadline;
+}
+#else
+void *os_thread_run(t_os_thread_entry entry, void *argument)
+{
+    return entry(argument);
 }
 #endif
 
@@ -141,7 +181,11 @@ int32_t os_thread_join(pthread_t handle, void **out_result)
 
 void os_thread_exit(void *result)
 {
+#if defined(ZOL_TSAN)
+    leave_thread(result);
+#else
     pthread_exit(result);
+#endif
 }
 
 int32_t os_cond_wait(pthread_cond_t *cond, pthread_mutex_t *mutex)

@@ -135,7 +135,7 @@ void *thread_main(void *argument)
 
     if (priority != 0) systhread_setpriority(tid, priority);
     systhread_eliminatedenormals();
-    return entry(entry_argument);
+    return os_thread_run(entry, entry_argument);
 }
 
 }  // namespace

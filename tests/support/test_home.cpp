@@ -35,4 +35,8 @@ void test_home_make()
     std::error_code ignored;
     if (std::filesystem::create_directory(desktop, ignored))
         setenv("XDG_DESKTOP_DIR", desktop.c_str(), 1);
+    // Shared data of its own too: /usr/local/share, the default, may not exist either.
+    std::string share = home + "/share";
+    if (!std::getenv("XDG_DATA_DIRS") && std::filesystem::create_directory(share, ignored))
+        setenv("XDG_DATA_DIRS", share.c_str(), 1);
 }

@@ -6,6 +6,7 @@
 
 /* Makes the folder, with a Desktop folder in it, and sets ZOL_HOME and XDG_DESKTOP_DIR, unless
    ZOL_HOME is already set (a death test's re-run child uses its parent's folder and Desktop).
+   Unless XDG_DATA_DIRS is set, it names the folder's "share" folder, for the shared data.
    The folder goes when the process ends, also through exit, but only in the process that made
    it (a death test's forked child shares it). */
 void test_home_make();

@@ -4,9 +4,17 @@
    user's folders point at a fresh folder of the run's own (test_home.h). Opening a document or
    running a start-up folder moves the default path, as it should; each test starts again from
    the default path start-up left, so no test sees where the one before it opened a file. The
-   toolkit's singletons go at the end, as its shutdown in zolrt frees them. */
+   toolkit's singletons go at the end, as its shutdown in zolrt frees them. What start-up and
+   quit write to the debugger output is what zolrt would say of its own run (a test program
+   has no interfaces folder, for one): it is shown only when a test fails, after the results;
+   the tests of start-up read those lines themselves. */
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
+
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include "app/shell/startup.h"
 #include "kernel/object/post_internal.h"
@@ -24,6 +32,29 @@ private:
     int16_t path;
 };
 
+// Keeps the debugger output while it is held.
+class HeldDebugOutput {
+public:
+    void hold() { debugout_sethook(keep, this); }
+    void release() { debugout_sethook(nullptr, nullptr); }
+    void show() const
+    {
+        std::scoped_lock guard(lock);
+        for (const std::string &text : texts) std::fputs(text.c_str(), stderr);
+        std::fflush(stderr);
+    }
+
+private:
+    static void keep(void *context, const char *text)
+    {
+        auto *held = static_cast<HeldDebugOutput *>(context);
+        std::scoped_lock guard(held->lock);
+        held->texts.emplace_back(text);
+    }
+    mutable std::mutex lock;
+    std::vector<std::string> texts;
+};
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -32,12 +63,18 @@ int main(int argc, char **argv)
     if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();  // names only: no kernel needed
     test_home_make();
     console_setechostdout(0);
+    HeldDebugOutput own_run;
+    own_run.hold();
     zol_startup_early();
     zol_startup_main();
+    own_run.release();
     testing::UnitTest::GetInstance()->listeners().Append(
         new DefaultPathReset(path_getdefault()));
     int result = RUN_ALL_TESTS();
+    own_run.hold();
     zol_shutdown();
+    own_run.release();
+    if (result != 0) own_run.show();
     // What the toolkit's own shutdown frees after zolrt's: the font and glyph caches that
     // tests drawing text fill, which the toolkit would otherwise count as leaked.
     juce::DeletedAtShutdown::deleteAll();

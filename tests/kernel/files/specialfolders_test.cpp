@@ -232,10 +232,13 @@ TEST(SpecialFolders, RoleFoldersFromTheEnvironment)
             EXPECT_EQ(1u, capture.debugCount(c.debug));
         }
     }
-    // A /usr/local/share that is missing on this machine would say so; the default is tried.
+    // Without the variable the default is tried; a machine without it is told so.
     Environment environment;
     environment.set("XDG_DATA_DIRS", nullptr);
-    EXPECT_EQ(path_folderid("/usr/local/share", 0), path_programdatafolder());
+    const int16_t standard = path_folderid("/usr/local/share", 0);
+    ConsoleCapture capture;
+    EXPECT_EQ(standard, path_programdatafolder());
+    EXPECT_EQ(standard ? 0u : 1u, capture.debugCount("Zol could not locate ProgramData folder\n"));
 }
 
 TEST(SpecialFolders, SharedFolderKeepsItsFirstAnswer)
@@ -319,6 +322,7 @@ TEST(SpecialFolders, SpecialAndUnmanagedFolders)
         {".local/share/Zol/Projects/p1", 0, 0, 1, 0},
         {".local/share/Zol/other", 0, 0, 0, 0},  // in the user's runtime folder
     };
+    ConsoleCapture capture;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.folder);
         std::string name = c.folder[0] ? tree.at(c.folder) : tree.path();
@@ -329,6 +333,11 @@ TEST(SpecialFolders, SpecialAndUnmanagedFolders)
         EXPECT_EQ(c.project_folder, path_isprojectfolder(id));
         EXPECT_EQ(c.unmanaged, path_isunmanaged(id));
     }
+    // Only the missing shared-data folder is told of (when the answer is not kept from before).
+    for (const std::string &text : capture.debugTexts())
+        EXPECT_EQ("Zol could not locate ProgramData folder\n", text);
+    for (const CapturedLine &line : capture.lines())
+        EXPECT_EQ("could not locate shared folder", line.text);
     EXPECT_EQ(0, path_isspecialfolder(0));
     EXPECT_EQ(0, path_isunmanaged(0));
 }
