@@ -5,7 +5,9 @@
    fonts is slow and most runs draw nothing. Substitutions set by the user (font map
    messages) come first; a name that is neither mapped nor installed falls back to the default
    family, so documents from other machines still draw. A name is mapped at most once; the
-   generic flag marks entries of "genericfontmap". The save font map is only kept. */
+   generic flag marks entries of "genericfontmap". The save font map is only kept. Font folders
+   the application and its packages ship are added to each listing as application fonts, so
+   their families count as installed. */
 #include "graphics/fontmap_internal.h"
 
 #include <map>
@@ -31,6 +33,7 @@ struct FontTables {
     bool built = false;
     bool listed = false;
     std::set<std::string> families;
+    std::vector<std::string> folders;  // the application's own font folders, full names
     std::map<t_symbol *, Mapping> substitutions;
     std::vector<t_fontmap_entry> saved;  // appended only; nothing reads it back yet
     t_symbol *fallback = nullptr;
@@ -91,6 +94,9 @@ FontTables &listed_tables()
     FcConfig *config = FcInitLoadConfigAndFonts();
     if (!config) return kept;
     try {
+        kept.families.clear();
+        for (const std::string &folder : kept.folders)
+            FcConfigAppFontAddDir(config, reinterpret_cast<const FcChar8 *>(folder.c_str()));
         list_families(config, kept);
         std::string fallback = kept.families.count(default_family) ? default_family
                                                                   : sans_family(config);
@@ -112,6 +118,26 @@ void fontmap_init(void) noexcept
     kept.built = true;
     kept.substitutions.clear();
     kept.saved.clear();
+}
+
+void fontmap_addfolder(const char *folder) noexcept
+{
+    if (!folder || !*folder) return;
+    try {
+        FontTables &kept = tables();
+        for (const std::string &known : kept.folders)
+            if (known == folder) return;
+        kept.folders.emplace_back(folder);
+        kept.listed = false;
+    } catch (...) {
+    }
+}
+
+void fontmap_forgetfolders(void) noexcept
+{
+    FontTables &kept = tables();
+    kept.folders.clear();
+    kept.listed = false;
 }
 
 int32_t fontmap_familycount(void) noexcept

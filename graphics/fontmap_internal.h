@@ -17,6 +17,12 @@ ZOL_INTERNAL void fontmap_init(void) ZOL_NOEXCEPT;
 /* Number of installed families, and whether name is one (exact, case-sensitive). */
 ZOL_INTERNAL int32_t fontmap_familycount(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL int32_t fontmap_isinstalled(t_symbol *name) ZOL_NOEXCEPT;
+/* Adds the font files of a folder (its full name) to the installed families, as fonts the
+   application ships; the families are listed again on the next lookup. A folder is added
+   once; an empty name adds nothing. */
+ZOL_INTERNAL void fontmap_addfolder(const char *folder) ZOL_NOEXCEPT;
+/* Forgets the added folders; the families are listed again on the next lookup (tests). */
+ZOL_INTERNAL void fontmap_forgetfolders(void) ZOL_NOEXCEPT;
 typedef struct fontmap_entry {
     t_symbol *from;
     t_symbol *to;

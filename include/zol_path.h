@@ -77,10 +77,11 @@ ZOL_API void path_entityencode(const char *text, char *out) ZOL_NOEXCEPT;
 ZOL_API void path_entitydecode(const char *text, char *out) ZOL_NOEXCEPT;
 ZOL_API void path_urlblanks(const char *text, char *out) ZOL_NOEXCEPT;
 
-/* A "file://" address (ZOL_PATH_MAX bytes) for a file found by name along the search path:
+/* A "file://" address (ZOL_PATH_MAX bytes) for a file found by name as locatefile_extended
+   finds it (the collective of the patcher being loaded, a current project, the search path):
    its full name with blanks as %20, then the name's query and fragment ("?..." "#...")
-   unchanged.
-   0, or -1 with an empty out when the file is not found. Main thread. */
+   unchanged. 0, or -1 with an empty out when the file is not found or has no name on disk
+   (an entry inside a collective file). Main thread. */
 ZOL_API int16_t path_tofileurl(const char *name, char *out) ZOL_NOEXCEPT;
 /* path_topotentialname without check, cut to 511 bytes: out holds 512 bytes. */
 ZOL_API int16_t path_toabsolutesystempath(int16_t path, const char *name,

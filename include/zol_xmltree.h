@@ -190,8 +190,10 @@ ZOL_API t_zol_err xmltree_element_collectbytagname(t_xmltree_element *x, t_symbo
                                                    t_linklist **list) ZOL_NOEXCEPT;
 
 /* Files. xmltree_document_read and _write take the file name as their first atom, a name
-   found along the search path (or a full name) for reading, a name in the default path (or a
-   full name) for writing; 0 or -1. Writing replaces the file in one step: a failed write
+   found in the collective of the patcher being loaded, through the current project or along
+   the search path (or a full name) for reading, a name in the default path (or a full name)
+   for writing; without one the open or save dialog asks for the file (cancelled: -1 for
+   reading, 0 for writing). 0 or -1. Writing replaces the file in one step: a failed write
    leaves the old file whole. Main thread. */
 ZOL_API t_zol_err xmltree_document_read(t_xmltree_document *x, t_symbol *s, t_atom_long ac,
                                         t_atom *av) ZOL_NOEXCEPT;

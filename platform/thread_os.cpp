@@ -217,6 +217,30 @@ void os_word_wakeall(uint32_t *word) noexcept
     syscall(SYS_futex, word, FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
 }
 
+void os_thread_namecut(const char *name, char *out) noexcept
+{
+    if (!out) return;
+    size_t length = name ? std::strlen(name) : 0;
+    if (length > OS_THREAD_NAME_MAX - 1) {
+        length = OS_THREAD_NAME_MAX - 1;
+        // Back off continuation bytes (10xxxxxx) and the lead byte they follow: the character
+        // that straddles the cut is dropped whole.
+        if ((static_cast<unsigned char>(name[length]) & 0xC0) == 0x80) {
+            while (length > 0 && (static_cast<unsigned char>(name[length]) & 0xC0) == 0x80)
+                --length;
+        }
+    }
+    if (length) std::memcpy(out, name, length);
+    out[length] = '\0';
+}
+
+int32_t os_thread_setname(const char *name) noexcept
+{
+    char cut[OS_THREAD_NAME_MAX];
+    os_thread_namecut(name, cut);
+    return pthread_setname_np(pthread_self(), cut);
+}
+
 double os_monotonic_ms(void) noexcept
 {
     struct timespec now;

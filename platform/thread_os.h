@@ -62,6 +62,14 @@ ZOL_INTERNAL void os_thread_flushdenormals(void) ZOL_NOEXCEPT;
 /* Nonzero when the calling thread flushes denormals. */
 ZOL_INTERNAL int32_t os_thread_flushingdenormals(void) ZOL_NOEXCEPT;
 ZOL_INTERNAL void os_thread_yield(void) ZOL_NOEXCEPT;
+/* Thread names, as debuggers and the system's process listings show them. The system keeps at
+   most OS_THREAD_NAME_MAX - 1 bytes of a name: os_thread_namecut copies name into out (that
+   many bytes and its NUL), cutting a longer name before the first UTF-8 character that would
+   not fit whole; a null name gives "". os_thread_setname names the calling thread with the
+   cut name; 0 or the system's error code. */
+enum { OS_THREAD_NAME_MAX = 16 };
+ZOL_INTERNAL void os_thread_namecut(const char *name, char *out) ZOL_NOEXCEPT;
+ZOL_INTERNAL int32_t os_thread_setname(const char *name) ZOL_NOEXCEPT;
 
 /* Milliseconds on the monotonic clock, from an arbitrary origin. */
 ZOL_INTERNAL double os_monotonic_ms(void) ZOL_NOEXCEPT;

@@ -2,8 +2,10 @@
 /* XML documents as files. Reading finds the file along the search path, reads it whole and
    parses it; writing renders the whole text first, writes it into a new temporary file beside
    the target and renames that over the target only once every byte reached the disk, so a
-   failed save leaves the old file whole. The open and save dialogs belong to the user
-   interface: without a file name, reading and writing do what a cancelled dialog does. */
+   failed save leaves the old file whole. Without a file name, reading asks the open dialog for
+   any file and writing asks the save dialog, proposing "untitled.xml"; both are shown by the
+   user interface through the kernel's dialog hooks, and a cancelled dialog reads or writes
+   nothing. */
 #include "kernel/data/xmltree_internal.h"
 
 #include <cstring>
@@ -87,13 +89,16 @@ t_zol_err xmltree_document_read(t_xmltree_document *x, t_symbol *, t_atom_long a
     // -1, not -2, for a null document, here and in _write: documented as 0 or -1.
     if (!x) return ZOL_ERR_GENERIC;
     t_symbol *given = first_symbol(ac, av);
-    if (!given) return ZOL_ERR_GENERIC;  // no open dialog yet: as if cancelled
-    size_t length = std::strlen(given->s_name);
-    if (!length || length > max_name) return ZOL_ERR_GENERIC;
-    char name[ZOL_PATH_MAX];
-    std::memcpy(name, given->s_name, length + 1);
+    char name[ZOL_PATH_MAX] = "";
     int16_t path = 0;
     t_fourcc type = 0;
+    if (!given) {
+        if (open_dialog(name, &path, &type, nullptr, 0) != 0) return ZOL_ERR_GENERIC;
+        return xmltree_document_readfromfile(name, path, &x);
+    }
+    size_t length = std::strlen(given->s_name);
+    if (!length || length > max_name) return ZOL_ERR_GENERIC;
+    std::memcpy(name, given->s_name, length + 1);
     if (locatefile_extended(name, &path, &type, nullptr, 0) != 0) return ZOL_ERR_GENERIC;
     return xmltree_document_readfromfile(name, path, &x);
 }
@@ -103,9 +108,15 @@ t_zol_err xmltree_document_write(t_xmltree_document *x, t_symbol *, t_atom_long 
 {
     if (!x) return ZOL_ERR_GENERIC;
     t_symbol *given = first_symbol(ac, av);
-    if (!given) return ZOL_ERR_NONE;  // no save dialog yet: as if cancelled
+    char chosen[ZOL_PATH_MAX] = "untitled.xml";
+    int16_t path = 0;  // a given name is in the default path
+    if (!given) {
+        t_fourcc types[] = {ZOL_FILETYPE_TEXT};
+        t_fourcc type = ZOL_FILETYPE_TEXT;
+        if (saveasdialog_extended(chosen, &path, &type, types, 1) != 0) return ZOL_ERR_NONE;
+        given = gensym(chosen);
+    }
     const char *name = given->s_name;
-    const int16_t path = 0;
     // The whole text first: a document that cannot be rendered touches no file.
     HandleHold text(sysmem_newhandle(0));
     if (!text || xmltree_document_writetext(x, text.get()) != 0) {

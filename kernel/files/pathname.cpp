@@ -351,10 +351,10 @@ int16_t path_tofileurl(const char *name, char *out) noexcept
         std::strcpy(kept, aside);
         *aside = '\0';
     }
-    path_normalizename(file);
+    // The collective being loaded, then a current project, then the search path.
     int16_t folder = 0;
     t_fourcc type = 0;
-    if (locatefile_search(file, &folder, &type, nullptr, 0, 0) != 0) return -1;
+    if (locatefile_extended(file, &folder, &type, nullptr, 0) != 0) return -1;
     char full[ZOL_PATH_MAX];
     if (path_topotentialname(folder, file, full, 0) != 0) return -1;
     char absolute[ZOL_PATH_MAX];

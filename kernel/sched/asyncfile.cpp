@@ -12,6 +12,7 @@
 
 #include "kernel/sched/async_internal.h"
 #include "kernel/sched/critical_internal.h"
+#include "platform/thread_os.h"
 #include "zol_path.h"
 #include "zol_post.h"
 #include "zol_sched.h"
@@ -128,6 +129,7 @@ bool take(t_asyncfile_params **params, uint64_t *serial)
 
 void *worker_main(void *)
 {
+    os_thread_setname("asyncfile");  // as debuggers and process listings show it
     for (;;) {
         t_asyncfile_params *params = nullptr;
         uint64_t serial = 0;

@@ -13,6 +13,7 @@
 
 #include "kernel/sched/async_internal.h"
 #include "kernel/sched/critical_internal.h"
+#include "platform/thread_os.h"
 #include "zol_atom.h"
 #include "zol_eventcontext.h"
 #include "zol_post.h"
@@ -134,6 +135,7 @@ void run(backgroundtask *task)
 
 void *worker_main(void *)
 {
+    os_thread_setname("backgroundtask");  // as debuggers and process listings show it
     while (!quitting.load(std::memory_order_acquire)) {
         if (backgroundtask *task = take_next()) {
             run(task);

@@ -146,6 +146,7 @@ void finish_one(t_sysparallel_pool *pool)
 void *slot_main(void *argument)
 {
     auto *slot = static_cast<PoolSlot *>(argument);
+    os_thread_setname("sysparallel");  // as debuggers and process listings show it
     bool first = true;
     for (;;) {
         wait_for_state(slot);

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The dict box's files and coll transfers. Reading takes a JSON or YAML file found on the
    search path (".json" added by the extension rule unless asked not to) over the contents;
-   writing saves them through the atomic save of the dictionary files. The coll transfers copy
+   writing saves them through the atomic save of the dictionary files. Without a file name the
+   open or save dialog asks for one, through the kernel's dialog calls. The coll transfers copy
    every key into the named coll and back; the name must be bound to a coll's shared data,
    which is checked by its class before anything is read from it. All of it runs on the main
    thread, deferred when a message comes from another. */
@@ -39,7 +40,10 @@ const char *atom_text(const t_atom *a)
 
 /* Files */
 
-enum class FileType { none, json, yaml };
+enum class FileType { none, json, yaml, other };
+
+constexpr t_fourcc dict_filetype = ZOL_FOURCC('D', 'I', 'C', 'T');
+constexpr t_fourcc yaml_filetype = ZOL_FOURCC('Y', 'A', 'M', 'L');
 
 bool ends_with(const std::string &text, const char *tail)
 {
@@ -47,7 +51,8 @@ bool ends_with(const std::string &text, const char *tail)
     return text.size() >= n && text.compare(text.size() - n, n, tail) == 0;
 }
 
-/* The extension rule: ".json" or ".yaml" by type, and the type by the name. */
+/* The extension rule: ".json" or ".yaml" by type, and the type by the name; another type
+   leaves the name alone. */
 void apply_extension(std::string &name, FileType &type)
 {
     bool yaml = ends_with(name, ".yaml") || ends_with(name, ".yml");
@@ -56,7 +61,7 @@ void apply_extension(std::string &name, FileType &type)
         if (!json) name += ".json";
     } else if (type == FileType::yaml) {
         if (!yaml) name += ".yaml";
-    } else {
+    } else if (type == FileType::none) {
         type = yaml ? FileType::yaml : FileType::json;
         if (!yaml && !json) name += ".json";
     }
@@ -89,24 +94,13 @@ bool locate(const std::string &name, char (&found)[ZOL_PATH_MAX], int16_t *folde
     return locatefile_extended(found, folder, &filetype, nullptr, 0) == 0;
 }
 
-void read_file(t_dict *x, const char *given, bool extension_rule, bool watch)
+bool yaml_named(const std::string &name)
 {
-    std::string name(given, strnlen(given, max_name_text));
-    FileType type = ends_with(name, ".yaml") || ends_with(name, ".yml") ? FileType::yaml
-                                                                          : FileType::json;
-    char found[ZOL_PATH_MAX];
-    int16_t folder = 0;
-    // A file of exactly the given name is read as it is; the extension rule names another.
-    bool located = locate(name, found, &folder);
-    if (!located && extension_rule) {
-        type = FileType::none;
-        apply_extension(name, type);
-        located = locate(name, found, &folder);
-    }
-    if (!located) {
-        object_error(&x->ob, "file not found: %s", name.c_str());
-        return;
-    }
+    return ends_with(name, ".yaml") || ends_with(name, ".yml");
+}
+
+void read_found(t_dict *x, const char *found, int16_t folder, FileType type, bool watch)
+{
     t_dictionary *read = nullptr;
     char why[256];
     t_zol_err err = type == FileType::yaml
@@ -124,12 +118,40 @@ void read_file(t_dict *x, const char *given, bool extension_rule, bool watch)
     dict_modified(x);
 }
 
-void write_file(t_dict *x, const char *given)
+void read_file(t_dict *x, const char *given, bool extension_rule, bool watch)
 {
     std::string name(given, strnlen(given, max_name_text));
-    FileType type = FileType::none;
+    FileType type = yaml_named(name) ? FileType::yaml : FileType::json;
+    char found[ZOL_PATH_MAX];
+    int16_t folder = 0;
+    // A file of exactly the given name is read as it is; the extension rule names another.
+    bool located = locate(name, found, &folder);
+    if (!located && extension_rule) {
+        type = FileType::none;
+        apply_extension(name, type);
+        located = locate(name, found, &folder);
+    }
+    if (!located) {
+        object_error(&x->ob, "file not found: %s", name.c_str());
+        return;
+    }
+    read_found(x, found, folder, type, watch);
+}
+
+// The open dialog, for any file; cancelled: nothing is read.
+void read_chosen(t_dict *x)
+{
+    char chosen[ZOL_PATH_MAX] = "";
+    int16_t folder = 0;
+    t_fourcc filetype = 0;
+    if (open_dialog(chosen, &folder, &filetype, nullptr, 0) != 0) return;
+    bool yaml = filetype == yaml_filetype || yaml_named(chosen);
+    read_found(x, chosen, folder, yaml ? FileType::yaml : FileType::json, true);
+}
+
+void write_named(t_dict *x, std::string name, FileType type, int16_t folder, const char *given)
+{
     apply_extension(name, type);
-    int16_t folder = path_getdefault();
     std::string plain = name;
     if (!name.empty() && name[0] == '/') {
         char item[ZOL_PATH_MAX];
@@ -150,6 +172,27 @@ void write_file(t_dict *x, const char *given)
     watch_file(x);
 }
 
+void write_file(t_dict *x, const char *given)
+{
+    write_named(x, std::string(given, strnlen(given, max_name_text)), FileType::none,
+                path_getdefault(), given);
+}
+
+// The save dialog, for the three dictionary types; its type names the extension rule's.
+void write_chosen(t_dict *x)
+{
+    t_fourcc types[] = {dict_filetype, ZOL_FILETYPE_JSON, yaml_filetype};
+    char chosen[ZOL_PATH_MAX] = "";
+    int16_t folder = 0;
+    t_fourcc filetype = 0;
+    if (saveasdialog_extended(chosen, &folder, &filetype, types, 3) != 0 || !*chosen) return;
+    FileType type = filetype == ZOL_FILETYPE_JSON ? FileType::json
+                    : filetype == yaml_filetype   ? FileType::yaml
+                    : filetype == 0               ? FileType::none
+                                                  : FileType::other;
+    write_named(x, chosen, type, folder, chosen);
+}
+
 /* Runs fn at once on the main thread, else deferred to it. */
 void on_main(t_dict *x, method fn, t_symbol *s, int32_t ac, t_atom *av, bool low)
 {
@@ -164,7 +207,13 @@ void on_main(t_dict *x, method fn, t_symbol *s, int32_t ac, t_atom *av, bool low
 
 void do_read(t_dict *x, t_symbol *s, int32_t ac, t_atom *av) noexcept
 {
-    if (ac < 1 || !atom_text(av)) return;  // the open dialog is the window layer's
+    if (ac < 1 || !atom_text(av)) {
+        try {
+            read_chosen(x);
+        } catch (...) {
+        }
+        return;
+    }
     static t_symbol *const readany = gensym("readany");
     static t_symbol *const filechanged = gensym("filechanged");
     try {
@@ -176,9 +225,9 @@ void do_read(t_dict *x, t_symbol *s, int32_t ac, t_atom *av) noexcept
 void do_write(t_dict *x, t_symbol *, int32_t ac, t_atom *av) noexcept
 {
     const char *name = ac > 0 ? atom_text(av) : nullptr;
-    if (!name || !*name) return;  // the save dialog is the window layer's
     try {
-        write_file(x, name);
+        if (!name || !*name) write_chosen(x);
+        else write_file(x, name);
     } catch (...) {
     }
 }
@@ -270,7 +319,10 @@ void dict_read(t_dict *x, t_symbol *s, int32_t ac, t_atom *av) noexcept
 
 void dict_readagain(t_dict *x) noexcept
 {
-    if (!x->file_path) return;
+    if (!x->file_path) {  // nothing read or written yet: as "read" without a name
+        on_main(x, as_method(do_read), gensym("read"), 0, nullptr, true);
+        return;
+    }
     t_atom path = atom_fromsym(x->file_path);
     on_main(x, as_method(do_read), gensym("readany"), 1, &path, true);
 }
@@ -291,7 +343,10 @@ void dict_write(t_dict *x, t_symbol *name) noexcept
 
 void dict_writeagain(t_dict *x) noexcept
 {
-    if (!x->file_path) return;
+    if (!x->file_path) {  // nothing read or written yet: as "write" without a name
+        dict_write(x, nullptr);
+        return;
+    }
     t_atom a = atom_fromsym(x->file_path);
     on_main(x, as_method(do_write), gensym("write"), 1, &a, false);
 }

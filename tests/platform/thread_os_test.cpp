@@ -54,6 +54,47 @@ TEST(ThreadOs, LiveThreads)
     }
 }
 
+// The system takes 15 bytes of a name: a longer one is cut there, or before the UTF-8
+// character that would be split by the cut.
+TEST(ThreadOs, ThreadNamesAreCutAtACharacterBoundary)
+{
+#define E7 "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"
+    struct Case { const char *name; const char *cut; };
+    const Case cases[] = {
+        {"backgroundtask", "backgroundtask"},
+        {"exactly15bytes!", "exactly15bytes!"},
+        {"sixteen-bytes-xy", "sixteen-bytes-x"},
+        {"a" E7 "\u00e9", "a" E7},  // two-byte characters: the cut falls between two
+        {E7 "\u00e9", E7},          // ... or inside the eighth, which goes whole
+        {"abcdefghijklm\u20ac", "abcdefghijklm"},
+        {"abcdefghijkl\u20ac", "abcdefghijkl\u20ac"},
+        {"abcdefghijklmn\U0001F600", "abcdefghijklmn"},
+        {"", ""},
+        {nullptr, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name ? c.name : "(null)");
+        char out[OS_THREAD_NAME_MAX];
+        std::memset(out, 'z', sizeof out);
+        os_thread_namecut(c.name, out);
+        EXPECT_STREQ(c.cut, out);
+    }
+#undef E7
+}
+
+TEST(ThreadOs, AThreadNamesItselfAndOthersSeeIt)
+{
+    char seen[64] = "";
+    int32_t result = -1;
+    std::thread named([&] {
+        result = os_thread_setname("sysparallel_worker");
+        pthread_getname_np(pthread_self(), seen, sizeof seen);
+    });
+    named.join();
+    EXPECT_EQ(0, result);
+    EXPECT_STREQ("sysparallel_wor", seen);
+}
+
 TEST(ThreadOs, FlushDenormalsIsPerThread)
 {
     std::thread([] {

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 
+#include "graphics/fontfolders.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
 #include "patcher/document/jpatcher_services.h"
@@ -110,6 +111,7 @@ void *view_insertobj(PatcherView *x, t_ptr_int ac, t_atom *av, const t_pt *where
 void patcherview_initclass(void) noexcept
 {
     if (view_class) return;
+    fonts_addcustomfolders();  // before any view draws text in a shipped font
     t_class *c = class_new("patcherview", as_method(view_new), as_method(view_free),
                            sizeof(PatcherView), nullptr, ZOL_ARG_CANT, 0);
     if (!c) return;

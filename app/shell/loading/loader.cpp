@@ -26,6 +26,7 @@
 #include "kernel/files/fileformat_internal.h"
 #include "kernel/object/class_internal.h"
 #include "kernel/object/classbuilder_internal.h"
+#include "kernel/object/creator_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/objects/opened_internal.h"
 #include "platform/module_os.h"
@@ -203,6 +204,24 @@ bool mapped_module_loaded(t_symbol *classname, const char *filename)
            class_getifloaded(gensym("box"), defined);
 }
 
+/* A class the name table gives a file for, where the object creator knows that file's name as
+   a constructor (a name mapped to a built-in class): true with the object made by a typed call
+   of that constructor in *made, null when the call could not be made. A damaged creator is
+   reported (as a bug) and passed over. */
+bool made_by_creator(t_symbol *classname, int16_t ac, t_atom *av, t_object **made)
+{
+    static t_symbol *const anything = gensym("anything");
+    t_symbol *file = nullptr;
+    if (userdb_hooks.nametab_lookup(classname, &file, nullptr, nullptr) != 0 || !file ||
+        !*file->s_name || file == anything)
+        return false;
+    t_object *creator = creator_object();
+    // The creator's catch-all is this loader itself: only an entry of its own counts.
+    if (!creator || !zgetfn(creator, file) || !creator_findentry(file)) return false;
+    *made = static_cast<t_object *>(typedmess(creator, file, ac, av));
+    return true;
+}
+
 }  // namespace
 
 int16_t loader_loadexternal(const char *filename, int16_t path, t_symbol *classname) noexcept
@@ -365,7 +384,9 @@ t_object *loader_newobject(t_symbol *classname, int16_t ac, t_atom *av) noexcept
         patcher_binding->s_thing = loading_into;
         // A module that made no such class has said so itself, if at all.
         if (loaded) return x;
-    } else if (found) {
+    }
+    if (t_object *made = nullptr; made_by_creator(classname, ac, av, &made)) return made;
+    if (found && type != ZOL_FILETYPE_MODULE) {
         // A patcher file named like the class is used as an object.
         t_object *x = loader_loadwithargs(name, path, type, ac, av);
         patcher_binding->s_thing = loading_into;

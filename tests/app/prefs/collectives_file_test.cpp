@@ -24,6 +24,7 @@
 #include "support/clock_fixture.h"
 #include "support/console_capture.h"
 #include "support/test_class.h"
+#include "zol_async.h"
 #include "zol_attr.h"
 #include "zol_eventcontext.h"
 #include "zol_fileformat.h"
@@ -31,6 +32,7 @@
 #include "zol_post.h"
 #include "zol_sysfile.h"
 #include "zol_sysmem.h"
+#include "zol_xmltree.h"
 
 namespace {
 
@@ -314,6 +316,41 @@ TEST_F(Collective, TheLastCloseFreesACollective)
     EXPECT_EQ(x, collective_findbypath(10));  // the open entry holds it
     sysfile_close(stream);
     EXPECT_EQ(nullptr, collective_findbypath(10));
+    EXPECT_EQ(0, xpcoll_count());
+}
+
+// The asynchronous file worker positions an entry's file within the entry: offsets are
+// clamped to the entry and taken from its start, so no read reaches the entries around it.
+TEST_F(Collective, AsynchronousReadsOfAnEntryStayInsideIt)
+{
+    writeThree("three.zxc");
+    t_xpcoll *x = xpcoll_open("three.zxc", path, collective_type, 0, 0, nullptr);
+    ASSERT_NE(nullptr, x);
+    xpcoll_reference(x);
+    t_asyncfile *handle = nullptr;
+    ASSERT_EQ(ZOL_ERR_NONE, asyncfile_create("Notes.txt", xpcoll_getvol(x), 1, 0, &handle, 0));
+    struct Case { int64_t offset; uint64_t count; const char *want; };
+    const Case cases[] = {
+        {0, 4, "some"}, {5, 5, "notes"}, {8, 10, "es"}, {10, 4, ""}, {40, 4, ""},
+        {-3, 4, "some"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.offset);
+        char buffer[16] = {};
+        t_asyncfile_params params = {};
+        params.file = handle;
+        params.flags = ZOL_ASYNCFILE_WAIT;
+        params.buffer = buffer;
+        params.count = c.count;
+        params.offset = c.offset;
+        ASSERT_EQ(ZOL_ERR_NONE, asyncfile_read(&params));
+        EXPECT_EQ(c.want, std::string(buffer, params.transferred));
+    }
+    int64_t end = -1;
+    EXPECT_EQ(ZOL_ERR_NONE, asyncfile_geteof(handle, &end));
+    EXPECT_EQ(10, end);
+    EXPECT_EQ(ZOL_ERR_NONE, asyncfile_close(handle));
+    xpcoll_dereference(x);
     EXPECT_EQ(0, xpcoll_count());
 }
 
@@ -702,6 +739,47 @@ TEST_F(Collective, TheRestoringPatchersCollectiveAnswersAndALowPriorityHitGivesW
     object_free(inner);
     object_free(outer);
     object_free(x);
+}
+
+// An XML document read by a bare name while a patcher is restored from a collective comes from
+// that collective, before any other open collective that holds the name.
+TEST_F(Collective, XmlDocumentsReadByNameSearchTheRestoringPatchersCollective)
+{
+    for (const char *file : {"first.zxc", "restoring.zxc"}) {
+        t_xpcoll *writer = xpcoll_create(file, path);
+        ASSERT_NE(nullptr, writer);
+        t_handle bytes = handle_of(std::string("<") + file + "/>");
+        EXPECT_EQ(ZOL_ERR_NONE, xpcoll_addhandle(writer, bytes, "data.xml", text_type, 0, 0, 0, 0));
+        sysmem_freehandle(bytes);
+        ASSERT_EQ(ZOL_ERR_NONE, xpcoll_finish(writer));
+    }
+    t_xpcoll *first = xpcoll_open("first.zxc", path, collective_type, 0, 0, nullptr);
+    t_xpcoll *source = xpcoll_open("restoring.zxc", path, collective_type, 0, 0, nullptr);
+    ASSERT_TRUE(first && source);
+    xpcoll_reference(first);  // as loaders hold them
+    xpcoll_reference(source);
+    t_object *restoring = restoring_new(xpcoll_getvol(source));
+    ASSERT_NE(nullptr, restoring);
+    auto read = [restoring](bool in_restore) {
+        if (in_restore) eventcontext_begin(restoring_context, 0, 0, restoring);
+        t_xmltree_document *doc = xmltree_document_new();
+        t_atom name;
+        atom_setsym(&name, gensym("data.xml"));
+        t_zol_err result = xmltree_document_read(doc, nullptr, 1, &name);
+        t_handle text = sysmem_newhandle(0);
+        xmltree_document_writetext(doc, text);
+        std::string got = result == ZOL_ERR_NONE ? std::string(*text) : "(not read)";
+        sysmem_freehandle(text);
+        xmltree_document_free(doc);
+        if (in_restore) eventcontext_end();
+        return got;
+    };
+    EXPECT_NE(std::string::npos, read(false).find("<first.zxc"));
+    EXPECT_NE(std::string::npos, read(true).find("<restoring.zxc"));
+    object_free(restoring);
+    xpcoll_dereference(source);
+    xpcoll_dereference(first);
+    EXPECT_EQ(0, xpcoll_count());
 }
 
 // Looked up through the file layer, a low-priority entry loses against a file of the same name

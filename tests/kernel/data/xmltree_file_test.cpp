@@ -14,6 +14,7 @@
 #include "kernel/files/folder_fixtures.h"
 #include "kernel/files/pathlist_internal.h"
 #include "support/console_capture.h"
+#include "support/filedialog_standin.h"
 #include "zol_attr.h"
 #include "zol_path.h"
 #include "zol_xmltree.h"
@@ -170,6 +171,52 @@ TEST_F(XmlTreeFile, WithoutANameNothingIsReadOrWritten)
     const std::string longname(3000, 'n');
     EXPECT_EQ(-1, send(doc, "read", longname.c_str()));
     EXPECT_TRUE(console.lines().empty()) << console.joined();
+}
+
+// Without a name the save dialog proposes "untitled.xml" as text and the open dialog offers
+// every file; the file chosen is written or read, and a cancelled dialog touches nothing.
+TEST_F(XmlTreeFile, WithoutANameTheDialogsChooseTheFile)
+{
+    ASSERT_EQ(0, xmltree_document_parse(doc, sample, sizeof sample - 1));
+    const std::string written = text_of(doc);
+    struct Case {
+        const char *message;
+        const char *chosen;  // the file the dialog hands back; null: cancelled
+        t_atom_long result;
+        const char *filename;  // the document's afterwards
+    };
+    const Case cases[] = {
+        {"write", nullptr, 0, nullptr},
+        {"write", "chosen.xml", 0, "chosen.xml"},
+        {"read", nullptr, -1, nullptr},
+        {"read", "chosen.xml", 0, "chosen.xml"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.message) + " " + (c.chosen ? c.chosen : "-"));
+        FileDialogStandIn dialog;
+        if (c.chosen) dialog.chosen = folder.at(c.chosen);
+        t_xmltree_document *x = std::string(c.message) == "read" ? xmltree_document_new() : doc;
+        EXPECT_EQ(c.result, send(x, c.message, nullptr));
+        ASSERT_EQ(1u, dialog.asked.size());
+        const FileDialogStandIn::Asked &asked = dialog.asked[0];
+        if (std::string(c.message) == "write") {
+            EXPECT_EQ(std::vector<std::string>{"TEXT"}, asked.types);
+            EXPECT_EQ("untitled.xml", asked.proposed);
+        } else {
+            EXPECT_TRUE(asked.types.empty());
+            EXPECT_EQ("", asked.patterns);
+        }
+        if (c.filename) {
+            EXPECT_EQ(sym(c.filename), object_attr_getsym(x, sym("filename")));
+            EXPECT_EQ(written, file_contents(folder.at(c.filename)));
+            EXPECT_EQ(written, text_of(x));
+        } else if (x == doc) {
+            EXPECT_TRUE(folder_items(folder.path()).empty());
+        } else {
+            EXPECT_NE(written, text_of(x));  // nothing was read into it
+        }
+        if (x != doc) xmltree_document_free(x);
+    }
 }
 
 TEST_F(XmlTreeFile, FailedSavesLeaveTheOldFileWhole)

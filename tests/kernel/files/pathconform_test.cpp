@@ -9,8 +9,10 @@
 #include <filesystem>
 #include <string>
 
+#include "kernel/files/collective_hooks.h"
 #include "kernel/files/path_internal.h"
 #include "kernel/files/pathlist_internal.h"
+#include "kernel/files/project_hooks.h"
 #include "kernel/files/specialfolders_internal.h"
 #include "support/scoped_env.h"
 #include "support/temp_folder.h"
@@ -366,4 +368,87 @@ TEST(PathFileUrl, FilesFoundAlongTheSearchPath)
         EXPECT_EQ(c.want, std::string(out));
     }
     path_removepath(path);
+}
+
+namespace {
+
+// The folder a lookup of the collective being loaded answers (a file it holds that is also on
+// disk), and the project current for the caller, which answers alone.
+struct FileUrlLookups {
+    int16_t collective_folder = 0;
+    int16_t project_folder = 0;
+    t_object *project = nullptr;
+};
+FileUrlLookups file_url_lookups;
+
+int16_t collective_answers(char *name, int16_t *path, t_fourcc *type, const t_fourcc *, int16_t)
+{
+    if (!file_url_lookups.collective_folder || std::strcmp(name, "packed.html") != 0) return 1;
+    *path = file_url_lookups.collective_folder;
+    *type = ZOL_FILETYPE_TEXT;
+    return 0;
+}
+
+t_object *current_project()
+{
+    return file_url_lookups.project;
+}
+
+int16_t project_answers(t_object *, char *name, int16_t *path, uint32_t *type, const uint32_t *,
+                        int16_t, int32_t, int32_t)
+{
+    if (std::strcmp(name, "planned.html") != 0) return -1;
+    *path = file_url_lookups.project_folder;
+    *type = ZOL_FILETYPE_TEXT;
+    return 0;
+}
+
+}  // namespace
+
+TEST(PathFileUrl, TheCollectiveBeingLoadedThenTheProjectAreAskedFirst)
+{
+    TempFolder packed, planned, searched;
+    packed.addFile("packed.html", "x");
+    planned.addFile("planned.html", "x");
+    searched.addFile("packed.html", "x");
+    searched.addFile("planned.html", "x");
+    int16_t search = 0;
+    ASSERT_EQ(0, path_frompathname(packed.path().c_str(), &file_url_lookups.collective_folder,
+                                   nullptr));
+    ASSERT_EQ(0, path_frompathname(planned.path().c_str(), &file_url_lookups.project_folder,
+                                   nullptr));
+    ASSERT_EQ(0, path_frompathname(searched.path().c_str(), &search, nullptr));
+    path_addpath(search, 0, 0);
+    auto saved_collective = collective_hooks.xpcoll_locatefile_incontext;
+    auto saved_context = project_hooks.project_fromcontext;
+    auto saved_locate = project_hooks.project_locatefile;
+    collective_hooks.xpcoll_locatefile_incontext = collective_answers;
+    project_hooks.project_fromcontext = current_project;
+    project_hooks.project_locatefile = project_answers;
+    t_object *project = reinterpret_cast<t_object *>(&file_url_lookups);  // compared, not used
+    struct Case {
+        const char *name;
+        bool in_project;  // a project is current
+        int16_t result;
+        std::string want;
+    };
+    const Case cases[] = {
+        {"packed.html#a", false, 0, "file://" + packed.path() + "/packed.html#a"},
+        {"packed.html", true, 0, "file://" + packed.path() + "/packed.html"},
+        {"planned.html", false, 0, "file://" + searched.path() + "/planned.html"},
+        {"planned.html?q", true, 0, "file://" + planned.path() + "/planned.html?q"},
+        {"other.html", true, -1, ""},  // the project alone answers
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        file_url_lookups.project = c.in_project ? project : nullptr;
+        char out[ZOL_PATH_MAX] = "unchanged";
+        EXPECT_EQ(c.result, path_tofileurl(c.name, out));
+        EXPECT_EQ(c.want, std::string(out));
+    }
+    collective_hooks.xpcoll_locatefile_incontext = saved_collective;
+    project_hooks.project_fromcontext = saved_context;
+    project_hooks.project_locatefile = saved_locate;
+    file_url_lookups = FileUrlLookups{};
+    path_removepath(search);
 }

@@ -3,6 +3,7 @@
    console texts, files, embedding with the patcher, and copying to and from a coll. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "kernel/object/liveobject.h"
 #include "patcher/objects/dict_box_internal.h"
 #include "support/console_capture.h"
+#include "support/filedialog_standin.h"
 #include "support/patcher_new.h"
 #include "support/temp_folder.h"
 #include "zol_attr.h"
@@ -249,6 +251,14 @@ class DictBoxFiles : public testing::Test {
 protected:
     TempFolder folder;
     std::string at(const char *name) const { return folder.at(name); }
+    std::vector<std::string> items() const
+    {
+        std::vector<std::string> names;
+        for (const auto &entry : std::filesystem::directory_iterator(folder.path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
 };
 
 TEST_F(DictBoxFiles, WriteAndReadWithTheExtensionRule)
@@ -361,6 +371,66 @@ TEST_F(DictBoxFiles, TheGivenNameIsReadWhenItExists)
         send(box.x.get(), "read", {sym_atom(at(c.file).c_str())});
         EXPECT_TRUE(console.lines().empty()) << console.joined();
         EXPECT_EQ(c.want, describe_dictionary(box.dictionary()));
+    }
+}
+
+// Without a name, the save dialog offers the three dictionary types and its type picks the
+// extension; the open dialog offers every file. "readagain" and "writeagain" of a box that
+// has no file yet ask the same way. A cancelled dialog leaves files and contents alone.
+TEST_F(DictBoxFiles, WithoutANameTheDialogsChooseTheFile)
+{
+    const t_fourcc json = ZOL_FOURCC('J', 'S', 'O', 'N');
+    const t_fourcc yaml = ZOL_FOURCC('Y', 'A', 'M', 'L');
+    const t_fourcc dict = ZOL_FOURCC('D', 'I', 'C', 'T');
+    folder.addFile("given.json", "{ \"g\" : 7 }");
+    struct Case {
+        const char *message;
+        const char *chosen;  // null: cancelled
+        t_fourcc type;       // the save dialog's answer
+        const char *file;    // the file written, or read
+        const char *want;    // the contents afterwards
+        const char *back;    // what the file written reads back as (JSON keeps text as text)
+    };
+    const Case cases[] = {
+        {"write", "saved", json, "saved.json", "{k: s:v}", "{k: str:v}"},
+        {"write", "saved", yaml, "saved.yaml", "{k: s:v}", "{k: s:v}"},
+        {"write", "kept.dict", dict, "kept.dict", "{k: s:v}", "{k: str:v}"},
+        {"writeagain", "again", json, "again.json", "{k: s:v}", "{k: str:v}"},
+        {"write", nullptr, json, nullptr, "{k: s:v}", nullptr},
+        {"read", "given.json", 0, "given.json", "{g: i:7}", nullptr},
+        {"readagain", "given.json", 0, "given.json", "{g: i:7}", nullptr},
+        {"read", nullptr, 0, nullptr, "{k: s:v}", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.message) + " " + (c.chosen ? c.chosen : "-"));
+        Box box("dictbox_dialogs");
+        send(box.x.get(), "clear");
+        send(box.x.get(), "set", {sym_atom("k"), sym_atom("v")});
+        const std::vector<std::string> before = items();
+        FileDialogStandIn dialog;
+        if (c.chosen) dialog.chosen = at(c.chosen);
+        dialog.chosen_type = c.type;
+        send(box.x.get(), c.message);
+        ASSERT_EQ(1u, dialog.asked.size());
+        const bool writing = c.message[0] == 'w';
+        if (writing) {
+            EXPECT_EQ((std::vector<std::string>{"DICT", "JSON", "YAML"}), dialog.asked[0].types);
+        } else {
+            EXPECT_TRUE(dialog.asked[0].types.empty());
+        }
+        EXPECT_EQ(c.want, describe_dictionary(box.dictionary()));
+        if (!c.file) {
+            EXPECT_EQ(before, items());
+            continue;
+        }
+        auto *record = reinterpret_cast<t_dict *>(box.x.get());
+        EXPECT_EQ(sym(c.file), record->file_name);  // remembered, and watched
+        EXPECT_NE(nullptr, record->watcher);
+        if (!writing) continue;
+        Box reader("dictbox_dialogs_reader");
+        send(reader.x.get(), "readany", {sym_atom(at(c.file).c_str())});
+        EXPECT_EQ(c.back, describe_dictionary(reader.dictionary()));
+        std::filesystem::remove(at(c.file));
     }
 }
 

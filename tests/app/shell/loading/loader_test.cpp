@@ -668,6 +668,9 @@ const std::map<std::string, std::string> &table_entries()
         {"zol_twice_second", "zol_mappedtwice"},
         {"zol_twice_text", "zol_mappedtwice"},
         {"zol_bytable_text", "zol_oldfile"},
+        {"zol_bycreator_made", "loadertest_creator_made"},
+        {"zol_bycreator_refused", "loadertest_creator_refused"},
+        {"zol_bycreator_unknown", "loadertest_creator_unknown"},
     };
     return entries;
 }
@@ -723,6 +726,75 @@ TEST_F(LoaderNameTable, NamesMappedToAFileLoadItsModule)
         ASSERT_NE(nullptr, own);
         EXPECT_EQ(gensym(c.name), found->c_sym);
         EXPECT_EQ(own->c_messlist, found->c_messlist);  // an alias shares the class's messages
+    }
+}
+
+// What the object creator's constructors were called with.
+std::vector<std::string> creator_calls;
+
+struct Made {
+    t_object ob;
+};
+
+void *creator_made(t_atom_long number, t_symbol *word)
+{
+    creator_calls.push_back(std::to_string(number) + " " + word->s_name);
+    static t_class *c = [] {
+        t_class *made = class_new("loadertest_creator_class", nullptr, nullptr, sizeof(Made),
+                                  nullptr, 0);
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    return object_alloc(c);
+}
+
+void *creator_refused(t_atom_long number, t_symbol *word)
+{
+    creator_calls.push_back("refused " + std::to_string(number) + " " + word->s_name);
+    return nullptr;
+}
+
+// A name the table maps to a file that the object creator knows as a constructor (a built-in
+// class under another name) is made by a typed call of that constructor: the arguments arrive
+// converted to its types. Its answer stands, even none; a file the creator does not know is
+// looked for as a file.
+TEST_F(LoaderNameTable, NamesMappedToACreatorEntryAreMadeByIt)
+{
+    const t_messlist made = {gensym("loadertest_creator_made"), as_method(creator_made),
+                             {ZOL_ARG_LONG, ZOL_ARG_SYM}};
+    const t_messlist refused = {gensym("loadertest_creator_refused"),
+                                as_method(creator_refused), {ZOL_ARG_LONG, ZOL_ARG_SYM}};
+    ASSERT_NE(nullptr, creator_addentry(&made));
+    ASSERT_NE(nullptr, creator_addentry(&refused));
+    struct Case {
+        const char *name;
+        bool object;
+        std::vector<std::string> calls;
+        const char *error;
+    };
+    const Case cases[] = {
+        {"zol_bycreator_made", true, {"7 seven"}, nullptr},
+        {"zol_bycreator_refused", false, {"refused 7 seven"}, nullptr},
+        {"zol_bycreator_unknown", false, {}, "zol_bycreator_unknown: No such object"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        creator_calls.clear();
+        t_atom args[2];
+        atom_setfloat(&args[0], 7.5);  // the constructor takes an integer
+        atom_setsym(&args[1], gensym("seven"));
+        ConsoleCapture console;
+        t_object *x = loader_newobject(gensym(c.name), 2, args);
+        EXPECT_EQ(c.object, x != nullptr);
+        if (x) {
+            EXPECT_EQ(gensym("loadertest_creator_class"), object_classname(x));
+            object_free(x);
+        }
+        EXPECT_EQ(c.calls, creator_calls);
+        EXPECT_EQ(c.error ? 1u : 0u, console.lines().size()) << console.joined();
+        if (c.error) {
+            EXPECT_EQ(1u, console.count(c.error));
+        }
     }
 }
 
