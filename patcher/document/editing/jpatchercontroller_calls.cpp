@@ -226,6 +226,32 @@ t_zol_err jpatchercontroller_setpatchlinecolor(t_object *controller, t_object *t
                                       4, values);
 }
 
+t_zol_err jpatchercontroller_transform(t_object *controller, t_object *box,
+                                       t_symbol *name) noexcept
+{
+    if (!controller || !box || !name || !zgetfn(box, name)) return ZOL_ERR_GENERIC;
+    t_dictionary *made = nullptr;
+    object_method(box, name, name, &made);
+    if (!made) return ZOL_ERR_GENERIC;
+    // "replace" reads its boxes as the clipboard holds them: {"boxes": [{"box": ...}]}.
+    t_dictionary *entry = dictionary_new();
+    t_dictionary *boxes = dictionary_new();
+    if (!entry || !boxes) {
+        if (entry) object_free(entry);
+        if (boxes) object_free(boxes);
+        object_free(made);
+        return ZOL_ERR_GENERIC;
+    }
+    dictionary_appenddictionary(entry, gensym("box"), reinterpret_cast<t_object *>(made));
+    t_atom a = object_atom(entry);
+    dictionary_appendatoms(boxes, gensym("boxes"), 1, &a);
+    jpatchercontroller_begintransaction_key(controller, "Transform");
+    t_zol_err err = jpatchercontroller_replacewithdictionary(controller, boxes, box, 18);
+    jpatchercontroller_endtransaction(controller);
+    object_free(boxes);
+    return err;
+}
+
 void jpatchercontroller_begintransaction_key_ifnotreplaying(t_object *controller,
                                                             const char *key) noexcept
 {

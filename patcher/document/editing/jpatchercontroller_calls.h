@@ -80,6 +80,11 @@ ZOL_INTERNAL t_zol_err jpatchercontroller_setpatchlinecolor(t_object *controller
                                                             t_atom_long inherit,
                                                             const double *color) ZOL_NOEXCEPT;
 
+/* The box becomes what its class's transform named name makes of it, as one step named
+   "Transform"; -1 when the transform offers nothing. */
+ZOL_INTERNAL t_zol_err jpatchercontroller_transform(t_object *controller, t_object *box,
+                                                    t_symbol *name) ZOL_NOEXCEPT;
+
 /* Transactions. Begins one named by key unless replaying. */
 ZOL_INTERNAL void jpatchercontroller_begintransaction_key_ifnotreplaying(
     t_object *controller, const char *key) ZOL_NOEXCEPT;
