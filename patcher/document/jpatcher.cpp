@@ -869,6 +869,18 @@ t_object *jpatcher_finddocument(const char *filename, int16_t path) noexcept
     return nullptr;
 }
 
+t_object *jpatcher_findopen_byfilename(const char *filename, int16_t path) noexcept
+{
+    if (!filename || !*filename) return nullptr;
+    t_symbol *name = gensym(filename);
+    for (t_object *document : documents) {
+        t_jpatcher *x = as_patcher(document);
+        if (x && !x->box && x->filename == name && (path == 0 || x->pathid == path))
+            return document;
+    }
+    return nullptr;
+}
+
 int32_t jpatcher_boxcount(t_object *patcher) noexcept
 {
     t_jpatcher *x = as_patcher(patcher);

@@ -6,8 +6,8 @@
    Main thread. */
 #include <cstddef>
 
-#include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/jpatcher_internal.h"
+#include "patcher/document/jpatcher_window_internal.h"
 #include "patcher/document/jpatcher_record.h"
 #include "zol_atomarray.h"
 #include "zol_object.h"
@@ -94,16 +94,6 @@ int32_t jpatcher_getvisviews(t_object *patcher) noexcept
     return x ? x->visviews : 0;
 }
 
-namespace {
-
-t_atom_long lay_out_waiting(void *, t_object *box)
-{
-    jbox_layoutdeferred(jbox_record(box));
-    return 0;
-}
-
-}  // namespace
-
 void jpatcher_setvisviews(t_object *patcher, int32_t count) noexcept
 {
     t_jpatcher *x = jpatcher_record(patcher);
@@ -112,7 +102,7 @@ void jpatcher_setvisviews(t_object *patcher, int32_t count) noexcept
     x->visviews = count;
     if (!appears) return;
     // Boxes made while nothing showed them waited with their layout; it is due now.
-    jpatcher_boxwalk(patcher, lay_out_waiting, nullptr, JPATCHER_WALK_BOXES);
+    jpatcher_flushboxtextinfo(patcher);
 }
 
 int32_t jpatcher_hasviewlist(t_object *patcher) noexcept

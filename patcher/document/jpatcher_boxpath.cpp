@@ -12,6 +12,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "zol_sysmem.h"
+
 #include "zol_attr.h"
 #include "zol_jbox.h"
 
@@ -204,7 +206,61 @@ t_object *resolve(t_object *patcher, t_symbol *path, t_symbol **attribute, t_obj
     return walk(patcher, parts, attribute, holder);
 }
 
+// The components of a null-terminated array, false past the bound.
+bool gather(t_symbol **components, Components &out)
+{
+    out.count = 0;
+    for (; components && components[out.count]; ++out.count)
+        if (out.count >= max_components) return false;
+    if (out.count) std::memcpy(out.names, components, out.count * sizeof(t_symbol *));
+    return true;
+}
+
 }  // namespace
+
+t_symbol **jpatcher_splitboxpath(t_symbol *path) noexcept
+{
+    Components parts;
+    if (!path || !split(path, parts)) return nullptr;
+    auto **out =
+        reinterpret_cast<t_symbol **>(sysmem_newptr((parts.count + 1) * sizeof(t_symbol *)));
+    if (!out) return nullptr;
+    if (parts.count) std::memcpy(out, parts.names, parts.count * sizeof(t_symbol *));
+    out[parts.count] = nullptr;
+    return out;
+}
+
+t_object *jpatcher_findboxbypathpart(t_object *patcher, t_symbol *part,
+                                     t_object **instance) noexcept
+{
+    t_object *found = nullptr;
+    t_object *box = jpatcher_is(patcher) && part ? find_part(patcher, part, by_name, &found)
+                                                 : nullptr;
+    if (instance) *instance = found;
+    return box;
+}
+
+t_object *jpatcher_findboxbyidpart(t_object *patcher, t_symbol *part,
+                                   t_object **instance) noexcept
+{
+    t_object *found = nullptr;
+    t_object *box = jpatcher_is(patcher) && part ? find_part(patcher, part, by_id, &found)
+                                                 : nullptr;
+    if (instance) *instance = found;
+    return box;
+}
+
+t_object *jpatcher_walkboxpath(t_object *patcher, t_symbol **components, t_symbol **attribute,
+                               t_object **holder) noexcept
+{
+    t_object *found = nullptr;
+    Components parts;
+    t_object *box = jpatcher_is(patcher) && gather(components, parts)
+                        ? walk(patcher, parts, attribute, &found)
+                        : nullptr;
+    if (holder) *holder = found;
+    return box;
+}
 
 t_object *jpatcher_namedbox(t_object *patcher, t_symbol *name) noexcept
 {

@@ -15,6 +15,21 @@ ZOL_EXTERN_C_BEGIN
 /* The patcher a box holds: its object when that is a patcher, else the object's first
    sub-patcher; null when none. */
 ZOL_INTERNAL t_object *jpatcher_boxsubpatcher(t_object *box) ZOL_NOEXCEPT;
+/* A box path's components (a leading colon puts "global" first) in a new null-terminated
+   sysmem block the caller frees; null when the path breaks a bound. */
+ZOL_INTERNAL t_symbol **jpatcher_splitboxpath(t_symbol *path) ZOL_NOEXCEPT;
+/* The box one component names, by scripting name or box id; for "poly~" boxes a trailing ".n"
+   names instance n, which goes to *instance (null otherwise). */
+ZOL_INTERNAL t_object *jpatcher_findboxbypathpart(t_object *patcher, t_symbol *part,
+                                                  t_object **instance) ZOL_NOEXCEPT;
+ZOL_INTERNAL t_object *jpatcher_findboxbyidpart(t_object *patcher, t_symbol *part,
+                                                t_object **instance) ZOL_NOEXCEPT;
+/* Walks split components from patcher: the box at the end, with *attribute set when the path
+   ends in an attribute of the box before it and *holder the patcher holding the box (or the one
+   a "parent" or lone global name ends in). */
+ZOL_INTERNAL t_object *jpatcher_walkboxpath(t_object *patcher, t_symbol **components,
+                                            t_symbol **attribute,
+                                            t_object **holder) ZOL_NOEXCEPT;
 /* The box scripting name name of patcher names, or null. */
 ZOL_INTERNAL t_object *jpatcher_namedbox(t_object *patcher, t_symbol *name) ZOL_NOEXCEPT;
 /* The atoms as one message to object: a lone number as "int" or "float", more atoms led by a

@@ -117,6 +117,26 @@ typedef struct jpatcher_alignquery {
 ZOL_INTERNAL t_object *jpatcher_findalignmentboxes(t_object *patcher, t_object *view, double *x,
                                                    double *y,
                                                    const t_jpatcher_alignquery *q) ZOL_NOEXCEPT;
+/* A box dragged with snapping: the cord of it that could run straight down. Mode 3 passes over
+   cords at index 0 of the box, mode 1 those at its last inlet or outlet, unless override is
+   set; cords to a left-out box, with midpoints, running upwards or further apart across than
+   tolerance never count. A later cord wins at an index not lower than the one kept, but once
+   a cord into the box is kept, cords out of it no longer replace it. */
+typedef struct jpatcher_straightcordquery {
+    int32_t mode;
+    int32_t override;
+    double tolerance;
+    t_atom_long leaveoutcount;
+    t_object **leaveout;
+    /* the answer */
+    t_atom_long index;       /* inlet when the box is the destination, else outlet */
+    int32_t isdestination;
+    double start[2];
+    double end[2];
+} t_jpatcher_straightcordquery;
+/* 1 when a cord was found (the answer fields are then set), else 0. */
+ZOL_INTERNAL int32_t jpatcher_findstraightcord(t_object *patcher, t_object *box,
+                                               t_jpatcher_straightcordquery *q) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jpatcher_hittest_addmethods(t_class *c) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

@@ -178,30 +178,16 @@ void *tell_views_deferred(t_object *patcher, t_symbol *s, int16_t ac, t_atom *av
     return nullptr;
 }
 
-// Name followers let go of or bind to the box named; then the patcher's clients hear of it.
-void *followers_unset(t_jpatcher *x, t_symbol *, int16_t ac, t_atom *av) noexcept
+// The name followers hear of the change once the box's own notices are done.
+void *pvars_unset_deferred(t_jpatcher *x, t_symbol *, int16_t ac, t_atom *av) noexcept
 {
-    if (ac < 1 || !x->pvars) return nullptr;
-    t_symbol *name = atom_getsym(av);
-    for (t_atom_long i = 0; i < linklist_getsize(x->pvars); ++i) {
-        auto *follower = static_cast<t_object *>(linklist_getindex(x->pvars, i));
-        if (follower && zgetfn(follower, gensym("unbind")))
-            object_method(follower, gensym("unbind"), name);
-    }
+    if (ac >= 1) jpatcher_pvars_varnameunset(&x->ob, atom_getsym(av));
     return nullptr;
 }
 
-void *followers_set(t_jpatcher *x, t_symbol *, int16_t ac, t_atom *av) noexcept
+void *pvars_set_deferred(t_jpatcher *x, t_symbol *, int16_t ac, t_atom *av) noexcept
 {
-    if (ac < 2) return nullptr;
-    t_symbol *name = atom_getsym(&av[0]);
-    auto *box = static_cast<t_object *>(atom_getobj(&av[1]));
-    for (t_atom_long i = 0; x->pvars && i < linklist_getsize(x->pvars); ++i) {
-        auto *follower = static_cast<t_object *>(linklist_getindex(x->pvars, i));
-        if (follower && zgetfn(follower, gensym("bind")))
-            object_method(follower, gensym("bind"), name, jbox_get_object(box));
-    }
-    object_notify(x, gensym("varname_set"), name);
+    if (ac >= 1) jpatcher_pvars_varnameset(&x->ob, atom_getsym(av));
     return nullptr;
 }
 
@@ -337,7 +323,7 @@ void notify_box_of(t_jpatcher *x, t_symbol *kind, t_object *box, int32_t ac, t_a
             if (x->pvars && linklist_getsize(x->pvars) > 0) {
                 t_atom a;
                 atom_setsym(&a, name);
-                defer_low(x, as_method(followers_unset), nullptr, 1, &a);
+                defer_low(x, as_method(pvars_unset_deferred), nullptr, 1, &a);
             }
         }
     } else if (kind == varname_set && box && x->varnames) {
@@ -346,10 +332,9 @@ void notify_box_of(t_jpatcher *x, t_symbol *kind, t_object *box, int32_t ac, t_a
             x->varnames_stored = 1;
             hashtab_storeflags(x->varnames, name, box, ZOL_OBJ_FLAG_REF);
             if (!x->constructing && x->loadbangmark) {
-                t_atom a[2];
-                atom_setsym(&a[0], name);
-                atom_setobj(&a[1], box);
-                defer_low(x, as_method(followers_set), nullptr, 2, a);
+                t_atom a;
+                atom_setsym(&a, name);
+                defer_low(x, as_method(pvars_set_deferred), nullptr, 1, &a);
             }
         }
     }

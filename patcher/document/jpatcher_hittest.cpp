@@ -13,6 +13,7 @@
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/document/jpatcher_internal.h"
 #include "patcher/document/jpatcher_record.h"
+#include "patcher/document/jpatchline_record.h"
 #include "zol_attr.h"
 #include "zol_sysmem.h"
 
@@ -278,6 +279,59 @@ t_object *jpatcher_findalignmentboxes(t_object *patcher, t_object *view, double 
     double c = align_coordinate(q->mode, r, &isx);
     (isx ? *x : *y) = c;
     return found;
+}
+
+namespace {
+
+bool left_out(const t_jpatcher_straightcordquery *q, t_object *box)
+{
+    for (t_atom_long i = 0; i < q->leaveoutcount; ++i)
+        if (q->leaveout[i] == box) return true;
+    return false;
+}
+
+// Mode 3 passes over the first let, mode 1 over the last, unless the query overrides.
+bool passed_over(const t_jpatcher_straightcordquery *q, t_atom_long index, int32_t count)
+{
+    if (q->override) return false;
+    if (q->mode == 3) return index == 0;
+    if (q->mode == 1) return index == count - 1;
+    return false;
+}
+
+}  // namespace
+
+int32_t jpatcher_findstraightcord(t_object *patcher, t_object *box,
+                                  t_jpatcher_straightcordquery *q) noexcept
+{
+    t_jpatcher *x = jpatcher_record(patcher);
+    if (!x || !box || !q || !x->cordlist) return 0;
+    bool found = false;
+    for (t_atom_long i = 0; i < linklist_getsize(x->cordlist); ++i) {
+        t_jpatchline *cord = jpatchline_record(linklist_getindex(x->cordlist, i));
+        if (!cord || (cord->box1 != box && cord->box2 != box)) continue;
+        if (cord->points && cord->points->count > 0) continue;
+        const bool destination = cord->box2 == box;
+        const t_atom_long index = destination ? cord->inletnum : cord->outletnum;
+        const int32_t count = destination ? jbox_countinlets(jbox_record(box))
+                                          : jbox_countoutlets(jbox_record(box));
+        if (passed_over(q, index, count)) continue;
+        if (left_out(q, destination ? cord->box1 : cord->box2)) continue;
+        double sx = 0, sy = 0, ex = 0, ey = 0;
+        if (jpatchline_startpoint(cord, &sx, &sy) != ZOL_ERR_NONE ||
+            jpatchline_endpoint(cord, &ex, &ey) != ZOL_ERR_NONE)
+            continue;
+        if (!(sy < ey) || std::fabs(ex - sx) > q->tolerance) continue;
+        if (found && (index < q->index || (q->isdestination && !destination))) continue;
+        found = true;
+        q->index = index;
+        q->isdestination = destination ? 1 : 0;
+        q->start[0] = sx;
+        q->start[1] = sy;
+        q->end[0] = ex;
+        q->end[1] = ey;
+    }
+    return found ? 1 : 0;
 }
 
 void jpatcher_hittest_addmethods(t_class *c) noexcept

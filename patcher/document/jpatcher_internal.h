@@ -10,6 +10,7 @@
 #include "zol_atom.h"
 #include "zol_atomarray.h"
 #include "zol_dictionary.h"
+#include "zol_fileformat.h"
 #include "zol_hashtab.h"
 #include "zol_linklist.h"
 #include "zol_patcher.h"
@@ -38,6 +39,10 @@ ZOL_INTERNAL t_object *jpatcher_opendocument(const char *filename, int16_t path)
 ZOL_INTERNAL t_zol_err jpatcher_keepdocument(t_object *patcher) ZOL_NOEXCEPT;
 /* The open document loaded from filename of folder path, or null. */
 ZOL_INTERNAL t_object *jpatcher_finddocument(const char *filename, int16_t path) ZOL_NOEXCEPT;
+/* The open top-level document of file filename in folder path (any folder when path is 0),
+   or null. */
+ZOL_INTERNAL t_object *jpatcher_findopen_byfilename(const char *filename,
+                                                    int16_t path) ZOL_NOEXCEPT;
 /* The objects of a patcher's boxes that hold one, in box order. */
 ZOL_INTERNAL int32_t jpatcher_boxcount(t_object *patcher) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_object *jpatcher_boxobject(t_object *patcher, int32_t index) ZOL_NOEXCEPT;
@@ -52,6 +57,8 @@ ZOL_INTERNAL t_object *jpatcher_findbypatcherid(t_symbol *id) ZOL_NOEXCEPT;
 ZOL_INTERNAL void jpatcher_patchernotify(t_object *patcher, int32_t ac, t_atom *av) ZOL_NOEXCEPT;
 /* The file type of the patcher as a symbol ("JSON", "azod", ...). */
 ZOL_INTERNAL t_symbol *jpatcher_filetype(t_object *patcher) ZOL_NOEXCEPT;
+/* The same as a four-character code; 0 for no patcher or an owner that gives none. */
+ZOL_INTERNAL t_fourcc jpatcher_getfiletype(t_object *patcher) ZOL_NOEXCEPT;
 /* Sets the file name and folder as the "filename" message does. */
 ZOL_INTERNAL void jpatcher_setfilename(t_object *patcher, const char *name,
                                        int16_t path) ZOL_NOEXCEPT;
@@ -99,10 +106,28 @@ ZOL_INTERNAL int32_t jpatcher_subpatcherwalk(t_object *patcher, t_jpatcher_subwa
 ZOL_INTERNAL void *jpatcher_traverseunique(t_object *patcher, t_patcher_eachdo_fn fn, void *arg,
                                            t_hashtab *visited,
                                            t_atom_long *result) ZOL_NOEXCEPT;
+/* The "traverse" message with flags: fn(patcher, arg) for the patcher and every sub-patcher,
+   the patcher first, or with JPATCHER_SUBWALK_POSTORDER last (and only when no sub-patcher
+   stopped the walk); *result is the nonzero answer that stopped it, else 0. */
+ZOL_INTERNAL void *jpatcher_traverse_ex(t_object *patcher, t_patcher_eachdo_fn fn, void *arg,
+                                        t_atom_long *result, int32_t flags) ZOL_NOEXCEPT;
+/* fn(cord, arg) for every cord of the patcher, in list order; fn may free its cord. */
+typedef void (*t_jpatcher_cord_fn)(t_object *cord, void *arg);
+ZOL_INTERNAL void jpatcher_cordsdo(t_object *patcher, t_jpatcher_cord_fn fn,
+                                   void *arg) ZOL_NOEXCEPT;
+/* The first patcher among the boxes' objects at any depth whose "filename" is filename. */
+ZOL_INTERNAL t_object *jpatcher_findsubpatcher_byfilename(t_object *patcher,
+                                                          t_symbol *filename) ZOL_NOEXCEPT;
 /* Sets or clears the abstraction flag of the patcher and every sub-patcher inside it. */
 ZOL_INTERNAL void jpatcher_setabstraction(t_object *patcher, int32_t on) ZOL_NOEXCEPT;
 /* Calls "freebang" of every box's object, sub-patchers deepest first. */
 ZOL_INTERNAL void jpatcher_freebang(t_object *patcher) ZOL_NOEXCEPT;
+
+/* The objects following scripting names ("addpvar") bind to the box now named name (its
+   object, or the box when it holds none), and the clients hear "varname_set"; or they let go
+   of name. Deferred after the box's own notices. */
+ZOL_INTERNAL void jpatcher_pvars_varnameset(t_object *patcher, t_symbol *name) ZOL_NOEXCEPT;
+ZOL_INTERNAL void jpatcher_pvars_varnameunset(t_object *patcher, t_symbol *name) ZOL_NOEXCEPT;
 
 /* Creation. */
 ZOL_INTERNAL t_symbol *jpatcher_newboxid(t_object *patcher) ZOL_NOEXCEPT;

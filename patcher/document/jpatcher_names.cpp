@@ -6,6 +6,7 @@
    let it go frees it, or, when the collective has a delayed-free clock, only re-arms that
    clock. Main thread. */
 #include "patcher/document/jpatcher_internal.h"
+#include "patcher/document/jpatcher_boxpath_internal.h"
 #include "patcher/document/jpatcher_record.h"
 
 #include "app/shell/receiver/receiver_links.h"
@@ -13,6 +14,7 @@
 #include "kernel/object/method_cast.h"
 #include "zol_attr.h"
 #include "zol_clock.h"
+#include "zol_jbox.h"
 
 namespace {
 
@@ -196,4 +198,32 @@ void jpatcher_names_addmethods(t_class *c) noexcept
     class_addcodemethod(c, as_method(patcher_stopprogress), "stopprogress");
     class_addattr(c, attribute_new("collective", gensym("object"), 0, as_method(collective_get),
                                    as_method(collective_set)));
+}
+
+void jpatcher_pvars_varnameset(t_object *patcher, t_symbol *name) noexcept
+{
+    t_jpatcher *x = jpatcher_record(patcher);
+    if (!x || !name) return;
+    // Looked up now: the box may have lost the name or gone since the change was noticed.
+    if (t_object *box = jpatcher_namedbox(patcher, name)) {
+        t_object *object = jbox_get_object(box);
+        static t_symbol *const bind = gensym("bind");
+        for (t_atom_long i = 0; x->pvars && i < linklist_getsize(x->pvars); ++i) {
+            auto *follower = static_cast<t_object *>(linklist_getindex(x->pvars, i));
+            if (follower && zgetfn(follower, bind))
+                object_method(follower, bind, name, object ? object : box);
+        }
+    }
+    object_notify(x, gensym("varname_set"), name);
+}
+
+void jpatcher_pvars_varnameunset(t_object *patcher, t_symbol *name) noexcept
+{
+    t_jpatcher *x = jpatcher_record(patcher);
+    if (!x || !name) return;
+    static t_symbol *const unbind = gensym("unbind");
+    for (t_atom_long i = 0; x->pvars && i < linklist_getsize(x->pvars); ++i) {
+        auto *follower = static_cast<t_object *>(linklist_getindex(x->pvars, i));
+        if (follower && zgetfn(follower, unbind)) object_method(follower, unbind, name);
+    }
 }

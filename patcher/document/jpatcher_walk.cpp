@@ -277,6 +277,78 @@ void *jpatcher_traverseunique(t_object *patcher, t_patcher_eachdo_fn fn, void *a
     return nullptr;
 }
 
+namespace {
+
+struct Traversal {
+    t_patcher_eachdo_fn fn;
+    void *arg;
+    t_atom_long answer;
+};
+
+t_atom_long traversal_step(t_object *sub, void *data) noexcept
+{
+    auto *t = static_cast<Traversal *>(data);
+    t->answer = t->fn(sub, t->arg);
+    return t->answer;
+}
+
+struct FileSearch {
+    t_symbol *filename;
+    t_object *found;
+};
+
+t_atom_long has_filename(void *data, t_object *object) noexcept
+{
+    static t_symbol *const patcher_class = gensym("jpatcher");
+    auto *search = static_cast<FileSearch *>(data);
+    if (object_classname(object) != patcher_class ||
+        object_attr_getsym(object, gensym("filename")) != search->filename)
+        return 0;
+    search->found = object;
+    return 1;
+}
+
+}  // namespace
+
+void *jpatcher_traverse_ex(t_object *patcher, t_patcher_eachdo_fn fn, void *arg,
+                           t_atom_long *result, int32_t flags) noexcept
+{
+    if (result) *result = 0;
+    if (!jpatcher_record(patcher) || !fn) return nullptr;
+    Traversal t{fn, arg, 0};
+    if (flags & JPATCHER_SUBWALK_POSTORDER) {
+        jpatcher_subpatcherwalk(patcher, traversal_step, &t, JPATCHER_SUBWALK_POSTORDER, nullptr);
+        if (!t.answer) t.answer = fn(patcher, arg);
+    } else {
+        t.answer = fn(patcher, arg);
+        if (!t.answer) jpatcher_subpatcherwalk(patcher, traversal_step, &t, 0, nullptr);
+    }
+    if (result) *result = t.answer;
+    return nullptr;
+}
+
+void jpatcher_cordsdo(t_object *patcher, t_jpatcher_cord_fn fn, void *arg) noexcept
+{
+    t_jpatcher *x = jpatcher_record(patcher);
+    if (!x || !fn || !x->cordlist) return;
+    // Read by index afresh, as the box walks do, so fn may take its cord out.
+    for (t_atom_long i = 0; i < linklist_getsize(x->cordlist); ++i) {
+        auto *cord = static_cast<t_object *>(linklist_getindex(x->cordlist, i));
+        if (!cord) continue;
+        fn(cord, arg);
+        if (linklist_getindex(x->cordlist, i) != cord) --i;
+    }
+}
+
+t_object *jpatcher_findsubpatcher_byfilename(t_object *patcher, t_symbol *filename) noexcept
+{
+    if (!filename) return nullptr;
+    FileSearch search{filename, nullptr};
+    jpatcher_boxwalk(patcher, has_filename, &search,
+                     JPATCHER_WALK_DESCEND | JPATCHER_WALK_SKIPEMPTY);
+    return search.found;
+}
+
 void jpatcher_setabstraction(t_object *patcher, int32_t on) noexcept
 {
     if (t_jpatcher *x = jpatcher_record(patcher)) set_everywhere(x, set_abstraction, on != 0);

@@ -11,6 +11,8 @@
 
 #include "kernel/object/liveobject.h"
 #include "kernel/object/method_cast.h"
+#include "patcher/boxes/jbox_internal.h"
+#include "patcher/document/jpatcher_internal.h"
 #include "patcher/document/editing/undo_internal.h"
 #include "patcher/document/workspace_hooks.h"
 #include "zol_attr.h"
@@ -387,6 +389,31 @@ t_object *jpatcher_getforwarder(void) noexcept
 t_object *jpatcher_outermost(t_object *patcher) noexcept
 {
     return jpatcher_get_toppatcher(patcher);
+}
+
+t_object *jpatcher_parentpatcher(t_object *patcher) noexcept
+{
+    return jpatcher_get_parentpatcher(patcher);
+}
+
+int32_t jpatcher_showninparentview(t_object *patcher) noexcept
+{
+    t_jpatcher *x = as_patcher(patcher);
+    if (!x) return 0;
+    t_object *view = nth_view(x, 0);
+    if (!view) return jpatcher_parentpatcher(patcher) ? 1 : 0;
+    if (x->showrootpatcherontab == 1) return 1;
+    static t_symbol *const root = gensym("rootpatcherview");
+    if (!zgetfn(view, root)) return 0;
+    auto *shown_in = static_cast<t_object *>(object_method(view, root));
+    return shown_in && shown_in != view ? 1 : 0;
+}
+
+void jpatcher_flushboxtextinfo(t_object *patcher) noexcept
+{
+    t_linklist *boxes = jpatcher_boxlist(patcher);
+    for (t_atom_long i = 0; boxes && i < linklist_getsize(boxes); ++i)
+        jbox_layoutdeferred(jbox_record(static_cast<t_object *>(linklist_getindex(boxes, i))));
 }
 
 void jpatcher_window_addmethods(t_class *c) noexcept

@@ -24,5 +24,12 @@ ZOL_INTERNAL t_object *jpatcher_getforwarder(void) ZOL_NOEXCEPT;
 /* The outermost patcher: through the holding box, the owner's "parentpatcher" and a live
    patcher that was being built when this one was made. */
 ZOL_INTERNAL t_object *jpatcher_outermost(t_object *patcher) ZOL_NOEXCEPT;
+/* The patcher one level up, found the same way; null at the top. */
+ZOL_INTERNAL t_object *jpatcher_parentpatcher(t_object *patcher) ZOL_NOEXCEPT;
+/* 1 when the patcher shows inside its parent's window: with no view, when it has a parent;
+   with views, when it asks for the root on its tab or its first view lives in another. */
+ZOL_INTERNAL int32_t jpatcher_showninparentview(t_object *patcher) ZOL_NOEXCEPT;
+/* Boxes made while nothing showed them lay out with their saved text layout now. */
+ZOL_INTERNAL void jpatcher_flushboxtextinfo(t_object *patcher) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

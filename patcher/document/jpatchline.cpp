@@ -271,7 +271,9 @@ bool ends_valid(t_object *box1, t_atom_long outletnum, t_object *box2, t_atom_lo
     return box2 && inletnum >= 0;
 }
 
-void *cord_new(t_symbol *, int32_t ac, t_atom *av) noexcept
+}  // namespace
+
+void *jpatchline_new(t_symbol *, int32_t ac, t_atom *av) noexcept
 {
     if (ac < 1 || !av) return nullptr;
     auto *patcher = atom_gettype(&av[0]) == atomtype_obj
@@ -350,6 +352,8 @@ void *cord_new(t_symbol *, int32_t ac, t_atom *av) noexcept
     jpatcher_tellline(p, &x->ob, newobject);
     return x;
 }
+
+namespace {
 
 void cord_free(t_jpatchline *x) noexcept
 {
@@ -509,7 +513,7 @@ void jpatchline_sethidden(t_jpatchline *x, int32_t on) noexcept
 void jpatchline_initclass(void) noexcept
 {
     if (cord_class) return;
-    t_class *c = class_new("jpatchline", as_method(cord_new), as_method(cord_free),
+    t_class *c = class_new("jpatchline", as_method(jpatchline_new), as_method(cord_free),
                            sizeof(t_jpatchline), nullptr, ZOL_ARG_GIMME, 0);
     if (!c) return;
     jpatchline_addattributes(c);

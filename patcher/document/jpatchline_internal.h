@@ -13,6 +13,10 @@ ZOL_EXTERN_C_BEGIN
 ZOL_INTERNAL void jpatchline_initclass(void) ZOL_NOEXCEPT;
 /* 1 when x is a live cord. */
 ZOL_INTERNAL int32_t jpatchline_is(t_object *x) ZOL_NOEXCEPT;
+/* The class's constructor: the patcher as an object atom, then a cord dictionary or the two
+   ends (box, outlet, box, inlet); null, after "jpatchline_new: missing patcher" when the
+   first atom names no patcher. */
+ZOL_INTERNAL void *jpatchline_new(t_symbol *s, int32_t ac, t_atom *av) ZOL_NOEXCEPT;
 /* The two ends; null or -1 for a non-cord. */
 ZOL_INTERNAL t_object *jpatchline_get_box1(t_object *cord) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_object *jpatchline_get_box2(t_object *cord) ZOL_NOEXCEPT;

@@ -16,6 +16,7 @@
 #include "patcher/boxes/jbox_internal.h"
 #include "patcher/boxes/jbox_stamp.h"
 #include "patcher/document/jpatcher_record.h"
+#include "patcher/document/editing/jpatchercontroller_calls.h"
 #include "patcher/document/editing/jpatchercontroller_edits.h"
 #include "patcher/document/editing/jpatchercontroller_state.h"
 #include "patcher/document/jpatchline_internal.h"
@@ -229,11 +230,6 @@ int32_t nearest_let(t_object *box, bool outlet, t_symbol *which, double px, doub
     return best;
 }
 
-void connect(t_object *x, t_object *from, t_atom_long outlet, t_object *to, t_atom_long inlet)
-{
-    jpatcher_connectboxes(patcher_of(x), from, outlet, to, inlet);
-}
-
 void autoconnect(t_object *x, State *st, t_object *newbox, t_object *view)
 {
     if (!newbox) return;
@@ -254,9 +250,9 @@ void autoconnect(t_object *x, State *st, t_object *newbox, t_object *view)
             double sr[4];
             read_rect(sel, which, sr);
             if (sr[1] <= nr[1])
-                connect(x, sel, 0, newbox, 0);
+                jpatchercontroller_connect(x, sel, 0, newbox, 0);
             else
-                connect(x, newbox, 0, sel, 0);
+                jpatchercontroller_connect(x, newbox, 0, sel, 0);
             return;
         }
         t_object *cord = st->selectedlines[0];
@@ -275,8 +271,8 @@ void autoconnect(t_object *x, State *st, t_object *newbox, t_object *view)
         std::vector<t_atom> ref{reference_atom(x, cord)};
         send(x, "removelines", ref);
         free_objects(ref);
-        connect(x, src, outlet, newbox, 0);
-        connect(x, newbox, 0, dst, inlet);
+        jpatchercontroller_connect(x, src, outlet, newbox, 0);
+        jpatchercontroller_connect(x, newbox, 0, dst, inlet);
         // The two new cords keep the old one's look.
         for (t_object *made : {jpatcher_findcord(p, src, outlet, newbox, 0),
                                jpatcher_findcord(p, newbox, 0, dst, inlet)}) {
@@ -317,7 +313,7 @@ void autoconnect(t_object *x, State *st, t_object *newbox, t_object *view)
         let_rect(newbox, 0, false, in);
         y = sr[1] + sr[3] + gap;
         xpos = sr[0] + let[0] - in[0];
-        connect(x, sel, outlet, newbox, 0);
+        jpatchercontroller_connect(x, sel, outlet, newbox, 0);
     } else {
         int32_t inlet = nearest_let(sel, false, which, point.x, point.y);
         double let[4], out[4];
@@ -325,7 +321,7 @@ void autoconnect(t_object *x, State *st, t_object *newbox, t_object *view)
         let_rect(newbox, 0, true, out);
         y = sr[1] - (nr[3] == 0.0 ? 25.0 : nr[3]) - gap;
         xpos = sr[0] + let[0] - out[0];
-        connect(x, newbox, 0, sel, inlet);
+        jpatchercontroller_connect(x, newbox, 0, sel, inlet);
     }
     if (view && object_attr_getlong(view, gensym("gridsnap")) && grid[1] > 0) {
         double half = y < 0 ? -grid[1] / 2 : grid[1] / 2;
@@ -952,4 +948,19 @@ void jpatchercontroller_boxedits_addmethods(t_class *c) noexcept
     add_edit_messages(c, messages);
     class_addcodemethod(c, as_method(controller_createobject), "createobject");
     class_addcodemethod(c, as_method(controller_entertext_box), "entertext_box");
+}
+
+void jpatchercontroller_autoplace(t_object *x, t_atom_long count, t_object **boxes,
+                                  t_object *view) noexcept
+{
+    if (!x || !boxes || count <= 0) return;
+    autoplace(x, std::vector<t_object *>(boxes, boxes + count), view);
+}
+
+void jpatchercontroller_autoconnect(t_object *x) noexcept
+{
+    State *st = jpatchercontroller_editstate(x);
+    if (!st) return;
+    std::vector<t_object *> made = logged_boxes(patcher_of(x));
+    if (!made.empty()) autoconnect(x, st, made[0], jpatchercontroller_getpatcherview(x));
 }

@@ -195,6 +195,9 @@ ZOL_INTERNAL t_atom_long jpatchercontroller_getsavedserial(t_object *controller)
    log the file is deleted. Nothing is written or read with "crashrecovery" "Never"; a folder
    that cannot be written loses the log, never an edit. */
 ZOL_INTERNAL void jpatchercontroller_writelog(t_object *controller) ZOL_NOEXCEPT;
+/* Makes an empty log file for the controller in the recovery folder unless it has one, and
+   tells the workspace. Nothing when the folder cannot be made. */
+ZOL_INTERNAL void jpatchercontroller_createlog(t_object *controller) ZOL_NOEXCEPT;
 /* The log file's name and folder ("" and 0 without one); setting a name places it in the
    recovery folder (null or a name with a separator clears it). */
 ZOL_INTERNAL const char *jpatchercontroller_getlogname(t_object *controller) ZOL_NOEXCEPT;

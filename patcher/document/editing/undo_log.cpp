@@ -239,6 +239,11 @@ void jpatchercontroller_marksaved(t_object *patcher) noexcept
     jpatcher_subpatcherwalk(patcher, rewrite_log, nullptr, 0, nullptr);
 }
 
+void jpatchercontroller_createlog(t_object *controller) noexcept
+{
+    if (controller && !*jpatchercontroller_getlogname(controller)) create_log(controller);
+}
+
 void jpatchercontroller_writelog(t_object *controller) noexcept
 {
     t_object *manager = jpatchercontroller_getundomanager(controller);
@@ -251,7 +256,8 @@ void jpatchercontroller_writelog(t_object *controller) noexcept
         jpatchercontroller_deletelog(controller, 1);
         return;
     }
-    if (*jpatchercontroller_getlogname(controller) || create_log(controller)) {
+    jpatchercontroller_createlog(controller);
+    if (*jpatchercontroller_getlogname(controller)) {
         if (t_handle text = json_of(d)) {
             write_text(controller, text);
             sysmem_freehandle(text);

@@ -73,6 +73,12 @@ t_symbol *jpatcher_filetype(t_object *patcher) noexcept
     return namespace_code(x->classnamespace);
 }
 
+t_fourcc jpatcher_getfiletype(t_object *patcher) noexcept
+{
+    t_symbol *type = jpatcher_filetype(patcher);
+    return *type->s_name ? fileformat_symboltotype(type) : 0;
+}
+
 void jpatcher_setfilename(t_object *patcher, const char *name, int16_t path) noexcept
 {
     t_jpatcher *x = jpatcher_record(patcher);

@@ -14,6 +14,7 @@
 #include "browser/database/nametab_internal.h"
 #include "kernel/object/obex_internal.h"
 #include "patcher/boxes/box_fixture.h"
+#include "patcher/document/jpatcher_window_internal.h"
 #include "support/console_capture.h"
 #include "zol_jgraphics.h"
 #include "zol_style.h"
@@ -484,6 +485,19 @@ TEST_F(Box, WithoutVisibleViewLayoutWaits)
     EXPECT_FALSE(laid->box.b_state & ZOL_JBOX_STATE_DEFERLAYOUT);
     ASSERT_EQ(ZOL_ERR_NONE, set_numbers(laid, "patching_rect", {0, 0, 5, 5}));
     EXPECT_EQ((std::vector<double>{0, 0, 10, 10}), rect_of(laid, "patching_rect"));
+}
+
+TEST_F(Box, FlushingTextInfoLaysOutWaitingBoxesWithoutAView)
+{
+    TestBox *waiting = make("zbplain");
+    ASSERT_NE(nullptr, waiting);
+    ASSERT_EQ(ZOL_ERR_NONE, set_numbers(waiting, "patching_rect", {0, 0, 5, 5}));
+    ASSERT_TRUE(waiting->box.b_state & ZOL_JBOX_STATE_DEFERLAYOUT);
+    jpatcher_flushboxtextinfo(p);
+    EXPECT_FALSE(waiting->box.b_state & ZOL_JBOX_STATE_DEFERLAYOUT);
+    t_object *info = nullptr;
+    EXPECT_NE(ZOL_ERR_NONE, object_obex_lookup(waiting, gensym("boxtextinfo"), &info));
+    EXPECT_EQ((std::vector<double>{0, 0, 10, 10}), rect_of(waiting, "patching_rect"));
 }
 
 TEST_F(Box, FirstVisibleViewLaysOutWaitingBoxes)

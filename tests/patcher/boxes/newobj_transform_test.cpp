@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "patcher/boxes/box_fixture.h"
+#include "patcher/document/editing/jpatchercontroller_calls.h"
 #include "zol_string.h"
 #include "zol_style.h"
 #include "zol_sysmem.h"
@@ -178,6 +179,22 @@ TEST_F(ChangedAttributes, ChangedAttributesBecomeArgumentsWithCurrentValues)
         for (const Change &change : c.changes) this->change(box, change.name, change.value);
         EXPECT_EQ(c.want, transformed(box));
     }
+}
+
+TEST_F(ChangedAttributes, TheControllerReplacesTheBoxWithWhatTheTransformMakesAsOneStep)
+{
+    t_object *box = make_box(p, "ztform 5", 0, 0, "obj-t");
+    change(box, "a", "hello");
+    auto *controller = static_cast<t_object *>(object_attr_getobj(p, gensym("controller")));
+    ASSERT_NE(nullptr, controller);
+    t_symbol *name = gensym("transform_changedattrs");
+    EXPECT_EQ(ZOL_ERR_NONE, jpatchercontroller_transform(controller, box, name));
+    t_object *now = boxes_of(p).at(0);
+    EXPECT_EQ(1u, boxes_of(p).size());
+    EXPECT_EQ(gensym("hello"), object_attr_getsym(jbox_get_object(now), gensym("a")));
+    EXPECT_STREQ("Transform", static_cast<const char *>(object_method(controller,
+                                                                       gensym("topundoname"))));
+    EXPECT_EQ(ZOL_ERR_GENERIC, jpatchercontroller_transform(controller, now, gensym("nosuch")));
 }
 
 TEST_F(ChangedAttributes, EmptySymbolIsNotWritten)

@@ -9,6 +9,7 @@
 
 #include "patcher/document/jpatcher_boxpath_internal.h"
 #include "patcher/document/script_doubles.h"
+#include "zol_sysmem.h"
 
 namespace {
 
@@ -200,3 +201,50 @@ TEST_F(BoxPath, FindsTheNthBoxOfAClass)
 }
 
 }  // namespace
+
+// The walk's pieces, as later code calls them one by one.
+TEST_F(BoxPath, SplitsFindsPartsAndWalksComponents)
+{
+    struct Split {
+        const char *path;
+        std::vector<std::string> want;
+    };
+    const Split splits[] = {
+        {"osc", {"osc"}},
+        {"synth:::gain", {"synth", "gain"}},
+        {"::main::osc", {"global", "main", "osc"}},
+        {"voices.3::env", {"voices.3", "env"}},
+    };
+    for (const Split &c : splits) {
+        SCOPED_TRACE(c.path);
+        t_symbol **parts = jpatcher_splitboxpath(gensym(c.path));
+        ASSERT_NE(parts, nullptr);
+        std::vector<std::string> got;
+        for (t_symbol **p = parts; *p; ++p) got.emplace_back((*p)->s_name);
+        EXPECT_EQ(got, c.want);
+        t_symbol *attribute = nullptr;
+        t_object *holder = nullptr;
+        t_object *expected_holder = nullptr;
+        t_object *expected = jpatcher_resolvebox_ex(top, gensym(c.path), nullptr,
+                                                    &expected_holder);
+        EXPECT_EQ(jpatcher_walkboxpath(top, parts, &attribute, &holder), expected);
+        EXPECT_EQ(holder, expected_holder);
+        sysmem_freeptr(parts);
+    }
+    t_symbol *attribute = nullptr;
+    t_object *holder = top;
+    t_symbol *none[] = {nullptr};
+    EXPECT_EQ(jpatcher_walkboxpath(top, none, &attribute, &holder), nullptr);
+    EXPECT_EQ(holder, nullptr);
+
+    t_object *instance_out = top;
+    EXPECT_EQ(jpatcher_findboxbypathpart(top, gensym("voices.2"), &instance_out), voices);
+    EXPECT_EQ(instance_out, instance[1]);
+    EXPECT_EQ(jpatcher_findboxbypathpart(top, gensym("osc"), &instance_out), osc);
+    EXPECT_EQ(instance_out, nullptr);
+    EXPECT_EQ(jpatcher_findboxbypathpart(top, gensym("voices.9"), &instance_out), nullptr);
+    EXPECT_EQ(jpatcher_findboxbypathpart(nullptr, gensym("osc"), &instance_out), nullptr);
+    t_symbol *osc_id = object_attr_getsym(osc, gensym("id"));
+    EXPECT_EQ(jpatcher_findboxbyidpart(top, osc_id, &instance_out), osc);
+    EXPECT_EQ(jpatcher_findboxbyidpart(top, gensym("osc"), &instance_out), nullptr);
+}

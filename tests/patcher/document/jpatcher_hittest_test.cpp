@@ -4,6 +4,7 @@
    update each cord once. */
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -225,6 +226,64 @@ TEST_F(HitTest, AMoveBatchUpdatesEachCordOnce)
             if (kind == "linechanged") changed.push_back(kind);
         EXPECT_EQ(k.updates, changed.size());
     }
+}
+
+}  // namespace
+
+namespace {
+
+// d is dragged; a above feeds both its inlets, b below takes its first outlet, f far to the
+// right feeds its first inlet and u, above it, takes its second outlet (a cord running up).
+TEST_F(HitTest, FindsTheCordOfADraggedBoxThatCanRunStraight)
+{
+    t_object *a = make_box(p, "zptest a", 0, 0);
+    t_object *d = make_box(p, "zptest d", 0, 100);
+    t_object *b = make_box(p, "zptest b", 0, 200);
+    t_object *f = make_box(p, "zptest f", 300, 0);
+    t_object *u = make_box(p, "zptest u", 0, -100);
+    ASSERT_NE(nullptr, jpatcher_connectboxes(p, a, 0, d, 0));
+    ASSERT_NE(nullptr, jpatcher_connectboxes(p, a, 1, d, 1));
+    ASSERT_NE(nullptr, jpatcher_connectboxes(p, d, 0, b, 0));
+    ASSERT_NE(nullptr, jpatcher_connectboxes(p, f, 0, d, 0));
+    ASSERT_NE(nullptr, jpatcher_connectboxes(p, d, 1, u, 0));
+    struct Case {
+        const char *name;
+        int32_t mode, override;
+        double tolerance;
+        std::vector<t_object *> leaveout;
+        int32_t found;
+        t_atom_long index;
+        int32_t isdestination;
+    };
+    const Case cases[] = {
+        {"a cord in at a higher inlet wins", 0, 0, 5, {}, 1, 1, 1},
+        {"mode 1 passes over the last inlet", 1, 0, 5, {}, 1, 0, 1},
+        {"mode 3 passes over index 0", 3, 0, 5, {}, 1, 1, 1},
+        {"override looks at every cord", 1, 1, 5, {}, 1, 1, 1},
+        {"left-out sources leave the cord out", 0, 0, 5, {a}, 1, 0, 0},
+        {"a wide tolerance reaches the far box", 0, 0, 1000, {a}, 1, 0, 1},
+        {"nothing runs down within the tolerance", 0, 0, 5, {a, b}, 0, -1, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<t_object *> leaveout = c.leaveout;
+        t_jpatcher_straightcordquery q{};
+        q.mode = c.mode;
+        q.override = c.override;
+        q.tolerance = c.tolerance;
+        q.leaveoutcount = static_cast<t_atom_long>(leaveout.size());
+        q.leaveout = leaveout.data();
+        q.index = -1;
+        q.isdestination = -1;
+        EXPECT_EQ(c.found, jpatcher_findstraightcord(p, d, &q));
+        EXPECT_EQ(c.index, q.index);
+        EXPECT_EQ(c.isdestination, q.isdestination);
+        if (c.found) {
+            EXPECT_LT(q.start[1], q.end[1]);
+            EXPECT_LE(std::abs(q.end[0] - q.start[0]), c.tolerance);
+        }
+    }
+    EXPECT_EQ(0, jpatcher_findstraightcord(p, nullptr, nullptr));
 }
 
 }  // namespace

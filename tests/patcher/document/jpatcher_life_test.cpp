@@ -359,11 +359,46 @@ TEST_F(PatcherLife, FileTypeFollowsWhatThePatcherHolds)
             object_method(p, gensym("setassoc"), owner);
         }
         EXPECT_EQ(gensym(c.want), object_attr_getsym(p, gensym("filetype")));
+        char padded[5] = "    ";
+        for (size_t i = 0; i < 4 && c.want[i]; ++i) padded[i] = c.want[i];
+        EXPECT_EQ(*c.want ? fourcc(padded) : 0u, jpatcher_getfiletype(p));
         object_method(p, gensym("setassoc"), nullptr);
         object_attr_setobj(p, gensym("project"), nullptr);
     }
     object_free(owner);
     object_free(project);
+}
+
+TEST_F(PatcherLife, FindsAnOpenTopLevelDocumentByItsFile)
+{
+    t_object *first = patcher();
+    t_object *second = patcher();
+    t_object *holder = patcher();
+    t_object *boxed = jbox_get_object(make_box(holder, "zpsub x"));
+    ASSERT_NE(nullptr, boxed);
+    const std::pair<t_object *, int16_t> opened[] = {{first, 3}, {second, 5}, {boxed, 7}};
+    for (const auto &[p, path] : opened) {
+        jpatcher_setfilename(p, "doc.zolpat", path);
+        ASSERT_EQ(ZOL_ERR_NONE, jpatcher_keepdocument(p));
+    }
+    struct Case {
+        const char *name;
+        int16_t path;
+        t_object *want;
+    };
+    const Case cases[] = {
+        {"doc.zolpat", 5, second},
+        {"doc.zolpat", 0, first},    // any folder: the first opened
+        {"doc.zolpat", 7, nullptr},  // shown inside a box: not a top-level document
+        {"doc.zolpat", 4, nullptr},
+        {"other.zolpat", 0, nullptr},
+        {"", 0, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.path));
+        EXPECT_EQ(c.want, jpatcher_findopen_byfilename(c.name, c.path));
+    }
+    EXPECT_EQ(nullptr, jpatcher_findopen_byfilename(nullptr, 0));
 }
 
 TEST_F(PatcherLife, FileNameKeepsItsSuffixWhileTheNameLosesIt)

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "app/shell/receiver/receiver_links.h"
+#include "kernel/sched/queue_internal.h"
+#include "patcher/document/jpatcher_record.h"
 #include "patcher_fixture.h"
 #include "support/console_capture.h"
 #include "zol_clock.h"
@@ -163,6 +165,64 @@ TEST_F(PatcherNames, LinksReachOnlyAllowedActions)
     EXPECT_EQ(1, receiver_linkallowed(gensym("openfile")));
     EXPECT_EQ(0, receiver_linkallowed(gensym("quit")));
     EXPECT_EQ(0, receiver_linkallowed(nullptr));
+}
+
+// Follows scripting names as the patcher's "addpvar" followers do, recording what it hears.
+struct Follower {
+    t_object ob;
+    std::vector<std::string> *heard;
+    std::vector<t_object *> *bound;
+};
+
+void *follower_bind(Follower *x, t_symbol *name, t_object *target) noexcept
+{
+    x->heard->push_back(std::string("bind ") + name->s_name);
+    x->bound->push_back(target);
+    return nullptr;
+}
+
+void *follower_unbind(Follower *x, t_symbol *name) noexcept
+{
+    x->heard->push_back(std::string("unbind ") + name->s_name);
+    return nullptr;
+}
+
+TEST_F(PatcherNames, NameFollowersBindToTheBoxNamedNow)
+{
+    static t_class *c = [] {
+        t_class *made = class_new("zpfollower", nullptr, nullptr, sizeof(Follower), nullptr, 0);
+        class_addmethod(made, as_method(follower_bind), "bind", ZOL_ARG_CANT, 0);
+        class_addmethod(made, as_method(follower_unbind), "unbind", ZOL_ARG_CANT, 0);
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    std::vector<std::string> heard;
+    std::vector<t_object *> bound;
+    auto *follower = static_cast<Follower *>(object_alloc(c));
+    follower->heard = &heard;
+    follower->bound = &bound;
+    t_object *p = patcher();
+    jpatcher_record(p)->loadbangmark = 1;  // names given after loading reach the followers
+    t_object *box = make_box(p, "zptest a");
+    object_attr_setsym(box, gensym("varname"), gensym("osc"));
+    for (int pass = 0; pass < 10; ++pass) sched_dequeue();
+    object_method(p, gensym("addpvar"), follower);
+
+    jpatcher_pvars_varnameset(p, gensym("osc"));
+    jpatcher_pvars_varnameset(p, gensym("nobody"));  // no box holds it: nothing to bind
+    jpatcher_pvars_varnameunset(p, gensym("osc"));
+    EXPECT_EQ(heard, (std::vector<std::string>{"bind osc", "unbind osc"}));
+    EXPECT_EQ(bound, (std::vector<t_object *>{jbox_get_object(box)}));
+
+    // A name given and taken back before the deferred step runs binds nothing.
+    heard.clear();
+    t_object *other = make_box(p, "zptest b");
+    object_attr_setsym(other, gensym("varname"), gensym("gone"));
+    object_attr_setsym(other, gensym("varname"), gensym(""));
+    for (int pass = 0; pass < 10; ++pass) sched_dequeue();
+    EXPECT_EQ(heard, (std::vector<std::string>{"unbind gone"}));
+    object_method(p, gensym("deletepvar"), follower);
+    object_free(follower);
 }
 
 }  // namespace

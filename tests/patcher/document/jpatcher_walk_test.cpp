@@ -148,6 +148,77 @@ TEST_F(SubWalks, PreAndPostOrderAndPruning)
     }
 }
 
+struct Visits {
+    std::vector<t_object *> seen;
+    t_object *stop_at = nullptr;
+};
+
+int32_t record_visit(t_object *patcher, void *data) noexcept
+{
+    auto *v = static_cast<Visits *>(data);
+    v->seen.push_back(patcher);
+    return patcher == v->stop_at ? 7 : 0;
+}
+
+TEST_F(SubWalks, TraverseVisitsThePatcherBeforeOrAfterItsSubPatchers)
+{
+    struct Case {
+        const char *name;
+        int32_t flags;
+        int stop;  // -1 none, else an index below
+        t_atom_long answer;
+        std::vector<int> want;  // 0 top, 1 first, 2 inner, 3 outer
+    };
+    const Case cases[] = {
+        {"patcher first", 0, -1, 0, {0, 1, 2, 3}},
+        {"patcher last", 2, -1, 0, {2, 1, 3, 0}},
+        {"stopped at the patcher", 0, 0, 7, {0}},
+        {"stopped below: the patcher is never called", 2, 1, 7, {2, 1}},
+    };
+    const t_object *ids[4] = {top, first, inner, outer};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Visits visits;
+        if (c.stop >= 0) visits.stop_at = const_cast<t_object *>(ids[c.stop]);
+        t_atom_long result = -1;
+        jpatcher_traverse_ex(top, record_visit, &visits, &result, c.flags);
+        EXPECT_EQ(c.answer, result);
+        std::vector<t_object *> want;
+        for (int i : c.want) want.push_back(const_cast<t_object *>(ids[i]));
+        EXPECT_EQ(want, visits.seen);
+    }
+}
+
+TEST_F(SubWalks, FindsTheSubPatcherOfAFileAtAnyDepth)
+{
+    jpatcher_setfilename(inner, "inner.zolpat", 0);
+    jpatcher_setfilename(outer, "outer.zolpat", 0);
+    EXPECT_EQ(inner, jpatcher_findsubpatcher_byfilename(top, gensym("inner.zolpat")));
+    EXPECT_EQ(outer, jpatcher_findsubpatcher_byfilename(top, gensym("outer.zolpat")));
+    EXPECT_EQ(nullptr, jpatcher_findsubpatcher_byfilename(top, gensym("none.zolpat")));
+    EXPECT_EQ(nullptr, jpatcher_findsubpatcher_byfilename(inner, gensym("inner.zolpat")));
+}
+
+void free_cord(t_object *cord, void *count) noexcept
+{
+    ++*static_cast<int *>(count);
+    object_free(cord);
+}
+
+TEST_F(PatcherWalks, CordsdoReachesEveryCordEvenWhenItFreesThem)
+{
+    t_object *p = patcher();
+    t_object *a = make_box(p, "zptest a");
+    t_object *b = make_box(p, "zptest b");
+    ASSERT_NE(nullptr, jpatcher_connectboxes(p, a, 0, b, 0));
+    ASSERT_NE(nullptr, jpatcher_connectboxes(p, a, 1, b, 1));
+    ASSERT_NE(nullptr, jpatcher_connectboxes(p, b, 0, a, 0));
+    int count = 0;
+    jpatcher_cordsdo(p, free_cord, &count);
+    EXPECT_EQ(3, count);
+    EXPECT_EQ(0, linklist_getsize(jpatcher_cordlist(p)));
+}
+
 TEST_F(SubWalks, SubPatchersWithAFileOfTheirOwnCanBeSkipped)
 {
     jpatcher_setfilename(outer, "y.zolpat", 3);

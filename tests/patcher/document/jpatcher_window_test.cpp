@@ -359,6 +359,68 @@ TEST_F(PatcherWindow, AStaleLoadParentIsNeverFollowed)
     jpatcher_record(p)->loadparent = nullptr;
 }
 
+TEST_F(PatcherWindow, ParentPatcherIsTheLevelAbove)
+{
+    t_object *top = patcher();
+    t_object *box = make_box(top, "zpsub sub:x");
+    t_object *middle = jbox_get_object(box);
+    t_object *inner = jbox_get_object(boxes_of(middle).at(0));
+    EXPECT_EQ(jpatcher_parentpatcher(inner), middle);
+    EXPECT_EQ(jpatcher_parentpatcher(middle), top);
+    EXPECT_EQ(jpatcher_parentpatcher(top), nullptr);
+    EXPECT_EQ(jpatcher_parentpatcher(nullptr), nullptr);
+}
+
+// A view that answers which view it lives in.
+struct TabView {
+    t_object ob;
+    t_object *root;
+};
+
+void *tabview_root(TabView *x) noexcept
+{
+    return x->root;
+}
+
+TEST_F(PatcherWindow, ShownInParentViewFollowsTheFirstView)
+{
+    static t_class *tab_class = [] {
+        t_class *made = class_new("zptabview", nullptr, nullptr, sizeof(TabView), nullptr, 0);
+        class_addmethod(made, as_method(tabview_root), "rootpatcherview", ZOL_ARG_CANT, 0);
+        class_register(gensym("nobox"), made);
+        return made;
+    }();
+    t_object *top = patcher();
+    t_object *sub = jbox_get_object(make_box(top, "zpsub x"));
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(jpatcher_showninparentview(sub), 1);  // no view: it has a parent
+    EXPECT_EQ(jpatcher_showninparentview(top), 0);
+    auto *view = static_cast<TabView *>(object_alloc(tab_class));
+    auto *other = static_cast<TabView *>(object_alloc(tab_class));
+    struct Case {
+        const char *name;
+        char showroot;
+        t_object *root;
+        int32_t want;
+    };
+    const Case cases[] = {
+        {"root asked on the tab", 1, &view->ob, 1},
+        {"its own root", 0, &view->ob, 0},
+        {"inside another view", 0, &other->ob, 1},
+        {"no root", 0, nullptr, 0},
+    };
+    jpatcher_addview(top, &view->ob);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        jpatcher_record(top)->showrootpatcherontab = c.showroot;
+        view->root = c.root;
+        EXPECT_EQ(jpatcher_showninparentview(top), c.want);
+    }
+    jpatcher_removeview(top, &view->ob);
+    object_free(view);
+    object_free(other);
+}
+
 }  // namespace
 
 namespace {

@@ -185,7 +185,23 @@ TEST_F(Cord, MissingPatcherIsPostedAndNothingMade)
     atoms[0] = obj_atom(a);  // a box is no patcher either
     EXPECT_EQ(nullptr, object_new_typed(gensym("nobox"), gensym("jpatchline"), 5, atoms));
     EXPECT_EQ(2u, console.count("jpatchline_new: missing patcher"));
+    EXPECT_EQ(nullptr, jpatchline_new(nullptr, 5, atoms));  // called directly, as code does
+    EXPECT_EQ(3u, console.count("jpatchline_new: missing patcher"));
+    EXPECT_EQ(nullptr, jpatchline_new(nullptr, 0, nullptr));
     EXPECT_EQ(0, cord_count());
+}
+
+TEST_F(Cord, ConstructorCalledDirectlyMakesTheCord)
+{
+    t_atom atoms[5] = {obj_atom(p), obj_atom(a), long_atom(0), obj_atom(b), long_atom(1)};
+    auto *cord = static_cast<t_object *>(jpatchline_new(nullptr, 5, atoms));
+    ASSERT_NE(nullptr, cord);
+    EXPECT_EQ(a, jpatchline_get_box1(cord));
+    EXPECT_EQ(b, jpatchline_get_box2(cord));
+    EXPECT_EQ(1, jpatchline_get_inletnum(cord));
+    EXPECT_EQ(cord, jpatcher_findcord(p, a, 0, b, 1));
+    object_free(cord);
+    EXPECT_EQ(nullptr, jpatcher_findcord(p, a, 0, b, 1));
 }
 
 TEST_F(Cord, RefusedConnectionIsPostedOneBasedAndLeavesNothing)

@@ -16,6 +16,7 @@
 #include "patcher/document/controller_fixture.h"
 #include "patcher/document/edit_view.h"
 #include "patcher/document/editing/clipboard_internal.h"
+#include "patcher/document/editing/jpatchercontroller_calls.h"
 #include "patcher/document/editing/jpatchercontroller_edits.h"
 #include "support/console_capture.h"
 #include "zol_dictobj.h"
@@ -273,6 +274,18 @@ TEST_F(Paste, APatcherFilePastedAtAPointPutsItsTopLeftThere)
     jpatchercontroller_pastefileat(controller, (testing::TempDir() + "zp_none.zolpat").c_str(), 0,
                                    0);
     EXPECT_EQ(2u, added().size());
+    // The plain call of code pastes the same way.
+    jpatchercontroller_pastefile(controller, file.c_str(), 500, 600);
+    made = added();
+    ASSERT_EQ(4u, made.size());
+    double least[2] = {1e9, 1e9};
+    for (t_object *box : made) {
+        if (rect_of(box)[0] < 500 && rect_of(box)[1] < 600) continue;  // the first paste
+        least[0] = std::min(least[0], rect_of(box)[0]);
+        least[1] = std::min(least[1], rect_of(box)[1]);
+    }
+    EXPECT_EQ(500, least[0]);
+    EXPECT_EQ(600, least[1]);
     std::remove(file.c_str());
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "patcher/document/controller_fixture.h"
+#include "patcher/document/editing/jpatchercontroller_calls.h"
 #include "patcher/document/editing/jpatchercontroller_edits.h"
 #include "support/false_restrict.h"
 
@@ -85,6 +86,20 @@ TEST_F(SnapshotEdits, UndoOfDeleteBringsTheSnapshotBackInPlaceAndRedoDeletesIt)
     EXPECT_EQ((std::vector<std::string>{"one", "two", "three"}), names());
     ask("redo");
     EXPECT_EQ((std::vector<std::string>{"one", "three"}), names());
+}
+
+TEST_F(SnapshotEdits, CallsOfCodeAddSnapshotsAsSteps)
+{
+    t_dictionary *d = snapshot("called");
+    EXPECT_EQ(0, jpatchercontroller_addsnapshot(controller, holder, d, 0));
+    object_free(d);
+    EXPECT_EQ((std::vector<std::string>{"called"}), names());
+    EXPECT_EQ(ZOL_ERR_GENERIC, jpatchercontroller_addsnapshot(controller, holder, nullptr, 0));
+    EXPECT_EQ(1, undos());
+    // No box class here keeps the autosave switch: only the refusal of no box is seen.
+    EXPECT_EQ(ZOL_ERR_GENERIC, jpatchercontroller_autosavesnapshot(controller, nullptr, 1));
+    ask("undo");
+    EXPECT_TRUE(names().empty());
 }
 
 TEST_F(SnapshotEdits, RenameUndoneRestoresTheOldNameUnderTheDeleteKey)

@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -263,6 +264,21 @@ TEST_F(UndoLog, SecondLogInTheSameSecondIsNumbered)
     std::string b = jpatchercontroller_getlogname(controller_of(q));
     ASSERT_EQ(0u, a.rfind("stack-", 0));
     EXPECT_EQ(a.substr(0, a.size() - 4) + "[1].log", b);
+}
+
+TEST_F(UndoLog, CreatingALogMakesOneEmptyFileOnce)
+{
+    t_object *controller = controller_of(p);
+    ASSERT_STREQ("", jpatchercontroller_getlogname(controller));
+    jpatchercontroller_createlog(controller);
+    const std::string first = log_of(p);
+    ASSERT_FALSE(first.empty());
+    EXPECT_TRUE(std::filesystem::exists(first));
+    EXPECT_EQ(0u, std::filesystem::file_size(first));
+    jpatchercontroller_createlog(controller);  // one log per controller
+    EXPECT_EQ(first, log_of(p));
+    jpatchercontroller_deletelog(controller, 0);
+    EXPECT_FALSE(std::filesystem::exists(first));
 }
 
 TEST_F(UndoLog, NeverWritesAndReadsNothing)
