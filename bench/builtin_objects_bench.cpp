@@ -34,15 +34,22 @@ void BM_TriggerFourBangs(benchmark::State &state)
 ZOL_BENCH_TARGET(BM_TriggerFourBangs, "< 30 ns per input, blocks = 0");
 BENCHMARK(BM_TriggerFourBangs);
 
-void BM_PackIntoUnpack(benchmark::State &state)
+/* The fixture's outlet into `pack 0 0`, on into `unpack 0 0`, whose two outlets reach one sink. */
+Sink *pack_into_unpack(Fixture &f)
 {
-    Fixture f;
     t_object *pack = f.make("pack", {num(0), num(0)});
     t_object *unpack = f.make("unpack", {num(0), num(0)});
     Sink *sink = f.make_sink();
     outlet_add(outlet_nth(pack, 0), unpack);
     for (int i = 0; i < 2; ++i) outlet_add(outlet_nth(unpack, i), sink);
     outlet_add(f.out, pack);
+    return sink;
+}
+
+void BM_PackIntoUnpack(benchmark::State &state)
+{
+    Fixture f;
+    Sink *sink = pack_into_unpack(f);
     timed(state, [&] { outlet_int(f.out, 1); });
     benchmark::DoNotOptimize(sink->count);
 }
@@ -81,12 +88,7 @@ void BM_PackUnpackOverDirectCord(benchmark::State &state)
 {
     constexpr double deliveries = 4.0;  // into pack, on to unpack, out of its two outlets
     Fixture f;
-    t_object *pack = f.make("pack", {num(0), num(0)});
-    t_object *unpack = f.make("unpack", {num(0), num(0)});
-    Sink *sink = f.make_sink();
-    outlet_add(outlet_nth(pack, 0), unpack);
-    for (int i = 0; i < 2; ++i) outlet_add(outlet_nth(unpack, i), sink);
-    outlet_add(f.out, pack);
+    Sink *sink = pack_into_unpack(f);
     Fixture direct;
     Sink *heard = direct.make_sink();
     outlet_add(direct.out, heard);
