@@ -681,6 +681,21 @@ int32_t outlet_int_insend(t_outlet *x, t_atom_long n) noexcept
     return outlet_int(x, n);
 }
 
+method outlet_int_target(t_outlet *x, t_object **receiver) noexcept
+{
+    t_dll *node = x->connections;
+    *receiver = nullptr;
+    if (!node || node->next || (x->flags & OUTLET_FLAG_DISABLED)) return nullptr;
+    method fun = node->fun;
+    if (x->type != names_made.integer || !fun) {
+        // Only a method kept in the cord: one an object carries itself may change unseen.
+        lookup_cached(node, names_made.integer, &t_dll::cached_int);
+        fun = cached_method(node, &t_dll::cached_int);
+    }
+    if (fun) *receiver = node->receiver;
+    return fun;
+}
+
 // outlet_int's steps written out again, not shared through a template: inlined from one,
 // the hop lost its straight run.
 void *outlet_int_last(t_outlet *x, t_atom_long n) noexcept

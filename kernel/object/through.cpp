@@ -521,6 +521,9 @@ void through_sendbang(t_through *x, t_scheduler *s, t_object *target) noexcept
 
 void through_sendint(t_through *x, t_scheduler *s, t_object *target, t_atom_long n) noexcept
 {
+    // As through_send's common case, without the atom.
+    if (x && !target && through_receivers_open() && through_receivers_known_main())
+        return through_receivers_sendint(&x->receivers, n);
     t_atom a;
     atom_setlong(&a, n);
     through_send(x, s, target, 0, sym_int, 1, &a, nullptr, nullptr);

@@ -5,21 +5,31 @@
 #include <atomic>
 #include <cstring>
 
+#include "kernel/object/delivery_edition_internal.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/outlet_internal.h"
 #include "kernel/sched/critical_internal.h"
 #include "zol_sysmem.h"
 
+using IntMethod = void *(*)(void *, t_atom_long);
+
 struct ReceiverEntry {
     const void *hub;
     int32_t rank;
     void *receiver;
+    /* Where an int out of the receiver goes straight (outlet_int_target), taken at the list's
+       target edition; null for the outlet's own way. */
+    method int_fun;
+    t_object *int_target;
 };
 
-/* One immutable list (sysmem block); only live_epoch changes, on the main thread. */
+/* One immutable list (sysmem block); only the live epoch and the int targets change, on the
+   main thread. */
 struct ReceiverList {
     ReceiverList *next_retired;
     uint64_t live_epoch;     /* liveobject_epoch() when every receiver was last found live */
+    uint64_t target_edition; /* delivery_edition() when the int targets were taken, 0 never */
+    uint64_t target_epoch;   /* liveobject_epoch() then */
     int32_t count;
     int32_t outlets_only;    /* every receiver is an outlet */
     ReceiverEntry entries[1];
@@ -135,6 +145,28 @@ bool all_live(ReceiverList *list)
     return true;
 }
 
+// Whether the int targets still hold: no cord, outlet or method changed, and no object freed,
+// since they were taken.
+inline bool targets_hold(const ReceiverList *list)
+{
+    return list->target_edition == delivery_edition() &&
+           list->target_epoch == liveobject_epoch();
+}
+
+// Takes each receiver's int target afresh. Every receiver is a live outlet.
+void take_targets(ReceiverList *list)
+{
+    // Read first: a change while they are taken leaves them stale, to be taken again.
+    const uint64_t edition = delivery_edition();
+    const uint64_t epoch = liveobject_epoch();
+    for (int32_t i = 0; i < list->count; ++i) {
+        ReceiverEntry &e = list->entries[i];
+        e.int_fun = outlet_int_target(static_cast<t_outlet *>(e.receiver), &e.int_target);
+    }
+    list->target_edition = edition;
+    list->target_epoch = epoch;
+}
+
 inline void output(t_outlet *o, t_symbol *s, int32_t ac, t_atom *av)
 {
     if (s == sym_int) {
@@ -202,7 +234,7 @@ void through_receivers_added(ThroughReceivers *set, const void *hub, int32_t ran
     int32_t at = 0;
     while (at < n && old->entries[at].rank < rank) ++at;
     for (int32_t i = 0; i < at; ++i) made->entries[i] = old->entries[i];
-    made->entries[at] = ReceiverEntry{hub, rank, receiver};
+    made->entries[at] = ReceiverEntry{hub, rank, receiver, nullptr, nullptr};
     for (int32_t i = at; i < n; ++i) made->entries[i + 1] = old->entries[i];
     mark_outlets(made);
     publish(set, made);
@@ -238,7 +270,7 @@ void through_receivers_dropped(ThroughReceivers *set, const void *hub) noexcept
 namespace {
 
 // Hands the message to each receiver still listed by the time its turn comes, with
-// deliver(outlet).
+// deliver(entry).
 template <typename Deliver>
 void walk(ThroughReceivers *set, ReceiverList *list, sendstate *state, Deliver deliver)
 {
@@ -248,7 +280,7 @@ void walk(ThroughReceivers *set, ReceiverList *list, sendstate *state, Deliver d
         // A delivery may have changed the list: only receivers still listed go on.
         if (i > 0 && current_of(set) != list && find(current_of(set), e.hub, e.receiver) < 0)
             continue;
-        deliver(static_cast<t_outlet *>(e.receiver));
+        deliver(e);
         // A stack overflow met on the way silences the rest, as in the hub's outlet.
         if (sendstate_overflows() &&
             sendstate_blocked(state, static_cast<t_object *>(set->hub)))
@@ -257,6 +289,20 @@ void walk(ThroughReceivers *set, ReceiverList *list, sendstate *state, Deliver d
     if (--set->walks == 0 &&
         std::atomic_ref<int32_t>(set->has_retired).load(std::memory_order_acquire))
         drain_retired(set);
+}
+
+// An int to each receiver still listed: straight to its target while the targets hold, else
+// out of its outlet.
+void walk_int(ThroughReceivers *set, ReceiverList *list, sendstate *state, t_atom_long n)
+{
+    if (!targets_hold(list)) take_targets(list);
+    walk(set, list, state, [list, state, n](const ReceiverEntry &e) {
+        // A delivery before this one may have changed any cord or freed any object.
+        if (e.int_fun && !state->inlet_number && targets_hold(list))
+            reinterpret_cast<IntMethod>(e.int_fun)(e.int_target, n);
+        else
+            outlet_int_insend(static_cast<t_outlet *>(e.receiver), n);
+    });
 }
 
 }  // namespace
@@ -279,9 +325,30 @@ void through_receivers_send(ThroughReceivers *set, t_symbol *s, int32_t ac, t_at
     }
     // The commonest message has a loop of its own, read once.
     if (s == sym_int && ac > 0 && av->a_type == atomtype_long) {
-        const t_atom_long n = av->a_w.w_long;
-        walk(set, list, state, [n](t_outlet *o) { outlet_int_insend(o, n); });
+        walk_int(set, list, state, av->a_w.w_long);
     } else {
-        walk(set, list, state, [&](t_outlet *o) { output(o, s, ac, av); });
+        walk(set, list, state,
+             [&](const ReceiverEntry &e) { output(static_cast<t_outlet *>(e.receiver), s, ac, av); });
     }
+}
+
+void through_receivers_sendint(ThroughReceivers *set, t_atom_long n) noexcept
+{
+    ReceiverList *list = current_of(set);
+    sendstate *state = &sendstate_thread;
+    // One receiver whose target holds: called at once. Nothing of the list is read after the
+    // call, which may replace it.
+    if (list && list->count == 1 && targets_hold(list) && list->entries[0].int_fun &&
+        !state->inlet_number &&
+        !std::atomic_ref<int32_t>(set->broken).load(std::memory_order_acquire) &&
+        !sendstate_stack_exhausted(state, __builtin_frame_address(0))) [[likely]] {
+        reinterpret_cast<IntMethod>(list->entries[0].int_fun)(list->entries[0].int_target, n);
+        if (set->walks == 0 &&
+            std::atomic_ref<int32_t>(set->has_retired).load(std::memory_order_acquire))
+            drain_retired(set);
+        return;
+    }
+    t_atom a;
+    atom_setlong(&a, n);
+    through_receivers_send(set, sym_int, 1, &a);
 }

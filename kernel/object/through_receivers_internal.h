@@ -89,6 +89,10 @@ inline bool through_receivers_known_main() noexcept
 ZOL_INTERNAL void through_receivers_send(ThroughReceivers *set, t_symbol *s, int32_t ac,
                                          t_atom *av) noexcept;
 
+/* through_receivers_send of one int. A lone receiver whose cord and method are known, and
+   have not changed since, is called at once. */
+ZOL_INTERNAL void through_receivers_sendint(ThroughReceivers *set, t_atom_long n) noexcept;
+
 /* The message out of an outlet under the send call for its selector. */
 ZOL_INTERNAL void through_outlet_message(t_outlet *o, t_symbol *s, int32_t ac,
                                          t_atom *av) noexcept;
