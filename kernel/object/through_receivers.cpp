@@ -319,7 +319,7 @@ void through_receivers_send(ThroughReceivers *set, t_symbol *s, int32_t ac, t_at
     sendstate *state = &sendstate_thread;
     if (!list->outlets_only || !all_live(list) ||
         std::atomic_ref<int32_t>(set->broken).load(std::memory_order_acquire) ||
-        sendstate_stack_exhausted(state, __builtin_frame_address(0))) {
+        sendstate_stack_exhausted(state, sendstate_stack_here())) {
         set->fallback(set->hub, s, ac, av);
         return;
     }
@@ -332,23 +332,33 @@ void through_receivers_send(ThroughReceivers *set, t_symbol *s, int32_t ac, t_at
     }
 }
 
+namespace {
+
+// An int the lone receiver's kept target cannot take: the list's general way.
+[[gnu::noinline]] void sendint_listed(ThroughReceivers *set, t_atom_long n) noexcept
+{
+    t_atom a;
+    atom_setlong(&a, n);
+    through_receivers_send(set, sym_int, 1, &a);
+}
+
+}  // namespace
+
 void through_receivers_sendint(ThroughReceivers *set, t_atom_long n) noexcept
 {
     ReceiverList *list = current_of(set);
     sendstate *state = &sendstate_thread;
-    // One receiver whose target holds: called at once. Nothing of the list is read after the
+    // One receiver whose target holds: called last, so nothing of the list is read after the
     // call, which may replace it.
     if (list && list->count == 1 && targets_hold(list) && list->entries[0].int_fun &&
         !state->inlet_number &&
         !std::atomic_ref<int32_t>(set->broken).load(std::memory_order_acquire) &&
-        !sendstate_stack_exhausted(state, __builtin_frame_address(0))) [[likely]] {
+        // Retired lists are freed by the general way's walk.
+        !std::atomic_ref<int32_t>(set->has_retired).load(std::memory_order_acquire) &&
+        // Above the stack guard as known; anything nearer is the general way's to weigh.
+        reinterpret_cast<t_ptr_uint>(sendstate_stack_here()) > state->stacklimit) [[likely]] {
         reinterpret_cast<IntMethod>(list->entries[0].int_fun)(list->entries[0].int_target, n);
-        if (set->walks == 0 &&
-            std::atomic_ref<int32_t>(set->has_retired).load(std::memory_order_acquire))
-            drain_retired(set);
         return;
     }
-    t_atom a;
-    atom_setlong(&a, n);
-    through_receivers_send(set, sym_int, 1, &a);
+    sendint_listed(set, n);
 }
