@@ -11,30 +11,6 @@
 #include "kernel/sched/critical_internal.h"
 #include "zol_sysmem.h"
 
-using IntMethod = void *(*)(void *, t_atom_long);
-
-struct ReceiverEntry {
-    const void *hub;
-    int32_t rank;
-    void *receiver;
-    /* Where an int out of the receiver goes straight (outlet_int_target), taken at the list's
-       target edition; null for the outlet's own way. */
-    method int_fun;
-    t_object *int_target;
-};
-
-/* One immutable list (sysmem block); only the live epoch and the int targets change, on the
-   main thread. */
-struct ReceiverList {
-    ReceiverList *next_retired;
-    uint64_t live_epoch;     /* liveobject_epoch() when every receiver was last found live */
-    uint64_t target_edition; /* delivery_edition() when the int targets were taken, 0 never */
-    uint64_t target_epoch;   /* liveobject_epoch() then */
-    int32_t count;
-    int32_t outlets_only;    /* every receiver is an outlet */
-    ReceiverEntry entries[1];
-};
-
 __attribute__((tls_model("initial-exec"))) thread_local constinit int32_t through_on_main_thread =
     0;
 
@@ -145,12 +121,11 @@ bool all_live(ReceiverList *list)
     return true;
 }
 
-// Whether the int targets still hold: no cord, outlet or method changed, and no object freed,
-// since they were taken.
-inline bool targets_hold(const ReceiverList *list)
+// The target of a receiver whose int takes its outlet's own way.
+void *by_outlet(void *outlet, t_atom_long n) noexcept
 {
-    return list->target_edition == delivery_edition() &&
-           list->target_epoch == liveobject_epoch();
+    outlet_int_insend(static_cast<t_outlet *>(outlet), n);
+    return nullptr;
 }
 
 // Takes each receiver's int target afresh. Every receiver is a live outlet.
@@ -162,6 +137,10 @@ void take_targets(ReceiverList *list)
     for (int32_t i = 0; i < list->count; ++i) {
         ReceiverEntry &e = list->entries[i];
         e.int_fun = outlet_int_target(static_cast<t_outlet *>(e.receiver), &e.int_target);
+        if (!e.int_fun) {
+            e.int_fun = reinterpret_cast<method>(by_outlet);
+            e.int_target = static_cast<t_object *>(e.receiver);
+        }
     }
     list->target_edition = edition;
     list->target_epoch = epoch;
@@ -295,11 +274,11 @@ void walk(ThroughReceivers *set, ReceiverList *list, sendstate *state, Deliver d
 // out of its outlet.
 void walk_int(ThroughReceivers *set, ReceiverList *list, sendstate *state, t_atom_long n)
 {
-    if (!targets_hold(list)) take_targets(list);
+    if (!through_receivers_targets_hold(list)) take_targets(list);
     walk(set, list, state, [list, state, n](const ReceiverEntry &e) {
         // A delivery before this one may have changed any cord or freed any object.
-        if (e.int_fun && !state->inlet_number && targets_hold(list))
-            reinterpret_cast<IntMethod>(e.int_fun)(e.int_target, n);
+        if (!state->inlet_number && through_receivers_targets_hold(list))
+            reinterpret_cast<ReceiverIntMethod>(e.int_fun)(e.int_target, n);
         else
             outlet_int_insend(static_cast<t_outlet *>(e.receiver), n);
     });
@@ -332,33 +311,9 @@ void through_receivers_send(ThroughReceivers *set, t_symbol *s, int32_t ac, t_at
     }
 }
 
-namespace {
-
-// An int the lone receiver's kept target cannot take: the list's general way.
-[[gnu::noinline]] void sendint_listed(ThroughReceivers *set, t_atom_long n) noexcept
+void through_receivers_sendint_listed(ThroughReceivers *set, t_atom_long n) noexcept
 {
     t_atom a;
     atom_setlong(&a, n);
     through_receivers_send(set, sym_int, 1, &a);
-}
-
-}  // namespace
-
-void through_receivers_sendint(ThroughReceivers *set, t_atom_long n) noexcept
-{
-    ReceiverList *list = current_of(set);
-    sendstate *state = &sendstate_thread;
-    // One receiver whose target holds: called last, so nothing of the list is read after the
-    // call, which may replace it.
-    if (list && list->count == 1 && targets_hold(list) && list->entries[0].int_fun &&
-        !state->inlet_number &&
-        !std::atomic_ref<int32_t>(set->broken).load(std::memory_order_acquire) &&
-        // Retired lists are freed by the general way's walk.
-        !std::atomic_ref<int32_t>(set->has_retired).load(std::memory_order_acquire) &&
-        // Above the stack guard as known; anything nearer is the general way's to weigh.
-        reinterpret_cast<t_ptr_uint>(sendstate_stack_here()) > state->stacklimit) [[likely]] {
-        reinterpret_cast<IntMethod>(list->entries[0].int_fun)(list->entries[0].int_target, n);
-        return;
-    }
-    sendint_listed(set, n);
 }
