@@ -76,6 +76,19 @@ t_class *listener_class()
     return c;
 }
 
+void *listener_int_renewed(Listener *x, t_atom_long n)
+{
+    x->log->push_back(std::string(x->tag) + " renewed " + std::to_string(n));
+    return nullptr;
+}
+
+/* A class whose int method the tests replace. */
+t_class *replaced_class()
+{
+    static t_class *c = test_class_new("tst_flat_replaced", sizeof(Listener), [](t_class *) {});
+    return c;
+}
+
 /* Runs its function from its bang method, fed by an outlet: the function runs inside a send. */
 struct Caller {
     t_object ob;
@@ -318,6 +331,34 @@ TEST_F(ThroughReceiversTest, AReceivesCordChangesAreFollowedAtOnce)
         through_remove(hub, nullptr, y->out);
         through_release(hub);
     }
+}
+
+// A class's int method replaced by an earlier receive's delivery: the next receive's int calls
+// the new one.
+TEST_F(ThroughReceiversTest, AMethodReplacedByADeliveryIsCalledAtOnce)
+{
+    t_class *c = replaced_class();
+    ASSERT_EQ(ZOL_ERR_NONE, class_addmethod(c, as_method(listener_int), "int", ZOL_ARG_LONG, 0));
+    t_through *hub = through_new(gensym("tst_flat_replaced"));
+    auto *t = static_cast<Listener *>(object_alloc(c));
+    Owned kept(&t->ob);
+    t->log = &log;
+    t->tag = "t";
+    t->action = nullptr;
+    Listener *y = listener("y"), *x = listener("x");
+    outlet_rm(y->out, y);
+    outlet_add(y->out, t);
+    ASSERT_EQ(0, through_add(hub, nullptr, y->out));
+    ASSERT_EQ(0, through_add(hub, nullptr, x->out));
+    EXPECT_EQ((Log{"x 1", "t 1"}), heard(From::inside, hub, 1));
+    std::function<void()> replace = [&] {
+        class_addmethod(c, as_method(listener_int_renewed), "int", ZOL_ARG_LONG, 0);
+    };
+    x->action = &replace;
+    EXPECT_EQ((Log{"x 2", "t renewed 2"}), heard(From::inside, hub, 2));
+    through_remove(hub, nullptr, x->out);
+    through_remove(hub, nullptr, y->out);
+    through_release(hub);
 }
 
 // Receivers that are not outlets, and an outlet freed without leaving, are left to the hubs'
