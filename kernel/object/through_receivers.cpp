@@ -306,8 +306,9 @@ void through_receivers_send(ThroughReceivers *set, t_symbol *s, int32_t ac, t_at
     if (s == sym_int && ac > 0 && av->a_type == atomtype_long) {
         walk_int(set, list, state, av->a_w.w_long);
     } else {
-        walk(set, list, state,
-             [&](const ReceiverEntry &e) { output(static_cast<t_outlet *>(e.receiver), s, ac, av); });
+        walk(set, list, state, [&](const ReceiverEntry &e) {
+            output(static_cast<t_outlet *>(e.receiver), s, ac, av);
+        });
     }
 }
 
