@@ -16,6 +16,7 @@
 #include "kernel/object/attr_internal.h"
 #include "kernel/object/class_namespace_internal.h"
 #include "kernel/object/classbuilder_internal.h"
+#include "kernel/object/delivery_edition_internal.h"
 #include "kernel/object/post_internal.h"
 #include "zol_atom.h"
 #include "zol_classflags.h"
@@ -238,6 +239,7 @@ uint64_t class_methods_edition(void) noexcept
 void class_methods_changed(void) noexcept
 {
     methods_edition.fetch_add(1, std::memory_order_release);  // pairs with the acquire above
+    delivery_edition_bump();
 }
 
 method class_decorator(t_class *c) noexcept

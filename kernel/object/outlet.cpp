@@ -16,6 +16,7 @@
 
 #include "kernel/data/kept_answers_internal.h"
 #include "kernel/object/class_internal.h"
+#include "kernel/object/delivery_edition_internal.h"
 #include "kernel/object/dll_internal.h"
 #include "kernel/object/document_hooks.h"
 #include "kernel/object/incoming_cords.h"
@@ -49,6 +50,8 @@ std::once_flag outlets_once;
 void outlet_free(t_outlet *x) noexcept;
 
 }  // namespace
+
+std::atomic<uint64_t> delivery_edition_count{1};  // 0 is never an edition
 
 namespace outlet_record {
 
@@ -96,6 +99,7 @@ void refresh_lone(t_outlet *x)
         !(at & OUTLET_KIND_MASK)) {
         lone = at | kind;
     }
+    delivery_edition_bump();
     std::atomic_ref<uintptr_t> word(x->lone);
     word.store(0, std::memory_order_relaxed);
     std::atomic_thread_fence(std::memory_order_release);
@@ -136,6 +140,7 @@ t_dll *find_node(t_outlet *x, void *receiver)
 // Before a node of x's goes: no send may find it as the lone cord from now on.
 void drop_lone(t_outlet *x)
 {
+    delivery_edition_bump();
     std::atomic_ref<uintptr_t>(x->lone).store(0, std::memory_order_release);
 }
 

@@ -46,5 +46,9 @@ ZOL_INTERNAL void *outlet_int_last(t_outlet *x, t_atom_long n) ZOL_NOEXCEPT;
    receiver is called at once, without the send's own checks; anything else goes outlet_int's
    way. x is a live outlet. */
 ZOL_INTERNAL int32_t outlet_int_insend(t_outlet *x, t_atom_long n) ZOL_NOEXCEPT;
+/* Where outlet_int_insend hands an int straight on: the method of x's one cord, with its
+   receiver in *receiver; null where it would take outlet_int's way. Holds until the delivery
+   edition or the live-object epoch changes. Main thread; x is a live outlet. */
+ZOL_INTERNAL method outlet_int_target(t_outlet *x, t_object **receiver) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

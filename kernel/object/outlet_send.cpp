@@ -37,18 +37,6 @@ using IntMethod = void *(*)(void *, t_atom_long);
 using FloatMethod = void *(*)(void *, double);
 using ListMethod = void *(*)(void *, t_symbol *, int32_t, t_atom *);
 
-/* Where this frame is on the stack, for the stack guard: the stack pointer, read without making
-   the function keep a frame pointer, so the common hop stays a leaf around its one call. */
-[[gnu::always_inline]] inline const void *stack_here()
-{
-#if defined(__x86_64__)
-    const void *at;
-    asm("mov %%rsp, %0" : "=r"(at));
-    return at;
-#else
-    return __builtin_frame_address(0);
-#endif
-}
 
 // Whether node is still one of x's connections, without reading either unless it is live.
 bool still_connected(t_outlet *x, t_dll *node)
@@ -119,7 +107,7 @@ int32_t frame(t_outlet *x, uint8_t hooks, Describe describe, Deliver deliver)
     const bool outermost = !state->busy;
     if (outermost) sendstate_setbusy(state, 1);
     int32_t result = 1;
-    if (sendstate_stack_exhausted(state, stack_here())) {
+    if (sendstate_stack_exhausted(state, sendstate_stack_here())) {
         if constexpr (Hooked) {
             if (stack) msg_stack_discard(stack);
             stack = nullptr;
@@ -540,7 +528,7 @@ inline int32_t lone_deliver_bang(t_outlet *x, t_dll *node)
 [[gnu::always_inline]] inline int32_t checked_bang(t_outlet *x)
 {
     t_dll *node = nullptr;
-    if (!lone_cord(x, stack_here(), &node)) return framed_bang(x);
+    if (!lone_cord(x, sendstate_stack_here(), &node)) return framed_bang(x);
     if (!node) return 1;
     if (!sendstate_thread.busy)
         return as_outermost([x, node] { return lone_deliver_bang(x, node); });
@@ -619,7 +607,7 @@ inline int32_t lone_deliver_int(t_outlet *x, t_dll *node, t_atom_long n)
 [[gnu::always_inline]] inline int32_t checked_int(t_outlet *x, t_atom_long n)
 {
     t_dll *node = nullptr;
-    if (!lone_cord(x, stack_here(), &node)) return framed_int(x, n);
+    if (!lone_cord(x, sendstate_stack_here(), &node)) return framed_int(x, n);
     if (!node) return 1;
     if (!sendstate_thread.busy)
         return as_outermost([x, node, n] { return lone_deliver_int(x, node, n); });
@@ -681,6 +669,21 @@ int32_t outlet_int_insend(t_outlet *x, t_atom_long n) noexcept
     return outlet_int(x, n);
 }
 
+method outlet_int_target(t_outlet *x, t_object **receiver) noexcept
+{
+    t_dll *node = x->connections;
+    *receiver = nullptr;
+    if (!node || node->next || (x->flags & OUTLET_FLAG_DISABLED)) return nullptr;
+    method fun = node->fun;
+    if (x->type != names_made.integer || !fun) {
+        // Only a method kept in the cord: one an object carries itself may change unseen.
+        lookup_cached(node, names_made.integer, &t_dll::cached_int);
+        fun = cached_method(node, &t_dll::cached_int);
+    }
+    if (fun) *receiver = node->receiver;
+    return fun;
+}
+
 // outlet_int's steps written out again, not shared through a template: inlined from one,
 // the hop lost its straight run.
 void *outlet_int_last(t_outlet *x, t_atom_long n) noexcept
@@ -717,7 +720,7 @@ inline int32_t lone_deliver_float(t_outlet *x, t_dll *node, double f)
 [[gnu::always_inline]] inline int32_t checked_float(t_outlet *x, double f)
 {
     t_dll *node = nullptr;
-    if (!lone_cord(x, stack_here(), &node)) return framed_float(x, f);
+    if (!lone_cord(x, sendstate_stack_here(), &node)) return framed_float(x, f);
     if (!node) return 1;
     if (!sendstate_thread.busy)
         return as_outermost([x, node, f] { return lone_deliver_float(x, node, f); });
@@ -781,7 +784,7 @@ namespace {
 int32_t outlet_list(t_outlet *x, t_symbol *, int16_t ac, t_atom *av) noexcept
 {
     t_dll *node = nullptr;
-    if (ac > 0 && lone_cord(x, stack_here(), &node)) {
+    if (ac > 0 && lone_cord(x, sendstate_stack_here(), &node)) {
         if (!node) return 1;
         if (!sendstate_thread.busy)
             return as_outermost([x, ac, av] { return outlet_list(x, nullptr, ac, av); });

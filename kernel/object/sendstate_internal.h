@@ -145,6 +145,19 @@ inline t_ptr_uint sendstate_watched(t_ptr_uint floor)
 
 /* The send frame's stack test: the frame of the caller against the thread's limit. One compare
    while the frame is above a known limit. */
+/* Where this frame is on the stack, for the stack guard: the stack pointer, read without making
+   the function keep a frame pointer, so the common hop stays a leaf around its one call. */
+[[gnu::always_inline]] inline const void *sendstate_stack_here()
+{
+#if defined(__x86_64__)
+    const void *at;
+    asm("mov %%rsp, %0" : "=r"(at));
+    return at;
+#else
+    return __builtin_frame_address(0);
+#endif
+}
+
 inline bool sendstate_stack_exhausted(struct sendstate *state, const void *frame)
 {
     if (__builtin_expect(reinterpret_cast<t_ptr_uint>(frame) > state->stacklimit, 1))

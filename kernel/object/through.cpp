@@ -519,11 +519,24 @@ void through_sendbang(t_through *x, t_scheduler *s, t_object *target) noexcept
     through_send(x, s, target, 0, sym_bang, 0, nullptr, nullptr, nullptr);
 }
 
-void through_sendint(t_through *x, t_scheduler *s, t_object *target, t_atom_long n) noexcept
+namespace {
+
+[[gnu::noinline]] void sendint_general(t_through *x, t_scheduler *s, t_object *target,
+                                       t_atom_long n) noexcept
 {
     t_atom a;
     atom_setlong(&a, n);
     through_send(x, s, target, 0, sym_int, 1, &a, nullptr, nullptr);
+}
+
+}  // namespace
+
+void through_sendint(t_through *x, t_scheduler *s, t_object *target, t_atom_long n) noexcept
+{
+    // As through_send's common case, without the atom.
+    if (x && !target && through_receivers_open() && through_receivers_known_main()) [[likely]]
+        return through_receivers_sendint(&x->receivers, n);
+    sendint_general(x, s, target, n);
 }
 
 void through_sendfloat(t_through *x, t_scheduler *s, t_object *target, double f) noexcept

@@ -5,25 +5,11 @@
 #include <atomic>
 #include <cstring>
 
+#include "kernel/object/delivery_edition_internal.h"
 #include "kernel/object/liveobject.h"
 #include "kernel/object/outlet_internal.h"
 #include "kernel/sched/critical_internal.h"
 #include "zol_sysmem.h"
-
-struct ReceiverEntry {
-    const void *hub;
-    int32_t rank;
-    void *receiver;
-};
-
-/* One immutable list (sysmem block); only live_epoch changes, on the main thread. */
-struct ReceiverList {
-    ReceiverList *next_retired;
-    uint64_t live_epoch;     /* liveobject_epoch() when every receiver was last found live */
-    int32_t count;
-    int32_t outlets_only;    /* every receiver is an outlet */
-    ReceiverEntry entries[1];
-};
 
 __attribute__((tls_model("initial-exec"))) thread_local constinit int32_t through_on_main_thread =
     0;
@@ -135,6 +121,31 @@ bool all_live(ReceiverList *list)
     return true;
 }
 
+// The target of a receiver whose int takes its outlet's own way.
+void *by_outlet(void *outlet, t_atom_long n) noexcept
+{
+    outlet_int_insend(static_cast<t_outlet *>(outlet), n);
+    return nullptr;
+}
+
+// Takes each receiver's int target afresh. Every receiver is a live outlet.
+void take_targets(ReceiverList *list)
+{
+    // Read first: a change while they are taken leaves them stale, to be taken again.
+    const uint64_t edition = delivery_edition();
+    const uint64_t epoch = liveobject_epoch();
+    for (int32_t i = 0; i < list->count; ++i) {
+        ReceiverEntry &e = list->entries[i];
+        e.int_fun = outlet_int_target(static_cast<t_outlet *>(e.receiver), &e.int_target);
+        if (!e.int_fun) {
+            e.int_fun = reinterpret_cast<method>(by_outlet);
+            e.int_target = static_cast<t_object *>(e.receiver);
+        }
+    }
+    list->target_edition = edition;
+    list->target_epoch = epoch;
+}
+
 inline void output(t_outlet *o, t_symbol *s, int32_t ac, t_atom *av)
 {
     if (s == sym_int) {
@@ -202,7 +213,7 @@ void through_receivers_added(ThroughReceivers *set, const void *hub, int32_t ran
     int32_t at = 0;
     while (at < n && old->entries[at].rank < rank) ++at;
     for (int32_t i = 0; i < at; ++i) made->entries[i] = old->entries[i];
-    made->entries[at] = ReceiverEntry{hub, rank, receiver};
+    made->entries[at] = ReceiverEntry{hub, rank, receiver, nullptr, nullptr};
     for (int32_t i = at; i < n; ++i) made->entries[i + 1] = old->entries[i];
     mark_outlets(made);
     publish(set, made);
@@ -238,7 +249,7 @@ void through_receivers_dropped(ThroughReceivers *set, const void *hub) noexcept
 namespace {
 
 // Hands the message to each receiver still listed by the time its turn comes, with
-// deliver(outlet).
+// deliver(entry).
 template <typename Deliver>
 void walk(ThroughReceivers *set, ReceiverList *list, sendstate *state, Deliver deliver)
 {
@@ -248,7 +259,7 @@ void walk(ThroughReceivers *set, ReceiverList *list, sendstate *state, Deliver d
         // A delivery may have changed the list: only receivers still listed go on.
         if (i > 0 && current_of(set) != list && find(current_of(set), e.hub, e.receiver) < 0)
             continue;
-        deliver(static_cast<t_outlet *>(e.receiver));
+        deliver(e);
         // A stack overflow met on the way silences the rest, as in the hub's outlet.
         if (sendstate_overflows() &&
             sendstate_blocked(state, static_cast<t_object *>(set->hub)))
@@ -257,6 +268,20 @@ void walk(ThroughReceivers *set, ReceiverList *list, sendstate *state, Deliver d
     if (--set->walks == 0 &&
         std::atomic_ref<int32_t>(set->has_retired).load(std::memory_order_acquire))
         drain_retired(set);
+}
+
+// An int to each receiver still listed: straight to its target while the targets hold, else
+// out of its outlet.
+void walk_int(ThroughReceivers *set, ReceiverList *list, sendstate *state, t_atom_long n)
+{
+    if (!through_receivers_targets_hold(list)) take_targets(list);
+    walk(set, list, state, [list, state, n](const ReceiverEntry &e) {
+        // A delivery before this one may have changed any cord or freed any object.
+        if (!state->inlet_number && through_receivers_targets_hold(list))
+            reinterpret_cast<ReceiverIntMethod>(e.int_fun)(e.int_target, n);
+        else
+            outlet_int_insend(static_cast<t_outlet *>(e.receiver), n);
+    });
 }
 
 }  // namespace
@@ -273,15 +298,23 @@ void through_receivers_send(ThroughReceivers *set, t_symbol *s, int32_t ac, t_at
     sendstate *state = &sendstate_thread;
     if (!list->outlets_only || !all_live(list) ||
         std::atomic_ref<int32_t>(set->broken).load(std::memory_order_acquire) ||
-        sendstate_stack_exhausted(state, __builtin_frame_address(0))) {
+        sendstate_stack_exhausted(state, sendstate_stack_here())) {
         set->fallback(set->hub, s, ac, av);
         return;
     }
     // The commonest message has a loop of its own, read once.
     if (s == sym_int && ac > 0 && av->a_type == atomtype_long) {
-        const t_atom_long n = av->a_w.w_long;
-        walk(set, list, state, [n](t_outlet *o) { outlet_int_insend(o, n); });
+        walk_int(set, list, state, av->a_w.w_long);
     } else {
-        walk(set, list, state, [&](t_outlet *o) { output(o, s, ac, av); });
+        walk(set, list, state, [&](const ReceiverEntry &e) {
+            output(static_cast<t_outlet *>(e.receiver), s, ac, av);
+        });
     }
+}
+
+void through_receivers_sendint_listed(ThroughReceivers *set, t_atom_long n) noexcept
+{
+    t_atom a;
+    atom_setlong(&a, n);
+    through_receivers_send(set, sym_int, 1, &a);
 }

@@ -8,12 +8,16 @@
    the outlets would: every receiver an outlet, the sender inside a send, nothing traced,
    recorded or monitored, no stack overflow near or being unwound. The list lives in the main hub and only the main
    thread walks it; every change publishes a new immutable list, and the old one is freed at
-   once when no walk can hold it, else retired until the walks have ended. */
+   once when no walk can hold it, else retired until the walks have ended. An int goes
+   further: the list keeps each receiver's final target (its outlet's one cord and method),
+   valid while no cord, outlet or class method has changed and no object has been freed. */
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 
+#include "kernel/object/delivery_edition_internal.h"
+#include "kernel/object/liveobject.h"
 #include "kernel/object/sendstate_internal.h"
 #include "kernel/object/trace_internal.h"
 #include "platform/internal_api.h"
@@ -21,10 +25,10 @@
 #include "zol_inout.h"
 #include "zol_systhread.h"
 
-struct ReceiverList;
-
 /* Sends a message the list cannot serve through the hub's outlets instead. */
 using ThroughFallback = void (*)(void *hub, t_symbol *s, int32_t ac, t_atom *av);
+
+struct ReceiverList;
 
 struct ThroughReceivers {
     ReceiverList *current;  /* null while nobody listens; atomic */
@@ -36,6 +40,31 @@ struct ThroughReceivers {
     t_critical lock;
     ThroughFallback fallback;
     void *hub;              /* the main hub, for the fallback */
+};
+
+// noexcept: the call may then end its caller with a jump.
+using ReceiverIntMethod = void *(*)(void *, t_atom_long) noexcept;
+
+struct ReceiverEntry {
+    const void *hub;
+    int32_t rank;
+    void *receiver;
+    /* Where an int out of the receiver goes (outlet_int_target), taken at the list's target
+       edition; where the outlet takes its own way, a function that sends it there. */
+    method int_fun;
+    t_object *int_target;
+};
+
+/* One immutable list (sysmem block); only the live epoch and the int targets change, on the
+   main thread. */
+struct ReceiverList {
+    ReceiverList *next_retired;
+    uint64_t live_epoch;     /* liveobject_epoch() when every receiver was last found live */
+    uint64_t target_edition; /* delivery_edition() when the int targets were taken, 0 never */
+    uint64_t target_epoch;   /* liveobject_epoch() then */
+    int32_t count;
+    int32_t outlets_only;    /* every receiver is an outlet */
+    ReceiverEntry entries[1];
 };
 
 /* An empty list for hub, whose messages go through the fallback while the list cannot serve;
@@ -88,6 +117,40 @@ inline bool through_receivers_known_main() noexcept
    one added meanwhile hears the next message, as with the outlets. */
 ZOL_INTERNAL void through_receivers_send(ThroughReceivers *set, t_symbol *s, int32_t ac,
                                          t_atom *av) noexcept;
+
+/* Whether the list's int targets still hold: no cord, outlet or method changed, and no object
+   freed, since they were taken. */
+inline bool through_receivers_targets_hold(const ReceiverList *list) noexcept
+{
+    return list->target_edition == delivery_edition() &&
+           list->target_epoch == liveobject_epoch();
+}
+
+/* through_receivers_send of one int. */
+ZOL_INTERNAL void through_receivers_sendint_listed(ThroughReceivers *set,
+                                                   t_atom_long n) noexcept;
+
+/* The same, a lone receiver whose target holds called at once, as the last step: nothing of the
+   list is read after the call, which may replace it. */
+inline void through_receivers_sendint(ThroughReceivers *set, t_atom_long n) noexcept
+{
+    // Acquire: pairs with the release that published it, so its entries are complete.
+    const ReceiverList *list =
+        std::atomic_ref<ReceiverList *>(set->current).load(std::memory_order_acquire);
+    sendstate *state = &sendstate_thread;
+    if (list && list->count == 1 && through_receivers_targets_hold(list) &&
+        !state->inlet_number &&
+        !std::atomic_ref<int32_t>(set->broken).load(std::memory_order_acquire) &&
+        // Retired lists are freed by the listed way's walk.
+        !std::atomic_ref<int32_t>(set->has_retired).load(std::memory_order_acquire) &&
+        // Above the stack guard as known; anything nearer is the listed way's to weigh.
+        reinterpret_cast<t_ptr_uint>(sendstate_stack_here()) > state->stacklimit) [[likely]] {
+        reinterpret_cast<ReceiverIntMethod>(list->entries[0].int_fun)(list->entries[0].int_target,
+                                                                      n);
+        return;
+    }
+    through_receivers_sendint_listed(set, n);
+}
 
 /* The message out of an outlet under the send call for its selector. */
 ZOL_INTERNAL void through_outlet_message(t_outlet *o, t_symbol *s, int32_t ac,

@@ -58,9 +58,7 @@ void *send_bang(t_send *x) noexcept
 
 void *send_int(t_send *x, t_atom_long n) noexcept
 {
-    t_atom a;
-    atom_setlong(&a, n);
-    through_send(x->hub, x->scheduler, x->device, 0, sym_int, 1, &a, nullptr, nullptr);
+    through_sendint(x->hub, x->scheduler, x->device, n);
     return nullptr;
 }
 

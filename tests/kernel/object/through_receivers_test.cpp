@@ -76,6 +76,19 @@ t_class *listener_class()
     return c;
 }
 
+void *listener_int_renewed(Listener *x, t_atom_long n)
+{
+    x->log->push_back(std::string(x->tag) + " renewed " + std::to_string(n));
+    return nullptr;
+}
+
+/* A class whose int method the tests replace. */
+t_class *replaced_class()
+{
+    static t_class *c = test_class_new("tst_flat_replaced", sizeof(Listener), [](t_class *) {});
+    return c;
+}
+
 /* Runs its function from its bang method, fed by an outlet: the function runs inside a send. */
 struct Caller {
     t_object ob;
@@ -266,6 +279,86 @@ TEST_F(ThroughReceiversTest, ChangesMadeByADeliveryTakeEffectAsTheOutletsWould)
         EXPECT_EQ(0, through_peercount(hub));
         through_release(hub);
     }
+}
+
+// A receive's own cords changed between sends, or by an earlier receive's delivery, are
+// followed at once: each int reaches what the receive's outlet reaches by then.
+TEST_F(ThroughReceiversTest, AReceivesCordChangesAreFollowedAtOnce)
+{
+    enum class Change { moved, added, target_freed };
+    struct Case {
+        const char *label;
+        bool by_delivery;  // else between the two sends, with one receive
+        Change change;
+        Log first, second;
+    };
+    const Case cases[] = {
+        {"moved between sends", false, Change::moved, {"y 1"}, {"o 2"}},
+        {"added between sends", false, Change::added, {"y 1"}, {"o 2", "y 2"}},
+        {"target freed between sends", false, Change::target_freed, {"t 1"}, {}},
+        {"moved by a delivery", true, Change::moved, {"x 1", "o 1"}, {"x 2", "o 2"}},
+        {"added by a delivery", true, Change::added, {"x 1", "o 1", "y 1"},
+         {"x 2", "o 2", "y 2"}},
+        {"target freed by a delivery", true, Change::target_freed, {"x 1"}, {"x 2"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        t_through *hub = through_new(gensym("tst_flat_cords"));
+        Listener *y = listener("y"), *x = listener("x"), *o = listener("o");
+        Listener *t = nullptr;
+        if (c.change == Change::target_freed) {
+            t = listener("t");
+            owned.back().release();  // freed by the change
+            outlet_rm(y->out, y);
+            outlet_add(y->out, t);
+        }
+        ASSERT_EQ(0, through_add(hub, nullptr, y->out));
+        if (c.by_delivery) ASSERT_EQ(0, through_add(hub, nullptr, x->out));
+        std::function<void()> change = [&] {
+            if (c.change == Change::target_freed) {
+                object_free(t);
+                return;
+            }
+            if (c.change == Change::moved) outlet_rm(y->out, y);
+            outlet_add(y->out, o);
+        };
+        heard(From::inside, hub, 0);  // the receivers' targets found once before
+        if (c.by_delivery) x->action = &change;
+        EXPECT_EQ(c.first, heard(From::inside, hub, 1));
+        if (!c.by_delivery) change();
+        EXPECT_EQ(c.second, heard(From::inside, hub, 2));
+        if (c.by_delivery) through_remove(hub, nullptr, x->out);
+        through_remove(hub, nullptr, y->out);
+        through_release(hub);
+    }
+}
+
+// A class's int method replaced by an earlier receive's delivery: the next receive's int calls
+// the new one.
+TEST_F(ThroughReceiversTest, AMethodReplacedByADeliveryIsCalledAtOnce)
+{
+    t_class *c = replaced_class();
+    ASSERT_EQ(ZOL_ERR_NONE, class_addmethod(c, as_method(listener_int), "int", ZOL_ARG_LONG, 0));
+    t_through *hub = through_new(gensym("tst_flat_replaced"));
+    auto *t = static_cast<Listener *>(object_alloc(c));
+    Owned kept(&t->ob);
+    t->log = &log;
+    t->tag = "t";
+    t->action = nullptr;
+    Listener *y = listener("y"), *x = listener("x");
+    outlet_rm(y->out, y);
+    outlet_add(y->out, t);
+    ASSERT_EQ(0, through_add(hub, nullptr, y->out));
+    ASSERT_EQ(0, through_add(hub, nullptr, x->out));
+    EXPECT_EQ((Log{"x 1", "t 1"}), heard(From::inside, hub, 1));
+    std::function<void()> replace = [&] {
+        class_addmethod(c, as_method(listener_int_renewed), "int", ZOL_ARG_LONG, 0);
+    };
+    x->action = &replace;
+    EXPECT_EQ((Log{"x 2", "t renewed 2"}), heard(From::inside, hub, 2));
+    through_remove(hub, nullptr, x->out);
+    through_remove(hub, nullptr, y->out);
+    through_release(hub);
 }
 
 // Receivers that are not outlets, and an outlet freed without leaving, are left to the hubs'

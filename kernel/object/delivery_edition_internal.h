@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+/* Counts changes to what a delivery out of an outlet reaches: an outlet's cords, type or
+   disabled flag (everything that refreshes its lone cord) and any class's methods. A cache of
+   final targets taken while the count and the live-object epoch stay the same still holds. */
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "platform/internal_api.h"
+
+ZOL_INTERNAL extern std::atomic<uint64_t> delivery_edition_count;
+
+inline uint64_t delivery_edition()
+{
+    return delivery_edition_count.load(std::memory_order_acquire);
+}
+
+inline void delivery_edition_bump()
+{
+    delivery_edition_count.fetch_add(1, std::memory_order_release);
+}
