@@ -313,7 +313,9 @@ TEST_F(ThroughReceiversTest, AReceivesCordChangesAreFollowedAtOnce)
             outlet_add(y->out, t);
         }
         ASSERT_EQ(0, through_add(hub, nullptr, y->out));
-        if (c.by_delivery) ASSERT_EQ(0, through_add(hub, nullptr, x->out));
+        if (c.by_delivery) {
+            ASSERT_EQ(0, through_add(hub, nullptr, x->out));
+        }
         std::function<void()> change = [&] {
             if (c.change == Change::target_freed) {
                 object_free(t);
