@@ -141,6 +141,12 @@ ZOL_API int16_t jpatcher_getboxfont(t_object *patcher, int16_t number, int32_t *
 ZOL_API t_atom_long jpatcher_dictionary_version(void) ZOL_NOEXCEPT;
 /* The process-wide send context, after adding 1. Any thread. */
 ZOL_API int32_t jpatcher_inc_zolsendcontext(void) ZOL_NOEXCEPT;
+/* The help of a class: works out its help file's name (the object name table's, else the
+   loaded class's file name, else name) and posts the error "no help file found for <that>".
+   Opens nothing. */
+ZOL_API void classname_openhelp(const char *name) ZOL_NOEXCEPT;
+/* The reference page of a class: its name is worked out and nothing more; opens nothing. */
+ZOL_API void classname_openrefpage(const char *name) ZOL_NOEXCEPT;
 /* Opens the object browser on a search for text; nothing without the browser. */
 ZOL_API void classname_openquery(const char *text) ZOL_NOEXCEPT;
 /* The first two numbers under key as a point: 0, the lookup's error, or -1 for fewer. */

@@ -103,32 +103,6 @@ void *sendit_free(t_through_sendit_data *x)
     return nullptr;
 }
 
-void through_output(t_through *x, t_symbol *s, int32_t ac, t_atom *av)
-{
-    t_outlet *o = x->ob.o_outlet;
-    if (!o || !outlet_firstreceiver(o)) return;
-    through_outlet_message(o, s, ac, av);
-}
-
-void *through_flush(t_through *x)
-{
-    t_linklist *taken = nullptr;
-    {
-        CriticalScope guard(x->queuelock);
-        taken = x->queue;
-        x->queue = nullptr;
-    }
-    if (!taken) return nullptr;
-    linklist_readonly(taken, 1);
-    t_atom_long n = linklist_getsize(taken);
-    for (t_atom_long i = 0; i < n; ++i) {
-        auto *m = static_cast<t_through_sendit_data *>(linklist_getindex(taken, i));
-        if (m) through_output(x, m->selector, m->count, m->atoms);
-    }
-    object_free(taken);  // drops the queue's references; the last one runs the done function
-    return nullptr;
-}
-
 double scheduler_now(t_scheduler *s)
 {
     double time = 0.0;
@@ -365,11 +339,44 @@ void *hub_anything(t_through *x, t_symbol *s, int32_t ac, t_atom *av)
 
 }  // namespace
 
+void through_output(t_through *x, t_symbol *s, int32_t ac, t_atom *av) noexcept
+{
+    if (!x) return;
+    t_outlet *o = x->ob.o_outlet;
+    if (!o || !outlet_firstreceiver(o)) return;
+    through_outlet_message(o, s, ac, av);
+}
+
+void through_flush(t_through *x) noexcept
+{
+    if (!x) return;
+    t_linklist *taken = nullptr;
+    {
+        CriticalScope guard(x->queuelock);
+        taken = x->queue;
+        x->queue = nullptr;
+    }
+    if (!taken) return;
+    linklist_readonly(taken, 1);
+    t_atom_long n = linklist_getsize(taken);
+    for (t_atom_long i = 0; i < n; ++i) {
+        auto *m = static_cast<t_through_sendit_data *>(linklist_getindex(taken, i));
+        if (m) through_output(x, m->selector, m->count, m->atoms);
+    }
+    object_free(taken);  // drops the queue's references; the last one runs the done function
+}
+
+t_through *through_peer(t_through *x, t_scheduler *s) noexcept
+{
+    if (!x || !s) return x;
+    t_through *peer = find_peer(x, s);
+    return peer ? peer : x;
+}
+
 t_outlet *through_outlet(t_through *x, t_scheduler *s) noexcept
 {
     if (!x) return nullptr;
-    t_through *peer = s ? find_peer(x, s) : nullptr;
-    return (peer ? peer : x)->ob.o_outlet;
+    return through_peer(x, s)->ob.o_outlet;
 }
 
 t_through *through_new(t_symbol *name) noexcept

@@ -24,6 +24,15 @@ ZOL_INTERNAL int32_t through_value_store(t_through *x, int32_t ac, const t_atom 
 ZOL_INTERNAL int32_t through_value_copy(t_through *x, t_atom *buffer,
                                         int32_t capacity) ZOL_NOEXCEPT;
 
+/* Sends a message out of the hub's own outlet at once, as "bang", "int", "float", "list" or any
+   other selector; nothing when no receiver is connected. The thread of the hub's scheduler. */
+ZOL_INTERNAL void through_output(t_through *x, t_symbol *s, int32_t ac, t_atom *av) ZOL_NOEXCEPT;
+/* The hub's clock function: takes out every queued message at once, sends them out in order and
+   lets them go, so each one's done function runs when its last queue is through. */
+ZOL_INTERNAL void through_flush(t_through *x) ZOL_NOEXCEPT;
+
+/* The hub that serves the receivers of scheduler s: its peer hub, else the hub itself. */
+ZOL_INTERNAL t_through *through_peer(t_through *x, t_scheduler *s) ZOL_NOEXCEPT;
 /* The outlet that serves the receivers of scheduler s: its peer hub's, else the hub's own. */
 ZOL_INTERNAL struct outlet *through_outlet(t_through *x, t_scheduler *s) ZOL_NOEXCEPT;
 

@@ -134,6 +134,38 @@ std::string sysinfo_systemtext(const std::string &distribution, const std::strin
     return text;
 }
 
+void sysinfo_kernelversion(int32_t *major, int32_t *minor, int32_t *bugfix) noexcept
+{
+    try {
+        std::string release = release_text();
+        if (release.empty() || release[0] < '0' || release[0] > '9') return;
+        version_triple(major, minor, bugfix);
+    } catch (...) {
+    }
+}
+
+int32_t sysinfo_os_version_string(char *buffer) noexcept
+{
+    if (!buffer) return 0;
+    buffer[0] = '\0';
+    try {
+        std::string text = sysinfo_systemtext(os_distributionname(nullptr), release_text(),
+                                              os_wordbits());
+        std::snprintf(buffer, system_text_limit + 1, "%s", text.c_str());
+        return 1;
+    } catch (...) {
+        return 0;
+    }
+}
+
+const char *sysinfo_os_text(void) noexcept
+{
+    static char text[512];
+    if (!sysinfo_os_version_string(text))
+        std::snprintf(text, sizeof text, "%s", "Unexpected version of the operating system");
+    return text;
+}
+
 t_dictionary *sysinfo_gestalt_get_environment(void) noexcept
 {
     return sysinfo_environment_of(environ);

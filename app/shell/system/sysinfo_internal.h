@@ -21,3 +21,12 @@ ZOL_INTERNAL void sysinfo_setkernelrelease(const char *release) noexcept;
    cut to 255 characters. */
 ZOL_INTERNAL std::string sysinfo_systemtext(const std::string &distribution,
                                             const std::string &release, int bits);
+
+/* The version triple of the kernel release into the outputs given; they are left as they are
+   when the release has no leading number. */
+ZOL_INTERNAL void sysinfo_kernelversion(int32_t *major, int32_t *minor,
+                                        int32_t *bugfix) noexcept;
+/* The system text into buffer (at least 256 bytes): 1, or 0 when it cannot be built. */
+ZOL_INTERNAL int32_t sysinfo_os_version_string(char *buffer) noexcept;
+/* The system text in a buffer of the process, rewritten by each call. Main thread. */
+ZOL_INTERNAL const char *sysinfo_os_text(void) noexcept;

@@ -59,17 +59,6 @@ t_jpatchercontroller *as_controller(t_object *x)
                : nullptr;
 }
 
-void controller_free(t_jpatchercontroller *x) noexcept
-{
-    if (x->openstep) object_free(x->openstep);
-    x->openstep = nullptr;
-    jpatchercontroller_deletelog(&x->ob, 0);  // the patcher is going: nobody to tell
-    controller_edits::free_state(x->edits);
-    x->edits = nullptr;
-    if (x->undomanager) object_free(x->undomanager);
-    x->undomanager = nullptr;
-}
-
 void *as_result(t_atom_long value)
 {
     return reinterpret_cast<void *>(static_cast<t_ptr_int>(value));
@@ -168,7 +157,7 @@ void *controller_setpatcherview(t_jpatchercontroller *x, t_object *view) noexcep
 void jpatchercontroller_initclass(void) noexcept
 {
     if (controller_class) return;
-    t_class *c = class_new("jpatchercontroller", nullptr, as_method(controller_free),
+    t_class *c = class_new("jpatchercontroller", nullptr, as_method(jpatchercontroller_free),
                            sizeof(t_jpatchercontroller), nullptr, ZOL_ARG_CANT, 0);
     if (!c) return;
     class_addcodemethod(c, as_method(controller_canundo), "canundo");
@@ -194,6 +183,19 @@ void jpatchercontroller_initclass(void) noexcept
     jpatchercontroller_snapshots_addmethods(c);
     class_register(gensym("nobox"), c);
     controller_class = c;
+}
+
+void jpatchercontroller_free(t_object *controller) noexcept
+{
+    t_jpatchercontroller *x = as_controller(controller);
+    if (!x) return;
+    if (x->openstep) object_free(x->openstep);
+    x->openstep = nullptr;
+    controller_edits::free_state(x->edits);  // the saved text and box commands, the snapshots
+    x->edits = nullptr;
+    if (x->undomanager) object_free(x->undomanager);
+    x->undomanager = nullptr;
+    jpatchercontroller_deletelog(controller, 0);  // the patcher is going: nobody to tell
 }
 
 t_object *jpatchercontroller_new(t_object *patcher) noexcept

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* The controller's edits of attributes: any attribute of boxes and cords ("setattr", the
    stored send the visibility, click and presentation edits record too), of the patcher
-   ("setpatcherattr"), of an object bound to a name ("setglobalattr", which is not undoable),
+   ("setpatcherattr"), of a parameter found by its long name ("setparameterattr"), of an object
+   bound to a name ("setglobalattr", which is not undoable),
    and the return of boxes to their default appearance. One gesture keeps one stored send per
    attribute and box on each list: the value before it to undo, the last one to redo.
    Main thread. */
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "kernel/object/method_cast.h"
+#include "patcher/document/jpatcher_parameter_lookup.h"
 #include "zol_jbox.h"
 #include "zol_post.h"
 #include "zol_style.h"
@@ -133,6 +135,39 @@ t_zol_err controller_setpatcherattr(t_object *x, t_symbol *, int32_t ac, t_atom 
         state(0);
         jpatchercontroller_endtransaction(x);
     }
+    return answer(rv, ZOL_ERR_NONE);
+}
+
+t_zol_err controller_setparameterattr(t_object *x, t_symbol *, int32_t ac, t_atom *av,
+                                       t_atom *rv) noexcept
+{
+    if (ac <= 2 || !av || atom_gettype(&av[0]) != atomtype_sym ||
+        atom_gettype(&av[1]) != atomtype_sym)
+        return answer(rv, ZOL_ERR_GENERIC);
+    t_symbol *attribute = atom_getsym(&av[1]);
+    t_atom_long n = atom_getlong(&av[2]);
+    if (n < 0 || n > ac - 3) return answer(rv, ZOL_ERR_GENERIC);
+    t_object *parameter = jpatcher_parameter_byname(patcher_of(x), atom_getsym(&av[0]));
+    if (!parameter) return answer(rv, ZOL_ERR_GENERIC);
+    const bool record = open_unless_replaying(x, jpatchercontroller_begintransaction_key,
+                                              "parameterattrchange");
+    int32_t vn = 0;
+    t_atom *vv = nullptr;
+    if (record && object_attr_getvalueof(parameter, attribute, &vn, &vv) != ZOL_ERR_NONE) vn = 0;
+    object_attr_setvalueof(parameter, attribute, static_cast<int32_t>(n), n ? av + 3 : nullptr);
+    if (record) {
+        // Undo names the parameter by its long name now, which the change may have renamed.
+        std::vector<t_atom> head(3);
+        atom_setsym(&head[0], object_attr_getsym(parameter, gensym("parameter_longname")));
+        atom_setsym(&head[1], attribute);
+        atom_setlong(&head[2], vn);
+        if (t_object *undo = send_with(x, "setparameterattr", head, vn, vv, {}))
+            jpatchercontroller_record(x, 1, undo, nullptr, nullptr);
+        if (t_object *redo = invocation_new(x, gensym("setparameterattr"), ac, av))
+            jpatchercontroller_record(x, 0, redo, nullptr, nullptr);
+        jpatchercontroller_endtransaction(x);
+    }
+    if (vv) sysmem_freeptr(vv);
     return answer(rv, ZOL_ERR_NONE);
 }
 
@@ -290,6 +325,7 @@ void jpatchercontroller_attrs_addmethods(t_class *c) noexcept
     const EditMessage messages[] = {
         {"setattr", as_method(controller_setattr), true},
         {"setpatcherattr", as_method(controller_setpatcherattr), true},
+        {"setparameterattr", as_method(controller_setparameterattr), true},
         {"setglobalattr", as_method(controller_setglobalattr), false},
         {"hide", as_method(controller_hide), false},
         {"show", as_method(controller_show), false},

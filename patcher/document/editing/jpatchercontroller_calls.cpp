@@ -188,6 +188,19 @@ t_zol_err jpatchercontroller_setpatcherattr_values(t_object *controller, t_symbo
     return perform(controller, "setpatcherattr", atoms);
 }
 
+t_zol_err jpatchercontroller_setparameterattr_values(t_object *controller, t_symbol *name,
+                                                      t_symbol *attribute, t_atom_long count,
+                                                      t_atom *values) noexcept
+{
+    if (!name || !attribute || count < 0 || (count > 0 && !values)) return ZOL_ERR_GENERIC;
+    std::vector<t_atom> atoms(2);
+    atom_setsym(&atoms[0], name);
+    atom_setsym(&atoms[1], attribute);
+    atoms.push_back(long_atom(count));
+    for (t_atom_long i = 0; i < count; ++i) atoms.push_back(values[i]);
+    return perform(controller, "setparameterattr", atoms);
+}
+
 t_zol_err jpatchercontroller_dictionary_setattr(t_object *controller, t_symbol *prefix,
                                                 t_dictionary *d, t_atom_long inherit,
                                                 t_atom_long count, t_object **boxes) noexcept

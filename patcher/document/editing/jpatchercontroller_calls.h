@@ -68,6 +68,12 @@ ZOL_INTERNAL t_zol_err jpatchercontroller_setpatcherattr_values(t_object *contro
                                                                 t_symbol *attribute,
                                                                 t_atom_long count,
                                                                 t_atom *values) ZOL_NOEXCEPT;
+/* "setparameterattr" of the parameter whose long name is name, with the values. */
+ZOL_INTERNAL t_zol_err jpatchercontroller_setparameterattr_values(t_object *controller,
+                                                                   t_symbol *name,
+                                                                   t_symbol *attribute,
+                                                                   t_atom_long count,
+                                                                   t_atom *values) ZOL_NOEXCEPT;
 /* "setattr" of every key of d, named prefix_key, on the boxes, in d's order. 0. */
 ZOL_INTERNAL t_zol_err jpatchercontroller_dictionary_setattr(t_object *controller,
                                                              t_symbol *prefix, t_dictionary *d,

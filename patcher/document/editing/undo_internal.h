@@ -126,6 +126,9 @@ ZOL_INTERNAL void undomanager_setrestoring(t_object *manager, int32_t on,
 
 /* The edit controller of patcher (not owned); it owns its undo manager. */
 ZOL_INTERNAL t_object *jpatchercontroller_new(t_object *patcher) ZOL_NOEXCEPT;
+/* The controller's free method: its open step, its saved commands, its undo manager, then its
+   undo log file. Calling it again, or freeing the controller afterwards, does nothing more. */
+ZOL_INTERNAL void jpatchercontroller_free(t_object *controller) ZOL_NOEXCEPT;
 ZOL_INTERNAL t_object *jpatchercontroller_getundomanager(t_object *controller) ZOL_NOEXCEPT;
 /* Transactions: the outermost begin makes a step named name, or reopens the top undo step when
    it has that (non-empty) name and the last push was less than 200 ms before; the outermost end
