@@ -9,6 +9,9 @@
 #include "graphics/bitwrap_internal.h"
 
 namespace {
+namespace bitwrap_test {
+
+namespace {
 
 struct FilterCase {
     const char *name;
@@ -90,4 +93,7 @@ TEST(Bitwrap, SampleFilterRefusesBadArguments)
     std::free(samples);
 }
 
+}  // namespace
+
+}  // namespace bitwrap_test
 }  // namespace

@@ -19,6 +19,9 @@
 #include "zol_path.h"
 
 namespace {
+namespace fontfolders_test {
+
+namespace {
 
 const char *const installed_font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
@@ -88,4 +91,7 @@ TEST_F(FontFolders, ShippedFontsAreFoundByTheirFamilyNames)
     EXPECT_EQ(1, fontmap_isinstalled(gensym("DejaVu Sans")));  // the machine's stay
 }
 
+}  // namespace
+
+}  // namespace fontfolders_test
 }  // namespace

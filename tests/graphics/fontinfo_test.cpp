@@ -10,6 +10,9 @@
 #include "zol_fontinfo.h"
 
 namespace {
+namespace fontinfo_test {
+
+namespace {
 
 TEST(FontInfo, NamesGiveTheLastNumberTheListHasForThem)
 {
@@ -71,4 +74,7 @@ TEST(FontInfo, LongNamesAreComparedWhole)
     EXPECT_EQ(-1, fontinfo_getnumber(gensym(lower.c_str())));
 }
 
+}  // namespace
+
+}  // namespace fontinfo_test
 }  // namespace

@@ -8,6 +8,9 @@
 #include "zol_fontinfo.h"
 
 namespace {
+namespace fontmap_test {
+
+namespace {
 
 TEST(FontMap, InstalledFamiliesAreKnownAndMissingOnesFallBack)
 {
@@ -107,4 +110,7 @@ TEST(FontMap, InterfaceFontsByStyle)
     EXPECT_EQ(gensym("Lato Regular"), fontname_default());
 }
 
+}  // namespace
+
+}  // namespace fontmap_test
 }  // namespace

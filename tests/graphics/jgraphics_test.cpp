@@ -11,6 +11,9 @@
 #include "zol_jgraphics.h"
 
 namespace {
+namespace jgraphics_test {
+
+namespace {
 
 struct Image {
     Image(int w, int h)
@@ -175,4 +178,7 @@ TEST(Jgraphics, TextLayoutDrawsInItsColourWithinItsRectangle)
     jfont_destroy(font);
 }
 
+}  // namespace
+
+}  // namespace jgraphics_test
 }  // namespace

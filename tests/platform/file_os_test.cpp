@@ -13,6 +13,9 @@
 #include "support/temp_folder.h"
 
 namespace {
+namespace file_os_test {
+
+namespace {
 
 class FileOs : public testing::Test {
 protected:
@@ -107,3 +110,6 @@ TEST_F(FileOs, HoldsOnlyTheSameBytes)
     EXPECT_EQ(0, os_file_holds(nullptr, "x", 1));
     EXPECT_EQ(0, os_file_holds(at("text").c_str(), nullptr, 3));
 }
+
+}  // namespace file_os_test
+}  // namespace

@@ -10,6 +10,9 @@
 #include "platform/lazylib_os.h"
 
 namespace {
+namespace lazylib_os_test {
+
+namespace {
 
 int32_t find(const char *name)
 {
@@ -101,4 +104,7 @@ TEST(LazylibOs, UnknownLibrariesAreRefused)
     EXPECT_EQ(0, os_lazylib_isopen(nullptr));
 }
 
+}  // namespace
+
+}  // namespace lazylib_os_test
 }  // namespace

@@ -15,6 +15,9 @@
 #include "platform/locale_os.h"
 
 namespace {
+namespace locale_os_test {
+
+namespace {
 
 class TempDir {
 public:
@@ -169,4 +172,7 @@ TEST(LocaleOs, TheCLocaleHasNoLanguage)
     EXPECT_FALSE(os_locale_language("zz_NOWHERE.none", &code, &name));
 }
 
+}  // namespace
+
+}  // namespace locale_os_test
 }  // namespace

@@ -14,6 +14,9 @@
 #include "support/temp_folder.h"
 
 namespace {
+namespace process_os_test {
+
+namespace {
 
 std::string own_header()
 {
@@ -64,4 +67,7 @@ TEST(ProcessOs, ProcessesThatDoNotExistHaveEnded)
     EXPECT_EQ(0, os_process_waitended(static_cast<int32_t>(getpid()), 0));
 }
 
+}  // namespace
+
+}  // namespace process_os_test
 }  // namespace

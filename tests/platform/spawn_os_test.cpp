@@ -13,6 +13,9 @@
 #include "support/temp_folder.h"
 
 namespace {
+namespace spawn_os_test {
+
+namespace {
 
 TEST(SpawnOs, ArgumentsArriveUnparsed)
 {
@@ -37,4 +40,7 @@ TEST(SpawnOs, MissingProgramsAndBadArgumentsAreRefused)
     EXPECT_EQ(EINVAL, os_spawn_detached(nullptr, argv));
 }
 
+}  // namespace
+
+}  // namespace spawn_os_test
 }  // namespace

@@ -6,6 +6,9 @@
 #include "support/temp_folder.h"
 
 namespace {
+namespace sysinfo_os_test {
+
+namespace {
 
 TEST(SysInfoOs, DistributionName)
 {
@@ -38,4 +41,7 @@ TEST(SysInfoOs, ArgumentsStartWithTheProgram)
     EXPECT_NE(std::string::npos, arguments[0].find("zol_tests_platform"));
 }
 
+}  // namespace
+
+}  // namespace sysinfo_os_test
 }  // namespace

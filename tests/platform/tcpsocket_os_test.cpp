@@ -16,6 +16,9 @@
 #include "platform/tcpsocket_os.h"
 
 namespace {
+namespace tcpsocket_os_test {
+
+namespace {
 
 t_os_tcpendpoint endpoint(const char *address, uint16_t port)
 {
@@ -208,4 +211,7 @@ TEST(TcpSocketOs, ShutdownWakesAThreadWaitingToAccept)
     os_socket_close(listener);
 }
 
+}  // namespace
+
+}  // namespace tcpsocket_os_test
 }  // namespace

@@ -10,6 +10,9 @@
 #include "platform/thread_os.h"
 
 namespace {
+namespace thread_os_test {
+
+namespace {
 
 TEST(ThreadOs, SemaphoreNamesMapToDistinctPosixNames)
 {
@@ -148,4 +151,7 @@ TEST(ThreadOs, ThreadsStartOrdinaryEvenFromARealTimeThread)
     EXPECT_EQ(SCHED_OTHER, policies.made_policy);
 }
 
+}  // namespace
+
+}  // namespace thread_os_test
 }  // namespace

@@ -24,6 +24,9 @@
 #include "zol_sysmem.h"
 
 namespace {
+namespace atom_test {
+
+namespace {
 
 /* A class record and its message list: entry 0 holds the class, entry 1 "object_clone" when the
    class has one, then the terminator. */
@@ -710,4 +713,7 @@ TEST_F(Atom, TotextAndAppendtext)
     EXPECT_STREQ("", empty);
 }
 
+}  // namespace
+
+}  // namespace atom_test
 }  // namespace

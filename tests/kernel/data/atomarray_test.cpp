@@ -18,6 +18,9 @@
 #include "zol_sysmem.h"
 
 namespace {
+namespace atomarray_test {
+
+namespace {
 
 struct ArrayFree {
     void operator()(t_atomarray *x) const { object_free(x); }
@@ -472,4 +475,7 @@ TEST(AtomArray, MessagesReachTheCalls)
     EXPECT_EQ(0, atomarray_getsize(x.get()));
 }
 
+}  // namespace
+
+}  // namespace atomarray_test
 }  // namespace

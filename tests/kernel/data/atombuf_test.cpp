@@ -12,6 +12,9 @@
 #include "zol_string.h"
 
 namespace {
+namespace atombuf_test {
+
+namespace {
 
 struct AtombufFree {
     void operator()(t_atombuf *ab) const { atombuf_free(ab); }
@@ -373,3 +376,6 @@ TEST(Atombuf, SetConvertsARangeInPlace)
         EXPECT_EQ(std::string(c.atoms), typed_text(atoms_of(ab.get())));
     }
 }
+
+}  // namespace atombuf_test
+}  // namespace

@@ -14,6 +14,9 @@
 #include "support/false_restrict.h"
 
 namespace {
+namespace base64_test {
+
+namespace {
 
 struct FreeBlock {
     void operator()(void *block) const { sysmem_freeptr(block); }
@@ -162,4 +165,7 @@ TEST(Crypto, InitAnswersZeroAndLeavesBase64Working)
     EXPECT_EQ("Zm9v", encoded("foo"));
 }
 
+}  // namespace
+
+}  // namespace base64_test
 }  // namespace

@@ -20,6 +20,9 @@
 #include "support/false_restrict.h"
 
 namespace {
+namespace binbuf_file_test {
+
+namespace {
 
 std::string bytes(std::initializer_list<int> values)
 {
@@ -315,3 +318,6 @@ TEST_F(BinbufFile, MacRomanTextFilesReadAsUtf8)
     ASSERT_EQ(0, binbuf_write(b.get(), "new.txt", path, 0));
     EXPECT_EQ("caf\xC3\xA9 \"quoted words\";\r\nnext 1", file_contents(folder.at("new.txt")));
 }
+
+}  // namespace binbuf_file_test
+}  // namespace

@@ -14,6 +14,9 @@
 #include "support/console_capture.h"
 
 namespace {
+namespace binbuf_test {
+
+namespace {
 
 struct Recorder {
     t_object ob;
@@ -662,3 +665,6 @@ TEST_F(Binbuf, StorageThatCannotGrowStoresNothing)
     EXPECT_EQ(0, binbuf_loaderror());
     EXPECT_EQ("s:x s:y", typed_text(contents(b.get())));
 }
+
+}  // namespace binbuf_test
+}  // namespace

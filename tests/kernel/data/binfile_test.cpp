@@ -20,6 +20,9 @@
 #include "zol_path.h"
 
 namespace {
+namespace binfile_test {
+
+namespace {
 
 std::string bytes(std::initializer_list<int> values)
 {
@@ -301,3 +304,6 @@ TEST_F(Binfile, SinglefastReadsAHandleWithoutChecks)
     sysmem_freehandle(h);
     EXPECT_EQ(nullptr, bf_singlefast(nullptr, 4, 0, nullptr));
 }
+
+}  // namespace binfile_test
+}  // namespace

@@ -15,6 +15,9 @@
 #include "support/false_restrict.h"
 
 namespace {
+namespace compression_test {
+
+namespace {
 
 class Handle {
 public:
@@ -348,3 +351,6 @@ TEST(CompressedText, DecompressionBombIsRefused)
     EXPECT_EQ(1u, console.count("compression: decompressed text too large"));
     EXPECT_EQ(std::make_pair(t_zol_err(0), json), decompress(payload, true));
 }
+
+}  // namespace compression_test
+}  // namespace

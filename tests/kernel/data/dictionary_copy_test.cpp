@@ -16,6 +16,9 @@
 #include "support/false_restrict.h"
 
 namespace {
+namespace dictionary_copy_test {
+
+namespace {
 
 t_symbol *sym(const char *text)
 {
@@ -229,4 +232,7 @@ TEST(DictionaryCopy, OppositeClonesOnTwoThreadsFinish)
     }
 }
 
+}  // namespace
+
+}  // namespace dictionary_copy_test
 }  // namespace

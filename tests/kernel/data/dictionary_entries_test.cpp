@@ -20,6 +20,9 @@
 #include "support/false_restrict.h"
 
 namespace {
+namespace dictionary_entries_test {
+
+namespace {
 
 t_symbol *key_of(int i)
 {
@@ -673,3 +676,6 @@ TEST(DictionaryEntries, AppendingNewKeysRefusesWhatTheGeneralAppendRefuses)
     EXPECT_EQ(dictionary_appendnew(nullptr, gensym("k"), a, 0), ZOL_ERR_GENERIC);
     EXPECT_EQ(dictionary_getentrycount(d.get()), 0);
 }
+
+}  // namespace dictionary_entries_test
+}  // namespace

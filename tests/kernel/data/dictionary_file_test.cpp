@@ -21,6 +21,9 @@
 #include "zol_path.h"
 
 namespace {
+namespace dictionary_file_test {
+
+namespace {
 
 t_symbol *sym(const char *text)
 {
@@ -208,4 +211,7 @@ TEST_F(DictionaryFile, YamlSequencesOwnWhatTheyHold)
     EXPECT_FALSE(liveobject_check(mapping));
 }
 
+}  // namespace
+
+}  // namespace dictionary_file_test
 }  // namespace

@@ -23,6 +23,9 @@
 #include "zol_sysmem.h"
 
 namespace {
+namespace dictionary_heldlist_test {
+
+namespace {
 
 const char *const document = R"({"rect": [30, 12.5, "px", null], "s": "text", "e": []})";
 // As the converting get that dictionary_getatomarray is reads it.
@@ -383,4 +386,7 @@ TEST(HeldList, ReadersOnSeveralThreadsGetOneArray)
     }
 }
 
+}  // namespace
+
+}  // namespace dictionary_heldlist_test
 }  // namespace

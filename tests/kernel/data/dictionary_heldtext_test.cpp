@@ -25,6 +25,9 @@
 #include "zol_sysmem.h"
 
 namespace {
+namespace dictionary_heldtext_test {
+
+namespace {
 
 DictionaryPtr parsed(const char *text)
 {
@@ -631,4 +634,7 @@ TEST(HeldText, TextHandedOutOutlivesAConversionOnAnotherThread)
     }
 }
 
+}  // namespace
+
+}  // namespace dictionary_heldtext_test
 }  // namespace

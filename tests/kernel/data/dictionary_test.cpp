@@ -29,6 +29,9 @@
 #include "support/false_restrict.h"
 
 namespace {
+namespace dictionary_test {
+
+namespace {
 
 using counted::Counted;
 
@@ -1163,4 +1166,7 @@ TEST_F(Dictionary, ClientsHearEachKeyStoredTogether)
     object_free(client);
 }
 
+}  // namespace
+
+}  // namespace dictionary_test
 }  // namespace

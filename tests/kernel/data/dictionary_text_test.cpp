@@ -14,6 +14,9 @@
 #include "zol_sysmem.h"
 
 namespace {
+namespace dictionary_text_test {
+
+namespace {
 
 t_symbol *sym(const char *text)
 {
@@ -205,4 +208,7 @@ TEST(DictionaryText, DumpLines)
               lines);
 }
 
+}  // namespace
+
+}  // namespace dictionary_text_test
 }  // namespace

@@ -14,6 +14,9 @@
 #include "support/false_restrict.h"
 
 namespace {
+namespace dictobj_syntax_test {
+
+namespace {
 
 using namespace dicttest;
 
@@ -211,4 +214,7 @@ TEST(DictSyntax, ExtendedSources)
     EXPECT_EQ(nullptr, d);
 }
 
+}  // namespace
+
+}  // namespace dictobj_syntax_test
 }  // namespace

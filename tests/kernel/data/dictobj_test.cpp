@@ -15,6 +15,9 @@
 #include "zol_post.h"
 
 namespace {
+namespace dictobj_test {
+
+namespace {
 
 using namespace dicttest;
 
@@ -331,4 +334,7 @@ TEST(DictObj, Validate)
     EXPECT_EQ(0, dictobj_validate(nullptr, good.get()));
 }
 
+}  // namespace
+
+}  // namespace dictobj_test
 }  // namespace

@@ -13,6 +13,9 @@
 #include "zol_sysmem.h"
 
 namespace {
+namespace gridpath_test {
+
+namespace {
 
 using Path = std::vector<std::pair<int32_t, int32_t>>;
 
@@ -140,3 +143,6 @@ TEST(GridPath, UnreachableGoalExpandsUntilTheBudget)
     object_free(x);
     astar_setclock(nullptr);
 }
+
+}  // namespace gridpath_test
+}  // namespace

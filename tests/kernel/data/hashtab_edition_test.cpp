@@ -15,6 +15,9 @@
 #include "zol_sysmem.h"
 
 namespace {
+namespace hashtab_edition_test {
+
+namespace {
 
 using counted::fake;
 
@@ -231,4 +234,7 @@ TEST(HashtabEditions, KeptLookupsKeepTablesApart)
     }
 }
 
+}  // namespace
+
+}  // namespace hashtab_edition_test
 }  // namespace

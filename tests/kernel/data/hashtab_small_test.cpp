@@ -20,6 +20,9 @@
 #include "zol_sysmem.h"
 
 namespace {
+namespace hashtab_small_test {
+
+namespace {
 
 using counted::Counted;
 using counted::fake;
@@ -347,4 +350,7 @@ TEST(HashtabSmall, LookupsWhileTheKeptKeysChangeSeeWholeStates)
     object_free(x);
 }
 
+}  // namespace
+
+}  // namespace hashtab_small_test
 }  // namespace

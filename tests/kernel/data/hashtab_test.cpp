@@ -14,12 +14,16 @@
 
 #include "kernel/data/counted_object.h"
 #include "kernel/data/hashtab_internal.h"
+#include "kernel/object/method_cast.h"
 #include "kernel/sched/sysmem_internal.h"
 #include "kernel/sched/thread_gates.h"
 #include "support/console_capture.h"
 #include "zol_hashtab.h"
 #include "zol_sysmem.h"
 #include "support/false_restrict.h"
+
+namespace {
+namespace hashtab_test {
 
 namespace {
 
@@ -35,12 +39,6 @@ t_symbol *key(uint64_t n)
 t_object *object(Counted *x)
 {
     return &x->ob;
-}
-
-template <class F>
-method as_method(F *function)
-{
-    return counted::as_method(function);
 }
 
 t_object *lookup(t_hashtab *x, t_symbol *k)
@@ -695,4 +693,7 @@ TEST(HashtabNull, NullArguments)
     object_free(x);
 }
 
+}  // namespace
+
+}  // namespace hashtab_test
 }  // namespace

@@ -15,6 +15,9 @@
 #include "zol_json.h"
 
 namespace {
+namespace json_fastparse_test {
+
+namespace {
 
 struct Outcome {
     t_ptr_int result;
@@ -242,4 +245,7 @@ TEST(JsonDirectPath, EveryShortNumberText)
     object_free(reader);
 }
 
+}  // namespace
+
+}  // namespace json_fastparse_test
 }  // namespace

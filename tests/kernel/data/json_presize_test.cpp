@@ -16,6 +16,9 @@
 #include "support/false_restrict.h"
 
 namespace {
+namespace json_presize_test {
+
+namespace {
 
 int32_t slots_for(long long keys)
 {
@@ -177,4 +180,7 @@ TEST(JsonPresize, AReaderUsedAgainSizesEachTextByItself)
     object_free(reader);
 }
 
+}  // namespace
+
+}  // namespace json_presize_test
 }  // namespace

@@ -25,6 +25,9 @@
 #include "support/false_restrict.h"
 
 namespace {
+namespace json_reader_test {
+
+namespace {
 
 struct Parsed {
     t_zol_err result;
@@ -674,4 +677,7 @@ TEST(JsonReader, ADocumentFreedUnreadGivesEverythingBack)
     object_free(reader);
 }
 
+}  // namespace
+
+}  // namespace json_reader_test
 }  // namespace

@@ -9,6 +9,9 @@
 #include <string>
 
 namespace {
+namespace json_scan_test {
+
+namespace {
 
 using namespace json;
 
@@ -104,4 +107,7 @@ TEST(JsonScan, StructureMarksAreExactInEveryPosition)
     }
 }
 
+}  // namespace
+
+}  // namespace json_scan_test
 }  // namespace

@@ -19,6 +19,9 @@
 #include "zol_sysmem.h"
 
 namespace {
+namespace json_writer_test {
+
+namespace {
 
 t_symbol *sym(const char *name)
 {
@@ -469,4 +472,7 @@ TEST(JsonWriter, MadeByNameInNobox)
     object_free(x);
 }
 
+}  // namespace
+
+}  // namespace json_writer_test
 }  // namespace

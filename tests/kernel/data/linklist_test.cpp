@@ -14,9 +14,13 @@
 
 #include "kernel/data/counted_object.h"
 #include "kernel/data/linklist_internal.h"
+#include "kernel/object/method_cast.h"
 #include "kernel/sched/thread_gates.h"
 #include "zol_linklist.h"
 #include "zol_sysmem.h"
+
+namespace {
+namespace linklist_test {
 
 namespace {
 
@@ -46,12 +50,6 @@ t_linklist *list_of(const std::vector<void *> &objects)
     t_linklist *x = linklist_new();
     for (void *object : objects) linklist_append(x, object);
     return x;
-}
-
-template <class F>
-method as_method(F *function)
-{
-    return counted::as_method(function);
 }
 
 // Frees the list at scope end; its objects follow the list's flags.
@@ -899,4 +897,7 @@ TEST(LinklistNull, NullListFailsSoftly)
     linklist_flags(nullptr, 1);
 }
 
+}  // namespace
+
+}  // namespace linklist_test
 }  // namespace

@@ -15,6 +15,9 @@
 #include "zol_dictionary.h"
 
 namespace {
+namespace odd_pointer_test {
+
+namespace {
 
 // Not heap memory: freeing any address in it is a fault the sanitizer catches.
 alignas(8) char buffer[64] = "not a held text, a caller's data";
@@ -267,4 +270,7 @@ TEST(OddPointerTest, ArrayAtomIsNeverAHeldText)
     }
 }
 
+}  // namespace
+
+}  // namespace odd_pointer_test
 }  // namespace

@@ -15,6 +15,9 @@
 #include "zol_json.h"
 
 namespace {
+namespace parsed_free_test {
+
+namespace {
 
 t_object *parse(const std::string &text)
 {
@@ -280,4 +283,7 @@ TEST(ParsedFree, ARetainedNodeOutlivesItsDocument)
     EXPECT_NE(0, object_isnogood(box));
 }
 
+}  // namespace
+
+}  // namespace parsed_free_test
 }  // namespace

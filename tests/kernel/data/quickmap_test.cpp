@@ -10,6 +10,9 @@
 #include "counted_object.h"
 
 namespace {
+namespace quickmap_test {
+
+namespace {
 
 struct MapFree {
     void operator()(t_quickmap *x) const { object_free(x); }
@@ -149,4 +152,7 @@ TEST(Quickmap, MessagesReachTheCalls)
     EXPECT_NE(ZOL_ERR_NONE, quickmap_lookup_key1(x.get(), key(7), &value));
 }
 
+}  // namespace
+
+}  // namespace quickmap_test
 }  // namespace

@@ -13,6 +13,9 @@
 #include "zol_random.h"
 
 namespace {
+namespace random_test {
+
+namespace {
 
 constexpr int64_t modulus = 2147483647;
 
@@ -173,4 +176,7 @@ TEST_F(Random, SeedsOutsideTheSequenceStillGiveValuesInRange)
     }
 }
 
+}  // namespace
+
+}  // namespace random_test
 }  // namespace

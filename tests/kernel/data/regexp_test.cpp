@@ -14,6 +14,9 @@
 #include "zol_string.h"
 
 namespace {
+namespace regexp_test {
+
+namespace {
 
 struct Regex {
     void *x;
@@ -172,3 +175,6 @@ TEST(Regexp, TemplateCanBeReplaced)
     object_method(re.x, gensym("set_substitution_string"), "()");
     EXPECT_EQ("f()()", re.execute("foo").substituted);
 }
+
+}  // namespace regexp_test
+}  // namespace

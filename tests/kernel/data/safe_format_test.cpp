@@ -10,6 +10,9 @@
 #include "kernel/data/safe_format_internal.h"
 
 namespace {
+namespace safe_format_test {
+
+namespace {
 
 struct Case {
     const char *name;
@@ -144,4 +147,7 @@ TEST(SafeFormat, AConversionLongerThanItsScratchIsNotCut)
     EXPECT_STREQ("yyyyyyy", small);
 }
 
+}  // namespace
+
+}  // namespace safe_format_test
 }  // namespace

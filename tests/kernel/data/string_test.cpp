@@ -15,6 +15,9 @@
 #include "zol_sysmem.h"
 
 namespace {
+namespace string_test {
+
+namespace {
 
 struct StringFree {
     void operator()(t_string *x) const { object_free(x); }
@@ -333,4 +336,7 @@ TEST(String, AtomsHoldingStringsReadAsSymbols)
     atom_stringtosym(nullptr);
 }
 
+}  // namespace
+
+}  // namespace string_test
 }  // namespace

@@ -12,6 +12,9 @@
 #include "support/false_restrict.h"
 
 namespace {
+namespace strutil_test {
+
+namespace {
 
 constexpr char guard = '#';
 
@@ -225,4 +228,7 @@ TEST(StrUtil, DbEscapeLikeMakesLiteralPatterns)
     EXPECT_EQ(nullptr, db_escape_like(nullptr));
 }
 
+}  // namespace
+
+}  // namespace strutil_test
 }  // namespace

@@ -11,6 +11,9 @@
 #include "kernel/data/textutil_internal.h"
 
 namespace {
+namespace textutil_test {
+
+namespace {
 
 TEST(TextUtil, EscapeTable)
 {
@@ -154,4 +157,7 @@ TEST(TextUtil, TrimZerosOfPrintedFloats)
     }
 }
 
+}  // namespace
+
+}  // namespace textutil_test
 }  // namespace

@@ -13,6 +13,9 @@
 #include "kernel/data/textutil_internal.h"
 
 namespace {
+namespace textwriter_test {
+
+namespace {
 
 std::string write(const std::vector<t_atom> &atoms, int32_t flags = 0)
 {
@@ -187,3 +190,6 @@ TEST(TextUtil, EscapeIsBoundedByTheOutputSize)
     EXPECT_EQ(1, string_quote_if_needed(quoted, sizeof quoted));
     EXPECT_STREQ("\"1 \"", quoted);
 }
+
+}  // namespace textwriter_test
+}  // namespace

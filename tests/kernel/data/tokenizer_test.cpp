@@ -15,6 +15,9 @@
 #include "zol_string.h"
 
 namespace {
+namespace tokenizer_test {
+
+namespace {
 
 struct Case {
     const char *text;
@@ -240,3 +243,6 @@ TEST(Tokenizer, LongWordsBecomeStringObjects)
     EXPECT_EQ(32767u, std::strlen(cut[0].a_w.w_sym->s_name));
     EXPECT_EQ(40000u - 32767u, std::strlen(cut[1].a_w.w_sym->s_name));
 }
+
+}  // namespace tokenizer_test
+}  // namespace

@@ -10,6 +10,9 @@
 #include "zol_sysmem.h"
 
 namespace {
+namespace unicode_test {
+
+namespace {
 
 struct FreeBlock {
     void operator()(void *block) const { sysmem_freeptr(block); }
@@ -124,4 +127,7 @@ TEST(Unicode, NormalizeNfcOnlyWhenTheInspectedBytesGoBeyondAscii)
     EXPECT_EQ(nullptr, out);
 }
 
+}  // namespace
+
+}  // namespace unicode_test
 }  // namespace

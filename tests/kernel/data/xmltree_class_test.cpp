@@ -12,6 +12,9 @@
 #include "zol_attr.h"
 
 namespace {
+namespace xmltree_class_test {
+
+namespace {
 
 t_symbol *sym(const char *name)
 {
@@ -320,3 +323,6 @@ TEST(XmlTreeClass, NameMatchFunctionsFindInLists)
     EXPECT_EQ(0, xmltree_element_symcompare(e, nullptr));
     EXPECT_EQ(0, xmltree_attr_symcompare(nullptr, sym("a")));
 }
+
+}  // namespace xmltree_class_test
+}  // namespace

@@ -20,6 +20,9 @@
 #include "zol_xmltree.h"
 
 namespace {
+namespace xmltree_file_test {
+
+namespace {
 
 t_symbol *sym(const char *name)
 {
@@ -236,3 +239,6 @@ TEST_F(XmlTreeFile, FailedSavesLeaveTheOldFileWhole)
     EXPECT_EQ("kept", file_contents(folder.at("taken/keep.txt")));
     EXPECT_EQ(std::vector<std::string>{"taken"}, folder_items(folder.path()));
 }
+
+}  // namespace xmltree_file_test
+}  // namespace

@@ -12,6 +12,9 @@
 #include "zol_xmltree.h"
 
 namespace {
+namespace xmltree_test {
+
+namespace {
 
 t_symbol *sym(const char *name)
 {
@@ -457,3 +460,6 @@ TEST(XmlTree, AppendCollapsedText)
                     reinterpret_cast<method>(xmltree_text_appendcollapsed), &buffer);
     EXPECT_STREQ("Hello, world ", out);
 }
+
+}  // namespace xmltree_test
+}  // namespace

@@ -13,6 +13,9 @@
 #include "zol_binbuf.h"
 
 namespace {
+namespace atom_format_test {
+
+namespace {
 
 using namespace attrtest;
 
@@ -408,4 +411,7 @@ TEST(TypedCalls, StripQuotes)
     EXPECT_EQ(nullptr, symbol_stripquotes(nullptr));
 }
 
+}  // namespace
+
+}  // namespace atom_format_test
 }  // namespace

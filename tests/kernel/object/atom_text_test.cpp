@@ -9,6 +9,9 @@
 #include "attr_support.h"
 
 namespace {
+namespace atom_text_test {
+
+namespace {
 
 using namespace attrtest;
 
@@ -108,4 +111,7 @@ TEST(AtomText, ParsedAtoms)
     }
 }
 
+}  // namespace
+
+}  // namespace atom_text_test
 }  // namespace

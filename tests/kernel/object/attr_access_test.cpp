@@ -13,6 +13,9 @@
 #include "zol_jbox.h"
 
 namespace {
+namespace attr_access_test {
+
+namespace {
 
 using namespace attrtest;
 
@@ -490,4 +493,7 @@ TEST(AttrAccess, UserPermissions)
     EXPECT_EQ(0, object_attr_usercanget(holder.get(), sym("nosuch")));
 }
 
+}  // namespace
+
+}  // namespace attr_access_test
 }  // namespace

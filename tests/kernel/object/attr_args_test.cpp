@@ -17,6 +17,9 @@
 #include "zol_string.h"
 
 namespace {
+namespace attr_args_test {
+
+namespace {
 
 using namespace attrtest;
 
@@ -663,4 +666,7 @@ TEST(AttrArgs, GivenValuesAlreadyHeldAreHeardByListeners)
     }
 }
 
+}  // namespace
+
+}  // namespace attr_args_test
 }  // namespace

@@ -18,6 +18,9 @@
 #include "zol_sysmem.h"
 
 namespace {
+namespace attr_declare_test {
+
+namespace {
 
 using namespace attrtest;
 
@@ -468,4 +471,7 @@ TEST(AttrDeclare, SetterThatCallsAMethodObject)
     EXPECT_EQ(ZOL_ERR_INVALID_PTR, attr_typedfun_set(nullptr, nullptr, 1, &a));
 }
 
+}  // namespace
+
+}  // namespace attr_declare_test
 }  // namespace

@@ -14,6 +14,9 @@
 #include "zol_string.h"
 
 namespace {
+namespace attr_dirty_test {
+
+namespace {
 
 using namespace attrtest;
 
@@ -177,4 +180,7 @@ TEST_F(AttrDirty, FrozenIsChangedEvenAtItsDefault)
     EXPECT_EQ(0, object_attr_isfrozen(holder.get(), sym("no_such_attribute")));
 }
 
+}  // namespace
+
+}  // namespace attr_dirty_test
 }  // namespace

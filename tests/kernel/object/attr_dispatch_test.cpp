@@ -14,6 +14,9 @@
 #include "zol_post.h"
 
 namespace {
+namespace attr_dispatch_test {
+
+namespace {
 
 using namespace attrtest;
 
@@ -167,4 +170,7 @@ TEST(AttrDispatch, AccessorsAreNotHandedOutAsMethods)
     EXPECT_EQ(reinterpret_cast<method>(method_false), object_getmethod(x.get(), sym("l")));
 }
 
+}  // namespace
+
+}  // namespace attr_dispatch_test
 }  // namespace

@@ -11,6 +11,9 @@
 #include "attr_support.h"
 
 namespace {
+namespace attr_filter_test {
+
+namespace {
 
 using namespace attrtest;
 
@@ -199,4 +202,7 @@ TEST(AttrFilter, InstallersRefuseANullAttribute)
               attr_addfilterset_proc(nullptr, reinterpret_cast<method>(doubler)));
 }
 
+}  // namespace
+
+}  // namespace attr_filter_test
 }  // namespace

@@ -14,6 +14,9 @@
 #include "zol_post.h"
 
 namespace {
+namespace attr_value_test {
+
+namespace {
 
 using namespace attrtest;
 
@@ -620,4 +623,7 @@ TEST(AttrValue, NoTextForOtherTypesOrNoValue)
     EXPECT_EQ(ZOL_ERR_GENERIC, answer(empty.get(), "gettext"));
 }
 
+}  // namespace
+
+}  // namespace attr_value_test
 }  // namespace

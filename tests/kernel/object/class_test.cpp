@@ -14,6 +14,9 @@
 #include "support/false_restrict.h"
 
 namespace {
+namespace class_test {
+
+namespace {
 
 struct Plain {
     t_object ob;
@@ -404,4 +407,7 @@ TEST(ClassExtra, TypedWrapperKeepsCodes)
     class_free(c);
 }
 
+}  // namespace
+
+}  // namespace class_test
 }  // namespace

@@ -12,6 +12,9 @@
 #include "zol_style.h"
 
 namespace {
+namespace class_transform_test {
+
+namespace {
 
 struct Plain {
     t_object ob;
@@ -93,4 +96,7 @@ TEST(ClassTransform, RefusesWithoutClassOrName)
               ZOL_ERR_INVALID_PTR);
 }
 
+}  // namespace
+
+}  // namespace class_transform_test
 }  // namespace

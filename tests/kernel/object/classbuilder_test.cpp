@@ -20,6 +20,9 @@
 #include "support/false_restrict.h"
 
 namespace {
+namespace classbuilder_test {
+
+namespace {
 
 // Methods are stored under one prototype; the cast goes through the generic function type.
 template <typename Function>
@@ -797,4 +800,7 @@ TEST(OldMemory, AppBuilderCallsDoNothing)
     EXPECT_TRUE(console.debugTexts().empty());
 }
 
+}  // namespace
+
+}  // namespace classbuilder_test
 }  // namespace

@@ -17,6 +17,9 @@
 #include "support/false_restrict.h"
 
 namespace {
+namespace dispatch_test {
+
+namespace {
 
 struct Receiver {
     t_object ob;
@@ -676,4 +679,7 @@ TEST(DispatchSuper, SuperCallsClimbOneClassPerLevel)
     class_free(grand);
 }
 
+}  // namespace
+
+}  // namespace dispatch_test
 }  // namespace

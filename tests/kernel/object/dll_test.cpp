@@ -6,6 +6,9 @@
 #include "kernel/object/liveobject.h"
 #include "kernel/object/trace_internal.h"
 
+namespace {
+namespace dll_test {
+
 using namespace inout;
 
 namespace {
@@ -60,7 +63,7 @@ TEST_F(Dll, SetAndClearMonitorOnANodeAtHand)
     outlet_int(out, 3);
     EXPECT_EQ(1, e->heard);
     EXPECT_EQ(gensym("int"), e->last);
-    EXPECT_EQ(std::vector<std::string>{"R in1 3"}, log);
+    EXPECT_EQ(std::vector<std::string>{"R in1 3"}, probe_log);
 
     ASSERT_EQ(ZOL_ERR_NONE, dll_clearmonitor(node, ZOL_DLL_FLAG_MONITOR, key));
     EXPECT_EQ(nullptr, dll_monitor(node));
@@ -150,4 +153,7 @@ TEST_F(Dll, RefusesWhatIsNotANode)
     EXPECT_EQ(0, e->heard);
 }
 
+}  // namespace
+
+}  // namespace dll_test
 }  // namespace

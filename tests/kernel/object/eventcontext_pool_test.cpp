@@ -5,6 +5,9 @@
 #include "kernel/object/eventcontext_internal.h"
 
 namespace {
+namespace eventcontext_pool_test {
+
+namespace {
 
 TEST(EventContextPool, ClearingBlanksFreeRecordsOnly)
 {
@@ -30,4 +33,7 @@ TEST(EventContextPool, ClearingBlanksFreeRecordsOnly)
     EXPECT_EQ(0, held->kind);
 }
 
+}  // namespace
+
+}  // namespace eventcontext_pool_test
 }  // namespace

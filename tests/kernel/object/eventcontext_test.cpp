@@ -9,6 +9,9 @@
 #include "zol_linklist.h"
 
 namespace {
+namespace eventcontext_test {
+
+namespace {
 
 constexpr int pool_size = 256;
 
@@ -176,4 +179,7 @@ TEST_F(EventContextTest, FirstPatcherAskingClaimsTheDeviceLoad)
     object_free(first);
 }
 
+}  // namespace
+
+}  // namespace eventcontext_test
 }  // namespace

@@ -10,6 +10,9 @@
 #include "kernel/object/freeing_marks.h"
 
 namespace {
+namespace freeing_marks_test {
+
+namespace {
 
 // Distinct addresses that no object ever has: the marks only compare pointers.
 std::vector<int> &things()
@@ -117,4 +120,7 @@ TEST(FreeingMarks, OpenFreesOnAnyThreadAreCounted)
     EXPECT_EQ(before, freeing_count_total());
 }
 
+}  // namespace
+
+}  // namespace freeing_marks_test
 }  // namespace

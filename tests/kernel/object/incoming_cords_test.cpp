@@ -11,6 +11,9 @@
 #include "kernel/object/incoming_cords.h"
 
 namespace {
+namespace incoming_cords_test {
+
+namespace {
 
 struct Case {
     int receivers;
@@ -78,4 +81,7 @@ TEST(IncomingCords, ForgettingACordNeverNotedChangesNothing)
     EXPECT_EQ(nullptr, incoming_cords_take(receiver));
 }
 
+}  // namespace
+
+}  // namespace incoming_cords_test
 }  // namespace

@@ -4,6 +4,9 @@
 #include "support/console_capture.h"
 #include "zol_hashtab.h"
 
+namespace {
+namespace inlet_test {
+
 using namespace inout;
 
 namespace {
@@ -30,19 +33,19 @@ TEST_F(Inlet, IntinOrderAndConversion)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.value);
-        log.clear();
+        probe_log.clear();
         if (c.is_float) {
             outlet_float(out, c.value);
         } else {
             outlet_int(out, static_cast<t_atom_long>(c.value));
         }
-        EXPECT_EQ(std::vector<std::string>{c.want}, log);
+        EXPECT_EQ(std::vector<std::string>{c.want}, probe_log);
     }
     outlet_rm(out, inlet_nth(x, 2));
     ASSERT_EQ(0, outlet_add(out, inlet_nth(x, 1)));
-    log.clear();
+    probe_log.clear();
     outlet_int(out, 4);
-    EXPECT_EQ(std::vector<std::string>{"x in1 4"}, log);
+    EXPECT_EQ(std::vector<std::string>{"x in1 4"}, probe_log);
 }
 
 TEST_F(Inlet, TypedInletRefusals)
@@ -58,7 +61,7 @@ TEST_F(Inlet, TypedInletRefusals)
     typedmess(reinterpret_cast<t_object *>(in), gensym("bang"), 0, nullptr);
     EXPECT_EQ(1u, console.count("inlet: bang: wrong message int"));
     typedmess(reinterpret_cast<t_object *>(ft), gensym("int"), 1, &one);
-    EXPECT_EQ(std::vector<std::string>{"x ft1 1"}, log);
+    EXPECT_EQ(std::vector<std::string>{"x ft1 1"}, probe_log);
     // The type check still lets a list outlet connect to a number inlet.
     t_outlet *out = listout(probe("src"));
     EXPECT_EQ(0, outlet_add(out, in));
@@ -73,7 +76,7 @@ TEST_F(Inlet, UntypedForwardsUnchanged)
     atom_setlong(args, 3);
     atom_setlong(args + 1, 4);
     typedmess(reinterpret_cast<t_object *>(in), gensym("set"), 2, args);
-    EXPECT_EQ(std::vector<std::string>{"x set 3 4"}, log);
+    EXPECT_EQ(std::vector<std::string>{"x set 3 4"}, probe_log);
 }
 
 TEST_F(Inlet, ObexMovesWithTheFirstInlet)
@@ -153,7 +156,7 @@ TEST_F(InletReceiver, NumbersFollowTheCurrentReceiver)
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.receiver->name) + (c.is_float ? " float" : " int"));
         inlet_to(in, c.receiver);
-        log.clear();
+        probe_log.clear();
         ConsoleCapture console;
         if (c.is_float) {
             outlet_float(out, 1.0);
@@ -161,9 +164,9 @@ TEST_F(InletReceiver, NumbersFollowTheCurrentReceiver)
             outlet_int(out, 1);
         }
         if (*c.want) {
-            EXPECT_EQ(std::vector<std::string>{c.want}, log);
+            EXPECT_EQ(std::vector<std::string>{c.want}, probe_log);
         } else {
-            EXPECT_TRUE(log.empty());
+            EXPECT_TRUE(probe_log.empty());
             EXPECT_EQ(1u, console.count(c.is_float ? "doesn't understand \"float\""
                                                  : "doesn't understand \"int\""));
         }
@@ -190,12 +193,15 @@ TEST_F(InletReceiver, AnObjectsOwnMethodWins)
     ASSERT_EQ(0, outlet_add(to_object, x));
     outlet_int(to_inlet, 1);
     outlet_int(to_object, 1);
-    ASSERT_EQ((std::vector<std::string>{"x int 1 in 0 at 0", "x int 1 in 0 at 0"}), log);
+    ASSERT_EQ((std::vector<std::string>{"x int 1 in 0 at 0", "x int 1 in 0 at 0"}), probe_log);
     ASSERT_EQ(ZOL_ERR_NONE, object_addmethod(x, as_method(own_int), "int", ZOL_ARG_LONG, 0));
-    log.clear();
+    probe_log.clear();
     outlet_int(to_inlet, 2);
     outlet_int(to_object, 3);
-    EXPECT_EQ((std::vector<std::string>{"x own int 2", "x own int 3"}), log);
+    EXPECT_EQ((std::vector<std::string>{"x own int 2", "x own int 3"}), probe_log);
 }
 
+}  // namespace
+
+}  // namespace inlet_test
 }  // namespace

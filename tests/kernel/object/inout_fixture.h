@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* A recording receiver class for the inlet, outlet and proxy tests: each method appends what it
-   got to a log, and may send on through the object's outlet so patches can feed back. */
+   got to a probe_log, and may send on through the object's outlet so patches can feed back. */
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@
 
 namespace inout {
 
-inline std::vector<std::string> log;
+inline std::vector<std::string> probe_log;
 
 struct Probe {
     t_object ob;
@@ -35,7 +35,7 @@ inline std::string number(double f)
 
 inline void record(Probe *x, const std::string &what)
 {
-    log.push_back(std::string(x->name ? x->name : "?") + " " + what);
+    probe_log.push_back(std::string(x->name ? x->name : "?") + " " + what);
 }
 
 inline void *probe_int(Probe *x, t_atom_long n)
@@ -84,7 +84,7 @@ inline t_class *probe_class(const char *name, bool with_int, bool with_float)
 
 class InOutTest : public ::testing::Test {
 protected:
-    void SetUp() override { log.clear(); }
+    void SetUp() override { probe_log.clear(); }
     void TearDown() override
     {
         for (auto it = made.rbegin(); it != made.rend(); ++it) object_free(*it);

@@ -9,6 +9,9 @@
 #include "zol_oldclass.h"
 
 namespace {
+namespace legacy_object_test {
+
+namespace {
 
 template <typename Function>
 method as_method(Function function)
@@ -73,4 +76,7 @@ TEST(LegacyObject, NewobjectWithoutAClassMakesPlainObjectsOfOneClass)
     EXPECT_EQ(ZOL_ERR_NONE, object_free(second));
 }
 
+}  // namespace
+
+}  // namespace legacy_object_test
 }  // namespace

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <vector>
 
+#include "kernel/object/method_cast.h"
 #include "zol_object.h"
 
 namespace listener {
@@ -80,11 +81,8 @@ inline void listener_free(Listener *x) noexcept
     log().freed.push_back(x);
 }
 
-template <class F>
-method as_method(F *function)
-{
-    return reinterpret_cast<method>(reinterpret_cast<void (*)(void)>(function));
-}
+// The kernel's own cast, named here too so that callers in this namespace find one function.
+using ::as_method;
 
 // A listener class, not yet registered. An obex offset above 0 puts the obex in the instance.
 inline t_class *make_class(const char *name, int32_t obexoffset = 1)

@@ -10,6 +10,9 @@
 #include "kernel/object/object_heap.h"
 
 namespace {
+namespace liveobject_test {
+
+namespace {
 
 TEST(LiveObject, OnlyRegisteredObjectsWithMagicAreLive)
 {
@@ -240,4 +243,7 @@ TEST(LiveObject, AgreesWithAModelUnderChurn)
     for (const t_object &o : pool) ASSERT_EQ(0, liveobject_check(&o));
 }
 
+}  // namespace
+
+}  // namespace liveobject_test
 }  // namespace

@@ -8,6 +8,9 @@
 #include "zol_dictionary.h"
 
 namespace {
+namespace made_objects_test {
+
+namespace {
 
 t_object *make()
 {
@@ -64,4 +67,7 @@ TEST(MadeObjects, ObjectsOfOtherThreadsAreNotSeen)
     object_free(elsewhere);
 }
 
+}  // namespace
+
+}  // namespace made_objects_test
 }  // namespace

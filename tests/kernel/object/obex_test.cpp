@@ -25,6 +25,9 @@
 #include "zol_sysmem.h"
 
 namespace {
+namespace obex_test {
+
+namespace {
 
 using listener::as_method;
 using listener::Heard;
@@ -817,4 +820,7 @@ TEST_F(Obex, EnumerationEntries)
     freeobject(x);  // the dictionary goes with the obex
 }
 
+}  // namespace
+
+}  // namespace obex_test
 }  // namespace

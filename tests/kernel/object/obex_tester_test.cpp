@@ -20,6 +20,9 @@
 #include "zol_sysmem.h"
 
 namespace {
+namespace obex_tester_test {
+
+namespace {
 
 using GenericFunction = void (*)(void);
 
@@ -356,4 +359,7 @@ TEST_F(ObexTester, MethodObjectsCarryTheirMarks)
     }
 }
 
+}  // namespace
+
+}  // namespace obex_tester_test
 }  // namespace

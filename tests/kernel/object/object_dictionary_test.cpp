@@ -14,6 +14,7 @@
 #include "kernel/data/dictionary_internal.h"
 #include "kernel/files/prefs_hooks.h"
 #include "kernel/object/class_internal.h"
+#include "kernel/object/method_cast.h"
 #include "kernel/object/object_dictionary_internal.h"
 #include "kernel/object/post_internal.h"
 #include "support/console_capture.h"
@@ -25,12 +26,9 @@
 #include "support/false_restrict.h"
 
 namespace {
+namespace object_dictionary_test {
 
-template <class F>
-method as_method(F *function)
-{
-    return reinterpret_cast<method>(reinterpret_cast<void (*)(void)>(function));
-}
+namespace {
 
 struct Shaped {
     t_object ob;
@@ -991,4 +989,7 @@ TEST_F(ObjectDictionary, FilledDefaultsAreTheMissingOnesCopied)
     object_free(d);
 }
 
+}  // namespace
+
+}  // namespace object_dictionary_test
 }  // namespace

@@ -15,6 +15,9 @@
 #include "support/side_by_side.h"
 
 namespace {
+namespace object_heap_test {
+
+namespace {
 
 constexpr intptr_t magic = 0x1234567;
 
@@ -476,4 +479,7 @@ TEST(ObjectHeap, ArenaSlotsAreRefusedOutsideWhatTheArenaHolds)
     objectheap_free(second);
 }
 
+}  // namespace
+
+}  // namespace object_heap_test
 }  // namespace

@@ -18,6 +18,9 @@
 #include "zol_atom.h"
 
 namespace {
+namespace object_test {
+
+namespace {
 
 std::vector<std::string> freed;  // destructor calls, in order
 
@@ -447,4 +450,7 @@ TEST_F(ObjectTest, AClassThatMadeManyObjectsGetsSlotsOfItsOwn)
     for (void *x : made) EXPECT_EQ(1, object_isnogood(x));
 }
 
+}  // namespace
+
+}  // namespace object_test
 }  // namespace

@@ -5,6 +5,9 @@
 
 #include "support/console_capture.h"
 
+namespace {
+namespace outlet_cut_test {
+
 using namespace inout;
 
 namespace {
@@ -58,14 +61,14 @@ TEST_F(OutletCut, FreeingAReceiverCutsTheCordsIntoIt)
             ASSERT_EQ(-1, outlet_connectionindex(second, r));
             ASSERT_EQ(nullptr, outlet_firstreceiver(second));
             ASSERT_EQ(lone ? nullptr : static_cast<void *>(other), outlet_firstreceiver(first));
-            log.clear();
+            probe_log.clear();
             ConsoleCapture console;
             EXPECT_EQ(1, kind.send(first));
             EXPECT_EQ(1, kind.send(second));
             const std::vector<std::string> want =
                 lone ? std::vector<std::string>{} : std::vector<std::string>{
                                                         std::string("other ") + kind.heard};
-            EXPECT_EQ(want, log);
+            EXPECT_EQ(want, probe_log);
             EXPECT_EQ(0u, console.count("bad receiver"));
         }
     }
@@ -82,12 +85,12 @@ TEST_F(OutletCut, FreeingAnOutletCutsTheCordsIntoIt)
     ASSERT_EQ(0, outlet_add(into, relaying));
     ASSERT_EQ(0, outlet_add(relaying, end));
     outlet_int(into, 4);
-    EXPECT_EQ(std::vector<std::string>{"end int 4 in 0 at 0"}, log);
+    EXPECT_EQ(std::vector<std::string>{"end int 4 in 0 at 0"}, probe_log);
     outlet_delete(relaying);
     ASSERT_EQ(nullptr, outlet_firstreceiver(into));
-    log.clear();
+    probe_log.clear();
     EXPECT_EQ(1, outlet_int(into, 5));
-    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(probe_log.empty());
 }
 
 /* A receiver that, when it hears a number, cuts cords of the outlet that brought it: the cord
@@ -103,7 +106,7 @@ struct Cutter {
 
 void *cutter_int(Cutter *x, t_atom_long n)
 {
-    log.push_back(std::string(x->name) + " " + std::to_string(n));
+    probe_log.push_back(std::string(x->name) + " " + std::to_string(n));
     if (x->victim) {
         if (x->free_victim) {
             object_free(x->victim);
@@ -147,7 +150,7 @@ TEST_F(OutletCut, ADeliveryThatCutsTheNextCordSkipsIt)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        log.clear();
+        probe_log.clear();
         t_outlet *out = outlet_new(probe("src"), c.type);
         Probe *a = probe("A");
         auto *b = static_cast<Probe *>(object_alloc(probe_class_of("tst_probe")));
@@ -163,17 +166,20 @@ TEST_F(OutletCut, ADeliveryThatCutsTheNextCordSkipsIt)
         ASSERT_EQ(0, outlet_add(out, b));
         ASSERT_EQ(0, outlet_add(out, cutter));
         EXPECT_EQ(1, outlet_int(out, 7));
-        EXPECT_EQ((std::vector<std::string>{"C 7", "A int 7 in 0 at 0"}), log);
+        EXPECT_EQ((std::vector<std::string>{"C 7", "A int 7 in 0 at 0"}), probe_log);
         EXPECT_EQ(-1, outlet_connectionindex(out, b));
         EXPECT_EQ(c.cut_own ? -1 : 0, outlet_connectionindex(out, cutter));
-        log.clear();
+        probe_log.clear();
         EXPECT_EQ(1, outlet_int(out, 8));
         const std::vector<std::string> again =
             c.cut_own ? std::vector<std::string>{"A int 8 in 0 at 0"}
                       : std::vector<std::string>{"C 8", "A int 8 in 0 at 0"};
-        EXPECT_EQ(again, log);
+        EXPECT_EQ(again, probe_log);
         if (!c.free_victim) object_free(b);
     }
 }
 
+}  // namespace
+
+}  // namespace outlet_cut_test
 }  // namespace

@@ -22,6 +22,9 @@
 #include "zol_systhread.h"
 #include "support/false_restrict.h"
 
+namespace {
+namespace outlet_grab_test {
+
 using namespace inout;
 
 namespace {
@@ -37,7 +40,7 @@ struct Answerer {
 void *answerer_query(Answerer *x, t_symbol *, int32_t ac, t_atom *av)
 {
     ZOL_FALSE_RESTRICT_BEGIN
-    log.push_back(std::string(x->name) + " query " + std::to_string(ac) +
+    probe_log.push_back(std::string(x->name) + " query " + std::to_string(ac) +
                   (ac ? " " + std::string(atom_string(av)) : std::string()));
     ZOL_FALSE_RESTRICT_END
     outlet_int(outlet_nth(x, 0), 7);
@@ -133,18 +136,18 @@ TEST_F(Grab, ReceiverAnswersThroughTheLentOutlets)
         Answerer *t = answerer("T", c.outlets);
         connect_own(t);
         ASSERT_EQ(0, outlet_add(grab, t));
-        log.clear();
+        probe_log.clear();
         EXPECT_EQ(1, outlet_grab(grab, first_lent, gensym("query"), 1, &hello));
-        EXPECT_EQ(c.want, log);
+        EXPECT_EQ(c.want, probe_log);
 
         // Afterwards the receiver's outlets are its own again.
-        log.clear();
+        probe_log.clear();
         answerer_query(t, gensym("query"), 0, nullptr);
         std::vector<std::string> own = {"T query 0"};
         const char *said[] = {"int 7 in 0 at 0", "bang", "int 9 in 0 at 0"};
         for (int i = 0; i < c.outlets; ++i)
             own.push_back("T.own" + std::to_string(i) + " " + said[i]);
-        EXPECT_EQ(own, log);
+        EXPECT_EQ(own, probe_log);
     }
 }
 
@@ -158,9 +161,9 @@ TEST_F(Grab, ReceiverFreeingALentOutletKeepsTheLendersCords)
     EXPECT_EQ(1, outlet_count(t));
 
     // The grabber's lent outlet still has its cord; the freed outlet's own cord is gone.
-    log.clear();
+    probe_log.clear();
     outlet_bang(first_lent);
-    EXPECT_EQ(std::vector<std::string>{"lent0 bang"}, log);
+    EXPECT_EQ(std::vector<std::string>{"lent0 bang"}, probe_log);
 }
 
 TEST_F(Grab, InletStandsForItsOwnerAndLostOwnersAreReported)
@@ -180,7 +183,7 @@ TEST_F(Grab, InletStandsForItsOwnerAndLostOwnersAreReported)
     EXPECT_EQ(1, outlet_grab(grab, first_lent, gensym("query"), 0, nullptr));
     shape->owner = saved;
     EXPECT_EQ(1u, console.count("grab: can only connect to leftmost inlet"));
-    EXPECT_EQ((std::vector<std::string>{"T query 0", "lent0 int 7 in 0 at 0"}), log);
+    EXPECT_EQ((std::vector<std::string>{"T query 0", "lent0 int 7 in 0 at 0"}), probe_log);
 }
 
 TEST_F(Grab, DroppedLikeAnySend)
@@ -194,7 +197,7 @@ TEST_F(Grab, DroppedLikeAnySend)
     outlet_disable(grab);
     EXPECT_EQ(0, outlet_grab(grab, first_lent, gensym("query"), 0, nullptr));
     EXPECT_EQ(0, outlet_grab_through(grab, first_lent, gensym("query"), 0, nullptr));
-    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(probe_log.empty());
 }
 
 TEST_F(Grab, ThroughTheOutletsAHubFeeds)
@@ -219,7 +222,7 @@ TEST_F(Grab, ThroughTheOutletsAHubFeeds)
                                         "T2.own2 int 9 in 0 at 0", "T1 query 0",
                                         "lent0 int 7 in 0 at 0", "lent1 bang",
                                         "T1.own2 int 9 in 0 at 0"}),
-              log);
+              probe_log);
 }
 
 TEST_F(Grab, LendsAtMostSixtyOutlets)
@@ -229,7 +232,10 @@ TEST_F(Grab, LendsAtMostSixtyOutlets)
     connect_own(t);
     ASSERT_EQ(0, outlet_add(grab, t));
     EXPECT_EQ(1, outlet_grab(grab, first_lent, gensym("edges"), 0, nullptr));
-    EXPECT_EQ((std::vector<std::string>{"lent59 bang", "T.own60 bang", "T.own61 bang"}), log);
+    EXPECT_EQ((std::vector<std::string>{"lent59 bang", "T.own60 bang", "T.own61 bang"}), probe_log);
 }
 
+}  // namespace
+
+}  // namespace outlet_grab_test
 }  // namespace

@@ -10,6 +10,9 @@
 #include "kernel/sched/scheduler_internal.h"
 
 namespace {
+namespace outlet_lock_test {
+
+namespace {
 
 using inout::InOutTest;
 
@@ -88,4 +91,7 @@ TEST_F(OutletLock, ConnectingHoldsTheSendersSchedulerTickLock)
     }
 }
 
+}  // namespace
+
+}  // namespace outlet_lock_test
 }  // namespace

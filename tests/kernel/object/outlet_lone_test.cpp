@@ -8,6 +8,9 @@
 #include "zol_inout.h"
 #include "zol_object.h"
 
+namespace {
+namespace outlet_lone_test {
+
 using namespace inout;
 
 namespace {
@@ -151,7 +154,7 @@ TEST_F(OutletLone, EachSendReachesTheMethodOfItsOwnMessage)
                 Probe *receiver = probe("R");
                 t_outlet *source = outlet_new(hopper(), type_of(type));
                 ASSERT_EQ(0, outlet_add(source, receiver));
-                log.clear();
+                probe_log.clear();
                 if (nested) {
                     EXPECT_EQ(1, send_nested(source, kind)->passed);
                 } else {
@@ -160,8 +163,8 @@ TEST_F(OutletLone, EachSendReachesTheMethodOfItsOwnMessage)
                 const char *heard = kind == Kind::bang      ? "R bang"
                                     : kind == Kind::integer ? "R int 5 in 0 at 0"
                                                             : "R float 2.5";
-                ASSERT_EQ(1u, log.size());
-                EXPECT_EQ(heard, log.front());
+                ASSERT_EQ(1u, probe_log.size());
+                EXPECT_EQ(heard, probe_log.front());
             }
         }
     }
@@ -250,4 +253,7 @@ TEST_F(OutletLone, ClosingSendDeliversAsTheSendCall)
     }
 }
 
+}  // namespace
+
+}  // namespace outlet_lone_test
 }  // namespace

@@ -22,6 +22,9 @@
 #include "zol_systhread.h"
 #include "support/false_restrict.h"
 
+namespace {
+namespace outlet_monitor_test {
+
 using namespace inout;
 
 namespace {
@@ -45,7 +48,7 @@ void *monitor_hear(Monitor *x, t_symbol *s, t_atom_long ac, t_atom *av)
                                                                : std::string(atom_string(av + i)));
         ZOL_FALSE_RESTRICT_END
     }
-    log.push_back(text);
+    probe_log.push_back(text);
     if (x->cut_from) outlet_rm(x->cut_from, x->cut_receiver);
     return nullptr;
 }
@@ -104,21 +107,21 @@ TEST_F(Monitors, HearEveryKindOfMessageBeforeTheReceiver)
         ASSERT_EQ(0, outlet_add(out, r));
         Monitor *m = monitor("M");
         ASSERT_EQ(ZOL_ERR_NONE, outlet_addmonitor(out, &m->ob, r, key, ZOL_DLL_FLAG_MONITOR));
-        log.clear();
+        probe_log.clear();
         EXPECT_EQ(1, c.send(out, two));
-        ASSERT_GE(log.size(), 2u);
-        EXPECT_EQ(c.want, std::vector<std::string>(log.begin(), log.begin() + 2));
-        EXPECT_EQ(1, std::count_if(log.begin(), log.end(), [](const std::string &line) {
+        ASSERT_GE(probe_log.size(), 2u);
+        EXPECT_EQ(c.want, std::vector<std::string>(probe_log.begin(), probe_log.begin() + 2));
+        EXPECT_EQ(1, std::count_if(probe_log.begin(), probe_log.end(), [](const std::string &line) {
                       return line.rfind("M ", 0) == 0;
                   }));
 
         ASSERT_EQ(ZOL_ERR_NONE, outlet_removemonitor(out, r, key, ZOL_DLL_FLAG_MONITOR));
-        log.clear();
+        probe_log.clear();
         c.send(out, two);
-        EXPECT_EQ(0, std::count_if(log.begin(), log.end(), [](const std::string &line) {
+        EXPECT_EQ(0, std::count_if(probe_log.begin(), probe_log.end(), [](const std::string &line) {
                       return line.rfind("M ", 0) == 0;
                   }));
-        EXPECT_EQ(c.want[1], log.front());
+        EXPECT_EQ(c.want[1], probe_log.front());
     }
 }
 
@@ -133,7 +136,7 @@ TEST_F(Monitors, SilentWhereNothingIsDelivered)
     ConsoleCapture console;
     outlet_int(out, 1);                                         // not understood
     outlet_anything(out, gensym("nosuchmessage"), 0, nullptr);  // not found
-    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(probe_log.empty());
     EXPECT_EQ(1u, console.count("doesn't understand \"int\""));
 }
 
@@ -149,19 +152,19 @@ TEST_F(Monitors, FlagsDecideAndTheLatestMonitorWins)
     // Stored but not flagged: nobody hears.
     ASSERT_EQ(ZOL_ERR_NONE, outlet_addmonitor(out, &first->ob, r, key, ZOL_DLL_FLAG_BREAKPOINT));
     outlet_bang(out);
-    EXPECT_EQ(std::vector<std::string>{"R bang"}, log);
+    EXPECT_EQ(std::vector<std::string>{"R bang"}, probe_log);
 
     ASSERT_EQ(ZOL_ERR_NONE, outlet_addmonitor(out, &first->ob, r, key, ZOL_DLL_FLAG_MONITOR));
     ASSERT_EQ(ZOL_ERR_NONE, outlet_addmonitor(out, &second->ob, r, key, ZOL_DLL_FLAG_MONITOR));
-    log.clear();
+    probe_log.clear();
     outlet_bang(out);
-    EXPECT_EQ((std::vector<std::string>{"second hears bang", "R bang"}), log);
+    EXPECT_EQ((std::vector<std::string>{"second hears bang", "R bang"}), probe_log);
 
     // Clearing another bit leaves the monitor flag, but its value is gone with the key.
     ASSERT_EQ(ZOL_ERR_NONE, outlet_removemonitor(out, r, key, ZOL_DLL_FLAG_BREAKPOINT));
-    log.clear();
+    probe_log.clear();
     outlet_bang(out);
-    EXPECT_EQ(std::vector<std::string>{"R bang"}, log);
+    EXPECT_EQ(std::vector<std::string>{"R bang"}, probe_log);
     EXPECT_EQ(1, liveobject_check(first));  // dropped, never freed
     EXPECT_EQ(1, liveobject_check(second));
 }
@@ -198,9 +201,9 @@ TEST_F(Monitors, BadArgumentsAndUnconnectedReceivers)
         EXPECT_EQ(c.remove,
                   outlet_removemonitor(c.outlet, c.receiver, c.key, ZOL_DLL_FLAG_MONITOR));
     }
-    log.clear();
+    probe_log.clear();
     outlet_bang(out);
-    EXPECT_EQ(std::vector<std::string>{"R bang"}, log);
+    EXPECT_EQ(std::vector<std::string>{"R bang"}, probe_log);
 }
 
 TEST_F(Monitors, MonitorMayCutItsOwnConnection)
@@ -216,11 +219,11 @@ TEST_F(Monitors, MonitorMayCutItsOwnConnection)
     ASSERT_EQ(ZOL_ERR_NONE, outlet_addmonitor(out, &m->ob, b, key, ZOL_DLL_FLAG_MONITOR));
     EXPECT_EQ(1, outlet_int(out, 4));
     EXPECT_EQ((std::vector<std::string>{"M hears int 4", "B int 4 in 0 at 0", "A int 4 in 0 at 0"}),
-              log);
+              probe_log);
     EXPECT_EQ(-1, outlet_connectionindex(out, b));
-    log.clear();
+    probe_log.clear();
     outlet_int(out, 5);
-    EXPECT_EQ(std::vector<std::string>{"A int 5 in 0 at 0"}, log);
+    EXPECT_EQ(std::vector<std::string>{"A int 5 in 0 at 0"}, probe_log);
 }
 
 TEST_F(Monitors, FreeingAMonitoredCordLeavesTheMonitor)
@@ -235,7 +238,10 @@ TEST_F(Monitors, FreeingAMonitoredCordLeavesTheMonitor)
     EXPECT_EQ(1, liveobject_check(m));
     ASSERT_EQ(0, outlet_add(out, r));  // a new cord starts without a monitor
     outlet_bang(out);
-    EXPECT_EQ(std::vector<std::string>{"R bang"}, log);
+    EXPECT_EQ(std::vector<std::string>{"R bang"}, probe_log);
 }
 
+}  // namespace
+
+}  // namespace outlet_monitor_test
 }  // namespace

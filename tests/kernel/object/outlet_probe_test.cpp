@@ -10,6 +10,9 @@
 #include "zol_trace.h"
 
 namespace {
+namespace outlet_probe_test {
+
+namespace {
 
 using inout::InOutTest;
 using inout::Probe;
@@ -156,7 +159,7 @@ TEST_F(OutletProbe, NothingIsKeptWhileOffOrWithoutConnections)
     outlet_int(lone, 1);
     EXPECT_EQ(0, read(lone).serial);
     EXPECT_EQ(nullptr, read(lone).selector);
-    EXPECT_EQ((std::vector<std::string>{"receiver int 1 in 0 at 0"}), inout::log);
+    EXPECT_EQ((std::vector<std::string>{"receiver int 1 in 0 at 0"}), inout::probe_log);
 }
 
 TEST_F(OutletProbe, DisabledOutletKeepsNothing)
@@ -172,7 +175,7 @@ TEST_F(OutletProbe, DisabledOutletKeepsNothing)
     EXPECT_EQ(0, k.serial);
     EXPECT_EQ(nullptr, k.selector);
     EXPECT_TRUE(heard.empty());
-    EXPECT_TRUE(inout::log.empty());
+    EXPECT_TRUE(inout::probe_log.empty());
 }
 
 // Strict sends and grabs are not the outlet's own messages: the record keeps what it had.
@@ -185,7 +188,7 @@ TEST_F(OutletProbe, StrictSendsAndGrabsKeepNothing)
     EXPECT_EQ(1, outlet_grab(out, nullptr, gensym("bang"), 0, nullptr));
     EXPECT_EQ(1, outlet_grab_through(hub, nullptr, gensym("bang"), 0, nullptr));
     EXPECT_EQ((std::vector<std::string>{"receiver bang", "receiver bang", "receiver bang"}),
-              inout::log);
+              inout::probe_log);
     EXPECT_EQ(0, read(out).serial);
     EXPECT_EQ(nullptr, read(out).selector);
     EXPECT_EQ(0, read(hub).serial);
@@ -240,4 +243,7 @@ TEST_F(OutletProbe, BadArgumentsAreRefused)
     EXPECT_TRUE(k.atoms.empty());
 }
 
+}  // namespace
+
+}  // namespace outlet_probe_test
 }  // namespace

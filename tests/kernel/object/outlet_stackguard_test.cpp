@@ -21,6 +21,9 @@
 #include "zol_post.h"
 #include "zol_systhread.h"
 
+namespace {
+namespace outlet_stackguard_test {
+
 using namespace inout;
 
 namespace {
@@ -69,16 +72,16 @@ TEST_F(StackGuard, SelfFeedingChainStopsAndRecovers)
         ConsoleCapture console;
         for (int round = 0; round < 2; ++round) {
             SCOPED_TRACE(round);
-            log.clear();
+            probe_log.clear();
             outlet_int(x->feed, 0);
-            EXPECT_GT(log.size(), 100u);  // it went deep before the guard stopped it
+            EXPECT_GT(probe_log.size(), 100u);  // it went deep before the guard stopped it
             queue_fixture::drain();
             EXPECT_EQ(static_cast<size_t>(round + 1), overflows(console));
             EXPECT_EQ(1, jpatcher_getoutletsdisabled(patcher));
 
-            log.clear();
+            probe_log.clear();
             EXPECT_EQ(0, outlet_int(x->feed, 0));  // shut down until cleared
-            EXPECT_TRUE(log.empty());
+            EXPECT_TRUE(probe_log.empty());
             jpatcher_dismiss_obtrusive_error(patcher);
             EXPECT_EQ(0, jpatcher_getoutletsdisabled(patcher));
         }
@@ -86,9 +89,9 @@ TEST_F(StackGuard, SelfFeedingChainStopsAndRecovers)
         Probe *y = probe("after");
         t_outlet *out = outlet_new(y, nullptr);
         ASSERT_EQ(0, outlet_add(out, x));
-        log.clear();
+        probe_log.clear();
         EXPECT_EQ(1, outlet_int(out, 1));
-        EXPECT_EQ(1u, log.size());
+        EXPECT_EQ(1u, probe_log.size());
         EXPECT_EQ(0, sendstate_overflows());
     }
 }
@@ -119,7 +122,7 @@ TEST_F(StackGuard, EnclosingSendsStopAfterTheirCurrentDelivery)
     refused_sends = 0;
     EXPECT_EQ(1, outlet_int(x->feed, 0));  // the outermost send did deliver
     EXPECT_EQ(1, refused_sends);
-    EXPECT_TRUE(log.empty());  // no level reached its tail
+    EXPECT_TRUE(probe_log.empty());  // no level reached its tail
     queue_fixture::drain();
     jpatcher_dismiss_obtrusive_error(patcher);
     EXPECT_EQ(0, sendstate_overflows());
@@ -154,11 +157,11 @@ TEST_F(StackGuard, UnwindingSilencesOtherOutletsOutsideAPatcher)
     ConsoleCapture console;
     EXPECT_EQ(1, outlet_int(x->feed, 0));
     EXPECT_EQ(1, refused_sends);
-    EXPECT_TRUE(log.empty());  // no level reached its tail
+    EXPECT_TRUE(probe_log.empty());  // no level reached its tail
     EXPECT_EQ(0, sendstate_overflows());
-    log.clear();
+    probe_log.clear();
     EXPECT_EQ(1, outlet_int(lone_tail, 7));  // and the thread sends again afterwards
-    EXPECT_EQ(std::vector<std::string>{"tail int 7 in 0 at 0"}, log);
+    EXPECT_EQ(std::vector<std::string>{"tail int 7 in 0 at 0"}, probe_log);
     lone_tail = nullptr;
 }
 
@@ -192,15 +195,15 @@ TEST_F(StackGuard, OverflowInAClockIsOverBeforeTheNextClockFires)
     clock_fset(first, now);
     clock_fset(second, now);
     sched_tick(1, &now);
-    EXPECT_GT(log.size(), 100u);
-    ASSERT_FALSE(log.empty());
-    EXPECT_EQ("tail int 7 in 0 at 0", log.back());
+    EXPECT_GT(probe_log.size(), 100u);
+    ASSERT_FALSE(probe_log.empty());
+    EXPECT_EQ("tail int 7 in 0 at 0", probe_log.back());
     EXPECT_EQ(1, jpatcher_getoutletsdisabled(patcher));  // shut down when the call returned
     queue_fixture::drain();
     EXPECT_EQ(1u, overflows(console));
-    log.clear();
+    probe_log.clear();
     EXPECT_EQ(1, outlet_int(clock_tail, 8));  // the thread sends on after the tick
-    EXPECT_EQ(std::vector<std::string>{"tail int 8 in 0 at 0"}, log);
+    EXPECT_EQ(std::vector<std::string>{"tail int 8 in 0 at 0"}, probe_log);
     object_free(first);
     object_free(second);
     clock_tail = nullptr;
@@ -222,7 +225,7 @@ TEST_F(StackGuard, ThreadWithASmallStackStopsInTime)
                                 x, 256 * 1024, 0, 0, &thread));
     uint32_t status = 1;
     ASSERT_EQ(ZOL_ERR_NONE, systhread_join(thread, &status));
-    EXPECT_GT(log.size(), 10u);
+    EXPECT_GT(probe_log.size(), 10u);
     EXPECT_EQ(1, jpatcher_getoutletsdisabled(patcher));
     queue_fixture::drain();
     EXPECT_EQ(1u, overflows(console));
@@ -283,9 +286,9 @@ TEST_F(StackGuard, MessageWaitsForTheQueueButOutletsStopAtOnce)
     ConsoleCapture console;
     outlet_int(x->feed, 0);
     EXPECT_EQ(0u, overflows(console));  // the window is the main thread's, in a queue pass
-    log.clear();
+    probe_log.clear();
     EXPECT_EQ(0, outlet_int(other->feed, 0));
-    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(probe_log.empty());
     jpatcher_dismiss_obtrusive_error(patcher);  // nothing shown yet: nothing to clear
     EXPECT_EQ(1, jpatcher_getoutletsdisabled(patcher));
 
@@ -335,4 +338,7 @@ TEST_F(StackGuard, ObjectsFreedBeforeTheMessageIsShown)
 }
 
 
+}  // namespace
+
+}  // namespace outlet_stackguard_test
 }  // namespace

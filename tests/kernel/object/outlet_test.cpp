@@ -21,6 +21,9 @@
 #include "zol_systhread.h"
 #include "support/false_restrict.h"
 
+namespace {
+namespace outlet_test {
+
 using namespace inout;
 
 namespace {
@@ -34,15 +37,15 @@ TEST_F(Outlet, NewestConnectionServedFirst)
     Probe *a = probe("A"), *b = probe("B"), *c = probe("C");
     for (Probe *r : {a, b, c}) ASSERT_EQ(0, outlet_add(out, r));
     EXPECT_EQ(1, outlet_bang(out));
-    EXPECT_EQ((std::vector<std::string>{"C bang", "B bang", "A bang"}), log);
+    EXPECT_EQ((std::vector<std::string>{"C bang", "B bang", "A bang"}), probe_log);
     EXPECT_EQ(0, outlet_connectionindex(out, c));
     EXPECT_EQ(-1, outlet_connectionindex(out, source));
 
     // Without boxes behind the receivers every destination sits at 0 0: the order stays.
     outlet_sortconnections(out);
-    log.clear();
+    probe_log.clear();
     outlet_bang(out);
-    EXPECT_EQ((std::vector<std::string>{"C bang", "B bang", "A bang"}), log);
+    EXPECT_EQ((std::vector<std::string>{"C bang", "B bang", "A bang"}), probe_log);
 }
 
 TEST_F(Outlet, TypedAndUntypedDelivery)
@@ -61,7 +64,7 @@ TEST_F(Outlet, TypedAndUntypedDelivery)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.type ? c.type : "untyped") + (c.with_int ? " int" : " float"));
-        log.clear();
+        probe_log.clear();
         Probe *source = probe("src");
         t_outlet *out = outlet_new(source, c.type);
         Probe *r = probe("R", c.with_int, true);
@@ -70,9 +73,9 @@ TEST_F(Outlet, TypedAndUntypedDelivery)
         EXPECT_EQ(1, outlet_int(out, 5));
         EXPECT_EQ(c.complaints, console.count("doesn't understand \"int\""));
         if (*c.want) {
-            EXPECT_EQ(std::vector<std::string>{c.want}, log);
+            EXPECT_EQ(std::vector<std::string>{c.want}, probe_log);
         } else {
-            EXPECT_TRUE(log.empty());
+            EXPECT_TRUE(probe_log.empty());
         }
     }
 }
@@ -90,15 +93,15 @@ TEST_F(Outlet, ListSpreadsOverInletsLeftmostLast)
     atom_setfloat(list + 1, 2.5);
     atom_setlong(list + 2, 3);
     EXPECT_EQ(1, outlet_list(out, gensym("list"), 3, list));
-    EXPECT_EQ((std::vector<std::string>{"R ft1 2.5", "R in2 3", "R int 1 in 0 at 0"}), log);
+    EXPECT_EQ((std::vector<std::string>{"R ft1 2.5", "R in2 3", "R int 1 in 0 at 0"}), probe_log);
 
-    std::vector<std::string> as_list = log;
-    log.clear();
+    std::vector<std::string> as_list = probe_log;
+    probe_log.clear();
     EXPECT_EQ(1, outlet_anything(out, gensym("list"), 3, list));  // the same path
-    EXPECT_EQ(as_list, log);
-    log.clear();
+    EXPECT_EQ(as_list, probe_log);
+    probe_log.clear();
     EXPECT_EQ(1, outlet_list(out, gensym("list"), 0, nullptr));  // sent, nothing delivered
-    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(probe_log.empty());
 }
 
 // The same list sent by an object in the middle of a chain, down a lone cord: a receiver with a
@@ -145,13 +148,13 @@ TEST_F(Outlet, NestedListReachesTheListMethodOrTheInlets)
         t_outlet *start = outlet_new(probe("src"), nullptr);
         ASSERT_EQ(0, outlet_add(start, relay));
         for (int round = 0; round < 2; ++round) {  // the second finds the entry cached
-            log.clear();
+            probe_log.clear();
             EXPECT_EQ(1, outlet_int(start, 1));
             if (with_list) {
-                EXPECT_EQ(std::vector<std::string>{"L list 1 2.50 3"}, log);
+                EXPECT_EQ(std::vector<std::string>{"L list 1 2.50 3"}, probe_log);
             } else {
                 EXPECT_EQ((std::vector<std::string>{"R ft1 2.5", "R in2 3", "R int 1 in 0 at 0"}),
-                          log);
+                          probe_log);
             }
         }
     }
@@ -180,9 +183,9 @@ TEST_F(Outlet, OutletAtomsChoosesBySize)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.ac);
-        log.clear();
+        probe_log.clear();
         EXPECT_EQ(c.result, outlet_atoms(out, c.ac, c.av));
-        EXPECT_EQ(c.want, log);
+        EXPECT_EQ(c.want, probe_log);
     }
 }
 
@@ -256,7 +259,7 @@ TEST_F(Outlet, DisabledOutletDropsEverything)
     outlet_disable(out);
     EXPECT_EQ(0, outlet_bang(out));
     EXPECT_EQ(0, outlet_bang(nullptr));
-    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(probe_log.empty());
 }
 
 /* The connection check */
@@ -418,11 +421,11 @@ TEST_F(Outlet, TypeCheckFollowsTheMethodsOfTheClassNow)
         t_outlet *out = outlet_new(source, step.type);
         EXPECT_EQ(step.accepted ? 1 : 0, outlet_canadd(out, receiver));
         EXPECT_EQ(step.accepted ? 0 : 1, outlet_add(out, receiver));
-        log.clear();
+        probe_log.clear();
         if (std::string(step.type) == "int") outlet_int(out, 5);
         else outlet_bang(out);
-        EXPECT_EQ(step.heard, log.empty() ? std::string() : log.front());
-        EXPECT_LE(log.size(), 1u);
+        EXPECT_EQ(step.heard, probe_log.empty() ? std::string() : probe_log.front());
+        EXPECT_LE(probe_log.size(), 1u);
         outlet_delete(out);
     }
 }
@@ -452,9 +455,9 @@ TEST_F(Outlet, TypeCheckAsksAnObjectForItsOwnMethods)
         }
         t_outlet *out = intout(probe("src"));
         EXPECT_EQ(step.accepted ? 0 : 1, outlet_add(out, receiver));
-        log.clear();
+        probe_log.clear();
         outlet_int(out, 5);
-        EXPECT_EQ(step.heard, log.empty() ? std::string() : log.front());
+        EXPECT_EQ(step.heard, probe_log.empty() ? std::string() : probe_log.front());
         outlet_delete(out);
     }
 }
@@ -512,11 +515,11 @@ TEST_F(Outlet, ReceiverThatIsNoObjectIsSkipped)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        log.clear();
+        probe_log.clear();
         ConsoleCapture console;
         EXPECT_EQ(1, c.send(out));
         EXPECT_EQ(1u, console.count("bad receiver"));
-        EXPECT_EQ(std::vector<std::string>{c.want}, log);  // the next cord is still served
+        EXPECT_EQ(std::vector<std::string>{c.want}, probe_log);  // the next cord is still served
     }
     outlet_rm(out, &not_an_object);
 }
@@ -539,7 +542,7 @@ TEST_F(Outlet, ReceiverFreedUnderAnUntypedCordIsNotCalled)
             ASSERT_EQ(0, outlet_add(a->feed, probe("after")));
         }
         for (int round = 0; round < 2; ++round) {
-            log.clear();
+            probe_log.clear();
             ConsoleCapture console;
             EXPECT_EQ(1, outlet_int(start, 3));
             EXPECT_EQ(0u, console.count("bad receiver"));
@@ -547,8 +550,8 @@ TEST_F(Outlet, ReceiverFreedUnderAnUntypedCordIsNotCalled)
                 object_free(r);
                 ASSERT_EQ(-1, outlet_connectionindex(out, r));
             } else {
-                for (const std::string &line : log) EXPECT_EQ(std::string::npos, line.find("R "));
-                EXPECT_FALSE(log.empty());
+                for (const std::string &line : probe_log) EXPECT_EQ(std::string::npos, line.find("R "));
+                EXPECT_FALSE(probe_log.empty());
             }
         }
     }
@@ -565,11 +568,11 @@ TEST_F(Outlet, UntypedSendsNeedTheExactMethod)
     ConsoleCapture console;
     EXPECT_EQ(1, outlet_bang(out));
     EXPECT_EQ(1, outlet_float(out, 1.5));
-    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(probe_log.empty());
     EXPECT_EQ(1u, console.count("doesn't understand \"bang\""));
     EXPECT_EQ(1u, console.count("doesn't understand \"float\""));
     EXPECT_EQ(1, outlet_anything(out, gensym("mode"), 0, nullptr));
-    EXPECT_EQ(std::vector<std::string>{"C anything mode 0"}, log);
+    EXPECT_EQ(std::vector<std::string>{"C anything mode 0"}, probe_log);
 }
 
 TEST_F(Outlet, StrictSendSkipsTheAnythingMethod)
@@ -583,10 +586,10 @@ TEST_F(Outlet, StrictSendSkipsTheAnythingMethod)
     ASSERT_EQ(0, outlet_add(out, catching));
     ConsoleCapture console;
     EXPECT_EQ(1, outlet_anything_strict(out, gensym("_preset")));
-    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(probe_log.empty());
     EXPECT_EQ(2u, console.count("doesn't understand \"_preset\""));
     EXPECT_EQ(1, outlet_anything_strict(out, gensym("set")));
-    EXPECT_EQ(std::vector<std::string>{"R set"}, log);
+    EXPECT_EQ(std::vector<std::string>{"R set"}, probe_log);
 }
 
 TEST_F(Outlet, ConnectionQueriesAndNotify)
@@ -603,9 +606,9 @@ TEST_F(Outlet, ConnectionQueriesAndNotify)
     EXPECT_EQ(b, outlet_firstreceiver(out));
     EXPECT_EQ(1, outlet_hasmultiple(out));
     EXPECT_EQ(nullptr, outlet_firstreceiver(nullptr));
-    log.clear();
+    probe_log.clear();
     outlet_notify(out);  // a plain outlet tells its own owner
-    EXPECT_EQ(std::vector<std::string>{"src userconnect"}, log);
+    EXPECT_EQ(std::vector<std::string>{"src userconnect"}, probe_log);
 }
 
 /* List delivery */
@@ -655,9 +658,9 @@ TEST_F(Outlet, ListDeliveryTable)
         Probe *source = probe("src");
         t_outlet *out = outlet_new(source, nullptr);
         ASSERT_EQ(0, outlet_add(out, r));
-        log.clear();
+        probe_log.clear();
         EXPECT_EQ(1, outlet_list(out, nullptr, static_cast<int16_t>(c.ac), c.av));
-        EXPECT_EQ(c.want, log);
+        EXPECT_EQ(c.want, probe_log);
     }
 }
 
@@ -675,7 +678,7 @@ TEST_F(Outlet, ListIntoAnOutletGoesOutOfIt)
     atom_setlong(pair, 7);
     atom_setlong(pair + 1, 8);
     EXPECT_EQ(1, outlet_list(out, nullptr, 2, pair));
-    EXPECT_EQ((std::vector<std::string>{"R in1 8", "R int 7 in 0 at 0"}), log);
+    EXPECT_EQ((std::vector<std::string>{"R in1 8", "R int 7 in 0 at 0"}), probe_log);
 
     // A short-header receiver without "list" is told it does not understand it.
     static t_class *tiny = [] {
@@ -686,11 +689,11 @@ TEST_F(Outlet, ListIntoAnOutletGoesOutOfIt)
     }();
     t_object *small = keep(static_cast<t_object *>(object_alloc(tiny)));
     ASSERT_EQ(0, outlet_add(out, small));
-    log.clear();
+    probe_log.clear();
     ConsoleCapture console;
     EXPECT_EQ(1, outlet_list(out, nullptr, 2, pair));
     EXPECT_EQ(1u, console.count("doesn't understand \"list\""));
-    EXPECT_EQ(2u, log.size());  // the other cord still served
+    EXPECT_EQ(2u, probe_log.size());  // the other cord still served
 }
 
 TEST_F(Outlet, StandardFloatTruncatesIntoInt)
@@ -700,10 +703,10 @@ TEST_F(Outlet, StandardFloatTruncatesIntoInt)
     for (double f : sent) stdfloat(&r->ob, f);
     EXPECT_EQ((std::vector<std::string>{"R int 2 in 0 at 0", "R int -2 in 0 at 0",
                                         "R int 0 in 0 at 0"}),
-              log);
+              probe_log);
     Probe *floats_only = probe("F", false, true);
     stdfloat(&floats_only->ob, 1.0);  // no "int": nothing is called
-    EXPECT_EQ(3u, log.size());
+    EXPECT_EQ(3u, probe_log.size());
 }
 
 /* Messages to the owners of connected inlets */
@@ -715,7 +718,7 @@ struct Hearer {
 
 void *hearer_hear(Hearer *x, t_atom_long ac, t_atom *av)
 {
-    log.push_back(std::string(x->name) + " hears " + std::to_string(ac) +
+    probe_log.push_back(std::string(x->name) + " hears " + std::to_string(ac) +
                   (ac ? " " + std::string(atom_string(av)) : std::string()));
     return nullptr;
 }
@@ -741,7 +744,7 @@ TEST_F(Outlet, MsgReachesOwnersOfInletsOfOneClass)
     t_atom word;
     atom_setsym(&word, gensym("hello"));
     outlet_msg(out, gensym("tst_hearer"), gensym("hear"), 1, &word);
-    EXPECT_EQ(std::vector<std::string>{"first hears 1 hello"}, log);
+    EXPECT_EQ(std::vector<std::string>{"first hears 1 hello"}, probe_log);
 }
 
 /* Freeing */
@@ -832,10 +835,10 @@ struct Keeper {
 
 void *keeper_int(Keeper *x, t_atom_long n)
 {
-    log.push_back("int " + std::to_string(n) + " in " + std::to_string(proxy_getinlet(&x->ob)));
+    probe_log.push_back("int " + std::to_string(n) + " in " + std::to_string(proxy_getinlet(&x->ob)));
     if (n == 1) {
         outlet_int(x->out, 2);  // back into its own leftmost inlet
-        log.push_back("after in " + std::to_string(proxy_getinlet(&x->ob)));
+        probe_log.push_back("after in " + std::to_string(proxy_getinlet(&x->ob)));
     }
     return nullptr;
 }
@@ -858,7 +861,7 @@ TEST_F(Outlet, ProxyOwnersKeepTheInletNumberAcrossSends)
     t_outlet *out = outlet_new(probe("src"), nullptr);
     ASSERT_EQ(0, outlet_add(out, inlet_nth(x, 1)));
     outlet_int(out, 1);
-    EXPECT_EQ((std::vector<std::string>{"int 1 in 2", "int 2 in 0", "after in 2"}), log);
+    EXPECT_EQ((std::vector<std::string>{"int 1 in 2", "int 2 in 0", "after in 2"}), probe_log);
     outlet_rm(out, inlet_nth(x, 1));
     proxy_delete(p);
 }
@@ -880,7 +883,7 @@ TEST_F(Outlet, RelayOutletConnectsItsFeedingOutlets)
     ASSERT_EQ(0, outlet_add(relay, z));
     EXPECT_EQ(1, outlet_isconnectedto(feeding, z));
     outlet_notify(relay);
-    EXPECT_EQ(std::vector<std::string>{"inner userconnect"}, log);
+    EXPECT_EQ(std::vector<std::string>{"inner userconnect"}, probe_log);
 
     EXPECT_EQ(1, outlet_add(relay, partner));
     EXPECT_EQ(1u, console.count("outlet loop"));
@@ -1024,9 +1027,9 @@ TEST_F(Outlet, NestedSendsOnTypedCordsKeepEveryRule)
             ASSERT_EQ(ZOL_ERR_NONE, outlet_addmonitor(b->feed, &ear->ob, into, gensym("monitor"),
                                                       ZOL_DLL_FLAG_MONITOR));
         }
-        log.clear();
+        probe_log.clear();
         EXPECT_EQ(1, outlet_int(start, 0));
-        EXPECT_EQ(c.want, log);
+        EXPECT_EQ(c.want, probe_log);
         if (proxy) proxy_delete(proxy);
     }
 }
@@ -1068,20 +1071,23 @@ TEST_F(Outlet, TypedOutletFollowsEachChangeOfItsCords)
             case Step::remove_d: outlet_rm(out, d); break;
             case Step::disable: outlet_disable(out); break;
             }
-            log.clear();
+            probe_log.clear();
             if (nested) {
                 b->feed = out;  // B's int sends n + 1 = 7 out of the typed outlet
                 outlet_int(a->feed, 6);
                 b->feed = nullptr;
-                ASSERT_FALSE(log.empty());
-                EXPECT_EQ("B int 6 in 0 at 0", log.front());
-                log.erase(log.begin());
+                ASSERT_FALSE(probe_log.empty());
+                EXPECT_EQ("B int 6 in 0 at 0", probe_log.front());
+                probe_log.erase(probe_log.begin());
             } else {
                 outlet_int(out, 7);
             }
-            EXPECT_EQ(steps[i].heard, log);
+            EXPECT_EQ(steps[i].heard, probe_log);
         }
     }
 }
 
+}  // namespace
+
+}  // namespace outlet_test
 }  // namespace

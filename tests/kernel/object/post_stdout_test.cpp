@@ -16,6 +16,9 @@
 #include "support/temp_folder.h"
 
 namespace {
+namespace post_stdout_test {
+
+namespace {
 
 // Standard output goes to a file while the test runs; echo to it is on.
 class PostStdoutTest : public testing::Test {
@@ -141,4 +144,7 @@ TEST_F(PostStdoutTest, AQueuePassWritesTheLinesOfOtherThreads)
     sched_queue_disable(was_disabled);
 }
 
+}  // namespace
+
+}  // namespace post_stdout_test
 }  // namespace

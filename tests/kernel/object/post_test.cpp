@@ -12,6 +12,9 @@
 #include "zol_atom.h"
 
 namespace {
+namespace post_test {
+
+namespace {
 
 TEST(Post, KindsAndSources)
 {
@@ -288,4 +291,7 @@ TEST_F(LoggingSwitch, MirroringDoesNotDecideTheSwitch)
     EXPECT_EQ(0u, capture.debugCount("after\n"));
 }
 
+}  // namespace
+
+}  // namespace post_test
 }  // namespace

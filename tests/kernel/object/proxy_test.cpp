@@ -3,6 +3,9 @@
 
 #include "support/console_capture.h"
 
+namespace {
+namespace proxy_test {
+
 using namespace inout;
 
 namespace {
@@ -39,10 +42,10 @@ TEST_F(Proxy, InletNumbersLeftToRight)
             SCOPED_TRACE(n);
             auto *in = inlet_nth(x, n);
             ASSERT_EQ(0, outlet_add(out, in));
-            log.clear();
+            probe_log.clear();
             outlet_int(out, 5);
             std::string want = "x int 5 in " + std::to_string(n) + " at " + std::to_string(n);
-            EXPECT_EQ(std::vector<std::string>{want}, log);
+            EXPECT_EQ(std::vector<std::string>{want}, probe_log);
             EXPECT_EQ(42, x->location);  // put back after the delivery
             EXPECT_EQ(0, proxy_getinlet(&x->ob));
             outlet_rm(out, in);
@@ -61,7 +64,7 @@ TEST_F(Proxy, MissingMethodAndNoConversion)
     atom_setlong(&one, 1);
     typedmess(static_cast<t_object *>(p), gensym("int"), 1, &one);
     EXPECT_EQ(1u, console.count("tst_probe_float doesn't understand \"int\""));
-    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(probe_log.empty());
 }
 
 TEST_F(Proxy, SenderInletNumberIsHiddenFromNestedReceivers)
@@ -75,7 +78,7 @@ TEST_F(Proxy, SenderInletNumberIsHiddenFromNestedReceivers)
     t_outlet *out = outlet_new(probe("src"), nullptr);
     ASSERT_EQ(0, outlet_add(out, inlet_nth(x, 1)));
     outlet_int(out, 5);
-    EXPECT_EQ((std::vector<std::string>{"x int 5 in 2 at 0", "y int 6 in 0 at 0"}), log);
+    EXPECT_EQ((std::vector<std::string>{"x int 5 in 2 at 0", "y int 6 in 0 at 0"}), probe_log);
 }
 
 }  // namespace
@@ -125,11 +128,14 @@ TEST_F(Proxy, EachProxyKeepsTheOwnerMethodsOfWhenItWasMade)
     typedmess(static_cast<t_object *>(before), gensym("int"), 1, &seven);
     typedmess(static_cast<t_object *>(after), gensym("int"), 1, &seven);
     EXPECT_EQ(1u, console.count("tst_proxy_late_int doesn't understand \"int\""));
-    EXPECT_EQ(std::vector<std::string>{"x int 7 in 2 at 0"}, log);
+    EXPECT_EQ(std::vector<std::string>{"x int 7 in 2 at 0"}, probe_log);
     proxy_delete(after);
     proxy_delete(before);
     object_free(x);
     class_free(c);
 }
 
+}  // namespace
+
+}  // namespace proxy_test
 }  // namespace

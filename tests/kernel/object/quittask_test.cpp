@@ -7,6 +7,9 @@
 #include "support/false_restrict.h"
 
 namespace {
+namespace quittask_test {
+
+namespace {
 
 std::string ran;
 
@@ -73,4 +76,7 @@ TEST_F(QuitTask, RemoveTakesTheFirstMatchOnly)
     }
 }
 
+}  // namespace
+
+}  // namespace quittask_test
 }  // namespace

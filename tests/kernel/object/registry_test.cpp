@@ -24,6 +24,9 @@
 #include "zol_sysmem.h"
 
 namespace {
+namespace registry_test {
+
+namespace {
 
 using listener::Heard;
 using listener::heard;
@@ -917,4 +920,7 @@ TEST_F(Registry, FindsAreSafeWhileOthersUnregister)
     freeobject(client);
 }
 
+}  // namespace
+
+}  // namespace registry_test
 }  // namespace

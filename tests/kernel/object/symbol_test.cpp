@@ -19,6 +19,9 @@
 #include "zol_post.h"
 
 namespace {
+namespace symbol_test {
+
+namespace {
 
 /* A prefix no earlier call has used, so names made with it are new even when tests repeat. */
 std::string fresh(const char *what)
@@ -599,4 +602,7 @@ TEST(Symbol, InitAgainChangesNothing)
     EXPECT_EQ(bang, gensym("bang"));
 }
 
+}  // namespace
+
+}  // namespace symbol_test
 }  // namespace

@@ -21,6 +21,9 @@
 #include "zol_through.h"
 
 namespace {
+namespace through_receivers_test {
+
+namespace {
 
 using Log = std::vector<std::string>;
 
@@ -399,4 +402,7 @@ TEST_F(ThroughReceiversTest, ReceiversTheListCannotServeAreServedByTheOutlets)
     through_release(hub);
 }
 
+}  // namespace
+
+}  // namespace through_receivers_test
 }  // namespace

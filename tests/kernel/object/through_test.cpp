@@ -21,6 +21,9 @@
 #include "zol_through.h"
 
 namespace {
+namespace through_test {
+
+namespace {
 
 struct Receiver {
     t_object ob;
@@ -405,4 +408,7 @@ TEST_F(ThroughTest, AReceiverLeavingDuringAMainThreadSendEndsWell)
     through_release(hub);
 }
 
+}  // namespace
+
+}  // namespace through_test
 }  // namespace

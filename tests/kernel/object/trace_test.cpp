@@ -11,6 +11,7 @@
 #include "app/shell/debugger_hooks_internal.h"
 #include "app/shell/tracecommand_internal.h"
 #include "kernel/object/listener.h"
+#include "kernel/object/method_cast.h"
 #include "kernel/sched/scheduler_internal.h"
 #include "support/console_capture.h"
 #include "zol_attr.h"
@@ -21,12 +22,9 @@
 #include "support/false_restrict.h"
 
 namespace {
+namespace trace_test {
 
-template <class F>
-method as_method(F *function)
-{
-    return reinterpret_cast<method>(reinterpret_cast<void (*)(void)>(function));
-}
+namespace {
 
 std::vector<std::string> log;                  // deliveries, in order
 std::map<int, std::function<void()>> inside;  // run by box id when it receives a message
@@ -615,4 +613,7 @@ TEST_F(Trace, OtherThreadsAreTracedOnlyWhileTheSchedulerStaysOnTheMainOne)
     EXPECT_EQ(1, sched_isseparatethread());  // overdrive moves the scheduler off the main thread
 }
 
+}  // namespace
+
+}  // namespace trace_test
 }  // namespace

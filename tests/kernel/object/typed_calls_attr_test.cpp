@@ -13,6 +13,9 @@
 #include "zol_post.h"
 
 namespace {
+namespace typed_calls_attr_test {
+
+namespace {
 
 using namespace attrtest;
 
@@ -198,4 +201,7 @@ TEST_F(PostSym, MainThreadAtOnceOtherThreadsDeferred)
     EXPECT_EQ(0u, console.count("dropped"));
 }
 
+}  // namespace
+
+}  // namespace typed_calls_attr_test
 }  // namespace

@@ -14,6 +14,9 @@
 #include "zol_object.h"
 
 namespace {
+namespace vyx_hooks_test {
+
+namespace {
 
 struct Heard {
     void *x = nullptr;
@@ -154,4 +157,7 @@ TEST_F(VyxHooks, WithoutEveryHookTheOlderLookupAnswersAndBindingIsTriedAgain)
     object_free(engine);
 }
 
+}  // namespace
+
+}  // namespace vyx_hooks_test
 }  // namespace

@@ -12,6 +12,9 @@
 #include "zol_object.h"
 
 namespace {
+namespace jed_test {
+
+namespace {
 
 void insert(t_object *editor, const char *text)
 {
@@ -75,4 +78,7 @@ TEST(Jed, PasteInsertsTheClipboardsTextAndATitleIsKept)
     object_free(editor);
 }
 
+}  // namespace
+
+}  // namespace jed_test
 }  // namespace

@@ -12,6 +12,9 @@
 #include "ui/widgets/popper_internal.h"
 
 namespace {
+namespace popper_test {
+
+namespace {
 
 TEST(Popper, ShowsTheLastPostOnTheMainThread)
 {
@@ -61,4 +64,7 @@ TEST(Popper, PostsWithoutAMessageLoopLeaveTheToolkitAlone)
     EXPECT_EQ("second", shown);
 }
 
+}  // namespace
+
+}  // namespace popper_test
 }  // namespace

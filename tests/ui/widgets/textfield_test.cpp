@@ -17,6 +17,9 @@
 #include "zol_jgraphics.h"
 
 namespace {
+namespace textfield_test {
+
+namespace {
 
 const char *const family = "DejaVu Sans";
 
@@ -242,4 +245,7 @@ TEST_F(Textfield, LayoutDropsOuterBreaksAndAddsMargins)
     EXPECT_NEAR(width_of("alpha") + 6, minwidth, 0.01);
 }
 
+}  // namespace
+
+}  // namespace textfield_test
 }  // namespace
