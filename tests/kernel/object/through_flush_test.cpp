@@ -18,6 +18,9 @@
 #include "zol_through.h"
 
 namespace {
+namespace through_flush_test {
+
+namespace {
 
 struct Listener {
     t_object ob;
@@ -158,3 +161,6 @@ TEST(ThroughFlushTest, FlushSendsTheWholeQueueInOrderOnce)
     through_remove(hub, target, on_target.get());
     through_release(hub);
 }
+
+}  // namespace through_flush_test
+}  // namespace
