@@ -6,10 +6,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "kernel/files/fileinfo_internal.h"
+#include "zol_path.h"
 
 namespace {
 
@@ -64,4 +66,38 @@ int32_t pathrecord_renamefile(const t_pathrecord *record, const char *name,
     struct stat status;
     if (lstat(from, &status) != 0) return last_error();
     return rename(from, to) == 0 ? 0 : last_error();
+}
+
+int32_t pathrecord_createfile(const t_pathrecord *record, const char *name, t_ptr_int *handle,
+                              int16_t permission, int16_t create) noexcept
+{
+    if (handle) *handle = 0;
+    char full[ZOL_PATH_MAX];
+    if (!handle || !join(record, name, full)) return EINVAL;
+    int flags = O_CLOEXEC;
+    if (create) flags |= O_RDWR | O_CREAT;  // an existing file keeps its contents
+    else if (permission == 2) flags |= O_WRONLY;
+    else if (permission == 3) flags |= O_RDWR;
+    else flags |= O_RDONLY;
+    int descriptor = open(full, flags, 0666);
+    if (descriptor < 0) return last_error();
+    *handle = descriptor;
+    return 0;
+}
+
+int32_t pathrecord_createfolder(const t_pathrecord *record, const char *name,
+                                t_pathrecord *made, int16_t replace) noexcept
+{
+    char full[ZOL_PATH_MAX];
+    if (!made || !join(record, name, full)) return EINVAL;
+    struct stat status;
+    const bool folder = lstat(full, &status) == 0 && S_ISDIR(status.st_mode);
+    if (folder && replace) {
+        t_pathrecord parent = *record;
+        int16_t id = pathtable_getid(&parent);
+        if (!id || path_deletetree(id, name) != 0) return last_error();
+    }
+    if ((!folder || replace) && mkdir(full, 0777) != 0) return last_error();
+    // Named and keyed, not registered: the caller registers it when it keeps it.
+    return pathrecord_fromsystemname(made, full) == 0 ? 0 : last_error();
 }

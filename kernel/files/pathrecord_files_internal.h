@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* Items of one folder record: dates, size, deleting and renaming. Names are single components
+/* Items of one folder record: dates, size, opening, making, deleting and renaming. Names are single components
    of the folder. Any thread. */
 #pragma once
 
@@ -22,5 +22,17 @@ ZOL_INTERNAL int32_t pathrecord_deletefile(const t_pathrecord *record,
                                            const char *name) ZOL_NOEXCEPT;
 ZOL_INTERNAL int32_t pathrecord_renamefile(const t_pathrecord *record, const char *name,
                                            const char *newname) ZOL_NOEXCEPT;
+/* Opens the file name of the folder into *handle (0 on failure). With create: for reading and
+   writing, made when missing and kept when there. Otherwise only an existing file, for writing
+   (permission 2), reading and writing (3) or reading (any other). 0, or the system's error
+   number. */
+ZOL_INTERNAL int32_t pathrecord_createfile(const t_pathrecord *record, const char *name,
+                                           t_ptr_int *handle, int16_t permission,
+                                           int16_t create) ZOL_NOEXCEPT;
+/* Makes the folder name in the record's folder and writes its record, named and keyed but not
+   registered. An existing folder is kept (replace 0) or deleted with its contents and made
+   anew (replace 1). 0, or the system's error number. */
+ZOL_INTERNAL int32_t pathrecord_createfolder(const t_pathrecord *record, const char *name,
+                                             t_pathrecord *made, int16_t replace) ZOL_NOEXCEPT;
 
 ZOL_EXTERN_C_END

@@ -3,6 +3,9 @@
    and renaming an item, with the system's error number for what does not exist or is no file. */
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <filesystem>
 #include <string>
@@ -78,4 +81,70 @@ TEST(PathrecordFiles, DeleteAndRename)
     EXPECT_EQ(0, pathrecord_renamefile(&folder, "inner", "outer"));
     EXPECT_TRUE(std::filesystem::is_directory(temp.at("outer")));
     EXPECT_EQ(EINVAL, pathrecord_renamefile(&folder, "taken.txt", "../escaped.txt"));
+}
+
+TEST(PathrecordFiles, OpenWithAndWithoutCreate)
+{
+    TempFolder temp;
+    temp.addFile("kept.txt", "abc");
+    t_pathrecord folder = record_of(temp.path());
+
+    struct Case { const char *name; int16_t permission; int16_t create; int32_t result; };
+    const Case cases[] = {
+        {"kept.txt", 1, 0, 0},       // reading
+        {"kept.txt", 2, 0, 0},       // writing
+        {"kept.txt", 3, 0, 0},       // both
+        {"missing.txt", 1, 0, ENOENT},
+        {"made.txt", 1, 1, 0},       // made by create
+        {"kept.txt", 1, 1, 0},       // create keeps what is there
+        {"a/b.txt", 1, 1, EINVAL},   // one name of this folder only
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.permission) + " " +
+                     std::to_string(c.create));
+        t_ptr_int handle = 99;
+        EXPECT_EQ(c.result, pathrecord_createfile(&folder, c.name, &handle, c.permission,
+                                                  c.create));
+        if (c.result != 0) {
+            EXPECT_EQ(0, handle);
+            continue;
+        }
+        ASSERT_GT(handle, 0);
+        const int mode = fcntl(static_cast<int>(handle), F_GETFL) & O_ACCMODE;
+        const int wanted = c.create ? O_RDWR
+                           : c.permission == 2 ? O_WRONLY
+                           : c.permission == 3 ? O_RDWR
+                                               : O_RDONLY;
+        EXPECT_EQ(wanted, mode);
+        close(static_cast<int>(handle));
+    }
+    EXPECT_EQ(3u, std::filesystem::file_size(temp.at("kept.txt")));
+    EXPECT_TRUE(std::filesystem::exists(temp.at("made.txt")));
+}
+
+TEST(PathrecordFiles, MakeAFolderKeepingOrReplacingOne)
+{
+    TempFolder temp;
+    temp.addFolder("old");
+    temp.addFile("old/inside.txt", "x");
+    temp.addFile("plain.txt", "y");
+    t_pathrecord folder = record_of(temp.path());
+    t_pathrecord made{};
+
+    EXPECT_EQ(0, pathrecord_createfolder(&folder, "new", &made, 0));
+    EXPECT_EQ(temp.at("new"), made.name);
+    EXPECT_NE(nullptr, made.key);
+    EXPECT_EQ(0, made.id);  // not registered
+    EXPECT_TRUE(std::filesystem::is_directory(temp.at("new")));
+
+    EXPECT_EQ(0, pathrecord_createfolder(&folder, "old", &made, 0));
+    EXPECT_TRUE(std::filesystem::exists(temp.at("old/inside.txt")));  // kept
+
+    EXPECT_EQ(0, pathrecord_createfolder(&folder, "old", &made, 1));
+    EXPECT_TRUE(std::filesystem::is_directory(temp.at("old")));
+    EXPECT_FALSE(std::filesystem::exists(temp.at("old/inside.txt")));  // made anew, empty
+
+    EXPECT_EQ(EEXIST, pathrecord_createfolder(&folder, "plain.txt", &made, 0));
+    EXPECT_EQ(EINVAL, pathrecord_createfolder(&folder, "../escape", &made, 0));
+    EXPECT_FALSE(std::filesystem::exists(temp.path() + "/../escape"));
 }
