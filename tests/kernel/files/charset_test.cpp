@@ -14,6 +14,9 @@
 #include "zol_sysmem.h"
 
 namespace {
+namespace charset_test {
+
+namespace {
 
 std::string from_macroman(const std::string &bytes)
 {
@@ -330,3 +333,6 @@ TEST(Charset, UrlEncodeTable)
     EXPECT_EQ(-1, charset_urlencode(nullptr, buffer));
     EXPECT_EQ(-1, charset_urlencode("x", nullptr));
 }
+
+}  // namespace charset_test
+}  // namespace

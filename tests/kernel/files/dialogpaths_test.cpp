@@ -17,6 +17,9 @@
 #include "zol_prefs.h"
 
 namespace {
+namespace dialogpaths_test {
+
+namespace {
 
 void setdialogpath(const char *key, const std::string &folder)
 {
@@ -138,4 +141,7 @@ TEST_F(DialogPaths, BadMessagesRememberNothing)
     EXPECT_EQ(std::string::npos, prefs_file_text().find("setdialogpath"));
 }
 
+}  // namespace
+
+}  // namespace dialogpaths_test
 }  // namespace

@@ -15,6 +15,9 @@
 #include "zol_post.h"
 
 namespace {
+namespace fileformat_test {
+
+namespace {
 
 constexpr t_fourcc module = ZOL_FILETYPE_MODULE;
 constexpr t_fourcc json = ZOL_FILETYPE_JSON;
@@ -505,4 +508,7 @@ TEST(FileFormat, QueriesWithAndWithoutTheTable)
     fresh_tables();
 }
 
+}  // namespace
+
+}  // namespace fileformat_test
 }  // namespace

@@ -15,6 +15,9 @@
 #include "zol_path.h"
 
 namespace {
+namespace fileinfo_test {
+
+namespace {
 
 // Sets the modification time of an item straight through the system.
 void set_unix_mtime(const std::string &name, time_t seconds)
@@ -203,4 +206,7 @@ TEST(FileInfo, BundleFoldersAndTypes)
     EXPECT_EQ(0, fileinfo_isbundle(&file));  // a plain file is never a bundle
 }
 
+}  // namespace
+
+}  // namespace fileinfo_test
 }  // namespace

@@ -20,6 +20,9 @@
 #include "zol_sysmem.h"
 
 namespace {
+namespace filekind_test {
+
+namespace {
 
 // Every test starts from the built-in formats bound to their kinds.
 class FileKind : public ::testing::Test {
@@ -314,4 +317,7 @@ TEST_F(FileKind, ApplicationMessages)
     EXPECT_EQ(1u, console.count("current kind mappings:"));
 }
 
+}  // namespace
+
+}  // namespace filekind_test
 }  // namespace

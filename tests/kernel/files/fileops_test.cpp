@@ -14,6 +14,9 @@
 #include "zol_string.h"
 
 namespace {
+namespace fileops_test {
+
+namespace {
 
 namespace fs = std::filesystem;
 
@@ -240,4 +243,7 @@ TEST(FileOps, DatesAndSizes)
     EXPECT_EQ(-1, path_setfileinfo("missing", path, nullptr));
 }
 
+}  // namespace
+
+}  // namespace fileops_test
 }  // namespace

@@ -29,6 +29,9 @@
 #include "zol_path.h"
 
 namespace {
+namespace filewatcher_test {
+
+namespace {
 
 struct Report {
     t_object *owner;
@@ -454,4 +457,7 @@ TEST_F(FileWatcherTest, WatchStoppedBeforeTheThreadOpenedItStaysSilentWhenTheFol
     EXPECT_EQ(0, folder_watches());
 }
 
+}  // namespace
+
+}  // namespace filewatcher_test
 }  // namespace

@@ -13,6 +13,9 @@
 #include "zol_path.h"
 
 namespace {
+namespace folderlist_test {
+
+namespace {
 
 int16_t folder_id(const std::string &name)
 {
@@ -197,4 +200,7 @@ TEST(FolderList, BundleSplitsAsAFile)
     }
 }
 
+}  // namespace
+
+}  // namespace folderlist_test
 }  // namespace

@@ -28,6 +28,9 @@
 #include "zol_sysmem.h"
 
 namespace {
+namespace jsoundfile_test {
+
+namespace {
 
 constexpr t_fourcc FLAC = ZOL_FOURCC('F', 'L', 'A', 'C');
 constexpr t_fourcc WAVE = ZOL_FOURCC('W', 'A', 'V', 'E');
@@ -656,4 +659,7 @@ TEST_F(JSoundfilePlayback, SpeedPositionLoopAndPause)
     EXPECT_EQ(1, finished);
 }
 
+}  // namespace
+
+}  // namespace jsoundfile_test
 }  // namespace

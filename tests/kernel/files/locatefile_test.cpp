@@ -24,6 +24,9 @@
 #include "zol_sysmem.h"
 
 namespace {
+namespace locatefile_test {
+
+namespace {
 
 constexpr t_fourcc module = ZOL_FILETYPE_MODULE;
 constexpr t_fourcc json = ZOL_FILETYPE_JSON;
@@ -698,4 +701,7 @@ TEST_F(LocateFile, TheContextsSearchPathComesFromItsProject)
     EXPECT_EQ(1, folder);
 }
 
+}  // namespace
+
+}  // namespace locatefile_test
 }  // namespace

@@ -22,6 +22,9 @@
 #include "zol_string.h"
 
 namespace {
+namespace obfile_test {
+
+namespace {
 
 /* An obfile made with the given arguments, freed at the end of the test. */
 class Obfile : public TempFolderTest {
@@ -473,3 +476,6 @@ TEST_F(Obfile, LooksAlongTheSearchPathWithTheTypes)
     }
     path_removefromlist(pathlist_searchlist(), path);
 }
+
+}  // namespace obfile_test
+}  // namespace

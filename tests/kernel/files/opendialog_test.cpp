@@ -10,6 +10,9 @@
 #include "zol_path.h"
 
 namespace {
+namespace opendialog_test {
+
+namespace {
 
 const t_fourcc text_type = ZOL_FOURCC('T', 'E', 'X', 'T');
 const t_fourcc json_type = ZOL_FOURCC('J', 'S', 'O', 'N');
@@ -127,4 +130,7 @@ TEST_F(OpenDialog, FolderDialogAnswers)
     }
 }
 
+}  // namespace
+
+}  // namespace opendialog_test
 }  // namespace

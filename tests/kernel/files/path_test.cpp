@@ -15,6 +15,9 @@
 #include "zol_sysmem.h"
 
 namespace {
+namespace path_test {
+
+namespace {
 
 int default_count()
 {
@@ -486,3 +489,6 @@ TEST_F(Path, PotentialAndWideNames)
     EXPECT_EQ(511u, std::strlen(small));
     EXPECT_EQ(folder.at(deep).substr(0, 511), std::string(small));
 }
+
+}  // namespace path_test
+}  // namespace

@@ -11,6 +11,9 @@
 #include "kernel/files/pathcache_entry_internal.h"
 
 namespace {
+namespace pathcache_index_test {
+
+namespace {
 
 struct Record {
     int32_t number;
@@ -60,4 +63,7 @@ TEST(PathCacheIndex, FindsEveryRecordThroughGrowthAndRemovals)
     EXPECT_EQ(nullptr, pathcache_index_find(index.get(), nullptr));
 }
 
+}  // namespace
+
+}  // namespace pathcache_index_test
 }  // namespace

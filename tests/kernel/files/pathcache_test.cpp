@@ -29,6 +29,9 @@
 #include "zol_sysmem.h"
 
 namespace {
+namespace pathcache_test {
+
+namespace {
 
 constexpr t_fourcc json = ZOL_FILETYPE_JSON;
 constexpr t_fourcc text = ZOL_FILETYPE_TEXT;
@@ -474,4 +477,7 @@ TEST(PathCache, MadeAgainItReplacesTheProcessWideInstance)
     EXPECT_EQ(path, hit.path);
 }
 
+}  // namespace
+
+}  // namespace pathcache_test
 }  // namespace

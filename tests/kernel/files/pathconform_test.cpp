@@ -21,6 +21,9 @@
 #include "support/false_restrict.h"
 
 namespace {
+namespace pathconform_test {
+
+namespace {
 
 const int FAILS = -1;
 
@@ -452,3 +455,6 @@ TEST(PathFileUrl, TheCollectiveBeingLoadedThenTheProjectAreAskedFirst)
     file_url_lookups = FileUrlLookups{};
     path_removepath(search);
 }
+
+}  // namespace pathconform_test
+}  // namespace

@@ -21,6 +21,9 @@
 #include "support/path_ids.h"
 
 namespace {
+namespace pathinit_test {
+
+namespace {
 
 std::string name_of(int16_t id)
 {
@@ -172,4 +175,7 @@ TEST_F(PathInit, PackagedApplicationListsItsOwnResourcesAlone)
     EXPECT_EQ(0, app->recursive);
 }
 
+}  // namespace
+
+}  // namespace pathinit_test
 }  // namespace

@@ -24,6 +24,9 @@
 #include "support/false_restrict.h"
 
 namespace {
+namespace pathlist_test {
+
+namespace {
 
 std::string name_of(int16_t id)
 {
@@ -372,4 +375,7 @@ TEST(PathList, PrintedFormsListEveryFolderInOrder)
     path_removepath(root);
 }
 
+}  // namespace
+
+}  // namespace pathlist_test
 }  // namespace

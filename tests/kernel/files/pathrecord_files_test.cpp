@@ -14,6 +14,9 @@
 #include "support/temp_folder.h"
 
 namespace {
+namespace pathrecord_files_test {
+
+namespace {
 
 t_pathrecord record_of(const std::string &folder)
 {
@@ -148,3 +151,6 @@ TEST(PathrecordFiles, MakeAFolderKeepingOrReplacingOne)
     EXPECT_EQ(EINVAL, pathrecord_createfolder(&folder, "../escape", &made, 0));
     EXPECT_FALSE(std::filesystem::exists(temp.path() + "/../escape"));
 }
+
+}  // namespace pathrecord_files_test
+}  // namespace

@@ -23,6 +23,9 @@
 #include "zol_sysmem.h"
 
 namespace {
+namespace remotepathsync_test {
+
+namespace {
 
 t_object *make(const char *remote)
 {
@@ -201,4 +204,7 @@ TEST_F(RemotePathSyncPeer, ThePeerReadsAndAddsTopFoldersInPairs)
     object_free(list);
 }
 
+}  // namespace
+
+}  // namespace remotepathsync_test
 }  // namespace

@@ -11,6 +11,9 @@
 #include "zol_path.h"
 
 namespace {
+namespace savedialog_test {
+
+namespace {
 
 class SaveDialog : public TempFolderTest {
 protected:
@@ -56,4 +59,7 @@ TEST_F(SaveDialog, TheFolderSetOpensTheNextDialogOnceWhenForcedOrSwitchedOn)
     }
 }
 
+}  // namespace
+
+}  // namespace savedialog_test
 }  // namespace

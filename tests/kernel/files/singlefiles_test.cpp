@@ -18,6 +18,9 @@
 #include "support/path_ids.h"
 
 namespace {
+namespace singlefiles_test {
+
+namespace {
 
 class SingleFiles : public testing::Test {
 protected:
@@ -115,4 +118,7 @@ TEST_F(SingleFiles, AtomListsOfFilesAndFolders)
     EXPECT_STREQ("other", label->s_name);
 }
 
+}  // namespace
+
+}  // namespace singlefiles_test
 }  // namespace

@@ -16,6 +16,9 @@
 #include "zol_sysmem.h"
 
 namespace {
+namespace sndfile_test {
+
+namespace {
 
 const t_fourcc WAVE = ZOL_FOURCC('W', 'A', 'V', 'E');
 const t_fourcc AIFF = ZOL_FOURCC('A', 'I', 'F', 'F');
@@ -459,3 +462,6 @@ TEST_F(SndfileHeader, HeadersReadBack)
         EXPECT_EQ(24, info.frames);
     }
 }
+
+}  // namespace sndfile_test
+}  // namespace

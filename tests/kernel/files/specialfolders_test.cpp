@@ -21,6 +21,9 @@
 #include "zol_path.h"
 
 namespace {
+namespace specialfolders_test {
+
+namespace {
 
 // The folders are worked out once: each change of a variable, and putting them back, forgets them.
 class Environment {
@@ -418,4 +421,7 @@ TEST(SpecialFolders, MainProgramIsFoundUpwardsByItsVersionRecord)
     EXPECT_TRUE(capture.debugTexts().empty());
 }
 
+}  // namespace
+
+}  // namespace specialfolders_test
 }  // namespace

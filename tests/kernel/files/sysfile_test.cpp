@@ -28,6 +28,9 @@
 #include "support/false_restrict.h"
 
 namespace {
+namespace sysfile_test {
+
+namespace {
 
 HandleHold handle_of(const std::string &text)
 {
@@ -771,3 +774,6 @@ TEST_F(Sysfile, WriteTextFileToMemory)
     FileHold held(p);
     EXPECT_EQ(-1, sysfile_writetextfile(p, text.get(), ZOL_TEXT_BREAK_CRLF));  // not writable
 }
+
+}  // namespace sysfile_test
+}  // namespace

@@ -22,6 +22,9 @@
 #include "zol_path.h"
 
 namespace {
+namespace toolfile_test {
+
+namespace {
 
 std::string pattern(size_t n)
 {
@@ -292,3 +295,6 @@ TEST_F(Toolfile, ReadsAHandleWithoutTakingIt)
     sysmem_freehandle(h);
     EXPECT_EQ(nullptr, toolfile_newfromhandle(nullptr, 3));
 }
+
+}  // namespace toolfile_test
+}  // namespace
