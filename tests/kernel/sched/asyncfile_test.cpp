@@ -18,6 +18,9 @@
 #include "zol_systhread.h"
 
 namespace {
+namespace asyncfile_test {
+
+namespace {
 
 using thread_gates::Gate;
 
@@ -239,4 +242,7 @@ TEST_F(AsyncFileDeathTest, QuitServesTheQueueThenRefusesEverything)
         testing::ExitedWithCode(0), "");
 }
 
+}  // namespace
+
+}  // namespace asyncfile_test
 }  // namespace

@@ -22,6 +22,9 @@
 #include "support/false_restrict.h"
 
 namespace {
+namespace backgroundtask_test {
+
+namespace {
 
 using thread_gates::Gate;
 
@@ -350,4 +353,7 @@ TEST(BackgroundTaskDeathTest, QuitFinishesRunningTasksAndRefusesNewOnes)
         testing::ExitedWithCode(0), "");
 }
 
+}  // namespace
+
+}  // namespace backgroundtask_test
 }  // namespace

@@ -12,6 +12,9 @@
 #include "support/test_class.h"
 
 namespace {
+namespace clock_repeat_test {
+
+namespace {
 
 using clock_fixture::calls;
 using clock_fixture::Clock;
@@ -473,4 +476,7 @@ TEST_F(ClockTest, ARepeatAfterTheCallLeavesThePollTakesTheEstimate)
     }
 }
 
+}  // namespace
+
+}  // namespace clock_repeat_test
 }  // namespace

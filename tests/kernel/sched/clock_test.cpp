@@ -20,6 +20,9 @@
 #include "zol_systhread.h"
 
 namespace {
+namespace clock_test {
+
+namespace {
 
 using clock_fixture::calls;
 using clock_fixture::ClockTest;
@@ -595,4 +598,7 @@ TEST_F(ClockTest, BadArgumentsAreIgnored)
     EXPECT_TRUE(calls.empty());
 }
 
+}  // namespace
+
+}  // namespace clock_test
 }  // namespace

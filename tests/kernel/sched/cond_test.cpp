@@ -12,6 +12,9 @@
 #include "zol_systhread.h"
 
 namespace {
+namespace cond_test {
+
+namespace {
 
 class Cond : public testing::Test {
 protected:
@@ -173,4 +176,7 @@ TEST_F(Cond, WaitWithoutHoldingTheMutexFails)
     EXPECT_EQ(1, woken);
 }
 
+}  // namespace
+
+}  // namespace cond_test
 }  // namespace

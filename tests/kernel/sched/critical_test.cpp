@@ -11,6 +11,9 @@
 #include "zol_systhread.h"
 
 namespace {
+namespace critical_test {
+
+namespace {
 
 // Whether another thread finds the region busy.
 bool busy_elsewhere(t_critical region)
@@ -120,4 +123,7 @@ TEST_F(CriticalRegion, ThreadsCountingUnderTheRegionLoseNoCount)
     EXPECT_EQ(static_cast<long>(threads) * rounds, count);
 }
 
+}  // namespace
+
+}  // namespace critical_test
 }  // namespace

@@ -11,6 +11,9 @@
 #include "zol_systhread.h"
 
 namespace {
+namespace defer_test {
+
+namespace {
 
 using queue_fixture::QueueTest;
 using queue_fixture::wakes;
@@ -311,4 +314,7 @@ TEST_F(DeferTest, SystemThrottleZeroOrLessIsKept)
     EXPECT_EQ(250, sysqelem_setthrottle(1000, &old_value) == 1000 ? old_value : -1);
 }
 
+}  // namespace
+
+}  // namespace defer_test
 }  // namespace

@@ -18,6 +18,9 @@
 #include "zol_sysmem.h"
 
 namespace {
+namespace graph_test {
+
+namespace {
 
 // Node data is its name as a small number; nodes are looked up by it.
 class GraphTest : public testing::Test {
@@ -467,4 +470,7 @@ TEST_F(GraphTest, AcquireAndReleaseByHand)
     object_free(scheduler);
 }
 
+}  // namespace
+
+}  // namespace graph_test
 }  // namespace

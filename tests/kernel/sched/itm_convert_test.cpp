@@ -13,6 +13,9 @@
 #include "zol_itm.h"
 
 namespace {
+namespace itm_convert_test {
+
+namespace {
 
 struct Keeper {
     explicit Keeper(const char *name, const char *source = nullptr)
@@ -201,4 +204,7 @@ TEST(ItmConvert, DistanceToTheNextUnit)
     EXPECT_DOUBLE_EQ(200.0, itm_nextbeat(k.x));  // a beat of x/8 is 240 ticks
 }
 
+}  // namespace
+
+}  // namespace itm_convert_test
 }  // namespace

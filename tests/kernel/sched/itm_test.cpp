@@ -21,6 +21,9 @@
 #include "zol_itm.h"
 
 namespace {
+namespace itm_test {
+
+namespace {
 
 using clock_fixture::ClockTest;
 
@@ -356,4 +359,7 @@ TEST_F(ItmTest, KeepersByNameAndScheduler)
     EXPECT_EQ(itm_getglobal(), itm_getnamed(gensym("<default>"), nullptr, nullptr, 0));
 }
 
+}  // namespace
+
+}  // namespace itm_test
 }  // namespace

@@ -10,6 +10,9 @@
 #include "zol_systhread.h"
 
 namespace {
+namespace legacy_time_test {
+
+namespace {
 
 struct Holder {
     t_object ob;
@@ -95,4 +98,7 @@ TEST(LegacyTime, ConstantAnswers)
     EXPECT_EQ(0, getexttime());
 }
 
+}  // namespace
+
+}  // namespace legacy_time_test
 }  // namespace

@@ -18,6 +18,9 @@
 #include "support/lock_contention.h"
 
 namespace {
+namespace listlock_test {
+
+namespace {
 
 // As the scheduler's memory holds it: zeroed bytes, no constructor run.
 template <class Lock>
@@ -168,4 +171,7 @@ TEST(ClockListLock, BiasIsOneRunnersAndTryFailsDuringTheRun)
     EXPECT_TRUE(tried);
 }
 
+}  // namespace
+
+}  // namespace listlock_test
 }  // namespace

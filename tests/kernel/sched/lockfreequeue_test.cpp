@@ -16,6 +16,9 @@
 #include "tests/kernel/sched/thread_gates.h"
 
 namespace {
+namespace lockfreequeue_test {
+
+namespace {
 
 struct QueueFree {
     void operator()(t_lockfreequeue *q) const { lockfreequeue_free(q); }
@@ -201,4 +204,7 @@ TEST(LockFreeQueue, OneProducerOneConsumerKeepOrder)
     EXPECT_EQ(q->writecount, q->readcount);
 }
 
+}  // namespace
+
+}  // namespace lockfreequeue_test
 }  // namespace

@@ -11,6 +11,9 @@
 #include "zol_systhread.h"
 
 namespace {
+namespace qelem_test {
+
+namespace {
 
 using queue_fixture::QueueTest;
 using queue_fixture::wakes;
@@ -308,4 +311,7 @@ TEST_F(QelemTest, NullElementsAreIgnored)
     EXPECT_EQ(0, wakes[SCHED_WAKE_QUEUE]);
 }
 
+}  // namespace
+
+}  // namespace qelem_test
 }  // namespace

@@ -15,6 +15,9 @@
 #include "support/lock_contention.h"
 
 namespace {
+namespace recursivelock_test {
+
+namespace {
 
 // As a dictionary's memory holds it: zeroed bytes, no constructor run.
 struct ZeroedLock {
@@ -67,4 +70,7 @@ TEST(RecursiveLock, ContendingThreadsNeverOverlapAndNestedHoldsCount)
     EXPECT_EQ(2L * threads * rounds, total);
 }
 
+}  // namespace
+
+}  // namespace recursivelock_test
 }  // namespace

@@ -14,6 +14,9 @@
 #include "zol_oldclass.h"
 #include "zol_post.h"
 
+namespace {
+namespace retired_test {
+
 extern "C" int retired_call_all_from_c(void);
 
 namespace {
@@ -195,4 +198,7 @@ TEST(Retired, PostPositionIsAlwaysZero)
     EXPECT_EQ(0, post_getpos(nullptr, nullptr));
 }
 
+}  // namespace
+
+}  // namespace retired_test
 }  // namespace

@@ -13,6 +13,9 @@
 #include "zol_systhread.h"
 
 namespace {
+namespace rwlock_test {
+
+namespace {
 
 class Rwlock : public testing::Test {
 protected:
@@ -189,4 +192,7 @@ TEST_F(Rwlock, ReadersAndWritersWithoutSpinBoundAllFinishExclusively)
     EXPECT_EQ(int64_t(writers) * rounds, written);
 }
 
+}  // namespace
+
+}  // namespace rwlock_test
 }  // namespace

@@ -21,6 +21,9 @@
 #include "zol_sysmem.h"
 
 namespace {
+namespace sched_midi_test {
+
+namespace {
 
 using clock_fixture::Clock;
 using clock_fixture::ClockTest;
@@ -495,4 +498,7 @@ TEST_F(MidiTest, NothingIsQueuedForADisabledPortOrWithoutARegistry)
     EXPECT_EQ(1, sysmidi_hasinput());
 }
 
+}  // namespace
+
+}  // namespace sched_midi_test
 }  // namespace

@@ -16,6 +16,9 @@
 #include "zol_systhread.h"
 
 namespace {
+namespace sched_tick_test {
+
+namespace {
 
 using clock_fixture::calls;
 using clock_fixture::ClockTest;
@@ -361,4 +364,7 @@ TEST(SchedShutdownDeathTest, TurnsTheAudioEngineOffOnlyWhenBound)
     EXPECT_EXIT(quit(), testing::ExitedWithCode(0), "");
 }
 
+}  // namespace
+
+}  // namespace sched_tick_test
 }  // namespace

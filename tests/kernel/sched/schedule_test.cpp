@@ -12,6 +12,9 @@
 #include "support/test_class.h"
 
 namespace {
+namespace schedule_test {
+
+namespace {
 
 using clock_fixture::Clock;
 using clock_fixture::ClockTest;
@@ -282,4 +285,7 @@ TEST_F(ScheduleTest, FreeingAQueueDeliversWhatItHolds)
     EXPECT_EQ(-1, schedule_queue(nullptr, 1));
 }
 
+}  // namespace
+
+}  // namespace schedule_test
 }  // namespace

@@ -22,6 +22,9 @@
 #include "zol_systhread.h"
 
 namespace {
+namespace scheduler_test {
+
+namespace {
 
 using clock_fixture::calls;
 using clock_fixture::ClockTest;
@@ -636,4 +639,7 @@ TEST_F(ClockTest, TimesOfASchedulerAndItsAudioTime)
     EXPECT_EQ(base + 3.0, scheduler_global()->time);
 }
 
+}  // namespace
+
+}  // namespace scheduler_test
 }  // namespace

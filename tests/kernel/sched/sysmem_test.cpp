@@ -8,6 +8,9 @@
 #include "support/console_capture.h"
 
 namespace {
+namespace sysmem_test {
+
+namespace {
 
 std::string bad_ptr_text(const void *ptr)
 {
@@ -254,4 +257,7 @@ TEST(SysmemHandle, FreeChecksTheRecord)
     EXPECT_EQ(ZOL_ERR_GENERIC, sysmem_resizehandle(nullptr, 4));
 }
 
+}  // namespace
+
+}  // namespace sysmem_test
 }  // namespace

@@ -14,6 +14,9 @@
 #include "zol_systhread.h"
 
 namespace {
+namespace syssem_test {
+
+namespace {
 
 constexpr int32_t max_count = 32768;
 
@@ -142,4 +145,7 @@ TEST(Syssem, BadArguments)
     EXPECT_EQ(ZOL_ERR_GENERIC, syssem_post(nullptr));
 }
 
+}  // namespace
+
+}  // namespace syssem_test
 }  // namespace

@@ -20,6 +20,9 @@
 #include "zol_systhread.h"
 
 namespace {
+namespace systhread_test {
+
+namespace {
 
 using thread_gates::Gate;
 
@@ -508,4 +511,7 @@ TEST(SysthreadMutex, NewlockRacedByTwoThreadsMakesOneMutex)
     }
 }
 
+}  // namespace
+
+}  // namespace systhread_test
 }  // namespace

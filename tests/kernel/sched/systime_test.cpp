@@ -12,6 +12,9 @@
 #include "support/scoped_env.h"
 
 namespace {
+namespace systime_test {
+
+namespace {
 
 // Sets TZ for its scope and restores the zone before it.
 class ZoneScope {
@@ -142,4 +145,7 @@ TEST(Systime, TicksAreSixtiethsOfTheMillisecondCounter)
     }
 }
 
+}  // namespace
+
+}  // namespace systime_test
 }  // namespace

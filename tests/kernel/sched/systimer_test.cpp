@@ -16,6 +16,9 @@
 #include "tests/kernel/sched/thread_gates.h"
 
 namespace {
+namespace systimer_test {
+
+namespace {
 
 using clock_fixture::Clock;
 using clock_fixture::ClockTest;
@@ -222,4 +225,7 @@ TEST(Systimer, OverdriveOffWakesThePumpInsteadOfTicking)
     EXPECT_EQ(0, fired);  // only the pump would run the tick
 }
 
+}  // namespace
+
+}  // namespace systimer_test
 }  // namespace

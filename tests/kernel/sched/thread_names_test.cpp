@@ -16,6 +16,9 @@
 #include "zol_workers.h"
 
 namespace {
+namespace thread_names_test {
+
+namespace {
 
 using thread_gates::Gate;
 
@@ -100,4 +103,7 @@ TEST(ThreadNames, EachServiceNamesItsWorkerThreads)
     }
 }
 
+}  // namespace
+
+}  // namespace thread_names_test
 }  // namespace

@@ -26,6 +26,9 @@
 #include "zol_time.h"
 
 namespace {
+namespace time_value_test {
+
+namespace {
 
 using clock_fixture::ClockTest;
 
@@ -651,4 +654,7 @@ TEST_F(TimeValueTest, EveryValueOfAnOwnerIsFoundByItsNameAndMovedWithTheKeeper)
     EXPECT_EQ(made[0], time_getnamed(&o->ob, gensym("interval")));
 }
 
+}  // namespace
+
+}  // namespace time_value_test
 }  // namespace

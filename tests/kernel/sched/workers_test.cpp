@@ -20,6 +20,9 @@
 #include "zol_workers.h"
 
 namespace {
+namespace workers_test {
+
+namespace {
 
 using thread_gates::Gate;
 
@@ -295,4 +298,7 @@ TEST(Workers, Attributes)
     EXPECT_EQ(gensym("sysparallel_worker"), object_classname(task->workers[0]));
 }
 
+}  // namespace
+
+}  // namespace workers_test
 }  // namespace
