@@ -22,6 +22,9 @@
 #include "zol_sysmem.h"
 
 namespace {
+namespace appprefs_test {
+
+namespace {
 
 t_object *app()
 {
@@ -448,4 +451,7 @@ TEST_F(AppPrefsSet, ThePreferencesWindowMethodsAnswer)
     EXPECT_EQ("file://" + home.path(), spawned_address);
 }
 
+}  // namespace
+
+}  // namespace appprefs_test
 }  // namespace

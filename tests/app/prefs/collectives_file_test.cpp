@@ -35,6 +35,9 @@
 #include "zol_xmltree.h"
 
 namespace {
+namespace collectives_file_test {
+
+namespace {
 
 constexpr t_fourcc json_type = ZOL_FILETYPE_JSON;
 constexpr t_fourcc text_type = ZOL_FILETYPE_TEXT;
@@ -839,4 +842,7 @@ TEST_F(Collective, ACollectiveCutShortAnywhereIsRefused)
     EXPECT_EQ(0, xpcoll_count());
 }
 
+}  // namespace
+
+}  // namespace collectives_file_test
 }  // namespace

@@ -12,6 +12,9 @@
 #include "support/temp_folder.h"
 
 namespace {
+namespace collectives_test {
+
+namespace {
 
 TEST(Collectives, TemporaryFolderIsMadeAfreshAndDeletedAtQuit)
 {
@@ -55,4 +58,7 @@ TEST(Collectives, PackagedWhenTheOwnCollectiveLiesBesideTheExecutable)
     EXPECT_EQ(0, zol_isstandalone());  // the test program has no collective
 }
 
+}  // namespace
+
+}  // namespace collectives_test
 }  // namespace

@@ -29,6 +29,9 @@
 #include "zol_sysmem.h"
 
 namespace {
+namespace defaults_test {
+
+namespace {
 
 struct Thing {
     t_object ob;
@@ -641,4 +644,7 @@ TEST(PatcherDefaults, AtMostTheBoundIsCopiedWhileTheCountTellsTheStoredSize)
     patcher_removedefault(ZOL_PATCHERDEFAULT_ALL, name);
 }
 
+}  // namespace
+
+}  // namespace defaults_test
 }  // namespace

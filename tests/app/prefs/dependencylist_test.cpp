@@ -29,6 +29,9 @@
 #include "zol_patcher.h"
 
 namespace {
+namespace dependencylist_test {
+
+namespace {
 
 // What the usage objects of the current test report, one line of atoms after "#CX" each.
 std::vector<std::vector<t_atom>> &usage_lines()
@@ -424,4 +427,7 @@ TEST_F(DependencyList, ACollectiveGetsTheLocatedFilesAndTheMarkerOnlyWhenAsked)
     }
 }
 
+}  // namespace
+
+}  // namespace dependencylist_test
 }  // namespace

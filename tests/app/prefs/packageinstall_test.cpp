@@ -27,6 +27,9 @@
 #include "zol_prefs.h"
 
 namespace {
+namespace packageinstall_test {
+
+namespace {
 
 using Entries = std::vector<std::pair<std::string, std::string>>;  // name ending "/": a folder
 
@@ -252,4 +255,7 @@ TEST_F(PackageInstall, OnlyRemovablePackagesAreRemoved)
     EXPECT_EQ(nullptr, packages_getentry(gensym("mine")));
 }
 
+}  // namespace
+
+}  // namespace packageinstall_test
 }  // namespace

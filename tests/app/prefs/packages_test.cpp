@@ -28,6 +28,9 @@
 #include "support/false_restrict.h"
 
 namespace {
+namespace packages_test {
+
+namespace {
 
 class Packages : public PrefsFolder {
 protected:
@@ -627,4 +630,7 @@ TEST_F(Packages, TheHomePatcherIsFoundBelowThePackageAndOpened)
     object_free(home);
 }
 
+}  // namespace
+
+}  // namespace packages_test
 }  // namespace

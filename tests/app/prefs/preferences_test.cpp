@@ -27,6 +27,9 @@
 #include "zol_sysmem.h"
 
 namespace {
+namespace preferences_test {
+
+namespace {
 
 int32_t written = 0;  // kind 2 notices heard
 int32_t read_notices = 0;
@@ -559,4 +562,7 @@ TEST_F(PrefsFolder, ArrayAttributesTakeTheirListAndRefuseANullInIt)
     }
 }
 
+}  // namespace
+
+}  // namespace preferences_test
 }  // namespace

@@ -18,6 +18,9 @@
 #include "zol_sysmem.h"
 
 namespace {
+namespace prefsdefine_test {
+
+namespace {
 
 t_object *app()
 {
@@ -293,4 +296,7 @@ TEST_F(PrefsFolder, DictionariesGoToAndComeFromThePreferencesFolder)
     EXPECT_NE(ZOL_ERR_NONE, preferences_readdictionary("../escape.json", &back));
 }
 
+}  // namespace
+
+}  // namespace prefsdefine_test
 }  // namespace

@@ -21,6 +21,9 @@
 #include "tests/support/console_capture.h"
 
 namespace {
+namespace prefsfile_test {
+
+namespace {
 
 class PrefsStore : public TempHomeTest {
 protected:
@@ -147,4 +150,7 @@ TEST_F(PrefsStore, ObjectDefaultsAreWrittenOnlyWhenChanged)
 
 }
 
+}  // namespace
+
+}  // namespace prefsfile_test
 }  // namespace

@@ -14,6 +14,9 @@
 #include "zol_path.h"
 
 namespace {
+namespace prototypes_test {
+
+namespace {
 
 std::string support_folder()
 {
@@ -58,4 +61,7 @@ TEST(Prototypes, FilesOfEveryPackagesPrototypesFolderAreRecorded)
         EXPECT_EQ(std::string::npos, std::string(prototypes_get(i)).find("/zz-proto-"));
 }
 
+}  // namespace
+
+}  // namespace prototypes_test
 }  // namespace

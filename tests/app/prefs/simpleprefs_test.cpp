@@ -14,6 +14,9 @@
 #include "zol_dictionary.h"
 
 namespace {
+namespace simpleprefs_test {
+
+namespace {
 
 struct ObjectFree {
     void operator()(void *x) const { object_free(x); }
@@ -112,4 +115,7 @@ TEST_F(PrefsFolder, AWatcherAddedAfterStartUpHearsOnlyWrites)
     EXPECT_EQ((std::vector<int32_t>{2, 2}), late_kinds);
 }
 
+}  // namespace
+
+}  // namespace simpleprefs_test
 }  // namespace

@@ -18,6 +18,9 @@
 #include "zol_translation.h"
 
 namespace {
+namespace templates_test {
+
+namespace {
 
 class Templates : public PrefsFolder {
 protected:
@@ -138,4 +141,7 @@ TEST_F(Templates, APatcherIsSavedAsATemplate)
     std::filesystem::remove(name);
 }
 
+}  // namespace
+
+}  // namespace templates_test
 }  // namespace

@@ -17,6 +17,9 @@
 #include "zol_prefs.h"
 
 namespace {
+namespace textprefs_test {
+
+namespace {
 
 class TextPrefs : public TempHomeTest {
 protected:
@@ -203,4 +206,7 @@ TEST_F(TextPrefs, AFailedCloseReportsItAndLeavesWhatStoodThere)
     EXPECT_EQ("kept", text("taken.txt/inside"));
 }
 
+}  // namespace
+
+}  // namespace textprefs_test
 }  // namespace

@@ -30,6 +30,9 @@
 #include "zol_path.h"
 
 namespace {
+namespace translation_test {
+
+namespace {
 
 const char *const french_table = "\"Open\",Ouvrir\r\n"
                                  "Save,\"Enregistrer, vite\"\n"
@@ -468,4 +471,7 @@ TEST_F(Translation, TranslatedPackagesStandInForTheirNamesakes)
     EXPECT_EQ(folder_id(own + "/alpha"), packages_getpackagepath("alpha"));
 }
 
+}  // namespace
+
+}  // namespace translation_test
 }  // namespace

@@ -17,6 +17,9 @@
 #include "zol_sysmem.h"
 
 namespace {
+namespace userhistory_test {
+
+namespace {
 
 class UserHistory : public TempHomeTest {
 protected:
@@ -135,4 +138,7 @@ TEST_F(UserHistory, ADamagedFileIsReadAsFarAsItGoesOrKeptAside)
     EXPECT_EQ("{ not json", file_contents(home.at(kept[0])));
 }
 
+}  // namespace
+
+}  // namespace userhistory_test
 }  // namespace

@@ -9,6 +9,9 @@
 #include "zol_sysmem.h"
 
 namespace {
+namespace connection_readline_test {
+
+namespace {
 
 struct Source {
     std::string bytes;
@@ -112,4 +115,7 @@ TEST(ConnectionReadline, MissingArgumentsFail)
     EXPECT_EQ(0u, source.at);
 }
 
+}  // namespace
+
+}  // namespace connection_readline_test
 }  // namespace

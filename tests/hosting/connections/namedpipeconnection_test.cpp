@@ -19,6 +19,9 @@
 #include "zol_remote.h"
 
 namespace {
+namespace namedpipeconnection_test {
+
+namespace {
 
 using namespace connection_test;
 
@@ -196,4 +199,7 @@ TEST_F(NamedPipeConnection, StopListeningEndsTheThreadWhileItWaits)
     EXPECT_EQ(0u, record.served().size());
 }
 
+}  // namespace
+
+}  // namespace namedpipeconnection_test
 }  // namespace

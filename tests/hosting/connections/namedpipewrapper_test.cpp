@@ -13,6 +13,9 @@
 #include "tests/hosting/connections/connection_test_support.h"
 
 namespace {
+namespace namedpipewrapper_test {
+
+namespace {
 
 using namespace connection_test;
 
@@ -220,4 +223,7 @@ TEST_F(NamedPipeWrapper, ALineTimeOutKeepsWhatCameForTheNextRead)
     EXPECT_EQ("whole", receive_line(server.get(), 1000).text);
 }
 
+}  // namespace
+
+}  // namespace namedpipewrapper_test
 }  // namespace

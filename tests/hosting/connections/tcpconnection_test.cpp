@@ -16,6 +16,9 @@
 #include "zol_attr.h"
 
 namespace {
+namespace tcpconnection_test {
+
+namespace {
 
 using namespace connection_test;
 
@@ -263,4 +266,7 @@ TEST_F(TcpConnection, WaitForClientDisconnectReturnsWhenThePeerCloses)
     EXPECT_EQ(0, waiting.get());
 }
 
+}  // namespace
+
+}  // namespace tcpconnection_test
 }  // namespace

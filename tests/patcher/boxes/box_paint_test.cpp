@@ -19,6 +19,9 @@
 #include "zol_sysmem.h"
 
 namespace {
+namespace box_paint_test {
+
+namespace {
 
 using namespace box_fixture;
 
@@ -354,4 +357,7 @@ TEST_F(BoxPaint, DoubleClickOnAnInletBoxShowsTheBoxHoldingItsPatcher)
     view_hooks.object_reveal = kept;
 }
 
+}  // namespace
+
+}  // namespace box_paint_test
 }  // namespace

@@ -14,6 +14,9 @@
 #include "zol_inout.h"
 
 namespace {
+namespace inoutlet_box_test {
+
+namespace {
 
 using namespace box_fixture;
 
@@ -187,4 +190,7 @@ TEST_F(InOutletBoxes, FreeingTakesTheHoldersCordsAndRenumbers)
     EXPECT_EQ(2, index_of(right));
 }
 
+}  // namespace
+
+}  // namespace inoutlet_box_test
 }  // namespace

@@ -17,6 +17,9 @@
 #include "zol_json.h"
 
 namespace {
+namespace jbox_document_golden_test {
+
+namespace {
 
 using namespace box_fixture;
 
@@ -105,4 +108,7 @@ TEST_F(DocumentGolden, ManyKindsOfBoxesWriteTheCheckedInText)
     }
 }
 
+}  // namespace
+
+}  // namespace jbox_document_golden_test
 }  // namespace

@@ -10,6 +10,9 @@
 #include "support/console_capture.h"
 
 namespace {
+namespace jbox_fieldmethod_test {
+
+namespace {
 
 struct Field {
     t_object ob;
@@ -79,4 +82,7 @@ TEST(JboxFieldMethod, NoFieldIsReportedAsObjectMethodReportsIt)
         << capture.joined();
 }
 
+}  // namespace
+
+}  // namespace jbox_fieldmethod_test
 }  // namespace

@@ -10,6 +10,9 @@
 #include "patcher/boxes/jbox_keys.h"
 
 namespace {
+namespace jbox_keys_test {
+
+namespace {
 
 TEST(JboxKeys, AnswersExactlyTheKeysHeldOrAdded)
 {
@@ -101,4 +104,7 @@ TEST(JboxKeys, DefaultsPastTheCapacityLeaveEveryKeyHeld)
     object_free(d);
 }
 
+}  // namespace
+
+}  // namespace jbox_keys_test
 }  // namespace

@@ -12,6 +12,9 @@
 #include "zol_prefs.h"
 
 namespace {
+namespace jbox_lets_test {
+
+namespace {
 
 using namespace box_fixture;
 
@@ -623,4 +626,7 @@ TEST_F(Lets, VisibilityAndGeometryOfNamedRectangles)
     EXPECT_EQ(-1, jbox_is_invisible_in_view(b, &view->ob));
 }
 
+}  // namespace
+
+}  // namespace jbox_lets_test
 }  // namespace

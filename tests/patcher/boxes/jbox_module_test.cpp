@@ -10,6 +10,9 @@
 #include "patcher/boxes/box_fixture.h"
 
 namespace {
+namespace jbox_module_test {
+
+namespace {
 
 using namespace box_fixture;
 
@@ -68,4 +71,7 @@ TEST_F(ModuleBox, OwnFieldsFollowTheRecord)
     EXPECT_EQ(&x->box.b_ob, object_method(p, gensym("getnamedbox"), gensym("dial")));
 }
 
+}  // namespace
+
+}  // namespace jbox_module_test
 }  // namespace

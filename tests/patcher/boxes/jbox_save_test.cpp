@@ -21,6 +21,9 @@
 #include "zol_hashtab.h"
 
 namespace {
+namespace jbox_save_test {
+
+namespace {
 
 using namespace box_fixture;
 
@@ -999,3 +1002,6 @@ TEST_F(BoxEntry, KeysStandInTheirOrderWithValueofBeforeTheAttributesOfAttributes
     object_free(saved);
     object_free(x);
 }
+
+}  // namespace jbox_save_test
+}  // namespace

@@ -21,6 +21,9 @@
 #include "zol_sysmem.h"
 
 namespace {
+namespace jbox_test {
+
+namespace {
 
 using namespace box_fixture;
 
@@ -1117,4 +1120,7 @@ TEST_F(Box, OneValueAttributesCountOneInTheCallersArray)
     object_free(x);
 }
 
+}  // namespace
+
+}  // namespace jbox_test
 }  // namespace

@@ -10,6 +10,9 @@
 #include "patcher/boxes/box_fixture.h"
 
 namespace {
+namespace jbox_text_test {
+
+namespace {
 
 using namespace box_fixture;
 using fixed_textfield::text_of;
@@ -342,4 +345,7 @@ TEST_F(Text, ResizingScalesTheFontWithTheHeight)
     }
 }
 
+}  // namespace
+
+}  // namespace jbox_text_test
 }  // namespace

@@ -23,6 +23,9 @@
 #include "zol_post.h"
 
 namespace {
+namespace newobj_edge_test {
+
+namespace {
 
 using namespace box_fixture;
 
@@ -390,4 +393,7 @@ TEST_F(ObjectBoxEdges, MissingUserInterfaceBoxNeedsItsDictionary)
     EXPECT_EQ(nullptr, object_new_typed(gensym("box"), gensym("juibogus"), 1, &number));
 }
 
+}  // namespace
+
+}  // namespace newobj_edge_test
 }  // namespace

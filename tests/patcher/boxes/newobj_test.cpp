@@ -21,6 +21,9 @@
 #include "zol_sysmem.h"
 
 namespace {
+namespace newobj_test {
+
+namespace {
 
 using namespace box_fixture;
 
@@ -832,4 +835,7 @@ TEST(ObjectBoxLegacy, OlderRecordsBecomeBoxDictionaries)
     }
 }
 
+}  // namespace
+
+}  // namespace newobj_test
 }  // namespace

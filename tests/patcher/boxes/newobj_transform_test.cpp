@@ -14,6 +14,9 @@
 #include "zol_sysmem.h"
 
 namespace {
+namespace newobj_transform_test {
+
+namespace {
 
 using namespace box_fixture;
 
@@ -263,4 +266,7 @@ TEST_F(ChangedAttributes, DeclaredOnTheObjectBoxClass)
                                               gensym("transform_changedattrs_enable")));
 }
 
+}  // namespace
+
+}  // namespace newobj_transform_test
 }  // namespace

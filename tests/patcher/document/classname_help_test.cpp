@@ -14,6 +14,9 @@
 #include "zol_patcher.h"
 
 namespace {
+namespace classname_help_test {
+
+namespace {
 
 // The object name table as this test sets it: class name to file and help names.
 std::map<std::string, std::pair<const char *, const char *>> &table()
@@ -104,3 +107,6 @@ TEST_F(ClassnameHelp, ReferencePagePostsNothing)
         EXPECT_TRUE(console.lines().empty()) << console.joined();
     }
 }
+
+}  // namespace classname_help_test
+}  // namespace

@@ -16,6 +16,9 @@
 #include "zol_path.h"
 #include "zol_sysmem.h"
 
+namespace {
+namespace jpatcher_attrs_test {
+
 using namespace patcher_fixture;
 
 namespace {
@@ -404,4 +407,7 @@ TEST_F(PatcherAttrs, PatchlineColourSharesTheDefaultCordColour)
     EXPECT_EQ(read_floats(cord, "patchlinecolor"), (std::vector<double>{1, 0, 0, 1}));
 }
 
+}  // namespace
+
+}  // namespace jpatcher_attrs_test
 }  // namespace

@@ -14,6 +14,9 @@
 #include "zol_sysmem.h"
 #include "support/false_restrict.h"
 
+namespace {
+namespace jpatcher_boxgroups_test {
+
 using namespace patcher_fixture;
 
 namespace {
@@ -158,4 +161,7 @@ TEST_F(BoxGroups, ToolbarListsAreWrittenOnlyWhenNotEmpty)
     }
 }
 
+}  // namespace
+
+}  // namespace jpatcher_boxgroups_test
 }  // namespace

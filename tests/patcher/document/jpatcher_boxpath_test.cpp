@@ -12,6 +12,9 @@
 #include "zol_sysmem.h"
 
 namespace {
+namespace jpatcher_boxpath_test {
+
+namespace {
 
 using namespace script_doubles;
 
@@ -248,3 +251,6 @@ TEST_F(BoxPath, SplitsFindsPartsAndWalksComponents)
     EXPECT_EQ(jpatcher_findboxbyidpart(top, osc_id, &instance_out), osc);
     EXPECT_EQ(jpatcher_findboxbyidpart(top, gensym("osc"), &instance_out), nullptr);
 }
+
+}  // namespace jpatcher_boxpath_test
+}  // namespace

@@ -14,6 +14,9 @@
 #include "support/console_capture.h"
 #include "support/false_restrict.h"
 
+namespace {
+namespace jpatcher_boxqueries_test {
+
 using namespace patcher_fixture;
 
 namespace {
@@ -254,4 +257,7 @@ TEST_F(BoxQueries, DrawingOrderIsFrontMostFirst)
     EXPECT_EQ((std::vector<t_object *>{all[2], all[1], all[0]}), boxes_in(set, 3));
 }
 
+}  // namespace
+
+}  // namespace jpatcher_boxqueries_test
 }  // namespace

@@ -17,6 +17,9 @@
 #include "zol_sysmem.h"
 
 namespace {
+namespace jpatcher_boxtext_test {
+
+namespace {
 
 using namespace patcher_fixture;
 
@@ -116,4 +119,7 @@ TEST_F(BoxTextPatcher, MakesTheBoxThroughTheDictionaryCreation)
     EXPECT_TRUE(capture.lines().empty()) << capture.joined();  // no patcher: null, nothing posted
 }
 
+}  // namespace
+
+}  // namespace jpatcher_boxtext_test
 }  // namespace

@@ -17,6 +17,9 @@
 #include "zol_sysmem.h"
 #include "support/false_restrict.h"
 
+namespace {
+namespace jpatcher_class_test {
+
 using namespace patcher_fixture;
 
 namespace {
@@ -422,4 +425,7 @@ TEST(PatcherClass, FlagWordTablesAndNames)
     }
 }
 
+}  // namespace
+
+}  // namespace jpatcher_class_test
 }  // namespace

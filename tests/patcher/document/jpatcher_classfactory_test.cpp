@@ -13,6 +13,9 @@
 #include "zol_patcherdomain.h"
 
 namespace {
+namespace jpatcher_classfactory_test {
+
+namespace {
 
 using namespace patcher_fixture;
 
@@ -204,4 +207,7 @@ TEST_F(ClassFactory, SetClassNamespaceStoresQuietly)
     object_free(listener);
 }
 
+}  // namespace
+
+}  // namespace jpatcher_classfactory_test
 }  // namespace

@@ -16,6 +16,9 @@
 #include "zol_sysmem.h"
 
 namespace {
+namespace jpatcher_cords_test {
+
+namespace {
 
 using namespace patcher_fixture;
 
@@ -399,4 +402,7 @@ TEST_F(Cords, SameItemAndSameReference)
         object_free(d);
 }
 
+}  // namespace
+
+}  // namespace jpatcher_cords_test
 }  // namespace

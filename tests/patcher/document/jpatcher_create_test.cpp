@@ -21,6 +21,9 @@
 #include "zol_sysmem.h"
 
 namespace {
+namespace jpatcher_create_test {
+
+namespace {
 
 using namespace patcher_fixture;
 
@@ -573,4 +576,7 @@ TEST_F(ScriptingNames, FreeForgetsNameLogEntryAndId)
     EXPECT_EQ(ZOL_ERR_NONE, jpatcher_endlognewobjects(p));
 }
 
+}  // namespace
+
+}  // namespace jpatcher_create_test
 }  // namespace

@@ -14,6 +14,9 @@
 #include "zol_inout.h"
 #include "zol_trace.h"
 
+namespace {
+namespace jpatcher_debuggerbusy_test {
+
 using namespace patcher_fixture;
 
 namespace {
@@ -129,4 +132,7 @@ TEST_F(DebuggerBusy, OnlyThePatcherHoldingTheReceiverRefusesToClose)
     EXPECT_EQ(0, jpatcher_debuggerbusy(outer));  // the message has gone
 }
 
+}  // namespace
+
+}  // namespace jpatcher_debuggerbusy_test
 }  // namespace

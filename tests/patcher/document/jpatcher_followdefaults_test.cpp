@@ -17,6 +17,9 @@
 #include "zol_jbox.h"
 #include "zol_sysmem.h"
 
+namespace {
+namespace jpatcher_followdefaults_test {
+
 using namespace patcher_fixture;
 
 namespace {
@@ -217,4 +220,7 @@ TEST_F(FollowDefaults, AnUpdateTransactionReachesTheBoxesAtItsEnd)
     EXPECT_EQ(6, shade_of(box));
 }
 
+}  // namespace
+
+}  // namespace jpatcher_followdefaults_test
 }  // namespace

@@ -12,6 +12,9 @@
 #include "patcher/document/jpatcher_boxqueries.h"
 #include "patcher/document/jpatcher_record.h"
 
+namespace {
+namespace jpatcher_hittest_test {
+
 using namespace box_fixture;
 
 namespace {
@@ -286,4 +289,7 @@ TEST_F(HitTest, FindsTheCordOfADraggedBoxThatCanRunStraight)
     EXPECT_EQ(0, jpatcher_findstraightcord(p, nullptr, nullptr));
 }
 
+}  // namespace
+
+}  // namespace jpatcher_hittest_test
 }  // namespace

@@ -11,6 +11,9 @@
 #include "support/false_restrict.h"
 
 namespace {
+namespace jpatcher_index_test {
+
+namespace {
 
 using namespace patcher_fixture;
 
@@ -143,4 +146,7 @@ TEST_F(PatcherIndexChurn, RestoreIntoAFilledPatcherKeepsOldEntriesAndFindsNew)
     EXPECT_EQ(first, jpatcher_findcord(p, restored[0], 0, restored[1], 0));
 }
 
+}  // namespace
+
+}  // namespace jpatcher_index_test
 }  // namespace

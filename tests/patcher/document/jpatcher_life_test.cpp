@@ -21,6 +21,9 @@
 #include "zol_loader.h"
 
 namespace {
+namespace jpatcher_life_test {
+
+namespace {
 
 using namespace patcher_fixture;
 
@@ -411,4 +414,7 @@ TEST_F(PatcherLife, FileNameKeepsItsSuffixWhileTheNameLosesIt)
     EXPECT_EQ((std::vector<std::string>{"filepath", "title"}), view.kinds("patchernotify"));
 }
 
+}  // namespace
+
+}  // namespace jpatcher_life_test
 }  // namespace

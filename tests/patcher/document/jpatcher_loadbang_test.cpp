@@ -16,6 +16,9 @@
 #include "zol_loader.h"
 #include "zol_sched.h"
 
+namespace {
+namespace jpatcher_loadbang_test {
+
 using namespace patcher_fixture;
 
 namespace {
@@ -431,4 +434,7 @@ TEST_F(LoadTime, IsBeingLoadedLooksForTheTopPatcher)
     EXPECT_EQ(0, jpatcher_isbeingloaded(nullptr));
 }
 
+}  // namespace
+
+}  // namespace jpatcher_loadbang_test
 }  // namespace

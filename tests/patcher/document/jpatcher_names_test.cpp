@@ -14,6 +14,9 @@
 #include "support/console_capture.h"
 #include "zol_clock.h"
 
+namespace {
+namespace jpatcher_names_test {
+
 using namespace patcher_fixture;
 
 namespace {
@@ -225,4 +228,7 @@ TEST_F(PatcherNames, NameFollowersBindToTheBoxNamedNow)
     object_free(follower);
 }
 
+}  // namespace
+
+}  // namespace jpatcher_names_test
 }  // namespace

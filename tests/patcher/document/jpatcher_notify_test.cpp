@@ -15,6 +15,9 @@
 #include "support/queue_fixture.h"
 #include "support/recording_view.h"
 
+namespace {
+namespace jpatcher_notify_test {
+
 using namespace patcher_fixture;
 
 namespace {
@@ -258,4 +261,7 @@ TEST_F(PatcherNotify, FreeingAnUntitledPatcherDeletesItsSnapshots)
     }
 }
 
+}  // namespace
+
+}  // namespace jpatcher_notify_test
 }  // namespace

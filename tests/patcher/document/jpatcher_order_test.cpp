@@ -9,6 +9,9 @@
 #include "support/console_capture.h"
 
 namespace {
+namespace jpatcher_order_test {
+
+namespace {
 
 using namespace patcher_fixture;
 
@@ -188,4 +191,7 @@ TEST_F(BoxOrder, GroupMovesNeedFourArguments)
     }
 }
 
+}  // namespace
+
+}  // namespace jpatcher_order_test
 }  // namespace

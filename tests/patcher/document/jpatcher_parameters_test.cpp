@@ -13,6 +13,9 @@
 #include "patcher_fixture.h"
 #include "zol_sysmem.h"
 
+namespace {
+namespace jpatcher_parameters_test {
+
 using namespace patcher_fixture;
 
 namespace {
@@ -179,4 +182,7 @@ TEST_F(Parameters, HubHolderIsTheOutermostPatcherOfItsDevice)
         object_obex_storeflags(p, key, nullptr, ZOL_OBJ_FLAG_REF);
 }
 
+}  // namespace
+
+}  // namespace jpatcher_parameters_test
 }  // namespace

@@ -18,6 +18,9 @@
 #include "zol_atomarray.h"
 #include "zol_eventcontext.h"
 
+namespace {
+namespace jpatcher_save_test {
+
 using namespace patcher_fixture;
 
 namespace {
@@ -615,4 +618,7 @@ TEST(PatcherSortDictionary, InvalidLastElementAnswersMinusOne)
     EXPECT_EQ(ZOL_ERR_INVALID_PTR, jpatcher_sortdictionary(nullptr));
 }
 
+}  // namespace
+
+}  // namespace jpatcher_save_test
 }  // namespace

@@ -13,6 +13,9 @@
 #include "patcher_fixture.h"
 #include "zol_atomarray.h"
 
+namespace {
+namespace jpatcher_styles_test {
+
 using namespace patcher_fixture;
 
 namespace {
@@ -122,4 +125,7 @@ TEST_F(PatcherStyles, PastedStyleOfATakenNameIsRenamed)
     }
 }
 
+}  // namespace
+
+}  // namespace jpatcher_styles_test
 }  // namespace

@@ -17,6 +17,9 @@
 #include "zol_path.h"
 
 namespace {
+namespace jpatcher_test {
+
+namespace {
 
 // A top patcher made from text holding "zol_mid" (two "zol_leaf") and one "zol_leaf".
 class PatcherWalk : public testing::Test {
@@ -133,4 +136,7 @@ TEST_F(PatcherWalk, HelpFileMarkStartsClearAndCanBeSet)
     EXPECT_EQ(0, object_attr_getlong(mid, gensym("ishelpfile")));
 }
 
+}  // namespace
+
+}  // namespace jpatcher_test
 }  // namespace

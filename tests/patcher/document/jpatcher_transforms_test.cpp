@@ -9,6 +9,9 @@
 #include "patcher_fixture.h"
 #include "zol_sysmem.h"
 
+namespace {
+namespace jpatcher_transforms_test {
+
 using namespace patcher_fixture;
 
 namespace {
@@ -82,4 +85,7 @@ TEST_F(PatcherTransforms, AbstractionStaysAFileReferenceOrBecomesASubpatcher)
     EXPECT_NE(inner(s.get(), "patcher"), nullptr);
 }
 
+}  // namespace
+
+}  // namespace jpatcher_transforms_test
 }  // namespace

@@ -13,6 +13,9 @@
 #include "zol_patcher.h"
 
 namespace {
+namespace jpatcher_values_test {
+
+namespace {
 
 struct Holder {
     t_object ob;
@@ -137,4 +140,7 @@ TEST(PatcherValues, SystemFontName)
     EXPECT_STREQ("\"Lato Regular\"", systemfontname());
 }
 
+}  // namespace
+
+}  // namespace jpatcher_values_test
 }  // namespace

@@ -12,6 +12,9 @@
 #include "zol_hashtab.h"
 
 namespace {
+namespace jpatcher_walk_test {
+
+namespace {
 
 using namespace patcher_fixture;
 
@@ -376,4 +379,7 @@ TEST_F(SubWalks, SignalChainIsSetOnceAndFoundFromBelow)
     object_free(b);
 }
 
+}  // namespace
+
+}  // namespace jpatcher_walk_test
 }  // namespace

@@ -22,6 +22,9 @@
 #include "zol_path.h"
 #include "zol_post.h"
 
+namespace {
+namespace jpatcher_window_test {
+
 using namespace patcher_fixture;
 using forwarder_double::Forwarder;
 using forwarder_double::View;
@@ -701,4 +704,7 @@ TEST_F(PatcherWindowMore, AllowmodWarnsOnlyForOldTextWithAClue)
     view_hooks.jclue_classtext = saved;
 }
 
+}  // namespace
+
+}  // namespace jpatcher_window_test
 }  // namespace

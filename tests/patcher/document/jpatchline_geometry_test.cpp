@@ -13,6 +13,9 @@
 #include "patcher_fixture.h"
 #include "support/cord_points.h"
 
+namespace {
+namespace jpatchline_geometry_test {
+
 using namespace patcher_fixture;
 
 namespace {
@@ -311,4 +314,7 @@ TEST_F(Geometry, PendingCordTestsNoLastSegment)
     EXPECT_EQ(-1, jpatchline_crossingsegment(pending, beyond));
 }
 
+}  // namespace
+
+}  // namespace jpatchline_geometry_test
 }  // namespace

@@ -19,6 +19,9 @@
 #include "zol_sysmem.h"
 
 namespace {
+namespace jpatchline_test {
+
+namespace {
 
 using namespace patcher_fixture;
 
@@ -644,4 +647,7 @@ TEST_F(Cord, OutletsOfAWexoPatcherStaySilent)
     object_method(p, gensym("setclassnamespace"), gensym("box"));
 }
 
+}  // namespace
+
+}  // namespace jpatchline_test
 }  // namespace

@@ -13,6 +13,9 @@
 #include "support/console_capture.h"
 #include "zol_patcherdomain.h"
 
+namespace {
+namespace patcherdomain_test {
+
 using namespace patcher_fixture;
 
 namespace {
@@ -254,4 +257,7 @@ TEST_F(Domain, EdgesOfAnOutletStayRightmostFirst)
     EXPECT_EQ((std::vector<t_object *>{to_left, to_right}), order());
 }
 
+}  // namespace
+
+}  // namespace patcherdomain_test
 }  // namespace

@@ -27,6 +27,9 @@
 #include "zol_sysmem.h"
 
 namespace {
+namespace builtin_classes_test {
+
+namespace {
 
 using Lines = std::vector<std::string>;
 
@@ -196,4 +199,7 @@ TEST(BuiltinClasses, PictureIsNothingWhileThereIsNoSuchClass)
     EXPECT_TRUE(console.lines().empty()) << console.joined();
 }
 
+}  // namespace
+
+}  // namespace builtin_classes_test
 }  // namespace

@@ -21,6 +21,9 @@
 #include "zol_dictobj.h"
 
 namespace {
+namespace dict_box_test {
+
+namespace {
 
 using namespace dicttest;
 
@@ -592,4 +595,7 @@ TEST(DictWrap, MethodsAnswerInTheResultAtom)
                   .find("\"n\""));
 }
 
+}  // namespace
+
+}  // namespace dict_box_test
 }  // namespace

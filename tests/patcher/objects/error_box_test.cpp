@@ -8,6 +8,9 @@
 #include "zol_post.h"
 
 namespace {
+namespace error_box_test {
+
+namespace {
 
 using message_fixture::feed;
 using message_fixture::Listener;
@@ -83,4 +86,7 @@ TEST_F(ErrorBoxTest, NeverSubscribedIsNotInTheList)
     feed(x, {"0"});  // off: its entry was already taken; nothing else is removed
 }
 
+}  // namespace
+
+}  // namespace error_box_test
 }  // namespace

@@ -14,6 +14,9 @@
 #include "support/false_restrict.h"
 
 namespace {
+namespace eventreporter_test {
+
+namespace {
 
 std::vector<std::string> heard;
 
@@ -106,4 +109,7 @@ TEST_F(EventReporter, WithoutContextPostsAndSendsNone)
     EXPECT_EQ(1u, capture.count("no event context"));
 }
 
+}  // namespace
+
+}  // namespace eventreporter_test
 }  // namespace

@@ -14,6 +14,9 @@
 #include "zol_loader.h"
 
 namespace {
+namespace loadbang_queue_test {
+
+namespace {
 
 struct Waiter {
     t_object ob;
@@ -162,4 +165,7 @@ TEST_F(LoadbangQueue, PatcherLoadbangSendsOnePatcherWithoutTheQueue)
     EXPECT_EQ(2u, heard.size());
 }
 
+}  // namespace
+
+}  // namespace loadbang_queue_test
 }  // namespace

@@ -27,6 +27,9 @@
 #include "zol_sysmem.h"
 
 namespace {
+namespace named_test {
+
+namespace {
 
 using namespace message_fixture;
 using Lines = std::vector<std::string>;
@@ -527,4 +530,7 @@ TEST_F(Named, TheHubListWalksThePatchersBoxesThroughIterate)
     object_free(standin);
 }
 
+}  // namespace
+
+}  // namespace named_test
 }  // namespace

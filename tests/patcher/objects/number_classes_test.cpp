@@ -13,6 +13,9 @@
 #include "support/message_fixture.h"
 
 namespace {
+namespace number_classes_test {
+
+namespace {
 
 using namespace message_fixture;
 using Lines = std::vector<std::string>;
@@ -269,4 +272,7 @@ TEST_F(NumberClasses, RandomObjectsMadeTogetherDiffer)
     EXPECT_NE(draws(made[0], 10), draws(made[1], 10));
 }
 
+}  // namespace
+
+}  // namespace number_classes_test
 }  // namespace

@@ -13,6 +13,9 @@
 #include "zol_path.h"
 
 namespace {
+namespace opened_test {
+
+namespace {
 
 using message_fixture::feed;
 using message_fixture::Listener;
@@ -176,4 +179,7 @@ TEST_F(OpenedTest, HelpTexts)
     EXPECT_EQ(" Four-character Type Code", message_fixture::assist(x, 2, 2));
 }
 
+}  // namespace
+
+}  // namespace opened_test
 }  // namespace

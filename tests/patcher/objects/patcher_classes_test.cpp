@@ -20,6 +20,9 @@
 #include "zol_loader.h"
 
 namespace {
+namespace patcher_classes_test {
+
+namespace {
 
 using namespace message_fixture;
 using Lines = std::vector<std::string>;
@@ -383,4 +386,7 @@ TEST_F(PatcherClasses, AFreedThispatcherLeavesNoBinding)
     EXPECT_EQ(nullptr, gensym("#Q")->s_thing);
 }
 
+}  // namespace
+
+}  // namespace patcher_classes_test
 }  // namespace

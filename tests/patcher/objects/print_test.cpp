@@ -11,6 +11,9 @@
 #include "zol_dictobj.h"
 
 namespace {
+namespace print_test {
+
+namespace {
 
 using clocked_fixture::ClockedObjectTest;
 using message_fixture::feed;
@@ -217,4 +220,7 @@ TEST_F(PrintPopupTest, FreeingThePrintRemovesItsPresenter)
     EXPECT_EQ(1, presenters.freed);
 }
 
+}  // namespace
+
+}  // namespace print_test
 }  // namespace

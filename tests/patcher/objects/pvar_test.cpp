@@ -14,6 +14,9 @@
 #include "zol_loader.h"
 
 namespace {
+namespace pvar_test {
+
+namespace {
 
 using namespace message_fixture;
 using Lines = std::vector<std::string>;
@@ -188,4 +191,7 @@ TEST_F(Pvar, RelaysGoWhenEitherEndIsFreed)
     object_free(second);
 }
 
+}  // namespace
+
+}  // namespace pvar_test
 }  // namespace

@@ -10,6 +10,9 @@
 #include "zol_attr.h"
 
 namespace {
+namespace routing_test {
+
+namespace {
 
 using namespace message_fixture;
 using Lines = std::vector<std::string>;
@@ -181,4 +184,7 @@ TEST_F(Routing, GatePassesRightInletMessagesToTheOpenOutlet)
     EXPECT_EQ("Gate Output 1 (Currently Closed)", assist(x, 2, 0));
 }
 
+}  // namespace
+
+}  // namespace routing_test
 }  // namespace

@@ -15,6 +15,9 @@
 #include "zol_time.h"
 
 namespace {
+namespace setclock_test {
+
+namespace {
 
 using clocked_fixture::ClockedObjectTest;
 using message_fixture::feed;
@@ -578,4 +581,7 @@ TEST_F(SetclockTest, TimeValuesScheduleOnTheBoundSource)
     }
 }
 
+}  // namespace
+
+}  // namespace setclock_test
 }  // namespace

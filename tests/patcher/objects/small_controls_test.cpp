@@ -13,6 +13,9 @@
 #include "support/message_fixture.h"
 
 namespace {
+namespace small_controls_test {
+
+namespace {
 
 using namespace message_fixture;
 using Lines = std::vector<std::string>;
@@ -227,4 +230,7 @@ TEST_F(SmallControls, ActiveAndClosebang)
     EXPECT_EQ(" Sends bang When Patcher Window Is Closed", assist(x, 2, 0));
 }
 
+}  // namespace
+
+}  // namespace small_controls_test
 }  // namespace

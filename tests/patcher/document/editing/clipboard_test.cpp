@@ -24,6 +24,9 @@
 #include "zol_compression.h"
 #include "zol_sysmem.h"
 
+namespace {
+namespace clipboard_test {
+
 using namespace patcher_fixture;
 
 namespace {
@@ -288,4 +291,7 @@ TEST_F(Clipboard, NewfromStartsFromTheDefaultTemplate)
     packages_forgetregistry();
 }
 
+}  // namespace
+
+}  // namespace clipboard_test
 }  // namespace

@@ -23,6 +23,9 @@
 #include "zol_prefs.h"
 #include "zol_trace.h"
 
+namespace {
+namespace jpatchercontroller_boxedits_test {
+
 using namespace controller_fixture;
 
 namespace {
@@ -567,4 +570,7 @@ TEST_F(BoxEdits, BadInputRecordsNothing)
     EXPECT_EQ(0, undos());
 }
 
+}  // namespace
+
+}  // namespace jpatchercontroller_boxedits_test
 }  // namespace

@@ -10,6 +10,9 @@
 #include "patcher/document/editing/jpatchercontroller_calls.h"
 #include "zol_sysmem.h"
 
+namespace {
+namespace jpatchercontroller_calls_test {
+
 using namespace controller_fixture;
 
 namespace {
@@ -199,4 +202,7 @@ TEST_F(ControllerCalls, ReplaceAndDependencyCallsRefuseWhatTheirMessagesRefuse)
     EXPECT_STREQ("swapped", object_of(jpatcher_getboxfromid(p, gensym("obj-a")))->name->s_name);
 }
 
+}  // namespace
+
+}  // namespace jpatchercontroller_calls_test
 }  // namespace

@@ -12,6 +12,9 @@
 #include "patcher/document/editing/jpatchercontroller_state.h"
 #include "patcher/document/jpatchline_internal.h"
 
+namespace {
+namespace jpatchercontroller_cordedits_test {
+
 using namespace controller_fixture;
 
 namespace {
@@ -156,4 +159,7 @@ TEST_F(CordEdits, CompleteconnectionWithWrongKindsIsRefused)
     object_free(d);
 }
 
+}  // namespace
+
+}  // namespace jpatchercontroller_cordedits_test
 }  // namespace

@@ -11,6 +11,9 @@
 #include "patcher/document/jpatchline_internal.h"
 #include "support/cord_points.h"
 
+namespace {
+namespace jpatchercontroller_cordshape_test {
+
 using namespace controller_fixture;
 
 namespace {
@@ -141,4 +144,7 @@ TEST_F(CordShape, TheViewReachesTheEditsByMessage)
               object_method(controller, gensym("removesegment"), a, nullptr));
 }
 
+}  // namespace
+
+}  // namespace jpatchercontroller_cordshape_test
 }  // namespace

@@ -7,6 +7,9 @@
 #include "patcher/document/editing/jpatchercontroller_edits.h"
 #include "zol_style.h"
 
+namespace {
+namespace jpatchercontroller_defaults_test {
+
 using namespace box_fixture;
 
 namespace {
@@ -44,4 +47,7 @@ TEST_F(Defaults, StyleServedAttributesReturnToTheStyle)
     EXPECT_EQ(-1, jpatchercontroller_setdefaults(controller, 0, &boxes));
 }
 
+}  // namespace
+
+}  // namespace jpatchercontroller_defaults_test
 }  // namespace

@@ -10,6 +10,9 @@
 #include "patcher/document/controller_fixture.h"
 #include "patcher/document/editing/jpatchercontroller_edits.h"
 
+namespace {
+namespace jpatchercontroller_edits_test {
+
 using namespace controller_fixture;
 
 namespace {
@@ -220,4 +223,7 @@ TEST_F(Edits, Geometry)
     }
 }
 
+}  // namespace
+
+}  // namespace jpatchercontroller_edits_test
 }  // namespace

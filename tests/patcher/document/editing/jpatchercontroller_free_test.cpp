@@ -12,6 +12,9 @@
 #include "patcher/document/patcher_fixture.h"
 #include "zol_prefs.h"
 
+namespace {
+namespace jpatchercontroller_free_test {
+
 using namespace patcher_fixture;
 
 namespace {
@@ -60,3 +63,6 @@ TEST_F(ControllerFree, LetsGoOfItsStepsAndDeletesItsLog)
     jpatchercontroller_free(nullptr);
     EXPECT_NE(nullptr, object_attr_getobj(p, gensym("controller")));
 }
+
+}  // namespace jpatchercontroller_free_test
+}  // namespace

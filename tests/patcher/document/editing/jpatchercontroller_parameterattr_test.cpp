@@ -10,6 +10,9 @@
 #include "patcher/document/controller_fixture.h"
 #include "patcher/document/editing/jpatchercontroller_calls.h"
 
+namespace {
+namespace jpatchercontroller_parameterattr_test {
+
 using namespace controller_fixture;
 
 namespace {
@@ -112,3 +115,6 @@ TEST_F(ParameterAttr, RefusedSendsChangeNothing)
     EXPECT_EQ(ZOL_ERR_GENERIC, jpatchercontroller_setparameterattr_values(
                                    controller, nullptr, gensym("zpsteps"), 0, nullptr));
 }
+
+}  // namespace jpatchercontroller_parameterattr_test
+}  // namespace

@@ -23,6 +23,9 @@
 #include "zol_jbox.h"
 #include "zol_prefs.h"
 
+namespace {
+namespace jpatchercontroller_paste_test {
+
 using namespace controller_fixture;
 
 namespace {
@@ -475,4 +478,7 @@ TEST_F(Paste, TheMenusPasteSelectsAndScrollsToWhatItMade)
     EXPECT_EQ(1, undos());
 }
 
+}  // namespace
+
+}  // namespace jpatchercontroller_paste_test
 }  // namespace

@@ -14,6 +14,9 @@
 #include "support/application_folder.h"
 #include "support/temp_folder.h"
 
+namespace {
+namespace jpatchercontroller_prototype_test {
+
 using namespace controller_fixture;
 
 namespace {
@@ -92,4 +95,7 @@ TEST_F(ApplyPrototype, AnUnknownPrototypeChangesNothing)
     EXPECT_EQ(0, undos());
 }
 
+}  // namespace
+
+}  // namespace jpatchercontroller_prototype_test
 }  // namespace

@@ -11,6 +11,9 @@
 #include "patcher/document/editing/jpatchercontroller_edits.h"
 #include "support/false_restrict.h"
 
+namespace {
+namespace jpatchercontroller_snapshots_test {
+
 using namespace controller_fixture;
 
 namespace {
@@ -196,4 +199,7 @@ TEST_F(SnapshotEdits, MappingStepsCarryTheirCategoryAndUpdateNeedsTwo)
         EXPECT_EQ(-1, call(refused, {long_atom(0)})) << refused;
 }
 
+}  // namespace
+
+}  // namespace jpatchercontroller_snapshots_test
 }  // namespace

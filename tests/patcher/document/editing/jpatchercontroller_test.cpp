@@ -9,6 +9,9 @@
 #include "patcher/document/jpatcher_record.h"
 #include "support/console_capture.h"
 
+namespace {
+namespace jpatchercontroller_test {
+
 using namespace controller_fixture;
 
 namespace {
@@ -265,4 +268,7 @@ TEST_F(Transactions, BadInputAnswersMinusOneAndChangesNothing)
     EXPECT_EQ(-1, reinterpret_cast<t_ptr_int>(object_method(controller, gensym("endtransaction"))));
 }
 
+}  // namespace
+
+}  // namespace jpatchercontroller_test
 }  // namespace

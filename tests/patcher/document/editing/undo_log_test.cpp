@@ -25,6 +25,9 @@
 #include "support/temp_folder.h"
 #include "zol_prefs.h"
 
+namespace {
+namespace undo_log_test {
+
 using namespace patcher_fixture;
 
 namespace {
@@ -412,4 +415,7 @@ TEST_F(UndoLog, ReadingSetsNextAndBaseSerial)
     EXPECT_EQ(8, undomanager_topserialnumber(manager_of(p)));
 }
 
+}  // namespace
+
+}  // namespace undo_log_test
 }  // namespace

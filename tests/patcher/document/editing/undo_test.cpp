@@ -17,6 +17,9 @@
 #include "zol_sysmem.h"
 #include "support/false_restrict.h"
 
+namespace {
+namespace undo_test {
+
 using namespace patcher_fixture;
 
 namespace {
@@ -314,4 +317,7 @@ TEST_F(Undo, ControllerAnswersTheMenus)
     EXPECT_EQ(gensym(""), static_cast<t_symbol *>(object_method(controller, gensym("topundocategory"))));
 }
 
+}  // namespace
+
+}  // namespace undo_test
 }  // namespace

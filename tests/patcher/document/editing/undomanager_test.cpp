@@ -14,6 +14,9 @@
 #include "patcher/document/patcher_fixture.h"
 #include "support/false_restrict.h"
 
+namespace {
+namespace undomanager_test {
+
 using namespace patcher_fixture;
 
 namespace {
@@ -202,4 +205,7 @@ TEST(UndoSends, InvokeSendsItsOwnCopyToTheReceiver)
     object_free(receiver);
 }
 
+}  // namespace
+
+}  // namespace undomanager_test
 }  // namespace

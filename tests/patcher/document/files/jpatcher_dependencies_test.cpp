@@ -14,6 +14,9 @@
 #include "zol_fileformat.h"
 #include "zol_path.h"
 
+namespace {
+namespace jpatcher_dependencies_test {
+
 using namespace patcher_fixture;
 
 namespace {
@@ -265,4 +268,7 @@ TEST_F(Dependencies, CacheNamesEachModuleClassOnce)
               entries(nested.get(), "dependency_cache"));
 }
 
+}  // namespace
+
+}  // namespace jpatcher_dependencies_test
 }  // namespace

@@ -25,6 +25,9 @@
 #include "zol_patcher.h"
 
 namespace {
+namespace jpatcher_dependencylist_test {
+
+namespace {
 
 class PatcherDependencyList : public testing::Test {
 protected:
@@ -176,4 +179,7 @@ TEST_F(PatcherDependencyList, ListFilesGivesOneLinePerAbstractionAndModule)
     EXPECT_EQ(want, std::string(jed_gettext(editors.made[0])));
 }
 
+}  // namespace
+
+}  // namespace jpatcher_dependencylist_test
 }  // namespace

@@ -27,6 +27,9 @@
 #include "support/watch_clock.h"
 #include "zol_attr.h"
 
+namespace {
+namespace jpatcher_filewatch_test {
+
 using namespace patcher_fixture;
 using namespace filewatch_doubles;
 
@@ -356,4 +359,7 @@ TEST_F(FileWatch, UpdatePathIdsFindsAMovedFileAndReloadsIt)
               filewatcherclient_getmanager(client_of(p)));
 }
 
+}  // namespace
+
+}  // namespace jpatcher_filewatch_test
 }  // namespace

@@ -15,6 +15,9 @@
 #include "support/recording_view.h"
 #include "zol_binbuf.h"
 
+namespace {
+namespace jpatcher_oldformat_test {
+
 using namespace patcher_fixture;
 
 namespace {
@@ -214,4 +217,7 @@ TEST_F(OldFormat, PopShowsTheWindowUnlessSubPatchersAreHeldBack)
     }
 }
 
+}  // namespace
+
+}  // namespace jpatcher_oldformat_test
 }  // namespace

@@ -11,6 +11,9 @@
 #include "patcher/document/patcher_fixture.h"
 
 namespace {
+namespace jpatcher_prototypes_test {
+
+namespace {
 
 using namespace patcher_fixture;
 
@@ -195,4 +198,7 @@ TEST(NextObexPrototype, AnswersThePreviousBinding)
     object_free(two);
 }
 
+}  // namespace
+
+}  // namespace jpatcher_prototypes_test
 }  // namespace

@@ -32,6 +32,9 @@
 #include "zol_sysmem.h"
 #include "support/path_ids.h"
 
+namespace {
+namespace jpatcher_saveto_test {
+
 using namespace patcher_fixture;
 using namespace filewatch_doubles;
 
@@ -504,4 +507,7 @@ TEST_F(SaveTo, SaverThatSavesEndsTheCallAndRefusedArguments)
     EXPECT_EQ(nullptr, object_method(patcher(), gensym("savetohandle")));
 }
 
+}  // namespace
+
+}  // namespace jpatcher_saveto_test
 }  // namespace

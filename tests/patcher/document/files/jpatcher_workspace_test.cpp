@@ -27,6 +27,9 @@
 #include "zol_path.h"
 #include "zol_prefs.h"
 
+namespace {
+namespace jpatcher_workspace_test {
+
 using namespace controller_fixture;
 
 namespace {
@@ -704,4 +707,7 @@ TEST_F(Workspace, OnlyOpenDocumentsAnswerTheWorkspace)
     EXPECT_EQ(refused, object_method(doc, gensym("notifyzolworkspacechange")));
 }
 
+}  // namespace
+
+}  // namespace jpatcher_workspace_test
 }  // namespace

@@ -18,6 +18,9 @@
 #include "zol_sysmem.h"
 
 namespace {
+namespace jpatcher_script_test {
+
+namespace {
 
 using namespace script_doubles;
 
@@ -402,4 +405,7 @@ TEST_F(Script, DuplicateGoesThroughTheController)
     EXPECT_EQ(boxes_of(top).size(), answers ? count + 1 : count);
 }
 
+}  // namespace
+
+}  // namespace jpatcher_script_test
 }  // namespace

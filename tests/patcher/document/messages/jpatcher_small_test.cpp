@@ -20,6 +20,9 @@
 #include "zol_sysmem.h"
 
 namespace {
+namespace jpatcher_small_test {
+
+namespace {
 
 using namespace script_doubles;
 
@@ -503,4 +506,7 @@ TEST(SmallCalls, OpenQueryReachesTheBrowserWhenThereIsOne)
     EXPECT_EQ(queries(), (std::vector<std::string>{"#search/line%7E%20%5Bx%5D"}));
 }
 
+}  // namespace
+
+}  // namespace jpatcher_small_test
 }  // namespace

@@ -14,6 +14,9 @@
 #include "zol_path.h"
 #include "zol_sysmem.h"
 
+namespace {
+namespace jpatcher_smallmessages_test {
+
 using namespace patcher_fixture;
 
 namespace {
@@ -465,4 +468,7 @@ TEST_F(PatcherSmallMessages, HelpNameIsTheNameTitleOrClass)
     EXPECT_EQ(helpname_of(sub), "patcher");
 }
 
+}  // namespace
+
+}  // namespace jpatcher_smallmessages_test
 }  // namespace

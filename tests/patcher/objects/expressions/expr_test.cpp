@@ -15,6 +15,9 @@
 #include "zol_expr.h"
 
 namespace {
+namespace expr_test {
+
+namespace {
 
 using namespace message_fixture;
 using Lines = std::vector<std::string>;
@@ -538,4 +541,7 @@ TEST_F(Expr, TableCallsAnswerOnlyForTableData)
     object_free(client);
 }
 
+}  // namespace
+
+}  // namespace expr_test
 }  // namespace

@@ -16,6 +16,9 @@
 #include "support/message_fixture.h"
 
 namespace {
+namespace operators_test {
+
+namespace {
 
 using namespace message_fixture;
 using Lines = std::vector<std::string>;
@@ -213,4 +216,7 @@ TEST_F(Operators, HelpTexts)
     EXPECT_EQ("Result = Left != Right", assist(x, 2, 0));
 }
 
+}  // namespace
+
+}  // namespace operators_test
 }  // namespace

@@ -14,6 +14,9 @@
 #include "support/console_capture.h"
 
 namespace {
+namespace follow_test {
+
+namespace {
 
 using clocked_fixture::ClockedObjectTest;
 using message_fixture::feed;
@@ -167,4 +170,7 @@ TEST_F(Follow, Assist)
     EXPECT_EQ(2, outlet_count(x));
 }
 
+}  // namespace
+
+}  // namespace follow_test
 }  // namespace

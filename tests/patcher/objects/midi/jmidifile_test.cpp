@@ -13,6 +13,9 @@
 #include "support/console_capture.h"
 
 namespace {
+namespace jmidifile_test {
+
+namespace {
 
 using namespace midifile_bytes;
 
@@ -416,4 +419,7 @@ TEST_F(Jmidifile, ReadSaysWhereAFileIsMalformed)
     EXPECT_STREQ("not found", why);
 }
 
+}  // namespace
+
+}  // namespace jmidifile_test
 }  // namespace

@@ -11,6 +11,9 @@
 #include "support/console_capture.h"
 
 namespace {
+namespace midi_objects_test {
+
+namespace {
 
 using namespace midi_fixture;
 
@@ -227,4 +230,7 @@ TEST_F(MidiInputMessage, ShortInputIsIgnored)
     run(cases);
 }
 
+}  // namespace
+
+}  // namespace midi_objects_test
 }  // namespace

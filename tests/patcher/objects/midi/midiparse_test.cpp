@@ -4,6 +4,9 @@
 #include "support/message_fixture.h"
 
 namespace {
+namespace midiparse_test {
+
+namespace {
 
 using namespace message_fixture;
 
@@ -73,4 +76,7 @@ TEST_F(MidiParse, MessagesBecomeBytes)
     run(cases);
 }
 
+}  // namespace
+
+}  // namespace midiparse_test
 }  // namespace

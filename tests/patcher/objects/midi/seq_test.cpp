@@ -19,6 +19,9 @@
 #include "ui/widgets/jed_internal.h"
 
 namespace {
+namespace seq_test {
+
+namespace {
 
 using clocked_fixture::ClockedObjectTest;
 using message_fixture::feed;
@@ -499,4 +502,7 @@ TEST_F(Seq, Assist)
     EXPECT_EQ(" bang When Sequence Done", message_fixture::assist(x, 2, 1));
 }
 
+}  // namespace
+
+}  // namespace seq_test
 }  // namespace

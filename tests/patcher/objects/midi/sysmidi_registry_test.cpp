@@ -15,6 +15,9 @@
 #include "zol_prefs.h"
 
 namespace {
+namespace sysmidi_registry_test {
+
+namespace {
 
 using namespace midi_fixture;
 
@@ -359,4 +362,7 @@ TEST_F(SysmidiRegistry, DroppedPacketsAreCountedOnTheMainThread)
     EXPECT_EQ(0, sysmidi_takedropped());
 }
 
+}  // namespace
+
+}  // namespace sysmidi_registry_test
 }  // namespace

@@ -12,6 +12,9 @@
 #include "support/message_fixture.h"
 
 namespace {
+namespace grab_test {
+
+namespace {
 
 using namespace message_fixture;
 using Lines = std::vector<std::string>;
@@ -95,4 +98,7 @@ TEST_F(Grab, ASendReceiveNameReachesTheObjectsAfterItsReceivers)
     EXPECT_EQ(Lines{}, own.take());
 }
 
+}  // namespace
+
+}  // namespace grab_test
 }  // namespace

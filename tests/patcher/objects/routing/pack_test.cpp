@@ -14,6 +14,9 @@
 #include "zol_binbuf.h"
 
 namespace {
+namespace pack_test {
+
+namespace {
 
 using namespace message_fixture;
 using Lines = std::vector<std::string>;
@@ -232,4 +235,7 @@ TEST_F(PackTest, UnpackHelpTextsAndOutletTypes)
     EXPECT_EQ(nullptr, outlet_gettype(outlet_nth(x, 2)));
 }
 
+}  // namespace
+
+}  // namespace pack_test
 }  // namespace

@@ -11,6 +11,9 @@
 #include "zol_sysmem.h"
 
 namespace {
+namespace trigger_test {
+
+namespace {
 
 using namespace message_fixture;
 using Lines = std::vector<std::string>;
@@ -132,4 +135,7 @@ TEST_F(Trigger, AnArgumentThatIsNoNumberNorSymbolMakesNoEntry)
     object_free(x);
 }
 
+}  // namespace
+
+}  // namespace trigger_test
 }  // namespace
